@@ -1,0 +1,77 @@
+# One standard for every target: C++20, warnings as the build's conscience,
+# hidden visibility, strict Qt string handling.
+
+option(PORTARIS_WERROR "Treat warnings as errors" ON)
+option(PORTARIS_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
+
+find_program(PORTARIS_CCACHE ccache)
+if(PORTARIS_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_C_COMPILER_LAUNCHER ${PORTARIS_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${PORTARIS_CCACHE})
+endif()
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+set(CMAKE_AUTOUIC OFF)
+if(NOT CMAKE_BUILD_TYPE)
+    set(CMAKE_BUILD_TYPE RelWithDebInfo)
+endif()
+
+function(portaris_apply_standard target)
+    set_target_properties(${target} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        POSITION_INDEPENDENT_CODE ON)
+    target_compile_options(${target} PRIVATE
+        -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+        -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+    if(PORTARIS_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_FOREACH
+        QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
+    if(PORTARIS_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# portaris_library(<name> STATIC|SHARED SOURCES ... [LINKS ...] [PUBLIC_LINKS ...])
+function(portaris_library name kind)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PUBLIC_LINKS" ${ARGN})
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    portaris_apply_standard(${name})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} PUBLIC ${ARG_PUBLIC_LINKS})
+endfunction()
+
+# portaris_executable(<name> SOURCES ... [LINKS ...])
+function(portaris_executable name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    portaris_apply_standard(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+endfunction()
+
+# portaris_test(<name> SOURCES ... [LINKS ...] [LABELS ...] [TIMEOUT s])
+# GUI tests run offscreen; every test gets a time-out so a hang fails the run.
+function(portaris_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LINKS;LABELS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    portaris_apply_standard(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+    include(GoogleTest)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES
+            TIMEOUT ${ARG_TIMEOUT}
+            LABELS "${ARG_LABELS}"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,188 @@
+#include "CCifrel.h"
+
+#include "AnsiCodePage.h"
+
+#include <Cifrel.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCaracteresBloco = 8;
+constexpr int kDigitosBloco = 16;
+
+struct Biblioteca
+{
+    CifrelBlocoFn encripta = nullptr;
+    CifrelBlocoFn decripta = nullptr;
+    QString erro;
+};
+
+QString diretorioDoPrograma()
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+Biblioteca abrir(const QString &nome)
+{
+    Biblioteca b;
+    void *handle = nullptr;
+    if (nome.contains(QLatin1Char('/'))) {
+        handle = dlopen(QFile::encodeName(nome).constData(), RTLD_NOW | RTLD_LOCAL);
+    } else {
+        const QString aoLado = QDir(diretorioDoPrograma()).filePath(nome);
+        if (QFileInfo::exists(aoLado))
+            handle = dlopen(QFile::encodeName(aoLado).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            handle = dlopen(QFile::encodeName(nome).constData(), RTLD_NOW | RTLD_LOCAL);
+    }
+    if (!handle) {
+        b.erro = QStringLiteral("cannot load the cipher library %1: %2")
+                     .arg(nome, QString::fromLocal8Bit(dlerror()));
+        return b;
+    }
+    b.encripta = reinterpret_cast<CifrelBlocoFn>(dlsym(handle, "EncriptaTexto"));
+    b.decripta = reinterpret_cast<CifrelBlocoFn>(dlsym(handle, "DecriptaTexto"));
+    if (!b.encripta || !b.decripta)
+        b.erro = QStringLiteral("the cipher library %1 lacks EncriptaTexto or DecriptaTexto").arg(nome);
+    return b;
+}
+
+// Loaded at first use and kept while the program runs. All calls come from the
+// window thread, so the table needs no lock.
+const Biblioteca &biblioteca(const QString &nome)
+{
+    static QHash<QString, Biblioteca> carregadas;
+    auto it = carregadas.find(nome);
+    if (it == carregadas.end())
+        it = carregadas.insert(nome, abrir(nome));
+    return *it;
+}
+
+// Only blanks count, as in the stored data's origin: a tab is a character.
+bool soBrancos(const QString &texto)
+{
+    return std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c == QLatin1Char(' '); });
+}
+
+int valorHex(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// Runs fn over each 16-digit block; empty on the first failure, never a
+// partial result.
+QString porBlocos(const QString &hex, CifrelBlocoFn fn, const QByteArray &chave1,
+                  const QByteArray &chave2)
+{
+    QString resultado;
+    for (qsizetype i = 0; i < hex.size(); i += kDigitosBloco) {
+        QByteArray bloco = hex.mid(i, kDigitosBloco).toLatin1();
+        bloco = bloco.leftJustified(kDigitosBloco, '0');
+        char saida[kDigitosBloco];
+        if (fn(bloco.constData(), chave1.constData(), chave2.constData(), saida) != 0)
+            return {};
+        resultado += QString::fromLatin1(saida, kDigitosBloco);
+    }
+    return resultado;
+}
+
+} // namespace
+
+CCifrel::CCifrel(QString chave1, QString chave2, QString biblioteca)
+    : m_chave1(std::move(chave1))
+    , m_chave2(std::move(chave2))
+    , m_biblioteca(std::move(biblioteca))
+{
+}
+
+QString CCifrel::CriptText(const QString &texto, QString *erro) const
+{
+    if (soBrancos(texto))
+        return {};
+    const Biblioteca &b = biblioteca(m_biblioteca);
+    if (!b.erro.isEmpty()) {
+        if (erro)
+            *erro = b.erro;
+        return {};
+    }
+    QString hex;
+    for (qsizetype i = 0; i < texto.size(); i += kCaracteresBloco)
+        hex += string2hex(texto.mid(i, kCaracteresBloco)).leftJustified(kDigitosBloco, QLatin1Char('0'));
+    return porBlocos(hex, b.encripta, m_chave1.toLatin1(), m_chave2.toLatin1());
+}
+
+QString CCifrel::DecriptText(const QString &texto, QString *erro) const
+{
+    if (soBrancos(texto))
+        return {};
+    const Biblioteca &b = biblioteca(m_biblioteca);
+    if (!b.erro.isEmpty()) {
+        if (erro)
+            *erro = b.erro;
+        return {};
+    }
+    const QString digitos = porBlocos(texto, b.decripta, m_chave1.toLatin1(), m_chave2.toLatin1());
+    // Drop the zero padding one whole character at a time. Scanning for "00"
+    // anywhere would also eat across pairs: "500A" would lose a real "P".
+    QString pares;
+    pares.reserve(digitos.size());
+    for (qsizetype i = 0; i < digitos.size(); i += 2) {
+        const QStringView par = QStringView(digitos).mid(i, 2);
+        if (par != u"00")
+            pares += par;
+    }
+    return HexToString(pares);
+}
+
+QString CCifrel::string2hex(const QString &texto)
+{
+    QString hex;
+    const QByteArray codigos = platform::AnsiCodePage::fromUnicode(texto);
+    hex.reserve(codigos.size() * 2);
+    for (const char c : codigos) {
+        const auto codigo = static_cast<unsigned char>(c);
+        if (codigo == '~')
+            hex += QStringLiteral("0A");
+        else
+            hex += QStringLiteral("%1").arg(codigo, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return hex;
+}
+
+QString CCifrel::HexToString(const QString &hex, bool *ok)
+{
+    QByteArray codigos;
+    codigos.reserve(hex.size() / 2 + 1);
+    bool tudoValido = true;
+    for (qsizetype i = 0; i < hex.size(); i += 2) {
+        int codigo = 0;
+        for (qsizetype j = i; j < std::min(i + 2, hex.size()); ++j) {
+            const int digito = valorHex(hex.at(j));
+            if (digito < 0) {
+                tudoValido = false;
+                break;
+            }
+            codigo = codigo * 16 + digito;
+        }
+        if (!tudoValido)
+            break;
+        codigos.append(static_cast<char>(codigo));
+    }
+    if (ok)
+        *ok = tudoValido;
+    return tudoValido ? platform::AnsiCodePage::toUnicode(codigos) : QString();
+}

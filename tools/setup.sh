@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every system package Portaris needs to build, test and run.
+# Safe to run again: when everything is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build ccache pkg-config clang-format git
+    # Qt 6: Core, Gui, Widgets, Sql (SQLite and PostgreSQL drivers), Network,
+    # PrintSupport, SerialPort, Multimedia
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
+    qt6-serialport-dev qt6-multimedia-dev libgl-dev
+    # databases
+    libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
+    # mail, pictures, spreadsheets, cipher reference for tests
+    libcurl4-openssl-dev libjpeg62-turbo-dev libxlsxwriter-dev libssl-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
