@@ -1,0 +1,88 @@
+#pragma once
+
+// libZarvoCom.so: the terminal library with events (communication mode 2)
+// and its blocking class. The monitor loads it by name and creates its
+// objects through the factories below, as it would create the maker's
+// classes by class identifier. The interfaces are C++ abstract classes: a
+// replacement library must be built with the same compiler and standard
+// library.
+
+#include "ZarvoExport.h"
+
+#include <cstdint>
+#include <vector>
+
+using ZarvoBytes = std::vector<std::uint8_t>;
+
+// Events of the event-driven class. They are delivered on the thread that
+// opened the link (its Qt event loop), between calls: never inside the call
+// that caused them.
+class IEventos
+{
+public:
+    virtual ~IEventos() = default;
+    virtual void Ack(std::int32_t terminal, std::uint8_t command) = 0;
+    virtual void Nack(std::int32_t terminal, std::uint8_t command) = 0;
+    virtual void Timeout(std::int32_t terminal, std::uint8_t command) = 0;
+    virtual void Data(std::int32_t terminal, std::uint8_t command, const ZarvoBytes &packet) = 0;
+    // answerAck starts false; what the handler leaves in it goes back to the
+    // terminal as the ticket's acknowledgement (true) or refusal (false).
+    virtual void Ticket(std::int32_t terminal, const ZarvoBytes &record, bool &answerAck) = 0;
+    virtual void Connected(std::int32_t terminal) = 0;
+    virtual void Disconnected(std::int32_t terminal) = 0;
+};
+
+// The event-driven class ZarvoInterface.
+class IZarvo
+{
+public:
+    virtual ~IZarvo() = default;
+    // Listens on the TCP port; true when listening. Must be called on a
+    // thread with a Qt event loop, where the events will arrive.
+    virtual bool InitComm(std::int32_t port) = 0;
+    virtual void FinishComm() = 0;
+    // True when the frame went out to a connected terminal; Ack, Nack or
+    // Timeout follows.
+    virtual bool SendData(std::int32_t terminal, std::uint8_t command, const ZarvoBytes &packet,
+                          std::uint8_t packetNumber) = 0;
+    // True when the request went out; Data (or Nack when the terminal has
+    // nothing, or Timeout) follows.
+    virtual bool ReceiveData(std::int32_t terminal, std::uint8_t command, std::int32_t length) = 0;
+    // The sink of the events (one; null to stop delivery). Not owned.
+    virtual void Advise(IEventos *sink) = 0;
+    // Not among the maker's members: the port really listened on.
+    virtual std::int32_t Porta() const = 0;
+};
+
+// The blocking class BlockingInterface: each result is final when the call
+// returns, within the call's own bounded wait.
+class IBlockingInterface
+{
+public:
+    virtual ~IBlockingInterface() = default;
+    virtual bool InitComm(std::int32_t port) = 0;
+    virtual bool FinishComm() = 0;
+    virtual bool SendData(std::int32_t terminal, std::uint8_t command, const ZarvoBytes &packet,
+                          std::uint8_t packetNumber) = 0;
+    // The packet is replaced by the reply on true.
+    virtual bool ReceiveData(std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet,
+                             std::int32_t length) = 0;
+    virtual bool ReceiveDataNoResponse(std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet,
+                                       std::int32_t length) = 0;
+    virtual bool SendResponse(std::int32_t terminal, std::uint8_t response) = 0;
+    virtual bool Conectado(std::int32_t terminal) = 0;
+    // Not among the maker's members: the port really listened on.
+    virtual std::int32_t Porta() const = 0;
+};
+
+#define ZARVO_CLSID_ZARVOINTERFACE "{15159C03-8397-4AEA-8464-0F15E7F17382}"
+#define ZARVO_CLSID_BLOCKINGINTERFACE "{9AB20246-C3F8-4053-8EEE-961EF6E7A71C}"
+
+extern "C" {
+// New objects, owned by the caller (delete through the interface).
+ZARVO_EXPORT IZarvo *ZarvoCom_CriarZarvoInterface();
+ZARVO_EXPORT IBlockingInterface *ZarvoCom_CriarBlockingInterface();
+// By class identifier: an IZarvo* or IBlockingInterface* as the class says,
+// null for a class this library does not have.
+ZARVO_EXPORT void *ZarvoCom_CriarObjeto(const char *classId);
+}

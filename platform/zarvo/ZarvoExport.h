@@ -1,0 +1,3 @@
+#pragma once
+
+#define ZARVO_EXPORT __attribute__((visibility("default")))

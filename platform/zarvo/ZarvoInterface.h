@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ZarvoCom.h"
+#include "ZarvoTcpServer.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+// The event-driven link of communication mode 2 over TCP, run by the Qt event
+// loop of the thread that opened it. Frames are read when their socket is
+// readable; what they mean is queued and delivered to the sink from the event
+// loop, one event at a time.
+class ZarvoInterface final : public IZarvo
+{
+public:
+    // How long a command or request waits for its answer before Timeout.
+    static constexpr int kAnswerWaitMs = 3000;
+
+    ZarvoInterface();
+    ~ZarvoInterface() override;
+
+    bool InitComm(std::int32_t port) override;
+    void FinishComm() override;
+    bool SendData(std::int32_t terminal, std::uint8_t command, const ZarvoBytes &packet,
+                  std::uint8_t packetNumber) override;
+    bool ReceiveData(std::int32_t terminal, std::uint8_t command, std::int32_t length) override;
+    void Advise(IEventos *sink) override { m_sink = sink; }
+    std::int32_t Porta() const override { return m_server.port(); }
+
+private:
+    struct Pending
+    {
+        std::uint8_t command = 0;
+        zarvo::Clock::time_point deadline;
+    };
+    using Key = std::pair<std::uint16_t, std::uint8_t>; // terminal, sequence
+
+    bool sendFrame(zarvo::Frame frame);
+    void onFrame(const zarvo::Frame &frame);
+    void onTicket(const zarvo::Frame &frame);
+    void onDisconnected(std::uint16_t terminal);
+    void checkDeadlines();
+    void syncNotifiers();
+    void post(std::function<void(IEventos &)> event);
+    void deliver();
+
+    QObject m_context;
+    zarvo::TcpServer m_server;
+    std::unique_ptr<QSocketNotifier> m_listenNotifier;
+    std::map<int, std::unique_ptr<QSocketNotifier>> m_notifiers;
+    QTimer m_deadlineTimer;
+    std::map<Key, Pending> m_pending;
+    std::deque<std::function<void(IEventos &)>> m_events;
+    IEventos *m_sink = nullptr;
+    std::uint8_t m_sequence = 0;
+    bool m_deliveryScheduled = false;
+    bool m_delivering = false;
+};

@@ -1,0 +1,74 @@
+#include "ZarvoTcp.h"
+
+#include "ZarvoCalls.h"
+#include "ZarvoTcpLink.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<zarvo::TcpLink> g_link;
+std::string g_error;
+
+zarvo::BlockingLink *openLink()
+{
+    return g_link && g_link->isOpen() ? &g_link->link() : nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+int InicializaCom(int porta, int)
+{
+    // A second opening without a closing starts again on the given port.
+    g_link = std::make_unique<zarvo::TcpLink>();
+    if (g_link->open(porta, g_error))
+        return 1;
+    g_link.reset();
+    return 0;
+}
+
+void FinalizaCom(void)
+{
+    g_link.reset();
+}
+
+int Envia_Dados(int terminal, char *buffer, int comando, int tamanho, int)
+{
+    return zarvo::calls::send(openLink(), terminal, buffer, comando, tamanho);
+}
+
+int Recebe_Dados(int terminal, char *buffer, int comando, int tamanho, int)
+{
+    return zarvo::calls::receive(openLink(), terminal, buffer, comando, tamanho, true);
+}
+
+int Recebe_Dados_E_Nao_Responde(int terminal, char *buffer, int comando, int tamanho, int)
+{
+    return zarvo::calls::receive(openLink(), terminal, buffer, comando, tamanho, false);
+}
+
+int Envia_Resposta(int terminal, int resposta)
+{
+    return zarvo::calls::respond(openLink(), terminal, resposta);
+}
+
+int Conectado(int terminal)
+{
+    if (!g_link || terminal < 0 || terminal > 0xFFFF)
+        return 0;
+    return g_link->isConnected(static_cast<std::uint16_t>(terminal)) ? 1 : 0;
+}
+
+int ZarvoTcp_Porta(void)
+{
+    return g_link ? g_link->port() : 0;
+}
+
+const char *ZarvoTcp_UltimoErro(void)
+{
+    return g_error.c_str();
+}
+}

@@ -1,0 +1,150 @@
+#include <ZarvoFrame.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace zarvo;
+
+namespace {
+
+std::vector<Frame> decodeAll(const std::vector<std::uint8_t> &bytes, std::size_t chunk = 0)
+{
+    FrameDecoder d;
+    std::vector<Frame> out;
+    if (chunk == 0)
+        chunk = bytes.size() ? bytes.size() : 1;
+    for (std::size_t i = 0; i < bytes.size(); i += chunk) {
+        d.feed(bytes.data() + i, std::min(chunk, bytes.size() - i));
+        while (auto f = d.next())
+            out.push_back(*f);
+    }
+    return out;
+}
+
+Frame sample(FrameType type, std::size_t size, std::uint8_t seed = 7)
+{
+    Frame f{type, 253, 136, 1, 42, std::vector<std::uint8_t>(size)};
+    for (std::size_t i = 0; i < size; ++i)
+        f.payload[i] = static_cast<std::uint8_t>(i * 31 + seed);
+    return f;
+}
+
+struct RoundTrip
+{
+    const char *name;
+    FrameType type;
+    std::size_t size;
+};
+
+class FrameRoundTrip : public ::testing::TestWithParam<RoundTrip>
+{
+};
+
+TEST_P(FrameRoundTrip, DecodesWhatWasEncoded)
+{
+    const Frame f = sample(GetParam().type, GetParam().size);
+    const auto bytes = encodeFrame(f);
+    ASSERT_EQ(bytes.size(), kHeaderSize + GetParam().size + kTrailerSize);
+    for (std::size_t chunk : {std::size_t(0), std::size_t(1), std::size_t(977)}) {
+        const auto frames = decodeAll(bytes, chunk);
+        ASSERT_EQ(frames.size(), 1u) << "chunk " << chunk;
+        EXPECT_EQ(frames[0], f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameRoundTrip,
+    ::testing::Values(RoundTrip{"EmptyCommand", FrameType::Command, 0}, RoundTrip{"OneByteReply", FrameType::Reply, 1},
+                      RoundTrip{"ConfigurationBlock", FrameType::Command, 50},
+                      RoundTrip{"ListPacket", FrameType::Command, 65536},
+                      RoundTrip{"WholeExtendedList", FrameType::Command, 131072},
+                      RoundTrip{"Ticket", FrameType::Ticket, 24}, RoundTrip{"Ident", FrameType::Ident, 0}),
+    [](const ::testing::TestParamInfo<RoundTrip> &p) { return std::string(p.param.name); });
+
+TEST(FrameCodec, RefusesToEncodeAPayloadBeyondTheLargestList)
+{
+    EXPECT_TRUE(encodeFrame(sample(FrameType::Command, kMaxPayload + 1)).empty());
+}
+
+TEST(FrameCodec, LengthFieldCarriesMoreThanSixteenBits)
+{
+    const auto bytes = encodeFrame(sample(FrameType::Command, 131072));
+    EXPECT_EQ(bytes[8], 0x02);
+    EXPECT_EQ(bytes[9], 0x00);
+    EXPECT_EQ(bytes[10], 0x00);
+}
+
+TEST(FrameDecoder, SkipsGarbageAndKeepsTheFramesAroundIt)
+{
+    const Frame a = sample(FrameType::Command, 5, 1), b = sample(FrameType::Reply, 16, 2);
+    std::vector<std::uint8_t> stream = {0x00, kSync0, 0x13, kSync0, kSync1, 0xFF};
+    const auto ea = encodeFrame(a), eb = encodeFrame(b);
+    stream.insert(stream.end(), ea.begin(), ea.end());
+    stream.insert(stream.end(), {kSync1, kSync0, 0x77});
+    stream.insert(stream.end(), eb.begin(), eb.end());
+    const auto frames = decodeAll(stream, 3);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], a);
+    EXPECT_EQ(frames[1], b);
+}
+
+TEST(FrameDecoder, DropsAFrameWithAnyByteChangedAndFindsTheNext)
+{
+    const Frame a = sample(FrameType::Reply, 22, 3), b = sample(FrameType::Ack, 0, 4);
+    const auto ea = encodeFrame(a), eb = encodeFrame(b);
+    // Every position of the first frame: header, length, payload and checksum.
+    for (std::size_t i = 0; i < ea.size(); ++i) {
+        auto broken = ea;
+        broken[i] ^= 0x5A;
+        broken.insert(broken.end(), eb.begin(), eb.end());
+        const auto frames = decodeAll(broken);
+        ASSERT_FALSE(frames.empty()) << "byte " << i;
+        EXPECT_NE(frames.front(), a) << "byte " << i;
+        EXPECT_EQ(frames.back(), b) << "byte " << i;
+    }
+}
+
+TEST(FrameDecoder, WaitsForATruncatedFrameWithoutInventingOne)
+{
+    const auto bytes = encodeFrame(sample(FrameType::Command, 300));
+    for (std::size_t cut : {std::size_t(1), std::size_t(12), std::size_t(13), std::size_t(200), bytes.size() - 1}) {
+        FrameDecoder d;
+        d.feed(bytes.data(), cut);
+        EXPECT_FALSE(d.next()) << "cut " << cut;
+        d.feed(bytes.data() + cut, bytes.size() - cut);
+        EXPECT_TRUE(d.next()) << "cut " << cut;
+    }
+}
+
+TEST(FrameDecoder, AHeaderClaimingTooLongAPayloadIsRejectedAtOnce)
+{
+    auto bytes = encodeFrame(sample(FrameType::Command, 4));
+    bytes[8] = 0x7F; // length far beyond the largest list, with a header checksum to match
+    const std::uint16_t crc = crc16Ccitt(bytes.data(), 11);
+    bytes[11] = static_cast<std::uint8_t>(crc >> 8);
+    bytes[12] = static_cast<std::uint8_t>(crc & 0xFF);
+    FrameDecoder d;
+    d.feed(bytes.data(), bytes.size());
+    EXPECT_FALSE(d.next());
+    EXPECT_GE(d.rejectedFrames(), 1u);
+    EXPECT_LT(d.bufferedBytes(), bytes.size()); // nothing held back waiting for the claimed body
+}
+
+TEST(FrameDecoder, RandomNoiseNeverYieldsAFrameAndStaysSmall)
+{
+    std::mt19937 rng(12345);
+    FrameDecoder d;
+    std::vector<std::uint8_t> noise(4096);
+    for (int round = 0; round < 200; ++round) {
+        for (auto &b : noise)
+            b = static_cast<std::uint8_t>(rng());
+        d.feed(noise.data(), noise.size());
+        while (d.next()) {
+            ADD_FAILURE() << "a frame out of noise";
+        }
+        ASSERT_LE(d.bufferedBytes(), kMaxFrameSize + noise.size());
+    }
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "SimControle.h"
+
+#include <QStringList>
+
+namespace {
+
+const char *const kAjuda =
+    "card N READER DIGITS | key N DIGITS [function] | door N SENSOR open|close | turn N [none] | "
+    "finger N READER USER | offline N KIND CARD [yyyy-MM-ddTHH:mm] | silent N on|off|after K | "
+    "refuse N on|off | noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
+    "sensors N A B C | state N | log N [count|last] | block N CODE | clock set ISO|advance MS|free | help";
+
+QString ok(const QString &valor = QString())
+{
+    return valor.isEmpty() ? QStringLiteral("OK") : QStringLiteral("OK ") + valor;
+}
+
+QString erro(const QString &motivo)
+{
+    return QStringLiteral("ERR ") + motivo;
+}
+
+std::optional<bool> ligado(const QString &s)
+{
+    if (s == QLatin1String("on"))
+        return true;
+    if (s == QLatin1String("off"))
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString SimControle::executar(const QString &linha)
+{
+    const QStringList a = linha.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (a.isEmpty())
+        return erro(QStringLiteral("empty command"));
+    const QString cmd = a[0].toLower();
+    if (cmd == QLatin1String("help"))
+        return ok(QString::fromLatin1(kAjuda));
+    if (cmd == QLatin1String("clock")) {
+        if (a.size() == 3 && a[1] == QLatin1String("set")) {
+            const QDateTime m = QDateTime::fromString(a[2], Qt::ISODate);
+            if (!m.isValid())
+                return erro(QStringLiteral("bad date"));
+            m_motor.relogio().parar(m);
+        } else if (a.size() == 3 && a[1] == QLatin1String("advance")) {
+            m_motor.relogio().avancar(a[2].toLongLong());
+        } else if (a.size() == 2 && a[1] == QLatin1String("free")) {
+            m_motor.relogio().soltar();
+        } else {
+            return erro(QStringLiteral("clock set ISO | clock advance MS | clock free"));
+        }
+        return ok(m_motor.agora().toString(Qt::ISODate));
+    }
+    bool numeroOk = false;
+    const uint numero = a.size() > 1 ? a[1].toUInt(&numeroOk) : 0;
+    SimTerminal *t = numeroOk && numero <= 0xFFFF ? m_motor.terminal(quint16(numero)) : nullptr;
+    if (t == nullptr)
+        return erro(QStringLiteral("no such terminal"));
+    const auto n = quint16(numero);
+    const auto arg = [&](int i) { return i < a.size() ? a[i] : QString(); };
+
+    if (cmd == QLatin1String("card"))
+        return m_motor.apresentarCartao(n, arg(2).toInt(), arg(3)) ? ok() : erro(QStringLiteral("card N 1|2 DIGITS"));
+    if (cmd == QLatin1String("key"))
+        return m_motor.teclar(n, arg(2), arg(3) == QLatin1String("function")) ? ok() : erro(QStringLiteral("key"));
+    if (cmd == QLatin1String("door")) {
+        if (arg(3) != QLatin1String("open") && arg(3) != QLatin1String("close"))
+            return erro(QStringLiteral("door N SENSOR open|close"));
+        return m_motor.porta(n, arg(2).toInt(), arg(3) == QLatin1String("open")) ? ok() : erro(QStringLiteral("sensor 1-3"));
+    }
+    if (cmd == QLatin1String("turn"))
+        return m_motor.girar(n, arg(2) != QLatin1String("none")) ? ok() : erro(QStringLiteral("turn"));
+    if (cmd == QLatin1String("finger"))
+        return m_motor.colocarDedo(n, arg(2).toInt(), arg(3)) ? ok() : erro(QStringLiteral("finger N 1|2 USER"));
+    if (cmd == QLatin1String("offline")) {
+        RegistroOffline r;
+        r.tipo = quint8(arg(2).toUInt());
+        r.cartao = arg(3);
+        r.quando = a.size() > 4 ? QDateTime::fromString(arg(4), Qt::ISODate) : t->relogio(m_motor.agora());
+        return m_motor.armazenarOffline(n, r) ? ok() : erro(QStringLiteral("offline N KIND CARD [DATE]"));
+    }
+    if (cmd == QLatin1String("sensors") && a.size() == 5) {
+        for (int i = 0; i < 3; ++i)
+            t->sensores[size_t(i)] = quint8(a[2 + i].toUInt());
+        return ok();
+    }
+    if (cmd == QLatin1String("disconnect")) {
+        if (!derrubar || !derrubar(n, a.size() > 2 ? arg(2).toInt() : 0))
+            return erro(QStringLiteral("terminal has no TCP link"));
+        return ok();
+    }
+    if (cmd == QLatin1String("state"))
+        return ok(estado(*t));
+    if (cmd == QLatin1String("log"))
+        return registro(*t, a);
+    if (cmd == QLatin1String("block")) {
+        const auto it = t->blocos.find(quint8(arg(2).toUInt()));
+        return it == t->blocos.end() ? erro(QStringLiteral("no such block")) : ok(QString::fromLatin1(it->second.toHex()));
+    }
+    return falha(*t, cmd, a);
+}
+
+QString SimControle::falha(SimTerminal &t, const QString &nome, const QStringList &a)
+{
+    const QString valor = a.value(2);
+    if (nome == QLatin1String("silent") && valor == QLatin1String("after") && a.size() > 3) {
+        t.falhas.silencioApos = a[3].toInt();
+        return ok();
+    }
+    const auto v = ligado(valor);
+    if (!v)
+        return erro(QStringLiteral("unknown command; try help"));
+    if (nome == QLatin1String("silent")) {
+        t.falhas.silencio = *v;
+        t.falhas.silencioApos = -1;
+    } else if (nome == QLatin1String("refuse")) {
+        t.falhas.recusar = *v;
+    } else if (nome == QLatin1String("noanswer")) {
+        t.falhas.semResposta = *v;
+    } else if (nome == QLatin1String("short")) {
+        t.falhas.respostaCurta = *v;
+    } else if (nome == QLatin1String("corrupt")) {
+        t.falhas.respostaCorrompida = *v;
+    } else {
+        return erro(QStringLiteral("unknown command; try help"));
+    }
+    return ok();
+}
+
+QString SimControle::estado(const SimTerminal &t) const
+{
+    QStringList s;
+    s << QStringLiteral("profile=%1").arg(t.perfil.nome)
+      << QStringLiteral("clock=%1").arg(t.relogio(m_motor.agora()).toString(Qt::ISODate))
+      << QStringLiteral("relays=%1%2").arg(int(t.reles[0])).arg(int(t.reles[1]))
+      << QStringLiteral("green=%1").arg(int(t.ledVerde)) << QStringLiteral("red=%1").arg(int(t.ledVermelho))
+      << QStringLiteral("beeps=%1/%2").arg(t.bipsCurtos).arg(t.bipsLongos)
+      << QStringLiteral("continuous=%1").arg(int(t.bipContinuo))
+      << QStringLiteral("sensors=%1,%2,%3").arg(t.sensores[0]).arg(t.sensores[1]).arg(t.sensores[2])
+      << QStringLiteral("events=%1").arg(t.eventosOnline.size())
+      << QStringLiteral("offline=%1").arg(t.registrosOffline.size())
+      << QStringLiteral("bio_users=%1").arg(t.usuariosBio.size())
+      << QStringLiteral("display=%1|%2").arg(t.displayLinha1.trimmed(), t.displayLinha2.trimmed())
+      << QStringLiteral("frames=%1").arg(t.log.size());
+    return s.join(QLatin1Char(' '));
+}
+
+QString SimControle::registro(const SimTerminal &t, const QStringList &a) const
+{
+    if (a.value(2) == QLatin1String("count"))
+        return ok(QString::number(t.log.size()));
+    if (t.log.empty())
+        return ok();
+    const bool ultimo = a.value(2) == QLatin1String("last");
+    QStringList linhas;
+    for (std::size_t i = ultimo ? t.log.size() - 1 : 0; i < t.log.size(); ++i) {
+        const QuadroRecebido &q = t.log[i];
+        linhas << QStringLiteral("%1:%2:%3:%4:%5")
+                      .arg(QString::fromLatin1(zarvo::frameTypeName(zarvo::FrameType(q.tipo))))
+                      .arg(q.comando)
+                      .arg(q.pacote)
+                      .arg(q.dados.size())
+                      .arg(q.quando.toString(Qt::ISODateWithMs));
+    }
+    return ok(linhas.join(QLatin1Char(' ')));
+}

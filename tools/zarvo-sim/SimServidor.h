@@ -1,0 +1,74 @@
+#pragma once
+
+#include "SimControle.h"
+#include "SimMotor.h"
+
+#include <ZarvoChannel.h>
+
+#include <QLocalServer>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+// The simulator as a program: serial terminals on a pseudo-terminal
+// (optionally behind a simulated Hayes modem), TCP terminals that connect to
+// the monitor and identify themselves, and the control channel. Runs on the
+// Qt event loop of its one thread.
+class SimServidor : public QObject
+{
+public:
+    explicit SimServidor(SimMotor &motor);
+    ~SimServidor() override;
+
+    // A pseudo-terminal for the serial terminals; its slave's path is made
+    // reachable as a symbolic link at `caminho` (when not empty). With
+    // `modem`, the line first speaks the modem's AT dialogue; `discagem`
+    // maps dialled numbers to the result text (default "CONNECT 9600").
+    bool abrirSerial(const QString &caminho, bool modem, std::map<QString, QString> discagem, QString &erro);
+    QString caminhoEscravo() const { return m_escravo; }
+
+    // A TCP terminal that connects to the monitor at host:port.
+    void conectarTcp(quint16 numero, const QString &host, quint16 porta);
+    bool derrubar(quint16 numero, int ms);
+
+    bool abrirControle(const QString &caminho, QString &erro);
+    SimControle &controle() { return m_controle; }
+
+private:
+    struct ClienteTcp
+    {
+        std::unique_ptr<QTcpSocket> socket;
+        zarvo::FrameDecoder decodificador;
+        quint8 modo = 0; // 0 until the monitor acknowledged the identification
+        quint8 sequenciaIdent = 0;
+        QString host;
+        quint16 porta = 0;
+        QTimer religar;
+    };
+
+    void lerSerial();
+    void textoModem(const QByteArray &bytes);
+    void quadrosSerial();
+    void escrever(const SimMotor::Saida &saida);
+    void lerTcp(quint16 numero);
+    void enviarTcp(ClienteTcp &c, const SimMotor::Saida &saida);
+    void empurrarTickets(quint16 numero);
+
+    SimMotor &m_motor;
+    SimControle m_controle;
+    int m_mestre = -1;
+    int m_escravoAberto = -1; // keeps the line up while no monitor has it open
+    QString m_escravo, m_link;
+    zarvo::Channel m_canalSerial;
+    std::unique_ptr<QSocketNotifier> m_notificadorSerial;
+    bool m_modem = false, m_portadora = false;
+    QByteArray m_textoModem;
+    std::map<QString, QString> m_discagem;
+    std::map<quint16, std::unique_ptr<ClienteTcp>> m_tcp;
+    QTimer m_tickets;
+    QLocalServer m_controleServidor;
+};

@@ -1,0 +1,135 @@
+#include "SimTerminal.h"
+
+#include <QStringList>
+
+namespace {
+
+PerfilFirmware perfil(const char *nome, quint8 linha, quint8 maior, quint8 menor, quint8 bio, quint8 tecnologia,
+                      quint8 modelo)
+{
+    PerfilFirmware p;
+    p.nome = QString::fromLatin1(nome);
+    p.linhaProduto = linha;
+    p.versaoMaior = maior;
+    p.versaoMenor = menor;
+    p.moduloBio = bio;
+    p.tecnologiaBio = tecnologia;
+    p.modeloPlacaBio = modelo;
+    return p;
+}
+
+const std::vector<PerfilFirmware> &perfis()
+{
+    static const std::vector<PerfilFirmware> todos = [] {
+        std::vector<PerfilFirmware> v;
+        v.push_back(perfil("classico", 1, 4, 10, 0, 0, 0));
+        v.push_back(perfil("plus", 3, 4, 50, 0, 0, 0));
+        v.push_back(perfil("bio", 8, 5, 3, 1, 0, 83));
+        v.push_back(perfil("zarvonet3", 14, 5, 20, 0, 0, 0));
+        PerfilFirmware acesso2 = perfil("acesso2", 18, 6, 1, 1, 1, 96);
+        acesso2.complementarMaior = 1;
+        acesso2.complementarMenor = 2;
+        acesso2.leitoresBio = 3;
+        v.push_back(acesso2);
+        v.push_back(perfil("lumo", 7, 4, 0, 0, 0, 0));
+        return v;
+    }();
+    return todos;
+}
+
+} // namespace
+
+std::optional<PerfilFirmware> PerfilFirmware::porNome(const QString &nome)
+{
+    for (const PerfilFirmware &p : perfis())
+        if (p.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return p;
+    return std::nullopt;
+}
+
+QStringList PerfilFirmware::nomes()
+{
+    QStringList n;
+    for (const PerfilFirmware &p : perfis())
+        n << p.nome;
+    return n;
+}
+
+namespace sim {
+
+QByteArray eventoOnline(quint8 tipo, quint8 sentido, const QString &digitos, const QDateTime &quando)
+{
+    QByteArray r(22, char(0xFF));
+    r[0] = char(tipo);
+    r[1] = char(sentido);
+    int pos = 2;
+    for (QChar c : digitos) {
+        if (pos >= 16)
+            break;
+        if (c.isDigit())
+            r[pos++] = char(c.digitValue());
+    }
+    const QDate d = quando.date();
+    const QTime t = quando.time();
+    r[16] = char(d.day());
+    r[17] = char(d.month());
+    r[18] = char(d.year() % 100);
+    r[19] = char(t.hour());
+    r[20] = char(t.minute());
+    r[21] = char(t.second());
+    return r;
+}
+
+QByteArray cartaoCompactado(const QString &digitos, int bytes)
+{
+    QString d;
+    for (QChar c : digitos)
+        if (c.isDigit())
+            d += c;
+    if (d.size() % 2 != 0)
+        d.prepend(QLatin1Char('0'));
+    d = d.right(bytes * 2);
+    QByteArray out(bytes - d.size() / 2, char(0xFF));
+    for (int i = 0; i < d.size(); i += 2)
+        out.append(char((d[i].digitValue() << 4) | d[i + 1].digitValue()));
+    return out;
+}
+
+QByteArray registroOfflinePolling(const RegistroOffline &r)
+{
+    QByteArray b(16, '\0');
+    b[0] = char(r.tipo);
+    b[1] = char(r.quando.date().day());
+    b[2] = char(r.quando.date().month());
+    b[3] = char(r.quando.date().year() - 2000);
+    b[4] = char(r.quando.time().hour());
+    b[5] = char(r.quando.time().minute());
+    b.replace(6, 8, cartaoCompactado(r.cartao, 8));
+    return b;
+}
+
+QByteArray registroOfflineTicket(const RegistroOffline &r)
+{
+    QByteArray b(16, '\0');
+    bool ok = false;
+    const uint numero = r.cartao.toUInt(&ok);
+    const bool curto = ok && numero <= 65535;
+    b[0] = 2;
+    b[1] = char(curto ? 0 : 1);
+    b[2] = char(r.tipo);
+    b[3] = char(r.quando.date().day());
+    b[4] = char(r.quando.date().month());
+    b[5] = char(r.quando.date().year() - 2000);
+    b[6] = char(r.quando.time().hour());
+    b[7] = char(r.quando.time().minute());
+    if (curto) {
+        b.replace(8, 6, QByteArray(6, char(0xFF)));
+        b[14] = char(numero & 0xFF);
+        b[15] = char(numero >> 8);
+    } else {
+        b.replace(8, 8, cartaoCompactado(r.cartao, 8));
+    }
+    return b;
+}
+
+} // namespace sim

@@ -1,0 +1,85 @@
+// zarvo-sim: simulated door terminals for the monitor, on a pseudo-terminal
+// (serial, optionally behind a modem) and over TCP, driven by a scenario file
+// and a control channel.
+
+#include "SimCenario.h"
+#include "SimServidor.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+bool montar(const SimCenario &c, SimMotor &motor, SimServidor &servidor, QString &erro)
+{
+    if (!c.relogio.isEmpty()) {
+        const QDateTime m = QDateTime::fromString(c.relogio, Qt::ISODate);
+        if (!m.isValid()) {
+            erro = QStringLiteral("clock must be an ISO date and time");
+            return false;
+        }
+        motor.relogio().parar(m);
+    }
+    bool temSerial = false;
+    for (const SimCenario::Terminal &t : c.terminais) {
+        motor.adicionar(t.numero, *PerfilFirmware::porNome(t.perfil));
+        temSerial = temSerial || t.link == QLatin1String("serial");
+    }
+    if (temSerial && !servidor.abrirSerial(c.serial, c.modem, c.discagem, erro))
+        return false;
+    for (const SimCenario::Terminal &t : c.terminais) {
+        if (t.link == QLatin1String("tcp")) {
+            if (c.tcpPorta == 0) {
+                erro = QStringLiteral("terminal %1 is on TCP but [simulator] has no tcp address").arg(t.numero);
+                return false;
+            }
+            servidor.conectarTcp(t.numero, c.tcpHost, c.tcpPorta);
+        }
+        for (const QString &comando : t.comandos) {
+            const QString r = servidor.controle().executar(comando);
+            if (!r.startsWith(QLatin1String("OK"))) {
+                erro = QStringLiteral("terminal %1: %2: %3").arg(t.numero).arg(comando, r);
+                return false;
+            }
+        }
+    }
+    return c.controle.isEmpty() || servidor.abrirControle(c.controle, erro);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zarvo-sim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated Zarvo terminals for the monitor."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("The scenario file (INI)."));
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+
+    SimCenario cenario;
+    SimMotor motor;
+    SimServidor servidor(motor);
+    QString erro;
+    if (!cenario.ler(parser.positionalArguments().constFirst(), erro) || !montar(cenario, motor, servidor, erro)) {
+        std::fprintf(stderr, "zarvo-sim: %s\n", qPrintable(erro));
+        return 1;
+    }
+    for (const SimCenario::Passo &p : cenario.roteiro) {
+        QTimer::singleShot(p.aposMs, &servidor, [&servidor, comando = p.comando] {
+            const QString r = servidor.controle().executar(comando);
+            std::printf("zarvo-sim: %s -> %s\n", qPrintable(comando), qPrintable(r));
+            std::fflush(stdout);
+        });
+    }
+    std::printf("zarvo-sim: ready serial=%s terminals=%zu\n", qPrintable(servidor.caminhoEscravo()),
+                cenario.terminais.size());
+    std::fflush(stdout);
+    return app.exec();
+}
