@@ -1,0 +1,32 @@
+#pragma once
+
+#include "MensagemDisplay.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Value encoders of the terminal protocol: hex text to bytes and back, the
+// plus-one encoding of user numbers, the clock in BCD or binary, display
+// alignment. Bytes are plain byte arrays; a malformed hex pair or a byte that
+// would overflow is a programming error and throws std::invalid_argument.
+namespace modGlobal {
+
+constexpr int FormatoDataHoraBcd = 96;
+constexpr int ColunasDisplay = 16;
+
+QByteArray HexParaTexto(const QString &hex);
+QByteArray HexParaTextoMaisUm(const QString &hex);
+// hex is made even in place (a "0" in front), as callers rely on.
+QByteArray HexParaBytesMaisUm(QString &hex);
+// The first 8 bytes, each minus one, as 16 hex digits.
+QString TextoParaHexMenosUm(const QByteArray &bytes);
+QByteArray DataHoraParaBytes(int formato, const QDateTime &agora = QDateTime::currentDateTime());
+// Line 2 of an access-granted message placed by its alignment; nothing for an
+// unknown alignment (the terminal keeps its line).
+std::optional<QString> AlinharLinha2(const MensagemDisplay &mensagem);
+QString RemoverZerosEsquerda(const QString &texto);
+
+} // namespace modGlobal
