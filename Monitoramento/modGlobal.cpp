@@ -1,5 +1,8 @@
 #include "modGlobal.h"
 
+#include <biometria/NBioBSP.h>
+
+#include <memory>
 #include <stdexcept>
 
 namespace modGlobal {
@@ -27,6 +30,12 @@ QByteArray porPares(const QString &hex, int acrescimo)
         bytes.append(static_cast<char>(valor));
     }
     return bytes;
+}
+
+std::unique_ptr<platform::biometria::NBioBSP> &nbioBSP()
+{
+    static std::unique_ptr<platform::biometria::NBioBSP> objeto;
+    return objeto;
 }
 
 char bcd(int valor)
@@ -108,6 +117,25 @@ QString RemoverZerosEsquerda(const QString &texto)
             return texto.mid(i);
     }
     return QStringLiteral("0");
+}
+
+bool InicializarNBioBSP(QString *erro)
+{
+    auto novo = platform::biometria::CriarNBioBSP(erro);
+    if (!novo)
+        return false;
+    nbioBSP() = std::move(novo);
+    return true;
+}
+
+platform::biometria::NBioBSP *ObjetoNBioBSP()
+{
+    return nbioBSP().get();
+}
+
+platform::biometria::FPData *ObjetoFPData()
+{
+    return nbioBSP() ? nbioBSP()->Dados() : nullptr;
 }
 
 } // namespace modGlobal

@@ -8,6 +8,11 @@
 
 #include <optional>
 
+namespace platform::biometria {
+class NBioBSP;
+class FPData;
+} // namespace platform::biometria
+
 // Value encoders of the terminal protocol: hex text to bytes and back, the
 // plus-one encoding of user numbers, the clock in BCD or binary, display
 // alignment. Bytes are plain byte arrays; a malformed hex pair or a byte that
@@ -28,5 +33,12 @@ QByteArray DataHoraParaBytes(int formato, const QDateTime &agora = QDateTime::cu
 // unknown alignment (the terminal keeps its line).
 std::optional<QString> AlinharLinha2(const MensagemDisplay &mensagem);
 QString RemoverZerosEsquerda(const QString &texto);
+
+// Creates a new fingerprint SDK object and takes its template object, for the
+// template conversions. When the SDK cannot be created both keep what they
+// held, false is returned and erro says why.
+bool InicializarNBioBSP(QString *erro = nullptr);
+platform::biometria::NBioBSP *ObjetoNBioBSP();
+platform::biometria::FPData *ObjetoFPData();
 
 } // namespace modGlobal

@@ -1,5 +1,7 @@
 #include <modGlobal.h>
 
+#include <biometria/NBioBSP.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +82,44 @@ TEST(Encoders, RemoverZerosEsquerda)
     EXPECT_EQ(RemoverZerosEsquerda(QStringLiteral("000")), QStringLiteral("0"));
     EXPECT_EQ(RemoverZerosEsquerda(QString()), QStringLiteral("0"));
     EXPECT_EQ(RemoverZerosEsquerda(QStringLiteral("   ")), QStringLiteral("   "));
+}
+
+TEST(FingerprintSdk, EachStartReplacesTheObjectsAndAFailureKeepsThem)
+{
+    ASSERT_TRUE(InicializarNBioBSP());
+    auto *primeiro = ObjetoFPData();
+    ASSERT_NE(primeiro, nullptr);
+    ASSERT_TRUE(InicializarNBioBSP());
+    EXPECT_NE(ObjetoNBioBSP(), nullptr);
+
+    auto *atual = ObjetoFPData();
+    qputenv("PORTARIS_BIOMETRIA", "nenhum");
+    QString erro;
+    EXPECT_FALSE(InicializarNBioBSP(&erro));
+    qunsetenv("PORTARIS_BIOMETRIA");
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(ObjetoFPData(), atual);
+}
+
+TEST(FingerprintSdk, TemplateTypesConvertBothWays)
+{
+    using platform::biometria::FPData;
+    FPData dados;
+    QByteArray modelo(400, '\0');
+    for (int i = 0; i < modelo.size(); ++i)
+        modelo[i] = static_cast<char>(i * 7);
+    dados.Import(true, 0, 1, 6, 400, modelo);
+    dados.Export(dados.FIR(), 7);
+    ASSERT_EQ(dados.ErrorCode(), 0);
+    const QByteArray tipo7 = dados.Dados(0, 0);
+    EXPECT_EQ(tipo7.size(), 404);
+    dados.Import(true, 0, 1, 7, 404, tipo7);
+    dados.Export(dados.FIR(), 6);
+    EXPECT_EQ(dados.Dados(0, 0), modelo);
+
+    dados.Import(true, 0, 1, 7, 404, modelo + "abcd");
+    EXPECT_NE(dados.ErrorCode(), 0) << "a type-400 template is not a type-404 one";
+    EXPECT_FALSE(dados.ErrorDescription().isEmpty());
 }
 
 } // namespace
