@@ -2,6 +2,10 @@
 
 #include <biometria/NBioBSP.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <memory>
 #include <stdexcept>
 
@@ -117,6 +121,60 @@ QString RemoverZerosEsquerda(const QString &texto)
             return texto.mid(i);
     }
     return QStringLiteral("0");
+}
+
+namespace {
+
+QString comZerosAEsquerda(const QString &digitos, int n)
+{
+    return digitos.size() >= n ? digitos : QString(n - digitos.size(), QLatin1Char('0')) + digitos;
+}
+
+} // namespace
+
+QByteArray DecimalParaBCD(const QString &digitos, int n)
+{
+    QString texto = comZerosAEsquerda(digitos, n);
+    if (texto.size() % 2 != 0)
+        texto.prepend(QLatin1Char('0'));
+    QByteArray bytes;
+    for (qsizetype p = 0; p <= n && p + 1 < texto.size(); p += 2) {
+        bytes.append(static_cast<char>(texto.at(p).digitValue() * 16 + texto.at(p + 1).digitValue()));
+        if (n % 2 == 0 && bytes.size() == n / 2)
+            break;
+    }
+    return bytes;
+}
+
+QByteArray DecimalParaBCD(qulonglong valor, int n)
+{
+    return DecimalParaBCD(QString::number(valor), n);
+}
+
+QByteArray FormatarBCD(const QString &digitos, int n)
+{
+    const QString texto = comZerosAEsquerda(digitos, n);
+    QByteArray bytes;
+    for (qsizetype p = texto.size() - 2; p >= 0; p -= 2)
+        bytes.prepend(static_cast<char>(valorDoPar(texto, p)));
+    return bytes;
+}
+
+QByteArray FormatarBCD(qulonglong valor, int n)
+{
+    return FormatarBCD(QString::number(valor), n);
+}
+
+void Aguardar(int ms)
+{
+    if (ms <= 0)
+        return;
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < ms) {
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
 }
 
 bool InicializarNBioBSP(QString *erro)

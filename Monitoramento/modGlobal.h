@@ -34,6 +34,19 @@ QByteArray DataHoraParaBytes(int formato, const QDateTime &agora = QDateTime::cu
 std::optional<QString> AlinharLinha2(const MensagemDisplay &mensagem);
 QString RemoverZerosEsquerda(const QString &texto);
 
+// Packed decimal digits of a value written with at least n digits: taken
+// from the left, n/2 bytes for an even n, (n+1)/2 for an odd one.
+QByteArray DecimalParaBCD(const QString &digitos, int n);
+QByteArray DecimalParaBCD(qulonglong valor, int n);
+// Packed pairs of a value written with at least n digits, taken from the
+// right; an odd-length text loses its first digit.
+QByteArray FormatarBCD(const QString &digitos, int n);
+QByteArray FormatarBCD(qulonglong valor, int n);
+
+// Waits ms milliseconds of a monotonic clock while the window thread goes on
+// handling its events: callers must accept re-entry from them.
+void Aguardar(int ms);
+
 // Creates a new fingerprint SDK object and takes its template object, for the
 // template conversions. When the SDK cannot be created both keep what they
 // held, false is returned and erro says why.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace {
 
 using namespace modGlobal;
@@ -82,6 +85,33 @@ TEST(Encoders, RemoverZerosEsquerda)
     EXPECT_EQ(RemoverZerosEsquerda(QStringLiteral("000")), QStringLiteral("0"));
     EXPECT_EQ(RemoverZerosEsquerda(QString()), QStringLiteral("0"));
     EXPECT_EQ(RemoverZerosEsquerda(QStringLiteral("   ")), QStringLiteral("   "));
+}
+
+TEST(Encoders, PackedDecimal)
+{
+    EXPECT_EQ(DecimalParaBCD(1234, 4), bytes({ 0x12, 0x34 }));
+    EXPECT_EQ(DecimalParaBCD(123456, 4), bytes({ 0x12, 0x34 })) << "digits from the left";
+    EXPECT_EQ(DecimalParaBCD(1234, 5), bytes({ 0x00, 0x12, 0x34 }));
+    EXPECT_EQ(DecimalParaBCD(7, 2), bytes({ 0x07 }));
+    EXPECT_EQ(DecimalParaBCD(QStringLiteral("1234567890123456"), 16),
+              bytes({ 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56 }));
+    EXPECT_EQ(FormatarBCD(1234, 4), bytes({ 0x12, 0x34 }));
+    EXPECT_EQ(FormatarBCD(1234, 5), bytes({ 0x12, 0x34 })) << "leading digit of 01234 dropped";
+    EXPECT_EQ(FormatarBCD(0, 2), bytes({ 0x00 }));
+}
+
+TEST(Wait, WindowEventsRunDuringTheWait)
+{
+    int argc = 1;
+    char nome[] = "tst";
+    char *argv[] = { nome, nullptr };
+    QCoreApplication app(argc, argv);
+    bool disparou = false;
+    QTimer::singleShot(5, [&] { disparou = true; });
+    Aguardar(60);
+    EXPECT_TRUE(disparou);
+    Aguardar(0);
+    Aguardar(-5);
 }
 
 TEST(FingerprintSdk, EachStartReplacesTheObjectsAndAFailureKeepsThem)
