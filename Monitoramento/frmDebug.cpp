@@ -1,0 +1,73 @@
+#include "frmDebug.h"
+
+#include "CDebug.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+int px(int twips)
+{
+    return std::max(0, twips / CDebug::TwipsPorPixel);
+}
+
+} // namespace
+
+frmDebug::frmDebug(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_fraPrincipal(new QGroupBox(this))
+    , m_txtDebug(new QPlainTextEdit(m_fraPrincipal))
+    , m_chkSalvarArquivo(new QCheckBox(this))
+{
+    setObjectName(QStringLiteral("frmDebug"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_fraPrincipal->setObjectName(QStringLiteral("fraPrincipal"));
+    m_txtDebug->setObjectName(QStringLiteral("txtDebug"));
+    m_txtDebug->setReadOnly(true);
+    m_txtDebug->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_txtDebug->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtDebug->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_chkSalvarArquivo->setObjectName(QStringLiteral("chkSalvarArquivo"));
+    // The caption comes from the string table when the window is translated.
+    m_chkSalvarArquivo->setProperty("tag", 401);
+    m_chkSalvarArquivo->setText(QStringLiteral("Salvar as informações do debug em um arquivo de log."));
+    connect(m_chkSalvarArquivo, &QCheckBox::toggled, this, &frmDebug::ClickSalvarArquivo);
+}
+
+void frmDebug::dispor(int larguraTwips, int alturaTwips, bool comCaixa)
+{
+    m_dispondo = true;
+    resize(px(larguraTwips), px(alturaTwips));
+    const int larguraQuadro = larguraTwips - 105;
+    const int alturaQuadro = alturaTwips - (comCaixa ? 525 : 235);
+    m_fraPrincipal->setGeometry(0, 0, px(larguraQuadro), px(alturaQuadro));
+    m_txtDebug->setGeometry(px(60), px(180), px(larguraQuadro - 120), px(alturaQuadro - 225));
+    m_chkSalvarArquivo->setVisible(comCaixa);
+    m_chkSalvarArquivo->move(0, px(alturaQuadro + 30));
+    m_dispondo = false;
+}
+
+void frmDebug::closeEvent(QCloseEvent *evento)
+{
+    emit FechouJanela();
+    evento->accept();
+}
+
+void frmDebug::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    if (m_dispondo)
+        return;
+    // Below these sizes the rules would give negative sizes: keep the smallest.
+    const int w = std::max(width() * CDebug::TwipsPorPixel, 261);
+    const int h = std::max(height() * CDebug::TwipsPorPixel, 1021);
+    m_fraPrincipal->setGeometry(0, 0, px(w - 130), px(h - 840));
+    m_txtDebug->setGeometry(px(60), px(180), px(w - 260), px(h - 1020));
+    m_chkSalvarArquivo->move(0, px(h - 900));
+}

@@ -1,0 +1,83 @@
+#include "NBioBSP.h"
+
+namespace platform::biometria {
+
+namespace {
+
+const QByteArray kCabecalho404("NB\x07\x00", 4);
+const QByteArray kMarcaFir("FIR1");
+
+constexpr int kErroTipoInvalido = 0x0102;
+constexpr int kErroDadosInvalidos = 0x0103;
+constexpr int kErroFirInvalido = 0x0104;
+
+} // namespace
+
+void FPData::limparErro()
+{
+    m_erro = 0;
+    m_descricao.clear();
+}
+
+void FPData::falhar(int codigo, const QString &descricao)
+{
+    m_erro = codigo;
+    m_descricao = descricao;
+}
+
+void FPData::Import(bool bInitialize, int /*nFingerID*/, int /*nPurpose*/, int nSrcFPDataType,
+                    int nFPDataSize, const QByteArray &FPData1, const QByteArray & /*FPData2*/)
+{
+    if (bInitialize)
+        m_fir.clear();
+    limparErro();
+    QByteArray dados = FPData1.left(nFPDataSize);
+    if (dados.size() < nFPDataSize)
+        dados.append(nFPDataSize - dados.size(), '\0');
+
+    if (nSrcFPDataType == TipoDados400 && nFPDataSize == Tamanho400) {
+        m_fir = kMarcaFir + dados;
+    } else if (nSrcFPDataType == TipoDados404 && nFPDataSize == Tamanho404) {
+        if (!dados.startsWith(kCabecalho404)) {
+            falhar(kErroDadosInvalidos, QStringLiteral("Invalid template data"));
+            return;
+        }
+        m_fir = kMarcaFir + dados.mid(kCabecalho404.size());
+    } else {
+        falhar(kErroTipoInvalido, QStringLiteral("Invalid data type or size"));
+    }
+}
+
+void FPData::Export(const QByteArray &storedFIR, int nDesFPDataType)
+{
+    limparErro();
+    m_exportado.clear();
+    if (!storedFIR.startsWith(kMarcaFir) || storedFIR.size() != kMarcaFir.size() + Tamanho400) {
+        falhar(kErroFirInvalido, QStringLiteral("Invalid FIR"));
+        return;
+    }
+    const QByteArray modelo = storedFIR.mid(kMarcaFir.size());
+    if (nDesFPDataType == TipoDados400)
+        m_exportado = modelo;
+    else if (nDesFPDataType == TipoDados404)
+        m_exportado = kCabecalho404 + modelo;
+    else
+        falhar(kErroTipoInvalido, QStringLiteral("Invalid data type or size"));
+}
+
+QByteArray FPData::Dados(int nFingerID, int nSampleNum) const
+{
+    return nFingerID == 0 && nSampleNum == 0 ? m_exportado : QByteArray();
+}
+
+std::unique_ptr<NBioBSP> CriarNBioBSP(QString *erro)
+{
+    if (qEnvironmentVariable("PORTARIS_BIOMETRIA").compare(QLatin1String("nenhum"), Qt::CaseInsensitive) == 0) {
+        if (erro)
+            *erro = QStringLiteral("no fingerprint SDK is installed (PORTARIS_BIOMETRIA=nenhum)");
+        return nullptr;
+    }
+    return std::make_unique<NBioBSP>();
+}
+
+} // namespace platform::biometria
