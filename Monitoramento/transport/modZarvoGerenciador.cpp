@@ -1,7 +1,7 @@
 #include "modZarvoGerenciador.h"
 
-#include <QMetaObject>
 #include <QPointer>
+#include <QVariant>
 
 #include <limits>
 
@@ -17,7 +17,8 @@ QPointer<QObject> &janelaTravada()
 
 void permitirAtualizacao(QObject *janela, bool permitir)
 {
-    QMetaObject::invokeMethod(janela, "setUpdatesEnabled", Qt::DirectConnection, Q_ARG(bool, permitir));
+    // The widget's own property, so that this logic needs no widget library.
+    janela->setProperty("updatesEnabled", QVariant(permitir));
 }
 
 } // namespace

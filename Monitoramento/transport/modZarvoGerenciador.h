@@ -12,7 +12,7 @@
 // the window-redraw lock the maintenance window takes while it fills its lists.
 namespace modZarvoGerenciador {
 
-// Stops a window (any QWidget, reached through its setUpdatesEnabled slot)
+// Stops a window (any QWidget, reached through its updatesEnabled property)
 // from redrawing until DestravarAtualizacaoJanela. One window at a time:
 // locking another first releases the one held.
 void TravarAtualizacaoJanela(QObject *janela);
