@@ -52,13 +52,12 @@ TEST(ValoresDosParametros, ConvertsEachPairByItsType)
 class RotinasParametrizadas : public TesteBanco
 {
 protected:
-    void registrar(int ordem, const QString &observacao)
+    void registrar(int ordem)
     {
         ASSERT_TRUE(ExecutarComandoParametrizado(
             conexao(), QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, Tipo, NumZarvo, DataHora, Ordem) VALUES (?, ?, ?, ?, ?)"),
             {adInteger, 1, adUnsignedTinyInt, 10, adUnsignedTinyInt, 3, adDBTimeStamp,
              QDateTime(QDate(2024, 1, ordem % 28 + 1), QTime(8, 0)), adInteger, ordem}));
-        Q_UNUSED(observacao);
     }
     void SetUp() override
     {
@@ -77,7 +76,7 @@ protected:
 TEST_P(RotinasParametrizadas, NumbersCompareAsNumbers)
 {
     for (int ordem : {9, 10, 100})
-        registrar(ordem, {});
+        registrar(ordem);
     auto r = AbrirConsultaParametrizada(conexao(), QStringLiteral("SELECT Ordem FROM Bilhetes WHERE Ordem > ? ORDER BY Ordem"),
                                         {adInteger, 9});
     ASSERT_TRUE(r.has_value());
@@ -90,7 +89,7 @@ TEST_P(RotinasParametrizadas, NumbersCompareAsNumbers)
 
 TEST_P(RotinasParametrizadas, DatesCompareAsDatesAndLongTextsStayWhole)
 {
-    registrar(1, {});
+    registrar(1);
     auto r = AbrirConsultaParametrizada(conexao(), QStringLiteral("SELECT COUNT(*) AS n FROM Bilhetes WHERE DataHora BETWEEN ? AND ?"),
                                         {adDate, QStringLiteral("01/01/2024 00:00:00"), adDate, QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59))});
     ASSERT_TRUE(r && r->ok());
