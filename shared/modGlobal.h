@@ -71,10 +71,5 @@ QString FormatarDataSQL(const QDateTime &dataHora);
 QString ColocarAspas(const QString &texto);
 // Always false: callers of the original asked after clearing the error.
 bool OcorreuErro();
-// 512 hex digits (a stored fingerprint template) into its 256 raw
-// characters; any other text comes back unchanged.
-QString HexParaTexto(const QString &hex);
-// One character per byte, through the ANSI code page.
-QString BytesParaTexto(const QByteArray &bytes);
 
 } // namespace modGlobal
