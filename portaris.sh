@@ -23,6 +23,9 @@ build() {
 run_tests() {
     build
     export QT_QPA_PLATFORM=offscreen
+    # ctest starts a private PostgreSQL server for the run: a database test
+    # that cannot reach it fails instead of skipping.
+    export PORTARIS_REQUIRE_PG=1
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --no-tests=error
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// The monitor's own part of modGlobal, on top of the part every program
+// shares.
+#include <shared/modGlobal.h>
+
 #include "MensagemDisplay.h"
 
 #include <QByteArray>

@@ -57,20 +57,31 @@ function(portaris_executable name)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS})
 endfunction()
 
-# portaris_test(<name> SOURCES ... [LINKS ...] [LABELS ...] [TIMEOUT s])
+# portaris_test(<name> SOURCES ... [LINKS ...] [LABELS ...] [TIMEOUT s] [FIXTURES f])
 # GUI tests run offscreen; every test gets a time-out so a hang fails the run.
+# FIXTURES names ctest fixtures the tests need (a server started for the run).
 function(portaris_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LINKS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;FIXTURES" "SOURCES;LINKS;LABELS" ${ARGN})
+    # Optional properties only when given: an empty value would drop out of
+    # the property list and shift every later name and value.
+    set(extras)
+    if(ARG_LABELS)
+        list(APPEND extras LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_FIXTURES)
+        list(APPEND extras FIXTURES_REQUIRED ${ARG_FIXTURES})
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     portaris_apply_standard(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
-    set(properties TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    if(ARG_LABELS)
-        list(APPEND properties LABELS "${ARG_LABELS}")
-    endif()
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES
+            TIMEOUT ${ARG_TIMEOUT}
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            ${extras})
 endfunction()

@@ -26,15 +26,31 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
-echo "setup: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
     SUDO="sudo"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The program folder: PORTARIS.INI, the debug and log files, export files and
+# the machine settings store. The operators of a station are members of group
+# portaris, which may write there; new files inherit the group.
+home="${PORTARIS_HOME:-/var/lib/portaris}"
+if ! getent group portaris >/dev/null; then
+    echo "setup: creating group portaris"
+    $SUDO groupadd --system portaris
+fi
+if [ ! -d "$home" ]; then
+    echo "setup: creating $home"
+    $SUDO mkdir -p "$home"
+fi
+if [ "$(stat -c '%G %a' "$home")" != "portaris 2770" ]; then
+    $SUDO chgrp portaris "$home"
+    $SUDO chmod 2770 "$home"
+fi

@@ -1,0 +1,232 @@
+#include "Conexao.h"
+
+#include "FuncoesSQLite.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace platform::database {
+
+namespace {
+
+QString nomeNovo()
+{
+    static QAtomicInteger<quint64> contador;
+    return QStringLiteral("portaris-") + QString::number(++contador);
+}
+
+bool nomeDePontoValido(const QString &nome)
+{
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,40}$"));
+    return valido.match(nome).hasMatch();
+}
+
+} // namespace
+
+Conexao::Conexao()
+    : m_nome(nomeNovo())
+{
+}
+
+Conexao::~Conexao()
+{
+    fechar();
+}
+
+bool Conexao::aberta() const
+{
+    return m_banco.isValid() && m_banco.isOpen();
+}
+
+void Conexao::fechar()
+{
+    if (m_banco.isValid()) {
+        m_banco.close();
+        m_banco = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    m_emTransacao = false;
+}
+
+ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
+{
+    fechar();
+    m_parametros = parametros;
+    const auto motor = motorDoProvedor(parametros.provedor);
+    if (!motor)
+        return lembrar(ErroBanco::outro(QStringLiteral("unknown database provider \"") + parametros.provedor
+                                        + QStringLiteral("\"")));
+    m_dialeto = Dialeto(*motor);
+    return lembrar(*motor == Motor::SQLite ? abrirSQLite() : abrirPostgreSQL());
+}
+
+ErroBanco Conexao::abrirSQLite()
+{
+    QString arquivo = m_parametros.local.trimmed();
+    if (arquivo.isEmpty())
+        return ErroBanco::outro(QStringLiteral("no database file given"), TipoErro::ConexaoPerdida);
+    if (QFileInfo(arquivo).isDir())
+        arquivo += QLatin1Char('/') + QLatin1String(ParametrosConexao::NomeArquivoPadrao);
+    if (!m_parametros.criarArquivo && !QFileInfo::exists(arquivo))
+        return ErroBanco::outro(QStringLiteral("database file not found: ") + arquivo, TipoErro::ConexaoPerdida);
+    m_banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
+    m_banco.setDatabaseName(arquivo);
+    // Several programs share the file: wait for a writer rather than fail.
+    m_banco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!m_banco.open())
+        return ErroBanco::de(m_banco.lastError(), Motor::SQLite);
+    if (QString erro; !instalarFuncoesSQLite(m_banco, &erro))
+        return ErroBanco::outro(erro);
+    // References are checked on SQLite only when asked, per connection.
+    return simples(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+ErroBanco Conexao::abrirPostgreSQL()
+{
+    m_banco = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nome);
+    QString host = m_parametros.local.trimmed();
+    int porta = -1;
+    static const QRegularExpression comPorta(QStringLiteral("^(.*):(\\d{1,5})$"));
+    if (const auto m = comPorta.match(host); m.hasMatch()) {
+        host = m.captured(1);
+        porta = m.captured(2).toInt();
+    }
+    if (!host.isEmpty())
+        m_banco.setHostName(host);
+    if (porta > 0)
+        m_banco.setPort(porta);
+    m_banco.setDatabaseName(m_parametros.banco);
+    if (!m_parametros.usuario.isEmpty())
+        m_banco.setUserName(m_parametros.usuario);
+    if (!m_parametros.senha.isEmpty())
+        m_banco.setPassword(m_parametros.senha);
+    m_banco.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=portaris"));
+    if (!m_banco.open()) {
+        ErroBanco e = ErroBanco::de(m_banco.lastError(), Motor::PostgreSQL);
+        e.tipo = TipoErro::ConexaoPerdida;
+        return e;
+    }
+    // Dates travel as ISO text; the session must read them that way.
+    return simples(QStringLiteral("SET datestyle = 'ISO, YMD'"));
+}
+
+// A statement without values runs as it is: PostgreSQL prepares only
+// queries and data changes, never schema statements.
+bool Conexao::rodar(QSqlQuery &q, const QString &sql, const QVariantList &valores) const
+{
+    q.setForwardOnly(true);
+    if (valores.isEmpty())
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
+    for (const auto &v : valores)
+        q.addBindValue(m_dialeto.valorParaBanco(v));
+    return q.exec();
+}
+
+ErroBanco Conexao::lembrar(ErroBanco erro)
+{
+    m_ultimoErro = erro;
+    return erro;
+}
+
+ErroBanco Conexao::simples(const QString &sql)
+{
+    QSqlQuery q(m_banco);
+    if (!q.exec(sql))
+        return ErroBanco::de(q.lastError(), motor());
+    return {};
+}
+
+Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
+{
+    Execucao r;
+    if (!aberta()) {
+        r.erro = lembrar(ErroBanco::outro(QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
+        return r;
+    }
+    QSqlQuery q(m_banco);
+    const bool ok = rodar(q, sql, valores);
+    if (!ok)
+        r.erro = ErroBanco::de(q.lastError(), motor());
+    else
+        r.linhasAfetadas = q.numRowsAffected();
+    lembrar(r.erro);
+    return r;
+}
+
+Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
+{
+    if (!aberta())
+        return Registros(lembrar(ErroBanco::outro(QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
+    QSqlQuery q(m_banco);
+    const bool ok = rodar(q, sql, valores);
+    if (!ok)
+        return Registros(lembrar(ErroBanco::de(q.lastError(), motor())));
+    Registros r = Registros::ler(q, motor());
+    lembrar(r.erro());
+    return r;
+}
+
+qint64 Conexao::ultimoIdInserido(ErroBanco *erro)
+{
+    Registros r = consultar(m_dialeto.ultimoIdInserido());
+    if (erro)
+        *erro = r.erro();
+    if (!r.ok() || r.vazio())
+        return -1;
+    return r.valor(0).toLongLong();
+}
+
+ErroBanco Conexao::iniciarTransacao()
+{
+    if (m_emTransacao)
+        return lembrar(ErroBanco::outro(QStringLiteral("a transaction is already open")));
+    ErroBanco e = m_banco.transaction() ? ErroBanco{} : ErroBanco::de(m_banco.lastError(), motor());
+    if (e.ok() && !m_banco.isOpen())
+        e = ErroBanco::outro(QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida);
+    m_emTransacao = e.ok();
+    return lembrar(e);
+}
+
+ErroBanco Conexao::confirmar()
+{
+    if (!m_emTransacao)
+        return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
+    m_emTransacao = false;
+    return lembrar(m_banco.commit() ? ErroBanco{} : ErroBanco::de(m_banco.lastError(), motor()));
+}
+
+ErroBanco Conexao::desfazer()
+{
+    if (!m_emTransacao)
+        return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
+    m_emTransacao = false;
+    return lembrar(m_banco.rollback() ? ErroBanco{} : ErroBanco::de(m_banco.lastError(), motor()));
+}
+
+ErroBanco Conexao::criarPonto(const QString &nome)
+{
+    if (!nomeDePontoValido(nome))
+        return lembrar(ErroBanco::outro(QStringLiteral("invalid savepoint name")));
+    return lembrar(simples(QStringLiteral("SAVEPOINT ") + nome));
+}
+
+ErroBanco Conexao::voltarAoPonto(const QString &nome)
+{
+    if (!nomeDePontoValido(nome))
+        return lembrar(ErroBanco::outro(QStringLiteral("invalid savepoint name")));
+    return lembrar(simples(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome));
+}
+
+ErroBanco Conexao::liberarPonto(const QString &nome)
+{
+    if (!nomeDePontoValido(nome))
+        return lembrar(ErroBanco::outro(QStringLiteral("invalid savepoint name")));
+    return lembrar(simples(QStringLiteral("RELEASE SAVEPOINT ") + nome));
+}
+
+} // namespace platform::database

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Dialeto.h"
+#include "ErroBanco.h"
+#include "Registros.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+
+namespace platform::database {
+
+// Where the database is and who opens it.
+struct ParametrosConexao
+{
+    // The stored provider name; it picks the engine (motorDoProvedor).
+    QString provedor;
+    // SQLite: the database file, or a folder holding NomeArquivoPadrao.
+    // PostgreSQL: "host", "host:port", or a folder holding the server's socket.
+    QString local;
+    QString usuario;
+    QString senha;
+    // PostgreSQL database; the older installations' "Portaris", which the
+    // server, folding unquoted names, knows as "portaris".
+    QString banco = QStringLiteral("portaris");
+    // SQLite only: make the file when it is missing (creation tools only;
+    // the programs must not come up on an empty new file by mistake).
+    bool criarArquivo = false;
+
+    static constexpr auto NomeArquivoPadrao = "Portaris.db";
+};
+
+// Result of a command that returns no rows.
+struct Execucao
+{
+    ErroBanco erro;
+    int linhasAfetadas = -1;
+
+    bool ok() const { return erro.ok(); }
+};
+
+// One connection to the shared database. Commands and queries take SQL with
+// "?" markers and a list of values, bound in order; no outside value ever
+// becomes part of the SQL text. Booleans, dates and byte arrays are bound as
+// such (Dialeto::valorParaBanco).
+class Conexao
+{
+public:
+    Conexao();
+    ~Conexao();
+    Conexao(const Conexao &) = delete;
+    Conexao &operator=(const Conexao &) = delete;
+
+    ErroBanco abrir(const ParametrosConexao &parametros);
+    void fechar();
+    bool aberta() const;
+
+    Motor motor() const { return m_dialeto.motor(); }
+    const Dialeto &dialeto() const { return m_dialeto; }
+    const ParametrosConexao &parametros() const { return m_parametros; }
+
+    Execucao executar(const QString &sql, const QVariantList &valores = {});
+    Registros consultar(const QString &sql, const QVariantList &valores = {});
+    // The key the engine gave the last row this connection inserted; -1 on
+    // failure (erro says why).
+    qint64 ultimoIdInserido(ErroBanco *erro = nullptr);
+
+    // Transactions, one at a time; savepoints inside them. Prefer the guards
+    // of Transacao.h, which roll back when a step fails.
+    ErroBanco iniciarTransacao();
+    ErroBanco confirmar();
+    ErroBanco desfazer();
+    bool emTransacao() const { return m_emTransacao; }
+    ErroBanco criarPonto(const QString &nome);
+    ErroBanco voltarAoPonto(const QString &nome);
+    ErroBanco liberarPonto(const QString &nome);
+
+    // The error of the last command, query or transaction step.
+    const ErroBanco &ultimoErro() const { return m_ultimoErro; }
+
+    // The underlying connection, for code that needs QtSql itself (models).
+    QSqlDatabase banco() const { return m_banco; }
+
+private:
+    ErroBanco abrirSQLite();
+    ErroBanco abrirPostgreSQL();
+    ErroBanco lembrar(ErroBanco erro);
+    bool rodar(QSqlQuery &q, const QString &sql, const QVariantList &valores) const;
+    ErroBanco simples(const QString &sql);
+
+    ParametrosConexao m_parametros;
+    Dialeto m_dialeto{Motor::SQLite};
+    QString m_nome;
+    QSqlDatabase m_banco;
+    ErroBanco m_ultimoErro;
+    bool m_emTransacao = false;
+};
+
+} // namespace platform::database

@@ -1,0 +1,89 @@
+#include "ErroBanco.h"
+
+#include "Dialeto.h"
+
+#include <QSqlError>
+
+namespace platform::database {
+
+namespace {
+
+TipoErro classificarPostgreSQL(const QString &estado, const QString &mensagem)
+{
+    if (estado == QLatin1String("23503"))
+        return TipoErro::ChaveEstrangeira;
+    if (estado == QLatin1String("23505"))
+        return TipoErro::Unicidade;
+    if (estado == QLatin1String("23502"))
+        return TipoErro::NaoNulo;
+    if (estado == QLatin1String("22001"))
+        return TipoErro::ValorLongo;
+    if (estado == QLatin1String("23514"))
+        return mensagem.contains(Dialeto::SufixoTamanho) ? TipoErro::ValorLongo : TipoErro::Verificacao;
+    if (estado.startsWith(QLatin1String("08")) || estado == QLatin1String("57P01")
+        || estado == QLatin1String("57P02") || estado == QLatin1String("57P03"))
+        return TipoErro::ConexaoPerdida;
+    return TipoErro::Outro;
+}
+
+TipoErro classificarSQLite(const QString &mensagem)
+{
+    if (mensagem.contains(QLatin1String("FOREIGN KEY constraint failed")))
+        return TipoErro::ChaveEstrangeira;
+    if (mensagem.contains(QLatin1String("UNIQUE constraint failed")))
+        return TipoErro::Unicidade;
+    if (mensagem.contains(QLatin1String("NOT NULL constraint failed")))
+        return TipoErro::NaoNulo;
+    if (mensagem.contains(QLatin1String("CHECK constraint failed")))
+        return mensagem.contains(Dialeto::SufixoTamanho) ? TipoErro::ValorLongo : TipoErro::Verificacao;
+    if (mensagem.contains(QLatin1String("unable to open")) || mensagem.contains(QLatin1String("disk I/O error")))
+        return TipoErro::ConexaoPerdida;
+    return TipoErro::Outro;
+}
+
+} // namespace
+
+ErroBanco ErroBanco::de(const QSqlError &erro, Motor motor)
+{
+    if (erro.type() == QSqlError::NoError)
+        return {};
+    ErroBanco e;
+    e.mensagem = erro.text().trimmed();
+    e.codigo = erro.nativeErrorCode();
+    if (motor == Motor::PostgreSQL) {
+        e.tipo = classificarPostgreSQL(e.codigo, e.mensagem);
+        // Without a state the server never answered.
+        if (e.codigo.isEmpty() && erro.type() == QSqlError::ConnectionError)
+            e.tipo = TipoErro::ConexaoPerdida;
+    } else {
+        e.tipo = classificarSQLite(e.mensagem);
+    }
+    if (e.tipo == TipoErro::Outro && erro.type() == QSqlError::ConnectionError)
+        e.tipo = TipoErro::ConexaoPerdida;
+    return e;
+}
+
+ErroBanco ErroBanco::outro(QString mensagem, TipoErro tipo)
+{
+    ErroBanco e;
+    e.tipo = tipo;
+    e.mensagem = std::move(mensagem);
+    return e;
+}
+
+QString nomeTipoErro(TipoErro tipo)
+{
+    switch (tipo) {
+    case TipoErro::Nenhum: return QStringLiteral("none");
+    case TipoErro::ChaveEstrangeira: return QStringLiteral("foreign key");
+    case TipoErro::Unicidade: return QStringLiteral("unique");
+    case TipoErro::NaoNulo: return QStringLiteral("not null");
+    case TipoErro::Verificacao: return QStringLiteral("check");
+    case TipoErro::ValorLongo: return QStringLiteral("value too long");
+    case TipoErro::ConexaoPerdida: return QStringLiteral("connection lost");
+    case TipoErro::Outro: break;
+    }
+    return QStringLiteral("other");
+}
+
+} // namespace platform::database

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace platform::database {
+
+// SQLite compares without regard to case only for ASCII letters. The older
+// engines ignored the case of every letter ("JOÃO" = "joão"), so each SQLite
+// connection replaces the NOCASE collation and LIKE with versions that fold
+// the case of all of Unicode. LIKE keeps its "%" and "_" and its ESCAPE.
+bool instalarFuncoesSQLite(const QSqlDatabase &banco, QString *erro);
+
+// The LIKE match itself, for tests: padrao against texto, without case.
+bool casaLike(const QString &padrao, const QString &texto, QChar escape = QChar());
+
+} // namespace platform::database

@@ -1,0 +1,124 @@
+#include "Registros.h"
+
+#include "Dialeto.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace platform::database {
+
+namespace {
+
+// SQLite keeps dates as ISO text: a text of exactly that form in a column
+// declared as a date is read back as a date.
+QVariant lerValor(const QVariant &bruto, bool colunaDeData)
+{
+    if (colunaDeData && bruto.typeId() == QMetaType::QString) {
+        const QDateTime dt = QDateTime::fromString(bruto.toString(), QString::fromLatin1(Dialeto::FormatoDataHora));
+        if (dt.isValid())
+            return dt;
+    }
+    return bruto;
+}
+
+} // namespace
+
+Registros::Registros(ErroBanco erro)
+    : m_erro(std::move(erro))
+{
+}
+
+Registros Registros::ler(QSqlQuery &consulta, Motor motor)
+{
+    Registros r;
+    const QSqlRecord registro = consulta.record();
+    QList<bool> deData;
+    for (int i = 0; i < registro.count(); ++i) {
+        r.m_nomes << registro.fieldName(i);
+        r.m_indices.insert(registro.fieldName(i).toLower(), i);
+        deData << (motor == Motor::SQLite && registro.field(i).metaType().id() == QMetaType::QDateTime);
+    }
+    while (consulta.next()) {
+        QList<QVariant> linha;
+        linha.reserve(registro.count());
+        for (int i = 0; i < registro.count(); ++i)
+            linha << lerValor(consulta.value(i), deData.at(i));
+        r.m_linhas << std::move(linha);
+    }
+    if (consulta.lastError().type() != QSqlError::NoError)
+        return Registros(ErroBanco::de(consulta.lastError(), motor));
+    return r;
+}
+
+bool Registros::proximo()
+{
+    if (m_atual < m_linhas.size())
+        ++m_atual;
+    return !eof();
+}
+
+int Registros::indiceCampo(const QString &nome) const
+{
+    return m_indices.value(nome.toLower(), -1);
+}
+
+QVariant Registros::valor(int indice) const
+{
+    if (eof() || indice < 0 || indice >= m_nomes.size())
+        return {};
+    return m_linhas.at(m_atual).at(indice);
+}
+
+QVariant Registros::valor(const QString &campo) const
+{
+    return valor(indiceCampo(campo));
+}
+
+bool Registros::nulo(const QString &campo) const
+{
+    return valor(campo).isNull();
+}
+
+QString Registros::texto(const QString &campo) const
+{
+    return valor(campo).toString();
+}
+
+qint64 Registros::inteiro(const QString &campo) const
+{
+    return valor(campo).toLongLong();
+}
+
+double Registros::real(const QString &campo) const
+{
+    return valor(campo).toDouble();
+}
+
+bool Registros::booleano(const QString &campo) const
+{
+    const QVariant v = valor(campo);
+    if (v.typeId() == QMetaType::QString) {
+        // A yes/no kept in a text column ("0", "1", "True", "False").
+        const QString s = v.toString().trimmed();
+        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s.toLongLong() != 0;
+    }
+    return v.toBool();
+}
+
+QDateTime Registros::dataHora(const QString &campo) const
+{
+    const QVariant v = valor(campo);
+    if (v.typeId() == QMetaType::QString)
+        return QDateTime::fromString(v.toString(), QString::fromLatin1(Dialeto::FormatoDataHora));
+    return v.toDateTime();
+}
+
+QByteArray Registros::bytes(const QString &campo) const
+{
+    return valor(campo).toByteArray();
+}
+
+} // namespace platform::database

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ErroBanco.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+class QSqlQuery;
+
+namespace platform::database {
+
+// The rows a query returned, read whole when the query ran, so that no
+// statement stays open on the database (an open read on SQLite would hold up
+// every writer). It moves like the older record sets: primeiro, proximo, eof.
+// A query that failed gives a Registros that is not ok and holds its error.
+class Registros
+{
+public:
+    Registros() = default;
+    explicit Registros(ErroBanco erro);
+    // Reads every row of an executed query.
+    static Registros ler(QSqlQuery &consulta, Motor motor);
+
+    bool ok() const { return m_erro.ok(); }
+    const ErroBanco &erro() const { return m_erro; }
+
+    int contagem() const { return static_cast<int>(m_linhas.size()); }
+    bool vazio() const { return m_linhas.isEmpty(); }
+    bool eof() const { return m_atual >= m_linhas.size(); }
+    void primeiro() { m_atual = 0; }
+    bool proximo();
+    int posicao() const { return static_cast<int>(m_atual); }
+
+    int campos() const { return static_cast<int>(m_nomes.size()); }
+    QString nomeCampo(int indice) const { return m_nomes.value(indice); }
+    // -1 when the row has no such field; case does not matter.
+    int indiceCampo(const QString &nome) const;
+    bool temCampo(const QString &nome) const { return indiceCampo(nome) >= 0; }
+
+    // The value of the current row; invalid past the end or for an unknown
+    // field. Dates read as QDateTime and yes/no as a whole number on SQLite,
+    // as bool on PostgreSQL: the typed readers below give one answer.
+    QVariant valor(int indice) const;
+    QVariant valor(const QString &campo) const;
+    bool nulo(const QString &campo) const;
+    QString texto(const QString &campo) const;
+    qint64 inteiro(const QString &campo) const;
+    double real(const QString &campo) const;
+    bool booleano(const QString &campo) const;
+    QDateTime dataHora(const QString &campo) const;
+    QByteArray bytes(const QString &campo) const;
+
+private:
+    ErroBanco m_erro;
+    QStringList m_nomes;
+    QHash<QString, int> m_indices; // lower-case name -> position
+    QList<QList<QVariant>> m_linhas;
+    qsizetype m_atual = 0;
+};
+
+} // namespace platform::database

@@ -1,0 +1,128 @@
+#include "CaixaMensagemQt.h"
+
+#include "modGlobal.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+constexpr auto kResposta = "resposta";
+
+struct Botao
+{
+    QMessageBox::StandardButton padrao;
+    qint32 resposta;
+};
+
+QList<Botao> botoes(qint32 flags)
+{
+    using M = QMessageBox;
+    switch (flags & 0xF) {
+    case modGlobal::vbOKCancel: return { { M::Ok, modGlobal::vbOK }, { M::Cancel, modGlobal::vbCancel } };
+    case modGlobal::vbAbortRetryIgnore:
+        return { { M::Abort, modGlobal::vbAbort }, { M::Retry, modGlobal::vbRetry }, { M::Ignore, modGlobal::vbIgnore } };
+    case modGlobal::vbYesNoCancel:
+        return { { M::Yes, modGlobal::vbYes }, { M::No, modGlobal::vbNo }, { M::Cancel, modGlobal::vbCancel } };
+    case modGlobal::vbYesNo: return { { M::Yes, modGlobal::vbYes }, { M::No, modGlobal::vbNo } };
+    case modGlobal::vbRetryCancel: return { { M::Retry, modGlobal::vbRetry }, { M::Cancel, modGlobal::vbCancel } };
+    default: return { { M::Ok, modGlobal::vbOK } };
+    }
+}
+
+QMessageBox::Icon icone(qint32 flags)
+{
+    switch (flags & 0x70) {
+    case modGlobal::vbCritical: return QMessageBox::Critical;
+    case modGlobal::vbQuestion: return QMessageBox::Question;
+    case modGlobal::vbExclamation: return QMessageBox::Warning;
+    case modGlobal::vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// Messages break lines with a carriage return alone, as well as with CR LF.
+QString linhas(QString texto)
+{
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return texto;
+}
+
+bool temAjuda(const PedidoMensagem &pedido)
+{
+    return pedido.contextoAjuda != -1 && !pedido.arquivoAjuda.isEmpty();
+}
+
+void abrirAjuda(const PedidoMensagem &pedido)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(pedido.arquivoAjuda).absoluteFilePath());
+    url.setFragment(QString::number(pedido.contextoAjuda));
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+CaixaMensagemQt::CaixaMensagemQt(QWidget *pai)
+    : m_pai(pai)
+{
+}
+
+std::unique_ptr<QMessageBox> CaixaMensagemQt::Montar(const PedidoMensagem &pedido, QWidget *pai)
+{
+    auto caixa = std::make_unique<QMessageBox>(pai);
+    caixa->setWindowTitle(pedido.titulo);
+    caixa->setTextFormat(Qt::PlainText);
+    caixa->setText(linhas(pedido.texto));
+    caixa->setIcon(icone(pedido.botoes));
+    const QList<Botao> conjunto = botoes(pedido.botoes);
+    for (const Botao &b : conjunto)
+        caixa->addButton(b.padrao)->setProperty(kResposta, b.resposta);
+    // A default button beyond the set falls back to the first.
+    qsizetype padrao = (pedido.botoes >> 8) & 0x3;
+    if (padrao >= conjunto.size())
+        padrao = 0;
+    caixa->setDefaultButton(conjunto[padrao].padrao);
+    if (temAjuda(pedido))
+        caixa->addButton(QMessageBox::Help);
+    return caixa;
+}
+
+qint32 CaixaMensagemQt::Resposta(const QMessageBox &caixa, const QAbstractButton *clicado)
+{
+    if (clicado && clicado->property(kResposta).isValid())
+        return clicado->property(kResposta).toInt();
+    // Closed with Escape or the close box: Cancel where there is one.
+    qint32 primeira = modGlobal::vbOK;
+    bool primeiraVista = false;
+    for (const QAbstractButton *b : caixa.buttons()) {
+        const QVariant r = b->property(kResposta);
+        if (!r.isValid())
+            continue;
+        if (r.toInt() == modGlobal::vbCancel)
+            return modGlobal::vbCancel;
+        if (!primeiraVista) {
+            primeira = r.toInt();
+            primeiraVista = true;
+        }
+    }
+    return primeira;
+}
+
+qint32 CaixaMensagemQt::Mostrar(const PedidoMensagem &pedido)
+{
+    const std::unique_ptr<QMessageBox> caixa = Montar(pedido, m_pai);
+    for (;;) {
+        caixa->exec();
+        const QAbstractButton *clicado = caixa->clickedButton();
+        if (clicado && clicado == caixa->button(QMessageBox::Help)) {
+            abrirAjuda(pedido); // the question still waits for its answer
+            continue;
+        }
+        return Resposta(*caixa, clicado);
+    }
+}

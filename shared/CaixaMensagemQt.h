@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ICaixaMensagem.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QAbstractButton;
+class QMessageBox;
+class QWidget;
+
+// The programs' message box on the window system: a modal QMessageBox with
+// the buttons, icon, default button and title the flags ask for, and a Help
+// button that opens the help file at its topic when one is named.
+class CaixaMensagemQt : public ICaixaMensagem
+{
+public:
+    explicit CaixaMensagemQt(QWidget *pai = nullptr);
+
+    qint32 Mostrar(const PedidoMensagem &pedido) override;
+
+    // The box as Mostrar shows it, not yet shown.
+    static std::unique_ptr<QMessageBox> Montar(const PedidoMensagem &pedido, QWidget *pai = nullptr);
+    // The answer of a button of a box made by Montar (null: the box was
+    // closed without a button).
+    static qint32 Resposta(const QMessageBox &caixa, const QAbstractButton *clicado);
+
+private:
+    QPointer<QWidget> m_pai;
+};

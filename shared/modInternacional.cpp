@@ -1,0 +1,144 @@
+#include "modInternacional.h"
+
+#include "modRegistry.h"
+#include "modRenomear.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcTextos, "portaris.textos")
+
+namespace modInternacional {
+
+namespace {
+
+struct Estado
+{
+    std::shared_ptr<const TabelaTextos> tabela = std::make_shared<TabelaTextos>();
+    PerfilIdiomas perfil = PerfilCliente;
+    qint32 deslocamento = 0;
+};
+
+Estado &estado()
+{
+    static Estado e;
+    return e;
+}
+
+} // namespace
+
+TextoInexistente::TextoInexistente(qint32 id)
+    : std::runtime_error("text " + std::to_string(id) + " is not in the string table")
+    , m_id(id)
+{
+}
+
+void DefinirTabela(std::shared_ptr<const TabelaTextos> tabela)
+{
+    estado().tabela = tabela ? std::move(tabela) : std::make_shared<TabelaTextos>();
+}
+
+void DefinirPerfil(const PerfilIdiomas &perfil)
+{
+    estado().perfil = perfil;
+}
+
+const PerfilIdiomas &Perfil()
+{
+    return estado().perfil;
+}
+
+void DefinirDeslocamento(qint32 deslocamento)
+{
+    estado().deslocamento = deslocamento;
+}
+
+qint32 DeslocamentoIdioma()
+{
+    return estado().deslocamento;
+}
+
+qint32 DeslocamentoDe(Idioma idioma)
+{
+    const PerfilIdiomas &p = estado().perfil;
+    switch (idioma) {
+    case Idioma::Espanhol: return p.deslocamentoEspanhol;
+    case Idioma::Ingles: return p.deslocamentoIngles;
+    case Idioma::Frances: return p.deslocamentoFrances;
+    case Idioma::Portugues: break;
+    }
+    return p.deslocamentoPortugues;
+}
+
+std::optional<Idioma> IdiomaGravado()
+{
+    const QString valor = modRegistry::Ler(modRegistry::Configuracoes::Idioma).trimmed();
+    if (valor == QLatin1String("1") || valor == QLatin1String("2") || valor == QLatin1String("3")
+        || valor == QLatin1String("4"))
+        return Idioma(valor.toInt());
+    return std::nullopt;
+}
+
+bool GravarIdioma(Idioma idioma)
+{
+    return modRegistry::Gravar(modRegistry::Configuracoes::Idioma, QString::number(int(idioma)));
+}
+
+std::optional<QString> ProcurarTexto(qint32 id)
+{
+    const Estado &e = estado();
+    if (auto texto = e.tabela->Texto(id + e.deslocamento))
+        return texto;
+    if (e.deslocamento == 0)
+        return std::nullopt;
+    // The other languages should hold every text; one they lack shows in
+    // Portuguese rather than failing the caller.
+    auto portugues = e.tabela->Texto(id);
+    if (portugues)
+        qCDebug(lcTextos) << "text" << id << "shown in Portuguese: offset" << e.deslocamento << "lacks it";
+    return portugues;
+}
+
+std::optional<QString> TentarCarregarTexto(qint32 id)
+{
+    auto texto = ProcurarTexto(id);
+    if (texto)
+        return modRenomear::RenomearTexto(*texto);
+    return texto;
+}
+
+QString CarregarTexto(qint32 id)
+{
+    auto texto = TentarCarregarTexto(id);
+    if (!texto)
+        throw TextoInexistente(id);
+    return *texto;
+}
+
+QString CarregarTextoParametros(qint32 id, const QStringList &pares)
+{
+    auto texto = ProcurarTexto(id);
+    if (!texto)
+        throw TextoInexistente(id);
+    for (qsizetype i = 0; i + 1 < pares.size(); i += 2) {
+        if (!pares[i].isEmpty())
+            texto->replace(pares[i], pares[i + 1], Qt::CaseSensitive);
+    }
+    return *texto;
+}
+
+std::optional<qint32> IdNumerico(const QString &tag)
+{
+    static const QRegularExpression numero(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    if (!numero.match(tag).hasMatch())
+        return std::nullopt;
+    const double valor = tag.trimmed().toDouble();
+    if (!std::isfinite(valor) || std::fabs(valor) > 2147483647.0)
+        return std::nullopt;
+    // Halves go to the even neighbour, as the original conversion did.
+    return qint32(std::nearbyint(valor));
+}
+
+} // namespace modInternacional

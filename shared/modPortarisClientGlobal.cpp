@@ -1,0 +1,71 @@
+#include "modPortarisClientGlobal.h"
+
+#include "ProgramFolder.h"
+#include "modGlobal.h"
+#include "modInternacional.h"
+
+namespace modPortarisClientGlobal {
+
+namespace {
+
+bool nulo(const QVariant &valor)
+{
+    return !valor.isValid() || valor.isNull();
+}
+
+} // namespace
+
+QString DiretorioSistema()
+{
+    QString pasta = platform::ProgramFolder::systemFolder();
+    if (pasta.isEmpty())
+        return QStringLiteral("/");
+    modGlobal::AdicionarBarraFinal(pasta);
+    return pasta;
+}
+
+QString RemoverZerosEsquerda(const QString &texto)
+{
+    QString resultado = texto.trimmed();
+    qsizetype zeros = 0;
+    while (zeros < resultado.size() && resultado[zeros] == QLatin1Char('0'))
+        ++zeros;
+    return resultado.mid(zeros);
+}
+
+QString DuplicarAspas(const QString &texto)
+{
+    QString resultado = texto;
+    return resultado.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+QString SomenteDigitos(const QVariant &valor)
+{
+    if (nulo(valor))
+        return {};
+    QString digitos;
+    for (const QChar c : valor.toString()) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitos += c;
+    }
+    return digitos;
+}
+
+QVariant SeNulo(const QVariant &valor, const QVariant &substituto)
+{
+    if (nulo(substituto))
+        return nulo(valor);
+    return nulo(valor) ? substituto : valor;
+}
+
+QString RemoverZeroInicial(const QVariant &valor)
+{
+    if (nulo(valor))
+        return {};
+    const QString texto = valor.toString();
+    if (!modInternacional::IdNumerico(texto))
+        return {};
+    return texto.startsWith(QLatin1Char('0')) ? texto.mid(1) : texto;
+}
+
+} // namespace modPortarisClientGlobal

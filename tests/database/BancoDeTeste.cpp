@@ -1,0 +1,138 @@
+#include "BancoDeTeste.h"
+
+#include "Transacao.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QFile>
+
+using namespace platform::database;
+
+namespace teste {
+
+namespace {
+
+QString valorDoArquivo(const QString &arquivo, const QString &chave)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    while (!f.atEnd()) {
+        const QString linha = QString::fromUtf8(f.readLine()).trimmed();
+        if (linha.startsWith(chave + QLatin1Char('=')))
+            return linha.mid(chave.size() + 1);
+    }
+    return {};
+}
+
+QString configuracao(const char *chave)
+{
+    const QString env = qEnvironmentVariable(chave);
+    return env.isEmpty() ? valorDoArquivo(QStringLiteral(PORTARIS_TEST_PG_INFO), QLatin1String(chave)) : env;
+}
+
+} // namespace
+
+std::optional<ParametrosConexao> BancoDeTeste::servidorPostgreSQL()
+{
+    const QString host = configuracao("PORTARIS_TEST_PGHOST");
+    if (host.isEmpty())
+        return std::nullopt;
+    ParametrosConexao p;
+    p.provedor = QStringLiteral("PostgreSQL");
+    const QString porta = configuracao("PORTARIS_TEST_PGPORT");
+    p.local = porta.isEmpty() ? host : host + QLatin1Char(':') + porta;
+    p.usuario = configuracao("PORTARIS_TEST_PGUSER");
+    p.senha = qEnvironmentVariable("PORTARIS_TEST_PGPASSWORD");
+    return p;
+}
+
+bool BancoDeTeste::postgreSQLObrigatorio()
+{
+    return !qEnvironmentVariable("CI").isEmpty() || qEnvironmentVariable("PORTARIS_REQUIRE_PG") == QLatin1String("1");
+}
+
+BancoDeTeste::BancoDeTeste(Motor motor)
+    : m_motor(motor)
+{
+}
+
+BancoDeTeste::~BancoDeTeste()
+{
+    if (!m_criado)
+        return;
+    // The test's connection is closed by now; drop the database from the
+    // server's own one.
+    ParametrosConexao servidor = m_parametros;
+    servidor.banco = QStringLiteral("postgres");
+    Conexao c;
+    if (c.abrir(servidor).ok())
+        c.executar(QStringLiteral("DROP DATABASE IF EXISTS ") + m_parametros.banco + QStringLiteral(" WITH (FORCE)"));
+}
+
+bool BancoDeTeste::preparar(QString *motivo)
+{
+    if (m_motor == Motor::SQLite) {
+        m_parametros.provedor = QStringLiteral("SQLite");
+        m_parametros.local = m_pasta.filePath(QStringLiteral("Portaris.db"));
+        m_parametros.criarArquivo = true;
+        return true;
+    }
+    const auto servidor = servidorPostgreSQL();
+    if (!servidor) {
+        *motivo = QStringLiteral("no PostgreSQL server for the tests (run them through ctest, which starts one)");
+        return false;
+    }
+    static QAtomicInteger<int> contador;
+    m_parametros = *servidor;
+    m_parametros.banco = QStringLiteral("portaris_t") + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('_')
+                         + QString::number(++contador);
+    const ErroBanco e = criarBancoPostgreSQL(m_parametros, &m_criado);
+    if (!e.ok())
+        *motivo = e.mensagem;
+    return e.ok();
+}
+
+void TesteBanco::SetUp()
+{
+    m_banco = std::make_unique<BancoDeTeste>(GetParam());
+    QString motivo;
+    if (!m_banco->preparar(&motivo)) {
+        if (GetParam() == Motor::PostgreSQL && !BancoDeTeste::postgreSQLObrigatorio())
+            GTEST_SKIP() << motivo.toStdString();
+        FAIL() << motivo.toStdString();
+    }
+    m_conexao = std::make_unique<Conexao>();
+    const ErroBanco e = m_conexao->abrir(m_banco->parametros());
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    if (comEsquema()) {
+        const ErroBanco c = criarEsquemaAtual(*m_conexao);
+        ASSERT_TRUE(c.ok()) << c.mensagem.toStdString();
+    }
+}
+
+void TesteBanco::TearDown()
+{
+    m_conexao.reset();
+    m_banco.reset();
+}
+
+void TesteBanco::exec(const QString &sql, const QVariantList &valores)
+{
+    const Execucao r = m_conexao->executar(sql, valores);
+    ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.erro.mensagem.toStdString();
+}
+
+QVariant TesteBanco::valor(const QString &sql, const QVariantList &valores)
+{
+    Registros r = m_conexao->consultar(sql, valores);
+    EXPECT_TRUE(r.ok()) << sql.toStdString() << ": " << r.erro().mensagem.toStdString();
+    return r.valor(0);
+}
+
+std::string nomeDoMotor(const ::testing::TestParamInfo<Motor> &info)
+{
+    return info.param == Motor::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+} // namespace teste

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Conexao.h"
+#include "CriacaoBanco.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace teste {
+
+using platform::database::Motor;
+
+// A new, empty database of one engine for one test: a file in a temporary
+// folder, or a database of its own on the run's PostgreSQL server, dropped
+// afterwards.
+class BancoDeTeste
+{
+public:
+    explicit BancoDeTeste(Motor motor);
+    ~BancoDeTeste();
+
+    // False when the engine cannot be reached; motivo says why.
+    bool preparar(QString *motivo);
+    const platform::database::ParametrosConexao &parametros() const { return m_parametros; }
+
+    // The run's PostgreSQL server, from PORTARIS_TEST_PGHOST/PORT/USER or the
+    // file the fixture wrote; empty when there is none.
+    static std::optional<platform::database::ParametrosConexao> servidorPostgreSQL();
+    // Whether a missing PostgreSQL server must fail the test (CI).
+    static bool postgreSQLObrigatorio();
+
+private:
+    Motor m_motor;
+    platform::database::ParametrosConexao m_parametros;
+    QTemporaryDir m_pasta;
+    bool m_criado = false;
+};
+
+// Base of the tests that run on both engines: an open connection to a fresh
+// database, with the current schema when comEsquema is set.
+class TesteBanco : public ::testing::TestWithParam<Motor>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual bool comEsquema() const { return true; }
+
+    platform::database::Conexao &conexao() { return *m_conexao; }
+    bool postgres() const { return GetParam() == Motor::PostgreSQL; }
+    // Runs a command that must succeed.
+    void exec(const QString &sql, const QVariantList &valores = {});
+    // The one value a query returns.
+    QVariant valor(const QString &sql, const QVariantList &valores = {});
+
+    std::unique_ptr<BancoDeTeste> m_banco;
+    std::unique_ptr<platform::database::Conexao> m_conexao;
+};
+
+std::string nomeDoMotor(const ::testing::TestParamInfo<Motor> &info);
+
+} // namespace teste
+
+#define PORTARIS_AMBOS_MOTORES(Classe)                                                                              \
+    INSTANTIATE_TEST_SUITE_P(Motores, Classe,                                                                      \
+                             ::testing::Values(::platform::database::Motor::SQLite,                                \
+                                               ::platform::database::Motor::PostgreSQL),                           \
+                             ::teste::nomeDoMotor)

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Starts or stops the private PostgreSQL server of one test run.
+#   servidor-pg.sh start <folder>   writes <folder>/conexao.env for the tests
+#   servidor-pg.sh stop <folder>
+# The server runs as an unprivileged user (it refuses root): "postgres" when
+# this runs as root, else the calling user. It listens on a Unix socket in its
+# own data folder and on a free loopback port.
+set -euo pipefail
+
+acao="${1:?start or stop}"
+pasta="${2:?state folder}"
+info="$pasta/conexao.env"
+bin="${PORTARIS_PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)}"
+
+como_servidor() {
+    if [ "$(id -u)" -eq 0 ]; then
+        runuser -u postgres -- "$@"
+    else
+        "$@"
+    fi
+}
+
+parar() {
+    [ -f "$info" ] || return 0
+    local dados
+    dados="$(sed -n 's/^PORTARIS_TEST_PGDATA=//p' "$info")"
+    if [ -n "$dados" ] && [ -d "$dados" ]; then
+        como_servidor "$bin/pg_ctl" -D "$dados/data" -m immediate stop >/dev/null 2>&1 || true
+        rm -rf "$dados"
+    fi
+    rm -f "$info"
+}
+
+porta_livre() {
+    local p
+    for _ in $(seq 1 50); do
+        p=$((20000 + RANDOM % 40000))
+        if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+            echo "$p"
+            return 0
+        fi
+    done
+    return 1
+}
+
+iniciar() {
+    [ -x "$bin/initdb" ] || { echo "servidor-pg: no PostgreSQL server binaries in '$bin'" >&2; exit 1; }
+    mkdir -p "$pasta"
+    parar
+    local dados usuario
+    dados="$(mktemp -d /tmp/portaris-pg.XXXXXX)"
+    usuario="$(id -un)"
+    if [ "$(id -u)" -eq 0 ]; then
+        usuario=postgres
+        chown postgres: "$dados"
+    fi
+    chmod 700 "$dados"
+    como_servidor "$bin/initdb" -D "$dados/data" -U "$usuario" --auth=trust --encoding=UTF8 \
+        --locale=C.UTF-8 >"$dados/initdb.log" 2>&1 \
+        || { cat "$dados/initdb.log" >&2; rm -rf "$dados"; exit 1; }
+    local porta
+    for _ in 1 2 3 4 5; do
+        porta="$(porta_livre)"
+        if como_servidor "$bin/pg_ctl" -D "$dados/data" -l "$dados/server.log" -w -t 60 \
+            -o "-p $porta -k $dados -h 127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=100" \
+            start >/dev/null; then
+            printf 'PORTARIS_TEST_PGHOST=%s\nPORTARIS_TEST_PGPORT=%s\nPORTARIS_TEST_PGUSER=%s\nPORTARIS_TEST_PGDATA=%s\n' \
+                "$dados" "$porta" "$usuario" "$dados" >"$info"
+            echo "servidor-pg: PostgreSQL on port $porta, socket in $dados"
+            return 0
+        fi
+    done
+    cat "$dados/server.log" >&2 || true
+    rm -rf "$dados"
+    exit 1
+}
+
+case "$acao" in
+    start) iniciar ;;
+    stop) parar ;;
+    *) echo "usage: $0 start|stop <folder>" >&2; exit 2 ;;
+esac

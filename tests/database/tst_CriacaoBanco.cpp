@@ -1,0 +1,135 @@
+// A new database of the current version on each engine: what the database
+// reports of itself is the description, and it holds the fixed rows.
+
+#include "BancoDeTeste.h"
+#include "Catalogo.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace platform::database;
+
+namespace teste {
+namespace {
+
+class CriacaoBanco : public TesteBanco
+{
+};
+
+TEST_P(CriacaoBanco, DatabaseReportsExactlyTheDescription)
+{
+    ErroBanco erro;
+    const auto banco = textoDoBanco(conexao(), &erro);
+    ASSERT_TRUE(banco.has_value()) << erro.mensagem.toStdString();
+    const QString esperado = textoDoEsquema(esquemaAtual(GetParam()));
+    EXPECT_EQ(banco->toStdString(), esperado.toStdString());
+    EXPECT_EQ(tabelasDoBanco(conexao()).size(), 60);
+}
+
+TEST_P(CriacaoBanco, HoldsTheFixedRows)
+{
+    EXPECT_EQ(valor(QStringLiteral("SELECT Versao FROM Configuracoes")).toString(), QStringLiteral("6.3.7"));
+    const std::pair<const char *, int> contagens[] = {
+        {"Configuracoes", 1},   {"PoliticaSeguranca", 1},       {"Auditoria", 1}, {"ConfiguracoesVisitantes", 1},
+        {"ConfiguracoesIntegracao", 1}, {"LinhaProduto", 19}, {"Funcoes", 10}, {"Parametros", 1},
+        {"Pessoas", 0},
+    };
+    for (const auto &[tabela, n] : contagens)
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)).toInt(), n) << tabela;
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LinhaProduto WHERE Codigo = 13")).toInt(), 0);
+
+    Registros v = conexao().consultar(QStringLiteral("SELECT * FROM ConfiguracoesVisitantes"));
+    ASSERT_FALSE(v.eof());
+    EXPECT_FALSE(v.booleano(QStringLiteral("ConfiguraVisitantes")));
+    EXPECT_EQ(v.inteiro(QStringLiteral("cod_zt")), 0);
+    EXPECT_TRUE(v.booleano(QStringLiteral("IGNORARROTA")));
+    EXPECT_TRUE(v.nulo(QStringLiteral("TempoVisita")));
+
+    Registros p = conexao().consultar(QStringLiteral("SELECT * FROM PoliticaSeguranca"));
+    EXPECT_EQ(p.inteiro(QStringLiteral("CompMinDigitSenha")), 1);
+    EXPECT_FALSE(p.booleano(QStringLiteral("HabComplexidadeSenha"))); // text "0" on PostgreSQL
+    EXPECT_TRUE(p.booleano(QStringLiteral("PedirSenhaLoginMon")));
+
+    Registros i = conexao().consultar(QStringLiteral("SELECT * FROM ConfiguracoesIntegracao"));
+    EXPECT_FALSE(i.booleano(QStringLiteral("Habilitada")));
+    EXPECT_FALSE(i.nulo(QStringLiteral("CaminhoBD")));
+    EXPECT_EQ(i.texto(QStringLiteral("CaminhoBD")), QString());
+    EXPECT_TRUE(i.nulo(QStringLiteral("Provedor")));
+
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Auditoria WHERE Login = ? AND AcessoNegado = ?"), {false, false})
+                  .toInt(), 1);
+}
+
+TEST_P(CriacaoBanco, RefusesADatabaseThatHoldsTables)
+{
+    const ErroBanco e = criarEsquemaAtual(conexao());
+    EXPECT_FALSE(e.ok());
+    EXPECT_TRUE(e.mensagem.contains(QLatin1String("not empty")));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Configuracoes")).toInt(), 1);
+}
+
+PORTARIS_AMBOS_MOTORES(CriacaoBanco);
+
+// Creation runs in one transaction: a failing step leaves nothing behind.
+class CriacaoInterrompida : public TesteBanco
+{
+protected:
+    bool comEsquema() const override { return false; }
+};
+
+TEST_P(CriacaoInterrompida, LeavesAnEmptyDatabase)
+{
+    Esquema ruim = esquemaAtual(GetParam());
+    ruim.linhasFixas().append(LinhaFixa{QStringLiteral("LinhaProduto"), {QStringLiteral("Descricao")},
+                                        {QString(31, QLatin1Char('z'))}}); // longer than the column allows
+    const ErroBanco e = criarEsquema(conexao(), ruim);
+    EXPECT_EQ(e.tipo, TipoErro::ValorLongo) << e.mensagem.toStdString();
+    EXPECT_TRUE(tabelasDoBanco(conexao()).isEmpty());
+    EXPECT_TRUE(criarEsquemaAtual(conexao()).ok());
+}
+
+PORTARIS_AMBOS_MOTORES(CriacaoInterrompida);
+
+// The installer's tool: create, then describe and version, as a process.
+class Ferramenta : public TesteBanco
+{
+protected:
+    bool comEsquema() const override { return false; }
+
+    QString rodar(const QStringList &args, int *codigo)
+    {
+        const auto &p = m_banco->parametros();
+        QProcess proc;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PORTARIS_DB_USER"), p.usuario);
+        proc.setProcessEnvironment(env);
+        QStringList todos = args;
+        todos << QStringLiteral("--engine") << nomeMotor(GetParam()) << QStringLiteral("--location") << p.local;
+        if (postgres())
+            todos << QStringLiteral("--database") << p.banco;
+        proc.start(QStringLiteral(PORTARIS_DB_TOOL), todos);
+        proc.waitForFinished(120000);
+        *codigo = proc.exitCode();
+        return QString::fromUtf8(proc.readAllStandardOutput());
+    }
+};
+
+TEST_P(Ferramenta, CreatesThenDescribesAndReadsTheVersion)
+{
+    m_conexao->fechar(); // the tool works on its own connection
+    int codigo = -1;
+    rodar({QStringLiteral("create")}, &codigo);
+    ASSERT_EQ(codigo, 0);
+    const QString descrito = rodar({QStringLiteral("describe")}, &codigo);
+    EXPECT_EQ(codigo, 0);
+    EXPECT_EQ(descrito.toStdString(), textoDoEsquema(esquemaAtual(GetParam())).toStdString());
+    EXPECT_EQ(rodar({QStringLiteral("version")}, &codigo).trimmed(), QStringLiteral("6.3.7"));
+    EXPECT_EQ(codigo, 0);
+    rodar({QStringLiteral("create")}, &codigo);
+    EXPECT_EQ(codigo, 1) << "a second create must refuse the existing schema";
+}
+
+PORTARIS_AMBOS_MOTORES(Ferramenta);
+
+} // namespace
+} // namespace teste

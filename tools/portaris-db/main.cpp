@@ -1,0 +1,162 @@
+// portaris-db: the installer's and the tests' tool for the shared database.
+//
+//   portaris-db create   --engine sqlite --location /var/lib/portaris/Portaris.db
+//   portaris-db describe --engine postgresql --location dbhost:5432 --database portaris
+//   portaris-db version  ...
+//
+// PostgreSQL credentials come from the environment (PORTARIS_DB_USER and
+// PORTARIS_DB_PASSWORD, else libpq's PGUSER and PGPASSWORD) or, with
+// --ask-password, from a prompt; never from the command line.
+
+#include "Catalogo.h"
+#include "CriacaoBanco.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace platform::database;
+
+namespace {
+
+QTextStream &saida()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &erros()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+QString lerSenha()
+{
+    erros() << "Password: " << Qt::flush;
+    termios antes{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &antes) == 0;
+    if (terminal) {
+        termios sem = antes;
+        sem.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &sem);
+    }
+    QTextStream entrada(stdin);
+    const QString senha = entrada.readLine();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &antes);
+        erros() << "\n" << Qt::flush;
+    }
+    return senha;
+}
+
+QString ambiente(const char *nome, const char *alternativo)
+{
+    const QString v = qEnvironmentVariable(nome);
+    return v.isEmpty() ? qEnvironmentVariable(alternativo) : v;
+}
+
+int falhar(const QString &oque, const ErroBanco &e)
+{
+    erros() << "portaris-db: " << oque << ": " << e.mensagem << " (" << nomeTipoErro(e.tipo) << ")\n";
+    return 1;
+}
+
+int criar(Conexao &c, const ParametrosConexao &p)
+{
+    if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
+        bool criado = false;
+        if (ErroBanco e = criarBancoPostgreSQL(p, &criado); !e.ok())
+            return falhar(QStringLiteral("cannot create the database"), e);
+    }
+    if (ErroBanco e = c.abrir(p); !e.ok())
+        return falhar(QStringLiteral("cannot open the database"), e);
+    if (ErroBanco e = criarEsquemaAtual(c); !e.ok())
+        return falhar(QStringLiteral("cannot create the schema"), e);
+    saida() << "created a " << VersaoAtual << " database (" << nomeMotor(c.motor()) << ")\n";
+    return 0;
+}
+
+int executar(const QString &comando, const ParametrosConexao &p)
+{
+    Conexao c;
+    if (comando == QLatin1String("create"))
+        return criar(c, p);
+    if (ErroBanco e = c.abrir(p); !e.ok())
+        return falhar(QStringLiteral("cannot open the database"), e);
+    if (comando == QLatin1String("describe")) {
+        ErroBanco e;
+        const auto texto = textoDoBanco(c, &e);
+        if (!texto)
+            return falhar(QStringLiteral("cannot read the schema"), e);
+        saida() << *texto;
+        return 0;
+    }
+    Registros r = c.consultar(QStringLiteral("SELECT Versao FROM Configuracoes"));
+    if (!r.ok())
+        return falhar(QStringLiteral("cannot read the version"), r.erro());
+    if (r.vazio()) {
+        erros() << "portaris-db: the settings row is missing\n";
+        return 1;
+    }
+    saida() << r.texto(QStringLiteral("Versao")) << "\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Creates a new Portaris database, describes a database's schema or prints its version.\n"
+        "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD, or --ask-password."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create | describe | version"));
+    const QCommandLineOption motor(QStringLiteral("engine"), QStringLiteral("sqlite or postgresql."), QStringLiteral("engine"));
+    const QCommandLineOption provedor(QStringLiteral("provider"),
+                                      QStringLiteral("A stored provider name instead of --engine (e.g. SQLOLEDB.1)."),
+                                      QStringLiteral("provider"));
+    const QCommandLineOption local(QStringLiteral("location"),
+                                   QStringLiteral("SQLite: the database file or its folder. PostgreSQL: host, host:port "
+                                                  "or the server's socket folder."),
+                                   QStringLiteral("location"));
+    const QCommandLineOption banco(QStringLiteral("database"), QStringLiteral("PostgreSQL database (default portaris)."),
+                                   QStringLiteral("name"), QStringLiteral("portaris"));
+    const QCommandLineOption pedirSenha(QStringLiteral("ask-password"), QStringLiteral("Ask for the PostgreSQL password."));
+    parser.addOptions({motor, provedor, local, banco, pedirSenha});
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    const QString comando = args.value(0);
+    if (args.size() != 1 || !QStringList{QStringLiteral("create"), QStringLiteral("describe"), QStringLiteral("version")}.contains(comando)) {
+        erros() << "portaris-db: give one command: create, describe or version (see --help)\n";
+        return 2;
+    }
+    ParametrosConexao p;
+    if (parser.isSet(provedor)) {
+        p.provedor = parser.value(provedor);
+    } else if (const auto m = motorDoNome(parser.value(motor))) {
+        p.provedor = provedorPadrao(*m);
+    }
+    if (!motorDoProvedor(p.provedor)) {
+        erros() << "portaris-db: give --engine sqlite|postgresql or a known --provider\n";
+        return 2;
+    }
+    p.local = parser.value(local);
+    p.banco = parser.value(banco);
+    p.criarArquivo = comando == QLatin1String("create");
+    if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
+        p.usuario = ambiente("PORTARIS_DB_USER", "PGUSER");
+        p.senha = parser.isSet(pedirSenha) ? lerSenha() : ambiente("PORTARIS_DB_PASSWORD", "PGPASSWORD");
+    } else if (p.local.isEmpty()) {
+        erros() << "portaris-db: give --location with the database file\n";
+        return 2;
+    }
+    return executar(comando, p);
+}
