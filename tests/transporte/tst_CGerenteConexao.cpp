@@ -335,3 +335,169 @@ TEST(GerenteLoopback, ModemThenSerialReopensTheLineInItsNewMode)
 }
 
 } // namespace
+
+// ---- The three adapters on their own ----------------------------------------
+
+namespace {
+
+class BlockingGravado final : public IBlockingInterface
+{
+public:
+    explicit BlockingGravado(std::unique_ptr<IBlockingInterface> real)
+        : m_real(std::move(real))
+    {
+    }
+    QStringList chamadas;
+    ZarvoBytes ultimoPacote;
+
+    bool InitComm(std::int32_t port) override { return anotar(QStringLiteral("InitComm"), m_real->InitComm(port)); }
+    bool FinishComm() override { return anotar(QStringLiteral("FinishComm"), m_real->FinishComm()); }
+    bool SendData(std::int32_t t, std::uint8_t c, const ZarvoBytes &p, std::uint8_t n) override
+    {
+        ultimoPacote = p;
+        return anotar(QStringLiteral("SendData %1 %2").arg(t).arg(c), m_real->SendData(t, c, p, n));
+    }
+    bool ReceiveData(std::int32_t t, std::uint8_t c, ZarvoBytes &p, std::int32_t l) override
+    {
+        return anotar(QStringLiteral("ReceiveData %1 %2 %3").arg(t).arg(c).arg(l), m_real->ReceiveData(t, c, p, l));
+    }
+    bool ReceiveDataNoResponse(std::int32_t t, std::uint8_t c, ZarvoBytes &p, std::int32_t l) override
+    {
+        return anotar(QStringLiteral("ReceiveDataNoResponse %1 %2 %3").arg(t).arg(c).arg(l),
+                      m_real->ReceiveDataNoResponse(t, c, p, l));
+    }
+    bool SendResponse(std::int32_t t, std::uint8_t r) override
+    {
+        return anotar(QStringLiteral("SendResponse %1 %2").arg(t).arg(r), m_real->SendResponse(t, r));
+    }
+    bool Conectado(std::int32_t t) override { return m_real->Conectado(t); }
+    std::int32_t Porta() const override { return m_real->Porta(); }
+
+private:
+    bool anotar(const QString &c, bool r)
+    {
+        chamadas.append(c);
+        return r;
+    }
+    std::unique_ptr<IBlockingInterface> m_real;
+};
+
+class Adaptadores : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        garantirAplicacao();
+        motor.adicionar(1, *PerfilFirmware::porNome(QStringLiteral("classico")));
+        motor.adicionar(3, *PerfilFirmware::porNome(QStringLiteral("zarvonet3")));
+    }
+    SimMotor motor;
+};
+
+TEST_F(Adaptadores, SerialAndTcpAdaptersOverTheLoopback)
+{
+    auto serialLib = std::make_shared<BibliotecaGravada>(std::make_shared<SimLoopback>(motor, false));
+    auto tcpLib = std::make_shared<BibliotecaGravada>(std::make_shared<SimLoopback>(motor, true));
+    CZarvoConexaoSerial serial(serialLib);
+    CZarvoConexaoTCPIP tcp(tcpLib);
+    EXPECT_EQ(serial.NumPorta(), 1);
+    EXPECT_EQ(serial.Velocidade(), 9600);
+    EXPECT_FALSE(serial.Modem());
+
+    EXPECT_FALSE(serial.FinalizarPorta()) << "closed: nothing to close";
+    EXPECT_FALSE(tcp.FinalizarPorta());
+    EXPECT_TRUE(serialLib->chamadas.isEmpty());
+    EXPECT_TRUE(tcpLib->chamadas.isEmpty());
+
+    ASSERT_TRUE(serial.InicializarPorta());
+    ASSERT_TRUE(tcp.InicializarPorta());
+    ZarvoBytes bytes{1, 2};
+    EXPECT_FALSE(serial.EnviarBuffer(1, 10, bytes, 2));
+    EXPECT_FALSE(serial.ReceberBuffer(1, 250, bytes, 16));
+    EXPECT_FALSE(tcp.EnviarBuffer(3, 10, bytes, 2));
+    EXPECT_FALSE(tcp.ReceberBuffer(3, 250, bytes, 16));
+    EXPECT_EQ(serialLib->chamadas, QStringList{QStringLiteral("InicializaCom 1 9600")}) << "the buffers call nothing";
+
+    EXPECT_TRUE(serial.Enviar(1, 10, QByteArray(), 0));
+    QByteArray r;
+    EXPECT_TRUE(tcp.Receber(3, 250, r, 16));
+    EXPECT_EQ(quint8(r[0]), 14);
+    EXPECT_TRUE(serial.EnviarResposta(1, 6));
+    EXPECT_TRUE(tcp.EnviarResposta(3, 6));
+    EXPECT_EQ(serialLib->chamadas.last(), QStringLiteral("Envia_Resposta 0 6")) << "the serial link sends the byte only";
+    EXPECT_EQ(tcpLib->chamadas.last(), QStringLiteral("Envia_Resposta 3 6"));
+    tcp.ReceberENaoResponder(3, 204, r, 16, 5);
+    EXPECT_EQ(tcpLib->chamadas.last(), QStringLiteral("Recebe_Dados_E_Nao_Responde 3 204 16 5"));
+    serial.ReceberENaoResponder(1, 204, r, 16, 5);
+    EXPECT_EQ(serialLib->chamadas.last(), QStringLiteral("Recebe_Dados_E_Nao_Responde 1 204 16 0"));
+
+    serial.setNumPorta(1);
+    EXPECT_TRUE(serial.PortaAberta()) << "the same port keeps the line open";
+    serial.setNumPorta(2);
+    EXPECT_FALSE(serial.PortaAberta()) << "another port closes it first";
+    EXPECT_EQ(serialLib->chamadas.last(), QStringLiteral("FinalizaCom"));
+    tcp.setNumPorta(5);
+    EXPECT_TRUE(tcp.PortaAberta()) << "the TCP adapter only stores the new port";
+
+    for (const auto &chamada : {std::function<void()>([&] { tcp.EnviarStringModem("AT"); }),
+                                std::function<void()>([&] { tcp.ReceberRetornoModem(); })}) {
+        try {
+            chamada();
+            ADD_FAILURE() << "a TCP link has no modem";
+        } catch (const ErroZarvo &e) {
+            EXPECT_EQ(e.numero(), -1);
+            EXPECT_EQ(e.descricao(), QStringLiteral("Não implementado nessa classe"));
+        }
+    }
+}
+
+TEST_F(Adaptadores, EventLibraryAdapterPadsPayloadsAndAlwaysFinishes)
+{
+    SimProcesso sim;
+    const quint16 porta = portaLivre();
+    ASSERT_TRUE(sim.iniciar(cenarioPadrao(porta)));
+    BlockingGravado *gravado = nullptr;
+    CZarvoConexaoTCPLib lib([&] {
+        auto g = std::make_unique<BlockingGravado>(zarvo::criarBlockingInterface());
+        gravado = g.get();
+        return g;
+    });
+    ASSERT_NE(gravado, nullptr);
+    lib.FinalizarPorta();
+    EXPECT_EQ(gravado->chamadas, QStringList{QStringLiteral("FinishComm")}) << "closing always reaches the library";
+    lib.setNumPorta(porta);
+    ASSERT_TRUE(lib.InicializarPorta());
+    ASSERT_TRUE(esperar([&] { return lib.VerificarConexao(3); }));
+
+    EXPECT_TRUE(lib.Enviar(3, 26, QByteArray("ignored"), 0));
+    EXPECT_TRUE(gravado->ultimoPacote.empty()) << "length 0: an empty array";
+    lib.Enviar(3, 104, QByteArray("AB"), 5);
+    EXPECT_EQ(gravado->ultimoPacote, (ZarvoBytes{'A', 'B', 0, 0, 0})) << "missing bytes go as 0";
+
+    QByteArray texto("old");
+    EXPECT_TRUE(lib.Receber(3, 250, texto, 16));
+    EXPECT_EQ(texto.size(), 16);
+    EXPECT_FALSE(lib.ReceberENaoResponder(3, 204, texto, 16, 0)) << "no stored record";
+    EXPECT_EQ(texto, QByteArray(16, '\0')) << "the text follows the array whatever the result";
+    EXPECT_FALSE(lib.ReceberENaoResponder(3, 204, texto, 0, 0));
+    EXPECT_TRUE(texto.isEmpty());
+    EXPECT_TRUE(lib.EnviarResposta(3, 6));
+    EXPECT_THROW(lib.EnviarStringModem("AT"), ErroZarvo);
+}
+
+TEST(AdaptadorSemBiblioteca, EventLibraryAdapterWithoutItsLibrary)
+{
+    CZarvoConexaoTCPLib lib([]() -> std::unique_ptr<IBlockingInterface> {
+        return zarvo::criarBlockingInterface(QStringLiteral("/nonexistent/libZarvoCom.so"));
+    });
+    EXPECT_FALSE(lib.ErroCriacao().isEmpty());
+    QByteArray texto("kept");
+    ZarvoBytes bytes;
+    EXPECT_FALSE(lib.Receber(3, 250, texto, 16));
+    EXPECT_FALSE(lib.ReceberBuffer(3, 250, bytes, 16));
+    EXPECT_EQ(texto, QByteArray("kept"));
+    EXPECT_FALSE(lib.FinalizarPorta());
+    EXPECT_THROW(lib.InicializarPorta(), zarvo::ErroBiblioteca) << "the loading error reaches the first real use";
+}
+
+} // namespace
