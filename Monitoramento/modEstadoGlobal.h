@@ -1,0 +1,46 @@
+#pragma once
+
+#include <ZarvoCom.h>
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <memory>
+
+// Program-wide state of the monitor that several of its parts share: the
+// communication mode and the ports read when polling starts, the event
+// library object of mode 2, and the two flags of the extended offline list.
+// Everything here lives on the window thread. Start-up and the polling engine
+// write these; the transport and the maintenance links read them.
+namespace modEstadoGlobal {
+
+// Configuracoes.Comunicacao, read once at start-up: 0 the serial library,
+// 1 the TCP library, 2 the event library; any other value reaches no terminal.
+inline constexpr qint32 ComunicacaoSerial = 0;
+inline constexpr qint32 ComunicacaoTCP = 1;
+inline constexpr qint32 ComunicacaoTCPLib = 2;
+inline qint32 Comunicacao = ComunicacaoSerial;
+
+// Written when the transport is opened: the serial port in mode 0, the TCP
+// port in modes 1 and 2; each stays 0 in the other modes.
+inline quint8 PortaSerial = 0;
+inline qint32 VelocidadeSerial = 0;
+inline qint32 PortaTCPIP = 0;
+
+// The modem of maintenance links: port, initialisation text and tone
+// dialling ("ATDT"; pulse "ATDP" when off).
+inline quint8 PortaModem = 0;
+inline QByteArray StringInicializacaoModem;
+inline bool DiscagemTom = false;
+
+// The event library's object of mode 2. The polling engine creates it,
+// advises its own event handlers and releases it; the transport only calls it.
+inline std::unique_ptr<IZarvo> ZarvoTCPLib;
+
+// An extended offline list (command 136) is on its way to a ZarvoNet3
+// terminal; such lists go out one terminal at a time.
+inline bool EnviandoListaEstendida = false;
+// When the second packet of that list was accepted; null for none.
+inline QDateTime DataUltimoPacoteLista;
+
+} // namespace modEstadoGlobal

@@ -1,0 +1,149 @@
+#include "modZarvo2K.h"
+
+#include "ErroZarvo.h"
+#include "modBibliotecasZarvo.h"
+#include "modEstadoGlobal.h"
+
+#include <algorithm>
+
+namespace modZarvo2K {
+
+namespace {
+
+const QString Origem = QStringLiteral("modZarvo2K");
+
+// The library of modes 0 and 1; null in any other mode.
+std::shared_ptr<zarvo::BibliotecaZarvo> bibliotecaDoModo()
+{
+    switch (modEstadoGlobal::Comunicacao) {
+    case modEstadoGlobal::ComunicacaoSerial:
+        return modBibliotecasZarvo::Serial();
+    case modEstadoGlobal::ComunicacaoTCP:
+        return modBibliotecasZarvo::Tcp();
+    default:
+        return nullptr;
+    }
+}
+
+IZarvo &zarvoTCPLib()
+{
+    if (!modEstadoGlobal::ZarvoTCPLib)
+        throw ErroZarvo(ErroZarvo::ObjetoInexistente, Origem,
+                        QStringLiteral("the event library object does not exist"));
+    return *modEstadoGlobal::ZarvoTCPLib;
+}
+
+bool cabeEmByte(qint32 valor)
+{
+    return valor >= 0 && valor <= 255;
+}
+
+qint32 enviarPacote(qint32 terminal, qint32 comando, const ZarvoBytes &pacote, std::uint8_t numero)
+{
+    return zarvoTCPLib().SendData(terminal, std::uint8_t(comando), pacote, numero) ? StatusEnviado
+                                                                                    : StatusRecusado;
+}
+
+// The two halves of an extended list, the second only once the engine saw
+// the first acknowledged.
+qint32 enviarListaEstendida(qint32 terminal, const ZarvoBytes &bytes, qint32 comando, bool pacote1Enviado,
+                            bool terminouEnvioPacote1)
+{
+    if (!pacote1Enviado && terminouEnvioPacote1)
+        return StatusNadaFeito;
+    if (bytes.size() < std::size_t(2 * TamanhoPacoteLista))
+        throw ErroZarvo(ErroZarvo::ForaDoIntervalo, Origem,
+                        QStringLiteral("an extended list needs %1 bytes, got %2")
+                            .arg(2 * TamanhoPacoteLista)
+                            .arg(bytes.size()));
+    const int indice = pacote1Enviado ? 1 : 0;
+    const auto inicio = bytes.begin() + indice * TamanhoPacoteLista;
+    const ZarvoBytes pacote(inicio, inicio + TamanhoPacoteLista);
+    const qint32 status = enviarPacote(terminal, comando, pacote, std::uint8_t(indice));
+    if (indice == 1) {
+        if (status == StatusEnviado)
+            modEstadoGlobal::DataUltimoPacoteLista = QDateTime::currentDateTime();
+        else
+            modEstadoGlobal::EnviandoListaEstendida = false;
+    }
+    return status;
+}
+
+} // namespace
+
+ZarvoBytes TextoParaBytes(const QByteArray &texto, qint32 tamanho)
+{
+    ZarvoBytes bytes(std::size_t(std::max(tamanho, 0)), 0);
+    const qint32 ultimo = std::min(tamanho, MaiorPayload) - 1;
+    if (ultimo >= texto.size())
+        throw ErroZarvo(ErroZarvo::ForaDoIntervalo, Origem,
+                        QStringLiteral("payload of %1 bytes is shorter than its length %2")
+                            .arg(texto.size())
+                            .arg(tamanho));
+    for (qint32 i = 0; i <= ultimo; ++i)
+        bytes[std::size_t(i)] = std::uint8_t(texto[i]);
+    return bytes;
+}
+
+qint32 EnviarDados(qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo,
+                   bool pacote1Enviado, bool terminouEnvioPacote1)
+{
+    if (auto biblioteca = bibliotecaDoModo())
+        return biblioteca->Envia_Dados(terminal, dados, comando, tamanho, protocolo);
+    if (modEstadoGlobal::Comunicacao != modEstadoGlobal::ComunicacaoTCPLib || !cabeEmByte(comando))
+        return StatusNadaFeito;
+    const ZarvoBytes bytes = tamanho > 0 ? TextoParaBytes(dados, tamanho) : ZarvoBytes();
+    if (dados.size() <= MaiorPacoteUnico || comando != ComandoListaEstendida)
+        return enviarPacote(terminal, comando, bytes, 0);
+    return enviarListaEstendida(terminal, bytes, comando, pacote1Enviado, terminouEnvioPacote1);
+}
+
+qint32 EnviarBuffer(qint32 terminal, const ZarvoBytes &dados, qint32 comando, qint32, qint32, bool)
+{
+    if (!cabeEmByte(comando))
+        return StatusNadaFeito;
+    return zarvoTCPLib().SendData(terminal, std::uint8_t(comando), dados, 0) ? StatusEnviado : StatusNadaFeito;
+}
+
+qint32 ReceberDados(qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo)
+{
+    if (auto biblioteca = bibliotecaDoModo())
+        return biblioteca->Recebe_Dados(terminal, dados, comando, tamanho, protocolo);
+    if (modEstadoGlobal::Comunicacao != modEstadoGlobal::ComunicacaoTCPLib || !cabeEmByte(comando))
+        return StatusNadaFeito;
+    if (!zarvoTCPLib().ReceiveData(terminal, std::uint8_t(comando), tamanho))
+        return StatusRecusado;
+    dados.clear();
+    return StatusRecebido;
+}
+
+qint32 InicializarComunicacao(qint32 porta, qint32 velocidade)
+{
+    if (auto biblioteca = bibliotecaDoModo())
+        return biblioteca->InicializaCom(porta, velocidade);
+    if (modEstadoGlobal::Comunicacao != modEstadoGlobal::ComunicacaoTCPLib)
+        return 0;
+    return zarvoTCPLib().InitComm(porta) ? 1 : 0;
+}
+
+void FinalizarComunicacao()
+{
+    if (auto biblioteca = bibliotecaDoModo())
+        biblioteca->FinalizaCom();
+    else if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib && modEstadoGlobal::ZarvoTCPLib)
+        modEstadoGlobal::ZarvoTCPLib->FinishComm();
+}
+
+qint32 VerificarConexaoZarvo(qint32 terminal)
+{
+    switch (modEstadoGlobal::Comunicacao) {
+    case modEstadoGlobal::ComunicacaoTCP:
+        return modBibliotecasZarvo::Tcp()->Conectado(terminal);
+    case modEstadoGlobal::ComunicacaoTCPLib:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace modZarvo2K
