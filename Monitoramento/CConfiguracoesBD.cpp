@@ -73,15 +73,12 @@ std::optional<bool> CConfiguracoesBD::sim(const QString &coluna)
     const auto v = valor(coluna);
     if (!v)
         return std::nullopt;
-    if (v->typeId() == QMetaType::Bool)
+    if (v->typeId() != QMetaType::QString)
         return v->toBool();
-    bool ok = false;
-    const qint64 n = v->toLongLong(&ok);
-    if (!ok) {
-        m_erro = ErroBanco::outro(coluna + QStringLiteral(" is not yes/no"));
-        return std::nullopt;
-    }
-    return n != 0;
+    // PostgreSQL hands a boolean over as its text.
+    const QString s = v->toString().trimmed();
+    return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0
+           || s.toLongLong() != 0;
 }
 
 std::optional<quint8> CConfiguracoesBD::byte(const QString &coluna)

@@ -96,9 +96,12 @@ std::optional<bool> CSecurityPolicy::simNao(const Leitura &leitura, const QStrin
         m_erro = ErroBanco::outro(coluna + QStringLiteral(" is Null"));
         return std::nullopt;
     }
-    if (leitura.valor.typeId() == QMetaType::Bool)
-        return leitura.valor.toBool();
-    return leitura.valor.toLongLong() != 0;
+    if (leitura.valor.typeId() == QMetaType::QString) {
+        const QString s = leitura.valor.toString().trimmed();
+        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+               || s.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0 || s.toLongLong() != 0;
+    }
+    return leitura.valor.toBool();
 }
 
 std::optional<qint64> CSecurityPolicy::numero(const Leitura &leitura, const QString &coluna)
