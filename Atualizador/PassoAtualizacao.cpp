@@ -236,6 +236,13 @@ ExecutorPasso &ExecutorPasso::converterFotos(const QString &tabela)
     return *this;
 }
 
+QString ExecutorPasso::simNao(bool valor) const
+{
+    if (sqlite())
+        return valor ? QStringLiteral("1") : QStringLiteral("0");
+    return valor ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 bool ExecutorPasso::tabelaExiste(const QString &tabela)
 {
     return modAtualizaBD::TabelaExiste(m_conexao, tabela);

@@ -128,6 +128,10 @@ public:
     // Re-encodes every photo of the table's Foto column as a JPEG of quality 60.
     ExecutorPasso &converterFotos(const QString &tabela);
 
+    // A yes/no literal as this engine writes it, for statements that cannot
+    // bind it (a value in a SELECT list): "1"/"0" or "true"/"false".
+    QString simNao(bool valor) const;
+
     // Whether the table can be read.
     bool tabelaExiste(const QString &tabela);
 

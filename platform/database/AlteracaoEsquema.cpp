@@ -38,6 +38,15 @@ bool usaColuna(const QList<ColunaIndice> &colunas, const QString &nome)
 
 } // namespace
 
+// " DEFAULT x" as the dialect writes it after the column's type (PostgreSQL
+// has no checks after it).
+QString AlteracaoEsquema::textoPadrao(const Coluna &coluna) const
+{
+    const QString def = m_conexao.dialeto().definicaoColuna(coluna);
+    const qsizetype p = def.indexOf(QStringLiteral(" DEFAULT "));
+    return p < 0 ? QString() : def.mid(p);
+}
+
 AlteracaoEsquema::AlteracaoEsquema(Conexao &conexao)
     : m_conexao(conexao)
 {
@@ -99,6 +108,16 @@ ErroBanco AlteracaoEsquema::adicionarColuna(const QString &tabela, const Coluna 
             return true;
         });
     }
+    // A nullable column added with a default leaves the rows already there
+    // empty, as the older server did; PostgreSQL would fill them with it.
+    if (motor() == Motor::PostgreSQL && coluna.definicao.nulo && coluna.definicao.padrao.isValid()) {
+        Coluna semPadrao = coluna;
+        semPadrao.definicao.padrao = QVariant();
+        if (ErroBanco e = executar(m_conexao.dialeto().adicionarColuna(tabela, semPadrao)); !e.ok())
+            return e;
+        return executarTodos({QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ") + coluna.nome
+                              + QStringLiteral(" SET") + textoPadrao(coluna)});
+    }
     return executar(m_conexao.dialeto().adicionarColuna(tabela, coluna));
 }
 
@@ -136,13 +155,8 @@ ErroBanco AlteracaoEsquema::alterarColunaPostgreSQL(const QString &tabela, const
         tipo += QStringLiteral(" USING ") + conversao;
     // The default goes first: the old one may not fit the new type.
     QStringList comandos{inicio + QStringLiteral(" DROP DEFAULT"), tipo};
-    if (nova.definicao.padrao.isValid()) {
-        Coluna so = nova;
-        // Dialeto writes the default after the column's type; take it from there.
-        const QString def = m_conexao.dialeto().definicaoColuna(so);
-        const qsizetype p = def.indexOf(QStringLiteral(" DEFAULT "));
-        comandos << inicio + QStringLiteral(" SET") + def.mid(p);
-    }
+    if (nova.definicao.padrao.isValid())
+        comandos << inicio + QStringLiteral(" SET") + textoPadrao(nova);
     comandos << inicio + (nova.definicao.nulo ? QStringLiteral(" DROP NOT NULL") : QStringLiteral(" SET NOT NULL"));
     return executarTodos(comandos);
 }

@@ -71,6 +71,7 @@ public:
 private:
     ErroBanco executarTodos(const QStringList &comandos);
     ErroBanco prepararTipos(const QList<Coluna> &colunas);
+    QString textoPadrao(const Coluna &coluna) const;
     ErroBanco alterarColunaPostgreSQL(const QString &tabela, const Coluna &nova, const QString &conversao);
 
     Conexao &m_conexao;
