@@ -89,7 +89,7 @@ QString dataDeTextoSQLite(const char *coluna)
     const QString hm = d + d + QLatin1Char(':') + d + d;
     const QString hms = hm + QLatin1Char(':') + d + d;
     const QString data = QStringLiteral("substr(%1, 7, 4) || '-' || substr(%1, 4, 2) || '-' || substr(%1, 1, 2)").arg(c);
-    auto quando = [&](const QString &padrao, const QString &resultado) {
+    auto quando = [&](const QString &padrao, const QString &resultado) -> QString {
         return QStringLiteral(" WHEN ") + c + QStringLiteral(" GLOB '") + padrao + QStringLiteral("' THEN ") + resultado;
     };
     return QStringLiteral("CASE WHEN ") + c + QStringLiteral(" IS NULL OR ") + c + QStringLiteral(" = '' THEN NULL")
