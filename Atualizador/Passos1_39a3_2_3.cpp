@@ -323,18 +323,27 @@ void p3_1_1(ExecutorPasso &x)
         .adicionarColuna("Configuracoes", "PermissaoEntrada", "YESNO NOT NULL DEFAULT 0", "[BIT] DEFAULT (0) NOT NULL");
 }
 
+// A text setting the settings row did not have, or had Null, is empty.
+QString texto(const QString &valor)
+{
+    return valor.isNull() ? QStringLiteral("") : valor;
+}
+
 // The reader settings the detection kept from the settings row, as every
-// terminal gets them. The kept reader type is the stored one minus 1: a
-// stored 0 (or none) would give -1, which is no reader type; the nearest one
-// is 0, the bar code.
+// terminal gets them. Two of them would not be valid codes as they are
+// kept: the reader type is the stored one minus 1, so a stored 0 (or none)
+// would give -1, and the nearest reader type is 0, the bar code; the allowed
+// card lengths of a settings row that had none would be empty, and the code
+// that means the same ("only the digit count") is "0".
 QVariantList leitoresDoLegado(bool sqlite)
 {
     const auto &l = modAtualizaBD::Legado();
     const int tipoLeitor = std::clamp<int>(l.TipoLeitor, TipoLeitorMinimo, TipoLeitorMaximo);
+    const QString digitos = l.DigitosVariaveis.trimmed().isEmpty() ? QStringLiteral("0") : l.DigitosVariaveis;
     const QVariant sentido = sqlite ? QVariant(int(l.NaoValidaSentidoCartao != 0))
                                     : QVariant(l.NaoValidaSentidoCartao != 0);
-    return {int(l.NumDigitos), tipoLeitor, l.DigitosVariaveis, l.NomeEmpresa, l.LocalArquivo, int(l.TipoCriptografia),
-            sentido};
+    return {int(l.NumDigitos), tipoLeitor, digitos, texto(l.NomeEmpresa), texto(l.LocalArquivo),
+            int(l.TipoCriptografia), sentido};
 }
 
 // 3.2.3: the reader settings move from the settings row into every terminal.
