@@ -74,7 +74,16 @@ ErroBanco AlteracaoEsquema::prepararTipos(const QList<Coluna> &colunas)
         return {};
     Tabela t;
     t.colunas = colunas;
-    return executarTodos(m_conexao.dialeto().preparar({t}));
+    QStringList comandos = m_conexao.dialeto().preparar({t});
+    // The extension comes with the database; asking again only fills the
+    // server's log with notices.
+    if (!m_extensaoPronta) {
+        Registros r = m_conexao.consultar(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"));
+        m_extensaoPronta = r.ok() && !r.vazio();
+    }
+    if (m_extensaoPronta)
+        comandos.removeIf([](const QString &c) { return c.startsWith(QLatin1String("CREATE EXTENSION")); });
+    return executarTodos(comandos);
 }
 
 ErroBanco AlteracaoEsquema::criarTabela(const Tabela &tabela)

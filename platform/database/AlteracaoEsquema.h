@@ -75,6 +75,7 @@ private:
     ErroBanco alterarColunaPostgreSQL(const QString &tabela, const Coluna &nova, const QString &conversao);
 
     Conexao &m_conexao;
+    bool m_extensaoPronta = false;
 };
 
 // Turns SQLite's reference checks off for its lifetime (they must be off
