@@ -95,7 +95,11 @@ void configuracoes(ConstrutorEsquema &e)
 {
     e.tabela("Configuracoes")
         .col("Versao", "TEXT(20) NULL")
-        .cols("Comunicacao, Porta, PortaTCP, ListaOffline, NumDigitos, GravaEventos", "LONG NULL")
+        .cols("Comunicacao, Porta, PortaTCP, ListaOffline", "LONG NULL")
+        // The file engine's upgrade dropped the digit count with the other
+        // reader settings and added it again later, at the end.
+        .col("NumDigitos", "-", "LONG NULL")
+        .col("GravaEventos", "LONG NULL")
         .cols("EtiqMargemSuperior, EtiqMargemEsquerda, EtiqLargura, EtiqAltura, EtiqDistanciaColunas, "
               "EtiqDistanciaLinhas, EtiqAlturaFolha, EtiqLarguraFolha",
               "SINGLE NULL")
@@ -114,6 +118,7 @@ void configuracoes(ConstrutorEsquema &e)
               "bit NOT NULL DEFAULT 0")
         .col("QtdeTemplatesBio", "TEXT(1) NOT NULL", "nvarchar(1) NOT NULL DEFAULT '2'")
         .col("PermissaoEntrada", "YESNO NOT NULL DEFAULT 0", "BIT DEFAULT (0) NOT NULL")
+        .col("NumDigitos", "LONG NULL", "-")
         .col("DesabilitaWebServer", "YESNO NULL", "bit NULL")
         .col("TermoAceito", "YESNO NOT NULL DEFAULT 0", "Bit NULL");
     // The settings of a new installation: every event kind recorded, cards of

@@ -37,7 +37,10 @@ void zarvosBase(ConstrutorEsquema &e)
         .cols("MsgPadraoL1, MsgPadraoL2, MsgLiberadoL1, MsgLiberadoL2, MsgNegadoL1, MsgNegadoL2", "TEXT(16) NULL")
         .cols("AlPadraoL1, AlPadraoL2, AlLiberadoL1, AlLiberadoL2, AlNegadoL1, AlNegadoL2", "LONG NULL")
         .cols("LumoEnviaTemplates, LumoRecebeTemplates, LumoTransmissaoDeCadastros, LumoPermiteCadastramento",
-              SimNao0);
+              SimNao0)
+        // The server engine renamed the oldest databases' yes/no column in
+        // place; the file engine added a new one (below).
+        .col("UsaBiometria", "-", "[bit] NOT NULL DEFAULT (0)");
 }
 
 // The columns the upgrade steps added, in the order of the steps.
@@ -48,8 +51,7 @@ void zarvosPassos(ConstrutorEsquema &e)
         .cols("ReleSirene, DuracaoSirene", "BYTE NOT NULL", "[tinyint] NOT NULL")
         .cols("Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional", "YESNO NOT NULL",
               "[bit] NOT NULL")
-        // On SQL Server the renamed yes/no column of the oldest databases.
-        .col("UsaBiometria", "YESNO NOT NULL", "[bit] NOT NULL DEFAULT (0)")
+        .col("UsaBiometria", "YESNO NOT NULL", "-")
         .col("EquipamentoBiometria", "BYTE NOT NULL", "[tinyint] NOT NULL")
         .col("HabMsgVerLeitor2", "YESNO NOT NULL", "[bit] DEFAULT (0) NOT NULL")
         .cols("GanhoBio, BrilhoBio, ContrasteBio, SegurancaIdentBio, SegurancaVerifBio, QualidadeRegistroBio, "
@@ -194,8 +196,8 @@ void filasBio(ConstrutorEsquema &e)
         .col("NumZarvo", "BYTE NOT NULL", "[tinyint] NOT NULL")
         .col("Usuario", "VARCHAR(16) NOT NULL", "[nvarchar] (16) NOT NULL")
         .col("Template", "LONGBINARY NULL", "VARBINARY(844) NULL")
-        .col("Template2", "LONGBINARY NULL", "VARBINARY(1000) NULL")
         .col("Acao", "LONG NULL", "[INT] NULL")
+        .col("Template2", "LONGBINARY NULL", "VARBINARY(1000) NULL")
         .pk("PrimaryKey", "PK_TemplatesHamster", "COD_TEMPLATE")
         .ix("NumZarvo", "IX_NumZarvo", "NumZarvo")
         .fk("FK_TemplatesHamster_Zarvos", "NumZarvo", "Zarvos", "Numero", CC);

@@ -1,0 +1,166 @@
+// Upgrade steps of the databases at 6.3.6 or older, from 5.1.7 on: stored
+// fingerprint users bound to persons, the terminals' reported information and
+// product lines, turnstile and relay settings, the LM fingerprint family, the
+// export layouts' locations, the terms of use, and the final stamp.
+
+#include "Esquema.h"
+#include "PassoAtualizacao.h"
+#include "PassosAuxiliares.h"
+
+namespace AtualizacaoBD {
+
+namespace {
+
+constexpr auto SC = Cascata::Nenhuma;
+
+// The stored users of the Nitgen and LC families get the person who holds
+// their card; a user whose card is unknown, has no holder or names a person
+// that does not exist is removed. Users per terminal of a removed Nitgen user
+// go with it (the reference cascades on PostgreSQL; SQLite runs the upgrade
+// with references off, so it is done here on both engines alike).
+void usuariosBioComPessoa(ExecutorPasso &x)
+{
+    if (x.sqlite()) {
+        x.adicionarColuna("UsuariosBio", "COD_PESSOA", "INTEGER NULL");
+        x.opcional([&] {
+            x.chaveEstrangeira("UsuariosBio", "FK_Pessoas_UsuariosBio", "COD_PESSOA", "Pessoas", "COD_PESSOA", SC);
+        });
+        x.opcional([&] { x.adicionarColuna("UsuariosBioCama", "COD_PESSOA", "INTEGER NULL"); });
+        x.opcional([&] {
+            x.chaveEstrangeira("UsuariosBioCama", "FK_Pessoas_UsuariosBioCama", "COD_PESSOA", "Pessoas", "COD_PESSOA",
+                               SC);
+        });
+        x.opcional([&] { x.removerRestricao(QStringLiteral("UsuariosBio"), QStringLiteral("FK_UsuariosBio_Cartoes")); });
+    } else {
+        x.adicionarColuna("UsuariosBioCama", "COD_PESSOA", "-", "[int] NULL")
+            .chaveEstrangeira("UsuariosBioCama", "FK_UsuariosBioCama_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", SC)
+            .adicionarColuna("UsuariosBio", "COD_PESSOA", "-", "[int] NULL")
+            .chaveEstrangeira("UsuariosBio", "FK_UsuariosBio_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", SC)
+            .alterarColuna("UsuariosBio", "Cartao", "-", "varchar(20) Null");
+    }
+    for (const char *tabela : {"UsuariosBio", "UsuariosBioCama"}) {
+        const QString t = QLatin1String(tabela);
+        x.sql(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET COD_PESSOA = (SELECT c.COD_PESSOA FROM Cartoes c ")
+              + QStringLiteral("WHERE c.CodigoDeBarras = ") + t + QStringLiteral(".Cartao AND EXISTS ")
+              + QStringLiteral("(SELECT 1 FROM Pessoas p WHERE p.COD_PESSOA = c.COD_PESSOA))"));
+    }
+    x.sql(QStringLiteral("DELETE FROM UsuariosEspecificosBio WHERE CodigoUsuario IN "
+                         "(SELECT Codigo FROM UsuariosBio WHERE COD_PESSOA IS NULL)"))
+        .sql(QStringLiteral("DELETE FROM UsuariosBio WHERE COD_PESSOA IS NULL"))
+        .sql(QStringLiteral("DELETE FROM UsuariosBioCama WHERE COD_PESSOA IS NULL"));
+}
+
+// What the terminals report about themselves, and the product lines that
+// report names. The product lines are those a new database holds.
+void informacaoDosTerminais(ExecutorPasso &x)
+{
+    x.criarTabela([](ConstrutorEsquema &e) {
+        e.tabela("LinhaProduto").col("Codigo", "INTEGER NULL", "int NULL").col("Descricao", "Text(30) NULL", "VarChar(30) NULL");
+        e.tabela("InformacaoZarvoOnline")
+            .cols("NumeroZarvo, CodigoLinha", "INTEGER NULL", "int NULL")
+            .col("VersaoFirmware", "TEXT(10) NULL", "VARCHAR(10) NULL")
+            .col("ModuloBiometrico", "TEXT(20) NULL", "VARCHAR(20) NULL")
+            .col("VersaoModuloBio", "TEXT(10) NULL", "VARCHAR(10) NULL")
+            .col("Equipamento", "TEXT(20) NULL", "VARCHAR(20) NULL")
+            .cols("IP_equipamento, IP_Servidor", "TEXT(16) NULL", "VARCHAR(16) NULL")
+            .col("PadraoCartao", "TEXT(10) NULL", "VARCHAR(10) NULL")
+            .cols("MascaraRede, Porta_Servidor, Gateway", "TEXT(16) NULL", "VARCHAR(16) NULL")
+            .col("VFWComplementar", "TEXT(10) NULL", "VARCHAR(10) NULL")
+            .col("FWComplementarBio", "TEXT(50) NULL", "VARCHAR(50) NULL")
+            .col("TecnologiaBIO", "Text(10) NULL", "VarChar(10) NULL");
+    });
+    x.adicionarColuna("Zarvos", "Torniquete", "YESNO NULL", "BIT NULL")
+        .adicionarColunas("Zarvos", "ReleLeitor1, ReleLeitor2", "INTEGER NULL", "INT NULL")
+        .sql(QStringLiteral("UPDATE Zarvos SET Torniquete = ?, ReleLeitor1 = 0, ReleLeitor2 = 0"), {false});
+    for (const auto &linha : platform::database::esquemaAtual(x.motor()).linhasFixas()) {
+        if (linha.tabela == QLatin1String("LinhaProduto"))
+            x.sql(QStringLiteral("INSERT INTO LinhaProduto (Codigo, Descricao) VALUES (?, ?)"), linha.valores);
+    }
+}
+
+// 5.1.7: automatic sending of visitors' fingerprints; fingerprint users bound
+// to persons; the REP link's provider; reported information; turnstiles.
+void p5_1_7(ExecutorPasso &x)
+{
+    if (x.sqlite()) {
+        x.adicionarColuna("Zarvos", "EnvioAutomaticoBioVisitante", "YESNO NULL")
+            .sql(QStringLiteral("UPDATE Zarvos SET EnvioAutomaticoBioVisitante = ?"), {false});
+    } else {
+        x.adicionarColuna("Zarvos", "EnvioAutomaticoBioVisitante", "-", "[bit] NOT NULL DEFAULT ((0))");
+    }
+    usuariosBioComPessoa(x);
+    x.adicionarColuna("ConfiguracoesIntegracao", "Provedor", "TEXT(60) NULL", "nvarchar(60) NULL");
+    informacaoDosTerminais(x);
+}
+
+// 6.0.1: the taxpayer number of whoever changes the time clocks.
+void p6_0_1(ExecutorPasso &x)
+{
+    x.adicionarColuna("ConfiguracoesIntegracao", "Cpf", "TEXT(20) NULL", "nvarchar(20) NULL");
+}
+
+// 6.3.0: the LM fingerprint family, its terminal settings, the second
+// tourniquet model and the export layouts' locations.
+void p6_3_0(ExecutorPasso &x)
+{
+    x.criarTabela([](ConstrutorEsquema &e) {
+        e.tabela("UsuariosBioSagem")
+            .col("Codigo", "COUNTER", "INT NOT NULL identity(1,1)")
+            .col("COD_PESSOA", "INTEGER NULL", "[int] NULL")
+            .col("Cartao", "TEXT(20) NULL", "[nvarchar] (20) NULL")
+            .col("Senha", "TEXT(16) NULL", "[nvarchar] (16) NULL")
+            .col("Master", "TEXT(1) NULL", "[nvarchar] (1) NULL")
+            .cols("Template1, Template2", "LONGBINARY NULL", "VARBINARY(512) NULL")
+            .col("DataHoraCadastro", "Text(8) NULL", "[nvarchar] (8) NULL");
+        e.tabela("UsuariosEspecificosBioSagem").cols("CodigoUsuario, NumeroZarvo", "INTEGER NULL", "[int] NULL");
+        e.tabela("TemplatesHamsterSagem")
+            .col("COD_TEMPLATE", "COUNTER", "INT NOT NULL identity(1,1)")
+            .col("NumZarvo", "Integer NULL", "[int] NULL")
+            .col("Usuario", "TEXT(16) NULL", "[nvarchar] (16) NULL")
+            .cols("Template, Template2", "LONGBINARY NULL", "VARBINARY(512) NULL")
+            .col("Acao", "INTEGER NULL", "[int] NULL");
+    });
+    x.adicionarColunas("Zarvos", "SegurancaIdentBioLM, SegurancaVerificacaoLM, DigitalLatenteLM", "Byte NULL", "int NULL");
+    const auto arquivosLocais = [&] {
+        x.criarTabela([](ConstrutorEsquema &e) {
+            e.tabela("ArquivosLocais")
+                .col("COD_ARQUIVO", "Integer NOT NULL", "[int] NOT NULL")
+                .col("Cod_Local", "Integer Not Null", "[int] Not null");
+        });
+    };
+    if (x.sqlite()) {
+        arquivosLocais();
+        x.adicionarColuna("Zarvos", "TorniqueteZarvo2", "YESNO NULL");
+        x.carimbar(QStringLiteral("6.3.1"));
+    } else {
+        x.adicionarColuna("Zarvos", "TorniqueteZarvo2", "-", "[bit] NULL");
+        arquivosLocais();
+    }
+}
+
+// 6.3.3: the terms of use. The file engine's column is required and false,
+// the server engine's optional and Null.
+void p6_3_3(ExecutorPasso &x)
+{
+    x.adicionarColuna("Configuracoes", "TermoAceito", "YESNO NOT NULL DEFAULT 0", "Bit NULL")
+        .carimbar(QStringLiteral("6.3.4"));
+}
+
+// 6.3.6: every database that reaches an upgrader ends at the current version.
+void p6_3_6(ExecutorPasso &x)
+{
+    x.carimbar(QString::fromLatin1(platform::database::VersaoAtual));
+}
+
+} // namespace
+
+void passos5_1_7a6_3_7(QList<Passo> &l)
+{
+    l << Passo{"5.1.7", Guarda::AntesDe, 125, p5_1_7}
+      << Passo{"6.0.1", Guarda::AntesDe, 127, p6_0_1}
+      << Passo{"6.3.0", Guarda::AntesDe, 130, p6_3_0}
+      << Passo{"6.3.3", Guarda::AntesDe, 133, p6_3_3}
+      << Passo{"6.3.6", Guarda::AntesDe, 136, p6_3_6};
+}
+
+} // namespace AtualizacaoBD
