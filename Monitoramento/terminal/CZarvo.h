@@ -341,7 +341,7 @@ public:
     std::array<qint32, 3> EstadoPorta{};
     std::array<bool, 3> ZarvoBloqueado{};
     quint8 PortaAcionadaATM = 0;
-    quint8 FuncaoAtivaATM = 0; // 255 none
+    quint8 FuncaoAtivaATM = 255; // 255 none: a new terminal has no active key
     qint64 InicioAguardarFuncao = 0, InicioAguardarSenha = 0;
     QString Senha;
     std::array<bool, 3> EstaSolicitandoSenhaOperador{};
