@@ -1,9 +1,12 @@
 #pragma once
 
+#include "DadosOperador.h"
+
 #include <ZarvoCom.h>
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QString>
 
 #include <memory>
 
@@ -42,5 +45,12 @@ inline std::unique_ptr<IZarvo> ZarvoTCPLib;
 inline bool EnviandoListaEstendida = false;
 // When the second packet of that list was accepted; null for none.
 inline QDateTime DataUltimoPacoteLista;
+
+// The workstation's address as dotted text, written into every audit row;
+// empty when it cannot be read. Set once at start-up.
+inline QString IpEstacaoLocal;
+
+// The operator logged on; blank until a logon.
+inline DadosOperador OperadorLogado;
 
 } // namespace modEstadoGlobal

@@ -59,6 +59,14 @@ inline constexpr Configuracao Idioma { HKEY_LOCAL_MACHINE, kChavePortaris, "Idio
 // them: a site that changes them must store its values again.
 inline constexpr Configuracao ChaveCifrel1 { HKEY_LOCAL_MACHINE, kChavePortaris, "Chave Cifrel 1", "9E1A7C0F3B86D2E5", false };
 inline constexpr Configuracao ChaveCifrel2 { HKEY_LOCAL_MACHINE, kChavePortaris, "Chave Cifrel 2", "F07B19E3A6C58D21", false };
+// The updater's own credentials for the database it upgrades: the login and
+// password it connects to the server with (the programs' "User" and "Pwd" are
+// not used for the upgrade), and the password of the database file. SQLite
+// files have no password, so the last is kept only for sites that bring one
+// from an older installation.
+inline constexpr Configuracao UsuarioAtualizador { HKEY_LOCAL_MACHINE, kChavePortaris, "Updater User", "USR_PORTARIS", true };
+inline constexpr Configuracao SenhaAtualizador { HKEY_LOCAL_MACHINE, kChavePortaris, "Updater Pwd", "mvx817", true };
+inline constexpr Configuracao SenhaArquivoBanco { HKEY_LOCAL_MACHINE, kChavePortaris, "DB File Pwd", "kwimbel", true };
 // The programs' help file, opened by message boxes that name a topic.
 inline constexpr Configuracao ArquivoAjuda { HKEY_LOCAL_MACHINE, kChavePortaris, "Arquivo Ajuda", "", false };
 } // namespace Configuracoes

@@ -14,7 +14,6 @@
 
 #include <array>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,16 +31,6 @@ struct ResultadoZarvo
     bool ok = true;
     qint32 numero = 0;
     QString descricao;
-};
-
-// The values the load takes from the configuration reader of Configuracoes.
-struct ConfiguracoesLidas
-{
-    bool HabilitarRelogioSegundos = false;
-    bool HabilitarCadastroDigitaisBio = false;
-    bool SobrescreverDigitaisBio = false;
-    quint8 IntervaloBuscaTemplate = 0;
-    bool DesabilitaWebServer = false;
 };
 
 // The monitor's object for one active terminal: its settings from the
@@ -65,19 +54,10 @@ public:
     static constexpr qint32 ErroValorNulo = 94;
     static constexpr qint32 ErroEstouro = 6;
 
-    // The Configuracoes reader of the load; the engine gives the program's.
-    using LeitorConfiguracoes =
-        std::function<std::optional<ConfiguracoesLidas>(platform::database::Conexao &, QString *erro)>;
-    // Whether function key tecla (0 to 9) asks for a fingerprint check.
-    using ConsultaFuncaoBiometrica = std::function<bool(quint8 tecla)>;
-
     explicit CZarvo(platform::database::Conexao &conexao);
     ~CZarvo();
     CZarvo(const CZarvo &) = delete;
     CZarvo &operator=(const CZarvo &) = delete;
-
-    void setLeitorConfiguracoes(LeitorConfiguracoes leitor) { m_leitorConfiguracoes = std::move(leitor); }
-    void setConsultaFuncaoBiometrica(ConsultaFuncaoBiometrica consulta) { m_funcaoBiometrica = std::move(consulta); }
 
     // --- construction and loading (CZarvo.cpp, CZarvoCarga.cpp) ---
     // Loads the settings and starts the cycle: state 1 in modes 0 and 1,
@@ -405,8 +385,6 @@ private:
     std::array<quint8, 2> modosOnOff() const;
 
     platform::database::Conexao &m_conexao;
-    LeitorConfiguracoes m_leitorConfiguracoes;
-    ConsultaFuncaoBiometrica m_funcaoBiometrica;
 
     qint32 m_EstadoAtual = 0;
     qint32 m_ProximoEstadoTCPOK = 0;

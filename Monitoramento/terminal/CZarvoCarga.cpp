@@ -3,6 +3,7 @@
 // siren times, plus the run-time fields every load starts clean.
 #include "CZarvo.h"
 
+#include "CConfiguracoesBD.h"
 #include "ComandosZarvo.h"
 #include "RelogioZarvo.h"
 
@@ -341,18 +342,36 @@ void CZarvo::reiniciarPrimeiroGrupo()
     JaRecolheuBilhetesOFF = false;
 }
 
+// The reader's getters fail without a settings row or on a Null: the load
+// ends there, with the reader's error.
 void CZarvo::lerLeitorConfiguracoes()
 {
-    QString erro = QStringLiteral("no settings reader");
-    const std::optional<ConfiguracoesLidas> c = m_leitorConfiguracoes ? m_leitorConfiguracoes(m_conexao, &erro)
-                                                                        : std::nullopt;
-    if (!c)
-        throw FalhaCarga{ErroValorNulo, erro};
-    m_HabilitarRelogioSegundos = c->HabilitarRelogioSegundos;
-    EfetuaPollingHamster = c->HabilitarCadastroDigitaisBio;
-    SobrescreverTemplate = c->SobrescreverDigitaisBio;
-    IntervaloTemplate = c->IntervaloBuscaTemplate;
-    m_DesabilitaWebServer = c->DesabilitaWebServer;
+    CConfiguracoesBD leitor;
+    leitor.SetConexao(&m_conexao);
+    leitor.LerConfiguracoes();
+    const auto falhou = [&] {
+        return FalhaCarga{ErroValorNulo, QStringLiteral("Configuracoes: %1").arg(leitor.Erro().mensagem)};
+    };
+    const std::optional<bool> segundos = leitor.GetHabilitarRelogioSegundos();
+    if (!segundos)
+        throw falhou();
+    m_HabilitarRelogioSegundos = *segundos;
+    const std::optional<bool> cadastro = leitor.GetHabilitarCadastroDigitaisBio();
+    if (!cadastro)
+        throw falhou();
+    EfetuaPollingHamster = *cadastro;
+    const std::optional<bool> sobrescrever = leitor.GetSobrescreverDigitaisBio();
+    if (!sobrescrever)
+        throw falhou();
+    SobrescreverTemplate = *sobrescrever;
+    const std::optional<quint8> intervalo = leitor.GetIntervaloBuscaTemplate();
+    if (!intervalo)
+        throw falhou();
+    IntervaloTemplate = *intervalo;
+    const std::optional<bool> webServer = leitor.GetDesabilitaWebServer();
+    if (!webServer)
+        throw falhou();
+    m_DesabilitaWebServer = *webServer;
 }
 
 // The prefix and the card digits must stay within 17 digits; a longer prefix

@@ -6,6 +6,7 @@
 #include "ComandosZarvo.h"
 #include "modEstadoGlobal.h"
 #include "modGlobal.h"
+#include "modGlobalTabelas.h"
 
 #include <AnsiCodePage.h>
 
@@ -293,7 +294,7 @@ bool CZarvo::ExigeBiometria() const
     if (!UsaBiometria)
         return false;
     const bool teclaAtiva = FuncaoAtivaATM <= 9;
-    return !teclaAtiva || (m_funcaoBiometrica && m_funcaoBiometrica(FuncaoAtivaATM));
+    return !teclaAtiva || modGlobal::Funcoes.at(FuncaoAtivaATM).FazVerificacaoBiometrica;
 }
 
 // The keypad part of block 107 around the inputs byte: one key (function),

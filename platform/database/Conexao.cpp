@@ -103,7 +103,8 @@ ErroBanco Conexao::abrirPostgreSQL()
         m_banco.setUserName(m_parametros.usuario);
     if (!m_parametros.senha.isEmpty())
         m_banco.setPassword(m_parametros.senha);
-    m_banco.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=portaris"));
+    m_banco.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=portaris")
+                              + (m_parametros.exigirTls ? QStringLiteral(";sslmode=require") : QString()));
     if (!m_banco.open()) {
         ErroBanco e = ErroBanco::de(m_banco.lastError(), Motor::PostgreSQL);
         e.tipo = TipoErro::ConexaoPerdida;

@@ -26,6 +26,10 @@ struct ParametrosConexao
     // SQLite only: make the file when it is missing (creation tools only;
     // the programs must not come up on an empty new file by mistake).
     bool criarArquivo = false;
+    // PostgreSQL only: refuse a connection that is not encrypted (the SQL
+    // Server client with TLS 1.2 stood for this); otherwise encryption is used
+    // when the server offers it.
+    bool exigirTls = false;
 
     static constexpr auto NomeArquivoPadrao = "Portaris.db";
 };

@@ -69,10 +69,17 @@ TEST_F(TextosTest, MonitorTableHoldsEveryPortugueseRowAndItsTranslations)
 {
     const auto tabela = tabelaMonitor();
     ASSERT_TRUE(tabela);
+    // Texts of our own after the original table: the embedded-file provider
+    // of the connection window and its label, in every language.
+    const QList<qint32> proprios{ 3645, 3646 };
     QList<qint32> portugues;
     for (qint32 id : tabela->Ids()) {
-        if (id < 10000)
+        if (id < 10000 && !proprios.contains(id))
             portugues.append(id);
+    }
+    for (qint32 id : proprios) {
+        for (qint32 deslocamento : { 0, 10000, 20000, 50000 })
+            EXPECT_TRUE(tabela->Contem(id + deslocamento)) << id << "+" << deslocamento;
     }
     EXPECT_EQ(portugues.size(), 407);
     EXPECT_EQ(portugues.first(), 1);
@@ -85,7 +92,7 @@ TEST_F(TextosTest, MonitorTableHoldsEveryPortugueseRowAndItsTranslations)
     }
     EXPECT_EQ(tabela->Texto(23608), QStringLiteral("Base de datos"));
     EXPECT_FALSE(tabela->Contem(3608));
-    EXPECT_EQ(tabela->Tamanho(), 407 + 3 * 407 - 4 + 1);
+    EXPECT_EQ(tabela->Tamanho(), 407 + 3 * 407 - 4 + 1 + 4 * proprios.size());
 }
 
 struct CasoTexto

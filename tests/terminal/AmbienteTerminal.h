@@ -68,25 +68,6 @@ public:
     void setMsgInicio(qint64 tick) override { inicio = tick; }
 };
 
-// The configuration reader of the load, read straight from Configuracoes.
-inline std::optional<ConfiguracoesLidas> lerConfiguracoesTeste(platform::database::Conexao &c, QString *erro)
-{
-    auto r = c.consultar(QStringLiteral("SELECT HabilitarRelogioSegundos, HabilitarCadastroDigitaisBio, "
-                                        "SobrescreverDigitaisBio, IntervaloBuscaTemplate, DesabilitaWebServer "
-                                        "FROM Configuracoes"));
-    if (!r.ok() || r.vazio()) {
-        *erro = QStringLiteral("no settings row");
-        return std::nullopt;
-    }
-    ConfiguracoesLidas l;
-    l.HabilitarRelogioSegundos = r.booleano(QStringLiteral("HabilitarRelogioSegundos"));
-    l.HabilitarCadastroDigitaisBio = r.booleano(QStringLiteral("HabilitarCadastroDigitaisBio"));
-    l.SobrescreverDigitaisBio = r.booleano(QStringLiteral("SobrescreverDigitaisBio"));
-    l.IntervaloBuscaTemplate = quint8(r.inteiro(QStringLiteral("IntervaloBuscaTemplate")));
-    l.DesabilitaWebServer = r.booleano(QStringLiteral("DesabilitaWebServer"));
-    return l;
-}
-
 // The clock, the message box, the texts and a program folder of the test's
 // own; everything put back afterwards.
 class AmbienteZarvo
@@ -258,9 +239,7 @@ protected:
 
     std::unique_ptr<CZarvo> novo()
     {
-        auto z = std::make_unique<CZarvo>(conexao());
-        z->setLeitorConfiguracoes(lerConfiguracoesTeste);
-        return z;
+        return std::make_unique<CZarvo>(conexao());
     }
     // A terminal object created from the database, its simulated twin ready.
     std::unique_ptr<CZarvo> criar(quint8 numero, const QString &perfil = QStringLiteral("classico"))

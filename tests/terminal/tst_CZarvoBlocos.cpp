@@ -2,6 +2,8 @@
 // simulated terminal received, for every kind of terminal.
 #include "AmbienteTerminal.h"
 
+#include <modGlobalTabelas.h>
+
 namespace {
 
 using Blocos = TerminalNoBanco;
@@ -244,13 +246,15 @@ TEST_P(Blocos, AnActiveFunctionKeyDecidesWhetherAFingerIsNeeded)
 {
     inserirZarvo(30, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("HabilitaIdentificacao"), true}});
     auto z = criar(30);
-    z->setConsultaFuncaoBiometrica([](quint8 tecla) { return tecla == 3; });
+    modGlobal::Funcoes = {};
+    modGlobal::Funcoes[3].FazVerificacaoBiometrica = true;
     z->FuncaoAtivaATM = 2; // a key without fingerprint check: readers only
     ASSERT_TRUE(z->EnviaCfgEntrada(0));
     EXPECT_EQ(ambiente->bloco(30, 107), bytes({0, 0, 2, 0, 0}));
     z->FuncaoAtivaATM = 3;
     ASSERT_TRUE(z->EnviaCfgEntrada(0));
     EXPECT_EQ(ambiente->bloco(30, 107), bytes({0, 0, 100, 0, 0}));
+    modGlobal::Funcoes = {};
 }
 
 TEST_P(Blocos, SensorAndBlockingInputs)

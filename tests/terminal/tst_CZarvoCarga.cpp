@@ -79,6 +79,18 @@ TEST_P(Carga, NoSettingsRowEndsTheLoadWithTheSystemSettingsError)
     EXPECT_EQ(r.descricao, modInternacional::CarregarTexto(2609));
 }
 
+TEST_P(Carga, ANullSettingOfTheConfigurationReaderEndsTheLoad)
+{
+    inserirZarvo(1);
+    exec(QStringLiteral("UPDATE Configuracoes SET DesabilitaWebServer = NULL"));
+    auto z = novo();
+    const ResultadoZarvo r = z->GetDadosZarvo(1);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.descricao.startsWith(QStringLiteral("Configuracoes"))) << r.descricao.toStdString();
+    EXPECT_EQ(z->ListaOffline(), 0) << "loaded before the reader";
+    EXPECT_EQ(z->BufferSirene(), QByteArray()) << "not reached";
+}
+
 TEST_P(Carga, ReaderTwoLeadsByTheKindOfTerminal)
 {
     const qint32 fora = inserirLocal(QStringLiteral("Rua"), false);

@@ -113,7 +113,6 @@ TEST_F(Comandos, ANewTerminalStartsByTheCommunicationMode)
         modEstadoGlobal::Comunicacao = modo;
         ambiente->relogio->agoraTick = 4000 + modo;
         CZarvo z(semBanco);
-        z.setLeitorConfiguracoes(lerConfiguracoesTeste);
         z.Create(1); // no database: the load fails, the start does not look
         EXPECT_EQ(z.ProximoEstadoTCPOK(), 1);
         if (modo == 2) {

@@ -3,13 +3,22 @@
 //   portaris-db create   --engine sqlite --location /var/lib/portaris/Portaris.db
 //   portaris-db describe --engine postgresql --location dbhost:5432 --database portaris
 //   portaris-db version  ...
+//   portaris-db create   --version 1.9.0 ...   (the oldest schema the updater upgrades)
+//   portaris-db upgrade  --engine sqlite --location old.db [--to 1.39.0]
+//
+// upgrade runs the updater's database item without its window and prints its
+// result code and the versions before and after. Like the updater, it
+// remembers a location that worked in the settings store ("DB Path").
 //
 // PostgreSQL credentials come from the environment (PORTARIS_DB_USER and
 // PORTARIS_DB_PASSWORD, else libpq's PGUSER and PGPASSWORD) or, with
 // --ask-password, from a prompt; never from the command line.
 
+#include "CAtualizaBD.h"
 #include "Catalogo.h"
 #include "CriacaoBanco.h"
+#include "EsquemaInicial.h"
+#include "VersoesBD.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,8 +75,13 @@ int falhar(const QString &oque, const ErroBanco &e)
     return 1;
 }
 
-int criar(Conexao &c, const ParametrosConexao &p)
+int criar(Conexao &c, const ParametrosConexao &p, const QString &versao)
 {
+    const bool inicial = versao == QLatin1String(EsquemaInicial::Versao);
+    if (!versao.isEmpty() && !inicial && versao != QLatin1String(VersaoAtual)) {
+        erros() << "portaris-db: a new database is created at " << VersaoAtual << " or " << EsquemaInicial::Versao << "\n";
+        return 2;
+    }
     if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
         bool criado = false;
         if (ErroBanco e = criarBancoPostgreSQL(p, &criado); !e.ok())
@@ -75,17 +89,62 @@ int criar(Conexao &c, const ParametrosConexao &p)
     }
     if (ErroBanco e = c.abrir(p); !e.ok())
         return falhar(QStringLiteral("cannot open the database"), e);
-    if (ErroBanco e = criarEsquemaAtual(c); !e.ok())
+    const Esquema &esquema = inicial ? EsquemaInicial::esquema1_9_0(c.motor()) : esquemaAtual(c.motor());
+    if (ErroBanco e = criarEsquema(c, esquema); !e.ok())
         return falhar(QStringLiteral("cannot create the schema"), e);
-    saida() << "created a " << VersaoAtual << " database (" << nomeMotor(c.motor()) << ")\n";
+    saida() << "created a " << esquema.versao() << " database (" << nomeMotor(c.motor()) << ")\n";
     return 0;
 }
 
-int executar(const QString &comando, const ParametrosConexao &p)
+QString versaoDoBanco(const ParametrosConexao &p)
+{
+    Conexao c;
+    if (!c.abrir(p).ok())
+        return QStringLiteral("(cannot open)");
+    Registros r = c.consultar(QStringLiteral("SELECT Versao FROM Configuracoes"));
+    if (!r.ok() || r.vazio())
+        return QStringLiteral("(none)");
+    return r.nulo(QStringLiteral("Versao")) ? QStringLiteral("(null)") : r.texto(QStringLiteral("Versao"));
+}
+
+int atualizar(const ParametrosConexao &p, const QString &alvo)
+{
+    std::optional<int> indiceAlvo;
+    if (!alvo.isEmpty()) {
+        indiceAlvo = VersoesBD::indiceDaVersao(alvo);
+        if (!indiceAlvo) {
+            erros() << "portaris-db: unknown version " << alvo << "\n";
+            return 2;
+        }
+    }
+    const QString antes = versaoDoBanco(p);
+    CAtualizaBD item;
+    const bool postgres = motorDoProvedor(p.provedor) == Motor::PostgreSQL;
+    item.SetTipoBancoDados(postgres ? 1 : 0);
+    item.Setprovedor(p.provedor);
+    item.SetCaminhoArquivo(p.local);
+    item.SetNomeBanco(p.banco);
+    if (postgres && !p.usuario.isEmpty())
+        item.SetCredenciais(p.usuario, p.senha);
+    item.SetVersaoAlvo(indiceAlvo);
+    const int resultado = item.Atualizar();
+    saida() << "result " << resultado << "\n"
+            << "version before " << antes << " (index " << item.GetDadosArquivoAtualizado().VersaoOriginal << ")\n"
+            << "version after " << versaoDoBanco(p) << "\n";
+    for (const auto &aviso : item.avisos())
+        saida() << "passed over: " << aviso << "\n";
+    if (!item.falha().isEmpty())
+        erros() << "portaris-db: " << item.falha() << "\n";
+    return resultado == rbdAtualizado || resultado == rbdJaAtualizado ? 0 : 1;
+}
+
+int executar(const QString &comando, const ParametrosConexao &p, const QString &versao)
 {
     Conexao c;
     if (comando == QLatin1String("create"))
-        return criar(c, p);
+        return criar(c, p, versao);
+    if (comando == QLatin1String("upgrade"))
+        return atualizar(p, versao);
     if (ErroBanco e = c.abrir(p); !e.ok())
         return falhar(QStringLiteral("cannot open the database"), e);
     if (comando == QLatin1String("describe")) {
@@ -114,10 +173,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Creates a new Portaris database, describes a database's schema or prints its version.\n"
+        "Creates a new Portaris database, upgrades one, describes a database's schema or prints its version.\n"
         "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD, or --ask-password."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create | describe | version"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create | upgrade | describe | version"));
     const QCommandLineOption motor(QStringLiteral("engine"), QStringLiteral("sqlite or postgresql."), QStringLiteral("engine"));
     const QCommandLineOption provedor(QStringLiteral("provider"),
                                       QStringLiteral("A stored provider name instead of --engine (e.g. SQLOLEDB.1)."),
@@ -129,13 +188,22 @@ int main(int argc, char *argv[])
     const QCommandLineOption banco(QStringLiteral("database"), QStringLiteral("PostgreSQL database (default portaris)."),
                                    QStringLiteral("name"), QStringLiteral("portaris"));
     const QCommandLineOption pedirSenha(QStringLiteral("ask-password"), QStringLiteral("Ask for the PostgreSQL password."));
-    parser.addOptions({motor, provedor, local, banco, pedirSenha});
+    const QCommandLineOption versao(QStringLiteral("version"),
+                                    QStringLiteral("create: the schema version (6.3.7, or 1.9.0 for the oldest one the updater "
+                                                   "upgrades)."),
+                                    QStringLiteral("version"));
+    const QCommandLineOption ate(QStringLiteral("to"),
+                                 QStringLiteral("upgrade: stop at this version and stamp it (checks of the steps)."),
+                                 QStringLiteral("version"));
+    parser.addOptions({motor, provedor, local, banco, pedirSenha, versao, ate});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
     const QString comando = args.value(0);
-    if (args.size() != 1 || !QStringList{QStringLiteral("create"), QStringLiteral("describe"), QStringLiteral("version")}.contains(comando)) {
-        erros() << "portaris-db: give one command: create, describe or version (see --help)\n";
+    if (args.size() != 1 || !QStringList{QStringLiteral("create"), QStringLiteral("upgrade"), QStringLiteral("describe"),
+                     QStringLiteral("version")}
+             .contains(comando)) {
+        erros() << "portaris-db: give one command: create, upgrade, describe or version (see --help)\n";
         return 2;
     }
     ParametrosConexao p;
@@ -158,5 +226,5 @@ int main(int argc, char *argv[])
         erros() << "portaris-db: give --location with the database file\n";
         return 2;
     }
-    return executar(comando, p);
+    return executar(comando, p, comando == QLatin1String("upgrade") ? parser.value(ate) : parser.value(versao));
 }

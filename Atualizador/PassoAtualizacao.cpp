@@ -1,0 +1,251 @@
+#include "PassoAtualizacao.h"
+
+#include "Transacao.h"
+#include "modAtualizaBD.h"
+#include "modDataBase.h"
+
+namespace AtualizacaoBD {
+
+using namespace platform::database;
+
+ExecutorPasso::ExecutorPasso(Conexao &conexao, int versaoOriginal)
+    : m_conexao(conexao)
+    , m_esquema(conexao)
+    , m_versaoOriginal(versaoOriginal)
+{
+}
+
+ExecutorPasso &ExecutorPasso::registrar(const ErroBanco &erro, const QString &oque)
+{
+    if (erro.ok())
+        return *this;
+    QString texto = erro.mensagem;
+    if (!oque.isEmpty())
+        texto += QStringLiteral(" [") + oque.simplified().left(300) + QLatin1Char(']');
+    if (m_gruposOpcionais > 0)
+        m_falhaOpcional = texto;
+    else
+        m_falha = texto;
+    return *this;
+}
+
+const char *ExecutorPasso::escolher(const char *access, const char *sqlServer) const
+{
+    const char *escolhido = sqlite() || !sqlServer ? access : sqlServer;
+    return qstrcmp(escolhido, "-") == 0 ? nullptr : escolhido;
+}
+
+std::optional<Coluna> ExecutorPasso::coluna(const char *nome, const char *access, const char *sqlServer)
+{
+    const char *texto = escolher(access, sqlServer);
+    if (!texto)
+        return std::nullopt;
+    QString erro;
+    const auto d = DefinicaoColuna::ler(QString::fromLatin1(texto), &erro);
+    if (!d) {
+        registrar(ErroBanco::outro(QStringLiteral("column ") + QString::fromLatin1(nome) + QStringLiteral(": ") + erro));
+        return std::nullopt;
+    }
+    return Coluna{QString::fromLatin1(nome), *d};
+}
+
+ExecutorPasso &ExecutorPasso::sql(const QString &texto, const QVariantList &valores)
+{
+    if (!ativo())
+        return *this;
+    return registrar(m_conexao.executar(texto, valores).erro, texto);
+}
+
+ExecutorPasso &ExecutorPasso::sqlPorMotor(const QString &textoSQLite, const QString &textoPostgreSQL,
+                                          const QVariantList &valores)
+{
+    const QString &texto = sqlite() ? textoSQLite : textoPostgreSQL;
+    return texto.isEmpty() ? *this : sql(texto, valores);
+}
+
+ExecutorPasso &ExecutorPasso::parametrizado(const QString &texto, const QVariantList &pares)
+{
+    if (!ativo())
+        return *this;
+    ErroBanco erro;
+    if (!modDataBase::ExecutarComandoParametrizado(m_conexao, texto, pares, &erro))
+        registrar(erro.ok() ? ErroBanco::outro(QStringLiteral("the parameterised command failed")) : erro, texto);
+    return *this;
+}
+
+ExecutorPasso &ExecutorPasso::criarTabela(const std::function<void(ConstrutorEsquema &e)> &descricao)
+{
+    if (!ativo())
+        return *this;
+    Esquema esquema(motor(), {});
+    ConstrutorEsquema construtor(esquema);
+    descricao(construtor);
+    for (const auto &t : esquema.tabelas()) {
+        registrar(m_esquema.criarTabela(t), QStringLiteral("CREATE TABLE ") + t.nome);
+        if (!ativo())
+            break;
+    }
+    return *this;
+}
+
+ExecutorPasso &ExecutorPasso::removerTabela(const QString &tabela)
+{
+    return ativo() ? registrar(m_esquema.removerTabela(tabela)) : *this;
+}
+
+ExecutorPasso &ExecutorPasso::renomearTabela(const QString &de, const QString &para)
+{
+    return ativo() ? registrar(m_esquema.renomearTabela(de, para)) : *this;
+}
+
+ExecutorPasso &ExecutorPasso::adicionarColuna(const char *tabela, const char *nome, const char *access,
+                                              const char *sqlServer)
+{
+    if (!ativo())
+        return *this;
+    const auto c = coluna(nome, access, sqlServer);
+    return c ? registrar(m_esquema.adicionarColuna(QString::fromLatin1(tabela), *c)) : *this;
+}
+
+ExecutorPasso &ExecutorPasso::adicionarColunas(const char *tabela, const char *nomes, const char *access,
+                                               const char *sqlServer)
+{
+    for (const auto &n : listaDeNomes(nomes))
+        adicionarColuna(tabela, n.toLatin1().constData(), access, sqlServer);
+    return *this;
+}
+
+ExecutorPasso &ExecutorPasso::removerColuna(const QString &tabela, const QString &coluna)
+{
+    return ativo() ? registrar(m_esquema.removerColuna(tabela, coluna)) : *this;
+}
+
+ExecutorPasso &ExecutorPasso::alterarColuna(const char *tabela, const char *nome, const char *access,
+                                            const char *sqlServer, const QString &conversaoSQLite,
+                                            const QString &conversaoPostgreSQL)
+{
+    if (!ativo())
+        return *this;
+    const auto c = coluna(nome, access, sqlServer);
+    if (!c)
+        return *this;
+    return registrar(m_esquema.alterarColuna(QString::fromLatin1(tabela), *c,
+                                             sqlite() ? conversaoSQLite : conversaoPostgreSQL));
+}
+
+ExecutorPasso &ExecutorPasso::renomearColuna(const QString &tabela, const QString &de, const QString &para)
+{
+    return ativo() ? registrar(m_esquema.renomearColuna(tabela, de, para)) : *this;
+}
+
+ExecutorPasso &ExecutorPasso::indice(const char *tabela, const char *access, const char *sqlServer,
+                                    const char *colunas, bool unico)
+{
+    if (!ativo())
+        return *this;
+    // The same construction a new database's description uses.
+    Esquema e(motor(), {});
+    ConstrutorEsquema construtor(e);
+    construtor.tabela(tabela);
+    if (unico)
+        construtor.ux(access, sqlServer, colunas);
+    else
+        construtor.ix(access, sqlServer, colunas);
+    const auto &indices = e.tabelas().constFirst().indices;
+    if (indices.isEmpty())
+        return *this; // not on this engine
+    return registrar(m_esquema.criarIndice(QString::fromLatin1(tabela), indices.constFirst()));
+}
+
+ExecutorPasso &ExecutorPasso::removerIndice(const QString &tabela, const QString &nome)
+{
+    return ativo() ? registrar(m_esquema.removerIndice(tabela, nome)) : *this;
+}
+
+ExecutorPasso &ExecutorPasso::chavePrimaria(const char *tabela, const char *nome, const char *colunas)
+{
+    if (!ativo())
+        return *this;
+    Esquema e(motor(), {});
+    ConstrutorEsquema(e).tabela(tabela).pk(nome, colunas);
+    return registrar(m_esquema.definirChavePrimaria(QString::fromLatin1(tabela), *e.tabelas().constFirst().chavePrimaria));
+}
+
+ExecutorPasso &ExecutorPasso::chaveEstrangeira(const char *tabela, const char *nome, const char *colunas,
+                                               const char *pai, const char *colunasPai, Cascata cascata)
+{
+    if (!ativo())
+        return *this;
+    const ChaveEstrangeira fk{QString::fromLatin1(nome), listaDeNomes(colunas), QString::fromLatin1(pai),
+                              listaDeNomes(colunasPai), cascata};
+    return registrar(m_esquema.adicionarChaveEstrangeira(QString::fromLatin1(tabela), fk));
+}
+
+ExecutorPasso &ExecutorPasso::removerRestricao(const QString &tabela, const QString &nome)
+{
+    return ativo() ? registrar(m_esquema.removerRestricao(tabela, nome)) : *this;
+}
+
+ExecutorPasso &ExecutorPasso::reconstruirTabela(const QString &tabela, const AlteracaoEsquema::Mudanca &mudanca,
+                                                const QMap<QString, QString> &conversoes)
+{
+    return ativo() ? registrar(m_esquema.reconstruirTabela(tabela, mudanca, conversoes)) : *this;
+}
+
+ExecutorPasso &ExecutorPasso::carimbar(const QString &versao)
+{
+    return sql(QStringLiteral("UPDATE Configuracoes SET Versao = ?"), {versao});
+}
+
+ExecutorPasso &ExecutorPasso::opcional(const std::function<void()> &grupo)
+{
+    if (!ativo())
+        return *this;
+    // PostgreSQL spoils the whole transaction on any failed statement: the
+    // group runs on a savepoint on both engines, and a failure goes back to it.
+    PontoDeSalvamento ponto(m_conexao);
+    if (!ponto.erro().ok())
+        return registrar(ponto.erro(), QStringLiteral("SAVEPOINT"));
+    ++m_gruposOpcionais;
+    grupo();
+    --m_gruposOpcionais;
+    if (m_gruposOpcionais > 0)
+        return *this; // an enclosing group decides
+    if (!m_falhaOpcional.isEmpty()) {
+        m_avisos << m_falhaOpcional;
+        m_falhaOpcional.clear();
+        return registrar(ponto.voltar(), QStringLiteral("ROLLBACK TO SAVEPOINT"));
+    }
+    return registrar(ponto.liberar(), QStringLiteral("RELEASE SAVEPOINT"));
+}
+
+ExecutorPasso &ExecutorPasso::checar(bool condicao, const QString &motivo)
+{
+    if (ativo() && !condicao)
+        registrar(ErroBanco::outro(motivo));
+    return *this;
+}
+
+ExecutorPasso &ExecutorPasso::converterFotos(const QString &tabela)
+{
+    if (!ativo())
+        return *this;
+    QString erro;
+    if (!modAtualizaBD::ConverterFotosDaTabela(m_conexao, tabela, &erro))
+        registrar(ErroBanco::outro(erro));
+    return *this;
+}
+
+QString ExecutorPasso::simNao(bool valor) const
+{
+    if (sqlite())
+        return valor ? QStringLiteral("1") : QStringLiteral("0");
+    return valor ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+bool ExecutorPasso::tabelaExiste(const QString &tabela)
+{
+    return modAtualizaBD::TabelaExiste(m_conexao, tabela);
+}
+
+} // namespace AtualizacaoBD

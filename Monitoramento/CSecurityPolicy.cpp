@@ -1,0 +1,478 @@
+#include "CSecurityPolicy.h"
+
+#include "CCifrel.h"
+#include "Dialeto.h"
+#include "RegistroDebug.h"
+#include "Transacao.h"
+#include "modDataBase.h"
+#include "modEstadoGlobal.h"
+#include "modRegistry.h"
+
+#include <QHostAddress>
+#include <QLoggingCategory>
+#include <QNetworkInterface>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcPolitica, "portaris.mon.politica")
+
+using platform::database::Conexao;
+using platform::database::ErroBanco;
+using platform::database::Registros;
+
+namespace {
+
+bool temDigito(const QString &s)
+{
+    return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 48 && c.unicode() <= 57; });
+}
+
+// Codes 65 to 122 of the ANSI code page: the letters and the six signs
+// between Z and a.
+bool temLetra(const QString &s)
+{
+    return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 65 && c.unicode() <= 122; });
+}
+
+qint16 paraCurto(qint64 n)
+{
+    return static_cast<qint16>(std::clamp<qint64>(n, INT16_MIN, INT16_MAX));
+}
+
+QDateTime aoSegundo(QDateTime momento)
+{
+    momento.setTime(QTime(momento.time().hour(), momento.time().minute(), momento.time().second()));
+    return momento;
+}
+
+} // namespace
+
+CSecurityPolicy::CSecurityPolicy()
+    : CSecurityPolicy([]() -> Conexao & { return modDataBase::Conexao(); })
+{
+}
+
+CSecurityPolicy::CSecurityPolicy(FonteConexao conexao, Relogio relogio)
+    : m_conexao(std::move(conexao))
+    , m_relogio(std::move(relogio))
+{
+}
+
+QDateTime CSecurityPolicy::agora() const
+{
+    return aoSegundo(m_relogio ? m_relogio() : QDateTime::currentDateTime());
+}
+
+std::optional<CSecurityPolicy::Leitura> CSecurityPolicy::ler(const QString &sql, const QString &coluna,
+                                                             const QVariantList &valores)
+{
+    const Registros r = conexao().consultar(sql, valores);
+    m_erro = r.erro();
+    if (!r.ok())
+        return std::nullopt;
+    if (r.eof())
+        return Leitura{};
+    if (!r.temCampo(coluna)) {
+        m_erro = ErroBanco::outro(QStringLiteral("no column ") + coluna);
+        return std::nullopt;
+    }
+    return Leitura{ true, r.valor(coluna) };
+}
+
+std::optional<CSecurityPolicy::Leitura> CSecurityPolicy::lerPolitica(const QString &coluna)
+{
+    return ler(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM PoliticaSeguranca"), coluna);
+}
+
+std::optional<CSecurityPolicy::Leitura> CSecurityPolicy::lerOperadorAtual(const QString &coluna)
+{
+    return ler(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM Funcionarios WHERE COD_PESSOA = ?"), coluna,
+               { modEstadoGlobal::OperadorLogado.CodPessoa });
+}
+
+std::optional<bool> CSecurityPolicy::simNao(const Leitura &leitura, const QString &coluna)
+{
+    if (leitura.valor.isNull()) {
+        m_erro = ErroBanco::outro(coluna + QStringLiteral(" is Null"));
+        return std::nullopt;
+    }
+    if (leitura.valor.typeId() == QMetaType::QString) {
+        const QString s = leitura.valor.toString().trimmed();
+        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+               || s.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0 || s.toLongLong() != 0;
+    }
+    return leitura.valor.toBool();
+}
+
+std::optional<qint64> CSecurityPolicy::numero(const Leitura &leitura, const QString &coluna)
+{
+    bool ok = false;
+    const qint64 n = leitura.valor.toLongLong(&ok);
+    if (leitura.valor.isNull() || !ok) {
+        m_erro = ErroBanco::outro(coluna + QStringLiteral(" is Null or not a number"));
+        return std::nullopt;
+    }
+    return n;
+}
+
+std::optional<bool> CSecurityPolicy::linhaSimples(const QString &tabela, const QString &coluna)
+{
+    const auto l = ler(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela, coluna);
+    if (!l)
+        return std::nullopt;
+    if (!l->linha)
+        return false;
+    return simNao(*l, coluna);
+}
+
+std::optional<bool> CSecurityPolicy::politica(const QString &coluna)
+{
+    return linhaSimples(QStringLiteral("PoliticaSeguranca"), coluna);
+}
+
+std::optional<bool> CSecurityPolicy::auditoria(const QString &coluna)
+{
+    return linhaSimples(QStringLiteral("Auditoria"), coluna);
+}
+
+std::optional<bool> CSecurityPolicy::configuracao(const QString &coluna)
+{
+    return linhaSimples(QStringLiteral("Configuracoes"), coluna);
+}
+
+std::optional<bool> CSecurityPolicy::VerifyPassWordLength(const QString &senha)
+{
+    const QString coluna = QStringLiteral("CompMinDigitSenha");
+    const auto l = lerPolitica(coluna);
+    if (!l)
+        return std::nullopt;
+    if (!l->linha)
+        return false;
+    const auto minimo = numero(*l, coluna);
+    if (!minimo)
+        return std::nullopt;
+    if (*minimo == 0)
+        return true;
+    return senha.size() >= *minimo && senha.size() <= kMaiorSenha;
+}
+
+std::optional<bool> CSecurityPolicy::VerifyPasswordStrength(const QString &senha)
+{
+    const QString coluna = QStringLiteral("HabComplexidadeSenha");
+    const auto l = lerPolitica(coluna);
+    if (!l)
+        return std::nullopt;
+    if (!l->linha)
+        return false;
+    const auto ligada = simNao(*l, coluna);
+    if (!ligada)
+        return std::nullopt;
+    return !*ligada || (temDigito(senha) && temLetra(senha));
+}
+
+bool CSecurityPolicy::gravarDataAlteracaoAgora()
+{
+    const auto feito = conexao().executar(
+        QStringLiteral("UPDATE Funcionarios SET DtUltimaAlteracaoSenha = ? WHERE COD_PESSOA = ?"),
+        { agora(), modEstadoGlobal::OperadorLogado.CodPessoa });
+    m_erro = feito.erro;
+    return feito.ok();
+}
+
+std::optional<bool> CSecurityPolicy::ExpiredPasswd()
+{
+    const QString periodo = QStringLiteral("PeriodoTrocaSenha");
+    const auto p = lerPolitica(periodo);
+    if (!p)
+        return std::nullopt;
+    if (!p->linha)
+        return true;
+    const auto dias = numero(*p, periodo);
+    if (!dias)
+        return std::nullopt;
+    if (*dias < 1)
+        return false;
+    const auto d = lerOperadorAtual(QStringLiteral("DtUltimaAlteracaoSenha"));
+    if (!d)
+        return std::nullopt;
+    if (!d->linha)
+        return true;
+    if (d->valor.isNull())
+        return gravarDataAlteracaoAgora() ? std::optional<bool>(false) : std::nullopt;
+    return d->valor.toDateTime().date().daysTo(agora().date()) >= *dias;
+}
+
+std::optional<qint16> CSecurityPolicy::RemainingDaysToChangePasswd()
+{
+    const QString periodo = QStringLiteral("PeriodoTrocaSenha");
+    const auto p = lerPolitica(periodo);
+    if (!p)
+        return std::nullopt;
+    if (!p->linha)
+        return qint16(-1);
+    const auto dias = numero(*p, periodo);
+    if (!dias)
+        return std::nullopt;
+    const auto d = lerOperadorAtual(QStringLiteral("DtUltimaAlteracaoSenha"));
+    if (!d)
+        return std::nullopt;
+    if (!d->linha)
+        return qint16(-1);
+    if (d->valor.isNull())
+        return gravarDataAlteracaoAgora() ? std::optional<qint16>(1) : std::nullopt;
+    return paraCurto(agora().date().daysTo(d->valor.toDateTime().date().addDays(*dias)));
+}
+
+std::optional<qint16> CSecurityPolicy::tentativasRestantes(const std::function<std::optional<Leitura>()> &contador)
+{
+    const QString coluna = QStringLiteral("BloqueioAposNMalSucedidas");
+    const auto b = lerPolitica(coluna);
+    if (!b)
+        return std::nullopt;
+    if (!b->linha)
+        return qint16(-1);
+    const auto limite = numero(*b, coluna);
+    if (!limite)
+        return std::nullopt;
+    if (*limite == 0)
+        return qint16(1);
+    const auto c = contador();
+    if (!c)
+        return std::nullopt;
+    if (!c->linha || c->valor.isNull())
+        return qint16(-1);
+    const auto falhas = numero(*c, QStringLiteral("CountSenhaInvalida"));
+    if (!falhas)
+        return std::nullopt;
+    return paraCurto(*limite - *falhas);
+}
+
+std::optional<qint16> CSecurityPolicy::RemainingTriesLoged()
+{
+    return tentativasRestantes([this] { return lerOperadorAtual(QStringLiteral("CountSenhaInvalida")); });
+}
+
+std::optional<qint16> CSecurityPolicy::RemainingTries(const QString &login)
+{
+    return tentativasRestantes([this, &login]() -> std::optional<Leitura> {
+        const auto op = operadorComLogin(login);
+        if (!op)
+            return std::nullopt;
+        if (!*op)
+            return Leitura{};
+        return Leitura{ true, (*op)->contador };
+    });
+}
+
+std::optional<std::optional<CSecurityPolicy::Operador>> CSecurityPolicy::operadorComLogin(const QString &login)
+{
+    // The engines compare text without case; the login must match exactly.
+    Registros r = conexao().consultar(
+        QStringLiteral("SELECT COD_PESSOA, Login, CountSenhaInvalida FROM Funcionarios WHERE Login = ? "
+                       "ORDER BY COD_PESSOA"),
+        { login });
+    m_erro = r.erro();
+    if (!r.ok())
+        return std::nullopt;
+    for (r.primeiro(); !r.eof(); r.proximo()) {
+        if (r.texto(QStringLiteral("Login")) == login)
+            return std::optional<Operador>(Operador{ static_cast<qint32>(r.inteiro(QStringLiteral("COD_PESSOA"))),
+                                                     r.valor(QStringLiteral("CountSenhaInvalida")) });
+    }
+    return std::optional<Operador>();
+}
+
+std::optional<bool> CSecurityPolicy::PasswdBlocked()
+{
+    const auto l = lerOperadorAtual(QStringLiteral("Bloqueado"));
+    if (!l)
+        return std::nullopt;
+    return l->linha ? simNao(*l, QStringLiteral("Bloqueado")) : std::optional<bool>(false);
+}
+
+std::optional<bool> CSecurityPolicy::NeedChangePasswd()
+{
+    const auto l = lerOperadorAtual(QStringLiteral("PrecisaAlterarSenha"));
+    if (!l)
+        return std::nullopt;
+    return l->linha ? simNao(*l, QStringLiteral("PrecisaAlterarSenha")) : std::optional<bool>(false);
+}
+
+std::optional<bool> CSecurityPolicy::VerifyReusedPasswd(const QString &senha)
+{
+    const QString coluna = QStringLiteral("NaoPermitirNSenhas");
+    const auto n = lerPolitica(coluna);
+    if (!n)
+        return std::nullopt;
+    const auto quantas = n->linha ? numero(*n, coluna) : std::optional<qint64>(0);
+    if (!quantas)
+        return std::nullopt;
+    if (*quantas <= 0)
+        return false;
+    Registros r = conexao().consultar(
+        platform::database::Dialeto::comLimite(
+            QStringLiteral("SELECT Senha, Cripted FROM HistoricoSenhas WHERE COD_PESSOA = ? ORDER BY IDSenha DESC"),
+            static_cast<int>(std::min<qint64>(*quantas, INT32_MAX))),
+        { QString::number(modEstadoGlobal::OperadorLogado.CodPessoa) });
+    m_erro = r.erro();
+    if (!r.ok())
+        return std::nullopt;
+    const CCifrel cifrel = modRegistry::NovoCifrel();
+    for (r.primeiro(); !r.eof(); r.proximo()) {
+        const QString guardada = r.texto(QStringLiteral("Senha"));
+        const bool cifrada = !r.nulo(QStringLiteral("Cripted")) && r.booleano(QStringLiteral("Cripted"));
+        if ((cifrada ? cifrel.DecriptText(guardada) : guardada) == senha)
+            return true;
+    }
+    return false;
+}
+
+bool CSecurityPolicy::AddLoginFail(const QString &login)
+{
+    const auto op = operadorComLogin(login);
+    if (!op)
+        return false;
+    if (!*op)
+        return true;
+    // One statement: two stations counting at once both count. Null + 1 stays
+    // Null, as the counter of an operator nobody set up.
+    const auto feito = conexao().executar(
+        QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = CountSenhaInvalida + 1 WHERE COD_PESSOA = ?"),
+        { (*op)->codPessoa });
+    m_erro = feito.erro;
+    return feito.ok();
+}
+
+void CSecurityPolicy::ClearLoginFail()
+{
+    const auto feito = conexao().executar(QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = 0 WHERE COD_PESSOA = ?"),
+                                          { modEstadoGlobal::OperadorLogado.CodPessoa });
+    m_erro = feito.erro;
+    if (!feito.ok())
+        qCWarning(lcPolitica).noquote() << "cannot clear the failed logons:" << feito.erro.mensagem;
+}
+
+bool CSecurityPolicy::IsSystemAdministrator() const
+{
+    return modEstadoGlobal::OperadorLogado.NivelDeAcesso == DadosOperador::NivelAdministrador;
+}
+
+bool CSecurityPolicy::CriptPasswds()
+{
+    return converterCredenciais(true);
+}
+
+bool CSecurityPolicy::DecriptPasswds()
+{
+    return converterCredenciais(false);
+}
+
+bool CSecurityPolicy::converterCredenciais(bool cifrar)
+{
+    platform::database::Transacao transacao(conexao());
+    m_erro = transacao.erro();
+    if (!transacao.ativa())
+        return false;
+    Registros r = conexao().consultar(
+        QStringLiteral("SELECT COD_PESSOA, Login, Senha FROM Funcionarios WHERE CriptedData = ?"), { !cifrar });
+    m_erro = r.erro();
+    if (!r.ok())
+        return false;
+    const CCifrel cifrel = modRegistry::NovoCifrel();
+    for (r.primeiro(); !r.eof(); r.proximo()) {
+        QVariantList valores;
+        for (const QString &coluna : { QStringLiteral("Login"), QStringLiteral("Senha") }) {
+            if (r.nulo(coluna)) {
+                valores << QVariant();
+                continue;
+            }
+            const QString texto = cifrar ? r.texto(coluna) : r.texto(coluna).trimmed();
+            const QString convertido = cifrar ? cifrel.CriptText(texto) : cifrel.DecriptText(texto);
+            // The cipher answers empty when it fails: never store that.
+            if (convertido.isEmpty() && !texto.trimmed().isEmpty()) {
+                m_erro = ErroBanco::outro(QStringLiteral("the cipher refused a credential of operator ")
+                                          + r.texto(QStringLiteral("COD_PESSOA")));
+                return false;
+            }
+            valores << convertido;
+        }
+        if (valores.at(0).isNull() && valores.at(1).isNull())
+            continue;
+        valores << cifrar << r.valor(QStringLiteral("COD_PESSOA"));
+        const auto feito = conexao().executar(
+            QStringLiteral("UPDATE Funcionarios SET Login = ?, Senha = ?, CriptedData = ? WHERE COD_PESSOA = ?"),
+            valores);
+        m_erro = feito.erro;
+        if (!feito.ok())
+            return false;
+    }
+    m_erro = transacao.confirmar();
+    return m_erro.ok();
+}
+
+QString CSecurityPolicy::EliminaCaracterInvalido(const QString &texto)
+{
+    QString limpo = texto;
+    return limpo.remove(QLatin1Char('\''));
+}
+
+bool CSecurityPolicy::inserirAuditoria(const QString &tabela, const QString &tipo, const QString &descricao,
+                                       const QString &nome, const std::optional<qint16> &numZarvo)
+{
+    const DadosOperador &op = modEstadoGlobal::OperadorLogado;
+    QVariantList valores{ tipo.left(kTamanhoTexto),
+                          op.Login.left(kTamanhoTexto),
+                          nome.left(kTamanhoTexto),
+                          QString::number(op.CodPessoa),
+                          modEstadoGlobal::IpEstacaoLocal.left(kTamanhoTexto),
+                          descricao.left(kTamanhoDescricao),
+                          agora() };
+    QString sql = QStringLiteral("INSERT INTO ") + tabela
+                  + QStringLiteral(" (TpEvento, Login, NOME, COD_PESSOA, IpEstacao, DescAlt, DataHora");
+    if (numZarvo) {
+        sql += QStringLiteral(", NumZarvo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        valores << *numZarvo;
+    } else {
+        sql += QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?)");
+    }
+    const auto feito = conexao().executar(sql, valores);
+    m_erro = feito.erro;
+    if (!feito.ok())
+        RegistroDebug::Gravar(QStringLiteral("Audit entry not written to ") + tabela + QStringLiteral(" (") + tipo
+                              + QStringLiteral(", ") + descricao + QStringLiteral("): ") + feito.erro.mensagem);
+    return feito.ok();
+}
+
+bool CSecurityPolicy::AddAuditEntry(const QString &tipo, const QString &descricao)
+{
+    return inserirAuditoria(QStringLiteral("TrilhaAuditoria"), tipo, descricao, modEstadoGlobal::OperadorLogado.Nome,
+                            std::nullopt);
+}
+
+bool CSecurityPolicy::AddAuditEntryAcessoNegado(const QString &tipo, const QString &descricao,
+                                                const QString &nomePessoa, qint16 numZarvo)
+{
+    return inserirAuditoria(QStringLiteral("TrilhaAuditoriaAcessosNegados"), tipo, descricao, nomePessoa, numZarvo);
+}
+
+QString CSecurityPolicy::GetIpAddrTable()
+{
+    QList<quint32> enderecos;
+    QList<quint32> locais;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses()) {
+        if (a.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        (a.isLoopback() ? locais : enderecos) << a.toIPv4Address();
+    }
+    if (enderecos.isEmpty())
+        enderecos = locais;
+    if (enderecos.isEmpty())
+        return {};
+    return QHostAddress(*std::min_element(enderecos.cbegin(), enderecos.cend())).toString();
+}
+
+QString CSecurityPolicy::RetrievePersonByLogin(const QString &login)
+{
+    const auto op = operadorComLogin(login);
+    return op && *op ? QString::number((*op)->codPessoa) : QString();
+}

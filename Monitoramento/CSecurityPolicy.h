@@ -1,0 +1,143 @@
+#pragma once
+
+#include "Conexao.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class CCifrel;
+
+// The monitor's security policy: the password rules of the single
+// PoliticaSeguranca row, the current operator's failed logons, expiry and
+// reuse, the audit switches of the single Auditoria row, and the audit
+// trails. It keeps nothing between calls: every answer is read afresh, so a
+// change made in the administration program applies at the next call.
+//
+// Answers are nullopt when the database fails or a value the rule needs is
+// Null; UltimoErro() then says why. Missing rows give each operation's own
+// answer. The current operator and the station address are those of
+// modEstadoGlobal.
+class CSecurityPolicy
+{
+public:
+    // The connection is looked up at every call (the program's one
+    // connection is replaced when it is opened again).
+    using FonteConexao = std::function<platform::database::Conexao &()>;
+    using Relogio = std::function<QDateTime()>;
+
+    // On the program's connection (modDataBase::Conexao()) and clock.
+    CSecurityPolicy();
+    explicit CSecurityPolicy(FonteConexao conexao, Relogio relogio = {});
+
+    // Length of the Trilha* text columns; DescAlt holds more.
+    static constexpr int kTamanhoTexto = 50;
+    static constexpr int kTamanhoDescricao = 255;
+    // Passwords longer than this never meet the length rule.
+    static constexpr int kMaiorSenha = 15;
+
+    std::optional<bool> VerifyPassWordLength(const QString &senha);
+    std::optional<bool> VerifyPasswordStrength(const QString &senha);
+    // Days are calendar days: a password changed at 23:59 has used one day
+    // at 00:00. A Null change date starts the period now.
+    std::optional<bool> ExpiredPasswd();
+    std::optional<qint16> RemainingDaysToChangePasswd();
+    // Below 1: no tries left.
+    std::optional<qint16> RemainingTriesLoged();
+    std::optional<qint16> RemainingTries(const QString &login);
+    std::optional<bool> PasswdBlocked();
+    std::optional<bool> VerifyReusedPasswd(const QString &senha);
+    std::optional<bool> NeedChangePasswd();
+    // Counts one failed logon of the operator with this login, in one update
+    // of the database, so that failures counted by two stations at once both
+    // count. A Null counter stays Null; an unknown login changes nothing.
+    // False when the database refused.
+    bool AddLoginFail(const QString &login);
+    // Sets the current operator's counter to 0; failures are only logged.
+    void ClearLoginFail();
+    std::optional<bool> IsUsingPassOnMon() { return politica(QStringLiteral("PedirSenhaLoginMon")); }
+    std::optional<bool> OperatorOpenDoorOnMon() { return politica(QStringLiteral("OperadorLiberaPorta")); }
+    std::optional<bool> UsingCriptedData() { return politica(QStringLiteral("HabilitarCriptoSenhaLogin")); }
+    bool IsSystemAdministrator() const;
+    // Enciphers (deciphers) every operator's login and password in one
+    // transaction. A row is marked whenever a value of it was converted, so
+    // that nothing is converted twice. False, with nothing changed, when the
+    // database or the cipher fails.
+    bool CriptPasswds();
+    bool DecriptPasswds();
+
+    std::optional<bool> IsAuditing_Login() { return auditoria(QStringLiteral("Login")); }
+    std::optional<bool> IsAuditing_Logoff() { return auditoria(QStringLiteral("Logoff")); }
+    std::optional<bool> IsAuditing_Perfil() { return auditoria(QStringLiteral("AltPerfil")); }
+    std::optional<bool> IsAuditing_Marcacoes() { return auditoria(QStringLiteral("Marcacoes")); }
+    std::optional<bool> IsAuditing_DigHamster() { return auditoria(QStringLiteral("UsuarioBIO")); }
+    std::optional<bool> IsAuditing_ZonaDeTempo() { return auditoria(QStringLiteral("AltZonaTempo")); }
+    std::optional<bool> IsAuditing_AcessoNegado() { return auditoria(QStringLiteral("AcessoNegado")); }
+    std::optional<bool> IsAuditing_LocaisDeAcesso() { return auditoria(QStringLiteral("AltLocaisAcesso")); }
+    std::optional<bool> IsAuditing_Zarvos() { return auditoria(QStringLiteral("AltCadZarvos")); }
+    std::optional<bool> IsAuditing_Funcionarios() { return auditoria(QStringLiteral("AltCadFunc")); }
+    std::optional<bool> IsAuditing_Visitantes() { return auditoria(QStringLiteral("AltCadVisit")); }
+    std::optional<bool> IsAuditing_LibMonitoramento() { return auditoria(QStringLiteral("LibAcessoMon")); }
+    std::optional<bool> IsAuditing_BloqLogin() { return auditoria(QStringLiteral("BloqLogin")); }
+
+    // One TrilhaAuditoria row for the current operator and this station, at
+    // the present second. Texts are bound as they are (apostrophes kept) and
+    // cut to their column's width. False when the row could not be written;
+    // the failure also goes to the debug file.
+    bool AddAuditEntry(const QString &tipo, const QString &descricao);
+    // One TrilhaAuditoriaAcessosNegados row: NOME is the denied person's.
+    bool AddAuditEntryAcessoNegado(const QString &tipo, const QString &descricao, const QString &nomePessoa,
+                                   qint16 numZarvo);
+    static QString EliminaCaracterInvalido(const QString &texto);
+    // The station's first IPv4 address (lowest first, the loopback only when
+    // there is no other), dotted; empty when there is none.
+    static QString GetIpAddrTable();
+    // COD_PESSOA of the operator with this login as decimal text, or empty.
+    QString RetrievePersonByLogin(const QString &login);
+
+    std::optional<bool> IsAuditing_Cartoes() { return auditoria(QStringLiteral("AltCartoes")); }
+    std::optional<bool> IsAuditing_Feriados() { return auditoria(QStringLiteral("AltFeriados")); }
+    std::optional<bool> ControlaMarcacaoPorMinuto() { return configuracao(QStringLiteral("ControlarMarcacaoPorMinuto")); }
+    std::optional<bool> MonitoraGiroCatraca() { return configuracao(QStringLiteral("MonitorarGiroCatraca")); }
+
+    const platform::database::ErroBanco &UltimoErro() const { return m_erro; }
+
+private:
+    // A value of a single-row read: linha false when there was no row.
+    struct Leitura
+    {
+        bool linha = false;
+        QVariant valor;
+    };
+    struct Operador
+    {
+        qint32 codPessoa = 0;
+        QVariant contador;
+    };
+
+    platform::database::Conexao &conexao() { return m_conexao(); }
+    std::optional<Leitura> ler(const QString &sql, const QString &coluna, const QVariantList &valores = {});
+    std::optional<Leitura> lerPolitica(const QString &coluna);
+    std::optional<Leitura> lerOperadorAtual(const QString &coluna);
+    std::optional<bool> simNao(const Leitura &leitura, const QString &coluna);
+    std::optional<qint64> numero(const Leitura &leitura, const QString &coluna);
+    std::optional<bool> politica(const QString &coluna);
+    std::optional<bool> auditoria(const QString &coluna);
+    std::optional<bool> configuracao(const QString &coluna);
+    std::optional<bool> linhaSimples(const QString &tabela, const QString &coluna);
+    // The first operator whose login equals this one exactly (case counts).
+    std::optional<std::optional<Operador>> operadorComLogin(const QString &login);
+    std::optional<qint16> tentativasRestantes(const std::function<std::optional<Leitura>()> &contador);
+    bool gravarDataAlteracaoAgora();
+    bool converterCredenciais(bool cifrar);
+    bool inserirAuditoria(const QString &tabela, const QString &tipo, const QString &descricao,
+                          const QString &nome, const std::optional<qint16> &numZarvo);
+    QDateTime agora() const;
+
+    FonteConexao m_conexao;
+    Relogio m_relogio;
+    platform::database::ErroBanco m_erro;
+};

@@ -1,0 +1,234 @@
+#include "modDataBase.h"
+
+#include "CCifrel.h"
+#include "modInternacional.h"
+#include "modRegistry.h"
+
+#include <shared/modGlobal.h>
+
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcBanco, "portaris.mon.banco")
+
+using platform::database::Motor;
+using platform::database::ParametrosConexao;
+
+namespace modDataBase {
+
+namespace {
+
+constexpr qint32 kErroIniciandoBanco = 2001;
+constexpr qint32 kServidorInvalido = 2005;
+constexpr qint32 kTituloErro = 2006;
+constexpr qint32 kProvedorAusente = 3636;
+
+std::unique_ptr<platform::database::Conexao> &conexaoAtual()
+{
+    static std::unique_ptr<platform::database::Conexao> conexao = std::make_unique<platform::database::Conexao>();
+    return conexao;
+}
+
+JanelaConexao &janelaInstalada()
+{
+    static JanelaConexao janela;
+    return janela;
+}
+
+QString &nomeBanco()
+{
+    static QString nome = ParametrosConexao().banco;
+    return nome;
+}
+
+RespostaJanelaConexao perguntarJanela()
+{
+    if (!janelaInstalada()) {
+        qCWarning(lcBanco) << "no connection window installed; the request counts as cancelled";
+        return {};
+    }
+    return janelaInstalada()();
+}
+
+// The plain value of a setting that has a default: a blank stored value is
+// replaced by the default, which is stored at once.
+QString lerComPadrao(const modRegistry::Configuracao &configuracao)
+{
+    const QString guardado = modRegistry::LerRegistro(configuracao.raiz, QString::fromLatin1(configuracao.chave),
+                                                      QString::fromLatin1(configuracao.nome));
+    QString valor = guardado;
+    if (configuracao.cifrado && !guardado.trimmed().isEmpty()) {
+        QString erro;
+        valor = modRegistry::NovoCifrel().DecriptText(guardado, &erro);
+        if (!erro.isEmpty()) {
+            // Storing the default now would destroy the site's own value.
+            qCWarning(lcBanco).noquote() << "cannot decipher" << configuracao.nome << ":" << erro;
+            return QString::fromUtf8(configuracao.padrao);
+        }
+    }
+    if (!valor.trimmed().isEmpty())
+        return valor;
+    const QString padrao = QString::fromUtf8(configuracao.padrao);
+    if (platform::Outcome falha; !modRegistry::Gravar(configuracao, padrao, &falha))
+        qCWarning(lcBanco).noquote() << "cannot store the default of" << configuracao.nome << ":" << falha.message;
+    return padrao;
+}
+
+bool provedorAusente(const QString &provedor)
+{
+    const auto motor = platform::database::motorDoProvedor(provedor);
+    if (!motor)
+        return true;
+    return !QSqlDatabase::isDriverAvailable(*motor == Motor::SQLite ? QStringLiteral("QSQLITE")
+                                                                    : QStringLiteral("QPSQL"));
+}
+
+void mostrarFalhaAbertura(const QString &provedor)
+{
+    if (provedorAusente(provedor))
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kProvedorAusente), modGlobal::vbCritical,
+                                  modGlobal::TituloAplicacao());
+    else
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kErroIniciandoBanco), modGlobal::vbCritical,
+                                  modInternacional::CarregarTexto(kTituloErro));
+}
+
+} // namespace
+
+platform::database::Conexao &Conexao()
+{
+    return *conexaoAtual();
+}
+
+QString ProvedorDoDado(qint32 dado)
+{
+    for (const ProvedorConexao &p : kProvedores) {
+        if (p.dado == dado)
+            return QString::fromLatin1(p.provedor);
+    }
+    return QString::fromLatin1(kProvedores[0].provedor);
+}
+
+qint32 DadoDoProvedor(const QString &provedor)
+{
+    for (const ProvedorConexao &p : kProvedores) {
+        if (provedor.trimmed().compare(QLatin1String(p.provedor), Qt::CaseInsensitive) == 0)
+            return p.dado;
+    }
+    return 0;
+}
+
+bool ProvedorArquivo(const QString &provedor)
+{
+    return platform::database::motorDoProvedor(provedor) == Motor::SQLite;
+}
+
+QString CaminhoServidor()
+{
+    return modRegistry::Ler(modRegistry::Configuracoes::DBPath);
+}
+
+QString ObterServidor()
+{
+    const QString servidor = CaminhoServidor();
+    if (!servidor.isEmpty())
+        return servidor;
+    // OK in the window has stored all four values already.
+    const RespostaJanelaConexao resposta = perguntarJanela();
+    if (!resposta.servidor.isEmpty())
+        return resposta.servidor;
+    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kServidorInvalido), modGlobal::vbCritical,
+                              modInternacional::CarregarTexto(kTituloErro));
+    return {};
+}
+
+QString ObterUsuario()
+{
+    return lerComPadrao(modRegistry::Configuracoes::User);
+}
+
+QString ObterSenha()
+{
+    return lerComPadrao(modRegistry::Configuracoes::Pwd);
+}
+
+QString ObterProvedor()
+{
+    return lerComPadrao(modRegistry::Configuracoes::Provedor);
+}
+
+bool GravarConexao(const QString &servidor, const QString &usuario, const QString &senha,
+                   const QString &provedor, QString *erro)
+{
+    using namespace modRegistry::Configuracoes;
+    const std::pair<const modRegistry::Configuracao *, const QString *> valores[] = {
+        { &DBPath, &servidor }, { &User, &usuario }, { &Pwd, &senha }, { &Provedor, &provedor }
+    };
+    bool tudo = true;
+    for (const auto &[configuracao, valor] : valores) {
+        platform::Outcome falha;
+        if (modRegistry::Gravar(*configuracao, *valor, &falha))
+            continue;
+        tudo = false;
+        if (erro)
+            *erro += QString::fromLatin1(configuracao->nome) + QStringLiteral(": ") + falha.message
+                     + QLatin1Char('\n');
+    }
+    return tudo;
+}
+
+void DefinirJanelaConexao(JanelaConexao janela)
+{
+    janelaInstalada() = std::move(janela);
+}
+
+ParametrosConexao ParametrosDaConexao(const QString &servidor, const QString &usuario, const QString &senha,
+                                      const QString &provedor)
+{
+    ParametrosConexao p;
+    p.provedor = provedor;
+    p.local = servidor;
+    p.banco = nomeBanco();
+    if (!ProvedorArquivo(provedor)) {
+        p.usuario = usuario;
+        p.senha = senha;
+        p.exigirTls = provedor.trimmed().startsWith(QLatin1String("SQLNCLI"), Qt::CaseInsensitive);
+    }
+    return p;
+}
+
+bool AbrirBanco()
+{
+    for (;;) {
+        conexaoAtual() = std::make_unique<platform::database::Conexao>();
+        const QString servidor = ObterServidor();
+        if (servidor.isEmpty())
+            return false;
+        const QString provedor = ObterProvedor();
+        const auto erro = Conexao().abrir(ParametrosDaConexao(servidor, ObterUsuario(), ObterSenha(), provedor));
+        if (erro.ok()) {
+            if (platform::Outcome falha; !modRegistry::Gravar(modRegistry::Configuracoes::DBPath, servidor, &falha))
+                qCWarning(lcBanco).noquote() << "cannot store \"DB Path\":" << falha.message;
+            return true;
+        }
+        // The engine's words name the server and the reason, never the password.
+        qCWarning(lcBanco).noquote() << "cannot open the database:" << erro.mensagem;
+        mostrarFalhaAbertura(provedor);
+        if (perguntarJanela().botao == modGlobal::vbCancel)
+            return false;
+    }
+}
+
+void DefinirNomeBanco(const QString &nome)
+{
+    nomeBanco() = nome;
+}
+
+QString NomeBanco()
+{
+    return nomeBanco();
+}
+
+} // namespace modDataBase

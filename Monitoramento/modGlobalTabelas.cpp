@@ -1,0 +1,260 @@
+#include "modGlobalTabelas.h"
+
+#include "Components.h"
+#include "Dialeto.h"
+#include "modEstadoGlobal.h"
+#include "modInternacional.h"
+#include "modZarvo2K.h"
+
+#include <QLoggingCategory>
+
+#include <exception>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcTabelas, "portaris.mon.tabelas")
+
+using platform::database::Conexao;
+using platform::database::ErroBanco;
+using platform::database::Registros;
+
+namespace modGlobal {
+
+namespace {
+
+constexpr qint32 kVermelho = 255;
+constexpr qint32 kAzul = 16711680;
+constexpr qint32 kVerde = 32768;
+constexpr qint32 kVermelhoEscuro = 64;
+constexpr qint32 kPreto = 0;
+constexpr int kNunca = -1;
+
+struct DefinicaoTipoEvento
+{
+    qint32 idTexto;
+    qint32 imagem;
+    qint32 cor;
+    qint32 lista;
+    int bit; // of Configuracoes.GravaEventos; kNunca: never recorded
+};
+
+// Types 1 to 36 in order.
+constexpr DefinicaoTipoEvento kDefinicoes[kTiposEventos] = {
+    { 2212, 1, kVermelho, 0, 10 },         { 2213, 2, kVermelho, 0, 14 },
+    { 2214, 3, kAzul, 1, 1 },              { 2215, 4, kVerde, 1, 4 },
+    { 2216, 5, kPreto, 1, 8 },             { 2217, 6, kPreto, 1, 9 },
+    { 2218, 7, kVermelho, 1, 2 },          { 2219, 8, kPreto, 1, kNunca },
+    { 2220, 9, kVermelhoEscuro, 1, 12 },   { 2221, 10, kVermelhoEscuro, 1, kNunca },
+    { 2222, 7, kVermelho, 1, 3 },          { 2223, 7, kVermelho, 1, 5 },
+    { 2224, 9, kVermelhoEscuro, 1, 11 },   { 2225, 0, kPreto, 1, 13 },
+    { 2226, 11, kPreto, 1, 7 },            { 2227, 12, kVermelho, 1, kNunca },
+    { 2228, 0, kVermelhoEscuro, 1, kNunca }, { 2229, 0, kVermelhoEscuro, 1, kNunca },
+    { 2230, 0, kVermelho, 1, kNunca },     { 2231, 11, kPreto, 1, kNunca },
+    { 2232, 7, kVermelho, 1, 6 },          { 2234, 7, kVermelho, 1, 5 },
+    { 2220, 9, kVermelhoEscuro, 1, 12 },   { 2236, 9, kVermelhoEscuro, 1, 15 },
+    { 3610, 0, kVermelho, 1, kNunca },     { 3611, 0, kVermelho, 1, kNunca },
+    { 3614, 0, kVermelho, 1, kNunca },     { 3616, 0, kVermelho, 1, kNunca },
+    { 3626, 0, kVermelho, 0, 16 },         { 3627, 0, kPreto, 0, 17 },
+    { 3628, 0, kPreto, 0, 19 },            { 3631, 0, kVermelho, 0, 18 },
+    { 3630, 0, kPreto, 0, 21 },            { 3629, 0, kVermelho, 0, 20 },
+    { 3632, 0, kVermelho, 1, kNunca },     { 3639, 9, kVermelhoEscuro, 1, 11 },
+};
+
+ResultadoCarga falha(const char *carga, const QString &erro)
+{
+    qCWarning(lcTabelas).noquote() << carga << "stopped:" << erro;
+    return { false, erro };
+}
+
+// A column of the current row that must hold a value: a missing column, the
+// end of the rows or a Null is a failure (erro says which).
+std::optional<QVariant> valorObrigatorio(const Registros &r, const QString &coluna, QString *erro)
+{
+    if (r.eof()) {
+        *erro = QStringLiteral("no row to read ") + coluna + QStringLiteral(" from");
+        return std::nullopt;
+    }
+    if (!r.temCampo(coluna)) {
+        *erro = QStringLiteral("no column ") + coluna;
+        return std::nullopt;
+    }
+    if (r.nulo(coluna)) {
+        *erro = coluna + QStringLiteral(" is Null");
+        return std::nullopt;
+    }
+    return r.valor(coluna);
+}
+
+std::optional<bool> booleano(const Registros &r, const QString &coluna, QString *erro)
+{
+    if (!valorObrigatorio(r, coluna, erro))
+        return std::nullopt;
+    return r.booleano(coluna);
+}
+
+std::optional<qint64> inteiro(const Registros &r, const QString &coluna, qint64 minimo, qint64 maximo,
+                              QString *erro)
+{
+    const auto v = valorObrigatorio(r, coluna, erro);
+    if (!v)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = v->toLongLong(&ok);
+    if (!ok || n < minimo || n > maximo) {
+        *erro = coluna + QStringLiteral(" out of range: ") + v->toString();
+        return std::nullopt;
+    }
+    return n;
+}
+
+// A display line of exactly 16 characters; Null gives blanks.
+QString linhaDisplay(const Registros &r, const QString &coluna)
+{
+    return r.texto(coluna).left(16).leftJustified(16, QLatin1Char(' '));
+}
+
+// The fields of one function key, in the order of the columns. False at the
+// first that cannot be taken; those before it are set.
+bool preencherFuncao(DadosFuncao &f, const Registros &r, QString *erro)
+{
+    auto sim = [&](const char *coluna, bool &campo) {
+        const auto v = booleano(r, QLatin1String(coluna), erro);
+        if (v)
+            campo = *v;
+        return v.has_value();
+    };
+    auto byte = [&](const char *coluna, quint8 &campo) {
+        const auto v = inteiro(r, QLatin1String(coluna), 0, 255, erro);
+        if (v)
+            campo = static_cast<quint8>(*v);
+        return v.has_value();
+    };
+    if (!sim("Habilitada", f.Habilitada))
+        return false;
+    f.Linha1 = linhaDisplay(r, QStringLiteral("Linha1"));
+    f.Linha2 = linhaDisplay(r, QStringLiteral("Linha2"));
+    return byte("Tempo", f.Tempo) && sim("AcionaPorta1", f.AcionaPorta1) && sim("AcionaPorta2", f.AcionaPorta2)
+           && sim("ConsultaZona", f.ConsultaZona) && sim("ConsultaAntipassback", f.ConsultaAntipassback)
+           && sim("ConsultaRota", f.ConsultaRota) && sim("ConsultaNumeroEntradas", f.ConsultaNumeroEntradas)
+           && byte("LiberaCatraca", f.LiberaCatraca) && sim("PermitirVisitantes", f.PermitirVisitantes)
+           && sim("FazVerificacaoBiometrica", f.FazVerificacaoBiometrica);
+}
+
+} // namespace
+
+ResultadoCarga CarregarTiposEventos(Conexao &conexao)
+{
+    const Registros r = conexao.consultar(QStringLiteral("SELECT GravaEventos FROM Configuracoes"));
+    if (!r.ok())
+        return falha("event types", r.erro().mensagem);
+    for (int tipo = 1; tipo <= kTiposEventos; ++tipo) {
+        const DefinicaoTipoEvento &d = kDefinicoes[tipo - 1];
+        TipoEvento &t = TiposEventos[tipo];
+        t.Imagem = d.imagem;
+        t.Cor = d.cor;
+        const auto texto = modInternacional::TentarCarregarTexto(d.idTexto);
+        if (!texto)
+            return falha("event types", QStringLiteral("no text %1").arg(d.idTexto));
+        t.Descricao = *texto;
+        t.Lista = d.lista;
+        if (d.bit == kNunca) {
+            t.Gravar = false;
+            continue;
+        }
+        QString erro;
+        const auto bits = inteiro(r, QStringLiteral("GravaEventos"), INT32_MIN, INT32_MAX, &erro);
+        if (!bits)
+            return falha("event types", erro);
+        const qint64 mascara = qint64(1) << d.bit;
+        t.Gravar = (*bits & mascara) == mascara;
+    }
+    return {};
+}
+
+ResultadoCarga CarregarFuncoes(Conexao &conexao)
+{
+    Registros r = conexao.consultar(QStringLiteral("SELECT * FROM Funcoes ORDER BY COD_FUNCAO"));
+    if (!r.ok())
+        return falha("function keys", r.erro().mensagem);
+    for (r.primeiro(); !r.eof(); r.proximo()) {
+        QString erro;
+        const auto i = inteiro(r, QStringLiteral("COD_FUNCAO"), 0, kFuncoes - 1, &erro);
+        if (!i || !preencherFuncao(Funcoes[static_cast<size_t>(*i)], r, &erro))
+            return falha("function keys", erro);
+    }
+    return {};
+}
+
+ResultadoCarga CarregarConfiguracaoSMTP(Conexao &conexao)
+{
+    const Registros r = conexao.consultar(
+        QStringLiteral("SELECT IPServidorSMTP, PortaServidorSMTP, UserSMTP, PassSMTP FROM Configuracoes"));
+    if (!r.ok())
+        return falha("SMTP settings", r.erro().mensagem);
+    if (r.eof())
+        return {};
+    IPServidorSMTP = r.texto(QStringLiteral("IPServidorSMTP"));
+    PortaServidorSMTP = r.nulo(QStringLiteral("PortaServidorSMTP"))
+                            ? 0
+                            : static_cast<qint32>(r.inteiro(QStringLiteral("PortaServidorSMTP")));
+    return {};
+}
+
+bool AbrirPortaComunicacao(Conexao &conexao)
+{
+    const bool serial = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial;
+    const Registros r = conexao.consultar(serial ? QStringLiteral("SELECT Porta FROM Configuracoes")
+                                                 : QStringLiteral("SELECT PortaTCP AS Porta FROM Configuracoes"));
+    if (!r.ok()) {
+        qCWarning(lcTabelas).noquote() << "cannot read the port:" << r.erro().mensagem;
+        return false;
+    }
+    if (r.eof()) {
+        modEstadoGlobal::VelocidadeSerial = kVelocidadeSerial;
+        return false;
+    }
+    QString erro;
+    const auto porta = serial ? inteiro(r, QStringLiteral("Porta"), 0, 255, &erro)
+                              : inteiro(r, QStringLiteral("Porta"), INT32_MIN, INT32_MAX, &erro);
+    if (!porta) {
+        qCWarning(lcTabelas).noquote() << "cannot take the port:" << erro;
+        return false;
+    }
+    if (serial)
+        modEstadoGlobal::PortaSerial = static_cast<quint8>(*porta);
+    else
+        modEstadoGlobal::PortaTCPIP = static_cast<qint32>(*porta);
+    modEstadoGlobal::VelocidadeSerial = kVelocidadeSerial;
+    try {
+        return modZarvo2K::InicializarComunicacao(static_cast<qint32>(*porta), kVelocidadeSerial) != 0;
+    } catch (const std::exception &e) {
+        qCWarning(lcTabelas) << "cannot open the terminal transport:" << e.what();
+        return false;
+    }
+}
+
+bool ExistemOperadores(Conexao &conexao)
+{
+    const Registros r = conexao.consultar(platform::database::Dialeto::comLimite(
+        QStringLiteral("SELECT COD_PESSOA FROM Funcionarios WHERE Login IS NOT NULL AND Senha IS NOT NULL"), 1));
+    if (!r.ok())
+        qCWarning(lcTabelas).noquote() << "cannot look for operators:" << r.erro().mensagem;
+    return r.ok() && !r.vazio();
+}
+
+ErroBanco LimparBilhetesTemp(Conexao &conexao, qint32 codPessoa, qint16 numZarvo)
+{
+    if (numZarvo != 0)
+        return conexao.executar(QStringLiteral("DELETE FROM BilhetesTemp WHERE NumZarvo = ?"), { numZarvo }).erro;
+    if (codPessoa != 0)
+        return conexao.executar(QStringLiteral("DELETE FROM BilhetesTemp WHERE COD_PESSOA = ?"), { codPessoa }).erro;
+    return conexao.executar(QStringLiteral("DELETE FROM BilhetesTemp")).erro;
+}
+
+void RegistrarDLL(const QString &caminho)
+{
+    const platform::Outcome feito = platform::Components().registerServer(caminho);
+    if (!feito)
+        qCWarning(lcTabelas).noquote() << "cannot register" << caminho << ":" << feito.message;
+}
+
+} // namespace modGlobal

@@ -1,0 +1,92 @@
+#pragma once
+
+// The monitor's program-wide tables, loaded once at start, and the small
+// database routines of its modGlobal: the transport opened on the configured
+// port, whether operators exist, the deletes of the pending-passage table and
+// the self-registration of a component library.
+#include <shared/modGlobal.h>
+
+#include "Conexao.h"
+
+#include <QString>
+
+#include <array>
+
+namespace modGlobal {
+
+// One event type: its icon in the main window's list, text colour (RGB with
+// red in the low byte), text in the chosen language, list (0 alerts, 1
+// events) and whether events of the type are written to Eventos.
+struct TipoEvento
+{
+    qint32 Imagem = 0;
+    qint32 Cor = 0;
+    QString Descricao;
+    qint32 Lista = 0;
+    bool Gravar = false;
+};
+
+// One function key of the terminals; lines are exactly 16 characters.
+struct DadosFuncao
+{
+    bool Habilitada = false;
+    bool PermitirVisitantes = false;
+    QString Linha1 = QString(16, QChar(0));
+    QString Linha2 = QString(16, QChar(0));
+    quint8 Tempo = 0;
+    bool AcionaPorta1 = false;
+    bool AcionaPorta2 = false;
+    bool ConsultaZona = false;
+    bool ConsultaAntipassback = false;
+    bool ConsultaRota = false;
+    bool ConsultaNumeroEntradas = false;
+    quint8 LiberaCatraca = 0;
+    bool FazVerificacaoBiometrica = false;
+};
+
+inline constexpr int kTiposEventos = 36;
+inline constexpr int kFuncoes = 10;
+inline constexpr qint32 kVelocidadeSerial = 9600;
+
+// Indexed by the event type number 1 to 36 (element 0 is not used).
+inline std::array<TipoEvento, kTiposEventos + 1> TiposEventos;
+// Indexed by Funcoes.COD_FUNCAO, 0 to 9.
+inline std::array<DadosFuncao, kFuncoes> Funcoes;
+// The e-mail server the terminal collection hands to the e-mail component.
+inline QString IPServidorSMTP;
+inline qint32 PortaServidorSMTP = 0;
+
+// What a loader did. A failure (a missing table or column, a Null where a
+// yes/no or a number is needed, a function number outside 0 to 9, a missing
+// text) stops it where it happened: what was filled before stays, the rest
+// keeps its values, and the start goes on.
+struct ResultadoCarga
+{
+    bool ok = true;
+    QString erro;
+};
+
+// The event types: fixed icon, colour, text and list; Gravar from the bits
+// of Configuracoes.GravaEventos.
+ResultadoCarga CarregarTiposEventos(platform::database::Conexao &conexao);
+// The function keys from table Funcoes.
+ResultadoCarga CarregarFuncoes(platform::database::Conexao &conexao);
+// The SMTP server and port of Configuracoes (Null gives "" and 0).
+ResultadoCarga CarregarConfiguracaoSMTP(platform::database::Conexao &conexao);
+
+// The global transport opened on the port of Configuracoes (Porta in mode 0,
+// PortaTCP otherwise) at 9600 baud; the port read is kept in
+// modEstadoGlobal. False on any failure.
+bool AbrirPortaComunicacao(platform::database::Conexao &conexao);
+// Some operator has both a login and a password (empty texts count; Null
+// does not). False when the query fails.
+bool ExistemOperadores(platform::database::Conexao &conexao);
+// Deletes pending passages: all with no person and no terminal, a terminal's
+// when a terminal is given (it wins), else a person's.
+platform::database::ErroBanco LimparBilhetesTemp(platform::database::Conexao &conexao, qint32 codPessoa,
+                                                 qint16 numZarvo);
+// Lets a component library register its classes. Failures are only logged:
+// the caller checks by creating the object afterwards.
+void RegistrarDLL(const QString &caminho);
+
+} // namespace modGlobal

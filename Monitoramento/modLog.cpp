@@ -1,0 +1,13 @@
+#include "modLog.h"
+
+namespace modLog {
+
+void GravarLog(const QString &, bool)
+{
+}
+
+void ControlarArquivoLog()
+{
+}
+
+} // namespace modLog

@@ -1,0 +1,266 @@
+#include "AlteracaoEsquema.h"
+
+#include "Catalogo.h"
+
+namespace platform::database {
+
+namespace {
+
+bool mesmoNome(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+ErroBanco comComando(ErroBanco erro, const QString &sql)
+{
+    if (!erro.ok())
+        erro.mensagem += QStringLiteral(" [") + sql.simplified().left(300) + QLatin1Char(']');
+    return erro;
+}
+
+qsizetype indiceColuna(const Tabela &t, const QString &nome)
+{
+    for (qsizetype i = 0; i < t.colunas.size(); ++i) {
+        if (mesmoNome(t.colunas.at(i).nome, nome))
+            return i;
+    }
+    return -1;
+}
+
+bool usaColuna(const QList<ColunaIndice> &colunas, const QString &nome)
+{
+    for (const auto &c : colunas) {
+        if (mesmoNome(c.nome, nome))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// " DEFAULT x" as the dialect writes it after the column's type (PostgreSQL
+// has no checks after it).
+QString AlteracaoEsquema::textoPadrao(const Coluna &coluna) const
+{
+    const QString def = m_conexao.dialeto().definicaoColuna(coluna);
+    const qsizetype p = def.indexOf(QStringLiteral(" DEFAULT "));
+    return p < 0 ? QString() : def.mid(p);
+}
+
+AlteracaoEsquema::AlteracaoEsquema(Conexao &conexao)
+    : m_conexao(conexao)
+{
+}
+
+ErroBanco AlteracaoEsquema::executar(const QString &sql, const QVariantList &valores)
+{
+    return comComando(m_conexao.executar(sql, valores).erro, sql);
+}
+
+ErroBanco AlteracaoEsquema::executarTodos(const QStringList &comandos)
+{
+    for (const auto &sql : comandos) {
+        if (ErroBanco e = executar(sql); !e.ok())
+            return e;
+    }
+    return {};
+}
+
+// PostgreSQL keeps a text's limit in a domain per length: one must exist
+// before a column of a new length is made.
+ErroBanco AlteracaoEsquema::prepararTipos(const QList<Coluna> &colunas)
+{
+    if (motor() != Motor::PostgreSQL)
+        return {};
+    Tabela t;
+    t.colunas = colunas;
+    QStringList comandos = m_conexao.dialeto().preparar({t});
+    // The extension comes with the database; asking again only fills the
+    // server's log with notices.
+    if (!m_extensaoPronta) {
+        Registros r = m_conexao.consultar(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"));
+        m_extensaoPronta = r.ok() && !r.vazio();
+    }
+    if (m_extensaoPronta)
+        comandos.removeIf([](const QString &c) { return c.startsWith(QLatin1String("CREATE EXTENSION")); });
+    return executarTodos(comandos);
+}
+
+ErroBanco AlteracaoEsquema::criarTabela(const Tabela &tabela)
+{
+    if (ErroBanco e = prepararTipos(tabela.colunas); !e.ok())
+        return e;
+    const Dialeto &d = m_conexao.dialeto();
+    return executarTodos(d.criarTabela(tabela) + d.chavesEstrangeiras(tabela));
+}
+
+ErroBanco AlteracaoEsquema::removerTabela(const QString &tabela)
+{
+    return executar(QStringLiteral("DROP TABLE ") + tabela);
+}
+
+ErroBanco AlteracaoEsquema::renomearTabela(const QString &de, const QString &para)
+{
+    return executar(QStringLiteral("ALTER TABLE ") + de + QStringLiteral(" RENAME TO ") + para);
+}
+
+ErroBanco AlteracaoEsquema::adicionarColuna(const QString &tabela, const Coluna &coluna)
+{
+    if (ErroBanco e = prepararTipos({coluna}); !e.ok())
+        return e;
+    // SQLite adds a required column in place only when it has a default.
+    if (motor() == Motor::SQLite && !coluna.definicao.nulo && !coluna.definicao.padrao.isValid()) {
+        return reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
+            if (indiceColuna(t, coluna.nome) >= 0)
+                return *motivo = QStringLiteral("the column exists already: ") + coluna.nome, false;
+            t.colunas.append(coluna);
+            return true;
+        });
+    }
+    // A nullable column added with a default leaves the rows already there
+    // empty, as the older server did; PostgreSQL would fill them with it.
+    if (motor() == Motor::PostgreSQL && coluna.definicao.nulo && coluna.definicao.padrao.isValid()) {
+        Coluna semPadrao = coluna;
+        semPadrao.definicao.padrao = QVariant();
+        if (ErroBanco e = executar(m_conexao.dialeto().adicionarColuna(tabela, semPadrao)); !e.ok())
+            return e;
+        return executarTodos({QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ") + coluna.nome
+                              + QStringLiteral(" SET") + textoPadrao(coluna)});
+    }
+    return executar(m_conexao.dialeto().adicionarColuna(tabela, coluna));
+}
+
+ErroBanco AlteracaoEsquema::removerColuna(const QString &tabela, const QString &coluna)
+{
+    if (motor() == Motor::PostgreSQL)
+        return executar(m_conexao.dialeto().removerColuna(tabela, coluna));
+    return reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
+        const qsizetype i = indiceColuna(t, coluna);
+        if (i < 0)
+            return *motivo = QStringLiteral("no such column: ") + coluna, false;
+        // As the older engines did: a column in a key or an index stays.
+        if ((t.chavePrimaria && usaColuna(t.chavePrimaria->colunas, coluna)))
+            return *motivo = QStringLiteral("the column is part of the primary key: ") + coluna, false;
+        for (const auto &ix : t.indices) {
+            if (usaColuna(ix.colunas, coluna))
+                return *motivo = QStringLiteral("the column is part of index ") + ix.nome, false;
+        }
+        for (const auto &fk : t.estrangeiras) {
+            if (fk.colunas.contains(coluna, Qt::CaseInsensitive))
+                return *motivo = QStringLiteral("the column is part of reference ") + fk.nome, false;
+        }
+        t.colunas.removeAt(i);
+        return true;
+    });
+}
+
+ErroBanco AlteracaoEsquema::alterarColunaPostgreSQL(const QString &tabela, const Coluna &nova, const QString &conversao)
+{
+    if (ErroBanco e = prepararTipos({nova}); !e.ok())
+        return e;
+    const QString inicio = QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ") + nova.nome;
+    QString tipo = inicio + QStringLiteral(" TYPE ") + m_conexao.dialeto().tipoFisico(nova.definicao);
+    if (!conversao.isEmpty())
+        tipo += QStringLiteral(" USING ") + conversao;
+    // The default goes first: the old one may not fit the new type.
+    QStringList comandos{inicio + QStringLiteral(" DROP DEFAULT"), tipo};
+    if (nova.definicao.padrao.isValid())
+        comandos << inicio + QStringLiteral(" SET") + textoPadrao(nova);
+    comandos << inicio + (nova.definicao.nulo ? QStringLiteral(" DROP NOT NULL") : QStringLiteral(" SET NOT NULL"));
+    return executarTodos(comandos);
+}
+
+ErroBanco AlteracaoEsquema::alterarColuna(const QString &tabela, const Coluna &nova, const QString &conversao)
+{
+    if (motor() == Motor::PostgreSQL)
+        return alterarColunaPostgreSQL(tabela, nova, conversao);
+    QMap<QString, QString> conversoes;
+    if (!conversao.isEmpty())
+        conversoes.insert(nova.nome, conversao);
+    return reconstruirTabela(
+        tabela,
+        [&](Tabela &t, QString *motivo) {
+            const qsizetype i = indiceColuna(t, nova.nome);
+            if (i < 0)
+                return *motivo = QStringLiteral("no such column: ") + nova.nome, false;
+            t.colunas[i].definicao = nova.definicao;
+            return true;
+        },
+        conversoes);
+}
+
+ErroBanco AlteracaoEsquema::renomearColuna(const QString &tabela, const QString &de, const QString &para)
+{
+    return executar(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" RENAME COLUMN ") + de
+                    + QStringLiteral(" TO ") + para);
+}
+
+ErroBanco AlteracaoEsquema::criarIndice(const QString &tabela, const Indice &indice)
+{
+    return executar(m_conexao.dialeto().criarIndice(tabela, indice));
+}
+
+ErroBanco AlteracaoEsquema::removerIndice(const QString &tabela, const QString &nomeLogico)
+{
+    return executar(m_conexao.dialeto().removerIndice(tabela, nomeLogico));
+}
+
+ErroBanco AlteracaoEsquema::definirChavePrimaria(const QString &tabela, const Indice &chave)
+{
+    if (motor() == Motor::PostgreSQL) {
+        QStringList colunas;
+        for (const auto &c : chave.colunas)
+            colunas << c.nome;
+        return executar(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD CONSTRAINT ")
+                        + Dialeto::nomeFisico(tabela, chave.nome) + QStringLiteral(" PRIMARY KEY (")
+                        + colunas.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+    return reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
+        if (t.chavePrimaria)
+            return *motivo = QStringLiteral("the table has a primary key already: ") + t.chavePrimaria->nome, false;
+        t.chavePrimaria = chave;
+        return true;
+    });
+}
+
+ErroBanco AlteracaoEsquema::adicionarChaveEstrangeira(const QString &tabela, const ChaveEstrangeira &fk)
+{
+    if (motor() == Motor::PostgreSQL)
+        return executar(m_conexao.dialeto().adicionarChaveEstrangeira(tabela, fk));
+    return reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
+        for (const auto &outra : t.estrangeiras) {
+            if (mesmoNome(outra.nome, fk.nome))
+                return *motivo = QStringLiteral("the reference exists already: ") + fk.nome, false;
+        }
+        t.estrangeiras.append(fk);
+        return true;
+    });
+}
+
+ErroBanco AlteracaoEsquema::removerRestricao(const QString &tabela, const QString &nomeLogico)
+{
+    if (motor() == Motor::PostgreSQL)
+        return executar(m_conexao.dialeto().removerRestricao(tabela, nomeLogico));
+    return reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
+        if (t.chavePrimaria && mesmoNome(t.chavePrimaria->nome, nomeLogico)) {
+            t.chavePrimaria.reset();
+            return true;
+        }
+        for (qsizetype i = 0; i < t.estrangeiras.size(); ++i) {
+            if (mesmoNome(t.estrangeiras.at(i).nome, nomeLogico)) {
+                t.estrangeiras.removeAt(i);
+                return true;
+            }
+        }
+        return *motivo = QStringLiteral("no such constraint: ") + nomeLogico, false;
+    });
+}
+
+bool AlteracaoEsquema::tabelaExiste(const QString &tabela)
+{
+    ErroBanco erro;
+    const QStringList tabelas = tabelasDoBanco(m_conexao, &erro);
+    return erro.ok() && tabelas.contains(tabela, Qt::CaseInsensitive);
+}
+
+} // namespace platform::database

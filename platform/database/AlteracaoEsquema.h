@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Conexao.h"
+
+#include <QMap>
+
+#include <functional>
+#include <optional>
+
+namespace platform::database {
+
+// Schema changes on an open database, run inside the caller's transaction:
+// the upgrade steps of the updater change the schema through these, so that
+// each change comes out on both engines as a new database of the same
+// description would hold it (same physical names, types, checks).
+//
+// SQLite changes a column's type or nullability, a key or a reference only by
+// rebuilding the table (reconstruirTabela): a new table is made from the
+// changed description, the rows copied, the old table dropped and the new
+// one renamed, its indexes made again and its autonumber kept from where it
+// was. References must be off for that (PRAGMA foreign_keys = OFF, which
+// SQLite takes only outside a transaction: see ReferenciasDesligadas), or
+// dropping the old table would delete the rows that refer to it with a
+// cascade. PostgreSQL makes every change in place.
+class AlteracaoEsquema
+{
+public:
+    explicit AlteracaoEsquema(Conexao &conexao);
+
+    Motor motor() const { return m_conexao.motor(); }
+
+    ErroBanco executar(const QString &sql, const QVariantList &valores = {});
+
+    // A table with its keys, indexes and references.
+    ErroBanco criarTabela(const Tabela &tabela);
+    ErroBanco removerTabela(const QString &tabela);
+    // References of other tables follow the table to its new name.
+    ErroBanco renomearTabela(const QString &de, const QString &para);
+
+    ErroBanco adicionarColuna(const QString &tabela, const Coluna &coluna);
+    ErroBanco removerColuna(const QString &tabela, const QString &coluna);
+    // Gives a column a new type, nullability and default. conversao is an
+    // expression over the old column (in the engine's SQL) that gives the new
+    // value; empty means the value as it is.
+    ErroBanco alterarColuna(const QString &tabela, const Coluna &nova, const QString &conversao = {});
+    ErroBanco renomearColuna(const QString &tabela, const QString &de, const QString &para);
+
+    ErroBanco criarIndice(const QString &tabela, const Indice &indice);
+    ErroBanco removerIndice(const QString &tabela, const QString &nomeLogico);
+    ErroBanco definirChavePrimaria(const QString &tabela, const Indice &chave);
+    ErroBanco adicionarChaveEstrangeira(const QString &tabela, const ChaveEstrangeira &fk);
+    // A primary key or a reference, by its logical name.
+    ErroBanco removerRestricao(const QString &tabela, const QString &nomeLogico);
+
+    // SQLite: rebuilds the table with the description mudanca makes of the
+    // current one. conversoes maps a column of the new table to the
+    // expression over the old table's columns that fills it; other columns
+    // take the old column of the same name, or their default when there is
+    // none. mudanca returns false (with a reason) to refuse.
+    using Mudanca = std::function<bool(Tabela &tabela, QString *motivo)>;
+    ErroBanco reconstruirTabela(const QString &tabela, const Mudanca &mudanca,
+                                const QMap<QString, QString> &conversoes = {});
+
+    // The table as the database holds it (SQLite only; PostgreSQL changes in
+    // place and never needs it).
+    std::optional<Tabela> lerTabela(const QString &tabela, ErroBanco *erro = nullptr);
+
+    // Whether the table exists, whatever the case of its name.
+    bool tabelaExiste(const QString &tabela);
+
+private:
+    ErroBanco executarTodos(const QStringList &comandos);
+    ErroBanco prepararTipos(const QList<Coluna> &colunas);
+    QString textoPadrao(const Coluna &coluna) const;
+    ErroBanco alterarColunaPostgreSQL(const QString &tabela, const Coluna &nova, const QString &conversao);
+
+    Conexao &m_conexao;
+    bool m_extensaoPronta = false;
+};
+
+// Turns SQLite's reference checks off for its lifetime (they must be off
+// while tables are rebuilt) and on again afterwards. Must be made before the
+// transaction begins and outlive it; verificar() (run before the commit)
+// reports any row whose reference the changes left broken. On PostgreSQL it
+// does nothing.
+class ReferenciasDesligadas
+{
+public:
+    explicit ReferenciasDesligadas(Conexao &conexao);
+    ~ReferenciasDesligadas();
+    ReferenciasDesligadas(const ReferenciasDesligadas &) = delete;
+    ReferenciasDesligadas &operator=(const ReferenciasDesligadas &) = delete;
+
+    const ErroBanco &erro() const { return m_erro; }
+    ErroBanco verificar();
+
+private:
+    Conexao &m_conexao;
+    ErroBanco m_erro;
+    bool m_desligou = false;
+};
+
+} // namespace platform::database

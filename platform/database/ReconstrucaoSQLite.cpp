@@ -1,0 +1,312 @@
+// SQLite's side of the schema changes: reading a table back into its
+// description and rebuilding it.
+
+#include "AlteracaoEsquema.h"
+
+#include <QRegularExpression>
+
+namespace platform::database {
+
+namespace {
+
+bool mesmoNome(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+struct TipoDeclarado
+{
+    const char *declarado;
+    Tipo tipo;
+};
+
+// The declared types Dialeto writes on SQLite, back to their kind.
+constexpr TipoDeclarado TiposDeclarados[] = {
+    {"BOOLEAN", Tipo::SimNao}, {"TINYINT", Tipo::Byte},  {"SMALLINT", Tipo::Curto}, {"INT", Tipo::Inteiro},
+    {"BIGINT", Tipo::Grande},  {"REAL", Tipo::Simples},  {"DOUBLE", Tipo::Duplo},   {"TEXT", Tipo::Memo},
+    {"DATETIME", Tipo::DataHora}, {"BLOB", Tipo::Binario}, {"INTEGER", Tipo::Inteiro},
+};
+
+std::optional<DefinicaoColuna> definicaoDeclarada(const QString &declarado)
+{
+    DefinicaoColuna d;
+    static const QRegularExpression comTamanho(QStringLiteral("^(VARCHAR|BLOB)\\((\\d+)\\)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = comTamanho.match(declarado.trimmed()); m.hasMatch()) {
+        d.tipo = mesmoNome(m.captured(1), QStringLiteral("VARCHAR")) ? Tipo::Texto : Tipo::Bytes;
+        d.tamanho = m.captured(2).toInt();
+        return d;
+    }
+    for (const auto &t : TiposDeclarados) {
+        if (mesmoNome(declarado.trimmed(), QLatin1String(t.declarado))) {
+            d.tipo = t.tipo;
+            return d;
+        }
+    }
+    return std::nullopt;
+}
+
+QVariant padraoDeclarado(const QString &texto, Tipo tipo)
+{
+    if (texto.isEmpty())
+        return {};
+    QString t = texto.trimmed();
+    while (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')')))
+        t = t.mid(1, t.size() - 2).trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\'')))
+        return t.mid(1, t.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (tipo == Tipo::SimNao)
+        return t.toLongLong() != 0 || mesmoNome(t, QStringLiteral("true"));
+    bool ok = false;
+    if (const qlonglong n = t.toLongLong(&ok); ok)
+        return n;
+    if (const double r = t.toDouble(&ok); ok)
+        return r;
+    return t;
+}
+
+QString nomeDaChave(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("CONSTRAINT\\s+(\\w+)\\s+PRIMARY\\s+KEY"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).captured(1);
+}
+
+QMap<QString, QString> nomesDasReferencias(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("CONSTRAINT\\s+(\\w+)\\s+FOREIGN\\s+KEY\\s*\\(([^)]*)\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QMap<QString, QString> nomes;
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        nomes.insert(m.captured(2).remove(QLatin1Char(' ')).toLower(), m.captured(1));
+    }
+    return nomes;
+}
+
+ErroBanco lerColunas(Conexao &c, Tabela &t, const QString &sql)
+{
+    Registros r = c.consultar(QStringLiteral("SELECT * FROM pragma_table_info(?) ORDER BY cid"), {t.nome});
+    if (!r.ok())
+        return r.erro();
+    const bool autoIncremento = sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    QList<QPair<qint64, QString>> chave;
+    for (; !r.eof(); r.proximo()) {
+        const QString nome = r.texto(QStringLiteral("name"));
+        const QString declarado = r.texto(QStringLiteral("type"));
+        auto d = definicaoDeclarada(declarado);
+        if (!d)
+            return ErroBanco::outro(QStringLiteral("unknown column type ") + declarado + QStringLiteral(" of ") + t.nome
+                                    + QLatin1Char('.') + nome);
+        const qint64 pk = r.inteiro(QStringLiteral("pk"));
+        if (pk > 0 && autoIncremento && mesmoNome(declarado, QStringLiteral("INTEGER")))
+            d->tipo = Tipo::AutoNumero;
+        d->nulo = r.inteiro(QStringLiteral("notnull")) == 0;
+        d->padrao = padraoDeclarado(r.texto(QStringLiteral("dflt_value")), d->tipo);
+        t.colunas.append(Coluna{nome, *d});
+        if (pk > 0)
+            chave.append({pk, nome});
+    }
+    std::sort(chave.begin(), chave.end());
+    const QString nomeFisico = nomeDaChave(sql);
+    // An autonumber is the row id whether or not the table names it a key.
+    if (!chave.isEmpty() && !nomeFisico.isEmpty()) {
+        Indice pk;
+        pk.nome = Dialeto::nomeLogico(t.nome, nomeFisico);
+        pk.unico = true;
+        for (const auto &par : chave)
+            pk.colunas.append(ColunaIndice{par.second, false});
+        t.chavePrimaria = pk;
+    }
+    return {};
+}
+
+ErroBanco lerIndices(Conexao &c, Tabela &t)
+{
+    Registros ix = c.consultar(QStringLiteral("SELECT * FROM pragma_index_list(?)"), {t.nome});
+    if (!ix.ok())
+        return ix.erro();
+    for (; !ix.eof(); ix.proximo()) {
+        if (ix.texto(QStringLiteral("origin")) != QLatin1String("c"))
+            continue;
+        const QString nome = ix.texto(QStringLiteral("name"));
+        Registros col = c.consultar(QStringLiteral("SELECT * FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"), {nome});
+        if (!col.ok())
+            return col.erro();
+        Indice indice;
+        indice.nome = Dialeto::nomeLogico(t.nome, nome);
+        indice.unico = ix.booleano(QStringLiteral("unique"));
+        for (; !col.eof(); col.proximo())
+            indice.colunas.append(ColunaIndice{col.texto(QStringLiteral("name")), col.booleano(QStringLiteral("desc"))});
+        t.indices.append(indice);
+    }
+    return {};
+}
+
+ErroBanco lerReferencias(Conexao &c, Tabela &t, const QString &sql)
+{
+    Registros r = c.consultar(QStringLiteral("SELECT * FROM pragma_foreign_key_list(?) ORDER BY id, seq"), {t.nome});
+    if (!r.ok())
+        return r.erro();
+    const auto nomes = nomesDasReferencias(sql);
+    while (!r.eof()) {
+        const qint64 id = r.inteiro(QStringLiteral("id"));
+        ChaveEstrangeira fk;
+        fk.tabelaPai = r.texto(QStringLiteral("table"));
+        const bool atualiza = mesmoNome(r.texto(QStringLiteral("on_update")), QStringLiteral("CASCADE"));
+        const bool exclui = mesmoNome(r.texto(QStringLiteral("on_delete")), QStringLiteral("CASCADE"));
+        if (atualiza && !exclui)
+            return ErroBanco::outro(QStringLiteral("a reference of ") + t.nome
+                                    + QStringLiteral(" cascades updates only, which the schema never does"));
+        fk.cascata = atualiza ? Cascata::AtualizacaoEExclusao : (exclui ? Cascata::Exclusao : Cascata::Nenhuma);
+        for (; !r.eof() && r.inteiro(QStringLiteral("id")) == id; r.proximo()) {
+            fk.colunas << r.texto(QStringLiteral("from"));
+            fk.colunasPai << r.texto(QStringLiteral("to"));
+        }
+        const QString fisico = nomes.value(fk.colunas.join(QLatin1Char(',')).toLower());
+        if (fisico.isEmpty())
+            return ErroBanco::outro(QStringLiteral("a reference of ") + t.nome + QStringLiteral(" has no name"));
+        fk.nome = Dialeto::nomeLogico(t.nome, fisico);
+        t.estrangeiras.append(fk);
+    }
+    return {};
+}
+
+bool referenciasLigadas(Conexao &c)
+{
+    Registros r = c.consultar(QStringLiteral("PRAGMA foreign_keys"));
+    return !r.ok() || r.vazio() || r.valor(0).toLongLong() != 0;
+}
+
+qsizetype indiceColuna(const Tabela &t, const QString &nome)
+{
+    for (qsizetype i = 0; i < t.colunas.size(); ++i) {
+        if (mesmoNome(t.colunas.at(i).nome, nome))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<Tabela> AlteracaoEsquema::lerTabela(const QString &tabela, ErroBanco *erro)
+{
+    ErroBanco local;
+    ErroBanco &e = erro ? *erro : local;
+    if (motor() != Motor::SQLite)
+        return e = ErroBanco::outro(QStringLiteral("reading a table's description is for SQLite only")), std::nullopt;
+    Registros r = m_conexao.consultar(
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {tabela});
+    if (!r.ok())
+        return e = r.erro(), std::nullopt;
+    if (r.vazio())
+        return e = ErroBanco::outro(QStringLiteral("no such table: ") + tabela), std::nullopt;
+    Tabela t;
+    t.nome = r.texto(QStringLiteral("name"));
+    const QString sql = r.texto(QStringLiteral("sql"));
+    if (e = lerColunas(m_conexao, t, sql); !e.ok())
+        return std::nullopt;
+    if (e = lerIndices(m_conexao, t); !e.ok())
+        return std::nullopt;
+    if (e = lerReferencias(m_conexao, t, sql); !e.ok())
+        return std::nullopt;
+    return t;
+}
+
+ErroBanco AlteracaoEsquema::reconstruirTabela(const QString &tabela, const Mudanca &mudanca,
+                                              const QMap<QString, QString> &conversoes)
+{
+    if (motor() != Motor::SQLite)
+        return ErroBanco::outro(QStringLiteral("tables are rebuilt on SQLite only"));
+    if (referenciasLigadas(m_conexao))
+        return ErroBanco::outro(QStringLiteral("references must be off while a table is rebuilt"));
+    ErroBanco erro;
+    const auto antiga = lerTabela(tabela, &erro);
+    if (!antiga)
+        return erro;
+    Tabela nova = *antiga;
+    if (QString motivo; !mudanca(nova, &motivo))
+        return ErroBanco::outro(QStringLiteral("cannot change table ") + antiga->nome + QStringLiteral(": ") + motivo);
+
+    // The new table is made under a passing name; its constraints already
+    // carry the table's own name, which SQLite keeps inside the table.
+    const QString nome = antiga->nome;
+    const QString passageira = nome + QStringLiteral("_reconstrucao");
+    QStringList comandos = m_conexao.dialeto().criarTabela(nova);
+    const QString inicio = QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (");
+    if (!comandos.value(0).startsWith(inicio))
+        return ErroBanco::outro(QStringLiteral("unexpected table statement for ") + nome);
+    const QString criar = QStringLiteral("CREATE TABLE ") + passageira + QStringLiteral(" (") + comandos.takeFirst().mid(inicio.size());
+
+    QStringList destino, origem;
+    for (const auto &c : nova.colunas) {
+        const auto conv = conversoes.constFind(c.nome);
+        if (conv != conversoes.constEnd()) {
+            destino << c.nome;
+            origem << conv.value();
+        } else if (indiceColuna(*antiga, c.nome) >= 0) {
+            destino << c.nome;
+            origem << c.nome;
+        }
+    }
+    // The autonumber goes on from where it was, never from the highest row left.
+    Registros seq = m_conexao.consultar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {nome});
+    const bool temSequencia = seq.ok() && !seq.vazio();
+    const qint64 sequencia = temSequencia ? seq.inteiro(QStringLiteral("seq")) : 0;
+
+    QStringList passos{criar};
+    if (!destino.isEmpty()) {
+        passos << QStringLiteral("INSERT INTO ") + passageira + QStringLiteral(" (") + destino.join(QStringLiteral(", "))
+                      + QStringLiteral(") SELECT ") + origem.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + nome;
+    }
+    passos << QStringLiteral("DROP TABLE ") + nome
+           << QStringLiteral("ALTER TABLE ") + passageira + QStringLiteral(" RENAME TO ") + nome;
+    passos += comandos; // the indexes
+    if (erro = executarTodos(passos); !erro.ok())
+        return erro;
+    if (temSequencia) {
+        return executar(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+                        {sequencia, nome});
+    }
+    return {};
+}
+
+ReferenciasDesligadas::ReferenciasDesligadas(Conexao &conexao)
+    : m_conexao(conexao)
+{
+    if (conexao.motor() != Motor::SQLite)
+        return;
+    if (conexao.emTransacao()) {
+        m_erro = ErroBanco::outro(QStringLiteral("references can be turned off only outside a transaction"));
+        return;
+    }
+    m_erro = conexao.executar(QStringLiteral("PRAGMA foreign_keys = OFF")).erro;
+    m_desligou = m_erro.ok();
+    if (m_desligou && referenciasLigadas(conexao))
+        m_erro = ErroBanco::outro(QStringLiteral("SQLite kept its references on"));
+}
+
+ReferenciasDesligadas::~ReferenciasDesligadas()
+{
+    if (m_desligou && !m_conexao.emTransacao())
+        m_conexao.executar(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+ErroBanco ReferenciasDesligadas::verificar()
+{
+    if (m_conexao.motor() != Motor::SQLite)
+        return {};
+    Registros r = m_conexao.consultar(QStringLiteral("PRAGMA foreign_key_check"));
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return {};
+    ErroBanco e = ErroBanco::outro(QStringLiteral("rows refer to rows that do not exist: ") + QString::number(r.contagem())
+                                       + QStringLiteral(" (first in ") + r.texto(QStringLiteral("table"))
+                                       + QStringLiteral(", referring to ") + r.texto(QStringLiteral("parent"))
+                                       + QStringLiteral(")"),
+                                   TipoErro::ChaveEstrangeira);
+    return e;
+}
+
+} // namespace platform::database

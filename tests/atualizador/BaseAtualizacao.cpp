@@ -1,0 +1,79 @@
+#include "BaseAtualizacao.h"
+
+#include "Catalogo.h"
+#include "EsquemaInicial.h"
+#include "VersoesBD.h"
+#include "modRegistry.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace teste {
+
+using namespace platform::database;
+
+void BaseAtualizacao::SetUp()
+{
+    ASSERT_TRUE(m_home.isValid());
+    m_homeAntes = qgetenv("PORTARIS_HOME");
+    m_xdgAntes = qgetenv("XDG_CONFIG_HOME");
+    QDir().mkpath(m_home.filePath(QStringLiteral("home")));
+    qputenv("PORTARIS_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+    TesteBanco::SetUp();
+}
+
+void BaseAtualizacao::TearDown()
+{
+    TesteBanco::TearDown();
+    qputenv("PORTARIS_HOME", m_homeAntes);
+    qputenv("XDG_CONFIG_HOME", m_xdgAntes);
+}
+
+void BaseAtualizacao::criarBase()
+{
+    const ErroBanco e = criarEsquema(conexao(), EsquemaInicial::esquema1_9_0(GetParam()));
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+}
+
+int BaseAtualizacao::rodar(const QString &alvo)
+{
+    const ParametrosConexao &p = m_banco->parametros();
+    m_item.SetTipoBancoDados(postgres() ? 1 : 0);
+    m_item.Setprovedor(p.provedor);
+    m_item.SetCaminhoArquivo(p.local);
+    m_item.SetNomeBanco(p.banco);
+    if (postgres()) {
+        // The configured credentials, as the updater uses them.
+        modRegistry::Gravar(modRegistry::Configuracoes::UsuarioAtualizador, p.usuario);
+        modRegistry::Gravar(modRegistry::Configuracoes::SenhaAtualizador, p.senha);
+        if (p.usuario.isEmpty())
+            m_item.SetCredenciais(p.usuario, p.senha);
+    }
+    m_item.SetVersaoAlvo(alvo.isEmpty() ? std::nullopt : VersoesBD::indiceDaVersao(alvo));
+    return m_item.Atualizar();
+}
+
+QStringList BaseAtualizacao::tabelaNaDescricao(const QString &texto, const QString &tabela)
+{
+    QStringList linhas;
+    bool dentro = false;
+    for (const auto &linha : texto.split(QLatin1Char('\n'))) {
+        if (linha.startsWith(QLatin1String("table ")))
+            dentro = linha.mid(6) == tabela.toLower();
+        else if (dentro && !linha.isEmpty())
+            linhas << linha;
+    }
+    linhas.sort();
+    return linhas;
+}
+
+QStringList BaseAtualizacao::tabelaNoBanco(const QString &tabela)
+{
+    ErroBanco e;
+    const auto texto = textoDoBanco(conexao(), &e);
+    EXPECT_TRUE(texto) << e.mensagem.toStdString();
+    return texto ? tabelaNaDescricao(*texto, tabela) : QStringList();
+}
+
+} // namespace teste

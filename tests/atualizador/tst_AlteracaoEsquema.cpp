@@ -1,0 +1,145 @@
+// Schema changes that SQLite makes by rebuilding a table keep the rows, the
+// keys, the indexes, the references of other tables and the autonumber.
+
+#include "AlteracaoEsquema.h"
+#include "BancoDeTeste.h"
+#include "Catalogo.h"
+#include "ConstrutorEsquema.h"
+#include "Transacao.h"
+
+namespace teste {
+namespace {
+
+using namespace platform::database;
+
+class Alteracao : public TesteBanco
+{
+protected:
+    bool comEsquema() const override { return false; }
+
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Esquema e(GetParam(), QStringLiteral("teste"));
+        ConstrutorEsquema c(e);
+        c.tabela("Pai")
+            .col("Codigo", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
+            .col("Descricao", "TEXT(20) NULL")
+            .col("Valor", "DOUBLE NULL")
+            .pk("PK_Pai", "Codigo")
+            .ux("IX_Descricao", "Descricao");
+        c.tabela("Filho")
+            .col("CodPai", "LONG NOT NULL")
+            .col("Nota", "TEXT(10) NULL")
+            .ix("IX_Filho", "CodPai")
+            .fk("FK_Filho_Pai", "CodPai", "Pai", "Codigo", Cascata::AtualizacaoEExclusao);
+        ASSERT_TRUE(criarEsquema(conexao(), e).ok());
+        for (int i = 1; i <= 3; ++i)
+            exec(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES (?, ?)"), {QStringLiteral("p%1").arg(i), i * 1.5});
+        exec(QStringLiteral("INSERT INTO Filho (CodPai, Nota) VALUES (1, 'a'), (2, 'b')"));
+        exec(QStringLiteral("DELETE FROM Pai WHERE Codigo = 3"));
+    }
+
+    // Runs the change the way the upgrade does.
+    ErroBanco mudar(const std::function<ErroBanco(AlteracaoEsquema &)> &mudanca)
+    {
+        ReferenciasDesligadas refs(conexao());
+        if (!refs.erro().ok())
+            return refs.erro();
+        Transacao t(conexao());
+        AlteracaoEsquema a(conexao());
+        if (ErroBanco e = mudanca(a); !e.ok())
+            return e;
+        if (ErroBanco e = refs.verificar(); !e.ok())
+            return e;
+        return t.confirmar();
+    }
+};
+
+TEST_P(Alteracao, ColunaMudaEOResto)
+{
+    const ErroBanco e = mudar([](AlteracaoEsquema &a) {
+        return a.alterarColuna(QStringLiteral("Pai"), Coluna{QStringLiteral("Valor"), *DefinicaoColuna::ler(QStringLiteral("TEXT(20) NOT NULL"))},
+                               a.motor() == Motor::SQLite ? QStringLiteral("CAST(Valor AS TEXT)") : QStringLiteral("Valor::text"));
+    });
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Valor FROM Pai WHERE Codigo = 2")).toString().toDouble(), 3.0);
+    // The children are still there (no cascade), and the reference still holds.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Filho")).toInt(), 2);
+    EXPECT_FALSE(conexao().executar(QStringLiteral("INSERT INTO Filho (CodPai) VALUES (99)")).ok());
+    // The unique index is back; the key numbers on from where it was.
+    EXPECT_FALSE(conexao().executar(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES ('p1', 'x')")).ok());
+    exec(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES ('p4', 'x')"));
+    if (!postgres()) { // PostgreSQL's identity never went back either
+        EXPECT_EQ(valor(QStringLiteral("SELECT Codigo FROM Pai WHERE Descricao = 'p4'")).toInt(), 4);
+    }
+    const QString texto = textoDoBanco(conexao()).value_or(QString());
+    EXPECT_TRUE(texto.contains(QLatin1String("column valor text(20) not null"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QLatin1String("unique index ix_descricao (descricao)")));
+    EXPECT_TRUE(texto.contains(QLatin1String("primary key pk_pai (codigo)")));
+    EXPECT_TRUE(texto.contains(QLatin1String("foreign key fk_filho_pai (codpai) references pai (codigo) on update cascade on delete cascade")));
+}
+
+TEST_P(Alteracao, ChaveEstrangeiraEntraESai)
+{
+    ErroBanco e = mudar([](AlteracaoEsquema &a) { return a.removerRestricao(QStringLiteral("Filho"), QStringLiteral("FK_Filho_Pai")); });
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    exec(QStringLiteral("INSERT INTO Filho (CodPai) VALUES (99)"));
+    // Back again, with a row that breaks it: the check before the commit refuses.
+    e = mudar([](AlteracaoEsquema &a) {
+        return a.adicionarChaveEstrangeira(QStringLiteral("Filho"), ChaveEstrangeira{QStringLiteral("FK_Filho_Pai"), {QStringLiteral("CodPai")},
+                                                                                    QStringLiteral("Pai"), {QStringLiteral("Codigo")},
+                                                                                    Cascata::Exclusao});
+    });
+    EXPECT_FALSE(e.ok());
+    exec(QStringLiteral("DELETE FROM Filho WHERE CodPai = 99"));
+    e = mudar([](AlteracaoEsquema &a) {
+        return a.adicionarChaveEstrangeira(QStringLiteral("Filho"), ChaveEstrangeira{QStringLiteral("FK_Filho_Pai"), {QStringLiteral("CodPai")},
+                                                                                    QStringLiteral("Pai"), {QStringLiteral("Codigo")},
+                                                                                    Cascata::Exclusao});
+    });
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    EXPECT_TRUE(textoDoBanco(conexao()).value_or(QString()).contains(
+        QLatin1String("foreign key fk_filho_pai (codpai) references pai (codigo) on delete cascade")));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Filho")).toInt(), 2);
+}
+
+TEST_P(Alteracao, ColunaDeIndiceNaoSai)
+{
+    if (postgres())
+        GTEST_SKIP() << "PostgreSQL drops the index with the column, as the server did";
+    const ErroBanco e = mudar([](AlteracaoEsquema &a) { return a.removerColuna(QStringLiteral("Pai"), QStringLiteral("Descricao")); });
+    EXPECT_FALSE(e.ok());
+    EXPECT_TRUE(e.mensagem.contains(QLatin1String("IX_Descricao"))) << e.mensagem.toStdString();
+}
+
+TEST_P(Alteracao, ReconstrucaoPedeReferenciasDesligadas)
+{
+    if (postgres())
+        GTEST_SKIP() << "tables are rebuilt on SQLite only";
+    Transacao t(conexao());
+    AlteracaoEsquema a(conexao());
+    const ErroBanco e = a.removerColuna(QStringLiteral("Pai"), QStringLiteral("Valor"));
+    EXPECT_FALSE(e.ok());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Filho")).toInt(), 2);
+}
+
+TEST_P(Alteracao, ColunaNulaComPadraoDeixaLinhasVazias)
+{
+    const ErroBanco e = mudar([](AlteracaoEsquema &a) {
+        return a.adicionarColuna(QStringLiteral("Pai"), Coluna{QStringLiteral("Nivel"), *DefinicaoColuna::ler(QStringLiteral("[TinyInt] DEFAULT (0) NULL"))});
+    });
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    if (postgres()) { // the server's rule; SQLite's file engine never added such a column
+        EXPECT_TRUE(valor(QStringLiteral("SELECT Nivel FROM Pai WHERE Codigo = 1")).isNull());
+    }
+    exec(QStringLiteral("INSERT INTO Pai (Descricao) VALUES ('novo')"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Nivel FROM Pai WHERE Descricao = 'novo'")).toInt(), 0);
+}
+
+PORTARIS_AMBOS_MOTORES(Alteracao);
+
+} // namespace
+} // namespace teste

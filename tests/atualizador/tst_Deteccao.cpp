@@ -1,0 +1,143 @@
+// Version detection, result codes, the file record, the legacy settings and
+// the remembered location, on both engines.
+
+#include "BaseAtualizacao.h"
+#include "CConexaoPortaris.h"
+#include "modAtualizaBD.h"
+#include "modRegistry.h"
+
+namespace teste {
+namespace {
+
+using namespace platform::database;
+
+class Deteccao : public BaseAtualizacao
+{
+protected:
+    void configuracoes(const QVariant &versao)
+    {
+        exec(QStringLiteral("CREATE TABLE Configuracoes (Versao VARCHAR(20) NULL, NumDigitos INT NULL, "
+                            "TipoLeitor INT NULL, DigitosVariaveis VARCHAR(8) NULL, NaoValidaSentidoCartao BOOLEAN NULL)"));
+        exec(QStringLiteral("INSERT INTO Configuracoes (Versao, NumDigitos, TipoLeitor, DigitosVariaveis, "
+                            "NaoValidaSentidoCartao) VALUES (?, 14, 1, '40', ?)"),
+             {versao, true});
+    }
+};
+
+struct CasoDeteccao
+{
+    const char *versao; // nullptr: NULL
+    int resultado;
+    int versaoOriginal;
+};
+
+TEST_P(Deteccao, CodigosSemAtualizar)
+{
+    const CasoDeteccao casos[] = {
+        {"6.3.7", rbdJaAtualizado, 48}, {"1.14.0", rbdVersaoDesconhecida, 0}, {"6.3.8", rbdVersaoDesconhecida, 0},
+        {"6.3.7 ", rbdVersaoDesconhecida, 0}, {nullptr, rbdFalha, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.versao ? c.versao : "NULL");
+        exec(QStringLiteral("DROP TABLE IF EXISTS Configuracoes"));
+        configuracoes(c.versao ? QVariant(QString::fromLatin1(c.versao)) : QVariant(QMetaType(QMetaType::QString)));
+        m_item = CAtualizaBD();
+        EXPECT_EQ(rodar(), c.resultado) << m_item.falha().toStdString();
+        const CDadosArquivo &d = m_item.GetDadosArquivoAtualizado();
+        EXPECT_EQ(d.VersaoOriginal, c.versaoOriginal);
+        EXPECT_EQ(d.Versao, c.versao ? QString::fromLatin1(c.versao) : QString());
+        EXPECT_EQ(d.AtualizadoPara, QStringLiteral("6.3.7"));
+        EXPECT_EQ(d.CaminhoInstalado, m_banco->parametros().local);
+        EXPECT_EQ(d.Nome, postgres() ? QStringLiteral("Portaris") : QStringLiteral("Portaris.db"));
+    }
+}
+
+TEST_P(Deteccao, SemColunaVersao)
+{
+    exec(QStringLiteral("CREATE TABLE Configuracoes (Comunicacao INT NULL)"));
+    exec(QStringLiteral("INSERT INTO Configuracoes (Comunicacao) VALUES (0)"));
+    EXPECT_EQ(rodar(), rbdVersaoDesconhecida);
+    EXPECT_TRUE(m_item.GetDadosArquivoAtualizado().Versao.isEmpty());
+}
+
+TEST_P(Deteccao, SemTabelaOuSemLinha)
+{
+    EXPECT_EQ(rodar(), rbdFalha);
+    exec(QStringLiteral("CREATE TABLE Configuracoes (Versao VARCHAR(20) NULL)"));
+    EXPECT_EQ(rodar(), rbdFalha);
+}
+
+TEST_P(Deteccao, GuardaConfiguracoesLegadas)
+{
+    auto &legado = modAtualizaBD::Legado();
+    legado = {};
+    legado.NomeEmpresa = QStringLiteral("de uma execução anterior");
+    configuracoes(QStringLiteral("6.3.7"));
+    EXPECT_EQ(rodar(), rbdJaAtualizado);
+    EXPECT_EQ(legado.NumDigitos, 14);
+    EXPECT_EQ(legado.TipoLeitor, 0);
+    EXPECT_EQ(legado.DigitosVariaveis, QStringLiteral("40"));
+    EXPECT_EQ(legado.NaoValidaSentidoCartao, 1);
+    // Columns the row does not have keep what an earlier run found.
+    EXPECT_EQ(legado.NomeEmpresa, QStringLiteral("de uma execução anterior"));
+    EXPECT_EQ(legado.TipoCriptografia, 0);
+}
+
+TEST_P(Deteccao, NomeDeColunaEmOutraCaixaNaoContaNoSQLite)
+{
+    if (postgres())
+        GTEST_SKIP() << "PostgreSQL folds every unquoted name to lower case";
+    modAtualizaBD::Legado() = {};
+    exec(QStringLiteral("CREATE TABLE Configuracoes (Versao VARCHAR(20) NULL, numdigitos INT NULL)"));
+    exec(QStringLiteral("INSERT INTO Configuracoes (Versao, numdigitos) VALUES ('6.3.7', 16)"));
+    EXPECT_EQ(rodar(), rbdJaAtualizado);
+    EXPECT_EQ(modAtualizaBD::Legado().NumDigitos, 0);
+}
+
+// "DB Path": enciphered after a connection that worked, left alone after one
+// that failed, read back whether enciphered or plain.
+TEST_P(Deteccao, LocalLembrado)
+{
+    configuracoes(QStringLiteral("6.3.7"));
+    const QString chave = QString::fromLatin1(modRegistry::kChavePortaris);
+    const QString nome = QString::fromLatin1(modRegistry::Configuracoes::DBPath.nome);
+    ASSERT_EQ(rodar(), rbdJaAtualizado);
+    const QString guardado = modRegistry::LerRegistroHKLM(chave, nome);
+    EXPECT_NE(guardado, m_banco->parametros().local);
+    EXPECT_EQ(guardado.size() % 16, 0);
+    CConexaoPortaris c;
+    EXPECT_EQ(c.GetDBDir(), m_banco->parametros().local);
+
+    // No location given: the remembered one is used.
+    m_item = CAtualizaBD();
+    m_item.SetCaminhoArquivo({});
+    m_item.SetTipoBancoDados(postgres() ? 1 : 0);
+    m_item.Setprovedor(m_banco->parametros().provedor);
+    m_item.SetNomeBanco(m_banco->parametros().banco);
+    m_item.SetCredenciais(m_banco->parametros().usuario, m_banco->parametros().senha);
+    EXPECT_EQ(m_item.Atualizar(), rbdJaAtualizado) << m_item.falha().toStdString();
+    EXPECT_EQ(m_item.GetDadosArquivoAtualizado().CaminhoInstalado, m_banco->parametros().local);
+
+    // A location that fails keeps the remembered one.
+    m_item.SetCaminhoArquivo(postgres() ? QStringLiteral("/nao/existe") : QStringLiteral("/nao/existe/Portaris.db"));
+    EXPECT_EQ(m_item.Atualizar(), rbdSemConexao);
+    EXPECT_EQ(modRegistry::LerRegistroHKLM(chave, nome), guardado);
+
+    // A plain value of an older installation (lower-case hex counts as plain).
+    modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE, chave, nome, QStringLiteral("0123456789abcdef"));
+    EXPECT_EQ(c.GetDBDir(), QStringLiteral("0123456789abcdef"));
+    modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE, chave, nome, m_banco->parametros().local);
+    EXPECT_EQ(c.GetDBDir(), m_banco->parametros().local);
+}
+
+TEST_P(Deteccao, SemLocalNenhumaConexao)
+{
+    m_item.SetTipoBancoDados(postgres() ? 1 : 0);
+    EXPECT_EQ(m_item.Atualizar(), rbdSemConexao);
+    EXPECT_TRUE(m_item.GetDadosArquivoAtualizado().CaminhoInstalado.isEmpty());
+}
+
+PORTARIS_AMBOS_MOTORES(Deteccao);
+
+} // namespace
+} // namespace teste

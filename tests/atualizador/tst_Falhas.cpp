@@ -1,0 +1,93 @@
+// A failure anywhere rolls the whole upgrade back; optional statements pass.
+
+#include "BaseAtualizacao.h"
+#include "Catalogo.h"
+#include "PassoAtualizacao.h"
+#include "Transacao.h"
+
+namespace teste {
+namespace {
+
+using namespace platform::database;
+
+class Falhas : public BaseAtualizacao
+{
+protected:
+    QString esquemaAgora()
+    {
+        ErroBanco e;
+        const auto texto = textoDoBanco(conexao(), &e);
+        EXPECT_TRUE(texto) << e.mensagem.toStdString();
+        return texto.value_or(QString());
+    }
+
+    void falhaEDepoisFunciona(const QString &estragar, const QVariantList &valores, const QString &consertar);
+};
+
+// Makes the upgrade fail with estragar, checks that nothing changed, then
+// lets a second run work after consertar.
+void Falhas::falhaEDepoisFunciona(const QString &estragar, const QVariantList &valores, const QString &consertar)
+{
+    criarBase();
+    exec(QStringLiteral("INSERT INTO Zarvos (Numero, Descricao) VALUES (1, 'Portaria')"));
+    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0)"));
+    exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) VALUES (1, 'Ana')"));
+    exec(estragar, valores);
+    const QString antes = esquemaAgora();
+
+    EXPECT_EQ(rodar(QStringLiteral("1.39.0")), rbdFalha);
+    EXPECT_FALSE(m_item.falha().isEmpty());
+    EXPECT_EQ(esquemaAgora().toStdString(), antes.toStdString());
+    EXPECT_EQ(valor(QStringLiteral("SELECT Versao FROM Configuracoes")).toString(), QStringLiteral("1.9.0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Descricao FROM Zarvos")).toString(), QStringLiteral("Portaria"));
+
+    exec(consertar);
+    EXPECT_EQ(rodar(QStringLiteral("1.39.0")), rbdAtualizado) << m_item.falha().toStdString();
+}
+
+// A photo that is no picture: the re-encoding of 1.10.0 fails.
+TEST_P(Falhas, FotoQueNaoEFigura)
+{
+    falhaEDepoisFunciona(QStringLiteral("UPDATE Funcionarios SET Foto = ? WHERE COD_PESSOA = 1"),
+                         {QByteArray("isto nao e uma figura")}, QStringLiteral("UPDATE Funcionarios SET Foto = NULL"));
+}
+
+// A table that 1.27.0 creates is there already.
+TEST_P(Falhas, TabelaQueJaExiste)
+{
+    falhaEDepoisFunciona(QStringLiteral("CREATE TABLE Parametros (Nome VARCHAR(20) NULL)"), {},
+                         QStringLiteral("DROP TABLE Parametros"));
+}
+
+TEST_P(Falhas, OpcionalPassaSemEstragarATransacao)
+{
+    exec(QStringLiteral("CREATE TABLE T (A INT NULL)"));
+    {
+        Transacao t(conexao());
+        ASSERT_TRUE(t.erro().ok());
+        AtualizacaoBD::ExecutorPasso x(conexao(), 0);
+        x.opcional([&] {
+            x.sql(QStringLiteral("CREATE TABLE Dentro (A INT NULL)"));
+            x.sql(QStringLiteral("DROP INDEX NaoExiste"));
+            x.sql(QStringLiteral("CREATE TABLE NuncaCriada (A INT NULL)"));
+        });
+        x.sql(QStringLiteral("INSERT INTO T (A) VALUES (1)"));
+        EXPECT_TRUE(x.ok()) << x.falha().toStdString();
+        EXPECT_EQ(x.avisos().size(), 1);
+        ASSERT_TRUE(t.confirmar().ok());
+    }
+    // A failing statement that is not optional stops the step.
+    AtualizacaoBD::ExecutorPasso y(conexao(), 0);
+    y.sql(QStringLiteral("INSERT INTO NaoExiste (A) VALUES (1)"));
+    EXPECT_FALSE(y.ok());
+    y.sql(QStringLiteral("INSERT INTO T (A) VALUES (2)"));
+    const QStringList tabelas = tabelasDoBanco(conexao());
+    EXPECT_FALSE(tabelas.contains(QStringLiteral("Dentro"), Qt::CaseInsensitive));
+    EXPECT_FALSE(tabelas.contains(QStringLiteral("NuncaCriada"), Qt::CaseInsensitive));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+}
+
+PORTARIS_AMBOS_MOTORES(Falhas);
+
+} // namespace
+} // namespace teste
