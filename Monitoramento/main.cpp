@@ -5,6 +5,7 @@
 #include "TextosMonitor.h"
 #include "frmConexaoBD.h"
 #include "frmMain.h"
+#include "modDataBase.h"
 #include "modGlobalMain.h"
 
 #include <shared/modGlobal.h>
@@ -70,6 +71,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PortarisMon"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The one connection is closed while the database drivers still exist.
+    struct FecharBanco
+    {
+        ~FecharBanco() { modDataBase::Conexao().fechar(); }
+    } fecharBanco;
 
     // Without a display no window can wait for an answer: messages go to the
     // log and are answered with their default button, and no connection
