@@ -20,13 +20,15 @@ namespace {
 
 using namespace teste;
 
-QApplication &aplicacao()
+// Made once and never destroyed: the database drivers' globals are gone
+// by the time statics are destroyed at exit.
+void aplicacao()
 {
     static int argc = 1;
     static char nome[] = "tst_MonitorLogon";
     static char *argv[] = { nome, nullptr };
-    static QApplication app(argc, argv);
-    return app;
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
 }
 
 class JanelasLogon : public TesteInicio
