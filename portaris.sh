@@ -2,6 +2,7 @@
 # Entry point for building, testing and running Portaris.
 #   ./portaris.sh build   install what is missing, configure and build
 #   ./portaris.sh test    build, then run every test (fails on any failure)
+#   ./portaris.sh demo    build, prepare the demo installation and run the monitor
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -29,11 +30,34 @@ run_tests() {
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --no-tests=error
 }
 
+# The monitor on a demo installation of its own: a SQLite database with a few
+# people, cards and one operator, made once under demo-home, and the settings
+# store beside it. On a display the monitor opens its windows and asks for the
+# operator's logon; without one it runs offscreen. Its lines go to the
+# terminal until it is stopped (Ctrl-C).
+run_demo() {
+    build
+    local home="${PORTARIS_DEMO_HOME:-$root/demo-home}"
+    mkdir -p "$home/config"
+    export PORTARIS_HOME="$home"
+    export XDG_CONFIG_HOME="$home/config"
+    local logon=()
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        logon=(--logon)
+    else
+        export QT_QPA_PLATFORM=offscreen
+    fi
+    "$build_dir/bin/portaris-demo" --folder "$home" "${logon[@]}"
+    echo "PortarisMon starts; stop it with Ctrl-C."
+    exec "$build_dir/bin/PortarisMon"
+}
+
 case "${1:-}" in
     build) build ;;
     test) run_tests ;;
+    demo) run_demo ;;
     *)
-        echo "usage: $0 {build|test}" >&2
+        echo "usage: $0 {build|test|demo}" >&2
         exit 2
         ;;
 esac

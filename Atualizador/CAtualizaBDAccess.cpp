@@ -5,5 +5,5 @@
 void CAtualizaBDAccess::compactar(platform::database::Conexao &conexao)
 {
     // Rewrites the file without the space the rebuilt tables left behind.
-    (void)conexao.executar(QStringLiteral("VACUUM"));
+    (void)conexao.executar(conexao.dialeto().compactar());
 }

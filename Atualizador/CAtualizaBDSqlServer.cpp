@@ -5,5 +5,5 @@
 void CAtualizaBDSqlServer::compactar(platform::database::Conexao &conexao)
 {
     // Outside any transaction, as the server requires.
-    (void)conexao.executar(QStringLiteral("VACUUM FULL"));
+    (void)conexao.executar(conexao.dialeto().compactar());
 }

@@ -53,4 +53,13 @@ inline QString IpEstacaoLocal;
 // The operator logged on; blank until a logon.
 inline DadosOperador OperadorLogado;
 
+// The language offset of the run (0 Portuguese, 10000 English, 20000
+// Spanish, 50000 French), set once at start-up together with the text
+// loader's.
+inline qint32 OffsetIdioma = 0;
+
+// The main window's caption up to the operator's name: set by the first
+// successful logon or change of operator, kept for the rest of the run.
+inline QString PrefixoTitulo;
+
 } // namespace modEstadoGlobal

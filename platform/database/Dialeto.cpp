@@ -277,4 +277,11 @@ QVariant Dialeto::valorParaBanco(const QVariant &valor) const
     }
 }
 
+QString Dialeto::compactar() const
+{
+    // A plain VACUUM only marks the space free on PostgreSQL; FULL rewrites
+    // the tables, as the file engine's VACUUM rewrites the file.
+    return m_motor == Motor::PostgreSQL ? QStringLiteral("VACUUM FULL") : QStringLiteral("VACUUM");
+}
+
 } // namespace platform::database

@@ -53,6 +53,9 @@ public:
     static QString comLimite(const QString &select, int linhas);
     // The key the engine gave the row inserted last on this connection.
     QString ultimoIdInserido() const;
+    // The statement that gives the space of deleted rows back: run outside
+    // any transaction.
+    QString compactar() const;
 
     // A value as it is bound: dates become ISO text "yyyy-MM-dd HH:mm:ss"
     // (a time of day alone is taken on 1899-12-30, as the older engines kept

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The terminal collection and polling engine as the main window drives it:
+// loaded when the window loads, polled from the window's activation until
+// polling is stopped, stopped when the window closes.
+class IColecaoZarvos
+{
+public:
+    virtual ~IColecaoZarvos() = default;
+    // Loads every active terminal; false when there is none.
+    virtual bool Create() = 0;
+    virtual qint32 Count() const = 0;
+    virtual bool PollingRodando() const = 0;
+    // Runs the polling loop; returns when polling ends.
+    virtual void IniciaPolling() = 0;
+    // Asks the loop to stop.
+    virtual void EncerraPolling() = 0;
+};

@@ -1,0 +1,303 @@
+#include "SequenciaInicio.h"
+
+#include "CCifrel.h"
+#include "CSecurityPolicy.h"
+#include "modComponenteEmail.h"
+#include "modDataBase.h"
+#include "modEstadoGlobal.h"
+#include "modGlobalTabelas.h"
+#include "modInternacional.h"
+#include "modLog.h"
+#include "modRegistry.h"
+#include "modRenomear.h"
+#include "modUpdate.h"
+
+#include <Components.h>
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcInicio, "portaris.mon.inicio")
+
+namespace {
+
+constexpr qint32 kTituloPrograma = 4;
+constexpr qint32 kTituloErro = 2233;
+constexpr qint32 kFalhaJPEG = 2203;
+constexpr qint32 kFalhaEmail = 2235;
+constexpr qint32 kFalhaCompactar = 2205;
+constexpr qint32 kCompactado = 2207;
+constexpr qint32 kFalhaConfiguracoes = 2210;
+constexpr qint32 kPrecisaAtualizar = 2401;
+
+std::unique_ptr<CSecurityPolicy> &politicaGlobal()
+{
+    static std::unique_ptr<CSecurityPolicy> politica;
+    return politica;
+}
+
+std::unique_ptr<CCifrel> &cifrelGlobal()
+{
+    static std::unique_ptr<CCifrel> cifrel;
+    return cifrel;
+}
+
+void mensagem(qint32 id, qint32 icone, qint32 titulo = kTituloPrograma)
+{
+    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbOKOnly | icone,
+                              modInternacional::CarregarTexto(titulo));
+}
+
+platform::database::Conexao &conexao()
+{
+    return modDataBase::Conexao();
+}
+
+} // namespace
+
+namespace modGlobal {
+
+CSecurityPolicy &Politica()
+{
+    if (!politicaGlobal())
+        politicaGlobal() = std::make_unique<CSecurityPolicy>();
+    return *politicaGlobal();
+}
+
+const CCifrel &Cifrel()
+{
+    if (!cifrelGlobal())
+        cifrelGlobal() = std::make_unique<CCifrel>(modRegistry::NovoCifrel());
+    return *cifrelGlobal();
+}
+
+} // namespace modGlobal
+
+SequenciaInicio::SequenciaInicio(IJanelasInicio &janelas, OpcoesInicio opcoes)
+    : m_janelas(janelas), m_opcoes(std::move(opcoes))
+{
+}
+
+std::optional<qint32> SequenciaInicio::OffsetDoIdioma(const QString &idioma)
+{
+    // The number the text starts with ("03" and "3.0" are 3), compared as
+    // the text of that number.
+    static const QRegularExpression numero(QStringLiteral("^\\s*([+-]?\\d*(?:\\.\\d*)?)"));
+    const QString inicio = numero.match(idioma).captured(1);
+    bool ok = false;
+    const double valor = inicio.toDouble(&ok);
+    const QString texto = ok ? QString::number(valor, 'g', 15) : QStringLiteral("0");
+    if (texto == QLatin1String("1"))
+        return 0;
+    if (texto == QLatin1String("2"))
+        return 20000;
+    if (texto == QLatin1String("4"))
+        return 50000;
+    if (texto == QLatin1String("3"))
+        return 10000;
+    return std::nullopt;
+}
+
+FimInicio SequenciaInicio::Executar()
+{
+    qCInfo(lcInicio) << "PortarisMon" << modGlobal::VersaoTexto() << "starting";
+    if (!migrar())
+        return FimInicio::Encerrar;
+    criarObjetos();
+    idioma();
+    if (!jpeg() || !email())
+        return FimInicio::Encerrar;
+    if (m_opcoes.argumentos == QStringList{ QString::fromLatin1(kCompactar) })
+        compactar();
+    if (!abrirBanco())
+        return FimInicio::Encerrar;
+    limparInformacoes();
+    qCInfo(lcInicio) << "renaming table:" << modRenomear::CarregarRenomear(conexao()) << "pairs";
+    limparBilhetesTemp();
+    if (!comunicacao())
+        return FimInicio::Encerrar;
+    tabelas();
+    return janelas();
+}
+
+bool SequenciaInicio::migrar()
+{
+    qCInfo(lcInicio) << "bringing older settings over";
+    if (modRegistry::MigrarConfiguracoes())
+        return true;
+    qCWarning(lcInicio) << "the settings could not be brought over; the program ends";
+    return false;
+}
+
+void SequenciaInicio::criarObjetos()
+{
+    (void)modGlobal::Politica();
+    (void)modGlobal::Cifrel();
+    modEstadoGlobal::IpEstacaoLocal = CSecurityPolicy::GetIpAddrTable();
+    qCInfo(lcInicio).noquote() << "workstation address:"
+                               << (modEstadoGlobal::IpEstacaoLocal.isEmpty() ? QStringLiteral("(none)")
+                                                                             : modEstadoGlobal::IpEstacaoLocal);
+}
+
+void SequenciaInicio::idioma()
+{
+    const QString guardado =
+        modRegistry::LerRegistroHKLM(QString::fromLatin1(modRegistry::kChavePortaris), QStringLiteral("Idioma"));
+    std::optional<qint32> offset = OffsetDoIdioma(guardado);
+    if (!offset) {
+        qCInfo(lcInicio).noquote() << "no language stored (" << guardado << "): asking";
+        offset = m_janelas.RecebeIdioma();
+    }
+    modEstadoGlobal::OffsetIdioma = *offset;
+    modInternacional::DefinirDeslocamento(*offset);
+    qCInfo(lcInicio) << "language offset" << *offset;
+}
+
+bool SequenciaInicio::jpeg()
+{
+    const bool disponivel = m_opcoes.jpegDisponivel ? m_opcoes.jpegDisponivel() : false;
+    if (disponivel) {
+        qCInfo(lcInicio) << "JPEG writer available";
+        return true;
+    }
+    qCWarning(lcInicio) << "the JPEG writer cannot be used; the program ends";
+    mensagem(kFalhaJPEG, modGlobal::vbCritical);
+    return false;
+}
+
+bool SequenciaInicio::email()
+{
+    platform::Components proprio;
+    platform::Components &componentes = m_opcoes.componentes ? *m_opcoes.componentes : proprio;
+    switch (modComponenteEmail::Verificar(componentes, m_opcoes.bibliotecaEmail)) {
+    case modComponenteEmail::Verificacao::Presente:
+        qCInfo(lcInicio) << "e-mail component present";
+        return true;
+    case modComponenteEmail::Verificacao::Registrado:
+        qCInfo(lcInicio).noquote() << "e-mail component registered from" << m_opcoes.bibliotecaEmail;
+        return true;
+    case modComponenteEmail::Verificacao::NaoCarregado:
+        // Nothing to install: the terminals are still monitored, without
+        // alarm e-mail through the component.
+        qCWarning(lcInicio) << "this build carries no e-mail component; alarm e-mail through it is unavailable";
+        return true;
+    case modComponenteEmail::Verificacao::Ausente:
+        break;
+    }
+    qCWarning(lcInicio) << "the e-mail component cannot be created; the program ends";
+    mensagem(kFalhaEmail, modGlobal::vbCritical);
+    return false;
+}
+
+void SequenciaInicio::compactar()
+{
+    qCInfo(lcInicio) << "compacting the database";
+    if (!modDataBase::AbrirBanco())
+        return; // the next opening asks again, or ends the program
+    const auto feito = conexao().executar(conexao().dialeto().compactar());
+    conexao().fechar();
+    if (feito.ok()) {
+        qCInfo(lcInicio) << "database compacted";
+        mensagem(kCompactado, modGlobal::vbInformation);
+    } else {
+        qCWarning(lcInicio).noquote() << "cannot compact the database:" << feito.erro.mensagem;
+        mensagem(kFalhaCompactar, modGlobal::vbCritical);
+    }
+}
+
+bool SequenciaInicio::abrirBanco()
+{
+    qCInfo(lcInicio) << "opening the database";
+    if (!modDataBase::AbrirBanco()) {
+        qCWarning(lcInicio) << "no database; the program ends";
+        return false;
+    }
+    if (!modUpdate::VerificarVersaoBanco(conexao())) {
+        mensagem(kPrecisaAtualizar, modGlobal::vbInformation);
+        conexao().fechar();
+        qCWarning(lcInicio) << "the database is not of version" << modGlobal::VersaoTexto() << "; the program ends";
+        return false;
+    }
+    qCInfo(lcInicio).noquote() << "database open, version" << modGlobal::VersaoTexto();
+    return true;
+}
+
+void SequenciaInicio::limparInformacoes()
+{
+    // What the terminals reported in the last run; they report it again.
+    const auto feito = conexao().executar(QStringLiteral("DELETE FROM InformacaoZarvoOnline"));
+    if (!feito.ok())
+        qCWarning(lcInicio).noquote() << "cannot empty InformacaoZarvoOnline:" << feito.erro.mensagem;
+}
+
+void SequenciaInicio::limparBilhetesTemp()
+{
+    // A switch that cannot be read empties the table all the same.
+    if (!modGlobal::Politica().MonitoraGiroCatraca().value_or(true))
+        return;
+    const auto erro = modGlobal::LimparBilhetesTemp(conexao(), 0, 0);
+    if (erro.ok())
+        qCInfo(lcInicio) << "pending passages cleared";
+    else
+        qCWarning(lcInicio).noquote() << "cannot empty BilhetesTemp:" << erro.mensagem;
+}
+
+bool SequenciaInicio::comunicacao()
+{
+    platform::database::Registros r = conexao().consultar(QStringLiteral("SELECT Comunicacao FROM Configuracoes"));
+    if (!r.ok() || r.eof()) {
+        qCWarning(lcInicio).noquote() << "cannot read the communication mode:"
+                                      << (r.ok() ? QStringLiteral("no settings row") : r.erro().mensagem);
+        mensagem(kFalhaConfiguracoes, modGlobal::vbCritical, kTituloErro);
+        return false;
+    }
+    modEstadoGlobal::Comunicacao =
+        r.nulo(QStringLiteral("Comunicacao")) ? 0 : static_cast<qint32>(r.inteiro(QStringLiteral("Comunicacao")));
+    qCInfo(lcInicio) << "communication mode" << modEstadoGlobal::Comunicacao;
+    return true;
+}
+
+void SequenciaInicio::tabelas()
+{
+    const std::pair<const char *, modGlobal::ResultadoCarga (*)(platform::database::Conexao &)> cargas[] = {
+        { "event types", modGlobal::CarregarTiposEventos },
+        { "function keys", modGlobal::CarregarFuncoes },
+        { "SMTP settings", modGlobal::CarregarConfiguracaoSMTP },
+    };
+    for (const auto &[nome, carregar] : cargas) {
+        const modGlobal::ResultadoCarga feito = carregar(conexao());
+        if (feito.ok)
+            qCInfo(lcInicio) << nome << "loaded";
+        else
+            qCWarning(lcInicio).noquote() << nome << "loaded in part:" << feito.erro;
+    }
+    modLog::ControlarArquivoLog();
+}
+
+FimInicio SequenciaInicio::janelas()
+{
+    CSecurityPolicy &politica = modGlobal::Politica();
+    // A policy that cannot be read asks for the logon.
+    const bool logon = modGlobal::ExistemOperadores(conexao()) && politica.IsUsingPassOnMon().value_or(true);
+    bool aberta = true;
+    if (logon) {
+        qCInfo(lcInicio) << "asking for the operator's logon";
+        aberta = m_janelas.MostrarLogon();
+    } else {
+        qCInfo(lcInicio) << "no logon required";
+        m_janelas.MostrarPrincipal();
+    }
+    if (!aberta) {
+        qCInfo(lcInicio) << "no operator logged on; the program ends";
+        return FimInicio::SemJanela;
+    }
+    // Only a start that let an operator in is a login.
+    if (politica.IsAuditing_Login().value_or(true))
+        politica.AddAuditEntry(QStringLiteral("LOGIN"), QStringLiteral("Efetou Login MON"));
+    qCInfo(lcInicio).noquote() << "main window open; operator:"
+                               << (modEstadoGlobal::OperadorLogado.Nome.isEmpty() ? QStringLiteral("(none)")
+                                                                                  : modEstadoGlobal::OperadorLogado.Nome);
+    return FimInicio::JanelaAberta;
+}

@@ -1,0 +1,81 @@
+#include "frmLogon.h"
+
+#include "LogonOperador.h"
+#include "modEstadoGlobal.h"
+#include "modInternacional.h"
+#include "modInternacionalJanelas.h"
+#include "frmMain.h"
+
+#include <shared/modGlobal.h>
+
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+
+Q_LOGGING_CATEGORY(lcJanelaLogon, "portaris.mon.logon")
+
+namespace {
+constexpr qint32 kTitulo = 3201;
+constexpr qint32 kNome = 3202;
+constexpr qint32 kSenha = 3203;
+constexpr qint32 kOperador = 1231;
+
+qint32 iconeDaRecusa(qint32 id)
+{
+    return id == LogonOperador::kSenhaBloqueada ? modGlobal::vbCritical : modGlobal::vbInformation;
+}
+} // namespace
+
+namespace modLogon {
+
+void MostrarOperadorNoTitulo(QWidget &principal)
+{
+    if (modEstadoGlobal::PrefixoTitulo.isEmpty())
+        modEstadoGlobal::PrefixoTitulo =
+            principal.windowTitle() + QStringLiteral("  ") + modInternacional::CarregarTexto(kOperador);
+    principal.setWindowTitle(modEstadoGlobal::PrefixoTitulo + QLatin1Char(' ') + modEstadoGlobal::OperadorLogado.Nome);
+}
+
+} // namespace modLogon
+
+frmLogon::frmLogon(LogonOperador &logon, AbrirPrincipal abrirPrincipal, QWidget *parent)
+    : JanelaCredenciais(parent, kTitulo, kNome, kSenha, true), m_logon(logon),
+      m_abrirPrincipal(std::move(abrirPrincipal))
+{
+    setObjectName(QStringLiteral("frmLogon"));
+    modInternacional::TraduzirFormulario(*this);
+    // The login is kept; the rest of the operator starts blank.
+    modEstadoGlobal::OperadorLogado.Nome.clear();
+    modEstadoGlobal::OperadorLogado.CodPessoa = 0;
+    modEstadoGlobal::OperadorLogado.NivelDeAcesso = DadosOperador::NivelAdministrador;
+    connect(cmdOk, &QPushButton::clicked, this, &frmLogon::cmdOk_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmLogon::cmdOk_Click()
+{
+    const QString nome = txtNomeUsuario->text();
+    const std::optional<DadosOperador> operador = m_logon.ValidarOperador(nome, txtSenha->text());
+    modEstadoGlobal::OperadorLogado = operador.value_or(DadosOperador{});
+    if (!operador) {
+        qCInfo(lcJanelaLogon) << "logon refused: wrong user name or password";
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidas),
+                                  modGlobal::vbCritical, QString());
+        m_logon.RegistrarFalha(nome);
+        return;
+    }
+    hide();
+    if (const std::optional<qint32> recusa = m_logon.Recusa()) {
+        qCInfo(lcJanelaLogon).noquote() << "logon refused for" << operador->Nome << "(text" << *recusa << ")";
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa), iconeDaRecusa(*recusa), QString());
+        reject();
+        return;
+    }
+    m_logon.Aceitar();
+    frmMain *principal = m_abrirPrincipal ? m_abrirPrincipal() : nullptr;
+    if (principal)
+        modLogon::MostrarOperadorNoTitulo(*principal);
+    m_abriuPrincipal = principal != nullptr;
+    qCInfo(lcJanelaLogon).noquote() << "operator logged on:" << operador->Nome;
+    accept();
+}

@@ -1,0 +1,86 @@
+#include "frmTrocaUser.h"
+
+#include "CSecurityPolicy.h"
+#include "LogonOperador.h"
+#include "modEstadoGlobal.h"
+#include "modInternacional.h"
+#include "modInternacionalJanelas.h"
+
+#include <shared/modGlobal.h>
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+
+Q_LOGGING_CATEGORY(lcTroca, "portaris.mon.logon")
+
+namespace {
+constexpr qint32 kTitulo = 1278;
+constexpr qint32 kNome = 3202;
+constexpr qint32 kSenha = 3203;
+} // namespace
+
+frmTrocaUser::frmTrocaUser(LogonOperador &logon, std::function<void()> depoisDaTroca, QWidget *parent)
+    : JanelaCredenciais(parent, kTitulo, kNome, kSenha, false), m_logon(logon),
+      m_depoisDaTroca(std::move(depoisDaTroca))
+{
+    setObjectName(QStringLiteral("frmTrocaUser"));
+    setModal(false);
+    modInternacional::TraduzirFormulario(*this);
+    connect(cmdOk, &QPushButton::clicked, this, &frmTrocaUser::cmdOk_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmTrocaUser::cmdCancelar_Click);
+}
+
+void frmTrocaUser::closeEvent(QCloseEvent *evento)
+{
+    Limpar();
+    JanelaCredenciais::closeEvent(evento);
+}
+
+void frmTrocaUser::cmdCancelar_Click()
+{
+    // Only hidden: the typed texts are there when the menu shows it again.
+    hide();
+}
+
+void frmTrocaUser::descarregar()
+{
+    Limpar();
+    hide();
+}
+
+void frmTrocaUser::cmdOk_Click()
+{
+    const DadosOperador anterior = modEstadoGlobal::OperadorLogado;
+    const QString nome = txtNomeUsuario->text();
+    const std::optional<DadosOperador> operador = m_logon.ValidarOperador(nome, txtSenha->text());
+    modEstadoGlobal::OperadorLogado = operador.value_or(DadosOperador{});
+    if (!operador) {
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidas),
+                                  modGlobal::vbCritical, QString());
+        m_logon.RegistrarFalha(nome);
+        modEstadoGlobal::OperadorLogado = anterior;
+        descarregar();
+        return;
+    }
+    if (const std::optional<qint32> recusa = m_logon.Recusa()) {
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa),
+                                  *recusa == LogonOperador::kSenhaBloqueada ? modGlobal::vbCritical
+                                                                            : modGlobal::vbInformation,
+                                  QString());
+        qCInfo(lcTroca).noquote() << "change of operator refused for" << operador->Nome;
+        modEstadoGlobal::OperadorLogado = anterior;
+        descarregar();
+        return;
+    }
+    m_logon.Aceitar();
+    m_logon.Politica().AddAuditEntry(QStringLiteral("ALTEROU_OPERADOR"),
+                                        QStringLiteral("Operador Anterior: ") + anterior.Nome
+                                            + QStringLiteral(" Operador Atual:") + operador->Nome
+                                            + QStringLiteral(" - MON"));
+    qCInfo(lcTroca).noquote() << "operator changed from" << anterior.Nome << "to" << operador->Nome;
+    if (m_depoisDaTroca)
+        m_depoisDaTroca();
+    descarregar();
+}

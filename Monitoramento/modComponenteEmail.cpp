@@ -1,0 +1,63 @@
+#include "modComponenteEmail.h"
+
+#include "IEmailControl.h"
+#include "modGlobalTabelas.h"
+
+#include <Components.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcEmail, "portaris.mon.email")
+
+namespace modComponenteEmail {
+
+namespace {
+
+// True when an object can be created and answers a version of 0 or more.
+bool utilizavel(platform::Components &componentes)
+{
+    platform::CreatedObject falha;
+    const auto objeto = componentes.create<Posteron::IEmailControl>(QString::fromLatin1(Posteron::kProgId), &falha);
+    if (!objeto) {
+        qCInfo(lcEmail).noquote() << "e-mail component not creatable:" << falha.message;
+        return false;
+    }
+    const int versao = objeto->Versao();
+    if (versao < 0) {
+        qCInfo(lcEmail).noquote() << "e-mail component answers version" << versao;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString BibliotecaInstalada()
+{
+#ifdef PORTARIS_MON_BIBLIOTECA_EMAIL
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(PORTARIS_MON_BIBLIOTECA_EMAIL));
+#else
+    return {};
+#endif
+}
+
+Verificacao Verificar(platform::Components &componentes, const QString &bibliotecaInstalada)
+{
+    if (utilizavel(componentes))
+        return Verificacao::Presente;
+    if (bibliotecaInstalada.isEmpty())
+        return Verificacao::NaoCarregado;
+    if (!QFileInfo::exists(bibliotecaInstalada)) {
+        qCWarning(lcEmail).noquote() << "the e-mail component is missing from the installation:" << bibliotecaInstalada;
+        return Verificacao::Ausente;
+    }
+    const platform::Outcome feito = componentes.registerServer(bibliotecaInstalada);
+    if (!feito)
+        qCWarning(lcEmail).noquote() << "cannot register" << bibliotecaInstalada << ":" << feito.message;
+    return utilizavel(componentes) ? Verificacao::Registrado : Verificacao::Ausente;
+}
+
+} // namespace modComponenteEmail

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "SequenciaInicio.h"
+
+#include <QStringList>
+
+namespace modGlobal {
+
+// The monitor's start on the window system: the start sequence with the
+// language, logon and main windows. With the main window open, the program
+// runs its event loop until the main window ends it. Without a display
+// (comTela false) no window may wait for an answer: the language window is
+// not shown.
+FimInicio Main(const QStringList &argumentos, bool comTela = true);
+
+} // namespace modGlobal

@@ -1,0 +1,272 @@
+#include "AmbienteInicio.h"
+
+#include "CSecurityPolicy.h"
+#include "LogonOperador.h"
+#include "frmLogoff.h"
+#include "frmLogon.h"
+#include "frmMain.h"
+#include "frmTrocaUser.h"
+#include "modRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+using namespace teste;
+
+// Made once and never destroyed: the database drivers' globals are gone
+// by the time statics are destroyed at exit.
+void aplicacao()
+{
+    static int argc = 1;
+    static char nome[] = "tst_MonitorLogon";
+    static char *argv[] = { nome, nullptr };
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+class JanelasLogon : public TesteInicio
+{
+protected:
+    void SetUp() override
+    {
+        aplicacao();
+        TesteInicio::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(modDataBase::AbrirBanco());
+        cifrel = std::make_unique<CCifrel>(modRegistry::NovoCifrel());
+        logon = std::make_unique<LogonOperador>(politica, &modDataBase::Conexao, *cifrel);
+        frmMain::DefinirEncerramento([this] { ++encerramentos; });
+        operador(7, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo1"), 0);
+        operador(8, QStringLiteral("Bruno"), QStringLiteral("bruno"), QStringLiteral("segredo2"), 2);
+    }
+
+    void TearDown() override
+    {
+        principal.reset();
+        frmMain::DefinirEncerramento({});
+        TesteInicio::TearDown();
+    }
+
+    void digitar(JanelaCredenciais &janela, const QString &nome, const QString &senha)
+    {
+        janela.txtNomeUsuario->setText(nome);
+        janela.txtSenha->setText(senha);
+        janela.cmdOk->click();
+    }
+
+    frmMain *abrirPrincipal()
+    {
+        principal = std::make_unique<frmMain>(*logon);
+        return principal.get();
+    }
+
+    QVariant contador(int cod)
+    {
+        return valor(QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = ?"), { cod });
+    }
+    qint64 entradas(const QString &tipo)
+    {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"), { tipo });
+    }
+
+    CSecurityPolicy politica;
+    std::unique_ptr<CCifrel> cifrel;
+    std::unique_ptr<LogonOperador> logon;
+    std::unique_ptr<frmMain> principal;
+    int encerramentos = 0;
+};
+
+TEST_P(JanelasLogon, WrongPasswordsCountUpToTheLockAndTheRightOneIsThenRefused)
+{
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
+    exec(QStringLiteral("UPDATE Auditoria SET BloqLogin = ?"), { true });
+    frmLogon janela(*logon, [this] { return abrirPrincipal(); });
+    for (int tentativa = 1; tentativa <= 3; ++tentativa) {
+        digitar(janela, QStringLiteral("ana"), QStringLiteral("errada"));
+        EXPECT_EQ(contador(7).toInt(), tentativa);
+        EXPECT_EQ(entradas(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS")), tentativa == 3 ? 1 : 0);
+    }
+    EXPECT_EQ(mensagens({ 3204 }).size(), 3);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria")).toString(), QStringLiteral("BLOQUEOU LOGIN:ana"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM TrilhaAuditoria")).toString(), QStringLiteral("0"));
+
+    digitar(janela, QStringLiteral("ana"), QStringLiteral("segredo1"));
+    EXPECT_EQ(mensagens({ 3206 }), QList<qint32>{ 3206 });
+    EXPECT_FALSE(janela.AbriuPrincipal());
+    EXPECT_EQ(principal, nullptr);
+}
+
+TEST_P(JanelasLogon, AnUnknownNameCountsNothingAndLocksAtOnceWhenALimitIsSet)
+{
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
+    exec(QStringLiteral("UPDATE Auditoria SET BloqLogin = ?"), { true });
+    frmLogon janela(*logon, [this] { return abrirPrincipal(); });
+    digitar(janela, QStringLiteral("ninguem"), QStringLiteral("x"));
+    EXPECT_EQ(contador(7).toInt(), 0);
+    EXPECT_EQ(entradas(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS")), 1);
+    EXPECT_TRUE(modEstadoGlobal::OperadorLogado.Nome.isEmpty());
+}
+
+TEST_P(JanelasLogon, ExpiredBlockedAndMustChangePasswordsAreRefusedWithTheirMessages)
+{
+    struct Caso
+    {
+        const char *atribuicao;
+        QVariantList valores;
+        qint32 mensagem;
+        qint32 icone;
+    };
+    const Caso casos[] = {
+        { "DtUltimaAlteracaoSenha = ?", { QDateTime::currentDateTime().addDays(-40) }, 3207, modGlobal::vbInformation },
+        { "PrecisaAlterarSenha = ?", { true }, 3208, modGlobal::vbInformation },
+        { "CountSenhaInvalida = NULL", {}, 3206, modGlobal::vbCritical },
+    };
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET PeriodoTrocaSenha = 30, BloqueioAposNMalSucedidas = 3"));
+    for (const Caso &caso : casos) {
+        exec(QStringLiteral("UPDATE Funcionarios SET DtUltimaAlteracaoSenha = ?, PrecisaAlterarSenha = ?, "
+                            "CountSenhaInvalida = 0"),
+             { QDateTime::currentDateTime(), false });
+        exec(QStringLiteral("UPDATE Funcionarios SET ") + QLatin1String(caso.atribuicao), caso.valores);
+        caixa->pedidos.clear();
+        frmLogon janela(*logon, [this] { return abrirPrincipal(); });
+        digitar(janela, QStringLiteral("ana"), QStringLiteral("segredo1"));
+        EXPECT_EQ(mensagens({ 3206, 3207, 3208 }), QList<qint32>{ caso.mensagem }) << caso.atribuicao;
+        EXPECT_EQ(caixa->pedidos.value(0).botoes & 0x70, caso.icone) << caso.atribuicao;
+        EXPECT_FALSE(janela.AbriuPrincipal());
+        EXPECT_EQ(principal, nullptr);
+    }
+}
+
+TEST_P(JanelasLogon, ASuccessfulLogonClearsTheFailuresAndNamesTheOperatorInTheCaption)
+{
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
+    exec(QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = 2 WHERE COD_PESSOA = 7"));
+    frmLogon janela(*logon, [this] { return abrirPrincipal(); });
+    EXPECT_EQ(janela.windowTitle(), QStringLiteral("Portaris Logon"));
+    digitar(janela, QStringLiteral("ana"), QStringLiteral("segredo1"));
+    ASSERT_TRUE(janela.AbriuPrincipal());
+    ASSERT_NE(principal, nullptr);
+    EXPECT_EQ(contador(7).toInt(), 0);
+    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 7);
+    EXPECT_EQ(modEstadoGlobal::OperadorLogado.Login, QStringLiteral("ana"));
+    EXPECT_EQ(principal->windowTitle(), QStringLiteral("Portaris - Monitoramento Versão: 6.3.7  Operador:  Ana"));
+}
+
+TEST_P(JanelasLogon, AnOperatorWithoutALevelGetsTheLowestOne)
+{
+    exec(QStringLiteral("UPDATE Funcionarios SET NivelDeAcesso = NULL WHERE COD_PESSOA = 7"));
+    const auto operador = logon->ValidarOperador(QStringLiteral("ana"), QStringLiteral("segredo1"));
+    ASSERT_TRUE(operador.has_value());
+    EXPECT_EQ(operador->NivelDeAcesso, DadosOperador::NivelMaisBaixo);
+}
+
+TEST_P(JanelasLogon, CredentialsWithAnApostropheAreComparedAsTyped)
+{
+    operador(9, QStringLiteral("D'Ávila"), QStringLiteral("d'avila"), QStringLiteral("it's"));
+    const auto achado = logon->ValidarOperador(QStringLiteral("d'avila"), QStringLiteral("it's"));
+    ASSERT_TRUE(achado.has_value());
+    EXPECT_EQ(achado->CodPessoa, 9);
+    EXPECT_FALSE(logon->ValidarOperador(QStringLiteral("d'avila' OR '1'='1"), QStringLiteral("x")).has_value());
+}
+
+TEST_P(JanelasLogon, LogoffNeedsAnyOperatorsPasswordAndCountsNothing)
+{
+    modEstadoGlobal::OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
+    frmLogoff janela(*logon);
+    EXPECT_FALSE(janela.quit());
+    digitar(janela, QStringLiteral("bruno"), QStringLiteral("errada"));
+    EXPECT_EQ(mensagens({ 1004 }).size(), 1);
+    EXPECT_FALSE(janela.quit());
+    EXPECT_EQ(contador(8).toInt(), 0);
+    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 7);
+
+    digitar(janela, QStringLiteral("bruno"), QStringLiteral("segredo2"));
+    EXPECT_TRUE(janela.quit());
+    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 8);
+}
+
+TEST_P(JanelasLogon, AFailedOrRefusedChangeKeepsThePreviousOperator)
+{
+    abrirPrincipal();
+    modEstadoGlobal::OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
+    const QString titulo = principal->windowTitle();
+    principal->TrocarOperador();
+    frmTrocaUser *janela = principal->JanelaTrocaUser();
+    ASSERT_NE(janela, nullptr);
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Trocar Operador"));
+
+    digitar(*janela, QStringLiteral("bruno"), QStringLiteral("errada"));
+    EXPECT_EQ(mensagens({ 3204 }).size(), 1);
+    EXPECT_EQ(contador(8).toInt(), 1);
+    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 7);
+    EXPECT_TRUE(janela->txtNomeUsuario->text().isEmpty());
+
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET PeriodoTrocaSenha = 30"));
+    exec(QStringLiteral("UPDATE Funcionarios SET DtUltimaAlteracaoSenha = ? WHERE COD_PESSOA = 8"),
+         { QDateTime::currentDateTime().addDays(-31) });
+    digitar(*janela, QStringLiteral("bruno"), QStringLiteral("segredo2"));
+    EXPECT_EQ(mensagens({ 3207 }).size(), 1);
+    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 7);
+    EXPECT_EQ(principal->windowTitle(), titulo);
+    EXPECT_EQ(entradas(QStringLiteral("ALTEROU_OPERADOR")), 0);
+}
+
+TEST_P(JanelasLogon, ASuccessfulChangeIsAuditedWhateverTheSwitchesAndRenamesTheCaption)
+{
+    abrirPrincipal();
+    modEstadoGlobal::OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
+    principal->TrocarOperador();
+    frmTrocaUser *janela = principal->JanelaTrocaUser();
+    digitar(*janela, QStringLiteral("bruno"), QStringLiteral("segredo2"));
+    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 8);
+    EXPECT_EQ(entradas(QStringLiteral("ALTEROU_OPERADOR")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria")).toString(),
+              QStringLiteral("Operador Anterior: Ana Operador Atual:Bruno - MON"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM TrilhaAuditoria")).toString(), QStringLiteral("Bruno"));
+    EXPECT_EQ(principal->windowTitle(), QStringLiteral("Portaris - Monitoramento Versão: 6.3.7  Operador:  Bruno"));
+
+    principal->TrocarOperador();
+    digitar(*janela, QStringLiteral("ana"), QStringLiteral("segredo1"));
+    EXPECT_EQ(principal->windowTitle(), QStringLiteral("Portaris - Monitoramento Versão: 6.3.7  Operador:  Ana"));
+}
+
+TEST_P(JanelasLogon, CancelInTheChangeWindowKeepsWhatWasTyped)
+{
+    abrirPrincipal();
+    principal->TrocarOperador();
+    frmTrocaUser *janela = principal->JanelaTrocaUser();
+    janela->txtNomeUsuario->setText(QStringLiteral("bruno"));
+    janela->cmdCancelar->click();
+    EXPECT_FALSE(janela->isVisible());
+    principal->TrocarOperador();
+    EXPECT_EQ(janela->txtNomeUsuario->text(), QStringLiteral("bruno"));
+    janela->close();
+    EXPECT_TRUE(janela->txtNomeUsuario->text().isEmpty());
+}
+
+TEST_P(JanelasLogon, WithoutOperatorsTheMainWindowClosesAtOnceAndWritesTheLogoffEntry)
+{
+    exec(QStringLiteral("UPDATE Funcionarios SET Login = NULL"));
+    exec(QStringLiteral("UPDATE Auditoria SET Logoff = ?"), { true });
+    abrirPrincipal();
+    principal->show();
+    EXPECT_TRUE(principal->close());
+    EXPECT_EQ(encerramentos, 1);
+    EXPECT_EQ(entradas(QStringLiteral("LOGOFF")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria")).toString(), QStringLiteral("Efetou Logoff MON"));
+
+    principal->Encerrar();
+    EXPECT_EQ(encerramentos, 1) << "the shutdown runs once";
+}
+
+PORTARIS_AMBOS_MOTORES(JanelasLogon);
+
+} // namespace

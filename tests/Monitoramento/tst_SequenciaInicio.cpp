@@ -1,0 +1,226 @@
+#include "AmbienteInicio.h"
+
+#include "SequenciaInicio.h"
+#include "modRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace teste;
+
+// Windows that answer at once and remember what was asked of them.
+class JanelasGravadoras : public IJanelasInicio
+{
+public:
+    qint32 RecebeIdioma() override
+    {
+        ++idiomaPedido;
+        return respostaIdioma;
+    }
+    bool MostrarLogon() override
+    {
+        ++logonMostrado;
+        if (logonAbre)
+            modEstadoGlobal::OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
+        return logonAbre;
+    }
+    void MostrarPrincipal() override { ++principalMostrada; }
+
+    int idiomaPedido = 0;
+    qint32 respostaIdioma = 0;
+    int logonMostrado = 0;
+    bool logonAbre = true;
+    int principalMostrada = 0;
+};
+
+TEST(IdiomaGravado, TheStoredLanguageIsReadByItsLeadingNumber)
+{
+    const std::pair<const char *, std::optional<qint32>> casos[] = {
+        { "1", 0 }, { "2", 20000 }, { "3", 10000 }, { "4", 50000 }, { "03", 10000 }, { "3.0", 10000 },
+        { " 4", 50000 }, { "2x", 20000 }, { "", std::nullopt }, { "0", std::nullopt }, { "5", std::nullopt },
+        { "3.5", std::nullopt }, { "abc", std::nullopt },
+    };
+    for (const auto &[texto, esperado] : casos)
+        EXPECT_EQ(SequenciaInicio::OffsetDoIdioma(QString::fromLatin1(texto)), esperado) << texto;
+}
+
+class InicioMonitor : public TesteInicio
+{
+protected:
+    FimInicio iniciar(const QStringList &argumentos = {})
+    {
+        OpcoesInicio opcoes;
+        opcoes.argumentos = argumentos;
+        opcoes.jpegDisponivel = [this] { return jpeg; };
+        opcoes.bibliotecaEmail = bibliotecaEmail;
+        return SequenciaInicio(janelas, opcoes).Executar();
+    }
+
+    void idioma(const QString &valor)
+    {
+        ASSERT_TRUE(modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE,
+                                                QString::fromLatin1(modRegistry::kChavePortaris),
+                                                QStringLiteral("Idioma"), valor));
+    }
+
+    QString idiomaGuardado()
+    {
+        return modRegistry::LerRegistroHKLM(QString::fromLatin1(modRegistry::kChavePortaris), QStringLiteral("Idioma"));
+    }
+
+    qint64 entradasLogin() { return contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = 'LOGIN'")); }
+
+    JanelasGravadoras janelas;
+    bool jpeg = true;
+    QString bibliotecaEmail;
+};
+
+TEST_P(InicioMonitor, AStartWithTheStoredLanguageOpensTheMainWindowAndEmptiesWhatTerminalsReported)
+{
+    idioma(QStringLiteral("3"));
+    exec(QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo) VALUES (1)"));
+    EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
+    EXPECT_EQ(janelas.idiomaPedido, 0);
+    EXPECT_EQ(modEstadoGlobal::OffsetIdioma, 10000);
+    EXPECT_EQ(modInternacional::DeslocamentoIdioma(), 10000);
+    EXPECT_EQ(janelas.principalMostrada, 1);
+    EXPECT_EQ(janelas.logonMostrado, 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM InformacaoZarvoOnline")), 0);
+    EXPECT_TRUE(caixa->pedidos.isEmpty());
+    modInternacional::DefinirDeslocamento(0);
+}
+
+TEST_P(InicioMonitor, WithoutAStoredLanguageTheWindowAsksAndACancelStartsInPortugueseStoringNothing)
+{
+    for (const QString &valor : { QString(), QStringLiteral("0"), QStringLiteral("5") }) {
+        idioma(valor);
+        janelas.idiomaPedido = 0;
+        janelas.respostaIdioma = 0;
+        EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
+        EXPECT_EQ(janelas.idiomaPedido, 1) << valor.toStdString();
+        EXPECT_EQ(modEstadoGlobal::OffsetIdioma, 0);
+        EXPECT_EQ(idiomaGuardado().trimmed(), valor);
+    }
+}
+
+TEST_P(InicioMonitor, CompactarShrinksOnlyWhenItIsTheWholeCommandLine)
+{
+    const std::pair<QStringList, bool> casos[] = {
+        { { QStringLiteral("/compactar") }, true },
+        { { QStringLiteral("/COMPACTAR") }, false },
+        { { QStringLiteral("/compactar"), QStringLiteral("x") }, false },
+        { {}, false },
+    };
+    idioma(QStringLiteral("1"));
+    for (const auto &[argumentos, compacta] : casos) {
+        caixa->pedidos.clear();
+        EXPECT_EQ(iniciar(argumentos), FimInicio::JanelaAberta) << argumentos.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(mensagens({ 2205, 2207 }), compacta ? QList<qint32>{ 2207 } : QList<qint32>{})
+            << argumentos.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(modDataBase::Conexao().aberta());
+    }
+}
+
+TEST_P(InicioMonitor, ADatabaseOfAnotherVersionEndsTheStartWithItsMessage)
+{
+    idioma(QStringLiteral("1"));
+    exec(QStringLiteral("UPDATE Configuracoes SET Versao = '6.3.6'"));
+    EXPECT_EQ(iniciar(), FimInicio::Encerrar);
+    EXPECT_EQ(mensagens({ 2401 }), QList<qint32>{ 2401 });
+    EXPECT_EQ(caixa->pedidos.last().botoes & 0x70, modGlobal::vbInformation);
+    EXPECT_FALSE(modDataBase::Conexao().aberta());
+    EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
+}
+
+TEST_P(InicioMonitor, AMissingSettingsRowEndsTheStart)
+{
+    idioma(QStringLiteral("1"));
+    exec(QStringLiteral("DELETE FROM Configuracoes"));
+    EXPECT_EQ(iniciar(), FimInicio::Encerrar);
+    // The version gate finds no row before the communication mode is read.
+    EXPECT_EQ(mensagens({ 2401, 2210 }), QList<qint32>{ 2401 });
+    EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
+}
+
+TEST_P(InicioMonitor, AnUnusableJpegWriterOrAMissingEmailComponentEndsTheStart)
+{
+    idioma(QStringLiteral("1"));
+    jpeg = false;
+    EXPECT_EQ(iniciar(), FimInicio::Encerrar);
+    EXPECT_EQ(mensagens({ 2203, 2235 }), QList<qint32>{ 2203 });
+
+    caixa->pedidos.clear();
+    jpeg = true;
+    bibliotecaEmail = pasta() + QStringLiteral("/libPosteron.so");
+    EXPECT_EQ(iniciar(), FimInicio::Encerrar);
+    EXPECT_EQ(mensagens({ 2203, 2235 }), QList<qint32>{ 2235 });
+    EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
+}
+
+TEST_P(InicioMonitor, TheLogonIsAskedOnlyWhenOperatorsExistAndThePolicyWantsIt)
+{
+    idioma(QStringLiteral("1"));
+    struct Caso
+    {
+        bool operadores;
+        QVariant pedirSenha;
+        bool logon;
+    };
+    const Caso casos[] = {
+        { true, true, true }, { true, false, false }, { false, true, false }, { true, QVariant(), true },
+    };
+    for (const Caso &caso : casos) {
+        exec(QStringLiteral("DELETE FROM Funcionarios"));
+        exec(QStringLiteral("DELETE FROM Pessoas"));
+        if (caso.operadores)
+            operador(7, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo1"));
+        exec(QStringLiteral("UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = ?"),
+             { caso.pedirSenha.isNull() ? QVariant(QMetaType(QMetaType::Bool)) : caso.pedirSenha });
+        janelas.logonMostrado = janelas.principalMostrada = 0;
+        EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
+        EXPECT_EQ(janelas.logonMostrado, caso.logon ? 1 : 0);
+        EXPECT_EQ(janelas.principalMostrada, caso.logon ? 0 : 1);
+    }
+}
+
+TEST_P(InicioMonitor, TheLoginEntryIsWrittenOnlyWhenAnOperatorGotIn)
+{
+    idioma(QStringLiteral("1"));
+    exec(QStringLiteral("UPDATE Auditoria SET Login = ?"), { true });
+    operador(7, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo1"));
+
+    janelas.logonAbre = false;
+    EXPECT_EQ(iniciar(), FimInicio::SemJanela);
+    EXPECT_EQ(entradasLogin(), 0);
+
+    janelas.logonAbre = true;
+    EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
+    EXPECT_EQ(entradasLogin(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM TrilhaAuditoria WHERE TpEvento = 'LOGIN'")).toString(),
+              QStringLiteral("Ana"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria WHERE TpEvento = 'LOGIN'")).toString(),
+              QStringLiteral("Efetou Login MON"));
+
+    exec(QStringLiteral("UPDATE Auditoria SET Login = ?"), { false });
+    EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
+    EXPECT_EQ(entradasLogin(), 1);
+}
+
+TEST_P(InicioMonitor, PendingPassagesAreEmptiedOnlyWhenTurnsAreMonitored)
+{
+    idioma(QStringLiteral("1"));
+    for (bool monitora : { false, true }) {
+        exec(QStringLiteral("DELETE FROM BilhetesTemp"));
+        exec(QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (1, 1, ?)"), { QDateTime::currentDateTime() });
+        exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { monitora });
+        EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp")), monitora ? 0 : 1);
+    }
+}
+
+PORTARIS_AMBOS_MOTORES(InicioMonitor);
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "DemoBanco.h"
+
+#include "Conexao.h"
+#include "CriacaoBanco.h"
+#include "Transacao.h"
+#include "modRegistry.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+using platform::database::Conexao;
+using platform::database::ErroBanco;
+
+namespace DemoBanco {
+
+namespace {
+
+struct Pessoa
+{
+    int codigo;
+    const char *nome;
+    const char *matricula;
+    const char *cartao;
+};
+
+// The operator is the first person.
+constexpr Pessoa kPessoas[] = {
+    { 1, "Ana Operadora", "0001", "1001" },
+    { 2, "Bruno Almeida", "0002", "1002" },
+    { 3, "Carla Souza", "0003", "1003" },
+    { 4, "Diego Pereira", "0004", "1004" },
+};
+
+ErroBanco executar(Conexao &c, const QString &sql, const QVariantList &valores)
+{
+    return c.executar(sql, valores).erro;
+}
+
+ErroBanco povoar(Conexao &c)
+{
+    for (const Pessoa &p : kPessoas) {
+        const QString nome = QString::fromUtf8(p.nome);
+        for (const auto &[sql, valores] : {
+                 std::pair{ QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"),
+                            QVariantList{ p.codigo } },
+                 std::pair{ QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Matricula) VALUES (?, ?, ?)"),
+                            QVariantList{ p.codigo, nome, QString::fromLatin1(p.matricula) } },
+                 std::pair{ QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline) "
+                                           "VALUES (?, ?, ?, ?)"),
+                            QVariantList{ QString::fromLatin1(p.cartao), QString::fromLatin1(p.cartao), p.codigo, false } },
+             }) {
+            if (ErroBanco e = executar(c, sql, valores); !e.ok())
+                return e;
+        }
+    }
+    // The operator: administrator level, a password that is valid now.
+    return executar(c,
+                    QStringLiteral("UPDATE Funcionarios SET Login = ?, Senha = ?, NivelDeAcesso = 0, CountSenhaInvalida = 0, "
+                                   "DtUltimaAlteracaoSenha = ?, PrecisaAlterarSenha = ?, CriptedData = ? "
+                                   "WHERE COD_PESSOA = ?"),
+                    { QString::fromLatin1(kLoginOperador), QString::fromLatin1(kSenhaOperador),
+                      QDateTime::currentDateTime(), false, false, kPessoas[0].codigo });
+}
+
+ErroBanco criar(Conexao &c)
+{
+    if (ErroBanco e = platform::database::criarEsquemaAtual(c); !e.ok())
+        return e;
+    platform::database::Transacao t(c);
+    if (ErroBanco e = povoar(c); !e.ok())
+        return e;
+    return t.confirmar();
+}
+
+bool gravar(const modRegistry::Configuracao &configuracao, const QString &valor, QString *erro)
+{
+    platform::Outcome falha;
+    if (modRegistry::Gravar(configuracao, valor, &falha))
+        return true;
+    *erro = QString::fromLatin1(configuracao.nome) + QStringLiteral(": ") + falha.message;
+    return false;
+}
+
+} // namespace
+
+Resultado Preparar(const QString &pasta, bool pedirLogon)
+{
+    Resultado r;
+    if (!QDir().mkpath(pasta))
+        return { false, false, {}, QStringLiteral("cannot make the folder ") + pasta };
+    r.arquivo = QDir(QFileInfo(pasta).absoluteFilePath()).filePath(
+        QString::fromLatin1(platform::database::ParametrosConexao::NomeArquivoPadrao));
+    const bool existia = QFileInfo::exists(r.arquivo);
+
+    platform::database::ParametrosConexao p;
+    p.provedor = QStringLiteral("SQLite");
+    p.local = r.arquivo;
+    p.criarArquivo = !existia;
+    Conexao c;
+    ErroBanco e = c.abrir(p);
+    if (e.ok() && !existia) {
+        e = criar(c);
+        r.criado = e.ok();
+    }
+    if (e.ok())
+        e = executar(c, QStringLiteral("UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = ?"), { pedirLogon });
+    c.fechar();
+    if (!e.ok()) {
+        if (!existia)
+            QFile::remove(r.arquivo);
+        return { false, false, r.arquivo, e.mensagem };
+    }
+
+    namespace cfg = modRegistry::Configuracoes;
+    if (!gravar(cfg::Provedor, QStringLiteral("SQLite"), &r.erro) || !gravar(cfg::DBPath, r.arquivo, &r.erro))
+        r.ok = false;
+    else if (modRegistry::Ler(cfg::Idioma).trimmed().isEmpty() && !gravar(cfg::Idioma, QStringLiteral("1"), &r.erro))
+        r.ok = false;
+    return r;
+}
+
+} // namespace DemoBanco
