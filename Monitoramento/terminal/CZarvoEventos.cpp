@@ -34,13 +34,13 @@ constexpr qint32 SentidoNenhum = 255;
 constexpr qint32 SentidoBioLeitor1 = 37;
 constexpr qint32 SentidoBioLeitor2 = 38;
 
-constexpr qint32 TipoTeclado = 1;
-constexpr qint32 TipoLeitor1 = 2;
-constexpr qint32 TipoLeitor2 = 3;
-constexpr qint32 TipoBiometria = 12;
-constexpr qint32 TipoBioResposta = 13;
-constexpr qint32 TipoCatracaNaoGirou = 5;
-constexpr qint32 TipoCatracaGirou = 6;
+constexpr qint32 EventoTeclado = 1;
+constexpr qint32 EventoLeitor1 = 2;
+constexpr qint32 EventoLeitor2 = 3;
+constexpr qint32 EventoBiometria = 12;
+constexpr qint32 EventoBioResposta = 13;
+constexpr qint32 EventoCatracaNaoGirou = 5;
+constexpr qint32 EventoCatracaGirou = 6;
 
 // The byte at a 1-based position; nothing past the end of the record.
 std::optional<quint8> byteEm(const QByteArray &r, int posicao)
@@ -83,7 +83,7 @@ bool CZarvo::decodificarDataHora(const QByteArray &registro, QDateTime &dataHora
 void CZarvo::decodificarDigitos(const QByteArray &registro, NumeroDecimal &nCartao, bool inverter)
 {
     const int ultima = NumDigitos() >= 15 ? 18 : 16;
-    if (TipoLeitor == 7 && tipoEntrada != TipoTeclado) {
+    if (TipoLeitor == 7 && tipoEntrada != EventoTeclado) {
         QString texto;
         for (int p = 3; p <= 16; ++p)
             if (const auto b = byteEm(registro, p); b && *b != FimDigitos)
@@ -149,13 +149,13 @@ void CZarvo::DecodificarBufferRecebido(const QByteArray &bufDados, NumeroDecimal
         }
     }
     normalizarBiometria(bufDados);
-    if (tipoEntrada == TipoTeclado && (SentidoCartao == SentidoNenhum || SentidoCartao == SentidoSharp) && Catraca
+    if (tipoEntrada == EventoTeclado && (SentidoCartao == SentidoNenhum || SentidoCartao == SentidoSharp) && Catraca
         && !CatracaUnidirecional && !CatracaSaidaLib)
         SolicitaEntradaSaida = true;
-    const bool marcaTeclado = tipoEntrada == TipoTeclado;
-    if (tipoEntrada == TipoBiometria) {
+    const bool marcaTeclado = tipoEntrada == EventoTeclado;
+    if (tipoEntrada == EventoBiometria) {
         identificarPorBiometria();
-    } else if (EstadoAtual() != estAguardaFuncao && EstadoAtual() != estAguardaSenha && tipoEntrada == TipoTeclado
+    } else if (EstadoAtual() != estAguardaFuncao && EstadoAtual() != estAguardaSenha && tipoEntrada == EventoTeclado
                && Catraca && SentidoCartao != SentidoFuncao && SentidoCartao != SentidoAsterisco) {
         if (SentidoCartao == SentidoProprio)
             SentidoCartao = 1;
@@ -169,15 +169,15 @@ void CZarvo::DecodificarBufferRecebido(const QByteArray &bufDados, NumeroDecimal
 // a tourniquet's is a card at reader 1.
 void CZarvo::normalizarBiometria(const QByteArray &)
 {
-    if (tipoEntrada != TipoBiometria)
+    if (tipoEntrada != EventoBiometria)
         return;
     if (ZarvoAcesso2) {
         if (SentidoCartao == SentidoBioLeitor1)
-            tipoEntrada = TipoLeitor1;
+            tipoEntrada = EventoLeitor1;
         else if (SentidoCartao == SentidoBioLeitor2)
-            tipoEntrada = TipoLeitor2;
+            tipoEntrada = EventoLeitor2;
     } else if (IsTorniquete) {
-        tipoEntrada = TipoLeitor1;
+        tipoEntrada = EventoLeitor1;
     }
 }
 
@@ -190,37 +190,37 @@ void CZarvo::identificarPorBiometria()
     if (p) {
         const bool semAntiPassback = !AntiPassbackHabilitado || p->IgnorarAntiPassback();
         if (semAntiPassback && p->IgnorarRota() && p->IgnorarEntradas()) {
-            tipoEntrada = Leitor1Habilitado ? TipoLeitor1 : Leitor2Habilitado ? TipoLeitor2 : TipoTeclado;
+            tipoEntrada = Leitor1Habilitado ? EventoLeitor1 : Leitor2Habilitado ? EventoLeitor2 : EventoTeclado;
         } else if (!Catraca && !TorniqueteZarvo2()) {
-            tipoEntrada = TipoLeitor1;
+            tipoEntrada = EventoLeitor1;
             SentidoCartao = SentidoProprio;
         } else if (Leitor1Local == p->UltimoBilheteCodLocal()) {
-            tipoEntrada = TipoLeitor1;
+            tipoEntrada = EventoLeitor1;
             SentidoCartao = SentidoProprio;
         } else if (Leitor2Local == p->UltimoBilheteCodLocal()) {
             const bool saida = semAntiPassback && CatracaUrna && p->IgnorarRota() && !p->IgnorarEntradas();
-            tipoEntrada = saida ? TipoLeitor1 : TipoLeitor2;
+            tipoEntrada = saida ? EventoLeitor1 : EventoLeitor2;
             SentidoCartao = saida ? SentidoProprio : SentidoOposto;
         } else {
-            tipoEntrada = p->IgnorarEntradas() ? TipoTeclado : TipoLeitor1;
+            tipoEntrada = p->IgnorarEntradas() ? EventoTeclado : EventoLeitor1;
         }
     }
     IdentificacaoBio = true;
     if (Catraca) {
         SentidoCartao = SentidoCartao == SentidoOposto ? 0 : 1;
         if (Leitor1Habilitado && !Leitor2Habilitado)
-            tipoEntrada = TipoLeitor1;
+            tipoEntrada = EventoLeitor1;
         else
-            tipoEntrada = SentidoCartao == 1 ? TipoLeitor1 : TipoLeitor2;
+            tipoEntrada = SentidoCartao == 1 ? EventoLeitor1 : EventoLeitor2;
     }
 }
 
 // Directions of a turnstile: 1 into the reader's destination, 0 back.
 void CZarvo::normalizarSentidoCatraca(bool marcaTeclado)
 {
-    const bool leitorCartao = tipoEntrada == TipoLeitor1 || tipoEntrada == TipoLeitor2;
+    const bool leitorCartao = tipoEntrada == EventoLeitor1 || tipoEntrada == EventoLeitor2;
     if (!Catraca) {
-        if (ColetorUrna && tipoEntrada == TipoLeitor2)
+        if (ColetorUrna && tipoEntrada == EventoLeitor2)
             SentidoCartao = 0;
         return;
     }
@@ -231,12 +231,12 @@ void CZarvo::normalizarSentidoCatraca(bool marcaTeclado)
         if (leitorCartao && !marcaTeclado && (SentidoCartao == 0 || SentidoCartao == 1))
             SentidoCartao = 1 - SentidoCartao;
     } else if (Leitor1Habilitado && Leitor2Habilitado) {
-        if (tipoEntrada == TipoLeitor1)
+        if (tipoEntrada == EventoLeitor1)
             SentidoCartao = 1;
-        else if (tipoEntrada == TipoLeitor2)
+        else if (tipoEntrada == EventoLeitor2)
             SentidoCartao = 0;
     }
-    if (CatracaSaidaLib && (tipoEntrada == TipoTeclado || leitorCartao) && SentidoCartao != SentidoFuncao)
+    if (CatracaSaidaLib && (tipoEntrada == EventoTeclado || leitorCartao) && SentidoCartao != SentidoFuncao)
         SentidoCartao = 1;
 }
 
@@ -251,28 +251,28 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
     IdentificacaoBio = false;
     qint32 &tipo = Evento.TipoEvento;
     qint32 &sentido = Evento.SentidoCartao;
-    if (tipo == TipoTeclado && sentido == SentidoNenhum && Catraca && !CatracaUnidirecional && !CatracaSaidaLib)
+    if (tipo == EventoTeclado && sentido == SentidoNenhum && Catraca && !CatracaUnidirecional && !CatracaSaidaLib)
         SolicitaEntradaSaida = true;
     const auto sentidoDeCatraca = [&] { sentido = sentido == SentidoOposto ? 0 : 1; };
-    if (tipo == TipoBiometria) {
-        tipo = Leitor1Habilitado ? TipoLeitor1 : Leitor2Habilitado ? TipoLeitor2 : TipoTeclado;
+    if (tipo == EventoBiometria) {
+        tipo = Leitor1Habilitado ? EventoLeitor1 : Leitor2Habilitado ? EventoLeitor2 : EventoTeclado;
         IdentificacaoBio = true;
         if (Catraca) {
             sentidoDeCatraca();
-            tipo = (Leitor1Habilitado && !Leitor2Habilitado) || sentido == 1 ? TipoLeitor1 : TipoLeitor2;
+            tipo = (Leitor1Habilitado && !Leitor2Habilitado) || sentido == 1 ? EventoLeitor1 : EventoLeitor2;
         }
-    } else if (tipo == TipoTeclado && Catraca && sentido != SentidoFuncao) {
+    } else if (tipo == EventoTeclado && Catraca && sentido != SentidoFuncao) {
         sentidoDeCatraca();
         if ((TecladoHabilitado && Leitor1Habilitado && !Leitor2Habilitado) || sentido == 1)
-            tipo = TipoLeitor1;
+            tipo = EventoLeitor1;
         else if (Leitor2Habilitado)
-            tipo = TipoLeitor2;
+            tipo = EventoLeitor2;
     }
-    if (tipo == TipoTeclado || tipo == TipoLeitor1)
+    if (tipo == EventoTeclado || tipo == EventoLeitor1)
         Evento.LeitorOwner = 1;
-    else if (tipo == TipoLeitor2)
+    else if (tipo == EventoLeitor2)
         Evento.LeitorOwner = 2;
-    const bool leitorCartao = tipo == TipoLeitor1 || tipo == TipoLeitor2;
+    const bool leitorCartao = tipo == EventoLeitor1 || tipo == EventoLeitor2;
     if (Catraca) {
         if (CatracaUnidirecional) {
             sentido = 1;
@@ -280,21 +280,21 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
             if (leitorCartao && (sentido == 0 || sentido == 1))
                 sentido = 1 - sentido;
         } else if (Leitor1Habilitado && Leitor2Habilitado) {
-            if (tipo == TipoLeitor2)
+            if (tipo == EventoLeitor2)
                 sentido = 0;
-            else if (tipo == TipoLeitor1 && !CatracaUrna)
+            else if (tipo == EventoLeitor1 && !CatracaUrna)
                 sentido = 1;
         }
-        if (CatracaSaidaLib && (tipo == TipoTeclado || leitorCartao))
+        if (CatracaSaidaLib && (tipo == EventoTeclado || leitorCartao))
             sentido = 1;
-    } else if (ColetorUrna && tipo == TipoLeitor2) {
+    } else if (ColetorUrna && tipo == EventoLeitor2) {
         sentido = 0;
     }
     if (EstadoAtual() == estEsperaDefinicaoTeclado)
         return;
     Senha.clear();
     NumeroDecimal numero;
-    if (tipo == TipoTeclado || leitorCartao) {
+    if (tipo == EventoTeclado || leitorCartao) {
         const qint32 tipoAntes = tipoEntrada;
         tipoEntrada = tipo; // the digit rules look at the event's own type
         decodificarDigitos(r, numero, true);
@@ -321,9 +321,9 @@ bool CZarvo::ReceberTicketOnline(const QByteArray &ticket, bool transferenciaTem
     }
     const QByteArray registro = ticket.mid(InicioRegistroNoTicket - 1, TamanhoRegistro);
     const qint32 tipo = byteEm(registro, 1).value_or(0);
-    if (tipo == TipoBioResposta)
+    if (tipo == EventoBioResposta)
         return true;
-    const bool giro = tipo == TipoCatracaNaoGirou || tipo == TipoCatracaGirou;
+    const bool giro = tipo == EventoCatracaNaoGirou || tipo == EventoCatracaGirou;
     if (transferenciaTemplate && !giro)
         return true;
     NumeroDecimal cartao;
