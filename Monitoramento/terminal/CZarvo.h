@@ -488,10 +488,10 @@ private:
 
     // === online path (CZarvoEventos.cpp, CZarvoPolling.cpp, CZarvoLiberacao.cpp) ===
     bool tirarDaFila(bool modoEventos);
-    void decodificarDigitos(const QByteArray &registro, NumeroDecimal &nCartao, bool inverter);
+    void decodificarDigitos(const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter);
     bool decodificarDataHora(const QByteArray &registro, QDateTime &dataHora) const;
     void verificarRelogio();
-    void normalizarBiometria(const QByteArray &registro);
+    void normalizarBiometria();
     void identificarPorBiometria();
     void normalizarSentidoCatraca(bool marcaTeclado);
     std::optional<QString> nomeLocal(qint32 local, ResultadoZarvo *erro);

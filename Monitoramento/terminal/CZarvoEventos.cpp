@@ -80,10 +80,10 @@ bool CZarvo::decodificarDataHora(const QByteArray &registro, QDateTime &dataHora
 // The card digits from position 3: a digit text joined from the bytes at
 // readers of type 7 (byte-reversed for a queued event), else digit by digit
 // up to the first 255, kept as the typed password too.
-void CZarvo::decodificarDigitos(const QByteArray &registro, NumeroDecimal &nCartao, bool inverter)
+void CZarvo::decodificarDigitos(const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter)
 {
     const int ultima = NumDigitos() >= 15 ? 18 : 16;
-    if (TipoLeitor == 7 && tipoEntrada != EventoTeclado) {
+    if (TipoLeitor == 7 && tipo != EventoTeclado) {
         QString texto;
         for (int p = 3; p <= 16; ++p)
             if (const auto b = byteEm(registro, p); b && *b != FimDigitos)
@@ -136,7 +136,7 @@ void CZarvo::DecodificarBufferRecebido(const QByteArray &bufDados, NumeroDecimal
     if (EstadoAtual() != estEsperaDefinicaoTeclado) {
         Senha.clear();
         if (carregaCartao(tipoEntrada))
-            decodificarDigitos(bufDados, nCartao, false);
+            decodificarDigitos(bufDados, tipoEntrada, nCartao, false);
         const QDateTime agora = modRelogioZarvo::Relogio().agora();
         if (decodificarDataHora(bufDados, DataHoraEvento))
             verificarRelogio();
@@ -148,7 +148,7 @@ void CZarvo::DecodificarBufferRecebido(const QByteArray &bufDados, NumeroDecimal
                 setCartao(*c);
         }
     }
-    normalizarBiometria(bufDados);
+    normalizarBiometria();
     if (tipoEntrada == EventoTeclado && (SentidoCartao == SentidoNenhum || SentidoCartao == SentidoSharp) && Catraca
         && !CatracaUnidirecional && !CatracaSaidaLib)
         SolicitaEntradaSaida = true;
@@ -167,7 +167,7 @@ void CZarvo::DecodificarBufferRecebido(const QByteArray &bufDados, NumeroDecimal
 
 // A finger identified at a ZarvoAcesso2 tells its reader by the direction;
 // a tourniquet's is a card at reader 1.
-void CZarvo::normalizarBiometria(const QByteArray &)
+void CZarvo::normalizarBiometria()
 {
     if (tipoEntrada != EventoBiometria)
         return;
@@ -294,12 +294,8 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
         return;
     Senha.clear();
     NumeroDecimal numero;
-    if (tipo == EventoTeclado || leitorCartao) {
-        const qint32 tipoAntes = tipoEntrada;
-        tipoEntrada = tipo; // the digit rules look at the event's own type
-        decodificarDigitos(r, numero, true);
-        tipoEntrada = tipoAntes;
-    }
+    if (tipo == EventoTeclado || leitorCartao)
+        decodificarDigitos(r, tipo, numero, true);
     if (!decodificarDataHora(r, Evento.DataHoraEvento))
         Evento.DataHoraEvento = modRelogioZarvo::Relogio().agora();
     const auto prefixo = PrefixoCartao().vezesPotenciaDeDez(NumDigitos());
