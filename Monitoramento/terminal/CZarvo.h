@@ -3,9 +3,11 @@
 #include "CEvento.h"
 #include "CTemplateOnline.h"
 #include "EstadoZarvo.h"
+#include "IPessoaAcesso.h"
 #include "IPessoaZarvo.h"
 #include "MensagemDisplay.h"
 #include "NumeroDecimal.h"
+#include "cZarvoInformacao.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -20,7 +22,6 @@
 namespace platform::database {
 class Conexao;
 }
-class cZarvoInformacao;
 class IBiometriaVestrel;
 class LinhaZarvo;
 
@@ -201,7 +202,7 @@ public:
     bool SolicitaEntradaSaida = false;
     // The information record (its layout comes with the terminal
     // identification) and the biometric packet builder of the event library.
-    std::shared_ptr<cZarvoInformacao> Informacoes;
+    std::shared_ptr<cZarvoInformacao> Informacoes = std::make_shared<cZarvoInformacao>();
     bool mvarProcessandoTemplatesOnline = false;
     bool RecebeuTicketTCP = false;
     bool AguardaTicketGiroTCP = false;
@@ -355,6 +356,76 @@ public:
     QDateTime UltimoRecolhimentoOFF;
     qint32 QtdBilhetesOff = 0;
 
+    // === online path: events, poll and link checks, identification, release ===
+    // --- online event decoding (CZarvoEventos.cpp) ---
+    // Decodes a 22-byte online event record into the object. nCartao
+    // receives the card digits; eventoGiro: the ticket of a turnstile turn
+    // (Cartao is then left as it was).
+    void DecodificarBufferRecebido(const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro);
+    // Decodes a whole event-library ticket (the record from its third byte
+    // on) into a queued event.
+    void DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &bufDados);
+    // What the event-library ticket handler does with an online ticket of a
+    // terminal not collecting stored records: decodes the first pending one
+    // into the object, queues the next ones. Returns the ticket's answer
+    // (true: accepted). transferenciaTemplate: a template transfer runs.
+    bool ReceberTicketOnline(const QByteArray &ticket, bool transferenciaTemplate);
+
+    // --- poll and link checks (CZarvoPolling.cpp) ---
+    static constexpr qint32 EstadoNadaAProcessar = -1;
+    static constexpr qint32 EstadoSemResposta = 255;
+    static constexpr qint32 EstadoLiberacaoDireta = -2;
+    bool RecebeDados();
+    qint32 VerificaEstado();
+    bool VerificarComunicacao();
+    bool HoraDeVerificarComunicacaoPingTCP();
+    bool HoraDeVerificarEnviaConfigTCP();
+    bool VerificaComunicacaoPingTCP();
+    bool Ping();
+    bool ZarvoConectado();
+    bool ManterOnline();
+    // The level of sensor 8, 9 or 10 (0 for any other sensor); nothing when
+    // no level was read (no answer, or the event library, whose answer
+    // comes later as a data event).
+    std::optional<quint8> NivelSensor(quint8 Sensor);
+    // The name of the location reader 1 (2) leads to; nothing, with the
+    // error in erro, when it cannot be read.
+    std::optional<QString> Leitor1NomeAcessoA(ResultadoZarvo *erro = nullptr);
+    std::optional<QString> Leitor2NomeAcessoA(ResultadoZarvo *erro = nullptr);
+    bool VerificaSeTemBilhetesOff();
+    bool RecebeSeTemBilhetesOff(qint32 &prmQtdBil);
+    bool EnviarSinalizacaoSonora(qint32 tipo, qint32 modo, qint32 terminal);
+    // Ends a pending direct release after the activation time: the entry
+    // type when it ended it, otherwise -1.
+    qint32 VerificarTempoAcionamento(quint8 AcionamentoTempo);
+
+    // --- identification (CZarvoIdentificacao.cpp) ---
+    static constexpr quint16 PortaServidorPadrao = 3570;
+    // Bytes 4, 5 and 3 of the firmware-version answer; the whole answer in
+    // resposta when given.
+    bool RecebeVersaoFirmware(qint32 &prmVersaoAlta, qint32 &prmVersaoBaixa, qint32 &prmVersaoVariacao,
+                              QByteArray *resposta = nullptr);
+    bool RecebeInformacoesZarvo(qint32 comando, qint32 tamanho);
+    // 216/23 below firmware 500, 218/27 from 500 on.
+    std::pair<qint32, qint32> ComandoInformacoes() const;
+    // What the engine takes from the firmware-version answer (250) into the
+    // object and its information record.
+    void LerVersaoFirmware(const QByteArray &resposta);
+    // What it takes from the information answer (216 or 218).
+    void LerInformacoesZarvo(const QByteArray &resposta);
+    // Replaces the terminal's row of InformacaoZarvoOnline by Informacoes.
+    ResultadoZarvo GravarInformacoes();
+    ResultadoZarvo ApagarInformacoesZarvo(qint32 numeroZarvo);
+
+    // --- access release (CZarvoLiberacao.cpp) ---
+    // Opens the passage for the person of reader Leitor (1 or 2). True when
+    // a release was sent and acknowledged. pFalhaComunicacao: the release
+    // was not acknowledged. A database error of the checks ends the call
+    // with false, nothing more sent, and the error in erro.
+    bool LiberaAcesso(quint8 Leitor, bool &pFalhaComunicacao, ResultadoZarvo *erro = nullptr);
+    bool PodeAcionarPorta1(quint8 Leitor) const;
+    // === end of the online path ===
+
 protected:
     platform::database::Conexao &conexao() { return m_conexao; }
 
@@ -414,4 +485,36 @@ private:
     bool m_HabilitarRelogioSegundos = false;
     bool m_DesabilitaWebServer = false;
     QByteArray m_BufferSirene;
+
+    // === online path (CZarvoEventos.cpp, CZarvoPolling.cpp, CZarvoLiberacao.cpp) ===
+    bool tirarDaFila(bool modoEventos);
+    void decodificarDigitos(const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter);
+    bool decodificarDataHora(const QByteArray &registro, QDateTime &dataHora) const;
+    void verificarRelogio();
+    void normalizarBiometria();
+    void identificarPorBiometria();
+    void normalizarSentidoCatraca(bool marcaTeclado);
+    std::optional<QString> nomeLocal(qint32 local, ResultadoZarvo *erro);
+    std::shared_ptr<IPessoaAcesso> pessoaAcesso(quint8 leitor);
+    bool liberar(quint8 comando, bool &pFalhaComunicacao);
+    bool liberarEntrada(bool &pFalhaComunicacao);
+    bool liberarSaida(bool &pFalhaComunicacao);
+    bool liberarPrimeira(quint8 leitor, bool &pFalhaComunicacao);
+    bool PodeAcionarPorta2(quint8 Leitor) const;
+    bool PodeLiberarEntrada(quint8 Leitor) const;
+    bool PodeLiberarSaida(quint8 Leitor) const;
+    bool PodeLiberarAmbosSentidos(quint8 Leitor);
+    bool admitidoPelaFuncao(const IPessoaAcesso &p) const;
+    bool visitanteSoSai(const IPessoaAcesso &p) const;
+    bool liberarCatracaLeitor1(bool &pFalhaComunicacao);
+    bool liberarCatracaLeitor1Simples(const IPessoaAcesso &p, bool &pFalhaComunicacao);
+    bool liberarPorOrigemLeitor1(const IPessoaAcesso &p, bool &pFalhaComunicacao);
+    bool liberarBalcaoLeitor1(const IPessoaAcesso &p, bool &pFalhaComunicacao);
+    bool liberarCatracaLeitor2(bool &pFalhaComunicacao);
+    bool liberarPorta(quint8 leitor, bool &pFalhaComunicacao);
+    std::optional<bool> perfilAdmite(const IPessoaAcesso &p);
+    std::optional<bool> limiteEntradasAtingido(const IPessoaAcesso &p);
+    bool m_ResultadoLiberacao = false;
+    ResultadoZarvo m_ErroLiberacao;
+    // === end of the online path ===
 };

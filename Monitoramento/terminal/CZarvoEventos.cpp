@@ -1,0 +1,355 @@
+// Decoding of the online event a terminal reports (a card, a finger, the
+// keypad, a turnstile turn, a door sensor): the 22-byte record
+//   1 type, 2 direction, 3-16 card digits (to 18 for cards of 15 digits or
+//   more; 255 ends them), 17 day, 18 month, 19 two-digit year (255: no
+//   time), 20 hour, 21 minute, 22 second,
+// into the terminal object or into a queued event, with the direction
+// normalised for turnstiles and biometric identifications.
+//
+// An event-library ticket carries the record from its third byte on. Both
+// decoders read it there: a ticket queued behind a pending one is decoded at
+// the same offsets as the first, so that a second card read keeps its type,
+// direction, card and time.
+#include "CZarvo.h"
+
+#include "IPessoaAcesso.h"
+#include "RelogioZarvo.h"
+#include "modBases.h"
+
+#include <optional>
+
+namespace {
+
+constexpr int TamanhoRegistro = 22;
+constexpr int InicioRegistroNoTicket = 3;
+constexpr quint8 FimDigitos = 255;
+constexpr quint8 AnoSemHora = 255;
+
+constexpr qint32 SentidoProprio = 66;   // B
+constexpr qint32 SentidoOposto = 67;    // C
+constexpr qint32 SentidoFuncao = 65;    // A
+constexpr qint32 SentidoAsterisco = 42; // *
+constexpr qint32 SentidoSharp = 35;     // #
+constexpr qint32 SentidoNenhum = 255;
+constexpr qint32 SentidoBioLeitor1 = 37;
+constexpr qint32 SentidoBioLeitor2 = 38;
+
+constexpr qint32 EventoTeclado = 1;
+constexpr qint32 EventoLeitor1 = 2;
+constexpr qint32 EventoLeitor2 = 3;
+constexpr qint32 EventoBiometria = 12;
+constexpr qint32 EventoBioResposta = 13;
+constexpr qint32 EventoCatracaNaoGirou = 5;
+constexpr qint32 EventoCatracaGirou = 6;
+
+// The byte at a 1-based position; nothing past the end of the record.
+std::optional<quint8> byteEm(const QByteArray &r, int posicao)
+{
+    if (posicao < 1 || posicao > r.size())
+        return std::nullopt;
+    return quint8(r[posicao - 1]);
+}
+
+bool carregaCartao(qint32 tipo)
+{
+    return tipo == 1 || tipo == 2 || tipo == 3 || tipo == 12 || tipo == 98 || tipo == 99;
+}
+
+} // namespace
+
+// The date and time of positions 17 to 22; false when the record carries
+// none or it is no valid date (the caller then takes the current time).
+bool CZarvo::decodificarDataHora(const QByteArray &registro, QDateTime &dataHora) const
+{
+    const auto ano = byteEm(registro, 19);
+    if (!ano || *ano == AnoSemHora)
+        return false;
+    const auto dia = byteEm(registro, 17), mes = byteEm(registro, 18), hora = byteEm(registro, 20),
+               minuto = byteEm(registro, 21), segundo = byteEm(registro, 22);
+    if (!dia || !mes || !hora || !minuto || !segundo || *ano > 99)
+        return false;
+    const int anoCompleto = *ano < 30 ? 2000 + *ano : 1900 + *ano;
+    const QDate data(anoCompleto, *mes, *dia);
+    const QTime hora_(*hora, *minuto, *segundo);
+    if (!data.isValid() || !hora_.isValid())
+        return false;
+    dataHora = QDateTime(data, hora_);
+    return true;
+}
+
+// The card digits from position 3: a digit text joined from the bytes at
+// readers of type 7 (byte-reversed for a queued event), else digit by digit
+// up to the first 255, kept as the typed password too.
+void CZarvo::decodificarDigitos(const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter)
+{
+    const int ultima = NumDigitos() >= 15 ? 18 : 16;
+    if (TipoLeitor == 7 && tipo != EventoTeclado) {
+        QString texto;
+        for (int p = 3; p <= 16; ++p)
+            if (const auto b = byteEm(registro, p); b && *b != FimDigitos)
+                texto += QString::number(*b);
+        if (inverter && !modBases::InverterBytesCartao(texto))
+            return;
+        if (const auto n = NumeroDecimal::deTexto(texto); n && !texto.isEmpty())
+            nCartao = *n;
+        return;
+    }
+    nCartao = NumeroDecimal(0);
+    for (int p = 3; p <= ultima; ++p) {
+        const auto b = byteEm(registro, p);
+        if (!b)
+            break;
+        if (*b == FimDigitos)
+            break;
+        if (const auto n = nCartao.vezesPotenciaDeDez(1).value_or(nCartao).somar(NumeroDecimal(*b)))
+            nCartao = *n;
+        Senha += QString::number(*b);
+    }
+}
+
+// With seconds on the clock, a terminal whose firmware keeps them and whose
+// time is more than 2 seconds off gets its clock set again; the event then
+// takes the computer's time.
+void CZarvo::verificarRelogio()
+{
+    if (!HabilitarRelogioSegundos())
+        return;
+    const bool firmware = (VersaoSuperior == 1 && CatracaUrna) || VersaoSuperior == 2
+        || (VersaoSuperior == 3 && !ZarvoNet3) || (ZarvoNet3 && VersaoSuperior >= 4);
+    if (!firmware)
+        return;
+    const QDateTime agora = modRelogioZarvo::Relogio().agora();
+    if (qAbs(DataHoraEvento.secsTo(agora)) > 2) {
+        RelogioAtrasado = true;
+        DataHoraEvento = agora;
+    }
+}
+
+void CZarvo::DecodificarBufferRecebido(const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro)
+{
+    SolicitaEntradaSaida = false;
+    if (const auto t = byteEm(bufDados, 1))
+        tipoEntrada = *t;
+    if (!(BalcaoBidirecional && EstadoAnterior == estAguardaSenha))
+        if (const auto s = byteEm(bufDados, 2))
+            SentidoCartao = *s;
+    if (EstadoAtual() != estEsperaDefinicaoTeclado) {
+        Senha.clear();
+        if (carregaCartao(tipoEntrada))
+            decodificarDigitos(bufDados, tipoEntrada, nCartao, false);
+        const QDateTime agora = modRelogioZarvo::Relogio().agora();
+        if (decodificarDataHora(bufDados, DataHoraEvento))
+            verificarRelogio();
+        else
+            DataHoraEvento = agora;
+        if (!eventoGiro) {
+            const auto prefixo = PrefixoCartao().vezesPotenciaDeDez(NumDigitos());
+            if (const auto c = prefixo ? nCartao.somar(*prefixo) : std::nullopt)
+                setCartao(*c);
+        }
+    }
+    normalizarBiometria();
+    if (tipoEntrada == EventoTeclado && (SentidoCartao == SentidoNenhum || SentidoCartao == SentidoSharp) && Catraca
+        && !CatracaUnidirecional && !CatracaSaidaLib)
+        SolicitaEntradaSaida = true;
+    const bool marcaTeclado = tipoEntrada == EventoTeclado;
+    if (tipoEntrada == EventoBiometria) {
+        identificarPorBiometria();
+    } else if (EstadoAtual() != estAguardaFuncao && EstadoAtual() != estAguardaSenha && tipoEntrada == EventoTeclado
+               && Catraca && SentidoCartao != SentidoFuncao && SentidoCartao != SentidoAsterisco) {
+        if (SentidoCartao == SentidoProprio)
+            SentidoCartao = 1;
+        else if (SentidoCartao == SentidoOposto)
+            SentidoCartao = 0;
+    }
+    normalizarSentidoCatraca(marcaTeclado);
+}
+
+// A finger identified at a ZarvoAcesso2 tells its reader by the direction;
+// a tourniquet's is a card at reader 1.
+void CZarvo::normalizarBiometria()
+{
+    if (tipoEntrada != EventoBiometria)
+        return;
+    if (ZarvoAcesso2) {
+        if (SentidoCartao == SentidoBioLeitor1)
+            tipoEntrada = EventoLeitor1;
+        else if (SentidoCartao == SentidoBioLeitor2)
+            tipoEntrada = EventoLeitor2;
+    } else if (IsTorniquete) {
+        tipoEntrada = EventoLeitor1;
+    }
+}
+
+// A biometric identification does not say the reader: the person's
+// exemptions and last record choose it.
+void CZarvo::identificarPorBiometria()
+{
+    IIdentificacaoPessoa *identificacao = modPessoaZarvo::Identificacao();
+    const std::shared_ptr<IPessoaAcesso> p = identificacao ? identificacao->Identificar(Cartao(), *this) : nullptr;
+    if (p) {
+        const bool semAntiPassback = !AntiPassbackHabilitado || p->IgnorarAntiPassback();
+        if (semAntiPassback && p->IgnorarRota() && p->IgnorarEntradas()) {
+            tipoEntrada = Leitor1Habilitado ? EventoLeitor1 : Leitor2Habilitado ? EventoLeitor2 : EventoTeclado;
+        } else if (!Catraca && !TorniqueteZarvo2()) {
+            tipoEntrada = EventoLeitor1;
+            SentidoCartao = SentidoProprio;
+        } else if (Leitor1Local == p->UltimoBilheteCodLocal()) {
+            tipoEntrada = EventoLeitor1;
+            SentidoCartao = SentidoProprio;
+        } else if (Leitor2Local == p->UltimoBilheteCodLocal()) {
+            const bool saida = semAntiPassback && CatracaUrna && p->IgnorarRota() && !p->IgnorarEntradas();
+            tipoEntrada = saida ? EventoLeitor1 : EventoLeitor2;
+            SentidoCartao = saida ? SentidoProprio : SentidoOposto;
+        } else {
+            tipoEntrada = p->IgnorarEntradas() ? EventoTeclado : EventoLeitor1;
+        }
+    }
+    IdentificacaoBio = true;
+    if (Catraca) {
+        SentidoCartao = SentidoCartao == SentidoOposto ? 0 : 1;
+        if (Leitor1Habilitado && !Leitor2Habilitado)
+            tipoEntrada = EventoLeitor1;
+        else
+            tipoEntrada = SentidoCartao == 1 ? EventoLeitor1 : EventoLeitor2;
+    }
+}
+
+// Directions of a turnstile: 1 into the reader's destination, 0 back.
+void CZarvo::normalizarSentidoCatraca(bool marcaTeclado)
+{
+    const bool leitorCartao = tipoEntrada == EventoLeitor1 || tipoEntrada == EventoLeitor2;
+    if (!Catraca) {
+        if (ColetorUrna && tipoEntrada == EventoLeitor2)
+            SentidoCartao = 0;
+        return;
+    }
+    if (CatracaUnidirecional) {
+        if (SentidoCartao != SentidoFuncao)
+            SentidoCartao = 1;
+    } else if (CatracaInvertida && !(Leitor1Habilitado && Leitor2Habilitado)) {
+        if (leitorCartao && !marcaTeclado && (SentidoCartao == 0 || SentidoCartao == 1))
+            SentidoCartao = 1 - SentidoCartao;
+    } else if (Leitor1Habilitado && Leitor2Habilitado) {
+        if (tipoEntrada == EventoLeitor1)
+            SentidoCartao = 1;
+        else if (tipoEntrada == EventoLeitor2)
+            SentidoCartao = 0;
+    }
+    if (CatracaSaidaLib && (tipoEntrada == EventoTeclado || leitorCartao) && SentidoCartao != SentidoFuncao)
+        SentidoCartao = 1;
+}
+
+void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &bufDados)
+{
+    const QByteArray r = bufDados.mid(InicioRegistroNoTicket - 1, TamanhoRegistro);
+    SolicitaEntradaSaida = false;
+    if (const auto t = byteEm(r, 1))
+        Evento.TipoEvento = *t;
+    if (const auto s = byteEm(r, 2))
+        Evento.SentidoCartao = *s;
+    IdentificacaoBio = false;
+    qint32 &tipo = Evento.TipoEvento;
+    qint32 &sentido = Evento.SentidoCartao;
+    if (tipo == EventoTeclado && sentido == SentidoNenhum && Catraca && !CatracaUnidirecional && !CatracaSaidaLib)
+        SolicitaEntradaSaida = true;
+    const auto sentidoDeCatraca = [&] { sentido = sentido == SentidoOposto ? 0 : 1; };
+    if (tipo == EventoBiometria) {
+        tipo = Leitor1Habilitado ? EventoLeitor1 : Leitor2Habilitado ? EventoLeitor2 : EventoTeclado;
+        IdentificacaoBio = true;
+        if (Catraca) {
+            sentidoDeCatraca();
+            tipo = (Leitor1Habilitado && !Leitor2Habilitado) || sentido == 1 ? EventoLeitor1 : EventoLeitor2;
+        }
+    } else if (tipo == EventoTeclado && Catraca && sentido != SentidoFuncao) {
+        sentidoDeCatraca();
+        if ((TecladoHabilitado && Leitor1Habilitado && !Leitor2Habilitado) || sentido == 1)
+            tipo = EventoLeitor1;
+        else if (Leitor2Habilitado)
+            tipo = EventoLeitor2;
+    }
+    if (tipo == EventoTeclado || tipo == EventoLeitor1)
+        Evento.LeitorOwner = 1;
+    else if (tipo == EventoLeitor2)
+        Evento.LeitorOwner = 2;
+    const bool leitorCartao = tipo == EventoLeitor1 || tipo == EventoLeitor2;
+    if (Catraca) {
+        if (CatracaUnidirecional) {
+            sentido = 1;
+        } else if (CatracaInvertida && !(Leitor1Habilitado && Leitor2Habilitado)) {
+            if (leitorCartao && (sentido == 0 || sentido == 1))
+                sentido = 1 - sentido;
+        } else if (Leitor1Habilitado && Leitor2Habilitado) {
+            if (tipo == EventoLeitor2)
+                sentido = 0;
+            else if (tipo == EventoLeitor1 && !CatracaUrna)
+                sentido = 1;
+        }
+        if (CatracaSaidaLib && (tipo == EventoTeclado || leitorCartao))
+            sentido = 1;
+    } else if (ColetorUrna && tipo == EventoLeitor2) {
+        sentido = 0;
+    }
+    if (EstadoAtual() == estEsperaDefinicaoTeclado)
+        return;
+    Senha.clear();
+    NumeroDecimal numero;
+    if (tipo == EventoTeclado || leitorCartao)
+        decodificarDigitos(r, tipo, numero, true);
+    if (!decodificarDataHora(r, Evento.DataHoraEvento))
+        Evento.DataHoraEvento = modRelogioZarvo::Relogio().agora();
+    const auto prefixo = PrefixoCartao().vezesPotenciaDeDez(NumDigitos());
+    if (const auto c = prefixo ? numero.somar(*prefixo) : std::nullopt)
+        Evento.Cartao = *c;
+}
+
+bool CZarvo::ReceberTicketOnline(const QByteArray &ticket, bool transferenciaTemplate)
+{
+    if (RecebeuTicketTCP) {
+        auto evento = std::make_shared<CEvento>();
+        DecodificarBufferRecebidoEvento(*evento, ticket);
+        InserirNaFila(std::move(evento));
+        return true;
+    }
+    if (byteEm(ticket, 1) != quint8(1)) {
+        RecebeuTicketTCP = false;
+        return true;
+    }
+    const QByteArray registro = ticket.mid(InicioRegistroNoTicket - 1, TamanhoRegistro);
+    const qint32 tipo = byteEm(registro, 1).value_or(0);
+    if (tipo == EventoBioResposta)
+        return true;
+    const bool giro = tipo == EventoCatracaNaoGirou || tipo == EventoCatracaGirou;
+    if (transferenciaTemplate && !giro)
+        return true;
+    NumeroDecimal cartao;
+    if (giro && (Catraca || IsTorniquete) && AguardaTicketGiroTCP) {
+        AguardaTicketGiroTCP = false;
+        setEstadoAtual(estEsperaGiroCatraca);
+        DecodificarBufferRecebido(registro, cartao, true);
+    } else {
+        DecodificarBufferRecebido(registro, cartao, false);
+    }
+    RecebeuTicketTCP = true;
+    return true;
+}
+
+namespace {
+
+std::shared_ptr<IIdentificacaoPessoa> &identificacaoInstalada()
+{
+    static std::shared_ptr<IIdentificacaoPessoa> instalada;
+    return instalada;
+}
+
+} // namespace
+
+IIdentificacaoPessoa *modPessoaZarvo::Identificacao()
+{
+    return identificacaoInstalada().get();
+}
+
+void modPessoaZarvo::DefinirIdentificacao(std::shared_ptr<IIdentificacaoPessoa> identificacao)
+{
+    identificacaoInstalada() = std::move(identificacao);
+}

@@ -1,0 +1,153 @@
+// What a terminal says it is: the firmware-version answer (250), asked in
+// every communication mode, and the information answer (216 below firmware
+// 500, 218 from 500 on), which the event library's terminals give. Both are
+// read into the object and its information record, which is published as
+// the terminal's one row of InformacaoZarvoOnline.
+#include "CZarvo.h"
+
+#include "ComandosZarvo.h"
+
+#include <Conexao.h>
+#include <Transacao.h>
+#include <modInternacional.h>
+
+namespace {
+
+constexpr qint16 VersaoInformacoesLongas = 500;
+constexpr int TextoSemBiometria = 3640;
+constexpr int TextoAmbosBio = 3643;
+
+bool linhaAcesso(quint8 linha)
+{
+    return linha == 14 || linha == 18 || linha == 19;
+}
+
+quint8 byteEm(const QByteArray &r, int posicao)
+{
+    return posicao >= 1 && posicao <= r.size() ? quint8(r[posicao - 1]) : 0;
+}
+
+// Four bytes from a 1-based position as a dotted address.
+QString enderecoIp(const QByteArray &r, int posicao)
+{
+    QStringList partes;
+    for (int i = 0; i < 4; ++i)
+        partes << QString::number(byteEm(r, posicao + i));
+    return partes.join(QLatin1Char('.'));
+}
+
+QString versao(quint8 maior, quint8 menor)
+{
+    return QStringLiteral("%1.%2").arg(maior).arg(menor);
+}
+
+} // namespace
+
+bool CZarvo::RecebeVersaoFirmware(qint32 &prmVersaoAlta, qint32 &prmVersaoBaixa, qint32 &prmVersaoVariacao,
+                                  QByteArray *resposta)
+{
+    QByteArray buffer(ComandoZarvo::TamanhoRespostaVersaoFirmware, ' ');
+    if (!ZarvoRecebe(buffer, ComandoZarvo::RespostaVersaoFirmware, ComandoZarvo::TamanhoRespostaVersaoFirmware))
+        return false;
+    if (buffer.size() >= 5) {
+        prmVersaoAlta = quint8(buffer[3]);
+        prmVersaoBaixa = quint8(buffer[4]);
+        prmVersaoVariacao = quint8(buffer[2]);
+    }
+    if (resposta != nullptr)
+        *resposta = buffer;
+    return true;
+}
+
+bool CZarvo::RecebeInformacoesZarvo(qint32 comando, qint32 tamanho)
+{
+    QByteArray buffer;
+    return ZarvoRecebe(buffer, qint16(comando), tamanho);
+}
+
+std::pair<qint32, qint32> CZarvo::ComandoInformacoes() const
+{
+    if (versaoFW < VersaoInformacoesLongas)
+        return {ComandoZarvo::RespostaInformacoes, ComandoZarvo::TamanhoRespostaInformacoes};
+    return {ComandoZarvo::RespostaInformacoes500, ComandoZarvo::TamanhoRespostaInformacoes500};
+}
+
+void CZarvo::LerVersaoFirmware(const QByteArray &resposta)
+{
+    const quint8 linha = byteEm(resposta, 1), maior = byteEm(resposta, 4), menor = byteEm(resposta, 5);
+    VersaoSuperior = maior;
+    Informacoes->LinhaProduto = linha;
+    Informacoes->VersaoFirmware = versao(maior, menor);
+    // The major version's digits followed by the minor one in two: 5.3 is 503.
+    versaoFW = qint16(QStringLiteral("%1%2").arg(maior).arg(menor, 2, 10, QLatin1Char('0')).left(5).toInt());
+    ZarvoNet3 = linhaAcesso(linha);
+    if (!ZarvoNet3)
+        return;
+    ZarvoAcesso2 = linha == 18;
+    ZarvoNet3UsaBio = byteEm(resposta, 7) == 1;
+    TipoBiometria = byteEm(resposta, 8);
+    if (ZarvoNet3UsaBio)
+        Informacoes->TecnologiaBio = TipoBiometria == 0 ? QStringLiteral("LN")
+                                   : TipoBiometria == 1 ? QStringLiteral("LC")
+                                                        : QStringLiteral("LM");
+    const quint8 complMaior = byteEm(resposta, 9), complMenor = byteEm(resposta, 10);
+    Informacoes->VersaoFWComplementar = versao(complMaior, complMenor);
+    isAcesso2Complementar = complMaior != 0;
+    const quint8 leitores = byteEm(resposta, 11);
+    Informacoes->FWComplementarLeitorBio =
+        modInternacional::CarregarTexto(leitores <= 2 ? TextoSemBiometria + leitores : TextoAmbosBio);
+}
+
+void CZarvo::LerInformacoesZarvo(const QByteArray &resposta)
+{
+    cZarvoInformacao &i = *Informacoes;
+    i.numeroZarvo = byteEm(resposta, 1) + 1;
+    i.PadraoCartao = byteEm(resposta, 4);
+    i.Equipamento = cZarvoInformacao::TipoEquipamento(byteEm(resposta, 5));
+    i.IPservidor = enderecoIp(resposta, 8);
+    i.IPequipamento = enderecoIp(resposta, 12);
+    i.MascaraRede = enderecoIp(resposta, 16);
+    // High byte first: the default 3570 arrives as 13, 242.
+    const quint16 porta = quint16(byteEm(resposta, 20) * 256 + byteEm(resposta, 21));
+    i.setPortaServidor(QString::number(porta == 0 ? PortaServidorPadrao : porta));
+    if (resposta.size() >= ComandoZarvo::TamanhoRespostaInformacoes500)
+        i.IPGateway = enderecoIp(resposta, 24);
+}
+
+ResultadoZarvo CZarvo::ApagarInformacoesZarvo(qint32 numeroZarvo)
+{
+    const auto r = conexao().executar(QStringLiteral("DELETE FROM InformacaoZarvoOnline WHERE NumeroZarvo = ?"),
+                                      {numeroZarvo});
+    if (!r.ok())
+        return {false, ErroBanco, r.erro.mensagem};
+    return {};
+}
+
+// The delete and the insert go together: a failed insert keeps the row the
+// terminal had.
+ResultadoZarvo CZarvo::GravarInformacoes()
+{
+    const cZarvoInformacao &i = *Informacoes;
+    platform::database::Transacao transacao(conexao());
+    if (!transacao.erro().ok())
+        return {false, ErroBanco, transacao.erro().mensagem};
+    ResultadoZarvo apagado = ApagarInformacoesZarvo(i.numeroZarvo);
+    if (!apagado.ok)
+        return apagado;
+    QString versaoBio = i.VersaoModuloBio;
+    versaoBio.replace(QStringLiteral(".."), QStringLiteral("."));
+    const auto r = conexao().executar(
+        QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo, CodigoLinha, VersaoFirmware, ModuloBiometrico, "
+                       "VersaoModuloBio, Equipamento, Ip_equipamento, Ip_servidor, PadraoCartao, MascaraRede, "
+                       "Porta_Servidor, Gateway, VFWComplementar, FWComplementarBio, tecnologiaBio) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {i.numeroZarvo, i.LinhaProduto, i.VersaoFirmware, i.ModuloBiometrico, versaoBio, i.Equipamento,
+         i.IPequipamento, i.IPservidor, QString::number(i.PadraoCartao), i.MascaraRede, i.PortaServidor(),
+         i.IPGateway, i.VersaoFWComplementar, i.FWComplementarLeitorBio, i.TecnologiaBio});
+    if (!r.ok())
+        return {false, ErroBanco, r.erro.mensagem};
+    const auto confirmado = transacao.confirmar();
+    if (!confirmado.ok())
+        return {false, ErroBanco, confirmado.mensagem};
+    return {};
+}

@@ -1,0 +1,261 @@
+// The per-visit poll of a terminal (is an online event waiting? take it, or
+// the oldest queued one), the link checks (ping, connection state, the
+// event library's keep-alive and its timers), the sensor levels, the names
+// of the readers' destinations, the offline-record check, the sound
+// signalling and the end of a direct release.
+#include "CZarvo.h"
+
+#include "ComandosZarvo.h"
+#include "RelogioZarvo.h"
+#include "modEstadoGlobal.h"
+#include "modZarvo2K.h"
+
+#include <Conexao.h>
+
+namespace {
+
+constexpr int TentativasPing = 5;
+constexpr int PausaPingMs = 200;
+constexpr qint32 LimiteTimeOuts = 10;
+constexpr qint64 IntervaloPingTCPMs = 5000;
+constexpr qint64 IntervaloConfigTCPMs = 15000;
+constexpr int TamanhoBufferEstado = 22;
+constexpr qint32 LocalForaDaArea = -1;
+
+bool modoEventos()
+{
+    return modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib;
+}
+
+bool modoSerial()
+{
+    return modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial;
+}
+
+bool eventoSemLeitor(qint32 tipo, bool modoEventos)
+{
+    return tipo == 8 || tipo == 9 || tipo == 10 || (modoEventos && tipo == 6);
+}
+
+// True once per interval; a check never made (tick 0) is due at once.
+bool intervaloPassou(qint64 &ultimo, qint64 intervalo)
+{
+    const qint64 agora = modRelogioZarvo::Relogio().tick();
+    if (ultimo != 0 && agora - ultimo <= intervalo && agora >= ultimo)
+        return false;
+    ultimo = agora;
+    return true;
+}
+
+} // namespace
+
+// Copies the oldest queued event into the object; it stays queued (the
+// engine removes it because VeioDaFila is set).
+bool CZarvo::tirarDaFila(bool modoEventos)
+{
+    const std::shared_ptr<CEvento> e = ItemDaFila();
+    if (!e)
+        return false;
+    if (!eventoSemLeitor(e->TipoEvento, modoEventos))
+        Leitor = e->LeitorOwner;
+    tipoEntrada = e->TipoEvento;
+    SentidoCartao = e->SentidoCartao;
+    setCartao(e->Cartao);
+    DataHoraEvento = e->DataHoraEvento;
+    return true;
+}
+
+bool CZarvo::RecebeDados()
+{
+    VeioDaFila = false;
+    tipoEntrada = EstadoNadaAProcessar;
+    NumeroDecimal cartao(0);
+    QByteArray resposta(ComandoZarvo::TamanhoRespostaEventoOnline, '\0');
+    const bool veio = ZarvoRecebe(resposta, ComandoZarvo::RespostaEventoOnline,
+                                  ComandoZarvo::TamanhoRespostaEventoOnline);
+    if (veio) {
+        DecodificarBufferRecebido(resposta, cartao, false);
+    } else if (const auto prefixo = PrefixoCartao().vezesPotenciaDeDez(NumDigitos())) {
+        setCartao(*prefixo);
+    }
+    if (veio && tipoEntrada != EstadoNadaAProcessar)
+        return true;
+    if (!tirarDaFila(false))
+        return false;
+    VeioDaFila = true;
+    return true;
+}
+
+qint32 CZarvo::VerificaEstado()
+{
+    if (modoEventos()) {
+        if (!RecebeuTicketTCP) {
+            VeioDaFila = true;
+            if (ExisteElementoNaFila() <= 0 || !tirarDaFila(true))
+                return EstadoNadaAProcessar;
+            return tipoEntrada;
+        }
+        VeioDaFila = false;
+        RecebeuTicketTCP = false;
+    } else {
+        if (modoSerial())
+            VerificarTempoAcionamento(ColetorUrna ? TempoAcionamentoColetorUrna : TempoAcionamentoCatraca);
+        QByteArray estado(TamanhoBufferEstado, ' ');
+        if (!ZarvoRecebe(estado, ComandoZarvo::RespostaEstado, ComandoZarvo::TamanhoRespostaEstado))
+            return EstadoSemResposta;
+        if (!estado.isEmpty() && estado[0] == '\0') {
+            VeioDaFila = false;
+            if (!tirarDaFila(false))
+                return EstadoNadaAProcessar;
+            VeioDaFila = true;
+            return tipoEntrada;
+        }
+        if (!RecebeDados())
+            return EstadoNadaAProcessar;
+    }
+    if (m_LiberarDireto && PortaAcionadaATM != 1 && PortaAcionadaATM != 2)
+        return EstadoLiberacaoDireta;
+    return tipoEntrada;
+}
+
+bool CZarvo::VerificarComunicacao()
+{
+    if (modoSerial()) {
+        for (int i = 0; i < TentativasPing; ++i) {
+            if (Ping()) {
+                NumTimeOuts = 0;
+                return true;
+            }
+            if (NumTimeOuts < LimiteTimeOuts) {
+                ++NumTimeOuts;
+                modRelogioZarvo::Relogio().aguardar(PausaPingMs);
+            }
+        }
+        return false;
+    }
+    if (modZarvo2K::VerificarConexaoZarvo(Numero) == 1) {
+        NumTimeOuts = 0;
+        return true;
+    }
+    if (NumTimeOuts < LimiteTimeOuts)
+        ++NumTimeOuts;
+    return false;
+}
+
+bool CZarvo::HoraDeVerificarComunicacaoPingTCP()
+{
+    return modoEventos() && VersaoFwOKparaPingTCP && intervaloPassou(dwTickPingTCP, IntervaloPingTCPMs);
+}
+
+bool CZarvo::HoraDeVerificarEnviaConfigTCP()
+{
+    return modoEventos() && intervaloPassou(dwTickEnviaConfigTCP, IntervaloConfigTCPMs);
+}
+
+bool CZarvo::VerificaComunicacaoPingTCP()
+{
+    QByteArray vazio;
+    return ZarvoEnvia(vazio, ComandoZarvo::ManterConexao, 0);
+}
+
+bool CZarvo::Ping()
+{
+    QByteArray vazio;
+    return ZarvoEnvia(vazio, ComandoZarvo::Ping, 0);
+}
+
+bool CZarvo::ZarvoConectado()
+{
+    if (modoSerial())
+        return Ping();
+    return modZarvo2K::VerificarConexaoZarvo(Numero) == 1;
+}
+
+bool CZarvo::ManterOnline()
+{
+    if (!modoSerial())
+        return true;
+    QByteArray resposta(1, ' ');
+    return ZarvoRecebe(resposta, ComandoZarvo::RespostaEstado, ComandoZarvo::TamanhoRespostaEstado);
+}
+
+std::optional<quint8> CZarvo::NivelSensor(quint8 Sensor)
+{
+    QByteArray niveis(ComandoZarvo::TamanhoRespostaNivelSensor, '\0');
+    const bool veio = ZarvoRecebe(niveis, ComandoZarvo::RespostaNivelSensor, ComandoZarvo::TamanhoRespostaNivelSensor);
+    if (!veio || modoEventos() || niveis.size() < ComandoZarvo::TamanhoRespostaNivelSensor)
+        return std::nullopt;
+    if (Sensor < 8 || Sensor > 10)
+        return quint8(0);
+    return quint8(niveis[Sensor - 8]);
+}
+
+std::optional<QString> CZarvo::nomeLocal(qint32 local, ResultadoZarvo *erro)
+{
+    if (local == LocalForaDaArea)
+        return TextoForaAreaControle();
+    const auto falha = [&](const QString &descricao) -> std::optional<QString> {
+        if (erro != nullptr)
+            *erro = ResultadoZarvo{false, ErroBanco, descricao};
+        return std::nullopt;
+    };
+    const platform::database::Registros r =
+        conexao().consultar(QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"), {local});
+    if (!r.ok())
+        return falha(r.erro().mensagem);
+    if (r.vazio() || r.nulo(QStringLiteral("Descricao")))
+        return falha(QStringLiteral("Access location %1 has no name").arg(local));
+    return r.texto(QStringLiteral("Descricao"));
+}
+
+std::optional<QString> CZarvo::Leitor1NomeAcessoA(ResultadoZarvo *erro)
+{
+    return nomeLocal(Leitor1AcessoA, erro);
+}
+
+std::optional<QString> CZarvo::Leitor2NomeAcessoA(ResultadoZarvo *erro)
+{
+    return nomeLocal(Leitor2AcessoA, erro);
+}
+
+bool CZarvo::VerificaSeTemBilhetesOff()
+{
+    QByteArray pedido("\x01\x00", ComandoZarvo::TamanhoTemBilhetesOffline);
+    ZarvoEnvia(pedido, ComandoZarvo::TemBilhetesOffline, ComandoZarvo::TamanhoTemBilhetesOffline);
+    return true;
+}
+
+// The terminal reports its count of stored records in two bytes that add up
+// to it.
+bool CZarvo::RecebeSeTemBilhetesOff(qint32 &prmQtdBil)
+{
+    QByteArray resposta(ComandoZarvo::TamanhoTemBilhetesOffline, '\0');
+    if (!ZarvoRecebe(resposta, ComandoZarvo::TemBilhetesOffline, ComandoZarvo::TamanhoTemBilhetesOffline))
+        return false;
+    qint32 total = 0;
+    for (int i = 0; i < qMin<qsizetype>(resposta.size(), ComandoZarvo::TamanhoTemBilhetesOffline); ++i)
+        total += quint8(resposta[i]);
+    prmQtdBil = total;
+    return true;
+}
+
+bool CZarvo::EnviarSinalizacaoSonora(qint32 tipo, qint32 modo, qint32 terminal)
+{
+    QByteArray bloco(ComandoZarvo::TamanhoSinalizacaoSonora, '\0');
+    bloco[0] = char(quint8(tipo & 0xFF));
+    bloco[1] = char(quint8(modo & 0xFF));
+    bloco[2] = char(quint8(terminal & 0xFF));
+    return ZarvoEnvia(bloco, ComandoZarvo::SinalizacaoSonora, ComandoZarvo::TamanhoSinalizacaoSonora);
+}
+
+qint32 CZarvo::VerificarTempoAcionamento(quint8 AcionamentoTempo)
+{
+    if (!m_LiberarDireto)
+        return EstadoNadaAProcessar;
+    const qint64 segundos = (modRelogioZarvo::Relogio().tick() - TempoLiberarDireto) / 1000;
+    if (segundos > AcionamentoTempo) {
+        m_LiberarDireto = false;
+        return tipoEntrada;
+    }
+    return EstadoNadaAProcessar;
+}

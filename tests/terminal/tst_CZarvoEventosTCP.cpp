@@ -1,0 +1,143 @@
+// The online path over the event library (communication mode 2) against the
+// simulator program: card reads arrive as tickets, the first decoded into
+// the terminal object and the next queued; the terminal identifies itself
+// through data events; the keep-alive fails while the link is down and
+// works again once the terminal is back.
+#include "AmbienteTerminal.h"
+#include "../zarvo/SimProcesso.h"
+
+#include <ZarvoBibliotecas.h>
+
+namespace {
+
+// The engine's event handlers, as far as this path needs them.
+class Eventos final : public IEventos
+{
+public:
+    CZarvo *zarvo = nullptr;
+    std::map<int, QByteArray> dados;
+    int conectados = 0;
+
+    void Ack(std::int32_t, std::uint8_t) override {}
+    void Nack(std::int32_t, std::uint8_t) override {}
+    void Timeout(std::int32_t, std::uint8_t) override {}
+    void Data(std::int32_t, std::uint8_t c, const ZarvoBytes &d) override
+    {
+        const QByteArray b(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
+        dados[c] = b;
+        if (zarvo)
+            zarvo->setBufferRecebidoTCP(b);
+    }
+    void Ticket(std::int32_t, const ZarvoBytes &d, bool &ack) override
+    {
+        if (zarvo)
+            ack = zarvo->ReceberTicketOnline(QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size())),
+                                             false);
+    }
+    void Connected(std::int32_t) override { ++conectados; }
+    void Disconnected(std::int32_t) override {}
+};
+
+class EventosTCP : public teste::TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        teste::TesteBanco::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        garantirAplicacao();
+        ambiente = std::make_unique<AmbienteZarvo>();
+        const quint16 porta = portaLivre();
+        ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
+                                               "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n")
+                                    .arg(porta)));
+        modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+        modEstadoGlobal::ZarvoTCPLib = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
+        modEstadoGlobal::ZarvoTCPLib->Advise(&eventos);
+        ASSERT_EQ(modZarvo2K::InicializarComunicacao(porta, 9600), 1);
+        ASSERT_TRUE(esperar([&] { return eventos.conectados > 0; }));
+        QVariantMap colunas = zarvoPadrao(3);
+        colunas[QStringLiteral("Leitor2Habilitado")] = true;
+        QStringList nomes, marcas;
+        QVariantList valores;
+        for (auto it = colunas.begin(); it != colunas.end(); ++it) {
+            nomes << it.key();
+            marcas << QStringLiteral("?");
+            valores << it.value();
+        }
+        exec(QStringLiteral("INSERT INTO Zarvos (%1) VALUES (%2)").arg(nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
+             valores);
+        z = std::make_unique<CZarvo>(conexao());
+        ASSERT_TRUE(z->Create(3).ok);
+        eventos.zarvo = z.get();
+    }
+    void TearDown() override
+    {
+        if (ambiente) {
+            eventos.zarvo = nullptr;
+            modZarvo2K::FinalizarComunicacao();
+            z.reset();
+            ambiente.reset();
+        }
+        teste::TesteBanco::TearDown();
+    }
+
+    Eventos eventos;
+    std::unique_ptr<AmbienteZarvo> ambiente;
+    std::unique_ptr<CZarvo> z;
+    SimProcesso sim;
+};
+
+TEST_P(EventosTCP, ASecondCardReadIsQueuedAndDecodedAlike)
+{
+    EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoNadaAProcessar);
+    ASSERT_EQ(sim.controle(QStringLiteral("card 3 1 12345")).left(2), QStringLiteral("OK"));
+    ASSERT_EQ(sim.controle(QStringLiteral("card 3 2 0000777")).left(2), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return z->RecebeuTicketTCP && z->ExisteElementoNaFila() == 1; }));
+
+    EXPECT_EQ(z->VerificaEstado(), 2);
+    EXPECT_FALSE(z->VeioDaFila);
+    EXPECT_EQ(z->SentidoCartao, 66);
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("12345"));
+    const QDateTime primeiro = z->DataHoraEvento;
+    EXPECT_LT(qAbs(primeiro.secsTo(QDateTime::currentDateTime())), 120);
+
+    EXPECT_EQ(z->VerificaEstado(), 3);
+    EXPECT_TRUE(z->VeioDaFila);
+    EXPECT_EQ(z->Leitor, 2);
+    EXPECT_EQ(z->SentidoCartao, 66);
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("777"));
+    EXPECT_LT(qAbs(z->DataHoraEvento.secsTo(primeiro)), 120);
+}
+
+TEST_P(EventosTCP, TheTerminalIdentifiesItselfThroughDataEvents)
+{
+    qint32 alta = -1, baixa = -1, variacao = -1;
+    ASSERT_TRUE(z->RecebeVersaoFirmware(alta, baixa, variacao));
+    ASSERT_TRUE(esperar([&] { return eventos.dados.count(250) != 0; }));
+    z->LerVersaoFirmware(z->BufferRecebidoTCP());
+    EXPECT_TRUE(z->ZarvoNet3);
+    const auto [comando, tamanho] = z->ComandoInformacoes();
+    ASSERT_TRUE(z->RecebeInformacoesZarvo(comando, tamanho));
+    ASSERT_TRUE(esperar([&, c = comando] { return eventos.dados.count(c) != 0; }));
+    z->LerInformacoesZarvo(z->BufferRecebidoTCP());
+    ASSERT_TRUE(z->GravarInformacoes().ok);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Porta_Servidor FROM InformacaoZarvoOnline WHERE NumeroZarvo = 3")).toString(),
+              QStringLiteral("3570"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Ip_equipamento FROM InformacaoZarvoOnline WHERE NumeroZarvo = 3")).toString(),
+              QStringLiteral("10.0.0.3"));
+}
+
+TEST_P(EventosTCP, KeepAliveAcrossALinkLoss)
+{
+    EXPECT_TRUE(z->VerificaComunicacaoPingTCP());
+    ASSERT_EQ(sim.controle(QStringLiteral("disconnect 3 1500")).left(2), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return !z->VerificaComunicacaoPingTCP(); }));
+    EXPECT_TRUE(z->ManterOnline()); // the event library never says it is offline
+    ASSERT_TRUE(esperar([&] { return z->VerificaComunicacaoPingTCP(); }));
+}
+
+PORTARIS_AMBOS_MOTORES(EventosTCP);
+
+} // namespace

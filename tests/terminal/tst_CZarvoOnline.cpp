@@ -1,0 +1,466 @@
+// The online path of the terminal object against simulated terminals (the
+// simulator's in-process loopback as the serial and TCP libraries) and a
+// database of each engine: decoding of online events, the poll, link
+// checks, sensor levels, location names, the offline-record check, sound
+// signalling, release timing, identification and the access release.
+#include "AmbienteTerminal.h"
+#include "PessoaAcessoTeste.h"
+
+#include <ComandosZarvo.h>
+#include <EstadoZarvo.h>
+#include <modGlobalTabelas.h>
+
+namespace {
+
+const QDateTime Agora(QDate(2026, 12, 31), QTime(23, 59, 58));
+
+// A 22-byte online event record; no time when quando is null.
+QByteArray registro(int tipo, int sentido, const QString &digitos, const QDateTime &quando = {})
+{
+    QByteArray r(22, char(0xFF));
+    r[0] = char(tipo);
+    r[1] = char(sentido);
+    int p = 2;
+    for (QChar c : digitos)
+        r[p++] = char(c.digitValue());
+    if (quando.isValid()) {
+        r[16] = char(quando.date().day());
+        r[17] = char(quando.date().month());
+        r[18] = char(quando.date().year() % 100);
+        r[19] = char(quando.time().hour());
+        r[20] = char(quando.time().minute());
+        r[21] = char(quando.time().second());
+    }
+    return r;
+}
+
+class Online : public TerminalNoBanco
+{
+protected:
+    void TearDown() override
+    {
+        modPessoaZarvo::DefinirIdentificacao(nullptr);
+        modGlobal::Funcoes = {};
+        TerminalNoBanco::TearDown();
+    }
+    // Terminal 1: a door terminal of 4 card digits with prefix 7.
+    std::unique_ptr<CZarvo> porta(const QVariantMap &mudar = {})
+    {
+        ambiente->ini(QStringLiteral("[Concatenar]\nZARVO1=7\n"));
+        QVariantMap m{{QStringLiteral("NumDigitos"), 4}};
+        for (auto it = mudar.begin(); it != mudar.end(); ++it)
+            m[it.key()] = it.value();
+        inserirZarvo(1, m);
+        return criar(1);
+    }
+    SimTerminal &sim(quint16 n = 1) { return ambiente->terminal(n); }
+    std::vector<int> comandos(quint16 n = 1)
+    {
+        // Commands and requests only: the acknowledgements of replies repeat their code.
+        std::vector<int> r;
+        for (const QuadroRecebido &q : ambiente->terminal(n).log)
+            if (q.tipo == quint8(zarvo::FrameType::Command) || q.tipo == quint8(zarvo::FrameType::Request))
+                r.push_back(q.comando);
+        return r;
+    }
+};
+
+// --- decoding ---
+
+struct CasoDecodificacao
+{
+    const char *nome;
+    std::function<void(CZarvo &)> preparar;
+    QByteArray registro;
+    qint32 tipo;
+    qint32 sentido;
+    bool solicitaEntradaSaida;
+};
+
+TEST_P(Online, RecordsDecodeToTheirFieldsByTheTerminalsKind)
+{
+    auto z = porta();
+    const auto catracaDupla = [](CZarvo &t) {
+        t.Catraca = true;
+        t.Leitor1Habilitado = t.Leitor2Habilitado = true;
+    };
+    const std::vector<CasoDecodificacao> casos = {
+        {"door terminal", [](CZarvo &) {}, registro(2, 66, QStringLiteral("1234")), 2, 66, false},
+        {"two-way turnstile, reader 1", catracaDupla, registro(2, 66, QStringLiteral("1234")), 2, 1, false},
+        {"two-way turnstile, reader 2", catracaDupla, registro(3, 66, QStringLiteral("1234")), 3, 0, false},
+        {"keypad without direction at a turnstile",
+         [](CZarvo &t) { t.Catraca = true; }, registro(1, 255, QStringLiteral("1234")), 1, 255, true},
+        {"function request at a turnstile",
+         [](CZarvo &t) { t.Catraca = true; }, registro(1, 65, QStringLiteral("12")), 1, 65, false},
+        {"keypad entry in the reader's direction",
+         [](CZarvo &t) { t.Catraca = true; }, registro(1, 66, QStringLiteral("12")), 1, 1, false},
+        {"one-way turnstile",
+         [](CZarvo &t) { t.Catraca = t.CatracaUnidirecional = true; }, registro(2, 67, QStringLiteral("1")), 2, 1, false},
+        {"free exit", [](CZarvo &t) { t.Catraca = t.CatracaSaidaLib = true; }, registro(1, 255, QStringLiteral("1")), 1, 1,
+         false},
+        {"card collector, reader 2", [](CZarvo &t) { t.ColetorUrna = true; }, registro(3, 66, QStringLiteral("1")), 3, 0,
+         false},
+        {"finger at reader 2 of a ZarvoAcesso2", [](CZarvo &t) { t.ZarvoAcesso2 = true; },
+         registro(12, 38, QStringLiteral("1")), 3, 38, false},
+    };
+    for (const CasoDecodificacao &c : casos) {
+        SCOPED_TRACE(c.nome);
+        z->Catraca = z->CatracaUnidirecional = z->CatracaSaidaLib = z->ColetorUrna = z->ZarvoAcesso2 = false;
+        z->Leitor1Habilitado = true;
+        z->Leitor2Habilitado = false;
+        c.preparar(*z);
+        NumeroDecimal n;
+        z->DecodificarBufferRecebido(c.registro, n, false);
+        EXPECT_EQ(z->tipoEntrada, c.tipo);
+        EXPECT_EQ(z->SentidoCartao, c.sentido);
+        EXPECT_EQ(z->SolicitaEntradaSaida, c.solicitaEntradaSaida);
+    }
+}
+
+TEST_P(Online, CardPrefixPasswordAndTime)
+{
+    auto z = porta();
+    NumeroDecimal n;
+    z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1234")), n, false);
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("71234"));
+    EXPECT_EQ(n.texto(), QStringLiteral("1234"));
+    EXPECT_EQ(z->Senha, QStringLiteral("1234"));
+    EXPECT_EQ(z->DataHoraEvento, Agora);
+
+    const struct
+    {
+        int dia, mes, ano;
+        QDateTime esperado;
+    } datas[] = {
+        {1, 2, 5, QDateTime(QDate(2005, 2, 1), QTime(8, 9, 10))},
+        {1, 2, 95, QDateTime(QDate(1995, 2, 1), QTime(8, 9, 10))},
+        {31, 2, 26, Agora},
+    };
+    for (const auto &d : datas) {
+        QByteArray r = registro(2, 66, QStringLiteral("1"));
+        r[16] = char(d.dia);
+        r[17] = char(d.mes);
+        r[18] = char(d.ano);
+        r[19] = 8;
+        r[20] = 9;
+        r[21] = 10;
+        z->DecodificarBufferRecebido(r, n, false);
+        EXPECT_EQ(z->DataHoraEvento, d.esperado) << d.ano;
+    }
+
+    // A turn's ticket leaves the card alone; waiting for the keypad
+    // definition leaves card, password and time alone.
+    z->DecodificarBufferRecebido(registro(6, 66, QStringLiteral("99")), n, true);
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("70001")); // from the last record
+    z->setEstadoAtual(estEsperaDefinicaoTeclado);
+    z->Catraca = z->Leitor2Habilitado = true;
+    z->DecodificarBufferRecebido(registro(3, 66, QStringLiteral("5555"), Agora.addDays(-3)), n, false);
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("70001"));
+    EXPECT_EQ(z->DataHoraEvento, Agora); // the turn's time, not the record's
+    EXPECT_EQ(z->tipoEntrada, 3);
+    EXPECT_EQ(z->SentidoCartao, 0);
+}
+
+TEST_P(Online, DigitTextReadersAndLongCards)
+{
+    auto z = porta({{QStringLiteral("TipoLeitor"), 7}});
+    QByteArray r = registro(2, 66, QString());
+    r[2] = 1;
+    r[3] = 23;
+    r[4] = 4;
+    NumeroDecimal n(5);
+    z->Senha = QStringLiteral("x");
+    z->DecodificarBufferRecebido(r, n, false);
+    EXPECT_EQ(n.texto(), QStringLiteral("1234"));
+    EXPECT_TRUE(z->Senha.isEmpty());
+    // Only 255 bytes: no digit text, the caller's value stays.
+    NumeroDecimal antes(42);
+    z->DecodificarBufferRecebido(registro(2, 66, QString()), antes, false);
+    EXPECT_EQ(antes.texto(), QStringLiteral("42"));
+}
+
+TEST_P(Online, TheClockIsCheckedOnlyForFirmwareThatKeepsSeconds)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET HabilitarRelogioSegundos = ?"), {true});
+    auto z = porta();
+    z->VersaoSuperior = 2;
+    NumeroDecimal n;
+    z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1"), Agora.addSecs(-2)), n, false);
+    EXPECT_FALSE(z->RelogioAtrasado);
+    EXPECT_EQ(z->DataHoraEvento, Agora.addSecs(-2));
+    z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1"), Agora.addSecs(-5)), n, false);
+    EXPECT_TRUE(z->RelogioAtrasado);
+    EXPECT_EQ(z->DataHoraEvento, Agora);
+    z->RelogioAtrasado = false;
+    z->VersaoSuperior = 0;
+    z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1"), Agora.addSecs(-5)), n, false);
+    EXPECT_FALSE(z->RelogioAtrasado);
+}
+
+TEST_P(Online, AFingerIsTurnedIntoAReaderByThePersonsRules)
+{
+    auto id = std::make_shared<IdentificacaoTeste>();
+    modPessoaZarvo::DefinirIdentificacao(id);
+    auto z = porta();
+    z->Leitor1Local = 10;
+    z->Leitor2Local = 20;
+    z->Catraca = true;
+    z->Leitor2Habilitado = true;
+    NumeroDecimal n;
+    id->pessoa->ultimoLocal = 20; // came in: the exit side
+    z->DecodificarBufferRecebido(registro(12, 0, QStringLiteral("4321")), n, false);
+    EXPECT_EQ(id->cartoes, std::vector<QString>{QStringLiteral("74321")});
+    EXPECT_TRUE(z->IdentificacaoBio);
+    EXPECT_EQ(z->SentidoCartao, 0);
+    EXPECT_EQ(z->tipoEntrada, 3);
+    id->pessoa->ultimoLocal = 10;
+    z->DecodificarBufferRecebido(registro(12, 0, QStringLiteral("4321")), n, false);
+    EXPECT_EQ(z->SentidoCartao, 1);
+    EXPECT_EQ(z->tipoEntrada, 2);
+}
+
+// A ticket queued behind a pending one decodes exactly as the direct path.
+TEST_P(Online, AQueuedTicketDecodesAtTheSameOffsetsAsTheFirst)
+{
+    auto z = porta();
+    const QDateTime quando(QDate(2026, 12, 30), QTime(7, 45, 12));
+    for (const QByteArray &r : {registro(2, 66, QStringLiteral("1234"), quando), registro(3, 67, QStringLiteral("98"), quando),
+                                registro(1, 65, QStringLiteral("3"), quando)}) {
+        const QByteArray ticket = QByteArray("\x01\x00", 2) + r;
+        CEvento e;
+        z->DecodificarBufferRecebidoEvento(e, ticket);
+        NumeroDecimal n;
+        z->DecodificarBufferRecebido(r, n, false);
+        EXPECT_EQ(e.TipoEvento, z->tipoEntrada);
+        EXPECT_EQ(e.SentidoCartao, z->SentidoCartao);
+        EXPECT_EQ(e.Cartao, z->Cartao());
+        EXPECT_EQ(e.DataHoraEvento, quando);
+        EXPECT_EQ(e.LeitorOwner, r[0] == 3 ? 2 : 1);
+    }
+}
+
+TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
+{
+    auto z = porta();
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    const QByteArray primeiro = QByteArray("\x01\x00", 2) + registro(2, 66, QStringLiteral("1111"));
+    const QByteArray segundo = QByteArray("\x01\x00", 2) + registro(3, 66, QStringLiteral("2222"));
+    EXPECT_TRUE(z->ReceberTicketOnline(primeiro, false));
+    EXPECT_TRUE(z->RecebeuTicketTCP);
+    EXPECT_TRUE(z->ReceberTicketOnline(segundo, false));
+    EXPECT_EQ(z->ExisteElementoNaFila(), 1);
+
+    EXPECT_EQ(z->VerificaEstado(), 2);
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("71111"));
+    EXPECT_FALSE(z->RecebeuTicketTCP);
+    EXPECT_FALSE(z->VeioDaFila);
+
+    EXPECT_EQ(z->VerificaEstado(), 3);
+    EXPECT_TRUE(z->VeioDaFila);
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("72222"));
+    EXPECT_EQ(z->Leitor, 2);
+    z->RemoverDaFila();
+    EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoNadaAProcessar);
+    EXPECT_TRUE(z->VeioDaFila);
+
+    // A direct release pending for no door.
+    z->ReceberTicketOnline(primeiro, false);
+    z->setLiberarDireto(QStringLiteral("True"));
+    EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoLiberacaoDireta);
+    // Biometric answers belong to the engine; other events wait while
+    // templates go out.
+    z->ReceberTicketOnline(QByteArray("\x01\x00", 2) + registro(13, 21, QString()), false);
+    EXPECT_FALSE(z->RecebeuTicketTCP);
+    z->ReceberTicketOnline(primeiro, true);
+    EXPECT_FALSE(z->RecebeuTicketTCP);
+}
+
+// --- poll against the simulated terminal, serial and TCP libraries ---
+
+TEST_P(Online, CardReadsFromTheSimulatorInModes0And1)
+{
+    inserirZarvo(1, {{QStringLiteral("NumDigitos"), 10}, {QStringLiteral("Leitor2Habilitado"), true}});
+    for (qint32 modo : {0, 1}) {
+        SCOPED_TRACE(modo);
+        ambiente->simular(modo);
+        ambiente->motor.relogio().parar(QDateTime(QDate(2026, 12, 30), QTime(14, 5, 6)));
+        auto z = criar(1);
+        EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoNadaAProcessar);
+        EXPECT_FALSE(z->VeioDaFila);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 2, QStringLiteral("0012345678")));
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("0000000042")));
+        EXPECT_EQ(z->VerificaEstado(), 3);
+        EXPECT_EQ(z->SentidoCartao, 66);
+        EXPECT_EQ(z->Cartao().texto(), QStringLiteral("12345678"));
+        EXPECT_EQ(z->Senha, QStringLiteral("0012345678"));
+        EXPECT_EQ(z->DataHoraEvento, QDateTime(QDate(2026, 12, 30), QTime(14, 5, 6)));
+        EXPECT_EQ(z->VerificaEstado(), 2);
+        EXPECT_EQ(z->Cartao().texto(), QStringLiteral("42"));
+        EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoNadaAProcessar);
+    }
+}
+
+TEST_P(Online, PollWithoutAnswerQueueAndDirectRelease)
+{
+    auto z = porta();
+    sim().falhas.silencio = true;
+    z->tipoEntrada = 77;
+    EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoSemResposta);
+    EXPECT_EQ(z->tipoEntrada, 77);
+    EXPECT_FALSE(z->RecebeDados());
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("70000"));
+    sim().falhas.silencio = false;
+
+    auto e = std::make_shared<CEvento>();
+    e->TipoEvento = 9;
+    e->LeitorOwner = 2;
+    z->Leitor = 1;
+    z->InserirNaFila(e);
+    EXPECT_EQ(z->VerificaEstado(), 9);
+    EXPECT_TRUE(z->VeioDaFila);
+    EXPECT_EQ(z->Leitor, 1); // door events carry no reader
+    z->RemoverDaFila();
+
+    ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1"));
+    z->setLiberarDireto(QStringLiteral("True"));
+    z->TempoLiberarDireto = ambiente->relogio->agoraTick;
+    z->PortaAcionadaATM = 1;
+    EXPECT_EQ(z->VerificaEstado(), 2);
+    ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1"));
+    z->PortaAcionadaATM = 0;
+    EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoLiberacaoDireta);
+}
+
+TEST_P(Online, ReleaseTimingEndsADirectRelease)
+{
+    auto z = porta();
+    const struct
+    {
+        quint8 tempo;
+        qint64 passados;
+        bool termina;
+    } casos[] = {{3, 2000, false}, {3, 3999, false}, {3, 4000, true}, {200, 200999, false}, {200, 201000, true}};
+    for (const auto &c : casos) {
+        z->setLiberarDireto(QStringLiteral("True"));
+        z->tipoEntrada = 2;
+        z->TempoLiberarDireto = ambiente->relogio->agoraTick;
+        ambiente->relogio->agoraTick += c.passados;
+        EXPECT_EQ(z->VerificarTempoAcionamento(c.tempo), c.termina ? 2 : -1) << int(c.tempo) << " " << c.passados;
+        EXPECT_EQ(z->LiberarDiretoAtivo(), !c.termina);
+    }
+    z->setLiberarDireto(QStringLiteral("False"));
+    EXPECT_EQ(z->VerificarTempoAcionamento(0), -1);
+}
+
+// --- link checks ---
+
+TEST_P(Online, LinkLossAndRecovery)
+{
+    auto z = porta();
+    sim().falhas.silencio = true;
+    z->NumTimeOuts = 9;
+    ambiente->relogio->pausas.clear();
+    EXPECT_FALSE(z->VerificarComunicacao());
+    EXPECT_EQ(z->NumTimeOuts, 10);
+    EXPECT_EQ(ambiente->relogio->pausas, std::vector<int>{200});
+    EXPECT_FALSE(z->ZarvoConectado());
+    EXPECT_FALSE(z->ManterOnline());
+    sim().falhas.silencio = false;
+    EXPECT_TRUE(z->VerificarComunicacao());
+    EXPECT_EQ(z->NumTimeOuts, 0);
+    sim().log.clear();
+    EXPECT_TRUE(z->ZarvoConectado());
+    EXPECT_TRUE(z->ZarvoConectado());
+    EXPECT_EQ(comandos(), (std::vector<int>{10, 10}));
+    EXPECT_TRUE(z->ManterOnline());
+
+    ambiente->simular(1);
+    sim().falhas.silencio = true;
+    EXPECT_FALSE(z->VerificarComunicacao());
+    EXPECT_FALSE(z->ZarvoConectado());
+    EXPECT_TRUE(z->ManterOnline());
+    sim().falhas.silencio = false;
+    EXPECT_TRUE(z->VerificarComunicacao());
+    EXPECT_TRUE(z->Ping());
+
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    EXPECT_TRUE(z->ManterOnline());
+    EXPECT_TRUE(z->ZarvoConectado());
+}
+
+TEST_P(Online, KeepAliveTimersOfTheEventLibrary)
+{
+    auto z = porta();
+    EXPECT_FALSE(z->HoraDeVerificarEnviaConfigTCP()); // not in mode 0
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    EXPECT_FALSE(z->HoraDeVerificarComunicacaoPingTCP()); // firmware without keep-alive
+    z->VersaoFwOKparaPingTCP = true;
+    EXPECT_TRUE(z->HoraDeVerificarComunicacaoPingTCP());
+    EXPECT_FALSE(z->HoraDeVerificarComunicacaoPingTCP());
+    ambiente->relogio->agoraTick += 5000;
+    EXPECT_FALSE(z->HoraDeVerificarComunicacaoPingTCP());
+    ambiente->relogio->agoraTick += 1;
+    EXPECT_TRUE(z->HoraDeVerificarComunicacaoPingTCP());
+    EXPECT_TRUE(z->HoraDeVerificarEnviaConfigTCP());
+    ambiente->relogio->agoraTick += 15000;
+    EXPECT_FALSE(z->HoraDeVerificarEnviaConfigTCP());
+    ambiente->relogio->agoraTick += 1;
+    EXPECT_TRUE(z->HoraDeVerificarEnviaConfigTCP());
+}
+
+// --- sensors, offline check, signalling, location names ---
+
+TEST_P(Online, SensorLevelsAndAFailedRead)
+{
+    auto z = porta();
+    sim().sensores = {1, 0, 1};
+    EXPECT_EQ(z->NivelSensor(8), std::optional<quint8>(1));
+    EXPECT_EQ(z->NivelSensor(9), std::optional<quint8>(0));
+    EXPECT_EQ(z->NivelSensor(10), std::optional<quint8>(1));
+    sim().log.clear();
+    EXPECT_EQ(z->NivelSensor(3), std::optional<quint8>(0));
+    EXPECT_EQ(comandos(), std::vector<int>{208});
+    sim().falhas.silencio = true;
+    EXPECT_EQ(z->NivelSensor(8), std::nullopt); // never "closed"
+}
+
+TEST_P(Online, OfflineRecordCheckAndSignalling)
+{
+    auto z = porta();
+    EXPECT_TRUE(z->VerificaSeTemBilhetesOff());
+    EXPECT_EQ(ambiente->bloco(1, 235), bytes({1, 0}));
+    for (int i = 0; i < 3; ++i)
+        sim().registrosOffline.push_back({10, Agora, QStringLiteral("12")});
+    qint32 quantos = -1;
+    EXPECT_TRUE(z->RecebeSeTemBilhetesOff(quantos));
+    EXPECT_EQ(quantos, 3);
+    sim().falhas.silencio = true;
+    EXPECT_TRUE(z->VerificaSeTemBilhetesOff());
+    quantos = -1;
+    EXPECT_FALSE(z->RecebeSeTemBilhetesOff(quantos));
+    EXPECT_EQ(quantos, -1);
+    sim().falhas.silencio = false;
+
+    EXPECT_TRUE(z->EnviarSinalizacaoSonora(9, 1, 0));
+    EXPECT_EQ(ambiente->bloco(1, 108), bytes({9, 1, 0}) + QByteArray(13, '\0'));
+    EXPECT_TRUE(z->EnviarSinalizacaoSonora(264, 0, 511));
+    EXPECT_EQ(ambiente->bloco(1, 108), bytes({8, 0, 255}) + QByteArray(13, '\0'));
+}
+
+TEST_P(Online, NamesOfTheReadersDestinations)
+{
+    const qint32 patio = inserirLocal(QStringLiteral("Patio"), false);
+    auto z = porta();
+    z->Leitor1AcessoA = patio;
+    z->Leitor2AcessoA = -1;
+    EXPECT_EQ(z->Leitor1NomeAcessoA(), std::optional<QString>(QStringLiteral("Patio")));
+    EXPECT_EQ(z->Leitor2NomeAcessoA(), std::optional<QString>(QStringLiteral("(fora da área de controle)")));
+    z->Leitor2AcessoA = patio + 1000;
+    ResultadoZarvo erro;
+    EXPECT_EQ(z->Leitor2NomeAcessoA(&erro), std::nullopt);
+    EXPECT_FALSE(erro.ok);
+}
+
+PORTARIS_AMBOS_MOTORES(Online);
+
+} // namespace
