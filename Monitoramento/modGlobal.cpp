@@ -1,5 +1,7 @@
 #include "modGlobal.h"
 
+#include "terminal/CZarvo.h"
+
 #include <biometria/NBioBSP.h>
 
 #include <QCoreApplication>
@@ -112,6 +114,31 @@ std::optional<QString> AlinharLinha2(const MensagemDisplay &mensagem)
     default:
         return std::nullopt;
     }
+}
+
+std::optional<QString> LinhaDisplay(const QString &linha, int alinhamento)
+{
+    qsizetype antes = 0;
+    switch (alinhamento) {
+    case MensagemDisplay::Esquerda:
+        break;
+    case MensagemDisplay::Centro:
+        antes = (ColunasDisplay - linha.size()) / 2;
+        break;
+    case MensagemDisplay::Direita:
+        antes = ColunasDisplay - linha.size();
+        break;
+    default:
+        return std::nullopt;
+    }
+    const QString texto = QString(std::max<qsizetype>(antes, 0), QLatin1Char(' ')) + linha;
+    return texto.left(ColunasDisplay).leftJustified(ColunasDisplay, QLatin1Char(' '));
+}
+
+void AlinharMensagemLiberadoLinha2(CZarvo &zarvo)
+{
+    if (const auto linha = AlinharLinha2(zarvo.MensagemLiberado()))
+        zarvo.setMsgLinha2(*linha);
 }
 
 QString RemoverZerosEsquerda(const QString &texto)

@@ -16,6 +16,7 @@ namespace platform::biometria {
 class NBioBSP;
 class FPData;
 } // namespace platform::biometria
+class CZarvo;
 
 // Value encoders of the terminal protocol: hex text to bytes and back, the
 // plus-one encoding of user numbers, the clock in BCD or binary, display
@@ -36,6 +37,13 @@ QByteArray DataHoraParaBytes(int formato, const QDateTime &agora = QDateTime::cu
 // Line 2 of an access-granted message placed by its alignment; nothing for an
 // unknown alignment (the terminal keeps its line).
 std::optional<QString> AlinharLinha2(const MensagemDisplay &mensagem);
+// A display line laid into the 16 columns by its alignment: 1 left (blanks
+// after), 2 centre ((16 - length) / 2 blanks before, blanks after), 3 right;
+// a longer text keeps its first 16 characters. Nothing for another alignment.
+std::optional<QString> LinhaDisplay(const QString &linha, int alinhamento);
+// The terminal's display line 2 from line 2 of its access-granted message by
+// that line's alignment; unchanged for an unknown alignment.
+void AlinharMensagemLiberadoLinha2(CZarvo &zarvo);
 QString RemoverZerosEsquerda(const QString &texto);
 
 // Packed decimal digits of a value written with at least n digits: taken

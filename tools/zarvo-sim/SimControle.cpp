@@ -7,7 +7,7 @@ namespace {
 const char *const kAjuda =
     "card N READER DIGITS | key N DIGITS [function] | door N SENSOR open|close | turn N [none] | "
     "finger N READER USER | offline N KIND CARD [yyyy-MM-ddTHH:mm] | silent N on|off|after K | "
-    "refuse N on|off | noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
+    "refuse N [CODE] on|off | noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
     "sensors N A B C | state N | log N [count|last] | block N CODE | clock set ISO|advance MS|free | help";
 
 QString ok(const QString &valor = QString())
@@ -108,6 +108,19 @@ QString SimControle::falha(SimTerminal &t, const QString &nome, const QStringLis
     const QString valor = a.value(2);
     if (nome == QLatin1String("silent") && valor == QLatin1String("after") && a.size() > 3) {
         t.falhas.silencioApos = a[3].toInt();
+        return ok();
+    }
+    // "refuse N CODE on|off": that command only.
+    if (nome == QLatin1String("refuse") && a.size() > 3) {
+        bool numero = false;
+        const uint codigo = valor.toUInt(&numero);
+        const auto ligar = ligado(a[3]);
+        if (!numero || codigo > 255 || !ligar)
+            return erro(QStringLiteral("refuse N CODE on|off"));
+        if (*ligar)
+            t.falhas.recusarComandos.insert(quint8(codigo));
+        else
+            t.falhas.recusarComandos.erase(quint8(codigo));
         return ok();
     }
     const auto v = ligado(valor);

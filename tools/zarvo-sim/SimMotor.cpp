@@ -100,7 +100,7 @@ SimMotor::Saida SimMotor::comando(SimTerminal &t, const Frame &entrada)
 {
     const sim::EntradaComando *e = sim::entradaComando(entrada.command, false);
     const QByteArray dados = bytes(entrada.payload);
-    bool aceito = e != nullptr && !t.falhas.recusar;
+    bool aceito = e != nullptr && !t.falhas.recusar && t.falhas.recusarComandos.count(entrada.command) == 0;
     if (aceito && !e->tamanhos.empty())
         aceito = std::find(e->tamanhos.begin(), e->tamanhos.end(), dados.size()) != e->tamanhos.end();
     if (aceito) {

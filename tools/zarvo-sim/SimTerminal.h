@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 // What a terminal reports about itself: the firmware-version answer (250),
@@ -63,6 +64,7 @@ struct Falhas
     bool silencio = false;       // answers nothing at all
     int silencioApos = -1;       // answers this many more frames, then goes silent
     bool recusar = false;        // refuses every command
+    std::set<quint8> recusarComandos; // refuses these commands only
     bool semResposta = false;    // acknowledges commands, never answers a request
     bool respostaCurta = false;  // replies one byte short
     bool respostaCorrompida = false; // replies with a broken checksum

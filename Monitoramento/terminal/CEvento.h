@@ -1,0 +1,16 @@
+#pragma once
+
+#include "NumeroDecimal.h"
+
+#include <QDateTime>
+
+// One terminal event waiting in a terminal object's queue for the polling
+// engine.
+struct CEvento
+{
+    qint32 TipoEvento = 0;
+    qint32 SentidoCartao = 0;
+    NumeroDecimal Cartao;
+    quint8 LeitorOwner = 0; // reader 1 or 2
+    QDateTime DataHoraEvento;
+};

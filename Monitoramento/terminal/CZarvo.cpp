@@ -1,0 +1,127 @@
+#include "CZarvo.h"
+
+#include "RelogioZarvo.h"
+#include "modEstadoGlobal.h"
+
+#include <modInternacional.h>
+
+namespace {
+
+constexpr int ColunasDisplay = 16;
+
+QString campoDisplay(const QString &texto)
+{
+    return texto.left(ColunasDisplay).leftJustified(ColunasDisplay, QLatin1Char(' '));
+}
+
+bool modoEventos()
+{
+    return modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib;
+}
+
+} // namespace
+
+CZarvo::CZarvo(platform::database::Conexao &conexao)
+    : m_conexao(conexao)
+{
+}
+
+CZarvo::~CZarvo() = default;
+
+ResultadoZarvo CZarvo::Create(quint8 nZarvo)
+{
+    ResultadoZarvo resultado = GetDadosZarvo(nZarvo);
+    m_EstadoAtual = estEnviaConfiguracao; // directly: no time stamp
+    setProximoEstadoTCPOK(estEnviaConfiguracao);
+    return resultado;
+}
+
+void CZarvo::setEstadoAtual(qint32 estado)
+{
+    m_EstadoAtual = estado;
+    TimeOutLumo = modRelogioZarvo::Relogio().tick();
+}
+
+void CZarvo::setProximoEstadoTCPOK(qint32 estado)
+{
+    m_ProximoEstadoTCPOK = estado;
+    if (modoEventos()) {
+        TimeOutTCP = modRelogioZarvo::Relogio().tick();
+        setEstadoAtual(estEsperandoEventoZarvoTCPLib);
+    }
+}
+
+void CZarvo::setProximoEstadoEnviaTemplateTCPOK(qint32 estado)
+{
+    m_ProximoEstadoEnviaTemplateTCPOK = estado;
+    if (modoEventos()) {
+        TimeOutBioTCP = modRelogioZarvo::Relogio().tick();
+        EstadoEnviaTemplate = 5;
+    }
+}
+
+bool CZarvo::setCartao(const QString &valor)
+{
+    const auto numero = NumeroDecimal::deTexto(valor);
+    if (numero)
+        m_Cartao = *numero;
+    return numero.has_value();
+}
+
+bool CZarvo::setCartaoUrna(const QString &valor)
+{
+    const auto numero = NumeroDecimal::deTexto(valor);
+    if (numero)
+        m_CartaoUrna = *numero;
+    return numero.has_value();
+}
+
+QString CZarvo::LiberarDireto() const
+{
+    return m_LiberarDireto ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool CZarvo::setLiberarDireto(const QString &valor)
+{
+    const QString t = valor.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+        m_LiberarDireto = true;
+        return true;
+    }
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+        m_LiberarDireto = false;
+        return true;
+    }
+    bool ok = false;
+    const double numero = t.toDouble(&ok);
+    if (ok)
+        m_LiberarDireto = numero != 0;
+    return ok;
+}
+
+bool CZarvo::AceitaLeitor(quint8 i) const
+{
+    switch (i) {
+    case 1:
+        return m_AceitaLeitor[1] && Leitor1Habilitado;
+    case 2:
+        return m_AceitaLeitor[2] && Leitor2Habilitado;
+    default:
+        return false;
+    }
+}
+
+void CZarvo::setMsgLinha1(const QString &texto)
+{
+    m_MsgLinha1 = campoDisplay(texto);
+}
+
+void CZarvo::setMsgLinha2(const QString &texto)
+{
+    m_MsgLinha2 = campoDisplay(texto);
+}
+
+QString CZarvo::TextoForaAreaControle()
+{
+    return modInternacional::CarregarTexto(2601);
+}

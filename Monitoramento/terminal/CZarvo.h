@@ -1,0 +1,417 @@
+#pragma once
+
+#include "CEvento.h"
+#include "CTemplateOnline.h"
+#include "EstadoZarvo.h"
+#include "IPessoaZarvo.h"
+#include "MensagemDisplay.h"
+#include "NumeroDecimal.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace platform::database {
+class Conexao;
+}
+class cZarvoInformacao;
+class IBiometriaVestrel;
+class LinhaZarvo;
+
+// What a settings load reports: ok, or the error that ended it (the object
+// keeps what was loaded before).
+struct ResultadoZarvo
+{
+    bool ok = true;
+    qint32 numero = 0;
+    QString descricao;
+};
+
+// The monitor's object for one active terminal: its settings from the
+// database, the run-time state of its polling cycle, the event being
+// processed, and every command it sends. The polling engine creates one per
+// terminal, calls Create, and runs one state step per visit. Everything runs
+// on the window thread.
+//
+// The class is split by topic: CZarvo.cpp (construction and properties),
+// CZarvoComunicacao.cpp (exchange with retries), CZarvoCarga.cpp (settings
+// load), CZarvoConfiguracao.cpp (configuration blocks), CZarvoDisplay.cpp
+// (clock, messages, LEDs, cipher table), CZarvoAtuadores.cpp (actuators,
+// restart, event queue). Indexed members are std::arrays: use at(), which
+// raises std::out_of_range for an index outside the array.
+class CZarvo
+{
+public:
+    // Errors of the load.
+    static constexpr qint32 ErroConfiguracoesSistema = qint32(0x80040410);
+    static constexpr qint32 ErroBanco = 3001;
+    static constexpr qint32 ErroValorNulo = 94;
+    static constexpr qint32 ErroEstouro = 6;
+
+    explicit CZarvo(platform::database::Conexao &conexao);
+    ~CZarvo();
+    CZarvo(const CZarvo &) = delete;
+    CZarvo &operator=(const CZarvo &) = delete;
+
+    // --- construction and loading (CZarvo.cpp, CZarvoCarga.cpp) ---
+    // Loads the settings and starts the cycle: state 1 in modes 0 and 1,
+    // state 0 waiting for the library with 1 to follow in mode 2.
+    ResultadoZarvo Create(quint8 nZarvo);
+    ResultadoZarvo GetDadosZarvo(quint8 numeroZarvo);
+
+    // --- exchange with retries (CZarvoComunicacao.cpp) ---
+    bool ZarvoEnvia(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes);
+    bool ZarvoEnviaBuffer(std::vector<std::uint8_t> &buffer, qint16 iComando, qint32 iNumBytes);
+    bool ZarvoRecebe(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes);
+
+    // --- configuration blocks (CZarvoConfiguracao.cpp) ---
+    bool EnviaConfiguracao();
+    bool EnviaConfiguracaoOnOff();
+    bool EnviaConfigZarvo2();
+    bool EnviaCfgEntrada(quint8 Tipo);
+    // The payloads the senders above send, for what else needs them.
+    QByteArray BlocoConfiguracao() const;
+    QByteArray BlocoConfiguracaoOnOff() const;
+    QByteArray BlocoConfigZarvo2() const;
+    QByteArray BlocoCfgEntrada(quint8 Tipo) const;
+
+    // --- clock, display, LEDs, bar-code cipher (CZarvoDisplay.cpp) ---
+    bool EnviaRelogio(bool EnviarSegundos);
+    bool EnviaMensagem(quint8 tipoMensagem);
+    bool LigaLedVerdeZarvo2();
+    bool LigaLedVermelhoZarvoNet3();
+    bool DesLigaLedVermelhoZarvoNet3();
+    bool EnviaCriptografiaBarras();
+    bool VerificaConfiguracaoCriptografiaBarras() const;
+    // The byte every scrambled byte of a cipher table file is restored with.
+    static constexpr quint8 ChaveTabelaCriptografia = 0xA5;
+    // The fourteen bytes that complete block 151.
+    static const std::array<quint8, 14> &ComplementoTabelaCriptografia();
+
+    // --- actuators, restart and event queue (CZarvoAtuadores.cpp) ---
+    bool BipCurto();
+    bool BipLongo();
+    bool LigaBipInfinito();
+    bool DesligaBipInfinito();
+    bool AcionaRele(quint8 Rele);
+    bool DesativaRele(quint8 Rele);
+    bool LiberaCatraca();
+    ResultadoZarvo ReiniciaZarvo();
+    bool EnviaConfigSensores();
+    bool EnviaConfigBloqueio(quint8 leitorBloqueado);
+    QByteArray BlocoConfigSensores() const;
+    QByteArray BlocoConfigBloqueio(quint8 leitorBloqueado) const;
+    void InserirNaFila(std::shared_ptr<CEvento> Evento);
+    std::shared_ptr<CEvento> ItemDaFila() const;
+    void RemoverDaFila();
+    qint32 ExisteElementoNaFila() const;
+    // The card number of a 16-bit field of a stored record: byte 16 x 256 +
+    // byte 15 (positions from 1), in decimal.
+    static QString NumeroCartao16Bits(const QByteArray &registro);
+    // The relay of the tourniquet for the event's reader.
+    bool AcionaReleTorniquete();
+
+    // --- properties that do more than store (CZarvo.cpp) ---
+    qint32 EstadoAtual() const { return m_EstadoAtual; }
+    // Stores the state and stamps TimeOutLumo.
+    void setEstadoAtual(qint32 estado);
+    qint32 ProximoEstadoTCPOK() const { return m_ProximoEstadoTCPOK; }
+    // In mode 2 also stamps TimeOutTCP and parks the terminal in state 0.
+    void setProximoEstadoTCPOK(qint32 estado);
+    qint32 ProximoEstadoEnviaTemplateTCPOK() const { return m_ProximoEstadoEnviaTemplateTCPOK; }
+    // In mode 2 also stamps TimeOutBioTCP and moves the template job to 5.
+    void setProximoEstadoEnviaTemplateTCPOK(qint32 estado);
+
+    const NumeroDecimal &Cartao() const { return m_Cartao; }
+    void setCartao(const NumeroDecimal &valor) { m_Cartao = valor; }
+    // False, keeping the value, when the text is no whole decimal number.
+    bool setCartao(const QString &valor);
+    const NumeroDecimal &CartaoUrna() const { return m_CartaoUrna; }
+    void setCartaoUrna(const NumeroDecimal &valor) { m_CartaoUrna = valor; }
+    bool setCartaoUrna(const QString &valor);
+
+    // Kept as a flag, passed as text ("True"/"False") as its callers expect.
+    QString LiberarDireto() const;
+    // False, keeping the flag, for a text that is neither a yes/no nor a number.
+    bool setLiberarDireto(const QString &valor);
+    bool LiberarDiretoAtivo() const { return m_LiberarDireto; }
+
+    qint32 SentidoGiro() const { return SentidoCartao == 1 ? 0 : 1; }
+    quint8 TempoAcionamento() const { return Catraca ? TempoAcionamentoCatraca : 3; }
+    qint32 NivelSensorFechado() const { return m_LogicaSensor == 0 ? 0 : 1; }
+    qint32 NivelSensorAberto() const { return m_LogicaSensor == 0 ? 1 : 0; }
+
+    // Element i AND the reader's enabled flag (i 1 or 2); false for any other.
+    bool AceitaLeitor(quint8 i) const;
+    void setAceitaLeitor(quint8 i, bool valor) { m_AceitaLeitor.at(i) = valor; }
+    bool FuncoesHabilitadas(quint8 i) const { return m_FuncoesHabilitadas.at(i); }
+
+    // Exactly 16 characters: padded with blanks or cut.
+    const QString &MsgLinha1() const { return m_MsgLinha1; }
+    void setMsgLinha1(const QString &texto);
+    const QString &MsgLinha2() const { return m_MsgLinha2; }
+    void setMsgLinha2(const QString &texto);
+
+    MensagemDisplay MensagemPadrao() const { return m_MensagemPadrao; }
+    MensagemDisplay MensagemLiberado() const { return m_MensagemLiberado; }
+    MensagemDisplay MensagemNegado() const { return m_MensagemNegado; }
+
+    const CTemplateOnline &TemplateHamsterNV() const { return m_TemplateHamsterNV; }
+    CTemplateOnline &TemplateHamsterNV() { return m_TemplateHamsterNV; }
+    void setTemplateHamsterNV() { m_TemplateHamsterNV = CTemplateOnline(); }
+    QByteArray BufferRecebidoTCP() const { return m_BufferRecebidoTCP; }
+    void setBufferRecebidoTCP(const QByteArray &bytes) { m_BufferRecebidoTCP = bytes; }
+
+    bool ProcessandoTemplatesOnline() const { return mvarProcessandoTemplatesOnline; }
+    void setProcessandoTemplatesOnline(bool v) { mvarProcessandoTemplatesOnline = v; }
+
+    // One value for the whole program: the terminal loaded last sets it.
+    static inline qint16 QtdeTemplatesBio = 0;
+
+    // Settings only the load writes, read by the senders and by the other
+    // parts of the monitor.
+    quint8 NumDigitos() const { return m_NumDigitos; }
+    qint32 TipoCriptografia() const { return m_TipoCriptografia; }
+    const QString &LocalArquivo() const { return m_LocalArquivo; }
+    // The number put in front of the card digits read at this terminal.
+    const NumeroDecimal &PrefixoCartao() const { return m_PrefixoCartao; }
+    bool HabilitaVerificacao() const { return m_HabilitaVerificacao; }
+    bool HabilitaIdentificacao() const { return m_HabilitaIdentificacao; }
+    bool HabMsgVerLeitor2() const { return m_HabMsgVerLeitor2; }
+    bool TorniqueteZarvo2() const { return m_TorniqueteZarvo2; }
+    qint32 ListaOffline() const { return m_ListaOffline; }
+    qint32 LogicaSensor() const { return m_LogicaSensor; }
+    bool HabilitarRelogioSegundos() const { return m_HabilitarRelogioSegundos; }
+    bool DesabilitaWebServer() const { return m_DesabilitaWebServer; }
+    const QByteArray &BufferSirene() const { return m_BufferSirene; }
+    const std::deque<std::shared_ptr<CEvento>> &Fila() const { return m_Fila; }
+
+    // The text of readers without a location.
+    static QString TextoForaAreaControle();
+
+    // --- 1. public variables ---
+    quint8 VersaoSuperior = 0;
+    quint8 TipoBiometria = 0;
+    bool SolicitaEntradaSaida = false;
+    // The information record (its layout comes with the terminal
+    // identification) and the biometric packet builder of the event library.
+    std::shared_ptr<cZarvoInformacao> Informacoes;
+    bool mvarProcessandoTemplatesOnline = false;
+    bool RecebeuTicketTCP = false;
+    bool AguardaTicketGiroTCP = false;
+    bool RelogioAtrasado = false;
+    qint32 NumNacks = 0;
+    qint64 dwTickPingTCP = 0;
+    qint64 dwTickEnviaConfigTCP = 0;
+
+    // --- 2. identity and readers ---
+    QString Nome;
+    quint8 Numero = 0;
+    qint32 TipoLeitor = 0;
+    bool TecladoHabilitado = false;
+    bool Leitor1Habilitado = false;
+    bool Leitor2Habilitado = false;
+    QString CartaoMaster;
+    bool Zarvo2 = false;
+    bool Leitor1DuploSentido = false;
+    qint32 DigitosVariaveis = 0;
+    bool VersaoSedmara = false;
+    bool LiberaSaidaVisita = false;
+    bool PermissaoEntrada = false;
+    bool IsListaBloqueadaZarvo = false;
+    bool IsListaLiberadaZarvo = false;
+
+    // --- 3. locations of the two readers (-1 none) ---
+    qint32 Leitor1Local = 0, Leitor2Local = 0;
+    QString Leitor1NomeLocal, Leitor2NomeLocal;
+    qint32 Leitor1AcessoA = 0, Leitor2AcessoA = 0;
+    bool Leitor1LocalSolicitarSenha = false, Leitor2LocalSolicitarSenha = false;
+    bool Leitor1AcessoASolicitarSenha = false, Leitor2AcessoASolicitarSenha = false;
+    bool Leitor1NegaVisitante = false, Leitor2NegaVisitante = false;
+    qint32 Leitor1Porta = 0, Leitor2Porta = 0;
+
+    // --- 4. doors, sensors, relays and siren ---
+    quint8 Porta1Sensor = 0, Porta2Sensor = 0; // 8, 9 or 10: the sensor input; 0 none
+    quint8 Porta1Rele = 0, Porta2Rele = 0;
+    quint8 TempoPorta1Aberta = 0, TempoPorta2Aberta = 0;
+    quint8 Porta1TempoRele = 0, Porta2TempoRele = 0;
+    bool AcionaBipPorta1 = false, AcionaBipPorta2 = false;
+    quint8 SensorViolacao = 0;
+    quint8 SinalizacaoSonora = 0;
+    quint8 ReleSirene = 0, DuracaoSirene = 0;
+    qint16 BotaoExternoColetor = 0;
+
+    // --- 5. turnstile, card box and tourniquet ---
+    bool Catraca = false;
+    quint8 TempoAcionamentoCatraca = 0;
+    bool CatracaInvertida = false;
+    bool CatracaSaidaLib = false;
+    bool CatracaUrna = false;
+    bool CatracaUnidirecional = false;
+    bool BalcaoBidirecional = false;
+    bool ColetorUrna = false;
+    quint8 TempoAcionamentoColetorUrna = 0;
+    bool IsTorniquete = false;
+    qint16 ReleLeitor1Torniquete = 0, ReleLeitor2Torniquete = 0;
+    bool NaoValidaSentidoCartao = false;
+    bool LiberaSaidaBioProxUrna = false;
+
+    // --- 6. biometrics and the template job ---
+    bool UsaBiometria = false;
+    qint32 EquipamentoBiometria = 0;
+    bool LumoEnviaTemplates = false, LumoPermiteCadastramento = false, LumoRecebeTemplates = false,
+         LumoTransmissaoDeCadastros = false;
+    bool EfetuaPollingHamster = false;
+    bool SobrescreverTemplate = false;
+    qint32 IntervaloTemplate = 0;
+    qint64 UltimoEnvioTemplate = 0; // tick
+    qint32 EstadoEnviaTemplate = 0;
+    qint32 AcaoTemplateHamster = 0;
+    QString NumUsuarioHamster;
+    qint32 CodTemplateHamster = 0;
+    qint16 TentativasHamster = 0;
+    qint32 TimeoutHamster = 0;
+    qint64 TempoEsperaHamster = 0; // tick
+    qint64 TimeOutBioTCP = 0;      // tick
+    bool IdentificacaoBio = false;
+    QString ModeloBio;
+    bool VerificarListaUsrHamsterComDigital = false, BioPossuiListaSemDigital = false,
+         BioPossuiListaExtendidaSemDigital = false, BioPossuiListaExtendida1000SemDigital = false,
+         BioPossuiListaExtendida8000SemDigital = false, PossuiConfigBiometrica = false,
+         AtualizouListaSemDigital = false;
+    qint32 ErrosBaseCheia = 0;
+    bool BaseCheia = false, Minvalidabio = false;
+    quint8 ComandoBio = 0;
+    quint8 RequisicaoAtual = 0, ComandoResposta = 0;
+    std::shared_ptr<IBiometriaVestrel> InterfaceBio;
+
+    // --- 7. access rules ---
+    bool AntiPassbackHabilitado = false;
+    QTime TempoAvaliarAntiPassback = QTime(0, 0);
+    bool ControlarEntradas = false;
+    bool SolicitarSenha = false;
+    qint32 ControleSemSenha = 0;
+    bool ExibirFoto = false;
+    bool PossuiFuncaoHabilitada = false;
+    std::array<bool, 3> EfetuaBaixaAutomatica{};
+
+    // --- 8. display message prepared for EnviaMensagem ---
+    qint32 MsgAlinhamento1 = 0, MsgAlinhamento2 = 0;
+    quint8 MsgTempo = 0;
+
+    // --- 9. run-time state (times are ticks of the terminal clock) ---
+    qint16 EstadoAnterior = 0;
+    qint64 TimeOutLumo = 0;
+    qint64 TimeOutTCP = 0;
+    qint32 NumTimeOuts = 0;
+    qint32 NumTimeOutsPingTCP = 0;
+    qint32 TentativasNenhumDado = 0;
+    qint64 DataHoraEspera = 0;
+    float TimeOutMsgAcesso = 0;
+    qint32 TempoRequisicao = 0;
+    bool InicioPolling = false;
+    bool ReiniciouZarvo = false;
+    bool Bipando = false;
+    std::array<qint32, 3> EstadoPorta{};
+    std::array<bool, 3> ZarvoBloqueado{};
+    quint8 PortaAcionadaATM = 0;
+    quint8 FuncaoAtivaATM = 255; // 255 none: a new terminal has no active key
+    qint64 InicioAguardarFuncao = 0, InicioAguardarSenha = 0;
+    QString Senha;
+    std::array<bool, 3> EstaSolicitandoSenhaOperador{};
+    std::array<qint64, 3> UltimoEvento{};
+    qint16 MotivoNegado = 0;
+    qint64 TempoLiberarDireto = 0;
+
+    // --- 10. the event being processed ---
+    qint32 tipoEntrada = 0;
+    qint32 SentidoCartao = 0;
+    quint8 Leitor = 0;
+    QDateTime DataHoraEvento;
+    bool VeioDaFila = false;
+    std::array<std::shared_ptr<IPessoaZarvo>, 3> Pessoa;
+    quint8 LeitorPassouCartaoCatracaUrna = 0;
+    qint32 TipoEntradaUrna = 0;
+
+    // --- 11. event library mode and model flags ---
+    bool Pacote1Enviado = false;
+    bool TerminouEnvioPacote1 = false;
+    bool AguardaEnvioListaOffLineTCPLib = false;
+    bool VersaoFwOKparaPingTCP = false;
+    bool VersaoFwOKparaCriptoQXB = false;
+    bool ZarvoNet3 = false, ZarvoAcesso2 = false, isAcesso2Complementar = false, ZarvoNet3UsaBio = false;
+    qint16 versaoFW = 0;
+    bool TamperAlterado = true;
+    bool TamperAberto = false;
+
+    // --- 12. offline records ---
+    bool JaRecolheuBilhetesOFF = false;
+    QDateTime UltimoRecolhimentoOFF;
+    qint32 QtdBilhetesOff = 0;
+
+protected:
+    platform::database::Conexao &conexao() { return m_conexao; }
+
+private:
+    // The load, step by step (CZarvoCarga.cpp).
+    void lerConfiguracoesSistema();
+    bool lerLinhaZarvo(quint8 numeroZarvo);
+    void lerLocais(const LinhaZarvo &l);
+    void lerPortas(const LinhaZarvo &l);
+    void lerCatracaEMensagens(const LinhaZarvo &l);
+    void lerListaOffline();
+    void lerNomesLocais();
+    void lerLeitorConfiguracoes();
+    void lerPrefixoCartao();
+    void lerHorariosSirene();
+    void reiniciarPrimeiroGrupo();
+    void reiniciarSegundoGrupo();
+    bool ExigeBiometria() const;
+    QByteArray formaFuncao(quint8 entradasSemTeclado, quint8 entradasComTeclado) const;
+    bool enviarSemDados(quint8 comando);
+    bool LerTabelaCriptografiaBarras(QByteArray &tabela) const;
+    // Relay functions and times, reader functions and digit mask of block 100.
+    std::array<quint8, 2> funcoesReles() const;
+    std::array<quint8, 2> temposReles() const;
+    quint8 funcaoLeitor1() const;
+    quint8 funcaoLeitor2() const;
+    quint16 mascaraDigitos() const;
+    std::array<quint8, 2> modosOnOff() const;
+
+    platform::database::Conexao &m_conexao;
+
+    qint32 m_EstadoAtual = 0;
+    qint32 m_ProximoEstadoTCPOK = 0;
+    qint32 m_ProximoEstadoEnviaTemplateTCPOK = 0;
+    NumeroDecimal m_Cartao;
+    NumeroDecimal m_CartaoUrna;
+    bool m_LiberarDireto = false;
+    std::array<bool, 3> m_AceitaLeitor{};
+    std::array<bool, 10> m_FuncoesHabilitadas{};
+    QString m_MsgLinha1 = QString(16, QLatin1Char(' '));
+    QString m_MsgLinha2 = QString(16, QLatin1Char(' '));
+    MensagemDisplay m_MensagemPadrao, m_MensagemLiberado, m_MensagemNegado;
+    CTemplateOnline m_TemplateHamsterNV;
+    QByteArray m_BufferRecebidoTCP;
+    std::deque<std::shared_ptr<CEvento>> m_Fila;
+
+    quint8 m_NumDigitos = 0;
+    qint32 m_TipoCriptografia = 0;
+    QString m_LocalArquivo;
+    NumeroDecimal m_PrefixoCartao;
+    bool m_HabilitaVerificacao = false;
+    bool m_HabilitaIdentificacao = false;
+    bool m_HabMsgVerLeitor2 = false;
+    bool m_TorniqueteZarvo2 = false;
+    qint32 m_ListaOffline = 0;
+    qint32 m_LogicaSensor = 0;
+    bool m_HabilitarRelogioSegundos = false;
+    bool m_DesabilitaWebServer = false;
+    QByteArray m_BufferSirene;
+};

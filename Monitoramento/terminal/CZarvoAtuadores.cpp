@@ -1,0 +1,157 @@
+// Direct commands to the terminal's outputs (beeper, relays, turnstile), the
+// input configurations of a held door or a blocked terminal, the restart of
+// a terminal and its queue of events held for later.
+#include "CZarvo.h"
+
+#include "ComandosZarvo.h"
+#include "RelogioZarvo.h"
+
+namespace {
+
+QByteArray bytesDe(std::initializer_list<int> valores)
+{
+    QByteArray r;
+    for (int v : valores)
+        r.append(char(quint8(v)));
+    return r;
+}
+
+} // namespace
+
+bool CZarvo::BipCurto()
+{
+    modRelogioZarvo::Relogio().processarEventos();
+    return enviarSemDados(ComandoZarvo::BipCurto);
+}
+
+bool CZarvo::BipLongo()
+{
+    return enviarSemDados(ComandoZarvo::BipLongo);
+}
+
+bool CZarvo::LigaBipInfinito()
+{
+    return enviarSemDados(ComandoZarvo::LigaBipInfinito);
+}
+
+bool CZarvo::DesligaBipInfinito()
+{
+    return enviarSemDados(ComandoZarvo::DesligaBipInfinito);
+}
+
+bool CZarvo::AcionaRele(quint8 Rele)
+{
+    if (Rele == 1)
+        return enviarSemDados(ComandoZarvo::AcionaRele1);
+    if (Rele == 2)
+        return enviarSemDados(ComandoZarvo::AcionaRele2);
+    return false;
+}
+
+bool CZarvo::DesativaRele(quint8 Rele)
+{
+    if (Rele == 1)
+        return enviarSemDados(ComandoZarvo::DesativaRele1);
+    if (Rele == 2)
+        return enviarSemDados(ComandoZarvo::DesativaRele2);
+    return false;
+}
+
+bool CZarvo::LiberaCatraca()
+{
+    return enviarSemDados(VersaoSuperior >= 5 ? ComandoZarvo::LiberaCatracaV5 : ComandoZarvo::LiberaCatracaAmbos);
+}
+
+bool CZarvo::AcionaReleTorniquete()
+{
+    const qint16 rele = Leitor == 2 ? ReleLeitor2Torniquete : ReleLeitor1Torniquete;
+    return rele >= 0 && rele <= 255 && AcionaRele(quint8(rele));
+}
+
+// Reloads the settings and sends the terminal back to the start of its
+// cycle; nothing goes to the terminal here. A load that failed leaves the
+// state and the flags as they were.
+ResultadoZarvo CZarvo::ReiniciaZarvo()
+{
+    ResultadoZarvo resultado = GetDadosZarvo(Numero);
+    if (!resultado.ok)
+        return resultado;
+    m_EstadoAtual = estEnviaConfiguracao; // directly: no time stamp
+    AtualizouListaSemDigital = false;
+    ReiniciouZarvo = true;
+    return resultado;
+}
+
+QByteArray CZarvo::BlocoConfigSensores() const
+{
+    if (!ColetorUrna || m_LiberarDireto)
+        return bytesDe({0, 0, 9, 0, 0});
+    return TecladoHabilitado ? bytesDe({m_NumDigitos, 1, 7, 5, 17}) : bytesDe({0, 0, 6, 0, 0});
+}
+
+bool CZarvo::EnviaConfigSensores()
+{
+    QByteArray bloco = BlocoConfigSensores();
+    return ZarvoEnvia(bloco, ComandoZarvo::ConfigEntrada, ComandoZarvo::TamanhoConfigEntrada);
+}
+
+QByteArray CZarvo::BlocoConfigBloqueio(quint8 leitorBloqueado) const
+{
+    const QByteArray senha = bytesDe({10, 2, 1, 15, 17});
+    switch (leitorBloqueado) {
+    case 1:
+        return bytesDe({0, 0, 3, 0, 0});
+    case 0:
+        return m_EstadoAtual == estAguardaSenha ? senha : QByteArray(5, '\0');
+    case 2:
+        break;
+    default:
+        return QByteArray(5, '\0');
+    }
+    if (m_EstadoAtual == estAguardaSenha)
+        return senha;
+    if (m_EstadoAtual == estAguardaFuncao)
+        return bytesDe({1, 0, 1, 15, 17});
+    const bool semTeclaOuCartaoFuncao = !PossuiFuncaoHabilitada || m_EstadoAtual == estEsperaCartaoFuncao;
+    if (UsaBiometria) {
+        if (TecladoHabilitado)
+            return bytesDe({m_NumDigitos, 1, 12, 5, 17});
+        return semTeclaOuCartaoFuncao ? bytesDe({0, 0, 11, 0, 0}) : bytesDe({1, 0, 12, 15, 17});
+    }
+    if (TecladoHabilitado)
+        return bytesDe({m_NumDigitos, 1, 4, 5, 17});
+    return semTeclaOuCartaoFuncao ? bytesDe({0, 0, 2, 0, 0}) : bytesDe({1, 0, 4, 15, 17});
+}
+
+bool CZarvo::EnviaConfigBloqueio(quint8 leitorBloqueado)
+{
+    QByteArray bloco = BlocoConfigBloqueio(leitorBloqueado);
+    return ZarvoEnvia(bloco, ComandoZarvo::ConfigEntrada, ComandoZarvo::TamanhoConfigEntrada);
+}
+
+void CZarvo::InserirNaFila(std::shared_ptr<CEvento> Evento)
+{
+    m_Fila.push_back(std::move(Evento));
+}
+
+std::shared_ptr<CEvento> CZarvo::ItemDaFila() const
+{
+    return m_Fila.empty() ? nullptr : m_Fila.front();
+}
+
+void CZarvo::RemoverDaFila()
+{
+    if (!m_Fila.empty())
+        m_Fila.pop_front();
+}
+
+qint32 CZarvo::ExisteElementoNaFila() const
+{
+    return static_cast<qint32>(m_Fila.size());
+}
+
+QString CZarvo::NumeroCartao16Bits(const QByteArray &registro)
+{
+    const auto byte = [&](int posicao) { return posicao <= registro.size() ? quint8(registro[posicao - 1]) : quint8(0); };
+    return QString::number(quint32(byte(16)) * 256 + byte(15));
+}

@@ -1,0 +1,69 @@
+// Every exchange with the terminal goes through these three wrappers. On the
+// serial line (mode 0) a send is tried 15 times with 100 ms pauses and a
+// receive 15 times without pause; on the TCP and event links (modes 1 and 2)
+// once, the engine's next visit being the retry. Pings, keep-alives and the
+// clock with seconds are never repeated within one call.
+#include "CZarvo.h"
+
+#include "ComandosZarvo.h"
+#include "RelogioZarvo.h"
+#include "modEstadoGlobal.h"
+#include "modZarvo2K.h"
+
+namespace {
+
+constexpr int TentativasSerial = 15;
+constexpr int PausaEntreTentativasMs = 100;
+constexpr qint32 ProtocoloPadrao = 0;
+
+int tentativas()
+{
+    return modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial ? TentativasSerial : 1;
+}
+
+bool tentativaUnica(qint16 comando)
+{
+    return comando == ComandoZarvo::Ping || comando == ComandoZarvo::ManterConexao
+        || comando == ComandoZarvo::RelogioComSegundos;
+}
+
+// Tries an operation until it gives `esperado` or the tries run out.
+template<typename Operacao>
+bool tentar(qint32 esperado, bool pausar, bool unica, Operacao operacao)
+{
+    int restantes = unica ? 1 : tentativas();
+    qint32 status = modZarvo2K::StatusNadaFeito;
+    while (restantes > 0) {
+        status = operacao();
+        --restantes;
+        if (status == esperado)
+            break;
+        if (restantes > 0 && pausar)
+            modRelogioZarvo::Relogio().aguardar(PausaEntreTentativasMs);
+    }
+    return status == esperado;
+}
+
+} // namespace
+
+bool CZarvo::ZarvoEnvia(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes)
+{
+    return tentar(modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
+        return modZarvo2K::EnviarDados(Numero, strBuffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado,
+                                       TerminouEnvioPacote1);
+    });
+}
+
+bool CZarvo::ZarvoEnviaBuffer(std::vector<std::uint8_t> &buffer, qint16 iComando, qint32 iNumBytes)
+{
+    return tentar(modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
+        return modZarvo2K::EnviarBuffer(Numero, buffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado);
+    });
+}
+
+bool CZarvo::ZarvoRecebe(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes)
+{
+    return tentar(modZarvo2K::StatusRecebido, false, iComando == ComandoZarvo::Ping, [&] {
+        return modZarvo2K::ReceberDados(Numero, strBuffer, iComando, iNumBytes, ProtocoloPadrao);
+    });
+}

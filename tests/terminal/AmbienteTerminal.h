@@ -1,0 +1,255 @@
+#pragma once
+
+// What the terminal object's tests share: a clock that moves only when the
+// object waits, a message box that records and answers at once, a person
+// with a pending message, a program folder of their own for PORTARIS.INI,
+// and a database with terminals in it whose simulated twins answer through
+// the simulator's in-process loopback.
+
+#include "../database/BancoDeTeste.h"
+#include "../transporte/Gravadores.h"
+
+#include <CZarvo.h>
+#include <RelogioZarvo.h>
+#include <SimLoopback.h>
+#include <TextosMonitor.h>
+#include <modBibliotecasZarvo.h>
+#include <modEstadoGlobal.h>
+#include <modZarvo2K.h>
+#include <shared/modGlobal.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+class RelogioTeste final : public IRelogioZarvo
+{
+public:
+    qint64 agoraTick = 1000;
+    QDateTime dataHora = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58));
+    std::vector<int> pausas;
+    int passagens = 0;
+
+    qint64 tick() override { return agoraTick; }
+    QDateTime agora() override { return dataHora; }
+    void aguardar(int ms) override
+    {
+        pausas.push_back(ms);
+        agoraTick += ms;
+    }
+    void processarEventos() override { ++passagens; }
+};
+
+class CaixaGravada final : public ICaixaMensagem
+{
+public:
+    std::vector<PedidoMensagem> pedidos;
+    qint32 Mostrar(const PedidoMensagem &pedido) override
+    {
+        pedidos.push_back(pedido);
+        return modGlobal::vbOK;
+    }
+};
+
+class PessoaTeste final : public IPessoaZarvo
+{
+public:
+    QString l1, l2;
+    qint32 aln1 = 1, aln2 = 1;
+    bool dataHora = false;
+    quint8 tempo = 0;
+    qint64 inicio = 0;
+
+    QString MensagemL1() const override { return l1; }
+    QString MensagemL2() const override { return l2; }
+    qint32 AlnL1() const override { return aln1; }
+    qint32 AlnL2() const override { return aln2; }
+    bool MsgDataHora() const override { return dataHora; }
+    quint8 TempoMsg() const override { return tempo; }
+    void setMsgInicio(qint64 tick) override { inicio = tick; }
+};
+
+// The clock, the message box, the texts and a program folder of the test's
+// own; everything put back afterwards.
+class AmbienteZarvo
+{
+public:
+    AmbienteZarvo()
+    {
+        QString erro;
+        if (!TextosMonitor::Instalar(&erro))
+            ADD_FAILURE() << erro.toStdString();
+        m_homeAntes = qgetenv("PORTARIS_HOME");
+        qputenv("PORTARIS_HOME", QFile::encodeName(home.path()));
+        relogio = std::make_shared<RelogioTeste>();
+        modRelogioZarvo::DefinirRelogio(relogio);
+        caixa = std::make_shared<CaixaGravada>();
+        modGlobal::DefinirCaixaMensagem(caixa);
+        modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoSerial;
+    }
+    ~AmbienteZarvo()
+    {
+        if (gravada)
+            gravada->FinalizaCom();
+        modBibliotecasZarvo::Restaurar();
+        modEstadoGlobal::ZarvoTCPLib.reset();
+        modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoSerial;
+        modRelogioZarvo::DefinirRelogio(nullptr);
+        modGlobal::DefinirCaixaMensagem(nullptr);
+        qputenv("PORTARIS_HOME", m_homeAntes);
+    }
+
+    // Writes PORTARIS.INI with these lines.
+    void ini(const QString &texto)
+    {
+        QFile f(home.filePath(QStringLiteral("PORTARIS.INI")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+    }
+
+    // The in-process simulator as the serial (mode 0) or TCP (mode 1) library.
+    void simular(qint32 modo)
+    {
+        modEstadoGlobal::Comunicacao = modo;
+        gravada = std::make_shared<BibliotecaGravada>(std::make_shared<SimLoopback>(motor, modo == 1));
+        if (modo == 1)
+            modBibliotecasZarvo::DefinirTcp(gravada);
+        else
+            modBibliotecasZarvo::DefinirSerial(gravada);
+        ASSERT_NE(modZarvo2K::InicializarComunicacao(1, 9600), 0);
+    }
+
+    SimTerminal &terminal(quint16 numero, const QString &perfil = QStringLiteral("classico"))
+    {
+        if (SimTerminal *t = motor.terminal(numero))
+            return *t;
+        return motor.adicionar(numero, *PerfilFirmware::porNome(perfil));
+    }
+    // The last payload of a command the simulated terminal took.
+    QByteArray bloco(quint16 numero, quint8 codigo)
+    {
+        const SimTerminal &t = terminal(numero);
+        const auto it = t.blocos.find(codigo);
+        return it == t.blocos.end() ? QByteArray() : it->second;
+    }
+    // Commands the simulated terminal received, by code.
+    std::vector<quint8> comandosRecebidos(quint16 numero)
+    {
+        std::vector<quint8> r;
+        for (const QuadroRecebido &q : terminal(numero).log)
+            r.push_back(q.comando);
+        return r;
+    }
+
+    QTemporaryDir home;
+    std::shared_ptr<RelogioTeste> relogio;
+    std::shared_ptr<CaixaGravada> caixa;
+    SimMotor motor;
+    std::shared_ptr<BibliotecaGravada> gravada;
+
+private:
+    QByteArray m_homeAntes;
+};
+
+inline QByteArray bytes(std::initializer_list<int> valores)
+{
+    QByteArray r;
+    for (int v : valores)
+        r.append(char(quint8(v)));
+    return r;
+}
+
+// A terminal row: every column a door terminal needs, changed by `mudar`
+// (a null QVariant writes NULL).
+inline QVariantMap zarvoPadrao(quint8 numero)
+{
+    const auto t = [](const char *s) { return QVariant(QString::fromLatin1(s)); };
+    return {
+        {QStringLiteral("Numero"), numero}, {QStringLiteral("Descricao"), QStringLiteral("Porta %1").arg(numero)},
+        {QStringLiteral("FuncoesHabilitadas"), 0}, {QStringLiteral("Leitor1Habilitado"), true},
+        {QStringLiteral("Leitor2Habilitado"), false}, {QStringLiteral("Leitor1Porta"), 1},
+        {QStringLiteral("Leitor2Porta"), 0}, {QStringLiteral("AceitaTeclado"), false},
+        {QStringLiteral("Sensor1"), 0}, {QStringLiteral("Sensor2"), 0}, {QStringLiteral("Rele1"), 1},
+        {QStringLiteral("Rele2"), 2}, {QStringLiteral("TempoPorta1"), 5}, {QStringLiteral("TempoPorta2"), 6},
+        {QStringLiteral("TempoPorta1Aberta"), 20}, {QStringLiteral("TempoPorta2Aberta"), 21},
+        {QStringLiteral("AcionaBipPorta1"), false}, {QStringLiteral("AcionaBipPorta2"), false},
+        {QStringLiteral("LogicaSensor"), 0}, {QStringLiteral("AntiPassback"), false},
+        {QStringLiteral("ControlarEntradas"), false}, {QStringLiteral("Senha"), false},
+        {QStringLiteral("ControleSemSenha"), 0}, {QStringLiteral("Catraca"), false},
+        {QStringLiteral("CatracaInvertida"), false}, {QStringLiteral("CatracaSaidaLib"), false},
+        {QStringLiteral("TempoAcionamentoCatraca"), 4}, {QStringLiteral("Urna"), false},
+        {QStringLiteral("MsgPadraoL1"), t("BEM VINDO")}, {QStringLiteral("MsgPadraoL2"), t("PASSE O CARTAO")},
+        {QStringLiteral("MsgLiberadoL1"), t("LIBERADO")}, {QStringLiteral("MsgLiberadoL2"), t("ENTRE")},
+        {QStringLiteral("MsgNegadoL1"), t("NEGADO")}, {QStringLiteral("MsgNegadoL2"), t("PROCURE PORTARIA")},
+        {QStringLiteral("AlPadraoL1"), 2}, {QStringLiteral("AlPadraoL2"), 1}, {QStringLiteral("AlLiberadoL1"), 2},
+        {QStringLiteral("AlLiberadoL2"), 2}, {QStringLiteral("AlNegadoL1"), 2}, {QStringLiteral("AlNegadoL2"), 3},
+        {QStringLiteral("LumoEnviaTemplates"), false}, {QStringLiteral("LumoRecebeTemplates"), false},
+        {QStringLiteral("LumoTransmissaoDeCadastros"), false}, {QStringLiteral("LumoPermiteCadastramento"), false},
+        {QStringLiteral("ExibirFoto"), false}, {QStringLiteral("Leitor1NegaVisitante"), false},
+        {QStringLiteral("Leitor2NegaVisitante"), false}, {QStringLiteral("CatUnidirecional"), false},
+        {QStringLiteral("ReleSirene"), 0}, {QStringLiteral("DuracaoSirene"), 0},
+        {QStringLiteral("Leitor1BaixaAutomatica"), false}, {QStringLiteral("Leitor2BaixaAutomatica"), false},
+        {QStringLiteral("BalcaoBidirecional"), false}, {QStringLiteral("UsaBiometria"), false},
+        {QStringLiteral("EquipamentoBiometria"), 0}, {QStringLiteral("HabMsgVerLeitor2"), false},
+        {QStringLiteral("ColetorUrna"), false}, {QStringLiteral("TempoAcionamentoColetorUrna"), 2},
+        {QStringLiteral("Zarvo2"), false}, {QStringLiteral("NumDigitos"), 10}, {QStringLiteral("TipoLeitor"), 1},
+        {QStringLiteral("TipoCriptografia"), 0}, {QStringLiteral("DigitosVariaveis"), t("0")},
+        {QStringLiteral("NaoValidaSentidoCartao"), false}, {QStringLiteral("HabSensorViolacao"), false},
+        {QStringLiteral("HabSinalizacaoSonora"), false},
+    };
+}
+
+// Base of the tests that load terminals from a database of either engine.
+class TerminalNoBanco : public teste::TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        teste::TesteBanco::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ambiente = std::make_unique<AmbienteZarvo>();
+        ambiente->simular(0);
+    }
+    void TearDown() override
+    {
+        ambiente.reset();
+        teste::TesteBanco::TearDown();
+    }
+
+    void inserirZarvo(quint8 numero, const QVariantMap &mudar = {})
+    {
+        QVariantMap colunas = zarvoPadrao(numero);
+        for (auto it = mudar.begin(); it != mudar.end(); ++it)
+            colunas[it.key()] = it.value();
+        QStringList nomes, marcas;
+        QVariantList valores;
+        for (auto it = colunas.begin(); it != colunas.end(); ++it) {
+            nomes << it.key();
+            marcas << QStringLiteral("?");
+            valores << it.value();
+        }
+        exec(QStringLiteral("INSERT INTO Zarvos (%1) VALUES (%2)").arg(nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
+             valores);
+    }
+    qint32 inserirLocal(const QString &nome, bool senha)
+    {
+        exec(QStringLiteral("INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES (?, ?)"), {nome, senha});
+        return valor(QStringLiteral("SELECT COD_LOCAL FROM LocaisDeAcesso WHERE Descricao = ?"), {nome}).toInt();
+    }
+
+    std::unique_ptr<CZarvo> novo()
+    {
+        return std::make_unique<CZarvo>(conexao());
+    }
+    // A terminal object created from the database, its simulated twin ready.
+    std::unique_ptr<CZarvo> criar(quint8 numero, const QString &perfil = QStringLiteral("classico"))
+    {
+        ambiente->terminal(numero, perfil);
+        auto z = novo();
+        const ResultadoZarvo r = z->Create(numero);
+        EXPECT_TRUE(r.ok) << r.descricao.toStdString();
+        return z;
+    }
+
+    std::unique_ptr<AmbienteZarvo> ambiente;
+};
