@@ -8,6 +8,7 @@
 #include <CZarvo.h>
 #include <CZarvoBio.h>
 #include <CZarvoConexaoTCPIP.h>
+#include <CZarvoConexaoTCPLib.h>
 #include <CZarvoGerenciador.h>
 #include <ErroZarvo.h>
 #include <RelogioZarvo.h>
@@ -743,6 +744,55 @@ TEST(ListaSemDigital, RegisterChecksItemsAndKeepsNoCards)
     z.ListaSemDigitaisZarvoBio = "kept";
     EXPECT_FALSE(z.MontarBufferListaBio());
     EXPECT_EQ(z.ListaSemDigitaisZarvoBio, QByteArray("kept"));
+}
+
+} // namespace
+
+namespace {
+
+// The answer readers of byte arrays go through the event library's blocking
+// class, to the simulator program over TCP.
+TEST_F(Manutencao, AnswersAsByteArraysThroughTheEventLibrary)
+{
+    SimProcesso sim;
+    const quint16 porta = portaLivre();
+    ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
+                                           "[terminal.4]\nlink=tcp\nprofile=bio\n")
+                                .arg(porta)));
+    auto lib = std::make_shared<CZarvoConexaoTCPLib>();
+    lib->setNumPorta(porta);
+    ASSERT_TRUE(lib->InicializarPorta());
+    ASSERT_TRUE(esperar([&] { return lib->VerificarConexao(4); }));
+    CZarvoGerenciador z;
+    z.Numero = 4;
+    z.VersaoSuperior = 5;
+    z.setConexaoZarvo(lib);
+
+    ASSERT_TRUE(z.Bio_Inclui_Usuario(usuario("5555", 'q')));
+    ASSERT_TRUE(z.Bio_Requisicao(3, {}));
+    ZarvoBytes resposta;
+    quint8 comando = 220;
+    EXPECT_EQ(z.Bio_Retorno_RequisicaoBuffer(resposta, comando), 1);
+    ASSERT_EQ(resposta.size(), 17u);
+    EXPECT_EQ(resposta[2], 1) << "one user";
+    comando = 240;
+    EXPECT_EQ(z.Bio_Retorno_RequisicaoBuffer(resposta, comando), 1) << "status in the second byte";
+    EXPECT_EQ(resposta.size(), 18u);
+
+    ASSERT_TRUE(z.Bio_Requisicao(10, "0000000000005555"));
+    comando = 220;
+    ASSERT_EQ(z.Bio_Retorno_RequisicaoBuffer(resposta, comando), 1);
+    ZarvoBytes registro;
+    ASSERT_TRUE(z.Bio_Recebe_UsuarioBuffer(registro, 876));
+    ASSERT_EQ(registro.size(), 876u);
+    EXPECT_EQ(registro[0], 0xC3);
+    EXPECT_EQ(registro[68], 'q');
+
+    EXPECT_EQ(sim.controle(QStringLiteral("silent 4 on")), QStringLiteral("OK"));
+    relogio->pausas.clear();
+    EXPECT_EQ(z.Bio_Retorno_RequisicaoBuffer(resposta, comando), 254);
+    EXPECT_EQ(relogio->pausas.front(), 30);
+    lib->FinalizarPorta();
 }
 
 } // namespace
