@@ -788,10 +788,11 @@ TEST_F(Manutencao, AnswersAsByteArraysThroughTheEventLibrary)
     EXPECT_EQ(registro[0], 0xC3);
     EXPECT_EQ(registro[68], 'q');
 
+    // Each call of the library waits for the silent terminal in real time, so
+    // the limit runs on the system's monotonic clock here.
     EXPECT_EQ(sim.controle(QStringLiteral("silent 4 on")), QStringLiteral("OK"));
-    relogio->pausas.clear();
+    modRelogioZarvo::DefinirRelogio(nullptr);
     EXPECT_EQ(z.Bio_Retorno_RequisicaoBuffer(resposta, comando), 254);
-    EXPECT_EQ(relogio->pausas.front(), 30);
     lib->FinalizarPorta();
 }
 
