@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 // Program-wide state of the monitor that several of its parts share: the
@@ -45,6 +46,13 @@ inline std::unique_ptr<IZarvo> ZarvoTCPLib;
 inline bool EnviandoListaEstendida = false;
 // When the second packet of that list was accepted; null for none.
 inline QDateTime DataUltimoPacoteLista;
+
+// Per terminal number (0 to 255), written by the polling engine from the
+// terminal's answers: the biometric board's model as text (read as a number:
+// 48, 64, 83 and 96 matter; empty until the board answered), and whether the
+// firmware answer named the access line (14, 18 or 19; mode 2 only).
+inline std::array<QString, 256> ModelosBioZarvos;
+inline std::array<bool, 256> ZarvoLinhaAcesso{};
 
 // The workstation's address as dotted text, written into every audit row;
 // empty when it cannot be read. Set once at start-up.

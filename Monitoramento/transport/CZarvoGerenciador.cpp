@@ -54,6 +54,7 @@ QString meio(qint32 meioComunicacao)
 CZarvoGerenciador::CZarvoGerenciador()
     : m_mensagens(std::make_shared<CZarvoMensagens>())
 {
+    InicializarMatrizCaracteresGrego();
 }
 
 QDateTime CZarvoGerenciador::HorarioColetaAuto(qint32 indice) const

@@ -220,6 +220,11 @@ bool requisicaoBioNova(Contexto &c)
 
 // --- Lumo user base ---------------------------------------------------------
 
+void lumoComeca(SimTerminal &t)
+{
+    t.lumoProcessandoRestante = t.falhas.lumoProcessando;
+}
+
 QByteArray chaveLumo(const QByteArray &campo)
 {
     QByteArray d;
@@ -237,6 +242,7 @@ QByteArray chaveLumo(const QByteArray &campo)
 bool lumoInclui(Contexto &c)
 {
     SimTerminal &t = c.terminal;
+    lumoComeca(t);
     const QByteArray chave = chaveLumo(c.dados.mid(2, (byteEm(c.dados, 1) + 1) / 2));
     t.resultadoLumo = t.usuariosLumo.count(chave) ? 2 : 0;
     if (t.resultadoLumo == 0)
@@ -247,6 +253,7 @@ bool lumoInclui(Contexto &c)
 bool lumoPrimeiro(Contexto &c)
 {
     SimTerminal &t = c.terminal;
+    lumoComeca(t);
     if (t.usuariosLumo.empty()) {
         t.lumoLocalizado.reset();
         t.resultadoLumo = 3;
@@ -260,6 +267,7 @@ bool lumoPrimeiro(Contexto &c)
 bool lumoProximo(Contexto &c)
 {
     SimTerminal &t = c.terminal;
+    lumoComeca(t);
     auto it = t.lumoLocalizado ? t.usuariosLumo.upper_bound(*t.lumoLocalizado) : t.usuariosLumo.end();
     t.resultadoLumo = it == t.usuariosLumo.end() ? 3 : 0;
     if (it != t.usuariosLumo.end())
@@ -270,6 +278,7 @@ bool lumoProximo(Contexto &c)
 bool lumoLocaliza(Contexto &c)
 {
     SimTerminal &t = c.terminal;
+    lumoComeca(t);
     const QByteArray chave = chaveLumo(c.dados.mid(2, 8));
     t.resultadoLumo = t.usuariosLumo.count(chave) ? 0 : 3;
     if (t.resultadoLumo == 0)
@@ -279,12 +288,14 @@ bool lumoLocaliza(Contexto &c)
 
 bool lumoApaga(Contexto &c)
 {
+    lumoComeca(c.terminal);
     c.terminal.resultadoLumo = c.terminal.usuariosLumo.erase(chaveLumo(c.dados.mid(1, 8))) ? 0 : 3;
     return true;
 }
 
 bool lumoRede(Contexto &c)
 {
+    lumoComeca(c.terminal);
     c.terminal.blocos[179] = c.dados;
     c.terminal.resultadoLumo = 0;
     return true;
@@ -423,8 +434,15 @@ Resposta temBilhetesOffline(Contexto &c, int)
 
 Resposta resposta240(Contexto &c, int pedido)
 {
-    if (pedido == 1)
-        return QByteArray(1, char(c.terminal.resultadoLumo));
+    if (pedido == 1) {
+        SimTerminal &t = c.terminal;
+        if (t.lumoProcessandoRestante != 0) {
+            if (t.lumoProcessandoRestante > 0)
+                --t.lumoProcessandoRestante;
+            return QByteArray(1, char(6)); // still processing
+        }
+        return QByteArray(1, char(t.resultadoLumo));
+    }
     if (c.terminal.respostaBio.isEmpty())
         return std::nullopt;
     return QByteArray(1, '\0') + c.terminal.respostaBio; // status in byte 2

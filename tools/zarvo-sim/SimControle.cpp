@@ -7,7 +7,7 @@ namespace {
 const char *const kAjuda =
     "card N READER DIGITS | key N DIGITS [function] | door N SENSOR open|close | turn N [none] | "
     "finger N READER USER | offline N KIND CARD [yyyy-MM-ddTHH:mm] | silent N on|off|after K | "
-    "refuse N [CODE] on|off | noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
+    "refuse N [CODE] on|off | lumobusy N K|always|off | noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
     "sensors N A B C | state N | log N [count|last] | block N CODE | clock set ISO|advance MS|free | help";
 
 QString ok(const QString &valor = QString())
@@ -110,6 +110,20 @@ QString SimControle::falha(SimTerminal &t, const QString &nome, const QStringLis
         t.falhas.silencioApos = a[3].toInt();
         return ok();
     }
+    // "lumobusy N K|always|off": the Lumo answers "processing" first.
+    if (nome == QLatin1String("lumobusy")) {
+        bool numero = false;
+        const int vezes = valor.toInt(&numero);
+        if (valor == QLatin1String("always"))
+            t.falhas.lumoProcessando = -1;
+        else if (valor == QLatin1String("off"))
+            t.falhas.lumoProcessando = 0;
+        else if (numero && vezes >= 0)
+            t.falhas.lumoProcessando = vezes;
+        else
+            return erro(QStringLiteral("lumobusy N K|always|off"));
+        return ok();
+    }
     // "refuse N CODE on|off": that command only.
     if (nome == QLatin1String("refuse") && a.size() > 3) {
         bool numero = false;
@@ -156,6 +170,8 @@ QString SimControle::estado(const SimTerminal &t) const
       << QStringLiteral("events=%1").arg(t.eventosOnline.size())
       << QStringLiteral("offline=%1").arg(t.registrosOffline.size())
       << QStringLiteral("bio_users=%1").arg(t.usuariosBio.size())
+      << QStringLiteral("lumo_users=%1").arg(t.usuariosLumo.size())
+      << QStringLiteral("counters=%1,%2,%3").arg(t.contadores[0]).arg(t.contadores[1]).arg(t.contadores[2])
       << QStringLiteral("display=%1|%2").arg(t.displayLinha1.trimmed(), t.displayLinha2.trimmed())
       << QStringLiteral("frames=%1").arg(t.log.size());
     return s.join(QLatin1Char(' '));

@@ -68,6 +68,9 @@ struct Falhas
     bool semResposta = false;    // acknowledges commands, never answers a request
     bool respostaCurta = false;  // replies one byte short
     bool respostaCorrompida = false; // replies with a broken checksum
+    // A Lumo answers "processing" (6) this many times before each result;
+    // -1: it never gets further.
+    int lumoProcessando = 0;
 };
 
 // Everything one simulated terminal keeps.
@@ -100,6 +103,7 @@ struct SimTerminal
     std::map<QByteArray, QByteArray> usuariosLumo; // number field -> 451-byte record
     std::optional<QByteArray> lumoLocalizado;
     quint8 resultadoLumo = 0;
+    int lumoProcessandoRestante = 0; // "processing" answers still due
 
     std::vector<QuadroRecebido> log;
     Falhas falhas;
