@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 // Program-wide state of the monitor that several of its parts share: the
@@ -45,6 +46,11 @@ inline std::unique_ptr<IZarvo> ZarvoTCPLib;
 inline bool EnviandoListaEstendida = false;
 // When the second packet of that list was accepted; null for none.
 inline QDateTime DataUltimoPacoteLista;
+
+// Terminals of the access product line (answer 250 of the event library):
+// they take the extended offline list, command 136. Indexed by terminal
+// number; the polling engine writes it.
+inline std::array<bool, 256> ZarvoLinhaAcesso{};
 
 // The workstation's address as dotted text, written into every audit row;
 // empty when it cannot be read. Set once at start-up.
