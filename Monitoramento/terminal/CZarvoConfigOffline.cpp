@@ -63,6 +63,101 @@ QByteArray linhaFixa(const QString &texto)
     return platform::AnsiCodePage::fromUnicode(texto).leftJustified(Colunas, ' ', true);
 }
 
+// Relay functions (positions 3, 4), activation times (5, 6) and reader
+// modes (8, 9), by the kind of terminal: turnstile, tourniquet, collector
+// with card box, doors.
+struct FuncoesOffline
+{
+    quint8 r1 = 0, r2 = 0, t1 = 1, t2 = 1, m1 = 0, m2 = 0;
+};
+
+bool condicaoRele3(const CZarvo &z)
+{
+    return (z.CatracaUrna && !z.CatracaInvertida) || (!z.CatracaUrna && z.CatracaInvertida);
+}
+
+void relesETempos(const CZarvo &z, FuncoesOffline &f)
+{
+    const bool inv = z.CatracaInvertida;
+    f.r1 = z.ReleSirene == 1 ? 4 : 0;
+    f.r2 = z.ReleSirene == 2 ? 4 : 0;
+    const quint8 sirene1 = z.ReleSirene == 1 ? z.DuracaoSirene : 1, sirene2 = z.ReleSirene == 2 ? z.DuracaoSirene : 1;
+    if (z.Catraca) {
+        if (z.CatracaUnidirecional)
+            f.r1 = condicaoRele3(z) ? 3 : 2;
+        else
+            f.r1 = (z.BalcaoBidirecional || !z.CatracaSaidaLib) ? 1 : (inv ? 7 : 6);
+        if (z.CatracaUrna)
+            f.r2 = (z.CatracaUnidirecional || z.BalcaoBidirecional) && inv ? 2 : 3;
+        else if (z.Leitor1Habilitado && z.Leitor2Habilitado)
+            f.r2 = inv ? 2 : 3;
+        f.t1 = z.TempoAcionamentoCatraca;
+        f.t2 = z.CatracaUrna ? 2 : (z.ReleSirene == 2 ? z.DuracaoSirene : z.TempoAcionamentoCatraca);
+        return;
+    }
+    if (z.IsTorniquete) {
+        f.r1 = 1;
+        f.r2 = 0;
+        f.t1 = f.t2 = z.TempoAcionamentoCatraca;
+        return;
+    }
+    if (z.ColetorUrna) {
+        f.r1 = 1;
+        f.r2 = 3;
+        f.t1 = z.TempoAcionamentoColetorUrna;
+        f.t2 = 2;
+        return;
+    }
+    const auto rele = [&](qint32 porta) { return porta == 1 ? z.Porta1Rele : (porta == 2 ? z.Porta2Rele : 0); };
+    const auto marca = [&](quint8 r, quint8 funcao) {
+        if (r == 1)
+            f.r1 = funcao;
+        else if (r == 2)
+            f.r2 = funcao;
+    };
+    if (z.Leitor1Porta == z.Leitor2Porta && z.Leitor1Porta != 0) {
+        marca(rele(z.Leitor1Porta), 1);
+    } else {
+        marca(rele(z.Leitor1Porta), z.Leitor1DuploSentido ? 1 : 2);
+        marca(rele(z.Leitor2Porta), 3);
+    }
+    if (z.Porta1Rele == 1)
+        f.t1 = z.Porta1TempoRele, f.t2 = z.Porta2Rele == 2 ? z.Porta2TempoRele : sirene2;
+    else if (z.Porta1Rele == 2)
+        f.t1 = z.Porta2Rele == 1 ? z.Porta2TempoRele : sirene1, f.t2 = z.Porta1TempoRele;
+    else if (z.Porta2Rele == 1)
+        f.t1 = z.Porta2TempoRele, f.t2 = sirene2;
+    else if (z.Porta2Rele == 2)
+        f.t1 = sirene1, f.t2 = z.Porta2TempoRele;
+    else
+        f.t1 = sirene1, f.t2 = sirene2;
+}
+
+void modosLeitores(const CZarvo &z, FuncoesOffline &f)
+{
+    const bool inv = z.CatracaInvertida;
+    if (z.Leitor1Habilitado) {
+        if (z.Catraca && z.CatracaUnidirecional)
+            f.m1 = condicaoRele3(z) ? 2 : 1;
+        else if (z.Catraca)
+            f.m1 = z.Leitor2Habilitado ? (!inv ? 1 : (z.CatracaUrna || z.ZarvoNet3 ? 4 : 3)) : (inv ? 4 : 3);
+        else if (z.IsTorniquete)
+            f.m1 = z.TorniqueteZarvo2() ? 1 : (z.ReleLeitor1Torniquete == 1 ? 3 : 4);
+        else if (z.ColetorUrna)
+            f.m1 = 1;
+        else
+            f.m1 = z.Leitor1DuploSentido ? 3 : 1;
+    }
+    if (z.Leitor2Habilitado || z.TorniqueteZarvo2()) {
+        if (z.Catraca && z.CatracaUrna)
+            f.m2 = (z.CatracaUnidirecional || z.BalcaoBidirecional) && inv ? 1 : 2;
+        else if (z.Catraca)
+            f.m2 = z.CatracaUnidirecional ? 1 : (z.Leitor1Habilitado ? (inv ? 1 : 2) : (inv ? 4 : 3));
+        else
+            f.m2 = z.isAcesso2Complementar || z.TorniqueteZarvo2() ? 1 : 2;
+    }
+}
+
 } // namespace
 
 QByteArray CZarvo::BlocoRecepcaoOffLine() const
@@ -70,78 +165,10 @@ QByteArray CZarvo::BlocoRecepcaoOffLine() const
     QByteArray b(ComandoZarvo::TamanhoConfiguracao, '\0');
     const bool sensor8 = Porta1Sensor == 8 || Porta2Sensor == 8;
     const bool sensor9 = Porta1Sensor == 9 || Porta2Sensor == 9;
-
-    // Relay functions and times, reader modes: by the kind of terminal.
-    const bool invertida = CatracaInvertida;
-    const bool cond3 = (CatracaUrna && !invertida) || (!CatracaUrna && invertida);
-    quint8 r1 = ReleSirene == 1 ? 4 : 0, r2 = ReleSirene == 2 ? 4 : 0;
-    quint8 t1 = 1, t2 = 1, m1 = 0, m2 = 0;
-    const quint8 sirene1 = ReleSirene == 1 ? DuracaoSirene : 1, sirene2 = ReleSirene == 2 ? DuracaoSirene : 1;
-    if (Catraca) {
-        if (CatracaUnidirecional)
-            r1 = cond3 ? 3 : 2;
-        else
-            r1 = (BalcaoBidirecional || !CatracaSaidaLib) ? 1 : (invertida ? 7 : 6);
-        if (CatracaUrna)
-            r2 = (CatracaUnidirecional || BalcaoBidirecional) && invertida ? 2 : 3;
-        else if (Leitor1Habilitado && Leitor2Habilitado)
-            r2 = invertida ? 2 : 3;
-        t1 = TempoAcionamentoCatraca;
-        t2 = CatracaUrna ? 2 : (ReleSirene == 2 ? DuracaoSirene : TempoAcionamentoCatraca);
-    } else if (IsTorniquete) {
-        r1 = 1;
-        r2 = 0;
-        t1 = t2 = TempoAcionamentoCatraca;
-    } else if (ColetorUrna) {
-        r1 = 1;
-        r2 = 3;
-        t1 = TempoAcionamentoColetorUrna;
-        t2 = 2;
-    } else {
-        const auto rele = [&](qint32 porta) { return porta == 1 ? Porta1Rele : (porta == 2 ? Porta2Rele : 0); };
-        const auto marca = [&](quint8 r, quint8 funcao) {
-            if (r == 1)
-                r1 = funcao;
-            else if (r == 2)
-                r2 = funcao;
-        };
-        if (Leitor1Porta == Leitor2Porta && Leitor1Porta != 0) {
-            marca(rele(Leitor1Porta), 1);
-        } else {
-            marca(rele(Leitor1Porta), Leitor1DuploSentido ? 1 : 2);
-            marca(rele(Leitor2Porta), 3);
-        }
-        if (Porta1Rele == 1)
-            t1 = Porta1TempoRele, t2 = Porta2Rele == 2 ? Porta2TempoRele : sirene2;
-        else if (Porta1Rele == 2)
-            t1 = Porta2Rele == 1 ? Porta2TempoRele : sirene1, t2 = Porta1TempoRele;
-        else if (Porta2Rele == 1)
-            t1 = Porta2TempoRele, t2 = sirene2;
-        else if (Porta2Rele == 2)
-            t1 = sirene1, t2 = Porta2TempoRele;
-        else
-            t1 = sirene1, t2 = sirene2;
-    }
-    if (Leitor1Habilitado) {
-        if (Catraca && CatracaUnidirecional)
-            m1 = cond3 ? 2 : 1;
-        else if (Catraca)
-            m1 = Leitor2Habilitado ? (!invertida ? 1 : (CatracaUrna || ZarvoNet3 ? 4 : 3)) : (invertida ? 4 : 3);
-        else if (IsTorniquete)
-            m1 = m_TorniqueteZarvo2 ? 1 : (ReleLeitor1Torniquete == 1 ? 3 : 4);
-        else if (ColetorUrna)
-            m1 = 1;
-        else
-            m1 = Leitor1DuploSentido ? 3 : 1;
-    }
-    if (Leitor2Habilitado || m_TorniqueteZarvo2) {
-        if (Catraca && CatracaUrna)
-            m2 = (CatracaUnidirecional || BalcaoBidirecional) && invertida ? 1 : 2;
-        else if (Catraca)
-            m2 = CatracaUnidirecional ? 1 : (Leitor1Habilitado ? (invertida ? 1 : 2) : (invertida ? 4 : 3));
-        else
-            m2 = isAcesso2Complementar || m_TorniqueteZarvo2 ? 1 : 2;
-    }
+    FuncoesOffline f;
+    relesETempos(*this, f);
+    modosLeitores(*this, f);
+    const quint8 r1 = f.r1, r2 = f.r2, t1 = f.t1, t2 = f.t2, m1 = f.m1, m2 = f.m2;
 
     poe(b, 1, 0);
     poe(b, 2, TecladoHabilitado ? 1 : 0);

@@ -84,6 +84,61 @@ private:
     QSet<QString> m_valores;
 };
 
+const QString PerfisDoZarvo = QStringLiteral(
+    "FROM Zarvos, Funcionarios INNER JOIN PerfisDeAcessoDados "
+    "ON PerfisDeAcessoDados.COD_PERFIL = Funcionarios.COD_PERFIL ");
+
+// Cards of employees whose profile covers one of the terminal's locations.
+QString sqlPorPerfil()
+{
+    return QStringLiteral("SELECT DISTINCT Zarvos.Numero, Cartoes.CodigoDeBarras ") + PerfisDoZarvo
+           + QStringLiteral("INNER JOIN Cartoes ON Cartoes.COD_PESSOA = Funcionarios.COD_PESSOA "
+                            "WHERE Zarvos.Numero = ? AND PerfisDeAcessoDados.COD_LOCAL IN ")
+           + LocaisDoZarvo + QStringLiteral(" AND ") + NaoBloqueado + QStringLiteral(" AND ") + SemProvisorioValido;
+}
+
+// Cards of employees with an exception valid now for the terminal's
+// locations (reader 2's destination is not among them), under the same
+// block and provisional-card rules as the profile's own cards.
+QString sqlPorExcecao()
+{
+    return QStringLiteral("SELECT DISTINCT Zarvos.Numero, Cartoes.CodigoDeBarras "
+                          "FROM Zarvos, Funcionarios INNER JOIN PerfisDeAcessoExcecao "
+                          "ON PerfisDeAcessoExcecao.COD_PESSOA = Funcionarios.COD_PESSOA "
+                          "INNER JOIN Cartoes ON Cartoes.COD_PESSOA = Funcionarios.COD_PESSOA "
+                          "WHERE Zarvos.Numero = ? AND PerfisDeAcessoExcecao.COD_LOCAL IN "
+                          "(Zarvos.Leitor1Local, Zarvos.Leitor2Local, Zarvos.Leitor1AcessoA) "
+                          "AND ? BETWEEN PerfisDeAcessoExcecao.Inicio AND PerfisDeAcessoExcecao.Fim AND ")
+           + NaoBloqueado + QStringLiteral(" AND ") + SemProvisorioValido;
+}
+
+// Provisional cards valid now of employees whose profile covers the terminal.
+QString sqlProvisorios()
+{
+    return QStringLiteral("SELECT DISTINCT CartoesProvisorios.NumeroCartao ") + PerfisDoZarvo
+           + QStringLiteral("INNER JOIN CartoesProvisorios ON CartoesProvisorios.COD_PESSOA = Funcionarios.COD_PESSOA "
+                            "WHERE Zarvos.Numero = ? AND PerfisDeAcessoDados.COD_LOCAL IN ")
+           + LocaisDoZarvo + QStringLiteral(" AND ") + NaoBloqueado
+           + QStringLiteral(" AND ? BETWEEN CartoesProvisorios.Inicio AND CartoesProvisorios.Fim");
+}
+
+// The entries in slot order (packed digits and the byte 101), cut or filled
+// with 0xFF to the record's size.
+QByteArray registroDaLista(const QStringList &valores, int digitos, int tamanho)
+{
+    QByteArray registro;
+    for (const QString &valor : valores) {
+        registro += modGlobal::DecimalParaBCD(modPortarisClientGlobal::SomenteDigitos(valor), digitos);
+        registro += MarcaEntrada;
+        if (registro.size() >= tamanho)
+            break;
+    }
+    if (registro.size() > tamanho)
+        registro.truncate(tamanho);
+    registro.append(QByteArray(tamanho - registro.size(), Preenchimento));
+    return registro;
+}
+
 QString invertido(QString valor)
 {
     modBases::InverterBytesCartao(valor);
@@ -128,45 +183,21 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
 
     BancoErro erro;
     if (lista == 1) {
-        const QString perfis = QStringLiteral(
-            "FROM Zarvos, Funcionarios INNER JOIN PerfisDeAcessoDados "
-            "ON PerfisDeAcessoDados.COD_PERFIL = Funcionarios.COD_PERFIL ");
         QVariantList v1{int(Numero)};
         v1 << parametrosBloqueio(agora) << aoMinuto;
-        erro = ler(QStringLiteral("SELECT DISTINCT Zarvos.Numero, Cartoes.CodigoDeBarras ") + perfis
-                       + QStringLiteral("INNER JOIN Cartoes ON Cartoes.COD_PESSOA = Funcionarios.COD_PESSOA "
-                                        "WHERE Zarvos.Numero = ? AND PerfisDeAcessoDados.COD_LOCAL IN ")
-                       + LocaisDoZarvo + QStringLiteral(" AND ") + NaoBloqueado + QStringLiteral(" AND ")
-                       + SemProvisorioValido,
-                   v1, QStringLiteral("CodigoDeBarras"), [&](const QVariant &v) -> std::optional<QString> {
-                       if (v.isNull())
-                           return std::nullopt;
-                       return invertePerfil ? invertido(v.toString()) : v.toString();
-                   });
-        // Exceptions to the profile: the same block and provisional-card
-        // rules as the profile's own cards.
+        erro = ler(sqlPorPerfil(), v1, QStringLiteral("CodigoDeBarras"), [&](const QVariant &v) -> std::optional<QString> {
+            if (v.isNull())
+                return std::nullopt;
+            return invertePerfil ? invertido(v.toString()) : v.toString();
+        });
         QVariantList v2{int(Numero), agora};
         v2 << parametrosBloqueio(agora) << aoMinuto;
         if (erro.ok())
-            erro = ler(QStringLiteral("SELECT DISTINCT Zarvos.Numero, Cartoes.CodigoDeBarras "
-                                      "FROM Zarvos, Funcionarios INNER JOIN PerfisDeAcessoExcecao "
-                                      "ON PerfisDeAcessoExcecao.COD_PESSOA = Funcionarios.COD_PESSOA "
-                                      "INNER JOIN Cartoes ON Cartoes.COD_PESSOA = Funcionarios.COD_PESSOA "
-                                      "WHERE Zarvos.Numero = ? AND PerfisDeAcessoExcecao.COD_LOCAL IN "
-                                      "(Zarvos.Leitor1Local, Zarvos.Leitor2Local, Zarvos.Leitor1AcessoA) "
-                                      "AND ? BETWEEN PerfisDeAcessoExcecao.Inicio AND PerfisDeAcessoExcecao.Fim AND ")
-                           + NaoBloqueado + QStringLiteral(" AND ") + SemProvisorioValido,
-                       v2, QStringLiteral("CodigoDeBarras"), digitosSemRepetir(invertePerfil));
+            erro = ler(sqlPorExcecao(), v2, QStringLiteral("CodigoDeBarras"), digitosSemRepetir(invertePerfil));
         QVariantList v3{int(Numero)};
         v3 << parametrosBloqueio(agora) << agora;
         if (erro.ok())
-            erro = ler(QStringLiteral("SELECT DISTINCT CartoesProvisorios.NumeroCartao ") + perfis
-                           + QStringLiteral("INNER JOIN CartoesProvisorios "
-                                            "ON CartoesProvisorios.COD_PESSOA = Funcionarios.COD_PESSOA "
-                                            "WHERE Zarvos.Numero = ? AND PerfisDeAcessoDados.COD_LOCAL IN ")
-                           + LocaisDoZarvo + QStringLiteral(" AND ") + NaoBloqueado
-                           + QStringLiteral(" AND ? BETWEEN CartoesProvisorios.Inicio AND CartoesProvisorios.Fim"),
-                       v3, QStringLiteral("NumeroCartao"), digitosSemRepetir(TipoLeitor == 7));
+            erro = ler(sqlProvisorios(), v3, QStringLiteral("NumeroCartao"), digitosSemRepetir(TipoLeitor == 7));
     } else {
         erro = ler(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE Offline = ?"), {true},
                    QStringLiteral("NUM_CARTAO"), [&](const QVariant &v) -> std::optional<QString> {
@@ -182,17 +213,7 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
         return {{}, erro};
 
     const int tamanho = ZarvoNet3 ? ComandoZarvo::TamanhoListaOfflineEstendida : ComandoZarvo::TamanhoListaOffline;
-    QByteArray registro;
-    for (const QString &valor : tabela.valores()) {
-        registro += modGlobal::DecimalParaBCD(modPortarisClientGlobal::SomenteDigitos(valor), m_NumDigitos);
-        registro += MarcaEntrada;
-        if (registro.size() >= tamanho)
-            break;
-    }
-    if (registro.size() > tamanho)
-        registro.truncate(tamanho);
-    registro.append(QByteArray(tamanho - registro.size(), Preenchimento));
-    return {registro, {}};
+    return {registroDaLista(tabela.valores(), m_NumDigitos, tamanho), {}};
 }
 
 bool CZarvo::EnviaLista()
