@@ -50,7 +50,8 @@ inline QDateTime DataUltimoPacoteLista;
 // Per terminal number (0 to 255), written by the polling engine from the
 // terminal's answers: the biometric board's model as text (read as a number:
 // 48, 64, 83 and 96 matter; empty until the board answered), and whether the
-// firmware answer named the access line (14, 18 or 19; mode 2 only).
+// firmware answer named the access line (14, 18 or 19; mode 2 only). Terminals
+// of the access line take the extended offline list, command 136.
 inline std::array<QString, 256> ModelosBioZarvos;
 inline std::array<bool, 256> ZarvoLinhaAcesso{};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BilheteColetado.h"
 #include "CEvento.h"
 #include "CTemplateOnline.h"
 #include "EstadoZarvo.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -117,6 +119,63 @@ public:
     static QString NumeroCartao16Bits(const QByteArray &registro);
     // The relay of the tourniquet for the event's reader.
     bool AcionaReleTorniquete();
+
+    // ===== offline work: collected records, offline list, offline configuration =====
+    // (CZarvoColeta.cpp, CZarvoBilhetesOffline.cpp, CZarvoListaOffline.cpp,
+    // CZarvoConfigOffline.cpp)
+
+    // Collects stored records: modes 0 and 1 ask with request 204 (mode 0
+    // until the terminal has none, mode 1 one record), mode 2 takes the
+    // 16-byte ticket in BufferTCPLib. A record is acknowledged to the
+    // terminal only after it was stored; one that could not be stored stays
+    // with the terminal (modes 0 and 1: answer refused; mode 2: the result
+    // false refuses the ticket) and the call ends. True when at least one
+    // record was stored in this call (mode 2: this record).
+    bool RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestrel);
+    // Why the last collection stopped on a database error (ok otherwise).
+    const ResultadoZarvo &ErroColetaOFF() const { return m_ErroColetaOFF; }
+    // A record's 16 bytes decoded in the layout of communication mode `modo`
+    // (0 and 1: reply 204; 2: the event library's ticket).
+    BilheteColetado DecodificarBilheteOFF(const QByteArray &registro, qint32 modo, bool PadraoVestrel) const;
+    // Where a collected record of this kind led at this terminal, or nothing
+    // when it is no passage for this device (an invalid record).
+    std::optional<DestinoBilhete> DestinoBilheteColetado(quint8 Tipo) const;
+    // Stores one decoded record in one transaction: Bilhetes (or
+    // BilhetesOffline in offline-list mode) with its follow-up, or
+    // BilhetesInvalidos when it cannot be attributed.
+    ResultadoArmazenamento ArmazenarBilheteColetado(const BilheteColetado &bilhete, bool listaOffline);
+    // The automatic card return of a stored record (person, destination,
+    // reader), run inside the record's transaction; an error rolls the record
+    // back. Empty: no card is returned.
+    std::function<platform::database::ErroBanco(qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor)>
+        AnalisaBaixaAutomaticaOffline;
+
+    // The offline card list: command 136 (131,072 bytes) when the terminal
+    // takes the extended list, else 110 (45,000 bytes). False, sending
+    // nothing, when the list could not be read (ErroListaOffline says why).
+    bool EnviaLista();
+    // The list record; erro set (and the record empty) on a database error.
+    struct ListaOfflineMontada
+    {
+        QByteArray registro;
+        platform::database::ErroBanco erro;
+    };
+    ListaOfflineMontada MontarListaOffline() const;
+    const platform::database::ErroBanco &ErroListaOffline() const { return m_ErroListaOffline; }
+
+    bool ConfigurarRecepcaoOffLine();
+    bool ReenviaConfiguracaoOffline();
+    bool EnviaConfiguracoesFuncoes();
+    bool EnviaMensagensPadraoOffline();
+    bool HabilitaTeclado();
+    bool HabilitaTecladoFuncao();
+    bool EnviaHorariosSirene();
+    QByteArray BlocoRecepcaoOffLine() const;
+    QByteArray BlocoConfiguracoesFuncoes() const;
+    QByteArray BlocoMensagensPadraoOffline() const;
+    static QByteArray BlocoHabilitaTeclado();
+    QByteArray BlocoHabilitaTecladoFuncao() const;
+    // ===== end of offline work =====
 
     // --- properties that do more than store (CZarvo.cpp) ---
     qint32 EstadoAtual() const { return m_EstadoAtual; }
@@ -517,4 +576,19 @@ private:
     bool m_ResultadoLiberacao = false;
     ResultadoZarvo m_ErroLiberacao;
     // === end of the online path ===
+
+    // Offline work (CZarvoColeta.cpp, CZarvoBilhetesOffline.cpp, CZarvoListaOffline.cpp).
+    bool recolherPorPedido(bool listaOffline);
+    bool receberBilhete(QByteArray &registro);
+    bool responderBilhete(bool aceito);
+    std::optional<platform::database::ErroBanco> lerModoColeta(bool &listaOffline);
+    ResultadoArmazenamento armazenar(const BilheteColetado &bilhete, bool listaOffline);
+    ResultadoArmazenamento armazenarInvalido(const BilheteColetado &bilhete);
+    platform::database::ErroBanco seguimento(const BilheteColetado &bilhete, qint32 codPessoa,
+                                             const DestinoBilhete &destino);
+    ResultadoZarvo m_ErroColetaOFF;
+    // The raw record last stored whose acknowledgement could not be sent: the
+    // terminal offers it again and it is then acknowledged, not stored twice.
+    QByteArray m_BilheteSemConfirmacao;
+    platform::database::ErroBanco m_ErroListaOffline;
 };

@@ -117,6 +117,21 @@ qint32 ReceberDados(qint32 terminal, QByteArray &dados, qint32 comando, qint32 t
     return StatusRecebido;
 }
 
+qint32 ReceberDadosSemResposta(qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho,
+                               qint32 protocolo)
+{
+    if (auto biblioteca = bibliotecaDoModo())
+        return biblioteca->Recebe_Dados_E_Nao_Responde(terminal, dados, comando, tamanho, protocolo);
+    return StatusNadaFeito;
+}
+
+qint32 EnviarResposta(qint32 terminal, qint32 resposta)
+{
+    if (auto biblioteca = bibliotecaDoModo())
+        return biblioteca->Envia_Resposta(terminal, resposta);
+    return 0;
+}
+
 qint32 InicializarComunicacao(qint32 porta, qint32 velocidade)
 {
     if (auto biblioteca = bibliotecaDoModo())

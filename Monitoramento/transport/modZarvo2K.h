@@ -44,6 +44,16 @@ qint32 EnviarDados(qint32 terminal, QByteArray &dados, qint32 comando, qint32 ta
 qint32 EnviarBuffer(qint32 terminal, const ZarvoBytes &dados, qint32 comando, qint32 tamanho, qint32 protocolo,
                     bool pacote1Enviado);
 qint32 ReceberDados(qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo);
+// Modes 0 and 1: a reply the terminal keeps until EnviarResposta takes it
+// (answer RespostaAceita) or leaves it (any other answer); what the monitor
+// must store before the terminal may forget it (stored records) goes this
+// way. Any other mode does nothing and gives 0.
+inline constexpr qint32 RespostaAceita = 6;
+inline constexpr qint32 RespostaRecusada = 21;
+qint32 ReceberDadosSemResposta(qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho,
+                               qint32 protocolo);
+// Non-zero when the answer went out (modes 0 and 1; 0 in any other mode).
+qint32 EnviarResposta(qint32 terminal, qint32 resposta);
 // Non-zero when open: the library's value in modes 0 and 1, 1 in mode 2.
 qint32 InicializarComunicacao(qint32 porta, qint32 velocidade);
 void FinalizarComunicacao();

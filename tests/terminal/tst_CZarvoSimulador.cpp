@@ -102,6 +102,92 @@ TEST_P(NoSimulador, OverTcp)
     configurarEConferir(3);
 }
 
+// The polling engine's part in communication mode 2, as far as the offline
+// work needs it: stored records arrive as tickets and are answered with the
+// result of storing them; the acknowledgement of the first half of an
+// extended list sends the second.
+class MotorEventos final : public IEventos
+{
+public:
+    CZarvo *zarvo = nullptr;
+    int tickets = 0, recusados = 0, acks136 = 0;
+    bool conectado = false;
+
+    void Ack(std::int32_t, std::uint8_t command) override
+    {
+        if (command != 136 || zarvo == nullptr)
+            return;
+        ++acks136;
+        if (!zarvo->Pacote1Enviado) {
+            zarvo->Pacote1Enviado = true;
+            EXPECT_TRUE(zarvo->EnviaLista());
+        }
+    }
+    void Nack(std::int32_t, std::uint8_t) override {}
+    void Timeout(std::int32_t, std::uint8_t) override {}
+    void Data(std::int32_t, std::uint8_t, const ZarvoBytes &) override {}
+    void Ticket(std::int32_t, const ZarvoBytes &record, bool &answerAck) override
+    {
+        if (zarvo == nullptr || record.size() < 16 || record[0] != 2)
+            return;
+        ++tickets;
+        const QByteArray registro(reinterpret_cast<const char *>(record.data()), 16);
+        answerAck = zarvo->RecolheBilhetesOFF(registro, record[1] == 0);
+        recusados += answerAck ? 0 : 1;
+    }
+    void Connected(std::int32_t) override { conectado = true; }
+    void Disconnected(std::int32_t) override {}
+};
+
+TEST_P(NoSimulador, EventLibraryRecordsAreStoredOnceAndAnExtendedListGoesInTwoPackets)
+{
+    inserirZarvo(3);
+    exec(QStringLiteral("UPDATE Zarvos SET NumDigitos = 16 WHERE Numero = 3"));
+    exec(QStringLiteral("UPDATE Configuracoes SET ListaOffline = 0"));
+    exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
+    const qint64 p = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
+    exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Bloqueado) VALUES (?, 'Ana', ?)"), {p, false});
+    exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, SemDigital) "
+                        "VALUES ('12345', '12345', ?, ?, 0)"),
+         {p, true});
+
+    MotorEventos motor;
+    auto interface = zarvo::criarZarvoInterface();
+    interface->Advise(&motor);
+    modEstadoGlobal::ZarvoTCPLib = std::move(interface);
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    ASSERT_EQ(modZarvo2K::InicializarComunicacao(porta, 9600), 1);
+    ASSERT_TRUE(esperar([&] { return motor.conectado; }));
+    CZarvo z(conexao());
+    ASSERT_TRUE(z.Create(3).ok);
+    z.ZarvoNet3 = true;
+    modEstadoGlobal::ZarvoLinhaAcesso.at(3) = true;
+
+    // The table is away: the first ticket is refused and offered again.
+    exec(QStringLiteral("ALTER TABLE Bilhetes RENAME TO BilhetesFora"));
+    motor.zarvo = &z;
+    ASSERT_EQ(sim.controle(QStringLiteral("offline 3 10 12345 2024-04-30T08:00")), QStringLiteral("OK"));
+    ASSERT_EQ(sim.controle(QStringLiteral("offline 3 11 12345 2024-04-30T17:00")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return motor.recusados >= 1; }));
+    exec(QStringLiteral("ALTER TABLE BilhetesFora RENAME TO Bilhetes"));
+    ASSERT_TRUE(esperar([&] { return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt() == 2; }, 15000));
+    ASSERT_TRUE(esperar([&] { return sim.controle(QStringLiteral("state 3")).contains(QStringLiteral("offline=0")); }));
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes")).toInt(), 2) << "each record once";
+    EXPECT_EQ(valor(QStringLiteral("SELECT Tipo FROM Bilhetes WHERE Ordem = 1")).toInt(), 10);
+
+    const CZarvo::ListaOfflineMontada lista = z.MontarListaOffline();
+    ASSERT_EQ(lista.registro.size(), 131072);
+    z.Pacote1Enviado = false;
+    ASSERT_TRUE(z.EnviaLista());
+    ASSERT_TRUE(esperar([&] { return motor.acks136 == 2; }));
+    EXPECT_EQ(sim.controle(QStringLiteral("block 3 136")), QStringLiteral("OK ") + QString::fromLatin1(lista.registro.toHex()));
+    EXPECT_EQ(lista.registro.left(9), QByteArray::fromHex("000000000001234565"));
+
+    motor.zarvo = nullptr;
+    modEstadoGlobal::ZarvoLinhaAcesso.fill(false);
+    modEstadoGlobal::ZarvoTCPLib->Advise(nullptr);
+}
+
 PORTARIS_AMBOS_MOTORES(NoSimulador);
 
 } // namespace

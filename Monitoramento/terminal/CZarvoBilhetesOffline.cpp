@@ -1,0 +1,234 @@
+// Storing a collected record: whose passage it was (a provisional card valid
+// at the record's time first, then the card's holder), its number in the
+// person's sequence, where the device says it led, and one row with its
+// follow-up. Everything of one record is written in one transaction, so a
+// database failure keeps nothing of it and the terminal keeps the record.
+#include "CZarvo.h"
+
+#include "CCartaoProvisorio.h"
+#include "RelogioZarvo.h"
+#include "modGlobalBiometria.h"
+
+#include <Conexao.h>
+#include <Transacao.h>
+
+using BancoErro = platform::database::ErroBanco;
+using platform::database::Registros;
+
+namespace {
+
+enum class Classe { Entrada, Saida, Outra };
+
+Classe classe(quint8 tipo)
+{
+    if (tipo <= 10 || (tipo >= 100 && tipo <= 110))
+        return Classe::Entrada;
+    if (tipo == 11 || tipo == 111)
+        return Classe::Saida;
+    return Classe::Outra;
+}
+
+QVariant local(qint32 destino)
+{
+    return destino == -1 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(destino);
+}
+
+} // namespace
+
+std::optional<DestinoBilhete> CZarvo::DestinoBilheteColetado(quint8 Tipo) const
+{
+    using S = SeguimentoBilhete;
+    const Classe c = classe(Tipo);
+    if (Catraca && CatracaUnidirecional && CatracaUrna)
+        return DestinoBilhete{Leitor2AcessoA, S::SaidaVisitante, 2};
+    if (Catraca) {
+        if (c == Classe::Outra || (!Leitor1Habilitado && !Leitor2Habilitado))
+            return std::nullopt;
+        const bool entrada = c == Classe::Entrada;
+        if (Leitor1Habilitado && Leitor2Habilitado) {
+            if (CatracaUrna)
+                return entrada ? DestinoBilhete{Leitor1AcessoA, S::EntradaVisitante, 1}
+                               : DestinoBilhete{Leitor2AcessoA, S::SaidaVisitante, 2};
+            return entrada ? DestinoBilhete{Leitor1AcessoA, S::BaixaAutomatica, 1}
+                           : DestinoBilhete{Leitor2AcessoA, S::BaixaAutomatica, 2};
+        }
+        if (Leitor1Habilitado)
+            return DestinoBilhete{entrada || CatracaUnidirecional ? Leitor1AcessoA : Leitor1Local, S::BaixaAutomatica, 1};
+        return DestinoBilhete{entrada || CatracaUnidirecional ? Leitor2AcessoA : Leitor2Local, S::BaixaAutomatica, 2};
+    }
+    if (ColetorUrna) {
+        if (c == Classe::Outra)
+            return std::nullopt;
+        return c == Classe::Entrada ? DestinoBilhete{Leitor1AcessoA, S::EntradaVisitante, 1}
+                                    : DestinoBilhete{Leitor2AcessoA, S::SaidaVisitante, 2};
+    }
+    if (Leitor1DuploSentido) {
+        if (c == Classe::Outra)
+            return std::nullopt;
+        return DestinoBilhete{c == Classe::Entrada ? Leitor1AcessoA : Leitor1Local, S::BaixaAutomatica, 1};
+    }
+    // A door whose reader 1 reads one way: 111 counts as an entry there.
+    if (Tipo <= 10 || (Tipo >= 100 && Tipo <= 111))
+        return DestinoBilhete{Leitor1AcessoA, S::BaixaAutomatica, 1};
+    if (Tipo == 11)
+        return DestinoBilhete{Leitor2AcessoA, S::BaixaAutomatica, 2};
+    return std::nullopt;
+}
+
+ResultadoArmazenamento CZarvo::ArmazenarBilheteColetado(const BilheteColetado &bilhete, bool listaOffline)
+{
+    ResultadoArmazenamento r = armazenar(bilhete, listaOffline);
+    // A row the database refuses for the record's own values (a reference or
+    // a range) would be refused at every collection: it is kept as an invalid
+    // record instead, so that nothing is lost and the terminal can move on.
+    if (!r.ok() && r.erro.violacaoDeIntegridade()) {
+        const ResultadoArmazenamento invalido = armazenarInvalido(bilhete);
+        if (invalido.ok())
+            return invalido;
+    }
+    return r;
+}
+
+ResultadoArmazenamento CZarvo::armazenarInvalido(const BilheteColetado &bilhete)
+{
+    ResultadoArmazenamento r;
+    platform::database::Transacao t(m_conexao);
+    if (!t.ativa())
+        return {false, false, t.erro()};
+    r.erro = m_conexao
+                 .executar(QStringLiteral("INSERT INTO BilhetesInvalidos (Tipo, NumZarvo, DataHora, cod_barras) "
+                                          "VALUES (?, ?, ?, ?)"),
+                           {int(bilhete.Tipo), int(Numero), bilhete.DataHora, bilhete.Cartao})
+                 .erro;
+    if (r.ok())
+        r.erro = t.confirmar();
+    r.Invalido = r.ok();
+    return r;
+}
+
+namespace {
+
+// The holder of the record's card: a provisional card valid at the record's
+// minute first, then the card's own holder; 0 for none.
+std::optional<qint64> pessoaDoCartao(platform::database::Conexao &conexao, const BilheteColetado &b, BancoErro &erro)
+{
+    CCartaoProvisorio provisorio;
+    provisorio.CreateMonitor(conexao);
+    if (provisorio.CarregarPorCartao(b.Cartao, b.DataHora))
+        return provisorio.Pessoa;
+    const Registros r = conexao.consultar(
+        QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE CodigoDeBarras = ? AND COD_PESSOA IS NOT NULL"), {b.Cartao});
+    if (!r.ok()) {
+        erro = r.erro();
+        return std::nullopt;
+    }
+    return r.vazio() ? 0 : r.inteiro(QStringLiteral("COD_PESSOA"));
+}
+
+std::optional<qint64> proximaOrdem(platform::database::Conexao &conexao, bool listaOffline, const QString &cartao,
+                                   qint64 codPessoa, BancoErro &erro)
+{
+    const Registros r = listaOffline
+        ? conexao.consultar(QStringLiteral("SELECT MAX(Ordem) AS UltOrdem FROM BilhetesOffline WHERE NumeroCartao = ?"),
+                            {cartao})
+        : conexao.consultar(QStringLiteral("SELECT MAX(Ordem) AS UltOrdem FROM Bilhetes WHERE COD_PESSOA = ?"),
+                            {codPessoa});
+    if (!r.ok()) {
+        erro = r.erro();
+        return std::nullopt;
+    }
+    if (r.vazio() || r.nulo(QStringLiteral("UltOrdem")))
+        return 1;
+    return r.inteiro(QStringLiteral("UltOrdem")) + 1;
+}
+
+} // namespace
+
+ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool listaOffline)
+{
+    BancoErro erro;
+    qint64 codPessoa = 0;
+    bool atribuivel = true;
+    if (listaOffline) {
+        // The offline table refers to registered card numbers only.
+        const Registros c = m_conexao.consultar(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE NUM_CARTAO = ?"),
+                                                {bilhete.Cartao});
+        if (!c.ok())
+            return {false, false, c.erro()};
+        atribuivel = !c.vazio();
+    } else {
+        const auto pessoa = pessoaDoCartao(m_conexao, bilhete, erro);
+        if (!pessoa)
+            return {false, false, erro};
+        codPessoa = *pessoa;
+        atribuivel = codPessoa >= 1;
+    }
+    const std::optional<DestinoBilhete> destino = atribuivel ? DestinoBilheteColetado(bilhete.Tipo) : std::nullopt;
+    if (!destino)
+        return armazenarInvalido(bilhete);
+
+    platform::database::Transacao t(m_conexao);
+    if (!t.ativa())
+        return {false, false, t.erro()};
+    const auto ordem = proximaOrdem(m_conexao, listaOffline, bilhete.Cartao, codPessoa, erro);
+    if (!ordem)
+        return {false, false, erro};
+    if (listaOffline) {
+        erro = m_conexao
+                   .executar(QStringLiteral("INSERT INTO BilhetesOffline (NumeroCartao, Tipo, COD_LOCAL, NumeroZarvo, "
+                                            "DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
+                             {bilhete.Cartao, int(bilhete.Tipo), local(destino->Destino), int(Numero), bilhete.DataHora, *ordem})
+                   .erro;
+    } else {
+        erro = m_conexao
+                   .executar(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, "
+                                            "Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
+                             {codPessoa, int(bilhete.Tipo), local(destino->Destino), int(Numero), bilhete.DataHora, *ordem})
+                   .erro;
+        if (erro.ok())
+            erro = seguimento(bilhete, qint32(codPessoa), *destino);
+    }
+    if (erro.ok())
+        erro = t.confirmar();
+    return {erro.ok(), false, erro};
+}
+
+BancoErro CZarvo::seguimento(const BilheteColetado &bilhete, qint32 codPessoa, const DestinoBilhete &destino)
+{
+    using S = SeguimentoBilhete;
+    if (destino.Seguimento == S::Nenhum)
+        return {};
+    if (destino.Seguimento == S::BaixaAutomatica)
+        return AnalisaBaixaAutomaticaOffline ? AnalisaBaixaAutomaticaOffline(codPessoa, destino.Destino, destino.Leitor)
+                                             : BancoErro{};
+    const Registros v = m_conexao.consultar(QStringLiteral("SELECT COD_PESSOA FROM Visitantes WHERE COD_PESSOA = ?"),
+                                            {codPessoa});
+    if (!v.ok() || v.vazio())
+        return v.erro();
+    const bool saida = destino.Seguimento == S::SaidaVisitante;
+    // The visit valid now, not at the record's time: a collection marks the
+    // visit under way.
+    BancoErro erro = m_conexao
+                         .executar(QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE COD_VISITANTE = ? "
+                                                  "AND ? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM"),
+                                   {saida ? 0 : 1, codPessoa, modRelogioZarvo::Relogio().agora()})
+                         .erro;
+    if (!erro.ok() || !saida)
+        return erro;
+    // The terminal reports the code it reads; the removals are queued by the
+    // card's number.
+    const Registros c = m_conexao.consultar(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE CodigoDeBarras = ?"),
+                                            {bilhete.Cartao});
+    if (!c.ok())
+        return c.erro();
+    const QString numero = c.vazio() ? bilhete.Cartao : c.texto(QStringLiteral("NUM_CARTAO"));
+    for (auto enfileirar : {modGlobal::EnfileirarExclusaoHamster, modGlobal::EnfileirarExclusaoCama,
+                            modGlobal::EnfileirarExclusaoSagem}) {
+        erro = enfileirar(m_conexao, numero).erro;
+        if (!erro.ok())
+            return erro;
+    }
+    return m_conexao.executar(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE CodigoDeBarras = ?"),
+                              {bilhete.Cartao})
+        .erro;
+}

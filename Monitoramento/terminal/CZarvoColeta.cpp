@@ -1,0 +1,171 @@
+// Collection of the records a terminal stored while it worked without the
+// monitor. A record leaves the terminal only once it is in the database: in
+// modes 0 and 1 the reply to request 204 is read without the library's
+// automatic acknowledgement and answered after the record was stored; in
+// mode 2 the result is the ticket's answer. A record that could not be stored
+// is refused and stays with the terminal for the next collection.
+#include "CZarvo.h"
+
+#include "ComandosZarvo.h"
+#include "modBases.h"
+#include "modEstadoGlobal.h"
+#include "modZarvo2K.h"
+
+#include <Conexao.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int TentativasSerial = 15;
+constexpr qint32 ProtocoloPadrao = 0;
+constexpr quint8 Preenchimento = 0xFF;
+
+quint8 byteEm(const QByteArray &registro, int posicao)
+{
+    return posicao <= registro.size() ? quint8(registro[posicao - 1]) : 0;
+}
+
+// Day, month and year carry into their neighbours, as do hour and minute.
+QDateTime dataComTransporte(int dia, int mes, int ano, int hora, int minuto)
+{
+    const int meses = ano * 12 + (mes - 1);
+    const QDate primeiro(meses / 12, meses % 12 + 1, 1);
+    return QDateTime(primeiro.addDays(dia - 1), QTime(0, 0)).addSecs(qint64(hora) * 3600 + qint64(minuto) * 60);
+}
+
+// Positions primeira..primeira+7: two decimal digits a byte, 0xFF filler.
+// A byte below 10 gives two characters, 10 to 15 one letter, the rest two.
+QString cartaoCompactado(const QByteArray &registro, int primeira)
+{
+    QString texto;
+    for (int p = primeira; p < primeira + 8; ++p) {
+        const quint8 b = byteEm(registro, p);
+        if (b == Preenchimento)
+            continue;
+        const QString hex = QString::number(b, 16).toUpper();
+        texto += b < 10 ? QStringLiteral("0") + hex : hex;
+    }
+    return modBases::RetirarZerosEsquerda(texto);
+}
+
+bool textoNumerico(const QString &texto)
+{
+    static const QRegularExpression numero(QStringLiteral("^[0-9]+([EeDd][0-9]+)?$"));
+    return numero.match(texto).hasMatch();
+}
+
+quint8 trocaSentido(quint8 tipo)
+{
+    switch (tipo) {
+    case 10: case 110: return 11;
+    case 11: case 111: return 10;
+    default: return tipo;
+    }
+}
+
+} // namespace
+
+BilheteColetado CZarvo::DecodificarBilheteOFF(const QByteArray &registro, qint32 modo, bool PadraoVestrel) const
+{
+    BilheteColetado b;
+    const int base = modo == modEstadoGlobal::ComunicacaoTCPLib ? 3 : 1;
+    b.Tipo = byteEm(registro, base);
+    b.DataHora = dataComTransporte(byteEm(registro, base + 1), byteEm(registro, base + 2),
+                                   2000 + byteEm(registro, base + 3), byteEm(registro, base + 4),
+                                   byteEm(registro, base + 5));
+    if (modo == modEstadoGlobal::ComunicacaoTCPLib) {
+        if (PadraoVestrel) {
+            b.Cartao = NumeroCartao16Bits(registro);
+        } else {
+            b.Cartao = cartaoCompactado(registro, 9);
+            if (!textoNumerico(b.Cartao))
+                b.Cartao = NumeroCartao16Bits(registro);
+        }
+        return b;
+    }
+    b.Cartao = cartaoCompactado(registro, 7);
+    if (modo == modEstadoGlobal::ComunicacaoSerial && BalcaoBidirecional && CatracaInvertida)
+        b.Tipo = trocaSentido(b.Tipo);
+    return b;
+}
+
+std::optional<platform::database::ErroBanco> CZarvo::lerModoColeta(bool &listaOffline)
+{
+    const auto r = m_conexao.consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
+    if (!r.ok())
+        return r.erro();
+    listaOffline = !r.vazio() && !r.nulo(QStringLiteral("ListaOffline")) && r.inteiro(QStringLiteral("ListaOffline")) == 2;
+    return std::nullopt;
+}
+
+bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestrel)
+{
+    m_ErroColetaOFF = {};
+    bool listaOffline = false;
+    if (const auto erro = lerModoColeta(listaOffline)) {
+        m_ErroColetaOFF = {false, ErroBanco, erro->mensagem};
+        return false;
+    }
+    switch (modEstadoGlobal::Comunicacao) {
+    case modEstadoGlobal::ComunicacaoSerial:
+    case modEstadoGlobal::ComunicacaoTCP:
+        return recolherPorPedido(listaOffline);
+    case modEstadoGlobal::ComunicacaoTCPLib: {
+        const auto r = ArmazenarBilheteColetado(
+            DecodificarBilheteOFF(BufferTCPLib, modEstadoGlobal::ComunicacaoTCPLib, PadraoVestrel), listaOffline);
+        if (!r.ok())
+            m_ErroColetaOFF = {false, ErroBanco, r.erro.mensagem};
+        return r.ok();
+    }
+    default:
+        return false;
+    }
+}
+
+bool CZarvo::receberBilhete(QByteArray &registro)
+{
+    int restantes = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial ? TentativasSerial : 1;
+    while (restantes-- > 0) {
+        registro = QByteArray(ComandoZarvo::TamanhoRespostaBilheteOffline, ' ');
+        if (modZarvo2K::ReceberDadosSemResposta(Numero, registro, ComandoZarvo::RespostaBilheteOffline,
+                                                ComandoZarvo::TamanhoRespostaBilheteOffline, ProtocoloPadrao)
+            == modZarvo2K::StatusRecebido)
+            return true;
+    }
+    return false;
+}
+
+bool CZarvo::responderBilhete(bool aceito)
+{
+    return modZarvo2K::EnviarResposta(Numero, aceito ? modZarvo2K::RespostaAceita : modZarvo2K::RespostaRecusada)
+           != 0;
+}
+
+// Modes 0 and 1: one record per request, each answered once it is stored.
+bool CZarvo::recolherPorPedido(bool listaOffline)
+{
+    const qint32 modo = modEstadoGlobal::Comunicacao;
+    bool algum = false;
+    QByteArray registro;
+    while (receberBilhete(registro)) {
+        const bool jaGravado = !m_BilheteSemConfirmacao.isEmpty() && registro == m_BilheteSemConfirmacao;
+        m_BilheteSemConfirmacao.clear();
+        if (!jaGravado) {
+            const auto r = ArmazenarBilheteColetado(DecodificarBilheteOFF(registro, modo, false), listaOffline);
+            if (!r.ok()) {
+                m_ErroColetaOFF = {false, ErroBanco, r.erro.mensagem};
+                responderBilhete(false);
+                break;
+            }
+        }
+        algum = true;
+        if (!responderBilhete(true)) {
+            m_BilheteSemConfirmacao = registro;
+            break;
+        }
+        if (modo != modEstadoGlobal::ComunicacaoSerial)
+            break;
+    }
+    return algum;
+}

@@ -1,0 +1,229 @@
+// The offline card list: the cards that may pass at this terminal when it
+// decides by itself, in a fixed-size record of packed-decimal entries. Built
+// afresh from the database at every send.
+#include "CZarvo.h"
+
+#include "ComandosZarvo.h"
+#include "RelogioZarvo.h"
+#include "modBases.h"
+#include "modEstadoGlobal.h"
+#include "modGlobal.h"
+
+#include <Conexao.h>
+#include <shared/modPortarisClientGlobal.h>
+
+#include <QSet>
+
+using BancoErro = platform::database::ErroBanco;
+using platform::database::Registros;
+
+namespace {
+
+constexpr int UltimaPosicao = 15000;
+constexpr int UltimaPosicaoDigitosLongos = 14563;
+constexpr char MarcaEntrada = char(101);
+constexpr char Preenchimento = char(0xFF);
+
+// The terminal's four locations, by the columns of its row.
+const QString LocaisDoZarvo = QStringLiteral(
+    "(Zarvos.Leitor1Local, Zarvos.Leitor2Local, Zarvos.Leitor1AcessoA, Zarvos.Leitor2AcessoA)");
+
+// Not blocked now, by the employee register's rules: not blocked and either
+// no period or now inside the period that allows access; or blocked with a
+// period and now outside it.
+const QString NaoBloqueado = QStringLiteral(
+    "((Funcionarios.Bloqueado = ? AND (Funcionarios.InicioBloqueio IS NULL "
+    "OR ? BETWEEN Funcionarios.InicioBloqueio AND Funcionarios.FimBloqueio)) "
+    "OR (Funcionarios.Bloqueado = ? AND NOT (? BETWEEN Funcionarios.InicioBloqueio AND Funcionarios.FimBloqueio)))");
+
+// No provisional card of the employee valid at this minute (his own card
+// then stands for nobody).
+const QString SemProvisorioValido = QStringLiteral(
+    "NOT EXISTS (SELECT * FROM CartoesProvisorios CP WHERE CP.COD_PESSOA = Funcionarios.COD_PESSOA "
+    "AND ? BETWEEN CP.Inicio AND CP.Fim)");
+
+QVariantList parametrosBloqueio(const QDateTime &agora)
+{
+    return {false, agora, true, agora};
+}
+
+// The work table: one slot per row read; a skipped row leaves its slot
+// empty. Duplicates are found by exact text.
+class TabelaLista
+{
+public:
+    TabelaLista(bool comLimite, int limite) : m_comLimite(comLimite), m_limite(limite) {}
+
+    bool cheia() const { return m_cheia; }
+    bool contem(const QVariant &valor) const
+    {
+        if (valor.isNull())
+            return false;
+        const QString texto = valor.toString();
+        return texto.isEmpty() || m_valores.contains(texto);
+    }
+    // Takes the next slot, storing the value or leaving it empty.
+    void proxima(const std::optional<QString> &valor)
+    {
+        const int posicao = m_usadas++;
+        if (valor && !valor->isEmpty()) {
+            m_slots.push_back(*valor);
+            m_valores.insert(*valor);
+        }
+        if ((m_comLimite && posicao >= m_limite) || posicao >= UltimaPosicao)
+            m_cheia = true;
+    }
+    const QStringList &valores() const { return m_slots; }
+
+private:
+    bool m_comLimite;
+    int m_limite;
+    int m_usadas = 0;
+    bool m_cheia = false;
+    QStringList m_slots;
+    QSet<QString> m_valores;
+};
+
+const QString PerfisDoZarvo = QStringLiteral(
+    "FROM Zarvos, Funcionarios INNER JOIN PerfisDeAcessoDados "
+    "ON PerfisDeAcessoDados.COD_PERFIL = Funcionarios.COD_PERFIL ");
+
+// Cards of employees whose profile covers one of the terminal's locations.
+QString sqlPorPerfil()
+{
+    return QStringLiteral("SELECT DISTINCT Zarvos.Numero, Cartoes.CodigoDeBarras ") + PerfisDoZarvo
+           + QStringLiteral("INNER JOIN Cartoes ON Cartoes.COD_PESSOA = Funcionarios.COD_PESSOA "
+                            "WHERE Zarvos.Numero = ? AND PerfisDeAcessoDados.COD_LOCAL IN ")
+           + LocaisDoZarvo + QStringLiteral(" AND ") + NaoBloqueado + QStringLiteral(" AND ") + SemProvisorioValido;
+}
+
+// Cards of employees with an exception valid now for the terminal's
+// locations (reader 2's destination is not among them), under the same
+// block and provisional-card rules as the profile's own cards.
+QString sqlPorExcecao()
+{
+    return QStringLiteral("SELECT DISTINCT Zarvos.Numero, Cartoes.CodigoDeBarras "
+                          "FROM Zarvos, Funcionarios INNER JOIN PerfisDeAcessoExcecao "
+                          "ON PerfisDeAcessoExcecao.COD_PESSOA = Funcionarios.COD_PESSOA "
+                          "INNER JOIN Cartoes ON Cartoes.COD_PESSOA = Funcionarios.COD_PESSOA "
+                          "WHERE Zarvos.Numero = ? AND PerfisDeAcessoExcecao.COD_LOCAL IN "
+                          "(Zarvos.Leitor1Local, Zarvos.Leitor2Local, Zarvos.Leitor1AcessoA) "
+                          "AND ? BETWEEN PerfisDeAcessoExcecao.Inicio AND PerfisDeAcessoExcecao.Fim AND ")
+           + NaoBloqueado + QStringLiteral(" AND ") + SemProvisorioValido;
+}
+
+// Provisional cards valid now of employees whose profile covers the terminal.
+QString sqlProvisorios()
+{
+    return QStringLiteral("SELECT DISTINCT CartoesProvisorios.NumeroCartao ") + PerfisDoZarvo
+           + QStringLiteral("INNER JOIN CartoesProvisorios ON CartoesProvisorios.COD_PESSOA = Funcionarios.COD_PESSOA "
+                            "WHERE Zarvos.Numero = ? AND PerfisDeAcessoDados.COD_LOCAL IN ")
+           + LocaisDoZarvo + QStringLiteral(" AND ") + NaoBloqueado
+           + QStringLiteral(" AND ? BETWEEN CartoesProvisorios.Inicio AND CartoesProvisorios.Fim");
+}
+
+// The entries in slot order (packed digits and the byte 101), cut or filled
+// with 0xFF to the record's size.
+QByteArray registroDaLista(const QStringList &valores, int digitos, int tamanho)
+{
+    QByteArray registro;
+    for (const QString &valor : valores) {
+        registro += modGlobal::DecimalParaBCD(modPortarisClientGlobal::SomenteDigitos(valor), digitos);
+        registro += MarcaEntrada;
+        if (registro.size() >= tamanho)
+            break;
+    }
+    if (registro.size() > tamanho)
+        registro.truncate(tamanho);
+    registro.append(QByteArray(tamanho - registro.size(), Preenchimento));
+    return registro;
+}
+
+QString invertido(QString valor)
+{
+    modBases::InverterBytesCartao(valor);
+    return valor;
+}
+
+} // namespace
+
+CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
+{
+    const QDateTime agora = modRelogioZarvo::Relogio().agora();
+    const QDateTime aoMinuto(agora.date(), QTime(agora.time().hour(), agora.time().minute()));
+    const bool digitosLongos = m_NumDigitos == 15 || m_NumDigitos == 16;
+    TabelaLista tabela(ZarvoNet3, digitosLongos ? UltimaPosicaoDigitosLongos : UltimaPosicao);
+    const bool invertePerfil = VersaoSuperior < 4 && TipoLeitor == 5;
+
+    const Registros modo = m_conexao.consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
+    if (!modo.ok())
+        return {{}, modo.erro()};
+    const qint64 lista = modo.vazio() || modo.nulo(QStringLiteral("ListaOffline")) ? 1
+                                                                                   : modo.inteiro(QStringLiteral("ListaOffline"));
+    // Reads a query into the table; trata gives a row's slot (nothing: the
+    // slot stays empty).
+    const auto ler = [&](const QString &sql, const QVariantList &valores, const QString &campo,
+                         const std::function<std::optional<QString>(const QVariant &)> &trata) -> BancoErro {
+        if (tabela.cheia())
+            return {};
+        Registros r = m_conexao.consultar(sql, valores);
+        if (!r.ok())
+            return r.erro();
+        for (r.primeiro(); !r.eof() && !tabela.cheia(); r.proximo())
+            tabela.proxima(trata(r.valor(campo)));
+        return {};
+    };
+    const auto digitosSemRepetir = [&](bool inverter) {
+        return [&, inverter](const QVariant &v) -> std::optional<QString> {
+            if (tabela.contem(v))
+                return std::nullopt;
+            return inverter ? invertido(v.toString()) : modPortarisClientGlobal::SomenteDigitos(v);
+        };
+    };
+
+    BancoErro erro;
+    if (lista == 1) {
+        QVariantList v1{int(Numero)};
+        v1 << parametrosBloqueio(agora) << aoMinuto;
+        erro = ler(sqlPorPerfil(), v1, QStringLiteral("CodigoDeBarras"), [&](const QVariant &v) -> std::optional<QString> {
+            if (v.isNull())
+                return std::nullopt;
+            return invertePerfil ? invertido(v.toString()) : v.toString();
+        });
+        QVariantList v2{int(Numero), agora};
+        v2 << parametrosBloqueio(agora) << aoMinuto;
+        if (erro.ok())
+            erro = ler(sqlPorExcecao(), v2, QStringLiteral("CodigoDeBarras"), digitosSemRepetir(invertePerfil));
+        QVariantList v3{int(Numero)};
+        v3 << parametrosBloqueio(agora) << agora;
+        if (erro.ok())
+            erro = ler(sqlProvisorios(), v3, QStringLiteral("NumeroCartao"), digitosSemRepetir(TipoLeitor == 7));
+    } else {
+        erro = ler(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE Offline = ?"), {true},
+                   QStringLiteral("NUM_CARTAO"), [&](const QVariant &v) -> std::optional<QString> {
+                       if (TipoLeitor == 7) {
+                           const QString convertido = invertido(v.toString());
+                           return tabela.contem(convertido) ? std::nullopt : std::optional<QString>(convertido);
+                       }
+                       return tabela.contem(v) ? std::nullopt
+                                               : std::optional<QString>(modPortarisClientGlobal::SomenteDigitos(v));
+                   });
+    }
+    if (!erro.ok())
+        return {{}, erro};
+
+    const int tamanho = ZarvoNet3 ? ComandoZarvo::TamanhoListaOfflineEstendida : ComandoZarvo::TamanhoListaOffline;
+    return {registroDaLista(tabela.valores(), m_NumDigitos, tamanho), {}};
+}
+
+bool CZarvo::EnviaLista()
+{
+    ListaOfflineMontada lista = MontarListaOffline();
+    m_ErroListaOffline = lista.erro;
+    if (!lista.erro.ok())
+        return false;
+    if (modEstadoGlobal::ZarvoLinhaAcesso.at(Numero))
+        return ZarvoEnvia(lista.registro, ComandoZarvo::ListaOfflineEstendida,
+                          ComandoZarvo::TamanhoListaOfflineEstendida);
+    return ZarvoEnvia(lista.registro, ComandoZarvo::ListaOffline, ComandoZarvo::TamanhoListaOffline);
+}
