@@ -4,7 +4,32 @@
 
 namespace {
 const QLatin1String kCrLf("\r\n");
+
+// A line break inside a command line would end it and start another command.
+QString umaLinha(QString texto)
+{
+    texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    texto.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return texto;
 }
+
+// A body line that begins with "." gets a second one, so that a line holding
+// only "." does not end the data early and what follows never reaches the
+// server as commands; the server removes the added dot.
+QString comPontosDobrados(const QString &corpo)
+{
+    QString saida;
+    saida.reserve(corpo.size() + 8);
+    bool inicioDeLinha = true;
+    for (const QChar c : corpo) {
+        if (inicioDeLinha && c == QLatin1Char('.'))
+            saida += QLatin1Char('.');
+        saida += c;
+        inicioDeLinha = c == QLatin1Char('\n');
+    }
+    return saida;
+}
+} // namespace
 
 QString CSMTPComposeEmail::DefaultSender()
 {
@@ -24,7 +49,7 @@ bool CSMTPComposeEmail::send(QTcpSocket *socket, const QString &text)
 
 QString CSMTPComposeEmail::FormatAddress(const QString &address)
 {
-    return QLatin1Char('<') + address + QLatin1Char('>');
+    return QLatin1Char('<') + umaLinha(address) + QLatin1Char('>');
 }
 
 QStringList CSMTPComposeEmail::SplitAddresses() const
@@ -69,12 +94,12 @@ bool CSMTPComposeEmail::SendSMTPDataNonBlocking(QTcpSocket *prmSocket)
 
 bool CSMTPComposeEmail::SendSMTPSubjectNonBlocking(QTcpSocket *prmSocket)
 {
-    return send(prmSocket, QLatin1String("Subject: ") + m_subject + kCrLf);
+    return send(prmSocket, QLatin1String("Subject: ") + umaLinha(m_subject) + kCrLf);
 }
 
 bool CSMTPComposeEmail::SendSMTPBodyNonBlocking(QTcpSocket *prmSocket)
 {
-    return send(prmSocket, m_body);
+    return send(prmSocket, comPontosDobrados(m_body));
 }
 
 bool CSMTPComposeEmail::SendSMTPEndOfEmailNonBlocking(QTcpSocket *prmSocket)

@@ -91,7 +91,10 @@ private:
                 const qsizetype fim = m_buffer.indexOf("\r\n.\r\n");
                 if (fim < 0)
                     return;
-                mensagens.append(m_buffer.left(fim));
+                // A line that starts with ".." had a dot added by the client.
+                QByteArray dados = m_buffer.left(fim);
+                dados.replace("\r\n..", "\r\n.");
+                mensagens.append(dados);
                 m_buffer.remove(0, fim + 5);
                 m_dados = false;
                 responder(socket, ".");

@@ -76,6 +76,20 @@ TEST_F(PosteronTest, AMailGoesOutAsHeloMailRcptDataWithTheSubjectLineAndTheBodyO
     EXPECT_EQ(smtp.conexoes, 1);
 }
 
+TEST_F(PosteronTest, LineBreaksInTheTextNeverBecomeCommands)
+{
+    servidor();
+    const QString corpo = QStringLiteral(".primeira\r\n.\r\nRSET\r\nQUIT\r\nfim");
+    ASSERT_EQ(controle.SendEmail(QStringLiteral("monitor@portaris.local"), QStringLiteral("a@x\r\nRSET"),
+                                 QString(), QString(), QStringLiteral("Alarme\r\nQUIT"), corpo),
+              0);
+    ASSERT_TRUE(esperar([this] { return smtp.mensagens.size() == 1 && ocioso(); }));
+    EXPECT_EQ(smtp.mensagens.first(), QByteArray("Subject: Alarme  QUIT\r\n") + corpo.toLatin1())
+        << "the body arrives whole, dots and all";
+    EXPECT_EQ(smtp.linhas, (QList<QByteArray> { "HELO anonymous", "MAIL FROM:<monitor@portaris.local>",
+                                                "RCPT TO:<a@x  RSET>", "DATA" }));
+}
+
 TEST_F(PosteronTest, RecipientsAreSplitAtEverySemicolonKeepingBlanksAndEmptyOnes)
 {
     servidor();
