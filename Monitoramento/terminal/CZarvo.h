@@ -504,6 +504,15 @@ public:
     // Deletes a queue row and clears its card's pending write-off.
     bool ExcluiTemplateHamster(qint32 &codTemplate);
     QString NomeTabelaTemplates() const;
+    // Writes a card off at a fingerprint terminal: removal sent to the board,
+    // then the user tables cleaned (CZarvoBiometria.cpp).
+    void BioDarBaixa(const QString &cartao, qint16 equipamento);
+    // Removes the per-terminal rows of the card's user found at this terminal
+    // (of every terminal); false on a database error.
+    bool RemoverUsuarioEspecificoBioBD(const QString &cartao, qint16 equipamento);
+    // Removes the card's user when no terminal holds it any more; false when
+    // kept or on a database error.
+    bool RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento);
     qint64 UsuarioBioHamster = 0;
     QString UltimoErroBio; // why the last packet could not be built
     // ---- end of the biometric block -----------------------------------------

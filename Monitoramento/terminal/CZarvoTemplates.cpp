@@ -78,7 +78,9 @@ void CZarvo::DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qin
 
 bool CZarvo::EnviarPacoteBio(const QByteArray &pacote, quint8 comando)
 {
-    if (pacote.isEmpty())
+    // Built packets go whole through the event library only; the older links
+    // cannot carry them.
+    if (pacote.isEmpty() || modEstadoGlobal::Comunicacao != modEstadoGlobal::ComunicacaoTCPLib)
         return false;
     std::vector<std::uint8_t> buffer(pacote.begin(), pacote.end());
     return ZarvoEnviaBuffer(buffer, comando, static_cast<qint32>(buffer.size()) - 1);

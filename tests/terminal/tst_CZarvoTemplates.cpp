@@ -41,8 +41,10 @@ TEST_P(Templates, RowsAreTakenFromTheTechnologysTableAndSplit)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.equipamento);
         inserirZarvo(numero, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), c.equipamento}});
-        QByteArray t(816, 'a');
-        t.replace(404, 412, QByteArray(412, 'b'));
+        // The Sagem table holds at most 512 bytes: a whole template, used twice.
+        QByteArray t(c.equipamento == 8 ? 512 : 816, 'a');
+        if (c.equipamento != 8)
+            t.replace(404, 412, QByteArray(412, 'b'));
         fila(c.tabela, numero, QStringLiteral("0000001234"), nulo(), QByteArray(" ")); // never taken
         const qint32 cod = fila(c.tabela, numero, QStringLiteral("0000001234"), t, nulo(), 1);
         auto z = criar(numero, QStringLiteral("bio"));
@@ -51,8 +53,8 @@ TEST_P(Templates, RowsAreTakenFromTheTechnologysTableAndSplit)
         EXPECT_EQ(z->AcaoTemplateHamster, 1);
         EXPECT_EQ(z->NumUsuarioHamster, QStringLiteral("0000001234"));
         EXPECT_EQ(z->UsuarioBioHamster, 1234);
-        EXPECT_EQ(z->TemplateHamsterNV().TemplateA, QByteArray(404, 'a'));
-        EXPECT_EQ(z->TemplateHamsterNV().TemplateB, QByteArray(404, 'b'));
+        EXPECT_EQ(z->TemplateHamsterNV().TemplateA, c.equipamento == 8 ? t : QByteArray(404, 'a'));
+        EXPECT_EQ(z->TemplateHamsterNV().TemplateB, c.equipamento == 8 ? t : QByteArray(404, 'b'));
         EXPECT_EQ(z->TipoBiometria, c.equipamento == 7 ? 1 : c.equipamento == 8 ? 2 : 0);
 
         qint32 codigo = cod;
@@ -114,6 +116,42 @@ TEST_P(Templates, OlderBoardRemovesAUserByFixedRequest)
     const QuadroRecebido &ultimo = placa.log.back();
     EXPECT_EQ(ultimo.comando, 120);
     EXPECT_EQ(ultimo.dados, bytes({21}) + QByteArray("00001234") + QByteArray(8, '\0'));
+}
+
+// A card written off at terminal 3: its user's rows go when terminal 3 holds
+// it, the user row only once no terminal holds it.
+TEST_P(Templates, WriteOffRemovesTheUserFromTheTablesOfItsTechnology)
+{
+    struct Caso
+    {
+        int equipamento;
+        std::vector<int> terminaisDoUsuario; // empty: the card has no user
+        int especificosDepois;
+        int usuariosDepois;
+    };
+    const Caso casos[] = {{1, {3, 5}, 0, 0}, {1, {5}, 1, 1}, {1, {}, 0, 0}, {7, {3, 5}, 0, 0}, {8, {3}, 0, 0}};
+    for (quint8 n : {3, 5})
+        inserirZarvo(n, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 1}});
+    auto z = criar(3, QStringLiteral("bio"));
+    int i = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(i);
+        const QString barras = QStringLiteral("77%1").arg(i++);
+        cartao(barras, true);
+        const QString sufixo = c.equipamento == 7 ? QStringLiteral("Cama") : c.equipamento == 8 ? QStringLiteral("Sagem") : QString();
+        const QString u = QStringLiteral("UsuariosBio") + sufixo, e = QStringLiteral("UsuariosEspecificosBio") + sufixo;
+        if (!c.terminaisDoUsuario.empty()) {
+            exec(QStringLiteral("INSERT INTO %1 (Cartao, Template1) VALUES (?, ?)").arg(u), {barras, QByteArray(400, 'x')});
+            const int codigo = valor(QStringLiteral("SELECT Codigo FROM %1 WHERE Cartao = ?").arg(u), {barras}).toInt();
+            for (int t : c.terminaisDoUsuario)
+                exec(QStringLiteral("INSERT INTO %1 (CodigoUsuario, NumeroZarvo) VALUES (?, ?)").arg(e), {codigo, t});
+        }
+        z->BioDarBaixa(barras, static_cast<qint16>(c.equipamento));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 UB INNER JOIN %2 UEB ON UB.Codigo = UEB.CodigoUsuario "
+                                       "WHERE UB.Cartao = ?").arg(u, e), {barras}).toInt(),
+                  c.especificosDepois);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao = ?").arg(u), {barras}).toInt(), c.usuariosDepois);
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(Templates);
