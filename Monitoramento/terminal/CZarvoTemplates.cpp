@@ -147,8 +147,10 @@ qint32 CZarvo::RecebeRetornoBio()
     qint32 status = 0;
     if (VersaoSuperior < 5) {
         QByteArray resposta;
+        // Nothing read is no verdict yet, not a refusal: a refusal deletes the
+        // queued row, and a removal would be lost with it.
         if (!ZarvoRecebe(resposta, 207, 22))
-            return 2;
+            return 0;
         resposta = resposta.leftJustified(22, ' ');
         if (static_cast<quint8>(resposta.at(0)) != 13)
             return 0;

@@ -154,6 +154,13 @@ TEST_P(Templates, WriteOffRemovesTheUserFromTheTablesOfItsTechnology)
     }
 }
 
+TEST_P(Templates, NoAnswerFromAnOlderBoardIsNoVerdictYet)
+{
+    inserirZarvo(1, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 3}});
+    auto z = criar(1, QStringLiteral("bio"));
+    EXPECT_EQ(z->RecebeRetornoBio(), 0); // no status record waiting
+}
+
 PORTARIS_AMBOS_MOTORES(Templates);
 
 } // namespace
