@@ -1,6 +1,7 @@
 #include "CZarvo.h"
 
 #include "RelogioZarvo.h"
+#include "InterfaceBioVestrel.h"
 #include "modEstadoGlobal.h"
 
 #include <modInternacional.h>
@@ -22,7 +23,8 @@ bool modoEventos()
 } // namespace
 
 CZarvo::CZarvo(platform::database::Conexao &conexao)
-    : m_conexao(conexao)
+    : InterfaceBio(std::make_shared<InterfaceBioVestrel>())
+    , m_conexao(conexao)
 {
 }
 

@@ -485,10 +485,47 @@ public:
     bool PodeAcionarPorta1(quint8 Leitor) const;
     // === end of the online path ===
 
+    // ---- Biometric board: template job, user removal -----------------------
+    // (CZarvoTemplates.cpp; layouts in platform/zarvo/BiometriaVestrel.md)
+    // Protocol choice: command, answer command and board model for the packet
+    // builder, from the known model (ModelosBioZarvos), firmware and technology.
+    void DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qint32 &modelo) const;
+    // Takes the next queued template row of this terminal into the job members;
+    // false when there is none, on a database error, or when the row was
+    // deleted because its user number is too long for the module.
+    bool RecebeProximoTemplateHamster();
+    // Converts the job's templates, builds the inclusion packet and sends it.
+    bool EnviaTemplateHamster();
+    // The board's verdict: 0 none yet, 1 done, 2 refused, 3 user exists,
+    // 4 base full, 253 as read.
+    qint32 RecebeRetornoBio();
+    // Sends the removal of a user to the board; true when the link took it.
+    bool ExcluirUsuarioBio(const QString &usuario, qint16 equipamento);
+    // Deletes a queue row and clears its card's pending write-off.
+    bool ExcluiTemplateHamster(qint32 &codTemplate);
+    QString NomeTabelaTemplates() const;
+    // Writes a card off at a fingerprint terminal: removal sent to the board,
+    // then the user tables cleaned (CZarvoBiometria.cpp).
+    void BioDarBaixa(const QString &cartao, qint16 equipamento);
+    // Removes the per-terminal rows of the card's user found at this terminal
+    // (of every terminal); false on a database error.
+    bool RemoverUsuarioEspecificoBioBD(const QString &cartao, qint16 equipamento);
+    // Removes the card's user when no terminal holds it any more; false when
+    // kept or on a database error.
+    bool RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento);
+    qint64 UsuarioBioHamster = 0;
+    QString UltimoErroBio; // why the last packet could not be built
+    // ---- end of the biometric block -----------------------------------------
+
 protected:
     platform::database::Conexao &conexao() { return m_conexao; }
 
 private:
+    // Biometric block (CZarvoTemplates.cpp).
+    bool EnviarInclusaoTemplate();
+    bool EnviarPacoteBio(const QByteArray &pacote, quint8 comando);
+    std::optional<std::pair<QByteArray, QByteArray>> TemplatesParaEnvio();
+    QByteArray m_TemplateEnviadoA, m_TemplateEnviadoB; // the converted templates of the last send
     // The load, step by step (CZarvoCarga.cpp).
     void lerConfiguracoesSistema();
     bool lerLinhaZarvo(quint8 numeroZarvo);

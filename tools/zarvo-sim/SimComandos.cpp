@@ -1,5 +1,7 @@
 #include "SimComandos.h"
 
+#include "SimBiometria.h"
+
 namespace sim {
 
 namespace {
@@ -149,6 +151,7 @@ QByteArray respostaBio(std::initializer_list<int> bytes)
 bool requisicaoBio(Contexto &c)
 {
     SimTerminal &t = c.terminal;
+    t.respostaBioPacote.clear(); // the next 240 answers this request
     const quint8 codigo = byteEm(c.dados, 0);
     const int tamanhoUsuario = t.perfil.versaoMaior >= 5 ? 876 : 844;
     switch (codigo) {
@@ -185,6 +188,7 @@ bool requisicaoBio(Contexto &c)
 
 void guardaUsuario(SimTerminal &t, const QByteArray &usuario, const QByteArray &registro)
 {
+    t.respostaBioPacote.clear();
     const bool existia = t.usuariosBio.count(usuario) != 0;
     if (!existia)
         t.usuariosBio[usuario].registro = registro;
@@ -209,14 +213,6 @@ bool usuarioBioNovo(Contexto &c)
     return true;
 }
 
-bool requisicaoBioNova(Contexto &c)
-{
-    // Packets of the newer boards come from the packet builder; the board
-    // accepts them and answers "done".
-    c.terminal.blocos[140] = c.dados;
-    c.terminal.respostaBio = respostaBio({1});
-    return true;
-}
 
 // --- Lumo user base ---------------------------------------------------------
 
@@ -443,6 +439,8 @@ Resposta resposta240(Contexto &c, int pedido)
         }
         return QByteArray(1, char(t.resultadoLumo));
     }
+    if (!c.terminal.respostaBioPacote.isEmpty())
+        return c.terminal.respostaBioPacote;
     if (c.terminal.respostaBio.isEmpty())
         return std::nullopt;
     return QByteArray(1, '\0') + c.terminal.respostaBio; // status in byte 2
@@ -533,7 +531,7 @@ const std::vector<EntradaComando> &tabelaComandos()
         cmd(134, "arrow-key display block", {77}, guardaBloco<134>),
         cmd(136, "extended offline list", {65536, 131072}, listaEstendida),
         cmd(137, "no-finger list of 1000", {5002}, guardaBloco<137>),
-        cmd(140, "biometric request, newer board", {}, requisicaoBioNova),
+        cmd(140, "biometric request, newer board", {}, pacoteBio),
         cmd(151, "bar-code cipher table", {26}, guardaBloco<151>),
         cmd(172, "Lumo: add user", {451}, lumoInclui),
         cmd(173, "Lumo: first user", {1}, lumoPrimeiro),

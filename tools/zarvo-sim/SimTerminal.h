@@ -56,6 +56,8 @@ struct RegistroOffline
 struct UsuarioBio
 {
     QByteArray registro; // the user record as last received (121/131) or made up
+    // Users that came in a builder packet: their templates as received.
+    QByteArray templateA, templateB;
 };
 
 // Faults a test or an operator switches on.
@@ -96,6 +98,9 @@ struct SimTerminal
     std::deque<RegistroOffline> registrosOffline;
     std::optional<quint8> vereditoBio;       // status of the last biometric operation
     QByteArray respostaBio;                  // last 17-byte answer of the board
+    QByteArray respostaBioPacote;            // last 18-byte answer to a builder packet (140)
+    int capacidadeBio = 3000;                // users the board holds; more: "base full"
+    QByteArray ajustesBio;                   // last settings block of a builder packet
     QByteArray usuarioPedido;                // user named by the last request for a user
     std::map<QByteArray, UsuarioBio> usuariosBio; // by user number text
     std::array<quint32, 3> contadores{0, 0, 0};

@@ -1,0 +1,244 @@
+// The template job of a biometric terminal: the next queued row, the
+// inclusion packet, the board's verdict, the removal of a user and the row
+// deleted once handled. The polling engine runs the job's steps.
+#include "CZarvo.h"
+
+#include "IBiometriaVestrel.h"
+#include "modEstadoGlobal.h"
+#include "modGlobal.h"
+#include "modGlobalTemplates.h"
+#include "modTemplatesZarvo.h"
+
+#include <modPortarisClientGlobal.h>
+
+#include <Conexao.h>
+#include <Registros.h>
+
+using platform::database::Registros;
+
+namespace {
+
+constexpr quint8 ComandoBioAntigo = 120;
+constexpr int TamanhoBioAntigo = 17;
+constexpr quint8 RequisicaoExcluiUsuario = 21;
+
+std::optional<QByteArray> binario(const Registros &r, const QString &campo)
+{
+    if (r.nulo(campo))
+        return std::nullopt;
+    return r.valor(campo).toByteArray();
+}
+
+bool numerico(const QString &texto, qint64 *valor = nullptr)
+{
+    bool ok = false;
+    const qint64 v = texto.trimmed().toLongLong(&ok);
+    if (valor)
+        *valor = v;
+    return ok;
+}
+
+} // namespace
+
+QString CZarvo::NomeTabelaTemplates() const
+{
+    return modTemplatesZarvo::NomeTabelaTemplates(EquipamentoBiometria);
+}
+
+void CZarvo::DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qint32 &modelo) const
+{
+    const QString &m = modEstadoGlobal::ModelosBioZarvos[Numero & 0xFF];
+    qint64 numeroModelo = 0;
+    if (!m.isEmpty() && numerico(m, &numeroModelo)) {
+        if (VersaoSuperior < 5) {
+            comando = ComandoBioAntigo;
+            comandoResposta = 220;
+            const bool light = numeroModelo == 83 || numeroModelo == 1 || numeroModelo == 48 || numeroModelo == 64;
+            modelo = light ? ModeloEmuladoLight : ModeloEmulado;
+        } else if (VersaoSuperior == 5) {
+            comando = ComandoBioAntigo;
+            comandoResposta = 220;
+            modelo = ModeloNaoEmulado;
+        } else {
+            comando = 140;
+            comandoResposta = 240;
+            modelo = TipoBiometria != 0 ? ModeloCama : ModeloNitgen;
+        }
+        return;
+    }
+    if (TipoBiometria == 0 && versaoFW > 500)
+        modelo = ModeloNitgen;
+    else if (versaoFW == 500)
+        modelo = ModeloNaoEmulado;
+    else if (versaoFW < 500)
+        modelo = ModeloEmulado;
+    else
+        modelo = EquipamentoBiometria == 7 ? ModeloCama : EquipamentoBiometria == 8 ? ModeloSagem : ModeloEmuladoLight;
+}
+
+bool CZarvo::EnviarPacoteBio(const QByteArray &pacote, quint8 comando)
+{
+    // Built packets go whole through the event library only; the older links
+    // cannot carry them.
+    if (pacote.isEmpty() || modEstadoGlobal::Comunicacao != modEstadoGlobal::ComunicacaoTCPLib)
+        return false;
+    std::vector<std::uint8_t> buffer(pacote.begin(), pacote.end());
+    return ZarvoEnviaBuffer(buffer, comando, static_cast<qint32>(buffer.size()) - 1);
+}
+
+bool CZarvo::RecebeProximoTemplateHamster()
+{
+    const QString tabela = NomeTabelaTemplates();
+    // A row whose templates are both NULL or a single blank is never taken.
+    const QString sql = platform::database::Dialeto::comLimite(
+        QStringLiteral("SELECT T.COD_TEMPLATE, T.NumZarvo, T.Usuario, T.Template, T.Template2, T.Acao, "
+                       "Z.EquipamentoBiometria FROM %1 T, Zarvos Z WHERE Z.Numero = T.NumZarvo AND T.NumZarvo = ? "
+                       "AND ((T.Template IS NOT NULL AND T.Template <> ?) OR (T.Template2 IS NOT NULL AND T.Template2 <> ?))")
+            .arg(tabela),
+        1);
+    const Registros r = conexao().consultar(sql, {int(Numero), QByteArray(" "), QByteArray(" ")});
+    if (!r.ok() || r.vazio())
+        return false;
+    qint32 cod = static_cast<qint32>(r.inteiro(QStringLiteral("COD_TEMPLATE")));
+    const QString usuario = r.texto(QStringLiteral("Usuario"));
+    const QString digitos = modPortarisClientGlobal::SomenteDigitos(usuario);
+    const qint64 equipamento = r.inteiro(QStringLiteral("EquipamentoBiometria"));
+    if ((digitos.size() > 10 && equipamento <= 3) || (digitos.size() > 8 && equipamento == 3)) {
+        ExcluiTemplateHamster(cod); // the module cannot hold so long a user number
+        return false;
+    }
+    const auto par = modTemplatesZarvo::SepararTemplateArmazenado(binario(r, QStringLiteral("Template")),
+                                                                  binario(r, QStringLiteral("Template2")));
+    if (!par)
+        return false;
+    setTemplateHamsterNV();
+    CTemplateOnline &t = TemplateHamsterNV();
+    t.Numero = static_cast<qint16>(r.inteiro(QStringLiteral("NumZarvo")));
+    t.Usuario = digitos;
+    t.TemplateA = par->TemplateA;
+    t.TemplateB = par->TemplateB;
+    if (EquipamentoBiometria >= 5 && EquipamentoBiometria <= 8)
+        TipoBiometria = static_cast<quint8>(modTemplatesZarvo::getTipoBiometria(EquipamentoBiometria));
+    NumUsuarioHamster = usuario;
+    AcaoTemplateHamster = r.nulo(QStringLiteral("Acao")) ? 0 : static_cast<qint32>(r.inteiro(QStringLiteral("Acao")));
+    CodTemplateHamster = cod;
+    UsuarioBioHamster = digitos.toLongLong();
+    return true;
+}
+
+bool CZarvo::ExcluiTemplateHamster(qint32 &codTemplate)
+{
+    const QString tabela = NomeTabelaTemplates();
+    const Registros r = conexao().consultar(
+        QStringLiteral("SELECT Usuario FROM %1 WHERE COD_TEMPLATE = ?").arg(tabela), {codTemplate});
+    if (!r.ok())
+        return false;
+    const QString usuario = r.vazio() ? QString() : r.texto(QStringLiteral("Usuario"));
+    if (!conexao().executar(QStringLiteral("DELETE FROM %1 WHERE COD_TEMPLATE = ?").arg(tabela), {codTemplate}).ok())
+        return false;
+    // The card's pending write-off is over once its row is handled.
+    if (!usuario.isEmpty())
+        conexao().executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"), {false, usuario});
+    return true;
+}
+
+qint32 CZarvo::RecebeRetornoBio()
+{
+    qint32 status = 0;
+    if (VersaoSuperior < 5) {
+        QByteArray resposta;
+        // Nothing read is no verdict yet, not a refusal: a refusal deletes the
+        // queued row, and a removal would be lost with it.
+        if (!ZarvoRecebe(resposta, 207, 22))
+            return 0;
+        resposta = resposta.leftJustified(22, ' ');
+        if (static_cast<quint8>(resposta.at(0)) != 13)
+            return 0;
+        status = static_cast<quint8>(resposta.at(2));
+    } else {
+        const QByteArray b = BufferRecebidoTCP();
+        if (b.size() < 5)
+            return 0; // no status to read yet
+        status = static_cast<quint8>(b.at(4));
+    }
+    return modTemplatesZarvo::TraduzirRetornoBio(status);
+}
+
+bool CZarvo::ExcluirUsuarioBio(const QString &usuario, qint16 equipamento)
+{
+    if (equipamento == 3) {
+        QByteArray campo = usuario.toLatin1().rightJustified(8, '0') + QByteArray(16, '\0');
+        QByteArray pacote = QByteArray(1, char(RequisicaoExcluiUsuario)) + campo.left(16);
+        return ZarvoEnvia(pacote, ComandoBioAntigo, TamanhoBioAntigo);
+    }
+    try {
+        qint32 modelo = 0;
+        DefinirComunicacaoBio(RequisicaoAtual, ComandoResposta, modelo);
+        const QByteArray pacote = InterfaceBio->MontarExclusaoUsuario(modelo, usuario, ComandoBio);
+        return EnviarPacoteBio(pacote, ComandoBio);
+    } catch (const ErroBiometria &erro) {
+        UltimoErroBio = QString::fromUtf8(erro.what());
+        return false;
+    }
+}
+
+bool CZarvo::EnviaTemplateHamster()
+{
+    return EnviarInclusaoTemplate();
+}
+
+std::optional<std::pair<QByteArray, QByteArray>> CZarvo::TemplatesParaEnvio()
+{
+    const CTemplateOnline &t = TemplateHamsterNV();
+    const QByteArray &a = t.TemplateA, &b = t.TemplateB;
+    if (VersaoSuperior < 5) {
+        qint64 m = 0;
+        if (!numerico(ModeloBio, &m))
+            return std::nullopt; // the board's model is not known yet
+        if ((m == 83 || m == 1 || m == 48 || m == 64) && modGlobal::InicializarNBioBSP() && b.size() == 404)
+            return std::pair{modGlobal::ConverterTemplate7Para6(a), modGlobal::ConverterTemplate7Para6(b)};
+        return std::pair{a, b};
+    }
+    if (EquipamentoBiometria == 3 && (ModeloBio == QStringLiteral("83") || ModeloBio == QStringLiteral("5360"))) {
+        modGlobal::InicializarNBioBSP();
+        if (b.size() == 404 && a.size() > 404)
+            return std::pair{a.mid(18, 404), b};
+        if (b.size() == 404)
+            return std::pair{a, b};
+        return std::pair{modGlobal::ConverterTemplate6Para7(a), modGlobal::ConverterTemplate6Para7(b)};
+    }
+    switch (EquipamentoBiometria) {
+    case 7: return std::pair{a, b};
+    case 8:
+        return std::pair{modTemplatesZarvo::HexParaBytes(QString::fromLatin1(a)),
+                         modTemplatesZarvo::HexParaBytes(QString::fromLatin1(b))};
+    case 3: return std::pair{modGlobal::ConverterTemplate6Para7(a.left(400)), modGlobal::ConverterTemplate6Para7(b.left(400))};
+    default:
+        if (a.size() == 400)
+            return std::pair{modGlobal::ConverterTemplate6Para7(a),
+                             b.size() == 400 ? modGlobal::ConverterTemplate6Para7(b) : QByteArray()};
+        return std::pair{a.left(404), b.left(404)};
+    }
+}
+
+bool CZarvo::EnviarInclusaoTemplate()
+{
+    try {
+        const auto templates = TemplatesParaEnvio();
+        if (!templates)
+            return false;
+        m_TemplateEnviadoA = templates->first;
+        m_TemplateEnviadoB = templates->second;
+        qint32 modelo = 0;
+        DefinirComunicacaoBio(RequisicaoAtual, ComandoResposta, modelo);
+        const bool umTemplate = VersaoSuperior < 5 ? versaoFW >= 500 && QtdeTemplatesBio != 2 : QtdeTemplatesBio != 2;
+        const QString &usuario = TemplateHamsterNV().Usuario;
+        const QByteArray pacote =
+            umTemplate ? InterfaceBio->MontarInclusao1Template(modelo, usuario, templates->first, ComandoBio)
+                       : InterfaceBio->MontarInclusao(modelo, usuario, templates->first, templates->second, ComandoBio);
+        return EnviarPacoteBio(pacote, ComandoBio);
+    } catch (const ErroBiometria &erro) {
+        UltimoErroBio = QString::fromUtf8(erro.what());
+        return false;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "IBiometriaVestrel.h"
+
+// Our packet builder for the newer biometric boards (layouts in
+// BiometriaVestrel.md). Stateless: one instance per terminal object is cheap.
+class InterfaceBioVestrel : public IBiometriaVestrel
+{
+public:
+    // Command byte every packet goes out with, and the board's answer code.
+    static constexpr quint8 ComandoPacote = 140;
+    static constexpr quint8 ComandoResposta = 240;
+    static constexpr int TamanhoResposta = 18;
+    static constexpr int TamanhoUsuario = 16;
+
+    // Operation byte (packet byte 0) of the packets that are not requests;
+    // requests carry their request code (below 128) there.
+    enum Operacao : quint8 {
+        OpInclusao = 0x81,
+        OpInclusao1Template = 0x82,
+        OpListaUsuarios = 0x83,
+        OpSolicitarTemplate = 0x84,
+        OpExclusaoUsuario = 0x85,
+        OpAjustes = 0x86,
+    };
+
+    // Board statuses in answer byte 4.
+    enum Status : quint8 {
+        StatusNenhum = 0,
+        StatusFeito = 1,
+        StatusRecusado = 2,
+        StatusUsuarioExiste = 4,
+        StatusBaseCheia = 6,
+    };
+
+    QByteArray MontarInclusao(int modelo, const QString &usuario, const QByteArray &templateA,
+                              const QByteArray &templateB, quint8 &comando) override;
+    QByteArray MontarInclusao1Template(int modelo, const QString &usuario, const QByteArray &templateA,
+                                       quint8 &comando) override;
+    QByteArray MontarRequisicao(int modelo, int codigoRequisicao, quint8 &comando) override;
+    QByteArray MontarSolicitarListaUsuarios(int modelo, int indicePacote, quint8 &comando) override;
+    QByteArray MontarSolicitarTemplate(int modelo, const QString &usuario, quint8 &comando) override;
+    QByteArray MontarExclusaoUsuario(int modelo, const QString &usuario, quint8 &comando) override;
+    QByteArray MontarAjustesBiometricos(int modelo, const QByteArray &ajustes, quint8 &comando) override;
+
+    QString TratarRespostaModeloPlaca(int modelo, const QByteArray &resposta) override;
+    quint16 TrataNumeroUsuarios(int modelo, const QByteArray &resposta) override;
+    quint8 TratarRespostaListaUsuarios(int modelo, const QByteArray &resposta, quint8 &numeroPacote,
+                                       quint8 &quantidadePacotes, quint16 &tamanhoPacote) override;
+    quint8 TratarRespostaTemplate(int modelo, const QByteArray &resposta, quint16 &tamanhoTemplate) override;
+    void TratarTemplatesRecebidos(int modelo, const QByteArray &registro, QString &usuario,
+                                  QByteArray &template1, QByteArray &template2) override;
+
+    // Shared with the simulated board, which reads what the builder writes.
+    static QByteArray CampoUsuario(const QString &usuario);
+    static QString LerCampoUsuario(const QByteArray &campo);
+    static QByteArray RegistroUsuario(const QString &usuario, const QByteArray &templateA,
+                                      const QByteArray *templateB);
+    static quint8 StatusResposta(const QByteArray &resposta);
+    static QByteArray Resposta(quint8 operacao, quint8 modelo, quint8 status, const QByteArray &dados = {});
+};

@@ -1,0 +1,166 @@
+// The template job against a database of both engines: which queued row is
+// taken and how, rows deleted when handled, and the removal of a user at an
+// older board through the simulated terminal.
+#include "AmbienteTerminal.h"
+
+namespace {
+
+class Templates : public TerminalNoBanco
+{
+protected:
+    void cartao(const QString &barras, bool darBaixa)
+    {
+        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, SemDigital, DarBaixa) VALUES (?, ?, ?, 0, ?)"),
+             {barras, barras, false, darBaixa});
+    }
+    qint32 fila(const QString &tabela, quint8 zarvo, const QString &usuario, const QVariant &t1, const QVariant &t2,
+                const QVariant &acao = QVariant())
+    {
+        exec(QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Template2, Acao) VALUES (?, ?, ?, ?, ?)").arg(tabela),
+             {int(zarvo), usuario, t1, t2, acao});
+        return valor(QStringLiteral("SELECT MAX(COD_TEMPLATE) FROM %1").arg(tabela)).toInt();
+    }
+    int linhas(const QString &tabela)
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)).toInt();
+    }
+    static QVariant nulo() { return QVariant(QMetaType(QMetaType::QByteArray)); }
+};
+
+TEST_P(Templates, RowsAreTakenFromTheTechnologysTableAndSplit)
+{
+    struct Caso
+    {
+        int equipamento;
+        QString tabela;
+    };
+    const Caso casos[] = {{1, QStringLiteral("TemplatesHamster")},
+                          {7, QStringLiteral("TemplatesHamsterCama")},
+                          {8, QStringLiteral("TemplatesHamsterSagem")}};
+    quint8 numero = 1;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.equipamento);
+        inserirZarvo(numero, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), c.equipamento}});
+        // The Sagem table holds at most 512 bytes: a whole template, used twice.
+        QByteArray t(c.equipamento == 8 ? 512 : 816, 'a');
+        if (c.equipamento != 8)
+            t.replace(404, 412, QByteArray(412, 'b'));
+        fila(c.tabela, numero, QStringLiteral("0000001234"), nulo(), QByteArray(" ")); // never taken
+        const qint32 cod = fila(c.tabela, numero, QStringLiteral("0000001234"), t, nulo(), 1);
+        auto z = criar(numero, QStringLiteral("bio"));
+        ASSERT_TRUE(z->RecebeProximoTemplateHamster());
+        EXPECT_EQ(z->CodTemplateHamster, cod);
+        EXPECT_EQ(z->AcaoTemplateHamster, 1);
+        EXPECT_EQ(z->NumUsuarioHamster, QStringLiteral("0000001234"));
+        EXPECT_EQ(z->UsuarioBioHamster, 1234);
+        EXPECT_EQ(z->TemplateHamsterNV().TemplateA, c.equipamento == 8 ? t : QByteArray(404, 'a'));
+        EXPECT_EQ(z->TemplateHamsterNV().TemplateB, c.equipamento == 8 ? t : QByteArray(404, 'b'));
+        EXPECT_EQ(z->TipoBiometria, c.equipamento == 7 ? 1 : c.equipamento == 8 ? 2 : 0);
+
+        qint32 codigo = cod;
+        ASSERT_TRUE(z->ExcluiTemplateHamster(codigo));
+        EXPECT_FALSE(z->RecebeProximoTemplateHamster()); // only the blank row is left
+        EXPECT_EQ(linhas(c.tabela), 1);
+        ++numero;
+    }
+}
+
+TEST_P(Templates, UserNumbersTooLongForTheModuleAreDropped)
+{
+    struct Caso
+    {
+        int equipamento;
+        QString usuario;
+        bool tomada;
+    };
+    const Caso casos[] = {{1, QStringLiteral("12345678901"), false},
+                          {3, QStringLiteral("123456789"), false},
+                          {1, QStringLiteral("1234567890"), true},
+                          {3, QStringLiteral("12345678"), true},
+                          {7, QStringLiteral("1234567890123"), true}};
+    quint8 numero = 1;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.usuario.toStdString());
+        inserirZarvo(numero, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), c.equipamento}});
+        const QString tabela = c.equipamento == 7 ? QStringLiteral("TemplatesHamsterCama") : QStringLiteral("TemplatesHamster");
+        fila(tabela, numero, c.usuario, QByteArray(404, 'x'), nulo());
+        auto z = criar(numero, QStringLiteral("bio"));
+        EXPECT_EQ(z->RecebeProximoTemplateHamster(), c.tomada);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NumZarvo = ?").arg(tabela), {int(numero)}).toInt(), 1 - !c.tomada);
+        ++numero;
+    }
+}
+
+TEST_P(Templates, DeletingARowClearsTheCardsWriteOff)
+{
+    inserirZarvo(1, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 1}});
+    cartao(QStringLiteral("555"), true);
+    cartao(QStringLiteral("556"), true);
+    qint32 cod = fila(QStringLiteral("TemplatesHamster"), 1, QStringLiteral("555"), QByteArray("a"), nulo(), 1);
+    auto z = criar(1, QStringLiteral("bio"));
+    ASSERT_TRUE(z->ExcluiTemplateHamster(cod));
+    EXPECT_EQ(linhas(QStringLiteral("TemplatesHamster")), 0);
+    EXPECT_FALSE(valor(QStringLiteral("SELECT DarBaixa FROM Cartoes WHERE CodigoDeBarras = '555'")).toBool());
+    EXPECT_TRUE(valor(QStringLiteral("SELECT DarBaixa FROM Cartoes WHERE CodigoDeBarras = '556'")).toBool());
+}
+
+TEST_P(Templates, OlderBoardRemovesAUserByFixedRequest)
+{
+    inserirZarvo(1, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 3}});
+    auto z = criar(1, QStringLiteral("bio"));
+    SimTerminal &placa = ambiente->terminal(1);
+    placa.usuariosBio["00001234"].registro = "x";
+    ASSERT_TRUE(z->ExcluirUsuarioBio(QStringLiteral("1234"), 3));
+    EXPECT_EQ(ambiente->bloco(1, 120).size(), 0); // request 21 is not stored as a block
+    EXPECT_TRUE(placa.usuariosBio.empty());
+    const QuadroRecebido &ultimo = placa.log.back();
+    EXPECT_EQ(ultimo.comando, 120);
+    EXPECT_EQ(ultimo.dados, bytes({21}) + QByteArray("00001234") + QByteArray(8, '\0'));
+}
+
+// A card written off at terminal 3: its user's rows go when terminal 3 holds
+// it, the user row only once no terminal holds it.
+TEST_P(Templates, WriteOffRemovesTheUserFromTheTablesOfItsTechnology)
+{
+    struct Caso
+    {
+        int equipamento;
+        std::vector<int> terminaisDoUsuario; // empty: the card has no user
+        int especificosDepois;
+        int usuariosDepois;
+    };
+    const Caso casos[] = {{1, {3, 5}, 0, 0}, {1, {5}, 1, 1}, {1, {}, 0, 0}, {7, {3, 5}, 0, 0}, {8, {3}, 0, 0}};
+    for (quint8 n : {3, 5})
+        inserirZarvo(n, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 1}});
+    auto z = criar(3, QStringLiteral("bio"));
+    int i = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(i);
+        const QString barras = QStringLiteral("77%1").arg(i++);
+        cartao(barras, true);
+        const QString sufixo = c.equipamento == 7 ? QStringLiteral("Cama") : c.equipamento == 8 ? QStringLiteral("Sagem") : QString();
+        const QString u = QStringLiteral("UsuariosBio") + sufixo, e = QStringLiteral("UsuariosEspecificosBio") + sufixo;
+        if (!c.terminaisDoUsuario.empty()) {
+            exec(QStringLiteral("INSERT INTO %1 (Cartao, Template1) VALUES (?, ?)").arg(u), {barras, QByteArray(400, 'x')});
+            const int codigo = valor(QStringLiteral("SELECT Codigo FROM %1 WHERE Cartao = ?").arg(u), {barras}).toInt();
+            for (int t : c.terminaisDoUsuario)
+                exec(QStringLiteral("INSERT INTO %1 (CodigoUsuario, NumeroZarvo) VALUES (?, ?)").arg(e), {codigo, t});
+        }
+        z->BioDarBaixa(barras, static_cast<qint16>(c.equipamento));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 UB INNER JOIN %2 UEB ON UB.Codigo = UEB.CodigoUsuario "
+                                       "WHERE UB.Cartao = ?").arg(u, e), {barras}).toInt(),
+                  c.especificosDepois);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao = ?").arg(u), {barras}).toInt(), c.usuariosDepois);
+    }
+}
+
+TEST_P(Templates, NoAnswerFromAnOlderBoardIsNoVerdictYet)
+{
+    inserirZarvo(1, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 3}});
+    auto z = criar(1, QStringLiteral("bio"));
+    EXPECT_EQ(z->RecebeRetornoBio(), 0); // no status record waiting
+}
+
+PORTARIS_AMBOS_MOTORES(Templates);
+
+} // namespace

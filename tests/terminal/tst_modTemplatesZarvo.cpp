@@ -1,0 +1,92 @@
+// The template queue's plain rules: tables by technology, the split of a
+// stored template text, hexadecimal templates and the board's verdicts.
+#include <modTemplatesZarvo.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace modTemplatesZarvo;
+
+// Text of n characters where character i (from 0) has code i mod 251, so a
+// part's first byte tells where it was cut from.
+QByteArray texto(qsizetype n, int marca21 = -1)
+{
+    QByteArray t(n, '\0');
+    for (qsizetype i = 0; i < n; ++i)
+        t[i] = char(i % 251);
+    if (marca21 >= 0 && n > 20)
+        t[20] = char(marca21);
+    return t;
+}
+
+struct CasoSeparacao
+{
+    qsizetype tamanho;
+    int marca21;
+    bool comTemplate2;
+    qsizetype inicioA, tamanhoA;
+    qsizetype inicioB, tamanhoB; // -1: Template2 itself
+};
+
+class Separacao : public ::testing::TestWithParam<CasoSeparacao>
+{
+};
+
+TEST_P(Separacao, TemplatesComeFromTheirRanges)
+{
+    const CasoSeparacao c = GetParam();
+    const QByteArray t = texto(c.tamanho, c.marca21);
+    const QByteArray t2("segundo");
+    const auto par = SepararTemplateArmazenado(t, c.comTemplate2 ? std::optional<QByteArray>(t2) : std::nullopt);
+    ASSERT_TRUE(par);
+    EXPECT_EQ(par->TemplateA, t.mid(c.inicioA, c.tamanhoA));
+    EXPECT_EQ(par->TemplateB, c.inicioB < 0 ? t2 : t.mid(c.inicioB, c.tamanhoB));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tamanhos, Separacao,
+    ::testing::Values(CasoSeparacao{1024, -1, false, 0, 1024, 0, 1024}, // B = A when Template2 is NULL
+                      CasoSeparacao{1024, -1, true, 0, 1024, -1, 0}, CasoSeparacao{502, -1, false, 0, 502, 0, 502},
+                      CasoSeparacao{512, 3, true, 0, 512, -1, 0}, CasoSeparacao{816, 3, false, 0, 404, 404, 404},
+                      CasoSeparacao{840, 3, false, 17, 404, 421, 404}, CasoSeparacao{840, 2, false, 18, 400, 418, 400},
+                      CasoSeparacao{405, -1, false, 18, 400, 418, 400}, // B cut short by the text's end
+                      CasoSeparacao{404, 3, false, 0, 404, 0, 404}, CasoSeparacao{400, -1, true, 0, 400, -1, 0},
+                      CasoSeparacao{1, -1, false, 0, 1, 0, 1}));
+
+TEST(TemplatesZarvo, NullTemplateCannotBeSplit)
+{
+    EXPECT_FALSE(SepararTemplateArmazenado(std::nullopt, QByteArray("x")));
+}
+
+TEST(TemplatesZarvo, TablesFollowTheTechnology)
+{
+    for (qint32 e : {0, 1, 3, 5, 6, 7, 8, 9}) {
+        const QString sufixo = e == 7 ? QStringLiteral("Cama") : e == 8 ? QStringLiteral("Sagem") : QString();
+        EXPECT_EQ(NomeTabelaTemplates(e), QStringLiteral("TemplatesHamster") + sufixo);
+        EXPECT_EQ(NomeTabelaUsuariosBio(e), QStringLiteral("UsuariosBio") + sufixo);
+        EXPECT_EQ(NomeTabelaUsuariosEspecificosBio(e), QStringLiteral("UsuariosEspecificosBio") + sufixo);
+        EXPECT_EQ(getTipoBiometria(e), e == 7 ? 1 : e == 8 ? 2 : 0);
+    }
+}
+
+TEST(TemplatesZarvo, HexTextBecomes256Bytes)
+{
+    QByteArray esperado(256, '\0');
+    esperado[0] = char(0x0A);
+    esperado[1] = char(0xFF);
+    esperado[3] = char(0x01);
+    EXPECT_EQ(HexParaBytes(QStringLiteral("0AffZZ01")), esperado);
+    EXPECT_EQ(HexParaBytes(QString()), QByteArray(256, '\0'));
+    const QString longo = QString(600, QLatin1Char('1'));
+    EXPECT_EQ(HexParaBytes(longo), QByteArray(256, char(0x11)));
+}
+
+TEST(TemplatesZarvo, BoardStatusesBecomeVerdicts)
+{
+    const std::pair<int, int> casos[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 2}, {6, 4}, {253, 253}, {255, 2}};
+    for (auto [status, veredito] : casos)
+        EXPECT_EQ(TraduzirRetornoBio(status), veredito) << status;
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "SimBiometria.h"
+
+#include "InterfaceBioVestrel.h"
+
+namespace sim {
+
+namespace {
+
+using Bio = InterfaceBioVestrel;
+
+QByteArray dois(int valor)
+{
+    return QByteArray(1, char((valor >> 8) & 0xFF)) + char(valor & 0xFF);
+}
+
+void responde(SimTerminal &t, const QByteArray &pacote, quint8 status, const QByteArray &dados = {})
+{
+    t.respostaBioPacote = Bio::Resposta(static_cast<quint8>(pacote.at(0)), static_cast<quint8>(pacote.at(1)),
+                                        status, dados);
+    t.vereditoBio = status;
+}
+
+void requisicao(SimTerminal &t, const QByteArray &p)
+{
+    const quint8 codigo = static_cast<quint8>(p.at(0));
+    switch (codigo) {
+    case 1: responde(t, p, Bio::StatusFeito, dois(t.perfil.modeloPlacaBio)); break;
+    case 2: responde(t, p, Bio::StatusFeito, QByteArray(1, char(t.perfil.versaoMaior)) + char(t.perfil.versaoMenor)); break;
+    case 3: responde(t, p, Bio::StatusFeito, dois(static_cast<int>(t.usuariosBio.size()))); break;
+    case 20: responde(t, p, Bio::StatusFeito); break;
+    case 60: t.blocos[140] = p; responde(t, p, Bio::StatusFeito); break;
+    default: responde(t, p, Bio::StatusRecusado); break;
+    }
+}
+
+void inclusao(SimTerminal &t, const QByteArray &p)
+{
+    QString usuario;
+    QByteArray a, b;
+    Bio().TratarTemplatesRecebidos(p.at(1), p.mid(2), usuario, a, b);
+    const QByteArray chave = usuario.toLatin1();
+    if (t.usuariosBio.count(chave) != 0)
+        return responde(t, p, Bio::StatusUsuarioExiste);
+    if (static_cast<int>(t.usuariosBio.size()) >= t.capacidadeBio)
+        return responde(t, p, Bio::StatusBaseCheia);
+    UsuarioBio &u = t.usuariosBio[chave];
+    u.registro = p.mid(2);
+    u.templateA = a;
+    u.templateB = b;
+    responde(t, p, Bio::StatusFeito);
+}
+
+void listaUsuarios(SimTerminal &t, const QByteArray &p)
+{
+    // One packet holds the whole list: 11 bytes per user, read with 222.
+    const int bytes = static_cast<int>(t.usuariosBio.size()) * 11;
+    responde(t, p, Bio::StatusFeito, QByteArray(1, '\0') + char(1) + dois(bytes));
+}
+
+void usuario(SimTerminal &t, const QByteArray &p)
+{
+    const QByteArray chave = Bio::LerCampoUsuario(p.mid(2, Bio::TamanhoUsuario)).toLatin1();
+    const auto it = t.usuariosBio.find(chave);
+    if (static_cast<quint8>(p.at(0)) == Bio::OpExclusaoUsuario) {
+        const bool existe = it != t.usuariosBio.end();
+        if (existe)
+            t.usuariosBio.erase(it);
+        return responde(t, p, existe ? Bio::StatusFeito : Bio::StatusRecusado);
+    }
+    t.usuarioPedido = chave;
+    if (it == t.usuariosBio.end())
+        return responde(t, p, Bio::StatusRecusado);
+    responde(t, p, Bio::StatusFeito, dois(static_cast<int>(it->second.registro.size())));
+}
+
+} // namespace
+
+bool pacoteBio(Contexto &c)
+{
+    SimTerminal &t = c.terminal;
+    const QByteArray &p = c.dados;
+    if (p.size() < 2)
+        return false;
+    try {
+        const quint8 operacao = static_cast<quint8>(p.at(0));
+        switch (operacao) {
+        case Bio::OpInclusao:
+        case Bio::OpInclusao1Template: inclusao(t, p); break;
+        case Bio::OpListaUsuarios: listaUsuarios(t, p); break;
+        case Bio::OpSolicitarTemplate:
+        case Bio::OpExclusaoUsuario:
+            if (p.size() < 2 + Bio::TamanhoUsuario)
+                return false;
+            usuario(t, p);
+            break;
+        case Bio::OpAjustes: t.ajustesBio = p.mid(4); t.blocos[140] = p; responde(t, p, Bio::StatusFeito); break;
+        default:
+            if (operacao >= 0x80)
+                return false;
+            requisicao(t, p);
+        }
+    } catch (const ErroBiometria &) {
+        return false; // a packet the board cannot read is refused
+    }
+    return true;
+}
+
+} // namespace sim
