@@ -5,6 +5,7 @@
 // and always has its full length.
 #include "CZarvo.h"
 
+#include "CodigoLeitor.h"
 #include "ComandosZarvo.h"
 #include "modGlobal.h"
 #include "modGlobalTabelas.h"
@@ -19,23 +20,6 @@ constexpr int Colunas = 16;
 void poe(QByteArray &b, int posicao, int valor)
 {
     b[posicao - 1] = char(quint8(valor));
-}
-
-bool leitorCodigoBarras(qint32 tipoLeitor)
-{
-    return tipoLeitor >= 2 && tipoLeitor <= 7;
-}
-
-quint8 codigoLeitor(qint32 tipoLeitor, quint8 numDigitos)
-{
-    switch (tipoLeitor) {
-    case 1: return 1;
-    case 2: case 3: case 6: case 7: return 2;
-    case 4: return numDigitos == 8 ? 6 : 3;
-    case 5: return 4;
-    case 8: return 5;
-    default: return 0; // 0, and any reader type the terminal does not know
-    }
 }
 
 // A line in exactly 16 bytes by its alignment; an alignment the register
@@ -176,7 +160,7 @@ QByteArray CZarvo::BlocoRecepcaoOffLine() const
     poe(b, 4, r2);
     poe(b, 5, t1);
     poe(b, 6, t2);
-    poe(b, 7, codigoLeitor(TipoLeitor, m_NumDigitos));
+    poe(b, 7, CodigoLeitor::codigoNoBloco(TipoLeitor, m_NumDigitos));
     poe(b, 8, m1);
     poe(b, 9, m2);
     poe(b, 10, 1);
@@ -184,7 +168,7 @@ QByteArray CZarvo::BlocoRecepcaoOffLine() const
     poe(b, 15, m_NumDigitos);
     poe(b, 16, m_DesabilitaWebServer ? 1 : 0);
     poe(b, 20, m_TorniqueteZarvo2 ? 1 : (sensor9 ? (m_LogicaSensor == 1 ? 1 : 2) : 0));
-    poe(b, 25, Catraca ? (leitorCodigoBarras(TipoLeitor) ? 12 : 0) : 10);
+    poe(b, 25, Catraca ? (CodigoLeitor::leitorCodigoBarras(TipoLeitor) ? 12 : 0) : 10);
     if (LumoPermiteCadastramento) {
         QString digitos;
         for (const QChar c : CartaoMaster)
@@ -205,7 +189,7 @@ QByteArray CZarvo::BlocoRecepcaoOffLine() const
     poe(b, 43, mascara > 0 ? mascara / 256 : 0);
     poe(b, 44, mascara > 0 ? mascara % 256 : 0);
     poe(b, 45, Leitor1Habilitado && Leitor2Habilitado && TipoLeitor == 4 ? 1 : (BalcaoBidirecional ? 2 : 0));
-    poe(b, 46, Catraca && leitorCodigoBarras(TipoLeitor) ? (BalcaoBidirecional ? 0 : 12) : 10);
+    poe(b, 46, Catraca && CodigoLeitor::leitorCodigoBarras(TipoLeitor) ? (BalcaoBidirecional ? 0 : 12) : 10);
     poe(b, 47, BotaoExternoColetor != 0 ? 1 : 0);
     poe(b, 48, VerificaConfiguracaoCriptografiaBarras() ? 1 : 0);
     poe(b, 50, EquipamentoBiometria >= 5 && EquipamentoBiometria <= 8 && VersaoSuperior >= 5 ? 1 : 0);

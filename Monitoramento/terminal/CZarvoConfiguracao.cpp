@@ -3,6 +3,7 @@
 // is rebuilt from the current settings at every send.
 #include "CZarvo.h"
 
+#include "CodigoLeitor.h"
 #include "ComandosZarvo.h"
 #include "modEstadoGlobal.h"
 #include "modGlobal.h"
@@ -37,23 +38,6 @@ QByteArray linha1Padrao(const MensagemDisplay &m)
     if (m.Linha1 == QString(QChar(char16_t(CaractereDataHora))))
         return QByteArray(1, char(CaractereDataHora)) + QByteArray(15, ' ');
     return linha(m.Linha1, m.AlinhamentoL1);
-}
-
-bool leitorCodigoBarras(qint32 tipoLeitor)
-{
-    return tipoLeitor >= 2 && tipoLeitor <= 7;
-}
-
-quint8 tipoLeitorBloco(qint32 tipoLeitor, quint8 numDigitos)
-{
-    switch (tipoLeitor) {
-    case 1: return 1;
-    case 2: case 3: case 6: case 7: return 2;
-    case 4: return numDigitos == 8 ? 6 : 3;
-    case 5: return 4;
-    case 8: return 5;
-    default: return 0; // 0, and reader types the terminal does not know
-    }
 }
 
 } // namespace
@@ -93,11 +77,11 @@ QByteArray CZarvo::BlocoConfiguracao() const
     const bool sensor9 = Porta1Sensor == 9 || Porta2Sensor == 9;
     const quint16 mascara = mascaraDigitos();
     QByteArray b = bytesDe({1, TecladoHabilitado ? 1 : 0, rele1, rele2, tempo1, tempo2,
-                            tipoLeitorBloco(TipoLeitor, m_NumDigitos), funcaoLeitor1(), funcaoLeitor2(), 1, 0, 0, 0});
+                            CodigoLeitor::codigoNoBloco(TipoLeitor, m_NumDigitos), funcaoLeitor1(), funcaoLeitor2(), 1, 0, 0, 0});
     b += bytesDe({(m_ListaOffline == 1 || m_ListaOffline == 2) && !(Catraca && VersaoSedmara) ? 1 : 0, m_NumDigitos,
                   m_DesabilitaWebServer ? 1 : 0, 0, 0, 0});
     b += bytesDe({m_TorniqueteZarvo2 ? 1 : (sensor9 ? (m_LogicaSensor == 1 ? 1 : 2) : 0), 0, 0, 0, 0});
-    b += bytesDe({leitorCodigoBarras(TipoLeitor) ? (Catraca ? 12 : 10) : 0});
+    b += bytesDe({CodigoLeitor::leitorCodigoBarras(TipoLeitor) ? (Catraca ? 12 : 10) : 0});
     if (LumoPermiteCadastramento) {
         QString digitos;
         for (const QChar c : CartaoMaster)
@@ -113,7 +97,7 @@ QByteArray CZarvo::BlocoConfiguracao() const
                   m_NumDigitos <= 14 ? 1 : 0, mascara >> 8, mascara & 0xFF});
     b += bytesDe({(Leitor1Habilitado && TipoLeitor == 4 && Leitor2Habilitado ? 1 : 0)
                       + (m_HabMsgVerLeitor2 || BalcaoBidirecional ? 2 : 0),
-                  Catraca ? ((leitorCodigoBarras(TipoLeitor) && BalcaoBidirecional) ? 12 : (CatracaUnidirecional ? 10 : 12))
+                  Catraca ? ((CodigoLeitor::leitorCodigoBarras(TipoLeitor) && BalcaoBidirecional) ? 12 : (CatracaUnidirecional ? 10 : 12))
                           : 10,
                   BotaoExternoColetor != 0 ? 1 : 0, m_TipoCriptografia == 0 ? 0 : (m_TipoCriptografia == 2 ? 2 : 1), 0,
                   (EquipamentoBiometria >= 5 && EquipamentoBiometria <= 8 && VersaoSuperior >= 5) ? 1 : 0});

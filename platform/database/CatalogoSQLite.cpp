@@ -3,11 +3,16 @@
 #include "Conexao.h"
 #include "TextoEsquema.h"
 
+#include "DefinicaoSQLite.h"
+
 #include <QRegularExpression>
 
 namespace platform::database {
 
 namespace {
+
+using definicaoSQLite::nomeDaChave;
+using definicaoSQLite::nomesDasReferencias;
 
 struct TipoSQLite
 {
@@ -36,26 +41,6 @@ QString palavraSQLite(const QString &declarado, bool autoNumero)
             return QString::fromLatin1(t.palavra);
     }
     return declarado.toLower();
-}
-
-// Constraint names live only in the table's CREATE statement.
-QString nomeDaChave(const QString &sql)
-{
-    static const QRegularExpression re(QStringLiteral("CONSTRAINT\\s+(\\w+)\\s+PRIMARY\\s+KEY"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).captured(1);
-}
-
-QMap<QString, QString> nomesDasReferencias(const QString &sql)
-{
-    static const QRegularExpression re(QStringLiteral("CONSTRAINT\\s+(\\w+)\\s+FOREIGN\\s+KEY\\s*\\(([^)]*)\\)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    QMap<QString, QString> nomes;
-    for (auto it = re.globalMatch(sql); it.hasNext();) {
-        const auto m = it.next();
-        nomes.insert(m.captured(2).remove(QLatin1Char(' ')).toLower(), m.captured(1));
-    }
-    return nomes;
 }
 
 bool lerColunas(Conexao &c, const QString &tabela, const QString &sql, TextoTabela &tt, ErroBanco *erro)

@@ -3,11 +3,16 @@
 
 #include "AlteracaoEsquema.h"
 
+#include "DefinicaoSQLite.h"
+
 #include <QRegularExpression>
 
 namespace platform::database {
 
 namespace {
+
+using definicaoSQLite::nomeDaChave;
+using definicaoSQLite::nomesDasReferencias;
 
 bool mesmoNome(const QString &a, const QString &b)
 {
@@ -63,25 +68,6 @@ QVariant padraoDeclarado(const QString &texto, Tipo tipo)
     if (const double r = t.toDouble(&ok); ok)
         return r;
     return t;
-}
-
-QString nomeDaChave(const QString &sql)
-{
-    static const QRegularExpression re(QStringLiteral("CONSTRAINT\\s+(\\w+)\\s+PRIMARY\\s+KEY"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).captured(1);
-}
-
-QMap<QString, QString> nomesDasReferencias(const QString &sql)
-{
-    static const QRegularExpression re(QStringLiteral("CONSTRAINT\\s+(\\w+)\\s+FOREIGN\\s+KEY\\s*\\(([^)]*)\\)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    QMap<QString, QString> nomes;
-    for (auto it = re.globalMatch(sql); it.hasNext();) {
-        const auto m = it.next();
-        nomes.insert(m.captured(2).remove(QLatin1Char(' ')).toLower(), m.captured(1));
-    }
-    return nomes;
 }
 
 ErroBanco lerColunas(Conexao &c, Tabela &t, const QString &sql)
