@@ -9,6 +9,7 @@
 #include "EsquemaInicial.h"
 
 #include "ConstrutorEsquema.h"
+#include "TabelasOriginais.h"
 
 namespace EsquemaInicial {
 
@@ -125,73 +126,14 @@ void locaisPerfisEZonas(ConstrutorEsquema &e)
         .pk("PK_LocaisDeAcessoPermissoes", "COD_LOCAL, COD_PESSOA")
         .fk("FK_LocaisDeAcessoPermissoes_Locais", "COD_LOCAL", "LocaisDeAcesso", "COD_LOCAL", CC);
 
-    e.tabela("PerfisDeAcesso")
-        .col("COD_PERFIL", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL")
-        .pk("PK_PerfisDeAcesso", "COD_PERFIL")
-        .ux("IX_PerfisDeAcesso", "Descricao");
-
-    e.tabela("PerfisDeAcessoDados")
-        .cols("COD_PERFIL, COD_LOCAL", "LONG NOT NULL")
-        .cols("COD_ZT, NumEntradas", "LONG NULL")
-        .ix("IX_PerfisDeAcessoDados", "COD_PERFIL")
-        .fk("FK_PerfisDeAcessoDados_PerfisDeAcesso", "COD_PERFIL", "PerfisDeAcesso", "COD_PERFIL", CC)
-        .fk("FK_PerfisDeAcessoDados_LocaisDeAcesso", "COD_LOCAL", "LocaisDeAcesso", "COD_LOCAL", SC)
-        .fk("FK_PerfisDeAcessoDados_ZonasDeTempo", "COD_ZT", "ZonasDeTempo", "COD_ZT", SC);
-
-    e.tabela("PerfisDeAcessoExcecao")
-        .cols("COD_PESSOA, COD_LOCAL", "LONG NOT NULL")
-        .cols("COD_ZT, NumEntradas", "LONG NULL")
-        .cols("Inicio, Fim", "DATETIME NOT NULL")
-        .ix("IX_PerfisDeAcessoExcecao", "COD_PESSOA")
-        .fk("FK_PerfisDeAcessoExcecao_ZonasDeTempo", "COD_ZT", "ZonasDeTempo", "COD_ZT", SC);
-
-    e.tabela("ZonasDeTempo")
-        .col("COD_ZT", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL")
-        .pk("PK_ZonasDeTempo", "COD_ZT")
-        .ux("IX_ZonasDeTempo", "Descricao");
-
-    e.tabela("ZonasDeTempoDados")
-        .col("COD_ZT", "LONG NOT NULL")
-        .cols("Inicio, Fim", "TEXT(8) NOT NULL")
-        .cols("Seg, Ter, Qua, Qui, Sex, Sab, Dom, Fer", SimNao0)
-        .ix("IX_ZonasDeTempoDados", "COD_ZT")
-        .fk("FK_ZonasDeTempoDados_ZonasDeTempo", "COD_ZT", "ZonasDeTempo", "COD_ZT", CC);
-
-    e.tabela("ZonasDeTempoPermissoes")
-        .cols("COD_ZT, COD_PESSOA", "LONG NOT NULL")
-        .pk("PK_ZonasDeTempoPermissoes", "COD_ZT, COD_PESSOA")
-        .fk("FK_ZonasDeTempoPermissoes_ZonasDeTempo", "COD_ZT", "ZonasDeTempo", "COD_ZT", CC);
+    descreverPerfisEZonas(e);
 }
 
 void terminais(ConstrutorEsquema &e)
 {
-    e.tabela("Zarvos")
-        .col("Numero", "BYTE NOT NULL")
-        .col("Descricao", "TEXT(50) NULL")
-        .col("FuncoesHabilitadas", "LONG NULL")
-        .cols("Leitor1Habilitado, Leitor2Habilitado", SimNao0)
-        .cols("Leitor1Local, Leitor2Local, Leitor1AcessoA, Leitor2AcessoA, Leitor1Porta, Leitor2Porta", "LONG NULL")
-        .col("AceitaTeclado", SimNao0)
-        .cols("Sensor1, Sensor2, Rele1, Rele2, TempoPorta1, TempoPorta2, TempoPorta1Aberta, TempoPorta2Aberta",
-              "LONG NULL")
-        .cols("AcionaBipPorta1, AcionaBipPorta2", SimNao0)
-        .col("LogicaSensor", "LONG NULL")
-        .col("AntiPassback", SimNao0)
-        .col("TempoAvaliarAntiPassback", "DATETIME NULL")
-        .cols("ControlarEntradas, Senha", SimNao0)
-        .col("ControleSemSenha", "LONG NULL")
-        .cols("Catraca, CatracaInvertida, CatracaSaidaLib", SimNao0)
-        .col("TempoAcionamentoCatraca", "LONG NULL")
-        .col("Urna", SimNao0)
-        .col("CartaoMaster", "TEXT(20) NULL")
-        .cols("MsgPadraoL1, MsgPadraoL2, MsgLiberadoL1, MsgLiberadoL2, MsgNegadoL1, MsgNegadoL2", "TEXT(16) NULL")
-        .cols("AlPadraoL1, AlPadraoL2, AlLiberadoL1, AlLiberadoL2, AlNegadoL1, AlNegadoL2", "LONG NULL")
-        .cols("LumoEnviaTemplates, LumoRecebeTemplates, LumoTransmissaoDeCadastros, LumoPermiteCadastramento",
-              SimNao0)
-        // Gone with 1.10.0; the biometric flag renamed with 1.22.0.
-        .col("MarcarPonto", SimNao0)
+    descreverZarvosOriginais(e);
+    // Gone with 1.10.0; the biometric flag renamed with 1.22.0.
+    e.col("MarcarPonto", SimNao0)
         .col("LumoUsaBiometria", SimNao0)
         .pk("PK_Zarvos", "Numero")
         .fk("FK_Zarvos_Leitor1Local", "Leitor1Local", "LocaisDeAcesso", "COD_LOCAL", SC)

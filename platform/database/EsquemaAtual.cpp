@@ -6,6 +6,7 @@
 // leave them.
 
 #include "ConstrutorEsquema.h"
+#include "TabelasOriginais.h"
 
 namespace platform::database {
 
@@ -169,7 +170,48 @@ void locais(ConstrutorEsquema &e)
         .fk("FK_LocaisDeAcessoEmails_LocaisDeAcesso", "COD_LOCAL", "LocaisDeAcesso", "COD_LOCAL", CC);
 }
 
-void perfisEZonas(ConstrutorEsquema &e)
+
+void feriadosEIntertravamentos(ConstrutorEsquema &e)
+{
+    e.tabela("Feriados")
+        .col("COD_FERIADO", "COUNTER", "[int] IDENTITY (1, 1) NOT NULL")
+        .col("Descricao", "TEXT(50) NOT NULL", "[nvarchar] (50) NOT NULL")
+        .col("Data", "DATETIME NOT NULL", "[datetime] NOT NULL")
+        .col("Repete", "YESNO NOT NULL", "[bit] NOT NULL")
+        .pk("PK_COD_FERIADO", "PK_Feriados", "COD_FERIADO")
+        .ix("IX_Data", "IX_Feriados", "Data");
+
+    e.tabela("Intertravamentos")
+        .col("COD_INTERTRAVAMENTO", "COUNTER NOT NULL", "[int] IDENTITY (1, 1) NOT NULL")
+        .col("Descricao", "TEXT(50) NOT NULL", "[nvarchar] (50) NOT NULL")
+        .pk("PK_COD_INTERTRAVAMENTO", "PK_Intertravamentos", "COD_INTERTRAVAMENTO")
+        .ux("IX_Descricao", "Descricao");
+
+    e.tabela("IntertravamentosDados")
+        .col("COD_INTERTRAVAMENTO", "LONG NOT NULL", "[int] NOT NULL")
+        .cols("NumZarvo, Porta", "BYTE NOT NULL", "[tinyint] NOT NULL")
+        .fk("FK_IntertravamentosDados_Intertravamentos", "COD_INTERTRAVAMENTO", "Intertravamentos",
+            "COD_INTERTRAVAMENTO", CC)
+        .fk("FK_IntertravamentosDados_Zarvos", "NumZarvo", "Zarvos", "Numero", CC);
+
+    e.tabela("Refeicoes")
+        .col("Codigo", "COUNTER", "[int] IDENTITY (1, 1) NOT NULL")
+        .col("Descricao", "Varchar(50) NOT NULL", "[nvarchar](50) COLLATE Latin1_General_CI_AS NOT NULL")
+        .col("HoraInicio", "Varchar(10) NOT NULL", "[nvarchar](10) COLLATE Latin1_General_CI_AS NOT NULL")
+        .col("HoraFim", "Varchar(10) NOT NULL", "[nvarchar](10) NOT NULL")
+        .pk("PK_Refeicoes", "Codigo");
+
+    // The key makes both columns required on every engine.
+    e.tabela("LocaisRefeicao")
+        .cols("CodLocal, CodRefeicao", "int NOT NULL", "INT NOT NULL")
+        .pk("PK_LocaisRefeicao", "CodLocal, CodRefeicao")
+        .fk("FK_Refeicoes_LocaisRefeicao", "CodRefeicao", "Refeicoes", "Codigo", CC)
+        .fk("FK_LocaisAcesso_LocaisRefeicao", "CodLocal", "LocaisDeAcesso", "COD_LOCAL", CC);
+}
+
+} // namespace
+
+void descreverPerfisEZonas(ConstrutorEsquema &e)
 {
     e.tabela("PerfisDeAcesso")
         .col("COD_PERFIL", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
@@ -213,46 +255,6 @@ void perfisEZonas(ConstrutorEsquema &e)
         .fk("FK_ZonasDeTempoPermissoes_ZonasDeTempo", "COD_ZT", "ZonasDeTempo", "COD_ZT", CC);
 }
 
-void feriadosEIntertravamentos(ConstrutorEsquema &e)
-{
-    e.tabela("Feriados")
-        .col("COD_FERIADO", "COUNTER", "[int] IDENTITY (1, 1) NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL", "[nvarchar] (50) NOT NULL")
-        .col("Data", "DATETIME NOT NULL", "[datetime] NOT NULL")
-        .col("Repete", "YESNO NOT NULL", "[bit] NOT NULL")
-        .pk("PK_COD_FERIADO", "PK_Feriados", "COD_FERIADO")
-        .ix("IX_Data", "IX_Feriados", "Data");
-
-    e.tabela("Intertravamentos")
-        .col("COD_INTERTRAVAMENTO", "COUNTER NOT NULL", "[int] IDENTITY (1, 1) NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL", "[nvarchar] (50) NOT NULL")
-        .pk("PK_COD_INTERTRAVAMENTO", "PK_Intertravamentos", "COD_INTERTRAVAMENTO")
-        .ux("IX_Descricao", "Descricao");
-
-    e.tabela("IntertravamentosDados")
-        .col("COD_INTERTRAVAMENTO", "LONG NOT NULL", "[int] NOT NULL")
-        .cols("NumZarvo, Porta", "BYTE NOT NULL", "[tinyint] NOT NULL")
-        .fk("FK_IntertravamentosDados_Intertravamentos", "COD_INTERTRAVAMENTO", "Intertravamentos",
-            "COD_INTERTRAVAMENTO", CC)
-        .fk("FK_IntertravamentosDados_Zarvos", "NumZarvo", "Zarvos", "Numero", CC);
-
-    e.tabela("Refeicoes")
-        .col("Codigo", "COUNTER", "[int] IDENTITY (1, 1) NOT NULL")
-        .col("Descricao", "Varchar(50) NOT NULL", "[nvarchar](50) COLLATE Latin1_General_CI_AS NOT NULL")
-        .col("HoraInicio", "Varchar(10) NOT NULL", "[nvarchar](10) COLLATE Latin1_General_CI_AS NOT NULL")
-        .col("HoraFim", "Varchar(10) NOT NULL", "[nvarchar](10) NOT NULL")
-        .pk("PK_Refeicoes", "Codigo");
-
-    // The key makes both columns required on every engine.
-    e.tabela("LocaisRefeicao")
-        .cols("CodLocal, CodRefeicao", "int NOT NULL", "INT NOT NULL")
-        .pk("PK_LocaisRefeicao", "CodLocal, CodRefeicao")
-        .fk("FK_Refeicoes_LocaisRefeicao", "CodRefeicao", "Refeicoes", "Codigo", CC)
-        .fk("FK_LocaisAcesso_LocaisRefeicao", "CodLocal", "LocaisDeAcesso", "COD_LOCAL", CC);
-}
-
-} // namespace
-
 void descreverTerminais(ConstrutorEsquema &e);
 void descreverBiometria(ConstrutorEsquema &e);
 void descreverRegistros(ConstrutorEsquema &e);
@@ -266,7 +268,7 @@ const Esquema &esquemaAtual(Motor motor)
         pessoas(e);
         cartoes(e);
         locais(e);
-        perfisEZonas(e);
+        descreverPerfisEZonas(e);
         feriadosEIntertravamentos(e);
         descreverTerminais(e);
         descreverBiometria(e);

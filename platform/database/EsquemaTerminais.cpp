@@ -1,6 +1,7 @@
 // Terminal and fingerprint tables of schema version 6.3.7 (see EsquemaAtual.cpp).
 
 #include "ConstrutorEsquema.h"
+#include "TabelasOriginais.h"
 
 namespace platform::database {
 
@@ -15,32 +16,10 @@ constexpr auto SimNao0 = "YESNO NOT NULL DEFAULT 0";
 // The columns every terminal has had since the oldest databases.
 void zarvosBase(ConstrutorEsquema &e)
 {
-    e.tabela("Zarvos")
-        .col("Numero", "BYTE NOT NULL")
-        .col("Descricao", "TEXT(50) NULL")
-        .col("FuncoesHabilitadas", "LONG NULL")
-        .cols("Leitor1Habilitado, Leitor2Habilitado", SimNao0)
-        .cols("Leitor1Local, Leitor2Local, Leitor1AcessoA, Leitor2AcessoA, Leitor1Porta, Leitor2Porta", "LONG NULL")
-        .col("AceitaTeclado", SimNao0)
-        .cols("Sensor1, Sensor2, Rele1, Rele2, TempoPorta1, TempoPorta2, TempoPorta1Aberta, TempoPorta2Aberta",
-              "LONG NULL")
-        .cols("AcionaBipPorta1, AcionaBipPorta2", SimNao0)
-        .col("LogicaSensor", "LONG NULL")
-        .col("AntiPassback", SimNao0)
-        .col("TempoAvaliarAntiPassback", "DATETIME NULL")
-        .cols("ControlarEntradas, Senha", SimNao0)
-        .col("ControleSemSenha", "LONG NULL")
-        .cols("Catraca, CatracaInvertida, CatracaSaidaLib", SimNao0)
-        .col("TempoAcionamentoCatraca", "LONG NULL")
-        .col("Urna", SimNao0)
-        .col("CartaoMaster", "TEXT(20) NULL")
-        .cols("MsgPadraoL1, MsgPadraoL2, MsgLiberadoL1, MsgLiberadoL2, MsgNegadoL1, MsgNegadoL2", "TEXT(16) NULL")
-        .cols("AlPadraoL1, AlPadraoL2, AlLiberadoL1, AlLiberadoL2, AlNegadoL1, AlNegadoL2", "LONG NULL")
-        .cols("LumoEnviaTemplates, LumoRecebeTemplates, LumoTransmissaoDeCadastros, LumoPermiteCadastramento",
-              SimNao0)
-        // The server engine renamed the oldest databases' yes/no column in
-        // place; the file engine added a new one (below).
-        .col("UsaBiometria", "-", "[bit] NOT NULL DEFAULT (0)");
+    descreverZarvosOriginais(e);
+    // The server engine renamed the oldest databases' yes/no column in
+    // place; the file engine added a new one (below).
+    e.col("UsaBiometria", "-", "[bit] NOT NULL DEFAULT (0)");
 }
 
 // The columns the upgrade steps added, in the order of the steps.
@@ -213,6 +192,33 @@ void filasBio(ConstrutorEsquema &e)
 }
 
 } // namespace
+
+void descreverZarvosOriginais(ConstrutorEsquema &e)
+{
+    e.tabela("Zarvos")
+        .col("Numero", "BYTE NOT NULL")
+        .col("Descricao", "TEXT(50) NULL")
+        .col("FuncoesHabilitadas", "LONG NULL")
+        .cols("Leitor1Habilitado, Leitor2Habilitado", SimNao0)
+        .cols("Leitor1Local, Leitor2Local, Leitor1AcessoA, Leitor2AcessoA, Leitor1Porta, Leitor2Porta", "LONG NULL")
+        .col("AceitaTeclado", SimNao0)
+        .cols("Sensor1, Sensor2, Rele1, Rele2, TempoPorta1, TempoPorta2, TempoPorta1Aberta, TempoPorta2Aberta",
+              "LONG NULL")
+        .cols("AcionaBipPorta1, AcionaBipPorta2", SimNao0)
+        .col("LogicaSensor", "LONG NULL")
+        .col("AntiPassback", SimNao0)
+        .col("TempoAvaliarAntiPassback", "DATETIME NULL")
+        .cols("ControlarEntradas, Senha", SimNao0)
+        .col("ControleSemSenha", "LONG NULL")
+        .cols("Catraca, CatracaInvertida, CatracaSaidaLib", SimNao0)
+        .col("TempoAcionamentoCatraca", "LONG NULL")
+        .col("Urna", SimNao0)
+        .col("CartaoMaster", "TEXT(20) NULL")
+        .cols("MsgPadraoL1, MsgPadraoL2, MsgLiberadoL1, MsgLiberadoL2, MsgNegadoL1, MsgNegadoL2", "TEXT(16) NULL")
+        .cols("AlPadraoL1, AlPadraoL2, AlLiberadoL1, AlLiberadoL2, AlNegadoL1, AlNegadoL2", "LONG NULL")
+        .cols("LumoEnviaTemplates, LumoRecebeTemplates, LumoTransmissaoDeCadastros, LumoPermiteCadastramento",
+              SimNao0);
+}
 
 void descreverTerminais(ConstrutorEsquema &e)
 {
