@@ -21,6 +21,8 @@ namespace {
 constexpr quint8 ComandoBioAntigo = 120;
 constexpr int TamanhoBioAntigo = 17;
 constexpr quint8 RequisicaoExcluiUsuario = 21;
+constexpr quint8 RegistroVeredito = 13;
+constexpr qsizetype TamanhoRegistroVeredito = 22;
 
 std::optional<QByteArray> binario(const Registros &r, const QString &campo)
 {
@@ -144,28 +146,42 @@ bool CZarvo::ExcluiTemplateHamster(qint32 &codTemplate)
 
 qint32 CZarvo::RecebeRetornoBio()
 {
+    // The event library answers later, as an event, for every firmware: what
+    // its events left is all there is to read. Asking it for reply 207 would
+    // only send the request.
+    const bool eventos = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib;
     qint32 status = 0;
-    if (VersaoSuperior < 5) {
+    if (VersaoSuperior < 5 && !eventos) {
         QByteArray resposta;
         // Nothing read is no verdict yet, not a refusal: a refusal deletes the
         // queued row, and a removal would be lost with it.
         if (!ZarvoRecebe(resposta, 207, 22))
             return 0;
         resposta = resposta.leftJustified(22, ' ');
-        if (static_cast<quint8>(resposta.at(0)) != 13)
+        if (static_cast<quint8>(resposta.at(0)) != RegistroVeredito)
             return 0;
         status = static_cast<quint8>(resposta.at(2));
     } else {
         const QByteArray b = BufferRecebidoTCP();
-        if (b.size() < 5)
+        // The events leave either the board's answer (240, status in byte 4)
+        // or the record of a verdict ticket (13, kind, status).
+        if (b.size() == TamanhoRegistroVeredito && static_cast<quint8>(b.at(0)) == RegistroVeredito)
+            status = static_cast<quint8>(b.at(2));
+        else if (b.size() < 5)
             return 0; // no status to read yet
-        status = static_cast<quint8>(b.at(4));
+        else
+            status = static_cast<quint8>(b.at(4));
     }
     return modTemplatesZarvo::TraduzirRetornoBio(status);
 }
 
-bool CZarvo::ExcluirUsuarioBio(const QString &usuario, qint16 equipamento)
+bool CZarvo::ExcluirUsuarioBio(const QString &numeroUsuario, qint16 equipamento)
 {
+    // The board holds the user under the digits the inclusion sent: a removal
+    // by the stored text (a number with a separator) would miss it.
+    const QString usuario = modPortarisClientGlobal::SomenteDigitos(numeroUsuario);
+    if (usuario.isEmpty())
+        return false;
     if (equipamento == 3) {
         QByteArray campo = usuario.toLatin1().rightJustified(8, '0') + QByteArray(16, '\0');
         QByteArray pacote = QByteArray(1, char(RequisicaoExcluiUsuario)) + campo.left(16);

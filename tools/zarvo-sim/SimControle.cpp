@@ -8,7 +8,8 @@ const char *const kAjuda =
     "card N READER DIGITS | key N DIGITS [function] | door N SENSOR open|close | turn N [none] | "
     "finger N READER USER | offline N KIND CARD [yyyy-MM-ddTHH:mm] | silent N on|off|after K | "
     "refuse N [CODE] on|off | lumobusy N K|always|off | noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
-    "sensors N A B C | state N | log N [count|last] | block N CODE | clock set ISO|advance MS|free | help";
+    "sensors N A B C | state N | log N [count|last] | block N CODE | clock set ISO|advance MS|free | help | "
+    "bio N [user USER|capacity K]";
 
 QString ok(const QString &valor = QString())
 {
@@ -96,6 +97,8 @@ QString SimControle::executar(const QString &linha)
         return ok(estado(*t));
     if (cmd == QLatin1String("log"))
         return registro(*t, a);
+    if (cmd == QLatin1String("bio"))
+        return biometria(*t, a);
     if (cmd == QLatin1String("block")) {
         const auto it = t->blocos.find(quint8(arg(2).toUInt()));
         return it == t->blocos.end() ? erro(QStringLiteral("no such block")) : ok(QString::fromLatin1(it->second.toHex()));
@@ -195,4 +198,34 @@ QString SimControle::registro(const SimTerminal &t, const QStringList &a) const
                       .arg(q.quando.toString(Qt::ISODateWithMs));
     }
     return ok(linhas.join(QLatin1Char(' ')));
+}
+
+// "bio N": the board's users and capacity; "bio N user USER": that user's
+// templates as received (hexadecimal, "-" for none); "bio N capacity K".
+QString SimControle::biometria(SimTerminal &t, const QStringList &a)
+{
+    const QString oQue = a.value(2);
+    if (oQue.isEmpty()) {
+        QStringList usuarios;
+        for (const auto &[usuario, dados] : t.usuariosBio)
+            usuarios << QString::fromLatin1(usuario);
+        return ok(QStringLiteral("users=%1 capacity=%2 list=%3")
+                      .arg(t.usuariosBio.size())
+                      .arg(t.capacidadeBio)
+                      .arg(usuarios.isEmpty() ? QStringLiteral("-") : usuarios.join(QLatin1Char(','))));
+    }
+    if (oQue == QLatin1String("user") && a.size() == 4) {
+        const auto it = t.usuarioBio(a[3].toLatin1());
+        if (it == t.usuariosBio.end())
+            return erro(QStringLiteral("no such user"));
+        const auto hex = [](const QByteArray &b) { return b.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(b.toHex()); };
+        return ok(hex(it->second.templateA) + QLatin1Char(' ') + hex(it->second.templateB));
+    }
+    bool numero = false;
+    const int capacidade = a.value(3).toInt(&numero);
+    if (oQue == QLatin1String("capacity") && a.size() == 4 && numero && capacidade >= 0) {
+        t.capacidadeBio = capacidade;
+        return ok();
+    }
+    return erro(QStringLiteral("bio N [user USER|capacity K]"));
 }
