@@ -91,11 +91,15 @@ bool CZarvo::EnviarPacoteBio(const QByteArray &pacote, quint8 comando)
 bool CZarvo::RecebeProximoTemplateHamster()
 {
     const QString tabela = NomeTabelaTemplates();
-    // A row whose templates are both NULL or a single blank is never taken.
+    // A row whose templates are both NULL or a single blank is never taken,
+    // nor one without Template (it cannot be split; taken, it would fail at
+    // every job and hold up the rows behind it). The oldest row first: a
+    // removal must not run after a later enrolment of the same card.
     const QString sql = platform::database::Dialeto::comLimite(
         QStringLiteral("SELECT T.COD_TEMPLATE, T.NumZarvo, T.Usuario, T.Template, T.Template2, T.Acao, "
                        "Z.EquipamentoBiometria FROM %1 T, Zarvos Z WHERE Z.Numero = T.NumZarvo AND T.NumZarvo = ? "
-                       "AND ((T.Template IS NOT NULL AND T.Template <> ?) OR (T.Template2 IS NOT NULL AND T.Template2 <> ?))")
+                       "AND T.Template IS NOT NULL AND (T.Template <> ? OR (T.Template2 IS NOT NULL AND T.Template2 <> ?)) "
+                       "ORDER BY T.COD_TEMPLATE")
             .arg(tabela),
         1);
     const Registros r = conexao().consultar(sql, {int(Numero), QByteArray(" "), QByteArray(" ")});
@@ -105,8 +109,10 @@ bool CZarvo::RecebeProximoTemplateHamster()
     const QString usuario = r.texto(QStringLiteral("Usuario"));
     const QString digitos = modPortarisClientGlobal::SomenteDigitos(usuario);
     const qint64 equipamento = r.inteiro(QStringLiteral("EquipamentoBiometria"));
-    if ((digitos.size() > 10 && equipamento <= 3) || (digitos.size() > 8 && equipamento == 3)) {
-        ExcluiTemplateHamster(cod); // the module cannot hold so long a user number
+    // The module cannot hold so long a user number, nor one without digits
+    // (the board knows users by number): such a row would never go.
+    if ((digitos.size() > 10 && equipamento <= 3) || (digitos.size() > 8 && equipamento == 3) || digitos.isEmpty()) {
+        ExcluiTemplateHamster(cod);
         return false;
     }
     const auto par = modTemplatesZarvo::SepararTemplateArmazenado(binario(r, QStringLiteral("Template")),

@@ -77,7 +77,8 @@ TEST_P(Templates, UserNumbersTooLongForTheModuleAreDropped)
                           {3, QStringLiteral("123456789"), false},
                           {1, QStringLiteral("1234567890"), true},
                           {3, QStringLiteral("12345678"), true},
-                          {7, QStringLiteral("1234567890123"), true}};
+                          {7, QStringLiteral("1234567890123"), true},
+                          {7, QStringLiteral("ABC"), false}}; // no number at all
     quint8 numero = 1;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.usuario.toStdString());
@@ -159,6 +160,33 @@ TEST_P(Templates, NoAnswerFromAnOlderBoardIsNoVerdictYet)
     inserirZarvo(1, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 3}});
     auto z = criar(1, QStringLiteral("bio"));
     EXPECT_EQ(z->RecebeRetornoBio(), 0); // no status record waiting
+}
+
+// The queue is worked first in, first out, also where the engine reuses the
+// room of deleted rows: a removal queued before a new enrolment of the same
+// card must not run after it. A row that cannot be split (Template NULL)
+// stays in the queue without holding up the rows behind it.
+TEST_P(Templates, RowsAreTakenInTheOrderTheyWereQueued)
+{
+    inserirZarvo(1, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 1}});
+    const QString tabela = QStringLiteral("TemplatesHamster");
+    const QByteArray t(404, 'x');
+    const qint32 apagada = fila(tabela, 1, QStringLiteral("111"), t, nulo());
+    fila(tabela, 1, QStringLiteral("222"), nulo(), t); // cannot be split
+    const qint32 remocao = fila(tabela, 1, QStringLiteral("333"), QByteArray("a"), nulo(), 1);
+    exec(QStringLiteral("DELETE FROM TemplatesHamster WHERE COD_TEMPLATE = ?"), {apagada});
+    if (postgres())
+        exec(QStringLiteral("VACUUM TemplatesHamster")); // the deleted row's room is free again
+    const qint32 envio = fila(tabela, 1, QStringLiteral("333"), t, nulo());
+    auto z = criar(1, QStringLiteral("bio"));
+    for (const qint32 esperado : {remocao, envio}) {
+        ASSERT_TRUE(z->RecebeProximoTemplateHamster());
+        EXPECT_EQ(z->CodTemplateHamster, esperado);
+        qint32 codigo = z->CodTemplateHamster;
+        ASSERT_TRUE(z->ExcluiTemplateHamster(codigo));
+    }
+    EXPECT_FALSE(z->RecebeProximoTemplateHamster());
+    EXPECT_EQ(linhas(tabela), 1);
 }
 
 PORTARIS_AMBOS_MOTORES(Templates);
