@@ -11,7 +11,7 @@
 // per card, then filler entries of 0xFF up to the command's fixed length.
 // One builder for the terminal object of the polling engine (every list kind)
 // and the maintenance side (the list of 250 of the older terminals). The
-// layouts are described in BiometriaListas.md beside this file.
+// layouts are described in ListaSemDigital.md beside this file.
 namespace modListaSemDigital {
 
 enum class Cabecalho {
