@@ -23,6 +23,7 @@ constexpr int TamanhoBioAntigo = 17;
 constexpr quint8 RequisicaoExcluiUsuario = 21;
 constexpr quint8 RegistroVeredito = 13;
 constexpr qsizetype TamanhoRegistroVeredito = 22;
+constexpr qsizetype TamanhoRespostaPlaca = 18; // the board's answer to a built packet (240)
 
 std::optional<QByteArray> binario(const Registros &r, const QString &campo)
 {
@@ -169,14 +170,15 @@ qint32 CZarvo::RecebeRetornoBio()
         status = static_cast<quint8>(resposta.at(2));
     } else {
         const QByteArray b = BufferRecebidoTCP();
-        // The events leave either the board's answer (240, status in byte 4)
-        // or the record of a verdict ticket (13, kind, status).
+        // The events leave either the board's answer (240 of 18 bytes, status
+        // in byte 4) or the record of a verdict ticket (13, kind, status).
+        // Anything else there (another command's data reply) is no verdict.
         if (b.size() == TamanhoRegistroVeredito && static_cast<quint8>(b.at(0)) == RegistroVeredito)
             status = static_cast<quint8>(b.at(2));
-        else if (b.size() < 5)
-            return 0; // no status to read yet
-        else
+        else if (b.size() == TamanhoRespostaPlaca)
             status = static_cast<quint8>(b.at(4));
+        else
+            return 0;
     }
     return modTemplatesZarvo::TraduzirRetornoBio(status);
 }

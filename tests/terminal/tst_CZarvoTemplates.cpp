@@ -189,6 +189,44 @@ TEST_P(Templates, RowsAreTakenInTheOrderTheyWereQueued)
     EXPECT_EQ(linhas(tabela), 1);
 }
 
+// The event library leaves the verdict where its events put it: the record
+// of a verdict ticket or the board's answer (240). Another reply found there
+// is no verdict.
+TEST_P(Templates, AVerdictIsReadFromWhatTheEventLibraryLeft)
+{
+    inserirZarvo(1, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 5}});
+    auto z = criar(1, QStringLiteral("bio"));
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    const auto registro = [](int tipo, int status) -> QByteArray { return bytes({13, tipo, status}) + QByteArray(19, '\0'); };
+    const auto resposta = [](int status) -> QByteArray { return bytes({0x81, 3, 0, 0, status}) + QByteArray(13, '\0'); };
+    struct Caso
+    {
+        const char *nome;
+        QByteArray buffer;
+        qint32 veredito;
+    };
+    const Caso casos[] = {
+        {"inclusion done", registro(22, 1), 1},
+        {"removal of a user not there", registro(21, 5), 2},
+        {"base full", registro(22, 6), 4},
+        {"user exists, board's answer", resposta(4), 3},
+        {"refused, board's answer", resposta(2), 2},
+        {"passed through", resposta(253), 253},
+        {"an online event record", bytes({12, 21, 1}) + QByteArray(19, '\0'), 0},
+        {"the information answer", QByteArray(27, char(1)), 0},
+        {"a short reply", bytes({13, 22, 1, 0}), 0},
+        {"nothing yet", QByteArray(), 0},
+    };
+    for (const quint8 versao : {quint8(4), quint8(6)}) {
+        z->VersaoSuperior = versao; // every firmware: the library answers by its events
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + " firmware " + std::to_string(versao));
+            z->setBufferRecebidoTCP(c.buffer);
+            EXPECT_EQ(z->RecebeRetornoBio(), c.veredito);
+        }
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(Templates);
 
 } // namespace
