@@ -223,4 +223,9 @@ platform::biometria::FPData *ObjetoFPData()
     return nbioBSP() ? nbioBSP()->Dados() : nullptr;
 }
 
+void FinalizarNBioBSP()
+{
+    nbioBSP().reset();
+}
+
 } // namespace modGlobal

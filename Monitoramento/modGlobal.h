@@ -65,5 +65,8 @@ void Aguardar(int ms);
 bool InicializarNBioBSP(QString *erro = nullptr);
 platform::biometria::NBioBSP *ObjetoNBioBSP();
 platform::biometria::FPData *ObjetoFPData();
+// Releases the SDK's objects (the program's end); the conversions that need
+// them then fail as without an SDK until InicializarNBioBSP runs again.
+void FinalizarNBioBSP();
 
 } // namespace modGlobal

@@ -1,38 +1,221 @@
 #include "modGlobalBiometria.h"
 
+#include <Transacao.h>
+
+#include <optional>
+
 namespace modGlobal {
 
 namespace {
 
-platform::database::Execucao enfileirarExclusao(platform::database::Conexao &conexao, const QString &tabela,
-                                                const QString &equipamentos, const QString &cartao)
+using platform::database::Conexao;
+using platform::database::Execucao;
+
+// Key columns of Cartoes a removal may be asked by; never outside text.
+const QString PorNumero = QStringLiteral("NUM_CARTAO");
+const QString PorCodigo = QStringLiteral("CodigoDeBarras");
+
+struct Familia
+{
+    QString tabela;
+    QString equipamentos;
+};
+
+const Familia Hamster{QStringLiteral("TemplatesHamster"), QStringLiteral("1, 3, 5, 6")};
+const Familia Cama{QStringLiteral("TemplatesHamsterCama"), QStringLiteral("7")};
+const Familia Sagem{QStringLiteral("TemplatesHamsterSagem"), QStringLiteral("8")};
+
+Execucao enfileirarExclusao(Conexao &conexao, const Familia &familia, const QString &chave, const QString &cartao)
 {
     return conexao.executar(
         QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Acao) "
                        "SELECT Zarvos.Numero, Cartoes.CodigoDeBarras, ?, 1 FROM Cartoes, Zarvos "
-                       "WHERE Cartoes.NUM_CARTAO = ? AND Cartoes.SemDigital = 0 "
+                       "WHERE Cartoes.%3 = ? AND Cartoes.SemDigital = 0 "
                        "AND Zarvos.UsaBiometria = ? AND Zarvos.EquipamentoBiometria IN (%2) "
                        "AND NOT EXISTS (SELECT * FROM %1 T WHERE T.NumZarvo = Zarvos.Numero "
                        "AND T.Usuario = Cartoes.CodigoDeBarras AND T.Acao = 1)")
-            .arg(tabela, equipamentos),
+            .arg(familia.tabela, familia.equipamentos, chave),
         {QByteArray("a"), cartao, true});
 }
 
 } // namespace
 
-platform::database::Execucao EnfileirarExclusaoHamster(platform::database::Conexao &conexao, const QString &cartao)
+Execucao EnfileirarExclusaoHamster(Conexao &conexao, const QString &cartao)
 {
-    return enfileirarExclusao(conexao, QStringLiteral("TemplatesHamster"), QStringLiteral("1, 3, 5, 6"), cartao);
+    return enfileirarExclusao(conexao, Hamster, PorNumero, cartao);
 }
 
-platform::database::Execucao EnfileirarExclusaoCama(platform::database::Conexao &conexao, const QString &cartao)
+Execucao EnfileirarExclusaoCama(Conexao &conexao, const QString &cartao)
 {
-    return enfileirarExclusao(conexao, QStringLiteral("TemplatesHamsterCama"), QStringLiteral("7"), cartao);
+    return enfileirarExclusao(conexao, Cama, PorNumero, cartao);
 }
 
-platform::database::Execucao EnfileirarExclusaoSagem(platform::database::Conexao &conexao, const QString &cartao)
+Execucao EnfileirarExclusaoSagem(Conexao &conexao, const QString &cartao)
 {
-    return enfileirarExclusao(conexao, QStringLiteral("TemplatesHamsterSagem"), QStringLiteral("8"), cartao);
+    return enfileirarExclusao(conexao, Sagem, PorNumero, cartao);
+}
+
+Execucao EnfileirarExclusaoCodigoDeBarras(Conexao &conexao, const QString &codigoDeBarras)
+{
+    Execucao total{{}, 0};
+    for (const Familia *familia : {&Hamster, &Cama, &Sagem}) {
+        const Execucao e = enfileirarExclusao(conexao, *familia, PorCodigo, codigoDeBarras);
+        if (!e.ok())
+            return e;
+        total.linhasAfetadas += qMax(e.linhasAfetadas, 0);
+    }
+    return total;
+}
+
+namespace {
+
+using platform::database::ErroBanco;
+using platform::database::Registros;
+
+struct TabelasUsuario
+{
+    QString usuarios;
+    QString especificos;
+};
+
+// Only the three stored-user tables: the name becomes part of the statements.
+std::optional<TabelasUsuario> tabelasUsuario(const QString &tabela)
+{
+    for (const char *nome : {"UsuariosBio", "UsuariosBioSagem", "UsuariosBioCama"}) {
+        const QString usuarios = QLatin1String(nome);
+        if (tabela.compare(usuarios, Qt::CaseInsensitive) == 0)
+            return TabelasUsuario{usuarios, QStringLiteral("UsuariosEspecificosBio") + usuarios.mid(11)};
+    }
+    return std::nullopt;
+}
+
+// A card as the number it is: its digits without leading zeros (empty for
+// card 0), the form ltrim(column, '0') gives of a stored code; none when the
+// text is not a number.
+std::optional<QString> chaveNumerica(const QString &cartao)
+{
+    const QString texto = cartao.trimmed();
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    qsizetype i = 0;
+    while (i < texto.size() && texto.at(i) == QLatin1Char('0'))
+        ++i;
+    // Never a null text: that would be bound as NULL and match nothing.
+    return i < texto.size() ? texto.mid(i) : QStringLiteral("");
+}
+
+struct DadosUsuarioBio
+{
+    QString master, senha, dataHora;
+    QByteArray template1, template2;
+};
+
+Execucao erroDe(const ErroBanco &erro)
+{
+    return {erro, -1};
+}
+
+// The stored user of the card (added or updated) and its presence in the
+// terminal; the card's own row gives the code stored and the holder.
+Execucao guardarUsuario(Conexao &c, qint32 terminal, const DadosUsuarioBio &d, const TabelasUsuario &t,
+                        const Registros &cartao, const QString &chave)
+{
+    const QString codigoDeBarras = cartao.texto(QStringLiteral("CodigoDeBarras"));
+    const QVariant pessoa = cartao.nulo(QStringLiteral("COD_PESSOA")) ? QVariant(QMetaType(QMetaType::Int))
+                                                                       : QVariant(cartao.inteiro(QStringLiteral("COD_PESSOA")));
+    const QVariantList valores{d.master, codigoDeBarras, d.senha, d.template1, d.template2, d.dataHora, pessoa};
+    const Registros existente =
+        c.consultar(QStringLiteral("SELECT Codigo FROM %1 WHERE ltrim(Cartao, '0') = ?").arg(t.usuarios), {chave});
+    if (!existente.ok())
+        return erroDe(existente.erro());
+    qint64 codigo = 0;
+    if (existente.vazio()) {
+        const Execucao e = c.executar(QStringLiteral("INSERT INTO %1 (Master, Cartao, Senha, Template1, Template2, "
+                                                     "DataHoraCadastro, COD_PESSOA) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                                          .arg(t.usuarios),
+                                      valores);
+        if (!e.ok())
+            return e;
+        ErroBanco erro;
+        codigo = c.ultimoIdInserido(&erro);
+        if (!erro.ok())
+            return erroDe(erro);
+    } else {
+        codigo = existente.inteiro(QStringLiteral("Codigo"));
+        const Execucao e = c.executar(QStringLiteral("UPDATE %1 SET Master = ?, Cartao = ?, Senha = ?, Template1 = ?, "
+                                                     "Template2 = ?, DataHoraCadastro = ?, COD_PESSOA = ? WHERE Codigo = ?")
+                                          .arg(t.usuarios),
+                                      valores + QVariantList{codigo});
+        if (!e.ok())
+            return e;
+    }
+    const Registros presente = c.consultar(
+        QStringLiteral("SELECT COUNT(*) AS nTotal FROM %1 WHERE CodigoUsuario = ? AND NumeroZarvo = ?").arg(t.especificos),
+        {codigo, terminal});
+    if (!presente.ok())
+        return erroDe(presente.erro());
+    if (presente.inteiro(QStringLiteral("nTotal")) < 1) {
+        const Execucao e = c.executar(
+            QStringLiteral("INSERT INTO %1 (CodigoUsuario, NumeroZarvo) VALUES (?, ?)").arg(t.especificos), {codigo, terminal});
+        if (!e.ok())
+            return e;
+    }
+    return {{}, 1};
+}
+
+Execucao gravarUsuarioBio(Conexao &c, qint32 terminal, const DadosUsuarioBio &d, const TabelasUsuario &t,
+                          const QString &chave)
+{
+    const Registros detido = c.consultar(QStringLiteral("SELECT COUNT(*) AS nTotal FROM Cartoes C "
+                                                        "WHERE ltrim(C.CodigoDeBarras, '0') = ? AND C.COD_PESSOA IS NOT NULL"),
+                                         {chave});
+    if (!detido.ok())
+        return erroDe(detido.erro());
+    if (detido.inteiro(QStringLiteral("nTotal")) < 1) {
+        // A card nobody holds is kept only as a terminal's master card.
+        const Registros master = c.consultar(
+            QStringLiteral("SELECT COUNT(*) AS nTotal FROM Zarvos C WHERE ltrim(C.CartaoMaster, '0') = ?"), {chave});
+        if (!master.ok())
+            return erroDe(master.erro());
+        if (master.inteiro(QStringLiteral("nTotal")) < 1)
+            return {{}, 0};
+    }
+    const Registros cartao = c.consultar(
+        QStringLiteral("SELECT CodigoDeBarras, COD_PESSOA FROM Cartoes WHERE ltrim(CodigoDeBarras, '0') = ?"), {chave});
+    if (!cartao.ok())
+        return erroDe(cartao.erro());
+    if (cartao.vazio())
+        return {{}, 0}; // no card row: nothing to store the user under
+    return guardarUsuario(c, terminal, d, t, cartao, chave);
+}
+
+} // namespace
+
+Execucao GravarUsuarioBioRecebido(Conexao &conexao, qint32 terminal, const QString &master, const QString &cartao,
+                                  const QString &senha, const QByteArray &template1, const QByteArray &template2,
+                                  const QString &dataHoraCadastro, const QString &tabela)
+{
+    const auto tabelas = tabelasUsuario(tabela);
+    if (!tabelas)
+        return erroDe(ErroBanco::outro(QStringLiteral("not a table of biometric users: %1").arg(tabela)));
+    const auto chave = chaveNumerica(cartao);
+    if (!chave)
+        return erroDe(ErroBanco::outro(QStringLiteral("the card of a received user is not a number: %1").arg(cartao)));
+    const DadosUsuarioBio dados{master, senha, dataHoraCadastro, template1, template2};
+    std::optional<platform::database::Transacao> transacao;
+    if (!conexao.emTransacao()) {
+        transacao.emplace(conexao);
+        if (!transacao->erro().ok())
+            return erroDe(transacao->erro());
+    }
+    const Execucao r = gravarUsuarioBio(conexao, terminal, dados, *tabelas, *chave);
+    if (r.ok() && transacao) {
+        const ErroBanco erro = transacao->confirmar();
+        if (!erro.ok())
+            return erroDe(erro);
+    }
+    return r;
 }
 
 } // namespace modGlobal

@@ -18,4 +18,28 @@ platform::database::Execucao EnfileirarExclusaoHamster(platform::database::Conex
 platform::database::Execucao EnfileirarExclusaoCama(platform::database::Conexao &conexao, const QString &cartao);
 platform::database::Execucao EnfileirarExclusaoSagem(platform::database::Conexao &conexao, const QString &cartao);
 
+// The same removal requests, in the tables of all three families, for the
+// card whose CodigoDeBarras is given: the code a terminal reads and its board
+// knows the user by. Code that holds what a terminal read (a card dropped
+// into the urn, a visitor's exit) queues with this: looking that code up as a
+// NUM_CARTAO finds no card, or another card, when the two differ.
+platform::database::Execucao EnfileirarExclusaoCodigoDeBarras(platform::database::Conexao &conexao,
+                                                              const QString &codigoDeBarras);
+
+// A user the maintenance window received from terminal `terminal`, stored in
+// the stored-user table named (UsuariosBio, UsuariosBioCama or
+// UsuariosBioSagem, any case; any other name is refused) and marked present
+// in that terminal. Cards compare as numbers ("00123" is card 123); an empty
+// card is card 0. A card nobody holds is stored only when it is some
+// terminal's master card, and only a card of Cartoes is stored at all; a card
+// already stored is updated. The row keeps the card's CodigoDeBarras, which
+// the references to Cartoes and the write-off compare with. One transaction:
+// the user and its presence are stored together or not at all.
+// linhasAfetadas: 1 stored, 0 not stored (not an error).
+platform::database::Execucao GravarUsuarioBioRecebido(platform::database::Conexao &conexao, qint32 terminal,
+                                                      const QString &master, const QString &cartao,
+                                                      const QString &senha, const QByteArray &template1,
+                                                      const QByteArray &template2, const QString &dataHoraCadastro,
+                                                      const QString &tabela);
+
 } // namespace modGlobal

@@ -215,19 +215,10 @@ BancoErro CZarvo::seguimento(const BilheteColetado &bilhete, qint32 codPessoa, c
                          .erro;
     if (!erro.ok() || !saida)
         return erro;
-    // The terminal reports the code it reads; the removals are queued by the
-    // card's number.
-    const Registros c = m_conexao.consultar(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE CodigoDeBarras = ?"),
-                                            {bilhete.Cartao});
-    if (!c.ok())
-        return c.erro();
-    const QString numero = c.vazio() ? bilhete.Cartao : c.texto(QStringLiteral("NUM_CARTAO"));
-    for (auto enfileirar : {modGlobal::EnfileirarExclusaoHamster, modGlobal::EnfileirarExclusaoCama,
-                            modGlobal::EnfileirarExclusaoSagem}) {
-        erro = enfileirar(m_conexao, numero).erro;
-        if (!erro.ok())
-            return erro;
-    }
+    // The terminal reports the code it reads, the code its board knows.
+    erro = modGlobal::EnfileirarExclusaoCodigoDeBarras(m_conexao, bilhete.Cartao).erro;
+    if (!erro.ok())
+        return erro;
     return m_conexao.executar(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE CodigoDeBarras = ?"),
                               {bilhete.Cartao})
         .erro;

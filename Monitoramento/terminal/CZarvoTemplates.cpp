@@ -21,6 +21,9 @@ namespace {
 constexpr quint8 ComandoBioAntigo = 120;
 constexpr int TamanhoBioAntigo = 17;
 constexpr quint8 RequisicaoExcluiUsuario = 21;
+constexpr quint8 RegistroVeredito = 13;
+constexpr qsizetype TamanhoRegistroVeredito = 22;
+constexpr qsizetype TamanhoRespostaPlaca = 18; // the board's answer to a built packet (240)
 
 std::optional<QByteArray> binario(const Registros &r, const QString &campo)
 {
@@ -89,11 +92,15 @@ bool CZarvo::EnviarPacoteBio(const QByteArray &pacote, quint8 comando)
 bool CZarvo::RecebeProximoTemplateHamster()
 {
     const QString tabela = NomeTabelaTemplates();
-    // A row whose templates are both NULL or a single blank is never taken.
+    // A row whose templates are both NULL or a single blank is never taken,
+    // nor one without Template (it cannot be split; taken, it would fail at
+    // every job and hold up the rows behind it). The oldest row first: a
+    // removal must not run after a later enrolment of the same card.
     const QString sql = platform::database::Dialeto::comLimite(
         QStringLiteral("SELECT T.COD_TEMPLATE, T.NumZarvo, T.Usuario, T.Template, T.Template2, T.Acao, "
                        "Z.EquipamentoBiometria FROM %1 T, Zarvos Z WHERE Z.Numero = T.NumZarvo AND T.NumZarvo = ? "
-                       "AND ((T.Template IS NOT NULL AND T.Template <> ?) OR (T.Template2 IS NOT NULL AND T.Template2 <> ?))")
+                       "AND T.Template IS NOT NULL AND (T.Template <> ? OR (T.Template2 IS NOT NULL AND T.Template2 <> ?)) "
+                       "ORDER BY T.COD_TEMPLATE")
             .arg(tabela),
         1);
     const Registros r = conexao().consultar(sql, {int(Numero), QByteArray(" "), QByteArray(" ")});
@@ -103,8 +110,10 @@ bool CZarvo::RecebeProximoTemplateHamster()
     const QString usuario = r.texto(QStringLiteral("Usuario"));
     const QString digitos = modPortarisClientGlobal::SomenteDigitos(usuario);
     const qint64 equipamento = r.inteiro(QStringLiteral("EquipamentoBiometria"));
-    if ((digitos.size() > 10 && equipamento <= 3) || (digitos.size() > 8 && equipamento == 3)) {
-        ExcluiTemplateHamster(cod); // the module cannot hold so long a user number
+    // The module cannot hold so long a user number, nor one without digits
+    // (the board knows users by number): such a row would never go.
+    if ((digitos.size() > 10 && equipamento <= 3) || (digitos.size() > 8 && equipamento == 3) || digitos.isEmpty()) {
+        ExcluiTemplateHamster(cod);
         return false;
     }
     const auto par = modTemplatesZarvo::SepararTemplateArmazenado(binario(r, QStringLiteral("Template")),
@@ -144,28 +153,43 @@ bool CZarvo::ExcluiTemplateHamster(qint32 &codTemplate)
 
 qint32 CZarvo::RecebeRetornoBio()
 {
+    // The event library answers later, as an event, for every firmware: what
+    // its events left is all there is to read. Asking it for reply 207 would
+    // only send the request.
+    const bool eventos = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib;
     qint32 status = 0;
-    if (VersaoSuperior < 5) {
+    if (VersaoSuperior < 5 && !eventos) {
         QByteArray resposta;
         // Nothing read is no verdict yet, not a refusal: a refusal deletes the
         // queued row, and a removal would be lost with it.
         if (!ZarvoRecebe(resposta, 207, 22))
             return 0;
         resposta = resposta.leftJustified(22, ' ');
-        if (static_cast<quint8>(resposta.at(0)) != 13)
+        if (static_cast<quint8>(resposta.at(0)) != RegistroVeredito)
             return 0;
         status = static_cast<quint8>(resposta.at(2));
     } else {
         const QByteArray b = BufferRecebidoTCP();
-        if (b.size() < 5)
-            return 0; // no status to read yet
-        status = static_cast<quint8>(b.at(4));
+        // The events leave either the board's answer (240 of 18 bytes, status
+        // in byte 4) or the record of a verdict ticket (13, kind, status).
+        // Anything else there (another command's data reply) is no verdict.
+        if (b.size() == TamanhoRegistroVeredito && static_cast<quint8>(b.at(0)) == RegistroVeredito)
+            status = static_cast<quint8>(b.at(2));
+        else if (b.size() == TamanhoRespostaPlaca)
+            status = static_cast<quint8>(b.at(4));
+        else
+            return 0;
     }
     return modTemplatesZarvo::TraduzirRetornoBio(status);
 }
 
-bool CZarvo::ExcluirUsuarioBio(const QString &usuario, qint16 equipamento)
+bool CZarvo::ExcluirUsuarioBio(const QString &numeroUsuario, qint16 equipamento)
 {
+    // The board holds the user under the digits the inclusion sent: a removal
+    // by the stored text (a number with a separator) would miss it.
+    const QString usuario = modPortarisClientGlobal::SomenteDigitos(numeroUsuario);
+    if (usuario.isEmpty())
+        return false;
     if (equipamento == 3) {
         QByteArray campo = usuario.toLatin1().rightJustified(8, '0') + QByteArray(16, '\0');
         QByteArray pacote = QByteArray(1, char(RequisicaoExcluiUsuario)) + campo.left(16);

@@ -50,8 +50,11 @@ void FPData::Import(bool bInitialize, int /*nFingerID*/, int /*nPurpose*/, int n
 
 void FPData::Export(const QByteArray &storedFIR, int nDesFPDataType)
 {
-    limparErro();
     m_exportado.clear();
+    // The record of a failed import: its failure is the one to report.
+    if (storedFIR.isEmpty() && m_erro != 0)
+        return;
+    limparErro();
     if (!storedFIR.startsWith(kMarcaFir) || storedFIR.size() != kMarcaFir.size() + Tamanho400) {
         falhar(kErroFirInvalido, QStringLiteral("Invalid FIR"));
         return;

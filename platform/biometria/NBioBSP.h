@@ -26,6 +26,7 @@ public:
     void Import(bool bInitialize, int nFingerID, int nPurpose, int nSrcFPDataType, int nFPDataSize,
                 const QByteArray &FPData1, const QByteArray &FPData2 = {});
     QByteArray FIR() const { return m_fir; }
+    // Exporting the empty record of a failed import keeps that import's error.
     void Export(const QByteArray &storedFIR, int nDesFPDataType);
     // The exported template of one finger and sample.
     QByteArray Dados(int nFingerID, int nSampleNum) const;

@@ -77,7 +77,8 @@ TEST_P(Templates, UserNumbersTooLongForTheModuleAreDropped)
                           {3, QStringLiteral("123456789"), false},
                           {1, QStringLiteral("1234567890"), true},
                           {3, QStringLiteral("12345678"), true},
-                          {7, QStringLiteral("1234567890123"), true}};
+                          {7, QStringLiteral("1234567890123"), true},
+                          {7, QStringLiteral("ABC"), false}}; // no number at all
     quint8 numero = 1;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.usuario.toStdString());
@@ -159,6 +160,71 @@ TEST_P(Templates, NoAnswerFromAnOlderBoardIsNoVerdictYet)
     inserirZarvo(1, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 3}});
     auto z = criar(1, QStringLiteral("bio"));
     EXPECT_EQ(z->RecebeRetornoBio(), 0); // no status record waiting
+}
+
+// The queue is worked first in, first out, also where the engine reuses the
+// room of deleted rows: a removal queued before a new enrolment of the same
+// card must not run after it. A row that cannot be split (Template NULL)
+// stays in the queue without holding up the rows behind it.
+TEST_P(Templates, RowsAreTakenInTheOrderTheyWereQueued)
+{
+    inserirZarvo(1, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 1}});
+    const QString tabela = QStringLiteral("TemplatesHamster");
+    const QByteArray t(404, 'x');
+    const qint32 apagada = fila(tabela, 1, QStringLiteral("111"), t, nulo());
+    fila(tabela, 1, QStringLiteral("222"), nulo(), t); // cannot be split
+    const qint32 remocao = fila(tabela, 1, QStringLiteral("333"), QByteArray("a"), nulo(), 1);
+    exec(QStringLiteral("DELETE FROM TemplatesHamster WHERE COD_TEMPLATE = ?"), {apagada});
+    if (postgres())
+        exec(QStringLiteral("VACUUM TemplatesHamster")); // the deleted row's room is free again
+    const qint32 envio = fila(tabela, 1, QStringLiteral("333"), t, nulo());
+    auto z = criar(1, QStringLiteral("bio"));
+    for (const qint32 esperado : {remocao, envio}) {
+        ASSERT_TRUE(z->RecebeProximoTemplateHamster());
+        EXPECT_EQ(z->CodTemplateHamster, esperado);
+        qint32 codigo = z->CodTemplateHamster;
+        ASSERT_TRUE(z->ExcluiTemplateHamster(codigo));
+    }
+    EXPECT_FALSE(z->RecebeProximoTemplateHamster());
+    EXPECT_EQ(linhas(tabela), 1);
+}
+
+// The event library leaves the verdict where its events put it: the record
+// of a verdict ticket or the board's answer (240). Another reply found there
+// is no verdict.
+TEST_P(Templates, AVerdictIsReadFromWhatTheEventLibraryLeft)
+{
+    inserirZarvo(1, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 5}});
+    auto z = criar(1, QStringLiteral("bio"));
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    const auto registro = [](int tipo, int status) -> QByteArray { return bytes({13, tipo, status}) + QByteArray(19, '\0'); };
+    const auto resposta = [](int status) -> QByteArray { return bytes({0x81, 3, 0, 0, status}) + QByteArray(13, '\0'); };
+    struct Caso
+    {
+        const char *nome;
+        QByteArray buffer;
+        qint32 veredito;
+    };
+    const Caso casos[] = {
+        {"inclusion done", registro(22, 1), 1},
+        {"removal of a user not there", registro(21, 5), 2},
+        {"base full", registro(22, 6), 4},
+        {"user exists, board's answer", resposta(4), 3},
+        {"refused, board's answer", resposta(2), 2},
+        {"passed through", resposta(253), 253},
+        {"an online event record", bytes({12, 21, 1}) + QByteArray(19, '\0'), 0},
+        {"the information answer", QByteArray(27, char(1)), 0},
+        {"a short reply", bytes({13, 22, 1, 0}), 0},
+        {"nothing yet", QByteArray(), 0},
+    };
+    for (const quint8 versao : {quint8(4), quint8(6)}) {
+        z->VersaoSuperior = versao; // every firmware: the library answers by its events
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + " firmware " + std::to_string(versao));
+            z->setBufferRecebidoTCP(c.buffer);
+            EXPECT_EQ(z->RecebeRetornoBio(), c.veredito);
+        }
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(Templates);

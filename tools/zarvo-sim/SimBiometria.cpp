@@ -18,6 +18,8 @@ void responde(SimTerminal &t, const QByteArray &pacote, quint8 status, const QBy
     t.respostaBioPacote = Bio::Resposta(static_cast<quint8>(pacote.at(0)), static_cast<quint8>(pacote.at(1)),
                                         status, dados);
     t.vereditoBio = status;
+    const quint8 operacao = static_cast<quint8>(pacote.at(0));
+    t.registroVereditoBio = operacao == Bio::OpInclusao || operacao == Bio::OpInclusao1Template ? 22 : 21;
 }
 
 void requisicao(SimTerminal &t, const QByteArray &p)
@@ -45,7 +47,7 @@ void inclusao(SimTerminal &t, const QByteArray &p)
     QByteArray a, b;
     Bio().TratarTemplatesRecebidos(p.at(1), p.mid(2), usuario, a, b);
     const QByteArray chave = usuario.toLatin1();
-    if (t.usuariosBio.count(chave) != 0)
+    if (t.usuarioBio(chave) != t.usuariosBio.end())
         return responde(t, p, Bio::StatusUsuarioExiste);
     if (static_cast<int>(t.usuariosBio.size()) >= t.capacidadeBio)
         return responde(t, p, Bio::StatusBaseCheia);
@@ -77,7 +79,7 @@ void listaUsuarios(SimTerminal &t, const QByteArray &p)
 void usuario(SimTerminal &t, const QByteArray &p)
 {
     const QByteArray chave = Bio::LerCampoUsuario(p.mid(2, Bio::TamanhoUsuario)).toLatin1();
-    const auto it = t.usuariosBio.find(chave);
+    const auto it = t.usuarioBio(chave);
     if (static_cast<quint8>(p.at(0)) == Bio::OpExclusaoUsuario) {
         const bool existe = it != t.usuariosBio.end();
         if (existe)

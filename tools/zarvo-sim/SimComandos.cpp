@@ -171,7 +171,7 @@ bool requisicaoBio(Contexto &c)
     }
     case 10: {
         t.usuarioPedido = usuarioDoArgumento(c.dados, 1, 16);
-        const bool existe = t.usuariosBio.count(t.usuarioPedido) != 0;
+        const bool existe = t.usuarioBio(t.usuarioPedido) != t.usuariosBio.end();
         t.respostaBio = existe ? respostaBio({1, tamanhoUsuario >> 8, tamanhoUsuario & 0xFF}) : respostaBio({2});
         break;
     }
@@ -182,8 +182,12 @@ bool requisicaoBio(Contexto &c)
     }
     case 20: t.respostaBio = respostaBio({1}); break;
     case 21: {
-        const bool apagou = t.usuariosBio.erase(usuarioDoArgumento(c.dados, 1, 16)) != 0;
+        const auto usuario = t.usuarioBio(usuarioDoArgumento(c.dados, 1, 16));
+        const bool apagou = usuario != t.usuariosBio.end();
+        if (apagou)
+            t.usuariosBio.erase(usuario);
         t.vereditoBio = apagou ? 1 : 2;
+        t.registroVereditoBio = 21;
         t.respostaBio = respostaBio({apagou ? 1 : 2});
         break;
     }
@@ -200,10 +204,11 @@ bool requisicaoBio(Contexto &c)
 void guardaUsuario(SimTerminal &t, const QByteArray &usuario, const QByteArray &registro)
 {
     t.respostaBioPacote.clear();
-    const bool existia = t.usuariosBio.count(usuario) != 0;
+    const bool existia = t.usuarioBio(usuario) != t.usuariosBio.end();
     if (!existia)
         t.usuariosBio[usuario].registro = registro;
     t.vereditoBio = existia ? 4 : 1; // 4: the board already holds that user
+    t.registroVereditoBio = 22;
     t.respostaBio = respostaBio({existia ? 4 : 1});
 }
 
@@ -340,11 +345,11 @@ void consomeRegistroOffline(SimTerminal &t)
         t.registrosOffline.pop_front();
 }
 
-QByteArray registroVeredito(quint8 status)
+QByteArray registroVeredito(quint8 registro, quint8 status)
 {
     QByteArray r(22, '\0');
     r[0] = 13;
-    r[1] = 21;
+    r[1] = char(registro);
     r[2] = char(status);
     return r;
 }
@@ -353,7 +358,7 @@ Resposta eventoOnlineResposta(Contexto &c, int)
 {
     SimTerminal &t = c.terminal;
     if (t.vereditoBio)
-        return registroVeredito(*t.vereditoBio);
+        return registroVeredito(t.registroVereditoBio, *t.vereditoBio);
     if (t.eventosOnline.empty())
         return std::nullopt;
     return t.eventosOnline.front();
@@ -405,7 +410,7 @@ Resposta respostaBio17(Contexto &c, int)
 
 Resposta usuarioAntigo(Contexto &c, int)
 {
-    const auto it = c.terminal.usuariosBio.find(c.terminal.usuarioPedido);
+    const auto it = c.terminal.usuarioBio(c.terminal.usuarioPedido);
     if (it == c.terminal.usuariosBio.end())
         return std::nullopt;
     return it->second.registro.leftJustified(844, '\0', true);
@@ -413,7 +418,7 @@ Resposta usuarioAntigo(Contexto &c, int)
 
 Resposta usuarioNovo(Contexto &c, int pedido)
 {
-    const auto it = c.terminal.usuariosBio.find(c.terminal.usuarioPedido);
+    const auto it = c.terminal.usuarioBio(c.terminal.usuarioPedido);
     if (it == c.terminal.usuariosBio.end())
         return std::nullopt;
     return it->second.registro.leftJustified(pedido == 472 ? 472 : 876, '\0', true);

@@ -10,8 +10,8 @@ const char *const kAjuda =
     "card N READER DIGITS | key N DIGITS [function] | door N SENSOR open|close | turn N [none] | "
     "finger N READER USER | offline N KIND CARD [yyyy-MM-ddTHH:mm] | silent N on|off|after K | "
     "refuse N [CODE] on|off | lumobusy N K|always|off | noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
-    "sensors N A B C | state N | log N [count|last] | block N CODE | bio N | nofinger N [entry 5|8] | "
-    "clock set ISO|advance MS|free | help";
+    "sensors N A B C | state N | log N [count|last] | block N CODE | bio N [user USER|capacity K] | "
+    "nofinger N [entry 5|8] | clock set ISO|advance MS|free | help";
 
 QString ok(const QString &valor = QString())
 {
@@ -104,7 +104,7 @@ QString SimControle::executar(const QString &linha)
         return it == t->blocos.end() ? erro(QStringLiteral("no such block")) : ok(QString::fromLatin1(it->second.toHex()));
     }
     if (cmd == QLatin1String("bio"))
-        return ok(bio(*t));
+        return a.size() > 2 ? biometria(*t, a) : ok(bio(*t));
     if (cmd == QLatin1String("nofinger"))
         return semDigital(*t, a);
     return falha(*t, cmd, a);
@@ -232,4 +232,25 @@ QString SimControle::registro(const SimTerminal &t, const QStringList &a) const
                       .arg(q.quando.toString(Qt::ISODateWithMs));
     }
     return ok(linhas.join(QLatin1Char(' ')));
+}
+
+// "bio N user USER": that user's templates as received (hexadecimal, "-"
+// for none); "bio N capacity K": the users the board holds.
+QString SimControle::biometria(SimTerminal &t, const QStringList &a)
+{
+    const QString oQue = a.value(2);
+    if (oQue == QLatin1String("user") && a.size() == 4) {
+        const auto it = t.usuarioBio(a[3].toLatin1());
+        if (it == t.usuariosBio.end())
+            return erro(QStringLiteral("no such user"));
+        const auto hex = [](const QByteArray &b) { return b.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(b.toHex()); };
+        return ok(hex(it->second.templateA) + QLatin1Char(' ') + hex(it->second.templateB));
+    }
+    bool numero = false;
+    const int capacidade = a.value(3).toInt(&numero);
+    if (oQue == QLatin1String("capacity") && a.size() == 4 && numero && capacidade >= 0) {
+        t.capacidadeBio = capacidade;
+        return ok();
+    }
+    return erro(QStringLiteral("bio N [user USER|capacity K]"));
 }

@@ -28,6 +28,7 @@ private:
     QString falha(SimTerminal &t, const QString &nome, const QStringList &args);
     QString bio(const SimTerminal &t) const;
     QString semDigital(SimTerminal &t, const QStringList &args);
+    QString biometria(SimTerminal &t, const QStringList &args);
 
     SimMotor &m_motor;
 };

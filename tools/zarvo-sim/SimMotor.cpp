@@ -151,7 +151,8 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
     TipoTicket tipo;
     if (t->vereditoBio) {
         tipo = TipoTicket::Veredito;
-        dados = QByteArray("\x01\x00", 2) + QByteArray(1, 13) + QByteArray(1, 21) + QByteArray(1, char(*t->vereditoBio));
+        dados = QByteArray("\x01\x00", 2) + QByteArray(1, 13) + QByteArray(1, char(t->registroVereditoBio))
+            + QByteArray(1, char(*t->vereditoBio));
         dados = dados.leftJustified(24, '\0');
     } else if (!t->eventosOnline.empty()) {
         tipo = TipoTicket::Online;

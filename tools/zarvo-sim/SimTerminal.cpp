@@ -55,6 +55,34 @@ QStringList PerfilFirmware::nomes()
     return n;
 }
 
+namespace {
+
+// A number of digits without its leading zeros; any other text as it is.
+QByteArray valorUsuario(const QByteArray &numero)
+{
+    for (char c : numero)
+        if (c < '0' || c > '9')
+            return numero;
+    qsizetype i = 0;
+    while (i + 1 < numero.size() && numero.at(i) == '0')
+        ++i;
+    return numero.mid(i);
+}
+
+} // namespace
+
+std::map<QByteArray, UsuarioBio>::iterator SimTerminal::usuarioBio(const QByteArray &usuario)
+{
+    const auto exato = usuariosBio.find(usuario);
+    if (exato != usuariosBio.end())
+        return exato;
+    const QByteArray valor = valorUsuario(usuario);
+    for (auto it = usuariosBio.begin(); it != usuariosBio.end(); ++it)
+        if (valorUsuario(it->first) == valor)
+            return it;
+    return usuariosBio.end();
+}
+
 namespace sim {
 
 QByteArray eventoOnline(quint8 tipo, quint8 sentido, const QString &digitos, const QDateTime &quando)

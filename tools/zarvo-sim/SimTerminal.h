@@ -112,6 +112,7 @@ struct SimTerminal
     std::deque<QByteArray> eventosOnline;    // 22-byte online event records
     std::deque<RegistroOffline> registrosOffline;
     std::optional<quint8> vereditoBio;       // status of the last biometric operation
+    quint8 registroVereditoBio = 21;         // its record's byte 1: 22 an inclusion, 21 anything else
     QByteArray respostaBio;                  // last 17-byte answer of the board
     QByteArray respostaBioPacote;            // last 18-byte answer to a builder packet (140)
     int capacidadeBio = 3000;                // users the board holds; more: "base full"
@@ -132,6 +133,9 @@ struct SimTerminal
     Falhas falhas;
 
     QDateTime relogio(const QDateTime &agoraSimulador) const { return agoraSimulador.addMSecs(desvioRelogioMs); }
+    // The board's user with this number: the same text, or for a number of
+    // digits the same value (the board keeps numbers, "00001234" is 1234).
+    std::map<QByteArray, UsuarioBio>::iterator usuarioBio(const QByteArray &usuario);
 };
 
 namespace sim {
