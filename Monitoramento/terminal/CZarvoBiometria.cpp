@@ -1,8 +1,11 @@
 // Writing a card off at a fingerprint terminal: the user removed from the
 // board, and the card's biometric user removed from the user tables once no
-// terminal holds it.
+// terminal holds it. Writing a card off at a Lumo terminal: the write-off
+// frame, with the removals queued for the fingerprint terminals.
 #include "CZarvo.h"
 
+#include "modGlobalBiometria.h"
+#include "modLumo.h"
 #include "modTemplatesZarvo.h"
 
 #include <Conexao.h>
@@ -49,4 +52,34 @@ bool CZarvo::RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento)
     if (!r.ok() || r.vazio() || r.inteiro(QStringLiteral("nTotal")) > 0)
         return false;
     return conexao().executar(QStringLiteral("DELETE FROM %1 WHERE Cartao = ?").arg(usuarios), {cartao}).ok();
+}
+
+CZarvo::ResultadoBaixaLumo CZarvo::LumoDarBaixa(const QString &cartao)
+{
+    ResultadoBaixaLumo r;
+    // The queues find a card by its number, the terminal knows it by the code
+    // its reader reads: the removals go under the number of the card whose
+    // code this is, so that none is lost where the two differ.
+    const Registros c =
+        conexao().consultar(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE CodigoDeBarras = ?"), {cartao});
+    if (!c.ok()) {
+        r.erro = c.erro();
+        return r;
+    }
+    if (!c.vazio()) {
+        const QString numero = c.texto(QStringLiteral("NUM_CARTAO"));
+        for (auto enfileirar : {modGlobal::EnfileirarExclusaoHamster, modGlobal::EnfileirarExclusaoCama,
+                                modGlobal::EnfileirarExclusaoSagem}) {
+            r.erro = enfileirar(conexao(), numero).erro;
+            if (!r.erro.ok())
+                return r;
+        }
+    }
+    // The terminal's answer does not decide: the card is written off in the
+    // database whatever it says.
+    r.resultadoLumo = modLumo::EnviarBaixaCartao(Numero, cartao, NumDigitos());
+    r.erro = conexao()
+                 .executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"), {false, cartao})
+                 .erro;
+    return r;
 }
