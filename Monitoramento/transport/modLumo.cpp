@@ -65,8 +65,13 @@ qint32 EnviarBaixaCartao(qint32 terminal, const QString &cartao, quint8 n)
         // No library to send with (or no event library object): nothing went out.
         return NaoEnviado;
     }
-    if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib)
+    if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib) {
+        // The result is asked for once; it comes back as the library's Data
+        // event (reply 240), where the engine reads the terminal's answers.
+        QByteArray resposta;
+        modZarvo2K::ReceberDados(terminal, resposta, RespostaResultado, 1, 0);
         return RespostaPorEvento;
+    }
     return AguardarRespostaLumo(terminal);
 }
 

@@ -497,4 +497,46 @@ TEST_P(BaixaNoSimulador, TheWriteOffFrameReachesTheTerminal)
 
 PORTARIS_AMBOS_MOTORES(BaixaNoSimulador);
 
+// Event library (mode 2): the frame goes out, its result comes back as the
+// library's Data event instead of being waited for.
+class EventosLumo final : public IEventos
+{
+public:
+    std::map<int, QByteArray> dados;
+    int conectados = 0;
+    void Ack(std::int32_t, std::uint8_t) override {}
+    void Nack(std::int32_t, std::uint8_t) override {}
+    void Timeout(std::int32_t, std::uint8_t) override {}
+    void Data(std::int32_t, std::uint8_t c, const ZarvoBytes &d) override
+    {
+        dados[c] = QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
+    }
+    void Ticket(std::int32_t, const ZarvoBytes &, bool &) override {}
+    void Connected(std::int32_t) override { ++conectados; }
+    void Disconnected(std::int32_t) override {}
+};
+
+TEST(BaixaLumoEventos, TheResultArrivesAsADataEvent)
+{
+    garantirAplicacao();
+    AmbienteZarvo ambiente;
+    SimProcesso sim;
+    EventosLumo eventos;
+    const quint16 porta = portaLivre();
+    ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
+                                           "[terminal.4]\nlink=tcp\nprofile=lumo\n")
+                                .arg(porta)));
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    modEstadoGlobal::ZarvoTCPLib = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
+    modEstadoGlobal::ZarvoTCPLib->Advise(&eventos);
+    ASSERT_EQ(modZarvo2K::InicializarComunicacao(porta, 9600), 1);
+    ASSERT_TRUE(esperar([&] { return eventos.conectados > 0; }));
+
+    EXPECT_EQ(modLumo::EnviarBaixaCartao(4, QStringLiteral("1234567"), 10), modLumo::RespostaPorEvento);
+    EXPECT_TRUE(esperar([&] { return eventos.dados.count(modLumo::RespostaResultado) > 0; }));
+    EXPECT_EQ(eventos.dados[modLumo::RespostaResultado], QByteArray(1, char(3))) << "not in the terminal's base";
+    EXPECT_EQ(sim.controle(QStringLiteral("block 4 176")), QStringLiteral("OK 0a0001234567ffffff"));
+    modZarvo2K::FinalizarComunicacao();
+}
+
 } // namespace
