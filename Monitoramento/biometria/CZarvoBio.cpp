@@ -1,5 +1,7 @@
 #include "CZarvoBio.h"
 
+#include "modListaSemDigital.h"
+
 void CZarvoBio::LimparListaBio()
 {
     m_usuarios = 0;
@@ -8,17 +10,9 @@ void CZarvoBio::LimparListaBio()
 
 bool CZarvoBio::ConverterNumeroBCD(const QString &cartao, QByteArray &bcd)
 {
-    bcd.clear();
-    const QString digitos = cartao.trimmed();
-    if (digitos.isEmpty() || digitos.size() > 10)
-        return false;
-    for (QChar c : digitos)
-        if (!c.isDigit() || c.unicode() > '9')
-            return false;
-    const QString texto = digitos.rightJustified(10, QLatin1Char('0'));
-    for (int i = 0; i < 10; i += 2)
-        bcd.append(char(texto[i].digitValue() << 4 | texto[i + 1].digitValue()));
-    return true;
+    const auto entrada = modListaSemDigital::Entrada(cartao, modListaSemDigital::FormatoLista250().bytesEntrada);
+    bcd = entrada.value_or(QByteArray());
+    return entrada.has_value();
 }
 
 bool CZarvoBio::InserirUsrListaBio(const QString &cartao)
@@ -26,15 +20,17 @@ bool CZarvoBio::InserirUsrListaBio(const QString &cartao)
     QByteArray bcd;
     if (!ConverterNumeroBCD(cartao, bcd))
         return false;
-    m_lista += bcd;
+    m_lista.push_back(bcd);
     ++m_usuarios;
     return true;
 }
 
 bool CZarvoBio::RetornarListaBio(QByteArray &lista) const
 {
-    if (m_usuarios > 255 || m_lista.size() > TamanhoLista - 1)
+    // The list of 250 holds no more: a longer one is refused, not cut.
+    const modListaSemDigital::Formato formato = modListaSemDigital::FormatoLista250();
+    if (m_usuarios > formato.capacidade)
         return false;
-    lista = QByteArray(1, char(m_usuarios)) + m_lista + QByteArray(TamanhoLista - 1 - m_lista.size(), char(0xFF));
+    lista = modListaSemDigital::Montar(formato, m_lista);
     return lista.size() == TamanhoLista;
 }

@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 // Builds a terminal's list of cards that pass without a fingerprint: a count
 // byte, then each card as 5 bytes of packed decimal (10 digits, first pair
-// first), filled with 0xFF to 1,251 bytes. At most 250 cards fit.
+// first), filled with 0xFF to 1,251 bytes. At most 250 cards fit. The layout
+// is modListaSemDigital's list of 250 (FormatoLista250).
 class CZarvoBio
 {
 public:
@@ -22,5 +25,5 @@ private:
     static bool ConverterNumeroBCD(const QString &cartao, QByteArray &bcd);
 
     qint32 m_usuarios = 0;
-    QByteArray m_lista;
+    std::vector<QByteArray> m_lista; // the entries, in the order inserted
 };

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <array>
@@ -516,6 +517,60 @@ public:
     bool RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento);
     qint64 UsuarioBioHamster = 0;
     QString UltimoErroBio; // why the last packet could not be built
+
+    // ---- Biometric board: model, version, modes (CZarvoPlacaBio.cpp) --------
+    // Ask the board for its model (request 1) or version (request 2): below
+    // firmware 6 by the fixed request 120 of 17 bytes, from 6 on by a built
+    // packet. True once the request was handed to the link, whatever the link
+    // made of it (a lost request shows as a missing answer); false only when
+    // no packet could be built or the link carries no built packets (modes 0
+    // and 1), with the reason in UltimoErroBio. prmModelo gets the second
+    // byte of the request as sent (0).
+    bool VerificaModeloPlacaBio(qint32 &prmModelo);
+    bool RequisitaVersaoPlacaBio();
+    // Request 60 with the identification switch in packet byte 2 and the
+    // verification switch in byte 3; true when the link took it.
+    bool ConfiguraIdentificacaoVerificacao();
+    // Reads the board's answer to the request under way: 220 of 17 bytes
+    // below firmware 6, else 240 of 18. In modes 0 and 1 the answer is put
+    // into the received-data buffer (BufferRecebidoTCP), where mode 2's data
+    // event puts it, so the engine decodes both alike.
+    bool SolicitaRespostaRequisicao();
+    // ModeloBio from a newer board's model answer, NUL characters removed;
+    // false (ModeloBio kept) when the answer cannot be read.
+    bool TratarModeloBio(const QByteArray &buffer);
+    // 1 for the LC reader (7), 2 for the LM reader (8), 0 for any other.
+    static qint16 getTipoBiometria(qint32 EquipamentoBiometrico);
+    // The two templates of a user record read back from the board into
+    // TemplateHamsterNV (bytes 28-431 and 432-835; 27-426 and 427-826 for
+    // the board model 83); false, nothing changed, for a shorter record.
+    bool SepararTemplates(const QByteArray &TemplateMontadoBin);
+
+    // ---- No-finger card list, biometric settings (CZarvoListaSemDigital.cpp)
+    // True when a card of the no-finger list changed and was not sent since
+    // (false as well on a database error, which is logged).
+    bool ListaSemDigitalFoiAtualizada();
+    // Sends the whole no-finger list of the terminal's list kind; true when
+    // the link took it, the cards then marked sent. AtualizouListaSemDigital
+    // is set after every attempt.
+    bool EnviarListaUsuariosBioSemDigital();
+    struct ListaSemDigitalMontada
+    {
+        QByteArray lista;
+        quint8 comando = 0;
+        qint32 tamanho = 0;
+        qint32 digitos = 10; // digits of an entry: 10 or 16
+        QStringList recusados; // codes left out: no number, or too long for an entry
+        platform::database::ErroBanco erro;
+    };
+    ListaSemDigitalMontada MontarListaSemDigital();
+    // Sends the biometric settings block as a built packet; false, nothing
+    // sent, in modes 0 and 1, for the LC reader without settings, or for a
+    // setting that is no byte value (UltimoErroBio says why).
+    bool EnviaConfigBiometrica();
+    // The 16-byte settings block of the terminal's technology; none, with the
+    // reason in motivo, when it cannot be made.
+    std::optional<QByteArray> BlocoAjustesBiometricos(QString *motivo = nullptr);
     // ---- end of the biometric block -----------------------------------------
 
     // ---- Card write-off (CZarvoBaixaAutomatica.cpp, CZarvoBiometria.cpp) ----
@@ -559,6 +614,10 @@ private:
     bool EnviarPacoteBio(const QByteArray &pacote, quint8 comando);
     std::optional<std::pair<QByteArray, QByteArray>> TemplatesParaEnvio();
     QByteArray m_TemplateEnviadoA, m_TemplateEnviadoB; // the converted templates of the last send
+    // Board requests and built packets (CZarvoPlacaBio.cpp).
+    bool requisitarPlacaBio(quint8 codigo, qint32 *prmModelo);
+    QByteArray pacoteRequisicaoBio(quint8 codigo, quint8 &comando);
+    bool ligacaoLevaPacotesBio();
     // The load, step by step (CZarvoCarga.cpp).
     void lerConfiguracoesSistema();
     bool lerLinhaZarvo(quint8 numeroZarvo);

@@ -17,6 +17,10 @@ void CZarvo::BioDarBaixa(const QString &cartao, qint16 equipamento)
 {
     // The board's verdict is not awaited: the database side runs either way.
     ExcluirUsuarioBio(cartao, equipamento);
+    // The card may have been one that needs no finger: the terminal gets the
+    // list as it stands now (its result does not stop the write-off).
+    if (BioPossuiListaSemDigital)
+        EnviarListaUsuariosBioSemDigital();
     RemoverUsuarioEspecificoBioBD(cartao, equipamento);
     RemoverUsuarioBioBD(cartao, equipamento);
 }

@@ -377,6 +377,33 @@ TEST_P(Baixa, DesvinculaBioDBUnbindsTheCardInTheThreeFamilies)
     EXPECT_EQ(vinculados(OutroCodigo), 3);
 }
 
+// A card written off at a fingerprint terminal that keeps a no-finger list:
+// the user's removal, then the list as it stands, then the user tables.
+TEST_P(Baixa, BioDarBaixaSendsTheNoFingerListAgainWhereTheTerminalKeepsOne)
+{
+    cartao(Numero, Codigo, QVariant(), 1);
+    for (const bool temLista : {false, true}) {
+        auto z = criar(3, QStringLiteral("bio"));
+        z->BioPossuiListaSemDigital = temLista;
+        SimTerminal &t = ambiente->terminal(3);
+        t.blocos.erase(124);
+        const std::size_t antes = t.log.size();
+        z->BioDarBaixa(Codigo, 3);
+        std::vector<quint8> comandos;
+        for (std::size_t i = antes; i < t.log.size(); ++i)
+            comandos.push_back(t.log[i].comando);
+        if (temLista) {
+            EXPECT_EQ(comandos, (std::vector<quint8>{120, 124}));
+            const QByteArray lista = ambiente->bloco(3, 124);
+            ASSERT_EQ(lista.size(), 1251);
+            EXPECT_EQ(lista.left(6), bytes({1, 0x00, 0x55, 0x50, 0x10, 0x01})) << "the exempt card on it";
+        } else {
+            EXPECT_EQ(comandos, std::vector<quint8>{120});
+            EXPECT_TRUE(ambiente->bloco(3, 124).isEmpty());
+        }
+    }
+}
+
 // The write-off frame at a Lumo terminal, through the simulator's loopback.
 TEST_P(Baixa, LumoDarBaixaQueuesByTheCardsNumberAndSendsTheFrame)
 {

@@ -223,3 +223,66 @@ TEST(SimMotorLista, ExtendedListTakesTheSecondPacketOnlyAfterTheFirst)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray bcd5(int valor)
+{
+    const QByteArray d = QByteArray::number(valor).rightJustified(10, '0');
+    return QByteArray::fromHex(d);
+}
+
+// The no-finger lists are read by their headers: the cards counted are kept,
+// a header counting more entries than the list holds is refused; the list of
+// 1,000 of the newer firmware is read in either byte order.
+TEST_F(Loopback, NoFingerListsAreReadByTheirHeaders)
+{
+    const QByteArray filler(5, char(0xFF));
+    QByteArray l137 = QByteArray::fromHex("0200") + bcd5(7) + bcd5(42);
+    ASSERT_EQ(envia(1, 137, l137.leftJustified(5002, char(0xFF))), ZARVO_ENVIADO);
+    EXPECT_EQ(controle.executar(QStringLiteral("nofinger 1")), QStringLiteral("OK 137:0200:7,42"));
+
+    QByteArray demais = QByteArray::fromHex("03") + bcd5(7) + bcd5(42);
+    EXPECT_EQ(envia(1, 124, demais.leftJustified(1251, char(0xFF))), ZARVO_RECUSADO);
+    EXPECT_EQ(controle.executar(QStringLiteral("nofinger 1")), QStringLiteral("OK 137:0200:7,42")) << "kept the last";
+
+    QByteArray l512 = QByteArray::fromHex("0200");
+    for (int i = 1; i <= 512; ++i)
+        l512 += bcd5(i);
+    ASSERT_EQ(envia(1, 129, l512.leftJustified(5002, char(0xFF))), ZARVO_ENVIADO);
+    ASSERT_TRUE(motor.terminal(1)->listaSemDigital);
+    EXPECT_EQ(motor.terminal(1)->listaSemDigital->cartoes.size(), 512u) << "high byte first from 511 on";
+    const QByteArray l2 = QByteArray::fromHex("0200") + bcd5(5) + bcd5(6);
+    ASSERT_EQ(envia(1, 129, l2.leftJustified(5002, char(0xFF))), ZARVO_ENVIADO);
+    EXPECT_EQ(controle.executar(QStringLiteral("nofinger 1")), QStringLiteral("OK 129:0200:5,6"));
+
+    // Wide entries where the length does not tell: the terminal's setting.
+    ASSERT_EQ(controle.executar(QStringLiteral("nofinger 1 entry 8")), QStringLiteral("OK"));
+    const QByteArray largo = QByteArray::fromHex("0001") + QByteArray::fromHex("1234567890123456");
+    ASSERT_EQ(envia(1, 129, largo.leftJustified(1252, char(0xFF))), ZARVO_ENVIADO);
+    EXPECT_EQ(controle.executar(QStringLiteral("nofinger 1")), QStringLiteral("OK 129:0001:1234567890123456"));
+    EXPECT_EQ(controle.executar(QStringLiteral("nofinger 1 entry 6")).left(3), QStringLiteral("ERR"));
+}
+
+// The older board's request 60 carries the modes in bytes 2 and 3; a
+// settings packet whose length field is not its length is refused; "bio"
+// shows what the board holds.
+TEST_F(Loopback, BoardModesAndSettingsAreKept)
+{
+    EXPECT_EQ(controle.executar(QStringLiteral("bio 2")),
+              QStringLiteral("OK model=96 version=6.1 modes=- settings=- users=0"));
+    ASSERT_EQ(envia(2, 120, QByteArray::fromHex("3c0001") + QByteArray(14, '\0')), ZARVO_ENVIADO);
+    QByteArray r;
+    ASSERT_EQ(recebe(2, 220, 17, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(quint8(r[0]), 1);
+    EXPECT_EQ(controle.executar(QStringLiteral("bio 2")),
+              QStringLiteral("OK model=96 version=6.1 modes=0,1 settings=- users=0"));
+
+    EXPECT_EQ(envia(2, 140, QByteArray::fromHex("860400050102")), ZARVO_RECUSADO);
+    ASSERT_EQ(envia(2, 140, QByteArray::fromHex("8604000201020000")), ZARVO_RECUSADO) << "two bytes too many";
+    ASSERT_EQ(envia(2, 140, QByteArray::fromHex("860400020102")), ZARVO_ENVIADO);
+    EXPECT_EQ(controle.executar(QStringLiteral("bio 2")),
+              QStringLiteral("OK model=96 version=6.1 modes=0,1 settings=0102 users=0"));
+}
+
+} // namespace

@@ -28,7 +28,13 @@ void requisicao(SimTerminal &t, const QByteArray &p)
     case 2: responde(t, p, Bio::StatusFeito, QByteArray(1, char(t.perfil.versaoMaior)) + char(t.perfil.versaoMenor)); break;
     case 3: responde(t, p, Bio::StatusFeito, dois(static_cast<int>(t.usuariosBio.size()))); break;
     case 20: responde(t, p, Bio::StatusFeito); break;
-    case 60: t.blocos[140] = p; responde(t, p, Bio::StatusFeito); break;
+    case 60:
+        if (p.size() < 4)
+            return responde(t, p, Bio::StatusRecusado);
+        t.blocos[140] = p;
+        t.modosBio = ModosBio{p.at(2) != 0, p.at(3) != 0};
+        responde(t, p, Bio::StatusFeito);
+        break;
     default: responde(t, p, Bio::StatusRecusado); break;
     }
 }
@@ -48,6 +54,17 @@ void inclusao(SimTerminal &t, const QByteArray &p)
     u.templateA = a;
     u.templateB = b;
     responde(t, p, Bio::StatusFeito);
+}
+
+// The settings block: its length (2 bytes) must be what follows it.
+bool ajustes(SimTerminal &t, const QByteArray &p)
+{
+    if (p.size() < 4 || ((static_cast<quint8>(p.at(2)) << 8) | static_cast<quint8>(p.at(3))) != p.size() - 4)
+        return false;
+    t.ajustesBio = p.mid(4);
+    t.blocos[140] = p;
+    responde(t, p, Bio::StatusFeito);
+    return true;
 }
 
 void listaUsuarios(SimTerminal &t, const QByteArray &p)
@@ -93,7 +110,10 @@ bool pacoteBio(Contexto &c)
                 return false;
             usuario(t, p);
             break;
-        case Bio::OpAjustes: t.ajustesBio = p.mid(4); t.blocos[140] = p; responde(t, p, Bio::StatusFeito); break;
+        case Bio::OpAjustes:
+            if (!ajustes(t, p))
+                return false;
+            break;
         default:
             if (operacao >= 0x80)
                 return false;

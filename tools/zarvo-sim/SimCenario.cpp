@@ -30,6 +30,9 @@ bool lerTerminal(QSettings &s, const QString &grupo, SimCenario::Terminal &t, QS
         t.comandos << QStringLiteral("sensors %1 %2").arg(numero).arg(QString(sensores).replace(QLatin1Char(','), QLatin1Char(' ')));
     for (const QString &r : texto(s.value(QStringLiteral("offline"))).split(QLatin1Char(';'), Qt::SkipEmptyParts))
         t.comandos << QStringLiteral("offline %1 %2").arg(numero).arg(r.trimmed());
+    const QString entrada = s.value(QStringLiteral("nofinger-entry")).toString();
+    if (!entrada.isEmpty())
+        t.comandos << QStringLiteral("nofinger %1 entry %2").arg(numero).arg(entrada);
     s.endGroup();
     if (t.link != QLatin1String("serial") && t.link != QLatin1String("tcp")) {
         erro = QStringLiteral("[%1]: link must be serial or tcp").arg(grupo);

@@ -1,6 +1,7 @@
 #include "SimComandos.h"
 
 #include "SimBiometria.h"
+#include "SimListaSemDigital.h"
 
 namespace sim {
 
@@ -56,6 +57,12 @@ bool guardaBloco(Contexto &c)
 {
     c.terminal.blocos[Codigo] = c.dados;
     return true;
+}
+
+template<quint8 Codigo>
+bool listaSemDigital(Contexto &c)
+{
+    return sim::listaSemDigital(c, Codigo);
 }
 
 bool acertaRelogio(Contexto &c)
@@ -180,7 +187,11 @@ bool requisicaoBio(Contexto &c)
         t.respostaBio = respostaBio({apagou ? 1 : 2});
         break;
     }
-    case 60: t.blocos[120] = c.dados; t.respostaBio = respostaBio({1}); break;
+    case 60:
+        t.blocos[120] = c.dados;
+        t.modosBio = {byteEm(c.dados, 1) != 0, byteEm(c.dados, 2) != 0};
+        t.respostaBio = respostaBio({1});
+        break;
     default: t.respostaBio = respostaBio({2}); break;
     }
     return true;
@@ -518,14 +529,14 @@ const std::vector<EntradaComando> &tabelaComandos()
         cmd(117, "clock with seconds", {6}, acertaRelogio),
         cmd(120, "biometric request", {17}, requisicaoBio),
         cmd(121, "biometric user, older form", {844}, usuarioBioAntigo),
-        cmd(124, "no-finger list of 250", {1251}, guardaBloco<124>),
+        cmd(124, "no-finger list of 250", {1251}, listaSemDigital<124>),
         cmd(125, "counters", {66}, contadores),
         cmd(128, "function keys", {10}, guardaBloco<128>),
-        cmd(129, "no-finger list, extended", {1252, 2502, 5002, 40002, 64002}, guardaBloco<129>),
+        cmd(129, "no-finger list, extended", {1252, 2502, 5002, 40002, 64002}, listaSemDigital<129>),
         cmd(131, "biometric user, newer form", {472, 876}, usuarioBioNovo),
         cmd(134, "arrow-key display block", {77}, guardaBloco<134>),
         cmd(136, "extended offline list", {65536, 131072}, listaEstendida),
-        cmd(137, "no-finger list of 1000", {5002}, guardaBloco<137>),
+        cmd(137, "no-finger list of 1000", {5002}, listaSemDigital<137>),
         cmd(140, "biometric request, newer board", {}, pacoteBio),
         cmd(151, "bar-code cipher table", {26}, guardaBloco<151>),
         cmd(172, "Lumo: add user", {451}, lumoInclui),

@@ -1,5 +1,7 @@
 #include "SimControle.h"
 
+#include "SimListaSemDigital.h"
+
 #include <QStringList>
 
 namespace {
@@ -8,7 +10,8 @@ const char *const kAjuda =
     "card N READER DIGITS | key N DIGITS [function] | door N SENSOR open|close | turn N [none] | "
     "finger N READER USER | offline N KIND CARD [yyyy-MM-ddTHH:mm] | silent N on|off|after K | "
     "refuse N [CODE] on|off | lumobusy N K|always|off | noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
-    "sensors N A B C | state N | log N [count|last] | block N CODE | lumodeleted N | clock set ISO|advance MS|free | help";
+    "sensors N A B C | state N | log N [count|last] | block N CODE | lumodeleted N | bio N | nofinger N [entry 5|8] | "
+    "clock set ISO|advance MS|free | help";
 
 QString ok(const QString &valor = QString())
 {
@@ -108,7 +111,41 @@ QString SimControle::executar(const QString &linha)
         const auto it = t->blocos.find(quint8(arg(2).toUInt()));
         return it == t->blocos.end() ? erro(QStringLiteral("no such block")) : ok(QString::fromLatin1(it->second.toHex()));
     }
+    if (cmd == QLatin1String("bio"))
+        return ok(bio(*t));
+    if (cmd == QLatin1String("nofinger"))
+        return semDigital(*t, a);
     return falha(*t, cmd, a);
+}
+
+// "model=83 version=5.3 modes=1,0 settings=02281408..." (modes and settings
+// "-" until the monitor sent them).
+QString SimControle::bio(const SimTerminal &t) const
+{
+    const QString modos = t.modosBio ? QStringLiteral("%1,%2").arg(int(t.modosBio->identificacao)).arg(int(t.modosBio->verificacao))
+                                     : QStringLiteral("-");
+    const QString ajustes = t.ajustesBio.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(t.ajustesBio.toHex());
+    return QStringLiteral("model=%1 version=%2.%3 modes=%4 settings=%5 users=%6")
+        .arg(t.perfil.modeloPlacaBio)
+        .arg(t.perfil.versaoMaior)
+        .arg(t.perfil.versaoMenor)
+        .arg(modos, ajustes)
+        .arg(t.usuariosBio.size());
+}
+
+// "nofinger N": the last list as COMMAND:HEADER:CARDS; "nofinger N entry 5|8"
+// sets the entry width of the lists whose length does not tell it.
+QString SimControle::semDigital(SimTerminal &t, const QStringList &a)
+{
+    if (a.size() == 2) {
+        const QString lista = sim::descreverListaSemDigital(t);
+        return lista.isEmpty() ? erro(QStringLiteral("no list received")) : ok(lista);
+    }
+    if (a.size() == 4 && a[2] == QLatin1String("entry") && (a[3] == QLatin1String("5") || a[3] == QLatin1String("8"))) {
+        t.bytesEntradaSemDigital = a[3].toInt();
+        return ok();
+    }
+    return erro(QStringLiteral("nofinger N [entry 5|8]"));
 }
 
 QString SimControle::falha(SimTerminal &t, const QString &nome, const QStringList &a)

@@ -26,6 +26,8 @@ private:
     QString estado(const SimTerminal &t) const;
     QString registro(const SimTerminal &t, const QStringList &args) const;
     QString falha(SimTerminal &t, const QString &nome, const QStringList &args);
+    QString bio(const SimTerminal &t) const;
+    QString semDigital(SimTerminal &t, const QStringList &args);
 
     SimMotor &m_motor;
 };

@@ -60,6 +60,21 @@ struct UsuarioBio
     QByteArray templateA, templateB;
 };
 
+// The last no-finger list taken (124, 129 or 137).
+struct ListaSemDigitalRecebida
+{
+    quint8 comando = 0;
+    QByteArray cabecalho;         // the count header as received
+    std::vector<QString> cartoes; // the cards listed, in list order
+};
+
+// The identification and verification switches last set (request 60).
+struct ModosBio
+{
+    bool identificacao = false;
+    bool verificacao = false;
+};
+
 // Faults a test or an operator switches on.
 struct Falhas
 {
@@ -101,6 +116,9 @@ struct SimTerminal
     QByteArray respostaBioPacote;            // last 18-byte answer to a builder packet (140)
     int capacidadeBio = 3000;                // users the board holds; more: "base full"
     QByteArray ajustesBio;                   // last settings block of a builder packet
+    std::optional<ModosBio> modosBio;        // last request 60, of either form
+    std::optional<ListaSemDigitalRecebida> listaSemDigital;
+    int bytesEntradaSemDigital = 5;          // entry width of the lists of 250, 500 and 1,000 (5 or 8)
     QByteArray usuarioPedido;                // user named by the last request for a user
     std::map<QByteArray, UsuarioBio> usuariosBio; // by user number text
     std::array<quint32, 3> contadores{0, 0, 0};

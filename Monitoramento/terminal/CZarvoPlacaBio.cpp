@@ -1,0 +1,147 @@
+// The biometric board of a terminal: its model and version asked for, the
+// identification and verification modes set, its answer read, the model
+// answer of a newer board turned into ModeloBio. The polling engine runs
+// these from its states: the request at one visit, the answer at the next.
+// Packet layouts: platform/zarvo/BiometriaVestrel.md.
+#include "CZarvo.h"
+
+#include "ComandosZarvo.h"
+#include "IBiometriaVestrel.h"
+#include "modEstadoGlobal.h"
+#include "modTemplatesZarvo.h"
+
+namespace {
+
+constexpr quint8 RequisicaoModelo = 1;
+constexpr quint8 RequisicaoVersao = 2;
+constexpr quint8 RequisicaoModos = 60;
+// From this firmware on the board takes built packets and answers with 240.
+constexpr quint8 VersaoPacotes = 6;
+// The switches of request 60 in the built packet.
+constexpr int PosicaoIdentificacao = 2;
+constexpr int PosicaoVerificacao = 3;
+constexpr quint8 ModeloBio83 = 83;
+
+} // namespace
+
+qint16 CZarvo::getTipoBiometria(qint32 EquipamentoBiometrico)
+{
+    return modTemplatesZarvo::getTipoBiometria(EquipamentoBiometrico);
+}
+
+bool CZarvo::ligacaoLevaPacotesBio()
+{
+    if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib)
+        return true;
+    UltimoErroBio = QStringLiteral("biometric packets go only over the event library (communication mode 2)");
+    return false;
+}
+
+QByteArray CZarvo::pacoteRequisicaoBio(quint8 codigo, quint8 &comando)
+{
+    RequisicaoAtual = codigo;
+    comando = 0; // the builder names the command when no model is known yet
+    qint32 modelo = 0;
+    DefinirComunicacaoBio(comando, ComandoResposta, modelo);
+    try {
+        if (!InterfaceBio)
+            throw ErroBiometria("no biometric packet builder");
+        return InterfaceBio->MontarRequisicao(modelo, codigo, comando);
+    } catch (const ErroBiometria &erro) {
+        UltimoErroBio = QString::fromUtf8(erro.what());
+        return {};
+    }
+}
+
+bool CZarvo::requisitarPlacaBio(quint8 codigo, qint32 *prmModelo)
+{
+    if (VersaoSuperior < VersaoPacotes) {
+        QByteArray pedido = QByteArray(1, char(codigo)) + QByteArray(ComandoZarvo::TamanhoRequisicaoBio - 1, '\0');
+        ZarvoEnvia(pedido, ComandoZarvo::RequisicaoBio, ComandoZarvo::TamanhoRequisicaoBio);
+        if (prmModelo)
+            *prmModelo = pedido.size() > 1 ? static_cast<quint8>(pedido.at(1)) : 0;
+        return true; // a request lost on the way shows as a missing answer
+    }
+    if (!ligacaoLevaPacotesBio())
+        return false;
+    quint8 comando = 0;
+    const QByteArray pacote = pacoteRequisicaoBio(codigo, comando);
+    if (pacote.isEmpty())
+        return false;
+    std::vector<std::uint8_t> buffer(pacote.begin(), pacote.end());
+    ZarvoEnviaBuffer(buffer, comando, static_cast<qint32>(buffer.size()) - 1);
+    return true;
+}
+
+bool CZarvo::VerificaModeloPlacaBio(qint32 &prmModelo)
+{
+    return requisitarPlacaBio(RequisicaoModelo, &prmModelo);
+}
+
+bool CZarvo::RequisitaVersaoPlacaBio()
+{
+    return requisitarPlacaBio(RequisicaoVersao, nullptr);
+}
+
+bool CZarvo::ConfiguraIdentificacaoVerificacao()
+{
+    if (!ligacaoLevaPacotesBio())
+        return false;
+    quint8 comando = 0;
+    QByteArray pacote = pacoteRequisicaoBio(RequisicaoModos, comando);
+    if (pacote.size() <= PosicaoVerificacao) {
+        if (!pacote.isEmpty())
+            UltimoErroBio = QStringLiteral("request packet of %1 bytes has no room for the modes").arg(pacote.size());
+        return false;
+    }
+    pacote[PosicaoIdentificacao] = char(HabilitaIdentificacao() ? 1 : 0);
+    pacote[PosicaoVerificacao] = char(HabilitaVerificacao() ? 1 : 0);
+    std::vector<std::uint8_t> buffer(pacote.begin(), pacote.end());
+    return ZarvoEnviaBuffer(buffer, comando, static_cast<qint32>(buffer.size()) - 1);
+}
+
+bool CZarvo::SolicitaRespostaRequisicao()
+{
+    const bool nova = VersaoSuperior >= VersaoPacotes;
+    const qint32 tamanho = nova ? ComandoZarvo::TamanhoRespostaBioNova : ComandoZarvo::TamanhoRespostaBio;
+    QByteArray resposta(ComandoZarvo::TamanhoRespostaBioNova, ' ');
+    if (!ZarvoRecebe(resposta, nova ? ComandoZarvo::RespostaBioNova : ComandoZarvo::RespostaBio, tamanho))
+        return false;
+    // Mode 2 delivers the answer later as a data event into the same buffer.
+    if (modEstadoGlobal::Comunicacao != modEstadoGlobal::ComunicacaoTCPLib)
+        setBufferRecebidoTCP(resposta.left(tamanho));
+    return true;
+}
+
+bool CZarvo::TratarModeloBio(const QByteArray &buffer)
+{
+    // The members RequisicaoAtual and ComandoResposta stay as they are.
+    quint8 comando = 0, comandoResposta = 0;
+    qint32 modelo = 0;
+    DefinirComunicacaoBio(comando, comandoResposta, modelo);
+    try {
+        if (!InterfaceBio)
+            throw ErroBiometria("no biometric packet builder");
+        ModeloBio = InterfaceBio->TratarRespostaModeloPlaca(modelo, buffer).remove(QChar(0));
+        return true;
+    } catch (const ErroBiometria &erro) {
+        UltimoErroBio = QString::fromUtf8(erro.what());
+        return false;
+    }
+}
+
+bool CZarvo::SepararTemplates(const QByteArray &TemplateMontadoBin)
+{
+    bool numero = false;
+    const bool modelo83 = ModeloBio.trimmed().toLongLong(&numero) == ModeloBio83 && numero;
+    const qsizetype inicioA = modelo83 ? 27 : 28;
+    const qsizetype tamanho = modelo83 ? 400 : 404;
+    const qsizetype inicioB = inicioA + tamanho;
+    if (TemplateMontadoBin.size() < inicioB + tamanho) {
+        UltimoErroBio = QStringLiteral("user record of %1 bytes holds no two templates").arg(TemplateMontadoBin.size());
+        return false;
+    }
+    m_TemplateHamsterNV.TemplateA = TemplateMontadoBin.mid(inicioA, tamanho);
+    m_TemplateHamsterNV.TemplateB = TemplateMontadoBin.mid(inicioB, tamanho);
+    return true;
+}
