@@ -31,6 +31,9 @@ void usuariosBioComPessoa(ExecutorPasso &x)
                                SC);
         });
         x.opcional([&] { x.removerRestricao(QStringLiteral("UsuariosBio"), QStringLiteral("FK_UsuariosBio_Cartoes")); });
+        // A user whose card was taken back keeps its templates without a
+        // card (Cartao NULL), on this engine as on the server.
+        x.alterarColuna("UsuariosBio", "Cartao", "TEXT(20) NULL", "-");
     } else {
         x.adicionarColuna("UsuariosBioCama", "COD_PESSOA", "-", "[int] NULL")
             .chaveEstrangeira("UsuariosBioCama", "FK_UsuariosBioCama_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", SC)

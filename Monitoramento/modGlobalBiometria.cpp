@@ -30,7 +30,7 @@ Execucao enfileirarExclusao(Conexao &conexao, const Familia &familia, const QStr
     return conexao.executar(
         QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Acao) "
                        "SELECT Zarvos.Numero, Cartoes.CodigoDeBarras, ?, 1 FROM Cartoes, Zarvos "
-                       "WHERE Cartoes.%3 = ? AND Cartoes.SemDigital = 0 "
+                       "WHERE Cartoes.%3 = ? AND COALESCE(Cartoes.SemDigital, 0) = 0 "
                        "AND Zarvos.UsaBiometria = ? AND Zarvos.EquipamentoBiometria IN (%2) "
                        "AND NOT EXISTS (SELECT * FROM %1 T WHERE T.NumZarvo = Zarvos.Numero "
                        "AND T.Usuario = Cartoes.CodigoDeBarras AND T.Acao = 1)")

@@ -7,7 +7,8 @@
 // The removal of a card's fingerprint user from the biometric terminals: one
 // removal request (Acao 1, template "a") per terminal of a family that uses
 // biometrics, for the card whose NUM_CARTAO is given and whose SemDigital is
-// 0, unless that terminal already has a pending removal of the card's user
+// 0 or unset (a card registered without the column needs its finger like any
+// other, so its user must leave the terminals too), unless that terminal already has a pending removal of the card's user
 // (its CodigoDeBarras). Families by Zarvos.EquipamentoBiometria: 1, 3, 5, 6
 // TemplatesHamster; 7 TemplatesHamsterCama; 8 TemplatesHamsterSagem.
 // Callers queue all three, in this order. The result carries the database's

@@ -26,6 +26,10 @@ CZarvo::CZarvo(platform::database::Conexao &conexao)
     : InterfaceBio(std::make_shared<InterfaceBioVestrel>())
     , m_conexao(conexao)
 {
+    // A stored record's card return is this terminal's own write-off.
+    AnalisaBaixaAutomaticaOffline = [this](qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor) {
+        return AnalisaBaixaAutomatica(pCodigoPessoa, pDestino, pLeitor);
+    };
 }
 
 CZarvo::~CZarvo() = default;

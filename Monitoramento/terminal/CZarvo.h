@@ -147,7 +147,8 @@ public:
     ResultadoArmazenamento ArmazenarBilheteColetado(const BilheteColetado &bilhete, bool listaOffline);
     // The automatic card return of a stored record (person, destination,
     // reader), run inside the record's transaction; an error rolls the record
-    // back. Empty: no card is returned.
+    // back. Set by the constructor to AnalisaBaixaAutomatica; empty: no card
+    // is returned.
     std::function<platform::database::ErroBanco(qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor)>
         AnalisaBaixaAutomaticaOffline;
 
@@ -571,6 +572,38 @@ public:
     // reason in motivo, when it cannot be made.
     std::optional<QByteArray> BlocoAjustesBiometricos(QString *motivo = nullptr);
     // ---- end of the biometric block -----------------------------------------
+
+    // ---- Card write-off (CZarvoBaixaAutomatica.cpp, CZarvoBiometria.cpp) ----
+    // The automatic write-off of a visitor's cards at an exit. Online (the
+    // polling engine, after it recorded a passage): pCodigoPessoa -1, the
+    // person identified at reader Leitor, pDestino and pLeitor unused (0).
+    // Offline (a stored record): the record's person, the location it led
+    // to (-1 outside) and its reader. Writes off when the reader is set for
+    // it (reader 1's setting counts for both readers of a ZarvoAcesso2 or a
+    // two-way counter), the person is a visitor and the passage leads
+    // outside. The database's error comes back; the online call runs in a
+    // transaction of its own, the offline one in the record's.
+    platform::database::ErroBanco AnalisaBaixaAutomatica(qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor);
+    // Whether a passage through this reader (1 or 2) writes cards off.
+    bool LeitorEfetuaBaixa(quint8 leitor) const;
+    // The write-off itself, for every card the person holds: removals of the
+    // card's fingerprint user queued for every biometric terminal (each in
+    // its family's queue), DarBaixa set, the card freed, the stored
+    // fingerprint users unbound from it.
+    platform::database::ErroBanco DarBaixaCartoesPessoa(qint32 codPessoa);
+    // Unbinds the card (its NUM_CARTAO) from the stored fingerprint users of
+    // the three families: their Cartao becomes NULL; users and templates stay.
+    platform::database::ErroBanco DesvinculaBioDB(const QString &numUsuario);
+    // Writes a card off at a Lumo terminal: removals queued, the write-off
+    // frame sent (modLumo), the card's DarBaixa cleared. cartao is the card's
+    // CodigoDeBarras, the number the terminal reads.
+    struct ResultadoBaixaLumo
+    {
+        qint32 resultadoLumo = 0; // the terminal's result, or modLumo's 101-103
+        platform::database::ErroBanco erro;
+    };
+    ResultadoBaixaLumo LumoDarBaixa(const QString &cartao);
+    // ---- end of the card write-off -------------------------------------------
 
 protected:
     platform::database::Conexao &conexao() { return m_conexao; }

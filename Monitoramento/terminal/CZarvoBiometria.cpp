@@ -1,8 +1,11 @@
 // Writing a card off at a fingerprint terminal: the user removed from the
 // board, and the card's biometric user removed from the user tables once no
-// terminal holds it.
+// terminal holds it. Writing a card off at a Lumo terminal: the write-off
+// frame, with the removals queued for the fingerprint terminals.
 #include "CZarvo.h"
 
+#include "modGlobalBiometria.h"
+#include "modLumo.h"
 #include "modTemplatesZarvo.h"
 
 #include <Conexao.h>
@@ -14,6 +17,10 @@ void CZarvo::BioDarBaixa(const QString &cartao, qint16 equipamento)
 {
     // The board's verdict is not awaited: the database side runs either way.
     ExcluirUsuarioBio(cartao, equipamento);
+    // The card may have been one that needs no finger: the terminal gets the
+    // list as it stands now (its result does not stop the write-off).
+    if (BioPossuiListaSemDigital)
+        EnviarListaUsuariosBioSemDigital();
     RemoverUsuarioEspecificoBioBD(cartao, equipamento);
     RemoverUsuarioBioBD(cartao, equipamento);
 }
@@ -49,4 +56,21 @@ bool CZarvo::RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento)
     if (!r.ok() || r.vazio() || r.inteiro(QStringLiteral("nTotal")) > 0)
         return false;
     return conexao().executar(QStringLiteral("DELETE FROM %1 WHERE Cartao = ?").arg(usuarios), {cartao}).ok();
+}
+
+CZarvo::ResultadoBaixaLumo CZarvo::LumoDarBaixa(const QString &cartao)
+{
+    ResultadoBaixaLumo r;
+    // The terminal knows the card by the code its reader reads: the removals
+    // go under that code, so none is lost where it differs from the number.
+    r.erro = modGlobal::EnfileirarExclusaoCodigoDeBarras(conexao(), cartao).erro;
+    if (!r.erro.ok())
+        return r;
+    // The terminal's answer does not decide: the card is written off in the
+    // database whatever it says.
+    r.resultadoLumo = modLumo::EnviarBaixaCartao(Numero, cartao, NumDigitos());
+    r.erro = conexao()
+                 .executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"), {false, cartao})
+                 .erro;
+    return r;
 }

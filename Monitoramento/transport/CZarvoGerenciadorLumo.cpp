@@ -6,6 +6,7 @@
 #include "ErroZarvo.h"
 #include "RelogioZarvo.h"
 #include "modGlobal.h"
+#include "modLumo.h"
 
 #include <modInternacional.h>
 
@@ -172,16 +173,13 @@ qint16 CZarvoGerenciador::Lumo_Apaga_Base(const QString &)
 
 QByteArray CZarvoGerenciador::Lumo_Num_To_BCD(qulonglong numero, int digitos)
 {
-    QString texto = QStringLiteral("%1").arg(numero, std::max(digitos, 0), 10, QLatin1Char('0'));
-    if (texto.size() > 16)
+    // The same field as the polling engine's write-off frame.
+    const std::optional<QByteArray> campo =
+        modLumo::NumeroParaBCDLumo(QString::number(numero), quint8(std::clamp(digitos, 0, 255)));
+    if (!campo)
         throw ErroZarvo(ErroZarvo::Estouro, Origem,
                         QStringLiteral("user %1 with %2 digits has no place in 16 digits").arg(numero).arg(digitos));
-    texto = texto.leftJustified(16, QLatin1Char('F'));
-    const auto nibble = [](QChar c) { return c == QLatin1Char('F') ? 15 : c.digitValue(); };
-    QByteArray campo;
-    for (int i = 0; i < 16; i += 2)
-        campo.append(char(nibble(texto[i]) << 4 | nibble(texto[i + 1])));
-    return campo;
+    return *campo;
 }
 
 qulonglong CZarvoGerenciador::Lumo_BCD_To_Num(const QByteArray &registro, quint8 &digitos)

@@ -124,7 +124,9 @@ void usuariosBio(ConstrutorEsquema &e)
 {
     e.tabela("UsuariosBio")
         .col("Codigo", "COUNTER NOT NULL", "[int] IDENTITY (1, 1) NOT FOR REPLICATION  NOT NULL")
-        .col("Cartao", "TEXT(20) NOT NULL", "varchar(20) Null")
+        // NULL when the user is bound to no card (the card was taken back):
+        // the file engine takes it too, as the server engine does.
+        .col("Cartao", "TEXT(20) NULL", "varchar(20) Null")
         .col("Senha", "TEXT(16) NULL", "[nvarchar] (16) COLLATE Latin1_General_CI_AS NULL")
         .col("Master", "TEXT(1) NULL", "[nvarchar] (1) COLLATE Latin1_General_CI_AS NULL")
         // Templates are the reader's bytes, NUL bytes included.

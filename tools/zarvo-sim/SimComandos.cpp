@@ -239,16 +239,7 @@ void lumoComeca(SimTerminal &t)
 
 QByteArray chaveLumo(const QByteArray &campo)
 {
-    QByteArray d;
-    for (char ch : campo) {
-        const auto b = static_cast<quint8>(ch);
-        for (quint8 n : {quint8(b >> 4), quint8(b & 0x0F)})
-            if (n < 10)
-                d += char('0' + n);
-    }
-    while (d.size() > 1 && d.startsWith('0'))
-        d.remove(0, 1);
-    return d;
+    return numeroLumo(campo);
 }
 
 bool lumoInclui(Contexto &c)
@@ -301,6 +292,10 @@ bool lumoLocaliza(Contexto &c)
 bool lumoApaga(Contexto &c)
 {
     lumoComeca(c.terminal);
+    // A card written off by the polling engine comes the same way as a user
+    // deleted from the maintenance window: both are kept for the tests.
+    c.terminal.blocos[176] = c.dados;
+    c.terminal.apagadosLumo.push_back(c.dados);
     c.terminal.resultadoLumo = c.terminal.usuariosLumo.erase(chaveLumo(c.dados.mid(1, 8))) ? 0 : 3;
     return true;
 }
@@ -553,7 +548,7 @@ const std::vector<EntradaComando> &tabelaComandos()
         cmd(173, "Lumo: first user", {1}, lumoPrimeiro),
         cmd(174, "Lumo: next user", {1}, lumoProximo),
         cmd(175, "Lumo: find user", {10}, lumoLocaliza),
-        cmd(176, "Lumo: delete user", {9}, lumoApaga),
+        cmd(176, "Lumo: delete user / write a card off", {9}, lumoApaga),
         cmd(179, "Lumo: network options", {1}, lumoRede),
         cmd(235, "offline-record check", {2}, guardaBloco<235>),
         resp(200, "configuration block", {50}, configuracao),

@@ -10,8 +10,8 @@ const char *const kAjuda =
     "card N READER DIGITS | key N DIGITS [function] | door N SENSOR open|close | turn N [none] | "
     "finger N READER USER | offline N KIND CARD [yyyy-MM-ddTHH:mm] | silent N on|off|after K | "
     "refuse N [CODE] on|off | lumobusy N K|always|off | noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
-    "sensors N A B C | state N | log N [count|last] | block N CODE | bio N [user USER|capacity K] | "
-    "nofinger N [entry 5|8] | clock set ISO|advance MS|free | help";
+    "sensors N A B C | state N | log N [count|last] | block N CODE | lumodeleted N | "
+    "bio N [user USER|capacity K] | nofinger N [entry 5|8] | clock set ISO|advance MS|free | help";
 
 QString ok(const QString &valor = QString())
 {
@@ -99,6 +99,14 @@ QString SimControle::executar(const QString &linha)
         return ok(estado(*t));
     if (cmd == QLatin1String("log"))
         return registro(*t, a);
+    // "lumodeleted N": the card of every 176 frame received, in order, as
+    // "n:digits" (a write-off or a deletion).
+    if (cmd == QLatin1String("lumodeleted")) {
+        QStringList cartoes;
+        for (const QByteArray &q : t->apagadosLumo)
+            cartoes << QStringLiteral("%1:%2").arg(q.isEmpty() ? 0 : quint8(q[0])).arg(QString::fromLatin1(sim::numeroLumo(q.mid(1))));
+        return ok(cartoes.join(QLatin1Char(' ')));
+    }
     if (cmd == QLatin1String("block")) {
         const auto it = t->blocos.find(quint8(arg(2).toUInt()));
         return it == t->blocos.end() ? erro(QStringLiteral("no such block")) : ok(QString::fromLatin1(it->second.toHex()));

@@ -160,4 +160,18 @@ QByteArray registroOfflineTicket(const RegistroOffline &r)
     return b;
 }
 
+QByteArray numeroLumo(const QByteArray &campo)
+{
+    QByteArray d;
+    for (char ch : campo) {
+        const auto b = static_cast<quint8>(ch);
+        for (quint8 n : {quint8(b >> 4), quint8(b & 0x0F)})
+            if (n < 10)
+                d += char('0' + n);
+    }
+    while (d.size() > 1 && d.startsWith('0'))
+        d.remove(0, 1);
+    return d;
+}
+
 } // namespace sim

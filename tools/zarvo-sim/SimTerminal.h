@@ -128,6 +128,8 @@ struct SimTerminal
     std::optional<QByteArray> lumoLocalizado;
     quint8 resultadoLumo = 0;
     int lumoProcessandoRestante = 0; // "processing" answers still due
+    // Every 176 payload received, in order: n, then the 8-byte card field.
+    std::vector<QByteArray> apagadosLumo;
 
     std::vector<QuadroRecebido> log;
     Falhas falhas;
@@ -152,5 +154,8 @@ QByteArray registroOfflineTicket(const RegistroOffline &r);
 // Card digits packed two per byte (high nibble first) into n bytes,
 // right-aligned, leading bytes 255.
 QByteArray cartaoCompactado(const QString &digitos, int bytes);
+// The digits of a Lumo number field (packed, F nibbles skipped), without
+// leading zeros.
+QByteArray numeroLumo(const QByteArray &campo);
 
 } // namespace sim
