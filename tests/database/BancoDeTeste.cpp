@@ -28,7 +28,9 @@ QString valorDoArquivo(const QString &arquivo, const QString &chave)
 QString configuracao(const char *chave)
 {
     const QString env = qEnvironmentVariable(chave);
-    return env.isEmpty() ? valorDoArquivo(QStringLiteral(PORTARIS_TEST_PG_INFO), QLatin1String(chave)) : env;
+    return env.isEmpty()
+        ? valorDoArquivo(QStringLiteral(PORTARIS_TEST_PG_INFO), QLatin1String(chave))
+        : env;
 }
 
 } // namespace
@@ -49,13 +51,13 @@ std::optional<ParametrosConexao> BancoDeTeste::servidorPostgreSQL()
 
 bool BancoDeTeste::postgreSQLObrigatorio()
 {
-    return !qEnvironmentVariable("CI").isEmpty() || qEnvironmentVariable("PORTARIS_REQUIRE_PG") == QLatin1String("1");
+    return !qEnvironmentVariable("CI").isEmpty()
+        || qEnvironmentVariable("PORTARIS_REQUIRE_PG") == QLatin1String("1");
 }
 
 BancoDeTeste::BancoDeTeste(Motor motor)
     : m_motor(motor)
-{
-}
+{ }
 
 BancoDeTeste::~BancoDeTeste()
 {
@@ -67,7 +69,8 @@ BancoDeTeste::~BancoDeTeste()
     servidor.banco = QStringLiteral("postgres");
     Conexao c;
     if (c.abrir(servidor).ok())
-        c.executar(QStringLiteral("DROP DATABASE IF EXISTS ") + m_parametros.banco + QStringLiteral(" WITH (FORCE)"));
+        c.executar(QStringLiteral("DROP DATABASE IF EXISTS ") + m_parametros.banco
+            + QStringLiteral(" WITH (FORCE)"));
 }
 
 bool BancoDeTeste::preparar(QString *motivo)
@@ -80,13 +83,15 @@ bool BancoDeTeste::preparar(QString *motivo)
     }
     const auto servidor = servidorPostgreSQL();
     if (!servidor) {
-        *motivo = QStringLiteral("no PostgreSQL server for the tests (run them through ctest, which starts one)");
+        *motivo = QStringLiteral(
+            "no PostgreSQL server for the tests (run them through ctest, which starts one)");
         return false;
     }
     static QAtomicInteger<int> contador;
     m_parametros = *servidor;
-    m_parametros.banco = QStringLiteral("portaris_t") + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('_')
-                         + QString::number(++contador);
+    m_parametros.banco = QStringLiteral("portaris_t")
+        + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('_')
+        + QString::number(++contador);
     const ErroBanco e = criarBancoPostgreSQL(m_parametros, &m_criado);
     if (!e.ok())
         *motivo = e.mensagem;
@@ -121,6 +126,19 @@ void TesteBanco::exec(const QString &sql, const QVariantList &valores)
 {
     const Execucao r = m_conexao->executar(sql, valores);
     ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.erro.mensagem.toStdString();
+}
+
+void TesteBanco::inserir(const QString &tabela, const QVariantMap &colunas)
+{
+    QStringList marcas;
+    QVariantList valores;
+    for (auto it = colunas.begin(); it != colunas.end(); ++it) {
+        marcas << QStringLiteral("?");
+        valores << it.value();
+    }
+    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+             .arg(tabela, colunas.keys().join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
+        valores);
 }
 
 QVariant TesteBanco::valor(const QString &sql, const QVariantList &valores)

@@ -52,6 +52,8 @@ protected:
     bool postgres() const { return GetParam() == Motor::PostgreSQL; }
     // Runs a command that must succeed.
     void exec(const QString &sql, const QVariantList &valores = {});
+    // Inserts one row given as column names and values; must succeed.
+    void inserir(const QString &tabela, const QVariantMap &colunas);
     // The one value a query returns.
     QVariant valor(const QString &sql, const QVariantList &valores = {});
 

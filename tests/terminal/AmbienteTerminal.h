@@ -221,15 +221,7 @@ protected:
         QVariantMap colunas = zarvoPadrao(numero);
         for (auto it = mudar.begin(); it != mudar.end(); ++it)
             colunas[it.key()] = it.value();
-        QStringList nomes, marcas;
-        QVariantList valores;
-        for (auto it = colunas.begin(); it != colunas.end(); ++it) {
-            nomes << it.key();
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        exec(QStringLiteral("INSERT INTO Zarvos (%1) VALUES (%2)").arg(nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-             valores);
+        inserir(QStringLiteral("Zarvos"), colunas);
     }
     qint32 inserirLocal(const QString &nome, bool senha)
     {

@@ -4,9 +4,8 @@
 // from a stored record; the Lumo write-off frame and its bounded wait.
 #include "AmbienteTerminal.h"
 #include "PessoaAcessoTeste.h"
-#include "../zarvo/SimProcesso.h"
+#include "SimuladorEventos.h"
 
-#include <ZarvoBibliotecas.h>
 #include <modLumo.h>
 
 namespace {
@@ -25,21 +24,22 @@ TEST(QuadroBaixaLumo, CardFieldByteForByte)
         std::optional<QByteArray> quadro;
     };
     const Caso casos[] = {
-        {"ten digits: leading zeros, then F nibbles", QStringLiteral("1234567"), 10,
-         bytes({10, 0x00, 0x01, 0x23, 0x45, 0x67, 0xFF, 0xFF, 0xFF})},
-        {"eight digits, card 42", QStringLiteral("42"), 8, bytes({8, 0x00, 0x00, 0x00, 0x42, 0xFF, 0xFF, 0xFF, 0xFF})},
-        {"the card's own leading zeros count once", QStringLiteral("0042"), 8,
-         bytes({8, 0x00, 0x00, 0x00, 0x42, 0xFF, 0xFF, 0xFF, 0xFF})},
-        {"sixteen digits: no filler", QStringLiteral("1234567890123456"), 16,
-         bytes({16, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56})},
-        {"an odd count ends in a half byte of F", QStringLiteral("123"), 3,
-         bytes({3, 0x12, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
-        {"more digits than n: all of them", QStringLiteral("123456789012"), 10,
-         bytes({10, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0xFF, 0xFF})},
-        {"seventeen digits do not fit", QStringLiteral("12345678901234567"), 10, std::nullopt},
-        {"n of 17 does not fit", QStringLiteral("1"), 17, std::nullopt},
-        {"not a number", QStringLiteral("12A4"), 10, std::nullopt},
-        {"empty card", QString(), 10, std::nullopt},
+        { "ten digits: leading zeros, then F nibbles", QStringLiteral("1234567"), 10,
+            bytes({ 10, 0x00, 0x01, 0x23, 0x45, 0x67, 0xFF, 0xFF, 0xFF }) },
+        { "eight digits, card 42", QStringLiteral("42"), 8,
+            bytes({ 8, 0x00, 0x00, 0x00, 0x42, 0xFF, 0xFF, 0xFF, 0xFF }) },
+        { "the card's own leading zeros count once", QStringLiteral("0042"), 8,
+            bytes({ 8, 0x00, 0x00, 0x00, 0x42, 0xFF, 0xFF, 0xFF, 0xFF }) },
+        { "sixteen digits: no filler", QStringLiteral("1234567890123456"), 16,
+            bytes({ 16, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56 }) },
+        { "an odd count ends in a half byte of F", QStringLiteral("123"), 3,
+            bytes({ 3, 0x12, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF }) },
+        { "more digits than n: all of them", QStringLiteral("123456789012"), 10,
+            bytes({ 10, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0xFF, 0xFF }) },
+        { "seventeen digits do not fit", QStringLiteral("12345678901234567"), 10, std::nullopt },
+        { "n of 17 does not fit", QStringLiteral("1"), 17, std::nullopt },
+        { "not a number", QStringLiteral("12A4"), 10, std::nullopt },
+        { "empty card", QString(), 10, std::nullopt },
     };
     for (const Caso &c : casos)
         EXPECT_EQ(modLumo::QuadroBaixaCartao(c.cartao, c.n), c.quadro) << c.nome;
@@ -65,60 +65,71 @@ protected:
         // The terminal the visitors leave through is itself an LC terminal;
         // the others are one of each family, plus one that uses none.
         const QVariant nulo;
-        inserirZarvo(1, {{QStringLiteral("Leitor2Habilitado"), true}, {QStringLiteral("Leitor2Porta"), 2},
-                         {QStringLiteral("Leitor2BaixaAutomatica"), true}, {QStringLiteral("Leitor2AcessoA"), nulo},
-                         {QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 7}});
-        for (const auto &[numero, equipamento, usa] : {std::tuple{2, 1, true}, std::tuple{3, 3, true},
-                                                       std::tuple{4, 7, true}, std::tuple{5, 8, true},
-                                                       std::tuple{6, 5, false}, std::tuple{7, 6, true}})
-            inserirZarvo(quint8(numero), {{QStringLiteral("UsaBiometria"), usa},
-                                          {QStringLiteral("EquipamentoBiometria"), equipamento}});
+        inserirZarvo(1,
+            { { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor2Porta"), 2 },
+                { QStringLiteral("Leitor2BaixaAutomatica"), true },
+                { QStringLiteral("Leitor2AcessoA"), nulo },
+                { QStringLiteral("UsaBiometria"), true },
+                { QStringLiteral("EquipamentoBiometria"), 7 } });
+        for (const auto &[numero, equipamento, usa] :
+            { std::tuple { 2, 1, true }, std::tuple { 3, 3, true }, std::tuple { 4, 7, true },
+                std::tuple { 5, 8, true }, std::tuple { 6, 5, false }, std::tuple { 7, 6, true } })
+            inserirZarvo(quint8(numero),
+                { { QStringLiteral("UsaBiometria"), usa },
+                    { QStringLiteral("EquipamentoBiometria"), equipamento } });
         dentro = inserirLocal(QStringLiteral("Hall"), false);
         visitante = novaPessoa(1);
-        exec(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)"), {visitante, QStringLiteral("Vi")});
+        exec(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)"),
+            { visitante, QStringLiteral("Vi") });
         funcionario = novaPessoa(0);
         exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) VALUES (?, ?)"),
-             {funcionario, QStringLiteral("Fu")});
+            { funcionario, QStringLiteral("Fu") });
         // Somebody else's card and stored users, which must stay as they are.
         cartao(QStringLiteral("3003"), QStringLiteral("55503003"), funcionario, 0);
-        for (const char *tabela : {"UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem"})
+        for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" })
             usuario(tabela, QStringLiteral("55503003"), funcionario);
     }
 
     qint64 novaPessoa(int tipo)
     {
-        exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), {tipo});
+        exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { tipo });
         return valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
     }
-    void cartao(const QString &numero, const QString &codigo, const QVariant &pessoa, const QVariant &semDigital)
+    void cartao(const QString &numero, const QString &codigo, const QVariant &pessoa,
+        const QVariant &semDigital)
     {
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, DarBaixa, SemDigital) "
+        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, "
+                            "DarBaixa, SemDigital) "
                             "VALUES (?, ?, ?, ?, ?, ?)"),
-             {numero, codigo, pessoa, false, false, semDigital});
+            { numero, codigo, pessoa, false, false, semDigital });
     }
     void usuario(const char *tabela, const QString &codigo, qint64 pessoa)
     {
-        exec(QStringLiteral("INSERT INTO %1 (Cartao, Template1, COD_PESSOA) VALUES (?, ?, ?)").arg(QLatin1String(tabela)),
-             {codigo, QByteArray("t1"), pessoa});
+        exec(QStringLiteral("INSERT INTO %1 (Cartao, Template1, COD_PESSOA) VALUES (?, ?, ?)")
+                 .arg(QLatin1String(tabela)),
+            { codigo, QByteArray("t1"), pessoa });
     }
     // The holder's card 1001 with a stored user in each family.
     void cartaoComDigitais(qint64 pessoa, const QVariant &semDigital = 0)
     {
         cartao(Numero, Codigo, pessoa, semDigital);
-        for (const char *tabela : {"UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem"})
+        for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" })
             usuario(tabela, Codigo, pessoa);
     }
     // Removal rows of a queue as "terminal:user", in terminal order.
     QStringList fila(const char *tabela)
     {
         QStringList r;
-        auto regs = conexao().consultar(
-            QStringLiteral("SELECT NumZarvo, Usuario, Template, Acao FROM %1 ORDER BY NumZarvo, Usuario").arg(QLatin1String(tabela)));
+        auto regs = conexao().consultar(QStringLiteral(
+            "SELECT NumZarvo, Usuario, Template, Acao FROM %1 ORDER BY NumZarvo, Usuario")
+                                            .arg(QLatin1String(tabela)));
         EXPECT_TRUE(regs.ok()) << regs.erro().mensagem.toStdString();
         for (; !regs.eof(); regs.proximo()) {
             EXPECT_EQ(regs.inteiro(QStringLiteral("Acao")), 1);
             EXPECT_EQ(regs.bytes(QStringLiteral("Template")), QByteArray("a"));
-            r << QStringLiteral("%1:%2").arg(regs.inteiro(QStringLiteral("NumZarvo"))).arg(regs.texto(QStringLiteral("Usuario")));
+            r << QStringLiteral("%1:%2")
+                     .arg(regs.inteiro(QStringLiteral("NumZarvo")))
+                     .arg(regs.texto(QStringLiteral("Usuario")));
         }
         return r;
     }
@@ -129,34 +140,43 @@ protected:
     };
     Estado estadoCartao(const QString &numero)
     {
-        auto r = conexao().consultar(QStringLiteral("SELECT DarBaixa, COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = ?"), {numero});
+        auto r = conexao().consultar(
+            QStringLiteral("SELECT DarBaixa, COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = ?"),
+            { numero });
         EXPECT_TRUE(r.ok() && !r.vazio());
-        return {r.booleano(QStringLiteral("DarBaixa")), r.nulo(QStringLiteral("COD_PESSOA"))};
+        return { r.booleano(QStringLiteral("DarBaixa")), r.nulo(QStringLiteral("COD_PESSOA")) };
     }
     // Stored users still bound to the code, over the three families.
     int vinculados(const QString &codigo)
     {
         int n = 0;
-        for (const char *tabela : {"UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem"})
-            n += valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao = ?").arg(QLatin1String(tabela)), {codigo}).toInt();
+        for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" })
+            n += valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao = ?")
+                           .arg(QLatin1String(tabela)),
+                { codigo })
+                     .toInt();
         return n;
     }
     int usuariosArmazenados()
     {
         int n = 0;
-        for (const char *tabela : {"UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem"})
-            n += valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))).toInt();
+        for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" })
+            n += valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela)))
+                     .toInt();
         return n;
     }
     // Everything of the write-off is undone between cases.
     void limpar()
     {
-        for (const char *tabela : {"TemplatesHamster", "TemplatesHamsterCama", "TemplatesHamsterSagem"})
+        for (const char *tabela :
+            { "TemplatesHamster", "TemplatesHamsterCama", "TemplatesHamsterSagem" })
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
-        for (const char *tabela : {"UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem"})
-            exec(QStringLiteral("DELETE FROM %1 WHERE Cartao IS NULL OR Cartao <> ?").arg(QLatin1String(tabela)),
-                 {QStringLiteral("55503003")});
-        exec(QStringLiteral("DELETE FROM Cartoes WHERE NUM_CARTAO <> ?"), {QStringLiteral("3003")});
+        for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" })
+            exec(QStringLiteral("DELETE FROM %1 WHERE Cartao IS NULL OR Cartao <> ?")
+                     .arg(QLatin1String(tabela)),
+                { QStringLiteral("55503003") });
+        exec(QStringLiteral("DELETE FROM Cartoes WHERE NUM_CARTAO <> ?"),
+            { QStringLiteral("3003") });
     }
     // A visitor's write-off did all it must, and nothing to the other card.
     void conferirBaixa(const char *caso)
@@ -165,12 +185,15 @@ protected:
         EXPECT_TRUE(e.darBaixa) << caso;
         EXPECT_TRUE(e.livre) << caso;
         // Each family's removals in its own queue, under the card's code.
-        EXPECT_EQ(fila("TemplatesHamster"), (QStringList{QStringLiteral("2:") + Codigo, QStringLiteral("3:") + Codigo,
-                                                         QStringLiteral("7:") + Codigo}))
+        EXPECT_EQ(fila("TemplatesHamster"),
+            (QStringList { QStringLiteral("2:") + Codigo, QStringLiteral("3:") + Codigo,
+                QStringLiteral("7:") + Codigo }))
             << caso;
-        EXPECT_EQ(fila("TemplatesHamsterCama"), (QStringList{QStringLiteral("1:") + Codigo, QStringLiteral("4:") + Codigo}))
+        EXPECT_EQ(fila("TemplatesHamsterCama"),
+            (QStringList { QStringLiteral("1:") + Codigo, QStringLiteral("4:") + Codigo }))
             << caso;
-        EXPECT_EQ(fila("TemplatesHamsterSagem"), QStringList{QStringLiteral("5:") + Codigo}) << caso;
+        EXPECT_EQ(fila("TemplatesHamsterSagem"), QStringList { QStringLiteral("5:") + Codigo })
+            << caso;
         EXPECT_EQ(vinculados(Codigo), 0) << caso;
         EXPECT_EQ(usuariosArmazenados(), 6) << caso << ": the users and their templates stay";
         conferirOutroIntacto(caso);
@@ -180,7 +203,8 @@ protected:
         const Estado e = estadoCartao(Numero);
         EXPECT_FALSE(e.darBaixa) << caso;
         EXPECT_FALSE(e.livre) << caso;
-        for (const char *tabela : {"TemplatesHamster", "TemplatesHamsterCama", "TemplatesHamsterSagem"})
+        for (const char *tabela :
+            { "TemplatesHamster", "TemplatesHamsterCama", "TemplatesHamsterSagem" })
             EXPECT_TRUE(fila(tabela).isEmpty()) << caso << " " << tabela;
         EXPECT_EQ(vinculados(Codigo), 3) << caso;
         conferirOutroIntacto(caso);
@@ -209,16 +233,26 @@ TEST_P(Baixa, AVisitorLeavingThroughAQualifyingReaderGivesTheCardBack)
         bool baixa;
     };
     const Caso casos[] = {
-        {"visitor out through reader 2, set", true, true, 2, false, true, false, false, true, true},
-        {"visitor out through reader 1, set", true, true, 1, true, false, false, false, true, true},
-        {"employee out through a set reader", false, true, 2, false, true, false, false, true, false},
-        {"visitor into the hall through a set reader", true, false, 2, false, true, false, false, true, false},
-        {"visitor out through reader 1, only reader 2 set", true, true, 1, false, true, false, false, true, false},
-        {"plain door: reader 1's setting is not reader 2's", true, true, 2, true, false, false, false, true, false},
-        {"two-way counter: reader 1's setting counts for reader 2", true, true, 2, true, false, true, false, true, true},
-        {"ZarvoAcesso2: reader 1's setting counts for reader 2", true, true, 2, true, false, false, true, true, true},
-        {"two-way counter with neither reader set", true, true, 2, false, false, true, false, true, false},
-        {"nobody identified at the reader", true, true, 2, false, true, false, false, false, false},
+        { "visitor out through reader 2, set", true, true, 2, false, true, false, false, true,
+            true },
+        { "visitor out through reader 1, set", true, true, 1, true, false, false, false, true,
+            true },
+        { "employee out through a set reader", false, true, 2, false, true, false, false, true,
+            false },
+        { "visitor into the hall through a set reader", true, false, 2, false, true, false, false,
+            true, false },
+        { "visitor out through reader 1, only reader 2 set", true, true, 1, false, true, false,
+            false, true, false },
+        { "plain door: reader 1's setting is not reader 2's", true, true, 2, true, false, false,
+            false, true, false },
+        { "two-way counter: reader 1's setting counts for reader 2", true, true, 2, true, false,
+            true, false, true, true },
+        { "ZarvoAcesso2: reader 1's setting counts for reader 2", true, true, 2, true, false, false,
+            true, true, true },
+        { "two-way counter with neither reader set", true, true, 2, false, false, true, false, true,
+            false },
+        { "nobody identified at the reader", true, true, 2, false, true, false, false, false,
+            false },
     };
     auto z = criar(1);
     EXPECT_TRUE(z->EfetuaBaixaAutomatica.at(2)) << "loaded from Leitor2BaixaAutomatica";
@@ -227,7 +261,7 @@ TEST_P(Baixa, AVisitorLeavingThroughAQualifyingReaderGivesTheCardBack)
         limpar();
         const qint64 pessoa = c.visitante ? visitante : funcionario;
         cartaoComDigitais(pessoa);
-        z->EfetuaBaixaAutomatica = {false, c.leitor1, c.leitor2};
+        z->EfetuaBaixaAutomatica = { false, c.leitor1, c.leitor2 };
         z->BalcaoBidirecional = c.balcao;
         z->ZarvoAcesso2 = c.acesso2;
         z->Pessoa = {};
@@ -261,33 +295,38 @@ TEST_P(Baixa, EveryCardOfTheVisitorAndOnlyCardsThatNeedAFinger)
 
     const ErroBanco erro = z->AnalisaBaixaAutomatica(qint32(visitante), -1, 2);
     ASSERT_TRUE(erro.ok()) << erro.mensagem.toStdString();
-    for (const QString &numero : {Numero, OutroNumero, QStringLiteral("1003")}) {
+    for (const QString &numero : { Numero, OutroNumero, QStringLiteral("1003") }) {
         EXPECT_TRUE(estadoCartao(numero).darBaixa) << numero.toStdString();
         EXPECT_TRUE(estadoCartao(numero).livre) << numero.toStdString();
     }
     EXPECT_EQ(fila("TemplatesHamster"),
-              (QStringList{QStringLiteral("2:") + Codigo, QStringLiteral("2:") + OutroCodigo, QStringLiteral("3:") + Codigo,
-                           QStringLiteral("3:") + OutroCodigo, QStringLiteral("7:") + Codigo,
-                           QStringLiteral("7:") + OutroCodigo}));
+        (QStringList { QStringLiteral("2:") + Codigo, QStringLiteral("2:") + OutroCodigo,
+            QStringLiteral("3:") + Codigo, QStringLiteral("3:") + OutroCodigo,
+            QStringLiteral("7:") + Codigo, QStringLiteral("7:") + OutroCodigo }));
     EXPECT_EQ(fila("TemplatesHamsterCama"),
-              (QStringList{QStringLiteral("1:") + Codigo, QStringLiteral("1:") + OutroCodigo, QStringLiteral("4:") + Codigo,
-                           QStringLiteral("4:") + OutroCodigo}));
-    EXPECT_EQ(fila("TemplatesHamsterSagem"), (QStringList{QStringLiteral("5:") + Codigo, QStringLiteral("5:") + OutroCodigo}));
-    EXPECT_EQ(vinculados(Codigo) + vinculados(OutroCodigo) + vinculados(QStringLiteral("55501003")), 0)
+        (QStringList { QStringLiteral("1:") + Codigo, QStringLiteral("1:") + OutroCodigo,
+            QStringLiteral("4:") + Codigo, QStringLiteral("4:") + OutroCodigo }));
+    EXPECT_EQ(fila("TemplatesHamsterSagem"),
+        (QStringList { QStringLiteral("5:") + Codigo, QStringLiteral("5:") + OutroCodigo }));
+    EXPECT_EQ(
+        vinculados(Codigo) + vinculados(OutroCodigo) + vinculados(QStringLiteral("55501003")), 0)
         << "every card is unbound, exempt or not";
     conferirOutroIntacto("three cards");
 
     // A pending removal is not queued twice.
-    exec(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = ? WHERE NUM_CARTAO = ?"), {visitante, Numero});
+    exec(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = ? WHERE NUM_CARTAO = ?"),
+        { visitante, Numero });
     ASSERT_TRUE(z->AnalisaBaixaAutomatica(qint32(visitante), -1, 2).ok());
-    EXPECT_EQ(fila("TemplatesHamsterSagem"), (QStringList{QStringLiteral("5:") + Codigo, QStringLiteral("5:") + OutroCodigo}));
+    EXPECT_EQ(fila("TemplatesHamsterSagem"),
+        (QStringList { QStringLiteral("5:") + Codigo, QStringLiteral("5:") + OutroCodigo }));
 }
 
 TEST_P(Baixa, AVisitorWithoutACardChangesNothing)
 {
     auto z = criar(1);
     ASSERT_TRUE(z->AnalisaBaixaAutomatica(qint32(visitante), -1, 2).ok());
-    for (const char *tabela : {"TemplatesHamster", "TemplatesHamsterCama", "TemplatesHamsterSagem"})
+    for (const char *tabela :
+        { "TemplatesHamster", "TemplatesHamsterCama", "TemplatesHamsterSagem" })
         EXPECT_TRUE(fila(tabela).isEmpty()) << tabela;
     conferirOutroIntacto("no card");
 }
@@ -303,11 +342,11 @@ TEST_P(Baixa, StoredRecordsWriteOffByTheirOwnPersonDestinationAndReader)
         bool baixa;
     };
     const Caso casos[] = {
-        {"visitor out through reader 2", true, -1, 2, true},
-        {"employee out through reader 2", false, -1, 2, false},
-        {"visitor into the hall through reader 2", true, 0, 2, false},
-        {"visitor out through reader 1, not set", true, -1, 1, false},
-        {"no such reader", true, -1, 3, false},
+        { "visitor out through reader 2", true, -1, 2, true },
+        { "employee out through reader 2", false, -1, 2, false },
+        { "visitor into the hall through reader 2", true, 0, 2, false },
+        { "visitor out through reader 1, not set", true, -1, 1, false },
+        { "no such reader", true, -1, 3, false },
     };
     auto z = criar(1);
     for (const Caso &c : casos) {
@@ -316,7 +355,8 @@ TEST_P(Baixa, StoredRecordsWriteOffByTheirOwnPersonDestinationAndReader)
         cartaoComDigitais(pessoa);
         // Online state must not matter: nobody at any reader.
         z->Pessoa = {};
-        const ErroBanco erro = z->AnalisaBaixaAutomatica(qint32(pessoa), c.destino == 0 ? dentro : -1, c.leitor);
+        const ErroBanco erro
+            = z->AnalisaBaixaAutomatica(qint32(pessoa), c.destino == 0 ? dentro : -1, c.leitor);
         ASSERT_TRUE(erro.ok()) << c.nome << ": " << erro.mensagem.toStdString();
         if (c.baixa)
             conferirBaixa(c.nome);
@@ -330,11 +370,13 @@ TEST_P(Baixa, ACollectedExitRecordReachesTheWriteOff)
     cartaoComDigitais(visitante);
     auto z = criar(1);
     ASSERT_TRUE(ambiente->motor.armazenarOffline(
-        1, RegistroOffline{11, QDateTime(QDate(2024, 4, 30), QTime(17, 0)), Codigo}));
+        1, RegistroOffline { 11, QDateTime(QDate(2024, 4, 30), QTime(17, 0)), Codigo }));
     ASSERT_TRUE(z->RecolheBilhetesOFF({}, false)) << z->ErroColetaOFF().descricao.toStdString();
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND COD_LOCAL IS NULL"), {visitante})
+    EXPECT_EQ(valor(QStringLiteral(
+                        "SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND COD_LOCAL IS NULL"),
+                  { visitante })
                   .toInt(),
-              1);
+        1);
     conferirBaixa("collected exit");
 }
 
@@ -353,7 +395,7 @@ TEST_P(Baixa, DesvinculaBioDBUnbindsTheCardInTheThreeFamilies)
 {
     cartaoComDigitais(visitante);
     cartao(OutroNumero, OutroCodigo, visitante, 0);
-    for (const char *tabela : {"UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem"})
+    for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" })
         usuario(tabela, OutroCodigo, visitante);
     auto z = criar(1);
 
@@ -361,19 +403,25 @@ TEST_P(Baixa, DesvinculaBioDBUnbindsTheCardInTheThreeFamilies)
     EXPECT_EQ(vinculados(Codigo), 3) << "the card is named by its number, not by its code";
 
     ASSERT_TRUE(z->DesvinculaBioDB(Numero).ok());
-    for (const char *tabela : {"UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem"}) {
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao IS NULL AND COD_PESSOA = ?").arg(QLatin1String(tabela)),
-                        {visitante})
-                      .toInt(),
-                  1)
+    for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" }) {
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao IS NULL AND COD_PESSOA = ?")
+                      .arg(QLatin1String(tabela)),
+                { visitante })
+                .toInt(),
+            1)
             << tabela;
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao = ?").arg(QLatin1String(tabela)), {OutroCodigo}).toInt(),
-                  1)
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao = ?")
+                            .arg(QLatin1String(tabela)),
+                      { OutroCodigo })
+                      .toInt(),
+            1)
             << tabela;
     }
     EXPECT_EQ(usuariosArmazenados(), 9);
     EXPECT_FALSE(estadoCartao(Numero).livre) << "the card itself is not touched";
-    ASSERT_TRUE(z->DesvinculaBioDB(QStringLiteral("999")).ok()) << "an unknown card unbinds nothing";
+    ASSERT_TRUE(z->DesvinculaBioDB(QStringLiteral("999")).ok())
+        << "an unknown card unbinds nothing";
     EXPECT_EQ(vinculados(OutroCodigo), 3);
 }
 
@@ -382,7 +430,7 @@ TEST_P(Baixa, DesvinculaBioDBUnbindsTheCardInTheThreeFamilies)
 TEST_P(Baixa, BioDarBaixaSendsTheNoFingerListAgainWhereTheTerminalKeepsOne)
 {
     cartao(Numero, Codigo, QVariant(), 1);
-    for (const bool temLista : {false, true}) {
+    for (const bool temLista : { false, true }) {
         auto z = criar(3, QStringLiteral("bio"));
         z->BioPossuiListaSemDigital = temLista;
         SimTerminal &t = ambiente->terminal(3);
@@ -393,12 +441,13 @@ TEST_P(Baixa, BioDarBaixaSendsTheNoFingerListAgainWhereTheTerminalKeepsOne)
         for (std::size_t i = antes; i < t.log.size(); ++i)
             comandos.push_back(t.log[i].comando);
         if (temLista) {
-            EXPECT_EQ(comandos, (std::vector<quint8>{120, 124}));
+            EXPECT_EQ(comandos, (std::vector<quint8> { 120, 124 }));
             const QByteArray lista = ambiente->bloco(3, 124);
             ASSERT_EQ(lista.size(), 1251);
-            EXPECT_EQ(lista.left(6), bytes({1, 0x00, 0x55, 0x50, 0x10, 0x01})) << "the exempt card on it";
+            EXPECT_EQ(lista.left(6), bytes({ 1, 0x00, 0x55, 0x50, 0x10, 0x01 }))
+                << "the exempt card on it";
         } else {
-            EXPECT_EQ(comandos, std::vector<quint8>{120});
+            EXPECT_EQ(comandos, std::vector<quint8> { 120 });
             EXPECT_TRUE(ambiente->bloco(3, 124).isEmpty());
         }
     }
@@ -408,19 +457,21 @@ TEST_P(Baixa, BioDarBaixaSendsTheNoFingerListAgainWhereTheTerminalKeepsOne)
 TEST_P(Baixa, LumoDarBaixaQueuesByTheCardsNumberAndSendsTheFrame)
 {
     cartaoComDigitais(visitante);
-    exec(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE NUM_CARTAO = ?"), {true, Numero});
+    exec(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE NUM_CARTAO = ?"), { true, Numero });
     auto z = criar(1, QStringLiteral("lumo"));
     const CZarvo::ResultadoBaixaLumo r = z->LumoDarBaixa(Codigo);
     ASSERT_TRUE(r.erro.ok()) << r.erro.mensagem.toStdString();
     EXPECT_EQ(r.resultadoLumo, 3) << "the simulated base did not hold the card";
-    EXPECT_EQ(ambiente->bloco(1, 176), bytes({10, 0x00, 0x55, 0x50, 0x10, 0x01, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(
+        ambiente->bloco(1, 176), bytes({ 10, 0x00, 0x55, 0x50, 0x10, 0x01, 0xFF, 0xFF, 0xFF }));
     EXPECT_FALSE(estadoCartao(Numero).darBaixa) << "written off";
-    EXPECT_EQ(fila("TemplatesHamsterCama"), (QStringList{QStringLiteral("1:") + Codigo, QStringLiteral("4:") + Codigo}));
+    EXPECT_EQ(fila("TemplatesHamsterCama"),
+        (QStringList { QStringLiteral("1:") + Codigo, QStringLiteral("4:") + Codigo }));
     EXPECT_EQ(fila("TemplatesHamster").size(), 3);
-    EXPECT_EQ(fila("TemplatesHamsterSagem"), QStringList{QStringLiteral("5:") + Codigo});
+    EXPECT_EQ(fila("TemplatesHamsterSagem"), QStringList { QStringLiteral("5:") + Codigo });
 
     // Refused: nothing awaited, the card is written off all the same.
-    exec(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE NUM_CARTAO = ?"), {true, Numero});
+    exec(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE NUM_CARTAO = ?"), { true, Numero });
     ambiente->terminal(1).falhas.recusarComandos.insert(176);
     const std::size_t quadros = ambiente->terminal(1).log.size();
     EXPECT_EQ(z->LumoDarBaixa(Codigo).resultadoLumo, modLumo::NaoEnviado);
@@ -443,23 +494,26 @@ TEST_P(Baixa, TheLumoAnswerIsAwaitedWithinABound)
         qint32 resultado;
     };
     const Caso casos[] = {
-        {"answers 6 twice, then done", 2, false, 0},
-        {"never gets past 6", -1, false, modLumo::SemResposta},
-        {"takes the frame and never answers", 0, true, modLumo::SemResposta},
-        {"answers at once: not found", 0, false, 3},
+        { "answers 6 twice, then done", 2, false, 0 },
+        { "never gets past 6", -1, false, modLumo::SemResposta },
+        { "takes the frame and never answers", 0, true, modLumo::SemResposta },
+        { "answers at once: not found", 0, false, 3 },
     };
     for (const Caso &c : casos) {
         t.falhas.lumoProcessando = c.processando;
         t.falhas.semResposta = c.semResposta;
         const qint64 antes = ambiente->relogio->agoraTick;
-        EXPECT_EQ(modLumo::EnviarBaixaCartao(1, QStringLiteral("1234567"), 10), c.resultado) << c.nome;
+        EXPECT_EQ(modLumo::EnviarBaixaCartao(1, QStringLiteral("1234567"), 10), c.resultado)
+            << c.nome;
         const qint64 esperado = ambiente->relogio->agoraTick - antes;
         if (c.resultado == modLumo::SemResposta) {
             EXPECT_GE(esperado, modLumo::LimiteRespostaMs) << c.nome << ": waited up to the bound";
         }
-        EXPECT_LE(esperado, modLumo::LimiteRespostaMs + modLumo::PausaMs) << c.nome << ": and not past it";
+        EXPECT_LE(esperado, modLumo::LimiteRespostaMs + modLumo::PausaMs)
+            << c.nome << ": and not past it";
     }
-    EXPECT_EQ(ambiente->bloco(1, 176), bytes({10, 0x00, 0x01, 0x23, 0x45, 0x67, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(
+        ambiente->bloco(1, 176), bytes({ 10, 0x00, 0x01, 0x23, 0x45, 0x67, 0xFF, 0xFF, 0xFF }));
     EXPECT_TRUE(t.usuariosLumo.empty()) << "the first write-off removed the user";
 }
 
@@ -476,9 +530,10 @@ protected:
             return;
         garantirAplicacao();
         porta = portaLivre();
-        ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
-                                               "tcp=127.0.0.1:%1\n[terminal.1]\nlink=tcp\nprofile=lumo\n")
-                                    .arg(porta)));
+        ASSERT_TRUE(
+            sim.iniciar(QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
+                                       "tcp=127.0.0.1:%1\n[terminal.1]\nlink=tcp\nprofile=lumo\n")
+                            .arg(porta)));
         modBibliotecasZarvo::DefinirTcp(zarvo::abrirZarvoTcp());
         modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCP;
         ASSERT_EQ(modZarvo2K::InicializarComunicacao(porta, 9600), 1);
@@ -498,7 +553,7 @@ protected:
 TEST_P(BaixaNoSimulador, TheWriteOffFrameReachesTheTerminal)
 {
     cartaoComDigitais(visitante);
-    exec(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE NUM_CARTAO = ?"), {true, Numero});
+    exec(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE NUM_CARTAO = ?"), { true, Numero });
     auto z = novo();
     ASSERT_TRUE(z->Create(1).ok);
     const CZarvo::ResultadoBaixaLumo r = z->LumoDarBaixa(Codigo);
@@ -507,7 +562,8 @@ TEST_P(BaixaNoSimulador, TheWriteOffFrameReachesTheTerminal)
     EXPECT_EQ(sim.controle(QStringLiteral("block 1 176")), QStringLiteral("OK 0a0055501001ffffff"));
     EXPECT_EQ(sim.controle(QStringLiteral("lumodeleted 1")), QStringLiteral("OK 10:55501001"));
     EXPECT_FALSE(estadoCartao(Numero).darBaixa);
-    EXPECT_EQ(fila("TemplatesHamsterCama"), (QStringList{QStringLiteral("1:") + Codigo, QStringLiteral("4:") + Codigo}));
+    EXPECT_EQ(fila("TemplatesHamsterCama"),
+        (QStringList { QStringLiteral("1:") + Codigo, QStringLiteral("4:") + Codigo }));
 
     // A terminal that only ever answers "processing" does not hold the caller.
     ASSERT_EQ(sim.controle(QStringLiteral("lumobusy 1 always")), QStringLiteral("OK"));
@@ -519,7 +575,8 @@ TEST_P(BaixaNoSimulador, TheWriteOffFrameReachesTheTerminal)
     modRelogioZarvo::DefinirRelogio(nullptr);
     EXPECT_EQ(modLumo::EnviarBaixaCartao(1, QStringLiteral("77"), 10), modLumo::SemResposta);
     modRelogioZarvo::DefinirRelogio(ambiente->relogio);
-    EXPECT_EQ(sim.controle(QStringLiteral("lumodeleted 1")), QStringLiteral("OK 10:55501001 8:42 10:77"));
+    EXPECT_EQ(
+        sim.controle(QStringLiteral("lumodeleted 1")), QStringLiteral("OK 10:55501001 8:42 10:77"));
 }
 
 PORTARIS_AMBOS_MOTORES(BaixaNoSimulador);
@@ -531,16 +588,16 @@ class EventosLumo final : public IEventos
 public:
     std::map<int, QByteArray> dados;
     int conectados = 0;
-    void Ack(std::int32_t, std::uint8_t) override {}
-    void Nack(std::int32_t, std::uint8_t) override {}
-    void Timeout(std::int32_t, std::uint8_t) override {}
+    void Ack(std::int32_t, std::uint8_t) override { }
+    void Nack(std::int32_t, std::uint8_t) override { }
+    void Timeout(std::int32_t, std::uint8_t) override { }
     void Data(std::int32_t, std::uint8_t c, const ZarvoBytes &d) override
     {
         dados[c] = QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
     }
-    void Ticket(std::int32_t, const ZarvoBytes &, bool &) override {}
+    void Ticket(std::int32_t, const ZarvoBytes &, bool &) override { }
     void Connected(std::int32_t) override { ++conectados; }
-    void Disconnected(std::int32_t) override {}
+    void Disconnected(std::int32_t) override { }
 };
 
 TEST(BaixaLumoEventos, TheResultArrivesAsADataEvent)
@@ -549,19 +606,15 @@ TEST(BaixaLumoEventos, TheResultArrivesAsADataEvent)
     AmbienteZarvo ambiente;
     SimProcesso sim;
     EventosLumo eventos;
-    const quint16 porta = portaLivre();
-    ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
-                                           "[terminal.4]\nlink=tcp\nprofile=lumo\n")
-                                .arg(porta)));
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
-    modEstadoGlobal::ZarvoTCPLib = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
-    modEstadoGlobal::ZarvoTCPLib->Advise(&eventos);
-    ASSERT_EQ(modZarvo2K::InicializarComunicacao(porta, 9600), 1);
+    ASSERT_TRUE(ligarSimuladorEventos(
+        sim, QStringLiteral("[terminal.4]\nlink=tcp\nprofile=lumo\n"), &eventos));
     ASSERT_TRUE(esperar([&] { return eventos.conectados > 0; }));
 
-    EXPECT_EQ(modLumo::EnviarBaixaCartao(4, QStringLiteral("1234567"), 10), modLumo::RespostaPorEvento);
+    EXPECT_EQ(
+        modLumo::EnviarBaixaCartao(4, QStringLiteral("1234567"), 10), modLumo::RespostaPorEvento);
     EXPECT_TRUE(esperar([&] { return eventos.dados.count(modLumo::RespostaResultado) > 0; }));
-    EXPECT_EQ(eventos.dados[modLumo::RespostaResultado], QByteArray(1, char(3))) << "not in the terminal's base";
+    EXPECT_EQ(eventos.dados[modLumo::RespostaResultado], QByteArray(1, char(3)))
+        << "not in the terminal's base";
     EXPECT_EQ(sim.controle(QStringLiteral("block 4 176")), QStringLiteral("OK 0a0001234567ffffff"));
     modZarvo2K::FinalizarComunicacao();
 }

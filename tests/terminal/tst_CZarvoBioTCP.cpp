@@ -4,9 +4,7 @@
 // identification and verification modes, the settings block and the
 // no-finger list arriving at the terminal.
 #include "AmbienteTerminal.h"
-#include "../zarvo/SimProcesso.h"
-
-#include <ZarvoBibliotecas.h>
+#include "SimuladorEventos.h"
 
 namespace {
 
@@ -17,18 +15,19 @@ public:
     std::map<int, int> dados; // data events by command
     int conectados = 0;
 
-    void Ack(std::int32_t, std::uint8_t) override {}
-    void Nack(std::int32_t, std::uint8_t) override {}
-    void Timeout(std::int32_t, std::uint8_t) override {}
+    void Ack(std::int32_t, std::uint8_t) override { }
+    void Nack(std::int32_t, std::uint8_t) override { }
+    void Timeout(std::int32_t, std::uint8_t) override { }
     void Data(std::int32_t, std::uint8_t c, const ZarvoBytes &d) override
     {
         ++dados[c];
         if (zarvo)
-            zarvo->setBufferRecebidoTCP(QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size())));
+            zarvo->setBufferRecebidoTCP(
+                QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size())));
     }
     void Ticket(std::int32_t, const ZarvoBytes &, bool &ack) override { ack = true; }
     void Connected(std::int32_t) override { ++conectados; }
-    void Disconnected(std::int32_t) override {}
+    void Disconnected(std::int32_t) override { }
 };
 
 class BioTCP : public teste::TesteBanco
@@ -42,14 +41,8 @@ protected:
         garantirAplicacao();
         ambiente = std::make_unique<AmbienteZarvo>();
         modEstadoGlobal::ModelosBioZarvos.fill(QString());
-        const quint16 porta = portaLivre();
-        ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
-                                               "[terminal.3]\nlink=tcp\nprofile=acesso2\n")
-                                    .arg(porta)));
-        modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
-        modEstadoGlobal::ZarvoTCPLib = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
-        modEstadoGlobal::ZarvoTCPLib->Advise(&eventos);
-        ASSERT_EQ(modZarvo2K::InicializarComunicacao(porta, 9600), 1);
+        ASSERT_TRUE(ligarSimuladorEventos(
+            sim, QStringLiteral("[terminal.3]\nlink=tcp\nprofile=acesso2\n"), &eventos));
         ASSERT_TRUE(esperar([&] { return eventos.conectados > 0; }));
     }
     void TearDown() override
@@ -69,15 +62,7 @@ protected:
         QVariantMap colunas = zarvoPadrao(3);
         for (auto it = mudar.begin(); it != mudar.end(); ++it)
             colunas[it.key()] = it.value();
-        QStringList nomes, marcas;
-        QVariantList valores;
-        for (auto it = colunas.begin(); it != colunas.end(); ++it) {
-            nomes << it.key();
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        exec(QStringLiteral("INSERT INTO Zarvos (%1) VALUES (%2)").arg(nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-             valores);
+        inserir(QStringLiteral("Zarvos"), colunas);
         z = std::make_unique<CZarvo>(conexao());
         ASSERT_TRUE(z->Create(3).ok);
         eventos.zarvo = z.get();
@@ -109,14 +94,18 @@ protected:
 
 TEST_P(BioTCP, BoardIdentifiedModesSettingsAndNoFingerListArrive)
 {
-    criarTerminal({{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 1},
-                   {QStringLiteral("HabilitaIdentificacao"), true}, {QStringLiteral("HabilitaVerificacao"), false},
-                   {QStringLiteral("GanhoBio"), QVariant()}});
-    for (const auto &[codigo, semDigital] : {std::pair{QStringLiteral("100000"), 1}, std::pair{QStringLiteral("42"), 1},
-                                             std::pair{QStringLiteral("7"), 1}, std::pair{QStringLiteral("8"), 0}})
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, SemDigital, EnviadoListaSemDigital) "
+    criarTerminal(
+        { { QStringLiteral("UsaBiometria"), true }, { QStringLiteral("EquipamentoBiometria"), 1 },
+            { QStringLiteral("HabilitaIdentificacao"), true },
+            { QStringLiteral("HabilitaVerificacao"), false },
+            { QStringLiteral("GanhoBio"), QVariant() } });
+    for (const auto &[codigo, semDigital] :
+        { std::pair { QStringLiteral("100000"), 1 }, std::pair { QStringLiteral("42"), 1 },
+            std::pair { QStringLiteral("7"), 1 }, std::pair { QStringLiteral("8"), 0 } })
+        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, SemDigital, "
+                            "EnviadoListaSemDigital) "
                             "VALUES (?, ?, ?, ?, 0)"),
-             {codigo, codigo, false, semDigital});
+            { codigo, codigo, false, semDigital });
 
     // The firmware answer makes it a newer board (version 6, LC technology).
     qint32 alta = 0, baixa = 0, variacao = 0;
@@ -136,14 +125,16 @@ TEST_P(BioTCP, BoardIdentifiedModesSettingsAndNoFingerListArrive)
     ASSERT_TRUE(z->RequisitaVersaoPlacaBio());
     ASSERT_TRUE(z->SolicitaRespostaRequisicao());
     ASSERT_TRUE(resposta(240));
-    EXPECT_EQ(z->BufferRecebidoTCP().mid(4, 3), bytes({1, 6, 1})) << "done, version 6.1";
+    EXPECT_EQ(z->BufferRecebidoTCP().mid(4, 3), bytes({ 1, 6, 1 })) << "done, version 6.1";
 
     ASSERT_TRUE(z->ConfiguraIdentificacaoVerificacao());
-    simulador(QStringLiteral("bio 3"), QStringLiteral("model=96 version=6.1 modes=1,0 settings=- users=0"));
+    simulador(QStringLiteral("bio 3"),
+        QStringLiteral("model=96 version=6.1 modes=1,0 settings=- users=0"));
 
     ASSERT_TRUE(z->EnviaConfigBiometrica());
     simulador(QStringLiteral("bio 3"),
-              QStringLiteral("model=96 version=6.1 modes=1,0 settings=0228140805281e000005054600000000 users=0"));
+        QStringLiteral(
+            "model=96 version=6.1 modes=1,0 settings=0228140805281e000005054600000000 users=0"));
 
     z->BioPossuiListaSemDigital = true;
     z->BioPossuiListaExtendidaSemDigital = true; // the list of 500

@@ -4,9 +4,7 @@
 // through data events; the keep-alive fails while the link is down and
 // works again once the terminal is back.
 #include "AmbienteTerminal.h"
-#include "../zarvo/SimProcesso.h"
-
-#include <ZarvoBibliotecas.h>
+#include "SimuladorEventos.h"
 
 namespace {
 
@@ -18,9 +16,9 @@ public:
     std::map<int, QByteArray> dados;
     int conectados = 0;
 
-    void Ack(std::int32_t, std::uint8_t) override {}
-    void Nack(std::int32_t, std::uint8_t) override {}
-    void Timeout(std::int32_t, std::uint8_t) override {}
+    void Ack(std::int32_t, std::uint8_t) override { }
+    void Nack(std::int32_t, std::uint8_t) override { }
+    void Timeout(std::int32_t, std::uint8_t) override { }
     void Data(std::int32_t, std::uint8_t c, const ZarvoBytes &d) override
     {
         const QByteArray b(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
@@ -31,11 +29,11 @@ public:
     void Ticket(std::int32_t, const ZarvoBytes &d, bool &ack) override
     {
         if (zarvo)
-            ack = zarvo->ReceberTicketOnline(QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size())),
-                                             false);
+            ack = zarvo->ReceberTicketOnline(
+                QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size())), false);
     }
     void Connected(std::int32_t) override { ++conectados; }
-    void Disconnected(std::int32_t) override {}
+    void Disconnected(std::int32_t) override { }
 };
 
 class EventosTCP : public teste::TesteBanco
@@ -48,26 +46,12 @@ protected:
             return;
         garantirAplicacao();
         ambiente = std::make_unique<AmbienteZarvo>();
-        const quint16 porta = portaLivre();
-        ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
-                                               "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n")
-                                    .arg(porta)));
-        modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
-        modEstadoGlobal::ZarvoTCPLib = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
-        modEstadoGlobal::ZarvoTCPLib->Advise(&eventos);
-        ASSERT_EQ(modZarvo2K::InicializarComunicacao(porta, 9600), 1);
+        ASSERT_TRUE(ligarSimuladorEventos(
+            sim, QStringLiteral("[terminal.3]\nlink=tcp\nprofile=zarvonet3\n"), &eventos));
         ASSERT_TRUE(esperar([&] { return eventos.conectados > 0; }));
         QVariantMap colunas = zarvoPadrao(3);
         colunas[QStringLiteral("Leitor2Habilitado")] = true;
-        QStringList nomes, marcas;
-        QVariantList valores;
-        for (auto it = colunas.begin(); it != colunas.end(); ++it) {
-            nomes << it.key();
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        exec(QStringLiteral("INSERT INTO Zarvos (%1) VALUES (%2)").arg(nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-             valores);
+        inserir(QStringLiteral("Zarvos"), colunas);
         z = std::make_unique<CZarvo>(conexao());
         ASSERT_TRUE(z->Create(3).ok);
         eventos.zarvo = z.get();
@@ -123,10 +107,14 @@ TEST_P(EventosTCP, TheTerminalIdentifiesItselfThroughDataEvents)
     ASSERT_TRUE(esperar([&, c = comando] { return eventos.dados.count(c) != 0; }));
     z->LerInformacoesZarvo(z->BufferRecebidoTCP());
     ASSERT_TRUE(z->GravarInformacoes().ok);
-    EXPECT_EQ(valor(QStringLiteral("SELECT Porta_Servidor FROM InformacaoZarvoOnline WHERE NumeroZarvo = 3")).toString(),
-              QStringLiteral("3570"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Ip_equipamento FROM InformacaoZarvoOnline WHERE NumeroZarvo = 3")).toString(),
-              QStringLiteral("10.0.0.3"));
+    EXPECT_EQ(valor(QStringLiteral(
+                        "SELECT Porta_Servidor FROM InformacaoZarvoOnline WHERE NumeroZarvo = 3"))
+                  .toString(),
+        QStringLiteral("3570"));
+    EXPECT_EQ(valor(QStringLiteral(
+                        "SELECT Ip_equipamento FROM InformacaoZarvoOnline WHERE NumeroZarvo = 3"))
+                  .toString(),
+        QStringLiteral("10.0.0.3"));
 }
 
 TEST_P(EventosTCP, KeepAliveAcrossALinkLoss)

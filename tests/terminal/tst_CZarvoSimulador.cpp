@@ -40,15 +40,7 @@ protected:
     void inserirZarvo(quint8 numero)
     {
         const QVariantMap colunas = zarvoPadrao(numero);
-        QStringList nomes, marcas;
-        QVariantList valores;
-        for (auto it = colunas.begin(); it != colunas.end(); ++it) {
-            nomes << it.key();
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        exec(QStringLiteral("INSERT INTO Zarvos (%1) VALUES (%2)").arg(nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-             valores);
+        inserir(QStringLiteral("Zarvos"), colunas);
     }
 
     // Sends the whole configuration and checks what the terminal holds.

@@ -4,9 +4,8 @@
 // inclusion or removal sent, the board's verdict read, the row deleted. What
 // each board then holds is read back through the simulator's control socket.
 #include "AmbienteTerminal.h"
-#include "../zarvo/SimProcesso.h"
+#include "SimuladorEventos.h"
 
-#include <ZarvoBibliotecas.h>
 #include <modGlobal.h>
 #include <modGlobalBiometria.h>
 
@@ -23,13 +22,14 @@ public:
     std::map<int, CZarvo *> zarvos;
     std::set<int> conectados;
 
-    void Ack(std::int32_t, std::uint8_t) override {}
-    void Nack(std::int32_t, std::uint8_t) override {}
-    void Timeout(std::int32_t, std::uint8_t) override {}
+    void Ack(std::int32_t, std::uint8_t) override { }
+    void Nack(std::int32_t, std::uint8_t) override { }
+    void Timeout(std::int32_t, std::uint8_t) override { }
     void Data(std::int32_t id, std::uint8_t, const ZarvoBytes &d) override
     {
         if (CZarvo *z = zarvo(id))
-            z->setBufferRecebidoTCP(QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size())));
+            z->setBufferRecebidoTCP(
+                QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size())));
     }
     void Ticket(std::int32_t id, const ZarvoBytes &d, bool &ack) override
     {
@@ -47,7 +47,7 @@ public:
         ack = z->ReceberTicketOnline(ticket, true);
     }
     void Connected(std::int32_t id) override { conectados.insert(id); }
-    void Disconnected(std::int32_t) override {}
+    void Disconnected(std::int32_t) override { }
 
 private:
     CZarvo *zarvo(std::int32_t id)
@@ -65,7 +65,8 @@ QByteArray padrao(int tamanho, int semente)
     return b;
 }
 
-const QByteArray Cabecalho404("NB\x07\x00", 4); // the 404-byte form the fingerprint layer makes of a 400-byte one
+const QByteArray Cabecalho404(
+    "NB\x07\x00", 4); // the 404-byte form the fingerprint layer makes of a 400-byte one
 
 // Terminals of the scenario: number, technology, queue table, simulator profile.
 struct Placa
@@ -74,11 +75,11 @@ struct Placa
     int equipamento;
     const char *tabela;
 };
-constexpr Placa Nitgen{3, 5, "TemplatesHamster"};
-constexpr Placa Cama{4, 7, "TemplatesHamsterCama"};
-constexpr Placa Sagem{5, 8, "TemplatesHamsterSagem"};
-constexpr Placa Antiga{6, 3, "TemplatesHamster"}; // a board of firmware 5, model 83
-constexpr Placa Classica{7, 1, "TemplatesHamster"}; // firmware 4.50
+constexpr Placa Nitgen { 3, 5, "TemplatesHamster" };
+constexpr Placa Cama { 4, 7, "TemplatesHamsterCama" };
+constexpr Placa Sagem { 5, 8, "TemplatesHamsterSagem" };
+constexpr Placa Antiga { 6, 3, "TemplatesHamster" }; // a board of firmware 5, model 83
+constexpr Placa Classica { 7, 1, "TemplatesHamster" }; // firmware 4.50
 
 class TemplatesNoSimulador : public teste::TesteBanco
 {
@@ -90,20 +91,15 @@ protected:
             return;
         garantirAplicacao();
         ambiente = std::make_unique<AmbienteZarvo>();
-        const quint16 porta = portaLivre();
-        ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
-                                               "[terminal.3]\nlink=tcp\nprofile=acesso2\n"
-                                               "[terminal.4]\nlink=tcp\nprofile=acesso2\n"
-                                               "[terminal.5]\nlink=tcp\nprofile=acesso2\n"
-                                               "[terminal.6]\nlink=tcp\nprofile=bio\n"
-                                               "[terminal.7]\nlink=tcp\nprofile=plus\n")
-                                    .arg(porta)));
-        modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
-        modEstadoGlobal::ZarvoTCPLib = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
-        modEstadoGlobal::ZarvoTCPLib->Advise(&eventos);
-        ASSERT_EQ(modZarvo2K::InicializarComunicacao(porta, 9600), 1);
+        ASSERT_TRUE(ligarSimuladorEventos(sim,
+            QStringLiteral("[terminal.3]\nlink=tcp\nprofile=acesso2\n"
+                           "[terminal.4]\nlink=tcp\nprofile=acesso2\n"
+                           "[terminal.5]\nlink=tcp\nprofile=acesso2\n"
+                           "[terminal.6]\nlink=tcp\nprofile=bio\n"
+                           "[terminal.7]\nlink=tcp\nprofile=plus\n"),
+            &eventos));
         ASSERT_TRUE(esperar([&] { return eventos.conectados.size() == 5; }));
-        for (const Placa &p : {Nitgen, Cama, Sagem, Antiga, Classica})
+        for (const Placa &p : { Nitgen, Cama, Sagem, Antiga, Classica })
             ASSERT_NO_FATAL_FAILURE(abrir(p));
     }
     void TearDown() override
@@ -127,15 +123,7 @@ protected:
         QVariantMap colunas = zarvoPadrao(p.numero);
         colunas[QStringLiteral("UsaBiometria")] = true;
         colunas[QStringLiteral("EquipamentoBiometria")] = p.equipamento;
-        QStringList nomes, marcas;
-        QVariantList valores;
-        for (auto it = colunas.begin(); it != colunas.end(); ++it) {
-            nomes << it.key();
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        exec(QStringLiteral("INSERT INTO Zarvos (%1) VALUES (%2)").arg(nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-             valores);
+        inserir(QStringLiteral("Zarvos"), colunas);
         auto z = std::make_unique<CZarvo>(conexao());
         ASSERT_TRUE(z->Create(p.numero).ok);
         eventos.zarvos[p.numero] = z.get();
@@ -153,36 +141,45 @@ protected:
 
     CZarvo &zarvo(const Placa &p) { return *zarvos.at(p.numero); }
 
-    qint32 fila(const Placa &p, const QString &usuario, const QVariant &t1, const QVariant &t2 = nulo(),
-                const QVariant &acao = QVariant())
+    qint32 fila(const Placa &p, const QString &usuario, const QVariant &t1,
+        const QVariant &t2 = nulo(), const QVariant &acao = QVariant())
     {
-        exec(QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Template2, Acao) VALUES (?, ?, ?, ?, ?)")
+        exec(QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Template2, Acao) VALUES "
+                            "(?, ?, ?, ?, ?)")
                  .arg(QLatin1String(p.tabela)),
-             {int(p.numero), usuario, t1, t2, acao});
-        return valor(QStringLiteral("SELECT MAX(COD_TEMPLATE) FROM %1").arg(QLatin1String(p.tabela))).toInt();
+            { int(p.numero), usuario, t1, t2, acao });
+        return valor(
+            QStringLiteral("SELECT MAX(COD_TEMPLATE) FROM %1").arg(QLatin1String(p.tabela)))
+            .toInt();
     }
     int linhas(const Placa &p)
     {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NumZarvo = ?").arg(QLatin1String(p.tabela)),
-                     {int(p.numero)})
+        return valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NumZarvo = ?")
+                         .arg(QLatin1String(p.tabela)),
+            { int(p.numero) })
             .toInt();
     }
     void cartao(const QString &numero, const QString &barras)
     {
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, SemDigital, DarBaixa) "
-                            "VALUES (?, ?, ?, 0, ?)"),
-             {numero, barras, false, true});
+        exec(QStringLiteral(
+                 "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, SemDigital, DarBaixa) "
+                 "VALUES (?, ?, ?, 0, ?)"),
+            { numero, barras, false, true });
     }
     static QVariant nulo() { return QVariant(QMetaType(QMetaType::QByteArray)); }
 
     // What the board holds of a user: its two templates, or nothing.
     std::optional<std::pair<QByteArray, QByteArray>> naPlaca(const Placa &p, const QString &usuario)
     {
-        const QStringList r = sim.controle(QStringLiteral("bio %1 user %2").arg(p.numero).arg(usuario)).split(QLatin1Char(' '));
+        const QStringList r
+            = sim.controle(QStringLiteral("bio %1 user %2").arg(p.numero).arg(usuario))
+                  .split(QLatin1Char(' '));
         if (r.size() != 3 || r[0] != QLatin1String("OK"))
             return std::nullopt;
-        const auto bytes = [](const QString &h) { return h == QLatin1String("-") ? QByteArray() : QByteArray::fromHex(h.toLatin1()); };
-        return std::pair{bytes(r[1]), bytes(r[2])};
+        const auto bytes = [](const QString &h) {
+            return h == QLatin1String("-") ? QByteArray() : QByteArray::fromHex(h.toLatin1());
+        };
+        return std::pair { bytes(r[1]), bytes(r[2]) };
     }
     int usuariosNaPlaca(const Placa &p)
     {
@@ -210,15 +207,17 @@ protected:
             return SemLinha;
         z.setBufferRecebidoTCP({});
         const bool remocao = z.AcaoTemplateHamster == 1;
-        const bool enviado = remocao ? z.ExcluirUsuarioBio(z.NumUsuarioHamster, qint16(z.EquipamentoBiometria))
-                                     : z.EnviaTemplateHamster();
+        const bool enviado = remocao
+            ? z.ExcluirUsuarioBio(z.NumUsuarioHamster, qint16(z.EquipamentoBiometria))
+            : z.EnviaTemplateHamster();
         EXPECT_TRUE(enviado) << z.UltimoErroBio.toStdString();
         if (!enviado)
             return 0;
         qint32 v = veredito(z);
         if (v == 3 && !remocao && z.SobrescreverTemplate) {
             z.setBufferRecebidoTCP({});
-            EXPECT_TRUE(z.ExcluirUsuarioBio(z.TemplateHamsterNV().Usuario, qint16(z.EquipamentoBiometria)));
+            EXPECT_TRUE(
+                z.ExcluirUsuarioBio(z.TemplateHamsterNV().Usuario, qint16(z.EquipamentoBiometria)));
             EXPECT_EQ(veredito(z), 1);
             z.setBufferRecebidoTCP({});
             EXPECT_TRUE(z.EnviaTemplateHamster());
@@ -251,12 +250,14 @@ TEST_P(TemplatesNoSimulador, QueuedRowsOfEachTechnologyReachTheirBoardAndLeaveTh
         QByteArray esperadoA, esperadoB;
     };
     const Caso casos[] = {
-        {Nitgen, QStringLiteral("0000001234"), nitgen, nulo(), nitgen.left(404), nitgen.mid(404, 404)},
-        {Cama, QStringLiteral("1234567890123"), camaA, camaB, camaA, camaB},
+        { Nitgen, QStringLiteral("0000001234"), nitgen, nulo(), nitgen.left(404),
+            nitgen.mid(404, 404) },
+        { Cama, QStringLiteral("1234567890123"), camaA, camaB, camaA, camaB },
         // LM templates are stored as hexadecimal text and sent as 256 bytes.
-        {Sagem, QStringLiteral("4321"), sagemA.toHex().toUpper(), sagemB.toHex(), sagemA, sagemB},
+        { Sagem, QStringLiteral("4321"), sagemA.toHex().toUpper(), sagemB.toHex(), sagemA, sagemB },
         // The older board takes the 404-byte form of 400-byte templates.
-        {Antiga, QStringLiteral("12345678"), antigaA, antigaB, Cabecalho404 + antigaA, Cabecalho404 + antigaB},
+        { Antiga, QStringLiteral("12345678"), antigaA, antigaB, Cabecalho404 + antigaA,
+            Cabecalho404 + antigaB },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.placa.tabela);
@@ -290,16 +291,18 @@ TEST_P(TemplatesNoSimulador, TheStoredTextIsSplitAtItsLengths)
     t840[20] = 3;
     QByteArray t830 = padrao(830, 2);
     t830[20] = 4;
-    const QByteArray t816 = padrao(816, 3), t512 = padrao(512, 4), t404 = padrao(404, 5), segundo = padrao(404, 6);
+    const QByteArray t816 = padrao(816, 3), t512 = padrao(512, 4), t404 = padrao(404, 5),
+                     segundo = padrao(404, 6);
     const QByteArray t400 = padrao(400, 7), t400b = padrao(400, 8);
     const Caso casos[] = {
-        {"816: two templates of 404", t816, nulo(), t816.left(404), t816.mid(404, 404)},
-        {"longer, 21st byte 3: from 18 and 422", t840, nulo(), t840.mid(17, 404), t840.mid(421, 404)},
-        {"longer: 400 from 19 and 419, sent as 404", t830, nulo(), Cabecalho404 + t830.mid(18, 400),
-         Cabecalho404 + t830.mid(418, 400)},
-        {"512 whole, the second from Template2", t512, segundo, t512.left(404), segundo},
-        {"404 alone: used twice", t404, nulo(), t404, t404},
-        {"400 and 400: both sent as 404", t400, t400b, Cabecalho404 + t400, Cabecalho404 + t400b},
+        { "816: two templates of 404", t816, nulo(), t816.left(404), t816.mid(404, 404) },
+        { "longer, 21st byte 3: from 18 and 422", t840, nulo(), t840.mid(17, 404),
+            t840.mid(421, 404) },
+        { "longer: 400 from 19 and 419, sent as 404", t830, nulo(),
+            Cabecalho404 + t830.mid(18, 400), Cabecalho404 + t830.mid(418, 400) },
+        { "512 whole, the second from Template2", t512, segundo, t512.left(404), segundo },
+        { "404 alone: used twice", t404, nulo(), t404, t404 },
+        { "400 and 400: both sent as 404", t400, t400b, Cabecalho404 + t400, Cabecalho404 + t400b },
     };
     int usuario = 100;
     for (const Caso &c : casos) {
@@ -329,38 +332,41 @@ TEST_P(TemplatesNoSimulador, TheStoredTextIsSplitAtItsLengths)
 TEST_P(TemplatesNoSimulador, RemovalsQueuedForACardRemoveItsUserFromEveryBoard)
 {
     cartao(QStringLiteral("7001"), QStringLiteral("1234567"));
-    for (const Placa &p : {Nitgen, Cama, Sagem, Antiga}) {
+    for (const Placa &p : { Nitgen, Cama, Sagem, Antiga }) {
         SCOPED_TRACE(p.numero);
-        const QByteArray t = p.equipamento == 8 ? padrao(256, p.numero).toHex() : padrao(400, p.numero);
+        const QByteArray t
+            = p.equipamento == 8 ? padrao(256, p.numero).toHex() : padrao(400, p.numero);
         fila(p, QStringLiteral("1234567"), t, t);
         fila(p, QStringLiteral("55"), t, t); // another user, which stays
         ASSERT_EQ(job(p), 1);
         ASSERT_EQ(job(p), 1);
         ASSERT_EQ(usuariosNaPlaca(p), 2);
     }
-    for (auto enfileirar : {modGlobal::EnfileirarExclusaoHamster, modGlobal::EnfileirarExclusaoCama,
-                            modGlobal::EnfileirarExclusaoSagem})
+    for (auto enfileirar : { modGlobal::EnfileirarExclusaoHamster,
+             modGlobal::EnfileirarExclusaoCama, modGlobal::EnfileirarExclusaoSagem })
         ASSERT_TRUE(enfileirar(conexao(), QStringLiteral("7001")).ok());
-    for (const Placa &p : {Nitgen, Cama, Sagem, Antiga}) {
+    for (const Placa &p : { Nitgen, Cama, Sagem, Antiga }) {
         SCOPED_TRACE(p.numero);
         ASSERT_EQ(linhas(p), 1);
-        EXPECT_EQ(valor(QStringLiteral("SELECT Template FROM %1 WHERE NumZarvo = ?").arg(QLatin1String(p.tabela)),
-                        {int(p.numero)})
+        EXPECT_EQ(valor(QStringLiteral("SELECT Template FROM %1 WHERE NumZarvo = ?")
+                            .arg(QLatin1String(p.tabela)),
+                      { int(p.numero) })
                       .toByteArray(),
-                  QByteArray("a"));
+            QByteArray("a"));
         EXPECT_EQ(job(p), 1);
         EXPECT_FALSE(naPlaca(p, QStringLiteral("1234567")).has_value());
         EXPECT_TRUE(naPlaca(p, QStringLiteral("55")).has_value());
         EXPECT_EQ(linhas(p), 0);
     }
-    EXPECT_FALSE(valor(QStringLiteral("SELECT DarBaixa FROM Cartoes WHERE NUM_CARTAO = '7001'")).toBool());
+    EXPECT_FALSE(
+        valor(QStringLiteral("SELECT DarBaixa FROM Cartoes WHERE NUM_CARTAO = '7001'")).toBool());
 }
 
 // The board knows a user by the digits the inclusion sent; a stored user
 // text with a separator is removed under the same digits.
 TEST_P(TemplatesNoSimulador, ARemovalReachesTheUserItsInclusionMade)
 {
-    for (const Placa &p : {Nitgen, Antiga}) {
+    for (const Placa &p : { Nitgen, Antiga }) {
         SCOPED_TRACE(p.numero);
         fila(p, QStringLiteral("12-345"), padrao(400, 1), padrao(400, 2));
         ASSERT_EQ(job(p), 1);
@@ -428,16 +434,19 @@ TEST_P(TemplatesNoSimulador, OlderBoardsGetTheFormTheirModelTakes)
         QString mensagem = {}; // what the operator is shown
     };
     const Caso casos[] = {
-        {"model 64: converted to 400", QStringLiteral("64"), 450, 2, Cabecalho404 + a, Cabecalho404 + b, true, a, b},
-        {"model 65: as stored", QStringLiteral("65"), 450, 2, Cabecalho404 + a, Cabecalho404 + b, true,
-         Cabecalho404 + a, Cabecalho404 + b},
-        {"firmware 500, one template per user", QStringLiteral("83"), 500, 1, Cabecalho404 + a, Cabecalho404 + b, true, a,
-         QByteArray()},
-        {"firmware 499: two templates all the same", QStringLiteral("1"), 499, 1, Cabecalho404 + a, Cabecalho404 + b, true, a,
-         b},
-        {"a template the layer refuses", QStringLiteral("48"), 450, 2, padrao(404, 9), Cabecalho404 + b, false, {}, {},
-         QStringLiteral("Falha na importação do template (Invalid template data)")},
-        {"model not known yet", QString(), 450, 2, Cabecalho404 + a, Cabecalho404 + b, false, {}, {}},
+        { "model 64: converted to 400", QStringLiteral("64"), 450, 2, Cabecalho404 + a,
+            Cabecalho404 + b, true, a, b },
+        { "model 65: as stored", QStringLiteral("65"), 450, 2, Cabecalho404 + a, Cabecalho404 + b,
+            true, Cabecalho404 + a, Cabecalho404 + b },
+        { "firmware 500, one template per user", QStringLiteral("83"), 500, 1, Cabecalho404 + a,
+            Cabecalho404 + b, true, a, QByteArray() },
+        { "firmware 499: two templates all the same", QStringLiteral("1"), 499, 1, Cabecalho404 + a,
+            Cabecalho404 + b, true, a, b },
+        { "a template the layer refuses", QStringLiteral("48"), 450, 2, padrao(404, 9),
+            Cabecalho404 + b, false, {}, {},
+            QStringLiteral("Falha na importação do template (Invalid template data)") },
+        { "model not known yet", QString(), 450, 2, Cabecalho404 + a, Cabecalho404 + b, false, {},
+            {} },
     };
     CZarvo &z = zarvo(Classica);
     int usuario = 300;

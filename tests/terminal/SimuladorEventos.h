@@ -1,0 +1,33 @@
+#pragma once
+
+// The simulator program reached over the event library (communication
+// mode 2) on a real socket, for the tests of the terminal object.
+
+#include "../zarvo/SimProcesso.h"
+#include "AmbienteTerminal.h"
+
+#include <ZarvoBibliotecas.h>
+
+#include <gtest/gtest.h>
+
+// Starts the simulator on a free loopback port with the given terminal
+// sections and brings the event library up towards it, its events going to
+// the given sink. The caller waits for the connections it needs.
+inline ::testing::AssertionResult ligarSimuladorEventos(
+    SimProcesso &sim, const QString &terminais, IEventos *eventos)
+{
+    garantirAplicacao();
+    const quint16 porta = portaLivre();
+    if (!sim.iniciar(
+            QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(porta)
+            + terminais))
+        return ::testing::AssertionFailure() << "the simulator program did not start";
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    modEstadoGlobal::ZarvoTCPLib = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
+    if (!modEstadoGlobal::ZarvoTCPLib)
+        return ::testing::AssertionFailure() << "the event library did not load";
+    modEstadoGlobal::ZarvoTCPLib->Advise(eventos);
+    if (modZarvo2K::InicializarComunicacao(porta, 9600) != 1)
+        return ::testing::AssertionFailure() << "the event library did not start";
+    return ::testing::AssertionSuccess();
+}
