@@ -4,6 +4,8 @@
 #include "CSecurityPolicy.h"
 #include "Conexao.h"
 
+#include <shared/modGlobal.h>
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcLogon, "portaris.mon.logon")
@@ -65,6 +67,11 @@ std::optional<qint32> LogonOperador::Recusa() const
     if (m_politica.NeedChangePasswd().value_or(true))
         return kPrecisaAlterarSenha;
     return std::nullopt;
+}
+
+qint32 LogonOperador::IconeDaRecusa(qint32 recusa)
+{
+    return recusa == kSenhaBloqueada ? modGlobal::vbCritical : modGlobal::vbInformation;
 }
 
 void LogonOperador::Aceitar() const

@@ -54,6 +54,9 @@ public:
     // password, a password to change (the message id); nullopt when he may. A
     // rule that cannot be read refuses.
     std::optional<qint32> Recusa() const;
+    // The icon of a refusal's message box: the stop sign for a locked
+    // password, the information sign for the others.
+    static qint32 IconeDaRecusa(qint32 recusa);
 
     // The logon of the current operator succeeded: his failures are cleared.
     void Aceitar() const;

@@ -89,14 +89,17 @@ std::optional<qint32> SequenciaInicio::OffsetDoIdioma(const QString &idioma)
     bool ok = false;
     const double valor = inicio.toDouble(&ok);
     const QString texto = ok ? QString::number(valor, 'g', 15) : QStringLiteral("0");
-    if (texto == QLatin1String("1"))
-        return 0;
-    if (texto == QLatin1String("2"))
-        return 20000;
-    if (texto == QLatin1String("4"))
-        return 50000;
-    if (texto == QLatin1String("3"))
-        return 10000;
+    const modInternacional::PerfilIdiomas &perfil = modInternacional::PerfilMonitor;
+    const std::pair<const char *, qint32> idiomas[] = {
+        { "1", perfil.deslocamentoPortugues },
+        { "2", perfil.deslocamentoEspanhol },
+        { "3", perfil.deslocamentoIngles },
+        { "4", perfil.deslocamentoFrances },
+    };
+    for (const auto &[numeroIdioma, deslocamento] : idiomas) {
+        if (texto == QLatin1String(numeroIdioma))
+            return deslocamento;
+    }
     return std::nullopt;
 }
 
@@ -143,8 +146,7 @@ void SequenciaInicio::criarObjetos()
 
 void SequenciaInicio::idioma()
 {
-    const QString guardado =
-        modRegistry::LerRegistroHKLM(QString::fromLatin1(modRegistry::kChavePortaris), QStringLiteral("Idioma"));
+    const QString guardado = modRegistry::Ler(modRegistry::Configuracoes::Idioma);
     std::optional<qint32> offset = OffsetDoIdioma(guardado);
     if (!offset) {
         qCInfo(lcInicio).noquote() << "no language stored (" << guardado << "): asking";

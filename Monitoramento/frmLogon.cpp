@@ -19,11 +19,6 @@ constexpr qint32 kTitulo = 3201;
 constexpr qint32 kNome = 3202;
 constexpr qint32 kSenha = 3203;
 constexpr qint32 kOperador = 1231;
-
-qint32 iconeDaRecusa(qint32 id)
-{
-    return id == LogonOperador::kSenhaBloqueada ? modGlobal::vbCritical : modGlobal::vbInformation;
-}
 } // namespace
 
 namespace modLogon {
@@ -67,7 +62,7 @@ void frmLogon::cmdOk_Click()
     hide();
     if (const std::optional<qint32> recusa = m_logon.Recusa()) {
         qCInfo(lcJanelaLogon).noquote() << "logon refused for" << operador->Nome << "(text" << *recusa << ")";
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa), iconeDaRecusa(*recusa), QString());
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa), LogonOperador::IconeDaRecusa(*recusa), QString());
         reject();
         return;
     }

@@ -65,9 +65,7 @@ void frmTrocaUser::cmdOk_Click()
         return;
     }
     if (const std::optional<qint32> recusa = m_logon.Recusa()) {
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa),
-                                  *recusa == LogonOperador::kSenhaBloqueada ? modGlobal::vbCritical
-                                                                            : modGlobal::vbInformation,
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa), LogonOperador::IconeDaRecusa(*recusa),
                                   QString());
         qCInfo(lcTroca).noquote() << "change of operator refused for" << operador->Nome;
         modEstadoGlobal::OperadorLogado = anterior;

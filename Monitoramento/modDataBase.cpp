@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 
 #include <memory>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcBanco, "portaris.mon.banco")
 
@@ -52,16 +53,35 @@ RespostaJanelaConexao perguntarJanela()
     return janelaInstalada()();
 }
 
+// The installation's cipher, made at its first use, so that its keys are
+// read once for all the settings one opening handles.
+using Cifra = std::optional<CCifrel>;
+
+const CCifrel &cifra(Cifra &cifrel)
+{
+    if (!cifrel)
+        cifrel.emplace(modRegistry::NovoCifrel());
+    return *cifrel;
+}
+
+bool gravar(const modRegistry::Configuracao &configuracao, const QString &valor, Cifra &cifrel,
+            platform::Outcome *falha)
+{
+    if (configuracao.cifrado)
+        return modRegistry::Gravar(configuracao, valor, cifra(cifrel), falha);
+    return modRegistry::Gravar(configuracao, valor, falha);
+}
+
 // The plain value of a setting that has a default: a blank stored value is
 // replaced by the default, which is stored at once.
-QString lerComPadrao(const modRegistry::Configuracao &configuracao)
+QString lerComPadrao(const modRegistry::Configuracao &configuracao, Cifra &cifrel)
 {
     const QString guardado = modRegistry::LerRegistro(configuracao.raiz, QString::fromLatin1(configuracao.chave),
                                                       QString::fromLatin1(configuracao.nome));
     QString valor = guardado;
     if (configuracao.cifrado && !guardado.trimmed().isEmpty()) {
         QString erro;
-        valor = modRegistry::NovoCifrel().DecriptText(guardado, &erro);
+        valor = cifra(cifrel).DecriptText(guardado, &erro);
         if (!erro.isEmpty()) {
             // Storing the default now would destroy the site's own value.
             qCWarning(lcBanco).noquote() << "cannot decipher" << configuracao.nome << ":" << erro;
@@ -71,9 +91,23 @@ QString lerComPadrao(const modRegistry::Configuracao &configuracao)
     if (!valor.trimmed().isEmpty())
         return valor;
     const QString padrao = QString::fromUtf8(configuracao.padrao);
-    if (platform::Outcome falha; !modRegistry::Gravar(configuracao, padrao, &falha))
+    if (platform::Outcome falha; !gravar(configuracao, padrao, cifrel, &falha))
         qCWarning(lcBanco).noquote() << "cannot store the default of" << configuracao.nome << ":" << falha.message;
     return padrao;
+}
+
+QString obterServidor(Cifra &cifrel)
+{
+    const QString servidor = modRegistry::Ler(modRegistry::Configuracoes::DBPath, cifra(cifrel));
+    if (!servidor.isEmpty())
+        return servidor;
+    // OK in the window has stored all four values already.
+    const RespostaJanelaConexao resposta = perguntarJanela();
+    if (!resposta.servidor.isEmpty())
+        return resposta.servidor;
+    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kServidorInvalido), modGlobal::vbCritical,
+                              modInternacional::CarregarTexto(kTituloErro));
+    return {};
 }
 
 bool provedorAusente(const QString &provedor)
@@ -132,31 +166,26 @@ QString CaminhoServidor()
 
 QString ObterServidor()
 {
-    const QString servidor = CaminhoServidor();
-    if (!servidor.isEmpty())
-        return servidor;
-    // OK in the window has stored all four values already.
-    const RespostaJanelaConexao resposta = perguntarJanela();
-    if (!resposta.servidor.isEmpty())
-        return resposta.servidor;
-    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kServidorInvalido), modGlobal::vbCritical,
-                              modInternacional::CarregarTexto(kTituloErro));
-    return {};
+    Cifra cifrel;
+    return obterServidor(cifrel);
 }
 
 QString ObterUsuario()
 {
-    return lerComPadrao(modRegistry::Configuracoes::User);
+    Cifra cifrel;
+    return lerComPadrao(modRegistry::Configuracoes::User, cifrel);
 }
 
 QString ObterSenha()
 {
-    return lerComPadrao(modRegistry::Configuracoes::Pwd);
+    Cifra cifrel;
+    return lerComPadrao(modRegistry::Configuracoes::Pwd, cifrel);
 }
 
 QString ObterProvedor()
 {
-    return lerComPadrao(modRegistry::Configuracoes::Provedor);
+    Cifra cifrel;
+    return lerComPadrao(modRegistry::Configuracoes::Provedor, cifrel);
 }
 
 bool GravarConexao(const QString &servidor, const QString &usuario, const QString &senha,
@@ -167,9 +196,10 @@ bool GravarConexao(const QString &servidor, const QString &usuario, const QStrin
         { &DBPath, &servidor }, { &User, &usuario }, { &Pwd, &senha }, { &Provedor, &provedor }
     };
     bool tudo = true;
+    Cifra cifrel;
     for (const auto &[configuracao, valor] : valores) {
         platform::Outcome falha;
-        if (modRegistry::Gravar(*configuracao, *valor, &falha))
+        if (gravar(*configuracao, *valor, cifrel, &falha))
             continue;
         tudo = false;
         if (erro)
@@ -203,13 +233,16 @@ bool AbrirBanco()
 {
     for (;;) {
         conexaoAtual() = std::make_unique<platform::database::Conexao>();
-        const QString servidor = ObterServidor();
+        Cifra cifrel;
+        const QString servidor = obterServidor(cifrel);
         if (servidor.isEmpty())
             return false;
-        const QString provedor = ObterProvedor();
-        const auto erro = Conexao().abrir(ParametrosDaConexao(servidor, ObterUsuario(), ObterSenha(), provedor));
+        const QString provedor = lerComPadrao(modRegistry::Configuracoes::Provedor, cifrel);
+        const QString usuario = lerComPadrao(modRegistry::Configuracoes::User, cifrel);
+        const QString senha = lerComPadrao(modRegistry::Configuracoes::Pwd, cifrel);
+        const auto erro = Conexao().abrir(ParametrosDaConexao(servidor, usuario, senha, provedor));
         if (erro.ok()) {
-            if (platform::Outcome falha; !modRegistry::Gravar(modRegistry::Configuracoes::DBPath, servidor, &falha))
+            if (platform::Outcome falha; !gravar(modRegistry::Configuracoes::DBPath, servidor, cifrel, &falha))
                 qCWarning(lcBanco).noquote() << "cannot store \"DB Path\":" << falha.message;
             return true;
         }

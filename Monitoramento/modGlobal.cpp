@@ -98,25 +98,12 @@ QByteArray DataHoraParaBytes(int formato, const QDateTime &agora)
     return bytes;
 }
 
-std::optional<QString> AlinharLinha2(const MensagemDisplay &mensagem)
-{
-    // A line longer than the display gets no blanks: the terminal keeps its
-    // first 16 characters.
-    const auto brancos = [&](qsizetype n) { return QString(std::max<qsizetype>(n, 0), QLatin1Char(' ')); };
-    const QString &linha = mensagem.Linha2;
-    switch (mensagem.AlinhamentoL2) {
-    case MensagemDisplay::Esquerda:
-        return linha;
-    case MensagemDisplay::Centro:
-        return brancos((ColunasDisplay - linha.size()) / 2) + linha;
-    case MensagemDisplay::Direita:
-        return brancos(ColunasDisplay - linha.size()) + linha;
-    default:
-        return std::nullopt;
-    }
-}
+namespace {
 
-std::optional<QString> LinhaDisplay(const QString &linha, int alinhamento)
+// The blanks that put a line in its place on the display: none for the left,
+// half the free columns for the centre, all of them for the right. A line
+// longer than the display gets none. Nothing for an unknown alignment.
+std::optional<QString> brancosAntes(const QString &linha, int alinhamento)
 {
     qsizetype antes = 0;
     switch (alinhamento) {
@@ -131,8 +118,26 @@ std::optional<QString> LinhaDisplay(const QString &linha, int alinhamento)
     default:
         return std::nullopt;
     }
-    const QString texto = QString(std::max<qsizetype>(antes, 0), QLatin1Char(' ')) + linha;
-    return texto.left(ColunasDisplay).leftJustified(ColunasDisplay, QLatin1Char(' '));
+    return QString(std::max<qsizetype>(antes, 0), QLatin1Char(' '));
+}
+
+} // namespace
+
+std::optional<QString> AlinharLinha2(const MensagemDisplay &mensagem)
+{
+    // The terminal itself keeps the first 16 characters of a longer line.
+    const auto brancos = brancosAntes(mensagem.Linha2, mensagem.AlinhamentoL2);
+    if (!brancos)
+        return std::nullopt;
+    return QString(*brancos + mensagem.Linha2);
+}
+
+std::optional<QString> LinhaDisplay(const QString &linha, int alinhamento)
+{
+    const auto brancos = brancosAntes(linha, alinhamento);
+    if (!brancos)
+        return std::nullopt;
+    return QString(*brancos + linha).left(ColunasDisplay).leftJustified(ColunasDisplay, QLatin1Char(' '));
 }
 
 void AlinharMensagemLiberadoLinha2(CZarvo &zarvo)

@@ -128,21 +128,50 @@ bool MigrarConfiguracoes()
     return true;
 }
 
+namespace {
+
+QString lerGuardado(const Configuracao &configuracao)
+{
+    return LerRegistro(configuracao.raiz, QString::fromLatin1(configuracao.chave), QString::fromLatin1(configuracao.nome));
+}
+
+QString valorOuPadrao(const Configuracao &configuracao, const QString &valor)
+{
+    return soBrancos(valor) ? QString::fromUtf8(configuracao.padrao) : valor;
+}
+
+} // namespace
+
 QString Ler(const Configuracao &configuracao)
 {
-    QString valor = LerRegistro(configuracao.raiz, QString::fromLatin1(configuracao.chave),
-                                QString::fromLatin1(configuracao.nome));
+    // The cipher's keys are settings themselves, read without a cipher.
     if (configuracao.cifrado)
-        valor = NovoCifrel().DecriptText(valor);
-    return soBrancos(valor) ? QString::fromUtf8(configuracao.padrao) : valor;
+        return Ler(configuracao, NovoCifrel());
+    return valorOuPadrao(configuracao, lerGuardado(configuracao));
+}
+
+QString Ler(const Configuracao &configuracao, const CCifrel &cifrel)
+{
+    QString valor = lerGuardado(configuracao);
+    if (configuracao.cifrado)
+        valor = cifrel.DecriptText(valor);
+    return valorOuPadrao(configuracao, valor);
 }
 
 bool Gravar(const Configuracao &configuracao, const QString &valor, platform::Outcome *falha)
 {
+    if (configuracao.cifrado && !soBrancos(valor))
+        return Gravar(configuracao, valor, NovoCifrel(), falha);
+    return GravarRegistro(configuracao.raiz, QString::fromLatin1(configuracao.chave),
+                          QString::fromLatin1(configuracao.nome), valor, falha);
+}
+
+bool Gravar(const Configuracao &configuracao, const QString &valor, const CCifrel &cifrel, platform::Outcome *falha)
+{
     QString guardado = valor;
     if (configuracao.cifrado && !soBrancos(valor)) {
         QString erro;
-        guardado = NovoCifrel().CriptText(valor, &erro);
+        guardado = cifrel.CriptText(valor, &erro);
         if (guardado.isEmpty()) {
             if (falha)
                 *falha = platform::Outcome::failure(EIO, erro.isEmpty() ? QStringLiteral("the cipher refused the value") : erro);

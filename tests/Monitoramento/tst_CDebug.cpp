@@ -1,3 +1,5 @@
+#include "AplicacaoTeste.h"
+
 #include <CDebug.h>
 #include <frmDebug.h>
 
@@ -14,14 +16,7 @@ namespace {
 class Debug : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char nome[] = "tst";
-        static char *argv[] = { nome, nullptr };
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { teste::Aplicacao(); }
 
     QString conteudoArquivo() const
     {

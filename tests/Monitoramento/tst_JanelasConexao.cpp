@@ -1,3 +1,6 @@
+#include "AmbientePrograma.h"
+#include "AplicacaoTeste.h"
+
 #include "frmConexaoBD.h"
 #include "modDBPic.h"
 #include "modDataBase.h"
@@ -21,23 +24,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
 
 namespace cfg = modRegistry::Configuracoes;
-
-class CaixaGravadora : public ICaixaMensagem
-{
-public:
-    qint32 Mostrar(const PedidoMensagem &pedido) override
-    {
-        pedidos.append(pedido);
-        return modGlobal::vbOK;
-    }
-    QList<PedidoMensagem> pedidos;
-};
 
 QString guardado(const modRegistry::Configuracao &c)
 {
@@ -47,27 +38,11 @@ QString guardado(const modRegistry::Configuracao &c)
 class JanelaConexao : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char nome[] = "tst";
-        static char *argv[] = { nome, nullptr };
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { teste::Aplicacao(); }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(pasta.isValid());
-        qputenv("PORTARIS_HOME", QFile::encodeName(pasta.filePath(QStringLiteral("home"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(pasta.filePath(QStringLiteral("config"))));
-        ASSERT_TRUE(QDir().mkpath(pasta.filePath(QStringLiteral("home"))));
-        modGlobal::DefinirCaixaMensagem(caixa);
-        ASSERT_TRUE(TextosMonitor::Instalar());
-        modInternacional::DefinirDeslocamento(0);
-    }
+    void SetUp() override { ambiente.Preparar(); }
 
-    void TearDown() override { modGlobal::DefinirCaixaMensagem(nullptr); }
+    void TearDown() override { ambiente.Restaurar(); }
 
     // Runs the window modally and lets acao work it once it is up.
     int mostrar(frmConexaoBD &janela, const std::function<void()> &acao)
@@ -76,8 +51,8 @@ protected:
         return janela.ShowDialog();
     }
 
-    QTemporaryDir pasta;
-    std::shared_ptr<CaixaGravadora> caixa = std::make_shared<CaixaGravadora>();
+    teste::AmbientePrograma ambiente;
+    std::shared_ptr<teste::CaixaGravadora> caixa = ambiente.caixa;
 };
 
 TEST_F(JanelaConexao, AnEmptyStoreShowsTheDefaultsAndKeepsThemEvenWhenCancelled)
@@ -151,7 +126,7 @@ TEST_F(JanelaConexao, APhotoColumnFillsThePictureOrEmptiesIt)
     platform::database::Conexao c;
     platform::database::ParametrosConexao p;
     p.provedor = QStringLiteral("SQLite");
-    p.local = pasta.filePath(QStringLiteral("fotos.db"));
+    p.local = ambiente.arquivo(QStringLiteral("fotos.db"));
     p.criarArquivo = true;
     ASSERT_TRUE(c.abrir(p).ok());
     ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE Fotos (Id INT, Foto BLOB)")).ok());

@@ -1,4 +1,5 @@
 #include "AmbienteInicio.h"
+#include "AplicacaoTeste.h"
 
 #include "CSecurityPolicy.h"
 #include "LogonOperador.h"
@@ -20,23 +21,12 @@ namespace {
 
 using namespace teste;
 
-// Made once and never destroyed: the database drivers' globals are gone
-// by the time statics are destroyed at exit.
-void aplicacao()
-{
-    static int argc = 1;
-    static char nome[] = "tst_MonitorLogon";
-    static char *argv[] = { nome, nullptr };
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
-
 class JanelasLogon : public TesteInicio
 {
 protected:
     void SetUp() override
     {
-        aplicacao();
+        Aplicacao("tst_MonitorLogon");
         TesteInicio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;

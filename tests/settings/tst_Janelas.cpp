@@ -1,4 +1,4 @@
-#include "AmbienteTeste.h"
+#include "AmbienteTextos.h"
 
 #include "CaixaMensagemQt.h"
 #include "TextosMonitor.h"
@@ -30,23 +30,8 @@ using namespace modInternacional;
 
 namespace {
 
-class JanelasTest : public AmbienteTeste
+class JanelasTest : public AmbienteTextos
 {
-protected:
-    void SetUp() override
-    {
-        AmbienteTeste::SetUp();
-        ASSERT_TRUE(TextosMonitor::Instalar());
-        DefinirDeslocamento(0);
-        modRenomear::CarregarRenomear({});
-    }
-
-    void TearDown() override
-    {
-        DefinirDeslocamento(0);
-        modRenomear::CarregarRenomear({});
-        AmbienteTeste::TearDown();
-    }
 };
 
 // A window built as the monitor's windows are: ids in tags, captions, tooltips.

@@ -1,4 +1,4 @@
-#include "AmbienteTeste.h"
+#include "AmbienteTextos.h"
 
 #include "TabelaTextos.h"
 #include "TextosMonitor.h"
@@ -21,24 +21,8 @@ std::shared_ptr<const TabelaTextos> tabelaMonitor()
     return tabela;
 }
 
-// The monitor's table as the texts of the run, with no renaming pairs.
-class TextosTest : public AmbienteTeste
+class TextosTest : public AmbienteTextos
 {
-protected:
-    void SetUp() override
-    {
-        AmbienteTeste::SetUp();
-        ASSERT_TRUE(TextosMonitor::Instalar());
-        DefinirDeslocamento(0);
-        modRenomear::CarregarRenomear({});
-    }
-
-    void TearDown() override
-    {
-        modRenomear::CarregarRenomear({});
-        DefinirDeslocamento(0);
-        AmbienteTeste::TearDown();
-    }
 };
 
 TEST(TabelaTextos, ReadsQuotedTextsWithEscapes)
