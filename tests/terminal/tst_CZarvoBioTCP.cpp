@@ -53,8 +53,7 @@ protected:
     void criarTerminal(const QVariantMap &mudar)
     {
         QVariantMap colunas = zarvoPadrao(3);
-        for (auto it = mudar.begin(); it != mudar.end(); ++it)
-            colunas[it.key()] = it.value();
+        colunas.insert(mudar);
         inserir(QStringLiteral("Zarvos"), colunas);
         z = std::make_unique<CZarvo>(conexao());
         ASSERT_TRUE(z->Create(3).ok);
