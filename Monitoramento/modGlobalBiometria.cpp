@@ -167,12 +167,17 @@ Execucao guardarUsuario(Conexao &c, qint32 terminal, const DadosUsuarioBio &d, c
 Execucao gravarUsuarioBio(Conexao &c, qint32 terminal, const DadosUsuarioBio &d, const TabelasUsuario &t,
                           const QString &chave)
 {
-    const Registros detido = c.consultar(QStringLiteral("SELECT COUNT(*) AS nTotal FROM Cartoes C "
-                                                        "WHERE ltrim(C.CodigoDeBarras, '0') = ? AND C.COD_PESSOA IS NOT NULL"),
-                                         {chave});
-    if (!detido.ok())
-        return erroDe(detido.erro());
-    if (detido.inteiro(QStringLiteral("nTotal")) < 1) {
+    // The card's rows, read once: whether any has a holder, and the first
+    // one to store the user under.
+    Registros cartao = c.consultar(
+        QStringLiteral("SELECT CodigoDeBarras, COD_PESSOA FROM Cartoes WHERE ltrim(CodigoDeBarras, '0') = ?"), {chave});
+    if (!cartao.ok())
+        return erroDe(cartao.erro());
+    bool detido = false;
+    for (cartao.primeiro(); !cartao.eof() && !detido; cartao.proximo())
+        detido = !cartao.nulo(QStringLiteral("COD_PESSOA"));
+    cartao.primeiro();
+    if (!detido) {
         // A card nobody holds is kept only as a terminal's master card.
         const Registros master = c.consultar(
             QStringLiteral("SELECT COUNT(*) AS nTotal FROM Zarvos C WHERE ltrim(C.CartaoMaster, '0') = ?"), {chave});
@@ -181,10 +186,6 @@ Execucao gravarUsuarioBio(Conexao &c, qint32 terminal, const DadosUsuarioBio &d,
         if (master.inteiro(QStringLiteral("nTotal")) < 1)
             return {{}, 0};
     }
-    const Registros cartao = c.consultar(
-        QStringLiteral("SELECT CodigoDeBarras, COD_PESSOA FROM Cartoes WHERE ltrim(CodigoDeBarras, '0') = ?"), {chave});
-    if (!cartao.ok())
-        return erroDe(cartao.erro());
     if (cartao.vazio())
         return {{}, 0}; // no card row: nothing to store the user under
     return guardarUsuario(c, terminal, d, t, cartao, chave);

@@ -97,6 +97,11 @@ public:
     static constexpr quint8 ChaveTabelaCriptografia = 0xA5;
     // The fourteen bytes that complete block 151.
     static const std::array<quint8, 14> &ComplementoTabelaCriptografia();
+    // A display message as the blocks carry it: each line in exactly 16
+    // bytes by its alignment (an unknown one lays it out to the left), a
+    // line 1 that is the single date-and-time character kept as that
+    // character followed by blanks.
+    static QByteArray BytesMensagemDisplay(const MensagemDisplay &m);
 
     // --- actuators, restart and event queue (CZarvoAtuadores.cpp) ---
     bool BipCurto();

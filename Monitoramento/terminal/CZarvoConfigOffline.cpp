@@ -14,32 +14,11 @@
 
 namespace {
 
-constexpr quint8 CaractereDataHora = 254;
 constexpr int Colunas = 16;
 
 void poe(QByteArray &b, int posicao, int valor)
 {
     b[posicao - 1] = char(quint8(valor));
-}
-
-// A line in exactly 16 bytes by its alignment; an alignment the register
-// never writes lays it out to the left.
-QByteArray linha(const QString &texto, int alinhamento)
-{
-    const QString l = modGlobal::LinhaDisplay(texto, alinhamento).value_or(texto.left(Colunas));
-    return platform::AnsiCodePage::fromUnicode(l).leftJustified(Colunas, ' ', true);
-}
-
-QByteArray primeiraLinha(const QString &texto, int alinhamento)
-{
-    if (texto == QString(QChar(char16_t(CaractereDataHora))))
-        return QByteArray(1, char(CaractereDataHora)) + QByteArray(Colunas - 1, ' ');
-    return linha(texto, alinhamento);
-}
-
-QByteArray mensagem(const MensagemDisplay &m)
-{
-    return primeiraLinha(m.Linha1, m.AlinhamentoL1) + linha(m.Linha2, m.AlinhamentoL2);
 }
 
 QByteArray linhaFixa(const QString &texto)
@@ -214,7 +193,8 @@ QByteArray CZarvo::BlocoMensagensPadraoOffline() const
 {
     // Slots 1 and 2: the access-granted message; 3: the standard message;
     // 4 to 13: the function keys.
-    QByteArray b = mensagem(m_MensagemLiberado) + mensagem(m_MensagemLiberado) + mensagem(m_MensagemPadrao);
+    const QByteArray liberado = BytesMensagemDisplay(m_MensagemLiberado);
+    QByteArray b = liberado + liberado + BytesMensagemDisplay(m_MensagemPadrao);
     for (int tecla = 0; tecla < modGlobal::kFuncoes; ++tecla) {
         const modGlobal::DadosFuncao &f = modGlobal::Funcoes.at(std::size_t(tecla));
         if (m_FuncoesHabilitadas.at(std::size_t(tecla)) && f.Habilitada)

@@ -9,11 +9,7 @@
 #include "modGlobal.h"
 #include "modGlobalTabelas.h"
 
-#include <AnsiCodePage.h>
-
 namespace {
-
-constexpr quint8 CaractereDataHora = 254;
 
 QByteArray bytesDe(std::initializer_list<int> valores)
 {
@@ -21,23 +17,6 @@ QByteArray bytesDe(std::initializer_list<int> valores)
     for (int v : valores)
         r.append(char(quint8(v)));
     return r;
-}
-
-// A line in its 16 columns; an unknown alignment lays it out to the left.
-QByteArray linha(const QString &texto, int alinhamento)
-{
-    const QString l = modGlobal::LinhaDisplay(texto, alinhamento)
-                          .value_or(texto.left(16).leftJustified(16, QLatin1Char(' ')));
-    return platform::AnsiCodePage::fromUnicode(l);
-}
-
-// Line 1 of the standard message: the single character 254 (date and time at
-// the terminal) stays that character followed by 15 blanks.
-QByteArray linha1Padrao(const MensagemDisplay &m)
-{
-    if (m.Linha1 == QString(QChar(char16_t(CaractereDataHora))))
-        return QByteArray(1, char(CaractereDataHora)) + QByteArray(15, ' ');
-    return linha(m.Linha1, m.AlinhamentoL1);
 }
 
 } // namespace
@@ -215,9 +194,8 @@ QByteArray CZarvo::BlocoConfiguracaoOnOff() const
     const bool modoEventos = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib;
     const auto [a, b] = modosOnOff();
     QByteArray bloco = bytesDe({VersaoFwOKparaPingTCP && modoEventos ? 2 : 1, 20, a, m_NumDigitos, 1, b, 5, 17});
-    const QByteArray l1 = linha1Padrao(m_MensagemPadrao);
-    const QByteArray l2 = linha(m_MensagemPadrao.Linha2, m_MensagemPadrao.AlinhamentoL2);
-    return bloco + l1 + l2 + l1 + l2;
+    const QByteArray padrao = BytesMensagemDisplay(m_MensagemPadrao);
+    return bloco + padrao + padrao;
 }
 
 // Mode bytes A and B of block 114.
@@ -268,9 +246,8 @@ std::array<quint8, 2> CZarvo::modosOnOff() const
 
 QByteArray CZarvo::BlocoConfigZarvo2() const
 {
-    const QByteArray l1 = linha1Padrao(m_MensagemPadrao);
-    const QByteArray l2 = linha(m_MensagemPadrao.Linha2, m_MensagemPadrao.AlinhamentoL2);
-    return l1 + l2 + l1 + l2 + QByteArray(12, char(0xFF)) + QByteArray(1, '\0');
+    const QByteArray padrao = BytesMensagemDisplay(m_MensagemPadrao);
+    return padrao + padrao + QByteArray(12, char(0xFF)) + QByteArray(1, '\0');
 }
 
 bool CZarvo::ExigeBiometria() const

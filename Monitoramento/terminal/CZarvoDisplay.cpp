@@ -57,7 +57,22 @@ QString textoLinha(qint32 id)
     return modInternacional::CarregarTexto(id);
 }
 
+// A line in exactly 16 bytes, whatever the code page makes of its characters.
+QByteArray bytesLinha(const QString &texto, int alinhamento)
+{
+    const QString l = modGlobal::LinhaDisplay(texto, alinhamento).value_or(texto.left(16));
+    return platform::AnsiCodePage::fromUnicode(l).leftJustified(16, ' ', true);
+}
+
 } // namespace
+
+QByteArray CZarvo::BytesMensagemDisplay(const MensagemDisplay &m)
+{
+    const QByteArray linha1 = m.Linha1 == QString(QChar(char16_t(CaractereDataHora)))
+        ? QByteArray(1, char(CaractereDataHora)) + QByteArray(15, ' ')
+        : bytesLinha(m.Linha1, m.AlinhamentoL1);
+    return linha1 + bytesLinha(m.Linha2, m.AlinhamentoL2);
+}
 
 bool CZarvo::EnviaRelogio(bool EnviarSegundos)
 {

@@ -193,9 +193,9 @@ bool CZarvo::EnviaConfigBiometrica()
     try {
         if (!InterfaceBio)
             throw ErroBiometria("no biometric packet builder");
+        // The builder names the command: built first, then sent under it.
         const QByteArray pacote = InterfaceBio->MontarAjustesBiometricos(modelo, *bloco, comando);
-        std::vector<std::uint8_t> buffer(pacote.begin(), pacote.end());
-        return ZarvoEnviaBuffer(buffer, comando, static_cast<qint32>(buffer.size()) - 1);
+        return EnviarPacoteBio(pacote, comando);
     } catch (const ErroBiometria &erro) {
         UltimoErroBio = QString::fromUtf8(erro.what());
         return false;

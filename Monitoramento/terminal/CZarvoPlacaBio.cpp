@@ -68,8 +68,7 @@ bool CZarvo::requisitarPlacaBio(quint8 codigo, qint32 *prmModelo)
     const QByteArray pacote = pacoteRequisicaoBio(codigo, comando);
     if (pacote.isEmpty())
         return false;
-    std::vector<std::uint8_t> buffer(pacote.begin(), pacote.end());
-    ZarvoEnviaBuffer(buffer, comando, static_cast<qint32>(buffer.size()) - 1);
+    EnviarPacoteBio(pacote, comando);
     return true;
 }
 
@@ -96,8 +95,7 @@ bool CZarvo::ConfiguraIdentificacaoVerificacao()
     }
     pacote[PosicaoIdentificacao] = char(HabilitaIdentificacao() ? 1 : 0);
     pacote[PosicaoVerificacao] = char(HabilitaVerificacao() ? 1 : 0);
-    std::vector<std::uint8_t> buffer(pacote.begin(), pacote.end());
-    return ZarvoEnviaBuffer(buffer, comando, static_cast<qint32>(buffer.size()) - 1);
+    return EnviarPacoteBio(pacote, comando);
 }
 
 bool CZarvo::SolicitaRespostaRequisicao()

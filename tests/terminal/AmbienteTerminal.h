@@ -219,8 +219,7 @@ protected:
     void inserirZarvo(quint8 numero, const QVariantMap &mudar = {})
     {
         QVariantMap colunas = zarvoPadrao(numero);
-        for (auto it = mudar.begin(); it != mudar.end(); ++it)
-            colunas[it.key()] = it.value();
+        colunas.insert(mudar);
         inserir(QStringLiteral("Zarvos"), colunas);
     }
     qint32 inserirLocal(const QString &nome, bool senha)

@@ -10,6 +10,28 @@
 
 #include <gtest/gtest.h>
 
+// The bytes an event of the library carries.
+inline QByteArray bytesDoEvento(const ZarvoBytes &d)
+{
+    return QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
+}
+
+// Event handlers that only count the connections; a test overrides the
+// events its path needs.
+class EventosSimulador : public IEventos
+{
+public:
+    int conectados = 0;
+
+    void Ack(std::int32_t, std::uint8_t) override { }
+    void Nack(std::int32_t, std::uint8_t) override { }
+    void Timeout(std::int32_t, std::uint8_t) override { }
+    void Data(std::int32_t, std::uint8_t, const ZarvoBytes &) override { }
+    void Ticket(std::int32_t, const ZarvoBytes &, bool &) override { }
+    void Connected(std::int32_t) override { ++conectados; }
+    void Disconnected(std::int32_t) override { }
+};
+
 // Starts the simulator on a free loopback port with the given terminal
 // sections and brings the event library up towards it, its events going to
 // the given sink. The caller waits for the connections it needs.

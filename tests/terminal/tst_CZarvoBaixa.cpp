@@ -583,21 +583,11 @@ PORTARIS_AMBOS_MOTORES(BaixaNoSimulador);
 
 // Event library (mode 2): the frame goes out, its result comes back as the
 // library's Data event instead of being waited for.
-class EventosLumo final : public IEventos
+class EventosLumo final : public EventosSimulador
 {
 public:
     std::map<int, QByteArray> dados;
-    int conectados = 0;
-    void Ack(std::int32_t, std::uint8_t) override { }
-    void Nack(std::int32_t, std::uint8_t) override { }
-    void Timeout(std::int32_t, std::uint8_t) override { }
-    void Data(std::int32_t, std::uint8_t c, const ZarvoBytes &d) override
-    {
-        dados[c] = QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
-    }
-    void Ticket(std::int32_t, const ZarvoBytes &, bool &) override { }
-    void Connected(std::int32_t) override { ++conectados; }
-    void Disconnected(std::int32_t) override { }
+    void Data(std::int32_t, std::uint8_t c, const ZarvoBytes &d) override { dados[c] = bytesDoEvento(d); }
 };
 
 TEST(BaixaLumoEventos, TheResultArrivesAsADataEvent)

@@ -8,26 +8,19 @@
 
 namespace {
 
-class Eventos final : public IEventos
+class Eventos final : public EventosSimulador
 {
 public:
     CZarvo *zarvo = nullptr;
     std::map<int, int> dados; // data events by command
-    int conectados = 0;
 
-    void Ack(std::int32_t, std::uint8_t) override { }
-    void Nack(std::int32_t, std::uint8_t) override { }
-    void Timeout(std::int32_t, std::uint8_t) override { }
     void Data(std::int32_t, std::uint8_t c, const ZarvoBytes &d) override
     {
         ++dados[c];
         if (zarvo)
-            zarvo->setBufferRecebidoTCP(
-                QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size())));
+            zarvo->setBufferRecebidoTCP(bytesDoEvento(d));
     }
     void Ticket(std::int32_t, const ZarvoBytes &, bool &ack) override { ack = true; }
-    void Connected(std::int32_t) override { ++conectados; }
-    void Disconnected(std::int32_t) override { }
 };
 
 class BioTCP : public teste::TesteBanco
@@ -60,8 +53,7 @@ protected:
     void criarTerminal(const QVariantMap &mudar)
     {
         QVariantMap colunas = zarvoPadrao(3);
-        for (auto it = mudar.begin(); it != mudar.end(); ++it)
-            colunas[it.key()] = it.value();
+        colunas.insert(mudar);
         inserir(QStringLiteral("Zarvos"), colunas);
         z = std::make_unique<CZarvo>(conexao());
         ASSERT_TRUE(z->Create(3).ok);

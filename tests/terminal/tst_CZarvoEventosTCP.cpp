@@ -9,19 +9,15 @@
 namespace {
 
 // The engine's event handlers, as far as this path needs them.
-class Eventos final : public IEventos
+class Eventos final : public EventosSimulador
 {
 public:
     CZarvo *zarvo = nullptr;
     std::map<int, QByteArray> dados;
-    int conectados = 0;
 
-    void Ack(std::int32_t, std::uint8_t) override { }
-    void Nack(std::int32_t, std::uint8_t) override { }
-    void Timeout(std::int32_t, std::uint8_t) override { }
     void Data(std::int32_t, std::uint8_t c, const ZarvoBytes &d) override
     {
-        const QByteArray b(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
+        const QByteArray b = bytesDoEvento(d);
         dados[c] = b;
         if (zarvo)
             zarvo->setBufferRecebidoTCP(b);
@@ -29,11 +25,8 @@ public:
     void Ticket(std::int32_t, const ZarvoBytes &d, bool &ack) override
     {
         if (zarvo)
-            ack = zarvo->ReceberTicketOnline(
-                QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size())), false);
+            ack = zarvo->ReceberTicketOnline(bytesDoEvento(d), false);
     }
-    void Connected(std::int32_t) override { ++conectados; }
-    void Disconnected(std::int32_t) override { }
 };
 
 class EventosTCP : public teste::TesteBanco

@@ -42,8 +42,7 @@ protected:
     std::unique_ptr<CZarvo> terminalBio(quint8 numero, int equipamento, const QVariantMap &mais = {})
     {
         QVariantMap colunas = {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), equipamento}};
-        for (auto it = mais.begin(); it != mais.end(); ++it)
-            colunas[it.key()] = it.value();
+        colunas.insert(mais);
         inserirZarvo(numero, colunas);
         return criar(numero, QStringLiteral("bio"));
     }

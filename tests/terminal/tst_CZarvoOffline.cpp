@@ -207,8 +207,7 @@ protected:
     void portaEntre(quint8 numero, const QVariant &local1, const QVariant &acesso1, const QVariantMap &mais = {})
     {
         QVariantMap c{{QStringLiteral("Leitor1Local"), local1}, {QStringLiteral("Leitor1AcessoA"), acesso1}};
-        for (auto it = mais.begin(); it != mais.end(); ++it)
-            c[it.key()] = it.value();
+        c.insert(mais);
         inserirZarvo(numero, c);
     }
 };

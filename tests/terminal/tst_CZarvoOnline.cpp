@@ -48,8 +48,7 @@ protected:
     {
         ambiente->ini(QStringLiteral("[Concatenar]\nZARVO1=7\n"));
         QVariantMap m{{QStringLiteral("NumDigitos"), 4}};
-        for (auto it = mudar.begin(); it != mudar.end(); ++it)
-            m[it.key()] = it.value();
+        m.insert(mudar);
         inserirZarvo(1, m);
         return criar(1);
     }

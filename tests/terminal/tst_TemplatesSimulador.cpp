@@ -28,12 +28,11 @@ public:
     void Data(std::int32_t id, std::uint8_t, const ZarvoBytes &d) override
     {
         if (CZarvo *z = zarvo(id))
-            z->setBufferRecebidoTCP(
-                QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size())));
+            z->setBufferRecebidoTCP(bytesDoEvento(d));
     }
     void Ticket(std::int32_t id, const ZarvoBytes &d, bool &ack) override
     {
-        const QByteArray ticket(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
+        const QByteArray ticket = bytesDoEvento(d);
         CZarvo *z = zarvo(id);
         ack = false;
         if (z == nullptr || ticket.isEmpty() || quint8(ticket.at(0)) != 1)
