@@ -33,12 +33,10 @@ bool CZarvoConexaoTCPIP::EnviarResposta(qint32 terminal, quint8 resposta)
 
 bool CZarvoConexaoTCPIP::EnviarStringModem(const QByteArray &)
 {
-    throw ErroZarvo(ErroZarvo::NaoImplementado, QStringLiteral("CZarvoConexaoTCPIP"),
-                    QStringLiteral("Não implementado nessa classe"));
+    throw ErroZarvo::naoImplementado(QStringLiteral("CZarvoConexaoTCPIP"));
 }
 
 qint16 CZarvoConexaoTCPIP::ReceberRetornoModem()
 {
-    throw ErroZarvo(ErroZarvo::NaoImplementado, QStringLiteral("CZarvoConexaoTCPIP"),
-                    QStringLiteral("Não implementado nessa classe"));
+    throw ErroZarvo::naoImplementado(QStringLiteral("CZarvoConexaoTCPIP"));
 }
