@@ -40,6 +40,18 @@ QByteArray comandoDiscagem(bool tom, const QString &fone)
     return comando;
 }
 
+// Opens the listening port of a TCP or event-library adapter, unless it is
+// open already. The adapter is held here for the length of the call.
+template<typename Adaptador>
+bool abrirEscuta(const std::shared_ptr<Adaptador> adaptador)
+{
+    if (!adaptador->PortaAberta()) {
+        adaptador->setNumPorta(modEstadoGlobal::PortaTCPIP);
+        adaptador->InicializarPorta();
+    }
+    return adaptador->PortaAberta();
+}
+
 } // namespace
 
 CGerenteConexao::CGerenteConexao(QObject *parent)
@@ -274,22 +286,7 @@ CGerenteConexao::Passo CGerenteConexao::abrirTcp(qint32 numero, bool tcpLib)
 {
     if (!avisar(numero, StatusIniciando))
         return Passo::Destruido;
-    bool aberta = false;
-    if (tcpLib) {
-        const auto adaptador = m_tcpLib;
-        if (!adaptador->PortaAberta()) {
-            adaptador->setNumPorta(modEstadoGlobal::PortaTCPIP);
-            adaptador->InicializarPorta();
-        }
-        aberta = adaptador->PortaAberta();
-    } else {
-        const auto adaptador = m_tcp;
-        if (!adaptador->PortaAberta()) {
-            adaptador->setNumPorta(modEstadoGlobal::PortaTCPIP);
-            adaptador->InicializarPorta();
-        }
-        aberta = adaptador->PortaAberta();
-    }
+    const bool aberta = tcpLib ? abrirEscuta(m_tcpLib) : abrirEscuta(m_tcp);
     if (aberta)
         return ir(numero, EstadoAguardandoZarvo);
     return avisar(numero, StatusFalha) ? Passo::Fim : Passo::Destruido;

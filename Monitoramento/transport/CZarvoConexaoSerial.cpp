@@ -1,9 +1,6 @@
 #include "CZarvoConexaoSerial.h"
 
 #include "modBibliotecasZarvo.h"
-#include "modZarvo2K.h"
-
-#include <QtGlobal>
 
 CZarvoConexaoSerial::CZarvoConexaoSerial()
     : CZarvoConexaoSerial(modBibliotecasZarvo::Serial())
@@ -11,17 +8,8 @@ CZarvoConexaoSerial::CZarvoConexaoSerial()
 }
 
 CZarvoConexaoSerial::CZarvoConexaoSerial(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca)
-    : m_biblioteca(std::move(biblioteca))
+    : CZarvoConexaoBiblioteca(std::move(biblioteca), "serial")
 {
-}
-
-CZarvoConexaoSerial::~CZarvoConexaoSerial()
-{
-    try {
-        FinalizarPorta();
-    } catch (const std::exception &e) {
-        qWarning("closing the serial maintenance link: %s", e.what());
-    }
 }
 
 template<typename T>
@@ -29,7 +17,7 @@ void CZarvoConexaoSerial::mudar(T &campo, T valor)
 {
     if (campo == valor)
         return;
-    if (m_portaAberta)
+    if (PortaAberta())
         FinalizarPorta();
     campo = valor;
 }
@@ -51,49 +39,30 @@ void CZarvoConexaoSerial::setModem(bool modem)
 
 bool CZarvoConexaoSerial::InicializarPorta()
 {
-    const int r = m_modem ? m_biblioteca->InicializaComModem(m_numPorta, m_velocidade)
-                          : m_biblioteca->InicializaCom(m_numPorta, m_velocidade);
-    m_portaAberta = r != 0;
-    return m_portaAberta;
-}
-
-bool CZarvoConexaoSerial::FinalizarPorta()
-{
-    if (!m_portaAberta)
-        return false;
-    m_portaAberta = false;
-    m_biblioteca->FinalizaCom();
-    return true;
-}
-
-bool CZarvoConexaoSerial::Enviar(qint32 terminal, qint32 comando, QByteArray dados, qint32 tamanho)
-{
-    return m_biblioteca->Envia_Dados(terminal, dados, comando, tamanho, 0) == modZarvo2K::StatusEnviado;
-}
-
-bool CZarvoConexaoSerial::Receber(qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho)
-{
-    return m_biblioteca->Recebe_Dados(terminal, dados, comando, tamanho, 0) == modZarvo2K::StatusRecebido;
+    const int r = m_modem ? biblioteca().InicializaComModem(m_numPorta, m_velocidade)
+                          : biblioteca().InicializaCom(m_numPorta, m_velocidade);
+    setPortaAberta(r != 0);
+    return PortaAberta();
 }
 
 bool CZarvoConexaoSerial::ReceberENaoResponder(qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho,
                                                qint32)
 {
-    return m_biblioteca->Recebe_Dados_E_Nao_Responde(terminal, dados, comando, tamanho, 0)
+    return biblioteca().Recebe_Dados_E_Nao_Responde(terminal, dados, comando, tamanho, 0)
         == modZarvo2K::StatusRecebido;
 }
 
 bool CZarvoConexaoSerial::EnviarResposta(qint32, quint8 resposta)
 {
-    return m_biblioteca->Envia_Resposta(0, resposta) != 0;
+    return biblioteca().Envia_Resposta(0, resposta) != 0;
 }
 
 bool CZarvoConexaoSerial::EnviarStringModem(const QByteArray &texto)
 {
-    return m_biblioteca->Modem_Str(texto) == 0;
+    return biblioteca().Modem_Str(texto) == 0;
 }
 
 qint16 CZarvoConexaoSerial::ReceberRetornoModem()
 {
-    return m_biblioteca->Le_Modem();
+    return biblioteca().Le_Modem();
 }

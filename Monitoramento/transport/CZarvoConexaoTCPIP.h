@@ -1,21 +1,14 @@
 #pragma once
 
-#include "IZarvoConexao.h"
-
-#include <ZarvoBibliotecas.h>
-
-#include <memory>
+#include "CZarvoConexaoBiblioteca.h"
 
 // Maintenance link over the TCP library: terminals that connect to the port
 // the monitor listens on. It has no modem.
-class CZarvoConexaoTCPIP final : public IZarvoConexao
+class CZarvoConexaoTCPIP final : public CZarvoConexaoBiblioteca
 {
 public:
     CZarvoConexaoTCPIP();
     explicit CZarvoConexaoTCPIP(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca);
-    ~CZarvoConexaoTCPIP() override;
-    CZarvoConexaoTCPIP(const CZarvoConexaoTCPIP &) = delete;
-    CZarvoConexaoTCPIP &operator=(const CZarvoConexaoTCPIP &) = delete;
 
     qint32 NumPorta() const { return m_numPorta; }
     void setNumPorta(qint32 porta) { m_numPorta = porta; }
@@ -25,12 +18,7 @@ public:
     bool Modem() const { return m_modem; }
     void setModem(bool modem) { m_modem = modem; }
 
-    bool PortaAberta() const override { return m_portaAberta; }
-    void setPortaAberta(bool aberta) override { m_portaAberta = aberta; }
     bool InicializarPorta() override;
-    bool FinalizarPorta() override;
-    bool Enviar(qint32 terminal, qint32 comando, QByteArray dados, qint32 tamanho) override;
-    bool Receber(qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho) override;
     bool ReceberENaoResponder(qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho,
                               qint32 protocolo) override;
     bool EnviarResposta(qint32 terminal, quint8 resposta) override;
@@ -39,9 +27,7 @@ public:
     qint16 ReceberRetornoModem() override;
 
 private:
-    std::shared_ptr<zarvo::BibliotecaZarvo> m_biblioteca;
     qint32 m_numPorta = 1;
     qint32 m_velocidade = 9600;
     bool m_modem = false;
-    bool m_portaAberta = false;
 };

@@ -111,12 +111,12 @@ bool CZarvoConexaoTCPLib::EnviarResposta(qint32 terminal, quint8 resposta)
 
 bool CZarvoConexaoTCPLib::EnviarStringModem(const QByteArray &)
 {
-    throw ErroZarvo(ErroZarvo::NaoImplementado, Origem, QStringLiteral("Não implementado nessa classe"));
+    throw ErroZarvo::naoImplementado(Origem);
 }
 
 qint16 CZarvoConexaoTCPLib::ReceberRetornoModem()
 {
-    throw ErroZarvo(ErroZarvo::NaoImplementado, Origem, QStringLiteral("Não implementado nessa classe"));
+    throw ErroZarvo::naoImplementado(Origem);
 }
 
 bool CZarvoConexaoTCPLib::VerificarConexao(qint32 terminal)

@@ -28,6 +28,12 @@ public:
     {
     }
 
+    // What a member the link kind does not have raises.
+    static ErroZarvo naoImplementado(const QString &origem)
+    {
+        return ErroZarvo(NaoImplementado, origem, QStringLiteral("Não implementado nessa classe"));
+    }
+
     qint32 numero() const { return m_numero; }
     const QString &origem() const { return m_origem; }
     const QString &descricao() const { return m_descricao; }

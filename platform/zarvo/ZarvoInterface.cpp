@@ -85,6 +85,17 @@ bool ZarvoInterface::sendFrame(Frame frame)
     return true;
 }
 
+bool ZarvoInterface::sendAwaited(const Frame &frame)
+{
+    if (!sendFrame(frame))
+        return false;
+    // Answered by onFrame, or given up by checkDeadlines.
+    m_pending[{frame.terminal, frame.sequence}] = {frame.command,
+                                                   Clock::now() + std::chrono::milliseconds(kAnswerWaitMs)};
+    m_deadlineTimer.start();
+    return true;
+}
+
 bool ZarvoInterface::SendData(std::int32_t terminal, std::uint8_t command, const ZarvoBytes &packet,
                               std::uint8_t packetNumber)
 {
@@ -93,12 +104,7 @@ bool ZarvoInterface::SendData(std::int32_t terminal, std::uint8_t command, const
     const auto t = static_cast<std::uint16_t>(terminal);
     if (!m_server.isConnected(t))
         return false;
-    Frame frame{FrameType::Command, t, command, packetNumber, ++m_sequence, packet};
-    if (!sendFrame(frame))
-        return false;
-    m_pending[{t, frame.sequence}] = {command, Clock::now() + std::chrono::milliseconds(kAnswerWaitMs)};
-    m_deadlineTimer.start();
-    return true;
+    return sendAwaited({FrameType::Command, t, command, packetNumber, ++m_sequence, packet});
 }
 
 bool ZarvoInterface::ReceiveData(std::int32_t terminal, std::uint8_t command, std::int32_t length)
@@ -109,13 +115,9 @@ bool ZarvoInterface::ReceiveData(std::int32_t terminal, std::uint8_t command, st
     if (!m_server.isConnected(t))
         return false;
     const auto n = static_cast<std::uint32_t>(length);
-    Frame frame{FrameType::Request, t, command, 0, ++m_sequence,
-                {static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)}};
-    if (!sendFrame(frame))
-        return false;
-    m_pending[{t, frame.sequence}] = {command, Clock::now() + std::chrono::milliseconds(kAnswerWaitMs)};
-    m_deadlineTimer.start();
-    return true;
+    return sendAwaited({FrameType::Request, t, command, 0, ++m_sequence,
+                        {static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8),
+                         static_cast<std::uint8_t>(n)}});
 }
 
 void ZarvoInterface::onFrame(const Frame &frame)

@@ -42,6 +42,8 @@ private:
     using Key = std::pair<std::uint16_t, std::uint8_t>; // terminal, sequence
 
     bool sendFrame(zarvo::Frame frame);
+    // A command or request whose answer (or time-out) becomes an event.
+    bool sendAwaited(const zarvo::Frame &frame);
     void onFrame(const zarvo::Frame &frame);
     void onTicket(const zarvo::Frame &frame);
     void onDisconnected(std::uint16_t terminal);

@@ -42,9 +42,7 @@ std::optional<Frame> SimLoopback::trocar(const Frame &quadro)
     if (!recebido)
         return std::nullopt;
     for (SimMotor::Saida &s : m_motor.receber(*recebido)) {
-        auto bytes = zarvo::encodeFrame(s.quadro);
-        if (s.corromper && !bytes.empty())
-            bytes.back() ^= 0xFF;
+        const auto bytes = s.bytes();
         zarvo::FrameDecoder volta;
         volta.feed(bytes.data(), bytes.size());
         if (auto f = volta.next(); f && f->sequence == quadro.sequence)

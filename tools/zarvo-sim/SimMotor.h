@@ -20,6 +20,16 @@ public:
     {
         zarvo::Frame quadro;
         bool corromper = false; // send it with a broken checksum
+
+        // The frame as it goes on the line, its last checksum byte flipped
+        // when it is to be corrupted.
+        std::vector<std::uint8_t> bytes() const
+        {
+            auto b = zarvo::encodeFrame(quadro);
+            if (corromper && !b.empty())
+                b.back() ^= 0xFF;
+            return b;
+        }
     };
 
     SimTerminal &adicionar(quint16 numero, const PerfilFirmware &perfil);

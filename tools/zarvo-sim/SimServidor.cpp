@@ -127,10 +127,7 @@ void SimServidor::quadrosSerial()
 
 void SimServidor::escrever(const SimMotor::Saida &saida)
 {
-    auto bytes = zarvo::encodeFrame(saida.quadro);
-    if (saida.corromper && !bytes.empty())
-        bytes.back() ^= 0xFF;
-    m_canalSerial.writeAll(bytes, zarvo::Clock::now() + std::chrono::seconds(5));
+    m_canalSerial.writeAll(saida.bytes(), zarvo::Clock::now() + std::chrono::seconds(5));
 }
 
 void SimServidor::conectarTcp(quint16 numero, const QString &host, quint16 porta)
@@ -165,9 +162,7 @@ void SimServidor::conectarTcp(quint16 numero, const QString &host, quint16 porta
 
 void SimServidor::enviarTcp(ClienteTcp &c, const SimMotor::Saida &saida)
 {
-    auto bytes = zarvo::encodeFrame(saida.quadro);
-    if (saida.corromper && !bytes.empty())
-        bytes.back() ^= 0xFF;
+    const auto bytes = saida.bytes();
     if (c.socket->state() == QAbstractSocket::ConnectedState)
         c.socket->write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
 }
