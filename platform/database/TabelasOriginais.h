@@ -30,4 +30,10 @@ void descreverZarvosOriginais(ConstrutorEsquema &e);
 // Who is in, and the export files' columns up to their texts.
 void descreverPresencaEArquivosOriginais(ConstrutorEsquema &e);
 
+// A later table unchanged since the upgrade step that brings it: the step and
+// the current description both build it here.
+
+// What the terminals report about themselves.
+void descreverInformacaoZarvoOnline(ConstrutorEsquema &e);
+
 } // namespace platform::database
