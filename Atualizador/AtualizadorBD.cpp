@@ -56,8 +56,10 @@ bool AtualizadorBD::Atualizar()
         if (ErroBanco e = transacao.confirmar(); !e.ok())
             return m_falha = QStringLiteral("commit: ") + e.mensagem, false;
     }
-    compactar(c);
-    if (!c.ultimoErro().ok())
-        m_avisos << QStringLiteral("compaction: ") + c.ultimoErro().mensagem;
+    // Outside any transaction, as the server requires; the file engine's
+    // rewrite drops the space the rebuilt tables left behind. A failure is
+    // passed over.
+    if (const Execucao r = c.executar(c.dialeto().compactar()); !r.ok())
+        m_avisos << QStringLiteral("compaction: ") + r.erro.mensagem;
     return true;
 }

@@ -17,6 +17,8 @@ class Conexao;
 // whole upgrade back and answers false. The older file engine committed at
 // fixed points and could be left half way, at a version no later run could
 // upgrade; SQLite changes its schema inside a transaction, so it needs none.
+// After the commit the space of the upgrade is given back, in the way of the
+// connection's engine.
 class AtualizadorBD : public IAtualizaBD
 {
 public:
@@ -33,11 +35,6 @@ public:
     const QString &falha() const { return m_falha; }
     // What was passed over: failed optional statements, a failed compaction.
     const QStringList &avisos() const { return m_avisos; }
-
-protected:
-    // After the commit: gives the space of the upgrade back; errors are
-    // passed over (an aviso).
-    virtual void compactar(platform::database::Conexao &conexao) = 0;
 
 private:
     bool rodarPassos(platform::database::Conexao &conexao);

@@ -3,9 +3,7 @@
 #include "AtualizadorBD.h"
 
 // The upgrader of the embedded file database (SQLite, where older sites had
-// an Access file).
+// an Access file). The steps tell the engines apart by the connection.
 class CAtualizaBDAccess : public AtualizadorBD
 {
-protected:
-    void compactar(platform::database::Conexao &conexao) override;
 };

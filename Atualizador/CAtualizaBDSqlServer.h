@@ -3,9 +3,7 @@
 #include "AtualizadorBD.h"
 
 // The upgrader of the server database (PostgreSQL, where older sites had SQL
-// Server).
+// Server). The steps tell the engines apart by the connection.
 class CAtualizaBDSqlServer : public AtualizadorBD
 {
-protected:
-    void compactar(platform::database::Conexao &conexao) override;
 };

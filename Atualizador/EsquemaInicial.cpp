@@ -23,57 +23,19 @@ constexpr auto SimNao0 = "YESNO NOT NULL DEFAULT 0";
 
 void pessoas(ConstrutorEsquema &e)
 {
-    e.tabela("Pessoas")
-        .col("COD_PESSOA", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("Tipo", "LONG NULL DEFAULT 0")
-        .pk("PK_Pessoas", "COD_PESSOA");
-
-    e.tabela("Funcionarios")
-        .col("COD_PESSOA", "LONG NOT NULL")
-        .col("Nome", "TEXT(50) NOT NULL")
-        .cols("COD_DEPARTAMENTO, COD_ZT, COD_PERFIL", "LONG NULL")
-        .cols("IgnorarRota, IgnorarAntiPassback, IgnorarEntradas", SimNao0)
-        .col("SenhaAcesso", "TEXT(10) NULL")
-        .col("Matricula", "TEXT(20) NULL")
-        .col("Observacao", "TEXT(255) NULL")
-        .col("Bloqueado", SimNao0)
-        .cols("InicioBloqueio, FimBloqueio", "DATETIME NULL")
-        .col("Foto", "IMAGE NULL", "image NULL")
+    descreverPessoasEFuncionariosOriginais(e);
+    e.col("Foto", "IMAGE NULL", "image NULL")
         .col("IDExportacao", "LONG NULL", "int NULL")
         .cols("Login, Senha", "TEXT(20) NULL", "nvarchar(20) NULL")
-        .col("NivelDeAcesso", "LONG NULL")
-        .pk("PK_Funcionarios", "COD_PESSOA")
-        .ix("IX_NOME", "-", "Nome")
-        .fk("FK_Funcionarios_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC)
-        .fk("FK_Funcionarios_Departamentos", "COD_DEPARTAMENTO", "Departamentos", "COD_DEPARTAMENTO", SC)
-        .fk("FK_Funcionarios_ZonasDeTempo", "COD_ZT", "ZonasDeTempo", "COD_ZT", SC)
-        .fk("FK_Funcionarios_PerfisDeAcesso", "COD_PERFIL", "PerfisDeAcesso", "COD_PERFIL", SC);
+        .col("NivelDeAcesso", "LONG NULL");
 
-    e.tabela("Visitantes")
-        .col("COD_PESSOA", "LONG NOT NULL")
-        .col("Nome", "TEXT(50) NOT NULL")
-        .col("Documento", "TEXT(25) NULL")
-        .col("Empresa", "TEXT(100) NULL")
-        .col("Fone", "TEXT(25) NULL")
-        .col("Observacao", "TEXT(255) NULL")
-        .cols("COD_ZT, COD_PERFIL", "LONG NULL")
-        .col("SenhaAcesso", "TEXT(10) NULL")
-        .cols("Bloqueado, IgnorarRota, IgnorarAntiPassback, IgnorarEntradas", SimNao0)
-        .col("Foto", "IMAGE NULL", "image NULL")
+    descreverVisitantesOriginais(e);
+    e.col("Foto", "IMAGE NULL", "image NULL")
         .col("IDExportacao", "LONG NULL", "int NULL")
-        .pk("PK_Visitantes", "COD_PESSOA")
         // The file databases named the visitors' name index after the column.
-        .ix("Nome", "-", "Nome")
-        .fk("FK_Visitantes_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC)
-        .fk("FK_Visitantes_PerfisDeAcesso", "COD_PERFIL", "PerfisDeAcesso", "COD_PERFIL", SC);
+        .ix("Nome", "-", "Nome");
 
-    e.tabela("Visitas")
-        .col("COD_VISITANTE", "LONG NOT NULL")
-        .cols("VALIDADE_INICIO, VALIDADE_FIM", "DATETIME NOT NULL")
-        .col("COD_VISITADO", "LONG NULL")
-        .col("PassouCartao", "LONG NOT NULL DEFAULT 0")
-        .ix("IX_Visitas_COD_VISITANTE", "COD_VISITANTE")
-        .ix("IX_Visitas_COD_VISITADO", "COD_VISITADO");
+    descreverVisitasOriginais(e);
 }
 
 void cartoes(ConstrutorEsquema &e)
@@ -90,42 +52,13 @@ void cartoes(ConstrutorEsquema &e)
         .ux("IX_Cartoes", "CodigoDeBarras")
         .ix("IX_Cartoes_COD_PESSOA", "COD_PESSOA");
 
-    e.tabela("Mensagens")
-        .col("COD_PESSOA", "LONG NOT NULL")
-        .col("DataHora", SimNao0)
-        .col("Linha1", "TEXT(16) NULL")
-        .col("AlinhamentoL1", "BYTE NULL")
-        .col("Linha2", "TEXT(16) NULL")
-        .cols("AlinhamentoL2, Tempo", "BYTE NULL")
-        .cols("Inicio, Fim", "DATETIME NULL")
-        .ix("IX_Mensagens", "COD_PESSOA");
-
-    e.tabela("Empresas")
-        .col("COD_EMPRESA", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL")
-        .pk("PK_Empresas", "COD_EMPRESA");
-
-    e.tabela("Departamentos")
-        .col("COD_DEPARTAMENTO", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("COD_EMPRESA", "LONG NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL")
-        .pk("PK_Departamentos", "COD_DEPARTAMENTO")
-        .fk("FK_Departamentos_Empresas", "COD_EMPRESA", "Empresas", "COD_EMPRESA", SC);
+    descreverMensagensEEmpresasOriginais(e);
 }
 
 void locaisPerfisEZonas(ConstrutorEsquema &e)
 {
-    e.tabela("LocaisDeAcesso")
-        .col("COD_LOCAL", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL")
-        .pk("PK_LocaisDeAcesso", "COD_LOCAL")
-        .ux("IX_LocaisDeAcesso", "Descricao");
-
-    e.tabela("LocaisDeAcessoPermissoes")
-        .cols("COD_LOCAL, COD_PESSOA", "LONG NOT NULL")
-        .pk("PK_LocaisDeAcessoPermissoes", "COD_LOCAL, COD_PESSOA")
-        .fk("FK_LocaisDeAcessoPermissoes_Locais", "COD_LOCAL", "LocaisDeAcesso", "COD_LOCAL", CC);
-
+    descreverDepartamentosELocaisOriginais(e);
+    descreverPermissoesDeLocais(e);
     descreverPerfisEZonas(e);
 }
 
@@ -169,20 +102,7 @@ void registros(ConstrutorEsquema &e)
         .col("Observacao", "TEXT(50) NULL", "Varchar(50) NULL")
         .col("nZarvo", "Byte NULL", "[tinyint] NULL");
 
-    e.tabela("Presenca").col("COD_PESSOA", "LONG NOT NULL").col("DataHora", "DATETIME NULL");
-
-    e.tabela("Arquivos")
-        .col("COD_ARQUIVO", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL")
-        .col("Caminho", "TEXT(255) NOT NULL")
-        .col("Formula", "TEXT(255) NULL")
-        .cols("TipoExportacao, PessoasExportar, Marcacoes, TipoBilhetes", "LONG NULL")
-        .cols("TextoEntrada, TextoSaida, TextoFuncao0, TextoFuncao1, TextoFuncao2, TextoFuncao3, TextoFuncao4, "
-              "TextoFuncao5, TextoFuncao6, TextoFuncao7, TextoFuncao8, TextoFuncao9",
-              "TEXT(50) NULL")
-        .pk("PK_Arquivos", "COD_ARQUIVO")
-        .ux("IX_Arquivos_Descricao", "Descricao")
-        .ux("IX_Arquivos_Caminho", "Caminho");
+    descreverPresencaEArquivosOriginais(e);
 
     e.tabela("ArquivosZarvos")
         .cols("COD_ARQUIVO, NumZarvo", "LONG NOT NULL")

@@ -29,15 +29,9 @@ ExecutorPasso &ExecutorPasso::registrar(const ErroBanco &erro, const QString &oq
     return *this;
 }
 
-const char *ExecutorPasso::escolher(const char *access, const char *sqlServer) const
-{
-    const char *escolhido = sqlite() || !sqlServer ? access : sqlServer;
-    return qstrcmp(escolhido, "-") == 0 ? nullptr : escolhido;
-}
-
 std::optional<Coluna> ExecutorPasso::coluna(const char *nome, const char *access, const char *sqlServer)
 {
-    const char *texto = escolher(access, sqlServer);
+    const char *texto = formaDoMotor(motor(), access, sqlServer);
     if (!texto)
         return std::nullopt;
     QString erro;

@@ -146,7 +146,6 @@ public:
 private:
     ExecutorPasso &indice(const char *tabela, const char *access, const char *sqlServer, const char *colunas,
                           bool unico);
-    const char *escolher(const char *access, const char *sqlServer) const;
 
     platform::database::Conexao &m_conexao;
     platform::database::AlteracaoEsquema m_esquema;

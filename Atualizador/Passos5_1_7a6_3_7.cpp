@@ -6,6 +6,7 @@
 #include "Esquema.h"
 #include "PassoAtualizacao.h"
 #include "PassosAuxiliares.h"
+#include "TabelasOriginais.h"
 
 namespace AtualizacaoBD {
 
@@ -59,18 +60,7 @@ void informacaoDosTerminais(ExecutorPasso &x)
 {
     x.criarTabela([](ConstrutorEsquema &e) {
         e.tabela("LinhaProduto").col("Codigo", "INTEGER NULL", "int NULL").col("Descricao", "Text(30) NULL", "VarChar(30) NULL");
-        e.tabela("InformacaoZarvoOnline")
-            .cols("NumeroZarvo, CodigoLinha", "INTEGER NULL", "int NULL")
-            .col("VersaoFirmware", "TEXT(10) NULL", "VARCHAR(10) NULL")
-            .col("ModuloBiometrico", "TEXT(20) NULL", "VARCHAR(20) NULL")
-            .col("VersaoModuloBio", "TEXT(10) NULL", "VARCHAR(10) NULL")
-            .col("Equipamento", "TEXT(20) NULL", "VARCHAR(20) NULL")
-            .cols("IP_equipamento, IP_Servidor", "TEXT(16) NULL", "VARCHAR(16) NULL")
-            .col("PadraoCartao", "TEXT(10) NULL", "VARCHAR(10) NULL")
-            .cols("MascaraRede, Porta_Servidor, Gateway", "TEXT(16) NULL", "VARCHAR(16) NULL")
-            .col("VFWComplementar", "TEXT(10) NULL", "VARCHAR(10) NULL")
-            .col("FWComplementarBio", "TEXT(50) NULL", "VARCHAR(50) NULL")
-            .col("TecnologiaBIO", "Text(10) NULL", "VarChar(10) NULL");
+        platform::database::descreverInformacaoZarvoOnline(e);
     });
     x.adicionarColuna("Zarvos", "Torniquete", "YESNO NULL", "BIT NULL")
         .adicionarColunas("Zarvos", "ReleLeitor1, ReleLeitor2", "INTEGER NULL", "INT NULL")

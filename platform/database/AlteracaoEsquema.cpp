@@ -1,7 +1,5 @@
 #include "AlteracaoEsquema.h"
 
-#include "Catalogo.h"
-
 namespace platform::database {
 
 namespace {
@@ -254,13 +252,6 @@ ErroBanco AlteracaoEsquema::removerRestricao(const QString &tabela, const QStrin
         }
         return *motivo = QStringLiteral("no such constraint: ") + nomeLogico, false;
     });
-}
-
-bool AlteracaoEsquema::tabelaExiste(const QString &tabela)
-{
-    ErroBanco erro;
-    const QStringList tabelas = tabelasDoBanco(m_conexao, &erro);
-    return erro.ok() && tabelas.contains(tabela, Qt::CaseInsensitive);
 }
 
 } // namespace platform::database

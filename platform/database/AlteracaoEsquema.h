@@ -65,9 +65,6 @@ public:
     // place and never needs it).
     std::optional<Tabela> lerTabela(const QString &tabela, ErroBanco *erro = nullptr);
 
-    // Whether the table exists, whatever the case of its name.
-    bool tabelaExiste(const QString &tabela);
-
 private:
     ErroBanco executarTodos(const QStringList &comandos);
     ErroBanco prepararTipos(const QList<Coluna> &colunas);

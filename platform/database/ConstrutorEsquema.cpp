@@ -17,9 +17,9 @@ ConstrutorEsquema::ConstrutorEsquema(Esquema &esquema)
 {
 }
 
-const char *ConstrutorEsquema::escolher(const char *access, const char *sqlServer) const
+const char *formaDoMotor(Motor motor, const char *access, const char *sqlServer)
 {
-    const char *escolhido = m_esquema.motor() == Motor::SQLite || !sqlServer ? access : sqlServer;
+    const char *escolhido = motor == Motor::SQLite || !sqlServer ? access : sqlServer;
     return qstrcmp(escolhido, "-") == 0 ? nullptr : escolhido;
 }
 
@@ -39,7 +39,7 @@ ConstrutorEsquema &ConstrutorEsquema::tabela(const char *nome)
 
 ConstrutorEsquema &ConstrutorEsquema::col(const char *nome, const char *access, const char *sqlServer)
 {
-    const char *texto = escolher(access, sqlServer);
+    const char *texto = formaDoMotor(m_esquema.motor(), access, sqlServer);
     if (!texto)
         return *this;
     QString erro;
@@ -60,7 +60,7 @@ ConstrutorEsquema &ConstrutorEsquema::cols(const char *nomes, const char *access
 std::optional<Indice> ConstrutorEsquema::indice(const char *access, const char *sqlServer, const char *colunas,
                                                 bool unico) const
 {
-    const char *nome = escolher(access, sqlServer);
+    const char *nome = formaDoMotor(m_esquema.motor(), access, sqlServer);
     if (!nome)
         return std::nullopt;
     Indice ix;
@@ -97,7 +97,7 @@ ConstrutorEsquema &ConstrutorEsquema::ux(const char *access, const char *sqlServ
 ConstrutorEsquema &ConstrutorEsquema::fk(const char *access, const char *sqlServer, const char *colunas,
                                          const char *pai, const char *colunasPai, Cascata cascata)
 {
-    const char *nome = escolher(access, sqlServer);
+    const char *nome = formaDoMotor(m_esquema.motor(), access, sqlServer);
     if (!nome)
         return *this;
     atual().estrangeiras.append(ChaveEstrangeira{QString::fromLatin1(nome), listaDeNomes(colunas),

@@ -36,7 +36,6 @@ public:
                              const QVariantList &sqlServer = {});
 
 private:
-    const char *escolher(const char *access, const char *sqlServer) const;
     Tabela &atual();
     std::optional<Indice> indice(const char *access, const char *sqlServer, const char *colunas, bool unico) const;
 
@@ -44,5 +43,8 @@ private:
 };
 
 QStringList listaDeNomes(const char *nomes);
+// The engine's form of a text given in both words as above (the Access form
+// where no SQL Server form is given); nullptr where "-" marks it absent.
+const char *formaDoMotor(Motor motor, const char *access, const char *sqlServer);
 
 } // namespace platform::database

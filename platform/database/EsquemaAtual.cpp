@@ -20,60 +20,21 @@ constexpr auto SimNao0 = "YESNO NOT NULL DEFAULT 0";
 
 void pessoas(ConstrutorEsquema &e)
 {
-    e.tabela("Pessoas")
-        .col("COD_PESSOA", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("Tipo", "LONG NULL DEFAULT 0")
-        .pk("PK_Pessoas", "COD_PESSOA");
-
-    e.tabela("Funcionarios")
-        .col("COD_PESSOA", "LONG NOT NULL")
-        .col("Nome", "TEXT(50) NOT NULL")
-        .cols("COD_DEPARTAMENTO, COD_ZT, COD_PERFIL", "LONG NULL")
-        .cols("IgnorarRota, IgnorarAntiPassback, IgnorarEntradas", SimNao0)
-        .col("SenhaAcesso", "TEXT(10) NULL")
-        .col("Matricula", "TEXT(20) NULL")
-        .col("Observacao", "TEXT(255) NULL")
-        .col("Bloqueado", SimNao0)
-        .cols("InicioBloqueio, FimBloqueio", "DATETIME NULL")
-        .col("IDExportacao", "TEXT(20) NULL", "NVARCHAR(20) NULL")
+    descreverPessoasEFuncionariosOriginais(e);
+    e.col("IDExportacao", "TEXT(20) NULL", "NVARCHAR(20) NULL")
         .cols("Login, Senha", "TEXT(60) NULL", "[varchar](60) NULL")
         .col("NivelDeAcesso", "LONG NULL")
         .col("DtUltimaAlteracaoSenha", "DATETIME NULL", "[datetime] NULL")
         .cols("CriptedData, PrecisaAlterarSenha", "YESNO NULL", "[bit] NULL")
         .col("CountSenhaInvalida", "LONG NULL", "[bigint] NULL")
-        .col("Documento", "TEXT(20) NULL", "[nvarchar] (20) NULL")
-        .pk("PK_Funcionarios", "COD_PESSOA")
-        .ix("IX_NOME", "-", "Nome")
-        .fk("FK_Funcionarios_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC)
-        .fk("FK_Funcionarios_Departamentos", "COD_DEPARTAMENTO", "Departamentos", "COD_DEPARTAMENTO", SC)
-        .fk("FK_Funcionarios_ZonasDeTempo", "COD_ZT", "ZonasDeTempo", "COD_ZT", SC)
-        .fk("FK_Funcionarios_PerfisDeAcesso", "COD_PERFIL", "PerfisDeAcesso", "COD_PERFIL", SC);
+        .col("Documento", "TEXT(20) NULL", "[nvarchar] (20) NULL");
 
-    e.tabela("Visitantes")
-        .col("COD_PESSOA", "LONG NOT NULL")
-        .col("Nome", "TEXT(50) NOT NULL")
-        .col("Documento", "TEXT(25) NULL")
-        .col("Empresa", "TEXT(100) NULL")
-        .col("Fone", "TEXT(25) NULL")
-        .col("Observacao", "TEXT(255) NULL")
-        .cols("COD_ZT, COD_PERFIL", "LONG NULL")
-        .col("SenhaAcesso", "TEXT(10) NULL")
-        .cols("Bloqueado, IgnorarRota, IgnorarAntiPassback, IgnorarEntradas", SimNao0)
-        .col("IDExportacao", "TEXT(20) NULL", "NVARCHAR(20) NULL")
-        .pk("PK_Visitantes", "COD_PESSOA")
-        .ix("IX_NOME", "-", "Nome")
-        .fk("FK_Visitantes_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC)
-        .fk("FK_Visitantes_PerfisDeAcesso", "COD_PERFIL", "PerfisDeAcesso", "COD_PERFIL", SC);
+    descreverVisitantesOriginais(e);
+    e.col("IDExportacao", "TEXT(20) NULL", "NVARCHAR(20) NULL").ix("IX_NOME", "-", "Nome");
 
-    e.tabela("Visitas")
-        .col("COD_VISITANTE", "LONG NOT NULL")
-        .cols("VALIDADE_INICIO, VALIDADE_FIM", "DATETIME NOT NULL")
-        .col("COD_VISITADO", "LONG NULL")
-        .col("PassouCartao", "LONG NOT NULL DEFAULT 0")
-        .col("COD_VISITA", "COUNTER NOT NULL", "[Int] IDENTITY(1,1) PRIMARY KEY")
-        .pk("PK_COD_VISITA", "PK_Visitas", "COD_VISITA")
-        .ix("IX_Visitas_COD_VISITANTE", "COD_VISITANTE")
-        .ix("IX_Visitas_COD_VISITADO", "COD_VISITADO");
+    descreverVisitasOriginais(e);
+    e.col("COD_VISITA", "COUNTER NOT NULL", "[Int] IDENTITY(1,1) PRIMARY KEY")
+        .pk("PK_COD_VISITA", "PK_Visitas", "COD_VISITA");
 
     e.tabela("ConfiguracoesVisitantes")
         .col("ConfiguraVisitantes", "YESNO NULL", "[bit] NULL")
@@ -115,20 +76,8 @@ void cartoes(ConstrutorEsquema &e)
         .col("Padrao", "YESNO NOT NULL", "[bit] NOT NULL")
         .fk("FK_Fotos_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC);
 
-    e.tabela("Mensagens")
-        .col("COD_PESSOA", "LONG NOT NULL")
-        .col("DataHora", SimNao0)
-        .col("Linha1", "TEXT(16) NULL")
-        .col("AlinhamentoL1", "BYTE NULL")
-        .col("Linha2", "TEXT(16) NULL")
-        .cols("AlinhamentoL2, Tempo", "BYTE NULL")
-        .cols("Inicio, Fim", "DATETIME NULL")
-        .ix("IX_Mensagens", "COD_PESSOA");
-
-    e.tabela("Empresas")
-        .col("COD_EMPRESA", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL")
-        .col("CNPJ", "TEXT(18) NULL")
+    descreverMensagensEEmpresasOriginais(e);
+    e.col("CNPJ", "TEXT(18) NULL")
         .col("Endereco", "TEXT(120) NULL")
         .col("CEP", "TEXT(9) NULL")
         .col("Complemento", "TEXT(70) NULL")
@@ -137,30 +86,14 @@ void cartoes(ConstrutorEsquema &e)
         .cols("Telefone, Telefone2, Fax", "TEXT(13) NULL")
         .col("Contato", "TEXT(80) NULL")
         .col("Email", "TEXT(70) NULL")
-        .col("Observacao", "TEXT(255) NULL")
-        .pk("PK_Empresas", "COD_EMPRESA");
-
-    e.tabela("Departamentos")
-        .col("COD_DEPARTAMENTO", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("COD_EMPRESA", "LONG NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL")
-        .pk("PK_Departamentos", "COD_DEPARTAMENTO")
-        .fk("FK_Departamentos_Empresas", "COD_EMPRESA", "Empresas", "COD_EMPRESA", SC);
+        .col("Observacao", "TEXT(255) NULL");
 }
 
 void locais(ConstrutorEsquema &e)
 {
-    e.tabela("LocaisDeAcesso")
-        .col("COD_LOCAL", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL")
-        .col("SolicitarSenha", "YESNO NOT NULL", "[bit] NOT NULL")
-        .pk("PK_LocaisDeAcesso", "COD_LOCAL")
-        .ux("IX_LocaisDeAcesso", "Descricao");
-
-    e.tabela("LocaisDeAcessoPermissoes")
-        .cols("COD_LOCAL, COD_PESSOA", "LONG NOT NULL")
-        .pk("PK_LocaisDeAcessoPermissoes", "COD_LOCAL, COD_PESSOA")
-        .fk("FK_LocaisDeAcessoPermissoes_Locais", "COD_LOCAL", "LocaisDeAcesso", "COD_LOCAL", CC);
+    descreverDepartamentosELocaisOriginais(e);
+    e.col("SolicitarSenha", "YESNO NOT NULL", "[bit] NOT NULL");
+    descreverPermissoesDeLocais(e);
 
     e.tabela("LocaisDeAcessoEmails")
         .col("COD_EMAIL", "COUNTER NOT NULL", "[int] IDENTITY (1, 1) NOT NULL")
@@ -210,6 +143,101 @@ void feriadosEIntertravamentos(ConstrutorEsquema &e)
 }
 
 } // namespace
+
+void descreverPessoasEFuncionariosOriginais(ConstrutorEsquema &e)
+{
+    e.tabela("Pessoas")
+        .col("COD_PESSOA", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
+        .col("Tipo", "LONG NULL DEFAULT 0")
+        .pk("PK_Pessoas", "COD_PESSOA");
+
+    e.tabela("Funcionarios")
+        .col("COD_PESSOA", "LONG NOT NULL")
+        .col("Nome", "TEXT(50) NOT NULL")
+        .cols("COD_DEPARTAMENTO, COD_ZT, COD_PERFIL", "LONG NULL")
+        .cols("IgnorarRota, IgnorarAntiPassback, IgnorarEntradas", SimNao0)
+        .col("SenhaAcesso", "TEXT(10) NULL")
+        .col("Matricula", "TEXT(20) NULL")
+        .col("Observacao", "TEXT(255) NULL")
+        .col("Bloqueado", SimNao0)
+        .cols("InicioBloqueio, FimBloqueio", "DATETIME NULL")
+        .pk("PK_Funcionarios", "COD_PESSOA")
+        .ix("IX_NOME", "-", "Nome")
+        .fk("FK_Funcionarios_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC)
+        .fk("FK_Funcionarios_Departamentos", "COD_DEPARTAMENTO", "Departamentos", "COD_DEPARTAMENTO", SC)
+        .fk("FK_Funcionarios_ZonasDeTempo", "COD_ZT", "ZonasDeTempo", "COD_ZT", SC)
+        .fk("FK_Funcionarios_PerfisDeAcesso", "COD_PERFIL", "PerfisDeAcesso", "COD_PERFIL", SC);
+}
+
+void descreverVisitantesOriginais(ConstrutorEsquema &e)
+{
+    e.tabela("Visitantes")
+        .col("COD_PESSOA", "LONG NOT NULL")
+        .col("Nome", "TEXT(50) NOT NULL")
+        .col("Documento", "TEXT(25) NULL")
+        .col("Empresa", "TEXT(100) NULL")
+        .col("Fone", "TEXT(25) NULL")
+        .col("Observacao", "TEXT(255) NULL")
+        .cols("COD_ZT, COD_PERFIL", "LONG NULL")
+        .col("SenhaAcesso", "TEXT(10) NULL")
+        .cols("Bloqueado, IgnorarRota, IgnorarAntiPassback, IgnorarEntradas", SimNao0)
+        .pk("PK_Visitantes", "COD_PESSOA")
+        .fk("FK_Visitantes_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC)
+        .fk("FK_Visitantes_PerfisDeAcesso", "COD_PERFIL", "PerfisDeAcesso", "COD_PERFIL", SC);
+}
+
+void descreverVisitasOriginais(ConstrutorEsquema &e)
+{
+    e.tabela("Visitas")
+        .col("COD_VISITANTE", "LONG NOT NULL")
+        .cols("VALIDADE_INICIO, VALIDADE_FIM", "DATETIME NOT NULL")
+        .col("COD_VISITADO", "LONG NULL")
+        .col("PassouCartao", "LONG NOT NULL DEFAULT 0")
+        .ix("IX_Visitas_COD_VISITANTE", "COD_VISITANTE")
+        .ix("IX_Visitas_COD_VISITADO", "COD_VISITADO");
+}
+
+void descreverMensagensEEmpresasOriginais(ConstrutorEsquema &e)
+{
+    e.tabela("Mensagens")
+        .col("COD_PESSOA", "LONG NOT NULL")
+        .col("DataHora", SimNao0)
+        .col("Linha1", "TEXT(16) NULL")
+        .col("AlinhamentoL1", "BYTE NULL")
+        .col("Linha2", "TEXT(16) NULL")
+        .cols("AlinhamentoL2, Tempo", "BYTE NULL")
+        .cols("Inicio, Fim", "DATETIME NULL")
+        .ix("IX_Mensagens", "COD_PESSOA");
+
+    e.tabela("Empresas")
+        .col("COD_EMPRESA", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
+        .col("Descricao", "TEXT(50) NOT NULL")
+        .pk("PK_Empresas", "COD_EMPRESA");
+}
+
+void descreverDepartamentosELocaisOriginais(ConstrutorEsquema &e)
+{
+    e.tabela("Departamentos")
+        .col("COD_DEPARTAMENTO", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
+        .col("COD_EMPRESA", "LONG NOT NULL")
+        .col("Descricao", "TEXT(50) NOT NULL")
+        .pk("PK_Departamentos", "COD_DEPARTAMENTO")
+        .fk("FK_Departamentos_Empresas", "COD_EMPRESA", "Empresas", "COD_EMPRESA", SC);
+
+    e.tabela("LocaisDeAcesso")
+        .col("COD_LOCAL", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
+        .col("Descricao", "TEXT(50) NOT NULL")
+        .pk("PK_LocaisDeAcesso", "COD_LOCAL")
+        .ux("IX_LocaisDeAcesso", "Descricao");
+}
+
+void descreverPermissoesDeLocais(ConstrutorEsquema &e)
+{
+    e.tabela("LocaisDeAcessoPermissoes")
+        .cols("COD_LOCAL, COD_PESSOA", "LONG NOT NULL")
+        .pk("PK_LocaisDeAcessoPermissoes", "COD_LOCAL, COD_PESSOA")
+        .fk("FK_LocaisDeAcessoPermissoes_Locais", "COD_LOCAL", "LocaisDeAcesso", "COD_LOCAL", CC);
+}
 
 void descreverPerfisEZonas(ConstrutorEsquema &e)
 {

@@ -2,6 +2,7 @@
 // version 6.3.7 (see EsquemaAtual.cpp).
 
 #include "ConstrutorEsquema.h"
+#include "TabelasOriginais.h"
 
 namespace platform::database {
 
@@ -61,25 +62,12 @@ void bilhetes(ConstrutorEsquema &e)
         .col("nZarvo", "Byte NULL", "[tinyint] NULL")
         .pk("PK_Eventos", "Codigo")
         .ix("IX_Eventos_DataHora", "DataHora");
-
-    e.tabela("Presenca").col("COD_PESSOA", "LONG NOT NULL").col("DataHora", "DATETIME NULL");
 }
 
 void arquivos(ConstrutorEsquema &e)
 {
-    e.tabela("Arquivos")
-        .col("COD_ARQUIVO", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
-        .col("Descricao", "TEXT(50) NOT NULL")
-        .col("Caminho", "TEXT(255) NOT NULL")
-        .col("Formula", "TEXT(255) NULL")
-        .cols("TipoExportacao, PessoasExportar, Marcacoes, TipoBilhetes", "LONG NULL")
-        .cols("TextoEntrada, TextoSaida, TextoFuncao0, TextoFuncao1, TextoFuncao2, TextoFuncao3, TextoFuncao4, "
-              "TextoFuncao5, TextoFuncao6, TextoFuncao7, TextoFuncao8, TextoFuncao9",
-              "TEXT(50) NULL")
-        .col("Automatico", "BYTE NULL", "[TinyInt] DEFAULT (0) NULL")
-        .pk("PK_Arquivos", "COD_ARQUIVO")
-        .ux("IX_Arquivos_Descricao", "Descricao")
-        .ux("IX_Arquivos_Caminho", "Caminho");
+    descreverPresencaEArquivosOriginais(e);
+    e.col("Automatico", "BYTE NULL", "[TinyInt] DEFAULT (0) NULL");
 
     e.tabela("ArquivosZarvos")
         .cols("COD_ARQUIVO, NumZarvo", "LONG NOT NULL")
@@ -220,6 +208,24 @@ void integracao(ConstrutorEsquema &e)
 }
 
 } // namespace
+
+void descreverPresencaEArquivosOriginais(ConstrutorEsquema &e)
+{
+    e.tabela("Presenca").col("COD_PESSOA", "LONG NOT NULL").col("DataHora", "DATETIME NULL");
+
+    e.tabela("Arquivos")
+        .col("COD_ARQUIVO", "COUNTER NOT NULL", "int IDENTITY(1,1) NOT NULL")
+        .col("Descricao", "TEXT(50) NOT NULL")
+        .col("Caminho", "TEXT(255) NOT NULL")
+        .col("Formula", "TEXT(255) NULL")
+        .cols("TipoExportacao, PessoasExportar, Marcacoes, TipoBilhetes", "LONG NULL")
+        .cols("TextoEntrada, TextoSaida, TextoFuncao0, TextoFuncao1, TextoFuncao2, TextoFuncao3, TextoFuncao4, "
+              "TextoFuncao5, TextoFuncao6, TextoFuncao7, TextoFuncao8, TextoFuncao9",
+              "TEXT(50) NULL")
+        .pk("PK_Arquivos", "COD_ARQUIVO")
+        .ux("IX_Arquivos_Descricao", "Descricao")
+        .ux("IX_Arquivos_Caminho", "Caminho");
+}
 
 void descreverRegistros(ConstrutorEsquema &e)
 {

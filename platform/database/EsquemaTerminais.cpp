@@ -92,18 +92,7 @@ void outrasDeTerminal(ConstrutorEsquema &e)
                 {tecla, false, 0, false, false, false, false, false, false, false, 0, false});
     }
 
-    e.tabela("InformacaoZarvoOnline")
-        .cols("NumeroZarvo, CodigoLinha", "INTEGER NULL", "int NULL")
-        .col("VersaoFirmware", "TEXT(10) NULL", "VARCHAR(10) NULL")
-        .col("ModuloBiometrico", "TEXT(20) NULL", "VARCHAR(20) NULL")
-        .col("VersaoModuloBio", "TEXT(10) NULL", "VARCHAR(10) NULL")
-        .col("Equipamento", "TEXT(20) NULL", "VARCHAR(20) NULL")
-        .cols("IP_equipamento, IP_Servidor", "TEXT(16) NULL", "VARCHAR(16) NULL")
-        .col("PadraoCartao", "TEXT(10) NULL", "VARCHAR(10) NULL")
-        .cols("MascaraRede, Porta_Servidor, Gateway", "TEXT(16) NULL", "VARCHAR(16) NULL")
-        .col("VFWComplementar", "TEXT(10) NULL", "VARCHAR(10) NULL")
-        .col("FWComplementarBio", "TEXT(50) NULL", "VARCHAR(50) NULL")
-        .col("TecnologiaBIO", "Text(10) NULL", "VarChar(10) NULL");
+    descreverInformacaoZarvoOnline(e);
 
     e.tabela("LinhaProduto").col("Codigo", "INTEGER NULL", "int NULL").col("Descricao", "Text(30) NULL", "VarChar(30) NULL");
     // Product lines as the terminals report them; 13 is not used.
@@ -220,6 +209,22 @@ void descreverZarvosOriginais(ConstrutorEsquema &e)
         .cols("AlPadraoL1, AlPadraoL2, AlLiberadoL1, AlLiberadoL2, AlNegadoL1, AlNegadoL2", "LONG NULL")
         .cols("LumoEnviaTemplates, LumoRecebeTemplates, LumoTransmissaoDeCadastros, LumoPermiteCadastramento",
               SimNao0);
+}
+
+void descreverInformacaoZarvoOnline(ConstrutorEsquema &e)
+{
+    e.tabela("InformacaoZarvoOnline")
+        .cols("NumeroZarvo, CodigoLinha", "INTEGER NULL", "int NULL")
+        .col("VersaoFirmware", "TEXT(10) NULL", "VARCHAR(10) NULL")
+        .col("ModuloBiometrico", "TEXT(20) NULL", "VARCHAR(20) NULL")
+        .col("VersaoModuloBio", "TEXT(10) NULL", "VARCHAR(10) NULL")
+        .col("Equipamento", "TEXT(20) NULL", "VARCHAR(20) NULL")
+        .cols("IP_equipamento, IP_Servidor", "TEXT(16) NULL", "VARCHAR(16) NULL")
+        .col("PadraoCartao", "TEXT(10) NULL", "VARCHAR(10) NULL")
+        .cols("MascaraRede, Porta_Servidor, Gateway", "TEXT(16) NULL", "VARCHAR(16) NULL")
+        .col("VFWComplementar", "TEXT(10) NULL", "VARCHAR(10) NULL")
+        .col("FWComplementarBio", "TEXT(50) NULL", "VARCHAR(50) NULL")
+        .col("TecnologiaBIO", "Text(10) NULL", "VarChar(10) NULL");
 }
 
 void descreverTerminais(ConstrutorEsquema &e)
