@@ -47,6 +47,8 @@ int BaseAtualizacao::rodar(const QString &alvo)
         // The configured credentials, as the updater uses them.
         modRegistry::Gravar(modRegistry::Configuracoes::UsuarioAtualizador, p.usuario);
         modRegistry::Gravar(modRegistry::Configuracoes::SenhaAtualizador, p.senha);
+        // A blank stored user reads back as the built-in default; a server
+        // reached by peer authentication needs it blank, so it is passed on.
         if (p.usuario.isEmpty())
             m_item.SetCredenciais(p.usuario, p.senha);
     }
