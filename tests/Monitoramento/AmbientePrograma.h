@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../VariavelDeAmbiente.h"
 #include "ICaixaMensagem.h"
 #include "TextosMonitor.h"
 #include "modInternacional.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace teste {
 
@@ -46,12 +48,10 @@ public:
     void Preparar()
     {
         ASSERT_TRUE(m_pasta.isValid());
-        m_homeAntes = qgetenv("PORTARIS_HOME");
-        m_xdgAntes = qgetenv("XDG_CONFIG_HOME");
         ASSERT_TRUE(QDir().mkpath(home()));
         m_preparado = true;
-        qputenv("PORTARIS_HOME", QFile::encodeName(home()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_pasta.filePath(QStringLiteral("config"))));
+        m_home.emplace("PORTARIS_HOME", QFile::encodeName(home()));
+        m_xdg.emplace("XDG_CONFIG_HOME", QFile::encodeName(m_pasta.filePath(QStringLiteral("config"))));
         modGlobal::DefinirCaixaMensagem(caixa);
         QString erro;
         ASSERT_TRUE(TextosMonitor::Instalar(&erro)) << erro.toStdString();
@@ -65,8 +65,8 @@ public:
             return;
         m_preparado = false;
         modGlobal::DefinirCaixaMensagem(nullptr);
-        restaurar("PORTARIS_HOME", m_homeAntes);
-        restaurar("XDG_CONFIG_HOME", m_xdgAntes);
+        m_xdg.reset();
+        m_home.reset();
     }
 
     QString home() const { return m_pasta.filePath(QStringLiteral("home")); }
@@ -76,17 +76,9 @@ public:
     const std::shared_ptr<CaixaGravadora> caixa = std::make_shared<CaixaGravadora>();
 
 private:
-    static void restaurar(const char *nome, const QByteArray &valor)
-    {
-        if (valor.isNull())
-            qunsetenv(nome);
-        else
-            qputenv(nome, valor);
-    }
-
     QTemporaryDir m_pasta;
-    QByteArray m_homeAntes;
-    QByteArray m_xdgAntes;
+    std::optional<VariavelDeAmbiente> m_home;
+    std::optional<VariavelDeAmbiente> m_xdg;
     bool m_preparado = false;
 };
 

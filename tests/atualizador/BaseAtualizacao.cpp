@@ -15,19 +15,17 @@ using namespace platform::database;
 void BaseAtualizacao::SetUp()
 {
     ASSERT_TRUE(m_home.isValid());
-    m_homeAntes = qgetenv("PORTARIS_HOME");
-    m_xdgAntes = qgetenv("XDG_CONFIG_HOME");
     QDir().mkpath(m_home.filePath(QStringLiteral("home")));
-    qputenv("PORTARIS_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("home"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+    m_varHome.emplace("PORTARIS_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("home"))));
+    m_varXdg.emplace("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
     TesteBanco::SetUp();
 }
 
 void BaseAtualizacao::TearDown()
 {
     TesteBanco::TearDown();
-    qputenv("PORTARIS_HOME", m_homeAntes);
-    qputenv("XDG_CONFIG_HOME", m_xdgAntes);
+    m_varXdg.reset();
+    m_varHome.reset();
 }
 
 void BaseAtualizacao::criarBase()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "../VariavelDeAmbiente.h"
 #include "BancoDeTeste.h"
 #include "CAtualizaBD.h"
 
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace teste {
 
@@ -31,7 +34,7 @@ protected:
 
 private:
     QTemporaryDir m_home;
-    QByteArray m_homeAntes, m_xdgAntes;
+    std::optional<VariavelDeAmbiente> m_varHome, m_varXdg;
 };
 
 } // namespace teste

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../VariavelDeAmbiente.h"
 #include "ICaixaMensagem.h"
 #include "modGlobal.h"
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 // A box that records what it was asked to show and answers at once.
 class CaixaGravadora : public ICaixaMensagem
@@ -35,11 +37,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_pasta.isValid());
-        m_homeAntes = qgetenv("PORTARIS_HOME");
-        m_xdgAntes = qgetenv("XDG_CONFIG_HOME");
         ASSERT_TRUE(QDir().mkpath(home()));
-        qputenv("PORTARIS_HOME", QFile::encodeName(home()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_pasta.filePath(QStringLiteral("config"))));
+        m_home.emplace("PORTARIS_HOME", QFile::encodeName(home()));
+        m_xdg.emplace("XDG_CONFIG_HOME", QFile::encodeName(m_pasta.filePath(QStringLiteral("config"))));
         caixa = std::make_shared<CaixaGravadora>();
         modGlobal::DefinirCaixaMensagem(caixa);
     }
@@ -47,8 +47,8 @@ protected:
     void TearDown() override
     {
         modGlobal::DefinirCaixaMensagem(nullptr);
-        restaurar("PORTARIS_HOME", m_homeAntes);
-        restaurar("XDG_CONFIG_HOME", m_xdgAntes);
+        m_xdg.reset();
+        m_home.reset();
     }
 
     QString home() const { return m_pasta.filePath(QStringLiteral("home")); }
@@ -57,15 +57,7 @@ protected:
     std::shared_ptr<CaixaGravadora> caixa;
 
 private:
-    static void restaurar(const char *nome, const QByteArray &valor)
-    {
-        if (valor.isNull())
-            qunsetenv(nome);
-        else
-            qputenv(nome, valor);
-    }
-
     QTemporaryDir m_pasta;
-    QByteArray m_homeAntes;
-    QByteArray m_xdgAntes;
+    std::optional<teste::VariavelDeAmbiente> m_home;
+    std::optional<teste::VariavelDeAmbiente> m_xdg;
 };

@@ -6,6 +6,7 @@
 // and a database with terminals in it whose simulated twins answer through
 // the simulator's in-process loopback.
 
+#include "../VariavelDeAmbiente.h"
 #include "../database/BancoDeTeste.h"
 #include "../transporte/Gravadores.h"
 
@@ -78,8 +79,7 @@ public:
         QString erro;
         if (!TextosMonitor::Instalar(&erro))
             ADD_FAILURE() << erro.toStdString();
-        m_homeAntes = qgetenv("PORTARIS_HOME");
-        qputenv("PORTARIS_HOME", QFile::encodeName(home.path()));
+        m_home.emplace("PORTARIS_HOME", QFile::encodeName(home.path()));
         relogio = std::make_shared<RelogioTeste>();
         modRelogioZarvo::DefinirRelogio(relogio);
         caixa = std::make_shared<CaixaGravada>();
@@ -95,7 +95,6 @@ public:
         modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoSerial;
         modRelogioZarvo::DefinirRelogio(nullptr);
         modGlobal::DefinirCaixaMensagem(nullptr);
-        qputenv("PORTARIS_HOME", m_homeAntes);
     }
 
     // Writes PORTARIS.INI with these lines.
@@ -147,7 +146,7 @@ public:
     std::shared_ptr<BibliotecaGravada> gravada;
 
 private:
-    QByteArray m_homeAntes;
+    std::optional<teste::VariavelDeAmbiente> m_home;
 };
 
 inline QByteArray bytes(std::initializer_list<int> valores)

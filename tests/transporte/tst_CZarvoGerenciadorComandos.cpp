@@ -4,6 +4,8 @@
 // warnings, clock and counters, the Lumo user base and the biometric users.
 // Waits run on a test clock that moves only when the object waits.
 
+#include "../VariavelDeAmbiente.h"
+
 #include <CCadastroListaBio.h>
 #include <CZarvo.h>
 #include <CZarvoBio.h>
@@ -66,8 +68,7 @@ protected:
     void SetUp() override
     {
         garantirAplicacao();
-        m_homeAntes = qgetenv("PORTARIS_HOME");
-        qputenv("PORTARIS_HOME", QFile::encodeName(home.path()));
+        m_home.emplace("PORTARIS_HOME", QFile::encodeName(home.path()));
         QString erro;
         ASSERT_TRUE(TextosMonitor::Instalar(&erro)) << erro.toStdString();
         relogio = std::make_shared<RelogioTeste>();
@@ -85,7 +86,7 @@ protected:
         modRelogioZarvo::DefinirRelogio(nullptr);
         modGlobal::DefinirCaixaMensagem(nullptr);
         CZarvo::QtdeTemplatesBio = 0;
-        qputenv("PORTARIS_HOME", m_homeAntes);
+        m_home.reset();
     }
 
     SimTerminal &simular(quint16 numero, const char *perfil)
@@ -110,7 +111,7 @@ protected:
     }
 
     QTemporaryDir home; // the program folder, for the debug file
-    QByteArray m_homeAntes;
+    std::optional<teste::VariavelDeAmbiente> m_home;
     SimMotor motor;
     std::shared_ptr<CZarvoConexaoTCPIP> conexao;
     std::shared_ptr<RelogioTeste> relogio;
