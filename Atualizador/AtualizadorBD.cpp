@@ -18,9 +18,11 @@ bool AtualizadorBD::rodarPassos(Conexao &conexao)
         AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal);
         passo.corpo(x);
         for (const auto &aviso : x.avisos())
-            m_avisos << QStringLiteral("step ") + QLatin1String(passo.versao) + QStringLiteral(": ") + aviso;
+            m_avisos << QStringLiteral("step ") + QLatin1String(passo.versao) + QStringLiteral(": ")
+                    + aviso;
         if (!x.ok()) {
-            m_falha = QStringLiteral("step ") + QLatin1String(passo.versao) + QStringLiteral(": ") + x.falha();
+            m_falha = QStringLiteral("step ") + QLatin1String(passo.versao) + QStringLiteral(": ")
+                + x.falha();
             return false;
         }
     }

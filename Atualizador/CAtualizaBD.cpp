@@ -64,34 +64,34 @@ CAtualizaBD::Deteccao CAtualizaBD::IdentificarVersao(Conexao &conexao)
     Registros r = conexao.consultar(QStringLiteral("SELECT * FROM Configuracoes"));
     if (!r.ok()) {
         m_falha = QStringLiteral("cannot read Configuracoes: ") + r.erro().mensagem;
-        return {false, rbdFalha};
+        return { false, rbdFalha };
     }
     if (r.vazio()) {
         m_falha = QStringLiteral("Configuracoes has no row");
-        return {false, rbdFalha};
+        return { false, rbdFalha };
     }
     guardarLegado(r, conexao.motor());
     const int iVersao = campo(r, "Versao", conexao.motor());
     if (iVersao < 0) {
         m_falha = QStringLiteral("Configuracoes has no Versao column");
-        return {false, rbdVersaoDesconhecida};
+        return { false, rbdVersaoDesconhecida };
     }
     const QVariant valor = r.valor(iVersao);
     if (valor.isNull()) {
         m_falha = QStringLiteral("Configuracoes.Versao is empty (NULL)");
-        return {false, rbdFalha};
+        return { false, rbdFalha };
     }
     m_dados.Versao = valor.toString();
     Deteccao d;
     if (m_dados.Versao == QLatin1String(VersaoAtual)) {
         m_versaoOriginal = VersoesBD::IndiceInformadoQuandoAtual;
-        d = {false, rbdJaAtualizado};
+        d = { false, rbdJaAtualizado };
     } else if (const auto indice = VersoesBD::indiceDaVersao(m_dados.Versao)) {
         m_versaoOriginal = *indice;
-        d = {true, 0};
+        d = { true, 0 };
     } else {
         m_falha = QStringLiteral("unknown database version \"") + m_dados.Versao + QLatin1Char('"');
-        d = {false, rbdVersaoDesconhecida};
+        d = { false, rbdVersaoDesconhecida };
     }
     m_dados.VersaoOriginal = m_versaoOriginal;
     return d;
@@ -128,7 +128,8 @@ int CAtualizaBD::Atualizar()
     conexaoPortaris.SetNomeBanco(m_nomeBanco);
     if (m_credenciais)
         conexaoPortaris.SetCredenciais(m_credenciais->first, m_credenciais->second);
-    m_dados.Nome = m_tipo == 0 ? QString::fromLatin1(ParametrosConexao::NomeArquivoPadrao) : QStringLiteral("Portaris");
+    m_dados.Nome = m_tipo == 0 ? QString::fromLatin1(ParametrosConexao::NomeArquivoPadrao)
+                               : QStringLiteral("Portaris");
     m_dados.VersaoOriginal = m_versaoOriginal;
     m_dados.AtualizadoPara = QString::fromLatin1(VersaoAtual);
     m_dados.CaminhoInstalado = m_caminho.isEmpty() ? conexaoPortaris.GetDBDir() : m_caminho;

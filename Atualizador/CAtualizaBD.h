@@ -15,10 +15,10 @@ class Conexao;
 
 // The result codes of the database item, in the updater's numbering.
 enum ResultadoAtualizacaoBD : int {
-    rbdJaAtualizado = 36,      // already at the current version; nothing changed
-    rbdFalha = 37,             // detection or upgrade failed; the upgrade was rolled back
-    rbdAtualizado = 38,        // upgraded and stamped with the current version
-    rbdSemConexao = 39,        // no location known, or the connection failed
+    rbdJaAtualizado = 36, // already at the current version; nothing changed
+    rbdFalha = 37, // detection or upgrade failed; the upgrade was rolled back
+    rbdAtualizado = 38, // upgraded and stamped with the current version
+    rbdSemConexao = 39, // no location known, or the connection failed
     rbdVersaoDesconhecida = 40 // no Versao column, or a version the updater does not know
 };
 

@@ -25,8 +25,9 @@ void CConexaoPortaris::SetCredenciais(const QString &usuario, const QString &sen
 
 QString CConexaoPortaris::GetDBDir() const
 {
-    const QString guardado = modRegistry::LerRegistroHKLM(QString::fromLatin1(modRegistry::kChavePortaris),
-                                                          QString::fromLatin1(modRegistry::Configuracoes::DBPath.nome));
+    const QString guardado
+        = modRegistry::LerRegistroHKLM(QString::fromLatin1(modRegistry::kChavePortaris),
+            QString::fromLatin1(modRegistry::Configuracoes::DBPath.nome));
     if (!pareceCifrado(guardado))
         return guardado;
     return modRegistry::NovoCifrel().DecriptText(guardado);
@@ -40,7 +41,9 @@ ParametrosConexao CConexaoPortaris::parametros() const
         p.provedor = provedorPadrao(Motor::SQLite);
         return p; // a SQLite file has no password
     }
-    p.provedor = motorDoProvedor(m_provedor) == Motor::PostgreSQL ? m_provedor : provedorPadrao(Motor::PostgreSQL);
+    p.provedor = motorDoProvedor(m_provedor) == Motor::PostgreSQL
+        ? m_provedor
+        : provedorPadrao(Motor::PostgreSQL);
     p.banco = m_nomeBanco;
     if (m_credenciais) {
         p.usuario = m_credenciais->first;
@@ -58,7 +61,8 @@ bool CConexaoPortaris::AbrirConexaoBD(std::unique_ptr<Conexao> &conexao)
     m_local = m_caminho.isEmpty() ? GetDBDir() : m_caminho;
     m_erro = {};
     if (m_local.isEmpty()) {
-        m_erro = ErroBanco::outro(QStringLiteral("no database location is known"), TipoErro::ConexaoPerdida);
+        m_erro = ErroBanco::outro(
+            QStringLiteral("no database location is known"), TipoErro::ConexaoPerdida);
         return false;
     }
     conexao = std::make_unique<Conexao>();

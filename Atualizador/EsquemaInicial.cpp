@@ -81,7 +81,7 @@ void terminais(ConstrutorEsquema &e)
         .col("Tempo", "LONG NULL")
         .pk("PK_Funcoes", "COD_FUNCAO");
     for (int tecla = 0; tecla <= 9; ++tecla)
-        e.linha("Funcoes", "COD_FUNCAO, Habilitada, Tempo", {tecla, false, 0});
+        e.linha("Funcoes", "COD_FUNCAO, Habilitada, Tempo", { tecla, false, 0 });
 }
 
 void registros(ConstrutorEsquema &e)
@@ -117,20 +117,23 @@ void configuracoes(ConstrutorEsquema &e)
     e.tabela("Configuracoes")
         .col("Versao", "TEXT(20) NULL")
         .cols("Comunicacao, Porta, PortaTCP, ListaOffline, NumDigitos, GravaEventos", "LONG NULL")
-        .cols("EtiqMargemSuperior, EtiqMargemEsquerda, EtiqLargura, EtiqAltura, EtiqDistanciaColunas, "
+        .cols("EtiqMargemSuperior, EtiqMargemEsquerda, EtiqLargura, EtiqAltura, "
+              "EtiqDistanciaColunas, "
               "EtiqDistanciaLinhas, EtiqAlturaFolha, EtiqLarguraFolha",
-              "SINGLE NULL")
+            "SINGLE NULL")
         .cols("EtiqLinhas, EtiqColunas", "BYTE NULL")
         .col("EtiqTamanhoPapel", "LONG NULL")
         .cols("EtiqFoto, EtiqCodBarras", "YESNO NOT NULL DEFAULT 0")
         .col("TipoLeitor", "LONG NULL");
     e.linha("Configuracoes",
-            "Versao, Comunicacao, Porta, PortaTCP, ListaOffline, NumDigitos, GravaEventos, EtiqMargemSuperior, "
-            "EtiqMargemEsquerda, EtiqLargura, EtiqAltura, EtiqDistanciaColunas, EtiqDistanciaLinhas, "
-            "EtiqAlturaFolha, EtiqLarguraFolha, EtiqLinhas, EtiqColunas, EtiqTamanhoPapel, EtiqFoto, EtiqCodBarras, "
-            "TipoLeitor",
-            {QString::fromLatin1(Versao), 0, 1, 0, 0, 14, (1 << 22) - 2, 1.0, 1.0, 8.5, 5.5, 0.5, 0.5, 29.7, 21.0, 5, 2,
-             0, true, true, 1});
+        "Versao, Comunicacao, Porta, PortaTCP, ListaOffline, NumDigitos, GravaEventos, "
+        "EtiqMargemSuperior, "
+        "EtiqMargemEsquerda, EtiqLargura, EtiqAltura, EtiqDistanciaColunas, EtiqDistanciaLinhas, "
+        "EtiqAlturaFolha, EtiqLarguraFolha, EtiqLinhas, EtiqColunas, EtiqTamanhoPapel, EtiqFoto, "
+        "EtiqCodBarras, "
+        "TipoLeitor",
+        { QString::fromLatin1(Versao), 0, 1, 0, 0, 14, (1 << 22) - 2, 1.0, 1.0, 8.5, 5.5, 0.5, 0.5,
+            29.7, 21.0, 5, 2, 0, true, true, 1 });
 }
 
 Esquema montar(Motor motor)

@@ -12,8 +12,7 @@ ExecutorPasso::ExecutorPasso(Conexao &conexao, int versaoOriginal)
     : m_conexao(conexao)
     , m_esquema(conexao)
     , m_versaoOriginal(versaoOriginal)
-{
-}
+{ }
 
 ExecutorPasso &ExecutorPasso::registrar(const ErroBanco &erro, const QString &oque)
 {
@@ -29,7 +28,8 @@ ExecutorPasso &ExecutorPasso::registrar(const ErroBanco &erro, const QString &oq
     return *this;
 }
 
-std::optional<Coluna> ExecutorPasso::coluna(const char *nome, const char *access, const char *sqlServer)
+std::optional<Coluna> ExecutorPasso::coluna(
+    const char *nome, const char *access, const char *sqlServer)
 {
     const char *texto = formaDoMotor(motor(), access, sqlServer);
     if (!texto)
@@ -37,10 +37,11 @@ std::optional<Coluna> ExecutorPasso::coluna(const char *nome, const char *access
     QString erro;
     const auto d = DefinicaoColuna::ler(QString::fromLatin1(texto), &erro);
     if (!d) {
-        registrar(ErroBanco::outro(QStringLiteral("column ") + QString::fromLatin1(nome) + QStringLiteral(": ") + erro));
+        registrar(ErroBanco::outro(
+            QStringLiteral("column ") + QString::fromLatin1(nome) + QStringLiteral(": ") + erro));
         return std::nullopt;
     }
-    return Coluna{QString::fromLatin1(nome), *d};
+    return Coluna { QString::fromLatin1(nome), *d };
 }
 
 ExecutorPasso &ExecutorPasso::sql(const QString &texto, const QVariantList &valores)
@@ -50,8 +51,8 @@ ExecutorPasso &ExecutorPasso::sql(const QString &texto, const QVariantList &valo
     return registrar(m_conexao.executar(texto, valores).erro, texto);
 }
 
-ExecutorPasso &ExecutorPasso::sqlPorMotor(const QString &textoSQLite, const QString &textoPostgreSQL,
-                                          const QVariantList &valores)
+ExecutorPasso &ExecutorPasso::sqlPorMotor(
+    const QString &textoSQLite, const QString &textoPostgreSQL, const QVariantList &valores)
 {
     const QString &texto = sqlite() ? textoSQLite : textoPostgreSQL;
     return texto.isEmpty() ? *this : sql(texto, valores);
@@ -63,11 +64,14 @@ ExecutorPasso &ExecutorPasso::parametrizado(const QString &texto, const QVariant
         return *this;
     ErroBanco erro;
     if (!modDataBase::ExecutarComandoParametrizado(m_conexao, texto, pares, &erro))
-        registrar(erro.ok() ? ErroBanco::outro(QStringLiteral("the parameterised command failed")) : erro, texto);
+        registrar(
+            erro.ok() ? ErroBanco::outro(QStringLiteral("the parameterised command failed")) : erro,
+            texto);
     return *this;
 }
 
-ExecutorPasso &ExecutorPasso::criarTabela(const std::function<void(ConstrutorEsquema &e)> &descricao)
+ExecutorPasso &ExecutorPasso::criarTabela(
+    const std::function<void(ConstrutorEsquema &e)> &descricao)
 {
     if (!ativo())
         return *this;
@@ -92,8 +96,8 @@ ExecutorPasso &ExecutorPasso::renomearTabela(const QString &de, const QString &p
     return ativo() ? registrar(m_esquema.renomearTabela(de, para)) : *this;
 }
 
-ExecutorPasso &ExecutorPasso::adicionarColuna(const char *tabela, const char *nome, const char *access,
-                                              const char *sqlServer)
+ExecutorPasso &ExecutorPasso::adicionarColuna(
+    const char *tabela, const char *nome, const char *access, const char *sqlServer)
 {
     if (!ativo())
         return *this;
@@ -101,8 +105,8 @@ ExecutorPasso &ExecutorPasso::adicionarColuna(const char *tabela, const char *no
     return c ? registrar(m_esquema.adicionarColuna(QString::fromLatin1(tabela), *c)) : *this;
 }
 
-ExecutorPasso &ExecutorPasso::adicionarColunas(const char *tabela, const char *nomes, const char *access,
-                                               const char *sqlServer)
+ExecutorPasso &ExecutorPasso::adicionarColunas(
+    const char *tabela, const char *nomes, const char *access, const char *sqlServer)
 {
     for (const auto &n : listaDeNomes(nomes))
         adicionarColuna(tabela, n.toLatin1().constData(), access, sqlServer);
@@ -114,26 +118,27 @@ ExecutorPasso &ExecutorPasso::removerColuna(const QString &tabela, const QString
     return ativo() ? registrar(m_esquema.removerColuna(tabela, coluna)) : *this;
 }
 
-ExecutorPasso &ExecutorPasso::alterarColuna(const char *tabela, const char *nome, const char *access,
-                                            const char *sqlServer, const QString &conversaoSQLite,
-                                            const QString &conversaoPostgreSQL)
+ExecutorPasso &ExecutorPasso::alterarColuna(const char *tabela, const char *nome,
+    const char *access, const char *sqlServer, const QString &conversaoSQLite,
+    const QString &conversaoPostgreSQL)
 {
     if (!ativo())
         return *this;
     const auto c = coluna(nome, access, sqlServer);
     if (!c)
         return *this;
-    return registrar(m_esquema.alterarColuna(QString::fromLatin1(tabela), *c,
-                                             sqlite() ? conversaoSQLite : conversaoPostgreSQL));
+    return registrar(m_esquema.alterarColuna(
+        QString::fromLatin1(tabela), *c, sqlite() ? conversaoSQLite : conversaoPostgreSQL));
 }
 
-ExecutorPasso &ExecutorPasso::renomearColuna(const QString &tabela, const QString &de, const QString &para)
+ExecutorPasso &ExecutorPasso::renomearColuna(
+    const QString &tabela, const QString &de, const QString &para)
 {
     return ativo() ? registrar(m_esquema.renomearColuna(tabela, de, para)) : *this;
 }
 
-ExecutorPasso &ExecutorPasso::indice(const char *tabela, const char *access, const char *sqlServer,
-                                    const char *colunas, bool unico)
+ExecutorPasso &ExecutorPasso::indice(
+    const char *tabela, const char *access, const char *sqlServer, const char *colunas, bool unico)
 {
     if (!ativo())
         return *this;
@@ -156,22 +161,24 @@ ExecutorPasso &ExecutorPasso::removerIndice(const QString &tabela, const QString
     return ativo() ? registrar(m_esquema.removerIndice(tabela, nome)) : *this;
 }
 
-ExecutorPasso &ExecutorPasso::chavePrimaria(const char *tabela, const char *nome, const char *colunas)
+ExecutorPasso &ExecutorPasso::chavePrimaria(
+    const char *tabela, const char *nome, const char *colunas)
 {
     if (!ativo())
         return *this;
     Esquema e(motor(), {});
     ConstrutorEsquema(e).tabela(tabela).pk(nome, colunas);
-    return registrar(m_esquema.definirChavePrimaria(QString::fromLatin1(tabela), *e.tabelas().constFirst().chavePrimaria));
+    return registrar(m_esquema.definirChavePrimaria(
+        QString::fromLatin1(tabela), *e.tabelas().constFirst().chavePrimaria));
 }
 
-ExecutorPasso &ExecutorPasso::chaveEstrangeira(const char *tabela, const char *nome, const char *colunas,
-                                               const char *pai, const char *colunasPai, Cascata cascata)
+ExecutorPasso &ExecutorPasso::chaveEstrangeira(const char *tabela, const char *nome,
+    const char *colunas, const char *pai, const char *colunasPai, Cascata cascata)
 {
     if (!ativo())
         return *this;
-    const ChaveEstrangeira fk{QString::fromLatin1(nome), listaDeNomes(colunas), QString::fromLatin1(pai),
-                              listaDeNomes(colunasPai), cascata};
+    const ChaveEstrangeira fk { QString::fromLatin1(nome), listaDeNomes(colunas),
+        QString::fromLatin1(pai), listaDeNomes(colunasPai), cascata };
     return registrar(m_esquema.adicionarChaveEstrangeira(QString::fromLatin1(tabela), fk));
 }
 
@@ -180,15 +187,15 @@ ExecutorPasso &ExecutorPasso::removerRestricao(const QString &tabela, const QStr
     return ativo() ? registrar(m_esquema.removerRestricao(tabela, nome)) : *this;
 }
 
-ExecutorPasso &ExecutorPasso::reconstruirTabela(const QString &tabela, const AlteracaoEsquema::Mudanca &mudanca,
-                                                const QMap<QString, QString> &conversoes)
+ExecutorPasso &ExecutorPasso::reconstruirTabela(const QString &tabela,
+    const AlteracaoEsquema::Mudanca &mudanca, const QMap<QString, QString> &conversoes)
 {
     return ativo() ? registrar(m_esquema.reconstruirTabela(tabela, mudanca, conversoes)) : *this;
 }
 
 ExecutorPasso &ExecutorPasso::carimbar(const QString &versao)
 {
-    return sql(QStringLiteral("UPDATE Configuracoes SET Versao = ?"), {versao});
+    return sql(QStringLiteral("UPDATE Configuracoes SET Versao = ?"), { versao });
 }
 
 ExecutorPasso &ExecutorPasso::opcional(const std::function<void()> &grupo)

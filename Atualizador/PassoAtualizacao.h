@@ -22,8 +22,8 @@ using platform::database::Motor;
 
 // How a step tests the database's version index against its number.
 enum class Guarda {
-    AteIndice,  // index <= N
-    AntesDe,    // index < N
+    AteIndice, // index <= N
+    AntesDe, // index < N
 };
 
 class ExecutorPasso;
@@ -36,7 +36,10 @@ struct Passo
     int limite;
     void (*corpo)(ExecutorPasso &x);
 
-    bool aplica(int indice) const { return guarda == Guarda::AteIndice ? indice <= limite : indice < limite; }
+    bool aplica(int indice) const
+    {
+        return guarda == Guarda::AteIndice ? indice <= limite : indice < limite;
+    }
     // The index of the newest version the step applies to.
     int indiceDaVersao() const { return guarda == Guarda::AteIndice ? limite : limite - 1; }
 };
@@ -67,7 +70,8 @@ public:
     // A statement, the same on both engines; values are bound.
     ExecutorPasso &sql(const QString &texto, const QVariantList &valores = {});
     // A statement per engine; an empty text runs nothing on that engine.
-    ExecutorPasso &sqlPorMotor(const QString &sqlite, const QString &postgres, const QVariantList &valores = {});
+    ExecutorPasso &sqlPorMotor(
+        const QString &sqlite, const QString &postgres, const QVariantList &valores = {});
     // Through the parameterised command the programs share: pairs of
     // (ADO type code, value) for the "?" markers.
     ExecutorPasso &parametrizado(const QString &texto, const QVariantList &pares);
@@ -80,17 +84,18 @@ public:
 
     // Columns, typed in the older engines' words ("YESNO NULL", "[bit] NULL").
     // "-" as the SQL Server word leaves PostgreSQL alone.
-    ExecutorPasso &adicionarColuna(const char *tabela, const char *nome, const char *access,
-                                   const char *sqlServer = nullptr);
+    ExecutorPasso &adicionarColuna(
+        const char *tabela, const char *nome, const char *access, const char *sqlServer = nullptr);
     // Several columns of one type, names separated by commas.
-    ExecutorPasso &adicionarColunas(const char *tabela, const char *nomes, const char *access,
-                                    const char *sqlServer = nullptr);
+    ExecutorPasso &adicionarColunas(
+        const char *tabela, const char *nomes, const char *access, const char *sqlServer = nullptr);
     ExecutorPasso &removerColuna(const QString &tabela, const QString &coluna);
     // A new type, nullability or default. The conversions are expressions
     // over the old column that give its new value, per engine; empty keeps
     // the value as it is.
-    ExecutorPasso &alterarColuna(const char *tabela, const char *nome, const char *access, const char *sqlServer = nullptr,
-                                 const QString &conversaoSQLite = {}, const QString &conversaoPostgreSQL = {});
+    ExecutorPasso &alterarColuna(const char *tabela, const char *nome, const char *access,
+        const char *sqlServer = nullptr, const QString &conversaoSQLite = {},
+        const QString &conversaoPostgreSQL = {});
     ExecutorPasso &renomearColuna(const QString &tabela, const QString &de, const QString &para);
 
     // Keys and indexes by logical name; columns written "A, B DESC".
@@ -103,19 +108,21 @@ public:
         return indice(tabela, nome, nome, colunas, true);
     }
     // Named differently per engine; "-" for an engine creates nothing there.
-    ExecutorPasso &criarIndice(const char *tabela, const char *access, const char *sqlServer, const char *colunas)
+    ExecutorPasso &criarIndice(
+        const char *tabela, const char *access, const char *sqlServer, const char *colunas)
     {
         return indice(tabela, access, sqlServer, colunas, false);
     }
     ExecutorPasso &removerIndice(const QString &tabela, const QString &nome);
     ExecutorPasso &chavePrimaria(const char *tabela, const char *nome, const char *colunas);
-    ExecutorPasso &chaveEstrangeira(const char *tabela, const char *nome, const char *colunas, const char *pai,
-                                    const char *colunasPai, Cascata cascata);
+    ExecutorPasso &chaveEstrangeira(const char *tabela, const char *nome, const char *colunas,
+        const char *pai, const char *colunasPai, Cascata cascata);
     // A primary key or a reference.
     ExecutorPasso &removerRestricao(const QString &tabela, const QString &nome);
     // SQLite: any other change of a table, by rebuilding it.
-    ExecutorPasso &reconstruirTabela(const QString &tabela, const platform::database::AlteracaoEsquema::Mudanca &mudanca,
-                                     const QMap<QString, QString> &conversoes = {});
+    ExecutorPasso &reconstruirTabela(const QString &tabela,
+        const platform::database::AlteracaoEsquema::Mudanca &mudanca,
+        const QMap<QString, QString> &conversoes = {});
 
     // Stamps the version into the settings row.
     ExecutorPasso &carimbar(const QString &versao);
@@ -136,7 +143,8 @@ public:
     bool tabelaExiste(const QString &tabela);
 
     // A column as the words describe it on this engine; empty on failure.
-    std::optional<platform::database::Coluna> coluna(const char *nome, const char *access, const char *sqlServer);
+    std::optional<platform::database::Coluna> coluna(
+        const char *nome, const char *access, const char *sqlServer);
 
     // Whether statements still run (no failure, also none in an open optional group).
     bool ativo() const { return m_falha.isEmpty() && m_falhaOpcional.isEmpty(); }
@@ -144,8 +152,8 @@ public:
     ExecutorPasso &registrar(const platform::database::ErroBanco &erro, const QString &oque = {});
 
 private:
-    ExecutorPasso &indice(const char *tabela, const char *access, const char *sqlServer, const char *colunas,
-                          bool unico);
+    ExecutorPasso &indice(const char *tabela, const char *access, const char *sqlServer,
+        const char *colunas, bool unico);
 
     platform::database::Conexao &m_conexao;
     platform::database::AlteracaoEsquema m_esquema;

@@ -23,15 +23,17 @@ void p1_39_0(ExecutorPasso &x)
     x.adicionarColuna("Zarvos", "NivelSegBio", "Long NULL", "[TinyInt] NULL")
         .adicionarColuna("Zarvos", "HabilitaIdentificacao", "YESNO NULL", "[bit] NULL")
         .sql(QStringLiteral("UPDATE Zarvos SET NivelSegBio = 2"))
-        .sql(QStringLiteral("UPDATE Zarvos SET HabilitaIdentificacao = ?"), {false})
-        .sql(QStringLiteral("UPDATE Zarvos SET HabilitaIdentificacao = ? WHERE UsaBiometria = ?"), {true, true});
+        .sql(QStringLiteral("UPDATE Zarvos SET HabilitaIdentificacao = ?"), { false })
+        .sql(QStringLiteral("UPDATE Zarvos SET HabilitaIdentificacao = ? WHERE UsaBiometria = ?"),
+            { true, true });
     // The server engine's upgrader filled these one step earlier.
     if (x.sqlite()) {
-        x.sql(QStringLiteral("UPDATE Zarvos SET SegurancaVerifBio = 5 WHERE SegurancaVerifBio IS NULL AND UsaBiometria = ?"),
-              {true})
+        x.sql(QStringLiteral("UPDATE Zarvos SET SegurancaVerifBio = 5 WHERE SegurancaVerifBio IS "
+                             "NULL AND UsaBiometria = ?"),
+             { true })
             .sql(QStringLiteral("UPDATE Zarvos SET QualidadeRegistroBio = 40 "
                                 "WHERE QualidadeRegistroBio IS NULL AND UsaBiometria = ?"),
-                 {true});
+                { true });
     }
 }
 
@@ -39,14 +41,14 @@ void p1_39_0(ExecutorPasso &x)
 void p1_40_0(ExecutorPasso &x)
 {
     x.adicionarColuna("PoliticaSeguranca", "OperadorLiberaPorta", "YESNO NULL", "[bit] NULL")
-        .sql(QStringLiteral("UPDATE PoliticaSeguranca SET OperadorLiberaPorta = ?"), {true});
+        .sql(QStringLiteral("UPDATE PoliticaSeguranca SET OperadorLiberaPorta = ?"), { true });
 }
 
 // 1.41.0: manual markings switch.
 void p1_41_0(ExecutorPasso &x)
 {
     x.adicionarColuna("PoliticaSeguranca", "GerarMarcacao", "YESNO NULL", "[bit] NULL")
-        .sql(QStringLiteral("UPDATE PoliticaSeguranca SET GerarMarcacao = ?"), {false});
+        .sql(QStringLiteral("UPDATE PoliticaSeguranca SET GerarMarcacao = ?"), { false });
 }
 
 // 1.42.3: one marking per minute. The server engine first brought the audit
@@ -56,7 +58,7 @@ void p1_42_3(ExecutorPasso &x)
     if (x.postgres())
         x.alterarColuna("TrilhaAuditoria", "DATAHORA", "-", "[varchar](50) NULL");
     x.adicionarColuna("Configuracoes", "ControlarMarcacaoPorMinuto", "YESNO NULL", "[bit] NULL")
-        .sql(QStringLiteral("UPDATE Configuracoes SET ControlarMarcacaoPorMinuto = ?"), {false});
+        .sql(QStringLiteral("UPDATE Configuracoes SET ControlarMarcacaoPorMinuto = ?"), { false });
 }
 
 // A card number stored as a number becomes the text of its whole digits: no
@@ -64,20 +66,23 @@ void p1_42_3(ExecutorPasso &x)
 QString numeroComoTextoSQLite(const char *coluna)
 {
     const QString c = QLatin1String(coluna);
-    return QStringLiteral("CASE WHEN typeof(") + c + QStringLiteral(") IN ('integer', 'real') AND ") + c
-           + QStringLiteral(" = CAST(") + c + QStringLiteral(" AS INTEGER) THEN CAST(CAST(") + c
-           + QStringLiteral(" AS INTEGER) AS TEXT) ELSE CAST(") + c + QStringLiteral(" AS TEXT) END");
+    return QStringLiteral("CASE WHEN typeof(") + c + QStringLiteral(") IN ('integer', 'real') AND ")
+        + c + QStringLiteral(" = CAST(") + c + QStringLiteral(" AS INTEGER) THEN CAST(CAST(") + c
+        + QStringLiteral(" AS INTEGER) AS TEXT) ELSE CAST(") + c + QStringLiteral(" AS TEXT) END");
 }
 
 void cartoesComoTextoSQLite(ExecutorPasso &x)
 {
-    x.removerRestricao(QStringLiteral("BilhetesOffline"), QStringLiteral("FK_BilhetesOffline_Cartoes"))
-        .alterarColuna("Cartoes", "NUM_CARTAO", "VARCHAR(16) NOT NULL", nullptr, numeroComoTextoSQLite("NUM_CARTAO"))
+    x.removerRestricao(
+         QStringLiteral("BilhetesOffline"), QStringLiteral("FK_BilhetesOffline_Cartoes"))
+        .alterarColuna("Cartoes", "NUM_CARTAO", "VARCHAR(16) NOT NULL", nullptr,
+            numeroComoTextoSQLite("NUM_CARTAO"))
         .alterarColuna("BilhetesOffline", "NumeroCartao", "VARCHAR(16) NOT NULL", nullptr,
-                       numeroComoTextoSQLite("NumeroCartao"))
+            numeroComoTextoSQLite("NumeroCartao"))
         .alterarColuna("CartoesProvisorios", "NumeroCartao", "VARCHAR(16) NOT NULL", nullptr,
-                       numeroComoTextoSQLite("NumeroCartao"))
-        .chaveEstrangeira("BilhetesOffline", "FK_BilhetesOffline_Cartoes", "NumeroCartao", "Cartoes", "NUM_CARTAO", CC);
+            numeroComoTextoSQLite("NumeroCartao"))
+        .chaveEstrangeira("BilhetesOffline", "FK_BilhetesOffline_Cartoes", "NumeroCartao",
+            "Cartoes", "NUM_CARTAO", CC);
 }
 
 // The server engine drops every key and index on the three columns, passes
@@ -93,29 +98,32 @@ void cartoesComoTextoPostgreSQL(ExecutorPasso &x)
     x.removerIndice(QStringLiteral("BilhetesOffline"), QStringLiteral("IX_NumeroCartao"))
         .removerRestricao(QStringLiteral("UsuariosBio"), QStringLiteral("FK_UsuariosBio_Cartoes"))
         .removerIndice(QStringLiteral("Cartoes"), QStringLiteral("IX_Cartoes"))
-        .removerRestricao(QStringLiteral("BilhetesOffline"), QStringLiteral("FK_BilhetesOffline_Cartoes"))
+        .removerRestricao(
+            QStringLiteral("BilhetesOffline"), QStringLiteral("FK_BilhetesOffline_Cartoes"))
         .removerRestricao(QStringLiteral("Cartoes"), QStringLiteral("PK_Cartoes"))
         // The default of the card number goes with its old type.
         .sql(QStringLiteral("ALTER TABLE Cartoes ALTER COLUMN NUM_CARTAO DROP DEFAULT"));
-    for (const auto &[tabela, coluna] : {std::pair{"CartoesProvisorios", "NumeroCartao"},
-                                         std::pair{"BilhetesOffline", "NumeroCartao"},
-                                         std::pair{"Cartoes", "NUM_CARTAO"}}) {
+    for (const auto &[tabela, coluna] : { std::pair { "CartoesProvisorios", "NumeroCartao" },
+             std::pair { "BilhetesOffline", "NumeroCartao" },
+             std::pair { "Cartoes", "NUM_CARTAO" } }) {
         x.alterarColuna(tabela, coluna, "-", "[bigint] NOT NULL", {},
-                        QStringLiteral("round(") + QLatin1String(coluna) + QStringLiteral(")::bigint"));
+            QStringLiteral("round(") + QLatin1String(coluna) + QStringLiteral(")::bigint"));
     }
-    for (const auto &[tabela, coluna] : {std::pair{"CartoesProvisorios", "NumeroCartao"},
-                                         std::pair{"BilhetesOffline", "NumeroCartao"},
-                                         std::pair{"Cartoes", "NUM_CARTAO"}}) {
+    for (const auto &[tabela, coluna] : { std::pair { "CartoesProvisorios", "NumeroCartao" },
+             std::pair { "BilhetesOffline", "NumeroCartao" },
+             std::pair { "Cartoes", "NUM_CARTAO" } }) {
         x.alterarColuna(tabela, coluna, "-", "[nvarchar] (16) NOT NULL", {},
-                        QLatin1String(coluna) + QStringLiteral("::text"));
+            QLatin1String(coluna) + QStringLiteral("::text"));
     }
     x.criarIndice("CartoesProvisorios", "IX_CartoesProvisorios", "NumeroCartao")
         .chavePrimaria("CartoesProvisorios", "PK_COD_CARTAOPROVISORIO", "COD_CARTAOPROVISORIO")
         .criarIndice("BilhetesOffline", "IX_NumeroCartao", "NumeroCartao")
         .criarIndiceUnico("Cartoes", "IX_Cartoes", "CodigoDeBarras")
-        .chaveEstrangeira("UsuariosBio", "FK_UsuariosBio_Cartoes", "Cartao", "Cartoes", "CodigoDeBarras", CE)
+        .chaveEstrangeira(
+            "UsuariosBio", "FK_UsuariosBio_Cartoes", "Cartao", "Cartoes", "CodigoDeBarras", CE)
         .chavePrimaria("Cartoes", "PK_Cartoes", "NUM_CARTAO")
-        .chaveEstrangeira("BilhetesOffline", "FK_BilhetesOffline_Cartoes", "NumeroCartao", "Cartoes", "NUM_CARTAO", CC)
+        .chaveEstrangeira("BilhetesOffline", "FK_BilhetesOffline_Cartoes", "NumeroCartao",
+            "Cartoes", "NUM_CARTAO", CC)
         .sql(QStringLiteral("ALTER TABLE Cartoes ALTER COLUMN NUM_CARTAO SET DEFAULT '0'"));
 }
 
@@ -147,23 +155,27 @@ void p1_45_1(ExecutorPasso &x)
             .cols("COD_ZT, COD_PERFIL, COD_VISITADO", "LONG NULL", "[int] NULL")
             .cols("IgnorarRota, IgnorarAntiPassback, IgnorarEntradas", "YESNO NULL", "[bit] NULL")
             .col("TempoVisita", "DATETIME NULL", "[datetime] NULL")
-            .col("SenhaAcesso", "VARCHAR(10) NULL", "[nvarchar] (10) COLLATE Latin1_General_CI_AS NULL");
+            .col("SenhaAcesso", "VARCHAR(10) NULL",
+                "[nvarchar] (10) COLLATE Latin1_General_CI_AS NULL");
     });
-    x.sql(QStringLiteral("INSERT INTO ConfiguracoesVisitantes(ConfiguraVisitantes, COD_ZT, COD_PERFIL, COD_VISITADO, "
-                         "IgnorarRota, IgnorarAntiPassback, IgnorarEntradas, TempoVisita, SenhaAcesso) "
-                         "VALUES(?, 0, 0, 0, ?, ?, ?, NULL, NULL)"),
-          {false, true, true, true})
+    x.sql(QStringLiteral(
+              "INSERT INTO ConfiguracoesVisitantes(ConfiguraVisitantes, COD_ZT, COD_PERFIL, "
+              "COD_VISITADO, "
+              "IgnorarRota, IgnorarAntiPassback, IgnorarEntradas, TempoVisita, SenhaAcesso) "
+              "VALUES(?, 0, 0, 0, ?, ?, ?, NULL, NULL)"),
+         { false, true, true, true })
         .adicionarColuna("Zarvos", "ZarvoInativo", "YESNO NULL", "[bit] NULL")
-        .sql(QStringLiteral("UPDATE Zarvos SET ZarvoInativo = ?"), {false})
+        .sql(QStringLiteral("UPDATE Zarvos SET ZarvoInativo = ?"), { false })
         .adicionarColuna("Configuracoes", "MonitorarGiroCatraca", "YESNO NULL", "[bit] NULL")
-        .sql(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), {true});
+        .sql(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
 }
 
 // 1.46.0: the fingerprint settings of security level 3 become those of level 2.
 void p1_46_0(ExecutorPasso &x)
 {
-    x.sql(QStringLiteral("UPDATE Zarvos SET NivelSegBio = 2, FiltroBio = 0, SegurancaIdentBio = 7, CapturaBio = 0, "
-                         "SegurancaVerifBio = 4 WHERE NivelSegBio = 3"));
+    x.sql(QStringLiteral(
+        "UPDATE Zarvos SET NivelSegBio = 2, FiltroBio = 0, SegurancaIdentBio = 7, CapturaBio = 0, "
+        "SegurancaVerifBio = 4 WHERE NivelSegBio = 3"));
 }
 
 // 1.47.1: connected workstations and the denied-access audit trail, whose
@@ -177,17 +189,20 @@ void p1_47_1(ExecutorPasso &x)
             .col("UltimoLogin", "DATETIME NULL", "datetime NULL")
             .col("IPEstacao", "VARCHAR(20) NULL", "nchar(20) NULL");
     });
-    x.adicionarColuna("Configuracoes", "IDExportacaoVazio", "YESNO NOT NULL DEFAULT 0", "[bit] NOT NULL default 0");
+    x.adicionarColuna("Configuracoes", "IDExportacaoVazio", "YESNO NOT NULL DEFAULT 0",
+        "[bit] NOT NULL default 0");
     x.criarTabela([](ConstrutorEsquema &e) {
         e.tabela("TrilhaAuditoriaAcessosNegados")
             .col("IDAUDITORIA", "COUNTER", "[bigint] IDENTITY(1,1) NOT NULL")
-            .cols("TPEVENTO, COD_PESSOA, NOME, LOGIN, IPESTACAO", "varchar(50) NULL", "[varchar](50) NULL")
+            .cols("TPEVENTO, COD_PESSOA, NOME, LOGIN, IPESTACAO", "varchar(50) NULL",
+                "[varchar](50) NULL")
             .col("DESCALT", "varchar(255) NULL", "[varchar](255) NULL")
             .col("DATAHORA", "varchar(50) NULL", "[varchar](50) NULL");
     });
-    x.adicionarColuna("Auditoria", "AcessoNegado", "YESNO NOT NULL DEFAULT 0", "[BIT] NOT NULL DEFAULT 0")
+    x.adicionarColuna(
+         "Auditoria", "AcessoNegado", "YESNO NOT NULL DEFAULT 0", "[BIT] NOT NULL DEFAULT 0")
         .adicionarColuna("Configuracoes", "ExibeRelTrilhaAuditoria", "YESNO NOT NULL DEFAULT 0",
-                         "[BIT] NOT NULL DEFAULT 0");
+            "[BIT] NOT NULL DEFAULT 0");
 }
 
 // 1.48.0: the audit trails' dates become dates. The texts are read day first,
@@ -197,9 +212,10 @@ void p1_48_0(ExecutorPasso &x)
 {
     if (x.postgres())
         x.sql(QStringLiteral("SET LOCAL DateStyle = 'ISO, DMY'"));
-    for (const char *tabela : {"TrilhaAuditoria", "TrilhaAuditoriaAcessosNegados"}) {
-        x.alterarColuna(tabela, "DATAHORA", "DATETIME NULL", "[datetime] NULL", dataDeTextoSQLite("DATAHORA"),
-                        QStringLiteral("CAST(NULLIF(trim(DATAHORA), '') AS timestamp)"));
+    for (const char *tabela : { "TrilhaAuditoria", "TrilhaAuditoriaAcessosNegados" }) {
+        x.alterarColuna(tabela, "DATAHORA", "DATETIME NULL", "[datetime] NULL",
+            dataDeTextoSQLite("DATAHORA"),
+            QStringLiteral("CAST(NULLIF(trim(DATAHORA), '') AS timestamp)"));
     }
     if (x.postgres())
         x.sql(QStringLiteral("RESET DateStyle"));
@@ -211,35 +227,40 @@ void p1_48_0(ExecutorPasso &x)
 void p1_49_4(ExecutorPasso &x)
 {
     x.adicionarColuna("TemplatesHamster", "Acao", "LONG NULL", "[INT] NULL")
-        .alterarColuna("TemplatesHamster", "Usuario", "VARCHAR(16) NOT NULL", "[nvarchar] (16) NOT NULL",
-                       numeroComoTextoSQLite("Usuario"), QStringLiteral("Usuario::text"));
+        .alterarColuna("TemplatesHamster", "Usuario", "VARCHAR(16) NOT NULL",
+            "[nvarchar] (16) NOT NULL", numeroComoTextoSQLite("Usuario"),
+            QStringLiteral("Usuario::text"));
     // The server engine named the default and dropped it before the column.
     if (x.postgres())
-        x.sql(QStringLiteral("ALTER TABLE Configuracoes ALTER COLUMN IntervaloDarBaixaTemplates DROP DEFAULT"));
+        x.sql(QStringLiteral(
+            "ALTER TABLE Configuracoes ALTER COLUMN IntervaloDarBaixaTemplates DROP DEFAULT"));
     x.removerColuna(QStringLiteral("Configuracoes"), QStringLiteral("IntervaloDarBaixaTemplates"));
 }
 
 // 1.50.3, 1.51.1, 1.55.0: three settings switches, off.
 void p1_50_3(ExecutorPasso &x)
 {
-    x.adicionarColuna("Configuracoes", "Variacao11", "YESNO NOT NULL DEFAULT 0", "[bit] NOT NULL DEFAULT 0");
+    x.adicionarColuna(
+        "Configuracoes", "Variacao11", "YESNO NOT NULL DEFAULT 0", "[bit] NOT NULL DEFAULT 0");
 }
 
 void p1_51_1(ExecutorPasso &x)
 {
-    x.adicionarColuna("Configuracoes", "NaoValidaSentidoCartao", "YESNO NOT NULL DEFAULT 0", "[bit] NOT NULL DEFAULT 0");
+    x.adicionarColuna("Configuracoes", "NaoValidaSentidoCartao", "YESNO NOT NULL DEFAULT 0",
+        "[bit] NOT NULL DEFAULT 0");
 }
 
 void p1_55_0(ExecutorPasso &x)
 {
-    x.adicionarColuna("Configuracoes", "LiberaSaidaVisita", "YESNO NOT NULL DEFAULT 0", "[bit] NOT NULL DEFAULT 0");
+    x.adicionarColuna("Configuracoes", "LiberaSaidaVisita", "YESNO NOT NULL DEFAULT 0",
+        "[bit] NOT NULL DEFAULT 0");
 }
 
 // 1.56.1: allowed card lengths.
 void p1_56_1(ExecutorPasso &x)
 {
     x.adicionarColuna("Configuracoes", "DigitosVariaveis", "TEXT(8) NOT NULL DEFAULT '0'",
-                      "nvarchar(8) NOT NULL DEFAULT '0'");
+        "nvarchar(8) NOT NULL DEFAULT '0'");
 }
 
 // 1.57.1: an empty variable-digits setting becomes "0". The settings row must
@@ -248,7 +269,8 @@ void p1_57_1(ExecutorPasso &x)
 {
     if (!x.ativo())
         return;
-    platform::database::Registros r = x.conexao().consultar(QStringLiteral("SELECT DigitosVariaveis FROM Configuracoes"));
+    platform::database::Registros r
+        = x.conexao().consultar(QStringLiteral("SELECT DigitosVariaveis FROM Configuracoes"));
     if (!r.ok()) {
         x.registrar(r.erro(), QStringLiteral("SELECT DigitosVariaveis FROM Configuracoes"));
         return;
@@ -267,7 +289,8 @@ void p1_58_5(ExecutorPasso &x)
             .sql(QStringLiteral("UPDATE Configuracoes SET QtdeTemplatesBio = '2'"))
             .alterarColuna("Configuracoes", "QtdeTemplatesBio", "TEXT(1) NOT NULL");
     } else {
-        x.adicionarColuna("Configuracoes", "QtdeTemplatesBio", "-", "nvarchar(1) NOT NULL DEFAULT '2'");
+        x.adicionarColuna(
+            "Configuracoes", "QtdeTemplatesBio", "-", "nvarchar(1) NOT NULL DEFAULT '2'");
     }
 }
 
@@ -275,7 +298,8 @@ void p1_58_5(ExecutorPasso &x)
 // keep Null, as on both older engines.
 void p2_0_4(ExecutorPasso &x)
 {
-    adicionarComPadraoSemPreencher(x, "Zarvos", "TimeoutIdentificacao", "Byte NULL", "[TinyInt] NULL", "70");
+    adicionarComPadraoSemPreencher(
+        x, "Zarvos", "TimeoutIdentificacao", "Byte NULL", "[TinyInt] NULL", "70");
     adicionarComPadraoSemPreencher(x, "Zarvos", "NivelLFD", "Byte NULL", "[TinyInt] NULL", "0");
 }
 
@@ -292,11 +316,13 @@ void p3_0_3(ExecutorPasso &x)
         const auto chave = x.coluna("COD_VISITA", "COUNTER NOT NULL", nullptr);
         if (!chave)
             return;
-        x.reconstruirTabela(QStringLiteral("Visitas"), [&](platform::database::Tabela &t, QString *) {
-            t.colunas.append(*chave);
-            t.chavePrimaria = platform::database::Indice{QStringLiteral("PK_COD_VISITA"), {{chave->nome, false}}, true};
-            return true;
-        });
+        x.reconstruirTabela(
+            QStringLiteral("Visitas"), [&](platform::database::Tabela &t, QString *) {
+                t.colunas.append(*chave);
+                t.chavePrimaria = platform::database::Indice { QStringLiteral("PK_COD_VISITA"),
+                    { { chave->nome, false } }, true };
+                return true;
+            });
     } else {
         x.adicionarColuna("Visitas", "COD_VISITA", "-", "[Int] IDENTITY(1,1) NOT NULL")
             .chavePrimaria("Visitas", "PK_Visitas", "COD_VISITA");
@@ -309,18 +335,22 @@ void p3_1_1(ExecutorPasso &x)
     x.criarTabela([](ConstrutorEsquema &e) {
         e.tabela("Refeicoes")
             .col("Codigo", "COUNTER", "[int] IDENTITY (1, 1) NOT NULL")
-            .col("Descricao", "Varchar(50) NOT NULL", "[nvarchar](50) COLLATE Latin1_General_CI_AS NOT NULL")
-            .col("HoraInicio", "Varchar(10) NOT NULL", "[nvarchar](10) COLLATE Latin1_General_CI_AS NOT NULL")
+            .col("Descricao", "Varchar(50) NOT NULL",
+                "[nvarchar](50) COLLATE Latin1_General_CI_AS NOT NULL")
+            .col("HoraInicio", "Varchar(10) NOT NULL",
+                "[nvarchar](10) COLLATE Latin1_General_CI_AS NOT NULL")
             .col("HoraFim", "Varchar(10) NOT NULL", "[nvarchar](10) NOT NULL")
             .pk("PK_Refeicoes", "Codigo");
         e.tabela("LocaisRefeicao")
             .cols("CodLocal, CodRefeicao", "int NOT NULL", "INT NOT NULL")
             .pk("PK_LocaisRefeicao", "CodLocal, CodRefeicao");
     });
-    x.chaveEstrangeira("LocaisRefeicao", "FK_Refeicoes_LocaisRefeicao", "CodRefeicao", "Refeicoes", "Codigo", CC)
-        .chaveEstrangeira("LocaisRefeicao", "FK_LocaisAcesso_LocaisRefeicao", "CodLocal", "LocaisDeAcesso", "COD_LOCAL",
-                          CC)
-        .adicionarColuna("Configuracoes", "PermissaoEntrada", "YESNO NOT NULL DEFAULT 0", "[BIT] DEFAULT (0) NOT NULL");
+    x.chaveEstrangeira(
+         "LocaisRefeicao", "FK_Refeicoes_LocaisRefeicao", "CodRefeicao", "Refeicoes", "Codigo", CC)
+        .chaveEstrangeira("LocaisRefeicao", "FK_LocaisAcesso_LocaisRefeicao", "CodLocal",
+            "LocaisDeAcesso", "COD_LOCAL", CC)
+        .adicionarColuna("Configuracoes", "PermissaoEntrada", "YESNO NOT NULL DEFAULT 0",
+            "[BIT] DEFAULT (0) NOT NULL");
 }
 
 // A text setting the settings row did not have, or had Null, is empty.
@@ -339,11 +369,12 @@ QVariantList leitoresDoLegado(bool sqlite)
 {
     const auto &l = modAtualizaBD::Legado();
     const int tipoLeitor = std::clamp<int>(l.TipoLeitor, TipoLeitorMinimo, TipoLeitorMaximo);
-    const QString digitos = l.DigitosVariaveis.trimmed().isEmpty() ? QStringLiteral("0") : l.DigitosVariaveis;
+    const QString digitos
+        = l.DigitosVariaveis.trimmed().isEmpty() ? QStringLiteral("0") : l.DigitosVariaveis;
     const QVariant sentido = sqlite ? QVariant(int(l.NaoValidaSentidoCartao != 0))
                                     : QVariant(l.NaoValidaSentidoCartao != 0);
-    return {int(l.NumDigitos), tipoLeitor, digitos, texto(l.NomeEmpresa), texto(l.LocalArquivo),
-            int(l.TipoCriptografia), sentido};
+    return { int(l.NumDigitos), tipoLeitor, digitos, texto(l.NomeEmpresa), texto(l.LocalArquivo),
+        int(l.TipoCriptografia), sentido };
 }
 
 // 3.2.3: the reader settings move from the settings row into every terminal.
@@ -360,23 +391,29 @@ void p3_2_3(ExecutorPasso &x)
         x.adicionarColunas("Zarvos", "NumDigitos, TipoLeitor", "-", "int NULL")
             .adicionarColuna("Zarvos", "DigitosVariaveis", "-", "[nvarchar](8) NULL DEFAULT ('0')")
             .adicionarColuna("Zarvos", "TipoCriptografia", "-", "[int] NULL")
-            .adicionarColuna("Zarvos", "NomeEmpresa", "-", "[nvarchar] (100) COLLATE Latin1_General_CI_AS NULL")
-            .adicionarColuna("Zarvos", "LocalArquivo", "-", "[nvarchar] (200) COLLATE Latin1_General_CI_AS NULL")
+            .adicionarColuna(
+                "Zarvos", "NomeEmpresa", "-", "[nvarchar] (100) COLLATE Latin1_General_CI_AS NULL")
+            .adicionarColuna(
+                "Zarvos", "LocalArquivo", "-", "[nvarchar] (200) COLLATE Latin1_General_CI_AS NULL")
             .adicionarColuna("Zarvos", "NaoValidaSentidoCartao", "-", "[bit] NULL DEFAULT ((0))");
     }
-    x.sql(QStringLiteral("UPDATE Zarvos SET NumDigitos = ?, TipoLeitor = ?, DigitosVariaveis = ?, NomeEmpresa = ?, "
-                         "LocalArquivo = ?, TipoCriptografia = ?, NaoValidaSentidoCartao = ? WHERE Numero = Numero"),
-          leitoresDoLegado(x.sqlite()));
+    x.sql(QStringLiteral("UPDATE Zarvos SET NumDigitos = ?, TipoLeitor = ?, DigitosVariaveis = ?, "
+                         "NomeEmpresa = ?, "
+                         "LocalArquivo = ?, TipoCriptografia = ?, NaoValidaSentidoCartao = ? WHERE "
+                         "Numero = Numero"),
+        leitoresDoLegado(x.sqlite()));
     // The server engine kept the digit count in the settings row and dropped
     // the named defaults before their columns.
-    QStringList sair{QStringLiteral("TipoLeitor"), QStringLiteral("DigitosVariaveis"), QStringLiteral("NomeEmpresa"),
-                     QStringLiteral("LocalArquivo"), QStringLiteral("TipoCriptografia"),
-                     QStringLiteral("NaoValidaSentidoCartao")};
+    QStringList sair { QStringLiteral("TipoLeitor"), QStringLiteral("DigitosVariaveis"),
+        QStringLiteral("NomeEmpresa"), QStringLiteral("LocalArquivo"),
+        QStringLiteral("TipoCriptografia"), QStringLiteral("NaoValidaSentidoCartao") };
     if (x.sqlite()) {
         sair.prepend(QStringLiteral("NumDigitos"));
     } else {
-        x.sql(QStringLiteral("ALTER TABLE Configuracoes ALTER COLUMN NaoValidaSentidoCartao DROP DEFAULT"))
-            .sql(QStringLiteral("ALTER TABLE Configuracoes ALTER COLUMN DigitosVariaveis DROP DEFAULT"));
+        x.sql(QStringLiteral(
+                  "ALTER TABLE Configuracoes ALTER COLUMN NaoValidaSentidoCartao DROP DEFAULT"))
+            .sql(QStringLiteral(
+                "ALTER TABLE Configuracoes ALTER COLUMN DigitosVariaveis DROP DEFAULT"));
     }
     // A settings row that never had one of the older reader columns gave
     // every terminal 0 or an empty text; there is nothing of it to drop.
@@ -390,27 +427,27 @@ void p3_2_3(ExecutorPasso &x)
 
 void passos1_39a3_2_3(QList<Passo> &l)
 {
-    l << Passo{"1.39.0", Guarda::AteIndice, 28, p1_39_0}
-      << Passo{"1.40.0", Guarda::AteIndice, 29, p1_40_0}
-      << Passo{"1.41.0", Guarda::AteIndice, 30, p1_41_0}
-      << Passo{"1.42.3", Guarda::AteIndice, 33, p1_42_3}
-      << Passo{"1.44.1", Guarda::AteIndice, 36, p1_44_1}
-      << Passo{"1.45.1", Guarda::AteIndice, 38, p1_45_1}
-      << Passo{"1.46.0", Guarda::AteIndice, 39, p1_46_0}
-      << Passo{"1.47.1", Guarda::AteIndice, 41, p1_47_1}
-      << Passo{"1.48.0", Guarda::AteIndice, 42, p1_48_0}
-      << Passo{"1.49.4", Guarda::AteIndice, 47, p1_49_4}
-      << Passo{"1.50.3", Guarda::AteIndice, 51, p1_50_3}
-      << Passo{"1.51.1", Guarda::AteIndice, 53, p1_51_1}
-      << Passo{"1.55.0", Guarda::AntesDe, 58, p1_55_0}
-      << Passo{"1.56.1", Guarda::AntesDe, 60, p1_56_1}
-      << Passo{"1.57.1", Guarda::AteIndice, 61, p1_57_1}
-      << Passo{"1.58.5", Guarda::AntesDe, 72, p1_58_5}
-      << Passo{"2.0.4", Guarda::AntesDe, 77, p2_0_4}
-      << Passo{"3.0.0", Guarda::AteIndice, 77, p3_0_0}
-      << Passo{"3.0.3", Guarda::AntesDe, 81, p3_0_3}
-      << Passo{"3.1.1", Guarda::AntesDe, 83, p3_1_1}
-      << Passo{"3.2.3", Guarda::AntesDe, 90, p3_2_3};
+    l << Passo { "1.39.0", Guarda::AteIndice, 28, p1_39_0 }
+      << Passo { "1.40.0", Guarda::AteIndice, 29, p1_40_0 }
+      << Passo { "1.41.0", Guarda::AteIndice, 30, p1_41_0 }
+      << Passo { "1.42.3", Guarda::AteIndice, 33, p1_42_3 }
+      << Passo { "1.44.1", Guarda::AteIndice, 36, p1_44_1 }
+      << Passo { "1.45.1", Guarda::AteIndice, 38, p1_45_1 }
+      << Passo { "1.46.0", Guarda::AteIndice, 39, p1_46_0 }
+      << Passo { "1.47.1", Guarda::AteIndice, 41, p1_47_1 }
+      << Passo { "1.48.0", Guarda::AteIndice, 42, p1_48_0 }
+      << Passo { "1.49.4", Guarda::AteIndice, 47, p1_49_4 }
+      << Passo { "1.50.3", Guarda::AteIndice, 51, p1_50_3 }
+      << Passo { "1.51.1", Guarda::AteIndice, 53, p1_51_1 }
+      << Passo { "1.55.0", Guarda::AntesDe, 58, p1_55_0 }
+      << Passo { "1.56.1", Guarda::AntesDe, 60, p1_56_1 }
+      << Passo { "1.57.1", Guarda::AteIndice, 61, p1_57_1 }
+      << Passo { "1.58.5", Guarda::AntesDe, 72, p1_58_5 }
+      << Passo { "2.0.4", Guarda::AntesDe, 77, p2_0_4 }
+      << Passo { "3.0.0", Guarda::AteIndice, 77, p3_0_0 }
+      << Passo { "3.0.3", Guarda::AntesDe, 81, p3_0_3 }
+      << Passo { "3.1.1", Guarda::AntesDe, 83, p3_1_1 }
+      << Passo { "3.2.3", Guarda::AntesDe, 90, p3_2_3 };
 }
 
 } // namespace AtualizacaoBD

@@ -15,9 +15,9 @@ constexpr auto CC = Cascata::AtualizacaoEExclusao;
 void simNaoObrigatorio(ExecutorPasso &x, const char *tabela, const char *coluna)
 {
     x.adicionarColuna(tabela, coluna, "YESNO NULL", "[bit] NULL");
-    x.sql(QStringLiteral("UPDATE ") + QLatin1String(tabela) + QStringLiteral(" SET ") + QLatin1String(coluna)
-              + QStringLiteral(" = ?"),
-          {false});
+    x.sql(QStringLiteral("UPDATE ") + QLatin1String(tabela) + QStringLiteral(" SET ")
+            + QLatin1String(coluna) + QStringLiteral(" = ?"),
+        { false });
     x.alterarColuna(tabela, coluna, "YESNO NOT NULL", "[bit] NOT NULL");
 }
 
@@ -37,9 +37,11 @@ void p1_10_0(ExecutorPasso &x)
         .criarIndice("Bilhetes", "-", "IX_Bilhetes", "COD_PESSOA, Ordem DESC");
     if (x.sqlite()) {
         // The name indexes of the oldest file databases may be missing.
-        x.opcional([&] { x.removerIndice(QStringLiteral("Funcionarios"), QStringLiteral("IX_NOME")); });
+        x.opcional(
+            [&] { x.removerIndice(QStringLiteral("Funcionarios"), QStringLiteral("IX_NOME")); });
         x.opcional([&] { x.removerIndice(QStringLiteral("Visitantes"), QStringLiteral("Nome")); });
-        x.criarIndice("Funcionarios", "IX_NOME", "Nome").criarIndice("Visitantes", "IX_NOME", "Nome");
+        x.criarIndice("Funcionarios", "IX_NOME", "Nome")
+            .criarIndice("Visitantes", "IX_NOME", "Nome");
     }
     x.converterFotos(QStringLiteral("Funcionarios")).converterFotos(QStringLiteral("Visitantes"));
 }
@@ -56,17 +58,20 @@ void p1_11_0(ExecutorPasso &x)
             .col("Padrao", "YESNO NOT NULL", "[bit] NOT NULL");
     });
     x.chaveEstrangeira("Fotos", "FK_Fotos_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC);
-    for (const char *origem : {"Visitantes", "Funcionarios"}) {
-        x.sql(QStringLiteral("INSERT INTO Fotos (COD_PESSOA, Sequencia, Foto, Padrao) SELECT COD_PESSOA, 0, Foto, ")
-              + x.simNao(true) + QStringLiteral(" FROM ") + QLatin1String(origem) + QStringLiteral(" WHERE Foto IS NOT NULL"));
+    for (const char *origem : { "Visitantes", "Funcionarios" }) {
+        x.sql(QStringLiteral("INSERT INTO Fotos (COD_PESSOA, Sequencia, Foto, Padrao) SELECT "
+                             "COD_PESSOA, 0, Foto, ")
+            + x.simNao(true) + QStringLiteral(" FROM ") + QLatin1String(origem)
+            + QStringLiteral(" WHERE Foto IS NOT NULL"));
     }
     x.removerColuna(QStringLiteral("Funcionarios"), QStringLiteral("Foto"))
         .removerColuna(QStringLiteral("Visitantes"), QStringLiteral("Foto"));
-    const char *colunas[] = {"Leitor1NegaVisitante", "Leitor2NegaVisitante", "CatUnidirecional"};
+    const char *colunas[] = { "Leitor1NegaVisitante", "Leitor2NegaVisitante", "CatUnidirecional" };
     for (const char *c : colunas)
         x.adicionarColuna("Zarvos", c, "YESNO NULL", "[bit] NULL");
-    x.sql(QStringLiteral("UPDATE Zarvos SET Leitor1NegaVisitante = ?, Leitor2NegaVisitante = ?, CatUnidirecional = ?"),
-          {false, false, false});
+    x.sql(QStringLiteral("UPDATE Zarvos SET Leitor1NegaVisitante = ?, Leitor2NegaVisitante = ?, "
+                         "CatUnidirecional = ?"),
+        { false, false, false });
     for (const char *c : colunas)
         x.alterarColuna("Zarvos", c, "YESNO NOT NULL", "[bit] NOT NULL");
 }
@@ -81,7 +86,8 @@ void p1_12_0(ExecutorPasso &x)
             .col("DiasHabilitados", "BYTE NOT NULL", "[tinyint] NOT NULL")
             .col("Desativada", "YESNO NOT NULL", "[bit] NOT NULL");
     });
-    x.chaveEstrangeira("HorariosSirene", "FK_HorariosSirene_Zarvos", "NumZarvo", "Zarvos", "Numero", CC);
+    x.chaveEstrangeira(
+        "HorariosSirene", "FK_HorariosSirene_Zarvos", "NumZarvo", "Zarvos", "Numero", CC);
     x.adicionarColunas("Zarvos", "ReleSirene, DuracaoSirene", "BYTE NULL", "[tinyint] NULL");
     x.sql(QStringLiteral("UPDATE Zarvos SET ReleSirene = 0, DuracaoSirene = 0"));
     x.alterarColuna("Zarvos", "ReleSirene", "BYTE NOT NULL", "[tinyint] NOT NULL")
@@ -117,8 +123,11 @@ void p1_16_0(ExecutorPasso &x)
             .pk("PK_COD_FERIADO", "PK_Feriados", "COD_FERIADO")
             .ix("IX_Data", "IX_Feriados", "Data");
     });
-    x.adicionarColunas("Zarvos", "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica", "YESNO NULL", "[bit] NULL");
-    x.sql(QStringLiteral("UPDATE Zarvos SET Leitor1BaixaAutomatica = ?, Leitor2BaixaAutomatica = ?"), {false, false});
+    x.adicionarColunas(
+        "Zarvos", "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica", "YESNO NULL", "[bit] NULL");
+    x.sql(
+        QStringLiteral("UPDATE Zarvos SET Leitor1BaixaAutomatica = ?, Leitor2BaixaAutomatica = ?"),
+        { false, false });
     x.alterarColuna("Zarvos", "Leitor1BaixaAutomatica", "YESNO NOT NULL", "[bit] NOT NULL")
         .alterarColuna("Zarvos", "Leitor2BaixaAutomatica", "YESNO NOT NULL", "[bit] NOT NULL");
 }
@@ -141,7 +150,8 @@ void p1_18_0(ExecutorPasso &x)
             .pk("PK_COD_CARTAOPROVISORIO", "PK_CartoesProvisorios", "COD_CARTAOPROVISORIO")
             .ix("IX_NumeroCartao", "NumeroCartao");
     });
-    x.chaveEstrangeira("CartoesProvisorios", "FK_CartoesProvisorios_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC);
+    x.chaveEstrangeira("CartoesProvisorios", "FK_CartoesProvisorios_Pessoas", "COD_PESSOA",
+        "Pessoas", "COD_PESSOA", CC);
 }
 
 // 1.19.0: interlocks.
@@ -157,9 +167,10 @@ void p1_19_0(ExecutorPasso &x)
             .col("COD_INTERTRAVAMENTO", "LONG NOT NULL", "[int] NOT NULL")
             .cols("NumZarvo, Porta", "BYTE NOT NULL", "[tinyint] NOT NULL");
     });
-    x.chaveEstrangeira("IntertravamentosDados", "FK_IntertravamentosDados_Intertravamentos", "COD_INTERTRAVAMENTO",
-                       "Intertravamentos", "COD_INTERTRAVAMENTO", CC)
-        .chaveEstrangeira("IntertravamentosDados", "FK_IntertravamentosDados_Zarvos", "NumZarvo", "Zarvos", "Numero", CC);
+    x.chaveEstrangeira("IntertravamentosDados", "FK_IntertravamentosDados_Intertravamentos",
+         "COD_INTERTRAVAMENTO", "Intertravamentos", "COD_INTERTRAVAMENTO", CC)
+        .chaveEstrangeira("IntertravamentosDados", "FK_IntertravamentosDados_Zarvos", "NumZarvo",
+            "Zarvos", "Numero", CC);
 }
 
 // 1.20.0: e-mail recipients per location; password request per location;
@@ -173,8 +184,8 @@ void p1_20_0(ExecutorPasso &x)
             .col("Email", "TEXT(100) NOT NULL", "[nvarchar] (100) NOT NULL")
             .pk("PK_COD_EMAIL", "PK_LocaisDeAcessoEmails", "COD_EMAIL");
     });
-    x.chaveEstrangeira("LocaisDeAcessoEmails", "FK_LocaisDeAcessoEmails_LocaisDeAcesso", "COD_LOCAL", "LocaisDeAcesso",
-                       "COD_LOCAL", CC);
+    x.chaveEstrangeira("LocaisDeAcessoEmails", "FK_LocaisDeAcessoEmails_LocaisDeAcesso",
+        "COD_LOCAL", "LocaisDeAcesso", "COD_LOCAL", CC);
     simNaoObrigatorio(x, "LocaisDeAcesso", "SolicitarSenha");
     x.adicionarColuna("Configuracoes", "IPServidorSMTP", "TEXT(100) NULL", "[nvarchar] (100) NULL")
         .adicionarColuna("Configuracoes", "PortaServidorSMTP", "LONG NULL", "[int] NULL")
@@ -193,7 +204,8 @@ void p1_21_0(ExecutorPasso &x)
             .alterarColuna("Zarvos", "UsaBiometria", "YESNO NOT NULL");
     } else {
         // In place, keeping its type and nullability.
-        x.renomearColuna(QStringLiteral("Zarvos"), QStringLiteral("LumoUsaBiometria"), QStringLiteral("UsaBiometria"));
+        x.renomearColuna(QStringLiteral("Zarvos"), QStringLiteral("LumoUsaBiometria"),
+            QStringLiteral("UsaBiometria"));
     }
     x.adicionarColuna("Zarvos", "EquipamentoBiometria", "BYTE NULL", "[tinyint] NULL")
         .sql(QStringLiteral("UPDATE Zarvos SET EquipamentoBiometria = 2"))
@@ -213,10 +225,12 @@ void p1_22_0(ExecutorPasso &x)
             .col("DataHora", "DATETIME NOT NULL", "[datetime] NOT NULL")
             .col("Ordem", "LONG NOT NULL", "[int] NOT NULL");
     });
-    x.chaveEstrangeira("BilhetesOffline", "FK_BilhetesOffline_Cartoes", "NumeroCartao", "Cartoes", "NUM_CARTAO", CC)
-        .chaveEstrangeira("BilhetesOffline", "FK_BilhetesOffline_LocaisDeAcesso", "COD_LOCAL", "LocaisDeAcesso",
-                          "COD_LOCAL", CC)
-        .chaveEstrangeira("BilhetesOffline", "FK_BilhetesOffline_Zarvos", "NumeroZarvo", "Zarvos", "Numero", CC);
+    x.chaveEstrangeira("BilhetesOffline", "FK_BilhetesOffline_Cartoes", "NumeroCartao", "Cartoes",
+         "NUM_CARTAO", CC)
+        .chaveEstrangeira("BilhetesOffline", "FK_BilhetesOffline_LocaisDeAcesso", "COD_LOCAL",
+            "LocaisDeAcesso", "COD_LOCAL", CC)
+        .chaveEstrangeira(
+            "BilhetesOffline", "FK_BilhetesOffline_Zarvos", "NumeroZarvo", "Zarvos", "Numero", CC);
     x.criarIndice("BilhetesOffline", "NumeroCartao", "IX_NumeroCartao", "NumeroCartao");
 }
 
@@ -224,18 +238,18 @@ void p1_22_0(ExecutorPasso &x)
 
 void passos1_9a1_22(QList<Passo> &l)
 {
-    l << Passo{"1.9.0", Guarda::AntesDe, 1, p1_9_0}
-      << Passo{"1.10.0", Guarda::AteIndice, 1, p1_10_0}
-      << Passo{"1.11.0", Guarda::AteIndice, 2, p1_11_0}
-      << Passo{"1.12.0", Guarda::AteIndice, 3, p1_12_0}
-      << Passo{"1.13.0", Guarda::AteIndice, 4, p1_13_0}
-      << Passo{"1.16.0", Guarda::AteIndice, 5, p1_16_0}
-      << Passo{"1.17.0", Guarda::AteIndice, 6, p1_17_0}
-      << Passo{"1.18.0", Guarda::AteIndice, 7, p1_18_0}
-      << Passo{"1.19.0", Guarda::AteIndice, 8, p1_19_0}
-      << Passo{"1.20.0", Guarda::AteIndice, 9, p1_20_0}
-      << Passo{"1.21.0", Guarda::AteIndice, 10, p1_21_0}
-      << Passo{"1.22.0", Guarda::AteIndice, 11, p1_22_0};
+    l << Passo { "1.9.0", Guarda::AntesDe, 1, p1_9_0 }
+      << Passo { "1.10.0", Guarda::AteIndice, 1, p1_10_0 }
+      << Passo { "1.11.0", Guarda::AteIndice, 2, p1_11_0 }
+      << Passo { "1.12.0", Guarda::AteIndice, 3, p1_12_0 }
+      << Passo { "1.13.0", Guarda::AteIndice, 4, p1_13_0 }
+      << Passo { "1.16.0", Guarda::AteIndice, 5, p1_16_0 }
+      << Passo { "1.17.0", Guarda::AteIndice, 6, p1_17_0 }
+      << Passo { "1.18.0", Guarda::AteIndice, 7, p1_18_0 }
+      << Passo { "1.19.0", Guarda::AteIndice, 8, p1_19_0 }
+      << Passo { "1.20.0", Guarda::AteIndice, 9, p1_20_0 }
+      << Passo { "1.21.0", Guarda::AteIndice, 10, p1_21_0 }
+      << Passo { "1.22.0", Guarda::AteIndice, 11, p1_22_0 };
 }
 
 } // namespace AtualizacaoBD

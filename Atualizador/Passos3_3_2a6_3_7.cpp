@@ -43,7 +43,8 @@ void tabelasLC(ExecutorPasso &x)
             .col("Master", "TEXT(1) NULL", "[nvarchar] (1) NULL")
             .cols("Template1, Template2", "LONGBINARY NULL", "VARBINARY(1000) NULL")
             .col("DataHoraCadastro", "Text(8) NULL", "[nvarchar] (8) NULL");
-        e.tabela("UsuariosEspecificosBioCama").cols("CodigoUsuario, NumeroZarvo", "INTEGER NULL", "[int] NULL");
+        e.tabela("UsuariosEspecificosBioCama")
+            .cols("CodigoUsuario, NumeroZarvo", "INTEGER NULL", "[int] NULL");
         e.tabela("TemplatesHamsterCama")
             .col("COD_TEMPLATE", "COUNTER", "INT NOT NULL identity(1,1)")
             .col("NumZarvo", "Integer NULL", "[int] NULL")
@@ -52,8 +53,8 @@ void tabelasLC(ExecutorPasso &x)
             .col("Acao", "INTEGER NULL", "[int] NULL");
     });
     x.adicionarColuna("TemplatesHamster", "Template2", "LONGBINARY NULL", "VARBINARY(1000) NULL")
-        .adicionarColunas("Zarvos", "SegurancaIdentBioLC, TimeoutIdentificacaoLC, DedoDuplicado", "INTEGER NULL",
-                          "int NULL");
+        .adicionarColunas("Zarvos", "SegurancaIdentBioLC, TimeoutIdentificacaoLC, DedoDuplicado",
+            "INTEGER NULL", "int NULL");
 }
 
 // The event table as it is from here on: keyed, numbered by the database.
@@ -97,8 +98,9 @@ void eventosComChave(ExecutorPasso &x)
         return;
     }
     x.criarTabela([](ConstrutorEsquema &e) { descreverEventos(e, "EventosNew"); })
-        .sql(QStringLiteral("INSERT INTO EventosNew (Tipo, DataHora, COD_LOCAL, Observacao, nZarvo) "
-                            "SELECT Tipo, DataHora, COD_LOCAL, Observacao, nZarvo FROM Eventos"))
+        .sql(
+            QStringLiteral("INSERT INTO EventosNew (Tipo, DataHora, COD_LOCAL, Observacao, nZarvo) "
+                           "SELECT Tipo, DataHora, COD_LOCAL, Observacao, nZarvo FROM Eventos"))
         .removerTabela(QStringLiteral("Eventos"))
         .renomearTabela(QStringLiteral("EventosNew"), QStringLiteral("Eventos"));
     renomearRestricao(x, "Eventos", "EventosNew", "PK_Eventos");
@@ -110,12 +112,14 @@ int maiorNumDigitos(ExecutorPasso &x)
 {
     if (!x.ativo())
         return 14;
-    platform::database::Registros r = x.conexao().consultar(QStringLiteral("SELECT Max(NumDigitos) AS Numero FROM Zarvos"));
+    platform::database::Registros r
+        = x.conexao().consultar(QStringLiteral("SELECT Max(NumDigitos) AS Numero FROM Zarvos"));
     if (!r.ok()) {
         x.registrar(r.erro(), QStringLiteral("SELECT Max(NumDigitos) AS Numero FROM Zarvos"));
         return 14;
     }
-    return r.vazio() || r.nulo(QStringLiteral("Numero")) ? 14 : int(r.inteiro(QStringLiteral("Numero")));
+    return r.vazio() || r.nulo(QStringLiteral("Numero")) ? 14
+                                                         : int(r.inteiro(QStringLiteral("Numero")));
 }
 
 // 3.3.5: the LC family, the keyed events, the settings' digit count again.
@@ -125,10 +129,12 @@ void p3_3_5(ExecutorPasso &x)
     eventosComChave(x);
     // The file engine's upgrader dropped the digit count of the settings row
     // one step earlier; the server engine's kept it. Added where missing.
-    if (x.ativo() && !colunaExiste(x, QStringLiteral("Configuracoes"), QStringLiteral("NumDigitos")))
+    if (x.ativo()
+        && !colunaExiste(x, QStringLiteral("Configuracoes"), QStringLiteral("NumDigitos")))
         x.adicionarColuna("Configuracoes", "NumDigitos", "INTEGER NULL", "int NULL");
     const int digitos = maiorNumDigitos(x);
-    x.sql(QStringLiteral("UPDATE Configuracoes SET Versao = ?, NumDigitos = ?"), {QStringLiteral("4.0.0"), digitos});
+    x.sql(QStringLiteral("UPDATE Configuracoes SET Versao = ?, NumDigitos = ?"),
+        { QStringLiteral("4.0.0"), digitos });
 }
 
 // 4.0.0: word renaming; an odd digit count becomes 14.
@@ -160,9 +166,9 @@ void p4_0_11(ExecutorPasso &x)
     x.adicionarColuna("Zarvos", "HabSensorViolacao", "YESNO NULL", "Bit NULL")
         .adicionarColuna("Zarvos", "HabSinalizacaoSonora", "YESNO NULL", "Bit NULL")
         .adicionarColuna("Configuracoes", "DesabilitaWebServer", "YESNO NULL", "bit NULL")
-        .sql(QStringLiteral("UPDATE Zarvos SET HabSensorViolacao = ?"), {true})
-        .sql(QStringLiteral("UPDATE Zarvos SET HabSinalizacaoSonora = ?"), {true})
-        .sql(QStringLiteral("UPDATE Configuracoes SET DesabilitaWebServer = ?"), {false});
+        .sql(QStringLiteral("UPDATE Zarvos SET HabSensorViolacao = ?"), { true })
+        .sql(QStringLiteral("UPDATE Zarvos SET HabSinalizacaoSonora = ?"), { true })
+        .sql(QStringLiteral("UPDATE Configuracoes SET DesabilitaWebServer = ?"), { false });
 }
 
 // 5.0.1, server engine only: LC users whose card is gone are removed, and
@@ -171,12 +177,13 @@ void p5_0_1(ExecutorPasso &x)
 {
     if (!x.postgres())
         return;
-    x.sql(QStringLiteral("DELETE FROM UsuariosBioCama WHERE Cartao IN (SELECT Cartao FROM UsuariosBioCama "
-                         "LEFT JOIN Cartoes ON Cartao = CodigoDeBarras WHERE CodigoDeBarras IS NULL)"));
+    x.sql(QStringLiteral(
+        "DELETE FROM UsuariosBioCama WHERE Cartao IN (SELECT Cartao FROM UsuariosBioCama "
+        "LEFT JOIN Cartoes ON Cartao = CodigoDeBarras WHERE CodigoDeBarras IS NULL)"));
     if (x.ativo() && !restricaoExiste(x, "UsuariosBioCama", "FK_UsuariosBioCAMA_Cartoes")) {
         x.alterarColuna("UsuariosBioCama", "Cartao", "-", "varchar(20) NULL")
-            .chaveEstrangeira("UsuariosBioCama", "FK_UsuariosBioCAMA_Cartoes", "Cartao", "Cartoes", "CodigoDeBarras",
-                              Cascata::Nenhuma);
+            .chaveEstrangeira("UsuariosBioCama", "FK_UsuariosBioCAMA_Cartoes", "Cartao", "Cartoes",
+                "CodigoDeBarras", Cascata::Nenhuma);
     }
 }
 
@@ -190,24 +197,29 @@ void p5_0_8(ExecutorPasso &x)
             .col("TipoBD", "INTEGER NULL", "[integer] NULL")
             .col("CaminhoBD", "TEXT(255) NULL", "[nvarchar](255) COLLATE Latin1_General_CI_AS NULL")
             .col("NomeBD", "TEXT(60) NULL", "[nvarchar](60) COLLATE Latin1_General_CI_AS NULL")
-            .cols("Usuario, Senha", "TEXT(128) NULL", "[nvarchar](128) COLLATE Latin1_General_CI_AS NULL");
+            .cols("Usuario, Senha", "TEXT(128) NULL",
+                "[nvarchar](128) COLLATE Latin1_General_CI_AS NULL");
         e.tabela("EmpresaEmpregadorREP")
             .cols("Cod_Empresa, EmpregadorId", "INTEGER NULL", "[integer] NOT NULL")
-            .col("Cnpj_Cpf_EmpregadorId", "Text(255) NULL", "[nvarchar](18) COLLATE Latin1_General_CI_AS NOT NULL");
+            .col("Cnpj_Cpf_EmpregadorId", "Text(255) NULL",
+                "[nvarchar](18) COLLATE Latin1_General_CI_AS NOT NULL");
         e.tabela("FuncionariosIntegracao")
             .col("COD_PESSOA", "INTEGER PRIMARY KEY NOT NULL", "[int] NOT NULL")
-            .col("NomeExibicao", "TEXT(16) NULL", "[nvarchar](16) COLLATE Latin1_General_CI_AS NOT NULL")
+            .col("NomeExibicao", "TEXT(16) NULL",
+                "[nvarchar](16) COLLATE Latin1_General_CI_AS NOT NULL")
             .col("PIS", "TEXT(20) NULL", "[varchar](20) COLLATE Latin1_General_CI_AS NOT NULL")
             .cols("Numero, NumeroProx, NumeroBarras, Matricula", "TEXT(18) NULL",
-                  "[varchar](18) COLLATE Latin1_General_CI_AS NULL")
+                "[varchar](18) COLLATE Latin1_General_CI_AS NULL")
             .cols("VerificaBio, DuplaVerificacao", "YESNO NULL", "[bit] NULL")
             .col("Senha", "Text(20) NULL", "[varchar](20) COLLATE Latin1_General_CI_AS NULL")
             .pk("PK_FuncionariosIntegracao", "-", "COD_PESSOA")
-            .fk("FK_Pessoas_FuncionariosIntegracao", "COD_PESSOA", "Pessoas", "COD_PESSOA", Cascata::Nenhuma);
+            .fk("FK_Pessoas_FuncionariosIntegracao", "COD_PESSOA", "Pessoas", "COD_PESSOA",
+                Cascata::Nenhuma);
     });
-    x.sql(QStringLiteral("INSERT INTO ConfiguracoesIntegracao (Habilitada, TipoBD, CaminhoBD, NomeBD, Usuario, Senha) "
+    x.sql(QStringLiteral("INSERT INTO ConfiguracoesIntegracao (Habilitada, TipoBD, CaminhoBD, "
+                         "NomeBD, Usuario, Senha) "
                          "VALUES (?, 0, '', '', '', '')"),
-          {false})
+         { false })
         .adicionarColuna("Zarvos", "BotaoExternoColetor", "INTEGER NULL", "int NULL")
         .sql(QStringLiteral("UPDATE Zarvos SET BotaoExternoColetor = 0"));
 }
@@ -216,15 +228,15 @@ void p5_0_8(ExecutorPasso &x)
 
 void passos3_3_2a6_3_7(QList<Passo> &l)
 {
-    l << Passo{"3.3.2", Guarda::AteIndice, 92, p3_3_2}
-      << Passo{"3.3.3", Guarda::AteIndice, 93, p3_3_3}
-      << Passo{"3.3.4", Guarda::AteIndice, 94, p3_3_4}
-      << Passo{"3.3.5", Guarda::AteIndice, 95, p3_3_5}
-      << Passo{"4.0.0", Guarda::AntesDe, 97, p4_0_0}
-      << Passo{"4.0.7", Guarda::AntesDe, 104, p4_0_7}
-      << Passo{"4.0.11", Guarda::AntesDe, 108, p4_0_11}
-      << Passo{"5.0.1", Guarda::AteIndice, 109, p5_0_1}
-      << Passo{"5.0.8", Guarda::AntesDe, 117, p5_0_8};
+    l << Passo { "3.3.2", Guarda::AteIndice, 92, p3_3_2 }
+      << Passo { "3.3.3", Guarda::AteIndice, 93, p3_3_3 }
+      << Passo { "3.3.4", Guarda::AteIndice, 94, p3_3_4 }
+      << Passo { "3.3.5", Guarda::AteIndice, 95, p3_3_5 }
+      << Passo { "4.0.0", Guarda::AntesDe, 97, p4_0_0 }
+      << Passo { "4.0.7", Guarda::AntesDe, 104, p4_0_7 }
+      << Passo { "4.0.11", Guarda::AntesDe, 108, p4_0_11 }
+      << Passo { "5.0.1", Guarda::AteIndice, 109, p5_0_1 }
+      << Passo { "5.0.8", Guarda::AntesDe, 117, p5_0_8 };
     passos5_1_7a6_3_7(l);
 }
 

@@ -24,29 +24,37 @@ void usuariosBioComPessoa(ExecutorPasso &x)
     if (x.sqlite()) {
         x.adicionarColuna("UsuariosBio", "COD_PESSOA", "INTEGER NULL");
         x.opcional([&] {
-            x.chaveEstrangeira("UsuariosBio", "FK_Pessoas_UsuariosBio", "COD_PESSOA", "Pessoas", "COD_PESSOA", SC);
+            x.chaveEstrangeira(
+                "UsuariosBio", "FK_Pessoas_UsuariosBio", "COD_PESSOA", "Pessoas", "COD_PESSOA", SC);
         });
         x.opcional([&] { x.adicionarColuna("UsuariosBioCama", "COD_PESSOA", "INTEGER NULL"); });
         x.opcional([&] {
-            x.chaveEstrangeira("UsuariosBioCama", "FK_Pessoas_UsuariosBioCama", "COD_PESSOA", "Pessoas", "COD_PESSOA",
-                               SC);
+            x.chaveEstrangeira("UsuariosBioCama", "FK_Pessoas_UsuariosBioCama", "COD_PESSOA",
+                "Pessoas", "COD_PESSOA", SC);
         });
-        x.opcional([&] { x.removerRestricao(QStringLiteral("UsuariosBio"), QStringLiteral("FK_UsuariosBio_Cartoes")); });
+        x.opcional([&] {
+            x.removerRestricao(
+                QStringLiteral("UsuariosBio"), QStringLiteral("FK_UsuariosBio_Cartoes"));
+        });
         // A user whose card was taken back keeps its templates without a
         // card (Cartao NULL), on this engine as on the server.
         x.alterarColuna("UsuariosBio", "Cartao", "TEXT(20) NULL", "-");
     } else {
         x.adicionarColuna("UsuariosBioCama", "COD_PESSOA", "-", "[int] NULL")
-            .chaveEstrangeira("UsuariosBioCama", "FK_UsuariosBioCama_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", SC)
+            .chaveEstrangeira("UsuariosBioCama", "FK_UsuariosBioCama_Pessoas", "COD_PESSOA",
+                "Pessoas", "COD_PESSOA", SC)
             .adicionarColuna("UsuariosBio", "COD_PESSOA", "-", "[int] NULL")
-            .chaveEstrangeira("UsuariosBio", "FK_UsuariosBio_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", SC)
+            .chaveEstrangeira(
+                "UsuariosBio", "FK_UsuariosBio_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", SC)
             .alterarColuna("UsuariosBio", "Cartao", "-", "varchar(20) Null");
     }
-    for (const char *tabela : {"UsuariosBio", "UsuariosBioCama"}) {
+    for (const char *tabela : { "UsuariosBio", "UsuariosBioCama" }) {
         const QString t = QLatin1String(tabela);
-        x.sql(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET COD_PESSOA = (SELECT c.COD_PESSOA FROM Cartoes c ")
-              + QStringLiteral("WHERE c.CodigoDeBarras = ") + t + QStringLiteral(".Cartao AND EXISTS ")
-              + QStringLiteral("(SELECT 1 FROM Pessoas p WHERE p.COD_PESSOA = c.COD_PESSOA))"));
+        x.sql(QStringLiteral("UPDATE ") + t
+            + QStringLiteral(" SET COD_PESSOA = (SELECT c.COD_PESSOA FROM Cartoes c ")
+            + QStringLiteral("WHERE c.CodigoDeBarras = ") + t
+            + QStringLiteral(".Cartao AND EXISTS ")
+            + QStringLiteral("(SELECT 1 FROM Pessoas p WHERE p.COD_PESSOA = c.COD_PESSOA))"));
     }
     x.sql(QStringLiteral("DELETE FROM UsuariosEspecificosBio WHERE CodigoUsuario IN "
                          "(SELECT Codigo FROM UsuariosBio WHERE COD_PESSOA IS NULL)"))
@@ -59,15 +67,19 @@ void usuariosBioComPessoa(ExecutorPasso &x)
 void informacaoDosTerminais(ExecutorPasso &x)
 {
     x.criarTabela([](ConstrutorEsquema &e) {
-        e.tabela("LinhaProduto").col("Codigo", "INTEGER NULL", "int NULL").col("Descricao", "Text(30) NULL", "VarChar(30) NULL");
+        e.tabela("LinhaProduto")
+            .col("Codigo", "INTEGER NULL", "int NULL")
+            .col("Descricao", "Text(30) NULL", "VarChar(30) NULL");
         platform::database::descreverInformacaoZarvoOnline(e);
     });
     x.adicionarColuna("Zarvos", "Torniquete", "YESNO NULL", "BIT NULL")
         .adicionarColunas("Zarvos", "ReleLeitor1, ReleLeitor2", "INTEGER NULL", "INT NULL")
-        .sql(QStringLiteral("UPDATE Zarvos SET Torniquete = ?, ReleLeitor1 = 0, ReleLeitor2 = 0"), {false});
+        .sql(QStringLiteral("UPDATE Zarvos SET Torniquete = ?, ReleLeitor1 = 0, ReleLeitor2 = 0"),
+            { false });
     for (const auto &linha : platform::database::esquemaAtual(x.motor()).linhasFixas()) {
         if (linha.tabela == QLatin1String("LinhaProduto"))
-            x.sql(QStringLiteral("INSERT INTO LinhaProduto (Codigo, Descricao) VALUES (?, ?)"), linha.valores);
+            x.sql(QStringLiteral("INSERT INTO LinhaProduto (Codigo, Descricao) VALUES (?, ?)"),
+                linha.valores);
     }
 }
 
@@ -77,9 +89,10 @@ void p5_1_7(ExecutorPasso &x)
 {
     if (x.sqlite()) {
         x.adicionarColuna("Zarvos", "EnvioAutomaticoBioVisitante", "YESNO NULL")
-            .sql(QStringLiteral("UPDATE Zarvos SET EnvioAutomaticoBioVisitante = ?"), {false});
+            .sql(QStringLiteral("UPDATE Zarvos SET EnvioAutomaticoBioVisitante = ?"), { false });
     } else {
-        x.adicionarColuna("Zarvos", "EnvioAutomaticoBioVisitante", "-", "[bit] NOT NULL DEFAULT ((0))");
+        x.adicionarColuna(
+            "Zarvos", "EnvioAutomaticoBioVisitante", "-", "[bit] NOT NULL DEFAULT ((0))");
     }
     usuariosBioComPessoa(x);
     x.adicionarColuna("ConfiguracoesIntegracao", "Provedor", "TEXT(60) NULL", "nvarchar(60) NULL");
@@ -105,7 +118,8 @@ void p6_3_0(ExecutorPasso &x)
             .col("Master", "TEXT(1) NULL", "[nvarchar] (1) NULL")
             .cols("Template1, Template2", "LONGBINARY NULL", "VARBINARY(512) NULL")
             .col("DataHoraCadastro", "Text(8) NULL", "[nvarchar] (8) NULL");
-        e.tabela("UsuariosEspecificosBioSagem").cols("CodigoUsuario, NumeroZarvo", "INTEGER NULL", "[int] NULL");
+        e.tabela("UsuariosEspecificosBioSagem")
+            .cols("CodigoUsuario, NumeroZarvo", "INTEGER NULL", "[int] NULL");
         e.tabela("TemplatesHamsterSagem")
             .col("COD_TEMPLATE", "COUNTER", "INT NOT NULL identity(1,1)")
             .col("NumZarvo", "Integer NULL", "[int] NULL")
@@ -113,7 +127,8 @@ void p6_3_0(ExecutorPasso &x)
             .cols("Template, Template2", "LONGBINARY NULL", "VARBINARY(512) NULL")
             .col("Acao", "INTEGER NULL", "[int] NULL");
     });
-    x.adicionarColunas("Zarvos", "SegurancaIdentBioLM, SegurancaVerificacaoLM, DigitalLatenteLM", "Byte NULL", "int NULL");
+    x.adicionarColunas("Zarvos", "SegurancaIdentBioLM, SegurancaVerificacaoLM, DigitalLatenteLM",
+        "Byte NULL", "int NULL");
     const auto arquivosLocais = [&] {
         x.criarTabela([](ConstrutorEsquema &e) {
             e.tabela("ArquivosLocais")
@@ -149,11 +164,11 @@ void p6_3_6(ExecutorPasso &x)
 
 void passos5_1_7a6_3_7(QList<Passo> &l)
 {
-    l << Passo{"5.1.7", Guarda::AntesDe, 125, p5_1_7}
-      << Passo{"6.0.1", Guarda::AntesDe, 127, p6_0_1}
-      << Passo{"6.3.0", Guarda::AntesDe, 130, p6_3_0}
-      << Passo{"6.3.3", Guarda::AntesDe, 133, p6_3_3}
-      << Passo{"6.3.6", Guarda::AntesDe, 136, p6_3_6};
+    l << Passo { "5.1.7", Guarda::AntesDe, 125, p5_1_7 }
+      << Passo { "6.0.1", Guarda::AntesDe, 127, p6_0_1 }
+      << Passo { "6.3.0", Guarda::AntesDe, 130, p6_3_0 }
+      << Passo { "6.3.3", Guarda::AntesDe, 133, p6_3_3 }
+      << Passo { "6.3.6", Guarda::AntesDe, 136, p6_3_6 };
 }
 
 } // namespace AtualizacaoBD

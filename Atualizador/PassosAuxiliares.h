@@ -24,13 +24,14 @@ void removerRestricaoSeExistir(ExecutorPasso &x, const char *tabela, const char 
 // PostgreSQL: a key or reference made under another table's name (a table
 // built under a passing name and renamed) takes the name it has in a new
 // database.
-void renomearRestricao(ExecutorPasso &x, const char *tabela, const char *tabelaAnterior, const char *nomeLogico);
+void renomearRestricao(
+    ExecutorPasso &x, const char *tabela, const char *tabelaAnterior, const char *nomeLogico);
 
 // Adds a nullable column whose default serves only the rows added later: the
 // older engines left existing rows Null, while PostgreSQL would fill them.
 // padrao is the SQL literal of the default (PostgreSQL only).
-void adicionarComPadraoSemPreencher(ExecutorPasso &x, const char *tabela, const char *nome, const char *access,
-                                    const char *sqlServerSemPadrao, const char *padrao);
+void adicionarComPadraoSemPreencher(ExecutorPasso &x, const char *tabela, const char *nome,
+    const char *access, const char *sqlServerSemPadrao, const char *padrao);
 
 // SQLite: the expression that turns a date kept as text into the stored
 // form "yyyy-MM-dd HH:mm:ss": the ISO form as it is, "dd/mm/yyyy hh:nn[:ss]"

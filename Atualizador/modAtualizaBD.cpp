@@ -42,14 +42,15 @@ std::optional<QByteArray> FotoEmJPEG(const QByteArray &foto, QString *erro)
         return std::nullopt;
     }
     QString motivo;
-    auto jpeg = mIntelJPEGLibrary::CodificarJPEG(mIntelJPEGLibrary::CreateFromPicture(figura), 60, &motivo);
+    auto jpeg = mIntelJPEGLibrary::CodificarJPEG(
+        mIntelJPEGLibrary::CreateFromPicture(figura), 60, &motivo);
     if (!jpeg && erro)
         *erro = QStringLiteral("Failed to save to JPG ") + motivo;
     return jpeg;
 }
 
-bool ConverterFotoJPEG(Conexao &conexao, const QString &tabela, const QVariant &codPessoa, const QByteArray &foto,
-                       QString *erro)
+bool ConverterFotoJPEG(Conexao &conexao, const QString &tabela, const QVariant &codPessoa,
+    const QByteArray &foto, QString *erro)
 {
     if (!nomeSeguro(tabela)) {
         if (erro)
@@ -60,15 +61,17 @@ bool ConverterFotoJPEG(Conexao &conexao, const QString &tabela, const QVariant &
     const auto jpeg = FotoEmJPEG(foto, &motivo);
     if (!jpeg) {
         if (erro)
-            *erro = tabela + QStringLiteral(" ") + codPessoa.toString() + QStringLiteral(": ") + motivo;
+            *erro = tabela + QStringLiteral(" ") + codPessoa.toString() + QStringLiteral(": ")
+                + motivo;
         return false;
     }
-    const Execucao r = conexao.executar(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET Foto = ? WHERE COD_PESSOA = ?"),
-                                        {*jpeg, codPessoa});
+    const Execucao r = conexao.executar(
+        QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET Foto = ? WHERE COD_PESSOA = ?"),
+        { *jpeg, codPessoa });
     if (!r.ok() || r.linhasAfetadas != 1) {
         if (erro)
             *erro = tabela + QStringLiteral(" ") + codPessoa.toString() + QStringLiteral(": ")
-                    + (r.ok() ? QStringLiteral("the row was not updated") : r.erro.mensagem);
+                + (r.ok() ? QStringLiteral("the row was not updated") : r.erro.mensagem);
         return false;
     }
     return true;
@@ -90,8 +93,9 @@ bool ConverterFotosDaTabela(Conexao &conexao, const QString &tabela, QString *er
     // One photo at a time: a site's photos together may not fit in memory.
     for (; !pessoas.eof(); pessoas.proximo()) {
         const QVariant cod = pessoas.valor(0);
-        Registros r = conexao.consultar(QStringLiteral("SELECT Foto FROM ") + tabela + QStringLiteral(" WHERE COD_PESSOA = ?"),
-                                        {cod});
+        Registros r = conexao.consultar(
+            QStringLiteral("SELECT Foto FROM ") + tabela + QStringLiteral(" WHERE COD_PESSOA = ?"),
+            { cod });
         if (!r.ok()) {
             if (erro)
                 *erro = r.erro().mensagem;

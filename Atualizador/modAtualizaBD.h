@@ -30,12 +30,13 @@ std::optional<QByteArray> FotoEmJPEG(const QByteArray &foto, QString *erro = nul
 
 // Rewrites the Foto column of one person's row of the table with FotoEmJPEG.
 // False on any failure (erro says why); the caller fails the upgrade.
-bool ConverterFotoJPEG(platform::database::Conexao &conexao, const QString &tabela, const QVariant &codPessoa,
-                       const QByteArray &foto, QString *erro = nullptr);
+bool ConverterFotoJPEG(platform::database::Conexao &conexao, const QString &tabela,
+    const QVariant &codPessoa, const QByteArray &foto, QString *erro = nullptr);
 
 // Every non-empty photo of the table (Funcionarios, Visitantes), one person
 // after the other in the order the engine gives them.
-bool ConverterFotosDaTabela(platform::database::Conexao &conexao, const QString &tabela, QString *erro = nullptr);
+bool ConverterFotosDaTabela(
+    platform::database::Conexao &conexao, const QString &tabela, QString *erro = nullptr);
 
 // Whether the table can be read. Safe inside the upgrade's transaction: on
 // PostgreSQL a failed read would otherwise spoil it.

@@ -38,8 +38,8 @@ std::string passo(CBlocoDes &des, const std::string &entrada, const char *chave,
 
 // Runs the three block operations; empty when the input is outside the contract
 // or the computation fails. No exception may cross the C boundary.
-std::optional<std::string> triploDes(Operacao operacao, const char *texto, const char *chave1,
-                                     const char *chave2)
+std::optional<std::string> triploDes(
+    Operacao operacao, const char *texto, const char *chave1, const char *chave2)
 {
     if (!blocoValido(texto) || !blocoValido(chave1) || !blocoValido(chave2))
         return std::nullopt;
@@ -78,14 +78,12 @@ const char *resultadoXp(const std::optional<std::string> &resultado)
 
 extern "C" {
 
-unsigned char EncriptaTexto(const char *texto, const char *chave1, const char *chave2,
-                            char *saida)
+unsigned char EncriptaTexto(const char *texto, const char *chave1, const char *chave2, char *saida)
 {
     return copiarResultado(triploDes(Operacao::Encriptar, texto, chave1, chave2), saida);
 }
 
-unsigned char DecriptaTexto(const char *texto, const char *chave1, const char *chave2,
-                            char *saida)
+unsigned char DecriptaTexto(const char *texto, const char *chave1, const char *chave2, char *saida)
 {
     return copiarResultado(triploDes(Operacao::Decriptar, texto, chave1, chave2), saida);
 }

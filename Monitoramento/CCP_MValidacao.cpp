@@ -23,16 +23,17 @@ QDateTime aoMinuto(const QDateTime &dt)
 
 } // namespace
 
-qint32 CCP_MValidacao::Validar(platform::database::Conexao &conexao, const CCartaoProvisorio &cartao) const
+qint32 CCP_MValidacao::Validar(
+    platform::database::Conexao &conexao, const CCartaoProvisorio &cartao) const
 {
     QString clausula = ClausulaValidacao;
     std::vector<Marcador> marcadores;
     const std::vector<std::pair<QString, QVariant>> valores = {
-        {QStringLiteral("?Codigo"), cartao.codigo()},
-        {QStringLiteral("?NumeroCartao"), cartao.NumeroCartao.toString()},
-        {QStringLiteral("?Pessoa"), cartao.Pessoa},
-        {QStringLiteral("?Inicio"), aoMinuto(cartao.Inicio)},
-        {QStringLiteral("?Fim"), aoMinuto(cartao.Fim)},
+        { QStringLiteral("?Codigo"), cartao.codigo() },
+        { QStringLiteral("?NumeroCartao"), cartao.NumeroCartao.toString() },
+        { QStringLiteral("?Pessoa"), cartao.Pessoa },
+        { QStringLiteral("?Inicio"), aoMinuto(cartao.Inicio) },
+        { QStringLiteral("?Fim"), aoMinuto(cartao.Fim) },
     };
     // Each placeholder in its turn, at its first occurrence; the markers keep
     // their order in the final text for binding.
@@ -44,15 +45,16 @@ qint32 CCP_MValidacao::Validar(platform::database::Conexao &conexao, const CCart
         for (Marcador &m : marcadores)
             if (m.posicao > i)
                 m.posicao -= nome.size() - 1;
-        marcadores.push_back({i, nome, valor});
+        marcadores.push_back({ i, nome, valor });
     }
     std::sort(marcadores.begin(), marcadores.end(),
-              [](const Marcador &a, const Marcador &b) { return a.posicao < b.posicao; });
+        [](const Marcador &a, const Marcador &b) { return a.posicao < b.posicao; });
     QVariantList parametros;
     for (const Marcador &m : marcadores)
         parametros << m.valor;
-    const auto r = conexao.consultar(
-        QStringLiteral("SELECT COUNT(*) AS nRegistros FROM ") + NomeTabela + QLatin1Char(' ') + clausula, parametros);
+    const auto r = conexao.consultar(QStringLiteral("SELECT COUNT(*) AS nRegistros FROM ")
+            + NomeTabela + QLatin1Char(' ') + clausula,
+        parametros);
     if (!r.ok() || r.vazio())
         return 0;
     return qint32(r.inteiro(QStringLiteral("nRegistros")));

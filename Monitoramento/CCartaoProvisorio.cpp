@@ -4,11 +4,13 @@
 
 using platform::database::Registros;
 
-const QString CCartaoProvisorio::TabelaMonitor =
-    QStringLiteral("CartoesProvisorios INNER JOIN Cartoes ON Cartoes.NUM_CARTAO = CartoesProvisorios.NumeroCartao");
+const QString CCartaoProvisorio::TabelaMonitor
+    = QStringLiteral("CartoesProvisorios INNER JOIN Cartoes ON Cartoes.NUM_CARTAO = "
+                     "CartoesProvisorios.NumeroCartao");
 const QString CCartaoProvisorio::CampoCodigoMonitor = QStringLiteral("COD_CARTAOPROVISORIO");
 const QString CCartaoProvisorio::CampoNumeroCartaoMonitor = QStringLiteral("CodigoDeBarras");
-const QString CCartaoProvisorio::CampoPessoaMonitor = QStringLiteral("CartoesProvisorios.COD_PESSOA");
+const QString CCartaoProvisorio::CampoPessoaMonitor
+    = QStringLiteral("CartoesProvisorios.COD_PESSOA");
 const QString CCartaoProvisorio::CampoInicioMonitor = QStringLiteral("Inicio");
 const QString CCartaoProvisorio::CampoFimMonitor = QStringLiteral("Fim");
 
@@ -32,9 +34,9 @@ QString nomeNoResultado(const QString &coluna)
 } // namespace
 
 void CCartaoProvisorio::Create(const QString &prmBdNomeTabela, const QString &prmBdCampoCodigo,
-                               const QString &prmBdCampoNumeroCartao, const QString &prmBdCampoPessoa,
-                               const QString &prmBdCampoInicio, const QString &prmBdCampoFim,
-                               platform::database::Conexao &prmConexao, qint32 prmSGBD)
+    const QString &prmBdCampoNumeroCartao, const QString &prmBdCampoPessoa,
+    const QString &prmBdCampoInicio, const QString &prmBdCampoFim,
+    platform::database::Conexao &prmConexao, qint32 prmSGBD)
 {
     m_tabela = prmBdNomeTabela;
     m_campoCodigo = prmBdCampoCodigo;
@@ -49,8 +51,8 @@ void CCartaoProvisorio::Create(const QString &prmBdNomeTabela, const QString &pr
 
 void CCartaoProvisorio::CreateMonitor(platform::database::Conexao &conexao)
 {
-    Create(TabelaMonitor, CampoCodigoMonitor, CampoNumeroCartaoMonitor, CampoPessoaMonitor, CampoInicioMonitor,
-           CampoFimMonitor, conexao, SGBDServidor);
+    Create(TabelaMonitor, CampoCodigoMonitor, CampoNumeroCartaoMonitor, CampoPessoaMonitor,
+        CampoInicioMonitor, CampoFimMonitor, conexao, SGBDServidor);
 }
 
 void CCartaoProvisorio::Destroy()
@@ -70,11 +72,12 @@ void CCartaoProvisorio::Limpar()
 
 QString CCartaoProvisorio::colunas() const
 {
-    return QStringList{m_campoCodigo, m_campoNumero, m_campoPessoa, m_campoInicio, m_campoFim}.join(
-        QStringLiteral(", "));
+    return QStringList { m_campoCodigo, m_campoNumero, m_campoPessoa, m_campoInicio, m_campoFim }
+        .join(QStringLiteral(", "));
 }
 
-bool CCartaoProvisorio::carregarLinha(const QString &sql, const QVariantList &valores, bool pessoaPorNomeCurto)
+bool CCartaoProvisorio::carregarLinha(
+    const QString &sql, const QVariantList &valores, bool pessoaPorNomeCurto)
 {
     if (m_conexao == nullptr)
         return false;
@@ -97,16 +100,17 @@ bool CCartaoProvisorio::carregarLinha(const QString &sql, const QVariantList &va
     return true;
 }
 
-bool CCartaoProvisorio::CarregarPorCartao(const QString &prmNumeroCartao, const std::optional<QDateTime> &prmDataHora)
+bool CCartaoProvisorio::CarregarPorCartao(
+    const QString &prmNumeroCartao, const std::optional<QDateTime> &prmDataHora)
 {
-    QString sql = QStringLiteral("SELECT ") + colunas() + QStringLiteral(" FROM ") + m_tabela + QStringLiteral(" WHERE ")
-                  + m_campoNumero + QStringLiteral(" = ?");
-    QVariantList valores{prmNumeroCartao};
+    QString sql = QStringLiteral("SELECT ") + colunas() + QStringLiteral(" FROM ") + m_tabela
+        + QStringLiteral(" WHERE ") + m_campoNumero + QStringLiteral(" = ?");
+    QVariantList valores { prmNumeroCartao };
     if (prmDataHora) {
         if (!dataValida())
             return false;
-        sql += QStringLiteral(" AND (? BETWEEN ") + m_campoInicio + QStringLiteral(" AND ") + m_campoFim
-               + QStringLiteral(")");
+        sql += QStringLiteral(" AND (? BETWEEN ") + m_campoInicio + QStringLiteral(" AND ")
+            + m_campoFim + QStringLiteral(")");
         valores << aoMinuto(*prmDataHora);
     }
     return carregarLinha(sql, valores, true);
@@ -115,8 +119,8 @@ bool CCartaoProvisorio::CarregarPorCartao(const QString &prmNumeroCartao, const 
 bool CCartaoProvisorio::Carregar(qint32 codigo)
 {
     return carregarLinha(QStringLiteral("SELECT ") + colunas() + QStringLiteral(" FROM ") + m_tabela
-                             + QStringLiteral(" WHERE ") + m_campoCodigo + QStringLiteral(" = ?"),
-                         {codigo}, false);
+            + QStringLiteral(" WHERE ") + m_campoCodigo + QStringLiteral(" = ?"),
+        { codigo }, false);
 }
 
 bool CCartaoProvisorio::Incluir()
@@ -125,9 +129,9 @@ bool CCartaoProvisorio::Incluir()
         return false;
     return m_conexao
         ->executar(QStringLiteral("INSERT INTO ") + m_tabela + QStringLiteral(" (") + m_campoNumero
-                       + QStringLiteral(", ") + m_campoPessoa + QStringLiteral(", ") + m_campoInicio
-                       + QStringLiteral(", ") + m_campoFim + QStringLiteral(") VALUES (?, ?, ?, ?)"),
-                   {NumeroCartao, Pessoa, aoMinuto(Inicio), aoMinuto(Fim)})
+                + QStringLiteral(", ") + m_campoPessoa + QStringLiteral(", ") + m_campoInicio
+                + QStringLiteral(", ") + m_campoFim + QStringLiteral(") VALUES (?, ?, ?, ?)"),
+            { NumeroCartao, Pessoa, aoMinuto(Inicio), aoMinuto(Fim) })
         .ok();
 }
 
@@ -137,10 +141,10 @@ bool CCartaoProvisorio::Alterar()
         return false;
     return m_conexao
         ->executar(QStringLiteral("UPDATE ") + m_tabela + QStringLiteral(" SET ") + m_campoNumero
-                       + QStringLiteral(" = ?, ") + m_campoPessoa + QStringLiteral(" = ?, ") + m_campoInicio
-                       + QStringLiteral(" = ?, ") + m_campoFim + QStringLiteral(" = ? WHERE ") + m_campoCodigo
-                       + QStringLiteral(" = ?"),
-                   {NumeroCartao, Pessoa, aoMinuto(Inicio), aoMinuto(Fim), m_codigo})
+                + QStringLiteral(" = ?, ") + m_campoPessoa + QStringLiteral(" = ?, ")
+                + m_campoInicio + QStringLiteral(" = ?, ") + m_campoFim
+                + QStringLiteral(" = ? WHERE ") + m_campoCodigo + QStringLiteral(" = ?"),
+            { NumeroCartao, Pessoa, aoMinuto(Inicio), aoMinuto(Fim), m_codigo })
         .ok();
 }
 
@@ -149,15 +153,15 @@ bool CCartaoProvisorio::Excluir(qint32 codigo)
     if (m_conexao == nullptr)
         return false;
     return m_conexao
-        ->executar(QStringLiteral("DELETE FROM ") + m_tabela + QStringLiteral(" WHERE ") + m_campoCodigo
-                       + QStringLiteral(" = ?"),
-                   {codigo == -1 ? m_codigo : codigo})
+        ->executar(QStringLiteral("DELETE FROM ") + m_tabela + QStringLiteral(" WHERE ")
+                + m_campoCodigo + QStringLiteral(" = ?"),
+            { codigo == -1 ? m_codigo : codigo })
         .ok();
 }
 
 void CCartaoProvisorio::AdicionarMetodoValidacao(const QString &nomeTabela, const QString &clausula)
 {
-    m_regras.push_back({nomeTabela, clausula});
+    m_regras.push_back({ nomeTabela, clausula });
 }
 
 bool CCartaoProvisorio::ValidarCartaoProvisorio()
@@ -173,13 +177,15 @@ bool CCartaoProvisorio::ValidarCartaoProvisorio()
     if (m_conexao == nullptr || !dataValida())
         return false;
     // The same card lent to another person in a period that meets this one.
-    const QString entre = QStringLiteral(" BETWEEN ") + m_campoInicio + QStringLiteral(" AND ") + m_campoFim;
-    const Registros r = m_conexao->consultar(
-        QStringLiteral("SELECT COUNT(*) AS nRegistros FROM ") + m_tabela + QStringLiteral(" WHERE ") + m_campoNumero
-            + QStringLiteral(" = ? AND ") + m_campoPessoa + QStringLiteral(" <> ? AND ((?") + entre
-            + QStringLiteral(") OR (?") + entre + QStringLiteral(") OR (? <= ") + m_campoInicio
-            + QStringLiteral(" AND ? >= ") + m_campoFim + QStringLiteral("))"),
-        {NumeroCartao.toString(), Pessoa, aoMinuto(Inicio), aoMinuto(Fim), aoMinuto(Inicio), aoMinuto(Fim)});
+    const QString entre
+        = QStringLiteral(" BETWEEN ") + m_campoInicio + QStringLiteral(" AND ") + m_campoFim;
+    const Registros r = m_conexao->consultar(QStringLiteral("SELECT COUNT(*) AS nRegistros FROM ")
+            + m_tabela + QStringLiteral(" WHERE ") + m_campoNumero + QStringLiteral(" = ? AND ")
+            + m_campoPessoa + QStringLiteral(" <> ? AND ((?") + entre + QStringLiteral(") OR (?")
+            + entre + QStringLiteral(") OR (? <= ") + m_campoInicio + QStringLiteral(" AND ? >= ")
+            + m_campoFim + QStringLiteral("))"),
+        { NumeroCartao.toString(), Pessoa, aoMinuto(Inicio), aoMinuto(Fim), aoMinuto(Inicio),
+            aoMinuto(Fim) });
     if (!r.ok() || r.vazio() || r.inteiro(QStringLiteral("nRegistros")) > 0)
         return false;
     for (const CCP_MValidacao &regra : m_regras)

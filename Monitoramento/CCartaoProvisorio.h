@@ -52,9 +52,10 @@ public:
     QDateTime Fim;
     qint32 Estado = 0;
 
-    void Create(const QString &prmBdNomeTabela, const QString &prmBdCampoCodigo, const QString &prmBdCampoNumeroCartao,
-                const QString &prmBdCampoPessoa, const QString &prmBdCampoInicio, const QString &prmBdCampoFim,
-                platform::database::Conexao &prmConexao, qint32 prmSGBD);
+    void Create(const QString &prmBdNomeTabela, const QString &prmBdCampoCodigo,
+        const QString &prmBdCampoNumeroCartao, const QString &prmBdCampoPessoa,
+        const QString &prmBdCampoInicio, const QString &prmBdCampoFim,
+        platform::database::Conexao &prmConexao, qint32 prmSGBD);
     // Create with the monitor's binding on that connection, kind 2.
     void CreateMonitor(platform::database::Conexao &conexao);
     void Destroy();
@@ -67,7 +68,8 @@ public:
     bool Carregar(qint32 codigo);
     // The provisional card of a card text valid at dataHora (any period when
     // none is given); false when there is none or any step failed.
-    bool CarregarPorCartao(const QString &prmNumeroCartao, const std::optional<QDateTime> &prmDataHora);
+    bool CarregarPorCartao(
+        const QString &prmNumeroCartao, const std::optional<QDateTime> &prmDataHora);
 
     void AdicionarMetodoValidacao(const QString &nomeTabela, const QString &clausula);
     bool ValidarCartaoProvisorio();

@@ -18,10 +18,12 @@ bool CConfiguracoesBD::LerConfiguracoes()
     m_valores.clear();
     m_pendentes.clear();
     if (!m_conexao) {
-        m_erro = ErroBanco::outro(QStringLiteral("no connection"), platform::database::TipoErro::ConexaoPerdida);
+        m_erro = ErroBanco::outro(
+            QStringLiteral("no connection"), platform::database::TipoErro::ConexaoPerdida);
         return false;
     }
-    platform::database::Registros r = m_conexao->consultar(QStringLiteral("SELECT * FROM Configuracoes"));
+    platform::database::Registros r
+        = m_conexao->consultar(QStringLiteral("SELECT * FROM Configuracoes"));
     m_erro = r.erro();
     if (!r.ok())
         return false;
@@ -44,8 +46,9 @@ bool CConfiguracoesBD::AtualizarConfiguracoes()
         return false;
     }
     // The table holds one row.
-    const auto feito = m_conexao->executar(QStringLiteral("UPDATE Configuracoes SET ") + atribuicoes.join(QStringLiteral(", ")),
-                                           valores);
+    const auto feito = m_conexao->executar(
+        QStringLiteral("UPDATE Configuracoes SET ") + atribuicoes.join(QStringLiteral(", ")),
+        valores);
     m_erro = feito.erro;
     if (feito.ok())
         m_pendentes.clear();
@@ -61,7 +64,8 @@ std::optional<QVariant> CConfiguracoesBD::valor(const QString &coluna)
         m_erro = ErroBanco::outro(QStringLiteral("the settings were not read"));
         return std::nullopt;
     }
-    if (m_configuracoes->eof() || !m_configuracoes->temCampo(coluna) || m_configuracoes->nulo(coluna)) {
+    if (m_configuracoes->eof() || !m_configuracoes->temCampo(coluna)
+        || m_configuracoes->nulo(coluna)) {
         m_erro = ErroBanco::outro(coluna + QStringLiteral(" has no value"));
         return std::nullopt;
     }
@@ -77,8 +81,8 @@ std::optional<bool> CConfiguracoesBD::sim(const QString &coluna)
         return v->toBool();
     // PostgreSQL hands a boolean over as its text.
     const QString s = v->toString().trimmed();
-    return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0
-           || s.toLongLong() != 0;
+    return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || s.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0 || s.toLongLong() != 0;
 }
 
 std::optional<quint8> CConfiguracoesBD::byte(const QString &coluna)
@@ -98,6 +102,7 @@ std::optional<quint8> CConfiguracoesBD::byte(const QString &coluna)
 void CConfiguracoesBD::mudar(const QString &coluna, const QVariant &valor)
 {
     const QString chave = coluna.toLower();
-    m_valores.insert(chave, valor.typeId() == QMetaType::UChar ? QVariant(int(valor.value<quint8>())) : valor);
+    m_valores.insert(
+        chave, valor.typeId() == QMetaType::UChar ? QVariant(int(valor.value<quint8>())) : valor);
     m_pendentes.insert(chave, true);
 }

@@ -30,17 +30,41 @@ public:
 
     // A value of the current row; nullopt (Erro() says why) when nothing was
     // read, the row is missing, or the value is Null or out of range.
-    std::optional<bool> GetDesabilitaWebServer() { return sim(QStringLiteral("DesabilitaWebServer")); }
+    std::optional<bool> GetDesabilitaWebServer()
+    {
+        return sim(QStringLiteral("DesabilitaWebServer"));
+    }
     void SetDesabilitaWebServer(bool v) { mudar(QStringLiteral("DesabilitaWebServer"), v); }
-    std::optional<bool> GetHabilitarRelogioSegundos() { return sim(QStringLiteral("HabilitarRelogioSegundos")); }
-    void SetHabilitarRelogioSegundos(bool v) { mudar(QStringLiteral("HabilitarRelogioSegundos"), v); }
-    std::optional<bool> GetHabilitarCadastroDigitaisBio() { return sim(QStringLiteral("HabilitarCadastroDigitaisBio")); }
-    void SetHabilitarCadastroDigitaisBio(bool v) { mudar(QStringLiteral("HabilitarCadastroDigitaisBio"), v); }
-    std::optional<bool> GetSobrescreverDigitaisBio() { return sim(QStringLiteral("SobrescreverDigitaisBio")); }
+    std::optional<bool> GetHabilitarRelogioSegundos()
+    {
+        return sim(QStringLiteral("HabilitarRelogioSegundos"));
+    }
+    void SetHabilitarRelogioSegundos(bool v)
+    {
+        mudar(QStringLiteral("HabilitarRelogioSegundos"), v);
+    }
+    std::optional<bool> GetHabilitarCadastroDigitaisBio()
+    {
+        return sim(QStringLiteral("HabilitarCadastroDigitaisBio"));
+    }
+    void SetHabilitarCadastroDigitaisBio(bool v)
+    {
+        mudar(QStringLiteral("HabilitarCadastroDigitaisBio"), v);
+    }
+    std::optional<bool> GetSobrescreverDigitaisBio()
+    {
+        return sim(QStringLiteral("SobrescreverDigitaisBio"));
+    }
     void SetSobrescreverDigitaisBio(bool v) { mudar(QStringLiteral("SobrescreverDigitaisBio"), v); }
-    std::optional<quint8> GetIntervaloBuscaTemplate() { return byte(QStringLiteral("IntervaloBuscaTemplate")); }
+    std::optional<quint8> GetIntervaloBuscaTemplate()
+    {
+        return byte(QStringLiteral("IntervaloBuscaTemplate"));
+    }
     void SetIntervaloBuscaTemplate(quint8 v) { mudar(QStringLiteral("IntervaloBuscaTemplate"), v); }
-    std::optional<quint8> GetTempoEsperaAutorizacao() { return byte(QStringLiteral("TempoEsperaAutorizacao")); }
+    std::optional<quint8> GetTempoEsperaAutorizacao()
+    {
+        return byte(QStringLiteral("TempoEsperaAutorizacao"));
+    }
     void SetTempoEsperaAutorizacao(quint8 v) { mudar(QStringLiteral("TempoEsperaAutorizacao"), v); }
 
     const platform::database::ErroBanco &Erro() const { return m_erro; }

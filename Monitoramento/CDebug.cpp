@@ -15,8 +15,7 @@
 CDebug::CDebug(QString pastaPrograma, QObject *parent)
     : QObject(parent)
     , m_arquivo(QDir(pastaPrograma).filePath(QStringLiteral("Debug.txt")))
-{
-}
+{ }
 
 CDebug::~CDebug()
 {
@@ -76,7 +75,8 @@ bool CDebug::InicializarDebug(bool pExcluirArquivo)
         if (!m_janela) {
             m_janela = new frmDebug;
             connect(m_janela, &frmDebug::FechouJanela, this, &CDebug::JanelaDebug_FechouJanela);
-            connect(m_janela, &frmDebug::ClickSalvarArquivo, this, &CDebug::JanelaDebug_ClickSalvarArquivo);
+            connect(m_janela, &frmDebug::ClickSalvarArquivo, this,
+                &CDebug::JanelaDebug_ClickSalvarArquivo);
         }
         m_janela->setWindowTitle(m_caption);
         dispor();
@@ -107,9 +107,11 @@ bool CDebug::FinalizaDebug(bool pFechaJanela)
 QString CDebug::FormatarLinha(const QString &texto, const QDateTime &momento, qint64 tique) const
 {
     QString linha = m_formato;
-    linha.replace(QStringLiteral("%t"), FormatarDataHoraVB(momento, m_formatoDataHora), Qt::CaseInsensitive);
+    linha.replace(
+        QStringLiteral("%t"), FormatarDataHoraVB(momento, m_formatoDataHora), Qt::CaseInsensitive);
     linha.replace(QStringLiteral("%c"), QString::number(tique), Qt::CaseInsensitive);
-    linha.replace(QStringLiteral("%d"), QString::number(std::llabs(tique - m_ultimoTique)), Qt::CaseInsensitive);
+    linha.replace(QStringLiteral("%d"), QString::number(std::llabs(tique - m_ultimoTique)),
+        Qt::CaseInsensitive);
     linha.replace(QStringLiteral("%s"), texto, Qt::CaseInsensitive);
     return linha;
 }
@@ -118,12 +120,14 @@ bool CDebug::gravarNoArquivo(const QString &linha)
 {
     QFile arquivo(m_arquivo);
     if (!arquivo.open(QIODevice::Append | QIODevice::WriteOnly)) {
-        emit DebugError(75, QStringLiteral("cannot open %1: %2").arg(m_arquivo, arquivo.errorString()));
+        emit DebugError(
+            75, QStringLiteral("cannot open %1: %2").arg(m_arquivo, arquivo.errorString()));
         return false;
     }
     const QByteArray bytes = linha.toUtf8() + "\r\n";
     if (arquivo.write(bytes) != bytes.size()) {
-        emit DebugError(61, QStringLiteral("cannot write %1: %2").arg(m_arquivo, arquivo.errorString()));
+        emit DebugError(
+            61, QStringLiteral("cannot write %1: %2").arg(m_arquivo, arquivo.errorString()));
         return false;
     }
     return true;
@@ -141,7 +145,8 @@ bool CDebug::AdicionarDebug(const QString &pTexto)
         m_textoJanela = QString(linha + QStringLiteral("\r\n") + m_textoJanela).left(m_maximo);
         m_janela->txtDebug()->setPlainText(m_textoJanela);
     }
-    const bool paraArquivo = m_somenteArquivo || (m_permiteGravar && m_salvarArquivo) || m_forcarGravacao;
+    const bool paraArquivo
+        = m_somenteArquivo || (m_permiteGravar && m_salvarArquivo) || m_forcarGravacao;
     if (paraArquivo && !gravarNoArquivo(linha))
         return false;
     m_ultimoTique = tique;

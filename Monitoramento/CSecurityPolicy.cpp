@@ -24,14 +24,16 @@ namespace {
 
 bool temDigito(const QString &s)
 {
-    return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 48 && c.unicode() <= 57; });
+    return std::any_of(
+        s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 48 && c.unicode() <= 57; });
 }
 
 // Codes 65 to 122 of the ANSI code page: the letters and the six signs
 // between Z and a.
 bool temLetra(const QString &s)
 {
-    return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 65 && c.unicode() <= 122; });
+    return std::any_of(
+        s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 65 && c.unicode() <= 122; });
 }
 
 qint16 paraCurto(qint64 n)
@@ -49,45 +51,45 @@ QDateTime aoSegundo(QDateTime momento)
 
 CSecurityPolicy::CSecurityPolicy()
     : CSecurityPolicy([]() -> Conexao & { return modDataBase::Conexao(); })
-{
-}
+{ }
 
 CSecurityPolicy::CSecurityPolicy(FonteConexao conexao, Relogio relogio)
     : m_conexao(std::move(conexao))
     , m_relogio(std::move(relogio))
-{
-}
+{ }
 
 QDateTime CSecurityPolicy::agora() const
 {
     return aoSegundo(m_relogio ? m_relogio() : QDateTime::currentDateTime());
 }
 
-std::optional<CSecurityPolicy::Leitura> CSecurityPolicy::ler(const QString &sql, const QString &coluna,
-                                                             const QVariantList &valores)
+std::optional<CSecurityPolicy::Leitura> CSecurityPolicy::ler(
+    const QString &sql, const QString &coluna, const QVariantList &valores)
 {
     const Registros r = conexao().consultar(sql, valores);
     m_erro = r.erro();
     if (!r.ok())
         return std::nullopt;
     if (r.eof())
-        return Leitura{};
+        return Leitura {};
     if (!r.temCampo(coluna)) {
         m_erro = ErroBanco::outro(QStringLiteral("no column ") + coluna);
         return std::nullopt;
     }
-    return Leitura{ true, r.valor(coluna) };
+    return Leitura { true, r.valor(coluna) };
 }
 
 std::optional<CSecurityPolicy::Leitura> CSecurityPolicy::lerPolitica(const QString &coluna)
 {
-    return ler(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM PoliticaSeguranca"), coluna);
+    return ler(
+        QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM PoliticaSeguranca"), coluna);
 }
 
 std::optional<CSecurityPolicy::Leitura> CSecurityPolicy::lerOperadorAtual(const QString &coluna)
 {
-    return ler(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM Funcionarios WHERE COD_PESSOA = ?"), coluna,
-               { modEstadoGlobal::OperadorLogado.CodPessoa });
+    return ler(QStringLiteral("SELECT ") + coluna
+            + QStringLiteral(" FROM Funcionarios WHERE COD_PESSOA = ?"),
+        coluna, { modEstadoGlobal::OperadorLogado.CodPessoa });
 }
 
 std::optional<bool> CSecurityPolicy::simNao(const Leitura &leitura, const QString &coluna)
@@ -99,7 +101,7 @@ std::optional<bool> CSecurityPolicy::simNao(const Leitura &leitura, const QStrin
     if (leitura.valor.typeId() == QMetaType::QString) {
         const QString s = leitura.valor.toString().trimmed();
         return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-               || s.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0 || s.toLongLong() != 0;
+            || s.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0 || s.toLongLong() != 0;
     }
     return leitura.valor.toBool();
 }
@@ -117,7 +119,8 @@ std::optional<qint64> CSecurityPolicy::numero(const Leitura &leitura, const QStr
 
 std::optional<bool> CSecurityPolicy::linhaSimples(const QString &tabela, const QString &coluna)
 {
-    const auto l = ler(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela, coluna);
+    const auto l
+        = ler(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela, coluna);
     if (!l)
         return std::nullopt;
     if (!l->linha)
@@ -223,7 +226,8 @@ std::optional<qint16> CSecurityPolicy::RemainingDaysToChangePasswd()
     return paraCurto(agora().date().daysTo(d->valor.toDateTime().date().addDays(*dias)));
 }
 
-std::optional<qint16> CSecurityPolicy::tentativasRestantes(const std::function<std::optional<Leitura>()> &contador)
+std::optional<qint16> CSecurityPolicy::tentativasRestantes(
+    const std::function<std::optional<Leitura>()> &contador)
 {
     const QString coluna = QStringLiteral("BloqueioAposNMalSucedidas");
     const auto b = lerPolitica(coluna);
@@ -249,7 +253,8 @@ std::optional<qint16> CSecurityPolicy::tentativasRestantes(const std::function<s
 
 std::optional<qint16> CSecurityPolicy::RemainingTriesLoged()
 {
-    return tentativasRestantes([this] { return lerOperadorAtual(QStringLiteral("CountSenhaInvalida")); });
+    return tentativasRestantes(
+        [this] { return lerOperadorAtual(QStringLiteral("CountSenhaInvalida")); });
 }
 
 std::optional<qint16> CSecurityPolicy::RemainingTries(const QString &login)
@@ -259,25 +264,28 @@ std::optional<qint16> CSecurityPolicy::RemainingTries(const QString &login)
         if (!op)
             return std::nullopt;
         if (!*op)
-            return Leitura{};
-        return Leitura{ true, (*op)->contador };
+            return Leitura {};
+        return Leitura { true, (*op)->contador };
     });
 }
 
-std::optional<std::optional<CSecurityPolicy::Operador>> CSecurityPolicy::operadorComLogin(const QString &login)
+std::optional<std::optional<CSecurityPolicy::Operador>> CSecurityPolicy::operadorComLogin(
+    const QString &login)
 {
     // The engines compare text without case; the login must match exactly.
     Registros r = conexao().consultar(
-        QStringLiteral("SELECT COD_PESSOA, Login, CountSenhaInvalida FROM Funcionarios WHERE Login = ? "
-                       "ORDER BY COD_PESSOA"),
+        QStringLiteral(
+            "SELECT COD_PESSOA, Login, CountSenhaInvalida FROM Funcionarios WHERE Login = ? "
+            "ORDER BY COD_PESSOA"),
         { login });
     m_erro = r.erro();
     if (!r.ok())
         return std::nullopt;
     for (r.primeiro(); !r.eof(); r.proximo()) {
         if (r.texto(QStringLiteral("Login")) == login)
-            return std::optional<Operador>(Operador{ static_cast<qint32>(r.inteiro(QStringLiteral("COD_PESSOA"))),
-                                                     r.valor(QStringLiteral("CountSenhaInvalida")) });
+            return std::optional<Operador>(
+                Operador { static_cast<qint32>(r.inteiro(QStringLiteral("COD_PESSOA"))),
+                    r.valor(QStringLiteral("CountSenhaInvalida")) });
     }
     return std::optional<Operador>();
 }
@@ -295,7 +303,8 @@ std::optional<bool> CSecurityPolicy::NeedChangePasswd()
     const auto l = lerOperadorAtual(QStringLiteral("PrecisaAlterarSenha"));
     if (!l)
         return std::nullopt;
-    return l->linha ? simNao(*l, QStringLiteral("PrecisaAlterarSenha")) : std::optional<bool>(false);
+    return l->linha ? simNao(*l, QStringLiteral("PrecisaAlterarSenha"))
+                    : std::optional<bool>(false);
 }
 
 std::optional<bool> CSecurityPolicy::VerifyReusedPasswd(const QString &senha)
@@ -309,18 +318,20 @@ std::optional<bool> CSecurityPolicy::VerifyReusedPasswd(const QString &senha)
         return std::nullopt;
     if (*quantas <= 0)
         return false;
-    Registros r = conexao().consultar(
-        platform::database::Dialeto::comLimite(
-            QStringLiteral("SELECT Senha, Cripted FROM HistoricoSenhas WHERE COD_PESSOA = ? ORDER BY IDSenha DESC"),
-            static_cast<int>(std::min<qint64>(*quantas, INT32_MAX))),
-        { QString::number(modEstadoGlobal::OperadorLogado.CodPessoa) });
+    Registros r
+        = conexao().consultar(platform::database::Dialeto::comLimite(
+                                  QStringLiteral("SELECT Senha, Cripted FROM HistoricoSenhas WHERE "
+                                                 "COD_PESSOA = ? ORDER BY IDSenha DESC"),
+                                  static_cast<int>(std::min<qint64>(*quantas, INT32_MAX))),
+            { QString::number(modEstadoGlobal::OperadorLogado.CodPessoa) });
     m_erro = r.erro();
     if (!r.ok())
         return std::nullopt;
     const CCifrel cifrel = modRegistry::NovoCifrel();
     for (r.primeiro(); !r.eof(); r.proximo()) {
         const QString guardada = r.texto(QStringLiteral("Senha"));
-        const bool cifrada = !r.nulo(QStringLiteral("Cripted")) && r.booleano(QStringLiteral("Cripted"));
+        const bool cifrada
+            = !r.nulo(QStringLiteral("Cripted")) && r.booleano(QStringLiteral("Cripted"));
         if ((cifrada ? cifrel.DecriptText(guardada) : guardada) == senha)
             return true;
     }
@@ -336,17 +347,19 @@ bool CSecurityPolicy::AddLoginFail(const QString &login)
         return true;
     // One statement: two stations counting at once both count. Null + 1 stays
     // Null, as the counter of an operator nobody set up.
-    const auto feito = conexao().executar(
-        QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = CountSenhaInvalida + 1 WHERE COD_PESSOA = ?"),
-        { (*op)->codPessoa });
+    const auto feito
+        = conexao().executar(QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = "
+                                            "CountSenhaInvalida + 1 WHERE COD_PESSOA = ?"),
+            { (*op)->codPessoa });
     m_erro = feito.erro;
     return feito.ok();
 }
 
 void CSecurityPolicy::ClearLoginFail()
 {
-    const auto feito = conexao().executar(QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = 0 WHERE COD_PESSOA = ?"),
-                                          { modEstadoGlobal::OperadorLogado.CodPessoa });
+    const auto feito = conexao().executar(
+        QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = 0 WHERE COD_PESSOA = ?"),
+        { modEstadoGlobal::OperadorLogado.CodPessoa });
     m_erro = feito.erro;
     if (!feito.ok())
         qCWarning(lcPolitica).noquote() << "cannot clear the failed logons:" << feito.erro.mensagem;
@@ -374,7 +387,8 @@ bool CSecurityPolicy::converterCredenciais(bool cifrar)
     if (!transacao.ativa())
         return false;
     Registros r = conexao().consultar(
-        QStringLiteral("SELECT COD_PESSOA, Login, Senha FROM Funcionarios WHERE CriptedData = ?"), { !cifrar });
+        QStringLiteral("SELECT COD_PESSOA, Login, Senha FROM Funcionarios WHERE CriptedData = ?"),
+        { !cifrar });
     m_erro = r.erro();
     if (!r.ok())
         return false;
@@ -390,8 +404,9 @@ bool CSecurityPolicy::converterCredenciais(bool cifrar)
             const QString convertido = cifrar ? cifrel.CriptText(texto) : cifrel.DecriptText(texto);
             // The cipher answers empty when it fails: never store that.
             if (convertido.isEmpty() && !texto.trimmed().isEmpty()) {
-                m_erro = ErroBanco::outro(QStringLiteral("the cipher refused a credential of operator ")
-                                          + r.texto(QStringLiteral("COD_PESSOA")));
+                m_erro = ErroBanco::outro(
+                    QStringLiteral("the cipher refused a credential of operator ")
+                    + r.texto(QStringLiteral("COD_PESSOA")));
                 return false;
             }
             valores << convertido;
@@ -399,9 +414,10 @@ bool CSecurityPolicy::converterCredenciais(bool cifrar)
         if (valores.at(0).isNull() && valores.at(1).isNull())
             continue;
         valores << cifrar << r.valor(QStringLiteral("COD_PESSOA"));
-        const auto feito = conexao().executar(
-            QStringLiteral("UPDATE Funcionarios SET Login = ?, Senha = ?, CriptedData = ? WHERE COD_PESSOA = ?"),
-            valores);
+        const auto feito
+            = conexao().executar(QStringLiteral("UPDATE Funcionarios SET Login = ?, Senha = ?, "
+                                                "CriptedData = ? WHERE COD_PESSOA = ?"),
+                valores);
         m_erro = feito.erro;
         if (!feito.ok())
             return false;
@@ -416,19 +432,16 @@ QString CSecurityPolicy::EliminaCaracterInvalido(const QString &texto)
     return limpo.remove(QLatin1Char('\''));
 }
 
-bool CSecurityPolicy::inserirAuditoria(const QString &tabela, const QString &tipo, const QString &descricao,
-                                       const QString &nome, const std::optional<qint16> &numZarvo)
+bool CSecurityPolicy::inserirAuditoria(const QString &tabela, const QString &tipo,
+    const QString &descricao, const QString &nome, const std::optional<qint16> &numZarvo)
 {
     const DadosOperador &op = modEstadoGlobal::OperadorLogado;
-    QVariantList valores{ tipo.left(kTamanhoTexto),
-                          op.Login.left(kTamanhoTexto),
-                          nome.left(kTamanhoTexto),
-                          QString::number(op.CodPessoa),
-                          modEstadoGlobal::IpEstacaoLocal.left(kTamanhoTexto),
-                          descricao.left(kTamanhoDescricao),
-                          agora() };
+    QVariantList valores { tipo.left(kTamanhoTexto), op.Login.left(kTamanhoTexto),
+        nome.left(kTamanhoTexto), QString::number(op.CodPessoa),
+        modEstadoGlobal::IpEstacaoLocal.left(kTamanhoTexto), descricao.left(kTamanhoDescricao),
+        agora() };
     QString sql = QStringLiteral("INSERT INTO ") + tabela
-                  + QStringLiteral(" (TpEvento, Login, NOME, COD_PESSOA, IpEstacao, DescAlt, DataHora");
+        + QStringLiteral(" (TpEvento, Login, NOME, COD_PESSOA, IpEstacao, DescAlt, DataHora");
     if (numZarvo) {
         sql += QStringLiteral(", NumZarvo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         valores << *numZarvo;
@@ -438,21 +451,23 @@ bool CSecurityPolicy::inserirAuditoria(const QString &tabela, const QString &tip
     const auto feito = conexao().executar(sql, valores);
     m_erro = feito.erro;
     if (!feito.ok())
-        RegistroDebug::Gravar(QStringLiteral("Audit entry not written to ") + tabela + QStringLiteral(" (") + tipo
-                              + QStringLiteral(", ") + descricao + QStringLiteral("): ") + feito.erro.mensagem);
+        RegistroDebug::Gravar(QStringLiteral("Audit entry not written to ") + tabela
+            + QStringLiteral(" (") + tipo + QStringLiteral(", ") + descricao + QStringLiteral("): ")
+            + feito.erro.mensagem);
     return feito.ok();
 }
 
 bool CSecurityPolicy::AddAuditEntry(const QString &tipo, const QString &descricao)
 {
-    return inserirAuditoria(QStringLiteral("TrilhaAuditoria"), tipo, descricao, modEstadoGlobal::OperadorLogado.Nome,
-                            std::nullopt);
+    return inserirAuditoria(QStringLiteral("TrilhaAuditoria"), tipo, descricao,
+        modEstadoGlobal::OperadorLogado.Nome, std::nullopt);
 }
 
-bool CSecurityPolicy::AddAuditEntryAcessoNegado(const QString &tipo, const QString &descricao,
-                                                const QString &nomePessoa, qint16 numZarvo)
+bool CSecurityPolicy::AddAuditEntryAcessoNegado(
+    const QString &tipo, const QString &descricao, const QString &nomePessoa, qint16 numZarvo)
 {
-    return inserirAuditoria(QStringLiteral("TrilhaAuditoriaAcessosNegados"), tipo, descricao, nomePessoa, numZarvo);
+    return inserirAuditoria(
+        QStringLiteral("TrilhaAuditoriaAcessosNegados"), tipo, descricao, nomePessoa, numZarvo);
 }
 
 QString CSecurityPolicy::GetIpAddrTable()

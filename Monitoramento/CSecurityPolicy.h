@@ -58,9 +58,18 @@ public:
     bool AddLoginFail(const QString &login);
     // Sets the current operator's counter to 0; failures are only logged.
     void ClearLoginFail();
-    std::optional<bool> IsUsingPassOnMon() { return politica(QStringLiteral("PedirSenhaLoginMon")); }
-    std::optional<bool> OperatorOpenDoorOnMon() { return politica(QStringLiteral("OperadorLiberaPorta")); }
-    std::optional<bool> UsingCriptedData() { return politica(QStringLiteral("HabilitarCriptoSenhaLogin")); }
+    std::optional<bool> IsUsingPassOnMon()
+    {
+        return politica(QStringLiteral("PedirSenhaLoginMon"));
+    }
+    std::optional<bool> OperatorOpenDoorOnMon()
+    {
+        return politica(QStringLiteral("OperadorLiberaPorta"));
+    }
+    std::optional<bool> UsingCriptedData()
+    {
+        return politica(QStringLiteral("HabilitarCriptoSenhaLogin"));
+    }
     bool IsSystemAdministrator() const;
     // Enciphers (deciphers) every operator's login and password in one
     // transaction. A row is marked whenever a value of it was converted, so
@@ -74,13 +83,28 @@ public:
     std::optional<bool> IsAuditing_Perfil() { return auditoria(QStringLiteral("AltPerfil")); }
     std::optional<bool> IsAuditing_Marcacoes() { return auditoria(QStringLiteral("Marcacoes")); }
     std::optional<bool> IsAuditing_DigHamster() { return auditoria(QStringLiteral("UsuarioBIO")); }
-    std::optional<bool> IsAuditing_ZonaDeTempo() { return auditoria(QStringLiteral("AltZonaTempo")); }
-    std::optional<bool> IsAuditing_AcessoNegado() { return auditoria(QStringLiteral("AcessoNegado")); }
-    std::optional<bool> IsAuditing_LocaisDeAcesso() { return auditoria(QStringLiteral("AltLocaisAcesso")); }
+    std::optional<bool> IsAuditing_ZonaDeTempo()
+    {
+        return auditoria(QStringLiteral("AltZonaTempo"));
+    }
+    std::optional<bool> IsAuditing_AcessoNegado()
+    {
+        return auditoria(QStringLiteral("AcessoNegado"));
+    }
+    std::optional<bool> IsAuditing_LocaisDeAcesso()
+    {
+        return auditoria(QStringLiteral("AltLocaisAcesso"));
+    }
     std::optional<bool> IsAuditing_Zarvos() { return auditoria(QStringLiteral("AltCadZarvos")); }
-    std::optional<bool> IsAuditing_Funcionarios() { return auditoria(QStringLiteral("AltCadFunc")); }
+    std::optional<bool> IsAuditing_Funcionarios()
+    {
+        return auditoria(QStringLiteral("AltCadFunc"));
+    }
     std::optional<bool> IsAuditing_Visitantes() { return auditoria(QStringLiteral("AltCadVisit")); }
-    std::optional<bool> IsAuditing_LibMonitoramento() { return auditoria(QStringLiteral("LibAcessoMon")); }
+    std::optional<bool> IsAuditing_LibMonitoramento()
+    {
+        return auditoria(QStringLiteral("LibAcessoMon"));
+    }
     std::optional<bool> IsAuditing_BloqLogin() { return auditoria(QStringLiteral("BloqLogin")); }
 
     // One TrilhaAuditoria row for the current operator and this station, at
@@ -89,8 +113,8 @@ public:
     // the failure also goes to the debug file.
     bool AddAuditEntry(const QString &tipo, const QString &descricao);
     // One TrilhaAuditoriaAcessosNegados row: NOME is the denied person's.
-    bool AddAuditEntryAcessoNegado(const QString &tipo, const QString &descricao, const QString &nomePessoa,
-                                   qint16 numZarvo);
+    bool AddAuditEntryAcessoNegado(
+        const QString &tipo, const QString &descricao, const QString &nomePessoa, qint16 numZarvo);
     static QString EliminaCaracterInvalido(const QString &texto);
     // The station's first IPv4 address (lowest first, the loopback only when
     // there is no other), dotted; empty when there is none.
@@ -100,8 +124,14 @@ public:
 
     std::optional<bool> IsAuditing_Cartoes() { return auditoria(QStringLiteral("AltCartoes")); }
     std::optional<bool> IsAuditing_Feriados() { return auditoria(QStringLiteral("AltFeriados")); }
-    std::optional<bool> ControlaMarcacaoPorMinuto() { return configuracao(QStringLiteral("ControlarMarcacaoPorMinuto")); }
-    std::optional<bool> MonitoraGiroCatraca() { return configuracao(QStringLiteral("MonitorarGiroCatraca")); }
+    std::optional<bool> ControlaMarcacaoPorMinuto()
+    {
+        return configuracao(QStringLiteral("ControlarMarcacaoPorMinuto"));
+    }
+    std::optional<bool> MonitoraGiroCatraca()
+    {
+        return configuracao(QStringLiteral("MonitorarGiroCatraca"));
+    }
 
     const platform::database::ErroBanco &UltimoErro() const { return m_erro; }
 
@@ -119,7 +149,8 @@ private:
     };
 
     platform::database::Conexao &conexao() { return m_conexao(); }
-    std::optional<Leitura> ler(const QString &sql, const QString &coluna, const QVariantList &valores = {});
+    std::optional<Leitura> ler(
+        const QString &sql, const QString &coluna, const QVariantList &valores = {});
     std::optional<Leitura> lerPolitica(const QString &coluna);
     std::optional<Leitura> lerOperadorAtual(const QString &coluna);
     std::optional<bool> simNao(const Leitura &leitura, const QString &coluna);
@@ -130,11 +161,12 @@ private:
     std::optional<bool> linhaSimples(const QString &tabela, const QString &coluna);
     // The first operator whose login equals this one exactly (case counts).
     std::optional<std::optional<Operador>> operadorComLogin(const QString &login);
-    std::optional<qint16> tentativasRestantes(const std::function<std::optional<Leitura>()> &contador);
+    std::optional<qint16> tentativasRestantes(
+        const std::function<std::optional<Leitura>()> &contador);
     bool gravarDataAlteracaoAgora();
     bool converterCredenciais(bool cifrar);
     bool inserirAuditoria(const QString &tabela, const QString &tipo, const QString &descricao,
-                          const QString &nome, const std::optional<qint16> &numZarvo);
+        const QString &nome, const std::optional<qint16> &numZarvo);
     QDateTime agora() const;
 
     FonteConexao m_conexao;

@@ -15,11 +15,12 @@ constexpr qint32 kTextoOk = 2;
 constexpr qint32 kTextoCancelar = 3;
 } // namespace
 
-JanelaCredenciais::JanelaCredenciais(QWidget *parent, qint32 tagTitulo, qint32 tagNome, qint32 tagSenha,
-                                     bool selecionarAoFocar)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
-      m_selecionar(selecionarAoFocar)
+JanelaCredenciais::JanelaCredenciais(
+    QWidget *parent, qint32 tagTitulo, qint32 tagNome, qint32 tagSenha, bool selecionarAoFocar)
+    : QDialog(parent,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
+    , m_selecionar(selecionarAoFocar)
 {
     lblNomeUsuario = new QLabel(QStringLiteral("Nome do usuário:"), this);
     lblSenha = new QLabel(QStringLiteral("Senha:"), this);

@@ -26,7 +26,8 @@ public:
 protected:
     // tagTitulo, tagNome, tagSenha: the text numbers of the caption and the
     // two labels. selecionarAoFocar: focus entering a box selects its text.
-    JanelaCredenciais(QWidget *parent, qint32 tagTitulo, qint32 tagNome, qint32 tagSenha, bool selecionarAoFocar);
+    JanelaCredenciais(
+        QWidget *parent, qint32 tagTitulo, qint32 tagNome, qint32 tagSenha, bool selecionarAoFocar);
 
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     // Empties both boxes.

@@ -11,9 +11,10 @@
 Q_LOGGING_CATEGORY(lcLogon, "portaris.mon.logon")
 
 LogonOperador::LogonOperador(CSecurityPolicy &politica, FonteConexao conexao, const CCifrel &cifrel)
-    : m_politica(politica), m_conexao(std::move(conexao)), m_cifrel(cifrel)
-{
-}
+    : m_politica(politica)
+    , m_conexao(std::move(conexao))
+    , m_cifrel(cifrel)
+{ }
 
 QString LogonOperador::ChaveLogin(const QString &nome) const
 {
@@ -24,16 +25,18 @@ QString LogonOperador::ChaveLogin(const QString &nome) const
     return nome;
 }
 
-std::optional<DadosOperador> LogonOperador::ValidarOperador(const QString &nome, const QString &senha) const
+std::optional<DadosOperador> LogonOperador::ValidarOperador(
+    const QString &nome, const QString &senha) const
 {
     const bool cifrado = m_politica.UsingCriptedData().value_or(true);
     const QString login = cifrado ? m_cifrel.CriptText(nome) : nome;
     const QString chaveSenha = cifrado ? m_cifrel.CriptText(senha) : senha;
     // Bound values: a name or password with an apostrophe is compared as
     // typed and never becomes part of the statement.
-    platform::database::Registros r = Conexao().consultar(
-        QStringLiteral("SELECT Nome, COD_PESSOA, NivelDeAcesso FROM Funcionarios WHERE Login = ? AND Senha = ?"),
-        { login, chaveSenha });
+    platform::database::Registros r
+        = Conexao().consultar(QStringLiteral("SELECT Nome, COD_PESSOA, NivelDeAcesso FROM "
+                                             "Funcionarios WHERE Login = ? AND Senha = ?"),
+            { login, chaveSenha });
     if (!r.ok()) {
         qCWarning(lcLogon).noquote() << "cannot check the operator:" << r.erro().mensagem;
         return std::nullopt;
@@ -52,10 +55,13 @@ void LogonOperador::RegistrarFalha(const QString &nome) const
 {
     const QString chave = ChaveLogin(nome);
     if (!m_politica.AddLoginFail(chave))
-        qCWarning(lcLogon).noquote() << "cannot count the failed logon:" << m_politica.UltimoErro().mensagem;
+        qCWarning(lcLogon).noquote()
+            << "cannot count the failed logon:" << m_politica.UltimoErro().mensagem;
     // A count or switch that cannot be read leads to the lock audit.
-    if (m_politica.RemainingTries(chave).value_or(0) < 1 && m_politica.IsAuditing_BloqLogin().value_or(true))
-        m_politica.AddAuditEntry(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS"), QStringLiteral("BLOQUEOU LOGIN:") + nome);
+    if (m_politica.RemainingTries(chave).value_or(0) < 1
+        && m_politica.IsAuditing_BloqLogin().value_or(true))
+        m_politica.AddAuditEntry(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS"),
+            QStringLiteral("BLOQUEOU LOGIN:") + nome);
 }
 
 std::optional<qint32> LogonOperador::Recusa() const

@@ -17,8 +17,9 @@ QString CaminhoArquivo()
 
 bool Gravar(const QString &texto)
 {
-    const QString linha = QLatin1Char('[') + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-                          + QStringLiteral("] -> ") + texto;
+    const QString linha = QLatin1Char('[')
+        + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+        + QStringLiteral("] -> ") + texto;
     qCWarning(lcRegistroDebug).noquote() << texto;
     QFile arquivo(CaminhoArquivo());
     if (!arquivo.open(QIODevice::Append))

@@ -47,7 +47,7 @@ std::unique_ptr<CCifrel> &cifrelGlobal()
 void mensagem(qint32 id, qint32 icone, qint32 titulo = kTituloPrograma)
 {
     modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbOKOnly | icone,
-                              modInternacional::CarregarTexto(titulo));
+        modInternacional::CarregarTexto(titulo));
 }
 
 platform::database::Conexao &conexao()
@@ -76,9 +76,9 @@ const CCifrel &Cifrel()
 } // namespace modGlobal
 
 SequenciaInicio::SequenciaInicio(IJanelasInicio &janelas, OpcoesInicio opcoes)
-    : m_janelas(janelas), m_opcoes(std::move(opcoes))
-{
-}
+    : m_janelas(janelas)
+    , m_opcoes(std::move(opcoes))
+{ }
 
 std::optional<qint32> SequenciaInicio::OffsetDoIdioma(const QString &idioma)
 {
@@ -112,7 +112,7 @@ FimInicio SequenciaInicio::Executar()
     idioma();
     if (!jpeg() || !email())
         return FimInicio::Encerrar;
-    if (m_opcoes.argumentos == QStringList{ QString::fromLatin1(kCompactar) })
+    if (m_opcoes.argumentos == QStringList { QString::fromLatin1(kCompactar) })
         compactar();
     if (!abrirBanco())
         return FimInicio::Encerrar;
@@ -140,8 +140,9 @@ void SequenciaInicio::criarObjetos()
     (void)modGlobal::Cifrel();
     modEstadoGlobal::IpEstacaoLocal = CSecurityPolicy::GetIpAddrTable();
     qCInfo(lcInicio).noquote() << "workstation address:"
-                               << (modEstadoGlobal::IpEstacaoLocal.isEmpty() ? QStringLiteral("(none)")
-                                                                             : modEstadoGlobal::IpEstacaoLocal);
+                               << (modEstadoGlobal::IpEstacaoLocal.isEmpty()
+                                          ? QStringLiteral("(none)")
+                                          : modEstadoGlobal::IpEstacaoLocal);
 }
 
 void SequenciaInicio::idioma()
@@ -178,12 +179,14 @@ bool SequenciaInicio::email()
         qCInfo(lcInicio) << "e-mail component present";
         return true;
     case modComponenteEmail::Verificacao::Registrado:
-        qCInfo(lcInicio).noquote() << "e-mail component registered from" << m_opcoes.bibliotecaEmail;
+        qCInfo(lcInicio).noquote()
+            << "e-mail component registered from" << m_opcoes.bibliotecaEmail;
         return true;
     case modComponenteEmail::Verificacao::NaoCarregado:
         // Nothing to install: the terminals are still monitored, without
         // alarm e-mail through the component.
-        qCWarning(lcInicio) << "this build carries no e-mail component; alarm e-mail through it is unavailable";
+        qCWarning(lcInicio)
+            << "this build carries no e-mail component; alarm e-mail through it is unavailable";
         return true;
     case modComponenteEmail::Verificacao::Ausente:
         break;
@@ -219,7 +222,8 @@ bool SequenciaInicio::abrirBanco()
     if (!modUpdate::VerificarVersaoBanco(conexao())) {
         mensagem(kPrecisaAtualizar, modGlobal::vbInformation);
         conexao().fechar();
-        qCWarning(lcInicio) << "the database is not of version" << modGlobal::VersaoTexto() << "; the program ends";
+        qCWarning(lcInicio) << "the database is not of version" << modGlobal::VersaoTexto()
+                            << "; the program ends";
         return false;
     }
     qCInfo(lcInicio).noquote() << "database open, version" << modGlobal::VersaoTexto();
@@ -231,7 +235,8 @@ void SequenciaInicio::limparInformacoes()
     // What the terminals reported in the last run; they report it again.
     const auto feito = conexao().executar(QStringLiteral("DELETE FROM InformacaoZarvoOnline"));
     if (!feito.ok())
-        qCWarning(lcInicio).noquote() << "cannot empty InformacaoZarvoOnline:" << feito.erro.mensagem;
+        qCWarning(lcInicio).noquote()
+            << "cannot empty InformacaoZarvoOnline:" << feito.erro.mensagem;
 }
 
 void SequenciaInicio::limparBilhetesTemp()
@@ -248,26 +253,30 @@ void SequenciaInicio::limparBilhetesTemp()
 
 bool SequenciaInicio::comunicacao()
 {
-    platform::database::Registros r = conexao().consultar(QStringLiteral("SELECT Comunicacao FROM Configuracoes"));
+    platform::database::Registros r
+        = conexao().consultar(QStringLiteral("SELECT Comunicacao FROM Configuracoes"));
     if (!r.ok() || r.eof()) {
-        qCWarning(lcInicio).noquote() << "cannot read the communication mode:"
-                                      << (r.ok() ? QStringLiteral("no settings row") : r.erro().mensagem);
+        qCWarning(lcInicio).noquote()
+            << "cannot read the communication mode:"
+            << (r.ok() ? QStringLiteral("no settings row") : r.erro().mensagem);
         mensagem(kFalhaConfiguracoes, modGlobal::vbCritical, kTituloErro);
         return false;
     }
-    modEstadoGlobal::Comunicacao =
-        r.nulo(QStringLiteral("Comunicacao")) ? 0 : static_cast<qint32>(r.inteiro(QStringLiteral("Comunicacao")));
+    modEstadoGlobal::Comunicacao = r.nulo(QStringLiteral("Comunicacao"))
+        ? 0
+        : static_cast<qint32>(r.inteiro(QStringLiteral("Comunicacao")));
     qCInfo(lcInicio) << "communication mode" << modEstadoGlobal::Comunicacao;
     return true;
 }
 
 void SequenciaInicio::tabelas()
 {
-    const std::pair<const char *, modGlobal::ResultadoCarga (*)(platform::database::Conexao &)> cargas[] = {
-        { "event types", modGlobal::CarregarTiposEventos },
-        { "function keys", modGlobal::CarregarFuncoes },
-        { "SMTP settings", modGlobal::CarregarConfiguracaoSMTP },
-    };
+    const std::pair<const char *, modGlobal::ResultadoCarga (*)(platform::database::Conexao &)>
+        cargas[] = {
+            { "event types", modGlobal::CarregarTiposEventos },
+            { "function keys", modGlobal::CarregarFuncoes },
+            { "SMTP settings", modGlobal::CarregarConfiguracaoSMTP },
+        };
     for (const auto &[nome, carregar] : cargas) {
         const modGlobal::ResultadoCarga feito = carregar(conexao());
         if (feito.ok)
@@ -282,7 +291,8 @@ FimInicio SequenciaInicio::janelas()
 {
     CSecurityPolicy &politica = modGlobal::Politica();
     // A policy that cannot be read asks for the logon.
-    const bool logon = modGlobal::ExistemOperadores(conexao()) && politica.IsUsingPassOnMon().value_or(true);
+    const bool logon
+        = modGlobal::ExistemOperadores(conexao()) && politica.IsUsingPassOnMon().value_or(true);
     bool aberta = true;
     if (logon) {
         qCInfo(lcInicio) << "asking for the operator's logon";
@@ -299,7 +309,8 @@ FimInicio SequenciaInicio::janelas()
     if (politica.IsAuditing_Login().value_or(true))
         politica.AddAuditEntry(QStringLiteral("LOGIN"), QStringLiteral("Efetou Login MON"));
     qCInfo(lcInicio).noquote() << "main window open; operator:"
-                               << (modEstadoGlobal::OperadorLogado.Nome.isEmpty() ? QStringLiteral("(none)")
-                                                                                  : modEstadoGlobal::OperadorLogado.Nome);
+                               << (modEstadoGlobal::OperadorLogado.Nome.isEmpty()
+                                          ? QStringLiteral("(none)")
+                                          : modEstadoGlobal::OperadorLogado.Nome);
     return FimInicio::JanelaAberta;
 }

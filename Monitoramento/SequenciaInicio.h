@@ -30,8 +30,8 @@ public:
 // How a start ended.
 enum class FimInicio {
     JanelaAberta, // the main window is open: the program runs
-    SemJanela,    // no window is left (logon cancelled or refused): the program ends
-    Encerrar,     // a fatal failure, its message shown: the program ends
+    SemJanela, // no window is left (logon cancelled or refused): the program ends
+    Encerrar, // a fatal failure, its message shown: the program ends
 };
 
 struct OpcoesInicio

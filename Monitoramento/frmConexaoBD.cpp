@@ -37,7 +37,9 @@ QString texto(qint32 id, const char *padrao)
 } // namespace
 
 frmConexaoBD::frmConexaoBD(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint)
     , m_lblServidor(new QLabel(this))
     , m_txtServidor(new QLineEdit(this))
     , m_txtUsuario(new QLineEdit(this))
@@ -61,9 +63,15 @@ void frmConexaoBD::montar()
     auto *lblSenha = new QLabel(QStringLiteral("Senha:"), this);
     auto *label1 = new QLabel(QStringLiteral("Provedor:"), this);
     const std::pair<QObject *, const char *> nomes[] = {
-        { m_lblServidor, "lblServidor" }, { m_txtServidor, "txtServidor" }, { lblUsuario, "lblUsuario" },
-        { m_txtUsuario, "txtUsuario" },   { lblSenha, "lblSenha" },         { m_txtSenha, "txtSenha" },
-        { label1, "Label1" },             { m_cboProvedor, "cboProvedor" }, { m_cmdOk, "cmdOk" },
+        { m_lblServidor, "lblServidor" },
+        { m_txtServidor, "txtServidor" },
+        { lblUsuario, "lblUsuario" },
+        { m_txtUsuario, "txtUsuario" },
+        { lblSenha, "lblSenha" },
+        { m_txtSenha, "txtSenha" },
+        { label1, "Label1" },
+        { m_cboProvedor, "cboProvedor" },
+        { m_cmdOk, "cmdOk" },
         { m_cmdCancelar, "cmdCancelar" },
     };
     for (const auto &[objeto, nome] : nomes)
@@ -103,7 +111,8 @@ void frmConexaoBD::carregar()
         m_cboProvedor->addItem(texto(p.idTexto, p.provedor), p.dado);
     // The stored provider is chosen, so that OK keeps it: with a database
     // file, the first row would silently switch the site to a server.
-    const int linha = m_cboProvedor->findData(modDataBase::DadoDoProvedor(modDataBase::ObterProvedor()));
+    const int linha
+        = m_cboProvedor->findData(modDataBase::DadoDoProvedor(modDataBase::ObterProvedor()));
     m_cboProvedor->setCurrentIndex(std::max(linha, 0));
     m_txtUsuario->setText(DadosUsuario());
     m_txtSenha->setText(DadosSenha());
@@ -113,7 +122,8 @@ void frmConexaoBD::carregar()
 
 void frmConexaoBD::provedorEscolhido()
 {
-    const bool arquivo = modDataBase::ProvedorArquivo(modDataBase::ProvedorDoDado(m_cboProvedor->currentData().toInt()));
+    const bool arquivo = modDataBase::ProvedorArquivo(
+        modDataBase::ProvedorDoDado(m_cboProvedor->currentData().toInt()));
     // A database file needs no login: the fields stay, but say so.
     m_lblServidor->setText(arquivo ? texto(modDataBase::kTextoArquivoBanco, "Arquivo do banco:")
                                    : texto(kServidorSQL, "Servidor SQL:"));
@@ -139,8 +149,8 @@ QString frmConexaoBD::DadosSenha() const
 void frmConexaoBD::cmdOk_Click()
 {
     if (m_txtServidor->text().isEmpty()) {
-        modGlobal::ExibirMensagem(texto(kServidorVazio, "Digite o nome do servidor SQL:"), modGlobal::vbCritical,
-                                  texto(kTituloServidor, "Servidor"));
+        modGlobal::ExibirMensagem(texto(kServidorVazio, "Digite o nome do servidor SQL:"),
+            modGlobal::vbCritical, texto(kTituloServidor, "Servidor"));
         m_txtServidor->setFocus();
         return;
     }
@@ -148,7 +158,8 @@ void frmConexaoBD::cmdOk_Click()
     m_usuario = m_txtUsuario->text();
     m_senha = m_txtSenha->text();
     m_provedor = modDataBase::ProvedorDoDado(m_cboProvedor->currentData().toInt());
-    if (QString erro; !modDataBase::GravarConexao(m_servidor, m_usuario, m_senha, m_provedor, &erro))
+    if (QString erro;
+        !modDataBase::GravarConexao(m_servidor, m_usuario, m_senha, m_provedor, &erro))
         qCWarning(lcJanelaConexao).noquote() << "connection settings not stored:" << erro;
     m_cancelado = false;
     accept();
@@ -181,6 +192,6 @@ void frmConexaoBD::Instalar()
     modDataBase::DefinirJanelaConexao([] {
         frmConexaoBD janela;
         const int botao = janela.ShowDialog();
-        return modDataBase::RespostaJanelaConexao{ botao, janela.Servidor() };
+        return modDataBase::RespostaJanelaConexao { botao, janela.Servidor() };
     });
 }

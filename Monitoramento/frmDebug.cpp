@@ -19,8 +19,9 @@ int px(int twips)
 } // namespace
 
 frmDebug::frmDebug(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowCloseButtonHint)
     , m_fraPrincipal(new QGroupBox(this))
     , m_txtDebug(new QPlainTextEdit(m_fraPrincipal))
     , m_chkSalvarArquivo(new QCheckBox(this))
@@ -36,7 +37,8 @@ frmDebug::frmDebug(QWidget *parent)
     m_chkSalvarArquivo->setObjectName(QStringLiteral("chkSalvarArquivo"));
     // The caption comes from the string table when the window is translated.
     m_chkSalvarArquivo->setProperty("tag", 401);
-    m_chkSalvarArquivo->setText(QStringLiteral("Salvar as informações do debug em um arquivo de log."));
+    m_chkSalvarArquivo->setText(
+        QStringLiteral("Salvar as informações do debug em um arquivo de log."));
     connect(m_chkSalvarArquivo, &QCheckBox::toggled, this, &frmDebug::ClickSalvarArquivo);
 }
 

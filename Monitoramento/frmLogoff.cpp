@@ -20,7 +20,8 @@ constexpr qint32 kSenha = 1003;
 } // namespace
 
 frmLogoff::frmLogoff(LogonOperador &logon, QWidget *parent)
-    : JanelaCredenciais(parent, kTitulo, kNome, kSenha, true), m_logon(logon)
+    : JanelaCredenciais(parent, kTitulo, kNome, kSenha, true)
+    , m_logon(logon)
 {
     setObjectName(QStringLiteral("frmLogoff"));
     modInternacional::TraduzirFormulario(*this);
@@ -30,10 +31,12 @@ frmLogoff::frmLogoff(LogonOperador &logon, QWidget *parent)
 
 void frmLogoff::cmdOk_Click()
 {
-    const std::optional<DadosOperador> operador = m_logon.ValidarOperador(txtNomeUsuario->text(), txtSenha->text());
+    const std::optional<DadosOperador> operador
+        = m_logon.ValidarOperador(txtNomeUsuario->text(), txtSenha->text());
     if (!operador) {
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidasLogoff),
-                                  modGlobal::vbCritical, QString());
+        modGlobal::ExibirMensagem(
+            modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidasLogoff),
+            modGlobal::vbCritical, QString());
         return;
     }
     // The logoff entry the main window writes names the confirming operator.

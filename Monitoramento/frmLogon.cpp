@@ -1,10 +1,10 @@
 #include "frmLogon.h"
 
 #include "LogonOperador.h"
+#include "frmMain.h"
 #include "modEstadoGlobal.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
-#include "frmMain.h"
 
 #include <shared/modGlobal.h>
 
@@ -26,16 +26,18 @@ namespace modLogon {
 void MostrarOperadorNoTitulo(QWidget &principal)
 {
     if (modEstadoGlobal::PrefixoTitulo.isEmpty())
-        modEstadoGlobal::PrefixoTitulo =
-            principal.windowTitle() + QStringLiteral("  ") + modInternacional::CarregarTexto(kOperador);
-    principal.setWindowTitle(modEstadoGlobal::PrefixoTitulo + QLatin1Char(' ') + modEstadoGlobal::OperadorLogado.Nome);
+        modEstadoGlobal::PrefixoTitulo = principal.windowTitle() + QStringLiteral("  ")
+            + modInternacional::CarregarTexto(kOperador);
+    principal.setWindowTitle(
+        modEstadoGlobal::PrefixoTitulo + QLatin1Char(' ') + modEstadoGlobal::OperadorLogado.Nome);
 }
 
 } // namespace modLogon
 
 frmLogon::frmLogon(LogonOperador &logon, AbrirPrincipal abrirPrincipal, QWidget *parent)
-    : JanelaCredenciais(parent, kTitulo, kNome, kSenha, true), m_logon(logon),
-      m_abrirPrincipal(std::move(abrirPrincipal))
+    : JanelaCredenciais(parent, kTitulo, kNome, kSenha, true)
+    , m_logon(logon)
+    , m_abrirPrincipal(std::move(abrirPrincipal))
 {
     setObjectName(QStringLiteral("frmLogon"));
     modInternacional::TraduzirFormulario(*this);
@@ -51,18 +53,21 @@ void frmLogon::cmdOk_Click()
 {
     const QString nome = txtNomeUsuario->text();
     const std::optional<DadosOperador> operador = m_logon.ValidarOperador(nome, txtSenha->text());
-    modEstadoGlobal::OperadorLogado = operador.value_or(DadosOperador{});
+    modEstadoGlobal::OperadorLogado = operador.value_or(DadosOperador {});
     if (!operador) {
         qCInfo(lcJanelaLogon) << "logon refused: wrong user name or password";
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidas),
-                                  modGlobal::vbCritical, QString());
+        modGlobal::ExibirMensagem(
+            modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidas),
+            modGlobal::vbCritical, QString());
         m_logon.RegistrarFalha(nome);
         return;
     }
     hide();
     if (const std::optional<qint32> recusa = m_logon.Recusa()) {
-        qCInfo(lcJanelaLogon).noquote() << "logon refused for" << operador->Nome << "(text" << *recusa << ")";
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa), LogonOperador::IconeDaRecusa(*recusa), QString());
+        qCInfo(lcJanelaLogon).noquote()
+            << "logon refused for" << operador->Nome << "(text" << *recusa << ")";
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa),
+            LogonOperador::IconeDaRecusa(*recusa), QString());
         reject();
         return;
     }

@@ -47,7 +47,9 @@ frmMain::FabricaColecao &fabrica()
 
 frmMain::Encerramento &encerramento()
 {
-    static frmMain::Encerramento e = [] { modProcesso::EncerrarProcesso(0); };
+    static frmMain::Encerramento e = [] {
+        modProcesso::EncerrarProcesso(0);
+    };
     return e;
 }
 
@@ -76,7 +78,9 @@ void frmMain::DefinirFabricaColecao(FabricaColecao f)
 
 void frmMain::DefinirEncerramento(Encerramento e)
 {
-    encerramento() = e ? std::move(e) : [] { modProcesso::EncerrarProcesso(0); };
+    encerramento() = e ? std::move(e) : [] {
+        modProcesso::EncerrarProcesso(0);
+    };
 }
 
 frmMain *frmMain::Atual()
@@ -85,9 +89,10 @@ frmMain *frmMain::Atual()
 }
 
 frmMain::frmMain(LogonOperador &logon, QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                              | Qt::WindowCloseButtonHint),
-      m_logon(logon)
+    : QMainWindow(parent,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowCloseButtonHint)
+    , m_logon(logon)
 {
     setObjectName(QStringLiteral("frmMain"));
     montar();
@@ -143,8 +148,12 @@ void frmMain::montar()
 void frmMain::montarMenus()
 {
     // Numbers as texts: the translation puts each entry's text in its place.
-    const auto menu = [this](qint32 id) { return menuBar()->addMenu(QString::number(id)); };
-    const auto entrada = [](QMenu *m, qint32 id) { return m->addAction(QString::number(id)); };
+    const auto menu = [this](qint32 id) {
+        return menuBar()->addMenu(QString::number(id));
+    };
+    const auto entrada = [](QMenu *m, qint32 id) {
+        return m->addAction(QString::number(id));
+    };
     miArquivo = menu(1201);
     miTrocarUsuario = entrada(miArquivo, 1278);
     miSair = entrada(miArquivo, 1206);
@@ -164,7 +173,8 @@ void frmMain::montarMenus()
     miSobre = entrada(miAjuda, 1212);
     // Commands that need the terminal engine or their own windows, which
     // this build does not have yet.
-    for (QAction *semComando : { miRelogios, miEnviaLista, miManutencaoTemplates, miFoto, miDebug, miSobre })
+    for (QAction *semComando :
+        { miRelogios, miEnviaLista, miManutencaoTemplates, miFoto, miDebug, miSobre })
         semComando->setEnabled(false);
     connect(miTrocarUsuario, &QAction::triggered, this, &frmMain::TrocarOperador);
     connect(miSair, &QAction::triggered, this, [this] {
@@ -179,7 +189,8 @@ void frmMain::Form_Load()
     m_existeTipoBioInvalido = false;
     if (fabrica())
         m_zarvos = fabrica()();
-    setWindowTitle(windowTitle() + modInternacional::CarregarTexto(kVersao) + modGlobal::VersaoTexto());
+    setWindowTitle(
+        windowTitle() + modInternacional::CarregarTexto(kVersao) + modGlobal::VersaoTexto());
     if (!m_zarvos) {
         qCInfo(lcPrincipal) << "no terminal engine in this build: no terminal is polled";
         return;
@@ -188,8 +199,8 @@ void frmMain::Form_Load()
         preencherArvore();
     } else {
         qCInfo(lcPrincipal) << "no active terminal registered";
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kNenhumZarvo), modGlobal::vbInformation,
-                                  modInternacional::CarregarTexto(kTitulo));
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kNenhumZarvo),
+            modGlobal::vbInformation, modInternacional::CarregarTexto(kTitulo));
     }
 }
 
@@ -204,7 +215,8 @@ void frmMain::Form_Activate()
 {
     if (m_encerrado || !m_zarvos)
         return;
-    if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib && !modEstadoGlobal::ZarvoTCPLib)
+    if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib
+        && !modEstadoGlobal::ZarvoTCPLib)
         return;
     // A window activated again while the loop runs (after a message box)
     // must not start a second loop.
@@ -227,10 +239,13 @@ void frmMain::PreencheTreeViewPorta()
 void frmMain::TrocarOperador()
 {
     if (!m_trocaUser)
-        m_trocaUser = new frmTrocaUser(m_logon, [this] {
-            modLogon::MostrarOperadorNoTitulo(*this);
-            PreencheTreeViewPorta();
-        }, this);
+        m_trocaUser = new frmTrocaUser(
+            m_logon,
+            [this] {
+                modLogon::MostrarOperadorNoTitulo(*this);
+                PreencheTreeViewPorta();
+            },
+            this);
     m_trocaUser->show();
     m_trocaUser->raise();
 }
@@ -272,7 +287,8 @@ void frmMain::Encerrar()
     }
     // A switch that cannot be read writes no entry.
     if (m_logon.Politica().IsAuditing_Logoff().value_or(false))
-        m_logon.Politica().AddAuditEntry(QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff MON"));
+        m_logon.Politica().AddAuditEntry(
+            QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff MON"));
     if (isVisible())
         hide();
     encerramento()();

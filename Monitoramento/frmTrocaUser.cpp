@@ -21,9 +21,11 @@ constexpr qint32 kNome = 3202;
 constexpr qint32 kSenha = 3203;
 } // namespace
 
-frmTrocaUser::frmTrocaUser(LogonOperador &logon, std::function<void()> depoisDaTroca, QWidget *parent)
-    : JanelaCredenciais(parent, kTitulo, kNome, kSenha, false), m_logon(logon),
-      m_depoisDaTroca(std::move(depoisDaTroca))
+frmTrocaUser::frmTrocaUser(
+    LogonOperador &logon, std::function<void()> depoisDaTroca, QWidget *parent)
+    : JanelaCredenciais(parent, kTitulo, kNome, kSenha, false)
+    , m_logon(logon)
+    , m_depoisDaTroca(std::move(depoisDaTroca))
 {
     setObjectName(QStringLiteral("frmTrocaUser"));
     setModal(false);
@@ -55,18 +57,19 @@ void frmTrocaUser::cmdOk_Click()
     const DadosOperador anterior = modEstadoGlobal::OperadorLogado;
     const QString nome = txtNomeUsuario->text();
     const std::optional<DadosOperador> operador = m_logon.ValidarOperador(nome, txtSenha->text());
-    modEstadoGlobal::OperadorLogado = operador.value_or(DadosOperador{});
+    modEstadoGlobal::OperadorLogado = operador.value_or(DadosOperador {});
     if (!operador) {
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidas),
-                                  modGlobal::vbCritical, QString());
+        modGlobal::ExibirMensagem(
+            modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidas),
+            modGlobal::vbCritical, QString());
         m_logon.RegistrarFalha(nome);
         modEstadoGlobal::OperadorLogado = anterior;
         descarregar();
         return;
     }
     if (const std::optional<qint32> recusa = m_logon.Recusa()) {
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa), LogonOperador::IconeDaRecusa(*recusa),
-                                  QString());
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa),
+            LogonOperador::IconeDaRecusa(*recusa), QString());
         qCInfo(lcTroca).noquote() << "change of operator refused for" << operador->Nome;
         modEstadoGlobal::OperadorLogado = anterior;
         descarregar();
@@ -74,9 +77,8 @@ void frmTrocaUser::cmdOk_Click()
     }
     m_logon.Aceitar();
     m_logon.Politica().AddAuditEntry(QStringLiteral("ALTEROU_OPERADOR"),
-                                        QStringLiteral("Operador Anterior: ") + anterior.Nome
-                                            + QStringLiteral(" Operador Atual:") + operador->Nome
-                                            + QStringLiteral(" - MON"));
+        QStringLiteral("Operador Anterior: ") + anterior.Nome + QStringLiteral(" Operador Atual:")
+            + operador->Nome + QStringLiteral(" - MON"));
     qCInfo(lcTroca).noquote() << "operator changed from" << anterior.Nome << "to" << operador->Nome;
     if (m_depoisDaTroca)
         m_depoisDaTroca();

@@ -16,7 +16,8 @@ class frmTrocaUser : public JanelaCredenciais
 
 public:
     // depoisDaTroca: what the main window does for the new operator.
-    frmTrocaUser(LogonOperador &logon, std::function<void()> depoisDaTroca, QWidget *parent = nullptr);
+    frmTrocaUser(
+        LogonOperador &logon, std::function<void()> depoisDaTroca, QWidget *parent = nullptr);
 
 protected:
     // Closing from the title bar unloads the window, which empties the boxes.

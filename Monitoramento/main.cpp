@@ -26,8 +26,10 @@ int g_sinal[2] = { -1, -1 };
 // Every log line on the terminal in the trace's own form.
 void escreverLinha(QtMsgType, const QMessageLogContext &, const QString &texto)
 {
-    const QString linha = QStringLiteral("[%1] -> %2\n")
-                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), texto);
+    const QString linha
+        = QStringLiteral("[%1] -> %2\n")
+              .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                  texto);
     std::fputs(linha.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }

@@ -52,8 +52,7 @@ Erro::Erro(QString origem, QString descricao)
     : std::runtime_error(QString(origem + QStringLiteral(": ") + descricao).toStdString())
     , m_origem(std::move(origem))
     , m_descricao(std::move(descricao))
-{
-}
+{ }
 
 int DigitWidth(int base)
 {
@@ -135,8 +134,8 @@ int DeconvertDigit(const QString &digito, int base)
     }
 }
 
-QString ConvertDec2Base(const QVariant &numero, int base, int decimais, double &tolerancia,
-                        int grupo)
+QString ConvertDec2Base(
+    const QVariant &numero, int base, int decimais, double &tolerancia, int grupo)
 {
     const std::optional<double> valor = comoNumero(numero);
     if (!valor)
@@ -209,8 +208,8 @@ double ConvertBase2Dec(const QString &texto, int base)
     return escala > 1 ? sinal * valor / escala : sinal * valor;
 }
 
-QVariant ConvertBase(const QVariant &numero, int deBase, int paraBase, int decimais,
-                     double &tolerancia, int grupo)
+QVariant ConvertBase(
+    const QVariant &numero, int deBase, int paraBase, int decimais, double &tolerancia, int grupo)
 {
     double valor;
     if (deBase != 10) {

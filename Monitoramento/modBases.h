@@ -34,12 +34,12 @@ int DeconvertDigit(const QString &digito, int base);
 
 // decimais -1 writes fraction digits until what is left is within the
 // tolerance; tolerancia is replaced by its absolute value, as callers expect.
-QString ConvertDec2Base(const QVariant &numero, int base, int decimais, double &tolerancia,
-                        int grupo);
+QString ConvertDec2Base(
+    const QVariant &numero, int base, int decimais, double &tolerancia, int grupo);
 double ConvertBase2Dec(const QString &texto, int base);
 // A double when paraBase is 10, else the text of ConvertDec2Base.
-QVariant ConvertBase(const QVariant &numero, int deBase, int paraBase, int decimais,
-                     double &tolerancia, int grupo);
+QVariant ConvertBase(
+    const QVariant &numero, int deBase, int paraBase, int decimais, double &tolerancia, int grupo);
 
 QString InverterParesHex(const QString &hex);
 // Replaces cartao by the decimal text of its byte-reversed value. On a failed

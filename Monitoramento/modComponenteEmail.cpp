@@ -20,7 +20,8 @@ namespace {
 bool utilizavel(platform::Components &componentes)
 {
     platform::CreatedObject falha;
-    const auto objeto = componentes.create<Posteron::IEmailControl>(QString::fromLatin1(Posteron::kProgId), &falha);
+    const auto objeto = componentes.create<Posteron::IEmailControl>(
+        QString::fromLatin1(Posteron::kProgId), &falha);
     if (!objeto) {
         qCInfo(lcEmail).noquote() << "e-mail component not creatable:" << falha.message;
         return false;
@@ -38,7 +39,8 @@ bool utilizavel(platform::Components &componentes)
 QString BibliotecaInstalada()
 {
 #ifdef PORTARIS_MON_BIBLIOTECA_EMAIL
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(PORTARIS_MON_BIBLIOTECA_EMAIL));
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral(PORTARIS_MON_BIBLIOTECA_EMAIL));
 #else
     return {};
 #endif
@@ -51,12 +53,14 @@ Verificacao Verificar(platform::Components &componentes, const QString &bibliote
     if (bibliotecaInstalada.isEmpty())
         return Verificacao::NaoCarregado;
     if (!QFileInfo::exists(bibliotecaInstalada)) {
-        qCWarning(lcEmail).noquote() << "the e-mail component is missing from the installation:" << bibliotecaInstalada;
+        qCWarning(lcEmail).noquote()
+            << "the e-mail component is missing from the installation:" << bibliotecaInstalada;
         return Verificacao::Ausente;
     }
     const platform::Outcome feito = componentes.registerServer(bibliotecaInstalada);
     if (!feito)
-        qCWarning(lcEmail).noquote() << "cannot register" << bibliotecaInstalada << ":" << feito.message;
+        qCWarning(lcEmail).noquote()
+            << "cannot register" << bibliotecaInstalada << ":" << feito.message;
     return utilizavel(componentes) ? Verificacao::Registrado : Verificacao::Ausente;
 }
 

@@ -13,10 +13,10 @@ class Components;
 namespace modComponenteEmail {
 
 enum class Verificacao {
-    Presente,      // created at the first attempt
-    Registrado,    // registered from the installation, then created
-    Ausente,       // still cannot be created: start-up must end
-    NaoCarregado,  // cannot be created, and this build carries none to install
+    Presente, // created at the first attempt
+    Registrado, // registered from the installation, then created
+    Ausente, // still cannot be created: start-up must end
+    NaoCarregado, // cannot be created, and this build carries none to install
 };
 
 // The library this build installs beside the program; empty when the build

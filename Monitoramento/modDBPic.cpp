@@ -5,7 +5,8 @@
 
 namespace modDBPic {
 
-bool CarregarFotoBD(QLabel &controle, const platform::database::Registros *registros, const QString &coluna)
+bool CarregarFotoBD(
+    QLabel &controle, const platform::database::Registros *registros, const QString &coluna)
 {
     if (!registros)
         return false;

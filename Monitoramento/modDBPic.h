@@ -13,6 +13,7 @@ namespace modDBPic {
 // False, with the control emptied, when there is no result, no row, no such
 // column, a Null or a value that is no picture the platform can read. The
 // picture is read from memory: no temporary file is left behind.
-bool CarregarFotoBD(QLabel &controle, const platform::database::Registros *registros, const QString &coluna);
+bool CarregarFotoBD(
+    QLabel &controle, const platform::database::Registros *registros, const QString &coluna);
 
 } // namespace modDBPic

@@ -28,7 +28,8 @@ constexpr qint32 kProvedorAusente = 3636;
 
 std::unique_ptr<platform::database::Conexao> &conexaoAtual()
 {
-    static std::unique_ptr<platform::database::Conexao> conexao = std::make_unique<platform::database::Conexao>();
+    static std::unique_ptr<platform::database::Conexao> conexao
+        = std::make_unique<platform::database::Conexao>();
     return conexao;
 }
 
@@ -65,7 +66,7 @@ const CCifrel &cifra(Cifra &cifrel)
 }
 
 bool gravar(const modRegistry::Configuracao &configuracao, const QString &valor, Cifra &cifrel,
-            platform::Outcome *falha)
+    platform::Outcome *falha)
 {
     if (configuracao.cifrado)
         return modRegistry::Gravar(configuracao, valor, cifra(cifrel), falha);
@@ -76,8 +77,8 @@ bool gravar(const modRegistry::Configuracao &configuracao, const QString &valor,
 // replaced by the default, which is stored at once.
 QString lerComPadrao(const modRegistry::Configuracao &configuracao, Cifra &cifrel)
 {
-    const QString guardado = modRegistry::LerRegistro(configuracao.raiz, QString::fromLatin1(configuracao.chave),
-                                                      QString::fromLatin1(configuracao.nome));
+    const QString guardado = modRegistry::LerRegistro(configuracao.raiz,
+        QString::fromLatin1(configuracao.chave), QString::fromLatin1(configuracao.nome));
     QString valor = guardado;
     if (configuracao.cifrado && !guardado.trimmed().isEmpty()) {
         QString erro;
@@ -92,7 +93,8 @@ QString lerComPadrao(const modRegistry::Configuracao &configuracao, Cifra &cifre
         return valor;
     const QString padrao = QString::fromUtf8(configuracao.padrao);
     if (platform::Outcome falha; !gravar(configuracao, padrao, cifrel, &falha))
-        qCWarning(lcBanco).noquote() << "cannot store the default of" << configuracao.nome << ":" << falha.message;
+        qCWarning(lcBanco).noquote()
+            << "cannot store the default of" << configuracao.nome << ":" << falha.message;
     return padrao;
 }
 
@@ -105,8 +107,8 @@ QString obterServidor(Cifra &cifrel)
     const RespostaJanelaConexao resposta = perguntarJanela();
     if (!resposta.servidor.isEmpty())
         return resposta.servidor;
-    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kServidorInvalido), modGlobal::vbCritical,
-                              modInternacional::CarregarTexto(kTituloErro));
+    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kServidorInvalido),
+        modGlobal::vbCritical, modInternacional::CarregarTexto(kTituloErro));
     return {};
 }
 
@@ -115,18 +117,18 @@ bool provedorAusente(const QString &provedor)
     const auto motor = platform::database::motorDoProvedor(provedor);
     if (!motor)
         return true;
-    return !QSqlDatabase::isDriverAvailable(*motor == Motor::SQLite ? QStringLiteral("QSQLITE")
-                                                                    : QStringLiteral("QPSQL"));
+    return !QSqlDatabase::isDriverAvailable(
+        *motor == Motor::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"));
 }
 
 void mostrarFalhaAbertura(const QString &provedor)
 {
     if (provedorAusente(provedor))
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kProvedorAusente), modGlobal::vbCritical,
-                                  modGlobal::TituloAplicacao());
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kProvedorAusente),
+            modGlobal::vbCritical, modGlobal::TituloAplicacao());
     else
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kErroIniciandoBanco), modGlobal::vbCritical,
-                                  modInternacional::CarregarTexto(kTituloErro));
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kErroIniciandoBanco),
+            modGlobal::vbCritical, modInternacional::CarregarTexto(kTituloErro));
 }
 
 } // namespace
@@ -189,12 +191,12 @@ QString ObterProvedor()
 }
 
 bool GravarConexao(const QString &servidor, const QString &usuario, const QString &senha,
-                   const QString &provedor, QString *erro)
+    const QString &provedor, QString *erro)
 {
     using namespace modRegistry::Configuracoes;
-    const std::pair<const modRegistry::Configuracao *, const QString *> valores[] = {
-        { &DBPath, &servidor }, { &User, &usuario }, { &Pwd, &senha }, { &Provedor, &provedor }
-    };
+    const std::pair<const modRegistry::Configuracao *, const QString *> valores[]
+        = { { &DBPath, &servidor }, { &User, &usuario }, { &Pwd, &senha },
+              { &Provedor, &provedor } };
     bool tudo = true;
     Cifra cifrel;
     for (const auto &[configuracao, valor] : valores) {
@@ -204,7 +206,7 @@ bool GravarConexao(const QString &servidor, const QString &usuario, const QStrin
         tudo = false;
         if (erro)
             *erro += QString::fromLatin1(configuracao->nome) + QStringLiteral(": ") + falha.message
-                     + QLatin1Char('\n');
+                + QLatin1Char('\n');
     }
     return tudo;
 }
@@ -214,8 +216,8 @@ void DefinirJanelaConexao(JanelaConexao janela)
     janelaInstalada() = std::move(janela);
 }
 
-ParametrosConexao ParametrosDaConexao(const QString &servidor, const QString &usuario, const QString &senha,
-                                      const QString &provedor)
+ParametrosConexao ParametrosDaConexao(
+    const QString &servidor, const QString &usuario, const QString &senha, const QString &provedor)
 {
     ParametrosConexao p;
     p.provedor = provedor;
@@ -242,7 +244,8 @@ bool AbrirBanco()
         const QString senha = lerComPadrao(modRegistry::Configuracoes::Pwd, cifrel);
         const auto erro = Conexao().abrir(ParametrosDaConexao(servidor, usuario, senha, provedor));
         if (erro.ok()) {
-            if (platform::Outcome falha; !gravar(modRegistry::Configuracoes::DBPath, servidor, cifrel, &falha))
+            if (platform::Outcome falha;
+                !gravar(modRegistry::Configuracoes::DBPath, servidor, cifrel, &falha))
                 qCWarning(lcBanco).noquote() << "cannot store \"DB Path\":" << falha.message;
             return true;
         }

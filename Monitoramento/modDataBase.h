@@ -55,7 +55,7 @@ QString CaminhoServidor();
 // enciphered, "Provedor" as it is, in that order. False when the settings
 // store refused one of them (erro says which).
 bool GravarConexao(const QString &servidor, const QString &usuario, const QString &senha,
-                   const QString &provedor, QString *erro = nullptr);
+    const QString &provedor, QString *erro = nullptr);
 
 // How the connection window answered: 1 OK, 2 cancelled; the server it
 // stored (empty when none).
@@ -70,8 +70,8 @@ using JanelaConexao = std::function<RespostaJanelaConexao()>;
 void DefinirJanelaConexao(JanelaConexao janela);
 
 // Where the connection goes, from the settings given.
-platform::database::ParametrosConexao ParametrosDaConexao(const QString &servidor, const QString &usuario,
-                                                          const QString &senha, const QString &provedor);
+platform::database::ParametrosConexao ParametrosDaConexao(
+    const QString &servidor, const QString &usuario, const QString &senha, const QString &provedor);
 
 // Opens Conexao() from the stored settings. When no server is stored, or
 // opening fails, the connection window asks for new settings and the opening

@@ -53,7 +53,7 @@ inline QDateTime DataUltimoPacoteLista;
 // firmware answer named the access line (14, 18 or 19; mode 2 only). Terminals
 // of the access line take the extended offline list, command 136.
 inline std::array<QString, 256> ModelosBioZarvos;
-inline std::array<bool, 256> ZarvoLinhaAcesso{};
+inline std::array<bool, 256> ZarvoLinhaAcesso {};
 
 // The workstation's address as dotted text, written into every audit row;
 // empty when it cannot be read. Set once at start-up.

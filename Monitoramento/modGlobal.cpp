@@ -91,7 +91,7 @@ QByteArray DataHoraParaBytes(int formato, const QDateTime &agora)
     const QDate data = agora.date();
     const QTime hora = agora.time();
     const int valores[] = { data.year() / 100, data.year() % 100, data.month(), data.day(),
-                            hora.hour(), hora.minute(), hora.second(), 0 };
+        hora.hour(), hora.minute(), hora.second(), 0 };
     QByteArray bytes;
     for (const int v : valores)
         bytes.append(formato == FormatoDataHoraBcd ? bcd(v) : static_cast<char>(v));
@@ -137,7 +137,9 @@ std::optional<QString> LinhaDisplay(const QString &linha, int alinhamento)
     const auto brancos = brancosAntes(linha, alinhamento);
     if (!brancos)
         return std::nullopt;
-    return QString(*brancos + linha).left(ColunasDisplay).leftJustified(ColunasDisplay, QLatin1Char(' '));
+    return QString(*brancos + linha)
+        .left(ColunasDisplay)
+        .leftJustified(ColunasDisplay, QLatin1Char(' '));
 }
 
 void AlinharMensagemLiberadoLinha2(CZarvo &zarvo)
@@ -171,7 +173,8 @@ QByteArray DecimalParaBCD(const QString &digitos, int n)
         texto.prepend(QLatin1Char('0'));
     QByteArray bytes;
     for (qsizetype p = 0; p <= n && p + 1 < texto.size(); p += 2) {
-        bytes.append(static_cast<char>(texto.at(p).digitValue() * 16 + texto.at(p + 1).digitValue()));
+        bytes.append(
+            static_cast<char>(texto.at(p).digitValue() * 16 + texto.at(p + 1).digitValue()));
         if (n % 2 == 0 && bytes.size() == n / 2)
             break;
     }

@@ -21,11 +21,12 @@ struct Familia
     QString equipamentos;
 };
 
-const Familia Hamster{QStringLiteral("TemplatesHamster"), QStringLiteral("1, 3, 5, 6")};
-const Familia Cama{QStringLiteral("TemplatesHamsterCama"), QStringLiteral("7")};
-const Familia Sagem{QStringLiteral("TemplatesHamsterSagem"), QStringLiteral("8")};
+const Familia Hamster { QStringLiteral("TemplatesHamster"), QStringLiteral("1, 3, 5, 6") };
+const Familia Cama { QStringLiteral("TemplatesHamsterCama"), QStringLiteral("7") };
+const Familia Sagem { QStringLiteral("TemplatesHamsterSagem"), QStringLiteral("8") };
 
-Execucao enfileirarExclusao(Conexao &conexao, const Familia &familia, const QString &chave, const QString &cartao)
+Execucao enfileirarExclusao(
+    Conexao &conexao, const Familia &familia, const QString &chave, const QString &cartao)
 {
     return conexao.executar(
         QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Acao) "
@@ -35,7 +36,7 @@ Execucao enfileirarExclusao(Conexao &conexao, const Familia &familia, const QStr
                        "AND NOT EXISTS (SELECT * FROM %1 T WHERE T.NumZarvo = Zarvos.Numero "
                        "AND T.Usuario = Cartoes.CodigoDeBarras AND T.Acao = 1)")
             .arg(familia.tabela, familia.equipamentos, chave),
-        {QByteArray("a"), cartao, true});
+        { QByteArray("a"), cartao, true });
 }
 
 } // namespace
@@ -57,8 +58,8 @@ Execucao EnfileirarExclusaoSagem(Conexao &conexao, const QString &cartao)
 
 Execucao EnfileirarExclusaoCodigoDeBarras(Conexao &conexao, const QString &codigoDeBarras)
 {
-    Execucao total{{}, 0};
-    for (const Familia *familia : {&Hamster, &Cama, &Sagem}) {
+    Execucao total { {}, 0 };
+    for (const Familia *familia : { &Hamster, &Cama, &Sagem }) {
         const Execucao e = enfileirarExclusao(conexao, *familia, PorCodigo, codigoDeBarras);
         if (!e.ok())
             return e;
@@ -81,10 +82,11 @@ struct TabelasUsuario
 // Only the three stored-user tables: the name becomes part of the statements.
 std::optional<TabelasUsuario> tabelasUsuario(const QString &tabela)
 {
-    for (const char *nome : {"UsuariosBio", "UsuariosBioSagem", "UsuariosBioCama"}) {
+    for (const char *nome : { "UsuariosBio", "UsuariosBioSagem", "UsuariosBioCama" }) {
         const QString usuarios = QLatin1String(nome);
         if (tabela.compare(usuarios, Qt::CaseInsensitive) == 0)
-            return TabelasUsuario{usuarios, QStringLiteral("UsuariosEspecificosBio") + usuarios.mid(11)};
+            return TabelasUsuario { usuarios,
+                QStringLiteral("UsuariosEspecificosBio") + usuarios.mid(11) };
     }
     return std::nullopt;
 }
@@ -113,28 +115,32 @@ struct DadosUsuarioBio
 
 Execucao erroDe(const ErroBanco &erro)
 {
-    return {erro, -1};
+    return { erro, -1 };
 }
 
 // The stored user of the card (added or updated) and its presence in the
 // terminal; the card's own row gives the code stored and the holder.
-Execucao guardarUsuario(Conexao &c, qint32 terminal, const DadosUsuarioBio &d, const TabelasUsuario &t,
-                        const Registros &cartao, const QString &chave)
+Execucao guardarUsuario(Conexao &c, qint32 terminal, const DadosUsuarioBio &d,
+    const TabelasUsuario &t, const Registros &cartao, const QString &chave)
 {
     const QString codigoDeBarras = cartao.texto(QStringLiteral("CodigoDeBarras"));
-    const QVariant pessoa = cartao.nulo(QStringLiteral("COD_PESSOA")) ? QVariant(QMetaType(QMetaType::Int))
-                                                                       : QVariant(cartao.inteiro(QStringLiteral("COD_PESSOA")));
-    const QVariantList valores{d.master, codigoDeBarras, d.senha, d.template1, d.template2, d.dataHora, pessoa};
-    const Registros existente =
-        c.consultar(QStringLiteral("SELECT Codigo FROM %1 WHERE ltrim(Cartao, '0') = ?").arg(t.usuarios), {chave});
+    const QVariant pessoa = cartao.nulo(QStringLiteral("COD_PESSOA"))
+        ? QVariant(QMetaType(QMetaType::Int))
+        : QVariant(cartao.inteiro(QStringLiteral("COD_PESSOA")));
+    const QVariantList valores { d.master, codigoDeBarras, d.senha, d.template1, d.template2,
+        d.dataHora, pessoa };
+    const Registros existente = c.consultar(
+        QStringLiteral("SELECT Codigo FROM %1 WHERE ltrim(Cartao, '0') = ?").arg(t.usuarios),
+        { chave });
     if (!existente.ok())
         return erroDe(existente.erro());
     qint64 codigo = 0;
     if (existente.vazio()) {
-        const Execucao e = c.executar(QStringLiteral("INSERT INTO %1 (Master, Cartao, Senha, Template1, Template2, "
-                                                     "DataHoraCadastro, COD_PESSOA) VALUES (?, ?, ?, ?, ?, ?, ?)")
-                                          .arg(t.usuarios),
-                                      valores);
+        const Execucao e = c.executar(
+            QStringLiteral("INSERT INTO %1 (Master, Cartao, Senha, Template1, Template2, "
+                           "DataHoraCadastro, COD_PESSOA) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                .arg(t.usuarios),
+            valores);
         if (!e.ok())
             return e;
         ErroBanco erro;
@@ -143,34 +149,41 @@ Execucao guardarUsuario(Conexao &c, qint32 terminal, const DadosUsuarioBio &d, c
             return erroDe(erro);
     } else {
         codigo = existente.inteiro(QStringLiteral("Codigo"));
-        const Execucao e = c.executar(QStringLiteral("UPDATE %1 SET Master = ?, Cartao = ?, Senha = ?, Template1 = ?, "
-                                                     "Template2 = ?, DataHoraCadastro = ?, COD_PESSOA = ? WHERE Codigo = ?")
-                                          .arg(t.usuarios),
-                                      valores + QVariantList{codigo});
+        const Execucao e = c.executar(
+            QStringLiteral("UPDATE %1 SET Master = ?, Cartao = ?, Senha = ?, Template1 = ?, "
+                           "Template2 = ?, DataHoraCadastro = ?, COD_PESSOA = ? WHERE Codigo = ?")
+                .arg(t.usuarios),
+            valores + QVariantList { codigo });
         if (!e.ok())
             return e;
     }
     const Registros presente = c.consultar(
-        QStringLiteral("SELECT COUNT(*) AS nTotal FROM %1 WHERE CodigoUsuario = ? AND NumeroZarvo = ?").arg(t.especificos),
-        {codigo, terminal});
+        QStringLiteral(
+            "SELECT COUNT(*) AS nTotal FROM %1 WHERE CodigoUsuario = ? AND NumeroZarvo = ?")
+            .arg(t.especificos),
+        { codigo, terminal });
     if (!presente.ok())
         return erroDe(presente.erro());
     if (presente.inteiro(QStringLiteral("nTotal")) < 1) {
-        const Execucao e = c.executar(
-            QStringLiteral("INSERT INTO %1 (CodigoUsuario, NumeroZarvo) VALUES (?, ?)").arg(t.especificos), {codigo, terminal});
+        const Execucao e
+            = c.executar(QStringLiteral("INSERT INTO %1 (CodigoUsuario, NumeroZarvo) VALUES (?, ?)")
+                             .arg(t.especificos),
+                { codigo, terminal });
         if (!e.ok())
             return e;
     }
-    return {{}, 1};
+    return { {}, 1 };
 }
 
-Execucao gravarUsuarioBio(Conexao &c, qint32 terminal, const DadosUsuarioBio &d, const TabelasUsuario &t,
-                          const QString &chave)
+Execucao gravarUsuarioBio(Conexao &c, qint32 terminal, const DadosUsuarioBio &d,
+    const TabelasUsuario &t, const QString &chave)
 {
     // The card's rows, read once: whether any has a holder, and the first
     // one to store the user under.
     Registros cartao = c.consultar(
-        QStringLiteral("SELECT CodigoDeBarras, COD_PESSOA FROM Cartoes WHERE ltrim(CodigoDeBarras, '0') = ?"), {chave});
+        QStringLiteral(
+            "SELECT CodigoDeBarras, COD_PESSOA FROM Cartoes WHERE ltrim(CodigoDeBarras, '0') = ?"),
+        { chave });
     if (!cartao.ok())
         return erroDe(cartao.erro());
     bool detido = false;
@@ -180,30 +193,34 @@ Execucao gravarUsuarioBio(Conexao &c, qint32 terminal, const DadosUsuarioBio &d,
     if (!detido) {
         // A card nobody holds is kept only as a terminal's master card.
         const Registros master = c.consultar(
-            QStringLiteral("SELECT COUNT(*) AS nTotal FROM Zarvos C WHERE ltrim(C.CartaoMaster, '0') = ?"), {chave});
+            QStringLiteral(
+                "SELECT COUNT(*) AS nTotal FROM Zarvos C WHERE ltrim(C.CartaoMaster, '0') = ?"),
+            { chave });
         if (!master.ok())
             return erroDe(master.erro());
         if (master.inteiro(QStringLiteral("nTotal")) < 1)
-            return {{}, 0};
+            return { {}, 0 };
     }
     if (cartao.vazio())
-        return {{}, 0}; // no card row: nothing to store the user under
+        return { {}, 0 }; // no card row: nothing to store the user under
     return guardarUsuario(c, terminal, d, t, cartao, chave);
 }
 
 } // namespace
 
-Execucao GravarUsuarioBioRecebido(Conexao &conexao, qint32 terminal, const QString &master, const QString &cartao,
-                                  const QString &senha, const QByteArray &template1, const QByteArray &template2,
-                                  const QString &dataHoraCadastro, const QString &tabela)
+Execucao GravarUsuarioBioRecebido(Conexao &conexao, qint32 terminal, const QString &master,
+    const QString &cartao, const QString &senha, const QByteArray &template1,
+    const QByteArray &template2, const QString &dataHoraCadastro, const QString &tabela)
 {
     const auto tabelas = tabelasUsuario(tabela);
     if (!tabelas)
-        return erroDe(ErroBanco::outro(QStringLiteral("not a table of biometric users: %1").arg(tabela)));
+        return erroDe(
+            ErroBanco::outro(QStringLiteral("not a table of biometric users: %1").arg(tabela)));
     const auto chave = chaveNumerica(cartao);
     if (!chave)
-        return erroDe(ErroBanco::outro(QStringLiteral("the card of a received user is not a number: %1").arg(cartao)));
-    const DadosUsuarioBio dados{master, senha, dataHoraCadastro, template1, template2};
+        return erroDe(ErroBanco::outro(
+            QStringLiteral("the card of a received user is not a number: %1").arg(cartao)));
+    const DadosUsuarioBio dados { master, senha, dataHoraCadastro, template1, template2 };
     std::optional<platform::database::Transacao> transacao;
     if (!conexao.emTransacao()) {
         transacao.emplace(conexao);

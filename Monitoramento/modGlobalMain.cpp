@@ -21,7 +21,9 @@ namespace {
 class JanelasInicio : public IJanelasInicio
 {
 public:
-    explicit JanelasInicio(bool comTela) : m_comTela(comTela) {}
+    explicit JanelasInicio(bool comTela)
+        : m_comTela(comTela)
+    { }
 
     qint32 RecebeIdioma() override
     {
@@ -47,7 +49,8 @@ public:
 private:
     static LogonOperador &logonOperador()
     {
-        static LogonOperador logon(modGlobal::Politica(), &modDataBase::Conexao, modGlobal::Cifrel());
+        static LogonOperador logon(
+            modGlobal::Politica(), &modDataBase::Conexao, modGlobal::Cifrel());
         return logon;
     }
 

@@ -39,24 +39,42 @@ struct DefinicaoTipoEvento
 
 // Types 1 to 36 in order.
 constexpr DefinicaoTipoEvento kDefinicoes[kTiposEventos] = {
-    { 2212, 1, kVermelho, 0, 10 },         { 2213, 2, kVermelho, 0, 14 },
-    { 2214, 3, kAzul, 1, 1 },              { 2215, 4, kVerde, 1, 4 },
-    { 2216, 5, kPreto, 1, 8 },             { 2217, 6, kPreto, 1, 9 },
-    { 2218, 7, kVermelho, 1, 2 },          { 2219, 8, kPreto, 1, kNunca },
-    { 2220, 9, kVermelhoEscuro, 1, 12 },   { 2221, 10, kVermelhoEscuro, 1, kNunca },
-    { 2222, 7, kVermelho, 1, 3 },          { 2223, 7, kVermelho, 1, 5 },
-    { 2224, 9, kVermelhoEscuro, 1, 11 },   { 2225, 0, kPreto, 1, 13 },
-    { 2226, 11, kPreto, 1, 7 },            { 2227, 12, kVermelho, 1, kNunca },
-    { 2228, 0, kVermelhoEscuro, 1, kNunca }, { 2229, 0, kVermelhoEscuro, 1, kNunca },
-    { 2230, 0, kVermelho, 1, kNunca },     { 2231, 11, kPreto, 1, kNunca },
-    { 2232, 7, kVermelho, 1, 6 },          { 2234, 7, kVermelho, 1, 5 },
-    { 2220, 9, kVermelhoEscuro, 1, 12 },   { 2236, 9, kVermelhoEscuro, 1, 15 },
-    { 3610, 0, kVermelho, 1, kNunca },     { 3611, 0, kVermelho, 1, kNunca },
-    { 3614, 0, kVermelho, 1, kNunca },     { 3616, 0, kVermelho, 1, kNunca },
-    { 3626, 0, kVermelho, 0, 16 },         { 3627, 0, kPreto, 0, 17 },
-    { 3628, 0, kPreto, 0, 19 },            { 3631, 0, kVermelho, 0, 18 },
-    { 3630, 0, kPreto, 0, 21 },            { 3629, 0, kVermelho, 0, 20 },
-    { 3632, 0, kVermelho, 1, kNunca },     { 3639, 9, kVermelhoEscuro, 1, 11 },
+    { 2212, 1, kVermelho, 0, 10 },
+    { 2213, 2, kVermelho, 0, 14 },
+    { 2214, 3, kAzul, 1, 1 },
+    { 2215, 4, kVerde, 1, 4 },
+    { 2216, 5, kPreto, 1, 8 },
+    { 2217, 6, kPreto, 1, 9 },
+    { 2218, 7, kVermelho, 1, 2 },
+    { 2219, 8, kPreto, 1, kNunca },
+    { 2220, 9, kVermelhoEscuro, 1, 12 },
+    { 2221, 10, kVermelhoEscuro, 1, kNunca },
+    { 2222, 7, kVermelho, 1, 3 },
+    { 2223, 7, kVermelho, 1, 5 },
+    { 2224, 9, kVermelhoEscuro, 1, 11 },
+    { 2225, 0, kPreto, 1, 13 },
+    { 2226, 11, kPreto, 1, 7 },
+    { 2227, 12, kVermelho, 1, kNunca },
+    { 2228, 0, kVermelhoEscuro, 1, kNunca },
+    { 2229, 0, kVermelhoEscuro, 1, kNunca },
+    { 2230, 0, kVermelho, 1, kNunca },
+    { 2231, 11, kPreto, 1, kNunca },
+    { 2232, 7, kVermelho, 1, 6 },
+    { 2234, 7, kVermelho, 1, 5 },
+    { 2220, 9, kVermelhoEscuro, 1, 12 },
+    { 2236, 9, kVermelhoEscuro, 1, 15 },
+    { 3610, 0, kVermelho, 1, kNunca },
+    { 3611, 0, kVermelho, 1, kNunca },
+    { 3614, 0, kVermelho, 1, kNunca },
+    { 3616, 0, kVermelho, 1, kNunca },
+    { 3626, 0, kVermelho, 0, 16 },
+    { 3627, 0, kPreto, 0, 17 },
+    { 3628, 0, kPreto, 0, 19 },
+    { 3631, 0, kVermelho, 0, 18 },
+    { 3630, 0, kPreto, 0, 21 },
+    { 3629, 0, kVermelho, 0, 20 },
+    { 3632, 0, kVermelho, 1, kNunca },
+    { 3639, 9, kVermelhoEscuro, 1, 11 },
 };
 
 ResultadoCarga falha(const char *carga, const QString &erro)
@@ -91,8 +109,8 @@ std::optional<bool> booleano(const Registros &r, const QString &coluna, QString 
     return r.booleano(coluna);
 }
 
-std::optional<qint64> inteiro(const Registros &r, const QString &coluna, qint64 minimo, qint64 maximo,
-                              QString *erro)
+std::optional<qint64> inteiro(
+    const Registros &r, const QString &coluna, qint64 minimo, qint64 maximo, QString *erro)
 {
     const auto v = valorObrigatorio(r, coluna, erro);
     if (!v)
@@ -132,11 +150,13 @@ bool preencherFuncao(DadosFuncao &f, const Registros &r, QString *erro)
         return false;
     f.Linha1 = linhaDisplay(r, QStringLiteral("Linha1"));
     f.Linha2 = linhaDisplay(r, QStringLiteral("Linha2"));
-    return byte("Tempo", f.Tempo) && sim("AcionaPorta1", f.AcionaPorta1) && sim("AcionaPorta2", f.AcionaPorta2)
-           && sim("ConsultaZona", f.ConsultaZona) && sim("ConsultaAntipassback", f.ConsultaAntipassback)
-           && sim("ConsultaRota", f.ConsultaRota) && sim("ConsultaNumeroEntradas", f.ConsultaNumeroEntradas)
-           && byte("LiberaCatraca", f.LiberaCatraca) && sim("PermitirVisitantes", f.PermitirVisitantes)
-           && sim("FazVerificacaoBiometrica", f.FazVerificacaoBiometrica);
+    return byte("Tempo", f.Tempo) && sim("AcionaPorta1", f.AcionaPorta1)
+        && sim("AcionaPorta2", f.AcionaPorta2) && sim("ConsultaZona", f.ConsultaZona)
+        && sim("ConsultaAntipassback", f.ConsultaAntipassback)
+        && sim("ConsultaRota", f.ConsultaRota)
+        && sim("ConsultaNumeroEntradas", f.ConsultaNumeroEntradas)
+        && byte("LiberaCatraca", f.LiberaCatraca) && sim("PermitirVisitantes", f.PermitirVisitantes)
+        && sim("FazVerificacaoBiometrica", f.FazVerificacaoBiometrica);
 }
 
 } // namespace
@@ -186,24 +206,25 @@ ResultadoCarga CarregarFuncoes(Conexao &conexao)
 
 ResultadoCarga CarregarConfiguracaoSMTP(Conexao &conexao)
 {
-    const Registros r = conexao.consultar(
-        QStringLiteral("SELECT IPServidorSMTP, PortaServidorSMTP, UserSMTP, PassSMTP FROM Configuracoes"));
+    const Registros r = conexao.consultar(QStringLiteral(
+        "SELECT IPServidorSMTP, PortaServidorSMTP, UserSMTP, PassSMTP FROM Configuracoes"));
     if (!r.ok())
         return falha("SMTP settings", r.erro().mensagem);
     if (r.eof())
         return {};
     IPServidorSMTP = r.texto(QStringLiteral("IPServidorSMTP"));
     PortaServidorSMTP = r.nulo(QStringLiteral("PortaServidorSMTP"))
-                            ? 0
-                            : static_cast<qint32>(r.inteiro(QStringLiteral("PortaServidorSMTP")));
+        ? 0
+        : static_cast<qint32>(r.inteiro(QStringLiteral("PortaServidorSMTP")));
     return {};
 }
 
 bool AbrirPortaComunicacao(Conexao &conexao)
 {
     const bool serial = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial;
-    const Registros r = conexao.consultar(serial ? QStringLiteral("SELECT Porta FROM Configuracoes")
-                                                 : QStringLiteral("SELECT PortaTCP AS Porta FROM Configuracoes"));
+    const Registros r
+        = conexao.consultar(serial ? QStringLiteral("SELECT Porta FROM Configuracoes")
+                                   : QStringLiteral("SELECT PortaTCP AS Porta FROM Configuracoes"));
     if (!r.ok()) {
         qCWarning(lcTabelas).noquote() << "cannot read the port:" << r.erro().mensagem;
         return false;
@@ -225,7 +246,8 @@ bool AbrirPortaComunicacao(Conexao &conexao)
         modEstadoGlobal::PortaTCPIP = static_cast<qint32>(*porta);
     modEstadoGlobal::VelocidadeSerial = kVelocidadeSerial;
     try {
-        return modZarvo2K::InicializarComunicacao(static_cast<qint32>(*porta), kVelocidadeSerial) != 0;
+        return modZarvo2K::InicializarComunicacao(static_cast<qint32>(*porta), kVelocidadeSerial)
+            != 0;
     } catch (const std::exception &e) {
         qCWarning(lcTabelas) << "cannot open the terminal transport:" << e.what();
         return false;
@@ -235,7 +257,9 @@ bool AbrirPortaComunicacao(Conexao &conexao)
 bool ExistemOperadores(Conexao &conexao)
 {
     const Registros r = conexao.consultar(platform::database::Dialeto::comLimite(
-        QStringLiteral("SELECT COD_PESSOA FROM Funcionarios WHERE Login IS NOT NULL AND Senha IS NOT NULL"), 1));
+        QStringLiteral(
+            "SELECT COD_PESSOA FROM Funcionarios WHERE Login IS NOT NULL AND Senha IS NOT NULL"),
+        1));
     if (!r.ok())
         qCWarning(lcTabelas).noquote() << "cannot look for operators:" << r.erro().mensagem;
     return r.ok() && !r.vazio();
@@ -244,9 +268,14 @@ bool ExistemOperadores(Conexao &conexao)
 ErroBanco LimparBilhetesTemp(Conexao &conexao, qint32 codPessoa, qint16 numZarvo)
 {
     if (numZarvo != 0)
-        return conexao.executar(QStringLiteral("DELETE FROM BilhetesTemp WHERE NumZarvo = ?"), { numZarvo }).erro;
+        return conexao
+            .executar(QStringLiteral("DELETE FROM BilhetesTemp WHERE NumZarvo = ?"), { numZarvo })
+            .erro;
     if (codPessoa != 0)
-        return conexao.executar(QStringLiteral("DELETE FROM BilhetesTemp WHERE COD_PESSOA = ?"), { codPessoa }).erro;
+        return conexao
+            .executar(
+                QStringLiteral("DELETE FROM BilhetesTemp WHERE COD_PESSOA = ?"), { codPessoa })
+            .erro;
     return conexao.executar(QStringLiteral("DELETE FROM BilhetesTemp")).erro;
 }
 

@@ -83,8 +83,8 @@ bool AbrirPortaComunicacao(platform::database::Conexao &conexao);
 bool ExistemOperadores(platform::database::Conexao &conexao);
 // Deletes pending passages: all with no person and no terminal, a terminal's
 // when a terminal is given (it wins), else a person's.
-platform::database::ErroBanco LimparBilhetesTemp(platform::database::Conexao &conexao, qint32 codPessoa,
-                                                 qint16 numZarvo);
+platform::database::ErroBanco LimparBilhetesTemp(
+    platform::database::Conexao &conexao, qint32 codPessoa, qint16 numZarvo);
 // Lets a component library register its classes. Failures are only logged:
 // the caller checks by creating the object afterwards.
 void RegistrarDLL(const QString &caminho);

@@ -19,9 +19,9 @@ QByteArray converter(FPData &dados, const QByteArray &modelo, int origem, int de
     dados.Export(dados.FIR(), destino);
     const QByteArray convertido = dados.Dados(0, 0);
     if (dados.ErrorCode() != 0)
-        ExibirMensagem(QStringLiteral("Falha na importação do template (") + dados.ErrorDescription()
-                           + QLatin1Char(')'),
-                       vbCritical, QString());
+        ExibirMensagem(QStringLiteral("Falha na importação do template (")
+                + dados.ErrorDescription() + QLatin1Char(')'),
+            vbCritical, QString());
     return convertido;
 }
 
@@ -37,13 +37,15 @@ QByteArray ConverterTemplate6Para7(const QByteArray &modelo)
 QByteArray ConverterTemplate6Para7Bytes(const QByteArray &modelo)
 {
     FPData *dados = ObjetoFPData();
-    return dados ? converter(*dados, modelo, FPData::TipoDados400, FPData::TipoDados404) : QByteArray();
+    return dados ? converter(*dados, modelo, FPData::TipoDados400, FPData::TipoDados404)
+                 : QByteArray();
 }
 
 QByteArray ConverterTemplate7Para6Bytes(const QByteArray &modelo)
 {
     FPData *dados = ObjetoFPData();
-    return dados ? converter(*dados, modelo, FPData::TipoDados404, FPData::TipoDados400) : QByteArray();
+    return dados ? converter(*dados, modelo, FPData::TipoDados404, FPData::TipoDados400)
+                 : QByteArray();
 }
 
 QByteArray ConverterTemplate7Para6(const QByteArray &modelo)

@@ -3,11 +3,9 @@
 namespace modLog {
 
 void GravarLog(const QString &, bool)
-{
-}
+{ }
 
 void ControlarArquivoLog()
-{
-}
+{ }
 
 } // namespace modLog

@@ -38,7 +38,8 @@ qint64 pai(qint64 pid)
 QList<qint64> Descendentes(qint64 pid)
 {
     QList<qint64> todos;
-    const QStringList entradas = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList entradas
+        = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QList<std::pair<qint64, qint64>> pares;
     for (const QString &entrada : entradas) {
         bool ok = false;
@@ -46,7 +47,7 @@ QList<qint64> Descendentes(qint64 pid)
         if (ok)
             pares.append({ filho, pai(filho) });
     }
-    QList<qint64> fila{ pid };
+    QList<qint64> fila { pid };
     while (!fila.isEmpty()) {
         const qint64 atual = fila.takeFirst();
         for (const auto &[filho, ppid] : pares) {

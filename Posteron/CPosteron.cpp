@@ -9,17 +9,16 @@
 namespace {
 // What one read of a reply takes at most.
 constexpr qint64 kReplyChunk = 2048;
-}
+} // namespace
 
 CPosteron::CPosteron()
     : m_messageLoop(QAbstractEventDispatcher::instance() != nullptr)
-{
-}
+{ }
 
 CPosteron::~CPosteron() = default;
 
-int CPosteron::AddSMTPServer(const QString &prmServerName, const QString &prmServerAddress, qint32 prmServerPort,
-                             const QString &prmUser, const QString &prmPass, int prmAuthMethod)
+int CPosteron::AddSMTPServer(const QString &prmServerName, const QString &prmServerAddress,
+    qint32 prmServerPort, const QString &prmUser, const QString &prmPass, int prmAuthMethod)
 {
     for (const auto &server : std::as_const(m_servers)) {
         if (server->Name().compare(prmServerName, Qt::CaseInsensitive) == 0)
@@ -37,8 +36,8 @@ int CPosteron::AddSMTPServer(const QString &prmServerName, const QString &prmSer
 }
 
 void CPosteron::AddEmail(const QString &prmFrom, const QString &prmTo, const QString &prmBCC,
-                         const QString &prmCCC, const QString &prmSubject, const QString &prmBody,
-                         const QString &prmServer)
+    const QString &prmCCC, const QString &prmSubject, const QString &prmBody,
+    const QString &prmServer)
 {
     if (!m_messageLoop)
         return;
@@ -90,5 +89,6 @@ bool CPosteron::ConnectToCurrentSever()
 {
     if (m_servers.isEmpty())
         return false;
-    return m_servers.first()->ConnectToServerNonblocking([this](QTcpSocket *socket) { DataArrival(socket); });
+    return m_servers.first()->ConnectToServerNonblocking(
+        [this](QTcpSocket *socket) { DataArrival(socket); });
 }

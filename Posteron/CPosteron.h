@@ -28,12 +28,13 @@ public:
 
     // Appends a server under its name (names compare without case);
     // kErroServidorRepetido, and nothing appended, when the name is taken.
-    int AddSMTPServer(const QString &prmServerName, const QString &prmServerAddress, qint32 prmServerPort,
-                      const QString &prmUser, const QString &prmPass, int prmAuthMethod);
+    int AddSMTPServer(const QString &prmServerName, const QString &prmServerAddress,
+        qint32 prmServerPort, const QString &prmUser, const QString &prmPass, int prmAuthMethod);
     // Appends a mail; dropped without a word when the thread has no event
     // loop to carry the sending.
-    void AddEmail(const QString &prmFrom, const QString &prmTo, const QString &prmBCC, const QString &prmCCC,
-                  const QString &prmSubject, const QString &prmBody, const QString &prmServer);
+    void AddEmail(const QString &prmFrom, const QString &prmTo, const QString &prmBCC,
+        const QString &prmCCC, const QString &prmSubject, const QString &prmBody,
+        const QString &prmServer);
     // Takes the oldest waiting mail out of the queue; null when none waits.
     std::shared_ptr<CSMTPComposeEmail> TakeOldestEmail();
     void ClearServers();

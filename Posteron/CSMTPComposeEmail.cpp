@@ -38,8 +38,7 @@ QString CSMTPComposeEmail::DefaultSender()
 
 CSMTPComposeEmail::CSMTPComposeEmail()
     : m_mailFrom(DefaultSender())
-{
-}
+{ }
 
 bool CSMTPComposeEmail::send(QTcpSocket *socket, const QString &text)
 {

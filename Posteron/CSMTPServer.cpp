@@ -7,9 +7,18 @@
 
 namespace {
 const QLatin1String kCrLf("\r\n");
-enum AuthStep { SendingEhlo, AwaitingEhlo, SendingAuth, AwaitingAuth, SendingUser, AwaitingUser,
-                SendingPass, AwaitingPass, AuthEnded };
-}
+enum AuthStep {
+    SendingEhlo,
+    AwaitingEhlo,
+    SendingAuth,
+    AwaitingAuth,
+    SendingUser,
+    AwaitingUser,
+    SendingPass,
+    AwaitingPass,
+    AuthEnded
+};
+} // namespace
 
 void CSMTPServer::SocketDeleter::operator()(QTcpSocket *socket) const
 {
@@ -26,16 +35,20 @@ CSMTPServer::~CSMTPServer()
     DisconnectFromServer();
 }
 
-bool CSMTPServer::ConnectToServerNonblocking(const std::function<void(QTcpSocket *)> &prmDataArrival)
+bool CSMTPServer::ConnectToServerNonblocking(
+    const std::function<void(QTcpSocket *)> &prmDataArrival)
 {
     m_authState = SendingEhlo;
     DisconnectFromServer();
     m_socket.reset(new QTcpSocket);
     QTcpSocket *socket = m_socket.get();
     m_connectionStatus = Connecting;
-    QObject::connect(socket, &QTcpSocket::connected, socket, [this] { m_connectionStatus = Connected; });
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { m_connectionStatus = NotConnected; });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [this] { m_connectionStatus = NotConnected; });
+    QObject::connect(
+        socket, &QTcpSocket::connected, socket, [this] { m_connectionStatus = Connected; });
+    QObject::connect(
+        socket, &QTcpSocket::disconnected, socket, [this] { m_connectionStatus = NotConnected; });
+    QObject::connect(
+        socket, &QTcpSocket::errorOccurred, socket, [this] { m_connectionStatus = NotConnected; });
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, prmDataArrival] {
         if (prmDataArrival)
             prmDataArrival(socket);

@@ -7,7 +7,7 @@
 namespace {
 // The component's version is 1.0.0; clients read its minor part.
 constexpr int kVersaoMenor = 0;
-}
+} // namespace
 
 int EmailControl::Versao() const
 {
@@ -15,18 +15,19 @@ int EmailControl::Versao() const
 }
 
 int EmailControl::AddSMTPServer(const QString &prmServerName, const QString &prmServerAddress,
-                                qint32 prmServerPort, const QString &prmUser, const QString &prmPass,
-                                Posteron::enmPosteronAUTHMethod prmAuthMethod)
+    qint32 prmServerPort, const QString &prmUser, const QString &prmPass,
+    Posteron::enmPosteronAUTHMethod prmAuthMethod)
 {
     auto &fila = modPosteron::State().SharedQueue;
     if (!fila)
         return Posteron::kErroNaoInicializado;
-    return fila->AddSMTPServer(prmServerName, prmServerAddress, prmServerPort, prmUser, prmPass, prmAuthMethod);
+    return fila->AddSMTPServer(
+        prmServerName, prmServerAddress, prmServerPort, prmUser, prmPass, prmAuthMethod);
 }
 
-int EmailControl::SendEmail(const QString &prmEmailFrom, const QString &prmEmailTo, const QString &prmBCC,
-                            const QString &prmCCC, const QString &prmSubject, const QString &prmBody,
-                            const QString &prmServer)
+int EmailControl::SendEmail(const QString &prmEmailFrom, const QString &prmEmailTo,
+    const QString &prmBCC, const QString &prmCCC, const QString &prmSubject, const QString &prmBody,
+    const QString &prmServer)
 {
     auto &fila = modPosteron::State().SharedQueue;
     if (!fila)

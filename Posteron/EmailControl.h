@@ -12,13 +12,13 @@ public:
     static constexpr int kMaxQueued = 500;
 
     int Versao() const override;
-    int AddSMTPServer(const QString &prmServerName, const QString &prmServerAddress, qint32 prmServerPort,
-                      const QString &prmUser, const QString &prmPass,
-                      Posteron::enmPosteronAUTHMethod prmAuthMethod) override;
+    int AddSMTPServer(const QString &prmServerName, const QString &prmServerAddress,
+        qint32 prmServerPort, const QString &prmUser, const QString &prmPass,
+        Posteron::enmPosteronAUTHMethod prmAuthMethod) override;
     using Posteron::IEmailControl::SendEmail;
     int SendEmail(const QString &prmEmailFrom, const QString &prmEmailTo, const QString &prmBCC,
-                  const QString &prmCCC, const QString &prmSubject, const QString &prmBody,
-                  const QString &prmServer) override;
+        const QString &prmCCC, const QString &prmSubject, const QString &prmBody,
+        const QString &prmServer) override;
     bool Inicializar() override;
     bool Finalizar() override;
 };

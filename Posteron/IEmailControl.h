@@ -26,7 +26,8 @@ enum enmPosteronAUTHMethod : int {
 // Error numbers a member answers (0 when the call succeeded). They keep the
 // numbers the component's clients have always known.
 inline constexpr int kSemErro = 0;
-inline constexpr int kErroNaoInicializado = 91;   // no queue: Inicializar not called, or Finalizar called
+inline constexpr int kErroNaoInicializado
+    = 91; // no queue: Inicializar not called, or Finalizar called
 inline constexpr int kErroServidorRepetido = 457; // a server of that name is already in the list
 
 // The e-mail component. Every member returns at once: mails are queued and
@@ -43,17 +44,19 @@ public:
     // Appends a server to the list; the first one added carries every mail.
     // prmServerAddress is a dotted IPv4 address (never resolved). An empty
     // prmUser means no authentication.
-    virtual int AddSMTPServer(const QString &prmServerName, const QString &prmServerAddress, qint32 prmServerPort,
-                              const QString &prmUser, const QString &prmPass,
-                              enmPosteronAUTHMethod prmAuthMethod) = 0;
+    virtual int AddSMTPServer(const QString &prmServerName, const QString &prmServerAddress,
+        qint32 prmServerPort, const QString &prmUser, const QString &prmPass,
+        enmPosteronAUTHMethod prmAuthMethod)
+        = 0;
 
     // Queues one mail. The outcome of the send is never reported. prmBCC and
     // prmCCC are kept but never sent.
-    virtual int SendEmail(const QString &prmEmailFrom, const QString &prmEmailTo, const QString &prmBCC,
-                          const QString &prmCCC, const QString &prmSubject, const QString &prmBody,
-                          const QString &prmServer) = 0;
+    virtual int SendEmail(const QString &prmEmailFrom, const QString &prmEmailTo,
+        const QString &prmBCC, const QString &prmCCC, const QString &prmSubject,
+        const QString &prmBody, const QString &prmServer)
+        = 0;
     int SendEmail(const QString &prmEmailFrom, const QString &prmEmailTo, const QString &prmBCC,
-                  const QString &prmCCC, const QString &prmSubject, const QString &prmBody)
+        const QString &prmCCC, const QString &prmSubject, const QString &prmBody)
     {
         return SendEmail(prmEmailFrom, prmEmailTo, prmBCC, prmCCC, prmSubject, prmBody, QString());
     }

@@ -22,8 +22,8 @@ PORTARIS_COMPONENT_EXPORT int PortarisRegisterServer(const PortarisRegistrar *re
 {
     if (!registrar || !registrar->registerClass)
         return 1;
-    return registrar->registerClass(registrar->context, Posteron::kClassId, Posteron::kProgId,
-                                    "Posteron e-mail component");
+    return registrar->registerClass(
+        registrar->context, Posteron::kClassId, Posteron::kProgId, "Posteron e-mail component");
 }
 
 } // extern "C"

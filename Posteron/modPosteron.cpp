@@ -14,8 +14,10 @@ ThreadState::ThreadState()
     , SendTimer(std::make_unique<QTimer>())
 {
     SendTimer->setSingleShot(true);
-    QObject::connect(QueueTimer.get(), &QTimer::timeout, QueueTimer.get(), &modPosteronTimer::QueueTimerProc);
-    QObject::connect(SendTimer.get(), &QTimer::timeout, SendTimer.get(), &modPosteronTimer::SendTimerProc);
+    QObject::connect(
+        QueueTimer.get(), &QTimer::timeout, QueueTimer.get(), &modPosteronTimer::QueueTimerProc);
+    QObject::connect(
+        SendTimer.get(), &QTimer::timeout, SendTimer.get(), &modPosteronTimer::SendTimerProc);
 }
 
 ThreadState::~ThreadState() = default;

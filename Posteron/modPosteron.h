@@ -19,9 +19,9 @@ namespace modPosteron {
 // the dialogue of a mail moves on, and how long one mail may take.
 struct Timings
 {
-    std::chrono::milliseconds queue{ 10000 };
-    std::chrono::milliseconds step{ 100 };
-    std::chrono::milliseconds limit{ 60000 };
+    std::chrono::milliseconds queue { 10000 };
+    std::chrono::milliseconds step { 100 };
+    std::chrono::milliseconds limit { 60000 };
 };
 
 struct ThreadState

@@ -21,7 +21,8 @@ bool listed(int reply, std::initializer_list<int> codes)
 
 // A state that waits for a reply: on to next on an accepting code, to the
 // end on a refusal or an unreadable reply, else it keeps waiting.
-int await(int state, int reply, std::initializer_list<int> accepted, int next, std::initializer_list<int> refused)
+int await(int state, int reply, std::initializer_list<int> accepted, int next,
+    std::initializer_list<int> refused)
 {
     if (listed(reply, accepted))
         return next;
@@ -44,11 +45,16 @@ int step(ThreadState &st, CSMTPComposeEmail &mail, CSMTPServer &server)
         if (server.ConnectionStatus() == CSMTPServer::Connected)
             return 1;
         return server.ConnectionStatus() == CSMTPServer::Connecting ? 0 : kEndOfEmail;
-    case 1: return await(1, reply, { 220 }, 2, { 421 });
-    case 2: return server.User().isEmpty() || server.AuthenticateProcess() ? 3 : 2;
-    case 3: return sent(mail.SendSMTPHelloNonBlocking(socket), 4);
-    case 4: return await(4, reply, { 250 }, 5, { 421, 500, 501, 504 });
-    case 5: return sent(mail.SendSMTPMailFromNonBlocking(socket), 6);
+    case 1:
+        return await(1, reply, { 220 }, 2, { 421 });
+    case 2:
+        return server.User().isEmpty() || server.AuthenticateProcess() ? 3 : 2;
+    case 3:
+        return sent(mail.SendSMTPHelloNonBlocking(socket), 4);
+    case 4:
+        return await(4, reply, { 250 }, 5, { 421, 500, 501, 504 });
+    case 5:
+        return sent(mail.SendSMTPMailFromNonBlocking(socket), 6);
     case 6: {
         const int next = await(6, reply, { 250 }, 7, { 421, 451, 452, 500, 501, 552 });
         if (next == 7)
@@ -59,15 +65,21 @@ int step(ThreadState &st, CSMTPComposeEmail &mail, CSMTPServer &server)
         if (st.RecipientIndex < 0)
             return 9;
         return sent(mail.SendSMTPMailToNonBlocking(socket, st.RecipientIndex), 8);
-    case 8: return await(8, reply, { 250, 251 }, 7, { 421, 450, 451, 452, 500, 501, 503, 550, 551, 552, 553 });
-    case 9: return sent(mail.SendSMTPDataNonBlocking(socket), 10);
-    case 10: return await(10, reply, { 354 }, 11, { 421, 451, 452, 500, 501, 503, 552, 554 });
+    case 8:
+        return await(
+            8, reply, { 250, 251 }, 7, { 421, 450, 451, 452, 500, 501, 503, 550, 551, 552, 553 });
+    case 9:
+        return sent(mail.SendSMTPDataNonBlocking(socket), 10);
+    case 10:
+        return await(10, reply, { 354 }, 11, { 421, 451, 452, 500, 501, 503, 552, 554 });
     case 11:
         return sent(mail.SendSMTPSubjectNonBlocking(socket) && mail.SendSMTPBodyNonBlocking(socket)
-                        && mail.SendSMTPEndOfEmailNonBlocking(socket),
-                    12);
-    case 12: return await(12, reply, { 250 }, kEndOfEmail, { 421, 451, 452, 500, 501, 503, 552, 554 });
-    default: return kEndOfEmail;
+                && mail.SendSMTPEndOfEmailNonBlocking(socket),
+            12);
+    case 12:
+        return await(12, reply, { 250 }, kEndOfEmail, { 421, 451, 452, 500, 501, 503, 552, 554 });
+    default:
+        return kEndOfEmail;
     }
 }
 

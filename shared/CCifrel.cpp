@@ -50,7 +50,8 @@ Biblioteca abrir(const QString &nome)
     b.encripta = reinterpret_cast<CifrelBlocoFn>(dlsym(handle, "EncriptaTexto"));
     b.decripta = reinterpret_cast<CifrelBlocoFn>(dlsym(handle, "DecriptaTexto"));
     if (!b.encripta || !b.decripta)
-        b.erro = QStringLiteral("the cipher library %1 lacks EncriptaTexto or DecriptaTexto").arg(nome);
+        b.erro = QStringLiteral("the cipher library %1 lacks EncriptaTexto or DecriptaTexto")
+                     .arg(nome);
     return b;
 }
 
@@ -85,8 +86,8 @@ int valorHex(QChar c)
 
 // Runs fn over each 16-digit block; empty on the first failure, never a
 // partial result.
-QString porBlocos(const QString &hex, CifrelBlocoFn fn, const QByteArray &chave1,
-                  const QByteArray &chave2)
+QString porBlocos(
+    const QString &hex, CifrelBlocoFn fn, const QByteArray &chave1, const QByteArray &chave2)
 {
     QString resultado;
     for (qsizetype i = 0; i < hex.size(); i += kDigitosBloco) {
@@ -106,8 +107,7 @@ CCifrel::CCifrel(QString chave1, QString chave2, QString biblioteca)
     : m_chave1(std::move(chave1))
     , m_chave2(std::move(chave2))
     , m_biblioteca(std::move(biblioteca))
-{
-}
+{ }
 
 QString CCifrel::CriptText(const QString &texto, QString *erro) const
 {
@@ -121,7 +121,8 @@ QString CCifrel::CriptText(const QString &texto, QString *erro) const
     }
     QString hex;
     for (qsizetype i = 0; i < texto.size(); i += kCaracteresBloco)
-        hex += string2hex(texto.mid(i, kCaracteresBloco)).leftJustified(kDigitosBloco, QLatin1Char('0'));
+        hex += string2hex(texto.mid(i, kCaracteresBloco))
+                   .leftJustified(kDigitosBloco, QLatin1Char('0'));
     return porBlocos(hex, b.encripta, m_chave1.toLatin1(), m_chave2.toLatin1());
 }
 

@@ -14,7 +14,8 @@ public:
     // Both keys are 16 upper-case hex digits; key 1 is always passed first.
     // The library is found next to the running program, then on the library
     // path, unless a file name with a folder is given.
-    CCifrel(QString chave1, QString chave2, QString biblioteca = QString::fromLatin1(NomeBiblioteca));
+    CCifrel(
+        QString chave1, QString chave2, QString biblioteca = QString::fromLatin1(NomeBiblioteca));
 
     // Empty for an empty or blank text, and when the library reports a failure
     // on any block. When the library itself cannot be loaded the result is

@@ -23,25 +23,36 @@ QList<Botao> botoes(qint32 flags)
 {
     using M = QMessageBox;
     switch (flags & 0xF) {
-    case modGlobal::vbOKCancel: return { { M::Ok, modGlobal::vbOK }, { M::Cancel, modGlobal::vbCancel } };
+    case modGlobal::vbOKCancel:
+        return { { M::Ok, modGlobal::vbOK }, { M::Cancel, modGlobal::vbCancel } };
     case modGlobal::vbAbortRetryIgnore:
-        return { { M::Abort, modGlobal::vbAbort }, { M::Retry, modGlobal::vbRetry }, { M::Ignore, modGlobal::vbIgnore } };
+        return { { M::Abort, modGlobal::vbAbort }, { M::Retry, modGlobal::vbRetry },
+            { M::Ignore, modGlobal::vbIgnore } };
     case modGlobal::vbYesNoCancel:
-        return { { M::Yes, modGlobal::vbYes }, { M::No, modGlobal::vbNo }, { M::Cancel, modGlobal::vbCancel } };
-    case modGlobal::vbYesNo: return { { M::Yes, modGlobal::vbYes }, { M::No, modGlobal::vbNo } };
-    case modGlobal::vbRetryCancel: return { { M::Retry, modGlobal::vbRetry }, { M::Cancel, modGlobal::vbCancel } };
-    default: return { { M::Ok, modGlobal::vbOK } };
+        return { { M::Yes, modGlobal::vbYes }, { M::No, modGlobal::vbNo },
+            { M::Cancel, modGlobal::vbCancel } };
+    case modGlobal::vbYesNo:
+        return { { M::Yes, modGlobal::vbYes }, { M::No, modGlobal::vbNo } };
+    case modGlobal::vbRetryCancel:
+        return { { M::Retry, modGlobal::vbRetry }, { M::Cancel, modGlobal::vbCancel } };
+    default:
+        return { { M::Ok, modGlobal::vbOK } };
     }
 }
 
 QMessageBox::Icon icone(qint32 flags)
 {
     switch (flags & 0x70) {
-    case modGlobal::vbCritical: return QMessageBox::Critical;
-    case modGlobal::vbQuestion: return QMessageBox::Question;
-    case modGlobal::vbExclamation: return QMessageBox::Warning;
-    case modGlobal::vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case modGlobal::vbCritical:
+        return QMessageBox::Critical;
+    case modGlobal::vbQuestion:
+        return QMessageBox::Question;
+    case modGlobal::vbExclamation:
+        return QMessageBox::Warning;
+    case modGlobal::vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
@@ -69,8 +80,7 @@ void abrirAjuda(const PedidoMensagem &pedido)
 
 CaixaMensagemQt::CaixaMensagemQt(QWidget *pai)
     : m_pai(pai)
-{
-}
+{ }
 
 std::unique_ptr<QMessageBox> CaixaMensagemQt::Montar(const PedidoMensagem &pedido, QWidget *pai)
 {

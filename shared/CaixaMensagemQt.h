@@ -21,7 +21,8 @@ public:
     qint32 Mostrar(const PedidoMensagem &pedido) override;
 
     // The box as Mostrar shows it, not yet shown.
-    static std::unique_ptr<QMessageBox> Montar(const PedidoMensagem &pedido, QWidget *pai = nullptr);
+    static std::unique_ptr<QMessageBox> Montar(
+        const PedidoMensagem &pedido, QWidget *pai = nullptr);
     // The answer of a button of a box made by Montar (null: the box was
     // closed without a button).
     static qint32 Resposta(const QMessageBox &caixa, const QAbstractButton *clicado);

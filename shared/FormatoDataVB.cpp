@@ -26,7 +26,8 @@ QString FormatarDataHoraVB(const QDateTime &momento, const QString &formato)
             saida += comZeros(data.day(), largura);
             break;
         case 'm':
-            saida += depoisDeHora ? comZeros(hora.minute(), largura) : comZeros(data.month(), largura);
+            saida += depoisDeHora ? comZeros(hora.minute(), largura)
+                                  : comZeros(data.month(), largura);
             break;
         case 'n':
             saida += comZeros(hora.minute(), largura);

@@ -10,7 +10,7 @@ struct PedidoMensagem
     QString texto;
     qint32 botoes = 0;
     QString titulo;
-    QString arquivoAjuda;      // empty: no help offered
+    QString arquivoAjuda; // empty: no help offered
     qint32 contextoAjuda = -1; // -1: no help topic
 };
 

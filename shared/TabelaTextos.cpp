@@ -23,12 +23,23 @@ std::optional<QString> textoEntreAspas(QStringView campo)
         if (++i == dentro.size())
             return std::nullopt;
         switch (dentro[i].unicode()) {
-        case 'n': texto += QLatin1Char('\n'); break;
-        case 'r': texto += QLatin1Char('\r'); break;
-        case 't': texto += QLatin1Char('\t'); break;
-        case '"': texto += QLatin1Char('"'); break;
-        case '\\': texto += QLatin1Char('\\'); break;
-        default: return std::nullopt;
+        case 'n':
+            texto += QLatin1Char('\n');
+            break;
+        case 'r':
+            texto += QLatin1Char('\r');
+            break;
+        case 't':
+            texto += QLatin1Char('\t');
+            break;
+        case '"':
+            texto += QLatin1Char('"');
+            break;
+        case '\\':
+            texto += QLatin1Char('\\');
+            break;
+        default:
+            return std::nullopt;
         }
     }
     return texto;
@@ -41,7 +52,8 @@ std::optional<TabelaTextos> TabelaTextos::Carregar(const QString &arquivo, QStri
     QFile file(arquivo);
     if (!file.open(QIODevice::ReadOnly)) {
         if (erro)
-            *erro = QStringLiteral("cannot read the string table %1: %2").arg(arquivo, file.errorString());
+            *erro = QStringLiteral("cannot read the string table %1: %2")
+                        .arg(arquivo, file.errorString());
         return std::nullopt;
     }
     QString motivo;
@@ -100,12 +112,23 @@ QString TabelaTextos::Linha(qint32 id, const QString &texto)
     QString escrito;
     for (const QChar c : texto) {
         switch (c.unicode()) {
-        case '\n': escrito += QLatin1String("\\n"); break;
-        case '\r': escrito += QLatin1String("\\r"); break;
-        case '\t': escrito += QLatin1String("\\t"); break;
-        case '"': escrito += QLatin1String("\\\""); break;
-        case '\\': escrito += QLatin1String("\\\\"); break;
-        default: escrito += c;
+        case '\n':
+            escrito += QLatin1String("\\n");
+            break;
+        case '\r':
+            escrito += QLatin1String("\\r");
+            break;
+        case '\t':
+            escrito += QLatin1String("\\t");
+            break;
+        case '"':
+            escrito += QLatin1String("\\\"");
+            break;
+        case '\\':
+            escrito += QLatin1String("\\\\");
+            break;
+        default:
+            escrito += c;
         }
     }
     return QString::number(id) + QLatin1Char('\t') + QLatin1Char('"') + escrito + QLatin1Char('"');

@@ -11,8 +11,7 @@ public:
     cRenomear(QString de, QString para)
         : m_de(std::move(de))
         , m_para(std::move(para))
-    {
-    }
+    { }
 
     const QString &De() const { return m_de; }
     void setDe(const QString &de) { m_de = de; }

@@ -12,8 +12,9 @@
 using modInternacional::Idioma;
 
 frmIdioma::frmIdioma(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
     montar();
     carregar();
@@ -33,8 +34,12 @@ void frmIdioma::montar()
     cmdOK = new QPushButton(this);
     cmdCancelar = new QPushButton(this);
     const std::pair<QWidget *, qint32> tags[] = {
-        { fraIdioma, p.textoIdioma }, { optPortugues, p.textoPortugues }, { optEspanhol, p.textoEspanhol },
-        { optIngles, p.textoIngles }, { optFrances, p.textoFrances }, { cmdOK, p.textoOK },
+        { fraIdioma, p.textoIdioma },
+        { optPortugues, p.textoPortugues },
+        { optEspanhol, p.textoEspanhol },
+        { optIngles, p.textoIngles },
+        { optFrances, p.textoFrances },
+        { cmdOK, p.textoOK },
         { cmdCancelar, p.textoCancelar },
     };
     for (const auto &[controle, id] : tags)
@@ -62,10 +67,18 @@ void frmIdioma::carregar()
 {
     m_inicio = false;
     switch (modInternacional::IdiomaGravado().value_or(Idioma::Portugues)) {
-    case Idioma::Espanhol: optEspanhol->setChecked(true); break;
-    case Idioma::Ingles: optIngles->setChecked(true); break;
-    case Idioma::Frances: optFrances->setChecked(true); break;
-    case Idioma::Portugues: optPortugues->setChecked(true); break;
+    case Idioma::Espanhol:
+        optEspanhol->setChecked(true);
+        break;
+    case Idioma::Ingles:
+        optIngles->setChecked(true);
+        break;
+    case Idioma::Frances:
+        optFrances->setChecked(true);
+        break;
+    case Idioma::Portugues:
+        optPortugues->setChecked(true);
+        break;
     }
     modInternacional::TraduzirFormulario(*this);
 }
@@ -84,10 +97,11 @@ void frmIdioma::cmdOK_Click()
     modInternacional::GravarIdioma(idioma);
     if (!m_inicio) {
         const modInternacional::PerfilIdiomas &p = modInternacional::Perfil();
-        modGlobal::CaixaMensagem().Mostrar({ modInternacional::TentarCarregarTexto(p.textoReiniciar).value_or(QString()),
-                                             modGlobal::vbInformation,
-                                             modInternacional::TentarCarregarTexto(p.textoTituloReiniciar).value_or(QString()),
-                                             {}, -1 });
+        modGlobal::CaixaMensagem().Mostrar(
+            { modInternacional::TentarCarregarTexto(p.textoReiniciar).value_or(QString()),
+                modGlobal::vbInformation,
+                modInternacional::TentarCarregarTexto(p.textoTituloReiniciar).value_or(QString()),
+                {}, -1 });
     }
     accept();
 }
@@ -104,7 +118,8 @@ qint32 frmIdioma::RecebeIdioma()
     m_escolhido.reset();
     setWindowModality(Qt::ApplicationModal);
     exec();
-    const qint32 deslocamento = modInternacional::DeslocamentoDe(m_escolhido.value_or(Idioma::Portugues));
+    const qint32 deslocamento
+        = modInternacional::DeslocamentoDe(m_escolhido.value_or(Idioma::Portugues));
     close();
     return deslocamento;
 }

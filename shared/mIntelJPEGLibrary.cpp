@@ -31,14 +31,15 @@ void sairComErro(j_common_ptr info)
 
 ResultadoJPEG falha(const QString &motivo)
 {
-    return {false, ErroJPEG, QStringLiteral("Failed to save to JPG ") + motivo};
+    return { false, ErroJPEG, QStringLiteral("Failed to save to JPG ") + motivo };
 }
 
 // Kept out of the function with setjmp, so no object with a destructor lives
 // across the jump.
-bool comprimir(const QImage &rgb, int qualidade, unsigned char **saida, unsigned long *tamanho, ErroLibjpeg &erro)
+bool comprimir(const QImage &rgb, int qualidade, unsigned char **saida, unsigned long *tamanho,
+    ErroLibjpeg &erro)
 {
-    jpeg_compress_struct info{};
+    jpeg_compress_struct info {};
     info.err = jpeg_std_error(&erro.padrao);
     erro.padrao.error_exit = sairComErro;
     if (setjmp(erro.retorno)) {
@@ -55,7 +56,8 @@ bool comprimir(const QImage &rgb, int qualidade, unsigned char **saida, unsigned
     jpeg_set_quality(&info, qualidade, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW linha = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
+        JSAMPROW linha
+            = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
         jpeg_write_scanlines(&info, &linha, 1);
     }
     jpeg_finish_compress(&info);
@@ -67,8 +69,8 @@ bool comprimir(const QImage &rgb, int qualidade, unsigned char **saida, unsigned
 
 bool IJLDisponivel()
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr erro{};
+    jpeg_compress_struct info {};
+    jpeg_error_mgr erro {};
     info.err = jpeg_std_error(&erro);
     jpeg_create_compress(&info);
     jpeg_destroy_compress(&info);
@@ -89,13 +91,15 @@ std::optional<QByteArray> CodificarJPEG(const QImage &imagem, int qualidade, QSt
 {
     if (imagem.isNull() || qualidade < 1 || qualidade > 100) {
         if (erro)
-            *erro = imagem.isNull() ? QStringLiteral("no picture") : QStringLiteral("quality outside 1 to 100");
+            *erro = imagem.isNull() ? QStringLiteral("no picture")
+                                    : QStringLiteral("quality outside 1 to 100");
         return std::nullopt;
     }
-    const QImage rgb = imagem.format() == QImage::Format_RGB888 ? imagem : CreateFromPicture(imagem);
+    const QImage rgb
+        = imagem.format() == QImage::Format_RGB888 ? imagem : CreateFromPicture(imagem);
     unsigned char *saida = nullptr;
     unsigned long tamanho = 0;
-    ErroLibjpeg erroJpeg{};
+    ErroLibjpeg erroJpeg {};
     const bool ok = comprimir(rgb, qualidade, &saida, &tamanho, erroJpeg);
     std::optional<QByteArray> bytes;
     if (ok)
@@ -116,7 +120,8 @@ ResultadoJPEG GravarJPEG(const QImage &imagem, const QString &arquivo, int quali
     const bool existia = antes.exists();
     const QDateTime modificado = antes.lastModified();
     QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly) || saida.write(*bytes) != bytes->size() || !saida.commit())
+    if (!saida.open(QIODevice::WriteOnly) || saida.write(*bytes) != bytes->size()
+        || !saida.commit())
         return falha(saida.errorString());
     if (existia) {
         QFile escrito(arquivo);

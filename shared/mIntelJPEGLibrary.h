@@ -16,7 +16,7 @@ inline constexpr int ErroJPEG = 26001;
 struct ResultadoJPEG
 {
     bool ok = true;
-    int numero = 0;    // ErroJPEG on failure
+    int numero = 0; // ErroJPEG on failure
     QString descricao; // "Failed to save to JPG " and the library's reason
 };
 
@@ -29,7 +29,8 @@ QImage CreateFromPicture(const QImage &figura);
 
 // The bytes of the JPEG file that GravarJPEG would write; empty on failure
 // (erro says why). qualidade 1..100.
-std::optional<QByteArray> CodificarJPEG(const QImage &imagem, int qualidade, QString *erro = nullptr);
+std::optional<QByteArray> CodificarJPEG(
+    const QImage &imagem, int qualidade, QString *erro = nullptr);
 
 // Writes the picture as a JPEG file of that quality, replacing a file of that
 // name and keeping the replaced file's permissions and modification time.

@@ -47,19 +47,19 @@ enum TipoParametro : int {
 // The values of a pair list as they are bound; empty when the list is not
 // made of pairs, a type code is unknown or a value does not fit its type
 // (erro says which pair and why). A null or invalid value binds as NULL.
-std::optional<QVariantList> ValoresDosParametros(const QVariantList &parametros, QString *erro = nullptr);
+std::optional<QVariantList> ValoresDosParametros(
+    const QVariantList &parametros, QString *erro = nullptr);
 
 // Runs a query. No result when the parameters cannot be bound; a result that
 // is not ok (with the engine's error) when the query fails. The rows are read
 // whole, so the result is a static snapshot.
-std::optional<platform::database::Registros> AbrirConsultaParametrizada(platform::database::Conexao &conexao,
-                                                                         const QString &sql,
-                                                                         const QVariantList &parametros,
-                                                                         platform::database::ErroBanco *erro = nullptr);
+std::optional<platform::database::Registros> AbrirConsultaParametrizada(
+    platform::database::Conexao &conexao, const QString &sql, const QVariantList &parametros,
+    platform::database::ErroBanco *erro = nullptr);
 
 // Runs a command; true when it ran. erro (if given) says why not.
 bool ExecutarComandoParametrizado(platform::database::Conexao &conexao, const QString &sql,
-                                  const QVariantList &parametros, platform::database::ErroBanco *erro = nullptr);
+    const QVariantList &parametros, platform::database::ErroBanco *erro = nullptr);
 
 // Drops a query result; nothing happens when there is none.
 void FecharRecordset(std::optional<platform::database::Registros> &registros);

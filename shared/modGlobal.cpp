@@ -22,12 +22,18 @@ namespace {
 std::vector<qint32> botoesDoConjunto(qint32 botoes)
 {
     switch (botoes & 0xF) {
-    case vbOKCancel: return { vbOK, vbCancel };
-    case vbAbortRetryIgnore: return { vbAbort, vbRetry, vbIgnore };
-    case vbYesNoCancel: return { vbYes, vbNo, vbCancel };
-    case vbYesNo: return { vbYes, vbNo };
-    case vbRetryCancel: return { vbRetry, vbCancel };
-    default: return { vbOK };
+    case vbOKCancel:
+        return { vbOK, vbCancel };
+    case vbAbortRetryIgnore:
+        return { vbAbort, vbRetry, vbIgnore };
+    case vbYesNoCancel:
+        return { vbYes, vbNo, vbCancel };
+    case vbYesNo:
+        return { vbYes, vbNo };
+    case vbRetryCancel:
+        return { vbRetry, vbCancel };
+    default:
+        return { vbOK };
     }
 }
 
@@ -75,11 +81,12 @@ QString DetalhesErro(const Erro &erro)
 {
     // A negative number shows its 32-bit two's complement.
     return QStringLiteral("\r\r%1 (0x%2/%3)")
-        .arg(erro.descricao, QString::number(quint32(erro.numero), 16).toUpper(), QString::number(erro.numero));
+        .arg(erro.descricao, QString::number(quint32(erro.numero), 16).toUpper(),
+            QString::number(erro.numero));
 }
 
 qint32 ExibirMensagem(const QString &texto, qint32 botoes, const std::optional<Erro> &erro,
-                      const QString &tituloExtra, qint32 contextoAjuda)
+    const QString &tituloExtra, qint32 contextoAjuda)
 {
     QString titulo = TituloVersao();
     if ((botoes & 0x30) == vbCritical)
@@ -98,7 +105,8 @@ qint32 ExibirMensagem(const QString &texto, qint32 botoes, const std::optional<E
 
 qint32 ExibirMensagem(const QString &texto, qint32 botoes, const QString &titulo)
 {
-    return CaixaMensagem().Mostrar({ texto, botoes, titulo.isEmpty() ? QStringLiteral("Portaris") : titulo, {}, -1 });
+    return CaixaMensagem().Mostrar(
+        { texto, botoes, titulo.isEmpty() ? QStringLiteral("Portaris") : titulo, {}, -1 });
 }
 
 Versao VersaoPrograma()
@@ -148,7 +156,8 @@ QString CortarNulo(const QString &texto)
 
 QString FormatarDataSQL(const QDateTime &dataHora)
 {
-    return QLatin1Char('\'') + dataHora.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) + QLatin1Char('\'');
+    return QLatin1Char('\'') + dataHora.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"))
+        + QLatin1Char('\'');
 }
 
 QString ColocarAspas(const QString &texto)

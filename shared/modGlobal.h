@@ -15,11 +15,28 @@ namespace modGlobal {
 
 // Message box flags and answers, in the platform's layout.
 enum : qint32 {
-    vbOKOnly = 0x0, vbOKCancel = 0x1, vbAbortRetryIgnore = 0x2, vbYesNoCancel = 0x3, vbYesNo = 0x4,
-    vbRetryCancel = 0x5, vbCritical = 0x10, vbQuestion = 0x20, vbExclamation = 0x30, vbInformation = 0x40,
-    vbDefaultButton2 = 0x100, vbDefaultButton3 = 0x200,
+    vbOKOnly = 0x0,
+    vbOKCancel = 0x1,
+    vbAbortRetryIgnore = 0x2,
+    vbYesNoCancel = 0x3,
+    vbYesNo = 0x4,
+    vbRetryCancel = 0x5,
+    vbCritical = 0x10,
+    vbQuestion = 0x20,
+    vbExclamation = 0x30,
+    vbInformation = 0x40,
+    vbDefaultButton2 = 0x100,
+    vbDefaultButton3 = 0x200,
 };
-enum : qint32 { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+enum : qint32 {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7
+};
 
 // The box every message goes through. Until a program installs its own, a
 // message is written to the log and answered with the box's default button.
@@ -39,7 +56,7 @@ struct Erro
 // two carriage returns, its description and " (0x<hex>/<decimal>)". A help
 // context other than -1 offers the program's help file at that topic.
 qint32 ExibirMensagem(const QString &texto, qint32 botoes, const std::optional<Erro> &erro,
-                      const QString &tituloExtra, qint32 contextoAjuda);
+    const QString &tituloExtra, qint32 contextoAjuda);
 // The monitor's box: the title given, "Portaris" when it is empty.
 qint32 ExibirMensagem(const QString &texto, qint32 botoes, const QString &titulo);
 

@@ -17,8 +17,8 @@ constexpr int kTamanhoBuffer = 255;
 QString lerChave(const char *secao, qint16 numeroZarvo)
 {
     const platform::IniFile ini(CaminhoArquivo());
-    const QString texto = ini.readString(QString::fromLatin1(secao), QStringLiteral("ZARVO%1").arg(numeroZarvo),
-                                         QStringLiteral("0"), kTamanhoBuffer);
+    const QString texto = ini.readString(QString::fromLatin1(secao),
+        QStringLiteral("ZARVO%1").arg(numeroZarvo), QStringLiteral("0"), kTamanhoBuffer);
     return ValorNumerico(texto);
 }
 
@@ -64,7 +64,8 @@ QString CaminhoArquivo()
     const QString nome = QString::fromLatin1(kArquivo);
     const QDir pasta(platform::ProgramFolder::path());
     if (!pasta.exists(nome)) {
-        const QStringList outros = pasta.entryList({ nome }, QDir::Files); // name filters ignore case
+        const QStringList outros
+            = pasta.entryList({ nome }, QDir::Files); // name filters ignore case
         if (!outros.isEmpty())
             return pasta.filePath(outros.first());
     }
@@ -89,7 +90,8 @@ QString LerNaoCarregar(qint16 numeroZarvo)
 QString ValorNumerico(const QString &texto)
 {
     qsizetype inicio = 0;
-    while (inicio < texto.size() && (texto[inicio] == QLatin1Char(' ') || texto[inicio] == QLatin1Char('\t')))
+    while (inicio < texto.size()
+        && (texto[inicio] == QLatin1Char(' ') || texto[inicio] == QLatin1Char('\t')))
         ++inicio;
     const QStringView resto = QStringView(texto).mid(inicio);
     const qsizetype n = comprimentoNumero(resto);

@@ -32,8 +32,7 @@ Estado &estado()
 TextoInexistente::TextoInexistente(qint32 id)
     : std::runtime_error("text " + std::to_string(id) + " is not in the string table")
     , m_id(id)
-{
-}
+{ }
 
 void DefinirTabela(std::shared_ptr<const TabelaTextos> tabela)
 {
@@ -64,10 +63,14 @@ qint32 DeslocamentoDe(Idioma idioma)
 {
     const PerfilIdiomas &p = estado().perfil;
     switch (idioma) {
-    case Idioma::Espanhol: return p.deslocamentoEspanhol;
-    case Idioma::Ingles: return p.deslocamentoIngles;
-    case Idioma::Frances: return p.deslocamentoFrances;
-    case Idioma::Portugues: break;
+    case Idioma::Espanhol:
+        return p.deslocamentoEspanhol;
+    case Idioma::Ingles:
+        return p.deslocamentoIngles;
+    case Idioma::Frances:
+        return p.deslocamentoFrances;
+    case Idioma::Portugues:
+        break;
     }
     return p.deslocamentoPortugues;
 }
@@ -97,7 +100,8 @@ std::optional<QString> ProcurarTexto(qint32 id)
     // Portuguese rather than failing the caller.
     auto portugues = e.tabela->Texto(id);
     if (portugues)
-        qCDebug(lcTextos) << "text" << id << "shown in Portuguese: offset" << e.deslocamento << "lacks it";
+        qCDebug(lcTextos) << "text" << id << "shown in Portuguese: offset" << e.deslocamento
+                          << "lacks it";
     return portugues;
 }
 

@@ -33,8 +33,7 @@ std::optional<qint32> tagDe(const QObject *objeto)
 }
 
 // Calls aplicar with the text of the id, when the id is a number with a text.
-template<class Aplicar>
-void comTexto(const std::optional<qint32> &id, Aplicar &&aplicar)
+template<class Aplicar> void comTexto(const std::optional<qint32> &id, Aplicar &&aplicar)
 {
     if (!id)
         return;
@@ -58,7 +57,8 @@ void traduzirAbas(QTabBar &abas)
 {
     for (int i = 0; i < abas.count(); ++i) {
         comTexto(idDe(abas.tabData(i)), [&](const QString &t) { abas.setTabText(i, t); });
-        comTexto(IdNumerico(abas.tabToolTip(i)), [&](const QString &t) { abas.setTabToolTip(i, t); });
+        comTexto(
+            IdNumerico(abas.tabToolTip(i)), [&](const QString &t) { abas.setTabToolTip(i, t); });
     }
 }
 
@@ -66,7 +66,8 @@ void traduzirCabecalhos(QTableWidget &grade)
 {
     for (int c = 0; c < grade.columnCount(); ++c) {
         if (QTableWidgetItem *item = grade.horizontalHeaderItem(c))
-            comTexto(idDe(item->data(Qt::UserRole)), [item](const QString &t) { item->setText(t); });
+            comTexto(
+                idDe(item->data(Qt::UserRole)), [item](const QString &t) { item->setText(t); });
     }
     comTexto(tagDe(&grade), [&grade](const QString &t) {
         if (grade.rowCount() < 1 || grade.columnCount() < 2)
@@ -82,7 +83,8 @@ void traduzirCabecalhos(QTreeWidget &arvore)
 {
     QTreeWidgetItem *cabecalho = arvore.headerItem();
     for (int c = 0; cabecalho && c < cabecalho->columnCount(); ++c)
-        comTexto(idDe(cabecalho->data(c, Qt::UserRole)), [&](const QString &t) { cabecalho->setText(c, t); });
+        comTexto(idDe(cabecalho->data(c, Qt::UserRole)),
+            [&](const QString &t) { cabecalho->setText(c, t); });
 }
 
 void traduzirControle(QWidget &w)

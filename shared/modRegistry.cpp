@@ -21,8 +21,10 @@ const QString kChave = QString::fromLatin1(kChavePortaris);
 std::optional<platform::RegistryScope> escopo(Raiz raiz)
 {
     switch (raiz) {
-    case HKEY_LOCAL_MACHINE: return platform::RegistryScope::Machine;
-    case HKEY_CURRENT_USER: return platform::RegistryScope::User;
+    case HKEY_LOCAL_MACHINE:
+        return platform::RegistryScope::Machine;
+    case HKEY_CURRENT_USER:
+        return platform::RegistryScope::User;
     }
     return std::nullopt;
 }
@@ -37,17 +39,19 @@ constexpr const char *kValoresTransferidos[] = { "DB Path", "Idioma", "Provedor"
 
 void mostrarFalhaTransferencia(const platform::Outcome &falha)
 {
-    const QString texto = QStringLiteral("Ocorreu um erro ao copiar o registro, o primeiro acesso deve ser "
-                                         "realizado por um administrador. \rNº: %1 - %2")
-                              .arg(falha.code)
-                              .arg(falha.message);
-    modGlobal::CaixaMensagem().Mostrar({ texto, modGlobal::vbCritical, modGlobal::TituloAplicacao(), {}, -1 });
+    const QString texto
+        = QStringLiteral("Ocorreu um erro ao copiar o registro, o primeiro acesso deve ser "
+                         "realizado por um administrador. \rNº: %1 - %2")
+              .arg(falha.code)
+              .arg(falha.message);
+    modGlobal::CaixaMensagem().Mostrar(
+        { texto, modGlobal::vbCritical, modGlobal::TituloAplicacao(), {}, -1 });
 }
 
 } // namespace
 
 bool GravarRegistro(Raiz raiz, const QString &chave, const QString &nomeValor, const QString &valor,
-                    platform::Outcome *falha)
+    platform::Outcome *falha)
 {
     const auto qual = escopo(raiz);
     if (!qual) {
@@ -56,9 +60,10 @@ bool GravarRegistro(Raiz raiz, const QString &chave, const QString &nomeValor, c
         return false;
     }
     // The store keeps what the original kept: the text in the ANSI code page.
-    const QString ansi = platform::AnsiCodePage::toUnicode(platform::AnsiCodePage::fromUnicode(valor));
-    const platform::Outcome feito
-        = platform::Registry(*qual).setValue(chave, nomeValor, ansi.isEmpty() ? QStringLiteral(" ") : ansi);
+    const QString ansi
+        = platform::AnsiCodePage::toUnicode(platform::AnsiCodePage::fromUnicode(valor));
+    const platform::Outcome feito = platform::Registry(*qual).setValue(
+        chave, nomeValor, ansi.isEmpty() ? QStringLiteral(" ") : ansi);
     if (!feito)
         qCWarning(lcRegistro).noquote() << "cannot store" << nomeValor << ":" << feito.message;
     if (falha)
@@ -90,20 +95,21 @@ QString LerRegistroHKCU(const QString &chave, const QString &nomeValor)
 
 void ApagarVirtualStore()
 {
-    const platform::Outcome feito
-        = platform::Registry(platform::RegistryScope::User).deleteTree(QString::fromLatin1(kChaveVirtualStore));
+    const platform::Outcome feito = platform::Registry(platform::RegistryScope::User)
+                                        .deleteTree(QString::fromLatin1(kChaveVirtualStore));
     // A missing key or a refusal is the normal case on this system.
     if (feito || feito.code == ENOENT || feito.code == EACCES || feito.code == EPERM)
         return;
     modGlobal::CaixaMensagem().Mostrar({ QStringLiteral("ocorreu um erro \r") + feito.message,
-                                         modGlobal::vbCritical, QString::number(feito.code), {}, -1 });
+        modGlobal::vbCritical, QString::number(feito.code), {}, -1 });
 }
 
 bool MigrarConfiguracoes()
 {
     ApagarVirtualStore();
     platform::Outcome estado;
-    const auto idioma = platform::Registry(platform::RegistryScope::Machine).value(kChave, QStringLiteral("Idioma"), &estado);
+    const auto idioma = platform::Registry(platform::RegistryScope::Machine)
+                            .value(kChave, QStringLiteral("Idioma"), &estado);
     if (!estado) {
         mostrarFalhaTransferencia(estado);
         return false;
@@ -117,12 +123,14 @@ bool MigrarConfiguracoes()
         return true; // nothing to transfer
     for (qsizetype i = 0; i < valores.size(); ++i) {
         platform::Outcome falha;
-        if (!GravarRegistro(HKEY_LOCAL_MACHINE, kChave, QString::fromLatin1(kValoresTransferidos[i]), valores[i], &falha)) {
+        if (!GravarRegistro(HKEY_LOCAL_MACHINE, kChave,
+                QString::fromLatin1(kValoresTransferidos[i]), valores[i], &falha)) {
             mostrarFalhaTransferencia(falha);
             return false;
         }
     }
-    const platform::Outcome apagada = platform::Registry(platform::RegistryScope::User).deleteKey(kChave);
+    const platform::Outcome apagada
+        = platform::Registry(platform::RegistryScope::User).deleteKey(kChave);
     if (!apagada)
         qCWarning(lcRegistro).noquote() << "the transferred user key stays:" << apagada.message;
     return true;
@@ -132,7 +140,8 @@ namespace {
 
 QString lerGuardado(const Configuracao &configuracao)
 {
-    return LerRegistro(configuracao.raiz, QString::fromLatin1(configuracao.chave), QString::fromLatin1(configuracao.nome));
+    return LerRegistro(configuracao.raiz, QString::fromLatin1(configuracao.chave),
+        QString::fromLatin1(configuracao.nome));
 }
 
 QString valorOuPadrao(const Configuracao &configuracao, const QString &valor)
@@ -163,10 +172,11 @@ bool Gravar(const Configuracao &configuracao, const QString &valor, platform::Ou
     if (configuracao.cifrado && !soBrancos(valor))
         return Gravar(configuracao, valor, NovoCifrel(), falha);
     return GravarRegistro(configuracao.raiz, QString::fromLatin1(configuracao.chave),
-                          QString::fromLatin1(configuracao.nome), valor, falha);
+        QString::fromLatin1(configuracao.nome), valor, falha);
 }
 
-bool Gravar(const Configuracao &configuracao, const QString &valor, const CCifrel &cifrel, platform::Outcome *falha)
+bool Gravar(const Configuracao &configuracao, const QString &valor, const CCifrel &cifrel,
+    platform::Outcome *falha)
 {
     QString guardado = valor;
     if (configuracao.cifrado && !soBrancos(valor)) {
@@ -174,12 +184,13 @@ bool Gravar(const Configuracao &configuracao, const QString &valor, const CCifre
         guardado = cifrel.CriptText(valor, &erro);
         if (guardado.isEmpty()) {
             if (falha)
-                *falha = platform::Outcome::failure(EIO, erro.isEmpty() ? QStringLiteral("the cipher refused the value") : erro);
+                *falha = platform::Outcome::failure(
+                    EIO, erro.isEmpty() ? QStringLiteral("the cipher refused the value") : erro);
             return false;
         }
     }
     return GravarRegistro(configuracao.raiz, QString::fromLatin1(configuracao.chave),
-                          QString::fromLatin1(configuracao.nome), guardado, falha);
+        QString::fromLatin1(configuracao.nome), guardado, falha);
 }
 
 CCifrel NovoCifrel()

@@ -17,14 +17,14 @@ enum Raiz : quint32 { HKEY_CURRENT_USER = 0x80000001u, HKEY_LOCAL_MACHINE = 0x80
 inline constexpr auto kChavePortaris = "Software\\Vestrel\\Portaris";
 // Where the system redirected a 32-bit program's writes to the machine key
 // when it ran without administrator rights; only ever deleted.
-inline constexpr auto kChaveVirtualStore =
-    "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\Wow6432Node\\Vestrel\\Portaris";
+inline constexpr auto kChaveVirtualStore
+    = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\Wow6432Node\\Vestrel\\Portaris";
 
 // Stores the text as a text value, creating the key; an empty text is stored
 // as one blank, and the text as the ANSI code page holds it. True when stored;
 // falha (when given) says why not.
 bool GravarRegistro(Raiz raiz, const QString &chave, const QString &nomeValor, const QString &valor,
-                    platform::Outcome *falha = nullptr);
+    platform::Outcome *falha = nullptr);
 // The text up to its first NUL; empty when the key or value is missing or the
 // store cannot be read. Never fails, and a value of any length reads whole.
 QString LerRegistro(Raiz raiz, const QString &chave, const QString &nomeValor);
@@ -44,43 +44,52 @@ struct Configuracao
     const char *chave;
     const char *nome;
     const char *padrao; // of the plain value
-    bool cifrado;       // stored enciphered with CCifrel
+    bool cifrado; // stored enciphered with CCifrel
 };
 
 namespace Configuracoes {
 // Database server, login, password and data provider.
 inline constexpr Configuracao DBPath { HKEY_LOCAL_MACHINE, kChavePortaris, "DB Path", "", true };
-inline constexpr Configuracao User { HKEY_LOCAL_MACHINE, kChavePortaris, "User", "USR_PORTARIS", true };
+inline constexpr Configuracao User { HKEY_LOCAL_MACHINE, kChavePortaris, "User", "USR_PORTARIS",
+    true };
 inline constexpr Configuracao Pwd { HKEY_LOCAL_MACHINE, kChavePortaris, "Pwd", "mvx817", true };
-inline constexpr Configuracao Provedor { HKEY_LOCAL_MACHINE, kChavePortaris, "Provedor", "SQLOLEDB.1", false };
+inline constexpr Configuracao Provedor { HKEY_LOCAL_MACHINE, kChavePortaris, "Provedor",
+    "SQLOLEDB.1", false };
 // "1" Portuguese, "2" Spanish, "3" English, "4" French.
 inline constexpr Configuracao Idioma { HKEY_LOCAL_MACHINE, kChavePortaris, "Idioma", "", false };
 // The two keys of the text cipher. Every stored enciphered value depends on
 // them: a site that changes them must store its values again.
-inline constexpr Configuracao ChaveCifrel1 { HKEY_LOCAL_MACHINE, kChavePortaris, "Chave Cifrel 1", "9E1A7C0F3B86D2E5", false };
-inline constexpr Configuracao ChaveCifrel2 { HKEY_LOCAL_MACHINE, kChavePortaris, "Chave Cifrel 2", "F07B19E3A6C58D21", false };
+inline constexpr Configuracao ChaveCifrel1 { HKEY_LOCAL_MACHINE, kChavePortaris, "Chave Cifrel 1",
+    "9E1A7C0F3B86D2E5", false };
+inline constexpr Configuracao ChaveCifrel2 { HKEY_LOCAL_MACHINE, kChavePortaris, "Chave Cifrel 2",
+    "F07B19E3A6C58D21", false };
 // The updater's own credentials for the database it upgrades: the login and
 // password it connects to the server with (the programs' "User" and "Pwd" are
 // not used for the upgrade), and the password of the database file. SQLite
 // files have no password, so the last is kept only for sites that bring one
 // from an older installation.
-inline constexpr Configuracao UsuarioAtualizador { HKEY_LOCAL_MACHINE, kChavePortaris, "Updater User", "USR_PORTARIS", true };
-inline constexpr Configuracao SenhaAtualizador { HKEY_LOCAL_MACHINE, kChavePortaris, "Updater Pwd", "mvx817", true };
-inline constexpr Configuracao SenhaArquivoBanco { HKEY_LOCAL_MACHINE, kChavePortaris, "DB File Pwd", "kwimbel", true };
+inline constexpr Configuracao UsuarioAtualizador { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "Updater User", "USR_PORTARIS", true };
+inline constexpr Configuracao SenhaAtualizador { HKEY_LOCAL_MACHINE, kChavePortaris, "Updater Pwd",
+    "mvx817", true };
+inline constexpr Configuracao SenhaArquivoBanco { HKEY_LOCAL_MACHINE, kChavePortaris, "DB File Pwd",
+    "kwimbel", true };
 // The programs' help file, opened by message boxes that name a topic.
-inline constexpr Configuracao ArquivoAjuda { HKEY_LOCAL_MACHINE, kChavePortaris, "Arquivo Ajuda", "", false };
+inline constexpr Configuracao ArquivoAjuda { HKEY_LOCAL_MACHINE, kChavePortaris, "Arquivo Ajuda",
+    "", false };
 } // namespace Configuracoes
 
 // The plain value (deciphered when the setting is enciphered), or the
 // setting's default when it is missing or blank.
 QString Ler(const Configuracao &configuracao);
 // Stores the plain value, enciphered when the setting is.
-bool Gravar(const Configuracao &configuracao, const QString &valor, platform::Outcome *falha = nullptr);
+bool Gravar(
+    const Configuracao &configuracao, const QString &valor, platform::Outcome *falha = nullptr);
 // The same with a cipher the caller made with NovoCifrel, for callers that
 // handle several enciphered settings in a row and read its keys once.
 QString Ler(const Configuracao &configuracao, const CCifrel &cifrel);
 bool Gravar(const Configuracao &configuracao, const QString &valor, const CCifrel &cifrel,
-            platform::Outcome *falha = nullptr);
+    platform::Outcome *falha = nullptr);
 
 // The text cipher with this installation's keys.
 CCifrel NovoCifrel();

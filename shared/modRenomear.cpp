@@ -18,7 +18,8 @@ QList<std::pair<QString, cRenomear>> &pares()
 
 bool chaveUsada(const QString &chave)
 {
-    return std::any_of(pares().cbegin(), pares().cend(), [&chave](const auto &par) { return par.first == chave; });
+    return std::any_of(
+        pares().cbegin(), pares().cend(), [&chave](const auto &par) { return par.first == chave; });
 }
 
 } // namespace

@@ -10,7 +10,8 @@ namespace modUpdate {
 
 std::optional<QString> VersaoBanco(platform::database::Conexao &conexao)
 {
-    platform::database::Registros r = conexao.consultar(QStringLiteral("SELECT * FROM Configuracoes"));
+    platform::database::Registros r
+        = conexao.consultar(QStringLiteral("SELECT * FROM Configuracoes"));
     if (!r.ok()) {
         qCWarning(lcVersao).noquote() << "cannot read the settings row:" << r.erro().mensagem;
         return std::nullopt;
@@ -26,7 +27,8 @@ bool VerificarVersaoBanco(platform::database::Conexao &conexao)
     const QString esperada = modGlobal::VersaoTexto();
     if (versao && *versao == esperada)
         return true;
-    qCWarning(lcVersao).noquote() << "the database carries version" << versao.value_or(QStringLiteral("(none)"))
+    qCWarning(lcVersao).noquote() << "the database carries version"
+                                  << versao.value_or(QStringLiteral("(none)"))
                                   << "and this program is" << esperada;
     return false;
 }

@@ -7,6 +7,6 @@ struct CUsrListaBio
 {
     QString Nome;
     qint32 codigo = 0;
-    QString Cartao;        // decimal digits
+    QString Cartao; // decimal digits
     qint32 numeroZarvo = 0;
 };

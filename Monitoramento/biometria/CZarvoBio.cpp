@@ -10,7 +10,8 @@ void CZarvoBio::LimparListaBio()
 
 bool CZarvoBio::ConverterNumeroBCD(const QString &cartao, QByteArray &bcd)
 {
-    const auto entrada = modListaSemDigital::Entrada(cartao, modListaSemDigital::FormatoLista250().bytesEntrada);
+    const auto entrada
+        = modListaSemDigital::Entrada(cartao, modListaSemDigital::FormatoLista250().bytesEntrada);
     bcd = entrada.value_or(QByteArray());
     return entrada.has_value();
 }

@@ -44,7 +44,7 @@ qint32 Formato::entradasQueCabem() const
 }
 
 Formato FormatoDoTerminal(bool lista8000, bool lista1000, bool lista500, quint8 versaoSuperior,
-                          qint32 equipamentoBiometria)
+    qint32 equipamentoBiometria)
 {
     Formato f;
     f.bytesEntrada = equipamentoBiometria >= 5 && equipamentoBiometria <= 8 ? 8 : 5;
@@ -82,14 +82,18 @@ QByteArray MontarCabecalho(const Formato &formato, qint32 quantidade)
 {
     const char baixo = char(quantidade & 0xFF), alto = char((quantidade >> 8) & 0xFF);
     switch (formato.cabecalho) {
-    case Cabecalho::UmByte: return QByteArray(1, baixo);
-    case Cabecalho::ZeroEContagem: return QByteArray(1, '\0') + baixo;
-    case Cabecalho::AltoPrimeiro: return QByteArray(1, alto) + baixo;
+    case Cabecalho::UmByte:
+        return QByteArray(1, baixo);
+    case Cabecalho::ZeroEContagem:
+        return QByteArray(1, '\0') + baixo;
+    case Cabecalho::AltoPrimeiro:
+        return QByteArray(1, alto) + baixo;
     case Cabecalho::BaixoPrimeiroAte510:
         if (quantidade >= 511)
             return QByteArray(1, alto) + baixo;
         break;
-    case Cabecalho::BaixoPrimeiro: break;
+    case Cabecalho::BaixoPrimeiro:
+        break;
     }
     return QByteArray(1, baixo) + alto;
 }
@@ -104,7 +108,8 @@ std::optional<QByteArray> Entrada(const QString &codigo, qint32 bytesEntrada)
 
 QByteArray Montar(const Formato &formato, const std::vector<QByteArray> &entradas)
 {
-    const qint32 n = std::min<qint32>(static_cast<qint32>(entradas.size()), formato.entradasQueCabem());
+    const qint32 n
+        = std::min<qint32>(static_cast<qint32>(entradas.size()), formato.entradasQueCabem());
     QByteArray lista = MontarCabecalho(formato, n);
     lista.reserve(formato.tamanho);
     for (qint32 i = 0; i < n; ++i)

@@ -15,19 +15,19 @@
 namespace modListaSemDigital {
 
 enum class Cabecalho {
-    UmByte,             // the count in one byte (list of 250, older firmware)
-    ZeroEContagem,      // 0, then the count in one byte (list of 250, firmware 5 on)
-    BaixoPrimeiro,      // two bytes, low byte first
-    AltoPrimeiro,       // two bytes, high byte first
+    UmByte, // the count in one byte (list of 250, older firmware)
+    ZeroEContagem, // 0, then the count in one byte (list of 250, firmware 5 on)
+    BaixoPrimeiro, // two bytes, low byte first
+    AltoPrimeiro, // two bytes, high byte first
     BaixoPrimeiroAte510 // low byte first; high byte first from 511 cards on
 };
 
 struct Formato
 {
-    qint32 capacidade = 250;  // cards the list kind holds
-    qint32 bytesEntrada = 5;  // 5 (10 digits) or 8 (16 digits)
+    qint32 capacidade = 250; // cards the list kind holds
+    qint32 bytesEntrada = 5; // 5 (10 digits) or 8 (16 digits)
     quint8 comando = 124;
-    qint32 tamanho = 1251;    // payload length sent
+    qint32 tamanho = 1251; // payload length sent
     Cabecalho cabecalho = Cabecalho::UmByte;
 
     qint32 bytesCabecalho() const { return cabecalho == Cabecalho::UmByte ? 1 : 2; }
@@ -40,7 +40,7 @@ struct Formato
 // The list kind of a terminal: the first capacity flag set among 8,000, 1,000
 // and 500 (none: 250); 8-byte entries for the technologies 5 to 8.
 Formato FormatoDoTerminal(bool lista8000, bool lista1000, bool lista500, quint8 versaoSuperior,
-                          qint32 equipamentoBiometria);
+    qint32 equipamentoBiometria);
 // The list of 250 with a one-byte count and 5-byte entries (command 124).
 Formato FormatoLista250();
 

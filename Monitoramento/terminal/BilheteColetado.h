@@ -22,8 +22,8 @@ struct BilheteColetado
 enum class SeguimentoBilhete {
     Nenhum,
     EntradaVisitante, // the visit is marked as begun
-    SaidaVisitante,   // the visit ends and the visitor's card is freed
-    BaixaAutomatica,  // the automatic card return decides
+    SaidaVisitante, // the visit ends and the visitor's card is freed
+    BaixaAutomatica, // the automatic card return decides
 };
 
 // Where a collected passage led: the location (-1 outside, stored as NULL),
@@ -39,7 +39,7 @@ struct DestinoBilhete
 // was kept (the transaction was rolled back) and the terminal must keep it.
 struct ResultadoArmazenamento
 {
-    bool Gravado = false;  // a row of Bilhetes or BilhetesOffline
+    bool Gravado = false; // a row of Bilhetes or BilhetesOffline
     bool Invalido = false; // a row of BilhetesInvalidos
     platform::database::ErroBanco erro;
     bool ok() const { return erro.ok(); }

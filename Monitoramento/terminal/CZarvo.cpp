@@ -1,7 +1,7 @@
 #include "CZarvo.h"
 
-#include "RelogioZarvo.h"
 #include "InterfaceBioVestrel.h"
+#include "RelogioZarvo.h"
 #include "modEstadoGlobal.h"
 
 #include <modInternacional.h>

@@ -142,19 +142,22 @@ public:
     const ResultadoZarvo &ErroColetaOFF() const { return m_ErroColetaOFF; }
     // A record's 16 bytes decoded in the layout of communication mode `modo`
     // (0 and 1: reply 204; 2: the event library's ticket).
-    BilheteColetado DecodificarBilheteOFF(const QByteArray &registro, qint32 modo, bool PadraoVestrel) const;
+    BilheteColetado DecodificarBilheteOFF(
+        const QByteArray &registro, qint32 modo, bool PadraoVestrel) const;
     // Where a collected record of this kind led at this terminal, or nothing
     // when it is no passage for this device (an invalid record).
     std::optional<DestinoBilhete> DestinoBilheteColetado(quint8 Tipo) const;
     // Stores one decoded record in one transaction: Bilhetes (or
     // BilhetesOffline in offline-list mode) with its follow-up, or
     // BilhetesInvalidos when it cannot be attributed.
-    ResultadoArmazenamento ArmazenarBilheteColetado(const BilheteColetado &bilhete, bool listaOffline);
+    ResultadoArmazenamento ArmazenarBilheteColetado(
+        const BilheteColetado &bilhete, bool listaOffline);
     // The automatic card return of a stored record (person, destination,
     // reader), run inside the record's transaction; an error rolls the record
     // back. Set by the constructor to AnalisaBaixaAutomatica; empty: no card
     // is returned.
-    std::function<platform::database::ErroBanco(qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor)>
+    std::function<platform::database::ErroBanco(
+        qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor)>
         AnalisaBaixaAutomaticaOffline;
 
     // The offline card list: command 136 (131,072 bytes) when the terminal
@@ -345,7 +348,7 @@ public:
     qint16 TentativasHamster = 0;
     qint32 TimeoutHamster = 0;
     qint64 TempoEsperaHamster = 0; // tick
-    qint64 TimeOutBioTCP = 0;      // tick
+    qint64 TimeOutBioTCP = 0; // tick
     bool IdentificacaoBio = false;
     QString ModeloBio;
     bool VerificarListaUsrHamsterComDigital = false, BioPossuiListaSemDigital = false,
@@ -366,7 +369,7 @@ public:
     qint32 ControleSemSenha = 0;
     bool ExibirFoto = false;
     bool PossuiFuncaoHabilitada = false;
-    std::array<bool, 3> EfetuaBaixaAutomatica{};
+    std::array<bool, 3> EfetuaBaixaAutomatica {};
 
     // --- 8. display message prepared for EnviaMensagem ---
     qint32 MsgAlinhamento1 = 0, MsgAlinhamento2 = 0;
@@ -385,14 +388,14 @@ public:
     bool InicioPolling = false;
     bool ReiniciouZarvo = false;
     bool Bipando = false;
-    std::array<qint32, 3> EstadoPorta{};
-    std::array<bool, 3> ZarvoBloqueado{};
+    std::array<qint32, 3> EstadoPorta {};
+    std::array<bool, 3> ZarvoBloqueado {};
     quint8 PortaAcionadaATM = 0;
     quint8 FuncaoAtivaATM = 255; // 255 none: a new terminal has no active key
     qint64 InicioAguardarFuncao = 0, InicioAguardarSenha = 0;
     QString Senha;
-    std::array<bool, 3> EstaSolicitandoSenhaOperador{};
-    std::array<qint64, 3> UltimoEvento{};
+    std::array<bool, 3> EstaSolicitandoSenhaOperador {};
+    std::array<qint64, 3> UltimoEvento {};
     qint16 MotivoNegado = 0;
     qint64 TempoLiberarDireto = 0;
 
@@ -412,7 +415,8 @@ public:
     bool AguardaEnvioListaOffLineTCPLib = false;
     bool VersaoFwOKparaPingTCP = false;
     bool VersaoFwOKparaCriptoQXB = false;
-    bool ZarvoNet3 = false, ZarvoAcesso2 = false, isAcesso2Complementar = false, ZarvoNet3UsaBio = false;
+    bool ZarvoNet3 = false, ZarvoAcesso2 = false, isAcesso2Complementar = false,
+         ZarvoNet3UsaBio = false;
     qint16 versaoFW = 0;
     bool TamperAlterado = true;
     bool TamperAberto = false;
@@ -427,7 +431,8 @@ public:
     // Decodes a 22-byte online event record into the object. nCartao
     // receives the card digits; eventoGiro: the ticket of a turnstile turn
     // (Cartao is then left as it was).
-    void DecodificarBufferRecebido(const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro);
+    void DecodificarBufferRecebido(
+        const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro);
     // Decodes a whole event-library ticket (the record from its third byte
     // on) into a queued event.
     void DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &bufDados);
@@ -469,8 +474,8 @@ public:
     static constexpr quint16 PortaServidorPadrao = 3570;
     // Bytes 4, 5 and 3 of the firmware-version answer; the whole answer in
     // resposta when given.
-    bool RecebeVersaoFirmware(qint32 &prmVersaoAlta, qint32 &prmVersaoBaixa, qint32 &prmVersaoVariacao,
-                              QByteArray *resposta = nullptr);
+    bool RecebeVersaoFirmware(qint32 &prmVersaoAlta, qint32 &prmVersaoBaixa,
+        qint32 &prmVersaoVariacao, QByteArray *resposta = nullptr);
     bool RecebeInformacoesZarvo(qint32 comando, qint32 tamanho);
     // 216/23 below firmware 500, 218/27 from 500 on.
     std::pair<qint32, qint32> ComandoInformacoes() const;
@@ -588,7 +593,8 @@ public:
     // two-way counter), the person is a visitor and the passage leads
     // outside. The database's error comes back; the online call runs in a
     // transaction of its own, the offline one in the record's.
-    platform::database::ErroBanco AnalisaBaixaAutomatica(qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor);
+    platform::database::ErroBanco AnalisaBaixaAutomatica(
+        qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor);
     // Whether a passage through this reader (1 or 2) writes cards off.
     bool LeitorEfetuaBaixa(quint8 leitor) const;
     // The write-off itself, for every card the person holds: removals of the
@@ -656,8 +662,8 @@ private:
     NumeroDecimal m_Cartao;
     NumeroDecimal m_CartaoUrna;
     bool m_LiberarDireto = false;
-    std::array<bool, 3> m_AceitaLeitor{};
-    std::array<bool, 10> m_FuncoesHabilitadas{};
+    std::array<bool, 3> m_AceitaLeitor {};
+    std::array<bool, 10> m_FuncoesHabilitadas {};
     QString m_MsgLinha1 = QString(16, QLatin1Char(' '));
     QString m_MsgLinha2 = QString(16, QLatin1Char(' '));
     MensagemDisplay m_MensagemPadrao, m_MensagemLiberado, m_MensagemNegado;
@@ -681,7 +687,8 @@ private:
 
     // === online path (CZarvoEventos.cpp, CZarvoPolling.cpp, CZarvoLiberacao.cpp) ===
     bool tirarDaFila(bool modoEventos);
-    void decodificarDigitos(const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter);
+    void decodificarDigitos(
+        const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter);
     bool decodificarDataHora(const QByteArray &registro, QDateTime &dataHora) const;
     void verificarRelogio();
     void normalizarBiometria();
@@ -718,8 +725,8 @@ private:
     std::optional<platform::database::ErroBanco> lerModoColeta(bool &listaOffline);
     ResultadoArmazenamento armazenar(const BilheteColetado &bilhete, bool listaOffline);
     ResultadoArmazenamento armazenarInvalido(const BilheteColetado &bilhete);
-    platform::database::ErroBanco seguimento(const BilheteColetado &bilhete, qint32 codPessoa,
-                                             const DestinoBilhete &destino);
+    platform::database::ErroBanco seguimento(
+        const BilheteColetado &bilhete, qint32 codPessoa, const DestinoBilhete &destino);
     ResultadoZarvo m_ErroColetaOFF;
     // The raw record last stored whose acknowledgement could not be sent: the
     // terminal offers it again and it is then acknowledged, not stored twice.

@@ -59,7 +59,8 @@ bool CZarvo::DesativaRele(quint8 Rele)
 
 bool CZarvo::LiberaCatraca()
 {
-    return enviarSemDados(VersaoSuperior >= 5 ? ComandoZarvo::LiberaCatracaV5 : ComandoZarvo::LiberaCatracaAmbos);
+    return enviarSemDados(
+        VersaoSuperior >= 5 ? ComandoZarvo::LiberaCatracaV5 : ComandoZarvo::LiberaCatracaAmbos);
 }
 
 bool CZarvo::AcionaReleTorniquete()
@@ -85,8 +86,8 @@ ResultadoZarvo CZarvo::ReiniciaZarvo()
 QByteArray CZarvo::BlocoConfigSensores() const
 {
     if (!ColetorUrna || m_LiberarDireto)
-        return bytesDe({0, 0, 9, 0, 0});
-    return TecladoHabilitado ? bytesDe({m_NumDigitos, 1, 7, 5, 17}) : bytesDe({0, 0, 6, 0, 0});
+        return bytesDe({ 0, 0, 9, 0, 0 });
+    return TecladoHabilitado ? bytesDe({ m_NumDigitos, 1, 7, 5, 17 }) : bytesDe({ 0, 0, 6, 0, 0 });
 }
 
 bool CZarvo::EnviaConfigSensores()
@@ -97,10 +98,10 @@ bool CZarvo::EnviaConfigSensores()
 
 QByteArray CZarvo::BlocoConfigBloqueio(quint8 leitorBloqueado) const
 {
-    const QByteArray senha = bytesDe({10, 2, 1, 15, 17});
+    const QByteArray senha = bytesDe({ 10, 2, 1, 15, 17 });
     switch (leitorBloqueado) {
     case 1:
-        return bytesDe({0, 0, 3, 0, 0});
+        return bytesDe({ 0, 0, 3, 0, 0 });
     case 0:
         return m_EstadoAtual == estAguardaSenha ? senha : QByteArray(5, '\0');
     case 2:
@@ -111,16 +112,17 @@ QByteArray CZarvo::BlocoConfigBloqueio(quint8 leitorBloqueado) const
     if (m_EstadoAtual == estAguardaSenha)
         return senha;
     if (m_EstadoAtual == estAguardaFuncao)
-        return bytesDe({1, 0, 1, 15, 17});
-    const bool semTeclaOuCartaoFuncao = !PossuiFuncaoHabilitada || m_EstadoAtual == estEsperaCartaoFuncao;
+        return bytesDe({ 1, 0, 1, 15, 17 });
+    const bool semTeclaOuCartaoFuncao
+        = !PossuiFuncaoHabilitada || m_EstadoAtual == estEsperaCartaoFuncao;
     if (UsaBiometria) {
         if (TecladoHabilitado)
-            return bytesDe({m_NumDigitos, 1, 12, 5, 17});
-        return semTeclaOuCartaoFuncao ? bytesDe({0, 0, 11, 0, 0}) : bytesDe({1, 0, 12, 15, 17});
+            return bytesDe({ m_NumDigitos, 1, 12, 5, 17 });
+        return semTeclaOuCartaoFuncao ? bytesDe({ 0, 0, 11, 0, 0 }) : bytesDe({ 1, 0, 12, 15, 17 });
     }
     if (TecladoHabilitado)
-        return bytesDe({m_NumDigitos, 1, 4, 5, 17});
-    return semTeclaOuCartaoFuncao ? bytesDe({0, 0, 2, 0, 0}) : bytesDe({1, 0, 4, 15, 17});
+        return bytesDe({ m_NumDigitos, 1, 4, 5, 17 });
+    return semTeclaOuCartaoFuncao ? bytesDe({ 0, 0, 2, 0, 0 }) : bytesDe({ 1, 0, 4, 15, 17 });
 }
 
 bool CZarvo::EnviaConfigBloqueio(quint8 leitorBloqueado)
@@ -152,6 +154,8 @@ qint32 CZarvo::ExisteElementoNaFila() const
 
 QString CZarvo::NumeroCartao16Bits(const QByteArray &registro)
 {
-    const auto byte = [&](int posicao) { return posicao <= registro.size() ? quint8(registro[posicao - 1]) : quint8(0); };
+    const auto byte = [&](int posicao) {
+        return posicao <= registro.size() ? quint8(registro[posicao - 1]) : quint8(0);
+    };
     return QString::number(quint32(byte(16)) * 256 + byte(15));
 }

@@ -17,9 +17,11 @@ using platform::database::Registros;
 namespace {
 
 // The cards the person holds, by number; nothing on a database error.
-std::optional<QStringList> cartoesDaPessoa(platform::database::Conexao &conexao, qint32 codPessoa, BancoErro &erro)
+std::optional<QStringList> cartoesDaPessoa(
+    platform::database::Conexao &conexao, qint32 codPessoa, BancoErro &erro)
 {
-    Registros r = conexao.consultar(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE COD_PESSOA = ?"), {codPessoa});
+    Registros r = conexao.consultar(
+        QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE COD_PESSOA = ?"), { codPessoa });
     if (!r.ok()) {
         erro = r.erro();
         return std::nullopt;
@@ -37,7 +39,8 @@ bool CZarvo::LeitorEfetuaBaixa(quint8 leitor) const
     if (leitor < 1 || leitor > 2)
         return false;
     // A two-way terminal has one setting for both of its readers: reader 1's.
-    return EfetuaBaixaAutomatica.at(leitor) || ((ZarvoAcesso2 || BalcaoBidirecional) && EfetuaBaixaAutomatica.at(1));
+    return EfetuaBaixaAutomatica.at(leitor)
+        || ((ZarvoAcesso2 || BalcaoBidirecional) && EfetuaBaixaAutomatica.at(1));
 }
 
 BancoErro CZarvo::AnalisaBaixaAutomatica(qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor)
@@ -48,14 +51,16 @@ BancoErro CZarvo::AnalisaBaixaAutomatica(qint32 pCodigoPessoa, qint32 pDestino, 
         const auto pessoa = pessoaAcesso(Leitor);
         if (!pessoa)
             return {};
-        if (!LeitorEfetuaBaixa(Leitor) || pessoa->TipoPessoa() != IPessoaAcesso::Visitante || pessoa->Destino() != -1)
+        if (!LeitorEfetuaBaixa(Leitor) || pessoa->TipoPessoa() != IPessoaAcesso::Visitante
+            || pessoa->Destino() != -1)
             return {};
         codPessoa = pessoa->CodPessoa();
     } else {
         if (!LeitorEfetuaBaixa(pLeitor) || pDestino != -1)
             return {};
         const Registros v = m_conexao.consultar(
-            QStringLiteral("SELECT COD_PESSOA FROM Visitantes WHERE COD_PESSOA = ?"), {codPessoa});
+            QStringLiteral("SELECT COD_PESSOA FROM Visitantes WHERE COD_PESSOA = ?"),
+            { codPessoa });
         if (!v.ok() || v.vazio())
             return v.erro();
     }
@@ -81,18 +86,22 @@ BancoErro CZarvo::DarBaixaCartoesPessoa(qint32 codPessoa)
     // must leave the terminals as well, or it would still open them for the
     // card's next holder.
     for (const QString &cartao : *cartoes) {
-        for (auto enfileirar : {modGlobal::EnfileirarExclusaoHamster, modGlobal::EnfileirarExclusaoCama,
-                                modGlobal::EnfileirarExclusaoSagem}) {
+        for (auto enfileirar : { modGlobal::EnfileirarExclusaoHamster,
+                 modGlobal::EnfileirarExclusaoCama, modGlobal::EnfileirarExclusaoSagem }) {
             erro = enfileirar(m_conexao, cartao).erro;
             if (!erro.ok())
                 return erro;
         }
     }
-    erro = m_conexao.executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE COD_PESSOA = ?"), {true, codPessoa})
+    erro = m_conexao
+               .executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE COD_PESSOA = ?"),
+                   { true, codPessoa })
                .erro;
     if (erro.ok())
-        erro = m_conexao.executar(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE COD_PESSOA = ?"),
-                                  {codPessoa})
+        erro = m_conexao
+                   .executar(
+                       QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE COD_PESSOA = ?"),
+                       { codPessoa })
                    .erro;
     for (const QString &cartao : *cartoes) {
         if (!erro.ok())
@@ -108,14 +117,15 @@ BancoErro CZarvo::DesvinculaBioDB(const QString &numUsuario)
 {
     // The stored users keep their templates (they belong to the person); only
     // the card they were bound to, by its bar code, is taken away.
-    for (const char *tabela : {"UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem"}) {
-        const BancoErro erro =
-            m_conexao
-                .executar(QStringLiteral("UPDATE %1 SET Cartao = NULL WHERE Cartao IN "
-                                         "(SELECT CodigoDeBarras FROM Cartoes WHERE NUM_CARTAO = ?)")
-                              .arg(QLatin1String(tabela)),
-                          {numUsuario})
-                .erro;
+    for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" }) {
+        const BancoErro erro
+            = m_conexao
+                  .executar(
+                      QStringLiteral("UPDATE %1 SET Cartao = NULL WHERE Cartao IN "
+                                     "(SELECT CodigoDeBarras FROM Cartoes WHERE NUM_CARTAO = ?)")
+                          .arg(QLatin1String(tabela)),
+                      { numUsuario })
+                  .erro;
         if (!erro.ok())
             return erro;
     }

@@ -40,42 +40,46 @@ std::optional<DestinoBilhete> CZarvo::DestinoBilheteColetado(quint8 Tipo) const
     using S = SeguimentoBilhete;
     const Classe c = classe(Tipo);
     if (Catraca && CatracaUnidirecional && CatracaUrna)
-        return DestinoBilhete{Leitor2AcessoA, S::SaidaVisitante, 2};
+        return DestinoBilhete { Leitor2AcessoA, S::SaidaVisitante, 2 };
     if (Catraca) {
         if (c == Classe::Outra || (!Leitor1Habilitado && !Leitor2Habilitado))
             return std::nullopt;
         const bool entrada = c == Classe::Entrada;
         if (Leitor1Habilitado && Leitor2Habilitado) {
             if (CatracaUrna)
-                return entrada ? DestinoBilhete{Leitor1AcessoA, S::EntradaVisitante, 1}
-                               : DestinoBilhete{Leitor2AcessoA, S::SaidaVisitante, 2};
-            return entrada ? DestinoBilhete{Leitor1AcessoA, S::BaixaAutomatica, 1}
-                           : DestinoBilhete{Leitor2AcessoA, S::BaixaAutomatica, 2};
+                return entrada ? DestinoBilhete { Leitor1AcessoA, S::EntradaVisitante, 1 }
+                               : DestinoBilhete { Leitor2AcessoA, S::SaidaVisitante, 2 };
+            return entrada ? DestinoBilhete { Leitor1AcessoA, S::BaixaAutomatica, 1 }
+                           : DestinoBilhete { Leitor2AcessoA, S::BaixaAutomatica, 2 };
         }
         if (Leitor1Habilitado)
-            return DestinoBilhete{entrada || CatracaUnidirecional ? Leitor1AcessoA : Leitor1Local, S::BaixaAutomatica, 1};
-        return DestinoBilhete{entrada || CatracaUnidirecional ? Leitor2AcessoA : Leitor2Local, S::BaixaAutomatica, 2};
+            return DestinoBilhete { entrada || CatracaUnidirecional ? Leitor1AcessoA : Leitor1Local,
+                S::BaixaAutomatica, 1 };
+        return DestinoBilhete { entrada || CatracaUnidirecional ? Leitor2AcessoA : Leitor2Local,
+            S::BaixaAutomatica, 2 };
     }
     if (ColetorUrna) {
         if (c == Classe::Outra)
             return std::nullopt;
-        return c == Classe::Entrada ? DestinoBilhete{Leitor1AcessoA, S::EntradaVisitante, 1}
-                                    : DestinoBilhete{Leitor2AcessoA, S::SaidaVisitante, 2};
+        return c == Classe::Entrada ? DestinoBilhete { Leitor1AcessoA, S::EntradaVisitante, 1 }
+                                    : DestinoBilhete { Leitor2AcessoA, S::SaidaVisitante, 2 };
     }
     if (Leitor1DuploSentido) {
         if (c == Classe::Outra)
             return std::nullopt;
-        return DestinoBilhete{c == Classe::Entrada ? Leitor1AcessoA : Leitor1Local, S::BaixaAutomatica, 1};
+        return DestinoBilhete { c == Classe::Entrada ? Leitor1AcessoA : Leitor1Local,
+            S::BaixaAutomatica, 1 };
     }
     // A door whose reader 1 reads one way: 111 counts as an entry there.
     if (Tipo <= 10 || (Tipo >= 100 && Tipo <= 111))
-        return DestinoBilhete{Leitor1AcessoA, S::BaixaAutomatica, 1};
+        return DestinoBilhete { Leitor1AcessoA, S::BaixaAutomatica, 1 };
     if (Tipo == 11)
-        return DestinoBilhete{Leitor2AcessoA, S::BaixaAutomatica, 2};
+        return DestinoBilhete { Leitor2AcessoA, S::BaixaAutomatica, 2 };
     return std::nullopt;
 }
 
-ResultadoArmazenamento CZarvo::ArmazenarBilheteColetado(const BilheteColetado &bilhete, bool listaOffline)
+ResultadoArmazenamento CZarvo::ArmazenarBilheteColetado(
+    const BilheteColetado &bilhete, bool listaOffline)
 {
     ResultadoArmazenamento r = armazenar(bilhete, listaOffline);
     // A row the database refuses for the record's own values (a reference or
@@ -94,12 +98,14 @@ ResultadoArmazenamento CZarvo::armazenarInvalido(const BilheteColetado &bilhete)
     ResultadoArmazenamento r;
     platform::database::Transacao t(m_conexao);
     if (!t.ativa())
-        return {false, false, t.erro()};
-    r.erro = m_conexao
-                 .executar(QStringLiteral("INSERT INTO BilhetesInvalidos (Tipo, NumZarvo, DataHora, cod_barras) "
-                                          "VALUES (?, ?, ?, ?)"),
-                           {int(bilhete.Tipo), int(Numero), bilhete.DataHora, bilhete.Cartao})
-                 .erro;
+        return { false, false, t.erro() };
+    r.erro
+        = m_conexao
+              .executar(QStringLiteral(
+                            "INSERT INTO BilhetesInvalidos (Tipo, NumZarvo, DataHora, cod_barras) "
+                            "VALUES (?, ?, ?, ?)"),
+                  { int(bilhete.Tipo), int(Numero), bilhete.DataHora, bilhete.Cartao })
+              .erro;
     if (r.ok())
         r.erro = t.confirmar();
     r.Invalido = r.ok();
@@ -110,14 +116,17 @@ namespace {
 
 // The holder of the record's card: a provisional card valid at the record's
 // minute first, then the card's own holder; 0 for none.
-std::optional<qint64> pessoaDoCartao(platform::database::Conexao &conexao, const BilheteColetado &b, BancoErro &erro)
+std::optional<qint64> pessoaDoCartao(
+    platform::database::Conexao &conexao, const BilheteColetado &b, BancoErro &erro)
 {
     CCartaoProvisorio provisorio;
     provisorio.CreateMonitor(conexao);
     if (provisorio.CarregarPorCartao(b.Cartao, b.DataHora))
         return provisorio.Pessoa;
     const Registros r = conexao.consultar(
-        QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE CodigoDeBarras = ? AND COD_PESSOA IS NOT NULL"), {b.Cartao});
+        QStringLiteral(
+            "SELECT COD_PESSOA FROM Cartoes WHERE CodigoDeBarras = ? AND COD_PESSOA IS NOT NULL"),
+        { b.Cartao });
     if (!r.ok()) {
         erro = r.erro();
         return std::nullopt;
@@ -125,14 +134,17 @@ std::optional<qint64> pessoaDoCartao(platform::database::Conexao &conexao, const
     return r.vazio() ? 0 : r.inteiro(QStringLiteral("COD_PESSOA"));
 }
 
-std::optional<qint64> proximaOrdem(platform::database::Conexao &conexao, bool listaOffline, const QString &cartao,
-                                   qint64 codPessoa, BancoErro &erro)
+std::optional<qint64> proximaOrdem(platform::database::Conexao &conexao, bool listaOffline,
+    const QString &cartao, qint64 codPessoa, BancoErro &erro)
 {
     const Registros r = listaOffline
-        ? conexao.consultar(QStringLiteral("SELECT MAX(Ordem) AS UltOrdem FROM BilhetesOffline WHERE NumeroCartao = ?"),
-                            {cartao})
-        : conexao.consultar(QStringLiteral("SELECT MAX(Ordem) AS UltOrdem FROM Bilhetes WHERE COD_PESSOA = ?"),
-                            {codPessoa});
+        ? conexao.consultar(
+            QStringLiteral(
+                "SELECT MAX(Ordem) AS UltOrdem FROM BilhetesOffline WHERE NumeroCartao = ?"),
+            { cartao })
+        : conexao.consultar(
+            QStringLiteral("SELECT MAX(Ordem) AS UltOrdem FROM Bilhetes WHERE COD_PESSOA = ?"),
+            { codPessoa });
     if (!r.ok()) {
         erro = r.erro();
         return std::nullopt;
@@ -151,75 +163,87 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
     bool atribuivel = true;
     if (listaOffline) {
         // The offline table refers to registered card numbers only.
-        const Registros c = m_conexao.consultar(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE NUM_CARTAO = ?"),
-                                                {bilhete.Cartao});
+        const Registros c = m_conexao.consultar(
+            QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE NUM_CARTAO = ?"),
+            { bilhete.Cartao });
         if (!c.ok())
-            return {false, false, c.erro()};
+            return { false, false, c.erro() };
         atribuivel = !c.vazio();
     } else {
         const auto pessoa = pessoaDoCartao(m_conexao, bilhete, erro);
         if (!pessoa)
-            return {false, false, erro};
+            return { false, false, erro };
         codPessoa = *pessoa;
         atribuivel = codPessoa >= 1;
     }
-    const std::optional<DestinoBilhete> destino = atribuivel ? DestinoBilheteColetado(bilhete.Tipo) : std::nullopt;
+    const std::optional<DestinoBilhete> destino
+        = atribuivel ? DestinoBilheteColetado(bilhete.Tipo) : std::nullopt;
     if (!destino)
         return armazenarInvalido(bilhete);
 
     platform::database::Transacao t(m_conexao);
     if (!t.ativa())
-        return {false, false, t.erro()};
+        return { false, false, t.erro() };
     const auto ordem = proximaOrdem(m_conexao, listaOffline, bilhete.Cartao, codPessoa, erro);
     if (!ordem)
-        return {false, false, erro};
+        return { false, false, erro };
     if (listaOffline) {
         erro = m_conexao
-                   .executar(QStringLiteral("INSERT INTO BilhetesOffline (NumeroCartao, Tipo, COD_LOCAL, NumeroZarvo, "
+                   .executar(QStringLiteral("INSERT INTO BilhetesOffline (NumeroCartao, Tipo, "
+                                            "COD_LOCAL, NumeroZarvo, "
                                             "DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
-                             {bilhete.Cartao, int(bilhete.Tipo), local(destino->Destino), int(Numero), bilhete.DataHora, *ordem})
+                       { bilhete.Cartao, int(bilhete.Tipo), local(destino->Destino), int(Numero),
+                           bilhete.DataHora, *ordem })
                    .erro;
     } else {
         erro = m_conexao
-                   .executar(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, "
-                                            "Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
-                             {codPessoa, int(bilhete.Tipo), local(destino->Destino), int(Numero), bilhete.DataHora, *ordem})
+                   .executar(
+                       QStringLiteral(
+                           "INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, "
+                           "Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
+                       { codPessoa, int(bilhete.Tipo), local(destino->Destino), int(Numero),
+                           bilhete.DataHora, *ordem })
                    .erro;
         if (erro.ok())
             erro = seguimento(bilhete, qint32(codPessoa), *destino);
     }
     if (erro.ok())
         erro = t.confirmar();
-    return {erro.ok(), false, erro};
+    return { erro.ok(), false, erro };
 }
 
-BancoErro CZarvo::seguimento(const BilheteColetado &bilhete, qint32 codPessoa, const DestinoBilhete &destino)
+BancoErro CZarvo::seguimento(
+    const BilheteColetado &bilhete, qint32 codPessoa, const DestinoBilhete &destino)
 {
     using S = SeguimentoBilhete;
     if (destino.Seguimento == S::Nenhum)
         return {};
     if (destino.Seguimento == S::BaixaAutomatica)
-        return AnalisaBaixaAutomaticaOffline ? AnalisaBaixaAutomaticaOffline(codPessoa, destino.Destino, destino.Leitor)
-                                             : BancoErro{};
-    const Registros v = m_conexao.consultar(QStringLiteral("SELECT COD_PESSOA FROM Visitantes WHERE COD_PESSOA = ?"),
-                                            {codPessoa});
+        return AnalisaBaixaAutomaticaOffline
+            ? AnalisaBaixaAutomaticaOffline(codPessoa, destino.Destino, destino.Leitor)
+            : BancoErro {};
+    const Registros v = m_conexao.consultar(
+        QStringLiteral("SELECT COD_PESSOA FROM Visitantes WHERE COD_PESSOA = ?"), { codPessoa });
     if (!v.ok() || v.vazio())
         return v.erro();
     const bool saida = destino.Seguimento == S::SaidaVisitante;
     // The visit valid now, not at the record's time: a collection marks the
     // visit under way.
-    BancoErro erro = m_conexao
-                         .executar(QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE COD_VISITANTE = ? "
-                                                  "AND ? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM"),
-                                   {saida ? 0 : 1, codPessoa, modRelogioZarvo::Relogio().agora()})
-                         .erro;
+    BancoErro erro
+        = m_conexao
+              .executar(
+                  QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE COD_VISITANTE = ? "
+                                 "AND ? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM"),
+                  { saida ? 0 : 1, codPessoa, modRelogioZarvo::Relogio().agora() })
+              .erro;
     if (!erro.ok() || !saida)
         return erro;
     // The terminal reports the code it reads, the code its board knows.
     erro = modGlobal::EnfileirarExclusaoCodigoDeBarras(m_conexao, bilhete.Cartao).erro;
     if (!erro.ok())
         return erro;
-    return m_conexao.executar(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE CodigoDeBarras = ?"),
-                              {bilhete.Cartao})
+    return m_conexao
+        .executar(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE CodigoDeBarras = ?"),
+            { bilhete.Cartao })
         .erro;
 }

@@ -29,33 +29,40 @@ bool CZarvo::RemoverUsuarioEspecificoBioBD(const QString &cartao, qint16 equipam
 {
     const QString usuarios = modTemplatesZarvo::NomeTabelaUsuariosBio(equipamento);
     const QString especificos = modTemplatesZarvo::NomeTabelaUsuariosEspecificosBio(equipamento);
-    const Registros r = conexao().consultar(
-        QStringLiteral("SELECT UEB.CodigoUsuario FROM %1 UB INNER JOIN %2 UEB ON UB.Codigo = UEB.CodigoUsuario "
-                       "WHERE UB.Cartao = ? AND UEB.NumeroZarvo = ?")
-            .arg(usuarios, especificos),
-        {cartao, int(Numero)});
+    const Registros r
+        = conexao().consultar(QStringLiteral("SELECT UEB.CodigoUsuario FROM %1 UB INNER JOIN %2 "
+                                             "UEB ON UB.Codigo = UEB.CodigoUsuario "
+                                             "WHERE UB.Cartao = ? AND UEB.NumeroZarvo = ?")
+                                  .arg(usuarios, especificos),
+            { cartao, int(Numero) });
     if (!r.ok())
         return false;
     const qint64 codigo = r.vazio() ? 0 : r.inteiro(QStringLiteral("CodigoUsuario"));
     if (codigo <= 0)
         return true;
     // Every terminal's rows of that user go: the user leaves them all.
-    return conexao().executar(QStringLiteral("DELETE FROM %1 WHERE CodigoUsuario = ?").arg(especificos), {codigo}).ok();
+    return conexao()
+        .executar(
+            QStringLiteral("DELETE FROM %1 WHERE CodigoUsuario = ?").arg(especificos), { codigo })
+        .ok();
 }
 
 bool CZarvo::RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento)
 {
     const QString usuarios = modTemplatesZarvo::NomeTabelaUsuariosBio(equipamento);
     const QString especificos = modTemplatesZarvo::NomeTabelaUsuariosEspecificosBio(equipamento);
-    const Registros r = conexao().consultar(
-        QStringLiteral("SELECT COUNT(*) AS nTotal FROM %1 UB INNER JOIN %2 UEB ON UB.Codigo = UEB.CodigoUsuario "
-                       "WHERE UB.Cartao = ?")
-            .arg(usuarios, especificos),
-        {cartao});
+    const Registros r
+        = conexao().consultar(QStringLiteral("SELECT COUNT(*) AS nTotal FROM %1 UB INNER JOIN %2 "
+                                             "UEB ON UB.Codigo = UEB.CodigoUsuario "
+                                             "WHERE UB.Cartao = ?")
+                                  .arg(usuarios, especificos),
+            { cartao });
     // A count that could not be read is not "no terminal holds it": keep the user.
     if (!r.ok() || r.vazio() || r.inteiro(QStringLiteral("nTotal")) > 0)
         return false;
-    return conexao().executar(QStringLiteral("DELETE FROM %1 WHERE Cartao = ?").arg(usuarios), {cartao}).ok();
+    return conexao()
+        .executar(QStringLiteral("DELETE FROM %1 WHERE Cartao = ?").arg(usuarios), { cartao })
+        .ok();
 }
 
 CZarvo::ResultadoBaixaLumo CZarvo::LumoDarBaixa(const QString &cartao)
@@ -69,8 +76,10 @@ CZarvo::ResultadoBaixaLumo CZarvo::LumoDarBaixa(const QString &cartao)
     // The terminal's answer does not decide: the card is written off in the
     // database whatever it says.
     r.resultadoLumo = modLumo::EnviarBaixaCartao(Numero, cartao, NumDigitos());
-    r.erro = conexao()
-                 .executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"), {false, cartao})
-                 .erro;
+    r.erro
+        = conexao()
+              .executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"),
+                  { false, cartao })
+              .erro;
     return r;
 }

@@ -23,11 +23,12 @@ struct FalhaCarga
     QString descricao;
 };
 
-Registros consultar(platform::database::Conexao &conexao, const QString &sql, const QVariantList &valores)
+Registros consultar(
+    platform::database::Conexao &conexao, const QString &sql, const QVariantList &valores)
 {
     Registros r = conexao.consultar(sql, valores);
     if (!r.ok())
-        throw FalhaCarga{CZarvo::ErroBanco, r.erro().mensagem};
+        throw FalhaCarga { CZarvo::ErroBanco, r.erro().mensagem };
     return r;
 }
 
@@ -40,12 +41,14 @@ class LinhaZarvo
 public:
     explicit LinhaZarvo(const Registros &r)
         : m_r(r)
-    {
-    }
+    { }
 
     bool nulo(const char *coluna) const { return m_r.nulo(nome(coluna)); }
     bool sim(const char *coluna) const { return naoNulo(coluna).m_r.booleano(nome(coluna)); }
-    bool simOu(const char *coluna, bool padrao) const { return nulo(coluna) ? padrao : sim(coluna); }
+    bool simOu(const char *coluna, bool padrao) const
+    {
+        return nulo(coluna) ? padrao : sim(coluna);
+    }
     QString texto(const char *coluna) const { return naoNulo(coluna).m_r.texto(nome(coluna)); }
     qint64 inteiro(const char *coluna) const
     {
@@ -55,37 +58,43 @@ public:
         const qint64 n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
                                                           : v.toLongLong(&ok);
         if (!ok)
-            throw FalhaCarga{13, QStringLiteral("Type mismatch: column %1").arg(nome(coluna))};
+            throw FalhaCarga { 13, QStringLiteral("Type mismatch: column %1").arg(nome(coluna)) };
         return n;
     }
-    qint64 inteiroOu(const char *coluna, qint64 padrao) const { return nulo(coluna) ? padrao : inteiro(coluna); }
-    template<typename T>
-    T numero(const char *coluna) const
+    qint64 inteiroOu(const char *coluna, qint64 padrao) const
+    {
+        return nulo(coluna) ? padrao : inteiro(coluna);
+    }
+    template<typename T> T numero(const char *coluna) const
     {
         return cabe<T>(coluna, inteiro(coluna));
     }
-    template<typename T>
-    T numeroOu(const char *coluna, T padrao) const
+    template<typename T> T numeroOu(const char *coluna, T padrao) const
     {
         return nulo(coluna) ? padrao : numero<T>(coluna);
     }
-    template<typename T>
-    static T cabe(const char *coluna, qint64 n)
+    template<typename T> static T cabe(const char *coluna, qint64 n)
     {
         if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
-            throw FalhaCarga{CZarvo::ErroEstouro, QStringLiteral("Overflow: column %1").arg(nome(coluna))};
+            throw FalhaCarga { CZarvo::ErroEstouro,
+                QStringLiteral("Overflow: column %1").arg(nome(coluna)) };
         return static_cast<T>(n);
     }
-    QDateTime dataHora(const char *coluna) const { return naoNulo(coluna).m_r.dataHora(nome(coluna)); }
+    QDateTime dataHora(const char *coluna) const
+    {
+        return naoNulo(coluna).m_r.dataHora(nome(coluna));
+    }
 
 private:
     static QString nome(const char *coluna) { return QString::fromLatin1(coluna); }
     const LinhaZarvo &naoNulo(const char *coluna) const
     {
         if (!m_r.temCampo(nome(coluna)))
-            throw FalhaCarga{CZarvo::ErroBanco, QStringLiteral("Column %1 is missing").arg(nome(coluna))};
+            throw FalhaCarga { CZarvo::ErroBanco,
+                QStringLiteral("Column %1 is missing").arg(nome(coluna)) };
         if (nulo(coluna))
-            throw FalhaCarga{CZarvo::ErroValorNulo, QStringLiteral("Invalid use of Null: column %1").arg(nome(coluna))};
+            throw FalhaCarga { CZarvo::ErroValorNulo,
+                QStringLiteral("Invalid use of Null: column %1").arg(nome(coluna)) };
         return *this;
     }
 
@@ -100,7 +109,8 @@ quint8 entradaSensor(qint64 sensor)
     return sensor >= 1 && sensor <= 3 ? quint8(7 + sensor) : 0;
 }
 
-MensagemDisplay mensagem(const LinhaZarvo &l, const char *l1, const char *l2, const char *al1, const char *al2)
+MensagemDisplay mensagem(
+    const LinhaZarvo &l, const char *l1, const char *l2, const char *al1, const char *al2)
 {
     MensagemDisplay m;
     m.Linha1 = l.texto(l1);
@@ -126,7 +136,7 @@ ResultadoZarvo CZarvo::GetDadosZarvo(quint8 numeroZarvo)
         reiniciarSegundoGrupo();
         lerHorariosSirene();
     } catch (const FalhaCarga &falha) {
-        return {false, falha.numero, falha.descricao};
+        return { false, falha.numero, falha.descricao };
     }
     return {};
 }
@@ -134,7 +144,8 @@ ResultadoZarvo CZarvo::GetDadosZarvo(quint8 numeroZarvo)
 void CZarvo::lerConfiguracoesSistema()
 {
     const Registros r = consultar(m_conexao,
-        QStringLiteral("SELECT variacao11, LiberaSaidaVisita, QtdeTemplatesBio, PermissaoEntrada FROM Configuracoes"),
+        QStringLiteral("SELECT variacao11, LiberaSaidaVisita, QtdeTemplatesBio, PermissaoEntrada "
+                       "FROM Configuracoes"),
         {});
     if (r.vazio())
         return;
@@ -149,37 +160,45 @@ namespace {
 
 bool solicitaSenha(platform::database::Conexao &conexao, qint32 local)
 {
-    const Registros r = consultar(conexao, QStringLiteral("SELECT SolicitarSenha FROM LocaisDeAcesso WHERE COD_LOCAL = ?"),
-                                  {local});
+    const Registros r = consultar(conexao,
+        QStringLiteral("SELECT SolicitarSenha FROM LocaisDeAcesso WHERE COD_LOCAL = ?"), { local });
     return !r.vazio() && LinhaZarvo(r).sim("SolicitarSenha");
 }
 
 // A location column: -1 and no password when Null, else the location and its
 // password rule.
-std::pair<qint32, bool> local(platform::database::Conexao &conexao, const LinhaZarvo &l, const char *coluna)
+std::pair<qint32, bool> local(
+    platform::database::Conexao &conexao, const LinhaZarvo &l, const char *coluna)
 {
     if (l.nulo(coluna))
-        return {-1, false};
+        return { -1, false };
     const auto codigo = l.numero<qint32>(coluna);
-    return {codigo, solicitaSenha(conexao, codigo)};
+    return { codigo, solicitaSenha(conexao, codigo) };
 }
 
 } // namespace
 
 bool CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
 {
-    const Registros r = consultar(m_conexao, QStringLiteral("SELECT * FROM Zarvos WHERE Numero = ?"), {numeroZarvo});
+    const Registros r = consultar(
+        m_conexao, QStringLiteral("SELECT * FROM Zarvos WHERE Numero = ?"), { numeroZarvo });
     if (r.vazio()) {
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(2608), modGlobal::vbCritical, QString());
+        modGlobal::ExibirMensagem(
+            modInternacional::CarregarTexto(2608), modGlobal::vbCritical, QString());
         return false;
     }
     const LinhaZarvo l(r);
     Numero = l.numero<quint8>("Numero");
     Nome = l.texto("Descricao");
     Zarvo2 = l.sim("Zarvo2");
-    m_LogicaSensor = !l.nulo("LogicaSensor") && (l.inteiro("LogicaSensor") == -1 || l.inteiro("LogicaSensor") == 1) ? 1 : 0;
+    m_LogicaSensor = !l.nulo("LogicaSensor")
+            && (l.inteiro("LogicaSensor") == -1 || l.inteiro("LogicaSensor") == 1)
+        ? 1
+        : 0;
     AntiPassbackHabilitado = l.sim("AntiPassback");
-    TempoAvaliarAntiPassback = l.nulo("TempoAvaliarAntiPassback") ? QTime(0, 0) : l.dataHora("TempoAvaliarAntiPassback").time();
+    TempoAvaliarAntiPassback = l.nulo("TempoAvaliarAntiPassback")
+        ? QTime(0, 0)
+        : l.dataHora("TempoAvaliarAntiPassback").time();
     ControlarEntradas = l.sim("ControlarEntradas");
     SolicitarSenha = l.sim("Senha");
     ControleSemSenha = l.numero<qint32>("ControleSemSenha");
@@ -187,9 +206,11 @@ bool CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
     TecladoHabilitado = l.sim("AceitaTeclado");
     Leitor1Habilitado = l.sim("Leitor1Habilitado");
     m_AceitaLeitor[1] = Leitor1Habilitado;
-    const auto verdadeiro = [&](const char *c) { return l.simOu(c, false); };
-    Leitor2Habilitado = verdadeiro("Leitor2Habilitado") || verdadeiro("Urna") || verdadeiro("BalcaoBidirecional")
-        || verdadeiro("ColetorUrna");
+    const auto verdadeiro = [&](const char *c) {
+        return l.simOu(c, false);
+    };
+    Leitor2Habilitado = verdadeiro("Leitor2Habilitado") || verdadeiro("Urna")
+        || verdadeiro("BalcaoBidirecional") || verdadeiro("ColetorUrna");
     m_AceitaLeitor[2] = Leitor2Habilitado;
 
     lerLocais(l);
@@ -211,7 +232,8 @@ bool CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
     SinalizacaoSonora = l.simOu("HabSinalizacaoSonora", false) ? 1 : 0;
     SensorViolacao = l.simOu("HabSensorViolacao", false) ? 1 : 0;
     BotaoExternoColetor = l.numeroOu<qint16>("BotaoExternoColetor", 0);
-    CartaoMaster = LumoPermiteCadastramento && !l.nulo("CartaoMaster") ? l.texto("CartaoMaster") : QStringLiteral("0");
+    CartaoMaster = LumoPermiteCadastramento && !l.nulo("CartaoMaster") ? l.texto("CartaoMaster")
+                                                                       : QStringLiteral("0");
     lerCatracaEMensagens(l);
     return true;
 }
@@ -222,13 +244,15 @@ void CZarvo::lerLocais(const LinhaZarvo &l)
 {
     std::tie(Leitor1Local, Leitor1LocalSolicitarSenha) = local(m_conexao, l, "Leitor1Local");
     std::tie(Leitor1AcessoA, Leitor1AcessoASolicitarSenha) = local(m_conexao, l, "Leitor1AcessoA");
-    if ((l.simOu("Urna", false) || l.simOu("BalcaoBidirecional", false)) && l.simOu("CatUnidirecional", false)) {
+    if ((l.simOu("Urna", false) || l.simOu("BalcaoBidirecional", false))
+        && l.simOu("CatUnidirecional", false)) {
         // Reader 2 leads the same way as reader 1.
         Leitor2Local = Leitor1Local;
         Leitor2LocalSolicitarSenha = Leitor1LocalSolicitarSenha;
         Leitor2AcessoA = Leitor1AcessoA;
         Leitor2AcessoASolicitarSenha = Leitor1AcessoASolicitarSenha;
-    } else if (l.simOu("Urna", false) || l.simOu("BalcaoBidirecional", false) || l.simOu("ColetorUrna", false)) {
+    } else if (l.simOu("Urna", false) || l.simOu("BalcaoBidirecional", false)
+        || l.simOu("ColetorUrna", false)) {
         // Reader 2 leads the opposite way.
         Leitor2Local = Leitor1AcessoA;
         Leitor2LocalSolicitarSenha = Leitor1AcessoASolicitarSenha;
@@ -236,7 +260,8 @@ void CZarvo::lerLocais(const LinhaZarvo &l)
         Leitor2AcessoASolicitarSenha = Leitor1LocalSolicitarSenha;
     } else {
         std::tie(Leitor2Local, Leitor2LocalSolicitarSenha) = local(m_conexao, l, "Leitor2Local");
-        std::tie(Leitor2AcessoA, Leitor2AcessoASolicitarSenha) = local(m_conexao, l, "Leitor2AcessoA");
+        std::tie(Leitor2AcessoA, Leitor2AcessoASolicitarSenha)
+            = local(m_conexao, l, "Leitor2AcessoA");
     }
 }
 
@@ -269,7 +294,6 @@ void CZarvo::lerPortas(const LinhaZarvo &l)
         Porta2Sensor = Porta2Rele = TempoPorta2Aberta = Porta2TempoRele = 0;
         AcionaBipPorta2 = false;
     }
-
 }
 
 void CZarvo::lerCatracaEMensagens(const LinhaZarvo &l)
@@ -282,13 +306,18 @@ void CZarvo::lerCatracaEMensagens(const LinhaZarvo &l)
     CatracaUnidirecional = l.sim("CatUnidirecional");
     BalcaoBidirecional = l.sim("BalcaoBidirecional");
     IsTorniquete = l.simOu("Torniquete", false);
-    ReleLeitor1Torniquete = l.nulo("ReleLeitor1") ? 0 : LinhaZarvo::cabe<qint16>("ReleLeitor1", l.inteiro("ReleLeitor1") + 1);
-    ReleLeitor2Torniquete = l.nulo("ReleLeitor2") ? 0 : LinhaZarvo::cabe<qint16>("ReleLeitor2", l.inteiro("ReleLeitor2") + 1);
+    ReleLeitor1Torniquete = l.nulo("ReleLeitor1")
+        ? 0
+        : LinhaZarvo::cabe<qint16>("ReleLeitor1", l.inteiro("ReleLeitor1") + 1);
+    ReleLeitor2Torniquete = l.nulo("ReleLeitor2")
+        ? 0
+        : LinhaZarvo::cabe<qint16>("ReleLeitor2", l.inteiro("ReleLeitor2") + 1);
     m_TorniqueteZarvo2 = l.simOu("TorniqueteZarvo2", false);
     ColetorUrna = l.sim("ColetorUrna");
     TempoAcionamentoColetorUrna = l.numero<quint8>("TempoAcionamentoColetorUrna");
     m_MensagemPadrao = mensagem(l, "MsgPadraoL1", "MsgPadraoL2", "AlPadraoL1", "AlPadraoL2");
-    m_MensagemLiberado = mensagem(l, "MsgLiberadoL1", "MsgLiberadoL2", "AlLiberadoL1", "AlLiberadoL2");
+    m_MensagemLiberado
+        = mensagem(l, "MsgLiberadoL1", "MsgLiberadoL2", "AlLiberadoL1", "AlLiberadoL2");
     m_MensagemNegado = mensagem(l, "MsgNegadoL1", "MsgNegadoL2", "AlNegadoL1", "AlNegadoL2");
 
     // Key i is bit i + 1; bit 0 is not used. Null enables no key.
@@ -304,7 +333,8 @@ void CZarvo::lerCatracaEMensagens(const LinhaZarvo &l)
     EfetuaBaixaAutomatica[1] = l.sim("Leitor1BaixaAutomatica");
     EfetuaBaixaAutomatica[2] = l.sim("Leitor2BaixaAutomatica");
     DigitosVariaveis = l.nulo("DigitosVariaveis") || l.texto("DigitosVariaveis").trimmed().isEmpty()
-        ? 0 : l.numero<qint32>("DigitosVariaveis");
+        ? 0
+        : l.numero<qint32>("DigitosVariaveis");
     m_NumDigitos = l.numeroOu<quint8>("NumDigitos", 10);
     TipoLeitor = l.numeroOu<qint32>("TipoLeitor", 10);
     m_TipoCriptografia = l.numeroOu<qint32>("TipoCriptografia", 10);
@@ -314,17 +344,18 @@ void CZarvo::lerCatracaEMensagens(const LinhaZarvo &l)
 
 void CZarvo::lerListaOffline()
 {
-    const Registros r = consultar(m_conexao, QStringLiteral("SELECT ListaOffline FROM Configuracoes"), {});
+    const Registros r
+        = consultar(m_conexao, QStringLiteral("SELECT ListaOffline FROM Configuracoes"), {});
     if (r.vazio())
-        throw FalhaCarga{ErroConfiguracoesSistema, modInternacional::CarregarTexto(2609)};
+        throw FalhaCarga { ErroConfiguracoesSistema, modInternacional::CarregarTexto(2609) };
     m_ListaOffline = LinhaZarvo(r).numero<qint32>("ListaOffline");
 }
 
 void CZarvo::lerNomesLocais()
 {
     const auto nome = [&](qint32 local) {
-        const Registros r = consultar(m_conexao, QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"),
-                                      {local});
+        const Registros r = consultar(m_conexao,
+            QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"), { local });
         return r.vazio() ? TextoForaAreaControle() : LinhaZarvo(r).texto("Descricao");
     };
     Leitor1NomeLocal = nome(Leitor1Local);
@@ -350,7 +381,8 @@ void CZarvo::lerLeitorConfiguracoes()
     leitor.SetConexao(&m_conexao);
     leitor.LerConfiguracoes();
     const auto falhou = [&] {
-        return FalhaCarga{ErroValorNulo, QStringLiteral("Configuracoes: %1").arg(leitor.Erro().mensagem)};
+        return FalhaCarga { ErroValorNulo,
+            QStringLiteral("Configuracoes: %1").arg(leitor.Erro().mensagem) };
     };
     const std::optional<bool> segundos = leitor.GetHabilitarRelogioSegundos();
     if (!segundos)
@@ -378,10 +410,11 @@ void CZarvo::lerLeitorConfiguracoes()
 // is dropped with a warning (the text speaks of 15, the test allows 17).
 void CZarvo::lerPrefixoCartao()
 {
-    m_PrefixoCartao = NumeroDecimal::deTexto(modINI::LerConcatenar(Numero)).value_or(NumeroDecimal());
+    m_PrefixoCartao
+        = NumeroDecimal::deTexto(modINI::LerConcatenar(Numero)).value_or(NumeroDecimal());
     if (m_PrefixoCartao.texto().size() + m_NumDigitos > 17) {
-        modGlobal::ExibirMensagem(
-            modInternacional::CarregarTextoParametros(2610, {QStringLiteral("|1"), QString::number(Numero)}),
+        modGlobal::ExibirMensagem(modInternacional::CarregarTextoParametros(
+                                      2610, { QStringLiteral("|1"), QString::number(Numero) }),
             modGlobal::vbExclamation, modInternacional::CarregarTexto(4));
         m_PrefixoCartao = NumeroDecimal();
     }
@@ -403,11 +436,13 @@ void CZarvo::reiniciarSegundoGrupo()
 void CZarvo::lerHorariosSirene()
 {
     const Registros r = consultar(m_conexao,
-        QStringLiteral("SELECT Horario, DiasHabilitados FROM HorariosSirene WHERE NumZarvo = ? AND Desativada = ?"),
-        {Numero, false});
+        QStringLiteral("SELECT Horario, DiasHabilitados FROM HorariosSirene WHERE NumZarvo = ? AND "
+                       "Desativada = ?"),
+        { Numero, false });
     QByteArray buffer;
     Registros linhas = r;
-    for (linhas.primeiro(); !linhas.eof() && buffer.size() < ComandoZarvo::TamanhoHorariosSirene; linhas.proximo()) {
+    for (linhas.primeiro(); !linhas.eof() && buffer.size() < ComandoZarvo::TamanhoHorariosSirene;
+         linhas.proximo()) {
         const LinhaZarvo l(linhas);
         const QTime hora = l.dataHora("Horario").time();
         buffer.append(char(hora.hour()));

@@ -31,7 +31,8 @@ QDateTime dataComTransporte(int dia, int mes, int ano, int hora, int minuto)
 {
     const int meses = ano * 12 + (mes - 1);
     const QDate primeiro(meses / 12, meses % 12 + 1, 1);
-    return QDateTime(primeiro.addDays(dia - 1), QTime(0, 0)).addSecs(qint64(hora) * 3600 + qint64(minuto) * 60);
+    return QDateTime(primeiro.addDays(dia - 1), QTime(0, 0))
+        .addSecs(qint64(hora) * 3600 + qint64(minuto) * 60);
 }
 
 // Positions primeira..primeira+7: two decimal digits a byte, 0xFF filler.
@@ -58,22 +59,27 @@ bool textoNumerico(const QString &texto)
 quint8 trocaSentido(quint8 tipo)
 {
     switch (tipo) {
-    case 10: case 110: return 11;
-    case 11: case 111: return 10;
-    default: return tipo;
+    case 10:
+    case 110:
+        return 11;
+    case 11:
+    case 111:
+        return 10;
+    default:
+        return tipo;
     }
 }
 
 } // namespace
 
-BilheteColetado CZarvo::DecodificarBilheteOFF(const QByteArray &registro, qint32 modo, bool PadraoVestrel) const
+BilheteColetado CZarvo::DecodificarBilheteOFF(
+    const QByteArray &registro, qint32 modo, bool PadraoVestrel) const
 {
     BilheteColetado b;
     const int base = modo == modEstadoGlobal::ComunicacaoTCPLib ? 3 : 1;
     b.Tipo = byteEm(registro, base);
     b.DataHora = dataComTransporte(byteEm(registro, base + 1), byteEm(registro, base + 2),
-                                   2000 + byteEm(registro, base + 3), byteEm(registro, base + 4),
-                                   byteEm(registro, base + 5));
+        2000 + byteEm(registro, base + 3), byteEm(registro, base + 4), byteEm(registro, base + 5));
     if (modo == modEstadoGlobal::ComunicacaoTCPLib) {
         if (PadraoVestrel) {
             b.Cartao = NumeroCartao16Bits(registro);
@@ -95,7 +101,8 @@ std::optional<platform::database::ErroBanco> CZarvo::lerModoColeta(bool &listaOf
     const auto r = m_conexao.consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
     if (!r.ok())
         return r.erro();
-    listaOffline = !r.vazio() && !r.nulo(QStringLiteral("ListaOffline")) && r.inteiro(QStringLiteral("ListaOffline")) == 2;
+    listaOffline = !r.vazio() && !r.nulo(QStringLiteral("ListaOffline"))
+        && r.inteiro(QStringLiteral("ListaOffline")) == 2;
     return std::nullopt;
 }
 
@@ -104,7 +111,7 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
     m_ErroColetaOFF = {};
     bool listaOffline = false;
     if (const auto erro = lerModoColeta(listaOffline)) {
-        m_ErroColetaOFF = {false, ErroBanco, erro->mensagem};
+        m_ErroColetaOFF = { false, ErroBanco, erro->mensagem };
         return false;
     }
     switch (modEstadoGlobal::Comunicacao) {
@@ -113,9 +120,10 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
         return recolherPorPedido(listaOffline);
     case modEstadoGlobal::ComunicacaoTCPLib: {
         const auto r = ArmazenarBilheteColetado(
-            DecodificarBilheteOFF(BufferTCPLib, modEstadoGlobal::ComunicacaoTCPLib, PadraoVestrel), listaOffline);
+            DecodificarBilheteOFF(BufferTCPLib, modEstadoGlobal::ComunicacaoTCPLib, PadraoVestrel),
+            listaOffline);
         if (!r.ok())
-            m_ErroColetaOFF = {false, ErroBanco, r.erro.mensagem};
+            m_ErroColetaOFF = { false, ErroBanco, r.erro.mensagem };
         return r.ok();
     }
     default:
@@ -125,11 +133,13 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
 
 bool CZarvo::receberBilhete(QByteArray &registro)
 {
-    int restantes = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial ? TentativasSerial : 1;
+    int restantes
+        = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial ? TentativasSerial : 1;
     while (restantes-- > 0) {
         registro = QByteArray(ComandoZarvo::TamanhoRespostaBilheteOffline, ' ');
-        if (modZarvo2K::ReceberDadosSemResposta(Numero, registro, ComandoZarvo::RespostaBilheteOffline,
-                                                ComandoZarvo::TamanhoRespostaBilheteOffline, ProtocoloPadrao)
+        if (modZarvo2K::ReceberDadosSemResposta(Numero, registro,
+                ComandoZarvo::RespostaBilheteOffline, ComandoZarvo::TamanhoRespostaBilheteOffline,
+                ProtocoloPadrao)
             == modZarvo2K::StatusRecebido)
             return true;
     }
@@ -138,8 +148,9 @@ bool CZarvo::receberBilhete(QByteArray &registro)
 
 bool CZarvo::responderBilhete(bool aceito)
 {
-    return modZarvo2K::EnviarResposta(Numero, aceito ? modZarvo2K::RespostaAceita : modZarvo2K::RespostaRecusada)
-           != 0;
+    return modZarvo2K::EnviarResposta(
+               Numero, aceito ? modZarvo2K::RespostaAceita : modZarvo2K::RespostaRecusada)
+        != 0;
 }
 
 // Modes 0 and 1: one record per request, each answered once it is stored.
@@ -149,12 +160,14 @@ bool CZarvo::recolherPorPedido(bool listaOffline)
     bool algum = false;
     QByteArray registro;
     while (receberBilhete(registro)) {
-        const bool jaGravado = !m_BilheteSemConfirmacao.isEmpty() && registro == m_BilheteSemConfirmacao;
+        const bool jaGravado
+            = !m_BilheteSemConfirmacao.isEmpty() && registro == m_BilheteSemConfirmacao;
         m_BilheteSemConfirmacao.clear();
         if (!jaGravado) {
-            const auto r = ArmazenarBilheteColetado(DecodificarBilheteOFF(registro, modo, false), listaOffline);
+            const auto r = ArmazenarBilheteColetado(
+                DecodificarBilheteOFF(registro, modo, false), listaOffline);
             if (!r.ok()) {
-                m_ErroColetaOFF = {false, ErroBanco, r.erro.mensagem};
+                m_ErroColetaOFF = { false, ErroBanco, r.erro.mensagem };
                 responderBilhete(false);
                 break;
             }

@@ -18,7 +18,8 @@ constexpr qint32 ProtocoloPadrao = 0;
 
 int tentativas()
 {
-    return modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial ? TentativasSerial : 1;
+    return modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial ? TentativasSerial
+                                                                              : 1;
 }
 
 bool tentativaUnica(qint16 comando)
@@ -28,8 +29,7 @@ bool tentativaUnica(qint16 comando)
 }
 
 // Tries an operation until it gives `esperado` or the tries run out.
-template<typename Operacao>
-bool tentar(qint32 esperado, bool pausar, bool unica, Operacao operacao)
+template<typename Operacao> bool tentar(qint32 esperado, bool pausar, bool unica, Operacao operacao)
 {
     int restantes = unica ? 1 : tentativas();
     qint32 status = modZarvo2K::StatusNadaFeito;
@@ -49,15 +49,16 @@ bool tentar(qint32 esperado, bool pausar, bool unica, Operacao operacao)
 bool CZarvo::ZarvoEnvia(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes)
 {
     return tentar(modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
-        return modZarvo2K::EnviarDados(Numero, strBuffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado,
-                                       TerminouEnvioPacote1);
+        return modZarvo2K::EnviarDados(Numero, strBuffer, iComando, iNumBytes, ProtocoloPadrao,
+            Pacote1Enviado, TerminouEnvioPacote1);
     });
 }
 
 bool CZarvo::ZarvoEnviaBuffer(std::vector<std::uint8_t> &buffer, qint16 iComando, qint32 iNumBytes)
 {
     return tentar(modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
-        return modZarvo2K::EnviarBuffer(Numero, buffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado);
+        return modZarvo2K::EnviarBuffer(
+            Numero, buffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado);
     });
 }
 

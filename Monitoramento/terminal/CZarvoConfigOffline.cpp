@@ -44,7 +44,8 @@ void relesETempos(const CZarvo &z, FuncoesOffline &f)
     const bool inv = z.CatracaInvertida;
     f.r1 = z.ReleSirene == 1 ? 4 : 0;
     f.r2 = z.ReleSirene == 2 ? 4 : 0;
-    const quint8 sirene1 = z.ReleSirene == 1 ? z.DuracaoSirene : 1, sirene2 = z.ReleSirene == 2 ? z.DuracaoSirene : 1;
+    const quint8 sirene1 = z.ReleSirene == 1 ? z.DuracaoSirene : 1,
+                 sirene2 = z.ReleSirene == 2 ? z.DuracaoSirene : 1;
     if (z.Catraca) {
         if (z.CatracaUnidirecional)
             f.r1 = condicaoRele3(z) ? 3 : 2;
@@ -55,7 +56,8 @@ void relesETempos(const CZarvo &z, FuncoesOffline &f)
         else if (z.Leitor1Habilitado && z.Leitor2Habilitado)
             f.r2 = inv ? 2 : 3;
         f.t1 = z.TempoAcionamentoCatraca;
-        f.t2 = z.CatracaUrna ? 2 : (z.ReleSirene == 2 ? z.DuracaoSirene : z.TempoAcionamentoCatraca);
+        f.t2
+            = z.CatracaUrna ? 2 : (z.ReleSirene == 2 ? z.DuracaoSirene : z.TempoAcionamentoCatraca);
         return;
     }
     if (z.IsTorniquete) {
@@ -71,7 +73,9 @@ void relesETempos(const CZarvo &z, FuncoesOffline &f)
         f.t2 = 2;
         return;
     }
-    const auto rele = [&](qint32 porta) { return porta == 1 ? z.Porta1Rele : (porta == 2 ? z.Porta2Rele : 0); };
+    const auto rele = [&](qint32 porta) {
+        return porta == 1 ? z.Porta1Rele : (porta == 2 ? z.Porta2Rele : 0);
+    };
     const auto marca = [&](quint8 r, quint8 funcao) {
         if (r == 1)
             f.r1 = funcao;
@@ -103,7 +107,8 @@ void modosLeitores(const CZarvo &z, FuncoesOffline &f)
         if (z.Catraca && z.CatracaUnidirecional)
             f.m1 = condicaoRele3(z) ? 2 : 1;
         else if (z.Catraca)
-            f.m1 = z.Leitor2Habilitado ? (!inv ? 1 : (z.CatracaUrna || z.ZarvoNet3 ? 4 : 3)) : (inv ? 4 : 3);
+            f.m1 = z.Leitor2Habilitado ? (!inv ? 1 : (z.CatracaUrna || z.ZarvoNet3 ? 4 : 3))
+                                       : (inv ? 4 : 3);
         else if (z.IsTorniquete)
             f.m1 = z.TorniqueteZarvo2() ? 1 : (z.ReleLeitor1Torniquete == 1 ? 3 : 4);
         else if (z.ColetorUrna)
@@ -115,7 +120,8 @@ void modosLeitores(const CZarvo &z, FuncoesOffline &f)
         if (z.Catraca && z.CatracaUrna)
             f.m2 = (z.CatracaUnidirecional || z.BalcaoBidirecional) && inv ? 1 : 2;
         else if (z.Catraca)
-            f.m2 = z.CatracaUnidirecional ? 1 : (z.Leitor1Habilitado ? (inv ? 1 : 2) : (inv ? 4 : 3));
+            f.m2 = z.CatracaUnidirecional ? 1
+                                          : (z.Leitor1Habilitado ? (inv ? 1 : 2) : (inv ? 4 : 3));
         else
             f.m2 = z.isAcesso2Complementar || z.TorniqueteZarvo2() ? 1 : 2;
     }
@@ -167,11 +173,16 @@ QByteArray CZarvo::BlocoRecepcaoOffLine() const
     const qint32 mascara = std::min<qint32>(DigitosVariaveis, 65535);
     poe(b, 43, mascara > 0 ? mascara / 256 : 0);
     poe(b, 44, mascara > 0 ? mascara % 256 : 0);
-    poe(b, 45, Leitor1Habilitado && Leitor2Habilitado && TipoLeitor == 4 ? 1 : (BalcaoBidirecional ? 2 : 0));
-    poe(b, 46, Catraca && CodigoLeitor::leitorCodigoBarras(TipoLeitor) ? (BalcaoBidirecional ? 0 : 12) : 10);
+    poe(b, 45,
+        Leitor1Habilitado && Leitor2Habilitado && TipoLeitor == 4 ? 1
+                                                                  : (BalcaoBidirecional ? 2 : 0));
+    poe(b, 46,
+        Catraca && CodigoLeitor::leitorCodigoBarras(TipoLeitor) ? (BalcaoBidirecional ? 0 : 12)
+                                                                : 10);
     poe(b, 47, BotaoExternoColetor != 0 ? 1 : 0);
     poe(b, 48, VerificaConfiguracaoCriptografiaBarras() ? 1 : 0);
-    poe(b, 50, EquipamentoBiometria >= 5 && EquipamentoBiometria <= 8 && VersaoSuperior >= 5 ? 1 : 0);
+    poe(b, 50,
+        EquipamentoBiometria >= 5 && EquipamentoBiometria <= 8 && VersaoSuperior >= 5 ? 1 : 0);
     return b;
 }
 
@@ -182,7 +193,10 @@ QByteArray CZarvo::BlocoConfiguracoesFuncoes() const
         int valor = f.LiberaCatraca;
         valor += f.AcionaPorta1 ? 4 : 0;
         valor += f.AcionaPorta2 ? 8 : 0;
-        valor += f.ConsultaZona || f.ConsultaAntipassback || f.ConsultaRota || f.ConsultaNumeroEntradas ? 16 : 0;
+        valor += f.ConsultaZona || f.ConsultaAntipassback || f.ConsultaRota
+                || f.ConsultaNumeroEntradas
+            ? 16
+            : 0;
         valor += f.FazVerificacaoBiometrica && UsaBiometria ? 32 : 0;
         b.append(char(quint8(valor)));
     }
@@ -226,7 +240,8 @@ bool CZarvo::ConfigurarRecepcaoOffLine()
 bool CZarvo::ReenviaConfiguracaoOffline()
 {
     QByteArray bloco(ComandoZarvo::TamanhoRespostaConfiguracao, ' ');
-    if (!ZarvoRecebe(bloco, ComandoZarvo::RespostaConfiguracao, ComandoZarvo::TamanhoRespostaConfiguracao)
+    if (!ZarvoRecebe(
+            bloco, ComandoZarvo::RespostaConfiguracao, ComandoZarvo::TamanhoRespostaConfiguracao)
         || bloco.size() < ComandoZarvo::TamanhoConfiguracao)
         return false;
     bloco[0] = '\0';

@@ -30,7 +30,8 @@ bool CZarvo::EnviaConfiguracao()
 bool CZarvo::EnviaConfiguracaoOnOff()
 {
     QByteArray bloco = BlocoConfiguracaoOnOff();
-    return ZarvoEnvia(bloco, ComandoZarvo::ConfiguracaoOnOff, ComandoZarvo::TamanhoConfiguracaoOnOff);
+    return ZarvoEnvia(
+        bloco, ComandoZarvo::ConfiguracaoOnOff, ComandoZarvo::TamanhoConfiguracaoOnOff);
 }
 
 bool CZarvo::EnviaConfigZarvo2()
@@ -55,38 +56,46 @@ QByteArray CZarvo::BlocoConfiguracao() const
     const bool sensor8 = Porta1Sensor == 8 || Porta2Sensor == 8;
     const bool sensor9 = Porta1Sensor == 9 || Porta2Sensor == 9;
     const quint16 mascara = mascaraDigitos();
-    QByteArray b = bytesDe({1, TecladoHabilitado ? 1 : 0, rele1, rele2, tempo1, tempo2,
-                            CodigoLeitor::codigoNoBloco(TipoLeitor, m_NumDigitos), funcaoLeitor1(), funcaoLeitor2(), 1, 0, 0, 0});
-    b += bytesDe({(m_ListaOffline == 1 || m_ListaOffline == 2) && !(Catraca && VersaoSedmara) ? 1 : 0, m_NumDigitos,
-                  m_DesabilitaWebServer ? 1 : 0, 0, 0, 0});
-    b += bytesDe({m_TorniqueteZarvo2 ? 1 : (sensor9 ? (m_LogicaSensor == 1 ? 1 : 2) : 0), 0, 0, 0, 0});
-    b += bytesDe({CodigoLeitor::leitorCodigoBarras(TipoLeitor) ? (Catraca ? 12 : 10) : 0});
+    QByteArray b = bytesDe({ 1, TecladoHabilitado ? 1 : 0, rele1, rele2, tempo1, tempo2,
+        CodigoLeitor::codigoNoBloco(TipoLeitor, m_NumDigitos), funcaoLeitor1(), funcaoLeitor2(), 1,
+        0, 0, 0 });
+    b += bytesDe(
+        { (m_ListaOffline == 1 || m_ListaOffline == 2) && !(Catraca && VersaoSedmara) ? 1 : 0,
+            m_NumDigitos, m_DesabilitaWebServer ? 1 : 0, 0, 0, 0 });
+    b += bytesDe(
+        { m_TorniqueteZarvo2 ? 1 : (sensor9 ? (m_LogicaSensor == 1 ? 1 : 2) : 0), 0, 0, 0, 0 });
+    b += bytesDe({ CodigoLeitor::leitorCodigoBarras(TipoLeitor) ? (Catraca ? 12 : 10) : 0 });
     if (LumoPermiteCadastramento) {
         QString digitos;
         for (const QChar c : CartaoMaster)
             if (c.isDigit() && c.unicode() < 128)
                 digitos += c;
-        b += modGlobal::DecimalParaBCD(digitos.isEmpty() ? QStringLiteral("0") : digitos, 14).leftJustified(7, '\0', true);
+        b += modGlobal::DecimalParaBCD(digitos.isEmpty() ? QStringLiteral("0") : digitos, 14)
+                 .leftJustified(7, '\0', true);
         b += '\0';
     } else {
         b += QByteArray(8, '\0');
     }
-    b += bytesDe({SinalizacaoSonora == 1 ? 0 : 1, sensor8 ? 3 : (BotaoExternoColetor != 0 ? 1 : 0), sensor9 ? 3 : 0,
-                  SensorViolacao == 1 ? 3 : 0, 1, TempoPorta1Aberta, 1, LumoPermiteCadastramento ? 0 : 1,
-                  m_NumDigitos <= 14 ? 1 : 0, mascara >> 8, mascara & 0xFF});
-    b += bytesDe({(Leitor1Habilitado && TipoLeitor == 4 && Leitor2Habilitado ? 1 : 0)
-                      + (m_HabMsgVerLeitor2 || BalcaoBidirecional ? 2 : 0),
-                  Catraca ? ((CodigoLeitor::leitorCodigoBarras(TipoLeitor) && BalcaoBidirecional) ? 12 : (CatracaUnidirecional ? 10 : 12))
-                          : 10,
-                  BotaoExternoColetor != 0 ? 1 : 0, m_TipoCriptografia == 0 ? 0 : (m_TipoCriptografia == 2 ? 2 : 1), 0,
-                  (EquipamentoBiometria >= 5 && EquipamentoBiometria <= 8 && VersaoSuperior >= 5) ? 1 : 0});
+    b += bytesDe({ SinalizacaoSonora == 1 ? 0 : 1, sensor8 ? 3 : (BotaoExternoColetor != 0 ? 1 : 0),
+        sensor9 ? 3 : 0, SensorViolacao == 1 ? 3 : 0, 1, TempoPorta1Aberta, 1,
+        LumoPermiteCadastramento ? 0 : 1, m_NumDigitos <= 14 ? 1 : 0, mascara >> 8,
+        mascara & 0xFF });
+    b += bytesDe({ (Leitor1Habilitado && TipoLeitor == 4 && Leitor2Habilitado ? 1 : 0)
+            + (m_HabMsgVerLeitor2 || BalcaoBidirecional ? 2 : 0),
+        Catraca ? ((CodigoLeitor::leitorCodigoBarras(TipoLeitor) && BalcaoBidirecional)
+                ? 12
+                : (CatracaUnidirecional ? 10 : 12))
+                : 10,
+        BotaoExternoColetor != 0 ? 1 : 0,
+        m_TipoCriptografia == 0 ? 0 : (m_TipoCriptografia == 2 ? 2 : 1), 0,
+        (EquipamentoBiometria >= 5 && EquipamentoBiometria <= 8 && VersaoSuperior >= 5) ? 1 : 0 });
     return b;
 }
 
 // Relay functions: 4 the siren; then by the kind of terminal.
 std::array<quint8, 2> CZarvo::funcoesReles() const
 {
-    std::array<quint8, 2> r{quint8(ReleSirene == 1 ? 4 : 0), quint8(ReleSirene == 2 ? 4 : 0)};
+    std::array<quint8, 2> r { quint8(ReleSirene == 1 ? 4 : 0), quint8(ReleSirene == 2 ? 4 : 0) };
     const bool inv = CatracaInvertida;
     const auto porta = [&](qint32 numero, quint8 funcao) {
         const quint8 rele = numero == 1 ? Porta1Rele : (numero == 2 ? Porta2Rele : 0);
@@ -105,7 +114,7 @@ std::array<quint8, 2> CZarvo::funcoesReles() const
     } else if (IsTorniquete) {
         r[0] = 1;
     } else if (ColetorUrna) {
-        r = {1, 3};
+        r = { 1, 3 };
     } else if (Leitor1Porta == Leitor2Porta && Leitor1Porta != 0) {
         porta(Leitor1Porta, 1);
     } else {
@@ -120,22 +129,23 @@ std::array<quint8, 2> CZarvo::temposReles() const
     const quint8 sirene1 = ReleSirene == 1 ? DuracaoSirene : 1;
     const quint8 sirene2 = ReleSirene == 2 ? DuracaoSirene : 1;
     if (Catraca)
-        return {TempoAcionamentoCatraca,
-                CatracaUrna ? quint8(2) : (ReleSirene == 2 ? DuracaoSirene : TempoAcionamentoCatraca)};
+        return { TempoAcionamentoCatraca,
+            CatracaUrna ? quint8(2) : (ReleSirene == 2 ? DuracaoSirene : TempoAcionamentoCatraca) };
     if (IsTorniquete)
-        return {TempoAcionamentoCatraca, TempoAcionamentoCatraca};
+        return { TempoAcionamentoCatraca, TempoAcionamentoCatraca };
     if (ColetorUrna)
-        return {TempoAcionamentoColetorUrna, 2};
+        return { TempoAcionamentoColetorUrna, 2 };
     if (Porta1Rele == 1)
-        return {Porta1TempoRele, Porta2Rele == 2 ? Porta2TempoRele : sirene2};
+        return { Porta1TempoRele, Porta2Rele == 2 ? Porta2TempoRele : sirene2 };
     if (Porta1Rele == 2)
-        return {Porta2Rele == 1 ? Porta2TempoRele : sirene1, Porta1TempoRele};
+        return { Porta2Rele == 1 ? Porta2TempoRele : sirene1, Porta1TempoRele };
     // Door 1 without a relay.
     if (Porta2Rele == 1)
-        return {Porta2TempoRele, ReleSirene == 2 ? DuracaoSirene : (VersaoSedmara ? Porta1TempoRele : quint8(1))};
+        return { Porta2TempoRele,
+            ReleSirene == 2 ? DuracaoSirene : (VersaoSedmara ? Porta1TempoRele : quint8(1)) };
     if (Porta2Rele == 2)
-        return {sirene1, Porta2TempoRele};
-    return {sirene1, sirene2};
+        return { sirene1, Porta2TempoRele };
+    return { sirene1, sirene2 };
 }
 
 quint8 CZarvo::funcaoLeitor1() const
@@ -177,11 +187,16 @@ quint16 CZarvo::mascaraDigitos() const
 {
     if (ZarvoNet3 && VersaoSedmara) {
         switch (m_NumDigitos) {
-        case 6: return 40;
-        case 8: return 168;
-        case 10: return 680;
-        case 12: return 2728;
-        default: return 0;
+        case 6:
+            return 40;
+        case 8:
+            return 168;
+        case 10:
+            return 680;
+        case 12:
+            return 2728;
+        default:
+            return 0;
         }
     }
     if (ZarvoNet3 && m_TipoCriptografia == 2)
@@ -193,7 +208,8 @@ QByteArray CZarvo::BlocoConfiguracaoOnOff() const
 {
     const bool modoEventos = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib;
     const auto [a, b] = modosOnOff();
-    QByteArray bloco = bytesDe({VersaoFwOKparaPingTCP && modoEventos ? 2 : 1, 20, a, m_NumDigitos, 1, b, 5, 17});
+    QByteArray bloco = bytesDe(
+        { VersaoFwOKparaPingTCP && modoEventos ? 2 : 1, 20, a, m_NumDigitos, 1, b, 5, 17 });
     const QByteArray padrao = BytesMensagemDisplay(m_MensagemPadrao);
     return bloco + padrao + padrao;
 }
@@ -224,7 +240,7 @@ std::array<quint8, 2> CZarvo::modosOnOff() const
             m = 128 + (r1 ? (Leitor1DuploSentido ? 6 : 2) : 0) + (r2 ? 32 : 0);
         }
         m += TecladoHabilitado ? 1 : 0;
-        return {quint8(ZarvoAcesso2 || IsTorniquete ? 32 : m), quint8(m)};
+        return { quint8(ZarvoAcesso2 || IsTorniquete ? 32 : m), quint8(m) };
     }
     const int base = (m_HabilitaIdentificacao ? 96 : 64) + (m_HabilitaVerificacao ? 16 : 0);
     if (Catraca) {
@@ -239,9 +255,9 @@ std::array<quint8, 2> CZarvo::modosOnOff() const
     }
     m += TecladoHabilitado ? 1 : 0;
     if (EquipamentoBiometria == 2)
-        return {15, quint8(TecladoHabilitado ? 14 : 13)};
+        return { 15, quint8(TecladoHabilitado ? 14 : 13) };
     const bool urnaBalcaoInvertida = r2 && inv && CatracaUrna && BalcaoBidirecional;
-    return {quint8(IsTorniquete || ZarvoAcesso2 || urnaBalcaoInvertida ? 32 : m), quint8(m)};
+    return { quint8(IsTorniquete || ZarvoAcesso2 || urnaBalcaoInvertida ? 32 : m), quint8(m) };
 }
 
 QByteArray CZarvo::BlocoConfigZarvo2() const
@@ -263,20 +279,20 @@ bool CZarvo::ExigeBiometria() const
 QByteArray CZarvo::formaFuncao(quint8 entradasSemTeclado, quint8 entradasComTeclado) const
 {
     if (PossuiFuncaoHabilitada && (m_EstadoAtual == estAguardaFuncao || !TecladoHabilitado))
-        return bytesDe({1, 0, entradasComTeclado, 15, 17});
+        return bytesDe({ 1, 0, entradasComTeclado, 15, 17 });
     if (!TecladoHabilitado)
-        return bytesDe({0, 0, entradasSemTeclado, 0, 0});
-    return bytesDe({m_NumDigitos, 1, entradasComTeclado, 5, 17});
+        return bytesDe({ 0, 0, entradasSemTeclado, 0, 0 });
+    return bytesDe({ m_NumDigitos, 1, entradasComTeclado, 5, 17 });
 }
 
 QByteArray CZarvo::BlocoCfgEntrada(quint8 Tipo) const
 {
     if (Tipo == 1) {
         if (m_EstadoAtual == estAguardaSenha)
-            return bytesDe({10, 2, 1, 15, 17});
+            return bytesDe({ 10, 2, 1, 15, 17 });
         if (m_EstadoAtual == estAguardaFuncao)
-            return bytesDe({1, 0, 5, 15, 17});
-        return bytesDe({0, 0, 3, 0, 0});
+            return bytesDe({ 1, 0, 5, 15, 17 });
+        return bytesDe({ 0, 0, 3, 0, 0 });
     }
     if (Tipo != 0 && Tipo != 2)
         return QByteArray(5, '\0');

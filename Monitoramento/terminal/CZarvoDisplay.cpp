@@ -39,12 +39,18 @@ struct TextosMensagem
 TextosMensagem textosDoTipo(quint8 tipo)
 {
     switch (tipo) {
-    case 3: return {0, 2605, TempoIndefinido};
-    case 4: return {2606, -1, TempoIndefinido};
-    case 5: return {2607, -1, TempoIndefinido};
-    case 6: return {2611, 2612, TempoIndefinido};
-    case 7: return {2613, 2614, TempoIndefinido};
-    default: return {3617, 3618, 1};
+    case 3:
+        return { 0, 2605, TempoIndefinido };
+    case 4:
+        return { 2606, -1, TempoIndefinido };
+    case 5:
+        return { 2607, -1, TempoIndefinido };
+    case 6:
+        return { 2611, 2612, TempoIndefinido };
+    case 7:
+        return { 2613, 2614, TempoIndefinido };
+    default:
+        return { 3617, 3618, 1 };
     }
 }
 
@@ -80,13 +86,15 @@ bool CZarvo::EnviaRelogio(bool EnviarSegundos)
     const QDate d = agora.date();
     const QTime t = agora.time();
     QByteArray bloco;
-    for (int v : {d.day(), d.month(), d.year() % 100, t.hour(), t.minute(), t.second()})
+    for (int v : { d.day(), d.month(), d.year() % 100, t.hour(), t.minute(), t.second() })
         bloco.append(char(v));
     if (EnviarSegundos && m_HabilitarRelogioSegundos
-        && ZarvoEnvia(bloco, ComandoZarvo::RelogioComSegundos, ComandoZarvo::TamanhoRelogioComSegundos))
+        && ZarvoEnvia(
+            bloco, ComandoZarvo::RelogioComSegundos, ComandoZarvo::TamanhoRelogioComSegundos))
         return true;
     QByteArray semSegundos = bloco.left(ComandoZarvo::TamanhoRelogioSemSegundos);
-    return ZarvoEnvia(semSegundos, ComandoZarvo::RelogioSemSegundos, ComandoZarvo::TamanhoRelogioSemSegundos);
+    return ZarvoEnvia(
+        semSegundos, ComandoZarvo::RelogioSemSegundos, ComandoZarvo::TamanhoRelogioSemSegundos);
 }
 
 bool CZarvo::EnviaMensagem(quint8 tipoMensagem)
@@ -94,8 +102,9 @@ bool CZarvo::EnviaMensagem(quint8 tipoMensagem)
     quint8 tempo = TempoIndefinido;
     if (tipoMensagem == 0) {
         const MensagemDisplay &m = m_MensagemPadrao;
-        setMsgLinha1(m.Linha1 == QString(QChar(char16_t(CaractereDataHora))) ? caractereDataHora()
-                                                                    : alinhada(m.Linha1, m.AlinhamentoL1, m_MsgLinha1));
+        setMsgLinha1(m.Linha1 == QString(QChar(char16_t(CaractereDataHora)))
+                ? caractereDataHora()
+                : alinhada(m.Linha1, m.AlinhamentoL1, m_MsgLinha1));
         setMsgLinha2(alinhada(m.Linha2, m.AlinhamentoL2, m_MsgLinha2));
         MsgTempo = TempoIndefinido;
     } else if (tipoMensagem == 1 || tipoMensagem > 8) {
@@ -106,8 +115,9 @@ bool CZarvo::EnviaMensagem(quint8 tipoMensagem)
         // MsgInicio; the terminal itself keeps it until the next one.
         IPessoaZarvo *pessoa = Leitor <= 2 ? Pessoa[Leitor].get() : nullptr;
         if (pessoa != nullptr) {
-            setMsgLinha1(pessoa->MsgDataHora() ? caractereDataHora()
-                                               : alinhada(pessoa->MensagemL1(), pessoa->AlnL1(), m_MsgLinha1));
+            setMsgLinha1(pessoa->MsgDataHora()
+                    ? caractereDataHora()
+                    : alinhada(pessoa->MensagemL1(), pessoa->AlnL1(), m_MsgLinha1));
             setMsgLinha2(alinhada(pessoa->MensagemL2(), pessoa->AlnL2(), m_MsgLinha2));
             MsgTempo = pessoa->TempoMsg();
             pessoa->setMsgInicio(modRelogioZarvo::Relogio().tick());
@@ -155,8 +165,8 @@ bool CZarvo::VerificaConfiguracaoCriptografiaBarras() const
 
 const std::array<quint8, 14> &CZarvo::ComplementoTabelaCriptografia()
 {
-    static const std::array<quint8, 14> complemento = {0x51, 0x58, 0x42, 0x01, 0x00, 0x10, 0x20,
-                                                       0x30, 0x40, 0x50, 0x60, 0x70, 0x0D, 0x0A};
+    static const std::array<quint8, 14> complemento
+        = { 0x51, 0x58, 0x42, 0x01, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x0D, 0x0A };
     return complemento;
 }
 
@@ -204,7 +214,7 @@ bool CZarvo::LerTabelaCriptografiaBarras(QByteArray &tabela) const
             return false;
         resultado.append(char(c - '0'));
     }
-    for (int posicao : {105, 107})
+    for (int posicao : { 105, 107 })
         resultado.append(char(valorHexadecimal(dados[posicao - 1]).value_or(0)));
     for (quint8 b : ComplementoTabelaCriptografia())
         resultado.append(char(b));

@@ -25,11 +25,11 @@ constexpr int InicioRegistroNoTicket = 3;
 constexpr quint8 FimDigitos = 255;
 constexpr quint8 AnoSemHora = 255;
 
-constexpr qint32 SentidoProprio = 66;   // B
-constexpr qint32 SentidoOposto = 67;    // C
-constexpr qint32 SentidoFuncao = 65;    // A
+constexpr qint32 SentidoProprio = 66; // B
+constexpr qint32 SentidoOposto = 67; // C
+constexpr qint32 SentidoFuncao = 65; // A
 constexpr qint32 SentidoAsterisco = 42; // *
-constexpr qint32 SentidoSharp = 35;     // #
+constexpr qint32 SentidoSharp = 35; // #
 constexpr qint32 SentidoNenhum = 255;
 constexpr qint32 SentidoBioLeitor1 = 37;
 constexpr qint32 SentidoBioLeitor2 = 38;
@@ -80,7 +80,8 @@ bool CZarvo::decodificarDataHora(const QByteArray &registro, QDateTime &dataHora
 // The card digits from position 3: a digit text joined from the bytes at
 // readers of type 7 (byte-reversed for a queued event), else digit by digit
 // up to the first 255, kept as the typed password too.
-void CZarvo::decodificarDigitos(const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter)
+void CZarvo::decodificarDigitos(
+    const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter)
 {
     const int ultima = NumDigitos() >= 15 ? 18 : 16;
     if (TipoLeitor == 7 && tipo != EventoTeclado) {
@@ -125,7 +126,8 @@ void CZarvo::verificarRelogio()
     }
 }
 
-void CZarvo::DecodificarBufferRecebido(const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro)
+void CZarvo::DecodificarBufferRecebido(
+    const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro)
 {
     SolicitaEntradaSaida = false;
     if (const auto t = byteEm(bufDados, 1))
@@ -149,14 +151,16 @@ void CZarvo::DecodificarBufferRecebido(const QByteArray &bufDados, NumeroDecimal
         }
     }
     normalizarBiometria();
-    if (tipoEntrada == EventoTeclado && (SentidoCartao == SentidoNenhum || SentidoCartao == SentidoSharp) && Catraca
+    if (tipoEntrada == EventoTeclado
+        && (SentidoCartao == SentidoNenhum || SentidoCartao == SentidoSharp) && Catraca
         && !CatracaUnidirecional && !CatracaSaidaLib)
         SolicitaEntradaSaida = true;
     const bool marcaTeclado = tipoEntrada == EventoTeclado;
     if (tipoEntrada == EventoBiometria) {
         identificarPorBiometria();
-    } else if (EstadoAtual() != estAguardaFuncao && EstadoAtual() != estAguardaSenha && tipoEntrada == EventoTeclado
-               && Catraca && SentidoCartao != SentidoFuncao && SentidoCartao != SentidoAsterisco) {
+    } else if (EstadoAtual() != estAguardaFuncao && EstadoAtual() != estAguardaSenha
+        && tipoEntrada == EventoTeclado && Catraca && SentidoCartao != SentidoFuncao
+        && SentidoCartao != SentidoAsterisco) {
         if (SentidoCartao == SentidoProprio)
             SentidoCartao = 1;
         else if (SentidoCartao == SentidoOposto)
@@ -186,11 +190,14 @@ void CZarvo::normalizarBiometria()
 void CZarvo::identificarPorBiometria()
 {
     IIdentificacaoPessoa *identificacao = modPessoaZarvo::Identificacao();
-    const std::shared_ptr<IPessoaAcesso> p = identificacao ? identificacao->Identificar(Cartao(), *this) : nullptr;
+    const std::shared_ptr<IPessoaAcesso> p
+        = identificacao ? identificacao->Identificar(Cartao(), *this) : nullptr;
     if (p) {
         const bool semAntiPassback = !AntiPassbackHabilitado || p->IgnorarAntiPassback();
         if (semAntiPassback && p->IgnorarRota() && p->IgnorarEntradas()) {
-            tipoEntrada = Leitor1Habilitado ? EventoLeitor1 : Leitor2Habilitado ? EventoLeitor2 : EventoTeclado;
+            tipoEntrada = Leitor1Habilitado ? EventoLeitor1
+                : Leitor2Habilitado         ? EventoLeitor2
+                                            : EventoTeclado;
         } else if (!Catraca && !TorniqueteZarvo2()) {
             tipoEntrada = EventoLeitor1;
             SentidoCartao = SentidoProprio;
@@ -198,7 +205,8 @@ void CZarvo::identificarPorBiometria()
             tipoEntrada = EventoLeitor1;
             SentidoCartao = SentidoProprio;
         } else if (Leitor2Local == p->UltimoBilheteCodLocal()) {
-            const bool saida = semAntiPassback && CatracaUrna && p->IgnorarRota() && !p->IgnorarEntradas();
+            const bool saida
+                = semAntiPassback && CatracaUrna && p->IgnorarRota() && !p->IgnorarEntradas();
             tipoEntrada = saida ? EventoLeitor1 : EventoLeitor2;
             SentidoCartao = saida ? SentidoProprio : SentidoOposto;
         } else {
@@ -236,7 +244,8 @@ void CZarvo::normalizarSentidoCatraca(bool marcaTeclado)
         else if (tipoEntrada == EventoLeitor2)
             SentidoCartao = 0;
     }
-    if (CatracaSaidaLib && (tipoEntrada == EventoTeclado || leitorCartao) && SentidoCartao != SentidoFuncao)
+    if (CatracaSaidaLib && (tipoEntrada == EventoTeclado || leitorCartao)
+        && SentidoCartao != SentidoFuncao)
         SentidoCartao = 1;
 }
 
@@ -251,15 +260,21 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
     IdentificacaoBio = false;
     qint32 &tipo = Evento.TipoEvento;
     qint32 &sentido = Evento.SentidoCartao;
-    if (tipo == EventoTeclado && sentido == SentidoNenhum && Catraca && !CatracaUnidirecional && !CatracaSaidaLib)
+    if (tipo == EventoTeclado && sentido == SentidoNenhum && Catraca && !CatracaUnidirecional
+        && !CatracaSaidaLib)
         SolicitaEntradaSaida = true;
-    const auto sentidoDeCatraca = [&] { sentido = sentido == SentidoOposto ? 0 : 1; };
+    const auto sentidoDeCatraca = [&] {
+        sentido = sentido == SentidoOposto ? 0 : 1;
+    };
     if (tipo == EventoBiometria) {
-        tipo = Leitor1Habilitado ? EventoLeitor1 : Leitor2Habilitado ? EventoLeitor2 : EventoTeclado;
+        tipo = Leitor1Habilitado ? EventoLeitor1
+            : Leitor2Habilitado  ? EventoLeitor2
+                                 : EventoTeclado;
         IdentificacaoBio = true;
         if (Catraca) {
             sentidoDeCatraca();
-            tipo = (Leitor1Habilitado && !Leitor2Habilitado) || sentido == 1 ? EventoLeitor1 : EventoLeitor2;
+            tipo = (Leitor1Habilitado && !Leitor2Habilitado) || sentido == 1 ? EventoLeitor1
+                                                                             : EventoLeitor2;
         }
     } else if (tipo == EventoTeclado && Catraca && sentido != SentidoFuncao) {
         sentidoDeCatraca();

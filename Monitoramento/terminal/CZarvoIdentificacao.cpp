@@ -43,11 +43,12 @@ QString versao(quint8 maior, quint8 menor)
 
 } // namespace
 
-bool CZarvo::RecebeVersaoFirmware(qint32 &prmVersaoAlta, qint32 &prmVersaoBaixa, qint32 &prmVersaoVariacao,
-                                  QByteArray *resposta)
+bool CZarvo::RecebeVersaoFirmware(
+    qint32 &prmVersaoAlta, qint32 &prmVersaoBaixa, qint32 &prmVersaoVariacao, QByteArray *resposta)
 {
     QByteArray buffer(ComandoZarvo::TamanhoRespostaVersaoFirmware, ' ');
-    if (!ZarvoRecebe(buffer, ComandoZarvo::RespostaVersaoFirmware, ComandoZarvo::TamanhoRespostaVersaoFirmware))
+    if (!ZarvoRecebe(buffer, ComandoZarvo::RespostaVersaoFirmware,
+            ComandoZarvo::TamanhoRespostaVersaoFirmware))
         return false;
     if (buffer.size() >= 5) {
         prmVersaoAlta = quint8(buffer[3]);
@@ -68,18 +69,20 @@ bool CZarvo::RecebeInformacoesZarvo(qint32 comando, qint32 tamanho)
 std::pair<qint32, qint32> CZarvo::ComandoInformacoes() const
 {
     if (versaoFW < VersaoInformacoesLongas)
-        return {ComandoZarvo::RespostaInformacoes, ComandoZarvo::TamanhoRespostaInformacoes};
-    return {ComandoZarvo::RespostaInformacoes500, ComandoZarvo::TamanhoRespostaInformacoes500};
+        return { ComandoZarvo::RespostaInformacoes, ComandoZarvo::TamanhoRespostaInformacoes };
+    return { ComandoZarvo::RespostaInformacoes500, ComandoZarvo::TamanhoRespostaInformacoes500 };
 }
 
 void CZarvo::LerVersaoFirmware(const QByteArray &resposta)
 {
-    const quint8 linha = byteEm(resposta, 1), maior = byteEm(resposta, 4), menor = byteEm(resposta, 5);
+    const quint8 linha = byteEm(resposta, 1), maior = byteEm(resposta, 4),
+                 menor = byteEm(resposta, 5);
     VersaoSuperior = maior;
     Informacoes->LinhaProduto = linha;
     Informacoes->VersaoFirmware = versao(maior, menor);
     // The major version's digits followed by the minor one in two: 5.3 is 503.
-    versaoFW = qint16(QStringLiteral("%1%2").arg(maior).arg(menor, 2, 10, QLatin1Char('0')).left(5).toInt());
+    versaoFW = qint16(
+        QStringLiteral("%1%2").arg(maior).arg(menor, 2, 10, QLatin1Char('0')).left(5).toInt());
     ZarvoNet3 = linhaAcesso(linha);
     if (!ZarvoNet3)
         return;
@@ -88,14 +91,14 @@ void CZarvo::LerVersaoFirmware(const QByteArray &resposta)
     TipoBiometria = byteEm(resposta, 8);
     if (ZarvoNet3UsaBio)
         Informacoes->TecnologiaBio = TipoBiometria == 0 ? QStringLiteral("LN")
-                                   : TipoBiometria == 1 ? QStringLiteral("LC")
+            : TipoBiometria == 1                        ? QStringLiteral("LC")
                                                         : QStringLiteral("LM");
     const quint8 complMaior = byteEm(resposta, 9), complMenor = byteEm(resposta, 10);
     Informacoes->VersaoFWComplementar = versao(complMaior, complMenor);
     isAcesso2Complementar = complMaior != 0;
     const quint8 leitores = byteEm(resposta, 11);
-    Informacoes->FWComplementarLeitorBio =
-        modInternacional::CarregarTexto(leitores <= 2 ? TextoSemBiometria + leitores : TextoAmbosBio);
+    Informacoes->FWComplementarLeitorBio = modInternacional::CarregarTexto(
+        leitores <= 2 ? TextoSemBiometria + leitores : TextoAmbosBio);
 }
 
 void CZarvo::LerInformacoesZarvo(const QByteArray &resposta)
@@ -116,10 +119,10 @@ void CZarvo::LerInformacoesZarvo(const QByteArray &resposta)
 
 ResultadoZarvo CZarvo::ApagarInformacoesZarvo(qint32 numeroZarvo)
 {
-    const auto r = conexao().executar(QStringLiteral("DELETE FROM InformacaoZarvoOnline WHERE NumeroZarvo = ?"),
-                                      {numeroZarvo});
+    const auto r = conexao().executar(
+        QStringLiteral("DELETE FROM InformacaoZarvoOnline WHERE NumeroZarvo = ?"), { numeroZarvo });
     if (!r.ok())
-        return {false, ErroBanco, r.erro.mensagem};
+        return { false, ErroBanco, r.erro.mensagem };
     return {};
 }
 
@@ -130,24 +133,27 @@ ResultadoZarvo CZarvo::GravarInformacoes()
     const cZarvoInformacao &i = *Informacoes;
     platform::database::Transacao transacao(conexao());
     if (!transacao.erro().ok())
-        return {false, ErroBanco, transacao.erro().mensagem};
+        return { false, ErroBanco, transacao.erro().mensagem };
     ResultadoZarvo apagado = ApagarInformacoesZarvo(i.numeroZarvo);
     if (!apagado.ok)
         return apagado;
     QString versaoBio = i.VersaoModuloBio;
     versaoBio.replace(QStringLiteral(".."), QStringLiteral("."));
     const auto r = conexao().executar(
-        QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo, CodigoLinha, VersaoFirmware, ModuloBiometrico, "
-                       "VersaoModuloBio, Equipamento, Ip_equipamento, Ip_servidor, PadraoCartao, MascaraRede, "
-                       "Porta_Servidor, Gateway, VFWComplementar, FWComplementarBio, tecnologiaBio) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {i.numeroZarvo, i.LinhaProduto, i.VersaoFirmware, i.ModuloBiometrico, versaoBio, i.Equipamento,
-         i.IPequipamento, i.IPservidor, QString::number(i.PadraoCartao), i.MascaraRede, i.PortaServidor(),
-         i.IPGateway, i.VersaoFWComplementar, i.FWComplementarLeitorBio, i.TecnologiaBio});
+        QStringLiteral(
+            "INSERT INTO InformacaoZarvoOnline (NumeroZarvo, CodigoLinha, VersaoFirmware, "
+            "ModuloBiometrico, "
+            "VersaoModuloBio, Equipamento, Ip_equipamento, Ip_servidor, PadraoCartao, MascaraRede, "
+            "Porta_Servidor, Gateway, VFWComplementar, FWComplementarBio, tecnologiaBio) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        { i.numeroZarvo, i.LinhaProduto, i.VersaoFirmware, i.ModuloBiometrico, versaoBio,
+            i.Equipamento, i.IPequipamento, i.IPservidor, QString::number(i.PadraoCartao),
+            i.MascaraRede, i.PortaServidor(), i.IPGateway, i.VersaoFWComplementar,
+            i.FWComplementarLeitorBio, i.TecnologiaBio });
     if (!r.ok())
-        return {false, ErroBanco, r.erro.mensagem};
+        return { false, ErroBanco, r.erro.mensagem };
     const auto confirmado = transacao.confirmar();
     if (!confirmado.ok())
-        return {false, ErroBanco, confirmado.mensagem};
+        return { false, ErroBanco, confirmado.mensagem };
     return {};
 }

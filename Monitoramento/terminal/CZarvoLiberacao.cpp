@@ -27,7 +27,7 @@ using platform::database::Registros;
 QString tabelaPessoa(const IPessoaAcesso &p)
 {
     return p.TipoPessoa() == IPessoaAcesso::Funcionario ? QStringLiteral("Funcionarios")
-                                                         : QStringLiteral("Visitantes");
+                                                        : QStringLiteral("Visitantes");
 }
 
 } // namespace
@@ -48,7 +48,8 @@ bool CZarvo::admitidoPelaFuncao(const IPessoaAcesso &p) const
 
 bool CZarvo::visitanteSoSai(const IPessoaAcesso &p) const
 {
-    return p.TipoPessoa() == IPessoaAcesso::Visitante && p.LiberarSomenteSaidaVisitante() && LiberaSaidaVisita;
+    return p.TipoPessoa() == IPessoaAcesso::Visitante && p.LiberarSomenteSaidaVisitante()
+        && LiberaSaidaVisita;
 }
 
 bool CZarvo::PodeAcionarPorta1(quint8 Leitor_) const
@@ -83,7 +84,8 @@ bool CZarvo::PodeLiberarEntrada(quint8 Leitor_) const
     if (FuncaoAtivaATM == SemFuncao)
         return !visitanteSoSai(*p) && (SentidoCartao != 0 || tipoEntrada != 1);
     const quint8 libera = modGlobal::Funcoes.at(FuncaoAtivaATM).LiberaCatraca;
-    return admitidoPelaFuncao(*p) && (libera == CatracaEntrada || (libera == CatracaAmbos && AntiPassbackHabilitado));
+    return admitidoPelaFuncao(*p)
+        && (libera == CatracaEntrada || (libera == CatracaAmbos && AntiPassbackHabilitado));
 }
 
 bool CZarvo::PodeLiberarSaida(quint8 Leitor_) const
@@ -110,7 +112,8 @@ bool CZarvo::PodeLiberarAmbosSentidos(quint8 Leitor_)
                                                                : ComandoZarvo::LiberaCatracaSaida);
         return false;
     }
-    return admitidoPelaFuncao(*p) && modGlobal::Funcoes.at(FuncaoAtivaATM).LiberaCatraca == CatracaAmbos;
+    return admitidoPelaFuncao(*p)
+        && modGlobal::Funcoes.at(FuncaoAtivaATM).LiberaCatraca == CatracaAmbos;
 }
 
 bool CZarvo::liberar(quint8 comando, bool &pFalhaComunicacao)
@@ -122,14 +125,16 @@ bool CZarvo::liberar(quint8 comando, bool &pFalhaComunicacao)
 
 bool CZarvo::liberarEntrada(bool &pFalhaComunicacao)
 {
-    return liberar(CatracaInvertida ? ComandoZarvo::LiberaCatracaSaida : ComandoZarvo::LiberaCatracaEntrada,
-                   pFalhaComunicacao);
+    return liberar(
+        CatracaInvertida ? ComandoZarvo::LiberaCatracaSaida : ComandoZarvo::LiberaCatracaEntrada,
+        pFalhaComunicacao);
 }
 
 bool CZarvo::liberarSaida(bool &pFalhaComunicacao)
 {
-    return liberar(CatracaInvertida ? ComandoZarvo::LiberaCatracaEntrada : ComandoZarvo::LiberaCatracaSaida,
-                   pFalhaComunicacao);
+    return liberar(
+        CatracaInvertida ? ComandoZarvo::LiberaCatracaEntrada : ComandoZarvo::LiberaCatracaSaida,
+        pFalhaComunicacao);
 }
 
 // E → entry; else S → exit; else A → both directions.
@@ -151,11 +156,13 @@ bool CZarvo::LiberaAcesso(quint8 Leitor_, bool &pFalhaComunicacao, ResultadoZarv
     m_ErroLiberacao = {};
     bool resultado = false;
     if (FuncaoAtivaATM != SemFuncao && FuncaoAtivaATM >= modGlobal::kFuncoes) {
-        m_ErroLiberacao = {false, ErroEstouro, QStringLiteral("Function key %1 does not exist").arg(FuncaoAtivaATM)};
+        m_ErroLiberacao = { false, ErroEstouro,
+            QStringLiteral("Function key %1 does not exist").arg(FuncaoAtivaATM) };
     } else if (Leitor_ == 1 || Leitor_ == 2) {
         if (Catraca) {
             if (!pessoaAcesso(Leitor_))
-                m_ErroLiberacao = {false, ErroValorNulo, QStringLiteral("No person at reader %1").arg(Leitor_)};
+                m_ErroLiberacao = { false, ErroValorNulo,
+                    QStringLiteral("No person at reader %1").arg(Leitor_) };
             else
                 resultado = Leitor_ == 1 ? liberarCatracaLeitor1(pFalhaComunicacao)
                                          : liberarCatracaLeitor2(pFalhaComunicacao);
@@ -200,18 +207,22 @@ bool CZarvo::liberarCatracaLeitor1Simples(const IPessoaAcesso &p, bool &pFalhaCo
     if (CatracaUnidirecional && CatracaUrna)
         return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
     if (BalcaoBidirecional) {
-        if (FuncaoAtivaATM == SemFuncao && IdentificacaoBio && (!AntiPassbackHabilitado || p.IgnorarAntiPassback()))
-            return PodeLiberarAmbosSentidos(1) ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
-                                               : m_ResultadoLiberacao;
+        if (FuncaoAtivaATM == SemFuncao && IdentificacaoBio
+            && (!AntiPassbackHabilitado || p.IgnorarAntiPassback()))
+            return PodeLiberarAmbosSentidos(1)
+                ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
+                : m_ResultadoLiberacao;
         if (tipoEntrada != 1 || SentidoCartao == 1)
             return PodeLiberarEntrada(1) && liberarEntrada(pFalhaComunicacao);
         return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
     }
-    if (TipoLeitor != 0 && !CatracaUnidirecional && CatracaUrna && p.IgnorarAntiPassback() && !p.IgnorarEntradas()) {
+    if (TipoLeitor != 0 && !CatracaUnidirecional && CatracaUrna && p.IgnorarAntiPassback()
+        && !p.IgnorarEntradas()) {
         if (LiberaSaidaBioProxUrna)
             return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
-        return PodeLiberarAmbosSentidos(1) ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
-                                           : m_ResultadoLiberacao;
+        return PodeLiberarAmbosSentidos(1)
+            ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
+            : m_ResultadoLiberacao;
     }
     return liberarPorOrigemLeitor1(p, pFalhaComunicacao);
 }
@@ -252,9 +263,11 @@ bool CZarvo::liberarBalcaoLeitor1(const IPessoaAcesso &p, bool &pFalhaComunicaca
         if (!atingido)
             return false;
         if (*atingido)
-            return PodeLiberarSaida(1) && liberar(ComandoZarvo::LiberaCatracaSaida, pFalhaComunicacao);
-        return PodeLiberarAmbosSentidos(1) ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
-                                           : m_ResultadoLiberacao;
+            return PodeLiberarSaida(1)
+                && liberar(ComandoZarvo::LiberaCatracaSaida, pFalhaComunicacao);
+        return PodeLiberarAmbosSentidos(1)
+            ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
+            : m_ResultadoLiberacao;
     }
     if (tipoEntrada == 1) {
         if (SentidoCartao == 1 || SentidoCartao == 35 || p.Origem() == Leitor1Local)
@@ -273,10 +286,12 @@ bool CZarvo::liberarCatracaLeitor2(bool &pFalhaComunicacao)
         if (CatracaUrna || !BalcaoBidirecional)
             return PodeLiberarSaida(2) && liberarSaida(pFalhaComunicacao);
         const bool ambos = FuncaoAtivaATM == SemFuncao && IdentificacaoBio && p.IgnorarRota()
-            && (!AntiPassbackHabilitado || p.IgnorarAntiPassback()) && !(ControlarEntradas && p.CodPessoa() == 0);
+            && (!AntiPassbackHabilitado || p.IgnorarAntiPassback())
+            && !(ControlarEntradas && p.CodPessoa() == 0);
         if (ambos)
-            return PodeLiberarAmbosSentidos(2) ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
-                                               : m_ResultadoLiberacao;
+            return PodeLiberarAmbosSentidos(2)
+                ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
+                : m_ResultadoLiberacao;
         if (PodeLiberarSaida(2))
             return liberarSaida(pFalhaComunicacao);
         if (PodeLiberarEntrada(2))
@@ -287,7 +302,8 @@ bool CZarvo::liberarCatracaLeitor2(bool &pFalhaComunicacao)
     }
     const qint32 origem = p.Origem();
     if (origem == Leitor2Local)
-        return PodeLiberarEntrada(2) && liberar(ComandoZarvo::LiberaCatracaEntrada, pFalhaComunicacao);
+        return PodeLiberarEntrada(2)
+            && liberar(ComandoZarvo::LiberaCatracaEntrada, pFalhaComunicacao);
     if (origem == Leitor2AcessoA)
         return PodeLiberarSaida(2) && liberar(ComandoZarvo::LiberaCatracaSaida, pFalhaComunicacao);
     if (origem != IPessoaAcesso::OrigemSemSentido)
@@ -334,15 +350,16 @@ std::optional<bool> CZarvo::perfilAdmite(const IPessoaAcesso &p)
     const QString t = tabelaPessoa(p);
     const QDateTime quando = p.DataHoraBilhete();
     const QString hora = quando.time().toString(QStringLiteral("HH:mm:ss"));
-    const QVariantList valores{p.CodPessoa(), Leitor1AcessoA, hora};
+    const QVariantList valores { p.CodPessoa(), Leitor1AcessoA, hora };
     const auto falha = [&](const Registros &r) -> std::optional<bool> {
-        m_ErroLiberacao = {false, ErroBanco, r.erro().mensagem};
+        m_ErroLiberacao = { false, ErroBanco, r.erro().mensagem };
         return std::nullopt;
     };
-    const QString base = QStringLiteral("SELECT pd.COD_ZT AS ZonaPerfil FROM %1 t "
-                                        "INNER JOIN PerfisDeAcessoDados pd ON pd.COD_PERFIL = t.COD_PERFIL "
-                                        "INNER JOIN ZonasDeTempoDados z ON z.COD_ZT = %2 "
-                                        "WHERE t.COD_PESSOA = ? AND pd.COD_LOCAL = ? AND ? BETWEEN z.Inicio AND z.Fim");
+    const QString base = QStringLiteral(
+        "SELECT pd.COD_ZT AS ZonaPerfil FROM %1 t "
+        "INNER JOIN PerfisDeAcessoDados pd ON pd.COD_PERFIL = t.COD_PERFIL "
+        "INNER JOIN ZonasDeTempoDados z ON z.COD_ZT = %2 "
+        "WHERE t.COD_PESSOA = ? AND pd.COD_LOCAL = ? AND ? BETWEEN z.Inicio AND z.Fim");
     Registros r = conexao().consultar(base.arg(t, QStringLiteral("pd.COD_ZT")), valores);
     if (!r.ok())
         return falha(r);
@@ -357,9 +374,10 @@ std::optional<bool> CZarvo::perfilAdmite(const IPessoaAcesso &p)
                 return true;
         return false;
     }
-    r = conexao().consultar(QStringLiteral("SELECT COD_PESSOA FROM PerfisDeAcessoExcecao "
-                                           "WHERE COD_PESSOA = ? AND COD_LOCAL = ? AND Inicio <= ? AND Fim >= ?"),
-                            {p.CodPessoa(), Leitor1AcessoA, quando, quando});
+    r = conexao().consultar(
+        QStringLiteral("SELECT COD_PESSOA FROM PerfisDeAcessoExcecao "
+                       "WHERE COD_PESSOA = ? AND COD_LOCAL = ? AND Inicio <= ? AND Fim >= ?"),
+        { p.CodPessoa(), Leitor1AcessoA, quando, quando });
     if (!r.ok())
         return falha(r);
     return !r.vazio();
@@ -371,31 +389,37 @@ std::optional<bool> CZarvo::perfilAdmite(const IPessoaAcesso &p)
 std::optional<bool> CZarvo::limiteEntradasAtingido(const IPessoaAcesso &p)
 {
     const auto falha = [&](const QString &descricao) -> std::optional<bool> {
-        m_ErroLiberacao = {false, ErroBanco, descricao};
+        m_ErroLiberacao = { false, ErroBanco, descricao };
         return std::nullopt;
     };
     Registros r = conexao().consultar(
-        QStringLiteral("SELECT COD_PERFIL FROM %1 WHERE COD_PESSOA = ?").arg(tabelaPessoa(p)), {p.CodPessoa()});
+        QStringLiteral("SELECT COD_PERFIL FROM %1 WHERE COD_PESSOA = ?").arg(tabelaPessoa(p)),
+        { p.CodPessoa() });
     if (!r.ok())
         return falha(r.erro().mensagem);
     if (r.vazio())
-        return falha(QStringLiteral("Person %1 has no row in %2").arg(p.CodPessoa()).arg(tabelaPessoa(p)));
-    const QVariant perfil = r.nulo(QStringLiteral("COD_PERFIL")) ? QVariant() : r.valor(QStringLiteral("COD_PERFIL"));
-    r = conexao().consultar(QStringLiteral("SELECT pd.NumEntradas FROM PerfisDeAcessoDados pd "
-                                           "INNER JOIN LocaisDeAcesso l ON l.COD_LOCAL = pd.COD_LOCAL "
-                                           "WHERE pd.COD_PERFIL = ? AND pd.COD_LOCAL = ? AND pd.NumEntradas IS NOT NULL "
-                                           "GROUP BY pd.NumEntradas, pd.COD_LOCAL"),
-                            {perfil, Leitor1AcessoA});
+        return falha(
+            QStringLiteral("Person %1 has no row in %2").arg(p.CodPessoa()).arg(tabelaPessoa(p)));
+    const QVariant perfil
+        = r.nulo(QStringLiteral("COD_PERFIL")) ? QVariant() : r.valor(QStringLiteral("COD_PERFIL"));
+    r = conexao().consultar(
+        QStringLiteral(
+            "SELECT pd.NumEntradas FROM PerfisDeAcessoDados pd "
+            "INNER JOIN LocaisDeAcesso l ON l.COD_LOCAL = pd.COD_LOCAL "
+            "WHERE pd.COD_PERFIL = ? AND pd.COD_LOCAL = ? AND pd.NumEntradas IS NOT NULL "
+            "GROUP BY pd.NumEntradas, pd.COD_LOCAL"),
+        { perfil, Leitor1AcessoA });
     if (!r.ok())
         return falha(r.erro().mensagem);
     if (p.IgnorarEntradas() || r.vazio())
         return false;
     const qint64 limite = r.inteiro(QStringLiteral("NumEntradas"));
     const QDate hoje = modRelogioZarvo::Relogio().agora().date();
-    r = conexao().consultar(QStringLiteral("SELECT COUNT(*) AS Quantos FROM Bilhetes "
-                                           "WHERE COD_PESSOA = ? AND COD_LOCAL = ? AND DataHora BETWEEN ? AND ?"),
-                            {p.CodPessoa(), Leitor1AcessoA, QDateTime(hoje, QTime(0, 0)),
-                             QDateTime(hoje, QTime(23, 59, 59))});
+    r = conexao().consultar(
+        QStringLiteral("SELECT COUNT(*) AS Quantos FROM Bilhetes "
+                       "WHERE COD_PESSOA = ? AND COD_LOCAL = ? AND DataHora BETWEEN ? AND ?"),
+        { p.CodPessoa(), Leitor1AcessoA, QDateTime(hoje, QTime(0, 0)),
+            QDateTime(hoje, QTime(23, 59, 59)) });
     if (!r.ok())
         return falha(r.erro().mensagem);
     return r.inteiro(QStringLiteral("Quantos")) >= limite;

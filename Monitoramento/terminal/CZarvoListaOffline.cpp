@@ -31,10 +31,11 @@ const QString LocaisDoZarvo = QStringLiteral(
 // Not blocked now, by the employee register's rules: not blocked and either
 // no period or now inside the period that allows access; or blocked with a
 // period and now outside it.
-const QString NaoBloqueado = QStringLiteral(
-    "((Funcionarios.Bloqueado = ? AND (Funcionarios.InicioBloqueio IS NULL "
-    "OR ? BETWEEN Funcionarios.InicioBloqueio AND Funcionarios.FimBloqueio)) "
-    "OR (Funcionarios.Bloqueado = ? AND NOT (? BETWEEN Funcionarios.InicioBloqueio AND Funcionarios.FimBloqueio)))");
+const QString NaoBloqueado
+    = QStringLiteral("((Funcionarios.Bloqueado = ? AND (Funcionarios.InicioBloqueio IS NULL "
+                     "OR ? BETWEEN Funcionarios.InicioBloqueio AND Funcionarios.FimBloqueio)) "
+                     "OR (Funcionarios.Bloqueado = ? AND NOT (? BETWEEN "
+                     "Funcionarios.InicioBloqueio AND Funcionarios.FimBloqueio)))");
 
 // No provisional card of the employee valid at this minute (his own card
 // then stands for nobody).
@@ -44,7 +45,7 @@ const QString SemProvisorioValido = QStringLiteral(
 
 QVariantList parametrosBloqueio(const QDateTime &agora)
 {
-    return {false, agora, true, agora};
+    return { false, agora, true, agora };
 }
 
 // The work table: one slot per row read; a skipped row leaves its slot
@@ -52,7 +53,10 @@ QVariantList parametrosBloqueio(const QDateTime &agora)
 class TabelaLista
 {
 public:
-    TabelaLista(bool comLimite, int limite) : m_comLimite(comLimite), m_limite(limite) {}
+    TabelaLista(bool comLimite, int limite)
+        : m_comLimite(comLimite)
+        , m_limite(limite)
+    { }
 
     bool cheia() const { return m_cheia; }
     bool contem(const QVariant &valor) const
@@ -84,17 +88,18 @@ private:
     QSet<QString> m_valores;
 };
 
-const QString PerfisDoZarvo = QStringLiteral(
-    "FROM Zarvos, Funcionarios INNER JOIN PerfisDeAcessoDados "
-    "ON PerfisDeAcessoDados.COD_PERFIL = Funcionarios.COD_PERFIL ");
+const QString PerfisDoZarvo
+    = QStringLiteral("FROM Zarvos, Funcionarios INNER JOIN PerfisDeAcessoDados "
+                     "ON PerfisDeAcessoDados.COD_PERFIL = Funcionarios.COD_PERFIL ");
 
 // Cards of employees whose profile covers one of the terminal's locations.
 QString sqlPorPerfil()
 {
     return QStringLiteral("SELECT DISTINCT Zarvos.Numero, Cartoes.CodigoDeBarras ") + PerfisDoZarvo
-           + QStringLiteral("INNER JOIN Cartoes ON Cartoes.COD_PESSOA = Funcionarios.COD_PESSOA "
-                            "WHERE Zarvos.Numero = ? AND PerfisDeAcessoDados.COD_LOCAL IN ")
-           + LocaisDoZarvo + QStringLiteral(" AND ") + NaoBloqueado + QStringLiteral(" AND ") + SemProvisorioValido;
+        + QStringLiteral("INNER JOIN Cartoes ON Cartoes.COD_PESSOA = Funcionarios.COD_PESSOA "
+                         "WHERE Zarvos.Numero = ? AND PerfisDeAcessoDados.COD_LOCAL IN ")
+        + LocaisDoZarvo + QStringLiteral(" AND ") + NaoBloqueado + QStringLiteral(" AND ")
+        + SemProvisorioValido;
 }
 
 // Cards of employees with an exception valid now for the terminal's
@@ -102,24 +107,26 @@ QString sqlPorPerfil()
 // block and provisional-card rules as the profile's own cards.
 QString sqlPorExcecao()
 {
-    return QStringLiteral("SELECT DISTINCT Zarvos.Numero, Cartoes.CodigoDeBarras "
-                          "FROM Zarvos, Funcionarios INNER JOIN PerfisDeAcessoExcecao "
-                          "ON PerfisDeAcessoExcecao.COD_PESSOA = Funcionarios.COD_PESSOA "
-                          "INNER JOIN Cartoes ON Cartoes.COD_PESSOA = Funcionarios.COD_PESSOA "
-                          "WHERE Zarvos.Numero = ? AND PerfisDeAcessoExcecao.COD_LOCAL IN "
-                          "(Zarvos.Leitor1Local, Zarvos.Leitor2Local, Zarvos.Leitor1AcessoA) "
-                          "AND ? BETWEEN PerfisDeAcessoExcecao.Inicio AND PerfisDeAcessoExcecao.Fim AND ")
-           + NaoBloqueado + QStringLiteral(" AND ") + SemProvisorioValido;
+    return QStringLiteral(
+               "SELECT DISTINCT Zarvos.Numero, Cartoes.CodigoDeBarras "
+               "FROM Zarvos, Funcionarios INNER JOIN PerfisDeAcessoExcecao "
+               "ON PerfisDeAcessoExcecao.COD_PESSOA = Funcionarios.COD_PESSOA "
+               "INNER JOIN Cartoes ON Cartoes.COD_PESSOA = Funcionarios.COD_PESSOA "
+               "WHERE Zarvos.Numero = ? AND PerfisDeAcessoExcecao.COD_LOCAL IN "
+               "(Zarvos.Leitor1Local, Zarvos.Leitor2Local, Zarvos.Leitor1AcessoA) "
+               "AND ? BETWEEN PerfisDeAcessoExcecao.Inicio AND PerfisDeAcessoExcecao.Fim AND ")
+        + NaoBloqueado + QStringLiteral(" AND ") + SemProvisorioValido;
 }
 
 // Provisional cards valid now of employees whose profile covers the terminal.
 QString sqlProvisorios()
 {
     return QStringLiteral("SELECT DISTINCT CartoesProvisorios.NumeroCartao ") + PerfisDoZarvo
-           + QStringLiteral("INNER JOIN CartoesProvisorios ON CartoesProvisorios.COD_PESSOA = Funcionarios.COD_PESSOA "
-                            "WHERE Zarvos.Numero = ? AND PerfisDeAcessoDados.COD_LOCAL IN ")
-           + LocaisDoZarvo + QStringLiteral(" AND ") + NaoBloqueado
-           + QStringLiteral(" AND ? BETWEEN CartoesProvisorios.Inicio AND CartoesProvisorios.Fim");
+        + QStringLiteral("INNER JOIN CartoesProvisorios ON CartoesProvisorios.COD_PESSOA = "
+                         "Funcionarios.COD_PESSOA "
+                         "WHERE Zarvos.Numero = ? AND PerfisDeAcessoDados.COD_LOCAL IN ")
+        + LocaisDoZarvo + QStringLiteral(" AND ") + NaoBloqueado
+        + QStringLiteral(" AND ? BETWEEN CartoesProvisorios.Inicio AND CartoesProvisorios.Fim");
 }
 
 // The entries in slot order (packed digits and the byte 101), cut or filled
@@ -128,7 +135,8 @@ QByteArray registroDaLista(const QStringList &valores, int digitos, int tamanho)
 {
     QByteArray registro;
     for (const QString &valor : valores) {
-        registro += modGlobal::DecimalParaBCD(modPortarisClientGlobal::SomenteDigitos(valor), digitos);
+        registro
+            += modGlobal::DecimalParaBCD(modPortarisClientGlobal::SomenteDigitos(valor), digitos);
         registro += MarcaEntrada;
         if (registro.size() >= tamanho)
             break;
@@ -155,15 +163,18 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
     TabelaLista tabela(ZarvoNet3, digitosLongos ? UltimaPosicaoDigitosLongos : UltimaPosicao);
     const bool invertePerfil = VersaoSuperior < 4 && TipoLeitor == 5;
 
-    const Registros modo = m_conexao.consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
+    const Registros modo
+        = m_conexao.consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
     if (!modo.ok())
-        return {{}, modo.erro()};
-    const qint64 lista = modo.vazio() || modo.nulo(QStringLiteral("ListaOffline")) ? 1
-                                                                                   : modo.inteiro(QStringLiteral("ListaOffline"));
+        return { {}, modo.erro() };
+    const qint64 lista = modo.vazio() || modo.nulo(QStringLiteral("ListaOffline"))
+        ? 1
+        : modo.inteiro(QStringLiteral("ListaOffline"));
     // Reads a query into the table; trata gives a row's slot (nothing: the
     // slot stays empty).
-    const auto ler = [&](const QString &sql, const QVariantList &valores, const QString &campo,
-                         const std::function<std::optional<QString>(const QVariant &)> &trata) -> BancoErro {
+    const auto ler
+        = [&](const QString &sql, const QVariantList &valores, const QString &campo,
+              const std::function<std::optional<QString>(const QVariant &)> &trata) -> BancoErro {
         if (tabela.cheia())
             return {};
         Registros r = m_conexao.consultar(sql, valores);
@@ -183,37 +194,43 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
 
     BancoErro erro;
     if (lista == 1) {
-        QVariantList v1{int(Numero)};
+        QVariantList v1 { int(Numero) };
         v1 << parametrosBloqueio(agora) << aoMinuto;
-        erro = ler(sqlPorPerfil(), v1, QStringLiteral("CodigoDeBarras"), [&](const QVariant &v) -> std::optional<QString> {
-            if (v.isNull())
-                return std::nullopt;
-            return invertePerfil ? invertido(v.toString()) : v.toString();
-        });
-        QVariantList v2{int(Numero), agora};
+        erro = ler(sqlPorPerfil(), v1, QStringLiteral("CodigoDeBarras"),
+            [&](const QVariant &v) -> std::optional<QString> {
+                if (v.isNull())
+                    return std::nullopt;
+                return invertePerfil ? invertido(v.toString()) : v.toString();
+            });
+        QVariantList v2 { int(Numero), agora };
         v2 << parametrosBloqueio(agora) << aoMinuto;
         if (erro.ok())
-            erro = ler(sqlPorExcecao(), v2, QStringLiteral("CodigoDeBarras"), digitosSemRepetir(invertePerfil));
-        QVariantList v3{int(Numero)};
+            erro = ler(sqlPorExcecao(), v2, QStringLiteral("CodigoDeBarras"),
+                digitosSemRepetir(invertePerfil));
+        QVariantList v3 { int(Numero) };
         v3 << parametrosBloqueio(agora) << agora;
         if (erro.ok())
-            erro = ler(sqlProvisorios(), v3, QStringLiteral("NumeroCartao"), digitosSemRepetir(TipoLeitor == 7));
+            erro = ler(sqlProvisorios(), v3, QStringLiteral("NumeroCartao"),
+                digitosSemRepetir(TipoLeitor == 7));
     } else {
-        erro = ler(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE Offline = ?"), {true},
-                   QStringLiteral("NUM_CARTAO"), [&](const QVariant &v) -> std::optional<QString> {
-                       if (TipoLeitor == 7) {
-                           const QString convertido = invertido(v.toString());
-                           return tabela.contem(convertido) ? std::nullopt : std::optional<QString>(convertido);
-                       }
-                       return tabela.contem(v) ? std::nullopt
-                                               : std::optional<QString>(modPortarisClientGlobal::SomenteDigitos(v));
-                   });
+        erro = ler(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE Offline = ?"), { true },
+            QStringLiteral("NUM_CARTAO"), [&](const QVariant &v) -> std::optional<QString> {
+                if (TipoLeitor == 7) {
+                    const QString convertido = invertido(v.toString());
+                    return tabela.contem(convertido) ? std::nullopt
+                                                     : std::optional<QString>(convertido);
+                }
+                return tabela.contem(v)
+                    ? std::nullopt
+                    : std::optional<QString>(modPortarisClientGlobal::SomenteDigitos(v));
+            });
     }
     if (!erro.ok())
-        return {{}, erro};
+        return { {}, erro };
 
-    const int tamanho = ZarvoNet3 ? ComandoZarvo::TamanhoListaOfflineEstendida : ComandoZarvo::TamanhoListaOffline;
-    return {registroDaLista(tabela.valores(), m_NumDigitos, tamanho), {}};
+    const int tamanho = ZarvoNet3 ? ComandoZarvo::TamanhoListaOfflineEstendida
+                                  : ComandoZarvo::TamanhoListaOffline;
+    return { registroDaLista(tabela.valores(), m_NumDigitos, tamanho), {} };
 }
 
 bool CZarvo::EnviaLista()
@@ -224,6 +241,7 @@ bool CZarvo::EnviaLista()
         return false;
     if (modEstadoGlobal::ZarvoLinhaAcesso.at(Numero))
         return ZarvoEnvia(lista.registro, ComandoZarvo::ListaOfflineEstendida,
-                          ComandoZarvo::TamanhoListaOfflineEstendida);
-    return ZarvoEnvia(lista.registro, ComandoZarvo::ListaOffline, ComandoZarvo::TamanhoListaOffline);
+            ComandoZarvo::TamanhoListaOfflineEstendida);
+    return ZarvoEnvia(
+        lista.registro, ComandoZarvo::ListaOffline, ComandoZarvo::TamanhoListaOffline);
 }

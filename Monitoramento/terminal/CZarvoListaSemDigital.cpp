@@ -28,23 +28,15 @@ struct ColunaAjuste
 };
 
 // Technologies 6 or less, in block order (indices 0 to 12).
-constexpr std::array<ColunaAjuste, 13> ColunasNitgen{{{"GanhoBio", 2},
-                                                      {"BrilhoBio", 40},
-                                                      {"ContrasteBio", 20},
-                                                      {"SegurancaIdentBio", 8},
-                                                      {"SegurancaVerifBio", 5},
-                                                      {"QualidadeRegistroBio", 40},
-                                                      {"QualidadeVerifBio", 30},
-                                                      {"FiltroBio", 0},
-                                                      {"CapturaBio", 0},
-                                                      {"NumCapturasBio", 5},
-                                                      {"TempoCaptura", 5},
-                                                      {"TimeoutIdentificacao", 70},
-                                                      {"NivelLFD", 0}}};
-constexpr std::array<ColunaAjuste, 3> ColunasLM{
-    {{"SegurancaIdentBioLM", 5}, {"SegurancaVerificacaoLM", 5}, {"DigitalLatenteLM", 0}}};
-constexpr std::array<ColunaAjuste, 3> ColunasLC{
-    {{"SegurancaIdentBioLC", 3}, {"TimeoutIdentificacaoLC", 5}, {"DedoDuplicado", 0}}};
+constexpr std::array<ColunaAjuste, 13> ColunasNitgen { { { "GanhoBio", 2 }, { "BrilhoBio", 40 },
+    { "ContrasteBio", 20 }, { "SegurancaIdentBio", 8 }, { "SegurancaVerifBio", 5 },
+    { "QualidadeRegistroBio", 40 }, { "QualidadeVerifBio", 30 }, { "FiltroBio", 0 },
+    { "CapturaBio", 0 }, { "NumCapturasBio", 5 }, { "TempoCaptura", 5 },
+    { "TimeoutIdentificacao", 70 }, { "NivelLFD", 0 } } };
+constexpr std::array<ColunaAjuste, 3> ColunasLM { { { "SegurancaIdentBioLM", 5 },
+    { "SegurancaVerificacaoLM", 5 }, { "DigitalLatenteLM", 0 } } };
+constexpr std::array<ColunaAjuste, 3> ColunasLC { { { "SegurancaIdentBioLC", 3 },
+    { "TimeoutIdentificacaoLC", 5 }, { "DedoDuplicado", 0 } } };
 
 void registrar(quint8 numero, const QString &texto)
 {
@@ -55,7 +47,8 @@ void registrar(quint8 numero, const QString &texto)
 // missing) taking its fallback. False, with the reason, for a value that is
 // no byte: a wrapped value would set the board to something nobody chose.
 template<std::size_t N>
-bool preencher(QByteArray &bloco, const Registros &r, const std::array<ColunaAjuste, N> &colunas, QString *motivo)
+bool preencher(QByteArray &bloco, const Registros &r, const std::array<ColunaAjuste, N> &colunas,
+    QString *motivo)
 {
     for (std::size_t i = 0; i < N; ++i) {
         const QString nome = QString::fromLatin1(colunas[i].nome);
@@ -66,7 +59,8 @@ bool preencher(QByteArray &bloco, const Registros &r, const std::array<ColunaAju
         const qint64 v = r.inteiro(nome);
         if (v < 0 || v > 255) {
             if (motivo)
-                *motivo = QStringLiteral("biometric setting %1 = %2 is no byte value").arg(nome).arg(v);
+                *motivo
+                    = QStringLiteral("biometric setting %1 = %2 is no byte value").arg(nome).arg(v);
             return false;
         }
         bloco[qsizetype(i)] = char(v);
@@ -79,7 +73,9 @@ bool preencher(QByteArray &bloco, const Registros &r, const std::array<ColunaAju
 bool CZarvo::ListaSemDigitalFoiAtualizada()
 {
     const Registros r = conexao().consultar(platform::database::Dialeto::comLimite(
-        QStringLiteral("SELECT CodigoDeBarras FROM Cartoes WHERE SemDigital > 0 AND EnviadoListaSemDigital = 0"), 1));
+        QStringLiteral("SELECT CodigoDeBarras FROM Cartoes WHERE SemDigital > 0 AND "
+                       "EnviadoListaSemDigital = 0"),
+        1));
     if (!r.ok()) {
         registrar(Numero, QStringLiteral("no-finger list check failed: %1").arg(r.erro().mensagem));
         return false;
@@ -98,7 +94,8 @@ CZarvo::ListaSemDigitalMontada CZarvo::MontarListaSemDigital()
     m.digitos = formato.digitosEntrada();
     // Ordered here, not by a cast in SQL: a code that is no number would make
     // the cast fail on PostgreSQL and lose the whole list.
-    Registros r = conexao().consultar(QStringLiteral("SELECT CodigoDeBarras FROM Cartoes WHERE SemDigital = ?"), {1});
+    Registros r = conexao().consultar(
+        QStringLiteral("SELECT CodigoDeBarras FROM Cartoes WHERE SemDigital = ?"), { 1 });
     if (!r.ok()) {
         m.erro = r.erro();
         return m;
@@ -127,8 +124,12 @@ bool CZarvo::EnviarListaUsuariosBioSemDigital()
         registrar(Numero, QStringLiteral("no-finger list not read: %1").arg(m.erro.mensagem));
     } else {
         for (const QString &codigo : m.recusados)
-            registrar(Numero, QStringLiteral("card code \"%1\" left out of the no-finger list: no number of up to %2 "
-                                             "digits").arg(codigo).arg(m.digitos));
+            registrar(Numero,
+                QStringLiteral(
+                    "card code \"%1\" left out of the no-finger list: no number of up to %2 "
+                    "digits")
+                    .arg(codigo)
+                    .arg(m.digitos));
         enviada = ZarvoEnvia(m.lista, m.comando, m.tamanho);
     }
     if (enviada) {
@@ -138,11 +139,15 @@ bool CZarvo::EnviarListaUsuariosBioSemDigital()
         const auto marcar = [this](const QString &sql, const QVariantList &valores) {
             const auto e = conexao().executar(sql, valores);
             if (!e.ok())
-                registrar(Numero, QStringLiteral("no-finger list sent, cards not marked: %1").arg(e.erro.mensagem));
+                registrar(Numero,
+                    QStringLiteral("no-finger list sent, cards not marked: %1")
+                        .arg(e.erro.mensagem));
         };
-        marcar(QStringLiteral("UPDATE Cartoes SET EnviadoListaSemDigital = ? WHERE SemDigital > ?"), {1, 0});
-        marcar(QStringLiteral("UPDATE Cartoes SET SemDigital = ?, EnviadoListaSemDigital = ? WHERE SemDigital = ?"),
-               {0, 0, 2});
+        marcar(QStringLiteral("UPDATE Cartoes SET EnviadoListaSemDigital = ? WHERE SemDigital > ?"),
+            { 1, 0 });
+        marcar(QStringLiteral("UPDATE Cartoes SET SemDigital = ?, EnviadoListaSemDigital = ? WHERE "
+                              "SemDigital = ?"),
+            { 0, 0, 2 });
     }
     AtualizouListaSemDigital = true;
     return enviada;
@@ -151,11 +156,15 @@ bool CZarvo::EnviarListaUsuariosBioSemDigital()
 std::optional<QByteArray> CZarvo::BlocoAjustesBiometricos(QString *motivo)
 {
     const Registros r = conexao().consultar(
-        QStringLiteral("SELECT GanhoBio, BrilhoBio, ContrasteBio, SegurancaIdentBio, SegurancaVerifBio, "
-                       "QualidadeRegistroBio, QualidadeVerifBio, FiltroBio, CapturaBio, NumCapturasBio, TempoCaptura, "
-                       "TimeoutIdentificacao, NivelLFD, SegurancaIdentBioLC, TimeoutIdentificacaoLC, DedoDuplicado, "
-                       "SegurancaIdentBioLM, SegurancaVerificacaoLM, DigitalLatenteLM FROM Zarvos WHERE Numero = ?"),
-        {int(Numero)});
+        QStringLiteral(
+            "SELECT GanhoBio, BrilhoBio, ContrasteBio, SegurancaIdentBio, SegurancaVerifBio, "
+            "QualidadeRegistroBio, QualidadeVerifBio, FiltroBio, CapturaBio, NumCapturasBio, "
+            "TempoCaptura, "
+            "TimeoutIdentificacao, NivelLFD, SegurancaIdentBioLC, TimeoutIdentificacaoLC, "
+            "DedoDuplicado, "
+            "SegurancaIdentBioLM, SegurancaVerificacaoLM, DigitalLatenteLM FROM Zarvos WHERE "
+            "Numero = ?"),
+        { int(Numero) });
     if (!r.ok()) {
         if (motivo)
             *motivo = r.erro().mensagem;

@@ -33,7 +33,8 @@ bool CZarvo::ligacaoLevaPacotesBio()
 {
     if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib)
         return true;
-    UltimoErroBio = QStringLiteral("biometric packets go only over the event library (communication mode 2)");
+    UltimoErroBio
+        = QStringLiteral("biometric packets go only over the event library (communication mode 2)");
     return false;
 }
 
@@ -56,7 +57,8 @@ QByteArray CZarvo::pacoteRequisicaoBio(quint8 codigo, quint8 &comando)
 bool CZarvo::requisitarPlacaBio(quint8 codigo, qint32 *prmModelo)
 {
     if (VersaoSuperior < VersaoPacotes) {
-        QByteArray pedido = QByteArray(1, char(codigo)) + QByteArray(ComandoZarvo::TamanhoRequisicaoBio - 1, '\0');
+        QByteArray pedido = QByteArray(1, char(codigo))
+            + QByteArray(ComandoZarvo::TamanhoRequisicaoBio - 1, '\0');
         ZarvoEnvia(pedido, ComandoZarvo::RequisicaoBio, ComandoZarvo::TamanhoRequisicaoBio);
         if (prmModelo)
             *prmModelo = pedido.size() > 1 ? static_cast<quint8>(pedido.at(1)) : 0;
@@ -90,7 +92,8 @@ bool CZarvo::ConfiguraIdentificacaoVerificacao()
     QByteArray pacote = pacoteRequisicaoBio(RequisicaoModos, comando);
     if (pacote.size() <= PosicaoVerificacao) {
         if (!pacote.isEmpty())
-            UltimoErroBio = QStringLiteral("request packet of %1 bytes has no room for the modes").arg(pacote.size());
+            UltimoErroBio = QStringLiteral("request packet of %1 bytes has no room for the modes")
+                                .arg(pacote.size());
         return false;
     }
     pacote[PosicaoIdentificacao] = char(HabilitaIdentificacao() ? 1 : 0);
@@ -101,9 +104,11 @@ bool CZarvo::ConfiguraIdentificacaoVerificacao()
 bool CZarvo::SolicitaRespostaRequisicao()
 {
     const bool nova = VersaoSuperior >= VersaoPacotes;
-    const qint32 tamanho = nova ? ComandoZarvo::TamanhoRespostaBioNova : ComandoZarvo::TamanhoRespostaBio;
+    const qint32 tamanho
+        = nova ? ComandoZarvo::TamanhoRespostaBioNova : ComandoZarvo::TamanhoRespostaBio;
     QByteArray resposta(ComandoZarvo::TamanhoRespostaBioNova, ' ');
-    if (!ZarvoRecebe(resposta, nova ? ComandoZarvo::RespostaBioNova : ComandoZarvo::RespostaBio, tamanho))
+    if (!ZarvoRecebe(
+            resposta, nova ? ComandoZarvo::RespostaBioNova : ComandoZarvo::RespostaBio, tamanho))
         return false;
     // Mode 2 delivers the answer later as a data event into the same buffer.
     if (modEstadoGlobal::Comunicacao != modEstadoGlobal::ComunicacaoTCPLib)
@@ -136,7 +141,8 @@ bool CZarvo::SepararTemplates(const QByteArray &TemplateMontadoBin)
     const qsizetype tamanho = modelo83 ? 400 : 404;
     const qsizetype inicioB = inicioA + tamanho;
     if (TemplateMontadoBin.size() < inicioB + tamanho) {
-        UltimoErroBio = QStringLiteral("user record of %1 bytes holds no two templates").arg(TemplateMontadoBin.size());
+        UltimoErroBio = QStringLiteral("user record of %1 bytes holds no two templates")
+                            .arg(TemplateMontadoBin.size());
         return false;
     }
     m_TemplateHamsterNV.TemplateA = TemplateMontadoBin.mid(inicioA, tamanho);

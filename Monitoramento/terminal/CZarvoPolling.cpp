@@ -71,8 +71,8 @@ bool CZarvo::RecebeDados()
     tipoEntrada = EstadoNadaAProcessar;
     NumeroDecimal cartao(0);
     QByteArray resposta(ComandoZarvo::TamanhoRespostaEventoOnline, '\0');
-    const bool veio = ZarvoRecebe(resposta, ComandoZarvo::RespostaEventoOnline,
-                                  ComandoZarvo::TamanhoRespostaEventoOnline);
+    const bool veio = ZarvoRecebe(
+        resposta, ComandoZarvo::RespostaEventoOnline, ComandoZarvo::TamanhoRespostaEventoOnline);
     if (veio) {
         DecodificarBufferRecebido(resposta, cartao, false);
     } else if (const auto prefixo = PrefixoCartao().vezesPotenciaDeDez(NumDigitos())) {
@@ -99,7 +99,8 @@ qint32 CZarvo::VerificaEstado()
         RecebeuTicketTCP = false;
     } else {
         if (modoSerial())
-            VerificarTempoAcionamento(ColetorUrna ? TempoAcionamentoColetorUrna : TempoAcionamentoCatraca);
+            VerificarTempoAcionamento(
+                ColetorUrna ? TempoAcionamentoColetorUrna : TempoAcionamentoCatraca);
         QByteArray estado(TamanhoBufferEstado, ' ');
         if (!ZarvoRecebe(estado, ComandoZarvo::RespostaEstado, ComandoZarvo::TamanhoRespostaEstado))
             return EstadoSemResposta;
@@ -144,7 +145,8 @@ bool CZarvo::VerificarComunicacao()
 
 bool CZarvo::HoraDeVerificarComunicacaoPingTCP()
 {
-    return modoEventos() && VersaoFwOKparaPingTCP && intervaloPassou(dwTickPingTCP, IntervaloPingTCPMs);
+    return modoEventos() && VersaoFwOKparaPingTCP
+        && intervaloPassou(dwTickPingTCP, IntervaloPingTCPMs);
 }
 
 bool CZarvo::HoraDeVerificarEnviaConfigTCP()
@@ -182,7 +184,8 @@ bool CZarvo::ManterOnline()
 std::optional<quint8> CZarvo::NivelSensor(quint8 Sensor)
 {
     QByteArray niveis(ComandoZarvo::TamanhoRespostaNivelSensor, '\0');
-    const bool veio = ZarvoRecebe(niveis, ComandoZarvo::RespostaNivelSensor, ComandoZarvo::TamanhoRespostaNivelSensor);
+    const bool veio = ZarvoRecebe(
+        niveis, ComandoZarvo::RespostaNivelSensor, ComandoZarvo::TamanhoRespostaNivelSensor);
     if (!veio || modoEventos() || niveis.size() < ComandoZarvo::TamanhoRespostaNivelSensor)
         return std::nullopt;
     if (Sensor < 8 || Sensor > 10)
@@ -196,11 +199,11 @@ std::optional<QString> CZarvo::nomeLocal(qint32 local, ResultadoZarvo *erro)
         return TextoForaAreaControle();
     const auto falha = [&](const QString &descricao) -> std::optional<QString> {
         if (erro != nullptr)
-            *erro = ResultadoZarvo{false, ErroBanco, descricao};
+            *erro = ResultadoZarvo { false, ErroBanco, descricao };
         return std::nullopt;
     };
-    const platform::database::Registros r =
-        conexao().consultar(QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"), {local});
+    const platform::database::Registros r = conexao().consultar(
+        QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"), { local });
     if (!r.ok())
         return falha(r.erro().mensagem);
     if (r.vazio() || r.nulo(QStringLiteral("Descricao")))
@@ -230,10 +233,12 @@ bool CZarvo::VerificaSeTemBilhetesOff()
 bool CZarvo::RecebeSeTemBilhetesOff(qint32 &prmQtdBil)
 {
     QByteArray resposta(ComandoZarvo::TamanhoTemBilhetesOffline, '\0');
-    if (!ZarvoRecebe(resposta, ComandoZarvo::TemBilhetesOffline, ComandoZarvo::TamanhoTemBilhetesOffline))
+    if (!ZarvoRecebe(
+            resposta, ComandoZarvo::TemBilhetesOffline, ComandoZarvo::TamanhoTemBilhetesOffline))
         return false;
     qint32 total = 0;
-    for (int i = 0; i < qMin<qsizetype>(resposta.size(), ComandoZarvo::TamanhoTemBilhetesOffline); ++i)
+    for (int i = 0; i < qMin<qsizetype>(resposta.size(), ComandoZarvo::TamanhoTemBilhetesOffline);
+         ++i)
         total += quint8(resposta[i]);
     prmQtdBil = total;
     return true;
@@ -245,7 +250,8 @@ bool CZarvo::EnviarSinalizacaoSonora(qint32 tipo, qint32 modo, qint32 terminal)
     bloco[0] = char(quint8(tipo & 0xFF));
     bloco[1] = char(quint8(modo & 0xFF));
     bloco[2] = char(quint8(terminal & 0xFF));
-    return ZarvoEnvia(bloco, ComandoZarvo::SinalizacaoSonora, ComandoZarvo::TamanhoSinalizacaoSonora);
+    return ZarvoEnvia(
+        bloco, ComandoZarvo::SinalizacaoSonora, ComandoZarvo::TamanhoSinalizacaoSonora);
 }
 
 qint32 CZarvo::VerificarTempoAcionamento(quint8 AcionamentoTempo)

@@ -56,7 +56,8 @@ void CZarvo::DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qin
         if (VersaoSuperior < 5) {
             comando = ComandoBioAntigo;
             comandoResposta = 220;
-            const bool light = numeroModelo == 83 || numeroModelo == 1 || numeroModelo == 48 || numeroModelo == 64;
+            const bool light = numeroModelo == 83 || numeroModelo == 1 || numeroModelo == 48
+                || numeroModelo == 64;
             modelo = light ? ModeloEmuladoLight : ModeloEmulado;
         } else if (VersaoSuperior == 5) {
             comando = ComandoBioAntigo;
@@ -76,7 +77,9 @@ void CZarvo::DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qin
     else if (versaoFW < 500)
         modelo = ModeloEmulado;
     else
-        modelo = EquipamentoBiometria == 7 ? ModeloCama : EquipamentoBiometria == 8 ? ModeloSagem : ModeloEmuladoLight;
+        modelo = EquipamentoBiometria == 7 ? ModeloCama
+            : EquipamentoBiometria == 8    ? ModeloSagem
+                                           : ModeloEmuladoLight;
 }
 
 bool CZarvo::EnviarPacoteBio(const QByteArray &pacote, quint8 comando)
@@ -97,13 +100,16 @@ bool CZarvo::RecebeProximoTemplateHamster()
     // every job and hold up the rows behind it). The oldest row first: a
     // removal must not run after a later enrolment of the same card.
     const QString sql = platform::database::Dialeto::comLimite(
-        QStringLiteral("SELECT T.COD_TEMPLATE, T.NumZarvo, T.Usuario, T.Template, T.Template2, T.Acao, "
-                       "Z.EquipamentoBiometria FROM %1 T, Zarvos Z WHERE Z.Numero = T.NumZarvo AND T.NumZarvo = ? "
-                       "AND T.Template IS NOT NULL AND (T.Template <> ? OR (T.Template2 IS NOT NULL AND T.Template2 <> ?)) "
-                       "ORDER BY T.COD_TEMPLATE")
+        QStringLiteral(
+            "SELECT T.COD_TEMPLATE, T.NumZarvo, T.Usuario, T.Template, T.Template2, T.Acao, "
+            "Z.EquipamentoBiometria FROM %1 T, Zarvos Z WHERE Z.Numero = T.NumZarvo AND T.NumZarvo "
+            "= ? "
+            "AND T.Template IS NOT NULL AND (T.Template <> ? OR (T.Template2 IS NOT NULL AND "
+            "T.Template2 <> ?)) "
+            "ORDER BY T.COD_TEMPLATE")
             .arg(tabela),
         1);
-    const Registros r = conexao().consultar(sql, {int(Numero), QByteArray(" "), QByteArray(" ")});
+    const Registros r = conexao().consultar(sql, { int(Numero), QByteArray(" "), QByteArray(" ") });
     if (!r.ok() || r.vazio())
         return false;
     qint32 cod = static_cast<qint32>(r.inteiro(QStringLiteral("COD_TEMPLATE")));
@@ -112,12 +118,13 @@ bool CZarvo::RecebeProximoTemplateHamster()
     const qint64 equipamento = r.inteiro(QStringLiteral("EquipamentoBiometria"));
     // The module cannot hold so long a user number, nor one without digits
     // (the board knows users by number): such a row would never go.
-    if ((digitos.size() > 10 && equipamento <= 3) || (digitos.size() > 8 && equipamento == 3) || digitos.isEmpty()) {
+    if ((digitos.size() > 10 && equipamento <= 3) || (digitos.size() > 8 && equipamento == 3)
+        || digitos.isEmpty()) {
         ExcluiTemplateHamster(cod);
         return false;
     }
-    const auto par = modTemplatesZarvo::SepararTemplateArmazenado(binario(r, QStringLiteral("Template")),
-                                                                  binario(r, QStringLiteral("Template2")));
+    const auto par = modTemplatesZarvo::SepararTemplateArmazenado(
+        binario(r, QStringLiteral("Template")), binario(r, QStringLiteral("Template2")));
     if (!par)
         return false;
     setTemplateHamsterNV();
@@ -127,9 +134,12 @@ bool CZarvo::RecebeProximoTemplateHamster()
     t.TemplateA = par->TemplateA;
     t.TemplateB = par->TemplateB;
     if (EquipamentoBiometria >= 5 && EquipamentoBiometria <= 8)
-        TipoBiometria = static_cast<quint8>(modTemplatesZarvo::getTipoBiometria(EquipamentoBiometria));
+        TipoBiometria
+            = static_cast<quint8>(modTemplatesZarvo::getTipoBiometria(EquipamentoBiometria));
     NumUsuarioHamster = usuario;
-    AcaoTemplateHamster = r.nulo(QStringLiteral("Acao")) ? 0 : static_cast<qint32>(r.inteiro(QStringLiteral("Acao")));
+    AcaoTemplateHamster = r.nulo(QStringLiteral("Acao"))
+        ? 0
+        : static_cast<qint32>(r.inteiro(QStringLiteral("Acao")));
     CodTemplateHamster = cod;
     UsuarioBioHamster = digitos.toLongLong();
     return true;
@@ -139,15 +149,21 @@ bool CZarvo::ExcluiTemplateHamster(qint32 &codTemplate)
 {
     const QString tabela = NomeTabelaTemplates();
     const Registros r = conexao().consultar(
-        QStringLiteral("SELECT Usuario FROM %1 WHERE COD_TEMPLATE = ?").arg(tabela), {codTemplate});
+        QStringLiteral("SELECT Usuario FROM %1 WHERE COD_TEMPLATE = ?").arg(tabela),
+        { codTemplate });
     if (!r.ok())
         return false;
     const QString usuario = r.vazio() ? QString() : r.texto(QStringLiteral("Usuario"));
-    if (!conexao().executar(QStringLiteral("DELETE FROM %1 WHERE COD_TEMPLATE = ?").arg(tabela), {codTemplate}).ok())
+    if (!conexao()
+             .executar(QStringLiteral("DELETE FROM %1 WHERE COD_TEMPLATE = ?").arg(tabela),
+                 { codTemplate })
+             .ok())
         return false;
     // The card's pending write-off is over once its row is handled.
     if (!usuario.isEmpty())
-        conexao().executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"), {false, usuario});
+        conexao().executar(
+            QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"),
+            { false, usuario });
     return true;
 }
 
@@ -219,29 +235,36 @@ std::optional<std::pair<QByteArray, QByteArray>> CZarvo::TemplatesParaEnvio()
         qint64 m = 0;
         if (!numerico(ModeloBio, &m))
             return std::nullopt; // the board's model is not known yet
-        if ((m == 83 || m == 1 || m == 48 || m == 64) && modGlobal::InicializarNBioBSP() && b.size() == 404)
-            return std::pair{modGlobal::ConverterTemplate7Para6(a), modGlobal::ConverterTemplate7Para6(b)};
-        return std::pair{a, b};
+        if ((m == 83 || m == 1 || m == 48 || m == 64) && modGlobal::InicializarNBioBSP()
+            && b.size() == 404)
+            return std::pair { modGlobal::ConverterTemplate7Para6(a),
+                modGlobal::ConverterTemplate7Para6(b) };
+        return std::pair { a, b };
     }
-    if (EquipamentoBiometria == 3 && (ModeloBio == QStringLiteral("83") || ModeloBio == QStringLiteral("5360"))) {
+    if (EquipamentoBiometria == 3
+        && (ModeloBio == QStringLiteral("83") || ModeloBio == QStringLiteral("5360"))) {
         modGlobal::InicializarNBioBSP();
         if (b.size() == 404 && a.size() > 404)
-            return std::pair{a.mid(18, 404), b};
+            return std::pair { a.mid(18, 404), b };
         if (b.size() == 404)
-            return std::pair{a, b};
-        return std::pair{modGlobal::ConverterTemplate6Para7(a), modGlobal::ConverterTemplate6Para7(b)};
+            return std::pair { a, b };
+        return std::pair { modGlobal::ConverterTemplate6Para7(a),
+            modGlobal::ConverterTemplate6Para7(b) };
     }
     switch (EquipamentoBiometria) {
-    case 7: return std::pair{a, b};
+    case 7:
+        return std::pair { a, b };
     case 8:
-        return std::pair{modTemplatesZarvo::HexParaBytes(QString::fromLatin1(a)),
-                         modTemplatesZarvo::HexParaBytes(QString::fromLatin1(b))};
-    case 3: return std::pair{modGlobal::ConverterTemplate6Para7(a.left(400)), modGlobal::ConverterTemplate6Para7(b.left(400))};
+        return std::pair { modTemplatesZarvo::HexParaBytes(QString::fromLatin1(a)),
+            modTemplatesZarvo::HexParaBytes(QString::fromLatin1(b)) };
+    case 3:
+        return std::pair { modGlobal::ConverterTemplate6Para7(a.left(400)),
+            modGlobal::ConverterTemplate6Para7(b.left(400)) };
     default:
         if (a.size() == 400)
-            return std::pair{modGlobal::ConverterTemplate6Para7(a),
-                             b.size() == 400 ? modGlobal::ConverterTemplate6Para7(b) : QByteArray()};
-        return std::pair{a.left(404), b.left(404)};
+            return std::pair { modGlobal::ConverterTemplate6Para7(a),
+                b.size() == 400 ? modGlobal::ConverterTemplate6Para7(b) : QByteArray() };
+        return std::pair { a.left(404), b.left(404) };
     }
 }
 
@@ -255,11 +278,13 @@ bool CZarvo::EnviarInclusaoTemplate()
         m_TemplateEnviadoB = templates->second;
         qint32 modelo = 0;
         DefinirComunicacaoBio(RequisicaoAtual, ComandoResposta, modelo);
-        const bool umTemplate = VersaoSuperior < 5 ? versaoFW >= 500 && QtdeTemplatesBio != 2 : QtdeTemplatesBio != 2;
+        const bool umTemplate
+            = VersaoSuperior < 5 ? versaoFW >= 500 && QtdeTemplatesBio != 2 : QtdeTemplatesBio != 2;
         const QString &usuario = TemplateHamsterNV().Usuario;
-        const QByteArray pacote =
-            umTemplate ? InterfaceBio->MontarInclusao1Template(modelo, usuario, templates->first, ComandoBio)
-                       : InterfaceBio->MontarInclusao(modelo, usuario, templates->first, templates->second, ComandoBio);
+        const QByteArray pacote = umTemplate
+            ? InterfaceBio->MontarInclusao1Template(modelo, usuario, templates->first, ComandoBio)
+            : InterfaceBio->MontarInclusao(
+                modelo, usuario, templates->first, templates->second, ComandoBio);
         return EnviarPacoteBio(pacote, ComandoBio);
     } catch (const ErroBiometria &erro) {
         UltimoErroBio = QString::fromUtf8(erro.what());

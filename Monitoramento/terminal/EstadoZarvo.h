@@ -8,7 +8,8 @@
 // which have none. getEnumName is the one way of turning a number into its
 // name.
 enum EstadoZarvo : qint32 {
-    estEsperandoEventoZarvoTCPLib = 0, // mode 2: wait for the library event that answers the pending command
+    estEsperandoEventoZarvoTCPLib
+    = 0, // mode 2: wait for the library event that answers the pending command
     estEnviaConfiguracao = 1, // send the configuration
     estVerificaSeTemBilhetesOFF = 2, // ask whether offline records exist
     estRecebeBilhetesOFF = 3, // collect the offline records
@@ -34,7 +35,8 @@ enum EstadoZarvo : qint32 {
     estAjustaEstadoPorta2 = 23, // adjust the state of door 2
     estVerficaBufferAjustaEstadoPorta2 = 24, // check the answer for door 2
     estEnviaConfigEntrada = 25, // send the entry configuration
-    estEnviaMensagemPadraoConfigEntrada = 26, // send the standard message after the entry configuration
+    estEnviaMensagemPadraoConfigEntrada
+    = 26, // send the standard message after the entry configuration
     estEsperaCartao = 27, // idle: wait for a card or other event
     estPassouCartao = 28, // a card was read
     estDesligaBipInfinitoPassouCartao = 29, // continuous beep off after a card
@@ -53,7 +55,8 @@ enum EstadoZarvo : qint32 {
     estDefineEstadosNegadoValidaAcesso = 42, // set the states after a denied access
     estEsperaAbrirPorta = 43, // wait for the door to open
     estEsperaFecharPorta = 44, // wait for the door to close
-    estDesativaBipInfinitoEsperaFecharPorta = 45, // continuous beep off while waiting for the door to close
+    estDesativaBipInfinitoEsperaFecharPorta
+    = 45, // continuous beep off while waiting for the door to close
     estEnviaMensagemPadraoArrombamento = 46, // send the standard message after a forced door
     estLigaBipInfinitoArrombamento = 47, // continuous beep on: forced door
     estEsperaFecharPortaBlq = 48, // wait for the door to close (blocked)
@@ -115,7 +118,8 @@ enum EstadoZarvo : qint32 {
     EstEnviarAjusteBio = 104, // send the biometric adjustment (the step before 105)
     EstSolicitaRespostaAjusteBio = 105, // ask the answer of the biometric adjustment
     EstEnviarIdentificacaoVerificacao = 106, // send the identification/verification mode
-    EstSolicitaRespostaIdentVerificacao = 107, // ask the answer of the identification/verification mode
+    EstSolicitaRespostaIdentVerificacao
+    = 107, // ask the answer of the identification/verification mode
     EstTratarRespostaIdentVerificacao = 108, // handle that answer
     EstSinalizarAcessoLiberado = 109, // signal the granted access
 };

@@ -41,7 +41,8 @@ class IIdentificacaoPessoa
 public:
     virtual ~IIdentificacaoPessoa() = default;
     // Nothing when nobody could be identified.
-    virtual std::shared_ptr<IPessoaAcesso> Identificar(const NumeroDecimal &cartao, CZarvo &zarvo) = 0;
+    virtual std::shared_ptr<IPessoaAcesso> Identificar(const NumeroDecimal &cartao, CZarvo &zarvo)
+        = 0;
 };
 
 namespace modPessoaZarvo {

@@ -18,8 +18,7 @@ constexpr Inteiro limite()
 
 NumeroDecimal::NumeroDecimal(qint64 valor)
     : m_valor(valor)
-{
-}
+{ }
 
 bool NumeroDecimal::cabe(Inteiro v)
 {
@@ -42,10 +41,10 @@ std::optional<NumeroDecimal> NumeroDecimal::deTexto(const QString &texto)
     }
     const qsizetype fimInteiro = i;
     if (i < t.size() && t[i] == QLatin1Char('.')) {
-        for (++i; i < t.size() && t[i] == QLatin1Char('0'); ++i) {
-        }
+        for (++i; i < t.size() && t[i] == QLatin1Char('0'); ++i) { }
     }
-    const bool temDigito = fimInteiro > (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0);
+    const bool temDigito
+        = fimInteiro > (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0);
     if (i != t.size() || !temDigito)
         return std::nullopt;
     NumeroDecimal n;
@@ -73,7 +72,8 @@ int NumeroDecimal::digitos() const
 
 std::optional<qint64> NumeroDecimal::paraInt64() const
 {
-    if (m_valor > std::numeric_limits<qint64>::max() || m_valor < std::numeric_limits<qint64>::min())
+    if (m_valor > std::numeric_limits<qint64>::max()
+        || m_valor < std::numeric_limits<qint64>::min())
         return std::nullopt;
     return static_cast<qint64>(m_valor);
 }

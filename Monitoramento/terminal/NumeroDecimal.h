@@ -36,7 +36,10 @@ public:
     std::optional<NumeroDecimal> somar(const NumeroDecimal &outro) const;
     std::optional<NumeroDecimal> vezesPotenciaDeDez(int expoente) const;
 
-    friend bool operator==(const NumeroDecimal &a, const NumeroDecimal &b) { return a.m_valor == b.m_valor; }
+    friend bool operator==(const NumeroDecimal &a, const NumeroDecimal &b)
+    {
+        return a.m_valor == b.m_valor;
+    }
     friend std::strong_ordering operator<=>(const NumeroDecimal &a, const NumeroDecimal &b)
     {
         return a.m_valor <=> b.m_valor;

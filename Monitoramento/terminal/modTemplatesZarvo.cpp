@@ -49,24 +49,24 @@ qint16 getTipoBiometria(qint32 equipamento)
     return equipamento == 7 ? 1 : equipamento == 8 ? 2 : 0;
 }
 
-std::optional<ParTemplates> SepararTemplateArmazenado(const std::optional<QByteArray> &templateTexto,
-                                                      const std::optional<QByteArray> &template2)
+std::optional<ParTemplates> SepararTemplateArmazenado(
+    const std::optional<QByteArray> &templateTexto, const std::optional<QByteArray> &template2)
 {
     if (!templateTexto)
         return std::nullopt;
     const QByteArray &t = *templateTexto;
     const qsizetype n = t.size();
     auto inteiro = [&]() {
-        return ParTemplates{t.left(TamanhoTipo7), template2 ? *template2 : t.left(TamanhoTipo7)};
+        return ParTemplates { t.left(TamanhoTipo7), template2 ? *template2 : t.left(TamanhoTipo7) };
     };
     if (n == 502 || n == 512 || n == 1024)
-        return ParTemplates{t, template2 ? *template2 : t};
+        return ParTemplates { t, template2 ? *template2 : t };
     if (n == 816)
-        return ParTemplates{t.mid(0, 404), t.mid(404, 404)};
+        return ParTemplates { t.mid(0, 404), t.mid(404, 404) };
     if (n > TamanhoTipo7 && static_cast<quint8>(t.at(20)) == 3)
-        return ParTemplates{t.mid(17, 404), t.mid(421, 404)};
+        return ParTemplates { t.mid(17, 404), t.mid(421, 404) };
     if (n > TamanhoTipo7)
-        return ParTemplates{t.mid(18, 400), t.mid(418, 400)};
+        return ParTemplates { t.mid(18, 400), t.mid(418, 400) };
     return inteiro();
 }
 
@@ -87,12 +87,18 @@ QByteArray HexParaBytes(const QString &texto)
 qint32 TraduzirRetornoBio(qint32 status)
 {
     switch (status) {
-    case 0: return 0;
-    case 1: return 1;
-    case 4: return 3;
-    case 6: return 4;
-    case 253: return 253;
-    default: return 2;
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 4:
+        return 3;
+    case 6:
+        return 4;
+    case 253:
+        return 253;
+    default:
+        return 2;
     }
 }
 

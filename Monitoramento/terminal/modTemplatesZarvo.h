@@ -28,8 +28,8 @@ qint16 getTipoBiometria(qint32 equipamento);
 
 // The two templates a queue row's Template (and Template2) hold, told apart
 // by the length of Template; none when Template is NULL.
-std::optional<ParTemplates> SepararTemplateArmazenado(const std::optional<QByteArray> &templateTexto,
-                                                      const std::optional<QByteArray> &template2);
+std::optional<ParTemplates> SepararTemplateArmazenado(
+    const std::optional<QByteArray> &templateTexto, const std::optional<QByteArray> &template2);
 
 // 256 bytes: byte i is the hexadecimal pair at characters 2i and 2i+1 of the
 // text, 0 where the text has ended or the pair is not hexadecimal.

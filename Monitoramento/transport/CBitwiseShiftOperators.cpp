@@ -10,9 +10,9 @@ void exigirTamanho(const QString &bits, qsizetype tamanho)
 {
     if (bits.size() != tamanho)
         throw ErroZarvo(ErroZarvo::ArgumentoInvalido, Origem,
-                        QStringLiteral("a bit text of %1 characters was given where %2 are needed")
-                            .arg(bits.size())
-                            .arg(tamanho));
+            QStringLiteral("a bit text of %1 characters was given where %2 are needed")
+                .arg(bits.size())
+                .arg(tamanho));
 }
 
 } // namespace
@@ -59,7 +59,8 @@ quint8 CBitwiseShiftOperators::GetByte(const QString &bits) const
         soma += (c.unicode() - '0') * int(m_potencias[7 - i]);
     }
     if (soma > 255)
-        throw ErroZarvo(ErroZarvo::Estouro, Origem, QStringLiteral("%1 does not fit a byte").arg(bits));
+        throw ErroZarvo(
+            ErroZarvo::Estouro, Origem, QStringLiteral("%1 does not fit a byte").arg(bits));
     return quint8(soma);
 }
 

@@ -42,8 +42,7 @@ QByteArray comandoDiscagem(bool tom, const QString &fone)
 
 // Opens the listening port of a TCP or event-library adapter, unless it is
 // open already. The adapter is held here for the length of the call.
-template<typename Adaptador>
-bool abrirEscuta(const std::shared_ptr<Adaptador> adaptador)
+template<typename Adaptador> bool abrirEscuta(const std::shared_ptr<Adaptador> adaptador)
 {
     if (!adaptador->PortaAberta()) {
         adaptador->setNumPorta(modEstadoGlobal::PortaTCPIP);
@@ -55,22 +54,20 @@ bool abrirEscuta(const std::shared_ptr<Adaptador> adaptador)
 } // namespace
 
 CGerenteConexao::CGerenteConexao(QObject *parent)
-    : CGerenteConexao(std::make_shared<CZarvoConexaoSerial>(), std::make_shared<CZarvoConexaoTCPIP>(),
-                      std::make_shared<CZarvoConexaoTCPLib>(), parent)
-{
-}
+    : CGerenteConexao(std::make_shared<CZarvoConexaoSerial>(),
+        std::make_shared<CZarvoConexaoTCPIP>(), std::make_shared<CZarvoConexaoTCPLib>(), parent)
+{ }
 
 CGerenteConexao::CGerenteConexao(std::shared_ptr<CZarvoConexaoSerial> serial,
-                                 std::shared_ptr<CZarvoConexaoTCPIP> tcp,
-                                 std::shared_ptr<CZarvoConexaoTCPLib> tcpLib, QObject *parent)
+    std::shared_ptr<CZarvoConexaoTCPIP> tcp, std::shared_ptr<CZarvoConexaoTCPLib> tcpLib,
+    QObject *parent)
     : QObject(parent)
     , m_serial(std::move(serial))
     , m_tcp(std::move(tcp))
     , m_tcpLib(std::move(tcpLib))
     , m_relogio(&agoraMs)
     , m_pausa([](int ms) { QThread::msleep(ulong(ms)); })
-{
-}
+{ }
 
 CGerenteConexao::~CGerenteConexao()
 {
@@ -85,14 +82,15 @@ void CGerenteConexao::setZarvosSelecionados(const std::vector<bool> &selecionado
     for (std::size_t i = 0; i < selecionados.size(); ++i) {
         if (i > std::size_t(MaiorTerminal))
             throw ErroZarvo(ErroZarvo::ForaDoIntervalo, QStringLiteral("CGerenteConexao"),
-                            QStringLiteral("terminal %1 is beyond 254").arg(i));
+                QStringLiteral("terminal %1 is beyond 254").arg(i));
         m_selecionados[i] = selecionados[i];
     }
 }
 
 qint32 CGerenteConexao::EstadoConexao(int terminal) const
 {
-    return terminal >= 0 && terminal <= MaiorTerminal ? m_estados[std::size_t(terminal)] : EstadoInicio;
+    return terminal >= 0 && terminal <= MaiorTerminal ? m_estados[std::size_t(terminal)]
+                                                      : EstadoInicio;
 }
 
 void CGerenteConexao::FecharConexoes()
@@ -126,7 +124,7 @@ bool CGerenteConexao::Iniciar()
             if (!vivo.expired())
                 *flag = false;
         }
-    } andamento{m_vivo, &m_emAndamento};
+    } andamento { m_vivo, &m_emAndamento };
     m_emAndamento = true;
 
     constexpr int UltimoTerminal = MaiorTerminal - 1;
@@ -153,7 +151,7 @@ CGerenteConexao::Passo CGerenteConexao::conectar(qint32 numero)
 {
     if (!m_zarvos)
         throw ErroZarvo(ErroZarvo::ObjetoInexistente, QStringLiteral("CGerenteConexao"),
-                        QStringLiteral("no register of terminals was given"));
+            QStringLiteral("no register of terminals was given"));
     // Held here: the window may drop it from the register while a wait yields.
     const std::shared_ptr<CZarvoGerenciador> zarvo = m_zarvos->Item(numero);
     const qint32 meio = zarvo->MeioComunicacao;
@@ -162,11 +160,20 @@ CGerenteConexao::Passo CGerenteConexao::conectar(qint32 numero)
             return cancelar();
         Passo passo = Passo::Fim;
         switch (meio) {
-        case 0: passo = passoSerial(numero, *zarvo); break;
-        case 1: passo = passoModem(numero, *zarvo); break;
-        case 2: passo = passoTcp(numero, *zarvo, false); break;
-        case 3: passo = passoTcp(numero, *zarvo, true); break;
-        default: break;
+        case 0:
+            passo = passoSerial(numero, *zarvo);
+            break;
+        case 1:
+            passo = passoModem(numero, *zarvo);
+            break;
+        case 2:
+            passo = passoTcp(numero, *zarvo, false);
+            break;
+        case 3:
+            passo = passoTcp(numero, *zarvo, true);
+            break;
+        default:
+            break;
         }
         if (passo != Passo::Continuar)
             return passo;
@@ -176,10 +183,14 @@ CGerenteConexao::Passo CGerenteConexao::conectar(qint32 numero)
 CGerenteConexao::Passo CGerenteConexao::passoSerial(qint32 numero, CZarvoGerenciador &zarvo)
 {
     switch (m_estados[std::size_t(numero)]) {
-    case EstadoInicio: return abrirSerial(numero);
-    case EstadoAguardandoZarvo: return pingSerial(numero);
-    case EstadoZarvoRespondeu: return conectado(numero, zarvo, m_serial);
-    default: return Passo::Fim;
+    case EstadoInicio:
+        return abrirSerial(numero);
+    case EstadoAguardandoZarvo:
+        return pingSerial(numero);
+    case EstadoZarvoRespondeu:
+        return conectado(numero, zarvo, m_serial);
+    default:
+        return Passo::Fim;
     }
 }
 
@@ -187,7 +198,8 @@ CGerenteConexao::Passo CGerenteConexao::passoModem(qint32 numero, CZarvoGerencia
 {
     const auto serial = m_serial;
     switch (m_estados[std::size_t(numero)]) {
-    case EstadoInicio: return abrirModem(numero);
+    case EstadoInicio:
+        return abrirModem(numero);
     case EstadoModemAberto:
         if (!avisar(numero, StatusModemAberto))
             return Passo::Destruido;
@@ -199,23 +211,31 @@ CGerenteConexao::Passo CGerenteConexao::passoModem(qint32 numero, CZarvoGerencia
             return Passo::Destruido;
         serial->EnviarStringModem(comandoDiscagem(modEstadoGlobal::DiscagemTom, zarvo.Fone));
         return ir(numero, EstadoDiscado);
-    case EstadoDiscado: return aguardarModem(numero);
-    case EstadoAguardandoZarvo: return pingSerial(numero);
-    case EstadoZarvoRespondeu: return conectado(numero, zarvo, m_serial);
-    default: return Passo::Fim;
+    case EstadoDiscado:
+        return aguardarModem(numero);
+    case EstadoAguardandoZarvo:
+        return pingSerial(numero);
+    case EstadoZarvoRespondeu:
+        return conectado(numero, zarvo, m_serial);
+    default:
+        return Passo::Fim;
     }
 }
 
-CGerenteConexao::Passo CGerenteConexao::passoTcp(qint32 numero, CZarvoGerenciador &zarvo, bool tcpLib)
+CGerenteConexao::Passo CGerenteConexao::passoTcp(
+    qint32 numero, CZarvoGerenciador &zarvo, bool tcpLib)
 {
     switch (m_estados[std::size_t(numero)]) {
-    case EstadoInicio: return abrirTcp(numero, tcpLib);
-    case EstadoAguardandoZarvo: return aguardarTcp(numero, tcpLib);
+    case EstadoInicio:
+        return abrirTcp(numero, tcpLib);
+    case EstadoAguardandoZarvo:
+        return aguardarTcp(numero, tcpLib);
     case EstadoZarvoRespondeu:
         if (tcpLib)
             return conectado(numero, zarvo, m_tcpLib);
         return conectado(numero, zarvo, m_tcp);
-    default: return Passo::Fim;
+    default:
+        return Passo::Fim;
     }
 }
 
@@ -260,12 +280,25 @@ CGerenteConexao::Passo CGerenteConexao::aguardarModem(qint32 numero)
     } while (codigo == SemRetornoModem && m_relogio() - inicio < EsperaModemMs);
     qint32 status = -1;
     switch (codigo) {
-    case 1: case 5: case 10: case 12: return ir(numero, EstadoAguardandoZarvo); // CONNECT
-    case 3: status = StatusSemPortadora; break;
-    case 6: status = StatusSemTomDiscagem; break;
-    case 7: status = StatusOcupado; break;
-    case SemRetornoModem: status = StatusFalha; break;
-    default: return Passo::Fim; // RING, ERROR, ...: nothing to report
+    case 1:
+    case 5:
+    case 10:
+    case 12:
+        return ir(numero, EstadoAguardandoZarvo); // CONNECT
+    case 3:
+        status = StatusSemPortadora;
+        break;
+    case 6:
+        status = StatusSemTomDiscagem;
+        break;
+    case 7:
+        status = StatusOcupado;
+        break;
+    case SemRetornoModem:
+        status = StatusFalha;
+        break;
+    default:
+        return Passo::Fim; // RING, ERROR, ...: nothing to report
     }
     return avisar(numero, status) ? Passo::Fim : Passo::Destruido;
 }
@@ -298,13 +331,14 @@ CGerenteConexao::Passo CGerenteConexao::aguardarTcp(qint32 numero, bool tcpLib)
         return Passo::Destruido;
     const std::weak_ptr<bool> vivo = m_vivo;
     // Held here: a cancel while the window runs releases the manager's own.
-    const std::shared_ptr<IZarvoConexao> adaptador =
-        tcpLib ? std::shared_ptr<IZarvoConexao>(m_tcpLib) : std::shared_ptr<IZarvoConexao>(m_tcp);
+    const std::shared_ptr<IZarvoConexao> adaptador
+        = tcpLib ? std::shared_ptr<IZarvoConexao>(m_tcpLib) : std::shared_ptr<IZarvoConexao>(m_tcp);
     const qint64 inicio = m_relogio();
     for (;;) {
         QByteArray resposta;
-        const bool respondeu = tcpLib ? adaptador->Receber(numero, RespostaSonda, resposta, TamanhoSonda)
-                                      : adaptador->Enviar(numero, ComandoPing, QByteArray(), 0);
+        const bool respondeu = tcpLib
+            ? adaptador->Receber(numero, RespostaSonda, resposta, TamanhoSonda)
+            : adaptador->Enviar(numero, ComandoPing, QByteArray(), 0);
         if (respondeu)
             return ir(numero, EstadoZarvoRespondeu);
         QCoreApplication::processEvents();
@@ -318,8 +352,8 @@ CGerenteConexao::Passo CGerenteConexao::aguardarTcp(qint32 numero, bool tcpLib)
     }
 }
 
-CGerenteConexao::Passo CGerenteConexao::conectado(qint32 numero, CZarvoGerenciador &zarvo,
-                                                  std::shared_ptr<IZarvoConexao> adaptador)
+CGerenteConexao::Passo CGerenteConexao::conectado(
+    qint32 numero, CZarvoGerenciador &zarvo, std::shared_ptr<IZarvoConexao> adaptador)
 {
     zarvo.setConexaoZarvo(std::move(adaptador));
     return avisar(numero, StatusConectado) ? Passo::Fim : Passo::Destruido;

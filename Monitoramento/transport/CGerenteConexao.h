@@ -30,16 +30,16 @@ class CGerenteConexao : public QObject
 
 public:
     enum Status : qint32 {
-        StatusIniciando = 0,        // connecting to this terminal has begun
-        StatusFalha = 1,            // port not opened, modem refused or silent
-        StatusModemAberto = 2,      // modem port open, sending its initialisation
+        StatusIniciando = 0, // connecting to this terminal has begun
+        StatusFalha = 1, // port not opened, modem refused or silent
+        StatusModemAberto = 2, // modem port open, sending its initialisation
         StatusDiscando = 4,
-        StatusSemPortadora = 5,     // modem result 3
-        StatusSemTomDiscagem = 6,   // modem result 6
-        StatusOcupado = 7,          // modem result 7
-        StatusAguardandoZarvo = 8,  // TCP or event link open, waiting for the terminal
-        StatusSemResposta = 11,     // the terminal did not answer the probe
-        StatusConectado = 12,       // the command object now has its link
+        StatusSemPortadora = 5, // modem result 3
+        StatusSemTomDiscagem = 6, // modem result 6
+        StatusOcupado = 7, // modem result 7
+        StatusAguardandoZarvo = 8, // TCP or event link open, waiting for the terminal
+        StatusSemResposta = 11, // the terminal did not answer the probe
+        StatusConectado = 12, // the command object now has its link
     };
 
     // Link states per terminal number.
@@ -56,8 +56,9 @@ public:
 
     explicit CGerenteConexao(QObject *parent = nullptr);
     // Adapters given by the caller (another library, a test's recorder).
-    CGerenteConexao(std::shared_ptr<CZarvoConexaoSerial> serial, std::shared_ptr<CZarvoConexaoTCPIP> tcp,
-                    std::shared_ptr<CZarvoConexaoTCPLib> tcpLib, QObject *parent = nullptr);
+    CGerenteConexao(std::shared_ptr<CZarvoConexaoSerial> serial,
+        std::shared_ptr<CZarvoConexaoTCPIP> tcp, std::shared_ptr<CZarvoConexaoTCPLib> tcpLib,
+        QObject *parent = nullptr);
     ~CGerenteConexao() override;
 
     std::shared_ptr<CZarvos> ZarvosCadastrados() const { return m_zarvos; }
@@ -105,7 +106,8 @@ private:
     Passo pingSerial(qint32 numero);
     Passo abrirTcp(qint32 numero, bool tcpLib);
     Passo aguardarTcp(qint32 numero, bool tcpLib);
-    Passo conectado(qint32 numero, CZarvoGerenciador &zarvo, std::shared_ptr<IZarvoConexao> adaptador);
+    Passo conectado(
+        qint32 numero, CZarvoGerenciador &zarvo, std::shared_ptr<IZarvoConexao> adaptador);
     // False when a handler deleted the manager.
     bool avisar(qint32 numero, qint32 status);
     Passo ir(qint32 numero, qint32 estado);
@@ -113,8 +115,8 @@ private:
     void liberarAdaptadores();
 
     std::shared_ptr<CZarvos> m_zarvos;
-    std::array<bool, MaiorTerminal + 1> m_selecionados{};
-    std::array<qint32, MaiorTerminal + 1> m_estados{};
+    std::array<bool, MaiorTerminal + 1> m_selecionados {};
+    std::array<qint32, MaiorTerminal + 1> m_estados {};
     bool m_cancelar = false;
     qint32 m_timeoutTcp = 15;
     bool m_emAndamento = false;

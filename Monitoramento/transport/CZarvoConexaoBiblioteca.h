@@ -42,11 +42,13 @@ public:
     }
     bool Enviar(qint32 terminal, qint32 comando, QByteArray dados, qint32 tamanho) override
     {
-        return m_biblioteca->Envia_Dados(terminal, dados, comando, tamanho, 0) == modZarvo2K::StatusEnviado;
+        return m_biblioteca->Envia_Dados(terminal, dados, comando, tamanho, 0)
+            == modZarvo2K::StatusEnviado;
     }
     bool Receber(qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho) override
     {
-        return m_biblioteca->Recebe_Dados(terminal, dados, comando, tamanho, 0) == modZarvo2K::StatusRecebido;
+        return m_biblioteca->Recebe_Dados(terminal, dados, comando, tamanho, 0)
+            == modZarvo2K::StatusRecebido;
     }
 
 protected:
@@ -54,8 +56,7 @@ protected:
     CZarvoConexaoBiblioteca(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca, const char *tipo)
         : m_biblioteca(std::move(biblioteca))
         , m_tipo(tipo)
-    {
-    }
+    { }
 
     zarvo::BibliotecaZarvo &biblioteca() const { return *m_biblioteca; }
 

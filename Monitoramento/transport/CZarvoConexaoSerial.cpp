@@ -4,16 +4,13 @@
 
 CZarvoConexaoSerial::CZarvoConexaoSerial()
     : CZarvoConexaoSerial(modBibliotecasZarvo::Serial())
-{
-}
+{ }
 
 CZarvoConexaoSerial::CZarvoConexaoSerial(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca)
     : CZarvoConexaoBiblioteca(std::move(biblioteca), "serial")
-{
-}
+{ }
 
-template<typename T>
-void CZarvoConexaoSerial::mudar(T &campo, T valor)
+template<typename T> void CZarvoConexaoSerial::mudar(T &campo, T valor)
 {
     if (campo == valor)
         return;
@@ -45,8 +42,8 @@ bool CZarvoConexaoSerial::InicializarPorta()
     return PortaAberta();
 }
 
-bool CZarvoConexaoSerial::ReceberENaoResponder(qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho,
-                                               qint32)
+bool CZarvoConexaoSerial::ReceberENaoResponder(
+    qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho, qint32)
 {
     return biblioteca().Recebe_Dados_E_Nao_Responde(terminal, dados, comando, tamanho, 0)
         == modZarvo2K::StatusRecebido;

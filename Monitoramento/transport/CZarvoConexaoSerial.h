@@ -19,15 +19,14 @@ public:
 
     bool InicializarPorta() override;
     bool ReceberENaoResponder(qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho,
-                              qint32 protocolo) override;
+        qint32 protocolo) override;
     // The serial library answers the terminal of the last exchange.
     bool EnviarResposta(qint32 terminal, quint8 resposta) override;
     bool EnviarStringModem(const QByteArray &texto) override;
     qint16 ReceberRetornoModem() override;
 
 private:
-    template<typename T>
-    void mudar(T &campo, T valor);
+    template<typename T> void mudar(T &campo, T valor);
 
     quint8 m_numPorta = 1;
     qint32 m_velocidade = 9600;

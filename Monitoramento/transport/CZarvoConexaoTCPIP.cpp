@@ -5,13 +5,11 @@
 
 CZarvoConexaoTCPIP::CZarvoConexaoTCPIP()
     : CZarvoConexaoTCPIP(modBibliotecasZarvo::Tcp())
-{
-}
+{ }
 
 CZarvoConexaoTCPIP::CZarvoConexaoTCPIP(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca)
     : CZarvoConexaoBiblioteca(std::move(biblioteca), "TCP")
-{
-}
+{ }
 
 bool CZarvoConexaoTCPIP::InicializarPorta()
 {
@@ -19,8 +17,8 @@ bool CZarvoConexaoTCPIP::InicializarPorta()
     return PortaAberta();
 }
 
-bool CZarvoConexaoTCPIP::ReceberENaoResponder(qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho,
-                                              qint32 protocolo)
+bool CZarvoConexaoTCPIP::ReceberENaoResponder(
+    qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho, qint32 protocolo)
 {
     return biblioteca().Recebe_Dados_E_Nao_Responde(terminal, dados, comando, tamanho, protocolo)
         == modZarvo2K::StatusRecebido;

@@ -20,7 +20,7 @@ public:
 
     bool InicializarPorta() override;
     bool ReceberENaoResponder(qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho,
-                              qint32 protocolo) override;
+        qint32 protocolo) override;
     bool EnviarResposta(qint32 terminal, quint8 resposta) override;
     // Raise ErroZarvo(-1, "Não implementado nessa classe").
     bool EnviarStringModem(const QByteArray &texto) override;

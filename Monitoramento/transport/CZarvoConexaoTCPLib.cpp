@@ -23,10 +23,10 @@ bool comandoValido(qint32 comando)
 
 CZarvoConexaoTCPLib::CZarvoConexaoTCPLib()
     : CZarvoConexaoTCPLib(&modBibliotecasZarvo::CriarBlockingInterface)
-{
-}
+{ }
 
-CZarvoConexaoTCPLib::CZarvoConexaoTCPLib(std::function<std::unique_ptr<IBlockingInterface>()> fabrica)
+CZarvoConexaoTCPLib::CZarvoConexaoTCPLib(
+    std::function<std::unique_ptr<IBlockingInterface>()> fabrica)
 {
     try {
         m_objeto = fabrica();
@@ -75,14 +75,16 @@ bool CZarvoConexaoTCPLib::EnviarBuffer(qint32 terminal, qint32 comando, ZarvoByt
     return comandoValido(comando) && o.SendData(terminal, std::uint8_t(comando), dados, 0);
 }
 
-bool CZarvoConexaoTCPLib::ReceberBuffer(qint32 terminal, qint32 comando, ZarvoBytes &dados, qint32 tamanho)
+bool CZarvoConexaoTCPLib::ReceberBuffer(
+    qint32 terminal, qint32 comando, ZarvoBytes &dados, qint32 tamanho)
 {
     if (!m_objeto || !comandoValido(comando))
         return false;
     return m_objeto->ReceiveData(terminal, std::uint8_t(comando), dados, tamanho);
 }
 
-bool CZarvoConexaoTCPLib::Receber(qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho)
+bool CZarvoConexaoTCPLib::Receber(
+    qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho)
 {
     ZarvoBytes bytes;
     if (!ReceberBuffer(terminal, comando, bytes, tamanho))
@@ -91,8 +93,8 @@ bool CZarvoConexaoTCPLib::Receber(qint32 terminal, qint32 comando, QByteArray &d
     return true;
 }
 
-bool CZarvoConexaoTCPLib::ReceberENaoResponder(qint32 terminal, qint32 comando, QByteArray &dados,
-                                               qint32 tamanho, qint32)
+bool CZarvoConexaoTCPLib::ReceberENaoResponder(
+    qint32 terminal, qint32 comando, QByteArray &dados, qint32 tamanho, qint32)
 {
     IBlockingInterface &o = objeto();
     ZarvoBytes bytes(std::size_t(qMax(tamanho, 0)), 0);

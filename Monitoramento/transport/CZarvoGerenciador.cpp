@@ -16,36 +16,54 @@ const QString ModeloC = QStringLiteral("Plus");
 QString modelo(const CZarvoGerenciador &z)
 {
     switch (z.Tipo) {
-    case 1: return ModeloA;
-    case 2: return ModeloB;
-    case 3: return z.Disk ? QStringLiteral("Disk") : z.Lumo ? QStringLiteral("Lumo") : ModeloC;
-    case 4: return ModeloA + QLatin1Char(' ') + ModeloC;
-    case 5: return ModeloB + QLatin1Char(' ') + ModeloC;
-    case 6: return QStringLiteral("Disk");
-    case 7: return QStringLiteral("Lumo");
-    case 8: return QStringLiteral("Bio");
-    case 9: return QStringLiteral("Bio Light");
-    default: return {};
+    case 1:
+        return ModeloA;
+    case 2:
+        return ModeloB;
+    case 3:
+        return z.Disk ? QStringLiteral("Disk") : z.Lumo ? QStringLiteral("Lumo") : ModeloC;
+    case 4:
+        return ModeloA + QLatin1Char(' ') + ModeloC;
+    case 5:
+        return ModeloB + QLatin1Char(' ') + ModeloC;
+    case 6:
+        return QStringLiteral("Disk");
+    case 7:
+        return QStringLiteral("Lumo");
+    case 8:
+        return QStringLiteral("Bio");
+    case 9:
+        return QStringLiteral("Bio Light");
+    default:
+        return {};
     }
 }
 
 QString tipoCartao(quint8 cartao)
 {
     switch (cartao) {
-    case 0: return QStringLiteral("Código de barras");
-    case 1: return QStringLiteral("Magnético");
-    case 2: return QStringLiteral("Proximidade");
-    default: return {};
+    case 0:
+        return QStringLiteral("Código de barras");
+    case 1:
+        return QStringLiteral("Magnético");
+    case 2:
+        return QStringLiteral("Proximidade");
+    default:
+        return {};
     }
 }
 
 QString meio(qint32 meioComunicacao)
 {
     switch (meioComunicacao) {
-    case 0: return QStringLiteral(" (serial)");
-    case 1: return QStringLiteral(" (modem)");
-    case 2: return QStringLiteral(" (TCP/IP)");
-    default: return {};
+    case 0:
+        return QStringLiteral(" (serial)");
+    case 1:
+        return QStringLiteral(" (modem)");
+    case 2:
+        return QStringLiteral(" (TCP/IP)");
+    default:
+        return {};
     }
 }
 
@@ -61,7 +79,7 @@ QDateTime CZarvoGerenciador::HorarioColetaAuto(qint32 indice) const
 {
     if (indice < 1 || indice > HorariosColeta)
         throw ErroZarvo(ErroZarvo::ForaDoIntervalo, Origem,
-                        QStringLiteral("collection time %1 is not among 1 to 10").arg(indice));
+            QStringLiteral("collection time %1 is not among 1 to 10").arg(indice));
     return m_horariosColeta[std::size_t(indice - 1)];
 }
 
@@ -69,14 +87,15 @@ void CZarvoGerenciador::setHorarioColetaAuto(qint32 indice, const QDateTime &hor
 {
     if (indice < 1 || indice > HorariosColeta)
         throw ErroZarvo(ErroZarvo::ForaDoIntervalo, Origem,
-                        QStringLiteral("collection time %1 is not among 1 to 10").arg(indice));
+            QStringLiteral("collection time %1 is not among 1 to 10").arg(indice));
     m_horariosColeta[std::size_t(indice - 1)] = horario;
 }
 
 void CZarvoGerenciador::setMensagens(std::shared_ptr<CZarvoMensagens> mensagens)
 {
     if (!mensagens)
-        throw ErroZarvo(ErroZarvo::ObjetoInexistente, Origem, QStringLiteral("a terminal needs its messages"));
+        throw ErroZarvo(
+            ErroZarvo::ObjetoInexistente, Origem, QStringLiteral("a terminal needs its messages"));
     m_mensagens = std::move(mensagens);
 }
 
@@ -100,7 +119,8 @@ bool CZarvoGerenciador::ReceberBuffer(ZarvoBytes &dados, qint32 comando, qint32 
     return m_conexao && m_conexao->ReceberBuffer(Numero, comando, dados, tamanho);
 }
 
-bool CZarvoGerenciador::ReceberENaoResponder(QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo)
+bool CZarvoGerenciador::ReceberENaoResponder(
+    QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo)
 {
     return m_conexao && m_conexao->ReceberENaoResponder(Numero, comando, dados, tamanho, protocolo);
 }
@@ -110,7 +130,8 @@ bool CZarvoGerenciador::EnviarResposta(qint16 codigo)
     if (!m_conexao)
         return false;
     if (codigo < 0 || codigo > 255)
-        throw ErroZarvo(ErroZarvo::Estouro, Origem, QStringLiteral("answer code %1 is no byte").arg(codigo));
+        throw ErroZarvo(
+            ErroZarvo::Estouro, Origem, QStringLiteral("answer code %1 is no byte").arg(codigo));
     return m_conexao->EnviarResposta(Numero, quint8(codigo));
 }
 
@@ -125,8 +146,8 @@ qint16 CZarvoGerenciador::MaxLista() const
 void CZarvoGerenciador::CopiarConfiguracao(const CZarvoGerenciador &o)
 {
     if (IsPlus() != o.IsPlus() || Cartao != o.Cartao)
-        throw ErroZarvo(ErroZarvo::ConfiguracaoIncompativel, QStringLiteral("CZarvoGerenciador::CopiarConfiguracao"),
-                        QString());
+        throw ErroZarvo(ErroZarvo::ConfiguracaoIncompativel,
+            QStringLiteral("CZarvoGerenciador::CopiarConfiguracao"), QString());
     TipoLeitor = o.TipoLeitor;
     SubTipoLeitor = o.SubTipoLeitor;
     FuncaoLeitor1 = o.FuncaoLeitor1;

@@ -21,17 +21,17 @@ public:
     CZarvoGerenciador();
 
     // Reported by the terminal.
-    qint16 VersaoSuperior = 0;     // major firmware level
-    qint16 TipoBiometria = 0;      // biometric type
-    QString ModeloBio;             // biometric model (carried, not used)
+    qint16 VersaoSuperior = 0; // major firmware level
+    qint16 TipoBiometria = 0; // biometric type
+    QString ModeloBio; // biometric model (carried, not used)
     bool VersaoZarvoAcesso = false; // firmware line 14, 18 or 19
-    qint16 Byte49 = 0;             // configuration byte 50; 1: 16-digit cards set
+    qint16 Byte49 = 0; // configuration byte 50; 1: 16-digit cards set
 
     // Settings.
-    qint32 Numero = 0;             // terminal number, sent with every frame
+    qint32 Numero = 0; // terminal number, sent with every frame
     QString Descricao;
-    quint8 Tipo = 0;               // terminal type (the biometric equipment code)
-    quint8 Cartao = 0;             // card reading kind 0, 1 or 2
+    quint8 Tipo = 0; // terminal type (the biometric equipment code)
+    quint8 Cartao = 0; // card reading kind 0, 1 or 2
     bool Habilita_16digitos = false;
     quint8 TipoLeitor = 0;
     quint8 SubTipoLeitor = 0;
@@ -44,19 +44,19 @@ public:
     quint8 Acionamento2 = 0;
     quint8 AcionamentoTempo2 = 0;
     quint8 Revista = 0;
-    double Master = 0;             // master card number
+    double Master = 0; // master card number
     quint8 FuncaoDefault = 0;
     bool MasterLibera = false;
     bool AcessoNeg = false;
     quint8 Lista = 0;
-    qint32 CodigoEmpresa = 0;      // -1: none (sent as 65535)
+    qint32 CodigoEmpresa = 0; // -1: none (sent as 65535)
     bool SenhaChk = false;
     quint8 Nivel = 0;
     quint8 NumDigitos = 0;
     qint32 DigitosVariaveis = 0;
-    QString Fone;                  // dialled for modem links
-    qint32 MeioComunicacao = 0;    // 0 serial, 1 modem, 2 TCP library, 3 event library
-    QDateTime VeraoInicio;         // daylight-saving period; null: none
+    QString Fone; // dialled for modem links
+    qint32 MeioComunicacao = 0; // 0 serial, 1 modem, 2 TCP library, 3 event library
+    QDateTime VeraoInicio; // daylight-saving period; null: none
     QDateTime VeraoFim;
     bool Disk = false;
     bool Lumo = false;
@@ -68,7 +68,7 @@ public:
     QByteArray ListaSemDigitaisZarvoBio;
     bool BioDesabilitarIdentificacao = false;
     bool BioDesabilitarVerificacao = false;
-    bool Conectado = false;        // set by the window from the manager's events
+    bool Conectado = false; // set by the window from the manager's events
     bool EcoaAsteriscos = false;
 
     static constexpr int HorariosColeta = 10;
@@ -88,7 +88,8 @@ public:
     bool EnviarDados(ZarvoBytes &dados, qint32 comando, qint32 tamanho, qint32 protocolo = 0);
     bool Receber(QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo = 0);
     bool ReceberBuffer(ZarvoBytes &dados, qint32 comando, qint32 tamanho, qint32 protocolo = 0);
-    bool ReceberENaoResponder(QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo = 0);
+    bool ReceberENaoResponder(
+        QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo = 0);
     // Codes 0 to 255; another raises ErroZarvo(6) before anything is sent.
     bool EnviarResposta(qint16 codigo);
 
@@ -112,10 +113,10 @@ public:
     // (company code outside -1 to 65535, DigitosVariaveis outside 0 to 65535,
     // a master card of more than 14 digits) raises ErroZarvo(6): the terminal
     // would otherwise get another value than the one configured.
-    QByteArray GetBufferConfig() const;          // 50 bytes, command 100
-    QByteArray GetBufferHorarioDeVerao() const;  // 10 bytes, command 113
+    QByteArray GetBufferConfig() const; // 50 bytes, command 100
+    QByteArray GetBufferHorarioDeVerao() const; // 10 bytes, command 113
     QByteArray GetBufferHorarioColetaAutomatica() const; // 20 bytes, command 116
-    QByteArray GetBufferMensagens() const;       // 416 bytes, command 106
+    QByteArray GetBufferMensagens() const; // 416 bytes, command 106
     // The block (three tries, 200 ms after each), then by the terminal's
     // features the daylight-saving period, the collection times, the Lumo
     // network options, the list without fingerprint and the biometric modes;
@@ -137,8 +138,8 @@ public:
 
     // --- Lumo user base (results: 0 done, 1-7 the terminal's, 101 no answer) -
     static constexpr qint16 LumoSemResposta = 101;
-    static constexpr qint32 LumoFormatoCurto = 0;        // 11-byte record (answer 244)
-    static constexpr qint32 LumoFormatoComTemplate = 2;  // 451-byte record (answer 242)
+    static constexpr qint32 LumoFormatoCurto = 0; // 11-byte record (answer 244)
+    static constexpr qint32 LumoFormatoComTemplate = 2; // 451-byte record (answer 242)
     qint16 Lumo_Inclui_Usuario(const QByteArray &registro);
     qint16 Lumo_Apaga_Usuario(qulonglong usuario, quint8 digitos);
     qint16 Lumo_Localiza_Primeiro(qint32 formato);
@@ -190,7 +191,8 @@ public:
     bool ReceberVersaoFW();
     void receberConfiguracaoByte49();
     static bool verificarTipo16Digitos(qint16 tipo) { return tipo >= 5 && tipo <= 8; }
-    static bool verificarHabilita16Digitos(qint32 numero, qint16 versao, qint16 byteConfiguracao, qint16 tipo);
+    static bool verificarHabilita16Digitos(
+        qint32 numero, qint16 versao, qint16 byteConfiguracao, qint16 tipo);
     bool verificarConfiguracao16Digitos() const;
     bool MontarBufferListaBio();
     // Size of one user record with templates from the last accepted answer
@@ -214,7 +216,7 @@ private:
     std::shared_ptr<IZarvoConexao> m_conexao;
     std::array<QDateTime, HorariosColeta> m_horariosColeta;
     // Letters of Greek messages and the display characters sent instead.
-    std::array<std::array<QChar, 2>, 13> m_grego{};
+    std::array<std::array<QChar, 2>, 13> m_grego {};
     bool m_mostraErroLumo = false;
     qint16 m_tamanhoUsuarioBio = 0;
 };

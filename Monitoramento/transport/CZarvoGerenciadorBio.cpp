@@ -8,13 +8,12 @@
 #include "CCadastroListaBio.h"
 #include "CZarvo.h"
 #include "CZarvoBio.h"
-#include "modEstadoGlobal.h"
 #include "RelogioZarvo.h"
+#include "modEstadoGlobal.h"
 #include "modGlobal.h"
 #include "modGlobalTemplates.h"
 
 #include <RegistroDebug.h>
-
 
 #include <cctype>
 
@@ -46,14 +45,16 @@ QByteArray semNulos(QByteArray texto)
 }
 
 // The record of a user in the newer form, by the number of templates.
-QByteArray registroNovo(const CZarvoGerenciador::UsuarioBio &u, const QByteArray &usuario, bool bcd, bool umTemplate)
+QByteArray registroNovo(
+    const CZarvoGerenciador::UsuarioBio &u, const QByteArray &usuario, bool bcd, bool umTemplate)
 {
     QByteArray r = QByteArray::fromHex("C3000000");
     r += ajustado(u.master, 1);
     r += usuario;
     r += ajustado(u.senha, 16);
     r += QByteArray::fromHex("0508") + QByteArray(6, '\0');
-    r += modGlobal::DataHoraParaBytes(bcd ? modGlobal::FormatoDataHoraBcd : 0, modRelogioZarvo::Relogio().agora());
+    r += modGlobal::DataHoraParaBytes(
+        bcd ? modGlobal::FormatoDataHoraBcd : 0, modRelogioZarvo::Relogio().agora());
     r += ajustado(QByteArray::fromHex(umTemplate ? "0194" : "01940194"), 20);
     r += ajustado(u.template1, TamanhoTemplate);
     if (!umTemplate)
@@ -77,16 +78,22 @@ bool CZarvoGerenciador::Bio_Requisicao(qint32 codigo, const QByteArray &argument
 {
     QByteArray frame(1, char(codigo));
     switch (codigo) {
-    case 1: case 2: case 3:
+    case 1:
+    case 2:
+    case 3:
         frame.append(16, char(0xFF));
         break;
-    case 10: case 11: case 20: case 21:
+    case 10:
+    case 11:
+    case 20:
+    case 21:
         frame += ajustado(argumento, 16);
         break;
     case 60:
         if (argumento.size() > 16) {
             RegistroDebug::Gravar(QStringLiteral("Zarvo %1: biometric modes of %2 bytes refused")
-                                      .arg(Numero).arg(argumento.size()));
+                                      .arg(Numero)
+                                      .arg(argumento.size()));
             return false;
         }
         frame += ajustado(argumento, 16);
@@ -112,11 +119,19 @@ qint32 CZarvoGerenciador::LerRespostaBio(QByteArray &resposta)
     resposta = ajustado(resposta, TamanhoRequisicao, char(0xFF));
     const quint8 status = quint8(resposta[0]);
     if (status == 1) {
-        m_tamanhoUsuarioBio = quint8(resposta[1]) == 1 && quint8(resposta[2]) == 0xD8 ? UmTemplate : DoisTemplates;
+        m_tamanhoUsuarioBio
+            = quint8(resposta[1]) == 1 && quint8(resposta[2]) == 0xD8 ? UmTemplate : DoisTemplates;
         return 1;
     }
     switch (status) {
-    case 0: case 2: case 4: case 5: case 6: case 22: case 250: case 254:
+    case 0:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 22:
+    case 250:
+    case 254:
         return status;
     default:
         return BioTempoEsgotado;
@@ -134,9 +149,16 @@ qint32 CZarvoGerenciador::Bio_Retorno_RequisicaoBuffer(ZarvoBytes &buffer, quint
         modRelogioZarvo::Relogio().aguardar(30);
     }
     switch (const quint8 status = buffer[posStatus]) {
-    case 1: case 2: case 4: case 5: case 6: case 22: case 250:
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 22:
+    case 250:
         return status;
-    case 0: case 254:
+    case 0:
+    case 254:
         return 0; // the board is busy: the caller asks again
     default:
         return BioTempoEsgotado;
@@ -152,7 +174,8 @@ qint32 CZarvoGerenciador::Bio_Num_Usuarios(qint32 &usuarios)
     return status;
 }
 
-qint32 CZarvoGerenciador::Bio_Requisicao_Lista(quint8 &pacoteAtual, quint8 &totalPacotes, quint16 &bytesReceber)
+qint32 CZarvoGerenciador::Bio_Requisicao_Lista(
+    quint8 &pacoteAtual, quint8 &totalPacotes, quint16 &bytesReceber)
 {
     QByteArray r;
     const qint32 status = LerRespostaBio(r);
@@ -196,7 +219,8 @@ bool CZarvoGerenciador::Bio_Recebe_UsuarioBuffer(ZarvoBytes &buffer, quint16 tam
 QString CZarvoGerenciador::modeloBio() const
 {
     const auto &modelos = modEstadoGlobal::ModelosBioZarvos;
-    return Numero >= 0 && Numero < qint32(modelos.size()) ? modelos[std::size_t(Numero)] : QString();
+    return Numero >= 0 && Numero < qint32(modelos.size()) ? modelos[std::size_t(Numero)]
+                                                          : QString();
 }
 
 bool CZarvoGerenciador::linhaAcesso() const
@@ -252,7 +276,8 @@ void CZarvoGerenciador::usuarioNovoPorModo(UsuarioBio &u, const QByteArray &regi
     u.senha = registro.mid(16, 15);
     QString erro;
     if (!modGlobal::InicializarNBioBSP(&erro))
-        RegistroDebug::Gravar(QStringLiteral("Zarvo %1: fingerprint SDK: %2").arg(Numero).arg(erro));
+        RegistroDebug::Gravar(
+            QStringLiteral("Zarvo %1: fingerprint SDK: %2").arg(Numero).arg(erro));
     const QByteArray t1 = modGlobal::ConverterTemplate7Para6(u.template1);
     const QByteArray t2 = modGlobal::ConverterTemplate7Para6(u.template2);
     u.senha += t1.left(1);
@@ -272,13 +297,15 @@ bool CZarvoGerenciador::Bio_Inclui_Usuario(const UsuarioBio &u)
     }
     if (!numeroHex(u.usuario)) {
         RegistroDebug::Gravar(QStringLiteral("Zarvo %1: user number \"%2\" is not up to 16 digits")
-                                  .arg(Numero).arg(QString::fromLatin1(u.usuario)));
+                                  .arg(Numero)
+                                  .arg(QString::fromLatin1(u.usuario)));
         return false;
     }
     QString hex = QString::fromLatin1(u.usuario);
     const QByteArray usuario = modGlobal::HexParaBytesMaisUm(hex);
     const bool umTemplate = CZarvo::QtdeTemplatesBio == 1;
-    const QByteArray r = registroNovo(u, usuario, modeloBio().toInt() == modGlobal::FormatoDataHoraBcd, umTemplate);
+    const QByteArray r = registroNovo(
+        u, usuario, modeloBio().toInt() == modGlobal::FormatoDataHoraBcd, umTemplate);
     return Enviar(r, ComandoEnvio(), umTemplate ? UmTemplate : DoisTemplates);
 }
 
@@ -318,7 +345,8 @@ void CZarvoGerenciador::receberConfiguracaoByte49()
         Byte49 = quint8(r[49]);
 }
 
-bool CZarvoGerenciador::verificarHabilita16Digitos(qint32, qint16 versao, qint16 byteConfiguracao, qint16 tipo)
+bool CZarvoGerenciador::verificarHabilita16Digitos(
+    qint32, qint16 versao, qint16 byteConfiguracao, qint16 tipo)
 {
     return verificarTipo16Digitos(tipo) && versao > 4 && byteConfiguracao == 1;
 }

@@ -34,8 +34,10 @@ const char *const AvisoVerao = "O horário de verão não foi enviado ao Zarvo."
 const char *const AvisoColeta = "Os horários de coleta automática não foram enviados ao Zarvo |1.";
 const char *const AvisoLumo = "O Zarvo |1 não aceitou as opções de rede do Lumo.";
 const char *const AvisoListaBio = "A lista de usuários sem digital não foi enviada ao Zarvo |1.";
-const char *const ErroListaBio = "Não foi possível montar a lista de usuários sem digital do Zarvo |1.";
-const char *const AvisoModosBio = "Os modos de identificação e verificação não foram configurados no Zarvo |1.";
+const char *const ErroListaBio
+    = "Não foi possível montar a lista de usuários sem digital do Zarvo |1.";
+const char *const AvisoModosBio
+    = "Os modos de identificação e verificação não foram configurados no Zarvo |1.";
 
 char flag(bool valor)
 {
@@ -55,7 +57,7 @@ QByteArray DataParaBuffer(const QDateTime &data)
     const QDate d = data.date();
     const QTime h = data.time();
     QByteArray r;
-    for (int v : {d.day(), d.month(), d.year() % 100, h.hour(), h.minute()})
+    for (int v : { d.day(), d.month(), d.year() % 100, h.hour(), h.minute() })
         r.append(char(v));
     return r;
 }
@@ -83,7 +85,7 @@ quint16 codigoEmpresa(qint32 codigo)
         return 65535;
     if (codigo < 0 || codigo > 65535)
         throw ErroZarvo(ErroZarvo::Estouro, Origem,
-                        QStringLiteral("company code %1 does not fit the configuration block").arg(codigo));
+            QStringLiteral("company code %1 does not fit the configuration block").arg(codigo));
     return quint16(codigo);
 }
 
@@ -91,7 +93,7 @@ quint16 digitosVariaveis(qint32 valor)
 {
     if (valor < 0 || valor > 65535)
         throw ErroZarvo(ErroZarvo::Estouro, Origem,
-                        QStringLiteral("variable digits %1 do not fit the configuration block").arg(valor));
+            QStringLiteral("variable digits %1 do not fit the configuration block").arg(valor));
     return quint16(valor);
 }
 
@@ -100,7 +102,7 @@ QByteArray cartaoMaster(double master)
     const double inteiro = std::round(master);
     if (!(inteiro >= 0 && inteiro <= 99999999999999.0))
         throw ErroZarvo(ErroZarvo::Estouro, Origem,
-                        QStringLiteral("master card %1 has no place in 14 digits").arg(master, 0, 'f', 0));
+            QStringLiteral("master card %1 has no place in 14 digits").arg(master, 0, 'f', 0));
     return modGlobal::DecimalParaBCD(qulonglong(inteiro), 14);
 }
 
@@ -108,7 +110,7 @@ QByteArray contador(qint32 valor)
 {
     if (valor < 0 || valor > MaiorContador)
         throw ErroZarvo(ErroZarvo::Estouro, Origem,
-                        QStringLiteral("counter %1 is not among 0 to 99999999").arg(valor));
+            QStringLiteral("counter %1 is not among 0 to 99999999").arg(valor));
     return modZarvoGerenciador::NumeroParaBCDInvertido(valor, 4);
 }
 
@@ -143,7 +145,8 @@ QByteArray CZarvoGerenciador::GetBufferConfig() const
     b[40] = flag(!LumoAceitaCad);
     b[42] = char(variaveis >> 8);
     b[43] = char(variaveis & 0xFF);
-    const bool leitor2Proprio = Cartao == 2 && (SubTipoLeitor == 2 || SubTipoLeitor == 5) && FuncaoLeitor2 != 0;
+    const bool leitor2Proprio
+        = Cartao == 2 && (SubTipoLeitor == 2 || SubTipoLeitor == 5) && FuncaoLeitor2 != 0;
     b[44] = char((leitor2Proprio ? 1 : 0) + (ExibirMensagensLeitor2 ? 2 : 0));
     b[45] = 10;
     return b;
@@ -174,12 +177,23 @@ QByteArray CZarvoGerenciador::GetBufferHorarioColetaAutomatica() const
 
 void CZarvoGerenciador::InicializarMatrizCaracteresGrego()
 {
-    static const std::array<std::pair<char, int>, 13> tabela = {{
-        {'C', 221}, {'D', 213}, {'F', 220}, {'G', 212}, {'J', 216}, {'L', 215}, {'P', 217},
-        {'Q', ';'}, {'R', 'P'}, {'S', 218}, {'U', 214}, {'V', 222}, {'W', 218},
-    }};
+    static const std::array<std::pair<char, int>, 13> tabela = { {
+        { 'C', 221 },
+        { 'D', 213 },
+        { 'F', 220 },
+        { 'G', 212 },
+        { 'J', 216 },
+        { 'L', 215 },
+        { 'P', 217 },
+        { 'Q', ';' },
+        { 'R', 'P' },
+        { 'S', 218 },
+        { 'U', 214 },
+        { 'V', 222 },
+        { 'W', 218 },
+    } };
     for (std::size_t i = 0; i < tabela.size(); ++i)
-        m_grego[i] = {QChar(QLatin1Char(tabela[i].first)), QChar(tabela[i].second)};
+        m_grego[i] = { QChar(QLatin1Char(tabela[i].first)), QChar(tabela[i].second) };
 }
 
 QString CZarvoGerenciador::MensagemParaGrego(const QString &texto) const
@@ -195,20 +209,24 @@ QByteArray CZarvoGerenciador::GetBufferMensagens() const
 {
     // Every slot is laid into its 32 bytes, so that a shorter or longer text
     // never moves the messages after it.
-    const auto slot = [](QString s) { return s.leftJustified(SlotMensagem, QLatin1Char(' '), true); };
+    const auto slot = [](QString s) {
+        return s.leftJustified(SlotMensagem, QLatin1Char(' '), true);
+    };
     QString frame;
-    for (int chave : {11, 12, 10, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+    for (int chave : { 11, 12, 10, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }) {
         const CZarvoMensagem &m = Mensagens().Item(QString::number(chave));
         const QString texto = m.Grego() ? MensagemParaGrego(m.Mensagem()) : m.Mensagem();
         if (chave >= 10)
-            frame += slot(m.MsgChk() ? QChar(254) + QString(15, QLatin1Char(' ')) + texto.right(16) : texto);
+            frame += slot(
+                m.MsgChk() ? QChar(254) + QString(15, QLatin1Char(' ')) + texto.right(16) : texto);
         else
             frame += slot(m.MsgChk() ? texto : QChar(255) + QString(31, QLatin1Char(' ')));
     }
     return platform::AnsiCodePage::fromUnicode(frame);
 }
 
-bool CZarvoGerenciador::enviarTresVezes(const QByteArray &dados, qint32 comando, qint32 tamanho, int esperaMs)
+bool CZarvoGerenciador::enviarTresVezes(
+    const QByteArray &dados, qint32 comando, qint32 tamanho, int esperaMs)
 {
     bool enviado = false;
     for (int tentativa = 0; tentativa < 3 && !enviado; ++tentativa) {
@@ -229,8 +247,10 @@ bool CZarvoGerenciador::receberTresVezes(QByteArray &dados, qint32 comando, qint
 
 void CZarvoGerenciador::avisar(const QString &texto, bool erro) const
 {
-    const QString mensagem = modZarvoGerenciador::SubstituirParametros(texto, {QString::number(Numero)});
-    modGlobal::ExibirMensagem(mensagem, erro ? modGlobal::vbCritical : modGlobal::vbExclamation, QString());
+    const QString mensagem
+        = modZarvoGerenciador::SubstituirParametros(texto, { QString::number(Numero) });
+    modGlobal::ExibirMensagem(
+        mensagem, erro ? modGlobal::vbCritical : modGlobal::vbExclamation, QString());
 }
 
 bool CZarvoGerenciador::EnviarConfiguracao()
@@ -240,13 +260,17 @@ bool CZarvoGerenciador::EnviarConfiguracao()
         if (!enviarTresVezes(GetBufferHorarioDeVerao(), CmdHorarioVerao, 10) && bloco)
             avisar(QString::fromUtf8(AvisoVerao));
     }
-    if (Disk && !enviarTresVezes(GetBufferHorarioColetaAutomatica(), CmdColetaAutomatica, 20) && bloco)
+    if (Disk && !enviarTresVezes(GetBufferHorarioColetaAutomatica(), CmdColetaAutomatica, 20)
+        && bloco)
         avisar(QString::fromUtf8(AvisoColeta));
-    if (Lumo && Lumo_Configura_Rede(LumoTransTemplates, LumoRecepTemplates, LumoTransCad) != 0 && bloco)
+    if (Lumo && Lumo_Configura_Rede(LumoTransTemplates, LumoRecepTemplates, LumoTransCad) != 0
+        && bloco)
         avisar(QString::fromUtf8(AvisoLumo));
     if (IsBio()) {
         if (MontarBufferListaBio()) {
-            if (!enviarTresVezes(ListaSemDigitaisZarvoBio, CmdListaSemDigital, TamanhoListaSemDigital, 100) && bloco)
+            if (!enviarTresVezes(
+                    ListaSemDigitaisZarvoBio, CmdListaSemDigital, TamanhoListaSemDigital, 100)
+                && bloco)
                 avisar(QString::fromUtf8(AvisoListaBio));
         } else {
             avisar(QString::fromUtf8(ErroListaBio), true);
@@ -291,7 +315,8 @@ qint32 CZarvoGerenciador::respostaContadores(QByteArray &resposta)
     return quint8(resposta[0]);
 }
 
-qint32 CZarvoGerenciador::RespostaRequisicaoContadores(qint32 &contador1, qint32 &contador2, qint32 &contador3)
+qint32 CZarvoGerenciador::RespostaRequisicaoContadores(
+    qint32 &contador1, qint32 &contador2, qint32 &contador3)
 {
     QByteArray r;
     const qint32 status = respostaContadores(r);

@@ -10,7 +10,6 @@
 
 #include <modInternacional.h>
 
-
 namespace {
 
 const QString Origem = QStringLiteral("CZarvoGerenciador");
@@ -50,7 +49,8 @@ QByteArray numeroComDigitos(quint8 digitos, qulonglong usuario)
 QString CZarvoGerenciador::TextoResultadoLumo(qint16 resultado)
 {
     if ((resultado >= 1 && resultado <= 7) || resultado == LumoSemResposta)
-        return modInternacional::CarregarTexto(resultado == LumoSemResposta ? 3538 : 3530 + resultado);
+        return modInternacional::CarregarTexto(
+            resultado == LumoSemResposta ? 3538 : 3530 + resultado);
     return {};
 }
 
@@ -61,7 +61,8 @@ qint16 CZarvoGerenciador::EsperarResultadoLumo()
     const qint64 inicio = modRelogioZarvo::Relogio().tick();
     for (;;) {
         QByteArray resposta(1, char(0xFF));
-        if (Receber(resposta, RespResultado, 1) && !resposta.isEmpty() && quint8(resposta[0]) != Processando)
+        if (Receber(resposta, RespResultado, 1) && !resposta.isEmpty()
+            && quint8(resposta[0]) != Processando)
             return quint8(resposta[0]);
         if (modRelogioZarvo::Relogio().tick() - inicio > LimiteResultadoMs)
             return LumoSemResposta;
@@ -73,11 +74,12 @@ void CZarvoGerenciador::ExibirErroLumo(qint16 resultado) const
 {
     if (!m_mostraErroLumo || resultado == 0)
         return;
-    modGlobal::ExibirMensagem(TextoResultadoLumo(resultado), modGlobal::vbCritical,
-                              QString::fromUtf8(TituloErroLumo));
+    modGlobal::ExibirMensagem(
+        TextoResultadoLumo(resultado), modGlobal::vbCritical, QString::fromUtf8(TituloErroLumo));
 }
 
-qint16 CZarvoGerenciador::comandoLumo(const QByteArray &dados, qint32 comando, qint32 tamanho, int esperaMs)
+qint16 CZarvoGerenciador::comandoLumo(
+    const QByteArray &dados, qint32 comando, qint32 tamanho, int esperaMs)
 {
     qint16 resultado = LumoSemResposta;
     if (Enviar(dados, comando, tamanho)) {
@@ -106,7 +108,8 @@ qint16 CZarvoGerenciador::Lumo_Localiza_Primeiro(qint32 formato)
 
 qint16 CZarvoGerenciador::Lumo_Localiza_Usuario(qulonglong usuario, quint8 digitos, qint32 formato)
 {
-    return comandoLumo(QByteArray(1, char(formato)) + numeroComDigitos(digitos, usuario), CmdLocaliza, 10, 0);
+    return comandoLumo(
+        QByteArray(1, char(formato)) + numeroComDigitos(digitos, usuario), CmdLocaliza, 10, 0);
 }
 
 qint16 CZarvoGerenciador::Lumo_Localiza_Proximo(qint32 formato, bool pegarSoStatus)
@@ -154,9 +157,11 @@ qint16 CZarvoGerenciador::Lumo_Num_Usuarios(qint32 &usuarios)
     return 0;
 }
 
-qint16 CZarvoGerenciador::Lumo_Configura_Rede(bool transTemplates, bool recepTemplates, bool transCad)
+qint16 CZarvoGerenciador::Lumo_Configura_Rede(
+    bool transTemplates, bool recepTemplates, bool transCad)
 {
-    const char opcoes = char((transTemplates ? 4 : 0) + (recepTemplates ? 8 : 0) + (transCad ? 16 : 0));
+    const char opcoes
+        = char((transTemplates ? 4 : 0) + (recepTemplates ? 8 : 0) + (transCad ? 16 : 0));
     modRelogioZarvo::Relogio().aguardar(100);
     if (!Enviar(QByteArray(1, opcoes), CmdRede, 1))
         return LumoSemResposta;
@@ -174,11 +179,13 @@ qint16 CZarvoGerenciador::Lumo_Apaga_Base(const QString &)
 QByteArray CZarvoGerenciador::Lumo_Num_To_BCD(qulonglong numero, int digitos)
 {
     // The same field as the polling engine's write-off frame.
-    const std::optional<QByteArray> campo =
-        modLumo::NumeroParaBCDLumo(QString::number(numero), quint8(std::clamp(digitos, 0, 255)));
+    const std::optional<QByteArray> campo
+        = modLumo::NumeroParaBCDLumo(QString::number(numero), quint8(std::clamp(digitos, 0, 255)));
     if (!campo)
         throw ErroZarvo(ErroZarvo::Estouro, Origem,
-                        QStringLiteral("user %1 with %2 digits has no place in 16 digits").arg(numero).arg(digitos));
+            QStringLiteral("user %1 with %2 digits has no place in 16 digits")
+                .arg(numero)
+                .arg(digitos));
     return *campo;
 }
 
@@ -190,7 +197,7 @@ qulonglong CZarvoGerenciador::Lumo_BCD_To_Num(const QByteArray &registro, quint8
     const int ultimo = std::min<int>((digitos + 1) / 2 + 2, int(campo.size()));
     for (int i = 2; i < ultimo; ++i) {
         const quint8 b = quint8(campo[i]);
-        for (int n : {b >> 4, b & 0x0F})
+        for (int n : { b >> 4, b & 0x0F })
             if (n <= 9)
                 numero = numero * 10 + qulonglong(n);
     }

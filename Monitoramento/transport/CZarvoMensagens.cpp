@@ -11,7 +11,7 @@ int CZarvoMensagens::indice(const QString &chave) const
     // Keys are the plain decimal texts "0" to "13"; "07" or " 7" is no key.
     if (!ok || i < 0 || i >= Quantidade || QString::number(i) != chave)
         throw ErroZarvo(ErroZarvo::ArgumentoInvalido, QStringLiteral("CZarvoMensagens"),
-                        QStringLiteral("no message under the key \"%1\"").arg(chave));
+            QStringLiteral("no message under the key \"%1\"").arg(chave));
     return i;
 }
 

@@ -12,16 +12,18 @@ const QString Origem = QStringLiteral("CZarvos");
 
 std::vector<CZarvos::Entrada>::const_iterator CZarvos::achar(const QString &chave) const
 {
-    return std::find_if(m_entradas.begin(), m_entradas.end(), [&](const Entrada &e) { return e.first == chave; });
+    return std::find_if(
+        m_entradas.begin(), m_entradas.end(), [&](const Entrada &e) { return e.first == chave; });
 }
 
 void CZarvos::adicionar(const QString &chave, std::shared_ptr<CZarvoGerenciador> zarvo)
 {
     if (!zarvo)
-        throw ErroZarvo(ErroZarvo::ObjetoInexistente, Origem, QStringLiteral("no command object to add"));
+        throw ErroZarvo(
+            ErroZarvo::ObjetoInexistente, Origem, QStringLiteral("no command object to add"));
     if (achar(chave) != m_entradas.end())
         throw ErroZarvo(ErroZarvo::ChaveDuplicada, Origem,
-                        QStringLiteral("terminal %1 is already in the register").arg(chave));
+            QStringLiteral("terminal %1 is already in the register").arg(chave));
     m_entradas.emplace_back(chave, std::move(zarvo));
 }
 
@@ -44,7 +46,7 @@ std::shared_ptr<CZarvoGerenciador> CZarvos::Item(const QString &chave) const
     const auto it = achar(chave);
     if (it == m_entradas.end())
         throw ErroZarvo(ErroZarvo::ArgumentoInvalido, Origem,
-                        QStringLiteral("terminal %1 is not in the register").arg(chave));
+            QStringLiteral("terminal %1 is not in the register").arg(chave));
     return it->second;
 }
 
@@ -57,13 +59,13 @@ void CZarvos::setItem(qint32 chave, std::shared_ptr<CZarvoGerenciador> zarvo)
 void CZarvos::Remove(qint32 chave)
 {
     const bool temNumero = std::any_of(m_entradas.begin(), m_entradas.end(),
-                                       [&](const Entrada &e) { return e.second->Numero == chave; });
+        [&](const Entrada &e) { return e.second->Numero == chave; });
     if (!temNumero)
         return;
     const auto it = achar(QString::number(chave));
     if (it == m_entradas.end())
         throw ErroZarvo(ErroZarvo::ArgumentoInvalido, Origem,
-                        QStringLiteral("terminal %1 is not in the register").arg(chave));
+            QStringLiteral("terminal %1 is not in the register").arg(chave));
     m_entradas.erase(it);
 }
 

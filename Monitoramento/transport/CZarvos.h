@@ -24,7 +24,10 @@ public:
     void AddZarvo(std::shared_ptr<CZarvoGerenciador> zarvo);
 
     // The object under the key; a missing key raises ErroZarvo(5).
-    std::shared_ptr<CZarvoGerenciador> Item(qint32 chave) const { return Item(QString::number(chave)); }
+    std::shared_ptr<CZarvoGerenciador> Item(qint32 chave) const
+    {
+        return Item(QString::number(chave));
+    }
     std::shared_ptr<CZarvoGerenciador> Item(const QString &chave) const;
     // Replaces the object of that number: removes it as Remove does, then adds
     // the object under the number.

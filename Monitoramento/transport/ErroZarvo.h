@@ -12,12 +12,12 @@ class ErroZarvo : public std::runtime_error
 {
 public:
     // Numbers the callers know.
-    static constexpr qint32 NaoImplementado = -1;        // member the link kind does not have
-    static constexpr qint32 ArgumentoInvalido = 5;       // bad argument, key not in a register
-    static constexpr qint32 Estouro = 6;                 // a value does not fit
-    static constexpr qint32 ForaDoIntervalo = 9;         // index outside its range
-    static constexpr qint32 ObjetoInexistente = 91;      // the library object does not exist
-    static constexpr qint32 ChaveDuplicada = 457;        // key already in a register
+    static constexpr qint32 NaoImplementado = -1; // member the link kind does not have
+    static constexpr qint32 ArgumentoInvalido = 5; // bad argument, key not in a register
+    static constexpr qint32 Estouro = 6; // a value does not fit
+    static constexpr qint32 ForaDoIntervalo = 9; // index outside its range
+    static constexpr qint32 ObjetoInexistente = 91; // the library object does not exist
+    static constexpr qint32 ChaveDuplicada = 457; // key already in a register
     static constexpr qint32 ConfiguracaoIncompativel = qint32(0x80040000u);
 
     ErroZarvo(qint32 numero, QString origem, QString descricao)
@@ -25,8 +25,7 @@ public:
         , m_numero(numero)
         , m_origem(std::move(origem))
         , m_descricao(std::move(descricao))
-    {
-    }
+    { }
 
     // What a member the link kind does not have raises.
     static ErroZarvo naoImplementado(const QString &origem)

@@ -16,27 +16,31 @@ public:
     virtual ~IZarvoConexao() = default;
 
     virtual bool PortaAberta() const { return false; }
-    virtual void setPortaAberta(bool) {}
+    virtual void setPortaAberta(bool) { }
     virtual bool InicializarPorta() { return false; }
     virtual bool FinalizarPorta() { return false; }
-    virtual bool Enviar(qint32 /*terminal*/, qint32 /*comando*/, QByteArray /*dados*/, qint32 /*tamanho*/)
+    virtual bool Enviar(
+        qint32 /*terminal*/, qint32 /*comando*/, QByteArray /*dados*/, qint32 /*tamanho*/)
     {
         return false;
     }
-    virtual bool EnviarBuffer(qint32 /*terminal*/, qint32 /*comando*/, ZarvoBytes & /*dados*/, qint32 /*tamanho*/)
+    virtual bool EnviarBuffer(
+        qint32 /*terminal*/, qint32 /*comando*/, ZarvoBytes & /*dados*/, qint32 /*tamanho*/)
     {
         return false;
     }
-    virtual bool ReceberBuffer(qint32 /*terminal*/, qint32 /*comando*/, ZarvoBytes & /*dados*/, qint32 /*tamanho*/)
+    virtual bool ReceberBuffer(
+        qint32 /*terminal*/, qint32 /*comando*/, ZarvoBytes & /*dados*/, qint32 /*tamanho*/)
     {
         return false;
     }
-    virtual bool Receber(qint32 /*terminal*/, qint32 /*comando*/, QByteArray & /*dados*/, qint32 /*tamanho*/)
+    virtual bool Receber(
+        qint32 /*terminal*/, qint32 /*comando*/, QByteArray & /*dados*/, qint32 /*tamanho*/)
     {
         return false;
     }
-    virtual bool ReceberENaoResponder(qint32 /*terminal*/, qint32 /*comando*/, QByteArray & /*dados*/,
-                                      qint32 /*tamanho*/, qint32 /*protocolo*/)
+    virtual bool ReceberENaoResponder(qint32 /*terminal*/, qint32 /*comando*/,
+        QByteArray & /*dados*/, qint32 /*tamanho*/, qint32 /*protocolo*/)
     {
         return false;
     }

@@ -60,7 +60,7 @@ void DefinirFabricaBlocking(std::function<std::unique_ptr<IBlockingInterface>()>
 
 void Restaurar()
 {
-    fontes() = Fontes{};
+    fontes() = Fontes {};
 }
 
 } // namespace modBibliotecasZarvo

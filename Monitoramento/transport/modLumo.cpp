@@ -58,7 +58,8 @@ qint32 EnviarBaixaCartao(qint32 terminal, const QString &cartao, quint8 n)
     if (!quadro)
         return NaoEnviado;
     try {
-        if (modZarvo2K::EnviarDados(terminal, *quadro, ComandoBaixaCartao, TamanhoBaixaCartao, 0, false, false)
+        if (modZarvo2K::EnviarDados(
+                terminal, *quadro, ComandoBaixaCartao, TamanhoBaixaCartao, 0, false, false)
             != modZarvo2K::StatusEnviado)
             return NaoEnviado;
     } catch (const ErroZarvo &) {
@@ -81,7 +82,8 @@ qint32 AguardarRespostaLumo(qint32 terminal)
     const qint64 inicio = relogio.tick();
     for (;;) {
         QByteArray resposta(1, char(0xFF));
-        if (modZarvo2K::ReceberDados(terminal, resposta, RespostaResultado, 1, 0) == modZarvo2K::StatusRecebido
+        if (modZarvo2K::ReceberDados(terminal, resposta, RespostaResultado, 1, 0)
+                == modZarvo2K::StatusRecebido
             && !resposta.isEmpty() && quint8(resposta[0]) != Processando)
             return quint8(resposta[0]);
         if (relogio.tick() - inicio >= LimiteRespostaMs)

@@ -26,7 +26,7 @@ inline constexpr int LimiteRespostaMs = 5000;
 inline constexpr int PausaMs = 50;
 
 // Results that are no answer of the terminal.
-inline constexpr qint32 NaoEnviado = 101;  // the transport did not take the frame
+inline constexpr qint32 NaoEnviado = 101; // the transport did not take the frame
 inline constexpr qint32 SemResposta = 102; // no result within LimiteRespostaMs
 // Event library (mode 2): the frame went out and its result was asked for;
 // the result arrives as the library's Data event (reply 240) and is not

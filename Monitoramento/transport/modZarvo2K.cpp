@@ -29,7 +29,7 @@ IZarvo &zarvoTCPLib()
 {
     if (!modEstadoGlobal::ZarvoTCPLib)
         throw ErroZarvo(ErroZarvo::ObjetoInexistente, Origem,
-                        QStringLiteral("the event library object does not exist"));
+            QStringLiteral("the event library object does not exist"));
     return *modEstadoGlobal::ZarvoTCPLib;
 }
 
@@ -41,21 +41,21 @@ bool cabeEmByte(qint32 valor)
 qint32 enviarPacote(qint32 terminal, qint32 comando, const ZarvoBytes &pacote, std::uint8_t numero)
 {
     return zarvoTCPLib().SendData(terminal, std::uint8_t(comando), pacote, numero) ? StatusEnviado
-                                                                                    : StatusRecusado;
+                                                                                   : StatusRecusado;
 }
 
 // The two halves of an extended list, the second only once the engine saw
 // the first acknowledged.
-qint32 enviarListaEstendida(qint32 terminal, const ZarvoBytes &bytes, qint32 comando, bool pacote1Enviado,
-                            bool terminouEnvioPacote1)
+qint32 enviarListaEstendida(qint32 terminal, const ZarvoBytes &bytes, qint32 comando,
+    bool pacote1Enviado, bool terminouEnvioPacote1)
 {
     if (!pacote1Enviado && terminouEnvioPacote1)
         return StatusNadaFeito;
     if (bytes.size() < std::size_t(2 * TamanhoPacoteLista))
         throw ErroZarvo(ErroZarvo::ForaDoIntervalo, Origem,
-                        QStringLiteral("an extended list needs %1 bytes, got %2")
-                            .arg(2 * TamanhoPacoteLista)
-                            .arg(bytes.size()));
+            QStringLiteral("an extended list needs %1 bytes, got %2")
+                .arg(2 * TamanhoPacoteLista)
+                .arg(bytes.size()));
     const int indice = pacote1Enviado ? 1 : 0;
     const auto inicio = bytes.begin() + indice * TamanhoPacoteLista;
     const ZarvoBytes pacote(inicio, inicio + TamanhoPacoteLista);
@@ -77,16 +77,16 @@ ZarvoBytes TextoParaBytes(const QByteArray &texto, qint32 tamanho)
     const qint32 ultimo = std::min(tamanho, MaiorPayload) - 1;
     if (ultimo >= texto.size())
         throw ErroZarvo(ErroZarvo::ForaDoIntervalo, Origem,
-                        QStringLiteral("payload of %1 bytes is shorter than its length %2")
-                            .arg(texto.size())
-                            .arg(tamanho));
+            QStringLiteral("payload of %1 bytes is shorter than its length %2")
+                .arg(texto.size())
+                .arg(tamanho));
     for (qint32 i = 0; i <= ultimo; ++i)
         bytes[std::size_t(i)] = std::uint8_t(texto[i]);
     return bytes;
 }
 
-qint32 EnviarDados(qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo,
-                   bool pacote1Enviado, bool terminouEnvioPacote1)
+qint32 EnviarDados(qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho,
+    qint32 protocolo, bool pacote1Enviado, bool terminouEnvioPacote1)
 {
     if (auto biblioteca = bibliotecaDoModo())
         return biblioteca->Envia_Dados(terminal, dados, comando, tamanho, protocolo);
@@ -102,10 +102,12 @@ qint32 EnviarBuffer(qint32 terminal, const ZarvoBytes &dados, qint32 comando, qi
 {
     if (!cabeEmByte(comando))
         return StatusNadaFeito;
-    return zarvoTCPLib().SendData(terminal, std::uint8_t(comando), dados, 0) ? StatusEnviado : StatusNadaFeito;
+    return zarvoTCPLib().SendData(terminal, std::uint8_t(comando), dados, 0) ? StatusEnviado
+                                                                             : StatusNadaFeito;
 }
 
-qint32 ReceberDados(qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo)
+qint32 ReceberDados(
+    qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo)
 {
     if (auto biblioteca = bibliotecaDoModo())
         return biblioteca->Recebe_Dados(terminal, dados, comando, tamanho, protocolo);
@@ -117,11 +119,12 @@ qint32 ReceberDados(qint32 terminal, QByteArray &dados, qint32 comando, qint32 t
     return StatusRecebido;
 }
 
-qint32 ReceberDadosSemResposta(qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho,
-                               qint32 protocolo)
+qint32 ReceberDadosSemResposta(
+    qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo)
 {
     if (auto biblioteca = bibliotecaDoModo())
-        return biblioteca->Recebe_Dados_E_Nao_Responde(terminal, dados, comando, tamanho, protocolo);
+        return biblioteca->Recebe_Dados_E_Nao_Responde(
+            terminal, dados, comando, tamanho, protocolo);
     return StatusNadaFeito;
 }
 
@@ -145,7 +148,8 @@ void FinalizarComunicacao()
 {
     if (auto biblioteca = bibliotecaDoModo())
         biblioteca->FinalizaCom();
-    else if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib && modEstadoGlobal::ZarvoTCPLib)
+    else if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib
+        && modEstadoGlobal::ZarvoTCPLib)
         modEstadoGlobal::ZarvoTCPLib->FinishComm();
 }
 

@@ -26,7 +26,7 @@ void FPData::falhar(int codigo, const QString &descricao)
 }
 
 void FPData::Import(bool bInitialize, int /*nFingerID*/, int /*nPurpose*/, int nSrcFPDataType,
-                    int nFPDataSize, const QByteArray &FPData1, const QByteArray & /*FPData2*/)
+    int nFPDataSize, const QByteArray &FPData1, const QByteArray & /*FPData2*/)
 {
     if (bInitialize)
         m_fir.clear();
@@ -75,7 +75,9 @@ QByteArray FPData::Dados(int nFingerID, int nSampleNum) const
 
 std::unique_ptr<NBioBSP> CriarNBioBSP(QString *erro)
 {
-    if (qEnvironmentVariable("PORTARIS_BIOMETRIA").compare(QLatin1String("nenhum"), Qt::CaseInsensitive) == 0) {
+    if (qEnvironmentVariable("PORTARIS_BIOMETRIA")
+            .compare(QLatin1String("nenhum"), Qt::CaseInsensitive)
+        == 0) {
         if (erro)
             *erro = QStringLiteral("no fingerprint SDK is installed (PORTARIS_BIOMETRIA=nenhum)");
         return nullptr;

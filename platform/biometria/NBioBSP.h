@@ -24,7 +24,7 @@ public:
     // Loads a template of the given type. The declared size wins over the
     // length of the bytes: a short input is filled with zero bytes.
     void Import(bool bInitialize, int nFingerID, int nPurpose, int nSrcFPDataType, int nFPDataSize,
-                const QByteArray &FPData1, const QByteArray &FPData2 = {});
+        const QByteArray &FPData1, const QByteArray &FPData2 = {});
     QByteArray FIR() const { return m_fir; }
     // Exporting the empty record of a failed import keeps that import's error.
     void Export(const QByteArray &storedFIR, int nDesFPDataType);

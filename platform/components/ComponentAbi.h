@@ -38,7 +38,8 @@ struct PortarisRegistrar
 {
     void *context;
     // Answers 0 when the class was taken, nonzero when its names are not valid.
-    int (*registerClass)(void *context, const char *classId, const char *progId, const char *description);
+    int (*registerClass)(
+        void *context, const char *classId, const char *progId, const char *description);
 };
 
 typedef int (*PortarisComponentAbiFn)(void);

@@ -43,7 +43,8 @@ bool isValidProgId(const QString &name)
     if (name.isEmpty() || name.size() > 39 || name.front().isDigit())
         return false;
     return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
-        return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('.') || c == QLatin1Char('_');
+        return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('.')
+            || c == QLatin1Char('_');
     });
 }
 
@@ -71,7 +72,7 @@ Opened openLibrary(const QString &path)
     const QFileInfo info(path);
     if (!info.isAbsolute() || !info.isFile())
         return { nullptr, ComponentError::LibraryNotLoaded,
-                 QStringLiteral("the component library %1 does not exist").arg(path) };
+            QStringLiteral("the component library %1 does not exist").arg(path) };
     // Objects of one library share its handle; the library stays loaded while
     // any object or caller holds it.
     static QHash<QString, std::weak_ptr<Library>> loaded;
@@ -82,11 +83,12 @@ Opened openLibrary(const QString &path)
     lib->handle = dlopen(QFile::encodeName(key).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!lib->handle)
         return { nullptr, ComponentError::LibraryNotLoaded,
-                 QStringLiteral("cannot load %1: %2").arg(path, QString::fromLocal8Bit(dlerror())) };
-    auto abi = reinterpret_cast<PortarisComponentAbiFn>(dlsym(lib->handle, PORTARIS_COMPONENT_ABI_SYMBOL));
+            QStringLiteral("cannot load %1: %2").arg(path, QString::fromLocal8Bit(dlerror())) };
+    auto abi = reinterpret_cast<PortarisComponentAbiFn>(
+        dlsym(lib->handle, PORTARIS_COMPONENT_ABI_SYMBOL));
     if (!abi || abi() != PORTARIS_COMPONENT_ABI_VERSION)
         return { nullptr, ComponentError::NotAComponentLibrary,
-                 QStringLiteral("%1 is not a component library of this version").arg(path) };
+            QStringLiteral("%1 is not a component library of this version").arg(path) };
     loaded.insert(key, lib);
     return { lib, ComponentError::None, {} };
 }
@@ -108,7 +110,7 @@ int collectClass(void *context, const char *classId, const char *progId, const c
         return 1;
     }
     collected->classes.append({ canonicalClassId(id), prog, collected->library,
-                                description ? QString::fromUtf8(description) : QString() });
+        description ? QString::fromUtf8(description) : QString() });
     return 0;
 }
 
@@ -117,29 +119,35 @@ int collectClass(void *context, const char *classId, const char *progId, const c
 qint32 errorNumber(ComponentError error)
 {
     switch (error) {
-    case ComponentError::None: return 0;
-    case ComponentError::InvalidName: return qint32(0x800401F3u);
-    case ComponentError::NotRegistered: return qint32(0x80040154u);
-    case ComponentError::LibraryNotLoaded: return qint32(0x800401F8u);
-    case ComponentError::NotAComponentLibrary: return qint32(0x800401F9u);
-    case ComponentError::ClassNotInLibrary: return qint32(0x80040111u);
-    case ComponentError::WrongInterface: return qint32(0x80004002u);
-    case ComponentError::RegistrationFailed: return qint32(0x80040201u);
+    case ComponentError::None:
+        return 0;
+    case ComponentError::InvalidName:
+        return qint32(0x800401F3u);
+    case ComponentError::NotRegistered:
+        return qint32(0x80040154u);
+    case ComponentError::LibraryNotLoaded:
+        return qint32(0x800401F8u);
+    case ComponentError::NotAComponentLibrary:
+        return qint32(0x800401F9u);
+    case ComponentError::ClassNotInLibrary:
+        return qint32(0x80040111u);
+    case ComponentError::WrongInterface:
+        return qint32(0x80004002u);
+    case ComponentError::RegistrationFailed:
+        return qint32(0x80040201u);
     }
     return -1;
 }
 
 Components::Components(RegistryScope writeScope)
     : Components(Registry(RegistryScope::Machine), Registry(RegistryScope::User), writeScope)
-{
-}
+{ }
 
 Components::Components(Registry machine, Registry user, RegistryScope writeScope)
     : m_machine(std::move(machine))
     , m_user(std::move(user))
     , m_writeScope(writeScope)
-{
-}
+{ }
 
 bool Components::isClassId(const QString &name)
 {
@@ -161,9 +169,11 @@ std::optional<QString> Components::read(const QString &key, const QString &name)
 Outcome Components::registerClass(const ComponentClass &cls)
 {
     if (!isClassId(cls.classId) || (!cls.progId.isEmpty() && !isValidProgId(cls.progId)))
-        return Outcome::failure(EINVAL, QStringLiteral("bad class id or ProgID: %1 %2").arg(cls.classId, cls.progId));
+        return Outcome::failure(
+            EINVAL, QStringLiteral("bad class id or ProgID: %1 %2").arg(cls.classId, cls.progId));
     if (!QFileInfo(cls.library).isAbsolute())
-        return Outcome::failure(EINVAL, QStringLiteral("a component library needs an absolute path"));
+        return Outcome::failure(
+            EINVAL, QStringLiteral("a component library needs an absolute path"));
     const QString id = canonicalClassId(cls.classId);
     Registry &store = writeStore();
     Outcome done = store.setValue(classKey(id), QString(), cls.description);
@@ -189,13 +199,13 @@ Outcome Components::registerServer(const QString &libraryPath)
         dlsym(opened.library->handle, PORTARIS_REGISTER_SERVER_SYMBOL));
     if (!selfRegister)
         return Outcome::failure(errorNumber(ComponentError::NotAComponentLibrary),
-                                QStringLiteral("%1 cannot register itself").arg(path));
+            QStringLiteral("%1 cannot register itself").arg(path));
     Collected collected;
     collected.library = path;
     const PortarisRegistrar registrar { &collected, &collectClass };
     if (selfRegister(&registrar) != 0 || collected.bad || collected.classes.isEmpty())
         return Outcome::failure(errorNumber(ComponentError::RegistrationFailed),
-                                QStringLiteral("%1 refused to register its classes").arg(path));
+            QStringLiteral("%1 refused to register its classes").arg(path));
     for (const ComponentClass &cls : std::as_const(collected.classes)) {
         if (Outcome done = registerClass(cls); !done)
             return done;
@@ -212,7 +222,8 @@ Outcome Components::unregisterServer(const QString &libraryPath)
         if (store.value(serverKey(id), QString()) != path)
             continue;
         if (const auto progId = store.value(classKey(id) + QStringLiteral("\\ProgID"), QString());
-            progId && !progId->isEmpty() && store.value(progIdKey(*progId) + QStringLiteral("\\CLSID"), QString()) == id) {
+            progId && !progId->isEmpty()
+            && store.value(progIdKey(*progId) + QStringLiteral("\\CLSID"), QString()) == id) {
             if (Outcome done = store.deleteTree(progIdKey(*progId)); !done)
                 return done;
         }
@@ -228,7 +239,8 @@ std::optional<ComponentClass> Components::find(const QString &progIdOrClassId) c
     if (isClassId(progIdOrClassId)) {
         id = canonicalClassId(progIdOrClassId);
     } else if (isValidProgId(progIdOrClassId)) {
-        id = read(progIdKey(progIdOrClassId) + QStringLiteral("\\CLSID"), QString()).value_or(QString());
+        id = read(progIdKey(progIdOrClassId) + QStringLiteral("\\CLSID"), QString())
+                 .value_or(QString());
         if (!isClassId(id))
             return std::nullopt;
         id = canonicalClassId(id);
@@ -238,17 +250,20 @@ std::optional<ComponentClass> Components::find(const QString &progIdOrClassId) c
     const auto library = read(serverKey(id), QString());
     if (!library || library->isEmpty())
         return std::nullopt;
-    return ComponentClass { id, read(classKey(id) + QStringLiteral("\\ProgID"), QString()).value_or(QString()),
-                            *library, read(classKey(id), QString()).value_or(QString()) };
+    return ComponentClass { id,
+        read(classKey(id) + QStringLiteral("\\ProgID"), QString()).value_or(QString()), *library,
+        read(classKey(id), QString()).value_or(QString()) };
 }
 
 CreatedObject Components::createObject(const QString &progIdOrClassId) const
 {
     if (!isClassId(progIdOrClassId) && !isValidProgId(progIdOrClassId))
-        return { nullptr, ComponentError::InvalidName, QStringLiteral("\"%1\" is not a class name").arg(progIdOrClassId) };
+        return { nullptr, ComponentError::InvalidName,
+            QStringLiteral("\"%1\" is not a class name").arg(progIdOrClassId) };
     const auto cls = find(progIdOrClassId);
     if (!cls)
-        return { nullptr, ComponentError::NotRegistered, QStringLiteral("%1 is not registered").arg(progIdOrClassId) };
+        return { nullptr, ComponentError::NotRegistered,
+            QStringLiteral("%1 is not registered").arg(progIdOrClassId) };
     const Opened opened = openLibrary(cls->library);
     if (!opened.library)
         return { nullptr, opened.error, opened.message };
@@ -257,10 +272,10 @@ CreatedObject Components::createObject(const QString &progIdOrClassId) const
     ComponentObject *raw = factory ? factory(cls->classId.toUtf8().constData()) : nullptr;
     if (!raw)
         return { nullptr, ComponentError::ClassNotInLibrary,
-                 QStringLiteral("%1 does not create %2").arg(cls->library, cls->classId) };
+            QStringLiteral("%1 does not create %2").arg(cls->library, cls->classId) };
     std::shared_ptr<Library> keep = opened.library;
     return { std::shared_ptr<ComponentObject>(raw, [keep](ComponentObject *o) { delete o; }),
-             ComponentError::None, {} };
+        ComponentError::None, {} };
 }
 
 } // namespace platform

@@ -26,13 +26,13 @@ struct ComponentClass
 // gave the same failure, so that messages and checks keep their meaning.
 enum class ComponentError {
     None,
-    InvalidName,            // CO_E_CLASSSTRING 0x800401F3
-    NotRegistered,          // REGDB_E_CLASSNOTREG 0x80040154
-    LibraryNotLoaded,       // CO_E_DLLNOTFOUND 0x800401F8
-    NotAComponentLibrary,   // CO_E_ERRORINDLL 0x800401F9
-    ClassNotInLibrary,      // CLASS_E_CLASSNOTAVAILABLE 0x80040111
-    WrongInterface,         // E_NOINTERFACE 0x80004002
-    RegistrationFailed,     // SELFREG_E_CLASS 0x80040201
+    InvalidName, // CO_E_CLASSSTRING 0x800401F3
+    NotRegistered, // REGDB_E_CLASSNOTREG 0x80040154
+    LibraryNotLoaded, // CO_E_DLLNOTFOUND 0x800401F8
+    NotAComponentLibrary, // CO_E_ERRORINDLL 0x800401F9
+    ClassNotInLibrary, // CLASS_E_CLASSNOTAVAILABLE 0x80040111
+    WrongInterface, // E_NOINTERFACE 0x80004002
+    RegistrationFailed, // SELFREG_E_CLASS 0x80040201
 };
 
 qint32 errorNumber(ComponentError error);
@@ -69,19 +69,24 @@ public:
 
     // By ProgID or by class id.
     std::optional<ComponentClass> find(const QString &progIdOrClassId) const;
-    bool isRegistered(const QString &progIdOrClassId) const { return find(progIdOrClassId).has_value(); }
+    bool isRegistered(const QString &progIdOrClassId) const
+    {
+        return find(progIdOrClassId).has_value();
+    }
 
     CreatedObject createObject(const QString &progIdOrClassId) const;
 
     // An object that must offer Interface; WrongInterface when it does not.
     template<class Interface>
-    std::shared_ptr<Interface> create(const QString &progIdOrClassId, CreatedObject *failure = nullptr) const
+    std::shared_ptr<Interface> create(
+        const QString &progIdOrClassId, CreatedObject *failure = nullptr) const
     {
         CreatedObject made = createObject(progIdOrClassId);
         auto typed = std::dynamic_pointer_cast<Interface>(made.object);
         if (!typed && made.object) {
             made.error = ComponentError::WrongInterface;
-            made.message = QStringLiteral("%1 does not offer the interface asked for").arg(progIdOrClassId);
+            made.message
+                = QStringLiteral("%1 does not offer the interface asked for").arg(progIdOrClassId);
         }
         if (!typed && failure)
             *failure = std::move(made);

@@ -47,8 +47,7 @@ QString AlteracaoEsquema::textoPadrao(const Coluna &coluna) const
 
 AlteracaoEsquema::AlteracaoEsquema(Conexao &conexao)
     : m_conexao(conexao)
-{
-}
+{ }
 
 ErroBanco AlteracaoEsquema::executar(const QString &sql, const QVariantList &valores)
 {
@@ -72,15 +71,17 @@ ErroBanco AlteracaoEsquema::prepararTipos(const QList<Coluna> &colunas)
         return {};
     Tabela t;
     t.colunas = colunas;
-    QStringList comandos = m_conexao.dialeto().preparar({t});
+    QStringList comandos = m_conexao.dialeto().preparar({ t });
     // The extension comes with the database; asking again only fills the
     // server's log with notices.
     if (!m_extensaoPronta) {
-        Registros r = m_conexao.consultar(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"));
+        Registros r = m_conexao.consultar(
+            QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"));
         m_extensaoPronta = r.ok() && !r.vazio();
     }
     if (m_extensaoPronta)
-        comandos.removeIf([](const QString &c) { return c.startsWith(QLatin1String("CREATE EXTENSION")); });
+        comandos.removeIf(
+            [](const QString &c) { return c.startsWith(QLatin1String("CREATE EXTENSION")); });
     return executarTodos(comandos);
 }
 
@@ -104,7 +105,7 @@ ErroBanco AlteracaoEsquema::renomearTabela(const QString &de, const QString &par
 
 ErroBanco AlteracaoEsquema::adicionarColuna(const QString &tabela, const Coluna &coluna)
 {
-    if (ErroBanco e = prepararTipos({coluna}); !e.ok())
+    if (ErroBanco e = prepararTipos({ coluna }); !e.ok())
         return e;
     // SQLite adds a required column in place only when it has a default.
     if (motor() == Motor::SQLite && !coluna.definicao.nulo && !coluna.definicao.padrao.isValid()) {
@@ -117,13 +118,15 @@ ErroBanco AlteracaoEsquema::adicionarColuna(const QString &tabela, const Coluna 
     }
     // A nullable column added with a default leaves the rows already there
     // empty, as the older server did; PostgreSQL would fill them with it.
-    if (motor() == Motor::PostgreSQL && coluna.definicao.nulo && coluna.definicao.padrao.isValid()) {
+    if (motor() == Motor::PostgreSQL && coluna.definicao.nulo
+        && coluna.definicao.padrao.isValid()) {
         Coluna semPadrao = coluna;
         semPadrao.definicao.padrao = QVariant();
         if (ErroBanco e = executar(m_conexao.dialeto().adicionarColuna(tabela, semPadrao)); !e.ok())
             return e;
-        return executarTodos({QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ") + coluna.nome
-                              + QStringLiteral(" SET") + textoPadrao(coluna)});
+        return executarTodos(
+            { QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ")
+                + coluna.nome + QStringLiteral(" SET") + textoPadrao(coluna) });
     }
     return executar(m_conexao.dialeto().adicionarColuna(tabela, coluna));
 }
@@ -138,37 +141,45 @@ ErroBanco AlteracaoEsquema::removerColuna(const QString &tabela, const QString &
             return *motivo = QStringLiteral("no such column: ") + coluna, false;
         // As the older engines did: a column in a key or an index stays.
         if ((t.chavePrimaria && usaColuna(t.chavePrimaria->colunas, coluna)))
-            return *motivo = QStringLiteral("the column is part of the primary key: ") + coluna, false;
+            return *motivo = QStringLiteral("the column is part of the primary key: ") + coluna,
+                   false;
         for (const auto &ix : t.indices) {
             if (usaColuna(ix.colunas, coluna))
                 return *motivo = QStringLiteral("the column is part of index ") + ix.nome, false;
         }
         for (const auto &fk : t.estrangeiras) {
             if (fk.colunas.contains(coluna, Qt::CaseInsensitive))
-                return *motivo = QStringLiteral("the column is part of reference ") + fk.nome, false;
+                return *motivo = QStringLiteral("the column is part of reference ") + fk.nome,
+                       false;
         }
         t.colunas.removeAt(i);
         return true;
     });
 }
 
-ErroBanco AlteracaoEsquema::alterarColunaPostgreSQL(const QString &tabela, const Coluna &nova, const QString &conversao)
+ErroBanco AlteracaoEsquema::alterarColunaPostgreSQL(
+    const QString &tabela, const Coluna &nova, const QString &conversao)
 {
-    if (ErroBanco e = prepararTipos({nova}); !e.ok())
+    if (ErroBanco e = prepararTipos({ nova }); !e.ok())
         return e;
-    const QString inicio = QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ") + nova.nome;
-    QString tipo = inicio + QStringLiteral(" TYPE ") + m_conexao.dialeto().tipoFisico(nova.definicao);
+    const QString inicio
+        = QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ") + nova.nome;
+    QString tipo
+        = inicio + QStringLiteral(" TYPE ") + m_conexao.dialeto().tipoFisico(nova.definicao);
     if (!conversao.isEmpty())
         tipo += QStringLiteral(" USING ") + conversao;
     // The default goes first: the old one may not fit the new type.
-    QStringList comandos{inicio + QStringLiteral(" DROP DEFAULT"), tipo};
+    QStringList comandos { inicio + QStringLiteral(" DROP DEFAULT"), tipo };
     if (nova.definicao.padrao.isValid())
         comandos << inicio + QStringLiteral(" SET") + textoPadrao(nova);
-    comandos << inicio + (nova.definicao.nulo ? QStringLiteral(" DROP NOT NULL") : QStringLiteral(" SET NOT NULL"));
+    comandos << inicio
+            + (nova.definicao.nulo ? QStringLiteral(" DROP NOT NULL")
+                                   : QStringLiteral(" SET NOT NULL"));
     return executarTodos(comandos);
 }
 
-ErroBanco AlteracaoEsquema::alterarColuna(const QString &tabela, const Coluna &nova, const QString &conversao)
+ErroBanco AlteracaoEsquema::alterarColuna(
+    const QString &tabela, const Coluna &nova, const QString &conversao)
 {
     if (motor() == Motor::PostgreSQL)
         return alterarColunaPostgreSQL(tabela, nova, conversao);
@@ -187,10 +198,11 @@ ErroBanco AlteracaoEsquema::alterarColuna(const QString &tabela, const Coluna &n
         conversoes);
 }
 
-ErroBanco AlteracaoEsquema::renomearColuna(const QString &tabela, const QString &de, const QString &para)
+ErroBanco AlteracaoEsquema::renomearColuna(
+    const QString &tabela, const QString &de, const QString &para)
 {
     return executar(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" RENAME COLUMN ") + de
-                    + QStringLiteral(" TO ") + para);
+        + QStringLiteral(" TO ") + para);
 }
 
 ErroBanco AlteracaoEsquema::criarIndice(const QString &tabela, const Indice &indice)
@@ -210,18 +222,21 @@ ErroBanco AlteracaoEsquema::definirChavePrimaria(const QString &tabela, const In
         for (const auto &c : chave.colunas)
             colunas << c.nome;
         return executar(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD CONSTRAINT ")
-                        + Dialeto::nomeFisico(tabela, chave.nome) + QStringLiteral(" PRIMARY KEY (")
-                        + colunas.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            + Dialeto::nomeFisico(tabela, chave.nome) + QStringLiteral(" PRIMARY KEY (")
+            + colunas.join(QStringLiteral(", ")) + QLatin1Char(')'));
     }
     return reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
         if (t.chavePrimaria)
-            return *motivo = QStringLiteral("the table has a primary key already: ") + t.chavePrimaria->nome, false;
+            return *motivo = QStringLiteral("the table has a primary key already: ")
+                       + t.chavePrimaria->nome,
+                   false;
         t.chavePrimaria = chave;
         return true;
     });
 }
 
-ErroBanco AlteracaoEsquema::adicionarChaveEstrangeira(const QString &tabela, const ChaveEstrangeira &fk)
+ErroBanco AlteracaoEsquema::adicionarChaveEstrangeira(
+    const QString &tabela, const ChaveEstrangeira &fk)
 {
     if (motor() == Motor::PostgreSQL)
         return executar(m_conexao.dialeto().adicionarChaveEstrangeira(tabela, fk));

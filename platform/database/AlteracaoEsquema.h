@@ -42,7 +42,8 @@ public:
     // Gives a column a new type, nullability and default. conversao is an
     // expression over the old column (in the engine's SQL) that gives the new
     // value; empty means the value as it is.
-    ErroBanco alterarColuna(const QString &tabela, const Coluna &nova, const QString &conversao = {});
+    ErroBanco alterarColuna(
+        const QString &tabela, const Coluna &nova, const QString &conversao = {});
     ErroBanco renomearColuna(const QString &tabela, const QString &de, const QString &para);
 
     ErroBanco criarIndice(const QString &tabela, const Indice &indice);
@@ -59,7 +60,7 @@ public:
     // none. mudanca returns false (with a reason) to refuse.
     using Mudanca = std::function<bool(Tabela &tabela, QString *motivo)>;
     ErroBanco reconstruirTabela(const QString &tabela, const Mudanca &mudanca,
-                                const QMap<QString, QString> &conversoes = {});
+        const QMap<QString, QString> &conversoes = {});
 
     // The table as the database holds it (SQLite only; PostgreSQL changes in
     // place and never needs it).
@@ -69,7 +70,8 @@ private:
     ErroBanco executarTodos(const QStringList &comandos);
     ErroBanco prepararTipos(const QList<Coluna> &colunas);
     QString textoPadrao(const Coluna &coluna) const;
-    ErroBanco alterarColunaPostgreSQL(const QString &tabela, const Coluna &nova, const QString &conversao);
+    ErroBanco alterarColunaPostgreSQL(
+        const QString &tabela, const Coluna &nova, const QString &conversao);
 
     Conexao &m_conexao;
     bool m_extensaoPronta = false;

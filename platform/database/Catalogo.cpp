@@ -12,20 +12,34 @@ QString palavraDoTipo(const DefinicaoColuna &d)
 {
     const QString n = QStringLiteral("(") + QString::number(d.tamanho) + QLatin1Char(')');
     switch (d.tipo) {
-    case Tipo::SimNao: return QStringLiteral("yesno");
-    case Tipo::Byte: return QStringLiteral("byte");
-    case Tipo::Curto: return QStringLiteral("short");
-    case Tipo::Inteiro: return QStringLiteral("long");
-    case Tipo::Grande: return QStringLiteral("big");
-    case Tipo::AutoNumero: return QStringLiteral("counter");
-    case Tipo::AutoNumeroGrande: return QStringLiteral("bigcounter");
-    case Tipo::Simples: return QStringLiteral("single");
-    case Tipo::Duplo: return QStringLiteral("double");
-    case Tipo::Texto: return QStringLiteral("text") + n;
-    case Tipo::Memo: return QStringLiteral("memo");
-    case Tipo::DataHora: return QStringLiteral("datetime");
-    case Tipo::Binario: return QStringLiteral("binary");
-    case Tipo::Bytes: return QStringLiteral("bytes") + n;
+    case Tipo::SimNao:
+        return QStringLiteral("yesno");
+    case Tipo::Byte:
+        return QStringLiteral("byte");
+    case Tipo::Curto:
+        return QStringLiteral("short");
+    case Tipo::Inteiro:
+        return QStringLiteral("long");
+    case Tipo::Grande:
+        return QStringLiteral("big");
+    case Tipo::AutoNumero:
+        return QStringLiteral("counter");
+    case Tipo::AutoNumeroGrande:
+        return QStringLiteral("bigcounter");
+    case Tipo::Simples:
+        return QStringLiteral("single");
+    case Tipo::Duplo:
+        return QStringLiteral("double");
+    case Tipo::Texto:
+        return QStringLiteral("text") + n;
+    case Tipo::Memo:
+        return QStringLiteral("memo");
+    case Tipo::DataHora:
+        return QStringLiteral("datetime");
+    case Tipo::Binario:
+        return QStringLiteral("binary");
+    case Tipo::Bytes:
+        return QStringLiteral("bytes") + n;
     }
     return {};
 }
@@ -54,9 +68,12 @@ QStringList nomesDoIndice(const Indice &ix)
 QString acoes(Cascata c)
 {
     switch (c) {
-    case Cascata::Nenhuma: return {};
-    case Cascata::Exclusao: return QStringLiteral(" on delete cascade");
-    case Cascata::AtualizacaoEExclusao: return QStringLiteral(" on update cascade on delete cascade");
+    case Cascata::Nenhuma:
+        return {};
+    case Cascata::Exclusao:
+        return QStringLiteral(" on delete cascade");
+    case Cascata::AtualizacaoEExclusao:
+        return QStringLiteral(" on update cascade on delete cascade");
     }
     return {};
 }
@@ -70,14 +87,16 @@ TextoTabela textoDaTabela(const Tabela &t, Motor motor)
         DefinicaoColuna vista = d;
         if (motor == Motor::SQLite && d.tipo == Tipo::AutoNumeroGrande)
             vista.tipo = Tipo::AutoNumero;
-        tt.colunas << linhaColuna(c.nome, palavraDoTipo(vista), d.autoNumero(), d.nulo, textoDoPadrao(d));
+        tt.colunas << linhaColuna(
+            c.nome, palavraDoTipo(vista), d.autoNumero(), d.nulo, textoDoPadrao(d));
     }
     if (t.chavePrimaria)
         tt.chave = linhaChave(t.chavePrimaria->nome, nomesDoIndice(*t.chavePrimaria));
     for (const auto &ix : t.indices)
         tt.restricoes << linhaIndice(ix.nome, ix.unico, nomesDoIndice(ix));
     for (const auto &fk : t.estrangeiras)
-        tt.restricoes << linhaReferencia(fk.nome, fk.colunas, fk.tabelaPai, fk.colunasPai, acoes(fk.cascata));
+        tt.restricoes << linhaReferencia(
+            fk.nome, fk.colunas, fk.tabelaPai, fk.colunasPai, acoes(fk.cascata));
     return tt;
 }
 
@@ -103,10 +122,11 @@ std::optional<QString> textoDoBanco(Conexao &conexao, ErroBanco *erro)
 QStringList tabelasDoBanco(Conexao &conexao, ErroBanco *erro)
 {
     const QString sql = conexao.motor() == Motor::SQLite
-                            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                             "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name")
-                            : QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                             "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') ORDER BY c.relname");
+        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                         "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name")
+        : QStringLiteral(
+            "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') ORDER BY c.relname");
     Registros r = conexao.consultar(sql);
     if (erro)
         *erro = r.erro();

@@ -14,21 +14,22 @@ QString palavraPostgreSQL(const QString &tipo, bool identidade)
 {
     static const QRegularExpression dominio(QStringLiteral("^(texto|binario)_(\\d+)$"));
     if (const auto m = dominio.match(tipo); m.hasMatch())
-        return (m.captured(1) == QLatin1String("texto") ? QStringLiteral("text(") : QStringLiteral("bytes("))
-               + m.captured(2) + QLatin1Char(')');
+        return (m.captured(1) == QLatin1String("texto") ? QStringLiteral("text(")
+                                                        : QStringLiteral("bytes("))
+            + m.captured(2) + QLatin1Char(')');
     if (tipo == QLatin1String("integer"))
         return identidade ? QStringLiteral("counter") : QStringLiteral("long");
     if (tipo == QLatin1String("bigint"))
         return identidade ? QStringLiteral("bigcounter") : QStringLiteral("big");
-    static const QMap<QString, QString> simples{
-        {QStringLiteral("boolean"), QStringLiteral("yesno")},
-        {QStringLiteral("byte"), QStringLiteral("byte")},
-        {QStringLiteral("smallint"), QStringLiteral("short")},
-        {QStringLiteral("real"), QStringLiteral("single")},
-        {QStringLiteral("double precision"), QStringLiteral("double")},
-        {QStringLiteral("citext"), QStringLiteral("memo")},
-        {QStringLiteral("timestamp without time zone"), QStringLiteral("datetime")},
-        {QStringLiteral("bytea"), QStringLiteral("binary")},
+    static const QMap<QString, QString> simples {
+        { QStringLiteral("boolean"), QStringLiteral("yesno") },
+        { QStringLiteral("byte"), QStringLiteral("byte") },
+        { QStringLiteral("smallint"), QStringLiteral("short") },
+        { QStringLiteral("real"), QStringLiteral("single") },
+        { QStringLiteral("double precision"), QStringLiteral("double") },
+        { QStringLiteral("citext"), QStringLiteral("memo") },
+        { QStringLiteral("timestamp without time zone"), QStringLiteral("datetime") },
+        { QStringLiteral("bytea"), QStringLiteral("binary") },
     };
     return simples.value(tipo, tipo);
 }
@@ -71,12 +72,14 @@ WHERE n.nspname = current_schema()
 
 QString acao(const QString &codigo, const char *quando)
 {
-    static const QMap<QString, QString> nomes{{QStringLiteral("c"), QStringLiteral("cascade")},
-                                              {QStringLiteral("r"), QStringLiteral("restrict")},
-                                              {QStringLiteral("n"), QStringLiteral("set null")},
-                                              {QStringLiteral("d"), QStringLiteral("set default")}};
+    static const QMap<QString, QString> nomes { { QStringLiteral("c"), QStringLiteral("cascade") },
+        { QStringLiteral("r"), QStringLiteral("restrict") },
+        { QStringLiteral("n"), QStringLiteral("set null") },
+        { QStringLiteral("d"), QStringLiteral("set default") } };
     const QString nome = nomes.value(codigo);
-    return nome.isEmpty() ? QString() : QStringLiteral(" on ") + QLatin1String(quando) + QLatin1Char(' ') + nome;
+    return nome.isEmpty()
+        ? QString()
+        : QStringLiteral(" on ") + QLatin1String(quando) + QLatin1Char(' ') + nome;
 }
 
 QStringList separar(const QString &lista)
@@ -101,18 +104,18 @@ bool lerRestricoes(Conexao &c, TextoEsquema &texto, ErroBanco *erro)
             tt.restricoes << linhaIndice(nome, true, colunas);
         else
             tt.restricoes << linhaReferencia(nome, colunas, r.texto(QStringLiteral("pai")),
-                                             separar(r.texto(QStringLiteral("colunaspai"))),
-                                             acao(r.texto(QStringLiteral("atualiza")), "update")
-                                                 + acao(r.texto(QStringLiteral("exclui")), "delete"));
+                separar(r.texto(QStringLiteral("colunaspai"))),
+                acao(r.texto(QStringLiteral("atualiza")), "update")
+                    + acao(r.texto(QStringLiteral("exclui")), "delete"));
     }
     Registros ix = c.consultar(QString::fromLatin1(SqlIndices));
     if (!ix.ok())
         return *erro = ix.erro(), false;
     for (; !ix.eof(); ix.proximo()) {
         const QString tabela = ix.texto(QStringLiteral("tabela"));
-        texto[tabela.toLower()].restricoes << linhaIndice(Dialeto::nomeLogico(tabela, ix.texto(QStringLiteral("nome"))),
-                                                          ix.booleano(QStringLiteral("unico")),
-                                                          separar(ix.texto(QStringLiteral("colunas"))));
+        texto[tabela.toLower()].restricoes << linhaIndice(
+            Dialeto::nomeLogico(tabela, ix.texto(QStringLiteral("nome"))),
+            ix.booleano(QStringLiteral("unico")), separar(ix.texto(QStringLiteral("colunas"))));
     }
     return true;
 }
@@ -131,8 +134,9 @@ std::optional<TextoEsquema> lerCatalogoPostgreSQL(Conexao &c, ErroBanco *erro)
         const bool identidade = r.booleano(QStringLiteral("identidade"));
         const QString tipo = palavraPostgreSQL(r.texto(QStringLiteral("tipo")), identidade);
         texto[r.texto(QStringLiteral("tabela")).toLower()].colunas
-            << linhaColuna(r.texto(QStringLiteral("coluna")), tipo, identidade, !r.booleano(QStringLiteral("naonulo")),
-                           padraoCanonico(r.texto(QStringLiteral("padrao")), tipo));
+            << linhaColuna(r.texto(QStringLiteral("coluna")), tipo, identidade,
+                   !r.booleano(QStringLiteral("naonulo")),
+                   padraoCanonico(r.texto(QStringLiteral("padrao")), tipo));
     }
     if (!lerRestricoes(c, texto, e))
         return std::nullopt;

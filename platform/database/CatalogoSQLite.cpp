@@ -21,20 +21,29 @@ struct TipoSQLite
 };
 
 constexpr TipoSQLite TiposSQLite[] = {
-    {"BOOLEAN", "yesno"}, {"TINYINT", "byte"},  {"SMALLINT", "short"},    {"INT", "long"},
-    {"BIGINT", "big"},    {"REAL", "single"},   {"DOUBLE", "double"},     {"TEXT", "memo"},
-    {"DATETIME", "datetime"}, {"BLOB", "binary"},
+    { "BOOLEAN", "yesno" },
+    { "TINYINT", "byte" },
+    { "SMALLINT", "short" },
+    { "INT", "long" },
+    { "BIGINT", "big" },
+    { "REAL", "single" },
+    { "DOUBLE", "double" },
+    { "TEXT", "memo" },
+    { "DATETIME", "datetime" },
+    { "BLOB", "binary" },
 };
 
 QString palavraSQLite(const QString &declarado, bool autoNumero)
 {
     if (autoNumero)
         return QStringLiteral("counter");
-    static const QRegularExpression comTamanho(QStringLiteral("^(VARCHAR|BLOB)\\((\\d+)\\)$"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comTamanho(
+        QStringLiteral("^(VARCHAR|BLOB)\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
     if (const auto m = comTamanho.match(declarado); m.hasMatch()) {
-        const bool texto = m.captured(1).compare(QLatin1String("VARCHAR"), Qt::CaseInsensitive) == 0;
-        return (texto ? QStringLiteral("text(") : QStringLiteral("bytes(")) + m.captured(2) + QLatin1Char(')');
+        const bool texto
+            = m.captured(1).compare(QLatin1String("VARCHAR"), Qt::CaseInsensitive) == 0;
+        return (texto ? QStringLiteral("text(") : QStringLiteral("bytes(")) + m.captured(2)
+            + QLatin1Char(')');
     }
     for (const auto &t : TiposSQLite) {
         if (declarado.compare(QLatin1String(t.declarado), Qt::CaseInsensitive) == 0)
@@ -43,22 +52,26 @@ QString palavraSQLite(const QString &declarado, bool autoNumero)
     return declarado.toLower();
 }
 
-bool lerColunas(Conexao &c, const QString &tabela, const QString &sql, TextoTabela &tt, ErroBanco *erro)
+bool lerColunas(
+    Conexao &c, const QString &tabela, const QString &sql, TextoTabela &tt, ErroBanco *erro)
 {
-    Registros r = c.consultar(QStringLiteral("SELECT * FROM pragma_table_info(?) ORDER BY cid"), {tabela});
+    Registros r = c.consultar(
+        QStringLiteral("SELECT * FROM pragma_table_info(?) ORDER BY cid"), { tabela });
     if (!r.ok())
         return *erro = r.erro(), false;
-    const bool temAutoIncremento = sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    const bool temAutoIncremento
+        = sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
     QStringList chave;
     bool chaveAutoNumero = false;
     for (; !r.eof(); r.proximo()) {
         const QString declarado = r.texto(QStringLiteral("type"));
         const bool eChave = r.inteiro(QStringLiteral("pk")) > 0;
-        const bool autoNumero = eChave && temAutoIncremento && declarado.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        const bool autoNumero = eChave && temAutoIncremento
+            && declarado.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
         const QString tipo = palavraSQLite(declarado, autoNumero);
         tt.colunas << linhaColuna(r.texto(QStringLiteral("name")), tipo, autoNumero,
-                                  r.inteiro(QStringLiteral("notnull")) == 0,
-                                  padraoCanonico(r.texto(QStringLiteral("dflt_value")), tipo));
+            r.inteiro(QStringLiteral("notnull")) == 0,
+            padraoCanonico(r.texto(QStringLiteral("dflt_value")), tipo));
         if (eChave)
             chave << r.texto(QStringLiteral("name"));
         chaveAutoNumero = chaveAutoNumero || autoNumero;
@@ -73,20 +86,24 @@ bool lerColunas(Conexao &c, const QString &tabela, const QString &sql, TextoTabe
 
 bool lerIndices(Conexao &c, const QString &tabela, TextoTabela &tt, ErroBanco *erro)
 {
-    Registros ix = c.consultar(QStringLiteral("SELECT * FROM pragma_index_list(?)"), {tabela});
+    Registros ix = c.consultar(QStringLiteral("SELECT * FROM pragma_index_list(?)"), { tabela });
     if (!ix.ok())
         return *erro = ix.erro(), false;
     for (; !ix.eof(); ix.proximo()) {
         if (ix.texto(QStringLiteral("origin")) != QLatin1String("c"))
             continue; // made for a key, not by CREATE INDEX
         const QString nome = ix.texto(QStringLiteral("name"));
-        Registros col = c.consultar(QStringLiteral("SELECT * FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"), {nome});
+        Registros col = c.consultar(
+            QStringLiteral("SELECT * FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"),
+            { nome });
         if (!col.ok())
             return *erro = col.erro(), false;
         QStringList colunas;
         for (; !col.eof(); col.proximo())
-            colunas << col.texto(QStringLiteral("name")) + (col.booleano(QStringLiteral("desc")) ? QStringLiteral(" desc") : QString());
-        tt.restricoes << linhaIndice(Dialeto::nomeLogico(tabela, nome), ix.booleano(QStringLiteral("unique")), colunas);
+            colunas << col.texto(QStringLiteral("name"))
+                    + (col.booleano(QStringLiteral("desc")) ? QStringLiteral(" desc") : QString());
+        tt.restricoes << linhaIndice(
+            Dialeto::nomeLogico(tabela, nome), ix.booleano(QStringLiteral("unique")), colunas);
     }
     return true;
 }
@@ -103,9 +120,11 @@ QString acoesSQLite(const Registros &r)
     return s;
 }
 
-bool lerReferencias(Conexao &c, const QString &tabela, const QString &sql, TextoTabela &tt, ErroBanco *erro)
+bool lerReferencias(
+    Conexao &c, const QString &tabela, const QString &sql, TextoTabela &tt, ErroBanco *erro)
 {
-    Registros r = c.consultar(QStringLiteral("SELECT * FROM pragma_foreign_key_list(?) ORDER BY id, seq"), {tabela});
+    Registros r = c.consultar(
+        QStringLiteral("SELECT * FROM pragma_foreign_key_list(?) ORDER BY id, seq"), { tabela });
     if (!r.ok())
         return *erro = r.erro(), false;
     const auto nomes = nomesDasReferencias(sql);
@@ -119,7 +138,8 @@ bool lerReferencias(Conexao &c, const QString &tabela, const QString &sql, Texto
             colunasPai << r.texto(QStringLiteral("to"));
         }
         const QString nome = nomes.value(colunas.join(QLatin1Char(',')).toLower());
-        tt.restricoes << linhaReferencia(Dialeto::nomeLogico(tabela, nome), colunas, pai, colunasPai, acoes);
+        tt.restricoes << linhaReferencia(
+            Dialeto::nomeLogico(tabela, nome), colunas, pai, colunasPai, acoes);
     }
     return true;
 }
@@ -130,8 +150,9 @@ std::optional<TextoEsquema> lerCatalogoSQLite(Conexao &c, ErroBanco *erro)
 {
     ErroBanco local;
     ErroBanco *e = erro ? erro : &local;
-    Registros tabelas = c.consultar(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
-                                                   "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
+    Registros tabelas
+        = c.consultar(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                     "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
     if (!tabelas.ok())
         return *e = tabelas.erro(), std::nullopt;
     TextoEsquema texto;
@@ -139,7 +160,8 @@ std::optional<TextoEsquema> lerCatalogoSQLite(Conexao &c, ErroBanco *erro)
         const QString nome = tabelas.texto(QStringLiteral("name"));
         const QString sql = tabelas.texto(QStringLiteral("sql"));
         TextoTabela tt;
-        if (!lerColunas(c, nome, sql, tt, e) || !lerIndices(c, nome, tt, e) || !lerReferencias(c, nome, sql, tt, e))
+        if (!lerColunas(c, nome, sql, tt, e) || !lerIndices(c, nome, tt, e)
+            || !lerReferencias(c, nome, sql, tt, e))
             return std::nullopt;
         texto.insert(nome.toLower(), tt);
     }

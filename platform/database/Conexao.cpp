@@ -28,8 +28,7 @@ bool nomeDePontoValido(const QString &nome)
 
 Conexao::Conexao()
     : m_nome(nomeNovo())
-{
-}
+{ }
 
 Conexao::~Conexao()
 {
@@ -57,8 +56,8 @@ ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
     m_parametros = parametros;
     const auto motor = motorDoProvedor(parametros.provedor);
     if (!motor)
-        return lembrar(ErroBanco::outro(QStringLiteral("unknown database provider \"") + parametros.provedor
-                                        + QStringLiteral("\"")));
+        return lembrar(ErroBanco::outro(QStringLiteral("unknown database provider \"")
+            + parametros.provedor + QStringLiteral("\"")));
     m_dialeto = Dialeto(*motor);
     return lembrar(*motor == Motor::SQLite ? abrirSQLite() : abrirPostgreSQL());
 }
@@ -71,7 +70,8 @@ ErroBanco Conexao::abrirSQLite()
     if (QFileInfo(arquivo).isDir())
         arquivo += QLatin1Char('/') + QLatin1String(ParametrosConexao::NomeArquivoPadrao);
     if (!m_parametros.criarArquivo && !QFileInfo::exists(arquivo))
-        return ErroBanco::outro(QStringLiteral("database file not found: ") + arquivo, TipoErro::ConexaoPerdida);
+        return ErroBanco::outro(
+            QStringLiteral("database file not found: ") + arquivo, TipoErro::ConexaoPerdida);
     m_banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
     m_banco.setDatabaseName(arquivo);
     // Several programs share the file: wait for a writer rather than fail.
@@ -104,7 +104,7 @@ ErroBanco Conexao::abrirPostgreSQL()
     if (!m_parametros.senha.isEmpty())
         m_banco.setPassword(m_parametros.senha);
     m_banco.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=portaris")
-                              + (m_parametros.exigirTls ? QStringLiteral(";sslmode=require") : QString()));
+        + (m_parametros.exigirTls ? QStringLiteral(";sslmode=require") : QString()));
     if (!m_banco.open()) {
         ErroBanco e = ErroBanco::de(m_banco.lastError(), Motor::PostgreSQL);
         e.tipo = TipoErro::ConexaoPerdida;
@@ -146,7 +146,8 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
 {
     Execucao r;
     if (!aberta()) {
-        r.erro = lembrar(ErroBanco::outro(QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
+        r.erro = lembrar(ErroBanco::outro(
+            QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
         return r;
     }
     QSqlQuery q(m_banco);
@@ -162,7 +163,8 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
 Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
 {
     if (!aberta())
-        return Registros(lembrar(ErroBanco::outro(QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
+        return Registros(lembrar(ErroBanco::outro(
+            QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
     QSqlQuery q(m_banco);
     const bool ok = rodar(q, sql, valores);
     if (!ok)
@@ -186,9 +188,11 @@ ErroBanco Conexao::iniciarTransacao()
 {
     if (m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("a transaction is already open")));
-    ErroBanco e = m_banco.transaction() ? ErroBanco{} : ErroBanco::de(m_banco.lastError(), motor());
+    ErroBanco e
+        = m_banco.transaction() ? ErroBanco {} : ErroBanco::de(m_banco.lastError(), motor());
     if (e.ok() && !m_banco.isOpen())
-        e = ErroBanco::outro(QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida);
+        e = ErroBanco::outro(
+            QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida);
     m_emTransacao = e.ok();
     return lembrar(e);
 }
@@ -198,7 +202,7 @@ ErroBanco Conexao::confirmar()
     if (!m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
     m_emTransacao = false;
-    return lembrar(m_banco.commit() ? ErroBanco{} : ErroBanco::de(m_banco.lastError(), motor()));
+    return lembrar(m_banco.commit() ? ErroBanco {} : ErroBanco::de(m_banco.lastError(), motor()));
 }
 
 ErroBanco Conexao::desfazer()
@@ -206,7 +210,7 @@ ErroBanco Conexao::desfazer()
     if (!m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
     m_emTransacao = false;
-    return lembrar(m_banco.rollback() ? ErroBanco{} : ErroBanco::de(m_banco.lastError(), motor()));
+    return lembrar(m_banco.rollback() ? ErroBanco {} : ErroBanco::de(m_banco.lastError(), motor()));
 }
 
 ErroBanco Conexao::criarPonto(const QString &nome)

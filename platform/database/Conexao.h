@@ -93,7 +93,7 @@ private:
     ErroBanco simples(const QString &sql);
 
     ParametrosConexao m_parametros;
-    Dialeto m_dialeto{Motor::SQLite};
+    Dialeto m_dialeto { Motor::SQLite };
     QString m_nome;
     QSqlDatabase m_banco;
     ErroBanco m_ultimoErro;

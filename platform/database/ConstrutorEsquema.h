@@ -24,20 +24,21 @@ public:
     ConstrutorEsquema &ix(const char *access, const char *sqlServer, const char *colunas);
     ConstrutorEsquema &ux(const char *nome, const char *colunas) { return ux(nome, nome, colunas); }
     ConstrutorEsquema &ux(const char *access, const char *sqlServer, const char *colunas);
-    ConstrutorEsquema &fk(const char *nome, const char *colunas, const char *pai, const char *colunasPai,
-                          Cascata cascata)
+    ConstrutorEsquema &fk(const char *nome, const char *colunas, const char *pai,
+        const char *colunasPai, Cascata cascata)
     {
         return fk(nome, nome, colunas, pai, colunasPai, cascata);
     }
-    ConstrutorEsquema &fk(const char *access, const char *sqlServer, const char *colunas, const char *pai,
-                          const char *colunasPai, Cascata cascata);
+    ConstrutorEsquema &fk(const char *access, const char *sqlServer, const char *colunas,
+        const char *pai, const char *colunasPai, Cascata cascata);
     // A row the new database holds; the values for this engine.
     ConstrutorEsquema &linha(const char *tabela, const char *colunas, QVariantList access,
-                             const QVariantList &sqlServer = {});
+        const QVariantList &sqlServer = {});
 
 private:
     Tabela &atual();
-    std::optional<Indice> indice(const char *access, const char *sqlServer, const char *colunas, bool unico) const;
+    std::optional<Indice> indice(
+        const char *access, const char *sqlServer, const char *colunas, bool unico) const;
 
     Esquema &m_esquema;
 };

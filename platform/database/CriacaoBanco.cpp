@@ -28,8 +28,9 @@ ErroBanco inserirLinhas(Conexao &c, const QList<LinhaFixa> &linhas)
         QStringList marcas;
         for (qsizetype i = 0; i < l.colunas.size(); ++i)
             marcas << QStringLiteral("?");
-        const QString sql = QStringLiteral("INSERT INTO ") + l.tabela + QStringLiteral(" (") + l.colunas.join(QStringLiteral(", "))
-                            + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+        const QString sql = QStringLiteral("INSERT INTO ") + l.tabela + QStringLiteral(" (")
+            + l.colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+            + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
         const Execucao r = c.executar(sql, l.valores);
         if (!r.ok())
             return r.erro;
@@ -55,7 +56,7 @@ ErroBanco criarEsquema(Conexao &c, const Esquema &esquema)
         return erro;
     if (!existentes.isEmpty())
         return ErroBanco::outro(QStringLiteral("the database is not empty: it holds ")
-                                + QString::number(existentes.size()) + QStringLiteral(" tables"));
+            + QString::number(existentes.size()) + QStringLiteral(" tables"));
     if (c.motor() == Motor::SQLite) {
         // Readers go on while the monitor writes; set once, kept by the file.
         if (erro = c.executar(QStringLiteral("PRAGMA journal_mode = WAL")).erro; !erro.ok())
@@ -86,7 +87,8 @@ ErroBanco criarBancoPostgreSQL(const ParametrosConexao &parametros, bool *criado
     if (criado)
         *criado = false;
     if (!nomeDeBancoValido(parametros.banco))
-        return ErroBanco::outro(QStringLiteral("invalid database name \"") + parametros.banco + QLatin1Char('"'));
+        return ErroBanco::outro(
+            QStringLiteral("invalid database name \"") + parametros.banco + QLatin1Char('"'));
     ParametrosConexao servidor = parametros;
     servidor.banco = QStringLiteral("postgres");
     Conexao c;
@@ -94,14 +96,15 @@ ErroBanco criarBancoPostgreSQL(const ParametrosConexao &parametros, bool *criado
         return e;
     if (c.motor() != Motor::PostgreSQL)
         return ErroBanco::outro(QStringLiteral("not a PostgreSQL provider"));
-    Registros r = c.consultar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {parametros.banco.toLower()});
+    Registros r = c.consultar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
+        { parametros.banco.toLower() });
     if (!r.ok())
         return r.erro();
     if (!r.vazio())
         return {};
     // The name was checked above: a statement cannot take it as a parameter.
     const Execucao e = c.executar(QStringLiteral("CREATE DATABASE ") + parametros.banco
-                                  + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
+        + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
     if (e.ok() && criado)
         *criado = true;
     return e.erro;

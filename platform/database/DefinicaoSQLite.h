@@ -11,15 +11,16 @@ namespace platform::database::definicaoSQLite {
 inline QString nomeDaChave(const QString &sql)
 {
     static const QRegularExpression re(QStringLiteral("CONSTRAINT\\s+(\\w+)\\s+PRIMARY\\s+KEY"),
-                                       QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).captured(1);
 }
 
 // Referencing columns (lower case, no blanks) to the reference's name.
 inline QMap<QString, QString> nomesDasReferencias(const QString &sql)
 {
-    static const QRegularExpression re(QStringLiteral("CONSTRAINT\\s+(\\w+)\\s+FOREIGN\\s+KEY\\s*\\(([^)]*)\\)"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("CONSTRAINT\\s+(\\w+)\\s+FOREIGN\\s+KEY\\s*\\(([^)]*)\\)"),
+        QRegularExpression::CaseInsensitiveOption);
     QMap<QString, QString> nomes;
     for (auto it = re.globalMatch(sql); it.hasNext();) {
         const auto m = it.next();

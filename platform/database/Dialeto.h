@@ -20,7 +20,7 @@ public:
 
     // Check constraints that hold a length limit end with this, so that a
     // refusal reads as a value too long on both engines.
-    static constexpr QLatin1String SufixoTamanho{"_tamanho"};
+    static constexpr QLatin1String SufixoTamanho { "_tamanho" };
 
     // The engine's type for a column kind ("VARCHAR(50)", "texto_50", ...).
     QString tipoFisico(const DefinicaoColuna &definicao) const;

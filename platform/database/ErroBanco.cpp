@@ -19,7 +19,8 @@ TipoErro classificarPostgreSQL(const QString &estado, const QString &mensagem)
     if (estado == QLatin1String("22001"))
         return TipoErro::ValorLongo;
     if (estado == QLatin1String("23514"))
-        return mensagem.contains(Dialeto::SufixoTamanho) ? TipoErro::ValorLongo : TipoErro::Verificacao;
+        return mensagem.contains(Dialeto::SufixoTamanho) ? TipoErro::ValorLongo
+                                                         : TipoErro::Verificacao;
     if (estado.startsWith(QLatin1String("08")) || estado == QLatin1String("57P01")
         || estado == QLatin1String("57P02") || estado == QLatin1String("57P03"))
         return TipoErro::ConexaoPerdida;
@@ -35,8 +36,10 @@ TipoErro classificarSQLite(const QString &mensagem)
     if (mensagem.contains(QLatin1String("NOT NULL constraint failed")))
         return TipoErro::NaoNulo;
     if (mensagem.contains(QLatin1String("CHECK constraint failed")))
-        return mensagem.contains(Dialeto::SufixoTamanho) ? TipoErro::ValorLongo : TipoErro::Verificacao;
-    if (mensagem.contains(QLatin1String("unable to open")) || mensagem.contains(QLatin1String("disk I/O error")))
+        return mensagem.contains(Dialeto::SufixoTamanho) ? TipoErro::ValorLongo
+                                                         : TipoErro::Verificacao;
+    if (mensagem.contains(QLatin1String("unable to open"))
+        || mensagem.contains(QLatin1String("disk I/O error")))
         return TipoErro::ConexaoPerdida;
     return TipoErro::Outro;
 }
@@ -74,14 +77,22 @@ ErroBanco ErroBanco::outro(QString mensagem, TipoErro tipo)
 QString nomeTipoErro(TipoErro tipo)
 {
     switch (tipo) {
-    case TipoErro::Nenhum: return QStringLiteral("none");
-    case TipoErro::ChaveEstrangeira: return QStringLiteral("foreign key");
-    case TipoErro::Unicidade: return QStringLiteral("unique");
-    case TipoErro::NaoNulo: return QStringLiteral("not null");
-    case TipoErro::Verificacao: return QStringLiteral("check");
-    case TipoErro::ValorLongo: return QStringLiteral("value too long");
-    case TipoErro::ConexaoPerdida: return QStringLiteral("connection lost");
-    case TipoErro::Outro: break;
+    case TipoErro::Nenhum:
+        return QStringLiteral("none");
+    case TipoErro::ChaveEstrangeira:
+        return QStringLiteral("foreign key");
+    case TipoErro::Unicidade:
+        return QStringLiteral("unique");
+    case TipoErro::NaoNulo:
+        return QStringLiteral("not null");
+    case TipoErro::Verificacao:
+        return QStringLiteral("check");
+    case TipoErro::ValorLongo:
+        return QStringLiteral("value too long");
+    case TipoErro::ConexaoPerdida:
+        return QStringLiteral("connection lost");
+    case TipoErro::Outro:
+        break;
     }
     return QStringLiteral("other");
 }

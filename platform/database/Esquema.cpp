@@ -14,15 +14,32 @@ struct PalavraTipo
 
 // The type words of the older engines' statements and ours for byte strings.
 constexpr PalavraTipo Palavras[] = {
-    {"YESNO", Tipo::SimNao},      {"BIT", Tipo::SimNao},           {"BYTE", Tipo::Byte},
-    {"TINYINT", Tipo::Byte},      {"SHORT", Tipo::Curto},          {"SMALLINT", Tipo::Curto},
-    {"LONG", Tipo::Inteiro},      {"INT", Tipo::Inteiro},          {"INTEGER", Tipo::Inteiro},
-    {"BIGINT", Tipo::Grande},     {"COUNTER", Tipo::AutoNumero},   {"DOUBLE", Tipo::Duplo},
-    {"FLOAT", Tipo::Duplo},       {"SINGLE", Tipo::Simples},       {"REAL", Tipo::Simples},
-    {"TEXT", Tipo::Texto},        {"VARCHAR", Tipo::Texto},        {"NVARCHAR", Tipo::Texto},
-    {"NCHAR", Tipo::Texto},       {"CHAR", Tipo::Texto},           {"MEMO", Tipo::Memo},
-    {"LONGTEXT", Tipo::Memo},     {"DATETIME", Tipo::DataHora},    {"IMAGE", Tipo::Binario},
-    {"LONGBINARY", Tipo::Binario}, {"VARBINARY", Tipo::Bytes},
+    { "YESNO", Tipo::SimNao },
+    { "BIT", Tipo::SimNao },
+    { "BYTE", Tipo::Byte },
+    { "TINYINT", Tipo::Byte },
+    { "SHORT", Tipo::Curto },
+    { "SMALLINT", Tipo::Curto },
+    { "LONG", Tipo::Inteiro },
+    { "INT", Tipo::Inteiro },
+    { "INTEGER", Tipo::Inteiro },
+    { "BIGINT", Tipo::Grande },
+    { "COUNTER", Tipo::AutoNumero },
+    { "DOUBLE", Tipo::Duplo },
+    { "FLOAT", Tipo::Duplo },
+    { "SINGLE", Tipo::Simples },
+    { "REAL", Tipo::Simples },
+    { "TEXT", Tipo::Texto },
+    { "VARCHAR", Tipo::Texto },
+    { "NVARCHAR", Tipo::Texto },
+    { "NCHAR", Tipo::Texto },
+    { "CHAR", Tipo::Texto },
+    { "MEMO", Tipo::Memo },
+    { "LONGTEXT", Tipo::Memo },
+    { "DATETIME", Tipo::DataHora },
+    { "IMAGE", Tipo::Binario },
+    { "LONGBINARY", Tipo::Binario },
+    { "VARBINARY", Tipo::Bytes },
 };
 
 std::optional<Tipo> tipoDaPalavra(const QString &palavra)
@@ -40,7 +57,8 @@ QVariant lerPadrao(QString texto, bool *ok)
     while (texto.startsWith(QLatin1Char('(')) && texto.endsWith(QLatin1Char(')')))
         texto = texto.mid(1, texto.size() - 2).trimmed();
     *ok = true;
-    if (texto.size() >= 2 && texto.startsWith(QLatin1Char('\'')) && texto.endsWith(QLatin1Char('\'')))
+    if (texto.size() >= 2 && texto.startsWith(QLatin1Char('\''))
+        && texto.endsWith(QLatin1Char('\'')))
         return texto.mid(1, texto.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
     if (texto.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return true;
@@ -59,7 +77,8 @@ void ajustarPadrao(DefinicaoColuna &def)
     if (!def.padrao.isValid())
         return;
     if (def.tipo == Tipo::SimNao)
-        def.padrao = def.padrao.toLongLong() != 0 || def.padrao.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        def.padrao = def.padrao.toLongLong() != 0
+            || def.padrao.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     else if (def.tipo == Tipo::Texto || def.tipo == Tipo::Memo)
         def.padrao = def.padrao.toString();
 }
@@ -75,7 +94,8 @@ std::optional<DefinicaoColuna> DefinicaoColuna::ler(const QString &textoOriginal
     };
     QString texto = textoOriginal;
     texto.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    static const QRegularExpression inicio(QStringLiteral(R"(^\s*(\w+)\s*(?:\(\s*(\d+)\s*(?:,\s*\d+\s*)?\))?)"));
+    static const QRegularExpression inicio(
+        QStringLiteral(R"(^\s*(\w+)\s*(?:\(\s*(\d+)\s*(?:,\s*\d+\s*)?\))?)"));
     const auto m = inicio.match(texto);
     if (!m.hasMatch())
         return falha(QStringLiteral("no type word"));
@@ -87,8 +107,9 @@ std::optional<DefinicaoColuna> DefinicaoColuna::ler(const QString &textoOriginal
     def.tamanho = m.captured(2).toInt();
     QString resto = texto.mid(m.capturedEnd()).trimmed();
 
-    static const QRegularExpression padrao(QStringLiteral(R"(\bDEFAULT\s+(\(*'[^']*'\)*|\(*[-\w.]+\)*))"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression padrao(
+        QStringLiteral(R"(\bDEFAULT\s+(\(*'[^']*'\)*|\(*[-\w.]+\)*))"),
+        QRegularExpression::CaseInsensitiveOption);
     if (const auto p = padrao.match(resto); p.hasMatch()) {
         bool ok = false;
         def.padrao = lerPadrao(p.captured(1), &ok);
@@ -96,8 +117,9 @@ std::optional<DefinicaoColuna> DefinicaoColuna::ler(const QString &textoOriginal
             return falha(QStringLiteral("unreadable default"));
         resto.remove(p.capturedStart(), p.capturedLength());
     }
-    static const QRegularExpression identidade(QStringLiteral(R"(\bIDENTITY\s*(\(\s*1\s*,\s*1\s*\))?)"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression identidade(
+        QStringLiteral(R"(\bIDENTITY\s*(\(\s*1\s*,\s*1\s*\))?)"),
+        QRegularExpression::CaseInsensitiveOption);
     if (const auto i = identidade.match(resto); i.hasMatch()) {
         def.tipo = def.tipo == Tipo::Grande ? Tipo::AutoNumeroGrande : Tipo::AutoNumero;
         resto.remove(i.capturedStart(), i.capturedLength());
@@ -106,8 +128,10 @@ std::optional<DefinicaoColuna> DefinicaoColuna::ler(const QString &textoOriginal
         QStringLiteral(R"(\bCOLLATE\s+\w+|\bPRIMARY\s+KEY\b|\bNOT\s+FOR\s+REPLICATION\b)"),
         QRegularExpression::CaseInsensitiveOption);
     resto.remove(ignorados);
-    static const QRegularExpression naoNulo(QStringLiteral(R"(\bNOT\s+NULL\b)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression nulo(QStringLiteral(R"(\bNULL\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression naoNulo(
+        QStringLiteral(R"(\bNOT\s+NULL\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nulo(
+        QStringLiteral(R"(\bNULL\b)"), QRegularExpression::CaseInsensitiveOption);
     if (resto.contains(naoNulo)) {
         def.nulo = false;
         resto.remove(naoNulo);
@@ -135,8 +159,7 @@ const Coluna *Tabela::coluna(const QString &nomeColuna) const
 Esquema::Esquema(Motor motor, QString versao)
     : m_motor(motor)
     , m_versao(std::move(versao))
-{
-}
+{ }
 
 const Tabela *Esquema::tabela(const QString &nome) const
 {

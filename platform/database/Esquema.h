@@ -14,20 +14,20 @@ namespace platform::database {
 // Kinds of column value, the same words on both engines. Texts and byte
 // strings carry their length limit; 0 means unlimited.
 enum class Tipo {
-    SimNao,           // yes/no: boolean
-    Byte,             // 0..255
-    Curto,            // 16-bit
-    Inteiro,          // 32-bit
-    Grande,           // 64-bit
-    AutoNumero,       // 32-bit key filled by the engine from 1
+    SimNao, // yes/no: boolean
+    Byte, // 0..255
+    Curto, // 16-bit
+    Inteiro, // 32-bit
+    Grande, // 64-bit
+    AutoNumero, // 32-bit key filled by the engine from 1
     AutoNumeroGrande, // 64-bit key filled by the engine from 1
-    Simples,          // single-precision number
-    Duplo,            // double-precision number
-    Texto,            // text of at most n characters
-    Memo,             // text without limit
-    DataHora,         // date and time
-    Binario,          // long binary value (photos)
-    Bytes,            // byte string of at most n bytes (fingerprint templates)
+    Simples, // single-precision number
+    Duplo, // double-precision number
+    Texto, // text of at most n characters
+    Memo, // text without limit
+    DataHora, // date and time
+    Binario, // long binary value (photos)
+    Bytes, // byte string of at most n bytes (fingerprint templates)
 };
 
 struct DefinicaoColuna

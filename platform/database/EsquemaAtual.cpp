@@ -41,10 +41,12 @@ void pessoas(ConstrutorEsquema &e)
         .cols("COD_ZT, COD_PERFIL, COD_VISITADO", "LONG NULL", "[int] NULL")
         .cols("IgnorarRota, IgnorarAntiPassback, IgnorarEntradas", "YESNO NULL", "[bit] NULL")
         .col("TempoVisita", "DATETIME NULL", "[datetime] NULL")
-        .col("SenhaAcesso", "VARCHAR(10) NULL", "[nvarchar] (10) COLLATE Latin1_General_CI_AS NULL");
+        .col(
+            "SenhaAcesso", "VARCHAR(10) NULL", "[nvarchar] (10) COLLATE Latin1_General_CI_AS NULL");
     e.linha("ConfiguracoesVisitantes",
-            "ConfiguraVisitantes, COD_ZT, COD_PERFIL, COD_VISITADO, IgnorarRota, IgnorarAntiPassback, IgnorarEntradas",
-            {false, 0, 0, 0, true, true, true});
+        "ConfiguraVisitantes, COD_ZT, COD_PERFIL, COD_VISITADO, IgnorarRota, IgnorarAntiPassback, "
+        "IgnorarEntradas",
+        { false, 0, 0, 0, true, true, true });
 }
 
 void cartoes(ConstrutorEsquema &e)
@@ -100,9 +102,9 @@ void locais(ConstrutorEsquema &e)
         .col("COD_LOCAL", "LONG NOT NULL", "[int] NOT NULL")
         .col("Email", "TEXT(100) NOT NULL", "[nvarchar] (100) NOT NULL")
         .pk("PK_COD_EMAIL", "PK_LocaisDeAcessoEmails", "COD_EMAIL")
-        .fk("FK_LocaisDeAcessoEmails_LocaisDeAcesso", "COD_LOCAL", "LocaisDeAcesso", "COD_LOCAL", CC);
+        .fk("FK_LocaisDeAcessoEmails_LocaisDeAcesso", "COD_LOCAL", "LocaisDeAcesso", "COD_LOCAL",
+            CC);
 }
-
 
 void feriadosEIntertravamentos(ConstrutorEsquema &e)
 {
@@ -129,8 +131,10 @@ void feriadosEIntertravamentos(ConstrutorEsquema &e)
 
     e.tabela("Refeicoes")
         .col("Codigo", "COUNTER", "[int] IDENTITY (1, 1) NOT NULL")
-        .col("Descricao", "Varchar(50) NOT NULL", "[nvarchar](50) COLLATE Latin1_General_CI_AS NOT NULL")
-        .col("HoraInicio", "Varchar(10) NOT NULL", "[nvarchar](10) COLLATE Latin1_General_CI_AS NOT NULL")
+        .col("Descricao", "Varchar(50) NOT NULL",
+            "[nvarchar](50) COLLATE Latin1_General_CI_AS NOT NULL")
+        .col("HoraInicio", "Varchar(10) NOT NULL",
+            "[nvarchar](10) COLLATE Latin1_General_CI_AS NOT NULL")
         .col("HoraFim", "Varchar(10) NOT NULL", "[nvarchar](10) NOT NULL")
         .pk("PK_Refeicoes", "Codigo");
 
@@ -164,7 +168,8 @@ void descreverPessoasEFuncionariosOriginais(ConstrutorEsquema &e)
         .pk("PK_Funcionarios", "COD_PESSOA")
         .ix("IX_NOME", "-", "Nome")
         .fk("FK_Funcionarios_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC)
-        .fk("FK_Funcionarios_Departamentos", "COD_DEPARTAMENTO", "Departamentos", "COD_DEPARTAMENTO", SC)
+        .fk("FK_Funcionarios_Departamentos", "COD_DEPARTAMENTO", "Departamentos",
+            "COD_DEPARTAMENTO", SC)
         .fk("FK_Funcionarios_ZonasDeTempo", "COD_ZT", "ZonasDeTempo", "COD_ZT", SC)
         .fk("FK_Funcionarios_PerfisDeAcesso", "COD_PERFIL", "PerfisDeAcesso", "COD_PERFIL", SC);
 }
@@ -251,7 +256,8 @@ void descreverPerfisEZonas(ConstrutorEsquema &e)
         .cols("COD_PERFIL, COD_LOCAL", "LONG NOT NULL")
         .cols("COD_ZT, NumEntradas", "LONG NULL")
         .ix("IX_PerfisDeAcessoDados", "COD_PERFIL")
-        .fk("FK_PerfisDeAcessoDados_PerfisDeAcesso", "COD_PERFIL", "PerfisDeAcesso", "COD_PERFIL", CC)
+        .fk("FK_PerfisDeAcessoDados_PerfisDeAcesso", "COD_PERFIL", "PerfisDeAcesso", "COD_PERFIL",
+            CC)
         .fk("FK_PerfisDeAcessoDados_LocaisDeAcesso", "COD_LOCAL", "LocaisDeAcesso", "COD_LOCAL", SC)
         .fk("FK_PerfisDeAcessoDados_ZonasDeTempo", "COD_ZT", "ZonasDeTempo", "COD_ZT", SC);
 

@@ -44,7 +44,8 @@ void bilhetes(ConstrutorEsquema &e)
         .col("ID", "COUNTER", "[bigint] IDENTITY(1,1) NOT NULL")
         .cols("NumZarvo, Tipo", "INTEGER NULL", "[tinyint] NULL")
         .col("DataHora", "DATETIME NULL", "[datetime] NULL")
-        .col("Cod_barras", "VARCHAR(50) NULL", "[varchar](50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL");
+        .col("Cod_barras", "VARCHAR(50) NULL",
+            "[varchar](50) COLLATE SQL_Latin1_General_CP1_CI_AS NULL");
 
     e.tabela("BilhetesTemp")
         .col("COD_PESSOA", "LONG NOT NULL", "[bigint] NOT NULL")
@@ -88,22 +89,24 @@ void configuracoes(ConstrutorEsquema &e)
         // reader settings and added it again later, at the end.
         .col("NumDigitos", "-", "LONG NULL")
         .col("GravaEventos", "LONG NULL")
-        .cols("EtiqMargemSuperior, EtiqMargemEsquerda, EtiqLargura, EtiqAltura, EtiqDistanciaColunas, "
+        .cols("EtiqMargemSuperior, EtiqMargemEsquerda, EtiqLargura, EtiqAltura, "
+              "EtiqDistanciaColunas, "
               "EtiqDistanciaLinhas, EtiqAlturaFolha, EtiqLarguraFolha",
-              "SINGLE NULL")
+            "SINGLE NULL")
         .cols("EtiqLinhas, EtiqColunas", "BYTE NULL")
         .col("EtiqTamanhoPapel", "LONG NULL")
         .cols("EtiqFoto, EtiqCodBarras", "YESNO NOT NULL DEFAULT 0")
         .col("IPServidorSMTP", "TEXT(100) NULL", "nvarchar(100) NULL")
         .col("PortaServidorSMTP", "LONG NULL", "int NULL")
         .cols("UserSMTP, PassSMTP", "TEXT(100) NULL", "nvarchar(100) NULL")
-        .cols("HabilitarRelogioSegundos, HabilitarCadastroDigitaisBio", "YESNO NOT NULL", "bit NOT NULL DEFAULT (0)")
+        .cols("HabilitarRelogioSegundos, HabilitarCadastroDigitaisBio", "YESNO NOT NULL",
+            "bit NOT NULL DEFAULT (0)")
         .col("SobrescreverDigitaisBio", "YESNO NOT NULL", "bit NOT NULL DEFAULT (1)")
         .col("IntervaloBuscaTemplate", "BYTE NOT NULL", "tinyint NOT NULL DEFAULT (10)")
         .col("TempoEsperaAutorizacao", "BYTE NOT NULL", "tinyint NOT NULL DEFAULT (15)")
         .cols("ControlarMarcacaoPorMinuto, MonitorarGiroCatraca", "YESNO NULL", "bit NULL")
-        .cols("IDExportacaoVazio, ExibeRelTrilhaAuditoria, Variacao11, LiberaSaidaVisita", "YESNO NOT NULL DEFAULT 0",
-              "bit NOT NULL DEFAULT 0")
+        .cols("IDExportacaoVazio, ExibeRelTrilhaAuditoria, Variacao11, LiberaSaidaVisita",
+            "YESNO NOT NULL DEFAULT 0", "bit NOT NULL DEFAULT 0")
         .col("QtdeTemplatesBio", "TEXT(1) NOT NULL", "nvarchar(1) NOT NULL DEFAULT '2'")
         .col("PermissaoEntrada", "YESNO NOT NULL DEFAULT 0", "BIT DEFAULT (0) NOT NULL")
         .col("NumDigitos", "LONG NULL", "-")
@@ -112,14 +115,18 @@ void configuracoes(ConstrutorEsquema &e)
     // The settings of a new installation: every event kind recorded, cards of
     // 14 digits, a badge sheet of ten labels on A4.
     e.linha("Configuracoes",
-            "Versao, Comunicacao, Porta, PortaTCP, ListaOffline, NumDigitos, GravaEventos, EtiqMargemSuperior, "
-            "EtiqMargemEsquerda, EtiqLargura, EtiqAltura, EtiqDistanciaColunas, EtiqDistanciaLinhas, "
-            "EtiqAlturaFolha, EtiqLarguraFolha, EtiqLinhas, EtiqColunas, EtiqTamanhoPapel, EtiqFoto, EtiqCodBarras, "
-            "HabilitarRelogioSegundos, HabilitarCadastroDigitaisBio, SobrescreverDigitaisBio, "
-            "IntervaloBuscaTemplate, TempoEsperaAutorizacao, ControlarMarcacaoPorMinuto, MonitorarGiroCatraca, "
-            "QtdeTemplatesBio, DesabilitaWebServer, TermoAceito",
-            {QString::fromLatin1(VersaoAtual), 0, 1, 0, 0, 14, (1 << 22) - 2, 1.0, 1.0, 8.5, 5.5, 0.5, 0.5, 29.7,
-             21.0, 5, 2, 0, true, true, false, false, true, 10, 15, false, true, QStringLiteral("2"), false, false});
+        "Versao, Comunicacao, Porta, PortaTCP, ListaOffline, NumDigitos, GravaEventos, "
+        "EtiqMargemSuperior, "
+        "EtiqMargemEsquerda, EtiqLargura, EtiqAltura, EtiqDistanciaColunas, EtiqDistanciaLinhas, "
+        "EtiqAlturaFolha, EtiqLarguraFolha, EtiqLinhas, EtiqColunas, EtiqTamanhoPapel, EtiqFoto, "
+        "EtiqCodBarras, "
+        "HabilitarRelogioSegundos, HabilitarCadastroDigitaisBio, SobrescreverDigitaisBio, "
+        "IntervaloBuscaTemplate, TempoEsperaAutorizacao, ControlarMarcacaoPorMinuto, "
+        "MonitorarGiroCatraca, "
+        "QtdeTemplatesBio, DesabilitaWebServer, TermoAceito",
+        { QString::fromLatin1(VersaoAtual), 0, 1, 0, 0, 14, (1 << 22) - 2, 1.0, 1.0, 8.5, 5.5, 0.5,
+            0.5, 29.7, 21.0, 5, 2, 0, true, true, false, false, true, 10, 15, false, true,
+            QStringLiteral("2"), false, false });
 }
 
 void seguranca(ConstrutorEsquema &e)
@@ -127,30 +134,38 @@ void seguranca(ConstrutorEsquema &e)
     e.tabela("PoliticaSeguranca")
         .col("CompMinDigitSenha", "LONG NULL", "bigint NULL")
         .col("HabComplexidadeSenha", "YESNO NULL", "varchar(50) NULL")
-        .cols("PeriodoTrocaSenha, NaoPermitirNSenhas, BloqueioAposNMalSucedidas", "LONG NULL", "bigint NULL")
-        .cols("HabilitarCriptoSenhaLogin, PedirSenhaLoginMon, OperadorLiberaPorta, GerarMarcacao", "YESNO NULL",
-              "bit NULL");
+        .cols("PeriodoTrocaSenha, NaoPermitirNSenhas, BloqueioAposNMalSucedidas", "LONG NULL",
+            "bigint NULL")
+        .cols("HabilitarCriptoSenhaLogin, PedirSenhaLoginMon, OperadorLiberaPorta, GerarMarcacao",
+            "YESNO NULL", "bit NULL");
     e.linha("PoliticaSeguranca",
-            "CompMinDigitSenha, HabComplexidadeSenha, PeriodoTrocaSenha, NaoPermitirNSenhas, "
-            "BloqueioAposNMalSucedidas, HabilitarCriptoSenhaLogin, PedirSenhaLoginMon, OperadorLiberaPorta, "
-            "GerarMarcacao",
-            {1, false, 0, 0, 0, false, true, true, false}, {1, QStringLiteral("0"), 0, 0, 0, false, true, true, false});
+        "CompMinDigitSenha, HabComplexidadeSenha, PeriodoTrocaSenha, NaoPermitirNSenhas, "
+        "BloqueioAposNMalSucedidas, HabilitarCriptoSenhaLogin, PedirSenhaLoginMon, "
+        "OperadorLiberaPorta, "
+        "GerarMarcacao",
+        { 1, false, 0, 0, 0, false, true, true, false },
+        { 1, QStringLiteral("0"), 0, 0, 0, false, true, true, false });
 
     e.tabela("HistoricoSenhas")
         .col("IDSenha", "COUNTER", "bigint IDENTITY(1,1)")
         .cols("COD_PESSOA, Senha", "VARCHAR(50) NULL", "varchar(50) NULL")
         .col("Cripted", "YESNO NULL", "bit NULL");
 
-    constexpr auto Areas = "Login, Logoff, AltPerfil, AltZonaTempo, AltLocaisAcesso, AltCadZarvos, AltCadFunc, "
-                           "AltCadVisit, LibAcessoMon, BloqLogin, Marcacoes, UsuarioBIO, AltCartoes, AltFeriados";
-    e.tabela("Auditoria").cols(Areas, "YESNO NULL", "bit NULL").col("AcessoNegado", "YESNO NOT NULL DEFAULT 0", "BIT NOT NULL DEFAULT 0");
-    e.linha("Auditoria", (QString::fromLatin1(Areas) + QStringLiteral(", AcessoNegado")).toLatin1().constData(),
-            QVariantList(15, false));
+    constexpr auto Areas
+        = "Login, Logoff, AltPerfil, AltZonaTempo, AltLocaisAcesso, AltCadZarvos, AltCadFunc, "
+          "AltCadVisit, LibAcessoMon, BloqLogin, Marcacoes, UsuarioBIO, AltCartoes, AltFeriados";
+    e.tabela("Auditoria")
+        .cols(Areas, "YESNO NULL", "bit NULL")
+        .col("AcessoNegado", "YESNO NOT NULL DEFAULT 0", "BIT NOT NULL DEFAULT 0");
+    e.linha("Auditoria",
+        (QString::fromLatin1(Areas) + QStringLiteral(", AcessoNegado")).toLatin1().constData(),
+        QVariantList(15, false));
 
-    for (const char *nome : {"TrilhaAuditoria", "TrilhaAuditoriaAcessosNegados"}) {
+    for (const char *nome : { "TrilhaAuditoria", "TrilhaAuditoriaAcessosNegados" }) {
         e.tabela(nome)
             .col("IDAUDITORIA", "COUNTER", "bigint IDENTITY(1,1) NOT NULL")
-            .cols("TPEVENTO, COD_PESSOA, NOME, LOGIN, IPESTACAO", "VARCHAR(50) NULL", "varchar(50) NULL")
+            .cols("TPEVENTO, COD_PESSOA, NOME, LOGIN, IPESTACAO", "VARCHAR(50) NULL",
+                "varchar(50) NULL")
             .col("DESCALT", "VARCHAR(255) NULL", "varchar(255) NULL")
             .col("DATAHORA", "DATETIME NULL", "datetime NULL");
     }
@@ -170,7 +185,8 @@ void parametros(ConstrutorEsquema &e)
         .col("Nome", "TEXT (20) NOT NULL", "Varchar (20) NOT NULL")
         .col("Valor", "TEXT (50) NULL", "Varchar (50) NULL")
         .pk("PK_NOME", "PK_PARAMETROS", "Nome");
-    e.linha("Parametros", "Nome, Valor", {QStringLiteral("Utiliza500SemDigital"), QStringLiteral("0")});
+    e.linha("Parametros", "Nome, Valor",
+        { QStringLiteral("Utiliza500SemDigital"), QStringLiteral("0") });
 
     e.tabela("Renomear")
         .col("Codigo", "COUNTER primary key", "Int identity(1,1) primary key")
@@ -190,11 +206,13 @@ void integracao(ConstrutorEsquema &e)
         .col("Provedor", "TEXT(60) NULL", "nvarchar(60) NULL")
         .col("Cpf", "TEXT(20) NULL", "nvarchar(20) NULL");
     e.linha("ConfiguracoesIntegracao", "Habilitada, TipoBD, CaminhoBD, NomeBD, Usuario, Senha",
-            {false, 0, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")});
+        { false, 0, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+            QStringLiteral("") });
 
     e.tabela("EmpresaEmpregadorREP")
         .cols("Cod_Empresa, EmpregadorId", "INTEGER NULL", "integer NOT NULL")
-        .col("Cnpj_Cpf_EmpregadorId", "Text(255) NULL", "nvarchar(18) COLLATE Latin1_General_CI_AS NOT NULL");
+        .col("Cnpj_Cpf_EmpregadorId", "Text(255) NULL",
+            "nvarchar(18) COLLATE Latin1_General_CI_AS NOT NULL");
 
     e.tabela("FuncionariosIntegracao")
         .col("COD_PESSOA", "INTEGER PRIMARY KEY NOT NULL", "int NOT NULL")
@@ -219,9 +237,10 @@ void descreverPresencaEArquivosOriginais(ConstrutorEsquema &e)
         .col("Caminho", "TEXT(255) NOT NULL")
         .col("Formula", "TEXT(255) NULL")
         .cols("TipoExportacao, PessoasExportar, Marcacoes, TipoBilhetes", "LONG NULL")
-        .cols("TextoEntrada, TextoSaida, TextoFuncao0, TextoFuncao1, TextoFuncao2, TextoFuncao3, TextoFuncao4, "
+        .cols("TextoEntrada, TextoSaida, TextoFuncao0, TextoFuncao1, TextoFuncao2, TextoFuncao3, "
+              "TextoFuncao4, "
               "TextoFuncao5, TextoFuncao6, TextoFuncao7, TextoFuncao8, TextoFuncao9",
-              "TEXT(50) NULL")
+            "TEXT(50) NULL")
         .pk("PK_Arquivos", "COD_ARQUIVO")
         .ux("IX_Arquivos_Descricao", "Descricao")
         .ux("IX_Arquivos_Caminho", "Caminho");

@@ -26,16 +26,18 @@ void zarvosBase(ConstrutorEsquema &e)
 void zarvosPassos(ConstrutorEsquema &e)
 {
     e.col("ExibirFoto", "YESNO NOT NULL", "[BIT] NOT NULL")
-        .cols("Leitor1NegaVisitante, Leitor2NegaVisitante, CatUnidirecional", "YESNO NOT NULL", "[bit] NOT NULL")
+        .cols("Leitor1NegaVisitante, Leitor2NegaVisitante, CatUnidirecional", "YESNO NOT NULL",
+            "[bit] NOT NULL")
         .cols("ReleSirene, DuracaoSirene", "BYTE NOT NULL", "[tinyint] NOT NULL")
-        .cols("Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional", "YESNO NOT NULL",
-              "[bit] NOT NULL")
+        .cols("Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional",
+            "YESNO NOT NULL", "[bit] NOT NULL")
         .col("UsaBiometria", "YESNO NOT NULL", "-")
         .col("EquipamentoBiometria", "BYTE NOT NULL", "[tinyint] NOT NULL")
         .col("HabMsgVerLeitor2", "YESNO NOT NULL", "[bit] DEFAULT (0) NOT NULL")
-        .cols("GanhoBio, BrilhoBio, ContrasteBio, SegurancaIdentBio, SegurancaVerifBio, QualidadeRegistroBio, "
+        .cols("GanhoBio, BrilhoBio, ContrasteBio, SegurancaIdentBio, SegurancaVerifBio, "
+              "QualidadeRegistroBio, "
               "QualidadeVerifBio, FiltroBio, CapturaBio, NumCapturasBio, TempoCaptura",
-              "Byte NULL", "[TinyInt] DEFAULT (0) NULL")
+            "Byte NULL", "[TinyInt] DEFAULT (0) NULL")
         .cols("HabilitaVerificacao, ColetorUrna", "YESNO NULL", "[bit] NULL")
         .col("TempoAcionamentoColetorUrna", "Byte NULL", "[TinyInt] NULL")
         .col("Zarvo2", "YESNO NULL", "[bit] NULL")
@@ -44,18 +46,23 @@ void zarvosPassos(ConstrutorEsquema &e)
         .col("TimeoutIdentificacao", "Byte NULL", "[TinyInt] DEFAULT (70) NULL")
         .col("NivelLFD", "Byte NULL", "[TinyInt] DEFAULT (0) NULL")
         .cols("NumDigitos, TipoLeitor", "INT NULL", "int NULL")
-        .col("DigitosVariaveis", "VARCHAR(8) NOT NULL DEFAULT '0'", "[nvarchar](8) NULL DEFAULT ('0')")
+        .col("DigitosVariaveis", "VARCHAR(8) NOT NULL DEFAULT '0'",
+            "[nvarchar](8) NULL DEFAULT ('0')")
         .col("TipoCriptografia", "INT NULL", "[int] NULL")
-        .col("NomeEmpresa", "VARCHAR(100) NULL", "[nvarchar] (100) COLLATE Latin1_General_CI_AS NULL")
-        .col("LocalArquivo", "VARCHAR(200) NULL", "[nvarchar] (200) COLLATE Latin1_General_CI_AS NULL")
+        .col("NomeEmpresa", "VARCHAR(100) NULL",
+            "[nvarchar] (100) COLLATE Latin1_General_CI_AS NULL")
+        .col("LocalArquivo", "VARCHAR(200) NULL",
+            "[nvarchar] (200) COLLATE Latin1_General_CI_AS NULL")
         .col("NaoValidaSentidoCartao", "BYTE NOT NULL DEFAULT 0", "[bit] NULL DEFAULT ((0))")
-        .cols("SegurancaIdentBioLC, TimeoutIdentificacaoLC, DedoDuplicado", "INTEGER NULL", "int NULL")
+        .cols("SegurancaIdentBioLC, TimeoutIdentificacaoLC, DedoDuplicado", "INTEGER NULL",
+            "int NULL")
         .cols("HabSensorViolacao, HabSinalizacaoSonora", "YESNO NULL", "Bit NULL")
         .col("BotaoExternoColetor", "INTEGER NULL", "int NULL")
         .col("EnvioAutomaticoBioVisitante", "YESNO NULL", "[bit] NOT NULL DEFAULT ((0))")
         .col("Torniquete", "YESNO NULL", "BIT NULL")
         .cols("ReleLeitor1, ReleLeitor2", "INTEGER NULL", "INT NULL")
-        .cols("SegurancaIdentBioLM, SegurancaVerificacaoLM, DigitalLatenteLM", "Byte NULL", "int NULL")
+        .cols("SegurancaIdentBioLM, SegurancaVerificacaoLM, DigitalLatenteLM", "Byte NULL",
+            "int NULL")
         .col("TorniqueteZarvo2", "YESNO NULL", "[bit] NULL")
         .pk("PK_Zarvos", "Numero")
         .fk("FK_Zarvos_Leitor1Local", "Leitor1Local", "LocaisDeAcesso", "COD_LOCAL", SC)
@@ -78,33 +85,53 @@ void outrasDeTerminal(ConstrutorEsquema &e)
         .col("Habilitada", SimNao0)
         .cols("Linha1, Linha2", "TEXT(16) NULL")
         .col("Tempo", "LONG NULL")
-        .cols("PermitirVisitantes, AcionaPorta1, AcionaPorta2, ConsultaZona, ConsultaAntipassback, ConsultaRota, "
+        .cols("PermitirVisitantes, AcionaPorta1, AcionaPorta2, ConsultaZona, ConsultaAntipassback, "
+              "ConsultaRota, "
               "ConsultaNumeroEntradas",
-              "YESNO NOT NULL", "[bit] DEFAULT (0) NOT NULL")
+            "YESNO NOT NULL", "[bit] DEFAULT (0) NOT NULL")
         .col("LiberaCatraca", "BYTE NOT NULL", "[tinyint] DEFAULT (0) NOT NULL")
         .col("FazVerificacaoBiometrica", "YESNO NOT NULL", "[bit] DEFAULT (0) NOT NULL")
         .pk("PK_Funcoes", "COD_FUNCAO");
     // The ten function keys, switched off.
     for (int tecla = 0; tecla <= 9; ++tecla) {
         e.linha("Funcoes",
-                "COD_FUNCAO, Habilitada, Tempo, PermitirVisitantes, AcionaPorta1, AcionaPorta2, ConsultaZona, "
-                "ConsultaAntipassback, ConsultaRota, ConsultaNumeroEntradas, LiberaCatraca, FazVerificacaoBiometrica",
-                {tecla, false, 0, false, false, false, false, false, false, false, 0, false});
+            "COD_FUNCAO, Habilitada, Tempo, PermitirVisitantes, AcionaPorta1, AcionaPorta2, "
+            "ConsultaZona, "
+            "ConsultaAntipassback, ConsultaRota, ConsultaNumeroEntradas, LiberaCatraca, "
+            "FazVerificacaoBiometrica",
+            { tecla, false, 0, false, false, false, false, false, false, false, 0, false });
     }
 
     descreverInformacaoZarvoOnline(e);
 
-    e.tabela("LinhaProduto").col("Codigo", "INTEGER NULL", "int NULL").col("Descricao", "Text(30) NULL", "VarChar(30) NULL");
+    e.tabela("LinhaProduto")
+        .col("Codigo", "INTEGER NULL", "int NULL")
+        .col("Descricao", "Text(30) NULL", "VarChar(30) NULL");
     // Product lines as the terminals report them; 13 is not used.
     static const char *const Linhas[] = {
-        "Zarvo Plus",        "Zarvo Net",       "Zarvo Plus II",    "Zarvo Net II",      "Zarvo Bio",
-        "Zarvo Lumo",        "Zarvo Bio Light", "Zarvo Bio 16",     "Zarvo Bio LFD",     "Zarvo Bio LC",
-        "Placa leitora",     "Placa biometrica", "Catraca Zarvo",   "Zarvo Acesso",      "Coletor Zarvo",
-        "Torniquete Zarvo",  "Zarvo Bio LM",    "Zarvo Acesso 2",   "Zarvo Acesso Bio",
+        "Zarvo Plus",
+        "Zarvo Net",
+        "Zarvo Plus II",
+        "Zarvo Net II",
+        "Zarvo Bio",
+        "Zarvo Lumo",
+        "Zarvo Bio Light",
+        "Zarvo Bio 16",
+        "Zarvo Bio LFD",
+        "Zarvo Bio LC",
+        "Placa leitora",
+        "Placa biometrica",
+        "Catraca Zarvo",
+        "Zarvo Acesso",
+        "Coletor Zarvo",
+        "Torniquete Zarvo",
+        "Zarvo Bio LM",
+        "Zarvo Acesso 2",
+        "Zarvo Acesso Bio",
     };
     int codigo = 0;
     for (const char *nome : Linhas) {
-        e.linha("LinhaProduto", "Codigo, Descricao", {codigo, QString::fromLatin1(nome)});
+        e.linha("LinhaProduto", "Codigo, Descricao", { codigo, QString::fromLatin1(nome) });
         codigo += codigo == 12 ? 2 : 1;
     }
 }
@@ -126,7 +153,8 @@ void usuariosBio(ConstrutorEsquema &e)
         .pk("PrimaryKey", "PK_UsuariosBio", "Codigo")
         .ix("IX_UsuariosBio_Cartao", "Cartao")
         .fk("-", "FK_UsuariosBio_Cartoes", "Cartao", "Cartoes", "CodigoDeBarras", CE)
-        .fk("FK_Pessoas_UsuariosBio", "FK_UsuariosBio_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", SC);
+        .fk("FK_Pessoas_UsuariosBio", "FK_UsuariosBio_Pessoas", "COD_PESSOA", "Pessoas",
+            "COD_PESSOA", SC);
 
     e.tabela("UsuariosBioCama")
         .col("Codigo", "COUNTER", "INT NOT NULL identity(1,1)")
@@ -137,7 +165,8 @@ void usuariosBio(ConstrutorEsquema &e)
         .col("DataHoraCadastro", "Text(8) NULL", "[nvarchar] (8) NULL")
         .col("COD_PESSOA", "INTEGER NULL", "[int] NULL")
         .fk("-", "FK_UsuariosBioCAMA_Cartoes", "Cartao", "Cartoes", "CodigoDeBarras", SC)
-        .fk("FK_Pessoas_UsuariosBioCama", "FK_UsuariosBioCama_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", SC);
+        .fk("FK_Pessoas_UsuariosBioCama", "FK_UsuariosBioCama_Pessoas", "COD_PESSOA", "Pessoas",
+            "COD_PESSOA", SC);
 
     e.tabela("UsuariosBioSagem")
         .col("Codigo", "COUNTER", "INT NOT NULL identity(1,1)")
@@ -158,7 +187,7 @@ void filasBio(ConstrutorEsquema &e)
         .ix("IX_UsuariosEspecificosBio_NumeroZarvo", "NumeroZarvo")
         .fk("FK_UsuariosEspecificosBio_UsuariosBio", "CodigoUsuario", "UsuariosBio", "Codigo", CC)
         .fk("FK_UsuariosEspecificosBio_Zarvos", "NumeroZarvo", "Zarvos", "Numero", CC);
-    for (const char *nome : {"UsuariosEspecificosBioCama", "UsuariosEspecificosBioSagem"})
+    for (const char *nome : { "UsuariosEspecificosBioCama", "UsuariosEspecificosBioSagem" })
         e.tabela(nome).cols("CodigoUsuario, NumeroZarvo", "INTEGER NULL", "[int] NULL");
 
     e.tabela("TemplatesHamster")
@@ -171,8 +200,9 @@ void filasBio(ConstrutorEsquema &e)
         .pk("PrimaryKey", "PK_TemplatesHamster", "COD_TEMPLATE")
         .ix("NumZarvo", "IX_NumZarvo", "NumZarvo")
         .fk("FK_TemplatesHamster_Zarvos", "NumZarvo", "Zarvos", "Numero", CC);
-    for (const auto &[nome, modelo] : {std::pair{"TemplatesHamsterCama", "VARBINARY(1000) NULL"},
-                                       std::pair{"TemplatesHamsterSagem", "VARBINARY(512) NULL"}}) {
+    for (const auto &[nome, modelo] :
+        { std::pair { "TemplatesHamsterCama", "VARBINARY(1000) NULL" },
+            std::pair { "TemplatesHamsterSagem", "VARBINARY(512) NULL" } }) {
         e.tabela(nome)
             .col("COD_TEMPLATE", "COUNTER", "INT NOT NULL identity(1,1)")
             .col("NumZarvo", "Integer NULL", "[int] NULL")
@@ -191,10 +221,13 @@ void descreverZarvosOriginais(ConstrutorEsquema &e)
         .col("Descricao", "TEXT(50) NULL")
         .col("FuncoesHabilitadas", "LONG NULL")
         .cols("Leitor1Habilitado, Leitor2Habilitado", SimNao0)
-        .cols("Leitor1Local, Leitor2Local, Leitor1AcessoA, Leitor2AcessoA, Leitor1Porta, Leitor2Porta", "LONG NULL")
+        .cols("Leitor1Local, Leitor2Local, Leitor1AcessoA, Leitor2AcessoA, Leitor1Porta, "
+              "Leitor2Porta",
+            "LONG NULL")
         .col("AceitaTeclado", SimNao0)
-        .cols("Sensor1, Sensor2, Rele1, Rele2, TempoPorta1, TempoPorta2, TempoPorta1Aberta, TempoPorta2Aberta",
-              "LONG NULL")
+        .cols("Sensor1, Sensor2, Rele1, Rele2, TempoPorta1, TempoPorta2, TempoPorta1Aberta, "
+              "TempoPorta2Aberta",
+            "LONG NULL")
         .cols("AcionaBipPorta1, AcionaBipPorta2", SimNao0)
         .col("LogicaSensor", "LONG NULL")
         .col("AntiPassback", SimNao0)
@@ -205,10 +238,13 @@ void descreverZarvosOriginais(ConstrutorEsquema &e)
         .col("TempoAcionamentoCatraca", "LONG NULL")
         .col("Urna", SimNao0)
         .col("CartaoMaster", "TEXT(20) NULL")
-        .cols("MsgPadraoL1, MsgPadraoL2, MsgLiberadoL1, MsgLiberadoL2, MsgNegadoL1, MsgNegadoL2", "TEXT(16) NULL")
-        .cols("AlPadraoL1, AlPadraoL2, AlLiberadoL1, AlLiberadoL2, AlNegadoL1, AlNegadoL2", "LONG NULL")
-        .cols("LumoEnviaTemplates, LumoRecebeTemplates, LumoTransmissaoDeCadastros, LumoPermiteCadastramento",
-              SimNao0);
+        .cols("MsgPadraoL1, MsgPadraoL2, MsgLiberadoL1, MsgLiberadoL2, MsgNegadoL1, MsgNegadoL2",
+            "TEXT(16) NULL")
+        .cols("AlPadraoL1, AlPadraoL2, AlLiberadoL1, AlLiberadoL2, AlNegadoL1, AlNegadoL2",
+            "LONG NULL")
+        .cols("LumoEnviaTemplates, LumoRecebeTemplates, LumoTransmissaoDeCadastros, "
+              "LumoPermiteCadastramento",
+            SimNao0);
 }
 
 void descreverInformacaoZarvoOnline(ConstrutorEsquema &e)

@@ -84,7 +84,8 @@ void funcaoLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 bool casaLike(const QString &padrao, const QString &texto, QChar escape)
 {
-    return casar(padrao.toCaseFolded(), texto.toCaseFolded(), escape.isNull() ? escape : escape.toCaseFolded());
+    return casar(padrao.toCaseFolded(), texto.toCaseFolded(),
+        escape.isNull() ? escape : escape.toCaseFolded());
 }
 
 bool instalarFuncoesSQLite(const QSqlDatabase &banco, QString *erro)
@@ -102,7 +103,8 @@ bool instalarFuncoesSQLite(const QSqlDatabase &banco, QString *erro)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "like", 3, flags, nullptr, funcaoLike, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        *erro = QStringLiteral("cannot install the SQLite text functions: ") + QString::fromUtf8(sqlite3_errmsg(db));
+        *erro = QStringLiteral("cannot install the SQLite text functions: ")
+            + QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     }
     return true;

@@ -6,10 +6,12 @@ std::optional<Motor> motorDoProvedor(const QString &provedor)
 {
     const QString p = provedor.trimmed().toLower();
     if (p.startsWith(QLatin1String("sqloledb")) || p.startsWith(QLatin1String("sqlncli"))
-        || p.startsWith(QLatin1String("msoledbsql")) || p == QLatin1String("postgresql") || p == QLatin1String("qpsql"))
+        || p.startsWith(QLatin1String("msoledbsql")) || p == QLatin1String("postgresql")
+        || p == QLatin1String("qpsql"))
         return Motor::PostgreSQL;
-    if (p.startsWith(QLatin1String("microsoft.jet.oledb")) || p.startsWith(QLatin1String("microsoft.ace.oledb"))
-        || p == QLatin1String("sqlite") || p == QLatin1String("qsqlite"))
+    if (p.startsWith(QLatin1String("microsoft.jet.oledb"))
+        || p.startsWith(QLatin1String("microsoft.ace.oledb")) || p == QLatin1String("sqlite")
+        || p == QLatin1String("qsqlite"))
         return Motor::SQLite;
     return std::nullopt;
 }
@@ -24,7 +26,8 @@ std::optional<Motor> motorDoNome(const QString &nome)
     const QString n = nome.trimmed().toLower();
     if (n == QLatin1String("sqlite"))
         return Motor::SQLite;
-    if (n == QLatin1String("postgresql") || n == QLatin1String("postgres") || n == QLatin1String("pg"))
+    if (n == QLatin1String("postgresql") || n == QLatin1String("postgres")
+        || n == QLatin1String("pg"))
         return Motor::PostgreSQL;
     return std::nullopt;
 }

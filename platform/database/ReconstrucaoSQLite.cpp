@@ -27,16 +27,24 @@ struct TipoDeclarado
 
 // The declared types Dialeto writes on SQLite, back to their kind.
 constexpr TipoDeclarado TiposDeclarados[] = {
-    {"BOOLEAN", Tipo::SimNao}, {"TINYINT", Tipo::Byte},  {"SMALLINT", Tipo::Curto}, {"INT", Tipo::Inteiro},
-    {"BIGINT", Tipo::Grande},  {"REAL", Tipo::Simples},  {"DOUBLE", Tipo::Duplo},   {"TEXT", Tipo::Memo},
-    {"DATETIME", Tipo::DataHora}, {"BLOB", Tipo::Binario}, {"INTEGER", Tipo::Inteiro},
+    { "BOOLEAN", Tipo::SimNao },
+    { "TINYINT", Tipo::Byte },
+    { "SMALLINT", Tipo::Curto },
+    { "INT", Tipo::Inteiro },
+    { "BIGINT", Tipo::Grande },
+    { "REAL", Tipo::Simples },
+    { "DOUBLE", Tipo::Duplo },
+    { "TEXT", Tipo::Memo },
+    { "DATETIME", Tipo::DataHora },
+    { "BLOB", Tipo::Binario },
+    { "INTEGER", Tipo::Inteiro },
 };
 
 std::optional<DefinicaoColuna> definicaoDeclarada(const QString &declarado)
 {
     DefinicaoColuna d;
-    static const QRegularExpression comTamanho(QStringLiteral("^(VARCHAR|BLOB)\\((\\d+)\\)$"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comTamanho(
+        QStringLiteral("^(VARCHAR|BLOB)\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
     if (const auto m = comTamanho.match(declarado.trimmed()); m.hasMatch()) {
         d.tipo = mesmoNome(m.captured(1), QStringLiteral("VARCHAR")) ? Tipo::Texto : Tipo::Bytes;
         d.tamanho = m.captured(2).toInt();
@@ -72,7 +80,8 @@ QVariant padraoDeclarado(const QString &texto, Tipo tipo)
 
 ErroBanco lerColunas(Conexao &c, Tabela &t, const QString &sql)
 {
-    Registros r = c.consultar(QStringLiteral("SELECT * FROM pragma_table_info(?) ORDER BY cid"), {t.nome});
+    Registros r = c.consultar(
+        QStringLiteral("SELECT * FROM pragma_table_info(?) ORDER BY cid"), { t.nome });
     if (!r.ok())
         return r.erro();
     const bool autoIncremento = sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
@@ -82,16 +91,16 @@ ErroBanco lerColunas(Conexao &c, Tabela &t, const QString &sql)
         const QString declarado = r.texto(QStringLiteral("type"));
         auto d = definicaoDeclarada(declarado);
         if (!d)
-            return ErroBanco::outro(QStringLiteral("unknown column type ") + declarado + QStringLiteral(" of ") + t.nome
-                                    + QLatin1Char('.') + nome);
+            return ErroBanco::outro(QStringLiteral("unknown column type ") + declarado
+                + QStringLiteral(" of ") + t.nome + QLatin1Char('.') + nome);
         const qint64 pk = r.inteiro(QStringLiteral("pk"));
         if (pk > 0 && autoIncremento && mesmoNome(declarado, QStringLiteral("INTEGER")))
             d->tipo = Tipo::AutoNumero;
         d->nulo = r.inteiro(QStringLiteral("notnull")) == 0;
         d->padrao = padraoDeclarado(r.texto(QStringLiteral("dflt_value")), d->tipo);
-        t.colunas.append(Coluna{nome, *d});
+        t.colunas.append(Coluna { nome, *d });
         if (pk > 0)
-            chave.append({pk, nome});
+            chave.append({ pk, nome });
     }
     std::sort(chave.begin(), chave.end());
     const QString nomeFisico = nomeDaChave(sql);
@@ -101,7 +110,7 @@ ErroBanco lerColunas(Conexao &c, Tabela &t, const QString &sql)
         pk.nome = Dialeto::nomeLogico(t.nome, nomeFisico);
         pk.unico = true;
         for (const auto &par : chave)
-            pk.colunas.append(ColunaIndice{par.second, false});
+            pk.colunas.append(ColunaIndice { par.second, false });
         t.chavePrimaria = pk;
     }
     return {};
@@ -109,21 +118,24 @@ ErroBanco lerColunas(Conexao &c, Tabela &t, const QString &sql)
 
 ErroBanco lerIndices(Conexao &c, Tabela &t)
 {
-    Registros ix = c.consultar(QStringLiteral("SELECT * FROM pragma_index_list(?)"), {t.nome});
+    Registros ix = c.consultar(QStringLiteral("SELECT * FROM pragma_index_list(?)"), { t.nome });
     if (!ix.ok())
         return ix.erro();
     for (; !ix.eof(); ix.proximo()) {
         if (ix.texto(QStringLiteral("origin")) != QLatin1String("c"))
             continue;
         const QString nome = ix.texto(QStringLiteral("name"));
-        Registros col = c.consultar(QStringLiteral("SELECT * FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"), {nome});
+        Registros col = c.consultar(
+            QStringLiteral("SELECT * FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"),
+            { nome });
         if (!col.ok())
             return col.erro();
         Indice indice;
         indice.nome = Dialeto::nomeLogico(t.nome, nome);
         indice.unico = ix.booleano(QStringLiteral("unique"));
         for (; !col.eof(); col.proximo())
-            indice.colunas.append(ColunaIndice{col.texto(QStringLiteral("name")), col.booleano(QStringLiteral("desc"))});
+            indice.colunas.append(ColunaIndice {
+                col.texto(QStringLiteral("name")), col.booleano(QStringLiteral("desc")) });
         t.indices.append(indice);
     }
     return {};
@@ -131,7 +143,8 @@ ErroBanco lerIndices(Conexao &c, Tabela &t)
 
 ErroBanco lerReferencias(Conexao &c, Tabela &t, const QString &sql)
 {
-    Registros r = c.consultar(QStringLiteral("SELECT * FROM pragma_foreign_key_list(?) ORDER BY id, seq"), {t.nome});
+    Registros r = c.consultar(
+        QStringLiteral("SELECT * FROM pragma_foreign_key_list(?) ORDER BY id, seq"), { t.nome });
     if (!r.ok())
         return r.erro();
     const auto nomes = nomesDasReferencias(sql);
@@ -139,19 +152,23 @@ ErroBanco lerReferencias(Conexao &c, Tabela &t, const QString &sql)
         const qint64 id = r.inteiro(QStringLiteral("id"));
         ChaveEstrangeira fk;
         fk.tabelaPai = r.texto(QStringLiteral("table"));
-        const bool atualiza = mesmoNome(r.texto(QStringLiteral("on_update")), QStringLiteral("CASCADE"));
-        const bool exclui = mesmoNome(r.texto(QStringLiteral("on_delete")), QStringLiteral("CASCADE"));
+        const bool atualiza
+            = mesmoNome(r.texto(QStringLiteral("on_update")), QStringLiteral("CASCADE"));
+        const bool exclui
+            = mesmoNome(r.texto(QStringLiteral("on_delete")), QStringLiteral("CASCADE"));
         if (atualiza && !exclui)
             return ErroBanco::outro(QStringLiteral("a reference of ") + t.nome
-                                    + QStringLiteral(" cascades updates only, which the schema never does"));
-        fk.cascata = atualiza ? Cascata::AtualizacaoEExclusao : (exclui ? Cascata::Exclusao : Cascata::Nenhuma);
+                + QStringLiteral(" cascades updates only, which the schema never does"));
+        fk.cascata = atualiza ? Cascata::AtualizacaoEExclusao
+                              : (exclui ? Cascata::Exclusao : Cascata::Nenhuma);
         for (; !r.eof() && r.inteiro(QStringLiteral("id")) == id; r.proximo()) {
             fk.colunas << r.texto(QStringLiteral("from"));
             fk.colunasPai << r.texto(QStringLiteral("to"));
         }
         const QString fisico = nomes.value(fk.colunas.join(QLatin1Char(',')).toLower());
         if (fisico.isEmpty())
-            return ErroBanco::outro(QStringLiteral("a reference of ") + t.nome + QStringLiteral(" has no name"));
+            return ErroBanco::outro(
+                QStringLiteral("a reference of ") + t.nome + QStringLiteral(" has no name"));
         fk.nome = Dialeto::nomeLogico(t.nome, fisico);
         t.estrangeiras.append(fk);
     }
@@ -180,9 +197,13 @@ std::optional<Tabela> AlteracaoEsquema::lerTabela(const QString &tabela, ErroBan
     ErroBanco local;
     ErroBanco &e = erro ? *erro : local;
     if (motor() != Motor::SQLite)
-        return e = ErroBanco::outro(QStringLiteral("reading a table's description is for SQLite only")), std::nullopt;
+        return e = ErroBanco::outro(
+                   QStringLiteral("reading a table's description is for SQLite only")),
+               std::nullopt;
     Registros r = m_conexao.consultar(
-        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {tabela});
+        QStringLiteral(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        { tabela });
     if (!r.ok())
         return e = r.erro(), std::nullopt;
     if (r.vazio())
@@ -199,8 +220,8 @@ std::optional<Tabela> AlteracaoEsquema::lerTabela(const QString &tabela, ErroBan
     return t;
 }
 
-ErroBanco AlteracaoEsquema::reconstruirTabela(const QString &tabela, const Mudanca &mudanca,
-                                              const QMap<QString, QString> &conversoes)
+ErroBanco AlteracaoEsquema::reconstruirTabela(
+    const QString &tabela, const Mudanca &mudanca, const QMap<QString, QString> &conversoes)
 {
     if (motor() != Motor::SQLite)
         return ErroBanco::outro(QStringLiteral("tables are rebuilt on SQLite only"));
@@ -212,7 +233,8 @@ ErroBanco AlteracaoEsquema::reconstruirTabela(const QString &tabela, const Mudan
         return erro;
     Tabela nova = *antiga;
     if (QString motivo; !mudanca(nova, &motivo))
-        return ErroBanco::outro(QStringLiteral("cannot change table ") + antiga->nome + QStringLiteral(": ") + motivo);
+        return ErroBanco::outro(
+            QStringLiteral("cannot change table ") + antiga->nome + QStringLiteral(": ") + motivo);
 
     // The new table is made under a passing name; its constraints already
     // carry the table's own name, which SQLite keeps inside the table.
@@ -222,7 +244,8 @@ ErroBanco AlteracaoEsquema::reconstruirTabela(const QString &tabela, const Mudan
     const QString inicio = QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (");
     if (!comandos.value(0).startsWith(inicio))
         return ErroBanco::outro(QStringLiteral("unexpected table statement for ") + nome);
-    const QString criar = QStringLiteral("CREATE TABLE ") + passageira + QStringLiteral(" (") + comandos.takeFirst().mid(inicio.size());
+    const QString criar = QStringLiteral("CREATE TABLE ") + passageira + QStringLiteral(" (")
+        + comandos.takeFirst().mid(inicio.size());
 
     QStringList destino, origem;
     for (const auto &c : nova.colunas) {
@@ -236,14 +259,16 @@ ErroBanco AlteracaoEsquema::reconstruirTabela(const QString &tabela, const Mudan
         }
     }
     // The autonumber goes on from where it was, never from the highest row left.
-    Registros seq = m_conexao.consultar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {nome});
+    Registros seq = m_conexao.consultar(
+        QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), { nome });
     const bool temSequencia = seq.ok() && !seq.vazio();
     const qint64 sequencia = temSequencia ? seq.inteiro(QStringLiteral("seq")) : 0;
 
-    QStringList passos{criar};
+    QStringList passos { criar };
     if (!destino.isEmpty()) {
-        passos << QStringLiteral("INSERT INTO ") + passageira + QStringLiteral(" (") + destino.join(QStringLiteral(", "))
-                      + QStringLiteral(") SELECT ") + origem.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + nome;
+        passos << QStringLiteral("INSERT INTO ") + passageira + QStringLiteral(" (")
+                + destino.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
+                + origem.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + nome;
     }
     passos << QStringLiteral("DROP TABLE ") + nome
            << QStringLiteral("ALTER TABLE ") + passageira + QStringLiteral(" RENAME TO ") + nome;
@@ -251,8 +276,9 @@ ErroBanco AlteracaoEsquema::reconstruirTabela(const QString &tabela, const Mudan
     if (erro = executarTodos(passos); !erro.ok())
         return erro;
     if (temSequencia) {
-        return executar(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
-                        {sequencia, nome});
+        return executar(
+            QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+            { sequencia, nome });
     }
     return {};
 }
@@ -263,7 +289,8 @@ ReferenciasDesligadas::ReferenciasDesligadas(Conexao &conexao)
     if (conexao.motor() != Motor::SQLite)
         return;
     if (conexao.emTransacao()) {
-        m_erro = ErroBanco::outro(QStringLiteral("references can be turned off only outside a transaction"));
+        m_erro = ErroBanco::outro(
+            QStringLiteral("references can be turned off only outside a transaction"));
         return;
     }
     m_erro = conexao.executar(QStringLiteral("PRAGMA foreign_keys = OFF")).erro;
@@ -287,11 +314,11 @@ ErroBanco ReferenciasDesligadas::verificar()
         return r.erro();
     if (r.vazio())
         return {};
-    ErroBanco e = ErroBanco::outro(QStringLiteral("rows refer to rows that do not exist: ") + QString::number(r.contagem())
-                                       + QStringLiteral(" (first in ") + r.texto(QStringLiteral("table"))
-                                       + QStringLiteral(", referring to ") + r.texto(QStringLiteral("parent"))
-                                       + QStringLiteral(")"),
-                                   TipoErro::ChaveEstrangeira);
+    ErroBanco e = ErroBanco::outro(QStringLiteral("rows refer to rows that do not exist: ")
+            + QString::number(r.contagem()) + QStringLiteral(" (first in ")
+            + r.texto(QStringLiteral("table")) + QStringLiteral(", referring to ")
+            + r.texto(QStringLiteral("parent")) + QStringLiteral(")"),
+        TipoErro::ChaveEstrangeira);
     return e;
 }
 

@@ -17,7 +17,8 @@ namespace {
 QVariant lerValor(const QVariant &bruto, bool colunaDeData)
 {
     if (colunaDeData && bruto.typeId() == QMetaType::QString) {
-        const QDateTime dt = QDateTime::fromString(bruto.toString(), QString::fromLatin1(Dialeto::FormatoDataHora));
+        const QDateTime dt = QDateTime::fromString(
+            bruto.toString(), QString::fromLatin1(Dialeto::FormatoDataHora));
         if (dt.isValid())
             return dt;
     }
@@ -28,8 +29,7 @@ QVariant lerValor(const QVariant &bruto, bool colunaDeData)
 
 Registros::Registros(ErroBanco erro)
     : m_erro(std::move(erro))
-{
-}
+{ }
 
 Registros Registros::ler(QSqlQuery &consulta, Motor motor)
 {
@@ -39,7 +39,8 @@ Registros Registros::ler(QSqlQuery &consulta, Motor motor)
     for (int i = 0; i < registro.count(); ++i) {
         r.m_nomes << registro.fieldName(i);
         r.m_indices.insert(registro.fieldName(i).toLower(), i);
-        deData << (motor == Motor::SQLite && registro.field(i).metaType().id() == QMetaType::QDateTime);
+        deData << (motor == Motor::SQLite
+            && registro.field(i).metaType().id() == QMetaType::QDateTime);
     }
     while (consulta.next()) {
         QList<QVariant> linha;

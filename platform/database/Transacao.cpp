@@ -6,8 +6,7 @@ Transacao::Transacao(Conexao &conexao)
     : m_conexao(conexao)
     , m_erro(conexao.iniciarTransacao())
     , m_ativa(m_erro.ok())
-{
-}
+{ }
 
 Transacao::~Transacao()
 {
@@ -69,7 +68,7 @@ Execucao executarOpcional(Conexao &conexao, const QString &sql, const QVariantLi
 {
     PontoDeSalvamento ponto(conexao);
     if (!ponto.erro().ok())
-        return Execucao{ponto.erro(), -1};
+        return Execucao { ponto.erro(), -1 };
     Execucao r = conexao.executar(sql, valores);
     if (r.ok())
         ponto.liberar();

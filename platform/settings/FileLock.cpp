@@ -21,12 +21,18 @@ namespace {
 mode_t toMode(QFileDevice::Permissions p)
 {
     mode_t mode = 0;
-    if (p & QFileDevice::ReadOwner) mode |= S_IRUSR;
-    if (p & QFileDevice::WriteOwner) mode |= S_IWUSR;
-    if (p & QFileDevice::ReadGroup) mode |= S_IRGRP;
-    if (p & QFileDevice::WriteGroup) mode |= S_IWGRP;
-    if (p & QFileDevice::ReadOther) mode |= S_IROTH;
-    if (p & QFileDevice::WriteOther) mode |= S_IWOTH;
+    if (p & QFileDevice::ReadOwner)
+        mode |= S_IRUSR;
+    if (p & QFileDevice::WriteOwner)
+        mode |= S_IWUSR;
+    if (p & QFileDevice::ReadGroup)
+        mode |= S_IRGRP;
+    if (p & QFileDevice::WriteGroup)
+        mode |= S_IWGRP;
+    if (p & QFileDevice::ReadOther)
+        mode |= S_IROTH;
+    if (p & QFileDevice::WriteOther)
+        mode |= S_IWOTH;
     return mode;
 }
 
@@ -40,8 +46,7 @@ QString systemError(int code)
 FileLock::FileLock(QString lockFile, QFileDevice::Permissions permissionsIfNew)
     : m_lockFile(std::move(lockFile))
     , m_permissions(permissionsIfNew)
-{
-}
+{ }
 
 FileLock::~FileLock()
 {
@@ -57,39 +62,42 @@ Outcome FileLock::acquire(int timeoutMs)
     m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, toMode(m_permissions));
     if (m_fd < 0) {
         const int code = errno;
-        return Outcome::failure(code, QStringLiteral("cannot open the lock file %1: %2")
-                                          .arg(m_lockFile, systemError(code)));
+        return Outcome::failure(code,
+            QStringLiteral("cannot open the lock file %1: %2").arg(m_lockFile, systemError(code)));
     }
     QDeadlineTimer deadline(timeoutMs);
     while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         const int code = errno;
         if (code != EWOULDBLOCK && code != EINTR)
-            return Outcome::failure(code, QStringLiteral("cannot lock %1: %2")
-                                              .arg(m_lockFile, systemError(code)));
+            return Outcome::failure(
+                code, QStringLiteral("cannot lock %1: %2").arg(m_lockFile, systemError(code)));
         if (deadline.hasExpired())
-            return Outcome::failure(code, QStringLiteral("%1 stayed locked by another program")
-                                              .arg(m_lockFile));
+            return Outcome::failure(
+                code, QStringLiteral("%1 stayed locked by another program").arg(m_lockFile));
         QThread::msleep(2);
     }
     return Outcome::success();
 }
 
-Outcome writeFileAtomically(const QString &path, const QByteArray &data,
-                            QFileDevice::Permissions permissionsIfNew)
+Outcome writeFileAtomically(
+    const QString &path, const QByteArray &data, QFileDevice::Permissions permissionsIfNew)
 {
     const bool existed = QFileInfo::exists(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Outcome::failure(EIO, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return Outcome::failure(
+            EIO, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     if (file.write(data) != data.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return Outcome::failure(EIO, QStringLiteral("cannot write %1: %2").arg(path, reason));
     }
     if (!file.commit())
-        return Outcome::failure(EIO, QStringLiteral("cannot replace %1: %2").arg(path, file.errorString()));
+        return Outcome::failure(
+            EIO, QStringLiteral("cannot replace %1: %2").arg(path, file.errorString()));
     if (!existed && !QFile::setPermissions(path, permissionsIfNew))
-        return Outcome::failure(EPERM, QStringLiteral("cannot set the permissions of %1").arg(path));
+        return Outcome::failure(
+            EPERM, QStringLiteral("cannot set the permissions of %1").arg(path));
     return Outcome::success();
 }
 

@@ -33,8 +33,8 @@ private:
 // the same folder, reaches the disk, and is renamed over the file. A reader
 // sees the old content or the new one, never a part. A new file gets the given
 // permissions; an existing file keeps its own.
-Outcome writeFileAtomically(const QString &path, const QByteArray &data,
-                            QFileDevice::Permissions permissionsIfNew);
+Outcome writeFileAtomically(
+    const QString &path, const QByteArray &data, QFileDevice::Permissions permissionsIfNew);
 
 // Creates a folder (and its parents) when missing; a new folder gets the
 // given permissions (search bits included).

@@ -19,7 +19,7 @@ struct Line
     enum Kind { Other, Section, Entry };
     QString text;
     Kind kind = Other;
-    QString name;  // section or key name
+    QString name; // section or key name
     QString value; // entry value, as the profile functions read it
 };
 
@@ -153,8 +153,7 @@ Outcome store(const QString &path, const std::function<Outcome(Content &)> &chan
 
 IniFile::IniFile(QString path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const
 {
@@ -166,8 +165,8 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     return c.lines[i].value;
 }
 
-QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue,
-                            int bufferSize) const
+QString IniFile::readString(
+    const QString &section, const QString &key, const QString &defaultValue, int bufferSize) const
 {
     QString result;
     if (const auto found = value(section, key)) {
@@ -210,11 +209,13 @@ Outcome IniFile::writeString(const QString &section, const QString &key, const Q
 {
     if (section.trimmed().isEmpty() || section.contains(QLatin1Char(']')) || hasBreak(section))
         return Outcome::failure(EINVAL, QStringLiteral("bad section name \"%1\"").arg(section));
-    if (key.trimmed().isEmpty() || key.contains(QLatin1Char('=')) || key.trimmed().startsWith(QLatin1Char('['))
-        || key.trimmed().startsWith(QLatin1Char(';')) || hasBreak(key))
+    if (key.trimmed().isEmpty() || key.contains(QLatin1Char('='))
+        || key.trimmed().startsWith(QLatin1Char('[')) || key.trimmed().startsWith(QLatin1Char(';'))
+        || hasBreak(key))
         return Outcome::failure(EINVAL, QStringLiteral("bad key name \"%1\"").arg(key));
     if (hasBreak(value))
-        return Outcome::failure(EINVAL, QStringLiteral("a value of %1 cannot hold a line break").arg(m_path));
+        return Outcome::failure(
+            EINVAL, QStringLiteral("a value of %1 cannot hold a line break").arg(m_path));
     return store(m_path, [&](Content &c) {
         const qsizetype i = findKey(c, section, key);
         if (i >= 0) {

@@ -34,7 +34,7 @@ public:
     // blanks), cut to bufferSize - 1 characters as a buffer of that size
     // holds; bufferSize 0 means no cut.
     QString readString(const QString &section, const QString &key, const QString &defaultValue,
-                       int bufferSize = 0) const;
+        int bufferSize = 0) const;
 
     QStringList sections() const;
     QStringList keys(const QString &section) const;

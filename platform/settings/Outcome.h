@@ -16,7 +16,10 @@ struct Outcome
     explicit operator bool() const { return ok; }
 
     static Outcome success() { return {}; }
-    static Outcome failure(int code, QString message) { return { false, code, std::move(message) }; }
+    static Outcome failure(int code, QString message)
+    {
+        return { false, code, std::move(message) };
+    }
 };
 
 } // namespace platform

@@ -46,7 +46,8 @@ QString userConfigFolder()
 {
     // The XDG rule: a relative value is invalid and must be ignored.
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString base = QDir::isAbsolutePath(xdg) ? xdg : QDir::home().filePath(QStringLiteral(".config"));
+    const QString base
+        = QDir::isAbsolutePath(xdg) ? xdg : QDir::home().filePath(QStringLiteral(".config"));
     return QDir::cleanPath(QDir(base).filePath(QStringLiteral("portaris")));
 }
 

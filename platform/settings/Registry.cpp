@@ -39,16 +39,15 @@ Outcome missingKey(const QString &key)
 } // namespace
 
 Registry::Registry(RegistryScope scope)
-    : Registry(scope == RegistryScope::Machine ? ProgramFolder::machineStoreFile() : ProgramFolder::userStoreFile(),
-               scope)
-{
-}
+    : Registry(scope == RegistryScope::Machine ? ProgramFolder::machineStoreFile()
+                                               : ProgramFolder::userStoreFile(),
+        scope)
+{ }
 
 Registry::Registry(QString storeFile, RegistryScope scope)
     : m_file(std::move(storeFile))
     , m_scope(scope)
-{
-}
+{ }
 
 std::optional<RegistryDocument> Registry::load(Outcome *status) const
 {
@@ -65,11 +64,13 @@ std::optional<RegistryDocument> Registry::load(Outcome *status) const
     QString error;
     auto doc = RegistryDocument::parse(file.readAll(), &error);
     if (!doc)
-        return fail(EILSEQ, QStringLiteral("the settings store %1 is damaged at %2").arg(m_file, error));
+        return fail(
+            EILSEQ, QStringLiteral("the settings store %1 is damaged at %2").arg(m_file, error));
     return doc;
 }
 
-std::optional<QString> Registry::value(const QString &key, const QString &name, Outcome *status) const
+std::optional<QString> Registry::value(
+    const QString &key, const QString &name, Outcome *status) const
 {
     const auto doc = load(status);
     return doc ? doc->value(key, name) : std::nullopt;
@@ -143,7 +144,8 @@ Outcome Registry::deleteValue(const QString &key, const QString &name)
 {
     return modify([&](RegistryDocument &doc) {
         if (!doc.removeValue(key, name))
-            return Outcome::failure(ENOENT, QStringLiteral("the value %1 of %2 does not exist").arg(name, key));
+            return Outcome::failure(
+                ENOENT, QStringLiteral("the value %1 of %2 does not exist").arg(name, key));
         return Outcome::success();
     });
 }
@@ -156,7 +158,8 @@ Outcome Registry::deleteKey(const QString &key)
         if (!doc.exists(key))
             return missingKey(key);
         if (doc.hasSubKeys(key))
-            return Outcome::failure(EACCES, QStringLiteral("the key %1 still has subkeys").arg(key));
+            return Outcome::failure(
+                EACCES, QStringLiteral("the key %1 still has subkeys").arg(key));
         doc.removeKey(key, false);
         return Outcome::success();
     });

@@ -36,7 +36,8 @@ public:
 
     // Reads. A missing file is an empty store. status (when given) tells a
     // store that cannot be read or parsed apart from a missing key or value.
-    std::optional<QString> value(const QString &key, const QString &name, Outcome *status = nullptr) const;
+    std::optional<QString> value(
+        const QString &key, const QString &name, Outcome *status = nullptr) const;
     bool keyExists(const QString &key, Outcome *status = nullptr) const;
     QStringList valueNames(const QString &key, Outcome *status = nullptr) const;
     QStringList subKeys(const QString &key, Outcome *status = nullptr) const;

@@ -6,8 +6,9 @@ namespace platform {
 
 namespace {
 
-constexpr auto kHeader = "; Portaris settings store: one [key] per section, one name=value per line.\n"
-                         "; %XX stands for a character that cannot be written plainly.\n";
+constexpr auto kHeader
+    = "; Portaris settings store: one [key] per section, one name=value per line.\n"
+      "; %XX stands for a character that cannot be written plainly.\n";
 constexpr QChar kSeparator = QLatin1Char('\\');
 
 bool samePath(const QString &a, const QString &b)
@@ -34,8 +35,7 @@ bool mustEscape(QChar c, qsizetype i, qsizetype size, Field field)
     case Field::KeyPath:
         return u == ']';
     case Field::Name:
-        return u == '=' || (atEnd && c.isSpace())
-            || (i == 0 && (u == ';' || u == '#' || u == '['));
+        return u == '=' || (atEnd && c.isSpace()) || (i == 0 && (u == ';' || u == '#' || u == '['));
     case Field::Value:
         return atEnd && c.isSpace();
     }
@@ -53,14 +53,16 @@ QString escape(const QString &text, Field field)
         else if (c.unicode() <= 0xFF)
             out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
         else // a wide blank at either end
-            out += QStringLiteral("%u") + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+            out += QStringLiteral("%u")
+                + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
     }
     return out;
 }
 
 bool isHexDigit(QChar c)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
         || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
 }
 
@@ -119,7 +121,8 @@ std::optional<RegistryDocument> RegistryDocument::parse(const QByteArray &data, 
         QString line = lines.at(n);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';'))
+            || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')))
@@ -134,11 +137,14 @@ std::optional<RegistryDocument> RegistryDocument::parse(const QByteArray &data, 
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0 || !inKey)
-            return fail(n, inKey ? QStringLiteral("a value line needs \"=\"") : QStringLiteral("a value before any key"));
+            return fail(n,
+                inKey ? QStringLiteral("a value line needs \"=\"")
+                      : QStringLiteral("a value before any key"));
         // Blanks around "=" are a hand edit's; blanks that belong to a name or
         // value are always written escaped.
         const QStringView rawName = QStringView(line).left(eq).trimmed();
-        const auto name = rawName == QLatin1String("@") ? std::optional<QString>(QString()) : unescape(rawName);
+        const auto name
+            = rawName == QLatin1String("@") ? std::optional<QString>(QString()) : unescape(rawName);
         const auto value = unescape(QStringView(line).mid(eq + 1).trimmed());
         if (!name || !value)
             return fail(n, QStringLiteral("bad %XX escape"));
@@ -151,9 +157,11 @@ QByteArray RegistryDocument::serialise() const
 {
     QString out = QString::fromLatin1(kHeader);
     for (const Key &key : m_keys) {
-        out += QLatin1Char('\n') + QLatin1Char('[') + escape(key.path, Field::KeyPath) + QLatin1String("]\n");
+        out += QLatin1Char('\n') + QLatin1Char('[') + escape(key.path, Field::KeyPath)
+            + QLatin1String("]\n");
         for (const auto &[name, value] : key.values)
-            out += encodeName(name) + QLatin1Char('=') + escape(value, Field::Value) + QLatin1Char('\n');
+            out += encodeName(name) + QLatin1Char('=') + escape(value, Field::Value)
+                + QLatin1Char('\n');
     }
     return out.toUtf8();
 }
@@ -198,7 +206,7 @@ QStringList RegistryDocument::subKeys(const QString &path) const
             continue;
         const QString child = key.path.mid(skip).section(kSeparator, 0, 0);
         const bool known = std::any_of(names.cbegin(), names.cend(),
-                                       [&child](const QString &n) { return samePath(n, child); });
+            [&child](const QString &n) { return samePath(n, child); });
         if (!known)
             names.append(child);
     }

@@ -15,38 +15,38 @@ bool BlockingInterface::FinishComm()
     return true;
 }
 
-bool BlockingInterface::SendData(std::int32_t terminal, std::uint8_t command, const ZarvoBytes &packet,
-                                 std::uint8_t packetNumber)
+bool BlockingInterface::SendData(std::int32_t terminal, std::uint8_t command,
+    const ZarvoBytes &packet, std::uint8_t packetNumber)
 {
     if (!m_link.isOpen() || terminal < 0 || terminal > 0xFFFF)
         return false;
-    return m_link.link().sendCommand(static_cast<std::uint16_t>(terminal), command, packet.data(), packet.size(),
-                                     packetNumber)
+    return m_link.link().sendCommand(static_cast<std::uint16_t>(terminal), command, packet.data(),
+               packet.size(), packetNumber)
         == ZARVO_ENVIADO;
 }
 
-bool BlockingInterface::receive(std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet,
-                                std::int32_t length, bool ack)
+bool BlockingInterface::receive(
+    std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet, std::int32_t length, bool ack)
 {
     if (!m_link.isOpen() || terminal < 0 || terminal > 0xFFFF || length < 0)
         return false;
     ZarvoBytes reply;
-    if (m_link.link().requestReply(static_cast<std::uint16_t>(terminal), command, static_cast<std::size_t>(length),
-                                   ack, reply)
+    if (m_link.link().requestReply(static_cast<std::uint16_t>(terminal), command,
+            static_cast<std::size_t>(length), ack, reply)
         != ZARVO_RECEBIDO)
         return false;
     packet = std::move(reply);
     return true;
 }
 
-bool BlockingInterface::ReceiveData(std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet,
-                                    std::int32_t length)
+bool BlockingInterface::ReceiveData(
+    std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet, std::int32_t length)
 {
     return receive(terminal, command, packet, length, true);
 }
 
-bool BlockingInterface::ReceiveDataNoResponse(std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet,
-                                              std::int32_t length)
+bool BlockingInterface::ReceiveDataNoResponse(
+    std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet, std::int32_t length)
 {
     return receive(terminal, command, packet, length, false);
 }

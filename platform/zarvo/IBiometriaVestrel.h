@@ -34,21 +34,32 @@ class IBiometriaVestrel
 public:
     virtual ~IBiometriaVestrel() = default;
 
-    virtual QByteArray MontarInclusao(int modelo, const QString &usuario, const QByteArray &templateA,
-                                      const QByteArray &templateB, quint8 &comando) = 0;
-    virtual QByteArray MontarInclusao1Template(int modelo, const QString &usuario,
-                                               const QByteArray &templateA, quint8 &comando) = 0;
+    virtual QByteArray MontarInclusao(int modelo, const QString &usuario,
+        const QByteArray &templateA, const QByteArray &templateB, quint8 &comando)
+        = 0;
+    virtual QByteArray MontarInclusao1Template(
+        int modelo, const QString &usuario, const QByteArray &templateA, quint8 &comando)
+        = 0;
     virtual QByteArray MontarRequisicao(int modelo, int codigoRequisicao, quint8 &comando) = 0;
-    virtual QByteArray MontarSolicitarListaUsuarios(int modelo, int indicePacote, quint8 &comando) = 0;
-    virtual QByteArray MontarSolicitarTemplate(int modelo, const QString &usuario, quint8 &comando) = 0;
-    virtual QByteArray MontarExclusaoUsuario(int modelo, const QString &usuario, quint8 &comando) = 0;
-    virtual QByteArray MontarAjustesBiometricos(int modelo, const QByteArray &ajustes, quint8 &comando) = 0;
+    virtual QByteArray MontarSolicitarListaUsuarios(int modelo, int indicePacote, quint8 &comando)
+        = 0;
+    virtual QByteArray MontarSolicitarTemplate(int modelo, const QString &usuario, quint8 &comando)
+        = 0;
+    virtual QByteArray MontarExclusaoUsuario(int modelo, const QString &usuario, quint8 &comando)
+        = 0;
+    virtual QByteArray MontarAjustesBiometricos(
+        int modelo, const QByteArray &ajustes, quint8 &comando)
+        = 0;
 
     virtual QString TratarRespostaModeloPlaca(int modelo, const QByteArray &resposta) = 0;
     virtual quint16 TrataNumeroUsuarios(int modelo, const QByteArray &resposta) = 0;
-    virtual quint8 TratarRespostaListaUsuarios(int modelo, const QByteArray &resposta, quint8 &numeroPacote,
-                                               quint8 &quantidadePacotes, quint16 &tamanhoPacote) = 0;
-    virtual quint8 TratarRespostaTemplate(int modelo, const QByteArray &resposta, quint16 &tamanhoTemplate) = 0;
+    virtual quint8 TratarRespostaListaUsuarios(int modelo, const QByteArray &resposta,
+        quint8 &numeroPacote, quint8 &quantidadePacotes, quint16 &tamanhoPacote)
+        = 0;
+    virtual quint8 TratarRespostaTemplate(
+        int modelo, const QByteArray &resposta, quint16 &tamanhoTemplate)
+        = 0;
     virtual void TratarTemplatesRecebidos(int modelo, const QByteArray &registro, QString &usuario,
-                                          QByteArray &template1, QByteArray &template2) = 0;
+        QByteArray &template1, QByteArray &template2)
+        = 0;
 };

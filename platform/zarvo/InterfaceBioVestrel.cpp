@@ -20,15 +20,16 @@ void acrescenta16(QByteArray &b, int valor)
 
 quint16 le16(const QByteArray &b, int posicao)
 {
-    return static_cast<quint16>((static_cast<quint8>(b.at(posicao)) << 8) | static_cast<quint8>(b.at(posicao + 1)));
+    return static_cast<quint16>(
+        (static_cast<quint8>(b.at(posicao)) << 8) | static_cast<quint8>(b.at(posicao + 1)));
 }
 
 // Every answer of the board is 18 bytes; a shorter one cannot be read.
 void exigeResposta(const QByteArray &resposta)
 {
     if (resposta.size() < InterfaceBioVestrel::TamanhoResposta)
-        throw ErroBiometria("biometric board answer of " + std::to_string(resposta.size())
-                            + " bytes, expected 18");
+        throw ErroBiometria(
+            "biometric board answer of " + std::to_string(resposta.size()) + " bytes, expected 18");
 }
 
 QByteArray pacote(quint8 operacao, int modelo, const QByteArray &corpo, quint8 &comando)
@@ -60,10 +61,10 @@ QString InterfaceBioVestrel::LerCampoUsuario(const QByteArray &campo)
     return QString::fromLatin1(fim >= 0 ? campo.left(fim) : campo);
 }
 
-QByteArray InterfaceBioVestrel::RegistroUsuario(const QString &usuario, const QByteArray &templateA,
-                                                const QByteArray *templateB)
+QByteArray InterfaceBioVestrel::RegistroUsuario(
+    const QString &usuario, const QByteArray &templateA, const QByteArray *templateB)
 {
-    for (const QByteArray *t : {&templateA, templateB})
+    for (const QByteArray *t : { &templateA, templateB })
         if (t && t->size() > 0xFFFF)
             throw ErroBiometria("template longer than 65535 bytes");
     if (templateA.isEmpty())
@@ -84,7 +85,8 @@ quint8 InterfaceBioVestrel::StatusResposta(const QByteArray &resposta)
     return static_cast<quint8>(resposta.at(PosicaoStatus));
 }
 
-QByteArray InterfaceBioVestrel::Resposta(quint8 operacao, quint8 modelo, quint8 status, const QByteArray &dados)
+QByteArray InterfaceBioVestrel::Resposta(
+    quint8 operacao, quint8 modelo, quint8 status, const QByteArray &dados)
 {
     QByteArray r(TamanhoResposta, '\0');
     r[0] = char(operacao);
@@ -95,45 +97,51 @@ QByteArray InterfaceBioVestrel::Resposta(quint8 operacao, quint8 modelo, quint8 
     return r;
 }
 
-QByteArray InterfaceBioVestrel::MontarInclusao(int modelo, const QString &usuario, const QByteArray &templateA,
-                                               const QByteArray &templateB, quint8 &comando)
+QByteArray InterfaceBioVestrel::MontarInclusao(int modelo, const QString &usuario,
+    const QByteArray &templateA, const QByteArray &templateB, quint8 &comando)
 {
     return pacote(OpInclusao, modelo, RegistroUsuario(usuario, templateA, &templateB), comando);
 }
 
-QByteArray InterfaceBioVestrel::MontarInclusao1Template(int modelo, const QString &usuario,
-                                                        const QByteArray &templateA, quint8 &comando)
+QByteArray InterfaceBioVestrel::MontarInclusao1Template(
+    int modelo, const QString &usuario, const QByteArray &templateA, quint8 &comando)
 {
-    return pacote(OpInclusao1Template, modelo, RegistroUsuario(usuario, templateA, nullptr), comando);
+    return pacote(
+        OpInclusao1Template, modelo, RegistroUsuario(usuario, templateA, nullptr), comando);
 }
 
 QByteArray InterfaceBioVestrel::MontarRequisicao(int modelo, int codigoRequisicao, quint8 &comando)
 {
     if (codigoRequisicao < 0 || codigoRequisicao > 127)
-        throw ErroBiometria("biometric request code " + std::to_string(codigoRequisicao) + " out of 0-127");
+        throw ErroBiometria(
+            "biometric request code " + std::to_string(codigoRequisicao) + " out of 0-127");
     // Two parameter bytes follow the model; the caller fills them (e.g. the
     // identification and verification switches of request 60).
     return pacote(static_cast<quint8>(codigoRequisicao), modelo, QByteArray(2, '\0'), comando);
 }
 
-QByteArray InterfaceBioVestrel::MontarSolicitarListaUsuarios(int modelo, int indicePacote, quint8 &comando)
+QByteArray InterfaceBioVestrel::MontarSolicitarListaUsuarios(
+    int modelo, int indicePacote, quint8 &comando)
 {
     if (indicePacote < 0 || indicePacote > 255)
         throw ErroBiometria("user-list packet index out of 0-255");
     return pacote(OpListaUsuarios, modelo, QByteArray(1, char(indicePacote)), comando);
 }
 
-QByteArray InterfaceBioVestrel::MontarSolicitarTemplate(int modelo, const QString &usuario, quint8 &comando)
+QByteArray InterfaceBioVestrel::MontarSolicitarTemplate(
+    int modelo, const QString &usuario, quint8 &comando)
 {
     return pacote(OpSolicitarTemplate, modelo, CampoUsuario(usuario), comando);
 }
 
-QByteArray InterfaceBioVestrel::MontarExclusaoUsuario(int modelo, const QString &usuario, quint8 &comando)
+QByteArray InterfaceBioVestrel::MontarExclusaoUsuario(
+    int modelo, const QString &usuario, quint8 &comando)
 {
     return pacote(OpExclusaoUsuario, modelo, CampoUsuario(usuario), comando);
 }
 
-QByteArray InterfaceBioVestrel::MontarAjustesBiometricos(int modelo, const QByteArray &ajustes, quint8 &comando)
+QByteArray InterfaceBioVestrel::MontarAjustesBiometricos(
+    int modelo, const QByteArray &ajustes, quint8 &comando)
 {
     if (ajustes.size() > 0xFFFF)
         throw ErroBiometria("biometric settings block longer than 65535 bytes");
@@ -155,8 +163,8 @@ quint16 InterfaceBioVestrel::TrataNumeroUsuarios(int, const QByteArray &resposta
     return le16(resposta, PosicaoDados);
 }
 
-quint8 InterfaceBioVestrel::TratarRespostaListaUsuarios(int, const QByteArray &resposta, quint8 &numeroPacote,
-                                                        quint8 &quantidadePacotes, quint16 &tamanhoPacote)
+quint8 InterfaceBioVestrel::TratarRespostaListaUsuarios(int, const QByteArray &resposta,
+    quint8 &numeroPacote, quint8 &quantidadePacotes, quint16 &tamanhoPacote)
 {
     const quint8 status = StatusResposta(resposta);
     numeroPacote = static_cast<quint8>(resposta.at(PosicaoDados));
@@ -165,15 +173,16 @@ quint8 InterfaceBioVestrel::TratarRespostaListaUsuarios(int, const QByteArray &r
     return status;
 }
 
-quint8 InterfaceBioVestrel::TratarRespostaTemplate(int, const QByteArray &resposta, quint16 &tamanhoTemplate)
+quint8 InterfaceBioVestrel::TratarRespostaTemplate(
+    int, const QByteArray &resposta, quint16 &tamanhoTemplate)
 {
     const quint8 status = StatusResposta(resposta);
     tamanhoTemplate = le16(resposta, PosicaoDados);
     return status;
 }
 
-void InterfaceBioVestrel::TratarTemplatesRecebidos(int, const QByteArray &registro, QString &usuario,
-                                                   QByteArray &template1, QByteArray &template2)
+void InterfaceBioVestrel::TratarTemplatesRecebidos(
+    int, const QByteArray &registro, QString &usuario, QByteArray &template1, QByteArray &template2)
 {
     auto falta = [&registro](qsizetype ate) {
         if (registro.size() < ate)

@@ -34,28 +34,32 @@ public:
     };
 
     QByteArray MontarInclusao(int modelo, const QString &usuario, const QByteArray &templateA,
-                              const QByteArray &templateB, quint8 &comando) override;
-    QByteArray MontarInclusao1Template(int modelo, const QString &usuario, const QByteArray &templateA,
-                                       quint8 &comando) override;
+        const QByteArray &templateB, quint8 &comando) override;
+    QByteArray MontarInclusao1Template(
+        int modelo, const QString &usuario, const QByteArray &templateA, quint8 &comando) override;
     QByteArray MontarRequisicao(int modelo, int codigoRequisicao, quint8 &comando) override;
     QByteArray MontarSolicitarListaUsuarios(int modelo, int indicePacote, quint8 &comando) override;
-    QByteArray MontarSolicitarTemplate(int modelo, const QString &usuario, quint8 &comando) override;
+    QByteArray MontarSolicitarTemplate(
+        int modelo, const QString &usuario, quint8 &comando) override;
     QByteArray MontarExclusaoUsuario(int modelo, const QString &usuario, quint8 &comando) override;
-    QByteArray MontarAjustesBiometricos(int modelo, const QByteArray &ajustes, quint8 &comando) override;
+    QByteArray MontarAjustesBiometricos(
+        int modelo, const QByteArray &ajustes, quint8 &comando) override;
 
     QString TratarRespostaModeloPlaca(int modelo, const QByteArray &resposta) override;
     quint16 TrataNumeroUsuarios(int modelo, const QByteArray &resposta) override;
     quint8 TratarRespostaListaUsuarios(int modelo, const QByteArray &resposta, quint8 &numeroPacote,
-                                       quint8 &quantidadePacotes, quint16 &tamanhoPacote) override;
-    quint8 TratarRespostaTemplate(int modelo, const QByteArray &resposta, quint16 &tamanhoTemplate) override;
+        quint8 &quantidadePacotes, quint16 &tamanhoPacote) override;
+    quint8 TratarRespostaTemplate(
+        int modelo, const QByteArray &resposta, quint16 &tamanhoTemplate) override;
     void TratarTemplatesRecebidos(int modelo, const QByteArray &registro, QString &usuario,
-                                  QByteArray &template1, QByteArray &template2) override;
+        QByteArray &template1, QByteArray &template2) override;
 
     // Shared with the simulated board, which reads what the builder writes.
     static QByteArray CampoUsuario(const QString &usuario);
     static QString LerCampoUsuario(const QByteArray &campo);
-    static QByteArray RegistroUsuario(const QString &usuario, const QByteArray &templateA,
-                                      const QByteArray *templateB);
+    static QByteArray RegistroUsuario(
+        const QString &usuario, const QByteArray &templateA, const QByteArray *templateB);
     static quint8 StatusResposta(const QByteArray &resposta);
-    static QByteArray Resposta(quint8 operacao, quint8 modelo, quint8 status, const QByteArray &dados = {});
+    static QByteArray Resposta(
+        quint8 operacao, quint8 modelo, quint8 status, const QByteArray &dados = {});
 };

@@ -24,7 +24,8 @@ ZARVO_EXPORT void FinalizaCom(void);
 
 ZARVO_EXPORT int Envia_Dados(int terminal, char *buffer, int comando, int tamanho, int protocolo);
 ZARVO_EXPORT int Recebe_Dados(int terminal, char *buffer, int comando, int tamanho, int protocolo);
-ZARVO_EXPORT int Recebe_Dados_E_Nao_Responde(int terminal, char *buffer, int comando, int tamanho, int protocolo);
+ZARVO_EXPORT int Recebe_Dados_E_Nao_Responde(
+    int terminal, char *buffer, int comando, int tamanho, int protocolo);
 // One answer byte to the terminal of the last exchange. Non-zero when sent.
 ZARVO_EXPORT int Envia_Resposta(int resposta);
 

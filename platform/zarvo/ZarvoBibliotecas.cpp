@@ -42,14 +42,13 @@ void *carregar(const QString &nome)
     if (!handle) {
         const char *motivo = dlerror();
         throw ErroBiblioteca("cannot load the terminal library " + nome.toStdString() + ": "
-                             + (motivo ? motivo : "unknown reason"));
+            + (motivo ? motivo : "unknown reason"));
     }
     abertas.insert(nome, handle);
     return handle;
 }
 
-template<typename Fn>
-Fn funcao(const QString &nome, const char *simbolo)
+template<typename Fn> Fn funcao(const QString &nome, const char *simbolo)
 {
     void *handle = carregar(nome);
     dlerror();
@@ -74,8 +73,7 @@ public:
     BibliotecaDinamica(QString nome, bool serial)
         : m_nome(std::move(nome))
         , m_serial(serial)
-    {
-    }
+    { }
 
     int InicializaCom(int porta, int velocidade) override
     {
@@ -86,16 +84,18 @@ public:
         return funcao<FnInicializa>(m_nome, "InicializaComModem")(porta, velocidade);
     }
     void FinalizaCom() override { funcao<FnFinaliza>(m_nome, "FinalizaCom")(); }
-    int Envia_Dados(int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override
+    int Envia_Dados(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override
     {
         return dados("Envia_Dados", terminal, buffer, comando, tamanho, protocolo);
     }
-    int Recebe_Dados(int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override
+    int Recebe_Dados(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override
     {
         return dados("Recebe_Dados", terminal, buffer, comando, tamanho, protocolo);
     }
-    int Recebe_Dados_E_Nao_Responde(int terminal, QByteArray &buffer, int comando, int tamanho,
-                                    int protocolo) override
+    int Recebe_Dados_E_Nao_Responde(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override
     {
         return dados("Recebe_Dados_E_Nao_Responde", terminal, buffer, comando, tamanho, protocolo);
     }
@@ -110,10 +110,14 @@ public:
         return funcao<FnModemStr>(m_nome, "Modem_Str")(texto.constData());
     }
     short Le_Modem() override { return funcao<FnLeModem>(m_nome, "Le_Modem")(); }
-    int Conectado(int terminal) override { return funcao<FnConectado>(m_nome, "Conectado")(terminal); }
+    int Conectado(int terminal) override
+    {
+        return funcao<FnConectado>(m_nome, "Conectado")(terminal);
+    }
 
 private:
-    int dados(const char *simbolo, int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo)
+    int dados(const char *simbolo, int terminal, QByteArray &buffer, int comando, int tamanho,
+        int protocolo)
     {
         const auto f = funcao<FnDados>(m_nome, simbolo);
         if (tamanho < 0)
@@ -130,7 +134,8 @@ std::unique_ptr<Interface> criar(const QString &nome, const char *classe)
 {
     void *objeto = funcao<FnCriarObjeto>(nome, "ZarvoCom_CriarObjeto")(classe);
     if (!objeto)
-        throw ErroBiblioteca("the terminal library " + nome.toStdString() + " has no class " + classe);
+        throw ErroBiblioteca(
+            "the terminal library " + nome.toStdString() + " has no class " + classe);
     return std::unique_ptr<Interface>(static_cast<Interface *>(objeto));
 }
 

@@ -36,10 +36,15 @@ public:
     // Serial library only; the TCP library raises ErroBiblioteca.
     virtual int InicializaComModem(int porta, int velocidade) = 0;
     virtual void FinalizaCom() = 0;
-    virtual int Envia_Dados(int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) = 0;
-    virtual int Recebe_Dados(int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) = 0;
-    virtual int Recebe_Dados_E_Nao_Responde(int terminal, QByteArray &buffer, int comando, int tamanho,
-                                            int protocolo) = 0;
+    virtual int Envia_Dados(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo)
+        = 0;
+    virtual int Recebe_Dados(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo)
+        = 0;
+    virtual int Recebe_Dados_E_Nao_Responde(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo)
+        = 0;
     // The serial library takes the response byte only (the terminal is that
     // of the last exchange); the TCP library takes both.
     virtual int Envia_Resposta(int terminal, int resposta) = 0;
@@ -52,13 +57,17 @@ public:
 
 // The serial library (libZarvo2K.so) or the TCP library (libZarvoTcp.so);
 // nome may be a file name with a folder. Loading happens at the first call.
-std::unique_ptr<BibliotecaZarvo> abrirZarvo2K(const QString &nome = QString::fromLatin1(NomeZarvo2K));
-std::unique_ptr<BibliotecaZarvo> abrirZarvoTcp(const QString &nome = QString::fromLatin1(NomeZarvoTcp));
+std::unique_ptr<BibliotecaZarvo> abrirZarvo2K(
+    const QString &nome = QString::fromLatin1(NomeZarvo2K));
+std::unique_ptr<BibliotecaZarvo> abrirZarvoTcp(
+    const QString &nome = QString::fromLatin1(NomeZarvoTcp));
 
 // The COM library's classes (libZarvoCom.so), created by class identifier.
 // Raise ErroBiblioteca when the library, its factory or the class is missing.
-std::unique_ptr<IZarvo> criarZarvoInterface(const QString &nome = QString::fromLatin1(NomeZarvoCom));
-std::unique_ptr<IBlockingInterface> criarBlockingInterface(const QString &nome = QString::fromLatin1(NomeZarvoCom));
+std::unique_ptr<IZarvo> criarZarvoInterface(
+    const QString &nome = QString::fromLatin1(NomeZarvoCom));
+std::unique_ptr<IBlockingInterface> criarBlockingInterface(
+    const QString &nome = QString::fromLatin1(NomeZarvoCom));
 
 // The folder of the running program, where the libraries are looked for first.
 QString pastaDoPrograma();

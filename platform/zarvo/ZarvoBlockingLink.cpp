@@ -6,8 +6,7 @@ namespace zarvo {
 
 BlockingLink::BlockingLink(BlockingTransport &transport)
     : m_transport(transport)
-{
-}
+{ }
 
 std::uint8_t BlockingLink::nextSequence()
 {
@@ -21,8 +20,8 @@ Clock::time_point BlockingLink::deadlineFor(int baseMs, std::size_t bytes) const
     return Clock::now() + std::chrono::milliseconds(baseMs + lineMs);
 }
 
-std::optional<Frame> BlockingLink::awaitAnswer(std::uint16_t terminal, std::uint8_t sequence,
-                                               Clock::time_point deadline)
+std::optional<Frame> BlockingLink::awaitAnswer(
+    std::uint16_t terminal, std::uint8_t sequence, Clock::time_point deadline)
 {
     std::vector<Frame> frames;
     do {
@@ -31,7 +30,8 @@ std::optional<Frame> BlockingLink::awaitAnswer(std::uint16_t terminal, std::uint
         for (Frame &frame : frames) {
             if (frame.type == FrameType::Ticket) {
                 // This link polls; a terminal that pushes is told no, and keeps its record.
-                Frame no{FrameType::TicketAnswer, frame.terminal, frame.command, frame.packet, frame.sequence, {0}};
+                Frame no { FrameType::TicketAnswer, frame.terminal, frame.command, frame.packet,
+                    frame.sequence, { 0 } };
                 m_transport.sendFrame(no, Clock::now() + std::chrono::milliseconds(kAckWaitMs));
                 continue;
             }
@@ -45,14 +45,14 @@ std::optional<Frame> BlockingLink::awaitAnswer(std::uint16_t terminal, std::uint
     return std::nullopt;
 }
 
-int BlockingLink::sendCommand(std::uint16_t terminal, std::uint8_t command, const std::uint8_t *data,
-                              std::size_t size, std::uint8_t packet)
+int BlockingLink::sendCommand(std::uint16_t terminal, std::uint8_t command,
+    const std::uint8_t *data, std::size_t size, std::uint8_t packet)
 {
     if (size > kMaxPayload || (size > 0 && data == nullptr))
         return ZARVO_NADA_FEITO;
     if (!m_transport.reachable(terminal))
         return ZARVO_NAO_CONECTADO;
-    Frame frame{FrameType::Command, terminal, command, packet, nextSequence(), {}};
+    Frame frame { FrameType::Command, terminal, command, packet, nextSequence(), {} };
     if (size > 0)
         frame.payload.assign(data, data + size);
     const auto deadline = deadlineFor(kAckWaitMs, size + kHeaderSize + kTrailerSize);
@@ -65,17 +65,17 @@ int BlockingLink::sendCommand(std::uint16_t terminal, std::uint8_t command, cons
     return answer->type == FrameType::Ack ? ZARVO_ENVIADO : ZARVO_RECUSADO;
 }
 
-int BlockingLink::requestReply(std::uint16_t terminal, std::uint8_t code, std::size_t length, bool acknowledge,
-                               std::vector<std::uint8_t> &reply)
+int BlockingLink::requestReply(std::uint16_t terminal, std::uint8_t code, std::size_t length,
+    bool acknowledge, std::vector<std::uint8_t> &reply)
 {
     if (length > kMaxPayload)
         return ZARVO_NADA_FEITO;
     if (!m_transport.reachable(terminal))
         return ZARVO_NAO_CONECTADO;
     const auto wanted = static_cast<std::uint32_t>(length);
-    Frame request{FrameType::Request, terminal, code, 0, nextSequence(),
-                  {static_cast<std::uint8_t>(wanted >> 16), static_cast<std::uint8_t>(wanted >> 8),
-                   static_cast<std::uint8_t>(wanted)}};
+    Frame request { FrameType::Request, terminal, code, 0, nextSequence(),
+        { static_cast<std::uint8_t>(wanted >> 16), static_cast<std::uint8_t>(wanted >> 8),
+            static_cast<std::uint8_t>(wanted) } };
     const auto deadline = deadlineFor(kReplyWaitMs, length + 2 * (kHeaderSize + kTrailerSize) + 3);
     if (!m_transport.sendFrame(request, deadline))
         return ZARVO_FALHA_LINHA;
@@ -85,14 +85,15 @@ int BlockingLink::requestReply(std::uint16_t terminal, std::uint8_t code, std::s
         return ZARVO_SEM_RESPOSTA;
     if (answer->type == FrameType::NoData || answer->type == FrameType::Nak)
         return ZARVO_SEM_DADOS;
-    if (answer->type != FrameType::Reply || answer->command != code || answer->payload.size() != length) {
+    if (answer->type != FrameType::Reply || answer->command != code
+        || answer->payload.size() != length) {
         // Tell the terminal the reply was not taken, so that it keeps what it sent.
-        Frame no{FrameType::Nak, terminal, answer->command, 0, answer->sequence, {}};
+        Frame no { FrameType::Nak, terminal, answer->command, 0, answer->sequence, {} };
         m_transport.sendFrame(no, Clock::now() + std::chrono::milliseconds(kAckWaitMs));
         return ZARVO_RESPOSTA_INVALIDA;
     }
     if (acknowledge) {
-        Frame ack{FrameType::Ack, terminal, code, 0, answer->sequence, {}};
+        Frame ack { FrameType::Ack, terminal, code, 0, answer->sequence, {} };
         m_transport.sendFrame(ack, Clock::now() + std::chrono::milliseconds(kAckWaitMs));
     }
     reply = std::move(answer->payload);
@@ -103,7 +104,7 @@ bool BlockingLink::sendResponse(std::uint16_t terminal, std::uint8_t response)
 {
     if (!m_transport.reachable(terminal))
         return false;
-    Frame frame{FrameType::Response, terminal, 0, 0, nextSequence(), {response}};
+    Frame frame { FrameType::Response, terminal, 0, 0, nextSequence(), { response } };
     return m_transport.sendFrame(frame, Clock::now() + std::chrono::milliseconds(kAckWaitMs));
 }
 

@@ -33,19 +33,20 @@ public:
     explicit BlockingLink(BlockingTransport &transport);
 
     // ZARVO_ENVIADO when the terminal acknowledged the command.
-    int sendCommand(std::uint16_t terminal, std::uint8_t command, const std::uint8_t *data, std::size_t size,
-                    std::uint8_t packet = 0);
+    int sendCommand(std::uint16_t terminal, std::uint8_t command, const std::uint8_t *data,
+        std::size_t size, std::uint8_t packet = 0);
     // ZARVO_RECEBIDO when a reply of that code and exactly that length came;
     // with acknowledge the terminal is told it was taken.
-    int requestReply(std::uint16_t terminal, std::uint8_t code, std::size_t length, bool acknowledge,
-                     std::vector<std::uint8_t> &reply);
+    int requestReply(std::uint16_t terminal, std::uint8_t code, std::size_t length,
+        bool acknowledge, std::vector<std::uint8_t> &reply);
     // One answer byte to a terminal; true when written.
     bool sendResponse(std::uint16_t terminal, std::uint8_t response);
 
     std::uint16_t lastTerminal() const { return m_lastTerminal; }
 
 private:
-    std::optional<Frame> awaitAnswer(std::uint16_t terminal, std::uint8_t sequence, Clock::time_point deadline);
+    std::optional<Frame> awaitAnswer(
+        std::uint16_t terminal, std::uint8_t sequence, Clock::time_point deadline);
     Clock::time_point deadlineFor(int baseMs, std::size_t bytes) const;
     std::uint8_t nextSequence();
 

@@ -7,7 +7,8 @@
 namespace zarvo::calls {
 
 int send(BlockingLink *link, int terminal, const char *buffer, int command, int length);
-int receive(BlockingLink *link, int terminal, char *buffer, int command, int length, bool acknowledge);
+int receive(
+    BlockingLink *link, int terminal, char *buffer, int command, int length, bool acknowledge);
 int respond(BlockingLink *link, int terminal, int response);
 
 } // namespace zarvo::calls

@@ -10,14 +10,17 @@ namespace zarvo {
 
 int remainingMs(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
 Channel::Channel(int fd)
     : m_fd(fd)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     m_socket = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
@@ -61,8 +64,9 @@ bool Channel::writeAll(const std::vector<std::uint8_t> &bytes, Clock::time_point
     std::size_t done = 0;
     while (done < bytes.size()) {
         // A peer that went away must not kill the program with SIGPIPE.
-        const ssize_t n = m_socket ? ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
-                                   : ::write(m_fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = m_socket
+            ? ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
+            : ::write(m_fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -71,7 +75,7 @@ bool Channel::writeAll(const std::vector<std::uint8_t> &bytes, Clock::time_point
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return false;
-        pollfd p{m_fd, POLLOUT, 0};
+        pollfd p { m_fd, POLLOUT, 0 };
         const int left = remainingMs(deadline);
         if (left == 0 || ::poll(&p, 1, left) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
             return false;
@@ -119,7 +123,7 @@ bool Channel::waitReadable(int timeoutMs) const
 {
     if (m_fd < 0)
         return false;
-    pollfd p{m_fd, POLLIN, 0};
+    pollfd p { m_fd, POLLIN, 0 };
     int rc;
     do {
         rc = ::poll(&p, 1, timeoutMs);

@@ -44,7 +44,8 @@ public:
     // True when the frame went out to a connected terminal; Ack, Nack or
     // Timeout follows.
     virtual bool SendData(std::int32_t terminal, std::uint8_t command, const ZarvoBytes &packet,
-                          std::uint8_t packetNumber) = 0;
+        std::uint8_t packetNumber)
+        = 0;
     // True when the request went out; Data (or Nack when the terminal has
     // nothing, or Timeout) follows.
     virtual bool ReceiveData(std::int32_t terminal, std::uint8_t command, std::int32_t length) = 0;
@@ -63,12 +64,15 @@ public:
     virtual bool InitComm(std::int32_t port) = 0;
     virtual bool FinishComm() = 0;
     virtual bool SendData(std::int32_t terminal, std::uint8_t command, const ZarvoBytes &packet,
-                          std::uint8_t packetNumber) = 0;
+        std::uint8_t packetNumber)
+        = 0;
     // The packet is replaced by the reply on true.
-    virtual bool ReceiveData(std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet,
-                             std::int32_t length) = 0;
-    virtual bool ReceiveDataNoResponse(std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet,
-                                       std::int32_t length) = 0;
+    virtual bool ReceiveData(
+        std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet, std::int32_t length)
+        = 0;
+    virtual bool ReceiveDataNoResponse(
+        std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet, std::int32_t length)
+        = 0;
     virtual bool SendResponse(std::int32_t terminal, std::uint8_t response) = 0;
     virtual bool Conectado(std::int32_t terminal) = 0;
     // Not among the maker's members: the port really listened on.

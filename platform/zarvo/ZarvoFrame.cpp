@@ -9,7 +9,7 @@ namespace {
 
 std::array<std::uint32_t, 256> makeCrc32Table()
 {
-    std::array<std::uint32_t, 256> table{};
+    std::array<std::uint32_t, 256> table {};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
         for (int k = 0; k < 8; ++k)
@@ -49,16 +49,26 @@ bool isKnownFrameType(std::uint8_t type)
 const char *frameTypeName(FrameType type)
 {
     switch (type) {
-    case FrameType::Command: return "command";
-    case FrameType::Request: return "request";
-    case FrameType::Reply: return "reply";
-    case FrameType::NoData: return "no-data";
-    case FrameType::Ack: return "ack";
-    case FrameType::Nak: return "nak";
-    case FrameType::Ticket: return "ticket";
-    case FrameType::TicketAnswer: return "ticket-answer";
-    case FrameType::Response: return "response";
-    case FrameType::Ident: return "ident";
+    case FrameType::Command:
+        return "command";
+    case FrameType::Request:
+        return "request";
+    case FrameType::Reply:
+        return "reply";
+    case FrameType::NoData:
+        return "no-data";
+    case FrameType::Ack:
+        return "ack";
+    case FrameType::Nak:
+        return "nak";
+    case FrameType::Ticket:
+        return "ticket";
+    case FrameType::TicketAnswer:
+        return "ticket-answer";
+    case FrameType::Response:
+        return "response";
+    case FrameType::Ident:
+        return "ident";
     }
     return "unknown";
 }
@@ -122,9 +132,12 @@ std::optional<Frame> FrameDecoder::next()
     Frame frame;
     for (;;) {
         switch (scanOne(frame)) {
-        case Scan::Complete: return frame;
-        case Scan::NeedMore: return std::nullopt;
-        case Scan::Dropped: break;
+        case Scan::Complete:
+            return frame;
+        case Scan::NeedMore:
+            return std::nullopt;
+        case Scan::Dropped:
+            break;
         }
     }
 }
@@ -143,11 +156,13 @@ FrameDecoder::Scan FrameDecoder::scanOne(Frame &out)
     if (m_buffer.size() < kHeaderSize)
         return Scan::NeedMore;
 
-    std::array<std::uint8_t, kHeaderSize> header{};
+    std::array<std::uint8_t, kHeaderSize> header {};
     std::copy_n(m_buffer.begin(), kHeaderSize, header.begin());
     const auto headerCrc = static_cast<std::uint16_t>((header[11] << 8) | header[12]);
-    const std::size_t size = (std::size_t(header[8]) << 16) | (std::size_t(header[9]) << 8) | header[10];
-    if (crc16Ccitt(header.data(), 11) != headerCrc || !isKnownFrameType(header[2]) || size > kMaxPayload) {
+    const std::size_t size
+        = (std::size_t(header[8]) << 16) | (std::size_t(header[9]) << 8) | header[10];
+    if (crc16Ccitt(header.data(), 11) != headerCrc || !isKnownFrameType(header[2])
+        || size > kMaxPayload) {
         ++m_rejected;
         dropFront(1);
         return Scan::Dropped;
@@ -156,9 +171,11 @@ FrameDecoder::Scan FrameDecoder::scanOne(Frame &out)
     if (m_buffer.size() < total)
         return Scan::NeedMore;
 
-    std::vector<std::uint8_t> whole(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(total));
-    const std::uint32_t expected = (std::uint32_t(whole[total - 4]) << 24) | (std::uint32_t(whole[total - 3]) << 16)
-        | (std::uint32_t(whole[total - 2]) << 8) | std::uint32_t(whole[total - 1]);
+    std::vector<std::uint8_t> whole(
+        m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(total));
+    const std::uint32_t expected = (std::uint32_t(whole[total - 4]) << 24)
+        | (std::uint32_t(whole[total - 3]) << 16) | (std::uint32_t(whole[total - 2]) << 8)
+        | std::uint32_t(whole[total - 1]);
     if (crc32(whole.data(), total - kTrailerSize) != expected) {
         ++m_rejected;
         dropFront(1);

@@ -12,16 +12,16 @@
 namespace zarvo {
 
 enum class FrameType : std::uint8_t {
-    Command = 0x01,     // monitor -> terminal: command code with its payload
-    Request = 0x02,     // monitor -> terminal: asks for a reply of a code and length
-    Reply = 0x03,       // terminal -> monitor: the reply asked for
-    NoData = 0x04,      // terminal -> monitor: nothing to give for that request
-    Ack = 0x05,         // either way: the frame of that sequence was accepted
-    Nak = 0x06,         // either way: the frame of that sequence was refused
-    Ticket = 0x07,      // terminal -> monitor: unsolicited record (event link)
-    TicketAnswer = 0x08,// monitor -> terminal: acknowledgement of a ticket (1 byte)
-    Response = 0x09,    // monitor -> terminal: one-byte answer
-    Ident = 0x0A,       // terminal -> monitor on TCP: who is calling
+    Command = 0x01, // monitor -> terminal: command code with its payload
+    Request = 0x02, // monitor -> terminal: asks for a reply of a code and length
+    Reply = 0x03, // terminal -> monitor: the reply asked for
+    NoData = 0x04, // terminal -> monitor: nothing to give for that request
+    Ack = 0x05, // either way: the frame of that sequence was accepted
+    Nak = 0x06, // either way: the frame of that sequence was refused
+    Ticket = 0x07, // terminal -> monitor: unsolicited record (event link)
+    TicketAnswer = 0x08, // monitor -> terminal: acknowledgement of a ticket (1 byte)
+    Response = 0x09, // monitor -> terminal: one-byte answer
+    Ident = 0x0A, // terminal -> monitor on TCP: who is calling
 };
 
 bool isKnownFrameType(std::uint8_t type);

@@ -14,8 +14,12 @@ ZarvoInterface::ZarvoInterface()
     m_server.onConnected = [this](std::uint16_t terminal) {
         post([terminal](IEventos &sink) { sink.Connected(terminal); });
     };
-    m_server.onDisconnected = [this](std::uint16_t terminal) { onDisconnected(terminal); };
-    m_server.onFrame = [this](const Frame &frame) { onFrame(frame); };
+    m_server.onDisconnected = [this](std::uint16_t terminal) {
+        onDisconnected(terminal);
+    };
+    m_server.onFrame = [this](const Frame &frame) {
+        onFrame(frame);
+    };
     m_deadlineTimer.setInterval(50);
     QObject::connect(&m_deadlineTimer, &QTimer::timeout, &m_context, [this] { checkDeadlines(); });
 }
@@ -32,7 +36,8 @@ bool ZarvoInterface::InitComm(std::int32_t port)
     std::string error;
     if (!m_server.listen(port, error))
         return false;
-    m_listenNotifier = std::make_unique<QSocketNotifier>(m_server.listenFd(), QSocketNotifier::Read);
+    m_listenNotifier
+        = std::make_unique<QSocketNotifier>(m_server.listenFd(), QSocketNotifier::Read);
     QObject::connect(m_listenNotifier.get(), &QSocketNotifier::activated, &m_context, [this] {
         m_server.acceptPending();
         syncNotifiers();
@@ -46,7 +51,9 @@ void ZarvoInterface::FinishComm()
     m_notifiers.clear();
     m_server.onDisconnected = nullptr; // closing is not news for the sink
     m_server.close();
-    m_server.onDisconnected = [this](std::uint16_t terminal) { onDisconnected(terminal); };
+    m_server.onDisconnected = [this](std::uint16_t terminal) {
+        onDisconnected(terminal);
+    };
     m_pending.clear();
     m_events.clear();
     m_deadlineTimer.stop();
@@ -90,34 +97,35 @@ bool ZarvoInterface::sendAwaited(const Frame &frame)
     if (!sendFrame(frame))
         return false;
     // Answered by onFrame, or given up by checkDeadlines.
-    m_pending[{frame.terminal, frame.sequence}] = {frame.command,
-                                                   Clock::now() + std::chrono::milliseconds(kAnswerWaitMs)};
+    m_pending[{ frame.terminal, frame.sequence }]
+        = { frame.command, Clock::now() + std::chrono::milliseconds(kAnswerWaitMs) };
     m_deadlineTimer.start();
     return true;
 }
 
 bool ZarvoInterface::SendData(std::int32_t terminal, std::uint8_t command, const ZarvoBytes &packet,
-                              std::uint8_t packetNumber)
+    std::uint8_t packetNumber)
 {
     if (terminal < 0 || terminal > 0xFFFF || packet.size() > zarvo::kMaxPayload)
         return false;
     const auto t = static_cast<std::uint16_t>(terminal);
     if (!m_server.isConnected(t))
         return false;
-    return sendAwaited({FrameType::Command, t, command, packetNumber, ++m_sequence, packet});
+    return sendAwaited({ FrameType::Command, t, command, packetNumber, ++m_sequence, packet });
 }
 
 bool ZarvoInterface::ReceiveData(std::int32_t terminal, std::uint8_t command, std::int32_t length)
 {
-    if (terminal < 0 || terminal > 0xFFFF || length < 0 || static_cast<std::size_t>(length) > zarvo::kMaxPayload)
+    if (terminal < 0 || terminal > 0xFFFF || length < 0
+        || static_cast<std::size_t>(length) > zarvo::kMaxPayload)
         return false;
     const auto t = static_cast<std::uint16_t>(terminal);
     if (!m_server.isConnected(t))
         return false;
     const auto n = static_cast<std::uint32_t>(length);
-    return sendAwaited({FrameType::Request, t, command, 0, ++m_sequence,
-                        {static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8),
-                         static_cast<std::uint8_t>(n)}});
+    return sendAwaited({ FrameType::Request, t, command, 0, ++m_sequence,
+        { static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8),
+            static_cast<std::uint8_t>(n) } });
 }
 
 void ZarvoInterface::onFrame(const Frame &frame)
@@ -126,7 +134,7 @@ void ZarvoInterface::onFrame(const Frame &frame)
         onTicket(frame);
         return;
     }
-    const auto it = m_pending.find({frame.terminal, frame.sequence});
+    const auto it = m_pending.find({ frame.terminal, frame.sequence });
     if (it == m_pending.end())
         return; // an answer that came after its time-out, or never asked for
     const std::uint8_t command = it->second.command;
@@ -141,7 +149,7 @@ void ZarvoInterface::onFrame(const Frame &frame)
         post([=](IEventos &sink) { sink.Nack(terminal, command); });
         break;
     case FrameType::Reply: {
-        sendFrame({FrameType::Ack, frame.terminal, frame.command, 0, frame.sequence, {}});
+        sendFrame({ FrameType::Ack, frame.terminal, frame.command, 0, frame.sequence, {} });
         post([=, data = frame.payload](IEventos &sink) { sink.Data(terminal, command, data); });
         break;
     }
@@ -156,8 +164,8 @@ void ZarvoInterface::onTicket(const Frame &frame)
     post([this, frame](IEventos &sink) {
         bool answer = false;
         sink.Ticket(frame.terminal, frame.payload, answer);
-        sendFrame({FrameType::TicketAnswer, frame.terminal, frame.command, frame.packet, frame.sequence,
-                   {static_cast<std::uint8_t>(answer ? 1 : 0)}});
+        sendFrame({ FrameType::TicketAnswer, frame.terminal, frame.command, frame.packet,
+            frame.sequence, { static_cast<std::uint8_t>(answer ? 1 : 0) } });
     });
 }
 
@@ -192,7 +200,8 @@ void ZarvoInterface::post(std::function<void(IEventos &)> event)
     m_events.push_back(std::move(event));
     if (!m_deliveryScheduled) {
         m_deliveryScheduled = true;
-        QMetaObject::invokeMethod(&m_context, [this] { deliver(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context, [this] { deliver(); }, Qt::QueuedConnection);
     }
 }
 

@@ -28,7 +28,7 @@ public:
     bool InitComm(std::int32_t port) override;
     void FinishComm() override;
     bool SendData(std::int32_t terminal, std::uint8_t command, const ZarvoBytes &packet,
-                  std::uint8_t packetNumber) override;
+        std::uint8_t packetNumber) override;
     bool ReceiveData(std::int32_t terminal, std::uint8_t command, std::int32_t length) override;
     void Advise(IEventos *sink) override { m_sink = sink; }
     std::int32_t Porta() const override { return m_server.port(); }

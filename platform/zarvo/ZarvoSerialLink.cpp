@@ -17,7 +17,7 @@ constexpr int kModemCommandWaitMs = 3000;
 std::string upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
 
@@ -38,10 +38,10 @@ short hayesResultCode(const std::string &raw)
         return -1;
     if (std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isdigit(c); }))
         return line.size() <= 3 ? static_cast<short>(std::stoi(line)) : -1;
-    static const std::pair<const char *, short> verbose[] = {
-        {"OK", 0}, {"RING", 2}, {"NO CARRIER", 3}, {"ERROR", 4}, {"NO DIALTONE", 6}, {"NO DIAL TONE", 6},
-        {"BUSY", 7}, {"NO ANSWER", 8}, {"CONNECT 1200", 5}, {"CONNECT 2400", 10}, {"CONNECT 4800", 11},
-        {"CONNECT 9600", 12}, {"CONNECT", 1}};
+    static const std::pair<const char *, short> verbose[] = { { "OK", 0 }, { "RING", 2 },
+        { "NO CARRIER", 3 }, { "ERROR", 4 }, { "NO DIALTONE", 6 }, { "NO DIAL TONE", 6 },
+        { "BUSY", 7 }, { "NO ANSWER", 8 }, { "CONNECT 1200", 5 }, { "CONNECT 2400", 10 },
+        { "CONNECT 4800", 11 }, { "CONNECT 9600", 12 }, { "CONNECT", 1 } };
     for (const auto &[text, code] : verbose)
         if (line == text || (code == 1 && line.rfind("CONNECT", 0) == 0))
             return code;

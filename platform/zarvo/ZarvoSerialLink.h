@@ -38,7 +38,7 @@ private:
     void takeLine(const std::string &line);
 
     Channel m_channel;
-    BlockingLink m_link{*this};
+    BlockingLink m_link { *this };
     bool m_modem = false;
     bool m_carrier = false;
     int m_bytesPerSecond = 960;

@@ -16,7 +16,8 @@ ZARVO_EXPORT void FinalizaCom(void);
 
 ZARVO_EXPORT int Envia_Dados(int terminal, char *buffer, int comando, int tamanho, int protocolo);
 ZARVO_EXPORT int Recebe_Dados(int terminal, char *buffer, int comando, int tamanho, int protocolo);
-ZARVO_EXPORT int Recebe_Dados_E_Nao_Responde(int terminal, char *buffer, int comando, int tamanho, int protocolo);
+ZARVO_EXPORT int Recebe_Dados_E_Nao_Responde(
+    int terminal, char *buffer, int comando, int tamanho, int protocolo);
 ZARVO_EXPORT int Envia_Resposta(int terminal, int resposta);
 // 1 when the terminal is connected and identified. Takes in waiting
 // connections first, without waiting for more.

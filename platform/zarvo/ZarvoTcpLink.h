@@ -27,7 +27,7 @@ public:
 
 private:
     TcpServer m_server;
-    BlockingLink m_link{*this};
+    BlockingLink m_link { *this };
     std::vector<Frame> m_inbox;
 };
 

@@ -43,7 +43,8 @@ bool TcpServer::listen(int port, std::string &error)
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
+        || ::listen(fd, 64) != 0) {
         error = "port " + std::to_string(port) + ": " + std::strerror(errno);
         ::close(fd);
         return false;
@@ -136,7 +137,8 @@ void TcpServer::handleFrame(int fd, Connection &conn, const Frame &frame)
                 closeConnection(old); // the terminal came back on a new connection
             conn.terminal = frame.terminal;
         }
-        Frame ack{FrameType::Ack, frame.terminal, frame.command, 0, frame.sequence, {m_linkMode}};
+        Frame ack { FrameType::Ack, frame.terminal, frame.command, 0, frame.sequence,
+            { m_linkMode } };
         if (!conn.channel.writeFrame(ack, Clock::now() + std::chrono::seconds(2))) {
             closeConnection(fd);
             return;
@@ -166,9 +168,9 @@ void TcpServer::pump(int timeoutMs)
 {
     std::vector<pollfd> fds;
     if (m_listenFd >= 0)
-        fds.push_back({m_listenFd, POLLIN, 0});
+        fds.push_back({ m_listenFd, POLLIN, 0 });
     for (const auto &[fd, conn] : m_connections)
-        fds.push_back({fd, POLLIN, 0});
+        fds.push_back({ fd, POLLIN, 0 });
     if (fds.empty())
         return;
     int rc;

@@ -52,8 +52,8 @@ TEST(CBlocoDes, ParityBitsOfTheKeyAreIgnored)
 TEST(CBlocoDes, ShortBitStringsAreRefused)
 {
     CBlocoDes des("", "");
-    EXPECT_THROW(des.CarregarBloco(std::string(60, '0'), std::string(64, '0')),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        des.CarregarBloco(std::string(60, '0'), std::string(64, '0')), std::invalid_argument);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_P(KnownAnswer, EqualKeysGiveSingleDes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fips, KnownAnswer, testing::ValuesIn(kRespostasConhecidas),
-                         [](const auto &p) { return std::string(p.param.nome); });
+    [](const auto &p) { return std::string(p.param.nome); });
 
 std::string paraHex(const DES_cblock &bloco)
 {
@@ -159,16 +159,16 @@ TEST_P(OutOfContract, FailsWithoutTouchingOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, OutOfContract, testing::ValuesIn(kForaDoContrato),
-                         [](const auto &p) { return std::string(p.param.nome); });
+    [](const auto &p) { return std::string(p.param.nome); });
 
 TEST(TripleDes, NullOutputBufferFails)
 {
-    EXPECT_EQ(EncriptaTexto("0123456789ABCDEF", "133457799BBCDFF1", "133457799BBCDFF1", nullptr), 1);
+    EXPECT_EQ(
+        EncriptaTexto("0123456789ABCDEF", "133457799BBCDFF1", "133457799BBCDFF1", nullptr), 1);
 }
 
 // Captures what the library writes to standard output during fn.
-template<typename Fn>
-std::string capturarSaida(Fn fn)
+template<typename Fn> std::string capturarSaida(Fn fn)
 {
     std::fflush(stdout);
     char nome[] = "/tmp/cifrel-traceXXXXXX";
@@ -207,9 +207,13 @@ protected:
 TEST_F(Trace, SilentUnlessSwitchedOn)
 {
     unsetenv("CIFREL_TRACE");
-    EXPECT_EQ(capturarSaida([] { encripta("0123456789ABCDEF", "133457799BBCDFF1", "0E329232EA6D0D73"); }), "");
+    EXPECT_EQ(
+        capturarSaida([] { encripta("0123456789ABCDEF", "133457799BBCDFF1", "0E329232EA6D0D73"); }),
+        "");
     setenv("CIFREL_TRACE", "0", 1);
-    EXPECT_EQ(capturarSaida([] { encripta("0123456789ABCDEF", "133457799BBCDFF1", "0E329232EA6D0D73"); }), "");
+    EXPECT_EQ(
+        capturarSaida([] { encripta("0123456789ABCDEF", "133457799BBCDFF1", "0E329232EA6D0D73"); }),
+        "");
 }
 
 TEST_F(Trace, HasEveryStageOfThreeBlockOperations)
@@ -232,7 +236,7 @@ TEST_F(Trace, HasEveryStageOfThreeBlockOperations)
     // Stage one of the textbook example: label, bits, empty line between stages.
     EXPECT_EQ(rastro.substr(0, 20), "\nInitial Permutation");
     EXPECT_NE(rastro.find("\nThe k1\n000110110000001011101111111111000111000001110010\n\n"),
-              std::string::npos)
+        std::string::npos)
         << "first subkey of key 133457799BBCDFF1";
     EXPECT_NE(rastro.find("\nGetting S0 value of "), std::string::npos);
 }

@@ -20,7 +20,7 @@ protected:
         const auto &p = m_banco->parametros();
         modDataBase::DefinirNomeBanco(p.banco);
         ASSERT_TRUE(modDataBase::GravarConexao(p.local, p.usuario, p.senha,
-                                               postgres() ? QStringLiteral("SQLOLEDB.1") : QStringLiteral("SQLite")));
+            postgres() ? QStringLiteral("SQLOLEDB.1") : QStringLiteral("SQLite")));
         modEstadoGlobal::OperadorLogado = {};
         modEstadoGlobal::PrefixoTitulo.clear();
         m_pronto = true;
@@ -40,12 +40,14 @@ protected:
     // An operator with a login and a password (plain, as the default policy
     // stores them).
     void operador(int cod, const QString &nome, const QString &login, const QString &senha,
-                  const QVariant &nivel = 1, const QVariant &contador = 0)
+        const QVariant &nivel = 1, const QVariant &contador = 0)
     {
         exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
-        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Login, Senha, NivelDeAcesso, CountSenhaInvalida, "
-                            "DtUltimaAlteracaoSenha, PrecisaAlterarSenha) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-             { cod, nome, login, senha, nivel, contador, QDateTime::currentDateTime(), false });
+        exec(QStringLiteral(
+                 "INSERT INTO Funcionarios (COD_PESSOA, Nome, Login, Senha, NivelDeAcesso, "
+                 "CountSenhaInvalida, "
+                 "DtUltimaAlteracaoSenha, PrecisaAlterarSenha) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            { cod, nome, login, senha, nivel, contador, QDateTime::currentDateTime(), false });
     }
 
     // The messages shown, by text number (of those given).
@@ -61,7 +63,10 @@ protected:
         return achados;
     }
 
-    qint64 contar(const QString &sql, const QVariantList &valores = {}) { return valor(sql, valores).toLongLong(); }
+    qint64 contar(const QString &sql, const QVariantList &valores = {})
+    {
+        return valor(sql, valores).toLongLong();
+    }
 
 private:
     bool m_pronto = false;

@@ -51,12 +51,13 @@ public:
         ASSERT_TRUE(QDir().mkpath(home()));
         m_preparado = true;
         m_home.emplace("PORTARIS_HOME", QFile::encodeName(home()));
-        m_xdg.emplace("XDG_CONFIG_HOME", QFile::encodeName(m_pasta.filePath(QStringLiteral("config"))));
+        m_xdg.emplace(
+            "XDG_CONFIG_HOME", QFile::encodeName(m_pasta.filePath(QStringLiteral("config"))));
         modGlobal::DefinirCaixaMensagem(caixa);
         QString erro;
         ASSERT_TRUE(TextosMonitor::Instalar(&erro)) << erro.toStdString();
         modInternacional::DefinirDeslocamento(0);
-        modRenomear::CarregarRenomear(QList<modRenomear::LinhaRenomear>{});
+        modRenomear::CarregarRenomear(QList<modRenomear::LinhaRenomear> {});
     }
 
     void Restaurar()

@@ -12,7 +12,9 @@ using ConfiguracoesBD = TesteBanco;
 
 TEST_P(ConfiguracoesBD, ReadsChangesAndWritesTheSettingsRow)
 {
-    exec(QStringLiteral("UPDATE Configuracoes SET DesabilitaWebServer = ?, IntervaloBuscaTemplate = 10"), { false });
+    exec(QStringLiteral(
+             "UPDATE Configuracoes SET DesabilitaWebServer = ?, IntervaloBuscaTemplate = 10"),
+        { false });
     CConfiguracoesBD c;
     ASSERT_TRUE(c.SetConexao(&conexao()));
     ASSERT_TRUE(c.LerConfiguracoes());
@@ -26,7 +28,8 @@ TEST_P(ConfiguracoesBD, ReadsChangesAndWritesTheSettingsRow)
         << "nothing is written before AtualizarConfiguracoes";
     ASSERT_TRUE(c.AtualizarConfiguracoes());
     EXPECT_TRUE(valor(QStringLiteral("SELECT DesabilitaWebServer FROM Configuracoes")).toBool());
-    EXPECT_EQ(valor(QStringLiteral("SELECT TempoEsperaAutorizacao FROM Configuracoes")).toInt(), 200);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT TempoEsperaAutorizacao FROM Configuracoes")).toInt(), 200);
     CConfiguracoesBD outro;
     ASSERT_TRUE(outro.SetConexao(&conexao()));
     ASSERT_TRUE(outro.LerConfiguracoes());

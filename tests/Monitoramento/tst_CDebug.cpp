@@ -44,11 +44,13 @@ TEST_F(Debug, NothingIsRecordedOutsideDebugging)
 TEST_F(Debug, DefaultLineFormat)
 {
     const QDateTime momento(QDate(2024, 12, 25), QTime(14, 3, 7));
-    EXPECT_EQ(debug.FormatarLinha(QStringLiteral("x"), momento, 0), QStringLiteral("[25/12/2024 14:03:07] -> x"));
+    EXPECT_EQ(debug.FormatarLinha(QStringLiteral("x"), momento, 0),
+        QStringLiteral("[25/12/2024 14:03:07] -> x"));
     debug.setFormatoDebug(QStringLiteral("%C|%D|%T|%S"));
     const QString linha = debug.FormatarLinha(QStringLiteral("a %t %s"), momento, 5);
     EXPECT_TRUE(linha.startsWith(QStringLiteral("5|")));
-    EXPECT_TRUE(linha.endsWith(QStringLiteral("|25/12/2024 14:03:07|a %t %s"))) << "text placeholders stay as written";
+    EXPECT_TRUE(linha.endsWith(QStringLiteral("|25/12/2024 14:03:07|a %t %s")))
+        << "text placeholders stay as written";
 }
 
 TEST_F(Debug, WindowShowsNewestFirstAndKeepsTheLimit)

@@ -22,8 +22,9 @@ protected:
             return;
         modEstadoGlobal::OperadorLogado = {};
         modEstadoGlobal::IpEstacaoLocal = QStringLiteral("10.0.0.7");
-        politica = std::make_unique<CSecurityPolicy>([this]() -> platform::database::Conexao & { return conexao(); },
-                                                     [this] { return agora; });
+        politica = std::make_unique<CSecurityPolicy>(
+            [this]() -> platform::database::Conexao & { return conexao(); },
+            [this] { return agora; });
     }
 
     void TearDown() override
@@ -36,9 +37,10 @@ protected:
     void operador(int cod, const QString &login, const QVariant &contador = 0)
     {
         exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
-        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Login, Senha, NivelDeAcesso, CountSenhaInvalida) "
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Login, Senha, "
+                            "NivelDeAcesso, CountSenhaInvalida) "
                             "VALUES (?, ?, ?, 'segredo1', 1, ?)"),
-             QVariantList{ cod, QString(QStringLiteral("Op ") + login), login, contador });
+            QVariantList { cod, QString(QStringLiteral("Op ") + login), login, contador });
     }
 
     void logar(int cod, const QString &nome = QStringLiteral("Ana"))
@@ -51,7 +53,7 @@ protected:
         exec(QStringLiteral("UPDATE PoliticaSeguranca SET ") + atribuicao, valores);
     }
 
-    QDateTime agora{ QDate(2024, 3, 5), QTime(7, 4, 9) };
+    QDateTime agora { QDate(2024, 3, 5), QTime(7, 4, 9) };
     std::unique_ptr<CSecurityPolicy> politica;
 };
 
@@ -76,7 +78,8 @@ TEST_P(PoliticaSeguranca, LengthRuleKeepsBetweenTheMinimumAndFifteen)
     politicaCom(QStringLiteral("CompMinDigitSenha = 6"));
     const std::pair<int, bool> casos[] = { { 5, false }, { 6, true }, { 15, true }, { 16, false } };
     for (const auto &[tamanho, aceita] : casos)
-        EXPECT_EQ(politica->VerifyPassWordLength(QString(tamanho, QLatin1Char('a'))), aceita) << tamanho;
+        EXPECT_EQ(politica->VerifyPassWordLength(QString(tamanho, QLatin1Char('a'))), aceita)
+            << tamanho;
     politicaCom(QStringLiteral("CompMinDigitSenha = 0"));
     EXPECT_EQ(politica->VerifyPassWordLength(QString(40, QLatin1Char('a'))), true);
 }
@@ -85,7 +88,12 @@ TEST_P(PoliticaSeguranca, StrengthRuleWantsADigitAndALetter)
 {
     politicaCom(QStringLiteral("HabComplexidadeSenha = ?"), { true });
     const std::pair<const char *, bool> casos[] = {
-        { "abcdef", false }, { "abc1ef", true }, { "0Z", true }, { "123456", false }, { "12_4", true }, { "1@#", false },
+        { "abcdef", false },
+        { "abc1ef", true },
+        { "0Z", true },
+        { "123456", false },
+        { "12_4", true },
+        { "1@#", false },
     };
     for (const auto &[senha, aceita] : casos)
         EXPECT_EQ(politica->VerifyPasswordStrength(QLatin1String(senha)), aceita) << senha;
@@ -102,9 +110,13 @@ TEST_P(PoliticaSeguranca, ExpiryCountsCalendarDays)
 
     politicaCom(QStringLiteral("PeriodoTrocaSenha = 30"));
     EXPECT_EQ(politica->ExpiredPasswd(), false) << "a Null date starts the period";
-    EXPECT_EQ(valor(QStringLiteral("SELECT DtUltimaAlteracaoSenha FROM Funcionarios WHERE COD_PESSOA = 1")).toDateTime(), agora);
+    EXPECT_EQ(valor(QStringLiteral(
+                        "SELECT DtUltimaAlteracaoSenha FROM Funcionarios WHERE COD_PESSOA = 1"))
+                  .toDateTime(),
+        agora);
 
-    exec(QStringLiteral("UPDATE Funcionarios SET DtUltimaAlteracaoSenha = ?"), { QDateTime(QDate(2024, 3, 1), QTime(23, 59)) });
+    exec(QStringLiteral("UPDATE Funcionarios SET DtUltimaAlteracaoSenha = ?"),
+        { QDateTime(QDate(2024, 3, 1), QTime(23, 59)) });
     const std::tuple<QDateTime, bool, int> casos[] = {
         { QDateTime(QDate(2024, 3, 30), QTime(23, 59, 59)), false, 1 },
         { QDateTime(QDate(2024, 3, 31), QTime(0, 0)), true, 0 },
@@ -113,7 +125,8 @@ TEST_P(PoliticaSeguranca, ExpiryCountsCalendarDays)
     for (const auto &[momento, vencida, dias] : casos) {
         agora = momento;
         EXPECT_EQ(politica->ExpiredPasswd(), vencida) << momento.toString().toStdString();
-        EXPECT_EQ(politica->RemainingDaysToChangePasswd(), dias) << momento.toString().toStdString();
+        EXPECT_EQ(politica->RemainingDaysToChangePasswd(), dias)
+            << momento.toString().toStdString();
     }
 }
 
@@ -128,7 +141,8 @@ TEST_P(PoliticaSeguranca, RemainingTriesFollowTheCounter)
         EXPECT_EQ(politica->RemainingTries(login), restantes) << login.toStdString();
     }
     EXPECT_EQ(politica->RemainingTries(QStringLiteral("ninguem")), -1);
-    EXPECT_EQ(politica->RemainingTries(QStringLiteral("OP10")), -1) << "the login must match exactly";
+    EXPECT_EQ(politica->RemainingTries(QStringLiteral("OP10")), -1)
+        << "the login must match exactly";
     logar(10);
     EXPECT_EQ(politica->RemainingTriesLoged(), 1);
     politicaCom(QStringLiteral("BloqueioAposNMalSucedidas = 0"));
@@ -143,11 +157,19 @@ TEST_P(PoliticaSeguranca, FailedLogonsAreCountedInTheDatabase)
     EXPECT_TRUE(politica->AddLoginFail(QStringLiteral("ana")));
     EXPECT_TRUE(politica->AddLoginFail(QStringLiteral("ninguem")));
     EXPECT_TRUE(politica->AddLoginFail(QStringLiteral("bia")));
-    EXPECT_EQ(valor(QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = 1")).toInt(), 4);
-    EXPECT_TRUE(valor(QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = 2")).isNull());
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = 1"))
+            .toInt(),
+        4);
+    EXPECT_TRUE(
+        valor(QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = 2"))
+            .isNull());
     logar(1);
     politica->ClearLoginFail();
-    EXPECT_EQ(valor(QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = 1")).toInt(), 0);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = 1"))
+            .toInt(),
+        0);
     EXPECT_EQ(politica->RetrievePersonByLogin(QStringLiteral("bia")), QStringLiteral("2"));
     EXPECT_EQ(politica->RetrievePersonByLogin(QStringLiteral("carla")), QString());
 }
@@ -159,10 +181,12 @@ TEST_P(PoliticaSeguranca, OnlyTheNewestPasswordsCountAsReused)
     politicaCom(QStringLiteral("NaoPermitirNSenhas = 2"));
     const QString cifrada = modRegistry::NovoCifrel().CriptText(QStringLiteral("sete7"));
     ASSERT_FALSE(cifrada.isEmpty());
-    for (const auto &[senha, cripted] : { std::pair{ QStringLiteral("cinco5"), QVariant() },
-                                          std::pair{ QStringLiteral("seis6"), QVariant(false) },
-                                          std::pair{ cifrada, QVariant(true) } })
-        exec(QStringLiteral("INSERT INTO HistoricoSenhas (COD_PESSOA, Senha, Cripted) VALUES ('1', ?, ?)"), { senha, cripted });
+    for (const auto &[senha, cripted] : { std::pair { QStringLiteral("cinco5"), QVariant() },
+             std::pair { QStringLiteral("seis6"), QVariant(false) },
+             std::pair { cifrada, QVariant(true) } })
+        exec(QStringLiteral(
+                 "INSERT INTO HistoricoSenhas (COD_PESSOA, Senha, Cripted) VALUES ('1', ?, ?)"),
+            { senha, cripted });
     EXPECT_EQ(politica->VerifyReusedPasswd(QStringLiteral("sete7")), true);
     EXPECT_EQ(politica->VerifyReusedPasswd(QStringLiteral("seis6")), true);
     EXPECT_EQ(politica->VerifyReusedPasswd(QStringLiteral("SEIS6")), false);
@@ -194,27 +218,38 @@ TEST_P(PoliticaSeguranca, CredentialsAreEncipheredAndDecipheredOnce)
     exec(QStringLiteral("UPDATE Funcionarios SET Senha = NULL WHERE COD_PESSOA = 2"));
     ASSERT_TRUE(politica->CriptPasswds());
     const auto cifrel = modRegistry::NovoCifrel();
-    EXPECT_EQ(valor(QStringLiteral("SELECT Login FROM Funcionarios WHERE COD_PESSOA = 1")).toString(),
-              cifrel.CriptText(QStringLiteral("ana")));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 1")).toString(),
-              cifrel.CriptText(QStringLiteral("segredo1")));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Login FROM Funcionarios WHERE COD_PESSOA = 1")).toString(),
+        cifrel.CriptText(QStringLiteral("ana")));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 1")).toString(),
+        cifrel.CriptText(QStringLiteral("segredo1")));
     // Marked although only its login was there: a second run leaves it alone.
     ASSERT_TRUE(politica->CriptPasswds());
-    EXPECT_EQ(valor(QStringLiteral("SELECT Login FROM Funcionarios WHERE COD_PESSOA = 2")).toString(),
-              cifrel.CriptText(QStringLiteral("bia")));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Login FROM Funcionarios WHERE COD_PESSOA = 2")).toString(),
+        cifrel.CriptText(QStringLiteral("bia")));
     ASSERT_TRUE(politica->DecriptPasswds());
-    EXPECT_EQ(valor(QStringLiteral("SELECT Login FROM Funcionarios WHERE COD_PESSOA = 2")).toString(), QStringLiteral("bia"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 1")).toString(), QStringLiteral("segredo1"));
-    EXPECT_TRUE(valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 2")).isNull());
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Login FROM Funcionarios WHERE COD_PESSOA = 2")).toString(),
+        QStringLiteral("bia"));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 1")).toString(),
+        QStringLiteral("segredo1"));
+    EXPECT_TRUE(
+        valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 2")).isNull());
 }
 
 TEST_P(PoliticaSeguranca, AuditRowsCarryTheOperatorStationAndSecond)
 {
-    EXPECT_TRUE(politica->AddAuditEntry(QStringLiteral("LOGIN"), QStringLiteral("Efetou Login MON")));
+    EXPECT_TRUE(
+        politica->AddAuditEntry(QStringLiteral("LOGIN"), QStringLiteral("Efetou Login MON")));
     logar(7, QStringLiteral("D'Ávila"));
-    EXPECT_TRUE(politica->AddAuditEntry(QStringLiteral("ALTEROU_OPERADOR"), QString(300, QLatin1Char('x'))));
-    Registros r = conexao().consultar(QStringLiteral(
-        "SELECT TpEvento, Login, NOME, COD_PESSOA, IpEstacao, DescAlt, DataHora FROM TrilhaAuditoria ORDER BY IDAuditoria"));
+    EXPECT_TRUE(politica->AddAuditEntry(
+        QStringLiteral("ALTEROU_OPERADOR"), QString(300, QLatin1Char('x'))));
+    Registros r = conexao().consultar(
+        QStringLiteral("SELECT TpEvento, Login, NOME, COD_PESSOA, IpEstacao, DescAlt, DataHora "
+                       "FROM TrilhaAuditoria ORDER BY IDAuditoria"));
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.contagem(), 2);
     EXPECT_EQ(r.texto(QStringLiteral("TpEvento")), QStringLiteral("LOGIN"));
@@ -223,8 +258,9 @@ TEST_P(PoliticaSeguranca, AuditRowsCarryTheOperatorStationAndSecond)
     EXPECT_EQ(r.texto(QStringLiteral("COD_PESSOA")), QStringLiteral("0"));
     EXPECT_EQ(r.texto(QStringLiteral("IpEstacao")), QStringLiteral("10.0.0.7"));
     EXPECT_EQ(r.texto(QStringLiteral("DescAlt")), QStringLiteral("Efetou Login MON"));
-    EXPECT_EQ(r.dataHora(QStringLiteral("DataHora")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-              QStringLiteral("2024-03-05 07:04:09"));
+    EXPECT_EQ(
+        r.dataHora(QStringLiteral("DataHora")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+        QStringLiteral("2024-03-05 07:04:09"));
     r.proximo();
     EXPECT_EQ(r.texto(QStringLiteral("NOME")), QStringLiteral("D'Ávila")) << "apostrophes are kept";
     EXPECT_EQ(r.texto(QStringLiteral("COD_PESSOA")), QStringLiteral("7"));
@@ -234,9 +270,10 @@ TEST_P(PoliticaSeguranca, AuditRowsCarryTheOperatorStationAndSecond)
 TEST_P(PoliticaSeguranca, DeniedAccessRowsNameThePersonAndTerminal)
 {
     logar(7);
-    EXPECT_TRUE(politica->AddAuditEntryAcessoNegado(QStringLiteral("ZARVOS"), QStringLiteral("Cartão inválido 123"),
-                                                    QStringLiteral("Zé O'Neil"), 12));
-    Registros r = conexao().consultar(QStringLiteral("SELECT * FROM TrilhaAuditoriaAcessosNegados"));
+    EXPECT_TRUE(politica->AddAuditEntryAcessoNegado(QStringLiteral("ZARVOS"),
+        QStringLiteral("Cartão inválido 123"), QStringLiteral("Zé O'Neil"), 12));
+    Registros r
+        = conexao().consultar(QStringLiteral("SELECT * FROM TrilhaAuditoriaAcessosNegados"));
     ASSERT_EQ(r.contagem(), 1);
     EXPECT_EQ(r.texto(QStringLiteral("NOME")), QStringLiteral("Zé O'Neil"));
     EXPECT_EQ(r.texto(QStringLiteral("Login")), QStringLiteral("ana"));
@@ -247,7 +284,8 @@ TEST_P(PoliticaSeguranca, DeniedAccessRowsNameThePersonAndTerminal)
 TEST_P(PoliticaSeguranca, AFailedAuditInsertGoesToTheDebugFile)
 {
     exec(QStringLiteral("DROP TABLE TrilhaAuditoria"));
-    EXPECT_FALSE(politica->AddAuditEntry(QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff MON")));
+    EXPECT_FALSE(
+        politica->AddAuditEntry(QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff MON")));
     QFile arquivo(RegistroDebug::CaminhoArquivo());
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     const QString conteudo = QString::fromUtf8(arquivo.readAll());
@@ -259,15 +297,18 @@ PORTARIS_AMBOS_MOTORES(PoliticaSeguranca);
 
 TEST(PoliticaSemBanco, ApostrophesAreRemovedOnlyWhereAsked)
 {
-    const std::pair<const char *, const char *> casos[] = { { "D'Ávila", "DÁvila" }, { "''", "" }, { "", "" }, { "abc", "abc" } };
+    const std::pair<const char *, const char *> casos[]
+        = { { "D'Ávila", "DÁvila" }, { "''", "" }, { "", "" }, { "abc", "abc" } };
     for (const auto &[entrada, saida] : casos)
-        EXPECT_EQ(CSecurityPolicy::EliminaCaracterInvalido(QString::fromUtf8(entrada)), QString::fromUtf8(saida));
+        EXPECT_EQ(CSecurityPolicy::EliminaCaracterInvalido(QString::fromUtf8(entrada)),
+            QString::fromUtf8(saida));
 }
 
 TEST(PoliticaSemBanco, AnEmptyLevelIsTheLowestNeverTheAdministrators)
 {
     EXPECT_EQ(DadosOperador::NivelDoValor(QVariant()), DadosOperador::NivelMaisBaixo);
-    EXPECT_EQ(DadosOperador::NivelDoValor(QVariant(QMetaType(QMetaType::Int))), DadosOperador::NivelMaisBaixo);
+    EXPECT_EQ(DadosOperador::NivelDoValor(QVariant(QMetaType(QMetaType::Int))),
+        DadosOperador::NivelMaisBaixo);
     EXPECT_EQ(DadosOperador::NivelDoValor(0), 0);
     EXPECT_EQ(DadosOperador::NivelDoValor(2), 2);
     modEstadoGlobal::OperadorLogado = {};

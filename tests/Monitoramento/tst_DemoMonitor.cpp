@@ -52,8 +52,8 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
     ASSERT_TRUE(monitor.waitForStarted());
     QByteArray saida;
     ASSERT_TRUE(esperarTexto(monitor, saida, "main window open")) << saida.toStdString();
-    for (const char *passo : { "bringing older settings over", "JPEG writer available", "database open, version 6.3.7",
-                               "communication mode", "event types loaded" })
+    for (const char *passo : { "bringing older settings over", "JPEG writer available",
+             "database open, version 6.3.7", "communication mode", "event types loaded" })
         EXPECT_TRUE(saida.contains(passo)) << passo;
     EXPECT_TRUE(saida.contains("] -> ")) << "lines in the trace's form";
 

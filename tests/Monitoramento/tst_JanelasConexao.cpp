@@ -65,9 +65,11 @@ TEST_F(JanelaConexao, AnEmptyStoreShowsTheDefaultsAndKeepsThemEvenWhenCancelled)
     EXPECT_TRUE(janela.txtServidor()->text().isEmpty());
     ASSERT_EQ(janela.cboProvedor()->count(), 3);
     EXPECT_EQ(janela.cboProvedor()->itemText(0), QStringLiteral("OLE DB - Sem suporte ao TLS 1.2"));
-    EXPECT_EQ(janela.cboProvedor()->itemText(2), QStringLiteral("Arquivo local (SQLite) - Sem servidor"));
+    EXPECT_EQ(
+        janela.cboProvedor()->itemText(2), QStringLiteral("Arquivo local (SQLite) - Sem servidor"));
     EXPECT_EQ(mostrar(janela, [&] { janela.cmdCancelar()->click(); }), modGlobal::vbCancel);
-    EXPECT_EQ(modRegistry::NovoCifrel().DecriptText(guardado(cfg::User)), QStringLiteral("USR_PORTARIS"));
+    EXPECT_EQ(
+        modRegistry::NovoCifrel().DecriptText(guardado(cfg::User)), QStringLiteral("USR_PORTARIS"));
     EXPECT_TRUE(modDataBase::CaminhoServidor().isEmpty());
 }
 
@@ -106,7 +108,8 @@ TEST_F(JanelaConexao, OkStoresTheSettingsEnciphered)
 
 TEST_F(JanelaConexao, TheCloseBoxRetriesWithoutStoringAndTheFileProviderIsPreselected)
 {
-    ASSERT_TRUE(modDataBase::GravarConexao(QStringLiteral("/dados/Portaris.db"), {}, {}, QStringLiteral("SQLite")));
+    ASSERT_TRUE(modDataBase::GravarConexao(
+        QStringLiteral("/dados/Portaris.db"), {}, {}, QStringLiteral("SQLite")));
     frmConexaoBD janela;
     EXPECT_EQ(janela.cboProvedor()->currentIndex(), 2);
     EXPECT_EQ(janela.lblServidor()->text(), QStringLiteral("Arquivo do banco:"));
@@ -135,8 +138,11 @@ TEST_F(JanelaConexao, APhotoColumnFillsThePictureOrEmptiesIt)
     QByteArray png;
     QBuffer buffer(&png);
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && imagem.save(&buffer, "PNG"));
-    ASSERT_TRUE(c.executar(QStringLiteral("INSERT INTO Fotos VALUES (1, ?), (2, NULL), (3, ?)"), { png, QByteArray("xx") }).ok());
-    platform::database::Registros r = c.consultar(QStringLiteral("SELECT Foto FROM Fotos ORDER BY Id"));
+    ASSERT_TRUE(c.executar(QStringLiteral("INSERT INTO Fotos VALUES (1, ?), (2, NULL), (3, ?)"),
+                     { png, QByteArray("xx") })
+                    .ok());
+    platform::database::Registros r
+        = c.consultar(QStringLiteral("SELECT Foto FROM Fotos ORDER BY Id"));
     QLabel foto;
     EXPECT_TRUE(modDBPic::CarregarFotoBD(foto, &r, QStringLiteral("Foto")));
     EXPECT_EQ(foto.pixmap().size(), QSize(4, 3));

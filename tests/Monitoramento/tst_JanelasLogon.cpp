@@ -35,7 +35,8 @@ protected:
         logon = std::make_unique<LogonOperador>(politica, &modDataBase::Conexao, *cifrel);
         frmMain::DefinirEncerramento([this] { ++encerramentos; });
         operador(7, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo1"), 0);
-        operador(8, QStringLiteral("Bruno"), QStringLiteral("bruno"), QStringLiteral("segredo2"), 2);
+        operador(
+            8, QStringLiteral("Bruno"), QStringLiteral("bruno"), QStringLiteral("segredo2"), 2);
     }
 
     void TearDown() override
@@ -60,11 +61,14 @@ protected:
 
     QVariant contador(int cod)
     {
-        return valor(QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = ?"), { cod });
+        return valor(
+            QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = ?"),
+            { cod });
     }
     qint64 entradas(const QString &tipo)
     {
-        return contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"), { tipo });
+        return contar(
+            QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"), { tipo });
     }
 
     CSecurityPolicy politica;
@@ -85,11 +89,13 @@ TEST_P(JanelasLogon, WrongPasswordsCountUpToTheLockAndTheRightOneIsThenRefused)
         EXPECT_EQ(entradas(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS")), tentativa == 3 ? 1 : 0);
     }
     EXPECT_EQ(mensagens({ 3204 }).size(), 3);
-    EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria")).toString(), QStringLiteral("BLOQUEOU LOGIN:ana"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM TrilhaAuditoria")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria")).toString(),
+        QStringLiteral("BLOQUEOU LOGIN:ana"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM TrilhaAuditoria")).toString(),
+        QStringLiteral("0"));
 
     digitar(janela, QStringLiteral("ana"), QStringLiteral("segredo1"));
-    EXPECT_EQ(mensagens({ 3206 }), QList<qint32>{ 3206 });
+    EXPECT_EQ(mensagens({ 3206 }), QList<qint32> { 3206 });
     EXPECT_FALSE(janela.AbriuPrincipal());
     EXPECT_EQ(principal, nullptr);
 }
@@ -115,20 +121,25 @@ TEST_P(JanelasLogon, ExpiredBlockedAndMustChangePasswordsAreRefusedWithTheirMess
         qint32 icone;
     };
     const Caso casos[] = {
-        { "DtUltimaAlteracaoSenha = ?", { QDateTime::currentDateTime().addDays(-40) }, 3207, modGlobal::vbInformation },
+        { "DtUltimaAlteracaoSenha = ?", { QDateTime::currentDateTime().addDays(-40) }, 3207,
+            modGlobal::vbInformation },
         { "PrecisaAlterarSenha = ?", { true }, 3208, modGlobal::vbInformation },
         { "CountSenhaInvalida = NULL", {}, 3206, modGlobal::vbCritical },
     };
-    exec(QStringLiteral("UPDATE PoliticaSeguranca SET PeriodoTrocaSenha = 30, BloqueioAposNMalSucedidas = 3"));
+    exec(QStringLiteral(
+        "UPDATE PoliticaSeguranca SET PeriodoTrocaSenha = 30, BloqueioAposNMalSucedidas = 3"));
     for (const Caso &caso : casos) {
-        exec(QStringLiteral("UPDATE Funcionarios SET DtUltimaAlteracaoSenha = ?, PrecisaAlterarSenha = ?, "
-                            "CountSenhaInvalida = 0"),
-             { QDateTime::currentDateTime(), false });
-        exec(QStringLiteral("UPDATE Funcionarios SET ") + QLatin1String(caso.atribuicao), caso.valores);
+        exec(QStringLiteral(
+                 "UPDATE Funcionarios SET DtUltimaAlteracaoSenha = ?, PrecisaAlterarSenha = ?, "
+                 "CountSenhaInvalida = 0"),
+            { QDateTime::currentDateTime(), false });
+        exec(QStringLiteral("UPDATE Funcionarios SET ") + QLatin1String(caso.atribuicao),
+            caso.valores);
         caixa->pedidos.clear();
         frmLogon janela(*logon, [this] { return abrirPrincipal(); });
         digitar(janela, QStringLiteral("ana"), QStringLiteral("segredo1"));
-        EXPECT_EQ(mensagens({ 3206, 3207, 3208 }), QList<qint32>{ caso.mensagem }) << caso.atribuicao;
+        EXPECT_EQ(mensagens({ 3206, 3207, 3208 }), QList<qint32> { caso.mensagem })
+            << caso.atribuicao;
         EXPECT_EQ(caixa->pedidos.value(0).botoes & 0x70, caso.icone) << caso.atribuicao;
         EXPECT_FALSE(janela.AbriuPrincipal());
         EXPECT_EQ(principal, nullptr);
@@ -147,7 +158,8 @@ TEST_P(JanelasLogon, ASuccessfulLogonClearsTheFailuresAndNamesTheOperatorInTheCa
     EXPECT_EQ(contador(7).toInt(), 0);
     EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 7);
     EXPECT_EQ(modEstadoGlobal::OperadorLogado.Login, QStringLiteral("ana"));
-    EXPECT_EQ(principal->windowTitle(), QStringLiteral("Portaris - Monitoramento Versão: 6.3.7  Operador:  Ana"));
+    EXPECT_EQ(principal->windowTitle(),
+        QStringLiteral("Portaris - Monitoramento Versão: 6.3.7  Operador:  Ana"));
 }
 
 TEST_P(JanelasLogon, AnOperatorWithoutALevelGetsTheLowestOne)
@@ -164,7 +176,8 @@ TEST_P(JanelasLogon, CredentialsWithAnApostropheAreComparedAsTyped)
     const auto achado = logon->ValidarOperador(QStringLiteral("d'avila"), QStringLiteral("it's"));
     ASSERT_TRUE(achado.has_value());
     EXPECT_EQ(achado->CodPessoa, 9);
-    EXPECT_FALSE(logon->ValidarOperador(QStringLiteral("d'avila' OR '1'='1"), QStringLiteral("x")).has_value());
+    EXPECT_FALSE(logon->ValidarOperador(QStringLiteral("d'avila' OR '1'='1"), QStringLiteral("x"))
+                     .has_value());
 }
 
 TEST_P(JanelasLogon, LogoffNeedsAnyOperatorsPasswordAndCountsNothing)
@@ -201,7 +214,7 @@ TEST_P(JanelasLogon, AFailedOrRefusedChangeKeepsThePreviousOperator)
 
     exec(QStringLiteral("UPDATE PoliticaSeguranca SET PeriodoTrocaSenha = 30"));
     exec(QStringLiteral("UPDATE Funcionarios SET DtUltimaAlteracaoSenha = ? WHERE COD_PESSOA = 8"),
-         { QDateTime::currentDateTime().addDays(-31) });
+        { QDateTime::currentDateTime().addDays(-31) });
     digitar(*janela, QStringLiteral("bruno"), QStringLiteral("segredo2"));
     EXPECT_EQ(mensagens({ 3207 }).size(), 1);
     EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 7);
@@ -219,13 +232,16 @@ TEST_P(JanelasLogon, ASuccessfulChangeIsAuditedWhateverTheSwitchesAndRenamesTheC
     EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 8);
     EXPECT_EQ(entradas(QStringLiteral("ALTEROU_OPERADOR")), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria")).toString(),
-              QStringLiteral("Operador Anterior: Ana Operador Atual:Bruno - MON"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM TrilhaAuditoria")).toString(), QStringLiteral("Bruno"));
-    EXPECT_EQ(principal->windowTitle(), QStringLiteral("Portaris - Monitoramento Versão: 6.3.7  Operador:  Bruno"));
+        QStringLiteral("Operador Anterior: Ana Operador Atual:Bruno - MON"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM TrilhaAuditoria")).toString(),
+        QStringLiteral("Bruno"));
+    EXPECT_EQ(principal->windowTitle(),
+        QStringLiteral("Portaris - Monitoramento Versão: 6.3.7  Operador:  Bruno"));
 
     principal->TrocarOperador();
     digitar(*janela, QStringLiteral("ana"), QStringLiteral("segredo1"));
-    EXPECT_EQ(principal->windowTitle(), QStringLiteral("Portaris - Monitoramento Versão: 6.3.7  Operador:  Ana"));
+    EXPECT_EQ(principal->windowTitle(),
+        QStringLiteral("Portaris - Monitoramento Versão: 6.3.7  Operador:  Ana"));
 }
 
 TEST_P(JanelasLogon, CancelInTheChangeWindowKeepsWhatWasTyped)
@@ -251,7 +267,8 @@ TEST_P(JanelasLogon, WithoutOperatorsTheMainWindowClosesAtOnceAndWritesTheLogoff
     EXPECT_TRUE(principal->close());
     EXPECT_EQ(encerramentos, 1);
     EXPECT_EQ(entradas(QStringLiteral("LOGOFF")), 1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria")).toString(), QStringLiteral("Efetou Logoff MON"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria")).toString(),
+        QStringLiteral("Efetou Logoff MON"));
 
     principal->Encerrar();
     EXPECT_EQ(encerramentos, 1) << "the shutdown runs once";

@@ -24,7 +24,8 @@ public:
     {
         ++logonMostrado;
         if (logonAbre)
-            modEstadoGlobal::OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
+            modEstadoGlobal::OperadorLogado
+                = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
         return logonAbre;
     }
     void MostrarPrincipal() override { ++principalMostrada; }
@@ -39,9 +40,19 @@ public:
 TEST(IdiomaGravado, TheStoredLanguageIsReadByItsLeadingNumber)
 {
     const std::pair<const char *, std::optional<qint32>> casos[] = {
-        { "1", 0 }, { "2", 20000 }, { "3", 10000 }, { "4", 50000 }, { "03", 10000 }, { "3.0", 10000 },
-        { " 4", 50000 }, { "2x", 20000 }, { "", std::nullopt }, { "0", std::nullopt }, { "5", std::nullopt },
-        { "3.5", std::nullopt }, { "abc", std::nullopt },
+        { "1", 0 },
+        { "2", 20000 },
+        { "3", 10000 },
+        { "4", 50000 },
+        { "03", 10000 },
+        { "3.0", 10000 },
+        { " 4", 50000 },
+        { "2x", 20000 },
+        { "", std::nullopt },
+        { "0", std::nullopt },
+        { "5", std::nullopt },
+        { "3.5", std::nullopt },
+        { "abc", std::nullopt },
     };
     for (const auto &[texto, esperado] : casos)
         EXPECT_EQ(SequenciaInicio::OffsetDoIdioma(QString::fromLatin1(texto)), esperado) << texto;
@@ -54,7 +65,9 @@ protected:
     {
         OpcoesInicio opcoes;
         opcoes.argumentos = argumentos;
-        opcoes.jpegDisponivel = [this] { return jpeg; };
+        opcoes.jpegDisponivel = [this] {
+            return jpeg;
+        };
         opcoes.bibliotecaEmail = bibliotecaEmail;
         return SequenciaInicio(janelas, opcoes).Executar();
     }
@@ -62,16 +75,20 @@ protected:
     void idioma(const QString &valor)
     {
         ASSERT_TRUE(modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE,
-                                                QString::fromLatin1(modRegistry::kChavePortaris),
-                                                QStringLiteral("Idioma"), valor));
+            QString::fromLatin1(modRegistry::kChavePortaris), QStringLiteral("Idioma"), valor));
     }
 
     QString idiomaGuardado()
     {
-        return modRegistry::LerRegistroHKLM(QString::fromLatin1(modRegistry::kChavePortaris), QStringLiteral("Idioma"));
+        return modRegistry::LerRegistroHKLM(
+            QString::fromLatin1(modRegistry::kChavePortaris), QStringLiteral("Idioma"));
     }
 
-    qint64 entradasLogin() { return contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = 'LOGIN'")); }
+    qint64 entradasLogin()
+    {
+        return contar(
+            QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = 'LOGIN'"));
+    }
 
     JanelasGravadoras janelas;
     bool jpeg = true;
@@ -117,8 +134,9 @@ TEST_P(InicioMonitor, CompactarShrinksOnlyWhenItIsTheWholeCommandLine)
     idioma(QStringLiteral("1"));
     for (const auto &[argumentos, compacta] : casos) {
         caixa->pedidos.clear();
-        EXPECT_EQ(iniciar(argumentos), FimInicio::JanelaAberta) << argumentos.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(mensagens({ 2205, 2207 }), compacta ? QList<qint32>{ 2207 } : QList<qint32>{})
+        EXPECT_EQ(iniciar(argumentos), FimInicio::JanelaAberta)
+            << argumentos.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(mensagens({ 2205, 2207 }), compacta ? QList<qint32> { 2207 } : QList<qint32> {})
             << argumentos.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(modDataBase::Conexao().aberta());
     }
@@ -129,7 +147,7 @@ TEST_P(InicioMonitor, ADatabaseOfAnotherVersionEndsTheStartWithItsMessage)
     idioma(QStringLiteral("1"));
     exec(QStringLiteral("UPDATE Configuracoes SET Versao = '6.3.6'"));
     EXPECT_EQ(iniciar(), FimInicio::Encerrar);
-    EXPECT_EQ(mensagens({ 2401 }), QList<qint32>{ 2401 });
+    EXPECT_EQ(mensagens({ 2401 }), QList<qint32> { 2401 });
     EXPECT_EQ(caixa->pedidos.last().botoes & 0x70, modGlobal::vbInformation);
     EXPECT_FALSE(modDataBase::Conexao().aberta());
     EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
@@ -141,7 +159,7 @@ TEST_P(InicioMonitor, AMissingSettingsRowEndsTheStart)
     exec(QStringLiteral("DELETE FROM Configuracoes"));
     EXPECT_EQ(iniciar(), FimInicio::Encerrar);
     // The version gate finds no row before the communication mode is read.
-    EXPECT_EQ(mensagens({ 2401, 2210 }), QList<qint32>{ 2401 });
+    EXPECT_EQ(mensagens({ 2401, 2210 }), QList<qint32> { 2401 });
     EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
 }
 
@@ -150,13 +168,13 @@ TEST_P(InicioMonitor, AnUnusableJpegWriterOrAMissingEmailComponentEndsTheStart)
     idioma(QStringLiteral("1"));
     jpeg = false;
     EXPECT_EQ(iniciar(), FimInicio::Encerrar);
-    EXPECT_EQ(mensagens({ 2203, 2235 }), QList<qint32>{ 2203 });
+    EXPECT_EQ(mensagens({ 2203, 2235 }), QList<qint32> { 2203 });
 
     caixa->pedidos.clear();
     jpeg = true;
     bibliotecaEmail = pasta() + QStringLiteral("/libPosteron.so");
     EXPECT_EQ(iniciar(), FimInicio::Encerrar);
-    EXPECT_EQ(mensagens({ 2203, 2235 }), QList<qint32>{ 2235 });
+    EXPECT_EQ(mensagens({ 2203, 2235 }), QList<qint32> { 2235 });
     EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
 }
 
@@ -170,7 +188,10 @@ TEST_P(InicioMonitor, TheLogonIsAskedOnlyWhenOperatorsExistAndThePolicyWantsIt)
         bool logon;
     };
     const Caso casos[] = {
-        { true, true, true }, { true, false, false }, { false, true, false }, { true, QVariant(), true },
+        { true, true, true },
+        { true, false, false },
+        { false, true, false },
+        { true, QVariant(), true },
     };
     for (const Caso &caso : casos) {
         exec(QStringLiteral("DELETE FROM Funcionarios"));
@@ -178,7 +199,7 @@ TEST_P(InicioMonitor, TheLogonIsAskedOnlyWhenOperatorsExistAndThePolicyWantsIt)
         if (caso.operadores)
             operador(7, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo1"));
         exec(QStringLiteral("UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = ?"),
-             { caso.pedirSenha.isNull() ? QVariant(QMetaType(QMetaType::Bool)) : caso.pedirSenha });
+            { caso.pedirSenha.isNull() ? QVariant(QMetaType(QMetaType::Bool)) : caso.pedirSenha });
         janelas.logonMostrado = janelas.principalMostrada = 0;
         EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
         EXPECT_EQ(janelas.logonMostrado, caso.logon ? 1 : 0);
@@ -199,10 +220,12 @@ TEST_P(InicioMonitor, TheLoginEntryIsWrittenOnlyWhenAnOperatorGotIn)
     janelas.logonAbre = true;
     EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
     EXPECT_EQ(entradasLogin(), 1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM TrilhaAuditoria WHERE TpEvento = 'LOGIN'")).toString(),
-              QStringLiteral("Ana"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria WHERE TpEvento = 'LOGIN'")).toString(),
-              QStringLiteral("Efetou Login MON"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM TrilhaAuditoria WHERE TpEvento = 'LOGIN'"))
+                  .toString(),
+        QStringLiteral("Ana"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria WHERE TpEvento = 'LOGIN'"))
+                  .toString(),
+        QStringLiteral("Efetou Login MON"));
 
     exec(QStringLiteral("UPDATE Auditoria SET Login = ?"), { false });
     EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
@@ -214,7 +237,9 @@ TEST_P(InicioMonitor, PendingPassagesAreEmptiedOnlyWhenTurnsAreMonitored)
     idioma(QStringLiteral("1"));
     for (bool monitora : { false, true }) {
         exec(QStringLiteral("DELETE FROM BilhetesTemp"));
-        exec(QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (1, 1, ?)"), { QDateTime::currentDateTime() });
+        exec(QStringLiteral(
+                 "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (1, 1, ?)"),
+            { QDateTime::currentDateTime() });
         exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { monitora });
         EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp")), monitora ? 0 : 1);

@@ -40,25 +40,51 @@ TEST_P(Errors, RaiseNumber13WithSourceAndDescription)
 }
 
 const CasoErro kErros[] = {
-    { "digit_equal_to_base_checked_before_base", [] { ConvertDigit(16, 16); }, "ConvertDigit", "Invalid digit for base" },
+    { "digit_equal_to_base_checked_before_base", [] { ConvertDigit(16, 16); }, "ConvertDigit",
+        "Invalid digit for base" },
     { "unknown_base", [] { ConvertDigit(3, 7); }, "ConvertDigit", "Unknown base" },
-    { "lower_case_hex", [] { DeconvertDigit(QStringLiteral("b"), 16); }, "DeconvertDigit", "Invalid digit for base" },
-    { "letter_in_base_10", [] { DeconvertDigit(QStringLiteral("A"), 10); }, "DeconvertDigit", "Invalid character" },
-    { "digit_8_in_octal", [] { DeconvertDigit(QStringLiteral("8"), 8); }, "DeconvertDigit", "Invalid digit for base" },
-    { "base60_without_colon", [] { DeconvertDigit(QStringLiteral("123"), 60); }, "DeconvertDigit", "Invalid digit for base" },
-    { "base60_value_60", [] { DeconvertDigit(QStringLiteral("60:"), 60); }, "DeconvertDigit", "Invalid digit for base" },
-    { "deconvert_unknown_base", [] { DeconvertDigit(QStringLiteral("1"), 5); }, "DeconvertDigit", "Unknown base" },
-    { "not_numeric", [] { double t = 0; ConvertDec2Base(QStringLiteral("abc"), 16, -1, t, 0); }, "ConvertDec2Base", "Number must be decimal" },
-    { "base_below_2", [] { double t = 0; ConvertDec2Base(5, 1, -1, t, 0); }, "ConvertDec2Base", "Invalid base" },
-    { "base2dec_base_below_2", [] { ConvertBase2Dec(QStringLiteral("1"), 1); }, "ConvertBase2Dec", "Invalid Base" },
-    { "sign_after_digits", [] { ConvertBase2Dec(QStringLiteral("5-"), 10); }, "ConvertBase2Dec", "Invalid negation" },
-    { "sign_after_point", [] { ConvertBase2Dec(QStringLiteral(".-5"), 10); }, "ConvertBase2Dec", "Invalid negation" },
-    { "two_points", [] { ConvertBase2Dec(QStringLiteral("1.2.3"), 10); }, "ConvertBase2Dec", "More than one decimal point" },
-    { "convert_base_not_decimal", [] { double t = 0; ConvertBase(QStringLiteral("x"), 10, 16, -1, t, 0); }, "ConvertBase", "Not a decimal number" },
+    { "lower_case_hex", [] { DeconvertDigit(QStringLiteral("b"), 16); }, "DeconvertDigit",
+        "Invalid digit for base" },
+    { "letter_in_base_10", [] { DeconvertDigit(QStringLiteral("A"), 10); }, "DeconvertDigit",
+        "Invalid character" },
+    { "digit_8_in_octal", [] { DeconvertDigit(QStringLiteral("8"), 8); }, "DeconvertDigit",
+        "Invalid digit for base" },
+    { "base60_without_colon", [] { DeconvertDigit(QStringLiteral("123"), 60); }, "DeconvertDigit",
+        "Invalid digit for base" },
+    { "base60_value_60", [] { DeconvertDigit(QStringLiteral("60:"), 60); }, "DeconvertDigit",
+        "Invalid digit for base" },
+    { "deconvert_unknown_base", [] { DeconvertDigit(QStringLiteral("1"), 5); }, "DeconvertDigit",
+        "Unknown base" },
+    { "not_numeric",
+        [] {
+            double t = 0;
+            ConvertDec2Base(QStringLiteral("abc"), 16, -1, t, 0);
+        },
+        "ConvertDec2Base", "Number must be decimal" },
+    { "base_below_2",
+        [] {
+            double t = 0;
+            ConvertDec2Base(5, 1, -1, t, 0);
+        },
+        "ConvertDec2Base", "Invalid base" },
+    { "base2dec_base_below_2", [] { ConvertBase2Dec(QStringLiteral("1"), 1); }, "ConvertBase2Dec",
+        "Invalid Base" },
+    { "sign_after_digits", [] { ConvertBase2Dec(QStringLiteral("5-"), 10); }, "ConvertBase2Dec",
+        "Invalid negation" },
+    { "sign_after_point", [] { ConvertBase2Dec(QStringLiteral(".-5"), 10); }, "ConvertBase2Dec",
+        "Invalid negation" },
+    { "two_points", [] { ConvertBase2Dec(QStringLiteral("1.2.3"), 10); }, "ConvertBase2Dec",
+        "More than one decimal point" },
+    { "convert_base_not_decimal",
+        [] {
+            double t = 0;
+            ConvertBase(QStringLiteral("x"), 10, 16, -1, t, 0);
+        },
+        "ConvertBase", "Not a decimal number" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Bases, Errors, testing::ValuesIn(kErros),
-                         [](const auto &p) { return std::string(p.param.nome); });
+    [](const auto &p) { return std::string(p.param.nome); });
 
 TEST(Bases, ConversionsBothWays)
 {

@@ -30,7 +30,7 @@ protected:
         modDataBase::DefinirNomeBanco(m_banco->parametros().banco);
         modDataBase::DefinirJanelaConexao([this] {
             ++pedidosJanela;
-            return respostaJanela ? respostaJanela() : modDataBase::RespostaJanelaConexao{};
+            return respostaJanela ? respostaJanela() : modDataBase::RespostaJanelaConexao {};
         });
     }
 
@@ -42,7 +42,10 @@ protected:
         TesteMonitor::TearDown();
     }
 
-    QString provedor() const { return postgres() ? QStringLiteral("SQLOLEDB.1") : QStringLiteral("SQLite"); }
+    QString provedor() const
+    {
+        return postgres() ? QStringLiteral("SQLOLEDB.1") : QStringLiteral("SQLite");
+    }
     QString local() const { return m_banco->parametros().local; }
 
     // What the window does on OK with the test's database.
@@ -71,7 +74,9 @@ protected:
 
 TEST_P(ConexaoMonitor, FirstStartAsksForTheServerWritesDefaultsAndStoresThePathEnciphered)
 {
-    respostaJanela = [this] { return okComBancoDeTeste(); };
+    respostaJanela = [this] {
+        return okComBancoDeTeste();
+    };
     ASSERT_TRUE(modDataBase::AbrirBanco());
     EXPECT_EQ(pedidosJanela, 1);
     EXPECT_TRUE(modDataBase::Conexao().aberta());
@@ -87,9 +92,11 @@ TEST_P(ConexaoMonitor, MissingLoginPasswordAndProviderTakeTheirDefaultsAndStoreT
     EXPECT_EQ(modDataBase::ObterUsuario(), QStringLiteral("USR_PORTARIS"));
     EXPECT_EQ(modDataBase::ObterSenha(), QStringLiteral("mvx817"));
     EXPECT_EQ(modDataBase::ObterProvedor(), QStringLiteral("SQLOLEDB.1"));
-    EXPECT_EQ(modRegistry::NovoCifrel().DecriptText(guardado(cfg::User)), QStringLiteral("USR_PORTARIS"));
+    EXPECT_EQ(
+        modRegistry::NovoCifrel().DecriptText(guardado(cfg::User)), QStringLiteral("USR_PORTARIS"));
     EXPECT_EQ(modRegistry::NovoCifrel().DecriptText(guardado(cfg::Pwd)), QStringLiteral("mvx817"));
-    EXPECT_NE(guardado(cfg::Pwd), QStringLiteral("mvx817")) << "the password is never stored in the clear";
+    EXPECT_NE(guardado(cfg::Pwd), QStringLiteral("mvx817"))
+        << "the password is never stored in the clear";
     EXPECT_EQ(guardado(cfg::Provedor), QStringLiteral("SQLOLEDB.1"));
 }
 
@@ -99,19 +106,24 @@ TEST_P(ConexaoMonitor, AStoredServerOpensWithoutTheWindow)
     ASSERT_TRUE(modDataBase::GravarConexao(p.local, p.usuario, p.senha, provedor()));
     ASSERT_TRUE(modDataBase::AbrirBanco());
     EXPECT_EQ(pedidosJanela, 0);
-    EXPECT_EQ(modDataBase::Conexao().consultar(QStringLiteral("SELECT Versao FROM Configuracoes")).texto(QStringLiteral("Versao")),
-              QStringLiteral("6.3.7"));
+    EXPECT_EQ(modDataBase::Conexao()
+                  .consultar(QStringLiteral("SELECT Versao FROM Configuracoes"))
+                  .texto(QStringLiteral("Versao")),
+        QStringLiteral("6.3.7"));
 }
 
 TEST_P(ConexaoMonitor, AFailedOpeningShowsTheErrorAndRetriesWithTheNewSettings)
 {
     const auto &p = m_banco->parametros();
-    const QString errado = postgres() ? QStringLiteral("127.0.0.1:1") : pasta() + QStringLiteral("/nada/Portaris.db");
+    const QString errado = postgres() ? QStringLiteral("127.0.0.1:1")
+                                      : pasta() + QStringLiteral("/nada/Portaris.db");
     ASSERT_TRUE(modDataBase::GravarConexao(errado, p.usuario, p.senha, provedor()));
-    respostaJanela = [this] { return okComBancoDeTeste(); };
+    respostaJanela = [this] {
+        return okComBancoDeTeste();
+    };
     ASSERT_TRUE(modDataBase::AbrirBanco());
     EXPECT_EQ(pedidosJanela, 1);
-    EXPECT_EQ(mensagens(), QList<qint32>{ 2001 });
+    EXPECT_EQ(mensagens(), QList<qint32> { 2001 });
     ASSERT_FALSE(caixa->pedidos.isEmpty());
     EXPECT_EQ(caixa->pedidos.first().titulo, QStringLiteral("Erro"));
     EXPECT_EQ(modRegistry::NovoCifrel().DecriptText(guardado(cfg::DBPath)), local());
@@ -119,9 +131,12 @@ TEST_P(ConexaoMonitor, AFailedOpeningShowsTheErrorAndRetriesWithTheNewSettings)
 
 TEST_P(ConexaoMonitor, CancellingAfterAFailureGivesUp)
 {
-    const QString errado = postgres() ? QStringLiteral("127.0.0.1:1") : pasta() + QStringLiteral("/nada.db");
+    const QString errado
+        = postgres() ? QStringLiteral("127.0.0.1:1") : pasta() + QStringLiteral("/nada.db");
     ASSERT_TRUE(modDataBase::GravarConexao(errado, {}, {}, provedor()));
-    respostaJanela = [] { return modDataBase::RespostaJanelaConexao{ modGlobal::vbCancel, {} }; };
+    respostaJanela = [] {
+        return modDataBase::RespostaJanelaConexao { modGlobal::vbCancel, {} };
+    };
     EXPECT_FALSE(modDataBase::AbrirBanco());
     EXPECT_EQ(pedidosJanela, 1);
     EXPECT_FALSE(modDataBase::Conexao().aberta());
@@ -130,19 +145,22 @@ TEST_P(ConexaoMonitor, CancellingAfterAFailureGivesUp)
 TEST_P(ConexaoMonitor, NoServerAndAWindowClosedWithoutOneEndsWithInvalidServer)
 {
     // One blank is what the store holds for an empty text.
-    ASSERT_TRUE(modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE, QString::fromLatin1(cfg::DBPath.chave),
-                                            QString::fromLatin1(cfg::DBPath.nome), QStringLiteral(" ")));
+    ASSERT_TRUE(modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE,
+        QString::fromLatin1(cfg::DBPath.chave), QString::fromLatin1(cfg::DBPath.nome),
+        QStringLiteral(" ")));
     EXPECT_FALSE(modDataBase::AbrirBanco());
     EXPECT_EQ(pedidosJanela, 1);
-    EXPECT_EQ(mensagens(), QList<qint32>{ 2005 });
+    EXPECT_EQ(mensagens(), QList<qint32> { 2005 });
 }
 
 TEST_P(ConexaoMonitor, AnUnknownProviderIsReportedAsNotInstalled)
 {
-    respostaJanela = [this] { return okComBancoDeTeste(); };
+    respostaJanela = [this] {
+        return okComBancoDeTeste();
+    };
     ASSERT_TRUE(modDataBase::GravarConexao(local(), {}, {}, QStringLiteral("MSOLAP.8")));
     ASSERT_TRUE(modDataBase::AbrirBanco());
-    EXPECT_EQ(mensagens(), QList<qint32>{ 3636 });
+    EXPECT_EQ(mensagens(), QList<qint32> { 3636 });
 }
 
 PORTARIS_AMBOS_MOTORES(ConexaoMonitor);
@@ -161,8 +179,8 @@ TEST(ProvedoresConexao, EachProviderPicksItsEngineAndTls)
         { "SQLite", platform::database::Motor::SQLite, false, false },
     };
     for (const Caso &c : casos) {
-        const auto p = modDataBase::ParametrosDaConexao(QStringLiteral(" servidor "), QStringLiteral("u"),
-                                                        QStringLiteral("s"), QLatin1String(c.provedor));
+        const auto p = modDataBase::ParametrosDaConexao(QStringLiteral(" servidor "),
+            QStringLiteral("u"), QStringLiteral("s"), QLatin1String(c.provedor));
         SCOPED_TRACE(c.provedor);
         EXPECT_EQ(platform::database::motorDoProvedor(p.provedor), c.motor);
         EXPECT_EQ(p.exigirTls, c.tls);

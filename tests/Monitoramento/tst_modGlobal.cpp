@@ -23,7 +23,8 @@ TEST(Encoders, HexToBytes)
 {
     EXPECT_EQ(HexParaTexto(QStringLiteral("414243")), QByteArray("ABC"));
     EXPECT_EQ(HexParaTexto(QString()), QByteArray());
-    EXPECT_EQ(HexParaTexto(QStringLiteral("41F")), bytes({ 0x41, 0x0F })) << "odd final digit alone";
+    EXPECT_EQ(HexParaTexto(QStringLiteral("41F")), bytes({ 0x41, 0x0F }))
+        << "odd final digit alone";
     EXPECT_EQ(HexParaTexto(QStringLiteral("ff")), bytes({ 0xFF }));
     EXPECT_THROW(HexParaTexto(QStringLiteral("4G")), std::invalid_argument);
     EXPECT_EQ(HexParaTextoMaisUm(QStringLiteral("0098")), bytes({ 0x01, 0x99 }));
@@ -40,7 +41,8 @@ TEST(Encoders, PlusOneUserNumbers)
     QString longo = QStringLiteral("112233445566778899");
     EXPECT_EQ(HexParaBytesMaisUm(longo).size(), 12);
 
-    EXPECT_EQ(TextoParaHexMenosUm(bytes({ 1, 1, 1, 1, 1, 0x13, 0x35, 0x57 })), QStringLiteral("0000000000123456"));
+    EXPECT_EQ(TextoParaHexMenosUm(bytes({ 1, 1, 1, 1, 1, 0x13, 0x35, 0x57 })),
+        QStringLiteral("0000000000123456"));
     EXPECT_EQ(TextoParaHexMenosUm(bytes({ 0, 1, 1, 1, 1, 1, 1, 1 })).left(2), QStringLiteral("FF"));
     EXPECT_THROW(TextoParaHexMenosUm(bytes({ 1, 2, 3 })), std::invalid_argument);
     QString ida = QStringLiteral("0000987654321012");
@@ -94,7 +96,7 @@ TEST(Encoders, PackedDecimal)
     EXPECT_EQ(DecimalParaBCD(1234, 5), bytes({ 0x00, 0x12, 0x34 }));
     EXPECT_EQ(DecimalParaBCD(7, 2), bytes({ 0x07 }));
     EXPECT_EQ(DecimalParaBCD(QStringLiteral("1234567890123456"), 16),
-              bytes({ 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56 }));
+        bytes({ 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56 }));
     EXPECT_EQ(FormatarBCD(1234, 4), bytes({ 0x12, 0x34 }));
     EXPECT_EQ(FormatarBCD(1234, 5), bytes({ 0x12, 0x34 })) << "leading digit of 01234 dropped";
     EXPECT_EQ(FormatarBCD(0, 2), bytes({ 0x00 }));

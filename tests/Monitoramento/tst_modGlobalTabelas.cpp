@@ -39,7 +39,8 @@ TEST_P(TabelasGlobais, EventTypesTakeTextColourListAndTheirRecordingBit)
     EXPECT_TRUE(t[12].Gravar);
     EXPECT_TRUE(t[22].Gravar);
     EXPECT_EQ(t[23].Descricao, t[9].Descricao);
-    EXPECT_EQ(t[28].Descricao, QStringLiteral("Urna de cartões cheia! Necessário esvaziar a urna. "));
+    EXPECT_EQ(
+        t[28].Descricao, QStringLiteral("Urna de cartões cheia! Necessário esvaziar a urna. "));
     EXPECT_EQ(t[36].Descricao, QStringLiteral("Torniquete LIBERADO pelo Operador"));
     EXPECT_EQ(t[29].Lista, 0);
 }
@@ -52,15 +53,18 @@ TEST_P(TabelasGlobais, RecordingFollowsEveryBitOrNone)
         exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { bits });
         ASSERT_TRUE(modGlobal::CarregarTiposEventos(conexao()).ok);
         for (int tipo = 1; tipo <= modGlobal::kTiposEventos; ++tipo) {
-            const bool semBit = std::find(std::begin(nunca), std::end(nunca), tipo) != std::end(nunca);
-            EXPECT_EQ(modGlobal::TiposEventos[tipo].Gravar, bits != 0 && !semBit) << "type " << tipo;
+            const bool semBit
+                = std::find(std::begin(nunca), std::end(nunca), tipo) != std::end(nunca);
+            EXPECT_EQ(modGlobal::TiposEventos[tipo].Gravar, bits != 0 && !semBit)
+                << "type " << tipo;
         }
     }
 }
 
 TEST_P(TabelasGlobais, ANullOrMissingSettingStopsTheEventTypesPartWay)
 {
-    for (const char *preparo : { "UPDATE Configuracoes SET GravaEventos = NULL", "DELETE FROM Configuracoes" }) {
+    for (const char *preparo :
+        { "UPDATE Configuracoes SET GravaEventos = NULL", "DELETE FROM Configuracoes" }) {
         SCOPED_TRACE(preparo);
         modGlobal::TiposEventos = {};
         exec(QLatin1String(preparo));
@@ -76,9 +80,10 @@ TEST_P(TabelasGlobais, ANullOrMissingSettingStopsTheEventTypesPartWay)
 
 TEST_P(TabelasGlobais, FunctionKeysTakeTheirRowsWithLinesOfSixteen)
 {
-    exec(QStringLiteral("UPDATE Funcoes SET Habilitada = ?, Linha1 = ?, Linha2 = NULL, Tempo = 7, LiberaCatraca = 2, "
+    exec(QStringLiteral("UPDATE Funcoes SET Habilitada = ?, Linha1 = ?, Linha2 = NULL, Tempo = 7, "
+                        "LiberaCatraca = 2, "
                         "FazVerificacaoBiometrica = ? WHERE COD_FUNCAO = 3"),
-         { true, QStringLiteral("ENTRADA"), true });
+        { true, QStringLiteral("ENTRADA"), true });
     exec(QStringLiteral("DELETE FROM Funcoes WHERE COD_FUNCAO = 9"));
     ASSERT_TRUE(modGlobal::CarregarFuncoes(conexao()).ok);
     const auto &f = modGlobal::Funcoes[3];
@@ -102,7 +107,8 @@ TEST_P(TabelasGlobais, ABadFunctionRowStopsTheLoaderWithTheEarlierRowsTaken)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.erro.contains(QStringLiteral("Tempo")));
     EXPECT_EQ(modGlobal::Funcoes[1].Linha1.trimmed(), QStringLiteral("DOIS"));
-    EXPECT_EQ(modGlobal::Funcoes[2].Linha1.trimmed(), QStringLiteral("UM")) << "fields before the failure are set";
+    EXPECT_EQ(modGlobal::Funcoes[2].Linha1.trimmed(), QStringLiteral("UM"))
+        << "fields before the failure are set";
     EXPECT_EQ(modGlobal::Funcoes[3].Linha1, QString(16, QChar(0)));
 
     modGlobal::Funcoes = {};
@@ -116,7 +122,8 @@ TEST_P(TabelasGlobais, SmtpSettingsWithNullsGiveEmptyAndZero)
     ASSERT_TRUE(modGlobal::CarregarConfiguracaoSMTP(conexao()).ok);
     EXPECT_EQ(modGlobal::IPServidorSMTP, QString());
     EXPECT_EQ(modGlobal::PortaServidorSMTP, 0);
-    exec(QStringLiteral("UPDATE Configuracoes SET IPServidorSMTP = 'smtp.exemplo', PortaServidorSMTP = 587"));
+    exec(QStringLiteral(
+        "UPDATE Configuracoes SET IPServidorSMTP = 'smtp.exemplo', PortaServidorSMTP = 587"));
     ASSERT_TRUE(modGlobal::CarregarConfiguracaoSMTP(conexao()).ok);
     EXPECT_EQ(modGlobal::IPServidorSMTP, QStringLiteral("smtp.exemplo"));
     EXPECT_EQ(modGlobal::PortaServidorSMTP, 587);
@@ -126,7 +133,8 @@ TEST_P(TabelasGlobais, OperatorsExistWhenSomeoneHasBothLoginAndPassword)
 {
     EXPECT_FALSE(modGlobal::ExistemOperadores(conexao()));
     exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0)"));
-    exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Login) VALUES (1, 'Ana', 'ana')"));
+    exec(QStringLiteral(
+        "INSERT INTO Funcionarios (COD_PESSOA, Nome, Login) VALUES (1, 'Ana', 'ana')"));
     EXPECT_FALSE(modGlobal::ExistemOperadores(conexao()));
     exec(QStringLiteral("UPDATE Funcionarios SET Login = '', Senha = ''"));
     EXPECT_TRUE(modGlobal::ExistemOperadores(conexao())) << "empty texts are not Null";
@@ -144,13 +152,18 @@ TEST_P(TabelasGlobais, PendingPassagesAreDeletedByTerminalFirstThenPerson)
         SCOPED_TRACE(c.pessoa * 1000 + c.zarvo);
         exec(QStringLiteral("DELETE FROM BilhetesTemp"));
         const QDateTime quando(QDate(2024, 3, 5), QTime(7, 4, 9));
-        for (const auto &[pessoa, zarvo] : { std::pair{ 55, 1 }, std::pair{ 56, 3 }, std::pair{ 57, 4 } })
-            exec(QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)"),
-                 { pessoa, zarvo, quando });
+        for (const auto &[pessoa, zarvo] :
+            { std::pair { 55, 1 }, std::pair { 56, 3 }, std::pair { 57, 4 } })
+            exec(QStringLiteral(
+                     "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)"),
+                { pessoa, zarvo, quando });
         ASSERT_TRUE(modGlobal::LimparBilhetesTemp(conexao(), c.pessoa, c.zarvo).ok());
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp")).toInt(), c.restantes);
         if (c.zarvo == 3) {
-            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE COD_PESSOA = 55")).toInt(), 1);
+            EXPECT_EQ(
+                valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE COD_PESSOA = 55"))
+                    .toInt(),
+                1);
         }
     }
 }
@@ -177,8 +190,9 @@ TEST_P(TabelasGlobais, RenamingIsLoadedFromTheDatabase)
     exec(QStringLiteral("INSERT INTO Renomear (De, Para) VALUES (NULL, 'x')"));
     exec(QStringLiteral("INSERT INTO Renomear (De, Para) VALUES ('Zarvo', 'Leitor')"));
     EXPECT_EQ(modRenomear::CarregarRenomear(conexao()), 1) << "loading stops at the Null word";
-    EXPECT_EQ(modRenomear::RenomearTexto(QStringLiteral("Porta fechada")), QStringLiteral("Entrada fechada"));
-    modRenomear::CarregarRenomear(QList<modRenomear::LinhaRenomear>{});
+    EXPECT_EQ(modRenomear::RenomearTexto(QStringLiteral("Porta fechada")),
+        QStringLiteral("Entrada fechada"));
+    modRenomear::CarregarRenomear(QList<modRenomear::LinhaRenomear> {});
 }
 
 PORTARIS_AMBOS_MOTORES(TabelasGlobais);

@@ -44,31 +44,38 @@ struct Caso
     Sdk sdk;
     QByteArray entrada;
     QByteArray esperado;
-    QString mensagem = {};  // what the operator is shown, if anything
-    bool lanca = false;     // the failure reaches the caller
+    QString mensagem = {}; // what the operator is shown, if anything
+    bool lanca = false; // the failure reaches the caller
     bool criaObjetos = false;
 };
 
-const QString FalhaImportacao = QStringLiteral("Falha na importação do template (Invalid template data)");
+const QString FalhaImportacao
+    = QStringLiteral("Falha na importação do template (Invalid template data)");
 
 const Caso casos[] = {
-    {"400 to 404", Conversao::De6Para7, Sdk::Criado, Modelo400, Modelo404},
-    {"404 to 400", Conversao::De7Para6, Sdk::Criado, Modelo404, Modelo400},
-    {"400 to 404 as bytes", Conversao::De6Para7Bytes, Sdk::Criado, Modelo400, Modelo404},
-    {"404 to 400 as bytes", Conversao::De7Para6Bytes, Sdk::Criado, Modelo404, Modelo400},
-    {"a short input is taken at its declared size", Conversao::De6Para7, Sdk::Criado, Modelo400.left(300),
-     QByteArray("NB\x07\x00", 4) + Modelo400.left(300) + QByteArray(100, '\0')},
-    {"a template the layer rejects: shown, and what it holds returned", Conversao::De7Para6, Sdk::Criado,
-     padrao(404), QByteArray(), FalhaImportacao},
-    {"the same as bytes", Conversao::De7Para6Bytes, Sdk::Criado, padrao(404), QByteArray(), FalhaImportacao},
-    {"a fresh start: 400 to 404 makes the objects", Conversao::De6Para7, Sdk::NaoCriado, Modelo400, Modelo404, {},
-     false, true},
-    {"a fresh start: the byte forms give nothing", Conversao::De6Para7Bytes, Sdk::NaoCriado, Modelo400, QByteArray()},
-    {"a fresh start: nor 404 to 400 as bytes", Conversao::De7Para6Bytes, Sdk::NaoCriado, Modelo404, QByteArray()},
-    {"a fresh start: 404 to 400 fails to its caller", Conversao::De7Para6, Sdk::NaoCriado, Modelo404, QByteArray(), {},
-     true},
-    {"no SDK: 400 to 404 gives nothing, silently", Conversao::De6Para7, Sdk::Indisponivel, Modelo400, QByteArray()},
-    {"no SDK: nor the byte form", Conversao::De7Para6Bytes, Sdk::Indisponivel, Modelo404, QByteArray()},
+    { "400 to 404", Conversao::De6Para7, Sdk::Criado, Modelo400, Modelo404 },
+    { "404 to 400", Conversao::De7Para6, Sdk::Criado, Modelo404, Modelo400 },
+    { "400 to 404 as bytes", Conversao::De6Para7Bytes, Sdk::Criado, Modelo400, Modelo404 },
+    { "404 to 400 as bytes", Conversao::De7Para6Bytes, Sdk::Criado, Modelo404, Modelo400 },
+    { "a short input is taken at its declared size", Conversao::De6Para7, Sdk::Criado,
+        Modelo400.left(300),
+        QByteArray("NB\x07\x00", 4) + Modelo400.left(300) + QByteArray(100, '\0') },
+    { "a template the layer rejects: shown, and what it holds returned", Conversao::De7Para6,
+        Sdk::Criado, padrao(404), QByteArray(), FalhaImportacao },
+    { "the same as bytes", Conversao::De7Para6Bytes, Sdk::Criado, padrao(404), QByteArray(),
+        FalhaImportacao },
+    { "a fresh start: 400 to 404 makes the objects", Conversao::De6Para7, Sdk::NaoCriado, Modelo400,
+        Modelo404, {}, false, true },
+    { "a fresh start: the byte forms give nothing", Conversao::De6Para7Bytes, Sdk::NaoCriado,
+        Modelo400, QByteArray() },
+    { "a fresh start: nor 404 to 400 as bytes", Conversao::De7Para6Bytes, Sdk::NaoCriado, Modelo404,
+        QByteArray() },
+    { "a fresh start: 404 to 400 fails to its caller", Conversao::De7Para6, Sdk::NaoCriado,
+        Modelo404, QByteArray(), {}, true },
+    { "no SDK: 400 to 404 gives nothing, silently", Conversao::De6Para7, Sdk::Indisponivel,
+        Modelo400, QByteArray() },
+    { "no SDK: nor the byte form", Conversao::De7Para6Bytes, Sdk::Indisponivel, Modelo404,
+        QByteArray() },
 };
 
 class ConversaoTemplates : public ::testing::TestWithParam<Caso>
@@ -96,10 +103,14 @@ protected:
     static QByteArray converter(Conversao c, const QByteArray &t)
     {
         switch (c) {
-        case Conversao::De6Para7: return modGlobal::ConverterTemplate6Para7(t);
-        case Conversao::De6Para7Bytes: return modGlobal::ConverterTemplate6Para7Bytes(t);
-        case Conversao::De7Para6: return modGlobal::ConverterTemplate7Para6(t);
-        case Conversao::De7Para6Bytes: return modGlobal::ConverterTemplate7Para6Bytes(t);
+        case Conversao::De6Para7:
+            return modGlobal::ConverterTemplate6Para7(t);
+        case Conversao::De6Para7Bytes:
+            return modGlobal::ConverterTemplate6Para7Bytes(t);
+        case Conversao::De7Para6:
+            return modGlobal::ConverterTemplate7Para6(t);
+        case Conversao::De7Para6Bytes:
+            return modGlobal::ConverterTemplate7Para6Bytes(t);
         }
         return {};
     }
@@ -125,6 +136,6 @@ TEST_P(ConversaoTemplates, ConvertsThroughTheFingerprintLayer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ConversaoTemplates, ::testing::ValuesIn(casos),
-                         [](const ::testing::TestParamInfo<Caso> &caso) { return std::to_string(caso.index); });
+    [](const ::testing::TestParamInfo<Caso> &caso) { return std::to_string(caso.index); });
 
 } // namespace

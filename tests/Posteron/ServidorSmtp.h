@@ -47,8 +47,8 @@ public:
 
     QByteArray saudacao = "220 teste ESMTP\r\n";
     QMap<QByteArray, QByteArray> respostas;
-    QList<QByteArray> linhas;      // every line outside the data of a mail
-    QList<QByteArray> mensagens;   // the data of every mail, without its end
+    QList<QByteArray> linhas; // every line outside the data of a mail
+    QList<QByteArray> mensagens; // the data of every mail, without its end
     int conexoes = 0;
     int fechadasPeloCliente = 0;
 

@@ -26,7 +26,8 @@ class PosteronTest : public testing::Test
 protected:
     void SetUp() override
     {
-        State().timings = { std::chrono::milliseconds(20), std::chrono::milliseconds(5), std::chrono::seconds(30) };
+        State().timings = { std::chrono::milliseconds(20), std::chrono::milliseconds(5),
+            std::chrono::seconds(30) };
         ASSERT_TRUE(controle.Inicializar());
     }
 
@@ -36,27 +37,31 @@ protected:
         State().timings = {};
     }
 
-    void servidor(const QString &nome = QStringLiteral("principal"), const QString &usuario = QString(),
-                  const QString &senha = QString())
+    void servidor(const QString &nome = QStringLiteral("principal"),
+        const QString &usuario = QString(), const QString &senha = QString())
     {
-        ASSERT_EQ(controle.AddSMTPServer(nome, QStringLiteral("127.0.0.1"), smtp.porta(), usuario, senha,
-                                         Posteron::enmPosteronAUTHMethod_UNKNOWN),
-                  Posteron::kSemErro);
+        ASSERT_EQ(controle.AddSMTPServer(nome, QStringLiteral("127.0.0.1"), smtp.porta(), usuario,
+                      senha, Posteron::enmPosteronAUTHMethod_UNKNOWN),
+            Posteron::kSemErro);
     }
 
     int enviar(const QString &para, const QString &corpo = QStringLiteral("linha 1\r\nlinha 2"))
     {
-        return controle.SendEmail(QStringLiteral("monitor@portaris.local"), para, QStringLiteral("oculto@x"),
-                                  QStringLiteral("copia@x"), QStringLiteral("Alarme"), corpo);
+        return controle.SendEmail(QStringLiteral("monitor@portaris.local"), para,
+            QStringLiteral("oculto@x"), QStringLiteral("copia@x"), QStringLiteral("Alarme"), corpo);
     }
 
     // The queue is empty and no mail is being sent.
     static bool ocioso()
     {
-        return State().SharedQueue && State().SharedQueue->Emails().isEmpty() && !State().CurrentEmail;
+        return State().SharedQueue && State().SharedQueue->Emails().isEmpty()
+            && !State().CurrentEmail;
     }
 
-    bool esperarFim() { return esperar([] { return ocioso(); }); }
+    bool esperarFim()
+    {
+        return esperar([] { return ocioso(); });
+    }
 
     EmailControl controle;
     ServidorSmtp smtp;
@@ -68,8 +73,9 @@ TEST_F(PosteronTest, AMailGoesOutAsHeloMailRcptDataWithTheSubjectLineAndTheBodyO
     ASSERT_EQ(enviar(QStringLiteral("a@x;b@y")), 0);
     ASSERT_TRUE(esperar([this] { return smtp.fechadasPeloCliente == 1; }));
     EXPECT_TRUE(ocioso());
-    EXPECT_EQ(smtp.linhas, (QList<QByteArray> { "HELO anonymous", "MAIL FROM:<monitor@portaris.local>",
-                                                "RCPT TO:<a@x>", "RCPT TO:<b@y>", "DATA" }))
+    EXPECT_EQ(smtp.linhas,
+        (QList<QByteArray> { "HELO anonymous", "MAIL FROM:<monitor@portaris.local>",
+            "RCPT TO:<a@x>", "RCPT TO:<b@y>", "DATA" }))
         << "no EHLO without an account, no QUIT at the end";
     ASSERT_EQ(smtp.mensagens.size(), 1);
     EXPECT_EQ(smtp.mensagens.first(), QByteArray("Subject: Alarme\r\nlinha 1\r\nlinha 2"));
@@ -80,14 +86,16 @@ TEST_F(PosteronTest, LineBreaksInTheTextNeverBecomeCommands)
 {
     servidor();
     const QString corpo = QStringLiteral(".primeira\r\n.\r\nRSET\r\nQUIT\r\nfim");
-    ASSERT_EQ(controle.SendEmail(QStringLiteral("monitor@portaris.local"), QStringLiteral("a@x\r\nRSET"),
-                                 QString(), QString(), QStringLiteral("Alarme\r\nQUIT"), corpo),
-              0);
+    ASSERT_EQ(
+        controle.SendEmail(QStringLiteral("monitor@portaris.local"), QStringLiteral("a@x\r\nRSET"),
+            QString(), QString(), QStringLiteral("Alarme\r\nQUIT"), corpo),
+        0);
     ASSERT_TRUE(esperar([this] { return smtp.mensagens.size() == 1 && ocioso(); }));
     EXPECT_EQ(smtp.mensagens.first(), QByteArray("Subject: Alarme  QUIT\r\n") + corpo.toLatin1())
         << "the body arrives whole, dots and all";
-    EXPECT_EQ(smtp.linhas, (QList<QByteArray> { "HELO anonymous", "MAIL FROM:<monitor@portaris.local>",
-                                                "RCPT TO:<a@x  RSET>", "DATA" }));
+    EXPECT_EQ(smtp.linhas,
+        (QList<QByteArray> { "HELO anonymous", "MAIL FROM:<monitor@portaris.local>",
+            "RCPT TO:<a@x  RSET>", "DATA" }));
 }
 
 TEST_F(PosteronTest, RecipientsAreSplitAtEverySemicolonKeepingBlanksAndEmptyOnes)
@@ -106,7 +114,8 @@ TEST_F(PosteronTest, RecipientsAreSplitAtEverySemicolonKeepingBlanksAndEmptyOnes
         smtp.linhas.clear();
         const int antes = smtp.mensagens.size();
         enviar(QString::fromLatin1(caso.para));
-        ASSERT_TRUE(esperar([&] { return smtp.mensagens.size() == antes + 1 && ocioso(); })) << caso.para;
+        ASSERT_TRUE(esperar([&] { return smtp.mensagens.size() == antes + 1 && ocioso(); }))
+            << caso.para;
         QList<QByteArray> rcpt;
         for (const QByteArray &linha : std::as_const(smtp.linhas))
             if (linha.startsWith("RCPT"))
@@ -117,16 +126,19 @@ TEST_F(PosteronTest, RecipientsAreSplitAtEverySemicolonKeepingBlanksAndEmptyOnes
 
 TEST_F(PosteronTest, AnAccountAuthenticatesWithAuthLoginAndARefusedPasswordStillSendsTheMail)
 {
-    servidor(QStringLiteral("principal"), QStringLiteral("dXNlcg=="), QStringLiteral("c2VncmVkbw=="));
-    for (const QByteArray &respostaSenha : { QByteArray("235 aceito\r\n"), QByteArray("535 recusado\r\n") }) {
+    servidor(
+        QStringLiteral("principal"), QStringLiteral("dXNlcg=="), QStringLiteral("c2VncmVkbw=="));
+    for (const QByteArray &respostaSenha :
+        { QByteArray("235 aceito\r\n"), QByteArray("535 recusado\r\n") }) {
         smtp.respostas["PASS"] = respostaSenha;
         smtp.linhas.clear();
         const int antes = smtp.mensagens.size();
         enviar(QStringLiteral("a@x"));
-        ASSERT_TRUE(esperar([&] { return smtp.mensagens.size() == antes + 1 && ocioso(); })) << respostaSenha.constData();
+        ASSERT_TRUE(esperar([&] { return smtp.mensagens.size() == antes + 1 && ocioso(); }))
+            << respostaSenha.constData();
         EXPECT_EQ(smtp.linhas.mid(0, 6),
-                  (QList<QByteArray> { "EHLO anonymous", "AUTH LOGIN", "dXNlcg==", "c2VncmVkbw==", "HELO anonymous",
-                                       "MAIL FROM:<monitor@portaris.local>" }));
+            (QList<QByteArray> { "EHLO anonymous", "AUTH LOGIN", "dXNlcg==", "c2VncmVkbw==",
+                "HELO anonymous", "MAIL FROM:<monitor@portaris.local>" }));
     }
 }
 
@@ -142,8 +154,7 @@ TEST_F(PosteronTest, ARefusalEndsTheMailAtOnceAndTheNextMailIsStillSent)
         { "greeting", "421 ocupado\r\n", QByteArray() },
         { "HELO", "501 nao\r\n", "HELO anonymous" },
         { "MAIL", "452 cheio\r\n", "MAIL FROM:<monitor@portaris.local>" },
-        { "RCPT", "550 desconhecido\r\n", "RCPT TO:<a@x>" },
-        { "DATA", "554 recusado\r\n", "DATA" },
+        { "RCPT", "550 desconhecido\r\n", "RCPT TO:<a@x>" }, { "DATA", "554 recusado\r\n", "DATA" },
         { "HELO", "xyz\r\n", "HELO anonymous" }, // unreadable
     };
     for (const auto &caso : casos) {
@@ -157,15 +168,18 @@ TEST_F(PosteronTest, ARefusalEndsTheMailAtOnceAndTheNextMailIsStillSent)
         const int mensagens = smtp.mensagens.size();
         const int fechadas = smtp.fechadasPeloCliente;
         enviar(QStringLiteral("a@x;b@y"));
-        ASSERT_TRUE(esperar([&] { return smtp.fechadasPeloCliente == fechadas + 1 && ocioso(); })) << caso.verbo.constData();
-        EXPECT_EQ(smtp.linhas.isEmpty() ? QByteArray() : smtp.linhas.last(), caso.ultimaLinha) << caso.verbo.constData();
+        ASSERT_TRUE(esperar([&] { return smtp.fechadasPeloCliente == fechadas + 1 && ocioso(); }))
+            << caso.verbo.constData();
+        EXPECT_EQ(smtp.linhas.isEmpty() ? QByteArray() : smtp.linhas.last(), caso.ultimaLinha)
+            << caso.verbo.constData();
         EXPECT_EQ(smtp.mensagens.size(), mensagens) << caso.verbo.constData();
 
         // One attempt per mail: the refused one is gone, the next one goes out.
         smtp.respostas = padrao;
         smtp.saudacao = saudacao;
         enviar(QStringLiteral("a@x"));
-        ASSERT_TRUE(esperar([&] { return smtp.mensagens.size() == mensagens + 1 && ocioso(); })) << caso.verbo.constData();
+        ASSERT_TRUE(esperar([&] { return smtp.mensagens.size() == mensagens + 1 && ocioso(); }))
+            << caso.verbo.constData();
     }
 }
 
@@ -178,7 +192,10 @@ TEST_F(PosteronTest, ASilentOrDroppingServerHoldsTheMailUntilTheLimitThenTheQueu
         QByteArray verbo;
         QByteArray resposta;
     } casos[] = {
-        { "greeting", QByteArray() }, { "MAIL", QByteArray() }, { "MAIL", "530 autentique\r\n" }, { "RCPT", "CLOSE" },
+        { "greeting", QByteArray() },
+        { "MAIL", QByteArray() },
+        { "MAIL", "530 autentique\r\n" },
+        { "RCPT", "CLOSE" },
     };
     for (const auto &caso : casos) {
         const auto padrao = smtp.respostas;
@@ -205,7 +222,8 @@ TEST_F(PosteronTest, ASilentOrDroppingServerHoldsTheMailUntilTheLimitThenTheQueu
         smtp.respostas = padrao;
         smtp.saudacao = saudacao;
         // The held mail runs out of time; the second one is sent.
-        ASSERT_TRUE(esperar([&] { return smtp.mensagens.size() == mensagens + 1 && ocioso(); })) << caso.verbo.constData();
+        ASSERT_TRUE(esperar([&] { return smtp.mensagens.size() == mensagens + 1 && ocioso(); }))
+            << caso.verbo.constData();
         EXPECT_EQ(smtp.conexoes, conexoes + 2) << caso.verbo.constData();
     }
 }
@@ -230,8 +248,8 @@ TEST_F(PosteronTest, AnUnreachableServerOrAHostNameDropsTheMail)
     for (const auto &caso : casos) {
         ASSERT_TRUE(controle.Inicializar());
         ASSERT_EQ(controle.AddSMTPServer(QStringLiteral("s"), caso.endereco, caso.porta, {}, {},
-                                         Posteron::enmPosteronAUTHMethod_UNKNOWN),
-                  0);
+                      Posteron::enmPosteronAUTHMethod_UNKNOWN),
+            0);
         enviar(QStringLiteral("a@x"));
         ASSERT_TRUE(esperarFim()) << caso.endereco.toStdString();
     }
@@ -247,17 +265,17 @@ TEST_F(PosteronTest, EveryMailGoesThroughTheFirstServerWhateverItNames)
 {
     ServidorSmtp outro;
     servidor(QStringLiteral("A"));
-    ASSERT_EQ(controle.AddSMTPServer(QStringLiteral("B"), QStringLiteral("127.0.0.1"), outro.porta(), {}, {},
-                                     Posteron::enmPosteronAUTHMethod_UNKNOWN),
-              0);
+    ASSERT_EQ(controle.AddSMTPServer(QStringLiteral("B"), QStringLiteral("127.0.0.1"),
+                  outro.porta(), {}, {}, Posteron::enmPosteronAUTHMethod_UNKNOWN),
+        0);
     EXPECT_EQ(controle.AddSMTPServer(QStringLiteral("a"), QStringLiteral("127.0.0.1"), 25, {}, {},
-                                     Posteron::enmPosteronAUTHMethod_UNKNOWN),
-              Posteron::kErroServidorRepetido)
+                  Posteron::enmPosteronAUTHMethod_UNKNOWN),
+        Posteron::kErroServidorRepetido)
         << "names compare without case";
     EXPECT_EQ(State().SharedQueue->SMTPServers().size(), 2);
 
     controle.SendEmail({}, QStringLiteral("a@x"), {}, {}, QStringLiteral("s"), QStringLiteral("b"),
-                       QStringLiteral("B"));
+        QStringLiteral("B"));
     ASSERT_TRUE(esperar([&] { return smtp.mensagens.size() == 1 && ocioso(); }));
     EXPECT_EQ(outro.conexoes, 0);
     EXPECT_TRUE(smtp.linhas.contains("MAIL FROM:<>")) << "an empty sender stays empty";
@@ -279,7 +297,8 @@ TEST_F(PosteronTest, AnEmptyBodySendsTheSubjectLineAndAnEmptyRecipientListEndsTh
 
 TEST_F(PosteronTest, TheQueueHoldsAtMost501MailsAndObjectsOfOneThreadShareIt)
 {
-    State().timings.queue = std::chrono::hours(1); // nothing is taken while the test fills the queue
+    State().timings.queue
+        = std::chrono::hours(1); // nothing is taken while the test fills the queue
     ASSERT_TRUE(controle.Inicializar());
     EmailControl segundo;
     for (int i = 0; i < 500; ++i)
@@ -296,8 +315,8 @@ TEST_F(PosteronTest, TheQueueHoldsAtMost501MailsAndObjectsOfOneThreadShareIt)
     EXPECT_TRUE(segundo.Finalizar());
     EXPECT_EQ(enviar(QStringLiteral("x")), Posteron::kErroNaoInicializado);
     EXPECT_EQ(controle.AddSMTPServer(QStringLiteral("s"), QStringLiteral("127.0.0.1"), 25, {}, {},
-                                     Posteron::enmPosteronAUTHMethod_LOGIN),
-              Posteron::kErroNaoInicializado);
+                  Posteron::enmPosteronAUTHMethod_LOGIN),
+        Posteron::kErroNaoInicializado);
     EXPECT_TRUE(controle.Finalizar()) << "a second stop is harmless";
     EXPECT_FALSE(State().QueueTimer->isActive());
     EXPECT_EQ(controle.Versao(), 0);
@@ -323,8 +342,15 @@ TEST(PosteronPartes, ReplyCodesAreReadFromTheFirstThreeBytesOnly)
         QByteArray recebido;
         int codigo;
     } casos[] = {
-        { "250 ok\r\n", 250 }, { "250-primeira\r\n250 ultima\r\n", 250 }, { "25", -1 }, { "", -1 },
-        { "250", -1 },         { "abc d", -1 },  { "000 x", -1 },         { "2500000", 250 }, { "ok 250", -1 },
+        { "250 ok\r\n", 250 },
+        { "250-primeira\r\n250 ultima\r\n", 250 },
+        { "25", -1 },
+        { "", -1 },
+        { "250", -1 },
+        { "abc d", -1 },
+        { "000 x", -1 },
+        { "2500000", 250 },
+        { "ok 250", -1 },
     };
     for (const auto &caso : casos)
         EXPECT_EQ(modPosteron::ReplyCode(caso.recebido), caso.codigo) << caso.recebido.constData();

@@ -18,9 +18,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pasta.isValid());
-        componentes.emplace(Registry(pasta.filePath(QStringLiteral("maquina.json")), RegistryScope::Machine),
-                            Registry(pasta.filePath(QStringLiteral("usuario.json")), RegistryScope::User),
-                            RegistryScope::Machine);
+        componentes.emplace(
+            Registry(pasta.filePath(QStringLiteral("maquina.json")), RegistryScope::Machine),
+            Registry(pasta.filePath(QStringLiteral("usuario.json")), RegistryScope::User),
+            RegistryScope::Machine);
     }
 
     QTemporaryDir pasta;
@@ -29,12 +30,14 @@ protected:
 
 TEST_F(PosteronComponenteTest, TheLibraryRegistersItsClassUnderTheProgIdAndTheClassId)
 {
-    EXPECT_FALSE(componentes->create<Posteron::IEmailControl>(QString::fromLatin1(Posteron::kProgId)))
+    EXPECT_FALSE(
+        componentes->create<Posteron::IEmailControl>(QString::fromLatin1(Posteron::kProgId)))
         << "nothing is registered yet";
     ASSERT_TRUE(componentes->registerServer(QStringLiteral(BIBLIOTECA_POSTERON)));
     for (const char *nome : { Posteron::kProgId, Posteron::kClassId }) {
         CreatedObject falha;
-        const auto controle = componentes->create<Posteron::IEmailControl>(QString::fromLatin1(nome), &falha);
+        const auto controle
+            = componentes->create<Posteron::IEmailControl>(QString::fromLatin1(nome), &falha);
         ASSERT_TRUE(controle) << nome << ": " << falha.message.toStdString();
         EXPECT_EQ(controle->Versao(), 0);
     }
@@ -49,17 +52,19 @@ TEST_F(PosteronComponenteTest, TheLibraryRegistersItsClassUnderTheProgIdAndTheCl
 TEST_F(PosteronComponenteTest, ACreatedComponentSendsAQueuedMailToItsServer)
 {
     ASSERT_TRUE(componentes->registerServer(QStringLiteral(BIBLIOTECA_POSTERON)));
-    auto controle = componentes->create<Posteron::IEmailControl>(QString::fromLatin1(Posteron::kClassId));
+    auto controle
+        = componentes->create<Posteron::IEmailControl>(QString::fromLatin1(Posteron::kClassId));
     ASSERT_TRUE(controle);
-    EXPECT_EQ(controle->SendEmail({}, QStringLiteral("a@x"), {}, {}, {}, {}), Posteron::kErroNaoInicializado);
+    EXPECT_EQ(controle->SendEmail({}, QStringLiteral("a@x"), {}, {}, {}, {}),
+        Posteron::kErroNaoInicializado);
     ASSERT_TRUE(controle->Inicializar());
     ServidorSmtp smtp;
-    ASSERT_EQ(controle->AddSMTPServer(QStringLiteral("principal"), QStringLiteral("127.0.0.1"), smtp.porta(), {},
-                                      {}, Posteron::enmPosteronAUTHMethod_UNKNOWN),
-              Posteron::kSemErro);
+    ASSERT_EQ(controle->AddSMTPServer(QStringLiteral("principal"), QStringLiteral("127.0.0.1"),
+                  smtp.porta(), {}, {}, Posteron::enmPosteronAUTHMethod_UNKNOWN),
+        Posteron::kSemErro);
     ASSERT_EQ(controle->SendEmail(QStringLiteral("monitor@x"), QStringLiteral("op@x"), {}, {},
-                                  QStringLiteral("Porta aberta"), QStringLiteral("Porta 3")),
-              Posteron::kSemErro);
+                  QStringLiteral("Porta aberta"), QStringLiteral("Porta 3")),
+        Posteron::kSemErro);
     ASSERT_TRUE(QTest::qWaitFor([&] { return smtp.mensagens.size() == 1; }, 120000));
     EXPECT_EQ(smtp.mensagens.first(), QByteArray("Subject: Porta aberta\r\nPorta 3"));
     EXPECT_TRUE(controle->Finalizar());

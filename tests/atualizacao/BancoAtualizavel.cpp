@@ -14,8 +14,7 @@ namespace teste {
 BancoAtualizavel::BancoAtualizavel(Motor motor)
     : m_motor(motor)
     , m_banco(motor)
-{
-}
+{ }
 
 bool BancoAtualizavel::preparar(QString *motivo)
 {
@@ -35,10 +34,11 @@ bool BancoAtualizavel::preparar(QString *motivo)
         return ::testing::AssertionSuccess();
     CAtualizaBD item;
     if (const int r = atualizar(versao, &item); r != rbdAtualizado)
-        return ::testing::AssertionFailure() << "upgrade to " << versao.toStdString() << ": result " << r << ", "
-                                             << item.falha().toStdString();
+        return ::testing::AssertionFailure() << "upgrade to " << versao.toStdString() << ": result "
+                                             << r << ", " << item.falha().toStdString();
     if (const QString v = this->versao(); v != versao)
-        return ::testing::AssertionFailure() << "stamped " << v.toStdString() << " instead of " << versao.toStdString();
+        return ::testing::AssertionFailure()
+            << "stamped " << v.toStdString() << " instead of " << versao.toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -99,13 +99,18 @@ namespace {
 QVariant zeroDoTipo(Tipo tipo)
 {
     switch (tipo) {
-    case Tipo::SimNao: return false;
+    case Tipo::SimNao:
+        return false;
     case Tipo::Texto:
-    case Tipo::Memo: return QStringLiteral("0");
-    case Tipo::DataHora: return QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+    case Tipo::Memo:
+        return QStringLiteral("0");
+    case Tipo::DataHora:
+        return QDateTime(QDate(2020, 1, 1), QTime(0, 0));
     case Tipo::Binario:
-    case Tipo::Bytes: return QByteArray("0");
-    default: return 0;
+    case Tipo::Bytes:
+        return QByteArray("0");
+    default:
+        return 0;
     }
 }
 
@@ -113,7 +118,8 @@ QVariant zeroDoTipo(Tipo tipo)
 
 void BancoAtualizavel::inserir(const QString &tabela, const QVariantMap &valores)
 {
-    Registros campos = m_conexao.consultar(QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral(" WHERE 1 = 0"));
+    Registros campos = m_conexao.consultar(
+        QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral(" WHERE 1 = 0"));
     ASSERT_TRUE(campos.ok()) << campos.erro().mensagem.toStdString();
     const Tabela *atual = esquemaAtual(m_motor).tabela(tabela);
     QStringList nomes;
@@ -133,9 +139,10 @@ void BancoAtualizavel::inserir(const QString &tabela, const QVariantMap &valores
     QStringList marcas;
     for (qsizetype i = 0; i < nomes.size(); ++i)
         marcas << QStringLiteral("?");
-    exec(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + nomes.join(QStringLiteral(", "))
-             + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')'),
-         dados);
+    exec(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (")
+            + nomes.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+            + marcas.join(QStringLiteral(", ")) + QLatin1Char(')'),
+        dados);
 }
 
 QString descricaoDeBancoNovo(Motor motor)
@@ -150,7 +157,8 @@ QString descricaoDeBancoNovo(Motor motor)
     if (ErroBanco e = criarEsquemaAtual(c); !e.ok())
         return QStringLiteral("(cannot create: ") + e.mensagem + QLatin1Char(')');
     ErroBanco e;
-    const QString texto = textoDoBanco(c, &e).value_or(QStringLiteral("(cannot describe: ") + e.mensagem + QLatin1Char(')'));
+    const QString texto = textoDoBanco(c, &e).value_or(
+        QStringLiteral("(cannot describe: ") + e.mensagem + QLatin1Char(')'));
     c.fechar();
     return texto;
 }

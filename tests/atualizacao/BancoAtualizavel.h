@@ -49,14 +49,14 @@ QString descricaoDeBancoNovo(platform::database::Motor motor);
 
 // Skips (or fails, where PostgreSQL is required) when the engine cannot be
 // reached.
-#define PREPARAR_BANCO(banco)                                                                                         \
-    do {                                                                                                              \
-        QString motivo_;                                                                                              \
-        if (!(banco).preparar(&motivo_)) {                                                                            \
-            if (::teste::BancoDeTeste::postgreSQLObrigatorio())                                                      \
-                FAIL() << motivo_.toStdString();                                                                      \
-            GTEST_SKIP() << motivo_.toStdString();                                                                    \
-        }                                                                                                             \
+#define PREPARAR_BANCO(banco)                                                                      \
+    do {                                                                                           \
+        QString motivo_;                                                                           \
+        if (!(banco).preparar(&motivo_)) {                                                         \
+            if (::teste::BancoDeTeste::postgreSQLObrigatorio())                                    \
+                FAIL() << motivo_.toStdString();                                                   \
+            GTEST_SKIP() << motivo_.toStdString();                                                 \
+        }                                                                                          \
     } while (false)
 
 } // namespace teste

@@ -28,8 +28,8 @@ class Cadeia : public ::testing::TestWithParam<Motor>
 // The versions a database may start from: the oldest one, versions with no
 // step of their own (1.24.0, 1.33.0), the first one of each range and of
 // each engine-specific step, and the last ones before the current version.
-const char *const VersoesDePartida[] = {"1.9.0", "1.24.0", "1.33.0", "1.39.0", "1.56.0", "3.2.2",
-                                         "3.3.5", "4.0.1",  "5.0.1",  "5.1.7",  "6.3.4", "6.3.6"};
+const char *const VersoesDePartida[] = { "1.9.0", "1.24.0", "1.33.0", "1.39.0", "1.56.0", "3.2.2",
+    "3.3.5", "4.0.1", "5.0.1", "5.1.7", "6.3.4", "6.3.6" };
 
 TEST_P(Cadeia, DeCadaVersaoConhecidaChegaAoEsquemaDeUmBancoNovo)
 {
@@ -41,10 +41,12 @@ TEST_P(Cadeia, DeCadaVersaoConhecidaChegaAoEsquemaDeUmBancoNovo)
         ASSERT_TRUE(b.montar(QLatin1String(versao)));
         CAtualizaBD item;
         ASSERT_EQ(b.atualizar(std::nullopt, &item), rbdAtualizado) << item.falha().toStdString();
-        EXPECT_EQ(item.GetDadosArquivoAtualizado().VersaoOriginal, *VersoesBD::indiceDaVersao(QLatin1String(versao)));
+        EXPECT_EQ(item.GetDadosArquivoAtualizado().VersaoOriginal,
+            *VersoesBD::indiceDaVersao(QLatin1String(versao)));
         EXPECT_EQ(b.versao(), QStringLiteral("6.3.7"));
         EXPECT_EQ(b.descrever().toStdString(), novo.toStdString());
-        EXPECT_TRUE(item.avisos().isEmpty()) << item.avisos().join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(item.avisos().isEmpty())
+            << item.avisos().join(QStringLiteral("; ")).toStdString();
     }
 }
 
@@ -53,15 +55,19 @@ TEST_P(Cadeia, BancoAtualNaoEMexido)
     BancoAtualizavel b(GetParam());
     PREPARAR_BANCO(b);
     ASSERT_TRUE(criarEsquemaAtual(b.conexao()).ok());
-    b.exec(QStringLiteral("INSERT INTO Renomear (De, Para) VALUES (?, ?)"), {QStringLiteral("Cartão"), QStringLiteral("Crachá")});
+    b.exec(QStringLiteral("INSERT INTO Renomear (De, Para) VALUES (?, ?)"),
+        { QStringLiteral("Cartão"), QStringLiteral("Crachá") });
     const QString antes = b.descrever();
     CAtualizaBD item;
     EXPECT_EQ(b.atualizar(std::nullopt, &item), rbdJaAtualizado);
-    EXPECT_EQ(item.GetDadosArquivoAtualizado().VersaoOriginal, VersoesBD::IndiceInformadoQuandoAtual);
+    EXPECT_EQ(
+        item.GetDadosArquivoAtualizado().VersaoOriginal, VersoesBD::IndiceInformadoQuandoAtual);
     EXPECT_EQ(b.versao(), QStringLiteral("6.3.7"));
     EXPECT_EQ(b.descrever().toStdString(), antes.toStdString());
-    EXPECT_EQ(b.valor(QStringLiteral("SELECT Para FROM Renomear WHERE De = ?"), {QStringLiteral("Cartão")}).toString(),
-              QStringLiteral("Crachá"));
+    EXPECT_EQ(b.valor(QStringLiteral("SELECT Para FROM Renomear WHERE De = ?"),
+                   { QStringLiteral("Cartão") })
+                  .toString(),
+        QStringLiteral("Crachá"));
 }
 
 // A step that fails late in the chain (an audit date no form reads) undoes
@@ -72,15 +78,17 @@ TEST_P(Cadeia, FalhaNoMeioDaCadeiaVoltaAVersaoDePartida)
     BancoAtualizavel b(GetParam());
     PREPARAR_BANCO(b);
     ASSERT_TRUE(b.montar(QStringLiteral("1.39.0")));
-    b.inserir(QStringLiteral("TrilhaAuditoria"), {{QStringLiteral("TPEVENTO"), QStringLiteral("LOGIN")},
-                                                  {QStringLiteral("DATAHORA"), QStringLiteral("ontem à tarde")}});
+    b.inserir(QStringLiteral("TrilhaAuditoria"),
+        { { QStringLiteral("TPEVENTO"), QStringLiteral("LOGIN") },
+            { QStringLiteral("DATAHORA"), QStringLiteral("ontem à tarde") } });
     const QString antes = b.descrever();
     CAtualizaBD item;
     EXPECT_EQ(b.atualizar(std::nullopt, &item), rbdFalha);
     EXPECT_NE(item.falha().indexOf(QLatin1String("1.48.0")), -1) << item.falha().toStdString();
     EXPECT_EQ(b.versao(), QStringLiteral("1.39.0"));
     EXPECT_EQ(b.descrever().toStdString(), antes.toStdString());
-    EXPECT_EQ(b.valor(QStringLiteral("SELECT DATAHORA FROM TrilhaAuditoria")).toString(), QStringLiteral("ontem à tarde"));
+    EXPECT_EQ(b.valor(QStringLiteral("SELECT DATAHORA FROM TrilhaAuditoria")).toString(),
+        QStringLiteral("ontem à tarde"));
 }
 
 // The installer's tool does the same: create an oldest database, upgrade it,
@@ -101,7 +109,8 @@ TEST_P(Cadeia, FerramentaAtualizaDe1_9_0A6_3_7)
         env.insert(QStringLiteral("PORTARIS_DB_PASSWORD"), p.senha);
         proc.setProcessEnvironment(env);
         QStringList todos = args;
-        todos << QStringLiteral("--engine") << nomeMotor(GetParam()) << QStringLiteral("--location") << p.local;
+        todos << QStringLiteral("--engine") << nomeMotor(GetParam()) << QStringLiteral("--location")
+              << p.local;
         if (GetParam() == Motor::PostgreSQL)
             todos << QStringLiteral("--database") << p.banco;
         proc.start(QStringLiteral(PORTARIS_DB_TOOL), todos);
@@ -110,11 +119,14 @@ TEST_P(Cadeia, FerramentaAtualizaDe1_9_0A6_3_7)
                                       << proc.readAllStandardError().toStdString();
         return QString::fromUtf8(proc.readAllStandardOutput());
     };
-    rodar(velho.parametros(), {QStringLiteral("create"), QStringLiteral("--version"), QStringLiteral("1.9.0")});
-    EXPECT_NE(rodar(velho.parametros(), {QStringLiteral("upgrade")}).indexOf(QLatin1String("version after 6.3.7")), -1);
-    rodar(novo.parametros(), {QStringLiteral("create")});
-    EXPECT_EQ(rodar(velho.parametros(), {QStringLiteral("describe")}).toStdString(),
-              rodar(novo.parametros(), {QStringLiteral("describe")}).toStdString());
+    rodar(velho.parametros(),
+        { QStringLiteral("create"), QStringLiteral("--version"), QStringLiteral("1.9.0") });
+    EXPECT_NE(rodar(velho.parametros(), { QStringLiteral("upgrade") })
+                  .indexOf(QLatin1String("version after 6.3.7")),
+        -1);
+    rodar(novo.parametros(), { QStringLiteral("create") });
+    EXPECT_EQ(rodar(velho.parametros(), { QStringLiteral("describe") }).toStdString(),
+        rodar(novo.parametros(), { QStringLiteral("describe") }).toStdString());
 }
 
 PORTARIS_AMBOS_MOTORES(Cadeia);

@@ -25,8 +25,14 @@ protected:
         ASSERT_EQ(m_b->atualizar(std::nullopt, &item), rbdAtualizado) << item.falha().toStdString();
         ASSERT_EQ(m_b->versao(), QStringLiteral("6.3.7"));
     }
-    QVariant valor(const char *sql, const QVariantList &v = {}) { return m_b->valor(QLatin1String(sql), v); }
-    qint64 contar(const char *sql, const QVariantList &v = {}) { return valor(sql, v).toLongLong(); }
+    QVariant valor(const char *sql, const QVariantList &v = {})
+    {
+        return m_b->valor(QLatin1String(sql), v);
+    }
+    qint64 contar(const char *sql, const QVariantList &v = {})
+    {
+        return valor(sql, v).toLongLong();
+    }
     void terminal(int numero, QVariantMap mais = {})
     {
         mais.insert(QStringLiteral("Numero"), numero);
@@ -44,12 +50,12 @@ TEST_P(DadosDosPassos, IdentificacaoEAjustesBiometricosDosTerminais)
     ASSERT_TRUE(m_b->montar(QStringLiteral("1.39.0")));
     // Null module settings (the server engine's columns default to 0).
     const QVariant nulo(QMetaType(QMetaType::Int));
-    terminal(1, {{QStringLiteral("UsaBiometria"), true},
-                 {QStringLiteral("SegurancaVerifBio"), nulo},
-                 {QStringLiteral("QualidadeRegistroBio"), nulo}});
-    terminal(2, {{QStringLiteral("UsaBiometria"), false},
-                 {QStringLiteral("SegurancaVerifBio"), nulo},
-                 {QStringLiteral("QualidadeRegistroBio"), nulo}});
+    terminal(1,
+        { { QStringLiteral("UsaBiometria"), true }, { QStringLiteral("SegurancaVerifBio"), nulo },
+            { QStringLiteral("QualidadeRegistroBio"), nulo } });
+    terminal(2,
+        { { QStringLiteral("UsaBiometria"), false }, { QStringLiteral("SegurancaVerifBio"), nulo },
+            { QStringLiteral("QualidadeRegistroBio"), nulo } });
     atualizarTudo();
     EXPECT_TRUE(valor("SELECT HabilitaIdentificacao FROM Zarvos WHERE Numero = 1").toBool());
     EXPECT_FALSE(valor("SELECT HabilitaIdentificacao FROM Zarvos WHERE Numero = 2").toBool());
@@ -63,13 +69,16 @@ TEST_P(DadosDosPassos, IdentificacaoEAjustesBiometricosDosTerminais)
     }
     EXPECT_TRUE(valor("SELECT SegurancaVerifBio FROM Zarvos WHERE Numero = 2").isNull());
     // 4.0.11: tamper sensor and sound signal on for every terminal.
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM Zarvos WHERE HabSensorViolacao = ? AND HabSinalizacaoSonora = ?",
-                     {true, true}),
-              2);
+    EXPECT_EQ(
+        contar(
+            "SELECT COUNT(*) FROM Zarvos WHERE HabSensorViolacao = ? AND HabSinalizacaoSonora = ?",
+            { true, true }),
+        2);
     EXPECT_FALSE(valor("SELECT DesabilitaWebServer FROM Configuracoes").toBool());
     // 3.2.3: a settings row without allowed card lengths gives "0" (the
     // same meaning), not an empty text.
-    EXPECT_EQ(valor("SELECT DigitosVariaveis FROM Zarvos WHERE Numero = 2").toString(), QStringLiteral("0"));
+    EXPECT_EQ(valor("SELECT DigitosVariaveis FROM Zarvos WHERE Numero = 2").toString(),
+        QStringLiteral("0"));
     EXPECT_EQ(valor("SELECT NaoValidaSentidoCartao FROM Zarvos WHERE Numero = 2").toInt(), 0);
     // 2.0.4: existing terminals keep Null; the default serves new ones.
     EXPECT_TRUE(valor("SELECT TimeoutIdentificacao FROM Zarvos WHERE Numero = 1").isNull());
@@ -79,11 +88,14 @@ TEST_P(DadosDosPassos, IdentificacaoEAjustesBiometricosDosTerminais)
 TEST_P(DadosDosPassos, NivelTresDeSegurancaViraNivelDois)
 {
     ASSERT_TRUE(m_b->montar(QStringLiteral("1.46.0")));
-    terminal(1, {{QStringLiteral("NivelSegBio"), 3}, {QStringLiteral("SegurancaVerifBio"), 9}});
-    terminal(2, {{QStringLiteral("NivelSegBio"), 1}, {QStringLiteral("SegurancaVerifBio"), 9}});
+    terminal(
+        1, { { QStringLiteral("NivelSegBio"), 3 }, { QStringLiteral("SegurancaVerifBio"), 9 } });
+    terminal(
+        2, { { QStringLiteral("NivelSegBio"), 1 }, { QStringLiteral("SegurancaVerifBio"), 9 } });
     atualizarTudo();
-    Registros r = m_b->conexao().consultar(QStringLiteral(
-        "SELECT NivelSegBio, FiltroBio, SegurancaIdentBio, CapturaBio, SegurancaVerifBio FROM Zarvos ORDER BY Numero"));
+    Registros r = m_b->conexao().consultar(
+        QStringLiteral("SELECT NivelSegBio, FiltroBio, SegurancaIdentBio, CapturaBio, "
+                       "SegurancaVerifBio FROM Zarvos ORDER BY Numero"));
     ASSERT_EQ(r.contagem(), 2);
     EXPECT_EQ(r.valor(0).toInt(), 2);
     EXPECT_EQ(r.valor(1).toInt(), 0);
@@ -104,17 +116,20 @@ TEST_P(DadosDosPassos, NumerosDeCartaoViramTextoDosDigitos)
     m_b->exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
     const QVariant pessoa = valor("SELECT MAX(COD_PESSOA) FROM Pessoas");
     terminal(1);
-    m_b->inserir(QStringLiteral("Cartoes"), {{QStringLiteral("NUM_CARTAO"), numero}, {QStringLiteral("CodigoDeBarras"), QStringLiteral("77")}});
+    m_b->inserir(QStringLiteral("Cartoes"),
+        { { QStringLiteral("NUM_CARTAO"), numero },
+            { QStringLiteral("CodigoDeBarras"), QStringLiteral("77") } });
     m_b->inserir(QStringLiteral("CartoesProvisorios"),
-                 {{QStringLiteral("NumeroCartao"), numero}, {QStringLiteral("COD_PESSOA"), pessoa}});
+        { { QStringLiteral("NumeroCartao"), numero }, { QStringLiteral("COD_PESSOA"), pessoa } });
     m_b->inserir(QStringLiteral("BilhetesOffline"),
-                 {{QStringLiteral("NumeroCartao"), numero}, {QStringLiteral("NumeroZarvo"), 1}, {QStringLiteral("Ordem"), 1}});
+        { { QStringLiteral("NumeroCartao"), numero }, { QStringLiteral("NumeroZarvo"), 1 },
+            { QStringLiteral("Ordem"), 1 } });
     atualizarTudo();
     const QString texto = QStringLiteral("1234567890123456");
     EXPECT_EQ(valor("SELECT NUM_CARTAO FROM Cartoes").toString(), texto);
     EXPECT_EQ(valor("SELECT NumeroCartao FROM CartoesProvisorios").toString(), texto);
     EXPECT_EQ(valor("SELECT NumeroCartao FROM BilhetesOffline").toString(), texto);
-    m_b->exec(QStringLiteral("DELETE FROM Cartoes WHERE NUM_CARTAO = ?"), {texto});
+    m_b->exec(QStringLiteral("DELETE FROM Cartoes WHERE NUM_CARTAO = ?"), { texto });
     EXPECT_EQ(contar("SELECT COUNT(*) FROM BilhetesOffline"), 0);
 }
 
@@ -123,21 +138,26 @@ TEST_P(DadosDosPassos, NumerosDeCartaoViramTextoDosDigitos)
 TEST_P(DadosDosPassos, DatasDaAuditoriaViramDatas)
 {
     ASSERT_TRUE(m_b->montar(QStringLiteral("1.48.0")));
-    for (const char *texto : {"31/12/2020 23:59:58", "2021-02-03 04:05:06", "05/06/2021", ""}) {
-        m_b->inserir(QStringLiteral("TrilhaAuditoria"), {{QStringLiteral("DESCALT"), QLatin1String(texto)},
-                                                         {QStringLiteral("DATAHORA"), QLatin1String(texto)}});
+    for (const char *texto : { "31/12/2020 23:59:58", "2021-02-03 04:05:06", "05/06/2021", "" }) {
+        m_b->inserir(QStringLiteral("TrilhaAuditoria"),
+            { { QStringLiteral("DESCALT"), QLatin1String(texto) },
+                { QStringLiteral("DATAHORA"), QLatin1String(texto) } });
     }
-    m_b->inserir(QStringLiteral("TrilhaAuditoriaAcessosNegados"), {{QStringLiteral("DATAHORA"), QStringLiteral("01/02/2022 10:11:12")}});
+    m_b->inserir(QStringLiteral("TrilhaAuditoriaAcessosNegados"),
+        { { QStringLiteral("DATAHORA"), QStringLiteral("01/02/2022 10:11:12") } });
     atualizarTudo();
     auto data = [&](const char *descalt) {
-        return valor("SELECT DATAHORA FROM TrilhaAuditoria WHERE DESCALT = ?", {QLatin1String(descalt)});
+        return valor(
+            "SELECT DATAHORA FROM TrilhaAuditoria WHERE DESCALT = ?", { QLatin1String(descalt) });
     };
-    EXPECT_EQ(data("31/12/2020 23:59:58").toDateTime(), QDateTime(QDate(2020, 12, 31), QTime(23, 59, 58)));
-    EXPECT_EQ(data("2021-02-03 04:05:06").toDateTime(), QDateTime(QDate(2021, 2, 3), QTime(4, 5, 6)));
+    EXPECT_EQ(data("31/12/2020 23:59:58").toDateTime(),
+        QDateTime(QDate(2020, 12, 31), QTime(23, 59, 58)));
+    EXPECT_EQ(
+        data("2021-02-03 04:05:06").toDateTime(), QDateTime(QDate(2021, 2, 3), QTime(4, 5, 6)));
     EXPECT_EQ(data("05/06/2021").toDateTime(), QDateTime(QDate(2021, 6, 5), QTime(0, 0)));
     EXPECT_TRUE(data("").isNull());
     EXPECT_EQ(valor("SELECT DATAHORA FROM TrilhaAuditoriaAcessosNegados").toDateTime(),
-              QDateTime(QDate(2022, 2, 1), QTime(10, 11, 12)));
+        QDateTime(QDate(2022, 2, 1), QTime(10, 11, 12)));
     EXPECT_EQ(contar("SELECT NumZarvo FROM TrilhaAuditoriaAcessosNegados"), 0);
 }
 
@@ -149,21 +169,25 @@ TEST_P(DadosDosPassos, LeitoresVaoParaCadaTerminal)
     {
         int tipoArmazenado, tipoNoTerminal;
     };
-    for (const Caso caso : {Caso{1, 0}, Caso{6, 5}, Caso{0, 0}}) {
+    for (const Caso caso : { Caso { 1, 0 }, Caso { 6, 5 }, Caso { 0, 0 } }) {
         SCOPED_TRACE(caso.tipoArmazenado);
         BancoAtualizavel b(GetParam());
         PREPARAR_BANCO(b);
         ASSERT_TRUE(b.montar(QStringLiteral("1.57.2")));
-        b.exec(QStringLiteral("UPDATE Configuracoes SET NumDigitos = 14, TipoLeitor = ?, DigitosVariaveis = '40', "
-                              "NomeEmpresa = ?, LocalArquivo = ?, TipoCriptografia = 0, NaoValidaSentidoCartao = ?"),
-               {caso.tipoArmazenado, QStringLiteral("Casa d'Água"), QStringLiteral("/srv/export"), true});
-        for (int n : {1, 2})
-            b.inserir(QStringLiteral("Zarvos"), {{QStringLiteral("Numero"), n}});
+        b.exec(QStringLiteral("UPDATE Configuracoes SET NumDigitos = 14, TipoLeitor = ?, "
+                              "DigitosVariaveis = '40', "
+                              "NomeEmpresa = ?, LocalArquivo = ?, TipoCriptografia = 0, "
+                              "NaoValidaSentidoCartao = ?"),
+            { caso.tipoArmazenado, QStringLiteral("Casa d'Água"), QStringLiteral("/srv/export"),
+                true });
+        for (int n : { 1, 2 })
+            b.inserir(QStringLiteral("Zarvos"), { { QStringLiteral("Numero"), n } });
         CAtualizaBD item;
         ASSERT_EQ(b.atualizar(std::nullopt, &item), rbdAtualizado) << item.falha().toStdString();
-        Registros r = b.conexao().consultar(QStringLiteral(
-            "SELECT NumDigitos, TipoLeitor, DigitosVariaveis, NomeEmpresa, LocalArquivo, TipoCriptografia, "
-            "NaoValidaSentidoCartao FROM Zarvos ORDER BY Numero"));
+        Registros r = b.conexao().consultar(
+            QStringLiteral("SELECT NumDigitos, TipoLeitor, DigitosVariaveis, NomeEmpresa, "
+                           "LocalArquivo, TipoCriptografia, "
+                           "NaoValidaSentidoCartao FROM Zarvos ORDER BY Numero"));
         ASSERT_EQ(r.contagem(), 2);
         for (; !r.eof(); r.proximo()) {
             EXPECT_EQ(r.valor(0).toInt(), 14);
@@ -189,32 +213,39 @@ TEST_P(DadosDosPassos, EventosNumeradosEContagemDeDigitos)
         std::optional<int> maior;
         int esperado;
     };
-    for (const Caso caso : {Caso{16, 16}, Caso{15, 14}, Caso{std::nullopt, 14}}) {
+    for (const Caso caso : { Caso { 16, 16 }, Caso { 15, 14 }, Caso { std::nullopt, 14 } }) {
         SCOPED_TRACE(caso.maior.value_or(-1));
         BancoAtualizavel b(GetParam());
         PREPARAR_BANCO(b);
         ASSERT_TRUE(b.montar(QStringLiteral("3.3.5")));
-        for (const char *obs : {"terceiro", "primeiro", "segundo"}) {
-            b.exec(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, nZarvo) VALUES (1, ?, NULL, ?, 1)"),
-                   {QDateTime(QDate(2024, 1, 1), QTime(8, 0)), QLatin1String(obs)});
+        for (const char *obs : { "terceiro", "primeiro", "segundo" }) {
+            b.exec(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, "
+                                  "nZarvo) VALUES (1, ?, NULL, ?, 1)"),
+                { QDateTime(QDate(2024, 1, 1), QTime(8, 0)), QLatin1String(obs) });
         }
         if (caso.maior) {
-            b.inserir(QStringLiteral("Zarvos"), {{QStringLiteral("Numero"), 1}, {QStringLiteral("NumDigitos"), 4}});
-            b.inserir(QStringLiteral("Zarvos"), {{QStringLiteral("Numero"), 2}, {QStringLiteral("NumDigitos"), *caso.maior}});
+            b.inserir(QStringLiteral("Zarvos"),
+                { { QStringLiteral("Numero"), 1 }, { QStringLiteral("NumDigitos"), 4 } });
+            b.inserir(QStringLiteral("Zarvos"),
+                { { QStringLiteral("Numero"), 2 }, { QStringLiteral("NumDigitos"), *caso.maior } });
         }
         CAtualizaBD item;
         ASSERT_EQ(b.atualizar(std::nullopt, &item), rbdAtualizado) << item.falha().toStdString();
-        Registros r = b.conexao().consultar(QStringLiteral("SELECT Codigo, Observacao FROM Eventos ORDER BY Codigo"));
+        Registros r = b.conexao().consultar(
+            QStringLiteral("SELECT Codigo, Observacao FROM Eventos ORDER BY Codigo"));
         QStringList ordem;
         for (int esperado = 1; !r.eof(); r.proximo(), ++esperado) {
             EXPECT_EQ(r.valor(0).toInt(), esperado);
             ordem << r.valor(1).toString();
         }
         EXPECT_EQ(ordem.join(QLatin1Char(',')), QStringLiteral("terceiro,primeiro,segundo"));
-        EXPECT_EQ(b.valor(QStringLiteral("SELECT NumDigitos FROM Configuracoes")).toInt(), caso.esperado);
+        EXPECT_EQ(
+            b.valor(QStringLiteral("SELECT NumDigitos FROM Configuracoes")).toInt(), caso.esperado);
         // New events go on from the last number.
         b.exec(QStringLiteral("INSERT INTO Eventos (Tipo, Observacao) VALUES (2, 'novo')"));
-        EXPECT_EQ(b.valor(QStringLiteral("SELECT Codigo FROM Eventos WHERE Observacao = 'novo'")).toInt(), 4);
+        EXPECT_EQ(
+            b.valor(QStringLiteral("SELECT Codigo FROM Eventos WHERE Observacao = 'novo'")).toInt(),
+            4);
     }
 }
 
@@ -222,12 +253,12 @@ TEST_P(DadosDosPassos, EventosNumeradosEContagemDeDigitos)
 TEST_P(DadosDosPassos, VisitasGanhamChave)
 {
     ASSERT_TRUE(m_b->montar(QStringLiteral("3.0.3")));
-    for (int visitante : {10, 20})
-        m_b->inserir(QStringLiteral("Visitas"), {{QStringLiteral("COD_VISITANTE"), visitante}});
+    for (int visitante : { 10, 20 })
+        m_b->inserir(QStringLiteral("Visitas"), { { QStringLiteral("COD_VISITANTE"), visitante } });
     atualizarTudo();
     EXPECT_EQ(valor("SELECT COD_VISITA FROM Visitas WHERE COD_VISITANTE = 10").toInt(), 1);
     EXPECT_EQ(valor("SELECT COD_VISITA FROM Visitas WHERE COD_VISITANTE = 20").toInt(), 2);
-    m_b->inserir(QStringLiteral("Visitas"), {{QStringLiteral("COD_VISITANTE"), 30}});
+    m_b->inserir(QStringLiteral("Visitas"), { { QStringLiteral("COD_VISITANTE"), 30 } });
     EXPECT_EQ(valor("SELECT COD_VISITA FROM Visitas WHERE COD_VISITANTE = 30").toInt(), 3);
 }
 
@@ -240,17 +271,22 @@ TEST_P(DadosDosPassos, UsuariosBiometricosComPessoaELinhasDeProduto)
     m_b->exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
     const QVariant pessoa = valor("SELECT MAX(COD_PESSOA) FROM Pessoas");
     terminal(1);
-    m_b->inserir(QStringLiteral("Cartoes"), {{QStringLiteral("NUM_CARTAO"), QStringLiteral("1")},
-                                             {QStringLiteral("CodigoDeBarras"), QStringLiteral("111")},
-                                             {QStringLiteral("COD_PESSOA"), pessoa}});
-    m_b->inserir(QStringLiteral("Cartoes"), {{QStringLiteral("NUM_CARTAO"), QStringLiteral("2")},
-                                             {QStringLiteral("CodigoDeBarras"), QStringLiteral("222")}});
-    for (const char *cartao : {"111", "222"})
-        m_b->inserir(QStringLiteral("UsuariosBio"), {{QStringLiteral("Cartao"), QLatin1String(cartao)}});
+    m_b->inserir(QStringLiteral("Cartoes"),
+        { { QStringLiteral("NUM_CARTAO"), QStringLiteral("1") },
+            { QStringLiteral("CodigoDeBarras"), QStringLiteral("111") },
+            { QStringLiteral("COD_PESSOA"), pessoa } });
+    m_b->inserir(QStringLiteral("Cartoes"),
+        { { QStringLiteral("NUM_CARTAO"), QStringLiteral("2") },
+            { QStringLiteral("CodigoDeBarras"), QStringLiteral("222") } });
+    for (const char *cartao : { "111", "222" })
+        m_b->inserir(
+            QStringLiteral("UsuariosBio"), { { QStringLiteral("Cartao"), QLatin1String(cartao) } });
     const QVariant livre = valor("SELECT Codigo FROM UsuariosBio WHERE Cartao = '222'");
-    m_b->inserir(QStringLiteral("UsuariosEspecificosBio"), {{QStringLiteral("CodigoUsuario"), livre}, {QStringLiteral("NumeroZarvo"), 1}});
-    for (const char *cartao : {"111", "999"})
-        m_b->inserir(QStringLiteral("UsuariosBioCama"), {{QStringLiteral("Cartao"), QLatin1String(cartao)}});
+    m_b->inserir(QStringLiteral("UsuariosEspecificosBio"),
+        { { QStringLiteral("CodigoUsuario"), livre }, { QStringLiteral("NumeroZarvo"), 1 } });
+    for (const char *cartao : { "111", "999" })
+        m_b->inserir(QStringLiteral("UsuariosBioCama"),
+            { { QStringLiteral("Cartao"), QLatin1String(cartao) } });
     atualizarTudo();
     EXPECT_EQ(valor("SELECT COD_PESSOA FROM UsuariosBio WHERE Cartao = '111'"), pessoa);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM UsuariosBio"), 1);
@@ -259,10 +295,11 @@ TEST_P(DadosDosPassos, UsuariosBiometricosComPessoaELinhasDeProduto)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM UsuariosBioCama"), 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM LinhaProduto"), 19);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM LinhaProduto WHERE Codigo = 13"), 0);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM Zarvos WHERE Torniquete = ? AND ReleLeitor1 = 0 AND ReleLeitor2 = 0 "
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Zarvos WHERE Torniquete = ? AND ReleLeitor1 = 0 AND "
+                     "ReleLeitor2 = 0 "
                      "AND EnvioAutomaticoBioVisitante = ?",
-                     {false, false}),
-              1);
+                  { false, false }),
+        1);
     const QVariant termo = valor("SELECT TermoAceito FROM Configuracoes");
     if (m_b->sqlite())
         EXPECT_FALSE(termo.toBool());
@@ -275,18 +312,22 @@ TEST_P(DadosDosPassos, LinhasUnicasComoNumBancoNovo)
 {
     ASSERT_TRUE(m_b->montar(QStringLiteral("1.39.0")));
     atualizarTudo();
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM ConfiguracoesVisitantes WHERE ConfiguraVisitantes = ? AND COD_ZT = 0 "
-                     "AND COD_PERFIL = 0 AND COD_VISITADO = 0 AND IgnorarRota = ? AND IgnorarAntiPassback = ? "
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ConfiguracoesVisitantes WHERE ConfiguraVisitantes = ? "
+                     "AND COD_ZT = 0 "
+                     "AND COD_PERFIL = 0 AND COD_VISITADO = 0 AND IgnorarRota = ? AND "
+                     "IgnorarAntiPassback = ? "
                      "AND IgnorarEntradas = ? AND TempoVisita IS NULL AND SenhaAcesso IS NULL",
-                     {false, true, true, true}),
-              1);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM ConfiguracoesIntegracao WHERE Habilitada = ? AND TipoBD = 0 "
-                     "AND CaminhoBD = '' AND Provedor IS NULL AND Cpf IS NULL",
-                     {false}),
-              1);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM PoliticaSeguranca WHERE OperadorLiberaPorta = ? AND GerarMarcacao = ?",
-                     {true, false}),
-              1);
+                  { false, true, true, true }),
+        1);
+    EXPECT_EQ(
+        contar("SELECT COUNT(*) FROM ConfiguracoesIntegracao WHERE Habilitada = ? AND TipoBD = 0 "
+               "AND CaminhoBD = '' AND Provedor IS NULL AND Cpf IS NULL",
+            { false }),
+        1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PoliticaSeguranca WHERE OperadorLiberaPorta = ? AND "
+                     "GerarMarcacao = ?",
+                  { true, false }),
+        1);
     EXPECT_EQ(valor("SELECT QtdeTemplatesBio FROM Configuracoes").toString(), QStringLiteral("2"));
 }
 

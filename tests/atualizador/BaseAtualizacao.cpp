@@ -17,7 +17,8 @@ void BaseAtualizacao::SetUp()
     ASSERT_TRUE(m_home.isValid());
     QDir().mkpath(m_home.filePath(QStringLiteral("home")));
     m_varHome.emplace("PORTARIS_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("home"))));
-    m_varXdg.emplace("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+    m_varXdg.emplace(
+        "XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
     TesteBanco::SetUp();
 }
 

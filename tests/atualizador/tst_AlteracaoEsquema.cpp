@@ -37,7 +37,8 @@ protected:
             .fk("FK_Filho_Pai", "CodPai", "Pai", "Codigo", Cascata::AtualizacaoEExclusao);
         ASSERT_TRUE(criarEsquema(conexao(), e).ok());
         for (int i = 1; i <= 3; ++i)
-            exec(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES (?, ?)"), {QStringLiteral("p%1").arg(i), i * 1.5});
+            exec(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES (?, ?)"),
+                { QStringLiteral("p%1").arg(i), i * 1.5 });
         exec(QStringLiteral("INSERT INTO Filho (CodPai, Nota) VALUES (1, 'a'), (2, 'b')"));
         exec(QStringLiteral("DELETE FROM Pai WHERE Codigo = 3"));
     }
@@ -61,48 +62,60 @@ protected:
 TEST_P(Alteracao, ColunaMudaEOResto)
 {
     const ErroBanco e = mudar([](AlteracaoEsquema &a) {
-        return a.alterarColuna(QStringLiteral("Pai"), Coluna{QStringLiteral("Valor"), *DefinicaoColuna::ler(QStringLiteral("TEXT(20) NOT NULL"))},
-                               a.motor() == Motor::SQLite ? QStringLiteral("CAST(Valor AS TEXT)") : QStringLiteral("Valor::text"));
+        return a.alterarColuna(QStringLiteral("Pai"),
+            Coluna { QStringLiteral("Valor"),
+                *DefinicaoColuna::ler(QStringLiteral("TEXT(20) NOT NULL")) },
+            a.motor() == Motor::SQLite ? QStringLiteral("CAST(Valor AS TEXT)")
+                                       : QStringLiteral("Valor::text"));
     });
     ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
-    EXPECT_EQ(valor(QStringLiteral("SELECT Valor FROM Pai WHERE Codigo = 2")).toString().toDouble(), 3.0);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Valor FROM Pai WHERE Codigo = 2")).toString().toDouble(), 3.0);
     // The children are still there (no cascade), and the reference still holds.
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Filho")).toInt(), 2);
     EXPECT_FALSE(conexao().executar(QStringLiteral("INSERT INTO Filho (CodPai) VALUES (99)")).ok());
     // The unique index is back; the key numbers on from where it was.
-    EXPECT_FALSE(conexao().executar(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES ('p1', 'x')")).ok());
+    EXPECT_FALSE(
+        conexao()
+            .executar(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES ('p1', 'x')"))
+            .ok());
     exec(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES ('p4', 'x')"));
     if (!postgres()) { // PostgreSQL's identity never went back either
-        EXPECT_EQ(valor(QStringLiteral("SELECT Codigo FROM Pai WHERE Descricao = 'p4'")).toInt(), 4);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT Codigo FROM Pai WHERE Descricao = 'p4'")).toInt(), 4);
     }
     const QString texto = textoDoBanco(conexao()).value_or(QString());
-    EXPECT_TRUE(texto.contains(QLatin1String("column valor text(20) not null"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QLatin1String("column valor text(20) not null")))
+        << texto.toStdString();
     EXPECT_TRUE(texto.contains(QLatin1String("unique index ix_descricao (descricao)")));
     EXPECT_TRUE(texto.contains(QLatin1String("primary key pk_pai (codigo)")));
-    EXPECT_TRUE(texto.contains(QLatin1String("foreign key fk_filho_pai (codpai) references pai (codigo) on update cascade on delete cascade")));
+    EXPECT_TRUE(texto.contains(QLatin1String("foreign key fk_filho_pai (codpai) references pai "
+                                             "(codigo) on update cascade on delete cascade")));
 }
 
 TEST_P(Alteracao, ChaveEstrangeiraEntraESai)
 {
-    ErroBanco e = mudar([](AlteracaoEsquema &a) { return a.removerRestricao(QStringLiteral("Filho"), QStringLiteral("FK_Filho_Pai")); });
+    ErroBanco e = mudar([](AlteracaoEsquema &a) {
+        return a.removerRestricao(QStringLiteral("Filho"), QStringLiteral("FK_Filho_Pai"));
+    });
     ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
     exec(QStringLiteral("INSERT INTO Filho (CodPai) VALUES (99)"));
     // Back again, with a row that breaks it: the check before the commit refuses.
     e = mudar([](AlteracaoEsquema &a) {
-        return a.adicionarChaveEstrangeira(QStringLiteral("Filho"), ChaveEstrangeira{QStringLiteral("FK_Filho_Pai"), {QStringLiteral("CodPai")},
-                                                                                    QStringLiteral("Pai"), {QStringLiteral("Codigo")},
-                                                                                    Cascata::Exclusao});
+        return a.adicionarChaveEstrangeira(QStringLiteral("Filho"),
+            ChaveEstrangeira { QStringLiteral("FK_Filho_Pai"), { QStringLiteral("CodPai") },
+                QStringLiteral("Pai"), { QStringLiteral("Codigo") }, Cascata::Exclusao });
     });
     EXPECT_FALSE(e.ok());
     exec(QStringLiteral("DELETE FROM Filho WHERE CodPai = 99"));
     e = mudar([](AlteracaoEsquema &a) {
-        return a.adicionarChaveEstrangeira(QStringLiteral("Filho"), ChaveEstrangeira{QStringLiteral("FK_Filho_Pai"), {QStringLiteral("CodPai")},
-                                                                                    QStringLiteral("Pai"), {QStringLiteral("Codigo")},
-                                                                                    Cascata::Exclusao});
+        return a.adicionarChaveEstrangeira(QStringLiteral("Filho"),
+            ChaveEstrangeira { QStringLiteral("FK_Filho_Pai"), { QStringLiteral("CodPai") },
+                QStringLiteral("Pai"), { QStringLiteral("Codigo") }, Cascata::Exclusao });
     });
     ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
-    EXPECT_TRUE(textoDoBanco(conexao()).value_or(QString()).contains(
-        QLatin1String("foreign key fk_filho_pai (codpai) references pai (codigo) on delete cascade")));
+    EXPECT_TRUE(textoDoBanco(conexao()).value_or(QString()).contains(QLatin1String(
+        "foreign key fk_filho_pai (codpai) references pai (codigo) on delete cascade")));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Filho")).toInt(), 2);
 }
 
@@ -110,7 +123,9 @@ TEST_P(Alteracao, ColunaDeIndiceNaoSai)
 {
     if (postgres())
         GTEST_SKIP() << "PostgreSQL drops the index with the column, as the server did";
-    const ErroBanco e = mudar([](AlteracaoEsquema &a) { return a.removerColuna(QStringLiteral("Pai"), QStringLiteral("Descricao")); });
+    const ErroBanco e = mudar([](AlteracaoEsquema &a) {
+        return a.removerColuna(QStringLiteral("Pai"), QStringLiteral("Descricao"));
+    });
     EXPECT_FALSE(e.ok());
     EXPECT_TRUE(e.mensagem.contains(QLatin1String("IX_Descricao"))) << e.mensagem.toStdString();
 }
@@ -129,7 +144,9 @@ TEST_P(Alteracao, ReconstrucaoPedeReferenciasDesligadas)
 TEST_P(Alteracao, ColunaNulaComPadraoDeixaLinhasVazias)
 {
     const ErroBanco e = mudar([](AlteracaoEsquema &a) {
-        return a.adicionarColuna(QStringLiteral("Pai"), Coluna{QStringLiteral("Nivel"), *DefinicaoColuna::ler(QStringLiteral("[TinyInt] DEFAULT (0) NULL"))});
+        return a.adicionarColuna(QStringLiteral("Pai"),
+            Coluna { QStringLiteral("Nivel"),
+                *DefinicaoColuna::ler(QStringLiteral("[TinyInt] DEFAULT (0) NULL")) });
     });
     ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
     if (postgres()) { // the server's rule; SQLite's file engine never added such a column

@@ -16,11 +16,14 @@ class Deteccao : public BaseAtualizacao
 protected:
     void configuracoes(const QVariant &versao)
     {
-        exec(QStringLiteral("CREATE TABLE Configuracoes (Versao VARCHAR(20) NULL, NumDigitos INT NULL, "
-                            "TipoLeitor INT NULL, DigitosVariaveis VARCHAR(8) NULL, NaoValidaSentidoCartao BOOLEAN NULL)"));
-        exec(QStringLiteral("INSERT INTO Configuracoes (Versao, NumDigitos, TipoLeitor, DigitosVariaveis, "
-                            "NaoValidaSentidoCartao) VALUES (?, 14, 1, '40', ?)"),
-             {versao, true});
+        exec(QStringLiteral(
+            "CREATE TABLE Configuracoes (Versao VARCHAR(20) NULL, NumDigitos INT NULL, "
+            "TipoLeitor INT NULL, DigitosVariaveis VARCHAR(8) NULL, NaoValidaSentidoCartao BOOLEAN "
+            "NULL)"));
+        exec(QStringLiteral(
+                 "INSERT INTO Configuracoes (Versao, NumDigitos, TipoLeitor, DigitosVariaveis, "
+                 "NaoValidaSentidoCartao) VALUES (?, 14, 1, '40', ?)"),
+            { versao, true });
     }
 };
 
@@ -34,13 +37,17 @@ struct CasoDeteccao
 TEST_P(Deteccao, CodigosSemAtualizar)
 {
     const CasoDeteccao casos[] = {
-        {"6.3.7", rbdJaAtualizado, 48}, {"1.14.0", rbdVersaoDesconhecida, 0}, {"6.3.8", rbdVersaoDesconhecida, 0},
-        {"6.3.7 ", rbdVersaoDesconhecida, 0}, {nullptr, rbdFalha, 0},
+        { "6.3.7", rbdJaAtualizado, 48 },
+        { "1.14.0", rbdVersaoDesconhecida, 0 },
+        { "6.3.8", rbdVersaoDesconhecida, 0 },
+        { "6.3.7 ", rbdVersaoDesconhecida, 0 },
+        { nullptr, rbdFalha, 0 },
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.versao ? c.versao : "NULL");
         exec(QStringLiteral("DROP TABLE IF EXISTS Configuracoes"));
-        configuracoes(c.versao ? QVariant(QString::fromLatin1(c.versao)) : QVariant(QMetaType(QMetaType::QString)));
+        configuracoes(c.versao ? QVariant(QString::fromLatin1(c.versao))
+                               : QVariant(QMetaType(QMetaType::QString)));
         m_item = CAtualizaBD();
         EXPECT_EQ(rodar(), c.resultado) << m_item.falha().toStdString();
         const CDadosArquivo &d = m_item.GetDadosArquivoAtualizado();
@@ -88,7 +95,8 @@ TEST_P(Deteccao, NomeDeColunaEmOutraCaixaNaoContaNoSQLite)
     if (postgres())
         GTEST_SKIP() << "PostgreSQL folds every unquoted name to lower case";
     modAtualizaBD::Legado() = {};
-    exec(QStringLiteral("CREATE TABLE Configuracoes (Versao VARCHAR(20) NULL, numdigitos INT NULL)"));
+    exec(QStringLiteral(
+        "CREATE TABLE Configuracoes (Versao VARCHAR(20) NULL, numdigitos INT NULL)"));
     exec(QStringLiteral("INSERT INTO Configuracoes (Versao, numdigitos) VALUES ('6.3.7', 16)"));
     EXPECT_EQ(rodar(), rbdJaAtualizado);
     EXPECT_EQ(modAtualizaBD::Legado().NumDigitos, 0);
@@ -119,14 +127,17 @@ TEST_P(Deteccao, LocalLembrado)
     EXPECT_EQ(m_item.GetDadosArquivoAtualizado().CaminhoInstalado, m_banco->parametros().local);
 
     // A location that fails keeps the remembered one.
-    m_item.SetCaminhoArquivo(postgres() ? QStringLiteral("/nao/existe") : QStringLiteral("/nao/existe/Portaris.db"));
+    m_item.SetCaminhoArquivo(
+        postgres() ? QStringLiteral("/nao/existe") : QStringLiteral("/nao/existe/Portaris.db"));
     EXPECT_EQ(m_item.Atualizar(), rbdSemConexao);
     EXPECT_EQ(modRegistry::LerRegistroHKLM(chave, nome), guardado);
 
     // A plain value of an older installation (lower-case hex counts as plain).
-    modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE, chave, nome, QStringLiteral("0123456789abcdef"));
+    modRegistry::GravarRegistro(
+        modRegistry::HKEY_LOCAL_MACHINE, chave, nome, QStringLiteral("0123456789abcdef"));
     EXPECT_EQ(c.GetDBDir(), QStringLiteral("0123456789abcdef"));
-    modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE, chave, nome, m_banco->parametros().local);
+    modRegistry::GravarRegistro(
+        modRegistry::HKEY_LOCAL_MACHINE, chave, nome, m_banco->parametros().local);
     EXPECT_EQ(c.GetDBDir(), m_banco->parametros().local);
 }
 

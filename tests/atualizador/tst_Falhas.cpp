@@ -21,12 +21,14 @@ protected:
         return texto.value_or(QString());
     }
 
-    void falhaEDepoisFunciona(const QString &estragar, const QVariantList &valores, const QString &consertar);
+    void falhaEDepoisFunciona(
+        const QString &estragar, const QVariantList &valores, const QString &consertar);
 };
 
 // Makes the upgrade fail with estragar, checks that nothing changed, then
 // lets a second run work after consertar.
-void Falhas::falhaEDepoisFunciona(const QString &estragar, const QVariantList &valores, const QString &consertar)
+void Falhas::falhaEDepoisFunciona(
+    const QString &estragar, const QVariantList &valores, const QString &consertar)
 {
     criarBase();
     exec(QStringLiteral("INSERT INTO Zarvos (Numero, Descricao) VALUES (1, 'Portaria')"));
@@ -38,8 +40,10 @@ void Falhas::falhaEDepoisFunciona(const QString &estragar, const QVariantList &v
     EXPECT_EQ(rodar(QStringLiteral("1.39.0")), rbdFalha);
     EXPECT_FALSE(m_item.falha().isEmpty());
     EXPECT_EQ(esquemaAgora().toStdString(), antes.toStdString());
-    EXPECT_EQ(valor(QStringLiteral("SELECT Versao FROM Configuracoes")).toString(), QStringLiteral("1.9.0"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Descricao FROM Zarvos")).toString(), QStringLiteral("Portaria"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Versao FROM Configuracoes")).toString(),
+        QStringLiteral("1.9.0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Descricao FROM Zarvos")).toString(),
+        QStringLiteral("Portaria"));
 
     exec(consertar);
     EXPECT_EQ(rodar(QStringLiteral("1.39.0")), rbdAtualizado) << m_item.falha().toStdString();
@@ -49,14 +53,15 @@ void Falhas::falhaEDepoisFunciona(const QString &estragar, const QVariantList &v
 TEST_P(Falhas, FotoQueNaoEFigura)
 {
     falhaEDepoisFunciona(QStringLiteral("UPDATE Funcionarios SET Foto = ? WHERE COD_PESSOA = 1"),
-                         {QByteArray("isto nao e uma figura")}, QStringLiteral("UPDATE Funcionarios SET Foto = NULL"));
+        { QByteArray("isto nao e uma figura") },
+        QStringLiteral("UPDATE Funcionarios SET Foto = NULL"));
 }
 
 // A table that 1.27.0 creates is there already.
 TEST_P(Falhas, TabelaQueJaExiste)
 {
     falhaEDepoisFunciona(QStringLiteral("CREATE TABLE Parametros (Nome VARCHAR(20) NULL)"), {},
-                         QStringLiteral("DROP TABLE Parametros"));
+        QStringLiteral("DROP TABLE Parametros"));
 }
 
 TEST_P(Falhas, OpcionalPassaSemEstragarATransacao)

@@ -31,7 +31,7 @@ TEST(JPEG, CodificaEQualidadeConta)
     EXPECT_TRUE(q60->endsWith("\xFF\xD9"));
     EXPECT_LT(q60->size(), q100->size());
     EXPECT_EQ(QImage::fromData(*q60, "JPEG").size(), QSize(64, 48));
-    for (int q : {0, 101})
+    for (int q : { 0, 101 })
         EXPECT_FALSE(mIntelJPEGLibrary::CodificarJPEG(imagem, q).has_value()) << q;
     EXPECT_FALSE(mIntelJPEGLibrary::CodificarJPEG(QImage(), 60).has_value());
 }
@@ -54,7 +54,8 @@ TEST(JPEG, GravaSubstituindoEOsBytesSaoOsDoArquivo)
     EXPECT_EQ(f.readAll(), *mIntelJPEGLibrary::CodificarJPEG(imagem, 60));
     EXPECT_EQ(f.permissions() & QFile::ReadGroup, QFile::ReadGroup);
 
-    const auto falha = mIntelJPEGLibrary::GravarJPEG(imagem, pasta.filePath(QStringLiteral("nao/existe.jpg")), 60);
+    const auto falha = mIntelJPEGLibrary::GravarJPEG(
+        imagem, pasta.filePath(QStringLiteral("nao/existe.jpg")), 60);
     EXPECT_FALSE(falha.ok);
     EXPECT_EQ(falha.numero, mIntelJPEGLibrary::ErroJPEG);
     EXPECT_TRUE(falha.descricao.startsWith(QLatin1String("Failed to save to JPG ")));
@@ -62,7 +63,7 @@ TEST(JPEG, GravaSubstituindoEOsBytesSaoOsDoArquivo)
 
 TEST(JPEG, FotoEmJPEG)
 {
-    for (const char *formato : {"BMP", "PNG", "JPEG", "ICO"}) {
+    for (const char *formato : { "BMP", "PNG", "JPEG", "ICO" }) {
         const auto jpeg = modAtualizaBD::FotoEmJPEG(figura(formato, 8, 6, Qt::blue));
         ASSERT_TRUE(jpeg.has_value()) << formato;
         const QImage lida = QImage::fromData(*jpeg, "JPEG");
@@ -70,7 +71,8 @@ TEST(JPEG, FotoEmJPEG)
         EXPECT_GT(qBlue(lida.pixel(4, 3)), 200) << formato;
     }
     // Qt writes no GIF: one white pixel, as a GIF file holds it.
-    const QByteArray gif = QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+    const QByteArray gif = QByteArray::fromHex(
+        "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
     const auto deGif = modAtualizaBD::FotoEmJPEG(gif);
     ASSERT_TRUE(deGif.has_value());
     EXPECT_EQ(QImage::fromData(*deGif, "JPEG").size(), QSize(1, 1));

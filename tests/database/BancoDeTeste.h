@@ -65,8 +65,8 @@ std::string nomeDoMotor(const ::testing::TestParamInfo<Motor> &info);
 
 } // namespace teste
 
-#define PORTARIS_AMBOS_MOTORES(Classe)                                                                              \
-    INSTANTIATE_TEST_SUITE_P(Motores, Classe,                                                                      \
-                             ::testing::Values(::platform::database::Motor::SQLite,                                \
-                                               ::platform::database::Motor::PostgreSQL),                           \
-                             ::teste::nomeDoMotor)
+#define PORTARIS_AMBOS_MOTORES(Classe)                                                             \
+    INSTANTIATE_TEST_SUITE_P(Motores, Classe,                                                      \
+        ::testing::Values(                                                                         \
+            ::platform::database::Motor::SQLite, ::platform::database::Motor::PostgreSQL),         \
+        ::teste::nomeDoMotor)

@@ -12,7 +12,7 @@ class Transacoes : public TesteBanco
 {
 protected:
     int pessoas() { return valor(QStringLiteral("SELECT COUNT(*) FROM Pessoas")).toInt(); }
-    void inserirPessoa() { exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), {0}); }
+    void inserirPessoa() { exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 }); }
 };
 
 TEST_P(Transacoes, AGuardRollsBackUnlessConfirmed)
@@ -36,9 +36,12 @@ TEST_P(Transacoes, AFailedOptionalStatementLeavesTheTransactionUsable)
 {
     Transacao t(conexao());
     inserirPessoa();
-    const Execucao falha = executarOpcional(conexao(), QStringLiteral("ALTER TABLE Pessoas ADD COLUMN Tipo INTEGER"));
+    const Execucao falha = executarOpcional(
+        conexao(), QStringLiteral("ALTER TABLE Pessoas ADD COLUMN Tipo INTEGER"));
     EXPECT_FALSE(falha.ok());
-    EXPECT_TRUE(executarOpcional(conexao(), QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), {1}).ok());
+    EXPECT_TRUE(
+        executarOpcional(conexao(), QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 1 })
+            .ok());
     {
         PontoDeSalvamento ponto(conexao());
         inserirPessoa();
@@ -58,8 +61,10 @@ TEST_P(Transacoes, KeysReadBackInOrder)
 
 TEST_P(Transacoes, RecordsReadByNameWhateverTheCaseAndByPosition)
 {
-    exec(QStringLiteral("INSERT INTO Empresas (Descricao, UF) VALUES (?, ?)"), {QStringLiteral("ACME"), QStringLiteral("SP")});
-    Registros r = conexao().consultar(QStringLiteral("SELECT COD_EMPRESA, Descricao, UF, CNPJ FROM Empresas"));
+    exec(QStringLiteral("INSERT INTO Empresas (Descricao, UF) VALUES (?, ?)"),
+        { QStringLiteral("ACME"), QStringLiteral("SP") });
+    Registros r = conexao().consultar(
+        QStringLiteral("SELECT COD_EMPRESA, Descricao, UF, CNPJ FROM Empresas"));
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.contagem(), 1);
     EXPECT_EQ(r.texto(QStringLiteral("descricao")), QStringLiteral("ACME"));

@@ -28,15 +28,24 @@ TEST_P(CriacaoBanco, DatabaseReportsExactlyTheDescription)
 
 TEST_P(CriacaoBanco, HoldsTheFixedRows)
 {
-    EXPECT_EQ(valor(QStringLiteral("SELECT Versao FROM Configuracoes")).toString(), QStringLiteral("6.3.7"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Versao FROM Configuracoes")).toString(),
+        QStringLiteral("6.3.7"));
     const std::pair<const char *, int> contagens[] = {
-        {"Configuracoes", 1},   {"PoliticaSeguranca", 1},       {"Auditoria", 1}, {"ConfiguracoesVisitantes", 1},
-        {"ConfiguracoesIntegracao", 1}, {"LinhaProduto", 19}, {"Funcoes", 10}, {"Parametros", 1},
-        {"Pessoas", 0},
+        { "Configuracoes", 1 },
+        { "PoliticaSeguranca", 1 },
+        { "Auditoria", 1 },
+        { "ConfiguracoesVisitantes", 1 },
+        { "ConfiguracoesIntegracao", 1 },
+        { "LinhaProduto", 19 },
+        { "Funcoes", 10 },
+        { "Parametros", 1 },
+        { "Pessoas", 0 },
     };
     for (const auto &[tabela, n] : contagens)
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)).toInt(), n) << tabela;
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LinhaProduto WHERE Codigo = 13")).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)).toInt(), n)
+            << tabela;
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM LinhaProduto WHERE Codigo = 13")).toInt(), 0);
 
     Registros v = conexao().consultar(QStringLiteral("SELECT * FROM ConfiguracoesVisitantes"));
     ASSERT_FALSE(v.eof());
@@ -56,8 +65,11 @@ TEST_P(CriacaoBanco, HoldsTheFixedRows)
     EXPECT_EQ(i.texto(QStringLiteral("CaminhoBD")), QString());
     EXPECT_TRUE(i.nulo(QStringLiteral("Provedor")));
 
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Auditoria WHERE Login = ? AND AcessoNegado = ?"), {false, false})
-                  .toInt(), 1);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM Auditoria WHERE Login = ? AND AcessoNegado = ?"),
+            { false, false })
+            .toInt(),
+        1);
 }
 
 TEST_P(CriacaoBanco, RefusesADatabaseThatHoldsTables)
@@ -80,8 +92,9 @@ protected:
 TEST_P(CriacaoInterrompida, LeavesAnEmptyDatabase)
 {
     Esquema ruim = esquemaAtual(GetParam());
-    ruim.linhasFixas().append(LinhaFixa{QStringLiteral("LinhaProduto"), {QStringLiteral("Descricao")},
-                                        {QString(31, QLatin1Char('z'))}}); // longer than the column allows
+    ruim.linhasFixas().append(
+        LinhaFixa { QStringLiteral("LinhaProduto"), { QStringLiteral("Descricao") },
+            { QString(31, QLatin1Char('z')) } }); // longer than the column allows
     const ErroBanco e = criarEsquema(conexao(), ruim);
     EXPECT_EQ(e.tipo, TipoErro::ValorLongo) << e.mensagem.toStdString();
     EXPECT_TRUE(tabelasDoBanco(conexao()).isEmpty());
@@ -104,7 +117,8 @@ protected:
         env.insert(QStringLiteral("PORTARIS_DB_USER"), p.usuario);
         proc.setProcessEnvironment(env);
         QStringList todos = args;
-        todos << QStringLiteral("--engine") << nomeMotor(GetParam()) << QStringLiteral("--location") << p.local;
+        todos << QStringLiteral("--engine") << nomeMotor(GetParam()) << QStringLiteral("--location")
+              << p.local;
         if (postgres())
             todos << QStringLiteral("--database") << p.banco;
         proc.start(QStringLiteral(PORTARIS_DB_TOOL), todos);
@@ -118,14 +132,14 @@ TEST_P(Ferramenta, CreatesThenDescribesAndReadsTheVersion)
 {
     m_conexao->fechar(); // the tool works on its own connection
     int codigo = -1;
-    rodar({QStringLiteral("create")}, &codigo);
+    rodar({ QStringLiteral("create") }, &codigo);
     ASSERT_EQ(codigo, 0);
-    const QString descrito = rodar({QStringLiteral("describe")}, &codigo);
+    const QString descrito = rodar({ QStringLiteral("describe") }, &codigo);
     EXPECT_EQ(codigo, 0);
     EXPECT_EQ(descrito.toStdString(), textoDoEsquema(esquemaAtual(GetParam())).toStdString());
-    EXPECT_EQ(rodar({QStringLiteral("version")}, &codigo).trimmed(), QStringLiteral("6.3.7"));
+    EXPECT_EQ(rodar({ QStringLiteral("version") }, &codigo).trimmed(), QStringLiteral("6.3.7"));
     EXPECT_EQ(codigo, 0);
-    rodar({QStringLiteral("create")}, &codigo);
+    rodar({ QStringLiteral("create") }, &codigo);
     EXPECT_EQ(codigo, 1) << "a second create must refuse the existing schema";
 }
 

@@ -23,8 +23,9 @@ TEST_P(DescricaoPorMotor, HasTheSixtyTablesOfTheCurrentVersion)
     const Esquema &e = esquemaAtual(GetParam());
     EXPECT_EQ(e.versao(), QStringLiteral("6.3.7"));
     EXPECT_EQ(e.tabelas().size(), 60);
-    for (const char *nome : {"Pessoas", "Zarvos", "Bilhetes", "UsuariosBioSagem", "TrilhaAuditoriaAcessosNegados",
-                             "FuncionariosIntegracao", "LinhaProduto", "Renomear", "ArquivosLocais"})
+    for (const char *nome :
+        { "Pessoas", "Zarvos", "Bilhetes", "UsuariosBioSagem", "TrilhaAuditoriaAcessosNegados",
+            "FuncionariosIntegracao", "LinhaProduto", "Renomear", "ArquivosLocais" })
         EXPECT_NE(e.tabela(QString::fromLatin1(nome)), nullptr) << nome;
     EXPECT_EQ(e.tabela(QStringLiteral("EventosNew")), nullptr) << "exists only during an upgrade";
 }
@@ -70,26 +71,30 @@ TEST_P(DescricaoPorMotor, EveryReferenceNamesExistingColumns)
             todos << *t.chavePrimaria;
         for (const auto &ix : todos) {
             for (const auto &c : ix.colunas)
-                EXPECT_NE(t.coluna(c.nome), nullptr) << t.nome.toStdString() << "." << c.nome.toStdString();
+                EXPECT_NE(t.coluna(c.nome), nullptr)
+                    << t.nome.toStdString() << "." << c.nome.toStdString();
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, DescricaoPorMotor, ::testing::Values(Motor::SQLite, Motor::PostgreSQL),
-                         ::teste::nomeDoMotor);
+INSTANTIATE_TEST_SUITE_P(Motores, DescricaoPorMotor,
+    ::testing::Values(Motor::SQLite, Motor::PostgreSQL), ::teste::nomeDoMotor);
 
 // Where the two older engines differ, each database follows its own.
 TEST(Descricao, KeepsEachEnginesOwnNames)
 {
     const auto &sqlite = esquemaAtual(Motor::SQLite);
     const auto &pg = esquemaAtual(Motor::PostgreSQL);
-    EXPECT_EQ(sqlite.tabela(QStringLiteral("Feriados"))->chavePrimaria->nome, QStringLiteral("PK_COD_FERIADO"));
-    EXPECT_EQ(pg.tabela(QStringLiteral("Feriados"))->chavePrimaria->nome, QStringLiteral("PK_Feriados"));
+    EXPECT_EQ(sqlite.tabela(QStringLiteral("Feriados"))->chavePrimaria->nome,
+        QStringLiteral("PK_COD_FERIADO"));
+    EXPECT_EQ(
+        pg.tabela(QStringLiteral("Feriados"))->chavePrimaria->nome, QStringLiteral("PK_Feriados"));
     EXPECT_EQ(sqlite.tabela(QStringLiteral("UsuariosBio"))->estrangeiras.size(), 1);
     EXPECT_EQ(pg.tabela(QStringLiteral("UsuariosBio"))->estrangeiras.size(), 2);
     EXPECT_TRUE(sqlite.tabela(QStringLiteral("FuncionariosIntegracao"))->chavePrimaria.has_value());
     EXPECT_FALSE(pg.tabela(QStringLiteral("FuncionariosIntegracao"))->chavePrimaria.has_value());
-    EXPECT_EQ(sqlite.tabela(QStringLiteral("Funcionarios"))->indices.size(), 1); // IX_NOME on Access only
+    EXPECT_EQ(
+        sqlite.tabela(QStringLiteral("Funcionarios"))->indices.size(), 1); // IX_NOME on Access only
     EXPECT_TRUE(pg.tabela(QStringLiteral("Funcionarios"))->indices.isEmpty());
 }
 
@@ -105,21 +110,21 @@ struct CasoDefinicao
 TEST(DefinicaoColuna, ReadsTheOlderEnginesWords)
 {
     const CasoDefinicao casos[] = {
-        {"YESNO NOT NULL", Tipo::SimNao, 0, false, {}},
-        {"[bit] DEFAULT (0) NOT NULL", Tipo::SimNao, 0, false, false},
-        {"bit NOT NULL DEFAULT (1)", Tipo::SimNao, 0, false, true},
-        {"[TinyInt] DEFAULT (70) NULL", Tipo::Byte, 0, true, 70},
-        {"[nvarchar] (100) COLLATE Latin1_General_CI_AS NULL", Tipo::Texto, 100, true, {}},
-        {"[nvarchar](8) NULL DEFAULT ('0')", Tipo::Texto, 8, true, QStringLiteral("0")},
-        {"VARCHAR(8) NOT NULL DEFAULT '0'", Tipo::Texto, 8, false, QStringLiteral("0")},
-        {"[int] IDENTITY (1, 1) NOT FOR REPLICATION  NOT NULL", Tipo::AutoNumero, 0, false, {}},
-        {"bigint IDENTITY(1,1)", Tipo::AutoNumeroGrande, 0, false, {}},
-        {"COUNTER primary key", Tipo::AutoNumero, 0, false, {}},
-        {"[bit] NULL DEFAULT ((0))", Tipo::SimNao, 0, true, false},
-        {"MEMO", Tipo::Memo, 0, true, {}},
-        {"IMAGE NOT NULL", Tipo::Binario, 0, false, {}},
-        {"SHORT NOT NULL", Tipo::Curto, 0, false, {}},
-        {"SINGLE NULL", Tipo::Simples, 0, true, {}},
+        { "YESNO NOT NULL", Tipo::SimNao, 0, false, {} },
+        { "[bit] DEFAULT (0) NOT NULL", Tipo::SimNao, 0, false, false },
+        { "bit NOT NULL DEFAULT (1)", Tipo::SimNao, 0, false, true },
+        { "[TinyInt] DEFAULT (70) NULL", Tipo::Byte, 0, true, 70 },
+        { "[nvarchar] (100) COLLATE Latin1_General_CI_AS NULL", Tipo::Texto, 100, true, {} },
+        { "[nvarchar](8) NULL DEFAULT ('0')", Tipo::Texto, 8, true, QStringLiteral("0") },
+        { "VARCHAR(8) NOT NULL DEFAULT '0'", Tipo::Texto, 8, false, QStringLiteral("0") },
+        { "[int] IDENTITY (1, 1) NOT FOR REPLICATION  NOT NULL", Tipo::AutoNumero, 0, false, {} },
+        { "bigint IDENTITY(1,1)", Tipo::AutoNumeroGrande, 0, false, {} },
+        { "COUNTER primary key", Tipo::AutoNumero, 0, false, {} },
+        { "[bit] NULL DEFAULT ((0))", Tipo::SimNao, 0, true, false },
+        { "MEMO", Tipo::Memo, 0, true, {} },
+        { "IMAGE NOT NULL", Tipo::Binario, 0, false, {} },
+        { "SHORT NOT NULL", Tipo::Curto, 0, false, {} },
+        { "SINGLE NULL", Tipo::Simples, 0, true, {} },
     };
     for (const auto &c : casos) {
         QString erro;
@@ -130,21 +135,21 @@ TEST(DefinicaoColuna, ReadsTheOlderEnginesWords)
         EXPECT_EQ(d->nulo, c.nulo) << c.texto;
         EXPECT_EQ(d->padrao, c.padrao) << c.texto;
     }
-    for (const char *ruim : {"WIDGET NULL", "TEXT NULL", "LONG NULL SPARSE"})
+    for (const char *ruim : { "WIDGET NULL", "TEXT NULL", "LONG NULL SPARSE" })
         EXPECT_FALSE(DefinicaoColuna::ler(QString::fromLatin1(ruim)).has_value()) << ruim;
 }
 
 TEST(Provedor, PicksTheEngine)
 {
     const std::pair<const char *, std::optional<Motor>> casos[] = {
-        {"SQLOLEDB.1", Motor::PostgreSQL},
-        {"SQLNCLI11", Motor::PostgreSQL},
-        {"sqloledb", Motor::PostgreSQL},
-        {"PostgreSQL", Motor::PostgreSQL},
-        {"Microsoft.Jet.OLEDB.4.0", Motor::SQLite},
-        {"SQLite", Motor::SQLite},
-        {"MSDataShape.1", std::nullopt},
-        {"", std::nullopt},
+        { "SQLOLEDB.1", Motor::PostgreSQL },
+        { "SQLNCLI11", Motor::PostgreSQL },
+        { "sqloledb", Motor::PostgreSQL },
+        { "PostgreSQL", Motor::PostgreSQL },
+        { "Microsoft.Jet.OLEDB.4.0", Motor::SQLite },
+        { "SQLite", Motor::SQLite },
+        { "MSDataShape.1", std::nullopt },
+        { "", std::nullopt },
     };
     for (const auto &[provedor, motor] : casos)
         EXPECT_EQ(motorDoProvedor(QString::fromLatin1(provedor)), motor) << provedor;
@@ -159,10 +164,17 @@ TEST(LikeSemCaixa, MatchesAsTheOlderEnginesDid)
         bool casa;
     };
     const Caso casos[] = {
-        {u"jo%", u"JOÃO", true},         {u"%ão", u"JOÃO", true},    {u"j_ão", u"João", true},
-        {u"joao", u"João", false},       {u"%", u"", true},          {u"_", u"", false},
-        {u"a%b%c", u"AxxBxxC", true},    {u"a%b%c", u"AxxCxxB", false}, {u"ÇA%", u"çapato", true},
-        {u"100!%", u"100%", true},       {u"100!%", u"1000", false},
+        { u"jo%", u"JOÃO", true },
+        { u"%ão", u"JOÃO", true },
+        { u"j_ão", u"João", true },
+        { u"joao", u"João", false },
+        { u"%", u"", true },
+        { u"_", u"", false },
+        { u"a%b%c", u"AxxBxxC", true },
+        { u"a%b%c", u"AxxCxxB", false },
+        { u"ÇA%", u"çapato", true },
+        { u"100!%", u"100%", true },
+        { u"100!%", u"1000", false },
     };
     for (const auto &c : casos) {
         const QString padrao = QString::fromUtf16(c.padrao);

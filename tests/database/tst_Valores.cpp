@@ -16,22 +16,28 @@ protected:
     void locais(const QStringList &nomes)
     {
         for (const auto &n : nomes)
-            exec(QStringLiteral("INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES (?, ?)"), {n, false});
+            exec(QStringLiteral(
+                     "INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES (?, ?)"),
+                { n, false });
     }
     int contar(const QString &condicao, const QVariant &v)
     {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM LocaisDeAcesso WHERE ") + condicao, {v}).toInt();
+        return valor(QStringLiteral("SELECT COUNT(*) FROM LocaisDeAcesso WHERE ") + condicao, { v })
+            .toInt();
     }
 };
 
 TEST_P(Valores, TextComparesWithoutCaseIncludingAccentedLetters)
 {
-    locais({QStringLiteral("JOÃO"), QStringLiteral("Portaria Norte"), QStringLiteral("Ça va")});
+    locais({ QStringLiteral("JOÃO"), QStringLiteral("Portaria Norte"), QStringLiteral("Ça va") });
     const std::pair<const char *, const char16_t *> casos[] = {
-        {"Descricao = ?", u"joão"},           {"Descricao = ?", u"PORTARIA NORTE"},
-        {"Descricao LIKE ?", u"portaria%"},   {"Descricao LIKE ?", u"%NORTE"},
-        {"Descricao LIKE ?", u"j_ão"},        {"Descricao LIKE ?", u"ça%"},
-        {"Descricao IN (?)", u"ça VA"},
+        { "Descricao = ?", u"joão" },
+        { "Descricao = ?", u"PORTARIA NORTE" },
+        { "Descricao LIKE ?", u"portaria%" },
+        { "Descricao LIKE ?", u"%NORTE" },
+        { "Descricao LIKE ?", u"j_ão" },
+        { "Descricao LIKE ?", u"ça%" },
+        { "Descricao IN (?)", u"ça VA" },
     };
     for (const auto &[condicao, v] : casos)
         EXPECT_EQ(contar(QString::fromLatin1(condicao), QString::fromUtf16(v)), 1) << condicao;
@@ -40,32 +46,41 @@ TEST_P(Valores, TextComparesWithoutCaseIncludingAccentedLetters)
 
 TEST_P(Valores, OrderingIgnoresCase)
 {
-    locais({QStringLiteral("beta"), QStringLiteral("Alfa"), QStringLiteral("ALFA2"), QStringLiteral("Gama")});
-    Registros r = conexao().consultar(QStringLiteral("SELECT Descricao FROM LocaisDeAcesso ORDER BY Descricao"));
+    locais({ QStringLiteral("beta"), QStringLiteral("Alfa"), QStringLiteral("ALFA2"),
+        QStringLiteral("Gama") });
+    Registros r = conexao().consultar(
+        QStringLiteral("SELECT Descricao FROM LocaisDeAcesso ORDER BY Descricao"));
     QStringList ordem;
     for (; !r.eof(); r.proximo())
         ordem << r.texto(QStringLiteral("descricao"));
-    EXPECT_EQ(ordem, (QStringList{QStringLiteral("Alfa"), QStringLiteral("ALFA2"), QStringLiteral("beta"), QStringLiteral("Gama")}));
+    EXPECT_EQ(ordem,
+        (QStringList { QStringLiteral("Alfa"), QStringLiteral("ALFA2"), QStringLiteral("beta"),
+            QStringLiteral("Gama") }));
 }
 
 TEST_P(Valores, OverLongTextIsRefusedAndTheLimitFits)
 {
-    const QString sql = QStringLiteral("INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES (?, ?)");
-    EXPECT_TRUE(conexao().executar(sql, {QString(50, QChar(0x00E3)), false}).ok()) << "50 letters, each one character";
-    const Execucao longo = conexao().executar(sql, {QString(51, QLatin1Char('x')), false});
+    const QString sql
+        = QStringLiteral("INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES (?, ?)");
+    EXPECT_TRUE(conexao().executar(sql, { QString(50, QChar(0x00E3)), false }).ok())
+        << "50 letters, each one character";
+    const Execucao longo = conexao().executar(sql, { QString(51, QLatin1Char('x')), false });
     EXPECT_EQ(longo.erro.tipo, TipoErro::ValorLongo) << longo.erro.mensagem.toStdString();
-    const Execucao evento = conexao().executar(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, Observacao) VALUES (?, ?, ?)"),
-                                               {1, QDateTime::currentDateTime(), QString(51, QLatin1Char('e'))});
+    const Execucao evento = conexao().executar(
+        QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, Observacao) VALUES (?, ?, ?)"),
+        { 1, QDateTime::currentDateTime(), QString(51, QLatin1Char('e')) });
     EXPECT_EQ(evento.erro.tipo, TipoErro::ValorLongo);
 }
 
 TEST_P(Valores, DatesSortCompareAndReadBack)
 {
-    const QList<QDateTime> datas{QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(2024, 2, 1), QTime(8, 0)),
-                                 QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 10, 2), QTime(9, 30, 5))};
+    const QList<QDateTime> datas { QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)),
+        QDateTime(QDate(2024, 2, 1), QTime(8, 0)), QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(2024, 10, 2), QTime(9, 30, 5)) };
     for (const auto &d : datas)
-        exec(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora) VALUES (?, ?)"), {1, d});
-    Registros r = conexao().consultar(QStringLiteral("SELECT DataHora FROM Eventos ORDER BY DataHora"));
+        exec(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora) VALUES (?, ?)"), { 1, d });
+    Registros r
+        = conexao().consultar(QStringLiteral("SELECT DataHora FROM Eventos ORDER BY DataHora"));
     QList<QDateTime> lidas;
     for (; !r.eof(); r.proximo())
         lidas << r.dataHora(QStringLiteral("DATAHORA"));
@@ -73,24 +88,28 @@ TEST_P(Valores, DatesSortCompareAndReadBack)
     std::sort(esperadas.begin(), esperadas.end());
     EXPECT_EQ(lidas, esperadas);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE DataHora BETWEEN ? AND ?"),
-                    {QDateTime(QDate(2024, 10, 1), QTime(0, 0)), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))})
+                  { QDateTime(QDate(2024, 10, 1), QTime(0, 0)),
+                      QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)) })
                   .toInt(),
-              2);
-    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(DataHora) FROM Eventos")).toDateTime(), esperadas.last());
+        2);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT MAX(DataHora) FROM Eventos")).toDateTime(), esperadas.last());
 }
 
 TEST_P(Valores, TextThatIsNoDateIsRefusedOnBothEngines)
 {
-    const Execucao r = conexao().executar(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora) VALUES (?, ?)"),
-                                          {1, QStringLiteral("03/07/2024 14:05:09")});
+    const Execucao r
+        = conexao().executar(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora) VALUES (?, ?)"),
+            { 1, QStringLiteral("03/07/2024 14:05:09") });
     EXPECT_FALSE(r.ok()) << "a month-first text would sort wrongly";
 }
 
 TEST_P(Valores, BooleansBindAndReadAsBooleans)
 {
-    locais({QStringLiteral("Hall")});
-    exec(QStringLiteral("UPDATE LocaisDeAcesso SET SolicitarSenha = ?"), {true});
-    Registros r = conexao().consultar(QStringLiteral("SELECT * FROM LocaisDeAcesso WHERE SolicitarSenha = ?"), {true});
+    locais({ QStringLiteral("Hall") });
+    exec(QStringLiteral("UPDATE LocaisDeAcesso SET SolicitarSenha = ?"), { true });
+    Registros r = conexao().consultar(
+        QStringLiteral("SELECT * FROM LocaisDeAcesso WHERE SolicitarSenha = ?"), { true });
     ASSERT_EQ(r.contagem(), 1);
     EXPECT_TRUE(r.booleano(QStringLiteral("SolicitarSenha")));
     EXPECT_EQ(contar(QStringLiteral("SolicitarSenha = ?"), false), 0);
@@ -99,19 +118,21 @@ TEST_P(Valores, BooleansBindAndReadAsBooleans)
 TEST_P(Valores, ApostrophesAndNulBytesRoundTrip)
 {
     const QString nome = QStringLiteral("D'Ávila'; DROP TABLE Pessoas; --");
-    locais({nome});
+    locais({ nome });
     EXPECT_EQ(contar(QStringLiteral("Descricao = ?"), nome), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Pessoas")).toInt(), 0);
 
     QByteArray modelo(404, '\0');
     for (int i = 0; i < modelo.size(); i += 3)
         modelo[i] = static_cast<char>(i % 256);
-    exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline) VALUES (?, ?, ?)"),
-         {QStringLiteral("12"), QStringLiteral("0012"), false});
+    exec(QStringLiteral(
+             "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline) VALUES (?, ?, ?)"),
+        { QStringLiteral("12"), QStringLiteral("0012"), false });
     exec(QStringLiteral("INSERT INTO UsuariosBio (Cartao, Template1, Template2) VALUES (?, ?, ?)"),
-         {QStringLiteral("0012"), modelo, QByteArray(1, '\0')});
-    Registros r = conexao().consultar(QStringLiteral("SELECT Template1, Template2 FROM UsuariosBio WHERE Cartao = ?"),
-                                      {QStringLiteral("0012")});
+        { QStringLiteral("0012"), modelo, QByteArray(1, '\0') });
+    Registros r = conexao().consultar(
+        QStringLiteral("SELECT Template1, Template2 FROM UsuariosBio WHERE Cartao = ?"),
+        { QStringLiteral("0012") });
     ASSERT_FALSE(r.eof());
     EXPECT_EQ(r.bytes(QStringLiteral("template1")), modelo);
     EXPECT_EQ(r.bytes(QStringLiteral("Template2")), QByteArray(1, '\0'));
@@ -121,10 +142,12 @@ TEST_P(Valores, ApostrophesAndNulBytesRoundTrip)
 // SQLite ones follow Access, which had none.
 TEST_P(Valores, TemplateSizeFollowsItsEngine)
 {
-    exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline) VALUES (?, ?, ?)"),
-         {QStringLiteral("1"), QStringLiteral("1"), false});
-    const Execucao r = conexao().executar(QStringLiteral("INSERT INTO UsuariosBio (Cartao, Template1) VALUES (?, ?)"),
-                                          {QStringLiteral("1"), QByteArray(405, 'x')});
+    exec(QStringLiteral(
+             "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline) VALUES (?, ?, ?)"),
+        { QStringLiteral("1"), QStringLiteral("1"), false });
+    const Execucao r = conexao().executar(
+        QStringLiteral("INSERT INTO UsuariosBio (Cartao, Template1) VALUES (?, ?)"),
+        { QStringLiteral("1"), QByteArray(405, 'x') });
     if (postgres())
         EXPECT_EQ(r.erro.tipo, TipoErro::ValorLongo) << r.erro.mensagem.toStdString();
     else

@@ -39,7 +39,8 @@ protected:
         ASSERT_TRUE(m_pasta.isValid());
         ASSERT_TRUE(QDir().mkpath(home()));
         m_home.emplace("PORTARIS_HOME", QFile::encodeName(home()));
-        m_xdg.emplace("XDG_CONFIG_HOME", QFile::encodeName(m_pasta.filePath(QStringLiteral("config"))));
+        m_xdg.emplace(
+            "XDG_CONFIG_HOME", QFile::encodeName(m_pasta.filePath(QStringLiteral("config"))));
         caixa = std::make_shared<CaixaGravadora>();
         modGlobal::DefinirCaixaMensagem(caixa);
     }

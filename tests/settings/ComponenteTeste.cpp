@@ -41,7 +41,8 @@ PORTARIS_COMPONENT_EXPORT platform::ComponentObject *PortarisCreateObject(const 
 
 PORTARIS_COMPONENT_EXPORT int PortarisRegisterServer(const PortarisRegistrar *registrar)
 {
-    return registrar->registerClass(registrar->context, CLSID_CONTADOR, "Teste.Contador", "Contador de teste");
+    return registrar->registerClass(
+        registrar->context, CLSID_CONTADOR, "Teste.Contador", "Contador de teste");
 }
 
 } // extern "C"

@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     const int count = std::atoi(argv[3]);
     for (int i = 0; i < count; ++i) {
         const platform::Outcome done = store.setValue(QStringLiteral("Software\\Vestrel\\Portaris"),
-                                                      QStringLiteral("%1_%2").arg(name).arg(i), QString::number(i));
+            QStringLiteral("%1_%2").arg(name).arg(i), QString::number(i));
         if (!done) {
             std::fprintf(stderr, "%s\n", qPrintable(done.message));
             return 1;

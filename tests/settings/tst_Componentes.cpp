@@ -45,7 +45,8 @@ TEST_F(ComponentesTest, ALibraryRegistersItselfAndItsObjectsAreCreatedByEitherNa
     EXPECT_EQ(classe->description, QStringLiteral("Contador de teste"));
 
     const auto porProgId = componentes().create<IContador>(QStringLiteral("Teste.Contador"));
-    const auto porClasse = componentes().create<IContador>(QStringLiteral(CLSID_CONTADOR).toLower());
+    const auto porClasse
+        = componentes().create<IContador>(QStringLiteral(CLSID_CONTADOR).toLower());
     ASSERT_TRUE(porProgId);
     ASSERT_TRUE(porClasse);
     EXPECT_EQ(porProgId->Incrementar(), 1);
@@ -74,12 +75,14 @@ TEST_F(ComponentesTest, RegistrationLivesInTheSettingsStoreAndUserEntriesWin)
     ASSERT_TRUE(componentes().registerServer(kBiblioteca));
     Registry maquina(RegistryScope::Machine);
     EXPECT_EQ(maquina.value(QStringLiteral("Software\\Classes\\Teste.Contador\\CLSID"), QString()),
-              QStringLiteral(CLSID_CONTADOR));
-    EXPECT_EQ(maquina.value(QStringLiteral("Software\\Classes\\CLSID\\" CLSID_CONTADOR "\\InprocServer32"), QString()),
-              QFileInfo(kBiblioteca).absoluteFilePath());
+        QStringLiteral(CLSID_CONTADOR));
+    EXPECT_EQ(maquina.value(
+                  QStringLiteral("Software\\Classes\\CLSID\\" CLSID_CONTADOR "\\InprocServer32"),
+                  QString()),
+        QFileInfo(kBiblioteca).absoluteFilePath());
     Components doUsuario(RegistryScope::User);
-    ASSERT_TRUE(doUsuario.registerClass({ QStringLiteral(CLSID_CONTADOR), QStringLiteral("Teste.Contador"),
-                                          QStringLiteral("/nao/existe.so"), QString() }));
+    ASSERT_TRUE(doUsuario.registerClass({ QStringLiteral(CLSID_CONTADOR),
+        QStringLiteral("Teste.Contador"), QStringLiteral("/nao/existe.so"), QString() }));
     const CreatedObject falha = componentes().createObject(QStringLiteral("Teste.Contador"));
     EXPECT_FALSE(falha);
     EXPECT_EQ(falha.error, ComponentError::LibraryNotLoaded);
@@ -95,18 +98,25 @@ struct CasoFalha
 TEST_F(ComponentesTest, WhatCannotBeCreatedIsReportedWithItsReason)
 {
     ASSERT_TRUE(componentes().registerServer(kBiblioteca));
-    ASSERT_TRUE(componentes().registerClass({ QStringLiteral(CLSID_SEM_FABRICA), QStringLiteral("Teste.SemFabrica"),
-                                            QFileInfo(kBiblioteca).absoluteFilePath(), QString() }));
-    ASSERT_TRUE(componentes().registerClass({ QStringLiteral("{11111111-2222-4333-8444-555555555555}"),
-                                            QStringLiteral("Teste.Comum"), QFileInfo(kComum).absoluteFilePath(), QString() }));
-    ASSERT_TRUE(componentes().registerClass({ QStringLiteral("{21111111-2222-4333-8444-555555555555}"),
-                                            QStringLiteral("Teste.Sumida"), QStringLiteral("/nao/existe.so"), QString() }));
+    ASSERT_TRUE(componentes().registerClass(
+        { QStringLiteral(CLSID_SEM_FABRICA), QStringLiteral("Teste.SemFabrica"),
+            QFileInfo(kBiblioteca).absoluteFilePath(), QString() }));
+    ASSERT_TRUE(
+        componentes().registerClass({ QStringLiteral("{11111111-2222-4333-8444-555555555555}"),
+            QStringLiteral("Teste.Comum"), QFileInfo(kComum).absoluteFilePath(), QString() }));
+    ASSERT_TRUE(
+        componentes().registerClass({ QStringLiteral("{21111111-2222-4333-8444-555555555555}"),
+            QStringLiteral("Teste.Sumida"), QStringLiteral("/nao/existe.so"), QString() }));
     const CasoFalha casos[] = {
-        { "unknown_progid", QStringLiteral("Posteron.EmailControl"), ComponentError::NotRegistered },
-        { "unknown_class_id", QStringLiteral("{31111111-2222-4333-8444-555555555555}"), ComponentError::NotRegistered },
+        { "unknown_progid", QStringLiteral("Posteron.EmailControl"),
+            ComponentError::NotRegistered },
+        { "unknown_class_id", QStringLiteral("{31111111-2222-4333-8444-555555555555}"),
+            ComponentError::NotRegistered },
         { "not_a_name", QStringLiteral("../lib/x.so"), ComponentError::InvalidName },
-        { "class_the_library_lacks", QStringLiteral("Teste.SemFabrica"), ComponentError::ClassNotInLibrary },
-        { "library_without_factory", QStringLiteral("Teste.Comum"), ComponentError::NotAComponentLibrary },
+        { "class_the_library_lacks", QStringLiteral("Teste.SemFabrica"),
+            ComponentError::ClassNotInLibrary },
+        { "library_without_factory", QStringLiteral("Teste.Comum"),
+            ComponentError::NotAComponentLibrary },
         { "library_gone", QStringLiteral("Teste.Sumida"), ComponentError::LibraryNotLoaded },
     };
     for (const CasoFalha &caso : casos) {
@@ -135,9 +145,18 @@ TEST_F(ComponentesTest, ANonComponentLibraryCannotRegisterAndUnregisteringRemove
     ASSERT_TRUE(componentes().unregisterServer(kBiblioteca));
     EXPECT_FALSE(componentes().isRegistered(QStringLiteral("Teste.Contador")));
     EXPECT_FALSE(componentes().isRegistered(QStringLiteral(CLSID_CONTADOR)));
-    EXPECT_FALSE(componentes().registerClass({ QStringLiteral("sem chaves"), QStringLiteral("X"), kBiblioteca, {} }).ok);
-    EXPECT_FALSE(componentes().registerClass({ QStringLiteral(CLSID_CONTADOR), QStringLiteral("1Ruim"), kBiblioteca, {} }).ok);
-    EXPECT_FALSE(componentes().registerClass({ QStringLiteral(CLSID_CONTADOR), QStringLiteral("Bom"), QStringLiteral("rel.so"), {} }).ok);
+    EXPECT_FALSE(
+        componentes()
+            .registerClass({ QStringLiteral("sem chaves"), QStringLiteral("X"), kBiblioteca, {} })
+            .ok);
+    EXPECT_FALSE(componentes()
+                     .registerClass({ QStringLiteral(CLSID_CONTADOR), QStringLiteral("1Ruim"),
+                         kBiblioteca, {} })
+                     .ok);
+    EXPECT_FALSE(componentes()
+                     .registerClass({ QStringLiteral(CLSID_CONTADOR), QStringLiteral("Bom"),
+                         QStringLiteral("rel.so"), {} })
+                     .ok);
 }
 
 TEST_F(ComponentesTest, TheLibraryStaysLoadedWhileAnObjectLives)

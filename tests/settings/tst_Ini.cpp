@@ -36,7 +36,8 @@ struct CasoLeitura
 
 const CasoLeitura kLeituras[] = {
     { "plain", "[S]\nk=v\n", "S", "k", "v" },
-    { "section_and_key_without_case", "[DuploSentido]\nZarvo12=1\n", "duplosentido", "ZARVO12", "1" },
+    { "section_and_key_without_case", "[DuploSentido]\nZarvo12=1\n", "duplosentido", "ZARVO12",
+        "1" },
     { "blanks_around_key_and_value", "  [ S ]  \n   k   =   v w   \n", "S", "k", "v w" },
     { "double_quotes_removed", "[S]\nk=\"  v  \"\n", "S", "k", "  v  " },
     { "single_quotes_removed", "[S]\nk='v'\n", "S", "k", "v" },
@@ -69,43 +70,57 @@ TEST_P(LeituraIni, ReadsAsTheProfileFunctionsDid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, LeituraIni, testing::ValuesIn(kLeituras),
-                         [](const auto &caso) { return std::string(caso.param.nome); });
+    [](const auto &caso) { return std::string(caso.param.nome); });
 
 TEST_F(IniTest, DefaultsAndBufferCut)
 {
     escrever("[S]\nlongo=" + QByteArray(300, 'x') + "\n");
     const IniFile ini(QDir(home()).filePath(QStringLiteral("PORTARIS.INI")));
-    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("falta"), QStringLiteral("0  ")), QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("falta"), QStringLiteral("0  ")),
+        QStringLiteral("0"));
     EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("longo"), {}, 255).size(), 254);
     EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("longo"), {}).size(), 300);
     const IniFile ausente(QDir(home()).filePath(QStringLiteral("nada.ini")));
-    EXPECT_EQ(ausente.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ausente.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")),
+        QStringLiteral("d"));
 }
 
 TEST_F(IniTest, AWindowsFileInItsOwnCodePageReadsAndKeepsItsEncoding)
 {
     escrever(platform::AnsiCodePage::fromUnicode(QStringLiteral("[Seção]\r\nNome=Conceição\r\n")));
     IniFile ini(QDir(home()).filePath(QStringLiteral("PORTARIS.INI")));
-    EXPECT_EQ(ini.value(QStringLiteral("SEÇÃO"), QStringLiteral("nome")), QStringLiteral("Conceição"));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("Seção"), QStringLiteral("Outro"), QStringLiteral("ã")));
-    EXPECT_EQ(conteudo(), platform::AnsiCodePage::fromUnicode(QStringLiteral("[Seção]\r\nNome=Conceição\r\nOutro=ã\r\n")));
+    EXPECT_EQ(
+        ini.value(QStringLiteral("SEÇÃO"), QStringLiteral("nome")), QStringLiteral("Conceição"));
+    ASSERT_TRUE(
+        ini.writeString(QStringLiteral("Seção"), QStringLiteral("Outro"), QStringLiteral("ã")));
+    EXPECT_EQ(conteudo(),
+        platform::AnsiCodePage::fromUnicode(
+            QStringLiteral("[Seção]\r\nNome=Conceição\r\nOutro=ã\r\n")));
 }
 
 TEST_F(IniTest, WritesKeepCommentsOrderAndLineEnds)
 {
     escrever("; switches per terminal\n[Concatenar]\nZARVO1=5\n\n[NaoCarregar]\n; none yet\n");
     IniFile ini(QDir(home()).filePath(QStringLiteral("PORTARIS.INI")));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("concatenar"), QStringLiteral("zarvo1"), QStringLiteral("7")));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("Concatenar"), QStringLiteral("ZARVO2"), QStringLiteral("8")));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("DuploSentido"), QStringLiteral("ZARVO7"), QStringLiteral("1")));
-    EXPECT_EQ(conteudo(), QByteArray("; switches per terminal\n[Concatenar]\nZARVO1=7\nZARVO2=8\n\n[NaoCarregar]\n"
-                                     "; none yet\n\n[DuploSentido]\nZARVO7=1\n"));
+    ASSERT_TRUE(ini.writeString(
+        QStringLiteral("concatenar"), QStringLiteral("zarvo1"), QStringLiteral("7")));
+    ASSERT_TRUE(ini.writeString(
+        QStringLiteral("Concatenar"), QStringLiteral("ZARVO2"), QStringLiteral("8")));
+    ASSERT_TRUE(ini.writeString(
+        QStringLiteral("DuploSentido"), QStringLiteral("ZARVO7"), QStringLiteral("1")));
+    EXPECT_EQ(conteudo(),
+        QByteArray("; switches per terminal\n[Concatenar]\nZARVO1=7\nZARVO2=8\n\n[NaoCarregar]\n"
+                   "; none yet\n\n[DuploSentido]\nZARVO7=1\n"));
     ASSERT_TRUE(ini.removeKey(QStringLiteral("CONCATENAR"), QStringLiteral("zarvo1")));
     ASSERT_TRUE(ini.removeSection(QStringLiteral("naocarregar")));
-    EXPECT_EQ(ini.sections(), (QStringList { QStringLiteral("Concatenar"), QStringLiteral("DuploSentido") }));
+    EXPECT_EQ(ini.sections(),
+        (QStringList { QStringLiteral("Concatenar"), QStringLiteral("DuploSentido") }));
     EXPECT_EQ(ini.keys(QStringLiteral("concatenar")), QStringList { QStringLiteral("ZARVO2") });
-    EXPECT_FALSE(ini.writeString(QStringLiteral("S"), QStringLiteral("a=b"), QStringLiteral("1")).ok);
-    EXPECT_FALSE(ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("duas\nlinhas")).ok);
+    EXPECT_FALSE(
+        ini.writeString(QStringLiteral("S"), QStringLiteral("a=b"), QStringLiteral("1")).ok);
+    EXPECT_FALSE(
+        ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("duas\nlinhas"))
+            .ok);
 }
 
 TEST_F(IniTest, ANewFileIsCreated)
@@ -123,12 +138,23 @@ struct CasoNumero
 };
 
 const CasoNumero kNumeros[] = {
-    { "one", "1", "1" },          { "blanks_around", "  1  ", "1" },   { "trailing_letters", "1x", "1" },
-    { "letters_only", "abc", "0" }, { "empty", "", "0" },             { "decimal_one", "1.0", "1" },
-    { "leading_zero", "01", "1" },  { "number_then_text", "12abc", "12" }, { "negative", "-3", "-3" },
-    { "plus_sign", "+4", "4" },     { "fraction", "2.5", "2.5" },     { "exponent", "1e3", "1000" },
-    { "bare_exponent_letter", "7e", "7" }, { "tab_before", "\t9", "9" }, { "sign_alone", "-", "0" },
-    { "point_alone", ".", "0" },    { "long_prefix", "123456789012345", "123456789012345" },
+    { "one", "1", "1" },
+    { "blanks_around", "  1  ", "1" },
+    { "trailing_letters", "1x", "1" },
+    { "letters_only", "abc", "0" },
+    { "empty", "", "0" },
+    { "decimal_one", "1.0", "1" },
+    { "leading_zero", "01", "1" },
+    { "number_then_text", "12abc", "12" },
+    { "negative", "-3", "-3" },
+    { "plus_sign", "+4", "4" },
+    { "fraction", "2.5", "2.5" },
+    { "exponent", "1e3", "1000" },
+    { "bare_exponent_letter", "7e", "7" },
+    { "tab_before", "\t9", "9" },
+    { "sign_alone", "-", "0" },
+    { "point_alone", ".", "0" },
+    { "long_prefix", "123456789012345", "123456789012345" },
 };
 
 class NumeroIni : public testing::TestWithParam<CasoNumero>
@@ -137,11 +163,12 @@ class NumeroIni : public testing::TestWithParam<CasoNumero>
 
 TEST_P(NumeroIni, LeadingNumberWrittenBack)
 {
-    EXPECT_EQ(modINI::ValorNumerico(QString::fromUtf8(GetParam().texto)), QString::fromUtf8(GetParam().esperado));
+    EXPECT_EQ(modINI::ValorNumerico(QString::fromUtf8(GetParam().texto)),
+        QString::fromUtf8(GetParam().esperado));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, NumeroIni, testing::ValuesIn(kNumeros),
-                         [](const auto &caso) { return std::string(caso.param.nome); });
+    [](const auto &caso) { return std::string(caso.param.nome); });
 
 TEST_F(IniTest, TerminalSwitchesReadFromTheProgramFolder)
 {
@@ -150,7 +177,8 @@ TEST_F(IniTest, TerminalSwitchesReadFromTheProgramFolder)
     EXPECT_EQ(modINI::LerDuploSentido(12), QStringLiteral("0")) << "no section";
     escrever("[DuploSentido]\nZARVO7=1\n");
     EXPECT_EQ(modINI::LerDuploSentido(12), QStringLiteral("0")) << "no key";
-    escrever("[DuploSentido]\nZARVO12= 1 \n[Concatenar]\nzarvo12=0123\n[NaoCarregar]\nZARVO12=1.0\n");
+    escrever(
+        "[DuploSentido]\nZARVO12= 1 \n[Concatenar]\nzarvo12=0123\n[NaoCarregar]\nZARVO12=1.0\n");
     EXPECT_EQ(modINI::LerDuploSentido(12), QStringLiteral("1"));
     EXPECT_EQ(modINI::LerConcatenar(12), QStringLiteral("123"));
     EXPECT_EQ(modINI::LerNaoCarregar(12), QStringLiteral("1"));

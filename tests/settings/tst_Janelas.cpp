@@ -1,11 +1,11 @@
 #include "AmbienteTextos.h"
 
 #include "CaixaMensagemQt.h"
+#include "Registry.h"
 #include "TextosMonitor.h"
 #include "frmIdioma.h"
 #include "modInternacionalJanelas.h"
 #include "modPortarisClientGlobal.h"
-#include "Registry.h"
 #include "modRegistry.h"
 #include "modRenomear.h"
 
@@ -56,8 +56,8 @@ struct JanelaExemplo
     {
         auto *centro = new QWidget;
         auto *layout = new QVBoxLayout(centro);
-        for (QWidget *w : std::initializer_list<QWidget *> { versao, semTag, semTexto, botao, moldura, caixaTexto, data,
-                                                             abas, grade, lista })
+        for (QWidget *w : std::initializer_list<QWidget *> {
+                 versao, semTag, semTexto, botao, moldura, caixaTexto, data, abas, grade, lista })
             layout->addWidget(w);
         janela.setCentralWidget(centro);
         DefinirTag(janela, 1235);
@@ -94,7 +94,8 @@ TEST_F(JanelasTest, AWindowIsTranslatedFromItsTags)
     EXPECT_EQ(e.versao->text(), QStringLiteral("Version: "));
     EXPECT_EQ(e.semTag->text(), QStringLiteral("fica"));
     EXPECT_EQ(e.semTag->toolTip(), QStringLiteral("Double-click to change the window orientation"));
-    EXPECT_EQ(e.semTexto->text(), QStringLiteral("desenho")) << "an id without text keeps the design";
+    EXPECT_EQ(e.semTexto->text(), QStringLiteral("desenho"))
+        << "an id without text keeps the design";
     EXPECT_EQ(e.botao->text(), QStringLiteral("Release"));
     EXPECT_EQ(e.moldura->title(), QStringLiteral("Language:"));
     EXPECT_EQ(e.caixaTexto->text(), QStringLiteral("Server"));
@@ -134,8 +135,9 @@ TEST_F(JanelasTest, LanguageWindowPreselectsTheStoredLanguageInItsTexts)
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Sélectionnez la langue de Portaris"));
     EXPECT_EQ(janela.optIngles->text(), QStringLiteral("Anglais"));
     EXPECT_EQ(janela.cmdCancelar->text(), QStringLiteral("&Annuler"));
-    ASSERT_TRUE(modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE, QString::fromLatin1(modRegistry::kChavePortaris),
-                                            QStringLiteral("Idioma"), QStringLiteral(" ")));
+    ASSERT_TRUE(modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE,
+        QString::fromLatin1(modRegistry::kChavePortaris), QStringLiteral("Idioma"),
+        QStringLiteral(" ")));
     frmIdioma branco;
     EXPECT_TRUE(branco.optPortugues->isChecked());
 }
@@ -148,8 +150,9 @@ TEST_F(JanelasTest, AtStartOKStoresTheLanguageAndAnswersItsOffset)
         janela.cmdOK->click();
     });
     EXPECT_EQ(janela.RecebeIdioma(), 10000);
-    EXPECT_EQ(modRegistry::LerRegistroHKLM(QString::fromLatin1(modRegistry::kChavePortaris), QStringLiteral("Idioma")),
-              QStringLiteral("3"));
+    EXPECT_EQ(modRegistry::LerRegistroHKLM(
+                  QString::fromLatin1(modRegistry::kChavePortaris), QStringLiteral("Idioma")),
+        QStringLiteral("3"));
     EXPECT_TRUE(caixa->pedidos.isEmpty()) << "no restart message during the start";
 }
 
@@ -165,7 +168,8 @@ TEST_F(JanelasTest, AtStartTheCloseBoxOrCancelMeansPortugueseAndStoresNothing)
                 janela.close();
         });
         EXPECT_EQ(janela.RecebeIdioma(), 0);
-        EXPECT_FALSE(platform::Registry(platform::RegistryScope::Machine).keyExists(QString::fromLatin1(modRegistry::kChavePortaris)));
+        EXPECT_FALSE(platform::Registry(platform::RegistryScope::Machine)
+                         .keyExists(QString::fromLatin1(modRegistry::kChavePortaris)));
     }
 }
 
@@ -181,7 +185,8 @@ TEST_F(JanelasTest, OpenedOnItsOwnOKStoresTheLanguageForTheNextStart)
     EXPECT_EQ(DeslocamentoIdioma(), 20000) << "the running program keeps its language";
     ASSERT_EQ(caixa->pedidos.size(), 1);
     EXPECT_EQ(caixa->pedidos[0].texto,
-              QStringLiteral("Usted tiene que reiniciar el programa para que los cambios tengan efecto."));
+        QStringLiteral(
+            "Usted tiene que reiniciar el programa para que los cambios tengan efecto."));
     EXPECT_EQ(caixa->pedidos[0].botoes, modGlobal::vbInformation);
     EXPECT_EQ(caixa->pedidos[0].titulo, QStringLiteral("Portaris - Monitoreamento"));
     EXPECT_FALSE(janela.isVisible());
@@ -217,7 +222,8 @@ TEST(CaixaMensagemQt, BuildsTheBoxTheFlagsAskFor)
         { 0x2, M::NoIcon, { M::Abort, M::Retry, M::Ignore }, M::Abort },
     };
     for (const CasoCaixa &caso : casos) {
-        auto caixa = CaixaMensagemQt::Montar({ QStringLiteral("linha 1\r\rlinha 3"), caso.flags, QStringLiteral("T"), {}, -1 });
+        auto caixa = CaixaMensagemQt::Montar(
+            { QStringLiteral("linha 1\r\rlinha 3"), caso.flags, QStringLiteral("T"), {}, -1 });
         EXPECT_EQ(caixa->windowTitle(), QStringLiteral("T"));
         EXPECT_EQ(caixa->text(), QStringLiteral("linha 1\n\nlinha 3"));
         EXPECT_EQ(caixa->icon(), caso.icone) << caso.flags;
@@ -230,13 +236,16 @@ TEST(CaixaMensagemQt, BuildsTheBoxTheFlagsAskFor)
 
 TEST(CaixaMensagemQt, AnswersAsTheOriginalBox)
 {
-    auto caixa = CaixaMensagemQt::Montar({ QStringLiteral("?"), modGlobal::vbYesNoCancel, QString(), {}, -1 });
+    auto caixa = CaixaMensagemQt::Montar(
+        { QStringLiteral("?"), modGlobal::vbYesNoCancel, QString(), {}, -1 });
     EXPECT_EQ(CaixaMensagemQt::Resposta(*caixa, caixa->button(QMessageBox::Yes)), modGlobal::vbYes);
     EXPECT_EQ(CaixaMensagemQt::Resposta(*caixa, caixa->button(QMessageBox::No)), modGlobal::vbNo);
     EXPECT_EQ(CaixaMensagemQt::Resposta(*caixa, nullptr), modGlobal::vbCancel);
-    auto simNao = CaixaMensagemQt::Montar({ QStringLiteral("?"), modGlobal::vbYesNo, QString(), {}, -1 });
+    auto simNao
+        = CaixaMensagemQt::Montar({ QStringLiteral("?"), modGlobal::vbYesNo, QString(), {}, -1 });
     EXPECT_EQ(CaixaMensagemQt::Resposta(*simNao, nullptr), modGlobal::vbYes);
-    auto ajuda = CaixaMensagemQt::Montar({ QStringLiteral("?"), 0, QString(), QStringLiteral("/x.html"), 7 });
+    auto ajuda = CaixaMensagemQt::Montar(
+        { QStringLiteral("?"), 0, QString(), QStringLiteral("/x.html"), 7 });
     EXPECT_TRUE(ajuda->button(QMessageBox::Help));
     auto semArquivo = CaixaMensagemQt::Montar({ QStringLiteral("?"), 0, QString(), QString(), 7 });
     EXPECT_FALSE(semArquivo->button(QMessageBox::Help));

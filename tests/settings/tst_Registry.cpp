@@ -8,9 +8,9 @@
 
 #include <sys/stat.h>
 
+using platform::Outcome;
 using platform::Registry;
 using platform::RegistryScope;
-using platform::Outcome;
 
 namespace {
 
@@ -36,12 +36,14 @@ TEST_F(RegistryTest, ScopesLiveInTheProgramFolderAndTheUserConfiguration)
 TEST_F(RegistryTest, KeysAndNamesCompareWithoutCaseAndKeepTheirFirstSpelling)
 {
     ASSERT_TRUE(maquina().setValue(kChave, QStringLiteral("DB Path"), QStringLiteral("A")));
-    ASSERT_TRUE(maquina().setValue(QStringLiteral("SOFTWARE\\vestrel\\PORTARIS\\"), QStringLiteral("db path"),
-                                   QStringLiteral("B")));
-    EXPECT_EQ(maquina().value(QStringLiteral("software\\VESTREL\\portaris"), QStringLiteral("DB PATH")),
-              QStringLiteral("B"));
+    ASSERT_TRUE(maquina().setValue(QStringLiteral("SOFTWARE\\vestrel\\PORTARIS\\"),
+        QStringLiteral("db path"), QStringLiteral("B")));
+    EXPECT_EQ(
+        maquina().value(QStringLiteral("software\\VESTREL\\portaris"), QStringLiteral("DB PATH")),
+        QStringLiteral("B"));
     EXPECT_EQ(maquina().valueNames(kChave), QStringList { QStringLiteral("DB Path") });
-    EXPECT_EQ(maquina().subKeys(QStringLiteral("software\\vestrel")), QStringList { QStringLiteral("Portaris") });
+    EXPECT_EQ(maquina().subKeys(QStringLiteral("software\\vestrel")),
+        QStringList { QStringLiteral("Portaris") });
 }
 
 TEST_F(RegistryTest, MissingFileKeyOrValueReadsAsNothing)
@@ -59,10 +61,19 @@ TEST_F(RegistryTest, MissingFileKeyOrValueReadsAsNothing)
 TEST_F(RegistryTest, EveryValueReadsBackWhole)
 {
     const QString valores[] = {
-        QString(), QStringLiteral(" "), QStringLiteral("  dois brancos  "), QStringLiteral("a=b=c"),
-        QStringLiteral("100%"), QStringLiteral("linha\r\nquebrada\n"), QString(QChar(u'\0')) + QStringLiteral("x"),
-        QStringLiteral("[seção]"), QStringLiteral(";não é comentário"), QStringLiteral("Conceição €"),
-        QString(5000, QLatin1Char('F')), QStringLiteral("\t"), QString(QChar(0x2003)) + QStringLiteral("em"),
+        QString(),
+        QStringLiteral(" "),
+        QStringLiteral("  dois brancos  "),
+        QStringLiteral("a=b=c"),
+        QStringLiteral("100%"),
+        QStringLiteral("linha\r\nquebrada\n"),
+        QString(QChar(u'\0')) + QStringLiteral("x"),
+        QStringLiteral("[seção]"),
+        QStringLiteral(";não é comentário"),
+        QStringLiteral("Conceição €"),
+        QString(5000, QLatin1Char('F')),
+        QStringLiteral("\t"),
+        QString(QChar(0x2003)) + QStringLiteral("em"),
     };
     int n = 0;
     for (const QString &valor : valores)
@@ -74,19 +85,22 @@ TEST_F(RegistryTest, EveryValueReadsBackWhole)
 
 TEST_F(RegistryTest, OddNamesAndKeyPathsReadBack)
 {
-    const QString nomes[] = { QString(), QStringLiteral("@"), QStringLiteral("=igual"), QStringLiteral(" branco "),
-                              QStringLiteral("[x"), QStringLiteral(";y"), QStringLiteral("#z") };
+    const QString nomes[]
+        = { QString(), QStringLiteral("@"), QStringLiteral("=igual"), QStringLiteral(" branco "),
+              QStringLiteral("[x"), QStringLiteral(";y"), QStringLiteral("#z") };
     const QString chave = QStringLiteral("Software\\Com ] colchete\\100%");
     for (const QString &nome : nomes)
         ASSERT_TRUE(maquina().setValue(chave, nome, QStringLiteral("<%1>").arg(nome)));
     for (const QString &nome : nomes)
-        EXPECT_EQ(maquina().value(chave, nome), QStringLiteral("<%1>").arg(nome)) << nome.toStdString();
+        EXPECT_EQ(maquina().value(chave, nome), QStringLiteral("<%1>").arg(nome))
+            << nome.toStdString();
     EXPECT_EQ(maquina().valueNames(chave).size(), std::size(nomes));
 }
 
 TEST_F(RegistryTest, DeletingAKeyWithSubkeysIsRefusedButATreeGoesWhole)
 {
-    ASSERT_TRUE(usuario().setValue(kChave + QStringLiteral("\\Janelas"), QStringLiteral("x"), QStringLiteral("1")));
+    ASSERT_TRUE(usuario().setValue(
+        kChave + QStringLiteral("\\Janelas"), QStringLiteral("x"), QStringLiteral("1")));
     ASSERT_TRUE(usuario().setValue(kChave, QStringLiteral("y"), QStringLiteral("2")));
     const Outcome recusado = usuario().deleteKey(kChave);
     EXPECT_FALSE(recusado.ok);
@@ -94,7 +108,8 @@ TEST_F(RegistryTest, DeletingAKeyWithSubkeysIsRefusedButATreeGoesWhole)
     EXPECT_TRUE(usuario().deleteKey(kChave + QStringLiteral("\\janelas")));
     EXPECT_TRUE(usuario().deleteKey(kChave));
     EXPECT_FALSE(usuario().keyExists(kChave));
-    ASSERT_TRUE(usuario().setValue(kChave + QStringLiteral("\\A\\B"), QStringLiteral("x"), QStringLiteral("1")));
+    ASSERT_TRUE(usuario().setValue(
+        kChave + QStringLiteral("\\A\\B"), QStringLiteral("x"), QStringLiteral("1")));
     EXPECT_TRUE(usuario().deleteTree(QStringLiteral("software\\VESTREL")));
     EXPECT_FALSE(usuario().keyExists(QStringLiteral("Software\\Vestrel")));
     EXPECT_EQ(usuario().deleteTree(kChave).code, ENOENT);
@@ -120,8 +135,9 @@ TEST_F(RegistryTest, AHandEditedStoreReads)
 {
     QFile arquivo(maquina().storeFile());
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-    arquivo.write("; written by an installer\r\n[Software\\Vestrel\\Portaris]\r\nProvedor = SQLNCLI11 \r\n"
-                  "Idioma=%20\r\n");
+    arquivo.write(
+        "; written by an installer\r\n[Software\\Vestrel\\Portaris]\r\nProvedor = SQLNCLI11 \r\n"
+        "Idioma=%20\r\n");
     arquivo.close();
     EXPECT_EQ(maquina().value(kChave, QStringLiteral("provedor")), QStringLiteral("SQLNCLI11"));
     EXPECT_EQ(maquina().value(kChave, QStringLiteral("Idioma")), QStringLiteral(" "));
@@ -132,8 +148,11 @@ TEST_F(RegistryTest, WritesLeaveNoTemporaryFilesAndShareTheMachineStoreWithTheGr
     ASSERT_TRUE(maquina().setValue(kChave, QStringLiteral("Idioma"), QStringLiteral("1")));
     ASSERT_TRUE(maquina().setValue(kChave, QStringLiteral("Idioma"), QStringLiteral("2")));
     const QStringList arquivos = QDir(home()).entryList(QDir::Files | QDir::Hidden);
-    EXPECT_EQ(arquivos, (QStringList { QStringLiteral("registry.ini"), QStringLiteral("registry.ini.lock") }));
-    struct stat info {};
+    EXPECT_EQ(arquivos,
+        (QStringList { QStringLiteral("registry.ini"), QStringLiteral("registry.ini.lock") }));
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(maquina().storeFile()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0660u);
     ASSERT_TRUE(usuario().setValue(kChave, QStringLiteral("x"), QStringLiteral("1")));
@@ -165,7 +184,7 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
         auto processo = std::make_unique<QProcess>();
         processo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         processo->start(QStringLiteral(REGISTRO_ESCRITOR),
-                        { arquivo, QStringLiteral("P%1").arg(p), QString::number(kValores) });
+            { arquivo, QStringLiteral("P%1").arg(p), QString::number(kValores) });
         processos.push_back(std::move(processo));
     }
     for (auto &processo : processos) {
@@ -176,7 +195,7 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
     EXPECT_EQ(maquina().valueNames(kChave).size(), kEscritores * kValores);
     for (int p = 0; p < kEscritores; ++p)
         EXPECT_EQ(maquina().value(kChave, QStringLiteral("P%1_%2").arg(p).arg(kValores - 1)),
-                  QString::number(kValores - 1));
+            QString::number(kValores - 1));
 }
 
 } // namespace

@@ -28,20 +28,23 @@ class TextosTest : public AmbienteTextos
 TEST(TabelaTextos, ReadsQuotedTextsWithEscapes)
 {
     QString erro;
-    const auto tabela = TabelaTextos::Ler("# comment\n\n1\t\"  a \\\"b\\\" \"\n2\t\"x\\ny\\r\\n\\tz\\\\\"\r\n3\t\"\"\n", &erro);
+    const auto tabela = TabelaTextos::Ler(
+        "# comment\n\n1\t\"  a \\\"b\\\" \"\n2\t\"x\\ny\\r\\n\\tz\\\\\"\r\n3\t\"\"\n", &erro);
     ASSERT_TRUE(tabela) << erro.toStdString();
     EXPECT_EQ(tabela->Texto(1), QStringLiteral("  a \"b\" "));
     EXPECT_EQ(tabela->Texto(2), QStringLiteral("x\ny\r\n\tz\\"));
     EXPECT_EQ(tabela->Texto(3), QString());
     EXPECT_FALSE(tabela->Texto(4).has_value());
-    EXPECT_EQ(TabelaTextos::Ler(TabelaTextos::Linha(7, QStringLiteral(" \"q\"\r\n\\ ")).toUtf8(), &erro)->Texto(7),
-              QStringLiteral(" \"q\"\r\n\\ "));
+    EXPECT_EQ(
+        TabelaTextos::Ler(TabelaTextos::Linha(7, QStringLiteral(" \"q\"\r\n\\ ")).toUtf8(), &erro)
+            ->Texto(7),
+        QStringLiteral(" \"q\"\r\n\\ "));
 }
 
 TEST(TabelaTextos, RejectsMalformedLinesWithTheirNumber)
 {
     const char *ruins[] = { "1\tsem aspas\n", "x\t\"a\"\n", "1\t\"a\"\n1\t\"b\"\n", "1\t\"a\\q\"\n",
-                            "1\t\"a\"b\"\n", "1 \"a\"\n" };
+        "1\t\"a\"b\"\n", "1 \"a\"\n" };
     for (const char *ruim : ruins) {
         QString erro;
         EXPECT_FALSE(TabelaTextos::Ler(ruim, &erro).has_value()) << ruim;
@@ -55,7 +58,7 @@ TEST_F(TextosTest, MonitorTableHoldsEveryPortugueseRowAndItsTranslations)
     ASSERT_TRUE(tabela);
     // Texts of our own after the original table: the embedded-file provider
     // of the connection window and its label, in every language.
-    const QList<qint32> proprios{ 3645, 3646 };
+    const QList<qint32> proprios { 3645, 3646 };
     QList<qint32> portugues;
     for (qint32 id : tabela->Ids()) {
         if (id < 10000 && !proprios.contains(id))
@@ -71,7 +74,8 @@ TEST_F(TextosTest, MonitorTableHoldsEveryPortugueseRowAndItsTranslations)
     for (qint32 id : portugues) {
         for (qint32 deslocamento : { 10000, 20000, 50000 }) {
             const bool faltaPrevista = id == 3619 || (id == 3606 && deslocamento == 20000);
-            EXPECT_EQ(tabela->Contem(id + deslocamento), !faltaPrevista) << id << "+" << deslocamento;
+            EXPECT_EQ(tabela->Contem(id + deslocamento), !faltaPrevista)
+                << id << "+" << deslocamento;
         }
     }
     EXPECT_EQ(tabela->Texto(23608), QStringLiteral("Base de datos"));
@@ -88,22 +92,43 @@ struct CasoTexto
 
 // Rows whose text is fixed in every language.
 const CasoTexto kFixos[] = {
-    { 1, 0, "Portaris - Monitoramento" }, { 1, 10000, "Portaris - Monitoring" },
-    { 1, 20000, "Portaris - Monitoreamento" }, { 1, 50000, "Portaris - Monitorage" },
-    { 4, 0, "Portaris" }, { 4, 10000, "Portaris" }, { 4, 20000, "Portaris" }, { 4, 50000, "Portaris" },
-    { 2233, 0, "Erro" }, { 2233, 10000, "Error" }, { 2233, 20000, "Error" }, { 2233, 50000, "Erreur" },
-    { 3403, 0, "Português" }, { 3403, 10000, "Portuguese" }, { 3403, 20000, "Português" },
-    { 3403, 50000, "Portugais" }, { 202, 0, "7" }, { 2853, 0, "ACESSO_LIB:" }, { 2853, 10000, "ACCESS_GRANTED" },
-    { 2853, 20000, "ACCESO_LIB:" }, { 2853, 50000, "ACCÈS_LIB:" }, { 2612, 0, "    operador    " },
-    { 2611, 0, "   Aguarde o   " }, { 2003, 0, "Não foi possível localizar o banco de dados do Portaris.\n\nDigite o nome do servidor SQL:" },
-    { 2235, 0, "Não foi possível instalar o arquivo 'Posteron.dll'!\r\nTenha certeza que seu perfil de usuário tenha permissão para instalar novos componentes do Windows." },
+    { 1, 0, "Portaris - Monitoramento" },
+    { 1, 10000, "Portaris - Monitoring" },
+    { 1, 20000, "Portaris - Monitoreamento" },
+    { 1, 50000, "Portaris - Monitorage" },
+    { 4, 0, "Portaris" },
+    { 4, 10000, "Portaris" },
+    { 4, 20000, "Portaris" },
+    { 4, 50000, "Portaris" },
+    { 2233, 0, "Erro" },
+    { 2233, 10000, "Error" },
+    { 2233, 20000, "Error" },
+    { 2233, 50000, "Erreur" },
+    { 3403, 0, "Português" },
+    { 3403, 10000, "Portuguese" },
+    { 3403, 20000, "Português" },
+    { 3403, 50000, "Portugais" },
+    { 202, 0, "7" },
+    { 2853, 0, "ACESSO_LIB:" },
+    { 2853, 10000, "ACCESS_GRANTED" },
+    { 2853, 20000, "ACCESO_LIB:" },
+    { 2853, 50000, "ACCÈS_LIB:" },
+    { 2612, 0, "    operador    " },
+    { 2611, 0, "   Aguarde o   " },
+    { 2003, 0,
+        "Não foi possível localizar o banco de dados do Portaris.\n\nDigite o nome do servidor "
+        "SQL:" },
+    { 2235, 0,
+        "Não foi possível instalar o arquivo 'Posteron.dll'!\r\nTenha certeza que seu perfil de "
+        "usuário tenha permissão para instalar novos componentes do Windows." },
 };
 
 TEST_F(TextosTest, FixedRowsReadInEveryLanguage)
 {
     for (const CasoTexto &caso : kFixos) {
         DefinirDeslocamento(caso.deslocamento);
-        EXPECT_EQ(CarregarTextoParametros(caso.id, {}), QString::fromUtf8(caso.texto)) << caso.id << "+" << caso.deslocamento;
+        EXPECT_EQ(CarregarTextoParametros(caso.id, {}), QString::fromUtf8(caso.texto))
+            << caso.id << "+" << caso.deslocamento;
     }
 }
 
@@ -117,10 +142,18 @@ TEST_F(TextosTest, DebugPrefixesFollowTheLanguage)
         qint32 deslocamento;
         QStringList prefixos;
     } idiomas[] = {
-        { 0, { QStringLiteral("ERRO:"), QStringLiteral("RETRY:"), QStringLiteral("ACESSO_NEG:"), QStringLiteral("ACESSO_LIB:") } },
-        { 10000, { QStringLiteral("ERROR:"), QStringLiteral("RETRY:"), QStringLiteral("ACCESS_DENIED:"), QStringLiteral("ACCESS_GRANTED") } },
-        { 20000, { QStringLiteral("ERROR:"), QStringLiteral("RETRY:"), QStringLiteral("ACCESO_NEG:"), QStringLiteral("ACCESO_LIB:") } },
-        { 50000, { QStringLiteral("ERREUR:"), QStringLiteral("RÉESSAYER:"), QStringLiteral("ACCÈS_REF:"), QStringLiteral("ACCÈS_LIB:") } },
+        { 0,
+            { QStringLiteral("ERRO:"), QStringLiteral("RETRY:"), QStringLiteral("ACESSO_NEG:"),
+                QStringLiteral("ACESSO_LIB:") } },
+        { 10000,
+            { QStringLiteral("ERROR:"), QStringLiteral("RETRY:"), QStringLiteral("ACCESS_DENIED:"),
+                QStringLiteral("ACCESS_GRANTED") } },
+        { 20000,
+            { QStringLiteral("ERROR:"), QStringLiteral("RETRY:"), QStringLiteral("ACCESO_NEG:"),
+                QStringLiteral("ACCESO_LIB:") } },
+        { 50000,
+            { QStringLiteral("ERREUR:"), QStringLiteral("RÉESSAYER:"), QStringLiteral("ACCÈS_REF:"),
+                QStringLiteral("ACCÈS_LIB:") } },
     };
     const QStringList portugues = idiomas[0].prefixos;
     for (qint32 id : tabela->Ids()) {
@@ -133,7 +166,8 @@ TEST_F(TextosTest, DebugPrefixesFollowTheLanguage)
             for (const auto &idioma : idiomas) {
                 const auto texto = tabela->Texto(id + idioma.deslocamento);
                 ASSERT_TRUE(texto) << id;
-                EXPECT_TRUE(texto->startsWith(idioma.prefixos[p])) << id << " " << texto->toStdString();
+                EXPECT_TRUE(texto->startsWith(idioma.prefixos[p]))
+                    << id << " " << texto->toStdString();
             }
         }
     }
@@ -145,7 +179,8 @@ TEST_F(TextosTest, TranslationsKeepWidthsPlaceholdersAndBreaks)
 {
     const auto tabela = tabelaMonitor();
     ASSERT_TRUE(tabela);
-    const qint32 mostrador[] = { 1227, 1228, 2602, 2603, 2604, 2605, 2606, 2607, 2608, 2611, 2612, 2613, 2614, 2885, 2886 };
+    const qint32 mostrador[] = { 1227, 1228, 2602, 2603, 2604, 2605, 2606, 2607, 2608, 2611, 2612,
+        2613, 2614, 2885, 2886 };
     for (qint32 id : tabela->Ids()) {
         if (id >= 10000)
             continue;
@@ -158,7 +193,8 @@ TEST_F(TextosTest, TranslationsKeepWidthsPlaceholdersAndBreaks)
                 EXPECT_EQ(outro->size(), pt.size()) << id + d;
             }
             for (const char *marca : { "|1", "|2", "|3", "\r", "\n" })
-                EXPECT_EQ(outro->count(QLatin1String(marca)), pt.count(QLatin1String(marca))) << id + d << marca;
+                EXPECT_EQ(outro->count(QLatin1String(marca)), pt.count(QLatin1String(marca)))
+                    << id + d << marca;
         }
     }
 }
@@ -183,7 +219,8 @@ TEST_F(TextosTest, CarregarTextoRemovesAcceleratorsOnlyWhenAPairRenames)
     EXPECT_EQ(CarregarTexto(1202), QStringLiteral("Coletors"));
     EXPECT_EQ(CarregarTexto(1201), QStringLiteral("&Arquivo"));
     EXPECT_EQ(CarregarTextoParametros(206, { QStringLiteral("|1"), QStringLiteral("3") }),
-              QStringLiteral("Erro comunicando com o Zarvo 3!")) << "placeholders are not renamed";
+        QStringLiteral("Erro comunicando com o Zarvo 3!"))
+        << "placeholders are not renamed";
 }
 
 TEST_F(TextosTest, AMissingTranslationFallsBackToPortuguese)
@@ -209,18 +246,24 @@ TEST_F(TextosTest, ANumberWithoutAnyTextIsTheCallersFailure)
 
 TEST_F(TextosTest, PlaceholdersAreReplacedPairAfterPair)
 {
-    EXPECT_EQ(CarregarTextoParametros(2900, { QStringLiteral("|1"), QStringLiteral("ana"), QStringLiteral("|2"),
-                                              QStringLiteral("Portaria") }),
-              QStringLiteral("Portaris -> ana - Acesso liberado para o local [Portaria]"));
+    EXPECT_EQ(CarregarTextoParametros(2900,
+                  { QStringLiteral("|1"), QStringLiteral("ana"), QStringLiteral("|2"),
+                      QStringLiteral("Portaria") }),
+        QStringLiteral("Portaris -> ana - Acesso liberado para o local [Portaria]"));
     // A value holding a later placeholder is replaced again by that pair.
-    EXPECT_EQ(CarregarTextoParametros(2900, { QStringLiteral("|1"), QStringLiteral("<|2>"), QStringLiteral("|2"),
-                                              QStringLiteral("X") }),
-              QStringLiteral("Portaris -> <X> - Acesso liberado para o local [X]"));
-    EXPECT_EQ(CarregarTextoParametros(2403, { QStringLiteral("|1"), QStringLiteral("6.3.7"), QStringLiteral("|2") }),
-              QStringLiteral("O Portaris foi atualizado para a versão 6.3.7 com sucesso!")) << "an odd element is ignored";
+    EXPECT_EQ(CarregarTextoParametros(2900,
+                  { QStringLiteral("|1"), QStringLiteral("<|2>"), QStringLiteral("|2"),
+                      QStringLiteral("X") }),
+        QStringLiteral("Portaris -> <X> - Acesso liberado para o local [X]"));
+    EXPECT_EQ(CarregarTextoParametros(
+                  2403, { QStringLiteral("|1"), QStringLiteral("6.3.7"), QStringLiteral("|2") }),
+        QStringLiteral("O Portaris foi atualizado para a versão 6.3.7 com sucesso!"))
+        << "an odd element is ignored";
     EXPECT_EQ(CarregarTextoParametros(2403, { QStringLiteral("|1") }),
-              QStringLiteral("O Portaris foi atualizado para a versão |1 com sucesso!"));
-    EXPECT_EQ(CarregarTextoParametros(2403, { QStringLiteral("|A"), QStringLiteral("x") }).contains(QStringLiteral("|1")), true)
+        QStringLiteral("O Portaris foi atualizado para a versão |1 com sucesso!"));
+    EXPECT_EQ(CarregarTextoParametros(2403, { QStringLiteral("|A"), QStringLiteral("x") })
+                  .contains(QStringLiteral("|1")),
+        true)
         << "placeholders compare with case";
 }
 
@@ -229,8 +272,9 @@ TEST_F(TextosTest, TheStoredLanguageDecidesTheOffset)
     EXPECT_FALSE(IdiomaGravado().has_value());
     ASSERT_TRUE(GravarIdioma(Idioma::Frances));
     EXPECT_EQ(IdiomaGravado(), Idioma::Frances);
-    ASSERT_TRUE(modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE, QString::fromLatin1(modRegistry::kChavePortaris),
-                                            QStringLiteral("Idioma"), QStringLiteral("5")));
+    ASSERT_TRUE(modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE,
+        QString::fromLatin1(modRegistry::kChavePortaris), QStringLiteral("Idioma"),
+        QStringLiteral("5")));
     EXPECT_FALSE(IdiomaGravado().has_value());
 }
 
@@ -272,30 +316,39 @@ const QString P(const char *s)
     return QString::fromUtf8(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, Renomeacao,
+INSTANTIATE_TEST_SUITE_P(Casos, Renomeacao,
     testing::Values(
         CasoRenomear { "no_pairs_keeps_marks", {}, P("&Funcionários"), P("&Funcionários") },
-        CasoRenomear { "match_drops_marks", { { 1, P("Funcionário"), P("Colaborador") } }, P("&Funcionários"), P("Colaboradors") },
-        CasoRenomear { "first_occurrence_without_case", { { 1, P("cartão"), P("crachá") } }, P("Cartão e cartão"), P("crachá e cartão") },
-        CasoRenomear { "pairs_in_order", { { 1, P("Empresa"), P("Unidade") }, { 2, P("Cartão"), P("Crachá") } }, P("Cartão da Empresa"), P("Crachá da Unidade") },
-        CasoRenomear { "later_pair_sees_earlier", { { 1, P("A"), P("B") }, { 2, P("B"), P("C") } }, P("A"), P("C") },
-        CasoRenomear { "no_match_keeps_marks", { { 1, P("Zarvo"), P("Coletor") } }, P("&Sair"), P("&Sair") },
-        CasoRenomear { "pair_to_itself_keeps_marks", { { 1, P("Sair"), P("Sair") } }, P("&Sair"), P("&Sair") },
-        CasoRenomear { "empty_word_renames_nothing", { { 1, P(""), P("X") } }, P("&Sair"), P("&Sair") }),
+        CasoRenomear { "match_drops_marks", { { 1, P("Funcionário"), P("Colaborador") } },
+            P("&Funcionários"), P("Colaboradors") },
+        CasoRenomear { "first_occurrence_without_case", { { 1, P("cartão"), P("crachá") } },
+            P("Cartão e cartão"), P("crachá e cartão") },
+        CasoRenomear { "pairs_in_order",
+            { { 1, P("Empresa"), P("Unidade") }, { 2, P("Cartão"), P("Crachá") } },
+            P("Cartão da Empresa"), P("Crachá da Unidade") },
+        CasoRenomear { "later_pair_sees_earlier", { { 1, P("A"), P("B") }, { 2, P("B"), P("C") } },
+            P("A"), P("C") },
+        CasoRenomear {
+            "no_match_keeps_marks", { { 1, P("Zarvo"), P("Coletor") } }, P("&Sair"), P("&Sair") },
+        CasoRenomear {
+            "pair_to_itself_keeps_marks", { { 1, P("Sair"), P("Sair") } }, P("&Sair"), P("&Sair") },
+        CasoRenomear {
+            "empty_word_renames_nothing", { { 1, P(""), P("X") } }, P("&Sair"), P("&Sair") }),
     [](const auto &caso) { return std::string(caso.param.nome); });
 
 TEST(CarregarRenomear, StopsAtARowItCannotTakeAndKeepsTheOnesBefore)
 {
     const int lidos = modRenomear::CarregarRenomear({ { 3, P("Empresa"), P("Unidade") },
-                                                      { 4, std::nullopt, P("X") },
-                                                      { 5, P("Cartão"), P("Crachá") } });
+        { 4, std::nullopt, P("X") }, { 5, P("Cartão"), P("Crachá") } });
     EXPECT_EQ(lidos, 1);
     ASSERT_EQ(modRenomear::colRenomear().size(), 1);
     EXPECT_EQ(modRenomear::colRenomear().first().first, QStringLiteral("3"));
     EXPECT_EQ(modRenomear::RenomearTexto(P("Cartão da Empresa")), P("Cartão da Unidade"));
-    EXPECT_EQ(modRenomear::CarregarRenomear({ { 1, P("a"), P("b") }, { 1, P("c"), P("d") } }), 1) << "repeated code";
-    EXPECT_EQ(modRenomear::CarregarRenomear({ { 1, P("a"), P("b") } }, QStringLiteral("connection lost")), 1);
+    EXPECT_EQ(modRenomear::CarregarRenomear({ { 1, P("a"), P("b") }, { 1, P("c"), P("d") } }), 1)
+        << "repeated code";
+    EXPECT_EQ(
+        modRenomear::CarregarRenomear({ { 1, P("a"), P("b") } }, QStringLiteral("connection lost")),
+        1);
     modRenomear::CarregarRenomear({});
     EXPECT_TRUE(modRenomear::colRenomear().isEmpty());
 }

@@ -13,9 +13,10 @@ namespace {
 std::shared_ptr<const TabelaTextos> tabelaCliente()
 {
     QString erro;
-    auto tabela = TabelaTextos::Ler("1\t\"Portaris\"\n13634\t\"Cliente Versão\"\n6801\t\"Erro\"\n6802\t\"Aviso\"\n"
-                                    "35001\t\"Portaris\"\n48634\t\"Client Version\"\n41801\t\"Error\"\n41802\t\"Warning\"\n",
-                                    &erro);
+    auto tabela = TabelaTextos::Ler(
+        "1\t\"Portaris\"\n13634\t\"Cliente Versão\"\n6801\t\"Erro\"\n6802\t\"Aviso\"\n"
+        "35001\t\"Portaris\"\n48634\t\"Client Version\"\n41801\t\"Error\"\n41802\t\"Warning\"\n",
+        &erro);
     EXPECT_TRUE(tabela) << erro.toStdString();
     return std::make_shared<const TabelaTextos>(std::move(*tabela));
 }
@@ -62,18 +63,20 @@ TEST_F(ModGlobalTest, TitlesFollowTheIcon)
 TEST_F(ModGlobalTest, ErrorDetailsAndTheAnswerOfTheBox)
 {
     caixa->resposta = vbNo;
-    EXPECT_EQ(ExibirMensagem(QStringLiteral("Falhou"), vbYesNo | vbCritical, Erro { 5, QStringLiteral("Acesso negado") },
-                             QString(), -1),
-              vbNo);
+    EXPECT_EQ(ExibirMensagem(QStringLiteral("Falhou"), vbYesNo | vbCritical,
+                  Erro { 5, QStringLiteral("Acesso negado") }, QString(), -1),
+        vbNo);
     ASSERT_EQ(caixa->pedidos.size(), 1);
     EXPECT_EQ(caixa->pedidos[0].texto, QStringLiteral("Falhou\r\rAcesso negado (0x5/5)"));
     EXPECT_EQ(caixa->pedidos[0].botoes, vbYesNo | vbCritical) << "flags reach the box unchanged";
-    EXPECT_EQ(DetalhesErro({ -2147217900, QStringLiteral("d") }), QStringLiteral("\r\rd (0x80040E14/-2147217900)"));
+    EXPECT_EQ(DetalhesErro({ -2147217900, QStringLiteral("d") }),
+        QStringLiteral("\r\rd (0x80040E14/-2147217900)"));
 }
 
 TEST_F(ModGlobalTest, HelpIsOfferedOnlyWithATopic)
 {
-    ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::ArquivoAjuda, QStringLiteral("/opt/ajuda.html")));
+    ASSERT_TRUE(modRegistry::Gravar(
+        modRegistry::Configuracoes::ArquivoAjuda, QStringLiteral("/opt/ajuda.html")));
     ExibirMensagem(QStringLiteral("x"), 0, std::nullopt, QString(), 120);
     ExibirMensagem(QStringLiteral("y"), 0, std::nullopt, QString(), -1);
     ASSERT_EQ(caixa->pedidos.size(), 2);
@@ -96,8 +99,12 @@ TEST(CaixaSemJanelas, AnswersWithTheDefaultButton)
 {
     DefinirCaixaMensagem(nullptr);
     EXPECT_EQ(CaixaMensagem().Mostrar({ QStringLiteral("?"), vbYesNo, QString(), {}, -1 }), vbYes);
-    EXPECT_EQ(CaixaMensagem().Mostrar({ QStringLiteral("?"), vbYesNoCancel | vbDefaultButton3, QString(), {}, -1 }), vbCancel);
-    EXPECT_EQ(CaixaMensagem().Mostrar({ QStringLiteral("?"), vbOKOnly | vbDefaultButton2, QString(), {}, -1 }), vbOK);
+    EXPECT_EQ(CaixaMensagem().Mostrar(
+                  { QStringLiteral("?"), vbYesNoCancel | vbDefaultButton3, QString(), {}, -1 }),
+        vbCancel);
+    EXPECT_EQ(CaixaMensagem().Mostrar(
+                  { QStringLiteral("?"), vbOKOnly | vbDefaultButton2, QString(), {}, -1 }),
+        vbOK);
 }
 
 TEST_F(ModGlobalTest, PathHelpers)
@@ -109,12 +116,14 @@ TEST_F(ModGlobalTest, PathHelpers)
     EXPECT_EQ(caminho, QStringLiteral("/var/dados/"));
     caminho = QStringLiteral("/var/dados/  ");
     AdicionarBarraFinal(caminho);
-    EXPECT_EQ(caminho, QStringLiteral("/var/dados/  ")) << "a path that already ends in the separator stays";
+    EXPECT_EQ(caminho, QStringLiteral("/var/dados/  "))
+        << "a path that already ends in the separator stays";
     caminho.clear();
     AdicionarBarraFinal(caminho);
     EXPECT_EQ(caminho, QStringLiteral("/"));
     EXPECT_EQ(CaminhoAplicacao(), home() + QLatin1Char('/'));
-    EXPECT_EQ(CortarNulo(QStringLiteral("abc") + QChar(u'\0') + QStringLiteral("def")), QStringLiteral("abc"));
+    EXPECT_EQ(CortarNulo(QStringLiteral("abc") + QChar(u'\0') + QStringLiteral("def")),
+        QStringLiteral("abc"));
     EXPECT_EQ(CortarNulo(QStringLiteral("abc")), QStringLiteral("abc"));
     qputenv("PORTARIS_SYSTEM_DIR", QFile::encodeName(pasta()));
     EXPECT_EQ(modPortarisClientGlobal::DiretorioSistema(), pasta() + QLatin1Char('/'));
@@ -123,7 +132,8 @@ TEST_F(ModGlobalTest, PathHelpers)
 
 TEST(ModGlobal, TextHelpers)
 {
-    EXPECT_EQ(FormatarDataSQL(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2))), QStringLiteral("'03/07/2024 09:05:02'"));
+    EXPECT_EQ(FormatarDataSQL(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2))),
+        QStringLiteral("'03/07/2024 09:05:02'"));
     EXPECT_EQ(ColocarAspas(QStringLiteral("D'Ávila")), QStringLiteral("'D'Ávila'"));
     EXPECT_FALSE(OcorreuErro());
     EXPECT_EQ(VersaoTexto(), QStringLiteral("6.3.7"));

@@ -18,7 +18,8 @@ class ModRegistryTest : public AmbienteTeste
 protected:
     static void gravarUsuario(const char *nome, const QString &valor)
     {
-        ASSERT_TRUE(Registry(RegistryScope::User).setValue(kChave, QString::fromLatin1(nome), valor));
+        ASSERT_TRUE(
+            Registry(RegistryScope::User).setValue(kChave, QString::fromLatin1(nome), valor));
     }
 };
 
@@ -33,15 +34,17 @@ TEST_F(ModRegistryTest, MissingValuesAndUnknownRootsReadEmpty)
     EXPECT_EQ(LerRegistroHKLM(kChave, QStringLiteral("Idioma")), QString());
     EXPECT_EQ(LerRegistroHKCU(QStringLiteral("Software\\Outro"), QStringLiteral("x")), QString());
     EXPECT_EQ(LerRegistro(Raiz(0x80000000u), kChave, QStringLiteral("Idioma")), QString());
-    EXPECT_FALSE(GravarRegistro(Raiz(0x80000003u), kChave, QStringLiteral("x"), QStringLiteral("1")));
+    EXPECT_FALSE(
+        GravarRegistro(Raiz(0x80000003u), kChave, QStringLiteral("x"), QStringLiteral("1")));
 }
 
 TEST_F(ModRegistryTest, TextsAreKeptAsTheAnsiCodePageHoldsThemAndCutAtANul)
 {
-    ASSERT_TRUE(GravarRegistro(HKEY_CURRENT_USER, kChave, QStringLiteral("a"), QStringLiteral("Ação € Ω")));
+    ASSERT_TRUE(
+        GravarRegistro(HKEY_CURRENT_USER, kChave, QStringLiteral("a"), QStringLiteral("Ação € Ω")));
     EXPECT_EQ(LerRegistroHKCU(kChave, QStringLiteral("a")), QStringLiteral("Ação € ?"));
     ASSERT_TRUE(GravarRegistro(HKEY_CURRENT_USER, kChave, QStringLiteral("b"),
-                               QStringLiteral("antes") + QChar(u'\0') + QStringLiteral("depois")));
+        QStringLiteral("antes") + QChar(u'\0') + QStringLiteral("depois")));
     EXPECT_EQ(LerRegistroHKCU(kChave, QStringLiteral("b")), QStringLiteral("antes"));
 }
 
@@ -63,7 +66,8 @@ TEST_F(ModRegistryTest, FreshMachineTransfersNothing)
 
 TEST_F(ModRegistryTest, ABlankLanguageOnTheMachineStopsTheTransfer)
 {
-    ASSERT_TRUE(GravarRegistro(HKEY_LOCAL_MACHINE, kChave, QStringLiteral("Idioma"), QStringLiteral(" ")));
+    ASSERT_TRUE(
+        GravarRegistro(HKEY_LOCAL_MACHINE, kChave, QStringLiteral("Idioma"), QStringLiteral(" ")));
     gravarUsuario("DB Path", QStringLiteral("ABCD"));
     EXPECT_TRUE(MigrarConfiguracoes());
     EXPECT_EQ(LerRegistroHKLM(kChave, QStringLiteral("DB Path")), QString());
@@ -76,9 +80,11 @@ TEST_F(ModRegistryTest, UserValuesMoveToTheMachineAndTheUserKeyGoes)
     gravarUsuario("User", QStringLiteral("FEDCBA9876543210"));
     gravarUsuario("Pwd", QStringLiteral("00112233445566778899AABBCCDDEEFF"));
     EXPECT_TRUE(MigrarConfiguracoes());
-    EXPECT_EQ(LerRegistroHKLM(kChave, QStringLiteral("DB Path")), QStringLiteral("0123456789ABCDEF"));
+    EXPECT_EQ(
+        LerRegistroHKLM(kChave, QStringLiteral("DB Path")), QStringLiteral("0123456789ABCDEF"));
     EXPECT_EQ(LerRegistroHKLM(kChave, QStringLiteral("User")), QStringLiteral("FEDCBA9876543210"));
-    EXPECT_EQ(LerRegistroHKLM(kChave, QStringLiteral("Pwd")), QStringLiteral("00112233445566778899AABBCCDDEEFF"));
+    EXPECT_EQ(LerRegistroHKLM(kChave, QStringLiteral("Pwd")),
+        QStringLiteral("00112233445566778899AABBCCDDEEFF"));
     EXPECT_EQ(LerRegistroHKLM(kChave, QStringLiteral("Idioma")), QStringLiteral(" "));
     EXPECT_EQ(LerRegistroHKLM(kChave, QStringLiteral("Provedor")), QStringLiteral(" "));
     EXPECT_FALSE(Registry(RegistryScope::User).keyExists(kChave));
@@ -86,7 +92,8 @@ TEST_F(ModRegistryTest, UserValuesMoveToTheMachineAndTheUserKeyGoes)
     // The next start finds the language and only deletes the VirtualStore copy.
     gravarUsuario("DB Path", QStringLiteral("OUTRO"));
     EXPECT_TRUE(MigrarConfiguracoes());
-    EXPECT_EQ(LerRegistroHKLM(kChave, QStringLiteral("DB Path")), QStringLiteral("0123456789ABCDEF"));
+    EXPECT_EQ(
+        LerRegistroHKLM(kChave, QStringLiteral("DB Path")), QStringLiteral("0123456789ABCDEF"));
 }
 
 TEST_F(ModRegistryTest, WithoutAUserServerNothingMovesAndTheUserKeyStays)
@@ -100,9 +107,11 @@ TEST_F(ModRegistryTest, WithoutAUserServerNothingMovesAndTheUserKeyStays)
 
 TEST_F(ModRegistryTest, TheVirtualStoreCopyIsDeletedAtEveryStart)
 {
-    ASSERT_TRUE(Registry(RegistryScope::User).setValue(kVirtual + QStringLiteral("\\Sub"), QStringLiteral("x"),
-                                                       QStringLiteral("1")));
-    ASSERT_TRUE(GravarRegistro(HKEY_LOCAL_MACHINE, kChave, QStringLiteral("Idioma"), QStringLiteral("1")));
+    ASSERT_TRUE(Registry(RegistryScope::User)
+                    .setValue(kVirtual + QStringLiteral("\\Sub"), QStringLiteral("x"),
+                        QStringLiteral("1")));
+    ASSERT_TRUE(
+        GravarRegistro(HKEY_LOCAL_MACHINE, kChave, QStringLiteral("Idioma"), QStringLiteral("1")));
     EXPECT_TRUE(MigrarConfiguracoes());
     EXPECT_FALSE(Registry(RegistryScope::User).keyExists(kVirtual));
     EXPECT_TRUE(caixa->pedidos.isEmpty());
@@ -120,8 +129,9 @@ TEST_F(ModRegistryTest, AMachineStoreThatCannotBeWrittenEndsTheStart)
     EXPECT_FALSE(MigrarConfiguracoes());
     ASSERT_EQ(caixa->pedidos.size(), 1);
     const PedidoMensagem &pedido = caixa->pedidos.first();
-    EXPECT_TRUE(pedido.texto.startsWith(QStringLiteral("Ocorreu um erro ao copiar o registro, o primeiro acesso deve "
-                                                       "ser realizado por um administrador. \rNº: ")))
+    EXPECT_TRUE(pedido.texto.startsWith(
+        QStringLiteral("Ocorreu um erro ao copiar o registro, o primeiro acesso deve "
+                       "ser realizado por um administrador. \rNº: ")))
         << pedido.texto.toStdString();
     EXPECT_TRUE(pedido.texto.contains(QStringLiteral(" - ")));
     EXPECT_EQ(pedido.botoes & 0x70, modGlobal::vbCritical);
@@ -136,7 +146,8 @@ TEST_F(ModRegistryTest, SettingsFallBackToTheirDefaultsWhenMissingOrBlank)
     EXPECT_EQ(Ler(Configuracoes::Pwd), QStringLiteral("mvx817"));
     EXPECT_EQ(Ler(Configuracoes::ChaveCifrel1), QStringLiteral("9E1A7C0F3B86D2E5"));
     EXPECT_EQ(Ler(Configuracoes::ChaveCifrel2), QStringLiteral("F07B19E3A6C58D21"));
-    ASSERT_TRUE(GravarRegistro(HKEY_LOCAL_MACHINE, kChave, QStringLiteral("Provedor"), QStringLiteral("  ")));
+    ASSERT_TRUE(GravarRegistro(
+        HKEY_LOCAL_MACHINE, kChave, QStringLiteral("Provedor"), QStringLiteral("  ")));
     EXPECT_EQ(Ler(Configuracoes::Provedor), QStringLiteral("SQLOLEDB.1"));
     ASSERT_TRUE(Gravar(Configuracoes::Provedor, QStringLiteral("SQLNCLI11")));
     EXPECT_EQ(LerRegistroHKLM(kChave, QStringLiteral("Provedor")), QStringLiteral("SQLNCLI11"));
@@ -146,8 +157,9 @@ TEST_F(ModRegistryTest, EncipheredSettingsAreStoredWithTheInstallationKeys)
 {
     ASSERT_TRUE(Gravar(Configuracoes::User, QStringLiteral("operador")));
     const QString guardado = LerRegistroHKLM(kChave, QStringLiteral("User"));
-    EXPECT_EQ(guardado, CCifrel(QStringLiteral("9E1A7C0F3B86D2E5"), QStringLiteral("F07B19E3A6C58D21"))
-                            .CriptText(QStringLiteral("operador")));
+    EXPECT_EQ(guardado,
+        CCifrel(QStringLiteral("9E1A7C0F3B86D2E5"), QStringLiteral("F07B19E3A6C58D21"))
+            .CriptText(QStringLiteral("operador")));
     EXPECT_EQ(Ler(Configuracoes::User), QStringLiteral("operador"));
     // A site with its own keys reads its values with them.
     ASSERT_TRUE(Gravar(Configuracoes::ChaveCifrel1, QStringLiteral("0123456789ABCDEF")));

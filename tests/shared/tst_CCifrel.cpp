@@ -61,13 +61,14 @@ const Volta kVoltas[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, RoundTrip, testing::ValuesIn(kVoltas),
-                         [](const auto &p) { return std::string(p.param.nome); });
+    [](const auto &p) { return std::string(p.param.nome); });
 
 TEST(CCifrel, EmptyOrBlankTextGivesEmptyWithoutTheLibrary)
 {
     // A missing library would report an error if it were called.
     CCifrel semBiblioteca(kChave1, kChave2, QStringLiteral("/nonexistent/libCifrel.so"));
-    for (const QString &texto : { QString(), QString(), QStringLiteral(" "), QStringLiteral("     ") }) {
+    for (const QString &texto :
+        { QString(), QString(), QStringLiteral(" "), QStringLiteral("     ") }) {
         QString erro;
         EXPECT_EQ(semBiblioteca.CriptText(texto, &erro), QString());
         EXPECT_EQ(semBiblioteca.DecriptText(texto, &erro), QString());
@@ -78,13 +79,16 @@ TEST(CCifrel, EmptyOrBlankTextGivesEmptyWithoutTheLibrary)
 TEST(CCifrel, StoredFormatIsBlockwiseHexOfAnsiCodes)
 {
     // "ABC" is enciphered from the hex block 4142430000000000.
-    EXPECT_EQ(cifrel().CriptText(QStringLiteral("ABC")).toStdString(), blocoDireto("4142430000000000"));
+    EXPECT_EQ(
+        cifrel().CriptText(QStringLiteral("ABC")).toStdString(), blocoDireto("4142430000000000"));
     // Nine characters: the second block is one character and fourteen zeros.
     EXPECT_EQ(cifrel().CriptText(QStringLiteral("ABCDEFGHI")).toStdString(),
-              blocoDireto("4142434445464748") + blocoDireto("4900000000000000"));
+        blocoDireto("4142434445464748") + blocoDireto("4900000000000000"));
     // "~" is stored as the code of a line feed, accents by their ANSI code.
-    EXPECT_EQ(cifrel().CriptText(QStringLiteral("~")).toStdString(), blocoDireto("0A00000000000000"));
-    EXPECT_EQ(cifrel().CriptText(QStringLiteral("ç")).toStdString(), blocoDireto("E700000000000000"));
+    EXPECT_EQ(
+        cifrel().CriptText(QStringLiteral("~")).toStdString(), blocoDireto("0A00000000000000"));
+    EXPECT_EQ(
+        cifrel().CriptText(QStringLiteral("ç")).toStdString(), blocoDireto("E700000000000000"));
     EXPECT_EQ(CCifrel::string2hex(QStringLiteral("a~Z")), QStringLiteral("610A5A"));
 }
 

@@ -13,7 +13,8 @@ public:
     qint32 cod = 1;
     qint32 origem = 0;
     qint16 destino = 0;
-    bool ignorarRota = false, ignorarAntiPassback = false, ignorarEntradas = false, somenteSaida = false;
+    bool ignorarRota = false, ignorarAntiPassback = false, ignorarEntradas = false,
+         somenteSaida = false;
     QDateTime dataHora = QDateTime(QDate(2026, 12, 31), QTime(10, 30, 0));
     qint32 ultimoLocal = 0;
 
@@ -23,7 +24,7 @@ public:
     qint32 AlnL2() const override { return 1; }
     bool MsgDataHora() const override { return false; }
     quint8 TempoMsg() const override { return 0; }
-    void setMsgInicio(qint64) override {}
+    void setMsgInicio(qint64) override { }
     qint32 TipoPessoa() const override { return tipo; }
     qint32 CodPessoa() const override { return cod; }
     qint32 Origem() const override { return origem; }

@@ -587,7 +587,10 @@ class EventosLumo final : public EventosSimulador
 {
 public:
     std::map<int, QByteArray> dados;
-    void Data(std::int32_t, std::uint8_t c, const ZarvoBytes &d) override { dados[c] = bytesDoEvento(d); }
+    void Data(std::int32_t, std::uint8_t c, const ZarvoBytes &d) override
+    {
+        dados[c] = bytesDoEvento(d);
+    }
 };
 
 TEST(BaixaLumoEventos, TheResultArrivesAsADataEvent)

@@ -12,16 +12,21 @@ using Carga = TerminalNoBanco;
 TEST_P(Carga, NullColumnsTakeTheirDefaults)
 {
     const QVariant nulo;
-    inserirZarvo(3, {{QStringLiteral("TipoLeitor"), nulo}, {QStringLiteral("NumDigitos"), nulo},
-                     {QStringLiteral("TipoCriptografia"), nulo}, {QStringLiteral("LocalArquivo"), nulo},
-                     {QStringLiteral("HabilitaVerificacao"), nulo}, {QStringLiteral("HabilitaIdentificacao"), nulo},
-                     {QStringLiteral("Torniquete"), nulo}, {QStringLiteral("ReleLeitor1"), nulo},
-                     {QStringLiteral("ReleLeitor2"), 2}, {QStringLiteral("TorniqueteZarvo2"), nulo},
-                     {QStringLiteral("BotaoExternoColetor"), nulo}, {QStringLiteral("DigitosVariaveis"), QStringLiteral(" ")},
-                     {QStringLiteral("TempoAvaliarAntiPassback"), nulo}, {QStringLiteral("LogicaSensor"), nulo},
-                     {QStringLiteral("FuncoesHabilitadas"), nulo},
-                     {QStringLiteral("HabSensorViolacao"), nulo}, {QStringLiteral("HabSinalizacaoSonora"), nulo},
-                     {QStringLiteral("CartaoMaster"), nulo}});
+    inserirZarvo(3,
+        { { QStringLiteral("TipoLeitor"), nulo }, { QStringLiteral("NumDigitos"), nulo },
+            { QStringLiteral("TipoCriptografia"), nulo }, { QStringLiteral("LocalArquivo"), nulo },
+            { QStringLiteral("HabilitaVerificacao"), nulo },
+            { QStringLiteral("HabilitaIdentificacao"), nulo },
+            { QStringLiteral("Torniquete"), nulo }, { QStringLiteral("ReleLeitor1"), nulo },
+            { QStringLiteral("ReleLeitor2"), 2 }, { QStringLiteral("TorniqueteZarvo2"), nulo },
+            { QStringLiteral("BotaoExternoColetor"), nulo },
+            { QStringLiteral("DigitosVariaveis"), QStringLiteral(" ") },
+            { QStringLiteral("TempoAvaliarAntiPassback"), nulo },
+            { QStringLiteral("LogicaSensor"), nulo },
+            { QStringLiteral("FuncoesHabilitadas"), nulo },
+            { QStringLiteral("HabSensorViolacao"), nulo },
+            { QStringLiteral("HabSinalizacaoSonora"), nulo },
+            { QStringLiteral("CartaoMaster"), nulo } });
     auto z = criar(3);
     EXPECT_EQ(z->TipoLeitor, 10);
     EXPECT_EQ(z->NumDigitos(), 10);
@@ -46,7 +51,7 @@ TEST_P(Carga, NullColumnsTakeTheirDefaults)
 
 TEST_P(Carga, ANullWithoutADefaultEndsTheLoadNamingTheColumn)
 {
-    inserirZarvo(4, {{QStringLiteral("Leitor1Porta"), QVariant()}});
+    inserirZarvo(4, { { QStringLiteral("Leitor1Porta"), QVariant() } });
     auto z = novo();
     const ResultadoZarvo r = z->GetDadosZarvo(4);
     EXPECT_FALSE(r.ok);
@@ -86,7 +91,8 @@ TEST_P(Carga, ANullSettingOfTheConfigurationReaderEndsTheLoad)
     auto z = novo();
     const ResultadoZarvo r = z->GetDadosZarvo(1);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.descricao.startsWith(QStringLiteral("Configuracoes"))) << r.descricao.toStdString();
+    EXPECT_TRUE(r.descricao.startsWith(QStringLiteral("Configuracoes")))
+        << r.descricao.toStdString();
     EXPECT_EQ(z->ListaOffline(), 0) << "loaded before the reader";
     EXPECT_EQ(z->BufferSirene(), QByteArray()) << "not reached";
 }
@@ -103,8 +109,9 @@ TEST_P(Carga, ReaderTwoLeadsByTheKindOfTerminal)
         qint32 local2, acesso2;
         bool senhaLocal2, senhaAcesso2;
     };
-    const QVariantMap base{{QStringLiteral("Leitor1Local"), fora}, {QStringLiteral("Leitor1AcessoA"), dentro},
-                           {QStringLiteral("Leitor2Local"), outro}, {QStringLiteral("Leitor2AcessoA"), outro}};
+    const QVariantMap base { { QStringLiteral("Leitor1Local"), fora },
+        { QStringLiteral("Leitor1AcessoA"), dentro }, { QStringLiteral("Leitor2Local"), outro },
+        { QStringLiteral("Leitor2AcessoA"), outro } };
     const auto com = [&](std::initializer_list<std::pair<const char *, QVariant>> extra) {
         QVariantMap m = base;
         for (const auto &[k, v] : extra)
@@ -112,11 +119,15 @@ TEST_P(Carga, ReaderTwoLeadsByTheKindOfTerminal)
         return m;
     };
     const std::vector<Caso> casos = {
-        {"urn two-way: the opposite way", com({{"Urna", true}}), dentro, fora, true, false},
-        {"urn one-way: as reader 1", com({{"Urna", true}, {"CatUnidirecional", true}}), fora, dentro, false, true},
-        {"counter one-way: as reader 1", com({{"BalcaoBidirecional", true}, {"CatUnidirecional", true}}), fora, dentro, false, true},
-        {"collector: the opposite way", com({{"ColetorUrna", true}}), dentro, fora, true, false},
-        {"door: its own columns", base, outro, outro, false, false},
+        { "urn two-way: the opposite way", com({ { "Urna", true } }), dentro, fora, true, false },
+        { "urn one-way: as reader 1", com({ { "Urna", true }, { "CatUnidirecional", true } }), fora,
+            dentro, false, true },
+        { "counter one-way: as reader 1",
+            com({ { "BalcaoBidirecional", true }, { "CatUnidirecional", true } }), fora, dentro,
+            false, true },
+        { "collector: the opposite way", com({ { "ColetorUrna", true } }), dentro, fora, true,
+            false },
+        { "door: its own columns", base, outro, outro, false, false },
     };
     quint8 numero = 10;
     for (const Caso &c : casos) {
@@ -155,17 +166,21 @@ TEST_P(Carga, DoorsSensorsAndTheCustomerVariant)
         qint32 leitor1Porta;
     };
     const std::vector<Caso> casos = {
-        {"door 2 only", false, {{QStringLiteral("Leitor1Porta"), 0}, {QStringLiteral("Leitor2Porta"), 2}, {QStringLiteral("Sensor2"), 3}},
-         0, 0, 0, 2, 6, 10, 0},
-        {"door 2 only with the variant", true, {{QStringLiteral("Leitor1Porta"), 0}, {QStringLiteral("Leitor2Porta"), 2}},
-         1, 1, 0, 2, 6, 0, 1},
-        {"door 1, unknown sensor", false, {{QStringLiteral("Sensor1"), 4}}, 1, 5, 0, 0, 0, 0, 1},
-        {"door 1, sensor 2", false, {{QStringLiteral("Sensor1"), 2}}, 1, 5, 9, 0, 0, 0, 1},
+        { "door 2 only", false,
+            { { QStringLiteral("Leitor1Porta"), 0 }, { QStringLiteral("Leitor2Porta"), 2 },
+                { QStringLiteral("Sensor2"), 3 } },
+            0, 0, 0, 2, 6, 10, 0 },
+        { "door 2 only with the variant", true,
+            { { QStringLiteral("Leitor1Porta"), 0 }, { QStringLiteral("Leitor2Porta"), 2 } }, 1, 1,
+            0, 2, 6, 0, 1 },
+        { "door 1, unknown sensor", false, { { QStringLiteral("Sensor1"), 4 } }, 1, 5, 0, 0, 0, 0,
+            1 },
+        { "door 1, sensor 2", false, { { QStringLiteral("Sensor1"), 2 } }, 1, 5, 9, 0, 0, 0, 1 },
     };
     quint8 numero = 20;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        exec(QStringLiteral("UPDATE Configuracoes SET Variacao11 = ?"), {c.sedmara});
+        exec(QStringLiteral("UPDATE Configuracoes SET Variacao11 = ?"), { c.sedmara });
         inserirZarvo(numero, c.colunas);
         auto z = criar(numero++);
         EXPECT_EQ(z->Porta1Rele, c.rele1);
@@ -187,14 +202,17 @@ TEST_P(Carga, FunctionKeysAreBitsOneToTen)
         qint32 coluna;
         std::vector<int> teclas;
     };
-    const std::vector<Caso> casos = {{1, {}}, {6, {0, 1}}, {1024, {9}}, {2046, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+    const std::vector<Caso> casos = { { 1, {} }, { 6, { 0, 1 } }, { 1024, { 9 } },
+        { 2046, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } } };
     quint8 numero = 30;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.coluna);
-        inserirZarvo(numero, {{QStringLiteral("FuncoesHabilitadas"), c.coluna}});
+        inserirZarvo(numero, { { QStringLiteral("FuncoesHabilitadas"), c.coluna } });
         auto z = criar(numero++);
         for (quint8 i = 0; i < 10; ++i)
-            EXPECT_EQ(z->FuncoesHabilitadas(i), std::find(c.teclas.begin(), c.teclas.end(), i) != c.teclas.end()) << int(i);
+            EXPECT_EQ(z->FuncoesHabilitadas(i),
+                std::find(c.teclas.begin(), c.teclas.end(), i) != c.teclas.end())
+                << int(i);
         EXPECT_EQ(z->PossuiFuncaoHabilitada, !c.teclas.empty());
         EXPECT_THROW(z->FuncoesHabilitadas(10), std::out_of_range);
     }
@@ -202,8 +220,10 @@ TEST_P(Carga, FunctionKeysAreBitsOneToTen)
 
 TEST_P(Carga, TheMasterCardOnlyWhenTheTerminalMayEnrol)
 {
-    inserirZarvo(40, {{QStringLiteral("CartaoMaster"), QStringLiteral("123")}});
-    inserirZarvo(41, {{QStringLiteral("CartaoMaster"), QStringLiteral("123")}, {QStringLiteral("LumoPermiteCadastramento"), true}});
+    inserirZarvo(40, { { QStringLiteral("CartaoMaster"), QStringLiteral("123") } });
+    inserirZarvo(41,
+        { { QStringLiteral("CartaoMaster"), QStringLiteral("123") },
+            { QStringLiteral("LumoPermiteCadastramento"), true } });
     EXPECT_EQ(criar(40)->CartaoMaster, QStringLiteral("0"));
     EXPECT_EQ(criar(41)->CartaoMaster, QStringLiteral("123"));
 }
@@ -213,15 +233,17 @@ TEST_P(Carga, SirenTimesFillThreeHundredBytes)
     inserirZarvo(50);
     inserirZarvo(51);
     // 101 active times and one switched off: the first 100 active ones go.
-    exec(QStringLiteral("INSERT INTO HorariosSirene (NumZarvo, Horario, DiasHabilitados, Desativada) VALUES (?, ?, ?, ?)"),
-         {50, QDateTime(QDate(1899, 12, 30), QTime(7, 0)), 127, true});
+    exec(QStringLiteral("INSERT INTO HorariosSirene (NumZarvo, Horario, DiasHabilitados, "
+                        "Desativada) VALUES (?, ?, ?, ?)"),
+        { 50, QDateTime(QDate(1899, 12, 30), QTime(7, 0)), 127, true });
     for (int i = 0; i < 101; ++i)
-        exec(QStringLiteral("INSERT INTO HorariosSirene (NumZarvo, Horario, DiasHabilitados, Desativada) VALUES (?, ?, ?, ?)"),
-             {50, QDateTime(QDate(1899, 12, 30), QTime(i / 60 + 8, i % 60)), 1 + i % 64, false});
+        exec(QStringLiteral("INSERT INTO HorariosSirene (NumZarvo, Horario, DiasHabilitados, "
+                            "Desativada) VALUES (?, ?, ?, ?)"),
+            { 50, QDateTime(QDate(1899, 12, 30), QTime(i / 60 + 8, i % 60)), 1 + i % 64, false });
     auto z = criar(50);
     ASSERT_EQ(z->BufferSirene().size(), 300);
-    EXPECT_EQ(z->BufferSirene().left(6), bytes({8, 0, 1, 8, 1, 2}));
-    EXPECT_EQ(z->BufferSirene().right(3), bytes({9, 39, 36})) << "the 100th time";
+    EXPECT_EQ(z->BufferSirene().left(6), bytes({ 8, 0, 1, 8, 1, 2 }));
+    EXPECT_EQ(z->BufferSirene().right(3), bytes({ 9, 39, 36 })) << "the 100th time";
     EXPECT_EQ(criar(51)->BufferSirene(), QByteArray(300, '\0'));
 }
 
@@ -235,20 +257,26 @@ TEST_P(Carga, TheCardPrefixMustLeaveRoomForTheDigits)
         bool aviso;
     };
     const std::vector<Caso> casos = {
-        {"123", 15, "0", true}, {"12", 15, "12", false}, {"abc", 16, "0", false}, {"abc", 17, "0", true},
-        {"9", 10, "9", false},
+        { "123", 15, "0", true },
+        { "12", 15, "12", false },
+        { "abc", 16, "0", false },
+        { "abc", 17, "0", true },
+        { "9", 10, "9", false },
     };
     quint8 numero = 60;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.valor);
-        ambiente->ini(QStringLiteral("[Concatenar]\nZARVO%1=%2\n").arg(numero).arg(QString::fromLatin1(c.valor)));
-        inserirZarvo(numero, {{QStringLiteral("NumDigitos"), c.digitos}});
+        ambiente->ini(QStringLiteral("[Concatenar]\nZARVO%1=%2\n")
+                          .arg(numero)
+                          .arg(QString::fromLatin1(c.valor)));
+        inserirZarvo(numero, { { QStringLiteral("NumDigitos"), c.digitos } });
         ambiente->caixa->pedidos.clear();
         auto z = criar(numero);
         EXPECT_EQ(z->PrefixoCartao().texto(), QString::fromLatin1(c.prefixo));
         ASSERT_EQ(ambiente->caixa->pedidos.size(), c.aviso ? 1u : 0u);
         if (c.aviso) {
-            EXPECT_TRUE(ambiente->caixa->pedidos[0].texto.contains(QStringLiteral("Zarvo %1 ").arg(numero)));
+            EXPECT_TRUE(ambiente->caixa->pedidos[0].texto.contains(
+                QStringLiteral("Zarvo %1 ").arg(numero)));
             EXPECT_EQ(ambiente->caixa->pedidos[0].titulo, QStringLiteral("Portaris"));
             EXPECT_EQ(ambiente->caixa->pedidos[0].botoes & 0x70, modGlobal::vbExclamation);
         }
@@ -258,12 +286,14 @@ TEST_P(Carga, TheCardPrefixMustLeaveRoomForTheDigits)
 
 TEST_P(Carga, ReaderOneInBothDirectionsFromTheIni)
 {
-    const std::vector<std::pair<const char *, bool>> casos = {{"1", true}, {"01", true}, {"1.0", true}, {"2", false},
-                                                              {"sim", false}};
+    const std::vector<std::pair<const char *, bool>> casos
+        = { { "1", true }, { "01", true }, { "1.0", true }, { "2", false }, { "sim", false } };
     quint8 numero = 70;
     for (const auto &[valor, esperado] : casos) {
         SCOPED_TRACE(valor);
-        ambiente->ini(QStringLiteral("[DuploSentido]\nZARVO%1=%2\n").arg(numero).arg(QString::fromLatin1(valor)));
+        ambiente->ini(QStringLiteral("[DuploSentido]\nZARVO%1=%2\n")
+                          .arg(numero)
+                          .arg(QString::fromLatin1(valor)));
         inserirZarvo(numero);
         EXPECT_EQ(criar(numero++)->Leitor1DuploSentido, esperado);
     }
@@ -273,9 +303,9 @@ TEST_P(Carga, TheLastLoadSetsTheProgramWideTemplateCount)
 {
     inserirZarvo(80);
     inserirZarvo(81);
-    exec(QStringLiteral("UPDATE Configuracoes SET QtdeTemplatesBio = ?"), {QStringLiteral("1")});
+    exec(QStringLiteral("UPDATE Configuracoes SET QtdeTemplatesBio = ?"), { QStringLiteral("1") });
     auto a = criar(80);
-    exec(QStringLiteral("UPDATE Configuracoes SET QtdeTemplatesBio = ?"), {QStringLiteral("3")});
+    exec(QStringLiteral("UPDATE Configuracoes SET QtdeTemplatesBio = ?"), { QStringLiteral("3") });
     auto b = criar(81);
     EXPECT_EQ(CZarvo::QtdeTemplatesBio, 3);
 }

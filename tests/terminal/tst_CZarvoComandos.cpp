@@ -58,7 +58,7 @@ TEST_F(Comandos, AnAcceptedSendIsNotRepeated)
 TEST_F(Comandos, PingsKeepAlivesAndTheClockAreNeverRepeated)
 {
     sim().falhas.recusar = true;
-    for (int comando : {10, 26, 117}) {
+    for (int comando : { 10, 26, 117 }) {
         SCOPED_TRACE(comando);
         ambiente->relogio->pausas.clear();
         QByteArray dados(comando == 117 ? 6 : 0, '\1');
@@ -102,13 +102,13 @@ TEST(EstadosZarvo, NamesOfTheStates)
     EXPECT_EQ(getEnumName(104), QStringLiteral("EstEnviarAjusteBio"));
     EXPECT_EQ(getEnumName(106), QStringLiteral("EstEnviarIdentificacaoVerificacao"));
     EXPECT_EQ(getEnumName(109), QStringLiteral("EstSinalizarAcessoLiberado"));
-    for (qint16 semNome : {110, 111, -1, 32767})
+    for (qint16 semNome : { 110, 111, -1, 32767 })
         EXPECT_TRUE(getEnumName(semNome).isEmpty()) << semNome;
 }
 
 TEST_F(Comandos, ANewTerminalStartsByTheCommunicationMode)
 {
-    for (qint32 modo : {0, 1, 2}) {
+    for (qint32 modo : { 0, 1, 2 }) {
         SCOPED_TRACE(modo);
         modEstadoGlobal::Comunicacao = modo;
         ambiente->relogio->agoraTick = 4000 + modo;
@@ -144,7 +144,7 @@ TEST_F(Comandos, StatePropertiesStampAndParkInModeTwo)
 
 TEST_F(Comandos, DerivedProperties)
 {
-    for (qint32 sentido : {1, 0, 66, 2}) {
+    for (qint32 sentido : { 1, 0, 66, 2 }) {
         zarvo->SentidoCartao = sentido;
         EXPECT_EQ(zarvo->SentidoGiro(), sentido == 1 ? 0 : 1) << sentido;
     }
@@ -184,7 +184,8 @@ TEST_F(Comandos, CardNumbersAreExactUpToTwentyEightDigits)
     EXPECT_FALSE(NumeroDecimal::deTexto(QStringLiteral("12.5")));
     EXPECT_FALSE(NumeroDecimal::deTexto(QString()));
     // A prefix of 12 digits in front of 16 card digits: 28 digits, exact.
-    const auto prefixo = NumeroDecimal::deTexto(QStringLiteral("123456789012"))->vezesPotenciaDeDez(16);
+    const auto prefixo
+        = NumeroDecimal::deTexto(QStringLiteral("123456789012"))->vezesPotenciaDeDez(16);
     ASSERT_TRUE(prefixo);
     const auto cartao = prefixo->somar(*NumeroDecimal::deTexto(QStringLiteral("9876543210987654")));
     ASSERT_TRUE(cartao);
@@ -199,7 +200,7 @@ TEST_F(Comandos, TheClockWithOrWithoutSeconds)
     // No database row: the seconds switch stays off.
     ASSERT_TRUE(zarvo->EnviaRelogio(true));
     EXPECT_EQ(envios(117), 0);
-    EXPECT_EQ(ambiente->bloco(1, 101), bytes({31, 12, 26, 23, 59}));
+    EXPECT_EQ(ambiente->bloco(1, 101), bytes({ 31, 12, 26, 23, 59 }));
 }
 
 TEST_F(Comandos, TheDisplayMessages)
@@ -230,12 +231,12 @@ TEST_F(Comandos, TheDisplayMessages)
         QByteArray esperado;
     };
     const std::vector<Caso> casos = {
-        {3, QByteArray(1, char(254)) + QByteArray(15, ' ') + "Zarvo Bloqueado " + char(255)},
-        {4, QByteArray("Digite a senha: ") + QByteArray(16, ' ') + char(255)},
-        {5, QByteArray("Digite a funcao:") + QByteArray(16, ' ') + char(255)},
-        {6, QByteArray("   Aguarde o        operador    ") + char(255)},
-        {7, QByteArray("  ENTRADA  OU       SAIDA  ?    ") + char(255)},
-        {8, QByteArray("Urna cheia      Esvazie a urna! ") + char(1)},
+        { 3, QByteArray(1, char(254)) + QByteArray(15, ' ') + "Zarvo Bloqueado " + char(255) },
+        { 4, QByteArray("Digite a senha: ") + QByteArray(16, ' ') + char(255) },
+        { 5, QByteArray("Digite a funcao:") + QByteArray(16, ' ') + char(255) },
+        { 6, QByteArray("   Aguarde o        operador    ") + char(255) },
+        { 7, QByteArray("  ENTRADA  OU       SAIDA  ?    ") + char(255) },
+        { 8, QByteArray("Urna cheia      Esvazie a urna! ") + char(1) },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(int(c.tipo));
@@ -245,10 +246,12 @@ TEST_F(Comandos, TheDisplayMessages)
 
     // The system message: the buffer as the caller prepared it.
     zarvo->setMsgLinha1(QStringLiteral("LIBERADO"));
-    modGlobal::AlinharMensagemLiberadoLinha2(*zarvo); // access-granted line 2 is empty on a new object
+    modGlobal::AlinharMensagemLiberadoLinha2(
+        *zarvo); // access-granted line 2 is empty on a new object
     zarvo->MsgTempo = 3;
     ASSERT_TRUE(zarvo->EnviaMensagem(1));
-    EXPECT_EQ(ambiente->bloco(1, 104), QByteArray("LIBERADO        ") + QByteArray(16, ' ') + char(3));
+    EXPECT_EQ(
+        ambiente->bloco(1, 104), QByteArray("LIBERADO        ") + QByteArray(16, ' ') + char(3));
 }
 
 TEST_F(Comandos, LedsAndActuators)
@@ -260,7 +263,8 @@ TEST_F(Comandos, LedsAndActuators)
     EXPECT_FALSE(sim().ledVermelho);
     EXPECT_TRUE(zarvo->BipCurto());
     EXPECT_TRUE(zarvo->BipLongo());
-    EXPECT_EQ(ambiente->relogio->passagens, 4) << "the LEDs and the short beep let events run first";
+    EXPECT_EQ(ambiente->relogio->passagens, 4)
+        << "the LEDs and the short beep let events run first";
     EXPECT_TRUE(zarvo->LigaBipInfinito());
     EXPECT_TRUE(sim().bipContinuo);
     EXPECT_TRUE(zarvo->DesligaBipInfinito());
@@ -272,7 +276,7 @@ TEST_F(Comandos, LedsAndActuators)
     EXPECT_TRUE(zarvo->DesativaRele(2));
     EXPECT_FALSE(sim().reles[1]);
     const auto antes = sim().log.size();
-    for (quint8 rele : {0, 3}) {
+    for (quint8 rele : { 0, 3 }) {
         EXPECT_FALSE(zarvo->AcionaRele(rele));
         EXPECT_FALSE(zarvo->DesativaRele(rele));
     }
@@ -327,13 +331,13 @@ TEST(LinhaDisplay, AlignmentsInSixteenColumns)
         std::optional<QString> esperado;
     };
     const std::vector<Caso> casos = {
-        {"ABC", 2, QStringLiteral("      ABC       ")},
-        {"ABCDE", 2, QStringLiteral("     ABCDE      ")},
-        {"ABC", 1, QStringLiteral("ABC             ")},
-        {"ABC", 3, QStringLiteral("             ABC")},
-        {"ABCDEFGHIJKLMNOPQR", 2, QStringLiteral("ABCDEFGHIJKLMNOP")},
-        {"ABCDEFGHIJKLMNOPQR", 3, QStringLiteral("ABCDEFGHIJKLMNOP")},
-        {"ABC", 4, std::nullopt},
+        { "ABC", 2, QStringLiteral("      ABC       ") },
+        { "ABCDE", 2, QStringLiteral("     ABCDE      ") },
+        { "ABC", 1, QStringLiteral("ABC             ") },
+        { "ABC", 3, QStringLiteral("             ABC") },
+        { "ABCDEFGHIJKLMNOPQR", 2, QStringLiteral("ABCDEFGHIJKLMNOP") },
+        { "ABCDEFGHIJKLMNOPQR", 3, QStringLiteral("ABCDEFGHIJKLMNOP") },
+        { "ABC", 4, std::nullopt },
     };
     for (const Caso &c : casos)
         EXPECT_EQ(modGlobal::LinhaDisplay(QString::fromLatin1(c.texto), c.alinhamento), c.esperado)

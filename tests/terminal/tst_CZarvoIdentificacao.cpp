@@ -27,12 +27,13 @@ protected:
     QVariantMap linha(int numero)
     {
         QVariantMap m;
-        for (const char *c : {"CodigoLinha", "VersaoFirmware", "Equipamento", "Ip_equipamento", "Ip_servidor",
-                              "PadraoCartao", "MascaraRede", "Porta_Servidor", "Gateway", "VFWComplementar",
-                              "FWComplementarBio", "tecnologiaBio", "VersaoModuloBio"})
-            m[QString::fromLatin1(c)] = valor(
-                QStringLiteral("SELECT %1 FROM InformacaoZarvoOnline WHERE NumeroZarvo = ?").arg(QString::fromLatin1(c)),
-                {numero});
+        for (const char *c : { "CodigoLinha", "VersaoFirmware", "Equipamento", "Ip_equipamento",
+                 "Ip_servidor", "PadraoCartao", "MascaraRede", "Porta_Servidor", "Gateway",
+                 "VFWComplementar", "FWComplementarBio", "tecnologiaBio", "VersaoModuloBio" })
+            m[QString::fromLatin1(c)]
+                = valor(QStringLiteral("SELECT %1 FROM InformacaoZarvoOnline WHERE NumeroZarvo = ?")
+                            .arg(QString::fromLatin1(c)),
+                    { numero });
         return m;
     }
     int linhas()
@@ -51,12 +52,12 @@ struct CasoPerfil
 TEST_P(Identificacao, TheInformationRecordOfEachFirmwareProfile)
 {
     const std::vector<CasoPerfil> casos = {
-        {"classico", 1, false},
-        {"plus", 2, false},
-        {"bio", 3, false},
-        {"zarvonet3", 4, true},
-        {"acesso2", 5, true},
-        {"lumo", 6, false},
+        { "classico", 1, false },
+        { "plus", 2, false },
+        { "bio", 3, false },
+        { "zarvonet3", 4, true },
+        { "acesso2", 5, true },
+        { "lumo", 6, false },
     };
     for (const CasoPerfil &c : casos) {
         SCOPED_TRACE(c.perfil);
@@ -71,21 +72,26 @@ TEST_P(Identificacao, TheInformationRecordOfEachFirmwareProfile)
         const QVariantMap l = linha(c.numero);
         EXPECT_EQ(l[QStringLiteral("CodigoLinha")].toInt(), p.linhaProduto);
         EXPECT_EQ(l[QStringLiteral("VersaoFirmware")].toString(),
-                  QStringLiteral("%1.%2").arg(p.versaoMaior).arg(p.versaoMenor));
-        EXPECT_EQ(l[QStringLiteral("Equipamento")].toString(), cZarvoInformacao::TipoEquipamento(p.tipoEquipamento));
+            QStringLiteral("%1.%2").arg(p.versaoMaior).arg(p.versaoMenor));
+        EXPECT_EQ(l[QStringLiteral("Equipamento")].toString(),
+            cZarvoInformacao::TipoEquipamento(p.tipoEquipamento));
         EXPECT_EQ(l[QStringLiteral("Ip_servidor")].toString(), QStringLiteral("10.0.0.1"));
-        EXPECT_EQ(l[QStringLiteral("Ip_equipamento")].toString(), QStringLiteral("10.0.0.%1").arg(c.numero));
+        EXPECT_EQ(l[QStringLiteral("Ip_equipamento")].toString(),
+            QStringLiteral("10.0.0.%1").arg(c.numero));
         EXPECT_EQ(l[QStringLiteral("MascaraRede")].toString(), QStringLiteral("255.255.255.0"));
         EXPECT_EQ(l[QStringLiteral("Porta_Servidor")].toString(), QStringLiteral("3570"));
         EXPECT_EQ(l[QStringLiteral("PadraoCartao")].toString(), QString::number(p.padraoCartao));
         const bool longa = p.versaoFW() >= 500;
-        EXPECT_EQ(l[QStringLiteral("Gateway")].toString(), longa ? QStringLiteral("10.0.0.254") : QString());
+        EXPECT_EQ(l[QStringLiteral("Gateway")].toString(),
+            longa ? QStringLiteral("10.0.0.254") : QString());
         if (c.linhaAcesso) {
             EXPECT_EQ(l[QStringLiteral("VFWComplementar")].toString(),
-                      QStringLiteral("%1.%2").arg(p.complementarMaior).arg(p.complementarMenor));
-            const QString textos[] = {QStringLiteral("Sem biometria"), QStringLiteral("Principal bio"),
-                                      QStringLiteral("Complementar bio"), QStringLiteral("Ambos bio")};
-            EXPECT_EQ(l[QStringLiteral("FWComplementarBio")].toString(), textos[qMin<int>(p.leitoresBio, 3)]);
+                QStringLiteral("%1.%2").arg(p.complementarMaior).arg(p.complementarMenor));
+            const QString textos[]
+                = { QStringLiteral("Sem biometria"), QStringLiteral("Principal bio"),
+                      QStringLiteral("Complementar bio"), QStringLiteral("Ambos bio") };
+            EXPECT_EQ(l[QStringLiteral("FWComplementarBio")].toString(),
+                textos[qMin<int>(p.leitoresBio, 3)]);
         } else {
             EXPECT_EQ(l[QStringLiteral("VFWComplementar")].toString(), QString());
         }
@@ -110,8 +116,9 @@ TEST_P(Identificacao, AnswerFieldsByTheirRules)
     info[19] = info[20] = 0;
     z->LerInformacoesZarvo(info);
     EXPECT_EQ(z->Informacoes->PortaServidor(), QStringLiteral("3570"));
-    for (const auto &[codigo, nome] : std::vector<std::pair<int, const char *>>{
-             {1, "Catraca"}, {2, "Coletor"}, {4, "Coletor urna"}, {8, "Torniquete"}, {3, "Novo"}, {0, "Novo"}})
+    for (const auto &[codigo, nome] :
+        std::vector<std::pair<int, const char *>> { { 1, "Catraca" }, { 2, "Coletor" },
+            { 4, "Coletor urna" }, { 8, "Torniquete" }, { 3, "Novo" }, { 0, "Novo" } })
         EXPECT_EQ(cZarvoInformacao::TipoEquipamento(codigo), QString::fromLatin1(nome));
 
     QByteArray versao(16, '\0');

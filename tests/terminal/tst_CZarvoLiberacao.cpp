@@ -38,8 +38,10 @@ protected:
         t.Leitor1Habilitado = leitor1;
         t.Leitor2Habilitado = leitor2;
         t.CatracaInvertida = t.CatracaUrna = t.CatracaUnidirecional = t.BalcaoBidirecional = false;
-        t.ColetorUrna = t.IsTorniquete = t.VersaoSedmara = t.UsaBiometria = t.AntiPassbackHabilitado = false;
-        t.ControlarEntradas = t.LiberaSaidaVisita = t.LiberaSaidaBioProxUrna = t.IdentificacaoBio = false;
+        t.ColetorUrna = t.IsTorniquete = t.VersaoSedmara = t.UsaBiometria = t.AntiPassbackHabilitado
+            = false;
+        t.ControlarEntradas = t.LiberaSaidaVisita = t.LiberaSaidaBioProxUrna = t.IdentificacaoBio
+            = false;
         t.Leitor1Local = Dentro;
         t.Leitor1AcessoA = Fora;
         t.Leitor2Local = Sala;
@@ -84,7 +86,7 @@ protected:
         std::vector<int> c;
         for (quint8 codigo : ambiente->comandosRecebidos(1))
             c.push_back(codigo);
-        return {c, r, falha};
+        return { c, r, falha };
     }
     qint32 novaPessoa()
     {
@@ -93,15 +95,20 @@ protected:
     }
     qint32 novaZona(const QString &nome, const QString &inicio, const QString &fim)
     {
-        exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"), {nome});
-        const qint32 zt = valor(QStringLiteral("SELECT COD_ZT FROM ZonasDeTempo WHERE Descricao = ?"), {nome}).toInt();
-        exec(QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, Fim) VALUES (?, ?, ?)"), {zt, inicio, fim});
+        exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"), { nome });
+        const qint32 zt
+            = valor(QStringLiteral("SELECT COD_ZT FROM ZonasDeTempo WHERE Descricao = ?"), { nome })
+                  .toInt();
+        exec(QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, Fim) VALUES (?, ?, ?)"),
+            { zt, inicio, fim });
         return zt;
     }
     qint32 novoPerfil(const QString &nome)
     {
-        exec(QStringLiteral("INSERT INTO PerfisDeAcesso (Descricao) VALUES (?)"), {nome});
-        return valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso WHERE Descricao = ?"), {nome}).toInt();
+        exec(QStringLiteral("INSERT INTO PerfisDeAcesso (Descricao) VALUES (?)"), { nome });
+        return valor(
+            QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso WHERE Descricao = ?"), { nome })
+            .toInt();
     }
 
     std::shared_ptr<PessoaAcessoTeste> pessoa = std::make_shared<PessoaAcessoTeste>();
@@ -120,125 +127,140 @@ struct Caso
 
 TEST_P(Liberacao, EachKindOfTerminalSendsItsReleases)
 {
-    const auto catraca1 = [this] { terminal(true, true, false); };
-    const auto catraca2 = [this] { terminal(true, false, true); };
-    const auto dupla = [this] { terminal(true, true, true); };
-    const auto portas = [this] { terminal(false, true, true); };
+    const auto catraca1 = [this] {
+        terminal(true, true, false);
+    };
+    const auto catraca2 = [this] {
+        terminal(true, false, true);
+    };
+    const auto dupla = [this] {
+        terminal(true, true, true);
+    };
+    const auto portas = [this] {
+        terminal(false, true, true);
+    };
     struct CasoTipo
     {
         Caso caso;
         std::function<void()> tipo;
     };
     const std::vector<CasoTipo> casos = {
-        {{"reader 3 sends nothing", {}, 3, {}, false}, catraca1},
-        {{"single reader, from its own side", [](CZarvo &, PessoaAcessoTeste &p) { p.origem = Dentro; }, 1, {13}, true},
-         catraca1},
-        {{"single reader inverted, from its own side",
-          [](CZarvo &t, PessoaAcessoTeste &p) {
-              t.CatracaInvertida = true;
-              p.origem = Dentro;
-          },
-          1, {12}, true},
-         catraca1},
-        {{"single reader, from its destination", [](CZarvo &, PessoaAcessoTeste &p) { p.origem = Fora; }, 1, {12}, true},
-         catraca1},
-        {{"single reader, origin elsewhere", [](CZarvo &, PessoaAcessoTeste &p) { p.origem = 99; }, 1, {}, false},
-         catraca1},
-        {{"single reader, key for the exit only",
-          [this](CZarvo &, PessoaAcessoTeste &p) {
-              p.origem = Dentro;
-              funcao(3, 2);
-          },
-          1, {12}, true},
-         catraca1},
-        {{"single reader, visitor not admitted by the key",
-          [this](CZarvo &, PessoaAcessoTeste &p) {
-              p.origem = Dentro;
-              p.tipo = IPessoaAcesso::Visitante;
-              funcao(3, 1, false);
-          },
-          1, {}, false},
-         catraca1},
-        {{"card-box visitor on a one-way turnstile",
-          [](CZarvo &t, PessoaAcessoTeste &p) {
-              t.CatracaUrna = t.CatracaUnidirecional = true;
-              p.tipo = IPessoaAcesso::Visitante;
-          },
-          1, {12}, true},
-         catraca1},
-        {{"counter with a finger, anti-passback off",
-          [](CZarvo &t, PessoaAcessoTeste &) {
-              t.BalcaoBidirecional = true;
-              t.IdentificacaoBio = true;
-          },
-          1, {16}, true},
-         catraca1},
-        {{"reader 2 alone, inverted, from its own side",
-          [](CZarvo &t, PessoaAcessoTeste &p) {
-              t.CatracaInvertida = true;
-              p.origem = Sala;
-          },
-          2, {13}, true},
-         catraca2},
-        {{"reader 2 alone, inverted, from its destination",
-          [](CZarvo &t, PessoaAcessoTeste &p) {
-              t.CatracaInvertida = true;
-              p.origem = Corredor;
-          },
-          2, {12}, true},
-         catraca2},
-        {{"reader 2 alone, no direction, key for both with anti-passback",
-          [this](CZarvo &t, PessoaAcessoTeste &p) {
-              t.AntiPassbackHabilitado = true;
-              p.origem = IPessoaAcesso::OrigemSemSentido;
-              funcao(0, 3);
-          },
-          2, {12, 13, 16}, true},
-         catraca2},
-        {{"reader 2 disabled", {}, 2, {}, false}, catraca1},
-        {{"two readers, reader 1, visitor who may only leave",
-          [](CZarvo &t, PessoaAcessoTeste &p) {
-              t.LiberaSaidaVisita = true;
-              p.tipo = IPessoaAcesso::Visitante;
-              p.somenteSaida = true;
-          },
-          1, {}, false},
-         dupla},
-        {{"two readers, reader 2", {}, 2, {12}, true}, dupla},
-        {{"two readers, refused release",
-          [this](CZarvo &, PessoaAcessoTeste &) { ambiente->terminal(1).falhas.recusarComandos = {13}; }, 1,
-          std::vector<int>(15, 13), false, true},
-         dupla},
-        {{"card-box collector, reader 2",
-          [](CZarvo &t, PessoaAcessoTeste &) {
-              t.Catraca = false;
-              t.ColetorUrna = true;
-          },
-          2, {1}, true},
-         dupla},
-        {{"tourniquet, reader 2",
-          [](CZarvo &t, PessoaAcessoTeste &) {
-              t.Catraca = false;
-              t.IsTorniquete = true;
-          },
-          2, {2}, true},
-         dupla},
-        {{"door 1 by reader 1", {}, 1, {1}, true}, portas},
-        {{"door 2 by reader 2", {}, 2, {2}, true}, portas},
-        {{"door 1 by reader 1, customer firmware",
-          [](CZarvo &t, PessoaAcessoTeste &) { t.VersaoSedmara = true; }, 1, {}, true},
-         portas},
-        {{"door 1 by reader 2, customer firmware",
-          [](CZarvo &t, PessoaAcessoTeste &) {
-              t.VersaoSedmara = true;
-              t.Leitor2Porta = 1;
-          },
-          2, {}, false},
-         portas},
-        {{"door without relay", [](CZarvo &t, PessoaAcessoTeste &) { t.Porta1Rele = 0; }, 1, {}, false}, portas},
-        {{"door key without door 1",
-          [this](CZarvo &, PessoaAcessoTeste &) { funcao(2, 0); }, 1, {}, false},
-         portas},
+        { { "reader 3 sends nothing", {}, 3, {}, false }, catraca1 },
+        { { "single reader, from its own side",
+              [](CZarvo &, PessoaAcessoTeste &p) { p.origem = Dentro; }, 1, { 13 }, true },
+            catraca1 },
+        { { "single reader inverted, from its own side",
+              [](CZarvo &t, PessoaAcessoTeste &p) {
+                  t.CatracaInvertida = true;
+                  p.origem = Dentro;
+              },
+              1, { 12 }, true },
+            catraca1 },
+        { { "single reader, from its destination",
+              [](CZarvo &, PessoaAcessoTeste &p) { p.origem = Fora; }, 1, { 12 }, true },
+            catraca1 },
+        { { "single reader, origin elsewhere",
+              [](CZarvo &, PessoaAcessoTeste &p) { p.origem = 99; }, 1, {}, false },
+            catraca1 },
+        { { "single reader, key for the exit only",
+              [this](CZarvo &, PessoaAcessoTeste &p) {
+                  p.origem = Dentro;
+                  funcao(3, 2);
+              },
+              1, { 12 }, true },
+            catraca1 },
+        { { "single reader, visitor not admitted by the key",
+              [this](CZarvo &, PessoaAcessoTeste &p) {
+                  p.origem = Dentro;
+                  p.tipo = IPessoaAcesso::Visitante;
+                  funcao(3, 1, false);
+              },
+              1, {}, false },
+            catraca1 },
+        { { "card-box visitor on a one-way turnstile",
+              [](CZarvo &t, PessoaAcessoTeste &p) {
+                  t.CatracaUrna = t.CatracaUnidirecional = true;
+                  p.tipo = IPessoaAcesso::Visitante;
+              },
+              1, { 12 }, true },
+            catraca1 },
+        { { "counter with a finger, anti-passback off",
+              [](CZarvo &t, PessoaAcessoTeste &) {
+                  t.BalcaoBidirecional = true;
+                  t.IdentificacaoBio = true;
+              },
+              1, { 16 }, true },
+            catraca1 },
+        { { "reader 2 alone, inverted, from its own side",
+              [](CZarvo &t, PessoaAcessoTeste &p) {
+                  t.CatracaInvertida = true;
+                  p.origem = Sala;
+              },
+              2, { 13 }, true },
+            catraca2 },
+        { { "reader 2 alone, inverted, from its destination",
+              [](CZarvo &t, PessoaAcessoTeste &p) {
+                  t.CatracaInvertida = true;
+                  p.origem = Corredor;
+              },
+              2, { 12 }, true },
+            catraca2 },
+        { { "reader 2 alone, no direction, key for both with anti-passback",
+              [this](CZarvo &t, PessoaAcessoTeste &p) {
+                  t.AntiPassbackHabilitado = true;
+                  p.origem = IPessoaAcesso::OrigemSemSentido;
+                  funcao(0, 3);
+              },
+              2, { 12, 13, 16 }, true },
+            catraca2 },
+        { { "reader 2 disabled", {}, 2, {}, false }, catraca1 },
+        { { "two readers, reader 1, visitor who may only leave",
+              [](CZarvo &t, PessoaAcessoTeste &p) {
+                  t.LiberaSaidaVisita = true;
+                  p.tipo = IPessoaAcesso::Visitante;
+                  p.somenteSaida = true;
+              },
+              1, {}, false },
+            dupla },
+        { { "two readers, reader 2", {}, 2, { 12 }, true }, dupla },
+        { { "two readers, refused release",
+              [this](CZarvo &, PessoaAcessoTeste &) {
+                  ambiente->terminal(1).falhas.recusarComandos = { 13 };
+              },
+              1, std::vector<int>(15, 13), false, true },
+            dupla },
+        { { "card-box collector, reader 2",
+              [](CZarvo &t, PessoaAcessoTeste &) {
+                  t.Catraca = false;
+                  t.ColetorUrna = true;
+              },
+              2, { 1 }, true },
+            dupla },
+        { { "tourniquet, reader 2",
+              [](CZarvo &t, PessoaAcessoTeste &) {
+                  t.Catraca = false;
+                  t.IsTorniquete = true;
+              },
+              2, { 2 }, true },
+            dupla },
+        { { "door 1 by reader 1", {}, 1, { 1 }, true }, portas },
+        { { "door 2 by reader 2", {}, 2, { 2 }, true }, portas },
+        { { "door 1 by reader 1, customer firmware",
+              [](CZarvo &t, PessoaAcessoTeste &) { t.VersaoSedmara = true; }, 1, {}, true },
+            portas },
+        { { "door 1 by reader 2, customer firmware",
+              [](CZarvo &t, PessoaAcessoTeste &) {
+                  t.VersaoSedmara = true;
+                  t.Leitor2Porta = 1;
+              },
+              2, {}, false },
+            portas },
+        { { "door without relay", [](CZarvo &t, PessoaAcessoTeste &) { t.Porta1Rele = 0; }, 1, {},
+              false },
+            portas },
+        { { "door key without door 1", [this](CZarvo &, PessoaAcessoTeste &) { funcao(2, 0); }, 1,
+              {}, false },
+            portas },
     };
     for (const CasoTipo &ct : casos) {
         const Caso &c = ct.caso;
@@ -266,29 +288,33 @@ TEST_P(Liberacao, AProfileOpensBothWaysWhenTheDirectionIsNotKnown)
     z->Leitor1AcessoA = fora;
     const qint32 cod = novaPessoa();
     const qint32 perfil = novoPerfil(QStringLiteral("Turno"));
-    const qint32 manha = novaZona(QStringLiteral("Manha"), QStringLiteral("08:00:00"), QStringLiteral("12:00:00"));
+    const qint32 manha
+        = novaZona(QStringLiteral("Manha"), QStringLiteral("08:00:00"), QStringLiteral("12:00:00"));
     exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_PERFIL) VALUES (?, ?, ?)"),
-         {cod, QStringLiteral("Ana"), perfil});
+        { cod, QStringLiteral("Ana"), perfil });
     pessoa->cod = cod;
     pessoa->origem = IPessoaAcesso::OrigemSemSentido;
 
     // No profile row: only the exit.
     Saida s = liberar(1);
-    EXPECT_EQ(s.comandos, std::vector<int>{12});
+    EXPECT_EQ(s.comandos, std::vector<int> { 12 });
     EXPECT_TRUE(s.resultado);
 
-    exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT) VALUES (?, ?, ?)"),
-         {perfil, fora, manha});
+    exec(QStringLiteral(
+             "INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT) VALUES (?, ?, ?)"),
+        { perfil, fora, manha });
     pessoa->origem = IPessoaAcesso::OrigemSemSentido;
     s = liberar(1);
-    EXPECT_EQ(s.comandos, std::vector<int>{16});
+    EXPECT_EQ(s.comandos, std::vector<int> { 16 });
     // Outside the time zone: the exit again.
     pessoa->dataHora = QDateTime(QDate(2026, 12, 31), QTime(13, 0, 0));
-    EXPECT_EQ(liberar(1).comandos, std::vector<int>{12});
+    EXPECT_EQ(liberar(1).comandos, std::vector<int> { 12 });
     // An exception covering the event.
-    exec(QStringLiteral("INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, Inicio, Fim) VALUES (?, ?, ?, ?)"),
-         {cod, fora, QDateTime(QDate(2026, 12, 31), QTime(12, 0)), QDateTime(QDate(2026, 12, 31), QTime(14, 0))});
-    EXPECT_EQ(liberar(1).comandos, std::vector<int>{16});
+    exec(QStringLiteral("INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, Inicio, Fim) "
+                        "VALUES (?, ?, ?, ?)"),
+        { cod, fora, QDateTime(QDate(2026, 12, 31), QTime(12, 0)),
+            QDateTime(QDate(2026, 12, 31), QTime(14, 0)) });
+    EXPECT_EQ(liberar(1).comandos, std::vector<int> { 16 });
 }
 
 TEST_P(Liberacao, TheDaysEntriesCloseTheEntryOfATwoWayCounter)
@@ -301,13 +327,15 @@ TEST_P(Liberacao, TheDaysEntriesCloseTheEntryOfATwoWayCounter)
     const qint32 cod = novaPessoa();
     const qint32 perfil = novoPerfil(QStringLiteral("Duas"));
     exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_PERFIL) VALUES (?, ?, ?)"),
-         {cod, QStringLiteral("Bia"), perfil});
-    exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, NumEntradas) VALUES (?, ?, ?)"),
-         {perfil, dentro, 2});
+        { cod, QStringLiteral("Bia"), perfil });
+    exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, NumEntradas) "
+                        "VALUES (?, ?, ?)"),
+        { perfil, dentro, 2 });
     const auto bilhete = [&](const QDateTime &quando) {
-        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora, Ordem) "
-                            "VALUES (?, ?, 10, 1, ?, 1)"),
-             {cod, dentro, quando});
+        exec(QStringLiteral(
+                 "INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora, Ordem) "
+                 "VALUES (?, ?, 10, 1, ?, 1)"),
+            { cod, dentro, quando });
     };
     const auto preparar = [&] {
         *pessoa = PessoaAcessoTeste();
@@ -318,13 +346,13 @@ TEST_P(Liberacao, TheDaysEntriesCloseTheEntryOfATwoWayCounter)
     bilhete(QDateTime(QDate(2026, 12, 31), QTime(7, 0)));
     bilhete(QDateTime(QDate(2026, 12, 30), QTime(7, 0))); // yesterday
     preparar();
-    EXPECT_EQ(liberar(1).comandos, std::vector<int>{16});
+    EXPECT_EQ(liberar(1).comandos, std::vector<int> { 16 });
     bilhete(QDateTime(QDate(2026, 12, 31), QTime(9, 0)));
     preparar();
-    EXPECT_EQ(liberar(1).comandos, std::vector<int>{12});
+    EXPECT_EQ(liberar(1).comandos, std::vector<int> { 12 });
     preparar();
     pessoa->ignorarEntradas = true;
-    EXPECT_EQ(liberar(1).comandos, std::vector<int>{16});
+    EXPECT_EQ(liberar(1).comandos, std::vector<int> { 16 });
 
     // A person without a row is an error, and nothing goes out.
     preparar();

@@ -18,26 +18,31 @@ protected:
         modGlobal::Funcoes = {};
         TerminalNoBanco::TearDown();
     }
-    qint64 funcionario(const QVariant &perfil, bool bloqueado = false, const QVariant &inicio = QVariant(),
-                       const QVariant &fim = QVariant())
+    qint64 funcionario(const QVariant &perfil, bool bloqueado = false,
+        const QVariant &inicio = QVariant(), const QVariant &fim = QVariant())
     {
         exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
         const qint64 p = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
-        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_PERFIL, Bloqueado, InicioBloqueio, "
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_PERFIL, Bloqueado, "
+                            "InicioBloqueio, "
                             "FimBloqueio) VALUES (?, ?, ?, ?, ?, ?)"),
-             {p, QStringLiteral("F%1").arg(p), perfil, bloqueado, inicio, fim});
+            { p, QStringLiteral("F%1").arg(p), perfil, bloqueado, inicio, fim });
         return p;
     }
-    void cartao(const QString &numero, const QVariant &pessoa, bool offline = false, const QString &barras = QString())
+    void cartao(const QString &numero, const QVariant &pessoa, bool offline = false,
+        const QString &barras = QString())
     {
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, SemDigital) "
-                            "VALUES (?, ?, ?, ?, 0)"),
-             {numero, barras.isEmpty() ? numero : barras, pessoa, offline});
+        exec(
+            QStringLiteral(
+                "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, SemDigital) "
+                "VALUES (?, ?, ?, ?, 0)"),
+            { numero, barras.isEmpty() ? numero : barras, pessoa, offline });
     }
     void excecao(qint64 pessoa, qint32 local, const QDateTime &inicio, const QDateTime &fim)
     {
-        exec(QStringLiteral("INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, Inicio, Fim) VALUES (?, ?, ?, ?)"),
-             {pessoa, local, inicio, fim});
+        exec(QStringLiteral("INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, Inicio, "
+                            "Fim) VALUES (?, ?, ?, ?)"),
+            { pessoa, local, inicio, fim });
     }
     QDateTime agora() const { return ambiente->relogio->dataHora; }
 
@@ -45,7 +50,8 @@ protected:
     static std::multiset<QString> entradas(const QByteArray &registro, int tamanhoEntrada)
     {
         std::multiset<QString> r;
-        for (int i = 0; i + tamanhoEntrada <= registro.size() && quint8(registro[i]) != 0xFF; i += tamanhoEntrada) {
+        for (int i = 0; i + tamanhoEntrada <= registro.size() && quint8(registro[i]) != 0xFF;
+             i += tamanhoEntrada) {
             EXPECT_EQ(quint8(registro[i + tamanhoEntrada - 1]), 101);
             r.insert(QString::fromLatin1(registro.mid(i, tamanhoEntrada - 1).toHex()));
         }
@@ -59,21 +65,30 @@ TEST_P(ListaOffline, ByAccessRightsWithoutBlockedOrLentCards)
     const qint32 fora = inserirLocal(QStringLiteral("Rua"), false);
     const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
     const qint32 outro = inserirLocal(QStringLiteral("Sala"), false);
-    inserirZarvo(1, {{QStringLiteral("Leitor1Local"), fora}, {QStringLiteral("Leitor1AcessoA"), dentro}});
+    inserirZarvo(1,
+        { { QStringLiteral("Leitor1Local"), fora }, { QStringLiteral("Leitor1AcessoA"), dentro } });
     exec(QStringLiteral("INSERT INTO PerfisDeAcesso (Descricao) VALUES ('Geral')"));
     exec(QStringLiteral("INSERT INTO PerfisDeAcesso (Descricao) VALUES ('Outro')"));
-    const qint64 geral = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso WHERE Descricao = 'Geral'")).toLongLong();
-    const qint64 perfilOutro = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso WHERE Descricao = 'Outro'")).toLongLong();
-    exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL) VALUES (?, ?)"), {geral, dentro});
-    exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL) VALUES (?, ?)"), {perfilOutro, outro});
+    const qint64 geral
+        = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso WHERE Descricao = 'Geral'"))
+              .toLongLong();
+    const qint64 perfilOutro
+        = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso WHERE Descricao = 'Outro'"))
+              .toLongLong();
+    exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL) VALUES (?, ?)"),
+        { geral, dentro });
+    exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL) VALUES (?, ?)"),
+        { perfilOutro, outro });
     const QDateTime ontem = agora().addDays(-1), amanha = agora().addDays(1);
 
     const qint64 ana = funcionario(geral);
     cartao(QStringLiteral("1111111111"), ana);
     excecao(ana, fora, ontem, amanha); // the same card again: listed once
-    cartao(QStringLiteral("2222222222"), funcionario(geral, true));                      // blocked
-    cartao(QStringLiteral("2222222223"), funcionario(geral, false, amanha, amanha.addDays(1))); // allowed later only
-    cartao(QStringLiteral("2222222224"), funcionario(geral, true, amanha, amanha.addDays(1)));  // blocked later only
+    cartao(QStringLiteral("2222222222"), funcionario(geral, true)); // blocked
+    cartao(QStringLiteral("2222222223"),
+        funcionario(geral, false, amanha, amanha.addDays(1))); // allowed later only
+    cartao(QStringLiteral("2222222224"),
+        funcionario(geral, true, amanha, amanha.addDays(1))); // blocked later only
     const qint64 carl = funcionario(perfilOutro);
     cartao(QStringLiteral("3333333333"), carl);
     excecao(carl, fora, ontem, amanha);
@@ -83,8 +98,9 @@ TEST_P(ListaOffline, ByAccessRightsWithoutBlockedOrLentCards)
     const qint64 eva = funcionario(geral);
     cartao(QStringLiteral("5555555555"), eva);
     cartao(QStringLiteral("6666666666"), QVariant(), false, QStringLiteral("9666666666"));
-    exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) VALUES (?, ?, ?, ?)"),
-         {QStringLiteral("6666666666"), eva, ontem, amanha});
+    exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) "
+                        "VALUES (?, ?, ?, ?)"),
+        { QStringLiteral("6666666666"), eva, ontem, amanha });
     cartao(QStringLiteral("7777777777"), QVariant(), true); // marked offline: not in this mode
 
     auto z = criar(1);
@@ -92,9 +108,10 @@ TEST_P(ListaOffline, ByAccessRightsWithoutBlockedOrLentCards)
     ASSERT_TRUE(lista.erro.ok()) << lista.erro.mensagem.toStdString();
     ASSERT_EQ(lista.registro.size(), 45000);
     EXPECT_EQ(entradas(lista.registro, 6),
-              (std::multiset<QString>{QStringLiteral("1111111111"), QStringLiteral("2222222224"),
-                                      QStringLiteral("3333333333"), QStringLiteral("6666666666")}))
-        << "an employee allowed for a period passes inside it only, one blocked for a period outside it only, "
+        (std::multiset<QString> { QStringLiteral("1111111111"), QStringLiteral("2222222224"),
+            QStringLiteral("3333333333"), QStringLiteral("6666666666") }))
+        << "an employee allowed for a period passes inside it only, one blocked for a period "
+           "outside it only, "
            "one blocked without a period never; a lent card replaces its borrower's own";
     EXPECT_EQ(lista.registro.mid(24), QByteArray(45000 - 24, char(0xFF)));
 
@@ -105,7 +122,7 @@ TEST_P(ListaOffline, ByAccessRightsWithoutBlockedOrLentCards)
 TEST_P(ListaOffline, CardsMarkedOfflineFillAndCutTheRecord)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET ListaOffline = 0"));
-    inserirZarvo(1, {{QStringLiteral("NumDigitos"), 16}});
+    inserirZarvo(1, { { QStringLiteral("NumDigitos"), 16 } });
     auto z = criar(1);
     const CZarvo::ListaOfflineMontada vazia = z->MontarListaOffline();
     EXPECT_EQ(vazia.registro, QByteArray(45000, char(0xFF))) << "no card: fill only";
@@ -114,14 +131,17 @@ TEST_P(ListaOffline, CardsMarkedOfflineFillAndCutTheRecord)
 
     // 14,600 cards of 16 digits: the row limit keeps 14,564, which need
     // 131,076 bytes; the last entry loses its last four.
-    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 14600) "
-                        "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, SemDigital) "
-                        "SELECT CAST(1000000000000000 + i AS VARCHAR(16)), CAST(1000000000000000 + i AS VARCHAR(20)), ?, 0 FROM n"),
-         {true});
+    exec(QStringLiteral(
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 14600) "
+             "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, SemDigital) "
+             "SELECT CAST(1000000000000000 + i AS VARCHAR(16)), CAST(1000000000000000 + i AS "
+             "VARCHAR(20)), ?, 0 FROM n"),
+        { true });
     const CZarvo::ListaOfflineMontada cheia = z->MontarListaOffline();
     ASSERT_TRUE(cheia.erro.ok()) << cheia.erro.mensagem.toStdString();
     ASSERT_EQ(cheia.registro.size(), 131072);
-    EXPECT_EQ(quint8(cheia.registro[14563 * 9]), 0x10) << "the 14,564th entry begins and is cut after 5 bytes";
+    EXPECT_EQ(quint8(cheia.registro[14563 * 9]), 0x10)
+        << "the 14,564th entry begins and is cut after 5 bytes";
     EXPECT_NE(quint8(cheia.registro[131071]), 0xFF) << "no fill after a cut";
     EXPECT_EQ(entradas(cheia.registro.left(14563 * 9), 9).size(), 14563u);
 
@@ -149,8 +169,9 @@ TEST_P(ListaOffline, ADatabaseErrorSendsNoList)
 
 TEST_P(ListaOffline, OfflineConfigurationBlocks)
 {
-    inserirZarvo(1, {{QStringLiteral("DigitosVariaveis"), QStringLiteral("300")}, {QStringLiteral("EquipamentoBiometria"), 7},
-                     {QStringLiteral("ReleSirene"), 0}});
+    inserirZarvo(1,
+        { { QStringLiteral("DigitosVariaveis"), QStringLiteral("300") },
+            { QStringLiteral("EquipamentoBiometria"), 7 }, { QStringLiteral("ReleSirene"), 0 } });
     auto z = criar(1);
     const QByteArray b = z->BlocoRecepcaoOffLine();
     ASSERT_EQ(b.size(), 50);
@@ -174,7 +195,7 @@ TEST_P(ListaOffline, OfflineConfigurationBlocks)
     modGlobal::Funcoes.at(2).ConsultaRota = true;
     modGlobal::Funcoes.at(2).FazVerificacaoBiometrica = true;
     ASSERT_TRUE(z->EnviaConfiguracoesFuncoes());
-    EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::Funcoes), bytes({0, 0, 27, 0, 0, 0, 0, 0, 0, 0}))
+    EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::Funcoes), bytes({ 0, 0, 27, 0, 0, 0, 0, 0, 0, 0 }))
         << "no biometrics at this terminal: no 32";
 
     ASSERT_TRUE(z->EnviaMensagensPadraoOffline());
@@ -184,12 +205,14 @@ TEST_P(ListaOffline, OfflineConfigurationBlocks)
     EXPECT_EQ(m.left(64), QByteArray(liberado + liberado));
     EXPECT_EQ(m.mid(64, 32), QByteArray("   BEM VINDO    PASSE O CARTAO  "));
     for (int tecla = 0; tecla < 10; ++tecla)
-        EXPECT_EQ(m.mid(96 + 32 * tecla, 32), QByteArray(QByteArray(1, char(0xFF)) + QByteArray(31, ' '))) << tecla;
+        EXPECT_EQ(
+            m.mid(96 + 32 * tecla, 32), QByteArray(QByteArray(1, char(0xFF)) + QByteArray(31, ' ')))
+            << tecla;
 
     ASSERT_TRUE(z->HabilitaTeclado());
-    EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::ConfigEntrada), bytes({10, 2, 1, 15, 17}));
+    EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::ConfigEntrada), bytes({ 10, 2, 1, 15, 17 }));
     ASSERT_TRUE(z->HabilitaTecladoFuncao());
-    EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::ConfigEntrada), bytes({1, 0, 1, 15, 17}));
+    EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::ConfigEntrada), bytes({ 1, 0, 1, 15, 17 }));
 
     EXPECT_TRUE(z->EnviaHorariosSirene()) << "no siren relay: success without sending";
     EXPECT_TRUE(ambiente->bloco(1, ComandoZarvo::HorariosSirene).isEmpty());
@@ -200,16 +223,22 @@ TEST_P(ListaOffline, OfflineConfigurationBlocks)
 
 TEST_P(ListaOffline, MessageLinesAndTheDateCharacter)
 {
-    inserirZarvo(1, {{QStringLiteral("MsgPadraoL1"), QString(QChar(char16_t(254)))}, {QStringLiteral("AlPadraoL1"), 3},
-                     {QStringLiteral("MsgPadraoL2"), QStringLiteral("ABCDEFGHIJKLMNOP")}, {QStringLiteral("AlPadraoL2"), 2},
-                     {QStringLiteral("FuncoesHabilitadas"), 4}}); // key i is bit i + 1
+    inserirZarvo(1,
+        { { QStringLiteral("MsgPadraoL1"), QString(QChar(char16_t(254))) },
+            { QStringLiteral("AlPadraoL1"), 3 },
+            { QStringLiteral("MsgPadraoL2"), QStringLiteral("ABCDEFGHIJKLMNOP") },
+            { QStringLiteral("AlPadraoL2"), 2 },
+            { QStringLiteral("FuncoesHabilitadas"), 4 } }); // key i is bit i + 1
     modGlobal::Funcoes.at(1).Habilitada = true;
     modGlobal::Funcoes.at(1).Linha1 = QStringLiteral("ALMOCO          ");
     modGlobal::Funcoes.at(1).Linha2 = QStringLiteral("SAIDA           ");
     auto z = criar(1);
     const QByteArray m = z->BlocoMensagensPadraoOffline();
-    EXPECT_EQ(m.mid(64, 32), QByteArray(QByteArray(1, char(254)) + QByteArray(15, ' ') + QByteArray("ABCDEFGHIJKLMNOP")));
-    EXPECT_EQ(m.mid(96 + 32, 32), QByteArray("ALMOCO          SAIDA           ")) << "key 1 enabled on both sides";
+    EXPECT_EQ(m.mid(64, 32),
+        QByteArray(
+            QByteArray(1, char(254)) + QByteArray(15, ' ') + QByteArray("ABCDEFGHIJKLMNOP")));
+    EXPECT_EQ(m.mid(96 + 32, 32), QByteArray("ALMOCO          SAIDA           "))
+        << "key 1 enabled on both sides";
     EXPECT_EQ(quint8(m[96]), 0xFF) << "key 0 is off";
 }
 

@@ -26,9 +26,10 @@ class ListaSemDigital : public TerminalNoBanco
 protected:
     void cartao(const QString &codigo, int semDigital, int enviado = 0)
     {
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, SemDigital, EnviadoListaSemDigital) "
+        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, SemDigital, "
+                            "EnviadoListaSemDigital) "
                             "VALUES (?, ?, ?, ?, ?)"),
-             {codigo.left(16), codigo, false, semDigital, enviado});
+            { codigo.left(16), codigo, false, semDigital, enviado });
     }
     // Cards 1 to n, exempt, inserted from the highest down so that the list
     // order comes from the values, not from the insertion.
@@ -39,17 +40,24 @@ protected:
             cartao(QString::number(i * 3), 1);
         ASSERT_TRUE(conexao().confirmar().ok());
     }
-    std::unique_ptr<CZarvo> terminalBio(quint8 numero, int equipamento, const QVariantMap &mais = {})
+    std::unique_ptr<CZarvo> terminalBio(
+        quint8 numero, int equipamento, const QVariantMap &mais = {})
     {
-        QVariantMap colunas = {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), equipamento}};
+        QVariantMap colunas = { { QStringLiteral("UsaBiometria"), true },
+            { QStringLiteral("EquipamentoBiometria"), equipamento } };
         colunas.insert(mais);
         inserirZarvo(numero, colunas);
         return criar(numero, QStringLiteral("bio"));
     }
     QVariantList marcas(const QString &codigo)
     {
-        return {valor(QStringLiteral("SELECT SemDigital FROM Cartoes WHERE CodigoDeBarras = ?"), {codigo}).toInt(),
-                valor(QStringLiteral("SELECT EnviadoListaSemDigital FROM Cartoes WHERE CodigoDeBarras = ?"), {codigo}).toInt()};
+        return { valor(QStringLiteral("SELECT SemDigital FROM Cartoes WHERE CodigoDeBarras = ?"),
+                     { codigo })
+                     .toInt(),
+            valor(QStringLiteral(
+                      "SELECT EnviadoListaSemDigital FROM Cartoes WHERE CodigoDeBarras = ?"),
+                { codigo })
+                .toInt() };
     }
 };
 
@@ -59,7 +67,7 @@ TEST_P(ListaSemDigital, EmptyListOf250IsACountAndFiller)
     auto z = terminalBio(1, 1);
     ASSERT_TRUE(z->EnviarListaUsuariosBioSemDigital());
     EXPECT_TRUE(z->AtualizouListaSemDigital);
-    EXPECT_EQ(ambiente->bloco(1, 124), bytes({0}) + QByteArray(1250, char(0xFF)));
+    EXPECT_EQ(ambiente->bloco(1, 124), bytes({ 0 }) + QByteArray(1250, char(0xFF)));
     ASSERT_TRUE(ambiente->terminal(1).listaSemDigital.has_value());
     EXPECT_TRUE(ambiente->terminal(1).listaSemDigital->cartoes.empty());
 }
@@ -79,11 +87,13 @@ TEST_P(ListaSemDigital, EachKindGoesOutByteForByte)
         int listados;
     };
     const Caso casos[] = {
-        {"1000, three cards", false, true, false, 0, 1, 3, 137, 5002, bytes({3, 0}), 3},
-        {"500, 300 cards", false, false, true, 0, 1, 300, 129, 2502, bytes({44, 1}), 300},
-        {"1000 from firmware 5, 600 cards", false, true, false, 5, 3, 600, 129, 5002, bytes({2, 0x58}), 600},
-        {"250 from firmware 5, LC entries", false, false, false, 5, 7, 5, 129, 1252, bytes({0, 5}), 5},
-        {"8000, 9000 cards", true, false, false, 0, 1, 9000, 129, 40002, bytes({31, 64}), 8000},
+        { "1000, three cards", false, true, false, 0, 1, 3, 137, 5002, bytes({ 3, 0 }), 3 },
+        { "500, 300 cards", false, false, true, 0, 1, 300, 129, 2502, bytes({ 44, 1 }), 300 },
+        { "1000 from firmware 5, 600 cards", false, true, false, 5, 3, 600, 129, 5002,
+            bytes({ 2, 0x58 }), 600 },
+        { "250 from firmware 5, LC entries", false, false, false, 5, 7, 5, 129, 1252,
+            bytes({ 0, 5 }), 5 },
+        { "8000, 9000 cards", true, false, false, 0, 1, 9000, 129, 40002, bytes({ 31, 64 }), 8000 },
     };
     quint8 numero = 1;
     for (const Caso &c : casos) {
@@ -118,10 +128,10 @@ TEST_P(ListaSemDigital, EachKindGoesOutByteForByte)
 
 TEST_P(ListaSemDigital, CardsAreMarkedOnceTheListWentOut)
 {
-    cartao(QStringLiteral("42"), 1);     // new on the list
-    cartao(QStringLiteral("43"), 1, 1);  // already sent
-    cartao(QStringLiteral("44"), 2);     // taken off the list
-    cartao(QStringLiteral("45"), 0);     // never on it
+    cartao(QStringLiteral("42"), 1); // new on the list
+    cartao(QStringLiteral("43"), 1, 1); // already sent
+    cartao(QStringLiteral("44"), 2); // taken off the list
+    cartao(QStringLiteral("45"), 0); // never on it
     auto z = terminalBio(2, 1);
     EXPECT_TRUE(z->ListaSemDigitalFoiAtualizada());
 
@@ -130,17 +140,17 @@ TEST_P(ListaSemDigital, CardsAreMarkedOnceTheListWentOut)
     z->AtualizouListaSemDigital = false;
     EXPECT_FALSE(z->EnviarListaUsuariosBioSemDigital());
     EXPECT_TRUE(z->AtualizouListaSemDigital);
-    EXPECT_EQ(marcas(QStringLiteral("42")), QVariantList({1, 0}));
-    EXPECT_EQ(marcas(QStringLiteral("44")), QVariantList({2, 0}));
+    EXPECT_EQ(marcas(QStringLiteral("42")), QVariantList({ 1, 0 }));
+    EXPECT_EQ(marcas(QStringLiteral("44")), QVariantList({ 2, 0 }));
     EXPECT_TRUE(z->ListaSemDigitalFoiAtualizada());
 
     ambiente->terminal(2).falhas.recusarComandos.clear();
     ASSERT_TRUE(z->EnviarListaUsuariosBioSemDigital());
-    EXPECT_EQ(ambiente->bloco(2, 124).left(11), bytes({2}) + bcd(42, 5) + bcd(43, 5));
-    EXPECT_EQ(marcas(QStringLiteral("42")), QVariantList({1, 1}));
-    EXPECT_EQ(marcas(QStringLiteral("43")), QVariantList({1, 1}));
-    EXPECT_EQ(marcas(QStringLiteral("44")), QVariantList({0, 0}));
-    EXPECT_EQ(marcas(QStringLiteral("45")), QVariantList({0, 0}));
+    EXPECT_EQ(ambiente->bloco(2, 124).left(11), bytes({ 2 }) + bcd(42, 5) + bcd(43, 5));
+    EXPECT_EQ(marcas(QStringLiteral("42")), QVariantList({ 1, 1 }));
+    EXPECT_EQ(marcas(QStringLiteral("43")), QVariantList({ 1, 1 }));
+    EXPECT_EQ(marcas(QStringLiteral("44")), QVariantList({ 0, 0 }));
+    EXPECT_EQ(marcas(QStringLiteral("45")), QVariantList({ 0, 0 }));
     EXPECT_FALSE(z->ListaSemDigitalFoiAtualizada());
 }
 
@@ -155,9 +165,10 @@ TEST_P(ListaSemDigital, CodesThatDoNotFitAnEntryAreLeftOut)
     auto z = terminalBio(3, 1);
     const CZarvo::ListaSemDigitalMontada m = z->MontarListaSemDigital();
     ASSERT_TRUE(m.erro.ok()) << m.erro.mensagem.toStdString();
-    EXPECT_EQ(m.recusados, QStringList({QStringLiteral("AB12"), QStringLiteral("12345678901")}));
+    EXPECT_EQ(m.recusados, QStringList({ QStringLiteral("AB12"), QStringLiteral("12345678901") }));
     ASSERT_TRUE(z->EnviarListaUsuariosBioSemDigital());
-    EXPECT_EQ(ambiente->bloco(3, 124).left(16), bytes({2}) + bcd(7, 5) + bcd(42, 5) + QByteArray(5, char(0xFF)));
+    EXPECT_EQ(ambiente->bloco(3, 124).left(16),
+        bytes({ 2 }) + bcd(7, 5) + bcd(42, 5) + QByteArray(5, char(0xFF)));
     QFile debug(RegistroDebug::CaminhoArquivo());
     ASSERT_TRUE(debug.open(QIODevice::ReadOnly));
     const QByteArray linhas = debug.readAll();
@@ -167,19 +178,21 @@ TEST_P(ListaSemDigital, CodesThatDoNotFitAnEntryAreLeftOut)
 
 TEST_P(ListaSemDigital, SettingsBlockOfEachTechnology)
 {
-    const QStringList nitgen = {QStringLiteral("GanhoBio"), QStringLiteral("BrilhoBio"), QStringLiteral("ContrasteBio"),
-                                QStringLiteral("SegurancaIdentBio"), QStringLiteral("SegurancaVerifBio"),
-                                QStringLiteral("QualidadeRegistroBio"), QStringLiteral("QualidadeVerifBio"),
-                                QStringLiteral("FiltroBio"), QStringLiteral("CapturaBio"), QStringLiteral("NumCapturasBio"),
-                                QStringLiteral("TempoCaptura"), QStringLiteral("TimeoutIdentificacao"), QStringLiteral("NivelLFD")};
-    const QStringList lc = {QStringLiteral("SegurancaIdentBioLC"), QStringLiteral("TimeoutIdentificacaoLC"),
-                            QStringLiteral("DedoDuplicado")};
-    const QStringList lm = {QStringLiteral("SegurancaIdentBioLM"), QStringLiteral("SegurancaVerificacaoLM"),
-                            QStringLiteral("DigitalLatenteLM")};
+    const QStringList nitgen
+        = { QStringLiteral("GanhoBio"), QStringLiteral("BrilhoBio"), QStringLiteral("ContrasteBio"),
+              QStringLiteral("SegurancaIdentBio"), QStringLiteral("SegurancaVerifBio"),
+              QStringLiteral("QualidadeRegistroBio"), QStringLiteral("QualidadeVerifBio"),
+              QStringLiteral("FiltroBio"), QStringLiteral("CapturaBio"),
+              QStringLiteral("NumCapturasBio"), QStringLiteral("TempoCaptura"),
+              QStringLiteral("TimeoutIdentificacao"), QStringLiteral("NivelLFD") };
+    const QStringList lc = { QStringLiteral("SegurancaIdentBioLC"),
+        QStringLiteral("TimeoutIdentificacaoLC"), QStringLiteral("DedoDuplicado") };
+    const QStringList lm = { QStringLiteral("SegurancaIdentBioLM"),
+        QStringLiteral("SegurancaVerificacaoLM"), QStringLiteral("DigitalLatenteLM") };
     // Every column named; the ones not given are NULL.
     const auto colunas = [&](std::initializer_list<std::pair<QString, int>> valores) {
         QVariantMap m;
-        for (const QStringList *l : {&nitgen, &lc, &lm})
+        for (const QStringList *l : { &nitgen, &lc, &lm })
             for (const QString &c : *l)
                 m[c] = QVariant();
         for (const auto &[c, v] : valores)
@@ -193,7 +206,7 @@ TEST_P(ListaSemDigital, SettingsBlockOfEachTechnology)
         QVariantMap colunas;
         std::optional<QByteArray> bloco;
     };
-    const QByteArray padraoNitgen = bytes({2, 40, 20, 8, 5, 40, 30, 0, 0, 5, 5, 70, 0, 0, 0, 0});
+    const QByteArray padraoNitgen = bytes({ 2, 40, 20, 8, 5, 40, 30, 0, 0, 5, 5, 70, 0, 0, 0, 0 });
     QVariantMap todas = colunas({});
     for (int i = 0; i < nitgen.size(); ++i)
         todas[nitgen[i]] = i + 1;
@@ -203,17 +216,25 @@ TEST_P(ListaSemDigital, SettingsBlockOfEachTechnology)
     semTempo[QStringLiteral("TimeoutIdentificacao")] = QVariant();
     semTempo[QStringLiteral("NivelLFD")] = QVariant();
     const Caso casos[] = {
-        {"technology 1, GanhoBio NULL", 1, semGanho, padraoNitgen},
-        {"technology 1, every column", 1, todas, bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 0, 0})},
-        {"technology 6, time-out and LFD NULL", 6, semTempo, bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 70, 0, 0, 0, 0})},
-        {"LM, NULLs", 8, colunas({}), bytes({5, 5, 0}) + QByteArray(13, '\0')},
-        {"LM, values", 8, colunas({{lm[0], 9}, {lm[1], 8}, {lm[2], 1}}), bytes({9, 8, 1}) + QByteArray(13, '\0')},
-        {"LC without GanhoBio", 7, colunas({{lc[0], 4}}), std::nullopt},
-        {"LC, NULLs", 7, colunas({{QStringLiteral("GanhoBio"), 2}}), bytes({3, 5, 0}) + QByteArray(13, '\0')},
-        {"LC, values", 7, colunas({{QStringLiteral("GanhoBio"), 2}, {lc[0], 4}, {lc[1], 6}, {lc[2], 1}}),
-         bytes({4, 6, 1}) + QByteArray(13, '\0')},
-        {"above 8 is LC", 9, colunas({{QStringLiteral("GanhoBio"), 2}, {lc[0], 4}}), bytes({4, 5, 0}) + QByteArray(13, '\0')},
-        {"LC value that is no byte", 7, colunas({{QStringLiteral("GanhoBio"), 2}, {lc[1], 300}}), std::nullopt},
+        { "technology 1, GanhoBio NULL", 1, semGanho, padraoNitgen },
+        { "technology 1, every column", 1, todas,
+            bytes({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 0, 0 }) },
+        { "technology 6, time-out and LFD NULL", 6, semTempo,
+            bytes({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 70, 0, 0, 0, 0 }) },
+        { "LM, NULLs", 8, colunas({}), bytes({ 5, 5, 0 }) + QByteArray(13, '\0') },
+        { "LM, values", 8, colunas({ { lm[0], 9 }, { lm[1], 8 }, { lm[2], 1 } }),
+            bytes({ 9, 8, 1 }) + QByteArray(13, '\0') },
+        { "LC without GanhoBio", 7, colunas({ { lc[0], 4 } }), std::nullopt },
+        { "LC, NULLs", 7, colunas({ { QStringLiteral("GanhoBio"), 2 } }),
+            bytes({ 3, 5, 0 }) + QByteArray(13, '\0') },
+        { "LC, values", 7,
+            colunas(
+                { { QStringLiteral("GanhoBio"), 2 }, { lc[0], 4 }, { lc[1], 6 }, { lc[2], 1 } }),
+            bytes({ 4, 6, 1 }) + QByteArray(13, '\0') },
+        { "above 8 is LC", 9, colunas({ { QStringLiteral("GanhoBio"), 2 }, { lc[0], 4 } }),
+            bytes({ 4, 5, 0 }) + QByteArray(13, '\0') },
+        { "LC value that is no byte", 7,
+            colunas({ { QStringLiteral("GanhoBio"), 2 }, { lc[1], 300 } }), std::nullopt },
     };
     quint8 numero = 1;
     for (const Caso &c : casos) {
@@ -230,15 +251,14 @@ TEST_P(ListaSemDigital, SettingsBlockOfEachTechnology)
 // reader, which gets nothing.
 TEST_P(ListaSemDigital, SettingsBlockWithoutTheTerminalsRow)
 {
-    const std::pair<int, std::optional<QByteArray>> casos[] = {
-        {1, bytes({2, 40, 20, 8, 5, 40, 30, 0, 0, 5, 5, 70, 0, 0, 0, 0})},
-        {8, bytes({5, 5, 0}) + QByteArray(13, '\0')},
-        {7, std::nullopt}};
+    const std::pair<int, std::optional<QByteArray>> casos[]
+        = { { 1, bytes({ 2, 40, 20, 8, 5, 40, 30, 0, 0, 5, 5, 70, 0, 0, 0, 0 }) },
+              { 8, bytes({ 5, 5, 0 }) + QByteArray(13, '\0') }, { 7, std::nullopt } };
     quint8 numero = 1;
     for (const auto &[equipamento, bloco] : casos) {
         SCOPED_TRACE(equipamento);
         auto z = terminalBio(numero, equipamento);
-        exec(QStringLiteral("DELETE FROM Zarvos WHERE Numero = ?"), {int(numero++)});
+        exec(QStringLiteral("DELETE FROM Zarvos WHERE Numero = ?"), { int(numero++) });
         EXPECT_EQ(z->BlocoAjustesBiometricos(), bloco);
     }
 }

@@ -32,47 +32,62 @@ struct CasoDecodificacao
 
 TEST(DecodificacaoBilheteOFF, LayoutsCardTextDateCarryAndKindSwap)
 {
-    const auto r01 = [](int tipo, int d, int m, int a, int h, int min, std::initializer_list<int> cartao) -> QByteArray {
-        QByteArray b = bytes({tipo, d, m, a, h, min});
+    const auto r01 = [](int tipo, int d, int m, int a, int h, int min,
+                         std::initializer_list<int> cartao) -> QByteArray {
+        QByteArray b = bytes({ tipo, d, m, a, h, min });
         b += bytes(cartao);
-        b += bytes({0, 0});
+        b += bytes({ 0, 0 });
         return b;
     };
     const auto r2 = [](int tipo, std::initializer_list<int> cartao) -> QByteArray {
-        return bytes({2, 1, tipo, 1, 5, 24, 10, 30}) + bytes(cartao);
+        return bytes({ 2, 1, tipo, 1, 5, 24, 10, 30 }) + bytes(cartao);
     };
     const CasoDecodificacao casos[] = {
-        {"packed digits", 0, false, false, r01(10, 1, 5, 24, 8, 0, {0, 0, 0, 0, 0, 0x12, 0x34, 0x56}), 10,
-         quando(1, 5, 2024, 8, 0), QStringLiteral("123456")},
-        {"filler bytes carry no digits", 1, false, false, r01(11, 1, 5, 24, 8, 0, {255, 255, 255, 255, 0, 0, 0x12, 0x34}),
-         11, quando(1, 5, 2024, 8, 0), QStringLiteral("1234")},
-        {"all filler gives an empty card", 0, false, false, r01(10, 1, 5, 24, 8, 0, {255, 255, 255, 255, 255, 255, 255, 255}),
-         10, quando(1, 5, 2024, 8, 0), QString()},
-        {"byte 0x1A gives 1A, byte 0x0A gives A", 0, false, false,
-         r01(10, 1, 5, 24, 8, 0, {255, 255, 255, 255, 255, 255, 0x1A, 0x0A}), 10, quando(1, 5, 2024, 8, 0),
-         QStringLiteral("1AA")},
-        {"day 31 of February carries into March", 0, false, false, r01(10, 31, 2, 23, 9, 15, {0, 0, 0, 0, 0, 0, 0, 1}),
-         10, quando(3, 3, 2023, 9, 15), QStringLiteral("1")},
-        {"hour 24 is midnight of the next day", 0, false, false, r01(10, 31, 12, 23, 24, 0, {0, 0, 0, 0, 0, 0, 0, 1}),
-         10, quando(1, 1, 2024, 0, 0), QStringLiteral("1")},
-        {"month 13 and minute 60 carry", 1, false, false, r01(10, 1, 13, 23, 7, 60, {0, 0, 0, 0, 0, 0, 0, 1}), 10,
-         quando(1, 1, 2024, 8, 0), QStringLiteral("1")},
-        {"mode 0 inverted counter swaps 110 to 11", 0, false, true, r01(110, 1, 5, 24, 8, 0, {0, 0, 0, 0, 0, 0, 0, 7}),
-         11, quando(1, 5, 2024, 8, 0), QStringLiteral("7")},
-        {"mode 0 inverted counter swaps 111 to 10", 0, false, true, r01(111, 1, 5, 24, 8, 0, {0, 0, 0, 0, 0, 0, 0, 7}),
-         10, quando(1, 5, 2024, 8, 0), QStringLiteral("7")},
-        {"mode 0 inverted counter keeps kind 5", 0, false, true, r01(5, 1, 5, 24, 8, 0, {0, 0, 0, 0, 0, 0, 0, 7}), 5,
-         quando(1, 5, 2024, 8, 0), QStringLiteral("7")},
-        {"mode 1 never swaps", 1, false, true, r01(110, 1, 5, 24, 8, 0, {0, 0, 0, 0, 0, 0, 0, 7}), 110,
-         quando(1, 5, 2024, 8, 0), QStringLiteral("7")},
-        {"mode 2 standard form: 16-bit number low byte first", 2, true, false,
-         r2(10, {0, 0, 0, 0, 0, 0, 0x39, 0x30}), 10, quando(1, 5, 2024, 10, 30), QStringLiteral("12345")},
-        {"mode 2 packed digits in the last two bytes", 2, false, false,
-         r2(11, {255, 255, 255, 255, 255, 255, 0x39, 0x30}), 11, quando(1, 5, 2024, 10, 30), QStringLiteral("3930")},
-        {"mode 2 no digits falls back to the 16-bit number", 2, false, false,
-         r2(10, {255, 255, 255, 255, 255, 255, 255, 255}), 10, quando(1, 5, 2024, 10, 30), QStringLiteral("65535")},
-        {"mode 2 a hexadecimal letter falls back too", 2, false, false, r2(10, {255, 255, 255, 255, 255, 255, 0x1A, 0x01}),
-         10, quando(1, 5, 2024, 10, 30), QStringLiteral("282")},
+        { "packed digits", 0, false, false,
+            r01(10, 1, 5, 24, 8, 0, { 0, 0, 0, 0, 0, 0x12, 0x34, 0x56 }), 10,
+            quando(1, 5, 2024, 8, 0), QStringLiteral("123456") },
+        { "filler bytes carry no digits", 1, false, false,
+            r01(11, 1, 5, 24, 8, 0, { 255, 255, 255, 255, 0, 0, 0x12, 0x34 }), 11,
+            quando(1, 5, 2024, 8, 0), QStringLiteral("1234") },
+        { "all filler gives an empty card", 0, false, false,
+            r01(10, 1, 5, 24, 8, 0, { 255, 255, 255, 255, 255, 255, 255, 255 }), 10,
+            quando(1, 5, 2024, 8, 0), QString() },
+        { "byte 0x1A gives 1A, byte 0x0A gives A", 0, false, false,
+            r01(10, 1, 5, 24, 8, 0, { 255, 255, 255, 255, 255, 255, 0x1A, 0x0A }), 10,
+            quando(1, 5, 2024, 8, 0), QStringLiteral("1AA") },
+        { "day 31 of February carries into March", 0, false, false,
+            r01(10, 31, 2, 23, 9, 15, { 0, 0, 0, 0, 0, 0, 0, 1 }), 10, quando(3, 3, 2023, 9, 15),
+            QStringLiteral("1") },
+        { "hour 24 is midnight of the next day", 0, false, false,
+            r01(10, 31, 12, 23, 24, 0, { 0, 0, 0, 0, 0, 0, 0, 1 }), 10, quando(1, 1, 2024, 0, 0),
+            QStringLiteral("1") },
+        { "month 13 and minute 60 carry", 1, false, false,
+            r01(10, 1, 13, 23, 7, 60, { 0, 0, 0, 0, 0, 0, 0, 1 }), 10, quando(1, 1, 2024, 8, 0),
+            QStringLiteral("1") },
+        { "mode 0 inverted counter swaps 110 to 11", 0, false, true,
+            r01(110, 1, 5, 24, 8, 0, { 0, 0, 0, 0, 0, 0, 0, 7 }), 11, quando(1, 5, 2024, 8, 0),
+            QStringLiteral("7") },
+        { "mode 0 inverted counter swaps 111 to 10", 0, false, true,
+            r01(111, 1, 5, 24, 8, 0, { 0, 0, 0, 0, 0, 0, 0, 7 }), 10, quando(1, 5, 2024, 8, 0),
+            QStringLiteral("7") },
+        { "mode 0 inverted counter keeps kind 5", 0, false, true,
+            r01(5, 1, 5, 24, 8, 0, { 0, 0, 0, 0, 0, 0, 0, 7 }), 5, quando(1, 5, 2024, 8, 0),
+            QStringLiteral("7") },
+        { "mode 1 never swaps", 1, false, true,
+            r01(110, 1, 5, 24, 8, 0, { 0, 0, 0, 0, 0, 0, 0, 7 }), 110, quando(1, 5, 2024, 8, 0),
+            QStringLiteral("7") },
+        { "mode 2 standard form: 16-bit number low byte first", 2, true, false,
+            r2(10, { 0, 0, 0, 0, 0, 0, 0x39, 0x30 }), 10, quando(1, 5, 2024, 10, 30),
+            QStringLiteral("12345") },
+        { "mode 2 packed digits in the last two bytes", 2, false, false,
+            r2(11, { 255, 255, 255, 255, 255, 255, 0x39, 0x30 }), 11, quando(1, 5, 2024, 10, 30),
+            QStringLiteral("3930") },
+        { "mode 2 no digits falls back to the 16-bit number", 2, false, false,
+            r2(10, { 255, 255, 255, 255, 255, 255, 255, 255 }), 10, quando(1, 5, 2024, 10, 30),
+            QStringLiteral("65535") },
+        { "mode 2 a hexadecimal letter falls back too", 2, false, false,
+            r2(10, { 255, 255, 255, 255, 255, 255, 0x1A, 0x01 }), 10, quando(1, 5, 2024, 10, 30),
+            QStringLiteral("282") },
     };
     platform::database::Conexao semBanco;
     for (const CasoDecodificacao &c : casos) {
@@ -109,28 +124,46 @@ TEST(DestinoBilheteColetado, DeviceRules)
             z.CatracaUnidirecional = unidirecional;
         };
     };
-    const auto porta = [](bool duplo) { return [=](CZarvo &z) { z.Leitor1DuploSentido = duplo; }; };
-    const auto coletor = [](CZarvo &z) { z.ColetorUrna = true; };
+    const auto porta = [](bool duplo) {
+        return [=](CZarvo &z) {
+            z.Leitor1DuploSentido = duplo;
+        };
+    };
+    const auto coletor = [](CZarvo &z) {
+        z.ColetorUrna = true;
+    };
     const CasoDestino casos[] = {
-        {"one-way turnstile with collector: an entry is an exit", catraca(false, false, true, true), 10, 22, S::SaidaVisitante, 2},
-        {"one-way turnstile with collector: kind 50 too", catraca(true, true, true, true), 50, 22, S::SaidaVisitante, 2},
-        {"turnstile, both readers: entry", catraca(true, true, false, false), 10, 12, S::BaixaAutomatica, 1},
-        {"turnstile, both readers: 111 is an exit", catraca(true, true, false, false), 111, 22, S::BaixaAutomatica, 2},
-        {"turnstile, both readers: kind 50 invalid", catraca(true, true, false, false), 50, std::nullopt, S::Nenhum, 0},
-        {"turnstile with collector, both readers: visitor entry", catraca(true, true, true, false), 3, 12, S::EntradaVisitante, 1},
-        {"turnstile with collector, both readers: visitor exit", catraca(true, true, true, false), 11, 22, S::SaidaVisitante, 2},
-        {"turnstile reader 1 two-way: exit to its own location", catraca(true, false, false, false), 11, 11, S::BaixaAutomatica, 1},
-        {"turnstile reader 1 one-way: exit through", catraca(true, false, false, true), 11, 12, S::BaixaAutomatica, 1},
-        {"turnstile reader 2 only: exit to its location", catraca(false, true, false, false), 11, 21, S::BaixaAutomatica, 2},
-        {"turnstile without readers: invalid", catraca(false, false, false, false), 10, std::nullopt, S::Nenhum, 0},
-        {"card collector: entry", coletor, 10, 12, S::EntradaVisitante, 1},
-        {"card collector: exit", coletor, 111, 22, S::SaidaVisitante, 2},
-        {"card collector: other invalid", coletor, 12, std::nullopt, S::Nenhum, 0},
-        {"door two-way reader 1: 111 to its location", porta(true), 111, 11, S::BaixaAutomatica, 1},
-        {"door two-way reader 1: entry", porta(true), 105, 12, S::BaixaAutomatica, 1},
-        {"door one-way reader 1: 111 is an entry", porta(false), 111, 12, S::BaixaAutomatica, 1},
-        {"door one-way reader 1: 11 is an exit", porta(false), 11, 22, S::BaixaAutomatica, 2},
-        {"door: kind 99 invalid", porta(false), 99, std::nullopt, S::Nenhum, 0},
+        { "one-way turnstile with collector: an entry is an exit",
+            catraca(false, false, true, true), 10, 22, S::SaidaVisitante, 2 },
+        { "one-way turnstile with collector: kind 50 too", catraca(true, true, true, true), 50, 22,
+            S::SaidaVisitante, 2 },
+        { "turnstile, both readers: entry", catraca(true, true, false, false), 10, 12,
+            S::BaixaAutomatica, 1 },
+        { "turnstile, both readers: 111 is an exit", catraca(true, true, false, false), 111, 22,
+            S::BaixaAutomatica, 2 },
+        { "turnstile, both readers: kind 50 invalid", catraca(true, true, false, false), 50,
+            std::nullopt, S::Nenhum, 0 },
+        { "turnstile with collector, both readers: visitor entry", catraca(true, true, true, false),
+            3, 12, S::EntradaVisitante, 1 },
+        { "turnstile with collector, both readers: visitor exit", catraca(true, true, true, false),
+            11, 22, S::SaidaVisitante, 2 },
+        { "turnstile reader 1 two-way: exit to its own location",
+            catraca(true, false, false, false), 11, 11, S::BaixaAutomatica, 1 },
+        { "turnstile reader 1 one-way: exit through", catraca(true, false, false, true), 11, 12,
+            S::BaixaAutomatica, 1 },
+        { "turnstile reader 2 only: exit to its location", catraca(false, true, false, false), 11,
+            21, S::BaixaAutomatica, 2 },
+        { "turnstile without readers: invalid", catraca(false, false, false, false), 10,
+            std::nullopt, S::Nenhum, 0 },
+        { "card collector: entry", coletor, 10, 12, S::EntradaVisitante, 1 },
+        { "card collector: exit", coletor, 111, 22, S::SaidaVisitante, 2 },
+        { "card collector: other invalid", coletor, 12, std::nullopt, S::Nenhum, 0 },
+        { "door two-way reader 1: 111 to its location", porta(true), 111, 11, S::BaixaAutomatica,
+            1 },
+        { "door two-way reader 1: entry", porta(true), 105, 12, S::BaixaAutomatica, 1 },
+        { "door one-way reader 1: 111 is an entry", porta(false), 111, 12, S::BaixaAutomatica, 1 },
+        { "door one-way reader 1: 11 is an exit", porta(false), 11, 22, S::BaixaAutomatica, 2 },
+        { "door: kind 99 invalid", porta(false), 99, std::nullopt, S::Nenhum, 0 },
     };
     platform::database::Conexao semBanco;
     for (const CasoDestino &c : casos) {
@@ -157,56 +190,74 @@ class Offline : public TerminalNoBanco
 protected:
     qint64 novaPessoa(int tipo)
     {
-        exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), {tipo});
+        exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { tipo });
         return valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
     }
-    qint64 funcionario(const QString &nome, const QVariant &perfil = QVariant(), bool bloqueado = false)
+    qint64 funcionario(
+        const QString &nome, const QVariant &perfil = QVariant(), bool bloqueado = false)
     {
         const qint64 p = novaPessoa(0);
-        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_PERFIL, Bloqueado) VALUES (?, ?, ?, ?)"),
-             {p, nome, perfil, bloqueado});
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_PERFIL, Bloqueado) "
+                            "VALUES (?, ?, ?, ?)"),
+            { p, nome, perfil, bloqueado });
         return p;
     }
     qint64 visitante(const QString &nome)
     {
         const qint64 p = novaPessoa(1);
-        exec(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)"), {p, nome});
+        exec(
+            QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)"), { p, nome });
         return p;
     }
-    void cartao(const QString &numero, const QVariant &pessoa, const QString &barras = QString(), bool offline = false)
+    void cartao(const QString &numero, const QVariant &pessoa, const QString &barras = QString(),
+        bool offline = false)
     {
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, SemDigital) "
-                            "VALUES (?, ?, ?, ?, 0)"),
-             {numero, barras.isEmpty() ? numero : barras, pessoa, offline});
+        exec(
+            QStringLiteral(
+                "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, SemDigital) "
+                "VALUES (?, ?, ?, ?, 0)"),
+            { numero, barras.isEmpty() ? numero : barras, pessoa, offline });
     }
     void guardar(quint8 terminal, int tipo, const QString &cartaoTexto, const QDateTime &dataHora)
     {
-        ASSERT_TRUE(ambiente->motor.armazenarOffline(terminal, RegistroOffline{quint8(tipo), dataHora, cartaoTexto}));
+        ASSERT_TRUE(ambiente->motor.armazenarOffline(
+            terminal, RegistroOffline { quint8(tipo), dataHora, cartaoTexto }));
     }
-    std::size_t guardados(quint8 terminal) { return ambiente->terminal(terminal).registrosOffline.size(); }
-    int contar(const QString &tabela) { return valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(); }
+    std::size_t guardados(quint8 terminal)
+    {
+        return ambiente->terminal(terminal).registrosOffline.size();
+    }
+    int contar(const QString &tabela)
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt();
+    }
     // Rows of Bilhetes as "pessoa tipo local ordem dataHora", in Ordem.
     QStringList bilhetes()
     {
         QStringList r;
         auto regs = conexao().consultar(
-            QStringLiteral("SELECT COD_PESSOA, Tipo, COD_LOCAL, Ordem, DataHora, NumZarvo FROM Bilhetes ORDER BY COD_PESSOA, Ordem"));
+            QStringLiteral("SELECT COD_PESSOA, Tipo, COD_LOCAL, Ordem, DataHora, NumZarvo FROM "
+                           "Bilhetes ORDER BY COD_PESSOA, Ordem"));
         EXPECT_TRUE(regs.ok()) << regs.erro().mensagem.toStdString();
         for (regs.primeiro(); !regs.eof(); regs.proximo())
             r << QStringLiteral("%1 %2 %3 %4 %5 z%6")
                      .arg(regs.inteiro(QStringLiteral("COD_PESSOA")))
                      .arg(regs.inteiro(QStringLiteral("Tipo")))
-                     .arg(regs.nulo(QStringLiteral("COD_LOCAL")) ? QStringLiteral("null")
-                                                                  : QString::number(regs.inteiro(QStringLiteral("COD_LOCAL"))))
+                     .arg(regs.nulo(QStringLiteral("COD_LOCAL"))
+                             ? QStringLiteral("null")
+                             : QString::number(regs.inteiro(QStringLiteral("COD_LOCAL"))))
                      .arg(regs.inteiro(QStringLiteral("Ordem")))
-                     .arg(regs.dataHora(QStringLiteral("DataHora")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                     .arg(regs.dataHora(QStringLiteral("DataHora"))
+                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                      .arg(regs.inteiro(QStringLiteral("NumZarvo")));
         return r;
     }
     // A door terminal from `dentro` (-1 outside) to `fora`.
-    void portaEntre(quint8 numero, const QVariant &local1, const QVariant &acesso1, const QVariantMap &mais = {})
+    void portaEntre(quint8 numero, const QVariant &local1, const QVariant &acesso1,
+        const QVariantMap &mais = {})
     {
-        QVariantMap c{{QStringLiteral("Leitor1Local"), local1}, {QStringLiteral("Leitor1AcessoA"), acesso1}};
+        QVariantMap c { { QStringLiteral("Leitor1Local"), local1 },
+            { QStringLiteral("Leitor1AcessoA"), acesso1 } };
         c.insert(mais);
         inserirZarvo(numero, c);
     }
@@ -219,8 +270,9 @@ TEST_P(Offline, ASerialTerminalIsEmptiedIntoBilhetesExactlyOnce)
     portaEntre(1, fora, dentro);
     const qint64 ana = funcionario(QStringLiteral("Ana"));
     cartao(QStringLiteral("123456"), ana);
-    exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, Ordem) VALUES (?, 10, ?, 1, ?, 7)"),
-         {ana, dentro, quando(1, 4, 2024, 9, 0)});
+    exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, "
+                        "Ordem) VALUES (?, 10, ?, 1, ?, 7)"),
+        { ana, dentro, quando(1, 4, 2024, 9, 0) });
     auto z = criar(1);
     ASSERT_FALSE(z->RecolheBilhetesOFF({}, false)) << "nothing stored yet";
 
@@ -231,10 +283,11 @@ TEST_P(Offline, ASerialTerminalIsEmptiedIntoBilhetesExactlyOnce)
     EXPECT_TRUE(z->ErroColetaOFF().ok);
     EXPECT_EQ(guardados(1), 0u) << "every record acknowledged once stored";
     const QString a = QString::number(ana);
-    EXPECT_EQ(bilhetes(), (QStringList{a + QStringLiteral(" 10 %1 7 2024-04-01 09:00:00 z1").arg(dentro),
-                                       a + QStringLiteral(" 10 %1 8 2024-04-30 08:00:00 z1").arg(dentro),
-                                       a + QStringLiteral(" 111 %1 9 2024-04-30 12:01:00 z1").arg(dentro),
-                                       a + QStringLiteral(" 11 null 10 2024-04-30 17:59:00 z1")}))
+    EXPECT_EQ(bilhetes(),
+        (QStringList { a + QStringLiteral(" 10 %1 7 2024-04-01 09:00:00 z1").arg(dentro),
+            a + QStringLiteral(" 10 %1 8 2024-04-30 08:00:00 z1").arg(dentro),
+            a + QStringLiteral(" 111 %1 9 2024-04-30 12:01:00 z1").arg(dentro),
+            a + QStringLiteral(" 11 null 10 2024-04-30 17:59:00 z1") }))
         << "111 is an entry at a one-way door; 11 goes through reader 2, which leads nowhere";
     EXPECT_FALSE(z->RecolheBilhetesOFF({}, false)) << "a second collection finds nothing";
     EXPECT_EQ(contar(QStringLiteral("Bilhetes")), 4);
@@ -257,7 +310,9 @@ TEST_P(Offline, ADatabaseFailureLosesNothingAndStoresNothingTwice)
         EXPECT_EQ(pessoa, ana);
         EXPECT_EQ(destino, dentro);
         EXPECT_EQ(leitor, 1);
-        return ++chamadas == 2 ? ErroBanco::outro(QStringLiteral("conexão perdida"), TipoErro::ConexaoPerdida) : ErroBanco{};
+        return ++chamadas == 2
+            ? ErroBanco::outro(QStringLiteral("conexão perdida"), TipoErro::ConexaoPerdida)
+            : ErroBanco {};
     };
     EXPECT_TRUE(z->RecolheBilhetesOFF({}, false)) << "one record was stored";
     EXPECT_FALSE(z->ErroColetaOFF().ok);
@@ -277,9 +332,10 @@ TEST_P(Offline, ADatabaseFailureLosesNothingAndStoresNothingTwice)
     EXPECT_EQ(guardados(1), 0u);
     EXPECT_EQ(chamadas, 4) << "the card return is called for every stored door passage";
     const QString a = QString::number(ana), d = QString::number(dentro);
-    EXPECT_EQ(bilhetes(), (QStringList{a + QStringLiteral(" 10 ") + d + QStringLiteral(" 1 2024-04-30 08:00:00 z1"),
-                                       a + QStringLiteral(" 10 ") + d + QStringLiteral(" 2 2024-04-30 08:01:00 z1"),
-                                       a + QStringLiteral(" 10 ") + d + QStringLiteral(" 3 2024-04-30 08:02:00 z1")}));
+    EXPECT_EQ(bilhetes(),
+        (QStringList { a + QStringLiteral(" 10 ") + d + QStringLiteral(" 1 2024-04-30 08:00:00 z1"),
+            a + QStringLiteral(" 10 ") + d + QStringLiteral(" 2 2024-04-30 08:01:00 z1"),
+            a + QStringLiteral(" 10 ") + d + QStringLiteral(" 3 2024-04-30 08:02:00 z1") }));
 }
 
 TEST_P(Offline, TcpLibraryModeTakesOneRecordPerCall)
@@ -299,7 +355,8 @@ TEST_P(Offline, TcpLibraryModeTakesOneRecordPerCall)
     EXPECT_EQ(guardados(2), 0u);
     EXPECT_FALSE(z->RecolheBilhetesOFF({}, false));
     EXPECT_EQ(contar(QStringLiteral("Bilhetes")), 1);
-    EXPECT_EQ(contar(QStringLiteral("BilhetesInvalidos")), 1) << "an unknown card is kept as invalid in every mode";
+    EXPECT_EQ(contar(QStringLiteral("BilhetesInvalidos")), 1)
+        << "an unknown card is kept as invalid in every mode";
 }
 
 TEST_P(Offline, ProvisionalCardInvalidRecordsAndOfflineListMode)
@@ -309,19 +366,26 @@ TEST_P(Offline, ProvisionalCardInvalidRecordsAndOfflineListMode)
     const qint64 dono = funcionario(QStringLiteral("Dono"));
     const qint64 emprestado = funcionario(QStringLiteral("Emprestado"));
     cartao(QStringLiteral("1001"), dono, QStringLiteral("501001"));
-    exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) VALUES (?, ?, ?, ?)"),
-         {QStringLiteral("1001"), emprestado, quando(30, 4, 2024, 8, 0), quando(30, 4, 2024, 9, 0)});
+    exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) "
+                        "VALUES (?, ?, ?, ?)"),
+        { QStringLiteral("1001"), emprestado, quando(30, 4, 2024, 8, 0),
+            quando(30, 4, 2024, 9, 0) });
     auto z = criar(1);
     guardar(1, 10, QStringLiteral("501001"), QDateTime(QDate(2024, 4, 30), QTime(8, 30)));
     guardar(1, 10, QStringLiteral("501001"), quando(30, 4, 2024, 10, 0));
     guardar(1, 10, QStringLiteral("424242"), quando(30, 4, 2024, 10, 5));
     ASSERT_TRUE(z->RecolheBilhetesOFF({}, false));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM Bilhetes WHERE DataHora = ?"), {quando(30, 4, 2024, 8, 30)}).toLongLong(),
-              emprestado)
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM Bilhetes WHERE DataHora = ?"),
+                  { quando(30, 4, 2024, 8, 30) })
+                  .toLongLong(),
+        emprestado)
         << "a provisional card valid at the record's time wins over the card's holder";
-    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM Bilhetes WHERE DataHora = ?"), {quando(30, 4, 2024, 10, 0)}).toLongLong(),
-              dono);
-    EXPECT_EQ(valor(QStringLiteral("SELECT cod_barras FROM BilhetesInvalidos")).toString(), QStringLiteral("424242"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM Bilhetes WHERE DataHora = ?"),
+                  { quando(30, 4, 2024, 10, 0) })
+                  .toLongLong(),
+        dono);
+    EXPECT_EQ(valor(QStringLiteral("SELECT cod_barras FROM BilhetesInvalidos")).toString(),
+        QStringLiteral("424242"));
 
     // Offline-list mode: rows by card, counted per card; an unregistered card
     // is kept as an invalid record.
@@ -331,8 +395,13 @@ TEST_P(Offline, ProvisionalCardInvalidRecordsAndOfflineListMode)
     guardar(1, 10, QStringLiteral("31337"), quando(1, 5, 2024, 9, 5));
     ASSERT_TRUE(z->RecolheBilhetesOFF({}, false));
     EXPECT_EQ(guardados(1), 0u);
-    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM BilhetesOffline WHERE NumeroCartao = '1001'")).toInt(), 2);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesOffline WHERE COD_LOCAL IS NULL")).toInt(), 1)
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT MAX(Ordem) FROM BilhetesOffline WHERE NumeroCartao = '1001'"))
+            .toInt(),
+        2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesOffline WHERE COD_LOCAL IS NULL"))
+                  .toInt(),
+        1)
         << "the exit through reader 2 leads nowhere";
     EXPECT_EQ(contar(QStringLiteral("BilhetesInvalidos")), 2);
 }
@@ -340,16 +409,22 @@ TEST_P(Offline, ProvisionalCardInvalidRecordsAndOfflineListMode)
 TEST_P(Offline, AVisitorLeavingThroughTheCollectorEndsTheVisitAndFreesTheCard)
 {
     const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
-    inserirZarvo(1, {{QStringLiteral("ColetorUrna"), true}, {QStringLiteral("Leitor1AcessoA"), dentro}});
-    inserirZarvo(9, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 3}});
-    inserirZarvo(8, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 7}});
+    inserirZarvo(1,
+        { { QStringLiteral("ColetorUrna"), true }, { QStringLiteral("Leitor1AcessoA"), dentro } });
+    inserirZarvo(9,
+        { { QStringLiteral("UsaBiometria"), true },
+            { QStringLiteral("EquipamentoBiometria"), 3 } });
+    inserirZarvo(8,
+        { { QStringLiteral("UsaBiometria"), true },
+            { QStringLiteral("EquipamentoBiometria"), 7 } });
     const qint64 vis = visitante(QStringLiteral("Visita"));
     const qint64 emp = funcionario(QStringLiteral("Func"));
     cartao(QStringLiteral("4000"), vis, QStringLiteral("94000"));
     cartao(QStringLiteral("5000"), emp);
     const QDateTime agora = ambiente->relogio->dataHora;
-    exec(QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, VALIDADE_FIM, PassouCartao) VALUES (?, ?, ?, 0)"),
-         {vis, agora.addDays(-1), agora.addDays(1)});
+    exec(QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, VALIDADE_FIM, "
+                        "PassouCartao) VALUES (?, ?, ?, 0)"),
+        { vis, agora.addDays(-1), agora.addDays(1) });
     auto z = criar(1);
     guardar(1, 10, QStringLiteral("94000"), quando(30, 4, 2024, 8, 0));
     ASSERT_TRUE(z->RecolheBilhetesOFF({}, false));
@@ -359,10 +434,19 @@ TEST_P(Offline, AVisitorLeavingThroughTheCollectorEndsTheVisitAndFreesTheCard)
     guardar(1, 11, QStringLiteral("5000"), quando(30, 4, 2024, 9, 1));
     ASSERT_TRUE(z->RecolheBilhetesOFF({}, false));
     EXPECT_EQ(valor(QStringLiteral("SELECT PassouCartao FROM Visitas")).toInt(), 0);
-    EXPECT_TRUE(valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = '4000'")).isNull());
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster WHERE NumZarvo = 9 AND Usuario = '94000' AND Acao = 1")).toInt(), 1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamsterCama WHERE NumZarvo = 8 AND Usuario = '94000'")).toInt(), 1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = '5000'")).toLongLong(), emp)
+    EXPECT_TRUE(
+        valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = '4000'")).isNull());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster WHERE NumZarvo = 9 AND "
+                                   "Usuario = '94000' AND Acao = 1"))
+                  .toInt(),
+        1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamsterCama WHERE NumZarvo = 8 "
+                                   "AND Usuario = '94000'"))
+                  .toInt(),
+        1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = '5000'"))
+                  .toLongLong(),
+        emp)
         << "an employee through the same collector only gets the record";
     EXPECT_EQ(contar(QStringLiteral("Bilhetes")), 3);
 }
@@ -373,21 +457,32 @@ TEST_P(Offline, ProvisionalCardLookupToTheMinute)
 {
     const qint64 p = funcionario(QStringLiteral("P"));
     cartao(QStringLiteral("77"), QVariant(), QStringLiteral("0077"));
-    exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) VALUES (?, ?, ?, ?)"),
-         {QStringLiteral("77"), p, QDateTime(QDate(2024, 5, 1), QTime(14, 5, 30)), QDateTime(QDate(2024, 5, 1), QTime(15, 5, 30))});
-    exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) VALUES (?, ?, ?, ?)"),
-         {QStringLiteral("88"), p, quando(1, 5, 2024, 0, 0), quando(2, 5, 2024, 0, 0)});
-    struct Caso { const char *nome; QString cartao; std::optional<QDateTime> dataHora; bool achado; };
+    exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) "
+                        "VALUES (?, ?, ?, ?)"),
+        { QStringLiteral("77"), p, QDateTime(QDate(2024, 5, 1), QTime(14, 5, 30)),
+            QDateTime(QDate(2024, 5, 1), QTime(15, 5, 30)) });
+    exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) "
+                        "VALUES (?, ?, ?, ?)"),
+        { QStringLiteral("88"), p, quando(1, 5, 2024, 0, 0), quando(2, 5, 2024, 0, 0) });
+    struct Caso
+    {
+        const char *nome;
+        QString cartao;
+        std::optional<QDateTime> dataHora;
+        bool achado;
+    };
     const Caso casos[] = {
-        {"14:05:59 is compared as 14:05, before a start at 14:05:30", QStringLiteral("0077"),
-         QDateTime(QDate(2024, 5, 1), QTime(14, 5, 59)), false},
-        {"15:05:59 is compared as 15:05, within an end at 15:05:30", QStringLiteral("0077"),
-         QDateTime(QDate(2024, 5, 1), QTime(15, 5, 59)), true},
-        {"matched by the physical card's code, not its number", QStringLiteral("77"),
-         QDateTime(QDate(2024, 5, 1), QTime(14, 30)), false},
-        {"without a time any period matches", QStringLiteral("0077"), std::nullopt, true},
-        {"a lent card without a card row", QStringLiteral("88"), quando(1, 5, 2024, 12, 0), false},
-        {"a quote in the card is just text", QStringLiteral("0077' OR '1'='1"), std::nullopt, false},
+        { "14:05:59 is compared as 14:05, before a start at 14:05:30", QStringLiteral("0077"),
+            QDateTime(QDate(2024, 5, 1), QTime(14, 5, 59)), false },
+        { "15:05:59 is compared as 15:05, within an end at 15:05:30", QStringLiteral("0077"),
+            QDateTime(QDate(2024, 5, 1), QTime(15, 5, 59)), true },
+        { "matched by the physical card's code, not its number", QStringLiteral("77"),
+            QDateTime(QDate(2024, 5, 1), QTime(14, 30)), false },
+        { "without a time any period matches", QStringLiteral("0077"), std::nullopt, true },
+        { "a lent card without a card row", QStringLiteral("88"), quando(1, 5, 2024, 12, 0),
+            false },
+        { "a quote in the card is just text", QStringLiteral("0077' OR '1'='1"), std::nullopt,
+            false },
     };
     for (const Caso &c : casos) {
         CCartaoProvisorio cp;
@@ -402,7 +497,7 @@ TEST_P(Offline, ProvisionalCardLookupToTheMinute)
     ASSERT_TRUE(cp.CarregarPorCartao(QStringLiteral("0077"), std::nullopt));
     EXPECT_EQ(cp.Estado, CCartaoProvisorio::EstadoCarregado);
     cp.AdicionarMetodoValidacao(QStringLiteral("Cartoes"),
-                                QStringLiteral("WHERE CodigoDeBarras = ?NumeroCartao AND COD_PESSOA IS NULL"));
+        QStringLiteral("WHERE CodigoDeBarras = ?NumeroCartao AND COD_PESSOA IS NULL"));
     cp.Estado = CCartaoProvisorio::EstadoAlterado;
     EXPECT_FALSE(cp.ValidarCartaoProvisorio()) << "the rule finds the free card 0077";
     cp.Estado = CCartaoProvisorio::EstadoExcluir;
@@ -410,8 +505,8 @@ TEST_P(Offline, ProvisionalCardLookupToTheMinute)
 
     CCartaoProvisorio simples;
     simples.Create(QStringLiteral("CartoesProvisorios"), QStringLiteral("COD_CARTAOPROVISORIO"),
-                   QStringLiteral("NumeroCartao"), QStringLiteral("COD_PESSOA"), QStringLiteral("Inicio"),
-                   QStringLiteral("Fim"), conexao(), CCartaoProvisorio::SGBDServidor);
+        QStringLiteral("NumeroCartao"), QStringLiteral("COD_PESSOA"), QStringLiteral("Inicio"),
+        QStringLiteral("Fim"), conexao(), CCartaoProvisorio::SGBDServidor);
     ASSERT_TRUE(simples.Carregar(cp.codigo()));
     EXPECT_EQ(simples.NumeroCartao.toString(), QStringLiteral("77"));
     EXPECT_TRUE(simples.Excluir(-1));

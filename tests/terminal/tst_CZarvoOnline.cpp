@@ -47,7 +47,7 @@ protected:
     std::unique_ptr<CZarvo> porta(const QVariantMap &mudar = {})
     {
         ambiente->ini(QStringLiteral("[Concatenar]\nZARVO1=7\n"));
-        QVariantMap m{{QStringLiteral("NumDigitos"), 4}};
+        QVariantMap m { { QStringLiteral("NumDigitos"), 4 } };
         m.insert(mudar);
         inserirZarvo(1, m);
         return criar(1);
@@ -58,7 +58,8 @@ protected:
         // Commands and requests only: the acknowledgements of replies repeat their code.
         std::vector<int> r;
         for (const QuadroRecebido &q : ambiente->terminal(n).log)
-            if (q.tipo == quint8(zarvo::FrameType::Command) || q.tipo == quint8(zarvo::FrameType::Request))
+            if (q.tipo == quint8(zarvo::FrameType::Command)
+                || q.tipo == quint8(zarvo::FrameType::Request))
                 r.push_back(q.comando);
         return r;
     }
@@ -84,27 +85,30 @@ TEST_P(Online, RecordsDecodeToTheirFieldsByTheTerminalsKind)
         t.Leitor1Habilitado = t.Leitor2Habilitado = true;
     };
     const std::vector<CasoDecodificacao> casos = {
-        {"door terminal", [](CZarvo &) {}, registro(2, 66, QStringLiteral("1234")), 2, 66, false},
-        {"two-way turnstile, reader 1", catracaDupla, registro(2, 66, QStringLiteral("1234")), 2, 1, false},
-        {"two-way turnstile, reader 2", catracaDupla, registro(3, 66, QStringLiteral("1234")), 3, 0, false},
-        {"keypad without direction at a turnstile",
-         [](CZarvo &t) { t.Catraca = true; }, registro(1, 255, QStringLiteral("1234")), 1, 255, true},
-        {"function request at a turnstile",
-         [](CZarvo &t) { t.Catraca = true; }, registro(1, 65, QStringLiteral("12")), 1, 65, false},
-        {"keypad entry in the reader's direction",
-         [](CZarvo &t) { t.Catraca = true; }, registro(1, 66, QStringLiteral("12")), 1, 1, false},
-        {"one-way turnstile",
-         [](CZarvo &t) { t.Catraca = t.CatracaUnidirecional = true; }, registro(2, 67, QStringLiteral("1")), 2, 1, false},
-        {"free exit", [](CZarvo &t) { t.Catraca = t.CatracaSaidaLib = true; }, registro(1, 255, QStringLiteral("1")), 1, 1,
-         false},
-        {"card collector, reader 2", [](CZarvo &t) { t.ColetorUrna = true; }, registro(3, 66, QStringLiteral("1")), 3, 0,
-         false},
-        {"finger at reader 2 of a ZarvoAcesso2", [](CZarvo &t) { t.ZarvoAcesso2 = true; },
-         registro(12, 38, QStringLiteral("1")), 3, 38, false},
+        { "door terminal", [](CZarvo &) {}, registro(2, 66, QStringLiteral("1234")), 2, 66, false },
+        { "two-way turnstile, reader 1", catracaDupla, registro(2, 66, QStringLiteral("1234")), 2,
+            1, false },
+        { "two-way turnstile, reader 2", catracaDupla, registro(3, 66, QStringLiteral("1234")), 3,
+            0, false },
+        { "keypad without direction at a turnstile", [](CZarvo &t) { t.Catraca = true; },
+            registro(1, 255, QStringLiteral("1234")), 1, 255, true },
+        { "function request at a turnstile", [](CZarvo &t) { t.Catraca = true; },
+            registro(1, 65, QStringLiteral("12")), 1, 65, false },
+        { "keypad entry in the reader's direction", [](CZarvo &t) { t.Catraca = true; },
+            registro(1, 66, QStringLiteral("12")), 1, 1, false },
+        { "one-way turnstile", [](CZarvo &t) { t.Catraca = t.CatracaUnidirecional = true; },
+            registro(2, 67, QStringLiteral("1")), 2, 1, false },
+        { "free exit", [](CZarvo &t) { t.Catraca = t.CatracaSaidaLib = true; },
+            registro(1, 255, QStringLiteral("1")), 1, 1, false },
+        { "card collector, reader 2", [](CZarvo &t) { t.ColetorUrna = true; },
+            registro(3, 66, QStringLiteral("1")), 3, 0, false },
+        { "finger at reader 2 of a ZarvoAcesso2", [](CZarvo &t) { t.ZarvoAcesso2 = true; },
+            registro(12, 38, QStringLiteral("1")), 3, 38, false },
     };
     for (const CasoDecodificacao &c : casos) {
         SCOPED_TRACE(c.nome);
-        z->Catraca = z->CatracaUnidirecional = z->CatracaSaidaLib = z->ColetorUrna = z->ZarvoAcesso2 = false;
+        z->Catraca = z->CatracaUnidirecional = z->CatracaSaidaLib = z->ColetorUrna = z->ZarvoAcesso2
+            = false;
         z->Leitor1Habilitado = true;
         z->Leitor2Habilitado = false;
         c.preparar(*z);
@@ -131,9 +135,9 @@ TEST_P(Online, CardPrefixPasswordAndTime)
         int dia, mes, ano;
         QDateTime esperado;
     } datas[] = {
-        {1, 2, 5, QDateTime(QDate(2005, 2, 1), QTime(8, 9, 10))},
-        {1, 2, 95, QDateTime(QDate(1995, 2, 1), QTime(8, 9, 10))},
-        {31, 2, 26, Agora},
+        { 1, 2, 5, QDateTime(QDate(2005, 2, 1), QTime(8, 9, 10)) },
+        { 1, 2, 95, QDateTime(QDate(1995, 2, 1), QTime(8, 9, 10)) },
+        { 31, 2, 26, Agora },
     };
     for (const auto &d : datas) {
         QByteArray r = registro(2, 66, QStringLiteral("1"));
@@ -153,7 +157,8 @@ TEST_P(Online, CardPrefixPasswordAndTime)
     EXPECT_EQ(z->Cartao().texto(), QStringLiteral("70001")); // from the last record
     z->setEstadoAtual(estEsperaDefinicaoTeclado);
     z->Catraca = z->Leitor2Habilitado = true;
-    z->DecodificarBufferRecebido(registro(3, 66, QStringLiteral("5555"), Agora.addDays(-3)), n, false);
+    z->DecodificarBufferRecebido(
+        registro(3, 66, QStringLiteral("5555"), Agora.addDays(-3)), n, false);
     EXPECT_EQ(z->Cartao().texto(), QStringLiteral("70001"));
     EXPECT_EQ(z->DataHoraEvento, Agora); // the turn's time, not the record's
     EXPECT_EQ(z->tipoEntrada, 3);
@@ -162,7 +167,7 @@ TEST_P(Online, CardPrefixPasswordAndTime)
 
 TEST_P(Online, DigitTextReadersAndLongCards)
 {
-    auto z = porta({{QStringLiteral("TipoLeitor"), 7}});
+    auto z = porta({ { QStringLiteral("TipoLeitor"), 7 } });
     QByteArray r = registro(2, 66, QString());
     r[2] = 1;
     r[3] = 23;
@@ -180,7 +185,7 @@ TEST_P(Online, DigitTextReadersAndLongCards)
 
 TEST_P(Online, TheClockIsCheckedOnlyForFirmwareThatKeepsSeconds)
 {
-    exec(QStringLiteral("UPDATE Configuracoes SET HabilitarRelogioSegundos = ?"), {true});
+    exec(QStringLiteral("UPDATE Configuracoes SET HabilitarRelogioSegundos = ?"), { true });
     auto z = porta();
     z->VersaoSuperior = 2;
     NumeroDecimal n;
@@ -208,7 +213,7 @@ TEST_P(Online, AFingerIsTurnedIntoAReaderByThePersonsRules)
     NumeroDecimal n;
     id->pessoa->ultimoLocal = 20; // came in: the exit side
     z->DecodificarBufferRecebido(registro(12, 0, QStringLiteral("4321")), n, false);
-    EXPECT_EQ(id->cartoes, std::vector<QString>{QStringLiteral("74321")});
+    EXPECT_EQ(id->cartoes, std::vector<QString> { QStringLiteral("74321") });
     EXPECT_TRUE(z->IdentificacaoBio);
     EXPECT_EQ(z->SentidoCartao, 0);
     EXPECT_EQ(z->tipoEntrada, 3);
@@ -223,8 +228,9 @@ TEST_P(Online, AQueuedTicketDecodesAtTheSameOffsetsAsTheFirst)
 {
     auto z = porta();
     const QDateTime quando(QDate(2026, 12, 30), QTime(7, 45, 12));
-    for (const QByteArray &r : {registro(2, 66, QStringLiteral("1234"), quando), registro(3, 67, QStringLiteral("98"), quando),
-                                registro(1, 65, QStringLiteral("3"), quando)}) {
+    for (const QByteArray &r : { registro(2, 66, QStringLiteral("1234"), quando),
+             registro(3, 67, QStringLiteral("98"), quando),
+             registro(1, 65, QStringLiteral("3"), quando) }) {
         const QByteArray ticket = QByteArray("\x01\x00", 2) + r;
         CEvento e;
         z->DecodificarBufferRecebidoEvento(e, ticket);
@@ -278,8 +284,9 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
 
 TEST_P(Online, CardReadsFromTheSimulatorInModes0And1)
 {
-    inserirZarvo(1, {{QStringLiteral("NumDigitos"), 10}, {QStringLiteral("Leitor2Habilitado"), true}});
-    for (qint32 modo : {0, 1}) {
+    inserirZarvo(
+        1, { { QStringLiteral("NumDigitos"), 10 }, { QStringLiteral("Leitor2Habilitado"), true } });
+    for (qint32 modo : { 0, 1 }) {
         SCOPED_TRACE(modo);
         ambiente->simular(modo);
         ambiente->motor.relogio().parar(QDateTime(QDate(2026, 12, 30), QTime(14, 5, 6)));
@@ -338,13 +345,15 @@ TEST_P(Online, ReleaseTimingEndsADirectRelease)
         quint8 tempo;
         qint64 passados;
         bool termina;
-    } casos[] = {{3, 2000, false}, {3, 3999, false}, {3, 4000, true}, {200, 200999, false}, {200, 201000, true}};
+    } casos[] = { { 3, 2000, false }, { 3, 3999, false }, { 3, 4000, true }, { 200, 200999, false },
+        { 200, 201000, true } };
     for (const auto &c : casos) {
         z->setLiberarDireto(QStringLiteral("True"));
         z->tipoEntrada = 2;
         z->TempoLiberarDireto = ambiente->relogio->agoraTick;
         ambiente->relogio->agoraTick += c.passados;
-        EXPECT_EQ(z->VerificarTempoAcionamento(c.tempo), c.termina ? 2 : -1) << int(c.tempo) << " " << c.passados;
+        EXPECT_EQ(z->VerificarTempoAcionamento(c.tempo), c.termina ? 2 : -1)
+            << int(c.tempo) << " " << c.passados;
         EXPECT_EQ(z->LiberarDiretoAtivo(), !c.termina);
     }
     z->setLiberarDireto(QStringLiteral("False"));
@@ -361,7 +370,7 @@ TEST_P(Online, LinkLossAndRecovery)
     ambiente->relogio->pausas.clear();
     EXPECT_FALSE(z->VerificarComunicacao());
     EXPECT_EQ(z->NumTimeOuts, 10);
-    EXPECT_EQ(ambiente->relogio->pausas, std::vector<int>{200});
+    EXPECT_EQ(ambiente->relogio->pausas, std::vector<int> { 200 });
     EXPECT_FALSE(z->ZarvoConectado());
     EXPECT_FALSE(z->ManterOnline());
     sim().falhas.silencio = false;
@@ -370,7 +379,7 @@ TEST_P(Online, LinkLossAndRecovery)
     sim().log.clear();
     EXPECT_TRUE(z->ZarvoConectado());
     EXPECT_TRUE(z->ZarvoConectado());
-    EXPECT_EQ(comandos(), (std::vector<int>{10, 10}));
+    EXPECT_EQ(comandos(), (std::vector<int> { 10, 10 }));
     EXPECT_TRUE(z->ManterOnline());
 
     ambiente->simular(1);
@@ -412,13 +421,13 @@ TEST_P(Online, KeepAliveTimersOfTheEventLibrary)
 TEST_P(Online, SensorLevelsAndAFailedRead)
 {
     auto z = porta();
-    sim().sensores = {1, 0, 1};
+    sim().sensores = { 1, 0, 1 };
     EXPECT_EQ(z->NivelSensor(8), std::optional<quint8>(1));
     EXPECT_EQ(z->NivelSensor(9), std::optional<quint8>(0));
     EXPECT_EQ(z->NivelSensor(10), std::optional<quint8>(1));
     sim().log.clear();
     EXPECT_EQ(z->NivelSensor(3), std::optional<quint8>(0));
-    EXPECT_EQ(comandos(), std::vector<int>{208});
+    EXPECT_EQ(comandos(), std::vector<int> { 208 });
     sim().falhas.silencio = true;
     EXPECT_EQ(z->NivelSensor(8), std::nullopt); // never "closed"
 }
@@ -427,9 +436,9 @@ TEST_P(Online, OfflineRecordCheckAndSignalling)
 {
     auto z = porta();
     EXPECT_TRUE(z->VerificaSeTemBilhetesOff());
-    EXPECT_EQ(ambiente->bloco(1, 235), bytes({1, 0}));
+    EXPECT_EQ(ambiente->bloco(1, 235), bytes({ 1, 0 }));
     for (int i = 0; i < 3; ++i)
-        sim().registrosOffline.push_back({10, Agora, QStringLiteral("12")});
+        sim().registrosOffline.push_back({ 10, Agora, QStringLiteral("12") });
     qint32 quantos = -1;
     EXPECT_TRUE(z->RecebeSeTemBilhetesOff(quantos));
     EXPECT_EQ(quantos, 3);
@@ -441,9 +450,9 @@ TEST_P(Online, OfflineRecordCheckAndSignalling)
     sim().falhas.silencio = false;
 
     EXPECT_TRUE(z->EnviarSinalizacaoSonora(9, 1, 0));
-    EXPECT_EQ(ambiente->bloco(1, 108), bytes({9, 1, 0}) + QByteArray(13, '\0'));
+    EXPECT_EQ(ambiente->bloco(1, 108), bytes({ 9, 1, 0 }) + QByteArray(13, '\0'));
     EXPECT_TRUE(z->EnviarSinalizacaoSonora(264, 0, 511));
-    EXPECT_EQ(ambiente->bloco(1, 108), bytes({8, 0, 255}) + QByteArray(13, '\0'));
+    EXPECT_EQ(ambiente->bloco(1, 108), bytes({ 8, 0, 255 }) + QByteArray(13, '\0'));
 }
 
 TEST_P(Online, NamesOfTheReadersDestinations)
@@ -453,7 +462,8 @@ TEST_P(Online, NamesOfTheReadersDestinations)
     z->Leitor1AcessoA = patio;
     z->Leitor2AcessoA = -1;
     EXPECT_EQ(z->Leitor1NomeAcessoA(), std::optional<QString>(QStringLiteral("Patio")));
-    EXPECT_EQ(z->Leitor2NomeAcessoA(), std::optional<QString>(QStringLiteral("(fora da área de controle)")));
+    EXPECT_EQ(z->Leitor2NomeAcessoA(),
+        std::optional<QString>(QStringLiteral("(fora da área de controle)")));
     z->Leitor2AcessoA = patio + 1000;
     ResultadoZarvo erro;
     EXPECT_EQ(z->Leitor2NomeAcessoA(&erro), std::nullopt);

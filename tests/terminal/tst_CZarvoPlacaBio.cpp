@@ -21,12 +21,15 @@ protected:
         modEstadoGlobal::ModelosBioZarvos.fill(QString());
         TerminalNoBanco::TearDown();
     }
-    std::unique_ptr<CZarvo> terminalBio(quint8 numero, int equipamento, const QString &perfil = QStringLiteral("bio"))
+    std::unique_ptr<CZarvo> terminalBio(
+        quint8 numero, int equipamento, const QString &perfil = QStringLiteral("bio"))
     {
-        inserirZarvo(numero, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), equipamento}});
+        inserirZarvo(numero,
+            { { QStringLiteral("UsaBiometria"), true },
+                { QStringLiteral("EquipamentoBiometria"), equipamento } });
         return criar(numero, perfil);
     }
-    static QByteArray pedido(int codigo) { return bytes({codigo}) + QByteArray(16, '\0'); }
+    static QByteArray pedido(int codigo) { return bytes({ codigo }) + QByteArray(16, '\0'); }
     // The last frame of this command the simulated terminal received.
     const QuadroRecebido *ultimo(quint8 numero, quint8 comando)
     {
@@ -51,12 +54,12 @@ TEST_P(PlacaBio, OlderBoardIsAskedByFixedRequestAndItsAnswerKept)
     EXPECT_EQ(ultimo(1, 120)->dados, pedido(1));
     ASSERT_TRUE(z->SolicitaRespostaRequisicao());
     EXPECT_TRUE(ultimo(1, 220)) << "the older board's answer is asked for";
-    EXPECT_EQ(z->BufferRecebidoTCP(), bytes({1, 83}) + QByteArray(15, '\0'));
+    EXPECT_EQ(z->BufferRecebidoTCP(), bytes({ 1, 83 }) + QByteArray(15, '\0'));
 
     ASSERT_TRUE(z->RequisitaVersaoPlacaBio());
     EXPECT_EQ(ultimo(1, 120)->dados, pedido(2));
     ASSERT_TRUE(z->SolicitaRespostaRequisicao());
-    EXPECT_EQ(z->BufferRecebidoTCP().left(3), bytes({1, 5, 3}));
+    EXPECT_EQ(z->BufferRecebidoTCP().left(3), bytes({ 1, 5, 3 }));
 
     // A refused request still counts as asked: the missing answer tells.
     t.falhas.recusarComandos.insert(120);
@@ -69,8 +72,9 @@ TEST_P(PlacaBio, OlderBoardIsAskedByFixedRequestAndItsAnswerKept)
 // newer board's requests, the modes and the settings block send nothing.
 TEST_P(PlacaBio, BuiltPacketsAreRefusedOnTheOlderLinks)
 {
-    inserirZarvo(2, {{QStringLiteral("UsaBiometria"), true}, {QStringLiteral("EquipamentoBiometria"), 1},
-                     {QStringLiteral("GanhoBio"), QVariant()}});
+    inserirZarvo(2,
+        { { QStringLiteral("UsaBiometria"), true }, { QStringLiteral("EquipamentoBiometria"), 1 },
+            { QStringLiteral("GanhoBio"), QVariant() } });
     auto z = criar(2, QStringLiteral("acesso2"));
     const std::size_t antes = ambiente->terminal(2).log.size();
     z->VersaoSuperior = 6;
@@ -97,18 +101,25 @@ TEST_P(PlacaBio, ProtocolChoiceFollowsModelFirmwareAndTechnology)
     };
     // 7 and 9 stand for "left as passed in".
     const Caso casos[] = {
-        {"83", 3, 310, 0, 3, 120, 220, ModeloEmuladoLight}, {"51", 3, 310, 0, 3, 120, 220, ModeloEmulado},
-        {"1", 0, 0, 0, 3, 120, 220, ModeloEmuladoLight},    {"48", 4, 0, 0, 3, 120, 220, ModeloEmuladoLight},
-        {"64", 4, 0, 0, 3, 120, 220, ModeloEmuladoLight},   {"96", 5, 503, 0, 3, 120, 220, ModeloNaoEmulado},
-        {"96", 6, 601, 0, 1, 140, 240, ModeloNitgen},       {"96", 6, 601, 1, 7, 140, 240, ModeloCama},
-        {"", 0, 520, 1, 7, 7, 9, ModeloCama},               {"", 0, 520, 1, 8, 7, 9, ModeloSagem},
-        {"", 0, 520, 1, 3, 7, 9, ModeloEmuladoLight},       {"abc", 3, 520, 0, 3, 7, 9, ModeloNitgen},
-        {"", 0, 500, 1, 3, 7, 9, ModeloNaoEmulado},         {"", 0, 499, 0, 3, 7, 9, ModeloEmulado},
+        { "83", 3, 310, 0, 3, 120, 220, ModeloEmuladoLight },
+        { "51", 3, 310, 0, 3, 120, 220, ModeloEmulado },
+        { "1", 0, 0, 0, 3, 120, 220, ModeloEmuladoLight },
+        { "48", 4, 0, 0, 3, 120, 220, ModeloEmuladoLight },
+        { "64", 4, 0, 0, 3, 120, 220, ModeloEmuladoLight },
+        { "96", 5, 503, 0, 3, 120, 220, ModeloNaoEmulado },
+        { "96", 6, 601, 0, 1, 140, 240, ModeloNitgen },
+        { "96", 6, 601, 1, 7, 140, 240, ModeloCama },
+        { "", 0, 520, 1, 7, 7, 9, ModeloCama },
+        { "", 0, 520, 1, 8, 7, 9, ModeloSagem },
+        { "", 0, 520, 1, 3, 7, 9, ModeloEmuladoLight },
+        { "abc", 3, 520, 0, 3, 7, 9, ModeloNitgen },
+        { "", 0, 500, 1, 3, 7, 9, ModeloNaoEmulado },
+        { "", 0, 499, 0, 3, 7, 9, ModeloEmulado },
     };
     auto z = terminalBio(4, 3);
     for (const Caso &c : casos) {
-        SCOPED_TRACE(std::string(c.modelo) + " v" + std::to_string(c.versao) + " fw" + std::to_string(c.versaoFW)
-                     + " e" + std::to_string(c.equipamento));
+        SCOPED_TRACE(std::string(c.modelo) + " v" + std::to_string(c.versao) + " fw"
+            + std::to_string(c.versaoFW) + " e" + std::to_string(c.equipamento));
         modEstadoGlobal::ModelosBioZarvos[4] = QString::fromLatin1(c.modelo);
         z->VersaoSuperior = c.versao;
         z->versaoFW = c.versaoFW;
@@ -129,7 +140,8 @@ class BuilderComNulos final : public InterfaceBioVestrel
 public:
     QString TratarRespostaModeloPlaca(int modelo, const QByteArray &resposta) override
     {
-        return InterfaceBioVestrel::TratarRespostaModeloPlaca(modelo, resposta) + QString(3, QChar(0));
+        return InterfaceBioVestrel::TratarRespostaModeloPlaca(modelo, resposta)
+            + QString(3, QChar(0));
     }
 };
 
@@ -138,18 +150,21 @@ TEST_P(PlacaBio, ModelAnswerOfANewerBoardBecomesModeloBio)
     auto z = terminalBio(5, 7);
     z->RequisicaoAtual = 77;
     z->ComandoResposta = 88;
-    const QByteArray resposta = InterfaceBioVestrel::Resposta(1, ModeloCama, 1, bytes({0x14, 0xF0}));
+    const QByteArray resposta
+        = InterfaceBioVestrel::Resposta(1, ModeloCama, 1, bytes({ 0x14, 0xF0 }));
     ASSERT_TRUE(z->TratarModeloBio(resposta));
     EXPECT_EQ(z->ModeloBio, QStringLiteral("5360"));
     EXPECT_EQ(z->RequisicaoAtual, 77) << "the request under way keeps its codes";
     EXPECT_EQ(z->ComandoResposta, 88);
 
     z->InterfaceBio = std::make_shared<BuilderComNulos>();
-    ASSERT_TRUE(z->TratarModeloBio(InterfaceBioVestrel::Resposta(1, ModeloCama, 1, bytes({0, 83}))));
+    ASSERT_TRUE(
+        z->TratarModeloBio(InterfaceBioVestrel::Resposta(1, ModeloCama, 1, bytes({ 0, 83 }))));
     EXPECT_EQ(z->ModeloBio, QStringLiteral("83"));
 
-    EXPECT_FALSE(z->TratarModeloBio(bytes({1, 0, 0})));
-    EXPECT_EQ(z->ModeloBio, QStringLiteral("83")) << "an answer that cannot be read changes nothing";
+    EXPECT_FALSE(z->TratarModeloBio(bytes({ 1, 0, 0 })));
+    EXPECT_EQ(z->ModeloBio, QStringLiteral("83"))
+        << "an answer that cannot be read changes nothing";
 }
 
 TEST_P(PlacaBio, UserRecordSplitsByTheBoardModel)
@@ -167,12 +182,14 @@ TEST_P(PlacaBio, UserRecordSplitsByTheBoardModel)
     EXPECT_EQ(z->TemplateHamsterNV().TemplateA, registro.mid(27, 400));
     EXPECT_EQ(z->TemplateHamsterNV().TemplateB, registro.mid(427, 400));
     EXPECT_FALSE(z->SepararTemplates(registro.left(826)));
-    EXPECT_EQ(z->TemplateHamsterNV().TemplateB, registro.mid(427, 400)) << "a short record changes nothing";
+    EXPECT_EQ(z->TemplateHamsterNV().TemplateB, registro.mid(427, 400))
+        << "a short record changes nothing";
 }
 
 TEST(PlacaBioTecnologia, TechnologyCodeOfTheReader)
 {
-    const std::pair<int, int> casos[] = {{7, 1}, {8, 2}, {1, 0}, {3, 0}, {6, 0}, {9, 0}, {0, 0}};
+    const std::pair<int, int> casos[]
+        = { { 7, 1 }, { 8, 2 }, { 1, 0 }, { 3, 0 }, { 6, 0 }, { 9, 0 }, { 0, 0 } };
     for (auto [equipamento, tipo] : casos)
         EXPECT_EQ(CZarvo::getTipoBiometria(equipamento), tipo) << equipamento;
 }

@@ -1,8 +1,8 @@
 // Terminals loaded from a seeded database of each engine configure simulated
 // terminals of the simulator program over a pseudo-terminal (serial library)
 // and over TCP (TCP library); the simulator then holds exactly these bytes.
-#include "AmbienteTerminal.h"
 #include "../zarvo/SimProcesso.h"
+#include "AmbienteTerminal.h"
 
 #include <ZarvoBibliotecas.h>
 
@@ -19,11 +19,12 @@ protected:
         garantirAplicacao();
         ambiente = std::make_unique<AmbienteZarvo>();
         porta = portaLivre();
-        ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
-                                               "tcp=127.0.0.1:%1\n"
-                                               "[terminal.1]\nlink=serial\nprofile=classico\n"
-                                               "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n")
-                                    .arg(porta)));
+        ASSERT_TRUE(
+            sim.iniciar(QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
+                                       "tcp=127.0.0.1:%1\n"
+                                       "[terminal.1]\nlink=serial\nprofile=classico\n"
+                                       "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n")
+                            .arg(porta)));
         qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
         modBibliotecasZarvo::DefinirSerial(zarvo::abrirZarvo2K());
         modBibliotecasZarvo::DefinirTcp(zarvo::abrirZarvoTcp());
@@ -58,18 +59,21 @@ protected:
 
         const QByteArray l1("   BEM VINDO    "), l2("PASSE O CARTAO  ");
         const std::vector<std::pair<int, QByteArray>> esperados = {
-            {100, bytes({1, 0, 2, 0, 5, 1, 1, 1, 0, 1, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                         0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 20, 1, 1, 1, 0, 0, 0, 10, 0, 0, 0, 0})},
-            {114, bytes({1, 20, 130, 10, 1, 130, 5, 17}) + l1 + l2 + l1 + l2},
-            {101, bytes({31, 12, 26, 23, 59})},
-            {104, l1 + l2 + char(255)},
-            {107, bytes({0, 0, 2, 0, 0})},
+            { 100,
+                bytes({ 1, 0, 2, 0, 5, 1, 1, 1, 0, 1, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 20, 1, 1, 1, 0, 0, 0, 10, 0, 0, 0,
+                    0 }) },
+            { 114, bytes({ 1, 20, 130, 10, 1, 130, 5, 17 }) + l1 + l2 + l1 + l2 },
+            { 101, bytes({ 31, 12, 26, 23, 59 }) },
+            { 104, l1 + l2 + char(255) },
+            { 107, bytes({ 0, 0, 2, 0, 0 }) },
         };
         for (const auto &[codigo, bloco] : esperados)
             EXPECT_EQ(sim.controle(QStringLiteral("block %1 %2").arg(numero).arg(codigo)),
-                      QStringLiteral("OK ") + QString::fromLatin1(bloco.toHex()))
+                QStringLiteral("OK ") + QString::fromLatin1(bloco.toHex()))
                 << "block " << codigo;
-        EXPECT_TRUE(sim.controle(QStringLiteral("state %1").arg(numero)).startsWith(QStringLiteral("OK")));
+        EXPECT_TRUE(
+            sim.controle(QStringLiteral("state %1").arg(numero)).startsWith(QStringLiteral("OK")));
     }
 
     std::unique_ptr<AmbienteZarvo> ambiente;
@@ -115,9 +119,9 @@ public:
             EXPECT_TRUE(zarvo->EnviaLista());
         }
     }
-    void Nack(std::int32_t, std::uint8_t) override {}
-    void Timeout(std::int32_t, std::uint8_t) override {}
-    void Data(std::int32_t, std::uint8_t, const ZarvoBytes &) override {}
+    void Nack(std::int32_t, std::uint8_t) override { }
+    void Timeout(std::int32_t, std::uint8_t) override { }
+    void Data(std::int32_t, std::uint8_t, const ZarvoBytes &) override { }
     void Ticket(std::int32_t, const ZarvoBytes &record, bool &answerAck) override
     {
         if (zarvo == nullptr || record.size() < 16 || record[0] != 2)
@@ -128,7 +132,7 @@ public:
         recusados += answerAck ? 0 : 1;
     }
     void Connected(std::int32_t) override { conectado = true; }
-    void Disconnected(std::int32_t) override {}
+    void Disconnected(std::int32_t) override { }
 };
 
 TEST_P(NoSimulador, EventLibraryRecordsAreStoredOnceAndAnExtendedListGoesInTwoPackets)
@@ -138,10 +142,13 @@ TEST_P(NoSimulador, EventLibraryRecordsAreStoredOnceAndAnExtendedListGoesInTwoPa
     exec(QStringLiteral("UPDATE Configuracoes SET ListaOffline = 0"));
     exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
     const qint64 p = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
-    exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Bloqueado) VALUES (?, 'Ana', ?)"), {p, false});
-    exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, SemDigital) "
-                        "VALUES ('12345', '12345', ?, ?, 0)"),
-         {p, true});
+    exec(QStringLiteral(
+             "INSERT INTO Funcionarios (COD_PESSOA, Nome, Bloqueado) VALUES (?, 'Ana', ?)"),
+        { p, false });
+    exec(QStringLiteral(
+             "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, SemDigital) "
+             "VALUES ('12345', '12345', ?, ?, 0)"),
+        { p, true });
 
     MotorEventos motor;
     auto interface = zarvo::criarZarvoInterface();
@@ -158,13 +165,20 @@ TEST_P(NoSimulador, EventLibraryRecordsAreStoredOnceAndAnExtendedListGoesInTwoPa
     // The table is away: the first ticket is refused and offered again.
     exec(QStringLiteral("ALTER TABLE Bilhetes RENAME TO BilhetesFora"));
     motor.zarvo = &z;
-    ASSERT_EQ(sim.controle(QStringLiteral("offline 3 10 12345 2024-04-30T08:00")), QStringLiteral("OK"));
-    ASSERT_EQ(sim.controle(QStringLiteral("offline 3 11 12345 2024-04-30T17:00")), QStringLiteral("OK"));
+    ASSERT_EQ(
+        sim.controle(QStringLiteral("offline 3 10 12345 2024-04-30T08:00")), QStringLiteral("OK"));
+    ASSERT_EQ(
+        sim.controle(QStringLiteral("offline 3 11 12345 2024-04-30T17:00")), QStringLiteral("OK"));
     ASSERT_TRUE(esperar([&] { return motor.recusados >= 1; }));
     exec(QStringLiteral("ALTER TABLE BilhetesFora RENAME TO Bilhetes"));
-    ASSERT_TRUE(esperar([&] { return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt() == 2; }, 15000));
-    ASSERT_TRUE(esperar([&] { return sim.controle(QStringLiteral("state 3")).contains(QStringLiteral("offline=0")); }));
-    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes")).toInt(), 2) << "each record once";
+    ASSERT_TRUE(
+        esperar([&] { return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt() == 2; },
+            15000));
+    ASSERT_TRUE(esperar([&] {
+        return sim.controle(QStringLiteral("state 3")).contains(QStringLiteral("offline=0"));
+    }));
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes")).toInt(), 2)
+        << "each record once";
     EXPECT_EQ(valor(QStringLiteral("SELECT Tipo FROM Bilhetes WHERE Ordem = 1")).toInt(), 10);
 
     const CZarvo::ListaOfflineMontada lista = z.MontarListaOffline();
@@ -172,7 +186,8 @@ TEST_P(NoSimulador, EventLibraryRecordsAreStoredOnceAndAnExtendedListGoesInTwoPa
     z.Pacote1Enviado = false;
     ASSERT_TRUE(z.EnviaLista());
     ASSERT_TRUE(esperar([&] { return motor.acks136 == 2; }));
-    EXPECT_EQ(sim.controle(QStringLiteral("block 3 136")), QStringLiteral("OK ") + QString::fromLatin1(lista.registro.toHex()));
+    EXPECT_EQ(sim.controle(QStringLiteral("block 3 136")),
+        QStringLiteral("OK ") + QString::fromLatin1(lista.registro.toHex()));
     EXPECT_EQ(lista.registro.left(9), QByteArray::fromHex("000000000001234565"));
 
     motor.zarvo = nullptr;

@@ -17,36 +17,46 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // Terminals by technology; 9 has biometrics off.
-        const std::pair<quint8, int> terminais[] = {{1, 1}, {2, 3}, {3, 5}, {4, 6}, {5, 7}, {6, 8}, {7, 2}, {8, 4}, {9, 1}};
+        const std::pair<quint8, int> terminais[] = { { 1, 1 }, { 2, 3 }, { 3, 5 }, { 4, 6 },
+            { 5, 7 }, { 6, 8 }, { 7, 2 }, { 8, 4 }, { 9, 1 } };
         for (const auto &[numero, equipamento] : terminais)
-            inserirZarvo(numero, {{QStringLiteral("UsaBiometria"), numero != 9},
-                                  {QStringLiteral("EquipamentoBiometria"), equipamento}});
+            inserirZarvo(numero,
+                { { QStringLiteral("UsaBiometria"), numero != 9 },
+                    { QStringLiteral("EquipamentoBiometria"), equipamento } });
     }
     qint64 pessoa()
     {
-        exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), {0});
+        exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
         return valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
     }
-    void cartao(const QString &numero, const QString &barras, int semDigital = 0, const QVariant &dono = QVariant())
+    void cartao(const QString &numero, const QString &barras, int semDigital = 0,
+        const QVariant &dono = QVariant())
     {
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, SemDigital) "
-                            "VALUES (?, ?, ?, ?, ?)"),
-             {numero, barras, dono.isValid() ? dono : QVariant(QMetaType(QMetaType::Int)), false, semDigital});
+        exec(
+            QStringLiteral(
+                "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, SemDigital) "
+                "VALUES (?, ?, ?, ?, ?)"),
+            { numero, barras, dono.isValid() ? dono : QVariant(QMetaType(QMetaType::Int)), false,
+                semDigital });
     }
     // "table:terminal:user" of every pending removal, in a stable order.
     QStringList remocoes()
     {
         QStringList r;
-        for (const char *tabela : {"TemplatesHamster", "TemplatesHamsterCama", "TemplatesHamsterSagem"}) {
+        for (const char *tabela :
+            { "TemplatesHamster", "TemplatesHamsterCama", "TemplatesHamsterSagem" }) {
             Registros q = conexao().consultar(
-                QStringLiteral("SELECT NumZarvo, Usuario, Template, Template2, Acao FROM %1 ORDER BY NumZarvo, Usuario")
+                QStringLiteral("SELECT NumZarvo, Usuario, Template, Template2, Acao FROM %1 ORDER "
+                               "BY NumZarvo, Usuario")
                     .arg(QLatin1String(tabela)));
             EXPECT_TRUE(q.ok()) << q.erro().mensagem.toStdString();
             for (; !q.eof(); q.proximo()) {
                 EXPECT_EQ(q.bytes(QStringLiteral("Template")), QByteArray("a"));
                 EXPECT_TRUE(q.nulo(QStringLiteral("Template2")));
                 EXPECT_EQ(q.inteiro(QStringLiteral("Acao")), 1);
-                r << QStringLiteral("%1:%2:%3").arg(QLatin1String(tabela)).arg(q.inteiro(QStringLiteral("NumZarvo")))
+                r << QStringLiteral("%1:%2:%3")
+                         .arg(QLatin1String(tabela))
+                         .arg(q.inteiro(QStringLiteral("NumZarvo")))
                          .arg(q.texto(QStringLiteral("Usuario")));
             }
         }
@@ -55,8 +65,8 @@ protected:
     int enfileirarTodas(const QString &numero)
     {
         int linhas = 0;
-        for (auto enfileirar : {modGlobal::EnfileirarExclusaoHamster, modGlobal::EnfileirarExclusaoCama,
-                                modGlobal::EnfileirarExclusaoSagem}) {
+        for (auto enfileirar : { modGlobal::EnfileirarExclusaoHamster,
+                 modGlobal::EnfileirarExclusaoCama, modGlobal::EnfileirarExclusaoSagem }) {
             const auto e = enfileirar(conexao(), numero);
             EXPECT_TRUE(e.ok()) << e.erro.mensagem.toStdString();
             linhas += e.linhasAfetadas;
@@ -65,10 +75,10 @@ protected:
     }
 };
 
-const QStringList RemocoesDoCartao900100 = {
-    QStringLiteral("TemplatesHamster:1:900100"), QStringLiteral("TemplatesHamster:2:900100"),
-    QStringLiteral("TemplatesHamster:3:900100"), QStringLiteral("TemplatesHamster:4:900100"),
-    QStringLiteral("TemplatesHamsterCama:5:900100"), QStringLiteral("TemplatesHamsterSagem:6:900100")};
+const QStringList RemocoesDoCartao900100 = { QStringLiteral("TemplatesHamster:1:900100"),
+    QStringLiteral("TemplatesHamster:2:900100"), QStringLiteral("TemplatesHamster:3:900100"),
+    QStringLiteral("TemplatesHamster:4:900100"), QStringLiteral("TemplatesHamsterCama:5:900100"),
+    QStringLiteral("TemplatesHamsterSagem:6:900100") };
 
 // A card's removal goes to every terminal of each family with biometrics on,
 // under the card's bar code, once per terminal and user.
@@ -89,8 +99,9 @@ TEST_P(FilaBiometria, CardsOutsideTheFingerprintCheckOrUnknownQueueNothing)
         int semDigital;
         QString pedido;
     };
-    const Caso casos[] = {{"exempt", 1, QStringLiteral("201")}, {"leaving the exemption", 2, QStringLiteral("202")},
-                          {"no such card", 0, QStringLiteral("999")}};
+    const Caso casos[] = { { "exempt", 1, QStringLiteral("201") },
+        { "leaving the exemption", 2, QStringLiteral("202") },
+        { "no such card", 0, QStringLiteral("999") } };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         if (c.pedido != QLatin1String("999"))
@@ -121,23 +132,31 @@ TEST_P(FilaBiometria, ACodeTheTerminalReadQueuesTheRemovalOfThatCard)
     EXPECT_EQ(r.size(), 6);
     for (const QString &linha : r)
         EXPECT_TRUE(linha.endsWith(QLatin1String(":777"))) << linha.toStdString();
-    EXPECT_EQ(modGlobal::EnfileirarExclusaoCodigoDeBarras(conexao(), QStringLiteral("777")).linhasAfetadas, 0);
-    EXPECT_EQ(modGlobal::EnfileirarExclusaoCodigoDeBarras(conexao(), QStringLiteral("4242")).linhasAfetadas, 0);
+    EXPECT_EQ(modGlobal::EnfileirarExclusaoCodigoDeBarras(conexao(), QStringLiteral("777"))
+                  .linhasAfetadas,
+        0);
+    EXPECT_EQ(modGlobal::EnfileirarExclusaoCodigoDeBarras(conexao(), QStringLiteral("4242"))
+                  .linhasAfetadas,
+        0);
 }
 
 class UsuariosRecebidos : public FilaBiometria
 {
 protected:
     // Stores a received user; the result's rows (1 stored, 0 not).
-    int gravar(qint32 terminal, const QString &cartao, const QString &tabela, const QByteArray &t1 = QByteArray(400, 'x'))
+    int gravar(qint32 terminal, const QString &cartao, const QString &tabela,
+        const QByteArray &t1 = QByteArray(400, 'x'))
     {
-        const auto e = modGlobal::GravarUsuarioBioRecebido(conexao(), terminal, QStringLiteral("0"), cartao,
-                                                           QStringLiteral("1234"), t1, QByteArray(400, 'y'),
-                                                           QStringLiteral("01012026"), tabela);
+        const auto e = modGlobal::GravarUsuarioBioRecebido(conexao(), terminal, QStringLiteral("0"),
+            cartao, QStringLiteral("1234"), t1, QByteArray(400, 'y'), QStringLiteral("01012026"),
+            tabela);
         EXPECT_TRUE(e.ok()) << e.erro.mensagem.toStdString();
         return e.linhasAfetadas;
     }
-    int contar(const QString &sql, const QVariantList &valores = {}) { return valor(sql, valores).toInt(); }
+    int contar(const QString &sql, const QVariantList &valores = {})
+    {
+        return valor(sql, valores).toInt();
+    }
 };
 
 // Each family's tables; the card compares as a number and the row keeps the
@@ -151,34 +170,46 @@ TEST_P(UsuariosRecebidos, AUserIsStoredOnceAndMarkedPerTerminal)
         QString tabela, usuarios, especificos;
     };
     const Caso casos[] = {
-        {QStringLiteral("UsuariosBio"), QStringLiteral("UsuariosBio"), QStringLiteral("UsuariosEspecificosBio")},
-        {QStringLiteral("usuariosbiocama"), QStringLiteral("UsuariosBioCama"), QStringLiteral("UsuariosEspecificosBioCama")},
-        {QStringLiteral("UsuariosBioSagem"), QStringLiteral("UsuariosBioSagem"), QStringLiteral("UsuariosEspecificosBioSagem")},
+        { QStringLiteral("UsuariosBio"), QStringLiteral("UsuariosBio"),
+            QStringLiteral("UsuariosEspecificosBio") },
+        { QStringLiteral("usuariosbiocama"), QStringLiteral("UsuariosBioCama"),
+            QStringLiteral("UsuariosEspecificosBioCama") },
+        { QStringLiteral("UsuariosBioSagem"), QStringLiteral("UsuariosBioSagem"),
+            QStringLiteral("UsuariosEspecificosBioSagem") },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.usuarios.toStdString());
         ASSERT_EQ(gravar(1, QStringLiteral("1234"), c.tabela), 1);
-        ASSERT_EQ(gravar(1, QStringLiteral("00001234"), c.tabela, QByteArray(404, 'z')), 1); // again: updated
-        ASSERT_EQ(gravar(3, QStringLiteral("1234"), c.tabela), 1);                        // a second terminal
+        ASSERT_EQ(gravar(1, QStringLiteral("00001234"), c.tabela, QByteArray(404, 'z')),
+            1); // again: updated
+        ASSERT_EQ(gravar(3, QStringLiteral("1234"), c.tabela), 1); // a second terminal
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.usuarios)), 1);
-        EXPECT_EQ(valor(QStringLiteral("SELECT Cartao FROM %1").arg(c.usuarios)).toString(), QStringLiteral("0001234"));
-        EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM %1").arg(c.usuarios)).toLongLong(), dono);
-        EXPECT_EQ(valor(QStringLiteral("SELECT Senha FROM %1").arg(c.usuarios)).toString(), QStringLiteral("1234"));
-        EXPECT_EQ(valor(QStringLiteral("SELECT Template1 FROM %1").arg(c.usuarios)).toByteArray(), QByteArray(400, 'x'));
+        EXPECT_EQ(valor(QStringLiteral("SELECT Cartao FROM %1").arg(c.usuarios)).toString(),
+            QStringLiteral("0001234"));
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COD_PESSOA FROM %1").arg(c.usuarios)).toLongLong(), dono);
+        EXPECT_EQ(valor(QStringLiteral("SELECT Senha FROM %1").arg(c.usuarios)).toString(),
+            QStringLiteral("1234"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT Template1 FROM %1").arg(c.usuarios)).toByteArray(),
+            QByteArray(400, 'x'));
         const int codigo = valor(QStringLiteral("SELECT Codigo FROM %1").arg(c.usuarios)).toInt();
-        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CodigoUsuario = ?").arg(c.especificos), {codigo}), 2);
-        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CodigoUsuario = ? AND NumeroZarvo = 1")
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CodigoUsuario = ?")
                              .arg(c.especificos),
-                         {codigo}),
-                  1);
+                      { codigo }),
+            2);
+        EXPECT_EQ(contar(QStringLiteral(
+                             "SELECT COUNT(*) FROM %1 WHERE CodigoUsuario = ? AND NumeroZarvo = 1")
+                             .arg(c.especificos),
+                      { codigo }),
+            1);
     }
 }
 
 TEST_P(UsuariosRecebidos, OnlyHeldCardsAndMasterCardsAreStored)
 {
     cartao(QStringLiteral("1"), QStringLiteral("0"), 0, pessoa()); // an empty card is card 0
-    cartao(QStringLiteral("2"), QStringLiteral("555"));            // free, a terminal's master card
-    cartao(QStringLiteral("3"), QStringLiteral("556"));            // free
+    cartao(QStringLiteral("2"), QStringLiteral("555")); // free, a terminal's master card
+    cartao(QStringLiteral("3"), QStringLiteral("556")); // free
     exec(QStringLiteral("UPDATE Zarvos SET CartaoMaster = '000555' WHERE Numero = 2"));
     EXPECT_EQ(gravar(1, QString(), QStringLiteral("UsuariosBio")), 1);
     EXPECT_EQ(gravar(1, QStringLiteral("555"), QStringLiteral("UsuariosBioCama")), 1);
@@ -186,19 +217,21 @@ TEST_P(UsuariosRecebidos, OnlyHeldCardsAndMasterCardsAreStored)
     EXPECT_EQ(gravar(1, QStringLiteral("556"), QStringLiteral("UsuariosBio")), 0);
     EXPECT_EQ(gravar(1, QStringLiteral("4040"), QStringLiteral("UsuariosBio")), 0); // no card row
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM UsuariosBio")), 1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT Cartao FROM UsuariosBio")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Cartao FROM UsuariosBio")).toString(), QStringLiteral("0"));
 }
 
 TEST_P(UsuariosRecebidos, ATableOrCardThatIsNotOneIsRefused)
 {
     cartao(QStringLiteral("1"), QStringLiteral("1234"), 0, pessoa());
     for (const auto &[cartaoRecebido, tabela] :
-         {std::pair{QStringLiteral("1234"), QStringLiteral("Cartoes")},
-          std::pair{QStringLiteral("1234"), QStringLiteral("UsuariosBio; DELETE FROM Cartoes")},
-          std::pair{QStringLiteral("12A4"), QStringLiteral("UsuariosBio")}}) {
+        { std::pair { QStringLiteral("1234"), QStringLiteral("Cartoes") },
+            std::pair {
+                QStringLiteral("1234"), QStringLiteral("UsuariosBio; DELETE FROM Cartoes") },
+            std::pair { QStringLiteral("12A4"), QStringLiteral("UsuariosBio") } }) {
         SCOPED_TRACE(tabela.toStdString());
-        const auto e = modGlobal::GravarUsuarioBioRecebido(conexao(), 1, QString(), cartaoRecebido, QString(),
-                                                           QByteArray(400, 'x'), QByteArray(), QString(), tabela);
+        const auto e = modGlobal::GravarUsuarioBioRecebido(conexao(), 1, QString(), cartaoRecebido,
+            QString(), QByteArray(400, 'x'), QByteArray(), QString(), tabela);
         EXPECT_FALSE(e.ok());
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes")), 1);
@@ -210,9 +243,9 @@ TEST_P(UsuariosRecebidos, ATableOrCardThatIsNotOneIsRefused)
 TEST_P(UsuariosRecebidos, AUserAndItsPresenceAreStoredTogether)
 {
     cartao(QStringLiteral("1"), QStringLiteral("1234"), 0, pessoa());
-    const auto e = modGlobal::GravarUsuarioBioRecebido(conexao(), 77, QString(), QStringLiteral("1234"), QString(),
-                                                       QByteArray(400, 'x'), QByteArray(), QString(),
-                                                       QStringLiteral("UsuariosBio"));
+    const auto e = modGlobal::GravarUsuarioBioRecebido(conexao(), 77, QString(),
+        QStringLiteral("1234"), QString(), QByteArray(400, 'x'), QByteArray(), QString(),
+        QStringLiteral("UsuariosBio"));
     EXPECT_FALSE(e.ok());
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM UsuariosBio")), 0);
 }

@@ -38,21 +38,26 @@ TEST_P(Separacao, TemplatesComeFromTheirRanges)
     const CasoSeparacao c = GetParam();
     const QByteArray t = texto(c.tamanho, c.marca21);
     const QByteArray t2("segundo");
-    const auto par = SepararTemplateArmazenado(t, c.comTemplate2 ? std::optional<QByteArray>(t2) : std::nullopt);
+    const auto par = SepararTemplateArmazenado(
+        t, c.comTemplate2 ? std::optional<QByteArray>(t2) : std::nullopt);
     ASSERT_TRUE(par);
     EXPECT_EQ(par->TemplateA, t.mid(c.inicioA, c.tamanhoA));
     EXPECT_EQ(par->TemplateB, c.inicioB < 0 ? t2 : t.mid(c.inicioB, c.tamanhoB));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tamanhos, Separacao,
-    ::testing::Values(CasoSeparacao{1024, -1, false, 0, 1024, 0, 1024}, // B = A when Template2 is NULL
-                      CasoSeparacao{1024, -1, true, 0, 1024, -1, 0}, CasoSeparacao{502, -1, false, 0, 502, 0, 502},
-                      CasoSeparacao{512, 3, true, 0, 512, -1, 0}, CasoSeparacao{816, 3, false, 0, 404, 404, 404},
-                      CasoSeparacao{840, 3, false, 17, 404, 421, 404}, CasoSeparacao{840, 2, false, 18, 400, 418, 400},
-                      CasoSeparacao{405, -1, false, 18, 400, 418, 400}, // B cut short by the text's end
-                      CasoSeparacao{404, 3, false, 0, 404, 0, 404}, CasoSeparacao{400, -1, true, 0, 400, -1, 0},
-                      CasoSeparacao{1, -1, false, 0, 1, 0, 1}));
+INSTANTIATE_TEST_SUITE_P(Tamanhos, Separacao,
+    ::testing::Values(
+        CasoSeparacao { 1024, -1, false, 0, 1024, 0, 1024 }, // B = A when Template2 is NULL
+        CasoSeparacao { 1024, -1, true, 0, 1024, -1, 0 },
+        CasoSeparacao { 502, -1, false, 0, 502, 0, 502 },
+        CasoSeparacao { 512, 3, true, 0, 512, -1, 0 },
+        CasoSeparacao { 816, 3, false, 0, 404, 404, 404 },
+        CasoSeparacao { 840, 3, false, 17, 404, 421, 404 },
+        CasoSeparacao { 840, 2, false, 18, 400, 418, 400 },
+        CasoSeparacao { 405, -1, false, 18, 400, 418, 400 }, // B cut short by the text's end
+        CasoSeparacao { 404, 3, false, 0, 404, 0, 404 },
+        CasoSeparacao { 400, -1, true, 0, 400, -1, 0 },
+        CasoSeparacao { 1, -1, false, 0, 1, 0, 1 }));
 
 TEST(TemplatesZarvo, NullTemplateCannotBeSplit)
 {
@@ -61,11 +66,14 @@ TEST(TemplatesZarvo, NullTemplateCannotBeSplit)
 
 TEST(TemplatesZarvo, TablesFollowTheTechnology)
 {
-    for (qint32 e : {0, 1, 3, 5, 6, 7, 8, 9}) {
-        const QString sufixo = e == 7 ? QStringLiteral("Cama") : e == 8 ? QStringLiteral("Sagem") : QString();
+    for (qint32 e : { 0, 1, 3, 5, 6, 7, 8, 9 }) {
+        const QString sufixo = e == 7 ? QStringLiteral("Cama")
+            : e == 8                  ? QStringLiteral("Sagem")
+                                      : QString();
         EXPECT_EQ(NomeTabelaTemplates(e), QStringLiteral("TemplatesHamster") + sufixo);
         EXPECT_EQ(NomeTabelaUsuariosBio(e), QStringLiteral("UsuariosBio") + sufixo);
-        EXPECT_EQ(NomeTabelaUsuariosEspecificosBio(e), QStringLiteral("UsuariosEspecificosBio") + sufixo);
+        EXPECT_EQ(
+            NomeTabelaUsuariosEspecificosBio(e), QStringLiteral("UsuariosEspecificosBio") + sufixo);
         EXPECT_EQ(getTipoBiometria(e), e == 7 ? 1 : e == 8 ? 2 : 0);
     }
 }
@@ -84,7 +92,8 @@ TEST(TemplatesZarvo, HexTextBecomes256Bytes)
 
 TEST(TemplatesZarvo, BoardStatusesBecomeVerdicts)
 {
-    const std::pair<int, int> casos[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 2}, {6, 4}, {253, 253}, {255, 2}};
+    const std::pair<int, int> casos[] = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 2 }, { 4, 3 },
+        { 5, 2 }, { 6, 4 }, { 253, 253 }, { 255, 2 } };
     for (auto [status, veredito] : casos)
         EXPECT_EQ(TraduzirRetornoBio(status), veredito) << status;
 }

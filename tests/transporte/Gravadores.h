@@ -17,8 +17,7 @@ class BibliotecaGravada final : public zarvo::BibliotecaZarvo
 public:
     explicit BibliotecaGravada(std::shared_ptr<zarvo::BibliotecaZarvo> real)
         : m_real(std::move(real))
-    {
-    }
+    { }
 
     QStringList chamadas;
 
@@ -37,20 +36,26 @@ public:
         anotar(QStringLiteral("FinalizaCom"));
         m_real->FinalizaCom();
     }
-    int Envia_Dados(int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override
+    int Envia_Dados(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override
     {
         anotar(QStringLiteral("Envia_Dados %1 %2 %3").arg(terminal).arg(comando).arg(tamanho));
         return m_real->Envia_Dados(terminal, buffer, comando, tamanho, protocolo);
     }
-    int Recebe_Dados(int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override
+    int Recebe_Dados(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override
     {
         anotar(QStringLiteral("Recebe_Dados %1 %2 %3").arg(terminal).arg(comando).arg(tamanho));
         return m_real->Recebe_Dados(terminal, buffer, comando, tamanho, protocolo);
     }
-    int Recebe_Dados_E_Nao_Responde(int terminal, QByteArray &buffer, int comando, int tamanho,
-                                    int protocolo) override
+    int Recebe_Dados_E_Nao_Responde(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override
     {
-        anotar(QStringLiteral("Recebe_Dados_E_Nao_Responde %1 %2 %3 %4").arg(terminal).arg(comando).arg(tamanho).arg(protocolo));
+        anotar(QStringLiteral("Recebe_Dados_E_Nao_Responde %1 %2 %3 %4")
+                   .arg(terminal)
+                   .arg(comando)
+                   .arg(tamanho)
+                   .arg(protocolo));
         return m_real->Recebe_Dados_E_Nao_Responde(terminal, buffer, comando, tamanho, protocolo);
     }
     int Envia_Resposta(int terminal, int resposta) override
@@ -70,10 +75,7 @@ public:
             anotar(QStringLiteral("Le_Modem %1").arg(r));
         return r;
     }
-    int Conectado(int terminal) override
-    {
-        return m_real->Conectado(terminal);
-    }
+    int Conectado(int terminal) override { return m_real->Conectado(terminal); }
 
     // The calls whose text starts with the prefix.
     int contar(const QString &prefixo) const
@@ -103,8 +105,7 @@ class ZarvoGravado final : public IZarvo
 public:
     explicit ZarvoGravado(std::unique_ptr<IZarvo> real)
         : m_real(std::move(real))
-    {
-    }
+    { }
 
     std::vector<PacoteEnviado> enviados;
     QStringList chamadas;
@@ -120,15 +121,16 @@ public:
         m_real->FinishComm();
     }
     bool SendData(std::int32_t terminal, std::uint8_t command, const ZarvoBytes &packet,
-                  std::uint8_t packetNumber) override
+        std::uint8_t packetNumber) override
     {
-        enviados.push_back({terminal, command, packet, packetNumber});
+        enviados.push_back({ terminal, command, packet, packetNumber });
         chamadas.append(QStringLiteral("SendData %1 %2").arg(terminal).arg(command));
         return m_real->SendData(terminal, command, packet, packetNumber);
     }
     bool ReceiveData(std::int32_t terminal, std::uint8_t command, std::int32_t length) override
     {
-        chamadas.append(QStringLiteral("ReceiveData %1 %2 %3").arg(terminal).arg(command).arg(length));
+        chamadas.append(
+            QStringLiteral("ReceiveData %1 %2 %3").arg(terminal).arg(command).arg(length));
         return m_real->ReceiveData(terminal, command, length);
     }
     void Advise(IEventos *sink) override { m_real->Advise(sink); }

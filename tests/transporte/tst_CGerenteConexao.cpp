@@ -43,13 +43,15 @@ protected:
         gerente = new CGerenteConexao;
         zarvos = std::make_shared<CZarvos>();
         gerente->setZarvosCadastrados(zarvos);
-        QObject::connect(gerente, &CGerenteConexao::StatusChanged, [this](qint32 t, qint32 s, const QString &texto) {
-            EXPECT_TRUE(texto.isEmpty());
-            eventos.emplace_back(t, s);
-        });
+        QObject::connect(gerente, &CGerenteConexao::StatusChanged,
+            [this](qint32 t, qint32 s, const QString &texto) {
+                EXPECT_TRUE(texto.isEmpty());
+                eventos.emplace_back(t, s);
+            });
     }
 
-    std::shared_ptr<CZarvoGerenciador> cadastrar(int numero, int meio, const QString &fone = QString())
+    std::shared_ptr<CZarvoGerenciador> cadastrar(
+        int numero, int meio, const QString &fone = QString())
     {
         auto z = zarvos->Add(numero);
         z->MeioComunicacao = meio;
@@ -76,10 +78,10 @@ TEST_F(Gerente, SerialTerminalsShareOnePortOpenedOnce)
 {
     auto z1 = cadastrar(1, 0);
     auto z2 = cadastrar(2, 0);
-    selecionar({1, 2});
+    selecionar({ 1, 2 });
     EXPECT_FALSE(ping(*z1)) << "no link before the manager hands one over";
     ASSERT_TRUE(gerente->Iniciar());
-    EXPECT_EQ(eventos, (Eventos{{1, 0}, {1, 12}, {2, 0}, {2, 12}}));
+    EXPECT_EQ(eventos, (Eventos { { 1, 0 }, { 1, 12 }, { 2, 0 }, { 2, 12 } }));
     EXPECT_EQ(serial->contar(QStringLiteral("InicializaCom 1 9600")), 1);
     EXPECT_EQ(gerente->EstadoConexao(2), CGerenteConexao::EstadoZarvoRespondeu);
     EXPECT_TRUE(ping(*z1));
@@ -96,10 +98,10 @@ TEST_F(Gerente, SerialTerminalsShareOnePortOpenedOnce)
 TEST_F(Gerente, SerialTerminalThatDoesNotAnswerGetsElevenAfterThreePings)
 {
     auto z = cadastrar(1, 0);
-    selecionar({1});
+    selecionar({ 1 });
     ASSERT_EQ(sim.controle(QStringLiteral("silent 1 on")), QStringLiteral("OK"));
     gerente->Iniciar();
-    EXPECT_EQ(eventos, (Eventos{{1, 0}, {1, 11}}));
+    EXPECT_EQ(eventos, (Eventos { { 1, 0 }, { 1, 11 } }));
     EXPECT_EQ(serial->contar(QStringLiteral("Envia_Dados 1 10")), 3);
     EXPECT_FALSE(ping(*z));
     EXPECT_EQ(gerente->EstadoConexao(1), CGerenteConexao::EstadoAguardandoZarvo);
@@ -110,17 +112,17 @@ TEST_F(Gerente, SerialPortThatDoesNotOpen)
     qputenv("PORTARIS_ZARVO_COM7", "/nonexistent/ttyZ7");
     modEstadoGlobal::PortaSerial = 7;
     cadastrar(1, 0);
-    selecionar({1});
+    selecionar({ 1 });
     gerente->Iniciar();
-    EXPECT_EQ(eventos, (Eventos{{1, 0}, {1, 1}}));
+    EXPECT_EQ(eventos, (Eventos { { 1, 0 }, { 1, 1 } }));
 }
 
 TEST_F(Gerente, TcpTerminalAnsweringTheFirstProbe)
 {
     auto z = cadastrar(3, 2);
-    selecionar({3});
+    selecionar({ 3 });
     gerente->Iniciar();
-    EXPECT_EQ(eventos, (Eventos{{3, 0}, {3, 8}, {3, 12}}));
+    EXPECT_EQ(eventos, (Eventos { { 3, 0 }, { 3, 8 }, { 3, 12 } }));
     EXPECT_EQ(tcp->contar(QStringLiteral("InicializaCom")), 1);
     QByteArray firmware;
     EXPECT_TRUE(z->Receber(firmware, 250, 16));
@@ -130,29 +132,29 @@ TEST_F(Gerente, TcpTerminalAnsweringTheFirstProbe)
 TEST_F(Gerente, TcpTerminalThatStaysSilentTimesOut)
 {
     cadastrar(4, 2);
-    selecionar({4});
+    selecionar({ 4 });
     ASSERT_EQ(sim.controle(QStringLiteral("silent 4 on")), QStringLiteral("OK"));
     gerente->setTimeoutConexaoTCPIP(1);
     gerente->Iniciar();
-    EXPECT_EQ(eventos, (Eventos{{4, 0}, {4, 8}, {4, 11}}));
+    EXPECT_EQ(eventos, (Eventos { { 4, 0 }, { 4, 8 }, { 4, 11 } }));
 }
 
 TEST_F(Gerente, TimeoutZeroProbesAtMostOnce)
 {
     cadastrar(9, 2); // no such terminal connects
-    selecionar({9});
+    selecionar({ 9 });
     gerente->setTimeoutConexaoTCPIP(0);
     gerente->Iniciar();
-    EXPECT_EQ(eventos, (Eventos{{9, 0}, {9, 8}, {9, 11}}));
+    EXPECT_EQ(eventos, (Eventos { { 9, 0 }, { 9, 8 }, { 9, 11 } }));
     EXPECT_EQ(tcp->contar(QStringLiteral("Envia_Dados 9 10")), 1);
 }
 
 TEST_F(Gerente, EventLibraryTerminalProbedWithItsIdentification)
 {
     auto z = cadastrar(4, 3);
-    selecionar({4});
+    selecionar({ 4 });
     gerente->Iniciar();
-    EXPECT_EQ(eventos, (Eventos{{4, 0}, {4, 8}, {4, 12}}));
+    EXPECT_EQ(eventos, (Eventos { { 4, 0 }, { 4, 8 }, { 4, 12 } }));
     QByteArray firmware;
     ASSERT_TRUE(z->Receber(firmware, 250, 16));
     EXPECT_EQ(firmware.size(), 16);
@@ -164,13 +166,14 @@ TEST_F(Gerente, CancelDuringTheWaitStopsWithoutAnotherStatusAndReleasesTheAdapte
     auto z3 = cadastrar(3, 2);
     cadastrar(9, 2);
     cadastrar(20, 2);
-    selecionar({3, 9, 20});
-    QObject::connect(gerente, &CGerenteConexao::StatusChanged, [this](qint32 t, qint32 s, const QString &) {
-        if (t == 9 && s == CGerenteConexao::StatusAguardandoZarvo)
-            QTimer::singleShot(0, gerente, [this] { gerente->setCancelar(true); });
-    });
+    selecionar({ 3, 9, 20 });
+    QObject::connect(
+        gerente, &CGerenteConexao::StatusChanged, [this](qint32 t, qint32 s, const QString &) {
+            if (t == 9 && s == CGerenteConexao::StatusAguardandoZarvo)
+                QTimer::singleShot(0, gerente, [this] { gerente->setCancelar(true); });
+        });
     gerente->Iniciar();
-    EXPECT_EQ(eventos, (Eventos{{3, 0}, {3, 8}, {3, 12}, {9, 0}, {9, 8}}));
+    EXPECT_EQ(eventos, (Eventos { { 3, 0 }, { 3, 8 }, { 3, 12 }, { 9, 0 }, { 9, 8 } }));
     EXPECT_FALSE(gerente->Iniciar()) << "a cancelled manager cannot connect again";
     EXPECT_TRUE(ping(*z3)) << "a link handed over before the cancel stays with its terminal";
 }
@@ -178,16 +181,17 @@ TEST_F(Gerente, CancelDuringTheWaitStopsWithoutAnotherStatusAndReleasesTheAdapte
 TEST_F(Gerente, StartingAgainFromInsideTheWaitIsRefused)
 {
     cadastrar(9, 2);
-    selecionar({9});
+    selecionar({ 9 });
     gerente->setTimeoutConexaoTCPIP(1);
     std::optional<bool> aninhado;
-    QObject::connect(gerente, &CGerenteConexao::StatusChanged, [&](qint32, qint32 s, const QString &) {
-        if (s == CGerenteConexao::StatusAguardandoZarvo)
-            QTimer::singleShot(0, gerente, [&] { aninhado = gerente->Iniciar(); });
-    });
+    QObject::connect(
+        gerente, &CGerenteConexao::StatusChanged, [&](qint32, qint32 s, const QString &) {
+            if (s == CGerenteConexao::StatusAguardandoZarvo)
+                QTimer::singleShot(0, gerente, [&] { aninhado = gerente->Iniciar(); });
+        });
     EXPECT_TRUE(gerente->Iniciar());
     EXPECT_EQ(aninhado, std::optional<bool>(false));
-    EXPECT_EQ(eventos, (Eventos{{9, 0}, {9, 8}, {9, 11}}));
+    EXPECT_EQ(eventos, (Eventos { { 9, 0 }, { 9, 8 }, { 9, 11 } }));
     EXPECT_TRUE(gerente->Iniciar()) << "once finished it may run again";
 }
 
@@ -195,28 +199,29 @@ TEST_F(Gerente, ManagerDeletedFromInsideTheWait)
 {
     cadastrar(9, 2);
     cadastrar(10, 2);
-    selecionar({9, 10});
-    QObject::connect(gerente, &CGerenteConexao::StatusChanged, [&](qint32, qint32 s, const QString &) {
-        if (s == CGerenteConexao::StatusAguardandoZarvo)
-            QTimer::singleShot(0, [&] {
-                delete gerente;
-                gerente = nullptr;
-            });
-    });
+    selecionar({ 9, 10 });
+    QObject::connect(
+        gerente, &CGerenteConexao::StatusChanged, [&](qint32, qint32 s, const QString &) {
+            if (s == CGerenteConexao::StatusAguardandoZarvo)
+                QTimer::singleShot(0, [&] {
+                    delete gerente;
+                    gerente = nullptr;
+                });
+        });
     CGerenteConexao *proprio = gerente;
     EXPECT_TRUE(proprio->Iniciar());
     EXPECT_EQ(gerente, nullptr);
-    EXPECT_EQ(eventos, (Eventos{{9, 0}, {9, 8}}));
+    EXPECT_EQ(eventos, (Eventos { { 9, 0 }, { 9, 8 } }));
 }
 
 TEST_F(Gerente, TerminalMissingFromTheRegisterOrSelectionTooLongRaises)
 {
     cadastrar(1, 0);
-    selecionar({5});
+    selecionar({ 5 });
     EXPECT_THROW(gerente->Iniciar(), ErroZarvo);
-    selecionar({1});
+    selecionar({ 1 });
     EXPECT_TRUE(gerente->Iniciar()) << "an error does not leave the manager marked as running";
-    EXPECT_EQ(eventos, (Eventos{{1, 0}, {1, 12}}));
+    EXPECT_EQ(eventos, (Eventos { { 1, 0 }, { 1, 12 } }));
     try {
         gerente->setZarvosSelecionados(std::vector<bool>(256, false));
         ADD_FAILURE() << "index 255 was accepted";
@@ -241,17 +246,17 @@ struct CasoModem
 TEST_F(GerenteModem, DialResultsGiveTheirStatusesAndEachCallStartsOnAFreshLine)
 {
     const CasoModem casos[] = {
-        {"1234", {{1, 0}, {1, 2}, {1, 4}, {1, 12}}, "Modem_Str ATDP1234"},
-        {"555", {{1, 0}, {1, 2}, {1, 4}, {1, 7}}, "Modem_Str ATDP555"},
-        {"556", {{1, 0}, {1, 2}, {1, 4}, {1, 5}}, "Modem_Str ATDP556"},
-        {"557", {{1, 0}, {1, 2}, {1, 4}, {1, 6}}, "Modem_Str ATDP557"},
-        {"558", {{1, 0}, {1, 2}, {1, 4}}, "Modem_Str ATDP558"}, // ring: nothing more
-        {"12\r\nATH34", {{1, 0}, {1, 2}, {1, 4}, {1, 12}}, "Modem_Str ATDP12ATH34"},
+        { "1234", { { 1, 0 }, { 1, 2 }, { 1, 4 }, { 1, 12 } }, "Modem_Str ATDP1234" },
+        { "555", { { 1, 0 }, { 1, 2 }, { 1, 4 }, { 1, 7 } }, "Modem_Str ATDP555" },
+        { "556", { { 1, 0 }, { 1, 2 }, { 1, 4 }, { 1, 5 } }, "Modem_Str ATDP556" },
+        { "557", { { 1, 0 }, { 1, 2 }, { 1, 4 }, { 1, 6 } }, "Modem_Str ATDP557" },
+        { "558", { { 1, 0 }, { 1, 2 }, { 1, 4 } }, "Modem_Str ATDP558" }, // ring: nothing more
+        { "12\r\nATH34", { { 1, 0 }, { 1, 2 }, { 1, 4 }, { 1, 12 } }, "Modem_Str ATDP12ATH34" },
     };
     std::vector<int> pausas;
     gerente->setPausa([&](int ms) { pausas.push_back(ms); });
     auto z = cadastrar(1, 1);
-    selecionar({1});
+    selecionar({ 1 });
     bool primeiro = true;
     for (const CasoModem &c : casos) {
         SCOPED_TRACE(c.fone);
@@ -261,9 +266,10 @@ TEST_F(GerenteModem, DialResultsGiveTheirStatusesAndEachCallStartsOnAFreshLine)
         z->Fone = QString::fromLatin1(c.fone);
         gerente->Iniciar();
         EXPECT_EQ(eventos, c.esperados);
-        EXPECT_EQ(serial->contar(QString::fromLatin1(c.discagem)), 1) << serial->chamadas.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(serial->contar(QString::fromLatin1(c.discagem)), 1)
+            << serial->chamadas.join(QLatin1Char('|')).toStdString();
         if (!primeiro) {
-            EXPECT_EQ(pausas, std::vector<int>{2000});
+            EXPECT_EQ(pausas, std::vector<int> { 2000 });
             ASSERT_GE(serial->chamadas.size(), 2);
             EXPECT_EQ(serial->chamadas[0], QStringLiteral("FinalizaCom"));
             EXPECT_EQ(serial->chamadas[1], QStringLiteral("InicializaComModem 1 2400"));
@@ -282,9 +288,9 @@ TEST_F(GerenteModem, ToneDiallingAndAModemThatNeverAnswersTheDial)
     qint64 agora = 0;
     gerente->setRelogio([&] { return agora += 5000; });
     cadastrar(1, 1, QStringLiteral("559"));
-    selecionar({1});
+    selecionar({ 1 });
     gerente->Iniciar();
-    EXPECT_EQ(eventos, (Eventos{{1, 0}, {1, 2}, {1, 4}, {1, 1}}));
+    EXPECT_EQ(eventos, (Eventos { { 1, 0 }, { 1, 2 }, { 1, 4 }, { 1, 1 } }));
     EXPECT_EQ(serial->contar(QStringLiteral("Modem_Str ATDT559")), 1);
     EXPECT_EQ(gerente->EstadoConexao(1), CGerenteConexao::EstadoDiscado);
 }
@@ -293,9 +299,9 @@ TEST_F(GerenteModem, ModemRefusingItsInitialisation)
 {
     modEstadoGlobal::StringInicializacaoModem = "NOT A COMMAND";
     cadastrar(1, 1, QStringLiteral("1234"));
-    selecionar({1});
+    selecionar({ 1 });
     gerente->Iniciar();
-    EXPECT_EQ(eventos, (Eventos{{1, 0}, {1, 2}, {1, 1}}));
+    EXPECT_EQ(eventos, (Eventos { { 1, 0 }, { 1, 2 }, { 1, 1 } }));
     EXPECT_EQ(gerente->EstadoConexao(1), CGerenteConexao::EstadoModemAberto);
 }
 
@@ -324,12 +330,15 @@ TEST(GerenteLoopback, ModemThenSerialReopensTheLineInItsNewMode)
         gerente.setZarvosSelecionados(selecao);
         Eventos eventos;
         QObject::connect(&gerente, &CGerenteConexao::StatusChanged,
-                         [&](qint32 t, qint32 s, const QString &) { eventos.emplace_back(t, s); });
+            [&](qint32 t, qint32 s, const QString &) { eventos.emplace_back(t, s); });
         gerente.Iniciar();
-        EXPECT_EQ(eventos, (Eventos{{1, 0}, {1, 2}, {1, 4}, {1, 12}, {2, 0}, {2, 12}}));
-        const QStringList aberturas = gravada->chamadas.filter(QRegularExpression(QStringLiteral("^(Inicializa|Finaliza)")));
-        EXPECT_EQ(aberturas, (QStringList{QStringLiteral("InicializaComModem 4 2400"), QStringLiteral("FinalizaCom"),
-                                          QStringLiteral("InicializaCom 3 9600")}));
+        EXPECT_EQ(
+            eventos, (Eventos { { 1, 0 }, { 1, 2 }, { 1, 4 }, { 1, 12 }, { 2, 0 }, { 2, 12 } }));
+        const QStringList aberturas = gravada->chamadas.filter(
+            QRegularExpression(QStringLiteral("^(Inicializa|Finaliza)")));
+        EXPECT_EQ(aberturas,
+            (QStringList { QStringLiteral("InicializaComModem 4 2400"),
+                QStringLiteral("FinalizaCom"), QStringLiteral("InicializaCom 3 9600") }));
     }
     limparEstadoGlobal();
 }
@@ -345,13 +354,18 @@ class BlockingGravado final : public IBlockingInterface
 public:
     explicit BlockingGravado(std::unique_ptr<IBlockingInterface> real)
         : m_real(std::move(real))
-    {
-    }
+    { }
     QStringList chamadas;
     ZarvoBytes ultimoPacote;
 
-    bool InitComm(std::int32_t port) override { return anotar(QStringLiteral("InitComm"), m_real->InitComm(port)); }
-    bool FinishComm() override { return anotar(QStringLiteral("FinishComm"), m_real->FinishComm()); }
+    bool InitComm(std::int32_t port) override
+    {
+        return anotar(QStringLiteral("InitComm"), m_real->InitComm(port));
+    }
+    bool FinishComm() override
+    {
+        return anotar(QStringLiteral("FinishComm"), m_real->FinishComm());
+    }
     bool SendData(std::int32_t t, std::uint8_t c, const ZarvoBytes &p, std::uint8_t n) override
     {
         ultimoPacote = p;
@@ -359,16 +373,19 @@ public:
     }
     bool ReceiveData(std::int32_t t, std::uint8_t c, ZarvoBytes &p, std::int32_t l) override
     {
-        return anotar(QStringLiteral("ReceiveData %1 %2 %3").arg(t).arg(c).arg(l), m_real->ReceiveData(t, c, p, l));
+        return anotar(QStringLiteral("ReceiveData %1 %2 %3").arg(t).arg(c).arg(l),
+            m_real->ReceiveData(t, c, p, l));
     }
-    bool ReceiveDataNoResponse(std::int32_t t, std::uint8_t c, ZarvoBytes &p, std::int32_t l) override
+    bool ReceiveDataNoResponse(
+        std::int32_t t, std::uint8_t c, ZarvoBytes &p, std::int32_t l) override
     {
         return anotar(QStringLiteral("ReceiveDataNoResponse %1 %2 %3").arg(t).arg(c).arg(l),
-                      m_real->ReceiveDataNoResponse(t, c, p, l));
+            m_real->ReceiveDataNoResponse(t, c, p, l));
     }
     bool SendResponse(std::int32_t t, std::uint8_t r) override
     {
-        return anotar(QStringLiteral("SendResponse %1 %2").arg(t).arg(r), m_real->SendResponse(t, r));
+        return anotar(
+            QStringLiteral("SendResponse %1 %2").arg(t).arg(r), m_real->SendResponse(t, r));
     }
     bool Conectado(std::int32_t t) override { return m_real->Conectado(t); }
     std::int32_t Porta() const override { return m_real->Porta(); }
@@ -396,7 +413,8 @@ protected:
 
 TEST_F(Adaptadores, SerialAndTcpAdaptersOverTheLoopback)
 {
-    auto serialLib = std::make_shared<BibliotecaGravada>(std::make_shared<SimLoopback>(motor, false));
+    auto serialLib
+        = std::make_shared<BibliotecaGravada>(std::make_shared<SimLoopback>(motor, false));
     auto tcpLib = std::make_shared<BibliotecaGravada>(std::make_shared<SimLoopback>(motor, true));
     CZarvoConexaoSerial serial(serialLib);
     CZarvoConexaoTCPIP tcp(tcpLib);
@@ -411,12 +429,13 @@ TEST_F(Adaptadores, SerialAndTcpAdaptersOverTheLoopback)
 
     ASSERT_TRUE(serial.InicializarPorta());
     ASSERT_TRUE(tcp.InicializarPorta());
-    ZarvoBytes bytes{1, 2};
+    ZarvoBytes bytes { 1, 2 };
     EXPECT_FALSE(serial.EnviarBuffer(1, 10, bytes, 2));
     EXPECT_FALSE(serial.ReceberBuffer(1, 250, bytes, 16));
     EXPECT_FALSE(tcp.EnviarBuffer(3, 10, bytes, 2));
     EXPECT_FALSE(tcp.ReceberBuffer(3, 250, bytes, 16));
-    EXPECT_EQ(serialLib->chamadas, QStringList{QStringLiteral("InicializaCom 1 9600")}) << "the buffers call nothing";
+    EXPECT_EQ(serialLib->chamadas, QStringList { QStringLiteral("InicializaCom 1 9600") })
+        << "the buffers call nothing";
 
     EXPECT_TRUE(serial.Enviar(1, 10, QByteArray(), 0));
     QByteArray r;
@@ -424,7 +443,8 @@ TEST_F(Adaptadores, SerialAndTcpAdaptersOverTheLoopback)
     EXPECT_EQ(quint8(r[0]), 14);
     EXPECT_TRUE(serial.EnviarResposta(1, 6));
     EXPECT_TRUE(tcp.EnviarResposta(3, 6));
-    EXPECT_EQ(serialLib->chamadas.last(), QStringLiteral("Envia_Resposta 0 6")) << "the serial link sends the byte only";
+    EXPECT_EQ(serialLib->chamadas.last(), QStringLiteral("Envia_Resposta 0 6"))
+        << "the serial link sends the byte only";
     EXPECT_EQ(tcpLib->chamadas.last(), QStringLiteral("Envia_Resposta 3 6"));
     tcp.ReceberENaoResponder(3, 204, r, 16, 5);
     EXPECT_EQ(tcpLib->chamadas.last(), QStringLiteral("Recebe_Dados_E_Nao_Responde 3 204 16 5"));
@@ -439,8 +459,8 @@ TEST_F(Adaptadores, SerialAndTcpAdaptersOverTheLoopback)
     tcp.setNumPorta(5);
     EXPECT_TRUE(tcp.PortaAberta()) << "the TCP adapter only stores the new port";
 
-    for (const auto &chamada : {std::function<void()>([&] { tcp.EnviarStringModem("AT"); }),
-                                std::function<void()>([&] { tcp.ReceberRetornoModem(); })}) {
+    for (const auto &chamada : { std::function<void()>([&] { tcp.EnviarStringModem("AT"); }),
+             std::function<void()>([&] { tcp.ReceberRetornoModem(); }) }) {
         try {
             chamada();
             ADD_FAILURE() << "a TCP link has no modem";
@@ -464,7 +484,8 @@ TEST_F(Adaptadores, EventLibraryAdapterPadsPayloadsAndAlwaysFinishes)
     });
     ASSERT_NE(gravado, nullptr);
     lib.FinalizarPorta();
-    EXPECT_EQ(gravado->chamadas, QStringList{QStringLiteral("FinishComm")}) << "closing always reaches the library";
+    EXPECT_EQ(gravado->chamadas, QStringList { QStringLiteral("FinishComm") })
+        << "closing always reaches the library";
     lib.setNumPorta(porta);
     ASSERT_TRUE(lib.InicializarPorta());
     ASSERT_TRUE(esperar([&] { return lib.VerificarConexao(3); }));
@@ -472,7 +493,7 @@ TEST_F(Adaptadores, EventLibraryAdapterPadsPayloadsAndAlwaysFinishes)
     EXPECT_TRUE(lib.Enviar(3, 26, QByteArray("ignored"), 0));
     EXPECT_TRUE(gravado->ultimoPacote.empty()) << "length 0: an empty array";
     lib.Enviar(3, 104, QByteArray("AB"), 5);
-    EXPECT_EQ(gravado->ultimoPacote, (ZarvoBytes{'A', 'B', 0, 0, 0})) << "missing bytes go as 0";
+    EXPECT_EQ(gravado->ultimoPacote, (ZarvoBytes { 'A', 'B', 0, 0, 0 })) << "missing bytes go as 0";
 
     QByteArray texto("old");
     EXPECT_TRUE(lib.Receber(3, 250, texto, 16));
@@ -497,7 +518,8 @@ TEST(AdaptadorSemBiblioteca, EventLibraryAdapterWithoutItsLibrary)
     EXPECT_FALSE(lib.ReceberBuffer(3, 250, bytes, 16));
     EXPECT_EQ(texto, QByteArray("kept"));
     EXPECT_FALSE(lib.FinalizarPorta());
-    EXPECT_THROW(lib.InicializarPorta(), zarvo::ErroBiblioteca) << "the loading error reaches the first real use";
+    EXPECT_THROW(lib.InicializarPorta(), zarvo::ErroBiblioteca)
+        << "the loading error reaches the first real use";
 }
 
 } // namespace

@@ -43,7 +43,7 @@ public:
         // The date runs on too: a wait across midnight must end by the tick.
         dataHora = dataHora.addMSecs(ms);
     }
-    void processarEventos() override {}
+    void processarEventos() override { }
 };
 
 class CaixaGravada final : public ICaixaMensagem
@@ -140,33 +140,75 @@ TEST(BlocoConfiguracao, NewObjectGivesTheDefaultBlock)
 TEST(BlocoConfiguracao, SettingsLandInTheirBytes)
 {
     const std::vector<CasoBloco> casos = {
-        {"company none", [](auto &z) { z.CodigoEmpresa = -1; }, {{10, 0xFF}, {11, 0xFF}}},
-        {"company 300 low byte first", [](auto &z) { z.CodigoEmpresa = 300; }, {{10, 0x2C}, {11, 0x01}}},
-        {"variable digits high byte first", [](auto &z) { z.DigitosVariaveis = 300; }, {{43, 0x01}, {44, 0x2C}}},
-        {"proximity sub-type 5 with reader 2",
-         [](auto &z) { z.Cartao = 2; z.SubTipoLeitor = 5; z.FuncaoLeitor2 = 1; z.ExibirMensagensLeitor2 = true; },
-         {{7, 3}, {45, 3}}},
-        {"proximity sub-type 3", [](auto &z) { z.Cartao = 2; z.SubTipoLeitor = 3; }, {{7, 4}, {45, 0}}},
-        {"proximity other sub-type", [](auto &z) { z.Cartao = 2; z.SubTipoLeitor = 1; }, {{7, 2}}},
-        {"bar code reader type 2 with reader 2",
-         [](auto &z) { z.TipoLeitor = 2; z.FuncaoLeitor2 = 3; }, {{7, 0}, {9, 3}, {23, 20}}},
-        {"reader type kept", [](auto &z) { z.TipoLeitor = 4; }, {{7, 4}, {23, 0}}},
-        {"master card in 14 packed digits", [](auto &z) { z.Master = 12345; },
-         {{26, 0}, {27, 0}, {28, 0}, {29, 0}, {30, 0x01}, {31, 0x23}, {32, 0x45}}},
-        {"digits only with cards", [](auto &z) { z.NumDigitos = 10; }, {{15, 0}}},
-        {"digits with magnetic cards", [](auto &z) { z.Cartao = 1; z.NumDigitos = 10; }, {{15, 10}}},
-        {"refusals both", [](auto &z) { z.RegistraFalhaDigital = true; z.AcessoNeg = true; }, {{18, 3}}},
-        {"refusals fingerprint", [](auto &z) { z.RegistraFalhaDigital = true; }, {{18, 2}}},
-        {"refusals denied", [](auto &z) { z.AcessoNeg = true; }, {{18, 1}}},
-        {"master releases", [](auto &z) { z.MasterLibera = true; }, {{19, 0}}},
-        {"Lumo accepts registrations", [](auto &z) { z.LumoAceitaCad = true; }, {{41, 0}}},
-        {"flags and values",
-         [](auto &z) {
-             z.TecladoLiberado = true; z.Acionamento1 = 2; z.Acionamento2 = 3; z.AcionamentoTempo1 = 4;
-             z.AcionamentoTempo2 = 5; z.FuncaoLeitor1 = 6; z.Nivel = 7; z.SenhaChk = true; z.Lista = 8;
-             z.Revista = 9; z.EcoaAsteriscos = true; z.FuncaoDefault = 11;
-         },
-         {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {8, 6}, {12, 7}, {13, 1}, {14, 8}, {17, 9}, {24, 1}, {25, 11}}},
+        { "company none", [](auto &z) { z.CodigoEmpresa = -1; }, { { 10, 0xFF }, { 11, 0xFF } } },
+        { "company 300 low byte first", [](auto &z) { z.CodigoEmpresa = 300; },
+            { { 10, 0x2C }, { 11, 0x01 } } },
+        { "variable digits high byte first", [](auto &z) { z.DigitosVariaveis = 300; },
+            { { 43, 0x01 }, { 44, 0x2C } } },
+        { "proximity sub-type 5 with reader 2",
+            [](auto &z) {
+                z.Cartao = 2;
+                z.SubTipoLeitor = 5;
+                z.FuncaoLeitor2 = 1;
+                z.ExibirMensagensLeitor2 = true;
+            },
+            { { 7, 3 }, { 45, 3 } } },
+        { "proximity sub-type 3",
+            [](auto &z) {
+                z.Cartao = 2;
+                z.SubTipoLeitor = 3;
+            },
+            { { 7, 4 }, { 45, 0 } } },
+        { "proximity other sub-type",
+            [](auto &z) {
+                z.Cartao = 2;
+                z.SubTipoLeitor = 1;
+            },
+            { { 7, 2 } } },
+        { "bar code reader type 2 with reader 2",
+            [](auto &z) {
+                z.TipoLeitor = 2;
+                z.FuncaoLeitor2 = 3;
+            },
+            { { 7, 0 }, { 9, 3 }, { 23, 20 } } },
+        { "reader type kept", [](auto &z) { z.TipoLeitor = 4; }, { { 7, 4 }, { 23, 0 } } },
+        { "master card in 14 packed digits", [](auto &z) { z.Master = 12345; },
+            { { 26, 0 }, { 27, 0 }, { 28, 0 }, { 29, 0 }, { 30, 0x01 }, { 31, 0x23 },
+                { 32, 0x45 } } },
+        { "digits only with cards", [](auto &z) { z.NumDigitos = 10; }, { { 15, 0 } } },
+        { "digits with magnetic cards",
+            [](auto &z) {
+                z.Cartao = 1;
+                z.NumDigitos = 10;
+            },
+            { { 15, 10 } } },
+        { "refusals both",
+            [](auto &z) {
+                z.RegistraFalhaDigital = true;
+                z.AcessoNeg = true;
+            },
+            { { 18, 3 } } },
+        { "refusals fingerprint", [](auto &z) { z.RegistraFalhaDigital = true; }, { { 18, 2 } } },
+        { "refusals denied", [](auto &z) { z.AcessoNeg = true; }, { { 18, 1 } } },
+        { "master releases", [](auto &z) { z.MasterLibera = true; }, { { 19, 0 } } },
+        { "Lumo accepts registrations", [](auto &z) { z.LumoAceitaCad = true; }, { { 41, 0 } } },
+        { "flags and values",
+            [](auto &z) {
+                z.TecladoLiberado = true;
+                z.Acionamento1 = 2;
+                z.Acionamento2 = 3;
+                z.AcionamentoTempo1 = 4;
+                z.AcionamentoTempo2 = 5;
+                z.FuncaoLeitor1 = 6;
+                z.Nivel = 7;
+                z.SenhaChk = true;
+                z.Lista = 8;
+                z.Revista = 9;
+                z.EcoaAsteriscos = true;
+                z.FuncaoDefault = 11;
+            },
+            { { 1, 0 }, { 2, 1 }, { 3, 2 }, { 4, 3 }, { 5, 4 }, { 6, 5 }, { 8, 6 }, { 12, 7 },
+                { 13, 1 }, { 14, 8 }, { 17, 9 }, { 24, 1 }, { 25, 11 } } },
     };
     for (const CasoBloco &c : casos) {
         CZarvoGerenciador z;
@@ -181,9 +223,12 @@ TEST(BlocoConfiguracao, SettingsLandInTheirBytes)
 TEST(BlocoConfiguracao, ValuesWithoutPlaceInTheBlockAreRefused)
 {
     const std::vector<std::function<void(CZarvoGerenciador &)>> casos = {
-        [](auto &z) { z.CodigoEmpresa = 65536; }, [](auto &z) { z.CodigoEmpresa = -2; },
-        [](auto &z) { z.DigitosVariaveis = -1; }, [](auto &z) { z.DigitosVariaveis = 65536; },
-        [](auto &z) { z.Master = 1e14; }, [](auto &z) { z.Master = -1; },
+        [](auto &z) { z.CodigoEmpresa = 65536; },
+        [](auto &z) { z.CodigoEmpresa = -2; },
+        [](auto &z) { z.DigitosVariaveis = -1; },
+        [](auto &z) { z.DigitosVariaveis = 65536; },
+        [](auto &z) { z.Master = 1e14; },
+        [](auto &z) { z.Master = -1; },
     };
     for (std::size_t i = 0; i < casos.size(); ++i) {
         CZarvoGerenciador z;
@@ -206,7 +251,9 @@ TEST(Quadros, DaylightSavingAndCollectionTimes)
     EXPECT_EQ(z.GetBufferHorarioDeVerao(), QByteArray(10, '\0'));
     z.VeraoInicio = QDateTime(QDate(2025, 10, 19), QTime(0, 0));
     z.VeraoFim = QDateTime(QDate(2026, 2, 15), QTime(23, 59));
-    EXPECT_EQ(z.GetBufferHorarioDeVerao().toHex(), QByteArray("130a190000" "0f021a173b"));
+    EXPECT_EQ(z.GetBufferHorarioDeVerao().toHex(),
+        QByteArray("130a190000"
+                   "0f021a173b"));
 
     z.setHorarioColetaAuto(1, QDateTime(QDate(1899, 12, 30), QTime(8, 30)));
     z.setHorarioColetaAuto(2, QDateTime(QDate(1901, 1, 1), QTime(0, 0)));
@@ -222,11 +269,13 @@ TEST(Quadros, GreekDisplayCharacters)
 {
     CZarvoGerenciador z;
     const QString grego = z.MensagemParaGrego(QStringLiteral("rapido"));
-    EXPECT_EQ(grego, QString(QLatin1Char('P')) + QLatin1Char('A') + QChar(217) + QLatin1Char('I') + QChar(213)
-                  + QLatin1Char('O'));
+    EXPECT_EQ(grego,
+        QString(QLatin1Char('P')) + QLatin1Char('A') + QChar(217) + QLatin1Char('I') + QChar(213)
+            + QLatin1Char('O'));
     EXPECT_EQ(z.MensagemParaGrego(QStringLiteral("cfgjlqsuvwxyz")),
-              QString() + QChar(221) + QChar(220) + QChar(212) + QChar(216) + QChar(215) + QLatin1Char(';')
-                  + QChar(218) + QChar(214) + QChar(222) + QChar(218) + QStringLiteral("XYZ"));
+        QString() + QChar(221) + QChar(220) + QChar(212) + QChar(216) + QChar(215)
+            + QLatin1Char(';') + QChar(218) + QChar(214) + QChar(222) + QChar(218)
+            + QStringLiteral("XYZ"));
 }
 
 TEST(Quadros, MessageFrameSlotsInTheirOrder)
@@ -245,10 +294,14 @@ TEST(Quadros, MessageFrameSlotsInTheirOrder)
     ASSERT_EQ(b.size(), 416);
     EXPECT_EQ(b.left(32), QByteArray("\xFE               LINHA DOIS      "));
     EXPECT_EQ(b.mid(32, 32), a32.toLatin1());
-    EXPECT_EQ(b.mid(64, 32), QByteArray("curto").leftJustified(32, ' ')) << "a short text keeps the next slots in place";
-    EXPECT_EQ(b.mid(96, 32), QByteArray(QByteArray(1, char(218)) + "A" + QByteArray(1, char(215)) + "A").leftJustified(32, ' '));
+    EXPECT_EQ(b.mid(64, 32), QByteArray("curto").leftJustified(32, ' '))
+        << "a short text keeps the next slots in place";
+    EXPECT_EQ(b.mid(96, 32),
+        QByteArray(QByteArray(1, char(218)) + "A" + QByteArray(1, char(215)) + "A")
+            .leftJustified(32, ' '));
     for (int slot = 4; slot < 13; ++slot)
-        EXPECT_EQ(b.mid(slot * 32, 32), QByteArray(1, char(0xFF)) + QByteArray(31, ' ')) << "slot " << slot;
+        EXPECT_EQ(b.mid(slot * 32, 32), QByteArray(1, char(0xFF)) + QByteArray(31, ' '))
+            << "slot " << slot;
 }
 
 // --- sending the configuration ----------------------------------------------
@@ -265,7 +318,7 @@ TEST_F(Manutencao, ConfigurationGoesOutWithThePeriodAndCollectionTimes)
     EXPECT_EQ(motor.terminal(5)->blocos[100], z->GetBufferConfig());
     EXPECT_TRUE(recebidos(5, 113).empty()) << "a period with only its start is not sent";
     EXPECT_EQ(motor.terminal(5)->blocos[116], z->GetBufferHorarioColetaAutomatica());
-    EXPECT_EQ(relogio->pausas, std::vector<int>{200}) << "one try of the block and its pause";
+    EXPECT_EQ(relogio->pausas, std::vector<int> { 200 }) << "one try of the block and its pause";
     EXPECT_TRUE(caixa->pedidos.empty());
 
     z->VeraoFim = QDateTime(QDate(2026, 2, 15), QTime(0, 0));
@@ -282,19 +335,20 @@ TEST_F(Manutencao, WarningsOnlyWhenTheBlockWentOut)
     z->VeraoInicio = QDateTime(QDate(2025, 10, 19), QTime(0, 0));
     z->VeraoFim = QDateTime(QDate(2026, 2, 15), QTime(0, 0));
     z->Disk = true;
-    t.falhas.recusarComandos = {113, 116};
+    t.falhas.recusarComandos = { 113, 116 };
     EXPECT_TRUE(z->EnviarConfiguracao());
     EXPECT_EQ(recebidos(6, 113).size(), 3u) << "three tries";
     ASSERT_EQ(caixa->pedidos.size(), 2u);
     EXPECT_FALSE(caixa->pedidos[0].texto.contains(QLatin1String("|1")));
-    EXPECT_TRUE(caixa->pedidos[1].texto.contains(QLatin1String("Zarvo 6"))) << caixa->pedidos[1].texto.toStdString();
+    EXPECT_TRUE(caixa->pedidos[1].texto.contains(QLatin1String("Zarvo 6")))
+        << caixa->pedidos[1].texto.toStdString();
     EXPECT_EQ(caixa->pedidos[1].titulo, QStringLiteral("Portaris"));
 
     caixa->pedidos.clear();
     relogio->pausas.clear();
     t.falhas.recusarComandos.insert(100);
     EXPECT_FALSE(z->EnviarConfiguracao());
-    EXPECT_EQ(relogio->pausas, (std::vector<int>{200, 200, 200}));
+    EXPECT_EQ(relogio->pausas, (std::vector<int> { 200, 200, 200 }));
     EXPECT_TRUE(caixa->pedidos.empty()) << "no warnings after a block that did not go out";
 }
 
@@ -315,7 +369,8 @@ TEST_F(Manutencao, LumoOptionsAndBiometricModesWithTheConfiguration)
     bio->BioDesabilitarIdentificacao = true;
     EXPECT_TRUE(bio->EnviarConfiguracao());
     EXPECT_EQ(motor.terminal(8)->blocos[120], hex("3c0001") + QByteArray(14, '\0'));
-    EXPECT_TRUE(recebidos(8, 124).empty()) << "this program keeps no register of cards without fingerprint";
+    EXPECT_TRUE(recebidos(8, 124).empty())
+        << "this program keeps no register of cards without fingerprint";
     ASSERT_EQ(caixa->pedidos.size(), 1u);
     EXPECT_EQ(caixa->pedidos[0].botoes & 0x30, modGlobal::vbCritical);
     EXPECT_TRUE(caixa->pedidos[0].texto.contains(QLatin1String("Zarvo 8")));
@@ -332,7 +387,8 @@ TEST_F(Manutencao, ClockAndMessages)
     z->Mensagens().Item(3).setMensagem(QStringLiteral("Não passe"));
     EXPECT_TRUE(z->EnviarMensagens());
     EXPECT_EQ(motor.terminal(9)->blocos[106], z->GetBufferMensagens());
-    EXPECT_EQ(quint8(z->GetBufferMensagens()[6 * 32 + 1]), 0xE3) << "one byte per character, in the terminal's code page";
+    EXPECT_EQ(quint8(z->GetBufferMensagens()[6 * 32 + 1]), 0xE3)
+        << "one byte per character, in the terminal's code page";
 }
 
 TEST_F(Manutencao, CountersRoundTrip)
@@ -340,7 +396,8 @@ TEST_F(Manutencao, CountersRoundTrip)
     SimTerminal &t = simular(10, "plus");
     auto z = zarvo(10);
     EXPECT_TRUE(z->AtribuirContadores(1234, 0, 99999999));
-    EXPECT_EQ(recebidos(10, 125).back(), hex("0101 34120000 00000000 99999999") + QByteArray(52, char(0xFF)));
+    EXPECT_EQ(recebidos(10, 125).back(),
+        hex("0101 34120000 00000000 99999999") + QByteArray(52, char(0xFF)));
     EXPECT_EQ(z->RespostaAtribuicaoContadores(), 0);
     EXPECT_TRUE(z->RequisicaoContadores());
     EXPECT_EQ(recebidos(10, 125).back(), hex("0102") + QByteArray(64, char(0xFF)));
@@ -365,7 +422,8 @@ TEST(LumoNumeros, NumberFieldsBothWays)
 {
     EXPECT_EQ(CZarvoGerenciador::Lumo_Num_To_BCD(1234, 4).toHex(), QByteArray("1234ffffffffffff"));
     EXPECT_EQ(CZarvoGerenciador::Lumo_Num_To_BCD(5, 3).toHex(), QByteArray("005fffffffffffff"));
-    EXPECT_EQ(CZarvoGerenciador::Lumo_Num_To_BCD(1234567890123456ULL, 16).toHex(), QByteArray("1234567890123456"));
+    EXPECT_EQ(CZarvoGerenciador::Lumo_Num_To_BCD(1234567890123456ULL, 16).toHex(),
+        QByteArray("1234567890123456"));
     EXPECT_THROW(CZarvoGerenciador::Lumo_Num_To_BCD(12345678901234567ULL, 4), ErroZarvo);
     EXPECT_THROW(CZarvoGerenciador::Lumo_Num_To_BCD(5, 17), ErroZarvo);
 
@@ -375,7 +433,8 @@ TEST(LumoNumeros, NumberFieldsBothWays)
     EXPECT_EQ(n, 5);
     EXPECT_EQ(CZarvoGerenciador::Lumo_BCD_To_String(registro), QStringLiteral("12345"));
     EXPECT_EQ(CZarvoGerenciador::Lumo_BCD_To_String(hex("00 04 0042ffff")), QStringLiteral("0042"));
-    EXPECT_EQ(CZarvoGerenciador::Lumo_BCD_To_Num(hex("00"), n), 0u) << "a cut record reads as nothing";
+    EXPECT_EQ(CZarvoGerenciador::Lumo_BCD_To_Num(hex("00"), n), 0u)
+        << "a cut record reads as nothing";
     EXPECT_EQ(n, 0);
 }
 
@@ -387,7 +446,8 @@ TEST_F(Manutencao, LumoFramesAndUserBase)
     registro = registro.leftJustified(451, char(0x5A));
     EXPECT_EQ(z->Lumo_Inclui_Usuario(registro), 0);
     EXPECT_EQ(z->Lumo_Inclui_Usuario(registro), 2) << "the user is already there";
-    QByteArray outro = QByteArray(hex("00 04") + CZarvoGerenciador::Lumo_Num_To_BCD(77, 4)).leftJustified(451, char(0x11));
+    QByteArray outro = QByteArray(hex("00 04") + CZarvoGerenciador::Lumo_Num_To_BCD(77, 4))
+                           .leftJustified(451, char(0x11));
     EXPECT_EQ(z->Lumo_Inclui_Usuario(outro), 0);
     qint32 usuarios = 0;
     EXPECT_EQ(z->Lumo_Num_Usuarios(usuarios), 0);
@@ -402,13 +462,14 @@ TEST_F(Manutencao, LumoFramesAndUserBase)
 
     relogio->pausas.clear();
     EXPECT_EQ(z->Lumo_Localiza_Primeiro(CZarvoGerenciador::LumoFormatoCurto), 0);
-    EXPECT_EQ(relogio->pausas, std::vector<int>{75});
+    EXPECT_EQ(relogio->pausas, std::vector<int> { 75 });
     ASSERT_TRUE(z->Lumo_Le_Template(lido, CZarvoGerenciador::LumoFormatoCurto));
     EXPECT_EQ(lido, registro.left(11)) << "the short record of the first user";
     EXPECT_EQ(z->Lumo_Localiza_Proximo(CZarvoGerenciador::LumoFormatoCurto, false), 0);
     ASSERT_TRUE(z->Lumo_Le_Template(lido, CZarvoGerenciador::LumoFormatoCurto));
     EXPECT_EQ(lido, outro.left(11));
-    EXPECT_EQ(z->Lumo_Localiza_Proximo(CZarvoGerenciador::LumoFormatoCurto, false), 3) << "past the last user";
+    EXPECT_EQ(z->Lumo_Localiza_Proximo(CZarvoGerenciador::LumoFormatoCurto, false), 3)
+        << "past the last user";
 
     EXPECT_EQ(z->Lumo_Apaga_Usuario(77, 4), 0);
     EXPECT_EQ(recebidos(11, 176).back(), hex("04 0077ffffffffffff"));
@@ -426,14 +487,15 @@ TEST_F(Manutencao, LumoProcessingAnswersAndTheFiveSecondLimit)
     t.falhas.lumoProcessando = 2;
     EXPECT_EQ(z->Lumo_Configura_Rede(true, false, true), 0) << "6, 6, then the result";
     EXPECT_EQ(recebidos(12, 179).back(), QByteArray(1, char(20)));
-    EXPECT_EQ(relogio->pausas, (std::vector<int>{100, 300, 100, 100, 1000}));
+    EXPECT_EQ(relogio->pausas, (std::vector<int> { 100, 300, 100, 100, 1000 }));
 
     t.falhas.lumoProcessando = -1;
     relogio->pausas.clear();
     const qint64 antes = relogio->tick();
     EXPECT_EQ(z->Lumo_Apaga_Usuario(1, 1), 101);
     EXPECT_GT(relogio->tick() - antes, 5000);
-    EXPECT_LE(relogio->tick() - antes, 5100) << "ends by the monotonic tick, midnight in between or not";
+    EXPECT_LE(relogio->tick() - antes, 5100)
+        << "ends by the monotonic tick, midnight in between or not";
     EXPECT_NE(relogio->agora().date(), QDate(2026, 12, 31)) << "the wait did cross midnight";
 }
 
@@ -453,9 +515,12 @@ TEST_F(Manutencao, LumoErrorDisplayAndUnansweredFrames)
     EXPECT_EQ(CZarvoGerenciador::TextoResultadoLumo(42), QString());
     EXPECT_EQ(CZarvoGerenciador::TextoResultadoLumo(101), QStringLiteral("Zarvo não responde!"));
     modInternacional::DefinirDeslocamento(10000);
-    EXPECT_EQ(CZarvoGerenciador::TextoResultadoLumo(5), QStringLiteral("Lumo's number of users is exceeded!"));
-    EXPECT_EQ(CZarvoGerenciador::TextoResultadoLumo(6), QStringLiteral("Lumo processing, Please wait..."));
-    EXPECT_EQ(CZarvoGerenciador::TextoResultadoLumo(101), QStringLiteral("Zarvo does not respond!"));
+    EXPECT_EQ(CZarvoGerenciador::TextoResultadoLumo(5),
+        QStringLiteral("Lumo's number of users is exceeded!"));
+    EXPECT_EQ(CZarvoGerenciador::TextoResultadoLumo(6),
+        QStringLiteral("Lumo processing, Please wait..."));
+    EXPECT_EQ(
+        CZarvoGerenciador::TextoResultadoLumo(101), QStringLiteral("Zarvo does not respond!"));
     modInternacional::DefinirDeslocamento(0);
 
     caixa->pedidos.clear();
@@ -513,10 +578,16 @@ TEST_F(Manutencao, FirmwareConfigurationByteAndSixteenDigits)
     EXPECT_EQ(z->Byte49, 5) << "no answer leaves it";
     EXPECT_FALSE(z->ReceberVersaoFW());
 
-    struct Caso { qint16 versao, byte, tipo; bool esperado; };
-    for (const Caso &c : {Caso{5, 1, 6, true}, Caso{4, 1, 6, false}, Caso{5, 0, 6, false}, Caso{5, 1, 3, false},
-                          Caso{9, 1, 5, true}, Caso{5, 1, 8, true}, Caso{5, 1, 9, false}})
-        EXPECT_EQ(CZarvoGerenciador::verificarHabilita16Digitos(1, c.versao, c.byte, c.tipo), c.esperado)
+    struct Caso
+    {
+        qint16 versao, byte, tipo;
+        bool esperado;
+    };
+    for (const Caso &c : { Caso { 5, 1, 6, true }, Caso { 4, 1, 6, false }, Caso { 5, 0, 6, false },
+             Caso { 5, 1, 3, false }, Caso { 9, 1, 5, true }, Caso { 5, 1, 8, true },
+             Caso { 5, 1, 9, false } })
+        EXPECT_EQ(
+            CZarvoGerenciador::verificarHabilita16Digitos(1, c.versao, c.byte, c.tipo), c.esperado)
             << c.versao << " " << c.byte << " " << c.tipo;
     z->Tipo = 7;
     EXPECT_TRUE(z->verificarConfiguracao16Digitos());
@@ -545,7 +616,8 @@ TEST_F(Manutencao, OlderFormUsersStoredListedReadBackAndDeleted)
     t.perfil.versaoMaior = 4;
     auto z = zarvo(16);
     z->VersaoSuperior = 4;
-    for (const auto &[numero, marca] : {std::pair{QByteArray("1234"), 'a'}, std::pair{QByteArray("98765"), 'c'}}) {
+    for (const auto &[numero, marca] :
+        { std::pair { QByteArray("1234"), 'a' }, std::pair { QByteArray("98765"), 'c' } }) {
         ASSERT_TRUE(z->Bio_Requisicao(20, numero));
         EXPECT_EQ(z->Bio_Requisicao_EnvioUsuario(), 1);
         ASSERT_TRUE(z->Bio_Inclui_Usuario(usuario(numero, marca)));
@@ -563,7 +635,8 @@ TEST_F(Manutencao, OlderFormUsersStoredListedReadBackAndDeleted)
     EXPECT_EQ(bytes, 22);
     QByteArray lista;
     ASSERT_TRUE(z->Bio_Recebe_Lista(bytes, lista));
-    EXPECT_EQ(lista, QByteArray("1234").leftJustified(11, '\0') + QByteArray("98765").leftJustified(11, '\0'));
+    EXPECT_EQ(lista,
+        QByteArray("1234").leftJustified(11, '\0') + QByteArray("98765").leftJustified(11, '\0'));
 
     ASSERT_TRUE(z->Bio_Requisicao(10, "98765"));
     EXPECT_EQ(z->Bio_Requisicao_Usuario(), 1);
@@ -597,9 +670,13 @@ TEST_F(Manutencao, NewerFormUserRecordAndItsReadingByCardMode)
     const QByteArray r = recebidos(17, 131).back();
     ASSERT_EQ(r.size(), 472);
     EXPECT_EQ(r.left(5).toHex(), QByteArray("c300000030"));
-    EXPECT_EQ(r.mid(5, 11).toHex(), QByteArray("13355779" "91133557" "000000"));
+    EXPECT_EQ(r.mid(5, 11).toHex(),
+        QByteArray("13355779"
+                   "91133557"
+                   "000000"));
     EXPECT_EQ(r.mid(32, 8).toHex(), QByteArray("0508000000000000"));
-    EXPECT_EQ(r.mid(40, 8).toHex(), QByteArray("2026123123595800")) << "the terminal's clock in packed decimal";
+    EXPECT_EQ(r.mid(40, 8).toHex(), QByteArray("2026123123595800"))
+        << "the terminal's clock in packed decimal";
     EXPECT_EQ(r.mid(48, 20), hex("0194").leftJustified(20, '\0'));
     EXPECT_EQ(r.mid(68), QByteArray(404, 'a'));
 
@@ -613,14 +690,15 @@ TEST_F(Manutencao, NewerFormUserRecordAndItsReadingByCardMode)
     EXPECT_EQ(r2.mid(48, 4).toHex(), QByteArray("01940194"));
     EXPECT_FALSE(z->Bio_Inclui_Usuario(usuario("12A4X", 'c'))) << "no hexadecimal user number";
 
-    for (const bool dezesseis : {true, false}) {
+    for (const bool dezesseis : { true, false }) {
         z->Habilita_16digitos = dezesseis;
         ASSERT_TRUE(z->Bio_Requisicao(10, "1234567890123456"));
         EXPECT_EQ(z->Bio_Requisicao_Usuario(), 1);
         EXPECT_EQ(z->TamanhoUsuarioBio(), 876);
         CZarvoGerenciador::UsuarioBio lido;
         ASSERT_TRUE(z->Bio_Recebe_Usuario(lido));
-        EXPECT_EQ(lido.usuario, dezesseis ? QByteArray("1234567890123456") : QByteArray("7890123456"));
+        EXPECT_EQ(
+            lido.usuario, dezesseis ? QByteArray("1234567890123456") : QByteArray("7890123456"));
         EXPECT_EQ(lido.master, QByteArray("0"));
         EXPECT_EQ(lido.senha, QByteArray(16, 'S'));
         EXPECT_EQ(lido.template1, QByteArray(404, 'a'));
@@ -667,7 +745,8 @@ TEST_F(Manutencao, SilentBoardAndSizesOfTheAnswer)
     EXPECT_EQ(z->Bio_Num_Usuarios(n), 1);
     EXPECT_EQ(n, 5);
     EXPECT_EQ(z->TamanhoUsuarioBio(), 876);
-    for (const auto &[byte, esperado] : std::vector<std::pair<int, int>>{{0, 0}, {2, 2}, {22, 22}, {254, 254}, {7, 254}}) {
+    for (const auto &[byte, esperado] : std::vector<std::pair<int, int>> {
+             { 0, 0 }, { 2, 2 }, { 22, 22 }, { 254, 254 }, { 7, 254 } }) {
         t.respostaBio = QByteArray(1, char(byte)).leftJustified(17, '\0');
         n = -1;
         EXPECT_EQ(z->Bio_Num_Usuarios(n), esperado) << byte;
@@ -700,7 +779,10 @@ TEST(ListaSemDigital, BuilderPacksCardsAndFillsTheList)
     EXPECT_FALSE(bio.InserirUsrListaBio(QStringLiteral("12345678901")));
     EXPECT_FALSE(bio.InserirUsrListaBio(QStringLiteral("-5")));
     ASSERT_TRUE(bio.RetornarListaBio(lista));
-    EXPECT_EQ(lista.left(11).toHex(), QByteArray("02" "0000001234" "9999999999"));
+    EXPECT_EQ(lista.left(11).toHex(),
+        QByteArray("02"
+                   "0000001234"
+                   "9999999999"));
     EXPECT_EQ(lista.size(), 1251);
 
     bio.LimparListaBio();

@@ -5,8 +5,8 @@
 #include <CZarvoMensagens.h>
 #include <CZarvos.h>
 #include <ErroZarvo.h>
-#include <modZarvoGerenciador.h>
 #include <modZarvo2K.h>
+#include <modZarvoGerenciador.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -38,17 +38,19 @@ struct CasoParametros
 TEST(SubstituirParametros, FillsEveryPlaceholderInOrder)
 {
     const CasoParametros casos[] = {
-        {"two placeholders", QStringLiteral("de |1 a |2"), {QStringLiteral("5"), QStringLiteral("9")},
-         QStringLiteral("de 5 a 9")},
-        {"repeated placeholder", QStringLiteral("|1-|1-|2"), {QStringLiteral("a"), QStringLiteral("b")},
-         QStringLiteral("a-a-b")},
-        {"no values leaves the text", QStringLiteral("|1"), {}, QStringLiteral("|1")},
-        {"|1 also matches the start of |10", QStringLiteral("|10"), {QStringLiteral("x")}, QStringLiteral("x0")},
-        {"a replacement that completes a placeholder is filled too", QStringLiteral("||11"), {QString()},
-         QString()},
-        {"a value holding its own placeholder ends", QStringLiteral("<|1>"), {QStringLiteral("|1|1")},
-         QStringLiteral("<|1|1>")},
-        {"an empty value removes the placeholder", QStringLiteral("a|1b"), {QString()}, QStringLiteral("ab")},
+        { "two placeholders", QStringLiteral("de |1 a |2"),
+            { QStringLiteral("5"), QStringLiteral("9") }, QStringLiteral("de 5 a 9") },
+        { "repeated placeholder", QStringLiteral("|1-|1-|2"),
+            { QStringLiteral("a"), QStringLiteral("b") }, QStringLiteral("a-a-b") },
+        { "no values leaves the text", QStringLiteral("|1"), {}, QStringLiteral("|1") },
+        { "|1 also matches the start of |10", QStringLiteral("|10"), { QStringLiteral("x") },
+            QStringLiteral("x0") },
+        { "a replacement that completes a placeholder is filled too", QStringLiteral("||11"),
+            { QString() }, QString() },
+        { "a value holding its own placeholder ends", QStringLiteral("<|1>"),
+            { QStringLiteral("|1|1") }, QStringLiteral("<|1|1>") },
+        { "an empty value removes the placeholder", QStringLiteral("a|1b"), { QString() },
+            QStringLiteral("ab") },
     };
     for (const CasoParametros &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -66,26 +68,29 @@ struct CasoBCD
 TEST(BCDInvertido, NumbersToPackedBytesLowestPairFirstAndBack)
 {
     const CasoBCD casos[] = {
-        {1234, 2, QByteArray::fromHex("3412")},
-        {1234, 3, QByteArray::fromHex("341200")},
-        {12345, 2, QByteArray()},       // does not fit: empty
-        {0, 1, QByteArray::fromHex("00")},
-        {7, 2, QByteArray::fromHex("0700")},
-        {99999999, 4, QByteArray::fromHex("99999999")},
-        {-5, 2, QByteArray()},          // no packed form for a negative count
-        {5, 0, QByteArray()},
+        { 1234, 2, QByteArray::fromHex("3412") },
+        { 1234, 3, QByteArray::fromHex("341200") },
+        { 12345, 2, QByteArray() }, // does not fit: empty
+        { 0, 1, QByteArray::fromHex("00") },
+        { 7, 2, QByteArray::fromHex("0700") },
+        { 99999999, 4, QByteArray::fromHex("99999999") },
+        { -5, 2, QByteArray() }, // no packed form for a negative count
+        { 5, 0, QByteArray() },
     };
     for (const CasoBCD &c : casos) {
         SCOPED_TRACE(c.numero);
-        EXPECT_EQ(modZarvoGerenciador::NumeroParaBCDInvertido(c.numero, c.n).toHex(), c.bytes.toHex());
+        EXPECT_EQ(
+            modZarvoGerenciador::NumeroParaBCDInvertido(c.numero, c.n).toHex(), c.bytes.toHex());
         if (!c.bytes.isEmpty()) {
             EXPECT_EQ(modZarvoGerenciador::BCDInvertidoParaNumero(c.bytes), c.numero);
         }
     }
     EXPECT_EQ(modZarvoGerenciador::BCDInvertidoParaNumero(QByteArray()), 0);
-    EXPECT_EQ(modZarvoGerenciador::BCDInvertidoParaNumero(QByteArray::fromHex("3A12")), std::nullopt)
+    EXPECT_EQ(
+        modZarvoGerenciador::BCDInvertidoParaNumero(QByteArray::fromHex("3A12")), std::nullopt)
         << "a nibble above 9 is no packed decimal";
-    EXPECT_EQ(modZarvoGerenciador::BCDInvertidoParaNumero(QByteArray::fromHex("0000000022")), std::nullopt)
+    EXPECT_EQ(modZarvoGerenciador::BCDInvertidoParaNumero(QByteArray::fromHex("0000000022")),
+        std::nullopt)
         << "beyond 32 bits";
 }
 
@@ -93,7 +98,7 @@ TEST(TravarAtualizacaoJanela, UnlockingGivesTheWindowItsRedrawsBack)
 {
     static int argc = 1;
     static char nome[] = "tst";
-    static char *argv[] = {nome, nullptr};
+    static char *argv[] = { nome, nullptr };
     QApplication app(argc, argv);
     QWidget janela;
     QWidget outra;
@@ -125,15 +130,15 @@ struct CasoShift
 TEST(CBitwiseShiftOperators, ShiftsWithinThirtyTwoBits)
 {
     const CasoShift casos[] = {
-        {1, 31, 0x80000000u, 0},
-        {0x40000000u, 2, 0, 0x10000000u},
-        {0x80000000u, 31, 0, 1},
-        {0x80000000u, 1, 0, 0x40000000u},
-        {0xFFFFFFFFu, 4, 0xFFFFFFF0u, 0x0FFFFFFFu},
-        {0x12345678u, 0, 0x12345678u, 0x12345678u},
-        {0x12345678u, -3, 0x12345678u, 0x12345678u},
-        {0x12345678u, 32, 0, 0},
-        {0xC0000001u, 1, 0x80000002u, 0x60000000u},
+        { 1, 31, 0x80000000u, 0 },
+        { 0x40000000u, 2, 0, 0x10000000u },
+        { 0x80000000u, 31, 0, 1 },
+        { 0x80000000u, 1, 0, 0x40000000u },
+        { 0xFFFFFFFFu, 4, 0xFFFFFFF0u, 0x0FFFFFFFu },
+        { 0x12345678u, 0, 0x12345678u, 0x12345678u },
+        { 0x12345678u, -3, 0x12345678u, 0x12345678u },
+        { 0x12345678u, 32, 0, 0 },
+        { 0xC0000001u, 1, 0x80000002u, 0x60000000u },
     };
     const CBitwiseShiftOperators op;
     for (const CasoShift &c : casos) {
@@ -152,11 +157,15 @@ TEST(CBitwiseShiftOperators, BitTextsBothWays)
     EXPECT_EQ(op.GetBinFromWord(0x8001), QStringLiteral("1000000000000001"));
     EXPECT_EQ(op.GetDWord(op.GetBinFromDword(0x80000001u)), 0x80000001u);
     EXPECT_EQ(op.GetBinFromDword(0xA5000000u), QStringLiteral("10100101000000000000000000000000"));
-    EXPECT_EQ(op.GetByte(QStringLiteral("00000020")), 4) << "each digit weighted by its power of two";
+    EXPECT_EQ(op.GetByte(QStringLiteral("00000020")), 4)
+        << "each digit weighted by its power of two";
 
-    EXPECT_EQ(numeroDoErro([&] { op.GetByte(QStringLiteral("0101")); }), ErroZarvo::ArgumentoInvalido);
-    EXPECT_EQ(numeroDoErro([&] { op.GetWord(QStringLiteral("00000001")); }), ErroZarvo::ArgumentoInvalido);
-    EXPECT_EQ(numeroDoErro([&] { op.GetDWord(QString(31, QLatin1Char('0'))); }), ErroZarvo::ArgumentoInvalido);
+    EXPECT_EQ(
+        numeroDoErro([&] { op.GetByte(QStringLiteral("0101")); }), ErroZarvo::ArgumentoInvalido);
+    EXPECT_EQ(numeroDoErro([&] { op.GetWord(QStringLiteral("00000001")); }),
+        ErroZarvo::ArgumentoInvalido);
+    EXPECT_EQ(numeroDoErro([&] { op.GetDWord(QString(31, QLatin1Char('0'))); }),
+        ErroZarvo::ArgumentoInvalido);
     EXPECT_EQ(numeroDoErro([&] { op.GetByte(QStringLiteral("0000000x")); }), 13);
     EXPECT_EQ(numeroDoErro([&] { op.GetByte(QStringLiteral("90000000")); }), ErroZarvo::Estouro);
 }
@@ -165,10 +174,12 @@ TEST(CBitwiseShiftOperators, BitTextsBothWays)
 
 TEST(TextoParaBytes, TakesTheStatedLengthAndRefusesShortTexts)
 {
-    EXPECT_EQ(modZarvo2K::TextoParaBytes(QByteArray("\x01\xFF\x80", 3), 3), (ZarvoBytes{1, 255, 128}));
-    EXPECT_EQ(modZarvo2K::TextoParaBytes(QByteArray("abc"), 2), (ZarvoBytes{'a', 'b'}));
+    EXPECT_EQ(
+        modZarvo2K::TextoParaBytes(QByteArray("\x01\xFF\x80", 3), 3), (ZarvoBytes { 1, 255, 128 }));
+    EXPECT_EQ(modZarvo2K::TextoParaBytes(QByteArray("abc"), 2), (ZarvoBytes { 'a', 'b' }));
     EXPECT_TRUE(modZarvo2K::TextoParaBytes(QByteArray("abc"), 0).empty());
-    EXPECT_EQ(numeroDoErro([] { modZarvo2K::TextoParaBytes(QByteArray("ab"), 3); }), ErroZarvo::ForaDoIntervalo);
+    EXPECT_EQ(numeroDoErro([] { modZarvo2K::TextoParaBytes(QByteArray("ab"), 3); }),
+        ErroZarvo::ForaDoIntervalo);
 }
 
 // ---- Register of command objects -------------------------------------------
@@ -205,7 +216,8 @@ TEST(CZarvos, KeyedByTerminalNumberAsText)
     QStringList ordem;
     for (const auto &[chave, zarvo] : zarvos)
         ordem << chave;
-    EXPECT_EQ(ordem, (QStringList{QStringLiteral("9"), QStringLiteral("5")})) << "insertion order";
+    EXPECT_EQ(ordem, (QStringList { QStringLiteral("9"), QStringLiteral("5") }))
+        << "insertion order";
 }
 
 TEST(CZarvos, NextFreeTerminalNumber)
@@ -236,8 +248,10 @@ TEST(CZarvoMensagens, FourteenMessagesAndTheirClone)
     mensagens.Item(3).setGrego(true);
     mensagens.Item(3).setMsgChk(true);
     mensagens.Item(13).setMensagem(QStringLiteral("FIM"));
-    for (const QString &chave : {QStringLiteral("14"), QStringLiteral("-1"), QStringLiteral("03"), QString()})
-        EXPECT_EQ(numeroDoErro([&] { mensagens.Item(chave); }), ErroZarvo::ArgumentoInvalido) << chave.toStdString();
+    for (const QString &chave :
+        { QStringLiteral("14"), QStringLiteral("-1"), QStringLiteral("03"), QString() })
+        EXPECT_EQ(numeroDoErro([&] { mensagens.Item(chave); }), ErroZarvo::ArgumentoInvalido)
+            << chave.toStdString();
 
     const auto copia = mensagens.Clone();
     EXPECT_EQ(copia->Item(3).Mensagem(), QStringLiteral("RAPIDO"));
@@ -262,7 +276,8 @@ TEST(CZarvoGerenciador, NewObject)
     EXPECT_EQ(z.Mensagens().Count(), 14);
     EXPECT_FALSE(z.HorarioColetaAuto(1).isValid());
     EXPECT_EQ(numeroDoErro([&] { z.HorarioColetaAuto(0); }), ErroZarvo::ForaDoIntervalo);
-    EXPECT_EQ(numeroDoErro([&] { z.setHorarioColetaAuto(11, QDateTime()); }), ErroZarvo::ForaDoIntervalo);
+    EXPECT_EQ(
+        numeroDoErro([&] { z.setHorarioColetaAuto(11, QDateTime()); }), ErroZarvo::ForaDoIntervalo);
 }
 
 TEST(CZarvoGerenciador, WrappersWithoutALinkTouchNothing)
@@ -270,7 +285,7 @@ TEST(CZarvoGerenciador, WrappersWithoutALinkTouchNothing)
     CZarvoGerenciador z;
     z.Numero = 7;
     QByteArray texto("as it was");
-    ZarvoBytes bytes{1, 2, 3};
+    ZarvoBytes bytes { 1, 2, 3 };
     EXPECT_FALSE(z.Enviar(texto, 10, 0));
     EXPECT_FALSE(z.EnviarDados(bytes, 10, 3));
     EXPECT_FALSE(z.Receber(texto, 250, 16));
@@ -278,7 +293,7 @@ TEST(CZarvoGerenciador, WrappersWithoutALinkTouchNothing)
     EXPECT_FALSE(z.ReceberENaoResponder(texto, 204, 16, 0));
     EXPECT_FALSE(z.EnviarResposta(300)) << "no link: nothing to refuse";
     EXPECT_EQ(texto, QByteArray("as it was"));
-    EXPECT_EQ(bytes, (ZarvoBytes{1, 2, 3}));
+    EXPECT_EQ(bytes, (ZarvoBytes { 1, 2, 3 }));
 }
 
 struct CasoCapacidade
@@ -294,16 +309,16 @@ struct CasoCapacidade
 TEST(CZarvoGerenciador, CapacitiesByType)
 {
     const CasoCapacidade casos[] = {
-        {0, 0, false, false, 50, 9000},
-        {2, 10, false, false, 50, 1500},
-        {3, 8, true, false, 100, 9000},
-        {3, 12, true, false, 100, 6429},
-        {7, 4, true, false, 100, 15000},
-        {8, 6, true, true, 100, 11250},
-        {9, 16, true, true, 100, 5000},
-        {3, 1, true, false, 100, 32767}, // 45000 does not fit: the largest 16-bit count
-        {1, 14, false, false, 50, 1125},
-        {1, 2, false, false, 50, 4500},
+        { 0, 0, false, false, 50, 9000 },
+        { 2, 10, false, false, 50, 1500 },
+        { 3, 8, true, false, 100, 9000 },
+        { 3, 12, true, false, 100, 6429 },
+        { 7, 4, true, false, 100, 15000 },
+        { 8, 6, true, true, 100, 11250 },
+        { 9, 16, true, true, 100, 5000 },
+        { 3, 1, true, false, 100, 32767 }, // 45000 does not fit: the largest 16-bit count
+        { 1, 14, false, false, 50, 1125 },
+        { 1, 2, false, false, 50, 4500 },
     };
     for (const CasoCapacidade &c : casos) {
         SCOPED_TRACE(QStringLiteral("type %1, %2 digits").arg(c.tipo).arg(c.digitos).toStdString());
@@ -349,16 +364,17 @@ struct CasoNome
 TEST(CZarvoGerenciador, DisplayNameInFivePieces)
 {
     const CasoNome casos[] = {
-        {0, 5, 3, false, false, QStringLiteral("Zarvo ")},
-        {7, 0, 2, false, false, QStringLiteral("Zarvo Lumo - Código de barras (TCP/IP)")},
-        {3, 1, 0, true, true, QStringLiteral("Zarvo Disk - Magnético (serial)")},
-        {3, 2, 1, false, true, QStringLiteral("Zarvo Lumo - Proximidade (modem)")},
-        {3, 9, 9, false, false, QStringLiteral("Zarvo Plus - ")},
-        {4, 0, 0, false, false, QStringLiteral("Zarvo Standard Plus - Código de barras (serial)")},
-        {5, 0, 0, false, false, QStringLiteral("Zarvo Net Plus - Código de barras (serial)")},
-        {9, 1, 2, false, false, QStringLiteral("Zarvo Bio Light - Magnético (TCP/IP)")},
-        {12, 1, 2, false, false, QStringLiteral("Zarvo  - Magnético (TCP/IP)")},
-        {0, 0, 0, false, false, QStringLiteral("Zarvo Código de barras (serial)")},
+        { 0, 5, 3, false, false, QStringLiteral("Zarvo ") },
+        { 7, 0, 2, false, false, QStringLiteral("Zarvo Lumo - Código de barras (TCP/IP)") },
+        { 3, 1, 0, true, true, QStringLiteral("Zarvo Disk - Magnético (serial)") },
+        { 3, 2, 1, false, true, QStringLiteral("Zarvo Lumo - Proximidade (modem)") },
+        { 3, 9, 9, false, false, QStringLiteral("Zarvo Plus - ") },
+        { 4, 0, 0, false, false,
+            QStringLiteral("Zarvo Standard Plus - Código de barras (serial)") },
+        { 5, 0, 0, false, false, QStringLiteral("Zarvo Net Plus - Código de barras (serial)") },
+        { 9, 1, 2, false, false, QStringLiteral("Zarvo Bio Light - Magnético (TCP/IP)") },
+        { 12, 1, 2, false, false, QStringLiteral("Zarvo  - Magnético (TCP/IP)") },
+        { 0, 0, 0, false, false, QStringLiteral("Zarvo Código de barras (serial)") },
     };
     for (const CasoNome &c : casos) {
         CZarvoGerenciador z;
@@ -410,7 +426,7 @@ TEST(CZarvoGerenciador, CopyBetweenIncompatibleTerminalsRaisesAndCopiesNothing)
     {
         quint8 tipoOrigem, cartaoOrigem, tipoDestino, cartaoDestino;
     };
-    for (const Par p : {Par{1, 1, 1, 2}, Par{3, 0, 2, 0}, Par{2, 0, 8, 0}}) {
+    for (const Par p : { Par { 1, 1, 1, 2 }, Par { 3, 0, 2, 0 }, Par { 2, 0, 8, 0 } }) {
         CZarvoGerenciador origem;
         origem.Tipo = p.tipoOrigem;
         origem.Cartao = p.cartaoOrigem;

@@ -25,23 +25,36 @@ class Coletor : public IEventos
 public:
     std::vector<Evento> eventos;
 
-    void Ack(std::int32_t t, std::uint8_t c) override { eventos.push_back({QStringLiteral("Ack"), t, c, {}}); }
-    void Nack(std::int32_t t, std::uint8_t c) override { eventos.push_back({QStringLiteral("Nack"), t, c, {}}); }
-    void Timeout(std::int32_t t, std::uint8_t c) override { eventos.push_back({QStringLiteral("Timeout"), t, c, {}}); }
+    void Ack(std::int32_t t, std::uint8_t c) override
+    {
+        eventos.push_back({ QStringLiteral("Ack"), t, c, {} });
+    }
+    void Nack(std::int32_t t, std::uint8_t c) override
+    {
+        eventos.push_back({ QStringLiteral("Nack"), t, c, {} });
+    }
+    void Timeout(std::int32_t t, std::uint8_t c) override
+    {
+        eventos.push_back({ QStringLiteral("Timeout"), t, c, {} });
+    }
     void Data(std::int32_t t, std::uint8_t c, const ZarvoBytes &d) override
     {
-        eventos.push_back({QStringLiteral("Data"), t, c, d});
+        eventos.push_back({ QStringLiteral("Data"), t, c, d });
     }
     void Ticket(std::int32_t, const ZarvoBytes &, bool &ack) override { ack = true; }
-    void Connected(std::int32_t t) override { eventos.push_back({QStringLiteral("Connected"), t, -1, {}}); }
-    void Disconnected(std::int32_t) override {}
+    void Connected(std::int32_t t) override
+    {
+        eventos.push_back({ QStringLiteral("Connected"), t, -1, {} });
+    }
+    void Disconnected(std::int32_t) override { }
 
     std::optional<Evento> esperar(const QString &nome, std::int32_t terminal, int comando = -1)
     {
         std::optional<Evento> achado;
         ::esperar([&] {
             for (auto it = eventos.begin(); it != eventos.end(); ++it)
-                if (it->nome == nome && it->terminal == terminal && (comando < 0 || it->comando == comando)) {
+                if (it->nome == nome && it->terminal == terminal
+                    && (comando < 0 || it->comando == comando)) {
                     achado = *it;
                     eventos.erase(it);
                     return true;
@@ -129,7 +142,7 @@ TEST_F(Transporte, EventModeHandsCallsToTheLibraryObjectAndOutcomesComeAsEvents)
 
     EXPECT_EQ(VerificarConexaoZarvo(3), 1);
     EXPECT_EQ(VerificarConexaoZarvo(99), 1) << "links are reported by events in this mode";
-    EXPECT_EQ(EnviarBuffer(3, ZarvoBytes{}, 26, 0, 0, false), StatusEnviado);
+    EXPECT_EQ(EnviarBuffer(3, ZarvoBytes {}, 26, 0, 0, false), StatusEnviado);
     EXPECT_EQ(EnviarDados(99, ping, 10, 0, 0, false, false), StatusRecusado) << "not connected";
     EXPECT_EQ(ReceberDados(99, resposta, 250, 16, 0), StatusRecusado);
     EXPECT_TRUE(serial->chamadas.isEmpty());
@@ -167,10 +180,13 @@ TEST_F(Transporte, ExtendedListGoesAsTwoPacketsTheSecondOnlyWhenAsked)
     EXPECT_EQ(g.enviados[1].numero, 1);
     EXPECT_EQ(g.enviados[1].bytes, ZarvoBytes(lista.begin() + 65536, lista.end()));
     const QDateTime marcado = modEstadoGlobal::DataUltimoPacoteLista;
-    EXPECT_TRUE(marcado >= antes && marcado <= depois) << "the moment the second packet was accepted";
-    EXPECT_TRUE(modEstadoGlobal::EnviandoListaEstendida) << "the engine frees the flag, not the transport";
+    EXPECT_TRUE(marcado >= antes && marcado <= depois)
+        << "the moment the second packet was accepted";
+    EXPECT_TRUE(modEstadoGlobal::EnviandoListaEstendida)
+        << "the engine frees the flag, not the transport";
     ASSERT_TRUE(coletor.esperar(QStringLiteral("Ack"), 3, 136));
-    EXPECT_EQ(sim.controle(QStringLiteral("block 3 136")), QStringLiteral("OK ") + QString::fromLatin1(lista.toHex()))
+    EXPECT_EQ(sim.controle(QStringLiteral("block 3 136")),
+        QStringLiteral("OK ") + QString::fromLatin1(lista.toHex()))
         << "the terminal put the two halves together";
 }
 
@@ -185,7 +201,8 @@ TEST_F(Transporte, RefusedSecondPacketFreesTheListForTheNextTerminal)
 
     modEstadoGlobal::EnviandoListaEstendida = true;
     EXPECT_EQ(EnviarDados(77, lista, 136, lista.size(), 0, false, false), StatusRecusado);
-    EXPECT_TRUE(modEstadoGlobal::EnviandoListaEstendida) << "a refused first packet is the engine's to handle";
+    EXPECT_TRUE(modEstadoGlobal::EnviandoListaEstendida)
+        << "a refused first packet is the engine's to handle";
 
     const auto antes = g.enviados.size();
     EXPECT_EQ(EnviarDados(3, lista, 136, lista.size(), 0, false, true), StatusNadaFeito);
@@ -206,11 +223,11 @@ TEST_F(Transporte, EventModePacketsByCommandAndSize)
 {
     ZarvoGravado &g = abrirTcpLib();
     const CasoPacote casos[] = {
-        {"list of exactly 65,535 characters is one packet", 136, 65535, 65535, 65535},
-        {"another command above 65,535 is one packet", 100, 70000, 70000, 70000},
-        {"length 0 gives an empty array", 26, 5, 0, 0},
-        {"length below the text takes only that many bytes", 104, 40, 34, 34},
-        {"bytes past 131,071 stay zero", 100, 131072, 131080, 131080},
+        { "list of exactly 65,535 characters is one packet", 136, 65535, 65535, 65535 },
+        { "another command above 65,535 is one packet", 100, 70000, 70000, 70000 },
+        { "length 0 gives an empty array", 26, 5, 0, 0 },
+        { "length below the text takes only that many bytes", 104, 40, 34, 34 },
+        { "bytes past 131,071 stay zero", 100, 131072, 131080, 131080 },
     };
     for (const CasoPacote &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -257,8 +274,9 @@ TEST_F(Transporte, ModeThreeReachesNoLibrary)
     EXPECT_TRUE(tcp->chamadas.isEmpty());
     EXPECT_TRUE(g.chamadas.isEmpty());
 
-    EXPECT_EQ(EnviarBuffer(3, ZarvoBytes{1}, 26, 1, 0, false), 0) << "not connected: refused";
-    EXPECT_EQ(g.chamadas, QStringList{QStringLiteral("SendData 3 26")}) << "EnviarBuffer goes to the object in any mode";
+    EXPECT_EQ(EnviarBuffer(3, ZarvoBytes { 1 }, 26, 1, 0, false), 0) << "not connected: refused";
+    EXPECT_EQ(g.chamadas, QStringList { QStringLiteral("SendData 3 26") })
+        << "EnviarBuffer goes to the object in any mode";
 }
 
 TEST_F(Transporte, WithoutTheEventLibraryObjectCallsRaise)
@@ -268,16 +286,18 @@ TEST_F(Transporte, WithoutTheEventLibraryObjectCallsRaise)
     EXPECT_THROW(EnviarDados(3, texto, 10, 0, 0, false, false), ErroZarvo);
     EXPECT_THROW(ReceberDados(3, texto, 250, 16, 0), ErroZarvo);
     EXPECT_THROW(InicializarComunicacao(porta, 9600), ErroZarvo);
-    EXPECT_NO_THROW(FinalizarComunicacao()) << "closing a transport that has no object does nothing";
+    EXPECT_NO_THROW(FinalizarComunicacao())
+        << "closing a transport that has no object does nothing";
 
     modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoSerial;
-    EXPECT_THROW(EnviarBuffer(1, ZarvoBytes{}, 10, 0, 0, false), ErroZarvo);
+    EXPECT_THROW(EnviarBuffer(1, ZarvoBytes {}, 10, 0, 0, false), ErroZarvo);
 }
 
 TEST(TransporteSemBiblioteca, AMissingLibraryIsAnErrorOfTheCall)
 {
     limparEstadoGlobal();
-    modBibliotecasZarvo::DefinirSerial(zarvo::abrirZarvo2K(QStringLiteral("/nonexistent/libZarvo2K.so")));
+    modBibliotecasZarvo::DefinirSerial(
+        zarvo::abrirZarvo2K(QStringLiteral("/nonexistent/libZarvo2K.so")));
     QByteArray texto;
     EXPECT_THROW(EnviarDados(1, texto, 10, 0, 0, false, false), zarvo::ErroBiblioteca);
     limparEstadoGlobal();

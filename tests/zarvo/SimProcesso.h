@@ -19,7 +19,7 @@ inline void garantirAplicacao()
     if (QCoreApplication::instance() == nullptr) {
         static int argc = 1;
         static char nome[] = "tst_zarvo";
-        static char *argv[] = {nome, nullptr};
+        static char *argv[] = { nome, nullptr };
         new QCoreApplication(argc, argv); // lives as long as the test program
     }
 }
@@ -62,7 +62,7 @@ public:
         f.write(cenario.toUtf8());
         f.close();
         m_processo.setProgram(QStringLiteral(ZARVO_SIM_PATH));
-        m_processo.setArguments({f.fileName()});
+        m_processo.setArguments({ f.fileName() });
         m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_processo.start();
         if (!m_processo.waitForStarted(5000))

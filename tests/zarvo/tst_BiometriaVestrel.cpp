@@ -21,24 +21,28 @@ TEST(InterfaceBioVestrel, PacketsHaveTheDocumentedLayout)
 {
     InterfaceBioVestrel bio;
     quint8 comando = 0;
-    EXPECT_EQ(bio.MontarRequisicao(ModeloCama, 60, comando), bytes({60, 4, 0, 0}));
+    EXPECT_EQ(bio.MontarRequisicao(ModeloCama, 60, comando), bytes({ 60, 4, 0, 0 }));
     EXPECT_EQ(comando, 140);
 
     comando = 0;
-    const QByteArray inclusao = bio.MontarInclusao(ModeloSagem, QStringLiteral("1234"), "AB", "XYZ", comando);
+    const QByteArray inclusao
+        = bio.MontarInclusao(ModeloSagem, QStringLiteral("1234"), "AB", "XYZ", comando);
     EXPECT_EQ(comando, 140);
-    EXPECT_EQ(inclusao, bytes({0x81, 6}) + QByteArray("1234").leftJustified(16, '\0') + bytes({0, 2}) + "AB"
-                            + bytes({0, 3}) + "XYZ");
-    EXPECT_EQ(bio.MontarInclusao1Template(ModeloNitgen, QStringLiteral("9"), QByteArray(404, 'T'), comando),
-              bytes({0x82, 3}) + QByteArray("9").leftJustified(16, '\0') + bytes({1, 0x94})
-                  + QByteArray(404, 'T') + bytes({0, 0}));
-    EXPECT_EQ(bio.MontarSolicitarListaUsuarios(ModeloEmulado, 2, comando), bytes({0x83, 1, 2}));
+    EXPECT_EQ(inclusao,
+        bytes({ 0x81, 6 }) + QByteArray("1234").leftJustified(16, '\0') + bytes({ 0, 2 }) + "AB"
+            + bytes({ 0, 3 }) + "XYZ");
+    EXPECT_EQ(bio.MontarInclusao1Template(
+                  ModeloNitgen, QStringLiteral("9"), QByteArray(404, 'T'), comando),
+        bytes({ 0x82, 3 }) + QByteArray("9").leftJustified(16, '\0') + bytes({ 1, 0x94 })
+            + QByteArray(404, 'T') + bytes({ 0, 0 }));
+    EXPECT_EQ(bio.MontarSolicitarListaUsuarios(ModeloEmulado, 2, comando), bytes({ 0x83, 1, 2 }));
     EXPECT_EQ(bio.MontarSolicitarTemplate(ModeloCamaDireto, QStringLiteral("77"), comando),
-              bytes({0x84, 5}) + QByteArray("77").leftJustified(16, '\0'));
-    EXPECT_EQ(bio.MontarExclusaoUsuario(ModeloEmuladoLight, QStringLiteral("0000001234567890"), comando),
-              bytes({0x85, 0}) + QByteArray("0000001234567890"));
-    EXPECT_EQ(bio.MontarAjustesBiometricos(ModeloCama, bytes({9, 8, 7}), comando),
-              bytes({0x86, 4, 0, 3, 9, 8, 7}));
+        bytes({ 0x84, 5 }) + QByteArray("77").leftJustified(16, '\0'));
+    EXPECT_EQ(
+        bio.MontarExclusaoUsuario(ModeloEmuladoLight, QStringLiteral("0000001234567890"), comando),
+        bytes({ 0x85, 0 }) + QByteArray("0000001234567890"));
+    EXPECT_EQ(bio.MontarAjustesBiometricos(ModeloCama, bytes({ 9, 8, 7 }), comando),
+        bytes({ 0x86, 4, 0, 3, 9, 8, 7 }));
 }
 
 TEST(InterfaceBioVestrel, BadValuesAreRefusedWithAnError)
@@ -48,20 +52,26 @@ TEST(InterfaceBioVestrel, BadValuesAreRefusedWithAnError)
     EXPECT_THROW(bio.MontarRequisicao(7, 1, comando), ErroBiometria);
     EXPECT_THROW(bio.MontarRequisicao(-1, 1, comando), ErroBiometria);
     EXPECT_THROW(bio.MontarRequisicao(0, 128, comando), ErroBiometria);
-    EXPECT_THROW(bio.MontarExclusaoUsuario(0, QStringLiteral("12345678901234567"), comando), ErroBiometria);
+    EXPECT_THROW(
+        bio.MontarExclusaoUsuario(0, QStringLiteral("12345678901234567"), comando), ErroBiometria);
     EXPECT_THROW(bio.MontarExclusaoUsuario(0, QString(), comando), ErroBiometria);
     EXPECT_THROW(bio.MontarExclusaoUsuario(0, QStringLiteral("12 4"), comando), ErroBiometria);
-    EXPECT_THROW(bio.MontarInclusao1Template(0, QStringLiteral("1"), QByteArray(), comando), ErroBiometria);
-    EXPECT_THROW(bio.MontarInclusao1Template(0, QStringLiteral("1"), QByteArray(0x10000, 'a'), comando),
-                 ErroBiometria);
+    EXPECT_THROW(
+        bio.MontarInclusao1Template(0, QStringLiteral("1"), QByteArray(), comando), ErroBiometria);
+    EXPECT_THROW(
+        bio.MontarInclusao1Template(0, QStringLiteral("1"), QByteArray(0x10000, 'a'), comando),
+        ErroBiometria);
     EXPECT_EQ(comando, 0); // nothing built, nothing set
     EXPECT_THROW(bio.TrataNumeroUsuarios(0, QByteArray(17, '\0')), ErroBiometria);
 
     QString usuario;
     QByteArray a, b;
-    const QByteArray registro = InterfaceBioVestrel::RegistroUsuario(QStringLiteral("5"), "AAAA", nullptr);
+    const QByteArray registro
+        = InterfaceBioVestrel::RegistroUsuario(QStringLiteral("5"), "AAAA", nullptr);
     for (int corte = 0; corte < registro.size(); ++corte)
-        EXPECT_THROW(bio.TratarTemplatesRecebidos(0, registro.left(corte), usuario, a, b), ErroBiometria) << corte;
+        EXPECT_THROW(
+            bio.TratarTemplatesRecebidos(0, registro.left(corte), usuario, a, b), ErroBiometria)
+            << corte;
     bio.TratarTemplatesRecebidos(0, registro, usuario, a, b);
     EXPECT_EQ(usuario, QStringLiteral("5"));
     EXPECT_EQ(a, "AAAA");
@@ -71,19 +81,23 @@ TEST(InterfaceBioVestrel, BadValuesAreRefusedWithAnError)
 TEST(InterfaceBioVestrel, AnswersAreRead)
 {
     InterfaceBioVestrel bio;
-    const QByteArray modelo = InterfaceBioVestrel::Resposta(1, 4, 1, bytes({0x14, 0xF0}));
+    const QByteArray modelo = InterfaceBioVestrel::Resposta(1, 4, 1, bytes({ 0x14, 0xF0 }));
     ASSERT_EQ(modelo.size(), 18);
     EXPECT_EQ(bio.TratarRespostaModeloPlaca(4, modelo), QStringLiteral("5360"));
-    EXPECT_EQ(bio.TrataNumeroUsuarios(4, InterfaceBioVestrel::Resposta(3, 4, 1, bytes({1, 2}))), 258);
+    EXPECT_EQ(
+        bio.TrataNumeroUsuarios(4, InterfaceBioVestrel::Resposta(3, 4, 1, bytes({ 1, 2 }))), 258);
     quint8 numero = 0, quantidade = 0;
     quint16 tamanho = 0;
-    EXPECT_EQ(bio.TratarRespostaListaUsuarios(4, InterfaceBioVestrel::Resposta(0x83, 4, 1, bytes({2, 3, 1, 0})),
-                                              numero, quantidade, tamanho),
-              1);
+    EXPECT_EQ(bio.TratarRespostaListaUsuarios(4,
+                  InterfaceBioVestrel::Resposta(0x83, 4, 1, bytes({ 2, 3, 1, 0 })), numero,
+                  quantidade, tamanho),
+        1);
     EXPECT_EQ(numero, 2);
     EXPECT_EQ(quantidade, 3);
     EXPECT_EQ(tamanho, 256);
-    EXPECT_EQ(bio.TratarRespostaTemplate(4, InterfaceBioVestrel::Resposta(0x84, 4, 2, bytes({3, 0x3C})), tamanho), 2);
+    EXPECT_EQ(bio.TratarRespostaTemplate(
+                  4, InterfaceBioVestrel::Resposta(0x84, 4, 2, bytes({ 3, 0x3C })), tamanho),
+        2);
     EXPECT_EQ(tamanho, 828);
 }
 
@@ -105,13 +119,14 @@ protected:
         EXPECT_EQ(comando, InterfaceBioVestrel::ComandoPacote);
         EXPECT_EQ(link.Envia_Dados(1, pacote, comando, int(pacote.size()), 0), ZARVO_ENVIADO);
         QByteArray r;
-        EXPECT_EQ(link.Recebe_Dados(1, r, InterfaceBioVestrel::ComandoResposta, InterfaceBioVestrel::TamanhoResposta, 0),
-                  ZARVO_RECEBIDO);
+        EXPECT_EQ(link.Recebe_Dados(1, r, InterfaceBioVestrel::ComandoResposta,
+                      InterfaceBioVestrel::TamanhoResposta, 0),
+            ZARVO_RECEBIDO);
         return r;
     }
 
     SimMotor motor;
-    SimLoopback link{motor, false};
+    SimLoopback link { motor, false };
     SimTerminal *placa = nullptr;
     InterfaceBioVestrel bio;
     quint8 comando = 0;
@@ -171,16 +186,17 @@ TEST_F(PlacaSimulada, RequestsAndSettingsAreAnswered)
     EXPECT_EQ(InterfaceBioVestrel::StatusResposta(r), InterfaceBioVestrel::StatusFeito);
     EXPECT_EQ(placa->blocos[140], modos);
 
-    r = troca(bio.MontarAjustesBiometricos(ModeloNitgen, bytes({5, 6}), comando));
+    r = troca(bio.MontarAjustesBiometricos(ModeloNitgen, bytes({ 5, 6 }), comando));
     EXPECT_EQ(InterfaceBioVestrel::StatusResposta(r), InterfaceBioVestrel::StatusFeito);
-    EXPECT_EQ(placa->ajustesBio, bytes({5, 6}));
+    EXPECT_EQ(placa->ajustesBio, bytes({ 5, 6 }));
 
     r = troca(bio.MontarRequisicao(ModeloNitgen, 99, comando));
     EXPECT_EQ(InterfaceBioVestrel::StatusResposta(r), InterfaceBioVestrel::StatusRecusado);
 
     // A packet the board cannot read is refused at once.
-    for (QByteArray ruim : {bytes({0x81, 4, 1}), bytes({0xEE, 4}), bytes({0x85, 4, '1'})})
-        EXPECT_EQ(link.Envia_Dados(1, ruim, 140, int(ruim.size()), 0), ZARVO_RECUSADO) << ruim.toHex().constData();
+    for (QByteArray ruim : { bytes({ 0x81, 4, 1 }), bytes({ 0xEE, 4 }), bytes({ 0x85, 4, '1' }) })
+        EXPECT_EQ(link.Envia_Dados(1, ruim, 140, int(ruim.size()), 0), ZARVO_RECUSADO)
+            << ruim.toHex().constData();
 }
 
 } // namespace

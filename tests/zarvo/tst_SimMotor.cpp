@@ -31,8 +31,8 @@ protected:
     }
 
     SimMotor motor;
-    SimControle controle{motor};
-    SimLoopback link{motor, false};
+    SimControle controle { motor };
+    SimLoopback link { motor, false };
 };
 
 // Every command of the table is acknowledged at each of its lengths and
@@ -41,14 +41,16 @@ TEST_F(Loopback, EveryCommandOfTheTableIsAnsweredAtItsLengths)
 {
     // State that lets every reply have something to say.
     ASSERT_EQ(controle.executar(QStringLiteral("card 2 1 1234")), QStringLiteral("OK"));
-    ASSERT_EQ(controle.executar(QStringLiteral("offline 2 10 5555 2024-04-30T08:00")), QStringLiteral("OK"));
+    ASSERT_EQ(controle.executar(QStringLiteral("offline 2 10 5555 2024-04-30T08:00")),
+        QStringLiteral("OK"));
     QByteArray usuario(876, '\0');
     usuario[0] = char(0xC3);
     for (int i = 5; i < 13; ++i)
         usuario[i] = 1;
     usuario[12] = 0x13; // user 12
     ASSERT_EQ(envia(2, 131, usuario), ZARVO_ENVIADO);
-    ASSERT_EQ(envia(2, 120, QByteArray(1, 10) + QByteArray("0000000000000012").left(16)), ZARVO_ENVIADO);
+    ASSERT_EQ(
+        envia(2, 120, QByteArray(1, 10) + QByteArray("0000000000000012").left(16)), ZARVO_ENVIADO);
     motor.terminal(2)->usuarioPedido = "0000000000000012";
     QByteArray lumo(451, '\0');
     lumo[1] = 4;
@@ -59,21 +61,23 @@ TEST_F(Loopback, EveryCommandOfTheTableIsAnsweredAtItsLengths)
     ASSERT_EQ(envia(2, 125, QByteArray("\x01\x02", 2) + QByteArray(64, char(0xFF))), ZARVO_ENVIADO);
 
     for (const sim::EntradaComando &e : sim::tabelaComandos()) {
-        const std::vector<int> tamanhos = e.tamanhos.empty() ? std::vector<int>{7} : e.tamanhos;
+        const std::vector<int> tamanhos = e.tamanhos.empty() ? std::vector<int> { 7 } : e.tamanhos;
         for (int tamanho : tamanhos) {
             if (e.resposta) {
                 QByteArray r;
-                EXPECT_EQ(recebe(2, e.codigo, tamanho, r, false), ZARVO_RECEBIDO) << e.nome << " " << tamanho;
+                EXPECT_EQ(recebe(2, e.codigo, tamanho, r, false), ZARVO_RECEBIDO)
+                    << e.nome << " " << tamanho;
                 EXPECT_EQ(r.size(), tamanho) << e.nome;
             } else if (e.codigo != 136 && e.codigo != 101 && e.codigo != 117) {
-                EXPECT_EQ(envia(2, e.codigo, QByteArray(tamanho, char(1))), ZARVO_ENVIADO) << e.nome;
+                EXPECT_EQ(envia(2, e.codigo, QByteArray(tamanho, char(1))), ZARVO_ENVIADO)
+                    << e.nome;
             }
         }
         if (!e.resposta && !e.tamanhos.empty()) {
             // Beyond the largest payload the library refuses before sending.
             const int demais = e.tamanhos.back() + 1;
             EXPECT_EQ(envia(2, e.codigo, QByteArray(demais, '\0')),
-                      demais > int(zarvo::kMaxPayload) ? ZARVO_NADA_FEITO : ZARVO_RECUSADO)
+                demais > int(zarvo::kMaxPayload) ? ZARVO_NADA_FEITO : ZARVO_RECUSADO)
                 << e.nome;
         }
     }
@@ -84,8 +88,10 @@ TEST_F(Loopback, EveryCommandOfTheTableIsAnsweredAtItsLengths)
 
 TEST_F(Loopback, StoredRecordsLeaveOnlyWhenAcknowledged)
 {
-    ASSERT_EQ(controle.executar(QStringLiteral("offline 1 110 123456 2023-02-28T23:59")), QStringLiteral("OK"));
-    ASSERT_EQ(controle.executar(QStringLiteral("offline 1 11 1234 2023-03-01T07:30")), QStringLiteral("OK"));
+    ASSERT_EQ(controle.executar(QStringLiteral("offline 1 110 123456 2023-02-28T23:59")),
+        QStringLiteral("OK"));
+    ASSERT_EQ(controle.executar(QStringLiteral("offline 1 11 1234 2023-03-01T07:30")),
+        QStringLiteral("OK"));
     QByteArray r;
     ASSERT_EQ(recebe(1, 204, 16, r, false), ZARVO_RECEBIDO);
     const QByteArray primeiro = r;
@@ -118,11 +124,15 @@ TEST_F(Loopback, StatusAndOnlineEventFollowWhatThePersonDid)
 TEST_F(Loopback, ClockDisplayAndActuatorsAreKept)
 {
     EXPECT_EQ(envia(1, 117, QByteArray("\x1f\x0c\x1a\x17\x3b\x3a", 6)), ZARVO_ENVIADO);
-    EXPECT_EQ(motor.terminal(1)->relogio(motor.agora()), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
-    EXPECT_EQ(envia(1, 101, QByteArray("\x1f\x02\x17\x0a\x00", 5)), ZARVO_RECUSADO) << "31 February";
-    EXPECT_EQ(envia(1, 104, QByteArray("      ABC              BEM-VINDO      ").left(32) + char(5)), ZARVO_ENVIADO);
+    EXPECT_EQ(motor.terminal(1)->relogio(motor.agora()),
+        QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
+    EXPECT_EQ(envia(1, 101, QByteArray("\x1f\x02\x17\x0a\x00", 5)), ZARVO_RECUSADO)
+        << "31 February";
+    EXPECT_EQ(
+        envia(1, 104, QByteArray("      ABC              BEM-VINDO      ").left(32) + char(5)),
+        ZARVO_ENVIADO);
     EXPECT_EQ(motor.terminal(1)->displayLinha1.trimmed(), QStringLiteral("ABC"));
-    for (int c : {1, 8, 8, 17, 13, 27})
+    for (int c : { 1, 8, 8, 17, 13, 27 })
         EXPECT_EQ(envia(1, c, {}), ZARVO_ENVIADO);
     const SimTerminal &t = *motor.terminal(1);
     EXPECT_TRUE(t.reles[0]);
@@ -175,7 +185,7 @@ TEST(SimMotorTickets, OnlineTicketsGoOnceStoredRecordsStayUntilAcknowledged)
     SimMotor motor;
     motor.relogio().parar(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
     motor.adicionar(5, *PerfilFirmware::porNome(QStringLiteral("zarvonet3")));
-    RegistroOffline r{10, QDateTime(QDate(2024, 4, 30), QTime(8, 0)), QStringLiteral("12345")};
+    RegistroOffline r { 10, QDateTime(QDate(2024, 4, 30), QTime(8, 0)), QStringLiteral("12345") };
     ASSERT_TRUE(motor.armazenarOffline(5, r));
     ASSERT_TRUE(motor.apresentarCartao(5, 1, QStringLiteral("77")));
 
@@ -185,7 +195,7 @@ TEST(SimMotorTickets, OnlineTicketsGoOnceStoredRecordsStayUntilAcknowledged)
     ASSERT_EQ(ticket->payload.size(), 24u);
     EXPECT_EQ(ticket->payload[0], 1);
     EXPECT_EQ(ticket->payload[2], 2) << "card at reader 1";
-    motor.receber({zarvo::FrameType::TicketAnswer, 5, 0, 0, ticket->sequence, {0}});
+    motor.receber({ zarvo::FrameType::TicketAnswer, 5, 0, 0, ticket->sequence, { 0 } });
     EXPECT_TRUE(motor.terminal(5)->eventosOnline.empty()) << "an online event is offered once";
 
     ticket = motor.proximoTicket(5);
@@ -193,13 +203,13 @@ TEST(SimMotorTickets, OnlineTicketsGoOnceStoredRecordsStayUntilAcknowledged)
     EXPECT_EQ(ticket->payload.size(), 16u);
     EXPECT_EQ(ticket->payload[1], 0) << "a card of up to 65535 goes in the 16-bit form";
     EXPECT_EQ(ticket->payload[14] | (ticket->payload[15] << 8), 12345);
-    motor.receber({zarvo::FrameType::TicketAnswer, 5, 0, 0, ticket->sequence, {0}});
+    motor.receber({ zarvo::FrameType::TicketAnswer, 5, 0, 0, ticket->sequence, { 0 } });
     EXPECT_EQ(motor.terminal(5)->registrosOffline.size(), 1u);
     EXPECT_FALSE(motor.proximoTicket(5)) << "a refused record waits before it is offered again";
     motor.relogio().avancar(2500);
     ticket = motor.proximoTicket(5);
     ASSERT_TRUE(ticket);
-    motor.receber({zarvo::FrameType::TicketAnswer, 5, 0, 0, ticket->sequence, {1}});
+    motor.receber({ zarvo::FrameType::TicketAnswer, 5, 0, 0, ticket->sequence, { 1 } });
     EXPECT_TRUE(motor.terminal(5)->registrosOffline.empty());
 }
 
@@ -209,7 +219,7 @@ TEST(SimMotorLista, ExtendedListTakesTheSecondPacketOnlyAfterTheFirst)
     motor.adicionar(3, *PerfilFirmware::porNome(QStringLiteral("zarvonet3")));
     std::vector<std::uint8_t> metade(65536, 0xAB);
     auto ack = [&](std::uint8_t pacote, std::uint8_t seq) {
-        const auto s = motor.receber({zarvo::FrameType::Command, 3, 136, pacote, seq, metade});
+        const auto s = motor.receber({ zarvo::FrameType::Command, 3, 136, pacote, seq, metade });
         return s.size() == 1 && s[0].quadro.type == zarvo::FrameType::Ack;
     };
     EXPECT_FALSE(ack(1, 1)) << "second packet before the first";
@@ -244,14 +254,16 @@ TEST_F(Loopback, NoFingerListsAreReadByTheirHeaders)
 
     QByteArray demais = QByteArray::fromHex("03") + bcd5(7) + bcd5(42);
     EXPECT_EQ(envia(1, 124, demais.leftJustified(1251, char(0xFF))), ZARVO_RECUSADO);
-    EXPECT_EQ(controle.executar(QStringLiteral("nofinger 1")), QStringLiteral("OK 137:0200:7,42")) << "kept the last";
+    EXPECT_EQ(controle.executar(QStringLiteral("nofinger 1")), QStringLiteral("OK 137:0200:7,42"))
+        << "kept the last";
 
     QByteArray l512 = QByteArray::fromHex("0200");
     for (int i = 1; i <= 512; ++i)
         l512 += bcd5(i);
     ASSERT_EQ(envia(1, 129, l512.leftJustified(5002, char(0xFF))), ZARVO_ENVIADO);
     ASSERT_TRUE(motor.terminal(1)->listaSemDigital);
-    EXPECT_EQ(motor.terminal(1)->listaSemDigital->cartoes.size(), 512u) << "high byte first from 511 on";
+    EXPECT_EQ(motor.terminal(1)->listaSemDigital->cartoes.size(), 512u)
+        << "high byte first from 511 on";
     const QByteArray l2 = QByteArray::fromHex("0200") + bcd5(5) + bcd5(6);
     ASSERT_EQ(envia(1, 129, l2.leftJustified(5002, char(0xFF))), ZARVO_ENVIADO);
     EXPECT_EQ(controle.executar(QStringLiteral("nofinger 1")), QStringLiteral("OK 129:0200:5,6"));
@@ -260,8 +272,10 @@ TEST_F(Loopback, NoFingerListsAreReadByTheirHeaders)
     ASSERT_EQ(controle.executar(QStringLiteral("nofinger 1 entry 8")), QStringLiteral("OK"));
     const QByteArray largo = QByteArray::fromHex("0001") + QByteArray::fromHex("1234567890123456");
     ASSERT_EQ(envia(1, 129, largo.leftJustified(1252, char(0xFF))), ZARVO_ENVIADO);
-    EXPECT_EQ(controle.executar(QStringLiteral("nofinger 1")), QStringLiteral("OK 129:0001:1234567890123456"));
-    EXPECT_EQ(controle.executar(QStringLiteral("nofinger 1 entry 6")).left(3), QStringLiteral("ERR"));
+    EXPECT_EQ(controle.executar(QStringLiteral("nofinger 1")),
+        QStringLiteral("OK 129:0001:1234567890123456"));
+    EXPECT_EQ(
+        controle.executar(QStringLiteral("nofinger 1 entry 6")).left(3), QStringLiteral("ERR"));
 }
 
 // The older board's request 60 carries the modes in bytes 2 and 3; a
@@ -270,19 +284,20 @@ TEST_F(Loopback, NoFingerListsAreReadByTheirHeaders)
 TEST_F(Loopback, BoardModesAndSettingsAreKept)
 {
     EXPECT_EQ(controle.executar(QStringLiteral("bio 2")),
-              QStringLiteral("OK model=96 version=6.1 modes=- settings=- users=0"));
+        QStringLiteral("OK model=96 version=6.1 modes=- settings=- users=0"));
     ASSERT_EQ(envia(2, 120, QByteArray::fromHex("3c0001") + QByteArray(14, '\0')), ZARVO_ENVIADO);
     QByteArray r;
     ASSERT_EQ(recebe(2, 220, 17, r), ZARVO_RECEBIDO);
     EXPECT_EQ(quint8(r[0]), 1);
     EXPECT_EQ(controle.executar(QStringLiteral("bio 2")),
-              QStringLiteral("OK model=96 version=6.1 modes=0,1 settings=- users=0"));
+        QStringLiteral("OK model=96 version=6.1 modes=0,1 settings=- users=0"));
 
     EXPECT_EQ(envia(2, 140, QByteArray::fromHex("860400050102")), ZARVO_RECUSADO);
-    ASSERT_EQ(envia(2, 140, QByteArray::fromHex("8604000201020000")), ZARVO_RECUSADO) << "two bytes too many";
+    ASSERT_EQ(envia(2, 140, QByteArray::fromHex("8604000201020000")), ZARVO_RECUSADO)
+        << "two bytes too many";
     ASSERT_EQ(envia(2, 140, QByteArray::fromHex("860400020102")), ZARVO_ENVIADO);
     EXPECT_EQ(controle.executar(QStringLiteral("bio 2")),
-              QStringLiteral("OK model=96 version=6.1 modes=0,1 settings=0102 users=0"));
+        QStringLiteral("OK model=96 version=6.1 modes=0,1 settings=0102 users=0"));
 }
 
 } // namespace

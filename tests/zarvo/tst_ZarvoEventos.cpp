@@ -24,26 +24,44 @@ public:
     std::vector<Evento> eventos;
     int dentroDeChamada = 0;
     bool emChamada = false;
-    std::function<bool(const ZarvoBytes &)> aceitarTicket = [](const ZarvoBytes &) { return true; };
+    std::function<bool(const ZarvoBytes &)> aceitarTicket = [](const ZarvoBytes &) {
+        return true;
+    };
 
-    void Ack(std::int32_t t, std::uint8_t c) override { anotar({QStringLiteral("Ack"), t, c, {}}); }
-    void Nack(std::int32_t t, std::uint8_t c) override { anotar({QStringLiteral("Nack"), t, c, {}}); }
-    void Timeout(std::int32_t t, std::uint8_t c) override { anotar({QStringLiteral("Timeout"), t, c, {}}); }
-    void Data(std::int32_t t, std::uint8_t c, const ZarvoBytes &d) override { anotar({QStringLiteral("Data"), t, c, d}); }
+    void Ack(std::int32_t t, std::uint8_t c) override
+    {
+        anotar({ QStringLiteral("Ack"), t, c, {} });
+    }
+    void Nack(std::int32_t t, std::uint8_t c) override
+    {
+        anotar({ QStringLiteral("Nack"), t, c, {} });
+    }
+    void Timeout(std::int32_t t, std::uint8_t c) override
+    {
+        anotar({ QStringLiteral("Timeout"), t, c, {} });
+    }
+    void Data(std::int32_t t, std::uint8_t c, const ZarvoBytes &d) override
+    {
+        anotar({ QStringLiteral("Data"), t, c, d });
+    }
     void Ticket(std::int32_t t, const ZarvoBytes &d, bool &ack) override
     {
         ack = aceitarTicket(d);
-        anotar({QStringLiteral("Ticket"), t, -1, d});
+        anotar({ QStringLiteral("Ticket"), t, -1, d });
     }
-    void Connected(std::int32_t t) override { anotar({QStringLiteral("Connected"), t, -1, {}}); }
-    void Disconnected(std::int32_t t) override { anotar({QStringLiteral("Disconnected"), t, -1, {}}); }
+    void Connected(std::int32_t t) override { anotar({ QStringLiteral("Connected"), t, -1, {} }); }
+    void Disconnected(std::int32_t t) override
+    {
+        anotar({ QStringLiteral("Disconnected"), t, -1, {} });
+    }
 
     std::optional<Evento> esperar(const QString &nome, std::int32_t terminal, int comando = -1)
     {
         std::optional<Evento> achado;
         ::esperar([&] {
             for (auto it = eventos.begin(); it != eventos.end(); ++it) {
-                if (it->nome == nome && it->terminal == terminal && (comando < 0 || it->comando == comando)) {
+                if (it->nome == nome && it->terminal == terminal
+                    && (comando < 0 || it->comando == comando)) {
                     achado = *it;
                     eventos.erase(it);
                     return true;
@@ -70,10 +88,11 @@ protected:
     {
         garantirAplicacao();
         const quint16 porta = portaLivre();
-        ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
-                                               "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n"
-                                               "[terminal.7]\nlink=tcp\nprofile=acesso2\n")
-                                    .arg(porta)));
+        ASSERT_TRUE(
+            sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
+                                       "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n"
+                                       "[terminal.7]\nlink=tcp\nprofile=acesso2\n")
+                            .arg(porta)));
         zarvo = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
         zarvo->Advise(&coletor);
         ASSERT_TRUE(chamar([&] { return zarvo->InitComm(porta); }));
@@ -108,7 +127,7 @@ TEST_F(Eventos, OutcomesArriveAsEventsAfterTheCall)
     EXPECT_TRUE(coletor.eventos.empty()) << "nothing is delivered before the event loop runs";
     EXPECT_TRUE(coletor.esperar(QStringLiteral("Ack"), 3, 10));
 
-    ASSERT_TRUE(chamar([&] { return zarvo->SendData(3, 101, {31, 2, 24, 10, 0}, 0); }));
+    ASSERT_TRUE(chamar([&] { return zarvo->SendData(3, 101, { 31, 2, 24, 10, 0 }, 0); }));
     EXPECT_TRUE(coletor.esperar(QStringLiteral("Nack"), 3, 101));
 
     ASSERT_TRUE(chamar([&] { return zarvo->ReceiveData(7, 250, 16); }));
@@ -117,7 +136,8 @@ TEST_F(Eventos, OutcomesArriveAsEventsAfterTheCall)
     ASSERT_EQ(dados->dados.size(), 16u);
     EXPECT_EQ(dados->dados[0], 18);
 
-    EXPECT_FALSE(chamar([&] { return zarvo->SendData(9, 10, {}, 0); })) << "terminal 9 is not connected";
+    EXPECT_FALSE(chamar([&] { return zarvo->SendData(9, 10, {}, 0); }))
+        << "terminal 9 is not connected";
     ASSERT_EQ(sim.controle(QStringLiteral("silent 7 on")), QStringLiteral("OK"));
     ASSERT_TRUE(chamar([&] { return zarvo->SendData(7, 26, {}, 0); }));
     EXPECT_TRUE(coletor.esperar(QStringLiteral("Timeout"), 7, 26));
@@ -135,17 +155,24 @@ TEST_F(Eventos, TicketsAreAcknowledgedOrRefusedByTheHandler)
 
     // A stored record refused stays in the terminal and comes again; accepted, it leaves.
     int oferecido = 0;
-    coletor.aceitarTicket = [&](const ZarvoBytes &) { return ++oferecido > 1; };
-    ASSERT_EQ(sim.controle(QStringLiteral("offline 7 11 99887766 2024-04-30T18:00")), QStringLiteral("OK"));
+    coletor.aceitarTicket = [&](const ZarvoBytes &) {
+        return ++oferecido > 1;
+    };
+    ASSERT_EQ(sim.controle(QStringLiteral("offline 7 11 99887766 2024-04-30T18:00")),
+        QStringLiteral("OK"));
     const auto recusado = coletor.esperar(QStringLiteral("Ticket"), 7);
     ASSERT_TRUE(recusado);
     ASSERT_EQ(recusado->dados.size(), 16u);
     EXPECT_EQ(recusado->dados[2], 11);
-    EXPECT_TRUE(esperar([&] { return sim.controle(QStringLiteral("state 7")).contains(QStringLiteral("offline=1")); }));
+    EXPECT_TRUE(esperar([&] {
+        return sim.controle(QStringLiteral("state 7")).contains(QStringLiteral("offline=1"));
+    }));
     const auto aceito = coletor.esperar(QStringLiteral("Ticket"), 7);
     ASSERT_TRUE(aceito);
     EXPECT_EQ(aceito->dados, recusado->dados);
-    EXPECT_TRUE(esperar([&] { return sim.controle(QStringLiteral("state 7")).contains(QStringLiteral("offline=0")); }));
+    EXPECT_TRUE(esperar([&] {
+        return sim.controle(QStringLiteral("state 7")).contains(QStringLiteral("offline=0"));
+    }));
 }
 
 TEST_F(Eventos, ExtendedListGoesInTwoPacketsTheSecondAfterTheFirstIsAcknowledged)
@@ -153,18 +180,22 @@ TEST_F(Eventos, ExtendedListGoesInTwoPacketsTheSecondAfterTheFirstIsAcknowledged
     ZarvoBytes lista(131072);
     for (std::size_t i = 0; i < lista.size(); ++i)
         lista[i] = static_cast<std::uint8_t>(i * 7);
-    const ZarvoBytes p0(lista.begin(), lista.begin() + 65536), p1(lista.begin() + 65536, lista.end());
+    const ZarvoBytes p0(lista.begin(), lista.begin() + 65536),
+        p1(lista.begin() + 65536, lista.end());
 
     ASSERT_TRUE(chamar([&] { return zarvo->SendData(3, 136, p1, 1); }));
-    EXPECT_TRUE(coletor.esperar(QStringLiteral("Nack"), 3, 136)) << "the second packet alone is refused";
+    EXPECT_TRUE(coletor.esperar(QStringLiteral("Nack"), 3, 136))
+        << "the second packet alone is refused";
 
     ASSERT_TRUE(chamar([&] { return zarvo->SendData(3, 136, p0, 0); }));
     ASSERT_TRUE(coletor.esperar(QStringLiteral("Ack"), 3, 136));
     ASSERT_TRUE(chamar([&] { return zarvo->SendData(3, 136, p1, 1); }));
     ASSERT_TRUE(coletor.esperar(QStringLiteral("Ack"), 3, 136));
     const QString bloco = sim.controle(QStringLiteral("block 3 136"));
-    EXPECT_EQ(bloco, QStringLiteral("OK ")
-                         + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(lista.data()), 131072).toHex()));
+    EXPECT_EQ(bloco,
+        QStringLiteral("OK ")
+            + QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char *>(lista.data()), 131072).toHex()));
 }
 
 TEST_F(Eventos, ADroppedTerminalIsReportedAndComesBack)

@@ -24,7 +24,7 @@ std::vector<Frame> decodeAll(const std::vector<std::uint8_t> &bytes, std::size_t
 
 Frame sample(FrameType type, std::size_t size, std::uint8_t seed = 7)
 {
-    Frame f{type, 253, 136, 1, 42, std::vector<std::uint8_t>(size)};
+    Frame f { type, 253, 136, 1, 42, std::vector<std::uint8_t>(size) };
     for (std::size_t i = 0; i < size; ++i)
         f.payload[i] = static_cast<std::uint8_t>(i * 31 + seed);
     return f;
@@ -46,20 +46,20 @@ TEST_P(FrameRoundTrip, DecodesWhatWasEncoded)
     const Frame f = sample(GetParam().type, GetParam().size);
     const auto bytes = encodeFrame(f);
     ASSERT_EQ(bytes.size(), kHeaderSize + GetParam().size + kTrailerSize);
-    for (std::size_t chunk : {std::size_t(0), std::size_t(1), std::size_t(977)}) {
+    for (std::size_t chunk : { std::size_t(0), std::size_t(1), std::size_t(977) }) {
         const auto frames = decodeAll(bytes, chunk);
         ASSERT_EQ(frames.size(), 1u) << "chunk " << chunk;
         EXPECT_EQ(frames[0], f);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, FrameRoundTrip,
-    ::testing::Values(RoundTrip{"EmptyCommand", FrameType::Command, 0}, RoundTrip{"OneByteReply", FrameType::Reply, 1},
-                      RoundTrip{"ConfigurationBlock", FrameType::Command, 50},
-                      RoundTrip{"ListPacket", FrameType::Command, 65536},
-                      RoundTrip{"WholeExtendedList", FrameType::Command, 131072},
-                      RoundTrip{"Ticket", FrameType::Ticket, 24}, RoundTrip{"Ident", FrameType::Ident, 0}),
+INSTANTIATE_TEST_SUITE_P(Frames, FrameRoundTrip,
+    ::testing::Values(RoundTrip { "EmptyCommand", FrameType::Command, 0 },
+        RoundTrip { "OneByteReply", FrameType::Reply, 1 },
+        RoundTrip { "ConfigurationBlock", FrameType::Command, 50 },
+        RoundTrip { "ListPacket", FrameType::Command, 65536 },
+        RoundTrip { "WholeExtendedList", FrameType::Command, 131072 },
+        RoundTrip { "Ticket", FrameType::Ticket, 24 }, RoundTrip { "Ident", FrameType::Ident, 0 }),
     [](const ::testing::TestParamInfo<RoundTrip> &p) { return std::string(p.param.name); });
 
 TEST(FrameCodec, RefusesToEncodeAPayloadBeyondTheLargestList)
@@ -78,10 +78,10 @@ TEST(FrameCodec, LengthFieldCarriesMoreThanSixteenBits)
 TEST(FrameDecoder, SkipsGarbageAndKeepsTheFramesAroundIt)
 {
     const Frame a = sample(FrameType::Command, 5, 1), b = sample(FrameType::Reply, 16, 2);
-    std::vector<std::uint8_t> stream = {0x00, kSync0, 0x13, kSync0, kSync1, 0xFF};
+    std::vector<std::uint8_t> stream = { 0x00, kSync0, 0x13, kSync0, kSync1, 0xFF };
     const auto ea = encodeFrame(a), eb = encodeFrame(b);
     stream.insert(stream.end(), ea.begin(), ea.end());
-    stream.insert(stream.end(), {kSync1, kSync0, 0x77});
+    stream.insert(stream.end(), { kSync1, kSync0, 0x77 });
     stream.insert(stream.end(), eb.begin(), eb.end());
     const auto frames = decodeAll(stream, 3);
     ASSERT_EQ(frames.size(), 2u);
@@ -108,7 +108,8 @@ TEST(FrameDecoder, DropsAFrameWithAnyByteChangedAndFindsTheNext)
 TEST(FrameDecoder, WaitsForATruncatedFrameWithoutInventingOne)
 {
     const auto bytes = encodeFrame(sample(FrameType::Command, 300));
-    for (std::size_t cut : {std::size_t(1), std::size_t(12), std::size_t(13), std::size_t(200), bytes.size() - 1}) {
+    for (std::size_t cut :
+        { std::size_t(1), std::size_t(12), std::size_t(13), std::size_t(200), bytes.size() - 1 }) {
         FrameDecoder d;
         d.feed(bytes.data(), cut);
         EXPECT_FALSE(d.next()) << "cut " << cut;

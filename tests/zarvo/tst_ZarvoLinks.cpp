@@ -71,7 +71,8 @@ TEST_F(Links, SerialCommandIsAcknowledgedReplyArrivesSilenceFailsWithinItsWait)
     bloco[18] = 1;
     bloco[45] = 10;
     EXPECT_EQ(envia(*serial, 2, 100, bloco), ZARVO_ENVIADO);
-    EXPECT_EQ(sim.controle(QStringLiteral("block 2 100")), QStringLiteral("OK ") + QString::fromLatin1(bloco.toHex()));
+    EXPECT_EQ(sim.controle(QStringLiteral("block 2 100")),
+        QStringLiteral("OK ") + QString::fromLatin1(bloco.toHex()));
 
     QByteArray r(22, ' ');
     EXPECT_EQ(serial->Recebe_Dados(2, r, 250, 16, 0), ZARVO_RECEBIDO);
@@ -118,7 +119,8 @@ TEST_F(Links, TcpTerminalsConnectIdentifyAndAnswer)
     EXPECT_EQ(quint8(r[0]), 14);
     EXPECT_EQ(tcp->Recebe_Dados(4, r, 218, 27, 0), ZARVO_RECEBIDO);
     EXPECT_EQ(quint8(r[0]), 3);
-    EXPECT_EQ(tcp->Recebe_Dados(4, r, 218, 23, 0), ZARVO_RESPOSTA_INVALIDA) << "asked for another length";
+    EXPECT_EQ(tcp->Recebe_Dados(4, r, 218, 23, 0), ZARVO_RESPOSTA_INVALIDA)
+        << "asked for another length";
 
     ASSERT_EQ(sim.controle(QStringLiteral("card 3 1 4455")), QStringLiteral("OK"));
     EXPECT_EQ(tcp->Recebe_Dados(3, r, 215, 1, 0), ZARVO_RECEBIDO);
@@ -145,8 +147,9 @@ TEST_F(Links, BlockingClassOfTheComLibrary)
     EXPECT_TRUE(b->ReceiveData(3, 201, probe, 5));
     ASSERT_EQ(probe.size(), 5u);
     EXPECT_EQ(probe[0], 3);
-    EXPECT_TRUE(b->SendData(3, 101, {1, 5, 24, 10, 30}, 0));
-    EXPECT_FALSE(b->SendData(3, 101, {31, 2, 24, 10, 30}, 0)) << "the terminal refuses 31 February";
+    EXPECT_TRUE(b->SendData(3, 101, { 1, 5, 24, 10, 30 }, 0));
+    EXPECT_FALSE(b->SendData(3, 101, { 31, 2, 24, 10, 30 }, 0))
+        << "the terminal refuses 31 February";
     ZarvoBytes vazio;
     EXPECT_FALSE(b->ReceiveDataNoResponse(3, 204, vazio, 16)) << "no stored record";
     EXPECT_TRUE(b->SendResponse(3, 6));
@@ -181,7 +184,8 @@ TEST_F(Modem, DialsThroughResultCodesAndThenCarriesFrames)
     ASSERT_EQ(serial->InicializaComModem(1, 2400), 1);
     EXPECT_EQ(envia(*serial, 1, 10, {}), ZARVO_NAO_CONECTADO) << "no frames before the carrier";
     EXPECT_EQ(serial->Le_Modem(), -1);
-    EXPECT_EQ(serial->Modem_Str(QByteArray()), 0) << "an empty initialisation string still checks the modem";
+    EXPECT_EQ(serial->Modem_Str(QByteArray()), 0)
+        << "an empty initialisation string still checks the modem";
     EXPECT_EQ(serial->Modem_Str("ATZ"), 0);
     ASSERT_EQ(serial->Modem_Str("ATDT555"), 0);
     EXPECT_EQ(resultado(), 7) << "busy";

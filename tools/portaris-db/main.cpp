@@ -47,7 +47,7 @@ QTextStream &erros()
 QString lerSenha()
 {
     erros() << "Password: " << Qt::flush;
-    termios antes{};
+    termios antes {};
     const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &antes) == 0;
     if (terminal) {
         termios sem = antes;
@@ -71,7 +71,8 @@ QString ambiente(const char *nome, const char *alternativo)
 
 int falhar(const QString &oque, const ErroBanco &e)
 {
-    erros() << "portaris-db: " << oque << ": " << e.mensagem << " (" << nomeTipoErro(e.tipo) << ")\n";
+    erros() << "portaris-db: " << oque << ": " << e.mensagem << " (" << nomeTipoErro(e.tipo)
+            << ")\n";
     return 1;
 }
 
@@ -79,7 +80,8 @@ int criar(Conexao &c, const ParametrosConexao &p, const QString &versao)
 {
     const bool inicial = versao == QLatin1String(EsquemaInicial::Versao);
     if (!versao.isEmpty() && !inicial && versao != QLatin1String(VersaoAtual)) {
-        erros() << "portaris-db: a new database is created at " << VersaoAtual << " or " << EsquemaInicial::Versao << "\n";
+        erros() << "portaris-db: a new database is created at " << VersaoAtual << " or "
+                << EsquemaInicial::Versao << "\n";
         return 2;
     }
     if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
@@ -89,7 +91,8 @@ int criar(Conexao &c, const ParametrosConexao &p, const QString &versao)
     }
     if (ErroBanco e = c.abrir(p); !e.ok())
         return falhar(QStringLiteral("cannot open the database"), e);
-    const Esquema &esquema = inicial ? EsquemaInicial::esquema1_9_0(c.motor()) : esquemaAtual(c.motor());
+    const Esquema &esquema
+        = inicial ? EsquemaInicial::esquema1_9_0(c.motor()) : esquemaAtual(c.motor());
     if (ErroBanco e = criarEsquema(c, esquema); !e.ok())
         return falhar(QStringLiteral("cannot create the schema"), e);
     saida() << "created a " << esquema.versao() << " database (" << nomeMotor(c.motor()) << ")\n";
@@ -104,7 +107,8 @@ QString versaoDoBanco(const ParametrosConexao &p)
     Registros r = c.consultar(QStringLiteral("SELECT Versao FROM Configuracoes"));
     if (!r.ok() || r.vazio())
         return QStringLiteral("(none)");
-    return r.nulo(QStringLiteral("Versao")) ? QStringLiteral("(null)") : r.texto(QStringLiteral("Versao"));
+    return r.nulo(QStringLiteral("Versao")) ? QStringLiteral("(null)")
+                                            : r.texto(QStringLiteral("Versao"));
 }
 
 int atualizar(const ParametrosConexao &p, const QString &alvo)
@@ -129,7 +133,8 @@ int atualizar(const ParametrosConexao &p, const QString &alvo)
     item.SetVersaoAlvo(indiceAlvo);
     const int resultado = item.Atualizar();
     saida() << "result " << resultado << "\n"
-            << "version before " << antes << " (index " << item.GetDadosArquivoAtualizado().VersaoOriginal << ")\n"
+            << "version before " << antes << " (index "
+            << item.GetDadosArquivoAtualizado().VersaoOriginal << ")\n"
             << "version after " << versaoDoBanco(p) << "\n";
     for (const auto &aviso : item.avisos())
         saida() << "passed over: " << aviso << "\n";
@@ -172,38 +177,46 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Creates a new Portaris database, upgrades one, describes a database's schema or prints its version.\n"
-        "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD, or --ask-password."));
+    parser.setApplicationDescription(
+        QStringLiteral("Creates a new Portaris database, upgrades one, describes a database's "
+                       "schema or prints its version.\n"
+                       "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or "
+                       "PGUSER/PGPASSWORD, or --ask-password."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create | upgrade | describe | version"));
-    const QCommandLineOption motor(QStringLiteral("engine"), QStringLiteral("sqlite or postgresql."), QStringLiteral("engine"));
+    parser.addPositionalArgument(
+        QStringLiteral("command"), QStringLiteral("create | upgrade | describe | version"));
+    const QCommandLineOption motor(QStringLiteral("engine"),
+        QStringLiteral("sqlite or postgresql."), QStringLiteral("engine"));
     const QCommandLineOption provedor(QStringLiteral("provider"),
-                                      QStringLiteral("A stored provider name instead of --engine (e.g. SQLOLEDB.1)."),
-                                      QStringLiteral("provider"));
+        QStringLiteral("A stored provider name instead of --engine (e.g. SQLOLEDB.1)."),
+        QStringLiteral("provider"));
     const QCommandLineOption local(QStringLiteral("location"),
-                                   QStringLiteral("SQLite: the database file or its folder. PostgreSQL: host, host:port "
-                                                  "or the server's socket folder."),
-                                   QStringLiteral("location"));
-    const QCommandLineOption banco(QStringLiteral("database"), QStringLiteral("PostgreSQL database (default portaris)."),
-                                   QStringLiteral("name"), QStringLiteral("portaris"));
-    const QCommandLineOption pedirSenha(QStringLiteral("ask-password"), QStringLiteral("Ask for the PostgreSQL password."));
+        QStringLiteral("SQLite: the database file or its folder. PostgreSQL: host, host:port "
+                       "or the server's socket folder."),
+        QStringLiteral("location"));
+    const QCommandLineOption banco(QStringLiteral("database"),
+        QStringLiteral("PostgreSQL database (default portaris)."), QStringLiteral("name"),
+        QStringLiteral("portaris"));
+    const QCommandLineOption pedirSenha(
+        QStringLiteral("ask-password"), QStringLiteral("Ask for the PostgreSQL password."));
     const QCommandLineOption versao(QStringLiteral("version"),
-                                    QStringLiteral("create: the schema version (6.3.7, or 1.9.0 for the oldest one the updater "
-                                                   "upgrades)."),
-                                    QStringLiteral("version"));
+        QStringLiteral("create: the schema version (6.3.7, or 1.9.0 for the oldest one the updater "
+                       "upgrades)."),
+        QStringLiteral("version"));
     const QCommandLineOption ate(QStringLiteral("to"),
-                                 QStringLiteral("upgrade: stop at this version and stamp it (checks of the steps)."),
-                                 QStringLiteral("version"));
-    parser.addOptions({motor, provedor, local, banco, pedirSenha, versao, ate});
+        QStringLiteral("upgrade: stop at this version and stamp it (checks of the steps)."),
+        QStringLiteral("version"));
+    parser.addOptions({ motor, provedor, local, banco, pedirSenha, versao, ate });
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
     const QString comando = args.value(0);
-    if (args.size() != 1 || !QStringList{QStringLiteral("create"), QStringLiteral("upgrade"), QStringLiteral("describe"),
-                     QStringLiteral("version")}
-             .contains(comando)) {
-        erros() << "portaris-db: give one command: create, upgrade, describe or version (see --help)\n";
+    if (args.size() != 1
+        || !QStringList { QStringLiteral("create"), QStringLiteral("upgrade"),
+            QStringLiteral("describe"), QStringLiteral("version") }
+                .contains(comando)) {
+        erros()
+            << "portaris-db: give one command: create, upgrade, describe or version (see --help)\n";
         return 2;
     }
     ParametrosConexao p;
@@ -221,10 +234,12 @@ int main(int argc, char *argv[])
     p.criarArquivo = comando == QLatin1String("create");
     if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
         p.usuario = ambiente("PORTARIS_DB_USER", "PGUSER");
-        p.senha = parser.isSet(pedirSenha) ? lerSenha() : ambiente("PORTARIS_DB_PASSWORD", "PGPASSWORD");
+        p.senha = parser.isSet(pedirSenha) ? lerSenha()
+                                           : ambiente("PORTARIS_DB_PASSWORD", "PGPASSWORD");
     } else if (p.local.isEmpty()) {
         erros() << "portaris-db: give --location with the database file\n";
         return 2;
     }
-    return executar(comando, p, comando == QLatin1String("upgrade") ? parser.value(ate) : parser.value(versao));
+    return executar(
+        comando, p, comando == QLatin1String("upgrade") ? parser.value(ate) : parser.value(versao));
 }

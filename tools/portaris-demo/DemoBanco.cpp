@@ -42,13 +42,18 @@ ErroBanco povoar(Conexao &c)
     for (const Pessoa &p : kPessoas) {
         const QString nome = QString::fromUtf8(p.nome);
         for (const auto &[sql, valores] : {
-                 std::pair{ QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"),
-                            QVariantList{ p.codigo } },
-                 std::pair{ QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Matricula) VALUES (?, ?, ?)"),
-                            QVariantList{ p.codigo, nome, QString::fromLatin1(p.matricula) } },
-                 std::pair{ QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline) "
-                                           "VALUES (?, ?, ?, ?)"),
-                            QVariantList{ QString::fromLatin1(p.cartao), QString::fromLatin1(p.cartao), p.codigo, false } },
+                 std::pair { QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"),
+                     QVariantList { p.codigo } },
+                 std::pair {
+                     QStringLiteral(
+                         "INSERT INTO Funcionarios (COD_PESSOA, Nome, Matricula) VALUES (?, ?, ?)"),
+                     QVariantList { p.codigo, nome, QString::fromLatin1(p.matricula) } },
+                 std::pair {
+                     QStringLiteral(
+                         "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline) "
+                         "VALUES (?, ?, ?, ?)"),
+                     QVariantList { QString::fromLatin1(p.cartao), QString::fromLatin1(p.cartao),
+                         p.codigo, false } },
              }) {
             if (ErroBanco e = executar(c, sql, valores); !e.ok())
                 return e;
@@ -56,11 +61,12 @@ ErroBanco povoar(Conexao &c)
     }
     // The operator: administrator level, a password that is valid now.
     return executar(c,
-                    QStringLiteral("UPDATE Funcionarios SET Login = ?, Senha = ?, NivelDeAcesso = 0, CountSenhaInvalida = 0, "
-                                   "DtUltimaAlteracaoSenha = ?, PrecisaAlterarSenha = ?, CriptedData = ? "
-                                   "WHERE COD_PESSOA = ?"),
-                    { QString::fromLatin1(kLoginOperador), QString::fromLatin1(kSenhaOperador),
-                      QDateTime::currentDateTime(), false, false, kPessoas[0].codigo });
+        QStringLiteral("UPDATE Funcionarios SET Login = ?, Senha = ?, NivelDeAcesso = 0, "
+                       "CountSenhaInvalida = 0, "
+                       "DtUltimaAlteracaoSenha = ?, PrecisaAlterarSenha = ?, CriptedData = ? "
+                       "WHERE COD_PESSOA = ?"),
+        { QString::fromLatin1(kLoginOperador), QString::fromLatin1(kSenhaOperador),
+            QDateTime::currentDateTime(), false, false, kPessoas[0].codigo });
 }
 
 ErroBanco criar(Conexao &c)
@@ -89,8 +95,9 @@ Resultado Preparar(const QString &pasta, bool pedirLogon)
     Resultado r;
     if (!QDir().mkpath(pasta))
         return { false, false, {}, QStringLiteral("cannot make the folder ") + pasta };
-    r.arquivo = QDir(QFileInfo(pasta).absoluteFilePath()).filePath(
-        QString::fromLatin1(platform::database::ParametrosConexao::NomeArquivoPadrao));
+    r.arquivo = QDir(QFileInfo(pasta).absoluteFilePath())
+                    .filePath(QString::fromLatin1(
+                        platform::database::ParametrosConexao::NomeArquivoPadrao));
     const bool existia = QFileInfo::exists(r.arquivo);
 
     platform::database::ParametrosConexao p;
@@ -104,7 +111,8 @@ Resultado Preparar(const QString &pasta, bool pedirLogon)
         r.criado = e.ok();
     }
     if (e.ok())
-        e = executar(c, QStringLiteral("UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = ?"), { pedirLogon });
+        e = executar(c, QStringLiteral("UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = ?"),
+            { pedirLogon });
     c.fechar();
     if (!e.ok()) {
         if (!existia)
@@ -113,9 +121,11 @@ Resultado Preparar(const QString &pasta, bool pedirLogon)
     }
 
     namespace cfg = modRegistry::Configuracoes;
-    if (!gravar(cfg::Provedor, QStringLiteral("SQLite"), &r.erro) || !gravar(cfg::DBPath, r.arquivo, &r.erro))
+    if (!gravar(cfg::Provedor, QStringLiteral("SQLite"), &r.erro)
+        || !gravar(cfg::DBPath, r.arquivo, &r.erro))
         r.ok = false;
-    else if (modRegistry::Ler(cfg::Idioma).trimmed().isEmpty() && !gravar(cfg::Idioma, QStringLiteral("1"), &r.erro))
+    else if (modRegistry::Ler(cfg::Idioma).trimmed().isEmpty()
+        && !gravar(cfg::Idioma, QStringLiteral("1"), &r.erro))
         r.ok = false;
     return r;
 }

@@ -20,9 +20,10 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Prepares the demo database and settings."));
     parser.addHelpOption();
-    const QCommandLineOption pasta(QStringLiteral("folder"), QStringLiteral("The demo's program folder."),
-                                   QStringLiteral("folder"));
-    const QCommandLineOption logon(QStringLiteral("logon"), QStringLiteral("The monitor asks for the operator's logon."));
+    const QCommandLineOption pasta(QStringLiteral("folder"),
+        QStringLiteral("The demo's program folder."), QStringLiteral("folder"));
+    const QCommandLineOption logon(
+        QStringLiteral("logon"), QStringLiteral("The monitor asks for the operator's logon."));
     parser.addOptions({ pasta, logon });
     parser.process(app);
     QTextStream saida(stdout);
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     saida << (r.criado ? "demo database created: " : "demo database kept: ") << r.arquivo << "\n"
-          << "operator: " << DemoBanco::kLoginOperador << " / password: " << DemoBanco::kSenhaOperador << "\n";
+          << "operator: " << DemoBanco::kLoginOperador
+          << " / password: " << DemoBanco::kSenhaOperador << "\n";
     return 0;
 }

@@ -15,29 +15,41 @@ QByteArray dois(int valor)
 
 void responde(SimTerminal &t, const QByteArray &pacote, quint8 status, const QByteArray &dados = {})
 {
-    t.respostaBioPacote = Bio::Resposta(static_cast<quint8>(pacote.at(0)), static_cast<quint8>(pacote.at(1)),
-                                        status, dados);
+    t.respostaBioPacote = Bio::Resposta(
+        static_cast<quint8>(pacote.at(0)), static_cast<quint8>(pacote.at(1)), status, dados);
     t.vereditoBio = status;
     const quint8 operacao = static_cast<quint8>(pacote.at(0));
-    t.registroVereditoBio = operacao == Bio::OpInclusao || operacao == Bio::OpInclusao1Template ? 22 : 21;
+    t.registroVereditoBio
+        = operacao == Bio::OpInclusao || operacao == Bio::OpInclusao1Template ? 22 : 21;
 }
 
 void requisicao(SimTerminal &t, const QByteArray &p)
 {
     const quint8 codigo = static_cast<quint8>(p.at(0));
     switch (codigo) {
-    case 1: responde(t, p, Bio::StatusFeito, dois(t.perfil.modeloPlacaBio)); break;
-    case 2: responde(t, p, Bio::StatusFeito, QByteArray(1, char(t.perfil.versaoMaior)) + char(t.perfil.versaoMenor)); break;
-    case 3: responde(t, p, Bio::StatusFeito, dois(static_cast<int>(t.usuariosBio.size()))); break;
-    case 20: responde(t, p, Bio::StatusFeito); break;
+    case 1:
+        responde(t, p, Bio::StatusFeito, dois(t.perfil.modeloPlacaBio));
+        break;
+    case 2:
+        responde(t, p, Bio::StatusFeito,
+            QByteArray(1, char(t.perfil.versaoMaior)) + char(t.perfil.versaoMenor));
+        break;
+    case 3:
+        responde(t, p, Bio::StatusFeito, dois(static_cast<int>(t.usuariosBio.size())));
+        break;
+    case 20:
+        responde(t, p, Bio::StatusFeito);
+        break;
     case 60:
         if (p.size() < 4)
             return responde(t, p, Bio::StatusRecusado);
         t.blocos[140] = p;
-        t.modosBio = ModosBio{p.at(2) != 0, p.at(3) != 0};
+        t.modosBio = ModosBio { p.at(2) != 0, p.at(3) != 0 };
         responde(t, p, Bio::StatusFeito);
         break;
-    default: responde(t, p, Bio::StatusRecusado); break;
+    default:
+        responde(t, p, Bio::StatusRecusado);
+        break;
     }
 }
 
@@ -61,7 +73,8 @@ void inclusao(SimTerminal &t, const QByteArray &p)
 // The settings block: its length (2 bytes) must be what follows it.
 bool ajustes(SimTerminal &t, const QByteArray &p)
 {
-    if (p.size() < 4 || ((static_cast<quint8>(p.at(2)) << 8) | static_cast<quint8>(p.at(3))) != p.size() - 4)
+    if (p.size() < 4
+        || ((static_cast<quint8>(p.at(2)) << 8) | static_cast<quint8>(p.at(3))) != p.size() - 4)
         return false;
     t.ajustesBio = p.mid(4);
     t.blocos[140] = p;
@@ -104,8 +117,12 @@ bool pacoteBio(Contexto &c)
         const quint8 operacao = static_cast<quint8>(p.at(0));
         switch (operacao) {
         case Bio::OpInclusao:
-        case Bio::OpInclusao1Template: inclusao(t, p); break;
-        case Bio::OpListaUsuarios: listaUsuarios(t, p); break;
+        case Bio::OpInclusao1Template:
+            inclusao(t, p);
+            break;
+        case Bio::OpListaUsuarios:
+            listaUsuarios(t, p);
+            break;
         case Bio::OpSolicitarTemplate:
         case Bio::OpExclusaoUsuario:
             if (p.size() < 2 + Bio::TamanhoUsuario)

@@ -10,7 +10,8 @@ namespace {
 QString texto(const QVariant &v)
 {
     // QSettings splits a value at commas into a list.
-    return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
+    return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
+                                                : v.toString();
 }
 
 bool lerTerminal(QSettings &s, const QString &grupo, SimCenario::Terminal &t, QString &erro)
@@ -27,8 +28,11 @@ bool lerTerminal(QSettings &s, const QString &grupo, SimCenario::Terminal &t, QS
     t.perfil = s.value(QStringLiteral("profile"), t.perfil).toString();
     const QString sensores = texto(s.value(QStringLiteral("sensors")));
     if (!sensores.isEmpty())
-        t.comandos << QStringLiteral("sensors %1 %2").arg(numero).arg(QString(sensores).replace(QLatin1Char(','), QLatin1Char(' ')));
-    for (const QString &r : texto(s.value(QStringLiteral("offline"))).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        t.comandos << QStringLiteral("sensors %1 %2")
+                          .arg(numero)
+                          .arg(QString(sensores).replace(QLatin1Char(','), QLatin1Char(' ')));
+    for (const QString &r :
+        texto(s.value(QStringLiteral("offline"))).split(QLatin1Char(';'), Qt::SkipEmptyParts))
         t.comandos << QStringLiteral("offline %1 %2").arg(numero).arg(r.trimmed());
     const QString entrada = s.value(QStringLiteral("nofinger-entry")).toString();
     if (!entrada.isEmpty())
@@ -39,7 +43,8 @@ bool lerTerminal(QSettings &s, const QString &grupo, SimCenario::Terminal &t, QS
         return false;
     }
     if (!PerfilFirmware::porNome(t.perfil)) {
-        erro = QStringLiteral("[%1]: profile must be one of %2").arg(grupo, PerfilFirmware::nomes().join(QStringLiteral(", ")));
+        erro = QStringLiteral("[%1]: profile must be one of %2")
+                   .arg(grupo, PerfilFirmware::nomes().join(QStringLiteral(", ")));
         return false;
     }
     return true;
@@ -57,7 +62,8 @@ bool SimCenario::ler(const QString &caminho, QString &erro)
     s.beginGroup(QStringLiteral("simulator"));
     serial = s.value(QStringLiteral("serial")).toString();
     modem = s.value(QStringLiteral("modem"), false).toBool();
-    for (const QString &par : texto(s.value(QStringLiteral("dial"))).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &par :
+        texto(s.value(QStringLiteral("dial"))).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int sep = par.indexOf(QLatin1Char('='));
         if (sep > 0)
             discagem[par.left(sep).trimmed()] = par.mid(sep + 1).trimmed();
@@ -96,7 +102,7 @@ bool SimCenario::ler(const QString &caminho, QString &erro)
             erro = QStringLiteral("[script] %1: expected \"<ms> <command>\"").arg(k);
             return false;
         }
-        roteiro.push_back({ms, linha.mid(sep + 1)});
+        roteiro.push_back({ ms, linha.mid(sep + 1) });
     }
     s.endGroup();
     if (terminais.empty()) {

@@ -23,7 +23,7 @@ struct SimCenario
         QString comando;
     };
 
-    QString serial;  // symbolic link to the pseudo-terminal
+    QString serial; // symbolic link to the pseudo-terminal
     bool modem = false;
     std::map<QString, QString> discagem;
     QString tcpHost;

@@ -28,39 +28,88 @@ bool nada(Contexto &)
 {
     return true;
 }
-bool rele1Liga(Contexto &c) { return c.terminal.reles[0] = true; }
-bool rele2Liga(Contexto &c) { return c.terminal.reles[1] = true; }
-bool rele1Desliga(Contexto &c) { c.terminal.reles[0] = false; return true; }
-bool rele2Desliga(Contexto &c) { c.terminal.reles[1] = false; return true; }
-bool bipCurto(Contexto &c) { ++c.terminal.bipsCurtos; return true; }
-bool bipLongo(Contexto &c) { ++c.terminal.bipsLongos; return true; }
-bool bipContinuoLiga(Contexto &c) { return c.terminal.bipContinuo = true; }
-bool bipContinuoDesliga(Contexto &c) { c.terminal.bipContinuo = false; return true; }
-bool ledVerdeLiga(Contexto &c) { return c.terminal.ledVerde = true; }
-bool ledVermelhoLiga(Contexto &c) { return c.terminal.ledVermelho = true; }
-bool ledVermelhoDesliga(Contexto &c) { c.terminal.ledVermelho = false; return true; }
+bool rele1Liga(Contexto &c)
+{
+    return c.terminal.reles[0] = true;
+}
+bool rele2Liga(Contexto &c)
+{
+    return c.terminal.reles[1] = true;
+}
+bool rele1Desliga(Contexto &c)
+{
+    c.terminal.reles[0] = false;
+    return true;
+}
+bool rele2Desliga(Contexto &c)
+{
+    c.terminal.reles[1] = false;
+    return true;
+}
+bool bipCurto(Contexto &c)
+{
+    ++c.terminal.bipsCurtos;
+    return true;
+}
+bool bipLongo(Contexto &c)
+{
+    ++c.terminal.bipsLongos;
+    return true;
+}
+bool bipContinuoLiga(Contexto &c)
+{
+    return c.terminal.bipContinuo = true;
+}
+bool bipContinuoDesliga(Contexto &c)
+{
+    c.terminal.bipContinuo = false;
+    return true;
+}
+bool ledVerdeLiga(Contexto &c)
+{
+    return c.terminal.ledVerde = true;
+}
+bool ledVermelhoLiga(Contexto &c)
+{
+    return c.terminal.ledVermelho = true;
+}
+bool ledVermelhoDesliga(Contexto &c)
+{
+    c.terminal.ledVermelho = false;
+    return true;
+}
 
 bool liberaCatraca(Contexto &c, quint8 codigo)
 {
     ++c.terminal.liberacoesCatraca[codigo];
     return true;
 }
-bool catracaSaida(Contexto &c) { return liberaCatraca(c, 12); }
-bool catracaEntrada(Contexto &c) { return liberaCatraca(c, 13); }
-bool catracaAmbos(Contexto &c) { return liberaCatraca(c, 16); }
-bool catracaV5(Contexto &c) { return liberaCatraca(c, 25); }
+bool catracaSaida(Contexto &c)
+{
+    return liberaCatraca(c, 12);
+}
+bool catracaEntrada(Contexto &c)
+{
+    return liberaCatraca(c, 13);
+}
+bool catracaAmbos(Contexto &c)
+{
+    return liberaCatraca(c, 16);
+}
+bool catracaV5(Contexto &c)
+{
+    return liberaCatraca(c, 25);
+}
 
 // --- configuration blocks, clock, display ----------------------------------
 
-template<quint8 Codigo>
-bool guardaBloco(Contexto &c)
+template<quint8 Codigo> bool guardaBloco(Contexto &c)
 {
     c.terminal.blocos[Codigo] = c.dados;
     return true;
 }
 
-template<quint8 Codigo>
-bool listaSemDigital(Contexto &c)
+template<quint8 Codigo> bool listaSemDigital(Contexto &c)
 {
     return sim::listaSemDigital(c, Codigo);
 }
@@ -68,7 +117,8 @@ bool listaSemDigital(Contexto &c)
 bool acertaRelogio(Contexto &c)
 {
     const QDate data(2000 + byteEm(c.dados, 2), byteEm(c.dados, 1), byteEm(c.dados, 0));
-    const QTime hora(byteEm(c.dados, 3), byteEm(c.dados, 4), c.dados.size() >= 6 ? byteEm(c.dados, 5) : 0);
+    const QTime hora(
+        byteEm(c.dados, 3), byteEm(c.dados, 4), c.dados.size() >= 6 ? byteEm(c.dados, 5) : 0);
     if (!data.isValid() || !hora.isValid())
         return false; // a terminal refuses a clock it cannot show
     c.terminal.desvioRelogioMs = c.agora.msecsTo(QDateTime(data, hora));
@@ -122,7 +172,7 @@ bool contadores(Contexto &c)
     if (byteEm(c.dados, 0) != 1)
         return false;
     if (byteEm(c.dados, 1) == 1)
-        t.contadores = {bcd(2), bcd(6), bcd(10)};
+        t.contadores = { bcd(2), bcd(6), bcd(10) };
     else if (byteEm(c.dados, 1) != 2)
         return false;
     QByteArray r(66, char(0xFF));
@@ -162,25 +212,32 @@ bool requisicaoBio(Contexto &c)
     const quint8 codigo = byteEm(c.dados, 0);
     const int tamanhoUsuario = t.perfil.versaoMaior >= 5 ? 876 : 844;
     switch (codigo) {
-    case 1: t.respostaBio = respostaBio({1, t.perfil.modeloPlacaBio}); break;
-    case 2: t.respostaBio = respostaBio({1, t.perfil.versaoMaior, t.perfil.versaoMenor}); break;
+    case 1:
+        t.respostaBio = respostaBio({ 1, t.perfil.modeloPlacaBio });
+        break;
+    case 2:
+        t.respostaBio = respostaBio({ 1, t.perfil.versaoMaior, t.perfil.versaoMenor });
+        break;
     case 3: {
         const int n = static_cast<int>(t.usuariosBio.size());
-        t.respostaBio = respostaBio({1, n >> 8, n & 0xFF});
+        t.respostaBio = respostaBio({ 1, n >> 8, n & 0xFF });
         break;
     }
     case 10: {
         t.usuarioPedido = usuarioDoArgumento(c.dados, 1, 16);
         const bool existe = t.usuarioBio(t.usuarioPedido) != t.usuariosBio.end();
-        t.respostaBio = existe ? respostaBio({1, tamanhoUsuario >> 8, tamanhoUsuario & 0xFF}) : respostaBio({2});
+        t.respostaBio = existe ? respostaBio({ 1, tamanhoUsuario >> 8, tamanhoUsuario & 0xFF })
+                               : respostaBio({ 2 });
         break;
     }
     case 11: {
         const int bytes = static_cast<int>(t.usuariosBio.size()) * 11;
-        t.respostaBio = respostaBio({1, 1, 1, bytes >> 8, bytes & 0xFF});
+        t.respostaBio = respostaBio({ 1, 1, 1, bytes >> 8, bytes & 0xFF });
         break;
     }
-    case 20: t.respostaBio = respostaBio({1}); break;
+    case 20:
+        t.respostaBio = respostaBio({ 1 });
+        break;
     case 21: {
         const auto usuario = t.usuarioBio(usuarioDoArgumento(c.dados, 1, 16));
         const bool apagou = usuario != t.usuariosBio.end();
@@ -188,15 +245,17 @@ bool requisicaoBio(Contexto &c)
             t.usuariosBio.erase(usuario);
         t.vereditoBio = apagou ? 1 : 2;
         t.registroVereditoBio = 21;
-        t.respostaBio = respostaBio({apagou ? 1 : 2});
+        t.respostaBio = respostaBio({ apagou ? 1 : 2 });
         break;
     }
     case 60:
         t.blocos[120] = c.dados;
-        t.modosBio = {byteEm(c.dados, 1) != 0, byteEm(c.dados, 2) != 0};
-        t.respostaBio = respostaBio({1});
+        t.modosBio = { byteEm(c.dados, 1) != 0, byteEm(c.dados, 2) != 0 };
+        t.respostaBio = respostaBio({ 1 });
         break;
-    default: t.respostaBio = respostaBio({2}); break;
+    default:
+        t.respostaBio = respostaBio({ 2 });
+        break;
     }
     return true;
 }
@@ -209,7 +268,7 @@ void guardaUsuario(SimTerminal &t, const QByteArray &usuario, const QByteArray &
         t.usuariosBio[usuario].registro = registro;
     t.vereditoBio = existia ? 4 : 1; // 4: the board already holds that user
     t.registroVereditoBio = 22;
-    t.respostaBio = respostaBio({existia ? 4 : 1});
+    t.respostaBio = respostaBio({ existia ? 4 : 1 });
 }
 
 bool usuarioBioAntigo(Contexto &c)
@@ -228,7 +287,6 @@ bool usuarioBioNovo(Contexto &c)
     guardaUsuario(c.terminal, digitos.toUpper(), c.dados);
     return true;
 }
-
 
 // --- Lumo user base ---------------------------------------------------------
 
@@ -271,7 +329,8 @@ bool lumoProximo(Contexto &c)
 {
     SimTerminal &t = c.terminal;
     lumoComeca(t);
-    auto it = t.lumoLocalizado ? t.usuariosLumo.upper_bound(*t.lumoLocalizado) : t.usuariosLumo.end();
+    auto it
+        = t.lumoLocalizado ? t.usuariosLumo.upper_bound(*t.lumoLocalizado) : t.usuariosLumo.end();
     t.resultadoLumo = it == t.usuariosLumo.end() ? 3 : 0;
     if (it != t.usuariosLumo.end())
         t.lumoLocalizado = it->first;
@@ -324,8 +383,8 @@ Resposta configuracao(Contexto &c, int)
 Resposta sonda(Contexto &c, int)
 {
     const PerfilFirmware &p = c.terminal.perfil;
-    return bytesDe({char(c.terminal.numero & 0xFF), char(p.linhaProduto), char(p.versaoMaior),
-                       char(p.versaoMenor), 0});
+    return bytesDe({ char(c.terminal.numero & 0xFF), char(p.linhaProduto), char(p.versaoMaior),
+        char(p.versaoMenor), 0 });
 }
 
 Resposta registroOffline(Contexto &c, int)
@@ -369,7 +428,7 @@ void consomeEvento(SimTerminal &t)
 Resposta niveisSensores(Contexto &c, int)
 {
     const auto &s = c.terminal.sensores;
-    return bytesDe({char(s[0]), char(s[1]), char(s[2])});
+    return bytesDe({ char(s[0]), char(s[1]), char(s[2]) });
 }
 
 Resposta estado(Contexto &c, int)
@@ -384,7 +443,8 @@ QByteArray informacoes(const SimTerminal &t, int tamanho)
     r[0] = char((t.numero - 1) & 0xFF);
     r[3] = char(t.perfil.padraoCartao);
     r[4] = char(t.perfil.tipoEquipamento);
-    const char ip[] = {10, 0, 0, 1, 10, 0, 0, char(t.numero & 0xFF), char(255), char(255), char(255), 0};
+    const char ip[]
+        = { 10, 0, 0, 1, 10, 0, 0, char(t.numero & 0xFF), char(255), char(255), char(255), 0 };
     for (int i = 0; i < 12; ++i)
         r[7 + i] = ip[i];
     r[19] = char(3570 >> 8);
@@ -395,8 +455,14 @@ QByteArray informacoes(const SimTerminal &t, int tamanho)
     }
     return r;
 }
-Resposta info23(Contexto &c, int) { return informacoes(c.terminal, 23); }
-Resposta info27(Contexto &c, int) { return informacoes(c.terminal, 27); }
+Resposta info23(Contexto &c, int)
+{
+    return informacoes(c.terminal, 23);
+}
+Resposta info27(Contexto &c, int)
+{
+    return informacoes(c.terminal, 27);
+}
 
 Resposta respostaBio17(Contexto &c, int)
 {
@@ -429,14 +495,15 @@ Resposta listaUsuarios(Contexto &c, int pedido)
 
 Resposta respostaContadores(Contexto &c, int)
 {
-    return c.terminal.respostaContadores.isEmpty() ? std::nullopt : Resposta(c.terminal.respostaContadores);
+    return c.terminal.respostaContadores.isEmpty() ? std::nullopt
+                                                   : Resposta(c.terminal.respostaContadores);
 }
 
 Resposta temBilhetesOffline(Contexto &c, int)
 {
     const int n = static_cast<int>(c.terminal.registrosOffline.size());
     // The monitor adds the two bytes; up to 510 records are counted exactly.
-    return bytesDe({char(std::min(n, 255)), char(std::clamp(n - 255, 0, 255))});
+    return bytesDe({ char(std::min(n, 255)), char(std::clamp(n - 255, 0, 255)) });
 }
 
 Resposta resposta240(Contexto &c, int pedido)
@@ -460,7 +527,7 @@ Resposta resposta240(Contexto &c, int pedido)
 Resposta lumoContagem(Contexto &c, int)
 {
     const int n = static_cast<int>(c.terminal.usuariosLumo.size());
-    return bytesDe({char(n >> 8), char(n & 0xFF)});
+    return bytesDe({ char(n >> 8), char(n & 0xFF) });
 }
 
 Resposta lumoRegistro(Contexto &c, int tamanho)
@@ -487,15 +554,16 @@ Resposta versaoFirmware(Contexto &c, int)
     return r;
 }
 
-EntradaComando cmd(quint8 codigo, const char *nome, std::vector<int> tamanhos, bool (*f)(Contexto &))
+EntradaComando cmd(
+    quint8 codigo, const char *nome, std::vector<int> tamanhos, bool (*f)(Contexto &))
 {
-    return {codigo, nome, false, std::move(tamanhos), f, nullptr, nullptr};
+    return { codigo, nome, false, std::move(tamanhos), f, nullptr, nullptr };
 }
 
 EntradaComando resp(quint8 codigo, const char *nome, std::vector<int> tamanhos,
-                    Resposta (*f)(Contexto &, int), void (*consumir)(SimTerminal &) = nullptr)
+    Resposta (*f)(Contexto &, int), void (*consumir)(SimTerminal &) = nullptr)
 {
-    return {codigo, nome, true, std::move(tamanhos), nullptr, f, consumir};
+    return { codigo, nome, true, std::move(tamanhos), nullptr, f, consumir };
 }
 
 } // namespace
@@ -503,73 +571,74 @@ EntradaComando resp(quint8 codigo, const char *nome, std::vector<int> tamanhos,
 const std::vector<EntradaComando> &tabelaComandos()
 {
     static const std::vector<EntradaComando> tabela = {
-        cmd(1, "relay 1 on", {0}, rele1Liga),
-        cmd(2, "relay 2 on", {0}, rele2Liga),
-        cmd(6, "relay 1 off", {0}, rele1Desliga),
-        cmd(7, "relay 2 off", {0}, rele2Desliga),
-        cmd(8, "short beep", {0}, bipCurto),
-        cmd(9, "long beep", {0}, bipLongo),
-        cmd(10, "ping", {0}, nada),
-        cmd(12, "turnstile exit", {0}, catracaSaida),
-        cmd(13, "turnstile entry", {0}, catracaEntrada),
-        cmd(14, "green LED on", {0}, ledVerdeLiga),
-        cmd(16, "turnstile either way", {0}, catracaAmbos),
-        cmd(17, "continuous beep on", {0}, bipContinuoLiga),
-        cmd(18, "continuous beep off", {0}, bipContinuoDesliga),
-        cmd(25, "turnstile release v5", {0}, catracaV5),
-        cmd(26, "keep-alive", {0}, nada),
-        cmd(27, "red LED on", {0}, ledVermelhoLiga),
-        cmd(28, "red LED off", {0}, ledVermelhoDesliga),
-        cmd(100, "configuration block", {50}, guardaBloco<100>),
-        cmd(101, "clock", {5}, acertaRelogio),
-        cmd(104, "display message", {33}, mensagem),
-        cmd(106, "offline display texts", {416}, guardaBloco<106>),
-        cmd(107, "inputs and keypad", {5}, guardaBloco<107>),
-        cmd(108, "sound signalling", {16}, guardaBloco<108>),
-        cmd(110, "offline card list", {45000}, guardaBloco<110>),
-        cmd(112, "siren times", {300}, guardaBloco<112>),
-        cmd(113, "daylight-saving period", {10}, guardaBloco<113>),
-        cmd(114, "on/off mode block", {72}, guardaBloco<114>),
-        cmd(116, "automatic collection times", {20}, guardaBloco<116>),
-        cmd(117, "clock with seconds", {6}, acertaRelogio),
-        cmd(120, "biometric request", {17}, requisicaoBio),
-        cmd(121, "biometric user, older form", {844}, usuarioBioAntigo),
-        cmd(124, "no-finger list of 250", {1251}, listaSemDigital<124>),
-        cmd(125, "counters", {66}, contadores),
-        cmd(128, "function keys", {10}, guardaBloco<128>),
-        cmd(129, "no-finger list, extended", {1252, 2502, 5002, 40002, 64002}, listaSemDigital<129>),
-        cmd(131, "biometric user, newer form", {472, 876}, usuarioBioNovo),
-        cmd(134, "arrow-key display block", {77}, guardaBloco<134>),
-        cmd(136, "extended offline list", {65536, 131072}, listaEstendida),
-        cmd(137, "no-finger list of 1000", {5002}, listaSemDigital<137>),
+        cmd(1, "relay 1 on", { 0 }, rele1Liga),
+        cmd(2, "relay 2 on", { 0 }, rele2Liga),
+        cmd(6, "relay 1 off", { 0 }, rele1Desliga),
+        cmd(7, "relay 2 off", { 0 }, rele2Desliga),
+        cmd(8, "short beep", { 0 }, bipCurto),
+        cmd(9, "long beep", { 0 }, bipLongo),
+        cmd(10, "ping", { 0 }, nada),
+        cmd(12, "turnstile exit", { 0 }, catracaSaida),
+        cmd(13, "turnstile entry", { 0 }, catracaEntrada),
+        cmd(14, "green LED on", { 0 }, ledVerdeLiga),
+        cmd(16, "turnstile either way", { 0 }, catracaAmbos),
+        cmd(17, "continuous beep on", { 0 }, bipContinuoLiga),
+        cmd(18, "continuous beep off", { 0 }, bipContinuoDesliga),
+        cmd(25, "turnstile release v5", { 0 }, catracaV5),
+        cmd(26, "keep-alive", { 0 }, nada),
+        cmd(27, "red LED on", { 0 }, ledVermelhoLiga),
+        cmd(28, "red LED off", { 0 }, ledVermelhoDesliga),
+        cmd(100, "configuration block", { 50 }, guardaBloco<100>),
+        cmd(101, "clock", { 5 }, acertaRelogio),
+        cmd(104, "display message", { 33 }, mensagem),
+        cmd(106, "offline display texts", { 416 }, guardaBloco<106>),
+        cmd(107, "inputs and keypad", { 5 }, guardaBloco<107>),
+        cmd(108, "sound signalling", { 16 }, guardaBloco<108>),
+        cmd(110, "offline card list", { 45000 }, guardaBloco<110>),
+        cmd(112, "siren times", { 300 }, guardaBloco<112>),
+        cmd(113, "daylight-saving period", { 10 }, guardaBloco<113>),
+        cmd(114, "on/off mode block", { 72 }, guardaBloco<114>),
+        cmd(116, "automatic collection times", { 20 }, guardaBloco<116>),
+        cmd(117, "clock with seconds", { 6 }, acertaRelogio),
+        cmd(120, "biometric request", { 17 }, requisicaoBio),
+        cmd(121, "biometric user, older form", { 844 }, usuarioBioAntigo),
+        cmd(124, "no-finger list of 250", { 1251 }, listaSemDigital<124>),
+        cmd(125, "counters", { 66 }, contadores),
+        cmd(128, "function keys", { 10 }, guardaBloco<128>),
+        cmd(129, "no-finger list, extended", { 1252, 2502, 5002, 40002, 64002 },
+            listaSemDigital<129>),
+        cmd(131, "biometric user, newer form", { 472, 876 }, usuarioBioNovo),
+        cmd(134, "arrow-key display block", { 77 }, guardaBloco<134>),
+        cmd(136, "extended offline list", { 65536, 131072 }, listaEstendida),
+        cmd(137, "no-finger list of 1000", { 5002 }, listaSemDigital<137>),
         cmd(140, "biometric request, newer board", {}, pacoteBio),
-        cmd(151, "bar-code cipher table", {26}, guardaBloco<151>),
-        cmd(172, "Lumo: add user", {451}, lumoInclui),
-        cmd(173, "Lumo: first user", {1}, lumoPrimeiro),
-        cmd(174, "Lumo: next user", {1}, lumoProximo),
-        cmd(175, "Lumo: find user", {10}, lumoLocaliza),
-        cmd(176, "Lumo: delete user / write a card off", {9}, lumoApaga),
-        cmd(179, "Lumo: network options", {1}, lumoRede),
-        cmd(235, "offline-record check", {2}, guardaBloco<235>),
-        resp(200, "configuration block", {50}, configuracao),
-        resp(201, "probe", {5}, sonda),
-        resp(204, "next offline record", {16}, registroOffline, consomeRegistroOffline),
-        resp(207, "online event", {22}, eventoOnlineResposta, consomeEvento),
-        resp(208, "sensor levels", {3}, niveisSensores),
-        resp(215, "status", {1}, estado),
-        resp(216, "information, firmware below 500", {23}, info23),
-        resp(218, "information, firmware 500 on", {27}, info27),
-        resp(220, "biometric answer", {17}, respostaBio17),
-        resp(221, "biometric user, older form", {844}, usuarioAntigo),
+        cmd(151, "bar-code cipher table", { 26 }, guardaBloco<151>),
+        cmd(172, "Lumo: add user", { 451 }, lumoInclui),
+        cmd(173, "Lumo: first user", { 1 }, lumoPrimeiro),
+        cmd(174, "Lumo: next user", { 1 }, lumoProximo),
+        cmd(175, "Lumo: find user", { 10 }, lumoLocaliza),
+        cmd(176, "Lumo: delete user / write a card off", { 9 }, lumoApaga),
+        cmd(179, "Lumo: network options", { 1 }, lumoRede),
+        cmd(235, "offline-record check", { 2 }, guardaBloco<235>),
+        resp(200, "configuration block", { 50 }, configuracao),
+        resp(201, "probe", { 5 }, sonda),
+        resp(204, "next offline record", { 16 }, registroOffline, consomeRegistroOffline),
+        resp(207, "online event", { 22 }, eventoOnlineResposta, consomeEvento),
+        resp(208, "sensor levels", { 3 }, niveisSensores),
+        resp(215, "status", { 1 }, estado),
+        resp(216, "information, firmware below 500", { 23 }, info23),
+        resp(218, "information, firmware 500 on", { 27 }, info27),
+        resp(220, "biometric answer", { 17 }, respostaBio17),
+        resp(221, "biometric user, older form", { 844 }, usuarioAntigo),
         resp(222, "biometric user list", {}, listaUsuarios),
-        resp(225, "counters", {66}, respostaContadores),
-        resp(231, "biometric user, newer form", {472, 876}, usuarioNovo),
-        resp(235, "offline-record count", {2}, temBilhetesOffline),
-        resp(240, "biometric answer or Lumo result", {18, 1}, resposta240),
-        resp(241, "Lumo: number of users", {2}, lumoContagem),
-        resp(242, "Lumo: user with template", {451}, lumoRegistro),
-        resp(244, "Lumo: user, short form", {11}, lumoRegistro),
-        resp(250, "firmware version", {16}, versaoFirmware),
+        resp(225, "counters", { 66 }, respostaContadores),
+        resp(231, "biometric user, newer form", { 472, 876 }, usuarioNovo),
+        resp(235, "offline-record count", { 2 }, temBilhetesOffline),
+        resp(240, "biometric answer or Lumo result", { 18, 1 }, resposta240),
+        resp(241, "Lumo: number of users", { 2 }, lumoContagem),
+        resp(242, "Lumo: user with template", { 451 }, lumoRegistro),
+        resp(244, "Lumo: user, short form", { 11 }, lumoRegistro),
+        resp(250, "firmware version", { 16 }, versaoFirmware),
     };
     return tabela;
 }

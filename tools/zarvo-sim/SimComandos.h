@@ -17,15 +17,15 @@ struct Contexto
     SimTerminal &terminal;
     const QByteArray &dados; // payload of the command (empty for a request)
     quint8 pacote = 0;
-    QDateTime agora;         // the simulator's clock
+    QDateTime agora; // the simulator's clock
 };
 
 struct EntradaComando
 {
     quint8 codigo = 0;
     const char *nome = "";
-    bool resposta = false;      // a reply code the monitor asks for
-    std::vector<int> tamanhos;  // accepted lengths; empty: any
+    bool resposta = false; // a reply code the monitor asks for
+    std::vector<int> tamanhos; // accepted lengths; empty: any
     // Commands: true to acknowledge, false to refuse.
     bool (*executar)(Contexto &) = nullptr;
     // Replies: the reply of the asked length, or none (no data).

@@ -6,12 +6,14 @@
 
 namespace {
 
-const char *const kAjuda =
-    "card N READER DIGITS | key N DIGITS [function] | door N SENSOR open|close | turn N [none] | "
-    "finger N READER USER | offline N KIND CARD [yyyy-MM-ddTHH:mm] | silent N on|off|after K | "
-    "refuse N [CODE] on|off | lumobusy N K|always|off | noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
-    "sensors N A B C | state N | log N [count|last] | block N CODE | lumodeleted N | "
-    "bio N [user USER|capacity K] | nofinger N [entry 5|8] | clock set ISO|advance MS|free | help";
+const char *const kAjuda
+    = "card N READER DIGITS | key N DIGITS [function] | door N SENSOR open|close | turn N [none] | "
+      "finger N READER USER | offline N KIND CARD [yyyy-MM-ddTHH:mm] | silent N on|off|after K | "
+      "refuse N [CODE] on|off | lumobusy N K|always|off | noanswer N on|off | short N on|off | "
+      "corrupt N on|off | disconnect N [MS] | "
+      "sensors N A B C | state N | log N [count|last] | block N CODE | lumodeleted N | "
+      "bio N [user USER|capacity K] | nofinger N [entry 5|8] | clock set ISO|advance MS|free | "
+      "help";
 
 QString ok(const QString &valor = QString())
 {
@@ -63,27 +65,40 @@ QString SimControle::executar(const QString &linha)
     if (t == nullptr)
         return erro(QStringLiteral("no such terminal"));
     const auto n = quint16(numero);
-    const auto arg = [&](int i) { return i < a.size() ? a[i] : QString(); };
+    const auto arg = [&](int i) {
+        return i < a.size() ? a[i] : QString();
+    };
 
     if (cmd == QLatin1String("card"))
-        return m_motor.apresentarCartao(n, arg(2).toInt(), arg(3)) ? ok() : erro(QStringLiteral("card N 1|2 DIGITS"));
+        return m_motor.apresentarCartao(n, arg(2).toInt(), arg(3))
+            ? ok()
+            : erro(QStringLiteral("card N 1|2 DIGITS"));
     if (cmd == QLatin1String("key"))
-        return m_motor.teclar(n, arg(2), arg(3) == QLatin1String("function")) ? ok() : erro(QStringLiteral("key"));
+        return m_motor.teclar(n, arg(2), arg(3) == QLatin1String("function"))
+            ? ok()
+            : erro(QStringLiteral("key"));
     if (cmd == QLatin1String("door")) {
         if (arg(3) != QLatin1String("open") && arg(3) != QLatin1String("close"))
             return erro(QStringLiteral("door N SENSOR open|close"));
-        return m_motor.porta(n, arg(2).toInt(), arg(3) == QLatin1String("open")) ? ok() : erro(QStringLiteral("sensor 1-3"));
+        return m_motor.porta(n, arg(2).toInt(), arg(3) == QLatin1String("open"))
+            ? ok()
+            : erro(QStringLiteral("sensor 1-3"));
     }
     if (cmd == QLatin1String("turn"))
-        return m_motor.girar(n, arg(2) != QLatin1String("none")) ? ok() : erro(QStringLiteral("turn"));
+        return m_motor.girar(n, arg(2) != QLatin1String("none")) ? ok()
+                                                                 : erro(QStringLiteral("turn"));
     if (cmd == QLatin1String("finger"))
-        return m_motor.colocarDedo(n, arg(2).toInt(), arg(3)) ? ok() : erro(QStringLiteral("finger N 1|2 USER"));
+        return m_motor.colocarDedo(n, arg(2).toInt(), arg(3))
+            ? ok()
+            : erro(QStringLiteral("finger N 1|2 USER"));
     if (cmd == QLatin1String("offline")) {
         RegistroOffline r;
         r.tipo = quint8(arg(2).toUInt());
         r.cartao = arg(3);
-        r.quando = a.size() > 4 ? QDateTime::fromString(arg(4), Qt::ISODate) : t->relogio(m_motor.agora());
-        return m_motor.armazenarOffline(n, r) ? ok() : erro(QStringLiteral("offline N KIND CARD [DATE]"));
+        r.quando = a.size() > 4 ? QDateTime::fromString(arg(4), Qt::ISODate)
+                                : t->relogio(m_motor.agora());
+        return m_motor.armazenarOffline(n, r) ? ok()
+                                              : erro(QStringLiteral("offline N KIND CARD [DATE]"));
     }
     if (cmd == QLatin1String("sensors") && a.size() == 5) {
         for (int i = 0; i < 3; ++i)
@@ -104,12 +119,15 @@ QString SimControle::executar(const QString &linha)
     if (cmd == QLatin1String("lumodeleted")) {
         QStringList cartoes;
         for (const QByteArray &q : t->apagadosLumo)
-            cartoes << QStringLiteral("%1:%2").arg(q.isEmpty() ? 0 : quint8(q[0])).arg(QString::fromLatin1(sim::numeroLumo(q.mid(1))));
+            cartoes << QStringLiteral("%1:%2")
+                           .arg(q.isEmpty() ? 0 : quint8(q[0]))
+                           .arg(QString::fromLatin1(sim::numeroLumo(q.mid(1))));
         return ok(cartoes.join(QLatin1Char(' ')));
     }
     if (cmd == QLatin1String("block")) {
         const auto it = t->blocos.find(quint8(arg(2).toUInt()));
-        return it == t->blocos.end() ? erro(QStringLiteral("no such block")) : ok(QString::fromLatin1(it->second.toHex()));
+        return it == t->blocos.end() ? erro(QStringLiteral("no such block"))
+                                     : ok(QString::fromLatin1(it->second.toHex()));
     }
     if (cmd == QLatin1String("bio"))
         return a.size() > 2 ? biometria(*t, a) : ok(bio(*t));
@@ -122,9 +140,12 @@ QString SimControle::executar(const QString &linha)
 // "-" until the monitor sent them).
 QString SimControle::bio(const SimTerminal &t) const
 {
-    const QString modos = t.modosBio ? QStringLiteral("%1,%2").arg(int(t.modosBio->identificacao)).arg(int(t.modosBio->verificacao))
+    const QString modos = t.modosBio ? QStringLiteral("%1,%2")
+                                           .arg(int(t.modosBio->identificacao))
+                                           .arg(int(t.modosBio->verificacao))
                                      : QStringLiteral("-");
-    const QString ajustes = t.ajustesBio.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(t.ajustesBio.toHex());
+    const QString ajustes
+        = t.ajustesBio.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(t.ajustesBio.toHex());
     return QStringLiteral("model=%1 version=%2.%3 modes=%4 settings=%5 users=%6")
         .arg(t.perfil.modeloPlacaBio)
         .arg(t.perfil.versaoMaior)
@@ -141,7 +162,8 @@ QString SimControle::semDigital(SimTerminal &t, const QStringList &a)
         const QString lista = sim::descreverListaSemDigital(t);
         return lista.isEmpty() ? erro(QStringLiteral("no list received")) : ok(lista);
     }
-    if (a.size() == 4 && a[2] == QLatin1String("entry") && (a[3] == QLatin1String("5") || a[3] == QLatin1String("8"))) {
+    if (a.size() == 4 && a[2] == QLatin1String("entry")
+        && (a[3] == QLatin1String("5") || a[3] == QLatin1String("8"))) {
         t.bytesEntradaSemDigital = a[3].toInt();
         return ok();
     }
@@ -208,7 +230,8 @@ QString SimControle::estado(const SimTerminal &t) const
     s << QStringLiteral("profile=%1").arg(t.perfil.nome)
       << QStringLiteral("clock=%1").arg(t.relogio(m_motor.agora()).toString(Qt::ISODate))
       << QStringLiteral("relays=%1%2").arg(int(t.reles[0])).arg(int(t.reles[1]))
-      << QStringLiteral("green=%1").arg(int(t.ledVerde)) << QStringLiteral("red=%1").arg(int(t.ledVermelho))
+      << QStringLiteral("green=%1").arg(int(t.ledVerde))
+      << QStringLiteral("red=%1").arg(int(t.ledVermelho))
       << QStringLiteral("beeps=%1/%2").arg(t.bipsCurtos).arg(t.bipsLongos)
       << QStringLiteral("continuous=%1").arg(int(t.bipContinuo))
       << QStringLiteral("sensors=%1,%2,%3").arg(t.sensores[0]).arg(t.sensores[1]).arg(t.sensores[2])
@@ -216,7 +239,10 @@ QString SimControle::estado(const SimTerminal &t) const
       << QStringLiteral("offline=%1").arg(t.registrosOffline.size())
       << QStringLiteral("bio_users=%1").arg(t.usuariosBio.size())
       << QStringLiteral("lumo_users=%1").arg(t.usuariosLumo.size())
-      << QStringLiteral("counters=%1,%2,%3").arg(t.contadores[0]).arg(t.contadores[1]).arg(t.contadores[2])
+      << QStringLiteral("counters=%1,%2,%3")
+             .arg(t.contadores[0])
+             .arg(t.contadores[1])
+             .arg(t.contadores[2])
       << QStringLiteral("display=%1|%2").arg(t.displayLinha1.trimmed(), t.displayLinha2.trimmed())
       << QStringLiteral("frames=%1").arg(t.log.size());
     return s.join(QLatin1Char(' '));
@@ -251,7 +277,9 @@ QString SimControle::biometria(SimTerminal &t, const QStringList &a)
         const auto it = t.usuarioBio(a[3].toLatin1());
         if (it == t.usuariosBio.end())
             return erro(QStringLiteral("no such user"));
-        const auto hex = [](const QByteArray &b) { return b.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(b.toHex()); };
+        const auto hex = [](const QByteArray &b) {
+            return b.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(b.toHex());
+        };
         return ok(hex(it->second.templateA) + QLatin1Char(' ') + hex(it->second.templateB));
     }
     bool numero = false;

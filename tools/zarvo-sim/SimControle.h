@@ -14,8 +14,7 @@ class SimControle
 public:
     explicit SimControle(SimMotor &motor)
         : m_motor(motor)
-    {
-    }
+    { }
 
     // Drops a TCP terminal's connection and keeps it down for the given time.
     std::function<bool(quint16 numero, int ms)> derrubar;

@@ -43,7 +43,8 @@ std::optional<QString> cartao(const QByteArray &entrada)
 int entradasPreenchidas(const QByteArray &d, int cabecalho, int largura)
 {
     int n = 0;
-    for (qsizetype p = cabecalho; p + largura <= d.size() && cartao(d.mid(p, largura)); p += largura)
+    for (qsizetype p = cabecalho; p + largura <= d.size() && cartao(d.mid(p, largura));
+         p += largura)
         ++n;
     return n;
 }
@@ -54,19 +55,23 @@ int entradasPreenchidas(const QByteArray &d, int cabecalho, int largura)
 // the one that matches the entries holds.
 int contagem(quint8 comando, const QByteArray &d, int preenchidas)
 {
-    const int b0 = static_cast<quint8>(d.at(0)), b1 = d.size() > 1 ? static_cast<quint8>(d.at(1)) : 0;
+    const int b0 = static_cast<quint8>(d.at(0)),
+              b1 = d.size() > 1 ? static_cast<quint8>(d.at(1)) : 0;
     if (comando == 124)
         return b0;
     switch (d.size()) {
-    case 1252: return b1;
-    case 2502: return b0 | b1 << 8;
+    case 1252:
+        return b1;
+    case 2502:
+        return b0 | b1 << 8;
     case 5002: {
         const int baixo = b0 | b1 << 8, alto = b0 << 8 | b1;
         if (comando == 137 || baixo == preenchidas)
             return baixo;
         return alto == preenchidas || baixo > 510 ? alto : baixo;
     }
-    default: return b0 << 8 | b1;
+    default:
+        return b0 << 8 | b1;
     }
 }
 

@@ -9,8 +9,7 @@ using zarvo::FrameType;
 SimLoopback::SimLoopback(SimMotor &motor, bool tcp)
     : m_motor(motor)
     , m_tcp(tcp)
-{
-}
+{ }
 
 int SimLoopback::InicializaCom(int, int)
 {
@@ -53,14 +52,15 @@ std::optional<Frame> SimLoopback::trocar(const Frame &quadro)
 
 int SimLoopback::Envia_Dados(int terminal, QByteArray &buffer, int comando, int tamanho, int)
 {
-    if (!m_aberto || terminal < 0 || terminal > 0xFFFF || comando < 0 || comando > 255 || tamanho < 0
-        || static_cast<std::size_t>(tamanho) > zarvo::kMaxPayload)
+    if (!m_aberto || terminal < 0 || terminal > 0xFFFF || comando < 0 || comando > 255
+        || tamanho < 0 || static_cast<std::size_t>(tamanho) > zarvo::kMaxPayload)
         return ZARVO_NADA_FEITO;
     if (buffer.size() < tamanho)
         buffer.append(QByteArray(tamanho - buffer.size(), '\0'));
     if (m_tcp && Conectado(terminal) != 1)
         return ZARVO_NAO_CONECTADO;
-    Frame f{FrameType::Command, static_cast<quint16>(terminal), static_cast<quint8>(comando), 0, ++m_sequencia, {}};
+    Frame f { FrameType::Command, static_cast<quint16>(terminal), static_cast<quint8>(comando), 0,
+        ++m_sequencia, {} };
     f.payload.assign(buffer.constData(), buffer.constData() + tamanho);
     m_ultimoTerminal = terminal;
     const auto resposta = trocar(f);
@@ -73,14 +73,15 @@ int SimLoopback::Envia_Dados(int terminal, QByteArray &buffer, int comando, int 
 
 int SimLoopback::receber(int terminal, QByteArray &buffer, int comando, int tamanho, bool confirmar)
 {
-    if (!m_aberto || terminal < 0 || terminal > 0xFFFF || comando < 0 || comando > 255 || tamanho < 0
-        || static_cast<std::size_t>(tamanho) > zarvo::kMaxPayload)
+    if (!m_aberto || terminal < 0 || terminal > 0xFFFF || comando < 0 || comando > 255
+        || tamanho < 0 || static_cast<std::size_t>(tamanho) > zarvo::kMaxPayload)
         return ZARVO_NADA_FEITO;
     if (m_tcp && Conectado(terminal) != 1)
         return ZARVO_NAO_CONECTADO;
     const auto n = static_cast<quint32>(tamanho);
-    Frame f{FrameType::Request, static_cast<quint16>(terminal), static_cast<quint8>(comando), 0, ++m_sequencia,
-            {static_cast<quint8>(n >> 16), static_cast<quint8>(n >> 8), static_cast<quint8>(n)}};
+    Frame f { FrameType::Request, static_cast<quint16>(terminal), static_cast<quint8>(comando), 0,
+        ++m_sequencia,
+        { static_cast<quint8>(n >> 16), static_cast<quint8>(n >> 8), static_cast<quint8>(n) } };
     m_ultimoTerminal = terminal;
     const auto resposta = trocar(f);
     if (!resposta) {
@@ -90,11 +91,11 @@ int SimLoopback::receber(int terminal, QByteArray &buffer, int comando, int tama
     if (resposta->type != FrameType::Reply)
         return ZARVO_SEM_DADOS;
     if (resposta->payload.size() != n) {
-        m_motor.receber({FrameType::Nak, f.terminal, f.command, 0, f.sequence, {}});
+        m_motor.receber({ FrameType::Nak, f.terminal, f.command, 0, f.sequence, {} });
         return ZARVO_RESPOSTA_INVALIDA;
     }
     if (confirmar)
-        m_motor.receber({FrameType::Ack, f.terminal, f.command, 0, f.sequence, {}});
+        m_motor.receber({ FrameType::Ack, f.terminal, f.command, 0, f.sequence, {} });
     if (buffer.size() < tamanho)
         buffer.resize(tamanho);
     std::copy(resposta->payload.begin(), resposta->payload.end(), buffer.begin());
@@ -106,7 +107,8 @@ int SimLoopback::Recebe_Dados(int terminal, QByteArray &buffer, int comando, int
     return receber(terminal, buffer, comando, tamanho, true);
 }
 
-int SimLoopback::Recebe_Dados_E_Nao_Responde(int terminal, QByteArray &buffer, int comando, int tamanho, int)
+int SimLoopback::Recebe_Dados_E_Nao_Responde(
+    int terminal, QByteArray &buffer, int comando, int tamanho, int)
 {
     return receber(terminal, buffer, comando, tamanho, false);
 }
@@ -116,8 +118,8 @@ int SimLoopback::Envia_Resposta(int terminal, int resposta)
     if (!m_aberto || resposta < 0 || resposta > 255)
         return 0;
     const int alvo = m_tcp ? terminal : m_ultimoTerminal;
-    m_motor.receber({FrameType::Response, static_cast<quint16>(alvo), 0, 0, ++m_sequencia,
-                     {static_cast<std::uint8_t>(resposta)}});
+    m_motor.receber({ FrameType::Response, static_cast<quint16>(alvo), 0, 0, ++m_sequencia,
+        { static_cast<std::uint8_t>(resposta) } });
     return 1;
 }
 

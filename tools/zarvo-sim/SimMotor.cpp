@@ -12,7 +12,7 @@ constexpr qint64 kEsperaOfflineRecusadoMs = 2000;
 
 Frame quadroDeResposta(FrameType tipo, const Frame &entrada, QByteArray dados = {})
 {
-    Frame f{tipo, entrada.terminal, entrada.command, entrada.packet, entrada.sequence, {}};
+    Frame f { tipo, entrada.terminal, entrada.command, entrada.packet, entrada.sequence, {} };
     f.payload.assign(dados.begin(), dados.end());
     return f;
 }
@@ -49,8 +49,8 @@ std::vector<SimMotor::Saida> SimMotor::receber(const Frame &entrada)
     SimTerminal *t = terminal(entrada.terminal);
     if (t == nullptr)
         return {}; // no such terminal on this line
-    t->log.push_back({static_cast<quint8>(entrada.type), entrada.command, entrada.packet, bytes(entrada.payload),
-                      agora()});
+    t->log.push_back({ static_cast<quint8>(entrada.type), entrada.command, entrada.packet,
+        bytes(entrada.payload), agora() });
     if (calado(*t, entrada))
         return {};
     std::vector<Saida> saida;
@@ -100,14 +100,16 @@ SimMotor::Saida SimMotor::comando(SimTerminal &t, const Frame &entrada)
 {
     const sim::EntradaComando *e = sim::entradaComando(entrada.command, false);
     const QByteArray dados = bytes(entrada.payload);
-    bool aceito = e != nullptr && !t.falhas.recusar && t.falhas.recusarComandos.count(entrada.command) == 0;
+    bool aceito
+        = e != nullptr && !t.falhas.recusar && t.falhas.recusarComandos.count(entrada.command) == 0;
     if (aceito && !e->tamanhos.empty())
-        aceito = std::find(e->tamanhos.begin(), e->tamanhos.end(), dados.size()) != e->tamanhos.end();
+        aceito
+            = std::find(e->tamanhos.begin(), e->tamanhos.end(), dados.size()) != e->tamanhos.end();
     if (aceito) {
-        sim::Contexto c{t, dados, entrada.packet, agora()};
+        sim::Contexto c { t, dados, entrada.packet, agora() };
         aceito = e->executar(c);
     }
-    return {quadroDeResposta(aceito ? FrameType::Ack : FrameType::Nak, entrada), false};
+    return { quadroDeResposta(aceito ? FrameType::Ack : FrameType::Nak, entrada), false };
 }
 
 std::vector<SimMotor::Saida> SimMotor::resposta(SimTerminal &t, const Frame &entrada)
@@ -119,16 +121,16 @@ std::vector<SimMotor::Saida> SimMotor::resposta(SimTerminal &t, const Frame &ent
         ? (entrada.payload[0] << 16) | (entrada.payload[1] << 8) | entrada.payload[2]
         : -1;
     if (e == nullptr || t.falhas.recusar)
-        return {{quadroDeResposta(FrameType::NoData, entrada), false}};
+        return { { quadroDeResposta(FrameType::NoData, entrada), false } };
     const QByteArray vazio;
-    sim::Contexto c{t, vazio, 0, agora()};
+    sim::Contexto c { t, vazio, 0, agora() };
     std::optional<QByteArray> dados = e->responder(c, pedido);
     if (!dados)
-        return {{quadroDeResposta(FrameType::NoData, entrada), false}};
+        return { { quadroDeResposta(FrameType::NoData, entrada), false } };
     if (t.falhas.respostaCurta && !dados->isEmpty())
         dados->chop(1);
-    m_pendentes[t.numero] = {entrada.command, entrada.sequence};
-    return {{quadroDeResposta(FrameType::Reply, entrada, *dados), t.falhas.respostaCorrompida}};
+    m_pendentes[t.numero] = { entrada.command, entrada.sequence };
+    return { { quadroDeResposta(FrameType::Reply, entrada, *dados), t.falhas.respostaCorrompida } };
 }
 
 void SimMotor::confirmar(SimTerminal &t, quint8 sequencia)
@@ -151,8 +153,8 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
     TipoTicket tipo;
     if (t->vereditoBio) {
         tipo = TipoTicket::Veredito;
-        dados = QByteArray("\x01\x00", 2) + QByteArray(1, 13) + QByteArray(1, char(t->registroVereditoBio))
-            + QByteArray(1, char(*t->vereditoBio));
+        dados = QByteArray("\x01\x00", 2) + QByteArray(1, 13)
+            + QByteArray(1, char(t->registroVereditoBio)) + QByteArray(1, char(*t->vereditoBio));
         dados = dados.leftJustified(24, '\0');
     } else if (!t->eventosOnline.empty()) {
         tipo = TipoTicket::Online;
@@ -164,8 +166,8 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
         return std::nullopt;
     }
     const quint8 sequencia = ++m_sequenciaTicket;
-    m_tickets[numero] = {sequencia, tipo};
-    Frame f{FrameType::Ticket, numero, 0, 0, sequencia, {}};
+    m_tickets[numero] = { sequencia, tipo };
+    Frame f { FrameType::Ticket, numero, 0, 0, sequencia, {} };
     f.payload.assign(dados.begin(), dados.end());
     return f;
 }
@@ -207,7 +209,8 @@ bool SimMotor::apresentarCartao(quint16 numero, int leitor, const QString &digit
     SimTerminal *t = terminal(numero);
     if (t == nullptr || (leitor != 1 && leitor != 2))
         return false;
-    t->eventosOnline.push_back(sim::eventoOnline(leitor == 1 ? 2 : 3, 66, digitos, t->relogio(agora())));
+    t->eventosOnline.push_back(
+        sim::eventoOnline(leitor == 1 ? 2 : 3, 66, digitos, t->relogio(agora())));
     mudou(numero);
     return true;
 }
@@ -217,7 +220,8 @@ bool SimMotor::teclar(quint16 numero, const QString &digitos, bool funcao)
     SimTerminal *t = terminal(numero);
     if (t == nullptr)
         return false;
-    t->eventosOnline.push_back(sim::eventoOnline(1, funcao ? 65 : 255, digitos, t->relogio(agora())));
+    t->eventosOnline.push_back(
+        sim::eventoOnline(1, funcao ? 65 : 255, digitos, t->relogio(agora())));
     mudou(numero);
     return true;
 }
@@ -228,7 +232,8 @@ bool SimMotor::porta(quint16 numero, int sensor, bool aberta)
     if (t == nullptr || sensor < 1 || sensor > 3)
         return false;
     t->sensores[sensor - 1] = aberta ? 1 : 0;
-    t->eventosOnline.push_back(sim::eventoOnline(aberta ? 8 : 9, quint8(sensor), QString(), t->relogio(agora())));
+    t->eventosOnline.push_back(
+        sim::eventoOnline(aberta ? 8 : 9, quint8(sensor), QString(), t->relogio(agora())));
     mudou(numero);
     return true;
 }
@@ -238,7 +243,8 @@ bool SimMotor::girar(quint16 numero, bool girou)
     SimTerminal *t = terminal(numero);
     if (t == nullptr)
         return false;
-    t->eventosOnline.push_back(sim::eventoOnline(girou ? 6 : 5, 66, QString(), t->relogio(agora())));
+    t->eventosOnline.push_back(
+        sim::eventoOnline(girou ? 6 : 5, 66, QString(), t->relogio(agora())));
     mudou(numero);
     return true;
 }
@@ -248,7 +254,8 @@ bool SimMotor::colocarDedo(quint16 numero, int leitor, const QString &usuario)
     SimTerminal *t = terminal(numero);
     if (t == nullptr || (leitor != 1 && leitor != 2))
         return false;
-    t->eventosOnline.push_back(sim::eventoOnline(12, leitor == 1 ? 37 : 38, usuario, t->relogio(agora())));
+    t->eventosOnline.push_back(
+        sim::eventoOnline(12, leitor == 1 ? 37 : 38, usuario, t->relogio(agora())));
     mudou(numero);
     return true;
 }

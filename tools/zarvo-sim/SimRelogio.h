@@ -8,7 +8,10 @@
 class SimRelogio
 {
 public:
-    QDateTime agora() const { return m_parado ? m_momento : QDateTime::currentDateTime().addMSecs(m_desvioMs); }
+    QDateTime agora() const
+    {
+        return m_parado ? m_momento : QDateTime::currentDateTime().addMSecs(m_desvioMs);
+    }
     void parar(const QDateTime &momento)
     {
         m_parado = true;

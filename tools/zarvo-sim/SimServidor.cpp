@@ -1,7 +1,7 @@
 #include "SimServidor.h"
 
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocalSocket>
 
 #include <fcntl.h>
@@ -16,8 +16,12 @@ SimServidor::SimServidor(SimMotor &motor)
     : m_motor(motor)
     , m_controle(motor)
 {
-    m_controle.derrubar = [this](quint16 numero, int ms) { return derrubar(numero, ms); };
-    m_motor.aoMudar = [this](quint16 numero) { empurrarTickets(numero); };
+    m_controle.derrubar = [this](quint16 numero, int ms) {
+        return derrubar(numero, ms);
+    };
+    m_motor.aoMudar = [this](quint16 numero) {
+        empurrarTickets(numero);
+    };
     // Stored records that the monitor refused are offered again after a while.
     m_tickets.setInterval(250);
     connect(&m_tickets, &QTimer::timeout, this, [this] {
@@ -37,7 +41,8 @@ SimServidor::~SimServidor()
         QFile::remove(m_link);
 }
 
-bool SimServidor::abrirSerial(const QString &caminho, bool modem, std::map<QString, QString> discagem, QString &erro)
+bool SimServidor::abrirSerial(
+    const QString &caminho, bool modem, std::map<QString, QString> discagem, QString &erro)
 {
     m_mestre = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_mestre < 0 || ::grantpt(m_mestre) != 0 || ::unlockpt(m_mestre) != 0) {
@@ -79,7 +84,8 @@ void SimServidor::lerSerial()
     const bool at = bytes.size() >= 2 && bytes[0] == 'A' && bytes[1] == 'T';
     if (m_modem && (!m_portadora || at)) {
         m_portadora = false;
-        textoModem(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+        textoModem(
+            QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
         return;
     }
     m_canalSerial.decoder().feed(bytes.data(), bytes.size());
@@ -104,10 +110,10 @@ void SimServidor::textoModem(const QByteArray &bytes)
             resultado = it == m_discagem.end() ? QByteArray("CONNECT 9600") : it->second.toLatin1();
         }
         m_canalSerial.writeAll(std::vector<std::uint8_t>(resultado.begin(), resultado.end()),
-                               zarvo::Clock::now() + std::chrono::seconds(1));
+            zarvo::Clock::now() + std::chrono::seconds(1));
         const QByteArray fimLinha = "\r\n";
         m_canalSerial.writeAll(std::vector<std::uint8_t>(fimLinha.begin(), fimLinha.end()),
-                               zarvo::Clock::now() + std::chrono::seconds(1));
+            zarvo::Clock::now() + std::chrono::seconds(1));
         if (resultado.startsWith("CONNECT")) {
             m_portadora = true;
             m_textoModem.clear();
@@ -143,7 +149,7 @@ void SimServidor::conectarTcp(quint16 numero, const QString &host, quint16 porta
         c.decodificador.reset();
         c.modo = 0;
         c.sequenciaIdent = quint8(c.sequenciaIdent + 1);
-        enviarTcp(c, {Frame{FrameType::Ident, numero, 0, 0, c.sequenciaIdent, {}}, false});
+        enviarTcp(c, { Frame { FrameType::Ident, numero, 0, 0, c.sequenciaIdent, {} }, false });
     });
     connect(c.socket.get(), &QTcpSocket::readyRead, this, [this, numero] { lerTcp(numero); });
     connect(c.socket.get(), &QTcpSocket::disconnected, this, [this, &c, numero] {
@@ -174,7 +180,8 @@ void SimServidor::lerTcp(quint16 numero)
         return;
     ClienteTcp &c = *it->second;
     const QByteArray dados = c.socket->readAll();
-    c.decodificador.feed(reinterpret_cast<const std::uint8_t *>(dados.constData()), std::size_t(dados.size()));
+    c.decodificador.feed(
+        reinterpret_cast<const std::uint8_t *>(dados.constData()), std::size_t(dados.size()));
     while (auto quadro = c.decodificador.next()) {
         if (quadro->terminal != numero)
             continue;
@@ -196,7 +203,7 @@ void SimServidor::empurrarTickets(quint16 numero)
     if (it == m_tcp.end() || it->second->modo != 2)
         return;
     if (auto ticket = m_motor.proximoTicket(numero))
-        enviarTcp(*it->second, {*ticket, false});
+        enviarTcp(*it->second, { *ticket, false });
 }
 
 bool SimServidor::derrubar(quint16 numero, int ms)
@@ -226,11 +233,14 @@ bool SimServidor::abrirControle(const QString &caminho, QString &erro)
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
                 while (s->canReadLine()) {
                     const QString linha = QString::fromUtf8(s->readLine()).trimmed();
-                    const QString resposta = linha == QLatin1String("quit") ? QStringLiteral("OK") : m_controle.executar(linha);
+                    const QString resposta = linha == QLatin1String("quit")
+                        ? QStringLiteral("OK")
+                        : m_controle.executar(linha);
                     s->write(resposta.toUtf8() + '\n');
                     s->flush();
                     if (linha == QLatin1String("quit"))
-                        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            qApp, &QCoreApplication::quit, Qt::QueuedConnection);
                 }
                 if (s->bytesAvailable() > 4096)
                     s->abort(); // a line that never ends

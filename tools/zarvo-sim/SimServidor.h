@@ -28,7 +28,8 @@ public:
     // reachable as a symbolic link at `caminho` (when not empty). With
     // `modem`, the line first speaks the modem's AT dialogue; `discagem`
     // maps dialled numbers to the result text (default "CONNECT 9600").
-    bool abrirSerial(const QString &caminho, bool modem, std::map<QString, QString> discagem, QString &erro);
+    bool abrirSerial(
+        const QString &caminho, bool modem, std::map<QString, QString> discagem, QString &erro);
     QString caminhoEscravo() const { return m_escravo; }
 
     // A TCP terminal that connects to the monitor at host:port.

@@ -4,8 +4,8 @@
 
 namespace {
 
-PerfilFirmware perfil(const char *nome, quint8 linha, quint8 maior, quint8 menor, quint8 bio, quint8 tecnologia,
-                      quint8 modelo)
+PerfilFirmware perfil(const char *nome, quint8 linha, quint8 maior, quint8 menor, quint8 bio,
+    quint8 tecnologia, quint8 modelo)
 {
     PerfilFirmware p;
     p.nome = QString::fromLatin1(nome);
@@ -85,7 +85,8 @@ std::map<QByteArray, UsuarioBio>::iterator SimTerminal::usuarioBio(const QByteAr
 
 namespace sim {
 
-QByteArray eventoOnline(quint8 tipo, quint8 sentido, const QString &digitos, const QDateTime &quando)
+QByteArray eventoOnline(
+    quint8 tipo, quint8 sentido, const QString &digitos, const QDateTime &quando)
 {
     QByteArray r(22, char(0xFF));
     r[0] = char(tipo);
@@ -165,7 +166,7 @@ QByteArray numeroLumo(const QByteArray &campo)
     QByteArray d;
     for (char ch : campo) {
         const auto b = static_cast<quint8>(ch);
-        for (quint8 n : {quint8(b >> 4), quint8(b & 0x0F)})
+        for (quint8 n : { quint8(b >> 4), quint8(b & 0x0F) })
             if (n < 10)
                 d += char('0' + n);
     }

@@ -33,7 +33,8 @@ bool montar(const SimCenario &c, SimMotor &motor, SimServidor &servidor, QString
     for (const SimCenario::Terminal &t : c.terminais) {
         if (t.link == QLatin1String("tcp")) {
             if (c.tcpPorta == 0) {
-                erro = QStringLiteral("terminal %1 is on TCP but [simulator] has no tcp address").arg(t.numero);
+                erro = QStringLiteral("terminal %1 is on TCP but [simulator] has no tcp address")
+                           .arg(t.numero);
                 return false;
             }
             servidor.conectarTcp(t.numero, c.tcpHost, c.tcpPorta);
@@ -58,7 +59,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Simulated Zarvo terminals for the monitor."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("The scenario file (INI)."));
+    parser.addPositionalArgument(
+        QStringLiteral("scenario"), QStringLiteral("The scenario file (INI)."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -67,7 +69,8 @@ int main(int argc, char **argv)
     SimMotor motor;
     SimServidor servidor(motor);
     QString erro;
-    if (!cenario.ler(parser.positionalArguments().constFirst(), erro) || !montar(cenario, motor, servidor, erro)) {
+    if (!cenario.ler(parser.positionalArguments().constFirst(), erro)
+        || !montar(cenario, motor, servidor, erro)) {
         std::fprintf(stderr, "zarvo-sim: %s\n", qPrintable(erro));
         return 1;
     }
@@ -79,7 +82,7 @@ int main(int argc, char **argv)
         });
     }
     std::printf("zarvo-sim: ready serial=%s terminals=%zu\n", qPrintable(servidor.caminhoEscravo()),
-                cenario.terminais.size());
+        cenario.terminais.size());
     std::fflush(stdout);
     return app.exec();
 }
