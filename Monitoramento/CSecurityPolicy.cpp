@@ -1,11 +1,10 @@
 #include "CSecurityPolicy.h"
 
 #include "CCifrel.h"
+#include "ContextoMonitor.h"
 #include "Dialeto.h"
 #include "RegistroDebug.h"
 #include "Transacao.h"
-#include "modDataBase.h"
-#include "modEstadoGlobal.h"
 #include "modRegistry.h"
 
 #include <QHostAddress>
@@ -49,14 +48,15 @@ QDateTime aoSegundo(QDateTime momento)
 
 } // namespace
 
-CSecurityPolicy::CSecurityPolicy()
-    : CSecurityPolicy([]() -> Conexao & { return modDataBase::Conexao(); })
-{ }
-
-CSecurityPolicy::CSecurityPolicy(FonteConexao conexao, Relogio relogio)
-    : m_conexao(std::move(conexao))
+CSecurityPolicy::CSecurityPolicy(ContextoMonitor &contexto, Relogio relogio)
+    : m_contexto(contexto)
     , m_relogio(std::move(relogio))
 { }
+
+Conexao &CSecurityPolicy::conexao()
+{
+    return m_contexto.Conexao();
+}
 
 QDateTime CSecurityPolicy::agora() const
 {
@@ -89,7 +89,7 @@ std::optional<CSecurityPolicy::Leitura> CSecurityPolicy::lerOperadorAtual(const 
 {
     return ler(QStringLiteral("SELECT ") + coluna
             + QStringLiteral(" FROM Funcionarios WHERE COD_PESSOA = ?"),
-        coluna, { modEstadoGlobal::OperadorLogado.CodPessoa });
+        coluna, { m_contexto.OperadorLogado.CodPessoa });
 }
 
 std::optional<bool> CSecurityPolicy::simNao(const Leitura &leitura, const QString &coluna)
@@ -177,7 +177,7 @@ bool CSecurityPolicy::gravarDataAlteracaoAgora()
 {
     const auto feito = conexao().executar(
         QStringLiteral("UPDATE Funcionarios SET DtUltimaAlteracaoSenha = ? WHERE COD_PESSOA = ?"),
-        { agora(), modEstadoGlobal::OperadorLogado.CodPessoa });
+        { agora(), m_contexto.OperadorLogado.CodPessoa });
     m_erro = feito.erro;
     return feito.ok();
 }
@@ -323,7 +323,7 @@ std::optional<bool> CSecurityPolicy::VerifyReusedPasswd(const QString &senha)
                                   QStringLiteral("SELECT Senha, Cripted FROM HistoricoSenhas WHERE "
                                                  "COD_PESSOA = ? ORDER BY IDSenha DESC"),
                                   static_cast<int>(std::min<qint64>(*quantas, INT32_MAX))),
-            { QString::number(modEstadoGlobal::OperadorLogado.CodPessoa) });
+            { QString::number(m_contexto.OperadorLogado.CodPessoa) });
     m_erro = r.erro();
     if (!r.ok())
         return std::nullopt;
@@ -359,7 +359,7 @@ void CSecurityPolicy::ClearLoginFail()
 {
     const auto feito = conexao().executar(
         QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = 0 WHERE COD_PESSOA = ?"),
-        { modEstadoGlobal::OperadorLogado.CodPessoa });
+        { m_contexto.OperadorLogado.CodPessoa });
     m_erro = feito.erro;
     if (!feito.ok())
         qCWarning(lcPolitica).noquote() << "cannot clear the failed logons:" << feito.erro.mensagem;
@@ -367,7 +367,7 @@ void CSecurityPolicy::ClearLoginFail()
 
 bool CSecurityPolicy::IsSystemAdministrator() const
 {
-    return modEstadoGlobal::OperadorLogado.NivelDeAcesso == DadosOperador::NivelAdministrador;
+    return m_contexto.OperadorLogado.NivelDeAcesso == DadosOperador::NivelAdministrador;
 }
 
 bool CSecurityPolicy::CriptPasswds()
@@ -435,11 +435,10 @@ QString CSecurityPolicy::EliminaCaracterInvalido(const QString &texto)
 bool CSecurityPolicy::inserirAuditoria(const QString &tabela, const QString &tipo,
     const QString &descricao, const QString &nome, const std::optional<qint16> &numZarvo)
 {
-    const DadosOperador &op = modEstadoGlobal::OperadorLogado;
+    const DadosOperador &op = m_contexto.OperadorLogado;
     QVariantList valores { tipo.left(kTamanhoTexto), op.Login.left(kTamanhoTexto),
         nome.left(kTamanhoTexto), QString::number(op.CodPessoa),
-        modEstadoGlobal::IpEstacaoLocal.left(kTamanhoTexto), descricao.left(kTamanhoDescricao),
-        agora() };
+        m_contexto.IpEstacaoLocal.left(kTamanhoTexto), descricao.left(kTamanhoDescricao), agora() };
     QString sql = QStringLiteral("INSERT INTO ") + tabela
         + QStringLiteral(" (TpEvento, Login, NOME, COD_PESSOA, IpEstacao, DescAlt, DataHora");
     if (numZarvo) {
@@ -460,7 +459,7 @@ bool CSecurityPolicy::inserirAuditoria(const QString &tabela, const QString &tip
 bool CSecurityPolicy::AddAuditEntry(const QString &tipo, const QString &descricao)
 {
     return inserirAuditoria(QStringLiteral("TrilhaAuditoria"), tipo, descricao,
-        modEstadoGlobal::OperadorLogado.Nome, std::nullopt);
+        m_contexto.OperadorLogado.Nome, std::nullopt);
 }
 
 bool CSecurityPolicy::AddAuditEntryAcessoNegado(

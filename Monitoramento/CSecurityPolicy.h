@@ -10,6 +10,7 @@
 #include <optional>
 
 class CCifrel;
+class ContextoMonitor;
 
 // The monitor's security policy: the password rules of the single
 // PoliticaSeguranca row, the current operator's failed logons, expiry and
@@ -19,19 +20,17 @@ class CCifrel;
 //
 // Answers are nullopt when the database fails or a value the rule needs is
 // Null; UltimoErro() then says why. Missing rows give each operation's own
-// answer. The current operator and the station address are those of
-// modEstadoGlobal.
+// answer. The current operator and the station address are those of the
+// run's context.
 class CSecurityPolicy
 {
 public:
-    // The connection is looked up at every call (the program's one
-    // connection is replaced when it is opened again).
-    using FonteConexao = std::function<platform::database::Conexao &()>;
     using Relogio = std::function<QDateTime()>;
 
-    // On the program's connection (modDataBase::Conexao()) and clock.
-    CSecurityPolicy();
-    explicit CSecurityPolicy(FonteConexao conexao, Relogio relogio = {});
+    // On the run's connection, looked up at every call (the connection is
+    // replaced when it is opened again), and the system's clock unless
+    // another is given.
+    explicit CSecurityPolicy(ContextoMonitor &contexto, Relogio relogio = {});
 
     // Length of the Trilha* text columns; DescAlt holds more.
     static constexpr int kTamanhoTexto = 50;
@@ -148,7 +147,7 @@ private:
         QVariant contador;
     };
 
-    platform::database::Conexao &conexao() { return m_conexao(); }
+    platform::database::Conexao &conexao();
     std::optional<Leitura> ler(
         const QString &sql, const QString &coluna, const QVariantList &valores = {});
     std::optional<Leitura> lerPolitica(const QString &coluna);
@@ -169,7 +168,7 @@ private:
         const QString &nome, const std::optional<qint16> &numZarvo);
     QDateTime agora() const;
 
-    FonteConexao m_conexao;
+    ContextoMonitor &m_contexto;
     Relogio m_relogio;
     platform::database::ErroBanco m_erro;
 };

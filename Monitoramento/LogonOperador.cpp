@@ -3,6 +3,7 @@
 #include "CCifrel.h"
 #include "CSecurityPolicy.h"
 #include "Conexao.h"
+#include "ContextoMonitor.h"
 
 #include <shared/modGlobal.h>
 
@@ -10,11 +11,16 @@
 
 Q_LOGGING_CATEGORY(lcLogon, "portaris.mon.logon")
 
-LogonOperador::LogonOperador(CSecurityPolicy &politica, FonteConexao conexao, const CCifrel &cifrel)
-    : m_politica(politica)
-    , m_conexao(std::move(conexao))
-    , m_cifrel(cifrel)
+LogonOperador::LogonOperador(ContextoMonitor &contexto)
+    : m_contexto(contexto)
+    , m_politica(contexto.Politica())
+    , m_cifrel(contexto.Cifrel())
 { }
+
+platform::database::Conexao &LogonOperador::Conexao() const
+{
+    return m_contexto.Conexao();
+}
 
 QString LogonOperador::ChaveLogin(const QString &nome) const
 {

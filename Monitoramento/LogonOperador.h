@@ -10,6 +10,7 @@
 
 class CCifrel;
 class CSecurityPolicy;
+class ContextoMonitor;
 
 namespace platform::database {
 class Conexao;
@@ -22,11 +23,10 @@ class Conexao;
 class LogonOperador
 {
 public:
-    // The connection is looked up at every call (the program's one
-    // connection is replaced when it is opened again).
-    using FonteConexao = std::function<platform::database::Conexao &()>;
-
-    LogonOperador(CSecurityPolicy &politica, FonteConexao conexao, const CCifrel &cifrel);
+    // The run's security policy, cipher and connection; the connection is
+    // looked up at every call (it is replaced when it is opened again). The
+    // windows keep the operator they let in in the context.
+    explicit LogonOperador(ContextoMonitor &contexto);
 
     // Messages of the refusals (string-table ids).
     static constexpr qint32 kCredenciaisInvalidas = 3204;
@@ -62,10 +62,11 @@ public:
     void Aceitar() const;
 
     CSecurityPolicy &Politica() const { return m_politica; }
-    platform::database::Conexao &Conexao() const { return m_conexao(); }
+    platform::database::Conexao &Conexao() const;
+    ContextoMonitor &Contexto() const { return m_contexto; }
 
 private:
+    ContextoMonitor &m_contexto;
     CSecurityPolicy &m_politica;
-    FonteConexao m_conexao;
     const CCifrel &m_cifrel;
 };

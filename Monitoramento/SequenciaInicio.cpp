@@ -2,9 +2,9 @@
 
 #include "CCifrel.h"
 #include "CSecurityPolicy.h"
+#include "ContextoMonitor.h"
 #include "modComponenteEmail.h"
 #include "modDataBase.h"
-#include "modEstadoGlobal.h"
 #include "modGlobalTabelas.h"
 #include "modInternacional.h"
 #include "modLog.h"
@@ -32,51 +32,18 @@ constexpr qint32 kCompactado = 2207;
 constexpr qint32 kFalhaConfiguracoes = 2210;
 constexpr qint32 kPrecisaAtualizar = 2401;
 
-std::unique_ptr<CSecurityPolicy> &politicaGlobal()
-{
-    static std::unique_ptr<CSecurityPolicy> politica;
-    return politica;
-}
-
-std::unique_ptr<CCifrel> &cifrelGlobal()
-{
-    static std::unique_ptr<CCifrel> cifrel;
-    return cifrel;
-}
-
 void mensagem(qint32 id, qint32 icone, qint32 titulo = kTituloPrograma)
 {
     modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbOKOnly | icone,
         modInternacional::CarregarTexto(titulo));
 }
 
-platform::database::Conexao &conexao()
-{
-    return modDataBase::Conexao();
-}
-
 } // namespace
 
-namespace modGlobal {
-
-CSecurityPolicy &Politica()
-{
-    if (!politicaGlobal())
-        politicaGlobal() = std::make_unique<CSecurityPolicy>();
-    return *politicaGlobal();
-}
-
-const CCifrel &Cifrel()
-{
-    if (!cifrelGlobal())
-        cifrelGlobal() = std::make_unique<CCifrel>(modRegistry::NovoCifrel());
-    return *cifrelGlobal();
-}
-
-} // namespace modGlobal
-
-SequenciaInicio::SequenciaInicio(IJanelasInicio &janelas, OpcoesInicio opcoes)
-    : m_janelas(janelas)
+SequenciaInicio::SequenciaInicio(
+    ContextoMonitor &contexto, IJanelasInicio &janelas, OpcoesInicio opcoes)
+    : m_contexto(contexto)
+    , m_janelas(janelas)
     , m_opcoes(std::move(opcoes))
 { }
 
@@ -101,6 +68,11 @@ std::optional<qint32> SequenciaInicio::OffsetDoIdioma(const QString &idioma)
             return deslocamento;
     }
     return std::nullopt;
+}
+
+platform::database::Conexao &SequenciaInicio::conexao()
+{
+    return m_contexto.Conexao();
 }
 
 FimInicio SequenciaInicio::Executar()
@@ -136,13 +108,12 @@ bool SequenciaInicio::migrar()
 
 void SequenciaInicio::criarObjetos()
 {
-    (void)modGlobal::Politica();
-    (void)modGlobal::Cifrel();
-    modEstadoGlobal::IpEstacaoLocal = CSecurityPolicy::GetIpAddrTable();
+    (void)m_contexto.Politica();
+    (void)m_contexto.Cifrel();
+    m_contexto.IpEstacaoLocal = CSecurityPolicy::GetIpAddrTable();
     qCInfo(lcInicio).noquote() << "workstation address:"
-                               << (modEstadoGlobal::IpEstacaoLocal.isEmpty()
-                                          ? QStringLiteral("(none)")
-                                          : modEstadoGlobal::IpEstacaoLocal);
+                               << (m_contexto.IpEstacaoLocal.isEmpty() ? QStringLiteral("(none)")
+                                                                       : m_contexto.IpEstacaoLocal);
 }
 
 void SequenciaInicio::idioma()
@@ -153,7 +124,7 @@ void SequenciaInicio::idioma()
         qCInfo(lcInicio).noquote() << "no language stored (" << guardado << "): asking";
         offset = m_janelas.RecebeIdioma();
     }
-    modEstadoGlobal::OffsetIdioma = *offset;
+    m_contexto.OffsetIdioma = *offset;
     modInternacional::DefinirDeslocamento(*offset);
     qCInfo(lcInicio) << "language offset" << *offset;
 }
@@ -199,7 +170,7 @@ bool SequenciaInicio::email()
 void SequenciaInicio::compactar()
 {
     qCInfo(lcInicio) << "compacting the database";
-    if (!modDataBase::AbrirBanco())
+    if (!modDataBase::AbrirBanco(m_contexto))
         return; // the next opening asks again, or ends the program
     const auto feito = conexao().executar(conexao().dialeto().compactar());
     conexao().fechar();
@@ -215,7 +186,7 @@ void SequenciaInicio::compactar()
 bool SequenciaInicio::abrirBanco()
 {
     qCInfo(lcInicio) << "opening the database";
-    if (!modDataBase::AbrirBanco()) {
+    if (!modDataBase::AbrirBanco(m_contexto)) {
         qCWarning(lcInicio) << "no database; the program ends";
         return false;
     }
@@ -242,7 +213,7 @@ void SequenciaInicio::limparInformacoes()
 void SequenciaInicio::limparBilhetesTemp()
 {
     // A switch that cannot be read empties the table all the same.
-    if (!modGlobal::Politica().MonitoraGiroCatraca().value_or(true))
+    if (!m_contexto.Politica().MonitoraGiroCatraca().value_or(true))
         return;
     const auto erro = modGlobal::LimparBilhetesTemp(conexao(), 0, 0);
     if (erro.ok())
@@ -262,23 +233,22 @@ bool SequenciaInicio::comunicacao()
         mensagem(kFalhaConfiguracoes, modGlobal::vbCritical, kTituloErro);
         return false;
     }
-    modEstadoGlobal::Comunicacao = r.nulo(QStringLiteral("Comunicacao"))
+    m_contexto.Comunicacao = r.nulo(QStringLiteral("Comunicacao"))
         ? 0
         : static_cast<qint32>(r.inteiro(QStringLiteral("Comunicacao")));
-    qCInfo(lcInicio) << "communication mode" << modEstadoGlobal::Comunicacao;
+    qCInfo(lcInicio) << "communication mode" << m_contexto.Comunicacao;
     return true;
 }
 
 void SequenciaInicio::tabelas()
 {
-    const std::pair<const char *, modGlobal::ResultadoCarga (*)(platform::database::Conexao &)>
-        cargas[] = {
-            { "event types", modGlobal::CarregarTiposEventos },
-            { "function keys", modGlobal::CarregarFuncoes },
-            { "SMTP settings", modGlobal::CarregarConfiguracaoSMTP },
-        };
+    const std::pair<const char *, modGlobal::ResultadoCarga (*)(ContextoMonitor &)> cargas[] = {
+        { "event types", modGlobal::CarregarTiposEventos },
+        { "function keys", modGlobal::CarregarFuncoes },
+        { "SMTP settings", modGlobal::CarregarConfiguracaoSMTP },
+    };
     for (const auto &[nome, carregar] : cargas) {
-        const modGlobal::ResultadoCarga feito = carregar(conexao());
+        const modGlobal::ResultadoCarga feito = carregar(m_contexto);
         if (feito.ok)
             qCInfo(lcInicio) << nome << "loaded";
         else
@@ -289,7 +259,7 @@ void SequenciaInicio::tabelas()
 
 FimInicio SequenciaInicio::janelas()
 {
-    CSecurityPolicy &politica = modGlobal::Politica();
+    CSecurityPolicy &politica = m_contexto.Politica();
     // A policy that cannot be read asks for the logon.
     const bool logon
         = modGlobal::ExistemOperadores(conexao()) && politica.IsUsingPassOnMon().value_or(true);
@@ -309,8 +279,8 @@ FimInicio SequenciaInicio::janelas()
     if (politica.IsAuditing_Login().value_or(true))
         politica.AddAuditEntry(QStringLiteral("LOGIN"), QStringLiteral("Efetou Login MON"));
     qCInfo(lcInicio).noquote() << "main window open; operator:"
-                               << (modEstadoGlobal::OperadorLogado.Nome.isEmpty()
+                               << (m_contexto.OperadorLogado.Nome.isEmpty()
                                           ? QStringLiteral("(none)")
-                                          : modEstadoGlobal::OperadorLogado.Nome);
+                                          : m_contexto.OperadorLogado.Nome);
     return FimInicio::JanelaAberta;
 }

@@ -6,11 +6,13 @@
 #include <functional>
 #include <optional>
 
-class CCifrel;
-class CSecurityPolicy;
+class ContextoMonitor;
 
 namespace platform {
 class Components;
+}
+namespace platform::database {
+class Conexao;
 }
 
 // What the start sequence asks of the windows.
@@ -54,7 +56,7 @@ struct OpcoesInicio
 class SequenciaInicio
 {
 public:
-    SequenciaInicio(IJanelasInicio &janelas, OpcoesInicio opcoes);
+    SequenciaInicio(ContextoMonitor &contexto, IJanelasInicio &janelas, OpcoesInicio opcoes);
 
     FimInicio Executar();
 
@@ -78,15 +80,9 @@ private:
     void tabelas();
     FimInicio janelas();
 
+    platform::database::Conexao &conexao();
+
+    ContextoMonitor &m_contexto;
     IJanelasInicio &m_janelas;
     OpcoesInicio m_opcoes;
 };
-
-namespace modGlobal {
-
-// The program-wide security policy and text cipher, made by the start
-// sequence and alive for the whole run.
-CSecurityPolicy &Politica();
-const CCifrel &Cifrel();
-
-} // namespace modGlobal

@@ -1,5 +1,7 @@
 #include "frmConexaoBD.h"
 
+#include "ContextoMonitor.h"
+
 #include "modDataBase.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
@@ -187,11 +189,11 @@ int frmConexaoBD::ShowDialog()
     return m_cancelado ? modGlobal::vbCancel : modGlobal::vbOK;
 }
 
-void frmConexaoBD::Instalar()
+void frmConexaoBD::Instalar(ContextoMonitor &contexto)
 {
-    modDataBase::DefinirJanelaConexao([] {
+    contexto.JanelaConexao = [] {
         frmConexaoBD janela;
         const int botao = janela.ShowDialog();
         return modDataBase::RespostaJanelaConexao { botao, janela.Servidor() };
-    });
+    };
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class ContextoMonitor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -21,8 +22,8 @@ public:
     // with the close box, which stores nothing).
     int ShowDialog();
 
-    // Makes this window the one modDataBase::AbrirBanco asks.
-    static void Instalar();
+    // Makes this window the one modDataBase::AbrirBanco asks in this run.
+    static void Instalar(ContextoMonitor &contexto);
 
     QString CaminhoServidor() const;
     QString DadosUsuario() const;

@@ -1,7 +1,7 @@
 #include "frmLogoff.h"
 
+#include "ContextoMonitor.h"
 #include "LogonOperador.h"
-#include "modEstadoGlobal.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
 
@@ -40,7 +40,7 @@ void frmLogoff::cmdOk_Click()
         return;
     }
     // The logoff entry the main window writes names the confirming operator.
-    modEstadoGlobal::OperadorLogado = *operador;
+    m_logon.Contexto().OperadorLogado = *operador;
     m_quit = true;
     qCInfo(lcLogoff).noquote() << "logoff confirmed by" << operador->Nome;
     accept();

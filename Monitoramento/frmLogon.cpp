@@ -1,8 +1,8 @@
 #include "frmLogon.h"
 
+#include "ContextoMonitor.h"
 #include "LogonOperador.h"
 #include "frmMain.h"
-#include "modEstadoGlobal.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
 
@@ -23,13 +23,13 @@ constexpr qint32 kOperador = 1231;
 
 namespace modLogon {
 
-void MostrarOperadorNoTitulo(QWidget &principal)
+void MostrarOperadorNoTitulo(ContextoMonitor &contexto, QWidget &principal)
 {
-    if (modEstadoGlobal::PrefixoTitulo.isEmpty())
-        modEstadoGlobal::PrefixoTitulo = principal.windowTitle() + QStringLiteral("  ")
+    if (contexto.PrefixoTitulo.isEmpty())
+        contexto.PrefixoTitulo = principal.windowTitle() + QStringLiteral("  ")
             + modInternacional::CarregarTexto(kOperador);
     principal.setWindowTitle(
-        modEstadoGlobal::PrefixoTitulo + QLatin1Char(' ') + modEstadoGlobal::OperadorLogado.Nome);
+        contexto.PrefixoTitulo + QLatin1Char(' ') + contexto.OperadorLogado.Nome);
 }
 
 } // namespace modLogon
@@ -42,9 +42,9 @@ frmLogon::frmLogon(LogonOperador &logon, AbrirPrincipal abrirPrincipal, QWidget 
     setObjectName(QStringLiteral("frmLogon"));
     modInternacional::TraduzirFormulario(*this);
     // The login is kept; the rest of the operator starts blank.
-    modEstadoGlobal::OperadorLogado.Nome.clear();
-    modEstadoGlobal::OperadorLogado.CodPessoa = 0;
-    modEstadoGlobal::OperadorLogado.NivelDeAcesso = DadosOperador::NivelAdministrador;
+    m_logon.Contexto().OperadorLogado.Nome.clear();
+    m_logon.Contexto().OperadorLogado.CodPessoa = 0;
+    m_logon.Contexto().OperadorLogado.NivelDeAcesso = DadosOperador::NivelAdministrador;
     connect(cmdOk, &QPushButton::clicked, this, &frmLogon::cmdOk_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -53,7 +53,7 @@ void frmLogon::cmdOk_Click()
 {
     const QString nome = txtNomeUsuario->text();
     const std::optional<DadosOperador> operador = m_logon.ValidarOperador(nome, txtSenha->text());
-    modEstadoGlobal::OperadorLogado = operador.value_or(DadosOperador {});
+    m_logon.Contexto().OperadorLogado = operador.value_or(DadosOperador {});
     if (!operador) {
         qCInfo(lcJanelaLogon) << "logon refused: wrong user name or password";
         modGlobal::ExibirMensagem(
@@ -74,7 +74,7 @@ void frmLogon::cmdOk_Click()
     m_logon.Aceitar();
     frmMain *principal = m_abrirPrincipal ? m_abrirPrincipal() : nullptr;
     if (principal)
-        modLogon::MostrarOperadorNoTitulo(*principal);
+        modLogon::MostrarOperadorNoTitulo(m_logon.Contexto(), *principal);
     m_abriuPrincipal = principal != nullptr;
     qCInfo(lcJanelaLogon).noquote() << "operator logged on:" << operador->Nome;
     accept();

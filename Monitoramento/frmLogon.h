@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class ContextoMonitor;
 class LogonOperador;
 class frmMain;
 
@@ -36,6 +37,6 @@ namespace modLogon {
 // The main window's caption for the operator now logged on: the kept prefix
 // (made once from the caption as it is, two blanks and text 1231), one blank
 // and the operator's name.
-void MostrarOperadorNoTitulo(QWidget &principal);
+void MostrarOperadorNoTitulo(ContextoMonitor &contexto, QWidget &principal);
 
 } // namespace modLogon

@@ -1,11 +1,11 @@
 #include "frmMain.h"
 
 #include "CSecurityPolicy.h"
+#include "ContextoMonitor.h"
 #include "LogonOperador.h"
 #include "frmLogoff.h"
 #include "frmLogon.h"
 #include "frmTrocaUser.h"
-#include "modEstadoGlobal.h"
 #include "modGlobalTabelas.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
@@ -39,26 +39,6 @@ constexpr int kLargura = 11880 / kTwipsPorPixel;
 constexpr int kAltura = 7620 / kTwipsPorPixel;
 constexpr int kStatusMs = 5000;
 
-frmMain::FabricaColecao &fabrica()
-{
-    static frmMain::FabricaColecao f;
-    return f;
-}
-
-frmMain::Encerramento &encerramento()
-{
-    static frmMain::Encerramento e = [] {
-        modProcesso::EncerrarProcesso(0);
-    };
-    return e;
-}
-
-QPointer<frmMain> &atual()
-{
-    static QPointer<frmMain> janela;
-    return janela;
-}
-
 QTreeWidget *novaLista(QWidget *pai, const char *nome)
 {
     auto *lista = new QTreeWidget(pai);
@@ -71,23 +51,6 @@ QTreeWidget *novaLista(QWidget *pai, const char *nome)
 
 } // namespace
 
-void frmMain::DefinirFabricaColecao(FabricaColecao f)
-{
-    fabrica() = std::move(f);
-}
-
-void frmMain::DefinirEncerramento(Encerramento e)
-{
-    encerramento() = e ? std::move(e) : [] {
-        modProcesso::EncerrarProcesso(0);
-    };
-}
-
-frmMain *frmMain::Atual()
-{
-    return atual();
-}
-
 frmMain::frmMain(LogonOperador &logon, QWidget *parent)
     : QMainWindow(parent,
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -96,15 +59,10 @@ frmMain::frmMain(LogonOperador &logon, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     montar();
-    atual() = this;
     Form_Load();
 }
 
-frmMain::~frmMain()
-{
-    if (atual() == this)
-        atual() = nullptr;
-}
+frmMain::~frmMain() = default;
 
 void frmMain::montar()
 {
@@ -187,8 +145,8 @@ void frmMain::Form_Load()
 {
     modInternacional::TraduzirFormulario(*this);
     m_existeTipoBioInvalido = false;
-    if (fabrica())
-        m_zarvos = fabrica()();
+    if (contexto().FabricaColecao)
+        m_zarvos = contexto().FabricaColecao();
     setWindowTitle(
         windowTitle() + modInternacional::CarregarTexto(kVersao) + modGlobal::VersaoTexto());
     if (!m_zarvos) {
@@ -215,8 +173,7 @@ void frmMain::Form_Activate()
 {
     if (m_encerrado || !m_zarvos)
         return;
-    if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib
-        && !modEstadoGlobal::ZarvoTCPLib)
+    if (contexto().Comunicacao == ContextoMonitor::ComunicacaoTCPLib && !contexto().ZarvoTCPLib)
         return;
     // A window activated again while the loop runs (after a message box)
     // must not start a second loop.
@@ -242,7 +199,7 @@ void frmMain::TrocarOperador()
         m_trocaUser = new frmTrocaUser(
             m_logon,
             [this] {
-                modLogon::MostrarOperadorNoTitulo(*this);
+                modLogon::MostrarOperadorNoTitulo(m_logon.Contexto(), *this);
                 PreencheTreeViewPorta();
             },
             this);
@@ -278,7 +235,7 @@ void frmMain::Encerrar()
     qCInfo(lcPrincipal) << "shutting down";
     if (m_zarvos)
         m_zarvos->EncerraPolling();
-    modZarvo2K::FinalizarComunicacao();
+    modZarvo2K::FinalizarComunicacao(contexto());
     modLog::ControlarArquivoLog();
     m_zarvos.reset();
     for (QWidget *janela : QApplication::topLevelWidgets()) {
@@ -291,5 +248,13 @@ void frmMain::Encerrar()
             QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff MON"));
     if (isVisible())
         hide();
-    encerramento()();
+    if (contexto().Encerramento)
+        contexto().Encerramento();
+    else
+        modProcesso::EncerrarProcesso(0);
+}
+
+ContextoMonitor &frmMain::contexto() const
+{
+    return m_logon.Contexto();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class ContextoMonitor;
 class LogonOperador;
 class QAction;
 class QGroupBox;
@@ -17,28 +18,15 @@ class QMenu;
 class QTimer;
 class QTreeWidget;
 
-// The monitor's main window: it owns the terminal collection and its polling
-// loop, shows the terminal tree, the alert and event lists and the status
-// line, and ends the program when it closes (after an operator confirmed the
+// The monitor's main window: it owns the terminal collection (made by the
+// context's FabricaColecao) and its polling loop, shows the terminal tree, the alert and event
+// lists and the status line, and ends the program when it closes (after an operator confirmed the
 // logoff, when operators exist).
 class frmMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    using FabricaColecao = std::function<std::unique_ptr<IColecaoZarvos>()>;
-    using Encerramento = std::function<void()>;
-
-    // The terminal collection each window loads; none until the program
-    // installs one (the window then opens with an empty tree and polls
-    // nothing).
-    static void DefinirFabricaColecao(FabricaColecao fabrica);
-    // What ends the program after the shutdown; modProcesso::EncerrarProcesso
-    // unless another is installed.
-    static void DefinirEncerramento(Encerramento encerramento);
-    // The main window while it is loaded.
-    static frmMain *Atual();
-
     explicit frmMain(LogonOperador &logon, QWidget *parent = nullptr);
     ~frmMain() override;
 
@@ -91,6 +79,7 @@ private:
     void Form_Load();
     void Form_Activate();
     void preencherArvore();
+    ContextoMonitor &contexto() const;
 
     LogonOperador &m_logon;
     std::unique_ptr<IColecaoZarvos> m_zarvos;

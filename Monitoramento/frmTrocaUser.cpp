@@ -1,8 +1,8 @@
 #include "frmTrocaUser.h"
 
 #include "CSecurityPolicy.h"
+#include "ContextoMonitor.h"
 #include "LogonOperador.h"
-#include "modEstadoGlobal.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
 
@@ -54,16 +54,16 @@ void frmTrocaUser::descarregar()
 
 void frmTrocaUser::cmdOk_Click()
 {
-    const DadosOperador anterior = modEstadoGlobal::OperadorLogado;
+    const DadosOperador anterior = m_logon.Contexto().OperadorLogado;
     const QString nome = txtNomeUsuario->text();
     const std::optional<DadosOperador> operador = m_logon.ValidarOperador(nome, txtSenha->text());
-    modEstadoGlobal::OperadorLogado = operador.value_or(DadosOperador {});
+    m_logon.Contexto().OperadorLogado = operador.value_or(DadosOperador {});
     if (!operador) {
         modGlobal::ExibirMensagem(
             modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidas),
             modGlobal::vbCritical, QString());
         m_logon.RegistrarFalha(nome);
-        modEstadoGlobal::OperadorLogado = anterior;
+        m_logon.Contexto().OperadorLogado = anterior;
         descarregar();
         return;
     }
@@ -71,7 +71,7 @@ void frmTrocaUser::cmdOk_Click()
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa),
             LogonOperador::IconeDaRecusa(*recusa), QString());
         qCInfo(lcTroca).noquote() << "change of operator refused for" << operador->Nome;
-        modEstadoGlobal::OperadorLogado = anterior;
+        m_logon.Contexto().OperadorLogado = anterior;
         descarregar();
         return;
     }

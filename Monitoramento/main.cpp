@@ -2,10 +2,11 @@
 // the monitor's libraries; this file sets up the application, the message
 // box, the texts and the log, and runs the start.
 #include "CaixaMensagemQt.h"
+#include "ContextoMonitor.h"
+#include "RegistroDebug.h"
 #include "TextosMonitor.h"
 #include "frmConexaoBD.h"
 #include "frmMain.h"
-#include "modDataBase.h"
 #include "modGlobalMain.h"
 
 #include <shared/modGlobal.h>
@@ -16,12 +17,55 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 int g_sinal[2] = { -1, -1 };
+
+// What escaped the monitor's own handling (an error of the transport or of a
+// terminal library, a database driver's exception, a range error) goes to
+// the debug file and the log with the program's name; the run then ends
+// through main, which closes the database.
+void registrarFalhaFatal(const QString &motivo)
+{
+    RegistroDebug::Gravar(QStringLiteral("PortarisMon ERRO: ") + motivo);
+    qCritical("PortarisMon ends after an unexpected error: %s", qPrintable(motivo));
+}
+
+QString motivoAtual()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("an error of unknown type");
+    }
+}
+
+// An exception must not cross the event loop, which cannot unwind through
+// it: the event that raised it ends the run here.
+class AplicacaoMonitor final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *destino, QEvent *evento) override
+    {
+        try {
+            return QApplication::notify(destino, evento);
+        } catch (...) {
+            registrarFalhaFatal(motivoAtual());
+            QCoreApplication::exit(kSaidaFalha);
+            return false;
+        }
+    }
+
+    static constexpr int kSaidaFalha = 3;
+};
 
 // Every log line on the terminal in the trace's own form.
 void escreverLinha(QtMsgType, const QMessageLogContext &, const QString &texto)
@@ -52,10 +96,13 @@ void tratarSinais(QCoreApplication &app)
         (void)!::read(g_sinal[1], &byte, 1);
         aviso->setEnabled(false);
         qInfo("stop requested");
-        if (frmMain *principal = frmMain::Atual())
-            principal->Encerrar();
-        else
-            QCoreApplication::exit(0);
+        for (QWidget *janela : QApplication::topLevelWidgets()) {
+            if (auto *principal = qobject_cast<frmMain *>(janela)) {
+                principal->Encerrar();
+                return;
+            }
+        }
+        QCoreApplication::exit(0);
     });
     struct sigaction acao = {};
     acao.sa_handler = aoSinal;
@@ -65,19 +112,13 @@ void tratarSinais(QCoreApplication &app)
     sigaction(SIGTERM, &acao, nullptr);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int executar(AplicacaoMonitor &app)
 {
-    qInstallMessageHandler(escreverLinha);
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PortarisMon"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // The one connection is closed while the database drivers still exist.
-    struct FecharBanco
-    {
-        ~FecharBanco() { modDataBase::Conexao().fechar(); }
-    } fecharBanco;
+    // The run's state; its connection is closed while the database drivers
+    // still exist.
+    ContextoMonitor contexto;
 
     // Without a display no window can wait for an answer: messages go to the
     // log and are answered with their default button, and no connection
@@ -85,7 +126,7 @@ int main(int argc, char *argv[])
     const bool comTela = QGuiApplication::platformName() != QLatin1String("offscreen");
     if (comTela) {
         modGlobal::DefinirCaixaMensagem(std::make_shared<CaixaMensagemQt>());
-        frmConexaoBD::Instalar();
+        frmConexaoBD::Instalar(contexto);
     }
     QString erro;
     if (!TextosMonitor::Instalar(&erro)) {
@@ -94,7 +135,7 @@ int main(int argc, char *argv[])
     }
     tratarSinais(app);
 
-    switch (modGlobal::Main(QApplication::arguments().mid(1), comTela)) {
+    switch (modGlobal::Main(contexto, QApplication::arguments().mid(1), comTela)) {
     case FimInicio::JanelaAberta:
         return QApplication::exec();
     case FimInicio::SemJanela:
@@ -103,4 +144,18 @@ int main(int argc, char *argv[])
         break;
     }
     return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(escreverLinha);
+    AplicacaoMonitor app(argc, argv);
+    try {
+        return executar(app);
+    } catch (...) {
+        registrarFalhaFatal(motivoAtual());
+        return AplicacaoMonitor::kSaidaFalha;
+    }
 }

@@ -1,6 +1,7 @@
 #include "modDataBase.h"
 
 #include "CCifrel.h"
+#include "ContextoMonitor.h"
 #include "modInternacional.h"
 #include "modRegistry.h"
 
@@ -26,32 +27,13 @@ constexpr qint32 kServidorInvalido = 2005;
 constexpr qint32 kTituloErro = 2006;
 constexpr qint32 kProvedorAusente = 3636;
 
-std::unique_ptr<platform::database::Conexao> &conexaoAtual()
+RespostaJanelaConexao perguntarJanela(const JanelaConexao &janela)
 {
-    static std::unique_ptr<platform::database::Conexao> conexao
-        = std::make_unique<platform::database::Conexao>();
-    return conexao;
-}
-
-JanelaConexao &janelaInstalada()
-{
-    static JanelaConexao janela;
-    return janela;
-}
-
-QString &nomeBanco()
-{
-    static QString nome = ParametrosConexao().banco;
-    return nome;
-}
-
-RespostaJanelaConexao perguntarJanela()
-{
-    if (!janelaInstalada()) {
+    if (!janela) {
         qCWarning(lcBanco) << "no connection window installed; the request counts as cancelled";
         return {};
     }
-    return janelaInstalada()();
+    return janela();
 }
 
 // The installation's cipher, made at its first use, so that its keys are
@@ -98,13 +80,13 @@ QString lerComPadrao(const modRegistry::Configuracao &configuracao, Cifra &cifre
     return padrao;
 }
 
-QString obterServidor(Cifra &cifrel)
+QString obterServidor(Cifra &cifrel, const JanelaConexao &janela)
 {
     const QString servidor = modRegistry::Ler(modRegistry::Configuracoes::DBPath, cifra(cifrel));
     if (!servidor.isEmpty())
         return servidor;
     // OK in the window has stored all four values already.
-    const RespostaJanelaConexao resposta = perguntarJanela();
+    const RespostaJanelaConexao resposta = perguntarJanela(janela);
     if (!resposta.servidor.isEmpty())
         return resposta.servidor;
     modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kServidorInvalido),
@@ -132,11 +114,6 @@ void mostrarFalhaAbertura(const QString &provedor)
 }
 
 } // namespace
-
-platform::database::Conexao &Conexao()
-{
-    return *conexaoAtual();
-}
 
 QString ProvedorDoDado(qint32 dado)
 {
@@ -166,10 +143,10 @@ QString CaminhoServidor()
     return modRegistry::Ler(modRegistry::Configuracoes::DBPath);
 }
 
-QString ObterServidor()
+QString ObterServidor(ContextoMonitor &contexto)
 {
     Cifra cifrel;
-    return obterServidor(cifrel);
+    return obterServidor(cifrel, contexto.JanelaConexao);
 }
 
 QString ObterUsuario()
@@ -211,18 +188,13 @@ bool GravarConexao(const QString &servidor, const QString &usuario, const QStrin
     return tudo;
 }
 
-void DefinirJanelaConexao(JanelaConexao janela)
-{
-    janelaInstalada() = std::move(janela);
-}
-
-ParametrosConexao ParametrosDaConexao(
-    const QString &servidor, const QString &usuario, const QString &senha, const QString &provedor)
+ParametrosConexao ParametrosDaConexao(const QString &servidor, const QString &usuario,
+    const QString &senha, const QString &provedor, const QString &banco)
 {
     ParametrosConexao p;
     p.provedor = provedor;
     p.local = servidor;
-    p.banco = nomeBanco();
+    p.banco = banco;
     if (!ProvedorArquivo(provedor)) {
         p.usuario = usuario;
         p.senha = senha;
@@ -231,18 +203,19 @@ ParametrosConexao ParametrosDaConexao(
     return p;
 }
 
-bool AbrirBanco()
+bool AbrirBanco(ContextoMonitor &contexto)
 {
     for (;;) {
-        conexaoAtual() = std::make_unique<platform::database::Conexao>();
+        contexto.TrocarConexao(std::make_unique<platform::database::Conexao>());
         Cifra cifrel;
-        const QString servidor = obterServidor(cifrel);
+        const QString servidor = obterServidor(cifrel, contexto.JanelaConexao);
         if (servidor.isEmpty())
             return false;
         const QString provedor = lerComPadrao(modRegistry::Configuracoes::Provedor, cifrel);
         const QString usuario = lerComPadrao(modRegistry::Configuracoes::User, cifrel);
         const QString senha = lerComPadrao(modRegistry::Configuracoes::Pwd, cifrel);
-        const auto erro = Conexao().abrir(ParametrosDaConexao(servidor, usuario, senha, provedor));
+        const auto erro = contexto.Conexao().abrir(
+            ParametrosDaConexao(servidor, usuario, senha, provedor, contexto.NomeBanco));
         if (erro.ok()) {
             if (platform::Outcome falha;
                 !gravar(modRegistry::Configuracoes::DBPath, servidor, cifrel, &falha))
@@ -252,19 +225,9 @@ bool AbrirBanco()
         // The engine's words name the server and the reason, never the password.
         qCWarning(lcBanco).noquote() << "cannot open the database:" << erro.mensagem;
         mostrarFalhaAbertura(provedor);
-        if (perguntarJanela().botao == modGlobal::vbCancel)
+        if (perguntarJanela(contexto.JanelaConexao).botao == modGlobal::vbCancel)
             return false;
     }
-}
-
-void DefinirNomeBanco(const QString &nome)
-{
-    nomeBanco() = nome;
-}
-
-QString NomeBanco()
-{
-    return nomeBanco();
 }
 
 } // namespace modDataBase

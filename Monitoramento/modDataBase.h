@@ -1,7 +1,8 @@
 #pragma once
 
-// The monitor's own part of modDataBase: its one connection, opened from the
-// stored settings, on top of the parameterised routines every program shares.
+// The monitor's own part of modDataBase: its one connection (kept in its
+// context), opened from the stored settings, on top of the parameterised routines every program
+// shares.
 #include <shared/modDataBase.h>
 
 #include <QString>
@@ -9,10 +10,9 @@
 #include <functional>
 #include <optional>
 
-namespace modDataBase {
+class ContextoMonitor;
 
-// The one connection of the program, replaced at every AbrirBanco.
-platform::database::Conexao &Conexao();
+namespace modDataBase {
 
 // The providers the connection window offers, in its order: text id, row
 // data, stored provider name. The two server providers open PostgreSQL (the
@@ -44,7 +44,7 @@ bool ProvedorArquivo(const QString &provedor);
 // defaults, which are stored at once; the server has no default. A value
 // that cannot be deciphered (the cipher library is missing) gives the
 // default without overwriting what is stored.
-QString ObterServidor();
+QString ObterServidor(ContextoMonitor &contexto);
 QString ObterUsuario();
 QString ObterSenha();
 QString ObterProvedor();
@@ -64,26 +64,21 @@ struct RespostaJanelaConexao
     qint32 botao = 2;
     QString servidor;
 };
-// The program installs its connection window; without one, every request
-// counts as cancelled.
+// The program installs its connection window in its context; without one,
+// every request counts as cancelled.
 using JanelaConexao = std::function<RespostaJanelaConexao()>;
-void DefinirJanelaConexao(JanelaConexao janela);
 
-// Where the connection goes, from the settings given.
-platform::database::ParametrosConexao ParametrosDaConexao(
-    const QString &servidor, const QString &usuario, const QString &senha, const QString &provedor);
+// Where the connection goes, from the settings given, in the PostgreSQL
+// database of that name.
+platform::database::ParametrosConexao ParametrosDaConexao(const QString &servidor,
+    const QString &usuario, const QString &senha, const QString &provedor, const QString &banco);
 
-// Opens Conexao() from the stored settings. When no server is stored, or
-// opening fails, the connection window asks for new settings and the opening
-// is tried again, as often as the operator confirms. True with an open
-// connection, and "DB Path" stored again enciphered; false when the operator
-// gave up (the message has been shown): the program must end.
-bool AbrirBanco();
-
-// The PostgreSQL database the programs use: "Portaris", which the server
-// knows as "portaris". Tools and tests that keep several databases on one
-// server name theirs; the programs never change it.
-void DefinirNomeBanco(const QString &nome);
-QString NomeBanco();
+// Opens the context's connection, a new one, from the stored settings. When
+// no server is stored, or opening fails, the context's connection window asks
+// for new settings and the opening is tried again, as often as the operator
+// confirms. True with an open connection, and "DB Path" stored again
+// enciphered; false when the operator gave up (the message has been shown):
+// the program must end.
+bool AbrirBanco(ContextoMonitor &contexto);
 
 } // namespace modDataBase

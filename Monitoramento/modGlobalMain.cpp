@@ -1,12 +1,12 @@
 #include "modGlobalMain.h"
 
+#include "ContextoMonitor.h"
 #include "LogonOperador.h"
 #include "frmIdioma.h"
 #include "frmLogon.h"
 #include "frmMain.h"
 #include "mIntelJPEGLibrary.h"
 #include "modComponenteEmail.h"
-#include "modDataBase.h"
 
 #include <QLoggingCategory>
 
@@ -16,13 +16,14 @@ Q_LOGGING_CATEGORY(lcMain, "portaris.mon.inicio")
 
 namespace {
 
-// The windows of the start on the window system. The logon checks live as
-// long as the program, as the main window keeps using them.
+// The windows of the start on the window system. The logon checks are the
+// context's, which the main window keeps using.
 class JanelasInicio : public IJanelasInicio
 {
 public:
-    explicit JanelasInicio(bool comTela)
-        : m_comTela(comTela)
+    JanelasInicio(ContextoMonitor &contexto, bool comTela)
+        : m_contexto(contexto)
+        , m_comTela(comTela)
     { }
 
     qint32 RecebeIdioma() override
@@ -39,7 +40,7 @@ public:
 
     bool MostrarLogon() override
     {
-        frmLogon logon(logonOperador(), [this] { return abrirPrincipal(); });
+        frmLogon logon(m_contexto.Logon(), [this] { return abrirPrincipal(); });
         logon.exec();
         return logon.AbriuPrincipal();
     }
@@ -47,22 +48,16 @@ public:
     void MostrarPrincipal() override { abrirPrincipal(); }
 
 private:
-    static LogonOperador &logonOperador()
-    {
-        static LogonOperador logon(
-            modGlobal::Politica(), &modDataBase::Conexao, modGlobal::Cifrel());
-        return logon;
-    }
-
     frmMain *abrirPrincipal()
     {
-        auto *principal = new frmMain(logonOperador());
+        auto *principal = new frmMain(m_contexto.Logon());
         principal->setAttribute(Qt::WA_DeleteOnClose);
         principal->show();
         principal->activateWindow();
         return principal;
     }
 
+    ContextoMonitor &m_contexto;
     bool m_comTela;
 };
 
@@ -70,14 +65,14 @@ private:
 
 namespace modGlobal {
 
-FimInicio Main(const QStringList &argumentos, bool comTela)
+FimInicio Main(ContextoMonitor &contexto, const QStringList &argumentos, bool comTela)
 {
-    static JanelasInicio janelas(comTela);
+    JanelasInicio janelas(contexto, comTela);
     OpcoesInicio opcoes;
     opcoes.argumentos = argumentos;
     opcoes.bibliotecaEmail = modComponenteEmail::BibliotecaInstalada();
     opcoes.jpegDisponivel = mIntelJPEGLibrary::IJLDisponivel;
-    return SequenciaInicio(janelas, std::move(opcoes)).Executar();
+    return SequenciaInicio(contexto, janelas, std::move(opcoes)).Executar();
 }
 
 } // namespace modGlobal

@@ -1,8 +1,8 @@
 #include "modGlobalTabelas.h"
 
 #include "Components.h"
+#include "ContextoMonitor.h"
 #include "Dialeto.h"
-#include "modEstadoGlobal.h"
 #include "modInternacional.h"
 #include "modZarvo2K.h"
 
@@ -161,14 +161,15 @@ bool preencherFuncao(DadosFuncao &f, const Registros &r, QString *erro)
 
 } // namespace
 
-ResultadoCarga CarregarTiposEventos(Conexao &conexao)
+ResultadoCarga CarregarTiposEventos(ContextoMonitor &contexto)
 {
-    const Registros r = conexao.consultar(QStringLiteral("SELECT GravaEventos FROM Configuracoes"));
+    const Registros r
+        = contexto.Conexao().consultar(QStringLiteral("SELECT GravaEventos FROM Configuracoes"));
     if (!r.ok())
         return falha("event types", r.erro().mensagem);
     for (int tipo = 1; tipo <= kTiposEventos; ++tipo) {
         const DefinicaoTipoEvento &d = kDefinicoes[tipo - 1];
-        TipoEvento &t = TiposEventos[tipo];
+        TipoEvento &t = contexto.TiposEventos[tipo];
         t.Imagem = d.imagem;
         t.Cor = d.cor;
         const auto texto = modInternacional::TentarCarregarTexto(d.idTexto);
@@ -190,47 +191,48 @@ ResultadoCarga CarregarTiposEventos(Conexao &conexao)
     return {};
 }
 
-ResultadoCarga CarregarFuncoes(Conexao &conexao)
+ResultadoCarga CarregarFuncoes(ContextoMonitor &contexto)
 {
-    Registros r = conexao.consultar(QStringLiteral("SELECT * FROM Funcoes ORDER BY COD_FUNCAO"));
+    Registros r
+        = contexto.Conexao().consultar(QStringLiteral("SELECT * FROM Funcoes ORDER BY COD_FUNCAO"));
     if (!r.ok())
         return falha("function keys", r.erro().mensagem);
     for (r.primeiro(); !r.eof(); r.proximo()) {
         QString erro;
         const auto i = inteiro(r, QStringLiteral("COD_FUNCAO"), 0, kFuncoes - 1, &erro);
-        if (!i || !preencherFuncao(Funcoes[static_cast<size_t>(*i)], r, &erro))
+        if (!i || !preencherFuncao(contexto.Funcoes[static_cast<size_t>(*i)], r, &erro))
             return falha("function keys", erro);
     }
     return {};
 }
 
-ResultadoCarga CarregarConfiguracaoSMTP(Conexao &conexao)
+ResultadoCarga CarregarConfiguracaoSMTP(ContextoMonitor &contexto)
 {
-    const Registros r = conexao.consultar(QStringLiteral(
+    const Registros r = contexto.Conexao().consultar(QStringLiteral(
         "SELECT IPServidorSMTP, PortaServidorSMTP, UserSMTP, PassSMTP FROM Configuracoes"));
     if (!r.ok())
         return falha("SMTP settings", r.erro().mensagem);
     if (r.eof())
         return {};
-    IPServidorSMTP = r.texto(QStringLiteral("IPServidorSMTP"));
-    PortaServidorSMTP = r.nulo(QStringLiteral("PortaServidorSMTP"))
+    contexto.IPServidorSMTP = r.texto(QStringLiteral("IPServidorSMTP"));
+    contexto.PortaServidorSMTP = r.nulo(QStringLiteral("PortaServidorSMTP"))
         ? 0
         : static_cast<qint32>(r.inteiro(QStringLiteral("PortaServidorSMTP")));
     return {};
 }
 
-bool AbrirPortaComunicacao(Conexao &conexao)
+bool AbrirPortaComunicacao(ContextoMonitor &contexto)
 {
-    const bool serial = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial;
-    const Registros r
-        = conexao.consultar(serial ? QStringLiteral("SELECT Porta FROM Configuracoes")
-                                   : QStringLiteral("SELECT PortaTCP AS Porta FROM Configuracoes"));
+    const bool serial = contexto.Comunicacao == ContextoMonitor::ComunicacaoSerial;
+    const Registros r = contexto.Conexao().consultar(serial
+            ? QStringLiteral("SELECT Porta FROM Configuracoes")
+            : QStringLiteral("SELECT PortaTCP AS Porta FROM Configuracoes"));
     if (!r.ok()) {
         qCWarning(lcTabelas).noquote() << "cannot read the port:" << r.erro().mensagem;
         return false;
     }
     if (r.eof()) {
-        modEstadoGlobal::VelocidadeSerial = kVelocidadeSerial;
+        contexto.VelocidadeSerial = kVelocidadeSerial;
         return false;
     }
     QString erro;
@@ -241,12 +243,13 @@ bool AbrirPortaComunicacao(Conexao &conexao)
         return false;
     }
     if (serial)
-        modEstadoGlobal::PortaSerial = static_cast<quint8>(*porta);
+        contexto.PortaSerial = static_cast<quint8>(*porta);
     else
-        modEstadoGlobal::PortaTCPIP = static_cast<qint32>(*porta);
-    modEstadoGlobal::VelocidadeSerial = kVelocidadeSerial;
+        contexto.PortaTCPIP = static_cast<qint32>(*porta);
+    contexto.VelocidadeSerial = kVelocidadeSerial;
     try {
-        return modZarvo2K::InicializarComunicacao(static_cast<qint32>(*porta), kVelocidadeSerial)
+        return modZarvo2K::InicializarComunicacao(
+                   contexto, static_cast<qint32>(*porta), kVelocidadeSerial)
             != 0;
     } catch (const std::exception &e) {
         qCWarning(lcTabelas) << "cannot open the terminal transport:" << e.what();

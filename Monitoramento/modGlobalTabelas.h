@@ -1,6 +1,7 @@
 #pragma once
 
-// The monitor's program-wide tables, loaded once at start, and the small
+// The monitor's program-wide tables (kept in its context), loaded once at
+// start, and the small
 // database routines of its modGlobal: the transport opened on the configured
 // port, whether operators exist, the deletes of the pending-passage table and
 // the self-registration of a component library.
@@ -11,6 +12,8 @@
 #include <QString>
 
 #include <array>
+
+class ContextoMonitor;
 
 namespace modGlobal {
 
@@ -48,14 +51,6 @@ inline constexpr int kTiposEventos = 36;
 inline constexpr int kFuncoes = 10;
 inline constexpr qint32 kVelocidadeSerial = 9600;
 
-// Indexed by the event type number 1 to 36 (element 0 is not used).
-inline std::array<TipoEvento, kTiposEventos + 1> TiposEventos;
-// Indexed by Funcoes.COD_FUNCAO, 0 to 9.
-inline std::array<DadosFuncao, kFuncoes> Funcoes;
-// The e-mail server the terminal collection hands to the e-mail component.
-inline QString IPServidorSMTP;
-inline qint32 PortaServidorSMTP = 0;
-
 // What a loader did. A failure (a missing table or column, a Null where a
 // yes/no or a number is needed, a function number outside 0 to 9, a missing
 // text) stops it where it happened: what was filled before stays, the rest
@@ -68,16 +63,16 @@ struct ResultadoCarga
 
 // The event types: fixed icon, colour, text and list; Gravar from the bits
 // of Configuracoes.GravaEventos.
-ResultadoCarga CarregarTiposEventos(platform::database::Conexao &conexao);
+ResultadoCarga CarregarTiposEventos(ContextoMonitor &contexto);
 // The function keys from table Funcoes.
-ResultadoCarga CarregarFuncoes(platform::database::Conexao &conexao);
+ResultadoCarga CarregarFuncoes(ContextoMonitor &contexto);
 // The SMTP server and port of Configuracoes (Null gives "" and 0).
-ResultadoCarga CarregarConfiguracaoSMTP(platform::database::Conexao &conexao);
+ResultadoCarga CarregarConfiguracaoSMTP(ContextoMonitor &contexto);
 
-// The global transport opened on the port of Configuracoes (Porta in mode 0,
-// PortaTCP otherwise) at 9600 baud; the port read is kept in
-// modEstadoGlobal. False on any failure.
-bool AbrirPortaComunicacao(platform::database::Conexao &conexao);
+// The context's transport opened on the port of Configuracoes (Porta in mode
+// 0, PortaTCP otherwise) at 9600 baud; the port read is kept in the context.
+// False on any failure.
+bool AbrirPortaComunicacao(ContextoMonitor &contexto);
 // Some operator has both a login and a password (empty texts count; Null
 // does not). False when the query fails.
 bool ExistemOperadores(platform::database::Conexao &conexao);

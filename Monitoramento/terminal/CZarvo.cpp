@@ -1,8 +1,8 @@
 #include "CZarvo.h"
 
+#include "ContextoMonitor.h"
 #include "InterfaceBioVestrel.h"
 #include "RelogioZarvo.h"
-#include "modEstadoGlobal.h"
 
 #include <modInternacional.h>
 
@@ -15,16 +15,11 @@ QString campoDisplay(const QString &texto)
     return texto.left(ColunasDisplay).leftJustified(ColunasDisplay, QLatin1Char(' '));
 }
 
-bool modoEventos()
-{
-    return modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib;
-}
-
 } // namespace
 
-CZarvo::CZarvo(platform::database::Conexao &conexao)
+CZarvo::CZarvo(ContextoMonitor &contexto)
     : InterfaceBio(std::make_shared<InterfaceBioVestrel>())
-    , m_conexao(conexao)
+    , m_contexto(contexto)
 {
     // A stored record's card return is this terminal's own write-off.
     AnalisaBaixaAutomaticaOffline = [this](qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor) {
@@ -33,6 +28,21 @@ CZarvo::CZarvo(platform::database::Conexao &conexao)
 }
 
 CZarvo::~CZarvo() = default;
+
+platform::database::Conexao &CZarvo::conexao() const
+{
+    return m_contexto.Conexao();
+}
+
+bool CZarvo::modoEventos() const
+{
+    return m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib;
+}
+
+bool CZarvo::modoSerial() const
+{
+    return m_contexto.Comunicacao == ContextoMonitor::ComunicacaoSerial;
+}
 
 ResultadoZarvo CZarvo::Create(quint8 nZarvo)
 {
@@ -45,14 +55,14 @@ ResultadoZarvo CZarvo::Create(quint8 nZarvo)
 void CZarvo::setEstadoAtual(qint32 estado)
 {
     m_EstadoAtual = estado;
-    TimeOutLumo = modRelogioZarvo::Relogio().tick();
+    TimeOutLumo = m_contexto.Relogio().tick();
 }
 
 void CZarvo::setProximoEstadoTCPOK(qint32 estado)
 {
     m_ProximoEstadoTCPOK = estado;
     if (modoEventos()) {
-        TimeOutTCP = modRelogioZarvo::Relogio().tick();
+        TimeOutTCP = m_contexto.Relogio().tick();
         setEstadoAtual(estEsperandoEventoZarvoTCPLib);
     }
 }
@@ -61,7 +71,7 @@ void CZarvo::setProximoEstadoEnviaTemplateTCPOK(qint32 estado)
 {
     m_ProximoEstadoEnviaTemplateTCPOK = estado;
     if (modoEventos()) {
-        TimeOutBioTCP = modRelogioZarvo::Relogio().tick();
+        TimeOutBioTCP = m_contexto.Relogio().tick();
         EstadoEnviaTemplate = 5;
     }
 }

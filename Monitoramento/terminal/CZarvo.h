@@ -25,6 +25,7 @@
 namespace platform::database {
 class Conexao;
 }
+class ContextoMonitor;
 class IBiometriaVestrel;
 class LinhaZarvo;
 
@@ -58,7 +59,7 @@ public:
     static constexpr qint32 ErroValorNulo = 94;
     static constexpr qint32 ErroEstouro = 6;
 
-    explicit CZarvo(platform::database::Conexao &conexao);
+    explicit CZarvo(ContextoMonitor &contexto);
     ~CZarvo();
     CZarvo(const CZarvo &) = delete;
     CZarvo &operator=(const CZarvo &) = delete;
@@ -617,7 +618,8 @@ public:
     // ---- end of the card write-off -------------------------------------------
 
 protected:
-    platform::database::Conexao &conexao() { return m_conexao; }
+    platform::database::Conexao &conexao() const;
+    ContextoMonitor &contexto() { return m_contexto; }
 
 private:
     // Biometric block (CZarvoTemplates.cpp).
@@ -654,7 +656,11 @@ private:
     quint16 mascaraDigitos() const;
     std::array<quint8, 2> modosOnOff() const;
 
-    platform::database::Conexao &m_conexao;
+    // The communication mode of the run: 2 the event library, 0 the serial one.
+    bool modoEventos() const;
+    bool modoSerial() const;
+
+    ContextoMonitor &m_contexto;
 
     qint32 m_EstadoAtual = 0;
     qint32 m_ProximoEstadoTCPOK = 0;

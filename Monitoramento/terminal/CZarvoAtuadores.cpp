@@ -3,6 +3,8 @@
 // a terminal and its queue of events held for later.
 #include "CZarvo.h"
 
+#include "ContextoMonitor.h"
+
 #include "ComandosZarvo.h"
 #include "RelogioZarvo.h"
 
@@ -20,7 +22,7 @@ QByteArray bytesDe(std::initializer_list<int> valores)
 
 bool CZarvo::BipCurto()
 {
-    modRelogioZarvo::Relogio().processarEventos();
+    m_contexto.Relogio().processarEventos();
     return enviarSemDados(ComandoZarvo::BipCurto);
 }
 

@@ -58,7 +58,7 @@ BancoErro CZarvo::AnalisaBaixaAutomatica(qint32 pCodigoPessoa, qint32 pDestino, 
     } else {
         if (!LeitorEfetuaBaixa(pLeitor) || pDestino != -1)
             return {};
-        const Registros v = m_conexao.consultar(
+        const Registros v = conexao().consultar(
             QStringLiteral("SELECT COD_PESSOA FROM Visitantes WHERE COD_PESSOA = ?"),
             { codPessoa });
         if (!v.ok() || v.vazio())
@@ -73,13 +73,13 @@ BancoErro CZarvo::DarBaixaCartoesPessoa(qint32 codPessoa)
     // path gets one of its own, so that a card is never left half written
     // off (removals queued but still held, or freed with its user kept).
     std::optional<platform::database::Transacao> t;
-    if (!m_conexao.emTransacao()) {
-        t.emplace(m_conexao);
+    if (!conexao().emTransacao()) {
+        t.emplace(conexao());
         if (!t->ativa())
             return t->erro();
     }
     BancoErro erro;
-    const std::optional<QStringList> cartoes = cartoesDaPessoa(m_conexao, codPessoa, erro);
+    const std::optional<QStringList> cartoes = cartoesDaPessoa(conexao(), codPessoa, erro);
     if (!cartoes)
         return erro;
     // Every card the visitor holds: the fingerprint user of a second card
@@ -88,17 +88,17 @@ BancoErro CZarvo::DarBaixaCartoesPessoa(qint32 codPessoa)
     for (const QString &cartao : *cartoes) {
         for (auto enfileirar : { modGlobal::EnfileirarExclusaoHamster,
                  modGlobal::EnfileirarExclusaoCama, modGlobal::EnfileirarExclusaoSagem }) {
-            erro = enfileirar(m_conexao, cartao).erro;
+            erro = enfileirar(conexao(), cartao).erro;
             if (!erro.ok())
                 return erro;
         }
     }
-    erro = m_conexao
+    erro = conexao()
                .executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE COD_PESSOA = ?"),
                    { true, codPessoa })
                .erro;
     if (erro.ok())
-        erro = m_conexao
+        erro = conexao()
                    .executar(
                        QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE COD_PESSOA = ?"),
                        { codPessoa })
@@ -119,7 +119,7 @@ BancoErro CZarvo::DesvinculaBioDB(const QString &numUsuario)
     // the card they were bound to, by its bar code, is taken away.
     for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" }) {
         const BancoErro erro
-            = m_conexao
+            = conexao()
                   .executar(
                       QStringLiteral("UPDATE %1 SET Cartao = NULL WHERE Cartao IN "
                                      "(SELECT CodigoDeBarras FROM Cartoes WHERE NUM_CARTAO = ?)")

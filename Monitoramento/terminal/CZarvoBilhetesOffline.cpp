@@ -5,6 +5,8 @@
 // database failure keeps nothing of it and the terminal keeps the record.
 #include "CZarvo.h"
 
+#include "ContextoMonitor.h"
+
 #include "CCartaoProvisorio.h"
 #include "RelogioZarvo.h"
 #include "modGlobalBiometria.h"
@@ -96,11 +98,11 @@ ResultadoArmazenamento CZarvo::ArmazenarBilheteColetado(
 ResultadoArmazenamento CZarvo::armazenarInvalido(const BilheteColetado &bilhete)
 {
     ResultadoArmazenamento r;
-    platform::database::Transacao t(m_conexao);
+    platform::database::Transacao t(conexao());
     if (!t.ativa())
         return { false, false, t.erro() };
     r.erro
-        = m_conexao
+        = conexao()
               .executar(QStringLiteral(
                             "INSERT INTO BilhetesInvalidos (Tipo, NumZarvo, DataHora, cod_barras) "
                             "VALUES (?, ?, ?, ?)"),
@@ -163,14 +165,14 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
     bool atribuivel = true;
     if (listaOffline) {
         // The offline table refers to registered card numbers only.
-        const Registros c = m_conexao.consultar(
+        const Registros c = conexao().consultar(
             QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE NUM_CARTAO = ?"),
             { bilhete.Cartao });
         if (!c.ok())
             return { false, false, c.erro() };
         atribuivel = !c.vazio();
     } else {
-        const auto pessoa = pessoaDoCartao(m_conexao, bilhete, erro);
+        const auto pessoa = pessoaDoCartao(conexao(), bilhete, erro);
         if (!pessoa)
             return { false, false, erro };
         codPessoa = *pessoa;
@@ -181,14 +183,14 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
     if (!destino)
         return armazenarInvalido(bilhete);
 
-    platform::database::Transacao t(m_conexao);
+    platform::database::Transacao t(conexao());
     if (!t.ativa())
         return { false, false, t.erro() };
-    const auto ordem = proximaOrdem(m_conexao, listaOffline, bilhete.Cartao, codPessoa, erro);
+    const auto ordem = proximaOrdem(conexao(), listaOffline, bilhete.Cartao, codPessoa, erro);
     if (!ordem)
         return { false, false, erro };
     if (listaOffline) {
-        erro = m_conexao
+        erro = conexao()
                    .executar(QStringLiteral("INSERT INTO BilhetesOffline (NumeroCartao, Tipo, "
                                             "COD_LOCAL, NumeroZarvo, "
                                             "DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -196,7 +198,7 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
                            bilhete.DataHora, *ordem })
                    .erro;
     } else {
-        erro = m_conexao
+        erro = conexao()
                    .executar(
                        QStringLiteral(
                            "INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, "
@@ -222,7 +224,7 @@ BancoErro CZarvo::seguimento(
         return AnalisaBaixaAutomaticaOffline
             ? AnalisaBaixaAutomaticaOffline(codPessoa, destino.Destino, destino.Leitor)
             : BancoErro {};
-    const Registros v = m_conexao.consultar(
+    const Registros v = conexao().consultar(
         QStringLiteral("SELECT COD_PESSOA FROM Visitantes WHERE COD_PESSOA = ?"), { codPessoa });
     if (!v.ok() || v.vazio())
         return v.erro();
@@ -230,19 +232,19 @@ BancoErro CZarvo::seguimento(
     // The visit valid now, not at the record's time: a collection marks the
     // visit under way.
     BancoErro erro
-        = m_conexao
+        = conexao()
               .executar(
                   QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE COD_VISITANTE = ? "
                                  "AND ? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM"),
-                  { saida ? 0 : 1, codPessoa, modRelogioZarvo::Relogio().agora() })
+                  { saida ? 0 : 1, codPessoa, m_contexto.Relogio().agora() })
               .erro;
     if (!erro.ok() || !saida)
         return erro;
     // The terminal reports the code it reads, the code its board knows.
-    erro = modGlobal::EnfileirarExclusaoCodigoDeBarras(m_conexao, bilhete.Cartao).erro;
+    erro = modGlobal::EnfileirarExclusaoCodigoDeBarras(conexao(), bilhete.Cartao).erro;
     if (!erro.ok())
         return erro;
-    return m_conexao
+    return conexao()
         .executar(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE CodigoDeBarras = ?"),
             { bilhete.Cartao })
         .erro;

@@ -75,7 +75,7 @@ CZarvo::ResultadoBaixaLumo CZarvo::LumoDarBaixa(const QString &cartao)
         return r;
     // The terminal's answer does not decide: the card is written off in the
     // database whatever it says.
-    r.resultadoLumo = modLumo::EnviarBaixaCartao(Numero, cartao, NumDigitos());
+    r.resultadoLumo = modLumo::EnviarBaixaCartao(m_contexto, Numero, cartao, NumDigitos());
     r.erro
         = conexao()
               .executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"),

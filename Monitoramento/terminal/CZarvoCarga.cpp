@@ -3,6 +3,8 @@
 // siren times, plus the run-time fields every load starts clean.
 #include "CZarvo.h"
 
+#include "ContextoMonitor.h"
+
 #include "CConfiguracoesBD.h"
 #include "ComandosZarvo.h"
 #include "RelogioZarvo.h"
@@ -143,7 +145,7 @@ ResultadoZarvo CZarvo::GetDadosZarvo(quint8 numeroZarvo)
 
 void CZarvo::lerConfiguracoesSistema()
 {
-    const Registros r = consultar(m_conexao,
+    const Registros r = consultar(conexao(),
         QStringLiteral("SELECT variacao11, LiberaSaidaVisita, QtdeTemplatesBio, PermissaoEntrada "
                        "FROM Configuracoes"),
         {});
@@ -181,7 +183,7 @@ std::pair<qint32, bool> local(
 bool CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
 {
     const Registros r = consultar(
-        m_conexao, QStringLiteral("SELECT * FROM Zarvos WHERE Numero = ?"), { numeroZarvo });
+        conexao(), QStringLiteral("SELECT * FROM Zarvos WHERE Numero = ?"), { numeroZarvo });
     if (r.vazio()) {
         modGlobal::ExibirMensagem(
             modInternacional::CarregarTexto(2608), modGlobal::vbCritical, QString());
@@ -242,8 +244,8 @@ bool CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
 // false in these tests).
 void CZarvo::lerLocais(const LinhaZarvo &l)
 {
-    std::tie(Leitor1Local, Leitor1LocalSolicitarSenha) = local(m_conexao, l, "Leitor1Local");
-    std::tie(Leitor1AcessoA, Leitor1AcessoASolicitarSenha) = local(m_conexao, l, "Leitor1AcessoA");
+    std::tie(Leitor1Local, Leitor1LocalSolicitarSenha) = local(conexao(), l, "Leitor1Local");
+    std::tie(Leitor1AcessoA, Leitor1AcessoASolicitarSenha) = local(conexao(), l, "Leitor1AcessoA");
     if ((l.simOu("Urna", false) || l.simOu("BalcaoBidirecional", false))
         && l.simOu("CatUnidirecional", false)) {
         // Reader 2 leads the same way as reader 1.
@@ -259,9 +261,9 @@ void CZarvo::lerLocais(const LinhaZarvo &l)
         Leitor2AcessoA = Leitor1Local;
         Leitor2AcessoASolicitarSenha = Leitor1LocalSolicitarSenha;
     } else {
-        std::tie(Leitor2Local, Leitor2LocalSolicitarSenha) = local(m_conexao, l, "Leitor2Local");
+        std::tie(Leitor2Local, Leitor2LocalSolicitarSenha) = local(conexao(), l, "Leitor2Local");
         std::tie(Leitor2AcessoA, Leitor2AcessoASolicitarSenha)
-            = local(m_conexao, l, "Leitor2AcessoA");
+            = local(conexao(), l, "Leitor2AcessoA");
     }
 }
 
@@ -345,7 +347,7 @@ void CZarvo::lerCatracaEMensagens(const LinhaZarvo &l)
 void CZarvo::lerListaOffline()
 {
     const Registros r
-        = consultar(m_conexao, QStringLiteral("SELECT ListaOffline FROM Configuracoes"), {});
+        = consultar(conexao(), QStringLiteral("SELECT ListaOffline FROM Configuracoes"), {});
     if (r.vazio())
         throw FalhaCarga { ErroConfiguracoesSistema, modInternacional::CarregarTexto(2609) };
     m_ListaOffline = LinhaZarvo(r).numero<qint32>("ListaOffline");
@@ -354,7 +356,7 @@ void CZarvo::lerListaOffline()
 void CZarvo::lerNomesLocais()
 {
     const auto nome = [&](qint32 local) {
-        const Registros r = consultar(m_conexao,
+        const Registros r = consultar(conexao(),
             QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"), { local });
         return r.vazio() ? TextoForaAreaControle() : LinhaZarvo(r).texto("Descricao");
     };
@@ -378,7 +380,7 @@ void CZarvo::reiniciarPrimeiroGrupo()
 void CZarvo::lerLeitorConfiguracoes()
 {
     CConfiguracoesBD leitor;
-    leitor.SetConexao(&m_conexao);
+    leitor.SetConexao(&conexao());
     leitor.LerConfiguracoes();
     const auto falhou = [&] {
         return FalhaCarga { ErroValorNulo,
@@ -422,7 +424,7 @@ void CZarvo::lerPrefixoCartao()
 
 void CZarvo::reiniciarSegundoGrupo()
 {
-    UltimoEnvioTemplate = modRelogioZarvo::Relogio().tick();
+    UltimoEnvioTemplate = m_contexto.Relogio().tick();
     BioPossuiListaSemDigital = false;
     m_AceitaLeitor[1] = Leitor1Habilitado;
     m_AceitaLeitor[2] = Leitor2Habilitado;
@@ -435,7 +437,7 @@ void CZarvo::reiniciarSegundoGrupo()
 // zeros up to 300 bytes.
 void CZarvo::lerHorariosSirene()
 {
-    const Registros r = consultar(m_conexao,
+    const Registros r = consultar(conexao(),
         QStringLiteral("SELECT Horario, DiasHabilitados FROM HorariosSirene WHERE NumZarvo = ? AND "
                        "Desativada = ?"),
         { Numero, false });

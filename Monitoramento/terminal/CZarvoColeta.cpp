@@ -7,8 +7,8 @@
 #include "CZarvo.h"
 
 #include "ComandosZarvo.h"
+#include "ContextoMonitor.h"
 #include "modBases.h"
-#include "modEstadoGlobal.h"
 #include "modZarvo2K.h"
 
 #include <Conexao.h>
@@ -76,11 +76,11 @@ BilheteColetado CZarvo::DecodificarBilheteOFF(
     const QByteArray &registro, qint32 modo, bool PadraoVestrel) const
 {
     BilheteColetado b;
-    const int base = modo == modEstadoGlobal::ComunicacaoTCPLib ? 3 : 1;
+    const int base = modo == ContextoMonitor::ComunicacaoTCPLib ? 3 : 1;
     b.Tipo = byteEm(registro, base);
     b.DataHora = dataComTransporte(byteEm(registro, base + 1), byteEm(registro, base + 2),
         2000 + byteEm(registro, base + 3), byteEm(registro, base + 4), byteEm(registro, base + 5));
-    if (modo == modEstadoGlobal::ComunicacaoTCPLib) {
+    if (modo == ContextoMonitor::ComunicacaoTCPLib) {
         if (PadraoVestrel) {
             b.Cartao = NumeroCartao16Bits(registro);
         } else {
@@ -91,14 +91,14 @@ BilheteColetado CZarvo::DecodificarBilheteOFF(
         return b;
     }
     b.Cartao = cartaoCompactado(registro, 7);
-    if (modo == modEstadoGlobal::ComunicacaoSerial && BalcaoBidirecional && CatracaInvertida)
+    if (modo == ContextoMonitor::ComunicacaoSerial && BalcaoBidirecional && CatracaInvertida)
         b.Tipo = trocaSentido(b.Tipo);
     return b;
 }
 
 std::optional<platform::database::ErroBanco> CZarvo::lerModoColeta(bool &listaOffline)
 {
-    const auto r = m_conexao.consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
+    const auto r = conexao().consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
     if (!r.ok())
         return r.erro();
     listaOffline = !r.vazio() && !r.nulo(QStringLiteral("ListaOffline"))
@@ -114,13 +114,13 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
         m_ErroColetaOFF = { false, ErroBanco, erro->mensagem };
         return false;
     }
-    switch (modEstadoGlobal::Comunicacao) {
-    case modEstadoGlobal::ComunicacaoSerial:
-    case modEstadoGlobal::ComunicacaoTCP:
+    switch (m_contexto.Comunicacao) {
+    case ContextoMonitor::ComunicacaoSerial:
+    case ContextoMonitor::ComunicacaoTCP:
         return recolherPorPedido(listaOffline);
-    case modEstadoGlobal::ComunicacaoTCPLib: {
+    case ContextoMonitor::ComunicacaoTCPLib: {
         const auto r = ArmazenarBilheteColetado(
-            DecodificarBilheteOFF(BufferTCPLib, modEstadoGlobal::ComunicacaoTCPLib, PadraoVestrel),
+            DecodificarBilheteOFF(BufferTCPLib, ContextoMonitor::ComunicacaoTCPLib, PadraoVestrel),
             listaOffline);
         if (!r.ok())
             m_ErroColetaOFF = { false, ErroBanco, r.erro.mensagem };
@@ -134,10 +134,10 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
 bool CZarvo::receberBilhete(QByteArray &registro)
 {
     int restantes
-        = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial ? TentativasSerial : 1;
+        = m_contexto.Comunicacao == ContextoMonitor::ComunicacaoSerial ? TentativasSerial : 1;
     while (restantes-- > 0) {
         registro = QByteArray(ComandoZarvo::TamanhoRespostaBilheteOffline, ' ');
-        if (modZarvo2K::ReceberDadosSemResposta(Numero, registro,
+        if (modZarvo2K::ReceberDadosSemResposta(m_contexto, Numero, registro,
                 ComandoZarvo::RespostaBilheteOffline, ComandoZarvo::TamanhoRespostaBilheteOffline,
                 ProtocoloPadrao)
             == modZarvo2K::StatusRecebido)
@@ -148,15 +148,15 @@ bool CZarvo::receberBilhete(QByteArray &registro)
 
 bool CZarvo::responderBilhete(bool aceito)
 {
-    return modZarvo2K::EnviarResposta(
-               Numero, aceito ? modZarvo2K::RespostaAceita : modZarvo2K::RespostaRecusada)
+    return modZarvo2K::EnviarResposta(m_contexto, Numero,
+               aceito ? modZarvo2K::RespostaAceita : modZarvo2K::RespostaRecusada)
         != 0;
 }
 
 // Modes 0 and 1: one record per request, each answered once it is stored.
 bool CZarvo::recolherPorPedido(bool listaOffline)
 {
-    const qint32 modo = modEstadoGlobal::Comunicacao;
+    const qint32 modo = m_contexto.Comunicacao;
     bool algum = false;
     QByteArray registro;
     while (receberBilhete(registro)) {
@@ -177,7 +177,7 @@ bool CZarvo::recolherPorPedido(bool listaOffline)
             m_BilheteSemConfirmacao = registro;
             break;
         }
-        if (modo != modEstadoGlobal::ComunicacaoSerial)
+        if (modo != ContextoMonitor::ComunicacaoSerial)
             break;
     }
     return algum;

@@ -6,8 +6,8 @@
 #include "CZarvo.h"
 
 #include "ComandosZarvo.h"
+#include "ContextoMonitor.h"
 #include "RelogioZarvo.h"
-#include "modEstadoGlobal.h"
 #include "modZarvo2K.h"
 
 namespace {
@@ -16,10 +16,9 @@ constexpr int TentativasSerial = 15;
 constexpr int PausaEntreTentativasMs = 100;
 constexpr qint32 ProtocoloPadrao = 0;
 
-int tentativas()
+int tentativas(const ContextoMonitor &contexto)
 {
-    return modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial ? TentativasSerial
-                                                                              : 1;
+    return contexto.Comunicacao == ContextoMonitor::ComunicacaoSerial ? TentativasSerial : 1;
 }
 
 bool tentativaUnica(qint16 comando)
@@ -29,9 +28,10 @@ bool tentativaUnica(qint16 comando)
 }
 
 // Tries an operation until it gives `esperado` or the tries run out.
-template<typename Operacao> bool tentar(qint32 esperado, bool pausar, bool unica, Operacao operacao)
+template<typename Operacao>
+bool tentar(ContextoMonitor &contexto, qint32 esperado, bool pausar, bool unica, Operacao operacao)
 {
-    int restantes = unica ? 1 : tentativas();
+    int restantes = unica ? 1 : tentativas(contexto);
     qint32 status = modZarvo2K::StatusNadaFeito;
     while (restantes > 0) {
         status = operacao();
@@ -39,7 +39,7 @@ template<typename Operacao> bool tentar(qint32 esperado, bool pausar, bool unica
         if (status == esperado)
             break;
         if (restantes > 0 && pausar)
-            modRelogioZarvo::Relogio().aguardar(PausaEntreTentativasMs);
+            contexto.Relogio().aguardar(PausaEntreTentativasMs);
     }
     return status == esperado;
 }
@@ -48,23 +48,25 @@ template<typename Operacao> bool tentar(qint32 esperado, bool pausar, bool unica
 
 bool CZarvo::ZarvoEnvia(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes)
 {
-    return tentar(modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
-        return modZarvo2K::EnviarDados(Numero, strBuffer, iComando, iNumBytes, ProtocoloPadrao,
-            Pacote1Enviado, TerminouEnvioPacote1);
+    return tentar(m_contexto, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
+        return modZarvo2K::EnviarDados(m_contexto, Numero, strBuffer, iComando, iNumBytes,
+            ProtocoloPadrao, Pacote1Enviado, TerminouEnvioPacote1);
     });
 }
 
 bool CZarvo::ZarvoEnviaBuffer(std::vector<std::uint8_t> &buffer, qint16 iComando, qint32 iNumBytes)
 {
-    return tentar(modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
+    return tentar(m_contexto, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
         return modZarvo2K::EnviarBuffer(
-            Numero, buffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado);
+            m_contexto, Numero, buffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado);
     });
 }
 
 bool CZarvo::ZarvoRecebe(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes)
 {
-    return tentar(modZarvo2K::StatusRecebido, false, iComando == ComandoZarvo::Ping, [&] {
-        return modZarvo2K::ReceberDados(Numero, strBuffer, iComando, iNumBytes, ProtocoloPadrao);
-    });
+    return tentar(
+        m_contexto, modZarvo2K::StatusRecebido, false, iComando == ComandoZarvo::Ping, [&] {
+            return modZarvo2K::ReceberDados(
+                m_contexto, Numero, strBuffer, iComando, iNumBytes, ProtocoloPadrao);
+        });
 }

@@ -5,6 +5,8 @@
 // and always has its full length.
 #include "CZarvo.h"
 
+#include "ContextoMonitor.h"
+
 #include "CodigoLeitor.h"
 #include "ComandosZarvo.h"
 #include "modGlobal.h"
@@ -189,7 +191,7 @@ QByteArray CZarvo::BlocoRecepcaoOffLine() const
 QByteArray CZarvo::BlocoConfiguracoesFuncoes() const
 {
     QByteArray b;
-    for (const modGlobal::DadosFuncao &f : modGlobal::Funcoes) {
+    for (const modGlobal::DadosFuncao &f : m_contexto.Funcoes) {
         int valor = f.LiberaCatraca;
         valor += f.AcionaPorta1 ? 4 : 0;
         valor += f.AcionaPorta2 ? 8 : 0;
@@ -210,7 +212,7 @@ QByteArray CZarvo::BlocoMensagensPadraoOffline() const
     const QByteArray liberado = BytesMensagemDisplay(m_MensagemLiberado);
     QByteArray b = liberado + liberado + BytesMensagemDisplay(m_MensagemPadrao);
     for (int tecla = 0; tecla < modGlobal::kFuncoes; ++tecla) {
-        const modGlobal::DadosFuncao &f = modGlobal::Funcoes.at(std::size_t(tecla));
+        const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(std::size_t(tecla));
         if (m_FuncoesHabilitadas.at(std::size_t(tecla)) && f.Habilitada)
             b += linhaFixa(f.Linha1) + linhaFixa(f.Linha2);
         else

@@ -5,7 +5,7 @@
 
 #include "CodigoLeitor.h"
 #include "ComandosZarvo.h"
-#include "modEstadoGlobal.h"
+#include "ContextoMonitor.h"
 #include "modGlobal.h"
 #include "modGlobalTabelas.h"
 
@@ -206,7 +206,7 @@ quint16 CZarvo::mascaraDigitos() const
 
 QByteArray CZarvo::BlocoConfiguracaoOnOff() const
 {
-    const bool modoEventos = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib;
+    const bool modoEventos = m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib;
     const auto [a, b] = modosOnOff();
     QByteArray bloco = bytesDe(
         { VersaoFwOKparaPingTCP && modoEventos ? 2 : 1, 20, a, m_NumDigitos, 1, b, 5, 17 });
@@ -271,7 +271,7 @@ bool CZarvo::ExigeBiometria() const
     if (!UsaBiometria)
         return false;
     const bool teclaAtiva = FuncaoAtivaATM <= 9;
-    return !teclaAtiva || modGlobal::Funcoes.at(FuncaoAtivaATM).FazVerificacaoBiometrica;
+    return !teclaAtiva || m_contexto.Funcoes.at(FuncaoAtivaATM).FazVerificacaoBiometrica;
 }
 
 // The keypad part of block 107 around the inputs byte: one key (function),

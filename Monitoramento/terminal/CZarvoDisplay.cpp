@@ -2,6 +2,8 @@
 // and the bar-code cipher table.
 #include "CZarvo.h"
 
+#include "ContextoMonitor.h"
+
 #include "ComandosZarvo.h"
 #include "RelogioZarvo.h"
 #include "modGlobal.h"
@@ -82,7 +84,7 @@ QByteArray CZarvo::BytesMensagemDisplay(const MensagemDisplay &m)
 
 bool CZarvo::EnviaRelogio(bool EnviarSegundos)
 {
-    const QDateTime agora = modRelogioZarvo::Relogio().agora();
+    const QDateTime agora = m_contexto.Relogio().agora();
     const QDate d = agora.date();
     const QTime t = agora.time();
     QByteArray bloco;
@@ -120,7 +122,7 @@ bool CZarvo::EnviaMensagem(quint8 tipoMensagem)
                     : alinhada(pessoa->MensagemL1(), pessoa->AlnL1(), m_MsgLinha1));
             setMsgLinha2(alinhada(pessoa->MensagemL2(), pessoa->AlnL2(), m_MsgLinha2));
             MsgTempo = pessoa->TempoMsg();
-            pessoa->setMsgInicio(modRelogioZarvo::Relogio().tick());
+            pessoa->setMsgInicio(m_contexto.Relogio().tick());
         }
     } else {
         const TextosMensagem textos = textosDoTipo(tipoMensagem);
@@ -142,19 +144,19 @@ bool CZarvo::enviarSemDados(quint8 comando)
 
 bool CZarvo::LigaLedVerdeZarvo2()
 {
-    modRelogioZarvo::Relogio().processarEventos();
+    m_contexto.Relogio().processarEventos();
     return enviarSemDados(ComandoZarvo::LigaLedVerde);
 }
 
 bool CZarvo::LigaLedVermelhoZarvoNet3()
 {
-    modRelogioZarvo::Relogio().processarEventos();
+    m_contexto.Relogio().processarEventos();
     return enviarSemDados(ComandoZarvo::LigaLedVermelho);
 }
 
 bool CZarvo::DesLigaLedVermelhoZarvoNet3()
 {
-    modRelogioZarvo::Relogio().processarEventos();
+    m_contexto.Relogio().processarEventos();
     return enviarSemDados(ComandoZarvo::DesligaLedVermelho);
 }
 

@@ -12,6 +12,8 @@
 // direction, card and time.
 #include "CZarvo.h"
 
+#include "ContextoMonitor.h"
+
 #include "IPessoaAcesso.h"
 #include "RelogioZarvo.h"
 #include "modBases.h"
@@ -119,7 +121,7 @@ void CZarvo::verificarRelogio()
         || (VersaoSuperior == 3 && !ZarvoNet3) || (ZarvoNet3 && VersaoSuperior >= 4);
     if (!firmware)
         return;
-    const QDateTime agora = modRelogioZarvo::Relogio().agora();
+    const QDateTime agora = m_contexto.Relogio().agora();
     if (qAbs(DataHoraEvento.secsTo(agora)) > 2) {
         RelogioAtrasado = true;
         DataHoraEvento = agora;
@@ -139,7 +141,7 @@ void CZarvo::DecodificarBufferRecebido(
         Senha.clear();
         if (carregaCartao(tipoEntrada))
             decodificarDigitos(bufDados, tipoEntrada, nCartao, false);
-        const QDateTime agora = modRelogioZarvo::Relogio().agora();
+        const QDateTime agora = m_contexto.Relogio().agora();
         if (decodificarDataHora(bufDados, DataHoraEvento))
             verificarRelogio();
         else
@@ -189,7 +191,7 @@ void CZarvo::normalizarBiometria()
 // exemptions and last record choose it.
 void CZarvo::identificarPorBiometria()
 {
-    IIdentificacaoPessoa *identificacao = modPessoaZarvo::Identificacao();
+    IIdentificacaoPessoa *identificacao = m_contexto.Identificacao();
     const std::shared_ptr<IPessoaAcesso> p
         = identificacao ? identificacao->Identificar(Cartao(), *this) : nullptr;
     if (p) {
@@ -312,7 +314,7 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
     if (tipo == EventoTeclado || leitorCartao)
         decodificarDigitos(r, tipo, numero, true);
     if (!decodificarDataHora(r, Evento.DataHoraEvento))
-        Evento.DataHoraEvento = modRelogioZarvo::Relogio().agora();
+        Evento.DataHoraEvento = m_contexto.Relogio().agora();
     const auto prefixo = PrefixoCartao().vezesPotenciaDeDez(NumDigitos());
     if (const auto c = prefixo ? numero.somar(*prefixo) : std::nullopt)
         Evento.Cartao = *c;
@@ -347,24 +349,4 @@ bool CZarvo::ReceberTicketOnline(const QByteArray &ticket, bool transferenciaTem
     }
     RecebeuTicketTCP = true;
     return true;
-}
-
-namespace {
-
-std::shared_ptr<IIdentificacaoPessoa> &identificacaoInstalada()
-{
-    static std::shared_ptr<IIdentificacaoPessoa> instalada;
-    return instalada;
-}
-
-} // namespace
-
-IIdentificacaoPessoa *modPessoaZarvo::Identificacao()
-{
-    return identificacaoInstalada().get();
-}
-
-void modPessoaZarvo::DefinirIdentificacao(std::shared_ptr<IIdentificacaoPessoa> identificacao)
-{
-    identificacaoInstalada() = std::move(identificacao);
 }

@@ -7,6 +7,8 @@
 // count at a two-way counter with biometric identification.
 #include "CZarvo.h"
 
+#include "ContextoMonitor.h"
+
 #include "ComandosZarvo.h"
 #include "RelogioZarvo.h"
 #include "modGlobalTabelas.h"
@@ -41,7 +43,7 @@ std::shared_ptr<IPessoaAcesso> CZarvo::pessoaAcesso(quint8 leitor)
 
 bool CZarvo::admitidoPelaFuncao(const IPessoaAcesso &p) const
 {
-    const modGlobal::DadosFuncao &f = modGlobal::Funcoes.at(FuncaoAtivaATM);
+    const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(FuncaoAtivaATM);
     return p.TipoPessoa() == IPessoaAcesso::Funcionario
         || (p.TipoPessoa() == IPessoaAcesso::Visitante && f.PermitirVisitantes);
 }
@@ -57,7 +59,7 @@ bool CZarvo::PodeAcionarPorta1(quint8 Leitor_) const
     if (FuncaoAtivaATM == SemFuncao)
         return true;
     const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
-    const modGlobal::DadosFuncao &f = modGlobal::Funcoes.at(FuncaoAtivaATM);
+    const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(FuncaoAtivaATM);
     if (!p || !f.AcionaPorta1)
         return false;
     return p->TipoPessoa() == IPessoaAcesso::Funcionario
@@ -69,7 +71,7 @@ bool CZarvo::PodeAcionarPorta2(quint8 Leitor_) const
     if (FuncaoAtivaATM == SemFuncao)
         return true;
     const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
-    const modGlobal::DadosFuncao &f = modGlobal::Funcoes.at(FuncaoAtivaATM);
+    const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(FuncaoAtivaATM);
     if (!p || !f.AcionaPorta2)
         return false;
     return p->TipoPessoa() == IPessoaAcesso::Funcionario
@@ -83,7 +85,7 @@ bool CZarvo::PodeLiberarEntrada(quint8 Leitor_) const
         return false;
     if (FuncaoAtivaATM == SemFuncao)
         return !visitanteSoSai(*p) && (SentidoCartao != 0 || tipoEntrada != 1);
-    const quint8 libera = modGlobal::Funcoes.at(FuncaoAtivaATM).LiberaCatraca;
+    const quint8 libera = m_contexto.Funcoes.at(FuncaoAtivaATM).LiberaCatraca;
     return admitidoPelaFuncao(*p)
         && (libera == CatracaEntrada || (libera == CatracaAmbos && AntiPassbackHabilitado));
 }
@@ -93,7 +95,7 @@ bool CZarvo::PodeLiberarSaida(quint8 Leitor_) const
     if (FuncaoAtivaATM == SemFuncao)
         return true;
     const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
-    const quint8 libera = modGlobal::Funcoes.at(FuncaoAtivaATM).LiberaCatraca;
+    const quint8 libera = m_contexto.Funcoes.at(FuncaoAtivaATM).LiberaCatraca;
     return p && admitidoPelaFuncao(*p)
         && (libera == CatracaSaida || (libera == CatracaAmbos && AntiPassbackHabilitado));
 }
@@ -113,7 +115,7 @@ bool CZarvo::PodeLiberarAmbosSentidos(quint8 Leitor_)
         return false;
     }
     return admitidoPelaFuncao(*p)
-        && modGlobal::Funcoes.at(FuncaoAtivaATM).LiberaCatraca == CatracaAmbos;
+        && m_contexto.Funcoes.at(FuncaoAtivaATM).LiberaCatraca == CatracaAmbos;
 }
 
 bool CZarvo::liberar(quint8 comando, bool &pFalhaComunicacao)
@@ -414,7 +416,7 @@ std::optional<bool> CZarvo::limiteEntradasAtingido(const IPessoaAcesso &p)
     if (p.IgnorarEntradas() || r.vazio())
         return false;
     const qint64 limite = r.inteiro(QStringLiteral("NumEntradas"));
-    const QDate hoje = modRelogioZarvo::Relogio().agora().date();
+    const QDate hoje = m_contexto.Relogio().agora().date();
     r = conexao().consultar(
         QStringLiteral("SELECT COUNT(*) AS Quantos FROM Bilhetes "
                        "WHERE COD_PESSOA = ? AND COD_LOCAL = ? AND DataHora BETWEEN ? AND ?"),

@@ -4,9 +4,9 @@
 #include "CZarvo.h"
 
 #include "ComandosZarvo.h"
+#include "ContextoMonitor.h"
 #include "RelogioZarvo.h"
 #include "modBases.h"
-#include "modEstadoGlobal.h"
 #include "modGlobal.h"
 
 #include <Conexao.h>
@@ -157,14 +157,14 @@ QString invertido(QString valor)
 
 CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
 {
-    const QDateTime agora = modRelogioZarvo::Relogio().agora();
+    const QDateTime agora = m_contexto.Relogio().agora();
     const QDateTime aoMinuto(agora.date(), QTime(agora.time().hour(), agora.time().minute()));
     const bool digitosLongos = m_NumDigitos == 15 || m_NumDigitos == 16;
     TabelaLista tabela(ZarvoNet3, digitosLongos ? UltimaPosicaoDigitosLongos : UltimaPosicao);
     const bool invertePerfil = VersaoSuperior < 4 && TipoLeitor == 5;
 
     const Registros modo
-        = m_conexao.consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
+        = conexao().consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
     if (!modo.ok())
         return { {}, modo.erro() };
     const qint64 lista = modo.vazio() || modo.nulo(QStringLiteral("ListaOffline"))
@@ -177,7 +177,7 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
               const std::function<std::optional<QString>(const QVariant &)> &trata) -> BancoErro {
         if (tabela.cheia())
             return {};
-        Registros r = m_conexao.consultar(sql, valores);
+        Registros r = conexao().consultar(sql, valores);
         if (!r.ok())
             return r.erro();
         for (r.primeiro(); !r.eof() && !tabela.cheia(); r.proximo())
@@ -239,7 +239,7 @@ bool CZarvo::EnviaLista()
     m_ErroListaOffline = lista.erro;
     if (!lista.erro.ok())
         return false;
-    if (modEstadoGlobal::ZarvoLinhaAcesso.at(Numero))
+    if (m_contexto.ZarvoLinhaAcesso.at(Numero))
         return ZarvoEnvia(lista.registro, ComandoZarvo::ListaOfflineEstendida,
             ComandoZarvo::TamanhoListaOfflineEstendida);
     return ZarvoEnvia(

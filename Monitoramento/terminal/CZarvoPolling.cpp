@@ -6,8 +6,8 @@
 #include "CZarvo.h"
 
 #include "ComandosZarvo.h"
+#include "ContextoMonitor.h"
 #include "RelogioZarvo.h"
-#include "modEstadoGlobal.h"
 #include "modZarvo2K.h"
 
 #include <Conexao.h>
@@ -22,25 +22,14 @@ constexpr qint64 IntervaloConfigTCPMs = 15000;
 constexpr int TamanhoBufferEstado = 22;
 constexpr qint32 LocalForaDaArea = -1;
 
-bool modoEventos()
-{
-    return modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib;
-}
-
-bool modoSerial()
-{
-    return modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoSerial;
-}
-
 bool eventoSemLeitor(qint32 tipo, bool modoEventos)
 {
     return tipo == 8 || tipo == 9 || tipo == 10 || (modoEventos && tipo == 6);
 }
 
 // True once per interval; a check never made (tick 0) is due at once.
-bool intervaloPassou(qint64 &ultimo, qint64 intervalo)
+bool intervaloPassou(qint64 &ultimo, qint64 intervalo, qint64 agora)
 {
-    const qint64 agora = modRelogioZarvo::Relogio().tick();
     if (ultimo != 0 && agora - ultimo <= intervalo && agora >= ultimo)
         return false;
     ultimo = agora;
@@ -129,12 +118,12 @@ bool CZarvo::VerificarComunicacao()
             }
             if (NumTimeOuts < LimiteTimeOuts) {
                 ++NumTimeOuts;
-                modRelogioZarvo::Relogio().aguardar(PausaPingMs);
+                m_contexto.Relogio().aguardar(PausaPingMs);
             }
         }
         return false;
     }
-    if (modZarvo2K::VerificarConexaoZarvo(Numero) == 1) {
+    if (modZarvo2K::VerificarConexaoZarvo(m_contexto, Numero) == 1) {
         NumTimeOuts = 0;
         return true;
     }
@@ -146,12 +135,13 @@ bool CZarvo::VerificarComunicacao()
 bool CZarvo::HoraDeVerificarComunicacaoPingTCP()
 {
     return modoEventos() && VersaoFwOKparaPingTCP
-        && intervaloPassou(dwTickPingTCP, IntervaloPingTCPMs);
+        && intervaloPassou(dwTickPingTCP, IntervaloPingTCPMs, m_contexto.Relogio().tick());
 }
 
 bool CZarvo::HoraDeVerificarEnviaConfigTCP()
 {
-    return modoEventos() && intervaloPassou(dwTickEnviaConfigTCP, IntervaloConfigTCPMs);
+    return modoEventos()
+        && intervaloPassou(dwTickEnviaConfigTCP, IntervaloConfigTCPMs, m_contexto.Relogio().tick());
 }
 
 bool CZarvo::VerificaComunicacaoPingTCP()
@@ -170,7 +160,7 @@ bool CZarvo::ZarvoConectado()
 {
     if (modoSerial())
         return Ping();
-    return modZarvo2K::VerificarConexaoZarvo(Numero) == 1;
+    return modZarvo2K::VerificarConexaoZarvo(m_contexto, Numero) == 1;
 }
 
 bool CZarvo::ManterOnline()
@@ -258,7 +248,7 @@ qint32 CZarvo::VerificarTempoAcionamento(quint8 AcionamentoTempo)
 {
     if (!m_LiberarDireto)
         return EstadoNadaAProcessar;
-    const qint64 segundos = (modRelogioZarvo::Relogio().tick() - TempoLiberarDireto) / 1000;
+    const qint64 segundos = (m_contexto.Relogio().tick() - TempoLiberarDireto) / 1000;
     if (segundos > AcionamentoTempo) {
         m_LiberarDireto = false;
         return tipoEntrada;

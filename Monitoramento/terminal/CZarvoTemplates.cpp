@@ -3,8 +3,8 @@
 // deleted once handled. The polling engine runs the job's steps.
 #include "CZarvo.h"
 
+#include "ContextoMonitor.h"
 #include "IBiometriaVestrel.h"
-#include "modEstadoGlobal.h"
 #include "modGlobal.h"
 #include "modGlobalTemplates.h"
 #include "modTemplatesZarvo.h"
@@ -50,7 +50,7 @@ QString CZarvo::NomeTabelaTemplates() const
 
 void CZarvo::DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qint32 &modelo) const
 {
-    const QString &m = modEstadoGlobal::ModelosBioZarvos[Numero & 0xFF];
+    const QString &m = m_contexto.ModelosBioZarvos[Numero & 0xFF];
     qint64 numeroModelo = 0;
     if (!m.isEmpty() && numerico(m, &numeroModelo)) {
         if (VersaoSuperior < 5) {
@@ -86,7 +86,7 @@ bool CZarvo::EnviarPacoteBio(const QByteArray &pacote, quint8 comando)
 {
     // Built packets go whole through the event library only; the older links
     // cannot carry them.
-    if (pacote.isEmpty() || modEstadoGlobal::Comunicacao != modEstadoGlobal::ComunicacaoTCPLib)
+    if (pacote.isEmpty() || m_contexto.Comunicacao != ContextoMonitor::ComunicacaoTCPLib)
         return false;
     std::vector<std::uint8_t> buffer(pacote.begin(), pacote.end());
     return ZarvoEnviaBuffer(buffer, comando, static_cast<qint32>(buffer.size()) - 1);
@@ -172,7 +172,7 @@ qint32 CZarvo::RecebeRetornoBio()
     // The event library answers later, as an event, for every firmware: what
     // its events left is all there is to read. Asking it for reply 207 would
     // only send the request.
-    const bool eventos = modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib;
+    const bool eventos = m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib;
     qint32 status = 0;
     if (VersaoSuperior < 5 && !eventos) {
         QByteArray resposta;

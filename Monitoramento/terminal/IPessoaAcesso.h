@@ -44,12 +44,3 @@ public:
     virtual std::shared_ptr<IPessoaAcesso> Identificar(const NumeroDecimal &cartao, CZarvo &zarvo)
         = 0;
 };
-
-namespace modPessoaZarvo {
-
-// The identification every terminal object uses; none until the access
-// decision installs its own (tests install a fake).
-IIdentificacaoPessoa *Identificacao();
-void DefinirIdentificacao(std::shared_ptr<IIdentificacaoPessoa> identificacao);
-
-} // namespace modPessoaZarvo

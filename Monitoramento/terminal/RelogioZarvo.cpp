@@ -7,10 +7,10 @@
 
 namespace {
 
-class RelogioSistema final : public IRelogioZarvo
+class RelogioDoSistema final : public IRelogioZarvo
 {
 public:
-    RelogioSistema() { m_inicio.start(); }
+    RelogioDoSistema() { m_inicio.start(); }
     // Counted from a start of 1 so that no tick is ever 0.
     qint64 tick() override { return m_inicio.elapsed() + 1; }
     QDateTime agora() override { return QDateTime::currentDateTime(); }
@@ -25,24 +25,13 @@ private:
     QElapsedTimer m_inicio;
 };
 
-std::shared_ptr<IRelogioZarvo> &atual()
-{
-    static std::shared_ptr<IRelogioZarvo> relogio = std::make_shared<RelogioSistema>();
-    return relogio;
-}
-
 } // namespace
 
 namespace modRelogioZarvo {
 
-IRelogioZarvo &Relogio()
+std::shared_ptr<IRelogioZarvo> RelogioSistema()
 {
-    return *atual();
-}
-
-void DefinirRelogio(std::shared_ptr<IRelogioZarvo> relogio)
-{
-    atual() = relogio ? std::move(relogio) : std::make_shared<RelogioSistema>();
+    return std::make_shared<RelogioDoSistema>();
 }
 
 } // namespace modRelogioZarvo

@@ -9,7 +9,8 @@
 // for every wait and time-out (never 0, so that 0 can mean "not stamped"),
 // the local date and time for what goes to the terminal's clock, and the
 // pauses between tries, during which the window thread goes on handling its
-// events. Tests install a clock of their own that moves only when told to.
+// events. The monitor's context holds the clock of a run; tests give theirs a
+// clock of their own that moves only when told to.
 class IRelogioZarvo
 {
 public:
@@ -25,9 +26,7 @@ public:
 
 namespace modRelogioZarvo {
 
-// The clock of every terminal object; the system's until another is set.
-IRelogioZarvo &Relogio();
-// nullptr puts the system's clock back.
-void DefinirRelogio(std::shared_ptr<IRelogioZarvo> relogio);
+// A new clock of the system's time.
+std::shared_ptr<IRelogioZarvo> RelogioSistema();
 
 } // namespace modRelogioZarvo

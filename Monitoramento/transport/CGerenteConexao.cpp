@@ -3,8 +3,8 @@
 #include "CZarvoConexaoSerial.h"
 #include "CZarvoConexaoTCPIP.h"
 #include "CZarvoConexaoTCPLib.h"
+#include "ContextoMonitor.h"
 #include "ErroZarvo.h"
-#include "modEstadoGlobal.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -42,10 +42,11 @@ QByteArray comandoDiscagem(bool tom, const QString &fone)
 
 // Opens the listening port of a TCP or event-library adapter, unless it is
 // open already. The adapter is held here for the length of the call.
-template<typename Adaptador> bool abrirEscuta(const std::shared_ptr<Adaptador> adaptador)
+template<typename Adaptador>
+bool abrirEscuta(const std::shared_ptr<Adaptador> adaptador, qint32 porta)
 {
     if (!adaptador->PortaAberta()) {
-        adaptador->setNumPorta(modEstadoGlobal::PortaTCPIP);
+        adaptador->setNumPorta(porta);
         adaptador->InicializarPorta();
     }
     return adaptador->PortaAberta();
@@ -53,15 +54,19 @@ template<typename Adaptador> bool abrirEscuta(const std::shared_ptr<Adaptador> a
 
 } // namespace
 
-CGerenteConexao::CGerenteConexao(QObject *parent)
-    : CGerenteConexao(std::make_shared<CZarvoConexaoSerial>(),
-        std::make_shared<CZarvoConexaoTCPIP>(), std::make_shared<CZarvoConexaoTCPLib>(), parent)
+CGerenteConexao::CGerenteConexao(ContextoMonitor &contexto, QObject *parent)
+    : CGerenteConexao(contexto, std::make_shared<CZarvoConexaoSerial>(contexto.Serial()),
+        std::make_shared<CZarvoConexaoTCPIP>(contexto.Tcp()),
+        std::make_shared<CZarvoConexaoTCPLib>(
+            [&contexto] { return contexto.CriarBlockingInterface(); }),
+        parent)
 { }
 
-CGerenteConexao::CGerenteConexao(std::shared_ptr<CZarvoConexaoSerial> serial,
-    std::shared_ptr<CZarvoConexaoTCPIP> tcp, std::shared_ptr<CZarvoConexaoTCPLib> tcpLib,
-    QObject *parent)
+CGerenteConexao::CGerenteConexao(ContextoMonitor &contexto,
+    std::shared_ptr<CZarvoConexaoSerial> serial, std::shared_ptr<CZarvoConexaoTCPIP> tcp,
+    std::shared_ptr<CZarvoConexaoTCPLib> tcpLib, QObject *parent)
     : QObject(parent)
+    , m_contexto(contexto)
     , m_serial(std::move(serial))
     , m_tcp(std::move(tcp))
     , m_tcpLib(std::move(tcpLib))
@@ -203,13 +208,13 @@ CGerenteConexao::Passo CGerenteConexao::passoModem(qint32 numero, CZarvoGerencia
     case EstadoModemAberto:
         if (!avisar(numero, StatusModemAberto))
             return Passo::Destruido;
-        if (serial->EnviarStringModem(modEstadoGlobal::StringInicializacaoModem))
+        if (serial->EnviarStringModem(m_contexto.StringInicializacaoModem))
             return ir(numero, EstadoModemIniciado);
         return avisar(numero, StatusFalha) ? Passo::Fim : Passo::Destruido;
     case EstadoModemIniciado:
         if (!avisar(numero, StatusDiscando))
             return Passo::Destruido;
-        serial->EnviarStringModem(comandoDiscagem(modEstadoGlobal::DiscagemTom, zarvo.Fone));
+        serial->EnviarStringModem(comandoDiscagem(m_contexto.DiscagemTom, zarvo.Fone));
         return ir(numero, EstadoDiscado);
     case EstadoDiscado:
         return aguardarModem(numero);
@@ -244,7 +249,7 @@ CGerenteConexao::Passo CGerenteConexao::abrirSerial(qint32 numero)
     if (!avisar(numero, StatusIniciando))
         return Passo::Destruido;
     const auto serial = m_serial;
-    serial->setNumPorta(modEstadoGlobal::PortaSerial);
+    serial->setNumPorta(m_contexto.PortaSerial);
     serial->setVelocidade(VelocidadeSerial);
     serial->setModem(false);
     if (serial->PortaAberta() || serial->InicializarPorta())
@@ -257,7 +262,7 @@ CGerenteConexao::Passo CGerenteConexao::abrirModem(qint32 numero)
     if (!avisar(numero, StatusIniciando))
         return Passo::Destruido;
     const auto serial = m_serial;
-    serial->setNumPorta(modEstadoGlobal::PortaModem);
+    serial->setNumPorta(m_contexto.PortaModem);
     serial->setVelocidade(VelocidadeModem);
     serial->setModem(true);
     // A fresh line for every modem terminal: closing it hangs up the last call.
@@ -319,7 +324,8 @@ CGerenteConexao::Passo CGerenteConexao::abrirTcp(qint32 numero, bool tcpLib)
 {
     if (!avisar(numero, StatusIniciando))
         return Passo::Destruido;
-    const bool aberta = tcpLib ? abrirEscuta(m_tcpLib) : abrirEscuta(m_tcp);
+    const bool aberta = tcpLib ? abrirEscuta(m_tcpLib, m_contexto.PortaTCPIP)
+                               : abrirEscuta(m_tcp, m_contexto.PortaTCPIP);
     if (aberta)
         return ir(numero, EstadoAguardandoZarvo);
     return avisar(numero, StatusFalha) ? Passo::Fim : Passo::Destruido;

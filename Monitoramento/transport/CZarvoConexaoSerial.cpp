@@ -1,11 +1,5 @@
 #include "CZarvoConexaoSerial.h"
 
-#include "modBibliotecasZarvo.h"
-
-CZarvoConexaoSerial::CZarvoConexaoSerial()
-    : CZarvoConexaoSerial(modBibliotecasZarvo::Serial())
-{ }
-
 CZarvoConexaoSerial::CZarvoConexaoSerial(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca)
     : CZarvoConexaoBiblioteca(std::move(biblioteca), "serial")
 { }

@@ -7,7 +7,6 @@
 class CZarvoConexaoSerial final : public CZarvoConexaoBiblioteca
 {
 public:
-    CZarvoConexaoSerial();
     explicit CZarvoConexaoSerial(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca);
 
     quint8 NumPorta() const { return m_numPorta; }

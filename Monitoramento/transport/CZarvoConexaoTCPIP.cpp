@@ -1,11 +1,6 @@
 #include "CZarvoConexaoTCPIP.h"
 
 #include "ErroZarvo.h"
-#include "modBibliotecasZarvo.h"
-
-CZarvoConexaoTCPIP::CZarvoConexaoTCPIP()
-    : CZarvoConexaoTCPIP(modBibliotecasZarvo::Tcp())
-{ }
 
 CZarvoConexaoTCPIP::CZarvoConexaoTCPIP(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca)
     : CZarvoConexaoBiblioteca(std::move(biblioteca), "TCP")

@@ -7,7 +7,6 @@
 class CZarvoConexaoTCPIP final : public CZarvoConexaoBiblioteca
 {
 public:
-    CZarvoConexaoTCPIP();
     explicit CZarvoConexaoTCPIP(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca);
 
     qint32 NumPorta() const { return m_numPorta; }

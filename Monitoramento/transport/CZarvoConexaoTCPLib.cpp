@@ -1,7 +1,8 @@
 #include "CZarvoConexaoTCPLib.h"
 
+#include <ZarvoBibliotecas.h>
+
 #include "ErroZarvo.h"
-#include "modBibliotecasZarvo.h"
 
 #include <QtGlobal>
 
@@ -20,10 +21,6 @@ bool comandoValido(qint32 comando)
 }
 
 } // namespace
-
-CZarvoConexaoTCPLib::CZarvoConexaoTCPLib()
-    : CZarvoConexaoTCPLib(&modBibliotecasZarvo::CriarBlockingInterface)
-{ }
 
 CZarvoConexaoTCPLib::CZarvoConexaoTCPLib(
     std::function<std::unique_ptr<IBlockingInterface>()> fabrica)

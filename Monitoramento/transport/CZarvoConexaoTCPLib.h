@@ -15,7 +15,6 @@
 class CZarvoConexaoTCPLib final : public IZarvoConexao
 {
 public:
-    CZarvoConexaoTCPLib();
     explicit CZarvoConexaoTCPLib(std::function<std::unique_ptr<IBlockingInterface>()> fabrica);
     ~CZarvoConexaoTCPLib() override;
     CZarvoConexaoTCPLib(const CZarvoConexaoTCPLib &) = delete;

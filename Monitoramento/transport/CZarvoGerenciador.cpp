@@ -69,8 +69,9 @@ QString meio(qint32 meioComunicacao)
 
 } // namespace
 
-CZarvoGerenciador::CZarvoGerenciador()
-    : m_mensagens(std::make_shared<CZarvoMensagens>())
+CZarvoGerenciador::CZarvoGerenciador(ContextoMonitor &contexto)
+    : m_contexto(&contexto)
+    , m_mensagens(std::make_shared<CZarvoMensagens>())
 {
     InicializarMatrizCaracteresGrego();
 }

@@ -8,8 +8,8 @@
 #include "CCadastroListaBio.h"
 #include "CZarvo.h"
 #include "CZarvoBio.h"
+#include "ContextoMonitor.h"
 #include "RelogioZarvo.h"
-#include "modEstadoGlobal.h"
 #include "modGlobal.h"
 #include "modGlobalTemplates.h"
 
@@ -45,16 +45,15 @@ QByteArray semNulos(QByteArray texto)
 }
 
 // The record of a user in the newer form, by the number of templates.
-QByteArray registroNovo(
-    const CZarvoGerenciador::UsuarioBio &u, const QByteArray &usuario, bool bcd, bool umTemplate)
+QByteArray registroNovo(const CZarvoGerenciador::UsuarioBio &u, const QByteArray &usuario, bool bcd,
+    bool umTemplate, const QDateTime &agora)
 {
     QByteArray r = QByteArray::fromHex("C3000000");
     r += ajustado(u.master, 1);
     r += usuario;
     r += ajustado(u.senha, 16);
     r += QByteArray::fromHex("0508") + QByteArray(6, '\0');
-    r += modGlobal::DataHoraParaBytes(
-        bcd ? modGlobal::FormatoDataHoraBcd : 0, modRelogioZarvo::Relogio().agora());
+    r += modGlobal::DataHoraParaBytes(bcd ? modGlobal::FormatoDataHoraBcd : 0, agora);
     r += ajustado(QByteArray::fromHex(umTemplate ? "0194" : "01940194"), 20);
     r += ajustado(u.template1, TamanhoTemplate);
     if (!umTemplate)
@@ -107,14 +106,14 @@ bool CZarvoGerenciador::Bio_Requisicao(qint32 codigo, const QByteArray &argument
 qint32 CZarvoGerenciador::LerRespostaBio(QByteArray &resposta)
 {
     // Monotonic: midnight neither ends nor stretches the wait.
-    const qint64 inicio = modRelogioZarvo::Relogio().tick();
+    const qint64 inicio = m_contexto->Relogio().tick();
     for (;;) {
         resposta = QByteArray(TamanhoRequisicao, char(0xFF));
         if (Receber(resposta, RespBio, TamanhoRequisicao) && !resposta.isEmpty())
             break;
-        if (modRelogioZarvo::Relogio().tick() - inicio > LimiteRespostaMs)
+        if (m_contexto->Relogio().tick() - inicio > LimiteRespostaMs)
             return BioTempoEsgotado;
-        modRelogioZarvo::Relogio().aguardar(100);
+        m_contexto->Relogio().aguardar(100);
     }
     resposta = ajustado(resposta, TamanhoRequisicao, char(0xFF));
     const quint8 status = quint8(resposta[0]);
@@ -142,11 +141,11 @@ qint32 CZarvoGerenciador::Bio_Retorno_RequisicaoBuffer(ZarvoBytes &buffer, quint
 {
     const int tamanho = comando == RespBio ? TamanhoRequisicao : TamanhoRequisicao + 1;
     const std::size_t posStatus = comando == RespBio ? 0 : 1;
-    const qint64 inicio = modRelogioZarvo::Relogio().tick();
+    const qint64 inicio = m_contexto->Relogio().tick();
     while (!ReceberBuffer(buffer, comando, tamanho) || buffer.size() <= posStatus) {
-        if (modRelogioZarvo::Relogio().tick() - inicio > LimiteRespostaMs)
+        if (m_contexto->Relogio().tick() - inicio > LimiteRespostaMs)
             return BioTempoEsgotado;
-        modRelogioZarvo::Relogio().aguardar(30);
+        m_contexto->Relogio().aguardar(30);
     }
     switch (const quint8 status = buffer[posStatus]) {
     case 1:
@@ -218,14 +217,14 @@ bool CZarvoGerenciador::Bio_Recebe_UsuarioBuffer(ZarvoBytes &buffer, quint16 tam
 
 QString CZarvoGerenciador::modeloBio() const
 {
-    const auto &modelos = modEstadoGlobal::ModelosBioZarvos;
+    const auto &modelos = m_contexto->ModelosBioZarvos;
     return Numero >= 0 && Numero < qint32(modelos.size()) ? modelos[std::size_t(Numero)]
                                                           : QString();
 }
 
 bool CZarvoGerenciador::linhaAcesso() const
 {
-    const auto &linha = modEstadoGlobal::ZarvoLinhaAcesso;
+    const auto &linha = m_contexto->ZarvoLinhaAcesso;
     return Numero >= 0 && Numero < qint32(linha.size()) && linha[std::size_t(Numero)];
 }
 
@@ -304,8 +303,9 @@ bool CZarvoGerenciador::Bio_Inclui_Usuario(const UsuarioBio &u)
     QString hex = QString::fromLatin1(u.usuario);
     const QByteArray usuario = modGlobal::HexParaBytesMaisUm(hex);
     const bool umTemplate = CZarvo::QtdeTemplatesBio == 1;
-    const QByteArray r = registroNovo(
-        u, usuario, modeloBio().toInt() == modGlobal::FormatoDataHoraBcd, umTemplate);
+    const QByteArray r
+        = registroNovo(u, usuario, modeloBio().toInt() == modGlobal::FormatoDataHoraBcd, umTemplate,
+            m_contexto->Relogio().agora());
     return Enviar(r, ComandoEnvio(), umTemplate ? UmTemplate : DoisTemplates);
 }
 

@@ -3,6 +3,8 @@
 // clock and the counters, and the sending of the whole configuration.
 #include "CZarvoGerenciador.h"
 
+#include "ContextoMonitor.h"
+
 #include "ErroZarvo.h"
 #include "RelogioZarvo.h"
 #include "modGlobal.h"
@@ -232,7 +234,7 @@ bool CZarvoGerenciador::enviarTresVezes(
     for (int tentativa = 0; tentativa < 3 && !enviado; ++tentativa) {
         enviado = Enviar(dados, comando, tamanho);
         if (esperaMs > 0)
-            modRelogioZarvo::Relogio().aguardar(esperaMs);
+            m_contexto->Relogio().aguardar(esperaMs);
     }
     return enviado;
 }

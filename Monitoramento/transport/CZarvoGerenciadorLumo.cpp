@@ -3,6 +3,8 @@
 // command is answered by a one-byte result (answer 240).
 #include "CZarvoGerenciador.h"
 
+#include "ContextoMonitor.h"
+
 #include "ErroZarvo.h"
 #include "RelogioZarvo.h"
 #include "modGlobal.h"
@@ -58,15 +60,15 @@ qint16 CZarvoGerenciador::EsperarResultadoLumo()
 {
     // A monotonic clock: a wait across midnight or a clock change neither
     // hangs nor ends early.
-    const qint64 inicio = modRelogioZarvo::Relogio().tick();
+    const qint64 inicio = m_contexto->Relogio().tick();
     for (;;) {
         QByteArray resposta(1, char(0xFF));
         if (Receber(resposta, RespResultado, 1) && !resposta.isEmpty()
             && quint8(resposta[0]) != Processando)
             return quint8(resposta[0]);
-        if (modRelogioZarvo::Relogio().tick() - inicio > LimiteResultadoMs)
+        if (m_contexto->Relogio().tick() - inicio > LimiteResultadoMs)
             return LumoSemResposta;
-        modRelogioZarvo::Relogio().aguardar(100);
+        m_contexto->Relogio().aguardar(100);
     }
 }
 
@@ -84,7 +86,7 @@ qint16 CZarvoGerenciador::comandoLumo(
     qint16 resultado = LumoSemResposta;
     if (Enviar(dados, comando, tamanho)) {
         if (esperaMs > 0)
-            modRelogioZarvo::Relogio().aguardar(esperaMs);
+            m_contexto->Relogio().aguardar(esperaMs);
         resultado = EsperarResultadoLumo();
     }
     ExibirErroLumo(resultado);
@@ -119,7 +121,7 @@ qint16 CZarvoGerenciador::Lumo_Localiza_Proximo(qint32 formato, bool pegarSoStat
         return LumoSemResposta;
     }
     if (esperaLocalizar(formato) > 0)
-        modRelogioZarvo::Relogio().aguardar(esperaLocalizar(formato));
+        m_contexto->Relogio().aguardar(esperaLocalizar(formato));
     const qint16 resultado = EsperarResultadoLumo();
     ExibirErroLumo(resultado);
     return resultado;
@@ -162,12 +164,12 @@ qint16 CZarvoGerenciador::Lumo_Configura_Rede(
 {
     const char opcoes
         = char((transTemplates ? 4 : 0) + (recepTemplates ? 8 : 0) + (transCad ? 16 : 0));
-    modRelogioZarvo::Relogio().aguardar(100);
+    m_contexto->Relogio().aguardar(100);
     if (!Enviar(QByteArray(1, opcoes), CmdRede, 1))
         return LumoSemResposta;
-    modRelogioZarvo::Relogio().aguardar(300);
+    m_contexto->Relogio().aguardar(300);
     const qint16 resultado = EsperarResultadoLumo();
-    modRelogioZarvo::Relogio().aguardar(1000);
+    m_contexto->Relogio().aguardar(1000);
     return resultado;
 }
 

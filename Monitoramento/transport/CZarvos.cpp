@@ -29,7 +29,7 @@ void CZarvos::adicionar(const QString &chave, std::shared_ptr<CZarvoGerenciador>
 
 std::shared_ptr<CZarvoGerenciador> CZarvos::Add(qint32 numero)
 {
-    auto zarvo = std::make_shared<CZarvoGerenciador>();
+    auto zarvo = std::make_shared<CZarvoGerenciador>(m_contexto);
     zarvo->Numero = numero;
     adicionar(QString::number(numero), zarvo);
     return zarvo;

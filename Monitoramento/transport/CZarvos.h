@@ -17,6 +17,11 @@ class CZarvos
 public:
     using Entrada = std::pair<QString, std::shared_ptr<CZarvoGerenciador>>;
 
+    // The objects Add makes belong to this run.
+    explicit CZarvos(ContextoMonitor &contexto)
+        : m_contexto(contexto)
+    { }
+
     // A new command object for the terminal; a number already present raises
     // ErroZarvo(457) and leaves the register as it was.
     std::shared_ptr<CZarvoGerenciador> Add(qint32 numero);
@@ -49,5 +54,6 @@ private:
     void adicionar(const QString &chave, std::shared_ptr<CZarvoGerenciador> zarvo);
     std::vector<Entrada>::const_iterator achar(const QString &chave) const;
 
+    ContextoMonitor &m_contexto;
     std::vector<Entrada> m_entradas;
 };

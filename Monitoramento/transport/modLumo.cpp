@@ -1,8 +1,8 @@
 #include "modLumo.h"
 
+#include "ContextoMonitor.h"
 #include "ErroZarvo.h"
 #include "RelogioZarvo.h"
-#include "modEstadoGlobal.h"
 #include "modZarvo2K.h"
 
 namespace modLumo {
@@ -52,37 +52,38 @@ std::optional<QByteArray> QuadroBaixaCartao(const QString &cartao, quint8 n)
     return QByteArray(1, char(n)) + *campo;
 }
 
-qint32 EnviarBaixaCartao(qint32 terminal, const QString &cartao, quint8 n)
+qint32 EnviarBaixaCartao(
+    ContextoMonitor &contexto, qint32 terminal, const QString &cartao, quint8 n)
 {
     std::optional<QByteArray> quadro = QuadroBaixaCartao(cartao, n);
     if (!quadro)
         return NaoEnviado;
     try {
-        if (modZarvo2K::EnviarDados(
-                terminal, *quadro, ComandoBaixaCartao, TamanhoBaixaCartao, 0, false, false)
+        if (modZarvo2K::EnviarDados(contexto, terminal, *quadro, ComandoBaixaCartao,
+                TamanhoBaixaCartao, 0, false, false)
             != modZarvo2K::StatusEnviado)
             return NaoEnviado;
     } catch (const ErroZarvo &) {
         // No library to send with (or no event library object): nothing went out.
         return NaoEnviado;
     }
-    if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib) {
+    if (contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib) {
         // The result is asked for once; it comes back as the library's Data
         // event (reply 240), where the engine reads the terminal's answers.
         QByteArray resposta;
-        modZarvo2K::ReceberDados(terminal, resposta, RespostaResultado, 1, 0);
+        modZarvo2K::ReceberDados(contexto, terminal, resposta, RespostaResultado, 1, 0);
         return RespostaPorEvento;
     }
-    return AguardarRespostaLumo(terminal);
+    return AguardarRespostaLumo(contexto, terminal);
 }
 
-qint32 AguardarRespostaLumo(qint32 terminal)
+qint32 AguardarRespostaLumo(ContextoMonitor &contexto, qint32 terminal)
 {
-    IRelogioZarvo &relogio = modRelogioZarvo::Relogio();
+    IRelogioZarvo &relogio = contexto.Relogio();
     const qint64 inicio = relogio.tick();
     for (;;) {
         QByteArray resposta(1, char(0xFF));
-        if (modZarvo2K::ReceberDados(terminal, resposta, RespostaResultado, 1, 0)
+        if (modZarvo2K::ReceberDados(contexto, terminal, resposta, RespostaResultado, 1, 0)
                 == modZarvo2K::StatusRecebido
             && !resposta.isEmpty() && quint8(resposta[0]) != Processando)
             return quint8(resposta[0]);

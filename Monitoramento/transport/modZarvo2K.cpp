@@ -1,8 +1,8 @@
 #include "modZarvo2K.h"
 
+#include "ContextoMonitor.h"
 #include "ErroZarvo.h"
-#include "modBibliotecasZarvo.h"
-#include "modEstadoGlobal.h"
+#include "RelogioZarvo.h"
 
 #include <algorithm>
 
@@ -13,24 +13,24 @@ namespace {
 const QString Origem = QStringLiteral("modZarvo2K");
 
 // The library of modes 0 and 1; null in any other mode.
-std::shared_ptr<zarvo::BibliotecaZarvo> bibliotecaDoModo()
+std::shared_ptr<zarvo::BibliotecaZarvo> bibliotecaDoModo(ContextoMonitor &contexto)
 {
-    switch (modEstadoGlobal::Comunicacao) {
-    case modEstadoGlobal::ComunicacaoSerial:
-        return modBibliotecasZarvo::Serial();
-    case modEstadoGlobal::ComunicacaoTCP:
-        return modBibliotecasZarvo::Tcp();
+    switch (contexto.Comunicacao) {
+    case ContextoMonitor::ComunicacaoSerial:
+        return contexto.Serial();
+    case ContextoMonitor::ComunicacaoTCP:
+        return contexto.Tcp();
     default:
         return nullptr;
     }
 }
 
-IZarvo &zarvoTCPLib()
+IZarvo &zarvoTCPLib(ContextoMonitor &contexto)
 {
-    if (!modEstadoGlobal::ZarvoTCPLib)
+    if (!contexto.ZarvoTCPLib)
         throw ErroZarvo(ErroZarvo::ObjetoInexistente, Origem,
             QStringLiteral("the event library object does not exist"));
-    return *modEstadoGlobal::ZarvoTCPLib;
+    return *contexto.ZarvoTCPLib;
 }
 
 bool cabeEmByte(qint32 valor)
@@ -38,16 +38,18 @@ bool cabeEmByte(qint32 valor)
     return valor >= 0 && valor <= 255;
 }
 
-qint32 enviarPacote(qint32 terminal, qint32 comando, const ZarvoBytes &pacote, std::uint8_t numero)
+qint32 enviarPacote(ContextoMonitor &contexto, qint32 terminal, qint32 comando,
+    const ZarvoBytes &pacote, std::uint8_t numero)
 {
-    return zarvoTCPLib().SendData(terminal, std::uint8_t(comando), pacote, numero) ? StatusEnviado
-                                                                                   : StatusRecusado;
+    return zarvoTCPLib(contexto).SendData(terminal, std::uint8_t(comando), pacote, numero)
+        ? StatusEnviado
+        : StatusRecusado;
 }
 
 // The two halves of an extended list, the second only once the engine saw
 // the first acknowledged.
-qint32 enviarListaEstendida(qint32 terminal, const ZarvoBytes &bytes, qint32 comando,
-    bool pacote1Enviado, bool terminouEnvioPacote1)
+qint32 enviarListaEstendida(ContextoMonitor &contexto, qint32 terminal, const ZarvoBytes &bytes,
+    qint32 comando, bool pacote1Enviado, bool terminouEnvioPacote1)
 {
     if (!pacote1Enviado && terminouEnvioPacote1)
         return StatusNadaFeito;
@@ -59,12 +61,12 @@ qint32 enviarListaEstendida(qint32 terminal, const ZarvoBytes &bytes, qint32 com
     const int indice = pacote1Enviado ? 1 : 0;
     const auto inicio = bytes.begin() + indice * TamanhoPacoteLista;
     const ZarvoBytes pacote(inicio, inicio + TamanhoPacoteLista);
-    const qint32 status = enviarPacote(terminal, comando, pacote, std::uint8_t(indice));
+    const qint32 status = enviarPacote(contexto, terminal, comando, pacote, std::uint8_t(indice));
     if (indice == 1) {
         if (status == StatusEnviado)
-            modEstadoGlobal::DataUltimoPacoteLista = QDateTime::currentDateTime();
+            contexto.DataUltimoPacoteLista = contexto.Relogio().agora();
         else
-            modEstadoGlobal::EnviandoListaEstendida = false;
+            contexto.EnviandoListaEstendida = false;
     }
     return status;
 }
@@ -85,80 +87,82 @@ ZarvoBytes TextoParaBytes(const QByteArray &texto, qint32 tamanho)
     return bytes;
 }
 
-qint32 EnviarDados(qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho,
-    qint32 protocolo, bool pacote1Enviado, bool terminouEnvioPacote1)
+qint32 EnviarDados(ContextoMonitor &contexto, qint32 terminal, QByteArray &dados, qint32 comando,
+    qint32 tamanho, qint32 protocolo, bool pacote1Enviado, bool terminouEnvioPacote1)
 {
-    if (auto biblioteca = bibliotecaDoModo())
+    if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->Envia_Dados(terminal, dados, comando, tamanho, protocolo);
-    if (modEstadoGlobal::Comunicacao != modEstadoGlobal::ComunicacaoTCPLib || !cabeEmByte(comando))
+    if (contexto.Comunicacao != ContextoMonitor::ComunicacaoTCPLib || !cabeEmByte(comando))
         return StatusNadaFeito;
     const ZarvoBytes bytes = tamanho > 0 ? TextoParaBytes(dados, tamanho) : ZarvoBytes();
     if (dados.size() <= MaiorPacoteUnico || comando != ComandoListaEstendida)
-        return enviarPacote(terminal, comando, bytes, 0);
-    return enviarListaEstendida(terminal, bytes, comando, pacote1Enviado, terminouEnvioPacote1);
+        return enviarPacote(contexto, terminal, comando, bytes, 0);
+    return enviarListaEstendida(
+        contexto, terminal, bytes, comando, pacote1Enviado, terminouEnvioPacote1);
 }
 
-qint32 EnviarBuffer(qint32 terminal, const ZarvoBytes &dados, qint32 comando, qint32, qint32, bool)
+qint32 EnviarBuffer(ContextoMonitor &contexto, qint32 terminal, const ZarvoBytes &dados,
+    qint32 comando, qint32, qint32, bool)
 {
     if (!cabeEmByte(comando))
         return StatusNadaFeito;
-    return zarvoTCPLib().SendData(terminal, std::uint8_t(comando), dados, 0) ? StatusEnviado
-                                                                             : StatusNadaFeito;
+    return zarvoTCPLib(contexto).SendData(terminal, std::uint8_t(comando), dados, 0)
+        ? StatusEnviado
+        : StatusNadaFeito;
 }
 
-qint32 ReceberDados(
-    qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo)
+qint32 ReceberDados(ContextoMonitor &contexto, qint32 terminal, QByteArray &dados, qint32 comando,
+    qint32 tamanho, qint32 protocolo)
 {
-    if (auto biblioteca = bibliotecaDoModo())
+    if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->Recebe_Dados(terminal, dados, comando, tamanho, protocolo);
-    if (modEstadoGlobal::Comunicacao != modEstadoGlobal::ComunicacaoTCPLib || !cabeEmByte(comando))
+    if (contexto.Comunicacao != ContextoMonitor::ComunicacaoTCPLib || !cabeEmByte(comando))
         return StatusNadaFeito;
-    if (!zarvoTCPLib().ReceiveData(terminal, std::uint8_t(comando), tamanho))
+    if (!zarvoTCPLib(contexto).ReceiveData(terminal, std::uint8_t(comando), tamanho))
         return StatusRecusado;
     dados.clear();
     return StatusRecebido;
 }
 
-qint32 ReceberDadosSemResposta(
-    qint32 terminal, QByteArray &dados, qint32 comando, qint32 tamanho, qint32 protocolo)
+qint32 ReceberDadosSemResposta(ContextoMonitor &contexto, qint32 terminal, QByteArray &dados,
+    qint32 comando, qint32 tamanho, qint32 protocolo)
 {
-    if (auto biblioteca = bibliotecaDoModo())
+    if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->Recebe_Dados_E_Nao_Responde(
             terminal, dados, comando, tamanho, protocolo);
     return StatusNadaFeito;
 }
 
-qint32 EnviarResposta(qint32 terminal, qint32 resposta)
+qint32 EnviarResposta(ContextoMonitor &contexto, qint32 terminal, qint32 resposta)
 {
-    if (auto biblioteca = bibliotecaDoModo())
+    if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->Envia_Resposta(terminal, resposta);
     return 0;
 }
 
-qint32 InicializarComunicacao(qint32 porta, qint32 velocidade)
+qint32 InicializarComunicacao(ContextoMonitor &contexto, qint32 porta, qint32 velocidade)
 {
-    if (auto biblioteca = bibliotecaDoModo())
+    if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->InicializaCom(porta, velocidade);
-    if (modEstadoGlobal::Comunicacao != modEstadoGlobal::ComunicacaoTCPLib)
+    if (contexto.Comunicacao != ContextoMonitor::ComunicacaoTCPLib)
         return 0;
-    return zarvoTCPLib().InitComm(porta) ? 1 : 0;
+    return zarvoTCPLib(contexto).InitComm(porta) ? 1 : 0;
 }
 
-void FinalizarComunicacao()
+void FinalizarComunicacao(ContextoMonitor &contexto)
 {
-    if (auto biblioteca = bibliotecaDoModo())
+    if (auto biblioteca = bibliotecaDoModo(contexto))
         biblioteca->FinalizaCom();
-    else if (modEstadoGlobal::Comunicacao == modEstadoGlobal::ComunicacaoTCPLib
-        && modEstadoGlobal::ZarvoTCPLib)
-        modEstadoGlobal::ZarvoTCPLib->FinishComm();
+    else if (contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib && contexto.ZarvoTCPLib)
+        contexto.ZarvoTCPLib->FinishComm();
 }
 
-qint32 VerificarConexaoZarvo(qint32 terminal)
+qint32 VerificarConexaoZarvo(ContextoMonitor &contexto, qint32 terminal)
 {
-    switch (modEstadoGlobal::Comunicacao) {
-    case modEstadoGlobal::ComunicacaoTCP:
-        return modBibliotecasZarvo::Tcp()->Conectado(terminal);
-    case modEstadoGlobal::ComunicacaoTCPLib:
+    switch (contexto.Comunicacao) {
+    case ContextoMonitor::ComunicacaoTCP:
+        return contexto.Tcp()->Conectado(terminal);
+    case ContextoMonitor::ComunicacaoTCPLib:
         return 1;
     default:
         return 0;

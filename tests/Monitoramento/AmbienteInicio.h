@@ -2,13 +2,14 @@
 
 #include "AmbienteMonitor.h"
 
+#include "ContextoMonitor.h"
 #include "modDataBase.h"
-#include "modEstadoGlobal.h"
 
 namespace teste {
 
 // A monitor environment whose stored settings point at the test's database,
-// as an installation's would, so that the start opens it by itself.
+// as an installation's would, so that the start opens it by itself into the
+// test's context.
 class TesteInicio : public TesteMonitor
 {
 protected:
@@ -18,22 +19,17 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         const auto &p = m_banco->parametros();
-        modDataBase::DefinirNomeBanco(p.banco);
+        contexto.NomeBanco = p.banco;
         ASSERT_TRUE(modDataBase::GravarConexao(p.local, p.usuario, p.senha,
             postgres() ? QStringLiteral("SQLOLEDB.1") : QStringLiteral("SQLite")));
-        modEstadoGlobal::OperadorLogado = {};
-        modEstadoGlobal::PrefixoTitulo.clear();
         m_pronto = true;
     }
 
     void TearDown() override
     {
-        if (m_pronto) {
-            modDataBase::Conexao().fechar();
-            modDataBase::DefinirNomeBanco(QStringLiteral("portaris"));
-            modEstadoGlobal::OperadorLogado = {};
-            modEstadoGlobal::PrefixoTitulo.clear();
-        }
+        // Closed before the test's database goes.
+        if (m_pronto)
+            contexto.Conexao().fechar();
         TesteMonitor::TearDown();
     }
 
@@ -67,6 +63,9 @@ protected:
     {
         return valor(sql, valores).toLongLong();
     }
+
+    // The run of the test's monitor, with a connection of its own.
+    ContextoMonitor contexto;
 
 private:
     bool m_pronto = false;

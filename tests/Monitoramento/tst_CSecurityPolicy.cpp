@@ -1,8 +1,8 @@
 #include "AmbienteMonitor.h"
 
 #include "CSecurityPolicy.h"
+#include "ContextoMonitor.h"
 #include "RegistroDebug.h"
-#include "modEstadoGlobal.h"
 #include "modRegistry.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +20,9 @@ protected:
         TesteMonitor::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        modEstadoGlobal::OperadorLogado = {};
-        modEstadoGlobal::IpEstacaoLocal = QStringLiteral("10.0.0.7");
-        politica = std::make_unique<CSecurityPolicy>(
-            [this]() -> platform::database::Conexao & { return conexao(); },
-            [this] { return agora; });
-    }
-
-    void TearDown() override
-    {
-        modEstadoGlobal::OperadorLogado = {};
-        modEstadoGlobal::IpEstacaoLocal.clear();
-        TesteMonitor::TearDown();
+        contexto = std::make_unique<ContextoMonitor>(conexao());
+        contexto->IpEstacaoLocal = QStringLiteral("10.0.0.7");
+        politica = std::make_unique<CSecurityPolicy>(*contexto, [this] { return agora; });
     }
 
     void operador(int cod, const QString &login, const QVariant &contador = 0)
@@ -45,7 +36,7 @@ protected:
 
     void logar(int cod, const QString &nome = QStringLiteral("Ana"))
     {
-        modEstadoGlobal::OperadorLogado = { nome, QStringLiteral("ana"), cod, 1 };
+        contexto->OperadorLogado = { nome, QStringLiteral("ana"), cod, 1 };
     }
 
     void politicaCom(const QString &atribuicao, const QVariantList &valores = {})
@@ -54,6 +45,7 @@ protected:
     }
 
     QDateTime agora { QDate(2024, 3, 5), QTime(7, 4, 9) };
+    std::unique_ptr<ContextoMonitor> contexto;
     std::unique_ptr<CSecurityPolicy> politica;
 };
 
@@ -311,12 +303,11 @@ TEST(PoliticaSemBanco, AnEmptyLevelIsTheLowestNeverTheAdministrators)
         DadosOperador::NivelMaisBaixo);
     EXPECT_EQ(DadosOperador::NivelDoValor(0), 0);
     EXPECT_EQ(DadosOperador::NivelDoValor(2), 2);
-    modEstadoGlobal::OperadorLogado = {};
-    CSecurityPolicy politica;
+    ContextoMonitor contexto;
+    CSecurityPolicy politica(contexto);
     EXPECT_TRUE(politica.IsSystemAdministrator()) << "before any logon";
-    modEstadoGlobal::OperadorLogado.NivelDeAcesso = DadosOperador::NivelDoValor(QVariant());
+    contexto.OperadorLogado.NivelDeAcesso = DadosOperador::NivelDoValor(QVariant());
     EXPECT_FALSE(politica.IsSystemAdministrator());
-    modEstadoGlobal::OperadorLogado = {};
 }
 
 TEST(PoliticaSemBanco, TheStationAddressIsDottedIPv4OrEmpty)

@@ -30,10 +30,11 @@ protected:
         TesteInicio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(modDataBase::AbrirBanco());
-        cifrel = std::make_unique<CCifrel>(modRegistry::NovoCifrel());
-        logon = std::make_unique<LogonOperador>(politica, &modDataBase::Conexao, *cifrel);
-        frmMain::DefinirEncerramento([this] { ++encerramentos; });
+        ASSERT_TRUE(modDataBase::AbrirBanco(contexto));
+        logon = &contexto.Logon();
+        contexto.Encerramento = [this] {
+            ++encerramentos;
+        };
         operador(7, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo1"), 0);
         operador(
             8, QStringLiteral("Bruno"), QStringLiteral("bruno"), QStringLiteral("segredo2"), 2);
@@ -42,7 +43,6 @@ protected:
     void TearDown() override
     {
         principal.reset();
-        frmMain::DefinirEncerramento({});
         TesteInicio::TearDown();
     }
 
@@ -71,9 +71,7 @@ protected:
             QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"), { tipo });
     }
 
-    CSecurityPolicy politica;
-    std::unique_ptr<CCifrel> cifrel;
-    std::unique_ptr<LogonOperador> logon;
+    LogonOperador *logon = nullptr;
     std::unique_ptr<frmMain> principal;
     int encerramentos = 0;
 };
@@ -108,7 +106,7 @@ TEST_P(JanelasLogon, AnUnknownNameCountsNothingAndLocksAtOnceWhenALimitIsSet)
     digitar(janela, QStringLiteral("ninguem"), QStringLiteral("x"));
     EXPECT_EQ(contador(7).toInt(), 0);
     EXPECT_EQ(entradas(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS")), 1);
-    EXPECT_TRUE(modEstadoGlobal::OperadorLogado.Nome.isEmpty());
+    EXPECT_TRUE(contexto.OperadorLogado.Nome.isEmpty());
 }
 
 TEST_P(JanelasLogon, ExpiredBlockedAndMustChangePasswordsAreRefusedWithTheirMessages)
@@ -156,8 +154,8 @@ TEST_P(JanelasLogon, ASuccessfulLogonClearsTheFailuresAndNamesTheOperatorInTheCa
     ASSERT_TRUE(janela.AbriuPrincipal());
     ASSERT_NE(principal, nullptr);
     EXPECT_EQ(contador(7).toInt(), 0);
-    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 7);
-    EXPECT_EQ(modEstadoGlobal::OperadorLogado.Login, QStringLiteral("ana"));
+    EXPECT_EQ(contexto.OperadorLogado.CodPessoa, 7);
+    EXPECT_EQ(contexto.OperadorLogado.Login, QStringLiteral("ana"));
     EXPECT_EQ(principal->windowTitle(),
         QStringLiteral("Portaris - Monitoramento Versão: 6.3.7  Operador:  Ana"));
 }
@@ -182,24 +180,24 @@ TEST_P(JanelasLogon, CredentialsWithAnApostropheAreComparedAsTyped)
 
 TEST_P(JanelasLogon, LogoffNeedsAnyOperatorsPasswordAndCountsNothing)
 {
-    modEstadoGlobal::OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
+    contexto.OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
     frmLogoff janela(*logon);
     EXPECT_FALSE(janela.quit());
     digitar(janela, QStringLiteral("bruno"), QStringLiteral("errada"));
     EXPECT_EQ(mensagens({ 1004 }).size(), 1);
     EXPECT_FALSE(janela.quit());
     EXPECT_EQ(contador(8).toInt(), 0);
-    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 7);
+    EXPECT_EQ(contexto.OperadorLogado.CodPessoa, 7);
 
     digitar(janela, QStringLiteral("bruno"), QStringLiteral("segredo2"));
     EXPECT_TRUE(janela.quit());
-    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 8);
+    EXPECT_EQ(contexto.OperadorLogado.CodPessoa, 8);
 }
 
 TEST_P(JanelasLogon, AFailedOrRefusedChangeKeepsThePreviousOperator)
 {
     abrirPrincipal();
-    modEstadoGlobal::OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
+    contexto.OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
     const QString titulo = principal->windowTitle();
     principal->TrocarOperador();
     frmTrocaUser *janela = principal->JanelaTrocaUser();
@@ -209,7 +207,7 @@ TEST_P(JanelasLogon, AFailedOrRefusedChangeKeepsThePreviousOperator)
     digitar(*janela, QStringLiteral("bruno"), QStringLiteral("errada"));
     EXPECT_EQ(mensagens({ 3204 }).size(), 1);
     EXPECT_EQ(contador(8).toInt(), 1);
-    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 7);
+    EXPECT_EQ(contexto.OperadorLogado.CodPessoa, 7);
     EXPECT_TRUE(janela->txtNomeUsuario->text().isEmpty());
 
     exec(QStringLiteral("UPDATE PoliticaSeguranca SET PeriodoTrocaSenha = 30"));
@@ -217,7 +215,7 @@ TEST_P(JanelasLogon, AFailedOrRefusedChangeKeepsThePreviousOperator)
         { QDateTime::currentDateTime().addDays(-31) });
     digitar(*janela, QStringLiteral("bruno"), QStringLiteral("segredo2"));
     EXPECT_EQ(mensagens({ 3207 }).size(), 1);
-    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 7);
+    EXPECT_EQ(contexto.OperadorLogado.CodPessoa, 7);
     EXPECT_EQ(principal->windowTitle(), titulo);
     EXPECT_EQ(entradas(QStringLiteral("ALTEROU_OPERADOR")), 0);
 }
@@ -225,11 +223,11 @@ TEST_P(JanelasLogon, AFailedOrRefusedChangeKeepsThePreviousOperator)
 TEST_P(JanelasLogon, ASuccessfulChangeIsAuditedWhateverTheSwitchesAndRenamesTheCaption)
 {
     abrirPrincipal();
-    modEstadoGlobal::OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
+    contexto.OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
     principal->TrocarOperador();
     frmTrocaUser *janela = principal->JanelaTrocaUser();
     digitar(*janela, QStringLiteral("bruno"), QStringLiteral("segredo2"));
-    EXPECT_EQ(modEstadoGlobal::OperadorLogado.CodPessoa, 8);
+    EXPECT_EQ(contexto.OperadorLogado.CodPessoa, 8);
     EXPECT_EQ(entradas(QStringLiteral("ALTEROU_OPERADOR")), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria")).toString(),
         QStringLiteral("Operador Anterior: Ana Operador Atual:Bruno - MON"));

@@ -24,8 +24,7 @@ public:
     {
         ++logonMostrado;
         if (logonAbre)
-            modEstadoGlobal::OperadorLogado
-                = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
+            contexto->OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
         return logonAbre;
     }
     void MostrarPrincipal() override { ++principalMostrada; }
@@ -35,6 +34,7 @@ public:
     int logonMostrado = 0;
     bool logonAbre = true;
     int principalMostrada = 0;
+    ContextoMonitor *contexto = nullptr;
 };
 
 TEST(IdiomaGravado, TheStoredLanguageIsReadByItsLeadingNumber)
@@ -69,7 +69,8 @@ protected:
             return jpeg;
         };
         opcoes.bibliotecaEmail = bibliotecaEmail;
-        return SequenciaInicio(janelas, opcoes).Executar();
+        janelas.contexto = &contexto;
+        return SequenciaInicio(contexto, janelas, opcoes).Executar();
     }
 
     void idioma(const QString &valor)
@@ -101,7 +102,7 @@ TEST_P(InicioMonitor, AStartWithTheStoredLanguageOpensTheMainWindowAndEmptiesWha
     exec(QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo) VALUES (1)"));
     EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
     EXPECT_EQ(janelas.idiomaPedido, 0);
-    EXPECT_EQ(modEstadoGlobal::OffsetIdioma, 10000);
+    EXPECT_EQ(contexto.OffsetIdioma, 10000);
     EXPECT_EQ(modInternacional::DeslocamentoIdioma(), 10000);
     EXPECT_EQ(janelas.principalMostrada, 1);
     EXPECT_EQ(janelas.logonMostrado, 0);
@@ -118,7 +119,7 @@ TEST_P(InicioMonitor, WithoutAStoredLanguageTheWindowAsksAndACancelStartsInPortu
         janelas.respostaIdioma = 0;
         EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
         EXPECT_EQ(janelas.idiomaPedido, 1) << valor.toStdString();
-        EXPECT_EQ(modEstadoGlobal::OffsetIdioma, 0);
+        EXPECT_EQ(contexto.OffsetIdioma, 0);
         EXPECT_EQ(idiomaGuardado().trimmed(), valor);
     }
 }
@@ -138,7 +139,7 @@ TEST_P(InicioMonitor, CompactarShrinksOnlyWhenItIsTheWholeCommandLine)
             << argumentos.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(mensagens({ 2205, 2207 }), compacta ? QList<qint32> { 2207 } : QList<qint32> {})
             << argumentos.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(modDataBase::Conexao().aberta());
+        EXPECT_TRUE(contexto.Conexao().aberta());
     }
 }
 
@@ -149,7 +150,7 @@ TEST_P(InicioMonitor, ADatabaseOfAnotherVersionEndsTheStartWithItsMessage)
     EXPECT_EQ(iniciar(), FimInicio::Encerrar);
     EXPECT_EQ(mensagens({ 2401 }), QList<qint32> { 2401 });
     EXPECT_EQ(caixa->pedidos.last().botoes & 0x70, modGlobal::vbInformation);
-    EXPECT_FALSE(modDataBase::Conexao().aberta());
+    EXPECT_FALSE(contexto.Conexao().aberta());
     EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
 }
 

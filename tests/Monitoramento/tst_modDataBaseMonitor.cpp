@@ -1,5 +1,6 @@
 #include "AmbienteMonitor.h"
 
+#include "ContextoMonitor.h"
 #include "modDataBase.h"
 #include "modRegistry.h"
 
@@ -27,18 +28,17 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // The test's own database stands for "Portaris".
-        modDataBase::DefinirNomeBanco(m_banco->parametros().banco);
-        modDataBase::DefinirJanelaConexao([this] {
+        contexto.NomeBanco = m_banco->parametros().banco;
+        contexto.JanelaConexao = [this] {
             ++pedidosJanela;
             return respostaJanela ? respostaJanela() : modDataBase::RespostaJanelaConexao {};
-        });
+        };
     }
 
     void TearDown() override
     {
-        modDataBase::DefinirJanelaConexao({});
-        modDataBase::DefinirNomeBanco(QStringLiteral("portaris"));
-        modDataBase::Conexao().fechar();
+        // Closed before the test's database goes.
+        contexto.Conexao().fechar();
         TesteMonitor::TearDown();
     }
 
@@ -70,6 +70,7 @@ protected:
 
     int pedidosJanela = 0;
     std::function<modDataBase::RespostaJanelaConexao()> respostaJanela;
+    ContextoMonitor contexto;
 };
 
 TEST_P(ConexaoMonitor, FirstStartAsksForTheServerWritesDefaultsAndStoresThePathEnciphered)
@@ -77,10 +78,10 @@ TEST_P(ConexaoMonitor, FirstStartAsksForTheServerWritesDefaultsAndStoresThePathE
     respostaJanela = [this] {
         return okComBancoDeTeste();
     };
-    ASSERT_TRUE(modDataBase::AbrirBanco());
+    ASSERT_TRUE(modDataBase::AbrirBanco(contexto));
     EXPECT_EQ(pedidosJanela, 1);
-    EXPECT_TRUE(modDataBase::Conexao().aberta());
-    EXPECT_EQ(modDataBase::Conexao().motor(), GetParam());
+    EXPECT_TRUE(contexto.Conexao().aberta());
+    EXPECT_EQ(contexto.Conexao().motor(), GetParam());
     const QString caminho = guardado(cfg::DBPath);
     EXPECT_NE(caminho, local()) << "the path must be stored enciphered";
     EXPECT_EQ(modRegistry::NovoCifrel().DecriptText(caminho), local());
@@ -104,9 +105,9 @@ TEST_P(ConexaoMonitor, AStoredServerOpensWithoutTheWindow)
 {
     const auto &p = m_banco->parametros();
     ASSERT_TRUE(modDataBase::GravarConexao(p.local, p.usuario, p.senha, provedor()));
-    ASSERT_TRUE(modDataBase::AbrirBanco());
+    ASSERT_TRUE(modDataBase::AbrirBanco(contexto));
     EXPECT_EQ(pedidosJanela, 0);
-    EXPECT_EQ(modDataBase::Conexao()
+    EXPECT_EQ(contexto.Conexao()
                   .consultar(QStringLiteral("SELECT Versao FROM Configuracoes"))
                   .texto(QStringLiteral("Versao")),
         QStringLiteral("6.3.7"));
@@ -121,7 +122,7 @@ TEST_P(ConexaoMonitor, AFailedOpeningShowsTheErrorAndRetriesWithTheNewSettings)
     respostaJanela = [this] {
         return okComBancoDeTeste();
     };
-    ASSERT_TRUE(modDataBase::AbrirBanco());
+    ASSERT_TRUE(modDataBase::AbrirBanco(contexto));
     EXPECT_EQ(pedidosJanela, 1);
     EXPECT_EQ(mensagens(), QList<qint32> { 2001 });
     ASSERT_FALSE(caixa->pedidos.isEmpty());
@@ -137,9 +138,9 @@ TEST_P(ConexaoMonitor, CancellingAfterAFailureGivesUp)
     respostaJanela = [] {
         return modDataBase::RespostaJanelaConexao { modGlobal::vbCancel, {} };
     };
-    EXPECT_FALSE(modDataBase::AbrirBanco());
+    EXPECT_FALSE(modDataBase::AbrirBanco(contexto));
     EXPECT_EQ(pedidosJanela, 1);
-    EXPECT_FALSE(modDataBase::Conexao().aberta());
+    EXPECT_FALSE(contexto.Conexao().aberta());
 }
 
 TEST_P(ConexaoMonitor, NoServerAndAWindowClosedWithoutOneEndsWithInvalidServer)
@@ -148,7 +149,7 @@ TEST_P(ConexaoMonitor, NoServerAndAWindowClosedWithoutOneEndsWithInvalidServer)
     ASSERT_TRUE(modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE,
         QString::fromLatin1(cfg::DBPath.chave), QString::fromLatin1(cfg::DBPath.nome),
         QStringLiteral(" ")));
-    EXPECT_FALSE(modDataBase::AbrirBanco());
+    EXPECT_FALSE(modDataBase::AbrirBanco(contexto));
     EXPECT_EQ(pedidosJanela, 1);
     EXPECT_EQ(mensagens(), QList<qint32> { 2005 });
 }
@@ -159,7 +160,7 @@ TEST_P(ConexaoMonitor, AnUnknownProviderIsReportedAsNotInstalled)
         return okComBancoDeTeste();
     };
     ASSERT_TRUE(modDataBase::GravarConexao(local(), {}, {}, QStringLiteral("MSOLAP.8")));
-    ASSERT_TRUE(modDataBase::AbrirBanco());
+    ASSERT_TRUE(modDataBase::AbrirBanco(contexto));
     EXPECT_EQ(mensagens(), QList<qint32> { 3636 });
 }
 
@@ -179,8 +180,9 @@ TEST(ProvedoresConexao, EachProviderPicksItsEngineAndTls)
         { "SQLite", platform::database::Motor::SQLite, false, false },
     };
     for (const Caso &c : casos) {
-        const auto p = modDataBase::ParametrosDaConexao(QStringLiteral(" servidor "),
-            QStringLiteral("u"), QStringLiteral("s"), QLatin1String(c.provedor));
+        const auto p
+            = modDataBase::ParametrosDaConexao(QStringLiteral(" servidor "), QStringLiteral("u"),
+                QStringLiteral("s"), QLatin1String(c.provedor), QStringLiteral("portaris"));
         SCOPED_TRACE(c.provedor);
         EXPECT_EQ(platform::database::motorDoProvedor(p.provedor), c.motor);
         EXPECT_EQ(p.exigirTls, c.tls);

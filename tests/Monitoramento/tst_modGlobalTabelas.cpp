@@ -1,6 +1,6 @@
 #include "AmbienteMonitor.h"
 
-#include "modEstadoGlobal.h"
+#include "ContextoMonitor.h"
 #include "modGlobalTabelas.h"
 #include "modRenomear.h"
 
@@ -16,18 +16,19 @@ protected:
     void SetUp() override
     {
         TesteMonitor::SetUp();
-        modGlobal::TiposEventos = {};
-        modGlobal::Funcoes = {};
-        modGlobal::IPServidorSMTP.clear();
-        modGlobal::PortaServidorSMTP = 0;
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        contexto = std::make_unique<ContextoMonitor>(conexao());
     }
+
+    std::unique_ptr<ContextoMonitor> contexto;
 };
 
 TEST_P(TabelasGlobais, EventTypesTakeTextColourListAndTheirRecordingBit)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { (1 << 10) | (1 << 5) });
-    ASSERT_TRUE(modGlobal::CarregarTiposEventos(conexao()).ok);
-    const auto &t = modGlobal::TiposEventos;
+    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*contexto).ok);
+    const auto &t = contexto->TiposEventos;
     EXPECT_EQ(t[1].Descricao, QStringLiteral("Porta esquecida aberta"));
     EXPECT_EQ(t[1].Imagem, 1);
     EXPECT_EQ(t[1].Cor, 255);
@@ -51,12 +52,11 @@ TEST_P(TabelasGlobais, RecordingFollowsEveryBitOrNone)
     for (const qint32 bits : { 0, (1 << 22) - 2 }) {
         SCOPED_TRACE(bits);
         exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { bits });
-        ASSERT_TRUE(modGlobal::CarregarTiposEventos(conexao()).ok);
+        ASSERT_TRUE(modGlobal::CarregarTiposEventos(*contexto).ok);
         for (int tipo = 1; tipo <= modGlobal::kTiposEventos; ++tipo) {
             const bool semBit
                 = std::find(std::begin(nunca), std::end(nunca), tipo) != std::end(nunca);
-            EXPECT_EQ(modGlobal::TiposEventos[tipo].Gravar, bits != 0 && !semBit)
-                << "type " << tipo;
+            EXPECT_EQ(contexto->TiposEventos[tipo].Gravar, bits != 0 && !semBit) << "type " << tipo;
         }
     }
 }
@@ -66,15 +66,15 @@ TEST_P(TabelasGlobais, ANullOrMissingSettingStopsTheEventTypesPartWay)
     for (const char *preparo :
         { "UPDATE Configuracoes SET GravaEventos = NULL", "DELETE FROM Configuracoes" }) {
         SCOPED_TRACE(preparo);
-        modGlobal::TiposEventos = {};
+        contexto->TiposEventos = {};
         exec(QLatin1String(preparo));
-        const auto r = modGlobal::CarregarTiposEventos(conexao());
+        const auto r = modGlobal::CarregarTiposEventos(*contexto);
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.erro.isEmpty());
         // Type 1 has its fixed fields, not its bit; nothing after it is set.
-        EXPECT_EQ(modGlobal::TiposEventos[1].Descricao, QStringLiteral("Porta esquecida aberta"));
-        EXPECT_EQ(modGlobal::TiposEventos[1].Cor, 255);
-        EXPECT_TRUE(modGlobal::TiposEventos[2].Descricao.isEmpty());
+        EXPECT_EQ(contexto->TiposEventos[1].Descricao, QStringLiteral("Porta esquecida aberta"));
+        EXPECT_EQ(contexto->TiposEventos[1].Cor, 255);
+        EXPECT_TRUE(contexto->TiposEventos[2].Descricao.isEmpty());
     }
 }
 
@@ -85,8 +85,8 @@ TEST_P(TabelasGlobais, FunctionKeysTakeTheirRowsWithLinesOfSixteen)
                         "FazVerificacaoBiometrica = ? WHERE COD_FUNCAO = 3"),
         { true, QStringLiteral("ENTRADA"), true });
     exec(QStringLiteral("DELETE FROM Funcoes WHERE COD_FUNCAO = 9"));
-    ASSERT_TRUE(modGlobal::CarregarFuncoes(conexao()).ok);
-    const auto &f = modGlobal::Funcoes[3];
+    ASSERT_TRUE(modGlobal::CarregarFuncoes(*contexto).ok);
+    const auto &f = contexto->Funcoes[3];
     EXPECT_TRUE(f.Habilitada);
     EXPECT_EQ(f.Linha1, QStringLiteral("ENTRADA         "));
     EXPECT_EQ(f.Linha2, QString(16, QLatin1Char(' ')));
@@ -95,7 +95,7 @@ TEST_P(TabelasGlobais, FunctionKeysTakeTheirRowsWithLinesOfSixteen)
     EXPECT_TRUE(f.FazVerificacaoBiometrica);
     EXPECT_FALSE(f.PermitirVisitantes);
     // No row for key 9: it keeps false, zero and NUL characters.
-    EXPECT_EQ(modGlobal::Funcoes[9].Linha1, QString(16, QChar(0)));
+    EXPECT_EQ(contexto->Funcoes[9].Linha1, QString(16, QChar(0)));
 }
 
 TEST_P(TabelasGlobais, ABadFunctionRowStopsTheLoaderWithTheEarlierRowsTaken)
@@ -103,30 +103,30 @@ TEST_P(TabelasGlobais, ABadFunctionRowStopsTheLoaderWithTheEarlierRowsTaken)
     exec(QStringLiteral("UPDATE Funcoes SET Linha1 = 'UM', Tempo = NULL WHERE COD_FUNCAO = 2"));
     exec(QStringLiteral("UPDATE Funcoes SET Linha1 = 'DOIS' WHERE COD_FUNCAO = 1"));
     exec(QStringLiteral("UPDATE Funcoes SET Linha1 = 'TRES' WHERE COD_FUNCAO = 3"));
-    const auto r = modGlobal::CarregarFuncoes(conexao());
+    const auto r = modGlobal::CarregarFuncoes(*contexto);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.erro.contains(QStringLiteral("Tempo")));
-    EXPECT_EQ(modGlobal::Funcoes[1].Linha1.trimmed(), QStringLiteral("DOIS"));
-    EXPECT_EQ(modGlobal::Funcoes[2].Linha1.trimmed(), QStringLiteral("UM"))
+    EXPECT_EQ(contexto->Funcoes[1].Linha1.trimmed(), QStringLiteral("DOIS"));
+    EXPECT_EQ(contexto->Funcoes[2].Linha1.trimmed(), QStringLiteral("UM"))
         << "fields before the failure are set";
-    EXPECT_EQ(modGlobal::Funcoes[3].Linha1, QString(16, QChar(0)));
+    EXPECT_EQ(contexto->Funcoes[3].Linha1, QString(16, QChar(0)));
 
-    modGlobal::Funcoes = {};
+    contexto->Funcoes = {};
     exec(QStringLiteral("UPDATE Funcoes SET Tempo = 0"));
     exec(QStringLiteral("UPDATE Funcoes SET COD_FUNCAO = 12 WHERE COD_FUNCAO = 0"));
-    EXPECT_FALSE(modGlobal::CarregarFuncoes(conexao()).ok) << "a key outside 0 to 9";
+    EXPECT_FALSE(modGlobal::CarregarFuncoes(*contexto).ok) << "a key outside 0 to 9";
 }
 
 TEST_P(TabelasGlobais, SmtpSettingsWithNullsGiveEmptyAndZero)
 {
-    ASSERT_TRUE(modGlobal::CarregarConfiguracaoSMTP(conexao()).ok);
-    EXPECT_EQ(modGlobal::IPServidorSMTP, QString());
-    EXPECT_EQ(modGlobal::PortaServidorSMTP, 0);
+    ASSERT_TRUE(modGlobal::CarregarConfiguracaoSMTP(*contexto).ok);
+    EXPECT_EQ(contexto->IPServidorSMTP, QString());
+    EXPECT_EQ(contexto->PortaServidorSMTP, 0);
     exec(QStringLiteral(
         "UPDATE Configuracoes SET IPServidorSMTP = 'smtp.exemplo', PortaServidorSMTP = 587"));
-    ASSERT_TRUE(modGlobal::CarregarConfiguracaoSMTP(conexao()).ok);
-    EXPECT_EQ(modGlobal::IPServidorSMTP, QStringLiteral("smtp.exemplo"));
-    EXPECT_EQ(modGlobal::PortaServidorSMTP, 587);
+    ASSERT_TRUE(modGlobal::CarregarConfiguracaoSMTP(*contexto).ok);
+    EXPECT_EQ(contexto->IPServidorSMTP, QStringLiteral("smtp.exemplo"));
+    EXPECT_EQ(contexto->PortaServidorSMTP, 587);
 }
 
 TEST_P(TabelasGlobais, OperatorsExistWhenSomeoneHasBothLoginAndPassword)
@@ -171,17 +171,14 @@ TEST_P(TabelasGlobais, PendingPassagesAreDeletedByTerminalFirstThenPerson)
 TEST_P(TabelasGlobais, OpeningTheTransportReadsTheTcpPortOutsideSerialMode)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET Porta = 3, PortaTCP = 3001"));
-    modEstadoGlobal::PortaTCPIP = 0;
-    modEstadoGlobal::PortaSerial = 0;
     // A mode no library serves: the port is read, the transport stays shut.
-    modEstadoGlobal::Comunicacao = 7;
-    EXPECT_FALSE(modGlobal::AbrirPortaComunicacao(conexao()));
-    EXPECT_EQ(modEstadoGlobal::PortaTCPIP, 3001);
-    EXPECT_EQ(modEstadoGlobal::PortaSerial, 0);
-    EXPECT_EQ(modEstadoGlobal::VelocidadeSerial, 9600);
+    contexto->Comunicacao = 7;
+    EXPECT_FALSE(modGlobal::AbrirPortaComunicacao(*contexto));
+    EXPECT_EQ(contexto->PortaTCPIP, 3001);
+    EXPECT_EQ(contexto->PortaSerial, 0);
+    EXPECT_EQ(contexto->VelocidadeSerial, 9600);
     exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = NULL"));
-    EXPECT_FALSE(modGlobal::AbrirPortaComunicacao(conexao()));
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoSerial;
+    EXPECT_FALSE(modGlobal::AbrirPortaComunicacao(*contexto));
 }
 
 TEST_P(TabelasGlobais, RenamingIsLoadedFromTheDatabase)

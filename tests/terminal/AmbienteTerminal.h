@@ -11,11 +11,10 @@
 #include "../transporte/Gravadores.h"
 
 #include <CZarvo.h>
+#include <ContextoMonitor.h>
 #include <RelogioZarvo.h>
 #include <SimLoopback.h>
 #include <TextosMonitor.h>
-#include <modBibliotecasZarvo.h>
-#include <modEstadoGlobal.h>
 #include <modZarvo2K.h>
 #include <shared/modGlobal.h>
 
@@ -69,31 +68,29 @@ public:
     void setMsgInicio(qint64 tick) override { inicio = tick; }
 };
 
-// The clock, the message box, the texts and a program folder of the test's
-// own; everything put back afterwards.
+// A monitor context of the test's own (over the test's database, or with a
+// connection that was never opened), its clock the test's; the message box,
+// the texts and a program folder of the test's own, put back afterwards.
 class AmbienteZarvo
 {
 public:
-    AmbienteZarvo()
+    explicit AmbienteZarvo(platform::database::Conexao *conexao = nullptr)
+        : contexto(conexao ? std::make_unique<ContextoMonitor>(*conexao)
+                           : std::make_unique<ContextoMonitor>())
     {
         QString erro;
         if (!TextosMonitor::Instalar(&erro))
             ADD_FAILURE() << erro.toStdString();
         m_home.emplace("PORTARIS_HOME", QFile::encodeName(home.path()));
         relogio = std::make_shared<RelogioTeste>();
-        modRelogioZarvo::DefinirRelogio(relogio);
+        contexto->DefinirRelogio(relogio);
         caixa = std::make_shared<CaixaGravada>();
         modGlobal::DefinirCaixaMensagem(caixa);
-        modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoSerial;
     }
     ~AmbienteZarvo()
     {
         if (gravada)
             gravada->FinalizaCom();
-        modBibliotecasZarvo::Restaurar();
-        modEstadoGlobal::ZarvoTCPLib.reset();
-        modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoSerial;
-        modRelogioZarvo::DefinirRelogio(nullptr);
         modGlobal::DefinirCaixaMensagem(nullptr);
     }
 
@@ -108,14 +105,14 @@ public:
     // The in-process simulator as the serial (mode 0) or TCP (mode 1) library.
     void simular(qint32 modo)
     {
-        modEstadoGlobal::Comunicacao = modo;
+        contexto->Comunicacao = modo;
         gravada
             = std::make_shared<BibliotecaGravada>(std::make_shared<SimLoopback>(motor, modo == 1));
         if (modo == 1)
-            modBibliotecasZarvo::DefinirTcp(gravada);
+            contexto->DefinirTcp(gravada);
         else
-            modBibliotecasZarvo::DefinirSerial(gravada);
-        ASSERT_NE(modZarvo2K::InicializarComunicacao(1, 9600), 0);
+            contexto->DefinirSerial(gravada);
+        ASSERT_NE(modZarvo2K::InicializarComunicacao(*contexto, 1, 9600), 0);
     }
 
     SimTerminal &terminal(quint16 numero, const QString &perfil = QStringLiteral("classico"))
@@ -145,6 +142,9 @@ public:
     std::shared_ptr<CaixaGravada> caixa;
     SimMotor motor;
     std::shared_ptr<BibliotecaGravada> gravada;
+    // Last, so that it goes first: the event library object it may hold
+    // talks to the simulator above.
+    std::unique_ptr<ContextoMonitor> contexto;
 
 private:
     std::optional<teste::VariavelDeAmbiente> m_home;
@@ -244,7 +244,7 @@ protected:
         teste::TesteBanco::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ambiente = std::make_unique<AmbienteZarvo>();
+        ambiente = std::make_unique<AmbienteZarvo>(&conexao());
         ambiente->simular(0);
     }
     void TearDown() override
@@ -268,7 +268,7 @@ protected:
             .toInt();
     }
 
-    std::unique_ptr<CZarvo> novo() { return std::make_unique<CZarvo>(conexao()); }
+    std::unique_ptr<CZarvo> novo() { return std::make_unique<CZarvo>(*ambiente->contexto); }
     // A terminal object created from the database, its simulated twin ready.
     std::unique_ptr<CZarvo> criar(quint8 numero, const QString &perfil = QStringLiteral("classico"))
     {

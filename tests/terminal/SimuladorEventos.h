@@ -33,10 +33,10 @@ public:
 };
 
 // Starts the simulator on a free loopback port with the given terminal
-// sections and brings the event library up towards it, its events going to
-// the given sink. The caller waits for the connections it needs.
+// sections and brings the context's event library up towards it, its events
+// going to the given sink. The caller waits for the connections it needs.
 inline ::testing::AssertionResult ligarSimuladorEventos(
-    SimProcesso &sim, const QString &terminais, IEventos *eventos)
+    ContextoMonitor &contexto, SimProcesso &sim, const QString &terminais, IEventos *eventos)
 {
     garantirAplicacao();
     const quint16 porta = portaLivre();
@@ -44,12 +44,12 @@ inline ::testing::AssertionResult ligarSimuladorEventos(
             QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(porta)
             + terminais))
         return ::testing::AssertionFailure() << "the simulator program did not start";
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
-    modEstadoGlobal::ZarvoTCPLib = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
-    if (!modEstadoGlobal::ZarvoTCPLib)
+    contexto.Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    contexto.ZarvoTCPLib = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
+    if (!contexto.ZarvoTCPLib)
         return ::testing::AssertionFailure() << "the event library did not load";
-    modEstadoGlobal::ZarvoTCPLib->Advise(eventos);
-    if (modZarvo2K::InicializarComunicacao(porta, 9600) != 1)
+    contexto.ZarvoTCPLib->Advise(eventos);
+    if (modZarvo2K::InicializarComunicacao(contexto, porta, 9600) != 1)
         return ::testing::AssertionFailure() << "the event library did not start";
     return ::testing::AssertionSuccess();
 }

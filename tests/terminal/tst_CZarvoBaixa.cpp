@@ -503,7 +503,8 @@ TEST_P(Baixa, TheLumoAnswerIsAwaitedWithinABound)
         t.falhas.lumoProcessando = c.processando;
         t.falhas.semResposta = c.semResposta;
         const qint64 antes = ambiente->relogio->agoraTick;
-        EXPECT_EQ(modLumo::EnviarBaixaCartao(1, QStringLiteral("1234567"), 10), c.resultado)
+        EXPECT_EQ(modLumo::EnviarBaixaCartao(*ambiente->contexto, 1, QStringLiteral("1234567"), 10),
+            c.resultado)
             << c.nome;
         const qint64 esperado = ambiente->relogio->agoraTick - antes;
         if (c.resultado == modLumo::SemResposta) {
@@ -534,15 +535,16 @@ protected:
             sim.iniciar(QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
                                        "tcp=127.0.0.1:%1\n[terminal.1]\nlink=tcp\nprofile=lumo\n")
                             .arg(porta)));
-        modBibliotecasZarvo::DefinirTcp(zarvo::abrirZarvoTcp());
-        modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCP;
-        ASSERT_EQ(modZarvo2K::InicializarComunicacao(porta, 9600), 1);
-        ASSERT_TRUE(esperar([] { return modZarvo2K::VerificarConexaoZarvo(1) == 1; }));
+        ambiente->contexto->DefinirTcp(zarvo::abrirZarvoTcp());
+        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCP;
+        ASSERT_EQ(modZarvo2K::InicializarComunicacao(*ambiente->contexto, porta, 9600), 1);
+        ASSERT_TRUE(esperar(
+            [this] { return modZarvo2K::VerificarConexaoZarvo(*ambiente->contexto, 1) == 1; }));
     }
     void TearDown() override
     {
         if (ambiente)
-            modZarvo2K::FinalizarComunicacao();
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
         Baixa::TearDown();
     }
 
@@ -567,14 +569,16 @@ TEST_P(BaixaNoSimulador, TheWriteOffFrameReachesTheTerminal)
 
     // A terminal that only ever answers "processing" does not hold the caller.
     ASSERT_EQ(sim.controle(QStringLiteral("lumobusy 1 always")), QStringLiteral("OK"));
-    EXPECT_EQ(modLumo::EnviarBaixaCartao(1, QStringLiteral("42"), 8), modLumo::SemResposta);
+    EXPECT_EQ(modLumo::EnviarBaixaCartao(*ambiente->contexto, 1, QStringLiteral("42"), 8),
+        modLumo::SemResposta);
     ASSERT_EQ(sim.controle(QStringLiteral("lumobusy 1 off")), QStringLiteral("OK"));
 
     // Nor one that takes the frame and never answers, on the real clock.
     ASSERT_EQ(sim.controle(QStringLiteral("noanswer 1 on")), QStringLiteral("OK"));
-    modRelogioZarvo::DefinirRelogio(nullptr);
-    EXPECT_EQ(modLumo::EnviarBaixaCartao(1, QStringLiteral("77"), 10), modLumo::SemResposta);
-    modRelogioZarvo::DefinirRelogio(ambiente->relogio);
+    ambiente->contexto->DefinirRelogio(nullptr);
+    EXPECT_EQ(modLumo::EnviarBaixaCartao(*ambiente->contexto, 1, QStringLiteral("77"), 10),
+        modLumo::SemResposta);
+    ambiente->contexto->DefinirRelogio(ambiente->relogio);
     EXPECT_EQ(
         sim.controle(QStringLiteral("lumodeleted 1")), QStringLiteral("OK 10:55501001 8:42 10:77"));
 }
@@ -599,17 +603,17 @@ TEST(BaixaLumoEventos, TheResultArrivesAsADataEvent)
     AmbienteZarvo ambiente;
     SimProcesso sim;
     EventosLumo eventos;
-    ASSERT_TRUE(ligarSimuladorEventos(
-        sim, QStringLiteral("[terminal.4]\nlink=tcp\nprofile=lumo\n"), &eventos));
+    ASSERT_TRUE(ligarSimuladorEventos(*ambiente.contexto, sim,
+        QStringLiteral("[terminal.4]\nlink=tcp\nprofile=lumo\n"), &eventos));
     ASSERT_TRUE(esperar([&] { return eventos.conectados > 0; }));
 
-    EXPECT_EQ(
-        modLumo::EnviarBaixaCartao(4, QStringLiteral("1234567"), 10), modLumo::RespostaPorEvento);
+    EXPECT_EQ(modLumo::EnviarBaixaCartao(*ambiente.contexto, 4, QStringLiteral("1234567"), 10),
+        modLumo::RespostaPorEvento);
     EXPECT_TRUE(esperar([&] { return eventos.dados.count(modLumo::RespostaResultado) > 0; }));
     EXPECT_EQ(eventos.dados[modLumo::RespostaResultado], QByteArray(1, char(3)))
         << "not in the terminal's base";
     EXPECT_EQ(sim.controle(QStringLiteral("block 4 176")), QStringLiteral("OK 0a0001234567ffffff"));
-    modZarvo2K::FinalizarComunicacao();
+    modZarvo2K::FinalizarComunicacao(*ambiente.contexto);
 }
 
 } // namespace

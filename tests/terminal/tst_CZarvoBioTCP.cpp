@@ -32,21 +32,21 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         garantirAplicacao();
-        ambiente = std::make_unique<AmbienteZarvo>();
-        modEstadoGlobal::ModelosBioZarvos.fill(QString());
-        ASSERT_TRUE(ligarSimuladorEventos(
-            sim, QStringLiteral("[terminal.3]\nlink=tcp\nprofile=acesso2\n"), &eventos));
+        ambiente = std::make_unique<AmbienteZarvo>(&conexao());
+        ambiente->contexto->ModelosBioZarvos.fill(QString());
+        ASSERT_TRUE(ligarSimuladorEventos(*ambiente->contexto, sim,
+            QStringLiteral("[terminal.3]\nlink=tcp\nprofile=acesso2\n"), &eventos));
         ASSERT_TRUE(esperar([&] { return eventos.conectados > 0; }));
     }
     void TearDown() override
     {
         if (ambiente) {
             eventos.zarvo = nullptr;
-            modZarvo2K::FinalizarComunicacao();
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
             z.reset();
             ambiente.reset();
         }
-        modEstadoGlobal::ModelosBioZarvos.fill(QString());
+        ambiente->contexto->ModelosBioZarvos.fill(QString());
         teste::TesteBanco::TearDown();
     }
 
@@ -55,7 +55,7 @@ protected:
         QVariantMap colunas = zarvoPadrao(3);
         colunas.insert(mudar);
         inserir(QStringLiteral("Zarvos"), colunas);
-        z = std::make_unique<CZarvo>(conexao());
+        z = std::make_unique<CZarvo>(*ambiente->contexto);
         ASSERT_TRUE(z->Create(3).ok);
         eventos.zarvo = z.get();
     }

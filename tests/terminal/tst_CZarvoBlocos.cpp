@@ -282,15 +282,15 @@ TEST_P(Blocos, AnActiveFunctionKeyDecidesWhetherAFingerIsNeeded)
         { { QStringLiteral("UsaBiometria"), true },
             { QStringLiteral("HabilitaIdentificacao"), true } });
     auto z = criar(30);
-    modGlobal::Funcoes = {};
-    modGlobal::Funcoes[3].FazVerificacaoBiometrica = true;
+    ambiente->contexto->Funcoes = {};
+    ambiente->contexto->Funcoes[3].FazVerificacaoBiometrica = true;
     z->FuncaoAtivaATM = 2; // a key without fingerprint check: readers only
     ASSERT_TRUE(z->EnviaCfgEntrada(0));
     EXPECT_EQ(ambiente->bloco(30, 107), bytes({ 0, 0, 2, 0, 0 }));
     z->FuncaoAtivaATM = 3;
     ASSERT_TRUE(z->EnviaCfgEntrada(0));
     EXPECT_EQ(ambiente->bloco(30, 107), bytes({ 0, 0, 100, 0, 0 }));
-    modGlobal::Funcoes = {};
+    ambiente->contexto->Funcoes = {};
 }
 
 TEST_P(Blocos, SensorAndBlockingInputs)

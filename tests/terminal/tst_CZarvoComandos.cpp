@@ -20,7 +20,7 @@ protected:
         ambiente = std::make_unique<AmbienteZarvo>();
         ambiente->terminal(1);
         ambiente->simular(modo);
-        zarvo = std::make_unique<CZarvo>(semBanco);
+        zarvo = std::make_unique<CZarvo>(*ambiente->contexto);
         zarvo->Numero = 1;
     }
     int envios(int comando) const
@@ -33,7 +33,6 @@ protected:
     }
     SimTerminal &sim() { return ambiente->terminal(1); }
 
-    platform::database::Conexao semBanco;
     std::unique_ptr<AmbienteZarvo> ambiente;
     std::unique_ptr<CZarvo> zarvo;
 };
@@ -110,9 +109,9 @@ TEST_F(Comandos, ANewTerminalStartsByTheCommunicationMode)
 {
     for (qint32 modo : { 0, 1, 2 }) {
         SCOPED_TRACE(modo);
-        modEstadoGlobal::Comunicacao = modo;
+        ambiente->contexto->Comunicacao = modo;
         ambiente->relogio->agoraTick = 4000 + modo;
-        CZarvo z(semBanco);
+        CZarvo z(*ambiente->contexto);
         z.Create(1); // no database: the load fails, the start does not look
         EXPECT_EQ(z.ProximoEstadoTCPOK(), 1);
         if (modo == 2) {
@@ -131,7 +130,7 @@ TEST_F(Comandos, StatePropertiesStampAndParkInModeTwo)
 {
     zarvo->setEstadoAtual(estEsperaCartao);
     EXPECT_EQ(zarvo->TimeOutLumo, 1000);
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
     ambiente->relogio->agoraTick = 2000;
     zarvo->setProximoEstadoTCPOK(estEnviaMsgPadrao);
     EXPECT_EQ(zarvo->EstadoAtual(), 0);

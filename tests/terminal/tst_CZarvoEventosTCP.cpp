@@ -38,14 +38,14 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         garantirAplicacao();
-        ambiente = std::make_unique<AmbienteZarvo>();
-        ASSERT_TRUE(ligarSimuladorEventos(
-            sim, QStringLiteral("[terminal.3]\nlink=tcp\nprofile=zarvonet3\n"), &eventos));
+        ambiente = std::make_unique<AmbienteZarvo>(&conexao());
+        ASSERT_TRUE(ligarSimuladorEventos(*ambiente->contexto, sim,
+            QStringLiteral("[terminal.3]\nlink=tcp\nprofile=zarvonet3\n"), &eventos));
         ASSERT_TRUE(esperar([&] { return eventos.conectados > 0; }));
         QVariantMap colunas = zarvoPadrao(3);
         colunas[QStringLiteral("Leitor2Habilitado")] = true;
         inserir(QStringLiteral("Zarvos"), colunas);
-        z = std::make_unique<CZarvo>(conexao());
+        z = std::make_unique<CZarvo>(*ambiente->contexto);
         ASSERT_TRUE(z->Create(3).ok);
         eventos.zarvo = z.get();
     }
@@ -53,7 +53,7 @@ protected:
     {
         if (ambiente) {
             eventos.zarvo = nullptr;
-            modZarvo2K::FinalizarComunicacao();
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
             z.reset();
             ambiente.reset();
         }

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        modGlobal::Funcoes = {};
+        ambiente->contexto->Funcoes = {};
         z.reset();
         TerminalNoBanco::TearDown();
     }
@@ -58,12 +58,12 @@ protected:
         t.TipoLeitor = 1;
         t.PortaAcionadaATM = 0;
         *pessoa = PessoaAcessoTeste();
-        modGlobal::Funcoes = {};
+        ambiente->contexto->Funcoes = {};
     }
     void funcao(quint8 tecla, quint8 liberaCatraca, bool visitantes = false)
     {
         z->FuncaoAtivaATM = tecla;
-        modGlobal::DadosFuncao &f = modGlobal::Funcoes.at(tecla);
+        modGlobal::DadosFuncao &f = ambiente->contexto->Funcoes.at(tecla);
         f.Habilitada = true;
         f.LiberaCatraca = liberaCatraca;
         f.PermitirVisitantes = visitantes;

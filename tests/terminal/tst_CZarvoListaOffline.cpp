@@ -14,8 +14,8 @@ class ListaOffline : public TerminalNoBanco
 protected:
     void TearDown() override
     {
-        modEstadoGlobal::ZarvoLinhaAcesso.fill(false);
-        modGlobal::Funcoes = {};
+        ambiente->contexto->ZarvoLinhaAcesso.fill(false);
+        ambiente->contexto->Funcoes = {};
         TerminalNoBanco::TearDown();
     }
     qint64 funcionario(const QVariant &perfil, bool bloqueado = false,
@@ -145,12 +145,12 @@ TEST_P(ListaOffline, CardsMarkedOfflineFillAndCutTheRecord)
     EXPECT_NE(quint8(cheia.registro[131071]), 0xFF) << "no fill after a cut";
     EXPECT_EQ(entradas(cheia.registro.left(14563 * 9), 9).size(), 14563u);
 
-    modEstadoGlobal::ZarvoLinhaAcesso.at(1) = true;
+    ambiente->contexto->ZarvoLinhaAcesso.at(1) = true;
     ASSERT_TRUE(z->EnviaLista());
     EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::ListaOfflineEstendida), cheia.registro);
 
     z->ZarvoNet3 = false;
-    modEstadoGlobal::ZarvoLinhaAcesso.at(1) = false;
+    ambiente->contexto->ZarvoLinhaAcesso.at(1) = false;
     const CZarvo::ListaOfflineMontada normal = z->MontarListaOffline();
     EXPECT_EQ(normal.registro.size(), 45000) << "5,000 entries of 9 bytes fill it exactly";
     EXPECT_EQ(entradas(normal.registro, 9).size(), 5000u);
@@ -190,10 +190,10 @@ TEST_P(ListaOffline, OfflineConfigurationBlocks)
     EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::Configuracao), z->BlocoRecepcaoOffLine());
 
     // Function keys: all ten go out, enabled or not; no text for keys off.
-    modGlobal::Funcoes.at(2).LiberaCatraca = 3;
-    modGlobal::Funcoes.at(2).AcionaPorta2 = true;
-    modGlobal::Funcoes.at(2).ConsultaRota = true;
-    modGlobal::Funcoes.at(2).FazVerificacaoBiometrica = true;
+    ambiente->contexto->Funcoes.at(2).LiberaCatraca = 3;
+    ambiente->contexto->Funcoes.at(2).AcionaPorta2 = true;
+    ambiente->contexto->Funcoes.at(2).ConsultaRota = true;
+    ambiente->contexto->Funcoes.at(2).FazVerificacaoBiometrica = true;
     ASSERT_TRUE(z->EnviaConfiguracoesFuncoes());
     EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::Funcoes), bytes({ 0, 0, 27, 0, 0, 0, 0, 0, 0, 0 }))
         << "no biometrics at this terminal: no 32";
@@ -229,9 +229,9 @@ TEST_P(ListaOffline, MessageLinesAndTheDateCharacter)
             { QStringLiteral("MsgPadraoL2"), QStringLiteral("ABCDEFGHIJKLMNOP") },
             { QStringLiteral("AlPadraoL2"), 2 },
             { QStringLiteral("FuncoesHabilitadas"), 4 } }); // key i is bit i + 1
-    modGlobal::Funcoes.at(1).Habilitada = true;
-    modGlobal::Funcoes.at(1).Linha1 = QStringLiteral("ALMOCO          ");
-    modGlobal::Funcoes.at(1).Linha2 = QStringLiteral("SAIDA           ");
+    ambiente->contexto->Funcoes.at(1).Habilitada = true;
+    ambiente->contexto->Funcoes.at(1).Linha1 = QStringLiteral("ALMOCO          ");
+    ambiente->contexto->Funcoes.at(1).Linha2 = QStringLiteral("SAIDA           ");
     auto z = criar(1);
     const QByteArray m = z->BlocoMensagensPadraoOffline();
     EXPECT_EQ(m.mid(64, 32),

@@ -89,7 +89,7 @@ TEST(DecodificacaoBilheteOFF, LayoutsCardTextDateCarryAndKindSwap)
             r2(10, { 255, 255, 255, 255, 255, 255, 0x1A, 0x01 }), 10, quando(1, 5, 2024, 10, 30),
             QStringLiteral("282") },
     };
-    platform::database::Conexao semBanco;
+    ContextoMonitor semBanco;
     for (const CasoDecodificacao &c : casos) {
         CZarvo z(semBanco);
         z.BalcaoBidirecional = z.CatracaInvertida = c.balcaoInvertido;
@@ -165,7 +165,7 @@ TEST(DestinoBilheteColetado, DeviceRules)
         { "door one-way reader 1: 11 is an exit", porta(false), 11, 22, S::BaixaAutomatica, 2 },
         { "door: kind 99 invalid", porta(false), 99, std::nullopt, S::Nenhum, 0 },
     };
-    platform::database::Conexao semBanco;
+    ContextoMonitor semBanco;
     for (const CasoDestino &c : casos) {
         CZarvo z(semBanco);
         z.Leitor1Local = 11;
@@ -341,7 +341,7 @@ TEST_P(Offline, ADatabaseFailureLosesNothingAndStoresNothingTwice)
 TEST_P(Offline, TcpLibraryModeTakesOneRecordPerCall)
 {
     ambiente.reset();
-    ambiente = std::make_unique<AmbienteZarvo>();
+    ambiente = std::make_unique<AmbienteZarvo>(&conexao());
     ambiente->simular(1);
     const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
     portaEntre(2, QVariant(), dentro);

@@ -39,8 +39,8 @@ class Online : public TerminalNoBanco
 protected:
     void TearDown() override
     {
-        modPessoaZarvo::DefinirIdentificacao(nullptr);
-        modGlobal::Funcoes = {};
+        ambiente->contexto->DefinirIdentificacao(nullptr);
+        ambiente->contexto->Funcoes = {};
         TerminalNoBanco::TearDown();
     }
     // Terminal 1: a door terminal of 4 card digits with prefix 7.
@@ -204,7 +204,7 @@ TEST_P(Online, TheClockIsCheckedOnlyForFirmwareThatKeepsSeconds)
 TEST_P(Online, AFingerIsTurnedIntoAReaderByThePersonsRules)
 {
     auto id = std::make_shared<IdentificacaoTeste>();
-    modPessoaZarvo::DefinirIdentificacao(id);
+    ambiente->contexto->DefinirIdentificacao(id);
     auto z = porta();
     z->Leitor1Local = 10;
     z->Leitor2Local = 20;
@@ -247,7 +247,7 @@ TEST_P(Online, AQueuedTicketDecodesAtTheSameOffsetsAsTheFirst)
 TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
 {
     auto z = porta();
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
     const QByteArray primeiro = QByteArray("\x01\x00", 2) + registro(2, 66, QStringLiteral("1111"));
     const QByteArray segundo = QByteArray("\x01\x00", 2) + registro(3, 66, QStringLiteral("2222"));
     EXPECT_TRUE(z->ReceberTicketOnline(primeiro, false));
@@ -391,7 +391,7 @@ TEST_P(Online, LinkLossAndRecovery)
     EXPECT_TRUE(z->VerificarComunicacao());
     EXPECT_TRUE(z->Ping());
 
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
     EXPECT_TRUE(z->ManterOnline());
     EXPECT_TRUE(z->ZarvoConectado());
 }
@@ -400,7 +400,7 @@ TEST_P(Online, KeepAliveTimersOfTheEventLibrary)
 {
     auto z = porta();
     EXPECT_FALSE(z->HoraDeVerificarEnviaConfigTCP()); // not in mode 0
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
     EXPECT_FALSE(z->HoraDeVerificarComunicacaoPingTCP()); // firmware without keep-alive
     z->VersaoFwOKparaPingTCP = true;
     EXPECT_TRUE(z->HoraDeVerificarComunicacaoPingTCP());

@@ -14,11 +14,11 @@ protected:
     void SetUp() override
     {
         TerminalNoBanco::SetUp();
-        modEstadoGlobal::ModelosBioZarvos.fill(QString());
+        ambiente->contexto->ModelosBioZarvos.fill(QString());
     }
     void TearDown() override
     {
-        modEstadoGlobal::ModelosBioZarvos.fill(QString());
+        ambiente->contexto->ModelosBioZarvos.fill(QString());
         TerminalNoBanco::TearDown();
     }
     std::unique_ptr<CZarvo> terminalBio(
@@ -120,7 +120,7 @@ TEST_P(PlacaBio, ProtocolChoiceFollowsModelFirmwareAndTechnology)
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.modelo) + " v" + std::to_string(c.versao) + " fw"
             + std::to_string(c.versaoFW) + " e" + std::to_string(c.equipamento));
-        modEstadoGlobal::ModelosBioZarvos[4] = QString::fromLatin1(c.modelo);
+        ambiente->contexto->ModelosBioZarvos[4] = QString::fromLatin1(c.modelo);
         z->VersaoSuperior = c.versao;
         z->versaoFW = c.versaoFW;
         z->TipoBiometria = c.tipo;

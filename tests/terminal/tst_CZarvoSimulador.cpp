@@ -17,7 +17,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         garantirAplicacao();
-        ambiente = std::make_unique<AmbienteZarvo>();
+        ambiente = std::make_unique<AmbienteZarvo>(&conexao());
         porta = portaLivre();
         ASSERT_TRUE(
             sim.iniciar(QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
@@ -26,13 +26,13 @@ protected:
                                        "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n")
                             .arg(porta)));
         qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
-        modBibliotecasZarvo::DefinirSerial(zarvo::abrirZarvo2K());
-        modBibliotecasZarvo::DefinirTcp(zarvo::abrirZarvoTcp());
+        ambiente->contexto->DefinirSerial(zarvo::abrirZarvo2K());
+        ambiente->contexto->DefinirTcp(zarvo::abrirZarvoTcp());
     }
     void TearDown() override
     {
         if (ambiente) {
-            modZarvo2K::FinalizarComunicacao();
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
             ambiente.reset();
         }
         teste::TesteBanco::TearDown();
@@ -47,7 +47,7 @@ protected:
     // Sends the whole configuration and checks what the terminal holds.
     void configurarEConferir(quint8 numero)
     {
-        CZarvo z(conexao());
+        CZarvo z(*ambiente->contexto);
         const ResultadoZarvo r = z.Create(numero);
         ASSERT_TRUE(r.ok) << r.descricao.toStdString();
         ASSERT_TRUE(z.EnviaConfiguracao());
@@ -84,17 +84,18 @@ protected:
 TEST_P(NoSimulador, OverAPseudoTerminal)
 {
     inserirZarvo(1);
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoSerial;
-    ASSERT_NE(modZarvo2K::InicializarComunicacao(1, 9600), 0);
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoSerial;
+    ASSERT_NE(modZarvo2K::InicializarComunicacao(*ambiente->contexto, 1, 9600), 0);
     configurarEConferir(1);
 }
 
 TEST_P(NoSimulador, OverTcp)
 {
     inserirZarvo(3);
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCP;
-    ASSERT_EQ(modZarvo2K::InicializarComunicacao(porta, 9600), 1);
-    ASSERT_TRUE(esperar([] { return modZarvo2K::VerificarConexaoZarvo(3) == 1; }));
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCP;
+    ASSERT_EQ(modZarvo2K::InicializarComunicacao(*ambiente->contexto, porta, 9600), 1);
+    ASSERT_TRUE(
+        esperar([this] { return modZarvo2K::VerificarConexaoZarvo(*ambiente->contexto, 3) == 1; }));
     configurarEConferir(3);
 }
 
@@ -153,14 +154,14 @@ TEST_P(NoSimulador, EventLibraryRecordsAreStoredOnceAndAnExtendedListGoesInTwoPa
     MotorEventos motor;
     auto interface = zarvo::criarZarvoInterface();
     interface->Advise(&motor);
-    modEstadoGlobal::ZarvoTCPLib = std::move(interface);
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
-    ASSERT_EQ(modZarvo2K::InicializarComunicacao(porta, 9600), 1);
+    ambiente->contexto->ZarvoTCPLib = std::move(interface);
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ASSERT_EQ(modZarvo2K::InicializarComunicacao(*ambiente->contexto, porta, 9600), 1);
     ASSERT_TRUE(esperar([&] { return motor.conectado; }));
-    CZarvo z(conexao());
+    CZarvo z(*ambiente->contexto);
     ASSERT_TRUE(z.Create(3).ok);
     z.ZarvoNet3 = true;
-    modEstadoGlobal::ZarvoLinhaAcesso.at(3) = true;
+    ambiente->contexto->ZarvoLinhaAcesso.at(3) = true;
 
     // The table is away: the first ticket is refused and offered again.
     exec(QStringLiteral("ALTER TABLE Bilhetes RENAME TO BilhetesFora"));
@@ -191,8 +192,8 @@ TEST_P(NoSimulador, EventLibraryRecordsAreStoredOnceAndAnExtendedListGoesInTwoPa
     EXPECT_EQ(lista.registro.left(9), QByteArray::fromHex("000000000001234565"));
 
     motor.zarvo = nullptr;
-    modEstadoGlobal::ZarvoLinhaAcesso.fill(false);
-    modEstadoGlobal::ZarvoTCPLib->Advise(nullptr);
+    ambiente->contexto->ZarvoLinhaAcesso.fill(false);
+    ambiente->contexto->ZarvoTCPLib->Advise(nullptr);
 }
 
 PORTARIS_AMBOS_MOTORES(NoSimulador);

@@ -239,7 +239,7 @@ TEST_P(Templates, AVerdictIsReadFromWhatTheEventLibraryLeft)
         { { QStringLiteral("UsaBiometria"), true },
             { QStringLiteral("EquipamentoBiometria"), 5 } });
     auto z = criar(1, QStringLiteral("bio"));
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
     const auto registro = [](int tipo, int status) -> QByteArray {
         return bytes({ 13, tipo, status }) + QByteArray(19, '\0');
     };

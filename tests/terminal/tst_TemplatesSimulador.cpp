@@ -89,8 +89,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         garantirAplicacao();
-        ambiente = std::make_unique<AmbienteZarvo>();
-        ASSERT_TRUE(ligarSimuladorEventos(sim,
+        ambiente = std::make_unique<AmbienteZarvo>(&conexao());
+        ASSERT_TRUE(ligarSimuladorEventos(*ambiente->contexto, sim,
             QStringLiteral("[terminal.3]\nlink=tcp\nprofile=acesso2\n"
                            "[terminal.4]\nlink=tcp\nprofile=acesso2\n"
                            "[terminal.5]\nlink=tcp\nprofile=acesso2\n"
@@ -105,12 +105,12 @@ protected:
     {
         if (ambiente) {
             eventos.zarvos.clear();
-            modZarvo2K::FinalizarComunicacao();
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
             zarvos.clear();
             ambiente.reset();
         }
-        modEstadoGlobal::ModelosBioZarvos[Antiga.numero].clear();
-        modEstadoGlobal::ModelosBioZarvos[Classica.numero].clear();
+        ambiente->contexto->ModelosBioZarvos[Antiga.numero].clear();
+        ambiente->contexto->ModelosBioZarvos[Classica.numero].clear();
         CZarvo::QtdeTemplatesBio = 2;
         teste::TesteBanco::TearDown();
     }
@@ -123,7 +123,7 @@ protected:
         colunas[QStringLiteral("UsaBiometria")] = true;
         colunas[QStringLiteral("EquipamentoBiometria")] = p.equipamento;
         inserir(QStringLiteral("Zarvos"), colunas);
-        auto z = std::make_unique<CZarvo>(conexao());
+        auto z = std::make_unique<CZarvo>(*ambiente->contexto);
         ASSERT_TRUE(z->Create(p.numero).ok);
         eventos.zarvos[p.numero] = z.get();
         qint32 alta = -1, baixa = -1, variacao = -1;
@@ -133,7 +133,7 @@ protected:
         if (p.numero == Antiga.numero) {
             // What the board identification leaves for an older Nitgen board.
             z->ModeloBio = QStringLiteral("83");
-            modEstadoGlobal::ModelosBioZarvos[p.numero] = QStringLiteral("83");
+            ambiente->contexto->ModelosBioZarvos[p.numero] = QStringLiteral("83");
         }
         zarvos[p.numero] = std::move(z);
     }
@@ -453,7 +453,7 @@ TEST_P(TemplatesNoSimulador, OlderBoardsGetTheFormTheirModelTakes)
         SCOPED_TRACE(c.nome);
         const QString u = QString::number(++usuario);
         z.ModeloBio = c.modelo;
-        modEstadoGlobal::ModelosBioZarvos[Classica.numero] = c.modelo;
+        ambiente->contexto->ModelosBioZarvos[Classica.numero] = c.modelo;
         z.versaoFW = c.versaoFW;
         CZarvo::QtdeTemplatesBio = c.templatesPorUsuario;
         ambiente->caixa->pedidos.clear();

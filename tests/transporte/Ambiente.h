@@ -2,13 +2,13 @@
 
 // What every transport test shares: the simulator program with two serial
 // terminals (1 classic, 2 access line) on a pseudo-terminal and two TCP
-// terminals (3 ZarvoNet3, 4 biometric), and a clean program-wide state.
+// terminals (3 ZarvoNet3, 4 biometric), and a monitor context of the test's
+// own.
 
 #include "Gravadores.h"
 #include "SimProcesso.h"
 
-#include <modBibliotecasZarvo.h>
-#include <modEstadoGlobal.h>
+#include <ContextoMonitor.h>
 
 #include <gtest/gtest.h>
 
@@ -28,21 +28,6 @@ inline QString cenarioPadrao(quint16 portaTcp, bool modem = false)
         .arg(modem ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-inline void limparEstadoGlobal()
-{
-    modBibliotecasZarvo::Restaurar();
-    modEstadoGlobal::ZarvoTCPLib.reset();
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoSerial;
-    modEstadoGlobal::PortaSerial = 0;
-    modEstadoGlobal::VelocidadeSerial = 0;
-    modEstadoGlobal::PortaTCPIP = 0;
-    modEstadoGlobal::PortaModem = 0;
-    modEstadoGlobal::StringInicializacaoModem.clear();
-    modEstadoGlobal::DiscagemTom = false;
-    modEstadoGlobal::EnviandoListaEstendida = false;
-    modEstadoGlobal::DataUltimoPacoteLista = QDateTime();
-}
-
 // Runs the simulator and puts recorders in front of the real serial and TCP
 // libraries, loaded by name as the monitor loads them.
 class ComSimulador : public ::testing::Test
@@ -51,25 +36,24 @@ protected:
     void SetUp() override
     {
         garantirAplicacao();
-        limparEstadoGlobal();
         porta = portaLivre();
         ASSERT_TRUE(sim.iniciar(cenarioPadrao(porta, modem())));
         qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
         serial = std::make_shared<BibliotecaGravada>(zarvo::abrirZarvo2K());
         tcp = std::make_shared<BibliotecaGravada>(zarvo::abrirZarvoTcp());
-        modBibliotecasZarvo::DefinirSerial(serial);
-        modBibliotecasZarvo::DefinirTcp(tcp);
+        contexto.DefinirSerial(serial);
+        contexto.DefinirTcp(tcp);
     }
     void TearDown() override
     {
         // The libraries are process-wide: leave them closed for the next test.
         serial->FinalizaCom();
         tcp->FinalizaCom();
-        limparEstadoGlobal();
     }
     virtual bool modem() const { return false; }
 
     SimProcesso sim;
     quint16 porta = 0;
     std::shared_ptr<BibliotecaGravada> serial, tcp;
+    ContextoMonitor contexto;
 };

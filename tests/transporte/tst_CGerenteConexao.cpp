@@ -25,9 +25,9 @@ protected:
     void SetUp() override
     {
         ComSimulador::SetUp();
-        modEstadoGlobal::PortaSerial = 1;
-        modEstadoGlobal::PortaModem = 1;
-        modEstadoGlobal::PortaTCPIP = porta;
+        contexto.PortaSerial = 1;
+        contexto.PortaModem = 1;
+        contexto.PortaTCPIP = porta;
         criar();
     }
     void TearDown() override
@@ -40,8 +40,8 @@ protected:
 
     void criar()
     {
-        gerente = new CGerenteConexao;
-        zarvos = std::make_shared<CZarvos>();
+        gerente = new CGerenteConexao(contexto);
+        zarvos = std::make_shared<CZarvos>(contexto);
         gerente->setZarvosCadastrados(zarvos);
         QObject::connect(gerente, &CGerenteConexao::StatusChanged,
             [this](qint32 t, qint32 s, const QString &texto) {
@@ -110,7 +110,7 @@ TEST_F(Gerente, SerialTerminalThatDoesNotAnswerGetsElevenAfterThreePings)
 TEST_F(Gerente, SerialPortThatDoesNotOpen)
 {
     qputenv("PORTARIS_ZARVO_COM7", "/nonexistent/ttyZ7");
-    modEstadoGlobal::PortaSerial = 7;
+    contexto.PortaSerial = 7;
     cadastrar(1, 0);
     selecionar({ 1 });
     gerente->Iniciar();
@@ -284,7 +284,7 @@ TEST_F(GerenteModem, DialResultsGiveTheirStatusesAndEachCallStartsOnAFreshLine)
 
 TEST_F(GerenteModem, ToneDiallingAndAModemThatNeverAnswersTheDial)
 {
-    modEstadoGlobal::DiscagemTom = true;
+    contexto.DiscagemTom = true;
     qint64 agora = 0;
     gerente->setRelogio([&] { return agora += 5000; });
     cadastrar(1, 1, QStringLiteral("559"));
@@ -297,7 +297,7 @@ TEST_F(GerenteModem, ToneDiallingAndAModemThatNeverAnswersTheDial)
 
 TEST_F(GerenteModem, ModemRefusingItsInitialisation)
 {
-    modEstadoGlobal::StringInicializacaoModem = "NOT A COMMAND";
+    contexto.StringInicializacaoModem = "NOT A COMMAND";
     cadastrar(1, 1, QStringLiteral("1234"));
     selecionar({ 1 });
     gerente->Iniciar();
@@ -310,17 +310,17 @@ TEST_F(GerenteModem, ModemRefusingItsInitialisation)
 TEST(GerenteLoopback, ModemThenSerialReopensTheLineInItsNewMode)
 {
     garantirAplicacao();
-    limparEstadoGlobal();
+    ContextoMonitor contexto;
     SimMotor motor;
     motor.adicionar(1, *PerfilFirmware::porNome(QStringLiteral("classico")));
     motor.adicionar(2, *PerfilFirmware::porNome(QStringLiteral("acesso2")));
     auto gravada = std::make_shared<BibliotecaGravada>(std::make_shared<SimLoopback>(motor, false));
-    modBibliotecasZarvo::DefinirSerial(gravada);
-    modEstadoGlobal::PortaSerial = 3;
-    modEstadoGlobal::PortaModem = 4;
+    contexto.DefinirSerial(gravada);
+    contexto.PortaSerial = 3;
+    contexto.PortaModem = 4;
     {
-        CGerenteConexao gerente;
-        auto zarvos = std::make_shared<CZarvos>();
+        CGerenteConexao gerente(contexto);
+        auto zarvos = std::make_shared<CZarvos>(contexto);
         zarvos->Add(1)->MeioComunicacao = 1;
         zarvos->Add(2)->MeioComunicacao = 0;
         gerente.setZarvosCadastrados(zarvos);
@@ -340,7 +340,6 @@ TEST(GerenteLoopback, ModemThenSerialReopensTheLineInItsNewMode)
             (QStringList { QStringLiteral("InicializaComModem 4 2400"),
                 QStringLiteral("FinalizaCom"), QStringLiteral("InicializaCom 3 9600") }));
     }
-    limparEstadoGlobal();
 }
 
 } // namespace

@@ -12,12 +12,12 @@
 #include <CZarvoConexaoTCPIP.h>
 #include <CZarvoConexaoTCPLib.h>
 #include <CZarvoGerenciador.h>
+#include <ContextoMonitor.h>
 #include <ErroZarvo.h>
 #include <RelogioZarvo.h>
 #include <SimLoopback.h>
 #include <SimProcesso.h>
 #include <TextosMonitor.h>
-#include <modEstadoGlobal.h>
 #include <modInternacional.h>
 #include <shared/modGlobal.h>
 
@@ -72,18 +72,15 @@ protected:
         QString erro;
         ASSERT_TRUE(TextosMonitor::Instalar(&erro)) << erro.toStdString();
         relogio = std::make_shared<RelogioTeste>();
-        modRelogioZarvo::DefinirRelogio(relogio);
+        contexto.DefinirRelogio(relogio);
         caixa = std::make_shared<CaixaGravada>();
         modGlobal::DefinirCaixaMensagem(caixa);
-        modEstadoGlobal::ModelosBioZarvos.fill(QString());
-        modEstadoGlobal::ZarvoLinhaAcesso.fill(false);
         CZarvo::QtdeTemplatesBio = 2;
         conexao = std::make_shared<CZarvoConexaoTCPIP>(std::make_shared<SimLoopback>(motor, true));
         ASSERT_TRUE(conexao->InicializarPorta());
     }
     void TearDown() override
     {
-        modRelogioZarvo::DefinirRelogio(nullptr);
         modGlobal::DefinirCaixaMensagem(nullptr);
         CZarvo::QtdeTemplatesBio = 0;
         m_home.reset();
@@ -95,7 +92,7 @@ protected:
     }
     std::unique_ptr<CZarvoGerenciador> zarvo(quint16 numero)
     {
-        auto z = std::make_unique<CZarvoGerenciador>();
+        auto z = std::make_unique<CZarvoGerenciador>(contexto);
         z->Numero = numero;
         z->setConexaoZarvo(conexao);
         return z;
@@ -116,6 +113,7 @@ protected:
     std::shared_ptr<CZarvoConexaoTCPIP> conexao;
     std::shared_ptr<RelogioTeste> relogio;
     std::shared_ptr<CaixaGravada> caixa;
+    ContextoMonitor contexto;
 };
 
 // --- configuration frames ----------------------------------------------------
@@ -129,7 +127,8 @@ struct CasoBloco
 
 TEST(BlocoConfiguracao, NewObjectGivesTheDefaultBlock)
 {
-    CZarvoGerenciador z;
+    ContextoMonitor contexto;
+    CZarvoGerenciador z(contexto);
     QByteArray esperado(50, '\0');
     esperado[18] = 1;
     esperado[40] = 1;
@@ -139,6 +138,7 @@ TEST(BlocoConfiguracao, NewObjectGivesTheDefaultBlock)
 
 TEST(BlocoConfiguracao, SettingsLandInTheirBytes)
 {
+    ContextoMonitor contexto;
     const std::vector<CasoBloco> casos = {
         { "company none", [](auto &z) { z.CodigoEmpresa = -1; }, { { 10, 0xFF }, { 11, 0xFF } } },
         { "company 300 low byte first", [](auto &z) { z.CodigoEmpresa = 300; },
@@ -211,7 +211,7 @@ TEST(BlocoConfiguracao, SettingsLandInTheirBytes)
                 { 13, 1 }, { 14, 8 }, { 17, 9 }, { 24, 1 }, { 25, 11 } } },
     };
     for (const CasoBloco &c : casos) {
-        CZarvoGerenciador z;
+        CZarvoGerenciador z(contexto);
         c.ajustar(z);
         const QByteArray b = z.GetBufferConfig();
         ASSERT_EQ(b.size(), 50) << c.nome;
@@ -222,6 +222,7 @@ TEST(BlocoConfiguracao, SettingsLandInTheirBytes)
 
 TEST(BlocoConfiguracao, ValuesWithoutPlaceInTheBlockAreRefused)
 {
+    ContextoMonitor contexto;
     const std::vector<std::function<void(CZarvoGerenciador &)>> casos = {
         [](auto &z) { z.CodigoEmpresa = 65536; },
         [](auto &z) { z.CodigoEmpresa = -2; },
@@ -231,7 +232,7 @@ TEST(BlocoConfiguracao, ValuesWithoutPlaceInTheBlockAreRefused)
         [](auto &z) { z.Master = -1; },
     };
     for (std::size_t i = 0; i < casos.size(); ++i) {
-        CZarvoGerenciador z;
+        CZarvoGerenciador z(contexto);
         casos[i](z);
         try {
             z.GetBufferConfig();
@@ -240,14 +241,15 @@ TEST(BlocoConfiguracao, ValuesWithoutPlaceInTheBlockAreRefused)
             EXPECT_EQ(e.numero(), ErroZarvo::Estouro) << "case " << i;
         }
     }
-    CZarvoGerenciador z;
+    CZarvoGerenciador z(contexto);
     z.Master = 99999999999999.0;
     EXPECT_EQ(z.GetBufferConfig().mid(25, 7).toHex(), QByteArray("99999999999999"));
 }
 
 TEST(Quadros, DaylightSavingAndCollectionTimes)
 {
-    CZarvoGerenciador z;
+    ContextoMonitor contexto;
+    CZarvoGerenciador z(contexto);
     EXPECT_EQ(z.GetBufferHorarioDeVerao(), QByteArray(10, '\0'));
     z.VeraoInicio = QDateTime(QDate(2025, 10, 19), QTime(0, 0));
     z.VeraoFim = QDateTime(QDate(2026, 2, 15), QTime(23, 59));
@@ -267,7 +269,8 @@ TEST(Quadros, DaylightSavingAndCollectionTimes)
 
 TEST(Quadros, GreekDisplayCharacters)
 {
-    CZarvoGerenciador z;
+    ContextoMonitor contexto;
+    CZarvoGerenciador z(contexto);
     const QString grego = z.MensagemParaGrego(QStringLiteral("rapido"));
     EXPECT_EQ(grego,
         QString(QLatin1Char('P')) + QLatin1Char('A') + QChar(217) + QLatin1Char('I') + QChar(213)
@@ -280,7 +283,8 @@ TEST(Quadros, GreekDisplayCharacters)
 
 TEST(Quadros, MessageFrameSlotsInTheirOrder)
 {
-    CZarvoGerenciador z;
+    ContextoMonitor contexto;
+    CZarvoGerenciador z(contexto);
     const QString a32 = QStringLiteral("BEM VINDO       A EMPRESA       ");
     z.Mensagens().Item(11).setMsgChk(true);
     z.Mensagens().Item(11).setMensagem(QStringLiteral("LINHA UM        LINHA DOIS      "));
@@ -534,7 +538,7 @@ TEST_F(Manutencao, LumoErrorDisplayAndUnansweredFrames)
     QByteArray registro;
     EXPECT_FALSE(z->Lumo_Le_Template(registro, 2));
 
-    CZarvoGerenciador semLigacao;
+    CZarvoGerenciador semLigacao(contexto);
     EXPECT_EQ(semLigacao.Lumo_Apaga_Usuario(1, 1), 101);
 }
 
@@ -662,7 +666,7 @@ TEST_F(Manutencao, OlderFormUsersStoredListedReadBackAndDeleted)
 TEST_F(Manutencao, NewerFormUserRecordAndItsReadingByCardMode)
 {
     simular(17, "bio");
-    modEstadoGlobal::ModelosBioZarvos[17] = QStringLiteral("96");
+    contexto.ModelosBioZarvos[17] = QStringLiteral("96");
     auto z = zarvo(17);
     z->VersaoSuperior = 5;
     CZarvo::QtdeTemplatesBio = 1;
@@ -681,7 +685,7 @@ TEST_F(Manutencao, NewerFormUserRecordAndItsReadingByCardMode)
     EXPECT_EQ(r.mid(68), QByteArray(404, 'a'));
 
     CZarvo::QtdeTemplatesBio = 2;
-    modEstadoGlobal::ModelosBioZarvos[17] = QStringLiteral("48");
+    contexto.ModelosBioZarvos[17] = QStringLiteral("48");
     ASSERT_TRUE(z->Bio_Inclui_Usuario(usuario("42", 'c')));
     const QByteArray r2 = recebidos(17, 131).back();
     ASSERT_EQ(r2.size(), 876);
@@ -710,7 +714,7 @@ TEST_F(Manutencao, NewerFormUserRecordAndItsReadingByCardMode)
 TEST_F(Manutencao, BoardModel83GivesOlderTemplatesInsideTheNewerRecord)
 {
     simular(18, "bio");
-    modEstadoGlobal::ModelosBioZarvos[18] = QStringLiteral("83");
+    contexto.ModelosBioZarvos[18] = QStringLiteral("83");
     auto z = zarvo(18);
     z->VersaoSuperior = 5;
     auto u = usuario("0000000012345678", 'x');
@@ -797,6 +801,7 @@ TEST(ListaSemDigital, BuilderPacksCardsAndFillsTheList)
 
 TEST(ListaSemDigital, RegisterChecksItemsAndKeepsNoCards)
 {
+    ContextoMonitor contexto;
     CCadastroListaBio c;
     c.PadraoVestrel = true;
     c.setNumeroDigitos(5);
@@ -823,7 +828,7 @@ TEST(ListaSemDigital, RegisterChecksItemsAndKeepsNoCards)
     std::vector<CUsrListaBio> usuarios;
     EXPECT_FALSE(c.RetornarTodosUsr(usuarios, 3, true));
     EXPECT_TRUE(usuarios.empty());
-    CZarvoGerenciador z;
+    CZarvoGerenciador z(contexto);
     z.ListaSemDigitaisZarvoBio = "kept";
     EXPECT_FALSE(z.MontarBufferListaBio());
     EXPECT_EQ(z.ListaSemDigitaisZarvoBio, QByteArray("kept"));
@@ -842,11 +847,12 @@ TEST_F(Manutencao, AnswersAsByteArraysThroughTheEventLibrary)
     ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
                                            "[terminal.4]\nlink=tcp\nprofile=bio\n")
                                 .arg(porta)));
-    auto lib = std::make_shared<CZarvoConexaoTCPLib>();
+    auto lib = std::make_shared<CZarvoConexaoTCPLib>(
+        [this] { return contexto.CriarBlockingInterface(); });
     lib->setNumPorta(porta);
     ASSERT_TRUE(lib->InicializarPorta());
     ASSERT_TRUE(esperar([&] { return lib->VerificarConexao(4); }));
-    CZarvoGerenciador z;
+    CZarvoGerenciador z(contexto);
     z.Numero = 4;
     z.VersaoSuperior = 5;
     z.setConexaoZarvo(lib);
@@ -874,7 +880,7 @@ TEST_F(Manutencao, AnswersAsByteArraysThroughTheEventLibrary)
     // Each call of the library waits for the silent terminal in real time, so
     // the limit runs on the system's monotonic clock here.
     EXPECT_EQ(sim.controle(QStringLiteral("silent 4 on")), QStringLiteral("OK"));
-    modRelogioZarvo::DefinirRelogio(nullptr);
+    contexto.DefinirRelogio(nullptr);
     EXPECT_EQ(z.Bio_Retorno_RequisicaoBuffer(resposta, comando), 254);
     lib->FinalizarPorta();
 }

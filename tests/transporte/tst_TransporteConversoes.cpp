@@ -4,6 +4,7 @@
 #include <CZarvoGerenciador.h>
 #include <CZarvoMensagens.h>
 #include <CZarvos.h>
+#include <ContextoMonitor.h>
 #include <ErroZarvo.h>
 #include <modZarvo2K.h>
 #include <modZarvoGerenciador.h>
@@ -186,7 +187,8 @@ TEST(TextoParaBytes, TakesTheStatedLengthAndRefusesShortTexts)
 
 TEST(CZarvos, KeyedByTerminalNumberAsText)
 {
-    CZarvos zarvos;
+    ContextoMonitor contexto;
+    CZarvos zarvos(contexto);
     auto cinco = zarvos.Add(5);
     EXPECT_EQ(cinco->Numero, 5);
     EXPECT_EQ(numeroDoErro([&] { zarvos.Add(5); }), ErroZarvo::ChaveDuplicada);
@@ -196,7 +198,7 @@ TEST(CZarvos, KeyedByTerminalNumberAsText)
     EXPECT_FALSE(zarvos.Exists(300));
     EXPECT_TRUE(zarvos.Exists(5));
 
-    auto outro = std::make_shared<CZarvoGerenciador>();
+    auto outro = std::make_shared<CZarvoGerenciador>(contexto);
     outro->Numero = 9;
     zarvos.AddZarvo(outro);
     EXPECT_EQ(zarvos.Item(9), outro);
@@ -206,7 +208,7 @@ TEST(CZarvos, KeyedByTerminalNumberAsText)
     EXPECT_EQ(numeroDoErro([&] { zarvos.Remove(3); }), ErroZarvo::ArgumentoInvalido)
         << "the object numbered 3 is not stored under \"3\"";
 
-    auto novo = std::make_shared<CZarvoGerenciador>();
+    auto novo = std::make_shared<CZarvoGerenciador>(contexto);
     novo->Numero = 5;
     zarvos.setItem(5, novo);
     EXPECT_EQ(zarvos.Item(5), novo);
@@ -222,7 +224,8 @@ TEST(CZarvos, KeyedByTerminalNumberAsText)
 
 TEST(CZarvos, NextFreeTerminalNumber)
 {
-    CZarvos zarvos;
+    ContextoMonitor contexto;
+    CZarvos zarvos(contexto);
     EXPECT_EQ(zarvos.GetNextFreeZarvo(), 1);
     zarvos.Add(1);
     zarvos.Add(3);
@@ -266,7 +269,8 @@ TEST(CZarvoMensagens, FourteenMessagesAndTheirClone)
 
 TEST(CZarvoGerenciador, NewObject)
 {
-    CZarvoGerenciador z;
+    ContextoMonitor contexto;
+    CZarvoGerenciador z(contexto);
     EXPECT_FALSE(z.Conectado);
     EXPECT_EQ(z.TempoColeta(), 5);
     EXPECT_FALSE(z.IsPlus());
@@ -282,7 +286,8 @@ TEST(CZarvoGerenciador, NewObject)
 
 TEST(CZarvoGerenciador, WrappersWithoutALinkTouchNothing)
 {
-    CZarvoGerenciador z;
+    ContextoMonitor contexto;
+    CZarvoGerenciador z(contexto);
     z.Numero = 7;
     QByteArray texto("as it was");
     ZarvoBytes bytes { 1, 2, 3 };
@@ -308,6 +313,7 @@ struct CasoCapacidade
 
 TEST(CZarvoGerenciador, CapacitiesByType)
 {
+    ContextoMonitor contexto;
     const CasoCapacidade casos[] = {
         { 0, 0, false, false, 50, 9000 },
         { 2, 10, false, false, 50, 1500 },
@@ -322,7 +328,7 @@ TEST(CZarvoGerenciador, CapacitiesByType)
     };
     for (const CasoCapacidade &c : casos) {
         SCOPED_TRACE(QStringLiteral("type %1, %2 digits").arg(c.tipo).arg(c.digitos).toStdString());
-        CZarvoGerenciador z;
+        CZarvoGerenciador z(contexto);
         z.Tipo = c.tipo;
         z.NumDigitos = c.digitos;
         EXPECT_EQ(z.IsPlus(), c.plus);
@@ -331,7 +337,7 @@ TEST(CZarvoGerenciador, CapacitiesByType)
         EXPECT_EQ(z.MaxHorarios(), c.sirene);
         EXPECT_EQ(z.MaxLista(), c.lista);
     }
-    CZarvoGerenciador meio;
+    CZarvoGerenciador meio(contexto);
     meio.Tipo = 3;
     meio.NumDigitos = 14; // 45000 / 8 = 5625 exactly
     EXPECT_EQ(meio.MaxLista(), 5625);
@@ -339,8 +345,9 @@ TEST(CZarvoGerenciador, CapacitiesByType)
 
 TEST(CZarvoGerenciador, HalvesRoundToEven)
 {
+    ContextoMonitor contexto;
     // 9000 / 16 and 45000 / 16 land on .5: the even neighbour wins.
-    CZarvoGerenciador z;
+    CZarvoGerenciador z(contexto);
     z.Tipo = 1;
     z.NumDigitos = 30; // 9000 / 16 = 562.5
     EXPECT_EQ(z.MaxLista(), 562);
@@ -363,6 +370,7 @@ struct CasoNome
 
 TEST(CZarvoGerenciador, DisplayNameInFivePieces)
 {
+    ContextoMonitor contexto;
     const CasoNome casos[] = {
         { 0, 5, 3, false, false, QStringLiteral("Zarvo ") },
         { 7, 0, 2, false, false, QStringLiteral("Zarvo Lumo - Código de barras (TCP/IP)") },
@@ -377,7 +385,7 @@ TEST(CZarvoGerenciador, DisplayNameInFivePieces)
         { 0, 0, 0, false, false, QStringLiteral("Zarvo Código de barras (serial)") },
     };
     for (const CasoNome &c : casos) {
-        CZarvoGerenciador z;
+        CZarvoGerenciador z(contexto);
         z.Tipo = c.tipo;
         z.Cartao = c.cartao;
         z.MeioComunicacao = c.meio;
@@ -389,7 +397,8 @@ TEST(CZarvoGerenciador, DisplayNameInFivePieces)
 
 TEST(CZarvoGerenciador, CopyOfTheConfigurationBetweenCompatibleTerminals)
 {
-    CZarvoGerenciador origem;
+    ContextoMonitor contexto;
+    CZarvoGerenciador origem(contexto);
     origem.Tipo = 1;
     origem.Cartao = 1;
     origem.Master = 12345678901234.0;
@@ -402,7 +411,7 @@ TEST(CZarvoGerenciador, CopyOfTheConfigurationBetweenCompatibleTerminals)
     origem.Fone = QStringLiteral("555");
     origem.BioDesabilitarVerificacao = true;
 
-    CZarvoGerenciador destino;
+    CZarvoGerenciador destino(contexto);
     destino.Tipo = 2;
     destino.Cartao = 1;
     destino.Numero = 4;
@@ -422,16 +431,17 @@ TEST(CZarvoGerenciador, CopyOfTheConfigurationBetweenCompatibleTerminals)
 
 TEST(CZarvoGerenciador, CopyBetweenIncompatibleTerminalsRaisesAndCopiesNothing)
 {
+    ContextoMonitor contexto;
     struct Par
     {
         quint8 tipoOrigem, cartaoOrigem, tipoDestino, cartaoDestino;
     };
     for (const Par p : { Par { 1, 1, 1, 2 }, Par { 3, 0, 2, 0 }, Par { 2, 0, 8, 0 } }) {
-        CZarvoGerenciador origem;
+        CZarvoGerenciador origem(contexto);
         origem.Tipo = p.tipoOrigem;
         origem.Cartao = p.cartaoOrigem;
         origem.Master = 99;
-        CZarvoGerenciador destino;
+        CZarvoGerenciador destino(contexto);
         destino.Tipo = p.tipoDestino;
         destino.Cartao = p.cartaoDestino;
         try {

@@ -74,16 +74,17 @@ protected:
         auto gravado = std::make_unique<ZarvoGravado>(zarvo::criarZarvoInterface());
         ZarvoGravado &g = *gravado;
         g.Advise(&coletor);
-        modEstadoGlobal::ZarvoTCPLib = std::move(gravado);
-        modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
-        EXPECT_EQ(InicializarComunicacao(porta, 9600), 1) << "1, not any other true value";
+        contexto.ZarvoTCPLib = std::move(gravado);
+        contexto.Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+        EXPECT_EQ(InicializarComunicacao(contexto, porta, 9600), 1)
+            << "1, not any other true value";
         EXPECT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));
         return g;
     }
     void TearDown() override
     {
-        if (modEstadoGlobal::ZarvoTCPLib)
-            modEstadoGlobal::ZarvoTCPLib->Advise(nullptr);
+        if (contexto.ZarvoTCPLib)
+            contexto.ZarvoTCPLib->Advise(nullptr);
         ComSimulador::TearDown();
     }
 
@@ -92,34 +93,34 @@ protected:
 
 TEST_F(Transporte, SerialModeGoesThroughTheSerialLibraryOnly)
 {
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoSerial;
-    ASSERT_EQ(InicializarComunicacao(1, 9600), 1);
+    contexto.Comunicacao = ContextoMonitor::ComunicacaoSerial;
+    ASSERT_EQ(InicializarComunicacao(contexto, 1, 9600), 1);
     QByteArray ping;
-    EXPECT_EQ(EnviarDados(1, ping, 10, 0, 0, false, false), StatusEnviado);
+    EXPECT_EQ(EnviarDados(contexto, 1, ping, 10, 0, 0, false, false), StatusEnviado);
     QByteArray resposta(16, ' ');
-    EXPECT_EQ(ReceberDados(2, resposta, 250, 16, 0), StatusRecebido);
+    EXPECT_EQ(ReceberDados(contexto, 2, resposta, 250, 16, 0), StatusRecebido);
     EXPECT_EQ(quint8(resposta[0]), 18) << "the access line's firmware answer";
-    EXPECT_EQ(VerificarConexaoZarvo(1), 0) << "the serial mode has no connection check";
+    EXPECT_EQ(VerificarConexaoZarvo(contexto, 1), 0) << "the serial mode has no connection check";
     EXPECT_TRUE(tcp->chamadas.isEmpty());
     EXPECT_EQ(serial->contar(QStringLiteral("Envia_Dados 1 10 0")), 1);
 
-    FinalizarComunicacao();
+    FinalizarComunicacao(contexto);
     EXPECT_EQ(serial->contar(QStringLiteral("FinalizaCom")), 1);
-    EXPECT_NE(EnviarDados(1, ping, 10, 0, 0, false, false), StatusEnviado) << "closed";
+    EXPECT_NE(EnviarDados(contexto, 1, ping, 10, 0, 0, false, false), StatusEnviado) << "closed";
 }
 
 TEST_F(Transporte, TcpModeGoesThroughTheTcpLibraryOnly)
 {
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCP;
-    ASSERT_EQ(InicializarComunicacao(porta, 9600), 1);
-    ASSERT_TRUE(esperar([] { return VerificarConexaoZarvo(3) == 1; }));
+    contexto.Comunicacao = ContextoMonitor::ComunicacaoTCP;
+    ASSERT_EQ(InicializarComunicacao(contexto, porta, 9600), 1);
+    ASSERT_TRUE(esperar([this] { return VerificarConexaoZarvo(contexto, 3) == 1; }));
     QByteArray keepAlive;
-    EXPECT_EQ(EnviarDados(3, keepAlive, 26, 0, 0, false, false), StatusEnviado);
+    EXPECT_EQ(EnviarDados(contexto, 3, keepAlive, 26, 0, 0, false, false), StatusEnviado);
     QByteArray resposta;
-    EXPECT_EQ(ReceberDados(3, resposta, 250, 16, 0), StatusRecebido);
+    EXPECT_EQ(ReceberDados(contexto, 3, resposta, 250, 16, 0), StatusRecebido);
     EXPECT_EQ(quint8(resposta[0]), 14);
-    EXPECT_EQ(VerificarConexaoZarvo(1), 0) << "a serial terminal never connects over TCP";
-    EXPECT_EQ(EnviarDados(1, keepAlive, 26, 0, 0, false, false), ZARVO_NAO_CONECTADO)
+    EXPECT_EQ(VerificarConexaoZarvo(contexto, 1), 0) << "a serial terminal never connects over TCP";
+    EXPECT_EQ(EnviarDados(contexto, 1, keepAlive, 26, 0, 0, false, false), ZARVO_NAO_CONECTADO)
         << "the library's own value is passed on";
     EXPECT_TRUE(serial->chamadas.isEmpty());
 }
@@ -128,27 +129,29 @@ TEST_F(Transporte, EventModeHandsCallsToTheLibraryObjectAndOutcomesComeAsEvents)
 {
     ZarvoGravado &g = abrirTcpLib();
     QByteArray ping;
-    EXPECT_EQ(EnviarDados(3, ping, 10, 0, 0, false, false), StatusEnviado);
+    EXPECT_EQ(EnviarDados(contexto, 3, ping, 10, 0, 0, false, false), StatusEnviado);
     ASSERT_EQ(g.enviados.size(), 1u);
     EXPECT_TRUE(g.enviados[0].bytes.empty()) << "a ping carries an empty array";
     EXPECT_TRUE(coletor.esperar(QStringLiteral("Ack"), 3, 10));
 
     QByteArray resposta("left over");
-    EXPECT_EQ(ReceberDados(3, resposta, 250, 16, 0), StatusRecebido);
+    EXPECT_EQ(ReceberDados(contexto, 3, resposta, 250, 16, 0), StatusRecebido);
     EXPECT_TRUE(resposta.isEmpty()) << "the reply comes as the Data event";
     const auto dados = coletor.esperar(QStringLiteral("Data"), 3, 250);
     ASSERT_TRUE(dados);
     EXPECT_EQ(dados->dados.size(), 16u);
 
-    EXPECT_EQ(VerificarConexaoZarvo(3), 1);
-    EXPECT_EQ(VerificarConexaoZarvo(99), 1) << "links are reported by events in this mode";
-    EXPECT_EQ(EnviarBuffer(3, ZarvoBytes {}, 26, 0, 0, false), StatusEnviado);
-    EXPECT_EQ(EnviarDados(99, ping, 10, 0, 0, false, false), StatusRecusado) << "not connected";
-    EXPECT_EQ(ReceberDados(99, resposta, 250, 16, 0), StatusRecusado);
+    EXPECT_EQ(VerificarConexaoZarvo(contexto, 3), 1);
+    EXPECT_EQ(VerificarConexaoZarvo(contexto, 99), 1)
+        << "links are reported by events in this mode";
+    EXPECT_EQ(EnviarBuffer(contexto, 3, ZarvoBytes {}, 26, 0, 0, false), StatusEnviado);
+    EXPECT_EQ(EnviarDados(contexto, 99, ping, 10, 0, 0, false, false), StatusRecusado)
+        << "not connected";
+    EXPECT_EQ(ReceberDados(contexto, 99, resposta, 250, 16, 0), StatusRecusado);
     EXPECT_TRUE(serial->chamadas.isEmpty());
     EXPECT_TRUE(tcp->chamadas.isEmpty());
 
-    FinalizarComunicacao();
+    FinalizarComunicacao(contexto);
     EXPECT_EQ(g.chamadas.last(), QStringLiteral("FinishComm"));
 }
 
@@ -164,26 +167,25 @@ TEST_F(Transporte, ExtendedListGoesAsTwoPacketsTheSecondOnlyWhenAsked)
 {
     ZarvoGravado &g = abrirTcpLib();
     QByteArray lista = listaEstendida();
-    modEstadoGlobal::EnviandoListaEstendida = true;
+    contexto.EnviandoListaEstendida = true;
 
-    ASSERT_EQ(EnviarDados(3, lista, 136, lista.size(), 0, false, false), StatusEnviado);
+    ASSERT_EQ(EnviarDados(contexto, 3, lista, 136, lista.size(), 0, false, false), StatusEnviado);
     ASSERT_EQ(g.enviados.size(), 1u) << "packet 1 waits for the acknowledgement of packet 0";
     EXPECT_EQ(g.enviados[0].numero, 0);
     EXPECT_EQ(g.enviados[0].bytes, ZarvoBytes(lista.begin(), lista.begin() + 65536));
-    EXPECT_FALSE(modEstadoGlobal::DataUltimoPacoteLista.isValid());
+    EXPECT_FALSE(contexto.DataUltimoPacoteLista.isValid());
     ASSERT_TRUE(coletor.esperar(QStringLiteral("Ack"), 3, 136));
 
     const QDateTime antes = QDateTime::currentDateTime();
-    ASSERT_EQ(EnviarDados(3, lista, 136, lista.size(), 0, true, false), StatusEnviado);
+    ASSERT_EQ(EnviarDados(contexto, 3, lista, 136, lista.size(), 0, true, false), StatusEnviado);
     const QDateTime depois = QDateTime::currentDateTime();
     ASSERT_EQ(g.enviados.size(), 2u);
     EXPECT_EQ(g.enviados[1].numero, 1);
     EXPECT_EQ(g.enviados[1].bytes, ZarvoBytes(lista.begin() + 65536, lista.end()));
-    const QDateTime marcado = modEstadoGlobal::DataUltimoPacoteLista;
+    const QDateTime marcado = contexto.DataUltimoPacoteLista;
     EXPECT_TRUE(marcado >= antes && marcado <= depois)
         << "the moment the second packet was accepted";
-    EXPECT_TRUE(modEstadoGlobal::EnviandoListaEstendida)
-        << "the engine frees the flag, not the transport";
+    EXPECT_TRUE(contexto.EnviandoListaEstendida) << "the engine frees the flag, not the transport";
     ASSERT_TRUE(coletor.esperar(QStringLiteral("Ack"), 3, 136));
     EXPECT_EQ(sim.controle(QStringLiteral("block 3 136")),
         QStringLiteral("OK ") + QString::fromLatin1(lista.toHex()))
@@ -194,18 +196,18 @@ TEST_F(Transporte, RefusedSecondPacketFreesTheListForTheNextTerminal)
 {
     ZarvoGravado &g = abrirTcpLib();
     QByteArray lista = listaEstendida();
-    modEstadoGlobal::EnviandoListaEstendida = true;
-    EXPECT_EQ(EnviarDados(77, lista, 136, lista.size(), 0, true, false), StatusRecusado);
-    EXPECT_FALSE(modEstadoGlobal::EnviandoListaEstendida);
-    EXPECT_FALSE(modEstadoGlobal::DataUltimoPacoteLista.isValid());
+    contexto.EnviandoListaEstendida = true;
+    EXPECT_EQ(EnviarDados(contexto, 77, lista, 136, lista.size(), 0, true, false), StatusRecusado);
+    EXPECT_FALSE(contexto.EnviandoListaEstendida);
+    EXPECT_FALSE(contexto.DataUltimoPacoteLista.isValid());
 
-    modEstadoGlobal::EnviandoListaEstendida = true;
-    EXPECT_EQ(EnviarDados(77, lista, 136, lista.size(), 0, false, false), StatusRecusado);
-    EXPECT_TRUE(modEstadoGlobal::EnviandoListaEstendida)
+    contexto.EnviandoListaEstendida = true;
+    EXPECT_EQ(EnviarDados(contexto, 77, lista, 136, lista.size(), 0, false, false), StatusRecusado);
+    EXPECT_TRUE(contexto.EnviandoListaEstendida)
         << "a refused first packet is the engine's to handle";
 
     const auto antes = g.enviados.size();
-    EXPECT_EQ(EnviarDados(3, lista, 136, lista.size(), 0, false, true), StatusNadaFeito);
+    EXPECT_EQ(EnviarDados(contexto, 3, lista, 136, lista.size(), 0, false, true), StatusNadaFeito);
     EXPECT_EQ(g.enviados.size(), antes) << "nothing is sent";
 }
 
@@ -233,7 +235,7 @@ TEST_F(Transporte, EventModePacketsByCommandAndSize)
         SCOPED_TRACE(c.nome);
         QByteArray texto(c.caracteres, '\x5A');
         g.enviados.clear();
-        EnviarDados(3, texto, c.comando, c.tamanho, 0, false, false);
+        EnviarDados(contexto, 3, texto, c.comando, c.tamanho, 0, false, false);
         ASSERT_EQ(g.enviados.size(), 1u);
         EXPECT_EQ(g.enviados[0].numero, 0);
         EXPECT_EQ(g.enviados[0].bytes.size(), c.bytesEsperados);
@@ -249,9 +251,9 @@ TEST_F(Transporte, EventModeRaisesForPayloadsShorterThanTheyClaim)
 {
     ZarvoGravado &g = abrirTcpLib();
     QByteArray curto(10, 'a');
-    EXPECT_THROW(EnviarDados(3, curto, 104, 34, 0, false, false), ErroZarvo);
+    EXPECT_THROW(EnviarDados(contexto, 3, curto, 104, 34, 0, false, false), ErroZarvo);
     QByteArray metade(70000, 'a');
-    EXPECT_THROW(EnviarDados(3, metade, 136, 70000, 0, false, false), ErroZarvo)
+    EXPECT_THROW(EnviarDados(contexto, 3, metade, 136, 70000, 0, false, false), ErroZarvo)
         << "an extended list needs its two packets";
     EXPECT_TRUE(g.enviados.empty());
 }
@@ -260,47 +262,46 @@ TEST_F(Transporte, ModeThreeReachesNoLibrary)
 {
     auto gravado = std::make_unique<ZarvoGravado>(zarvo::criarZarvoInterface());
     ZarvoGravado &g = *gravado;
-    modEstadoGlobal::ZarvoTCPLib = std::move(gravado);
-    modEstadoGlobal::Comunicacao = 3;
+    contexto.ZarvoTCPLib = std::move(gravado);
+    contexto.Comunicacao = 3;
 
     QByteArray texto("kept");
-    EXPECT_EQ(InicializarComunicacao(porta, 9600), 0);
-    EXPECT_EQ(EnviarDados(3, texto, 10, 0, 0, false, false), 0);
-    EXPECT_EQ(ReceberDados(3, texto, 250, 16, 0), 0);
+    EXPECT_EQ(InicializarComunicacao(contexto, porta, 9600), 0);
+    EXPECT_EQ(EnviarDados(contexto, 3, texto, 10, 0, 0, false, false), 0);
+    EXPECT_EQ(ReceberDados(contexto, 3, texto, 250, 16, 0), 0);
     EXPECT_EQ(texto, QByteArray("kept"));
-    EXPECT_EQ(VerificarConexaoZarvo(3), 0);
-    FinalizarComunicacao();
+    EXPECT_EQ(VerificarConexaoZarvo(contexto, 3), 0);
+    FinalizarComunicacao(contexto);
     EXPECT_TRUE(serial->chamadas.isEmpty());
     EXPECT_TRUE(tcp->chamadas.isEmpty());
     EXPECT_TRUE(g.chamadas.isEmpty());
 
-    EXPECT_EQ(EnviarBuffer(3, ZarvoBytes { 1 }, 26, 1, 0, false), 0) << "not connected: refused";
+    EXPECT_EQ(EnviarBuffer(contexto, 3, ZarvoBytes { 1 }, 26, 1, 0, false), 0)
+        << "not connected: refused";
     EXPECT_EQ(g.chamadas, QStringList { QStringLiteral("SendData 3 26") })
         << "EnviarBuffer goes to the object in any mode";
 }
 
 TEST_F(Transporte, WithoutTheEventLibraryObjectCallsRaise)
 {
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    contexto.Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
     QByteArray texto;
-    EXPECT_THROW(EnviarDados(3, texto, 10, 0, 0, false, false), ErroZarvo);
-    EXPECT_THROW(ReceberDados(3, texto, 250, 16, 0), ErroZarvo);
-    EXPECT_THROW(InicializarComunicacao(porta, 9600), ErroZarvo);
-    EXPECT_NO_THROW(FinalizarComunicacao())
+    EXPECT_THROW(EnviarDados(contexto, 3, texto, 10, 0, 0, false, false), ErroZarvo);
+    EXPECT_THROW(ReceberDados(contexto, 3, texto, 250, 16, 0), ErroZarvo);
+    EXPECT_THROW(InicializarComunicacao(contexto, porta, 9600), ErroZarvo);
+    EXPECT_NO_THROW(FinalizarComunicacao(contexto))
         << "closing a transport that has no object does nothing";
 
-    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoSerial;
-    EXPECT_THROW(EnviarBuffer(1, ZarvoBytes {}, 10, 0, 0, false), ErroZarvo);
+    contexto.Comunicacao = ContextoMonitor::ComunicacaoSerial;
+    EXPECT_THROW(EnviarBuffer(contexto, 1, ZarvoBytes {}, 10, 0, 0, false), ErroZarvo);
 }
 
 TEST(TransporteSemBiblioteca, AMissingLibraryIsAnErrorOfTheCall)
 {
-    limparEstadoGlobal();
-    modBibliotecasZarvo::DefinirSerial(
-        zarvo::abrirZarvo2K(QStringLiteral("/nonexistent/libZarvo2K.so")));
+    ContextoMonitor contexto;
+    contexto.DefinirSerial(zarvo::abrirZarvo2K(QStringLiteral("/nonexistent/libZarvo2K.so")));
     QByteArray texto;
-    EXPECT_THROW(EnviarDados(1, texto, 10, 0, 0, false, false), zarvo::ErroBiblioteca);
-    limparEstadoGlobal();
+    EXPECT_THROW(EnviarDados(contexto, 1, texto, 10, 0, 0, false, false), zarvo::ErroBiblioteca);
 }
 
 } // namespace

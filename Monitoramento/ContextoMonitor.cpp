@@ -1,0 +1,111 @@
+#include "ContextoMonitor.h"
+
+#include "CCifrel.h"
+#include "CSecurityPolicy.h"
+#include "Conexao.h"
+#include "IPessoaAcesso.h"
+#include "LogonOperador.h"
+#include "RelogioZarvo.h"
+#include "modRegistry.h"
+
+ContextoMonitor::ContextoMonitor()
+    : m_conexaoPropria(std::make_unique<platform::database::Conexao>())
+    , m_conexao(m_conexaoPropria.get())
+    , m_relogio(modRelogioZarvo::RelogioSistema())
+{ }
+
+ContextoMonitor::ContextoMonitor(platform::database::Conexao &conexao)
+    : m_conexao(&conexao)
+    , m_relogio(modRelogioZarvo::RelogioSistema())
+{ }
+
+ContextoMonitor::~ContextoMonitor()
+{
+    // The event library's object is released before the libraries it came
+    // from.
+    ZarvoTCPLib.reset();
+}
+
+platform::database::Conexao &ContextoMonitor::Conexao()
+{
+    return *m_conexao;
+}
+
+void ContextoMonitor::TrocarConexao(std::unique_ptr<platform::database::Conexao> conexao)
+{
+    m_conexaoPropria = std::move(conexao);
+    m_conexao = m_conexaoPropria.get();
+}
+
+CSecurityPolicy &ContextoMonitor::Politica()
+{
+    if (!m_politica)
+        m_politica = std::make_unique<CSecurityPolicy>(*this);
+    return *m_politica;
+}
+
+const CCifrel &ContextoMonitor::Cifrel()
+{
+    if (!m_cifrel)
+        m_cifrel = std::make_unique<CCifrel>(modRegistry::NovoCifrel());
+    return *m_cifrel;
+}
+
+LogonOperador &ContextoMonitor::Logon()
+{
+    if (!m_logon)
+        m_logon = std::make_unique<LogonOperador>(*this);
+    return *m_logon;
+}
+
+IRelogioZarvo &ContextoMonitor::Relogio()
+{
+    return *m_relogio;
+}
+
+void ContextoMonitor::DefinirRelogio(std::shared_ptr<IRelogioZarvo> relogio)
+{
+    m_relogio = relogio ? std::move(relogio) : modRelogioZarvo::RelogioSistema();
+}
+
+std::shared_ptr<zarvo::BibliotecaZarvo> ContextoMonitor::Serial()
+{
+    if (!m_serial)
+        m_serial = zarvo::abrirZarvo2K();
+    return m_serial;
+}
+
+std::shared_ptr<zarvo::BibliotecaZarvo> ContextoMonitor::Tcp()
+{
+    if (!m_tcp)
+        m_tcp = zarvo::abrirZarvoTcp();
+    return m_tcp;
+}
+
+std::unique_ptr<IBlockingInterface> ContextoMonitor::CriarBlockingInterface()
+{
+    if (m_fabricaBlocking)
+        return m_fabricaBlocking();
+    return zarvo::criarBlockingInterface();
+}
+
+void ContextoMonitor::DefinirSerial(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca)
+{
+    m_serial = std::move(biblioteca);
+}
+
+void ContextoMonitor::DefinirTcp(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca)
+{
+    m_tcp = std::move(biblioteca);
+}
+
+void ContextoMonitor::DefinirFabricaBlocking(
+    std::function<std::unique_ptr<IBlockingInterface>()> fabrica)
+{
+    m_fabricaBlocking = std::move(fabrica);
+}
+
+void ContextoMonitor::DefinirIdentificacao(std::shared_ptr<IIdentificacaoPessoa> identificacao)
+{
+    m_identificacao = std::move(identificacao);
+}
