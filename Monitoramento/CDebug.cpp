@@ -1,5 +1,6 @@
 #include "CDebug.h"
 
+#include "RegistroDebug.h"
 #include "frmDebug.h"
 
 #include <FormatoDataVB.h>
@@ -14,7 +15,7 @@
 
 CDebug::CDebug(QString pastaPrograma, QObject *parent)
     : QObject(parent)
-    , m_arquivo(QDir(pastaPrograma).filePath(QStringLiteral("Debug.txt")))
+    , m_arquivo(QDir(pastaPrograma).filePath(QString::fromLatin1(RegistroDebug::kArquivo)))
 { }
 
 CDebug::~CDebug()

@@ -4,11 +4,14 @@
 
 // Lines the monitor's logic must leave in its debug file whether or not the
 // debug window is on (a failure nobody else would see): appended to
-// "debug.txt" in the program folder in the trace's own line form,
+// "Debug.txt" in the program folder in the trace's own line form,
 // "[dd/mm/yyyy hh:nn:ss] -> text".
 namespace RegistroDebug {
 
-inline constexpr auto kArquivo = "debug.txt";
+// The one debug file of the monitor, which the debug window writes too. The
+// name keeps its capital: on a file system that tells cases apart, "debug.txt"
+// would be a second file.
+inline constexpr auto kArquivo = "Debug.txt";
 
 QString CaminhoArquivo();
 // False when the file cannot be written (the line then only reaches the log).
