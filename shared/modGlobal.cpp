@@ -160,11 +160,6 @@ QString FormatarDataSQL(const QDateTime &dataHora)
         + QLatin1Char('\'');
 }
 
-QString ColocarAspas(const QString &texto)
-{
-    return QLatin1Char('\'') + texto + QLatin1Char('\'');
-}
-
 bool OcorreuErro()
 {
     return false;

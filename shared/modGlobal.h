@@ -84,8 +84,6 @@ QString CaminhoAplicacao();
 QString CortarNulo(const QString &texto);
 // "'mm/dd/yyyy hh:nn:ss'"
 QString FormatarDataSQL(const QDateTime &dataHora);
-// The text between single quotes; quotes inside are not doubled.
-QString ColocarAspas(const QString &texto);
 // Always false: callers of the original asked after clearing the error.
 bool OcorreuErro();
 

@@ -134,7 +134,6 @@ TEST(ModGlobal, TextHelpers)
 {
     EXPECT_EQ(FormatarDataSQL(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2))),
         QStringLiteral("'03/07/2024 09:05:02'"));
-    EXPECT_EQ(ColocarAspas(QStringLiteral("D'Ávila")), QStringLiteral("'D'Ávila'"));
     EXPECT_FALSE(OcorreuErro());
     EXPECT_EQ(VersaoTexto(), QStringLiteral("6.3.7"));
 }
