@@ -27,9 +27,8 @@ class CSecurityPolicy
 public:
     using Relogio = std::function<QDateTime()>;
 
-    // On the run's connection, looked up at every call (the connection is
-    // replaced when it is opened again), and the system's clock unless
-    // another is given.
+    // On the run's connection and the system's clock unless another is
+    // given.
     explicit CSecurityPolicy(ContextoMonitor &contexto, Relogio relogio = {});
 
     // Length of the Trilha* text columns; DescAlt holds more.

@@ -31,12 +31,6 @@ platform::database::Conexao &ContextoMonitor::Conexao()
     return *m_conexao;
 }
 
-void ContextoMonitor::TrocarConexao(std::unique_ptr<platform::database::Conexao> conexao)
-{
-    m_conexaoPropria = std::move(conexao);
-    m_conexao = m_conexaoPropria.get();
-}
-
 CSecurityPolicy &ContextoMonitor::Politica()
 {
     if (!m_politica)

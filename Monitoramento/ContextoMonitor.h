@@ -52,10 +52,9 @@ public:
     ContextoMonitor(const ContextoMonitor &) = delete;
     ContextoMonitor &operator=(const ContextoMonitor &) = delete;
 
-    // modDataBase.Conexao: the one connection of the run.
+    // modDataBase.Conexao: the one connection of the run. AbrirBanco opens
+    // it again in place, so a reference to it stays valid for the run.
     platform::database::Conexao &Conexao();
-    // A new connection in its place (every AbrirBanco makes one).
-    void TrocarConexao(std::unique_ptr<platform::database::Conexao> conexao);
 
     // The security policy and the text cipher of the run, made at their
     // first use.

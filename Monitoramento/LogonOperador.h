@@ -23,9 +23,8 @@ class Conexao;
 class LogonOperador
 {
 public:
-    // The run's security policy, cipher and connection; the connection is
-    // looked up at every call (it is replaced when it is opened again). The
-    // windows keep the operator they let in in the context.
+    // The run's security policy, cipher and connection. The windows keep the
+    // operator they let in in the context.
     explicit LogonOperador(ContextoMonitor &contexto);
 
     // Messages of the refusals (string-table ids).

@@ -3,6 +3,7 @@
 // box, the texts and the log, and runs the start.
 #include "CaixaMensagemQt.h"
 #include "ContextoMonitor.h"
+#include "IdentificacaoOnline.h"
 #include "RegistroDebug.h"
 #include "TextosMonitor.h"
 #include "frmConexaoBD.h"
@@ -134,6 +135,10 @@ int executar(AplicacaoMonitor &app)
         return 1;
     }
     tratarSinais(app);
+    // Every terminal object identifies the person behind a card on the
+    // run's connection, at its own event time.
+    contexto.DefinirIdentificacao(
+        std::make_shared<IdentificacaoOnline>(contexto.Conexao(), contexto.Relogio()));
 
     switch (modGlobal::Main(contexto, QApplication::arguments().mid(1), comTela)) {
     case FimInicio::JanelaAberta:

@@ -206,7 +206,7 @@ ParametrosConexao ParametrosDaConexao(const QString &servidor, const QString &us
 bool AbrirBanco(ContextoMonitor &contexto)
 {
     for (;;) {
-        contexto.TrocarConexao(std::make_unique<platform::database::Conexao>());
+        contexto.Conexao().fechar();
         Cifra cifrel;
         const QString servidor = obterServidor(cifrel, contexto.JanelaConexao);
         if (servidor.isEmpty())

@@ -73,7 +73,8 @@ using JanelaConexao = std::function<RespostaJanelaConexao()>;
 platform::database::ParametrosConexao ParametrosDaConexao(const QString &servidor,
     const QString &usuario, const QString &senha, const QString &provedor, const QString &banco);
 
-// Opens the context's connection, a new one, from the stored settings. When
+// Opens the context's connection from the stored settings (the same
+// connection object for the whole run, so that what holds it stays valid). When
 // no server is stored, or opening fails, the context's connection window asks
 // for new settings and the opening is tried again, as often as the operator
 // confirms. True with an open connection, and "DB Path" stored again
