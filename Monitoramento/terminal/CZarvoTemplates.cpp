@@ -4,6 +4,7 @@
 #include "CZarvo.h"
 
 #include "IBiometriaVestrel.h"
+#include "InterfaceBioVestrel.h"
 #include "modEstadoGlobal.h"
 #include "modGlobal.h"
 #include "modGlobalTemplates.h"
@@ -23,7 +24,6 @@ constexpr int TamanhoBioAntigo = 17;
 constexpr quint8 RequisicaoExcluiUsuario = 21;
 constexpr quint8 RegistroVeredito = 13;
 constexpr qsizetype TamanhoRegistroVeredito = 22;
-constexpr qsizetype TamanhoRespostaPlaca = 18; // the board's answer to a built packet (240)
 
 std::optional<QByteArray> binario(const Registros &r, const QString &campo)
 {
@@ -187,12 +187,12 @@ qint32 CZarvo::RecebeRetornoBio()
     } else {
         const QByteArray b = BufferRecebidoTCP();
         // The events leave either the board's answer (240 of 18 bytes, status
-        // in byte 4) or the record of a verdict ticket (13, kind, status).
+        // in byte 1) or the record of a verdict ticket (13, kind, status).
         // Anything else there (another command's data reply) is no verdict.
         if (b.size() == TamanhoRegistroVeredito && static_cast<quint8>(b.at(0)) == RegistroVeredito)
             status = static_cast<quint8>(b.at(2));
-        else if (b.size() == TamanhoRespostaPlaca)
-            status = static_cast<quint8>(b.at(4));
+        else if (b.size() == InterfaceBioVestrel::TamanhoResposta)
+            status = InterfaceBioVestrel::StatusResposta(b);
         else
             return 0;
     }

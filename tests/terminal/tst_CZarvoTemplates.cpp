@@ -244,7 +244,7 @@ TEST_P(Templates, AVerdictIsReadFromWhatTheEventLibraryLeft)
         return bytes({ 13, tipo, status }) + QByteArray(19, '\0');
     };
     const auto resposta = [](int status) -> QByteArray {
-        return bytes({ 0x81, 3, 0, 0, status }) + QByteArray(13, '\0');
+        return bytes({ 0x81, status }) + QByteArray(16, '\0');
     };
     struct Caso
     {

@@ -15,8 +15,7 @@ QByteArray dois(int valor)
 
 void responde(SimTerminal &t, const QByteArray &pacote, quint8 status, const QByteArray &dados = {})
 {
-    t.respostaBioPacote = Bio::Resposta(
-        static_cast<quint8>(pacote.at(0)), static_cast<quint8>(pacote.at(1)), status, dados);
+    t.respostaBioPacote = Bio::Resposta(static_cast<quint8>(pacote.at(0)), status, dados);
     t.vereditoBio = status;
     const quint8 operacao = static_cast<quint8>(pacote.at(0));
     t.registroVereditoBio
@@ -27,12 +26,12 @@ void requisicao(SimTerminal &t, const QByteArray &p)
 {
     const quint8 codigo = static_cast<quint8>(p.at(0));
     switch (codigo) {
-    case 1:
-        responde(t, p, Bio::StatusFeito, dois(t.perfil.modeloPlacaBio));
+    case 1: // the model as text, e.g. "83"
+        responde(t, p, Bio::StatusFeito, QByteArray::number(t.perfil.modeloPlacaBio));
         break;
-    case 2:
+    case 2: // the version as four digits, e.g. "0601" for 06.01
         responde(t, p, Bio::StatusFeito,
-            QByteArray(1, char(t.perfil.versaoMaior)) + char(t.perfil.versaoMenor));
+            QString::asprintf("%02u%02u", t.perfil.versaoMaior, t.perfil.versaoMenor).toLatin1());
         break;
     case 3:
         responde(t, p, Bio::StatusFeito, dois(static_cast<int>(t.usuariosBio.size())));
