@@ -11,6 +11,7 @@
 #include "../transporte/Gravadores.h"
 
 #include <CZarvo.h>
+#include <RegistroDebug.h>
 #include <RelogioZarvo.h>
 #include <SimLoopback.h>
 #include <TextosMonitor.h>
@@ -269,6 +270,12 @@ protected:
     }
 
     std::unique_ptr<CZarvo> novo() { return std::make_unique<CZarvo>(conexao()); }
+    // The monitor's debug file of this test so far.
+    static QByteArray debug()
+    {
+        QFile arquivo(RegistroDebug::CaminhoArquivo());
+        return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+    }
     // A terminal object created from the database, its simulated twin ready.
     std::unique_ptr<CZarvo> criar(quint8 numero, const QString &perfil = QStringLiteral("classico"))
     {

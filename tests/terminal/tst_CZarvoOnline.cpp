@@ -252,7 +252,7 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
     const QByteArray segundo = QByteArray("\x01\x00", 2) + registro(3, 66, QStringLiteral("2222"));
     EXPECT_TRUE(z->ReceberTicketOnline(primeiro, false));
     EXPECT_TRUE(z->RecebeuTicketTCP);
-    EXPECT_TRUE(z->ReceberTicketOnline(segundo, false));
+    EXPECT_FALSE(z->ReceberTicketOnline(segundo, false)) << "queued, not taken: refused";
     EXPECT_EQ(z->ExisteElementoNaFila(), 1);
 
     EXPECT_EQ(z->VerificaEstado(), 2);
@@ -272,12 +272,71 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
     z->ReceberTicketOnline(primeiro, false);
     z->setLiberarDireto(QStringLiteral("True"));
     EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoLiberacaoDireta);
-    // Biometric answers belong to the engine; other events wait while
-    // templates go out.
-    z->ReceberTicketOnline(QByteArray("\x01\x00", 2) + registro(13, 21, QString()), false);
+    // Biometric answers belong to the engine; a card read while templates
+    // go out waits in the queue for the engine (the terminal does not offer
+    // it twice), a turn goes through.
+    EXPECT_TRUE(
+        z->ReceberTicketOnline(QByteArray("\x01\x00", 2) + registro(13, 21, QString()), false));
     EXPECT_FALSE(z->RecebeuTicketTCP);
-    z->ReceberTicketOnline(primeiro, true);
+    EXPECT_EQ(z->ExisteElementoNaFila(), 0);
+    EXPECT_FALSE(z->ReceberTicketOnline(segundo, true));
     EXPECT_FALSE(z->RecebeuTicketTCP);
+    ASSERT_EQ(z->ExisteElementoNaFila(), 1);
+    EXPECT_EQ(z->VerificaEstado(), 3);
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("72222"));
+    z->RemoverDaFila();
+    EXPECT_TRUE(
+        z->ReceberTicketOnline(QByteArray("\x01\x00", 2) + registro(6, 66, QString()), true));
+    EXPECT_TRUE(z->RecebeuTicketTCP);
+}
+
+// A ticket that is short, not an online record or garbled is refused and
+// written to the debug file; nothing of it reaches the object or the queue,
+// and an event decoded before it stays for the polling loop.
+TEST_P(Online, TicketsThatAreNotWholeWellFormedRecordsAreRefused)
+{
+    auto z = porta();
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    const QByteArray bom = QByteArray("\x01\x00", 2) + registro(2, 66, QStringLiteral("1234"));
+    QByteArray digito12 = bom;
+    digito12[2 + 2] = 1;
+    digito12[2 + 3] = 12;
+    QByteArray offline(16, '\0');
+    offline[0] = 2;
+    offline[2] = 10;
+    const struct
+    {
+        const char *nome;
+        QByteArray ticket;
+    } casos[] = {
+        { "three bytes", QByteArray("\x01\x00\x02", 3) },
+        { "one byte short", bom.left(23) },
+        { "empty", QByteArray() },
+        { "a stored record pushed as a ticket", offline },
+        { "byte 0 not 1", QByteArray(1, char(2)) + bom.mid(1) },
+        { "a card byte that is no digit", digito12 },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_FALSE(z->ReceberTicketOnline(c.ticket, false));
+        EXPECT_FALSE(z->RecebeuTicketTCP);
+        EXPECT_EQ(z->ExisteElementoNaFila(), 0);
+    }
+    EXPECT_TRUE(debug().contains("Zarvo 1: ticket refused (3 bytes, a record needs 24)"));
+    EXPECT_TRUE(debug().contains("Zarvo 1: ticket refused (card digits that are not digits)"));
+
+    // Behind a pending event as well: refused, not queued, the event kept.
+    ASSERT_TRUE(z->ReceberTicketOnline(bom, false));
+    EXPECT_FALSE(z->ReceberTicketOnline(offline, false));
+    EXPECT_FALSE(z->ReceberTicketOnline(digito12, false));
+    EXPECT_TRUE(z->RecebeuTicketTCP);
+    EXPECT_EQ(z->ExisteElementoNaFila(), 0);
+    EXPECT_EQ(z->VerificaEstado(), 2);
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("71234"));
+
+    // A reader of type 7 joins whole bytes: any value is a card there.
+    z->TipoLeitor = 7;
+    EXPECT_TRUE(z->ReceberTicketOnline(digito12, false));
 }
 
 // --- poll against the simulated terminal, serial and TCP libraries ---
