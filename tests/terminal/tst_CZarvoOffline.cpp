@@ -359,6 +359,79 @@ TEST_P(Offline, TcpLibraryModeTakesOneRecordPerCall)
         << "an unknown card is kept as invalid in every mode";
 }
 
+// A terminal sends a record again when our acknowledgement was lost or the
+// monitor stopped before it: the record is stored once, its follow-up runs
+// once, and the second answer still lets the terminal delete it.
+TEST_P(Offline, ARecordSentAgainIsStoredOnce)
+{
+    const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
+    portaEntre(1, QVariant(), dentro);
+    cartao(QStringLiteral("777"), funcionario(QStringLiteral("Ana")));
+    auto z = criar(1);
+    int seguimentos = 0;
+    z->AnalisaBaixaAutomaticaOffline = [&](qint32, qint32, quint8) {
+        ++seguimentos;
+        return ErroBanco {};
+    };
+    const struct
+    {
+        const char *nome;
+        int listaOffline;
+        QString cartao;
+        const char *tabela;
+    } casos[] = {
+        { "a passage", 1, QStringLiteral("777"), "Bilhetes" },
+        { "an unknown card", 1, QStringLiteral("424242"), "BilhetesInvalidos" },
+        { "offline-list mode", 2, QStringLiteral("777"), "BilhetesOffline" },
+    };
+    int dia = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("UPDATE Configuracoes SET ListaOffline = ?"), { c.listaOffline });
+        const QString tabela = QString::fromLatin1(c.tabela);
+        const int antes = contar(tabela);
+        const BilheteColetado b { 10, quando(++dia, 4, 2024, 8, 0), c.cartao };
+        const ResultadoArmazenamento primeiro = z->ArmazenarBilheteColetado(b, c.listaOffline == 2);
+        ASSERT_TRUE(primeiro.ok()) << primeiro.erro.mensagem.toStdString();
+        EXPECT_FALSE(primeiro.Repetido);
+        const ResultadoArmazenamento segundo = z->ArmazenarBilheteColetado(b, c.listaOffline == 2);
+        ASSERT_TRUE(segundo.ok()) << segundo.erro.mensagem.toStdString();
+        EXPECT_TRUE(segundo.Repetido);
+        EXPECT_EQ(contar(tabela), antes + 1);
+        // Another minute, kind or card is another record.
+        for (const BilheteColetado &outro :
+            { BilheteColetado { 10, b.DataHora.addSecs(60), c.cartao },
+                BilheteColetado { 11, b.DataHora, c.cartao },
+                BilheteColetado { 10, b.DataHora, c.cartao + QLatin1Char('1') } }) {
+            const ResultadoArmazenamento r
+                = z->ArmazenarBilheteColetado(outro, c.listaOffline == 2);
+            ASSERT_TRUE(r.ok()) << r.erro.mensagem.toStdString();
+            EXPECT_FALSE(r.Repetido);
+        }
+    }
+    EXPECT_EQ(seguimentos, 3) << "the passage, the next minute's and the exit, each once";
+}
+
+// In mode 2 the same stored record arriving twice as a ticket (its first
+// answer lost) is acknowledged twice and stored once.
+TEST_P(Offline, ATicketOfAStoredRecordRepeatedIsStoredOnce)
+{
+    const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
+    portaEntre(1, QVariant(), dentro);
+    cartao(QStringLiteral("55"), funcionario(QStringLiteral("Bia")));
+    auto z = criar(1);
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    const QByteArray ticket = sim::registroOfflineTicket(
+        RegistroOffline { 10, quando(2, 5, 2024, 7, 0), QStringLiteral("55") });
+    EXPECT_TRUE(z->RecolheBilhetesOFF(ticket, true));
+    EXPECT_TRUE(z->RecolheBilhetesOFF(ticket, true));
+    EXPECT_EQ(contar(QStringLiteral("Bilhetes")), 1);
+    // A record cut short is refused, nothing stored.
+    EXPECT_FALSE(z->RecolheBilhetesOFF(ticket.left(15), true));
+    EXPECT_EQ(contar(QStringLiteral("Bilhetes")) + contar(QStringLiteral("BilhetesInvalidos")), 1);
+    EXPECT_TRUE(debug().contains("Zarvo 1: stored record of 15 bytes refused"));
+}
+
 TEST_P(Offline, ProvisionalCardInvalidRecordsAndOfflineListMode)
 {
     const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
