@@ -6,6 +6,8 @@
 #include <CCartaoProvisorio.h>
 #include <modGlobalTabelas.h>
 
+#include <random>
+
 namespace {
 
 using platform::database::ErroBanco;
@@ -465,6 +467,41 @@ TEST_P(Offline, ATicketOfAStoredRecordRepeatedIsStoredOnce)
     EXPECT_FALSE(z->RecolheBilhetesOFF(ticket.left(15), true));
     EXPECT_EQ(contar(QStringLiteral("Bilhetes")) + contar(QStringLiteral("BilhetesInvalidos")), 1);
     EXPECT_TRUE(debug().contains("Zarvo 1: stored record of 15 bytes refused"));
+}
+
+// Random and mutated stored records from a fixed seed, as the event library
+// hands them over: one of fewer than 16 bytes is refused and stores nothing;
+// any other is stored once, as a passage or an invalid record, whatever its
+// fields hold, and stored once only when it comes again.
+TEST_P(Offline, FuzzedStoredRecordsAreStoredOnceOrRefused)
+{
+    const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
+    portaEntre(1, QVariant(), dentro);
+    cartao(QStringLiteral("55"), funcionario(QStringLiteral("Bia")));
+    auto z = criar(1);
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    const QByteArray modelo = sim::registroOfflineTicket(
+        RegistroOffline { 10, quando(2, 5, 2024, 7, 0), QStringLiteral("55") });
+    std::mt19937 gerador(1919);
+    const auto linhas = [&] {
+        return contar(QStringLiteral("Bilhetes")) + contar(QStringLiteral("BilhetesInvalidos"));
+    };
+    for (int i = 0; i < 200; ++i) {
+        QByteArray r = modelo.left(int(gerador() % 20));
+        while (r.size() < 16 && gerador() % 4 != 0)
+            r += char(gerador() & 0xFF);
+        for (int n = int(gerador() % 4); n > 0 && !r.isEmpty(); --n)
+            r[int(gerador() % r.size())] = char(gerador() & 0xFF);
+        SCOPED_TRACE(r.toHex(' ').toStdString());
+        const int antes = linhas();
+        const bool padrao = r.size() > 1 && r[1] == 0;
+        const bool guardado = z->RecolheBilhetesOFF(r, padrao);
+        ASSERT_EQ(guardado, r.size() >= 16) << z->ErroColetaOFF().descricao.toStdString();
+        const int depois = linhas();
+        EXPECT_LE(depois - antes, 1);
+        EXPECT_EQ(z->RecolheBilhetesOFF(r, padrao), guardado);
+        EXPECT_EQ(linhas(), depois) << "the same record again stores nothing";
+    }
 }
 
 TEST_P(Offline, ProvisionalCardInvalidRecordsAndOfflineListMode)

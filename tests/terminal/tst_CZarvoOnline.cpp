@@ -10,6 +10,9 @@
 #include <EstadoZarvo.h>
 #include <modGlobalTabelas.h>
 
+#include <array>
+#include <random>
+
 namespace {
 
 const QDateTime Agora(QDate(2026, 12, 31), QTime(23, 59, 58));
@@ -337,6 +340,61 @@ TEST_P(Online, TicketsThatAreNotWholeWellFormedRecordsAreRefused)
     // A reader of type 7 joins whole bytes: any value is a card there.
     z->TipoLeitor = 7;
     EXPECT_TRUE(z->ReceberTicketOnline(digito12, false));
+}
+
+// Random and mutated tickets from a fixed seed: whatever arrives, only a
+// whole online record (24 bytes, byte 0 = 1) whose card bytes are digits up
+// to the first 255 is acknowledged; a biometric verdict goes to the engine;
+// nothing else reaches the object or the queue.
+TEST_P(Online, FuzzedTicketsAreTakenOnlyWhenWholeAndWellFormed)
+{
+    auto z = porta();
+    modEstadoGlobal::Comunicacao = modEstadoGlobal::ComunicacaoTCPLib;
+    std::mt19937 gerador(1919);
+    const auto byte = [&] {
+        return char(gerador() & 0xFF);
+    };
+    const QByteArray modelo
+        = QByteArray("\x01\x00", 2) + registro(2, 66, QStringLiteral("1234"), Agora);
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray t;
+        switch (gerador() % 4) {
+        case 0: // noise of any length
+            for (int n = int(gerador() % 40); n > 0; --n)
+                t += byte();
+            break;
+        case 1: // a good ticket with a few bytes changed
+            t = modelo;
+            for (int n = 1 + int(gerador() % 3); n > 0; --n)
+                t[int(gerador() % t.size())] = byte();
+            break;
+        case 2: // cut or lengthened
+            t = modelo.left(int(gerador() % 30));
+            for (int n = int(gerador() % 3); n > 0; --n)
+                t += byte();
+            break;
+        default: // card bytes of any value, the type a card's or a key's
+            t = modelo;
+            t[2] = char(std::array { 1, 2, 3, 12 }[gerador() % 4]);
+            for (int p = 4; p < 18; ++p)
+                t[p] = gerador() % 3 == 0 ? byte() : char(gerador() % 10);
+            break;
+        }
+        const bool inteiro = t.size() >= 24 && quint8(t[0]) == 1;
+        const quint8 tipo = inteiro ? quint8(t[2]) : 0;
+        bool digitos = true;
+        for (int p = 4; inteiro && p < 18 && quint8(t[p]) != 0xFF; ++p)
+            digitos = digitos && quint8(t[p]) <= 9;
+        const bool cartao
+            = tipo == 1 || tipo == 2 || tipo == 3 || tipo == 12 || tipo == 98 || tipo == 99;
+        const bool esperado = inteiro && (tipo == 13 || !cartao || digitos);
+        SCOPED_TRACE(t.toHex(' ').toStdString());
+        ASSERT_EQ(z->ReceberTicketOnline(t, false), esperado);
+        EXPECT_EQ(z->RecebeuTicketTCP, esperado && tipo != 13);
+        EXPECT_EQ(z->ExisteElementoNaFila(), 0);
+        if (z->RecebeuTicketTCP)
+            z->VerificaEstado();
+    }
 }
 
 // --- poll against the simulated terminal, serial and TCP libraries ---
