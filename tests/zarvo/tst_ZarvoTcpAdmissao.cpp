@@ -112,25 +112,29 @@ TEST_F(Admissao, ATerminalIsTakenOnlyFromItsStoredAddress)
         bool aceito;
         const char *motivo;
     } casos[] = {
-        { "registered, from its address", { { 5, "127.0.0.1", true } }, 5, true, "" },
-        { "a number not registered", { { 5, "127.0.0.1", true } }, 6, false,
+        { "registered, from its address", { { 5, "*", true } }, 5, true, "" },
+        { "a number not registered", { { 5, "*", true } }, 6, false,
             "terminal 6: not a registered terminal" },
         { "another address", { { 5, "10.0.0.9", true } }, 5, false,
             "terminal 5: its stored address is 10.0.0.9" },
         { "no stored address", { { 5, "", true } }, 5, false,
             "terminal 5: its stored address is missing" },
         { "address check switched off", { { 5, "10.0.0.9", false } }, 5, true, "" },
-        { "a stored address with blanks is no address", { { 5, " 127.0.0.1", true } }, 5, false,
+        { "a stored address with blanks is no address", { { 5, " *", true } }, 5, false,
             "terminal 5: its stored address is missing" },
     };
     std::uint16_t n = 0;
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         recusas.clear();
-        servidor.setAdmission(c.lista);
         // Each case from its own peer address, so that no refusal is kept
-        // back as logged within the minute.
+        // back as logged within the minute; "*" in a stored address is it.
         const std::string origem = "127.0.1." + std::to_string(++n);
+        std::vector<TerminalAdmitido> lista = c.lista;
+        for (TerminalAdmitido &t : lista)
+            if (const auto p = t.endereco.find('*'); p != std::string::npos)
+                t.endereco.replace(p, 1, origem);
+        servidor.setAdmission(lista);
         Cliente cliente(servidor.port(), origem.c_str());
         cliente.identificar(c.terminal);
         EXPECT_EQ(respostaDe(cliente), std::optional<bool>(c.aceito));
