@@ -121,6 +121,73 @@ TEST_F(Loopback, StatusAndOnlineEventFollowWhatThePersonDid)
     EXPECT_EQ(recebe(1, 207, 22, r), ZARVO_SEM_DADOS);
 }
 
+// Each event record carries the type and direction the scenario gives: a
+// sensor input reports its number as the type (8, 9, 10) and its new level
+// as the direction.
+TEST_F(Loopback, EventsCarryTheirTypeDirectionAndDigits)
+{
+    struct Caso
+    {
+        const char *comando;
+        const char *inicio; // the record's first bytes, in hexadecimal
+    };
+    const Caso casos[] = {
+        { "door 1 1 open", "0801ff" },
+        { "door 1 3 close", "0a00ff" },
+        { "input 1 2 1", "0901ff" },
+        { "card 1 1 1234 67", "024301020304ff" },
+        { "card 1 2 5 0", "030005ff" },
+        { "key 1 5 35", "012305ff" },
+        { "key 1 7 function", "014107ff" },
+        { "key 1 12", "01ff0102ff" },
+        { "turn 1 67", "0643ff" },
+        { "turn 1 none", "0542ff" },
+        { "barcode 1 1 0042", "024200000402ff" },
+        { "finger 1 2 17", "0c260107ff" },
+    };
+    for (const Caso &c : casos) {
+        ASSERT_EQ(controle.executar(QString::fromLatin1(c.comando)), QStringLiteral("OK"))
+            << c.comando;
+        QByteArray r;
+        ASSERT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO) << c.comando;
+        const QByteArray inicio(c.inicio);
+        EXPECT_EQ(r.left(inicio.size() / 2).toHex(), inicio) << c.comando;
+        EXPECT_EQ(r.mid(18).toHex(), QByteArray("180a0000")) << c.comando << ": year and time";
+    }
+
+    // An inverted sensor reads 0 when its door opens.
+    ASSERT_EQ(controle.executar(QStringLiteral("sensorlogic 1 inverted")), QStringLiteral("OK"));
+    ASSERT_EQ(controle.executar(QStringLiteral("door 1 2 open")), QStringLiteral("OK"));
+    QByteArray r;
+    ASSERT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(2).toHex(), QByteArray("0900"));
+    EXPECT_TRUE(
+        controle.executar(QStringLiteral("state 1")).contains(QStringLiteral("sensors=0,0,0")));
+
+    for (const char *errado :
+        { "barcode 1 1 123", "card 1 1 12345678901234567", "card 1 3 12", "card 1 1 12a",
+            "card 1 1 12 256", "key 1 1 x", "door 1 4 open", "input 1 1 300", "turn 1 sideways" })
+        EXPECT_TRUE(controle.executar(QString::fromLatin1(errado)).startsWith(QLatin1String("ERR")))
+            << errado;
+}
+
+// Cards of 15 and 16 digits run on over the day and the month, as the monitor
+// reads them (digits up to byte 18, ended by 255).
+TEST_F(Loopback, LongCardsTakeThePlacesOfDayAndMonth)
+{
+    ASSERT_EQ(controle.executar(QStringLiteral("card 1 1 1234567890123456")), QStringLiteral("OK"));
+    ASSERT_EQ(controle.executar(QStringLiteral("card 1 2 123456789012345")), QStringLiteral("OK"));
+    ASSERT_EQ(controle.executar(QStringLiteral("card 1 1 12345678901234")), QStringLiteral("OK"));
+    QByteArray r;
+    ASSERT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.toHex(), QByteArray("0242") + "01020304050607080900010203040506" + "180a0000");
+    ASSERT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.toHex(), QByteArray("0342") + "010203040506070809000102030405ff" + "180a0000");
+    ASSERT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.toHex(), QByteArray("0242") + "0102030405060708090001020304" + "0105180a0000")
+        << "14 digits leave the day and the month alone";
+}
+
 TEST_F(Loopback, ClockDisplayAndActuatorsAreKept)
 {
     EXPECT_EQ(envia(1, 117, QByteArray("\x1f\x0c\x1a\x17\x3b\x3a", 6)), ZARVO_ENVIADO);
