@@ -81,4 +81,3 @@ private:
         eventos.push_back(std::move(e));
     }
 };
-

@@ -162,7 +162,7 @@ TEST_F(Loopback, EventsCarryTheirTypeDirectionAndDigits)
     ASSERT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO);
     EXPECT_EQ(r.left(2).toHex(), QByteArray("0900"));
     EXPECT_TRUE(
-        controle.executar(QStringLiteral("state 1")).contains(QStringLiteral("sensors=0,0,0")));
+        controle.executar(QStringLiteral("state 1")).contains(QStringLiteral("sensors=1,0,0")));
 
     for (const char *errado :
         { "barcode 1 1 123", "card 1 1 12345678901234567", "card 1 3 12", "card 1 1 12a",

@@ -173,7 +173,7 @@ QByteArray eventoOnline(
         if (c.isDigit())
             r[pos++] = char(c.digitValue());
     }
-    if (pos > 15 && pos < 2 + kDigitosCartaoMax)
+    if (pos == 1 + kDigitosCartaoMax) // 15 digits: the month's place ends them
         r[pos] = char(0xFF);
     return r;
 }
