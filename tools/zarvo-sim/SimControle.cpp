@@ -9,14 +9,21 @@ namespace {
 
 const char *const kAjuda
     = "card N READER DIGITS [DIRECTION] | barcode N READER DIGITS [DIRECTION] | "
-      "key N DIGITS [DIRECTION|function] | door N SENSOR open|close | input N SENSOR LEVEL | "
-      "sensorlogic N normal|inverted | turn N [66|67|none] | "
-      "finger N READER USER | offline N KIND CARD [yyyy-MM-ddTHH:mm] | silent N on|off|after K | "
-      "refuse N [CODE] on|off | lumobusy N K|always|off | noanswer N on|off | short N on|off | "
-      "corrupt N on|off | disconnect N [MS] | "
-      "sensors N A B C | state N | log N [count|last] | block N CODE | lumodeleted N | "
+      "key N DIGITS [DIRECTION|function] | finger N READER USER | door N SENSOR open|close | "
+      "input N SENSOR LEVEL | sensorlogic N normal|inverted | turn N [66|67|none] | button N "
+      "[INPUT] | tamper N STATUS | offline N KIND CARD [yyyy-MM-ddTHH:mm] | sensors N A B C | "
+      "walk N DOOR open MS close MS|never|[open MS] stay | wire N DOOR RELAY SENSOR | "
+      "force N DOOR [close MS] | turnstile N next|auto 66|67|none [MS] | turnstile N off | "
+      "urn N fall [MS]|nofall|full [MS] | clockskew N SECONDS [keep] | "
+      "biobusy N K working|nodata | biobusy N off | "
+      "baud RATE|off | ackloss N K|off | ack N delay MS [K]|duplicate [K]|normal | "
+      "nack N CODE K | noise N RATE|off | drop N [MS]|rate RATE [MS]|off | "
+      "silent N on|off|after K | refuse N [CODE] on|off | lumobusy N K|always|off | "
+      "noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
+      "load FIRST-LAST RATE [for MS] [cards FROM-TO] | load off | traffic N | "
+      "state N | log N [count|last] | block N CODE | lumodeleted N | "
       "bio N [user USER|capacity K] | nofinger N [entry 5|8] | clock set ISO|advance MS|free | "
-      "help";
+      "seed S | help";
 
 QString ok(const QString &valor = QString())
 {

@@ -77,14 +77,25 @@ SimMotor::Saida SimMotor::enviar(quint16 numero, const Frame &quadro)
     return s;
 }
 
-void SimMotor::agendar(qint64 ms, quint16 numero, std::function<void(SimTerminal &)> acao)
+QDateTime SimMotor::instante() const
 {
-    m_agenda.emplace(agora().addMSecs(std::max<qint64>(ms, 0)), Acao { numero, std::move(acao) });
+    return m_instanteAgenda.isValid() ? m_instanteAgenda : agora();
 }
 
+void SimMotor::agendar(qint64 ms, quint16 numero, std::function<void(SimTerminal &)> acao)
+{
+    m_agenda.emplace(
+        instante().addMSecs(std::max<qint64>(ms, 0)), Acao { numero, std::move(acao) });
+}
+
+// Each action runs at its own moment, even when the clock jumped past
+// several: what it books and the events it reports count from then.
 void SimMotor::processarAgenda()
 {
+    if (m_instanteAgenda.isValid())
+        return; // already running them
     while (!m_agenda.empty() && m_agenda.begin()->first <= agora()) {
+        m_instanteAgenda = m_agenda.begin()->first;
         const Acao acao = m_agenda.begin()->second;
         m_agenda.erase(m_agenda.begin());
         if (SimTerminal *t = terminal(acao.numero)) {
@@ -92,6 +103,7 @@ void SimMotor::processarAgenda()
             mudou(acao.numero);
         }
     }
+    m_instanteAgenda = QDateTime();
 }
 
 void SimMotor::cair(quint16 numero, int ms)
@@ -338,7 +350,8 @@ bool SimMotor::evento(quint16 numero, quint8 tipo, quint8 sentido, const QString
     if (t == nullptr)
         return false;
     if (t->aceitaEntrada(tipo, sentido)) {
-        t->eventosOnline.push_back(sim::eventoOnline(tipo, sentido, digitos, t->relogio(agora())));
+        t->eventosOnline.push_back(
+            sim::eventoOnline(tipo, sentido, digitos, t->relogio(instante())));
         mudou(numero);
     }
     return true;

@@ -53,6 +53,8 @@ public:
     // load generator), run when the simulator's clock reaches them.
     void agendar(qint64 ms, quint16 numero, std::function<void(SimTerminal &)> acao);
     void processarAgenda();
+    // The moment of the action running now, else the clock.
+    QDateTime instante() const;
     void semear(quint64 semente) { m_aleatorio.seed(semente); }
     double sorteio() { return std::uniform_real_distribution<double>(0, 1)(m_aleatorio); }
     int sorteio(int de, int ate)
@@ -129,6 +131,7 @@ private:
     SimRelogio m_relogio;
     quint8 m_sequenciaTicket = 0;
     std::multimap<QDateTime, Acao> m_agenda;
+    QDateTime m_instanteAgenda; // valid while an action runs
     std::map<quint16, QDateTime> m_surdoAte;
     std::mt19937_64 m_aleatorio { 1 };
 };
