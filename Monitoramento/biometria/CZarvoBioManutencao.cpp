@@ -897,6 +897,8 @@ void CZarvoBioManutencao::passoReceberUsuario(const ModeloComunicacao &m)
     m_tentativas = 0;
     emit OnUsuarioRecebido(QString(), numero, QString(), t1, t2, QString(), tabela);
     if (!m_receber || m_receber->isEmpty()) {
+        // The users refused earlier in this fetch are shown now that it ends.
+        ExibirUsuariosFalharam();
         m_receber.reset();
         encerrar();
         emit OnUsuariosRecebidos();

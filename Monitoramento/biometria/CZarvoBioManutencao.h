@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CZarvoBioDadosUsuario.h"
+#include "IBiometriaVestrel.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -15,7 +16,6 @@
 class CGerenteConexao;
 class CSecurityPolicy;
 class CZarvoGerenciador;
-class IBiometriaVestrel;
 
 // What the worker needs of the maintenance window that owns it: the holder's
 // name of a user number, the operation buttons, and the failed-users list
