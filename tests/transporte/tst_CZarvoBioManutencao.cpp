@@ -536,8 +536,7 @@ TEST(FormasDePacote, ListRecordNumbersByFirmwareModeAndBoard)
         z->TipoBiometria = c.tipo;
         z->Habilita_16digitos = c.dezesseis;
         modEstadoGlobal::ModelosBioZarvos[9] = QString::fromLatin1(c.placa);
-        EXPECT_EQ(w.NumerosDaLista(pacote), L({ c.numero }))
-            << c.placa << " " << c.tipo;
+        EXPECT_EQ(w.NumerosDaLista(pacote), L({ c.numero })) << c.placa << " " << c.tipo;
     }
     z->VersaoSuperior = 4;
     EXPECT_EQ(w.NumerosDaLista(QByteArray::fromHex("0002000b")
