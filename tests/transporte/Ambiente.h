@@ -53,7 +53,7 @@ protected:
         garantirAplicacao();
         limparEstadoGlobal();
         porta = portaLivre();
-        ASSERT_TRUE(sim.iniciar(cenarioPadrao(porta, modem())));
+        ASSERT_TRUE(sim.iniciar(cenario()));
         qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
         serial = std::make_shared<BibliotecaGravada>(zarvo::abrirZarvo2K());
         tcp = std::make_shared<BibliotecaGravada>(zarvo::abrirZarvoTcp());
@@ -68,6 +68,7 @@ protected:
         limparEstadoGlobal();
     }
     virtual bool modem() const { return false; }
+    virtual QString cenario() const { return cenarioPadrao(porta, modem()); }
 
     SimProcesso sim;
     quint16 porta = 0;

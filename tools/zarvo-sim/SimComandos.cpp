@@ -218,6 +218,7 @@ bool requisicaoBio(Contexto &c)
 {
     SimTerminal &t = c.terminal;
     t.respostaBioPacote.clear(); // the next 240 answers this request
+    t.pacoteListaBio.clear();
     const quint8 codigo = byteEm(c.dados, 0);
     const int tamanhoUsuario = t.perfil.versaoMaior >= 5 ? 876 : 844;
     switch (codigo) {
@@ -491,11 +492,15 @@ Resposta usuarioNovo(Contexto &c, int pedido)
     const auto it = c.terminal.usuarioBio(c.terminal.usuarioPedido);
     if (it == c.terminal.usuariosBio.end())
         return std::nullopt;
-    return it->second.registro.leftJustified(pedido == 472 ? 472 : 876, '\0', true);
+    // 472 or 876 for the record forms; a builder fetch asks for the size
+    // its answer announced.
+    return it->second.registro.leftJustified(pedido > 0 ? pedido : 876, '\0', true);
 }
 
 Resposta listaUsuarios(Contexto &c, int pedido)
 {
+    if (!c.terminal.pacoteListaBio.isEmpty())
+        return c.terminal.pacoteListaBio.leftJustified(pedido, char(0xFF), true);
     QByteArray lista;
     for (const auto &[usuario, dados] : c.terminal.usuariosBio)
         lista += usuario.leftJustified(11, '\0', true);
@@ -641,7 +646,7 @@ const std::vector<EntradaComando> &tabelaComandos()
         resp(221, "biometric user, older form", { 844 }, usuarioAntigo),
         resp(222, "biometric user list", {}, listaUsuarios),
         resp(225, "counters", { 66 }, respostaContadores),
-        resp(231, "biometric user, newer form", { 472, 876 }, usuarioNovo),
+        resp(231, "biometric user, newer form", {}, usuarioNovo),
         resp(235, "offline-record count", { 2 }, temBilhetesOffline),
         resp(240, "biometric answer or Lumo result", { 18, 1 }, resposta240),
         resp(241, "Lumo: number of users", { 2 }, lumoContagem),

@@ -181,6 +181,7 @@ struct SimTerminal
     quint8 registroVereditoBio = 21; // its record's byte 1: 22 an inclusion, 21 anything else
     QByteArray respostaBio; // last 17-byte answer of the board
     QByteArray respostaBioPacote; // last 18-byte answer to a builder packet (140)
+    QByteArray pacoteListaBio; // list packet a builder list request prepared (read with 222)
     int capacidadeBio = 3000; // users the board holds; more: "base full"
     QByteArray ajustesBio; // last settings block of a builder packet
     std::optional<ModosBio> modosBio; // last request 60, of either form
