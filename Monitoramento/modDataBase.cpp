@@ -223,10 +223,15 @@ ParametrosConexao ParametrosDaConexao(
     p.provedor = provedor;
     p.local = servidor;
     p.banco = nomeBanco();
+    p.esperaBloqueioMs
+        = modRegistry::LerMilissegundos(modRegistry::Configuracoes::EsperaBloqueioBD);
+    p.limiteComandoMs = modRegistry::LerMilissegundos(modRegistry::Configuracoes::LimiteComandoBD);
     if (!ProvedorArquivo(provedor)) {
         p.usuario = usuario;
         p.senha = senha;
         p.exigirTls = provedor.trimmed().startsWith(QLatin1String("SQLNCLI"), Qt::CaseInsensitive);
+        p.modoTls = modRegistry::Ler(modRegistry::Configuracoes::ModoTlsBD).trimmed();
+        p.arquivoCA = modRegistry::Ler(modRegistry::Configuracoes::ArquivoCABD).trimmed();
     }
     return p;
 }
