@@ -1,6 +1,7 @@
 #include "modDataBase.h"
 
 #include "CCifrel.h"
+#include "RegistroDebug.h"
 #include "modInternacional.h"
 #include "modRegistry.h"
 
@@ -256,6 +257,7 @@ bool AbrirBanco()
         }
         // The engine's words name the server and the reason, never the password.
         qCWarning(lcBanco).noquote() << "cannot open the database:" << erro.mensagem;
+        RegistroDebug::Gravar(QStringLiteral("Cannot open the database: ") + erro.mensagem);
         mostrarFalhaAbertura(provedor);
         if (perguntarJanela().botao == modGlobal::vbCancel)
             return false;
