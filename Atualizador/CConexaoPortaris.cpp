@@ -37,6 +37,10 @@ ParametrosConexao CConexaoPortaris::parametros() const
 {
     ParametrosConexao p;
     p.local = m_local;
+    p.esperaBloqueioMs
+        = modRegistry::LerMilissegundos(modRegistry::Configuracoes::EsperaBloqueioAtualizador);
+    p.limiteComandoMs
+        = modRegistry::LerMilissegundos(modRegistry::Configuracoes::LimiteComandoAtualizador);
     if (m_tipo == 0) {
         p.provedor = provedorPadrao(Motor::SQLite);
         return p; // a SQLite file has no password
@@ -45,6 +49,8 @@ ParametrosConexao CConexaoPortaris::parametros() const
         ? m_provedor
         : provedorPadrao(Motor::PostgreSQL);
     p.banco = m_nomeBanco;
+    p.modoTls = modRegistry::Ler(modRegistry::Configuracoes::ModoTlsBD).trimmed();
+    p.arquivoCA = modRegistry::Ler(modRegistry::Configuracoes::ArquivoCABD).trimmed();
     if (m_credenciais) {
         p.usuario = m_credenciais->first;
         p.senha = m_credenciais->second;

@@ -1,6 +1,7 @@
 #include "modDataBase.h"
 
 #include "CCifrel.h"
+#include "RegistroDebug.h"
 #include "modInternacional.h"
 #include "modRegistry.h"
 
@@ -223,10 +224,15 @@ ParametrosConexao ParametrosDaConexao(
     p.provedor = provedor;
     p.local = servidor;
     p.banco = nomeBanco();
+    p.esperaBloqueioMs
+        = modRegistry::LerMilissegundos(modRegistry::Configuracoes::EsperaBloqueioBD);
+    p.limiteComandoMs = modRegistry::LerMilissegundos(modRegistry::Configuracoes::LimiteComandoBD);
     if (!ProvedorArquivo(provedor)) {
         p.usuario = usuario;
         p.senha = senha;
         p.exigirTls = provedor.trimmed().startsWith(QLatin1String("SQLNCLI"), Qt::CaseInsensitive);
+        p.modoTls = modRegistry::Ler(modRegistry::Configuracoes::ModoTlsBD).trimmed();
+        p.arquivoCA = modRegistry::Ler(modRegistry::Configuracoes::ArquivoCABD).trimmed();
     }
     return p;
 }
@@ -251,6 +257,7 @@ bool AbrirBanco()
         }
         // The engine's words name the server and the reason, never the password.
         qCWarning(lcBanco).noquote() << "cannot open the database:" << erro.mensagem;
+        RegistroDebug::Gravar(QStringLiteral("Cannot open the database: ") + erro.mensagem);
         mostrarFalhaAbertura(provedor);
         if (perguntarJanela().botao == modGlobal::vbCancel)
             return false;

@@ -530,14 +530,15 @@ public:
     bool ExcluiTemplateHamster(qint32 &codTemplate);
     QString NomeTabelaTemplates() const;
     // Writes a card off at a fingerprint terminal: removal sent to the board,
-    // then the user tables cleaned (CZarvoBiometria.cpp).
-    void BioDarBaixa(const QString &cartao, qint16 equipamento);
+    // then the user tables cleaned (CZarvoBiometria.cpp). False, with a debug
+    // line, when the database could not be read or written.
+    [[nodiscard]] bool BioDarBaixa(const QString &cartao, qint16 equipamento);
     // Removes the per-terminal rows of the card's user found at this terminal
     // (of every terminal); false on a database error.
-    bool RemoverUsuarioEspecificoBioBD(const QString &cartao, qint16 equipamento);
-    // Removes the card's user when no terminal holds it any more; false when
-    // kept or on a database error.
-    bool RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento);
+    [[nodiscard]] bool RemoverUsuarioEspecificoBioBD(const QString &cartao, qint16 equipamento);
+    // Removes the card's user when no terminal holds it any more; false on a
+    // database error only (a user that a terminal still holds is kept).
+    [[nodiscard]] bool RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento);
     qint64 UsuarioBioHamster = 0;
     QString UltimoErroBio; // why the last packet could not be built
 

@@ -5,6 +5,7 @@
 
 #include "IBiometriaVestrel.h"
 #include "InterfaceBioVestrel.h"
+#include "RegistroDebug.h"
 #include "modEstadoGlobal.h"
 #include "modGlobal.h"
 #include "modGlobalTemplates.h"
@@ -159,12 +160,18 @@ bool CZarvo::ExcluiTemplateHamster(qint32 &codTemplate)
                  { codTemplate })
              .ok())
         return false;
-    // The card's pending write-off is over once its row is handled.
-    if (!usuario.isEmpty())
-        conexao().executar(
-            QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"),
-            { false, usuario });
-    return true;
+    // The card's pending write-off is over once its row is handled; when that
+    // cannot be written the write-off stays pending and the caller hears of it.
+    if (usuario.isEmpty())
+        return true;
+    const auto feito = conexao().executar(
+        QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"),
+        { false, usuario });
+    if (!feito.ok())
+        RegistroDebug::Gravar(QStringLiteral("Zarvo %1: the write-off of card %2 stays pending: %3")
+                                  .arg(Numero)
+                                  .arg(usuario, feito.erro.mensagem));
+    return feito.ok();
 }
 
 qint32 CZarvo::RecebeRetornoBio()

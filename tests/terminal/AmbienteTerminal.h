@@ -269,6 +269,24 @@ protected:
             .toInt();
     }
 
+    // From now on the engine refuses every such change of the table
+    // (operacao: INSERT, UPDATE or DELETE), as a full disk or a lost right would.
+    void recusar(const QString &tabela, const QString &operacao)
+    {
+        const QString gatilho = QStringLiteral("recusa_%1_%2").arg(tabela, operacao);
+        if (postgres()) {
+            exec(QStringLiteral("CREATE OR REPLACE FUNCTION recusa() RETURNS trigger LANGUAGE "
+                                "plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"));
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION "
+                                "recusa()")
+                     .arg(gatilho, operacao, tabela));
+        } else {
+            exec(QStringLiteral(
+                "CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                     .arg(gatilho, operacao, tabela));
+        }
+    }
+
     std::unique_ptr<CZarvo> novo() { return std::make_unique<CZarvo>(conexao()); }
     // The monitor's debug file of this test so far.
     static QByteArray debug()
