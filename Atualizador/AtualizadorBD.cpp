@@ -1,11 +1,14 @@
 #include "AtualizadorBD.h"
 
 #include "AlteracaoEsquema.h"
+#include "CConexaoPortaris.h"
 #include "Conexao.h"
 #include "Esquema.h"
 #include "PassoAtualizacao.h"
 #include "Transacao.h"
 #include "VersoesBD.h"
+
+#include <QElapsedTimer>
 
 using namespace platform::database;
 
@@ -15,8 +18,11 @@ bool AtualizadorBD::rodarPassos(Conexao &conexao)
     for (const auto &passo : AtualizacaoBD::passos()) {
         if (!passo.aplica(m_versaoOriginal) || passo.indiceDaVersao() >= ultimo)
             continue;
+        QElapsedTimer relogio;
+        relogio.start();
         AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal);
         passo.corpo(x);
+        m_tempos.append({ QLatin1String(passo.versao), relogio.elapsed() });
         for (const auto &aviso : x.avisos())
             m_avisos << QStringLiteral("step ") + QLatin1String(passo.versao) + QStringLiteral(": ")
                     + aviso;
@@ -39,6 +45,7 @@ bool AtualizadorBD::Atualizar()
 {
     m_falha.clear();
     m_avisos.clear();
+    m_tempos.clear();
     if (!m_conexao || !m_conexao->aberta())
         return m_falha = QStringLiteral("no open connection"), false;
     Conexao &c = *m_conexao;
@@ -50,18 +57,26 @@ bool AtualizadorBD::Atualizar()
             return m_falha = referencias.erro().mensagem, false;
         Transacao transacao(c);
         if (!transacao.erro().ok())
-            return m_falha = transacao.erro().mensagem, false;
+            return m_falha = CConexaoPortaris::descrever(transacao.erro(), c.motor()), false;
         if (!rodarPassos(c))
             return false; // the guard rolls back
+        QElapsedTimer relogio;
+        relogio.start();
         if (ErroBanco e = referencias.verificar(); !e.ok())
             return m_falha = e.mensagem, false;
+        m_tempos.append({ QStringLiteral("reference check"), relogio.restart() });
         if (ErroBanco e = transacao.confirmar(); !e.ok())
-            return m_falha = QStringLiteral("commit: ") + e.mensagem, false;
+            return m_falha = QStringLiteral("commit: ") + CConexaoPortaris::descrever(e, c.motor()),
+                   false;
+        m_tempos.append({ QStringLiteral("commit"), relogio.elapsed() });
     }
     // Outside any transaction, as the server requires; the file engine's
     // rewrite drops the space the rebuilt tables left behind. A failure is
     // passed over.
+    QElapsedTimer relogio;
+    relogio.start();
     if (const Execucao r = c.executar(c.dialeto().compactar()); !r.ok())
         m_avisos << QStringLiteral("compaction: ") + r.erro.mensagem;
+    m_tempos.append({ QStringLiteral("compaction"), relogio.elapsed() });
     return true;
 }

@@ -32,6 +32,10 @@ struct ParametrosConexao
     bool exigirTls = false;
 
     static constexpr auto NomeArquivoPadrao = "Portaris.db";
+
+    // SQLite: the database file a location names (a folder stands for
+    // NomeArquivoPadrao in it).
+    static QString arquivoSQLite(const QString &local);
 };
 
 // Result of a command that returns no rows.
