@@ -70,12 +70,17 @@ bool AtualizadorBD::Atualizar()
                    false;
         m_tempos.append({ QStringLiteral("commit"), relogio.elapsed() });
     }
-    // Outside any transaction, as the server requires; the file engine's
-    // rewrite drops the space the rebuilt tables left behind. A failure is
-    // passed over.
+    // The file engine's upgrade ends with a compaction: its rewrite drops the
+    // space the rebuilt tables left behind. The server's upgrade had none;
+    // PostgreSQL rewrote each changed table already, so a full rewrite of
+    // every table would only double the upgrade's time: it gets the planner's
+    // statistics of the new columns and indexes instead. Outside any
+    // transaction; a failure is passed over.
     QElapsedTimer relogio;
     relogio.start();
-    if (const Execucao r = c.executar(c.dialeto().compactar()); !r.ok())
+    const QString fim
+        = c.motor() == Motor::SQLite ? c.dialeto().compactar() : QStringLiteral("ANALYZE");
+    if (const Execucao r = c.executar(fim); !r.ok())
         m_avisos << QStringLiteral("compaction: ") + r.erro.mensagem;
     m_tempos.append({ QStringLiteral("compaction"), relogio.elapsed() });
     return true;
