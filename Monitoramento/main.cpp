@@ -2,6 +2,7 @@
 // the monitor's libraries; this file sets up the application, the message
 // box, the texts and the log, and runs the start.
 #include "CaixaMensagemQt.h"
+#include "IdentificacaoOnline.h"
 #include "TextosMonitor.h"
 #include "frmConexaoBD.h"
 #include "frmMain.h"
@@ -93,6 +94,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     tratarSinais(app);
+    // Every terminal object identifies the person behind a card on the
+    // program's connection, at its own event time.
+    modPessoaZarvo::DefinirIdentificacao(
+        std::make_shared<IdentificacaoOnline>(modDataBase::Conexao(), modRelogioZarvo::Relogio()));
 
     switch (modGlobal::Main(QApplication::arguments().mid(1), comTela)) {
     case FimInicio::JanelaAberta:

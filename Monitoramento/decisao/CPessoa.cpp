@@ -1,0 +1,219 @@
+// Who holds a card at the moment of a terminal's event, and what the rest of
+// the access cycle needs of that person: flags, password, blocking at that
+// moment, the display message due, the visit, the last access record, and
+// the passage (CPessoaPassagem.cpp).
+#include "CPessoa.h"
+
+#include <CZarvo.h>
+#include <modInternacional.h>
+
+using platform::database::ErroBanco;
+using platform::database::ResultadoBanco;
+using FiltroBilhetes = ConsultaPessoa::FiltroBilhetes;
+
+namespace {
+
+constexpr quint8 SemFuncao = 255;
+constexpr QChar CaractereDataHora = QChar(char16_t(254));
+constexpr qint32 TextoSemControle = 3001;
+constexpr qint32 TextoForaDaArea = 3002;
+
+} // namespace
+
+ResultadoBanco<std::optional<ConsultaPessoa::LinhaPessoa>> CPessoa::identificar(
+    const QString &cartao, const QDateTime &momento)
+{
+    ConsultaPessoa &c = m_contexto.consulta;
+    // A card lent to someone at this minute is that person's, whoever owns it.
+    if (const std::optional<qint32> provisorio = c.PessoaDoCartaoProvisorio(cartao, momento)) {
+        auto funcionario = c.Funcionario(*provisorio);
+        if (!funcionario.ok() || funcionario->has_value())
+            return funcionario;
+        return c.Visitante(*provisorio);
+    }
+    // An employee's own card means nobody while one of his provisional
+    // cards is valid; a visitor's own card always means the visitor.
+    auto funcionario = c.FuncionarioDoCartao(cartao, momento);
+    if (!funcionario.ok() || funcionario->has_value())
+        return funcionario;
+    return c.VisitanteDoCartao(cartao);
+}
+
+ResultadoBanco<bool> CPessoa::Create(const NumeroDecimal &Cartao, CZarvo &Zarvo)
+{
+    const QDateTime T = Zarvo.DataHoraEvento;
+    const auto linha = identificar(Cartao.texto(), T);
+    if (!linha.ok())
+        return linha.erro();
+    // Nobody: the object keeps its initial values.
+    if (!linha->has_value())
+        return false;
+    m_Encontrada = true;
+    lerPessoa(**linha, Zarvo);
+
+    if (m_TipoPessoa == Funcionario) {
+        if (ErroBanco erro = lerMensagem(); !erro.ok())
+            return erro;
+        if (ErroBanco erro = lerUltimoBilhete({}); !erro.ok())
+            return erro;
+    } else {
+        const auto filtro = lerVisita(Zarvo);
+        if (!filtro.ok())
+            return filtro.erro();
+        if (ErroBanco erro = lerUltimoBilhete(*filtro); !erro.ok())
+            return erro;
+    }
+    return definirPassagem(Zarvo);
+}
+
+void CPessoa::lerPessoa(const LinhaPessoa &linha, const CZarvo &Zarvo)
+{
+    const QDateTime &T = Zarvo.DataHoraEvento;
+    m_TipoPessoa = linha.Funcionario ? Funcionario : Visitante;
+    m_CodPessoa = linha.CodPessoa;
+    m_Nome = linha.Nome;
+    m_Bloqueado = linha.Bloqueado;
+    m_IgnorarRota = linha.IgnorarRota;
+    m_IgnorarAntiPassback = linha.IgnorarAntiPassback;
+    m_IgnorarEntradas = linha.IgnorarEntradas;
+    m_TemSenhaAcesso = linha.SenhaAcesso.has_value();
+    m_SenhaAcesso = linha.SenhaAcesso.value_or(QString());
+    m_DataHoraBilhete = T;
+    if (m_TipoPessoa == Visitante) {
+        // A visitor's function key counts at reader 1 only.
+        m_FuncaoAtiva = Zarvo.Leitor == 1 ? Zarvo.FuncaoAtivaATM : SemFuncao;
+        m_ExisteMsg = false;
+        return;
+    }
+    m_FuncaoAtiva = Zarvo.Leitor == 1 || Zarvo.Leitor == 2 ? Zarvo.FuncaoAtivaATM : SemFuncao;
+    // A period turns the block around outside it: a blocked employee is
+    // blocked only inside the period, one who is not blocked may pass only
+    // inside it. Both ends belong to the period.
+    if (linha.InicioBloqueio.isValid() && linha.FimBloqueio.isValid()
+        && (T < linha.InicioBloqueio || T > linha.FimBloqueio)) {
+        if (m_Bloqueado) {
+            m_Bloqueado = false;
+        } else {
+            m_Bloqueado = true;
+            m_isAcessoNegadoPeriodo = true;
+            if (!Zarvo.VersaoSedmara)
+                m_AcessoNegado = true;
+        }
+    }
+}
+
+ErroBanco CPessoa::lerMensagem()
+{
+    const auto mensagem = m_contexto.consulta.Mensagem(m_CodPessoa, m_DataHoraBilhete);
+    if (!mensagem.ok())
+        return mensagem.erro();
+    m_ExisteMsg = mensagem->has_value();
+    if (!m_ExisteMsg)
+        return {};
+    const ConsultaPessoa::LinhaMensagem &m = **mensagem;
+    m_MsgDataHora = m.DataHora;
+    m_MensagemL1 = m.DataHora ? QString(CaractereDataHora) : m.Linha1;
+    m_MensagemL2 = m.Linha2;
+    m_AlnL1 = m.AlinhamentoL1;
+    m_AlnL2 = m.AlinhamentoL2;
+    m_TempoMsg = m.Tempo;
+    return {};
+}
+
+// The visit of a visitor at the event time, and from it which records may
+// be the visitor's last one: those of the visit, or else all up to the event.
+ResultadoBanco<FiltroBilhetes> CPessoa::lerVisita(const CZarvo &Zarvo)
+{
+    ConsultaPessoa &c = m_contexto.consulta;
+    m_LiberarSomenteSaidaVisitante = false;
+    auto visita = c.VisitaAtual(m_CodPessoa, m_DataHoraBilhete);
+    if (!visita.ok())
+        return visita.erro();
+    if (Zarvo.LiberaSaidaVisita) {
+        const bool sentidoInverso = Zarvo.SentidoCartao != 66 && Zarvo.SentidoCartao != 1;
+        const bool saindo
+            = Zarvo.Catraca || Zarvo.tipoEntrada == 3 ? sentidoInverso : Zarvo.Leitor1AcessoA == -1;
+        // A visitor leaving with no current visit is let out, and the last
+        // record is sought from the latest visit in which he passed a card.
+        if (saindo) {
+            m_LiberarSomenteSaidaVisitante = true;
+            if (!visita->has_value()) {
+                visita = c.VisitaComCartaoPassado(m_CodPessoa, m_DataHoraBilhete);
+                if (!visita.ok())
+                    return visita.erro();
+            } else {
+                m_LiberarSomenteSaidaVisitante = false;
+            }
+        }
+    }
+    FiltroBilhetes filtro;
+    if (visita->has_value()) {
+        m_InicioVisita = (*visita)->Inicio;
+        m_PassouCartaoVisita = (*visita)->PassouCartao;
+        filtro.desde = m_InicioVisita;
+    } else {
+        m_InicioVisita = QDateTime();
+        filtro.ate = m_DataHoraBilhete;
+    }
+    return filtro;
+}
+
+// Without a function key only entries and exits count. The record with the
+// highest order is the last one; when the person's records have no order,
+// the newest one up to the event is, and its order counts as 0.
+ErroBanco CPessoa::lerUltimoBilhete(FiltroBilhetes filtro)
+{
+    ConsultaPessoa &c = m_contexto.consulta;
+    filtro.somenteEntradasESaidas = m_FuncaoAtiva == SemFuncao;
+    auto ultimo = c.UltimoBilhetePorOrdem(m_CodPessoa, filtro);
+    if (!ultimo.ok())
+        return ultimo.erro();
+    if (!ultimo->has_value()) {
+        const auto semOrdem = c.ExisteBilheteSemOrdem(m_CodPessoa, filtro);
+        if (!semOrdem.ok())
+            return semOrdem.erro();
+        if (*semOrdem) {
+            FiltroBilhetes porData;
+            porData.somenteEntradasESaidas = filtro.somenteEntradasESaidas;
+            porData.ate = m_DataHoraBilhete;
+            ultimo = c.UltimoBilhetePorData(m_CodPessoa, porData);
+            if (!ultimo.ok())
+                return ultimo.erro();
+            if (ultimo->has_value())
+                ultimo.valor()->Ordem = 0;
+        }
+    }
+    if (!ultimo->has_value()) {
+        m_UltimoBilheteCodLocal = -1;
+        m_UltimoBilheteDataHora = m_contexto.relogio.agora();
+        m_UltimoBilheteZarvo = 0;
+        m_UltimoBilheteOrdem = -1;
+        return {};
+    }
+    const ConsultaPessoa::LinhaBilhete &b = **ultimo;
+    m_UltimoBilheteCodLocal = b.CodLocal;
+    m_UltimoBilheteDataHora = b.DataHora;
+    m_UltimoBilheteZarvo = b.NumZarvo;
+    m_UltimoBilheteOrdem = b.Ordem.value_or(0);
+    return {};
+}
+
+ResultadoBanco<QString> CPessoa::nomeLocal(qint32 codLocal) const
+{
+    const auto descricao = m_contexto.consulta.DescricaoLocal(codLocal);
+    if (!descricao.ok())
+        return descricao.erro();
+    if (descricao->has_value())
+        return **descricao;
+    return modInternacional::CarregarTexto(codLocal == -2 ? TextoSemControle : TextoForaDaArea);
+}
+
+ResultadoBanco<QString> CPessoa::OrigemNome() const
+{
+    return nomeLocal(m_Origem);
+}
+
+ResultadoBanco<QString> CPessoa::DestinoNome() const
+{
+    return nomeLocal(m_Destino);
+}

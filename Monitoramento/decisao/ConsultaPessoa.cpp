@@ -1,0 +1,375 @@
+#include "ConsultaPessoa.h"
+
+#include "CCartaoProvisorio.h"
+
+#include <Dialeto.h>
+
+using platform::database::Dialeto;
+using platform::database::ErroBanco;
+using platform::database::Registros;
+using platform::database::TipoErro;
+
+namespace {
+
+QDateTime aoMinuto(const QDateTime &momento)
+{
+    return QDateTime(momento.date(), QTime(momento.time().hour(), momento.time().minute()));
+}
+
+QString primeiraLinha(const QString &select)
+{
+    return Dialeto::comLimite(select, 1);
+}
+
+// Reads the current row of a result; the first column that is missing or
+// Null where a value is needed leaves its error, and what is read after it
+// does not matter.
+class LeitorLinha
+{
+public:
+    LeitorLinha(const Registros &r, QLatin1String tabela)
+        : m_r(r)
+        , m_tabela(tabela)
+    { }
+
+    const ErroBanco &erro() const { return m_erro; }
+
+    QString texto(QLatin1String campo) { return exigir(campo) ? m_r.texto(campo) : QString(); }
+    bool booleano(QLatin1String campo) { return exigir(campo) && m_r.booleano(campo); }
+    qint64 inteiro(QLatin1String campo) { return exigir(campo) ? m_r.inteiro(campo) : 0; }
+    quint8 byte(QLatin1String campo)
+    {
+        const qint64 v = inteiro(campo);
+        if (m_erro.ok() && (v < 0 || v > 255))
+            m_erro = ErroBanco::outro(
+                nome(campo) + QStringLiteral(" is no byte value: ") + QString::number(v),
+                TipoErro::Verificacao);
+        return quint8(v);
+    }
+    QDateTime dataHora(QLatin1String campo)
+    {
+        if (!exigir(campo))
+            return {};
+        const QDateTime v = m_r.dataHora(campo);
+        if (!v.isValid())
+            m_erro = ErroBanco::outro(
+                nome(campo) + QStringLiteral(" is no date and time"), TipoErro::Verificacao);
+        return v;
+    }
+    // Null is a value here.
+    std::optional<QString> textoOuNulo(QLatin1String campo)
+    {
+        if (!temCampo(campo) || m_r.nulo(campo))
+            return std::nullopt;
+        return m_r.texto(campo);
+    }
+    QDateTime dataHoraOuNula(QLatin1String campo)
+    {
+        if (!temCampo(campo) || m_r.nulo(campo))
+            return {};
+        return dataHora(campo);
+    }
+    bool nulo(QLatin1String campo) { return temCampo(campo) && m_r.nulo(campo); }
+
+private:
+    QString nome(QLatin1String campo) const { return m_tabela + QLatin1Char('.') + campo; }
+    bool temCampo(QLatin1String campo)
+    {
+        if (!m_erro.ok())
+            return false;
+        if (!m_r.temCampo(campo)) {
+            m_erro = ErroBanco::outro(QStringLiteral("no column ") + nome(campo));
+            return false;
+        }
+        return true;
+    }
+    bool exigir(QLatin1String campo)
+    {
+        if (!temCampo(campo))
+            return false;
+        if (m_r.nulo(campo)) {
+            m_erro = ErroBanco::outro(nome(campo) + QStringLiteral(" is Null"), TipoErro::NaoNulo);
+            return false;
+        }
+        return true;
+    }
+
+    const Registros &m_r;
+    QString m_tabela;
+    ErroBanco m_erro;
+};
+
+// The conditions of a person's records that may be the last one.
+QString condicaoBilhetes(const ConsultaPessoa::FiltroBilhetes &filtro, QVariantList &valores)
+{
+    QString sql = QStringLiteral("COD_PESSOA = ?");
+    if (filtro.desde) {
+        sql += QStringLiteral(" AND DataHora >= ?");
+        valores << *filtro.desde;
+    }
+    if (filtro.ate) {
+        sql += QStringLiteral(" AND DataHora <= ?");
+        valores << *filtro.ate;
+    }
+    if (filtro.somenteEntradasESaidas)
+        sql += QStringLiteral(" AND Tipo > 9");
+    return sql;
+}
+
+const QString ColunasBilhete = QStringLiteral("COD_LOCAL, DataHora, NumZarvo, Ordem");
+
+const QString ColunasFuncionario
+    = QStringLiteral("Funcionarios.COD_PESSOA AS COD_PESSOA, Funcionarios.Nome AS Nome, "
+                     "Funcionarios.IgnorarRota AS IgnorarRota, "
+                     "Funcionarios.IgnorarAntiPassback AS IgnorarAntiPassback, "
+                     "Funcionarios.IgnorarEntradas AS IgnorarEntradas, "
+                     "Funcionarios.Bloqueado AS Bloqueado, "
+                     "Funcionarios.InicioBloqueio AS InicioBloqueio, "
+                     "Funcionarios.FimBloqueio AS FimBloqueio, "
+                     "Funcionarios.SenhaAcesso AS SenhaAcesso");
+
+const QString ColunasVisitante
+    = QStringLiteral("Visitantes.COD_PESSOA AS COD_PESSOA, Visitantes.Nome AS Nome, "
+                     "Visitantes.IgnorarRota AS IgnorarRota, "
+                     "Visitantes.IgnorarAntiPassback AS IgnorarAntiPassback, "
+                     "Visitantes.IgnorarEntradas AS IgnorarEntradas, "
+                     "Visitantes.Bloqueado AS Bloqueado, Visitantes.SenhaAcesso AS SenhaAcesso");
+
+} // namespace
+
+std::optional<qint32> ConsultaPessoa::PessoaDoCartaoProvisorio(
+    const QString &cartao, const QDateTime &momento)
+{
+    CCartaoProvisorio provisorio;
+    provisorio.CreateMonitor(m_conexao);
+    if (!provisorio.CarregarPorCartao(cartao, momento))
+        return std::nullopt;
+    return provisorio.Pessoa;
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>> ConsultaPessoa::pessoa(
+    const QString &sql, const QVariantList &valores, bool funcionario)
+{
+    const Registros r = m_conexao.consultar(primeiraLinha(sql), valores);
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return std::optional<LinhaPessoa>();
+    LeitorLinha l(r, funcionario ? QLatin1String("Funcionarios") : QLatin1String("Visitantes"));
+    LinhaPessoa p;
+    p.Funcionario = funcionario;
+    p.CodPessoa = qint32(l.inteiro(QLatin1String("COD_PESSOA")));
+    p.Nome = l.texto(QLatin1String("Nome"));
+    p.Bloqueado = l.booleano(QLatin1String("Bloqueado"));
+    p.IgnorarRota = l.booleano(QLatin1String("IgnorarRota"));
+    p.IgnorarAntiPassback = l.booleano(QLatin1String("IgnorarAntiPassback"));
+    p.IgnorarEntradas = l.booleano(QLatin1String("IgnorarEntradas"));
+    p.SenhaAcesso = l.textoOuNulo(QLatin1String("SenhaAcesso"));
+    if (funcionario) {
+        p.InicioBloqueio = l.dataHoraOuNula(QLatin1String("InicioBloqueio"));
+        p.FimBloqueio = l.dataHoraOuNula(QLatin1String("FimBloqueio"));
+    }
+    if (!l.erro().ok())
+        return l.erro();
+    return std::optional<LinhaPessoa>(std::move(p));
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>> ConsultaPessoa::Funcionario(
+    qint32 codPessoa)
+{
+    return pessoa(QStringLiteral("SELECT ") + ColunasFuncionario
+            + QStringLiteral(" FROM Funcionarios WHERE Funcionarios.COD_PESSOA = ?"),
+        { codPessoa }, true);
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>> ConsultaPessoa::Visitante(
+    qint32 codPessoa)
+{
+    return pessoa(QStringLiteral("SELECT ") + ColunasVisitante
+            + QStringLiteral(" FROM Visitantes WHERE Visitantes.COD_PESSOA = ?"),
+        { codPessoa }, false);
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>>
+ConsultaPessoa::FuncionarioDoCartao(const QString &cartao, const QDateTime &momento)
+{
+    return pessoa(QStringLiteral("SELECT ") + ColunasFuncionario
+            + QStringLiteral(" FROM Funcionarios INNER JOIN Cartoes"
+                             " ON Funcionarios.COD_PESSOA = Cartoes.COD_PESSOA"
+                             " WHERE Cartoes.CodigoDeBarras = ?"
+                             " AND NOT EXISTS (SELECT NumeroCartao FROM CartoesProvisorios"
+                             " WHERE CartoesProvisorios.COD_PESSOA = Funcionarios.COD_PESSOA"
+                             " AND (? BETWEEN CartoesProvisorios.Inicio"
+                             " AND CartoesProvisorios.Fim))"),
+        { cartao, aoMinuto(momento) }, true);
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>>
+ConsultaPessoa::VisitanteDoCartao(const QString &cartao)
+{
+    return pessoa(QStringLiteral("SELECT ") + ColunasVisitante
+            + QStringLiteral(" FROM Visitantes INNER JOIN Cartoes"
+                             " ON Visitantes.COD_PESSOA = Cartoes.COD_PESSOA"
+                             " WHERE Cartoes.CodigoDeBarras = ?"),
+        { cartao }, false);
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaMensagem>> ConsultaPessoa::Mensagem(
+    qint32 codPessoa, const QDateTime &momento)
+{
+    const Registros r = m_conexao.consultar(
+        primeiraLinha(QStringLiteral("SELECT DataHora, Linha1, Linha2, AlinhamentoL1, "
+                                     "AlinhamentoL2, Tempo FROM Mensagens"
+                                     " WHERE COD_PESSOA = ? AND Inicio <= ? AND Fim >= ?")),
+        { codPessoa, momento, momento });
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return std::optional<LinhaMensagem>();
+    LeitorLinha l(r, QLatin1String("Mensagens"));
+    LinhaMensagem m;
+    m.DataHora = l.booleano(QLatin1String("DataHora"));
+    // Line 1 of a date-and-time message is never shown: its text may be absent.
+    if (!m.DataHora)
+        m.Linha1 = l.texto(QLatin1String("Linha1"));
+    m.Linha2 = l.texto(QLatin1String("Linha2"));
+    m.AlinhamentoL1 = l.byte(QLatin1String("AlinhamentoL1"));
+    m.AlinhamentoL2 = l.byte(QLatin1String("AlinhamentoL2"));
+    m.Tempo = l.byte(QLatin1String("Tempo"));
+    if (!l.erro().ok())
+        return l.erro();
+    return std::optional<LinhaMensagem>(std::move(m));
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaVisita>> ConsultaPessoa::visita(
+    const QString &sql, const QVariantList &valores)
+{
+    const Registros r = m_conexao.consultar(primeiraLinha(sql), valores);
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return std::optional<LinhaVisita>();
+    LeitorLinha l(r, QLatin1String("Visitas"));
+    LinhaVisita v;
+    v.Inicio = l.dataHora(QLatin1String("VALIDADE_INICIO"));
+    v.PassouCartao = l.byte(QLatin1String("PassouCartao"));
+    if (!l.erro().ok())
+        return l.erro();
+    return std::optional<LinhaVisita>(v);
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaVisita>> ConsultaPessoa::VisitaAtual(
+    qint32 codVisitante, const QDateTime &momento)
+{
+    return visita(QStringLiteral("SELECT VALIDADE_INICIO, PassouCartao FROM Visitas"
+                                 " WHERE COD_VISITANTE = ?"
+                                 " AND (? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM)"
+                                 " ORDER BY VALIDADE_INICIO DESC"),
+        { codVisitante, momento });
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaVisita>>
+ConsultaPessoa::VisitaComCartaoPassado(qint32 codVisitante, const QDateTime &momento)
+{
+    return visita(QStringLiteral("SELECT VALIDADE_INICIO, PassouCartao FROM Visitas"
+                                 " WHERE PassouCartao = 1 AND COD_VISITANTE = ?"
+                                 " AND (? >= VALIDADE_INICIO) ORDER BY VALIDADE_INICIO DESC"),
+        { codVisitante, momento });
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaBilhete>> ConsultaPessoa::bilhete(
+    const QString &sql, const QVariantList &valores)
+{
+    const Registros r = m_conexao.consultar(primeiraLinha(sql), valores);
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return std::optional<LinhaBilhete>();
+    LeitorLinha l(r, QLatin1String("Bilhetes"));
+    LinhaBilhete b;
+    b.CodLocal
+        = l.nulo(QLatin1String("COD_LOCAL")) ? -1 : qint32(l.inteiro(QLatin1String("COD_LOCAL")));
+    b.DataHora = l.dataHora(QLatin1String("DataHora"));
+    b.NumZarvo = l.byte(QLatin1String("NumZarvo"));
+    if (!l.nulo(QLatin1String("Ordem")))
+        b.Ordem = qint32(l.inteiro(QLatin1String("Ordem")));
+    if (!l.erro().ok())
+        return l.erro();
+    return std::optional<LinhaBilhete>(std::move(b));
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaBilhete>>
+ConsultaPessoa::UltimoBilhetePorOrdem(qint32 codPessoa, const FiltroBilhetes &filtro)
+{
+    QVariantList valores { codPessoa };
+    const QString condicao = condicaoBilhetes(filtro, valores);
+    return bilhete(QStringLiteral("SELECT ") + ColunasBilhete
+            + QStringLiteral(" FROM Bilhetes WHERE ") + condicao
+            + QStringLiteral(" AND Ordem IS NOT NULL ORDER BY Ordem DESC"),
+        valores);
+}
+
+ConsultaPessoa::Resultado<bool> ConsultaPessoa::ExisteBilheteSemOrdem(
+    qint32 codPessoa, const FiltroBilhetes &filtro)
+{
+    QVariantList valores { codPessoa };
+    const QString condicao = condicaoBilhetes(filtro, valores);
+    const Registros r
+        = m_conexao.consultar(primeiraLinha(QStringLiteral("SELECT COD_PESSOA FROM Bilhetes WHERE ")
+                                  + condicao + QStringLiteral(" AND Ordem IS NULL")),
+            valores);
+    if (!r.ok())
+        return r.erro();
+    return !r.vazio();
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaBilhete>>
+ConsultaPessoa::UltimoBilhetePorData(qint32 codPessoa, const FiltroBilhetes &filtro)
+{
+    QVariantList valores { codPessoa };
+    const QString condicao = condicaoBilhetes(filtro, valores);
+    return bilhete(QStringLiteral("SELECT ") + ColunasBilhete
+            + QStringLiteral(" FROM Bilhetes WHERE ") + condicao
+            + QStringLiteral(" ORDER BY DataHora DESC"),
+        valores);
+}
+
+ConsultaPessoa::Resultado<bool> ConsultaPessoa::ZarvoExiste(qint32 numero)
+{
+    const Registros r = m_conexao.consultar(
+        primeiraLinha(QStringLiteral("SELECT Numero FROM Zarvos WHERE Numero = ?")), { numero });
+    if (!r.ok())
+        return r.erro();
+    return !r.vazio();
+}
+
+ConsultaPessoa::Resultado<bool> ConsultaPessoa::PerfilLimitaEntradas(
+    qint32 codPessoa, qint32 local1, qint32 local2)
+{
+    const Registros r = m_conexao.consultar(
+        primeiraLinha(QStringLiteral(
+            "SELECT PerfisDeAcessoDados.NumEntradas FROM PerfisDeAcessoDados"
+            " INNER JOIN Funcionarios ON PerfisDeAcessoDados.COD_PERFIL = Funcionarios.COD_PERFIL"
+            " WHERE (PerfisDeAcessoDados.COD_LOCAL = ? OR PerfisDeAcessoDados.COD_LOCAL = ?)"
+            " AND Funcionarios.COD_PESSOA = ? AND PerfisDeAcessoDados.NumEntradas > 0")),
+        { local1, local2, codPessoa });
+    if (!r.ok())
+        return r.erro();
+    return !r.vazio();
+}
+
+ConsultaPessoa::Resultado<std::optional<QString>> ConsultaPessoa::DescricaoLocal(qint32 codLocal)
+{
+    const Registros r = m_conexao.consultar(
+        primeiraLinha(QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?")),
+        { codLocal });
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return std::optional<QString>();
+    LeitorLinha l(r, QLatin1String("LocaisDeAcesso"));
+    const QString descricao = l.texto(QLatin1String("Descricao"));
+    if (!l.erro().ok())
+        return l.erro();
+    return std::optional<QString>(descricao);
+}

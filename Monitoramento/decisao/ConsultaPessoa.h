@@ -1,0 +1,123 @@
+#pragma once
+
+#include <Conexao.h>
+#include <ResultadoBanco.h>
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Every statement the person of an online card read runs to identify the
+// person and fix the passage: the person's row, display message, visit and
+// last access record, and the two facts the passage's direction may depend
+// on. Each takes its values as bound parameters and reads only the rows it
+// needs. A Null where the person needs a value is an error, never a
+// default: an access must not be decided on a value the database lacks.
+class ConsultaPessoa
+{
+public:
+    template<typename T> using Resultado = platform::database::ResultadoBanco<T>;
+
+    // A row of Funcionarios or Visitantes.
+    struct LinhaPessoa
+    {
+        bool Funcionario = false; // a row of Funcionarios, else of Visitantes
+        qint32 CodPessoa = 0;
+        QString Nome;
+        bool Bloqueado = false;
+        bool IgnorarRota = false;
+        bool IgnorarAntiPassback = false;
+        bool IgnorarEntradas = false;
+        std::optional<QString> SenhaAcesso;
+        // Employees only; invalid when Null.
+        QDateTime InicioBloqueio, FimBloqueio;
+    };
+
+    struct LinhaMensagem
+    {
+        bool DataHora = false; // line 1 shows the date and time
+        QString Linha1, Linha2; // Linha1 empty when DataHora
+        qint32 AlinhamentoL1 = 0, AlinhamentoL2 = 0;
+        quint8 Tempo = 0;
+    };
+
+    struct LinhaVisita
+    {
+        QDateTime Inicio;
+        quint8 PassouCartao = 0;
+    };
+
+    struct LinhaBilhete
+    {
+        qint32 CodLocal = -1; // -1 when Null
+        QDateTime DataHora;
+        quint8 NumZarvo = 0;
+        std::optional<qint32> Ordem;
+    };
+
+    // Which of a person's records may be the last one.
+    struct FiltroBilhetes
+    {
+        // Only entries and exits (Tipo above 9), when no function key was used.
+        bool somenteEntradasESaidas = false;
+        // Records from this moment on (a visitor's visit start) ...
+        std::optional<QDateTime> desde;
+        // ... or up to this one.
+        std::optional<QDateTime> ate;
+    };
+
+    explicit ConsultaPessoa(platform::database::Conexao &conexao)
+        : m_conexao(conexao)
+    { }
+
+    platform::database::Conexao &conexao() { return m_conexao; }
+
+    // The holder of the provisional card of this card valid at the minute
+    // of `momento`; nothing when there is none or the lookup failed.
+    std::optional<qint32> PessoaDoCartaoProvisorio(const QString &cartao, const QDateTime &momento);
+
+    Resultado<std::optional<LinhaPessoa>> Funcionario(qint32 codPessoa);
+    Resultado<std::optional<LinhaPessoa>> Visitante(qint32 codPessoa);
+    // The employee whose own card this is, unless a provisional card of the
+    // employee is valid at the minute of `momento`.
+    Resultado<std::optional<LinhaPessoa>> FuncionarioDoCartao(
+        const QString &cartao, const QDateTime &momento);
+    Resultado<std::optional<LinhaPessoa>> VisitanteDoCartao(const QString &cartao);
+
+    // An employee's display message valid at `momento`, both ends included.
+    Resultado<std::optional<LinhaMensagem>> Mensagem(qint32 codPessoa, const QDateTime &momento);
+
+    // The visit current at `momento`, the latest-starting one when several are.
+    Resultado<std::optional<LinhaVisita>> VisitaAtual(
+        qint32 codVisitante, const QDateTime &momento);
+    // The latest visit begun by `momento` in which the visitor passed a card.
+    Resultado<std::optional<LinhaVisita>> VisitaComCartaoPassado(
+        qint32 codVisitante, const QDateTime &momento);
+
+    // The record of highest Ordem among those with an Ordem.
+    Resultado<std::optional<LinhaBilhete>> UltimoBilhetePorOrdem(
+        qint32 codPessoa, const FiltroBilhetes &filtro);
+    // Some record passes the filter without an Ordem.
+    Resultado<bool> ExisteBilheteSemOrdem(qint32 codPessoa, const FiltroBilhetes &filtro);
+    // The newest record by DataHora that passes the filter.
+    Resultado<std::optional<LinhaBilhete>> UltimoBilhetePorData(
+        qint32 codPessoa, const FiltroBilhetes &filtro);
+
+    // A terminal of that number is registered.
+    Resultado<bool> ZarvoExiste(qint32 numero);
+    // The employee's access profile limits the entries at one of the two
+    // locations.
+    Resultado<bool> PerfilLimitaEntradas(qint32 codPessoa, qint32 local1, qint32 local2);
+
+    // Descricao of the location; nothing when there is no such row.
+    Resultado<std::optional<QString>> DescricaoLocal(qint32 codLocal);
+
+private:
+    Resultado<std::optional<LinhaPessoa>> pessoa(
+        const QString &sql, const QVariantList &valores, bool funcionario);
+    Resultado<std::optional<LinhaVisita>> visita(const QString &sql, const QVariantList &valores);
+    Resultado<std::optional<LinhaBilhete>> bilhete(const QString &sql, const QVariantList &valores);
+
+    platform::database::Conexao &m_conexao;
+};
