@@ -71,17 +71,17 @@ bool AtualizadorBD::Atualizar()
         m_tempos.append({ QStringLiteral("commit"), relogio.elapsed() });
     }
     // The file engine's upgrade ends with a compaction: its rewrite drops the
-    // space the rebuilt tables left behind. The server's upgrade had none;
-    // PostgreSQL rewrote each changed table already, so a full rewrite of
-    // every table would only double the upgrade's time: it gets the planner's
-    // statistics of the new columns and indexes instead. Outside any
-    // transaction; a failure is passed over.
+    // space the rebuilt tables left behind (and empties the log). The
+    // server's upgrade had none; PostgreSQL rewrote each changed table
+    // already, so a full rewrite of every table would only double the
+    // upgrade's time: it gets the planner's statistics of the new columns and
+    // indexes instead. Outside any transaction; a failure is passed over.
     QElapsedTimer relogio;
     relogio.start();
-    const QString fim
-        = c.motor() == Motor::SQLite ? c.dialeto().compactar() : QStringLiteral("ANALYZE");
-    if (const Execucao r = c.executar(fim); !r.ok())
-        m_avisos << QStringLiteral("compaction: ") + r.erro.mensagem;
+    const ErroBanco fim
+        = c.motor() == Motor::SQLite ? c.compactar() : c.executar(QStringLiteral("ANALYZE")).erro;
+    if (!fim.ok())
+        m_avisos << QStringLiteral("compaction: ") + fim.mensagem;
     m_tempos.append({ QStringLiteral("compaction"), relogio.elapsed() });
     return true;
 }

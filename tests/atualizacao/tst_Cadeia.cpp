@@ -39,8 +39,17 @@ TEST_P(Cadeia, DeCadaVersaoConhecidaChegaAoEsquemaDeUmBancoNovo)
         BancoAtualizavel b(GetParam());
         PREPARAR_BANCO(b);
         ASSERT_TRUE(b.montar(QLatin1String(versao)));
+        // A file of an older installation may still use the rollback journal.
+        if (GetParam() == Motor::SQLite) {
+            ASSERT_EQ(b.valor(QStringLiteral("PRAGMA journal_mode = DELETE")).toString(),
+                QStringLiteral("delete"));
+        }
         CAtualizaBD item;
         ASSERT_EQ(b.atualizar(std::nullopt, &item), rbdAtualizado) << item.falha().toStdString();
+        if (GetParam() == Motor::SQLite) {
+            EXPECT_EQ(
+                b.valor(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        }
         EXPECT_EQ(item.GetDadosArquivoAtualizado().VersaoOriginal,
             *VersoesBD::indiceDaVersao(QLatin1String(versao)));
         EXPECT_EQ(b.versao(), QStringLiteral("6.3.7"));
