@@ -188,7 +188,8 @@ TEST_P(Deteccao, ArquivoQueNaoEBancoNaoConecta)
         m_item.Setprovedor(m_banco->parametros().provedor);
         m_item.SetCaminhoArquivo(local);
         EXPECT_EQ(m_item.Atualizar(), rbdSemConexao) << m_item.falha().toStdString();
-        EXPECT_TRUE(m_item.falha().contains(QLatin1String("not a SQLite database")))
+        // Our own words, or SQLite's ("file is not a database").
+        EXPECT_TRUE(m_item.falha().contains(QLatin1String("is not a")))
             << m_item.falha().toStdString();
         EXPECT_EQ(modRegistry::LerRegistroHKLM(chave, nome), guardado);
         QFile lido(arquivo);
