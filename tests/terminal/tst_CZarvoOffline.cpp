@@ -360,7 +360,7 @@ TEST_P(Offline, ALongReadOnAnotherConnectionNeverHoldsUpStoringARecord)
     platform::database::Conexao leitor;
     ASSERT_TRUE(leitor.abrir(m_banco->parametros()).ok());
     ASSERT_TRUE(leitor.iniciarTransacao().ok());
-    const auto lidos = leitor.consultar(QStringLiteral("SELECT * FROM Bilhetes ORDER BY Ordem"));
+    const auto lidos = leitor.consultar(QStringLiteral("SELECT Ordem FROM Bilhetes"));
     ASSERT_TRUE(lidos.ok()) << lidos.erro().mensagem.toStdString();
     EXPECT_EQ(lidos.contagem(), 200'000);
 
