@@ -99,13 +99,19 @@ ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
     return lembrar(e);
 }
 
+QString ParametrosConexao::arquivoSQLite(const QString &local)
+{
+    QString arquivo = local.trimmed();
+    if (!arquivo.isEmpty() && QFileInfo(arquivo).isDir())
+        arquivo += QLatin1Char('/') + QLatin1String(NomeArquivoPadrao);
+    return arquivo;
+}
+
 ErroBanco Conexao::abrirSQLite()
 {
-    QString arquivo = m_parametros.local.trimmed();
+    const QString arquivo = ParametrosConexao::arquivoSQLite(m_parametros.local);
     if (arquivo.isEmpty())
         return ErroBanco::outro(QStringLiteral("no database file given"), TipoErro::ConexaoPerdida);
-    if (QFileInfo(arquivo).isDir())
-        arquivo += QLatin1Char('/') + QLatin1String(ParametrosConexao::NomeArquivoPadrao);
     if (!m_parametros.criarArquivo && !QFileInfo::exists(arquivo))
         return ErroBanco::outro(
             QStringLiteral("database file not found: ") + arquivo, TipoErro::ConexaoPerdida);

@@ -45,6 +45,10 @@ struct ParametrosConexao
     int limiteComandoMs = 15000;
 
     static constexpr auto NomeArquivoPadrao = "Portaris.db";
+
+    // SQLite: the database file a location names (a folder stands for
+    // NomeArquivoPadrao in it).
+    static QString arquivoSQLite(const QString &local);
 };
 
 // Result of a command that returns no rows.
