@@ -1,5 +1,7 @@
 #include "FixtureDecisao.h"
 
+#include "../../tests/terminal/ZarvoPadrao.h"
+
 #include <CriacaoBanco.h>
 
 #include <QElapsedTimer>
@@ -77,6 +79,22 @@ QString registros(Motor m, qint32 dentro, qint64 primeiro, qint64 pessoas, qint6
         + de(m, total);
 }
 
+// Terminal 1: a door from outside into Dentro.
+bool inserirZarvo(Conexao &c, qint32 dentro, QString &erro)
+{
+    QVariantMap linha = zarvoPadrao(1);
+    linha.insert(QStringLiteral("Leitor1Local"), QVariant(QMetaType::fromType<int>()));
+    linha.insert(QStringLiteral("Leitor1AcessoA"), dentro);
+    QStringList marcas;
+    for (qsizetype i = 0; i < linha.size(); ++i)
+        marcas << QStringLiteral("?");
+    return passo(c,
+        QStringLiteral("INSERT INTO Zarvos (") + linha.keys().join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", "))
+            + QStringLiteral(")"),
+        erro, linha.values());
+}
+
 bool gerar(Conexao &c, Locais &locais, QString &erro)
 {
     const Motor m = c.motor();
@@ -113,10 +131,7 @@ bool gerar(Conexao &c, Locais &locais, QString &erro)
             QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT, "
                            "NumEntradas) SELECT MAX(COD_PERFIL), ?, ?, NULL FROM PerfisDeAcesso"),
             erro, { dentro, zona })
-        && passo(c,
-            QStringLiteral("INSERT INTO Zarvos (Numero, Descricao, Leitor1Habilitado, "
-                           "Leitor1AcessoA) VALUES (?, ?, ?, ?)"),
-            erro, { 1, QStringLiteral("Porta"), true, dentro })
+        && inserirZarvo(c, dentro, erro)
         && passo(c,
             QStringLiteral("UPDATE Configuracoes SET ControlarMarcacaoPorMinuto = ?, "
                            "MonitorarGiroCatraca = ?"),

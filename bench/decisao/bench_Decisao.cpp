@@ -181,6 +181,11 @@ bool prepararMotor(Motor_ &m, QString &erro)
     m.politica = std::make_unique<CSecurityPolicy>(
         [&m]() -> Conexao & { return m.conexao; }, [] { return QDateTime::currentDateTime(); });
     m.zarvo = std::make_unique<CZarvo>(m.conexao);
+    const ResultadoZarvo carga = m.zarvo->Create(1);
+    if (!carga.ok) {
+        erro = QStringLiteral("terminal 1: ") + carga.descricao;
+        return false;
+    }
     prepararPorta(*m.zarvo, m.locais.dentro);
     return true;
 }
@@ -220,6 +225,7 @@ int main(int argc, char **argv)
     for (auto &m : motores()) {
         if (!prepararMotor(*m, erro)) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(m->nome), qPrintable(erro));
+            motores().clear();
             return 1;
         }
         m->direto = m->nome == QLatin1String("sqlite")
@@ -228,6 +234,7 @@ int main(int argc, char **argv)
                 pg + QStringLiteral(" dbname=") + m->parametros.banco, erro);
         if (!m->direto) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(m->nome), qPrintable(erro));
+            motores().clear();
             return 1;
         }
         const std::pair<const char *, qint32> classes[] = {
@@ -236,11 +243,10 @@ int main(int argc, char **argv)
             { "heavy", FixtureDecisao::PessoaPesada },
         };
         for (const auto &[classe, pessoa] : classes)
-            benchmark::RegisterBenchmark(
-                QString(QStringLiteral("Decisao/") + m->nome + QLatin1Char('/')
-                    + QLatin1String(classe))
-                    .toStdString()
-                    .c_str(),
+            benchmark::RegisterBenchmark(QString(QStringLiteral("Decisao/") + m->nome
+                                             + QLatin1Char('/') + QLatin1String(classe))
+                                             .toStdString()
+                                             .c_str(),
                 BM_Decisao, m.get(), QString::fromLatin1(classe), pessoa)
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
