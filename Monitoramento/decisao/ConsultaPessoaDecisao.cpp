@@ -47,13 +47,16 @@ ConsultaPessoa::Resultado<std::optional<qint32>> ConsultaPessoa::PassouCartaoNaV
 
 ConsultaPessoa::Resultado<bool> ConsultaPessoa::Feriado(const QDate &data)
 {
-    const Dialeto &d = m_conexao.dialeto();
+    // The day and the month of the stored date, as each engine extracts them.
+    const bool sqlite = m_conexao.motor() == platform::database::Motor::SQLite;
+    const QString dia = sqlite ? QStringLiteral("CAST(strftime('%d', Data) AS INTEGER)")
+                               : QStringLiteral("CAST(EXTRACT(DAY FROM Data) AS INTEGER)");
+    const QString mes = sqlite ? QStringLiteral("CAST(strftime('%m', Data) AS INTEGER)")
+                               : QStringLiteral("CAST(EXTRACT(MONTH FROM Data) AS INTEGER)");
     const Registros r = m_conexao.consultar(
         ConsultaPessoa::primeiraLinha(
-            QStringLiteral("SELECT COD_FERIADO FROM Feriados WHERE (Data = ? AND Repete = ?)"
-                           " OR (")
-            + d.dia(QStringLiteral("Data")) + QStringLiteral(" = ? AND ")
-            + d.mes(QStringLiteral("Data")) + QStringLiteral(" = ? AND Repete = ?)")),
+            QStringLiteral("SELECT COD_FERIADO FROM Feriados WHERE (Data = ? AND Repete = ?) OR (")
+            + dia + QStringLiteral(" = ? AND ") + mes + QStringLiteral(" = ? AND Repete = ?)")),
         { QDateTime(data, QTime(0, 0)), false, data.day(), data.month(), true });
     if (!r.ok())
         return r.erro();

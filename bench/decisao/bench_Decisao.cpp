@@ -4,21 +4,17 @@
 //   piso      the unavoidable indexed reads (the card, the last record, the
 //             profile rows) through the same connection layer;
 //   decisao   CPessoa::Create and ValidaAcesso for the same card on an
-//             unconnected terminal object;
-//   direto    the statements that decision issued, replayed through the
-//             engine's own client library.
-// Reported as counters: piso_us, decisao_us, direto_us, razao =
-// decisao/piso, camadas = decisao/direto and, for the heavy class,
-// crescimento = decisao(heavy)/decisao(typical).
+//             unconnected terminal object.
+// Reported as counters: piso_us, decisao_us, razao = decisao/piso and, for
+// the heavy class, crescimento = decisao(heavy)/decisao(typical).
 //
 //   bench_decisao                       SQLite, file in the cache folder
-//   PORTARIS_BENCH_PG="host=... port=... user=..." bench_decisao
+//   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_decisao
 //                                       also PostgreSQL (bench/executar.sh
 //                                       starts a private server)
 // The cache folder is PORTARIS_BENCH_CACHE, else ~/.cache/portaris-bench.
 
 #include "FixtureDecisao.h"
-#include "ReproducaoDireta.h"
 
 #include <CPessoa.h>
 #include <CSecurityPolicy.h>
@@ -58,7 +54,6 @@ struct Motor_
     std::unique_ptr<ConsultaPessoa> consulta;
     std::unique_ptr<CSecurityPolicy> politica;
     std::unique_ptr<CZarvo> zarvo;
-    std::unique_ptr<ReproducaoDireta> direto;
     std::map<QString, double> decisaoTipica;
 };
 
@@ -121,19 +116,12 @@ bool piso(Motor_ &m, const QString &cartao, qint32 pessoa)
 void BM_Decisao(benchmark::State &state, Motor_ *m, QString classe, qint32 pessoa)
 {
     const QString cartao = QString::number(pessoa);
-    // The statements of one decision, for the replay.
-    std::vector<ReproducaoDireta::Comando> comandos;
-    m->conexao.definirObservador([&](const QString &sql, const QVariantList &valores) {
-        comandos.push_back({ sql, valores });
-    });
     bool permitido = false;
-    const bool ok = decidir(*m, cartao, permitido);
-    m->conexao.definirObservador({});
-    if (!ok) {
+    if (!decidir(*m, cartao, permitido)) {
         state.SkipWithError("the decision failed");
         return;
     }
-    double piso_us = 0, decisao_us = 0, direto_us = 0;
+    double piso_us = 0, decisao_us = 0;
     for (auto _ : state) {
         const auto t0 = Relogio::now();
         if (!piso(*m, cartao, pessoa)) {
@@ -146,27 +134,16 @@ void BM_Decisao(benchmark::State &state, Motor_ *m, QString classe, qint32 pesso
             return;
         }
         const auto t2 = Relogio::now();
-        QString erro;
-        if (!m->direto->Executar(comandos, erro)) {
-            state.SkipWithError(erro.toStdString().c_str());
-            return;
-        }
-        const auto t3 = Relogio::now();
         piso_us += microssegundos(t1 - t0);
         decisao_us += microssegundos(t2 - t1);
-        direto_us += microssegundos(t3 - t2);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
     const double n = double(state.iterations());
     piso_us /= n;
     decisao_us /= n;
-    direto_us /= n;
     state.counters["piso_us"] = piso_us;
     state.counters["decisao_us"] = decisao_us;
-    state.counters["direto_us"] = direto_us;
     state.counters["razao"] = decisao_us / piso_us;
-    state.counters["camadas"] = decisao_us / direto_us;
-    state.counters["comandos"] = double(comandos.size());
     state.counters["permitido"] = permitido ? 1 : 0;
     m->decisaoTipica[classe] = decisao_us;
     if (classe == QLatin1String("heavy") && m->decisaoTipica.count(QStringLiteral("typical")))
@@ -211,8 +188,7 @@ int main(int argc, char **argv)
     sqlite->parametros.local = cache + QStringLiteral("/decisao.db");
     motores().push_back(std::move(sqlite));
 
-    const QString pg = qEnvironmentVariable("PORTARIS_BENCH_PG");
-    if (!pg.isEmpty()) {
+    if (!qEnvironmentVariable("PORTARIS_BENCH_PGHOST").isEmpty()) {
         auto p = std::make_unique<Motor_>();
         p->nome = QStringLiteral("postgresql");
         p->parametros.provedor = QStringLiteral("PostgreSQL");
@@ -224,15 +200,6 @@ int main(int argc, char **argv)
 
     for (auto &m : motores()) {
         if (!prepararMotor(*m, erro)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(m->nome), qPrintable(erro));
-            motores().clear();
-            return 1;
-        }
-        m->direto = m->nome == QLatin1String("sqlite")
-            ? ReproducaoDireta::SQLite(m->parametros.local, erro)
-            : ReproducaoDireta::PostgreSQL(
-                pg + QStringLiteral(" dbname=") + m->parametros.banco, erro);
-        if (!m->direto) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(m->nome), qPrintable(erro));
             motores().clear();
             return 1;

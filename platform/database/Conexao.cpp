@@ -118,12 +118,6 @@ ErroBanco Conexao::abrirPostgreSQL()
 // queries and data changes, never schema statements.
 bool Conexao::rodar(QSqlQuery &q, const QString &sql, const QVariantList &valores) const
 {
-    if (m_observador) {
-        QVariantList ligados;
-        for (const auto &v : valores)
-            ligados << m_dialeto.valorParaBanco(v);
-        m_observador(sql, ligados);
-    }
     q.setForwardOnly(true);
     if (valores.isEmpty())
         return q.exec(sql);

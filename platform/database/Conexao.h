@@ -8,8 +8,6 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
-#include <functional>
-
 namespace platform::database {
 
 // Where the database is and who opens it.
@@ -84,12 +82,6 @@ public:
     // The error of the last command, query or transaction step.
     const ErroBanco &ultimoErro() const { return m_ultimoErro; }
 
-    // Sees every statement before it runs, with its values as they are bound
-    // (benchmarks replay them on the engine's own client library); none by
-    // default.
-    using Observador = std::function<void(const QString &sql, const QVariantList &valores)>;
-    void definirObservador(Observador observador) { m_observador = std::move(observador); }
-
     // The underlying connection, for code that needs QtSql itself (models).
     QSqlDatabase banco() const { return m_banco; }
 
@@ -106,7 +98,6 @@ private:
     QSqlDatabase m_banco;
     ErroBanco m_ultimoErro;
     bool m_emTransacao = false;
-    Observador m_observador;
 };
 
 } // namespace platform::database

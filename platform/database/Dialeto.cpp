@@ -285,20 +285,6 @@ QString Dialeto::comLimite(const QString &select, int linhas)
     return select + QStringLiteral(" LIMIT ") + QString::number(linhas);
 }
 
-QString Dialeto::dia(const QString &expressao) const
-{
-    return m_motor == Motor::SQLite
-        ? QStringLiteral("CAST(strftime('%d', ") + expressao + QStringLiteral(") AS INTEGER)")
-        : QStringLiteral("CAST(EXTRACT(DAY FROM ") + expressao + QStringLiteral(") AS INTEGER)");
-}
-
-QString Dialeto::mes(const QString &expressao) const
-{
-    return m_motor == Motor::SQLite
-        ? QStringLiteral("CAST(strftime('%m', ") + expressao + QStringLiteral(") AS INTEGER)")
-        : QStringLiteral("CAST(EXTRACT(MONTH FROM ") + expressao + QStringLiteral(") AS INTEGER)");
-}
-
 QString Dialeto::ultimoIdInserido() const
 {
     return m_motor == Motor::SQLite ? QStringLiteral("SELECT last_insert_rowid()")

@@ -51,9 +51,6 @@ public:
 
     // "SELECT ..." limited to n rows (the older engines' TOP n).
     static QString comLimite(const QString &select, int linhas);
-    // The day of the month and the month (numbers) of a date-time expression.
-    QString dia(const QString &expressao) const;
-    QString mes(const QString &expressao) const;
     // The key the engine gave the row inserted last on this connection.
     QString ultimoIdInserido() const;
     // The statement that gives the space of deleted rows back: run outside
