@@ -61,7 +61,7 @@ bool AtualizadorBD::Atualizar()
     // Outside any transaction, as the server requires; the file engine's
     // rewrite drops the space the rebuilt tables left behind. A failure is
     // passed over.
-    if (const Execucao r = c.executar(c.dialeto().compactar()); !r.ok())
-        m_avisos << QStringLiteral("compaction: ") + r.erro.mensagem;
+    if (const ErroBanco e = c.compactar(); !e.ok())
+        m_avisos << QStringLiteral("compaction: ") + e.mensagem;
     return true;
 }

@@ -201,13 +201,13 @@ void SequenciaInicio::compactar()
     qCInfo(lcInicio) << "compacting the database";
     if (!modDataBase::AbrirBanco())
         return; // the next opening asks again, or ends the program
-    const auto feito = conexao().executar(conexao().dialeto().compactar());
+    const platform::database::ErroBanco feito = conexao().compactar();
     conexao().fechar();
     if (feito.ok()) {
         qCInfo(lcInicio) << "database compacted";
         mensagem(kCompactado, modGlobal::vbInformation);
     } else {
-        qCWarning(lcInicio).noquote() << "cannot compact the database:" << feito.erro.mensagem;
+        qCWarning(lcInicio).noquote() << "cannot compact the database:" << feito.mensagem;
         mensagem(kFalhaCompactar, modGlobal::vbCritical);
     }
 }

@@ -1,6 +1,7 @@
 #include "TabelaTextos.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 
@@ -90,6 +91,26 @@ std::optional<TabelaTextos> TabelaTextos::Ler(const QByteArray &conteudo, QStrin
         tabela.m_textos.insert(id, *texto);
     }
     return tabela;
+}
+
+std::shared_ptr<const TabelaTextos> TabelaTextos::DoRecurso(const QString &recurso, QString *erro)
+{
+    struct Lida
+    {
+        std::shared_ptr<const TabelaTextos> tabela;
+        QString motivo;
+    };
+    static QHash<QString, Lida> lidas;
+    auto it = lidas.find(recurso);
+    if (it == lidas.end()) {
+        Lida lida;
+        if (auto tabela = Carregar(recurso, &lida.motivo))
+            lida.tabela = std::make_shared<const TabelaTextos>(std::move(*tabela));
+        it = lidas.insert(recurso, lida);
+    }
+    if (!it->tabela && erro)
+        *erro = it->motivo;
+    return it->tabela;
 }
 
 std::optional<QString> TabelaTextos::Texto(qint32 id) const

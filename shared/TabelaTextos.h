@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // A program's string table: texts by number, every language at its own
@@ -20,6 +21,10 @@ public:
     // cannot be read or a line is not well formed.
     static std::optional<TabelaTextos> Carregar(const QString &arquivo, QString *erro);
     static std::optional<TabelaTextos> Ler(const QByteArray &conteudo, QString *erro);
+    // A program's own table, carried as a resource: read at the first call and
+    // kept for the run. Null with the reason when it cannot be read, a build
+    // fault, since the program cannot run without its texts.
+    static std::shared_ptr<const TabelaTextos> DoRecurso(const QString &recurso, QString *erro);
 
     std::optional<QString> Texto(qint32 id) const;
     bool Contem(qint32 id) const { return m_textos.contains(id); }

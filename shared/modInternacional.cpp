@@ -44,6 +44,15 @@ void DefinirPerfil(const PerfilIdiomas &perfil)
     estado().perfil = perfil;
 }
 
+bool InstalarTextos(std::shared_ptr<const TabelaTextos> tabela, const PerfilIdiomas &perfil)
+{
+    if (!tabela)
+        return false;
+    DefinirTabela(std::move(tabela));
+    DefinirPerfil(perfil);
+    return true;
+}
+
 const PerfilIdiomas &Perfil()
 {
     return estado().perfil;

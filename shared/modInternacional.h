@@ -58,6 +58,9 @@ private:
 // Set once at start, before any text is loaded.
 void DefinirTabela(std::shared_ptr<const TabelaTextos> tabela);
 void DefinirPerfil(const PerfilIdiomas &perfil);
+// A program's table and profile together; false, changing nothing, without a
+// table.
+bool InstalarTextos(std::shared_ptr<const TabelaTextos> tabela, const PerfilIdiomas &perfil);
 const PerfilIdiomas &Perfil();
 void DefinirDeslocamento(qint32 deslocamento);
 qint32 DeslocamentoIdioma();

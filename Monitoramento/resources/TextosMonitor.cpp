@@ -6,35 +6,23 @@
 
 // A resource of a static library must be registered by name, outside any
 // namespace.
-static void registrarRecurso()
+static bool registrarRecurso()
 {
     Q_INIT_RESOURCE(TextosMonitor);
+    return true;
 }
 
 namespace TextosMonitor {
 
 std::shared_ptr<const TabelaTextos> Tabela(QString *erro)
 {
-    static std::shared_ptr<const TabelaTextos> tabela;
-    static QString motivo;
-    if (!tabela && motivo.isEmpty()) {
-        registrarRecurso();
-        if (auto lida = TabelaTextos::Carregar(QString::fromLatin1(kRecurso), &motivo))
-            tabela = std::make_shared<const TabelaTextos>(std::move(*lida));
-    }
-    if (!tabela && erro)
-        *erro = motivo;
-    return tabela;
+    [[maybe_unused]] static const bool registrado = registrarRecurso();
+    return TabelaTextos::DoRecurso(QString::fromLatin1(kRecurso), erro);
 }
 
 bool Instalar(QString *erro)
 {
-    auto tabela = Tabela(erro);
-    if (!tabela)
-        return false;
-    modInternacional::DefinirTabela(std::move(tabela));
-    modInternacional::DefinirPerfil(modInternacional::PerfilMonitor);
-    return true;
+    return modInternacional::InstalarTextos(Tabela(erro), modInternacional::PerfilMonitor);
 }
 
 } // namespace TextosMonitor

@@ -59,7 +59,11 @@ ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
         return lembrar(ErroBanco::outro(QStringLiteral("unknown database provider \"")
             + parametros.provedor + QStringLiteral("\"")));
     m_dialeto = Dialeto(*motor);
-    return lembrar(*motor == Motor::SQLite ? abrirSQLite() : abrirPostgreSQL());
+    const ErroBanco e = *motor == Motor::SQLite ? abrirSQLite() : abrirPostgreSQL();
+    // A connection that could not be set up as every other one is not used.
+    if (!e.ok())
+        fechar();
+    return lembrar(e);
 }
 
 ErroBanco Conexao::abrirSQLite()
@@ -80,6 +84,22 @@ ErroBanco Conexao::abrirSQLite()
         return ErroBanco::de(m_banco.lastError(), Motor::SQLite);
     if (QString erro; !instalarFuncoesSQLite(m_banco, &erro))
         return ErroBanco::outro(erro);
+    // Write-ahead log: a long read (a report, an export) keeps its snapshot
+    // while the monitor goes on storing access records. The mode is kept by
+    // the file; a file that cannot take it (its folder is read-only, the log
+    // cannot be made) is refused with the engine's message rather than
+    // opened in a mode where a reader holds up every writer.
+    Registros modo = consultar(QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (!modo.ok())
+        return modo.erro();
+    if (modo.vazio() || modo.valor(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive))
+        return ErroBanco::outro(QStringLiteral("the database file cannot use a write-ahead log "
+                                               "(journal mode \"")
+            + modo.valor(0).toString() + QStringLiteral("\"): ") + arquivo);
+    // In WAL mode NORMAL may lose the last commits on a power cut; an access
+    // record, once committed, must survive one.
+    if (ErroBanco e = simples(QStringLiteral("PRAGMA synchronous = FULL")); !e.ok())
+        return e;
     // References are checked on SQLite only when asked, per connection.
     return simples(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
@@ -172,6 +192,18 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
     Registros r = Registros::ler(q, motor());
     lembrar(r.erro());
     return r;
+}
+
+ErroBanco Conexao::compactar()
+{
+    if (ErroBanco e = executar(m_dialeto.compactar()).erro; !e.ok())
+        return e;
+    if (motor() != Motor::SQLite)
+        return {};
+    // VACUUM writes the new pages into the log: the file itself shrinks only
+    // when they are copied back. A reader that keeps the checkpoint from
+    // finishing costs nothing but space; the next checkpoint completes it.
+    return lembrar(simples(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
 }
 
 qint64 Conexao::ultimoIdInserido(ErroBanco *erro)

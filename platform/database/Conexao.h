@@ -65,6 +65,10 @@ public:
 
     Execucao executar(const QString &sql, const QVariantList &valores = {});
     Registros consultar(const QString &sql, const QVariantList &valores = {});
+    // Gives the room of deleted rows back to the file system (outside any
+    // transaction); on SQLite the rewritten pages are checkpointed into the
+    // file, so that the file shrinks and its log is emptied.
+    ErroBanco compactar();
     // The key the engine gave the last row this connection inserted; -1 on
     // failure (erro says why).
     qint64 ultimoIdInserido(ErroBanco *erro = nullptr);

@@ -57,11 +57,6 @@ ErroBanco criarEsquema(Conexao &c, const Esquema &esquema)
     if (!existentes.isEmpty())
         return ErroBanco::outro(QStringLiteral("the database is not empty: it holds ")
             + QString::number(existentes.size()) + QStringLiteral(" tables"));
-    if (c.motor() == Motor::SQLite) {
-        // Readers go on while the monitor writes; set once, kept by the file.
-        if (erro = c.executar(QStringLiteral("PRAGMA journal_mode = WAL")).erro; !erro.ok())
-            return erro;
-    }
     Transacao t(c);
     if (!t.erro().ok())
         return t.erro();

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         m_b = std::make_unique<BancoAtualizavel>(GetParam());
-        PREPARAR_BANCO(*m_b);
+        PREPARAR_BANCO(*m_b, Modelo::Inicial);
     }
     void atualizarTudo()
     {
@@ -172,7 +172,7 @@ TEST_P(DadosDosPassos, LeitoresVaoParaCadaTerminal)
     for (const Caso caso : { Caso { 1, 0 }, Caso { 6, 5 }, Caso { 0, 0 } }) {
         SCOPED_TRACE(caso.tipoArmazenado);
         BancoAtualizavel b(GetParam());
-        PREPARAR_BANCO(b);
+        PREPARAR_BANCO(b, Modelo::Inicial);
         ASSERT_TRUE(b.montar(QStringLiteral("1.57.2")));
         b.exec(QStringLiteral("UPDATE Configuracoes SET NumDigitos = 14, TipoLeitor = ?, "
                               "DigitosVariaveis = '40', "
@@ -216,7 +216,7 @@ TEST_P(DadosDosPassos, EventosNumeradosEContagemDeDigitos)
     for (const Caso caso : { Caso { 16, 16 }, Caso { 15, 14 }, Caso { std::nullopt, 14 } }) {
         SCOPED_TRACE(caso.maior.value_or(-1));
         BancoAtualizavel b(GetParam());
-        PREPARAR_BANCO(b);
+        PREPARAR_BANCO(b, Modelo::Inicial);
         ASSERT_TRUE(b.montar(QStringLiteral("3.3.5")));
         for (const char *obs : { "terceiro", "primeiro", "segundo" }) {
             b.exec(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, "

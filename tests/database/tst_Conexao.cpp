@@ -3,6 +3,12 @@
 #include "BancoDeTeste.h"
 #include "Transacao.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
 using namespace platform::database;
 
 namespace teste {
@@ -113,6 +119,110 @@ TEST(Conexao, AnUnreachableServerIsAConnectionError)
     const ErroBanco e = c.abrir(p);
     EXPECT_EQ(e.tipo, TipoErro::ConexaoPerdida) << e.mensagem.toStdString();
     EXPECT_EQ(c.executar(QStringLiteral("SELECT 1")).erro.tipo, TipoErro::ConexaoPerdida);
+}
+
+// ---- the file engine's journal ----
+
+ParametrosConexao arquivoSQLite(const QString &arquivo)
+{
+    ParametrosConexao p;
+    p.provedor = QStringLiteral("SQLite");
+    p.local = arquivo;
+    p.criarArquivo = true;
+    return p;
+}
+
+QString pragma(Conexao &c, const char *nome)
+{
+    Registros r = c.consultar(QStringLiteral("PRAGMA ") + QLatin1String(nome));
+    EXPECT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+    return r.valor(0).toString();
+}
+
+// A file left in the rollback journal (an older tool, a copy) is turned into
+// a write-ahead-log file by any program that opens it, with commits synced.
+TEST(ConexaoSQLite, EveryOpeningSwitchesTheFileToTheWriteAheadLog)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("Portaris.db"));
+    {
+        Conexao c;
+        ASSERT_TRUE(c.abrir(arquivoSQLite(arquivo)).ok());
+        EXPECT_EQ(pragma(c, "journal_mode"), QStringLiteral("wal"));
+        EXPECT_EQ(pragma(c, "journal_mode = DELETE"), QStringLiteral("delete"));
+        ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE t (x INTEGER)")).ok());
+    }
+    Conexao c;
+    ParametrosConexao p = arquivoSQLite(arquivo);
+    p.criarArquivo = false;
+    ASSERT_TRUE(c.abrir(p).ok());
+    EXPECT_EQ(pragma(c, "journal_mode"), QStringLiteral("wal"));
+    EXPECT_EQ(pragma(c, "synchronous"), QStringLiteral("2")) << "FULL";
+    EXPECT_EQ(pragma(c, "foreign_keys"), QStringLiteral("1"));
+}
+
+// Where the log cannot be made the engine's own message comes back and the
+// connection stays closed: never a file that silently blocks its writers.
+TEST(ConexaoSQLite, AFileThatCannotKeepALogIsRefusedWithTheEnginesMessage)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool pastaSomenteLeitura;
+    };
+    for (const Caso caso : { Caso { "the log's name is taken by a folder", false },
+             Caso { "the folder is read-only", true } }) {
+        SCOPED_TRACE(caso.nome);
+        // The super-user writes wherever it likes: no read-only folder for it.
+        if (caso.pastaSomenteLeitura && ::geteuid() == 0)
+            continue;
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("Portaris.db"));
+        {
+            Conexao c;
+            ASSERT_TRUE(c.abrir(arquivoSQLite(arquivo)).ok());
+            ASSERT_EQ(pragma(c, "journal_mode = DELETE"), QStringLiteral("delete"));
+            ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE t (x INTEGER)")).ok());
+        }
+        if (caso.pastaSomenteLeitura)
+            ASSERT_TRUE(QFile::setPermissions(pasta.path(),
+                QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser));
+        else
+            ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Portaris.db-wal")));
+        Conexao c;
+        const ErroBanco e = c.abrir(arquivoSQLite(arquivo));
+        EXPECT_FALSE(e.ok());
+        EXPECT_TRUE(e.mensagem.contains(QLatin1String("unable to open database file"))
+            || e.mensagem.contains(QLatin1String("readonly database")))
+            << e.mensagem.toStdString();
+        EXPECT_FALSE(c.aberta());
+        QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+// Compaction on a write-ahead-log file: the rewritten pages reach the file,
+// which shrinks, and the log is left empty.
+TEST(ConexaoSQLite, CompactionShrinksTheFileAndEmptiesItsLog)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("Portaris.db"));
+    Conexao c;
+    ASSERT_TRUE(c.abrir(arquivoSQLite(arquivo)).ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE t (x BLOB)")).ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                          "FROM n WHERE i < 2000) "
+                                          "INSERT INTO t SELECT randomblob(4000) FROM n"))
+                    .ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("DELETE FROM t")).ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).ok());
+    const qint64 antes = QFileInfo(arquivo).size();
+    ASSERT_GT(antes, 8'000'000);
+
+    const ErroBanco e = c.compactar();
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    EXPECT_LT(QFileInfo(arquivo).size(), 100'000) << "was " << antes;
+    EXPECT_EQ(QFileInfo(arquivo + QStringLiteral("-wal")).size(), 0);
+    EXPECT_EQ(pragma(c, "journal_mode"), QStringLiteral("wal"));
 }
 
 } // namespace

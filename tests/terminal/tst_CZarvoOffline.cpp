@@ -338,6 +338,41 @@ TEST_P(Offline, ADatabaseFailureLosesNothingAndStoresNothingTwice)
             a + QStringLiteral(" 10 ") + d + QStringLiteral(" 3 2024-04-30 08:02:00 z1") }));
 }
 
+// An operator's year-long export holds a read on another connection: the
+// monitor's storing of a collected record goes through at once, without
+// waiting for the read to end.
+TEST_P(Offline, ALongReadOnAnotherConnectionNeverHoldsUpStoringARecord)
+{
+    const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
+    portaEntre(1, QVariant(), dentro);
+    const qint64 ana = funcionario(QStringLiteral("Ana"));
+    cartao(QStringLiteral("777"), ana);
+    exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, "
+                        "Ordem) VALUES (?, 10, ?, 1, ?, 1)"),
+        { ana, dentro, quando(1, 4, 2024, 9, 0) });
+    exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        "INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, Ordem) "
+        "SELECT b.COD_PESSOA, b.Tipo, b.COD_LOCAL, b.NumZarvo, b.DataHora, n.i FROM Bilhetes b "
+        "CROSS JOIN n"));
+    auto z = criar(1);
+
+    platform::database::Conexao leitor;
+    ASSERT_TRUE(leitor.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(leitor.iniciarTransacao().ok());
+    const auto lidos = leitor.consultar(QStringLiteral("SELECT Ordem FROM Bilhetes"));
+    ASSERT_TRUE(lidos.ok()) << lidos.erro().mensagem.toStdString();
+    EXPECT_EQ(lidos.contagem(), 200'000);
+
+    const ResultadoArmazenamento r = z->ArmazenarBilheteColetado(
+        BilheteColetado { 10, quando(30, 4, 2024, 8, 0), QStringLiteral("777") }, false);
+    EXPECT_TRUE(r.ok()) << r.erro.mensagem.toStdString();
+    EXPECT_TRUE(r.Gravado);
+    EXPECT_TRUE(leitor.emTransacao()) << "the read was still open while the record was stored";
+    EXPECT_TRUE(leitor.confirmar().ok());
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes")).toInt(), 200'001);
+}
+
 TEST_P(Offline, TcpLibraryModeTakesOneRecordPerCall)
 {
     ambiente.reset();
