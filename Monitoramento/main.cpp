@@ -97,7 +97,8 @@ int main(int argc, char *argv[])
     // Every terminal object identifies the person behind a card on the
     // program's connection, at its own event time.
     modPessoaZarvo::DefinirIdentificacao(
-        std::make_shared<IdentificacaoOnline>(modDataBase::Conexao(), modRelogioZarvo::Relogio()));
+        std::make_shared<IdentificacaoOnline>(modDataBase::Conexao(), modRelogioZarvo::Relogio(),
+            modGlobal::Funcoes, modGlobal::Politica()));
 
     switch (modGlobal::Main(QApplication::arguments().mid(1), comTela)) {
     case FimInicio::JanelaAberta:
