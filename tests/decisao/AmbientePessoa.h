@@ -129,8 +129,9 @@ protected:
 
     ContextoPessoa contexto()
     {
-        return { *consulta, *ambiente->relogio, funcoes, *politica,
-            [this](const QString &linha) { linhas.push_back(linha); } };
+        return { *consulta, *ambiente->relogio, funcoes, *politica, [this](const QString &linha) {
+                    linhas.push_back(linha);
+                } };
     }
     // A fresh person object and its Create for the card at the terminal's event.
     struct Identificacao
