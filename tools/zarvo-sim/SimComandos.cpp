@@ -109,6 +109,13 @@ template<quint8 Codigo> bool guardaBloco(Contexto &c)
     return true;
 }
 
+bool entradas(Contexto &c)
+{
+    c.terminal.blocos[107] = c.dados;
+    c.terminal.configurarEntradas(byteEm(c.dados, 2));
+    return true;
+}
+
 template<quint8 Codigo> bool listaSemDigital(Contexto &c)
 {
     return sim::listaSemDigital(c, Codigo);
@@ -121,7 +128,9 @@ bool acertaRelogio(Contexto &c)
         byteEm(c.dados, 3), byteEm(c.dados, 4), c.dados.size() >= 6 ? byteEm(c.dados, 5) : 0);
     if (!data.isValid() || !hora.isValid())
         return false; // a terminal refuses a clock it cannot show
-    c.terminal.desvioRelogioMs = c.agora.msecsTo(QDateTime(data, hora));
+    // A lagging clock (clockskew ... keep) lags again once set.
+    c.terminal.desvioRelogioMs
+        = c.agora.msecsTo(QDateTime(data, hora)) + c.terminal.atrasoRelogioMs;
     c.terminal.relogioAcertado = true;
     c.terminal.blocos[c.dados.size() == 6 ? 117 : 101] = c.dados;
     return true;
@@ -597,7 +606,7 @@ const std::vector<EntradaComando> &tabelaComandos()
         cmd(101, "clock", { 5 }, acertaRelogio),
         cmd(104, "display message", { 33 }, mensagem),
         cmd(106, "offline display texts", { 416 }, guardaBloco<106>),
-        cmd(107, "inputs and keypad", { 5 }, guardaBloco<107>),
+        cmd(107, "inputs and keypad", { 5 }, entradas),
         cmd(108, "sound signalling", { 16 }, guardaBloco<108>),
         cmd(110, "offline card list", { 45000 }, guardaBloco<110>),
         cmd(112, "siren times", { 300 }, guardaBloco<112>),
