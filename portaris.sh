@@ -47,6 +47,8 @@ run_demo() {
     else
         export QT_QPA_PLATFORM=offscreen
     fi
+    # What the demo writes (database, settings, debug file) stays closed to others.
+    umask 007
     "$build_dir/bin/portaris-demo" --folder "$home" "${logon[@]}"
     echo "PortarisMon starts; stop it with Ctrl-C."
     exec "$build_dir/bin/PortarisMon"

@@ -1,11 +1,14 @@
 #include "AtualizadorBD.h"
 
 #include "AlteracaoEsquema.h"
+#include "CConexaoPortaris.h"
 #include "Conexao.h"
 #include "Esquema.h"
 #include "PassoAtualizacao.h"
 #include "Transacao.h"
 #include "VersoesBD.h"
+
+#include <QElapsedTimer>
 
 using namespace platform::database;
 
@@ -15,8 +18,11 @@ bool AtualizadorBD::rodarPassos(Conexao &conexao)
     for (const auto &passo : AtualizacaoBD::passos()) {
         if (!passo.aplica(m_versaoOriginal) || passo.indiceDaVersao() >= ultimo)
             continue;
+        QElapsedTimer relogio;
+        relogio.start();
         AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal);
         passo.corpo(x);
+        m_tempos.append({ QLatin1String(passo.versao), relogio.elapsed() });
         for (const auto &aviso : x.avisos())
             m_avisos << QStringLiteral("step ") + QLatin1String(passo.versao) + QStringLiteral(": ")
                     + aviso;
@@ -39,6 +45,7 @@ bool AtualizadorBD::Atualizar()
 {
     m_falha.clear();
     m_avisos.clear();
+    m_tempos.clear();
     if (!m_conexao || !m_conexao->aberta())
         return m_falha = QStringLiteral("no open connection"), false;
     Conexao &c = *m_conexao;
@@ -50,18 +57,31 @@ bool AtualizadorBD::Atualizar()
             return m_falha = referencias.erro().mensagem, false;
         Transacao transacao(c);
         if (!transacao.erro().ok())
-            return m_falha = transacao.erro().mensagem, false;
+            return m_falha = CConexaoPortaris::descrever(transacao.erro(), c.motor()), false;
         if (!rodarPassos(c))
             return false; // the guard rolls back
+        QElapsedTimer relogio;
+        relogio.start();
         if (ErroBanco e = referencias.verificar(); !e.ok())
             return m_falha = e.mensagem, false;
+        m_tempos.append({ QStringLiteral("reference check"), relogio.restart() });
         if (ErroBanco e = transacao.confirmar(); !e.ok())
-            return m_falha = QStringLiteral("commit: ") + e.mensagem, false;
+            return m_falha = QStringLiteral("commit: ") + CConexaoPortaris::descrever(e, c.motor()),
+                   false;
+        m_tempos.append({ QStringLiteral("commit"), relogio.elapsed() });
     }
-    // Outside any transaction, as the server requires; the file engine's
-    // rewrite drops the space the rebuilt tables left behind. A failure is
-    // passed over.
-    if (const ErroBanco e = c.compactar(); !e.ok())
-        m_avisos << QStringLiteral("compaction: ") + e.mensagem;
+    // The file engine's upgrade ends with a compaction: its rewrite drops the
+    // space the rebuilt tables left behind (and empties the log). The
+    // server's upgrade had none; PostgreSQL rewrote each changed table
+    // already, so a full rewrite of every table would only double the
+    // upgrade's time: it gets the planner's statistics of the new columns and
+    // indexes instead. Outside any transaction; a failure is passed over.
+    QElapsedTimer relogio;
+    relogio.start();
+    const ErroBanco fim
+        = c.motor() == Motor::SQLite ? c.compactar() : c.executar(QStringLiteral("ANALYZE")).erro;
+    if (!fim.ok())
+        m_avisos << QStringLiteral("compaction: ") + fim.mensagem;
+    m_tempos.append({ QStringLiteral("compaction"), relogio.elapsed() });
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "IAtualizaBD.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,16 @@ public:
     // What was passed over: failed optional statements, a failed compaction.
     const QStringList &avisos() const { return m_avisos; }
 
+    // How long each step of the last run took (and the commit and the
+    // compaction), in milliseconds, in the order they ran: where an upgrade
+    // spends its time on a large database.
+    struct Tempo
+    {
+        QString etapa;
+        qint64 ms;
+    };
+    const QList<Tempo> &tempos() const { return m_tempos; }
+
 private:
     bool rodarPassos(platform::database::Conexao &conexao);
 
@@ -44,4 +55,5 @@ private:
     std::optional<int> m_alvo;
     QString m_falha;
     QStringList m_avisos;
+    QList<Tempo> m_tempos;
 };

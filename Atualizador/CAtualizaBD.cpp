@@ -63,7 +63,8 @@ CAtualizaBD::Deteccao CAtualizaBD::IdentificarVersao(Conexao &conexao)
 {
     Registros r = conexao.consultar(QStringLiteral("SELECT * FROM Configuracoes"));
     if (!r.ok()) {
-        m_falha = QStringLiteral("cannot read Configuracoes: ") + r.erro().mensagem;
+        m_falha = QStringLiteral("cannot read Configuracoes: ")
+            + CConexaoPortaris::descrever(r.erro(), conexao.motor());
         return { false, rbdFalha };
     }
     if (r.vazio()) {
@@ -112,6 +113,7 @@ int CAtualizaBD::atualizarBanco(Conexao &conexao)
     atualizador->SetConexao(conexao);
     const bool ok = atualizador->Atualizar();
     m_avisos = atualizador->avisos();
+    m_tempos = atualizador->tempos();
     if (!ok)
         m_falha = atualizador->falha();
     return ok ? rbdAtualizado : rbdFalha;
@@ -121,11 +123,14 @@ int CAtualizaBD::Atualizar()
 {
     m_falha.clear();
     m_avisos.clear();
+    m_tempos.clear();
     CConexaoPortaris conexaoPortaris;
     conexaoPortaris.SetTipoBancoDados(m_tipo);
     conexaoPortaris.SetCaminho(m_caminho);
     conexaoPortaris.Setprovedor(m_provedor);
     conexaoPortaris.SetNomeBanco(m_nomeBanco);
+    if (m_esperaBloqueio)
+        conexaoPortaris.SetEsperaPorBloqueio(*m_esperaBloqueio);
     if (m_credenciais)
         conexaoPortaris.SetCredenciais(m_credenciais->first, m_credenciais->second);
     m_dados.Nome = m_tipo == 0 ? QString::fromLatin1(ParametrosConexao::NomeArquivoPadrao)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtualizadorBD.h"
 #include "CDadosArquivo.h"
 #include "IAtualiza.h"
 
@@ -45,10 +46,14 @@ public:
     void SetNomeBanco(const QString &nome) { m_nomeBanco = nome; }
     void SetCredenciais(const QString &usuario, const QString &senha);
     void SetVersaoAlvo(std::optional<int> indice) { m_alvo = indice; }
+    // How long a statement waits for another program's lock (CConexaoPortaris).
+    void SetEsperaPorBloqueio(int ms) { m_esperaBloqueio = ms; }
 
     // Why the last run did not succeed, and what it passed over.
     const QString &falha() const { return m_falha; }
     const QStringList &avisos() const { return m_avisos; }
+    // How long the steps of the last upgrade took (see AtualizadorBD).
+    const QList<AtualizadorBD::Tempo> &tempos() const { return m_tempos; }
 
 private:
     struct Deteccao
@@ -66,7 +71,9 @@ private:
     QString m_nomeBanco = QStringLiteral("Portaris");
     std::optional<QPair<QString, QString>> m_credenciais;
     std::optional<int> m_alvo;
+    std::optional<int> m_esperaBloqueio;
     CDadosArquivo m_dados;
     QString m_falha;
     QStringList m_avisos;
+    QList<AtualizadorBD::Tempo> m_tempos;
 };

@@ -3,7 +3,10 @@
 #include "CCifrel.h"
 #include "modRegistry.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace platform::database;
 
@@ -16,7 +19,57 @@ bool pareceCifrado(const QString &texto)
     return texto.size() % 16 == 0 && hex.match(texto).hasMatch();
 }
 
+// SQLite opens any file, and an empty one as an empty database: only the
+// header and a read of the catalogue tell a database from another file.
+ErroBanco verificarArquivoSQLite(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.exists())
+        return {}; // the connection reports the missing file
+    if (!f.open(QIODevice::ReadOnly))
+        return ErroBanco::outro(
+            QStringLiteral("cannot read ") + arquivo + QStringLiteral(": ") + f.errorString(),
+            TipoErro::ConexaoPerdida);
+    static const QByteArray cabecalho("SQLite format 3\0", 16);
+    if (f.read(cabecalho.size()) != cabecalho)
+        return ErroBanco::outro(
+            arquivo + QStringLiteral(" is not a SQLite database"), TipoErro::ConexaoPerdida);
+    return {};
+}
+
+ErroBanco verificarCatalogo(Conexao &conexao)
+{
+    Registros r = conexao.consultar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    if (r.ok())
+        return {};
+    ErroBanco e = r.erro();
+    e.mensagem
+        = conexao.parametros().local + QStringLiteral(" is not a SQLite database: ") + e.mensagem;
+    e.tipo = TipoErro::ConexaoPerdida;
+    return e;
+}
+
 } // namespace
+
+bool CConexaoPortaris::bancoEmUso(const ErroBanco &erro, Motor motor)
+{
+    // PostgreSQL: lock_not_available, what lock_timeout raises. SQLite:
+    // SQLITE_BUSY or SQLITE_LOCKED, plain or extended.
+    if (motor == Motor::PostgreSQL)
+        return erro.codigo == QLatin1String("55P03");
+    bool numero = false;
+    const int codigo = erro.codigo.toInt(&numero) & 0xff;
+    return numero && (codigo == 5 || codigo == 6);
+}
+
+QString CConexaoPortaris::descrever(const ErroBanco &erro, Motor motor)
+{
+    if (!bancoEmUso(erro, motor))
+        return erro.mensagem;
+    return QStringLiteral("database in use: another program holds a lock on it (close the "
+                          "programs that use the database and try again): ")
+        + erro.mensagem;
+}
 
 void CConexaoPortaris::SetCredenciais(const QString &usuario, const QString &senha)
 {
@@ -37,6 +90,10 @@ ParametrosConexao CConexaoPortaris::parametros() const
 {
     ParametrosConexao p;
     p.local = m_local;
+    p.esperaBloqueioMs
+        = modRegistry::LerMilissegundos(modRegistry::Configuracoes::EsperaBloqueioAtualizador);
+    p.limiteComandoMs
+        = modRegistry::LerMilissegundos(modRegistry::Configuracoes::LimiteComandoAtualizador);
     if (m_tipo == 0) {
         p.provedor = provedorPadrao(Motor::SQLite);
         return p; // a SQLite file has no password
@@ -45,6 +102,8 @@ ParametrosConexao CConexaoPortaris::parametros() const
         ? m_provedor
         : provedorPadrao(Motor::PostgreSQL);
     p.banco = m_nomeBanco;
+    p.modoTls = modRegistry::Ler(modRegistry::Configuracoes::ModoTlsBD).trimmed();
+    p.arquivoCA = modRegistry::Ler(modRegistry::Configuracoes::ArquivoCABD).trimmed();
     if (m_credenciais) {
         p.usuario = m_credenciais->first;
         p.senha = m_credenciais->second;
@@ -65,8 +124,17 @@ bool CConexaoPortaris::AbrirConexaoBD(std::unique_ptr<Conexao> &conexao)
             QStringLiteral("no database location is known"), TipoErro::ConexaoPerdida);
         return false;
     }
+    if (m_tipo == 0) {
+        m_erro = verificarArquivoSQLite(ParametrosConexao::arquivoSQLite(m_local));
+        if (!m_erro.ok())
+            return false;
+    }
     conexao = std::make_unique<Conexao>();
     m_erro = conexao->abrir(parametros());
+    if (m_erro.ok() && m_tipo == 0)
+        m_erro = verificarCatalogo(*conexao);
+    if (m_erro.ok())
+        m_erro = limitarEspera(*conexao);
     if (!m_erro.ok()) {
         FecharConexao(conexao);
         return false;
@@ -75,6 +143,23 @@ bool CConexaoPortaris::AbrirConexaoBD(std::unique_ptr<Conexao> &conexao)
     // that cannot be written does not make the connection fail.
     modRegistry::Gravar(modRegistry::Configuracoes::DBPath, m_local);
     return true;
+}
+
+// The older server connection had no command time-out; a lock held by
+// another program made the upgrade wait without end. It now waits so long
+// and fails, and the upgrade rolls back.
+ErroBanco CConexaoPortaris::limitarEspera(Conexao &conexao) const
+{
+    const QString ms = QString::number(std::max(m_esperaBloqueio, 1));
+    const QString sql = conexao.motor() == Motor::SQLite
+        ? QStringLiteral("PRAGMA busy_timeout = ") + ms
+        : QStringLiteral("SET lock_timeout = ") + ms;
+    if (conexao.motor() == Motor::SQLite) {
+        // The pragma answers with the new value, as a row.
+        Registros r = conexao.consultar(sql);
+        return r.ok() ? ErroBanco() : r.erro();
+    }
+    return conexao.executar(sql).erro;
 }
 
 void CConexaoPortaris::FecharConexao(std::unique_ptr<Conexao> &conexao)

@@ -9,7 +9,9 @@
 // store, enciphered or, from older installations, plain), and remembers a
 // location that worked, enciphered, for the next run and the other programs.
 // A failed connection leaves "DB Path" as it was: blanking it would leave no
-// program able to find the database.
+// program able to find the database. A file that is no SQLite database (an
+// empty file, any other file) fails to connect like a missing one, so that
+// the updater asks for another location and remembers nothing.
 class CConexaoPortaris
 {
 public:
@@ -32,12 +34,26 @@ public:
     void SetNomeBanco(const QString &nome) { m_nomeBanco = nome; }
     void SetCredenciais(const QString &usuario, const QString &senha);
 
+    // How long a statement of the updater waits for a lock that another
+    // program holds before it fails (and the upgrade with it, as "database in
+    // use"), in milliseconds.
+    void SetEsperaPorBloqueio(int ms) { m_esperaBloqueio = ms; }
+    static constexpr int EsperaPorBloqueioPadrao = 30000;
+
+    // Whether the error is a lock another program held longer than the wait.
+    static bool bancoEmUso(
+        const platform::database::ErroBanco &erro, platform::database::Motor motor);
+    // The error's text for the updater's report; a lock says "database in use".
+    static QString descrever(
+        const platform::database::ErroBanco &erro, platform::database::Motor motor);
+
     // The location used by the last AbrirConexaoBD and why it failed.
     const QString &localUsado() const { return m_local; }
     const platform::database::ErroBanco &erro() const { return m_erro; }
 
 private:
     platform::database::ParametrosConexao parametros() const;
+    platform::database::ErroBanco limitarEspera(platform::database::Conexao &conexao) const;
 
     int m_tipo = 1;
     QString m_caminho;
@@ -45,5 +61,6 @@ private:
     QString m_nomeBanco = QStringLiteral("Portaris");
     std::optional<QPair<QString, QString>> m_credenciais;
     QString m_local;
+    int m_esperaBloqueio = EsperaPorBloqueioPadrao;
     platform::database::ErroBanco m_erro;
 };

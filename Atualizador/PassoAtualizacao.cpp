@@ -1,5 +1,6 @@
 #include "PassoAtualizacao.h"
 
+#include "CConexaoPortaris.h"
 #include "Transacao.h"
 #include "modAtualizaBD.h"
 #include "modDataBase.h"
@@ -18,7 +19,7 @@ ExecutorPasso &ExecutorPasso::registrar(const ErroBanco &erro, const QString &oq
 {
     if (erro.ok())
         return *this;
-    QString texto = erro.mensagem;
+    QString texto = CConexaoPortaris::descrever(erro, motor());
     if (!oque.isEmpty())
         texto += QStringLiteral(" [") + oque.simplified().left(300) + QLatin1Char(']');
     if (m_gruposOpcionais > 0)

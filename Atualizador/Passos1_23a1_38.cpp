@@ -16,14 +16,25 @@ constexpr auto CE = Cascata::Exclusao;
 using modDataBase::adBoolean;
 using modDataBase::adTinyInt;
 
-// A floating-point bar code or card number as the text of its whole digits:
-// no ".0", no exponent, never through the locale.
-const QString NumeroComoTextoSQLite
-    = QStringLiteral("CASE WHEN typeof(%1) IN ('real', 'integer') AND abs(%1) < 9.0e18 THEN "
-                     "CAST(CAST(round(%1) AS INTEGER) AS TEXT) "
-                     "WHEN typeof(%1) = 'real' THEN printf('%.0f', %1) ELSE %1 END");
-const QString NumeroComoTextoPostgreSQL = QStringLiteral(
-    "CASE WHEN abs(%1) < 9.0e18 THEN round(%1)::bigint::text ELSE round(%1::numeric)::text END");
+// A floating-point bar code as the text of its whole digits: no ".0", no
+// exponent, never through the locale, and the exact value that was stored.
+// Up to 9e18 the whole type holds it; above, a stored number is a multiple of
+// 1024 (its last bits are gone), and neither engine turns such a number into
+// a decimal exactly (SQLite prints 16 digits, PostgreSQL's numeric takes 15),
+// so it goes as that multiple: its 1024th part is exact in the whole type,
+// and the product is written in two pieces of digits on SQLite, which has no
+// wider type.
+const QString NumeroComoTextoSQLite = QStringLiteral(
+    "CASE WHEN typeof(%1) IN ('real', 'integer') AND abs(%1) < 9.0e18 THEN "
+    "CAST(CAST(round(%1) AS INTEGER) AS TEXT) "
+    "WHEN typeof(%1) = 'real' THEN "
+    "CAST(CAST(%1 / 1024 AS INTEGER) / 1000000 * 1024 "
+    "+ CAST(%1 / 1024 AS INTEGER) % 1000000 * 1024 / 1000000 AS TEXT) "
+    "|| substr('00000' || (CAST(%1 / 1024 AS INTEGER) % 1000000 * 1024 % 1000000), -6) "
+    "ELSE %1 END");
+const QString NumeroComoTextoPostgreSQL
+    = QStringLiteral("CASE WHEN abs(%1) < 9.0e18 THEN round(%1)::bigint::text "
+                     "ELSE (trunc(%1 / 1024)::bigint::numeric * 1024)::text END");
 
 // Adds columns nullable, fills them through the parameterised command, then
 // makes them required (the file database's way); the server adds them

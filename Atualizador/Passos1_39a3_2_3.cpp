@@ -14,6 +14,8 @@ namespace AtualizacaoBD {
 
 namespace {
 
+using platform::database::Registros;
+
 constexpr auto CC = Cascata::AtualizacaoEExclusao;
 constexpr auto CE = Cascata::Exclusao;
 
@@ -61,7 +63,7 @@ void p1_42_3(ExecutorPasso &x)
         .sql(QStringLiteral("UPDATE Configuracoes SET ControlarMarcacaoPorMinuto = ?"), { false });
 }
 
-// A card number stored as a number becomes the text of its whole digits: no
+// A whole number stored as a number becomes the text of its digits: no
 // decimal point, no exponent.
 QString numeroComoTextoSQLite(const char *coluna)
 {
@@ -71,16 +73,55 @@ QString numeroComoTextoSQLite(const char *coluna)
         + QStringLiteral(" AS INTEGER) AS TEXT) ELSE CAST(") + c + QStringLiteral(" AS TEXT) END");
 }
 
+// A card number becomes the text of its whole digits: a fraction is cut off,
+// as the older server engine's conversion through its whole type did, and
+// the same on both engines (the server's side is trunc()).
+QString numeroDeCartaoSQLite(const char *coluna)
+{
+    const QString c = QLatin1String(coluna);
+    return QStringLiteral("CASE WHEN typeof(") + c + QStringLiteral(") IN ('integer', 'real') ")
+        + QStringLiteral("THEN CAST(CAST(") + c + QStringLiteral(" AS INTEGER) AS TEXT) ELSE CAST(")
+        + c + QStringLiteral(" AS TEXT) END");
+}
+
+// Two cards whose numbers differ only in a fraction would become one number:
+// the upgrade refuses, and names them, rather than merge or drop a card.
+void recusarCartoesQueColidem(ExecutorPasso &x)
+{
+    if (!x.ativo())
+        return;
+    const QString sql = QStringLiteral("SELECT MIN(NUM_CARTAO), MAX(NUM_CARTAO), %1 FROM Cartoes "
+                                       "GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY 3")
+                            .arg(x.sqlite() ? QLatin1String("CAST(NUM_CARTAO AS INTEGER)")
+                                            : QLatin1String("trunc(NUM_CARTAO)"));
+    Registros r = x.conexao().consultar(sql);
+    if (!r.ok()) {
+        x.registrar(r.erro(), sql);
+        return;
+    }
+    if (r.vazio())
+        return;
+    const auto numero = [](const QVariant &v) {
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    };
+    x.checar(false,
+        QStringLiteral("cards %1 and %2 would both become card %3: the number of a card is the "
+                       "text of its whole digits; give one of them another number first")
+            .arg(numero(r.valor(0)), numero(r.valor(1)),
+                QString::number(r.valor(2).toDouble(), 'f', 0)));
+}
+
 void cartoesComoTextoSQLite(ExecutorPasso &x)
 {
+    recusarCartoesQueColidem(x);
     x.removerRestricao(
          QStringLiteral("BilhetesOffline"), QStringLiteral("FK_BilhetesOffline_Cartoes"))
         .alterarColuna("Cartoes", "NUM_CARTAO", "VARCHAR(16) NOT NULL", nullptr,
-            numeroComoTextoSQLite("NUM_CARTAO"))
+            numeroDeCartaoSQLite("NUM_CARTAO"))
         .alterarColuna("BilhetesOffline", "NumeroCartao", "VARCHAR(16) NOT NULL", nullptr,
-            numeroComoTextoSQLite("NumeroCartao"))
+            numeroDeCartaoSQLite("NumeroCartao"))
         .alterarColuna("CartoesProvisorios", "NumeroCartao", "VARCHAR(16) NOT NULL", nullptr,
-            numeroComoTextoSQLite("NumeroCartao"))
+            numeroDeCartaoSQLite("NumeroCartao"))
         .chaveEstrangeira("BilhetesOffline", "FK_BilhetesOffline_Cartoes", "NumeroCartao",
             "Cartoes", "NUM_CARTAO", CC);
 }
@@ -91,6 +132,7 @@ void cartoesComoTextoSQLite(ExecutorPasso &x)
 // whichever names the table had (the step that created it used others).
 void cartoesComoTextoPostgreSQL(ExecutorPasso &x)
 {
+    recusarCartoesQueColidem(x);
     removerIndiceSeExistir(x, "CartoesProvisorios", "IX_CartoesProvisorios");
     removerIndiceSeExistir(x, "CartoesProvisorios", "IX_NumeroCartao");
     removerRestricaoSeExistir(x, "CartoesProvisorios", "PK_COD_CARTAOPROVISORIO");
@@ -107,7 +149,7 @@ void cartoesComoTextoPostgreSQL(ExecutorPasso &x)
              std::pair { "BilhetesOffline", "NumeroCartao" },
              std::pair { "Cartoes", "NUM_CARTAO" } }) {
         x.alterarColuna(tabela, coluna, "-", "[bigint] NOT NULL", {},
-            QStringLiteral("round(") + QLatin1String(coluna) + QStringLiteral(")::bigint"));
+            QStringLiteral("trunc(") + QLatin1String(coluna) + QStringLiteral(")::bigint"));
     }
     for (const auto &[tabela, coluna] : { std::pair { "CartoesProvisorios", "NumeroCartao" },
              std::pair { "BilhetesOffline", "NumeroCartao" },
@@ -205,20 +247,17 @@ void p1_47_1(ExecutorPasso &x)
             "[BIT] NOT NULL DEFAULT 0");
 }
 
-// 1.48.0: the audit trails' dates become dates. The texts are read day first,
-// as the older server engine was told to read them; texts in the ISO form
-// the monitor writes are read as such.
+// 1.48.0: the audit trails' dates become dates. The texts are read by one
+// parser on both engines, day first as the older server engine was told to
+// read them, or in the ISO form the monitor writes; the column then takes
+// them in the stored form.
 void p1_48_0(ExecutorPasso &x)
 {
-    if (x.postgres())
-        x.sql(QStringLiteral("SET LOCAL DateStyle = 'ISO, DMY'"));
     for (const char *tabela : { "TrilhaAuditoria", "TrilhaAuditoriaAcessosNegados" }) {
-        x.alterarColuna(tabela, "DATAHORA", "DATETIME NULL", "[datetime] NULL",
-            dataDeTextoSQLite("DATAHORA"),
-            QStringLiteral("CAST(NULLIF(trim(DATAHORA), '') AS timestamp)"));
+        normalizarDatasDeTexto(x, tabela, "DATAHORA", "IDAUDITORIA");
+        x.alterarColuna(tabela, "DATAHORA", "DATETIME NULL", "[datetime] NULL", {},
+            QStringLiteral("CAST(DATAHORA AS timestamp)"));
     }
-    if (x.postgres())
-        x.sql(QStringLiteral("RESET DateStyle"));
     x.adicionarColuna("TrilhaAuditoriaAcessosNegados", "NumZarvo", "INT NOT NULL DEFAULT 0");
 }
 

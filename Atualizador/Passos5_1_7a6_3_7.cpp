@@ -154,10 +154,13 @@ void p6_3_3(ExecutorPasso &x)
         .carimbar(QStringLiteral("6.3.4"));
 }
 
-// 6.3.6: every database that reaches an upgrader ends at the current version.
+// 6.3.6: every database that reaches an upgrader ends at the current version,
+// with the indexes by which the online decision reads a person's records.
 void p6_3_6(ExecutorPasso &x)
 {
-    x.carimbar(QString::fromLatin1(platform::database::VersaoAtual));
+    x.criarIndice("Bilhetes", "IX_Bilhetes_PessoaOrdem", "-", "COD_PESSOA, Ordem DESC")
+        .criarIndice("Bilhetes", "IX_Bilhetes_PessoaDataHora", "COD_PESSOA, DataHora")
+        .carimbar(QString::fromLatin1(platform::database::VersaoAtual));
 }
 
 } // namespace

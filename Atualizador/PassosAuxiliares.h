@@ -5,6 +5,8 @@
 
 #include "PassoAtualizacao.h"
 
+#include <optional>
+
 namespace AtualizacaoBD {
 
 // Reader types (Zarvos.TipoLeitor): 0 bar code ... 8 QR code.
@@ -33,12 +35,19 @@ void renomearRestricao(
 void adicionarComPadraoSemPreencher(ExecutorPasso &x, const char *tabela, const char *nome,
     const char *access, const char *sqlServerSemPadrao, const char *padrao);
 
-// SQLite: the expression that turns a date kept as text into the stored
-// form "yyyy-MM-dd HH:mm:ss": the ISO form as it is, "dd/mm/yyyy hh:nn[:ss]"
-// and "dd/mm/yyyy" day first; an empty text becomes Null. Anything else is
-// left as it is, which the column's check then refuses (the upgrade fails
-// rather than lose a date).
-QString dataDeTextoSQLite(const char *coluna);
+// A date and time kept as text, as the stored form "yyyy-MM-dd HH:mm:ss":
+// day first "d/m/yyyy" or the ISO "yyyy-m-d", each with an optional time
+// "h:m" or "h:m:s" (one or two digits per field), and only a date that
+// exists. An empty or blank text gives a null text (no date); a text that
+// is no such date gives nothing.
+std::optional<QString> dataDeTexto(const QString &texto);
+
+// Turns the dates kept as text in the column into the stored form, with the
+// parser above, so that the column's change of type reads them alike on both
+// engines. A text that is no date fails the step and names the row by its
+// key column and the text: the upgrade does not throw a date away.
+void normalizarDatasDeTexto(
+    ExecutorPasso &x, const char *tabela, const char *coluna, const char *chave);
 
 // The steps from 5.1.7 to the final stamp (Passos5_1_7a6_3_7.cpp).
 void passos5_1_7a6_3_7(QList<Passo> &lista);

@@ -84,7 +84,9 @@ bool ConverterFotosDaTabela(Conexao &conexao, const QString &tabela, QString *er
             *erro = QStringLiteral("invalid table name");
         return false;
     }
-    Registros pessoas = conexao.consultar(QStringLiteral("SELECT COD_PESSOA FROM ") + tabela);
+    // Only the rows that hold a photo: most persons of a large site have none.
+    Registros pessoas = conexao.consultar(QStringLiteral("SELECT COD_PESSOA FROM ") + tabela
+        + QStringLiteral(" WHERE Foto IS NOT NULL AND length(Foto) > 0"));
     if (!pessoas.ok()) {
         if (erro)
             *erro = pessoas.erro().mensagem;

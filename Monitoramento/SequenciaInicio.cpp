@@ -3,6 +3,7 @@
 #include "CCifrel.h"
 #include "CSecurityPolicy.h"
 #include "ContextoMonitor.h"
+#include "RegistroDebug.h"
 #include "modComponenteEmail.h"
 #include "modDataBase.h"
 #include "modGlobalTabelas.h"
@@ -31,6 +32,8 @@ constexpr qint32 kFalhaCompactar = 2205;
 constexpr qint32 kCompactado = 2207;
 constexpr qint32 kFalhaConfiguracoes = 2210;
 constexpr qint32 kPrecisaAtualizar = 2401;
+constexpr qint32 kErroIniciandoBanco = 2001;
+constexpr qint32 kTituloErroBanco = 2006;
 
 void mensagem(qint32 id, qint32 icone, qint32 titulo = kTituloPrograma)
 {
@@ -190,11 +193,26 @@ bool SequenciaInicio::abrirBanco()
         qCWarning(lcInicio) << "no database; the program ends";
         return false;
     }
-    if (!modUpdate::VerificarVersaoBanco(conexao())) {
+    const modUpdate::VerificacaoVersao versao = modUpdate::VerificarVersaoBanco(conexao());
+    switch (versao.estado) {
+    case modUpdate::EstadoVersao::Atual:
+        break;
+    case modUpdate::EstadoVersao::OutraVersao:
         mensagem(kPrecisaAtualizar, modGlobal::vbInformation);
+        break;
+    // Asking for an upgrade would send the operator the wrong way: the
+    // database cannot be read, or its settings are gone.
+    case modUpdate::EstadoVersao::SemConfiguracoes:
+        mensagem(kFalhaConfiguracoes, modGlobal::vbCritical, kTituloErro);
+        break;
+    case modUpdate::EstadoVersao::BancoIlegivel:
+        mensagem(kErroIniciandoBanco, modGlobal::vbCritical, kTituloErroBanco);
+        break;
+    }
+    if (versao.estado != modUpdate::EstadoVersao::Atual) {
+        RegistroDebug::Gravar(QStringLiteral("The database cannot be used: ") + versao.motivo);
         conexao().fechar();
-        qCWarning(lcInicio) << "the database is not of version" << modGlobal::VersaoTexto()
-                            << "; the program ends";
+        qCWarning(lcInicio) << "the database cannot be used; the program ends";
         return false;
     }
     qCInfo(lcInicio).noquote() << "database open, version" << modGlobal::VersaoTexto();

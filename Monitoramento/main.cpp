@@ -137,8 +137,8 @@ int executar(AplicacaoMonitor &app)
     tratarSinais(app);
     // Every terminal object identifies the person behind a card on the
     // run's connection, at its own event time.
-    contexto.DefinirIdentificacao(
-        std::make_shared<IdentificacaoOnline>(contexto.Conexao(), contexto.Relogio()));
+    contexto.DefinirIdentificacao(std::make_shared<IdentificacaoOnline>(
+        contexto.Conexao(), contexto.Relogio(), contexto.Funcoes, contexto.Politica()));
 
     switch (modGlobal::Main(contexto, QApplication::arguments().mid(1), comTela)) {
     case FimInicio::JanelaAberta:

@@ -1,7 +1,9 @@
 #include "modComponenteEmail.h"
 
 #include "IEmailControl.h"
+#include "RegistroDebug.h"
 #include "modGlobalTabelas.h"
+#include "modRegistry.h"
 
 #include <Components.h>
 
@@ -34,7 +36,34 @@ bool utilizavel(platform::Components &componentes)
     return true;
 }
 
+// The component's lines, in the monitor's debug file like its own.
+class RastroEmail : public Posteron::IEmailControlEventos
+{
+public:
+    void Depuracao(const QString &prmLinha) override { RegistroDebug::Gravar(prmLinha); }
+};
+
+RastroEmail &rastro()
+{
+    static RastroEmail r;
+    return r;
+}
+
 } // namespace
+
+void Preparar(Posteron::IEmailControl &componente)
+{
+    using namespace modRegistry::Configuracoes;
+    componente.DefinirSeguranca(modRegistry::Ler(ArquivoCASmtp).trimmed(),
+        modRegistry::Ler(NomeTlsSmtp).trimmed(),
+        modRegistry::Ler(CredenciaisSemTlsSmtp).trimmed() == QLatin1String("1"));
+    componente.Assinar(&rastro());
+}
+
+void Soltar(Posteron::IEmailControl &componente)
+{
+    componente.Cancelar(&rastro());
+}
 
 QString BibliotecaInstalada()
 {

@@ -5,6 +5,9 @@
 namespace platform {
 class Components;
 }
+namespace Posteron {
+class IEmailControl;
+}
 
 // The start-up check of the e-mail component: it must be creatable through
 // the component layer by its ProgID and answer a version of 0 or more. The
@@ -27,5 +30,11 @@ QString BibliotecaInstalada();
 // component cannot be created or answers no usable version; empty when the
 // build carries none.
 Verificacao Verificar(platform::Components &componentes, const QString &bibliotecaInstalada);
+
+// Readies a component the monitor sends with: the machine's e-mail security
+// settings, and its debug lines into the monitor's debug file. Call Soltar
+// before the component is released.
+void Preparar(Posteron::IEmailControl &componente);
+void Soltar(Posteron::IEmailControl &componente);
 
 } // namespace modComponenteEmail

@@ -2,6 +2,7 @@
 
 #include "CCifrel.h"
 #include "ContextoMonitor.h"
+#include "RegistroDebug.h"
 #include "modInternacional.h"
 #include "modRegistry.h"
 
@@ -195,10 +196,15 @@ ParametrosConexao ParametrosDaConexao(const QString &servidor, const QString &us
     p.provedor = provedor;
     p.local = servidor;
     p.banco = banco;
+    p.esperaBloqueioMs
+        = modRegistry::LerMilissegundos(modRegistry::Configuracoes::EsperaBloqueioBD);
+    p.limiteComandoMs = modRegistry::LerMilissegundos(modRegistry::Configuracoes::LimiteComandoBD);
     if (!ProvedorArquivo(provedor)) {
         p.usuario = usuario;
         p.senha = senha;
         p.exigirTls = provedor.trimmed().startsWith(QLatin1String("SQLNCLI"), Qt::CaseInsensitive);
+        p.modoTls = modRegistry::Ler(modRegistry::Configuracoes::ModoTlsBD).trimmed();
+        p.arquivoCA = modRegistry::Ler(modRegistry::Configuracoes::ArquivoCABD).trimmed();
     }
     return p;
 }
@@ -224,6 +230,7 @@ bool AbrirBanco(ContextoMonitor &contexto)
         }
         // The engine's words name the server and the reason, never the password.
         qCWarning(lcBanco).noquote() << "cannot open the database:" << erro.mensagem;
+        RegistroDebug::Gravar(QStringLiteral("Cannot open the database: ") + erro.mensagem);
         mostrarFalhaAbertura(provedor);
         if (perguntarJanela(contexto.JanelaConexao).botao == modGlobal::vbCancel)
             return false;

@@ -75,13 +75,14 @@ void CPosteron::ClearEmails()
 
 void CPosteron::DataArrival(QTcpSocket *prmSocket)
 {
-    // Every piece read sets the code from its own first bytes; the rest of a
-    // reply is of no use to the dialogue.
+    // A reply counts once whole: the capabilities of a multi-line EHLO
+    // answer decide on encryption, and a later piece of one reply must not
+    // pass for the answer to the next command.
     while (prmSocket->bytesAvailable() > 0) {
         const QByteArray received = prmSocket->read(kReplyChunk);
         if (received.isEmpty())
             break;
-        modPosteron::State().LastReplyCode = modPosteron::ReplyCode(received);
+        modPosteron::ReadReplies(received);
     }
 }
 

@@ -2,6 +2,12 @@
 
 #include "modPosteron.h"
 
+#include <AnsiCodePage.h>
+
+#include <QDateTime>
+
+#include <algorithm>
+
 namespace {
 const QLatin1String kCrLf("\r\n");
 
@@ -11,6 +17,33 @@ QString umaLinha(QString texto)
     texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
     texto.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return texto;
+}
+
+// Every line of a message ends in CR LF: a lone CR or LF would be taken
+// differently by each server on the way.
+QString comFinsDeLinha(QString corpo)
+{
+    corpo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    corpo.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    corpo.replace(QLatin1Char('\n'), kCrLf);
+    return corpo;
+}
+
+// A header text outside ASCII travels as encoded words of the body's code
+// page (RFC 2047), each short enough for a folded header line.
+QString textoDeCabecalho(const QString &texto)
+{
+    const bool ascii
+        = std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return texto;
+    const QByteArray bytes = platform::AnsiCodePage::fromUnicode(texto);
+    QStringList palavras;
+    constexpr qsizetype kBytesPorPalavra = 39;
+    for (qsizetype i = 0; i < bytes.size(); i += kBytesPorPalavra)
+        palavras.append(QLatin1String("=?windows-1252?B?")
+            + QString::fromLatin1(bytes.mid(i, kBytesPorPalavra).toBase64()) + QLatin1String("?="));
+    return palavras.join(QLatin1String("\r\n "));
 }
 
 // A body line that begins with "." gets a second one, so that a line holding
@@ -91,14 +124,31 @@ bool CSMTPComposeEmail::SendSMTPDataNonBlocking(QTcpSocket *prmSocket)
     return send(prmSocket, QLatin1String("DATA") + kCrLf);
 }
 
+QString CSMTPComposeEmail::Headers(const QDateTime &prmMoment) const
+{
+    QStringList destinatarios;
+    for (const QString &endereco : SplitAddresses()) {
+        if (!endereco.trimmed().isEmpty())
+            destinatarios.append(FormatAddress(endereco.trimmed()));
+    }
+    QString cabecalho = QLatin1String("From: ") + FormatAddress(m_mailFrom) + kCrLf;
+    if (!destinatarios.isEmpty())
+        cabecalho += QLatin1String("To: ") + destinatarios.join(QLatin1String(", ")) + kCrLf;
+    return cabecalho + QLatin1String("Date: ") + prmMoment.toString(Qt::RFC2822Date) + kCrLf
+        + QLatin1String("Subject: ") + textoDeCabecalho(umaLinha(m_subject)) + kCrLf
+        + QLatin1String("MIME-Version: 1.0") + kCrLf
+        + QLatin1String("Content-Type: text/plain; charset=windows-1252") + kCrLf
+        + QLatin1String("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf;
+}
+
 bool CSMTPComposeEmail::SendSMTPSubjectNonBlocking(QTcpSocket *prmSocket)
 {
-    return send(prmSocket, QLatin1String("Subject: ") + umaLinha(m_subject) + kCrLf);
+    return send(prmSocket, Headers(QDateTime::currentDateTime()));
 }
 
 bool CSMTPComposeEmail::SendSMTPBodyNonBlocking(QTcpSocket *prmSocket)
 {
-    return send(prmSocket, comPontosDobrados(m_body));
+    return send(prmSocket, comPontosDobrados(comFinsDeLinha(m_body)));
 }
 
 bool CSMTPComposeEmail::SendSMTPEndOfEmailNonBlocking(QTcpSocket *prmSocket)

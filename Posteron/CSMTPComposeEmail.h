@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDateTime;
 class QTcpSocket;
 
 // One queued mail with the commands of its SMTP dialogue.
@@ -43,6 +44,9 @@ public:
     // recipient.
     bool SendSMTPMailToNonBlocking(QTcpSocket *prmSocket, int &prmIxEmailTo);
     bool SendSMTPDataNonBlocking(QTcpSocket *prmSocket);
+    // The header lines (From, To, Date, Subject and the text's MIME type)
+    // and the empty line that ends them, so that no body line is ever taken
+    // for a header.
     bool SendSMTPSubjectNonBlocking(QTcpSocket *prmSocket);
     bool SendSMTPBodyNonBlocking(QTcpSocket *prmSocket);
     bool SendSMTPEndOfEmailNonBlocking(QTcpSocket *prmSocket);
@@ -50,6 +54,8 @@ public:
     // The recipients as the dialogue sends them: split at every ";",
     // empty elements and blanks kept; none when MailTo is empty.
     QStringList SplitAddresses() const;
+    // The header block as sent at prmMoment.
+    QString Headers(const QDateTime &prmMoment) const;
 
 private:
     static QString FormatAddress(const QString &address);

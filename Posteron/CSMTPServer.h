@@ -1,18 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class QSslSocket;
 class QTcpSocket;
 
-// One SMTP server of the list, with its connection and the state of its
-// AUTH LOGIN exchange.
+// One SMTP server of the list, with its connection and the state of the
+// session's opening: EHLO, STARTTLS where offered, and AUTH LOGIN where an
+// account is set.
 class CSMTPServer
 {
 public:
     enum Status { NotConnected = 0, Connecting = 1, Connected = 2 };
+    // Where the opening of a session stands after a step.
+    enum class Opening {
+        Pending, // a step was taken or a reply is awaited
+        Ready, // go on with MAIL FROM; the server greeted EHLO
+        ReadyForHelo, // go on with HELO: the server does not know EHLO
+        Failed, // the mail ends; the reason went to the debug trace
+    };
 
     CSMTPServer();
     ~CSMTPServer();
@@ -37,34 +47,41 @@ public:
     void setConnectionStatus(int value) { m_connectionStatus = value; }
     int AuthState() const { return m_authState; }
     const QString &AuthMechanism() const { return m_authMechanism; }
+    bool Encrypted() const { return m_encrypted; }
+    bool Authenticated() const { return m_authenticated; }
+    // "address:port", as the debug lines name the server.
+    QString Description() const;
 
     // The connection's socket; null when none.
-    QTcpSocket *HwndEmailSocket() const { return m_socket.get(); }
+    QTcpSocket *HwndEmailSocket() const;
 
     // Starts a connection to Address and Port without waiting for it; the
     // status follows the socket's notifications, and prmDataArrival is
     // called whenever the server has sent something. False only when no
     // socket could be made.
     bool ConnectToServerNonblocking(const std::function<void(QTcpSocket *)> &prmDataArrival);
-    // One step of the AUTH LOGIN exchange per call; true once it has ended,
-    // successfully or not.
-    bool AuthenticateProcess();
+    // One step of the session's opening per call.
+    Opening AuthenticateProcess();
     // Closes the socket; the status is left as it is.
     void DisconnectFromServer();
 
 private:
     bool SendEhlo();
+    bool SendStartTls();
     bool SendAuth();
     bool SendUser();
     bool SendPass();
     bool sendCommand(const QString &text);
+    bool startEncryption();
+    Opening afterEhlo();
+    Opening refused(const QString &step, int reply);
 
     struct SocketDeleter
     {
-        void operator()(QTcpSocket *socket) const;
+        void operator()(QSslSocket *socket) const;
     };
 
-    std::unique_ptr<QTcpSocket, SocketDeleter> m_socket;
+    std::unique_ptr<QSslSocket, SocketDeleter> m_socket;
     QString m_name;
     QString m_address;
     qint32 m_port = 25;
@@ -75,4 +92,8 @@ private:
     int m_connectionStatus = NotConnected;
     int m_authState = 0;
     QString m_authMechanism;
+    bool m_encrypted = false;
+    bool m_authenticated = false;
+    bool m_offersStartTls = false;
+    QStringList m_tlsErrors;
 };

@@ -38,6 +38,25 @@ int EmailControl::SendEmail(const QString &prmEmailFrom, const QString &prmEmail
     return Posteron::kSemErro;
 }
 
+void EmailControl::DefinirSeguranca(
+    const QString &prmArquivoCA, const QString &prmNomeTLS, bool prmCredenciaisSemTLS)
+{
+    modPosteron::Security &seguranca = modPosteron::State().security;
+    seguranca.caFile = prmArquivoCA;
+    seguranca.tlsName = prmNomeTLS;
+    seguranca.credentialsWithoutTls = prmCredenciaisSemTLS;
+}
+
+void EmailControl::Assinar(Posteron::IEmailControlEventos *prmObservador)
+{
+    modPosteron::State().observers.subscribe(prmObservador);
+}
+
+void EmailControl::Cancelar(Posteron::IEmailControlEventos *prmObservador)
+{
+    modPosteron::State().observers.unsubscribe(prmObservador);
+}
+
 bool EmailControl::Inicializar()
 {
     // A repeated start begins afresh: the mail in progress and the old

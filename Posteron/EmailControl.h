@@ -19,6 +19,10 @@ public:
     int SendEmail(const QString &prmEmailFrom, const QString &prmEmailTo, const QString &prmBCC,
         const QString &prmCCC, const QString &prmSubject, const QString &prmBody,
         const QString &prmServer) override;
+    void DefinirSeguranca(
+        const QString &prmArquivoCA, const QString &prmNomeTLS, bool prmCredenciaisSemTLS) override;
+    void Assinar(Posteron::IEmailControlEventos *prmObservador) override;
+    void Cancelar(Posteron::IEmailControlEventos *prmObservador) override;
     bool Inicializar() override;
     bool Finalizar() override;
 };

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "IEmailControl.h"
+
+#include <EventSource.h>
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -24,6 +29,14 @@ struct Timings
     std::chrono::milliseconds limit { 60000 };
 };
 
+// How the thread's mails are protected (EmailControl::DefinirSeguranca).
+struct Security
+{
+    QString caFile; // PEM certificates to check the server by; empty: the system's store
+    QString tlsName; // the name the certificate must carry; empty: the server's address
+    bool credentialsWithoutTls = false;
+};
+
 struct ThreadState
 {
     ThreadState();
@@ -37,17 +50,39 @@ struct ThreadState
     // The latest server reply: 0 when nothing arrived since the last
     // command, -1 when it could not be read, else its code.
     int LastReplyCode = 0;
+    // The lines of the latest whole reply, without their line ends; a
+    // multi-line reply counts once its last line has arrived.
+    QList<QByteArray> LastReplyLines;
+    // What arrived of a reply that is not whole yet.
+    QByteArray ReplyBuffer;
+    QList<QByteArray> ReplyLinesSoFar;
+    // How the current mail ended, for its debug line: "sent through ...",
+    // "refused by ... with 550 at RCPT TO", "dropped: ...".
+    QString Outcome;
     // The next recipient of the current mail; -1 after the last.
     int RecipientIndex = 0;
     Timings timings;
+    Security security;
+    platform::EventSource<Posteron::IEmailControlEventos> observers;
 };
 
 // The calling thread's state, made on first use.
 ThreadState &State();
 
-// Sends the text as Latin-1 bytes; true when every byte was taken. An empty
-// text has nothing to send and succeeds.
+// Sends the text in the Windows-1252 code page; true when every byte was
+// taken. An empty text has nothing to send and succeeds.
 bool SendString(QTcpSocket *prmSocket, const QString &prmText);
+bool SendBytes(QTcpSocket *prmSocket, const QByteArray &prmBytes);
+
+// A new connection, or one that became encrypted: what arrived before
+// counts no more.
+void ForgetReplies();
+// Takes what arrived into whole reply lines; the code of a reply is set once
+// its last line is in.
+void ReadReplies(const QByteArray &prmReceived);
+
+// One line for the client's debug trace.
+void Trace(const QString &prmLine);
 
 // The code at the start of what a server sent: the number in its first three
 // characters; -1 when fewer than 4 bytes arrived or no number is there.

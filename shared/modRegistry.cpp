@@ -198,4 +198,11 @@ CCifrel NovoCifrel()
     return CCifrel(Ler(Configuracoes::ChaveCifrel1), Ler(Configuracoes::ChaveCifrel2));
 }
 
+int LerMilissegundos(const Configuracao &configuracao)
+{
+    bool ok = false;
+    const int valor = Ler(configuracao).trimmed().toInt(&ok);
+    return ok && valor >= 0 ? valor : QString::fromLatin1(configuracao.padrao).toInt();
+}
+
 } // namespace modRegistry

@@ -74,6 +74,33 @@ inline constexpr Configuracao SenhaAtualizador { HKEY_LOCAL_MACHINE, kChavePorta
     "mvx817", true };
 inline constexpr Configuracao SenhaArquivoBanco { HKEY_LOCAL_MACHINE, kChavePortaris, "DB File Pwd",
     "kwimbel", true };
+// The programs' database connection: how long a statement waits for a lock
+// and how long it may run (milliseconds, 0 for no limit), and on PostgreSQL
+// the TLS mode (libpq's sslmode, "verify-full" for a verified server) and the
+// CA certificates that verify the server. The updater's own limits are
+// longer: an upgrade changes whole tables.
+inline constexpr Configuracao EsperaBloqueioBD { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "DB Lock Timeout", "3000", false };
+inline constexpr Configuracao LimiteComandoBD { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "DB Statement Timeout", "15000", false };
+inline constexpr Configuracao EsperaBloqueioAtualizador { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "Updater DB Lock Timeout", "60000", false };
+inline constexpr Configuracao LimiteComandoAtualizador { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "Updater DB Statement Timeout", "1800000", false };
+inline constexpr Configuracao ModoTlsBD { HKEY_LOCAL_MACHINE, kChavePortaris, "DB SSL Mode", "",
+    false };
+inline constexpr Configuracao ArquivoCABD { HKEY_LOCAL_MACHINE, kChavePortaris, "DB CA File", "",
+    false };
+// How the monitor's e-mail component protects its mails: the CA
+// certificates (PEM) and the name the SMTP server's certificate is checked
+// against (empty: the system's store, the server's address), and whether an
+// account's credentials may go over a connection without TLS ("1") or not.
+inline constexpr Configuracao ArquivoCASmtp { HKEY_LOCAL_MACHINE, kChavePortaris, "SMTP CA File",
+    "", false };
+inline constexpr Configuracao NomeTlsSmtp { HKEY_LOCAL_MACHINE, kChavePortaris, "SMTP TLS Name", "",
+    false };
+inline constexpr Configuracao CredenciaisSemTlsSmtp { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "SMTP Credentials Without TLS", "0", false };
 // The programs' help file, opened by message boxes that name a topic.
 inline constexpr Configuracao ArquivoAjuda { HKEY_LOCAL_MACHINE, kChavePortaris, "Arquivo Ajuda",
     "", false };
@@ -93,5 +120,9 @@ bool Gravar(const Configuracao &configuracao, const QString &valor, const CCifre
 
 // The text cipher with this installation's keys.
 CCifrel NovoCifrel();
+
+// A setting of milliseconds: its value when it is a whole number of 0 or
+// more, else its default.
+int LerMilissegundos(const Configuracao &configuracao);
 
 } // namespace modRegistry

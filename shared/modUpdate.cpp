@@ -8,29 +8,43 @@ Q_LOGGING_CATEGORY(lcVersao, "portaris.versao")
 
 namespace modUpdate {
 
-std::optional<QString> VersaoBanco(platform::database::Conexao &conexao)
+namespace {
+
+// A database from before the settings table is one to be upgraded; any other
+// failure to read the table means the database itself cannot be used.
+bool semTabela(const platform::database::ErroBanco &erro)
 {
-    platform::database::Registros r
-        = conexao.consultar(QStringLiteral("SELECT * FROM Configuracoes"));
-    if (!r.ok()) {
-        qCWarning(lcVersao).noquote() << "cannot read the settings row:" << r.erro().mensagem;
-        return std::nullopt;
-    }
-    if (r.eof() || !r.temCampo(QStringLiteral("Versao")))
-        return std::nullopt;
-    return r.nulo(QStringLiteral("Versao")) ? QString() : r.texto(QStringLiteral("Versao"));
+    return erro.codigo == QLatin1String("42P01")
+        || erro.mensagem.contains(QLatin1String("no such table"), Qt::CaseInsensitive);
 }
 
-bool VerificarVersaoBanco(platform::database::Conexao &conexao)
+} // namespace
+
+VerificacaoVersao VerificarVersaoBanco(platform::database::Conexao &conexao)
 {
-    const std::optional<QString> versao = VersaoBanco(conexao);
     const QString esperada = modGlobal::VersaoTexto();
-    if (versao && *versao == esperada)
-        return true;
-    qCWarning(lcVersao).noquote() << "the database carries version"
-                                  << versao.value_or(QStringLiteral("(none)"))
-                                  << "and this program is" << esperada;
-    return false;
+    platform::database::Registros r
+        = conexao.consultar(QStringLiteral("SELECT * FROM Configuracoes"));
+    VerificacaoVersao v;
+    if (!r.ok()) {
+        v.estado = semTabela(r.erro()) ? EstadoVersao::OutraVersao : EstadoVersao::BancoIlegivel;
+        v.motivo = QStringLiteral("cannot read the settings table: ") + r.erro().mensagem;
+    } else if (r.eof()) {
+        v.estado = EstadoVersao::SemConfiguracoes;
+        v.motivo = QStringLiteral("the settings table has no row");
+    } else {
+        const QString versao = !r.temCampo(QStringLiteral("Versao")) ? QStringLiteral("(none)")
+            : r.nulo(QStringLiteral("Versao"))                       ? QString()
+                                               : r.texto(QStringLiteral("Versao"));
+        if (versao != esperada) {
+            v.estado = EstadoVersao::OutraVersao;
+            v.motivo = QStringLiteral("the database carries version \"%1\" and this program is %2")
+                           .arg(versao, esperada);
+        }
+    }
+    if (v.estado != EstadoVersao::Atual)
+        qCWarning(lcVersao).noquote() << v.motivo;
+    return v;
 }
 
 } // namespace modUpdate

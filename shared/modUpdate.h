@@ -4,18 +4,26 @@
 
 #include <QString>
 
-#include <optional>
-
 // The version gate of the programs: a program works only on a database whose
 // settings row carries its own version, major.minor.revision ("6.3.7").
 namespace modUpdate {
 
-// Configuracoes.Versao of the first settings row; nullopt when the table, the
-// column or the row is missing or cannot be read.
-std::optional<QString> VersaoBanco(platform::database::Conexao &conexao);
+// What the version gate found.
+enum class EstadoVersao {
+    Atual, // the settings row carries this program's version
+    OutraVersao, // another version, none, or a database older than the settings table
+    SemConfiguracoes, // the settings table has no row
+    BancoIlegivel, // the settings table cannot be read: not a database, damaged, no right
+};
 
-// True when the database carries this program's version. The caller shows its
-// own message and ends when it does not.
-bool VerificarVersaoBanco(platform::database::Conexao &conexao);
+struct VerificacaoVersao
+{
+    EstadoVersao estado = EstadoVersao::Atual;
+    QString motivo; // for the debug trace; empty when Atual
+};
+
+// Reads the settings row and says whether the program may work on the
+// database. The caller shows its own message and ends when it may not.
+[[nodiscard]] VerificacaoVersao VerificarVersaoBanco(platform::database::Conexao &conexao);
 
 } // namespace modUpdate

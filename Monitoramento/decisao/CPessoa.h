@@ -4,18 +4,28 @@
 
 #include <IPessoaOnline.h>
 #include <RelogioZarvo.h>
+#include <modGlobalTabelas.h>
 
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
+class CSecurityPolicy;
 class CZarvo;
 
-// What a person object needs besides the terminal: the statements it runs
-// and the clock that says when it ran.
+// What a person object needs besides the terminal: the statements it runs,
+// the clock that says when it ran, the function keys of the terminals, the
+// security policy (its switches and the denied-access audit) and where the
+// decision's debug lines go (none: they are dropped, as while the
+// operator's trace is off).
 struct ContextoPessoa
 {
     ConsultaPessoa &consulta;
     IRelogioZarvo &relogio;
+    const std::array<modGlobal::DadosFuncao, modGlobal::kFuncoes> &funcoes;
+    CSecurityPolicy &politica;
+    std::function<void(const QString &)> gravarDebug;
 };
 
 // The person of one online card read: who holds the card at the terminal's
@@ -38,6 +48,11 @@ public:
     // Create found the card's holder (it may still have returned false, for
     // a reader out of use).
     bool Encontrada() const { return m_Encontrada; }
+
+    // --- the decision (CPessoaValidaAcesso.cpp) ---
+    // True allows the passage. Called once, after Create, with the terminal
+    // holding this person for its current reader.
+    platform::database::ResultadoBanco<bool> ValidaAcesso(CZarvo &Zarvo) override;
 
     // --- the passage through one reader (CPessoaPassagem.cpp) ---
     void AcessoViaLeitor1(const CZarvo &Zarvo);
@@ -101,6 +116,72 @@ private:
         const CZarvo &Zarvo);
     platform::database::ErroBanco lerUltimoBilhete(ConsultaPessoa::FiltroBilhetes filtro);
     platform::database::ResultadoBanco<QString> nomeLocal(qint32 codLocal) const;
+
+    // The decision's steps (CPessoaValidaAcesso.cpp).
+    using Resultado = platform::database::ResultadoBanco<bool>;
+    using Perfis = std::vector<ConsultaPessoa::LinhaPerfil>;
+    struct Feriados
+    {
+        bool H0 = false; // the event's date is a holiday
+        bool H1 = false; // the day before is
+    };
+    // A step that decided: the answer; nothing: the next step decides.
+    using Passo = platform::database::ResultadoBanco<std::optional<bool>>;
+    Passo atalhoCatracaUrna(CZarvo &Zarvo);
+    Passo visitanteNoLeitor(CZarvo &Zarvo);
+    Passo visitanteNaUrna(CZarvo &Zarvo);
+    Passo saidaDeVisitante(const CZarvo &Zarvo);
+    Passo destinoInterno(const CZarvo &Zarvo, const Feriados &f);
+    Passo destinoExterno(const CZarvo &Zarvo, const Feriados &f);
+    platform::database::ResultadoBanco<Perfis> perfisDoLeitor(const CZarvo &Zarvo);
+    void linha(const CZarvo &Zarvo, const QString &texto) const;
+    bool negar(const CZarvo &Zarvo, qint32 motivo, const QString &detalhe = QString()) const;
+    QString detalheHora() const;
+    platform::database::ErroBanco auditar(const CZarvo &Zarvo, const QString &descricao) const;
+    const IPessoaOnline &pessoaDoLeitor(const CZarvo &Zarvo) const;
+    std::pair<qint32, qint32> parDoLeitor(const CZarvo &Zarvo) const;
+
+    // The rules of the person's whereabouts (CPessoaRegras.cpp).
+    Resultado DeveConsultarRota(const CZarvo &Zarvo) const;
+    Resultado DeveConsultarAntiPassback(const CZarvo &Zarvo) const;
+    Resultado DeveConsultarZona(const CZarvo &Zarvo) const;
+    Resultado porFuncao(
+        const CZarvo &Zarvo, bool semFuncao, bool modGlobal::DadosFuncao::*consulta) const;
+    // The function key of the access; none without one; an error for a key
+    // outside the table.
+    platform::database::ResultadoBanco<const modGlobal::DadosFuncao *> funcao(
+        const CZarvo &Zarvo) const;
+    bool funcaoAdmite(const modGlobal::DadosFuncao &f) const;
+    Resultado MarcacaoNoMesmoMinuto(const CZarvo &Zarvo);
+    Resultado CartaoLiberadoSemGiro(const CZarvo &Zarvo);
+    // False: the rule refused (its line and audit entry written).
+    Resultado regraRota(const CZarvo &Zarvo);
+    Resultado regraAntiPassback(const CZarvo &Zarvo);
+    QString dataUltimoAcesso() const;
+
+    // Time zones and entry limits (CPessoaZonas.cpp). M receives the
+    // detail of an entry limit that refused.
+    Resultado ValidaZonasDeTempo(
+        const Feriados &f, const CZarvo &Zarvo, const Perfis &linhas, QString &M);
+    struct Avaliacao
+    {
+        bool permite = false;
+        bool contou = false; // the entries were counted: no later interval is tried
+    };
+    platform::database::ResultadoBanco<Avaliacao> ValidaIntervaloZona(
+        const ConsultaPessoa::LinhaIntervalo &intervalo,
+        const std::vector<ConsultaPessoa::LinhaIntervalo> &intervalos, const Feriados &f,
+        const CZarvo &Zarvo, const ConsultaPessoa::LinhaPerfil &perfil, QString &M);
+    Resultado DeveConsultarEntradas(
+        const CZarvo &Zarvo, const ConsultaPessoa::LinhaPerfil &perfil) const;
+    Resultado ValidaNumeroEntradas(const std::vector<ConsultaPessoa::LinhaIntervalo> &intervalos,
+        const ConsultaPessoa::LinhaPerfil &perfil, QString &M, bool H0);
+    bool contagemDaUrna(const CZarvo &Zarvo) const;
+    Resultado ValidaEntradasUrna(const CZarvo &Zarvo,
+        const std::vector<ConsultaPessoa::LinhaIntervalo> &intervalos,
+        const ConsultaPessoa::LinhaPerfil &perfil, QString &M);
+    bool DiaHabilitadoNoIntervalo(bool H0, const ConsultaPessoa::LinhaIntervalo &intervalo) const;
+    static QString detalheEntradas(qint32 encontradas, qint32 permitidas);
 
     // The passage (CPessoaPassagem.cpp): false when the event's reader is
     // not in use.

@@ -1,6 +1,7 @@
 #include "ConsultaPessoa.h"
 
 #include "CCartaoProvisorio.h"
+#include "LeitorLinha.h"
 
 #include <Dialeto.h>
 
@@ -15,89 +16,6 @@ QDateTime aoMinuto(const QDateTime &momento)
 {
     return QDateTime(momento.date(), QTime(momento.time().hour(), momento.time().minute()));
 }
-
-QString primeiraLinha(const QString &select)
-{
-    return Dialeto::comLimite(select, 1);
-}
-
-// Reads the current row of a result; the first column that is missing or
-// Null where a value is needed leaves its error, and what is read after it
-// does not matter.
-class LeitorLinha
-{
-public:
-    LeitorLinha(const Registros &r, QLatin1String tabela)
-        : m_r(r)
-        , m_tabela(tabela)
-    { }
-
-    const ErroBanco &erro() const { return m_erro; }
-
-    QString texto(QLatin1String campo) { return exigir(campo) ? m_r.texto(campo) : QString(); }
-    bool booleano(QLatin1String campo) { return exigir(campo) && m_r.booleano(campo); }
-    qint64 inteiro(QLatin1String campo) { return exigir(campo) ? m_r.inteiro(campo) : 0; }
-    quint8 byte(QLatin1String campo)
-    {
-        const qint64 v = inteiro(campo);
-        if (m_erro.ok() && (v < 0 || v > 255))
-            m_erro = ErroBanco::outro(
-                nome(campo) + QStringLiteral(" is no byte value: ") + QString::number(v),
-                TipoErro::Verificacao);
-        return quint8(v);
-    }
-    QDateTime dataHora(QLatin1String campo)
-    {
-        if (!exigir(campo))
-            return {};
-        const QDateTime v = m_r.dataHora(campo);
-        if (!v.isValid())
-            m_erro = ErroBanco::outro(
-                nome(campo) + QStringLiteral(" is no date and time"), TipoErro::Verificacao);
-        return v;
-    }
-    // Null is a value here.
-    std::optional<QString> textoOuNulo(QLatin1String campo)
-    {
-        if (!temCampo(campo) || m_r.nulo(campo))
-            return std::nullopt;
-        return m_r.texto(campo);
-    }
-    QDateTime dataHoraOuNula(QLatin1String campo)
-    {
-        if (!temCampo(campo) || m_r.nulo(campo))
-            return {};
-        return dataHora(campo);
-    }
-    bool nulo(QLatin1String campo) { return temCampo(campo) && m_r.nulo(campo); }
-
-private:
-    QString nome(QLatin1String campo) const { return m_tabela + QLatin1Char('.') + campo; }
-    bool temCampo(QLatin1String campo)
-    {
-        if (!m_erro.ok())
-            return false;
-        if (!m_r.temCampo(campo)) {
-            m_erro = ErroBanco::outro(QStringLiteral("no column ") + nome(campo));
-            return false;
-        }
-        return true;
-    }
-    bool exigir(QLatin1String campo)
-    {
-        if (!temCampo(campo))
-            return false;
-        if (m_r.nulo(campo)) {
-            m_erro = ErroBanco::outro(nome(campo) + QStringLiteral(" is Null"), TipoErro::NaoNulo);
-            return false;
-        }
-        return true;
-    }
-
-    const Registros &m_r;
-    QString m_tabela;
-    ErroBanco m_erro;
-};
 
 // The conditions of a person's records that may be the last one.
 QString condicaoBilhetes(const ConsultaPessoa::FiltroBilhetes &filtro, QVariantList &valores)
@@ -136,6 +54,11 @@ const QString ColunasVisitante
                      "Visitantes.Bloqueado AS Bloqueado, Visitantes.SenhaAcesso AS SenhaAcesso");
 
 } // namespace
+
+QString ConsultaPessoa::primeiraLinha(const QString &select)
+{
+    return Dialeto::comLimite(select, 1);
+}
 
 std::optional<qint32> ConsultaPessoa::PessoaDoCartaoProvisorio(
     const QString &cartao, const QDateTime &momento)

@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 // Every statement the person of an online card read runs to identify the
 // person and fix the passage: the person's row, display message, visit and
@@ -67,6 +69,31 @@ public:
         std::optional<QDateTime> ate;
     };
 
+    // A row of a person's access profile, or of an exception to it, for a
+    // location.
+    struct LinhaPerfil
+    {
+        std::optional<qint32> CodZT; // none: the person's own time zone
+        std::optional<qint16> NumEntradas; // none: no limit
+    };
+
+    // One interval of a time zone; Fim before Inicio crosses midnight.
+    struct LinhaIntervalo
+    {
+        QTime Inicio, Fim;
+        std::array<bool, 7> Dias {}; // Sunday first; Null counts as no
+        bool Fer = false; // holidays
+    };
+
+    // What the anti-passback rule reads of the terminal of a record.
+    struct LinhaZarvo
+    {
+        qint32 Numero = 0;
+        bool Urna = false, BalcaoBidirecional = false, CatUnidirecional = false,
+             ColetorUrna = false;
+        qint32 Leitor1Local = -1, Leitor1AcessoA = -1, Leitor2Local = -1, Leitor2AcessoA = -1;
+    };
+
     explicit ConsultaPessoa(platform::database::Conexao &conexao)
         : m_conexao(conexao)
     { }
@@ -113,11 +140,44 @@ public:
     // Descricao of the location; nothing when there is no such row.
     Resultado<std::optional<QString>> DescricaoLocal(qint32 codLocal);
 
+    // --- the access decision (ConsultaPessoaDecisao.cpp) ---
+    // PassouCartao of a visit current at `momento`; nothing without one.
+    Resultado<std::optional<qint32>> PassouCartaoNaVisitaAtual(
+        qint32 codVisitante, const QDateTime &momento);
+    // The date is a holiday: that very date, or its day and month every year.
+    Resultado<bool> Feriado(const QDate &data);
+    // The profile rows of an employee (funcionario) or visitor for the
+    // destination, or for either location of a reader, most entries first.
+    Resultado<std::vector<LinhaPerfil>> PerfisDoDestino(
+        bool funcionario, qint32 codPessoa, qint32 destino);
+    Resultado<std::vector<LinhaPerfil>> PerfisDoLeitor(
+        bool funcionario, qint32 codPessoa, qint32 origem, qint32 destino);
+    // The employee's exceptions valid at `momento` for local1 (or local2).
+    Resultado<std::vector<LinhaPerfil>> Excecoes(
+        qint32 codPessoa, qint32 local1, std::optional<qint32> local2, const QDateTime &momento);
+    Resultado<std::vector<LinhaIntervalo>> IntervalosDaZona(qint32 codZT);
+    Resultado<std::vector<LinhaIntervalo>> IntervalosDaPessoa(bool funcionario, qint32 codPessoa);
+    // The person's records at one of the locations within one of the
+    // periods (both ends included), made before `antesDe`.
+    Resultado<qint32> ContarEntradas(qint32 codPessoa, const std::vector<qint32> &locais,
+        const std::vector<std::pair<QDateTime, QDateTime>> &periodos, const QDateTime &antesDe);
+    // The moment of the person's newest record, and of the newest turnstile
+    // passage still waiting for its turn.
+    Resultado<std::optional<QDateTime>> BilheteMaisRecente(qint32 codPessoa);
+    Resultado<std::optional<QDateTime>> PassagemAguardandoGiro(qint32 codPessoa);
+    Resultado<std::optional<LinhaZarvo>> Zarvo(qint32 numero);
+
 private:
+    static QString primeiraLinha(const QString &select);
     Resultado<std::optional<LinhaPessoa>> pessoa(
         const QString &sql, const QVariantList &valores, bool funcionario);
     Resultado<std::optional<LinhaVisita>> visita(const QString &sql, const QVariantList &valores);
     Resultado<std::optional<LinhaBilhete>> bilhete(const QString &sql, const QVariantList &valores);
+    Resultado<std::vector<LinhaPerfil>> perfis(
+        const QString &sql, const QVariantList &valores, QLatin1String tabela);
+    Resultado<std::vector<LinhaIntervalo>> intervalos(
+        const QString &sql, const QVariantList &valores);
+    Resultado<std::optional<QDateTime>> maisRecente(QLatin1String tabela, qint32 codPessoa);
 
     platform::database::Conexao &m_conexao;
 };

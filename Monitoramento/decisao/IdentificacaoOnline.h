@@ -6,14 +6,24 @@
 
 // The identification every terminal object uses, and the maker of the
 // person object of each online card read: both bound to the program's
-// connection and clock.
+// connection, clock, function keys and security policy.
 class IdentificacaoOnline final : public IIdentificacaoPessoa, public IFabricaPessoaOnline
 {
 public:
-    IdentificacaoOnline(platform::database::Conexao &conexao, IRelogioZarvo &relogio)
+    IdentificacaoOnline(platform::database::Conexao &conexao, IRelogioZarvo &relogio,
+        const std::array<modGlobal::DadosFuncao, modGlobal::kFuncoes> &funcoes,
+        CSecurityPolicy &politica)
         : m_consulta(conexao)
         , m_relogio(relogio)
+        , m_funcoes(funcoes)
+        , m_politica(politica)
     { }
+
+    // Where the decision's debug lines go from now on (the console's trace).
+    void DefinirGravarDebug(std::function<void(const QString &)> gravar)
+    {
+        m_gravarDebug = std::move(gravar);
+    }
 
     std::shared_ptr<IPessoaOnline> Nova() override;
     // The person found for the card at the terminal's event, even when the
@@ -23,7 +33,12 @@ public:
     const platform::database::ErroBanco &UltimoErro() const { return m_ultimoErro; }
 
 private:
+    ContextoPessoa contexto();
+
     ConsultaPessoa m_consulta;
     IRelogioZarvo &m_relogio;
+    const std::array<modGlobal::DadosFuncao, modGlobal::kFuncoes> &m_funcoes;
+    CSecurityPolicy &m_politica;
+    std::function<void(const QString &)> m_gravarDebug;
     platform::database::ErroBanco m_ultimoErro;
 };

@@ -42,5 +42,6 @@ struct ResultadoArmazenamento
     bool Gravado = false; // a row of Bilhetes or BilhetesOffline
     bool Invalido = false; // a row of BilhetesInvalidos
     platform::database::ErroBanco erro;
+    bool Repetido = false; // stored before: nothing written, the terminal may let it go
     bool ok() const { return erro.ok(); }
 };

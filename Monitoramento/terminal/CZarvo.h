@@ -58,6 +58,7 @@ public:
     static constexpr qint32 ErroBanco = 3001;
     static constexpr qint32 ErroValorNulo = 94;
     static constexpr qint32 ErroEstouro = 6;
+    static constexpr qint32 ErroSemZarvo = 2608; // no row in Zarvos
 
     explicit CZarvo(ContextoMonitor &contexto);
     ~CZarvo();
@@ -69,6 +70,10 @@ public:
     // state 0 waiting for the library with 1 to follow in mode 2.
     ResultadoZarvo Create(quint8 nZarvo);
     ResultadoZarvo GetDadosZarvo(quint8 numeroZarvo);
+    // Warnings of the last load for the alert list (already in the debug
+    // file): the load goes on after them. Never a message box, which would
+    // stop the polling of every terminal.
+    const QStringList &AvisosCarga() const { return m_AvisosCarga; }
 
     // --- exchange with retries (CZarvoComunicacao.cpp) ---
     bool ZarvoEnvia(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes);
@@ -170,6 +175,7 @@ public:
     {
         QByteArray registro;
         platform::database::ErroBanco erro;
+        qsizetype deixadas = 0; // cards that did not fit into the record
     };
     ListaOfflineMontada MontarListaOffline() const;
     const platform::database::ErroBanco &ErroListaOffline() const { return m_ErroListaOffline; }
@@ -439,9 +445,16 @@ public:
     void DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &bufDados);
     // What the event-library ticket handler does with an online ticket of a
     // terminal not collecting stored records: decodes the first pending one
-    // into the object, queues the next ones. Returns the ticket's answer
-    // (true: accepted). transferenciaTemplate: a template transfer runs.
+    // into the object, queues the next ones and those that arrive while a
+    // template transfer runs (transferenciaTemplate). Returns the ticket's
+    // answer: true only for a ticket decoded into the object or a biometric
+    // verdict; a queued ticket, and one that is short, not an online record
+    // or garbled (written to the debug file), are refused.
     bool ReceberTicketOnline(const QByteArray &ticket, bool transferenciaTemplate);
+    // The 22-byte record of a whole, well-formed online ticket; nothing
+    // (and a debug line) otherwise.
+    std::optional<QByteArray> RegistroDoTicket(const QByteArray &ticket) const;
+    bool DigitosBemFormados(const QByteArray &registro) const;
 
     // --- poll and link checks (CZarvoPolling.cpp) ---
     static constexpr qint32 EstadoNadaAProcessar = -1;
@@ -518,14 +531,15 @@ public:
     bool ExcluiTemplateHamster(qint32 &codTemplate);
     QString NomeTabelaTemplates() const;
     // Writes a card off at a fingerprint terminal: removal sent to the board,
-    // then the user tables cleaned (CZarvoBiometria.cpp).
-    void BioDarBaixa(const QString &cartao, qint16 equipamento);
+    // then the user tables cleaned (CZarvoBiometria.cpp). False, with a debug
+    // line, when the database could not be read or written.
+    [[nodiscard]] bool BioDarBaixa(const QString &cartao, qint16 equipamento);
     // Removes the per-terminal rows of the card's user found at this terminal
     // (of every terminal); false on a database error.
-    bool RemoverUsuarioEspecificoBioBD(const QString &cartao, qint16 equipamento);
-    // Removes the card's user when no terminal holds it any more; false when
-    // kept or on a database error.
-    bool RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento);
+    [[nodiscard]] bool RemoverUsuarioEspecificoBioBD(const QString &cartao, qint16 equipamento);
+    // Removes the card's user when no terminal holds it any more; false on a
+    // database error only (a user that a terminal still holds is kept).
+    [[nodiscard]] bool RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento);
     qint64 UsuarioBioHamster = 0;
     QString UltimoErroBio; // why the last packet could not be built
 
@@ -627,13 +641,14 @@ private:
     bool EnviarPacoteBio(const QByteArray &pacote, quint8 comando);
     std::optional<std::pair<QByteArray, QByteArray>> TemplatesParaEnvio();
     QByteArray m_TemplateEnviadoA, m_TemplateEnviadoB; // the converted templates of the last send
+    QStringList m_AvisosCarga;
     // Board requests and built packets (CZarvoPlacaBio.cpp).
     bool requisitarPlacaBio(quint8 codigo, qint32 *prmModelo);
     QByteArray pacoteRequisicaoBio(quint8 codigo, quint8 &comando);
     bool ligacaoLevaPacotesBio();
     // The load, step by step (CZarvoCarga.cpp).
     void lerConfiguracoesSistema();
-    bool lerLinhaZarvo(quint8 numeroZarvo);
+    void lerLinhaZarvo(quint8 numeroZarvo);
     void lerLocais(const LinhaZarvo &l);
     void lerPortas(const LinhaZarvo &l);
     void lerCatracaEMensagens(const LinhaZarvo &l);
@@ -703,6 +718,8 @@ private:
     std::optional<QString> nomeLocal(qint32 local, ResultadoZarvo *erro);
     std::shared_ptr<IPessoaAcesso> pessoaAcesso(quint8 leitor);
     bool liberar(quint8 comando, bool &pFalhaComunicacao);
+    // The tourniquet's relay for the current reader; none when out of 0-255.
+    std::optional<quint8> releTorniquete() const;
     bool liberarEntrada(bool &pFalhaComunicacao);
     bool liberarSaida(bool &pFalhaComunicacao);
     bool liberarPrimeira(quint8 leitor, bool &pFalhaComunicacao);

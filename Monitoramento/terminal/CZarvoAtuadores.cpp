@@ -65,10 +65,18 @@ bool CZarvo::LiberaCatraca()
         VersaoSuperior >= 5 ? ComandoZarvo::LiberaCatracaV5 : ComandoZarvo::LiberaCatracaAmbos);
 }
 
-bool CZarvo::AcionaReleTorniquete()
+std::optional<quint8> CZarvo::releTorniquete() const
 {
     const qint16 rele = Leitor == 2 ? ReleLeitor2Torniquete : ReleLeitor1Torniquete;
-    return rele >= 0 && rele <= 255 && AcionaRele(quint8(rele));
+    if (rele < 0 || rele > 255)
+        return std::nullopt;
+    return quint8(rele);
+}
+
+bool CZarvo::AcionaReleTorniquete()
+{
+    const auto rele = releTorniquete();
+    return rele && AcionaRele(*rele);
 }
 
 // Reloads the settings and sends the terminal back to the start of its

@@ -95,12 +95,47 @@ ResultadoArmazenamento CZarvo::ArmazenarBilheteColetado(
     return r;
 }
 
+namespace {
+
+// A terminal sends a stored record again when our acknowledgement was lost on
+// the line or the monitor stopped between the commit and the acknowledgement.
+// The record carries no number of its own: the same terminal, minute, card
+// and kind is the same record, and it is stored once. The look-up runs in the
+// transaction that would store it.
+std::optional<bool> jaGravado(platform::database::Conexao &conexao, const QString &sql,
+    const QVariantList &identidade, BancoErro &erro)
+{
+    const Registros r = conexao.consultar(sql, identidade);
+    if (!r.ok()) {
+        erro = r.erro();
+        return std::nullopt;
+    }
+    return !r.vazio();
+}
+
+ResultadoArmazenamento repetido()
+{
+    ResultadoArmazenamento r;
+    r.Repetido = true;
+    return r;
+}
+
+} // namespace
+
 ResultadoArmazenamento CZarvo::armazenarInvalido(const BilheteColetado &bilhete)
 {
     ResultadoArmazenamento r;
     platform::database::Transacao t(conexao());
     if (!t.ativa())
         return { false, false, t.erro() };
+    const auto existe = jaGravado(conexao(),
+        QStringLiteral("SELECT 1 FROM BilhetesInvalidos WHERE NumZarvo = ? AND DataHora = ? "
+                       "AND Tipo = ? AND cod_barras = ?"),
+        { int(Numero), bilhete.DataHora, int(bilhete.Tipo), bilhete.Cartao }, r.erro);
+    if (!existe)
+        return r;
+    if (*existe)
+        return repetido();
     r.erro
         = conexao()
               .executar(QStringLiteral(
@@ -186,6 +221,19 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
     platform::database::Transacao t(conexao());
     if (!t.ativa())
         return { false, false, t.erro() };
+    const auto existe = listaOffline
+        ? jaGravado(conexao(),
+            QStringLiteral("SELECT 1 FROM BilhetesOffline WHERE NumeroZarvo = ? AND DataHora = ? "
+                           "AND Tipo = ? AND NumeroCartao = ?"),
+            { int(Numero), bilhete.DataHora, int(bilhete.Tipo), bilhete.Cartao }, erro)
+        : jaGravado(conexao(),
+            QStringLiteral("SELECT 1 FROM Bilhetes WHERE NumZarvo = ? AND DataHora = ? "
+                           "AND Tipo = ? AND COD_PESSOA = ?"),
+            { int(Numero), bilhete.DataHora, int(bilhete.Tipo), codPessoa }, erro);
+    if (!existe)
+        return { false, false, erro };
+    if (*existe)
+        return repetido();
     const auto ordem = proximaOrdem(conexao(), listaOffline, bilhete.Cartao, codPessoa, erro);
     if (!ordem)
         return { false, false, erro };

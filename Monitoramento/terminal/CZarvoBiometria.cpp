@@ -4,6 +4,7 @@
 // frame, with the removals queued for the fingerprint terminals.
 #include "CZarvo.h"
 
+#include "RegistroDebug.h"
 #include "modGlobalBiometria.h"
 #include "modLumo.h"
 #include "modTemplatesZarvo.h"
@@ -13,7 +14,7 @@
 
 using platform::database::Registros;
 
-void CZarvo::BioDarBaixa(const QString &cartao, qint16 equipamento)
+bool CZarvo::BioDarBaixa(const QString &cartao, qint16 equipamento)
 {
     // The board's verdict is not awaited: the database side runs either way.
     ExcluirUsuarioBio(cartao, equipamento);
@@ -21,8 +22,16 @@ void CZarvo::BioDarBaixa(const QString &cartao, qint16 equipamento)
     // list as it stands now (its result does not stop the write-off).
     if (BioPossuiListaSemDigital)
         EnviarListaUsuariosBioSemDigital();
-    RemoverUsuarioEspecificoBioBD(cartao, equipamento);
-    RemoverUsuarioBioBD(cartao, equipamento);
+    // The user is removed only after its per-terminal rows: a user whose rows
+    // could not be read or removed stays.
+    if (RemoverUsuarioEspecificoBioBD(cartao, equipamento)
+        && RemoverUsuarioBioBD(cartao, equipamento))
+        return true;
+    RegistroDebug::Gravar(QStringLiteral("Zarvo %1: the biometric user of card %2 was not removed "
+                                         "from the database: %3")
+                              .arg(Numero)
+                              .arg(cartao, conexao().ultimoErro().mensagem));
+    return false;
 }
 
 bool CZarvo::RemoverUsuarioEspecificoBioBD(const QString &cartao, qint16 equipamento)
@@ -58,8 +67,10 @@ bool CZarvo::RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento)
                                   .arg(usuarios, especificos),
             { cartao });
     // A count that could not be read is not "no terminal holds it": keep the user.
-    if (!r.ok() || r.vazio() || r.inteiro(QStringLiteral("nTotal")) > 0)
+    if (!r.ok() || r.vazio())
         return false;
+    if (r.inteiro(QStringLiteral("nTotal")) > 0)
+        return true;
     return conexao()
         .executar(QStringLiteral("DELETE FROM %1 WHERE Cartao = ?").arg(usuarios), { cartao })
         .ok();

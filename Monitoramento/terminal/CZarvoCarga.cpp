@@ -10,6 +10,7 @@
 #include "RelogioZarvo.h"
 
 #include <Conexao.h>
+#include <RegistroDebug.h>
 #include <modINI.h>
 #include <modInternacional.h>
 #include <shared/modGlobal.h>
@@ -126,6 +127,7 @@ MensagemDisplay mensagem(
 
 ResultadoZarvo CZarvo::GetDadosZarvo(quint8 numeroZarvo)
 {
+    m_AvisosCarga.clear();
     try {
         lerConfiguracoesSistema();
         lerLinhaZarvo(numeroZarvo);
@@ -138,6 +140,9 @@ ResultadoZarvo CZarvo::GetDadosZarvo(quint8 numeroZarvo)
         reiniciarSegundoGrupo();
         lerHorariosSirene();
     } catch (const FalhaCarga &falha) {
+        RegistroDebug::Gravar(QStringLiteral("Zarvo %1: settings not loaded: %2")
+                                  .arg(numeroZarvo)
+                                  .arg(falha.descricao));
         return { false, falha.numero, falha.descricao };
     }
     return {};
@@ -180,15 +185,17 @@ std::pair<qint32, bool> local(
 
 } // namespace
 
-bool CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
+void CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
 {
     const Registros r = consultar(
         conexao(), QStringLiteral("SELECT * FROM Zarvos WHERE Numero = ?"), { numeroZarvo });
-    if (r.vazio()) {
-        modGlobal::ExibirMensagem(
-            modInternacional::CarregarTexto(2608), modGlobal::vbCritical, QString());
-        return false;
-    }
+    // A terminal without its row has no settings to run with: the load fails
+    // (a message box here would stop the polling of every terminal).
+    if (r.vazio())
+        throw FalhaCarga { ErroSemZarvo,
+            QStringLiteral("%1 (Zarvo %2)")
+                .arg(modInternacional::CarregarTexto(2608))
+                .arg(numeroZarvo) };
     const LinhaZarvo l(r);
     Numero = l.numero<quint8>("Numero");
     Nome = l.texto("Descricao");
@@ -237,7 +244,6 @@ bool CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
     CartaoMaster = LumoPermiteCadastramento && !l.nulo("CartaoMaster") ? l.texto("CartaoMaster")
                                                                        : QStringLiteral("0");
     lerCatracaEMensagens(l);
-    return true;
 }
 
 // Reader 1 from its columns; reader 2 by the kind of terminal (Null counts as
@@ -415,9 +421,10 @@ void CZarvo::lerPrefixoCartao()
     m_PrefixoCartao
         = NumeroDecimal::deTexto(modINI::LerConcatenar(Numero)).value_or(NumeroDecimal());
     if (m_PrefixoCartao.texto().size() + m_NumDigitos > 17) {
-        modGlobal::ExibirMensagem(modInternacional::CarregarTextoParametros(
-                                      2610, { QStringLiteral("|1"), QString::number(Numero) }),
-            modGlobal::vbExclamation, modInternacional::CarregarTexto(4));
+        const QString aviso = modInternacional::CarregarTextoParametros(
+            2610, { QStringLiteral("|1"), QString::number(Numero) });
+        RegistroDebug::Gravar(aviso);
+        m_AvisosCarga << aviso;
         m_PrefixoCartao = NumeroDecimal();
     }
 }

@@ -12,6 +12,7 @@
 #include "modZarvo2K.h"
 
 #include <Conexao.h>
+#include <RegistroDebug.h>
 
 #include <QRegularExpression>
 
@@ -20,6 +21,7 @@ namespace {
 constexpr int TentativasSerial = 15;
 constexpr qint32 ProtocoloPadrao = 0;
 constexpr quint8 Preenchimento = 0xFF;
+constexpr qsizetype TamanhoRegistroTicket = 16; // a stored record as the event library gives it
 
 quint8 byteEm(const QByteArray &registro, int posicao)
 {
@@ -119,6 +121,15 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
     case ContextoMonitor::ComunicacaoTCP:
         return recolherPorPedido(listaOffline);
     case ContextoMonitor::ComunicacaoTCPLib: {
+        // A record cut short would be stored with made-up fields: refused, the
+        // terminal keeps it.
+        if (BufferTCPLib.size() < TamanhoRegistroTicket) {
+            RegistroDebug::Gravar(QStringLiteral("Zarvo %1: stored record of %2 bytes refused: %3")
+                                      .arg(Numero)
+                                      .arg(BufferTCPLib.size())
+                                      .arg(QString::fromLatin1(BufferTCPLib.toHex(' '))));
+            return false;
+        }
         const auto r = ArmazenarBilheteColetado(
             DecodificarBilheteOFF(BufferTCPLib, ContextoMonitor::ComunicacaoTCPLib, PadraoVestrel),
             listaOffline);

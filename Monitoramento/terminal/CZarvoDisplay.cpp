@@ -5,6 +5,7 @@
 #include "ContextoMonitor.h"
 
 #include "ComandosZarvo.h"
+#include "RegistroDebug.h"
 #include "RelogioZarvo.h"
 #include "modGlobal.h"
 
@@ -180,7 +181,10 @@ bool CZarvo::EnviaCriptografiaBarras()
     if (!LerTabelaCriptografiaBarras(tabela))
         return false;
     tabela = tabela.leftJustified(ComandoZarvo::TamanhoCriptografiaBarras, ' ', true);
-    ZarvoEnvia(tabela, ComandoZarvo::CriptografiaBarras, ComandoZarvo::TamanhoCriptografiaBarras);
+    if (!ZarvoEnvia(
+            tabela, ComandoZarvo::CriptografiaBarras, ComandoZarvo::TamanhoCriptografiaBarras))
+        RegistroDebug::Gravar(
+            QStringLiteral("Zarvo %1: the terminal refused the bar-code cipher table").arg(Numero));
     return true;
 }
 

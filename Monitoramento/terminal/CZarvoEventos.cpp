@@ -18,6 +18,8 @@
 #include "RelogioZarvo.h"
 #include "modBases.h"
 
+#include <RegistroDebug.h>
+
 #include <optional>
 
 namespace {
@@ -320,32 +322,73 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
         Evento.Cartao = *c;
 }
 
+// A record's card digits as the decoders read them: digit by digit they must
+// be decimal digits up to the first 255, or 12 in one byte would read as the
+// same card as 1 and 2 in two. Readers of type 7 join whole bytes and take
+// any value.
+bool CZarvo::DigitosBemFormados(const QByteArray &registro) const
+{
+    const quint8 tipo = quint8(registro.at(0));
+    if (!carregaCartao(tipo) || (TipoLeitor == 7 && tipo != EventoTeclado))
+        return true;
+    const int ultima = NumDigitos() >= 15 ? 18 : 16;
+    for (int p = 3; p <= ultima; ++p) {
+        const quint8 b = quint8(registro.at(p - 1));
+        if (b == FimDigitos)
+            break;
+        if (b > 9)
+            return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> CZarvo::RegistroDoTicket(const QByteArray &ticket) const
+{
+    QString motivo;
+    if (ticket.size() < InicioRegistroNoTicket - 1 + TamanhoRegistro)
+        motivo = QStringLiteral("%1 bytes, a record needs %2")
+                     .arg(ticket.size())
+                     .arg(InicioRegistroNoTicket - 1 + TamanhoRegistro);
+    else if (quint8(ticket.at(0)) != 1)
+        motivo = QStringLiteral("byte 0 is %1, not an online record").arg(quint8(ticket.at(0)));
+    const QByteArray registro = ticket.mid(InicioRegistroNoTicket - 1, TamanhoRegistro);
+    if (motivo.isEmpty() && !DigitosBemFormados(registro))
+        motivo = QStringLiteral("card digits that are not digits");
+    if (motivo.isEmpty())
+        return registro;
+    RegistroDebug::Gravar(QStringLiteral("Zarvo %1: ticket refused (%2): %3")
+                              .arg(Numero)
+                              .arg(motivo)
+                              .arg(QString::fromLatin1(ticket.left(64).toHex(' '))));
+    return std::nullopt;
+}
+
+// Only a ticket decoded into the object is acknowledged. Another one is
+// refused, so that a terminal keeps a stored record it sent here for the
+// offline collection; an online event the polling loop cannot take yet waits
+// in the queue, since the terminal never offers it twice.
 bool CZarvo::ReceberTicketOnline(const QByteArray &ticket, bool transferenciaTemplate)
 {
-    if (RecebeuTicketTCP) {
-        auto evento = std::make_shared<CEvento>();
-        DecodificarBufferRecebidoEvento(*evento, ticket);
-        InserirNaFila(std::move(evento));
-        return true;
-    }
-    if (byteEm(ticket, 1) != quint8(1)) {
-        RecebeuTicketTCP = false;
-        return true;
-    }
-    const QByteArray registro = ticket.mid(InicioRegistroNoTicket - 1, TamanhoRegistro);
-    const qint32 tipo = byteEm(registro, 1).value_or(0);
+    const std::optional<QByteArray> registro = RegistroDoTicket(ticket);
+    if (!registro)
+        return false;
+    const qint32 tipo = quint8(registro->at(0));
     if (tipo == EventoBioResposta)
         return true;
     const bool giro = tipo == EventoCatracaNaoGirou || tipo == EventoCatracaGirou;
-    if (transferenciaTemplate && !giro)
-        return true;
+    if (RecebeuTicketTCP || (transferenciaTemplate && !giro)) {
+        auto evento = std::make_shared<CEvento>();
+        DecodificarBufferRecebidoEvento(*evento, ticket);
+        InserirNaFila(std::move(evento));
+        return false;
+    }
     NumeroDecimal cartao;
     if (giro && (Catraca || IsTorniquete) && AguardaTicketGiroTCP) {
         AguardaTicketGiroTCP = false;
         setEstadoAtual(estEsperaGiroCatraca);
-        DecodificarBufferRecebido(registro, cartao, true);
+        DecodificarBufferRecebido(*registro, cartao, true);
     } else {
-        DecodificarBufferRecebido(registro, cartao, false);
+        DecodificarBufferRecebido(*registro, cartao, false);
     }
     RecebeuTicketTCP = true;
     return true;

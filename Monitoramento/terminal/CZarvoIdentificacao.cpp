@@ -8,6 +8,7 @@
 #include "ComandosZarvo.h"
 
 #include <Conexao.h>
+#include <RegistroDebug.h>
 #include <Transacao.h>
 #include <modInternacional.h>
 
@@ -105,6 +106,11 @@ void CZarvo::LerInformacoesZarvo(const QByteArray &resposta)
 {
     cZarvoInformacao &i = *Informacoes;
     i.numeroZarvo = byteEm(resposta, 1) + 1;
+    if (i.numeroZarvo != Numero)
+        RegistroDebug::Gravar(
+            QStringLiteral("Zarvo %1: the information answer names terminal %2; filed under %1")
+                .arg(Numero)
+                .arg(i.numeroZarvo));
     i.PadraoCartao = byteEm(resposta, 4);
     i.Equipamento = cZarvoInformacao::TipoEquipamento(byteEm(resposta, 5));
     i.IPservidor = enderecoIp(resposta, 8);
@@ -127,14 +133,15 @@ ResultadoZarvo CZarvo::ApagarInformacoesZarvo(qint32 numeroZarvo)
 }
 
 // The delete and the insert go together: a failed insert keeps the row the
-// terminal had.
+// terminal had. The row is filed under the object's own number: the number a
+// terminal reports may be misconfigured and would overwrite another's row.
 ResultadoZarvo CZarvo::GravarInformacoes()
 {
     const cZarvoInformacao &i = *Informacoes;
     platform::database::Transacao transacao(conexao());
     if (!transacao.erro().ok())
         return { false, ErroBanco, transacao.erro().mensagem };
-    ResultadoZarvo apagado = ApagarInformacoesZarvo(i.numeroZarvo);
+    ResultadoZarvo apagado = ApagarInformacoesZarvo(Numero);
     if (!apagado.ok)
         return apagado;
     QString versaoBio = i.VersaoModuloBio;
@@ -146,7 +153,7 @@ ResultadoZarvo CZarvo::GravarInformacoes()
             "VersaoModuloBio, Equipamento, Ip_equipamento, Ip_servidor, PadraoCartao, MascaraRede, "
             "Porta_Servidor, Gateway, VFWComplementar, FWComplementarBio, tecnologiaBio) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { i.numeroZarvo, i.LinhaProduto, i.VersaoFirmware, i.ModuloBiometrico, versaoBio,
+        { int(Numero), i.LinhaProduto, i.VersaoFirmware, i.ModuloBiometrico, versaoBio,
             i.Equipamento, i.IPequipamento, i.IPservidor, QString::number(i.PadraoCartao),
             i.MascaraRede, i.PortaServidor(), i.IPGateway, i.VersaoFWComplementar,
             i.FWComplementarLeitorBio, i.TecnologiaBio });

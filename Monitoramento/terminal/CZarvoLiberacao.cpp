@@ -172,6 +172,10 @@ bool CZarvo::LiberaAcesso(quint8 Leitor_, bool &pFalhaComunicacao, ResultadoZarv
             resultado = liberar(ComandoZarvo::AcionaRele1, pFalhaComunicacao);
         } else if (IsTorniquete) {
             resultado = AcionaReleTorniquete();
+            // Without a relay nothing was sent; otherwise a failure is the
+            // link's, and the terminal goes back to its configuration
+            // instead of the person reading as refused.
+            pFalhaComunicacao = !resultado && releTorniquete().has_value();
         } else {
             resultado = liberarPorta(Leitor_, pFalhaComunicacao);
         }

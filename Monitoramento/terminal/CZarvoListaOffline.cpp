@@ -9,6 +9,8 @@
 #include "modBases.h"
 #include "modGlobal.h"
 
+#include <RegistroDebug.h>
+
 #include <Conexao.h>
 #include <shared/modPortarisClientGlobal.h>
 
@@ -129,20 +131,25 @@ QString sqlProvisorios()
         + QStringLiteral(" AND ? BETWEEN CartoesProvisorios.Inicio AND CartoesProvisorios.Fim");
 }
 
-// The entries in slot order (packed digits and the byte 101), cut or filled
-// with 0xFF to the record's size.
-QByteArray registroDaLista(const QStringList &valores, int digitos, int tamanho)
+// The entries in slot order (packed digits and the byte 101), whole entries
+// only, filled with 0xFF to the record's size. A terminal reads an entry cut
+// at the end of the record as a card nobody holds, so the entries that do not
+// fit stay out and are counted in `deixadas`.
+QByteArray registroDaLista(
+    const QStringList &valores, int digitos, int tamanho, qsizetype &deixadas)
 {
     QByteArray registro;
-    for (const QString &valor : valores) {
-        registro
-            += modGlobal::DecimalParaBCD(modPortarisClientGlobal::SomenteDigitos(valor), digitos);
-        registro += MarcaEntrada;
-        if (registro.size() >= tamanho)
+    deixadas = 0;
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        QByteArray entrada = modGlobal::DecimalParaBCD(
+            modPortarisClientGlobal::SomenteDigitos(valores.at(i)), digitos);
+        entrada += MarcaEntrada;
+        if (registro.size() + entrada.size() > tamanho) {
+            deixadas = valores.size() - i;
             break;
+        }
+        registro += entrada;
     }
-    if (registro.size() > tamanho)
-        registro.truncate(tamanho);
     registro.append(QByteArray(tamanho - registro.size(), Preenchimento));
     return registro;
 }
@@ -230,7 +237,15 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
 
     const int tamanho = ZarvoNet3 ? ComandoZarvo::TamanhoListaOfflineEstendida
                                   : ComandoZarvo::TamanhoListaOffline;
-    return { registroDaLista(tabela.valores(), m_NumDigitos, tamanho), {} };
+    ListaOfflineMontada montada;
+    montada.registro = registroDaLista(tabela.valores(), m_NumDigitos, tamanho, montada.deixadas);
+    if (montada.deixadas > 0)
+        RegistroDebug::Gravar(
+            QStringLiteral("Zarvo %1: offline list full, %2 cards left out of the %3 bytes")
+                .arg(Numero)
+                .arg(montada.deixadas)
+                .arg(tamanho));
+    return montada;
 }
 
 bool CZarvo::EnviaLista()

@@ -5,6 +5,8 @@
 
 #include "ContextoMonitor.h"
 #include "IBiometriaVestrel.h"
+#include "InterfaceBioVestrel.h"
+#include "RegistroDebug.h"
 #include "modGlobal.h"
 #include "modGlobalTemplates.h"
 #include "modTemplatesZarvo.h"
@@ -23,7 +25,6 @@ constexpr int TamanhoBioAntigo = 17;
 constexpr quint8 RequisicaoExcluiUsuario = 21;
 constexpr quint8 RegistroVeredito = 13;
 constexpr qsizetype TamanhoRegistroVeredito = 22;
-constexpr qsizetype TamanhoRespostaPlaca = 18; // the board's answer to a built packet (240)
 
 std::optional<QByteArray> binario(const Registros &r, const QString &campo)
 {
@@ -159,12 +160,18 @@ bool CZarvo::ExcluiTemplateHamster(qint32 &codTemplate)
                  { codTemplate })
              .ok())
         return false;
-    // The card's pending write-off is over once its row is handled.
-    if (!usuario.isEmpty())
-        conexao().executar(
-            QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"),
-            { false, usuario });
-    return true;
+    // The card's pending write-off is over once its row is handled; when that
+    // cannot be written the write-off stays pending and the caller hears of it.
+    if (usuario.isEmpty())
+        return true;
+    const auto feito = conexao().executar(
+        QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"),
+        { false, usuario });
+    if (!feito.ok())
+        RegistroDebug::Gravar(QStringLiteral("Zarvo %1: the write-off of card %2 stays pending: %3")
+                                  .arg(Numero)
+                                  .arg(usuario, feito.erro.mensagem));
+    return feito.ok();
 }
 
 qint32 CZarvo::RecebeRetornoBio()
@@ -187,12 +194,12 @@ qint32 CZarvo::RecebeRetornoBio()
     } else {
         const QByteArray b = BufferRecebidoTCP();
         // The events leave either the board's answer (240 of 18 bytes, status
-        // in byte 4) or the record of a verdict ticket (13, kind, status).
+        // in byte 1) or the record of a verdict ticket (13, kind, status).
         // Anything else there (another command's data reply) is no verdict.
         if (b.size() == TamanhoRegistroVeredito && static_cast<quint8>(b.at(0)) == RegistroVeredito)
             status = static_cast<quint8>(b.at(2));
-        else if (b.size() == TamanhoRespostaPlaca)
-            status = static_cast<quint8>(b.at(4));
+        else if (b.size() == InterfaceBioVestrel::TamanhoResposta)
+            status = InterfaceBioVestrel::StatusResposta(b);
         else
             return 0;
     }

@@ -28,6 +28,10 @@ public:
         const NumeroDecimal &Cartao, CZarvo &Zarvo)
         = 0;
 
+    // The access decision for the identified person at the terminal's
+    // current reader: true allows the passage. An error refuses it.
+    virtual platform::database::ResultadoBanco<bool> ValidaAcesso(CZarvo &Zarvo) = 0;
+
     virtual QString Nome() const = 0;
     virtual bool Bloqueado() const = 0;
     // Refused beforehand by the blocking period (terminals of the older line).

@@ -4,10 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <dlfcn.h>
+
+Q_LOGGING_CATEGORY(lcComponents, "portaris.components")
 
 namespace platform {
 
@@ -65,14 +69,32 @@ struct Opened
     QString message;
 };
 
-// The library must be an absolute path to an existing file: the path comes
-// from a settings file and is never searched for.
+bool inLibraryFolder(const QString &canonicalFile)
+{
+    const QString folder = QFileInfo(canonicalFile).absolutePath();
+    const QStringList allowed = Components::libraryFolders();
+    return std::any_of(allowed.cbegin(), allowed.cend(), [&folder](const QString &candidate) {
+        return QFileInfo(candidate).canonicalFilePath() == folder;
+    });
+}
+
+// The library must be an absolute path to an existing file in one of the
+// installation's library folders: the path comes from a settings file and is
+// never searched for, and nothing of a library is run before it passed.
 Opened openLibrary(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isAbsolute() || !info.isFile())
         return { nullptr, ComponentError::LibraryNotLoaded,
             QStringLiteral("the component library %1 does not exist").arg(path) };
+    if (!inLibraryFolder(info.canonicalFilePath())) {
+        const QString why
+            = QStringLiteral("refused to load the component library %1: it is not in the "
+                             "installation's library folders (%2)")
+                  .arg(path, Components::libraryFolders().join(QStringLiteral(", ")));
+        qCWarning(lcComponents).noquote() << why;
+        return { nullptr, ComponentError::LibraryRefused, why };
+    }
     // Objects of one library share its handle; the library stays loaded while
     // any object or caller holds it.
     static QHash<QString, std::weak_ptr<Library>> loaded;
@@ -135,6 +157,8 @@ qint32 errorNumber(ComponentError error)
         return qint32(0x80004002u);
     case ComponentError::RegistrationFailed:
         return qint32(0x80040201u);
+    case ComponentError::LibraryRefused:
+        return qint32(0x80070005u);
     }
     return -1;
 }
@@ -152,6 +176,21 @@ Components::Components(Registry machine, Registry user, RegistryScope writeScope
 bool Components::isClassId(const QString &name)
 {
     return name.startsWith(QLatin1Char('{')) && !QUuid::fromString(name).isNull();
+}
+
+QStringList Components::libraryFolders()
+{
+    QStringList folders;
+    // Works before a QCoreApplication exists, unlike applicationDirPath().
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (!executable.isEmpty())
+        folders.append(QFileInfo(executable).absolutePath());
+#ifdef PORTARIS_SYSTEM_LIBRARY_DIR
+    const QString system = QStringLiteral(PORTARIS_SYSTEM_LIBRARY_DIR);
+    if (QDir::isAbsolutePath(system) && !folders.contains(QDir::cleanPath(system)))
+        folders.append(QDir::cleanPath(system));
+#endif
+    return folders;
 }
 
 Registry &Components::writeStore()

@@ -5,6 +5,7 @@
 #include "Registry.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@ enum class ComponentError {
     ClassNotInLibrary, // CLASS_E_CLASSNOTAVAILABLE 0x80040111
     WrongInterface, // E_NOINTERFACE 0x80004002
     RegistrationFailed, // SELFREG_E_CLASS 0x80040201
+    LibraryRefused, // E_ACCESSDENIED 0x80070005: outside the installation's library folders
 };
 
 qint32 errorNumber(ComponentError error);
@@ -94,6 +96,13 @@ public:
     }
 
     static bool isClassId(const QString &name);
+
+    // The only folders a component library is loaded from: the folder of the
+    // running program and the system library folder fixed when the programs
+    // were built. The store that names a library is writable by every
+    // operator of the station, and a library's own code runs as soon as it is
+    // loaded, so a library anywhere else is refused before it is opened.
+    static QStringList libraryFolders();
 
 private:
     const Registry &writeStore() const;

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace platform::database {
 
 namespace {
@@ -22,6 +24,37 @@ bool nomeDePontoValido(const QString &nome)
 {
     static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,40}$"));
     return valido.match(nome).hasMatch();
+}
+
+// The connection options of the TLS settings. The provider's demand for
+// encryption stays whatever the mode says; a CA file must be a plain path,
+// as libpq reads its options from one text.
+ErroBanco opcoesTls(const ParametrosConexao &p, QString *opcoes)
+{
+    static const QStringList modos = { QStringLiteral("disable"), QStringLiteral("allow"),
+        QStringLiteral("prefer"), QStringLiteral("require"), QStringLiteral("verify-ca"),
+        QStringLiteral("verify-full") };
+    const QString pedido = p.modoTls.trimmed().toLower();
+    qsizetype modo
+        = pedido.isEmpty() ? modos.indexOf(QStringLiteral("prefer")) : modos.indexOf(pedido);
+    if (modo < 0)
+        return ErroBanco::outro(
+            QStringLiteral("unknown TLS mode \"%1\" for the database connection").arg(p.modoTls),
+            TipoErro::ConexaoPerdida);
+    if (p.exigirTls)
+        modo = std::max(modo, modos.indexOf(QStringLiteral("require")));
+    *opcoes = QStringLiteral(";sslmode=") + modos.at(modo);
+    if (p.arquivoCA.isEmpty())
+        return {};
+    static const QRegularExpression simples(QStringLiteral("^/[^\\s;'\\\\]+$"));
+    if (!simples.match(p.arquivoCA).hasMatch() || !QFileInfo(p.arquivoCA).isFile())
+        return ErroBanco::outro(
+            QStringLiteral("the database CA file \"%1\" is not an absolute path "
+                           "to a file without blanks, quotes or semicolons")
+                .arg(p.arquivoCA),
+            TipoErro::ConexaoPerdida);
+    *opcoes += QStringLiteral(";sslrootcert=") + p.arquivoCA;
+    return {};
 }
 
 } // namespace
@@ -66,20 +99,27 @@ ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
     return lembrar(e);
 }
 
+QString ParametrosConexao::arquivoSQLite(const QString &local)
+{
+    QString arquivo = local.trimmed();
+    if (!arquivo.isEmpty() && QFileInfo(arquivo).isDir())
+        arquivo += QLatin1Char('/') + QLatin1String(NomeArquivoPadrao);
+    return arquivo;
+}
+
 ErroBanco Conexao::abrirSQLite()
 {
-    QString arquivo = m_parametros.local.trimmed();
+    const QString arquivo = ParametrosConexao::arquivoSQLite(m_parametros.local);
     if (arquivo.isEmpty())
         return ErroBanco::outro(QStringLiteral("no database file given"), TipoErro::ConexaoPerdida);
-    if (QFileInfo(arquivo).isDir())
-        arquivo += QLatin1Char('/') + QLatin1String(ParametrosConexao::NomeArquivoPadrao);
     if (!m_parametros.criarArquivo && !QFileInfo::exists(arquivo))
         return ErroBanco::outro(
             QStringLiteral("database file not found: ") + arquivo, TipoErro::ConexaoPerdida);
     m_banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
     m_banco.setDatabaseName(arquivo);
-    // Several programs share the file: wait for a writer rather than fail.
-    m_banco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    // Several programs share the file: wait for a writer, for a while.
+    m_banco.setConnectOptions(
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, m_parametros.esperaBloqueioMs)));
     if (!m_banco.open())
         return ErroBanco::de(m_banco.lastError(), Motor::SQLite);
     if (QString erro; !instalarFuncoesSQLite(m_banco, &erro))
@@ -123,15 +163,25 @@ ErroBanco Conexao::abrirPostgreSQL()
         m_banco.setUserName(m_parametros.usuario);
     if (!m_parametros.senha.isEmpty())
         m_banco.setPassword(m_parametros.senha);
-    m_banco.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=portaris")
-        + (m_parametros.exigirTls ? QStringLiteral(";sslmode=require") : QString()));
+    QString tls;
+    if (ErroBanco e = opcoesTls(m_parametros, &tls); !e.ok())
+        return e;
+    m_banco.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=portaris") + tls);
     if (!m_banco.open()) {
         ErroBanco e = ErroBanco::de(m_banco.lastError(), Motor::PostgreSQL);
         e.tipo = TipoErro::ConexaoPerdida;
         return e;
     }
     // Dates travel as ISO text; the session must read them that way.
-    return simples(QStringLiteral("SET datestyle = 'ISO, YMD'"));
+    for (const QString &sql :
+        { QStringLiteral("SET datestyle = 'ISO, YMD'"),
+            QStringLiteral("SET lock_timeout = %1").arg(std::max(0, m_parametros.esperaBloqueioMs)),
+            QStringLiteral("SET statement_timeout = %1")
+                .arg(std::max(0, m_parametros.limiteComandoMs)) }) {
+        if (ErroBanco e = simples(sql); !e.ok())
+            return e;
+    }
+    return {};
 }
 
 // A statement without values runs as it is: PostgreSQL prepares only

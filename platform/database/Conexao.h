@@ -30,8 +30,25 @@ struct ParametrosConexao
     // Server client with TLS 1.2 stood for this); otherwise encryption is used
     // when the server offers it.
     bool exigirTls = false;
+    // PostgreSQL only: libpq's sslmode, from "disable" to "verify-full";
+    // empty keeps what exigirTls says, and a weaker mode never undoes it.
+    QString modoTls;
+    // PostgreSQL only: the certificates (PEM) the server's is verified by;
+    // empty: libpq's own default (~/.postgresql/root.crt).
+    QString arquivoCA;
+    // How long a statement waits for a lock another session holds, and how
+    // long it may run at all, in milliseconds (0: no limit). The programs run
+    // on one thread: a statement that runs out fails its step
+    // (TipoErro::TempoEsgotado) rather than hold every door. SQLite waits
+    // for the file's lock as long and knows no statement limit.
+    int esperaBloqueioMs = 3000;
+    int limiteComandoMs = 15000;
 
     static constexpr auto NomeArquivoPadrao = "Portaris.db";
+
+    // SQLite: the database file a location names (a folder stands for
+    // NomeArquivoPadrao in it).
+    static QString arquivoSQLite(const QString &local);
 };
 
 // Result of a command that returns no rows.

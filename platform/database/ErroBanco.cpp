@@ -21,6 +21,8 @@ TipoErro classificarPostgreSQL(const QString &estado, const QString &mensagem)
     if (estado == QLatin1String("23514"))
         return mensagem.contains(Dialeto::SufixoTamanho) ? TipoErro::ValorLongo
                                                          : TipoErro::Verificacao;
+    if (estado == QLatin1String("55P03") || estado == QLatin1String("57014"))
+        return TipoErro::TempoEsgotado;
     if (estado.startsWith(QLatin1String("08")) || estado == QLatin1String("57P01")
         || estado == QLatin1String("57P02") || estado == QLatin1String("57P03"))
         return TipoErro::ConexaoPerdida;
@@ -38,6 +40,8 @@ TipoErro classificarSQLite(const QString &mensagem)
     if (mensagem.contains(QLatin1String("CHECK constraint failed")))
         return mensagem.contains(Dialeto::SufixoTamanho) ? TipoErro::ValorLongo
                                                          : TipoErro::Verificacao;
+    if (mensagem.contains(QLatin1String("database is locked")))
+        return TipoErro::TempoEsgotado;
     if (mensagem.contains(QLatin1String("unable to open"))
         || mensagem.contains(QLatin1String("disk I/O error")))
         return TipoErro::ConexaoPerdida;
@@ -91,6 +95,8 @@ QString nomeTipoErro(TipoErro tipo)
         return QStringLiteral("value too long");
     case TipoErro::ConexaoPerdida:
         return QStringLiteral("connection lost");
+    case TipoErro::TempoEsgotado:
+        return QStringLiteral("timed out");
     case TipoErro::Outro:
         break;
     }

@@ -17,6 +17,7 @@ enum class TipoErro {
     Verificacao, // a value outside what its column accepts (a byte above 255, a date not ISO)
     ValorLongo, // a text or byte string longer than its column
     ConexaoPerdida, // the connection is gone or could not be made
+    TempoEsgotado, // a lock was not had, or the statement ran out of time: nothing was done
     Outro,
 };
 

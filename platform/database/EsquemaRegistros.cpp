@@ -26,6 +26,10 @@ void bilhetes(ConstrutorEsquema &e)
         .ix("-", "IX_Bilhetes", "COD_PESSOA, Ordem DESC")
         .ix("IX_Ordem", "-", "Ordem DESC")
         .ix("IX_Bilhetes_DataHora", "DataHora")
+        // The online decision reads a person's newest record by order and
+        // by date, and counts a person's records of one day.
+        .ix("IX_Bilhetes_PessoaOrdem", "-", "COD_PESSOA, Ordem DESC")
+        .ix("IX_Bilhetes_PessoaDataHora", "COD_PESSOA, DataHora")
         .fk("FK_Bilhetes_Zarvos", "NumZarvo", "Zarvos", "Numero", CC);
 
     e.tabela("BilhetesOffline")

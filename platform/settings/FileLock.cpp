@@ -41,6 +41,26 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
+// The rename that replaced a file is durable only once its folder is on disk.
+Outcome syncFolder(const QString &folder)
+{
+    const int fd
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        return Outcome::failure(
+            code, QStringLiteral("cannot open the folder %1: %2").arg(folder, systemError(code)));
+    }
+    const int synced = ::fsync(fd);
+    const int code = errno;
+    ::close(fd);
+    if (synced != 0)
+        return Outcome::failure(code,
+            QStringLiteral("cannot write the folder %1 to disk: %2")
+                .arg(folder, systemError(code)));
+    return Outcome::success();
+}
+
 } // namespace
 
 FileLock::FileLock(QString lockFile, QFileDevice::Permissions permissionsIfNew)
@@ -59,7 +79,20 @@ FileLock::~FileLock()
 Outcome FileLock::acquire(int timeoutMs)
 {
     const QByteArray name = QFile::encodeName(m_lockFile);
-    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, toMode(m_permissions));
+    // The umask must not narrow a new lock file: the operators of a station
+    // share the machine store, and each of them must be able to open its lock
+    // for writing.
+    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, toMode(m_permissions));
+    if (m_fd >= 0) {
+        if (::fchmod(m_fd, toMode(m_permissions)) != 0) {
+            const int code = errno;
+            return Outcome::failure(code,
+                QStringLiteral("cannot set the permissions of %1: %2")
+                    .arg(m_lockFile, systemError(code)));
+        }
+    } else if (errno == EEXIST) {
+        m_fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    }
     if (m_fd < 0) {
         const int code = errno;
         return Outcome::failure(code,
@@ -98,7 +131,7 @@ Outcome writeFileAtomically(
     if (!existed && !QFile::setPermissions(path, permissionsIfNew))
         return Outcome::failure(
             EPERM, QStringLiteral("cannot set the permissions of %1").arg(path));
-    return Outcome::success();
+    return syncFolder(QFileInfo(path).absolutePath());
 }
 
 Outcome ensureFolder(const QString &folder, QFileDevice::Permissions permissionsIfNew)

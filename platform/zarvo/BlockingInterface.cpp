@@ -62,3 +62,8 @@ bool BlockingInterface::Conectado(std::int32_t terminal)
     return m_link.isOpen() && terminal >= 0 && terminal <= 0xFFFF
         && m_link.isConnected(static_cast<std::uint16_t>(terminal));
 }
+
+void BlockingInterface::DefinirTerminais(const std::vector<TerminalAdmitido> &terminais)
+{
+    m_link.server().setAdmission(terminais);
+}

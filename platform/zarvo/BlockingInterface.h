@@ -18,6 +18,7 @@ public:
     bool SendResponse(std::int32_t terminal, std::uint8_t response) override;
     bool Conectado(std::int32_t terminal) override;
     std::int32_t Porta() const override { return m_link.port(); }
+    void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) override;
 
 private:
     bool receive(std::int32_t terminal, std::uint8_t command, ZarvoBytes &packet,

@@ -2,8 +2,9 @@
 
 namespace {
 
-constexpr int PosicaoStatus = 4;
-constexpr int PosicaoDados = 5;
+// Answer 240: the operation answered, the status, then the data.
+constexpr int PosicaoStatus = 1;
+constexpr int PosicaoDados = 2;
 
 quint8 validaModelo(int modelo)
 {
@@ -85,12 +86,10 @@ quint8 InterfaceBioVestrel::StatusResposta(const QByteArray &resposta)
     return static_cast<quint8>(resposta.at(PosicaoStatus));
 }
 
-QByteArray InterfaceBioVestrel::Resposta(
-    quint8 operacao, quint8 modelo, quint8 status, const QByteArray &dados)
+QByteArray InterfaceBioVestrel::Resposta(quint8 operacao, quint8 status, const QByteArray &dados)
 {
     QByteArray r(TamanhoResposta, '\0');
     r[0] = char(operacao);
-    r[1] = char(modelo);
     r[PosicaoStatus] = char(status);
     for (int i = 0; i < dados.size() && PosicaoDados + i < TamanhoResposta; ++i)
         r[PosicaoDados + i] = dados.at(i);
@@ -154,7 +153,21 @@ QByteArray InterfaceBioVestrel::MontarAjustesBiometricos(
 QString InterfaceBioVestrel::TratarRespostaModeloPlaca(int, const QByteArray &resposta)
 {
     exigeResposta(resposta);
-    return QString::number(le16(resposta, PosicaoDados));
+    return QString::fromLatin1(resposta.mid(PosicaoDados)).remove(QChar(0));
+}
+
+QString InterfaceBioVestrel::TratarRespostaVersaoPlaca(const QByteArray &resposta)
+{
+    exigeResposta(resposta);
+    auto digitos = [&resposta](int de, int ate) {
+        QString d;
+        for (int i = de; i <= ate; ++i)
+            if (const char ch = resposta.at(i); ch >= '0' && ch <= '9')
+                d += QLatin1Char(ch);
+        return d;
+    };
+    return digitos(PosicaoDados, PosicaoDados + 1) + u'.'
+        + digitos(PosicaoDados + 2, PosicaoDados + 3);
 }
 
 quint16 InterfaceBioVestrel::TrataNumeroUsuarios(int, const QByteArray &resposta)

@@ -24,7 +24,7 @@ public:
         OpAjustes = 0x86,
     };
 
-    // Board statuses in answer byte 4.
+    // Board statuses in answer byte 1.
     enum Status : quint8 {
         StatusNenhum = 0,
         StatusFeito = 1,
@@ -60,6 +60,8 @@ public:
     static QByteArray RegistroUsuario(
         const QString &usuario, const QByteArray &templateA, const QByteArray *templateB);
     static quint8 StatusResposta(const QByteArray &resposta);
-    static QByteArray Resposta(
-        quint8 operacao, quint8 modelo, quint8 status, const QByteArray &dados = {});
+    static QByteArray Resposta(quint8 operacao, quint8 status, const QByteArray &dados = {});
+    // The board version of the answer to request 2: the digits of bytes 2-3,
+    // a dot, the digits of bytes 4-5 (anything else in them is skipped).
+    static QString TratarRespostaVersaoPlaca(const QByteArray &resposta);
 };

@@ -32,6 +32,7 @@ Channel::~Channel()
 Channel::Channel(Channel &&other) noexcept
     : m_fd(other.m_fd)
     , m_socket(other.m_socket)
+    , m_bytesRead(other.m_bytesRead)
     , m_decoder(std::move(other.m_decoder))
 {
     other.m_fd = -1;
@@ -43,6 +44,7 @@ Channel &Channel::operator=(Channel &&other) noexcept
         close();
         m_fd = other.m_fd;
         m_socket = other.m_socket;
+        m_bytesRead = other.m_bytesRead;
         m_decoder = std::move(other.m_decoder);
         other.m_fd = -1;
     }
@@ -99,6 +101,7 @@ Channel::ReadResult Channel::readRaw(std::vector<std::uint8_t> &out)
         const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
         if (n > 0) {
             out.insert(out.end(), chunk, chunk + n);
+            m_bytesRead += static_cast<std::uint64_t>(n);
             result = ReadResult::Data;
             continue;
         }

@@ -45,6 +45,8 @@ public:
     // the decoder; rawRead() is for the modem dialogue, which is plain text.
     ReadResult readRaw(std::vector<std::uint8_t> &out);
     std::optional<Frame> nextFrame() { return m_decoder.next(); }
+    // Every byte read since the channel was opened.
+    std::uint64_t bytesRead() const { return m_bytesRead; }
     FrameDecoder &decoder() { return m_decoder; }
 
     // Waits until the descriptor is readable or the time is up.
@@ -53,6 +55,7 @@ public:
 private:
     int m_fd = -1;
     bool m_socket = false;
+    std::uint64_t m_bytesRead = 0;
     FrameDecoder m_decoder;
 };
 

@@ -10,6 +10,7 @@
 #include "ZarvoExport.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using ZarvoBytes = std::vector<std::uint8_t>;
@@ -30,6 +31,16 @@ public:
     virtual void Ticket(std::int32_t terminal, const ZarvoBytes &record, bool &answerAck) = 0;
     virtual void Connected(std::int32_t terminal) = 0;
     virtual void Disconnected(std::int32_t terminal) = 0;
+};
+
+// Not among the maker's types: a terminal that may connect over TCP, from
+// its address only unless verificarEndereco is false (a terminal behind
+// changing addresses).
+struct TerminalAdmitido
+{
+    std::int32_t numero = 0;
+    std::string endereco; // IPv4, dotted
+    bool verificarEndereco = true;
 };
 
 // The event-driven class ZarvoInterface.
@@ -53,6 +64,11 @@ public:
     virtual void Advise(IEventos *sink) = 0;
     // Not among the maker's members: the port really listened on.
     virtual std::int32_t Porta() const = 0;
+    // Not among the maker's members: the terminals that may identify
+    // themselves; any other number, another address, or a second connection
+    // for a terminal connected from elsewhere is refused and logged. Until
+    // it is called every number is taken from any address.
+    virtual void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) = 0;
 };
 
 // The blocking class BlockingInterface: each result is final when the call
@@ -77,6 +93,8 @@ public:
     virtual bool Conectado(std::int32_t terminal) = 0;
     // Not among the maker's members: the port really listened on.
     virtual std::int32_t Porta() const = 0;
+    // As IZarvo::DefinirTerminais.
+    virtual void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) = 0;
 };
 
 #define ZARVO_CLSID_ZARVOINTERFACE "{15159C03-8397-4AEA-8464-0F15E7F17382}"

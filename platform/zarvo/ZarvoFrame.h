@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -59,6 +58,11 @@ std::uint32_t crc32(const std::uint8_t *data, std::size_t size);
 // not verified: a bad header or body makes it drop one byte and look for the
 // next sync pair. Its buffer never grows past one largest frame plus the bytes
 // of one feed.
+//
+// The work per received byte is bounded whatever the bytes are: the CRC-32 of
+// every prefix of the buffer is kept as the bytes arrive, so a body is checked
+// from two of them in constant time instead of being read again. Crafted
+// headers that each claim the largest body and fail cost no more than noise.
 class FrameDecoder
 {
 public:
@@ -67,7 +71,7 @@ public:
     std::optional<Frame> next();
     void reset();
 
-    std::size_t bufferedBytes() const { return m_buffer.size(); }
+    std::size_t bufferedBytes() const { return m_buffer.size() - m_start; }
     std::uint64_t discardedBytes() const { return m_discarded; }
     std::uint64_t rejectedFrames() const { return m_rejected; }
 
@@ -75,8 +79,16 @@ private:
     enum class Scan { NeedMore, Dropped, Complete };
     Scan scanOne(Frame &out);
     void dropFront(std::size_t count);
+    // CRC-32 of the buffered bytes [from, to).
+    std::uint32_t crcOf(std::size_t from, std::size_t to) const;
 
-    std::deque<std::uint8_t> m_buffer;
+    // The bytes not yet taken are m_buffer[m_start...]; what lies before
+    // m_start is given back once it outweighs them.
+    std::vector<std::uint8_t> m_buffer;
+    // m_prefixCrc[i]: CRC-32 of every byte fed since the last compaction up
+    // to buffer position i; one entry more than the buffer.
+    std::vector<std::uint32_t> m_prefixCrc { 0 };
+    std::size_t m_start = 0;
     std::uint64_t m_discarded = 0;
     std::uint64_t m_rejected = 0;
 };

@@ -1,8 +1,11 @@
 #include "ZarvoInterface.h"
 
+#include <QLoggingCategory>
 #include <QMetaObject>
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcZarvoTcp, "portaris.zarvo.tcp")
 
 using zarvo::Clock;
 using zarvo::Frame;
@@ -19,6 +22,9 @@ ZarvoInterface::ZarvoInterface()
     };
     m_server.onFrame = [this](const Frame &frame) {
         onFrame(frame);
+    };
+    m_server.onRefusal = [](const std::string &line) {
+        qCWarning(lcZarvoTcp).noquote() << QString::fromStdString(line);
     };
     m_deadlineTimer.setInterval(50);
     QObject::connect(&m_deadlineTimer, &QTimer::timeout, &m_context, [this] { checkDeadlines(); });
@@ -218,4 +224,9 @@ void ZarvoInterface::deliver()
             event(*m_sink);
     }
     m_delivering = false;
+}
+
+void ZarvoInterface::DefinirTerminais(const std::vector<TerminalAdmitido> &terminais)
+{
+    m_server.setAdmission(terminais);
 }

@@ -24,6 +24,7 @@ public:
     void receive(int timeoutMs, std::vector<Frame> &out) override;
     int bytesPerSecond() const override { return 0; }
     bool reachable(std::uint16_t terminal) override { return isConnected(terminal); }
+    TcpServer &server() { return m_server; }
 
 private:
     TcpServer m_server;

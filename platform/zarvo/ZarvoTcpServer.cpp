@@ -1,6 +1,8 @@
 #include "ZarvoTcpServer.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -17,8 +19,85 @@ namespace {
 // stray connections cannot hold descriptors for ever.
 constexpr auto kIdentTime = std::chrono::seconds(10);
 constexpr std::size_t kMaxConnections = 512;
+constexpr auto kRefusalLogInterval = std::chrono::minutes(1);
+
+std::string peerAddress(int fd)
+{
+    sockaddr_in addr {};
+    socklen_t len = sizeof addr;
+    char text[INET_ADDRSTRLEN] = {};
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0
+        || addr.sin_family != AF_INET
+        || ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr)
+        return {};
+    return text;
+}
+
+// An address as inet_ntop writes it ("010.0.0.3" is not taken: inet_pton
+// refuses leading zeros); empty when it is no IPv4 address.
+std::string canonicalAddress(const std::string &address)
+{
+    in_addr a {};
+    char text[INET_ADDRSTRLEN] = {};
+    if (::inet_pton(AF_INET, address.c_str(), &a) != 1
+        || ::inet_ntop(AF_INET, &a, text, sizeof text) == nullptr)
+        return {};
+    return text;
+}
 
 } // namespace
+
+void TcpServer::setAdmission(std::map<std::uint16_t, TerminalAdmission> terminals)
+{
+    for (auto &[terminal, rule] : terminals)
+        rule.address = canonicalAddress(rule.address);
+    m_admission = std::move(terminals);
+}
+
+void TcpServer::setAdmission(const std::vector<TerminalAdmitido> &terminais)
+{
+    std::map<std::uint16_t, TerminalAdmission> m;
+    for (const TerminalAdmitido &t : terminais)
+        if (t.numero >= 0 && t.numero <= 0xFFFF)
+            m[static_cast<std::uint16_t>(t.numero)] = { t.endereco, t.verificarEndereco };
+    setAdmission(std::move(m));
+}
+
+std::string TcpServer::refusalOf(std::uint16_t terminal, const Connection &conn) const
+{
+    if (m_admission) {
+        const auto it = m_admission->find(terminal);
+        if (it == m_admission->end())
+            return "not a registered terminal";
+        if (it->second.checkAddress
+            && (it->second.address.empty() || it->second.address != conn.peer))
+            return "its stored address is "
+                + (it->second.address.empty() ? std::string("missing") : it->second.address);
+    }
+    const int live = fdOf(terminal);
+    if (live >= 0 && m_connections.at(live).peer != conn.peer)
+        return "already connected from " + m_connections.at(live).peer;
+    return {};
+}
+
+void TcpServer::refuse(int fd, const std::string &peer, const std::string &why)
+{
+    closeConnection(fd);
+    const auto now = Clock::now();
+    const auto last = m_lastRefusalLog.find(peer);
+    if (last != m_lastRefusalLog.end() && now - last->second < kRefusalLogInterval)
+        return;
+    if (m_lastRefusalLog.size() >= kMaxConnections)
+        std::erase_if(m_lastRefusalLog,
+            [now](const auto &entry) { return now - entry.second >= kRefusalLogInterval; });
+    m_lastRefusalLog[peer] = now;
+    const std::string line
+        = "TCP connection from " + (peer.empty() ? "?" : peer) + " refused: " + why;
+    if (onRefusal)
+        onRefusal(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 TcpServer::~TcpServer()
 {
@@ -92,6 +171,7 @@ void TcpServer::acceptPending()
         Connection conn;
         conn.channel = Channel(fd);
         conn.openedAt = Clock::now();
+        conn.peer = peerAddress(fd);
         m_connections.emplace(fd, std::move(conn));
     }
     dropSilentStrangers();
@@ -113,6 +193,14 @@ void TcpServer::service(int fd)
     if (it == m_connections.end())
         return;
     const Channel::ReadResult result = it->second.channel.readAvailable();
+    // A terminal names itself in its first frame and waits for the answer:
+    // more than that from a stranger is refused before it is even decoded.
+    if (it->second.terminal < 0 && it->second.channel.bytesRead() > kMaxBytesBeforeIdent) {
+        refuse(fd, it->second.peer,
+            "sent " + std::to_string(it->second.channel.bytesRead())
+                + " bytes without identifying itself");
+        return;
+    }
     std::vector<Frame> frames;
     while (auto frame = it->second.channel.nextFrame())
         frames.push_back(std::move(*frame));
@@ -132,9 +220,13 @@ void TcpServer::handleFrame(int fd, Connection &conn, const Frame &frame)
         if (conn.terminal >= 0 && conn.terminal != frame.terminal)
             return; // a connection names one terminal for its life
         if (conn.terminal < 0) {
+            if (const std::string why = refusalOf(frame.terminal, conn); !why.empty()) {
+                refuse(fd, conn.peer, "terminal " + std::to_string(frame.terminal) + ": " + why);
+                return;
+            }
             const int old = fdOf(frame.terminal);
             if (old >= 0)
-                closeConnection(old); // the terminal came back on a new connection
+                closeConnection(old); // the terminal came back from its address (it restarted)
             conn.terminal = frame.terminal;
         }
         Frame ack { FrameType::Ack, frame.terminal, frame.command, 0, frame.sequence,

@@ -1,15 +1,24 @@
 // The demo's program: prepared as the demo command prepares it, PortarisMon
 // starts offscreen, logs its steps, stays up, and stops cleanly when asked.
 
+#include "../VariavelDeAmbiente.h"
+
+#include <CCifrel.h>
+#include <modRegistry.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +76,72 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
     EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
     EXPECT_TRUE(saida.contains("shutting down"));
+}
+
+// The demo's files hold the operator's credentials and the people's data: no
+// right for others, whatever the umask of whoever prepares it, and the
+// operator's login and password enciphered, as a site that enciphers them
+// keeps them.
+TEST(DemoMonitor, TheDemosFilesAreClosedToOthersAndItsOperatorIsEnciphered)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const teste::VariavelDeAmbiente home("PORTARIS_HOME", QFile::encodeName(pasta.path()));
+    const teste::VariavelDeAmbiente xdg(
+        "XDG_CONFIG_HOME", QFile::encodeName(pasta.filePath(QStringLiteral("config"))));
+    const QString demo = pasta.filePath(QStringLiteral("demo"));
+    const mode_t antes = ::umask(022);
+    QProcess preparar;
+    preparar.start(QStringLiteral(PORTARIS_DEMO), { QStringLiteral("--folder"), demo });
+    ASSERT_TRUE(preparar.waitForFinished(60000));
+    ::umask(antes);
+    ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
+    EXPECT_FALSE(preparar.readAllStandardOutput().isEmpty());
+
+    const QString banco = demo + QStringLiteral("/Portaris.db");
+    for (const QString &arquivo :
+        QStringList { demo, banco, pasta.filePath(QStringLiteral("registry.ini")) }) {
+        struct stat estado
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(arquivo).constData(), &estado), 0)
+            << arquivo.toStdString();
+        EXPECT_EQ(estado.st_mode & 0007, 0u) << arquivo.toStdString();
+    }
+
+    // The database driver is a plugin, which only an application loads.
+    int argc = 1;
+    char nome[] = "tst_DemoMonitor";
+    char *argv[] = { nome, nullptr };
+    std::optional<QCoreApplication> aplicacao;
+    if (!QCoreApplication::instance())
+        aplicacao.emplace(argc, argv);
+    QString login, senha;
+    bool cifrado = false, politica = false;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo"));
+        db.setDatabaseName(banco);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "SELECT Login, Senha, CriptedData FROM Funcionarios WHERE COD_PESSOA = 1")));
+        ASSERT_TRUE(q.next());
+        login = q.value(0).toString();
+        senha = q.value(1).toString();
+        cifrado = q.value(2).toBool();
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("SELECT HabilitarCriptoSenhaLogin FROM PoliticaSeguranca")));
+        ASSERT_TRUE(q.next());
+        politica = q.value(0).toBool();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("demo"));
+    EXPECT_TRUE(cifrado);
+    EXPECT_TRUE(politica);
+    EXPECT_NE(senha, QStringLiteral("portaris"));
+    const CCifrel cifrel = modRegistry::NovoCifrel();
+    EXPECT_EQ(cifrel.DecriptText(senha), QStringLiteral("portaris"));
+    EXPECT_EQ(cifrel.DecriptText(login), QStringLiteral("operador"));
 }
 
 } // namespace

@@ -1,11 +1,17 @@
 #include "AmbienteInicio.h"
 
+#include "RegistroDebug.h"
 #include "SequenciaInicio.h"
 #include "modRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -159,9 +165,45 @@ TEST_P(InicioMonitor, AMissingSettingsRowEndsTheStart)
     idioma(QStringLiteral("1"));
     exec(QStringLiteral("DELETE FROM Configuracoes"));
     EXPECT_EQ(iniciar(), FimInicio::Encerrar);
-    // The version gate finds no row before the communication mode is read.
-    EXPECT_EQ(mensagens({ 2401, 2210 }), QList<qint32> { 2401 });
+    // The version gate finds no row before the communication mode is read:
+    // the settings are missing, which no upgrade would mend.
+    EXPECT_EQ(mensagens({ 2401, 2210 }), QList<qint32> { 2210 });
     EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
+    QFile debug(RegistroDebug::CaminhoArquivo());
+    ASSERT_TRUE(debug.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(debug.readAll().contains("the settings table has no row"));
+}
+
+// A file that is no database, or a database the stored login may not read,
+// is not one to upgrade: the start ends with the database error and the
+// engine's reason in the debug trace.
+TEST_P(InicioMonitor, ADatabaseThatCannotBeReadEndsTheStartWithTheDatabaseError)
+{
+    idioma(QStringLiteral("1"));
+    const auto &p = conexao().parametros();
+    const QString semDireito = QStringLiteral("sem_direito_%1").arg(::getpid());
+    if (postgres()) {
+        exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(semDireito));
+        ASSERT_TRUE(modDataBase::GravarConexao(
+            p.local, semDireito, QString(), QStringLiteral("SQLOLEDB.1")));
+    } else {
+        const QString arquivo = QDir(home()).filePath(QStringLiteral("NaoEBanco.db"));
+        QFile texto(arquivo);
+        ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+        texto.write(QByteArray("Nome;Cartao\nAna;123\n").repeated(200));
+        texto.close();
+        ASSERT_TRUE(
+            modDataBase::GravarConexao(arquivo, QString(), QString(), QStringLiteral("SQLite")));
+    }
+    EXPECT_EQ(iniciar(), FimInicio::Encerrar);
+    EXPECT_EQ(mensagens({ 2001, 2210, 2401 }), QList<qint32> { 2001 });
+    EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
+    EXPECT_FALSE(contexto.Conexao().aberta());
+    QFile debug(RegistroDebug::CaminhoArquivo());
+    ASSERT_TRUE(debug.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(debug.readAll().contains(postgres() ? "permission denied" : "not a database"));
+    if (postgres())
+        exec(QStringLiteral("DROP ROLE %1").arg(semDireito));
 }
 
 TEST_P(InicioMonitor, AnUnusableJpegWriterOrAMissingEmailComponentEndsTheStart)

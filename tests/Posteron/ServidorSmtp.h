@@ -5,9 +5,12 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <optional>
 #include <ostream>
 
 // Readable values in the tests' failure messages.
@@ -20,9 +23,25 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
+// Connections that can turn to TLS when the client asks for STARTTLS.
+class EscutaSmtp : public QTcpServer
+{
+protected:
+    void incomingConnection(qintptr descritor) override
+    {
+        auto *socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descritor))
+            addPendingConnection(socket);
+        else
+            delete socket;
+    }
+};
+
 // A scripted SMTP peer on loopback. It answers each command by its verb
 // from a table the test may change: an empty answer is silence, "CLOSE"
-// drops the connection. It records every line and the data of every mail.
+// drops the connection. It records every line and the data of every mail;
+// with a TLS configuration it answers STARTTLS, and "<TLS>" among the lines
+// marks where the connection became encrypted.
 class ServidorSmtp : public QObject
 {
 public:
@@ -30,6 +49,7 @@ public:
     {
         respostas = {
             { "EHLO", "250-teste\r\n250 AUTH LOGIN\r\n" },
+            { "STARTTLS", "220 pronto\r\n" },
             { "HELO", "250 teste\r\n" },
             { "AUTH", "334 VXNlcm5hbWU6\r\n" },
             { "USER", "334 UGFzc3dvcmQ6\r\n" },
@@ -46,11 +66,13 @@ public:
     quint16 porta() const { return m_servidor.serverPort(); }
 
     QByteArray saudacao = "220 teste ESMTP\r\n";
+    std::optional<QSslConfiguration> tls; // the server's certificate and key
     QMap<QByteArray, QByteArray> respostas;
     QList<QByteArray> linhas; // every line outside the data of a mail
     QList<QByteArray> mensagens; // the data of every mail, without its end
     int conexoes = 0;
     int fechadasPeloCliente = 0;
+    int falhasTls = 0;
 
 private:
     void aceitar()
@@ -75,6 +97,20 @@ private:
     void responder(QTcpSocket *socket, const QByteArray &chave)
     {
         const QByteArray resposta = respostas.value(chave);
+        auto *ssl = qobject_cast<QSslSocket *>(socket);
+        if (chave == "STARTTLS" && tls && ssl && resposta.startsWith("220")) {
+            socket->write(resposta);
+            socket->flush();
+            m_buffer.clear();
+            ssl->setSslConfiguration(*tls);
+            connect(ssl, &QSslSocket::encrypted, this, [this] { linhas.append("<TLS>"); });
+            connect(ssl, &QSslSocket::errorOccurred, this, [this, ssl] {
+                if (!ssl->isEncrypted())
+                    ++falhasTls;
+            });
+            ssl->startServerEncryption();
+            return;
+        }
         if (resposta == "CLOSE") {
             m_fechouAqui = true;
             socket->disconnectFromHost();
@@ -128,7 +164,7 @@ private:
         return verbo;
     }
 
-    QTcpServer m_servidor;
+    EscutaSmtp m_servidor;
     QByteArray m_buffer;
     bool m_dados = false;
     bool m_fechouAqui = false;

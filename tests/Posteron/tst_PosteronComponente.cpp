@@ -66,7 +66,10 @@ TEST_F(PosteronComponenteTest, ACreatedComponentSendsAQueuedMailToItsServer)
                   QStringLiteral("Porta aberta"), QStringLiteral("Porta 3")),
         Posteron::kSemErro);
     ASSERT_TRUE(QTest::qWaitFor([&] { return smtp.mensagens.size() == 1; }, 120000));
-    EXPECT_EQ(smtp.mensagens.first(), QByteArray("Subject: Porta aberta\r\nPorta 3"));
+    const QByteArray &mensagem = smtp.mensagens.first();
+    EXPECT_TRUE(mensagem.contains("\r\nSubject: Porta aberta\r\n")) << mensagem.constData();
+    EXPECT_TRUE(mensagem.endsWith("\r\n\r\nPorta 3"))
+        << "an empty line between the headers and the body: " << mensagem.constData();
     EXPECT_TRUE(controle->Finalizar());
     controle.reset();
 }

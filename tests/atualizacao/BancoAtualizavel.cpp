@@ -16,9 +16,9 @@ BancoAtualizavel::BancoAtualizavel(Motor motor)
     , m_banco(motor)
 { }
 
-bool BancoAtualizavel::preparar(QString *motivo)
+bool BancoAtualizavel::preparar(QString *motivo, Modelo modelo)
 {
-    if (!m_banco.preparar(motivo))
+    if (!m_banco.preparar(motivo, modelo))
         return false;
     const ErroBanco e = m_conexao.abrir(m_banco.parametros());
     if (!e.ok())
@@ -28,8 +28,6 @@ bool BancoAtualizavel::preparar(QString *motivo)
 
 ::testing::AssertionResult BancoAtualizavel::montar(const QString &versao)
 {
-    if (ErroBanco e = criarEsquema(m_conexao, EsquemaInicial::esquema1_9_0(m_motor)); !e.ok())
-        return ::testing::AssertionFailure() << "the 1.9.0 schema: " << e.mensagem.toStdString();
     if (versao == QLatin1String(EsquemaInicial::Versao))
         return ::testing::AssertionSuccess();
     CAtualizaBD item;
@@ -149,13 +147,11 @@ QString descricaoDeBancoNovo(Motor motor)
 {
     BancoDeTeste banco(motor);
     QString motivo;
-    if (!banco.preparar(&motivo))
+    if (!banco.preparar(&motivo, Modelo::Atual))
         return QStringLiteral("(no database: ") + motivo + QLatin1Char(')');
     Conexao c;
     if (ErroBanco e = c.abrir(banco.parametros()); !e.ok())
         return QStringLiteral("(cannot open: ") + e.mensagem + QLatin1Char(')');
-    if (ErroBanco e = criarEsquemaAtual(c); !e.ok())
-        return QStringLiteral("(cannot create: ") + e.mensagem + QLatin1Char(')');
     ErroBanco e;
     const QString texto = textoDoBanco(c, &e).value_or(
         QStringLiteral("(cannot describe: ") + e.mensagem + QLatin1Char(')'));

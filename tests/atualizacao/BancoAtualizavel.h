@@ -17,8 +17,9 @@ public:
     explicit BancoAtualizavel(platform::database::Motor motor);
 
     // False (with the reason) when the engine cannot be reached.
-    bool preparar(QString *motivo);
-    // The oldest schema, then the steps up to versao; false on failure.
+    bool preparar(QString *motivo, Modelo modelo);
+    // On a database prepared with the oldest schema: the steps up to versao;
+    // false on failure.
     ::testing::AssertionResult montar(const QString &versao);
 
     platform::database::Conexao &conexao() { return m_conexao; }
@@ -49,10 +50,10 @@ QString descricaoDeBancoNovo(platform::database::Motor motor);
 
 // Skips (or fails, where PostgreSQL is required) when the engine cannot be
 // reached.
-#define PREPARAR_BANCO(banco)                                                                      \
+#define PREPARAR_BANCO(banco, modelo)                                                              \
     do {                                                                                           \
         QString motivo_;                                                                           \
-        if (!(banco).preparar(&motivo_)) {                                                         \
+        if (!(banco).preparar(&motivo_, modelo)) {                                                 \
             if (::teste::BancoDeTeste::postgreSQLObrigatorio())                                    \
                 FAIL() << motivo_.toStdString();                                                   \
             GTEST_SKIP() << motivo_.toStdString();                                                 \

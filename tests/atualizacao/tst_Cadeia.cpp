@@ -37,7 +37,7 @@ TEST_P(Cadeia, DeCadaVersaoConhecidaChegaAoEsquemaDeUmBancoNovo)
     for (const char *versao : VersoesDePartida) {
         SCOPED_TRACE(versao);
         BancoAtualizavel b(GetParam());
-        PREPARAR_BANCO(b);
+        PREPARAR_BANCO(b, Modelo::Inicial);
         ASSERT_TRUE(b.montar(QLatin1String(versao)));
         // A file of an older installation may still use the rollback journal.
         if (GetParam() == Motor::SQLite) {
@@ -62,8 +62,7 @@ TEST_P(Cadeia, DeCadaVersaoConhecidaChegaAoEsquemaDeUmBancoNovo)
 TEST_P(Cadeia, BancoAtualNaoEMexido)
 {
     BancoAtualizavel b(GetParam());
-    PREPARAR_BANCO(b);
-    ASSERT_TRUE(criarEsquemaAtual(b.conexao()).ok());
+    PREPARAR_BANCO(b, Modelo::Atual);
     b.exec(QStringLiteral("INSERT INTO Renomear (De, Para) VALUES (?, ?)"),
         { QStringLiteral("Cartão"), QStringLiteral("Crachá") });
     const QString antes = b.descrever();
@@ -85,7 +84,7 @@ TEST_P(Cadeia, BancoAtualNaoEMexido)
 TEST_P(Cadeia, FalhaNoMeioDaCadeiaVoltaAVersaoDePartida)
 {
     BancoAtualizavel b(GetParam());
-    PREPARAR_BANCO(b);
+    PREPARAR_BANCO(b, Modelo::Inicial);
     ASSERT_TRUE(b.montar(QStringLiteral("1.39.0")));
     b.inserir(QStringLiteral("TrilhaAuditoria"),
         { { QStringLiteral("TPEVENTO"), QStringLiteral("LOGIN") },

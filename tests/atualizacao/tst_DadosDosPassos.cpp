@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         m_b = std::make_unique<BancoAtualizavel>(GetParam());
-        PREPARAR_BANCO(*m_b);
+        PREPARAR_BANCO(*m_b, Modelo::Inicial);
     }
     void atualizarTudo()
     {
@@ -133,32 +133,166 @@ TEST_P(DadosDosPassos, NumerosDeCartaoViramTextoDosDigitos)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM BilhetesOffline"), 0);
 }
 
-// 1.48.0: audit dates kept as text become dates, day first, or in the ISO
-// form the monitor writes; an empty text becomes Null.
+// 1.44.1: a fraction of a card number is cut off on both engines, in the
+// card and in what refers to it; two cards that would so become one number
+// stop the upgrade, which names them.
+TEST_P(DadosDosPassos, FracaoDoNumeroDeCartaoECortada)
+{
+    ASSERT_TRUE(m_b->montar(QStringLiteral("1.44.1")));
+    terminal(1);
+    m_b->exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
+    const QVariant pessoa = valor("SELECT MAX(COD_PESSOA) FROM Pessoas");
+    for (const auto &[numero, barras] : { std::pair { 1000001.4, "71" },
+             std::pair { 1000002.6, "72" }, std::pair { 1000003.0, "73" } }) {
+        m_b->inserir(QStringLiteral("Cartoes"),
+            { { QStringLiteral("NUM_CARTAO"), numero },
+                { QStringLiteral("CodigoDeBarras"), QLatin1String(barras) } });
+    }
+    m_b->inserir(QStringLiteral("CartoesProvisorios"),
+        { { QStringLiteral("NumeroCartao"), 1000002.6 },
+            { QStringLiteral("COD_PESSOA"), pessoa } });
+    m_b->inserir(QStringLiteral("BilhetesOffline"),
+        { { QStringLiteral("NumeroCartao"), 1000002.6 }, { QStringLiteral("NumeroZarvo"), 1 },
+            { QStringLiteral("Ordem"), 1 } });
+
+    // 1000003.9 and 1000003 would both be card 1000003.
+    m_b->inserir(QStringLiteral("Cartoes"),
+        { { QStringLiteral("NUM_CARTAO"), 1000003.9 },
+            { QStringLiteral("CodigoDeBarras"), QStringLiteral("74") } });
+    CAtualizaBD item;
+    ASSERT_EQ(m_b->atualizar(std::nullopt, &item), rbdFalha);
+    EXPECT_TRUE(item.falha().contains(
+        QStringLiteral("cards 1000003 and 1000003.9 would both become card 1000003")))
+        << item.falha().toStdString();
+    EXPECT_EQ(m_b->versao(), QStringLiteral("1.44.1"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Cartoes"), 4);
+
+    m_b->exec(QStringLiteral("DELETE FROM Cartoes WHERE CodigoDeBarras = '74'"));
+    atualizarTudo();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Cartoes WHERE NUM_CARTAO IN ('1000001', '1000002', "
+                     "'1000003')"),
+        3);
+    EXPECT_EQ(
+        valor("SELECT NumeroCartao FROM CartoesProvisorios").toString(), QStringLiteral("1000002"));
+    EXPECT_EQ(
+        valor("SELECT NumeroCartao FROM BilhetesOffline").toString(), QStringLiteral("1000002"));
+    m_b->exec(QStringLiteral("DELETE FROM Cartoes WHERE NUM_CARTAO = '1000002'"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM BilhetesOffline"), 0);
+}
+
+// 1.31.0: bar codes become the text of their exact stored value on both
+// engines, also from 9e18 on, where neither engine's own conversion keeps
+// every digit.
+TEST_P(DadosDosPassos, CodigoDeBarrasGrandeViraTextoExato)
+{
+    ASSERT_TRUE(m_b->montar(QStringLiteral("1.31.0")));
+    const struct
+    {
+        double numero;
+        const char *texto;
+    } casos[] = {
+        { 1.0, "1" },
+        { 123456789012.0, "123456789012" },
+        { 8999999999999998976.0, "8999999999999998976" },
+        { 9000000000000000000.0, "9000000000000000000" },
+        { 9123456789012345678.0, "9123456789012345856" },
+        { 12345678901234567890.0, "12345678901234567168" },
+        { 99999999999999983616.0, "99999999999999983616" },
+    };
+    double cartao = 1;
+    for (const auto &caso : casos) {
+        m_b->inserir(QStringLiteral("Cartoes"),
+            { { QStringLiteral("NUM_CARTAO"), cartao++ },
+                { QStringLiteral("CodigoDeBarras"), caso.numero } });
+    }
+    atualizarTudo();
+    cartao = 1;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        EXPECT_EQ(valor("SELECT CodigoDeBarras FROM Cartoes WHERE NUM_CARTAO = ?",
+                      { QString::number(cartao++, 'f', 0) })
+                      .toString(),
+            QLatin1String(caso.texto));
+    }
+}
+
+// 1.48.0: audit dates kept as text become dates, read by one parser on both
+// engines: day first with one or two digits per field and optional seconds,
+// or the ISO form the monitor writes; an empty text becomes Null.
 TEST_P(DadosDosPassos, DatasDaAuditoriaViramDatas)
 {
     ASSERT_TRUE(m_b->montar(QStringLiteral("1.48.0")));
-    for (const char *texto : { "31/12/2020 23:59:58", "2021-02-03 04:05:06", "05/06/2021", "" }) {
+    const struct
+    {
+        const char *texto;
+        QDateTime data; // invalid: Null
+    } casos[] = {
+        { "31/12/2020 23:59:58", QDateTime(QDate(2020, 12, 31), QTime(23, 59, 58)) },
+        { "2021-02-03 04:05:06", QDateTime(QDate(2021, 2, 3), QTime(4, 5, 6)) },
+        { "05/06/2021", QDateTime(QDate(2021, 6, 5), QTime(0, 0)) },
+        { "5/3/2024 07:04:09", QDateTime(QDate(2024, 3, 5), QTime(7, 4, 9)) },
+        { "5/3/2024 7:4", QDateTime(QDate(2024, 3, 5), QTime(7, 4)) },
+        { " 29/02/2024 10:00:00 ", QDateTime(QDate(2024, 2, 29), QTime(10, 0)) },
+        { "2021-2-3 4:05", QDateTime(QDate(2021, 2, 3), QTime(4, 5)) },
+        { "", QDateTime() },
+        { "   ", QDateTime() },
+    };
+    for (const auto &caso : casos) {
         m_b->inserir(QStringLiteral("TrilhaAuditoria"),
-            { { QStringLiteral("DESCALT"), QLatin1String(texto) },
-                { QStringLiteral("DATAHORA"), QLatin1String(texto) } });
+            { { QStringLiteral("DESCALT"), QLatin1String(caso.texto) },
+                { QStringLiteral("DATAHORA"), QLatin1String(caso.texto) } });
     }
     m_b->inserir(QStringLiteral("TrilhaAuditoriaAcessosNegados"),
-        { { QStringLiteral("DATAHORA"), QStringLiteral("01/02/2022 10:11:12") } });
+        { { QStringLiteral("DATAHORA"), QStringLiteral("1/2/2022 10:11:12") } });
     atualizarTudo();
-    auto data = [&](const char *descalt) {
-        return valor(
-            "SELECT DATAHORA FROM TrilhaAuditoria WHERE DESCALT = ?", { QLatin1String(descalt) });
-    };
-    EXPECT_EQ(data("31/12/2020 23:59:58").toDateTime(),
-        QDateTime(QDate(2020, 12, 31), QTime(23, 59, 58)));
-    EXPECT_EQ(
-        data("2021-02-03 04:05:06").toDateTime(), QDateTime(QDate(2021, 2, 3), QTime(4, 5, 6)));
-    EXPECT_EQ(data("05/06/2021").toDateTime(), QDateTime(QDate(2021, 6, 5), QTime(0, 0)));
-    EXPECT_TRUE(data("").isNull());
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        const QVariant data = valor("SELECT DATAHORA FROM TrilhaAuditoria WHERE DESCALT = ?",
+            { QLatin1String(caso.texto) });
+        if (caso.data.isValid())
+            EXPECT_EQ(data.toDateTime(), caso.data);
+        else
+            EXPECT_TRUE(data.isNull());
+    }
     EXPECT_EQ(valor("SELECT DATAHORA FROM TrilhaAuditoriaAcessosNegados").toDateTime(),
         QDateTime(QDate(2022, 2, 1), QTime(10, 11, 12)));
     EXPECT_EQ(contar("SELECT NumZarvo FROM TrilhaAuditoriaAcessosNegados"), 0);
+}
+
+// 1.48.0: a text that is no date, or a date that does not exist, fails the
+// upgrade on both engines (nothing changes), naming the table, the row's key
+// and the text.
+TEST_P(DadosDosPassos, TextoQueNaoEDataFalhaNomeandoALinha)
+{
+    ASSERT_TRUE(m_b->montar(QStringLiteral("1.48.0")));
+    const char *tabelas[] = { "TrilhaAuditoria", "TrilhaAuditoriaAcessosNegados" };
+    for (const char *texto : { "31/02/2005 10:00:00", "ontem", "12/31/2020 10:00:00",
+             "2021-02-03 25:00:00", "2021-02-03 04:05:06.5" }) {
+        for (const char *tabela : tabelas) {
+            SCOPED_TRACE(std::string(tabela) + " " + texto);
+            m_b->exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabela));
+            for (const char *boa : { "01/01/2020 08:00:00", texto })
+                m_b->inserir(
+                    QLatin1String(tabela), { { QStringLiteral("DATAHORA"), QLatin1String(boa) } });
+            const QString chave
+                = valor((QStringLiteral("SELECT MAX(IDAUDITORIA) FROM ") + QLatin1String(tabela))
+                            .toLatin1())
+                      .toString();
+            CAtualizaBD item;
+            ASSERT_EQ(m_b->atualizar(std::nullopt, &item), rbdFalha);
+            const QString falha = item.falha();
+            EXPECT_TRUE(falha.contains(QLatin1String(tabela) + QStringLiteral(" row IDAUDITORIA ")
+                + chave + QStringLiteral(": \"") + QLatin1String(texto) + QLatin1Char('"')))
+                << falha.toStdString();
+            EXPECT_EQ(m_b->versao(), QStringLiteral("1.48.0"));
+            EXPECT_EQ(valor((QStringLiteral("SELECT DATAHORA FROM ") + QLatin1String(tabela)
+                                + QStringLiteral(" WHERE IDAUDITORIA = ") + chave)
+                                .toLatin1())
+                          .toString(),
+                QLatin1String(texto));
+            m_b->exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabela));
+        }
+    }
 }
 
 // 3.2.3: the reader settings of the settings row go to every terminal. The
@@ -172,7 +306,7 @@ TEST_P(DadosDosPassos, LeitoresVaoParaCadaTerminal)
     for (const Caso caso : { Caso { 1, 0 }, Caso { 6, 5 }, Caso { 0, 0 } }) {
         SCOPED_TRACE(caso.tipoArmazenado);
         BancoAtualizavel b(GetParam());
-        PREPARAR_BANCO(b);
+        PREPARAR_BANCO(b, Modelo::Inicial);
         ASSERT_TRUE(b.montar(QStringLiteral("1.57.2")));
         b.exec(QStringLiteral("UPDATE Configuracoes SET NumDigitos = 14, TipoLeitor = ?, "
                               "DigitosVariaveis = '40', "
@@ -216,7 +350,7 @@ TEST_P(DadosDosPassos, EventosNumeradosEContagemDeDigitos)
     for (const Caso caso : { Caso { 16, 16 }, Caso { 15, 14 }, Caso { std::nullopt, 14 } }) {
         SCOPED_TRACE(caso.maior.value_or(-1));
         BancoAtualizavel b(GetParam());
-        PREPARAR_BANCO(b);
+        PREPARAR_BANCO(b, Modelo::Inicial);
         ASSERT_TRUE(b.montar(QStringLiteral("3.3.5")));
         for (const char *obs : { "terceiro", "primeiro", "segundo" }) {
             b.exec(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, "
@@ -329,6 +463,11 @@ TEST_P(DadosDosPassos, LinhasUnicasComoNumBancoNovo)
                   { true, false }),
         1);
     EXPECT_EQ(valor("SELECT QtdeTemplatesBio FROM Configuracoes").toString(), QStringLiteral("2"));
+    // On both engines "no", as the programs read it (the file engine's
+    // upgrader left it Null; STEPS.md).
+    const QVariant webServer = valor("SELECT DesabilitaWebServer FROM Configuracoes");
+    EXPECT_FALSE(webServer.isNull());
+    EXPECT_FALSE(webServer.toBool());
 }
 
 PORTARIS_AMBOS_MOTORES(DadosDosPassos);

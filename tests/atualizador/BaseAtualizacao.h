@@ -18,7 +18,7 @@ class BaseAtualizacao : public TesteBanco
 protected:
     void SetUp() override;
     void TearDown() override;
-    bool comEsquema() const override { return false; }
+    Modelo modelo() const override { return Modelo::Vazio; }
 
     // The 1.9.0 schema with its fixed rows.
     void criarBase();

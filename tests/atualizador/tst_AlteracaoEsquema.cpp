@@ -15,7 +15,7 @@ using namespace platform::database;
 class Alteracao : public TesteBanco
 {
 protected:
-    bool comEsquema() const override { return false; }
+    Modelo modelo() const override { return Modelo::Vazio; }
 
     void SetUp() override
     {

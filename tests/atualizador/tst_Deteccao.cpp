@@ -6,6 +6,9 @@
 #include "modAtualizaBD.h"
 #include "modRegistry.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace teste {
 namespace {
 
@@ -69,6 +72,8 @@ TEST_P(Deteccao, SemColunaVersao)
 
 TEST_P(Deteccao, SemTabelaOuSemLinha)
 {
+    // A database, but none of ours (an empty file is no database at all).
+    exec(QStringLiteral("CREATE TABLE Outra (A INT NULL)"));
     EXPECT_EQ(rodar(), rbdFalha);
     exec(QStringLiteral("CREATE TABLE Configuracoes (Versao VARCHAR(20) NULL)"));
     EXPECT_EQ(rodar(), rbdFalha);
@@ -139,6 +144,58 @@ TEST_P(Deteccao, LocalLembrado)
     modRegistry::GravarRegistro(
         modRegistry::HKEY_LOCAL_MACHINE, chave, nome, m_banco->parametros().local);
     EXPECT_EQ(c.GetDBDir(), m_banco->parametros().local);
+}
+
+// A file that is no SQLite database fails to connect (39, so that the
+// updater asks for another location) and is not remembered in place of the
+// good location.
+TEST_P(Deteccao, ArquivoQueNaoEBancoNaoConecta)
+{
+    if (postgres())
+        GTEST_SKIP() << "a server location names no file";
+    configuracoes(QStringLiteral("6.3.7"));
+    ASSERT_EQ(rodar(), rbdJaAtualizado);
+    const QString chave = QString::fromLatin1(modRegistry::kChavePortaris);
+    const QString nome = QString::fromLatin1(modRegistry::Configuracoes::DBPath.nome);
+    const QString guardado = modRegistry::LerRegistroHKLM(chave, nome);
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const struct
+    {
+        const char *arquivo;
+        QByteArray conteudo;
+    } casos[] = {
+        { "vazio.db", QByteArray() },
+        { "texto.db", QByteArray("DB Path=C:\\Dados\\\n") },
+        { "cabecalho.db", QByteArray("SQLite format 3") },
+        { "corrompido.db", QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff') },
+        // A folder whose database file is empty.
+        { "pasta/Portaris.db", QByteArray() },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.arquivo);
+        const QString arquivo = pasta.filePath(QLatin1String(caso.arquivo));
+        QDir().mkpath(QFileInfo(arquivo).path());
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(caso.conteudo);
+        f.close();
+        const QString local = QLatin1String(caso.arquivo).startsWith(QLatin1String("pasta/"))
+            ? QFileInfo(arquivo).path()
+            : arquivo;
+        m_item = CAtualizaBD();
+        m_item.SetTipoBancoDados(0);
+        m_item.Setprovedor(m_banco->parametros().provedor);
+        m_item.SetCaminhoArquivo(local);
+        EXPECT_EQ(m_item.Atualizar(), rbdSemConexao) << m_item.falha().toStdString();
+        // Our own words, or SQLite's ("file is not a database").
+        EXPECT_TRUE(m_item.falha().contains(QLatin1String("is not a")))
+            << m_item.falha().toStdString();
+        EXPECT_EQ(modRegistry::LerRegistroHKLM(chave, nome), guardado);
+        QFile lido(arquivo);
+        ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lido.readAll(), caso.conteudo) << "the file is left as it was";
+    }
 }
 
 TEST_P(Deteccao, SemLocalNenhumaConexao)

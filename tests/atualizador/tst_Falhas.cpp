@@ -64,6 +64,36 @@ TEST_P(Falhas, TabelaQueJaExiste)
         QStringLiteral("DROP TABLE Parametros"));
 }
 
+// Another program holds a lock: the upgrade waits so long, then fails as
+// "database in use" (37) and leaves the database as it was.
+TEST_P(Falhas, BancoEmUso)
+{
+    criarBase();
+    const QString antes = esquemaAgora();
+    // The other program: a transaction that has read the cards (the server
+    // keeps a share lock on the table) and written a row (SQLite keeps the
+    // file's write lock).
+    Conexao outro;
+    ASSERT_TRUE(outro.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(outro.iniciarTransacao().ok());
+    ASSERT_TRUE(outro.consultar(QStringLiteral("SELECT COUNT(*) FROM Cartoes")).ok());
+    ASSERT_TRUE(
+        outro.executar(QStringLiteral("INSERT INTO Zarvos (Numero, Descricao) VALUES (9, 'Outro')"))
+            .ok());
+
+    m_item.SetEsperaPorBloqueio(200);
+    EXPECT_EQ(rodar(QStringLiteral("1.39.0")), rbdFalha);
+    EXPECT_TRUE(m_item.falha().contains(QLatin1String("database in use")))
+        << m_item.falha().toStdString();
+
+    ASSERT_TRUE(outro.desfazer().ok());
+    outro.fechar();
+    EXPECT_EQ(esquemaAgora().toStdString(), antes.toStdString());
+    EXPECT_EQ(valor(QStringLiteral("SELECT Versao FROM Configuracoes")).toString(),
+        QStringLiteral("1.9.0"));
+    EXPECT_EQ(rodar(QStringLiteral("1.39.0")), rbdAtualizado) << m_item.falha().toStdString();
+}
+
 TEST_P(Falhas, OpcionalPassaSemEstragarATransacao)
 {
     exec(QStringLiteral("CREATE TABLE T (A INT NULL)"));

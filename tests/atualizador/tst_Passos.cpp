@@ -158,11 +158,10 @@ TEST_P(Passos, TabelasComoNoEsquemaAtual)
     criarBase();
     ASSERT_EQ(rodar(QStringLiteral("1.39.0")), rbdAtualizado) << m_item.falha().toStdString();
     const QString atual = textoDoEsquema(esquemaAtual(GetParam()));
-    for (const char *tabela :
-        { "Fotos", "HorariosSirene", "Feriados", "Intertravamentos", "IntertravamentosDados",
-            "LocaisDeAcessoEmails", "Empresas", "LocaisDeAcesso", "Funcoes", "Parametros",
-            "UsuariosEspecificosBio", "HistoricoSenhas", "Arquivos", "Bilhetes",
-            "BilhetesInvalidos", "Visitantes", "Pessoas", "Departamentos", "Mensagens" }) {
+    for (const char *tabela : { "Fotos", "HorariosSirene", "Feriados", "Intertravamentos",
+             "IntertravamentosDados", "LocaisDeAcessoEmails", "Empresas", "LocaisDeAcesso",
+             "Funcoes", "Parametros", "UsuariosEspecificosBio", "HistoricoSenhas", "Arquivos",
+             "BilhetesInvalidos", "Visitantes", "Pessoas", "Departamentos", "Mensagens" }) {
         const QString nome = QString::fromLatin1(tabela);
         EXPECT_EQ(tabelaNoBanco(nome).join(QLatin1Char('\n')).toStdString(),
             tabelaNaDescricao(atual, nome).join(QLatin1Char('\n')).toStdString())

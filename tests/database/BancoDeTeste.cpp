@@ -1,5 +1,6 @@
 #include "BancoDeTeste.h"
 
+#include "EsquemaInicial.h"
 #include "Transacao.h"
 
 #include <QAtomicInteger>
@@ -31,6 +32,13 @@ QString configuracao(const char *chave)
     return env.isEmpty()
         ? valorDoArquivo(QStringLiteral(PORTARIS_TEST_PG_INFO), QLatin1String(chave))
         : env;
+}
+
+// The name the run's fixture gives a prepared database of this model
+// (tests/database/servidor-pg.sh).
+QString nomeDoModelo(Modelo modelo)
+{
+    return modelo == Modelo::Inicial ? QStringLiteral("inicial") : QStringLiteral("atual");
 }
 
 } // namespace
@@ -73,14 +81,34 @@ BancoDeTeste::~BancoDeTeste()
             + QStringLiteral(" WITH (FORCE)"));
 }
 
-bool BancoDeTeste::preparar(QString *motivo)
+bool BancoDeTeste::preparar(QString *motivo, Modelo modelo)
 {
-    if (m_motor == Motor::SQLite) {
-        m_parametros.provedor = QStringLiteral("SQLite");
-        m_parametros.local = m_pasta.filePath(QStringLiteral("Portaris.db"));
-        m_parametros.criarArquivo = true;
+    return m_motor == Motor::SQLite ? prepararSQLite(motivo, modelo)
+                                    : prepararPostgreSQL(motivo, modelo);
+}
+
+bool BancoDeTeste::prepararSQLite(QString *motivo, Modelo modelo)
+{
+    m_parametros.provedor = QStringLiteral("SQLite");
+    m_parametros.local = m_pasta.filePath(QStringLiteral("Portaris.db"));
+    m_parametros.criarArquivo = true;
+    if (modelo == Modelo::Vazio)
         return true;
+    const QString pasta = configuracao("PORTARIS_TEST_MODELOS");
+    if (pasta.isEmpty())
+        return construir(motivo, modelo);
+    // The prepared file was closed by the tool that made it: its log is
+    // written back, the file alone is the whole database.
+    const QString origem = pasta + QLatin1Char('/') + nomeDoModelo(modelo) + QStringLiteral(".db");
+    if (!QFile::copy(origem, m_parametros.local)) {
+        *motivo = QStringLiteral("cannot copy the prepared database ") + origem;
+        return false;
     }
+    return true;
+}
+
+bool BancoDeTeste::prepararPostgreSQL(QString *motivo, Modelo modelo)
+{
     const auto servidor = servidorPostgreSQL();
     if (!servidor) {
         *motivo = QStringLiteral(
@@ -92,7 +120,36 @@ bool BancoDeTeste::preparar(QString *motivo)
     m_parametros.banco = QStringLiteral("portaris_t")
         + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('_')
         + QString::number(++contador);
-    const ErroBanco e = criarBancoPostgreSQL(m_parametros, &m_criado);
+    if (modelo == Modelo::Vazio || configuracao("PORTARIS_TEST_MODELOS").isEmpty()) {
+        const ErroBanco e = criarBancoPostgreSQL(m_parametros, &m_criado);
+        if (!e.ok())
+            *motivo = e.mensagem;
+        return e.ok() && (modelo == Modelo::Vazio || construir(motivo, modelo));
+    }
+    // A copy of the template database costs a fraction of building the
+    // schema statement by statement.
+    ParametrosConexao p = *servidor;
+    p.banco = QStringLiteral("postgres");
+    Conexao c;
+    ErroBanco e = c.abrir(p);
+    if (e.ok())
+        e = c.executar(QStringLiteral("CREATE DATABASE ") + m_parametros.banco
+                 + QStringLiteral(" TEMPLATE portaris_modelo_") + nomeDoModelo(modelo))
+                .erro;
+    m_criado = e.ok();
+    if (!e.ok())
+        *motivo = e.mensagem;
+    return e.ok();
+}
+
+bool BancoDeTeste::construir(QString *motivo, Modelo modelo)
+{
+    Conexao c;
+    ErroBanco e = c.abrir(m_parametros);
+    if (e.ok())
+        e = criarEsquema(c,
+            modelo == Modelo::Inicial ? EsquemaInicial::esquema1_9_0(m_motor)
+                                      : esquemaAtual(m_motor));
     if (!e.ok())
         *motivo = e.mensagem;
     return e.ok();
@@ -102,7 +159,7 @@ void TesteBanco::SetUp()
 {
     m_banco = std::make_unique<BancoDeTeste>(GetParam());
     QString motivo;
-    if (!m_banco->preparar(&motivo)) {
+    if (!m_banco->preparar(&motivo, modelo())) {
         if (GetParam() == Motor::PostgreSQL && !BancoDeTeste::postgreSQLObrigatorio())
             GTEST_SKIP() << motivo.toStdString();
         FAIL() << motivo.toStdString();
@@ -110,10 +167,6 @@ void TesteBanco::SetUp()
     m_conexao = std::make_unique<Conexao>();
     const ErroBanco e = m_conexao->abrir(m_banco->parametros());
     ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
-    if (comEsquema()) {
-        const ErroBanco c = criarEsquemaAtual(*m_conexao);
-        ASSERT_TRUE(c.ok()) << c.mensagem.toStdString();
-    }
 }
 
 void TesteBanco::TearDown()

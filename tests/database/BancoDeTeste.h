@@ -13,17 +13,28 @@ namespace teste {
 
 using platform::database::Motor;
 
-// A new, empty database of one engine for one test: a file in a temporary
-// folder, or a database of its own on the run's PostgreSQL server, dropped
-// afterwards.
+// What a test's database holds when the test gets it.
+enum class Modelo {
+    Vazio, // nothing at all
+    Atual, // the current schema with its fixed rows
+    Inicial, // the oldest schema the updater upgrades, with its fixed rows
+};
+
+// A new database of one engine for one test: a file in a temporary folder,
+// or a database of its own on the run's PostgreSQL server, dropped
+// afterwards. A schema comes as a copy of the run's prepared database (a
+// template database on the server, a file beside it), which the fixture that
+// starts the server makes once with portaris-db; without that fixture (a
+// test program run by hand) the schema is built in place.
 class BancoDeTeste
 {
 public:
     explicit BancoDeTeste(Motor motor);
     ~BancoDeTeste();
 
-    // False when the engine cannot be reached; motivo says why.
-    bool preparar(QString *motivo);
+    // False when the engine cannot be reached or the database cannot be
+    // made; motivo says why.
+    bool preparar(QString *motivo, Modelo modelo = Modelo::Vazio);
     const platform::database::ParametrosConexao &parametros() const { return m_parametros; }
 
     // The run's PostgreSQL server, from PORTARIS_TEST_PGHOST/PORT/USER or the
@@ -33,6 +44,11 @@ public:
     static bool postgreSQLObrigatorio();
 
 private:
+    bool prepararSQLite(QString *motivo, Modelo modelo);
+    bool prepararPostgreSQL(QString *motivo, Modelo modelo);
+    // Builds the schema of the model in the new database.
+    bool construir(QString *motivo, Modelo modelo);
+
     Motor m_motor;
     platform::database::ParametrosConexao m_parametros;
     QTemporaryDir m_pasta;
@@ -40,13 +56,13 @@ private:
 };
 
 // Base of the tests that run on both engines: an open connection to a fresh
-// database, with the current schema when comEsquema is set.
+// database, with the current schema unless modelo says otherwise.
 class TesteBanco : public ::testing::TestWithParam<Motor>
 {
 protected:
     void SetUp() override;
     void TearDown() override;
-    virtual bool comEsquema() const { return true; }
+    virtual Modelo modelo() const { return Modelo::Atual; }
 
     platform::database::Conexao &conexao() { return *m_conexao; }
     bool postgres() const { return GetParam() == Motor::PostgreSQL; }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts or stops the private PostgreSQL server of one test run.
-#   servidor-pg.sh start <folder>   writes <folder>/conexao.env for the tests
+#   servidor-pg.sh start <folder> [portaris-db]   writes <folder>/conexao.env
 #   servidor-pg.sh stop <folder>
+# Given the portaris-db tool, the start also prepares the databases the tests
+# copy theirs from.
 # The server runs as an unprivileged user (it refuses root): "postgres" when
 # this runs as root, else the calling user. It listens on a Unix socket in its
 # own data folder and on a free loopback port.
@@ -9,6 +11,7 @@ set -euo pipefail
 
 acao="${1:?start or stop}"
 pasta="${2:?state folder}"
+ferramenta="${3:-}"
 info="$pasta/conexao.env"
 bin="${PORTARIS_PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)}"
 
@@ -29,6 +32,7 @@ parar() {
         rm -rf "$dados"
     fi
     rm -f "$info"
+    rm -rf "$pasta/modelos"
 }
 
 porta_livre() {
@@ -41,6 +45,33 @@ porta_livre() {
         fi
     done
     return 1
+}
+
+# The databases every test copies its own from, made once per run by the
+# build's portaris-db: templates on the server and SQLite files in
+# <folder>/modelos. A test program run without this fixture builds its
+# schema itself.
+preparar_modelos() {
+    local ferramenta="$1" porta="$2" usuario="$3"
+    local modelos="$pasta/modelos"
+    rm -rf "$modelos"
+    mkdir -p "$modelos"
+    local pids=() log="$modelos/portaris-db.log"
+    "$ferramenta" create --engine sqlite --location "$modelos/atual.db" >>"$log" 2>&1 & pids+=($!)
+    "$ferramenta" create --engine sqlite --version 1.9.0 --location "$modelos/inicial.db" >>"$log" 2>&1 & pids+=($!)
+    PORTARIS_DB_USER="$usuario" "$ferramenta" create --engine postgresql \
+        --location "127.0.0.1:$porta" --database portaris_modelo_atual >>"$log" 2>&1 & pids+=($!)
+    PORTARIS_DB_USER="$usuario" "$ferramenta" create --engine postgresql --version 1.9.0 \
+        --location "127.0.0.1:$porta" --database portaris_modelo_inicial >>"$log" 2>&1 & pids+=($!)
+    local falhou=0
+    for p in "${pids[@]}"; do
+        wait "$p" || falhou=1
+    done
+    if [ "$falhou" -ne 0 ]; then
+        cat "$log" >&2
+        return 1
+    fi
+    echo "$modelos"
 }
 
 iniciar() {
@@ -64,9 +95,17 @@ iniciar() {
         if como_servidor "$bin/pg_ctl" -D "$dados/data" -l "$dados/server.log" -w -t 60 \
             -o "-p $porta -k $dados -h 127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=100" \
             start >/dev/null; then
-            printf 'PORTARIS_TEST_PGHOST=%s\nPORTARIS_TEST_PGPORT=%s\nPORTARIS_TEST_PGUSER=%s\nPORTARIS_TEST_PGDATA=%s\n' \
-                "$dados" "$porta" "$usuario" "$dados" >"$info"
-            echo "servidor-pg: PostgreSQL on port $porta, socket in $dados"
+            local modelos=""
+            if [ -n "$ferramenta" ]; then
+                modelos="$(preparar_modelos "$ferramenta" "$porta" "$usuario")" || {
+                    como_servidor "$bin/pg_ctl" -D "$dados/data" -m immediate stop >/dev/null 2>&1 || true
+                    rm -rf "$dados"
+                    exit 1
+                }
+            fi
+            printf 'PORTARIS_TEST_PGHOST=%s\nPORTARIS_TEST_PGPORT=%s\nPORTARIS_TEST_PGUSER=%s\nPORTARIS_TEST_PGDATA=%s\nPORTARIS_TEST_MODELOS=%s\n' \
+                "$dados" "$porta" "$usuario" "$dados" "$modelos" >"$info"
+            echo "servidor-pg: PostgreSQL on port $porta, socket in $dados${modelos:+, prepared databases in $modelos}"
             return 0
         fi
     done

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -93,7 +94,91 @@ TEST_P(Transacoes, AFailedQueryCarriesItsError)
     EXPECT_FALSE(conexao().ultimoErro().ok());
 }
 
+// A lock another session holds makes a statement wait only as long as the
+// connection allows, and a statement that ran out is a failure, never a
+// success that changed nothing.
+TEST_P(Transacoes, AStatementThatCannotGetItsLockOrRunsTooLongFails)
+{
+    inserirPessoa();
+    ASSERT_TRUE(conexao().iniciarTransacao().ok());
+    ASSERT_TRUE(conexao().executar(QStringLiteral("UPDATE Pessoas SET Tipo = ?"), { 1 }).ok());
+
+    ParametrosConexao p = m_banco->parametros();
+    p.esperaBloqueioMs = 200;
+    p.limiteComandoMs = 300;
+    Conexao outra;
+    ASSERT_TRUE(outra.abrir(p).ok());
+    const Execucao bloqueada = outra.executar(QStringLiteral("UPDATE Pessoas SET Tipo = ?"), { 2 });
+    EXPECT_FALSE(bloqueada.ok());
+    EXPECT_EQ(bloqueada.erro.tipo, TipoErro::TempoEsgotado)
+        << bloqueada.erro.mensagem.toStdString();
+    ASSERT_TRUE(conexao().desfazer().ok());
+    EXPECT_TRUE(outra.executar(QStringLiteral("UPDATE Pessoas SET Tipo = ?"), { 2 }).ok())
+        << "the connection stays usable";
+
+    if (postgres()) {
+        const Registros lenta = outra.consultar(QStringLiteral("SELECT pg_sleep(30)"));
+        EXPECT_FALSE(lenta.ok());
+        EXPECT_EQ(lenta.erro().tipo, TipoErro::TempoEsgotado)
+            << lenta.erro().mensagem.toStdString();
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(Transacoes);
+
+// The TLS settings of a PostgreSQL connection reach the client library: the
+// test server speaks no TLS, so every mode that demands it is refused, over
+// TCP, where TLS applies.
+TEST(ConexaoTls, TheModeAndTheCaFileDecideWhetherAPlainServerIsAccepted)
+{
+    auto servidor = BancoDeTeste::servidorPostgreSQL();
+    if (!servidor) {
+        if (BancoDeTeste::postgreSQLObrigatorio())
+            FAIL() << "no PostgreSQL server for the test run";
+        GTEST_SKIP() << "no PostgreSQL server";
+    }
+    const QString porta = servidor->local.section(QLatin1Char(':'), -1);
+    servidor->local = QStringLiteral("127.0.0.1:") + porta;
+    servidor->banco = QStringLiteral("postgres");
+    QTemporaryDir pasta;
+    const QString ca = pasta.filePath(QStringLiteral("ca.pem"));
+    QFile arquivo(ca);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    const struct
+    {
+        const char *nome;
+        QString provedor;
+        QString modo;
+        QString arquivoCA;
+        bool abre;
+        const char *mensagem;
+    } casos[] = {
+        { "default", QStringLiteral("SQLOLEDB.1"), QString(), QString(), true, "" },
+        { "verify_full", QStringLiteral("SQLOLEDB.1"), QStringLiteral("verify-full"), ca, false,
+            "SSL" },
+        { "require", QStringLiteral("SQLOLEDB.1"), QStringLiteral("require"), QString(), false,
+            "SSL" },
+        { "provider_demands_tls", QStringLiteral("SQLNCLI11"), QStringLiteral("disable"), QString(),
+            false, "SSL" },
+        { "unknown_mode", QStringLiteral("SQLOLEDB.1"), QStringLiteral("sempre"), QString(), false,
+            "unknown TLS mode" },
+        { "ca_path_with_options", QStringLiteral("SQLOLEDB.1"), QStringLiteral("verify-full"),
+            ca + QStringLiteral(";sslmode=disable"), false, "CA file" },
+    };
+    for (const auto &caso : casos) {
+        ParametrosConexao p = *servidor;
+        p.provedor = caso.provedor;
+        p.exigirTls = caso.provedor.startsWith(QLatin1String("SQLNCLI"));
+        p.modoTls = caso.modo;
+        p.arquivoCA = caso.arquivoCA;
+        Conexao c;
+        const ErroBanco e = c.abrir(p);
+        EXPECT_EQ(e.ok(), caso.abre) << caso.nome << ": " << e.mensagem.toStdString();
+        EXPECT_TRUE(e.mensagem.contains(QLatin1String(caso.mensagem)))
+            << caso.nome << ": " << e.mensagem.toStdString();
+    }
+}
 
 TEST(Conexao, UnknownProviderOrMissingFileIsRefused)
 {

@@ -86,7 +86,7 @@ PORTARIS_AMBOS_MOTORES(CriacaoBanco);
 class CriacaoInterrompida : public TesteBanco
 {
 protected:
-    bool comEsquema() const override { return false; }
+    Modelo modelo() const override { return Modelo::Vazio; }
 };
 
 TEST_P(CriacaoInterrompida, LeavesAnEmptyDatabase)
@@ -107,7 +107,7 @@ PORTARIS_AMBOS_MOTORES(CriacaoInterrompida);
 class Ferramenta : public TesteBanco
 {
 protected:
-    bool comEsquema() const override { return false; }
+    Modelo modelo() const override { return Modelo::Vazio; }
 
     QString rodar(const QStringList &args, int *codigo)
     {

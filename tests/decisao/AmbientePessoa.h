@@ -8,6 +8,13 @@
 #include "../terminal/AmbienteTerminal.h"
 
 #include <CPessoa.h>
+#include <CSecurityPolicy.h>
+
+// Texts as text in the failure messages.
+inline void PrintTo(const QString &texto, std::ostream *os)
+{
+    *os << '"' << texto.toStdString() << '"';
+}
 
 class PessoaNoBanco : public TerminalNoBanco
 {
@@ -28,6 +35,8 @@ protected:
         if (HasFatalFailure())
             return;
         consulta = std::make_unique<ConsultaPessoa>(conexao());
+        politica = std::make_unique<CSecurityPolicy>(
+            *ambiente->contexto, [this] { return ambiente->relogio->dataHora; });
         L1 = inserirLocal(QStringLiteral("Recepção"), false);
         A1 = inserirLocal(QStringLiteral("Escritórios"), false);
         L2 = inserirLocal(QStringLiteral("Pátio"), false);
@@ -37,6 +46,7 @@ protected:
     void TearDown() override
     {
         z.reset();
+        politica.reset();
         consulta.reset();
         TerminalNoBanco::TearDown();
     }
@@ -51,6 +61,9 @@ protected:
         t.Leitor2Habilitado = false;
         t.Leitor1DuploSentido = t.IdentificacaoBio = t.VersaoSedmara = t.LiberaSaidaVisita = false;
         t.AntiPassbackHabilitado = t.ControlarEntradas = false;
+        t.Leitor1NegaVisitante = t.Leitor2NegaVisitante = t.IsListaLiberadaZarvo
+            = t.PermissaoEntrada = t.CatracaInvertida = t.LiberaSaidaBioProxUrna = false;
+        t.LeitorPassouCartaoCatracaUrna = 0;
         t.TempoAvaliarAntiPassback = QTime(0, 0);
         t.TipoLeitor = 1;
         t.Leitor1Local = L1;
@@ -105,28 +118,37 @@ protected:
             { numero, pessoa, inicio, fim });
     }
     void bilhete(qint32 pessoa, const QVariant &local, int tipo, const QDateTime &dataHora,
-        const QVariant &ordem)
+        const QVariant &ordem, int zarvo = 1)
     {
         exec(
             QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora, "
                            "Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
-            { pessoa, local, tipo, 1, dataHora, ordem });
+            { pessoa, local, tipo, zarvo, dataHora, ordem });
     }
 
-    ContextoPessoa contexto() { return { *consulta, *ambiente->relogio }; }
+    ContextoPessoa contexto()
+    {
+        return { *consulta, *ambiente->relogio, funcoes, *politica, [this](const QString &linha) {
+                    linhas.push_back(linha);
+                } };
+    }
     // A fresh person object and its Create for the card at the terminal's event.
     struct Identificacao
     {
-        std::unique_ptr<CPessoa> pessoa;
+        std::shared_ptr<CPessoa> pessoa;
         platform::database::ResultadoBanco<bool> resultado;
     };
     Identificacao identificar(const QString &cartaoLido)
     {
-        auto p = std::make_unique<CPessoa>(contexto());
+        auto p = std::make_shared<CPessoa>(contexto());
         auto r = p->Create(*NumeroDecimal::deTexto(cartaoLido), *z);
         return { std::move(p), std::move(r) };
     }
 
     std::unique_ptr<CZarvo> z;
     std::unique_ptr<ConsultaPessoa> consulta;
+    std::unique_ptr<CSecurityPolicy> politica;
+    std::array<modGlobal::DadosFuncao, modGlobal::kFuncoes> funcoes {};
+    // The decision's debug lines.
+    std::vector<QString> linhas;
 };

@@ -3,7 +3,11 @@
 #include "Components.h"
 #include "IContador.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <dlfcn.h>
 
 using namespace platform;
 
@@ -167,6 +171,46 @@ TEST_F(ComponentesTest, TheLibraryStaysLoadedWhileAnObjectLives)
     ASSERT_TRUE(componentes().unregisterServer(kBiblioteca));
     EXPECT_EQ(contador->Incrementar(), 1);
     contador.reset(); // the library's own code destroys it
+}
+
+struct CasoPasta
+{
+    const char *nome;
+    QString caminho;
+    bool carregada;
+};
+
+// The machine store is writable by every operator of the station: a library
+// it names outside the installation's folders must never get to run any code.
+TEST_F(ComponentesTest, OnlyLibrariesInTheInstallationFoldersAreLoaded)
+{
+    const QString fora = QDir(pasta()).filePath(QStringLiteral("fora/libComponenteCopia.so"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fora).absolutePath()));
+    ASSERT_TRUE(QFile::copy(kBiblioteca, fora));
+    const QString atalho = QDir(pasta()).filePath(QStringLiteral("atalho.so"));
+    ASSERT_TRUE(QFile::link(QFileInfo(kBiblioteca).absoluteFilePath(), atalho));
+    const QString instalacao = QFileInfo(kBiblioteca).absolutePath();
+    const CasoPasta casos[] = {
+        { "copy_outside", fora, false },
+        { "dot_dot_out_of_the_folder",
+            instalacao + QStringLiteral("/") + QDir(instalacao).relativeFilePath(fora), false },
+        { "link_to_the_installed_library", atalho, true },
+    };
+    for (const CasoPasta &caso : casos) {
+        ASSERT_TRUE(componentes().registerClass({ QStringLiteral(CLSID_CONTADOR),
+            QStringLiteral("Teste.Contador"), caso.caminho, QString() }))
+            << caso.nome;
+        const CreatedObject feito = componentes().createObject(QStringLiteral("Teste.Contador"));
+        EXPECT_EQ(bool(feito), caso.carregada) << caso.nome;
+        if (!caso.carregada) {
+            EXPECT_EQ(feito.error, ComponentError::LibraryRefused) << caso.nome;
+            EXPECT_TRUE(feito.message.contains(caso.caminho)) << caso.nome;
+        }
+    }
+    EXPECT_FALSE(componentes().registerServer(fora).ok);
+    EXPECT_EQ(dlopen(QFile::encodeName(fora).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr)
+        << "the refused library was loaded, so its constructors ran";
+    EXPECT_TRUE(Components::libraryFolders().contains(instalacao));
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::Outcome;
 using platform::Registry;
@@ -196,6 +198,57 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
     for (int p = 0; p < kEscritores; ++p)
         EXPECT_EQ(maquina().value(kChave, QStringLiteral("P%1_%2").arg(p).arg(kValores - 1)),
             QString::number(kValores - 1));
+}
+
+// Two operators of one station, each with a primary group of his own and
+// group portaris beside it, take turns writing machine settings into a
+// program folder prepared as the installation prepares it (group portaris,
+// set-group-id, 2770). Every write of either must succeed, whatever the
+// other one created before.
+TEST_F(RegistryTest, TwoOperatorsOfTheGroupBothWriteTheMachineStore)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the writers as two other user ids";
+    const struct group *portaris = ::getgrnam("portaris");
+    const gid_t grupo = portaris ? portaris->gr_gid : 61000;
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(raiz.path()).constData(), 0711), 0);
+    const QString pastaPrograma = raiz.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(pastaPrograma));
+    ASSERT_EQ(::chown(QFile::encodeName(pastaPrograma).constData(), 0, grupo), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(pastaPrograma).constData(), 02770), 0);
+    const QString arquivo = pastaPrograma + QStringLiteral("/registry.ini");
+
+    const mode_t antes = ::umask(022); // an operator's usual umask
+    auto escrever = [&](int operador, int vez) {
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        const QString id = QString::number(61000 + operador);
+        processo.start(QStringLiteral("setpriv"),
+            { QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
+                QStringLiteral("--groups=") + QString::number(grupo), QStringLiteral("--"),
+                QStringLiteral(REGISTRO_ESCRITOR), arquivo,
+                QStringLiteral("Op%1_%2").arg(operador).arg(vez), QStringLiteral("2") });
+        EXPECT_TRUE(processo.waitForFinished(60000));
+        EXPECT_EQ(processo.exitCode(), 0) << "operator " << operador << ", turn " << vez << ": "
+                                          << processo.readAll().toStdString();
+    };
+    escrever(1, 0);
+    escrever(2, 0);
+    escrever(1, 1);
+    escrever(2, 1);
+    ::umask(antes);
+
+    EXPECT_EQ(Registry(arquivo, RegistryScope::Machine).valueNames(kChave).size(), 8);
+    for (const QString &nome : QStringList { arquivo, arquivo + QStringLiteral(".lock") }) {
+        struct stat estado
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(nome).constData(), &estado), 0) << nome.toStdString();
+        EXPECT_EQ(estado.st_mode & 0777, 0660u) << nome.toStdString();
+        EXPECT_EQ(estado.st_gid, grupo) << nome.toStdString();
+    }
 }
 
 } // namespace

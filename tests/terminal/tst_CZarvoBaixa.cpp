@@ -436,7 +436,7 @@ TEST_P(Baixa, BioDarBaixaSendsTheNoFingerListAgainWhereTheTerminalKeepsOne)
         SimTerminal &t = ambiente->terminal(3);
         t.blocos.erase(124);
         const std::size_t antes = t.log.size();
-        z->BioDarBaixa(Codigo, 3);
+        EXPECT_TRUE(z->BioDarBaixa(Codigo, 3));
         std::vector<quint8> comandos;
         for (std::size_t i = antes; i < t.log.size(); ++i)
             comandos.push_back(t.log[i].comando);

@@ -4,7 +4,9 @@
 // identification and verification modes, the settings block and the
 // no-finger list arriving at the terminal.
 #include "AmbienteTerminal.h"
+
 #include "SimuladorEventos.h"
+#include <InterfaceBioVestrel.h>
 
 namespace {
 
@@ -46,7 +48,6 @@ protected:
             z.reset();
             ambiente.reset();
         }
-        ambiente->contexto->ModelosBioZarvos.fill(QString());
         teste::TesteBanco::TearDown();
     }
 
@@ -117,7 +118,12 @@ TEST_P(BioTCP, BoardIdentifiedModesSettingsAndNoFingerListArrive)
     ASSERT_TRUE(z->RequisitaVersaoPlacaBio());
     ASSERT_TRUE(z->SolicitaRespostaRequisicao());
     ASSERT_TRUE(resposta(240));
-    EXPECT_EQ(z->BufferRecebidoTCP().mid(4, 3), bytes({ 1, 6, 1 })) << "done, version 6.1";
+    // Status at index 1, the version's digits in bytes 2 to 5.
+    EXPECT_EQ(z->BufferRecebidoTCP().left(6),
+        QByteArray("\x02\x01"
+                   "0601"));
+    EXPECT_EQ(InterfaceBioVestrel::TratarRespostaVersaoPlaca(z->BufferRecebidoTCP()),
+        QStringLiteral("06.01"));
 
     ASSERT_TRUE(z->ConfiguraIdentificacaoVerificacao());
     simulador(QStringLiteral("bio 3"),

@@ -2,6 +2,8 @@
 // simulated terminal received, for every kind of terminal.
 #include "AmbienteTerminal.h"
 
+#include <RegistroDebug.h>
+
 #include <modGlobalTabelas.h>
 
 namespace {
@@ -443,8 +445,13 @@ TEST_P(Blocos, TheCipherTableCountsAsSentEvenWhenTheTerminalRefusesIt)
     EXPECT_TRUE(z->VerificaConfiguracaoCriptografiaBarras())
         << "the default kind 10 reads the file too";
     ambiente->terminal(70).falhas.recusar = true;
+    QFile::remove(RegistroDebug::CaminhoArquivo());
     EXPECT_TRUE(z->EnviaCriptografiaBarras());
     EXPECT_EQ(ambiente->gravada->contar(QStringLiteral("Envia_Dados 70 151 ")), 15);
+    QFile debug(RegistroDebug::CaminhoArquivo());
+    ASSERT_TRUE(debug.open(QIODevice::ReadOnly)) << "the refusal leaves a debug line";
+    EXPECT_TRUE(
+        debug.readAll().contains("Zarvo 70: the terminal refused the bar-code cipher table"));
 }
 
 PORTARIS_AMBOS_MOTORES(Blocos);

@@ -60,17 +60,20 @@ TEST_P(Carga, ANullWithoutADefaultEndsTheLoadNamingTheColumn)
     EXPECT_EQ(z->Numero, 4) << "what was read before the failure stays";
 }
 
-TEST_P(Carga, AMissingTerminalIsReportedAndTheLoadGoesOn)
+// A terminal without its row cannot run: the load fails, with no message box
+// that would stop the polling, and says so in the debug file.
+TEST_P(Carga, AMissingTerminalFailsTheLoadWithoutAMessageBox)
 {
     auto z = novo();
     const ResultadoZarvo r = z->GetDadosZarvo(9);
-    EXPECT_TRUE(r.ok);
-    ASSERT_EQ(ambiente->caixa->pedidos.size(), 1u);
-    EXPECT_EQ(ambiente->caixa->pedidos[0].texto, modInternacional::CarregarTexto(2608));
-    EXPECT_EQ(ambiente->caixa->pedidos[0].botoes & 0x70, modGlobal::vbCritical);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.numero, CZarvo::ErroSemZarvo);
+    EXPECT_TRUE(r.descricao.startsWith(modInternacional::CarregarTexto(2608)))
+        << r.descricao.toStdString();
+    EXPECT_TRUE(ambiente->caixa->pedidos.empty());
     EXPECT_EQ(z->Numero, 0);
-    EXPECT_EQ(z->BufferSirene(), QByteArray(300, '\0'));
-    EXPECT_EQ(z->Leitor1NomeLocal, modInternacional::CarregarTexto(2601));
+    EXPECT_TRUE(debug().contains("Zarvo 9: settings not loaded"));
+    EXPECT_FALSE(z->Create(9).ok);
 }
 
 TEST_P(Carga, NoSettingsRowEndsTheLoadWithTheSystemSettingsError)
@@ -273,12 +276,13 @@ TEST_P(Carga, TheCardPrefixMustLeaveRoomForTheDigits)
         ambiente->caixa->pedidos.clear();
         auto z = criar(numero);
         EXPECT_EQ(z->PrefixoCartao().texto(), QString::fromLatin1(c.prefixo));
-        ASSERT_EQ(ambiente->caixa->pedidos.size(), c.aviso ? 1u : 0u);
+        // The warning goes to the alert list and the debug file, never to a
+        // message box that would stop the polling.
+        EXPECT_TRUE(ambiente->caixa->pedidos.empty());
+        ASSERT_EQ(z->AvisosCarga().size(), c.aviso ? 1 : 0);
         if (c.aviso) {
-            EXPECT_TRUE(ambiente->caixa->pedidos[0].texto.contains(
-                QStringLiteral("Zarvo %1 ").arg(numero)));
-            EXPECT_EQ(ambiente->caixa->pedidos[0].titulo, QStringLiteral("Portaris"));
-            EXPECT_EQ(ambiente->caixa->pedidos[0].botoes & 0x70, modGlobal::vbExclamation);
+            EXPECT_TRUE(z->AvisosCarga()[0].contains(QStringLiteral("Zarvo %1 ").arg(numero)));
+            EXPECT_TRUE(debug().contains(z->AvisosCarga()[0].toUtf8()));
         }
         ++numero;
     }

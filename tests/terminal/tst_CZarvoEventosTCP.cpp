@@ -26,7 +26,9 @@ public:
     {
         if (zarvo)
             ack = zarvo->ReceberTicketOnline(bytesDoEvento(d), false);
+        respostas.push_back(ack);
     }
+    std::vector<bool> respostas;
 };
 
 class EventosTCP : public teste::TesteBanco
@@ -86,6 +88,19 @@ TEST_P(EventosTCP, ASecondCardReadIsQueuedAndDecodedAlike)
     EXPECT_EQ(z->SentidoCartao, 66);
     EXPECT_EQ(z->Cartao().texto(), QStringLiteral("777"));
     EXPECT_LT(qAbs(z->DataHoraEvento.secsTo(primeiro)), 120);
+}
+
+// The simulator pushes a stored record as a ticket as soon as it has one.
+// Outside the offline collection it is refused, so the terminal keeps it for
+// the collection instead of deleting a record nobody stored.
+TEST_P(EventosTCP, AStoredRecordOutsideTheCollectionStaysAtTheTerminal)
+{
+    ASSERT_EQ(sim.controle(QStringLiteral("offline 3 10 12345")).left(2), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return !eventos.respostas.empty(); }));
+    EXPECT_FALSE(eventos.respostas.front());
+    EXPECT_TRUE(sim.controle(QStringLiteral("state 3")).contains(QStringLiteral("offline=1")));
+    EXPECT_FALSE(z->RecebeuTicketTCP);
+    EXPECT_EQ(z->ExisteElementoNaFila(), 0);
 }
 
 TEST_P(EventosTCP, TheTerminalIdentifiesItselfThroughDataEvents)

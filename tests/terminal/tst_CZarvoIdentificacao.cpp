@@ -146,11 +146,14 @@ TEST_P(Identificacao, AnswerFieldsByTheirRules)
     EXPECT_EQ(z->Informacoes->TecnologiaBio, QStringLiteral("LM"));
     EXPECT_EQ(z->ComandoInformacoes(), std::make_pair(216, 23));
 
+    // The terminal said it is number 5; the row is terminal 1's all the same,
+    // and the debug file tells the two apart.
     z->Informacoes->VersaoModuloBio = QStringLiteral("1..02");
     ASSERT_TRUE(z->GravarInformacoes().ok);
     ASSERT_TRUE(z->GravarInformacoes().ok);
     EXPECT_EQ(linhas(), 1);
-    EXPECT_EQ(linha(5)[QStringLiteral("VersaoModuloBio")].toString(), QStringLiteral("1.02"));
+    EXPECT_EQ(linha(1)[QStringLiteral("VersaoModuloBio")].toString(), QStringLiteral("1.02"));
+    EXPECT_TRUE(debug().contains("Zarvo 1: the information answer names terminal 5"));
 }
 
 TEST_P(Identificacao, NoAnswerLeavesTheValuesAlone)

@@ -243,6 +243,22 @@ TEST_P(Liberacao, EachKindOfTerminalSendsItsReleases)
               },
               2, { 2 }, true },
             dupla },
+        { { "tourniquet, the link fails: no refusal but a link failure",
+              [this](CZarvo &t, PessoaAcessoTeste &) {
+                  t.Catraca = false;
+                  t.IsTorniquete = true;
+                  ambiente->terminal(1).falhas.recusarComandos = { 1 };
+              },
+              1, std::vector<int>(15, 1), false, true },
+            dupla },
+        { { "tourniquet without a relay for the reader",
+              [](CZarvo &t, PessoaAcessoTeste &) {
+                  t.Catraca = false;
+                  t.IsTorniquete = true;
+                  t.ReleLeitor1Torniquete = -1;
+              },
+              1, {}, false },
+            dupla },
         { { "door 1 by reader 1", {}, 1, { 1 }, true }, portas },
         { { "door 2 by reader 2", {}, 2, { 2 }, true }, portas },
         { { "door 1 by reader 1, customer firmware",

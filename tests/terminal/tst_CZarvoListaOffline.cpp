@@ -130,7 +130,7 @@ TEST_P(ListaOffline, CardsMarkedOfflineFillAndCutTheRecord)
     EXPECT_EQ(z->MontarListaOffline().registro, QByteArray(131072, char(0xFF)));
 
     // 14,600 cards of 16 digits: the row limit keeps 14,564, which need
-    // 131,076 bytes; the last entry loses its last four.
+    // 131,076 bytes; the last one does not fit and stays out whole.
     exec(QStringLiteral(
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 14600) "
              "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, SemDigital) "
@@ -140,10 +140,11 @@ TEST_P(ListaOffline, CardsMarkedOfflineFillAndCutTheRecord)
     const CZarvo::ListaOfflineMontada cheia = z->MontarListaOffline();
     ASSERT_TRUE(cheia.erro.ok()) << cheia.erro.mensagem.toStdString();
     ASSERT_EQ(cheia.registro.size(), 131072);
-    EXPECT_EQ(quint8(cheia.registro[14563 * 9]), 0x10)
-        << "the 14,564th entry begins and is cut after 5 bytes";
-    EXPECT_NE(quint8(cheia.registro[131071]), 0xFF) << "no fill after a cut";
-    EXPECT_EQ(entradas(cheia.registro.left(14563 * 9), 9).size(), 14563u);
+    EXPECT_EQ(cheia.registro.mid(14563 * 9), QByteArray(5, char(0xFF)))
+        << "no part of the 14,564th entry, fill behind the last whole one";
+    EXPECT_EQ(entradas(cheia.registro, 9).size(), 14563u);
+    EXPECT_EQ(cheia.deixadas, 1);
+    EXPECT_TRUE(debug().contains("Zarvo 1: offline list full, 1 cards left out"));
 
     ambiente->contexto->ZarvoLinhaAcesso.at(1) = true;
     ASSERT_TRUE(z->EnviaLista());
@@ -154,6 +155,7 @@ TEST_P(ListaOffline, CardsMarkedOfflineFillAndCutTheRecord)
     const CZarvo::ListaOfflineMontada normal = z->MontarListaOffline();
     EXPECT_EQ(normal.registro.size(), 45000) << "5,000 entries of 9 bytes fill it exactly";
     EXPECT_EQ(entradas(normal.registro, 9).size(), 5000u);
+    EXPECT_EQ(normal.deixadas, 9600);
 }
 
 TEST_P(ListaOffline, ADatabaseErrorSendsNoList)

@@ -6,6 +6,8 @@
 #include <CCartaoProvisorio.h>
 #include <modGlobalTabelas.h>
 
+#include <random>
+
 namespace {
 
 using platform::database::ErroBanco;
@@ -360,7 +362,7 @@ TEST_P(Offline, ALongReadOnAnotherConnectionNeverHoldsUpStoringARecord)
     platform::database::Conexao leitor;
     ASSERT_TRUE(leitor.abrir(m_banco->parametros()).ok());
     ASSERT_TRUE(leitor.iniciarTransacao().ok());
-    const auto lidos = leitor.consultar(QStringLiteral("SELECT * FROM Bilhetes ORDER BY Ordem"));
+    const auto lidos = leitor.consultar(QStringLiteral("SELECT Ordem FROM Bilhetes"));
     ASSERT_TRUE(lidos.ok()) << lidos.erro().mensagem.toStdString();
     EXPECT_EQ(lidos.contagem(), 200'000);
 
@@ -392,6 +394,114 @@ TEST_P(Offline, TcpLibraryModeTakesOneRecordPerCall)
     EXPECT_EQ(contar(QStringLiteral("Bilhetes")), 1);
     EXPECT_EQ(contar(QStringLiteral("BilhetesInvalidos")), 1)
         << "an unknown card is kept as invalid in every mode";
+}
+
+// A terminal sends a record again when our acknowledgement was lost or the
+// monitor stopped before it: the record is stored once, its follow-up runs
+// once, and the second answer still lets the terminal delete it.
+TEST_P(Offline, ARecordSentAgainIsStoredOnce)
+{
+    const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
+    portaEntre(1, QVariant(), dentro);
+    cartao(QStringLiteral("777"), funcionario(QStringLiteral("Ana")));
+    auto z = criar(1);
+    int seguimentos = 0;
+    z->AnalisaBaixaAutomaticaOffline = [&](qint32, qint32, quint8) {
+        ++seguimentos;
+        return ErroBanco {};
+    };
+    const struct
+    {
+        const char *nome;
+        int listaOffline;
+        QString cartao;
+        const char *tabela;
+    } casos[] = {
+        { "a passage", 1, QStringLiteral("777"), "Bilhetes" },
+        { "an unknown card", 1, QStringLiteral("424242"), "BilhetesInvalidos" },
+        { "offline-list mode", 2, QStringLiteral("777"), "BilhetesOffline" },
+    };
+    int dia = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("UPDATE Configuracoes SET ListaOffline = ?"), { c.listaOffline });
+        const QString tabela = QString::fromLatin1(c.tabela);
+        const int antes = contar(tabela);
+        const BilheteColetado b { 10, quando(++dia, 4, 2024, 8, 0), c.cartao };
+        const ResultadoArmazenamento primeiro = z->ArmazenarBilheteColetado(b, c.listaOffline == 2);
+        ASSERT_TRUE(primeiro.ok()) << primeiro.erro.mensagem.toStdString();
+        EXPECT_FALSE(primeiro.Repetido);
+        const ResultadoArmazenamento segundo = z->ArmazenarBilheteColetado(b, c.listaOffline == 2);
+        ASSERT_TRUE(segundo.ok()) << segundo.erro.mensagem.toStdString();
+        EXPECT_TRUE(segundo.Repetido);
+        EXPECT_EQ(contar(tabela), antes + 1);
+        // Another minute, kind or card is another record.
+        for (const BilheteColetado &outro :
+            { BilheteColetado { 10, b.DataHora.addSecs(60), c.cartao },
+                BilheteColetado { 11, b.DataHora, c.cartao },
+                BilheteColetado { 10, b.DataHora, c.cartao + QLatin1Char('1') } }) {
+            const ResultadoArmazenamento r
+                = z->ArmazenarBilheteColetado(outro, c.listaOffline == 2);
+            ASSERT_TRUE(r.ok()) << r.erro.mensagem.toStdString();
+            EXPECT_FALSE(r.Repetido);
+        }
+    }
+    EXPECT_EQ(seguimentos, 3) << "the passage, the next minute's and the exit, each once";
+}
+
+// In mode 2 the same stored record arriving twice as a ticket (its first
+// answer lost) is acknowledged twice and stored once.
+TEST_P(Offline, ATicketOfAStoredRecordRepeatedIsStoredOnce)
+{
+    const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
+    portaEntre(1, QVariant(), dentro);
+    cartao(QStringLiteral("55"), funcionario(QStringLiteral("Bia")));
+    auto z = criar(1);
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    const QByteArray ticket = sim::registroOfflineTicket(
+        RegistroOffline { 10, quando(2, 5, 2024, 7, 0), QStringLiteral("55") });
+    EXPECT_TRUE(z->RecolheBilhetesOFF(ticket, true));
+    EXPECT_TRUE(z->RecolheBilhetesOFF(ticket, true));
+    EXPECT_EQ(contar(QStringLiteral("Bilhetes")), 1);
+    // A record cut short is refused, nothing stored.
+    EXPECT_FALSE(z->RecolheBilhetesOFF(ticket.left(15), true));
+    EXPECT_EQ(contar(QStringLiteral("Bilhetes")) + contar(QStringLiteral("BilhetesInvalidos")), 1);
+    EXPECT_TRUE(debug().contains("Zarvo 1: stored record of 15 bytes refused"));
+}
+
+// Random and mutated stored records from a fixed seed, as the event library
+// hands them over: one of fewer than 16 bytes is refused and stores nothing;
+// any other is stored once, as a passage or an invalid record, whatever its
+// fields hold, and stored once only when it comes again.
+TEST_P(Offline, FuzzedStoredRecordsAreStoredOnceOrRefused)
+{
+    const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
+    portaEntre(1, QVariant(), dentro);
+    cartao(QStringLiteral("55"), funcionario(QStringLiteral("Bia")));
+    auto z = criar(1);
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    const QByteArray modelo = sim::registroOfflineTicket(
+        RegistroOffline { 10, quando(2, 5, 2024, 7, 0), QStringLiteral("55") });
+    std::mt19937 gerador(1919);
+    const auto linhas = [&] {
+        return contar(QStringLiteral("Bilhetes")) + contar(QStringLiteral("BilhetesInvalidos"));
+    };
+    for (int i = 0; i < 200; ++i) {
+        QByteArray r = modelo.left(int(gerador() % 20));
+        while (r.size() < 16 && gerador() % 4 != 0)
+            r += char(gerador() & 0xFF);
+        for (int n = int(gerador() % 4); n > 0 && !r.isEmpty(); --n)
+            r[int(gerador() % r.size())] = char(gerador() & 0xFF);
+        SCOPED_TRACE(r.toHex(' ').toStdString());
+        const int antes = linhas();
+        const bool padrao = r.size() > 1 && r[1] == 0;
+        const bool guardado = z->RecolheBilhetesOFF(r, padrao);
+        ASSERT_EQ(guardado, r.size() >= 16) << z->ErroColetaOFF().descricao.toStdString();
+        const int depois = linhas();
+        EXPECT_LE(depois - antes, 1);
+        EXPECT_EQ(z->RecolheBilhetesOFF(r, padrao), guardado);
+        EXPECT_EQ(linhas(), depois) << "the same record again stores nothing";
+    }
 }
 
 TEST_P(Offline, ProvisionalCardInvalidRecordsAndOfflineListMode)

@@ -10,6 +10,9 @@
 #include <EstadoZarvo.h>
 #include <modGlobalTabelas.h>
 
+#include <array>
+#include <random>
+
 namespace {
 
 const QDateTime Agora(QDate(2026, 12, 31), QTime(23, 59, 58));
@@ -252,7 +255,7 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
     const QByteArray segundo = QByteArray("\x01\x00", 2) + registro(3, 66, QStringLiteral("2222"));
     EXPECT_TRUE(z->ReceberTicketOnline(primeiro, false));
     EXPECT_TRUE(z->RecebeuTicketTCP);
-    EXPECT_TRUE(z->ReceberTicketOnline(segundo, false));
+    EXPECT_FALSE(z->ReceberTicketOnline(segundo, false)) << "queued, not taken: refused";
     EXPECT_EQ(z->ExisteElementoNaFila(), 1);
 
     EXPECT_EQ(z->VerificaEstado(), 2);
@@ -272,12 +275,126 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
     z->ReceberTicketOnline(primeiro, false);
     z->setLiberarDireto(QStringLiteral("True"));
     EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoLiberacaoDireta);
-    // Biometric answers belong to the engine; other events wait while
-    // templates go out.
-    z->ReceberTicketOnline(QByteArray("\x01\x00", 2) + registro(13, 21, QString()), false);
+    // Biometric answers belong to the engine; a card read while templates
+    // go out waits in the queue for the engine (the terminal does not offer
+    // it twice), a turn goes through.
+    EXPECT_TRUE(
+        z->ReceberTicketOnline(QByteArray("\x01\x00", 2) + registro(13, 21, QString()), false));
     EXPECT_FALSE(z->RecebeuTicketTCP);
-    z->ReceberTicketOnline(primeiro, true);
+    EXPECT_EQ(z->ExisteElementoNaFila(), 0);
+    EXPECT_FALSE(z->ReceberTicketOnline(segundo, true));
     EXPECT_FALSE(z->RecebeuTicketTCP);
+    ASSERT_EQ(z->ExisteElementoNaFila(), 1);
+    EXPECT_EQ(z->VerificaEstado(), 3);
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("72222"));
+    z->RemoverDaFila();
+    EXPECT_TRUE(
+        z->ReceberTicketOnline(QByteArray("\x01\x00", 2) + registro(6, 66, QString()), true));
+    EXPECT_TRUE(z->RecebeuTicketTCP);
+}
+
+// A ticket that is short, not an online record or garbled is refused and
+// written to the debug file; nothing of it reaches the object or the queue,
+// and an event decoded before it stays for the polling loop.
+TEST_P(Online, TicketsThatAreNotWholeWellFormedRecordsAreRefused)
+{
+    auto z = porta();
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    const QByteArray bom = QByteArray("\x01\x00", 2) + registro(2, 66, QStringLiteral("1234"));
+    QByteArray digito12 = bom;
+    digito12[2 + 2] = 1;
+    digito12[2 + 3] = 12;
+    QByteArray offline(16, '\0');
+    offline[0] = 2;
+    offline[2] = 10;
+    const struct
+    {
+        const char *nome;
+        QByteArray ticket;
+    } casos[] = {
+        { "three bytes", QByteArray("\x01\x00\x02", 3) },
+        { "one byte short", bom.left(23) },
+        { "empty", QByteArray() },
+        { "a stored record pushed as a ticket", offline },
+        { "byte 0 not 1", QByteArray(1, char(2)) + bom.mid(1) },
+        { "a card byte that is no digit", digito12 },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_FALSE(z->ReceberTicketOnline(c.ticket, false));
+        EXPECT_FALSE(z->RecebeuTicketTCP);
+        EXPECT_EQ(z->ExisteElementoNaFila(), 0);
+    }
+    EXPECT_TRUE(debug().contains("Zarvo 1: ticket refused (3 bytes, a record needs 24)"));
+    EXPECT_TRUE(debug().contains("Zarvo 1: ticket refused (card digits that are not digits)"));
+
+    // Behind a pending event as well: refused, not queued, the event kept.
+    ASSERT_TRUE(z->ReceberTicketOnline(bom, false));
+    EXPECT_FALSE(z->ReceberTicketOnline(offline, false));
+    EXPECT_FALSE(z->ReceberTicketOnline(digito12, false));
+    EXPECT_TRUE(z->RecebeuTicketTCP);
+    EXPECT_EQ(z->ExisteElementoNaFila(), 0);
+    EXPECT_EQ(z->VerificaEstado(), 2);
+    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("71234"));
+
+    // A reader of type 7 joins whole bytes: any value is a card there.
+    z->TipoLeitor = 7;
+    EXPECT_TRUE(z->ReceberTicketOnline(digito12, false));
+}
+
+// Random and mutated tickets from a fixed seed: whatever arrives, only a
+// whole online record (24 bytes, byte 0 = 1) whose card bytes are digits up
+// to the first 255 is acknowledged; a biometric verdict goes to the engine;
+// nothing else reaches the object or the queue.
+TEST_P(Online, FuzzedTicketsAreTakenOnlyWhenWholeAndWellFormed)
+{
+    auto z = porta();
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    std::mt19937 gerador(1919);
+    const auto byte = [&] {
+        return char(gerador() & 0xFF);
+    };
+    const QByteArray modelo
+        = QByteArray("\x01\x00", 2) + registro(2, 66, QStringLiteral("1234"), Agora);
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray t;
+        switch (gerador() % 4) {
+        case 0: // noise of any length
+            for (int n = int(gerador() % 40); n > 0; --n)
+                t += byte();
+            break;
+        case 1: // a good ticket with a few bytes changed
+            t = modelo;
+            for (int n = 1 + int(gerador() % 3); n > 0; --n)
+                t[int(gerador() % t.size())] = byte();
+            break;
+        case 2: // cut or lengthened
+            t = modelo.left(int(gerador() % 30));
+            for (int n = int(gerador() % 3); n > 0; --n)
+                t += byte();
+            break;
+        default: // card bytes of any value, the type a card's or a key's
+            t = modelo;
+            t[2] = char(std::array { 1, 2, 3, 12 }[gerador() % 4]);
+            for (int p = 4; p < 18; ++p)
+                t[p] = gerador() % 3 == 0 ? byte() : char(gerador() % 10);
+            break;
+        }
+        const bool inteiro = t.size() >= 24 && quint8(t[0]) == 1;
+        const quint8 tipo = inteiro ? quint8(t[2]) : 0;
+        bool digitos = true;
+        for (int p = 4; inteiro && p < 18 && quint8(t[p]) != 0xFF; ++p)
+            digitos = digitos && quint8(t[p]) <= 9;
+        const bool cartao
+            = tipo == 1 || tipo == 2 || tipo == 3 || tipo == 12 || tipo == 98 || tipo == 99;
+        const bool esperado = inteiro && (tipo == 13 || !cartao || digitos);
+        SCOPED_TRACE(t.toHex(' ').toStdString());
+        ASSERT_EQ(z->ReceberTicketOnline(t, false), esperado);
+        EXPECT_EQ(z->RecebeuTicketTCP, esperado && tipo != 13);
+        EXPECT_EQ(z->ExisteElementoNaFila(), 0);
+        if (z->RecebeuTicketTCP)
+            z->VerificaEstado();
+    }
 }
 
 // --- poll against the simulated terminal, serial and TCP libraries ---

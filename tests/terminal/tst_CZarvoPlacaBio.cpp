@@ -150,16 +150,14 @@ TEST_P(PlacaBio, ModelAnswerOfANewerBoardBecomesModeloBio)
     auto z = terminalBio(5, 7);
     z->RequisicaoAtual = 77;
     z->ComandoResposta = 88;
-    const QByteArray resposta
-        = InterfaceBioVestrel::Resposta(1, ModeloCama, 1, bytes({ 0x14, 0xF0 }));
+    const QByteArray resposta = InterfaceBioVestrel::Resposta(1, 1, QByteArrayLiteral("5360"));
     ASSERT_TRUE(z->TratarModeloBio(resposta));
     EXPECT_EQ(z->ModeloBio, QStringLiteral("5360"));
     EXPECT_EQ(z->RequisicaoAtual, 77) << "the request under way keeps its codes";
     EXPECT_EQ(z->ComandoResposta, 88);
 
     z->InterfaceBio = std::make_shared<BuilderComNulos>();
-    ASSERT_TRUE(
-        z->TratarModeloBio(InterfaceBioVestrel::Resposta(1, ModeloCama, 1, bytes({ 0, 83 }))));
+    ASSERT_TRUE(z->TratarModeloBio(InterfaceBioVestrel::Resposta(1, 1, QByteArrayLiteral("83"))));
     EXPECT_EQ(z->ModeloBio, QStringLiteral("83"));
 
     EXPECT_FALSE(z->TratarModeloBio(bytes({ 1, 0, 0 })));

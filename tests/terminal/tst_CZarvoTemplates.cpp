@@ -3,6 +3,10 @@
 // older board through the simulated terminal.
 #include "AmbienteTerminal.h"
 
+#include <RegistroDebug.h>
+
+#include <QFile>
+
 namespace {
 
 class Templates : public TerminalNoBanco
@@ -175,7 +179,7 @@ TEST_P(Templates, WriteOffRemovesTheUserFromTheTablesOfItsTechnology)
                          .arg(e),
                     { codigo, t });
         }
-        z->BioDarBaixa(barras, static_cast<qint16>(c.equipamento));
+        EXPECT_TRUE(z->BioDarBaixa(barras, static_cast<qint16>(c.equipamento)));
         EXPECT_EQ(
             valor(
                 QStringLiteral(
@@ -189,6 +193,68 @@ TEST_P(Templates, WriteOffRemovesTheUserFromTheTablesOfItsTechnology)
             valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao = ?").arg(u), { barras })
                 .toInt(),
             c.usuariosDepois);
+    }
+}
+
+// A write the engine refuses is a failure for the caller, with a debug line,
+// and nothing that depends on it is removed.
+TEST_P(Templates, RefusedWritesOfTheWriteOffAreFailures)
+{
+    struct Caso
+    {
+        const char *nome;
+        QString tabela;
+        QString operacao;
+    };
+    const Caso casos[] = {
+        { "card's pending write-off", QStringLiteral("Cartoes"), QStringLiteral("UPDATE") },
+        { "per-terminal rows", QStringLiteral("UsuariosEspecificosBio"), QStringLiteral("DELETE") },
+        { "user row", QStringLiteral("UsuariosBio"), QStringLiteral("DELETE") },
+    };
+    inserirZarvo(3,
+        { { QStringLiteral("UsaBiometria"), true },
+            { QStringLiteral("EquipamentoBiometria"), 1 } });
+    auto z = criar(3, QStringLiteral("bio"));
+    int i = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString barras = QStringLiteral("88%1").arg(i++);
+        cartao(barras, true);
+        exec(QStringLiteral("INSERT INTO UsuariosBio (Cartao, Template1) VALUES (?, ?)"),
+            { barras, QByteArray(400, 'x') });
+        const int codigo
+            = valor(QStringLiteral("SELECT Codigo FROM UsuariosBio WHERE Cartao = ?"), { barras })
+                  .toInt();
+        exec(QStringLiteral(
+                 "INSERT INTO UsuariosEspecificosBio (CodigoUsuario, NumeroZarvo) VALUES (?, ?)"),
+            { codigo, 3 });
+        qint32 job
+            = fila(QStringLiteral("TemplatesHamster"), 3, barras, QByteArray("a"), nulo(), 1);
+        recusar(c.tabela, c.operacao);
+        QFile::remove(RegistroDebug::CaminhoArquivo());
+
+        if (c.tabela == QLatin1String("Cartoes")) {
+            EXPECT_FALSE(z->ExcluiTemplateHamster(job));
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE CodigoDeBarras = ? "
+                                           "AND DarBaixa = ?"),
+                          { barras, true })
+                          .toInt(),
+                1)
+                << "the write-off stays pending";
+        } else {
+            EXPECT_FALSE(z->BioDarBaixa(barras, 1));
+        }
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM UsuariosBio WHERE Cartao = ?"), { barras })
+                .toInt(),
+            1)
+            << "the user stays while any step before its removal failed";
+        QFile debug(RegistroDebug::CaminhoArquivo());
+        ASSERT_TRUE(debug.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(debug.readAll().contains(barras.toLatin1()));
+        exec(postgres()
+                ? QStringLiteral("DROP TRIGGER recusa_%1_%2 ON %1").arg(c.tabela, c.operacao)
+                : QStringLiteral("DROP TRIGGER recusa_%1_%2").arg(c.tabela, c.operacao));
     }
 }
 
@@ -244,7 +310,7 @@ TEST_P(Templates, AVerdictIsReadFromWhatTheEventLibraryLeft)
         return bytes({ 13, tipo, status }) + QByteArray(19, '\0');
     };
     const auto resposta = [](int status) -> QByteArray {
-        return bytes({ 0x81, 3, 0, 0, status }) + QByteArray(13, '\0');
+        return bytes({ 0x81, status }) + QByteArray(16, '\0');
     };
     struct Caso
     {

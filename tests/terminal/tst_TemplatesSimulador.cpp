@@ -109,8 +109,6 @@ protected:
             zarvos.clear();
             ambiente.reset();
         }
-        ambiente->contexto->ModelosBioZarvos[Antiga.numero].clear();
-        ambiente->contexto->ModelosBioZarvos[Classica.numero].clear();
         CZarvo::QtdeTemplatesBio = 2;
         teste::TesteBanco::TearDown();
     }

@@ -37,7 +37,7 @@ protected:
     {
         garantirAplicacao();
         porta = portaLivre();
-        ASSERT_TRUE(sim.iniciar(cenarioPadrao(porta, modem())));
+        ASSERT_TRUE(sim.iniciar(cenario()));
         qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
         serial = std::make_shared<BibliotecaGravada>(zarvo::abrirZarvo2K());
         tcp = std::make_shared<BibliotecaGravada>(zarvo::abrirZarvoTcp());
@@ -51,6 +51,7 @@ protected:
         tcp->FinalizaCom();
     }
     virtual bool modem() const { return false; }
+    virtual QString cenario() const { return cenarioPadrao(porta, modem()); }
 
     SimProcesso sim;
     quint16 porta = 0;

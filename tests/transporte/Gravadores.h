@@ -135,6 +135,11 @@ public:
     }
     void Advise(IEventos *sink) override { m_real->Advise(sink); }
     std::int32_t Porta() const override { return m_real->Porta(); }
+    void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) override
+    {
+        chamadas.append(QStringLiteral("DefinirTerminais %1").arg(terminais.size()));
+        m_real->DefinirTerminais(terminais);
+    }
 
 private:
     std::unique_ptr<IZarvo> m_real;

@@ -388,6 +388,11 @@ public:
     }
     bool Conectado(std::int32_t t) override { return m_real->Conectado(t); }
     std::int32_t Porta() const override { return m_real->Porta(); }
+    void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) override
+    {
+        chamadas.append(QStringLiteral("DefinirTerminais %1").arg(terminais.size()));
+        m_real->DefinirTerminais(terminais);
+    }
 
 private:
     bool anotar(const QString &c, bool r)

@@ -14,6 +14,7 @@
 #include <CZarvoGerenciador.h>
 #include <ContextoMonitor.h>
 #include <ErroZarvo.h>
+#include <InterfaceBioVestrel.h>
 #include <RelogioZarvo.h>
 #include <SimLoopback.h>
 #include <SimProcesso.h>
@@ -25,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -876,6 +879,29 @@ TEST_F(Manutencao, AnswersAsByteArraysThroughTheEventLibrary)
     ASSERT_EQ(registro.size(), 876u);
     EXPECT_EQ(registro[0], 0xC3);
     EXPECT_EQ(registro[68], 'q');
+
+    // The answer of a built packet (240) carries the status where this reader
+    // takes it: the count request is done, the deletion of an unknown user
+    // refused.
+    InterfaceBioVestrel bio;
+    // The builder sets the command byte the packet goes out with.
+    const auto enviaPacote = [&](const std::function<QByteArray(quint8 &)> &montar) {
+        quint8 comandoPacote = 0;
+        const QByteArray p = montar(comandoPacote);
+        ZarvoBytes dados(p.begin(), p.end());
+        return z.EnviarDados(dados, comandoPacote, static_cast<qint32>(dados.size()));
+    };
+    ASSERT_TRUE(enviaPacote([&](quint8 &c) { return bio.MontarRequisicao(ModeloNitgen, 3, c); }));
+    comando = 240;
+    ASSERT_EQ(z.Bio_Retorno_RequisicaoBuffer(resposta, comando), 1);
+    ASSERT_EQ(resposta.size(), 18u);
+    EXPECT_EQ(bio.TrataNumeroUsuarios(
+                  ModeloNitgen, QByteArray(reinterpret_cast<const char *>(resposta.data()), 18)),
+        1);
+    ASSERT_TRUE(enviaPacote([&](quint8 &c) {
+        return bio.MontarExclusaoUsuario(ModeloNitgen, QStringLiteral("777"), c);
+    }));
+    EXPECT_EQ(z.Bio_Retorno_RequisicaoBuffer(resposta, comando), 2);
 
     // Each call of the library waits for the silent terminal in real time, so
     // the limit runs on the system's monotonic clock here.

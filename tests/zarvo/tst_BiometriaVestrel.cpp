@@ -78,27 +78,55 @@ TEST(InterfaceBioVestrel, BadValuesAreRefusedWithAnError)
     EXPECT_TRUE(b.isEmpty());
 }
 
+// Answer 240 written out byte by byte: operation, status, data from byte 2.
+QByteArray resposta240(std::initializer_list<int> inicio)
+{
+    return bytes(inicio).leftJustified(18, '\0');
+}
+
 TEST(InterfaceBioVestrel, AnswersAreRead)
 {
     InterfaceBioVestrel bio;
-    const QByteArray modelo = InterfaceBioVestrel::Resposta(1, 4, 1, bytes({ 0x14, 0xF0 }));
-    ASSERT_EQ(modelo.size(), 18);
-    EXPECT_EQ(bio.TratarRespostaModeloPlaca(4, modelo), QStringLiteral("5360"));
-    EXPECT_EQ(
-        bio.TrataNumeroUsuarios(4, InterfaceBioVestrel::Resposta(3, 4, 1, bytes({ 1, 2 }))), 258);
+    EXPECT_EQ(InterfaceBioVestrel::Resposta(0x84, 2, bytes({ 3, 0x3C })),
+        resposta240({ 0x84, 2, 3, 0x3C }));
+    EXPECT_EQ(InterfaceBioVestrel::StatusResposta(resposta240({ 3, 6, 1 })), 6);
+    EXPECT_EQ(bio.TratarRespostaModeloPlaca(4, resposta240({ 1, 1, '5', '3', '6', '0' })),
+        QStringLiteral("5360"));
+    EXPECT_EQ(bio.TratarRespostaModeloPlaca(
+                  4, resposta240({ 1, 1, 'C', 'B', 'M', '-', 'V', '3', 0, 0, 0, 0, 0, 0, 0, 0 })),
+        QStringLiteral("CBM-V3"));
+    EXPECT_EQ(bio.TrataNumeroUsuarios(4, resposta240({ 3, 1, 1, 2 })), 258);
     quint8 numero = 0, quantidade = 0;
     quint16 tamanho = 0;
-    EXPECT_EQ(bio.TratarRespostaListaUsuarios(4,
-                  InterfaceBioVestrel::Resposta(0x83, 4, 1, bytes({ 2, 3, 1, 0 })), numero,
-                  quantidade, tamanho),
+    EXPECT_EQ(bio.TratarRespostaListaUsuarios(
+                  4, resposta240({ 0x83, 1, 2, 3, 1, 0 }), numero, quantidade, tamanho),
         1);
     EXPECT_EQ(numero, 2);
     EXPECT_EQ(quantidade, 3);
     EXPECT_EQ(tamanho, 256);
-    EXPECT_EQ(bio.TratarRespostaTemplate(
-                  4, InterfaceBioVestrel::Resposta(0x84, 4, 2, bytes({ 3, 0x3C })), tamanho),
-        2);
+    EXPECT_EQ(bio.TratarRespostaTemplate(4, resposta240({ 0x84, 2, 3, 0x3C }), tamanho), 2);
     EXPECT_EQ(tamanho, 828);
+}
+
+TEST(InterfaceBioVestrel, BoardVersionTakesTheDigitsOfBytesTwoToFive)
+{
+    const struct
+    {
+        QByteArray digitos;
+        const char *versao;
+    } casos[] = {
+        { "0107", "01.07" },
+        { " 1 7", "1.7" },
+        { "1A05", "1.05" },
+        { QByteArray(4, '\0'), "." },
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(InterfaceBioVestrel::TratarRespostaVersaoPlaca(
+                      QByteArray(1, char(2)) + char(1) + c.digitos + QByteArray(12, 'x')),
+            QString::fromLatin1(c.versao))
+            << c.digitos.toHex().constData();
+    EXPECT_THROW(
+        InterfaceBioVestrel::TratarRespostaVersaoPlaca(QByteArray(17, '1')), ErroBiometria);
 }
 
 // The simulated board through the in-process link.
@@ -177,7 +205,21 @@ TEST_F(PlacaSimulada, RequestsAndSettingsAreAnswered)
 {
     placa->perfil.modeloPlacaBio = 83;
     QByteArray r = troca(bio.MontarRequisicao(ModeloNitgen, 1, comando));
+    EXPECT_EQ(r,
+        QByteArray("\x01\x01"
+                   "83")
+            .leftJustified(18, '\0'))
+        << "status at index 1, the model text from byte 2";
     EXPECT_EQ(bio.TratarRespostaModeloPlaca(ModeloNitgen, r), QStringLiteral("83"));
+
+    placa->perfil.versaoMaior = 6;
+    placa->perfil.versaoMenor = 1;
+    r = troca(bio.MontarRequisicao(ModeloNitgen, 2, comando));
+    EXPECT_EQ(r,
+        QByteArray("\x02\x01"
+                   "0601")
+            .leftJustified(18, '\0'));
+    EXPECT_EQ(InterfaceBioVestrel::TratarRespostaVersaoPlaca(r), QStringLiteral("06.01"));
 
     QByteArray modos = bio.MontarRequisicao(ModeloNitgen, 60, comando);
     modos[2] = 1;

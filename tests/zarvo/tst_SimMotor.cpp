@@ -1,9 +1,12 @@
 // The simulator's engine through the in-process loopback: the command table,
 // stored records, faults and the event-link tickets.
+#include <SimCenario.h>
 #include <SimComandos.h>
 #include <SimControle.h>
 #include <SimLoopback.h>
 #include <ZarvoStatus.h>
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,73 @@ TEST_F(Loopback, StatusAndOnlineEventFollowWhatThePersonDid)
     EXPECT_EQ(quint8(r[6]), 0xFF);
     EXPECT_EQ(r.mid(16).toHex(), QByteArray("010518") + "0a0000");
     EXPECT_EQ(recebe(1, 207, 22, r), ZARVO_SEM_DADOS);
+}
+
+// Each event record carries the type and direction the scenario gives: a
+// sensor input reports its number as the type (8, 9, 10) and its new level
+// as the direction.
+TEST_F(Loopback, EventsCarryTheirTypeDirectionAndDigits)
+{
+    struct Caso
+    {
+        const char *comando;
+        const char *inicio; // the record's first bytes, in hexadecimal
+    };
+    const Caso casos[] = {
+        { "door 1 1 open", "0801ff" },
+        { "door 1 3 close", "0a00ff" },
+        { "input 1 2 1", "0901ff" },
+        { "card 1 1 1234 67", "024301020304ff" },
+        { "card 1 2 5 0", "030005ff" },
+        { "key 1 5 35", "012305ff" },
+        { "key 1 7 function", "014107ff" },
+        { "key 1 12", "01ff0102ff" },
+        { "turn 1 67", "0643ff" },
+        { "turn 1 none", "0542ff" },
+        { "barcode 1 1 0042", "024200000402ff" },
+        { "finger 1 2 17", "0c260107ff" },
+    };
+    for (const Caso &c : casos) {
+        ASSERT_EQ(controle.executar(QString::fromLatin1(c.comando)), QStringLiteral("OK"))
+            << c.comando;
+        QByteArray r;
+        ASSERT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO) << c.comando;
+        const QByteArray inicio(c.inicio);
+        EXPECT_EQ(r.left(inicio.size() / 2).toHex(), inicio) << c.comando;
+        EXPECT_EQ(r.mid(18).toHex(), QByteArray("180a0000")) << c.comando << ": year and time";
+    }
+
+    // An inverted sensor reads 0 when its door opens.
+    ASSERT_EQ(controle.executar(QStringLiteral("sensorlogic 1 inverted")), QStringLiteral("OK"));
+    ASSERT_EQ(controle.executar(QStringLiteral("door 1 2 open")), QStringLiteral("OK"));
+    QByteArray r;
+    ASSERT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(2).toHex(), QByteArray("0900"));
+    EXPECT_TRUE(
+        controle.executar(QStringLiteral("state 1")).contains(QStringLiteral("sensors=1,0,0")));
+
+    for (const char *errado :
+        { "barcode 1 1 123", "card 1 1 12345678901234567", "card 1 3 12", "card 1 1 12a",
+            "card 1 1 12 256", "key 1 1 x", "door 1 4 open", "input 1 1 300", "turn 1 sideways" })
+        EXPECT_TRUE(controle.executar(QString::fromLatin1(errado)).startsWith(QLatin1String("ERR")))
+            << errado;
+}
+
+// Cards of 15 and 16 digits run on over the day and the month, as the monitor
+// reads them (digits up to byte 18, ended by 255).
+TEST_F(Loopback, LongCardsTakeThePlacesOfDayAndMonth)
+{
+    ASSERT_EQ(controle.executar(QStringLiteral("card 1 1 1234567890123456")), QStringLiteral("OK"));
+    ASSERT_EQ(controle.executar(QStringLiteral("card 1 2 123456789012345")), QStringLiteral("OK"));
+    ASSERT_EQ(controle.executar(QStringLiteral("card 1 1 12345678901234")), QStringLiteral("OK"));
+    QByteArray r;
+    ASSERT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.toHex(), QByteArray("0242") + "01020304050607080900010203040506" + "180a0000");
+    ASSERT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.toHex(), QByteArray("0342") + "010203040506070809000102030405ff" + "180a0000");
+    ASSERT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.toHex(), QByteArray("0242") + "0102030405060708090001020304" + "0105180a0000")
+        << "14 digits leave the day and the month alone";
 }
 
 TEST_F(Loopback, ClockDisplayAndActuatorsAreKept)
@@ -298,6 +368,243 @@ TEST_F(Loopback, BoardModesAndSettingsAreKept)
     ASSERT_EQ(envia(2, 140, QByteArray::fromHex("860400020102")), ZARVO_ENVIADO);
     EXPECT_EQ(controle.executar(QStringLiteral("bio 2")),
         QStringLiteral("OK model=96 version=6.1 modes=0,1 settings=0102 users=0"));
+}
+
+// Late, doubled, refused and lost acknowledgements: the link waits for a
+// late one up to its own wait; a refused command is not carried out, one
+// whose acknowledgement was lost is.
+TEST_F(Loopback, AcknowledgementsComeLateTwiceRefusedOrNotAtAll)
+{
+    const auto bips = [&] {
+        return motor.terminal(1)->bipsCurtos;
+    };
+    ASSERT_EQ(controle.executar(QStringLiteral("ack 1 delay 500 1")), QStringLiteral("OK"));
+    QDateTime antes = motor.agora();
+    EXPECT_EQ(envia(1, 8, {}), ZARVO_ENVIADO);
+    EXPECT_EQ(antes.msecsTo(motor.agora()), 500) << "the answer came 500 ms late";
+    antes = motor.agora();
+    EXPECT_EQ(envia(1, 8, {}), ZARVO_ENVIADO);
+    EXPECT_EQ(motor.agora(), antes) << "only the next answer was late";
+
+    ASSERT_EQ(controle.executar(QStringLiteral("ack 1 delay 900")), QStringLiteral("OK"));
+    EXPECT_EQ(envia(1, 8, {}), ZARVO_SEM_CONFIRMACAO) << "later than the link waits";
+    EXPECT_EQ(envia(1, 8, {}), ZARVO_SEM_CONFIRMACAO) << "without K, every answer";
+    ASSERT_EQ(controle.executar(QStringLiteral("ack 1 normal")), QStringLiteral("OK"));
+    EXPECT_EQ(bips(), 4);
+
+    ASSERT_EQ(controle.executar(QStringLiteral("ack 1 duplicate 1")), QStringLiteral("OK"));
+    const zarvo::Frame ping { zarvo::FrameType::Command, 1, 10, 0, 77, {} };
+    const auto duas = motor.receber(ping);
+    ASSERT_EQ(duas.size(), 2u);
+    EXPECT_EQ(duas[0].bytes(), duas[1].bytes());
+    EXPECT_EQ(motor.receber(ping).size(), 1u);
+
+    ASSERT_EQ(controle.executar(QStringLiteral("nack 1 8 2")), QStringLiteral("OK"));
+    EXPECT_EQ(envia(1, 8, {}), ZARVO_RECUSADO);
+    EXPECT_EQ(envia(1, 10, {}), ZARVO_ENVIADO) << "other commands go on";
+    EXPECT_EQ(envia(1, 8, {}), ZARVO_RECUSADO);
+    EXPECT_EQ(envia(1, 8, {}), ZARVO_ENVIADO);
+    EXPECT_EQ(bips(), 5) << "the refused beeps were not sounded";
+
+    ASSERT_EQ(controle.executar(QStringLiteral("ackloss 1 1")), QStringLiteral("OK"));
+    EXPECT_EQ(envia(1, 8, {}), ZARVO_SEM_CONFIRMACAO);
+    EXPECT_EQ(envia(1, 8, {}), ZARVO_ENVIADO);
+    EXPECT_EQ(bips(), 7) << "the beep whose acknowledgement was lost sounded";
+
+    for (const char *errado : { "ack 1 delay", "ack 1 sideways", "nack 1 300 1", "ackloss 1 x",
+             "noise 1 1.5", "drop 1 rate 2", "ack 1 duplicate 0" })
+        EXPECT_TRUE(controle.executar(QString::fromLatin1(errado)).startsWith(QLatin1String("ERR")))
+            << errado;
+}
+
+// The random faults repeat exactly from the same seed, and differ from
+// another.
+TEST(SimMotorLinha, NoiseAndDropsRepeatFromTheSeed)
+{
+    const auto jogar = [](const QString &semente) {
+        SimMotor motor;
+        SimControle controle { motor };
+        motor.relogio().parar(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+        motor.adicionar(1, *PerfilFirmware::porNome(QStringLiteral("classico")));
+        SimLoopback link { motor, false };
+        EXPECT_EQ(link.InicializaCom(1, 9600), 1);
+        EXPECT_EQ(controle.executar(QStringLiteral("seed ") + semente), QStringLiteral("OK"));
+        EXPECT_EQ(controle.executar(QStringLiteral("noise 1 0.02")), QStringLiteral("OK"));
+        EXPECT_EQ(controle.executar(QStringLiteral("drop 1 rate 0.1 500")), QStringLiteral("OK"));
+        QString resultados;
+        for (int i = 0; i < 60; ++i) {
+            QByteArray vazio;
+            const int r = link.Envia_Dados(1, vazio, 10, 0, 0);
+            resultados += r == ZARVO_ENVIADO ? QLatin1Char('.') : QLatin1Char('x');
+        }
+        return resultados;
+    };
+    const QString a = jogar(QStringLiteral("7"));
+    EXPECT_EQ(jogar(QStringLiteral("7")), a);
+    EXPECT_NE(jogar(QStringLiteral("8")), a);
+    EXPECT_TRUE(a.contains(QLatin1Char('.')) && a.contains(QLatin1Char('x'))) << qPrintable(a);
+}
+
+// A board at work answers "no data yet" (status 0) or nothing at all K
+// times after each request, then its answer, in either answer form.
+TEST_F(Loopback, BoardSaysItIsBusyBeforeItsAnswer)
+{
+    motor.adicionar(3, *PerfilFirmware::porNome(QStringLiteral("bio")));
+    const QByteArray modelo = QByteArray(1, 1) + QByteArray(16, '\0');
+    QByteArray r;
+    ASSERT_EQ(controle.executar(QStringLiteral("biobusy 3 2 nodata")), QStringLiteral("OK"));
+    for (int vez = 0; vez < 2; ++vez) {
+        ASSERT_EQ(envia(3, 120, modelo), ZARVO_ENVIADO);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(recebe(3, 220, 17, r), ZARVO_RECEBIDO);
+            EXPECT_EQ(r.left(2).toHex(), QByteArray("0053")) << "no data yet";
+        }
+        ASSERT_EQ(recebe(3, 220, 17, r), ZARVO_RECEBIDO);
+        EXPECT_EQ(r.left(2).toHex(), QByteArray("0153")) << "the model, at last";
+    }
+    ASSERT_EQ(controle.executar(QStringLiteral("biobusy 2 1 working")), QStringLiteral("OK"));
+    ASSERT_EQ(envia(2, 120, modelo), ZARVO_ENVIADO);
+    EXPECT_EQ(recebe(2, 240, 18, r), ZARVO_SEM_DADOS) << "still working";
+    ASSERT_EQ(recebe(2, 240, 18, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(3).toHex(), QByteArray("000160"));
+    ASSERT_EQ(controle.executar(QStringLiteral("biobusy 2 1 nodata")), QStringLiteral("OK"));
+    ASSERT_EQ(envia(2, 120, modelo), ZARVO_ENVIADO);
+    ASSERT_EQ(recebe(2, 240, 18, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(3).toHex(), QByteArray("000060")) << "the status is byte 2 of this form";
+    ASSERT_EQ(controle.executar(QStringLiteral("biobusy 2 off")), QStringLiteral("OK"));
+}
+
+// A lagging clock stamps the events late; set again, it is right, unless
+// the lag is kept.
+TEST_F(Loopback, ALaggingClockStampsTheEventsLate)
+{
+    const auto horaDoEvento = [&] {
+        EXPECT_EQ(controle.executar(QStringLiteral("card 1 1 5")), QStringLiteral("OK"));
+        QByteArray r;
+        EXPECT_EQ(recebe(1, 207, 22, r), ZARVO_RECEBIDO);
+        return r.mid(19, 3).toHex();
+    };
+    EXPECT_EQ(controle.executar(QStringLiteral("clockskew 1 -30")),
+        QStringLiteral("OK 2024-05-01T09:59:30"));
+    EXPECT_EQ(horaDoEvento(), QByteArray("093b1e"));
+    const QByteArray agora = QByteArray::fromHex("0105180a0000"); // 01/05/24 10:00:00
+    ASSERT_EQ(envia(1, 117, agora), ZARVO_ENVIADO);
+    EXPECT_EQ(horaDoEvento(), QByteArray("0a0000"));
+    EXPECT_EQ(controle.executar(QStringLiteral("clockskew 1 -30 keep")),
+        QStringLiteral("OK 2024-05-01T09:59:30"));
+    ASSERT_EQ(envia(1, 117, agora), ZARVO_ENVIADO);
+    EXPECT_EQ(horaDoEvento(), QByteArray("093b1e")) << "set again, it lags again";
+}
+
+// The load presents cards at random terminals of the range at its rate, on
+// the simulator's clock, the same way from the same seed.
+TEST(SimMotorCarga, CardsArrivePerSecondAtTerminalsOfTheRange)
+{
+    const auto jogar = [](std::map<quint16, int> &porTerminal) {
+        SimMotor motor;
+        SimControle controle { motor };
+        motor.relogio().parar(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+        for (quint16 n = 1; n <= 30; ++n)
+            motor.adicionar(n, *PerfilFirmware::porNome(QStringLiteral("classico")));
+        EXPECT_EQ(controle.executar(QStringLiteral("load 5-24 10 for 2000 cards 100-199")),
+            QStringLiteral("OK"));
+        EXPECT_EQ(
+            controle.executar(QStringLiteral("clock advance 1000")).left(2), QStringLiteral("OK"));
+        int total = 0;
+        for (const auto &[n, t] : motor.terminais())
+            total += int(t.eventosOnline.size());
+        EXPECT_EQ(total, 10) << "ten a second";
+        controle.executar(QStringLiteral("clock advance 60000"));
+        for (const auto &[n, t] : motor.terminais()) {
+            for (const QByteArray &e : t.eventosOnline) {
+                EXPECT_TRUE(n >= 5 && n <= 24) << n;
+                const int cartao = quint8(e[2]) * 100 + quint8(e[3]) * 10 + quint8(e[4]);
+                EXPECT_TRUE(cartao >= 100 && cartao <= 199) << cartao;
+            }
+            if (!t.eventosOnline.empty())
+                porTerminal[n] = int(t.eventosOnline.size());
+        }
+        controle.executar(QStringLiteral("load 5-24 10"));
+        EXPECT_EQ(controle.executar(QStringLiteral("load off")), QStringLiteral("OK"));
+        controle.executar(QStringLiteral("clock advance 60000"));
+        int depois = 0;
+        for (const auto &[n, t] : motor.terminais())
+            depois += int(t.eventosOnline.size());
+        EXPECT_EQ(depois, 20) << "the load stopped after its time, and \"load off\" at once";
+        EXPECT_TRUE(
+            controle.executar(QStringLiteral("load 40-50 10")).startsWith(QLatin1String("ERR")))
+            << "no terminal in that range";
+    };
+    std::map<quint16, int> a, b;
+    jogar(a);
+    jogar(b);
+    EXPECT_EQ(a, b);
+    EXPECT_GT(a.size(), 5u) << "spread over the range";
+}
+
+// The frame log keeps the newest frames; the counters count them all, in
+// each direction.
+TEST_F(Loopback, TheFrameLogIsARingAndTheCountersCountEveryFrame)
+{
+    const int total = int(SimTerminal::kLogMax) + 10;
+    for (int i = 0; i < total; ++i)
+        ASSERT_EQ(envia(1, 10, {}), ZARVO_ENVIADO);
+    EXPECT_EQ(motor.terminal(1)->log.size(), SimTerminal::kLogMax);
+    EXPECT_EQ(controle.executar(QStringLiteral("log 1 count")), QStringLiteral("OK %1").arg(total));
+    const int ida = int(zarvo::encodeFrame({ zarvo::FrameType::Command, 1, 10, 0, 0, {} }).size());
+    const int volta = int(zarvo::encodeFrame({ zarvo::FrameType::Ack, 1, 10, 0, 0, {} }).size());
+    EXPECT_EQ(controle.executar(QStringLiteral("traffic 1")),
+        QStringLiteral("OK rx_frames=%1 rx_bytes=%2 tx_frames=%1 tx_bytes=%3")
+            .arg(total)
+            .arg(total * ida)
+            .arg(total * volta));
+}
+
+// A range section gives every terminal of the range its keys, the firmware
+// keys go over the named profile, and "{n}" in setup is each number.
+TEST(SimCenarioSecoes, RangeSectionsAndFirmwareKeys)
+{
+    QTemporaryDir pasta;
+    const auto ler = [&](const QString &texto, SimCenario &c, QString &erro) {
+        QFile f(pasta.filePath(QStringLiteral("c.ini")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+        f.close();
+        return c.ler(f.fileName(), erro);
+    };
+    SimCenario c;
+    QString erro;
+    ASSERT_TRUE(ler(QStringLiteral("[simulator]\nseed=42\nbaud=19200\n"
+                                   "[terminals.1-253]\nlink=tcp\nprofile=bio\nfirmware=6.01\n"
+                                   "bio-board=96\nvariation=3\nsetup=\"walk {n} 1 open 100 close "
+                                   "200; urn {n} fall\"\n"
+                                   "[terminal.254]\nprofile=classico\nsensor-logic=inverted\n"),
+        c, erro))
+        << qPrintable(erro);
+    ASSERT_EQ(c.terminais.size(), 254u);
+    EXPECT_EQ(c.semente, 42u);
+    EXPECT_EQ(c.baud, 19200);
+    const auto terminal = [&](quint16 n) {
+        return *std::find_if(c.terminais.begin(), c.terminais.end(),
+            [n](const SimCenario::Terminal &t) { return t.numero == n; });
+    };
+    const SimCenario::Terminal t7 = terminal(7);
+    EXPECT_EQ(t7.link, QStringLiteral("tcp"));
+    EXPECT_EQ(t7.firmware.versaoFW(), 601);
+    EXPECT_EQ(t7.firmware.variacao, 3);
+    EXPECT_EQ(t7.firmware.modeloPlacaBio, 96);
+    EXPECT_EQ(t7.firmware.linhaProduto, 8) << "the rest from the named profile";
+    EXPECT_EQ(t7.comandos,
+        QStringList(
+            { QStringLiteral("walk 7 1 open 100 close 200"), QStringLiteral("urn 7 fall") }));
+    EXPECT_EQ(terminal(254).comandos, QStringList { QStringLiteral("sensorlogic 254 inverted") });
+
+    for (const char *errado : { "[terminals.1-20]\n[terminal.20]\n", "[terminals.0-3]\n",
+             "[terminals.9-3]\n", "[terminals.1-300]\n", "[terminal.1]\nfirmware=6\n",
+             "[terminal.1]\nbio-board=300\n", "[simulator]\nseed=x\n[terminal.1]\n" }) {
+        SimCenario e;
+        EXPECT_FALSE(ler(QString::fromLatin1(errado), e, erro)) << errado;
+    }
 }
 
 } // namespace

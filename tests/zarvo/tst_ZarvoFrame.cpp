@@ -132,6 +132,37 @@ TEST(FrameDecoder, AHeaderClaimingTooLongAPayloadIsRejectedAtOnce)
     EXPECT_LT(d.bufferedBytes(), bytes.size()); // nothing held back waiting for the claimed body
 }
 
+// Headers with a valid checksum that claim the largest body, back to back,
+// with real frames among them: the body of each claimed frame is checked
+// from the checksums kept as the bytes arrived, at every offset and across
+// the buffer's compactions, and the real frames still come out whole.
+TEST(FrameDecoder, RealFramesAmongCraftedLargestHeadersComeThrough)
+{
+    const auto inteiro = encodeFrame(sample(FrameType::Reply, kMaxPayload));
+    const std::vector<std::uint8_t> forjado(inteiro.begin(), inteiro.begin() + kHeaderSize);
+    const Frame a = sample(FrameType::Reply, 300, 1), b = sample(FrameType::Ticket, 24, 2),
+                c = sample(FrameType::Command, 65536, 3);
+    std::vector<std::uint8_t> bytes;
+    const auto acrescenta = [&bytes](const std::vector<std::uint8_t> &v, std::size_t vezes) {
+        for (std::size_t i = 0; i < vezes; ++i)
+            bytes.insert(bytes.end(), v.begin(), v.end());
+    };
+    acrescenta(forjado, 3000);
+    acrescenta(encodeFrame(a), 1);
+    acrescenta(forjado, 7001);
+    acrescenta(encodeFrame(b), 1);
+    acrescenta(encodeFrame(c), 1);
+    acrescenta(forjado, 12000); // the claimed bodies of the last frames' headers
+    for (const std::size_t pedaco : { std::size_t(1460), std::size_t(65536), std::size_t(7) }) {
+        SCOPED_TRACE(pedaco);
+        const std::vector<Frame> frames = decodeAll(bytes, pedaco);
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[0], a);
+        EXPECT_EQ(frames[1], b);
+        EXPECT_EQ(frames[2], c);
+    }
+}
+
 TEST(FrameDecoder, RandomNoiseNeverYieldsAFrameAndStaysSmall)
 {
     std::mt19937 rng(12345);

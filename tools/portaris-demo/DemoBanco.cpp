@@ -1,5 +1,6 @@
 #include "DemoBanco.h"
 
+#include "CCifrel.h"
 #include "Conexao.h"
 #include "CriacaoBanco.h"
 #include "Transacao.h"
@@ -7,7 +8,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 using platform::database::Conexao;
 using platform::database::ErroBanco;
@@ -59,15 +63,39 @@ ErroBanco povoar(Conexao &c)
                 return e;
         }
     }
-    // The operator: administrator level, a password that is valid now.
+    // The operator: administrator level, a password that is valid now, his
+    // login and password enciphered as the switch for enciphered logins asks.
+    const CCifrel cifrel = modRegistry::NovoCifrel();
+    const QString login = cifrel.CriptText(QString::fromLatin1(kLoginOperador));
+    const QString senha = cifrel.CriptText(QString::fromLatin1(kSenhaOperador));
+    if (login.isEmpty() || senha.isEmpty())
+        return ErroBanco::outro(QStringLiteral("the text cipher is not available"));
+    if (ErroBanco e = executar(c,
+            QStringLiteral("UPDATE PoliticaSeguranca SET HabilitarCriptoSenhaLogin = ?"), { true });
+        !e.ok())
+        return e;
     return executar(c,
         QStringLiteral("UPDATE Funcionarios SET Login = ?, Senha = ?, NivelDeAcesso = 0, "
                        "CountSenhaInvalida = 0, "
                        "DtUltimaAlteracaoSenha = ?, PrecisaAlterarSenha = ?, CriptedData = ? "
                        "WHERE COD_PESSOA = ?"),
-        { QString::fromLatin1(kLoginOperador), QString::fromLatin1(kSenhaOperador),
-            QDateTime::currentDateTime(), false, false, kPessoas[0].codigo });
+        { login, senha, QDateTime::currentDateTime(), false, true, kPessoas[0].codigo });
 }
+
+// The demo's files hold the operator's credentials and the people's data:
+// the owner and the group (the station's operators) only.
+bool restringir(const QString &caminho, QFileDevice::Permissions permissoes, QString *erro)
+{
+    if (QFile::setPermissions(caminho, permissoes))
+        return true;
+    *erro = QStringLiteral("cannot restrict the permissions of ") + caminho;
+    return false;
+}
+
+constexpr QFileDevice::Permissions kArquivo = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+    | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+constexpr QFileDevice::Permissions kPasta
+    = kArquivo | QFileDevice::ExeOwner | QFileDevice::ExeGroup;
 
 ErroBanco criar(Conexao &c)
 {
@@ -93,8 +121,18 @@ bool gravar(const modRegistry::Configuracao &configuracao, const QString &valor,
 Resultado Preparar(const QString &pasta, bool pedirLogon)
 {
     Resultado r;
+    // Every file made here, the engine's journal and the settings store
+    // included, starts without rights for others.
+    const mode_t mascaraAnterior = ::umask(007);
+    struct Restaurar
+    {
+        mode_t mascara;
+        ~Restaurar() { ::umask(mascara); }
+    } restaurar { mascaraAnterior };
     if (!QDir().mkpath(pasta))
         return { false, false, {}, QStringLiteral("cannot make the folder ") + pasta };
+    if (QString erro; !restringir(pasta, kPasta, &erro))
+        return { false, false, {}, erro };
     r.arquivo = QDir(QFileInfo(pasta).absoluteFilePath())
                     .filePath(QString::fromLatin1(
                         platform::database::ParametrosConexao::NomeArquivoPadrao));
@@ -119,6 +157,10 @@ Resultado Preparar(const QString &pasta, bool pedirLogon)
             QFile::remove(r.arquivo);
         return { false, false, r.arquivo, e.mensagem };
     }
+
+    // A database of an older demo may still be open to everybody.
+    if (!restringir(r.arquivo, kArquivo, &r.erro))
+        return { false, false, r.arquivo, r.erro };
 
     namespace cfg = modRegistry::Configuracoes;
     if (!gravar(cfg::Provedor, QStringLiteral("SQLite"), &r.erro)

@@ -15,8 +15,7 @@ QByteArray dois(int valor)
 
 void responde(SimTerminal &t, const QByteArray &pacote, quint8 status, const QByteArray &dados = {})
 {
-    t.respostaBioPacote = Bio::Resposta(
-        static_cast<quint8>(pacote.at(0)), static_cast<quint8>(pacote.at(1)), status, dados);
+    t.respostaBioPacote = Bio::Resposta(static_cast<quint8>(pacote.at(0)), status, dados);
     t.vereditoBio = status;
     const quint8 operacao = static_cast<quint8>(pacote.at(0));
     t.registroVereditoBio
@@ -27,12 +26,12 @@ void requisicao(SimTerminal &t, const QByteArray &p)
 {
     const quint8 codigo = static_cast<quint8>(p.at(0));
     switch (codigo) {
-    case 1:
-        responde(t, p, Bio::StatusFeito, dois(t.perfil.modeloPlacaBio));
+    case 1: // the model as text, e.g. "83"
+        responde(t, p, Bio::StatusFeito, QByteArray::number(t.perfil.modeloPlacaBio));
         break;
-    case 2:
+    case 2: // the version as four digits, e.g. "0601" for 06.01
         responde(t, p, Bio::StatusFeito,
-            QByteArray(1, char(t.perfil.versaoMaior)) + char(t.perfil.versaoMenor));
+            QString::asprintf("%02u%02u", t.perfil.versaoMaior, t.perfil.versaoMenor).toLatin1());
         break;
     case 3:
         responde(t, p, Bio::StatusFeito, dois(static_cast<int>(t.usuariosBio.size())));
@@ -82,11 +81,41 @@ bool ajustes(SimTerminal &t, const QByteArray &p)
     return true;
 }
 
+constexpr int UsuariosPorPacote = 20;
+
+// A user's record in a list packet: on firmware 5 and later 8 bytes, each a
+// pair of the 16-digit number (zero-filled) read as hexadecimal, plus one;
+// before, the number as text in 11 bytes.
+QByteArray registroLista(const SimTerminal &t, const QByteArray &usuario)
+{
+    if (t.perfil.versaoMaior < 5)
+        return usuario.leftJustified(11, '\0', true);
+    QByteArray r = QByteArray::fromHex(usuario.right(16).rightJustified(16, '0'));
+    for (char &b : r)
+        b = char(quint8(b) + 1);
+    return r;
+}
+
 void listaUsuarios(SimTerminal &t, const QByteArray &p)
 {
-    // One packet holds the whole list: 11 bytes per user, read with 222.
-    const int bytes = static_cast<int>(t.usuariosBio.size()) * 11;
-    responde(t, p, Bio::StatusFeito, QByteArray(1, '\0') + char(1) + dois(bytes));
+    // Packets of up to 20 users, asked for by number: the user count (2),
+    // the record size (2), the records; read with 222.
+    const int pedido = p.size() > 2 ? static_cast<quint8>(p.at(2)) : 0;
+    const int total = static_cast<int>(t.usuariosBio.size());
+    const int ultimo = total == 0 ? 0 : (total - 1) / UsuariosPorPacote;
+    const int tamanhoRegistro = t.perfil.versaoMaior < 5 ? 11 : 8;
+    QByteArray registros;
+    int n = 0, i = 0;
+    for (const auto &entrada : t.usuariosBio) {
+        if (i++ / UsuariosPorPacote != pedido)
+            continue;
+        registros += registroLista(t, entrada.first);
+        ++n;
+    }
+    t.pacoteListaBio = n == 0 ? QByteArray() : dois(n) + dois(tamanhoRegistro) + registros;
+    responde(t, p, Bio::StatusFeito,
+        QByteArray(1, char(pedido)) + char(ultimo)
+            + dois(static_cast<int>(t.pacoteListaBio.size())));
 }
 
 void usuario(SimTerminal &t, const QByteArray &p)

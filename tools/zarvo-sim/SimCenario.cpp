@@ -1,9 +1,9 @@
 #include "SimCenario.h"
 
-#include "SimTerminal.h"
-
 #include <QFileInfo>
 #include <QSettings>
+
+#include <set>
 
 namespace {
 
@@ -14,38 +14,113 @@ QString texto(const QVariant &v)
                                                 : v.toString();
 }
 
-bool lerTerminal(QSettings &s, const QString &grupo, SimCenario::Terminal &t, QString &erro)
+// The firmware keys over the named profile: "firmware=5.20", "variation",
+// "product-line", "bio-module", "bio-technology", "bio-board" (the model code
+// the board reports), "equipment".
+bool lerFirmware(QSettings &s, PerfilFirmware &p, QString &erro)
 {
-    bool ok = false;
-    const uint numero = grupo.mid(9).toUInt(&ok);
-    if (!ok || numero < 1 || numero > 254) {
+    const QString versao = s.value(QStringLiteral("firmware")).toString();
+    if (!versao.isEmpty()) {
+        const QStringList partes = versao.split(QLatin1Char('.'));
+        bool okMaior = false, okMenor = false;
+        const uint maior = partes.value(0).toUInt(&okMaior);
+        const uint menor = partes.value(1).toUInt(&okMenor);
+        if (partes.size() != 2 || !okMaior || !okMenor || maior > 255 || menor > 255) {
+            erro = QStringLiteral("firmware must be MAJOR.MINOR, e.g. 5.20");
+            return false;
+        }
+        p.versaoMaior = quint8(maior);
+        p.versaoMenor = quint8(menor);
+    }
+    const struct
+    {
+        const char *chave;
+        quint8 *campo;
+    } bytes[] = {
+        { "variation", &p.variacao },
+        { "product-line", &p.linhaProduto },
+        { "bio-module", &p.moduloBio },
+        { "bio-technology", &p.tecnologiaBio },
+        { "bio-board", &p.modeloPlacaBio },
+        { "equipment", &p.tipoEquipamento },
+    };
+    for (const auto &b : bytes) {
+        const QVariant v = s.value(QLatin1String(b.chave));
+        if (!v.isValid())
+            continue;
+        bool ok = false;
+        const uint valor = v.toString().toUInt(&ok);
+        if (!ok || valor > 255) {
+            erro = QStringLiteral("%1 must be a number from 0 to 255").arg(QLatin1String(b.chave));
+            return false;
+        }
+        *b.campo = quint8(valor);
+    }
+    if (p.modeloPlacaBio != 0 && !s.contains(QStringLiteral("bio-module")))
+        p.moduloBio = 1;
+    return true;
+}
+
+// One section, [terminal.N] or [terminals.A-B] (the same keys for every
+// terminal from A to B; "{n}" in "setup" stands for each number).
+bool lerTerminais(
+    QSettings &s, const QString &grupo, std::vector<SimCenario::Terminal> &terminais, QString &erro)
+{
+    const QString numeros = grupo.mid(grupo.indexOf(QLatin1Char('.')) + 1);
+    const int traco = numeros.indexOf(QLatin1Char('-'));
+    bool okDe = false, okAte = false;
+    const uint de = (traco < 0 ? numeros : numeros.left(traco)).toUInt(&okDe);
+    const uint ate = traco < 0 ? de : numeros.mid(traco + 1).toUInt(&okAte);
+    if (!okDe || (traco >= 0 && !okAte) || de < 1 || ate > 254 || ate < de) {
         erro = QStringLiteral("[%1]: terminal numbers go from 1 to 254").arg(grupo);
         return false;
     }
     s.beginGroup(grupo);
-    t.numero = quint16(numero);
-    t.link = s.value(QStringLiteral("link"), t.link).toString().toLower();
-    t.perfil = s.value(QStringLiteral("profile"), t.perfil).toString();
-    const QString sensores = texto(s.value(QStringLiteral("sensors")));
-    if (!sensores.isEmpty())
-        t.comandos << QStringLiteral("sensors %1 %2")
-                          .arg(numero)
-                          .arg(QString(sensores).replace(QLatin1Char(','), QLatin1Char(' ')));
-    for (const QString &r :
-        texto(s.value(QStringLiteral("offline"))).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        t.comandos << QStringLiteral("offline %1 %2").arg(numero).arg(r.trimmed());
-    const QString entrada = s.value(QStringLiteral("nofinger-entry")).toString();
-    if (!entrada.isEmpty())
-        t.comandos << QStringLiteral("nofinger %1 entry %2").arg(numero).arg(entrada);
-    s.endGroup();
-    if (t.link != QLatin1String("serial") && t.link != QLatin1String("tcp")) {
-        erro = QStringLiteral("[%1]: link must be serial or tcp").arg(grupo);
-        return false;
-    }
-    if (!PerfilFirmware::porNome(t.perfil)) {
+    SimCenario::Terminal modelo;
+    modelo.link = s.value(QStringLiteral("link"), modelo.link).toString().toLower();
+    modelo.perfil = s.value(QStringLiteral("profile"), modelo.perfil).toString();
+    const auto perfil = PerfilFirmware::porNome(modelo.perfil);
+    if (!perfil) {
+        s.endGroup();
         erro = QStringLiteral("[%1]: profile must be one of %2")
                    .arg(grupo, PerfilFirmware::nomes().join(QStringLiteral(", ")));
         return false;
+    }
+    modelo.firmware = *perfil;
+    QString erroFirmware;
+    const bool firmwareOk = lerFirmware(s, modelo.firmware, erroFirmware);
+    QStringList comandos;
+    const QString sensores = texto(s.value(QStringLiteral("sensors")));
+    if (!sensores.isEmpty())
+        comandos << QStringLiteral("sensors {n} ")
+                + QString(sensores).replace(QLatin1Char(','), QLatin1Char(' '));
+    const QString logica = s.value(QStringLiteral("sensor-logic")).toString();
+    if (!logica.isEmpty())
+        comandos << QStringLiteral("sensorlogic {n} ") + logica;
+    for (const QString &r :
+        texto(s.value(QStringLiteral("offline"))).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        comandos << QStringLiteral("offline {n} ") + r.trimmed();
+    const QString entrada = s.value(QStringLiteral("nofinger-entry")).toString();
+    if (!entrada.isEmpty())
+        comandos << QStringLiteral("nofinger {n} entry ") + entrada;
+    for (const QString &c :
+        texto(s.value(QStringLiteral("setup"))).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        comandos << c.trimmed();
+    s.endGroup();
+    if (!firmwareOk) {
+        erro = QStringLiteral("[%1]: %2").arg(grupo, erroFirmware);
+        return false;
+    }
+    if (modelo.link != QLatin1String("serial") && modelo.link != QLatin1String("tcp")) {
+        erro = QStringLiteral("[%1]: link must be serial or tcp").arg(grupo);
+        return false;
+    }
+    for (uint n = de; n <= ate; ++n) {
+        SimCenario::Terminal t = modelo;
+        t.numero = quint16(n);
+        for (const QString &c : comandos)
+            t.comandos << QString(c).replace(QStringLiteral("{n}"), QString::number(n));
+        terminais.push_back(t);
     }
     return true;
 }
@@ -71,7 +146,14 @@ bool SimCenario::ler(const QString &caminho, QString &erro)
     const QString tcp = s.value(QStringLiteral("tcp")).toString();
     controle = s.value(QStringLiteral("control")).toString();
     relogio = s.value(QStringLiteral("clock")).toString();
+    bool sementeOk = true, baudOk = true;
+    semente = s.value(QStringLiteral("seed"), 1).toString().toULongLong(&sementeOk);
+    baud = s.value(QStringLiteral("baud"), 0).toString().toInt(&baudOk);
     s.endGroup();
+    if (!sementeOk || !baudOk || baud < 0) {
+        erro = QStringLiteral("seed and baud must be whole numbers");
+        return false;
+    }
     if (!tcp.isEmpty()) {
         const int sep = tcp.lastIndexOf(QLatin1Char(':'));
         bool ok = false;
@@ -83,12 +165,18 @@ bool SimCenario::ler(const QString &caminho, QString &erro)
         }
     }
     for (const QString &grupo : s.childGroups()) {
-        if (!grupo.startsWith(QLatin1String("terminal."), Qt::CaseInsensitive))
+        if (!grupo.startsWith(QLatin1String("terminal."), Qt::CaseInsensitive)
+            && !grupo.startsWith(QLatin1String("terminals."), Qt::CaseInsensitive))
             continue;
-        Terminal t;
-        if (!lerTerminal(s, grupo, t, erro))
+        if (!lerTerminais(s, grupo, terminais, erro))
             return false;
-        terminais.push_back(t);
+    }
+    std::set<quint16> vistos;
+    for (const Terminal &t : terminais) {
+        if (!vistos.insert(t.numero).second) {
+            erro = QStringLiteral("terminal %1 is in more than one section").arg(t.numero);
+            return false;
+        }
     }
     s.beginGroup(QStringLiteral("script"));
     QStringList chaves = s.childKeys();
@@ -106,7 +194,7 @@ bool SimCenario::ler(const QString &caminho, QString &erro)
     }
     s.endGroup();
     if (terminais.empty()) {
-        erro = QStringLiteral("the scenario has no [terminal.N] section");
+        erro = QStringLiteral("the scenario has no [terminal.N] or [terminals.A-B] section");
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimTerminal.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,7 @@ struct SimCenario
         quint16 numero = 0;
         QString link = QStringLiteral("serial"); // serial or tcp
         QString perfil = QStringLiteral("classico");
+        PerfilFirmware firmware; // the named profile with the section's firmware keys over it
         QStringList comandos; // control commands run at start (stored records, sensors...)
     };
     struct Passo
@@ -30,6 +33,8 @@ struct SimCenario
     quint16 tcpPorta = 0;
     QString controle;
     QString relogio;
+    quint64 semente = 1; // the line faults' and the load's random draws
+    int baud = 0; // serial line speed; 0: bytes go at once
     std::vector<Terminal> terminais;
     std::vector<Passo> roteiro;
 

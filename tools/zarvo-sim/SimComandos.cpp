@@ -109,6 +109,13 @@ template<quint8 Codigo> bool guardaBloco(Contexto &c)
     return true;
 }
 
+bool entradas(Contexto &c)
+{
+    c.terminal.blocos[107] = c.dados;
+    c.terminal.configurarEntradas(byteEm(c.dados, 2));
+    return true;
+}
+
 template<quint8 Codigo> bool listaSemDigital(Contexto &c)
 {
     return sim::listaSemDigital(c, Codigo);
@@ -121,7 +128,9 @@ bool acertaRelogio(Contexto &c)
         byteEm(c.dados, 3), byteEm(c.dados, 4), c.dados.size() >= 6 ? byteEm(c.dados, 5) : 0);
     if (!data.isValid() || !hora.isValid())
         return false; // a terminal refuses a clock it cannot show
-    c.terminal.desvioRelogioMs = c.agora.msecsTo(QDateTime(data, hora));
+    // A lagging clock (clockskew ... keep) lags again once set.
+    c.terminal.desvioRelogioMs
+        = c.agora.msecsTo(QDateTime(data, hora)) + c.terminal.atrasoRelogioMs;
     c.terminal.relogioAcertado = true;
     c.terminal.blocos[c.dados.size() == 6 ? 117 : 101] = c.dados;
     return true;
@@ -209,6 +218,7 @@ bool requisicaoBio(Contexto &c)
 {
     SimTerminal &t = c.terminal;
     t.respostaBioPacote.clear(); // the next 240 answers this request
+    t.pacoteListaBio.clear();
     const quint8 codigo = byteEm(c.dados, 0);
     const int tamanhoUsuario = t.perfil.versaoMaior >= 5 ? 876 : 844;
     switch (codigo) {
@@ -482,11 +492,15 @@ Resposta usuarioNovo(Contexto &c, int pedido)
     const auto it = c.terminal.usuarioBio(c.terminal.usuarioPedido);
     if (it == c.terminal.usuariosBio.end())
         return std::nullopt;
-    return it->second.registro.leftJustified(pedido == 472 ? 472 : 876, '\0', true);
+    // 472 or 876 for the record forms; a builder fetch asks for the size
+    // its answer announced.
+    return it->second.registro.leftJustified(pedido > 0 ? pedido : 876, '\0', true);
 }
 
 Resposta listaUsuarios(Contexto &c, int pedido)
 {
+    if (!c.terminal.pacoteListaBio.isEmpty())
+        return c.terminal.pacoteListaBio.leftJustified(pedido, char(0xFF), true);
     QByteArray lista;
     for (const auto &[usuario, dados] : c.terminal.usuariosBio)
         lista += usuario.leftJustified(11, '\0', true);
@@ -592,7 +606,7 @@ const std::vector<EntradaComando> &tabelaComandos()
         cmd(101, "clock", { 5 }, acertaRelogio),
         cmd(104, "display message", { 33 }, mensagem),
         cmd(106, "offline display texts", { 416 }, guardaBloco<106>),
-        cmd(107, "inputs and keypad", { 5 }, guardaBloco<107>),
+        cmd(107, "inputs and keypad", { 5 }, entradas),
         cmd(108, "sound signalling", { 16 }, guardaBloco<108>),
         cmd(110, "offline card list", { 45000 }, guardaBloco<110>),
         cmd(112, "siren times", { 300 }, guardaBloco<112>),
@@ -632,7 +646,7 @@ const std::vector<EntradaComando> &tabelaComandos()
         resp(221, "biometric user, older form", { 844 }, usuarioAntigo),
         resp(222, "biometric user list", {}, listaUsuarios),
         resp(225, "counters", { 66 }, respostaContadores),
-        resp(231, "biometric user, newer form", { 472, 876 }, usuarioNovo),
+        resp(231, "biometric user, newer form", {}, usuarioNovo),
         resp(235, "offline-record count", { 2 }, temBilhetesOffline),
         resp(240, "biometric answer or Lumo result", { 18, 1 }, resposta240),
         resp(241, "Lumo: number of users", { 2 }, lumoContagem),

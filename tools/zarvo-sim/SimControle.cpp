@@ -1,19 +1,29 @@
 #include "SimControle.h"
 
 #include "SimListaSemDigital.h"
+#include "SimModelos.h"
 
 #include <QStringList>
 
 namespace {
 
 const char *const kAjuda
-    = "card N READER DIGITS | key N DIGITS [function] | door N SENSOR open|close | turn N [none] | "
-      "finger N READER USER | offline N KIND CARD [yyyy-MM-ddTHH:mm] | silent N on|off|after K | "
-      "refuse N [CODE] on|off | lumobusy N K|always|off | noanswer N on|off | short N on|off | "
-      "corrupt N on|off | disconnect N [MS] | "
-      "sensors N A B C | state N | log N [count|last] | block N CODE | lumodeleted N | "
+    = "card N READER DIGITS [DIRECTION] | barcode N READER DIGITS [DIRECTION] | "
+      "key N DIGITS [DIRECTION|function] | finger N READER USER | door N SENSOR open|close | "
+      "input N SENSOR LEVEL | sensorlogic N normal|inverted | turn N [66|67|none] | button N "
+      "[INPUT] | tamper N STATUS | offline N KIND CARD [yyyy-MM-ddTHH:mm] | sensors N A B C | "
+      "walk N DOOR open MS close MS|never|[open MS] stay | wire N DOOR RELAY SENSOR | "
+      "force N DOOR [close MS] | turnstile N next|auto 66|67|none [MS] | turnstile N off | "
+      "urn N fall [MS]|nofall|full [MS] | clockskew N SECONDS [keep] | "
+      "biobusy N K working|nodata | biobusy N off | "
+      "baud RATE|off | ackloss N K|off | ack N delay MS [K]|duplicate [K]|normal | "
+      "nack N CODE K | noise N RATE|off | drop N [MS]|rate RATE [MS]|off | "
+      "silent N on|off|after K | refuse N [CODE] on|off | lumobusy N K|always|off | "
+      "noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
+      "load FIRST-LAST RATE [for MS] [cards FROM-TO] | load off | traffic N | "
+      "state N | log N [count|last] | block N CODE | lumodeleted N | "
       "bio N [user USER|capacity K] | nofinger N [entry 5|8] | clock set ISO|advance MS|free | "
-      "help";
+      "seed S | help";
 
 QString ok(const QString &valor = QString())
 {
@@ -24,6 +34,35 @@ QString erro(const QString &motivo)
 {
     return QStringLiteral("ERR ") + motivo;
 }
+
+constexpr quint8 kSentidoFuncao = 65;
+constexpr quint8 kSentidoNenhum = 255;
+
+// A direction byte as the events carry it (or a sensor level).
+std::optional<quint8> sentido(const QString &s)
+{
+    bool ok = false;
+    const uint v = s.toUInt(&ok);
+    return ok && v <= 255 ? std::optional<quint8>(quint8(v)) : std::nullopt;
+}
+
+// A whole number within [de, ate].
+std::optional<int> numeroEntre(const QString &s, int de, int ate)
+{
+    bool ok = false;
+    const int v = s.toInt(&ok);
+    return ok && v >= de && v <= ate ? std::optional<int>(v) : std::nullopt;
+}
+
+// A probability from 0 to 1.
+std::optional<double> taxa(const QString &s)
+{
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    return ok && v >= 0 && v <= 1 ? std::optional<double>(v) : std::nullopt;
+}
+
+constexpr int kMsMax = 24 * 3600 * 1000;
 
 std::optional<bool> ligado(const QString &s)
 {
@@ -57,8 +96,27 @@ QString SimControle::executar(const QString &linha)
         } else {
             return erro(QStringLiteral("clock set ISO | clock advance MS | clock free"));
         }
+        m_motor.processarAgenda();
         return ok(m_motor.agora().toString(Qt::ISODate));
     }
+    if (cmd == QLatin1String("seed")) {
+        bool valida = false;
+        const quint64 semente = a.value(1).toULongLong(&valida);
+        if (a.size() != 2 || !valida)
+            return erro(QStringLiteral("seed NUMBER"));
+        m_motor.semear(semente);
+        return ok();
+    }
+    if (cmd == QLatin1String("baud")) {
+        const auto baud = a.value(1) == QLatin1String("off") ? std::optional<int>(0)
+                                                             : numeroEntre(a.value(1), 50, 4000000);
+        if (a.size() != 2 || !baud)
+            return erro(QStringLiteral("baud RATE|off"));
+        return velocidade && velocidade(*baud) ? ok() : erro(QStringLiteral("no serial line"));
+    }
+    if (cmd == QLatin1String("load"))
+        return carga(a);
+    m_motor.processarAgenda();
     bool numeroOk = false;
     const uint numero = a.size() > 1 ? a[1].toUInt(&numeroOk) : 0;
     SimTerminal *t = numeroOk && numero <= 0xFFFF ? m_motor.terminal(quint16(numero)) : nullptr;
@@ -69,14 +127,23 @@ QString SimControle::executar(const QString &linha)
         return i < a.size() ? a[i] : QString();
     };
 
-    if (cmd == QLatin1String("card"))
-        return m_motor.apresentarCartao(n, arg(2).toInt(), arg(3))
-            ? ok()
-            : erro(QStringLiteral("card N 1|2 DIGITS"));
-    if (cmd == QLatin1String("key"))
-        return m_motor.teclar(n, arg(2), arg(3) == QLatin1String("function"))
-            ? ok()
-            : erro(QStringLiteral("key"));
+    if (cmd == QLatin1String("card") || cmd == QLatin1String("barcode")) {
+        // A bar code (Interleaved 2 of 5) always holds pairs of digits.
+        const auto dir
+            = a.size() > 4 ? sentido(arg(4)) : std::optional<quint8>(SimMotor::kSentidoB);
+        const bool pares = cmd == QLatin1String("card") || arg(3).size() % 2 == 0;
+        if (!dir || !pares || !m_motor.apresentarCartao(n, arg(2).toInt(), arg(3), *dir))
+            return erro(QStringLiteral("%1 N 1|2 DIGITS [DIRECTION]").arg(cmd));
+        return entradaDesligada(*t, arg(2) == QLatin1String("1") ? 2 : 3, *dir);
+    }
+    if (cmd == QLatin1String("key")) {
+        const auto dir = arg(3) == QLatin1String("function")
+            ? std::optional<quint8>(kSentidoFuncao)
+            : (a.size() > 3 ? sentido(arg(3)) : std::optional<quint8>(kSentidoNenhum));
+        if (!dir || !m_motor.teclar(n, arg(2), *dir))
+            return erro(QStringLiteral("key N DIGITS [DIRECTION|function]"));
+        return entradaDesligada(*t, 1, *dir);
+    }
     if (cmd == QLatin1String("door")) {
         if (arg(3) != QLatin1String("open") && arg(3) != QLatin1String("close"))
             return erro(QStringLiteral("door N SENSOR open|close"));
@@ -84,12 +151,28 @@ QString SimControle::executar(const QString &linha)
             ? ok()
             : erro(QStringLiteral("sensor 1-3"));
     }
-    if (cmd == QLatin1String("turn"))
-        return m_motor.girar(n, arg(2) != QLatin1String("none")) ? ok()
-                                                                 : erro(QStringLiteral("turn"));
+    if (cmd == QLatin1String("input")) {
+        const auto nivel = sentido(arg(3));
+        return nivel && m_motor.entrada(n, arg(2).toInt(), *nivel)
+            ? ok()
+            : erro(QStringLiteral("input N SENSOR LEVEL"));
+    }
+    if (cmd == QLatin1String("sensorlogic")) {
+        if (arg(2) != QLatin1String("normal") && arg(2) != QLatin1String("inverted"))
+            return erro(QStringLiteral("sensorlogic N normal|inverted"));
+        t->logicaInvertida = arg(2) == QLatin1String("inverted");
+        return ok();
+    }
+    if (cmd == QLatin1String("turn")) {
+        const bool girou = arg(2) != QLatin1String("none");
+        const auto dir
+            = girou && a.size() > 2 ? sentido(arg(2)) : std::optional<quint8>(SimMotor::kSentidoB);
+        return dir && m_motor.girar(n, girou, *dir) ? ok()
+                                                    : erro(QStringLiteral("turn N [66|67|none]"));
+    }
     if (cmd == QLatin1String("finger"))
         return m_motor.colocarDedo(n, arg(2).toInt(), arg(3))
-            ? ok()
+            ? entradaDesligada(*t, 12, arg(2) == QLatin1String("1") ? 37 : 38)
             : erro(QStringLiteral("finger N 1|2 USER"));
     if (cmd == QLatin1String("offline")) {
         RegistroOffline r;
@@ -133,7 +216,18 @@ QString SimControle::executar(const QString &linha)
         return a.size() > 2 ? biometria(*t, a) : ok(bio(*t));
     if (cmd == QLatin1String("nofinger"))
         return semDigital(*t, a);
+    if (auto r = modelo(*t, cmd, a))
+        return *r;
+    if (auto r = falhaDaLinha(*t, cmd, a))
+        return *r;
     return falha(*t, cmd, a);
+}
+
+// "OK", or "OK ignored" when the monitor switched the event's input off
+// (command 107) and the terminal reported nothing.
+QString SimControle::entradaDesligada(const SimTerminal &t, quint8 tipo, quint8 direcao)
+{
+    return t.aceitaEntrada(tipo, direcao) ? ok() : ok(QStringLiteral("ignored: input off"));
 }
 
 // "model=83 version=5.3 modes=1,0 settings=02281408..." (modes and settings
@@ -244,14 +338,19 @@ QString SimControle::estado(const SimTerminal &t) const
              .arg(t.contadores[1])
              .arg(t.contadores[2])
       << QStringLiteral("display=%1|%2").arg(t.displayLinha1.trimmed(), t.displayLinha2.trimmed())
-      << QStringLiteral("frames=%1").arg(t.log.size());
+      << QStringLiteral("frames=%1").arg(t.logTotal)
+      << QStringLiteral("doors=%1%2").arg(int(t.portas[0].aberta)).arg(int(t.portas[1].aberta))
+      << QStringLiteral("inputs=%1%2%3")
+             .arg(t.leitor1Ativo ? QStringLiteral("1") : QStringLiteral("-"),
+                 t.leitor2Ativo ? QStringLiteral("2") : QStringLiteral("-"),
+                 t.tecladoAtivo ? QStringLiteral("k") : QStringLiteral("-"));
     return s.join(QLatin1Char(' '));
 }
 
 QString SimControle::registro(const SimTerminal &t, const QStringList &a) const
 {
     if (a.value(2) == QLatin1String("count"))
-        return ok(QString::number(t.log.size()));
+        return ok(QString::number(t.logTotal));
     if (t.log.empty())
         return ok();
     const bool ultimo = a.value(2) == QLatin1String("last");
@@ -289,4 +388,294 @@ QString SimControle::biometria(SimTerminal &t, const QStringList &a)
         return ok();
     }
     return erro(QStringLiteral("bio N [user USER|capacity K]"));
+}
+
+// "walk N DOOR open MS close MS | never | stay", "wire N DOOR RELAY SENSOR",
+// "force N DOOR [close MS]", "turnstile N next|auto 66|67|none [MS] | off",
+// "urn N fall [MS] | nofall | full [MS]", "button N [INPUT]",
+// "tamper N STATUS", "clockskew N SECONDS [keep]",
+// "biobusy N K working|nodata | off".
+std::optional<QString> SimControle::modelo(
+    SimTerminal &t, const QString &nome, const QStringList &a)
+{
+    const quint16 n = t.numero;
+    if (nome == QLatin1String("walk") || nome == QLatin1String("wire")
+        || nome == QLatin1String("force")) {
+        const auto d = numeroEntre(a.value(2), 1, 2);
+        if (!d)
+            return erro(nome + QStringLiteral(" N DOOR(1|2) ..."));
+        ModeloPorta &porta = t.portas[std::size_t(*d - 1)];
+        if (nome == QLatin1String("wire")) {
+            const auto rele = numeroEntre(a.value(3), 0, 2), sensor = numeroEntre(a.value(4), 0, 3);
+            if (a.size() != 5 || !rele || !sensor)
+                return erro(QStringLiteral("wire N DOOR RELAY(0-2) SENSOR(0-3)"));
+            porta.rele = *rele;
+            porta.sensor = *sensor;
+            return ok();
+        }
+        if (nome == QLatin1String("force")) {
+            const auto fecha = a.size() == 5 && a[3] == QLatin1String("close")
+                ? numeroEntre(a[4], 0, kMsMax)
+                : std::nullopt;
+            if (a.size() != 3 && !fecha)
+                return erro(QStringLiteral("force N DOOR [close MS]"));
+            sim::abrirPorta(m_motor, t, *d);
+            if (fecha)
+                m_motor.agendar(
+                    *fecha, n, [this, d = *d](SimTerminal &x) { sim::fecharPorta(m_motor, x, d); });
+            return ok();
+        }
+        ModeloPorta novo = porta;
+        novo.passagem = ModeloPorta::Passagem::AbreEFecha;
+        bool valido = a.size() > 3;
+        for (int i = 3; i < a.size() && valido; ++i) {
+            if (a[i] == QLatin1String("never")) {
+                novo.passagem = ModeloPorta::Passagem::Nunca;
+            } else if (a[i] == QLatin1String("stay")) {
+                novo.passagem = ModeloPorta::Passagem::FicaAberta;
+            } else if ((a[i] == QLatin1String("open") || a[i] == QLatin1String("close"))
+                && i + 1 < a.size()) {
+                const auto ms = numeroEntre(a[i + 1], 0, kMsMax);
+                valido = ms.has_value();
+                (a[i] == QLatin1String("open") ? novo.abreMs : novo.fechaMs) = ms.value_or(0);
+                ++i;
+            } else {
+                valido = false;
+            }
+        }
+        if (!valido)
+            return erro(QStringLiteral("walk N DOOR open MS close MS | never | [open MS] stay"));
+        porta = novo;
+        return ok();
+    }
+    if (nome == QLatin1String("turnstile")) {
+        ModeloCatraca &c = t.catraca;
+        if (a.value(2) == QLatin1String("off") && a.size() == 3) {
+            c.modo = ModeloCatraca::Modo::Manual;
+            return ok();
+        }
+        const bool gira = a.value(3) != QLatin1String("none");
+        const auto dir = gira ? sentido(a.value(3)) : std::optional<quint8>(SimMotor::kSentidoB);
+        const auto ms = a.size() > 4 ? numeroEntre(a[4], 0, kMsMax) : std::optional<int>(c.aposMs);
+        const bool modoOk
+            = a.value(2) == QLatin1String("next") || a.value(2) == QLatin1String("auto");
+        if (!modoOk || !dir || !ms || a.size() > 5)
+            return erro(QStringLiteral("turnstile N next|auto 66|67|none [MS] | turnstile N off"));
+        c.modo = a[2] == QLatin1String("next") ? ModeloCatraca::Modo::Proxima
+                                               : ModeloCatraca::Modo::Automatico;
+        c.gira = gira;
+        c.sentido = *dir;
+        c.aposMs = *ms;
+        return ok();
+    }
+    if (nome == QLatin1String("urn")) {
+        ModeloUrna &u = t.urna;
+        const QString oQue = a.value(2);
+        const auto ms = a.size() > 3 ? numeroEntre(a[3], 0, kMsMax) : std::optional<int>(u.aposMs);
+        if (oQue == QLatin1String("nofall") && a.size() == 3)
+            u.resultado = ModeloUrna::Resultado::Nada;
+        else if ((oQue == QLatin1String("fall") || oQue == QLatin1String("full")) && ms
+            && a.size() <= 4)
+            u = { oQue == QLatin1String("fall") ? ModeloUrna::Resultado::Cai
+                                                : ModeloUrna::Resultado::Cheia,
+                *ms };
+        else
+            return erro(QStringLiteral("urn N fall [MS] | nofall | full [MS]"));
+        return ok();
+    }
+    if (nome == QLatin1String("button")) {
+        // The collector's external button: a press on its input (default 1),
+        // which springs back without a second report.
+        const auto entrada = a.size() > 2 ? numeroEntre(a[2], 1, 3) : std::optional<int>(1);
+        if (!entrada || a.size() > 3)
+            return erro(QStringLiteral("button N [INPUT]"));
+        m_motor.evento(n, quint8(7 + *entrada), 1, QString());
+        return ok();
+    }
+    if (nome == QLatin1String("tamper")) {
+        // Bit 0 the main unit closed, bit 1 the auxiliary unit closed; the
+        // status is also the third level of the sensor answer (208).
+        const auto status = numeroEntre(a.value(2), 0, 3);
+        if (!status || a.size() != 3)
+            return erro(QStringLiteral("tamper N STATUS(0-3)"));
+        m_motor.entrada(n, 3, quint8(*status));
+        return ok();
+    }
+    if (nome == QLatin1String("clockskew")) {
+        const auto segundos = numeroEntre(a.value(2), -kMsMax / 1000, kMsMax / 1000);
+        const bool manter = a.value(3) == QLatin1String("keep");
+        if (!segundos || a.size() > 4 || (a.size() == 4 && !manter))
+            return erro(QStringLiteral("clockskew N SECONDS [keep]"));
+        t.desvioRelogioMs += qint64(*segundos) * 1000;
+        t.atrasoRelogioMs = manter ? qint64(*segundos) * 1000 : 0;
+        return ok(t.relogio(m_motor.agora()).toString(Qt::ISODate));
+    }
+    if (nome == QLatin1String("biobusy")) {
+        const auto vezes = numeroEntre(a.value(2), 0, 1000000);
+        const QString forma = a.value(3);
+        if (a.value(2) == QLatin1String("off") && a.size() == 3) {
+            t.falhas.bioOcupado = t.falhas.bioOcupadoRestante = 0;
+        } else if (vezes && a.size() == 4
+            && (forma == QLatin1String("working") || forma == QLatin1String("nodata"))) {
+            t.falhas.bioOcupado = *vezes;
+            t.falhas.bioOcupadoSemDados = forma == QLatin1String("working");
+        } else {
+            return erro(QStringLiteral("biobusy N K working|nodata | biobusy N off"));
+        }
+        return ok();
+    }
+    return std::nullopt;
+}
+
+// "ackloss N K|off", "ack N delay MS [K] | duplicate [K] | normal",
+// "nack N CODE K", "noise N RATE|off", "drop N [MS] | rate RATE [MS] | off",
+// "traffic N".
+std::optional<QString> SimControle::falhaDaLinha(
+    SimTerminal &t, const QString &nome, const QStringList &a)
+{
+    Falhas &f = t.falhas;
+    const QString valor = a.value(2);
+    if (nome == QLatin1String("ackloss")) {
+        const auto k = valor == QLatin1String("off") ? std::optional<int>(0)
+                                                     : numeroEntre(valor, 0, 1000000);
+        if (!k || a.size() != 3)
+            return erro(QStringLiteral("ackloss N K|off"));
+        f.acksPerdidos = *k;
+        return ok();
+    }
+    if (nome == QLatin1String("ack")) {
+        if (valor == QLatin1String("normal") && a.size() == 3) {
+            f.atrasoAckMs = 0;
+            f.duplicarAck = false;
+            f.acksAlterados = -1;
+            return ok();
+        }
+        const bool atraso = valor == QLatin1String("delay");
+        const int iVezes = atraso ? 4 : 3;
+        const auto ms = atraso ? numeroEntre(a.value(3), 0, kMsMax) : std::optional<int>(0);
+        const auto vezes
+            = a.size() > iVezes ? numeroEntre(a[iVezes], 1, 1000000) : std::optional<int>(-1);
+        if ((!atraso && valor != QLatin1String("duplicate")) || !ms || !vezes
+            || a.size() > iVezes + 1)
+            return erro(QStringLiteral("ack N delay MS [K] | ack N duplicate [K] | ack N normal"));
+        if (atraso)
+            f.atrasoAckMs = *ms;
+        else
+            f.duplicarAck = true;
+        f.acksAlterados = *vezes;
+        return ok();
+    }
+    if (nome == QLatin1String("nack")) {
+        const auto codigo = numeroEntre(valor, 0, 255), vezes = numeroEntre(a.value(3), 0, 1000000);
+        if (!codigo || !vezes || a.size() != 4)
+            return erro(QStringLiteral("nack N CODE K"));
+        f.recusasPorComando[quint8(*codigo)] = *vezes;
+        return ok();
+    }
+    if (nome == QLatin1String("noise")) {
+        const auto r = valor == QLatin1String("off") ? std::optional<double>(0) : taxa(valor);
+        if (!r || a.size() != 3)
+            return erro(QStringLiteral("noise N RATE(0-1)|off"));
+        f.ruido = *r;
+        return ok();
+    }
+    if (nome == QLatin1String("drop")) {
+        if (valor == QLatin1String("off") && a.size() == 3) {
+            f.quedaPorQuadro = 0;
+            return ok();
+        }
+        if (valor == QLatin1String("rate")) {
+            const auto r = taxa(a.value(3));
+            const auto ms
+                = a.size() > 4 ? numeroEntre(a[4], 1, kMsMax) : std::optional<int>(f.quedaMs);
+            if (!r || !ms || a.size() > 5)
+                return erro(QStringLiteral("drop N rate RATE(0-1) [MS]"));
+            f.quedaPorQuadro = *r;
+            f.quedaMs = *ms;
+            return ok();
+        }
+        const auto ms
+            = a.size() > 2 ? numeroEntre(valor, 1, kMsMax) : std::optional<int>(f.quedaMs);
+        if (!ms || a.size() > 3)
+            return erro(QStringLiteral("drop N [MS] | drop N rate RATE [MS] | drop N off"));
+        m_motor.cair(t.numero, *ms);
+        return ok();
+    }
+    if (nome == QLatin1String("traffic") && a.size() == 2) {
+        const Trafego &g = t.trafego;
+        return ok(QStringLiteral("rx_frames=%1 rx_bytes=%2 tx_frames=%3 tx_bytes=%4")
+                      .arg(g.quadrosRecebidos)
+                      .arg(g.bytesRecebidos)
+                      .arg(g.quadrosEnviados)
+                      .arg(g.bytesEnviados));
+    }
+    return std::nullopt;
+}
+
+// "load FIRST-LAST RATE [for MS] [cards FROM-TO]": cards at random terminals
+// of the range, RATE a second on the simulator's clock, at reader 1; "load
+// off" stops it.
+QString SimControle::carga(const QStringList &a)
+{
+    m_carga.reset();
+    if (a.value(1) == QLatin1String("off") && a.size() == 2)
+        return ok();
+    const auto faixa = [](const QString &s) -> std::optional<std::pair<int, int>> {
+        const QStringList p = s.split(QLatin1Char('-'));
+        const auto de = numeroEntre(p.value(0), 0, 999999999);
+        const auto ate = p.size() == 2 ? numeroEntre(p[1], 0, 999999999) : de;
+        if (p.size() > 2 || !de || !ate || *ate < *de)
+            return std::nullopt;
+        return std::make_pair(*de, *ate);
+    };
+    const auto terminais = faixa(a.value(1));
+    bool taxaOk = false;
+    const double porSegundo = a.value(2).toDouble(&taxaOk);
+    std::optional<int> duracao;
+    std::pair<int, int> cartoes { 1, 999999 };
+    bool valido = terminais && taxaOk && porSegundo > 0 && porSegundo <= 10000;
+    for (int i = 3; valido && i + 1 < a.size() + 1; i += 2) {
+        if (i + 1 >= a.size()) {
+            valido = false;
+        } else if (a[i] == QLatin1String("for")) {
+            duracao = numeroEntre(a[i + 1], 1, kMsMax);
+            valido = duracao.has_value();
+        } else if (a[i] == QLatin1String("cards")) {
+            const auto c = faixa(a[i + 1]);
+            valido = c.has_value();
+            cartoes = c.value_or(cartoes);
+        } else {
+            valido = false;
+        }
+    }
+    std::vector<quint16> numeros;
+    if (valido)
+        for (const auto &[numero, terminal] : m_motor.terminais())
+            if (numero >= terminais->first && numero <= terminais->second)
+                numeros.push_back(numero);
+    if (!valido || numeros.empty())
+        return erro(QStringLiteral("load FIRST-LAST RATE [for MS] [cards FROM-TO] | load off"));
+    // Each presentation books the next on the first terminal of the range.
+    auto vez = std::make_shared<int>(0);
+    m_carga = vez;
+    const double intervaloMs = 1000.0 / porSegundo;
+    const qint64 fim = duracao ? qint64(*duracao) : -1;
+    auto passo = std::make_shared<std::function<void(SimTerminal &)>>();
+    *passo = [this, vez = std::weak_ptr<int>(vez), numeros, cartoes, intervaloMs, fim,
+                 passo = std::weak_ptr<std::function<void(SimTerminal &)>>(passo)](SimTerminal &) {
+        const auto viva = vez.lock();
+        const auto proximo = passo.lock();
+        if (!viva || !proximo)
+            return;
+        const qint64 feito = qint64(++*viva * intervaloMs);
+        if (fim >= 0 && feito > fim)
+            return;
+        const quint16 alvo = numeros[std::size_t(m_motor.sorteio(0, int(numeros.size()) - 1))];
+        m_motor.apresentarCartao(
+            alvo, 1, QString::number(m_motor.sorteio(cartoes.first, cartoes.second)));
+        m_motor.agendar(qint64((*viva + 1) * intervaloMs) - feito, numeros.front(), *proximo);
+    };
+    m_passoCarga = passo;
+    m_motor.agendar(qint64(intervaloMs), numeros.front(), *passo);
+    return ok();
 }

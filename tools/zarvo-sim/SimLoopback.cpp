@@ -31,8 +31,9 @@ void SimLoopback::FinalizaCom()
 }
 
 // One frame there and the answer back, both through the codec as on a line;
-// a corrupted answer is lost as the decoder would lose it.
-std::optional<Frame> SimLoopback::trocar(const Frame &quadro)
+// a corrupted answer is lost as the decoder would lose it, and a late one is
+// waited for on the engine's clock, up to the link's own wait.
+std::optional<Frame> SimLoopback::trocar(const Frame &quadro, int esperaMs)
 {
     zarvo::FrameDecoder ida;
     const auto bytesIda = zarvo::encodeFrame(quadro);
@@ -44,8 +45,12 @@ std::optional<Frame> SimLoopback::trocar(const Frame &quadro)
         const auto bytes = s.bytes();
         zarvo::FrameDecoder volta;
         volta.feed(bytes.data(), bytes.size());
-        if (auto f = volta.next(); f && f->sequence == quadro.sequence)
+        if (auto f = volta.next(); f && f->sequence == quadro.sequence) {
+            if (s.atrasoMs > esperaMs)
+                return std::nullopt;
+            m_motor.relogio().avancar(s.atrasoMs);
             return f;
+        }
     }
     return std::nullopt;
 }
@@ -63,7 +68,7 @@ int SimLoopback::Envia_Dados(int terminal, QByteArray &buffer, int comando, int 
         ++m_sequencia, {} };
     f.payload.assign(buffer.constData(), buffer.constData() + tamanho);
     m_ultimoTerminal = terminal;
-    const auto resposta = trocar(f);
+    const auto resposta = trocar(f, zarvo::BlockingLink::kAckWaitMs);
     if (!resposta) {
         m_motor.relogio().avancar(zarvo::BlockingLink::kAckWaitMs);
         return ZARVO_SEM_CONFIRMACAO;
@@ -83,7 +88,7 @@ int SimLoopback::receber(int terminal, QByteArray &buffer, int comando, int tama
         ++m_sequencia,
         { static_cast<quint8>(n >> 16), static_cast<quint8>(n >> 8), static_cast<quint8>(n) } };
     m_ultimoTerminal = terminal;
-    const auto resposta = trocar(f);
+    const auto resposta = trocar(f, zarvo::BlockingLink::kReplyWaitMs);
     if (!resposta) {
         m_motor.relogio().avancar(zarvo::BlockingLink::kReplyWaitMs);
         return ZARVO_SEM_RESPOSTA;
@@ -147,5 +152,5 @@ int SimLoopback::Conectado(int terminal)
     if (!m_tcp)
         throw zarvo::ErroBiblioteca("the serial library has no connection check");
     SimTerminal *t = m_motor.terminal(static_cast<quint16>(terminal));
-    return m_aberto && t != nullptr && !t->falhas.silencio ? 1 : 0;
+    return m_aberto && t != nullptr && !t->falhas.silencio && !m_motor.surdo(t->numero) ? 1 : 0;
 }

@@ -29,7 +29,7 @@ public:
     int Conectado(int terminal) override;
 
 private:
-    std::optional<zarvo::Frame> trocar(const zarvo::Frame &quadro);
+    std::optional<zarvo::Frame> trocar(const zarvo::Frame &quadro, int esperaMs);
     int receber(int terminal, QByteArray &buffer, int comando, int tamanho, bool confirmar);
 
     SimMotor &m_motor;

@@ -1,6 +1,7 @@
 #include "SimMotor.h"
 
 #include "SimComandos.h"
+#include "SimModelos.h"
 
 using zarvo::Frame;
 using zarvo::FrameType;
@@ -38,25 +39,145 @@ SimTerminal *SimMotor::terminal(quint16 numero)
     return it == m_terminais.end() ? nullptr : &it->second;
 }
 
+void SimMotor::aposComando(SimTerminal &t, quint8 codigo)
+{
+    sim::aposComando(*this, t, codigo);
+}
+
 void SimMotor::mudou(quint16 numero)
 {
     if (aoMudar)
         aoMudar(numero);
 }
 
+std::vector<std::uint8_t> SimMotor::Saida::bytes() const
+{
+    auto b = zarvo::encodeFrame(quadro);
+    if (corromper && !b.empty())
+        b.back() ^= 0xFF;
+    for (const auto &[indice, mascara] : bitsTrocados)
+        if (indice < b.size())
+            b[indice] ^= mascara;
+    return b;
+}
+
+SimMotor::Saida SimMotor::enviar(quint16 numero, const Frame &quadro)
+{
+    Saida s(quadro);
+    SimTerminal *t = terminal(numero);
+    if (t == nullptr)
+        return s;
+    const std::size_t tamanho = zarvo::encodeFrame(quadro).size();
+    if (t->falhas.ruido > 0)
+        for (std::size_t i = 0; i < tamanho; ++i)
+            if (sorteio() < t->falhas.ruido)
+                s.bitsTrocados.emplace_back(i, std::uint8_t(1u << sorteio(0, 7)));
+    ++t->trafego.quadrosEnviados;
+    t->trafego.bytesEnviados += tamanho;
+    return s;
+}
+
+QDateTime SimMotor::instante() const
+{
+    return m_instanteAgenda.isValid() ? m_instanteAgenda : agora();
+}
+
+void SimMotor::agendar(qint64 ms, quint16 numero, std::function<void(SimTerminal &)> acao)
+{
+    m_agenda.emplace(
+        instante().addMSecs(std::max<qint64>(ms, 0)), Acao { numero, std::move(acao) });
+}
+
+// Each action runs at its own moment, even when the clock jumped past
+// several: what it books and the events it reports count from then.
+void SimMotor::processarAgenda()
+{
+    if (m_instanteAgenda.isValid())
+        return; // already running them
+    while (!m_agenda.empty() && m_agenda.begin()->first <= agora()) {
+        m_instanteAgenda = m_agenda.begin()->first;
+        const Acao acao = m_agenda.begin()->second;
+        m_agenda.erase(m_agenda.begin());
+        if (SimTerminal *t = terminal(acao.numero)) {
+            acao.fazer(*t);
+            mudou(acao.numero);
+        }
+    }
+    m_instanteAgenda = QDateTime();
+}
+
+void SimMotor::cair(quint16 numero, int ms)
+{
+    conexaoPerdida(numero);
+    if (aoCair && aoCair(numero, ms))
+        return;
+    m_surdoAte[numero] = agora().addMSecs(ms);
+}
+
+bool SimMotor::surdo(quint16 numero) const
+{
+    const auto it = m_surdoAte.find(numero);
+    return it != m_surdoAte.end() && agora() < it->second;
+}
+
+// A link that drops at random, per frame received.
+bool SimMotor::linhaCaiu(SimTerminal &t)
+{
+    if (surdo(t.numero))
+        return true;
+    if (t.falhas.quedaPorQuadro > 0 && sorteio() < t.falhas.quedaPorQuadro) {
+        cair(t.numero, t.falhas.quedaMs);
+        return true;
+    }
+    return false;
+}
+
+// Late and doubled answers, for as many answers as were asked.
+void SimMotor::alterarRespostas(SimTerminal &t, std::vector<Saida> &saida)
+{
+    Falhas &f = t.falhas;
+    if (saida.empty() || f.acksAlterados == 0 || (f.atrasoAckMs == 0 && !f.duplicarAck))
+        return;
+    if (f.acksAlterados > 0)
+        --f.acksAlterados;
+    for (Saida &s : saida)
+        s.atrasoMs = f.atrasoAckMs;
+    if (f.duplicarAck)
+        saida.push_back(saida.back());
+}
+
 std::vector<SimMotor::Saida> SimMotor::receber(const Frame &entrada)
 {
+    processarAgenda();
     SimTerminal *t = terminal(entrada.terminal);
     if (t == nullptr)
         return {}; // no such terminal on this line
     t->log.push_back({ static_cast<quint8>(entrada.type), entrada.command, entrada.packet,
         bytes(entrada.payload), agora() });
-    if (calado(*t, entrada))
+    if (t->log.size() > SimTerminal::kLogMax)
+        t->log.pop_front();
+    ++t->logTotal;
+    ++t->trafego.quadrosRecebidos;
+    t->trafego.bytesRecebidos += zarvo::encodeFrame(entrada).size();
+    if (linhaCaiu(*t) || calado(*t, entrada))
         return {};
     std::vector<Saida> saida;
     switch (entrada.type) {
     case FrameType::Command:
+        if (auto r = t->falhas.recusasPorComando.find(entrada.command);
+            r != t->falhas.recusasPorComando.end() && r->second > 0) {
+            --r->second;
+            saida.push_back({ quadroDeResposta(FrameType::Nak, entrada), false });
+            break;
+        }
         saida.push_back(comando(*t, entrada));
+        if (saida.back().quadro.type == FrameType::Ack) {
+            aposComando(*t, entrada.command);
+            if (t->falhas.acksPerdidos > 0) {
+                --t->falhas.acksPerdidos;
+                saida.clear(); // carried out, but the acknowledgement is lost
+            }
+        }
         break;
     case FrameType::Request:
         saida = resposta(*t, entrada);
@@ -78,6 +199,14 @@ std::vector<SimMotor::Saida> SimMotor::receber(const Frame &entrada)
         break;
     default:
         break;
+    }
+    alterarRespostas(*t, saida);
+    for (Saida &s : saida) {
+        const bool corromper = s.corromper;
+        const int atraso = s.atrasoMs;
+        s = enviar(t->numero, s.quadro);
+        s.corromper = corromper;
+        s.atrasoMs = atraso;
     }
     mudou(t->numero);
     return saida;
@@ -125,6 +254,16 @@ std::vector<SimMotor::Saida> SimMotor::resposta(SimTerminal &t, const Frame &ent
     const QByteArray vazio;
     sim::Contexto c { t, vazio, 0, agora() };
     std::optional<QByteArray> dados = e->responder(c, pedido);
+    // A board still at work: no data at all, or its answer with the status
+    // "no data yet" (0), whatever else the answer holds.
+    const bool respostaBio = entrada.command == 220 || (entrada.command == 240 && pedido == 18);
+    if (respostaBio && dados && t.falhas.bioOcupadoRestante > 0) {
+        --t.falhas.bioOcupadoRestante;
+        if (t.falhas.bioOcupadoSemDados)
+            dados.reset();
+        else
+            (*dados)[entrada.command == 220 ? 0 : 1] = 0;
+    }
     if (!dados)
         return { { quadroDeResposta(FrameType::NoData, entrada), false } };
     if (t.falhas.respostaCurta && !dados->isEmpty())
@@ -146,8 +285,9 @@ void SimMotor::confirmar(SimTerminal &t, quint8 sequencia)
 
 std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
 {
+    processarAgenda();
     SimTerminal *t = terminal(numero);
-    if (t == nullptr || t->falhas.silencio || m_tickets.count(numero) != 0)
+    if (t == nullptr || t->falhas.silencio || surdo(numero) || m_tickets.count(numero) != 0)
         return std::nullopt;
     QByteArray dados;
     TipoTicket tipo;
@@ -204,60 +344,81 @@ void SimMotor::conexaoPerdida(quint16 numero)
     m_pendentes.erase(numero);
 }
 
-bool SimMotor::apresentarCartao(quint16 numero, int leitor, const QString &digitos)
-{
-    SimTerminal *t = terminal(numero);
-    if (t == nullptr || (leitor != 1 && leitor != 2))
-        return false;
-    t->eventosOnline.push_back(
-        sim::eventoOnline(leitor == 1 ? 2 : 3, 66, digitos, t->relogio(agora())));
-    mudou(numero);
-    return true;
-}
-
-bool SimMotor::teclar(quint16 numero, const QString &digitos, bool funcao)
+bool SimMotor::evento(quint16 numero, quint8 tipo, quint8 sentido, const QString &digitos)
 {
     SimTerminal *t = terminal(numero);
     if (t == nullptr)
         return false;
-    t->eventosOnline.push_back(
-        sim::eventoOnline(1, funcao ? 65 : 255, digitos, t->relogio(agora())));
-    mudou(numero);
+    if (t->aceitaEntrada(tipo, sentido)) {
+        t->eventosOnline.push_back(
+            sim::eventoOnline(tipo, sentido, digitos, t->relogio(instante())));
+        mudou(numero);
+    }
     return true;
+}
+
+namespace {
+
+bool digitosDeCartao(const QString &digitos)
+{
+    if (digitos.isEmpty() || digitos.size() > sim::kDigitosCartaoMax)
+        return false;
+    for (QChar c : digitos)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool SimMotor::apresentarCartao(quint16 numero, int leitor, const QString &digitos, quint8 sentido)
+{
+    if ((leitor != 1 && leitor != 2) || !digitosDeCartao(digitos))
+        return false;
+    if (SimTerminal *t = terminal(numero); t != nullptr && leitor == 2)
+        t->ultimoCartaoLeitor2 = digitos;
+    return evento(numero, leitor == 1 ? 2 : 3, sentido, digitos);
+}
+
+bool SimMotor::teclar(quint16 numero, const QString &digitos, quint8 sentido)
+{
+    if (!digitos.isEmpty() && !digitosDeCartao(digitos))
+        return false;
+    return evento(numero, 1, sentido, digitos);
+}
+
+// A sensor input (1 to 3) at a new level: the event's type is the input
+// (8, 9, 10), its direction the level.
+bool SimMotor::entrada(quint16 numero, int sensor, quint8 nivel)
+{
+    SimTerminal *t = terminal(numero);
+    if (t == nullptr || sensor < 1 || sensor > 3)
+        return false;
+    t->sensores[std::size_t(sensor - 1)] = nivel;
+    return evento(numero, quint8(7 + sensor), nivel, QString());
 }
 
 bool SimMotor::porta(quint16 numero, int sensor, bool aberta)
 {
     SimTerminal *t = terminal(numero);
-    if (t == nullptr || sensor < 1 || sensor > 3)
+    if (t == nullptr || !entrada(numero, sensor, t->nivelSensor(aberta)))
         return false;
-    t->sensores[sensor - 1] = aberta ? 1 : 0;
-    t->eventosOnline.push_back(
-        sim::eventoOnline(aberta ? 8 : 9, quint8(sensor), QString(), t->relogio(agora())));
-    mudou(numero);
+    for (ModeloPorta &p : t->portas)
+        if (p.sensor == sensor)
+            p.aberta = aberta;
     return true;
 }
 
-bool SimMotor::girar(quint16 numero, bool girou)
+bool SimMotor::girar(quint16 numero, bool girou, quint8 sentido)
 {
-    SimTerminal *t = terminal(numero);
-    if (t == nullptr)
-        return false;
-    t->eventosOnline.push_back(
-        sim::eventoOnline(girou ? 6 : 5, 66, QString(), t->relogio(agora())));
-    mudou(numero);
-    return true;
+    return evento(numero, girou ? 6 : 5, sentido, QString());
 }
 
 bool SimMotor::colocarDedo(quint16 numero, int leitor, const QString &usuario)
 {
-    SimTerminal *t = terminal(numero);
-    if (t == nullptr || (leitor != 1 && leitor != 2))
+    if (leitor != 1 && leitor != 2)
         return false;
-    t->eventosOnline.push_back(
-        sim::eventoOnline(12, leitor == 1 ? 37 : 38, usuario, t->relogio(agora())));
-    mudou(numero);
-    return true;
+    return evento(numero, 12, leitor == 1 ? 37 : 38, usuario);
 }
 
 bool SimMotor::armazenarOffline(quint16 numero, const RegistroOffline &registro)

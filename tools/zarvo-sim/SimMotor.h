@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 
 // The terminal simulator's engine: the terminals, their state and the
 // answers they give. It knows frames, not lines: the program (serial over a
@@ -16,20 +17,24 @@
 class SimMotor
 {
 public:
+    static constexpr quint8 kSentidoB = 66;
+
     struct Saida
     {
+        Saida(zarvo::Frame q, bool corrompida = false)
+            : quadro(std::move(q))
+            , corromper(corrompida)
+        { }
+
         zarvo::Frame quadro;
         bool corromper = false; // send it with a broken checksum
+        int atrasoMs = 0; // send it this much later
+        // Line noise: bits flipped on the way (byte index, mask).
+        std::vector<std::pair<std::size_t, std::uint8_t>> bitsTrocados;
 
         // The frame as it goes on the line, its last checksum byte flipped
-        // when it is to be corrupted.
-        std::vector<std::uint8_t> bytes() const
-        {
-            auto b = zarvo::encodeFrame(quadro);
-            if (corromper && !b.empty())
-                b.back() ^= 0xFF;
-            return b;
-        }
+        // when it is to be corrupted and its noise applied.
+        std::vector<std::uint8_t> bytes() const;
     };
 
     SimTerminal &adicionar(quint16 numero, const PerfilFirmware &perfil);
@@ -40,6 +45,28 @@ public:
 
     // A frame from the monitor; the frames to send back.
     std::vector<Saida> receber(const zarvo::Frame &entrada);
+    // A frame the terminal sends of its own (a ticket, its identification):
+    // counted, and passed through the line's noise.
+    Saida enviar(quint16 numero, const zarvo::Frame &quadro);
+
+    // Timed actions of the physical models (a door that opens, a turn, the
+    // load generator), run when the simulator's clock reaches them.
+    void agendar(qint64 ms, quint16 numero, std::function<void(SimTerminal &)> acao);
+    void processarAgenda();
+    // The moment of the action running now, else the clock.
+    QDateTime instante() const;
+    void semear(quint64 semente) { m_aleatorio.seed(semente); }
+    double sorteio() { return std::uniform_real_distribution<double>(0, 1)(m_aleatorio); }
+    int sorteio(int de, int ate)
+    {
+        return std::uniform_int_distribution<int>(de, ate)(m_aleatorio);
+    }
+
+    // The link to that terminal is lost for this long: a TCP connection is
+    // dropped through aoCair; any other link hears and says nothing.
+    void cair(quint16 numero, int ms);
+    bool surdo(quint16 numero) const;
+    std::function<bool(quint16 numero, int ms)> aoCair;
 
     // Event link: the next ticket to push to the monitor for that terminal,
     // none while one is waiting for its answer or when there is nothing.
@@ -47,11 +74,20 @@ public:
     // The link of that terminal was lost: a ticket in flight counts as unanswered.
     void conexaoPerdida(quint16 numero);
 
-    // Operator actions.
-    bool apresentarCartao(quint16 numero, int leitor, const QString &digitos);
-    bool teclar(quint16 numero, const QString &digitos, bool funcao);
+    // Operator actions. Every event carries the direction it is given (66
+    // and 67 the direction keys, 65 the function key, 35 #, 42 *, 255 none,
+    // 0 and 1 directions already resolved, 37 and 38 fingers).
+    bool apresentarCartao(
+        quint16 numero, int leitor, const QString &digitos, quint8 sentido = kSentidoB);
+    bool teclar(quint16 numero, const QString &digitos, quint8 sentido);
+    // A sensor input (1-3) at a new level; a door opening or closing at the
+    // level its sensor logic gives.
+    bool entrada(quint16 numero, int sensor, quint8 nivel);
     bool porta(quint16 numero, int sensor, bool aberta);
-    bool girar(quint16 numero, bool girou);
+    bool girar(quint16 numero, bool girou, quint8 sentido = kSentidoB);
+    // Any online event; an input the monitor switched off (command 107)
+    // reports nothing.
+    bool evento(quint16 numero, quint8 tipo, quint8 sentido, const QString &digitos);
     bool colocarDedo(quint16 numero, int leitor, const QString &usuario);
     bool armazenarOffline(quint16 numero, const RegistroOffline &registro);
 
@@ -72,6 +108,15 @@ private:
         TipoTicket tipo = TipoTicket::Online;
     };
 
+    struct Acao
+    {
+        quint16 numero = 0;
+        std::function<void(SimTerminal &)> fazer;
+    };
+
+    bool linhaCaiu(SimTerminal &t);
+    void alterarRespostas(SimTerminal &t, std::vector<Saida> &saida);
+    void aposComando(SimTerminal &t, quint8 codigo);
     bool calado(SimTerminal &t, const zarvo::Frame &entrada);
     Saida comando(SimTerminal &t, const zarvo::Frame &entrada);
     std::vector<Saida> resposta(SimTerminal &t, const zarvo::Frame &entrada);
@@ -85,4 +130,8 @@ private:
     std::map<quint16, QDateTime> m_offlineNaoAntesDe;
     SimRelogio m_relogio;
     quint8 m_sequenciaTicket = 0;
+    std::multimap<QDateTime, Acao> m_agenda;
+    QDateTime m_instanteAgenda; // valid while an action runs
+    std::map<quint16, QDateTime> m_surdoAte;
+    std::mt19937_64 m_aleatorio { 1 };
 };

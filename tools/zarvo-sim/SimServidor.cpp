@@ -19,6 +19,21 @@ SimServidor::SimServidor(SimMotor &motor)
     m_controle.derrubar = [this](quint16 numero, int ms) {
         return derrubar(numero, ms);
     };
+    m_controle.velocidade = [this](int baud) {
+        definirVelocidade(baud);
+        return m_mestre >= 0;
+    };
+    m_motor.aoCair = [this](quint16 numero, int ms) {
+        return derrubar(numero, ms);
+    };
+    // The models' timed actions (doors, turns, the load) on the simulator's clock.
+    m_agenda.setInterval(10);
+    connect(&m_agenda, &QTimer::timeout, this, [this] { m_motor.processarAgenda(); });
+    m_agenda.start();
+    m_relogioLinha.start();
+    m_ritmo.setTimerType(Qt::PreciseTimer);
+    m_ritmo.setInterval(1);
+    connect(&m_ritmo, &QTimer::timeout, this, [this] { linhaSerial(); });
     m_motor.aoMudar = [this](quint16 numero) {
         empurrarTickets(numero);
     };
@@ -34,6 +49,7 @@ SimServidor::SimServidor(SimMotor &motor)
 SimServidor::~SimServidor()
 {
     m_motor.aoMudar = nullptr;
+    m_motor.aoCair = nullptr;
     m_notificadorSerial.reset();
     if (m_escravoAberto >= 0)
         ::close(m_escravoAberto);
@@ -73,12 +89,56 @@ bool SimServidor::abrirSerial(
     return true;
 }
 
+void SimServidor::definirVelocidade(int baud)
+{
+    m_baud = std::max(baud, 0);
+    if (m_baud == 0) {
+        m_ritmo.stop();
+        linhaSerial(); // whatever waited goes now
+    }
+}
+
 void SimServidor::lerSerial()
 {
     std::vector<std::uint8_t> bytes;
     m_canalSerial.readRaw(bytes);
     if (bytes.empty())
         return;
+    if (m_baud > 0) {
+        // The monitor's bytes reach the terminal one wire time after another.
+        const qint64 agora = m_relogioLinha.nsecsElapsed();
+        m_fimChegadaNs = std::max(m_fimChegadaNs, agora);
+        for (std::uint8_t b : bytes)
+            m_chegando.emplace_back(m_fimChegadaNs += tempoByteNs(), b);
+        m_ritmo.start();
+        return;
+    }
+    receberSerial(bytes);
+}
+
+void SimServidor::linhaSerial()
+{
+    const qint64 agora = m_relogioLinha.nsecsElapsed();
+    std::vector<std::uint8_t> chegaram;
+    while (!m_chegando.empty() && (m_baud == 0 || m_chegando.front().first <= agora)) {
+        chegaram.push_back(m_chegando.front().second);
+        m_chegando.pop_front();
+    }
+    if (!chegaram.empty())
+        receberSerial(chegaram);
+    std::vector<std::uint8_t> saem;
+    while (!m_saindo.empty() && (m_baud == 0 || m_saindo.front().first <= agora)) {
+        saem.push_back(m_saindo.front().second);
+        m_saindo.pop_front();
+    }
+    if (!saem.empty())
+        m_canalSerial.writeAll(saem, zarvo::Clock::now() + std::chrono::seconds(5));
+    if (m_chegando.empty() && m_saindo.empty())
+        m_ritmo.stop();
+}
+
+void SimServidor::receberSerial(const std::vector<std::uint8_t> &bytes)
+{
     // Text that begins with "AT" is never a frame (frames begin with the sync
     // pair): the monitor is talking to the modem again.
     const bool at = bytes.size() >= 2 && bytes[0] == 'A' && bytes[1] == 'T';
@@ -133,7 +193,20 @@ void SimServidor::quadrosSerial()
 
 void SimServidor::escrever(const SimMotor::Saida &saida)
 {
-    m_canalSerial.writeAll(saida.bytes(), zarvo::Clock::now() + std::chrono::seconds(5));
+    if (saida.atrasoMs > 0) {
+        SimMotor::Saida depois = saida;
+        depois.atrasoMs = 0;
+        QTimer::singleShot(saida.atrasoMs, this, [this, depois] { escrever(depois); });
+        return;
+    }
+    if (m_baud == 0) {
+        m_canalSerial.writeAll(saida.bytes(), zarvo::Clock::now() + std::chrono::seconds(5));
+        return;
+    }
+    m_fimSaidaNs = std::max(m_fimSaidaNs, m_relogioLinha.nsecsElapsed());
+    for (std::uint8_t b : saida.bytes())
+        m_saindo.emplace_back(m_fimSaidaNs += tempoByteNs(), b);
+    m_ritmo.start();
 }
 
 void SimServidor::conectarTcp(quint16 numero, const QString &host, quint16 porta)
@@ -149,7 +222,8 @@ void SimServidor::conectarTcp(quint16 numero, const QString &host, quint16 porta
         c.decodificador.reset();
         c.modo = 0;
         c.sequenciaIdent = quint8(c.sequenciaIdent + 1);
-        enviarTcp(c, { Frame { FrameType::Ident, numero, 0, 0, c.sequenciaIdent, {} }, false });
+        enviarTcp(c,
+            m_motor.enviar(numero, Frame { FrameType::Ident, numero, 0, 0, c.sequenciaIdent, {} }));
     });
     connect(c.socket.get(), &QTcpSocket::readyRead, this, [this, numero] { lerTcp(numero); });
     connect(c.socket.get(), &QTcpSocket::disconnected, this, [this, &c, numero] {
@@ -168,6 +242,13 @@ void SimServidor::conectarTcp(quint16 numero, const QString &host, quint16 porta
 
 void SimServidor::enviarTcp(ClienteTcp &c, const SimMotor::Saida &saida)
 {
+    if (saida.atrasoMs > 0) {
+        SimMotor::Saida depois = saida;
+        depois.atrasoMs = 0;
+        QTimer::singleShot(
+            saida.atrasoMs, c.socket.get(), [this, &c, depois] { enviarTcp(c, depois); });
+        return;
+    }
     const auto bytes = saida.bytes();
     if (c.socket->state() == QAbstractSocket::ConnectedState)
         c.socket->write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
@@ -203,7 +284,7 @@ void SimServidor::empurrarTickets(quint16 numero)
     if (it == m_tcp.end() || it->second->modo != 2)
         return;
     if (auto ticket = m_motor.proximoTicket(numero))
-        enviarTcp(*it->second, { *ticket, false });
+        enviarTcp(*it->second, m_motor.enviar(numero, *ticket));
 }
 
 bool SimServidor::derrubar(quint16 numero, int ms)

@@ -5,12 +5,14 @@
 
 #include <ZarvoChannel.h>
 
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -31,6 +33,10 @@ public:
     bool abrirSerial(
         const QString &caminho, bool modem, std::map<QString, QString> discagem, QString &erro);
     QString caminhoEscravo() const { return m_escravo; }
+    // The serial line's speed: every byte takes 10 bit times on the wire in
+    // each direction (a frame is answered once its last byte arrived, and
+    // the answer leaves byte by byte). 0: no pacing.
+    void definirVelocidade(int baud);
 
     // A TCP terminal that connects to the monitor at host:port.
     void conectarTcp(quint16 numero, const QString &host, quint16 porta);
@@ -52,6 +58,9 @@ private:
     };
 
     void lerSerial();
+    void linhaSerial(); // takes the bytes whose wire time is over, sends those now due
+    qint64 tempoByteNs() const { return 10'000'000'000LL / m_baud; }
+    void receberSerial(const std::vector<std::uint8_t> &bytes);
     void textoModem(const QByteArray &bytes);
     void quadrosSerial();
     void escrever(const SimMotor::Saida &saida);
@@ -71,5 +80,13 @@ private:
     std::map<QString, QString> m_discagem;
     std::map<quint16, std::unique_ptr<ClienteTcp>> m_tcp;
     QTimer m_tickets;
+    QTimer m_agenda;
+    int m_baud = 0;
+    QElapsedTimer m_relogioLinha;
+    QTimer m_ritmo;
+    // Bytes on the wire: from the monitor, each with the moment its last bit
+    // has arrived; to the monitor, each with the moment it may leave.
+    std::deque<std::pair<qint64, std::uint8_t>> m_chegando, m_saindo;
+    qint64 m_fimChegadaNs = 0, m_fimSaidaNs = 0;
     QLocalServer m_controleServidor;
 };

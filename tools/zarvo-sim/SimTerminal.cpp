@@ -83,6 +83,71 @@ std::map<QByteArray, UsuarioBio>::iterator SimTerminal::usuarioBio(const QByteAr
     return usuariosBio.end();
 }
 
+bool SimTerminal::aceitaEntrada(quint8 tipo, quint8 sentido) const
+{
+    switch (tipo) {
+    case 1:
+        return tecladoAtivo;
+    case 2:
+    case 98:
+    case 99:
+        return leitor1Ativo;
+    case 3:
+        return leitor2Ativo;
+    case 12:
+        return sentido == 38 ? leitor2Ativo : leitor1Ativo;
+    default:
+        return true; // sensors, turns and the urn are always reported
+    }
+}
+
+// The input selection byte of command 107 as the monitor sends it: 1 the
+// keypad alone, 2 reader 1, 3 reader 2, 4 reader 1 and the keypad, 5
+// reader 2 and the keypad, 6 both readers, 7 both and the keypad, 9 the
+// turnstile's sensors only, 0 nothing; 11-14, 84-87 and 100-103 the same
+// reader sets as 2, 4, 6, 7 with the finger reader. Any other value leaves
+// every input on.
+void SimTerminal::configurarEntradas(quint8 selecao)
+{
+    struct Conjunto
+    {
+        bool leitor1, leitor2, teclado;
+    };
+    const auto conjunto = [](quint8 v) -> std::optional<Conjunto> {
+        switch (v) {
+        case 0:
+        case 9:
+            return Conjunto { false, false, false };
+        case 1:
+            return Conjunto { false, false, true };
+        case 2:
+            return Conjunto { true, false, false };
+        case 3:
+            return Conjunto { false, true, false };
+        case 4:
+            return Conjunto { true, false, true };
+        case 5:
+            return Conjunto { false, true, true };
+        case 6:
+            return Conjunto { true, true, false };
+        case 7:
+            return Conjunto { true, true, true };
+        default:
+            return std::nullopt;
+        }
+    };
+    // The finger-reader forms: 11-14, 84-87, 100-103 follow 2, 4, 6, 7.
+    static constexpr std::array<quint8, 4> kBase { 2, 4, 6, 7 };
+    std::optional<Conjunto> c = conjunto(selecao);
+    for (quint8 inicio : { 11, 84, 100 })
+        if (selecao >= inicio && selecao < inicio + 4)
+            c = conjunto(kBase[std::size_t(selecao - inicio)]);
+    const Conjunto todos { true, true, true };
+    leitor1Ativo = c.value_or(todos).leitor1;
+    leitor2Ativo = c.value_or(todos).leitor2;
+    tecladoAtivo = c.value_or(todos).teclado;
+}
+
 namespace sim {
 
 QByteArray eventoOnline(
@@ -91,13 +156,6 @@ QByteArray eventoOnline(
     QByteArray r(22, char(0xFF));
     r[0] = char(tipo);
     r[1] = char(sentido);
-    int pos = 2;
-    for (QChar c : digitos) {
-        if (pos >= 16)
-            break;
-        if (c.isDigit())
-            r[pos++] = char(c.digitValue());
-    }
     const QDate d = quando.date();
     const QTime t = quando.time();
     r[16] = char(d.day());
@@ -106,6 +164,17 @@ QByteArray eventoOnline(
     r[19] = char(t.hour());
     r[20] = char(t.minute());
     r[21] = char(t.second());
+    // Cards of 15 and 16 digits run on over the day and the month: the
+    // monitor reads digits up to byte 18 for them and stops at 255.
+    int pos = 2;
+    for (QChar c : digitos) {
+        if (pos >= 2 + kDigitosCartaoMax)
+            break;
+        if (c.isDigit())
+            r[pos++] = char(c.digitValue());
+    }
+    if (pos == 1 + kDigitosCartaoMax) // 15 digits: the month's place ends them
+        r[pos] = char(0xFF);
     return r;
 }
 

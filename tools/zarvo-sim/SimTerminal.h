@@ -88,6 +88,60 @@ struct Falhas
     // A Lumo answers "processing" (6) this many times before each result;
     // -1: it never gets further.
     int lumoProcessando = 0;
+    // The biometric board answers "still working" (no data) or "no data yet"
+    // (status 0) this many times after each request before the real answer.
+    int bioOcupado = 0;
+    bool bioOcupadoSemDados = false; // "still working": the reply has no data at all
+    int bioOcupadoRestante = 0;
+
+    // The line. A seed-driven generator decides the random faults.
+    int acksPerdidos = 0; // commands carried out whose acknowledgement is lost
+    std::map<quint8, int> recusasPorComando; // command -> refusals still due
+    int atrasoAckMs = 0; // answers come this late
+    bool duplicarAck = false; // answers come twice
+    int acksAlterados = -1; // answers still delayed or doubled; -1 all of them
+    double ruido = 0; // probability that a byte sent to the monitor has one bit flipped
+    double quedaPorQuadro = 0; // probability that a frame received drops the link
+    int quedaMs = 1000; // how long a dropped link stays down
+};
+
+// A door after its release: how long until it opens and closes, or whether
+// it never opens or stays open. Its relay releases it; its sensor input
+// reports it.
+struct ModeloPorta
+{
+    enum class Passagem { Nunca, AbreEFecha, FicaAberta };
+    int rele = 0; // 1 or 2; 0 no relay
+    int sensor = 0; // sensor input 1-3; 0 no sensor
+    Passagem passagem = Passagem::Nunca;
+    int abreMs = 500; // after the relay
+    int fechaMs = 2000; // after it opened
+    bool aberta = false;
+};
+
+// What follows a turnstile release (commands 12, 13, 16, 25).
+struct ModeloCatraca
+{
+    enum class Modo { Manual, Proxima, Automatico };
+    Modo modo = Modo::Manual; // manual: only "turn" moves it
+    bool gira = true; // false: nobody passes, the release time ends (type 5)
+    quint8 sentido = 66;
+    int aposMs = 1000;
+};
+
+// The card urn after relay 2 switched on.
+struct ModeloUrna
+{
+    enum class Resultado { Nada, Cai, Cheia };
+    Resultado resultado = Resultado::Nada;
+    int aposMs = 500;
+};
+
+// Frames and bytes in each direction, as the monitor's link would count them.
+struct Trafego
+{
+    quint64 quadrosRecebidos = 0, bytesRecebidos = 0;
+    quint64 quadrosEnviados = 0, bytesEnviados = 0;
 };
 
 // Everything one simulated terminal keeps.
@@ -108,6 +162,18 @@ struct SimTerminal
     bool bipContinuo = false;
     std::map<quint8, int> liberacoesCatraca; // release command -> count
     std::array<quint8, 3> sensores { 0, 0, 0 };
+    bool logicaInvertida = false; // a door sensor reads 0 when open, 1 when closed
+    // Door 1 on relay 1 and sensor input 1, door 2 on relay 2 and input 2.
+    std::array<ModeloPorta, 2> portas { ModeloPorta { 1, 1 }, ModeloPorta { 2, 2 } };
+    ModeloCatraca catraca;
+    ModeloUrna urna;
+    QString ultimoCartaoLeitor2; // the card that may fall into the urn
+    // Inputs the monitor switched on with command 107 (readers, keypad);
+    // all until it says otherwise.
+    bool leitor1Ativo = true, leitor2Ativo = true, tecladoAtivo = true;
+    std::array<int, 2> geracaoRele { 0, 0 }; // a relay switched on again outlives the earlier timer
+    qint64 atrasoRelogioMs = 0; // a lag that survives setting the clock (clockskew ... keep)
+    Trafego trafego;
 
     std::deque<QByteArray> eventosOnline; // 22-byte online event records
     std::deque<RegistroOffline> registrosOffline;
@@ -115,6 +181,7 @@ struct SimTerminal
     quint8 registroVereditoBio = 21; // its record's byte 1: 22 an inclusion, 21 anything else
     QByteArray respostaBio; // last 17-byte answer of the board
     QByteArray respostaBioPacote; // last 18-byte answer to a builder packet (140)
+    QByteArray pacoteListaBio; // list packet a builder list request prepared (read with 222)
     int capacidadeBio = 3000; // users the board holds; more: "base full"
     QByteArray ajustesBio; // last settings block of a builder packet
     std::optional<ModosBio> modosBio; // last request 60, of either form
@@ -131,9 +198,17 @@ struct SimTerminal
     // Every 176 payload received, in order: n, then the 8-byte card field.
     std::vector<QByteArray> apagadosLumo;
 
-    std::vector<QuadroRecebido> log;
+    // The frames received, the newest kLogMax of them; logTotal counts all.
+    static constexpr std::size_t kLogMax = 4096;
+    std::deque<QuadroRecebido> log;
+    quint64 logTotal = 0;
     Falhas falhas;
 
+    // Whether the input of an event (reader 1, reader 2, keypad) is on.
+    bool aceitaEntrada(quint8 tipo, quint8 sentido) const;
+    // Command 107: the inputs the monitor switches on.
+    void configurarEntradas(quint8 selecao);
+    quint8 nivelSensor(bool aberta) const { return aberta != logicaInvertida ? 1 : 0; }
     QDateTime relogio(const QDateTime &agoraSimulador) const
     {
         return agoraSimulador.addMSecs(desvioRelogioMs);
@@ -145,8 +220,12 @@ struct SimTerminal
 
 namespace sim {
 
+// Cards and typed codes carry at most this many digits.
+constexpr int kDigitosCartaoMax = 16;
+
 // The 22-byte online event record (type, direction, card digits ending in
-// 255, day, month, two-digit year, hour, minute, second).
+// 255, day, month, two-digit year, hour, minute, second). Digits beyond the
+// fourteenth take the places of the day and the month.
 QByteArray eventoOnline(
     quint8 tipo, quint8 sentido, const QString &digitos, const QDateTime &quando);
 // The 16-byte record of reply 204 (serial and TCP library layout).

@@ -23,13 +23,15 @@ bool montar(const SimCenario &c, SimMotor &motor, SimServidor &servidor, QString
         }
         motor.relogio().parar(m);
     }
+    motor.semear(c.semente);
     bool temSerial = false;
     for (const SimCenario::Terminal &t : c.terminais) {
-        motor.adicionar(t.numero, *PerfilFirmware::porNome(t.perfil));
+        motor.adicionar(t.numero, t.firmware);
         temSerial = temSerial || t.link == QLatin1String("serial");
     }
     if (temSerial && !servidor.abrirSerial(c.serial, c.modem, c.discagem, erro))
         return false;
+    servidor.definirVelocidade(c.baud);
     for (const SimCenario::Terminal &t : c.terminais) {
         if (t.link == QLatin1String("tcp")) {
             if (c.tcpPorta == 0) {

@@ -1,0 +1,275 @@
+// The statements of the access decision: visits, holidays, profile and
+// exception rows, time-zone intervals, entry counts, the newest record and
+// waiting turnstile passage, and the terminal of the last record.
+#include "ConsultaPessoa.h"
+
+#include "LeitorLinha.h"
+
+#include <Dialeto.h>
+
+using platform::database::Dialeto;
+using platform::database::ErroBanco;
+using platform::database::Registros;
+using platform::database::TipoErro;
+
+namespace {
+
+// Only these two names are ever put into a statement.
+QString tabelaPessoa(bool funcionario)
+{
+    return funcionario ? QStringLiteral("Funcionarios") : QStringLiteral("Visitantes");
+}
+
+const QString SelectPerfis = QStringLiteral(
+    "SELECT PerfisDeAcessoDados.COD_ZT AS COD_ZT, PerfisDeAcessoDados.NumEntradas AS NumEntradas"
+    " FROM PerfisDeAcessoDados INNER JOIN %1 ON PerfisDeAcessoDados.COD_PERFIL = %1.COD_PERFIL ");
+
+} // namespace
+
+ConsultaPessoa::Resultado<std::optional<qint32>> ConsultaPessoa::PassouCartaoNaVisitaAtual(
+    qint32 codVisitante, const QDateTime &momento)
+{
+    const Registros r
+        = m_conexao.consultar(ConsultaPessoa::primeiraLinha(QStringLiteral(
+                                  "SELECT PassouCartao FROM Visitas WHERE COD_VISITANTE = ?"
+                                  " AND ? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM")),
+            { codVisitante, momento });
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return std::optional<qint32>();
+    LeitorLinha l(r, QLatin1String("Visitas"));
+    const qint32 passou = qint32(l.inteiro(QLatin1String("PassouCartao")));
+    if (!l.erro().ok())
+        return l.erro();
+    return std::optional<qint32>(passou);
+}
+
+ConsultaPessoa::Resultado<bool> ConsultaPessoa::Feriado(const QDate &data)
+{
+    // The day and the month of the stored date, as each engine extracts them.
+    const bool sqlite = m_conexao.motor() == platform::database::Motor::SQLite;
+    const QString dia = sqlite ? QStringLiteral("CAST(strftime('%d', Data) AS INTEGER)")
+                               : QStringLiteral("CAST(EXTRACT(DAY FROM Data) AS INTEGER)");
+    const QString mes = sqlite ? QStringLiteral("CAST(strftime('%m', Data) AS INTEGER)")
+                               : QStringLiteral("CAST(EXTRACT(MONTH FROM Data) AS INTEGER)");
+    const Registros r = m_conexao.consultar(
+        ConsultaPessoa::primeiraLinha(
+            QStringLiteral("SELECT COD_FERIADO FROM Feriados WHERE (Data = ? AND Repete = ?) OR (")
+            + dia + QStringLiteral(" = ? AND ") + mes + QStringLiteral(" = ? AND Repete = ?)")),
+        { QDateTime(data, QTime(0, 0)), false, data.day(), data.month(), true });
+    if (!r.ok())
+        return r.erro();
+    return !r.vazio();
+}
+
+ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaPerfil>> ConsultaPessoa::perfis(
+    const QString &sql, const QVariantList &valores, QLatin1String tabela)
+{
+    const Registros r = m_conexao.consultar(sql, valores);
+    if (!r.ok())
+        return r.erro();
+    std::vector<LinhaPerfil> linhas;
+    for (Registros cursor = r; !cursor.eof(); cursor.proximo()) {
+        LeitorLinha l(cursor, tabela);
+        LinhaPerfil p;
+        if (!l.nulo(QLatin1String("COD_ZT")))
+            p.CodZT = qint32(l.inteiro(QLatin1String("COD_ZT")));
+        if (!l.nulo(QLatin1String("NumEntradas"))) {
+            const qint64 n = l.inteiro(QLatin1String("NumEntradas"));
+            // Kept as a 16-bit number.
+            if (n < -32768 || n > 32767)
+                return ErroBanco::outro(
+                    QStringLiteral("NumEntradas out of range: ") + QString::number(n),
+                    TipoErro::Verificacao);
+            p.NumEntradas = qint16(n);
+        }
+        if (!l.erro().ok())
+            return l.erro();
+        linhas.push_back(p);
+    }
+    return linhas;
+}
+
+ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaPerfil>> ConsultaPessoa::PerfisDoDestino(
+    bool funcionario, qint32 codPessoa, qint32 destino)
+{
+    const QString t = tabelaPessoa(funcionario);
+    return perfis(SelectPerfis.arg(t)
+            + QStringLiteral("WHERE PerfisDeAcessoDados.COD_LOCAL = ? AND %1.COD_PESSOA = ?")
+                  .arg(t),
+        { destino, codPessoa }, QLatin1String("PerfisDeAcessoDados"));
+}
+
+ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaPerfil>> ConsultaPessoa::PerfisDoLeitor(
+    bool funcionario, qint32 codPessoa, qint32 origem, qint32 destino)
+{
+    const QString t = tabelaPessoa(funcionario);
+    // The rows allowing the most entries first; a row without a limit after them.
+    return perfis(SelectPerfis.arg(t)
+            + QStringLiteral("WHERE (PerfisDeAcessoDados.COD_LOCAL = ? OR "
+                             "PerfisDeAcessoDados.COD_LOCAL = ?) AND %1.COD_PESSOA = ?"
+                             " ORDER BY PerfisDeAcessoDados.NumEntradas DESC NULLS LAST")
+                  .arg(t),
+        { origem, destino, codPessoa }, QLatin1String("PerfisDeAcessoDados"));
+}
+
+ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaPerfil>> ConsultaPessoa::Excecoes(
+    qint32 codPessoa, qint32 local1, std::optional<qint32> local2, const QDateTime &momento)
+{
+    QString sql = QStringLiteral(
+        "SELECT COD_ZT, NumEntradas FROM PerfisDeAcessoExcecao WHERE COD_PESSOA = ?");
+    QVariantList valores { codPessoa };
+    if (local2) {
+        sql += QStringLiteral(" AND (COD_LOCAL = ? OR COD_LOCAL = ?)");
+        valores << local1 << *local2;
+    } else {
+        sql += QStringLiteral(" AND COD_LOCAL = ?");
+        valores << local1;
+    }
+    sql += QStringLiteral(" AND Inicio <= ? AND Fim >= ?");
+    valores << momento << momento;
+    return perfis(sql, valores, QLatin1String("PerfisDeAcessoExcecao"));
+}
+
+ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaIntervalo>> ConsultaPessoa::intervalos(
+    const QString &sql, const QVariantList &valores)
+{
+    const Registros r = m_conexao.consultar(sql, valores);
+    if (!r.ok())
+        return r.erro();
+    std::vector<LinhaIntervalo> linhas;
+    for (Registros cursor = r; !cursor.eof(); cursor.proximo()) {
+        LeitorLinha l(cursor, QLatin1String("ZonasDeTempoDados"));
+        LinhaIntervalo i;
+        i.Inicio = l.hora(QLatin1String("Inicio"));
+        i.Fim = l.hora(QLatin1String("Fim"));
+        // Sunday first, as the week is counted.
+        const QLatin1String dias[] = { QLatin1String("Dom"), QLatin1String("Seg"),
+            QLatin1String("Ter"), QLatin1String("Qua"), QLatin1String("Qui"), QLatin1String("Sex"),
+            QLatin1String("Sab") };
+        for (int d = 0; d < 7; ++d)
+            i.Dias[d] = l.booleanoOuFalso(dias[d]);
+        i.Fer = l.booleanoOuFalso(QLatin1String("Fer"));
+        if (!l.erro().ok())
+            return l.erro();
+        linhas.push_back(i);
+    }
+    return linhas;
+}
+
+ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaIntervalo>>
+ConsultaPessoa::IntervalosDaZona(qint32 codZT)
+{
+    return intervalos(QStringLiteral("SELECT Inicio, Fim, Dom, Seg, Ter, Qua, Qui, Sex, Sab, Fer"
+                                     " FROM ZonasDeTempoDados WHERE COD_ZT = ?"),
+        { codZT });
+}
+
+ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaIntervalo>>
+ConsultaPessoa::IntervalosDaPessoa(bool funcionario, qint32 codPessoa)
+{
+    const QString t = tabelaPessoa(funcionario);
+    return intervalos(
+        QStringLiteral(
+            "SELECT ZonasDeTempoDados.Inicio AS Inicio, ZonasDeTempoDados.Fim AS Fim,"
+            " ZonasDeTempoDados.Dom AS Dom, ZonasDeTempoDados.Seg AS Seg,"
+            " ZonasDeTempoDados.Ter AS Ter, ZonasDeTempoDados.Qua AS Qua,"
+            " ZonasDeTempoDados.Qui AS Qui, ZonasDeTempoDados.Sex AS Sex,"
+            " ZonasDeTempoDados.Sab AS Sab, ZonasDeTempoDados.Fer AS Fer"
+            " FROM ZonasDeTempoDados INNER JOIN %1 ON ZonasDeTempoDados.COD_ZT = %1.COD_ZT"
+            " WHERE %1.COD_PESSOA = ?")
+            .arg(t),
+        { codPessoa });
+}
+
+ConsultaPessoa::Resultado<qint32> ConsultaPessoa::ContarEntradas(qint32 codPessoa,
+    const std::vector<qint32> &locais, const std::vector<std::pair<QDateTime, QDateTime>> &periodos,
+    const QDateTime &antesDe)
+{
+    QStringList porLocal, porPeriodo;
+    QVariantList valores;
+    for (const qint32 local : locais) {
+        porLocal << QStringLiteral("COD_LOCAL = ?");
+        valores << local;
+    }
+    valores << codPessoa;
+    for (const auto &[inicio, fim] : periodos) {
+        porPeriodo << QStringLiteral("(DataHora BETWEEN ? AND ?)");
+        valores << inicio << fim;
+    }
+    valores << antesDe;
+    const Registros r = m_conexao.consultar(
+        QStringLiteral("SELECT COUNT(*) AS nEntradas FROM Bilhetes WHERE (")
+            + porLocal.join(QStringLiteral(" OR ")) + QStringLiteral(") AND COD_PESSOA = ? AND (")
+            + porPeriodo.join(QStringLiteral(" OR ")) + QStringLiteral(") AND DataHora < ?"),
+        valores);
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return ErroBanco::outro(QStringLiteral("no count of entries"));
+    return qint32(r.inteiro(QStringLiteral("nEntradas")));
+}
+
+ConsultaPessoa::Resultado<std::optional<QDateTime>> ConsultaPessoa::maisRecente(
+    QLatin1String tabela, qint32 codPessoa)
+{
+    const Registros r = m_conexao.consultar(
+        ConsultaPessoa::primeiraLinha(QStringLiteral("SELECT DataHora FROM ") + QString(tabela)
+            + QStringLiteral(" WHERE COD_PESSOA = ? ORDER BY DataHora DESC")),
+        { codPessoa });
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return std::optional<QDateTime>();
+    LeitorLinha l(r, tabela);
+    const QDateTime dataHora = l.dataHora(QLatin1String("DataHora"));
+    if (!l.erro().ok())
+        return l.erro();
+    return std::optional<QDateTime>(dataHora);
+}
+
+ConsultaPessoa::Resultado<std::optional<QDateTime>> ConsultaPessoa::BilheteMaisRecente(
+    qint32 codPessoa)
+{
+    return maisRecente(QLatin1String("Bilhetes"), codPessoa);
+}
+
+ConsultaPessoa::Resultado<std::optional<QDateTime>> ConsultaPessoa::PassagemAguardandoGiro(
+    qint32 codPessoa)
+{
+    return maisRecente(QLatin1String("BilhetesTemp"), codPessoa);
+}
+
+ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaZarvo>> ConsultaPessoa::Zarvo(
+    qint32 numero)
+{
+    const Registros r
+        = m_conexao.consultar(ConsultaPessoa::primeiraLinha(QStringLiteral(
+                                  "SELECT Numero, Urna, BalcaoBidirecional, CatUnidirecional,"
+                                  " ColetorUrna, Leitor1Local, Leitor1AcessoA, Leitor2Local,"
+                                  " Leitor2AcessoA FROM Zarvos WHERE Numero = ?")),
+            { numero });
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return std::optional<LinhaZarvo>();
+    LeitorLinha l(r, QLatin1String("Zarvos"));
+    LinhaZarvo z;
+    z.Numero = qint32(l.inteiro(QLatin1String("Numero")));
+    z.Urna = l.booleano(QLatin1String("Urna"));
+    z.BalcaoBidirecional = l.booleano(QLatin1String("BalcaoBidirecional"));
+    z.CatUnidirecional = l.booleano(QLatin1String("CatUnidirecional"));
+    z.ColetorUrna = l.booleano(QLatin1String("ColetorUrna"));
+    const auto local = [&l](const char *coluna) {
+        const QLatin1String c(coluna);
+        return l.nulo(c) ? -1 : qint32(l.inteiro(c));
+    };
+    z.Leitor1Local = local("Leitor1Local");
+    z.Leitor1AcessoA = local("Leitor1AcessoA");
+    z.Leitor2Local = local("Leitor2Local");
+    z.Leitor2AcessoA = local("Leitor2AcessoA");
+    if (!l.erro().ok())
+        return l.erro();
+    return std::optional<LinhaZarvo>(z);
+}

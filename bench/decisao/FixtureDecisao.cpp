@@ -1,0 +1,212 @@
+#include "FixtureDecisao.h"
+
+#include "../../tests/terminal/ZarvoPadrao.h"
+
+#include <CriacaoBanco.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+
+using namespace platform::database;
+
+namespace FixtureDecisao {
+
+namespace {
+
+// Rows of n generated numbers i = 1..n, in each engine's own form.
+QString numeros(Motor motor, qint64 n)
+{
+    return motor == Motor::SQLite ? QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                                        .arg(n)
+                                  : QString();
+}
+QString de(Motor motor, qint64 n)
+{
+    return motor == Motor::SQLite ? QStringLiteral(" FROM n")
+                                  : QStringLiteral(" FROM generate_series(1, %1) AS n(i)").arg(n);
+}
+// The moment of a person's k-th record: k hours into the year.
+QString momento(Motor motor, const QString &k)
+{
+    return motor == Motor::SQLite
+        ? QStringLiteral("datetime('2026-01-01 00:00:00', '+' || (%1) || ' hours')").arg(k)
+        : QStringLiteral("TIMESTAMP '2026-01-01 00:00:00' + (%1) * INTERVAL '1 hour'").arg(k);
+}
+
+bool pronto(Conexao &c, Locais &locais)
+{
+    const Registros r = c.consultar(QStringLiteral("SELECT COD_LOCAL FROM LocaisDeAcesso WHERE "
+                                                   "Descricao = ?"),
+        { QStringLiteral("Dentro (pronto)") });
+    if (!r.ok() || r.vazio())
+        return false;
+    locais.dentro = qint32(r.inteiro(QStringLiteral("COD_LOCAL")));
+    return true;
+}
+
+bool passo(Conexao &c, const QString &sql, QString &erro, const QVariantList &valores = {})
+{
+    QElapsedTimer t;
+    t.start();
+    const Execucao e = c.executar(sql, valores);
+    if (!e.ok()) {
+        erro = e.erro.mensagem + QStringLiteral(" in: ") + sql.left(120);
+        return false;
+    }
+    std::fprintf(
+        stderr, "fixture: %.1f s  %s\n", double(t.elapsed()) / 1000.0, qPrintable(sql.left(60)));
+    return true;
+}
+
+// Records of the people from..to, `porPessoa` each: alternately leaving to
+// outside (-1) and entering Dentro, the last one outside, k hours into the year.
+QString registros(Motor m, qint32 dentro, qint64 primeiro, qint64 pessoas, qint64 porPessoa)
+{
+    const qint64 total = pessoas * porPessoa;
+    const QString k = QStringLiteral("((i - 1) % %1 + 1)").arg(porPessoa);
+    return numeros(m, total)
+        + QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora, "
+                         "Ordem) SELECT %1 + (i - 1) / %2, CASE WHEN %3 % 2 = 0 THEN -1 ELSE %4 "
+                         "END, CASE WHEN %3 % 2 = 0 THEN 11 ELSE 10 END, 1, %5, %3")
+              .arg(primeiro)
+              .arg(porPessoa)
+              .arg(k)
+              .arg(dentro)
+              .arg(momento(m, k))
+        + de(m, total);
+}
+
+// Terminal 1: a door from outside into Dentro.
+bool inserirZarvo(Conexao &c, qint32 dentro, QString &erro)
+{
+    QVariantMap linha = zarvoPadrao(1);
+    linha.insert(QStringLiteral("Leitor1Local"), QVariant(QMetaType::fromType<int>()));
+    linha.insert(QStringLiteral("Leitor1AcessoA"), dentro);
+    QStringList marcas;
+    for (qsizetype i = 0; i < linha.size(); ++i)
+        marcas << QStringLiteral("?");
+    return passo(c,
+        QStringLiteral("INSERT INTO Zarvos (") + linha.keys().join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", "))
+            + QStringLiteral(")"),
+        erro, linha.values());
+}
+
+bool gerar(Conexao &c, Locais &locais, QString &erro)
+{
+    const Motor m = c.motor();
+    if (const ErroBanco e = criarEsquemaAtual(c); !e.ok()) {
+        erro = e.mensagem;
+        return false;
+    }
+    const qint64 todos = Pessoas + 2;
+    const bool ok = passo(c,
+                        QStringLiteral(
+                            "INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES (?, ?)"),
+                        erro, { QStringLiteral("Dentro"), false })
+        && passo(c, QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"), erro,
+            { QStringLiteral("Sempre") });
+    if (!ok)
+        return false;
+    const qint32 dentro
+        = qint32(c.consultar(QStringLiteral("SELECT MAX(COD_LOCAL) AS c FROM LocaisDeAcesso"))
+                     .inteiro(QStringLiteral("c")));
+    const qint32 zona
+        = qint32(c.consultar(QStringLiteral("SELECT MAX(COD_ZT) AS c FROM ZonasDeTempo"))
+                     .inteiro(QStringLiteral("c")));
+    const bool dados
+        = passo(c,
+              QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, Fim, Dom, "
+                             "Seg, Ter, Qua, Qui, Sex, Sab, Fer) VALUES (?, ?, ?, ?, ?, "
+                             "?, ?, ?, ?, ?, ?)"),
+              erro,
+              { zona, QStringLiteral("00:00:00"), QStringLiteral("23:59:59"), true, true, true,
+                  true, true, true, true, true })
+        && passo(c, QStringLiteral("INSERT INTO PerfisDeAcesso (Descricao) VALUES (?)"), erro,
+            { QStringLiteral("Geral") })
+        && passo(c,
+            QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT, "
+                           "NumEntradas) SELECT MAX(COD_PERFIL), ?, ?, NULL FROM PerfisDeAcesso"),
+            erro, { dentro, zona })
+        && inserirZarvo(c, dentro, erro)
+        && passo(c,
+            QStringLiteral("UPDATE Configuracoes SET ControlarMarcacaoPorMinuto = ?, "
+                           "MonitorarGiroCatraca = ?"),
+            erro, { true, true })
+        && passo(c,
+            numeros(m, todos) + QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) SELECT i, 0")
+                + de(m, todos),
+            erro)
+        && passo(c,
+            numeros(m, todos)
+                + QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_PERFIL, COD_ZT) "
+                                 "SELECT i, 'Pessoa ' || i, (SELECT MAX(COD_PERFIL) FROM "
+                                 "PerfisDeAcesso), %1")
+                      .arg(zona)
+                + de(m, todos),
+            erro)
+        && passo(c,
+            numeros(m, todos)
+                + QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
+                                 "Offline) SELECT CAST(i AS VARCHAR(16)), CAST(i AS VARCHAR(20)), "
+                                 "i, %1")
+                      .arg(m == Motor::SQLite ? QStringLiteral("0") : QStringLiteral("false"))
+                + de(m, todos),
+            erro)
+        && passo(c, registros(m, dentro, 1, Pessoas, RegistrosPorPessoa), erro)
+        && passo(c, registros(m, dentro, PessoaPesada, 1, RegistrosPesada), erro)
+        && passo(c, QStringLiteral("ANALYZE"), erro)
+        // Marks the fixture complete: a run cut short leaves no mark.
+        && passo(c, QStringLiteral("UPDATE LocaisDeAcesso SET Descricao = ? WHERE COD_LOCAL = ?"),
+            erro, { QStringLiteral("Dentro (pronto)"), dentro });
+    if (!dados)
+        return false;
+    locais.dentro = dentro;
+    return true;
+}
+
+} // namespace
+
+bool Abrir(Conexao &conexao, const ParametrosConexao &parametros, Locais &locais, QString &erro)
+{
+    ParametrosConexao p = parametros;
+    if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
+        if (const ErroBanco e = criarBancoPostgreSQL(p); !e.ok()) {
+            erro = e.mensagem;
+            return false;
+        }
+    } else {
+        p.criarArquivo = true;
+    }
+    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
+        erro = e.mensagem;
+        return false;
+    }
+    if (pronto(conexao, locais))
+        return true;
+    // An incomplete fixture is dropped and made again.
+    conexao.fechar();
+    if (motorDoProvedor(p.provedor) == Motor::SQLite) {
+        QFile::remove(p.local);
+    } else {
+        erro = QStringLiteral("the PostgreSQL database %1 exists but is incomplete: drop it")
+                   .arg(p.banco);
+        if (Conexao teste; teste.abrir(p).ok()
+            && teste.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.tables "
+                                              "WHERE table_schema = 'public'"))
+                    .inteiro(QStringLiteral("n"))
+                > 0)
+            return false;
+        erro.clear();
+    }
+    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
+        erro = e.mensagem;
+        return false;
+    }
+    return gerar(conexao, locais, erro);
+}
+
+} // namespace FixtureDecisao

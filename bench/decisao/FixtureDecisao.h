@@ -1,0 +1,34 @@
+#pragma once
+
+#include <Conexao.h>
+
+#include <QString>
+
+// The decision benchmark's database: the current schema, 100,000 employees
+// with a card, a profile and a time zone and 100 access records each (10
+// million records), one employee with 200,000 records and one with none.
+// Made once per engine and kept: a SQLite file in the cache folder, a
+// database on the PostgreSQL server; a later run finds it complete and uses
+// it as it is.
+namespace FixtureDecisao {
+
+inline constexpr qint32 Pessoas = 100000;
+inline constexpr qint32 RegistrosPorPessoa = 100;
+inline constexpr qint32 PessoaPesada = Pessoas + 1;
+inline constexpr qint32 RegistrosPesada = 200000;
+inline constexpr qint32 PessoaSemRegistros = Pessoas + 2;
+// A person of the typical class.
+inline constexpr qint32 PessoaTipica = Pessoas / 2;
+
+// The door every card is read at: from outside into Dentro.
+struct Locais
+{
+    qint32 dentro = 0;
+};
+
+// Opens the fixture, making it first when it is missing or incomplete.
+// False with the reason in erro.
+bool Abrir(platform::database::Conexao &conexao,
+    const platform::database::ParametrosConexao &parametros, Locais &locais, QString &erro);
+
+} // namespace FixtureDecisao

@@ -1,0 +1,227 @@
+// The online decision against a database of realistic size, per class of a
+// person's history (none, typical: 100 records, heavy: 200,000), on each
+// engine. Every iteration times with steady_clock:
+//   piso      the unavoidable indexed reads (the card, the last record, the
+//             profile rows) through the same connection layer;
+//   decisao   CPessoa::Create and ValidaAcesso for the same card on an
+//             unconnected terminal object.
+// Reported as counters: piso_us, decisao_us, razao = decisao/piso and, for
+// the heavy class, crescimento = decisao(heavy)/decisao(typical).
+//
+//   bench_decisao                       SQLite, file in the cache folder
+//   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_decisao
+//                                       also PostgreSQL (bench/executar.sh
+//                                       starts a private server)
+// The cache folder is PORTARIS_BENCH_CACHE, else ~/.cache/portaris-bench.
+
+#include "FixtureDecisao.h"
+
+#include <CPessoa.h>
+#include <CSecurityPolicy.h>
+#include <CZarvo.h>
+#include <ContextoMonitor.h>
+#include <RelogioZarvo.h>
+#include <TextosMonitor.h>
+#include <modGlobalTabelas.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+using namespace platform::database;
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+double microssegundos(Relogio::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// One engine's fixture, connection, terminal and replay.
+struct Motor_
+{
+    QString nome;
+    ParametrosConexao parametros;
+    Conexao conexao;
+    FixtureDecisao::Locais locais;
+    std::unique_ptr<ConsultaPessoa> consulta;
+    std::unique_ptr<ContextoMonitor> contexto;
+    std::unique_ptr<CSecurityPolicy> politica;
+    std::unique_ptr<CZarvo> zarvo;
+    std::map<QString, double> decisaoTipica;
+};
+
+std::vector<std::unique_ptr<Motor_>> &motores()
+{
+    static std::vector<std::unique_ptr<Motor_>> m;
+    return m;
+}
+
+// A door from outside into Dentro, a card at reader 1 in its direction.
+void prepararPorta(CZarvo &z, qint32 dentro)
+{
+    z.Numero = 1;
+    z.Leitor1Habilitado = true;
+    z.Leitor1Local = -1;
+    z.Leitor1AcessoA = dentro;
+    z.tipoEntrada = 2;
+    z.SentidoCartao = 1;
+    z.Leitor = 1;
+    z.FuncaoAtivaATM = 255;
+    z.TipoLeitor = 1;
+    z.DataHoraEvento = QDateTime(QDate(2026, 6, 1), QTime(10, 0, 0));
+}
+
+bool decidir(Motor_ &m, const QString &cartao, bool &permitido)
+{
+    auto pessoa = std::make_shared<CPessoa>(ContextoPessoa {
+        *m.consulta, m.contexto->Relogio(), m.contexto->Funcoes, *m.politica, {} });
+    const auto criada = pessoa->Create(*NumeroDecimal::deTexto(cartao), *m.zarvo);
+    if (!criada.ok() || !*criada)
+        return false;
+    m.zarvo->Pessoa.at(1) = pessoa;
+    const auto r = pessoa->ValidaAcesso(*m.zarvo);
+    m.zarvo->Pessoa.at(1).reset();
+    if (!r.ok())
+        return false;
+    permitido = *r;
+    return true;
+}
+
+// The reads no decision can do without.
+bool piso(Motor_ &m, const QString &cartao, qint32 pessoa)
+{
+    const Registros a = m.conexao.consultar(
+        Dialeto::comLimite(
+            QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE CodigoDeBarras = ?"), 1),
+        { cartao });
+    const Registros b = m.conexao.consultar(
+        Dialeto::comLimite(
+            QStringLiteral("SELECT * FROM Bilhetes WHERE COD_PESSOA = ? ORDER BY Ordem DESC"), 1),
+        { pessoa });
+    const Registros c = m.conexao.consultar(
+        QStringLiteral("SELECT PerfisDeAcessoDados.* FROM PerfisDeAcessoDados INNER JOIN "
+                       "Funcionarios ON PerfisDeAcessoDados.COD_PERFIL = Funcionarios.COD_PERFIL "
+                       "WHERE PerfisDeAcessoDados.COD_LOCAL = ? AND Funcionarios.COD_PESSOA = ?"),
+        { m.locais.dentro, pessoa });
+    return a.ok() && b.ok() && c.ok();
+}
+
+void BM_Decisao(benchmark::State &state, Motor_ *m, QString classe, qint32 pessoa)
+{
+    const QString cartao = QString::number(pessoa);
+    bool permitido = false;
+    if (!decidir(*m, cartao, permitido)) {
+        state.SkipWithError("the decision failed");
+        return;
+    }
+    double piso_us = 0, decisao_us = 0;
+    for (auto _ : state) {
+        const auto t0 = Relogio::now();
+        if (!piso(*m, cartao, pessoa)) {
+            state.SkipWithError("a floor read failed");
+            return;
+        }
+        const auto t1 = Relogio::now();
+        if (!decidir(*m, cartao, permitido)) {
+            state.SkipWithError("the decision failed");
+            return;
+        }
+        const auto t2 = Relogio::now();
+        piso_us += microssegundos(t1 - t0);
+        decisao_us += microssegundos(t2 - t1);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    const double n = double(state.iterations());
+    piso_us /= n;
+    decisao_us /= n;
+    state.counters["piso_us"] = piso_us;
+    state.counters["decisao_us"] = decisao_us;
+    state.counters["razao"] = decisao_us / piso_us;
+    state.counters["permitido"] = permitido ? 1 : 0;
+    m->decisaoTipica[classe] = decisao_us;
+    if (classe == QLatin1String("heavy") && m->decisaoTipica.count(QStringLiteral("typical")))
+        state.counters["crescimento"] = decisao_us / m->decisaoTipica[QStringLiteral("typical")];
+}
+
+bool prepararMotor(Motor_ &m, QString &erro)
+{
+    if (!FixtureDecisao::Abrir(m.conexao, m.parametros, m.locais, erro))
+        return false;
+    m.consulta = std::make_unique<ConsultaPessoa>(m.conexao);
+    m.contexto = std::make_unique<ContextoMonitor>(m.conexao);
+    m.politica = std::make_unique<CSecurityPolicy>(*m.contexto);
+    m.zarvo = std::make_unique<CZarvo>(*m.contexto);
+    const ResultadoZarvo carga = m.zarvo->Create(1);
+    if (!carga.ok) {
+        erro = QStringLiteral("terminal 1: ") + carga.descricao;
+        return false;
+    }
+    prepararPorta(*m.zarvo, m.locais.dentro);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QString erro;
+    if (!TextosMonitor::Instalar(&erro)) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro));
+        return 1;
+    }
+    const QString cache = qEnvironmentVariable(
+        "PORTARIS_BENCH_CACHE", QDir::homePath() + QStringLiteral("/.cache/portaris-bench"));
+    QDir().mkpath(cache);
+
+    auto sqlite = std::make_unique<Motor_>();
+    sqlite->nome = QStringLiteral("sqlite");
+    sqlite->parametros.provedor = QStringLiteral("SQLite");
+    sqlite->parametros.local = cache + QStringLiteral("/decisao.db");
+    motores().push_back(std::move(sqlite));
+
+    if (!qEnvironmentVariable("PORTARIS_BENCH_PGHOST").isEmpty()) {
+        auto p = std::make_unique<Motor_>();
+        p->nome = QStringLiteral("postgresql");
+        p->parametros.provedor = QStringLiteral("PostgreSQL");
+        p->parametros.local = qEnvironmentVariable("PORTARIS_BENCH_PGHOST");
+        p->parametros.usuario = qEnvironmentVariable("PORTARIS_BENCH_PGUSER");
+        p->parametros.banco = QStringLiteral("portaris_bench_decisao");
+        motores().push_back(std::move(p));
+    }
+
+    for (auto &m : motores()) {
+        if (!prepararMotor(*m, erro)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(m->nome), qPrintable(erro));
+            motores().clear();
+            return 1;
+        }
+        const std::pair<const char *, qint32> classes[] = {
+            { "none", FixtureDecisao::PessoaSemRegistros },
+            { "typical", FixtureDecisao::PessoaTipica },
+            { "heavy", FixtureDecisao::PessoaPesada },
+        };
+        for (const auto &[classe, pessoa] : classes)
+            benchmark::RegisterBenchmark(QString(QStringLiteral("Decisao/") + m->nome
+                                             + QLatin1Char('/') + QLatin1String(classe))
+                                             .toStdString()
+                                             .c_str(),
+                BM_Decisao, m.get(), QString::fromLatin1(classe), pessoa)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    motores().clear();
+    return 0;
+}

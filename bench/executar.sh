@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the benchmarks against both engines.
+#   bench/executar.sh [build dir] [benchmark options]   run (fixtures made once)
+#   bench/executar.sh parar                              stop the bench's server
+# The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
+# a database on a private server of the bench's own, started on first use and
+# left running so that later runs find the fixture (stop it with "parar").
+set -euo pipefail
+
+raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cache="${PORTARIS_BENCH_CACHE:-$HOME/.cache/portaris-bench}"
+estado="$cache/pg"
+servidor="$raiz/tests/database/servidor-pg.sh"
+
+if [ "${1:-}" = parar ]; then
+    bash "$servidor" stop "$estado"
+    exit 0
+fi
+
+build="${1:-$raiz/build}"
+shift || true
+mkdir -p "$cache"
+
+vivo() {
+    [ -f "$estado/conexao.env" ] || return 1
+    # shellcheck disable=SC1091
+    . "$estado/conexao.env"
+    [ -S "$PORTARIS_TEST_PGHOST/.s.PGSQL.$PORTARIS_TEST_PGPORT" ]
+}
+vivo || bash "$servidor" start "$estado"
+# shellcheck disable=SC1091
+. "$estado/conexao.env"
+
+export PORTARIS_BENCH_CACHE="$cache"
+export PORTARIS_BENCH_PGHOST="$PORTARIS_TEST_PGHOST:$PORTARIS_TEST_PGPORT"
+export PORTARIS_BENCH_PGUSER="$PORTARIS_TEST_PGUSER"
+export QT_QPA_PLATFORM=offscreen
+exec "$build/bin/bench_decisao" "$@"

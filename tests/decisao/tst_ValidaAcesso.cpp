@@ -1,0 +1,464 @@
+// The online access decision on databases of both engines: for each
+// scenario the answer, the exact debug lines and the exact denied-access
+// audit rows.
+#include "AmbientePessoa.h"
+
+#include <functional>
+
+namespace {
+
+// A Monday.
+const QDateTime Segunda(QDate(2026, 3, 16), QTime(10, 0, 0));
+
+class Decisao : public PessoaNoBanco
+{
+protected:
+    static constexpr qint32 Ana = 1520, Eva = 1600;
+
+    void SetUp() override
+    {
+        PessoaNoBanco::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        inserirZarvo(4);
+        exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"),
+            { QStringLiteral("Comercial") });
+        zona = valor(QStringLiteral("SELECT COD_ZT FROM ZonasDeTempo")).toInt();
+        intervalo(zona, QStringLiteral("08:00:00"), QStringLiteral("17:59:59"), false);
+        exec(QStringLiteral("INSERT INTO PerfisDeAcesso (Descricao) VALUES (?)"),
+            { QStringLiteral("Geral") });
+        perfil = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso")).toInt();
+        permitir(A1, QVariant(zona), QVariant());
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0), (?, 1)"),
+            { Ana, Eva });
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_PERFIL, COD_ZT) "
+                            "VALUES (?, ?, ?, ?)"),
+            { Ana, QStringLiteral("Ana Souza"), perfil, zona });
+        cartao(QStringLiteral("1001"), Ana);
+        exec(QStringLiteral(
+                 "INSERT INTO Visitantes (COD_PESSOA, Nome, COD_PERFIL) VALUES (?, ?, ?)"),
+            { Eva, QStringLiteral("Eva Lima"), perfil });
+        cartao(QStringLiteral("1005"), Eva);
+        auditoria(true);
+    }
+
+    void intervalo(qint32 codZT, const QString &inicio, const QString &fim, bool feriados)
+    {
+        exec(QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, Fim, Dom, Seg, Ter, "
+                            "Qua, Qui, Sex, Sab, Fer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { codZT, inicio, fim, false, true, true, true, true, true, false, feriados });
+    }
+    void permitir(qint32 local, const QVariant &codZT, const QVariant &numEntradas)
+    {
+        exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT, "
+                            "NumEntradas) VALUES (?, ?, ?, ?)"),
+            { perfil, local, codZT, numEntradas });
+    }
+    void auditoria(bool ligada)
+    {
+        exec(QStringLiteral("UPDATE Auditoria SET AcessoNegado = ?"), { ligada });
+    }
+    void configuracoes(bool porMinuto, bool giro)
+    {
+        exec(QStringLiteral("UPDATE Configuracoes SET ControlarMarcacaoPorMinuto = ?, "
+                            "MonitorarGiroCatraca = ?"),
+            { porMinuto, giro });
+    }
+    void funcionario(const QString &atribuicao, const QVariantList &valores)
+    {
+        exec(QStringLiteral("UPDATE Funcionarios SET ") + atribuicao
+                + QStringLiteral(" WHERE COD_PESSOA = ?"),
+            QVariantList(valores) << Ana);
+    }
+
+    // The card read at terminal 4's reader 1, a door from L1 to A1.
+    struct Decidida
+    {
+        std::shared_ptr<CPessoa> pessoa;
+        platform::database::ResultadoBanco<bool> resultado;
+    };
+    Decidida decidir(const QString &cartaoLido)
+    {
+        z->Numero = 4;
+        auto [p, identificada] = identificar(cartaoLido);
+        EXPECT_TRUE(identificada.ok() && *identificada)
+            << identificada.erro().mensagem.toStdString();
+        z->Pessoa.at(z->Leitor) = p;
+        linhas.clear();
+        return { p, p->ValidaAcesso(*z) };
+    }
+    struct Auditada
+    {
+        QString tipo, descricao, nome;
+        qint64 zarvo;
+        bool operator==(const Auditada &) const = default;
+    };
+    std::vector<Auditada> auditadas()
+    {
+        std::vector<Auditada> r;
+        auto regs = conexao().consultar(QStringLiteral(
+            "SELECT TPEVENTO, DESCALT, NOME, NumZarvo FROM TrilhaAuditoriaAcessosNegados"));
+        for (; !regs.eof(); regs.proximo())
+            r.push_back(
+                { regs.texto(QStringLiteral("TPEVENTO")), regs.texto(QStringLiteral("DESCALT")),
+                    regs.texto(QStringLiteral("NOME")), regs.inteiro(QStringLiteral("NumZarvo")) });
+        return r;
+    }
+
+    qint32 zona = 0, perfil = 0;
+};
+
+struct Cenario
+{
+    const char *nome;
+    std::function<void()> preparar;
+    const char *cartao;
+    bool permitido;
+    std::vector<QString> linhas;
+    std::vector<QString> auditadas; // DescAlt of each row
+};
+
+QString linha(const QString &texto)
+{
+    return QStringLiteral("(ValidaAcesso) (Zarvo: 4) ") + texto;
+}
+
+TEST_P(Decisao, Cenarios)
+{
+    const auto em = [](int h, int m, int s = 0) {
+        return QDateTime(Segunda.date(), QTime(h, m, s));
+    };
+    const QVariant semOrdem(QMetaType::fromType<int>());
+    const std::vector<Cenario> cenarios = {
+        { "allowed: from where the last record left him, within the time zone",
+            [&] { bilhete(Ana, L1, 10, em(9, 0), 1, 4); }, "1001", true, {}, {} },
+        { "route refused, audited",
+            [&] {
+                z->Leitor1Local = L2;
+                bilhete(Ana, 7, 10, em(9, 0), 1, 4);
+            },
+            "1001", false,
+            { linha(QStringLiteral("ACESSO_NEG: Rota inválida. Origem da tentativa: [3] Local em "
+                                   "que a pessoa se encontra: [7] Data do último acesso: "
+                                   "[16/03/2026 09:00:00]")) },
+            { QStringLiteral("ACESSO_NEG: Rota inválida. (1520)") } },
+        { "route refused without audit",
+            [&] {
+                auditoria(false);
+                bilhete(Ana, 7, 10, em(9, 0), 1, 4);
+            },
+            "1001", false,
+            { linha(QStringLiteral("ACESSO_NEG: Rota inválida. Origem da tentativa: [1] Local em "
+                                   "que a pessoa se encontra: [7] Data do último acesso: "
+                                   "[16/03/2026 09:00:00]")) },
+            {} },
+        { "route refused for a person without records coming from inside", [] {}, "1001", false,
+            { linha(QStringLiteral("ACESSO_NEG: Rota inválida. Origem da tentativa: [1] Local em "
+                                   "que a pessoa se encontra: [Não existem marcações para essa "
+                                   "pessoa]")) },
+            { QStringLiteral("ACESSO_NEG: Rota inválida. (1520)") } },
+        { "third entry of the day refused by the limit, without mark or audit",
+            [&] {
+                exec(QStringLiteral("UPDATE PerfisDeAcessoDados SET NumEntradas = 2"));
+                funcionario(QStringLiteral("IgnorarRota = ?"), { true });
+                z->ControlarEntradas = true;
+                bilhete(Ana, A1, 10, em(8, 10), 1, 4);
+                bilhete(Ana, A1, 10, em(9, 10), 2, 4);
+            },
+            "1001", false,
+            { linha(QStringLiteral("Número de entradas é superior ao permitido. Entradas "
+                                   "encontradas: [2] Entradas permitidas: [2]")) },
+            {} },
+        { "second entry of the day within the limit",
+            [&] {
+                exec(QStringLiteral("UPDATE PerfisDeAcessoDados SET NumEntradas = 2"));
+                funcionario(QStringLiteral("IgnorarRota = ?"), { true });
+                z->ControlarEntradas = true;
+                bilhete(Ana, A1, 10, em(9, 10), 1, 4);
+            },
+            "1001", true, {}, {} },
+        { "outside the time zone, audited with two blanks",
+            [&] {
+                z->DataHoraEvento = em(20, 0);
+                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
+            },
+            "1001", false,
+            { linha(QStringLiteral("ACESSO_NEG: Não foi possível encontrar uma zona de tempo que "
+                                   "libere o acesso para esse local. Hora do bilhete: "
+                                   "[16/03/2026 20:00:00]")) },
+            { QStringLiteral(
+                "ACESSO_NEG: Fora da faixa de Horário ou Local sem permissão  (1520)") } },
+        { "an exception of the employee allows what the profile does not",
+            [&] {
+                exec(QStringLiteral("DELETE FROM PerfisDeAcessoDados"));
+                exec(QStringLiteral("INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, "
+                                    "COD_ZT, Inicio, Fim) VALUES (?, ?, ?, ?, ?)"),
+                    { Ana, A1, zona, em(0, 0), em(23, 59) });
+                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
+            },
+            "1001", true, {}, {} },
+        { "a repeating holiday disables the week days",
+            [&] {
+                exec(QStringLiteral(
+                         "INSERT INTO Feriados (Descricao, Data, Repete) VALUES (?, ?, ?)"),
+                    { QStringLiteral("Fundação"), QDateTime(QDate(2019, 3, 16), QTime(0, 0)),
+                        true });
+                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
+            },
+            "1001", false,
+            { linha(QStringLiteral("ACESSO_NEG: Não foi possível encontrar uma zona de tempo que "
+                                   "libere o acesso para esse local. Hora do bilhete: "
+                                   "[16/03/2026 10:00:00]")) },
+            { QStringLiteral(
+                "ACESSO_NEG: Fora da faixa de Horário ou Local sem permissão  (1520)") } },
+        { "an interval enabled for holidays allows on a holiday",
+            [&] {
+                exec(QStringLiteral(
+                         "INSERT INTO Feriados (Descricao, Data, Repete) VALUES (?, ?, ?)"),
+                    { QStringLiteral("Ponte"), QDateTime(Segunda.date(), QTime(0, 0)), false });
+                intervalo(zona, QStringLiteral("09:00:00"), QStringLiteral("11:00:00"), true);
+                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
+            },
+            "1001", true, {}, {} },
+        { "anti-passback at the same door, audited",
+            [&] {
+                funcionario(QStringLiteral("IgnorarRota = ?"), { true });
+                z->AntiPassbackHabilitado = true;
+                bilhete(Ana, A1, 10, em(9, 0), 1, 4);
+            },
+            "1001", false,
+            { linha(QStringLiteral("ACESSO_NEG: Sistema anti-passback. Origem da tentativa: [1] "
+                                   "Destino da tentativa: [2] Local em que a pessoa se encontra: "
+                                   "[2] Data do último acesso: [16/03/2026 09:00:00]")) },
+            { QStringLiteral("ACESSO_NEG: Sistema anti-passback. (1520)") } },
+        { "anti-passback does not apply where the route does",
+            [&] {
+                z->AntiPassbackHabilitado = true;
+                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
+            },
+            "1001", true, {}, {} },
+        { "same minute and a turnstile still waiting for its turn: both lines",
+            [&] {
+                configuracoes(true, true);
+                bilhete(Ana, L1, 10, em(10, 0, 5).addSecs(-5), 1, 4);
+                exec(QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, COD_LOCAL, NumZarvo, "
+                                    "DataHora) VALUES (?, ?, ?, ?)"),
+                    { Ana, A1, 1, em(7, 0) });
+            },
+            "1001", false,
+            { linha(QStringLiteral(
+                  "ACESSO_NEG: Não permitir marcações no mesmo minuto. (Habilitado)")),
+                linha(QStringLiteral("ACESSO_NEG: Cartão já liberado em outra catraca, mas que "
+                                     "não teve o giro completo.")) },
+            {} },
+        { "a record of the minute before and a waiting turn of yesterday do not count",
+            [&] {
+                configuracoes(true, true);
+                bilhete(Ana, L1, 10, em(9, 59, 59), 1, 4);
+                exec(QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, COD_LOCAL, NumZarvo, "
+                                    "DataHora) VALUES (?, ?, ?, ?)"),
+                    { Ana, A1, 1, em(7, 0).addDays(-1) });
+            },
+            "1001", true, {}, {} },
+        { "blocked: refused without a line",
+            [&] {
+                funcionario(QStringLiteral("Bloqueado = ?"), { true });
+                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
+            },
+            "1001", false, {}, {} },
+        { "the terminal's released-cards list lets even a blocked person through",
+            [&] {
+                funcionario(QStringLiteral("Bloqueado = ?"), { true });
+                z->VersaoSedmara = true;
+                z->IsListaLiberadaZarvo = true;
+            },
+            "1001", true, {}, {} },
+        { "visitor at a reader that refuses visitors", [&] { z->Leitor1NegaVisitante = true; },
+            "1005", false,
+            { linha(QStringLiteral("ACESSO_NEG: O visitante não tem permissão para registrar "
+                                   "acesso pelo leitor 1.")) },
+            {} },
+        { "visitor within the time zone but without a visit",
+            [&] { exec(QStringLiteral("UPDATE Visitantes SET IgnorarRota = ?"), { true }); },
+            "1005", false,
+            { linha(QStringLiteral("ACESSO_NEG: Não foi encontrada nenhuma visita agendada. Hora "
+                                   "do bilhete: [16/03/2026 10:00:00]")) },
+            {} },
+        { "visitor with a visit",
+            [&] {
+                exec(QStringLiteral("UPDATE Visitantes SET IgnorarRota = ?"), { true });
+                exec(QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, "
+                                    "VALIDADE_FIM, PassouCartao) VALUES (?, ?, ?, 0)"),
+                    { Eva, em(8, 0), em(18, 0) });
+            },
+            "1005", true, {}, {} },
+        { "from outside to outside",
+            [&] {
+                z->Leitor1Local = -1;
+                z->Leitor1AcessoA = -1;
+            },
+            "1001", true, {}, {} },
+        { "leaving through a bar-code turnstile with a key that skips the time zone",
+            [&] {
+                z->Catraca = true;
+                z->TipoLeitor = 0;
+                z->Leitor1AcessoA = -1;
+                z->FuncaoAtivaATM = 3;
+                funcoes.at(3).Habilitada = true;
+                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
+            },
+            "1001", false, {}, {} },
+    };
+    for (const Cenario &c : cenarios) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        exec(QStringLiteral("DELETE FROM BilhetesTemp"));
+        exec(QStringLiteral("DELETE FROM Feriados"));
+        exec(QStringLiteral("DELETE FROM TrilhaAuditoriaAcessosNegados"));
+        exec(QStringLiteral("DELETE FROM PerfisDeAcessoExcecao"));
+        exec(QStringLiteral("DELETE FROM Visitas"));
+        exec(QStringLiteral("DELETE FROM PerfisDeAcessoDados"));
+        exec(QStringLiteral("DELETE FROM ZonasDeTempoDados"));
+        intervalo(zona, QStringLiteral("08:00:00"), QStringLiteral("17:59:59"), false);
+        permitir(A1, QVariant(zona), QVariant());
+        exec(QStringLiteral("UPDATE Funcionarios SET Bloqueado = ?, IgnorarRota = ?"),
+            { false, false });
+        exec(QStringLiteral("UPDATE Visitantes SET IgnorarRota = ?"), { false });
+        auditoria(true);
+        configuracoes(false, false);
+        funcoes = {};
+        porta();
+        z->DataHoraEvento = Segunda;
+        c.preparar();
+        const auto [p, r] = decidir(QString::fromLatin1(c.cartao));
+        ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        EXPECT_EQ(*r, c.permitido);
+        EXPECT_EQ(linhas, c.linhas);
+        std::vector<Auditada> esperadas;
+        for (const QString &d : c.auditadas)
+            esperadas.push_back({ QStringLiteral("ZARVOS"), d,
+                QString::fromLatin1(c.cartao) == QLatin1String("1001") ? QStringLiteral("Ana Souza")
+                                                                       : QStringLiteral("Eva Lima"),
+                4 });
+        EXPECT_EQ(auditadas(), esperadas);
+    }
+}
+
+// A visitor leaving through a card box with no visit now and none before
+// in which a card was passed is refused silently and may no longer only leave.
+TEST_P(Decisao, VisitanteSemVisitaNaSaidaDaUrna)
+{
+    porta();
+    z->DataHoraEvento = Segunda;
+    z->Catraca = true;
+    z->CatracaUrna = true;
+    z->LiberaSaidaVisita = true;
+    z->LeitorPassouCartaoCatracaUrna = 3;
+    z->tipoEntrada = 3;
+    z->SentidoCartao = 0;
+    const auto [p, r] = decidir(QStringLiteral("1005"));
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(*r);
+    EXPECT_TRUE(linhas.empty());
+    EXPECT_FALSE(p->LiberarSomenteSaidaVisitante());
+}
+
+// A function key outside the table cannot be decided on.
+TEST_P(Decisao, TeclaDeFuncaoForaDaTabelaEErro)
+{
+    porta();
+    z->DataHoraEvento = Segunda;
+    z->FuncaoAtivaATM = 12;
+    const auto [p, r] = decidir(QStringLiteral("1001"));
+    EXPECT_FALSE(r.ok());
+}
+
+// The time of day against an interval that crosses midnight, enabled on
+// Mondays only: its evening belongs to Monday, its morning to Tuesday.
+TEST_P(Decisao, IntervaloQueAtravessaAMeiaNoite)
+{
+    exec(QStringLiteral("DELETE FROM ZonasDeTempoDados"));
+    exec(QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, Fim, Dom, Seg, Ter, Qua, "
+                        "Qui, Sex, Sab, Fer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        { zona, QStringLiteral("22:00:00"), QStringLiteral("05:59:59"), false, true, false, false,
+            false, false, false, false });
+    funcionario(QStringLiteral("IgnorarRota = ?"), { true });
+    const QDate segunda = Segunda.date(), terca = segunda.addDays(1);
+    struct Caso
+    {
+        QDateTime momento;
+        bool permitido;
+    } casos[] = {
+        { QDateTime(segunda, QTime(23, 0)), true },
+        { QDateTime(terca, QTime(3, 0)), true },
+        { QDateTime(terca, QTime(5, 59, 59)), true },
+        { QDateTime(segunda, QTime(22, 0)), true },
+        { QDateTime(segunda, QTime(21, 59, 59)), false },
+        { QDateTime(segunda, QTime(3, 0)), false },
+        { QDateTime(terca, QTime(6, 0)), false },
+        { QDateTime(terca, QTime(23, 0)), false },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.momento.toString(Qt::ISODate).toStdString());
+        porta();
+        z->DataHoraEvento = c.momento;
+        const auto [p, r] = decidir(QStringLiteral("1001"));
+        ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        EXPECT_EQ(*r, c.permitido);
+    }
+}
+
+// A profile row without a time zone takes the person's own.
+TEST_P(Decisao, PerfilSemZonaUsaAZonaDaPessoa)
+{
+    exec(QStringLiteral("UPDATE PerfisDeAcessoDados SET COD_ZT = NULL"));
+    funcionario(QStringLiteral("IgnorarRota = ?"), { true });
+    porta();
+    z->DataHoraEvento = Segunda;
+    auto d = decidir(QStringLiteral("1001"));
+    ASSERT_TRUE(d.resultado.ok());
+    EXPECT_TRUE(*d.resultado);
+
+    funcionario(QStringLiteral("COD_ZT = ?"), { QVariant(QMetaType::fromType<int>()) });
+    d = decidir(QStringLiteral("1001"));
+    ASSERT_TRUE(d.resultado.ok());
+    EXPECT_FALSE(*d.resultado);
+}
+
+// An employee exempt from anti-passback at a two-way card box that reads
+// proximity cards: the reader's time zone alone, and out of it only a way
+// out for one who is on the box's side.
+TEST_P(Decisao, AtalhoDoFuncionarioNaCatracaComUrna)
+{
+    funcionario(QStringLiteral("IgnorarAntiPassback = ?"), { true });
+    struct Caso
+    {
+        const char *nome;
+        QTime hora;
+        bool ultimoNoLadoDaUrna;
+        bool permitido, saidaPelaUrna;
+    } casos[] = {
+        { "within the time zone", QTime(10, 0), false, true, false },
+        { "out of it, on the box's side", QTime(20, 0), true, true, true },
+        { "out of it, elsewhere", QTime(20, 0), false, false, false },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        bilhete(Ana, c.ultimoNoLadoDaUrna ? A1 : L2, 10, Segunda.addSecs(-3600), 1, 4);
+        porta();
+        z->Catraca = z->CatracaUrna = true;
+        z->TipoLeitor = 5;
+        z->LiberaSaidaBioProxUrna = !c.saidaPelaUrna;
+        z->DataHoraEvento = QDateTime(Segunda.date(), c.hora);
+        const auto [p, r] = decidir(QStringLiteral("1001"));
+        ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        EXPECT_EQ(*r, c.permitido);
+        EXPECT_EQ(z->LiberaSaidaBioProxUrna, c.saidaPelaUrna);
+        EXPECT_TRUE(linhas.empty());
+    }
+}
+
+PORTARIS_AMBOS_MOTORES(Decisao);
+
+} // namespace

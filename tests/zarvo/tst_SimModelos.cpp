@@ -1,0 +1,355 @@
+// The simulator's physical models and line faults, driven through its
+// control channel, seen as the frames the monitor's links receive: the event
+// library (communication mode 2) for doors, turnstile, urn, housing and the
+// line, the serial library for the paced line. The simulator's clock is
+// stopped and moved by hand, so that every timed model plays exactly.
+#include "ColetorEventos.h"
+#include "SimProcesso.h"
+
+#include <ZarvoBibliotecas.h>
+#include <ZarvoFrame.h>
+#include <ZarvoStatus.h>
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray bytesDe(const ZarvoBytes &d)
+{
+    return QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
+}
+
+class Modelos : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        garantirAplicacao();
+        const quint16 porta = portaLivre();
+        ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\n"
+                                               "tcp=127.0.0.1:%1\nclock=2024-05-01T10:00:00\n"
+                                               "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n"
+                                               "[terminal.7]\nlink=tcp\nprofile=acesso2\n")
+                                    .arg(porta)));
+        zarvo = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
+        zarvo->Advise(&coletor);
+        ASSERT_TRUE(zarvo->InitComm(porta));
+        ASSERT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));
+        ASSERT_TRUE(coletor.esperar(QStringLiteral("Connected"), 7));
+    }
+    void TearDown() override
+    {
+        if (zarvo)
+            zarvo->FinishComm();
+    }
+
+    void controle(const QString &comando, const QString &esperado = QStringLiteral("OK"))
+    {
+        EXPECT_EQ(sim.controle(comando), esperado) << qPrintable(comando);
+    }
+
+    // A command without payload, acknowledged.
+    void comando(int terminal, int codigo, const ZarvoBytes &dados = {})
+    {
+        ASSERT_TRUE(zarvo->SendData(terminal, quint8(codigo), dados, 0));
+        ASSERT_TRUE(coletor.esperar(QStringLiteral("Ack"), terminal, codigo)) << codigo;
+    }
+
+    // The online record of the next ticket (the ticket's bytes from the
+    // third on), in hexadecimal, up to `bytes` bytes.
+    QByteArray proximoEvento(int terminal, int bytes = 2)
+    {
+        const auto e = coletor.esperar(QStringLiteral("Ticket"), terminal);
+        return e ? bytesDe(e->dados).mid(2, bytes).toHex() : QByteArray("none");
+    }
+
+    // Nothing waits in the terminal: every event it reported was taken.
+    bool semEventos(int terminal)
+    {
+        return esperar([&] {
+            return sim.controle(QStringLiteral("state %1").arg(terminal))
+                .contains(QStringLiteral(" events=0 "));
+        });
+    }
+
+    void avancar(int ms)
+    {
+        EXPECT_TRUE(sim.controle(QStringLiteral("clock advance %1").arg(ms))
+                        .startsWith(QLatin1String("OK")));
+    }
+
+    SimProcesso sim;
+    Coletor coletor;
+    std::unique_ptr<IZarvo> zarvo;
+};
+
+// After its release a door opens and closes at the times given, stays open,
+// or never opens; the sensor reports each change as its input with the new
+// level.
+TEST_F(Modelos, ADoorFollowsItsReleaseAsTheScenarioSays)
+{
+    struct Caso
+    {
+        const char *andar;
+        int abreMs; // -1: never opens
+        int fechaMs; // after opening; -1: stays open
+    };
+    const Caso casos[] = {
+        { "walk 3 1 open 500 close 2000", 500, 2000 },
+        { "walk 3 1 open 200 stay", 200, -1 },
+        { "walk 3 1 never", -1, -1 },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.andar);
+        controle(QString::fromLatin1(c.andar));
+        comando(3, 1); // relay 1
+        ASSERT_TRUE(semEventos(3));
+        if (c.abreMs < 0) {
+            avancar(60000);
+            EXPECT_TRUE(semEventos(3)) << "nobody opened the door";
+            continue;
+        }
+        avancar(c.abreMs - 1);
+        EXPECT_TRUE(semEventos(3));
+        avancar(1);
+        EXPECT_EQ(proximoEvento(3), QByteArray("0801")) << "input 1, level 1: open";
+        ASSERT_TRUE(semEventos(3));
+        if (c.fechaMs < 0) {
+            avancar(60000);
+            EXPECT_TRUE(semEventos(3)) << "the door stays open";
+            controle(QStringLiteral("door 3 1 close"));
+            EXPECT_EQ(proximoEvento(3), QByteArray("0800"));
+            continue;
+        }
+        avancar(c.fechaMs - 1);
+        EXPECT_TRUE(semEventos(3));
+        avancar(1);
+        EXPECT_EQ(proximoEvento(3), QByteArray("0800")) << "input 1, level 0: closed";
+    }
+
+    // A door wired to relay 2 and input 3, with the inverted sensor logic.
+    controle(QStringLiteral("wire 3 2 2 3"));
+    controle(QStringLiteral("sensorlogic 3 inverted"));
+    controle(QStringLiteral("walk 3 2 open 100 close 100"));
+    comando(3, 2);
+    avancar(100);
+    EXPECT_EQ(proximoEvento(3), QByteArray("0a00"));
+    avancar(100);
+    EXPECT_EQ(proximoEvento(3), QByteArray("0a01"));
+
+    // A forced door opens without a relay.
+    controle(QStringLiteral("sensorlogic 3 normal"));
+    controle(QStringLiteral("force 3 2 close 1500"));
+    EXPECT_EQ(proximoEvento(3), QByteArray("0a01"));
+    avancar(1500);
+    EXPECT_EQ(proximoEvento(3), QByteArray("0a00"));
+}
+
+// A relay switches off after the time of the last configuration block
+// (bytes 5 and 6, seconds), or after 3 seconds without one; switched on
+// again, it runs its full time from then.
+TEST_F(Modelos, RelaysSwitchOffAfterTheirConfiguredTime)
+{
+    const auto reles = [&] {
+        const QString s = sim.controle(QStringLiteral("state 3"));
+        return s.mid(s.indexOf(QStringLiteral("relays=")) + 7, 2);
+    };
+    comando(3, 1);
+    avancar(2999);
+    EXPECT_EQ(reles(), QStringLiteral("10"));
+    avancar(1);
+    EXPECT_EQ(reles(), QStringLiteral("00"));
+
+    ZarvoBytes bloco(50, 0);
+    bloco[4] = 2; // relay 1: 2 s
+    bloco[5] = 1; // relay 2: 1 s
+    comando(3, 100, bloco);
+    comando(3, 1);
+    comando(3, 2);
+    avancar(999);
+    EXPECT_EQ(reles(), QStringLiteral("11"));
+    avancar(1);
+    EXPECT_EQ(reles(), QStringLiteral("10")) << "relay 2 after its second";
+    avancar(999);
+    comando(3, 1); // again, before its time is over: two more seconds from now
+    avancar(1);
+    EXPECT_EQ(reles(), QStringLiteral("10")) << "the first switching on no longer ends it";
+    avancar(1998);
+    EXPECT_EQ(reles(), QStringLiteral("10"));
+    avancar(1);
+    EXPECT_EQ(reles(), QStringLiteral("00"));
+}
+
+// After a release the turnstile turns in the direction given, or nobody
+// passes and the release time ends; "next" plays once, "auto" every time.
+TEST_F(Modelos, ATurnstileTurnsAfterItsReleaseInTheDirectionGiven)
+{
+    struct Caso
+    {
+        const char *modelo;
+        int liberacao; // release command
+        const char *evento;
+    };
+    const Caso casos[] = {
+        { "turnstile 3 next 66 800", 13, "0642" },
+        { "turnstile 3 next 67 800", 12, "0643" },
+        { "turnstile 3 next none 800", 16, "0542" },
+        { "turnstile 3 next 66 800", 25, "0642" },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.modelo);
+        controle(QString::fromLatin1(c.modelo));
+        comando(3, c.liberacao);
+        avancar(799);
+        EXPECT_TRUE(semEventos(3));
+        avancar(1);
+        EXPECT_EQ(proximoEvento(3), QByteArray(c.evento));
+        ASSERT_TRUE(semEventos(3));
+        comando(3, c.liberacao);
+        avancar(5000);
+        EXPECT_TRUE(semEventos(3)) << "\"next\" plays for one release only";
+    }
+    controle(QStringLiteral("turnstile 3 auto 67 100"));
+    for (int i = 0; i < 3; ++i) {
+        comando(3, 16);
+        avancar(100);
+        EXPECT_EQ(proximoEvento(3), QByteArray("0643"));
+    }
+    controle(QStringLiteral("turnstile 3 off"));
+    comando(3, 16);
+    avancar(5000);
+    EXPECT_TRUE(semEventos(3));
+}
+
+// The visitor's card falls into the urn after relay 2, or does not fall, or
+// the urn is full.
+TEST_F(Modelos, TheUrnTakesTheCardDoesNotOrIsFull)
+{
+    controle(QStringLiteral("card 7 2 4711"));
+    EXPECT_EQ(proximoEvento(7, 7), QByteArray("034204070101ff"));
+
+    controle(QStringLiteral("urn 7 nofall"));
+    comando(7, 2);
+    avancar(60000);
+    EXPECT_TRUE(semEventos(7)) << "the card did not fall";
+
+    controle(QStringLiteral("urn 7 fall 300"));
+    comando(7, 2);
+    avancar(299);
+    EXPECT_TRUE(semEventos(7));
+    avancar(1);
+    EXPECT_EQ(proximoEvento(7, 7), QByteArray("07ff04070101ff")) << "the card read at reader 2";
+
+    controle(QStringLiteral("urn 7 full 100"));
+    comando(7, 2);
+    avancar(100);
+    EXPECT_EQ(proximoEvento(7, 3), QByteArray("14ffff"));
+}
+
+// The housing status comes as an event of input 3 and as the third level
+// of the sensor answer; the collector's button as a press on its input.
+TEST_F(Modelos, HousingAndExternalButtonReportOnTheirInputs)
+{
+    controle(QStringLiteral("tamper 7 2"));
+    EXPECT_EQ(proximoEvento(7), QByteArray("0a02"));
+    ASSERT_TRUE(zarvo->ReceiveData(7, 208, 3));
+    const auto niveis = coletor.esperar(QStringLiteral("Data"), 7, 208);
+    ASSERT_TRUE(niveis);
+    EXPECT_EQ(bytesDe(niveis->dados).toHex(), QByteArray("000002"));
+    controle(QStringLiteral("button 7"));
+    EXPECT_EQ(proximoEvento(7), QByteArray("0801"));
+    controle(QStringLiteral("button 7 2"));
+    EXPECT_EQ(proximoEvento(7), QByteArray("0901"));
+    controle(QStringLiteral("tamper 7 4"), QStringLiteral("ERR tamper N STATUS(0-3)"));
+}
+
+// An input the monitor switched off with command 107 reports nothing.
+TEST_F(Modelos, InputsTheMonitorSwitchedOffReportNothing)
+{
+    comando(3, 107, { 0, 0, 3, 0, 0 }); // reader 2 alone
+    controle(QStringLiteral("card 3 1 55"), QStringLiteral("OK ignored: input off"));
+    controle(QStringLiteral("key 3 5"), QStringLiteral("OK ignored: input off"));
+    controle(QStringLiteral("card 3 2 56"));
+    EXPECT_EQ(proximoEvento(3, 3), QByteArray("034205"));
+    controle(QStringLiteral("door 3 2 open"));
+    EXPECT_EQ(proximoEvento(3), QByteArray("0901")) << "sensors are never switched off";
+
+    comando(3, 107, { 10, 2, 1, 15, 17 }); // the keypad alone, for a password
+    controle(QStringLiteral("card 3 2 57"), QStringLiteral("OK ignored: input off"));
+    controle(QStringLiteral("key 3 1234 35"));
+    EXPECT_EQ(proximoEvento(3, 3), QByteArray("012301"));
+
+    comando(3, 107, { 0, 0, 13, 0, 0 }); // both readers with fingers
+    controle(QStringLiteral("finger 3 2 9"));
+    EXPECT_EQ(proximoEvento(3), QByteArray("0c26"));
+    controle(QStringLiteral("key 3 1"), QStringLiteral("OK ignored: input off"));
+}
+
+// Lost and refused acknowledgements and a dropped link, as the library
+// reports them.
+TEST_F(Modelos, TheLineLosesRefusesAndDrops)
+{
+    controle(QStringLiteral("ackloss 3 1"));
+    ASSERT_TRUE(zarvo->SendData(3, 8, {}, 0));
+    EXPECT_TRUE(coletor.esperar(QStringLiteral("Timeout"), 3, 8));
+    EXPECT_TRUE(sim.controle(QStringLiteral("state 3")).contains(QStringLiteral("beeps=1/0")))
+        << "carried out all the same";
+    comando(3, 8);
+
+    controle(QStringLiteral("nack 3 107 2"));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(zarvo->SendData(3, 107, { 0, 0, 2, 0, 0 }, 0));
+        EXPECT_TRUE(coletor.esperar(QStringLiteral("Nack"), 3, 107));
+    }
+    comando(3, 107, { 0, 0, 2, 0, 0 });
+    comando(3, 8);
+
+    controle(QStringLiteral("drop 7 300"));
+    EXPECT_TRUE(coletor.esperar(QStringLiteral("Disconnected"), 7));
+    EXPECT_TRUE(coletor.esperar(QStringLiteral("Connected"), 7));
+    comando(7, 10);
+    const QString trafego = sim.controle(QStringLiteral("traffic 3"));
+    EXPECT_TRUE(trafego.startsWith(QLatin1String("OK rx_frames=6 "))) << qPrintable(trafego);
+}
+
+// On a paced serial line every byte takes ten bit times each way: a command
+// and its acknowledgement take (bytes there + bytes back) x 10 / baud.
+TEST(LinhaSerial, BytesArePacedAtTheLineSpeed)
+{
+    garantirAplicacao();
+    SimProcesso sim;
+    ASSERT_TRUE(
+        sim.iniciar(QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
+                                   "baud=9600\n[terminal.1]\nlink=serial\n")));
+    qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
+    auto serial = zarvo::abrirZarvo2K(QStringLiteral(ZARVO2K_PATH));
+    ASSERT_EQ(serial->InicializaCom(1, 9600), 1);
+    QByteArray textos(416, 'A');
+    ASSERT_EQ(serial->Envia_Dados(1, textos, 106, 416, 0), ZARVO_ENVIADO) << "the line is up";
+
+    const std::size_t ida = zarvo::encodeFrame(
+        { zarvo::FrameType::Command, 1, 106, 0, 0, std::vector<std::uint8_t>(416, 'A') })
+                                .size();
+    const std::size_t volta
+        = zarvo::encodeFrame({ zarvo::FrameType::Ack, 1, 106, 0, 0, {} }).size();
+    constexpr int kVezes = 3;
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int i = 0; i < kVezes; ++i)
+        ASSERT_EQ(serial->Envia_Dados(1, textos, 106, 416, 0), ZARVO_ENVIADO);
+    const double medidoMs = double(relogio.nsecsElapsed()) / 1e6;
+    const double esperadoMs = double(kVezes * (ida + volta)) * 10 * 1000 / 9600;
+    EXPECT_NEAR(medidoMs, esperadoMs, esperadoMs * 0.1);
+    serial->FinalizaCom();
+
+    const QString trafego = sim.controle(QStringLiteral("traffic 1"));
+    EXPECT_EQ(trafego,
+        QStringLiteral("OK rx_frames=%1 rx_bytes=%2 tx_frames=%1 tx_bytes=%3")
+            .arg(kVezes + 1)
+            .arg((kVezes + 1) * ida)
+            .arg((kVezes + 1) * volta));
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+// Who may become terminal N on the TCP server: real sockets on the loopback
+// (127.0.0.1 and 127.0.0.2 stand for two hosts), the server pumped until the
+// exchange is over.
+#include <ZarvoTcpServer.h>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+
+using namespace zarvo;
+
+namespace {
+
+// A terminal's side of a connection: a blocking socket from a given local
+// address.
+class Cliente
+{
+public:
+    Cliente(int porta, const char *origem)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local {};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, origem, &local.sin_addr);
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr *>(&local), sizeof local), 0);
+        sockaddr_in servidor {};
+        servidor.sin_family = AF_INET;
+        servidor.sin_port = htons(static_cast<std::uint16_t>(porta));
+        ::inet_pton(AF_INET, "127.0.0.1", &servidor.sin_addr);
+        EXPECT_EQ(::connect(m_fd, reinterpret_cast<sockaddr *>(&servidor), sizeof servidor), 0);
+    }
+    ~Cliente() { ::close(m_fd); }
+    Cliente(const Cliente &) = delete;
+    Cliente &operator=(const Cliente &) = delete;
+
+    void enviar(const std::vector<std::uint8_t> &bytes)
+    {
+        ASSERT_EQ(::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(bytes.size()));
+    }
+    void identificar(std::uint16_t terminal)
+    {
+        enviar(encodeFrame(Frame { FrameType::Ident, terminal, 0, 0, 1, {} }));
+    }
+    // What the server did: acknowledged (true), closed the connection
+    // (false), or nothing yet (nullopt).
+    std::optional<bool> resposta()
+    {
+        pollfd p { m_fd, POLLIN, 0 };
+        if (::poll(&p, 1, 0) <= 0)
+            return std::nullopt;
+        std::uint8_t b[256];
+        const ssize_t n = ::recv(m_fd, b, sizeof b, 0);
+        if (n <= 0)
+            return false;
+        m_decoder.feed(b, static_cast<std::size_t>(n));
+        const auto f = m_decoder.next();
+        return f && f->type == FrameType::Ack;
+    }
+
+private:
+    int m_fd = -1;
+    FrameDecoder m_decoder;
+};
+
+class Admissao : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string erro;
+        ASSERT_TRUE(servidor.listen(0, erro)) << erro;
+        servidor.onRefusal = [this](const std::string &linha) {
+            recusas.push_back(linha);
+        };
+    }
+    // Pumps the server until the client has its answer.
+    std::optional<bool> respostaDe(Cliente &c)
+    {
+        for (int i = 0; i < 200; ++i) {
+            servidor.pump(10);
+            if (const auto r = c.resposta())
+                return r;
+        }
+        return std::nullopt;
+    }
+    std::unique_ptr<Cliente> conectado(std::uint16_t terminal, const char *origem)
+    {
+        auto c = std::make_unique<Cliente>(servidor.port(), origem);
+        c->identificar(terminal);
+        EXPECT_EQ(respostaDe(*c), std::optional<bool>(true)) << terminal << " from " << origem;
+        return c;
+    }
+
+    TcpServer servidor;
+    std::vector<std::string> recusas;
+};
+
+TEST_F(Admissao, ATerminalIsTakenOnlyFromItsStoredAddress)
+{
+    const struct
+    {
+        const char *nome;
+        std::vector<TerminalAdmitido> lista;
+        std::uint16_t terminal;
+        bool aceito;
+        const char *motivo;
+    } casos[] = {
+        { "registered, from its address", { { 5, "*", true } }, 5, true, "" },
+        { "a number not registered", { { 5, "*", true } }, 6, false,
+            "terminal 6: not a registered terminal" },
+        { "another address", { { 5, "10.0.0.9", true } }, 5, false,
+            "terminal 5: its stored address is 10.0.0.9" },
+        { "no stored address", { { 5, "", true } }, 5, false,
+            "terminal 5: its stored address is missing" },
+        { "address check switched off", { { 5, "10.0.0.9", false } }, 5, true, "" },
+        { "a stored address with blanks is no address", { { 5, " *", true } }, 5, false,
+            "terminal 5: its stored address is missing" },
+    };
+    std::uint16_t n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        recusas.clear();
+        // Each case from its own peer address, so that no refusal is kept
+        // back as logged within the minute; "*" in a stored address is it.
+        const std::string origem = "127.0.1." + std::to_string(++n);
+        std::vector<TerminalAdmitido> lista = c.lista;
+        for (TerminalAdmitido &t : lista)
+            if (const auto p = t.endereco.find('*'); p != std::string::npos)
+                t.endereco.replace(p, 1, origem);
+        servidor.setAdmission(lista);
+        Cliente cliente(servidor.port(), origem.c_str());
+        cliente.identificar(c.terminal);
+        EXPECT_EQ(respostaDe(cliente), std::optional<bool>(c.aceito));
+        EXPECT_EQ(servidor.isConnected(c.terminal), c.aceito);
+        if (c.aceito) {
+            EXPECT_TRUE(recusas.empty());
+            servidor.drop(c.terminal);
+        } else {
+            ASSERT_EQ(recusas.size(), 1u);
+            EXPECT_EQ(recusas[0], "TCP connection from " + origem + " refused: " + c.motivo);
+        }
+    }
+}
+
+TEST_F(Admissao, TheLiveConnectionStaysWhenAnotherClaimsItsNumber)
+{
+    servidor.setAdmission({ TerminalAdmitido { 5, "10.0.0.9", false } });
+    auto primeiro = conectado(5, "127.0.0.1");
+
+    Cliente intruso(servidor.port(), "127.0.0.2");
+    intruso.identificar(5);
+    EXPECT_EQ(respostaDe(intruso), std::optional<bool>(false));
+    ASSERT_EQ(recusas.size(), 1u);
+    EXPECT_EQ(recusas[0],
+        "TCP connection from 127.0.0.2 refused: terminal 5: already connected from 127.0.0.1");
+    EXPECT_TRUE(servidor.isConnected(5));
+    EXPECT_EQ(primeiro->resposta(), std::nullopt) << "the live connection is untouched";
+
+    // The terminal itself, restarted, comes back from its own address.
+    auto denovo = conectado(5, "127.0.0.1");
+    EXPECT_EQ(respostaDe(*primeiro), std::optional<bool>(false)) << "the old connection is closed";
+    EXPECT_TRUE(servidor.isConnected(5));
+}
+
+TEST_F(Admissao, RefusalsAreLoggedOncePerPeerAndMinute)
+{
+    servidor.setAdmission({ TerminalAdmitido { 5, "127.0.0.1", true } });
+    for (int i = 0; i < 3; ++i) {
+        Cliente c(servidor.port(), "127.0.0.3");
+        c.identificar(9);
+        EXPECT_EQ(respostaDe(c), std::optional<bool>(false));
+    }
+    Cliente outro(servidor.port(), "127.0.0.4");
+    outro.identificar(9);
+    EXPECT_EQ(respostaDe(outro), std::optional<bool>(false));
+    ASSERT_EQ(recusas.size(), 2u);
+    EXPECT_NE(recusas[0].find("127.0.0.3"), std::string::npos);
+    EXPECT_NE(recusas[1].find("127.0.0.4"), std::string::npos);
+}
+
+// A stranger may not send more than a few frames' worth before it names
+// itself; even a valid identification behind that much is refused.
+TEST_F(Admissao, AConnectionThatDoesNotIdentifyItselfIsCutOff)
+{
+    const std::vector<std::uint8_t> lixo(TcpServer::kMaxBytesBeforeIdent + 1, 0x5A);
+    {
+        Cliente c(servidor.port(), "127.0.0.5");
+        c.enviar(lixo);
+        EXPECT_EQ(respostaDe(c), std::optional<bool>(false));
+    }
+    Cliente c(servidor.port(), "127.0.0.6");
+    std::vector<std::uint8_t> bytes = lixo;
+    const auto ident = encodeFrame(Frame { FrameType::Ident, 5, 0, 0, 1, {} });
+    bytes.insert(bytes.end(), ident.begin(), ident.end());
+    c.enviar(bytes);
+    EXPECT_EQ(respostaDe(c), std::optional<bool>(false));
+    EXPECT_FALSE(servidor.isConnected(5));
+    ASSERT_EQ(recusas.size(), 2u);
+    EXPECT_NE(recusas[0].find("bytes without identifying itself"), std::string::npos);
+
+    // Within the limit, the terminal is taken.
+    auto dentro = std::make_unique<Cliente>(servidor.port(), "127.0.0.7");
+    std::vector<std::uint8_t> pouco(100, 0x00);
+    pouco.insert(pouco.end(), ident.begin(), ident.end());
+    dentro->enviar(pouco);
+    EXPECT_EQ(respostaDe(*dentro), std::optional<bool>(true));
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "SimModelos.h"
+
+#include "SimMotor.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kTempoRelePadraoMs = 3000;
+constexpr quint8 kUrnaCaiu = 7;
+constexpr quint8 kUrnaCheia = 20;
+constexpr quint8 kSemSentido = 255;
+
+void releLigado(SimMotor &motor, SimTerminal &t, int rele)
+{
+    const int geracao = ++t.geracaoRele[std::size_t(rele - 1)];
+    motor.agendar(tempoReleMs(t, rele), t.numero, [rele, geracao](SimTerminal &x) {
+        if (x.geracaoRele[std::size_t(rele - 1)] == geracao)
+            x.reles[std::size_t(rele - 1)] = false;
+    });
+    for (int p = 1; p <= 2; ++p) {
+        const ModeloPorta &porta = t.portas[std::size_t(p - 1)];
+        if (porta.rele != rele || porta.passagem == ModeloPorta::Passagem::Nunca)
+            continue;
+        motor.agendar(porta.abreMs, t.numero, [&motor, p](SimTerminal &x) {
+            const ModeloPorta &d = x.portas[std::size_t(p - 1)];
+            const bool fecha = d.passagem == ModeloPorta::Passagem::AbreEFecha;
+            abrirPorta(motor, x, p);
+            if (fecha)
+                motor.agendar(
+                    d.fechaMs, x.numero, [&motor, p](SimTerminal &y) { fecharPorta(motor, y, p); });
+        });
+    }
+    if (rele == 2 && t.urna.resultado != ModeloUrna::Resultado::Nada) {
+        const bool cai = t.urna.resultado == ModeloUrna::Resultado::Cai;
+        const QString cartao = t.ultimoCartaoLeitor2;
+        motor.agendar(t.urna.aposMs, t.numero, [&motor, cai, cartao](SimTerminal &x) {
+            motor.evento(
+                x.numero, cai ? kUrnaCaiu : kUrnaCheia, kSemSentido, cai ? cartao : QString());
+        });
+    }
+}
+
+void catracaLiberada(SimMotor &motor, SimTerminal &t)
+{
+    ModeloCatraca &c = t.catraca;
+    if (c.modo == ModeloCatraca::Modo::Manual)
+        return;
+    const bool gira = c.gira;
+    const quint8 sentido = c.sentido;
+    motor.agendar(c.aposMs, t.numero,
+        [&motor, gira, sentido](SimTerminal &x) { motor.girar(x.numero, gira, sentido); });
+    if (c.modo == ModeloCatraca::Modo::Proxima)
+        c.modo = ModeloCatraca::Modo::Manual;
+}
+
+} // namespace
+
+int tempoReleMs(const SimTerminal &t, int rele)
+{
+    const auto it = t.blocos.find(100);
+    if (it == t.blocos.end() || it->second.size() < 6)
+        return kTempoRelePadraoMs;
+    const auto segundos = quint8(it->second[3 + rele]);
+    return segundos == 0 ? kTempoRelePadraoMs : segundos * 1000;
+}
+
+void aposComando(SimMotor &motor, SimTerminal &t, quint8 codigo)
+{
+    switch (codigo) {
+    case 1:
+    case 2:
+        releLigado(motor, t, codigo);
+        break;
+    case 12:
+    case 13:
+    case 16:
+    case 25:
+        catracaLiberada(motor, t);
+        break;
+    case 120:
+    case 121:
+    case 131:
+    case 140:
+        t.falhas.bioOcupadoRestante = t.falhas.bioOcupado;
+        break;
+    default:
+        break;
+    }
+}
+
+void abrirPorta(SimMotor &motor, SimTerminal &t, int porta)
+{
+    ModeloPorta &d = t.portas[std::size_t(porta - 1)];
+    if (d.aberta)
+        return;
+    d.aberta = true;
+    if (d.sensor != 0)
+        motor.porta(t.numero, d.sensor, true);
+}
+
+void fecharPorta(SimMotor &motor, SimTerminal &t, int porta)
+{
+    ModeloPorta &d = t.portas[std::size_t(porta - 1)];
+    if (!d.aberta)
+        return;
+    d.aberta = false;
+    if (d.sensor != 0)
+        motor.porta(t.numero, d.sensor, false);
+}
+
+} // namespace sim
