@@ -3,10 +3,13 @@
 #include "CCifrel.h"
 #include "CSecurityPolicy.h"
 #include "Conexao.h"
+#include "IEmailControl.h"
 #include "IPessoaAcesso.h"
 #include "LogonOperador.h"
 #include "RelogioZarvo.h"
 #include "modRegistry.h"
+
+#include <Components.h>
 
 ContextoMonitor::ContextoMonitor()
     : m_conexaoPropria(std::make_unique<platform::database::Conexao>())
@@ -81,6 +84,32 @@ std::unique_ptr<IBlockingInterface> ContextoMonitor::CriarBlockingInterface()
     if (m_fabricaBlocking)
         return m_fabricaBlocking();
     return zarvo::criarBlockingInterface();
+}
+
+std::unique_ptr<IZarvo> ContextoMonitor::CriarZarvoInterface()
+{
+    if (m_fabricaZarvoInterface)
+        return m_fabricaZarvoInterface();
+    return zarvo::criarZarvoInterface();
+}
+
+void ContextoMonitor::DefinirFabricaZarvoInterface(std::function<std::unique_ptr<IZarvo>()> fabrica)
+{
+    m_fabricaZarvoInterface = std::move(fabrica);
+}
+
+std::shared_ptr<Posteron::IEmailControl> ContextoMonitor::CriarEmail()
+{
+    if (m_fabricaEmail)
+        return m_fabricaEmail();
+    return platform::Components().create<Posteron::IEmailControl>(
+        QString::fromLatin1(Posteron::kProgId));
+}
+
+void ContextoMonitor::DefinirFabricaEmail(
+    std::function<std::shared_ptr<Posteron::IEmailControl>()> fabrica)
+{
+    m_fabricaEmail = std::move(fabrica);
 }
 
 void ContextoMonitor::DefinirSerial(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca)

@@ -21,6 +21,9 @@ class CSecurityPolicy;
 class IIdentificacaoPessoa;
 class LogonOperador;
 class IRelogioZarvo;
+namespace Posteron {
+class IEmailControl;
+}
 
 namespace platform::database {
 class Conexao;
@@ -77,9 +80,19 @@ public:
     std::shared_ptr<zarvo::BibliotecaZarvo> Serial();
     std::shared_ptr<zarvo::BibliotecaZarvo> Tcp();
     std::unique_ptr<IBlockingInterface> CriarBlockingInterface();
+    // The event library's event-driven object (communication mode 2), made
+    // by the terminal collection; raises zarvo::ErroBiblioteca as above.
+    std::unique_ptr<IZarvo> CriarZarvoInterface();
     void DefinirSerial(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca);
     void DefinirTcp(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca);
     void DefinirFabricaBlocking(std::function<std::unique_ptr<IBlockingInterface>()> fabrica);
+    void DefinirFabricaZarvoInterface(std::function<std::unique_ptr<IZarvo>()> fabrica);
+
+    // The e-mail component the terminal collection creates, initialises and
+    // finalises: through the component layer by its ProgID unless another
+    // factory was put in its place. Null when it cannot be created.
+    std::shared_ptr<Posteron::IEmailControl> CriarEmail();
+    void DefinirFabricaEmail(std::function<std::shared_ptr<Posteron::IEmailControl>()> fabrica);
 
     // modDataBase's connection window, which AbrirBanco asks for new
     // settings; none (every request counts as cancelled) until the program
@@ -162,6 +175,14 @@ public:
     // component.
     QString IPServidorSMTP;
     qint32 PortaServidorSMTP = 0;
+    // The account of that server (empty when none is configured). The
+    // password is kept as stored and never written to a log.
+    QString UserSMTP;
+    QString PassSMTP;
+
+    // Consecutive failed exchanges after which a step gives up: set by the
+    // polling engine before every step, 20 for a biometric terminal, else 5.
+    quint8 LimiteTimeOuts = 5;
 
 private:
     std::unique_ptr<platform::database::Conexao> m_conexaoPropria;
@@ -173,5 +194,7 @@ private:
     std::shared_ptr<zarvo::BibliotecaZarvo> m_serial;
     std::shared_ptr<zarvo::BibliotecaZarvo> m_tcp;
     std::function<std::unique_ptr<IBlockingInterface>()> m_fabricaBlocking;
+    std::function<std::unique_ptr<IZarvo>()> m_fabricaZarvoInterface;
+    std::function<std::shared_ptr<Posteron::IEmailControl>()> m_fabricaEmail;
     std::shared_ptr<IIdentificacaoPessoa> m_identificacao;
 };
