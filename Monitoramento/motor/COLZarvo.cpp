@@ -91,7 +91,9 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Visitar(); });
-    m_passos[EstSinalizacaoSonoraTorniquete] = [this](CZarvo &z) { estado111(z); };
+    m_passos[EstSinalizacaoSonoraTorniquete] = [this](CZarvo &z) {
+        estado111(z);
+    };
 
     // The event library's object, which is also the transport's in mode 2.
     try {
@@ -284,8 +286,8 @@ void COLZarvo::mudarEstado(EstadoPolling estado)
 
 void COLZarvo::IniciaPolling()
 {
-    if (m_pollingRodando || m_encerrado || m_zarvos.empty()
-        || m_estado == EstadoPolling::PausaLista || m_estado == EstadoPolling::PausaTemplates)
+    if (m_pollingRodando || m_encerrado || m_zarvos.empty() || m_estado == EstadoPolling::PausaLista
+        || m_estado == EstadoPolling::PausaTemplates)
         return;
     m_paradaPedida = false;
     m_console.GravarDebug(texto(kInicioMonitoramento));
@@ -319,15 +321,15 @@ void COLZarvo::primeiraPassagem()
         // What the terminals kept from before the start is read and dropped.
         for (int i = 0; leEventos && i < kMaiorLeituraInicial; ++i) {
             qint32 estado = CZarvo::EstadoSemResposta;
-            const bool ok = PassoProtegido::Executar(z.Numero, QStringLiteral("IniciaPolling"),
-                [&] {
-                    estado = z.VerificaEstado();
-                    if (z.VeioDaFila)
-                        z.RemoverDaFila();
-                });
+            const bool ok
+                = PassoProtegido::Executar(z.Numero, QStringLiteral("IniciaPolling"), [&] {
+                      estado = z.VerificaEstado();
+                      if (z.VeioDaFila)
+                          z.RemoverDaFila();
+                  });
             m_contexto.Relogio().processarEventos();
-            if (!ok || estado == CZarvo::EstadoNadaAProcessar
-                || estado == CZarvo::EstadoSemResposta || m_encerrado)
+            if (!ok || estado == CZarvo::EstadoNadaAProcessar || estado == CZarvo::EstadoSemResposta
+                || m_encerrado)
                 break;
         }
         if (m_encerrado)
@@ -464,8 +466,8 @@ void COLZarvo::supervisionar(CZarvo &t)
         && t.EstadoAtual() == estEsperaGiroCatraca) {
         const auto erro = modGlobal::LimparBilhetesTemp(m_contexto.Conexao(), 0, t.Numero);
         if (!erro.ok()) {
-            GravarDebug(QStringLiteral("LimparBilhetesTemp"), t,
-                QStringLiteral("ERRO: ") + erro.mensagem);
+            GravarDebug(
+                QStringLiteral("LimparBilhetesTemp"), t, QStringLiteral("ERRO: ") + erro.mensagem);
             if (tratarErroBanco(erro))
                 return;
         }
@@ -595,8 +597,8 @@ void COLZarvo::fimDoLaco()
 void COLZarvo::desligarBips()
 {
     for (const auto &z : m_zarvos) {
-        const bool ok = PassoProtegido::Executar(
-            z->Numero, QStringLiteral("DesligaBipInfinito"), [&] { (void)z->DesligaBipInfinito(); });
+        const bool ok = PassoProtegido::Executar(z->Numero, QStringLiteral("DesligaBipInfinito"),
+            [&] { (void)z->DesligaBipInfinito(); });
         (void)ok; // ending goes on for the other terminals
     }
 }
@@ -686,7 +688,8 @@ bool COLZarvo::TemPasso(qint32 estado) const
 
 void COLZarvo::GravarDebug(const QString &tag, const CZarvo &zarvo, const QString &texto)
 {
-    m_console.GravarDebug(QStringLiteral("(%1) (Zarvo: %2) %3").arg(tag).arg(zarvo.Numero).arg(texto));
+    m_console.GravarDebug(
+        QStringLiteral("(%1) (Zarvo: %2) %3").arg(tag).arg(zarvo.Numero).arg(texto));
 }
 
 quint8 COLZarvo::OutroLeitor(quint8 leitor)

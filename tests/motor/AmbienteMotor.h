@@ -67,8 +67,7 @@ protected:
         email = std::make_shared<EmailGravado>();
         ambiente->contexto->DefinirFabricaEmail([this] { return email; });
         // Unless a test brings the event library up, mode 2 has no object.
-        ambiente->contexto->DefinirFabricaZarvoInterface(
-            [] { return std::unique_ptr<IZarvo>(); });
+        ambiente->contexto->DefinirFabricaZarvoInterface([] { return std::unique_ptr<IZarvo>(); });
         exec(QStringLiteral("UPDATE Configuracoes SET Porta = 1, PortaTCP = 0"));
     }
     void TearDown() override

@@ -49,7 +49,8 @@ public:
     }
     void AcessoNegado(qint32 motivo, CZarvo &zarvo) override
     {
-        eventos.push_back({ EventosZarvo::AcessoNegado, zarvo.Numero, zarvo.EstadoAtual(), motivo });
+        eventos.push_back(
+            { EventosZarvo::AcessoNegado, zarvo.Numero, zarvo.EstadoAtual(), motivo });
     }
     void GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete) override
     {
@@ -57,7 +58,10 @@ public:
             zarvo.EstadoAtual(), tipoBilhete });
     }
     void GravarDebug(const QString &texto) override { debug << texto; }
-    void SetaStatus(const QString &texto, bool timer) override { status.emplace_back(texto, timer); }
+    void SetaStatus(const QString &texto, bool timer) override
+    {
+        status.emplace_back(texto, timer);
+    }
     void AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto) override
     {
         linhas.push_back({ tipo, zarvo.Numero, texto });

@@ -5,8 +5,8 @@
 // terminal answers.
 #include "AmbienteMotor.h"
 
-#include <Components.h>
 #include <ComandosZarvo.h>
+#include <Components.h>
 #include <modGlobalTabelas.h>
 
 #include <modInternacional.h>
@@ -128,8 +128,8 @@ TEST_P(Polling, CreationHandsTheConfiguredAccountToTheEmailComponent)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET IPServidorSMTP = ?, PortaServidorSMTP = ?, "
                         "UserSMTP = ?, PassSMTP = ?, TempoEsperaAutorizacao = ?"),
-        { QStringLiteral("10.1.2.3"), 587, QStringLiteral("alarme@site"),
-            QStringLiteral("s3gredo"), 40 });
+        { QStringLiteral("10.1.2.3"), 587, QStringLiteral("alarme@site"), QStringLiteral("s3gredo"),
+            40 });
     ASSERT_TRUE(modGlobal::CarregarConfiguracaoSMTP(*ambiente->contexto).ok);
     colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
     EXPECT_EQ(colecao->Autorizacoes().SegundosTimeout, 40);
@@ -259,7 +259,7 @@ TEST_P(Polling, AZarvoNet3StuckAtItsTurnstileDropsItsPendingPassages)
     preparar(1, { 1, 2 });
     iniciar();
     visitar(4);
-    colecao->DefinirPasso(estEsperaGiroCatraca, [](CZarvo &) { });
+    colecao->DefinirPasso(estEsperaGiroCatraca, [](CZarvo &) {});
     for (quint8 n : { 1, 2 }) {
         exec(QStringLiteral(
                  "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)"),
@@ -276,10 +276,10 @@ TEST_P(Polling, AZarvoNet3StuckAtItsTurnstileDropsItsPendingPassages)
     visitar(2);
     EXPECT_EQ(zarvo(1).EstadoAtual(), estEnviaConfiguracao);
     EXPECT_EQ(zarvo(2).EstadoAtual(), estEsperaGiroCatraca);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 1")).toInt(),
-        0);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 2")).toInt(),
-        1);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 1")).toInt(), 0);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 2")).toInt(), 1);
 }
 
 TEST_P(Polling, OnlyTheSerialLineIsReopenedWhenEveryTerminalIsSilent)
@@ -353,7 +353,7 @@ TEST_P(Polling, ALostDatabaseConnectionEndsTheProgram)
     iniciar();
     visitar(4);
     // A stuck ZarvoNet3 turnstile makes the loop delete from the database.
-    colecao->DefinirPasso(estEsperaGiroCatraca, [](CZarvo &) { });
+    colecao->DefinirPasso(estEsperaGiroCatraca, [](CZarvo &) {});
     zarvo(1).ZarvoNet3 = true;
     zarvo(1).setEstadoAtual(estEsperaGiroCatraca);
     zarvo(1).NumTimeOutsPingTCP = 4;
@@ -381,8 +381,8 @@ TEST_P(Polling, AnErrorInAStepStaysWithItsTerminal)
     EXPECT_EQ(zarvo(2).EstadoAtual(), estEsperaCartao);
     EXPECT_EQ(console.linhasDebug(QStringLiteral("(estPassouCartao) (Zarvo: 1) ERRO: boom")), 1);
     colecao->DefinirPasso(estPassouCartao, [](CZarvo &) {
-        throw ErroBancoPasso(platform::database::ErroBanco::outro(QStringLiteral("locked"),
-            platform::database::TipoErro::TempoEsgotado));
+        throw ErroBancoPasso(platform::database::ErroBanco::outro(
+            QStringLiteral("locked"), platform::database::TipoErro::TempoEsgotado));
     });
     zarvo(2).setEstadoAtual(estPassouCartao);
     visitar(2);
@@ -396,13 +396,13 @@ TEST_P(Polling, AListRequestWaitsForIdleTerminalsThenPausesPolling)
     preparar(0, { 1, 2 });
     iniciar();
     visitar(4);
-    colecao->DefinirPasso(estPassouCartao, [](CZarvo &) { });
+    colecao->DefinirPasso(estPassouCartao, [](CZarvo &) {});
     zarvo(2).setEstadoAtual(estPassouCartao);
     colecao->setAtualizarLista(true);
     visitar(3);
     EXPECT_EQ(colecao->Estado(), EstadoPolling::Rodando) << "terminal 2 is in an access";
     zarvo(2).setEstadoAtual(estEsperaFecharPortaBlq);
-    colecao->DefinirPasso(estEsperaFecharPortaBlq, [](CZarvo &) { });
+    colecao->DefinirPasso(estEsperaFecharPortaBlq, [](CZarvo &) {});
     visitar(1);
     ASSERT_EQ(colecao->Estado(), EstadoPolling::PausaLista);
     EXPECT_EQ(console.pausasLista, 1);
@@ -425,7 +425,7 @@ TEST_P(Polling, ATemplateRequestIsDroppedUnlessEveryTerminalIsIdle)
     preparar(1, { 1, 2 });
     iniciar();
     visitar(4);
-    colecao->DefinirPasso(estPassouCartao, [](CZarvo &) { });
+    colecao->DefinirPasso(estPassouCartao, [](CZarvo &) {});
     zarvo(1).setEstadoAtual(estPassouCartao);
     colecao->setFazerManutencaoTemplates(true);
     visitar(1);
@@ -457,7 +457,7 @@ TEST_P(Polling, ModeTwoSendsTheListsTerminalByTerminal)
         colecao->Add(std::move(z), COLZarvo::Chave(n));
     }
     for (qint32 estado : { estEsperaCartao, estEnviaConfiguracaoListaOffLine })
-        colecao->DefinirPasso(estado, [](CZarvo &) { });
+        colecao->DefinirPasso(estado, [](CZarvo &) {});
     zarvo(2).ZarvoNet3 = true;
     zarvo(3).ZarvoNet3 = true;
     colecao->IniciaPolling();
@@ -526,7 +526,7 @@ TEST_P(Polling, StateOneHundredElevenSignalsBeforeTheRelease)
         preparar(1, { 6 });
         ASSERT_TRUE(colecao->Create());
         CZarvo &t = zarvo(6);
-        colecao->DefinirPasso(estLiberaAcesso, [](CZarvo &) { });
+        colecao->DefinirPasso(estLiberaAcesso, [](CZarvo &) {});
         if (modo == 2) {
             // An event library whose terminal is not connected refuses.
             ambiente->contexto->Comunicacao = modo;

@@ -271,10 +271,10 @@ protected:
         garantirAplicacao();
         const quint16 porta = portaLivre();
         exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { porta });
-        ASSERT_TRUE(sim.iniciar(
-            QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
-                           "[terminals.1-3]\nlink=tcp\nprofile=zarvonet3\n")
-                .arg(porta)));
+        ASSERT_TRUE(
+            sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
+                                       "[terminals.1-3]\nlink=tcp\nprofile=zarvonet3\n")
+                            .arg(porta)));
         ambiente->contexto->DefinirFabricaZarvoInterface(
             [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
         for (quint8 n : { 1, 2, 3 })
@@ -328,7 +328,8 @@ TEST_P(CicloEventos, TerminalsAreConfiguredThroughTheLibrarysEvents)
     // A terminal that drops its link is reported and configured again.
     ASSERT_EQ(sim.controle(QStringLiteral("disconnect 2 500")).left(2), QStringLiteral("OK"));
     ASSERT_TRUE(esperar([&] { return console.contar(EventosZarvo::ZarvoNaoRespondeu, 2) == 1; }));
-    ASSERT_TRUE(esperar([&] { return todosEsperandoCartao() && colecao->ZarvosConectados() == 3; }));
+    ASSERT_TRUE(
+        esperar([&] { return todosEsperandoCartao() && colecao->ZarvosConectados() == 3; }));
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu), 1);
 }
 
