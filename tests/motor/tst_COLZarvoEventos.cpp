@@ -277,8 +277,9 @@ protected:
                             .arg(porta)));
         ambiente->contexto->DefinirFabricaZarvoInterface(
             [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+        // Admitted from the simulator's address only.
         for (quint8 n : { 1, 2, 3 })
-            inserirZarvo(n);
+            inserirZarvo(n, { { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } });
         ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
         // The simulator runs on real time: so does the engine here.
         ambiente->contexto->DefinirRelogio(nullptr);
