@@ -2,7 +2,7 @@
 
 #include "DadosOperador.h"
 #include "IColecaoZarvos.h"
-#include "modDataBase.h"
+#include "modDataBaseConexao.h"
 #include "modGlobalTabelas.h"
 
 #include <ZarvoBibliotecas.h>
@@ -32,7 +32,10 @@ class Conexao;
 // global modules (modGlobal, modDataBase, the transport's globals), so that a
 // reader finds them under those names. Everything here lives on the window
 // thread. A test makes a context of its own; two contexts never share state.
-class ContextoMonitor
+// What opening the database needs of the monitor (its connection, connection
+// window, database name and texts) is the shared part, modDataBase's
+// ProgramaBanco.
+class ContextoMonitor : public modDataBase::ProgramaBanco
 {
 public:
     // Configuracoes.Comunicacao, read once at start-up: 0 the serial library,
@@ -48,13 +51,15 @@ public:
     // The same over a connection someone else owns and keeps open for the
     // context's life (the tools, the tests).
     explicit ContextoMonitor(platform::database::Conexao &conexao);
-    ~ContextoMonitor();
+    ~ContextoMonitor() override;
     ContextoMonitor(const ContextoMonitor &) = delete;
     ContextoMonitor &operator=(const ContextoMonitor &) = delete;
 
     // modDataBase.Conexao: the one connection of the run. AbrirBanco opens
     // it again in place, so a reference to it stays valid for the run.
-    platform::database::Conexao &Conexao();
+    platform::database::Conexao &Conexao() override;
+    // A failed opening also goes to the debug file.
+    void RegistrarFalhaAbertura(const QString &motivo) override;
 
     // The security policy and the text cipher of the run, made at their
     // first use.
@@ -80,15 +85,6 @@ public:
     void DefinirSerial(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca);
     void DefinirTcp(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca);
     void DefinirFabricaBlocking(std::function<std::unique_ptr<IBlockingInterface>()> fabrica);
-
-    // modDataBase's connection window, which AbrirBanco asks for new
-    // settings; none (every request counts as cancelled) until the program
-    // installs its own.
-    modDataBase::JanelaConexao JanelaConexao;
-    // The PostgreSQL database the programs use: "Portaris", which the server
-    // knows as "portaris". Tools and tests that keep several databases on one
-    // server name theirs; the programs never change it.
-    QString NomeBanco = platform::database::ParametrosConexao().banco;
 
     // The terminal collection each main window loads; none until the program
     // installs one (the window then opens with an empty tree and polls
