@@ -4,6 +4,7 @@
 #include "CAtualizaBDSqlServer.h"
 #include "CConexaoPortaris.h"
 #include "Esquema.h"
+#include "EsquemaAtual.h"
 #include "VersoesBD.h"
 #include "modAtualizaBD.h"
 
@@ -84,7 +85,7 @@ CAtualizaBD::Deteccao CAtualizaBD::IdentificarVersao(Conexao &conexao)
     }
     m_dados.Versao = valor.toString();
     Deteccao d;
-    if (m_dados.Versao == QLatin1String(VersaoAtual)) {
+    if (m_dados.Versao == QLatin1String(EsquemaAtual::Versao)) {
         m_versaoOriginal = VersoesBD::IndiceInformadoQuandoAtual;
         d = { false, rbdJaAtualizado };
     } else if (const auto indice = VersoesBD::indiceDaVersao(m_dados.Versao)) {
@@ -136,7 +137,7 @@ int CAtualizaBD::Atualizar()
     m_dados.Nome = m_tipo == 0 ? QString::fromLatin1(ParametrosConexao::NomeArquivoPadrao)
                                : QStringLiteral("Portaris");
     m_dados.VersaoOriginal = m_versaoOriginal;
-    m_dados.AtualizadoPara = QString::fromLatin1(VersaoAtual);
+    m_dados.AtualizadoPara = QString::fromLatin1(EsquemaAtual::Versao);
     m_dados.CaminhoInstalado = m_caminho.isEmpty() ? conexaoPortaris.GetDBDir() : m_caminho;
 
     std::unique_ptr<Conexao> conexao;

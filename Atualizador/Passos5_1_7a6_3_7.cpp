@@ -4,6 +4,7 @@
 // export layouts' locations, the terms of use, and the final stamp.
 
 #include "Esquema.h"
+#include "EsquemaAtual.h"
 #include "PassoAtualizacao.h"
 #include "PassosAuxiliares.h"
 #include "TabelasOriginais.h"
@@ -70,13 +71,13 @@ void informacaoDosTerminais(ExecutorPasso &x)
         e.tabela("LinhaProduto")
             .col("Codigo", "INTEGER NULL", "int NULL")
             .col("Descricao", "Text(30) NULL", "VarChar(30) NULL");
-        platform::database::descreverInformacaoZarvoOnline(e);
+        EsquemaPortaris::descreverInformacaoZarvoOnline(e);
     });
     x.adicionarColuna("Zarvos", "Torniquete", "YESNO NULL", "BIT NULL")
         .adicionarColunas("Zarvos", "ReleLeitor1, ReleLeitor2", "INTEGER NULL", "INT NULL")
         .sql(QStringLiteral("UPDATE Zarvos SET Torniquete = ?, ReleLeitor1 = 0, ReleLeitor2 = 0"),
             { false });
-    for (const auto &linha : platform::database::esquemaAtual(x.motor()).linhasFixas()) {
+    for (const auto &linha : EsquemaAtual::esquema(x.motor()).linhasFixas()) {
         if (linha.tabela == QLatin1String("LinhaProduto"))
             x.sql(QStringLiteral("INSERT INTO LinhaProduto (Codigo, Descricao) VALUES (?, ?)"),
                 linha.valores);
@@ -160,7 +161,7 @@ void p6_3_6(ExecutorPasso &x)
 {
     x.criarIndice("Bilhetes", "IX_Bilhetes_PessoaOrdem", "-", "COD_PESSOA, Ordem DESC")
         .criarIndice("Bilhetes", "IX_Bilhetes_PessoaDataHora", "COD_PESSOA, DataHora")
-        .carimbar(QString::fromLatin1(platform::database::VersaoAtual));
+        .carimbar(QString::fromLatin1(EsquemaAtual::Versao));
 }
 
 } // namespace

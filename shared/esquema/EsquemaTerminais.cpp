@@ -3,7 +3,9 @@
 #include "ConstrutorEsquema.h"
 #include "TabelasOriginais.h"
 
-namespace platform::database {
+namespace EsquemaPortaris {
+
+using namespace platform::database;
 
 namespace {
 
@@ -276,4 +278,4 @@ void descreverBiometria(ConstrutorEsquema &e)
     filasBio(e);
 }
 
-} // namespace platform::database
+} // namespace EsquemaPortaris
