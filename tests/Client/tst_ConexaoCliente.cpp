@@ -132,7 +132,9 @@ protected:
     void preparar(modDataBase::ProgramaBanco &programa)
     {
         programa.NomeBanco = m_banco->parametros().banco;
-        programa.FimPrograma = [this] { ++fins; };
+        programa.FimPrograma = [this] {
+            ++fins;
+        };
         frmConexaoBD::Instalar(programa);
     }
 
@@ -257,8 +259,8 @@ TEST_P(ConexaoProgramas, AFailedOpeningShowsTheDetailsAndTheWindowWithWhatWasTyp
     gravarConexaoErrada(QStringLiteral("ninguem"));
     CPortarisDB banco;
     preparar(banco);
-    const QRegularExpression detalhes(QStringLiteral(
-        "^Erro iniciando banco de dados!\r\r.+ \\(0x[0-9A-F]+/-?[0-9]+\\)$"),
+    const QRegularExpression detalhes(
+        QStringLiteral("^Erro iniciando banco de dados!\r\r.+ \\(0x[0-9A-F]+/-?[0-9]+\\)$"),
         QRegularExpression::DotMatchesEverythingOption);
     operador.depois([&](frmConexaoBD &janela) {
         // The window shows the stored values, the password masked.
