@@ -5,6 +5,9 @@
 #include "CConexaoPortaris.h"
 #include "Esquema.h"
 #include "EsquemaAtual.h"
+#include "PassoAtualizacao.h"
+#include "PassosAuxiliares.h"
+#include "Transacao.h"
 #include "VersoesBD.h"
 #include "modAtualizaBD.h"
 
@@ -99,9 +102,34 @@ CAtualizaBD::Deteccao CAtualizaBD::IdentificarVersao(Conexao &conexao)
     return d;
 }
 
+int CAtualizaBD::completarAtual(Conexao &conexao)
+{
+    const Registros r = conexao.consultar(QStringLiteral("SELECT * FROM Zarvos WHERE 1 = 0"));
+    if (!r.ok() || r.temCampo(QStringLiteral("EnderecoIP")))
+        return rbdJaAtualizado;
+    Transacao transacao(conexao);
+    if (!transacao.erro().ok()) {
+        m_falha = CConexaoPortaris::descrever(transacao.erro(), conexao.motor());
+        return rbdFalha;
+    }
+    AtualizacaoBD::ExecutorPasso x(conexao, VersoesBD::IndiceAtual);
+    AtualizacaoBD::enderecosDosTerminais(x);
+    if (!x.ok()) {
+        m_falha = x.falha();
+        return rbdFalha;
+    }
+    if (const ErroBanco e = transacao.confirmar(); !e.ok()) {
+        m_falha = QStringLiteral("commit: ") + CConexaoPortaris::descrever(e, conexao.motor());
+        return rbdFalha;
+    }
+    return rbdJaAtualizado;
+}
+
 int CAtualizaBD::atualizarBanco(Conexao &conexao)
 {
     const Deteccao d = IdentificarVersao(conexao);
+    if (d.codigo == rbdJaAtualizado)
+        return completarAtual(conexao);
     if (!d.atualizar)
         return d.codigo;
     std::unique_ptr<AtualizadorBD> atualizador;
