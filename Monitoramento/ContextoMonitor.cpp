@@ -36,7 +36,7 @@ platform::database::Conexao &ContextoMonitor::Conexao()
 
 void ContextoMonitor::RegistrarFalhaAbertura(const QString &motivo)
 {
-    RegistroDebug::Gravar(QStringLiteral("Cannot open the database: ") + motivo);
+    GravarFalha(QStringLiteral("Cannot open the database: ") + motivo);
 }
 
 CSecurityPolicy &ContextoMonitor::Politica()
@@ -56,8 +56,13 @@ const CCifrel &ContextoMonitor::Cifrel()
 LogonOperador &ContextoMonitor::Logon()
 {
     if (!m_logon)
-        m_logon = std::make_unique<LogonOperador>(*this);
+        m_logon = std::make_unique<LogonOperador>(*this, PerfilLogonMonitor);
     return *m_logon;
+}
+
+void ContextoMonitor::GravarFalha(const QString &mensagem)
+{
+    RegistroDebug::Gravar(mensagem);
 }
 
 IRelogioZarvo &ContextoMonitor::Relogio()

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "DadosOperador.h"
 #include "IColecaoZarvos.h"
+#include "IContextoSeguranca.h"
+#include "SessaoOperador.h"
 #include "modDataBaseConexao.h"
 #include "modGlobalTabelas.h"
 
@@ -35,7 +36,7 @@ class Conexao;
 // What opening the database needs of the monitor (its connection, connection
 // window, database name and texts) is the shared part, modDataBase's
 // ProgramaBanco.
-class ContextoMonitor : public modDataBase::ProgramaBanco
+class ContextoMonitor : public IContextoSeguranca, public modDataBase::ProgramaBanco
 {
 public:
     // Configuracoes.Comunicacao, read once at start-up: 0 the serial library,
@@ -63,8 +64,12 @@ public:
 
     // The security policy and the text cipher of the run, made at their
     // first use.
-    CSecurityPolicy &Politica();
-    const CCifrel &Cifrel();
+    CSecurityPolicy &Politica() override;
+    const CCifrel &Cifrel() override;
+    // The operator logged on, with the station's address.
+    SessaoOperador &Sessao() override { return OperadorLogado; }
+    // A failure nobody waits for goes to the debug file.
+    void GravarFalha(const QString &mensagem) override;
     // The operator checks the logon windows and the main window share.
     LogonOperador &Logon();
 
@@ -133,12 +138,10 @@ public:
     std::array<QString, 256> ModelosBioZarvos;
     std::array<bool, 256> ZarvoLinhaAcesso {};
 
-    // The workstation's address as dotted text, written into every audit row;
-    // empty when it cannot be read. Set once at start-up.
-    QString IpEstacaoLocal;
-
-    // The operator logged on; blank until a logon.
-    DadosOperador OperadorLogado;
+    // The operator logged on; blank until a logon. Its IPEstacao, the
+    // workstation's address written into every audit row, is set once at
+    // start-up and kept across logons (empty when it cannot be read).
+    SessaoOperador OperadorLogado;
 
     // The language offset of the run (0 Portuguese, 10000 English, 20000
     // Spanish, 50000 French), set once at start-up together with the text
