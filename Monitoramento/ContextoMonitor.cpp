@@ -13,13 +13,15 @@
 #include <Components.h>
 
 ContextoMonitor::ContextoMonitor()
-    : m_conexaoPropria(std::make_unique<platform::database::Conexao>())
+    : ProgramaBanco(modDataBase::PerfilConexaoMonitor)
+    , m_conexaoPropria(std::make_unique<platform::database::Conexao>())
     , m_conexao(m_conexaoPropria.get())
     , m_relogio(modRelogioZarvo::RelogioSistema())
 { }
 
 ContextoMonitor::ContextoMonitor(platform::database::Conexao &conexao)
-    : m_conexao(&conexao)
+    : ProgramaBanco(modDataBase::PerfilConexaoMonitor)
+    , m_conexao(&conexao)
     , m_relogio(modRelogioZarvo::RelogioSistema())
 { }
 
@@ -33,6 +35,11 @@ ContextoMonitor::~ContextoMonitor()
 platform::database::Conexao &ContextoMonitor::Conexao()
 {
     return *m_conexao;
+}
+
+void ContextoMonitor::RegistrarFalhaAbertura(const QString &motivo)
+{
+    GravarFalha(QStringLiteral("Cannot open the database: ") + motivo);
 }
 
 CSecurityPolicy &ContextoMonitor::Politica()

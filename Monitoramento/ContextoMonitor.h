@@ -3,7 +3,7 @@
 #include "IColecaoZarvos.h"
 #include "IContextoSeguranca.h"
 #include "SessaoOperador.h"
-#include "modDataBase.h"
+#include "modDataBaseConexao.h"
 #include "modGlobalTabelas.h"
 
 #include <ZarvoBibliotecas.h>
@@ -36,7 +36,10 @@ class Conexao;
 // global modules (modGlobal, modDataBase, the transport's globals), so that a
 // reader finds them under those names. Everything here lives on the window
 // thread. A test makes a context of its own; two contexts never share state.
-class ContextoMonitor : public IContextoSeguranca
+// What opening the database needs of the monitor (its connection, connection
+// window, database name and texts) is the shared part, modDataBase's
+// ProgramaBanco.
+class ContextoMonitor : public IContextoSeguranca, public modDataBase::ProgramaBanco
 {
 public:
     // Configuracoes.Comunicacao, read once at start-up: 0 the serial library,
@@ -59,6 +62,8 @@ public:
     // modDataBase.Conexao: the one connection of the run. AbrirBanco opens
     // it again in place, so a reference to it stays valid for the run.
     platform::database::Conexao &Conexao() override;
+    // A failed opening also goes to the debug file.
+    void RegistrarFalhaAbertura(const QString &motivo) override;
 
     // The security policy and the text cipher of the run, made at their
     // first use.
@@ -98,15 +103,6 @@ public:
     // factory was put in its place. Null when it cannot be created.
     std::shared_ptr<Posteron::IEmailControl> CriarEmail();
     void DefinirFabricaEmail(std::function<std::shared_ptr<Posteron::IEmailControl>()> fabrica);
-
-    // modDataBase's connection window, which AbrirBanco asks for new
-    // settings; none (every request counts as cancelled) until the program
-    // installs its own.
-    modDataBase::JanelaConexao JanelaConexao;
-    // The PostgreSQL database the programs use: "Portaris", which the server
-    // knows as "portaris". Tools and tests that keep several databases on one
-    // server name theirs; the programs never change it.
-    QString NomeBanco = platform::database::ParametrosConexao().banco;
 
     // The terminal collection each main window loads; none until the program
     // installs one (the window then opens with an empty tree and polls
