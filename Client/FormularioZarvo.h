@@ -428,6 +428,8 @@ private:
     void visitantesLigados(int leitor, bool ligar);
     void visitantesSeguemLeitor(int leitor);
     void travarLadoSaida();
+    void tomarLeitor2(Controle outroTipo);
+    void devolverLeitor2(Controle outroTipo);
     void linhaComAlinhamento(int linha, int alinhamento);
     void exibirMensagemDisplay(int posicao);
     QString dataHoraAtual() const;

@@ -568,35 +568,46 @@ void FormularioZarvo::chkUrna_Click()
     }
 }
 
-// Reader 2 comes back when the turnstile is on and no urn takes it.
+// A one-way or counter turnstile takes the exit side and excludes the other
+// kind.
+void FormularioZarvo::tomarLeitor2(Controle outroTipo)
+{
+    travarLadoSaida();
+    visitantesLigados(1, false);
+    definir(outroTipo, 0);
+    habilitar(outroTipo, false);
+}
+
 void FormularioZarvo::chkCatUnidirecional_Click()
 {
     if (marcado(chkCatUnidirecional)) {
-        travarLadoSaida();
-        visitantesLigados(1, false);
-        definir(chkBalcaoBiDirecional, 0);
-        habilitar(chkBalcaoBiDirecional, false);
+        tomarLeitor2(chkBalcaoBiDirecional);
         habilitar(chkCatracaInv, true);
         return;
     }
     habilitar(chkCatracaInv, true);
-    if (marcado(chkCatraca)) {
-        if (!marcado(chkUrna)) {
-            habilitar({ chkSaidaLib, chkLeitorHabilitadoGeral1 }, true);
-            visitantesSeguemLeitor(1);
-        }
-        habilitar(chkBalcaoBiDirecional, true);
+    devolverLeitor2(chkBalcaoBiDirecional);
+}
+
+// The last of one-way, counter turnstile or urn cleared: with the turnstile
+// on, the free exit and reader 2 come back unless the urn still takes them,
+// and the other kind of turnstile can be chosen again.
+void FormularioZarvo::devolverLeitor2(Controle outroTipo)
+{
+    if (!marcado(chkCatraca))
+        return;
+    if (!marcado(chkUrna)) {
+        habilitar({ chkSaidaLib, chkLeitorHabilitadoGeral1 }, true);
+        visitantesSeguemLeitor(1);
     }
+    habilitar(outroTipo, true);
 }
 
 void FormularioZarvo::chkBalcaoBiDirecional_Click()
 {
     const bool modeloSetas = marcado(optTipoZarvoPlusNetII);
     if (marcado(chkBalcaoBiDirecional)) {
-        travarLadoSaida();
-        visitantesLigados(1, false);
-        definir(chkCatUnidirecional, 0);
-        habilitar(chkCatUnidirecional, false);
+        tomarLeitor2(chkCatUnidirecional);
         if (!modeloSetas) {
             habilitar(chkCatracaInv, false);
             definir(chkCatracaInv, 0);
@@ -605,13 +616,7 @@ void FormularioZarvo::chkBalcaoBiDirecional_Click()
     }
     if (modeloSetas)
         habilitar(chkCatracaInv, true);
-    if (marcado(chkCatraca)) {
-        if (!marcado(chkUrna)) {
-            habilitar({ chkSaidaLib, chkLeitorHabilitadoGeral1 }, true);
-            visitantesSeguemLeitor(1);
-        }
-        habilitar(chkCatUnidirecional, true);
-    }
+    devolverLeitor2(chkCatUnidirecional);
 }
 
 void FormularioZarvo::chkColetorUrna_Click()

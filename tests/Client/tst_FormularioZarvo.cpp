@@ -801,26 +801,46 @@ TEST_P(CargaZarvo, ReaderTwoAsTheReturnOfReaderOne)
 
 TEST_P(CargaZarvo, LoadingNeverWarnsNorAsksButTheOperatorsChoiceDoes)
 {
-    const Z::ResultadoLeitura r = carregar({
-        { QStringLiteral("TipoLeitor"), 0 },
-        { QStringLiteral("NumDigitos"), 12 },
-        { QStringLiteral("TipoCriptografia"), 1 },
-        { QStringLiteral("LocalArquivo"), QStringLiteral("/srv/qxb.cfg") },
-        { QStringLiteral("NomeEmpresa"), QStringLiteral("ACME") },
-        { QStringLiteral("UsaBiometria"), true },
-        { QStringLiteral("EquipamentoBiometria"), 1 },
-        { QStringLiteral("HabMsgVerLeitor2"), true },
-        { QStringLiteral("DigitosVariaveis"), QStringLiteral("0") },
-    });
-    ASSERT_TRUE(r.ok) << r.coluna.toStdString();
-    EXPECT_EQ(f.valor(Z::cboCripto), 1);
-    EXPECT_EQ(f.texto(Z::txtCaminho), QStringLiteral("/srv/qxb.cfg"));
-    EXPECT_EQ(f.texto(Z::txtNomeEmpresa), QStringLiteral("ACME"));
-    EXPECT_EQ(f.texto(Z::txtNumDigitos), QStringLiteral("12"));
-    EXPECT_TRUE(f.marcado(Z::chkHabMsgLeitor2) && f.marcado(Z::ckhHabMsgL2));
-    EXPECT_EQ(f.itens(Z::cboEquipamentoBiometria).size(), 3) << "the short list";
+    const struct
+    {
+        int leitor;
+        int cifra;
+        int digitos;
+        int posicaoCifra;
+        const char *digitosMostrados;
+    } casos[] = {
+        { 0, 1, 12, 1, "12" }, // QXB
+        { 0, 2, 12, 2, "16" }, // WZF fixes 16 digits
+        { 1, 1, 0, -1, "14" }, // no cipher but for a bar code; 0 digits show 14
+    };
+    quint8 numero = 20;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.cifra);
+        const Z::ResultadoLeitura r = carregar(
+            {
+                { QStringLiteral("TipoLeitor"), caso.leitor },
+                { QStringLiteral("NumDigitos"), caso.digitos },
+                { QStringLiteral("TipoCriptografia"), caso.cifra },
+                { QStringLiteral("LocalArquivo"), QStringLiteral("/srv/qxb.cfg") },
+                { QStringLiteral("NomeEmpresa"), QStringLiteral("ACME") },
+                { QStringLiteral("UsaBiometria"), true },
+                { QStringLiteral("EquipamentoBiometria"), 1 },
+                { QStringLiteral("HabMsgVerLeitor2"), true },
+            },
+            numero++);
+        ASSERT_TRUE(r.ok) << r.coluna.toStdString();
+        EXPECT_EQ(f.valor(Z::cboCripto), caso.posicaoCifra);
+        EXPECT_EQ(f.texto(Z::txtNumDigitos), QLatin1String(caso.digitosMostrados));
+        EXPECT_TRUE(f.marcado(Z::chkHabMsgLeitor2) && f.marcado(Z::ckhHabMsgL2));
+        EXPECT_EQ(f.itens(Z::cboEquipamentoBiometria).size(), 3) << "the short list";
+    }
     EXPECT_TRUE(p.janela.mostradas.isEmpty());
     EXPECT_TRUE(p.janela.perguntas.isEmpty());
+    // The file and company of a QXB terminal.
+    ASSERT_TRUE(f.Read(**LinhaZarvo::Ler(conexao(), 20)));
+    EXPECT_EQ(f.texto(Z::txtCaminho), QStringLiteral("/srv/qxb.cfg"));
+    EXPECT_EQ(f.texto(Z::txtNomeEmpresa), QStringLiteral("ACME"));
+    EXPECT_TRUE(f.visivel(Z::txtCaminho));
     f.Editando();
     EXPECT_FALSE(f.habilitado(Z::txtNumero));
     EXPECT_TRUE(f.habilitado(Z::txtDescricao));
