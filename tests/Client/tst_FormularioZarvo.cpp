@@ -884,6 +884,77 @@ TEST_P(CargaZarvo, StoredTuningAndLengths)
     }
 }
 
+// One stored value and what a control shows for it: its value (a number) or
+// its text.
+TEST_P(CargaZarvo, StoredValuesAndTheirDefaults)
+{
+    const QVariant nulo;
+    const struct
+    {
+        const char *nome;
+        QVariantMap colunas;
+        Z::Controle controle;
+        QVariant esperado;
+    } casos[] = {
+        { "a Null security level is the medium one", { { QStringLiteral("NivelSegBio"), nulo } },
+            Z::cboNivelSeguranca, 2 },
+        { "level 3 too", { { QStringLiteral("NivelSegBio"), 3 } }, Z::cboNivelSeguranca, 2 },
+        { "external button 4: the box alone", { { QStringLiteral("BotaoExternoColetor"), 4 } },
+            Z::chkUtilizaBotaoExterno, 1 },
+        { "... and no relay", { { QStringLiteral("BotaoExternoColetor"), 4 } }, Z::chkRele1, 0 },
+        { "a tourniquet's Null time is 10",
+            { { QStringLiteral("Torniquete"), true },
+                { QStringLiteral("TempoAcionamentoCatraca"), nulo } },
+            Z::txtTempoAcionamentoTorniquete, QStringLiteral("10") },
+        { "the tourniquet's relay of reader 1",
+            { { QStringLiteral("Torniquete"), true }, { QStringLiteral("ReleLeitor1"), 1 } },
+            Z::cboLeitorTorniquete1, 1 },
+        { "a tourniquet has no door settings", { { QStringLiteral("Torniquete"), true } },
+            Z::cboRele, 0 },
+        { "a Null verification mode turns both modes on",
+            { { QStringLiteral("HabilitaVerificacao"), nulo },
+                { QStringLiteral("HabilitaIdentificacao"), false } },
+            Z::chkIdentificacao, 1 },
+        { "a collector's Null time is 0",
+            { { QStringLiteral("ColetorUrna"), true },
+                { QStringLiteral("TempoAcionamentoColetorUrna"), nulo } },
+            Z::txtTempoAcionamentoCU, QStringLiteral("0") },
+        { "a collector shows no door", { { QStringLiteral("ColetorUrna"), true } },
+            Z::optNenhumaPorta, 1 },
+        { "anti-passback without a period", { { QStringLiteral("AntiPassback"), true } },
+            Z::chkTempoPassBack, 0 },
+        { "a Null master card is an empty box", { { QStringLiteral("CartaoMaster"), nulo } },
+            Z::txtCartaoMaster, QString() },
+        { "the master card", { { QStringLiteral("CartaoMaster"), QStringLiteral("00123") } },
+            Z::txtCartaoMaster, QStringLiteral("00123") },
+        { "the sensor logic", { { QStringLiteral("LogicaSensor"), 1 } }, Z::optSensorInvertido, 1 },
+        { "the model with arrow keys", { { QStringLiteral("Zarvo2"), true } },
+            Z::optTipoZarvoPlusNetII, 1 },
+        { "a siren without relay", { { QStringLiteral("ReleSirene"), 0 } }, Z::optSireneReleNenhum,
+            1 },
+        { "a door without relay shows no time", { { QStringLiteral("Rele1"), 0 } },
+            Z::txtTempoAcPorta, QString() },
+    };
+    quint8 numero = 30;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const Z::ResultadoLeitura r = carregar(caso.colunas, numero++);
+        ASSERT_TRUE(r.ok) << r.coluna.toStdString();
+        if (caso.esperado.typeId() == QMetaType::QString) {
+            EXPECT_EQ(f.texto(caso.controle), caso.esperado.toString());
+        } else {
+            EXPECT_EQ(f.valor(caso.controle), caso.esperado.toInt());
+        }
+    }
+    // Browsing to a terminal without a tourniquet leaves none on the screen.
+    ASSERT_TRUE(f.Read(**LinhaZarvo::Ler(conexao(), 36)));
+    ASSERT_TRUE(f.marcado(Z::chkTorniquete));
+    ASSERT_TRUE(carregar({ { QStringLiteral("Torniquete"), nulo } }, 60));
+    EXPECT_FALSE(f.marcado(Z::chkTorniquete));
+    EXPECT_EQ(f.texto(Z::txtTempoAcPorta), QStringLiteral("5")) << "its doors are loaded";
+    EXPECT_TRUE(p.janela.mostradas.isEmpty());
+}
+
 TEST_P(CargaZarvo, ABrokenRowStopsTheLoadAndSaysWhichColumn)
 {
     const Z::ResultadoLeitura r = carregar({ { QStringLiteral("TipoLeitor"), 12 } });
