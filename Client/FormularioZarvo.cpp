@@ -330,6 +330,7 @@ void FormularioZarvo::selecionarFuncaoHabilitada(int posicao)
 void FormularioZarvo::cmdAlinhamento_Click(int indice)
 {
     m_alinhamento.at(indice) = (m_alinhamento.at(indice) % 3) + 1;
+    m_alinhamentoMostrado.at(indice) = m_alinhamento.at(indice);
 }
 
 void FormularioZarvo::cmdEscolheArquivo_Click()

@@ -343,6 +343,9 @@ public:
 
     // Values the row writer takes.
     int Alinhamento(int indice) const { return m_alinhamento.at(indice); }
+    // The alignment a line and its button show: the last step of the
+    // button's cycle, which Alinhamento may have been set past since.
+    int AlinhamentoMostrado(int indice) const { return m_alinhamentoMostrado.at(indice); }
     const std::array<MensagemDisplay, 3> &MensagensDisplay() const { return m_mensagens; }
     int MensagemAtual() const { return m_mensagemAtual; }
     // The message in the editor, stored into its record.
@@ -453,6 +456,7 @@ private:
     std::array<Estado, kControles> m_estado {};
     QString m_legendaJanela;
     std::array<int, 2> m_alinhamento { 1, 1 };
+    std::array<int, 2> m_alinhamentoMostrado { 1, 1 };
     std::array<MensagemDisplay, 3> m_mensagens {};
     int m_mensagemAtual = 0;
     int m_funcaoSelecionada = -1;

@@ -158,6 +158,10 @@ TEST_F(ModeloZarvo, ANewTerminalStartsFromItsDefaults)
     EXPECT_TRUE(f.marcado(Z::chkDataHora));
     EXPECT_EQ(f.texto(Z::txtMensagem), QStringLiteral("07/03/2026 09:05:04"));
     EXPECT_EQ(f.Alinhamento(1), 2);
+    EXPECT_EQ(f.AlinhamentoMostrado(1), 2);
+    // The date line shows centred, while the value kept for it is 1.
+    EXPECT_EQ(f.Alinhamento(0), 1);
+    EXPECT_EQ(f.AlinhamentoMostrado(0), 2);
     EXPECT_TRUE(p.janela.mostradas.isEmpty());
     EXPECT_TRUE(p.janela.perguntas.isEmpty());
 }
