@@ -44,6 +44,7 @@ protected:
         auto z = std::make_unique<CZarvo>(*ambiente->contexto);
         EXPECT_TRUE(z->Create(numero).ok);
         colecao->Add(std::move(z), COLZarvo::Chave(numero));
+        colecao->IniciaPolling();
         return zarvo(numero);
     }
     // Runs the step of `estado` once on the terminal.
@@ -244,7 +245,7 @@ TEST_P(Configuracao, ABiometricModelOneOrThreeIsJudgedByItsVariation)
 // The version answer of the event library: line, variation, version,
 // biometric module and technology, complementary firmware and readers.
 QByteArray respostaVersao(quint8 linha, quint8 variacao, quint8 maior, quint8 menor, quint8 bio = 0,
-    quint8 tecnologia = 0, quint8 compl = 0, quint8 leitores = 0)
+    quint8 tecnologia = 0, quint8 complementar = 0, quint8 leitores = 0)
 {
     QByteArray r(16, '\0');
     r[0] = char(linha);
@@ -253,7 +254,7 @@ QByteArray respostaVersao(quint8 linha, quint8 variacao, quint8 maior, quint8 me
     r[4] = char(menor);
     r[6] = char(bio);
     r[7] = char(tecnologia);
-    r[8] = char(compl );
+    r[8] = char(complementar);
     r[10] = char(leitores);
     return r;
 }
@@ -298,13 +299,15 @@ TEST_P(Configuracao, TheEventLibrarysVersionAnswerSetsTheModelAndCapabilities)
         z.EquipamentoBiometria = c.equipamento;
         z.Informacoes->TecnologiaBio.clear();
         z.ZarvoAcesso2 = false;
+        z.Minvalidabio = false;
         z.setBufferRecebidoTCP(c.resposta);
         passo(z, estVerificaBufferVersaoFirmware);
         EXPECT_EQ(z.EstadoAtual(), c.proximo);
         EXPECT_EQ(z.ZarvoNet3, c.linha);
         EXPECT_EQ(ambiente->contexto->ZarvoLinhaAcesso.at(9), c.linha);
-        if (c.linha)
+        if (c.linha) {
             EXPECT_EQ(z.ZarvoAcesso2, c.acesso2);
+        }
         EXPECT_EQ(z.VersaoFwOKparaCriptoQXB, c.cifra);
         EXPECT_EQ(z.PossuiConfigBiometrica, c.config);
         EXPECT_EQ(z.versaoFW, c.versaoFW);
@@ -334,8 +337,8 @@ TEST_P(Configuracao, ARetriedStepCountsItsFailuresAndThenStartsAgain)
     sim(7).falhas.recusarComandos = { ComandoZarvo::Mensagem };
     z.NumTimeOuts = 2;
     passo(z, estEnviaMsgPadrao);
-    EXPECT_EQ(
-        console.debug.last(), QStringLiteral("(EnviaMsgPadrao) (Zarvo: 7) ") + texto(2818) + " 3");
+    EXPECT_EQ(console.debug.last(),
+        QStringLiteral("(EnviaMsgPadrao) (Zarvo: 7) ") + texto(2818) + QStringLiteral(" 3"));
     sim(7).falhas.recusarComandos.clear();
     passo(z, estEnviaMsgPadrao);
     EXPECT_EQ(z.NumTimeOuts, 0);
@@ -380,7 +383,6 @@ TEST_P(Configuracao, TheLumoNetworkByteAndTheSirenWithoutRelay)
 TEST_P(Configuracao, WithoutASirenRelayModeTwoDoesNotWaitInStateZero)
 {
     CZarvo &z = carregarEventos(5);
-    colecao->IniciaPolling();
     z.ReleSirene = 0;
     passo(z, estEnviaHorariosSirene);
     EXPECT_EQ(z.EstadoAtual(), EstRequisitaVersaoPlacaBio);
@@ -389,7 +391,6 @@ TEST_P(Configuracao, WithoutASirenRelayModeTwoDoesNotWaitInStateZero)
 TEST_P(Configuracao, TheInformationAnswerIsStoredForTheAdministration)
 {
     CZarvo &z = carregarEventos(5);
-    colecao->IniciaPolling();
     QByteArray r(27, '\0');
     r[0] = 4;
     r[3] = 2;
@@ -516,7 +517,6 @@ TEST_P(Configuracao, StoredRecordsRestartTheSilenceWindow)
 TEST_P(Configuracao, TheEventLibrarysCollectionAndTheAccessLinesCount)
 {
     CZarvo &z = carregarEventos(8);
-    colecao->IniciaPolling();
     z.ZarvoNet3 = true;
     // The count: two bytes adding up to it.
     z.setBufferRecebidoTCP(QByteArray("\x00\x00", 2));
@@ -573,8 +573,8 @@ TEST_P(Configuracao, OnlineAndEntryConfiguration)
     EXPECT_EQ(z.PortaAcionadaATM, 0);
     EXPECT_FALSE(z.Bipando);
     EXPECT_EQ(console.debug.last(),
-        QStringLiteral("(EnviaConfiguracaoOnLine) (Zarvo: 4) ") + texto(2876) + " " + texto(2877)
-            + "[True] " + texto(2878) + "[True]");
+        QStringLiteral("(EnviaConfiguracaoOnLine) (Zarvo: 4) ") + texto(2876) + QLatin1Char(' ')
+            + texto(2877) + QStringLiteral("[True] ") + texto(2878) + QStringLiteral("[True]"));
 
     // The entry kind by the usable readers.
     const struct
@@ -590,7 +590,8 @@ TEST_P(Configuracao, OnlineAndEntryConfiguration)
         z.ZarvoBloqueado.at(2) = c.bloqueado2;
         EXPECT_EQ(char(RegrasFirmware::TipoEntrada(z)), c.tipo);
         passo(z, estEnviaConfigEntrada);
-        EXPECT_EQ(ambiente->bloco(4, ComandoZarvo::ConfigEntrada).at(0), c.tipo);
+        EXPECT_EQ(
+            ambiente->bloco(4, ComandoZarvo::ConfigEntrada), z.BlocoCfgEntrada(quint8(c.tipo)));
         EXPECT_EQ(z.EstadoAtual(), estEnviaMensagemPadraoConfigEntrada);
         EXPECT_EQ(z.FuncaoAtivaATM, 255);
     }
@@ -603,8 +604,8 @@ TEST_P(Configuracao, OnlineAndEntryConfiguration)
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
     EXPECT_EQ(z.NumTimeOuts, 1);
     EXPECT_GE(comandos(4, ComandoZarvo::ConfigEntrada) - antes, 4);
-    EXPECT_EQ(
-        console.debug.last(), QStringLiteral("(EnviaCfgEntrada) (Zarvo: 4) ") + texto(2822) + " 1");
+    EXPECT_EQ(console.debug.last(),
+        QStringLiteral("(EnviaCfgEntrada) (Zarvo: 4) ") + texto(2822) + QStringLiteral(" 1"));
     z.NumTimeOuts = 5;
     passo(z, estEnviaConfigEntrada);
     EXPECT_EQ(console.debug.last(), QStringLiteral("(EnviaCfgEntrada) (Zarvo: 4) ") + texto(2821));
@@ -638,7 +639,8 @@ TEST_P(Configuracao, TheLastMessageEndsTheChainOrSetsALaggingClock)
     passo(z, estEnviaMensagemPadraoConfigEntrada);
     EXPECT_EQ(z.EstadoAtual(), estEnviaMensagemPadraoConfigEntrada);
     EXPECT_EQ(console.debug.last(),
-        QStringLiteral("(EnviaMensagemPadraoCfg) (Zarvo: 5) ") + texto(2822) + " 4");
+        QStringLiteral("(EnviaMensagemPadraoCfg) (Zarvo: 5) ") + texto(2822)
+            + QStringLiteral(" 4"));
     passo(z, estEnviaMensagemPadraoConfigEntrada);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu), 2);
@@ -683,7 +685,6 @@ TEST_P(Configuracao, DoorsLeftOpenAreFoundBeforeTheOnlineConfiguration)
 TEST_P(Configuracao, TheEventLibrarysDoorAnswers)
 {
     CZarvo &z = carregarEventos(3, { { QStringLiteral("Sensor1"), 1 } });
-    colecao->IniciaPolling();
     struct Caso
     {
         bool acesso2;
@@ -789,8 +790,9 @@ TEST_P(CadeiaEventos, APlainTerminalWalksTheWholeChain)
             && estado != estVerificaBufferVersaoZarvo
             && estado != estVerficaBufferAjustaEstadoPorta1 && estado != estAjustaEstadoPorta2
             && estado != estEnviaCriptografiaBarras;
-        if (envia)
+        if (envia) {
             EXPECT_EQ(depois, estEsperandoEventoZarvoTCPLib) << estado;
+        }
     }
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu), 1);
     EXPECT_EQ(console.contar(EventosZarvo::TipoBioInvalido), 0);
