@@ -351,6 +351,101 @@ TEST_P(Configuracao, ARetriedStepCountsItsFailuresAndThenStartsAgain)
     EXPECT_EQ(comandos(7, ComandoZarvo::ConfigZarvo2), 1);
 }
 
+TEST_P(Configuracao, TheZarvo2ConfigurationAndTheCipherTableGiveUpAtTheLimit)
+{
+    CZarvo &z = carregar(0, 7, QStringLiteral("classico"),
+        { { QStringLiteral("TipoCriptografia"), 1 },
+            { QStringLiteral("LocalArquivo"), QStringLiteral("/nao/existe.tab") } });
+    // Tried within the visit for two seconds of the clock, at most 250
+    // times. (So many failures then make the loop's own supervision start
+    // the chain again.)
+    sim(7).falhas.recusarComandos = { ComandoZarvo::ConfigZarvo2 };
+    z.NumTimeOuts = 0;
+    passo(z, EstadoConfiguraZarvo2);
+    ASSERT_GT(z.NumTimeOuts, 0);
+    EXPECT_LE(z.NumTimeOuts, 250);
+    EXPECT_EQ(console.linhasDebug(QStringLiteral("(EnviaConfigZarvo2) (Zarvo: 7) %1 %2")
+                                      .arg(texto(2816))
+                                      .arg(z.NumTimeOuts)),
+        1);
+    z.NumTimeOuts = 5;
+    passo(z, EstadoConfiguraZarvo2);
+    EXPECT_EQ(console.debug.last(), QStringLiteral("(ConfiguraZarvo2) (Zarvo: 7) ") + texto(2815));
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+
+    // A cipher table that cannot be read is retried, then the chain restarts.
+    z.NumTimeOuts = 0;
+    for (int visita = 1; visita <= 5; ++visita) {
+        passo(z, estEnviaCriptografiaBarras);
+        EXPECT_EQ(z.EstadoAtual(), estEnviaCriptografiaBarras);
+        EXPECT_EQ(console.debug.last(),
+            QStringLiteral("(EnviaCriptografiaBarras) (Zarvo: 7) %1 %2")
+                .arg(texto(2918))
+                .arg(visita));
+    }
+    passo(z, estEnviaCriptografiaBarras);
+    EXPECT_EQ(console.debug.last(),
+        QStringLiteral("(EnviaCriptografiaBarras) (Zarvo: 7) ") + texto(2917));
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+    EXPECT_EQ(comandos(7, ComandoZarvo::CriptografiaBarras), 0);
+}
+
+TEST_P(Configuracao, StateOneTestsTheLinkAndDropsTheTerminalsPendingPassages)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
+    CZarvo &z = carregar(0, 3);
+    for (qint32 n : { 3, 4 })
+        exec(QStringLiteral(
+                 "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)"),
+            { 10 + n, n, QDateTime(QDate(2026, 12, 1), QTime(8, 0)) });
+    z.Minvalidabio = true;
+    passo(z, estEnviaConfiguracao);
+    EXPECT_FALSE(z.Minvalidabio);
+    EXPECT_EQ(z.EstadoAtual(), estRecebeVersaoFirmware);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 3")).toInt(), 0);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 4")).toInt(), 1);
+    EXPECT_EQ(
+        console.linhasDebug(QStringLiteral("(EnviaConfiguracao) (Zarvo: 3) ") + texto(2875)), 1);
+    EXPECT_EQ(comandos(3, ComandoZarvo::Configuracao), 1);
+
+    // A terminal that does not answer stays in state 1 and is reported at
+    // every visit; one that refuses the offline configuration as well.
+    sim(3).falhas.silencio = true;
+    for (int i = 0; i < 2; ++i)
+        passo(z, estEnviaConfiguracao);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+    EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu, 3), 2);
+    sim(3).falhas.silencio = false;
+    sim(3).falhas.recusarComandos = { ComandoZarvo::Configuracao };
+    passo(z, estEnviaConfiguracao);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+    EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu, 3), 3);
+}
+
+TEST_P(Configuracao, ModeTwoRetriesStateOneEveryFifteenSecondsOnly)
+{
+    CZarvo &z = carregarEventos(4);
+    z.InicioPolling = false;
+    z.ReiniciouZarvo = false;
+    z.dwTickEnviaConfigTCP = ambiente->relogio->agoraTick;
+    // The step's work starts by clearing the failure count.
+    z.NumTimeOuts = 3;
+    passo(z, estEnviaConfiguracao);
+    EXPECT_EQ(z.NumTimeOuts, 3) << "nothing done before 15 s";
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+    ambiente->relogio->agoraTick += 15001;
+    passo(z, estEnviaConfiguracao);
+    EXPECT_EQ(z.NumTimeOuts, 0);
+    // A restarted terminal goes on at once and the flag is cleared.
+    z.NumTimeOuts = 3;
+    z.ReiniciouZarvo = true;
+    passo(z, estEnviaConfiguracao);
+    EXPECT_FALSE(z.ReiniciouZarvo);
+    EXPECT_EQ(z.NumTimeOuts, 0);
+}
+
 TEST_P(Configuracao, TheLumoNetworkByteAndTheSirenWithoutRelay)
 {
     CZarvo &z = carregar(0, 2, QStringLiteral("lumo"),
