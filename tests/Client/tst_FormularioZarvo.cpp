@@ -893,8 +893,8 @@ TEST_P(CargaZarvo, StoredTuningAndLengths)
                 { QStringLiteral("DigitosVariaveis"), QStringLiteral("32776") } },
             2, 40, { QStringLiteral("4"), QStringLiteral("16") } },
         { "a mask of 0 clears the option",
-            { { QStringLiteral("GanhoBio"), 1 }, { QStringLiteral("NivelLFD"), 2 },
-                { QStringLiteral("TipoLeitor"), 0 },
+            { { QStringLiteral("GanhoBio"), 1 }, { QStringLiteral("BrilhoBio"), QVariant() },
+                { QStringLiteral("NivelLFD"), 2 }, { QStringLiteral("TipoLeitor"), 0 },
                 { QStringLiteral("DigitosVariaveis"), QStringLiteral("0") } },
             1, 40, {} },
     };
