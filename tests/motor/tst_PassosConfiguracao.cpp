@@ -446,6 +446,26 @@ TEST_P(Configuracao, ModeTwoRetriesStateOneEveryFifteenSecondsOnly)
     EXPECT_EQ(z.NumTimeOuts, 0);
 }
 
+TEST_P(Configuracao, TheRedIndicatorGoesOffAfterADenial)
+{
+    CZarvo &z = carregar(0, 8, QStringLiteral("zarvonet3"));
+    z.NumTimeOuts = 2;
+    passo(z, estVerificaSeTemBilhetesOFFZarvo3);
+    EXPECT_EQ(z.EstadoAtual(), estHabilitaLeitores);
+    EXPECT_EQ(z.NumTimeOuts, 0);
+    EXPECT_EQ(comandos(8, ComandoZarvo::DesligaLedVermelho), 1);
+
+    sim(8).falhas.recusarComandos = { ComandoZarvo::DesligaLedVermelho };
+    passo(z, estVerificaSeTemBilhetesOFFZarvo3);
+    EXPECT_EQ(z.EstadoAtual(), estVerificaSeTemBilhetesOFFZarvo3);
+    EXPECT_EQ(console.debug.last(),
+        QStringLiteral("(EnviaConfigZarvoNet3) (Zarvo: 8) ") + texto(2816) + QStringLiteral(" 1"));
+    z.NumTimeOuts = 5;
+    passo(z, estVerificaSeTemBilhetesOFFZarvo3);
+    EXPECT_EQ(console.debug.last(), QStringLiteral("(ConfigZarvoNet3) (Zarvo: 8) ") + texto(2815));
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+}
+
 TEST_P(Configuracao, TheLumoNetworkByteAndTheSirenWithoutRelay)
 {
     CZarvo &z = carregar(0, 2, QStringLiteral("lumo"),
