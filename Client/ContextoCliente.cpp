@@ -64,7 +64,7 @@ void ContextoCliente::Encerrar()
     m_encerrado = true;
     qCInfo(lcContexto) << "the program ends";
     GerenciadorRep.FechaConexao();
-    m_banco.Conexao().fechar();
+    Conexao().fechar();
     if (Encerramento)
         Encerramento();
 }

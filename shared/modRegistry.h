@@ -104,9 +104,6 @@ inline constexpr Configuracao CredenciaisSemTlsSmtp { HKEY_LOCAL_MACHINE, kChave
 // The programs' help file, opened by message boxes that name a topic.
 inline constexpr Configuracao ArquivoAjuda { HKEY_LOCAL_MACHINE, kChavePortaris, "Arquivo Ajuda",
     "", false };
-// The maker's web address the about window links to; none shown when empty.
-inline constexpr Configuracao EnderecoFabricante { HKEY_LOCAL_MACHINE, kChavePortaris,
-    "Endereco Fabricante", "", false };
 } // namespace Configuracoes
 
 // The plain value (deciphered when the setting is enciphered), or the
