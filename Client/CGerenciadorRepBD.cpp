@@ -1,6 +1,7 @@
 #include "CGerenciadorRepBD.h"
 
 #include "modDataBaseConexao.h"
+#include "modDataBaseFalhas.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
@@ -111,7 +112,8 @@ std::optional<bool> CGerenciadorRepBD::GetServidor(
         return std::nullopt;
     }
     if (!r.eof()) {
-        m_habilitada = !r.nulo(QStringLiteral("Habilitada")) && r.booleano(QStringLiteral("Habilitada"));
+        m_habilitada
+            = !r.nulo(QStringLiteral("Habilitada")) && r.booleano(QStringLiteral("Habilitada"));
         m_bancoSQL = !r.nulo(QStringLiteral("TipoBD")) && r.inteiro(QStringLiteral("TipoBD")) != 0;
         m_caminho = texto(r, "CaminhoBD");
         m_nomeBD = texto(r, "NomeBD");

@@ -8,7 +8,13 @@
 
 Q_LOGGING_CATEGORY(lcContexto, "portaris.cli")
 
-ContextoCliente::ContextoCliente() = default;
+ContextoCliente::ContextoCliente()
+{
+    // Cancelar in the connection window ends the program at once.
+    m_banco.FimPrograma = [this] {
+        Encerrar();
+    };
+}
 
 ContextoCliente::ContextoCliente(platform::database::Conexao &conexao)
     : m_externa(&conexao)

@@ -125,8 +125,7 @@ constexpr Ferramenta kFerramentas[] = {
     { "popRelAcesso", "tolRelCartoesOffline", 63, T::Entrada, 3095, "&Lista exclusiva", 0,
         nullptr },
 
-    { "popRelEstatistica", "tolRelNumero", 39, T::Entrada, 3031, "&Acessos por local", 0,
-        nullptr },
+    { "popRelEstatistica", "tolRelNumero", 39, T::Entrada, 3031, "&Acessos por local", 0, nullptr },
     { "popRelEstatistica", "tolRelEstVisitas", 40, T::Entrada, 3032, "&Visitas", 0, nullptr },
 
     { "popRelRastreamento", "tolRelRastreamentoFuncionario", 29, T::Entrada, 3036, "&Funcionário",
@@ -148,11 +147,11 @@ constexpr Ferramenta kFerramentas[] = {
     { "popExportar", "tolExportarBilhetes", 34, T::Entrada, 3039, "&Bilhetes", 0, nullptr },
 
     { "popManutencao", "tolManutencaoBD", 43, T::Entrada, 3040, "&Banco de dados", 0, nullptr },
-    { "popManutencao", "tolColetarBilZarvoDisk", 62, T::Entrada, 3094,
-        "Coletar dados do &disquete", 0, nullptr },
-
-    { "popVisualizar", "tolInformacoesZarvo", 13650, T::Entrada, 13756, "Informações dos Zarvos",
+    { "popManutencao", "tolColetarBilZarvoDisk", 62, T::Entrada, 3094, "Coletar dados do &disquete",
         0, nullptr },
+
+    { "popVisualizar", "tolInformacoesZarvo", 13650, T::Entrada, 13756, "Informações dos Zarvos", 0,
+        nullptr },
 
     { "popJanela", "tolCascata", 15, T::Entrada, 3041, "&Cascata", 0, nullptr },
     { "popJanela", "tolJanela", 12, T::ListaJanelas, 0, "", 0, nullptr },
@@ -185,8 +184,7 @@ const Ocultas kOcultas[] = {
     { { 6 }, { 5, 3, 4, 23, 24, 42, 19, 90 } },
 };
 
-template<typename C>
-bool contem(const C &c, qint32 valor)
+template<typename C> bool contem(const C &c, qint32 valor)
 {
     return std::find(std::begin(c), std::end(c), valor) != std::end(c);
 }
@@ -226,10 +224,8 @@ constexpr Despacho kDespacho[] = {
     { "tolRelCartoesOffline", "frmSelRelAcessosOffline", Modo::Modal, false, 0 },
     { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, false, 0 },
     { "tolRelVisitasVisitado", "frmSelRelVisitasPorVisitado", Modo::Modal, false, 0 },
-    { "tolRelLocaisFuncionarios", "frmSelRelatorioAcessosLocalFuncionario", Modo::Modal, false,
-        0 },
-    { "tolRelFuncionariosLocais", "frmSelRelatorioAcessosFuncionarioLocal", Modo::Modal, false,
-        0 },
+    { "tolRelLocaisFuncionarios", "frmSelRelatorioAcessosLocalFuncionario", Modo::Modal, false, 0 },
+    { "tolRelFuncionariosLocais", "frmSelRelatorioAcessosFuncionarioLocal", Modo::Modal, false, 0 },
     { "tolRelTrilhasAuditorias", "frmSelRelTrilhaAuditoria", Modo::Modal, false, 0 },
     { "tolRelAcessosNegados", "frmSelRelAcessosNegados", Modo::Modal, false, 0 },
     { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, false, 0 },

@@ -24,8 +24,8 @@ struct Recusa
 // window's order: the two differ (letter case counts), empty or with a
 // quote, length, strength, reuse, only blanks. A rule that cannot be read
 // refuses with its own message.
-std::optional<Recusa> Verificar(IContextoSeguranca &contexto, const QString &nova,
-    const QString &confirmacao);
+std::optional<Recusa> Verificar(
+    IContextoSeguranca &contexto, const QString &nova, const QString &confirmacao);
 
 // What a save did.
 enum class Gravacao { Gravada, SemOperador };

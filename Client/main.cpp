@@ -27,7 +27,9 @@ int main(int argc, char *argv[])
     // The run's state; its connection is closed while the database drivers
     // still exist.
     ContextoCliente contexto;
-    contexto.Encerramento = [] { QCoreApplication::exit(0); };
+    contexto.Encerramento = [] {
+        QCoreApplication::exit(0);
+    };
     // Without a display no window can wait for an answer: messages go to the
     // log and are answered with their default button.
     const bool comTela = QGuiApplication::platformName() != QLatin1String("offscreen");

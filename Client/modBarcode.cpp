@@ -26,7 +26,8 @@ void InstalarFonteCodigoBarras()
     QFile arquivo(CaminhoFonte());
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || arquivo.write(fonte) != fonte.size()) {
-        qCWarning(lcBarcode).noquote() << "cannot write the bar-code font:" << arquivo.errorString();
+        qCWarning(lcBarcode).noquote()
+            << "cannot write the bar-code font:" << arquivo.errorString();
         return;
     }
     arquivo.close();
@@ -40,7 +41,8 @@ void RemoverFonteCodigoBarras()
     QFontDatabase::removeAllApplicationFonts();
     QFile arquivo(CaminhoFonte());
     if (arquivo.exists() && !arquivo.remove())
-        qCWarning(lcBarcode).noquote() << "cannot delete the bar-code font:" << arquivo.errorString();
+        qCWarning(lcBarcode).noquote()
+            << "cannot delete the bar-code font:" << arquivo.errorString();
 }
 
 } // namespace modBarcode

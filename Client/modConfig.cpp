@@ -34,8 +34,7 @@ public:
         return ok();
     }
 
-    template<typename T>
-    bool inteiro(const char *coluna, T &destino)
+    template<typename T> bool inteiro(const char *coluna, T &destino)
     {
         const auto v = valor(coluna);
         if (!v)
@@ -86,8 +85,8 @@ public:
     bool falhar(const char *coluna, const QString &motivo)
     {
         if (ok())
-            m_erro = m_tabela + QLatin1Char('.') + QString::fromLatin1(coluna) + QStringLiteral(": ")
-                + motivo;
+            m_erro = m_tabela + QLatin1Char('.') + QString::fromLatin1(coluna)
+                + QStringLiteral(": ") + motivo;
         return false;
     }
 
@@ -235,8 +234,7 @@ ResultadoCarga auditoria(platform::database::Conexao &conexao, Configuracao &c)
 
 ResultadoCarga parametros(platform::database::Conexao &conexao, Configuracao &c)
 {
-    Registros r = conexao.consultar(
-        QStringLiteral("SELECT Valor FROM Parametros WHERE Nome = ?"),
+    Registros r = conexao.consultar(QStringLiteral("SELECT Valor FROM Parametros WHERE Nome = ?"),
         { QStringLiteral("Utiliza500SemDigital") });
     if (!r.ok())
         return falha(QStringLiteral("Parametros: ") + r.erro().mensagem);

@@ -26,8 +26,8 @@ constexpr auto kNiveisAdministradores = "NivelDeAcesso IN (0, 2, 3, 5, 6, 7)";
 
 void mensagem(qint32 texto, qint32 icone)
 {
-    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(texto), modGlobal::vbOKOnly | icone,
-        std::nullopt, {}, -1);
+    modGlobal::ExibirMensagem(
+        modInternacional::CarregarTexto(texto), modGlobal::vbOKOnly | icone, std::nullopt, {}, -1);
 }
 
 // Any employee with a login and a password; a database that cannot say
@@ -48,17 +48,18 @@ std::optional<bool> podeLiberar(
     ContextoCliente &contexto, const QString &tabela, const QString &coluna, qint32 codigo)
 {
     platform::database::Conexao &conexao = contexto.Conexao();
-    platform::database::Registros n
-        = conexao.consultar(QStringLiteral("SELECT COUNT(*) AS nOperadores FROM Funcionarios WHERE ")
-            + QLatin1String(kNiveisAdministradores));
+    platform::database::Registros n = conexao.consultar(
+        QStringLiteral("SELECT COUNT(*) AS nOperadores FROM Funcionarios WHERE ")
+        + QLatin1String(kNiveisAdministradores));
     if (!n.ok())
         return std::nullopt;
     if (n.inteiro(QStringLiteral("nOperadores")) == 0)
         return true;
     // Table and column are the program's own constants.
-    platform::database::Registros r = conexao.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM ")
-            + tabela + QStringLiteral(" WHERE ") + coluna + QStringLiteral(" = ? AND COD_PESSOA = ?"),
-        { codigo, contexto.Sessao().CodPessoa });
+    platform::database::Registros r
+        = conexao.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM ") + tabela
+                + QStringLiteral(" WHERE ") + coluna + QStringLiteral(" = ? AND COD_PESSOA = ?"),
+            { codigo, contexto.Sessao().CodPessoa });
     if (!r.ok())
         return std::nullopt;
     return r.inteiro(QStringLiteral("n")) > 0;
@@ -149,9 +150,13 @@ bool EfetuarLogin(ContextoCliente &contexto, IJanelasLogin &janelas)
         }
         const std::pair<qint32, std::function<std::optional<bool>()>> trocas[] = {
             { contexto.Logon().Perfil().precisaAlterarSenha,
-                [&politica] { return politica.NeedChangePasswd(); } },
+                [&politica] {
+                    return politica.NeedChangePasswd();
+                } },
             { contexto.Logon().Perfil().senhaExpirada,
-                [&politica] { return politica.ExpiredPasswd(); } },
+                [&politica] {
+                    return politica.ExpiredPasswd();
+                } },
         };
         for (const auto &[texto, devida] : trocas) {
             if (!devida().value_or(true))
@@ -169,10 +174,12 @@ bool EfetuarLogin(ContextoCliente &contexto, IJanelasLogin &janelas)
     contexto.Logon().Aceitar();
     if (politica.IsAuditing_Login().value_or(true)
         && !politica.AddAuditEntry(QStringLiteral("LOGIN"), QStringLiteral("Efetou Login CLI")))
-        qCWarning(lcOperador).noquote() << "cannot audit the login:" << politica.UltimoErro().mensagem;
+        qCWarning(lcOperador).noquote()
+            << "cannot audit the login:" << politica.UltimoErro().mensagem;
     qCInfo(lcOperador).noquote() << "logged in:"
-                                 << (contexto.Sessao().Nome.isEmpty() ? QStringLiteral("(no operator)")
-                                                                      : contexto.Sessao().Nome);
+                                 << (contexto.Sessao().Nome.isEmpty()
+                                            ? QStringLiteral("(no operator)")
+                                            : contexto.Sessao().Nome);
     return true;
 }
 

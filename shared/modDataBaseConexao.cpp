@@ -1,4 +1,5 @@
 #include "modDataBaseConexao.h"
+#include "modDataBaseFalhas.h"
 
 #include "CCifrel.h"
 #include "modInternacional.h"

@@ -126,11 +126,6 @@ inline constexpr PerfilConexao PerfilConexaoCliente {
 void ExibirMensagemConexao(const PerfilConexao &perfil, const MensagemConexao &mensagem,
     const std::optional<modGlobal::Erro> &erro = std::nullopt);
 
-// The provider names no engine, or this machine lacks its driver.
-bool ProvedorAusente(const QString &provedor);
-// The error a failed opening through that provider shows with its details.
-modGlobal::Erro ErroDeAbertura(const QString &provedor, const platform::database::ErroBanco &erro);
-
 // The stored provider name of a row's data; anything unknown is the first.
 QString ProvedorDoDado(const PerfilConexao &perfil, qint32 dado);
 // The row data of a stored provider name; 0 when no row has it.

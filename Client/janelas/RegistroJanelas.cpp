@@ -20,9 +20,8 @@ RegistroJanelas RegistroJanelas::Programa()
 {
     RegistroJanelas r;
     // A free-standing window, not a child of the main window.
-    r.Registrar(QStringLiteral("frmTrocarSenha"), [](ContextoCliente &contexto, QWidget *) {
-        return new frmTrocarSenha(contexto);
-    });
+    r.Registrar(QStringLiteral("frmTrocarSenha"),
+        [](ContextoCliente &contexto, QWidget *) { return new frmTrocarSenha(contexto); });
     r.Registrar(QStringLiteral("frmTermoUso"), [](ContextoCliente &contexto, QWidget *principal) {
         return new frmTermoUso(contexto.Conexao(), principal);
     });

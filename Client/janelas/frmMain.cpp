@@ -187,10 +187,12 @@ void frmMain::mostrarJanelas()
     const QList<QMdiSubWindow *> filhas = m_mdi->subWindowList();
     for (int i = 0; i < filhas.size(); ++i) {
         QMdiSubWindow *filha = filhas.at(i);
-        auto *acao = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(filha->windowTitle()), menu);
+        auto *acao
+            = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(filha->windowTitle()), menu);
         acao->setCheckable(true);
         acao->setChecked(filha == m_mdi->activeSubWindow());
-        connect(acao, &QAction::triggered, this, [this, filha] { m_mdi->setActiveSubWindow(filha); });
+        connect(
+            acao, &QAction::triggered, this, [this, filha] { m_mdi->setActiveSubWindow(filha); });
         menu->addAction(acao);
         m_listaJanelas << acao;
     }
@@ -203,8 +205,8 @@ void frmMain::Despachar(const QString &ferramenta)
     case Acao::Nada:
         return;
     case Acao::Oculta:
-        qCWarning(lcMain).noquote() << "refused: the tool" << ferramenta
-                                    << "is not for this operator's level";
+        qCWarning(lcMain).noquote()
+            << "refused: the tool" << ferramenta << "is not for this operator's level";
         return;
     case Acao::Recusada:
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(v.mensagem),

@@ -50,7 +50,8 @@ frmSobre::frmSobre(QWidget *parent)
     lblURL->setGeometry(300, 176, 190, 20);
     lblURL->setAlignment(Qt::AlignCenter);
     lblURL->setCursor(Qt::PointingHandCursor);
-    lblURL->setStyleSheet(QStringLiteral("color: blue; font-weight: bold; text-decoration: underline;"));
+    lblURL->setStyleSheet(
+        QStringLiteral("color: blue; font-weight: bold; text-decoration: underline;"));
     lblURL->installEventFilter(this);
 }
 

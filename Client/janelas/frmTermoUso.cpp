@@ -56,8 +56,8 @@ void frmTermoUso::btnConfirma_Click()
         = m_conexao.executar(QStringLiteral("UPDATE Configuracoes SET TermoAceito = ?"), { true });
     // The start goes on as accepted; the next one asks again.
     if (!feito.ok())
-        qCWarning(lcTermo).noquote() << "cannot store the acceptance of the terms:"
-                                     << feito.erro.mensagem;
+        qCWarning(lcTermo).noquote()
+            << "cannot store the acceptance of the terms:" << feito.erro.mensagem;
     TermoAceito = true;
     ChamadaAbertura = false;
     accept();

@@ -116,8 +116,8 @@ void frmTrocarSenha::btnOk_Click()
     if (!r.erro.ok()) {
         qCWarning(lcTrocaSenha).noquote() << "cannot save the password:" << r.erro.mensagem;
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kErroGravar),
-            modGlobal::vbOKOnly | modGlobal::vbCritical, modGlobal::Erro { 0, r.erro.mensagem },
-            {}, -1);
+            modGlobal::vbOKOnly | modGlobal::vbCritical, modGlobal::Erro { 0, r.erro.mensagem }, {},
+            -1);
         return;
     }
     if (r.gravacao == TrocaSenha::Gravacao::SemOperador) {

@@ -27,7 +27,8 @@ protected:
 TEST_P(ConfigCliente, ThePortFollowsTheCommunicationMode)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET Porta = 3, PortaTCP = 3570"));
-    for (auto [modo, porta] : { std::pair { 0, 3 }, std::pair { 1, 3570 }, std::pair { 2, 3570 } }) {
+    for (auto [modo, porta] :
+        { std::pair { 0, 3 }, std::pair { 1, 3570 }, std::pair { 2, 3570 } }) {
         exec(QStringLiteral("UPDATE Configuracoes SET Comunicacao = ?"), { modo });
         EXPECT_EQ(carregar().Porta, porta) << modo;
     }
@@ -44,12 +45,13 @@ TEST_P(ConfigCliente, RecordedEventKindsAreTheBitsOneToTwentyOne)
         { 2, { 1 } },
         { 1, {} },
         { QVariant(), {} },
-        { (1 << 22) - 2, [] {
-             QList<int> todos;
-             for (int k = 1; k <= 21; ++k)
-                 todos << k;
-             return todos;
-         }() },
+        { (1 << 22) - 2,
+            [] {
+                QList<int> todos;
+                for (int k = 1; k <= 21; ++k)
+                    todos << k;
+                return todos;
+            }() },
         { (1 << 21) | (1 << 5), { 5, 21 } },
     };
     for (const Caso &c : casos) {
@@ -66,11 +68,13 @@ TEST_P(ConfigCliente, RecordedEventKindsAreTheBitsOneToTwentyOne)
 
 TEST_P(ConfigCliente, NullSmtpSettingsAndTheNoFingerListSizeTakeTheirDefaults)
 {
-    exec(QStringLiteral("UPDATE Configuracoes SET PortaServidorSMTP = NULL, IPServidorSMTP = NULL"));
+    exec(
+        QStringLiteral("UPDATE Configuracoes SET PortaServidorSMTP = NULL, IPServidorSMTP = NULL"));
     modConfig::Configuracao c = carregar();
     EXPECT_EQ(c.PortaServidorSMTP, 25);
     EXPECT_TRUE(c.IPServidorSMTP.isEmpty());
-    for (auto [valor, tamanho] : { std::pair { "2", 2 }, std::pair { "7", 0 }, std::pair { "3", 3 } }) {
+    for (auto [valor, tamanho] :
+        { std::pair { "2", 2 }, std::pair { "7", 0 }, std::pair { "3", 3 } }) {
         exec(QStringLiteral("UPDATE Parametros SET Valor = ? WHERE Nome = 'Utiliza500SemDigital'"),
             { QString::fromLatin1(valor) });
         EXPECT_EQ(carregar().TamanhoListaSemDigital, tamanho) << valor;
@@ -110,13 +114,15 @@ TEST_P(ConfigCliente, AValueOutsideItsTypeStopsTheLoadWithItsColumn)
     };
     const Caso casos[] = {
         { QStringLiteral("UPDATE Configuracoes SET NumDigitos = 300"),
-            QStringLiteral("UPDATE Configuracoes SET NumDigitos = 14"), "Configuracoes.NumDigitos" },
+            QStringLiteral("UPDATE Configuracoes SET NumDigitos = 14"),
+            "Configuracoes.NumDigitos" },
         { QStringLiteral("UPDATE Configuracoes SET EtiqLinhas = NULL"),
             QStringLiteral("UPDATE Configuracoes SET EtiqLinhas = 5"), "Configuracoes.EtiqLinhas" },
         { QStringLiteral("UPDATE Auditoria SET Logoff = NULL"),
             QStringLiteral("UPDATE Auditoria SET Logoff = Login"), "Auditoria.Logoff" },
         { QStringLiteral("UPDATE Funcoes SET COD_FUNCAO = 12 WHERE COD_FUNCAO = 9"),
-            QStringLiteral("UPDATE Funcoes SET COD_FUNCAO = 9 WHERE COD_FUNCAO = 12"), "COD_FUNCAO" },
+            QStringLiteral("UPDATE Funcoes SET COD_FUNCAO = 9 WHERE COD_FUNCAO = 12"),
+            "COD_FUNCAO" },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.coluna);
@@ -158,7 +164,8 @@ TEST(ConfigPastas, PathsSplitAtTheirLastSeparator)
     EXPECT_EQ(modConfig::ObterNomeArquivo(QStringLiteral("C:\\Dados\\saida.txt")),
         QStringLiteral("saida.txt"));
     EXPECT_EQ(modConfig::ObterDiretorio(QStringLiteral("A:saida.txt")), QStringLiteral("A:"));
-    EXPECT_EQ(modConfig::ObterNomeArquivo(QStringLiteral("A:saida.txt")), QStringLiteral("saida.txt"));
+    EXPECT_EQ(
+        modConfig::ObterNomeArquivo(QStringLiteral("A:saida.txt")), QStringLiteral("saida.txt"));
     EXPECT_EQ(modConfig::ObterDiretorio(QStringLiteral("/srv/export/a.txt")),
         QStringLiteral("/srv/export/"));
     EXPECT_TRUE(modConfig::ObterNomeArquivo(QString()).isEmpty());

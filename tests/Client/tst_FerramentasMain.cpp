@@ -48,8 +48,8 @@ TEST(FerramentasMain, EachLevelSeesItsMenu)
         // Level 6 loses the settings entry and keeps the separator below it.
         { 6, QSet<qint32> { 5, 3, 4, 23, 24, 42, 19, 90 } + auditoria },
         { 1,
-            QSet<qint32> { 61, 51, 57, 60, 65, 5, 3, 16, 4, 23, 24, 1, 2, 31, 38, 33, 17, 19, 20,
-                42, 90 }
+            QSet<qint32> {
+                61, 51, 57, 60, 65, 5, 3, 16, 4, 23, 24, 1, 2, 31, 38, 33, 17, 19, 20, 42, 90 }
                 + auditoria },
         // A level nobody defined has the rights of "Consulta".
         { 9, QSet<qint32> { 65 } + auditoria },

@@ -133,7 +133,9 @@ TEST_P(InicioCliente, ADatabaseThatCannotBeUsedEndsTheStartWithItsMessage)
 TEST_P(InicioCliente, TheTermsAreAskedUntilAccepted)
 {
     gravarIdioma(QStringLiteral("1"));
-    janelas.termo = [] { return false; };
+    janelas.termo = [] {
+        return false;
+    };
     EXPECT_EQ(iniciar(), FimInicioCliente::Encerrar);
     EXPECT_TRUE(janelas.chamadas.contains(QStringLiteral("termo")));
     EXPECT_FALSE(janelas.chamadas.contains(QStringLiteral("logon")));
@@ -157,8 +159,8 @@ TEST_P(InicioCliente, WithoutOperatorsTheStartOpensTheMainWindowWithAdministrato
             QStringLiteral("fecharSplash") }));
     EXPECT_EQ(contexto->OperadorSessao.NivelDeAcesso, 0);
     EXPECT_EQ(contexto->OperadorSessao.CodPessoa, 0);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas WHERE Usuario = ''")),
-        1);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas WHERE Usuario = ''")), 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TPEVENTO = "
                                     "'LOGIN' AND DESCALT = 'Efetou Login CLI'")),
         1);
@@ -174,7 +176,8 @@ TEST_P(InicioCliente, ASettingThatDoesNotFitItsTypeEndsTheStart)
     exec(QStringLiteral("UPDATE Funcoes SET COD_FUNCAO = 12 WHERE COD_FUNCAO = 3"));
     EXPECT_EQ(iniciar(), FimInicioCliente::Encerrar);
     ASSERT_EQ(caixa->pedidos.size(), 1);
-    EXPECT_EQ(caixa->pedidos[0].texto, QString::fromUtf8(SequenciaInicioCliente::kMensagemErroFatal));
+    EXPECT_EQ(
+        caixa->pedidos[0].texto, QString::fromUtf8(SequenciaInicioCliente::kMensagemErroFatal));
     EXPECT_FALSE(janelas.chamadas.contains(QStringLiteral("logon")));
 }
 
@@ -182,7 +185,9 @@ TEST_P(InicioCliente, ACancelledLogonClosesTheConnectionAndTheSplash)
 {
     pronto();
     operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("segredo1"));
-    janelas.logon = [] { return false; };
+    janelas.logon = [] {
+        return false;
+    };
     EXPECT_EQ(iniciar(), FimInicioCliente::Encerrar);
     EXPECT_TRUE(janelas.chamadas.contains(QStringLiteral("fecharSplash")));
     EXPECT_FALSE(janelas.chamadas.contains(QStringLiteral("principal")));

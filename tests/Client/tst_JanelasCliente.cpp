@@ -43,10 +43,7 @@ protected:
         contexto->OperadorSessao.Nome = nome;
     }
 
-    std::unique_ptr<frmMain> principal()
-    {
-        return std::make_unique<frmMain>(*contexto, janelas);
-    }
+    std::unique_ptr<frmMain> principal() { return std::make_unique<frmMain>(*contexto, janelas); }
 
     RegistroJanelas janelas = RegistroJanelas::Programa();
 };
@@ -131,8 +128,8 @@ TEST_P(JanelasCliente, ConsultaIsRefusedTheCardRangeAndTheMaintenance)
     EXPECT_EQ(w->JanelaAberta(QStringLiteral("frmCadFaixaCartoes")), nullptr);
     // A tool the level does not see opens nothing, whatever asks for it.
     sessao(1);
-    janelas.Registrar(QStringLiteral("frmCadCartoes"),
-        [](ContextoCliente &, QWidget *) { return new QWidget; });
+    janelas.Registrar(
+        QStringLiteral("frmCadCartoes"), [](ContextoCliente &, QWidget *) { return new QWidget; });
     auto outra = principal();
     outra->Despachar(QStringLiteral("tolCadCartoes"));
     EXPECT_EQ(outra->JanelaAberta(QStringLiteral("frmCadCartoes")), nullptr);
@@ -191,8 +188,8 @@ TEST_P(JanelasCliente, TheTermsAreConfirmedOnlyWhileTicked)
 
 TEST_P(JanelasCliente, ThePasswordWindowKeepsOrEmptiesTheBoxesAndEndsTheProgramWhenStillDue)
 {
-    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Inicial1"), 1,
-        true);
+    operador(
+        10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Inicial1"), 1, true);
     sessao(1);
     frmTrocarSenha janela(*contexto);
     janela.show();
@@ -218,8 +215,8 @@ TEST_P(JanelasCliente, ThePasswordWindowKeepsOrEmptiesTheBoxesAndEndsTheProgramW
 
 TEST_P(JanelasCliente, ASavedChangeClosesThePasswordWindowAndTheProgramGoesOn)
 {
-    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Inicial1"), 1,
-        true);
+    operador(
+        10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Inicial1"), 1, true);
     sessao(1);
     frmTrocarSenha janela(*contexto);
     janela.show();
@@ -228,7 +225,8 @@ TEST_P(JanelasCliente, ASavedChangeClosesThePasswordWindowAndTheProgramGoesOn)
     janela.btnOk->click();
     EXPECT_FALSE(janela.isVisible());
     EXPECT_FALSE(contexto->Encerrado());
-    EXPECT_EQ(valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 10")).toString(),
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 10")).toString(),
         QStringLiteral("Nova12"));
 }
 

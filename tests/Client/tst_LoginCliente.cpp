@@ -60,7 +60,8 @@ TEST_P(LoginCliente, AnAcceptedOperatorIsNotedAudited_AndHisFailuresCleared)
         false, 2);
     tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
     ASSERT_TRUE(login());
-    EXPECT_EQ(janelas.chamadas, (QStringList { QStringLiteral("logon"), QStringLiteral("titulo") }));
+    EXPECT_EQ(
+        janelas.chamadas, (QStringList { QStringLiteral("logon"), QStringLiteral("titulo") }));
     EXPECT_EQ(contexto->OperadorSessao.Nome, QStringLiteral("Maria"));
     EXPECT_EQ(contexto->OperadorSessao.NivelDeAcesso, 3);
     EXPECT_EQ(falhas(10), 0);
@@ -75,26 +76,30 @@ TEST_P(LoginCliente, AnAcceptedOperatorIsNotedAudited_AndHisFailuresCleared)
 
 TEST_P(LoginCliente, AnOperatorWhoMustChangeThePasswordSees2755AndTheChangeWindow)
 {
-    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"), 1,
-        true);
+    operador(
+        10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"), 1, true);
     tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
     // The window saves a change.
     janelas.troca = [this] {
-        exec(QStringLiteral("UPDATE Funcionarios SET PrecisaAlterarSenha = ? WHERE COD_PESSOA = 10"),
+        exec(
+            QStringLiteral("UPDATE Funcionarios SET PrecisaAlterarSenha = ? WHERE COD_PESSOA = 10"),
             { false });
     };
     ASSERT_TRUE(login());
     EXPECT_EQ(mensagens({ 2755, 2757, 2754 }), (QList<qint32> { 2755 }));
     EXPECT_EQ(janelas.chamadas,
-        (QStringList { QStringLiteral("logon"), QStringLiteral("troca"), QStringLiteral("titulo") }));
+        (QStringList {
+            QStringLiteral("logon"), QStringLiteral("troca"), QStringLiteral("titulo") }));
 }
 
 TEST_P(LoginCliente, AChangeLeftUndoneEndsTheProgramInsideTheWindow)
 {
-    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"), 1,
-        true);
+    operador(
+        10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"), 1, true);
     tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
-    janelas.troca = [this] { contexto->Encerrar(); };
+    janelas.troca = [this] {
+        contexto->Encerrar();
+    };
     EXPECT_FALSE(login());
     EXPECT_FALSE(janelas.chamadas.contains(QStringLiteral("titulo")));
 }
@@ -130,7 +135,8 @@ TEST_P(LoginCliente, OperatorsAllBlockedForThePeriodAreAskedAndRefused)
 {
     operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));
     const QDateTime agora = QDateTime::currentDateTime();
-    exec(QStringLiteral("UPDATE Funcionarios SET Bloqueado = ?, InicioBloqueio = ?, FimBloqueio = ?"),
+    exec(QStringLiteral(
+             "UPDATE Funcionarios SET Bloqueado = ?, InicioBloqueio = ?, FimBloqueio = ?"),
         { true, agora.addDays(-1), agora.addDays(1) });
     tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
     EXPECT_FALSE(login());
@@ -184,10 +190,12 @@ TEST_P(LoginCliente, LocationAndTimeZoneRightsFollowThePermissionTables)
     // With one, only those listed for the operator.
     exec(QStringLiteral("UPDATE Funcionarios SET NivelDeAcesso = 3"));
     EXPECT_EQ(modOperador::OperadorPodeLiberarLocal(*contexto, local), std::optional<bool>(false));
-    exec(QStringLiteral("INSERT INTO LocaisDeAcessoPermissoes (COD_LOCAL, COD_PESSOA) VALUES (?, 10)"),
+    exec(QStringLiteral(
+             "INSERT INTO LocaisDeAcessoPermissoes (COD_LOCAL, COD_PESSOA) VALUES (?, 10)"),
         { local });
     EXPECT_EQ(modOperador::OperadorPodeLiberarLocal(*contexto, local), std::optional<bool>(true));
-    EXPECT_EQ(modOperador::OperadorPodeLiberarZonaDeTempo(*contexto, 7), std::optional<bool>(false));
+    EXPECT_EQ(
+        modOperador::OperadorPodeLiberarZonaDeTempo(*contexto, 7), std::optional<bool>(false));
 }
 
 PORTARIS_AMBOS_MOTORES(LoginCliente);

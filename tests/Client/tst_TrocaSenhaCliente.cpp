@@ -27,8 +27,9 @@ protected:
     {
         exec(QStringLiteral("UPDATE PoliticaSeguranca SET CompMinDigitSenha = ?, "
                             "HabComplexidadeSenha = ?, NaoPermitirNSenhas = ?"),
-            { minimo, postgres() ? QVariant(complexidade ? QStringLiteral("1") : QStringLiteral("0"))
-                                 : QVariant(complexidade),
+            { minimo,
+                postgres() ? QVariant(complexidade ? QStringLiteral("1") : QStringLiteral("0"))
+                           : QVariant(complexidade),
                 naoRepetir });
     }
 };
@@ -47,7 +48,8 @@ TEST_P(TrocaSenhaCliente, TheFirstBrokenRuleRefusesThePassword)
     };
     const Caso casos[] = {
         { "mismatch", QStringLiteral("abc123"), QStringLiteral("abc124"), 1, false, 2756, false },
-        { "case counts", QStringLiteral("abc123"), QStringLiteral("ABC123"), 1, false, 2756, false },
+        { "case counts", QStringLiteral("abc123"), QStringLiteral("ABC123"), 1, false, 2756,
+            false },
         { "empty", QString(), QString(), 1, false, 1276, true },
         // A quote is refused before any rule of the policy is asked.
         { "quote", QStringLiteral("ab'c"), QStringLiteral("ab'c"), 9, true, 1276, true },
