@@ -8,6 +8,14 @@
 
 Q_LOGGING_CATEGORY(lcBarcode, "portaris.cli.barcode")
 
+// A resource of a static library must be registered by name, outside any
+// namespace.
+static bool registrarFonte()
+{
+    Q_INIT_RESOURCE(FonteCodigoBarras);
+    return true;
+}
+
 namespace modBarcode {
 
 QString CaminhoFonte()
@@ -17,6 +25,7 @@ QString CaminhoFonte()
 
 void InstalarFonteCodigoBarras()
 {
+    [[maybe_unused]] static const bool registrada = registrarFonte();
     QFile recurso(QString::fromLatin1(kRecursoFonte));
     if (!recurso.open(QIODevice::ReadOnly)) {
         qCWarning(lcBarcode) << "the program carries no bar-code font";

@@ -94,8 +94,9 @@ platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto)
     estacao.maquina = NomeComputador();
     // The login as the logon matched it (enciphered when logins are);
     // empty when nobody logged in.
+    // An empty text, not Null, so that the row can be found again.
     estacao.usuario
-        = sessao.Login.isEmpty() ? QString() : contexto.Logon().ChaveLogin(sessao.Login);
+        = sessao.Login.isEmpty() ? QStringLiteral("") : contexto.Logon().ChaveLogin(sessao.Login);
     // Whole seconds, as both engines keep them, so that the row is found
     // again by its time.
     QDateTime agora = contexto.Politica().Agora();

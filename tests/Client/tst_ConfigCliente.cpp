@@ -187,7 +187,10 @@ TEST_P(ConfigCliente, TheRepLinkIsOnOnlyWhenEnabledAndReachable)
                         "CaminhoBD = ?"),
         { true, pasta.filePath(QStringLiteral("falta.db")) });
     EXPECT_EQ(rep.GetServidor(conexao(), true), std::optional<bool>(false));
-    EXPECT_EQ(mensagens({ 13660 }), (QList<qint32> { 13660 }));
+    // With the engine's details after the text.
+    ASSERT_EQ(caixa->pedidos.size(), 1);
+    EXPECT_TRUE(caixa->pedidos[0].texto.startsWith(modInternacional::CarregarTexto(13660)));
+    EXPECT_TRUE(caixa->pedidos[0].texto.contains(QStringLiteral("falta.db")));
     EXPECT_EQ(rep.GetHabilitada(), QStringLiteral("False"));
     EXPECT_EQ(rep.GetDBRepTipo(), QStringLiteral("False"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ConfiguracoesIntegracao WHERE "

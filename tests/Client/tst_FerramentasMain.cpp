@@ -59,8 +59,9 @@ TEST(FerramentasMain, EachLevelSeesItsMenu)
         SCOPED_TRACE(c.nivel);
         EXPECT_EQ(visiveis(nivel(c.nivel, 10, true)), todas() - c.ocultas - conteudo);
     }
-    for (qint32 n : { 5, 7 })
+    for (qint32 n : { 5, 7 }) {
         EXPECT_EQ(visiveis(nivel(n)), visiveis(nivel(2))) << n;
+    }
 }
 
 TEST(FerramentasMain, TheAuditGroupNeedsTheAdministratorTheSwitchAndPortuguese)
@@ -80,8 +81,9 @@ TEST(FerramentasMain, TheAuditGroupNeedsTheAdministratorTheSwitchAndPortuguese)
         { nivel(3, 10, true, 1), false },
     };
     for (const Caso &c : casos) {
-        for (qint32 id : { 88, 85, 86 })
+        for (qint32 id : { 88, 85, 86 }) {
             EXPECT_EQ(Visivel(id, c.estado), c.visivel) << id;
+        }
         EXPECT_EQ(Alcancavel(QStringLiteral("tolRelTrilhasAuditorias"), c.estado), c.visivel);
     }
 }
@@ -147,10 +149,11 @@ TEST(FerramentasMain, EveryDispatchedToolIsInTheBarAndEveryNamedToolIsUnique)
     // ids.
     for (const Ferramenta &a : Ferramentas()) {
         for (const Ferramenta &b : Ferramentas()) {
-            if (a.id == b.id)
+            if (a.id == b.id) {
                 EXPECT_STREQ(a.nome, b.nome) << a.id;
-            else if (*a.nome && QLatin1String(a.nome) == QLatin1String(b.nome))
+            } else if (*a.nome && QLatin1String(a.nome) == QLatin1String(b.nome)) {
                 EXPECT_STREQ(a.nome, kGerarMarcacao);
+            }
         }
     }
 }

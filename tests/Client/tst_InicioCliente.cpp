@@ -33,8 +33,9 @@ protected:
 
     void reabrir()
     {
-        if (!conexao().aberta())
+        if (!conexao().aberta()) {
             ASSERT_TRUE(conexao().abrir(m_banco->parametros()).ok());
+        }
     }
 
     JanelasRoteiro janelas;

@@ -9,6 +9,7 @@
 #include "frmSobre.h"
 #include "frmTermoUso.h"
 #include "frmTrocarSenha.h"
+#include "modBarcode.h"
 #include "modOperador.h"
 #include "modRegistry.h"
 
@@ -16,12 +17,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -255,6 +260,20 @@ TEST_P(JanelasCliente, TheAboutTextNamesTheVersionAndTheStoredLanguage)
     modInternacional::DefinirDeslocamento(35000);
     EXPECT_TRUE(frmSobre::TextoRegistro(3).endsWith(QStringLiteral("English")))
         << frmSobre::TextoRegistro(3).toStdString();
+}
+
+TEST_P(JanelasCliente, TheMainWindowCarriesTheBarCodeFontWhileItIsOpen)
+{
+    const QString familia = QStringLiteral("Interleaved 2of5");
+    sessao(0);
+    auto w = principal();
+    EXPECT_TRUE(QFile::exists(modBarcode::CaminhoFonte()));
+    EXPECT_TRUE(QFontDatabase::families().contains(familia));
+    w->close();
+    EXPECT_FALSE(QFile::exists(modBarcode::CaminhoFonte()));
+    EXPECT_FALSE(QFontDatabase::families().contains(familia));
+    // Removing what is not there is no error.
+    modBarcode::RemoverFonteCodigoBarras();
 }
 
 PORTARIS_AMBOS_MOTORES(JanelasCliente);

@@ -178,7 +178,9 @@ TEST_P(LoginCliente, ClosingRemovesOnlyThisRunsStationRow)
 
 TEST_P(LoginCliente, LocationAndTimeZoneRightsFollowThePermissionTables)
 {
-    exec(QStringLiteral("INSERT INTO LocaisDeAcesso (Descricao) VALUES ('Portaria')"));
+    exec(QStringLiteral(
+             "INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES ('Portaria', ?)"),
+        { false });
     const qint32 local
         = valor(QStringLiteral("SELECT COD_LOCAL FROM LocaisDeAcesso WHERE Descricao = 'Portaria'"))
               .toInt();
