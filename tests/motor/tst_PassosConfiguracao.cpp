@@ -860,8 +860,7 @@ protected:
                 continue;
             colecao->DefinirPasso(e, [this, e, original](CZarvo &z) {
                 original(z);
-                if (z.Numero == 1)
-                    passos.emplace_back(e, z.EstadoAtual());
+                passos[z.Numero].emplace_back(e, z.EstadoAtual());
             });
         }
         ASSERT_TRUE(colecao->Create());
@@ -875,17 +874,19 @@ protected:
             modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
         Configuracao::TearDown();
     }
-    std::vector<qint32> caminho() const
+    // The steps that ran at the terminal, without repeats.
+    std::vector<qint32> caminho(qint32 numero = 1)
     {
         std::vector<qint32> c;
-        for (const auto &[estado, depois] : passos)
+        for (const auto &[estado, depois] : passos[numero])
             if (c.empty() || c.back() != estado)
                 c.push_back(estado);
         return c;
     }
 
     SimProcesso sim;
-    std::vector<std::pair<qint32, qint32>> passos;
+    // By terminal: each step that ran and the state it left the terminal in.
+    std::map<qint32, std::vector<std::pair<qint32, qint32>>> passos;
 };
 
 TEST_P(CadeiaEventos, APlainTerminalWalksTheWholeChain)
@@ -898,7 +899,7 @@ TEST_P(CadeiaEventos, APlainTerminalWalksTheWholeChain)
         18, 19, 20, 21, 22, 23, 5, 25, 26 };
     EXPECT_EQ(caminho(), esperado);
     // Every step that sent waited for the answer in state 0.
-    for (const auto &[estado, depois] : passos) {
+    for (const auto &[estado, depois] : passos[1]) {
         const bool envia = estado != estVerificaBufferVersaoFirmware
             && estado != estVerificaSeTemBilhetesOFF && estado != estRecebeBilhetesOFFZarvoTCPLib
             && estado != estEnviaHorariosSirene && estado != EstSolicitaVersaoPlacaBio
@@ -942,6 +943,12 @@ TEST_P(CadeiaEventos, EveryPlainModelReachesState27)
         EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu, n), 1);
         EXPECT_EQ(ambiente->contexto->ZarvoLinhaAcesso.at(n), n == 2 || n == 3);
     }
+    // The access line counts its stored records first; with none the
+    // collection is skipped.
+    const std::vector<qint32> linha = caminho(2);
+    EXPECT_EQ(std::vector<qint32>(linha.begin(), linha.begin() + 9),
+        (std::vector<qint32> { 1, 6, 7, 84, 85, 86, 2, 9, 97 }));
+    EXPECT_EQ(console.contar(EventosZarvo::InicioColetaBilhetesOFF, 2), 0);
     // The access terminal reports a module it is not registered with; the
     // chain goes on.
     EXPECT_EQ(console.contar(EventosZarvo::TipoBioInvalido, 3), 1);
