@@ -11,12 +11,14 @@
 #include "frmTrocarSenha.h"
 #include "modBarcode.h"
 #include "modOperador.h"
+#include "modPortarisClientGlobal.h"
 #include "modRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
@@ -274,6 +276,45 @@ TEST_P(JanelasCliente, TheMainWindowCarriesTheBarCodeFontWhileItIsOpen)
     EXPECT_FALSE(QFontDatabase::families().contains(familia));
     // Removing what is not there is no error.
     modBarcode::RemoverFonteCodigoBarras();
+}
+
+TEST_P(JanelasCliente, ListsAreFilledFromProgramConstantsWithBoundValues)
+{
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("a"), 1);
+    operador(11, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("b"), 4);
+    operador(12, QStringLiteral("Zeca"), QStringLiteral("zeca"), QStringLiteral("c"), 4);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("(antes)"), -1);
+    using modPortarisClientGlobal::FonteCombo;
+    ASSERT_TRUE(modPortarisClientGlobal::PreencherCombo(combo, conexao(),
+        FonteCombo { "Funcionarios", "Nome", "COD_PESSOA", "NivelDeAcesso = ?", { 4 } }, false)
+                    .ok());
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("Ana"));
+    EXPECT_EQ(combo.itemData(1).toInt(), 11);
+    EXPECT_EQ(combo.itemText(2), QStringLiteral("Zeca"));
+    // A text that would end the statement is only a value.
+    ASSERT_TRUE(modPortarisClientGlobal::PreencherCombo(combo, conexao(),
+        FonteCombo {
+            "Funcionarios", "Nome", nullptr, "Login = ?", { QStringLiteral("x' OR '1'='1") } },
+        true)
+                    .ok());
+    EXPECT_EQ(combo.count(), 0);
+    // A Null shown value stops the filling with an error.
+    exec(QStringLiteral("UPDATE Funcionarios SET Login = NULL WHERE COD_PESSOA = 12"));
+    EXPECT_FALSE(modPortarisClientGlobal::PreencherCombo(
+        combo, conexao(), FonteCombo { "Funcionarios", "Login", "COD_PESSOA", nullptr, {} }, true)
+                     .ok());
+
+    QString observacao = QStringLiteral("x");
+    ASSERT_TRUE(modPortarisClientGlobal::ObterObservacao(conexao(), 10, observacao).ok());
+    EXPECT_TRUE(observacao.isEmpty());
+    exec(QStringLiteral(
+        "UPDATE Funcionarios SET Observacao = 'Turno da noite' WHERE COD_PESSOA = 10"));
+    ASSERT_TRUE(modPortarisClientGlobal::ObterObservacao(conexao(), 10, observacao).ok());
+    EXPECT_EQ(observacao, QStringLiteral("Turno da noite"));
+    ASSERT_TRUE(modPortarisClientGlobal::ObterObservacao(conexao(), 99, observacao).ok());
+    EXPECT_TRUE(observacao.isEmpty());
 }
 
 PORTARIS_AMBOS_MOTORES(JanelasCliente);
