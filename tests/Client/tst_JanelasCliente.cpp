@@ -10,6 +10,7 @@
 #include "frmTermoUso.h"
 #include "frmTrocarSenha.h"
 #include "modBarcode.h"
+#include "modGlobalMain.h"
 #include "modOperador.h"
 #include "modPortarisClientGlobal.h"
 #include "modRegistry.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -315,6 +317,65 @@ TEST_P(JanelasCliente, ListsAreFilledFromProgramConstantsWithBoundValues)
     EXPECT_EQ(observacao, QStringLiteral("Turno da noite"));
     ASSERT_TRUE(modPortarisClientGlobal::ObterObservacao(conexao(), 99, observacao).ok());
     EXPECT_TRUE(observacao.isEmpty());
+}
+
+// Works the start's windows as an operator would, once each is up: types
+// into the logon window and the password change window and presses OK.
+class OperadorDaTela : public QObject
+{
+public:
+    OperadorDaTela() { qApp->installEventFilter(this); }
+    ~OperadorDaTela() override { qApp->removeEventFilter(this); }
+
+    QStringList vistas;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Show)
+            return false;
+        if (auto *logon = qobject_cast<frmLogon *>(objeto)) {
+            vistas << QStringLiteral("frmLogon");
+            QTimer::singleShot(0, logon, [logon] {
+                logon->txtNomeUsuario->setText(QStringLiteral("maria"));
+                logon->txtSenha->setText(QStringLiteral("Inicial1"));
+                logon->cmdOk->click();
+            });
+        } else if (auto *troca = qobject_cast<frmTrocarSenha *>(objeto)) {
+            vistas << QStringLiteral("frmTrocarSenha");
+            QTimer::singleShot(0, troca, [troca] {
+                troca->txbNovaSenha->setText(QStringLiteral("Nova12"));
+                troca->txbConfirmarSenha->setText(QStringLiteral("Nova12"));
+                troca->btnOk->click();
+            });
+        }
+        return false;
+    }
+};
+
+TEST_P(JanelasCliente, TheStartLogsInThroughTheForcedChangeAndOpensTheMainWindow)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET TermoAceito = ?"), { true });
+    operador(
+        10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Inicial1"), 4, true);
+    OperadorDaTela tela;
+    ASSERT_EQ(modGlobal::Main(*contexto, janelas, true), FimInicioCliente::JanelaAberta);
+    EXPECT_EQ(tela.vistas,
+        (QStringList { QStringLiteral("frmLogon"), QStringLiteral("frmTrocarSenha") }));
+    EXPECT_EQ(mensagens({ 2755 }), (QList<qint32> { 2755 }));
+    frmMain *w = nullptr;
+    for (QWidget *janela : QApplication::topLevelWidgets()) {
+        if (auto *m = qobject_cast<frmMain *>(janela); m && m->isVisible())
+            w = m;
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), modGlobal::TituloVersao() + QStringLiteral("  Operador: Maria"));
+    EXPECT_FALSE(w->Ferramenta(65)->isVisible());
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 10")).toString(),
+        QStringLiteral("Nova12"));
+    w->close();
+    EXPECT_TRUE(contexto->Encerrado());
 }
 
 PORTARIS_AMBOS_MOTORES(JanelasCliente);
