@@ -21,6 +21,7 @@
 class CExportaBilhete;
 class CZarvo;
 class ContextoMonitor;
+class PassosConfiguracao;
 namespace Posteron {
 class IEmailControl;
 }
@@ -51,7 +52,8 @@ private:
 // which move the terminals' states between visits.
 //
 // The steps of states 1 to 111 live with the work they do; each is entered
-// into the step table with DefinirPasso. A state without a step runs
+// into the step table with DefinirPasso. The constructor enters the
+// configuration chain (PassosConfiguracao). A state without a step runs
 // nothing; the supervision runs all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
@@ -121,6 +123,13 @@ public:
     // above 111 none runs).
     void DefinirPasso(qint32 estado, Passo passo);
     bool TemPasso(qint32 estado) const;
+    // The step entered for a state (empty for none), e.g. to run it from
+    // another step.
+    Passo PassoDe(qint32 estado) const;
+    // The configuration chain's steps, with its public members
+    // (EstadoRecebeVersaoFirmware, EstadoRecebeInformacoes,
+    // registrarColetouBilhete).
+    PassosConfiguracao &Configuracao() const { return *m_configuracao; }
     IConsoleZarvos &Console() const { return m_console; }
     ContextoMonitor &Contexto() const { return m_contexto; }
     COLAutorizacoes &Autorizacoes() { return m_autorizacoes; }
@@ -186,6 +195,7 @@ private:
     std::shared_ptr<Posteron::IEmailControl> m_email;
     std::unique_ptr<CExportaBilhete> m_exportaBilhete;
     std::array<Passo, UltimoEstado + 1> m_passos;
+    std::unique_ptr<PassosConfiguracao> m_configuracao;
     QTimer m_timer;
 
     CZarvo *m_zarvoAtual = nullptr;
