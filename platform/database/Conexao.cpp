@@ -189,6 +189,13 @@ ErroBanco Conexao::abrirPostgreSQL()
 bool Conexao::rodar(QSqlQuery &q, const QString &sql, const QVariantList &valores) const
 {
     q.setForwardOnly(true);
+    if (m_observador) {
+        QVariantList ligados;
+        ligados.reserve(valores.size());
+        for (const auto &v : valores)
+            ligados << m_dialeto.valorParaBanco(v);
+        m_observador->comando(sql, ligados);
+    }
     if (valores.isEmpty())
         return q.exec(sql);
     if (!q.prepare(sql))

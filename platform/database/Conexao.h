@@ -10,6 +10,18 @@
 
 namespace platform::database {
 
+// Sees every statement a connection runs, with the values bound to it. For
+// measuring tools only (a benchmark replays a decision's statements through
+// the engines' own client libraries): the programs set none, and the
+// connection keeps, prints and stores nothing of what it passes on.
+class ObservadorComandos
+{
+public:
+    virtual ~ObservadorComandos() = default;
+    // sql as given, with its "?" markers; valores as they were bound.
+    virtual void comando(const QString &sql, const QVariantList &valores) = 0;
+};
+
 // Where the database is and who opens it.
 struct ParametrosConexao
 {
@@ -103,6 +115,9 @@ public:
     // The error of the last command, query or transaction step.
     const ErroBanco &ultimoErro() const { return m_ultimoErro; }
 
+    // The observer of every later statement (not owned), or none (nullptr).
+    void definirObservador(ObservadorComandos *observador) { m_observador = observador; }
+
     // The underlying connection, for code that needs QtSql itself (models).
     QSqlDatabase banco() const { return m_banco; }
 
@@ -119,6 +134,7 @@ private:
     QSqlDatabase m_banco;
     ErroBanco m_ultimoErro;
     bool m_emTransacao = false;
+    ObservadorComandos *m_observador = nullptr;
 };
 
 } // namespace platform::database
