@@ -71,8 +71,9 @@ Registros Registros::ler(QSqlQuery &consulta, Motor motor)
     const QSqlRecord registro = consulta.record();
     QList<bool> deData;
     for (int i = 0; i < registro.count(); ++i) {
-        r.m_nomes << registro.fieldName(i);
-        r.m_indices.insert(registro.fieldName(i).toLower(), i);
+        const QString nome = registro.fieldName(i);
+        r.m_nomes << nome;
+        r.m_indices.insert(nome, i);
         deData << (motor == Motor::SQLite
             && registro.field(i).metaType().id() == QMetaType::QDateTime);
     }
@@ -97,7 +98,13 @@ bool Registros::proximo()
 
 int Registros::indiceCampo(const QString &nome) const
 {
-    return m_indices.value(nome.toLower(), -1);
+    if (const auto exato = m_indices.constFind(nome); exato != m_indices.constEnd())
+        return *exato;
+    if (m_minusculos.isEmpty()) {
+        for (qsizetype i = 0; i < m_nomes.size(); ++i)
+            m_minusculos.insert(m_nomes.at(i).toLower(), int(i));
+    }
+    return m_minusculos.value(nome.toLower(), -1);
 }
 
 QVariant Registros::valor(int indice) const
