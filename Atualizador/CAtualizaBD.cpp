@@ -4,6 +4,10 @@
 #include "CAtualizaBDSqlServer.h"
 #include "CConexaoPortaris.h"
 #include "Esquema.h"
+#include "EsquemaAtual.h"
+#include "PassoAtualizacao.h"
+#include "PassosAuxiliares.h"
+#include "Transacao.h"
 #include "VersoesBD.h"
 #include "modAtualizaBD.h"
 
@@ -84,7 +88,7 @@ CAtualizaBD::Deteccao CAtualizaBD::IdentificarVersao(Conexao &conexao)
     }
     m_dados.Versao = valor.toString();
     Deteccao d;
-    if (m_dados.Versao == QLatin1String(VersaoAtual)) {
+    if (m_dados.Versao == QLatin1String(EsquemaAtual::Versao)) {
         m_versaoOriginal = VersoesBD::IndiceInformadoQuandoAtual;
         d = { false, rbdJaAtualizado };
     } else if (const auto indice = VersoesBD::indiceDaVersao(m_dados.Versao)) {
@@ -98,9 +102,34 @@ CAtualizaBD::Deteccao CAtualizaBD::IdentificarVersao(Conexao &conexao)
     return d;
 }
 
+int CAtualizaBD::completarAtual(Conexao &conexao)
+{
+    const Registros r = conexao.consultar(QStringLiteral("SELECT * FROM Zarvos WHERE 1 = 0"));
+    if (!r.ok() || r.temCampo(QStringLiteral("EnderecoIP")))
+        return rbdJaAtualizado;
+    Transacao transacao(conexao);
+    if (!transacao.erro().ok()) {
+        m_falha = CConexaoPortaris::descrever(transacao.erro(), conexao.motor());
+        return rbdFalha;
+    }
+    AtualizacaoBD::ExecutorPasso x(conexao, VersoesBD::IndiceAtual);
+    AtualizacaoBD::enderecosDosTerminais(x);
+    if (!x.ok()) {
+        m_falha = x.falha();
+        return rbdFalha;
+    }
+    if (const ErroBanco e = transacao.confirmar(); !e.ok()) {
+        m_falha = QStringLiteral("commit: ") + CConexaoPortaris::descrever(e, conexao.motor());
+        return rbdFalha;
+    }
+    return rbdJaAtualizado;
+}
+
 int CAtualizaBD::atualizarBanco(Conexao &conexao)
 {
     const Deteccao d = IdentificarVersao(conexao);
+    if (d.codigo == rbdJaAtualizado)
+        return completarAtual(conexao);
     if (!d.atualizar)
         return d.codigo;
     std::unique_ptr<AtualizadorBD> atualizador;
@@ -136,7 +165,7 @@ int CAtualizaBD::Atualizar()
     m_dados.Nome = m_tipo == 0 ? QString::fromLatin1(ParametrosConexao::NomeArquivoPadrao)
                                : QStringLiteral("Portaris");
     m_dados.VersaoOriginal = m_versaoOriginal;
-    m_dados.AtualizadoPara = QString::fromLatin1(VersaoAtual);
+    m_dados.AtualizadoPara = QString::fromLatin1(EsquemaAtual::Versao);
     m_dados.CaminhoInstalado = m_caminho.isEmpty() ? conexaoPortaris.GetDBDir() : m_caminho;
 
     std::unique_ptr<Conexao> conexao;

@@ -63,6 +63,10 @@ private:
     };
     Deteccao IdentificarVersao(platform::database::Conexao &conexao);
     int atualizarBanco(platform::database::Conexao &conexao);
+    // A database already at the current version gets the columns of ours it
+    // lacks (the terminals' addresses), in one transaction; still "already
+    // current" when done.
+    int completarAtual(platform::database::Conexao &conexao);
 
     int m_tipo = 1;
     QString m_provedor;

@@ -1,9 +1,11 @@
 // Upgrade steps of the databases at 6.3.6 or older, from 5.1.7 on: stored
 // fingerprint users bound to persons, the terminals' reported information and
 // product lines, turnstile and relay settings, the LM fingerprint family, the
-// export layouts' locations, the terms of use, and the final stamp.
+// export layouts' locations, the terms of use, the terminals' addresses, and
+// the final stamp.
 
 #include "Esquema.h"
+#include "EsquemaAtual.h"
 #include "PassoAtualizacao.h"
 #include "PassosAuxiliares.h"
 #include "TabelasOriginais.h"
@@ -70,13 +72,13 @@ void informacaoDosTerminais(ExecutorPasso &x)
         e.tabela("LinhaProduto")
             .col("Codigo", "INTEGER NULL", "int NULL")
             .col("Descricao", "Text(30) NULL", "VarChar(30) NULL");
-        platform::database::descreverInformacaoZarvoOnline(e);
+        EsquemaPortaris::descreverInformacaoZarvoOnline(e);
     });
     x.adicionarColuna("Zarvos", "Torniquete", "YESNO NULL", "BIT NULL")
         .adicionarColunas("Zarvos", "ReleLeitor1, ReleLeitor2", "INTEGER NULL", "INT NULL")
         .sql(QStringLiteral("UPDATE Zarvos SET Torniquete = ?, ReleLeitor1 = 0, ReleLeitor2 = 0"),
             { false });
-    for (const auto &linha : platform::database::esquemaAtual(x.motor()).linhasFixas()) {
+    for (const auto &linha : EsquemaAtual::esquema(x.motor()).linhasFixas()) {
         if (linha.tabela == QLatin1String("LinhaProduto"))
             x.sql(QStringLiteral("INSERT INTO LinhaProduto (Codigo, Descricao) VALUES (?, ?)"),
                 linha.valores);
@@ -155,15 +157,29 @@ void p6_3_3(ExecutorPasso &x)
 }
 
 // 6.3.6: every database that reaches an upgrader ends at the current version,
-// with the indexes by which the online decision reads a person's records.
+// with the indexes by which the online decision reads a person's records and
+// the terminals' addresses.
 void p6_3_6(ExecutorPasso &x)
 {
+    enderecosDosTerminais(x);
     x.criarIndice("Bilhetes", "IX_Bilhetes_PessoaOrdem", "-", "COD_PESSOA, Ordem DESC")
         .criarIndice("Bilhetes", "IX_Bilhetes_PessoaDataHora", "COD_PESSOA, DataHora")
-        .carimbar(QString::fromLatin1(platform::database::VersaoAtual));
+        .carimbar(QString::fromLatin1(EsquemaAtual::Versao));
 }
 
 } // namespace
+
+void enderecosDosTerminais(ExecutorPasso &x)
+{
+    if (!x.ativo() || !x.tabelaExiste(QStringLiteral("Zarvos"))
+        || x.conexao()
+               .consultar(QStringLiteral("SELECT * FROM Zarvos WHERE 1 = 0"))
+               .temCampo(QStringLiteral("EnderecoIP")))
+        return;
+    x.adicionarColuna("Zarvos", "EnderecoIP", "TEXT(15) NULL", "[nvarchar] (15) NULL")
+        .adicionarColuna("Zarvos", "VerificarEnderecoIP", "YESNO NOT NULL DEFAULT 1",
+            "[bit] NOT NULL DEFAULT (1)");
+}
 
 void passos5_1_7a6_3_7(QList<Passo> &l)
 {

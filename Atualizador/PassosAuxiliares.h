@@ -52,4 +52,10 @@ void normalizarDatasDeTexto(
 // The steps from 5.1.7 to the final stamp (Passos5_1_7a6_3_7.cpp).
 void passos5_1_7a6_3_7(QList<Passo> &lista);
 
+// Ours: the address each TCP terminal must connect from (Zarvos.EnderecoIP)
+// and whether it is checked (VerificarEnderecoIP, on by default); nothing when
+// the columns are there or there is no terminal table. Run by the last step
+// and on a database already at the current version that lacks them.
+void enderecosDosTerminais(ExecutorPasso &x);
+
 } // namespace AtualizacaoBD

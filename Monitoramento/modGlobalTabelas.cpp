@@ -3,6 +3,7 @@
 #include "Components.h"
 #include "ContextoMonitor.h"
 #include "Dialeto.h"
+#include "modAdmissaoTCP.h"
 #include "modInternacional.h"
 #include "modZarvo2K.h"
 
@@ -247,6 +248,8 @@ bool AbrirPortaComunicacao(ContextoMonitor &contexto)
     else
         contexto.PortaTCPIP = static_cast<qint32>(*porta);
     contexto.VelocidadeSerial = kVelocidadeSerial;
+    if (!modAdmissaoTCP::DefinirTerminaisAdmitidos(contexto, contexto.Conexao()))
+        return false;
     try {
         return modZarvo2K::InicializarComunicacao(
                    contexto, static_cast<qint32>(*porta), kVelocidadeSerial)

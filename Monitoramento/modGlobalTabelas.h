@@ -71,7 +71,8 @@ ResultadoCarga CarregarConfiguracaoSMTP(ContextoMonitor &contexto);
 
 // The context's transport opened on the port of Configuracoes (Porta in mode
 // 0, PortaTCP otherwise) at 9600 baud; the port read is kept in the context.
-// False on any failure.
+// A TCP port opens only once its library holds the terminals it may admit
+// (modAdmissaoTCP). False on any failure.
 bool AbrirPortaComunicacao(ContextoMonitor &contexto);
 // Some operator has both a login and a password (empty texts count; Null
 // does not). False when the query fails.

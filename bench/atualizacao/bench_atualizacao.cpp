@@ -15,6 +15,7 @@
 #include "CAtualizaBD.h"
 #include "Catalogo.h"
 #include "CriacaoBanco.h"
+#include "EsquemaAtual.h"
 #include "EsquemaInicial.h"
 
 #include <QCommandLineParser>
@@ -185,7 +186,7 @@ void relatar(
 {
     saida() << "\n"
             << motor << ": " << tamanho.pessoas << " persons, " << tamanho.registros
-            << " access records, 1.9.0 to " << VersaoAtual << "\n";
+            << " access records, 1.9.0 to " << EsquemaAtual::Versao << "\n";
     saida()
         << QStringLiteral("  floor (%1): %2 s\n").arg(nomeChao).arg(segundos(r.chao), 0, 'f', 3);
     saida() << QStringLiteral("  upgrade: %1 s\n").arg(segundos(r.atualizacao), 0, 'f', 3);

@@ -1,6 +1,7 @@
 #include "FixtureDecisao.h"
 
 #include "../../tests/terminal/ZarvoPadrao.h"
+#include "EsquemaAtual.h"
 
 #include <CriacaoBanco.h>
 
@@ -98,7 +99,7 @@ bool inserirZarvo(Conexao &c, qint32 dentro, QString &erro)
 bool gerar(Conexao &c, Locais &locais, QString &erro)
 {
     const Motor m = c.motor();
-    if (const ErroBanco e = criarEsquemaAtual(c); !e.ok()) {
+    if (const ErroBanco e = EsquemaAtual::criar(c); !e.ok()) {
         erro = e.mensagem;
         return false;
     }

@@ -72,11 +72,6 @@ ErroBanco criarEsquema(Conexao &c, const Esquema &esquema)
     return t.confirmar();
 }
 
-ErroBanco criarEsquemaAtual(Conexao &conexao)
-{
-    return criarEsquema(conexao, esquemaAtual(conexao.motor()));
-}
-
 ErroBanco criarBancoPostgreSQL(const ParametrosConexao &parametros, bool *criado)
 {
     if (criado)

@@ -10,7 +10,6 @@ namespace platform::database {
 // either the whole schema is there afterwards or nothing is. Refuses a
 // database that already holds tables.
 ErroBanco criarEsquema(Conexao &conexao, const Esquema &esquema);
-ErroBanco criarEsquemaAtual(Conexao &conexao);
 
 // PostgreSQL: creates the database named in the parameters on its server
 // when it is missing (UTF-8, so that every letter folds its case), through

@@ -123,10 +123,4 @@ private:
     QList<LinhaFixa> m_linhas;
 };
 
-// The schema version every program of this build works with.
-inline constexpr auto VersaoAtual = "6.3.7";
-
-// The current schema as a new database of either engine holds it.
-const Esquema &esquemaAtual(Motor motor);
-
 } // namespace platform::database

@@ -1,5 +1,7 @@
 #include "ZarvoBibliotecas.h"
 
+#include "ZarvoTcp.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,7 @@ using FnRespostaTcp = int (*)(int, int);
 using FnModemStr = short (*)(const char *);
 using FnLeModem = short (*)();
 using FnConectado = int (*)(int);
+using FnDefinirTerminais = int (*)(const ZarvoTcpTerminal *, int);
 using FnCriarObjeto = void *(*)(const char *);
 
 // Libraries stay loaded while the program runs: objects and functions taken
@@ -113,6 +116,17 @@ public:
     int Conectado(int terminal) override
     {
         return funcao<FnConectado>(m_nome, "Conectado")(terminal);
+    }
+    void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) override
+    {
+        const auto f = funcao<FnDefinirTerminais>(m_nome, "ZarvoTcp_DefinirTerminais");
+        std::vector<ZarvoTcpTerminal> lista;
+        lista.reserve(terminais.size());
+        for (const TerminalAdmitido &t : terminais)
+            lista.push_back({ t.numero, t.endereco.c_str(), t.verificarEndereco ? 1 : 0 });
+        if (f(lista.data(), static_cast<int>(lista.size())) == 0)
+            throw ErroBiblioteca(
+                m_nome.toStdString() + " refused the list of terminals it may admit");
     }
 
 private:

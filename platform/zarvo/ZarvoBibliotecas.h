@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // How the monitor reaches the terminal libraries: each is loaded by name
 // (next to the program first, then on the library path) and each function is
@@ -53,6 +54,9 @@ public:
     virtual short Le_Modem() = 0;
     // TCP library only.
     virtual int Conectado(int terminal) = 0;
+    // TCP library only: the terminals that may identify themselves, as
+    // IZarvo::DefinirTerminais; it holds for later openings too.
+    virtual void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) = 0;
 };
 
 // The serial library (libZarvo2K.so) or the TCP library (libZarvoTcp.so);

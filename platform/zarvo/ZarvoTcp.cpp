@@ -4,12 +4,15 @@
 #include "ZarvoTcpLink.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 std::unique_ptr<zarvo::TcpLink> g_link;
 std::string g_error;
+std::optional<std::vector<TerminalAdmitido>> g_admission;
 
 zarvo::BlockingLink *openLink()
 {
@@ -24,6 +27,8 @@ int InicializaCom(int porta, int)
 {
     // A second opening without a closing starts again on the given port.
     g_link = std::make_unique<zarvo::TcpLink>();
+    if (g_admission)
+        g_link->server().setAdmission(*g_admission);
     if (g_link->open(porta, g_error))
         return 1;
     g_link.reset();
@@ -70,5 +75,21 @@ int ZarvoTcp_Porta(void)
 const char *ZarvoTcp_UltimoErro(void)
 {
     return g_error.c_str();
+}
+
+int ZarvoTcp_DefinirTerminais(const ZarvoTcpTerminal *terminais, int quantidade)
+{
+    if (quantidade < 0 || (quantidade > 0 && terminais == nullptr))
+        return 0;
+    std::vector<TerminalAdmitido> lista;
+    lista.reserve(static_cast<std::size_t>(quantidade));
+    for (int i = 0; i < quantidade; ++i) {
+        const ZarvoTcpTerminal &t = terminais[i];
+        lista.push_back({ t.numero, t.endereco ? t.endereco : "", t.verificarEndereco != 0 });
+    }
+    if (g_link)
+        g_link->server().setAdmission(lista);
+    g_admission = std::move(lista);
+    return 1;
 }
 }

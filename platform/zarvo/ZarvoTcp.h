@@ -27,4 +27,19 @@ ZARVO_EXPORT int Conectado(int terminal);
 // InicializaCom failed.
 ZARVO_EXPORT int ZarvoTcp_Porta(void);
 ZARVO_EXPORT const char *ZarvoTcp_UltimoErro(void);
+
+// Not among the maker's calls: a terminal that may identify itself, from its
+// address only unless verificarEndereco is 0.
+struct ZarvoTcpTerminal
+{
+    int numero;
+    const char *endereco; // IPv4, dotted; null counts as none
+    int verificarEndereco;
+};
+// The terminals that may identify themselves (as IZarvo::DefinirTerminais in
+// libZarvoCom.so). The list is copied; it holds for the open port and for
+// every later InicializaCom. Until it is called every number is taken from
+// any address. A negative quantity or a null list with a positive quantity
+// changes nothing and gives 0; otherwise 1.
+ZARVO_EXPORT int ZarvoTcp_DefinirTerminais(const ZarvoTcpTerminal *terminais, int quantidade);
 }

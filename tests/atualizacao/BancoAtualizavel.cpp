@@ -2,6 +2,7 @@
 
 #include "Catalogo.h"
 #include "CriacaoBanco.h"
+#include "EsquemaAtual.h"
 #include "EsquemaInicial.h"
 #include "VersoesBD.h"
 
@@ -119,7 +120,7 @@ void BancoAtualizavel::inserir(const QString &tabela, const QVariantMap &valores
     Registros campos = m_conexao.consultar(
         QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral(" WHERE 1 = 0"));
     ASSERT_TRUE(campos.ok()) << campos.erro().mensagem.toStdString();
-    const Tabela *atual = esquemaAtual(m_motor).tabela(tabela);
+    const Tabela *atual = EsquemaAtual::esquema(m_motor).tabela(tabela);
     QStringList nomes;
     QVariantList dados;
     for (auto it = valores.cbegin(); it != valores.cend(); ++it)

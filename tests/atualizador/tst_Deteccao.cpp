@@ -107,6 +107,27 @@ TEST_P(Deteccao, NomeDeColunaEmOutraCaixaNaoContaNoSQLite)
     EXPECT_EQ(modAtualizaBD::Legado().NumDigitos, 0);
 }
 
+// A database of the current version from an installation that never had the
+// terminals' addresses gets them (checked by default), and stays current.
+TEST_P(Deteccao, AtualSemEnderecosDosTerminaisRecebeAsColunas)
+{
+    configuracoes(QStringLiteral("6.3.7"));
+    exec(QStringLiteral("CREATE TABLE Zarvos (Numero INT NOT NULL, Descricao VARCHAR(50) NULL)"));
+    exec(QStringLiteral("INSERT INTO Zarvos (Numero, Descricao) VALUES (3, 'Portaria')"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        m_item = CAtualizaBD();
+        ASSERT_EQ(rodar(), rbdJaAtualizado) << m_item.falha().toStdString();
+        EXPECT_EQ(m_item.GetDadosArquivoAtualizado().VersaoOriginal, 48);
+        EXPECT_TRUE(
+            valor(QStringLiteral("SELECT EnderecoIP FROM Zarvos WHERE Numero = 3")).isNull());
+        EXPECT_TRUE(valor(QStringLiteral("SELECT VerificarEnderecoIP FROM Zarvos WHERE Numero = 3"))
+                        .toBool());
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT Versao FROM Configuracoes")).toString(),
+        QStringLiteral("6.3.7"));
+}
+
 // "DB Path": enciphered after a connection that worked, left alone after one
 // that failed, read back whether enciphered or plain.
 TEST_P(Deteccao, LocalLembrado)

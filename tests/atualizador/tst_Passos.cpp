@@ -2,6 +2,7 @@
 
 #include "BaseAtualizacao.h"
 #include "Catalogo.h"
+#include "EsquemaAtual.h"
 #include "Fotos.h"
 
 #include <QDateTime>
@@ -157,7 +158,7 @@ TEST_P(Passos, TabelasComoNoEsquemaAtual)
 {
     criarBase();
     ASSERT_EQ(rodar(QStringLiteral("1.39.0")), rbdAtualizado) << m_item.falha().toStdString();
-    const QString atual = textoDoEsquema(esquemaAtual(GetParam()));
+    const QString atual = textoDoEsquema(EsquemaAtual::esquema(GetParam()));
     for (const char *tabela : { "Fotos", "HorariosSirene", "Feriados", "Intertravamentos",
              "IntertravamentosDados", "LocaisDeAcessoEmails", "Empresas", "LocaisDeAcesso",
              "Funcoes", "Parametros", "UsuariosEspecificosBio", "HistoricoSenhas", "Arquivos",

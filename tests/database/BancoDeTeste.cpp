@@ -1,5 +1,6 @@
 #include "BancoDeTeste.h"
 
+#include "EsquemaAtual.h"
 #include "EsquemaInicial.h"
 #include "Transacao.h"
 
@@ -149,7 +150,7 @@ bool BancoDeTeste::construir(QString *motivo, Modelo modelo)
     if (e.ok())
         e = criarEsquema(c,
             modelo == Modelo::Inicial ? EsquemaInicial::esquema1_9_0(m_motor)
-                                      : esquemaAtual(m_motor));
+                                      : EsquemaAtual::esquema(m_motor));
     if (!e.ok())
         *motivo = e.mensagem;
     return e.ok();

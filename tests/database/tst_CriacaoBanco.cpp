@@ -3,6 +3,7 @@
 
 #include "BancoDeTeste.h"
 #include "Catalogo.h"
+#include "EsquemaAtual.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -21,7 +22,7 @@ TEST_P(CriacaoBanco, DatabaseReportsExactlyTheDescription)
     ErroBanco erro;
     const auto banco = textoDoBanco(conexao(), &erro);
     ASSERT_TRUE(banco.has_value()) << erro.mensagem.toStdString();
-    const QString esperado = textoDoEsquema(esquemaAtual(GetParam()));
+    const QString esperado = textoDoEsquema(EsquemaAtual::esquema(GetParam()));
     EXPECT_EQ(banco->toStdString(), esperado.toStdString());
     EXPECT_EQ(tabelasDoBanco(conexao()).size(), 60);
 }
@@ -74,7 +75,7 @@ TEST_P(CriacaoBanco, HoldsTheFixedRows)
 
 TEST_P(CriacaoBanco, RefusesADatabaseThatHoldsTables)
 {
-    const ErroBanco e = criarEsquemaAtual(conexao());
+    const ErroBanco e = EsquemaAtual::criar(conexao());
     EXPECT_FALSE(e.ok());
     EXPECT_TRUE(e.mensagem.contains(QLatin1String("not empty")));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Configuracoes")).toInt(), 1);
@@ -91,14 +92,14 @@ protected:
 
 TEST_P(CriacaoInterrompida, LeavesAnEmptyDatabase)
 {
-    Esquema ruim = esquemaAtual(GetParam());
+    Esquema ruim = EsquemaAtual::esquema(GetParam());
     ruim.linhasFixas().append(
         LinhaFixa { QStringLiteral("LinhaProduto"), { QStringLiteral("Descricao") },
             { QString(31, QLatin1Char('z')) } }); // longer than the column allows
     const ErroBanco e = criarEsquema(conexao(), ruim);
     EXPECT_EQ(e.tipo, TipoErro::ValorLongo) << e.mensagem.toStdString();
     EXPECT_TRUE(tabelasDoBanco(conexao()).isEmpty());
-    EXPECT_TRUE(criarEsquemaAtual(conexao()).ok());
+    EXPECT_TRUE(EsquemaAtual::criar(conexao()).ok());
 }
 
 PORTARIS_AMBOS_MOTORES(CriacaoInterrompida);
@@ -136,7 +137,8 @@ TEST_P(Ferramenta, CreatesThenDescribesAndReadsTheVersion)
     ASSERT_EQ(codigo, 0);
     const QString descrito = rodar({ QStringLiteral("describe") }, &codigo);
     EXPECT_EQ(codigo, 0);
-    EXPECT_EQ(descrito.toStdString(), textoDoEsquema(esquemaAtual(GetParam())).toStdString());
+    EXPECT_EQ(
+        descrito.toStdString(), textoDoEsquema(EsquemaAtual::esquema(GetParam())).toStdString());
     EXPECT_EQ(rodar({ QStringLiteral("version") }, &codigo).trimmed(), QStringLiteral("6.3.7"));
     EXPECT_EQ(codigo, 0);
     rodar({ QStringLiteral("create") }, &codigo);

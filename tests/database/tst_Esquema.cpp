@@ -4,6 +4,7 @@
 #include "BancoDeTeste.h"
 #include "Catalogo.h"
 #include "Dialeto.h"
+#include "EsquemaAtual.h"
 #include "FuncoesSQLite.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ class DescricaoPorMotor : public ::testing::TestWithParam<Motor>
 
 TEST_P(DescricaoPorMotor, HasTheSixtyTablesOfTheCurrentVersion)
 {
-    const Esquema &e = esquemaAtual(GetParam());
+    const Esquema &e = EsquemaAtual::esquema(GetParam());
     EXPECT_EQ(e.versao(), QStringLiteral("6.3.7"));
     EXPECT_EQ(e.tabelas().size(), 60);
     for (const char *nome :
@@ -35,7 +36,7 @@ TEST_P(DescricaoPorMotor, HasTheSixtyTablesOfTheCurrentVersion)
 TEST_P(DescricaoPorMotor, PhysicalNamesAreUniqueAndFit)
 {
     QSet<QString> vistos;
-    for (const auto &t : esquemaAtual(GetParam()).tabelas()) {
+    for (const auto &t : EsquemaAtual::esquema(GetParam()).tabelas()) {
         QStringList nomes;
         if (t.chavePrimaria)
             nomes << t.chavePrimaria->nome;
@@ -55,7 +56,7 @@ TEST_P(DescricaoPorMotor, PhysicalNamesAreUniqueAndFit)
 
 TEST_P(DescricaoPorMotor, EveryReferenceNamesExistingColumns)
 {
-    const Esquema &e = esquemaAtual(GetParam());
+    const Esquema &e = EsquemaAtual::esquema(GetParam());
     for (const auto &t : e.tabelas()) {
         for (const auto &fk : t.estrangeiras) {
             const Tabela *pai = e.tabela(fk.tabelaPai);
@@ -83,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Motores, DescricaoPorMotor,
 // Where the two older engines differ, each database follows its own.
 TEST(Descricao, KeepsEachEnginesOwnNames)
 {
-    const auto &sqlite = esquemaAtual(Motor::SQLite);
-    const auto &pg = esquemaAtual(Motor::PostgreSQL);
+    const auto &sqlite = EsquemaAtual::esquema(Motor::SQLite);
+    const auto &pg = EsquemaAtual::esquema(Motor::PostgreSQL);
     EXPECT_EQ(sqlite.tabela(QStringLiteral("Feriados"))->chavePrimaria->nome,
         QStringLiteral("PK_COD_FERIADO"));
     EXPECT_EQ(

@@ -76,6 +76,11 @@ public:
         return r;
     }
     int Conectado(int terminal) override { return m_real->Conectado(terminal); }
+    void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) override
+    {
+        anotar(QStringLiteral("DefinirTerminais %1").arg(terminais.size()));
+        m_real->DefinirTerminais(terminais);
+    }
 
     // The calls whose text starts with the prefix.
     int contar(const QString &prefixo) const

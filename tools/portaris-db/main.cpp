@@ -17,6 +17,7 @@
 #include "CAtualizaBD.h"
 #include "Catalogo.h"
 #include "CriacaoBanco.h"
+#include "EsquemaAtual.h"
 #include "EsquemaInicial.h"
 #include "VersoesBD.h"
 
@@ -79,8 +80,8 @@ int falhar(const QString &oque, const ErroBanco &e)
 int criar(Conexao &c, const ParametrosConexao &p, const QString &versao)
 {
     const bool inicial = versao == QLatin1String(EsquemaInicial::Versao);
-    if (!versao.isEmpty() && !inicial && versao != QLatin1String(VersaoAtual)) {
-        erros() << "portaris-db: a new database is created at " << VersaoAtual << " or "
+    if (!versao.isEmpty() && !inicial && versao != QLatin1String(EsquemaAtual::Versao)) {
+        erros() << "portaris-db: a new database is created at " << EsquemaAtual::Versao << " or "
                 << EsquemaInicial::Versao << "\n";
         return 2;
     }
@@ -92,7 +93,7 @@ int criar(Conexao &c, const ParametrosConexao &p, const QString &versao)
     if (ErroBanco e = c.abrir(p); !e.ok())
         return falhar(QStringLiteral("cannot open the database"), e);
     const Esquema &esquema
-        = inicial ? EsquemaInicial::esquema1_9_0(c.motor()) : esquemaAtual(c.motor());
+        = inicial ? EsquemaInicial::esquema1_9_0(c.motor()) : EsquemaAtual::esquema(c.motor());
     if (ErroBanco e = criarEsquema(c, esquema); !e.ok())
         return falhar(QStringLiteral("cannot create the schema"), e);
     saida() << "created a " << esquema.versao() << " database (" << nomeMotor(c.motor()) << ")\n";

@@ -3,6 +3,7 @@
 #include "CCifrel.h"
 #include "Conexao.h"
 #include "CriacaoBanco.h"
+#include "EsquemaAtual.h"
 #include "Transacao.h"
 #include "modRegistry.h"
 
@@ -99,7 +100,7 @@ constexpr QFileDevice::Permissions kPasta
 
 ErroBanco criar(Conexao &c)
 {
-    if (ErroBanco e = platform::database::criarEsquemaAtual(c); !e.ok())
+    if (ErroBanco e = EsquemaAtual::criar(c); !e.ok())
         return e;
     platform::database::Transacao t(c);
     if (ErroBanco e = povoar(c); !e.ok())

@@ -1,6 +1,7 @@
 #include "SimCenario.h"
 
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSettings>
 
 #include <set>
@@ -79,6 +80,13 @@ bool lerTerminais(
     SimCenario::Terminal modelo;
     modelo.link = s.value(QStringLiteral("link"), modelo.link).toString().toLower();
     modelo.perfil = s.value(QStringLiteral("profile"), modelo.perfil).toString();
+    modelo.origem = s.value(QStringLiteral("source")).toString().trimmed();
+    if (!modelo.origem.isEmpty()
+        && QHostAddress(modelo.origem).protocol() != QAbstractSocket::IPv4Protocol) {
+        s.endGroup();
+        erro = QStringLiteral("[%1]: source must be an IPv4 address").arg(grupo);
+        return false;
+    }
     const auto perfil = PerfilFirmware::porNome(modelo.perfil);
     if (!perfil) {
         s.endGroup();

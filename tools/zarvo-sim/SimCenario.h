@@ -16,6 +16,7 @@ struct SimCenario
     {
         quint16 numero = 0;
         QString link = QStringLiteral("serial"); // serial or tcp
+        QString origem; // TCP: the local IPv4 address it connects from; empty for any
         QString perfil = QStringLiteral("classico");
         PerfilFirmware firmware; // the named profile with the section's firmware keys over it
         QStringList comandos; // control commands run at start (stored records, sensors...)

@@ -128,6 +128,12 @@ int SimLoopback::Envia_Resposta(int terminal, int resposta)
     return 1;
 }
 
+void SimLoopback::DefinirTerminais(const std::vector<TerminalAdmitido> &)
+{
+    if (!m_tcp)
+        throw zarvo::ErroBiblioteca("the serial library admits no TCP terminals");
+}
+
 short SimLoopback::Modem_Str(const QByteArray &texto)
 {
     if (m_tcp)

@@ -27,6 +27,9 @@ public:
     short Modem_Str(const QByteArray &texto) override;
     short Le_Modem() override;
     int Conectado(int terminal) override;
+    // The TCP loopback has no peers to refuse: the list is taken and has no
+    // effect. The serial one raises, as the serial library lacks the call.
+    void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) override;
 
 private:
     std::optional<zarvo::Frame> trocar(const zarvo::Frame &quadro, int esperaMs);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHostAddress>
 #include <QLocalSocket>
 
 #include <fcntl.h>
@@ -209,15 +210,22 @@ void SimServidor::escrever(const SimMotor::Saida &saida)
     m_ritmo.start();
 }
 
-void SimServidor::conectarTcp(quint16 numero, const QString &host, quint16 porta)
+void SimServidor::conectarTcp(
+    quint16 numero, const QString &host, quint16 porta, const QString &origem)
 {
     auto cliente = std::make_unique<ClienteTcp>();
     ClienteTcp &c = *cliente;
     c.host = host;
     c.porta = porta;
+    c.origem = origem;
     c.socket = std::make_unique<QTcpSocket>();
     c.religar.setSingleShot(true);
-    connect(&c.religar, &QTimer::timeout, this, [&c] { c.socket->connectToHost(c.host, c.porta); });
+    const auto ligar = [&c] {
+        if (!c.origem.isEmpty())
+            c.socket->bind(QHostAddress(c.origem));
+        c.socket->connectToHost(c.host, c.porta);
+    };
+    connect(&c.religar, &QTimer::timeout, this, ligar);
     connect(c.socket.get(), &QTcpSocket::connected, this, [this, &c, numero] {
         c.decodificador.reset();
         c.modo = 0;
@@ -237,7 +245,7 @@ void SimServidor::conectarTcp(quint16 numero, const QString &host, quint16 porta
             c.religar.start(500);
     });
     m_tcp[numero] = std::move(cliente);
-    c.socket->connectToHost(host, porta);
+    ligar();
 }
 
 void SimServidor::enviarTcp(ClienteTcp &c, const SimMotor::Saida &saida)

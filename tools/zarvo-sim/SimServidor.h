@@ -39,7 +39,8 @@ public:
     void definirVelocidade(int baud);
 
     // A TCP terminal that connects to the monitor at host:port.
-    void conectarTcp(quint16 numero, const QString &host, quint16 porta);
+    // origem: the local address to connect from (empty: any).
+    void conectarTcp(quint16 numero, const QString &host, quint16 porta, const QString &origem);
     bool derrubar(quint16 numero, int ms);
 
     bool abrirControle(const QString &caminho, QString &erro);
@@ -54,6 +55,7 @@ private:
         quint8 sequenciaIdent = 0;
         QString host;
         quint16 porta = 0;
+        QString origem;
         QTimer religar;
     };
 

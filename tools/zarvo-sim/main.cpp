@@ -39,7 +39,7 @@ bool montar(const SimCenario &c, SimMotor &motor, SimServidor &servidor, QString
                            .arg(t.numero);
                 return false;
             }
-            servidor.conectarTcp(t.numero, c.tcpHost, c.tcpPorta);
+            servidor.conectarTcp(t.numero, c.tcpHost, c.tcpPorta, t.origem);
         }
         for (const QString &comando : t.comandos) {
             const QString r = servidor.controle().executar(comando);

@@ -2,9 +2,12 @@
 // version 6.3.7 (see EsquemaAtual.cpp).
 
 #include "ConstrutorEsquema.h"
+#include "EsquemaAtual.h"
 #include "TabelasOriginais.h"
 
-namespace platform::database {
+namespace EsquemaPortaris {
+
+using namespace platform::database;
 
 namespace {
 
@@ -128,8 +131,8 @@ void configuracoes(ConstrutorEsquema &e)
         "IntervaloBuscaTemplate, TempoEsperaAutorizacao, ControlarMarcacaoPorMinuto, "
         "MonitorarGiroCatraca, "
         "QtdeTemplatesBio, DesabilitaWebServer, TermoAceito",
-        { QString::fromLatin1(VersaoAtual), 0, 1, 0, 0, 14, (1 << 22) - 2, 1.0, 1.0, 8.5, 5.5, 0.5,
-            0.5, 29.7, 21.0, 5, 2, 0, true, true, false, false, true, 10, 15, false, true,
+        { QString::fromLatin1(EsquemaAtual::Versao), 0, 1, 0, 0, 14, (1 << 22) - 2, 1.0, 1.0, 8.5,
+            5.5, 0.5, 0.5, 29.7, 21.0, 5, 2, 0, true, true, false, false, true, 10, 15, false, true,
             QStringLiteral("2"), false, false });
 }
 
@@ -264,4 +267,4 @@ void descreverConfiguracoes(ConstrutorEsquema &e)
     integracao(e);
 }
 
-} // namespace platform::database
+} // namespace EsquemaPortaris

@@ -1,8 +1,12 @@
 #pragma once
 
 namespace platform::database {
-
 class ConstrutorEsquema;
+}
+
+namespace EsquemaPortaris {
+
+using platform::database::ConstrutorEsquema;
 
 // Tables and columns unchanged since the oldest known databases (1.9.0): the
 // current description and the updater's 1.9.0 baseline both build them here.
@@ -36,4 +40,4 @@ void descreverPresencaEArquivosOriginais(ConstrutorEsquema &e);
 // What the terminals report about themselves.
 void descreverInformacaoZarvoOnline(ConstrutorEsquema &e);
 
-} // namespace platform::database
+} // namespace EsquemaPortaris

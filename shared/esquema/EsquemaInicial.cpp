@@ -14,6 +14,7 @@
 namespace EsquemaInicial {
 
 using namespace platform::database;
+using namespace EsquemaPortaris;
 
 namespace {
 

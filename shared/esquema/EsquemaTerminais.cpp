@@ -3,7 +3,9 @@
 #include "ConstrutorEsquema.h"
 #include "TabelasOriginais.h"
 
-namespace platform::database {
+namespace EsquemaPortaris {
+
+using namespace platform::database;
 
 namespace {
 
@@ -64,6 +66,11 @@ void zarvosPassos(ConstrutorEsquema &e)
         .cols("SegurancaIdentBioLM, SegurancaVerificacaoLM, DigitalLatenteLM", "Byte NULL",
             "int NULL")
         .col("TorniqueteZarvo2", "YESNO NULL", "[bit] NULL")
+        // The address a TCP terminal must connect from, unless the site
+        // switched the check off for it (a terminal behind changing
+        // addresses).
+        .col("EnderecoIP", "TEXT(15) NULL", "[nvarchar] (15) NULL")
+        .col("VerificarEnderecoIP", "YESNO NOT NULL DEFAULT 1", "[bit] NOT NULL DEFAULT (1)")
         .pk("PK_Zarvos", "Numero")
         .fk("FK_Zarvos_Leitor1Local", "Leitor1Local", "LocaisDeAcesso", "COD_LOCAL", SC)
         .fk("FK_Zarvos_Leitor2Local", "Leitor2Local", "LocaisDeAcesso", "COD_LOCAL", SC)
@@ -276,4 +283,4 @@ void descreverBiometria(ConstrutorEsquema &e)
     filasBio(e);
 }
 
-} // namespace platform::database
+} // namespace EsquemaPortaris

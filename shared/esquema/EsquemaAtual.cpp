@@ -5,10 +5,15 @@
 // way the programs read and write them; the others are as their upgrade steps
 // leave them.
 
+#include "EsquemaAtual.h"
+
 #include "ConstrutorEsquema.h"
+#include "CriacaoBanco.h"
 #include "TabelasOriginais.h"
 
-namespace platform::database {
+namespace EsquemaPortaris {
+
+using namespace platform::database;
 
 namespace {
 
@@ -294,10 +299,17 @@ void descreverBiometria(ConstrutorEsquema &e);
 void descreverRegistros(ConstrutorEsquema &e);
 void descreverConfiguracoes(ConstrutorEsquema &e);
 
-const Esquema &esquemaAtual(Motor motor)
+} // namespace EsquemaPortaris
+
+namespace EsquemaAtual {
+
+using namespace platform::database;
+using namespace EsquemaPortaris;
+
+const Esquema &esquema(Motor motor)
 {
     static const auto construir = [](Motor m) {
-        Esquema esquema(m, QString::fromLatin1(VersaoAtual));
+        Esquema esquema(m, QString::fromLatin1(Versao));
         ConstrutorEsquema e(esquema);
         pessoas(e);
         cartoes(e);
@@ -315,4 +327,9 @@ const Esquema &esquemaAtual(Motor motor)
     return motor == Motor::SQLite ? sqlite : postgres;
 }
 
-} // namespace platform::database
+ErroBanco criar(Conexao &conexao)
+{
+    return criarEsquema(conexao, esquema(conexao.motor()));
+}
+
+} // namespace EsquemaAtual
