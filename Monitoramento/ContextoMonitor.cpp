@@ -5,6 +5,7 @@
 #include "Conexao.h"
 #include "IPessoaAcesso.h"
 #include "LogonOperador.h"
+#include "RegistroDebug.h"
 #include "RelogioZarvo.h"
 #include "modRegistry.h"
 
@@ -48,8 +49,13 @@ const CCifrel &ContextoMonitor::Cifrel()
 LogonOperador &ContextoMonitor::Logon()
 {
     if (!m_logon)
-        m_logon = std::make_unique<LogonOperador>(*this);
+        m_logon = std::make_unique<LogonOperador>(*this, PerfilLogonMonitor);
     return *m_logon;
+}
+
+void ContextoMonitor::GravarFalha(const QString &mensagem)
+{
+    RegistroDebug::Gravar(mensagem);
 }
 
 IRelogioZarvo &ContextoMonitor::Relogio()

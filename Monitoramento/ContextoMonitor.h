@@ -1,7 +1,8 @@
 #pragma once
 
-#include "DadosOperador.h"
 #include "IColecaoZarvos.h"
+#include "IContextoSeguranca.h"
+#include "SessaoOperador.h"
 #include "modDataBase.h"
 #include "modGlobalTabelas.h"
 
@@ -32,7 +33,7 @@ class Conexao;
 // global modules (modGlobal, modDataBase, the transport's globals), so that a
 // reader finds them under those names. Everything here lives on the window
 // thread. A test makes a context of its own; two contexts never share state.
-class ContextoMonitor
+class ContextoMonitor : public IContextoSeguranca
 {
 public:
     // Configuracoes.Comunicacao, read once at start-up: 0 the serial library,
@@ -48,18 +49,22 @@ public:
     // The same over a connection someone else owns and keeps open for the
     // context's life (the tools, the tests).
     explicit ContextoMonitor(platform::database::Conexao &conexao);
-    ~ContextoMonitor();
+    ~ContextoMonitor() override;
     ContextoMonitor(const ContextoMonitor &) = delete;
     ContextoMonitor &operator=(const ContextoMonitor &) = delete;
 
     // modDataBase.Conexao: the one connection of the run. AbrirBanco opens
     // it again in place, so a reference to it stays valid for the run.
-    platform::database::Conexao &Conexao();
+    platform::database::Conexao &Conexao() override;
 
     // The security policy and the text cipher of the run, made at their
     // first use.
-    CSecurityPolicy &Politica();
-    const CCifrel &Cifrel();
+    CSecurityPolicy &Politica() override;
+    const CCifrel &Cifrel() override;
+    // The operator logged on, with the station's address.
+    SessaoOperador &Sessao() override { return OperadorLogado; }
+    // A failure nobody waits for goes to the debug file.
+    void GravarFalha(const QString &mensagem) override;
     // The operator checks the logon windows and the main window share.
     LogonOperador &Logon();
 
@@ -137,12 +142,10 @@ public:
     std::array<QString, 256> ModelosBioZarvos;
     std::array<bool, 256> ZarvoLinhaAcesso {};
 
-    // The workstation's address as dotted text, written into every audit row;
-    // empty when it cannot be read. Set once at start-up.
-    QString IpEstacaoLocal;
-
-    // The operator logged on; blank until a logon.
-    DadosOperador OperadorLogado;
+    // The operator logged on; blank until a logon. Its IPEstacao, the
+    // workstation's address written into every audit row, is set once at
+    // start-up and kept across logons (empty when it cannot be read).
+    SessaoOperador OperadorLogado;
 
     // The language offset of the run (0 Portuguese, 10000 English, 20000
     // Spanish, 50000 French), set once at start-up together with the text

@@ -113,10 +113,11 @@ void SequenciaInicio::criarObjetos()
 {
     (void)m_contexto.Politica();
     (void)m_contexto.Cifrel();
-    m_contexto.IpEstacaoLocal = CSecurityPolicy::GetIpAddrTable();
+    m_contexto.OperadorLogado.IPEstacao = CSecurityPolicy::GetIpAddrTable();
     qCInfo(lcInicio).noquote() << "workstation address:"
-                               << (m_contexto.IpEstacaoLocal.isEmpty() ? QStringLiteral("(none)")
-                                                                       : m_contexto.IpEstacaoLocal);
+                               << (m_contexto.OperadorLogado.IPEstacao.isEmpty()
+                                          ? QStringLiteral("(none)")
+                                          : m_contexto.OperadorLogado.IPEstacao);
 }
 
 void SequenciaInicio::idioma()

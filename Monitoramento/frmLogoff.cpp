@@ -1,6 +1,6 @@
 #include "frmLogoff.h"
 
-#include "ContextoMonitor.h"
+#include "IContextoSeguranca.h"
 #include "LogonOperador.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
@@ -14,13 +14,12 @@
 Q_LOGGING_CATEGORY(lcLogoff, "portaris.mon.logon")
 
 namespace {
-constexpr qint32 kTitulo = 1001;
-constexpr qint32 kNome = 1002;
-constexpr qint32 kSenha = 1003;
+constexpr TagsCredenciais kTags { 1001, 1002, 1003, 2, 3 };
+constexpr qint32 kCredenciaisInvalidas = 1004;
 } // namespace
 
 frmLogoff::frmLogoff(LogonOperador &logon, QWidget *parent)
-    : JanelaCredenciais(parent, kTitulo, kNome, kSenha, true)
+    : JanelaCredenciais(parent, kTags, true)
     , m_logon(logon)
 {
     setObjectName(QStringLiteral("frmLogoff"));
@@ -31,16 +30,32 @@ frmLogoff::frmLogoff(LogonOperador &logon, QWidget *parent)
 
 void frmLogoff::cmdOk_Click()
 {
-    const std::optional<DadosOperador> operador
-        = m_logon.ValidarOperador(txtNomeUsuario->text(), txtSenha->text());
+    const QString nome = txtNomeUsuario->text();
+    const std::optional<SessaoOperador> operador = m_logon.ValidarOperador(nome, txtSenha->text());
     if (!operador) {
-        modGlobal::ExibirMensagem(
-            modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidasLogoff),
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kCredenciaisInvalidas),
             modGlobal::vbCritical, QString());
+        // Counted and audited as at the logon, so that this window is no
+        // way to try passwords without limit. The lock entry names nobody:
+        // the session's operator did not type the name.
+        SessaoOperador &sessao = m_logon.Contexto().Sessao();
+        const SessaoOperador atual = sessao;
+        sessao = atual.SemOperador();
+        m_logon.RegistrarFalha(nome);
+        sessao = atual;
         return;
     }
-    // The logoff entry the main window writes names the confirming operator.
-    m_logon.Contexto().OperadorLogado = *operador;
+    if (m_logon.SemTentativas(nome)) {
+        const qint32 bloqueada = m_logon.Perfil().senhaBloqueada;
+        qCInfo(lcLogoff).noquote() << "logoff refused: no tries left for" << operador->Nome;
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(bloqueada),
+            m_logon.IconeDaRecusa(bloqueada), QString());
+        return;
+    }
+    // The confirming operator's good password clears his failures, as a
+    // logon does; the logoff entry the main window writes names him.
+    m_logon.Contexto().Sessao() = *operador;
+    m_logon.Aceitar();
     m_quit = true;
     qCInfo(lcLogoff).noquote() << "logoff confirmed by" << operador->Nome;
     accept();

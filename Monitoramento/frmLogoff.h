@@ -5,8 +5,9 @@
 class LogonOperador;
 
 // Confirms that the monitor may close: an operator (any one, not only the
-// one logged on) types his user name and password. No failure is counted and
-// no policy rule applies here.
+// one logged on) types his user name and password. Failures are counted and
+// a lock audited as at the logon, and an operator with no tries left is
+// refused; expiry and a password to change do not matter here.
 class frmLogoff : public JanelaCredenciais
 {
     Q_OBJECT

@@ -15,9 +15,7 @@
 Q_LOGGING_CATEGORY(lcJanelaLogon, "portaris.mon.logon")
 
 namespace {
-constexpr qint32 kTitulo = 3201;
-constexpr qint32 kNome = 3202;
-constexpr qint32 kSenha = 3203;
+constexpr TagsCredenciais kTags { 3201, 3202, 3203, 2, 3 };
 constexpr qint32 kOperador = 1231;
 } // namespace
 
@@ -34,17 +32,19 @@ void MostrarOperadorNoTitulo(ContextoMonitor &contexto, QWidget &principal)
 
 } // namespace modLogon
 
-frmLogon::frmLogon(LogonOperador &logon, AbrirPrincipal abrirPrincipal, QWidget *parent)
-    : JanelaCredenciais(parent, kTitulo, kNome, kSenha, true)
-    , m_logon(logon)
+frmLogon::frmLogon(ContextoMonitor &contexto, AbrirPrincipal abrirPrincipal, QWidget *parent)
+    : JanelaCredenciais(parent, kTags, true)
+    , m_contexto(contexto)
+    , m_logon(contexto.Logon())
     , m_abrirPrincipal(std::move(abrirPrincipal))
 {
     setObjectName(QStringLiteral("frmLogon"));
     modInternacional::TraduzirFormulario(*this);
     // The login is kept; the rest of the operator starts blank.
-    m_logon.Contexto().OperadorLogado.Nome.clear();
-    m_logon.Contexto().OperadorLogado.CodPessoa = 0;
-    m_logon.Contexto().OperadorLogado.NivelDeAcesso = DadosOperador::NivelAdministrador;
+    m_contexto.OperadorLogado.Nome.clear();
+    m_contexto.OperadorLogado.CodPessoa = 0;
+    m_contexto.OperadorLogado.NivelDeAcesso = SessaoOperador::NivelAdministrador;
+    m_contexto.OperadorLogado.CodDepartamento = 0;
     connect(cmdOk, &QPushButton::clicked, this, &frmLogon::cmdOk_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -52,12 +52,12 @@ frmLogon::frmLogon(LogonOperador &logon, AbrirPrincipal abrirPrincipal, QWidget 
 void frmLogon::cmdOk_Click()
 {
     const QString nome = txtNomeUsuario->text();
-    const std::optional<DadosOperador> operador = m_logon.ValidarOperador(nome, txtSenha->text());
-    m_logon.Contexto().OperadorLogado = operador.value_or(DadosOperador {});
+    const std::optional<SessaoOperador> operador = m_logon.ValidarOperador(nome, txtSenha->text());
+    m_contexto.OperadorLogado = operador.value_or(m_contexto.OperadorLogado.SemOperador());
     if (!operador) {
         qCInfo(lcJanelaLogon) << "logon refused: wrong user name or password";
         modGlobal::ExibirMensagem(
-            modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidas),
+            modInternacional::CarregarTexto(m_logon.Perfil().credenciaisInvalidas),
             modGlobal::vbCritical, QString());
         m_logon.RegistrarFalha(nome);
         return;
@@ -66,15 +66,15 @@ void frmLogon::cmdOk_Click()
     if (const std::optional<qint32> recusa = m_logon.Recusa()) {
         qCInfo(lcJanelaLogon).noquote()
             << "logon refused for" << operador->Nome << "(text" << *recusa << ")";
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa),
-            LogonOperador::IconeDaRecusa(*recusa), QString());
+        modGlobal::ExibirMensagem(
+            modInternacional::CarregarTexto(*recusa), m_logon.IconeDaRecusa(*recusa), QString());
         reject();
         return;
     }
     m_logon.Aceitar();
     frmMain *principal = m_abrirPrincipal ? m_abrirPrincipal() : nullptr;
     if (principal)
-        modLogon::MostrarOperadorNoTitulo(m_logon.Contexto(), *principal);
+        modLogon::MostrarOperadorNoTitulo(m_contexto, *principal);
     m_abriuPrincipal = principal != nullptr;
     qCInfo(lcJanelaLogon).noquote() << "operator logged on:" << operador->Nome;
     accept();

@@ -19,7 +19,7 @@ class frmLogon : public JanelaCredenciais
 public:
     using AbrirPrincipal = std::function<frmMain *()>;
 
-    frmLogon(LogonOperador &logon, AbrirPrincipal abrirPrincipal, QWidget *parent = nullptr);
+    frmLogon(ContextoMonitor &contexto, AbrirPrincipal abrirPrincipal, QWidget *parent = nullptr);
 
     // True once the logon opened the main window.
     bool AbriuPrincipal() const { return m_abriuPrincipal; }
@@ -27,6 +27,7 @@ public:
 private:
     void cmdOk_Click();
 
+    ContextoMonitor &m_contexto;
     LogonOperador &m_logon;
     AbrirPrincipal m_abrirPrincipal;
     bool m_abriuPrincipal = false;

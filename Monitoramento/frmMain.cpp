@@ -51,11 +51,12 @@ QTreeWidget *novaLista(QWidget *pai, const char *nome)
 
 } // namespace
 
-frmMain::frmMain(LogonOperador &logon, QWidget *parent)
+frmMain::frmMain(ContextoMonitor &contexto, QWidget *parent)
     : QMainWindow(parent,
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
             | Qt::WindowCloseButtonHint)
-    , m_logon(logon)
+    , m_contexto(contexto)
+    , m_logon(contexto.Logon())
 {
     setObjectName(QStringLiteral("frmMain"));
     montar();
@@ -199,7 +200,7 @@ void frmMain::TrocarOperador()
         m_trocaUser = new frmTrocaUser(
             m_logon,
             [this] {
-                modLogon::MostrarOperadorNoTitulo(m_logon.Contexto(), *this);
+                modLogon::MostrarOperadorNoTitulo(m_contexto, *this);
                 PreencheTreeViewPorta();
             },
             this);
@@ -256,5 +257,5 @@ void frmMain::Encerrar()
 
 ContextoMonitor &frmMain::contexto() const
 {
-    return m_logon.Contexto();
+    return m_contexto;
 }

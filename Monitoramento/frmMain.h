@@ -27,7 +27,7 @@ class frmMain : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit frmMain(LogonOperador &logon, QWidget *parent = nullptr);
+    explicit frmMain(ContextoMonitor &contexto, QWidget *parent = nullptr);
     ~frmMain() override;
 
     // Rebuilds the terminal tree for the current operator's rights.
@@ -81,6 +81,7 @@ private:
     void preencherArvore();
     ContextoMonitor &contexto() const;
 
+    ContextoMonitor &m_contexto;
     LogonOperador &m_logon;
     std::unique_ptr<IColecaoZarvos> m_zarvos;
     QPointer<frmTrocaUser> m_trocaUser;

@@ -1,7 +1,7 @@
 #include "frmTrocaUser.h"
 
 #include "CSecurityPolicy.h"
-#include "ContextoMonitor.h"
+#include "IContextoSeguranca.h"
 #include "LogonOperador.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
@@ -16,14 +16,12 @@
 Q_LOGGING_CATEGORY(lcTroca, "portaris.mon.logon")
 
 namespace {
-constexpr qint32 kTitulo = 1278;
-constexpr qint32 kNome = 3202;
-constexpr qint32 kSenha = 3203;
+constexpr TagsCredenciais kTags { 1278, 3202, 3203, 2, 3 };
 } // namespace
 
 frmTrocaUser::frmTrocaUser(
     LogonOperador &logon, std::function<void()> depoisDaTroca, QWidget *parent)
-    : JanelaCredenciais(parent, kTitulo, kNome, kSenha, false)
+    : JanelaCredenciais(parent, kTags, false)
     , m_logon(logon)
     , m_depoisDaTroca(std::move(depoisDaTroca))
 {
@@ -54,24 +52,25 @@ void frmTrocaUser::descarregar()
 
 void frmTrocaUser::cmdOk_Click()
 {
-    const DadosOperador anterior = m_logon.Contexto().OperadorLogado;
+    SessaoOperador &sessao = m_logon.Contexto().Sessao();
+    const SessaoOperador anterior = sessao;
     const QString nome = txtNomeUsuario->text();
-    const std::optional<DadosOperador> operador = m_logon.ValidarOperador(nome, txtSenha->text());
-    m_logon.Contexto().OperadorLogado = operador.value_or(DadosOperador {});
+    const std::optional<SessaoOperador> operador = m_logon.ValidarOperador(nome, txtSenha->text());
+    sessao = operador.value_or(anterior.SemOperador());
     if (!operador) {
         modGlobal::ExibirMensagem(
-            modInternacional::CarregarTexto(LogonOperador::kCredenciaisInvalidas),
+            modInternacional::CarregarTexto(m_logon.Perfil().credenciaisInvalidas),
             modGlobal::vbCritical, QString());
         m_logon.RegistrarFalha(nome);
-        m_logon.Contexto().OperadorLogado = anterior;
+        sessao = anterior;
         descarregar();
         return;
     }
     if (const std::optional<qint32> recusa = m_logon.Recusa()) {
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(*recusa),
-            LogonOperador::IconeDaRecusa(*recusa), QString());
+        modGlobal::ExibirMensagem(
+            modInternacional::CarregarTexto(*recusa), m_logon.IconeDaRecusa(*recusa), QString());
         qCInfo(lcTroca).noquote() << "change of operator refused for" << operador->Nome;
-        m_logon.Contexto().OperadorLogado = anterior;
+        sessao = anterior;
         descarregar();
         return;
     }

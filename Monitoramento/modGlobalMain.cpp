@@ -40,7 +40,7 @@ public:
 
     bool MostrarLogon() override
     {
-        frmLogon logon(m_contexto.Logon(), [this] { return abrirPrincipal(); });
+        frmLogon logon(m_contexto, [this] { return abrirPrincipal(); });
         logon.exec();
         return logon.AbriuPrincipal();
     }
@@ -50,7 +50,7 @@ public:
 private:
     frmMain *abrirPrincipal()
     {
-        auto *principal = new frmMain(m_contexto.Logon());
+        auto *principal = new frmMain(m_contexto);
         principal->setAttribute(Qt::WA_DeleteOnClose);
         principal->show();
         principal->activateWindow();

@@ -1,5 +1,7 @@
 #include "modRenomear.h"
 
+#include <Conexao.h>
+
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -60,6 +62,26 @@ QString RenomearTexto(const QString &texto)
             resultado.replace(p, par.De().size(), par.Para());
     }
     return resultado == semMarcas ? texto : resultado;
+}
+
+} // namespace modRenomear
+
+namespace modRenomear {
+
+int CarregarRenomear(platform::database::Conexao &conexao)
+{
+    platform::database::Registros r = conexao.consultar(QString::fromLatin1(kConsultaRenomear));
+    QList<LinhaRenomear> linhas;
+    for (r.primeiro(); r.ok() && !r.eof(); r.proximo()) {
+        LinhaRenomear linha;
+        linha.Codigo = static_cast<qint32>(r.inteiro(QStringLiteral("Codigo")));
+        if (!r.nulo(QStringLiteral("De")))
+            linha.De = r.texto(QStringLiteral("De"));
+        if (!r.nulo(QStringLiteral("Para")))
+            linha.Para = r.texto(QStringLiteral("Para"));
+        linhas.append(linha);
+    }
+    return CarregarRenomear(linhas, r.ok() ? QString() : r.erro().mensagem);
 }
 
 } // namespace modRenomear

@@ -8,6 +8,10 @@
 #include <optional>
 #include <utility>
 
+namespace platform::database {
+class Conexao;
+}
+
 // The installation's own words for words of the program's texts (table
 // Renomear), loaded once at start; every text the loader hands out passes
 // through them.
@@ -30,6 +34,10 @@ inline constexpr auto kConsultaRenomear = "SELECT Codigo, De, Para FROM Renomear
 // taken before stay, and the stop is written to the log. Answers how many
 // pairs were taken.
 int CarregarRenomear(const QList<LinhaRenomear> &linhas, const QString &erroLeitura = {});
+// The same from table Renomear of the program's database. A failure stops the
+// loading where it happened and keeps the pairs read before; it is logged,
+// never shown.
+int CarregarRenomear(platform::database::Conexao &conexao);
 
 // The pairs of this run, keyed by the text of Codigo, in loading order.
 const QList<std::pair<QString, cRenomear>> &colRenomear();

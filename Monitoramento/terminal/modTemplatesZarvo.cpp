@@ -6,16 +6,6 @@ namespace {
 
 constexpr qsizetype TamanhoTipo7 = 404;
 
-QString porTecnologia(qint32 equipamento, const char *base)
-{
-    const QString nome = QLatin1String(base);
-    if (equipamento == 7)
-        return nome + QStringLiteral("Cama");
-    if (equipamento == 8)
-        return nome + QStringLiteral("Sagem");
-    return nome;
-}
-
 int digitoHex(char c)
 {
     if (c >= '0' && c <= '9')
@@ -28,26 +18,6 @@ int digitoHex(char c)
 }
 
 } // namespace
-
-QString NomeTabelaTemplates(qint32 equipamento)
-{
-    return porTecnologia(equipamento, "TemplatesHamster");
-}
-
-QString NomeTabelaUsuariosBio(qint32 equipamento)
-{
-    return porTecnologia(equipamento, "UsuariosBio");
-}
-
-QString NomeTabelaUsuariosEspecificosBio(qint32 equipamento)
-{
-    return porTecnologia(equipamento, "UsuariosEspecificosBio");
-}
-
-qint16 getTipoBiometria(qint32 equipamento)
-{
-    return equipamento == 7 ? 1 : equipamento == 8 ? 2 : 0;
-}
 
 std::optional<ParTemplates> SepararTemplateArmazenado(
     const std::optional<QByteArray> &templateTexto, const std::optional<QByteArray> &template2)

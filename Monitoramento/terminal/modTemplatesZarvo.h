@@ -1,5 +1,7 @@
 #pragma once
 
+#include <shared/TabelasTemplatesZarvo.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,8 +9,9 @@
 #include <optional>
 
 // The template queue's plain rules, shared by the terminal object's template
-// job and write-off: which tables a biometric technology uses, how a stored
-// template text splits into the two templates, the board's verdict codes.
+// job and write-off: the tables of a technology (shared with the
+// administration program), how a stored template text splits into the two
+// templates, the board's verdict codes.
 namespace modTemplatesZarvo {
 
 struct ParTemplates
@@ -16,15 +19,6 @@ struct ParTemplates
     QByteArray TemplateA;
     QByteArray TemplateB;
 };
-
-// Queue table of a technology (EquipamentoBiometria): 7 the CAMA table, 8 the
-// Sagem table, any other the plain one. The user tables follow the same choice.
-QString NomeTabelaTemplates(qint32 equipamento);
-QString NomeTabelaUsuariosBio(qint32 equipamento);
-QString NomeTabelaUsuariosEspecificosBio(qint32 equipamento);
-
-// Technology code of the board: 1 for 7 (LC), 2 for 8 (LM), 0 otherwise.
-qint16 getTipoBiometria(qint32 equipamento);
 
 // The two templates a queue row's Template (and Template2) hold, told apart
 // by the length of Template; none when Template is NULL.

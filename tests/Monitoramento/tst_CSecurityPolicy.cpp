@@ -21,7 +21,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         contexto = std::make_unique<ContextoMonitor>(conexao());
-        contexto->IpEstacaoLocal = QStringLiteral("10.0.0.7");
+        contexto->OperadorLogado.IPEstacao = QStringLiteral("10.0.0.7");
         politica = std::make_unique<CSecurityPolicy>(*contexto, [this] { return agora; });
     }
 
@@ -36,7 +36,11 @@ protected:
 
     void logar(int cod, const QString &nome = QStringLiteral("Ana"))
     {
-        contexto->OperadorLogado = { nome, QStringLiteral("ana"), cod, 1 };
+        SessaoOperador &sessao = contexto->OperadorLogado;
+        sessao.Nome = nome;
+        sessao.Login = QStringLiteral("ana");
+        sessao.CodPessoa = cod;
+        sessao.NivelDeAcesso = 1;
     }
 
     void politicaCom(const QString &atribuicao, const QVariantList &valores = {})
@@ -125,7 +129,7 @@ TEST_P(PoliticaSeguranca, ExpiryCountsCalendarDays)
 TEST_P(PoliticaSeguranca, RemainingTriesFollowTheCounter)
 {
     politicaCom(QStringLiteral("BloqueioAposNMalSucedidas = 3"));
-    const std::pair<QVariant, int> casos[] = { { 2, 1 }, { 3, 0 }, { 5, -2 }, { QVariant(), -1 } };
+    const std::pair<QVariant, int> casos[] = { { 2, 1 }, { 3, 0 }, { 5, -2 }, { QVariant(), 3 } };
     int cod = 10;
     for (const auto &[contador, restantes] : casos) {
         const QString login = QStringLiteral("op%1").arg(cod);
@@ -133,8 +137,8 @@ TEST_P(PoliticaSeguranca, RemainingTriesFollowTheCounter)
         EXPECT_EQ(politica->RemainingTries(login), restantes) << login.toStdString();
     }
     EXPECT_EQ(politica->RemainingTries(QStringLiteral("ninguem")), -1);
-    EXPECT_EQ(politica->RemainingTries(QStringLiteral("OP10")), -1)
-        << "the login must match exactly";
+    EXPECT_EQ(politica->RemainingTries(QStringLiteral("OP10")), 1)
+        << "the login names its row as the database compares it";
     logar(10);
     EXPECT_EQ(politica->RemainingTriesLoged(), 1);
     politicaCom(QStringLiteral("BloqueioAposNMalSucedidas = 0"));
@@ -153,9 +157,11 @@ TEST_P(PoliticaSeguranca, FailedLogonsAreCountedInTheDatabase)
         valor(QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = 1"))
             .toInt(),
         4);
-    EXPECT_TRUE(
+    EXPECT_EQ(
         valor(QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = 2"))
-            .isNull());
+            .toInt(),
+        1)
+        << "an empty counter starts from 0";
     logar(1);
     politica->ClearLoginFail();
     EXPECT_EQ(
@@ -298,15 +304,15 @@ TEST(PoliticaSemBanco, ApostrophesAreRemovedOnlyWhereAsked)
 
 TEST(PoliticaSemBanco, AnEmptyLevelIsTheLowestNeverTheAdministrators)
 {
-    EXPECT_EQ(DadosOperador::NivelDoValor(QVariant()), DadosOperador::NivelMaisBaixo);
-    EXPECT_EQ(DadosOperador::NivelDoValor(QVariant(QMetaType(QMetaType::Int))),
-        DadosOperador::NivelMaisBaixo);
-    EXPECT_EQ(DadosOperador::NivelDoValor(0), 0);
-    EXPECT_EQ(DadosOperador::NivelDoValor(2), 2);
+    EXPECT_EQ(SessaoOperador::NivelDoValor(QVariant()), SessaoOperador::NivelMaisBaixo);
+    EXPECT_EQ(SessaoOperador::NivelDoValor(QVariant(QMetaType(QMetaType::Int))),
+        SessaoOperador::NivelMaisBaixo);
+    EXPECT_EQ(SessaoOperador::NivelDoValor(0), 0);
+    EXPECT_EQ(SessaoOperador::NivelDoValor(2), 2);
     ContextoMonitor contexto;
     CSecurityPolicy politica(contexto);
     EXPECT_TRUE(politica.IsSystemAdministrator()) << "before any logon";
-    contexto.OperadorLogado.NivelDeAcesso = DadosOperador::NivelDoValor(QVariant());
+    contexto.OperadorLogado.NivelDeAcesso = SessaoOperador::NivelDoValor(QVariant());
     EXPECT_FALSE(politica.IsSystemAdministrator());
 }
 

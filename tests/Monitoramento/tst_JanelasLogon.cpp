@@ -55,7 +55,7 @@ protected:
 
     frmMain *abrirPrincipal()
     {
-        principal = std::make_unique<frmMain>(*logon);
+        principal = std::make_unique<frmMain>(contexto);
         return principal.get();
     }
 
@@ -80,7 +80,7 @@ TEST_P(JanelasLogon, WrongPasswordsCountUpToTheLockAndTheRightOneIsThenRefused)
 {
     exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
     exec(QStringLiteral("UPDATE Auditoria SET BloqLogin = ?"), { true });
-    frmLogon janela(*logon, [this] { return abrirPrincipal(); });
+    frmLogon janela(contexto, [this] { return abrirPrincipal(); });
     for (int tentativa = 1; tentativa <= 3; ++tentativa) {
         digitar(janela, QStringLiteral("ana"), QStringLiteral("errada"));
         EXPECT_EQ(contador(7).toInt(), tentativa);
@@ -102,7 +102,7 @@ TEST_P(JanelasLogon, AnUnknownNameCountsNothingAndLocksAtOnceWhenALimitIsSet)
 {
     exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
     exec(QStringLiteral("UPDATE Auditoria SET BloqLogin = ?"), { true });
-    frmLogon janela(*logon, [this] { return abrirPrincipal(); });
+    frmLogon janela(contexto, [this] { return abrirPrincipal(); });
     digitar(janela, QStringLiteral("ninguem"), QStringLiteral("x"));
     EXPECT_EQ(contador(7).toInt(), 0);
     EXPECT_EQ(entradas(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS")), 1);
@@ -122,7 +122,7 @@ TEST_P(JanelasLogon, ExpiredBlockedAndMustChangePasswordsAreRefusedWithTheirMess
         { "DtUltimaAlteracaoSenha = ?", { QDateTime::currentDateTime().addDays(-40) }, 3207,
             modGlobal::vbInformation },
         { "PrecisaAlterarSenha = ?", { true }, 3208, modGlobal::vbInformation },
-        { "CountSenhaInvalida = NULL", {}, 3206, modGlobal::vbCritical },
+        { "CountSenhaInvalida = 3", {}, 3206, modGlobal::vbCritical },
     };
     exec(QStringLiteral(
         "UPDATE PoliticaSeguranca SET PeriodoTrocaSenha = 30, BloqueioAposNMalSucedidas = 3"));
@@ -134,7 +134,7 @@ TEST_P(JanelasLogon, ExpiredBlockedAndMustChangePasswordsAreRefusedWithTheirMess
         exec(QStringLiteral("UPDATE Funcionarios SET ") + QLatin1String(caso.atribuicao),
             caso.valores);
         caixa->pedidos.clear();
-        frmLogon janela(*logon, [this] { return abrirPrincipal(); });
+        frmLogon janela(contexto, [this] { return abrirPrincipal(); });
         digitar(janela, QStringLiteral("ana"), QStringLiteral("segredo1"));
         EXPECT_EQ(mensagens({ 3206, 3207, 3208 }), QList<qint32> { caso.mensagem })
             << caso.atribuicao;
@@ -144,11 +144,38 @@ TEST_P(JanelasLogon, ExpiredBlockedAndMustChangePasswordsAreRefusedWithTheirMess
     }
 }
 
+TEST_P(JanelasLogon, TheLoginIgnoresLetterCaseButThePasswordDoesNot)
+{
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
+    exec(QStringLiteral("UPDATE Funcionarios SET Senha = 'Segredo1' WHERE COD_PESSOA = 7"));
+    frmLogon janela(contexto, [this] { return abrirPrincipal(); });
+    for (int tentativa = 1; tentativa <= 3; ++tentativa) {
+        digitar(janela, QStringLiteral("ANA"), QStringLiteral("SEGREDO1"));
+        EXPECT_EQ(contador(7).toInt(), tentativa) << "counted under the row the name finds";
+    }
+    EXPECT_EQ(mensagens({ 3204 }).size(), 3);
+    EXPECT_EQ(principal, nullptr);
+    digitar(janela, QStringLiteral("ANA"), QStringLiteral("Segredo1"));
+    EXPECT_EQ(mensagens({ 3206 }), QList<qint32> { 3206 });
+    EXPECT_EQ(principal, nullptr);
+}
+
+TEST_P(JanelasLogon, AnEmptyFailureCounterIsNoLock)
+{
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
+    exec(QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = NULL"));
+    frmLogon janela(contexto, [this] { return abrirPrincipal(); });
+    digitar(janela, QStringLiteral("ana"), QStringLiteral("errada"));
+    EXPECT_EQ(contador(7).toInt(), 1);
+    digitar(janela, QStringLiteral("ana"), QStringLiteral("segredo1"));
+    EXPECT_TRUE(janela.AbriuPrincipal());
+}
+
 TEST_P(JanelasLogon, ASuccessfulLogonClearsTheFailuresAndNamesTheOperatorInTheCaption)
 {
     exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
     exec(QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = 2 WHERE COD_PESSOA = 7"));
-    frmLogon janela(*logon, [this] { return abrirPrincipal(); });
+    frmLogon janela(contexto, [this] { return abrirPrincipal(); });
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Portaris Logon"));
     digitar(janela, QStringLiteral("ana"), QStringLiteral("segredo1"));
     ASSERT_TRUE(janela.AbriuPrincipal());
@@ -165,7 +192,7 @@ TEST_P(JanelasLogon, AnOperatorWithoutALevelGetsTheLowestOne)
     exec(QStringLiteral("UPDATE Funcionarios SET NivelDeAcesso = NULL WHERE COD_PESSOA = 7"));
     const auto operador = logon->ValidarOperador(QStringLiteral("ana"), QStringLiteral("segredo1"));
     ASSERT_TRUE(operador.has_value());
-    EXPECT_EQ(operador->NivelDeAcesso, DadosOperador::NivelMaisBaixo);
+    EXPECT_EQ(operador->NivelDeAcesso, SessaoOperador::NivelMaisBaixo);
 }
 
 TEST_P(JanelasLogon, CredentialsWithAnApostropheAreComparedAsTyped)
@@ -178,20 +205,41 @@ TEST_P(JanelasLogon, CredentialsWithAnApostropheAreComparedAsTyped)
                      .has_value());
 }
 
-TEST_P(JanelasLogon, LogoffNeedsAnyOperatorsPasswordAndCountsNothing)
+TEST_P(JanelasLogon, LogoffCountsWrongPasswordsAndRefusesABlockedOperator)
 {
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
+    exec(QStringLiteral("UPDATE Auditoria SET BloqLogin = ?"), { true });
     contexto.OperadorLogado = { QStringLiteral("Ana"), QStringLiteral("ana"), 7, 0 };
+    contexto.OperadorLogado.IPEstacao = QStringLiteral("10.1.2.3");
     frmLogoff janela(*logon);
     EXPECT_FALSE(janela.quit());
-    digitar(janela, QStringLiteral("bruno"), QStringLiteral("errada"));
-    EXPECT_EQ(mensagens({ 1004 }).size(), 1);
+    for (int tentativa = 1; tentativa <= 3; ++tentativa) {
+        digitar(janela, QStringLiteral("BRUNO"), QStringLiteral("errada"));
+        EXPECT_EQ(contador(8).toInt(), tentativa);
+    }
+    EXPECT_EQ(mensagens({ 1004 }).size(), 3);
     EXPECT_FALSE(janela.quit());
-    EXPECT_EQ(contador(8).toInt(), 0);
+    EXPECT_EQ(contexto.OperadorLogado.CodPessoa, 7);
+    EXPECT_EQ(contexto.OperadorLogado.IPEstacao, QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(entradas(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria")).toString(),
+        QStringLiteral("BLOQUEOU LOGIN:BRUNO"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM TrilhaAuditoria")).toString(),
+        QStringLiteral("0"))
+        << "the entry names nobody, as at the logon";
+    EXPECT_EQ(valor(QStringLiteral("SELECT IpEstacao FROM TrilhaAuditoria")).toString(),
+        QStringLiteral("10.1.2.3"));
+
+    digitar(janela, QStringLiteral("bruno"), QStringLiteral("segredo2"));
+    EXPECT_EQ(mensagens({ 3206 }), QList<qint32> { 3206 });
+    EXPECT_FALSE(janela.quit()) << "a blocked operator cannot confirm";
     EXPECT_EQ(contexto.OperadorLogado.CodPessoa, 7);
 
+    exec(QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = 2 WHERE COD_PESSOA = 8"));
     digitar(janela, QStringLiteral("bruno"), QStringLiteral("segredo2"));
     EXPECT_TRUE(janela.quit());
     EXPECT_EQ(contexto.OperadorLogado.CodPessoa, 8);
+    EXPECT_EQ(contador(8).toInt(), 0);
 }
 
 TEST_P(JanelasLogon, AFailedOrRefusedChangeKeepsThePreviousOperator)

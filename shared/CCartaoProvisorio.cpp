@@ -188,8 +188,9 @@ bool CCartaoProvisorio::ValidarCartaoProvisorio()
             aoMinuto(Fim) });
     if (!r.ok() || r.vazio() || r.inteiro(QStringLiteral("nRegistros")) > 0)
         return false;
+    // A rule whose count failed cannot show the card valid.
     for (const CCP_MValidacao &regra : m_regras)
-        if (regra.Validar(*m_conexao, *this) > 0)
+        if (regra.Validar(*m_conexao, *this).value_or(1) > 0)
             return false;
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform::database {
 class Conexao;
 }
@@ -19,7 +21,10 @@ public:
     QString NomeTabela;
     QString ClausulaValidacao;
 
-    // The number of rows the rule finds for the card; 0 when any step failed.
-    // Above 0 the rule is broken.
-    qint32 Validar(platform::database::Conexao &conexao, const CCartaoProvisorio &cartao) const;
+    // The number of rows the rule finds for the card; above 0 the rule is
+    // broken. nullopt when the count failed (a statement the database
+    // refuses): the card cannot be shown valid, and the caller must treat it
+    // as invalid.
+    [[nodiscard]] std::optional<qint32> Validar(
+        platform::database::Conexao &conexao, const CCartaoProvisorio &cartao) const;
 };

@@ -10,26 +10,48 @@
 #include <optional>
 
 class CCifrel;
-class ContextoMonitor;
+class IContextoSeguranca;
 
-// The monitor's security policy: the password rules of the single
-// PoliticaSeguranca row, the current operator's failed logons, expiry and
-// reuse, the audit switches of the single Auditoria row, and the audit
-// trails. It keeps nothing between calls: every answer is read afresh, so a
-// change made in the administration program applies at the next call.
+// The security policy both programs share: the password rules of the single
+// PoliticaSeguranca row, the operators' failed logons, expiry and reuse, the
+// audit switches of the single Auditoria row, and the audit trails. It keeps
+// nothing between calls: every answer is read afresh, so a change saved at
+// one station applies at the next call everywhere.
 //
 // Answers are nullopt when the database fails or a value the rule needs is
 // Null; UltimoErro() then says why. Missing rows give each operation's own
 // answer. The current operator and the station address are those of the
-// run's context.
+// program's session.
+//
+// A login names an operator as the database compares text (without regard
+// to letter case on both engines); a password is compared exactly, in code.
 class CSecurityPolicy
 {
 public:
     using Relogio = std::function<QDateTime()>;
 
-    // On the run's connection and the system's clock unless another is
+    // On the program's connection and the system's clock unless another is
     // given.
-    explicit CSecurityPolicy(ContextoMonitor &contexto, Relogio relogio = {});
+    explicit CSecurityPolicy(IContextoSeguranca &contexto, Relogio relogio = {});
+
+    // The Funcionarios row a login names, as read.
+    struct LinhaOperador
+    {
+        qint32 codPessoa = 0;
+        QString login;
+        QVariant senha;
+        QVariant contador;
+        QVariant nome;
+        QVariant nivel;
+        QVariant departamento;
+        QVariant bloqueado;
+        QVariant inicioBloqueio;
+        QVariant fimBloqueio;
+    };
+    // The operator a login (in its stored form) names: among the rows the
+    // database finds equal to it, the one written with the same letters, else
+    // the one with the lowest COD_PESSOA. The inner nullopt: no such row.
+    std::optional<std::optional<LinhaOperador>> OperadorDoLogin(const QString &login);
 
     // Length of the Trilha* text columns; DescAlt holds more.
     static constexpr int kTamanhoTexto = 50;
@@ -43,15 +65,15 @@ public:
     // at 00:00. A Null change date starts the period now.
     std::optional<bool> ExpiredPasswd();
     std::optional<qint16> RemainingDaysToChangePasswd();
-    // Below 1: no tries left.
+    // Below 1: no tries left. An empty (Null) counter counts as no failure.
     std::optional<qint16> RemainingTriesLoged();
     std::optional<qint16> RemainingTries(const QString &login);
     std::optional<bool> PasswdBlocked();
     std::optional<bool> VerifyReusedPasswd(const QString &senha);
     std::optional<bool> NeedChangePasswd();
-    // Counts one failed logon of the operator with this login, in one update
+    // Counts one failed logon of the operator this login names, in one update
     // of the database, so that failures counted by two stations at once both
-    // count. A Null counter stays Null; an unknown login changes nothing.
+    // count. A Null counter becomes 1; an unknown login changes nothing.
     // False when the database refused.
     bool AddLoginFail(const QString &login);
     // Sets the current operator's counter to 0; failures are only logged.
@@ -108,7 +130,7 @@ public:
     // One TrilhaAuditoria row for the current operator and this station, at
     // the present second. Texts are bound as they are (apostrophes kept) and
     // cut to their column's width. False when the row could not be written;
-    // the failure also goes to the debug file.
+    // the failure also goes to the program's failure record.
     bool AddAuditEntry(const QString &tipo, const QString &descricao);
     // One TrilhaAuditoriaAcessosNegados row: NOME is the denied person's.
     bool AddAuditEntryAcessoNegado(
@@ -117,7 +139,7 @@ public:
     // The station's first IPv4 address (lowest first, the loopback only when
     // there is no other), dotted; empty when there is none.
     static QString GetIpAddrTable();
-    // COD_PESSOA of the operator with this login as decimal text, or empty.
+    // COD_PESSOA of the operator this login names, as decimal text, or empty.
     QString RetrievePersonByLogin(const QString &login);
 
     std::optional<bool> IsAuditing_Cartoes() { return auditoria(QStringLiteral("AltCartoes")); }
@@ -126,12 +148,20 @@ public:
     {
         return configuracao(QStringLiteral("ControlarMarcacaoPorMinuto"));
     }
+    // Configuracoes.ExibeRelTrilhaAuditoria: the audit-trail reports are
+    // offered.
+    std::optional<bool> IsAuditing_ExibeRelTrilhaAuditoria()
+    {
+        return configuracao(QStringLiteral("ExibeRelTrilhaAuditoria"));
+    }
     std::optional<bool> MonitoraGiroCatraca()
     {
         return configuracao(QStringLiteral("MonitorarGiroCatraca"));
     }
 
     const platform::database::ErroBanco &UltimoErro() const { return m_erro; }
+    // The present moment by the policy's clock, to the second.
+    QDateTime Agora() const;
 
 private:
     // A value of a single-row read: linha false when there was no row.
@@ -140,12 +170,6 @@ private:
         bool linha = false;
         QVariant valor;
     };
-    struct Operador
-    {
-        qint32 codPessoa = 0;
-        QVariant contador;
-    };
-
     platform::database::Conexao &conexao();
     std::optional<Leitura> ler(
         const QString &sql, const QString &coluna, const QVariantList &valores = {});
@@ -157,17 +181,14 @@ private:
     std::optional<bool> auditoria(const QString &coluna);
     std::optional<bool> configuracao(const QString &coluna);
     std::optional<bool> linhaSimples(const QString &tabela, const QString &coluna);
-    // The first operator whose login equals this one exactly (case counts).
-    std::optional<std::optional<Operador>> operadorComLogin(const QString &login);
     std::optional<qint16> tentativasRestantes(
         const std::function<std::optional<Leitura>()> &contador);
     bool gravarDataAlteracaoAgora();
     bool converterCredenciais(bool cifrar);
     bool inserirAuditoria(const QString &tabela, const QString &tipo, const QString &descricao,
         const QString &nome, const std::optional<qint16> &numZarvo);
-    QDateTime agora() const;
 
-    ContextoMonitor &m_contexto;
+    IContextoSeguranca &m_contexto;
     Relogio m_relogio;
     platform::database::ErroBanco m_erro;
 };

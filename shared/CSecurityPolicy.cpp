@@ -1,11 +1,9 @@
 #include "CSecurityPolicy.h"
 
 #include "CCifrel.h"
-#include "ContextoMonitor.h"
 #include "Dialeto.h"
-#include "RegistroDebug.h"
+#include "IContextoSeguranca.h"
 #include "Transacao.h"
-#include "modRegistry.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -13,7 +11,7 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcPolitica, "portaris.mon.politica")
+Q_LOGGING_CATEGORY(lcPolitica, "portaris.politica")
 
 using platform::database::Conexao;
 using platform::database::ErroBanco;
@@ -48,7 +46,7 @@ QDateTime aoSegundo(QDateTime momento)
 
 } // namespace
 
-CSecurityPolicy::CSecurityPolicy(ContextoMonitor &contexto, Relogio relogio)
+CSecurityPolicy::CSecurityPolicy(IContextoSeguranca &contexto, Relogio relogio)
     : m_contexto(contexto)
     , m_relogio(std::move(relogio))
 { }
@@ -58,7 +56,7 @@ Conexao &CSecurityPolicy::conexao()
     return m_contexto.Conexao();
 }
 
-QDateTime CSecurityPolicy::agora() const
+QDateTime CSecurityPolicy::Agora() const
 {
     return aoSegundo(m_relogio ? m_relogio() : QDateTime::currentDateTime());
 }
@@ -89,7 +87,7 @@ std::optional<CSecurityPolicy::Leitura> CSecurityPolicy::lerOperadorAtual(const 
 {
     return ler(QStringLiteral("SELECT ") + coluna
             + QStringLiteral(" FROM Funcionarios WHERE COD_PESSOA = ?"),
-        coluna, { m_contexto.OperadorLogado.CodPessoa });
+        coluna, { m_contexto.Sessao().CodPessoa });
 }
 
 std::optional<bool> CSecurityPolicy::simNao(const Leitura &leitura, const QString &coluna)
@@ -177,7 +175,7 @@ bool CSecurityPolicy::gravarDataAlteracaoAgora()
 {
     const auto feito = conexao().executar(
         QStringLiteral("UPDATE Funcionarios SET DtUltimaAlteracaoSenha = ? WHERE COD_PESSOA = ?"),
-        { agora(), m_contexto.OperadorLogado.CodPessoa });
+        { Agora(), m_contexto.Sessao().CodPessoa });
     m_erro = feito.erro;
     return feito.ok();
 }
@@ -202,7 +200,7 @@ std::optional<bool> CSecurityPolicy::ExpiredPasswd()
         return true;
     if (d->valor.isNull())
         return gravarDataAlteracaoAgora() ? std::optional<bool>(false) : std::nullopt;
-    return d->valor.toDateTime().date().daysTo(agora().date()) >= *dias;
+    return d->valor.toDateTime().date().daysTo(Agora().date()) >= *dias;
 }
 
 std::optional<qint16> CSecurityPolicy::RemainingDaysToChangePasswd()
@@ -223,7 +221,7 @@ std::optional<qint16> CSecurityPolicy::RemainingDaysToChangePasswd()
         return qint16(-1);
     if (d->valor.isNull())
         return gravarDataAlteracaoAgora() ? std::optional<qint16>(1) : std::nullopt;
-    return paraCurto(agora().date().daysTo(d->valor.toDateTime().date().addDays(*dias)));
+    return paraCurto(Agora().date().daysTo(d->valor.toDateTime().date().addDays(*dias)));
 }
 
 std::optional<qint16> CSecurityPolicy::tentativasRestantes(
@@ -243,8 +241,12 @@ std::optional<qint16> CSecurityPolicy::tentativasRestantes(
     const auto c = contador();
     if (!c)
         return std::nullopt;
-    if (!c->linha || c->valor.isNull())
+    if (!c->linha)
         return qint16(-1);
+    // A counter nobody set is no failure yet: read as one it would lock the
+    // operator out for good, since counting never starts from Null.
+    if (c->valor.isNull())
+        return paraCurto(*limite);
     const auto falhas = numero(*c, QStringLiteral("CountSenhaInvalida"));
     if (!falhas)
         return std::nullopt;
@@ -260,7 +262,7 @@ std::optional<qint16> CSecurityPolicy::RemainingTriesLoged()
 std::optional<qint16> CSecurityPolicy::RemainingTries(const QString &login)
 {
     return tentativasRestantes([this, &login]() -> std::optional<Leitura> {
-        const auto op = operadorComLogin(login);
+        const auto op = OperadorDoLogin(login);
         if (!op)
             return std::nullopt;
         if (!*op)
@@ -269,25 +271,35 @@ std::optional<qint16> CSecurityPolicy::RemainingTries(const QString &login)
     });
 }
 
-std::optional<std::optional<CSecurityPolicy::Operador>> CSecurityPolicy::operadorComLogin(
+std::optional<std::optional<CSecurityPolicy::LinhaOperador>> CSecurityPolicy::OperadorDoLogin(
     const QString &login)
 {
-    // The engines compare text without case; the login must match exactly.
+    // The database finds the rows as it compares text; of those, the one
+    // written as typed wins, so that two logins told apart only by case still
+    // name their own rows.
     Registros r = conexao().consultar(
-        QStringLiteral(
-            "SELECT COD_PESSOA, Login, CountSenhaInvalida FROM Funcionarios WHERE Login = ? "
-            "ORDER BY COD_PESSOA"),
+        QStringLiteral("SELECT COD_PESSOA, Login, Senha, CountSenhaInvalida, Nome, NivelDeAcesso, "
+                       "COD_DEPARTAMENTO, Bloqueado, InicioBloqueio, FimBloqueio FROM Funcionarios "
+                       "WHERE Login = ? ORDER BY COD_PESSOA"),
         { login });
     m_erro = r.erro();
     if (!r.ok())
         return std::nullopt;
+    std::optional<LinhaOperador> escolhida;
     for (r.primeiro(); !r.eof(); r.proximo()) {
-        if (r.texto(QStringLiteral("Login")) == login)
-            return std::optional<Operador>(
-                Operador { static_cast<qint32>(r.inteiro(QStringLiteral("COD_PESSOA"))),
-                    r.valor(QStringLiteral("CountSenhaInvalida")) });
+        const bool igual = r.texto(QStringLiteral("Login")) == login;
+        if (escolhida && !igual)
+            continue;
+        escolhida = LinhaOperador { static_cast<qint32>(r.inteiro(QStringLiteral("COD_PESSOA"))),
+            r.texto(QStringLiteral("Login")), r.valor(QStringLiteral("Senha")),
+            r.valor(QStringLiteral("CountSenhaInvalida")), r.valor(QStringLiteral("Nome")),
+            r.valor(QStringLiteral("NivelDeAcesso")), r.valor(QStringLiteral("COD_DEPARTAMENTO")),
+            r.valor(QStringLiteral("Bloqueado")), r.valor(QStringLiteral("InicioBloqueio")),
+            r.valor(QStringLiteral("FimBloqueio")) };
+        if (igual)
+            break;
     }
-    return std::optional<Operador>();
+    return escolhida;
 }
 
 std::optional<bool> CSecurityPolicy::PasswdBlocked()
@@ -323,11 +335,11 @@ std::optional<bool> CSecurityPolicy::VerifyReusedPasswd(const QString &senha)
                                   QStringLiteral("SELECT Senha, Cripted FROM HistoricoSenhas WHERE "
                                                  "COD_PESSOA = ? ORDER BY IDSenha DESC"),
                                   static_cast<int>(std::min<qint64>(*quantas, INT32_MAX))),
-            { QString::number(m_contexto.OperadorLogado.CodPessoa) });
+            { QString::number(m_contexto.Sessao().CodPessoa) });
     m_erro = r.erro();
     if (!r.ok())
         return std::nullopt;
-    const CCifrel cifrel = modRegistry::NovoCifrel();
+    const CCifrel &cifrel = m_contexto.Cifrel();
     for (r.primeiro(); !r.eof(); r.proximo()) {
         const QString guardada = r.texto(QStringLiteral("Senha"));
         const bool cifrada
@@ -340,17 +352,16 @@ std::optional<bool> CSecurityPolicy::VerifyReusedPasswd(const QString &senha)
 
 bool CSecurityPolicy::AddLoginFail(const QString &login)
 {
-    const auto op = operadorComLogin(login);
+    const auto op = OperadorDoLogin(login);
     if (!op)
         return false;
     if (!*op)
         return true;
-    // One statement: two stations counting at once both count. Null + 1 stays
-    // Null, as the counter of an operator nobody set up.
-    const auto feito
-        = conexao().executar(QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = "
-                                            "CountSenhaInvalida + 1 WHERE COD_PESSOA = ?"),
-            { (*op)->codPessoa });
+    // One statement: two stations counting at once both count.
+    const auto feito = conexao().executar(
+        QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = "
+                       "COALESCE(CountSenhaInvalida, 0) + 1 WHERE COD_PESSOA = ?"),
+        { (*op)->codPessoa });
     m_erro = feito.erro;
     return feito.ok();
 }
@@ -359,7 +370,7 @@ void CSecurityPolicy::ClearLoginFail()
 {
     const auto feito = conexao().executar(
         QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = 0 WHERE COD_PESSOA = ?"),
-        { m_contexto.OperadorLogado.CodPessoa });
+        { m_contexto.Sessao().CodPessoa });
     m_erro = feito.erro;
     if (!feito.ok())
         qCWarning(lcPolitica).noquote() << "cannot clear the failed logons:" << feito.erro.mensagem;
@@ -367,7 +378,7 @@ void CSecurityPolicy::ClearLoginFail()
 
 bool CSecurityPolicy::IsSystemAdministrator() const
 {
-    return m_contexto.OperadorLogado.NivelDeAcesso == DadosOperador::NivelAdministrador;
+    return m_contexto.Sessao().NivelDeAcesso == SessaoOperador::NivelAdministrador;
 }
 
 bool CSecurityPolicy::CriptPasswds()
@@ -392,7 +403,7 @@ bool CSecurityPolicy::converterCredenciais(bool cifrar)
     m_erro = r.erro();
     if (!r.ok())
         return false;
-    const CCifrel cifrel = modRegistry::NovoCifrel();
+    const CCifrel &cifrel = m_contexto.Cifrel();
     for (r.primeiro(); !r.eof(); r.proximo()) {
         QVariantList valores;
         for (const QString &coluna : { QStringLiteral("Login"), QStringLiteral("Senha") }) {
@@ -435,10 +446,10 @@ QString CSecurityPolicy::EliminaCaracterInvalido(const QString &texto)
 bool CSecurityPolicy::inserirAuditoria(const QString &tabela, const QString &tipo,
     const QString &descricao, const QString &nome, const std::optional<qint16> &numZarvo)
 {
-    const DadosOperador &op = m_contexto.OperadorLogado;
+    const SessaoOperador &op = m_contexto.Sessao();
     QVariantList valores { tipo.left(kTamanhoTexto), op.Login.left(kTamanhoTexto),
-        nome.left(kTamanhoTexto), QString::number(op.CodPessoa),
-        m_contexto.IpEstacaoLocal.left(kTamanhoTexto), descricao.left(kTamanhoDescricao), agora() };
+        nome.left(kTamanhoTexto), QString::number(op.CodPessoa), op.IPEstacao.left(kTamanhoTexto),
+        descricao.left(kTamanhoDescricao), Agora() };
     QString sql = QStringLiteral("INSERT INTO ") + tabela
         + QStringLiteral(" (TpEvento, Login, NOME, COD_PESSOA, IpEstacao, DescAlt, DataHora");
     if (numZarvo) {
@@ -450,7 +461,7 @@ bool CSecurityPolicy::inserirAuditoria(const QString &tabela, const QString &tip
     const auto feito = conexao().executar(sql, valores);
     m_erro = feito.erro;
     if (!feito.ok())
-        RegistroDebug::Gravar(QStringLiteral("Audit entry not written to ") + tabela
+        m_contexto.GravarFalha(QStringLiteral("Audit entry not written to ") + tabela
             + QStringLiteral(" (") + tipo + QStringLiteral(", ") + descricao + QStringLiteral("): ")
             + feito.erro.mensagem);
     return feito.ok();
@@ -458,8 +469,8 @@ bool CSecurityPolicy::inserirAuditoria(const QString &tabela, const QString &tip
 
 bool CSecurityPolicy::AddAuditEntry(const QString &tipo, const QString &descricao)
 {
-    return inserirAuditoria(QStringLiteral("TrilhaAuditoria"), tipo, descricao,
-        m_contexto.OperadorLogado.Nome, std::nullopt);
+    return inserirAuditoria(
+        QStringLiteral("TrilhaAuditoria"), tipo, descricao, m_contexto.Sessao().Nome, std::nullopt);
 }
 
 bool CSecurityPolicy::AddAuditEntryAcessoNegado(
@@ -487,6 +498,6 @@ QString CSecurityPolicy::GetIpAddrTable()
 
 QString CSecurityPolicy::RetrievePersonByLogin(const QString &login)
 {
-    const auto op = operadorComLogin(login);
+    const auto op = OperadorDoLogin(login);
     return op && *op ? QString::number((*op)->codPessoa) : QString();
 }

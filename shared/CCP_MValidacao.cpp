@@ -4,8 +4,12 @@
 
 #include <Conexao.h>
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcValidacao, "portaris.cartaoprovisorio")
 
 namespace {
 
@@ -23,7 +27,7 @@ QDateTime aoMinuto(const QDateTime &dt)
 
 } // namespace
 
-qint32 CCP_MValidacao::Validar(
+std::optional<qint32> CCP_MValidacao::Validar(
     platform::database::Conexao &conexao, const CCartaoProvisorio &cartao) const
 {
     QString clausula = ClausulaValidacao;
@@ -55,7 +59,12 @@ qint32 CCP_MValidacao::Validar(
     const auto r = conexao.consultar(QStringLiteral("SELECT COUNT(*) AS nRegistros FROM ")
             + NomeTabela + QLatin1Char(' ') + clausula,
         parametros);
-    if (!r.ok() || r.vazio())
-        return 0;
+    if (!r.ok()) {
+        qCWarning(lcValidacao).noquote()
+            << "provisional-card rule on" << NomeTabela << "failed:" << r.erro().mensagem;
+        return std::nullopt;
+    }
+    if (r.vazio())
+        return std::nullopt;
     return qint32(r.inteiro(QStringLiteral("nRegistros")));
 }

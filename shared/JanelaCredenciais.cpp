@@ -10,13 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-constexpr qint32 kTextoOk = 2;
-constexpr qint32 kTextoCancelar = 3;
-} // namespace
-
 JanelaCredenciais::JanelaCredenciais(
-    QWidget *parent, qint32 tagTitulo, qint32 tagNome, qint32 tagSenha, bool selecionarAoFocar)
+    QWidget *parent, const TagsCredenciais &tags, bool selecionarAoFocar)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
@@ -48,11 +43,11 @@ JanelaCredenciais::JanelaCredenciais(
     grade->addLayout(botoes, 2, 0, 1, 2);
     grade->setSizeConstraint(QLayout::SetFixedSize);
 
-    modInternacional::DefinirTag(*this, tagTitulo);
-    modInternacional::DefinirTag(*lblNomeUsuario, tagNome);
-    modInternacional::DefinirTag(*lblSenha, tagSenha);
-    modInternacional::DefinirTag(*cmdOk, kTextoOk);
-    modInternacional::DefinirTag(*cmdCancelar, kTextoCancelar);
+    modInternacional::DefinirTag(*this, tags.titulo);
+    modInternacional::DefinirTag(*lblNomeUsuario, tags.nome);
+    modInternacional::DefinirTag(*lblSenha, tags.senha);
+    modInternacional::DefinirTag(*cmdOk, tags.ok);
+    modInternacional::DefinirTag(*cmdCancelar, tags.cancelar);
     lblNomeUsuario->setBuddy(txtNomeUsuario);
     lblSenha->setBuddy(txtSenha);
 
