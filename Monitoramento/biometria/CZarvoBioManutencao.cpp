@@ -185,14 +185,20 @@ void CZarvoBioManutencao::StartReceberNumUsuarios()
     iniciar(estReceberNumUsuarios);
 }
 
-void CZarvoBioManutencao::StartReceberListaUsuarios()
+void CZarvoBioManutencao::iniciarOperacao(
+    EstadoManutencaoBio estado, const std::function<qint32()> &total)
 {
     CheckZarvo();
     CheckConnected();
     CheckBusy();
     m_progressoAtual = 0;
-    m_progressoTotal = m_numUsuarios;
-    iniciar(estIniciarLista);
+    m_progressoTotal = total();
+    iniciar(estado);
+}
+
+void CZarvoBioManutencao::StartReceberListaUsuarios()
+{
+    iniciarOperacao(estIniciarLista, [this] { return m_numUsuarios; });
     m_numUsuarios = 0;
     m_lista.emplace();
 }
@@ -211,43 +217,26 @@ template<typename Fila> qint32 contar(const std::optional<Fila> &fila, const cha
 
 void CZarvoBioManutencao::StartReceberUsuarios()
 {
-    CheckZarvo();
-    CheckConnected();
-    CheckBusy();
-    m_progressoAtual = 0;
-    m_progressoTotal = contar(m_receber, "mcolReceber");
-    iniciar(estSolicitarUsuario);
+    iniciarOperacao(estSolicitarUsuario, [this] { return contar(m_receber, "mcolReceber"); });
 }
 
 void CZarvoBioManutencao::StartReceberTodosUsuarios()
 {
-    CheckZarvo();
-    CheckConnected();
-    CheckBusy();
-    m_progressoAtual = 0;
-    m_progressoTotal = contar(m_lista, "mcolLista");
-    m_receber = *m_lista;
-    iniciar(estSolicitarUsuario);
+    iniciarOperacao(estSolicitarUsuario, [this] {
+        const qint32 n = contar(m_lista, "mcolLista");
+        m_receber = *m_lista;
+        return n;
+    });
 }
 
 void CZarvoBioManutencao::StartExcluirUsuarios()
 {
-    CheckZarvo();
-    CheckConnected();
-    CheckBusy();
-    m_progressoAtual = 0;
-    m_progressoTotal = contar(m_excluir, "mcolExcluir");
-    iniciar(estExcluirUsuario);
+    iniciarOperacao(estExcluirUsuario, [this] { return contar(m_excluir, "mcolExcluir"); });
 }
 
 void CZarvoBioManutencao::StartEnviarUsuarios()
 {
-    CheckZarvo();
-    CheckConnected();
-    CheckBusy();
-    m_progressoAtual = 0;
-    m_progressoTotal = contar(m_enviar, "mcolEnviar");
-    iniciar(estEnviarUsuario);
+    iniciarOperacao(estEnviarUsuario, [this] { return contar(m_enviar, "mcolEnviar"); });
     m_lista.emplace();
 }
 
@@ -305,10 +294,14 @@ bool CZarvoBioManutencao::linhaAcesso() const
     return n >= 0 && n < qint32(linha.size()) && linha[std::size_t(n)];
 }
 
-bool CZarvoBioManutencao::enviar(QByteArray pacote, quint8 comando)
+bool CZarvoBioManutencao::enviar(QByteArray pacote, const ModeloComunicacao &m)
 {
+    // The terminal's own request command: 120 before firmware 6, 140 after.
+    // The builder names 140 for every model (the polling engine gives a newer
+    // board whose model it does not know yet an older model), so it cannot
+    // tell the older boards apart.
     ZarvoBytes dados = paraBytes(pacote);
-    return m_zarvo->EnviarDados(dados, comando, qint32(pacote.size()));
+    return m_zarvo->EnviarDados(dados, m.comandoRequisicao, qint32(pacote.size()));
 }
 
 qint32 CZarvoBioManutencao::resposta(quint8 comandoResposta, QByteArray &dados)
@@ -354,7 +347,8 @@ void CZarvoBioManutencao::mTimer_Timer()
         ~Saida() { f = false; }
     } saida { m_noPasso };
 
-    if (m_zarvo->VersaoSuperior == 0) {
+    // The firmware is read over the link, so the own connection comes first.
+    if (m_zarvo->VersaoSuperior == 0 && m_estado != estAguardarConexao) {
         if (!m_zarvo->ReceberVersaoFW())
             RegistroDebug::Gravar(QStringLiteral("Zarvo %1: no firmware answer for the "
                                                  "biometric maintenance")
@@ -474,7 +468,7 @@ void CZarvoBioManutencao::passoReceberNumUsuarios(const ModeloComunicacao &m)
         quint8 comando = m.comandoRequisicao;
         const QByteArray p
             = m_construtor->MontarRequisicao(m.modelo, RequisicaoNumUsuarios, comando);
-        enviado = enviar(p, comando);
+        enviado = enviar(p, m);
         if (!enviado)
             Pausar(100);
     }
@@ -569,7 +563,7 @@ void CZarvoBioManutencao::passoEnviarUsuario(const ModeloComunicacao &m)
         enviadoOuRecusado(false);
         return;
     }
-    if (!enviar(p, comando))
+    if (!enviar(p, m))
         return;
     if (m_zarvo->MeioComunicacao == 0 || modeloPlaca() == QLatin1String("48"))
         Esperar(1300);
@@ -685,7 +679,7 @@ void CZarvoBioManutencao::passoExcluirUsuario(const ModeloComunicacao &m)
     const QString numero = m_excluir->front();
     quint8 comando = m.comandoRequisicao;
     const QByteArray p = m_construtor->MontarExclusaoUsuario(m.modelo, numero, comando);
-    if (!enviar(p, comando)) {
+    if (!enviar(p, m)) {
         if (++m_tentativas > 3)
             PularUsuarioExcluir();
         return;
@@ -768,7 +762,7 @@ void CZarvoBioManutencao::passoSolicitarLista(const ModeloComunicacao &m)
         quint8 comando = m.comandoRequisicao;
         const QByteArray p
             = m_construtor->MontarSolicitarListaUsuarios(m.modelo, m_numeroPacote, comando);
-        enviado = enviar(p, comando);
+        enviado = enviar(p, m);
         if (!enviado && i < 3)
             Esperar(220);
     }
@@ -848,7 +842,7 @@ void CZarvoBioManutencao::passoSolicitarUsuario(const ModeloComunicacao &m)
         = m_construtor->MontarSolicitarTemplate(m.modelo, m_receber->front(), comando);
     bool enviado = false;
     for (int i = 0; i < 4 && !enviado; ++i) {
-        enviado = enviar(p, comando);
+        enviado = enviar(p, m);
         if (!enviado && i < 3)
             Esperar(40);
     }

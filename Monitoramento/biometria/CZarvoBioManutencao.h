@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -160,6 +161,9 @@ signals:
 private:
     void mConector_StatusChanged(qint32 numero, qint32 status);
     void iniciar(EstadoManutencaoBio estado);
+    // The three checks of a start, then progress 0 of total() (which may
+    // refuse the start in its turn) and the operation's first state.
+    void iniciarOperacao(EstadoManutencaoBio estado, const std::function<qint32()> &total);
     void encerrar(); // idle, timer off, answer flags and counters cleared
     void cancelar(); // the cancellation a step carries out
     void PularUsuarioExcluir();
@@ -168,7 +172,8 @@ private:
     void AvancarProgresso();
     void Esperar(int ms);
     void Pausar(int ms);
-    bool enviar(QByteArray pacote, quint8 comando);
+    // Sends a built packet with the terminal's own request command.
+    bool enviar(QByteArray pacote, const ModeloComunicacao &m);
     qint32 resposta(quint8 comandoResposta, QByteArray &dados);
     bool trintaSegundosDesdeRequisicao() const;
     QString modeloPlaca() const;

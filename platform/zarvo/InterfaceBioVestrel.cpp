@@ -2,9 +2,22 @@
 
 namespace {
 
-// Answer 240: the operation answered, the status, then the data.
+// Answer 240: the operation answered, the status, then the data. Answer 220
+// of the older boards: the status, then the data.
 constexpr int PosicaoStatus = 1;
 constexpr int PosicaoDados = 2;
+constexpr int PosicaoStatusAntiga = 0;
+constexpr int PosicaoDadosAntiga = 1;
+
+int posicaoStatus(int modelo)
+{
+    return InterfaceBioVestrel::ModeloAntigo(modelo) ? PosicaoStatusAntiga : PosicaoStatus;
+}
+
+int posicaoDados(int modelo)
+{
+    return InterfaceBioVestrel::ModeloAntigo(modelo) ? PosicaoDadosAntiga : PosicaoDados;
+}
 
 quint8 validaModelo(int modelo)
 {
@@ -25,12 +38,16 @@ quint16 le16(const QByteArray &b, int posicao)
         (static_cast<quint8>(b.at(posicao)) << 8) | static_cast<quint8>(b.at(posicao + 1)));
 }
 
-// Every answer of the board is 18 bytes; a shorter one cannot be read.
-void exigeResposta(const QByteArray &resposta)
+// Every answer of a newer board is 18 bytes, of an older one 17; a shorter one
+// cannot be read.
+void exigeResposta(const QByteArray &resposta, int modelo = ModeloNitgen)
 {
-    if (resposta.size() < InterfaceBioVestrel::TamanhoResposta)
-        throw ErroBiometria(
-            "biometric board answer of " + std::to_string(resposta.size()) + " bytes, expected 18");
+    const int tamanho = InterfaceBioVestrel::ModeloAntigo(modelo)
+        ? InterfaceBioVestrel::TamanhoRespostaAntiga
+        : InterfaceBioVestrel::TamanhoResposta;
+    if (resposta.size() < tamanho)
+        throw ErroBiometria("biometric board answer of " + std::to_string(resposta.size())
+            + " bytes, expected " + std::to_string(tamanho));
 }
 
 QByteArray pacote(quint8 operacao, int modelo, const QByteArray &corpo, quint8 &comando)
@@ -84,6 +101,21 @@ quint8 InterfaceBioVestrel::StatusResposta(const QByteArray &resposta)
 {
     exigeResposta(resposta);
     return static_cast<quint8>(resposta.at(PosicaoStatus));
+}
+
+quint8 InterfaceBioVestrel::StatusResposta(int modelo, const QByteArray &resposta)
+{
+    exigeResposta(resposta, modelo);
+    return static_cast<quint8>(resposta.at(posicaoStatus(modelo)));
+}
+
+QByteArray InterfaceBioVestrel::RespostaAntiga(quint8 status, const QByteArray &dados)
+{
+    QByteArray r(TamanhoRespostaAntiga, '\0');
+    r[PosicaoStatusAntiga] = char(status);
+    for (int i = 0; i < dados.size() && PosicaoDadosAntiga + i < TamanhoRespostaAntiga; ++i)
+        r[PosicaoDadosAntiga + i] = dados.at(i);
+    return r;
 }
 
 QByteArray InterfaceBioVestrel::Resposta(quint8 operacao, quint8 status, const QByteArray &dados)
@@ -150,6 +182,8 @@ QByteArray InterfaceBioVestrel::MontarAjustesBiometricos(
     return pacote(OpAjustes, modelo, corpo, comando);
 }
 
+// Only the boards of firmware 6 and later answer request 1 to a built packet
+// (the older ones take the fixed request and answer 220 of their own).
 QString InterfaceBioVestrel::TratarRespostaModeloPlaca(int, const QByteArray &resposta)
 {
     exigeResposta(resposta);
@@ -170,27 +204,28 @@ QString InterfaceBioVestrel::TratarRespostaVersaoPlaca(const QByteArray &respost
         + digitos(PosicaoDados + 2, PosicaoDados + 3);
 }
 
-quint16 InterfaceBioVestrel::TrataNumeroUsuarios(int, const QByteArray &resposta)
+quint16 InterfaceBioVestrel::TrataNumeroUsuarios(int modelo, const QByteArray &resposta)
 {
-    exigeResposta(resposta);
-    return le16(resposta, PosicaoDados);
+    exigeResposta(resposta, modelo);
+    return le16(resposta, posicaoDados(modelo));
 }
 
-quint8 InterfaceBioVestrel::TratarRespostaListaUsuarios(int, const QByteArray &resposta,
+quint8 InterfaceBioVestrel::TratarRespostaListaUsuarios(int modelo, const QByteArray &resposta,
     quint8 &numeroPacote, quint8 &quantidadePacotes, quint16 &tamanhoPacote)
 {
-    const quint8 status = StatusResposta(resposta);
-    numeroPacote = static_cast<quint8>(resposta.at(PosicaoDados));
-    quantidadePacotes = static_cast<quint8>(resposta.at(PosicaoDados + 1));
-    tamanhoPacote = le16(resposta, PosicaoDados + 2);
+    const quint8 status = StatusResposta(modelo, resposta);
+    const int dados = posicaoDados(modelo);
+    numeroPacote = static_cast<quint8>(resposta.at(dados));
+    quantidadePacotes = static_cast<quint8>(resposta.at(dados + 1));
+    tamanhoPacote = le16(resposta, dados + 2);
     return status;
 }
 
 quint8 InterfaceBioVestrel::TratarRespostaTemplate(
-    int, const QByteArray &resposta, quint16 &tamanhoTemplate)
+    int modelo, const QByteArray &resposta, quint16 &tamanhoTemplate)
 {
-    const quint8 status = StatusResposta(resposta);
-    tamanhoTemplate = le16(resposta, PosicaoDados);
+    const quint8 status = StatusResposta(modelo, resposta);
+    tamanhoTemplate = le16(resposta, posicaoDados(modelo));
     return status;
 }
 

@@ -7,11 +7,23 @@
 class InterfaceBioVestrel : public IBiometriaVestrel
 {
 public:
-    // Command byte every packet goes out with, and the board's answer code.
+    // Command byte every packet is named with, and the answer of the boards
+    // of firmware 6 and later (models 3 to 6): 18 bytes, status at index 1.
     static constexpr quint8 ComandoPacote = 140;
     static constexpr quint8 ComandoResposta = 240;
     static constexpr int TamanhoResposta = 18;
+    // The older boards (firmware below 6, models 0 to 2) take the same
+    // packets as command 120 and answer 220: 17 bytes, status at index 0.
+    static constexpr quint8 ComandoPacoteAntigo = 120;
+    static constexpr quint8 ComandoRespostaAntigo = 220;
+    static constexpr int TamanhoRespostaAntiga = 17;
     static constexpr int TamanhoUsuario = 16;
+
+    // Models 0 to 2: the emulated boards of firmware below 6.
+    static bool ModeloAntigo(int modelo)
+    {
+        return modelo >= ModeloEmuladoLight && modelo <= ModeloNaoEmulado;
+    }
 
     // Operation byte (packet byte 0) of the packets that are not requests;
     // requests carry their request code (below 128) there.
@@ -60,7 +72,11 @@ public:
     static QByteArray RegistroUsuario(
         const QString &usuario, const QByteArray &templateA, const QByteArray *templateB);
     static quint8 StatusResposta(const QByteArray &resposta);
+    // The status of an answer in the form of the model's boards.
+    static quint8 StatusResposta(int modelo, const QByteArray &resposta);
     static QByteArray Resposta(quint8 operacao, quint8 status, const QByteArray &dados = {});
+    // An answer of an older board (220): the status, then the data.
+    static QByteArray RespostaAntiga(quint8 status, const QByteArray &dados = {});
     // The board version of the answer to request 2: the digits of bytes 2-3,
     // a dot, the digits of bytes 4-5 (anything else in them is skipped).
     static QString TratarRespostaVersaoPlaca(const QByteArray &resposta);

@@ -60,8 +60,7 @@ public:
     // The refusal logged for a peer address, or empty.
     QString de(const QString &endereco) const
     {
-        const QStringList r
-            = linhas().filter(QStringLiteral("from %1 refused").arg(endereco));
+        const QStringList r = linhas().filter(QStringLiteral("from %1 refused").arg(endereco));
         return r.isEmpty() ? QString() : r.first();
     }
 
@@ -93,8 +92,8 @@ protected:
         teste::TesteBanco::SetUp();
         garantirAplicacao();
     }
-    void inserirComEndereco(quint8 numero, const QVariant &endereco, bool verificar,
-        const QVariantMap &mudar = {})
+    void inserirComEndereco(
+        quint8 numero, const QVariant &endereco, bool verificar, const QVariantMap &mudar = {})
     {
         QVariantMap colunas = zarvoPadrao(numero);
         colunas.insert(mudar);
@@ -116,11 +115,10 @@ protected:
     }
     static QString cenario(quint16 porta)
     {
-        QString s = QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n")
-                        .arg(porta);
-        const std::pair<int, const char *> terminais[] = { { 3, "127.0.0.1" },
-            { 4, "127.0.0.2" }, { 5, "127.0.0.5" }, { 6, "127.0.0.3" }, { 7, "127.0.0.4" },
-            { 8, "127.0.0.6" } };
+        QString s
+            = QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(porta);
+        const std::pair<int, const char *> terminais[] = { { 3, "127.0.0.1" }, { 4, "127.0.0.2" },
+            { 5, "127.0.0.5" }, { 6, "127.0.0.3" }, { 7, "127.0.0.4" }, { 8, "127.0.0.6" } };
         for (const auto &[n, origem] : terminais)
             s += QStringLiteral("[terminal.%1]\nlink=tcp\nprofile=zarvonet3\nsource=%2\n")
                      .arg(n)
@@ -140,9 +138,9 @@ TEST_P(AdmissaoTCP, TheListComesFromTheStoredTerminals)
     std::vector<std::tuple<int, std::string, bool>> vistos;
     for (const TerminalAdmitido &t : lista.terminais)
         vistos.emplace_back(t.numero, t.endereco, t.verificarEndereco);
-    const std::vector<std::tuple<int, std::string, bool>> esperados = { { 3, "127.0.0.1", true },
-        { 4, "127.0.0.1", true }, { 5, "10.1.2.3", false }, { 8, "", true },
-        { 9, "portaria", true } };
+    const std::vector<std::tuple<int, std::string, bool>> esperados
+        = { { 3, "127.0.0.1", true }, { 4, "127.0.0.1", true }, { 5, "10.1.2.3", false },
+              { 8, "", true }, { 9, "portaria", true } };
     EXPECT_EQ(vistos, esperados) << "an inactive terminal is left out; the check is on by default";
     ASSERT_EQ(lista.avisos.size(), 2);
     EXPECT_TRUE(lista.avisos[0].contains(QStringLiteral("terminal 8 has no stored address")));
@@ -213,8 +211,8 @@ TEST_P(AdmissaoTCP, OnlyStoredTerminalsAreTakenFromTheirAddresses)
         })) << recusas.linhas().join(QLatin1Char('\n')).toStdString();
         for (int n : { 4, 6, 7, 8 })
             EXPECT_FALSE(conectado(n)) << n;
-        EXPECT_TRUE(recusas.de(QStringLiteral("127.0.0.2")).endsWith(
-            QStringLiteral("its stored address is 127.0.0.1")));
+        EXPECT_TRUE(recusas.de(QStringLiteral("127.0.0.2"))
+                        .endsWith(QStringLiteral("its stored address is 127.0.0.1")));
         EXPECT_TRUE(recusas.de(QStringLiteral("127.0.0.3"))
                         .endsWith(QStringLiteral("not a registered terminal")));
         EXPECT_TRUE(recusas.de(QStringLiteral("127.0.0.4"))

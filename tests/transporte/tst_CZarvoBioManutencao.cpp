@@ -1,9 +1,12 @@
 // The biometric maintenance worker against the simulator program's board,
 // reached over the event library through the connection manager: count,
-// list, fetch, send and delete with their event sequences, the start
-// refusals, a full base, refused users and the no-progress time-out; and the
-// packet forms it chooses for each terminal.
+// list, fetch, send and delete with their event sequences on boards of each
+// generation and technology, a board that keeps answering "still working",
+// the start refusals, its own connection, a full base, refused users in the
+// failed-users window and the no-progress time-out; and the packet forms it
+// chooses for each terminal.
 
+#include "../Monitoramento/AplicacaoTeste.h"
 #include "Ambiente.h"
 
 #include <CGerenteConexao.h>
@@ -14,13 +17,33 @@
 #include <ErroZarvo.h>
 #include <IBiometriaVestrel.h>
 #include <RelogioZarvo.h>
+#include <TextosMonitor.h>
+#include <frmListaErro.h>
 #include <modGlobal.h>
 
 #include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The failed-users window is a real window: the program runs as a widget
+// application (offscreen in the test runs), with the monitor's texts.
+class AplicacaoComJanelas : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        teste::Aplicacao("tst_CZarvoBioManutencao");
+        QString erro;
+        if (!TextosMonitor::Instalar(&erro))
+            ADD_FAILURE() << erro.toStdString();
+    }
+};
+const auto *const aplicacao = ::testing::AddGlobalTestEnvironment(new AplicacaoComJanelas);
 
 // The system's clock, with a jump a test can add to its tick.
 class RelogioComSalto final : public IRelogioZarvo
@@ -51,6 +74,34 @@ public:
     void setNomeUsuario(const QString &) override { }
     void setBotoesHabilitados(bool h) override { botoes = h; }
     void ExibirUsuariosFalharam(const QStringList &linhas) override { falharam.push_back(linhas); }
+};
+
+// Shows the refused users in the failed-users window, modally as the
+// maintenance window does, and notes what the window listed before its OK
+// closes it.
+class JanelaComListaErro final : public IJanelaManutencaoBio
+{
+public:
+    std::map<QString, QString> nomes;
+    std::vector<QStringList> listadas;
+    QString ConsultaNomeUsuario(const QString &numero) override
+    {
+        const auto it = nomes.find(numero);
+        return it == nomes.end() ? QString() : it->second;
+    }
+    void setNomeUsuario(const QString &) override { }
+    void setBotoesHabilitados(bool) override { }
+    void ExibirUsuariosFalharam(const QStringList &linhas) override
+    {
+        frmListaErro janela;
+        janela.Acrescentar(linhas);
+        QTimer::singleShot(0, &janela, [this, &janela] {
+            listadas.push_back(janela.Linhas());
+            janela.cmdFechar()->click();
+        });
+        janela.exec();
+        EXPECT_EQ(janela.lstUsuariosFalharam()->count(), 0) << "OK empties the list";
+    }
 };
 
 // The worker's signals as texts, in order.
@@ -104,21 +155,25 @@ bool ocioso(const CZarvoBioManutencao &w)
     return w.EstadoOperacao() == CZarvoBioManutencao::estOcioso && !w.TimerAtivo();
 }
 
-// Terminal 5: an access-line terminal with firmware 6 and a CAMA board,
-// which takes the builder's packets over the event library.
+// Terminal 5: by default an access-line terminal with firmware 6 and a CAMA
+// board, which takes the builder's packets over the event library.
 class Manutencao : public ComSimulador
 {
 protected:
+    // The simulator's section of terminal 5, and its board model as the
+    // polling engine reported it.
+    virtual QString secao() const { return QStringLiteral("profile=acesso2\n"); }
+    virtual QString placa() const { return QStringLiteral("96"); }
     QString cenario() const override
     {
-        return cenarioPadrao(porta) + QStringLiteral("[terminal.5]\nlink=tcp\nprofile=acesso2\n");
+        return cenarioPadrao(porta) + QStringLiteral("[terminal.5]\nlink=tcp\n") + secao();
     }
     void SetUp() override
     {
         ComSimulador::SetUp();
         contexto.PortaTCPIP = porta;
         contexto.ModelosBioZarvos.fill(QString());
-        contexto.ModelosBioZarvos[5] = QStringLiteral("96");
+        contexto.ModelosBioZarvos[5] = placa();
         contexto.ZarvoLinhaAcesso.fill(false);
         contexto.ZarvoLinhaAcesso[5] = true;
         CZarvo::QtdeTemplatesBio = 2;
@@ -170,6 +225,18 @@ protected:
             semente = char(semente + 2);
         }
         worker->StartEnviarUsuarios();
+    }
+    // Counts and lists the board's two users, with their event sequences.
+    void contarEListarDois()
+    {
+        worker->StartReceberNumUsuarios();
+        ASSERT_TRUE(terminar());
+        EXPECT_EQ(tomar(), L({ "Numero" }));
+        EXPECT_EQ(worker->NumUsuarios(), 2);
+        worker->StartReceberListaUsuarios();
+        ASSERT_TRUE(terminar());
+        EXPECT_EQ(tomar(), (L({ "Progresso 1/2", "Progresso 2/2", "Lista" })));
+        ASSERT_EQ(worker->NumUsuarios(), 2);
     }
     QStringList tomar()
     {
@@ -291,6 +358,218 @@ TEST_F(Manutencao, FetchOfAUserTheBoardDoesNotHoldListsItAsFailed)
     EXPECT_EQ(janela.falharam[0], L({ "3009" })) << "no known holder: the number alone";
 }
 
+TEST_F(Manutencao, TheBlockingCountAsksTheBoardDirectly)
+{
+    enviar({ QStringLiteral("4001"), QStringLiteral("4002") });
+    ASSERT_TRUE(terminar());
+    EXPECT_EQ(worker->receberQuantidadeUsuariosZarvo(), 2);
+    ASSERT_TRUE(
+        sim.controle(QStringLiteral("biobusy 5 1000000 working")).startsWith(QLatin1String("OK")));
+    EXPECT_EQ(worker->receberQuantidadeUsuariosZarvo(), 0) << "no answer counts nobody";
+}
+
+// A board that answers "still working" (status 0) K times after each request
+// before its answer: every operation waits and ends as with a quick board.
+TEST_F(Manutencao, ABoardStillWorkingIsWaitedFor)
+{
+    ASSERT_TRUE(sim.controle(QStringLiteral("biobusy 5 3 nodata")).startsWith(QLatin1String("OK")));
+    enviar({ QStringLiteral("5001"), QStringLiteral("5002") });
+    ASSERT_TRUE(terminar());
+    EXPECT_EQ(tomar(),
+        (L({ "Progresso 1/2", "Enviado 5001", "Progresso 2/2", "Enviado 5002", "Enviados" })));
+    contarEListarDois();
+    worker->StartReceberTodosUsuarios();
+    ASSERT_TRUE(terminar());
+    EXPECT_EQ(tomar(),
+        (L({ "Progresso 1/2", "Recebido 5001 UsuariosBioCama", "Progresso 2/2",
+            "Recebido 5002 UsuariosBioCama", "Recebidos" })));
+    worker->AdicionarUsuarioExcluir(QStringLiteral("5001"));
+    worker->StartExcluirUsuarios();
+    ASSERT_TRUE(terminar());
+    EXPECT_EQ(tomar(), (L({ "Progresso 1/1", "Excluido 5001", "Excluidos" })));
+}
+
+// A board that never gets past "still working": after the answers allowed
+// and 30 s since the request, the operation fails and the worker is idle.
+TEST_F(Manutencao, ABoardStillWorkingAfterThirtySecondsFailsTheOperation)
+{
+    ASSERT_TRUE(
+        sim.controle(QStringLiteral("biobusy 5 1000000 nodata")).startsWith(QLatin1String("OK")));
+    enviar({ QStringLiteral("6001") });
+    ASSERT_TRUE(esperar(
+        [this] { return worker->EstadoOperacao() == CZarvoBioManutencao::estAguardarResposta; }));
+    relogio->salto += 31 * 1000;
+    ASSERT_TRUE(terminar());
+    EXPECT_EQ(tomar(), L({ "Falhou" }));
+    EXPECT_FALSE(worker->IsBusy());
+}
+
+TEST_F(Manutencao, RefusedUsersAreListedInTheFailedUsersWindow)
+{
+    JanelaComListaErro listaErro;
+    listaErro.nomes[QStringLiteral("7002")] = QStringLiteral("Carla Dias");
+    worker = std::make_unique<CZarvoBioManutencao>(contexto, &listaErro);
+    gravar(*worker, ev);
+    worker->setZarvo(zarvo);
+    worker->setEstadoOperacao(CZarvoBioManutencao::estOcioso);
+    // Users without templates: the board cannot store them.
+    for (const char *n : { "7001", "7002" })
+        worker->AdicionarUsuarioEnviar(QStringLiteral("0"), QString::fromLatin1(n), QString(),
+            QString(), QString(), QString());
+    enviar({ QStringLiteral("7003") });
+    ASSERT_TRUE(terminar());
+    EXPECT_EQ(tomar(), (L({ "Progresso 1/3", "Enviado 7003", "Enviados" })));
+    ASSERT_EQ(listaErro.listadas.size(), 1u);
+    EXPECT_EQ(listaErro.listadas[0], (L({ "7001", "7002 - Carla Dias" })))
+        << "card - name, or the card alone when nobody holds it";
+}
+
+// The worker's own connection: a command object that was never linked is
+// connected through the worker's connection manager, then works as usual.
+TEST_F(Manutencao, ItsOwnConnectionLinksTheTerminal)
+{
+    worker.reset();
+    gerente.reset(); // frees the port; the simulated terminal comes back to the worker's
+    auto proprios = std::make_shared<CZarvos>(contexto);
+    auto z = proprios->Add(5);
+    z->MeioComunicacao = 3;
+    CZarvoBioManutencao w(contexto, &janela);
+    gravar(w, ev);
+    w.setZarvo(z);
+    ASSERT_FALSE(w.IsConnected());
+    w.StartAguardarConexao();
+    ASSERT_TRUE(esperar([&] { return ev.contains(QStringLiteral("Conectado")); }, 30000))
+        << ev.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(w.IsConnected());
+    EXPECT_FALSE(w.IsBusy());
+    w.StartAguardarConexao(); // already connected: nothing more
+    EXPECT_EQ(tomar(), L({ "Conectado" }));
+    w.StartReceberNumUsuarios();
+    ASSERT_TRUE(esperar([&] { return ocioso(w); }, 60000));
+    EXPECT_EQ(tomar(), L({ "Numero" }));
+    EXPECT_EQ(z->VersaoSuperior, 6) << "the firmware was read once the link was up";
+}
+
+// Boards of the other generations and technologies, each with its packet
+// forms: what is sent comes back as it was stored, under its own numbers.
+struct Geracao
+{
+    const char *nome;
+    const char *secao; // the simulator's section of terminal 5
+    const char *placa; // the board model the polling engine reported
+    const char *tabela; // where fetched users go
+    // The templates queued for the user and what the board then holds.
+    std::function<std::pair<QString, QString>()> templates;
+    std::function<std::pair<QString, QString>(const QString &, const QString &)> guardados;
+    const char *numeroListado; // of user 8002
+};
+
+class ManutencaoGeracoes : public Manutencao, public ::testing::WithParamInterface<Geracao>
+{
+protected:
+    QString secao() const override { return QString::fromLatin1(GetParam().secao); }
+    QString placa() const override { return QString::fromLatin1(GetParam().placa); }
+};
+
+TEST_P(ManutencaoGeracoes, SendCountListFetchAndDelete)
+{
+    const Geracao &g = GetParam();
+    const auto [t1, t2] = g.templates();
+    const auto [g1, g2] = g.guardados(t1, t2);
+    for (const char *n : { "8001", "8002" })
+        worker->AdicionarUsuarioEnviar(
+            QStringLiteral("0"), QString::fromLatin1(n), QString(), t1, t2, QString());
+    worker->StartEnviarUsuarios();
+    ASSERT_TRUE(terminar());
+    EXPECT_EQ(tomar(),
+        (L({ "Progresso 1/2", "Enviado 8001", "Progresso 2/2", "Enviado 8002", "Enviados" })));
+
+    contarEListarDois();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(worker->NumDoUsuario(2), QString::fromLatin1(g.numeroListado));
+
+    QString cartao, recebido1, recebido2, tabela;
+    QObject::connect(worker.get(), &CZarvoBioManutencao::OnUsuarioRecebido,
+        [&](const QString &, const QString &c, const QString &, const QString &a, const QString &b,
+            const QString &, const QString &t) {
+            cartao = c;
+            recebido1 = a;
+            recebido2 = b;
+            tabela = t;
+        });
+    worker->AdicionarUsuarioReceber(QString::fromLatin1(g.numeroListado));
+    worker->StartReceberUsuarios();
+    ASSERT_TRUE(terminar());
+    EXPECT_EQ(tomar().last(), QStringLiteral("Recebidos"));
+    EXPECT_EQ(tabela, QString::fromLatin1(g.tabela));
+    EXPECT_TRUE(cartao.endsWith(QLatin1String("8002"))) << cartao.toStdString();
+    EXPECT_EQ(recebido1, g1);
+    EXPECT_EQ(recebido2, g2);
+
+    worker->AdicionarUsuarioExcluir(QString::fromLatin1(g.numeroListado));
+    worker->StartExcluirUsuarios();
+    ASSERT_TRUE(terminar());
+    EXPECT_EQ(tomar(),
+        (QStringList { QStringLiteral("Progresso 1/1"),
+            QStringLiteral("Excluido ") + QLatin1String(g.numeroListado),
+            QStringLiteral("Excluidos") }));
+    EXPECT_TRUE(sim.controle(QStringLiteral("bio 5")).contains(QLatin1String("users=1")));
+}
+
+// A Nitgen template as the register keeps it: its bytes 2 and 3 are 0 and 3,
+// so it goes as it is.
+QString templateNitgen(char semente)
+{
+    QString t = templateDe(semente);
+    t[2] = QChar(0);
+    t[3] = QChar(3);
+    return t;
+}
+
+QString hexDe(char semente)
+{
+    QString h;
+    for (int i = 0; i < 256; ++i)
+        h += QStringLiteral("%1").arg(quint8(semente + i), 2, 16, QLatin1Char('0'));
+    return h;
+}
+
+INSTANTIATE_TEST_SUITE_P(Placas, ManutencaoGeracoes,
+    ::testing::Values(
+        // Firmware 4 with board 83: the older packets (command 120, answer 220),
+        // two templates fixed up into 400-character halves, numbers as text.
+        Geracao { "older", "profile=bio\nfirmware=4.50\n", "83", "UsuariosBio",
+            [] {
+                return std::pair { templateDe('A'), templateDe('a') };
+            },
+            [](QString a, QString b) {
+                CZarvoBioManutencao::ConsertarTemplateLight(a, b);
+                return std::pair { a, b };
+            },
+            "8002" },
+        // Firmware 6, Nitgen board reported as "5360": the last 8 of 16 digits.
+        Geracao { "nitgen", "profile=nitgen\n", "5360", "UsuariosBio",
+            [] {
+                return std::pair { templateNitgen('N'), templateNitgen('n') };
+            },
+            [](const QString &a, const QString &b) {
+                return std::pair { a, b };
+            },
+            "00008002" },
+        // Firmware 6, Sagem board: hexadecimal templates go as bytes, fetched
+        // users come in the Sagem buffer with all 16 digits.
+        Geracao { "sagem", "profile=sagem\n", "64", "UsuariosBioSagem",
+            [] {
+                return std::pair { hexDe('S'), hexDe('s') };
+            },
+            [](const QString &a, const QString &b) {
+                return std::pair { CZarvoBioManutencao::HexParaTemplateSagem(a),
+                    CZarvoBioManutencao::HexParaTemplateSagem(b) };
+            },
+            "0000000000008002" }),
+    [](const ::testing::TestParamInfo<Geracao> &i) { return std::string(i.param.nome); });
+
 // --- without the simulator ---------------------------------------------------
 
 struct CasoRecusa
@@ -367,6 +646,28 @@ TEST(ManutencaoInicio, IdleAndConnectedFollowTheState)
 
 // A link that never carries a packet: only the no-progress limit ends the
 // operation, with the failure and the cancellation in the same step.
+// A worker whose command object has no link (nothing is ever sent) and a
+// firmware level already known, connected and deleting user 1, its events
+// recorded, its clock one the test moves.
+struct ExclusaoSemLigacao
+{
+    explicit ExclusaoSemLigacao(ContextoMonitor &contexto, qint32 meio)
+        : z(std::make_shared<CZarvoGerenciador>(contexto))
+        , w(contexto, nullptr)
+    {
+        z->MeioComunicacao = meio;
+        z->VersaoSuperior = 6;
+        gravar(w, ev);
+        w.setZarvo(z);
+        w.setEstadoOperacao(CZarvoBioManutencao::estOcioso);
+        w.AdicionarUsuarioExcluir(QStringLiteral("1"));
+        w.StartExcluirUsuarios();
+    }
+    std::shared_ptr<CZarvoGerenciador> z;
+    CZarvoBioManutencao w;
+    QStringList ev;
+};
+
 TEST(ManutencaoInicio, NoProgressLimitIs200SecondsOnSerialAnd800Otherwise)
 {
     garantirAplicacao();
@@ -375,25 +676,16 @@ TEST(ManutencaoInicio, NoProgressLimitIs200SecondsOnSerialAnd800Otherwise)
     contexto.DefinirRelogio(relogio);
     for (const auto &[meio, limite] : { std::pair { 0, 200 }, { 2, 800 }, { 3, 800 } }) {
         SCOPED_TRACE(meio);
-        auto z = std::make_shared<CZarvoGerenciador>(contexto); // no link: nothing is sent
-        z->MeioComunicacao = meio;
-        z->VersaoSuperior = 6;
-        CZarvoBioManutencao w(contexto, nullptr);
-        QStringList ev;
-        gravar(w, ev);
-        w.setZarvo(z);
-        EXPECT_EQ(w.LimiteSemProgresso(), limite);
-        w.setEstadoOperacao(CZarvoBioManutencao::estOcioso);
-        w.AdicionarUsuarioExcluir(QStringLiteral("1"));
-        w.StartExcluirUsuarios();
+        ExclusaoSemLigacao e(contexto, meio);
+        EXPECT_EQ(e.w.LimiteSemProgresso(), limite);
         relogio->salto += qint64(limite - 2) * 1000;
-        w.mTimer_Timer();
-        EXPECT_TRUE(ev.isEmpty()) << "within the limit";
+        e.w.mTimer_Timer();
+        EXPECT_TRUE(e.ev.isEmpty()) << "within the limit";
         relogio->salto += 3000;
-        w.mTimer_Timer();
-        EXPECT_EQ(ev, (L({ "Falhou", "Cancelado" })));
-        EXPECT_TRUE(ocioso(w));
-        EXPECT_TRUE(w.CheckmcolLista());
+        e.w.mTimer_Timer();
+        EXPECT_EQ(e.ev, (L({ "Falhou", "Cancelado" })));
+        EXPECT_TRUE(ocioso(e.w));
+        EXPECT_TRUE(e.w.CheckmcolLista());
     }
 }
 
@@ -403,22 +695,13 @@ TEST(ManutencaoInicio, TimeOutWhileAwaitingADeletionStillReturnsToIdle)
     ContextoMonitor contexto;
     auto relogio = std::make_shared<RelogioComSalto>();
     contexto.DefinirRelogio(relogio);
-    auto z = std::make_shared<CZarvoGerenciador>(contexto);
-    z->MeioComunicacao = 3;
-    z->VersaoSuperior = 6;
-    CZarvoBioManutencao w(contexto, nullptr);
-    QStringList ev;
-    gravar(w, ev);
-    w.setZarvo(z);
-    w.setEstadoOperacao(CZarvoBioManutencao::estOcioso);
-    w.AdicionarUsuarioExcluir(QStringLiteral("1"));
-    w.StartExcluirUsuarios();
-    w.setEstadoOperacao(CZarvoBioManutencao::estAguardarExclusao);
+    ExclusaoSemLigacao e(contexto, 3);
+    e.w.setEstadoOperacao(CZarvoBioManutencao::estAguardarExclusao);
     relogio->salto += 801 * 1000;
-    w.mTimer_Timer();
-    EXPECT_EQ(ev, (L({ "Falhou", "Cancelado" })));
-    EXPECT_TRUE(ocioso(w));
-    EXPECT_FALSE(w.IsBusy());
+    e.w.mTimer_Timer();
+    EXPECT_EQ(e.ev, (L({ "Falhou", "Cancelado" })));
+    EXPECT_TRUE(ocioso(e.w));
+    EXPECT_FALSE(e.w.IsBusy());
 }
 
 TEST(ManutencaoInicio, CancelWhileIdleCancelsTheNextOperationUnlessTheLocalDeleteClearedIt)

@@ -62,7 +62,8 @@ TEST(InterfaceBioVestrel, BadValuesAreRefusedWithAnError)
         bio.MontarInclusao1Template(0, QStringLiteral("1"), QByteArray(0x10000, 'a'), comando),
         ErroBiometria);
     EXPECT_EQ(comando, 0); // nothing built, nothing set
-    EXPECT_THROW(bio.TrataNumeroUsuarios(0, QByteArray(17, '\0')), ErroBiometria);
+    EXPECT_THROW(bio.TrataNumeroUsuarios(3, QByteArray(17, '\0')), ErroBiometria);
+    EXPECT_THROW(bio.TrataNumeroUsuarios(0, QByteArray(16, '\0')), ErroBiometria);
 
     QString usuario;
     QByteArray a, b;
@@ -106,6 +107,36 @@ TEST(InterfaceBioVestrel, AnswersAreRead)
     EXPECT_EQ(tamanho, 256);
     EXPECT_EQ(bio.TratarRespostaTemplate(4, resposta240({ 0x84, 2, 3, 0x3C }), tamanho), 2);
     EXPECT_EQ(tamanho, 828);
+}
+
+// Models 0 to 2 (firmware below 6): answer 220 of 17 bytes, the status at
+// index 0 and the data from index 1.
+TEST(InterfaceBioVestrel, OlderBoardsAnswersAreReadFromIndexZero)
+{
+    InterfaceBioVestrel bio;
+    const QByteArray contagem = InterfaceBioVestrel::RespostaAntiga(1, bytes({ 1, 2 }));
+    ASSERT_EQ(contagem.size(), 17);
+    EXPECT_EQ(contagem.left(3), bytes({ 1, 1, 2 }));
+    for (int modelo : { ModeloEmuladoLight, ModeloEmulado, ModeloNaoEmulado }) {
+        SCOPED_TRACE(modelo);
+        EXPECT_EQ(bio.TrataNumeroUsuarios(modelo, contagem), 258);
+        quint8 numero = 0, quantidade = 0;
+        quint16 tamanho = 0;
+        EXPECT_EQ(bio.TratarRespostaListaUsuarios(modelo,
+                      InterfaceBioVestrel::RespostaAntiga(1, bytes({ 2, 3, 1, 0 })), numero,
+                      quantidade, tamanho),
+            1);
+        EXPECT_EQ(numero, 2);
+        EXPECT_EQ(quantidade, 3);
+        EXPECT_EQ(tamanho, 256);
+        EXPECT_EQ(bio.TratarRespostaTemplate(
+                      modelo, InterfaceBioVestrel::RespostaAntiga(2, bytes({ 3, 0x3C })), tamanho),
+            2);
+        EXPECT_EQ(tamanho, 828);
+        EXPECT_EQ(InterfaceBioVestrel::StatusResposta(modelo, contagem), 1);
+    }
+    EXPECT_EQ(bio.TrataNumeroUsuarios(ModeloNitgen, resposta240({ 3, 1, 1, 2 })), 258)
+        << "the newer boards keep the 18-byte form";
 }
 
 TEST(InterfaceBioVestrel, BoardVersionTakesTheDigitsOfBytesTwoToFive)

@@ -83,6 +83,16 @@ bool ajustes(SimTerminal &t, const QByteArray &p)
 
 constexpr int UsuariosPorPacote = 20;
 
+// The 16-digit number (zero-filled) as 8 bytes, each pair read as
+// hexadecimal, plus one.
+QByteArray numeroEmPares(const QByteArray &usuario)
+{
+    QByteArray r = QByteArray::fromHex(usuario.right(16).rightJustified(16, '0'));
+    for (char &b : r)
+        b = char(quint8(b) + 1);
+    return r;
+}
+
 // A user's record in a list packet: on firmware 5 and later 8 bytes, each a
 // pair of the 16-digit number (zero-filled) read as hexadecimal, plus one;
 // before, the number as text in 11 bytes.
@@ -90,10 +100,7 @@ QByteArray registroLista(const SimTerminal &t, const QByteArray &usuario)
 {
     if (t.perfil.versaoMaior < 5)
         return usuario.leftJustified(11, '\0', true);
-    QByteArray r = QByteArray::fromHex(usuario.right(16).rightJustified(16, '0'));
-    for (char &b : r)
-        b = char(quint8(b) + 1);
-    return r;
+    return numeroEmPares(usuario);
 }
 
 void listaUsuarios(SimTerminal &t, const QByteArray &p)
@@ -131,10 +138,31 @@ void usuario(SimTerminal &t, const QByteArray &p)
     t.usuarioPedido = chave;
     if (it == t.usuariosBio.end())
         return responde(t, p, Bio::StatusRecusado);
-    responde(t, p, Bio::StatusFeito, dois(static_cast<int>(it->second.registro.size())));
+    responde(t, p, Bio::StatusFeito,
+        dois(static_cast<int>(registroBuscado(t, it->first, it->second).size())));
 }
 
 } // namespace
+
+QByteArray registroBuscado(const SimTerminal &t, const QByteArray &usuario, const UsuarioBio &u)
+{
+    if (t.perfil.tecnologiaBio != 2)
+        return u.registro;
+    return QByteArray(1, '\0') + numeroEmPares(usuario) + QByteArray(8, '\0')
+        + u.templateA.leftJustified(256, '\0', true) + u.templateB.leftJustified(256, '\0', true);
+}
+
+bool pacoteBioAntigo(Contexto &c)
+{
+    SimTerminal &t = c.terminal;
+    t.respostaBio.clear();
+    if (!pacoteBio(c))
+        return false;
+    const QByteArray &r = t.respostaBioPacote;
+    t.respostaBio = Bio::RespostaAntiga(static_cast<quint8>(r.at(1)), r.mid(2));
+    t.respostaBioPacote.clear();
+    return true;
+}
 
 bool pacoteBio(Contexto &c)
 {

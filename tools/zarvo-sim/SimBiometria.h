@@ -2,11 +2,20 @@
 
 #include "SimComandos.h"
 
-// The simulated biometric board of the newer terminals: reads the packets of
-// the biometric packet builder (command 140, platform/zarvo/BiometriaVestrel.md)
-// and prepares the answer the monitor then asks for (240).
+// The simulated biometric board: reads the packets of the biometric packet
+// builder (command 140 from firmware 6 on, 120 before;
+// platform/zarvo/BiometriaVestrel.md) and prepares the answer the monitor then
+// asks for (240, or 220 before firmware 6).
 namespace sim {
 
 bool pacoteBio(Contexto &c);
+// What the board hands back for a fetched user (reply 231): the builder's
+// user record, or on a Sagem board (LM) its own buffer: byte 0, the 16-digit
+// number as 8 bytes (each pair of digits read as hexadecimal, plus one) at 1,
+// template A at 17 and template B at 273, 256 bytes each.
+QByteArray registroBuscado(const SimTerminal &t, const QByteArray &usuario, const UsuarioBio &u);
+// A builder packet of an older board (command 120): read as above, answered
+// in the 17-byte form (220: the status, then the data).
+bool pacoteBioAntigo(Contexto &c);
 
 } // namespace sim

@@ -217,6 +217,9 @@ QByteArray respostaBio(std::initializer_list<int> bytes)
 bool requisicaoBio(Contexto &c)
 {
     SimTerminal &t = c.terminal;
+    // Any other length is a builder packet of an older board (models 0-2).
+    if (c.dados.size() != 17)
+        return pacoteBioAntigo(c);
     t.respostaBioPacote.clear(); // the next 240 answers this request
     t.pacoteListaBio.clear();
     const quint8 codigo = byteEm(c.dados, 0);
@@ -479,12 +482,14 @@ Resposta respostaBio17(Contexto &c, int)
     return c.terminal.respostaBio.isEmpty() ? std::nullopt : Resposta(c.terminal.respostaBio);
 }
 
-Resposta usuarioAntigo(Contexto &c, int)
+Resposta usuarioAntigo(Contexto &c, int pedido)
 {
     const auto it = c.terminal.usuarioBio(c.terminal.usuarioPedido);
     if (it == c.terminal.usuariosBio.end())
         return std::nullopt;
-    return it->second.registro.leftJustified(844, '\0', true);
+    // 844 for the fixed record form; a builder fetch asks for the size its
+    // answer announced.
+    return it->second.registro.leftJustified(pedido > 0 ? pedido : 844, '\0', true);
 }
 
 Resposta usuarioNovo(Contexto &c, int pedido)
@@ -494,7 +499,8 @@ Resposta usuarioNovo(Contexto &c, int pedido)
         return std::nullopt;
     // 472 or 876 for the record forms; a builder fetch asks for the size
     // its answer announced.
-    return it->second.registro.leftJustified(pedido > 0 ? pedido : 876, '\0', true);
+    return registroBuscado(c.terminal, it->first, it->second)
+        .leftJustified(pedido > 0 ? pedido : 876, '\0', true);
 }
 
 Resposta listaUsuarios(Contexto &c, int pedido)
@@ -614,7 +620,7 @@ const std::vector<EntradaComando> &tabelaComandos()
         cmd(114, "on/off mode block", { 72 }, guardaBloco<114>),
         cmd(116, "automatic collection times", { 20 }, guardaBloco<116>),
         cmd(117, "clock with seconds", { 6 }, acertaRelogio),
-        cmd(120, "biometric request", { 17 }, requisicaoBio),
+        cmd(120, "biometric request", {}, requisicaoBio),
         cmd(121, "biometric user, older form", { 844 }, usuarioBioAntigo),
         cmd(124, "no-finger list of 250", { 1251 }, listaSemDigital<124>),
         cmd(125, "counters", { 66 }, contadores),

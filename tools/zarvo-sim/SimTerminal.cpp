@@ -32,6 +32,10 @@ const std::vector<PerfilFirmware> &perfis()
         acesso2.leitoresBio = 3;
         v.push_back(acesso2);
         v.push_back(perfil("lumo", 7, 4, 0, 0, 0, 0));
+        // Access-line boards of firmware 6 with the other two technologies:
+        // a Nitgen board (LN) and a Sagem board (LM).
+        v.push_back(perfil("nitgen", 18, 6, 1, 1, 0, 83));
+        v.push_back(perfil("sagem", 18, 6, 1, 1, 2, 64));
         return v;
     }();
     return todos;

@@ -31,7 +31,8 @@ struct PerfilFirmware
     quint8 modeloPlacaBio = 0; // model code the board reports (e.g. 83), 0 none
 
     int versaoFW() const { return versaoMaior * 100 + versaoMenor; }
-    // The named profiles: classico, plus, bio, zarvonet3, acesso2, lumo.
+    // The named profiles: classico, plus, bio, zarvonet3, acesso2, lumo,
+    // nitgen, sagem.
     static std::optional<PerfilFirmware> porNome(const QString &nome);
     static QStringList nomes();
 };
