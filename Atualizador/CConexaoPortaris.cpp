@@ -3,6 +3,7 @@
 #include "CCifrel.h"
 #include "modRegistry.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -141,7 +142,9 @@ bool CConexaoPortaris::AbrirConexaoBD(std::unique_ptr<Conexao> &conexao)
     }
     // Remembered enciphered for the next run and the other programs; a store
     // that cannot be written does not make the connection fail.
-    modRegistry::Gravar(modRegistry::Configuracoes::DBPath, m_local);
+    if (platform::Outcome falha;
+        !modRegistry::Gravar(modRegistry::Configuracoes::DBPath, m_local, &falha))
+        qWarning().noquote() << "cannot store \"DB Path\":" << falha.message;
     return true;
 }
 

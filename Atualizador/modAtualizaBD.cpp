@@ -124,10 +124,11 @@ bool TabelaExiste(Conexao &conexao, const QString &tabela)
     PontoDeSalvamento ponto(conexao);
     if (!ponto.erro().ok())
         return false;
-    const bool existe = conexao.consultar(sql).ok();
-    if (existe)
-        ponto.liberar();
-    return existe;
+    if (!conexao.consultar(sql).ok())
+        return false; // the savepoint takes the failed read back
+    // A savepoint that cannot be released leaves the transaction unusable:
+    // the caller learns it at its next statement.
+    return ponto.liberar().ok();
 }
 
 } // namespace modAtualizaBD

@@ -23,7 +23,7 @@ public:
     // Reads the row afresh; pending changes are dropped. False on failure:
     // Erro() says why, and a lost connection (TipoErro::ConexaoPerdida) is
     // the failure the caller must handle rather than read as "no settings".
-    bool LerConfiguracoes();
+    [[nodiscard]] bool LerConfiguracoes();
     // Writes the changes made through the Set operations; true when that
     // caused no failure (also when there was nothing to write).
     bool AtualizarConfiguracoes();

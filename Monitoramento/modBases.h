@@ -44,7 +44,7 @@ QVariant ConvertBase(
 QString InverterParesHex(const QString &hex);
 // Replaces cartao by the decimal text of its byte-reversed value. On a failed
 // conversion cartao is left as it was and false is returned.
-bool InverterBytesCartao(QString &cartao);
+[[nodiscard]] bool InverterBytesCartao(QString &cartao);
 QString RetirarZerosEsquerda(const QString &texto);
 
 // A double as the original programs wrote it into text: up to 15 significant

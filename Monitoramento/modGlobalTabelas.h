@@ -55,7 +55,7 @@ inline constexpr qint32 kVelocidadeSerial = 9600;
 // yes/no or a number is needed, a function number outside 0 to 9, a missing
 // text) stops it where it happened: what was filled before stays, the rest
 // keeps its values, and the start goes on.
-struct ResultadoCarga
+struct [[nodiscard]] ResultadoCarga
 {
     bool ok = true;
     QString erro;

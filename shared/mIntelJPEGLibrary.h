@@ -13,7 +13,7 @@ namespace mIntelJPEGLibrary {
 // The error number the writer reports its failures with.
 inline constexpr int ErroJPEG = 26001;
 
-struct ResultadoJPEG
+struct [[nodiscard]] ResultadoJPEG
 {
     bool ok = true;
     int numero = 0; // ErroJPEG on failure

@@ -110,13 +110,13 @@ inline constexpr Configuracao ArquivoAjuda { HKEY_LOCAL_MACHINE, kChavePortaris,
 // setting's default when it is missing or blank.
 QString Ler(const Configuracao &configuracao);
 // Stores the plain value, enciphered when the setting is.
-bool Gravar(
+[[nodiscard]] bool Gravar(
     const Configuracao &configuracao, const QString &valor, platform::Outcome *falha = nullptr);
 // The same with a cipher the caller made with NovoCifrel, for callers that
 // handle several enciphered settings in a row and read its keys once.
 QString Ler(const Configuracao &configuracao, const CCifrel &cifrel);
-bool Gravar(const Configuracao &configuracao, const QString &valor, const CCifrel &cifrel,
-    platform::Outcome *falha = nullptr);
+[[nodiscard]] bool Gravar(const Configuracao &configuracao, const QString &valor,
+    const CCifrel &cifrel, platform::Outcome *falha = nullptr);
 
 // The text cipher with this installation's keys.
 CCifrel NovoCifrel();

@@ -37,7 +37,7 @@ struct DestinoBilhete
 
 // What storing one collected record did. ok() false: nothing of the record
 // was kept (the transaction was rolled back) and the terminal must keep it.
-struct ResultadoArmazenamento
+struct [[nodiscard]] ResultadoArmazenamento
 {
     bool Gravado = false; // a row of Bilhetes or BilhetesOffline
     bool Invalido = false; // a row of BilhetesInvalidos

@@ -31,7 +31,7 @@ class LinhaZarvo;
 
 // What a settings load reports: ok, or the error that ended it (the object
 // keeps what was loaded before).
-struct ResultadoZarvo
+struct [[nodiscard]] ResultadoZarvo
 {
     bool ok = true;
     qint32 numero = 0;

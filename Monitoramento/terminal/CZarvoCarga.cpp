@@ -387,11 +387,13 @@ void CZarvo::lerLeitorConfiguracoes()
 {
     CConfiguracoesBD leitor;
     leitor.SetConexao(&conexao());
-    leitor.LerConfiguracoes();
+    const bool lido = leitor.LerConfiguracoes();
     const auto falhou = [&] {
         return FalhaCarga { ErroValorNulo,
             QStringLiteral("Configuracoes: %1").arg(leitor.Erro().mensagem) };
     };
+    if (!lido)
+        throw falhou();
     const std::optional<bool> segundos = leitor.GetHabilitarRelogioSegundos();
     if (!segundos)
         throw falhou();

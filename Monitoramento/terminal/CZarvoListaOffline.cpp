@@ -154,9 +154,12 @@ QByteArray registroDaLista(
     return registro;
 }
 
-QString invertido(QString valor)
+// A number that cannot be turned around stays off the list: sent as it is,
+// the terminal would know it as another card.
+std::optional<QString> invertido(QString valor)
 {
-    modBases::InverterBytesCartao(valor);
+    if (!modBases::InverterBytesCartao(valor))
+        return std::nullopt;
     return valor;
 }
 
@@ -195,7 +198,8 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
         return [&, inverter](const QVariant &v) -> std::optional<QString> {
             if (tabela.contem(v))
                 return std::nullopt;
-            return inverter ? invertido(v.toString()) : modPortarisClientGlobal::SomenteDigitos(v);
+            return inverter ? invertido(v.toString())
+                            : std::optional<QString>(modPortarisClientGlobal::SomenteDigitos(v));
         };
     };
 
@@ -207,7 +211,8 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
             [&](const QVariant &v) -> std::optional<QString> {
                 if (v.isNull())
                     return std::nullopt;
-                return invertePerfil ? invertido(v.toString()) : v.toString();
+                return invertePerfil ? invertido(v.toString())
+                                     : std::optional<QString>(v.toString());
             });
         QVariantList v2 { int(Numero), agora };
         v2 << parametrosBloqueio(agora) << aoMinuto;
@@ -223,9 +228,8 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
         erro = ler(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE Offline = ?"), { true },
             QStringLiteral("NUM_CARTAO"), [&](const QVariant &v) -> std::optional<QString> {
                 if (TipoLeitor == 7) {
-                    const QString convertido = invertido(v.toString());
-                    return tabela.contem(convertido) ? std::nullopt
-                                                     : std::optional<QString>(convertido);
+                    const std::optional<QString> convertido = invertido(v.toString());
+                    return !convertido || tabela.contem(*convertido) ? std::nullopt : convertido;
                 }
                 return tabela.contem(v)
                     ? std::nullopt

@@ -233,7 +233,7 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
         r.erro = ErroBanco::de(q.lastError(), motor());
     else
         r.linhasAfetadas = q.numRowsAffected();
-    lembrar(r.erro);
+    m_ultimoErro = r.erro;
     return r;
 }
 
@@ -247,7 +247,7 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
     if (!ok)
         return Registros(lembrar(ErroBanco::de(q.lastError(), motor())));
     Registros r = Registros::ler(q, motor());
-    lembrar(r.erro());
+    m_ultimoErro = r.erro();
     return r;
 }
 

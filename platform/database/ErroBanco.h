@@ -21,7 +21,7 @@ enum class TipoErro {
     Outro,
 };
 
-struct ErroBanco
+struct [[nodiscard]] ErroBanco
 {
     TipoErro tipo = TipoErro::Nenhum;
     QString mensagem; // the engine's own words

@@ -1,5 +1,21 @@
 #include "Transacao.h"
 
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTransacao, "portaris.database.transacao")
+
+// A rollback that fails where nobody can take its result (a destructor, a
+// second failure after the first) still leaves its trace.
+void avisarSeFalhou(const platform::database::ErroBanco &erro, const char *oQue)
+{
+    if (!erro.ok())
+        qCWarning(lcTransacao).noquote() << oQue << "failed:" << erro.mensagem;
+}
+
+} // namespace
+
 namespace platform::database {
 
 Transacao::Transacao(Conexao &conexao)
@@ -11,7 +27,7 @@ Transacao::Transacao(Conexao &conexao)
 Transacao::~Transacao()
 {
     if (m_ativa)
-        m_conexao.desfazer();
+        avisarSeFalhou(m_conexao.desfazer(), "rolling back an unfinished transaction");
 }
 
 ErroBanco Transacao::confirmar()
@@ -42,7 +58,7 @@ PontoDeSalvamento::PontoDeSalvamento(Conexao &conexao)
 PontoDeSalvamento::~PontoDeSalvamento()
 {
     if (m_ativo)
-        voltar();
+        avisarSeFalhou(voltar(), "rolling back to an unreleased savepoint");
 }
 
 ErroBanco PontoDeSalvamento::liberar()
@@ -70,10 +86,10 @@ Execucao executarOpcional(Conexao &conexao, const QString &sql, const QVariantLi
     if (!ponto.erro().ok())
         return Execucao { ponto.erro(), -1 };
     Execucao r = conexao.executar(sql, valores);
-    if (r.ok())
-        ponto.liberar();
-    else
-        ponto.voltar();
+    if (!r.ok())
+        avisarSeFalhou(ponto.voltar(), "rolling back a failed optional statement");
+    else if (ErroBanco e = ponto.liberar(); !e.ok())
+        r.erro = e;
     return r;
 }
 

@@ -7,7 +7,7 @@ namespace platform {
 // What a write to a settings file answers: success, or the reason it failed
 // with the system's error number (errno) where one applies, so that callers
 // can show "number - description" as the programs do.
-struct Outcome
+struct [[nodiscard]] Outcome
 {
     bool ok = true;
     int code = 0;

@@ -44,8 +44,8 @@ int BaseAtualizacao::rodar(const QString &alvo)
     m_item.SetNomeBanco(p.banco);
     if (postgres()) {
         // The configured credentials, as the updater uses them.
-        modRegistry::Gravar(modRegistry::Configuracoes::UsuarioAtualizador, p.usuario);
-        modRegistry::Gravar(modRegistry::Configuracoes::SenhaAtualizador, p.senha);
+        EXPECT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::UsuarioAtualizador, p.usuario));
+        EXPECT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::SenhaAtualizador, p.senha));
         // A blank stored user reads back as the built-in default; a server
         // reached by peer authentication needs it blank, so it is passed on.
         if (p.usuario.isEmpty())

@@ -112,7 +112,8 @@ TEST_F(Comandos, ANewTerminalStartsByTheCommunicationMode)
         ambiente->contexto->Comunicacao = modo;
         ambiente->relogio->agoraTick = 4000 + modo;
         CZarvo z(*ambiente->contexto);
-        z.Create(1); // no database: the load fails, the start does not look
+        // No database: the load fails, the start does not look.
+        EXPECT_FALSE(z.Create(1).ok);
         EXPECT_EQ(z.ProximoEstadoTCPOK(), 1);
         if (modo == 2) {
             EXPECT_EQ(z.EstadoAtual(), 0);

@@ -3,6 +3,7 @@
 #include "AmbienteTerminal.h"
 
 #include <ComandosZarvo.h>
+#include <modBases.h>
 #include <modGlobalTabelas.h>
 
 #include <set>
@@ -156,6 +157,23 @@ TEST_P(ListaOffline, CardsMarkedOfflineFillAndCutTheRecord)
     EXPECT_EQ(normal.registro.size(), 45000) << "5,000 entries of 9 bytes fill it exactly";
     EXPECT_EQ(entradas(normal.registro, 9).size(), 5000u);
     EXPECT_EQ(normal.deixadas, 9600);
+}
+
+// A reader that takes the card's bytes turned around: a number that cannot
+// be turned stays off the list instead of going out as another card.
+TEST_P(ListaOffline, ACardThatCannotBeTurnedAroundStaysOffTheList)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET ListaOffline = 0"));
+    inserirZarvo(1, { { QStringLiteral("NumDigitos"), 16 }, { QStringLiteral("TipoLeitor"), 7 } });
+    auto z = criar(1);
+    cartao(QStringLiteral("123456"), QVariant(), true);
+    cartao(QStringLiteral("12-34"), QVariant(), true);
+    const CZarvo::ListaOfflineMontada lista = z->MontarListaOffline();
+    ASSERT_TRUE(lista.erro.ok()) << lista.erro.mensagem.toStdString();
+    QString turned = QStringLiteral("123456");
+    ASSERT_TRUE(modBases::InverterBytesCartao(turned));
+    EXPECT_EQ(entradas(lista.registro, 9),
+        std::multiset<QString> { turned.rightJustified(16, QLatin1Char('0')) });
 }
 
 TEST_P(ListaOffline, ADatabaseErrorSendsNoList)
