@@ -3,20 +3,25 @@
 #include "CCifrel.h"
 #include "CSecurityPolicy.h"
 #include "Conexao.h"
+#include "IEmailControl.h"
 #include "IPessoaAcesso.h"
 #include "LogonOperador.h"
 #include "RegistroDebug.h"
 #include "RelogioZarvo.h"
 #include "modRegistry.h"
 
+#include <Components.h>
+
 ContextoMonitor::ContextoMonitor()
-    : m_conexaoPropria(std::make_unique<platform::database::Conexao>())
+    : ProgramaBanco(modDataBase::PerfilConexaoMonitor)
+    , m_conexaoPropria(std::make_unique<platform::database::Conexao>())
     , m_conexao(m_conexaoPropria.get())
     , m_relogio(modRelogioZarvo::RelogioSistema())
 { }
 
 ContextoMonitor::ContextoMonitor(platform::database::Conexao &conexao)
-    : m_conexao(&conexao)
+    : ProgramaBanco(modDataBase::PerfilConexaoMonitor)
+    , m_conexao(&conexao)
     , m_relogio(modRelogioZarvo::RelogioSistema())
 { }
 
@@ -30,6 +35,11 @@ ContextoMonitor::~ContextoMonitor()
 platform::database::Conexao &ContextoMonitor::Conexao()
 {
     return *m_conexao;
+}
+
+void ContextoMonitor::RegistrarFalhaAbertura(const QString &motivo)
+{
+    GravarFalha(QStringLiteral("Cannot open the database: ") + motivo);
 }
 
 CSecurityPolicy &ContextoMonitor::Politica()
@@ -87,6 +97,32 @@ std::unique_ptr<IBlockingInterface> ContextoMonitor::CriarBlockingInterface()
     if (m_fabricaBlocking)
         return m_fabricaBlocking();
     return zarvo::criarBlockingInterface();
+}
+
+std::unique_ptr<IZarvo> ContextoMonitor::CriarZarvoInterface()
+{
+    if (m_fabricaZarvoInterface)
+        return m_fabricaZarvoInterface();
+    return zarvo::criarZarvoInterface();
+}
+
+void ContextoMonitor::DefinirFabricaZarvoInterface(std::function<std::unique_ptr<IZarvo>()> fabrica)
+{
+    m_fabricaZarvoInterface = std::move(fabrica);
+}
+
+std::shared_ptr<Posteron::IEmailControl> ContextoMonitor::CriarEmail()
+{
+    if (m_fabricaEmail)
+        return m_fabricaEmail();
+    return platform::Components().create<Posteron::IEmailControl>(
+        QString::fromLatin1(Posteron::kProgId));
+}
+
+void ContextoMonitor::DefinirFabricaEmail(
+    std::function<std::shared_ptr<Posteron::IEmailControl>()> fabrica)
+{
+    m_fabricaEmail = std::move(fabrica);
 }
 
 void ContextoMonitor::DefinirSerial(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca)

@@ -3,7 +3,7 @@
 #include "IColecaoZarvos.h"
 #include "IContextoSeguranca.h"
 #include "SessaoOperador.h"
-#include "modDataBase.h"
+#include "modDataBaseConexao.h"
 #include "modGlobalTabelas.h"
 
 #include <ZarvoBibliotecas.h>
@@ -22,6 +22,9 @@ class CSecurityPolicy;
 class IIdentificacaoPessoa;
 class LogonOperador;
 class IRelogioZarvo;
+namespace Posteron {
+class IEmailControl;
+}
 
 namespace platform::database {
 class Conexao;
@@ -33,7 +36,10 @@ class Conexao;
 // global modules (modGlobal, modDataBase, the transport's globals), so that a
 // reader finds them under those names. Everything here lives on the window
 // thread. A test makes a context of its own; two contexts never share state.
-class ContextoMonitor : public IContextoSeguranca
+// What opening the database needs of the monitor (its connection, connection
+// window, database name and texts) is the shared part, modDataBase's
+// ProgramaBanco.
+class ContextoMonitor : public IContextoSeguranca, public modDataBase::ProgramaBanco
 {
 public:
     // Configuracoes.Comunicacao, read once at start-up: 0 the serial library,
@@ -56,6 +62,8 @@ public:
     // modDataBase.Conexao: the one connection of the run. AbrirBanco opens
     // it again in place, so a reference to it stays valid for the run.
     platform::database::Conexao &Conexao() override;
+    // A failed opening also goes to the debug file.
+    void RegistrarFalhaAbertura(const QString &motivo) override;
 
     // The security policy and the text cipher of the run, made at their
     // first use.
@@ -82,18 +90,19 @@ public:
     std::shared_ptr<zarvo::BibliotecaZarvo> Serial();
     std::shared_ptr<zarvo::BibliotecaZarvo> Tcp();
     std::unique_ptr<IBlockingInterface> CriarBlockingInterface();
+    // The event library's event-driven object (communication mode 2), made
+    // by the terminal collection; raises zarvo::ErroBiblioteca as above.
+    std::unique_ptr<IZarvo> CriarZarvoInterface();
     void DefinirSerial(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca);
     void DefinirTcp(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca);
     void DefinirFabricaBlocking(std::function<std::unique_ptr<IBlockingInterface>()> fabrica);
+    void DefinirFabricaZarvoInterface(std::function<std::unique_ptr<IZarvo>()> fabrica);
 
-    // modDataBase's connection window, which AbrirBanco asks for new
-    // settings; none (every request counts as cancelled) until the program
-    // installs its own.
-    modDataBase::JanelaConexao JanelaConexao;
-    // The PostgreSQL database the programs use: "Portaris", which the server
-    // knows as "portaris". Tools and tests that keep several databases on one
-    // server name theirs; the programs never change it.
-    QString NomeBanco = platform::database::ParametrosConexao().banco;
+    // The e-mail component the terminal collection creates, initialises and
+    // finalises: through the component layer by its ProgID unless another
+    // factory was put in its place. Null when it cannot be created.
+    std::shared_ptr<Posteron::IEmailControl> CriarEmail();
+    void DefinirFabricaEmail(std::function<std::shared_ptr<Posteron::IEmailControl>()> fabrica);
 
     // The terminal collection each main window loads; none until the program
     // installs one (the window then opens with an empty tree and polls
@@ -165,6 +174,14 @@ public:
     // component.
     QString IPServidorSMTP;
     qint32 PortaServidorSMTP = 0;
+    // The account of that server (empty when none is configured). The
+    // password is kept as stored and never written to a log.
+    QString UserSMTP;
+    QString PassSMTP;
+
+    // Consecutive failed exchanges after which a step gives up: set by the
+    // polling engine before every step, 20 for a biometric terminal, else 5.
+    quint8 LimiteTimeOuts = 5;
 
 private:
     std::unique_ptr<platform::database::Conexao> m_conexaoPropria;
@@ -176,5 +193,7 @@ private:
     std::shared_ptr<zarvo::BibliotecaZarvo> m_serial;
     std::shared_ptr<zarvo::BibliotecaZarvo> m_tcp;
     std::function<std::unique_ptr<IBlockingInterface>()> m_fabricaBlocking;
+    std::function<std::unique_ptr<IZarvo>()> m_fabricaZarvoInterface;
+    std::function<std::shared_ptr<Posteron::IEmailControl>()> m_fabricaEmail;
     std::shared_ptr<IIdentificacaoPessoa> m_identificacao;
 };

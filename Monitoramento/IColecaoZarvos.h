@@ -13,8 +13,10 @@ public:
     virtual bool Create() = 0;
     virtual qint32 Count() const = 0;
     virtual bool PollingRodando() const = 0;
-    // Runs the polling loop; returns when polling ends.
+    // Starts polling and returns: the loop runs on the window's event loop,
+    // one visit at a time, until it is stopped. Does nothing while polling
+    // runs or is paused.
     virtual void IniciaPolling() = 0;
-    // Asks the loop to stop.
+    // Asks the loop to stop after the visit under way.
     virtual void EncerraPolling() = 0;
 };

@@ -5,7 +5,7 @@
 #include "ContextoMonitor.h"
 #include "RegistroDebug.h"
 #include "modComponenteEmail.h"
-#include "modDataBase.h"
+#include "modDataBaseConexao.h"
 #include "modGlobalTabelas.h"
 #include "modInternacional.h"
 #include "modLog.h"

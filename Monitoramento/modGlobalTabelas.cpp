@@ -219,6 +219,8 @@ ResultadoCarga CarregarConfiguracaoSMTP(ContextoMonitor &contexto)
     contexto.PortaServidorSMTP = r.nulo(QStringLiteral("PortaServidorSMTP"))
         ? 0
         : static_cast<qint32>(r.inteiro(QStringLiteral("PortaServidorSMTP")));
+    contexto.UserSMTP = r.texto(QStringLiteral("UserSMTP"));
+    contexto.PassSMTP = r.texto(QStringLiteral("PassSMTP"));
     return {};
 }
 

@@ -66,7 +66,7 @@ struct [[nodiscard]] ResultadoCarga
 ResultadoCarga CarregarTiposEventos(ContextoMonitor &contexto);
 // The function keys from table Funcoes.
 ResultadoCarga CarregarFuncoes(ContextoMonitor &contexto);
-// The SMTP server and port of Configuracoes (Null gives "" and 0).
+// The SMTP server, port and account of Configuracoes (Null gives "" and 0).
 ResultadoCarga CarregarConfiguracaoSMTP(ContextoMonitor &contexto);
 
 // The context's transport opened on the port of Configuracoes (Porta in mode

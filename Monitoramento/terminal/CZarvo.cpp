@@ -64,6 +64,8 @@ void CZarvo::setProximoEstadoTCPOK(qint32 estado)
     if (modoEventos()) {
         TimeOutTCP = m_contexto.Relogio().tick();
         setEstadoAtual(estEsperandoEventoZarvoTCPLib);
+    } else if (m_EstadoAtual != estado) {
+        setEstadoAtual(estado);
     }
 }
 

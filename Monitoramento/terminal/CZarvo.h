@@ -199,7 +199,12 @@ public:
     // Stores the state and stamps TimeOutLumo.
     void setEstadoAtual(qint32 estado);
     qint32 ProximoEstadoTCPOK() const { return m_ProximoEstadoTCPOK; }
-    // In mode 2 also stamps TimeOutTCP and parks the terminal in state 0.
+    // In mode 2 also stamps TimeOutTCP and parks the terminal in state 0,
+    // where the library's answer moves it on. Modes 0 and 1 have no such
+    // answer: the state is taken at once, as if acknowledged, so that a
+    // step that names a different state to follow its send (release,
+    // information, board version) completes its chain there too. A step
+    // whose send failed sets its own state afterwards, which wins.
     void setProximoEstadoTCPOK(qint32 estado);
     qint32 ProximoEstadoEnviaTemplateTCPOK() const { return m_ProximoEstadoEnviaTemplateTCPOK; }
     // In mode 2 also stamps TimeOutBioTCP and moves the template job to 5.
@@ -353,7 +358,7 @@ public:
     QString NumUsuarioHamster;
     qint32 CodTemplateHamster = 0;
     qint16 TentativasHamster = 0;
-    qint32 TimeoutHamster = 0;
+    qint64 TimeoutHamster = 0; // tick
     qint64 TempoEsperaHamster = 0; // tick
     qint64 TimeOutBioTCP = 0; // tick
     bool IdentificacaoBio = false;
@@ -390,8 +395,8 @@ public:
     qint32 NumTimeOutsPingTCP = 0;
     qint32 TentativasNenhumDado = 0;
     qint64 DataHoraEspera = 0;
-    float TimeOutMsgAcesso = 0;
-    qint32 TempoRequisicao = 0;
+    qint64 TimeOutMsgAcesso = 0; // tick
+    qint64 TempoRequisicao = 0; // tick
     bool InicioPolling = false;
     bool ReiniciouZarvo = false;
     bool Bipando = false;
@@ -425,8 +430,10 @@ public:
     bool ZarvoNet3 = false, ZarvoAcesso2 = false, isAcesso2Complementar = false,
          ZarvoNet3UsaBio = false;
     qint16 versaoFW = 0;
-    bool TamperAlterado = true;
-    bool TamperAberto = false;
+    // The housing sensor's last reported status (0 to 3), -1 until the
+    // terminal reported one; and whether it stands open (0 closed).
+    qint16 TamperAlterado = -1;
+    qint16 TamperAberto = 0;
 
     // --- 12. offline records ---
     bool JaRecolheuBilhetesOFF = false;

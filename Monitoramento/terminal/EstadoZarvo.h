@@ -6,7 +6,8 @@
 // The states of a terminal's polling cycle, stored in CZarvo::EstadoAtual.
 // Numbers 0 to 109 have names; the polling engine also uses 110 and 111,
 // which have none. getEnumName is the one way of turning a number into its
-// name.
+// name. From 81 on several names do not say what the state does: the
+// comment beside each does.
 enum EstadoZarvo : qint32 {
     estEsperandoEventoZarvoTCPLib
     = 0, // mode 2: wait for the library event that answers the pending command
@@ -92,9 +93,9 @@ enum EstadoZarvo : qint32 {
     estVerificaPlacaBio = 78, // ask the biometric module model
     estRecebeModeloPlacaBio = 79, // receive the biometric module model
     estVerificaBufferPlacaBio = 80, // check the biometric module answer
-    estLigaLedVermelhoZarvoNet3 = 81, // red LED on (ZarvoNet3)
-    estDesLigaLedVermelhoZarvoNet3 = 82, // red LED off (ZarvoNet3)
-    estVerificaSeTemBilhetesOFFZarvo3 = 83, // ask whether offline records exist (ZarvoNet3)
+    estLigaLedVermelhoZarvoNet3 = 81, // relay 2 pulse after a denial (VersaoSedmara)
+    estDesLigaLedVermelhoZarvoNet3 = 82, // red LED on after a denial (ZarvoNet3)
+    estVerificaSeTemBilhetesOFFZarvo3 = 83, // red LED off again after a denial (ZarvoNet3)
     estRecebeTemBilhetesOFFZarvo3 = 84, // receive the offline-record answer (ZarvoNet3)
     estVerificaBufferTemBilhetesOFFZarvo3 = 85, // check the offline-record answer (ZarvoNet3)
     EstBipCurtoPorta = 86, // short beep: door
@@ -106,22 +107,25 @@ enum EstadoZarvo : qint32 {
     EstSinalizarPortaArrombada = 92, // signal the forced door
     EstLiberaAcessoBotaoExterno = 93, // release by the external button
     EstEspera = 94, // wait
-    EstReceberInformacoes = 95, // ask the terminal information
-    EstBufferReceberInformacoes = 96, // check the terminal-information answer
-    EstRequisitaVersaoPlacaBio = 97, // request the biometric board version
-    EstSolicitaVersaoPlacaBio = 98, // ask the biometric board version
-    EstRecebeBufferVersaoPlacaBio = 99, // receive the biometric board version
-    EstLiberaTorniqueteManualRele1 = 100, // manual tourniquet release, relay 1
-    EstLiberaTorniqueteManualRele2 = 101, // manual tourniquet release, relay 2
-    EstLiberaTorniqueteBipCurtoManual = 102, // manual tourniquet release: short beep
-    EstLiberaTorniqueteLedverdeManual = 103, // manual tourniquet release: green LED
-    EstEnviarAjusteBio = 104, // send the biometric adjustment (the step before 105)
-    EstSolicitaRespostaAjusteBio = 105, // ask the answer of the biometric adjustment
+    EstReceberInformacoes = 95, // the card collector's external button was pressed
+    EstBufferReceberInformacoes = 96, // time guard after a release
+    EstRequisitaVersaoPlacaBio = 97, // ask the terminal for its information
+    EstSolicitaVersaoPlacaBio = 98, // decode the information answer and store it
+    EstRecebeBufferVersaoPlacaBio = 99, // ask the biometric board for its version
+    EstLiberaTorniqueteManualRele1 = 100, // poll for the board-version answer
+    EstLiberaTorniqueteManualRele2 = 101, // decode the board version
+    EstLiberaTorniqueteBipCurtoManual = 102, // manual tourniquet release: relay 1
+    EstLiberaTorniqueteLedverdeManual = 103, // manual tourniquet release: relay 2
+    EstEnviarAjusteBio = 104, // manual tourniquet release: short beep
+    EstSolicitaRespostaAjusteBio = 105, // manual tourniquet release: green LED
     EstEnviarIdentificacaoVerificacao = 106, // send the identification/verification mode
     EstSolicitaRespostaIdentVerificacao
     = 107, // ask the answer of the identification/verification mode
     EstTratarRespostaIdentVerificacao = 108, // handle that answer
     EstSinalizarAcessoLiberado = 109, // signal the granted access
+    // Without a name of their own:
+    EstAguardaRespostaRequisicao = 110, // judge the biometric settings answer
+    EstSinalizacaoSonoraTorniquete = 111, // sound signal before a tourniquet release
 };
 
 inline constexpr qint32 UltimoEstadoComNome = 109;

@@ -1,5 +1,6 @@
 #include "../settings/AmbienteTeste.h"
 #include "TextosCliente.h"
+#include "modDataBaseConexao.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
 #include "modRenomear.h"
@@ -18,7 +19,9 @@ constexpr qint32 kEspanhol = 20000;
 constexpr qint32 kIngles = 35000;
 constexpr qint32 kFrances = 50000;
 constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
-constexpr qint32 kUltimoPortugues = 13780;
+// The last text of the original table is 13780; the database-file texts of
+// the connection window follow it.
+constexpr qint32 kUltimoPortugues = 13782;
 
 // The Spanish table lacks these texts, as the original one does; they show in
 // Portuguese.
@@ -306,6 +309,15 @@ QMap<qint32, QString> idsDoPrograma()
         { p.textoTitulo, p.textoIdioma, p.textoPortugues, p.textoEspanhol, p.textoIngles,
             p.textoFrances, p.textoOK, p.textoCancelar, p.textoReiniciar, p.textoTituloReiniciar })
         ids.insert(id, QStringLiteral("the language window"));
+    const modDataBase::PerfilConexao &c = modDataBase::PerfilConexaoCliente;
+    QList<qint32> conexao { c.textoTitulo, c.textoServidor, c.textoUsuario, c.textoSenha,
+        c.textoProvedor, c.textoOK, c.textoCancelar, c.textoArquivoBanco, c.servidorVazio.texto,
+        c.servidorVazio.titulo, c.servidorInvalido.texto, c.servidorInvalido.titulo,
+        c.erroAbertura.texto, c.provedorAusente.texto };
+    for (const modDataBase::ProvedorConexao &linha : c.provedores)
+        conexao.append(linha.idTexto);
+    for (qint32 id : conexao)
+        ids.insert(id, QStringLiteral("the database connection window"));
     return ids;
 }
 

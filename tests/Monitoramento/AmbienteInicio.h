@@ -3,7 +3,7 @@
 #include "AmbienteMonitor.h"
 
 #include "ContextoMonitor.h"
-#include "modDataBase.h"
+#include "modDataBaseConexao.h"
 
 namespace teste {
 

@@ -33,9 +33,9 @@ public:
     QList<PedidoMensagem> pedidos;
 };
 
-// A program folder and a settings store of the test's own, the monitor's
-// texts in Portuguese and a recording message box. Restaurar (or the end of
-// the object) puts the environment back.
+// A program folder and a settings store of the test's own, a program's texts
+// (the monitor's unless told) in Portuguese and a recording message box.
+// Restaurar (or the end of the object) puts the environment back.
 class AmbientePrograma
 {
 public:
@@ -45,7 +45,7 @@ public:
     ~AmbientePrograma() { Restaurar(); }
 
     // Called from a fixture's SetUp; a failed step is a fatal failure.
-    void Preparar()
+    void Preparar(bool (*instalarTextos)(QString *) = &TextosMonitor::Instalar)
     {
         ASSERT_TRUE(m_pasta.isValid());
         ASSERT_TRUE(QDir().mkpath(home()));
@@ -55,7 +55,7 @@ public:
             "XDG_CONFIG_HOME", QFile::encodeName(m_pasta.filePath(QStringLiteral("config"))));
         modGlobal::DefinirCaixaMensagem(caixa);
         QString erro;
-        ASSERT_TRUE(TextosMonitor::Instalar(&erro)) << erro.toStdString();
+        ASSERT_TRUE(instalarTextos(&erro)) << erro.toStdString();
         modInternacional::DefinirDeslocamento(0);
         modRenomear::CarregarRenomear(QList<modRenomear::LinhaRenomear> {});
     }

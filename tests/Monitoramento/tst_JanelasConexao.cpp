@@ -3,7 +3,7 @@
 
 #include "frmConexaoBD.h"
 #include "modDBPic.h"
-#include "modDataBase.h"
+#include "modDataBaseConexao.h"
 #include "modGlobalJanelasMonitor.h"
 #include "modRegistry.h"
 
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(JanelaConexao, AnEmptyStoreShowsTheDefaultsAndKeepsThemEvenWhenCancelled)
 {
-    frmConexaoBD janela;
+    frmConexaoBD janela(modDataBase::PerfilConexaoMonitor);
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Banco de Dados"));
     EXPECT_EQ(janela.txtUsuario()->text(), QStringLiteral("USR_PORTARIS"));
     EXPECT_EQ(janela.txtSenha()->text(), QStringLiteral("mvx817"));
@@ -75,7 +75,7 @@ TEST_F(JanelaConexao, AnEmptyStoreShowsTheDefaultsAndKeepsThemEvenWhenCancelled)
 
 TEST_F(JanelaConexao, OkWithoutAServerKeepsTheWindowOpen)
 {
-    frmConexaoBD janela;
+    frmConexaoBD janela(modDataBase::PerfilConexaoMonitor);
     const int botao = mostrar(janela, [&] {
         janela.cmdOk()->click();
         EXPECT_TRUE(janela.isVisible());
@@ -89,7 +89,7 @@ TEST_F(JanelaConexao, OkWithoutAServerKeepsTheWindowOpen)
 
 TEST_F(JanelaConexao, OkStoresTheSettingsEnciphered)
 {
-    frmConexaoBD janela;
+    frmConexaoBD janela(modDataBase::PerfilConexaoMonitor);
     const int botao = mostrar(janela, [&] {
         janela.txtServidor()->setText(QStringLiteral(" srv\\inst "));
         janela.txtUsuario()->setText(QStringLiteral("portaria"));
@@ -110,7 +110,7 @@ TEST_F(JanelaConexao, TheCloseBoxRetriesWithoutStoringAndTheFileProviderIsPresel
 {
     ASSERT_TRUE(modDataBase::GravarConexao(
         QStringLiteral("/dados/Portaris.db"), {}, {}, QStringLiteral("SQLite")));
-    frmConexaoBD janela;
+    frmConexaoBD janela(modDataBase::PerfilConexaoMonitor);
     EXPECT_EQ(janela.cboProvedor()->currentIndex(), 2);
     EXPECT_EQ(janela.lblServidor()->text(), QStringLiteral("Arquivo do banco:"));
     EXPECT_FALSE(janela.txtSenha()->isEnabled());

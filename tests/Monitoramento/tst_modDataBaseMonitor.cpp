@@ -1,7 +1,7 @@
 #include "AmbienteMonitor.h"
 
 #include "ContextoMonitor.h"
-#include "modDataBase.h"
+#include "modDataBaseConexao.h"
 #include "modRegistry.h"
 
 #include <gtest/gtest.h>
@@ -190,9 +190,12 @@ TEST(ProvedoresConexao, EachProviderPicksItsEngineAndTls)
         EXPECT_EQ(p.usuario.isEmpty(), !c.credenciais);
         EXPECT_EQ(p.banco, QStringLiteral("portaris"));
     }
-    EXPECT_EQ(modDataBase::ProvedorDoDado(2), QStringLiteral("SQLNCLI11"));
-    EXPECT_EQ(modDataBase::ProvedorDoDado(3), QStringLiteral("SQLite"));
-    EXPECT_EQ(modDataBase::ProvedorDoDado(9), QStringLiteral("SQLOLEDB.1"));
+    EXPECT_EQ(modDataBase::ProvedorDoDado(modDataBase::PerfilConexaoMonitor, 2),
+        QStringLiteral("SQLNCLI11"));
+    EXPECT_EQ(modDataBase::ProvedorDoDado(modDataBase::PerfilConexaoMonitor, 3),
+        QStringLiteral("SQLite"));
+    EXPECT_EQ(modDataBase::ProvedorDoDado(modDataBase::PerfilConexaoMonitor, 9),
+        QStringLiteral("SQLOLEDB.1"));
 }
 
 } // namespace

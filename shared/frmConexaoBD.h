@@ -1,29 +1,33 @@
 #pragma once
 
+#include "modDataBaseConexao.h"
+
 #include <QDialog>
 
-class ContextoMonitor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The database connection window: server (or database file), login,
-// password and provider. OK stores the four settings and closes; Cancel
-// stores nothing. The settings themselves are kept by modDataBase.
+// password and provider, with the texts and rules of the program's profile.
+// OK stores the four settings and closes; Cancelar stores nothing. The
+// settings themselves are kept by modDataBase.
 class frmConexaoBD : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmConexaoBD(QWidget *parent = nullptr);
+    explicit frmConexaoBD(const modDataBase::PerfilConexao &perfil, QWidget *parent = nullptr);
 
-    // Shows the window modally: 2 when cancelled, else 1 (also when closed
-    // with the close box, which stores nothing).
+    // Shows the window modally: 2 when cancelled, 1 after OK; closed with
+    // the close box, which stores nothing, 1 when the profile retries then,
+    // else 0.
     int ShowDialog();
 
-    // Makes this window the one modDataBase::AbrirBanco asks in this run.
-    static void Instalar(ContextoMonitor &contexto);
+    // Makes this window the one modDataBase::AbrirBanco asks in this run of
+    // the program, with the program's profile.
+    static void Instalar(modDataBase::ProgramaBanco &programa);
 
     QString CaminhoServidor() const;
     QString DadosUsuario() const;
@@ -54,6 +58,7 @@ private:
     void cmdOk_Click();
     void cmdCancelar_Click();
 
+    const modDataBase::PerfilConexao &m_perfil;
     QLabel *m_lblServidor;
     QLineEdit *m_txtServidor;
     QLineEdit *m_txtUsuario;

@@ -1,8 +1,5 @@
 #include "frmConexaoBD.h"
 
-#include "ContextoMonitor.h"
-
-#include "modDataBase.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
 
@@ -18,18 +15,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcJanelaConexao, "portaris.mon.conexao")
+Q_LOGGING_CATEGORY(lcJanelaConexao, "portaris.conexao")
 
 namespace {
-
-constexpr qint32 kTitulo = 3607;
-constexpr qint32 kServidorSQL = 3606;
-constexpr qint32 kUsuario = 3604;
-constexpr qint32 kSenha = 3605;
-constexpr qint32 kOK = 2;
-constexpr qint32 kCancelar = 3;
-constexpr qint32 kServidorVazio = 2003;
-constexpr qint32 kTituloServidor = 2004;
 
 QString texto(qint32 id, const char *padrao)
 {
@@ -38,10 +26,11 @@ QString texto(qint32 id, const char *padrao)
 
 } // namespace
 
-frmConexaoBD::frmConexaoBD(QWidget *parent)
+frmConexaoBD::frmConexaoBD(const modDataBase::PerfilConexao &perfil, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowCloseButtonHint)
+    , m_perfil(perfil)
     , m_lblServidor(new QLabel(this))
     , m_txtServidor(new QLineEdit(this))
     , m_txtUsuario(new QLineEdit(this))
@@ -59,8 +48,8 @@ frmConexaoBD::frmConexaoBD(QWidget *parent)
 void frmConexaoBD::montar()
 {
     setObjectName(QStringLiteral("frmConexaoBD"));
-    modInternacional::DefinirTag(*this, kTitulo);
-    setWindowTitle(QStringLiteral("Banco de Dados"));
+    modInternacional::DefinirTag(*this, m_perfil.textoTitulo);
+    setWindowTitle(texto(m_perfil.textoTitulo, "Banco de Dados"));
     auto *lblUsuario = new QLabel(QStringLiteral("Usuário:"), this);
     auto *lblSenha = new QLabel(QStringLiteral("Senha:"), this);
     auto *label1 = new QLabel(QStringLiteral("Provedor:"), this);
@@ -79,14 +68,16 @@ void frmConexaoBD::montar()
     for (const auto &[objeto, nome] : nomes)
         objeto->setObjectName(QLatin1String(nome));
     m_lblServidor->setText(QStringLiteral("Servidor SQL:"));
-    modInternacional::DefinirTag(*lblUsuario, kUsuario);
-    modInternacional::DefinirTag(*lblSenha, kSenha);
+    modInternacional::DefinirTag(*lblUsuario, m_perfil.textoUsuario);
+    modInternacional::DefinirTag(*lblSenha, m_perfil.textoSenha);
+    if (m_perfil.textoProvedor != 0)
+        modInternacional::DefinirTag(*label1, m_perfil.textoProvedor);
     m_txtSenha->setEchoMode(QLineEdit::Password);
     m_cmdOk->setText(QStringLiteral("OK"));
-    modInternacional::DefinirTag(*m_cmdOk, kOK);
+    modInternacional::DefinirTag(*m_cmdOk, m_perfil.textoOK);
     m_cmdOk->setDefault(true);
     m_cmdCancelar->setText(QStringLiteral("Cancelar"));
-    modInternacional::DefinirTag(*m_cmdCancelar, kCancelar);
+    modInternacional::DefinirTag(*m_cmdCancelar, m_perfil.textoCancelar);
 
     auto *campos = new QFormLayout;
     campos->addRow(m_lblServidor, m_txtServidor);
@@ -109,26 +100,34 @@ void frmConexaoBD::montar()
 
 void frmConexaoBD::carregar()
 {
-    for (const modDataBase::ProvedorConexao &p : modDataBase::kProvedores)
+    for (const modDataBase::ProvedorConexao &p : m_perfil.provedores)
         m_cboProvedor->addItem(texto(p.idTexto, p.provedor), p.dado);
-    // The stored provider is chosen, so that OK keeps it: with a database
-    // file, the first row would silently switch the site to a server.
-    const int linha
-        = m_cboProvedor->findData(modDataBase::DadoDoProvedor(modDataBase::ObterProvedor()));
+    // The stored provider is chosen, so that OK keeps it: the first row would
+    // silently drop the encrypted link, or switch a site on a database file
+    // to a server.
+    const int linha = m_cboProvedor->findData(
+        modDataBase::DadoDoProvedor(m_perfil, modDataBase::ObterProvedor()));
     m_cboProvedor->setCurrentIndex(std::max(linha, 0));
-    m_txtUsuario->setText(DadosUsuario());
-    m_txtSenha->setText(DadosSenha());
-    m_txtServidor->setText(CaminhoServidor());
+    if (m_perfil.padroesNaJanela) {
+        m_txtUsuario->setText(DadosUsuario());
+        m_txtSenha->setText(DadosSenha());
+        m_txtServidor->setText(CaminhoServidor());
+    } else {
+        const modDataBase::DadosConexao dados = modDataBase::DadosGravados();
+        m_txtUsuario->setText(dados.usuario);
+        m_txtSenha->setText(dados.senha);
+        m_txtServidor->setText(dados.servidor);
+    }
     m_txtServidor->selectAll();
 }
 
 void frmConexaoBD::provedorEscolhido()
 {
     const bool arquivo = modDataBase::ProvedorArquivo(
-        modDataBase::ProvedorDoDado(m_cboProvedor->currentData().toInt()));
+        modDataBase::ProvedorDoDado(m_perfil, m_cboProvedor->currentData().toInt()));
     // A database file needs no login: the fields stay, but say so.
-    m_lblServidor->setText(arquivo ? texto(modDataBase::kTextoArquivoBanco, "Arquivo do banco:")
-                                   : texto(kServidorSQL, "Servidor SQL:"));
+    m_lblServidor->setText(arquivo ? texto(m_perfil.textoArquivoBanco, "Arquivo do banco:")
+                                   : texto(m_perfil.textoServidor, "Servidor SQL:"));
     m_txtUsuario->setEnabled(!arquivo);
     m_txtSenha->setEnabled(!arquivo);
 }
@@ -151,15 +150,14 @@ QString frmConexaoBD::DadosSenha() const
 void frmConexaoBD::cmdOk_Click()
 {
     if (m_txtServidor->text().isEmpty()) {
-        modGlobal::ExibirMensagem(texto(kServidorVazio, "Digite o nome do servidor SQL:"),
-            modGlobal::vbCritical, texto(kTituloServidor, "Servidor"));
+        modDataBase::ExibirMensagemConexao(m_perfil, m_perfil.servidorVazio);
         m_txtServidor->setFocus();
         return;
     }
     m_servidor = m_txtServidor->text();
     m_usuario = m_txtUsuario->text();
     m_senha = m_txtSenha->text();
-    m_provedor = modDataBase::ProvedorDoDado(m_cboProvedor->currentData().toInt());
+    m_provedor = modDataBase::ProvedorDoDado(m_perfil, m_cboProvedor->currentData().toInt());
     if (QString erro;
         !modDataBase::GravarConexao(m_servidor, m_usuario, m_senha, m_provedor, &erro))
         qCWarning(lcJanelaConexao).noquote() << "connection settings not stored:" << erro;
@@ -185,15 +183,31 @@ void frmConexaoBD::keyPressEvent(QKeyEvent *evento)
 
 int frmConexaoBD::ShowDialog()
 {
-    exec();
-    return m_cancelado ? modGlobal::vbCancel : modGlobal::vbOK;
+    m_cancelado = false;
+    if (exec() == QDialog::Accepted)
+        return modGlobal::vbOK;
+    if (m_cancelado)
+        return modGlobal::vbCancel;
+    return m_perfil.fecharRepete ? modGlobal::vbOK : 0;
 }
 
-void frmConexaoBD::Instalar(ContextoMonitor &contexto)
+void frmConexaoBD::Instalar(modDataBase::ProgramaBanco &programa)
 {
-    contexto.JanelaConexao = [] {
-        frmConexaoBD janela;
-        const int botao = janela.ShowDialog();
-        return modDataBase::RespostaJanelaConexao { botao, janela.Servidor() };
+    const modDataBase::PerfilConexao &perfil = programa.Perfil();
+    if (!perfil.janelaUnica) {
+        programa.JanelaConexao = [&perfil] {
+            frmConexaoBD janela(perfil);
+            const int botao = janela.ShowDialog();
+            return modDataBase::RespostaJanelaConexao { botao, janela.Servidor() };
+        };
+        return;
+    }
+    // Loaded at the first request and kept: shown again, it holds what the
+    // operator typed last.
+    programa.JanelaConexao = [&perfil, janela = std::shared_ptr<frmConexaoBD>()]() mutable {
+        if (!janela)
+            janela = std::make_shared<frmConexaoBD>(perfil);
+        const int botao = janela->ShowDialog();
+        return modDataBase::RespostaJanelaConexao { botao, janela->Servidor() };
     };
 }

@@ -1,8 +1,6 @@
-#include "modDataBase.h"
+#include "modDataBaseConexao.h"
 
 #include "CCifrel.h"
-#include "ContextoMonitor.h"
-#include "RegistroDebug.h"
 #include "modInternacional.h"
 #include "modRegistry.h"
 
@@ -14,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-Q_LOGGING_CATEGORY(lcBanco, "portaris.mon.banco")
+Q_LOGGING_CATEGORY(lcBanco, "portaris.banco")
 
 using platform::database::Motor;
 using platform::database::ParametrosConexao;
@@ -23,10 +21,8 @@ namespace modDataBase {
 
 namespace {
 
-constexpr qint32 kErroIniciandoBanco = 2001;
-constexpr qint32 kServidorInvalido = 2005;
-constexpr qint32 kTituloErro = 2006;
-constexpr qint32 kProvedorAusente = 3636;
+// What ADO reported for a failure without a number of its own.
+constexpr qint32 kFalhaGenerica = qint32(0x80004005u);
 
 RespostaJanelaConexao perguntarJanela(const JanelaConexao &janela)
 {
@@ -81,17 +77,30 @@ QString lerComPadrao(const modRegistry::Configuracao &configuracao, Cifra &cifre
     return padrao;
 }
 
-QString obterServidor(Cifra &cifrel, const JanelaConexao &janela)
+// The operator gave up: the program's end, when it installed one.
+void desistir(ProgramaBanco &programa)
+{
+    if (programa.FimPrograma)
+        programa.FimPrograma();
+}
+
+// The server, asking the window when none is stored. Empty when the
+// operator gave up: the message has been shown and the program's end called.
+QString obterServidor(ProgramaBanco &programa, Cifra &cifrel)
 {
     const QString servidor = modRegistry::Ler(modRegistry::Configuracoes::DBPath, cifra(cifrel));
     if (!servidor.isEmpty())
         return servidor;
     // OK in the window has stored all four values already.
-    const RespostaJanelaConexao resposta = perguntarJanela(janela);
+    const RespostaJanelaConexao resposta = perguntarJanela(programa.JanelaConexao);
+    if (resposta.botao == modGlobal::vbCancel && programa.Perfil().cancelarEncerra) {
+        desistir(programa);
+        return {};
+    }
     if (!resposta.servidor.isEmpty())
         return resposta.servidor;
-    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kServidorInvalido),
-        modGlobal::vbCritical, modInternacional::CarregarTexto(kTituloErro));
+    ExibirMensagemConexao(programa.Perfil(), programa.Perfil().servidorInvalido);
+    desistir(programa);
     return {};
 }
 
@@ -104,30 +113,57 @@ bool provedorAusente(const QString &provedor)
         *motor == Motor::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"));
 }
 
-void mostrarFalhaAbertura(const QString &provedor)
+// The error a failed opening shows with its details. SQLite's result code is
+// the number; PostgreSQL's SQLSTATE is no number, so it goes in front of the
+// engine's words and the number is ADO's generic failure, 0x80004005.
+modGlobal::Erro erroAbertura(const QString &provedor, const platform::database::ErroBanco &erro)
+{
+    const QString codigo = erro.codigo.trimmed();
+    bool numero = false;
+    const qint32 valor = codigo.toInt(&numero);
+    if (platform::database::motorDoProvedor(provedor) == Motor::SQLite && numero)
+        return { valor, erro.mensagem };
+    if (codigo.isEmpty())
+        return { kFalhaGenerica, erro.mensagem };
+    return { kFalhaGenerica, QStringLiteral("[%1] %2").arg(codigo, erro.mensagem) };
+}
+
+void mostrarFalhaAbertura(
+    const PerfilConexao &perfil, const QString &provedor, const platform::database::ErroBanco &erro)
 {
     if (provedorAusente(provedor))
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kProvedorAusente),
-            modGlobal::vbCritical, modGlobal::TituloAplicacao());
+        ExibirMensagemConexao(perfil, perfil.provedorAusente);
     else
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kErroIniciandoBanco),
-            modGlobal::vbCritical, modInternacional::CarregarTexto(kTituloErro));
+        ExibirMensagemConexao(perfil, perfil.erroAbertura, erroAbertura(provedor, erro));
 }
 
 } // namespace
 
-QString ProvedorDoDado(qint32 dado)
+void ExibirMensagemConexao(const PerfilConexao &perfil, const MensagemConexao &mensagem,
+    const std::optional<modGlobal::Erro> &erro)
 {
-    for (const ProvedorConexao &p : kProvedores) {
+    const QString texto = modInternacional::CarregarTexto(mensagem.texto);
+    if (mensagem.titulo != 0)
+        modGlobal::ExibirMensagem(
+            texto, modGlobal::vbCritical, modInternacional::CarregarTexto(mensagem.titulo));
+    else if (perfil.caixaComVersao)
+        modGlobal::ExibirMensagem(texto, modGlobal::vbCritical, erro, {}, -1);
+    else
+        modGlobal::ExibirMensagem(texto, modGlobal::vbCritical, modGlobal::TituloAplicacao());
+}
+
+QString ProvedorDoDado(const PerfilConexao &perfil, qint32 dado)
+{
+    for (const ProvedorConexao &p : perfil.provedores) {
         if (p.dado == dado)
             return QString::fromLatin1(p.provedor);
     }
-    return QString::fromLatin1(kProvedores[0].provedor);
+    return QString::fromLatin1(perfil.provedores[0].provedor);
 }
 
-qint32 DadoDoProvedor(const QString &provedor)
+qint32 DadoDoProvedor(const PerfilConexao &perfil, const QString &provedor)
 {
-    for (const ProvedorConexao &p : kProvedores) {
+    for (const ProvedorConexao &p : perfil.provedores) {
         if (provedor.trimmed().compare(QLatin1String(p.provedor), Qt::CaseInsensitive) == 0)
             return p.dado;
     }
@@ -144,10 +180,10 @@ QString CaminhoServidor()
     return modRegistry::Ler(modRegistry::Configuracoes::DBPath);
 }
 
-QString ObterServidor(ContextoMonitor &contexto)
+QString ObterServidor(ProgramaBanco &programa)
 {
     Cifra cifrel;
-    return obterServidor(cifrel, contexto.JanelaConexao);
+    return obterServidor(programa, cifrel);
 }
 
 QString ObterUsuario()
@@ -166,6 +202,28 @@ QString ObterProvedor()
 {
     Cifra cifrel;
     return lerComPadrao(modRegistry::Configuracoes::Provedor, cifrel);
+}
+
+DadosConexao DadosGravados()
+{
+    using namespace modRegistry::Configuracoes;
+    Cifra cifrel;
+    DadosConexao dados;
+    const std::pair<const modRegistry::Configuracao *, QString *> campos[]
+        = { { &DBPath, &dados.servidor }, { &User, &dados.usuario }, { &Pwd, &dados.senha } };
+    for (const auto &[configuracao, valor] : campos) {
+        const QString guardado = modRegistry::LerRegistro(configuracao->raiz,
+            QString::fromLatin1(configuracao->chave), QString::fromLatin1(configuracao->nome));
+        if (guardado.trimmed().isEmpty())
+            continue;
+        QString erro;
+        *valor = cifra(cifrel).DecriptText(guardado, &erro);
+        if (!erro.isEmpty()) {
+            qCWarning(lcBanco).noquote() << "cannot decipher" << configuracao->nome << ":" << erro;
+            return {};
+        }
+    }
+    return dados;
 }
 
 bool GravarConexao(const QString &servidor, const QString &usuario, const QString &senha,
@@ -209,19 +267,19 @@ ParametrosConexao ParametrosDaConexao(const QString &servidor, const QString &us
     return p;
 }
 
-bool AbrirBanco(ContextoMonitor &contexto)
+bool AbrirBanco(ProgramaBanco &programa)
 {
     for (;;) {
-        contexto.Conexao().fechar();
+        programa.Conexao().fechar();
         Cifra cifrel;
-        const QString servidor = obterServidor(cifrel, contexto.JanelaConexao);
+        const QString servidor = obterServidor(programa, cifrel);
         if (servidor.isEmpty())
             return false;
         const QString provedor = lerComPadrao(modRegistry::Configuracoes::Provedor, cifrel);
         const QString usuario = lerComPadrao(modRegistry::Configuracoes::User, cifrel);
         const QString senha = lerComPadrao(modRegistry::Configuracoes::Pwd, cifrel);
-        const auto erro = contexto.Conexao().abrir(
-            ParametrosDaConexao(servidor, usuario, senha, provedor, contexto.NomeBanco));
+        const auto erro = programa.Conexao().abrir(
+            ParametrosDaConexao(servidor, usuario, senha, provedor, programa.NomeBanco));
         if (erro.ok()) {
             if (platform::Outcome falha;
                 !gravar(modRegistry::Configuracoes::DBPath, servidor, cifrel, &falha))
@@ -230,9 +288,14 @@ bool AbrirBanco(ContextoMonitor &contexto)
         }
         // The engine's words name the server and the reason, never the password.
         qCWarning(lcBanco).noquote() << "cannot open the database:" << erro.mensagem;
-        RegistroDebug::Gravar(QStringLiteral("Cannot open the database: ") + erro.mensagem);
-        mostrarFalhaAbertura(provedor);
-        if (perguntarJanela(contexto.JanelaConexao).botao == modGlobal::vbCancel)
+        programa.RegistrarFalhaAbertura(erro.mensagem);
+        mostrarFalhaAbertura(programa.Perfil(), provedor, erro);
+        const RespostaJanelaConexao resposta = perguntarJanela(programa.JanelaConexao);
+        if (resposta.botao == modGlobal::vbCancel) {
+            desistir(programa);
+            return false;
+        }
+        if (resposta.botao != modGlobal::vbOK)
             return false;
     }
 }

@@ -1,0 +1,705 @@
+#include "COLZarvo.h"
+
+#include "CConfiguracoesBD.h"
+#include "CZarvo.h"
+#include "ContextoMonitor.h"
+#include "EstadoZarvo.h"
+#include "IEmailControl.h"
+#include "PassoProtegido.h"
+#include "RelogioZarvo.h"
+#include "modGlobalTabelas.h"
+#include "modZarvo2K.h"
+
+#include <modINI.h>
+#include <modInternacional.h>
+#include <shared/modGlobal.h>
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcMotor, "portaris.mon.polling")
+
+namespace {
+
+constexpr qint32 kTitulo = 1;
+constexpr qint32 kPortaNaoAbriu = 2211;
+constexpr qint32 kInicioMonitoramento = 2804;
+constexpr qint32 kReiniciandoSerial = 2805;
+constexpr qint32 kAtualizandoListas = 2806;
+constexpr qint32 kListasAtualizadas = 2807;
+constexpr qint32 kFimMonitoramento = 2808;
+constexpr qint32 kConexaoBancoInterrompida = 2919;
+
+// Limits of the loop's supervision.
+constexpr qint32 kFalhasSeguidas = 10;
+constexpr qint64 kSegundosBiometrico = 15;
+constexpr qint32 kPingsPerdidos = 3;
+constexpr qint32 kPingsPerdidosBiometrico = 6;
+constexpr qint64 kSegundosEsperaEvento = 90;
+constexpr qint64 kReaberturaSerialMs = 120000;
+constexpr qint64 kSegundosListaEstendida = 6;
+// Pacing: mode 0 pauses after every step, modes 1 and 2 after every third
+// pass (from the fourth on).
+constexpr int kPausaSerialMs = 2;
+constexpr int kPausaPassagemMs = 1;
+constexpr qint32 kPassagensPorPausa = 3;
+// What the first pass takes from one terminal at most: a terminal that
+// keeps reporting must not hold the start.
+constexpr int kMaiorLeituraInicial = 256;
+
+QString texto(qint32 id)
+{
+    return modInternacional::CarregarTexto(id);
+}
+
+QString motivoExcecao()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("an error of unknown type");
+    }
+}
+
+// The tag of a step's debug lines: its state's name, or its number for the
+// states without one.
+QString nomePasso(qint32 estado)
+{
+    const QString nome = getEnumName(qint16(estado));
+    return nome.isEmpty() ? QStringLiteral("Estado %1").arg(estado) : nome;
+}
+
+bool repouso(qint32 estado)
+{
+    return estado == estEsperaCartao || estado == estEnviaConfiguracao
+        || estado == estEsperaFecharPortaBlq;
+}
+
+} // namespace
+
+ErroBancoPasso::ErroBancoPasso(platform::database::ErroBanco erro)
+    : std::runtime_error(erro.mensagem.toStdString())
+    , m_erro(std::move(erro))
+{ }
+
+COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
+    : m_contexto(contexto)
+    , m_console(console)
+{
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Visitar(); });
+    m_passos[EstSinalizacaoSonoraTorniquete] = [this](CZarvo &z) {
+        estado111(z);
+    };
+
+    // The event library's object, which is also the transport's in mode 2.
+    try {
+        criarBibliotecaEventos();
+    } catch (const std::exception &e) {
+        if (modo(ContextoMonitor::ComunicacaoTCPLib))
+            throw;
+        // Modes 0 and 1 never use it.
+        qCInfo(lcMotor) << "no event library object:" << e.what();
+    }
+
+    CConfiguracoesBD configuracoes;
+    if (configuracoes.SetConexao(&m_contexto.Conexao()) && configuracoes.LerConfiguracoes()) {
+        if (const auto segundos = configuracoes.GetTempoEsperaAutorizacao())
+            m_autorizacoes.SegundosTimeout = *segundos;
+    } else {
+        qCWarning(lcMotor) << "cannot read the authorization waiting time";
+    }
+
+    // The monitor sends no mail through this component; it gets the
+    // configured account, never one of its own.
+    m_email = m_contexto.CriarEmail();
+    if (m_email) {
+        (void)m_email->Inicializar();
+        (void)m_email->AddSMTPServer(QStringLiteral("Portaris"), m_contexto.IPServidorSMTP,
+            m_contexto.PortaServidorSMTP, m_contexto.UserSMTP, m_contexto.PassSMTP,
+            Posteron::enmPosteronAUTHMethod_UNKNOWN);
+    } else {
+        qCWarning(lcMotor) << "the e-mail component cannot be created";
+    }
+}
+
+COLZarvo::~COLZarvo()
+{
+    m_timer.stop();
+    if (m_contexto.ZarvoTCPLib)
+        m_contexto.ZarvoTCPLib->Advise(nullptr);
+    m_zarvoAtual = nullptr;
+    m_zarvos.clear();
+    if (m_email)
+        (void)m_email->Finalizar();
+}
+
+bool COLZarvo::modo(qint32 comunicacao) const
+{
+    return m_contexto.Comunicacao == comunicacao;
+}
+
+void COLZarvo::criarBibliotecaEventos()
+{
+    m_contexto.ZarvoTCPLib = m_contexto.CriarZarvoInterface();
+    if (m_contexto.ZarvoTCPLib)
+        m_contexto.ZarvoTCPLib->Advise(this);
+    m_zarvosConectados = 0;
+}
+
+void COLZarvo::soltarBibliotecaEventos()
+{
+    if (!m_contexto.ZarvoTCPLib)
+        return;
+    m_contexto.ZarvoTCPLib->Advise(nullptr);
+    m_contexto.ZarvoTCPLib.reset();
+}
+
+// --- the collection ---------------------------------------------------------
+
+void COLZarvo::Add(std::unique_ptr<CZarvo> zarvo, const QString &chave)
+{
+    if (!chave.isEmpty()) {
+        if (m_porChave.count(chave) != 0)
+            throw std::invalid_argument("a terminal of that key is already in the collection");
+        m_porChave[chave] = zarvo.get();
+    }
+    m_zarvos.push_back(std::move(zarvo));
+    m_chaves.push_back(chave);
+    if (m_zarvos.size() == 1)
+        setNumZarvoAtual(1);
+}
+
+CZarvo &COLZarvo::Item(qint32 posicao) const
+{
+    if (posicao < 1 || posicao > Count())
+        throw std::out_of_range("no terminal at that position of the collection");
+    return *m_zarvos[size_t(posicao - 1)];
+}
+
+CZarvo &COLZarvo::Item(const QString &chave) const
+{
+    const auto it = m_porChave.find(chave);
+    if (it == m_porChave.end())
+        throw std::out_of_range("no terminal of that key in the collection");
+    return *it->second;
+}
+
+CZarvo *COLZarvo::ZarvoPorNumero(qint32 numero) const
+{
+    const auto it = m_porChave.find(Chave(numero));
+    return it == m_porChave.end() ? nullptr : it->second;
+}
+
+qint32 COLZarvo::Count() const
+{
+    return qint32(m_zarvos.size());
+}
+
+void COLZarvo::Remove(qint32 posicao)
+{
+    if (posicao < 1 || posicao > Count())
+        throw std::out_of_range("no terminal at that position of the collection");
+    const size_t i = size_t(posicao - 1);
+    if (m_pollingRodando || m_emVisita)
+        throw std::logic_error("a terminal cannot be removed while polling runs");
+    if (!m_chaves[i].isEmpty())
+        m_porChave.erase(m_chaves[i]);
+    m_zarvos.erase(m_zarvos.begin() + std::ptrdiff_t(i));
+    m_chaves.erase(m_chaves.begin() + std::ptrdiff_t(i));
+    m_zarvoAtual = nullptr;
+    if (!m_zarvos.empty())
+        setNumZarvoAtual(1);
+}
+
+void COLZarvo::Remove(const QString &chave)
+{
+    const auto it = std::find(m_chaves.begin(), m_chaves.end(), chave);
+    if (chave.isEmpty() || it == m_chaves.end())
+        throw std::out_of_range("no terminal of that key in the collection");
+    Remove(qint32(it - m_chaves.begin()) + 1);
+}
+
+void COLZarvo::setNumZarvoAtual(qint32 posicao)
+{
+    m_zarvoAtual = &Item(posicao);
+    m_numZarvoAtual = posicao;
+}
+
+bool COLZarvo::Create()
+{
+    auto r = m_contexto.Conexao().consultar(
+        QStringLiteral("SELECT Numero, ZarvoInativo FROM Zarvos WHERE ZarvoInativo = ? "
+                       "ORDER BY Numero"),
+        { false });
+    if (!r.ok()) {
+        m_console.GravarDebug(
+            QStringLiteral("(Create) ERRO: cannot read the terminals: ") + r.erro().mensagem);
+        if (tratarErroBanco(r.erro()))
+            return false;
+    }
+    const bool existem = r.ok() && !r.vazio();
+    for (; existem && !r.eof(); r.proximo()) {
+        const qint64 numero = r.inteiro(QStringLiteral("Numero"));
+        if (numero < 1 || numero > 255) {
+            m_console.GravarDebug(
+                QStringLiteral("(Create) ERRO: terminal number %1 is out of 1-255").arg(numero));
+            continue;
+        }
+        if (modINI::LerNaoCarregar(qint16(numero)) == QLatin1String("1")
+            || r.booleano(QStringLiteral("ZarvoInativo")))
+            continue;
+        auto zarvo = std::make_unique<CZarvo>(m_contexto);
+        const ResultadoZarvo carga = zarvo->Create(quint8(numero));
+        if (!carga.ok) {
+            // A terminal whose settings could not be read is not driven on
+            // guesses; the next start tries again.
+            m_console.GravarDebug(QStringLiteral("(Create) (Zarvo: %1) ERRO: %2 %3")
+                                      .arg(numero)
+                                      .arg(carga.numero)
+                                      .arg(carga.descricao));
+            continue;
+        }
+        Add(std::move(zarvo), Chave(qint32(numero)));
+    }
+    if (!modGlobal::AbrirPortaComunicacao(m_contexto)) {
+        modGlobal::ExibirMensagem(texto(kPortaNaoAbriu), modGlobal::vbExclamation, texto(kTitulo));
+        m_encerrado = true;
+        mudarEstado(EstadoPolling::Parado);
+        m_console.EncerrarPrograma();
+    }
+    return existem;
+}
+
+// --- the loop ---------------------------------------------------------------
+
+void COLZarvo::mudarEstado(EstadoPolling estado)
+{
+    if (m_estado == estado)
+        return;
+    m_estado = estado;
+    m_console.EstadoPollingMudou(estado);
+}
+
+void COLZarvo::IniciaPolling()
+{
+    if (m_pollingRodando || m_encerrado || m_zarvos.empty() || m_estado == EstadoPolling::PausaLista
+        || m_estado == EstadoPolling::PausaTemplates)
+        return;
+    m_paradaPedida = false;
+    m_console.GravarDebug(texto(kInicioMonitoramento));
+    iniciarPassagens();
+}
+
+void COLZarvo::iniciarPassagens()
+{
+    m_pollingRodando = true;
+    m_finalizaPolling = false;
+    setNumZarvoAtual(1);
+    mudarEstado(EstadoPolling::Rodando);
+    m_emVisita = true;
+    primeiraPassagem();
+    m_emVisita = false;
+    m_contadorPassagens = 0;
+    if (m_encerrado)
+        return;
+    if (m_finalizaPolling)
+        fimDoLaco();
+    else
+        agendar(0);
+}
+
+void COLZarvo::primeiraPassagem()
+{
+    const bool leEventos = !modo(ContextoMonitor::ComunicacaoTCPLib);
+    for (const auto &zarvo : m_zarvos) {
+        CZarvo &z = *zarvo;
+        z.NumTimeOuts = 0;
+        // What the terminals kept from before the start is read and dropped.
+        for (int i = 0; leEventos && i < kMaiorLeituraInicial; ++i) {
+            qint32 estado = CZarvo::EstadoSemResposta;
+            const bool ok
+                = PassoProtegido::Executar(z.Numero, QStringLiteral("IniciaPolling"), [&] {
+                      estado = z.VerificaEstado();
+                      if (z.VeioDaFila)
+                          z.RemoverDaFila();
+                  });
+            m_contexto.Relogio().processarEventos();
+            if (!ok || estado == CZarvo::EstadoNadaAProcessar || estado == CZarvo::EstadoSemResposta
+                || m_encerrado)
+                break;
+        }
+        if (m_encerrado)
+            return;
+        z.JaRecolheuBilhetesOFF = false;
+        z.InicioPolling = true;
+        z.Minvalidabio = false;
+        z.ReiniciouZarvo = false;
+        m_contexto.Relogio().processarEventos();
+    }
+}
+
+void COLZarvo::agendar(int ms)
+{
+    m_timer.start(ms);
+}
+
+void COLZarvo::Visitar()
+{
+    if (m_emVisita || !m_pollingRodando || m_encerrado)
+        return;
+    if (m_finalizaPolling) {
+        fimDoLaco();
+        return;
+    }
+    m_emVisita = true;
+    CZarvo &t = *m_zarvoAtual;
+    if (t.EstadoAnterior != t.EstadoAtual())
+        t.EstadoAnterior = qint16(t.EstadoAtual());
+    m_contexto.LimiteTimeOuts = t.UsaBiometria ? 20 : 5;
+    executarPasso(t);
+    int pausa = 0;
+    if (!m_encerrado && modo(ContextoMonitor::ComunicacaoSerial)) {
+        m_contexto.Relogio().processarEventos();
+        pausa = kPausaSerialMs;
+    }
+    if (!m_encerrado) {
+        const bool ok = PassoProtegido::Executar(
+            t.Numero, QStringLiteral("Supervisao"), [&] { supervisionar(t); });
+        (void)ok; // logged; the terminal is watched again at its next visit
+    }
+    if (!m_encerrado) {
+        const bool fimDePassagem = m_numZarvoAtual >= Count();
+        proximoZarvo();
+        if (fimDePassagem && !modo(ContextoMonitor::ComunicacaoSerial)) {
+            if (m_contadorPassagens >= kPassagensPorPausa) {
+                pausa = kPausaPassagemMs;
+                m_contadorPassagens = 0;
+            }
+            ++m_contadorPassagens;
+        }
+        pedidoLista();
+        pedidoTemplates();
+    }
+    m_emVisita = false;
+    if (m_encerrado)
+        return;
+    if (m_finalizaPolling)
+        fimDoLaco();
+    else
+        agendar(pausa);
+}
+
+void COLZarvo::executarPasso(CZarvo &t)
+{
+    const qint32 estado = t.EstadoAtual();
+    if (estado != estEsperandoEventoZarvoTCPLib && (estado < 1 || estado > UltimoEstado))
+        return;
+    const Passo &passo = m_passos[size_t(estado)];
+    if (estado != estEsperandoEventoZarvoTCPLib && !passo)
+        return;
+    try {
+        if (estado == estEsperandoEventoZarvoTCPLib) {
+            esperandoEvento(t);
+        } else {
+            passo(t);
+            if (t.EstadoAtual() == estEsperandoEventoZarvoTCPLib)
+                m_passoQueAguarda[t.Numero] = estado;
+        }
+    } catch (const ErroBancoPasso &e) {
+        GravarDebug(nomePasso(estado), t, QStringLiteral("ERRO: ") + e.erro().mensagem);
+        if (!tratarErroBanco(e.erro()))
+            t.setEstadoAtual(estEnviaConfigEntrada);
+    } catch (...) {
+        // Only this terminal starts its entry configuration again; the
+        // others go on being polled.
+        GravarDebug(nomePasso(estado), t, QStringLiteral("ERRO: ") + motivoExcecao());
+        t.setEstadoAtual(estEnviaConfigEntrada);
+    }
+}
+
+void COLZarvo::esperandoEvento(CZarvo &t)
+{
+    const qint64 agora = m_contexto.Relogio().tick();
+    if (modo(ContextoMonitor::ComunicacaoTCPLib)) {
+        if ((agora - t.TimeOutTCP) / 1000 > kSegundosEsperaEvento)
+            t.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    // Modes 0 and 1 have no library event to wait for: a step that parked
+    // its terminal here after naming the state to follow has had its answer.
+    if (t.ProximoEstadoTCPOK() != estEsperandoEventoZarvoTCPLib)
+        t.setEstadoAtual(t.ProximoEstadoTCPOK());
+    else if ((agora - t.TimeOutLumo) / 1000 > kSegundosEsperaEvento)
+        t.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void COLZarvo::estado111(CZarvo &t)
+{
+    t.setEstadoAtual(estLiberaAcesso);
+    t.setProximoEstadoTCPOK(estLiberaAcesso);
+    if (!t.EnviarSinalizacaoSonora(1, 0, 0))
+        t.setEstadoAtual(estEnviaConfiguracao);
+}
+
+bool COLZarvo::silencioso(const CZarvo &z) const
+{
+    return z.NumTimeOuts >= kFalhasSeguidas
+        && (!z.UsaBiometria
+            || (m_contexto.Relogio().tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico);
+}
+
+bool COLZarvo::todosSilenciosos() const
+{
+    return std::all_of(m_zarvos.begin(), m_zarvos.end(),
+        [this](const std::unique_ptr<CZarvo> &z) { return silencioso(*z); });
+}
+
+void COLZarvo::supervisionar(CZarvo &t)
+{
+    // A ZarvoNet3 whose turnstile stopped answering: its pending passages
+    // are dropped and it is configured again.
+    if (t.ZarvoNet3 && t.NumTimeOutsPingTCP > kPingsPerdidos
+        && t.EstadoAtual() == estEsperaGiroCatraca) {
+        const auto erro = modGlobal::LimparBilhetesTemp(m_contexto.Conexao(), 0, t.Numero);
+        if (!erro.ok()) {
+            GravarDebug(
+                QStringLiteral("LimparBilhetesTemp"), t, QStringLiteral("ERRO: ") + erro.mensagem);
+            if (tratarErroBanco(erro))
+                return;
+        }
+        t.setEstadoAtual(estEnviaConfiguracao);
+    }
+    if (silencioso(t)) {
+        t.JaRecolheuBilhetesOFF = false;
+        t.setEstadoAtual(estEnviaConfiguracao);
+    }
+    if (t.NumTimeOutsPingTCP > (t.UsaBiometria ? kPingsPerdidosBiometrico : kPingsPerdidos)) {
+        t.NumTimeOutsPingTCP = 0;
+        t.JaRecolheuBilhetesOFF = false;
+        t.setEstadoAtual(estEnviaConfiguracao);
+        const ResultadoZarvo carga = t.GetDadosZarvo(t.Numero);
+        if (!carga.ok)
+            GravarDebug(QStringLiteral("GetDadosZarvo"), t,
+                QStringLiteral("ERRO: %1 %2").arg(carga.numero).arg(carga.descricao));
+    }
+    if (modo(ContextoMonitor::ComunicacaoSerial) && todosSilenciosos()) {
+        const qint64 agora = m_contexto.Relogio().tick();
+        if (!m_ultimaReaberturaSerial || agora - *m_ultimaReaberturaSerial >= kReaberturaSerialMs) {
+            modZarvo2K::FinalizarComunicacao(m_contexto);
+            if (!modGlobal::AbrirPortaComunicacao(m_contexto))
+                qCWarning(lcMotor) << "the serial port did not open again";
+            m_console.GravarDebug(texto(kReiniciandoSerial));
+            m_ultimaReaberturaSerial = agora;
+        }
+    }
+    portaoListas(t);
+}
+
+void COLZarvo::portaoListas(CZarvo &t)
+{
+    if (!t.AguardaEnvioListaOffLineTCPLib
+        || (t.EstadoAtual() != estEsperaCartao && t.EstadoAtual() != estEnviaConfiguracao))
+        return;
+    if (!t.ZarvoNet3) {
+        t.setEstadoAtual(estEnviaConfiguracaoListaOffLine);
+        t.AguardaEnvioListaOffLineTCPLib = false;
+        return;
+    }
+    // ZarvoNet3 terminals take their lists one at a time; a list whose
+    // second packet went out 6 s ago frees the way.
+    QDateTime &ultimoPacote = m_contexto.DataUltimoPacoteLista;
+    if (ultimoPacote.isValid()
+        && ultimoPacote.secsTo(m_contexto.Relogio().agora()) >= kSegundosListaEstendida) {
+        m_contexto.EnviandoListaEstendida = false;
+        ultimoPacote = QDateTime();
+    }
+    if (!m_contexto.EnviandoListaEstendida) {
+        t.setEstadoAtual(estEnviaConfiguracaoListaOffLine);
+        t.AguardaEnvioListaOffLineTCPLib = false;
+        m_contexto.EnviandoListaEstendida = true;
+    }
+}
+
+void COLZarvo::proximoZarvo()
+{
+    if (m_numZarvoAtual < Count()) {
+        setNumZarvoAtual(m_numZarvoAtual + 1);
+        return;
+    }
+    setNumZarvoAtual(1);
+}
+
+bool COLZarvo::todosOciosos() const
+{
+    return std::all_of(m_zarvos.begin(), m_zarvos.end(),
+        [](const std::unique_ptr<CZarvo> &z) { return repouso(z->EstadoAtual()); });
+}
+
+void COLZarvo::pedidoLista()
+{
+    if (!m_atualizarLista)
+        return;
+    if (modo(ContextoMonitor::ComunicacaoTCPLib)) {
+        for (const auto &z : m_zarvos)
+            z->AguardaEnvioListaOffLineTCPLib = true;
+        m_atualizarLista = false;
+        m_contexto.EnviandoListaEstendida = false;
+        m_contexto.DataUltimoPacoteLista = QDateTime();
+        return;
+    }
+    m_todosOciosos = todosOciosos();
+    if (m_todosOciosos)
+        m_finalizaPolling = true;
+}
+
+void COLZarvo::pedidoTemplates()
+{
+    // A list pause decided in this visit goes first; the template request
+    // waits for the visits after it.
+    if (!m_fazerManutencaoTemplates || (m_atualizarLista && m_todosOciosos))
+        return;
+    if (!todosOciosos()) {
+        m_fazerManutencaoTemplates = false;
+        return;
+    }
+    modZarvo2K::FinalizarComunicacao(m_contexto);
+    if (modo(ContextoMonitor::ComunicacaoTCPLib))
+        soltarBibliotecaEventos();
+    m_finalizaPolling = true;
+}
+
+void COLZarvo::fimDoLaco()
+{
+    m_timer.stop();
+    m_pollingRodando = false;
+    if (m_estado == EstadoPolling::Parado)
+        return; // stopped already (EncerraPolling during a pause)
+    if (!m_paradaPedida && m_atualizarLista && m_todosOciosos) {
+        m_console.SetaStatus(texto(kAtualizandoListas), false);
+        mudarEstado(EstadoPolling::PausaLista);
+        m_console.PausaLista(*this);
+        return;
+    }
+    if (!m_paradaPedida && m_fazerManutencaoTemplates) {
+        m_fazerManutencaoTemplates = false;
+        mudarEstado(EstadoPolling::PausaTemplates);
+        m_console.PausaTemplates(*this);
+        return;
+    }
+    desligarBips();
+    mudarEstado(EstadoPolling::Parado);
+}
+
+void COLZarvo::desligarBips()
+{
+    for (const auto &z : m_zarvos) {
+        const bool ok = PassoProtegido::Executar(z->Numero, QStringLiteral("DesligaBipInfinito"),
+            [&] { (void)z->DesligaBipInfinito(); });
+        (void)ok; // ending goes on for the other terminals
+    }
+}
+
+void COLZarvo::RetomarPolling()
+{
+    if (m_encerrado)
+        return;
+    if (m_estado == EstadoPolling::PausaLista) {
+        m_console.SetaStatus(texto(kListasAtualizadas), true);
+        m_atualizarLista = false;
+        m_todosOciosos = false;
+        reiniciarZarvos();
+    } else if (m_estado == EstadoPolling::PausaTemplates) {
+        reiniciarZarvos();
+        if (modo(ContextoMonitor::ComunicacaoTCPLib))
+            criarBibliotecaEventos();
+        if (!modGlobal::AbrirPortaComunicacao(m_contexto))
+            qCWarning(lcMotor) << "the communication port did not open again";
+    } else {
+        return;
+    }
+    iniciarPassagens();
+}
+
+void COLZarvo::reiniciarZarvos()
+{
+    for (const auto &z : m_zarvos) {
+        Emitir(EventosZarvo::ZarvoNaoRespondeu, *z);
+        z->setEstadoAtual(estEnviaConfiguracao);
+        z->setProximoEstadoTCPOK(estEnviaConfiguracao);
+    }
+}
+
+void COLZarvo::EncerraPolling()
+{
+    m_finalizaPolling = true;
+    m_paradaPedida = true;
+    desligarBips();
+    m_console.GravarDebug(texto(kFimMonitoramento));
+    if (m_emVisita)
+        return; // the visit under way ends the loop
+    if (m_pollingRodando) {
+        fimDoLaco();
+    } else if (m_estado == EstadoPolling::PausaLista || m_estado == EstadoPolling::PausaTemplates) {
+        mudarEstado(EstadoPolling::Parado);
+    }
+}
+
+// --- errors -----------------------------------------------------------------
+
+bool COLZarvo::tratarErroBanco(const platform::database::ErroBanco &erro)
+{
+    if (erro.tipo != platform::database::TipoErro::ConexaoPerdida)
+        return false;
+    conexaoPerdida();
+    return true;
+}
+
+void COLZarvo::conexaoPerdida()
+{
+    if (m_encerrado)
+        return;
+    m_encerrado = true;
+    m_timer.stop();
+    m_pollingRodando = false;
+    modGlobal::ExibirMensagem(
+        texto(kConexaoBancoInterrompida), modGlobal::vbCritical, texto(kTitulo));
+    mudarEstado(EstadoPolling::Parado);
+    m_console.EncerrarPrograma();
+}
+
+// --- what the steps use -----------------------------------------------------
+
+void COLZarvo::DefinirPasso(qint32 estado, Passo passo)
+{
+    if (estado < 1 || estado > UltimoEstado)
+        throw std::out_of_range("the polling loop has no step for that state");
+    m_passos[size_t(estado)] = std::move(passo);
+}
+
+bool COLZarvo::TemPasso(qint32 estado) const
+{
+    return estado == estEsperandoEventoZarvoTCPLib
+        || (estado >= 1 && estado <= UltimoEstado && m_passos[size_t(estado)]);
+}
+
+void COLZarvo::GravarDebug(const QString &tag, const CZarvo &zarvo, const QString &texto)
+{
+    m_console.GravarDebug(
+        QStringLiteral("(%1) (Zarvo: %2) %3").arg(tag).arg(zarvo.Numero).arg(texto));
+}
+
+quint8 COLZarvo::OutroLeitor(quint8 leitor)
+{
+    switch (leitor) {
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return 0;
+    }
+}

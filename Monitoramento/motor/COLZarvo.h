@@ -1,0 +1,199 @@
+#pragma once
+
+#include "COLAutorizacoes.h"
+#include "EventosZarvo.h"
+#include "IColecaoZarvos.h"
+
+#include <ErroBanco.h>
+#include <ZarvoCom.h>
+
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class CZarvo;
+class ContextoMonitor;
+namespace Posteron {
+class IEmailControl;
+}
+
+// A database error that a state step cannot handle itself. The visit that
+// ran the step acts on it: a lost connection ends the program, any other
+// error sends that terminal back to its entry configuration.
+class ErroBancoPasso : public std::runtime_error
+{
+public:
+    explicit ErroBancoPasso(platform::database::ErroBanco erro);
+    const platform::database::ErroBanco &erro() const { return m_erro; }
+
+private:
+    platform::database::ErroBanco m_erro;
+};
+
+// The monitor's terminal collection and polling engine: the active
+// terminals in ascending number (key "I" and the number, or position 1 to
+// Count), and the loop that visits them one after another and runs one step
+// of the current terminal's state machine per visit, followed by the loop's
+// own supervision of that terminal.
+//
+// The loop runs on the window thread, one visit per tick of a timer:
+// IniciaPolling starts it and returns. A yield inside a step (beeps, retry
+// pauses) lets other events run but never a second visit. In communication
+// mode 2 the collection is also the sink of the event library's events,
+// which move the terminals' states between visits.
+//
+// The steps of states 1 to 111 live with the work they do; each is entered
+// into the step table with DefinirPasso. A state without a step runs
+// nothing; the supervision runs all the same.
+class COLZarvo final : public IColecaoZarvos, public IEventos
+{
+public:
+    using Passo = std::function<void(CZarvo &)>;
+    static constexpr qint32 UltimoEstado = 111;
+
+    // Creation: the event library's object (every mode: it is the
+    // transport's in mode 2), the authorization queue, the waiting time of
+    // an authorization, and the e-mail component with the configured SMTP
+    // server and account. Raises zarvo::ErroBiblioteca in mode 2 when the
+    // event library cannot be had.
+    COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console);
+    ~COLZarvo() override;
+    COLZarvo(const COLZarvo &) = delete;
+    COLZarvo &operator=(const COLZarvo &) = delete;
+
+    // --- the collection ---
+    // An empty key adds the terminal without a key.
+    void Add(std::unique_ptr<CZarvo> zarvo, const QString &chave);
+    // By position from 1, or by key; std::out_of_range when missing.
+    CZarvo &Item(qint32 posicao) const;
+    CZarvo &Item(const QString &chave) const;
+    // The terminal of that number; null when it is not loaded.
+    CZarvo *ZarvoPorNumero(qint32 numero) const;
+    qint32 Count() const override;
+    void Remove(qint32 posicao);
+    void Remove(const QString &chave);
+    static QString Chave(qint32 numero) { return QStringLiteral("I%1").arg(numero); }
+    // Iteration in collection order.
+    auto begin() const { return m_zarvos.begin(); }
+    auto end() const { return m_zarvos.end(); }
+
+    // Loads the active terminals (a terminal switched off in section
+    // NaoCarregar of PORTARIS.INI is skipped) and opens the communication
+    // port, even with no terminal. False when no active terminal is
+    // registered. When the port does not open the program ends (text 2211).
+    bool Create() override;
+
+    // --- the loop ---
+    bool PollingRodando() const override { return m_pollingRodando; }
+    // Starts polling and returns; does nothing while polling runs or is
+    // paused.
+    void IniciaPolling() override;
+    // Asks the loop to stop after the visit under way; switches the
+    // continuous beeps off.
+    void EncerraPolling() override;
+    // The pause window closed: polling goes on from its start.
+    void RetomarPolling();
+    EstadoPolling Estado() const { return m_estado; }
+    // One visit: what each tick of the timer runs (tests call it directly).
+    void Visitar();
+
+    bool FinalizaPolling() const { return m_finalizaPolling; }
+    void setFinalizaPolling(bool valor) { m_finalizaPolling = valor; }
+    bool AtualizarLista() const { return m_atualizarLista; }
+    void setAtualizarLista(bool valor) { m_atualizarLista = valor; }
+    bool FazerManutencaoTemplates() const { return m_fazerManutencaoTemplates; }
+    void setFazerManutencaoTemplates(bool valor) { m_fazerManutencaoTemplates = valor; }
+
+    qint32 NumZarvoAtual() const { return m_numZarvoAtual; }
+    void setNumZarvoAtual(qint32 posicao);
+    CZarvo &ZarvoAtual() const { return *m_zarvoAtual; }
+
+    // --- what the steps use ---
+    // The step of a state (0 is the loop's own and cannot be replaced;
+    // above 111 none runs).
+    void DefinirPasso(qint32 estado, Passo passo);
+    bool TemPasso(qint32 estado) const;
+    IConsoleZarvos &Console() const { return m_console; }
+    ContextoMonitor &Contexto() const { return m_contexto; }
+    COLAutorizacoes &Autorizacoes() { return m_autorizacoes; }
+    void Emitir(EventosZarvo evento, CZarvo &zarvo) { m_console.Evento(evento, zarvo); }
+    // A debug line of the engine: the step's tag, the terminal, the text.
+    void GravarDebug(const QString &tag, const CZarvo &zarvo, const QString &texto);
+    // The other reader of a two-reader terminal: 2 for 1, 1 for 2, else 0.
+    static quint8 OutroLeitor(quint8 leitor);
+    // Terminals the event library reports connected.
+    qint32 ZarvosConectados() const { return m_zarvosConectados; }
+    // Tick of the last reopening of the serial port after silence; none yet.
+    std::optional<qint64> UltimaReaberturaSerial() const { return m_ultimaReaberturaSerial; }
+    Posteron::IEmailControl *Email() const { return m_email.get(); }
+
+    // --- the event library's events (communication mode 2) ---
+    void Ack(std::int32_t terminal, std::uint8_t comando) override;
+    void Nack(std::int32_t terminal, std::uint8_t comando) override;
+    void Timeout(std::int32_t terminal, std::uint8_t comando) override;
+    void Data(std::int32_t terminal, std::uint8_t comando, const ZarvoBytes &dados) override;
+    void Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &respostaAck) override;
+    void Connected(std::int32_t terminal) override;
+    void Disconnected(std::int32_t terminal) override;
+
+private:
+    void mudarEstado(EstadoPolling estado);
+    void criarBibliotecaEventos();
+    void soltarBibliotecaEventos();
+    void iniciarPassagens();
+    void primeiraPassagem();
+    void agendar(int ms);
+    void executarPasso(CZarvo &zarvo);
+    void esperandoEvento(CZarvo &zarvo);
+    void estado111(CZarvo &zarvo);
+    void supervisionar(CZarvo &zarvo);
+    bool todosSilenciosos() const;
+    bool silencioso(const CZarvo &zarvo) const;
+    bool todosOciosos() const;
+    void portaoListas(CZarvo &zarvo);
+    void proximoZarvo();
+    void pedidoLista();
+    void pedidoTemplates();
+    void fimDoLaco();
+    void desligarBips();
+    void reiniciarZarvos();
+    // True when the error ended the program.
+    bool tratarErroBanco(const platform::database::ErroBanco &erro);
+    void conexaoPerdida();
+    bool modo(qint32 comunicacao) const;
+
+    ContextoMonitor &m_contexto;
+    IConsoleZarvos &m_console;
+    std::vector<std::unique_ptr<CZarvo>> m_zarvos;
+    std::vector<QString> m_chaves; // parallel to m_zarvos; empty: no key
+    std::map<QString, CZarvo *> m_porChave;
+    COLAutorizacoes m_autorizacoes;
+    std::shared_ptr<Posteron::IEmailControl> m_email;
+    std::array<Passo, UltimoEstado + 1> m_passos;
+    QTimer m_timer;
+
+    CZarvo *m_zarvoAtual = nullptr;
+    qint32 m_numZarvoAtual = 1;
+    bool m_pollingRodando = false;
+    bool m_finalizaPolling = false;
+    bool m_atualizarLista = false;
+    bool m_fazerManutencaoTemplates = false;
+    bool m_todosOciosos = false;
+    bool m_emVisita = false;
+    bool m_paradaPedida = false; // EncerraPolling: no pause follows
+    bool m_encerrado = false; // the program is ending: nothing more runs
+    EstadoPolling m_estado = EstadoPolling::Criado;
+    qint32 m_zarvosConectados = 0;
+    qint32 m_contadorPassagens = 0;
+    std::optional<qint64> m_ultimaReaberturaSerial;
+    // Per terminal number: the state whose step parked the terminal in
+    // state 0, which sends its command again after a refusal.
+    std::map<qint32, qint32> m_passoQueAguarda;
+};

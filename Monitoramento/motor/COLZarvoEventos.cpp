@@ -1,0 +1,209 @@
+// The event library's events (communication mode 2). They arrive between
+// visits and move the terminals' states; the next visit runs what they
+// selected.
+#include "COLZarvo.h"
+
+#include "CZarvo.h"
+#include "ContextoMonitor.h"
+#include "EstadoZarvo.h"
+#include "RelogioZarvo.h"
+
+namespace {
+
+// Commands whose answers the events treat apart.
+constexpr std::uint8_t kPrimeiroComandoSemResposta = 200;
+constexpr std::uint8_t kBioInclusao = 120;
+constexpr std::uint8_t kBioRequisicao = 121;
+constexpr std::uint8_t kManterOnline = 26;
+constexpr std::uint8_t kListaEstendida = 136;
+constexpr std::uint8_t kConfiguracaoFuncoes = 128;
+constexpr std::uint8_t kVersaoFirmware = 250;
+constexpr qint32 kNacksSeguidos = 3;
+constexpr qint32 kTemplateAguardaBiblioteca = 5;
+
+// A ticket: byte 0 is 1 for an online record, the 22-byte record follows
+// from byte 2; a stored record is the first 16 bytes.
+constexpr qsizetype kTamanhoBilheteOff = 16;
+constexpr qsizetype kInicioRegistro = 2;
+constexpr qsizetype kTamanhoRegistro = 22;
+constexpr quint8 kRespostaBio = 13;
+constexpr quint8 kBioPacote = 22;
+constexpr quint8 kBioVeredito = 21;
+
+QByteArray bytes(const ZarvoBytes &d)
+{
+    return QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
+}
+
+bool comandoDaPortaOuVersao(std::uint8_t comando)
+{
+    return comando == kConfiguracaoFuncoes || comando == kVersaoFirmware;
+}
+
+// An answer moves a terminal on only while it waits for one (state 0): a
+// late or repeated answer finds it elsewhere and must not make it skip the
+// step it is in.
+bool aguardando(const CZarvo &z)
+{
+    return z.EstadoAtual() == estEsperandoEventoZarvoTCPLib;
+}
+
+} // namespace
+
+void COLZarvo::Ack(std::int32_t terminal, std::uint8_t comando)
+{
+    if (comando >= kPrimeiroComandoSemResposta)
+        return;
+    CZarvo *z = ZarvoPorNumero(terminal);
+    if (!z)
+        return;
+    if (z->EstadoEnviaTemplate == kTemplateAguardaBiblioteca) {
+        if (comando != kBioInclusao && comando != kBioRequisicao && comando != kManterOnline)
+            z->EstadoEnviaTemplate = z->ProximoEstadoEnviaTemplateTCPOK();
+    } else if (aguardando(*z)) {
+        z->setEstadoAtual(z->ProximoEstadoTCPOK());
+    }
+    z->NumNacks = 0;
+    if (comando == kListaEstendida && !z->Pacote1Enviado) {
+        z->Pacote1Enviado = true;
+        z->setEstadoAtual(estEnviaListaOffLine);
+    }
+}
+
+void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
+{
+    CZarvo *z = ZarvoPorNumero(terminal);
+    if (!z)
+        return;
+    if (comandoDaPortaOuVersao(comando)) {
+        z->setEstadoAtual(estAjustaEstadoPorta1);
+        return;
+    }
+    if (++z->NumNacks >= kNacksSeguidos) {
+        z->NumNacks = 0;
+        z->EstadoEnviaTemplate = 0;
+        z->setEstadoAtual(estEnviaConfiguracao);
+    } else if (const auto it = m_passoQueAguarda.find(z->Numero);
+               aguardando(*z) && it != m_passoQueAguarda.end()) {
+        // The refused command is sent again by the step that sent it, rather
+        // than leaving the terminal waiting for an answer that never comes.
+        z->setEstadoAtual(it->second);
+    }
+}
+
+void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
+{
+    CZarvo *z = ZarvoPorNumero(terminal);
+    if (!z)
+        return;
+    if (comandoDaPortaOuVersao(comando)) {
+        z->setEstadoAtual(estAjustaEstadoPorta1);
+    } else if (z->UsaBiometria) {
+        // A biometric terminal collecting its records ends that by its own
+        // silence limit.
+        if (z->EstadoAtual() != estRecebeBilhetesOFFZarvoTCPLib) {
+            if (comando == kManterOnline) {
+                z->setEstadoAtual(estEsperaCartao);
+            } else {
+                z->EstadoEnviaTemplate = 0;
+                z->setEstadoAtual(estEnviaConfiguracao);
+            }
+        }
+    } else {
+        z->EstadoEnviaTemplate = 0;
+        z->setEstadoAtual(estEnviaConfiguracao);
+    }
+    if (z->ZarvoNet3)
+        m_contexto.EnviandoListaEstendida = false;
+}
+
+void COLZarvo::Data(std::int32_t terminal, std::uint8_t, const ZarvoBytes &dados)
+{
+    CZarvo *z = ZarvoPorNumero(terminal);
+    if (!z)
+        return;
+    z->setBufferRecebidoTCP(bytes(dados));
+    if (aguardando(*z))
+        z->setEstadoAtual(z->ProximoEstadoTCPOK());
+}
+
+void COLZarvo::Connected(std::int32_t terminal)
+{
+    if (m_zarvosConectados >= Count())
+        return;
+    CZarvo *z = ZarvoPorNumero(terminal);
+    if (!z)
+        return;
+    ++m_zarvosConectados;
+    if (aguardando(*z))
+        z->setEstadoAtual(z->ProximoEstadoTCPOK());
+}
+
+void COLZarvo::Disconnected(std::int32_t terminal)
+{
+    if (m_zarvosConectados <= 0)
+        return;
+    CZarvo *z = ZarvoPorNumero(terminal);
+    if (!z)
+        return;
+    --m_zarvosConectados;
+    z->JaRecolheuBilhetesOFF = false;
+    // While an operator's password is checked the terminal keeps its state.
+    if (z->EstadoAtual() != estVerificaSenhaOperador)
+        z->setProximoEstadoTCPOK(estEnviaConfiguracao);
+    Emitir(EventosZarvo::ZarvoNaoRespondeu, *z);
+}
+
+void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &respostaAck)
+{
+    respostaAck = false;
+    CZarvo *z = ZarvoPorNumero(terminal);
+    if (!z)
+        return;
+    const QByteArray ticket = bytes(dados);
+
+    if (z->EstadoAtual() == estRecebeBilhetesOFFZarvoTCPLib) {
+        const QByteArray registro = ticket.left(kTamanhoBilheteOff);
+        if (z->JaRecolheuBilhetesOFF)
+            return;
+        if (registro.size() < kTamanhoBilheteOff) {
+            GravarDebug(QStringLiteral("Ticket"), *z,
+                QStringLiteral("ERRO: stored record of %1 bytes refused").arg(registro.size()));
+            return;
+        }
+        respostaAck = z->RecolheBilhetesOFF(registro, quint8(registro.at(1)) == 0);
+        z->UltimoRecolhimentoOFF = m_contexto.Relogio().agora();
+        if (respostaAck && z->ZarvoNet3 && z->ReiniciouZarvo)
+            --z->QtdBilhetesOff;
+        return;
+    }
+
+    // The biometric board's answer to the template job: never an access,
+    // so never queued behind one.
+    if (ticket.size() >= kInicioRegistro + kTamanhoRegistro && quint8(ticket.at(0)) == 1
+        && quint8(ticket.at(kInicioRegistro)) == kRespostaBio) {
+        respostaAck = true;
+        const QByteArray registro = ticket.mid(kInicioRegistro, kTamanhoRegistro);
+        const quint8 tipo = quint8(registro.at(1));
+        if (tipo == kBioPacote) {
+            z->setBufferRecebidoTCP(registro);
+            z->EstadoEnviaTemplate = z->ProximoEstadoEnviaTemplateTCPOK();
+        } else if (tipo == kBioVeredito) {
+            z->setBufferRecebidoTCP(registro);
+            const quint8 status = quint8(registro.at(2));
+            if (status == 1 || status == 5) {
+                z->EstadoEnviaTemplate = z->ProximoEstadoEnviaTemplateTCPOK();
+            } else {
+                z->EstadoEnviaTemplate = 0;
+                z->TentativasHamster = 0;
+                z->TempoEsperaHamster = 0;
+                z->UltimoEnvioTemplate = m_contexto.Relogio().tick();
+            }
+        }
+        return;
+    }
+
+    // An online event: decoded for the next visit when the loop has taken
+    // the last one, else queued behind it.
+    respostaAck = z->ReceberTicketOnline(ticket, z->EstadoEnviaTemplate != 0);
+}

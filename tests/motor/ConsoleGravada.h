@@ -1,0 +1,100 @@
+#pragma once
+
+// A console that records what the polling engine tells it, for the engine's
+// tests and for the tests of the work built on the engine.
+
+#include <COLZarvo.h>
+#include <CZarvo.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class ConsoleGravada : public IConsoleZarvos
+{
+public:
+    struct EventoGravado
+    {
+        EventosZarvo evento;
+        qint32 zarvo = 0;
+        qint32 estado = 0; // the terminal's state when it was raised
+        qint32 argumento = 0; // AcessoNegado's reason, the record type of event 28
+    };
+    struct LinhaEvento
+    {
+        qint32 tipo = 0;
+        qint32 zarvo = 0;
+        QString texto;
+    };
+
+    std::vector<EventoGravado> eventos;
+    QStringList debug;
+    std::vector<std::pair<QString, bool>> status;
+    std::vector<LinhaEvento> linhas;
+    std::vector<qint32> fotos;
+    std::vector<EstadoPolling> estados;
+    int pausasLista = 0;
+    int pausasTemplates = 0;
+    int encerramentos = 0;
+    // What the pause windows do while open; none: they stay open until the
+    // test resumes polling itself.
+    std::function<void(COLZarvo &)> aoPausarLista;
+    std::function<void(COLZarvo &)> aoPausarTemplates;
+
+    void Evento(EventosZarvo evento, CZarvo &zarvo) override
+    {
+        eventos.push_back({ evento, zarvo.Numero, zarvo.EstadoAtual(), 0 });
+    }
+    void AcessoNegado(qint32 motivo, CZarvo &zarvo) override
+    {
+        eventos.push_back(
+            { EventosZarvo::AcessoNegado, zarvo.Numero, zarvo.EstadoAtual(), motivo });
+    }
+    void GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete) override
+    {
+        eventos.push_back({ EventosZarvo::GravaBilheteNegadoBloqueado, zarvo.Numero,
+            zarvo.EstadoAtual(), tipoBilhete });
+    }
+    void GravarDebug(const QString &texto) override { debug << texto; }
+    void SetaStatus(const QString &texto, bool timer) override
+    {
+        status.emplace_back(texto, timer);
+    }
+    void AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto) override
+    {
+        linhas.push_back({ tipo, zarvo.Numero, texto });
+    }
+    void IncluirFoto(CZarvo &zarvo) override { fotos.push_back(zarvo.Numero); }
+    void PausaLista(COLZarvo &colecao) override
+    {
+        ++pausasLista;
+        if (aoPausarLista)
+            aoPausarLista(colecao);
+    }
+    void PausaTemplates(COLZarvo &colecao) override
+    {
+        ++pausasTemplates;
+        if (aoPausarTemplates)
+            aoPausarTemplates(colecao);
+    }
+    void EstadoPollingMudou(EstadoPolling estado) override { estados.push_back(estado); }
+    void EncerrarPrograma() override { ++encerramentos; }
+
+    // How many times the event was raised for the terminal (0: any).
+    int contar(EventosZarvo evento, qint32 zarvo = 0) const
+    {
+        int n = 0;
+        for (const EventoGravado &e : eventos)
+            n += e.evento == evento && (zarvo == 0 || e.zarvo == zarvo);
+        return n;
+    }
+    int linhasDebug(const QString &trecho) const
+    {
+        int n = 0;
+        for (const QString &l : debug)
+            n += l.contains(trecho);
+        return n;
+    }
+};

@@ -1,0 +1,557 @@
+// The terminal collection and its polling loop against the simulator's
+// terminals in process (modes 0 and 1) and the terminal objects of a mode-2
+// run, on databases of both engines. The steps of the states are stand-ins:
+// state 1 sends a short beep and goes on to 27, state 27 checks that the
+// terminal answers.
+#include "AmbienteMotor.h"
+
+#include <ComandosZarvo.h>
+#include <Components.h>
+#include <modGlobalTabelas.h>
+
+#include <modInternacional.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+QString texto(qint32 id)
+{
+    return modInternacional::CarregarTexto(id);
+}
+
+class Polling : public TesteMotor
+{
+protected:
+    // The stand-in configuration chain: 1 sends, then 27 waits for a card.
+    void tabelaDeTeste()
+    {
+        colecao->DefinirPasso(estEnviaConfiguracao, [this](CZarvo &z) {
+            visitas.emplace_back(z.Numero, estEnviaConfiguracao);
+            z.setEstadoAtual(estEsperaCartao);
+            z.setProximoEstadoTCPOK(estEsperaCartao);
+            if (!z.BipCurto())
+                z.setEstadoAtual(estEnviaConfiguracao);
+        });
+        colecao->DefinirPasso(estEsperaCartao, [this](CZarvo &z) {
+            visitas.emplace_back(z.Numero, estEsperaCartao);
+            if (z.VerificarComunicacao()) {
+                colecao->Emitir(EventosZarvo::ZarvoRespondeu, z);
+            } else if (z.NumTimeOuts >= 10) {
+                colecao->Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
+                z.setEstadoAtual(estEnviaConfiguracao);
+            }
+        });
+    }
+    // Loads the terminals of the database and starts polling.
+    void iniciar()
+    {
+        tabelaDeTeste();
+        ASSERT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+        ASSERT_EQ(colecao->Estado(), EstadoPolling::Rodando);
+    }
+    int comandos(quint8 numero, quint8 codigo)
+    {
+        int n = 0;
+        for (quint8 c : ambiente->comandosRecebidos(numero))
+            n += c == codigo;
+        return n;
+    }
+
+    std::vector<std::pair<qint32, qint32>> visitas;
+};
+
+TEST_P(Polling, TerminalsAreLoadedInAscendingOrderUnderTheirKeys)
+{
+    for (quint8 n : { 7, 5, 9, 2, 11 })
+        inserirZarvo(n);
+    exec(QStringLiteral("UPDATE Zarvos SET ZarvoInativo = ? WHERE Numero = 11"), { true });
+    ambiente->ini(QStringLiteral("[NaoCarregar]\nZARVO9=1.0\nZARVO7=0\nZARVO2=\n"));
+    ambiente->simular(0);
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
+    ASSERT_TRUE(colecao->Create());
+    ASSERT_EQ(colecao->Count(), 3);
+    EXPECT_EQ(colecao->Item(1).Numero, 2);
+    EXPECT_EQ(colecao->Item(2).Numero, 5);
+    EXPECT_EQ(colecao->Item(3).Numero, 7);
+    EXPECT_EQ(colecao->Item(QStringLiteral("I5")).Numero, 5);
+    EXPECT_EQ(colecao->ZarvoPorNumero(9), nullptr);
+    EXPECT_THROW(colecao->Item(QStringLiteral("I9")), std::out_of_range);
+    EXPECT_THROW(colecao->Item(4), std::out_of_range);
+    for (const auto &z : *colecao)
+        EXPECT_EQ(z->EstadoAtual(), estEnviaConfiguracao);
+    colecao->Remove(QStringLiteral("I5"));
+    EXPECT_EQ(colecao->Count(), 2);
+    EXPECT_EQ(colecao->Item(2).Numero, 7);
+}
+
+TEST_P(Polling, ATerminalSwitchedOffInTheIniIsNeitherLoadedNorPolled)
+{
+    inserirZarvo(5);
+    ambiente->simular(0);
+    for (const char *valor : { "1", "01", "1.0" }) {
+        SCOPED_TRACE(valor);
+        ambiente->ini(QStringLiteral("[NaoCarregar]\nZARVO5=%1\n").arg(QLatin1String(valor)));
+        ambiente->gravada->chamadas.clear();
+        console.estados.clear();
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
+        EXPECT_TRUE(colecao->Create()) << "there is an active terminal";
+        EXPECT_EQ(colecao->Count(), 0);
+        EXPECT_TRUE(chamadasTransporte().contains(QStringLiteral("InicializaCom 1 9600")))
+            << "the port is opened all the same";
+        colecao->IniciaPolling();
+        EXPECT_EQ(colecao->Estado(), EstadoPolling::Criado);
+        EXPECT_TRUE(console.estados.empty());
+    }
+}
+
+TEST_P(Polling, NoActiveTerminalGivesFalseAndAPortThatDoesNotOpenEndsTheProgram)
+{
+    ambiente->simular(0);
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
+    EXPECT_FALSE(colecao->Create());
+    EXPECT_TRUE(chamadasTransporte().contains(QStringLiteral("InicializaCom 1 9600")));
+    EXPECT_EQ(console.encerramentos, 0);
+
+    exec(QStringLiteral("UPDATE Configuracoes SET Porta = NULL"));
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
+    EXPECT_FALSE(colecao->Create());
+    ASSERT_EQ(ambiente->caixa->pedidos.size(), 1u);
+    EXPECT_EQ(ambiente->caixa->pedidos[0].texto, texto(2211));
+    EXPECT_EQ(ambiente->caixa->pedidos[0].titulo, texto(1));
+    EXPECT_EQ(console.encerramentos, 1);
+}
+
+TEST_P(Polling, CreationHandsTheConfiguredAccountToTheEmailComponent)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET IPServidorSMTP = ?, PortaServidorSMTP = ?, "
+                        "UserSMTP = ?, PassSMTP = ?, TempoEsperaAutorizacao = ?"),
+        { QStringLiteral("10.1.2.3"), 587, QStringLiteral("alarme@site"), QStringLiteral("s3gredo"),
+            40 });
+    ASSERT_TRUE(modGlobal::CarregarConfiguracaoSMTP(*ambiente->contexto).ok);
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
+    EXPECT_EQ(colecao->Autorizacoes().SegundosTimeout, 40);
+    EXPECT_EQ(email->chamadas,
+        QStringList({ QStringLiteral("Inicializar"),
+            QStringLiteral("AddSMTPServer Portaris 10.1.2.3 587 [alarme@site] [s3gredo] 250") }));
+    colecao.reset();
+    EXPECT_EQ(email->chamadas.last(), QStringLiteral("Finalizar"));
+
+    email->chamadas.clear();
+    exec(QStringLiteral("UPDATE Configuracoes SET IPServidorSMTP = NULL, PortaServidorSMTP = NULL, "
+                        "UserSMTP = NULL, PassSMTP = NULL"));
+    ASSERT_TRUE(modGlobal::CarregarConfiguracaoSMTP(*ambiente->contexto).ok);
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
+    EXPECT_EQ(email->chamadas.value(1), QStringLiteral("AddSMTPServer Portaris  0 [] [] 250"))
+        << "no account of its own";
+}
+
+TEST_P(Polling, TheRealEmailComponentIsMadeThroughTheComponentLayer)
+{
+    garantirAplicacao();
+    ASSERT_TRUE(platform::Components().registerServer(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libPosteron.so"))));
+    ambiente->contexto->DefinirFabricaEmail(nullptr);
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
+    ASSERT_NE(colecao->Email(), nullptr);
+    EXPECT_GE(colecao->Email()->Versao(), 0);
+}
+
+TEST_P(Polling, EveryTerminalIsVisitedInAscendingOrderOneStepPerVisit)
+{
+    for (qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE(modo);
+        TearDown();
+        SetUp();
+        visitas.clear();
+        preparar(modo, { 3, 1, 2 });
+        iniciar();
+        EXPECT_EQ(console.linhasDebug(texto(2804)), 1);
+        visitar(9);
+        const std::vector<std::pair<qint32, qint32>> esperado = { { 1, 1 }, { 2, 1 }, { 3, 1 },
+            { 1, 27 }, { 2, 27 }, { 3, 27 }, { 1, 27 }, { 2, 27 }, { 3, 27 } };
+        EXPECT_EQ(visitas, esperado);
+        for (quint8 n : { 1, 2, 3 })
+            EXPECT_EQ(comandos(n, ComandoZarvo::BipCurto), 1) << int(n);
+        EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu), 6);
+        // A state without a step runs nothing; the loop goes on.
+        zarvo(2).setEstadoAtual(estPassouCartao);
+        zarvo(3).setEstadoAtual(200);
+        visitas.clear();
+        visitar(3);
+        EXPECT_EQ(visitas, (std::vector<std::pair<qint32, qint32>> { { 1, 27 } }));
+        EXPECT_EQ(zarvo(3).EstadoAtual(), 200);
+    }
+}
+
+TEST_P(Polling, ASilentTerminalIsReportedAndConfiguredAgain)
+{
+    preparar(1, { 1, 2 });
+    iniciar();
+    visitar(4);
+    ambiente->terminal(2).falhas.silencio = true;
+    for (int i = 0; i < 12 && console.contar(EventosZarvo::ZarvoNaoRespondeu, 2) == 0; ++i)
+        visitar(2);
+    EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu, 2), 1);
+    EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu, 1), 0);
+    EXPECT_EQ(zarvo(2).EstadoAtual(), estEnviaConfiguracao);
+    EXPECT_EQ(zarvo(1).EstadoAtual(), estEsperaCartao);
+}
+
+TEST_P(Polling, TenFailuresSendATerminalBackToTheStart)
+{
+    preparar(0, { 1, 2 });
+    iniciar();
+    visitar(4);
+    CZarvo &comum = zarvo(1);
+    CZarvo &bio = zarvo(2);
+    bio.UsaBiometria = true;
+    // No step that answers: only the loop's supervision acts.
+    colecao->DefinirPasso(estEsperaCartao, nullptr);
+    comum.NumTimeOuts = 9;
+    bio.NumTimeOuts = 10;
+    bio.setEstadoAtual(estEsperaCartao); // stamps TimeOutLumo now
+    visitar(2);
+    EXPECT_EQ(comum.EstadoAtual(), estEsperaCartao);
+    EXPECT_EQ(bio.EstadoAtual(), estEsperaCartao);
+    comum.NumTimeOuts = 10;
+    comum.JaRecolheuBilhetesOFF = true;
+    ambiente->relogio->agoraTick += 15999; // 15 whole seconds: not more than 15
+    visitar(2);
+    EXPECT_EQ(comum.EstadoAtual(), estEnviaConfiguracao);
+    EXPECT_FALSE(comum.JaRecolheuBilhetesOFF);
+    EXPECT_EQ(bio.EstadoAtual(), estEsperaCartao);
+    ambiente->relogio->agoraTick += 1;
+    visitar(2);
+    EXPECT_EQ(bio.EstadoAtual(), estEnviaConfiguracao);
+}
+
+TEST_P(Polling, LostPingsReloadTheTerminal)
+{
+    preparar(1, { 1, 2 });
+    iniciar();
+    visitar(4);
+    colecao->DefinirPasso(estEsperaCartao, nullptr);
+    CZarvo &comum = zarvo(1);
+    CZarvo &bio = zarvo(2);
+    bio.UsaBiometria = true;
+    exec(QStringLiteral("UPDATE Zarvos SET Descricao = ? WHERE Numero = 1"),
+        { QStringLiteral("Portaria nova") });
+    comum.NumTimeOutsPingTCP = 3;
+    bio.NumTimeOutsPingTCP = 6;
+    visitar(2);
+    EXPECT_EQ(comum.EstadoAtual(), estEsperaCartao);
+    EXPECT_EQ(bio.EstadoAtual(), estEsperaCartao);
+    comum.NumTimeOutsPingTCP = 4;
+    bio.NumTimeOutsPingTCP = 7;
+    visitar(2);
+    for (CZarvo *z : { &comum, &bio }) {
+        EXPECT_EQ(z->EstadoAtual(), estEnviaConfiguracao) << int(z->Numero);
+        EXPECT_EQ(z->NumTimeOutsPingTCP, 0);
+    }
+    EXPECT_EQ(comum.Nome, QStringLiteral("Portaria nova")) << "settings read again";
+}
+
+TEST_P(Polling, AZarvoNet3StuckAtItsTurnstileDropsItsPendingPassages)
+{
+    preparar(1, { 1, 2 });
+    iniciar();
+    visitar(4);
+    colecao->DefinirPasso(estEsperaGiroCatraca, [](CZarvo &) {});
+    for (quint8 n : { 1, 2 }) {
+        exec(QStringLiteral(
+                 "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)"),
+            { 10 + n, n, QDateTime(QDate(2026, 12, 1), QTime(8, 0)) });
+        zarvo(n).setEstadoAtual(estEsperaGiroCatraca);
+        zarvo(n).NumTimeOutsPingTCP = 3;
+    }
+    zarvo(1).ZarvoNet3 = true;
+    visitar(2);
+    EXPECT_EQ(zarvo(1).EstadoAtual(), estEsperaGiroCatraca) << "3 lost pings are not yet too many";
+    for (quint8 n : { 1, 2 })
+        zarvo(n).NumTimeOutsPingTCP = 4;
+    zarvo(2).UsaBiometria = true; // 4 lost pings keep a biometric terminal where it is
+    visitar(2);
+    EXPECT_EQ(zarvo(1).EstadoAtual(), estEnviaConfiguracao);
+    EXPECT_EQ(zarvo(2).EstadoAtual(), estEsperaGiroCatraca);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 1")).toInt(), 0);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 2")).toInt(), 1);
+}
+
+TEST_P(Polling, OnlyTheSerialLineIsReopenedWhenEveryTerminalIsSilent)
+{
+    for (qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE(modo);
+        TearDown();
+        SetUp();
+        preparar(modo, { 1, 2, 3 });
+        iniciar();
+        colecao->DefinirPasso(estEnviaConfiguracao, nullptr);
+        colecao->DefinirPasso(estEsperaCartao, nullptr);
+        for (quint8 n : { 1, 2 })
+            zarvo(n).NumTimeOuts = 10;
+        ambiente->relogio->agoraTick = 5000;
+        visitar(3);
+        EXPECT_EQ(console.linhasDebug(texto(2805)), 0) << "terminal 3 still answers";
+        zarvo(3).NumTimeOuts = 10;
+        ambiente->gravada->chamadas.clear();
+        visitar(1);
+        const int esperado = modo == 0 ? 1 : 0;
+        EXPECT_EQ(console.linhasDebug(texto(2805)), esperado) << "at once";
+        EXPECT_EQ(chamadasTransporte().count(QStringLiteral("FinalizaCom")), esperado);
+        EXPECT_EQ(chamadasTransporte().count(QStringLiteral("InicializaCom 1 9600")), esperado);
+        ambiente->relogio->agoraTick += 119999;
+        visitar(3);
+        EXPECT_EQ(console.linhasDebug(texto(2805)), esperado);
+        ambiente->relogio->agoraTick += 1;
+        visitar(1);
+        EXPECT_EQ(console.linhasDebug(texto(2805)), 2 * esperado) << "120,000 ms later";
+        EXPECT_EQ(colecao->UltimaReaberturaSerial().has_value(), modo == 0);
+    }
+}
+
+TEST_P(Polling, EncerraPollingEndsTheLoopAfterTheVisitUnderWay)
+{
+    preparar(0, { 1, 2 });
+    iniciar();
+    visitar(4);
+    bool depois = false;
+    colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &z) {
+        if (z.Numero == 1) {
+            colecao->EncerraPolling(); // as a menu would, inside a step's yield
+            EXPECT_TRUE(colecao->PollingRodando());
+            depois = true;
+            z.NumTimeOutsPingTCP = 4; // the visit's checks still run
+        }
+    });
+    const int bips = comandos(1, ComandoZarvo::DesligaBipInfinito);
+    visitar(1);
+    EXPECT_TRUE(depois);
+    EXPECT_EQ(zarvo(1).EstadoAtual(), estEnviaConfiguracao);
+    EXPECT_FALSE(colecao->PollingRodando());
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::Parado);
+    EXPECT_EQ(comandos(1, ComandoZarvo::DesligaBipInfinito), bips + 2) << "beeps off twice";
+    EXPECT_EQ(console.linhasDebug(texto(2808)), 1);
+    EXPECT_EQ(colecao->NumZarvoAtual(), 2);
+    visitar(2);
+    EXPECT_EQ(colecao->NumZarvoAtual(), 2) << "no visit after the end";
+
+    // Started again, and stopped between two visits: the loop ends at once.
+    colecao->IniciaPolling();
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::Rodando);
+    colecao->EncerraPolling();
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::Parado);
+}
+
+TEST_P(Polling, ALostDatabaseConnectionEndsTheProgram)
+{
+    preparar(1, { 1, 2 });
+    iniciar();
+    visitar(4);
+    // A stuck ZarvoNet3 turnstile makes the loop delete from the database.
+    colecao->DefinirPasso(estEsperaGiroCatraca, [](CZarvo &) {});
+    zarvo(1).ZarvoNet3 = true;
+    zarvo(1).setEstadoAtual(estEsperaGiroCatraca);
+    zarvo(1).NumTimeOutsPingTCP = 4;
+    conexao().fechar();
+    visitar(1);
+    ASSERT_EQ(ambiente->caixa->pedidos.size(), 1u);
+    EXPECT_EQ(ambiente->caixa->pedidos[0].texto, texto(2919));
+    EXPECT_EQ(ambiente->caixa->pedidos[0].botoes & 0xF0, modGlobal::vbCritical);
+    EXPECT_EQ(console.encerramentos, 1);
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::Parado);
+    visitas.clear();
+    visitar(2);
+    EXPECT_TRUE(visitas.empty());
+}
+
+TEST_P(Polling, AnErrorInAStepStaysWithItsTerminal)
+{
+    preparar(1, { 1, 2 });
+    iniciar();
+    visitar(4);
+    colecao->DefinirPasso(estPassouCartao, [](CZarvo &) { throw std::runtime_error("boom"); });
+    zarvo(1).setEstadoAtual(estPassouCartao);
+    visitar(2);
+    EXPECT_EQ(zarvo(1).EstadoAtual(), estEnviaConfigEntrada);
+    EXPECT_EQ(zarvo(2).EstadoAtual(), estEsperaCartao);
+    EXPECT_EQ(console.linhasDebug(QStringLiteral("(estPassouCartao) (Zarvo: 1) ERRO: boom")), 1);
+    colecao->DefinirPasso(estPassouCartao, [](CZarvo &) {
+        throw ErroBancoPasso(platform::database::ErroBanco::outro(
+            QStringLiteral("locked"), platform::database::TipoErro::TempoEsgotado));
+    });
+    zarvo(2).setEstadoAtual(estPassouCartao);
+    visitar(2);
+    EXPECT_EQ(zarvo(2).EstadoAtual(), estEnviaConfigEntrada);
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::Rodando);
+    EXPECT_EQ(console.encerramentos, 0);
+}
+
+TEST_P(Polling, AListRequestWaitsForIdleTerminalsThenPausesPolling)
+{
+    preparar(0, { 1, 2 });
+    iniciar();
+    visitar(4);
+    colecao->DefinirPasso(estPassouCartao, [](CZarvo &) {});
+    zarvo(2).setEstadoAtual(estPassouCartao);
+    colecao->setAtualizarLista(true);
+    visitar(3);
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::Rodando) << "terminal 2 is in an access";
+    zarvo(2).setEstadoAtual(estEsperaFecharPortaBlq);
+    colecao->DefinirPasso(estEsperaFecharPortaBlq, [](CZarvo &) {});
+    visitar(1);
+    ASSERT_EQ(colecao->Estado(), EstadoPolling::PausaLista);
+    EXPECT_EQ(console.pausasLista, 1);
+    EXPECT_EQ(console.status.back(), std::make_pair(texto(2806), false));
+    colecao->IniciaPolling(); // the window activated meanwhile starts nothing
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::PausaLista);
+
+    colecao->RetomarPolling();
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::Rodando);
+    EXPECT_EQ(console.status.back(), std::make_pair(texto(2807), true));
+    EXPECT_FALSE(colecao->AtualizarLista());
+    for (quint8 n : { 1, 2 }) {
+        EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu, n), 1);
+        EXPECT_EQ(zarvo(n).EstadoAtual(), estEnviaConfiguracao);
+    }
+}
+
+TEST_P(Polling, ATemplateRequestIsDroppedUnlessEveryTerminalIsIdle)
+{
+    preparar(1, { 1, 2 });
+    iniciar();
+    visitar(4);
+    colecao->DefinirPasso(estPassouCartao, [](CZarvo &) {});
+    zarvo(1).setEstadoAtual(estPassouCartao);
+    colecao->setFazerManutencaoTemplates(true);
+    visitar(1);
+    EXPECT_FALSE(colecao->FazerManutencaoTemplates()) << "dropped: the operator asks again";
+    zarvo(1).setEstadoAtual(estEsperaCartao);
+    colecao->setFazerManutencaoTemplates(true);
+    console.aoPausarTemplates = [this](COLZarvo &c) {
+        EXPECT_EQ(chamadasTransporte().count(QStringLiteral("FinalizaCom")), 1);
+        ambiente->gravada->chamadas.clear();
+        c.RetomarPolling();
+    };
+    visitar(1);
+    EXPECT_EQ(console.pausasTemplates, 1);
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::Rodando);
+    EXPECT_EQ(chamadasTransporte().filter(QStringLiteral("InicializaCom")).size(), 1)
+        << "the port is opened again";
+    for (quint8 n : { 1, 2 })
+        EXPECT_EQ(zarvo(n).EstadoAtual(), estEnviaConfiguracao);
+}
+
+TEST_P(Polling, ModeTwoSendsTheListsTerminalByTerminal)
+{
+    preparar(2, { 1, 2, 3 });
+    // Terminal objects loaded from the database, in state 27.
+    for (quint8 n : { 1, 2, 3 }) {
+        auto z = std::make_unique<CZarvo>(*ambiente->contexto);
+        ASSERT_TRUE(z->Create(n).ok);
+        z->setEstadoAtual(estEsperaCartao);
+        colecao->Add(std::move(z), COLZarvo::Chave(n));
+    }
+    for (qint32 estado : { estEsperaCartao, estEnviaConfiguracaoListaOffLine })
+        colecao->DefinirPasso(estado, [](CZarvo &) {});
+    zarvo(2).ZarvoNet3 = true;
+    zarvo(3).ZarvoNet3 = true;
+    colecao->IniciaPolling();
+    colecao->setAtualizarLista(true);
+    visitar(1);
+    EXPECT_FALSE(colecao->AtualizarLista());
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::Rodando) << "mode 2 does not pause";
+    visitar(3); // 2, 3, 1
+    EXPECT_EQ(zarvo(1).EstadoAtual(), estEnviaConfiguracaoListaOffLine);
+    EXPECT_EQ(zarvo(2).EstadoAtual(), estEnviaConfiguracaoListaOffLine);
+    EXPECT_EQ(zarvo(3).EstadoAtual(), estEsperaCartao) << "one ZarvoNet3 at a time";
+    EXPECT_TRUE(zarvo(3).AguardaEnvioListaOffLineTCPLib);
+    // The second packet of terminal 2's list went out; 6 s later 3's turn.
+    ambiente->contexto->DataUltimoPacoteLista = ambiente->relogio->dataHora;
+    ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(5);
+    visitar(3);
+    EXPECT_EQ(zarvo(3).EstadoAtual(), estEsperaCartao);
+    ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(1);
+    visitar(3);
+    EXPECT_EQ(zarvo(3).EstadoAtual(), estEnviaConfiguracaoListaOffLine);
+    EXPECT_TRUE(ambiente->contexto->EnviandoListaEstendida);
+}
+
+TEST_P(Polling, StateZeroWaitsNinetyWholeSeconds)
+{
+    preparar(2, { 5 });
+    auto z = std::make_unique<CZarvo>(*ambiente->contexto);
+    ambiente->relogio->agoraTick = 10000;
+    ASSERT_TRUE(z->Create(5).ok);
+    colecao->Add(std::move(z), COLZarvo::Chave(5));
+    CZarvo &t = zarvo(5);
+    ASSERT_EQ(t.EstadoAtual(), 0);
+    ASSERT_EQ(t.TimeOutTCP, 10000);
+    colecao->IniciaPolling();
+    for (qint64 depois : { 90000, 90999 }) {
+        ambiente->relogio->agoraTick = 10000 + depois;
+        visitar(1);
+        EXPECT_EQ(t.EstadoAtual(), 0) << depois;
+    }
+    ambiente->relogio->agoraTick = 10000 + 91000;
+    visitar(1);
+    EXPECT_EQ(t.EstadoAtual(), estEnviaConfiguracao);
+}
+
+TEST_P(Polling, ModesZeroAndOneTakeTheStateThatFollowsASendAtOnce)
+{
+    preparar(1, { 4 });
+    iniciar();
+    CZarvo &t = zarvo(4);
+    t.setEstadoAtual(estBipCurtoAcessoLiberadoValidaAcesso);
+    t.setProximoEstadoTCPOK(96);
+    EXPECT_EQ(t.EstadoAtual(), 96) << "as acknowledged";
+    // A step that parks its terminal in state 0 after naming the next one.
+    t.setProximoEstadoTCPOK(estEsperaCartao);
+    t.setEstadoAtual(estEsperandoEventoZarvoTCPLib);
+    visitar(1);
+    EXPECT_EQ(t.EstadoAtual(), estEsperaCartao);
+}
+
+TEST_P(Polling, StateOneHundredElevenSignalsBeforeTheRelease)
+{
+    for (qint32 modo : { 1, 2 }) {
+        SCOPED_TRACE(modo);
+        TearDown();
+        SetUp();
+        preparar(1, { 6 });
+        ASSERT_TRUE(colecao->Create());
+        CZarvo &t = zarvo(6);
+        colecao->DefinirPasso(estLiberaAcesso, [](CZarvo &) {});
+        if (modo == 2) {
+            // An event library whose terminal is not connected refuses.
+            ambiente->contexto->Comunicacao = modo;
+            ambiente->contexto->ZarvoTCPLib
+                = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
+        }
+        t.setEstadoAtual(EstSinalizacaoSonoraTorniquete);
+        colecao->IniciaPolling();
+        visitar(1);
+        EXPECT_EQ(comandos(6, ComandoZarvo::SinalizacaoSonora), modo == 1 ? 1 : 0);
+        if (modo == 1) {
+            EXPECT_EQ(t.EstadoAtual(), estLiberaAcesso);
+        } else {
+            EXPECT_EQ(t.EstadoAtual(), estEnviaConfiguracao);
+        }
+    }
+}
+
+TEST(OutroLeitor, GivesTheOtherReaderOrNone)
+{
+    const std::pair<quint8, quint8> casos[] = { { 1, 2 }, { 2, 1 }, { 0, 0 }, { 3, 0 } };
+    for (const auto &[leitor, outro] : casos)
+        EXPECT_EQ(COLZarvo::OutroLeitor(leitor), outro) << int(leitor);
+}
+
+PORTARIS_AMBOS_MOTORES(Polling);
+
+} // namespace

@@ -1,0 +1,354 @@
+// The event library's events (communication mode 2): each handler on the
+// terminal objects of a mode-2 run, and the whole cycle against the
+// simulator program over a real socket.
+#include "../terminal/SimuladorEventos.h"
+#include "AmbienteMotor.h"
+
+#include <ComandosZarvo.h>
+
+namespace {
+
+class EventosBiblioteca : public TesteMotor
+{
+protected:
+    // Terminals 1 to 3 loaded in mode 2, without an event library object:
+    // the test raises the events itself.
+    void carregar(std::initializer_list<quint8> numeros = { 1, 2, 3 })
+    {
+        preparar(2, numeros);
+        for (quint8 n : numeros) {
+            auto z = std::make_unique<CZarvo>(*ambiente->contexto);
+            ASSERT_TRUE(z->Create(n).ok);
+            colecao->Add(std::move(z), COLZarvo::Chave(n));
+        }
+    }
+    // The terminal waiting in state 0 for the answer to a command whose
+    // step goes on in `proximo`.
+    CZarvo &aguardando(qint32 numero, qint32 proximo)
+    {
+        CZarvo &z = zarvo(numero);
+        z.setEstadoAtual(proximo);
+        z.setProximoEstadoTCPOK(proximo);
+        return z;
+    }
+};
+
+TEST_P(EventosBiblioteca, AcksMoveAWaitingTerminalOn)
+{
+    carregar();
+    CZarvo &z = aguardando(1, estEnviaRelogio);
+    z.NumNacks = 2;
+    for (std::uint8_t comando : { 204, 215, 235 }) {
+        colecao->Ack(1, comando);
+        EXPECT_EQ(z.EstadoAtual(), 0) << int(comando);
+        EXPECT_EQ(z.NumNacks, 2) << int(comando);
+    }
+    colecao->Ack(1, ComandoZarvo::RelogioSemSegundos);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaRelogio);
+    EXPECT_EQ(z.NumNacks, 0);
+    // A late or repeated answer finds the terminal at work: it stays there.
+    colecao->Ack(1, ComandoZarvo::RelogioSemSegundos);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaRelogio);
+
+    // A template command waiting: the sub-state moves, the state does not.
+    z.setEstadoAtual(estEsperaCartao);
+    z.setProximoEstadoEnviaTemplateTCPOK(3);
+    ASSERT_EQ(z.EstadoEnviaTemplate, 5);
+    for (std::uint8_t comando : { 120, 121, 26 }) {
+        colecao->Ack(1, comando);
+        EXPECT_EQ(z.EstadoEnviaTemplate, 5) << int(comando);
+    }
+    colecao->Ack(1, 122);
+    EXPECT_EQ(z.EstadoEnviaTemplate, 3);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+
+    // The first packet of an extended list: the second goes next.
+    z.Pacote1Enviado = false;
+    aguardando(1, estEsperaCartao);
+    colecao->Ack(1, 136);
+    EXPECT_TRUE(z.Pacote1Enviado);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaListaOffLine);
+    colecao->Ack(9, ComandoZarvo::RelogioSemSegundos); // not in the collection: nothing
+}
+
+TEST_P(EventosBiblioteca, TheThirdNackInARowStartsTheConfigurationAgain)
+{
+    carregar();
+    CZarvo &z = zarvo(2);
+    z.EstadoEnviaTemplate = 4;
+    // The step of state 25 sends its command and waits for the answer.
+    colecao->DefinirPasso(estEnviaConfigEntrada, [](CZarvo &t) {
+        t.setEstadoAtual(estEnviaMensagemPadraoConfigEntrada);
+        t.setProximoEstadoTCPOK(estEnviaMensagemPadraoConfigEntrada);
+    });
+    colecao->IniciaPolling();
+    const auto enviar = [&] {
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        colecao->setNumZarvoAtual(2);
+        colecao->Visitar();
+        ASSERT_EQ(z.EstadoAtual(), 0);
+    };
+    enviar();
+    colecao->Nack(2, 107);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada) << "sent again";
+    enviar();
+    colecao->Ack(2, 107);
+    for (int i = 0; i < 2; ++i) {
+        enviar();
+        colecao->Nack(2, 107);
+    }
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada) << "Nack, Ack, Nack, Nack";
+    EXPECT_EQ(z.NumNacks, 2);
+    enviar();
+    colecao->Nack(2, 107);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+    EXPECT_EQ(z.EstadoEnviaTemplate, 0);
+    EXPECT_EQ(z.NumNacks, 0);
+}
+
+TEST_P(EventosBiblioteca, TheFunctionKeysAndFirmwareCommandsGoOnAtTheDoorCheck)
+{
+    carregar();
+    CZarvo &z = zarvo(3);
+    for (std::uint8_t comando : { 128, 250 }) {
+        for (bool nack : { true, false }) {
+            aguardando(3, estEnviaConfiguracoesFuncoes);
+            z.NumNacks = 1;
+            if (nack)
+                colecao->Nack(3, comando);
+            else
+                colecao->Timeout(3, comando);
+            EXPECT_EQ(z.EstadoAtual(), estAjustaEstadoPorta1) << int(comando) << nack;
+            EXPECT_EQ(z.NumNacks, 1) << int(comando) << nack;
+        }
+    }
+}
+
+TEST_P(EventosBiblioteca, TimeoutsByKindOfTerminal)
+{
+    carregar();
+    struct Caso
+    {
+        bool biometrico;
+        qint32 estado;
+        std::uint8_t comando;
+        qint32 esperado;
+        qint32 template_;
+    };
+    const Caso casos[] = {
+        { false, estEsperaCartao, 26, estEnviaConfiguracao, 0 },
+        { false, estRecebeBilhetesOFFZarvoTCPLib, 104, estEnviaConfiguracao, 0 },
+        { true, estEsperaCartao, 26, estEsperaCartao, 4 },
+        { true, estEnviaRelogio, 26, estEsperaCartao, 4 },
+        { true, estEnviaRelogio, 104, estEnviaConfiguracao, 0 },
+        { true, estRecebeBilhetesOFFZarvoTCPLib, 104, estRecebeBilhetesOFFZarvoTCPLib, 4 },
+    };
+    CZarvo &z = zarvo(1);
+    for (const Caso &c : casos) {
+        z.UsaBiometria = c.biometrico;
+        z.setEstadoAtual(c.estado);
+        z.EstadoEnviaTemplate = 4;
+        colecao->Timeout(1, c.comando);
+        EXPECT_EQ(z.EstadoAtual(), c.esperado) << c.biometrico << " " << c.estado;
+        EXPECT_EQ(z.EstadoEnviaTemplate, c.template_) << c.biometrico << " " << c.estado;
+    }
+    // A ZarvoNet3's time-out lets the next one send its list.
+    ambiente->contexto->EnviandoListaEstendida = true;
+    colecao->Timeout(1, 136);
+    EXPECT_TRUE(ambiente->contexto->EnviandoListaEstendida);
+    z.ZarvoNet3 = true;
+    colecao->Timeout(1, 136);
+    EXPECT_FALSE(ambiente->contexto->EnviandoListaEstendida);
+}
+
+TEST_P(EventosBiblioteca, ConnectionsAreCountedAndADisconnectionPreparesTheRestart)
+{
+    carregar();
+    for (int i = 0; i < 5; ++i)
+        colecao->Connected(1 + i % 3);
+    EXPECT_EQ(colecao->ZarvosConectados(), 3) << "never above Count";
+    for (quint8 n : { 1, 2, 3 })
+        EXPECT_EQ(zarvo(n).EstadoAtual(), estEnviaConfiguracao) << int(n);
+
+    CZarvo &senha = zarvo(1);
+    senha.setEstadoAtual(estVerificaSenhaOperador);
+    senha.setProximoEstadoTCPOK(estVerificaSenhaOperador);
+    senha.setEstadoAtual(estVerificaSenhaOperador);
+    senha.JaRecolheuBilhetesOFF = true;
+    colecao->Disconnected(1);
+    EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu, 1), 1);
+    EXPECT_EQ(senha.EstadoAtual(), estVerificaSenhaOperador);
+    EXPECT_EQ(senha.ProximoEstadoTCPOK(), estVerificaSenhaOperador);
+    EXPECT_FALSE(senha.JaRecolheuBilhetesOFF);
+
+    CZarvo &outro = zarvo(2);
+    outro.setEstadoAtual(estEsperaCartao);
+    outro.JaRecolheuBilhetesOFF = true;
+    colecao->Disconnected(2);
+    EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu, 2), 1);
+    EXPECT_EQ(outro.EstadoAtual(), 0);
+    EXPECT_EQ(outro.ProximoEstadoTCPOK(), estEnviaConfiguracao);
+    EXPECT_FALSE(outro.JaRecolheuBilhetesOFF);
+    EXPECT_EQ(colecao->ZarvosConectados(), 1);
+
+    colecao->Disconnected(3);
+    colecao->Disconnected(3);
+    EXPECT_EQ(colecao->ZarvosConectados(), 0);
+    EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu, 3), 1) << "none below 0";
+    colecao->Connected(2);
+    EXPECT_EQ(outro.EstadoAtual(), estEnviaConfiguracao);
+}
+
+TEST_P(EventosBiblioteca, DataKeepsThePayloadForTheStateThatAsked)
+{
+    carregar();
+    CZarvo &z = aguardando(2, estVerificaBufferVersaoFirmware);
+    colecao->Data(2, 250, ZarvoBytes { 1, 2, 3 });
+    EXPECT_EQ(z.BufferRecebidoTCP(), bytes({ 1, 2, 3 }));
+    EXPECT_EQ(z.EstadoAtual(), estVerificaBufferVersaoFirmware);
+}
+
+ZarvoBytes ticketOnline(quint8 tipo, quint8 b1 = 0, quint8 b2 = 0)
+{
+    ZarvoBytes t(24, 0);
+    t[0] = 1;
+    t[2] = tipo;
+    t[3] = b1;
+    t[4] = b2;
+    return t;
+}
+
+TEST_P(EventosBiblioteca, BiometricAnswersReachTheTemplateJob)
+{
+    carregar();
+    CZarvo &z = zarvo(1);
+    z.setEstadoAtual(estEsperaCartao);
+    z.setProximoEstadoEnviaTemplateTCPOK(7);
+    bool ack = false;
+    colecao->Ticket(1, ticketOnline(13, 22), ack);
+    EXPECT_TRUE(ack);
+    EXPECT_EQ(z.EstadoEnviaTemplate, 7);
+    EXPECT_EQ(quint8(z.BufferRecebidoTCP().at(1)), 22);
+
+    for (quint8 status : { 1, 5, 2 }) {
+        z.EstadoEnviaTemplate = 5;
+        z.TentativasHamster = 3;
+        colecao->Ticket(1, ticketOnline(13, 21, status), ack);
+        EXPECT_TRUE(ack);
+        EXPECT_EQ(z.EstadoEnviaTemplate, status == 2 ? 0 : 7) << int(status);
+        EXPECT_EQ(z.TentativasHamster, status == 2 ? 0 : 3) << int(status);
+    }
+    EXPECT_FALSE(z.RecebeuTicketTCP);
+    EXPECT_EQ(z.ExisteElementoNaFila(), 0);
+}
+
+TEST_P(EventosBiblioteca, AStoredRecordIsTakenOnlyWhileRecordsAreCollected)
+{
+    carregar();
+    CZarvo &z = zarvo(1);
+    z.setEstadoAtual(estRecebeBilhetesOFFZarvoTCPLib);
+    z.JaRecolheuBilhetesOFF = true;
+    bool ack = true;
+    colecao->Ticket(1, ZarvoBytes(16, 0), ack);
+    EXPECT_FALSE(ack) << "the collection has ended";
+    z.JaRecolheuBilhetesOFF = false;
+    colecao->Ticket(1, ZarvoBytes(10, 0), ack);
+    EXPECT_FALSE(ack) << "a short record is refused";
+    EXPECT_TRUE(console.linhasDebug(QStringLiteral("stored record of 10 bytes refused")));
+}
+
+// The whole cycle: three terminals of the simulator program connect, are
+// configured by the stand-in chain through acknowledgements and then wait
+// for cards, visited in ascending order.
+class CicloEventos : public EventosBiblioteca
+{
+protected:
+    void SetUp() override
+    {
+        EventosBiblioteca::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        garantirAplicacao();
+        const quint16 porta = portaLivre();
+        exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { porta });
+        ASSERT_TRUE(
+            sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
+                                       "[terminals.1-3]\nlink=tcp\nprofile=zarvonet3\n")
+                            .arg(porta)));
+        ambiente->contexto->DefinirFabricaZarvoInterface(
+            [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+        // Admitted from the simulator's address only.
+        for (quint8 n : { 1, 2, 3 })
+            inserirZarvo(n, { { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } });
+        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+        // The simulator runs on real time: so does the engine here.
+        ambiente->contexto->DefinirRelogio(nullptr);
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
+        colecao->DefinirPasso(estEnviaConfiguracao, [this](CZarvo &z) {
+            z.setEstadoAtual(estEsperaCartao);
+            z.setProximoEstadoTCPOK(estEsperaCartao);
+            if (!z.BipCurto())
+                z.setEstadoAtual(estEnviaConfiguracao);
+        });
+        colecao->DefinirPasso(estEsperaCartao, [this](CZarvo &z) { ordem.push_back(z.Numero); });
+        ASSERT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+    }
+    void TearDown() override
+    {
+        if (colecao)
+            colecao->EncerraPolling();
+        if (ambiente)
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
+        EventosBiblioteca::TearDown();
+    }
+    bool todosEsperandoCartao()
+    {
+        for (const auto &z : *colecao)
+            if (z->EstadoAtual() != estEsperaCartao)
+                return false;
+        return true;
+    }
+
+    SimProcesso sim;
+    std::vector<qint32> ordem;
+};
+
+TEST_P(CicloEventos, TerminalsAreConfiguredThroughTheLibrarysEvents)
+{
+    ASSERT_TRUE(esperar([&] { return todosEsperandoCartao(); }));
+    EXPECT_EQ(colecao->ZarvosConectados(), 3);
+    for (quint8 n : { 1, 2, 3 })
+        EXPECT_TRUE(sim.controle(QStringLiteral("log %1").arg(n)).contains(QStringLiteral(":8:")))
+            << int(n);
+    ordem.clear();
+    ASSERT_TRUE(esperar([&] { return ordem.size() >= 9; }));
+    for (size_t i = 1; i < ordem.size(); ++i)
+        EXPECT_EQ(ordem[i], ordem[i - 1] % 3 + 1) << i;
+
+    // A terminal that drops its link is reported and configured again.
+    ASSERT_EQ(sim.controle(QStringLiteral("disconnect 2 500")).left(2), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return console.contar(EventosZarvo::ZarvoNaoRespondeu, 2) == 1; }));
+    ASSERT_TRUE(
+        esperar([&] { return todosEsperandoCartao() && colecao->ZarvosConectados() == 3; }));
+    EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu), 1);
+}
+
+TEST_P(CicloEventos, RefusalsAreCountedUpToTheThird)
+{
+    ASSERT_TRUE(esperar([&] { return todosEsperandoCartao(); }));
+    ASSERT_EQ(sim.controle(QStringLiteral("nack 3 8 3")).left(2), QStringLiteral("OK"));
+    CZarvo &z = zarvo(3);
+    // The stand-in chain's state 1 sends its beep again after each refusal.
+    z.setEstadoAtual(estEnviaConfiguracao);
+    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaCartao; }))
+        << z.EstadoAtual() << " " << z.NumNacks;
+    EXPECT_EQ(z.NumNacks, 0);
+    const QString log = sim.controle(QStringLiteral("log 3"));
+    EXPECT_GE(log.count(QStringLiteral(":8:")), 4) << "three refused, the fourth taken";
+}
+
+PORTARIS_AMBOS_MOTORES(EventosBiblioteca);
+PORTARIS_AMBOS_MOTORES(CicloEventos);
+
+} // namespace
