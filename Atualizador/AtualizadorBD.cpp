@@ -4,11 +4,14 @@
 #include "CConexaoPortaris.h"
 #include "Conexao.h"
 #include "Esquema.h"
+#include "IndicesAdiados.h"
 #include "PassoAtualizacao.h"
 #include "Transacao.h"
 #include "VersoesBD.h"
 
 #include <QElapsedTimer>
+
+#include <optional>
 
 using namespace platform::database;
 
@@ -18,7 +21,8 @@ namespace {
 // one transaction. A page cache that holds the whole of a site's usual
 // database keeps the rebuilt tables, the sorts of the new indexes and the
 // transaction's changes in memory instead of spilling them to the log
-// half-way; the connection's own size comes back afterwards.
+// half-way, and the rows of a table being rebuilt wait in memory rather than
+// in a temporary file; the connection's own settings come back afterwards.
 class CacheDaAtualizacao
 {
 public:
@@ -27,25 +31,35 @@ public:
     {
         if (c.motor() != Motor::SQLite)
             return;
-        const Registros r = c.consultar(QStringLiteral("PRAGMA cache_size"));
-        if (!r.ok() || r.vazio())
-            return;
-        m_anterior = r.valor(0).toLongLong();
         // In KiB when negative; pages are allocated only as they are used.
-        m_trocou = c.executar(QStringLiteral("PRAGMA cache_size = -262144")).ok();
+        m_cache = trocar(QStringLiteral("cache_size"), -262144);
+        m_temporarias = trocar(QStringLiteral("temp_store"), 2);
     }
     ~CacheDaAtualizacao()
     {
-        if (m_trocou)
-            m_conexao.executar(QStringLiteral("PRAGMA cache_size = %1").arg(m_anterior));
+        if (m_cache)
+            m_conexao.executar(QStringLiteral("PRAGMA cache_size = %1").arg(*m_cache));
+        if (m_temporarias)
+            m_conexao.executar(QStringLiteral("PRAGMA temp_store = %1").arg(*m_temporarias));
     }
     CacheDaAtualizacao(const CacheDaAtualizacao &) = delete;
     CacheDaAtualizacao &operator=(const CacheDaAtualizacao &) = delete;
 
 private:
+    // The setting's value before, when it could be read and changed.
+    std::optional<qint64> trocar(const QString &nome, qint64 valor)
+    {
+        const Registros r = m_conexao.consultar(QStringLiteral("PRAGMA ") + nome);
+        if (!r.ok() || r.vazio())
+            return std::nullopt;
+        const qint64 anterior = r.valor(0).toLongLong();
+        if (!m_conexao.executar(QStringLiteral("PRAGMA %1 = %2").arg(nome).arg(valor)).ok())
+            return std::nullopt;
+        return anterior;
+    }
+
     Conexao &m_conexao;
-    qint64 m_anterior = 0;
-    bool m_trocou = false;
+    std::optional<qint64> m_cache, m_temporarias;
 };
 
 // SQLite takes the pages a dropped table leaves free for the next table or
@@ -72,12 +86,15 @@ ErroBanco compactarSQLite(Conexao &c)
 bool AtualizadorBD::rodarPassos(Conexao &conexao)
 {
     const int ultimo = m_alvo ? *m_alvo : VersoesBD::IndiceAtual;
+    AlteracaoEsquema esquema(conexao);
+    AtualizacaoBD::IndicesAdiados adiados(esquema);
     for (const auto &passo : AtualizacaoBD::passos()) {
         if (!passo.aplica(m_versaoOriginal) || passo.indiceDaVersao() >= ultimo)
             continue;
         QElapsedTimer relogio;
         relogio.start();
-        AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal);
+        adiados.passo(QLatin1String(passo.versao));
+        AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal, &adiados);
         passo.corpo(x);
         m_tempos.append({ QLatin1String(passo.versao), relogio.elapsed() });
         for (const auto &aviso : x.avisos())
@@ -89,6 +106,11 @@ bool AtualizadorBD::rodarPassos(Conexao &conexao)
             return false;
         }
     }
+    QElapsedTimer relogio;
+    relogio.start();
+    if (ErroBanco e = adiados.construir(); !e.ok())
+        return m_falha = CConexaoPortaris::descrever(e, conexao.motor()), false;
+    m_tempos.append({ QStringLiteral("indexes"), relogio.elapsed() });
     if (m_alvo) {
         AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal);
         x.carimbar(VersoesBD::versaoDoIndice(*m_alvo));
