@@ -1,6 +1,7 @@
 #include "PassoAtualizacao.h"
 
 #include "CConexaoPortaris.h"
+#include "ComandoDeDados.h"
 #include "IndicesAdiados.h"
 #include "Transacao.h"
 #include "modAtualizaBD.h"
@@ -9,25 +10,6 @@
 namespace AtualizacaoBD {
 
 using namespace platform::database;
-
-namespace {
-
-// Statements that read or change rows only: whether an index exists changes
-// nothing of what they do.
-bool soDados(const QString &sql)
-{
-    static const QLatin1String palavras[] = { QLatin1String("SELECT"), QLatin1String("INSERT"),
-        QLatin1String("UPDATE"), QLatin1String("DELETE"), QLatin1String("WITH") };
-    const QString texto = sql.trimmed();
-    for (const auto &p : palavras) {
-        if (texto.startsWith(p, Qt::CaseInsensitive)
-            && (texto.size() == p.size() || !texto.at(p.size()).isLetterOrNumber()))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 ExecutorPasso::ExecutorPasso(Conexao &conexao, int versaoOriginal, IndicesAdiados *adiados)
     : m_conexao(conexao)
@@ -77,7 +59,7 @@ std::optional<Coluna> ExecutorPasso::coluna(
 
 ExecutorPasso &ExecutorPasso::sql(const QString &texto, const QVariantList &valores)
 {
-    if (!ativo() || (!soDados(texto) && !construirAdiados()))
+    if (!ativo() || (!comandoDeDados(texto) && !construirAdiados()))
         return *this;
     return registrar(m_conexao.executar(texto, valores).erro, texto);
 }
@@ -91,7 +73,7 @@ ExecutorPasso &ExecutorPasso::sqlPorMotor(
 
 ExecutorPasso &ExecutorPasso::parametrizado(const QString &texto, const QVariantList &pares)
 {
-    if (!ativo() || (!soDados(texto) && !construirAdiados()))
+    if (!ativo() || (!comandoDeDados(texto) && !construirAdiados()))
         return *this;
     ErroBanco erro;
     if (!modDataBase::ExecutarComandoParametrizado(m_conexao, texto, pares, &erro))

@@ -1,5 +1,6 @@
 #include "Conexao.h"
 
+#include "ComandoDeDados.h"
 #include "FuncoesSQLite.h"
 
 #include <QAtomicInteger>
@@ -18,23 +19,6 @@ QString nomeNovo()
 {
     static QAtomicInteger<quint64> contador;
     return QStringLiteral("portaris-") + QString::number(++contador);
-}
-
-// A statement that only reads or changes rows: one that may stay prepared.
-bool soDados(const QString &sql)
-{
-    static const QLatin1String palavras[] = { QLatin1String("SELECT"), QLatin1String("INSERT"),
-        QLatin1String("UPDATE"), QLatin1String("DELETE"), QLatin1String("WITH") };
-    qsizetype i = 0;
-    while (i < sql.size() && sql.at(i).isSpace())
-        ++i;
-    const QStringView texto = QStringView(sql).mid(i);
-    for (const auto &p : palavras) {
-        if (texto.startsWith(p, Qt::CaseInsensitive)
-            && (texto.size() == p.size() || !texto.at(p.size()).isLetterOrNumber()))
-            return true;
-    }
-    return false;
 }
 
 // Enough for every statement a program runs again and again; statements made
@@ -220,7 +204,7 @@ Conexao::Rodada Conexao::rodar(const QString &sql, const QVariantList &valores)
         m_observador->comando(sql, ligados);
     }
     Rodada r;
-    const bool dados = soDados(sql);
+    const bool dados = comandoDeDados(sql);
     if (!dados || valores.isEmpty()) {
         if (!dados)
             esquecerPreparados();
