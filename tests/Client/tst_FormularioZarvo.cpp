@@ -533,6 +533,24 @@ TEST_F(ModeloZarvo, MessagesKeepTheirTextsAndAlignmentsWhileSwitching)
         (MensagemDisplay { QStringLiteral("BEM VINDO"), QStringLiteral("PASSE"), 2, 2 }));
 }
 
+TEST(FormularioZarvoAbertura, TheDirectionBoxComesBackAsTheRunLeftIt)
+{
+    Programa p;
+    p.naoValidaSentido = true;
+    Z f { p.ambiente() };
+    f.Abrir(Locais);
+    EXPECT_EQ(f.valor(Z::cboCripto), 0);
+    EXPECT_EQ(f.valor(Z::cboNivelSeguranca), 2);
+    EXPECT_EQ(f.itens(Z::cboEquipamentoBiometria).size(), 7);
+    EXPECT_EQ(f.itens(Z::lstDigitosVariaveis).last().texto, QStringLiteral("16 dígitos"));
+    f.Clear();
+    f.ConcluirAbertura(true);
+    EXPECT_TRUE(f.visivel(Z::chkNaoValidaSentidoCartao));
+    EXPECT_TRUE(f.marcado(Z::chkNaoValidaSentidoCartao));
+    EXPECT_FALSE(f.habilitado(Z::fraTab0)) << "browsing until Novo";
+    EXPECT_TRUE(p.janela.mostradas.isEmpty()) << "opening never warns";
+}
+
 TEST(FormularioZarvoTeclas, KeyFiltersAndLengths)
 {
     const struct
@@ -874,6 +892,11 @@ TEST_P(CargaZarvo, StoredTuningAndLengths)
                 { QStringLiteral("NivelLFD"), 2 }, { QStringLiteral("TipoLeitor"), 8 },
                 { QStringLiteral("DigitosVariaveis"), QStringLiteral("32776") } },
             2, 40, { QStringLiteral("4"), QStringLiteral("16") } },
+        { "a mask of 0 clears the option",
+            { { QStringLiteral("GanhoBio"), 1 }, { QStringLiteral("BrilhoBio"), QVariant() },
+                { QStringLiteral("NivelLFD"), 2 }, { QStringLiteral("TipoLeitor"), 0 },
+                { QStringLiteral("DigitosVariaveis"), QStringLiteral("0") } },
+            1, 40, {} },
     };
     quint8 numero = 10;
     for (const auto &caso : casos) {
@@ -883,7 +906,7 @@ TEST_P(CargaZarvo, StoredTuningAndLengths)
         EXPECT_EQ(p.bio.GanhoBio, caso.ganho);
         EXPECT_EQ(p.bio.BrilhoBio, caso.brilho);
         EXPECT_EQ(f.dadoSelecionado(Z::cboNivelLFD), 2) << "the list keeps the stored level";
-        EXPECT_TRUE(f.marcado(Z::chkDigitosVariaveis));
+        EXPECT_EQ(f.marcado(Z::chkDigitosVariaveis), !caso.comprimentos.isEmpty());
         EXPECT_EQ(marcados(f), caso.comprimentos);
     }
 }
