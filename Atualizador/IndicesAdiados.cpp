@@ -1,5 +1,7 @@
 #include "IndicesAdiados.h"
 
+#include <algorithm>
+
 namespace AtualizacaoBD {
 
 using namespace platform::database;

@@ -33,7 +33,6 @@ public:
     // Makes the waiting indexes of one table (every table when empty); the
     // first failure stops and names the step that asked for the index.
     platform::database::ErroBanco construir(const QString &tabela = {});
-    bool vazio() const { return m_indices.isEmpty(); }
 
 private:
     struct Adiado
