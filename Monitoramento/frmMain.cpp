@@ -291,6 +291,7 @@ void frmMain::Form_Load()
     }
     if (m_zarvos->Create()) {
         preencherArvore(ArvoreZarvos::Preenchimento::Carga);
+        qCInfo(lcPrincipal) << "terminals in the tree:" << m_zarvos->Count();
     } else {
         qCInfo(lcPrincipal) << "no active terminal registered";
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kNenhumZarvo),
