@@ -123,8 +123,7 @@ CVelBarCadastro::CVelBarCadastro(
     , strDeleteMessage(modInternacional::CarregarTexto(7809))
     , m_conexao(conexao)
     , m_descricao(std::move(descricao))
-{
-}
+{ }
 
 ErroBanco CVelBarCadastro::Tabela()
 {
@@ -541,7 +540,9 @@ ConjuntoRegistros::Criterio CVelBarCadastro::Criterio(
     const auto *tabela = EsquemaAtual::esquema(m_conexao.motor()).tabela(m_descricao.tabela);
     const auto *coluna = tabela ? tabela->coluna(campo) : nullptr;
     if (!coluna)
-        return [](const QVariantMap &) { return false; };
+        return [](const QVariantMap &) {
+            return false;
+        };
     const auto tipo = coluna->definicao.tipo;
     if (Numerico(tipo)) {
         const double numero = NumeroInicial(texto);
@@ -557,7 +558,9 @@ ConjuntoRegistros::Criterio CVelBarCadastro::Criterio(
         };
     }
     // Other kinds are not searchable: nothing matches.
-    return [](const QVariantMap &) { return false; };
+    return [](const QVariantMap &) {
+        return false;
+    };
 }
 
 void CVelBarCadastro::Procura()

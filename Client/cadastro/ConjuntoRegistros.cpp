@@ -15,7 +15,8 @@ QVariant ConjuntoRegistros::valor(const QVariantMap &linha, const QString &colun
     return {};
 }
 
-void ConjuntoRegistros::definirValor(QVariantMap &linha, const QString &coluna, const QVariant &valor)
+void ConjuntoRegistros::definirValor(
+    QVariantMap &linha, const QString &coluna, const QVariant &valor)
 {
     for (auto i = linha.begin(); i != linha.end();) {
         if (i.key().compare(coluna, Qt::CaseInsensitive) == 0)
@@ -115,8 +116,8 @@ void ConjuntoRegistros::removerFiltro()
     const int linhaAtual = temAtual() ? m_visiveis.at(m_posicao) : -1;
     m_filtro = nullptr;
     refazerVisiveis();
-    m_posicao = linhaAtual >= 0 ? static_cast<int>(m_visiveis.indexOf(linhaAtual))
-                                : (vazio() ? -1 : 0);
+    m_posicao
+        = linhaAtual >= 0 ? static_cast<int>(m_visiveis.indexOf(linhaAtual)) : (vazio() ? -1 : 0);
 }
 
 void ConjuntoRegistros::editar()

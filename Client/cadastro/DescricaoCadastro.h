@@ -12,4 +12,7 @@ struct DescricaoCadastro
     QString chave;
     QString ordem;
     QStringList colunas;
+    // Columns whose values no two rows may share, checked inside the save
+    // even where the engine holds no unique index for them.
+    QStringList unicas = {};
 };

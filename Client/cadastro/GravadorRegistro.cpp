@@ -20,8 +20,7 @@ const Tabela *tabelaDe(const Conexao &conexao, const QString &nome)
 GravadorRegistro::GravadorRegistro(Conexao &conexao, const DescricaoCadastro &descricao)
     : m_conexao(conexao)
     , m_descricao(descricao)
-{
-}
+{ }
 
 bool GravadorRegistro::chaveAutomatica() const
 {
@@ -61,14 +60,42 @@ QVariant GravadorRegistro::paraColuna(const QString &coluna, const QVariant &val
     return valor;
 }
 
+ErroBanco GravadorRegistro::verificarUnicas(const QVariantMap &buffer, const QVariant &chave)
+{
+    for (const auto &c : m_descricao.unicas) {
+        const QVariant valor = paraColuna(c, ConjuntoRegistros::valor(buffer, c));
+        if (valor.isNull())
+            continue;
+        QString sql
+            = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(m_descricao.tabela, c);
+        QVariantList valores { valor };
+        if (chave.isValid() && !chave.isNull()) {
+            sql += QStringLiteral(" AND %1 <> ?").arg(m_descricao.chave);
+            valores << paraColuna(m_descricao.chave, chave);
+        }
+        auto r = m_conexao.consultar(sql, valores);
+        if (!r.ok())
+            return r.erro();
+        r.primeiro();
+        if (r.valor(0).toLongLong() > 0)
+            return ErroBanco::outro(
+                QStringLiteral("%1.%2 holds this value already").arg(m_descricao.tabela, c),
+                platform::database::TipoErro::Unicidade);
+    }
+    return {};
+}
+
 GravadorRegistro::Resultado GravadorRegistro::inserir(const QVariantMap &buffer)
 {
+    if (auto erro = verificarUnicas(buffer, {}); !erro.ok())
+        return { erro, {} };
     const bool automatica = chaveAutomatica();
     QStringList colunas;
     QVariantList valores;
     if (!automatica) {
         colunas << m_descricao.chave;
-        valores << paraColuna(m_descricao.chave, ConjuntoRegistros::valor(buffer, m_descricao.chave));
+        valores << paraColuna(
+            m_descricao.chave, ConjuntoRegistros::valor(buffer, m_descricao.chave));
     }
     for (const auto &c : m_descricao.colunas) {
         if (c.compare(m_descricao.chave, Qt::CaseInsensitive) == 0)
@@ -79,10 +106,11 @@ GravadorRegistro::Resultado GravadorRegistro::inserir(const QVariantMap &buffer)
     QStringList marcas;
     for (int i = 0; i < colunas.size(); ++i)
         marcas << QStringLiteral("?");
-    const auto e = m_conexao.executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(m_descricao.tabela, colunas.join(QStringLiteral(", ")),
-                                              marcas.join(QStringLiteral(", "))),
-        valores);
+    const auto e
+        = m_conexao.executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(m_descricao.tabela, colunas.join(QStringLiteral(", ")),
+                                     marcas.join(QStringLiteral(", "))),
+            valores);
     if (!e.ok())
         return { e.erro, {} };
     if (!automatica)
@@ -90,13 +118,16 @@ GravadorRegistro::Resultado GravadorRegistro::inserir(const QVariantMap &buffer)
     ErroBanco erro;
     const qint64 chave = m_conexao.ultimoIdInserido(&erro);
     if (chave < 0)
-        return { erro.ok() ? ErroBanco::outro(QStringLiteral("no key for the new row")) : erro, {} };
+        return { erro.ok() ? ErroBanco::outro(QStringLiteral("no key for the new row")) : erro,
+            {} };
     return { {}, chave };
 }
 
 GravadorRegistro::Resultado GravadorRegistro::atualizar(
     const QVariant &chave, const QVariantMap &buffer)
 {
+    if (auto erro = verificarUnicas(buffer, chave); !erro.ok())
+        return { erro, {} };
     QStringList atribuicoes;
     QVariantList valores;
     for (const auto &c : m_descricao.colunas) {
@@ -106,10 +137,9 @@ GravadorRegistro::Resultado GravadorRegistro::atualizar(
         valores << paraColuna(c, ConjuntoRegistros::valor(buffer, c));
     }
     valores << paraColuna(m_descricao.chave, chave);
-    const auto e = m_conexao.executar(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                          .arg(m_descricao.tabela,
-                                              atribuicoes.join(QStringLiteral(", ")),
-                                              m_descricao.chave),
+    const auto e = m_conexao.executar(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+            .arg(m_descricao.tabela, atribuicoes.join(QStringLiteral(", ")), m_descricao.chave),
         valores);
     if (!e.ok())
         return { e.erro, {} };

@@ -34,6 +34,9 @@ public:
 
 private:
     bool chaveAutomatica() const;
+    // A unique column whose value another row holds already.
+    [[nodiscard]] platform::database::ErroBanco verificarUnicas(
+        const QVariantMap &buffer, const QVariant &chave);
 
     platform::database::Conexao &m_conexao;
     DescricaoCadastro m_descricao;

@@ -57,7 +57,8 @@ public:
     virtual void Update() { }
     // Child rows and other writes that belong to the save, inside its
     // transaction: an error rolls the whole save back.
-    [[nodiscard]] virtual platform::database::ErroBanco GravarDependentes(ContextoGravacao &contexto)
+    [[nodiscard]] virtual platform::database::ErroBanco GravarDependentes(
+        ContextoGravacao &contexto)
     {
         Q_UNUSED(contexto);
         return {};

@@ -4,8 +4,8 @@
 
 using platform::database::Cascata;
 
-ReferenciaEncontrada ProcurarReferencia(platform::database::Conexao &conexao,
-    const QString &tabela, const QString &chave, const QVariant &valor)
+ReferenciaEncontrada ProcurarReferencia(platform::database::Conexao &conexao, const QString &tabela,
+    const QString &chave, const QVariant &valor)
 {
     for (const auto &t : EsquemaAtual::esquema(conexao.motor()).tabelas()) {
         for (const auto &fk : t.estrangeiras) {

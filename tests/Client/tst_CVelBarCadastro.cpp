@@ -17,8 +17,7 @@ class JanelaGravadora : public IJanelaCadastro
 public:
     explicit JanelaGravadora(CVelBarCadastro *&bar)
         : m_bar(bar)
-    {
-    }
+    { }
     void OnAddNewClick() override { eventos << QStringLiteral("OnAddNewClick"); }
     void BeforeUpdate(bool &cancelar) override
     {
@@ -52,7 +51,10 @@ public:
         tratado = tratar;
     }
     void AfterUpdate() override { eventos << QStringLiteral("AfterUpdate"); }
-    void OnCancelEdit(int modo) override { eventos << QStringLiteral("OnCancelEdit(%1)").arg(modo); }
+    void OnCancelEdit(int modo) override
+    {
+        eventos << QStringLiteral("OnCancelEdit(%1)").arg(modo);
+    }
     void BeforeDelete(const QVariantMap &linha, bool &cancelar) override
     {
         Q_UNUSED(cancelar);
@@ -107,8 +109,7 @@ TEST(EstadoBarra, TheToolsOfEveryStateOfTheBar)
         { "first of several", { false, false, false, true, false },
             sair + Procura + QSet<F> { F::Novo, F::Excluir, F::Editar, F::Proximo, F::Ultimo } },
         { "last of several", { false, false, false, false, true },
-            sair + Procura
-                + QSet<F> { F::Novo, F::Excluir, F::Editar, F::Primeiro, F::Anterior } },
+            sair + Procura + QSet<F> { F::Novo, F::Excluir, F::Editar, F::Primeiro, F::Anterior } },
         { "middle, read-only", { false, true, false, false, false }, sair + Procura + Navegacao },
         { "editing", { true, false, false, false, false }, { F::Salvar, F::Cancelar, F::Sair } },
         { "editing, read-only", { true, true, true, false, false }, { F::Cancelar, F::Sair } },
@@ -136,9 +137,8 @@ protected:
                 { p.first, p.second });
     }
 
-    void abrir(const DescricaoCadastro &d = { QStringLiteral("Renomear"),
-                   QStringLiteral("Codigo"), QStringLiteral("Codigo"),
-                   { QStringLiteral("De"), QStringLiteral("Para") } })
+    void abrir(const DescricaoCadastro &d = { QStringLiteral("Renomear"), QStringLiteral("Codigo"),
+                   QStringLiteral("Codigo"), { QStringLiteral("De"), QStringLiteral("Para") } })
     {
         barra = new CVelBarCadastro(conexao(), d);
         dono.reset(barra);
@@ -189,14 +189,17 @@ TEST_P(BarraCadastro, NewClearsBeforeItsEventAndASaveStoresTheRow)
     abrir();
     janela.eventos.clear();
     barra->Clicar(F::Novo);
-    EXPECT_EQ(janela.eventos, (QStringList { QStringLiteral("Clear"), QStringLiteral("OnAddNewClick") }));
+    EXPECT_EQ(
+        janela.eventos, (QStringList { QStringLiteral("Clear"), QStringLiteral("OnAddNewClick") }));
     EXPECT_EQ(barra->Habilitadas(), (QSet<F> { F::Salvar, F::Cancelar, F::Sair }));
 
     janela.eventos.clear();
-    janela.valores = { { QStringLiteral("De"), QStringLiteral("casa") }, { QStringLiteral("Para"), QStringLiteral("lar") } };
+    janela.valores = { { QStringLiteral("De"), QStringLiteral("casa") },
+        { QStringLiteral("Para"), QStringLiteral("lar") } };
     barra->Clicar(F::Salvar);
-    EXPECT_EQ(janela.eventos, (QStringList { QStringLiteral("BeforeUpdate"), QStringLiteral("Update"), QStringLiteral("GravarDependentes"),
-                                  QStringLiteral("AfterUpdate") }));
+    EXPECT_EQ(janela.eventos,
+        (QStringList { QStringLiteral("BeforeUpdate"), QStringLiteral("Update"),
+            QStringLiteral("GravarDependentes"), QStringLiteral("AfterUpdate") }));
     EXPECT_EQ(roteiro->textos(), QStringList { modInternacional::CarregarTexto(7807) });
     EXPECT_EQ(roteiro->pedidos.first().titulo, QStringLiteral("Renomear"));
     EXPECT_FALSE(barra->Editando());
@@ -235,7 +238,9 @@ TEST_P(BarraCadastro, TheValidationMessageComesFirstAndNoToTheSaveQuestionDiscar
     // No discards without the cancel question.
     EXPECT_EQ(roteiro->textos(),
         (QStringList { QStringLiteral("recusado"), modInternacional::CarregarTexto(7807) }));
-    EXPECT_EQ(janela.eventos, (QStringList { QStringLiteral("BeforeUpdate"), QStringLiteral("OnCancelEdit(1)"), QStringLiteral("Read") }));
+    EXPECT_EQ(janela.eventos,
+        (QStringList { QStringLiteral("BeforeUpdate"), QStringLiteral("OnCancelEdit(1)"),
+            QStringLiteral("Read") }));
     EXPECT_FALSE(barra->Editando());
     EXPECT_EQ(mostrado(), QStringLiteral("a"));
 
@@ -261,7 +266,8 @@ TEST_P(BarraCadastro, ARefusedChildRowRollsTheWholeSaveBackAndKeepsTheEdit)
     janela.eventos.clear();
     barra->Clicar(F::Salvar);
     EXPECT_EQ(janela.eventos,
-        (QStringList { QStringLiteral("BeforeUpdate"), QStringLiteral("Update"), QStringLiteral("GravarDependentes"), QStringLiteral("OnUpdateError") }));
+        (QStringList { QStringLiteral("BeforeUpdate"), QStringLiteral("Update"),
+            QStringLiteral("GravarDependentes"), QStringLiteral("OnUpdateError") }));
     EXPECT_TRUE(barra->Editando());
     EXPECT_EQ(janela.ultimoErro.numero, ErroIntegridade);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Empresas")), 0);
@@ -280,7 +286,8 @@ TEST_P(BarraCadastro, ADeleteStillReferencedIsRefusedWithTheReferencingTable)
 {
     exec(QStringLiteral("INSERT INTO Empresas (Descricao) VALUES ('A')"));
     exec(QStringLiteral("INSERT INTO Empresas (Descricao) VALUES ('B')"));
-    const auto codA = contar(QStringLiteral("SELECT COD_EMPRESA FROM Empresas WHERE Descricao = 'A'"));
+    const auto codA
+        = contar(QStringLiteral("SELECT COD_EMPRESA FROM Empresas WHERE Descricao = 'A'"));
     exec(QStringLiteral("INSERT INTO Departamentos (COD_EMPRESA, Descricao) VALUES (?, 'D')"),
         { codA });
     abrir({ QStringLiteral("Empresas"), QStringLiteral("COD_EMPRESA"),
@@ -296,15 +303,18 @@ TEST_P(BarraCadastro, ADeleteStillReferencedIsRefusedWithTheReferencingTable)
 
 TEST_P(BarraCadastro, DeletingTheFirstShowsTheNewFirstAndTheLastLeavesAnEmptyForm)
 {
-    pares({ { QStringLiteral("a"), QStringLiteral("1") }, { QStringLiteral("b"), QStringLiteral("2") } });
+    pares({ { QStringLiteral("a"), QStringLiteral("1") },
+        { QStringLiteral("b"), QStringLiteral("2") } });
     abrir();
     janela.eventos.clear();
     barra->Clicar(F::Excluir);
     EXPECT_EQ(roteiro->textos(), QStringList { modInternacional::CarregarTexto(7809) });
-    EXPECT_EQ(janela.linhaExcluida.value(QStringLiteral("De"),
-                  janela.linhaExcluida.value(QStringLiteral("de"))),
+    EXPECT_EQ(janela.linhaExcluida.value(
+                  QStringLiteral("De"), janela.linhaExcluida.value(QStringLiteral("de"))),
         QStringLiteral("a"));
-    EXPECT_EQ(janela.eventos, (QStringList { QStringLiteral("BeforeDelete"), QStringLiteral("Read"), QStringLiteral("AfterDelete") }));
+    EXPECT_EQ(janela.eventos,
+        (QStringList { QStringLiteral("BeforeDelete"), QStringLiteral("Read"),
+            QStringLiteral("AfterDelete") }));
     EXPECT_EQ(mostrado(), QStringLiteral("b"));
 
     // No to the question deletes nothing.
@@ -314,15 +324,22 @@ TEST_P(BarraCadastro, DeletingTheFirstShowsTheNewFirstAndTheLastLeavesAnEmptyFor
 
     janela.eventos.clear();
     barra->Clicar(F::Excluir);
-    EXPECT_EQ(janela.eventos, (QStringList { QStringLiteral("BeforeDelete"), QStringLiteral("Clear"), QStringLiteral("AfterDelete") }));
+    EXPECT_EQ(janela.eventos,
+        (QStringList { QStringLiteral("BeforeDelete"), QStringLiteral("Clear"),
+            QStringLiteral("AfterDelete") }));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Renomear")), 0);
     EXPECT_EQ(barra->Habilitadas(), (QSet<F> { F::Novo, F::Sair } + Procura));
 }
 
 TEST_P(BarraCadastro, SearchMatchesNumbersByValueTextsByContentAndDoesNotWrap)
 {
-    pares({ { QStringLiteral("x12"), QStringLiteral("1") }, { QStringLiteral("y"), QStringLiteral("2") }, { QStringLiteral("z"), QStringLiteral("3") }, { QStringLiteral("a12b"), QStringLiteral("4") }, { QStringLiteral("c"), QStringLiteral("5") },
-        { QStringLiteral("d"), QStringLiteral("6") }, { QStringLiteral("e"), QStringLiteral("7") }, { QStringLiteral("f"), QStringLiteral("8") }, { QStringLiteral("g"), QStringLiteral("9") }, { QStringLiteral("h"), QStringLiteral("10") }, { QStringLiteral("i"), QStringLiteral("11") },
+    pares({ { QStringLiteral("x12"), QStringLiteral("1") },
+        { QStringLiteral("y"), QStringLiteral("2") }, { QStringLiteral("z"), QStringLiteral("3") },
+        { QStringLiteral("a12b"), QStringLiteral("4") },
+        { QStringLiteral("c"), QStringLiteral("5") }, { QStringLiteral("d"), QStringLiteral("6") },
+        { QStringLiteral("e"), QStringLiteral("7") }, { QStringLiteral("f"), QStringLiteral("8") },
+        { QStringLiteral("g"), QStringLiteral("9") }, { QStringLiteral("h"), QStringLiteral("10") },
+        { QStringLiteral("i"), QStringLiteral("11") },
         { QStringLiteral("j"), QStringLiteral("12") } });
     abrir();
     barra->AdicionaProcura(QStringLiteral("Codigo"), QStringLiteral("Código"));
@@ -365,7 +382,9 @@ TEST_P(BarraCadastro, SearchMatchesNumbersByValueTextsByContentAndDoesNotWrap)
 
 TEST_P(BarraCadastro, AFilterNarrowsTheRowsAndAnEmptyTextRemovesIt)
 {
-    pares({ { QStringLiteral("casa"), QStringLiteral("1") }, { QStringLiteral("carro"), QStringLiteral("2") }, { QStringLiteral("bola"), QStringLiteral("3") } });
+    pares({ { QStringLiteral("casa"), QStringLiteral("1") },
+        { QStringLiteral("carro"), QStringLiteral("2") },
+        { QStringLiteral("bola"), QStringLiteral("3") } });
     abrir();
     barra->AdicionaProcura(QStringLiteral("De"), QStringLiteral("Palavra"));
     barra->Clicar(F::ModoProcura);
