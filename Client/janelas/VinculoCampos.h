@@ -24,7 +24,10 @@ public:
     // The controls into the bar's edit buffer.
     void Gravar(CVelBarCadastro &bar) const;
     void Habilitar(bool habilitar) const;
-    QWidget *Primeiro() const { return m_vinculos.isEmpty() ? nullptr : m_vinculos.first().controle; }
+    QWidget *Primeiro() const
+    {
+        return m_vinculos.isEmpty() ? nullptr : m_vinculos.first().controle;
+    }
 
 private:
     struct Vinculo

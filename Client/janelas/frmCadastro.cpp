@@ -96,8 +96,8 @@ frmCadastro::frmCadastro(
     m_acoes.insert(Ferramenta::Sair, sair);
 
     m_menu = new QMenu(this);
-    for (Ferramenta f : { Ferramenta::Novo, Ferramenta::Excluir, Ferramenta::Salvar,
-             Ferramenta::Cancelar })
+    for (Ferramenta f :
+        { Ferramenta::Novo, Ferramenta::Excluir, Ferramenta::Salvar, Ferramenta::Cancelar })
         m_menu->addAction(m_acoes.value(f));
 
     fraPrincipal = new QFrame(this);

@@ -169,8 +169,8 @@ TEST_P(CadRenomear, ClosingWithoutASaveSaysNothingAndLevelFourOnlyReads)
     auto j = abrir(SessaoOperador::NivelMaisBaixo);
     ASSERT_TRUE(j);
     EXPECT_TRUE(j->lBar().SomenteConsulta());
-    for (Ferramenta f : { Ferramenta::Novo, Ferramenta::Excluir, Ferramenta::Editar,
-             Ferramenta::Salvar })
+    for (Ferramenta f :
+        { Ferramenta::Novo, Ferramenta::Excluir, Ferramenta::Editar, Ferramenta::Salvar })
         EXPECT_FALSE(j->Acao(f)->isEnabled()) << NomeFerramenta(f).toStdString();
     // Not even a tool reached another way (a shortcut, code) gets past.
     j->lBar().Clicar(Ferramenta::Excluir);
