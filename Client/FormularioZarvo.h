@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <array>
 #include <functional>
@@ -327,6 +328,20 @@ public:
     void Editando();
     void BloquearCampos(bool bloquear);
 
+    // What the save writes: the row's columns (a column a case leaves
+    // unwritten is absent, so that it keeps its stored value) and the stored
+    // master card whose removal from the terminal is queued.
+    struct LinhaGravada
+    {
+        QVariantMap colunas;
+        std::optional<QString> cartaoMasterAnterior;
+    };
+    // The save's writing of the row from the settings; armazenada is the
+    // stored row (empty for a new terminal). The fields end locked, and the
+    // boxes the save corrects (card digits, tourniquet time) show what was
+    // written.
+    LinhaGravada Update(const QVariantMap &armazenada);
+
     // Buttons.
     void cmdIncluirFuncao_Click();
     void cmdExcluirFuncao_Click();
@@ -446,6 +461,14 @@ private:
     void lerSirene(Leitor &l);
     void lerLeituraDeCartao(Leitor &l);
     void limparMensagens();
+
+    // The save's steps.
+    void gravarIdentidade(QVariantMap &c) const;
+    void gravarLeitores(QVariantMap &c) const;
+    void gravarPortas(QVariantMap &c) const;
+    void gravarBiometria(QVariantMap &c, const QVariantMap &armazenada, LinhaGravada &g) const;
+    void gravarCatracaEMensagens(QVariantMap &c);
+    void gravarLeituraDeCartao(QVariantMap &c);
 
     AmbienteFormularioZarvo m_ambiente;
     std::array<Estado, kControles> m_estado {};
