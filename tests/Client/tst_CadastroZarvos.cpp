@@ -178,6 +178,26 @@ TEST_P(CadastroZarvosTeste, TheSchemaRefusesMinusOneForALocationAndTakesNull)
     }
 }
 
+TEST_P(CadastroZarvosTeste, ASirenTimeIsBoundAsATimeNotAsText)
+{
+    inserir(QStringLiteral("Zarvos"), zarvoPadrao(3));
+    const auto texto = conexao().executar(QStringLiteral("INSERT INTO HorariosSirene "
+                                                         "(NumZarvo, Horario, DiasHabilitados, "
+                                                         "Desativada) VALUES (3, '18:05', 96, ?)"),
+        { true });
+    EXPECT_FALSE(texto.ok()) << "both engines refuse the text";
+    SirenesZarvo s;
+    ASSERT_FALSE(s.Incluir());
+    s.Entrada().Horario = QTime(18, 5);
+    s.Entrada().Domingo = true;
+    ASSERT_FALSE(s.Confirmar(0));
+    const auto e = s.Gravar(conexao(), 3);
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    SirenesZarvo lidas;
+    ASSERT_TRUE(lidas.Carregar(conexao(), 3).ok());
+    EXPECT_EQ(lidas.Entradas(), QStringList { QStringLiteral("18:05 - Dom") });
+}
+
 TEST_P(CadastroZarvosTeste, ARefusedSaveWritesNothingAndShowsItsTab)
 {
     abrir();
