@@ -8,6 +8,14 @@
 using platform::database::Conexao;
 using Z = FormularioZarvo;
 
+QString ChaveAbaZarvo(AbaZarvo aba)
+{
+    static const char *const Chaves[kAbasZarvo] = { "TAB_GERAL", "TAB_SEGURANCA", "TAB_TIPOLEITOR",
+        "TAB_LEITOR1", "TAB_LEITOR2", "TAB_PORTA1", "TAB_PORTA2", "TAB_LUMO", "TAB_CATRACA",
+        "TAB_TORNIQUETE", "TAB_MENSAGENS", "TAB_FUNCOES", "TAB_SIRENE" };
+    return QString::fromLatin1(Chaves[static_cast<int>(aba)]);
+}
+
 namespace ValidacaoZarvo {
 
 namespace {
@@ -246,14 +254,6 @@ std::optional<RecusaZarvo> botaoExterno(const Z &f, const Verificacao &v)
 }
 
 } // namespace
-
-QString ChaveAbaZarvo(AbaZarvo aba)
-{
-    static const char *const Chaves[kAbasZarvo] = { "TAB_GERAL", "TAB_SEGURANCA", "TAB_TIPOLEITOR",
-        "TAB_LEITOR1", "TAB_LEITOR2", "TAB_PORTA1", "TAB_PORTA2", "TAB_LUMO", "TAB_CATRACA",
-        "TAB_TORNIQUETE", "TAB_MENSAGENS", "TAB_FUNCOES", "TAB_SIRENE" };
-    return QString::fromLatin1(Chaves[static_cast<int>(aba)]);
-}
 
 int TipoBiometria(const Z &f)
 {

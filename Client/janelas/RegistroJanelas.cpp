@@ -2,6 +2,7 @@
 
 #include "ContextoCliente.h"
 #include "frmCadRenomear.h"
+#include "frmCadZarvos.h"
 #include "frmSobre.h"
 #include "frmTermoUso.h"
 #include "frmTrocarSenha.h"
@@ -35,5 +36,8 @@ RegistroJanelas RegistroJanelas::Programa()
         QStringLiteral("frmCadRenomear"), [](ContextoCliente &contexto, QWidget *principal) {
             return new frmCadRenomear(contexto, principal);
         });
+    r.Registrar(QStringLiteral("frmCadZarvos"), [](ContextoCliente &contexto, QWidget *principal) {
+        return new frmCadZarvos(contexto, principal);
+    });
     return r;
 }

@@ -1,0 +1,776 @@
+#include "frmCadZarvos.h"
+
+#include "ContextoCliente.h"
+
+#include <shared/modGlobal.h>
+#include <shared/modInternacional.h>
+#include <shared/modInternacionalJanelas.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+using Z = FormularioZarvo;
+
+namespace {
+
+constexpr qint32 kTitulo = 1401;
+constexpr qint32 kSegundos = 1456;
+
+// The tabs: caption id (its text, with the accelerator) and key.
+struct Aba
+{
+    qint32 id;
+    const char *texto;
+};
+constexpr Aba RotulosAbas[kAbasZarvo] = { { 0, "&Geral" }, { 0, "&Segurança" },
+    { 0, "&Tipo Leitor " }, { 0, "Leitor &1" }, { 0, "Leitor &2" }, { 0, "&Porta 1" },
+    { 0, "P&orta 2" }, { 0, "&Biometria" }, { 0, "&Catraca" }, { 0, "&Torniquete" },
+    { 0, "&Mensagens" }, { 0, "&Funções" }, { 0, "S&irene" } };
+
+QString texto(qint32 id, const char *padrao)
+{
+    return id ? modInternacional::CarregarTexto(id) : QString::fromUtf8(padrao);
+}
+
+} // namespace
+
+frmCadZarvos::frmCadZarvos(ContextoCliente &contexto, QWidget *parent)
+    : frmCadastro(contexto.Conexao(), CadastroZarvos::Descricao(), parent)
+{
+    setObjectName(QStringLiteral("frmCadZarvos"));
+    modInternacional::DefinirTag(*this, kTitulo);
+    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
+    m_cadastro
+        = std::make_unique<CadastroZarvos>(contexto, lBar(), static_cast<IJanelaZarvo &>(*this));
+    m_cadastro->aoRecusar = [this](const RecusaZarvo &r) {
+        mostrarRecusa(r);
+    };
+    montarAbas();
+    const auto erro = m_cadastro->Abrir();
+    if (!erro.ok()) {
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(7801), modGlobal::vbCritical,
+            modGlobal::Erro { NumeroErro(erro), erro.mensagem }, QString(), -1);
+    }
+    modInternacional::TraduzirFormulario(*this);
+    Espelhar();
+}
+
+frmCadZarvos::~frmCadZarvos()
+{
+    // The bar may raise no more events into the logic that goes first.
+    lBar().DefinirFormulario(nullptr);
+}
+
+QWidget *frmCadZarvos::criar(
+    Z::Controle c, Tipo tipo, const char *nome, qint32 id, const QString &rotulo, QWidget *pai)
+{
+    QWidget *w = nullptr;
+    switch (tipo) {
+    case Tipo::Rotulo:
+        w = new QLabel(rotulo, pai);
+        break;
+    case Tipo::Moldura:
+        w = new QGroupBox(rotulo, pai);
+        break;
+    case Tipo::Caixa:
+        w = new QCheckBox(rotulo, pai);
+        break;
+    case Tipo::Opcao: {
+        auto *o = new QRadioButton(rotulo, pai);
+        // The model keeps the groups: selecting one clears the others.
+        o->setAutoExclusive(false);
+        w = o;
+        break;
+    }
+    case Tipo::Lista:
+        w = new QComboBox(pai);
+        break;
+    case Tipo::Texto: {
+        auto *t = new QLineEdit(pai);
+        if (const int limite = Z::LimiteTexto(c))
+            t->setMaxLength(limite);
+        t->installEventFilter(this);
+        w = t;
+        break;
+    }
+    case Tipo::Hora: {
+        auto *h = new QTimeEdit(pai);
+        h->setDisplayFormat(QStringLiteral("HH:mm"));
+        w = h;
+        break;
+    }
+    case Tipo::Botao:
+        w = new QPushButton(rotulo, pai);
+        break;
+    case Tipo::ListaMarcada:
+    case Tipo::ListaSimples:
+        w = new QListWidget(pai);
+        break;
+    }
+    w->setObjectName(QLatin1String(nome));
+    if (id)
+        modInternacional::DefinirTag(*w, id);
+    if (c != Z::kControles)
+        ligar(c, tipo, w);
+    return w;
+}
+
+void frmCadZarvos::ligar(Z::Controle c, Tipo tipo, QWidget *w)
+{
+    m_widgets.insert(c, w);
+    m_tipos.insert(c, tipo);
+    Z &f = m_cadastro->Formulario();
+    switch (tipo) {
+    case Tipo::Caixa:
+        connect(static_cast<QCheckBox *>(w), &QCheckBox::clicked, this, [this, c, &f](bool sim) {
+            f.definir(c, sim ? 1 : 0);
+            mudou();
+        });
+        break;
+    case Tipo::Opcao:
+        connect(static_cast<QRadioButton *>(w), &QRadioButton::clicked, this, [this, c, &f] {
+            f.definir(c, 1);
+            mudou();
+        });
+        break;
+    case Tipo::Lista:
+        connect(static_cast<QComboBox *>(w), &QComboBox::activated, this, [this, c, &f](int i) {
+            f.definir(c, i);
+            mudou();
+        });
+        break;
+    case Tipo::Texto:
+        connect(static_cast<QLineEdit *>(w), &QLineEdit::textEdited, this,
+            [this, c, &f](const QString &t) {
+                f.definirTexto(c, t);
+                mudou();
+            });
+        break;
+    case Tipo::Hora:
+        connect(static_cast<QTimeEdit *>(w), &QTimeEdit::timeChanged, this, [this, c, &f](QTime t) {
+            if (m_espelhando)
+                return;
+            f.definirTexto(c, t.toString(QStringLiteral("HH:mm")));
+            mudou();
+        });
+        break;
+    case Tipo::ListaMarcada:
+        connect(static_cast<QListWidget *>(w), &QListWidget::itemChanged, this,
+            [this, c, &f, w](QListWidgetItem *item) {
+                if (m_espelhando)
+                    return;
+                f.marcarItem(
+                    c, static_cast<QListWidget *>(w)->row(item), item->checkState() == Qt::Checked);
+                mudou();
+            });
+        break;
+    case Tipo::ListaSimples:
+        connect(static_cast<QListWidget *>(w), &QListWidget::currentRowChanged, this,
+            [this, &f](int linha) {
+                if (m_espelhando)
+                    return;
+                f.selecionarFuncaoHabilitada(linha);
+                mudou();
+            });
+        break;
+    case Tipo::Botao: {
+        std::function<void()> acao;
+        if (c == Z::cmdIncluirFuncao)
+            acao = [&f] {
+                f.cmdIncluirFuncao_Click();
+            };
+        else if (c == Z::cmdExcluirFuncao)
+            acao = [&f] {
+                f.cmdExcluirFuncao_Click();
+            };
+        else if (c == Z::cmdAlinhamento || c == Z::cmdAlinhamento1)
+            acao = [&f, c] {
+                f.cmdAlinhamento_Click(c - Z::cmdAlinhamento);
+            };
+        else if (c == Z::cmdEscolheArquivo)
+            acao = [&f] {
+                f.cmdEscolheArquivo_Click();
+            };
+        else if (c == Z::cmdAvancado)
+            acao = [&f] {
+                f.cmdAvancado_Click();
+            };
+        connect(static_cast<QPushButton *>(w), &QPushButton::clicked, this, [this, acao] {
+            if (acao)
+                acao();
+            mudou();
+        });
+        break;
+    }
+    case Tipo::Rotulo:
+    case Tipo::Moldura:
+        break;
+    }
+}
+
+void frmCadZarvos::montarAbas()
+{
+    m_abas = new QTabWidget(fraPrincipal);
+    m_abas->setObjectName(QStringLiteral("fraPrincipalAbas"));
+    auto *layout = new QVBoxLayout(fraPrincipal);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_abas);
+
+    QWidget *paginas[kAbasZarvo];
+    for (int i = 0; i < kAbasZarvo; ++i) {
+        paginas[i] = new QWidget;
+        paginas[i]->setObjectName(QStringLiteral("fraTab%1").arg(i));
+        m_widgets.insert(Z::fraTab0 + i, paginas[i]);
+        m_tipos.insert(Z::fraTab0 + i, Tipo::Moldura);
+        m_abas->addTab(paginas[i], texto(RotulosAbas[i].id, RotulosAbas[i].texto));
+        m_abas->tabBar()->setTabData(i, ChaveAbaZarvo(static_cast<AbaZarvo>(i)));
+    }
+
+    // One setting per row: a label (when the setting has one) and its
+    // widget; a list of settings goes in one row.
+    struct Linha
+    {
+        Z::Controle c;
+        Tipo tipo;
+        const char *nome;
+        qint32 id;
+        const char *texto;
+        qint32 idRotulo = 0; // a label on its left
+        const char *nomeRotulo = nullptr;
+        qint32 idDepois = 0; // a label on its right ("segundos.")
+    };
+    auto montar = [this](QWidget *pagina, std::initializer_list<Linha> linhas) {
+        auto *grade = new QGridLayout(pagina);
+        int r = 0;
+        for (const Linha &l : linhas) {
+            QWidget *w = criar(l.c, l.tipo, l.nome, l.id, texto(l.id, l.texto), pagina);
+            if (l.idRotulo) {
+                auto *rotulo = new QLabel(modInternacional::CarregarTexto(l.idRotulo), pagina);
+                rotulo->setObjectName(QLatin1String(l.nomeRotulo ? l.nomeRotulo : ""));
+                modInternacional::DefinirTag(*rotulo, l.idRotulo);
+                rotulo->setBuddy(w);
+                grade->addWidget(rotulo, r, 0);
+                grade->addWidget(w, r, 1);
+            } else {
+                grade->addWidget(w, r, 0, 1, 2);
+            }
+            if (l.idDepois) {
+                auto *depois = new QLabel(modInternacional::CarregarTexto(l.idDepois), pagina);
+                modInternacional::DefinirTag(*depois, l.idDepois);
+                grade->addWidget(depois, r, 2);
+            }
+            ++r;
+        }
+        grade->setRowStretch(r, 1);
+        grade->setColumnStretch(1, 1);
+    };
+    using T = Tipo;
+    montar(paginas[0],
+        { { Z::txtNumero, T::Texto, "txtNumero", 0, "", 1424, "lblNumero" },
+            { Z::txtDescricao, T::Texto, "txtDescricao", 0, "", 1425, "lblDescricao" },
+            { Z::chkZarvoInativo, T::Caixa, "chkZarvoInativo", 0, "Inativo" },
+            { Z::optSensorNormal, T::Opcao, "optSensorNormal", 1427, "", 1426, "Label1" },
+            { Z::optSensorInvertido, T::Opcao, "optSensorInvertido", 1428, "" },
+            { Z::optTipoZarvoPlusNet, T::Opcao, "optTipoZarvoPlusNet", 0, "Zarvo Plus / Net", 13512,
+                "lblTipoDeZarvo" },
+            { Z::optTipoZarvoPlusNetII, T::Opcao, "optTipoZarvoPlusNetII", 0,
+                "Zarvo Plus II / Net II / Acesso / Acesso 2" } });
+    montar(paginas[1],
+        { { Z::chkAntiPassback, T::Caixa, "chkAntiPassback", 1429, "" },
+            { Z::chkTempoPassBack, T::Caixa, "chkTempoPassBack", 0, "Avaliar todas as marcações" },
+            { Z::dtpHorasPassBack, T::Hora, "dtpHorasPassBack", 0, "" },
+            { Z::lblHoras, T::Rotulo, "lblHoras", 0, "(hh:mm)" },
+            { Z::chkControleEntradas, T::Caixa, "chkControleEntradas", 1432, "" },
+            { Z::chkFoto, T::Caixa, "chkFoto", 1433, "" },
+            { Z::chkSensorViolacao, T::Caixa, "chkSensorViolacao", 13649, "" },
+            { Z::chkSinalizacaoSonora, T::Caixa, "chkSinalizacaoSonora", 13650, "" },
+            { Z::chkUtilizaBotaoExterno, T::Caixa, "chkUtilizaBotaoExterno", 13682, "" },
+            { Z::lblAcionaRele, T::Rotulo, "lblAcionaRele", 13696, "" },
+            { Z::chkRele1, T::Caixa, "chkRele1", 0, "1" },
+            { Z::chkRele2, T::Caixa, "chkRele2", 0, "2" },
+            { Z::chkSenha, T::Caixa, "chkSenha", 1434, "" },
+            { Z::lblAcessoSenha, T::Rotulo, "lblAcessoSenha", 1435, "" },
+            { Z::optSenhaLiberaAcesso, T::Opcao, "optSenhaLiberaAcesso", 1436, "" },
+            { Z::optSenhaNegaAcesso, T::Opcao, "optSenhaNegaAcesso", 1437, "" } });
+    montar(paginas[2],
+        { { Z::cboLeitor, T::Lista, "cboLeitor", 0, "", 2614, "lblTipoLeitor" },
+            { Z::txtNumDigitos, T::Texto, "txtNumDigitos", 0, "", 2613, "lblNumDigitos" },
+            { Z::chkDigitosVariaveis, T::Caixa, "chkDigitosVariaveis", 13563, "" },
+            { Z::lstDigitosVariaveis, T::ListaMarcada, "lstDigitosVariaveis", 0, "", 13564,
+                "lblTipDigitosVariaveis" },
+            { Z::chkNaoValidaSentidoCartao, T::Caixa, "chkNaoValidaSentidoCartao", 13592, "" },
+            { Z::cboCripto, T::Lista, "cboCripto", 0, "", 2739, "Label12" },
+            { Z::txtCaminho, T::Texto, "txtCaminho", 0, "", 2740, "Label15" },
+            { Z::cmdEscolheArquivo, T::Botao, "cmdEscolheArquivo", 0, "..." },
+            { Z::txtNomeEmpresa, T::Texto, "txtNomeEmpresa", 0, "", 2741, "Label16" } });
+    for (int i = 0; i < 2; ++i) {
+        const bool um = i == 0;
+        auto x = [i](Z::Controle c) {
+            return Z::Indice(c, i);
+        };
+        montar(paginas[3 + i],
+            { { x(Z::chkLeitorHabilitadoGeral), T::Caixa, "chkLeitorHabilitadoGeral", 1438, "" },
+                { x(Z::cboLeitorLocal), T::Lista, "cboLeitorLocal", 0, "", 1439, "lblLeitorLocal" },
+                { x(Z::cboLeitorAcessoA), T::Lista, "cboLeitorAcessoA", 0, "", 1440,
+                    "lblLeitorAcessoA" },
+                { x(Z::optNenhumaPorta), T::Opcao, "optNenhumaPorta", 1442, "", 1441,
+                    "lblAtivaPorta" },
+                { x(Z::optPorta1), T::Opcao, "optPorta1", 0, "1" },
+                { x(Z::optPorta2), T::Opcao, "optPorta2", 0, "2" },
+                { x(Z::chkLeitorNegaVisitante), T::Caixa, "chkLeitorNegaVisitante", 1443, "" },
+                { x(Z::chkBaixaAutomatica), T::Caixa, "chkBaixaAutomatica", 1446, "" },
+                um ? Linha { Z::chkTeclado, T::Caixa, "chkTeclado", 1444, "" }
+                   : Linha { Z::ckhHabMsgL2, T::Caixa, "ckhHabMsgL2", 13539, "" },
+                um ? Linha { Z::chkLeitor2Inv, T::Caixa, "chkLeitor2Inv", 1445, "" }
+                   : Linha { Z::kControles, T::Rotulo, "", 0, "" } });
+        montar(paginas[5 + i],
+            { { x(Z::cboSensor), T::Lista, "cboSensor", 0, "", 1447, "lblSensor" },
+                { x(Z::cboRele), T::Lista, "cboRele", 0, "", 1448, "lblRele" },
+                { x(Z::txtTempoAcPorta), T::Texto, "txtTempoAcPorta", 0, "", 1455,
+                    "lblTempoAcionamentoPorta", kSegundos },
+                { x(Z::txtTempoBip), T::Texto, "txtTempoBip", 0, "", 1457, "lblTempoPortaAberta",
+                    kSegundos },
+                { x(Z::chkAcionaBip), T::Caixa, "chkAcionaBip", 1458, "" } });
+    }
+    montar(paginas[7],
+        { { Z::chkUtilizaBiometria, T::Caixa, "chkUtilizaBiometria", 1459, "" },
+            { Z::cboEquipamentoBiometria, T::Lista, "cboEquipamentoBiometria", 0, "" },
+            { Z::txtCartaoMaster, T::Texto, "txtCartaoMaster", 0, "", 1464, "lblCartaoMaster" },
+            { Z::chkLumoPermiteCadastramento, T::Caixa, "chkLumoPermiteCadastramento", 1463, "" },
+            { Z::chkLumoEnviaTemplates, T::Caixa, "chkLumoEnviaTemplates", 1460, "" },
+            { Z::chkLumoRecebeTemplates, T::Caixa, "chkLumoRecebeTemplates", 1461, "" },
+            { Z::chkLumoTransmissaoDeCadastros, T::Caixa, "chkLumoTransmissaoDeCadastros", 1462,
+                "" },
+            { Z::chkHabMsgLeitor2, T::Caixa, "chkHabMsgLeitor2", 1552, "" },
+            { Z::chkVerificacao, T::Caixa, "chkVerificacao", 2745, "" },
+            { Z::chkIdentificacao, T::Caixa, "chkIdentificacao", 13542, "" },
+            { Z::cboNivelSeguranca, T::Lista, "cboNivelSeguranca", 0, "", 13543,
+                "lblNivelSeguranca" },
+            { Z::cboNivelLFD, T::Lista, "cboNivelLFD", 0, "", 13593, "lblNivelLFD" },
+            { Z::chkEnvioAutomaticoBioVisitante, T::Caixa, "chkEnvioAutomaticoBioVisitante", 13748,
+                "" },
+            { Z::cmdAvancado, T::Botao, "cmdAvancado", 1570, "" } });
+    montar(paginas[8],
+        { { Z::chkCatraca, T::Caixa, "chkCatraca", 1465, "" },
+            { Z::txtTempoAcionamento, T::Texto, "txtTempoAcionamento", 0, "", 1466,
+                "lblTempoAcionamento", kSegundos },
+            { Z::chkCatracaInv, T::Caixa, "chkCatracaInv", 1467, "" },
+            { Z::chkSaidaLib, T::Caixa, "chkSaidaLib", 1468, "" },
+            { Z::chkUrna, T::Caixa, "chkUrna", 1469, "" },
+            { Z::chkCatUnidirecional, T::Caixa, "chkCatUnidirecional", 1470, "" },
+            { Z::chkBalcaoBiDirecional, T::Caixa, "chkBalcaoBiDirecional", 1471, "" },
+            { Z::chkColetorUrna, T::Caixa, "chkColetorUrna", 1572, "" },
+            { Z::txtTempoAcionamentoCU, T::Texto, "txtTempoAcionamentoCU", 0, "", 1466,
+                "lblTempoAcionamentoCU", kSegundos } });
+    montar(paginas[9],
+        { { Z::chkTorniquete, T::Caixa, "chkTorniquete", 13742, "" },
+            { Z::optZarvoAcesso, T::Opcao, "optZarvoAcesso", 0, "Zarvo Acesso", 13512, "Label13" },
+            { Z::OptHabilitaTorniqueteAcesso2, T::Opcao, "OptHabilitaTorniqueteAcesso2", 0,
+                "Zarvo Acesso 2" },
+            { Z::cboLeitorTorniquete1, T::Lista, "cboLeitorTorniquete1", 0, "", 13743,
+                "lblTorniqueteLeitor1" },
+            { Z::cboLeitorTorniquete2, T::Lista, "cboLeitorTorniquete2", 0, "", 13744,
+                "lblTorniqueteLeitor2" },
+            { Z::txtTempoAcionamentoTorniquete, T::Texto, "txtTempoAcionamentoTorniquete", 0, "",
+                13777, "Label10", kSegundos } });
+    montar(paginas[10],
+        { { Z::cboMensagem, T::Lista, "cboMensagem", 0, "", 1472, "Label2" },
+            { Z::txtMensagem, T::Texto, "txtMensagem", 0, "", 1476, "Label3" },
+            { Z::txtMensagem1, T::Texto, "txtMensagem1", 0, "", 1477, "Label4" },
+            { Z::cmdAlinhamento, T::Botao, "cmdAlinhamento", 0, "" },
+            { Z::cmdAlinhamento1, T::Botao, "cmdAlinhamento1", 0, "" },
+            { Z::chkDataHora, T::Caixa, "chkDataHora", 1478, "" } });
+    montar(paginas[11],
+        { { Z::cboFuncoes, T::Lista, "cboFuncoes", 0, "", 1480, "Label5" },
+            { Z::txtDisplayL1, T::Texto, "txtDisplayL1", 0, "" },
+            { Z::txtDisplayL2, T::Texto, "txtDisplayL2", 0, "" },
+            { Z::txtFuncaoDesabilitada, T::Texto, "txtFuncaoDesabilitada", 0, "" },
+            { Z::cmdIncluirFuncao, T::Botao, "cmdIncluirFuncao", 1483, "" },
+            { Z::cmdExcluirFuncao, T::Botao, "cmdExcluirFuncao", 1484, "" },
+            { Z::lstFuncoes, T::ListaSimples, "lstFuncoes", 0, "", 1485, "Frame2" } });
+    for (Z::Controle c : { Z::txtDisplayL1, Z::txtDisplayL2, Z::txtFuncaoDesabilitada })
+        static_cast<QLineEdit *>(m_widgets.value(c))->setReadOnly(true);
+    montarSirene(paginas[12]);
+}
+
+void frmCadZarvos::montarSirene(QWidget *pagina)
+{
+    auto *v = new QVBoxLayout(pagina);
+    m_fraSireneRele = new QWidget(pagina);
+    m_fraSireneRele->setObjectName(QStringLiteral("fraSireneRele"));
+    auto *rele = new QGridLayout(m_fraSireneRele);
+    auto *label8 = new QLabel(modInternacional::CarregarTexto(1497), m_fraSireneRele);
+    modInternacional::DefinirTag(*label8, 1497);
+    rele->addWidget(label8, 0, 0);
+    int coluna = 1;
+    for (const auto &[c, nome, id] :
+        { std::tuple { Z::optSireneReleNenhum, "optSireneReleNenhum", 1449 },
+            { Z::optSireneRele1, "optSireneRele1", 1450 },
+            { Z::optSireneRele2, "optSireneRele2", 1451 } })
+        rele->addWidget(
+            criar(c, Tipo::Opcao, nome, id, modInternacional::CarregarTexto(id), m_fraSireneRele),
+            0, coluna++);
+    auto *label9 = new QLabel(modInternacional::CarregarTexto(1498), m_fraSireneRele);
+    modInternacional::DefinirTag(*label9, 1498);
+    rele->addWidget(label9, 1, 0);
+    rele->addWidget(
+        criar(Z::txtDuracaoSirene, Tipo::Texto, "txtDuracaoSirene", 0, QString(), m_fraSireneRele),
+        1, 1);
+    v->addWidget(m_fraSireneRele);
+
+    auto *cadastrados = new QGroupBox(modInternacional::CarregarTexto(1499), pagina);
+    cadastrados->setObjectName(QStringLiteral("fraHorariosSireneCad"));
+    modInternacional::DefinirTag(*cadastrados, 1499);
+    m_fraHorariosSireneCad = cadastrados;
+    auto *grade = new QGridLayout(cadastrados);
+    lstHorariosSirene = new QListWidget(cadastrados);
+    lstHorariosSirene->setObjectName(QStringLiteral("lstHorariosSirene"));
+    grade->addWidget(lstHorariosSirene, 0, 0, 3, 1);
+    auto botao = [this](QWidget *pai, const char *nome, qint32 id) {
+        auto *b = new QPushButton(modInternacional::CarregarTexto(id), pai);
+        b->setObjectName(QLatin1String(nome));
+        modInternacional::DefinirTag(*b, id);
+        return b;
+    };
+    cmdIncluirSirene = botao(cadastrados, "cmdIncluirSirene", 4);
+    cmdEditarSirene = botao(cadastrados, "cmdEditarSirene", 5);
+    cmdExcluirSirene = botao(cadastrados, "cmdExcluirSirene", 6);
+    grade->addWidget(cmdIncluirSirene, 0, 1);
+    grade->addWidget(cmdEditarSirene, 1, 1);
+    grade->addWidget(cmdExcluirSirene, 2, 1);
+    v->addWidget(cadastrados);
+
+    m_fraDadosSirene = new QGroupBox(modInternacional::CarregarTexto(1486), pagina);
+    m_fraDadosSirene->setObjectName(QStringLiteral("fraDadosSirene"));
+    modInternacional::DefinirTag(*m_fraDadosSirene, 1486);
+    auto *dados = new QGridLayout(m_fraDadosSirene);
+    auto *label6 = new QLabel(modInternacional::CarregarTexto(1487), m_fraDadosSirene);
+    modInternacional::DefinirTag(*label6, 1487);
+    dtpHoraSirene = new QTimeEdit(m_fraDadosSirene);
+    dtpHoraSirene->setObjectName(QStringLiteral("dtpHoraSirene"));
+    dtpHoraSirene->setDisplayFormat(QStringLiteral("HH:mm"));
+    dados->addWidget(label6, 0, 0);
+    dados->addWidget(dtpHoraSirene, 0, 1);
+    auto *label7 = new QLabel(modInternacional::CarregarTexto(1488), m_fraDadosSirene);
+    modInternacional::DefinirTag(*label7, 1488);
+    dados->addWidget(label7, 1, 0);
+    for (int d = 0; d < 7; ++d) {
+        chkSireneDia[d]
+            = new QCheckBox(modInternacional::CarregarTexto(1489 + d), m_fraDadosSirene);
+        chkSireneDia[d]->setObjectName(QStringLiteral("chkSireneDia%1").arg(d));
+        modInternacional::DefinirTag(*chkSireneDia[d], 1489 + d);
+        dados->addWidget(chkSireneDia[d], 1 + d, 1);
+    }
+    chkDesativarSirene = new QCheckBox(modInternacional::CarregarTexto(1496), m_fraDadosSirene);
+    chkDesativarSirene->setObjectName(QStringLiteral("chkDesativarSirene"));
+    modInternacional::DefinirTag(*chkDesativarSirene, 1496);
+    dados->addWidget(chkDesativarSirene, 8, 1);
+    cmdConfirmarSirene = botao(m_fraDadosSirene, "cmdConfirmarSirene", 10);
+    cmdCancelarSirene = botao(m_fraDadosSirene, "cmdCancelarSirene", 9);
+    dados->addWidget(cmdConfirmarSirene, 9, 0);
+    dados->addWidget(cmdCancelarSirene, 9, 1);
+    v->addWidget(m_fraDadosSirene);
+    v->addStretch(1);
+
+    SirenesZarvo &s = m_cadastro->Sirenes();
+    auto mostrarSeHouver = [this](const std::optional<MensagemZarvo> &m) {
+        if (m)
+            Mostrar(*m);
+        espelharSirenes();
+    };
+    connect(cmdIncluirSirene, &QPushButton::clicked, this, [&s, mostrarSeHouver, this] {
+        mostrarSeHouver(s.Incluir());
+        if (s.EntradaAberta())
+            dtpHoraSirene->setFocus();
+    });
+    connect(cmdEditarSirene, &QPushButton::clicked, this, [&s, this] {
+        s.Editar(sireneSelecionada());
+        espelharSirenes();
+    });
+    connect(cmdExcluirSirene, &QPushButton::clicked, this, [&s, this] {
+        s.Excluir(sireneSelecionada());
+        espelharSirenes();
+    });
+    connect(cmdConfirmarSirene, &QPushButton::clicked, this, [&s, mostrarSeHouver, this] {
+        const auto m = s.Confirmar(sireneSelecionada());
+        mostrarSeHouver(m);
+        if (m && m->id == 1500)
+            chkSireneDia[0]->setFocus();
+    });
+    connect(cmdCancelarSirene, &QPushButton::clicked, this, [&s, this] {
+        s.Cancelar();
+        espelharSirenes();
+    });
+    connect(dtpHoraSirene, &QTimeEdit::timeChanged, this, [&s, this](QTime t) {
+        if (!m_espelhando)
+            s.Entrada().Horario = t;
+    });
+    for (int d = 0; d < 7; ++d) {
+        connect(chkSireneDia[d], &QCheckBox::clicked, this, [&s, d](bool sim) {
+            auto dias = s.Entrada().Dias();
+            dias[d] = sim;
+            s.Entrada().DefinirDias(dias);
+        });
+    }
+    connect(chkDesativarSirene, &QCheckBox::clicked, this,
+        [&s](bool sim) { s.Entrada().Desativada = sim; });
+}
+
+int frmCadZarvos::sireneSelecionada() const
+{
+    const QListWidgetItem *item = lstHorariosSirene->currentItem();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+void frmCadZarvos::espelharSirenes()
+{
+    const SirenesZarvo &s = m_cadastro->Sirenes();
+    m_espelhando = true;
+    const QStringList entradas = s.Entradas();
+    QStringList atuais;
+    for (int i = 0; i < lstHorariosSirene->count(); ++i)
+        atuais << lstHorariosSirene->item(i)->text();
+    if (atuais != entradas) {
+        lstHorariosSirene->clear();
+        for (int p = 0; p < entradas.size(); ++p) {
+            auto *item = new QListWidgetItem(entradas.at(p), lstHorariosSirene);
+            item->setData(Qt::UserRole, p + 1);
+        }
+    }
+    const bool aberta = s.EntradaAberta();
+    m_fraDadosSirene->setVisible(aberta);
+    m_fraHorariosSireneCad->setVisible(!aberta);
+    m_fraSireneRele->setVisible(!aberta);
+    dtpHoraSirene->setTime(s.Entrada().Horario);
+    const auto dias = s.Entrada().Dias();
+    for (int d = 0; d < 7; ++d)
+        chkSireneDia[d]->setChecked(dias[d]);
+    chkDesativarSirene->setChecked(s.Entrada().Desativada);
+    m_espelhando = false;
+}
+
+void frmCadZarvos::Espelhar()
+{
+    const Z &f = m_cadastro->Formulario();
+    m_espelhando = true;
+    for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
+        const auto c = static_cast<Z::Controle>(it.key());
+        QWidget *w = it.value();
+        const QSignalBlocker bloqueio(w);
+        w->setEnabled(f.habilitado(c));
+        if (c < Z::fraTab0 || c > Z::fraTab12)
+            w->setVisible(f.visivel(c));
+        const QString legenda = f.legenda(c);
+        switch (m_tipos.value(c)) {
+        case Tipo::Caixa:
+        case Tipo::Opcao: {
+            auto *b = static_cast<QAbstractButton *>(w);
+            b->setChecked(f.marcado(c));
+            if (!legenda.isEmpty())
+                b->setText(legenda);
+            break;
+        }
+        case Tipo::Lista: {
+            auto *cbo = static_cast<QComboBox *>(w);
+            const auto &itens = f.itens(c);
+            bool iguais = cbo->count() == itens.size();
+            for (int i = 0; iguais && i < itens.size(); ++i)
+                iguais = cbo->itemText(i) == itens.at(i).texto;
+            if (!iguais) {
+                cbo->clear();
+                for (const auto &i : itens)
+                    cbo->addItem(i.texto, i.dado);
+            }
+            cbo->setCurrentIndex(f.valor(c));
+            break;
+        }
+        case Tipo::Texto: {
+            auto *t = static_cast<QLineEdit *>(w);
+            if (t->text() != f.texto(c))
+                t->setText(f.texto(c));
+            break;
+        }
+        case Tipo::Hora:
+            static_cast<QTimeEdit *>(w)->setTime(
+                QTime::fromString(f.texto(c), QStringLiteral("HH:mm")));
+            break;
+        case Tipo::ListaMarcada:
+        case Tipo::ListaSimples: {
+            auto *l = static_cast<QListWidget *>(w);
+            const auto &itens = f.itens(c);
+            l->clear();
+            for (const auto &i : itens) {
+                auto *item = new QListWidgetItem(i.texto, l);
+                item->setData(Qt::UserRole, i.dado);
+                if (m_tipos.value(c) == Tipo::ListaMarcada)
+                    item->setCheckState(i.marcado ? Qt::Checked : Qt::Unchecked);
+            }
+            if (m_tipos.value(c) == Tipo::ListaSimples)
+                l->setCurrentRow(f.funcaoHabilitadaSelecionada());
+            break;
+        }
+        case Tipo::Botao:
+        case Tipo::Rotulo:
+        case Tipo::Moldura:
+            if (!legenda.isEmpty()) {
+                if (auto *b = qobject_cast<QAbstractButton *>(w))
+                    b->setText(legenda);
+                else if (auto *r = qobject_cast<QLabel *>(w))
+                    r->setText(legenda);
+            }
+            break;
+        }
+    }
+    // The labels beside a setting follow its state.
+    for (QLabel *rotulo : fraPrincipal->findChildren<QLabel *>()) {
+        if (QWidget *w = rotulo->buddy()) {
+            rotulo->setVisible(w->isVisibleTo(w->parentWidget()));
+            rotulo->setEnabled(w->isEnabled());
+        }
+    }
+    if (!f.legendaJanela().isEmpty())
+        setWindowTitle(f.legendaJanela());
+    m_espelhando = false;
+    espelharSirenes();
+}
+
+void frmCadZarvos::mudou()
+{
+    Espelhar();
+}
+
+bool frmCadZarvos::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        const auto c = static_cast<Z::Controle>(m_widgets.key(static_cast<QWidget *>(objeto), -1));
+        const QString t = tecla->text();
+        if (c >= 0 && c < Z::kControles && t.size() == 1) {
+            auto *caixa = static_cast<QLineEdit *>(objeto);
+            if (!Z::AceitaTecla(c, t.at(0).unicode(), caixa->text()))
+                return true;
+        }
+    }
+    return frmCadastro::eventFilter(objeto, evento);
+}
+
+void frmCadZarvos::mostrarRecusa(const RecusaZarvo &recusa)
+{
+    if (recusa.aba)
+        m_abas->setCurrentIndex(static_cast<int>(*recusa.aba));
+    if (recusa.foco) {
+        if (QWidget *w = m_widgets.value(*recusa.foco))
+            w->setFocus();
+    }
+}
+
+void frmCadZarvos::Mostrar(const MensagemZarvo &m)
+{
+    if (m.tituloVersao)
+        modGlobal::ExibirMensagem(m.texto, m.botoes, std::nullopt, m.titulo, -1);
+    else
+        modGlobal::ExibirMensagem(m.texto, m.botoes, m.titulo);
+}
+
+bool frmCadZarvos::Perguntar(const MensagemZarvo &m)
+{
+    const qint32 r = m.tituloVersao
+        ? modGlobal::ExibirMensagem(m.texto, m.botoes, std::nullopt, m.titulo, -1)
+        : modGlobal::ExibirMensagem(m.texto, m.botoes, m.titulo);
+    return r == modGlobal::vbYes;
+}
+
+std::optional<QString> frmCadZarvos::EscolherArquivo(
+    const QString &pasta, const QString &nome, const QString &titulo, const QString &filtro)
+{
+    const QString arquivo = QFileDialog::getOpenFileName(
+        this, titulo, nome.isEmpty() ? pasta : pasta + QLatin1Char('/') + nome, filtro);
+    if (arquivo.isEmpty())
+        return std::nullopt;
+    return arquivo;
+}
+
+void frmCadZarvos::Read()
+{
+    m_cadastro->Read();
+    Espelhar();
+}
+
+void frmCadZarvos::Clear()
+{
+    m_cadastro->Clear();
+    Espelhar();
+}
+
+void frmCadZarvos::Editando()
+{
+    m_cadastro->Editando();
+    Espelhar();
+}
+
+void frmCadZarvos::OnAddNewClick()
+{
+    m_cadastro->OnAddNewClick();
+    Espelhar();
+    m_abas->setCurrentIndex(static_cast<int>(AbaZarvo::Geral));
+    if (QWidget *numero = m_widgets.value(Z::txtNumero))
+        numero->setFocus();
+}
+
+void frmCadZarvos::BeforeUpdate(bool &cancelar)
+{
+    m_cadastro->BeforeUpdate(cancelar);
+    Espelhar();
+}
+
+void frmCadZarvos::Update()
+{
+    m_cadastro->Update();
+    Espelhar();
+}
+
+platform::database::ErroBanco frmCadZarvos::GravarDependentes(ContextoGravacao &contexto)
+{
+    return m_cadastro->GravarDependentes(contexto);
+}
+
+void frmCadZarvos::OnUpdateError(const ErroCadastro &erro, bool &tratado)
+{
+    m_cadastro->OnUpdateError(erro, tratado);
+    Espelhar();
+}
+
+void frmCadZarvos::AfterUpdate()
+{
+    Espelhar();
+}
+
+void frmCadZarvos::OnCancelEdit(int)
+{
+    m_cadastro->Sirenes().Cancelar();
+}
+
+void frmCadZarvos::BeforeDelete(const QVariantMap &linha, bool &cancelar)
+{
+    m_cadastro->BeforeDelete(linha, cancelar);
+}
+
+void frmCadZarvos::AfterDelete()
+{
+    m_cadastro->AfterDelete();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "CadastroZarvos.h"
+#include "frmCadastro.h"
+
+#include <QHash>
+
+#include <memory>
+
+class ContextoCliente;
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QTimeEdit;
+class QGroupBox;
+
+// The terminal register: 13 tabs of settings over the register's logic
+// (CadastroZarvos). The widgets only mirror the settings model; what the
+// operator changes goes to the model, whose rules run there, and the
+// widgets are refreshed from it.
+class frmCadZarvos : public frmCadastro, private IJanelaZarvo
+{
+    Q_OBJECT
+
+public:
+    frmCadZarvos(ContextoCliente &contexto, QWidget *parent = nullptr);
+    ~frmCadZarvos() override;
+
+    CadastroZarvos &Cadastro() { return *m_cadastro; }
+    QTabWidget *Abas() const { return m_abas; }
+    // The widget of a setting; null for a setting without one.
+    QWidget *Controle(FormularioZarvo::Controle c) const { return m_widgets.value(c); }
+    QListWidget *lstHorariosSirene = nullptr;
+    QPushButton *cmdIncluirSirene = nullptr;
+    QPushButton *cmdEditarSirene = nullptr;
+    QPushButton *cmdExcluirSirene = nullptr;
+    QPushButton *cmdConfirmarSirene = nullptr;
+    QPushButton *cmdCancelarSirene = nullptr;
+    QTimeEdit *dtpHoraSirene = nullptr;
+    QCheckBox *chkSireneDia[7] = {};
+    QCheckBox *chkDesativarSirene = nullptr;
+
+    // IJanelaCadastro, answered by the register's logic.
+    void Read() override;
+    void Clear() override;
+    void Editando() override;
+    void OnAddNewClick() override;
+    void BeforeUpdate(bool &cancelar) override;
+    void Update() override;
+    [[nodiscard]] platform::database::ErroBanco GravarDependentes(
+        ContextoGravacao &contexto) override;
+    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
+    void AfterUpdate() override;
+    void OnCancelEdit(int modoEdicao) override;
+    void BeforeDelete(const QVariantMap &linha, bool &cancelar) override;
+    void AfterDelete() override;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    enum class Tipo {
+        Rotulo,
+        Moldura,
+        Caixa,
+        Opcao,
+        Lista,
+        Texto,
+        Hora,
+        Botao,
+        ListaMarcada,
+        ListaSimples
+    };
+
+    // IJanelaZarvo.
+    void Mostrar(const MensagemZarvo &mensagem) override;
+    bool Perguntar(const MensagemZarvo &mensagem) override;
+    std::optional<QString> EscolherArquivo(const QString &pasta, const QString &nome,
+        const QString &titulo, const QString &filtro) override;
+    void CarregarSirenes(qint32) override { }
+    void LimparSirenes() override { }
+    void AbrirConfigBio() override { }
+
+    void montarAbas();
+    void montarSirene(QWidget *pagina);
+    QWidget *criar(FormularioZarvo::Controle c, Tipo tipo, const char *nome, qint32 id,
+        const QString &texto, QWidget *pai);
+    void ligar(FormularioZarvo::Controle c, Tipo tipo, QWidget *w);
+    void mudou();
+    // The model into the widgets, their signals held back.
+    void Espelhar();
+    void espelharSirenes();
+    int sireneSelecionada() const;
+    void mostrarRecusa(const RecusaZarvo &recusa);
+
+    std::unique_ptr<CadastroZarvos> m_cadastro;
+    QTabWidget *m_abas = nullptr;
+    QHash<int, QWidget *> m_widgets;
+    QHash<int, Tipo> m_tipos;
+    QGroupBox *m_fraDadosSirene = nullptr;
+    QWidget *m_fraHorariosSireneCad = nullptr;
+    QWidget *m_fraSireneRele = nullptr;
+    bool m_espelhando = false;
+};

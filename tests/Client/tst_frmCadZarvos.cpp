@@ -1,0 +1,212 @@
+// The terminal register window offscreen, over a database of each engine:
+// its tabs, a terminal entered through the widgets and saved with a siren
+// schedule, a refused save showing its tab, the read-only level and the
+// delete with its two questions.
+
+#include "AmbienteCliente.h"
+#include "CaixaRoteiro.h"
+
+#include "RegistroJanelas.h"
+#include "frmCadZarvos.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+
+namespace {
+
+using teste::CaixaRoteiro;
+using Z = FormularioZarvo;
+
+class CadZarvos : public teste::TesteCliente
+{
+protected:
+    void SetUp() override
+    {
+        TesteCliente::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        modGlobal::DefinirCaixaMensagem(roteiro);
+        inserir(QStringLiteral("LocaisDeAcesso"),
+            { { QStringLiteral("Descricao"), QStringLiteral("Sala") },
+                { QStringLiteral("SolicitarSenha"), false } });
+        sala = valor(QStringLiteral("SELECT COD_LOCAL FROM LocaisDeAcesso")).toInt();
+        exec(QStringLiteral("UPDATE Auditoria SET AltCadZarvos = ?"), { true });
+    }
+
+    std::unique_ptr<frmCadZarvos> abrir(qint32 nivel = SessaoOperador::NivelAdministrador)
+    {
+        contexto->OperadorSessao.NivelDeAcesso = nivel;
+        const auto *fabrica = RegistroJanelas::Programa().Procurar(QStringLiteral("frmCadZarvos"));
+        EXPECT_NE(fabrica, nullptr);
+        std::unique_ptr<frmCadZarvos> j(
+            fabrica ? static_cast<frmCadZarvos *>((*fabrica)(*contexto, nullptr)) : nullptr);
+        if (j)
+            j->show();
+        return j;
+    }
+
+    template<typename W> W *w(frmCadZarvos &j, Z::Controle c)
+    {
+        auto *widget = qobject_cast<W *>(j.Controle(c));
+        EXPECT_NE(widget, nullptr) << c;
+        return widget;
+    }
+    void digitar(frmCadZarvos &j, Z::Controle c, const QString &texto)
+    {
+        auto *campo = w<QLineEdit>(j, c);
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        QTest::keyClicks(campo, texto);
+    }
+    void escolher(frmCadZarvos &j, Z::Controle c, qint32 dado)
+    {
+        auto *cbo = w<QComboBox>(j, c);
+        const int i = cbo->findData(dado);
+        ASSERT_GE(i, 0) << dado;
+        cbo->setCurrentIndex(i);
+        emit cbo->activated(i);
+    }
+    // Novo, and a terminal the checks accept.
+    void novo(frmCadZarvos &j, int numero)
+    {
+        j.Acao(Ferramenta::Novo)->trigger();
+        digitar(j, Z::txtNumero, QString::number(numero));
+        digitar(j, Z::txtDescricao, QStringLiteral("Portaria"));
+        j.Abas()->setCurrentIndex(static_cast<int>(AbaZarvo::Leitor1));
+        w<QCheckBox>(j, Z::chkLeitorHabilitadoGeral)->click();
+        escolher(j, Z::cboLeitorLocal, -1);
+        escolher(j, Z::cboLeitorAcessoA, sala);
+    }
+    QList<qint32> mostradas(std::initializer_list<qint32> ids) const
+    {
+        QList<qint32> achados;
+        for (const auto &p : roteiro->pedidos) {
+            for (qint32 id : ids) {
+                if (p.texto == modInternacional::CarregarTexto(id))
+                    achados << id;
+            }
+        }
+        return achados;
+    }
+
+    std::shared_ptr<CaixaRoteiro> roteiro = std::make_shared<CaixaRoteiro>();
+    qint32 sala = 0;
+};
+
+TEST_P(CadZarvos, ThirteenTabsAndAnEmptyRegister)
+{
+    auto j = abrir();
+    ASSERT_TRUE(j);
+    ASSERT_EQ(j->Abas()->count(), 13);
+    EXPECT_EQ(j->Abas()->tabText(0), QStringLiteral("&Geral"));
+    EXPECT_EQ(j->Abas()->tabText(12), QStringLiteral("S&irene"));
+    EXPECT_EQ(j->Abas()->tabBar()->tabData(3).toString(), QStringLiteral("TAB_LEITOR1"));
+    EXPECT_FALSE(j->lBar().Editando());
+    EXPECT_FALSE(j->Controle(Z::txtNumero)->isEnabled()) << "browsing";
+    EXPECT_EQ(w<QComboBox>(*j, Z::cboLeitorLocal)->itemText(0),
+        QStringLiteral("(fora da área de controle de acesso)"));
+
+    auto consulta = abrir(SessaoOperador::NivelMaisBaixo);
+    EXPECT_FALSE(consulta->Acao(Ferramenta::Novo)->isEnabled());
+}
+
+TEST_P(CadZarvos, ATerminalEnteredThroughTheTabsIsSavedWithItsSchedule)
+{
+    auto j = abrir();
+    ASSERT_TRUE(j);
+    novo(*j, 7);
+    EXPECT_TRUE(j->Controle(Z::txtNumero)->isEnabled());
+
+    j->Abas()->setCurrentIndex(static_cast<int>(AbaZarvo::Sirene));
+    QTest::mouseClick(j->cmdIncluirSirene, Qt::LeftButton);
+    ASSERT_TRUE(j->cmdConfirmarSirene->isVisibleTo(j.get()));
+    j->dtpHoraSirene->setTime(QTime(18, 5));
+    j->chkSireneDia[5]->click();
+    j->chkSireneDia[6]->click();
+    j->chkDesativarSirene->click();
+    QTest::mouseClick(j->cmdConfirmarSirene, Qt::LeftButton);
+    ASSERT_EQ(j->lstHorariosSirene->count(), 1);
+    EXPECT_EQ(
+        j->lstHorariosSirene->item(0)->text(), QStringLiteral("18:05 - Sáb/Dom - Desativada"));
+
+    j->Acao(Ferramenta::Salvar)->trigger();
+    EXPECT_FALSE(j->lBar().Editando()) << roteiro->textos().join(u'|').toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Zarvos WHERE Numero = 7 AND "
+                                    "Leitor1Local IS NULL AND Leitor1AcessoA = ?"),
+                  { sala }),
+        1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM HorariosSirene WHERE NumZarvo = 7 AND "
+                                    "DiasHabilitados = 96 AND Desativada = ?"),
+                  { true }),
+        1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE DescAlt = "
+                                    "'INC/ALT ZARVO:7'")),
+        1);
+    EXPECT_FALSE(j->Controle(Z::txtDescricao)->isEnabled()) << "locked after the save";
+
+    // Editing keeps the number of a stored terminal.
+    j->Acao(Ferramenta::Editar)->trigger();
+    EXPECT_FALSE(j->Controle(Z::txtNumero)->isEnabled());
+    EXPECT_TRUE(j->Controle(Z::txtDescricao)->isEnabled());
+}
+
+TEST_P(CadZarvos, ARefusedSaveShowsItsMessageAndTab)
+{
+    auto j = abrir();
+    ASSERT_TRUE(j);
+    novo(*j, 7);
+    w<QCheckBox>(*j, Z::chkLeitorHabilitadoGeral)->click(); // both readers off now
+    j->Abas()->setCurrentIndex(static_cast<int>(AbaZarvo::Geral));
+    j->Acao(Ferramenta::Salvar)->trigger();
+    EXPECT_TRUE(j->lBar().Editando());
+    EXPECT_EQ(mostradas({ 1510 }), QList<qint32> { 1510 });
+    EXPECT_EQ(j->Abas()->currentIndex(), static_cast<int>(AbaZarvo::Leitor1));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Zarvos")), 0);
+
+    // The card-digit box takes digits only; emptied, it shows 14 at once.
+    auto *digitos = w<QLineEdit>(*j, Z::txtNumDigitos);
+    digitos->selectAll();
+    QTest::keyClick(digitos, Qt::Key_Delete);
+    EXPECT_EQ(digitos->text(), QStringLiteral("14"));
+    digitos->selectAll();
+    QTest::keyClicks(digitos, QStringLiteral("1a2"));
+    EXPECT_EQ(w<QLineEdit>(*j, Z::txtNumDigitos)->text(), QStringLiteral("12"));
+}
+
+TEST_P(CadZarvos, DeleteAsksTheBarsQuestionThenTheRegistersWithNoAsDefault)
+{
+    auto j = abrir();
+    ASSERT_TRUE(j);
+    novo(*j, 9);
+    j->Acao(Ferramenta::Salvar)->trigger();
+    ASSERT_FALSE(j->lBar().Editando());
+    j = abrir(5);
+    roteiro->pedidos.clear();
+    roteiro->respostas = { modGlobal::vbYes, modGlobal::vbNo };
+    j->Acao(Ferramenta::Excluir)->trigger();
+    ASSERT_EQ(roteiro->pedidos.size(), 2);
+    EXPECT_EQ(mostradas({ 7809, 1505 }), (QList<qint32> { 7809, 1505 }));
+    EXPECT_TRUE(roteiro->pedidos.at(1).botoes & modGlobal::vbDefaultButton2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Zarvos")), 1);
+
+    roteiro->respostas = { modGlobal::vbYes, modGlobal::vbYes };
+    j->Acao(Ferramenta::Excluir)->trigger();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Zarvos")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE DescAlt = "
+                                    "'DEL ZARVO:9'")),
+        1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, CadZarvos,
+    testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
+
+} // namespace
