@@ -3,6 +3,7 @@
 #   ./portaris.sh build   install what is missing, configure and build
 #   ./portaris.sh test    build, then run every test (fails on any failure)
 #   ./portaris.sh demo    build, prepare the demo installation and run the monitor
+#   ./portaris.sh demo admin   the same, running the administration program
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -35,7 +36,13 @@ run_tests() {
 # store beside it. On a display the monitor opens its windows and asks for the
 # operator's logon; without one it runs offscreen. Its lines go to the
 # terminal until it is stopped (Ctrl-C).
+#
+# "demo admin" runs the administration program on the same installation. It
+# asks for the acceptance of the terms of use once, then for the operator's
+# logon; without a display it runs offscreen and stops at the first window
+# that waits for an answer, so its start can still be read on the terminal.
 run_demo() {
+    local programa="${1:-}"
     build
     local home="${PORTARIS_DEMO_HOME:-$root/demo-home}"
     mkdir -p "$home/config"
@@ -50,6 +57,10 @@ run_demo() {
     # What the demo writes (database, settings, debug file) stays closed to others.
     umask 007
     "$build_dir/bin/portaris-demo" --folder "$home" "${logon[@]}"
+    if [ "$programa" = admin ]; then
+        echo "Portaris starts; close its main window (or Ctrl-C) to stop it."
+        exec "$build_dir/bin/Portaris"
+    fi
     echo "PortarisMon starts; stop it with Ctrl-C."
     exec "$build_dir/bin/PortarisMon"
 }
@@ -57,9 +68,17 @@ run_demo() {
 case "${1:-}" in
     build) build ;;
     test) run_tests ;;
-    demo) run_demo ;;
+    demo)
+        case "${2:-}" in
+            "" | admin) run_demo "${2:-}" ;;
+            *)
+                echo "usage: $0 demo [admin]" >&2
+                exit 2
+                ;;
+        esac
+        ;;
     *)
-        echo "usage: $0 {build|test|demo}" >&2
+        echo "usage: $0 {build|test|demo [admin]}" >&2
         exit 2
         ;;
 esac

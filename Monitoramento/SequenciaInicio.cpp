@@ -198,7 +198,9 @@ bool SequenciaInicio::abrirBanco()
     switch (versao.estado) {
     case modUpdate::EstadoVersao::Atual:
         break;
+    // A database from before the settings table is one to be upgraded.
     case modUpdate::EstadoVersao::OutraVersao:
+    case modUpdate::EstadoVersao::SemTabela:
         mensagem(kPrecisaAtualizar, modGlobal::vbInformation);
         break;
     // Asking for an upgrade would send the operator the wrong way: the

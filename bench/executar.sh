@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks against both engines.
-#   bench/executar.sh [build dir] [benchmark options]   run (fixtures made once)
+#   bench/executar.sh [build dir] [benchmark options]   the decision (fixtures made once)
+#   bench/executar.sh polling [build dir] [options]     the polling loop
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -17,8 +18,16 @@ if [ "${1:-}" = parar ]; then
     exit 0
 fi
 
-build="${1:-$raiz/build}"
-shift || true
+programa=bench_decisao
+if [ "${1:-}" = polling ]; then
+    programa=bench_polling
+    shift
+fi
+build="$raiz/build"
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+    build="$1"
+    shift
+fi
 mkdir -p "$cache"
 
 vivo() {
@@ -35,4 +44,4 @@ export PORTARIS_BENCH_CACHE="$cache"
 export PORTARIS_BENCH_PGHOST="$PORTARIS_TEST_PGHOST:$PORTARIS_TEST_PGPORT"
 export PORTARIS_BENCH_PGUSER="$PORTARIS_TEST_PGUSER"
 export QT_QPA_PLATFORM=offscreen
-exec "$build/bin/bench_decisao" "$@"
+exec "$build/bin/$programa" "$@"

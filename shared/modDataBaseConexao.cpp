@@ -1,4 +1,5 @@
 #include "modDataBaseConexao.h"
+#include "modDataBaseFalhas.h"
 
 #include "CCifrel.h"
 #include "modInternacional.h"
@@ -104,7 +105,18 @@ QString obterServidor(ProgramaBanco &programa, Cifra &cifrel)
     return {};
 }
 
-bool provedorAusente(const QString &provedor)
+void mostrarFalhaAbertura(
+    const PerfilConexao &perfil, const QString &provedor, const platform::database::ErroBanco &erro)
+{
+    if (ProvedorAusente(provedor))
+        ExibirMensagemConexao(perfil, perfil.provedorAusente);
+    else
+        ExibirMensagemConexao(perfil, perfil.erroAbertura, ErroDeAbertura(provedor, erro));
+}
+
+} // namespace
+
+bool ProvedorAusente(const QString &provedor)
 {
     const auto motor = platform::database::motorDoProvedor(provedor);
     if (!motor)
@@ -116,7 +128,7 @@ bool provedorAusente(const QString &provedor)
 // The error a failed opening shows with its details. SQLite's result code is
 // the number; PostgreSQL's SQLSTATE is no number, so it goes in front of the
 // engine's words and the number is ADO's generic failure, 0x80004005.
-modGlobal::Erro erroAbertura(const QString &provedor, const platform::database::ErroBanco &erro)
+modGlobal::Erro ErroDeAbertura(const QString &provedor, const platform::database::ErroBanco &erro)
 {
     const QString codigo = erro.codigo.trimmed();
     bool numero = false;
@@ -127,17 +139,6 @@ modGlobal::Erro erroAbertura(const QString &provedor, const platform::database::
         return { kFalhaGenerica, erro.mensagem };
     return { kFalhaGenerica, QStringLiteral("[%1] %2").arg(codigo, erro.mensagem) };
 }
-
-void mostrarFalhaAbertura(
-    const PerfilConexao &perfil, const QString &provedor, const platform::database::ErroBanco &erro)
-{
-    if (provedorAusente(provedor))
-        ExibirMensagemConexao(perfil, perfil.provedorAusente);
-    else
-        ExibirMensagemConexao(perfil, perfil.erroAbertura, erroAbertura(provedor, erro));
-}
-
-} // namespace
 
 void ExibirMensagemConexao(const PerfilConexao &perfil, const MensagemConexao &mensagem,
     const std::optional<modGlobal::Erro> &erro)

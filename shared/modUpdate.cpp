@@ -10,8 +10,8 @@ namespace modUpdate {
 
 namespace {
 
-// A database from before the settings table is one to be upgraded; any other
-// failure to read the table means the database itself cannot be used.
+// A missing settings table tells an old database from one that cannot be
+// read at all.
 bool semTabela(const platform::database::ErroBanco &erro)
 {
     return erro.codigo == QLatin1String("42P01")
@@ -27,7 +27,7 @@ VerificacaoVersao VerificarVersaoBanco(platform::database::Conexao &conexao)
         = conexao.consultar(QStringLiteral("SELECT * FROM Configuracoes"));
     VerificacaoVersao v;
     if (!r.ok()) {
-        v.estado = semTabela(r.erro()) ? EstadoVersao::OutraVersao : EstadoVersao::BancoIlegivel;
+        v.estado = semTabela(r.erro()) ? EstadoVersao::SemTabela : EstadoVersao::BancoIlegivel;
         v.motivo = QStringLiteral("cannot read the settings table: ") + r.erro().mensagem;
     } else if (r.eof()) {
         v.estado = EstadoVersao::SemConfiguracoes;

@@ -11,7 +11,8 @@ namespace modUpdate {
 // What the version gate found.
 enum class EstadoVersao {
     Atual, // the settings row carries this program's version
-    OutraVersao, // another version, none, or a database older than the settings table
+    OutraVersao, // another version, or no version column
+    SemTabela, // no settings table: a database older than it, or not the system's
     SemConfiguracoes, // the settings table has no row
     BancoIlegivel, // the settings table cannot be read: not a database, damaged, no right
 };

@@ -23,6 +23,8 @@ const QString Origem = QStringLiteral("CZarvoBioManutencao");
 constexpr int IntervaloMs = 10;
 constexpr qint64 TrintaSegundosMs = 30000;
 constexpr quint8 RequisicaoNumUsuarios = 3;
+// The board's status of a request it carried out.
+constexpr quint8 StatusFeito = 1;
 
 ZarvoBytes paraBytes(const QByteArray &a)
 {
@@ -278,6 +280,27 @@ void CZarvoBioManutencao::Pausar(int ms)
 bool CZarvoBioManutencao::trintaSegundosDesdeRequisicao() const
 {
     return m_contexto.Relogio().tick() - m_requisicao > TrintaSegundosMs;
+}
+
+void CZarvoBioManutencao::aindaTrabalhando(int respostasPermitidas, int pausaMs)
+{
+    ++m_tentativas;
+    if (m_tentativas > respostasPermitidas && trintaSegundosDesdeRequisicao()) {
+        encerrar();
+        emit OnOperacaoFalhou();
+    }
+    Pausar(pausaMs);
+}
+
+void CZarvoBioManutencao::listaFalhou(const QString &motivo)
+{
+    RegistroDebug::Gravar(QStringLiteral("Zarvo %1: biometric user list not read: %2")
+                              .arg(m_zarvo->Numero)
+                              .arg(motivo));
+    encerrar();
+    emit OnOperacaoFalhou();
+    m_cancelar = true;
+    m_timer.start(); // the next step carries the cancellation out
 }
 
 QString CZarvoBioManutencao::modeloPlaca() const
@@ -623,12 +646,7 @@ void CZarvoBioManutencao::respostaEnvio(const ModeloComunicacao &m)
     m_usuarioEnviado = m_enviar->front().NumeroUsuario;
     switch (r) {
     case 0:
-        ++m_tentativas;
-        if (m_tentativas > 3 && trintaSegundosDesdeRequisicao()) {
-            encerrar();
-            emit OnOperacaoFalhou();
-        }
-        Pausar(100);
+        aindaTrabalhando(3, 100);
         break;
     case 1:
     case 4:
@@ -919,30 +937,25 @@ void CZarvoBioManutencao::respostaLista(const ModeloComunicacao &m)
     const qint32 r = resposta(m.comandoResposta, dados);
     switch (r) {
     case 0:
-        ++m_tentativas;
-        if (m_tentativas > 2 && trintaSegundosDesdeRequisicao()) {
-            encerrar();
-            emit OnOperacaoFalhou();
-        }
-        Pausar(80);
+        aindaTrabalhando(2, 80);
         break;
     case 1: {
         quint8 numero = 0;
-        (void)m_construtor->TratarRespostaListaUsuarios(
+        const quint8 status = m_construtor->TratarRespostaListaUsuarios(
             m.modelo, dados, numero, m_ultimoPacote, m_tamanhoPacote);
         m_respostaLista = false;
         m_tentativas = 0;
-        if (m_tamanhoPacote == 0) {
+        if (status != StatusFeito) {
+            listaFalhou(QStringLiteral("the board answered status %1").arg(status));
+        } else if (m_tamanhoPacote == 0) {
             m_numUsuarios = 0;
             encerrar();
             emit OnListaUsuariosRecebida();
         } else if (numero == m_numeroPacote) {
             m_estado = estReceberLista;
         } else {
-            encerrar();
-            emit OnOperacaoFalhou();
-            m_cancelar = true;
-            m_timer.start(); // the next step carries the cancellation out
+            listaFalhou(
+                QStringLiteral("packet %1 came instead of %2").arg(numero).arg(m_numeroPacote));
         }
         break;
     }
@@ -964,12 +977,7 @@ void CZarvoBioManutencao::respostaUsuario(const ModeloComunicacao &m)
     const qint32 r = resposta(m.comandoResposta, dados);
     switch (r) {
     case 0:
-        ++m_tentativas;
-        if (m_tentativas > 2 && trintaSegundosDesdeRequisicao()) {
-            encerrar();
-            emit OnOperacaoFalhou();
-        }
-        Pausar(50);
+        aindaTrabalhando(2, 50);
         break;
     case 1:
         AvancarProgresso();

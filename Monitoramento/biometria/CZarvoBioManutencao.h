@@ -176,6 +176,12 @@ private:
     bool enviar(QByteArray pacote, const ModeloComunicacao &m);
     qint32 resposta(quint8 comandoResposta, QByteArray &dados);
     bool trintaSegundosDesdeRequisicao() const;
+    // The board is still working on the request: it is asked again after the
+    // pause, and after more such answers than allowed and 30 s since the
+    // request the operation fails.
+    void aindaTrabalhando(int respostasPermitidas, int pausaMs);
+    // The user list cannot be read: the operation fails and is cancelled.
+    void listaFalhou(const QString &motivo);
     QString modeloPlaca() const;
     bool linhaAcesso() const;
 

@@ -6,6 +6,7 @@
 #include "EstadoZarvo.h"
 #include "IEmailControl.h"
 #include "PassoProtegido.h"
+#include "PassosConfiguracao.h"
 #include "RelogioZarvo.h"
 #include "modGlobalTabelas.h"
 #include "modZarvo2K.h"
@@ -94,6 +95,7 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
     m_passos[EstSinalizacaoSonoraTorniquete] = [this](CZarvo &z) {
         estado111(z);
     };
+    m_configuracao = std::make_unique<PassosConfiguracao>(*this);
 
     // The event library's object, which is also the transport's in mode 2.
     try {
@@ -678,6 +680,13 @@ void COLZarvo::DefinirPasso(qint32 estado, Passo passo)
     if (estado < 1 || estado > UltimoEstado)
         throw std::out_of_range("the polling loop has no step for that state");
     m_passos[size_t(estado)] = std::move(passo);
+}
+
+COLZarvo::Passo COLZarvo::PassoDe(qint32 estado) const
+{
+    if (estado < 1 || estado > UltimoEstado)
+        return {};
+    return m_passos[size_t(estado)];
 }
 
 bool COLZarvo::TemPasso(qint32 estado) const

@@ -20,6 +20,7 @@
 
 class CZarvo;
 class ContextoMonitor;
+class PassosConfiguracao;
 namespace Posteron {
 class IEmailControl;
 }
@@ -50,7 +51,8 @@ private:
 // which move the terminals' states between visits.
 //
 // The steps of states 1 to 111 live with the work they do; each is entered
-// into the step table with DefinirPasso. A state without a step runs
+// into the step table with DefinirPasso. The constructor enters the
+// configuration chain (PassosConfiguracao). A state without a step runs
 // nothing; the supervision runs all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
@@ -120,6 +122,13 @@ public:
     // above 111 none runs).
     void DefinirPasso(qint32 estado, Passo passo);
     bool TemPasso(qint32 estado) const;
+    // The step entered for a state (empty for none), e.g. to run it from
+    // another step.
+    Passo PassoDe(qint32 estado) const;
+    // The configuration chain's steps, with its public members
+    // (EstadoRecebeVersaoFirmware, EstadoRecebeInformacoes,
+    // registrarColetouBilhete).
+    PassosConfiguracao &Configuracao() const { return *m_configuracao; }
     IConsoleZarvos &Console() const { return m_console; }
     ContextoMonitor &Contexto() const { return m_contexto; }
     COLAutorizacoes &Autorizacoes() { return m_autorizacoes; }
@@ -177,6 +186,7 @@ private:
     COLAutorizacoes m_autorizacoes;
     std::shared_ptr<Posteron::IEmailControl> m_email;
     std::array<Passo, UltimoEstado + 1> m_passos;
+    std::unique_ptr<PassosConfiguracao> m_configuracao;
     QTimer m_timer;
 
     CZarvo *m_zarvoAtual = nullptr;

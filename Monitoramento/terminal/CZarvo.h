@@ -485,6 +485,8 @@ public:
     std::optional<QString> Leitor1NomeAcessoA(ResultadoZarvo *erro = nullptr);
     std::optional<QString> Leitor2NomeAcessoA(ResultadoZarvo *erro = nullptr);
     bool VerificaSeTemBilhetesOff();
+    // The count of stored records; modes 0 and 1 also keep the answer in
+    // BufferRecebidoTCP, as the event library's data event does.
     bool RecebeSeTemBilhetesOff(qint32 &prmQtdBil);
     bool EnviarSinalizacaoSonora(qint32 tipo, qint32 modo, qint32 terminal);
     // Ends a pending direct release after the activation time: the entry
@@ -497,6 +499,8 @@ public:
     // resposta when given.
     bool RecebeVersaoFirmware(qint32 &prmVersaoAlta, qint32 &prmVersaoBaixa,
         qint32 &prmVersaoVariacao, QByteArray *resposta = nullptr);
+    // Asks for the information answer; modes 0 and 1 keep it in
+    // BufferRecebidoTCP, as the event library's data event does.
     bool RecebeInformacoesZarvo(qint32 comando, qint32 tamanho);
     // 216/23 below firmware 500, 218/27 from 500 on.
     std::pair<qint32, qint32> ComandoInformacoes() const;

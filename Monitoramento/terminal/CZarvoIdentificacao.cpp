@@ -61,10 +61,17 @@ bool CZarvo::RecebeVersaoFirmware(
     return true;
 }
 
+// The event library delivers the answer later as its data event; the
+// synchronous modes keep it where that event would, for the step that
+// decodes it.
 bool CZarvo::RecebeInformacoesZarvo(qint32 comando, qint32 tamanho)
 {
-    QByteArray buffer;
-    return ZarvoRecebe(buffer, qint16(comando), tamanho);
+    QByteArray buffer(tamanho, '\0');
+    if (!ZarvoRecebe(buffer, qint16(comando), tamanho))
+        return false;
+    if (!modoEventos())
+        m_BufferRecebidoTCP = buffer;
+    return true;
 }
 
 std::pair<qint32, qint32> CZarvo::ComandoInformacoes() const

@@ -231,6 +231,8 @@ bool CZarvo::RecebeSeTemBilhetesOff(qint32 &prmQtdBil)
          ++i)
         total += quint8(resposta[i]);
     prmQtdBil = total;
+    if (!modoEventos())
+        m_BufferRecebidoTCP = resposta; // where the event library's data event puts it
     return true;
 }
 

@@ -96,9 +96,9 @@ enum EstadoZarvo : qint32 {
     estLigaLedVermelhoZarvoNet3 = 81, // relay 2 pulse after a denial (VersaoSedmara)
     estDesLigaLedVermelhoZarvoNet3 = 82, // red LED on after a denial (ZarvoNet3)
     estVerificaSeTemBilhetesOFFZarvo3 = 83, // red LED off again after a denial (ZarvoNet3)
-    estRecebeTemBilhetesOFFZarvo3 = 84, // receive the offline-record answer (ZarvoNet3)
-    estVerificaBufferTemBilhetesOFFZarvo3 = 85, // check the offline-record answer (ZarvoNet3)
-    EstBipCurtoPorta = 86, // short beep: door
+    estRecebeTemBilhetesOFFZarvo3 = 84, // ask for the count of stored records (ZarvoNet3)
+    estVerificaBufferTemBilhetesOFFZarvo3 = 85, // receive that count (ZarvoNet3)
+    EstBipCurtoPorta = 86, // take the count of stored records, then collect
     EstEnviarListaUsrSemDigital = 87, // send the no-finger user list
     EstSinalizarZarvoAberto = 88, // signal the open housing
     EstDesativaSinalizacaoZarvoAcesso2 = 89, // signalling off (ZarvoAcesso2)

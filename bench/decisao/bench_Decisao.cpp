@@ -14,6 +14,7 @@
 //                                       starts a private server)
 // The cache folder is PORTARIS_BENCH_CACHE, else ~/.cache/portaris-bench.
 
+#include "../FixturesBench.h"
 #include "FixtureDecisao.h"
 
 #include <CPessoa.h>
@@ -180,8 +181,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(erro));
         return 1;
     }
-    const QString cache = qEnvironmentVariable(
-        "PORTARIS_BENCH_CACHE", QDir::homePath() + QStringLiteral("/.cache/portaris-bench"));
+    const QString cache = bench::pastaCache();
     QDir().mkpath(cache);
 
     auto sqlite = std::make_unique<Motor_>();
@@ -190,13 +190,10 @@ int main(int argc, char **argv)
     sqlite->parametros.local = cache + QStringLiteral("/decisao.db");
     motores().push_back(std::move(sqlite));
 
-    if (!qEnvironmentVariable("PORTARIS_BENCH_PGHOST").isEmpty()) {
+    if (auto servidor = bench::servidorPostgreSQL(QStringLiteral("portaris_bench_decisao"))) {
         auto p = std::make_unique<Motor_>();
         p->nome = QStringLiteral("postgresql");
-        p->parametros.provedor = QStringLiteral("PostgreSQL");
-        p->parametros.local = qEnvironmentVariable("PORTARIS_BENCH_PGHOST");
-        p->parametros.usuario = qEnvironmentVariable("PORTARIS_BENCH_PGUSER");
-        p->parametros.banco = QStringLiteral("portaris_bench_decisao");
+        p->parametros = *servidor;
         motores().push_back(std::move(p));
     }
 

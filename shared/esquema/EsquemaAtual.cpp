@@ -7,6 +7,7 @@
 
 #include "EsquemaAtual.h"
 
+#include "AbreviacoesEsquema.h"
 #include "ConstrutorEsquema.h"
 #include "CriacaoBanco.h"
 #include "TabelasOriginais.h"
@@ -16,12 +17,6 @@ namespace EsquemaPortaris {
 using namespace platform::database;
 
 namespace {
-
-constexpr auto CC = Cascata::AtualizacaoEExclusao;
-constexpr auto CE = Cascata::Exclusao;
-constexpr auto SC = Cascata::Nenhuma;
-
-constexpr auto SimNao0 = "YESNO NOT NULL DEFAULT 0";
 
 void pessoas(ConstrutorEsquema &e)
 {

@@ -8,6 +8,7 @@
 
 #include "EsquemaInicial.h"
 
+#include "AbreviacoesEsquema.h"
 #include "ConstrutorEsquema.h"
 #include "TabelasOriginais.h"
 
@@ -17,10 +18,6 @@ using namespace platform::database;
 using namespace EsquemaPortaris;
 
 namespace {
-
-constexpr auto CC = Cascata::AtualizacaoEExclusao;
-constexpr auto SC = Cascata::Nenhuma;
-constexpr auto SimNao0 = "YESNO NOT NULL DEFAULT 0";
 
 void pessoas(ConstrutorEsquema &e)
 {
@@ -124,7 +121,7 @@ void configuracoes(ConstrutorEsquema &e)
             "SINGLE NULL")
         .cols("EtiqLinhas, EtiqColunas", "BYTE NULL")
         .col("EtiqTamanhoPapel", "LONG NULL")
-        .cols("EtiqFoto, EtiqCodBarras", "YESNO NOT NULL DEFAULT 0")
+        .cols("EtiqFoto, EtiqCodBarras", SimNao0)
         .col("TipoLeitor", "LONG NULL");
     e.linha("Configuracoes",
         "Versao, Comunicacao, Porta, PortaTCP, ListaOffline, NumDigitos, GravaEventos, "

@@ -1,6 +1,7 @@
 // Access records, events, exports, settings, audit and REP tables of schema
 // version 6.3.7 (see EsquemaAtual.cpp).
 
+#include "AbreviacoesEsquema.h"
 #include "ConstrutorEsquema.h"
 #include "EsquemaAtual.h"
 #include "TabelasOriginais.h"
@@ -10,9 +11,6 @@ namespace EsquemaPortaris {
 using namespace platform::database;
 
 namespace {
-
-constexpr auto CC = Cascata::AtualizacaoEExclusao;
-constexpr auto SC = Cascata::Nenhuma;
 
 void bilhetes(ConstrutorEsquema &e)
 {
@@ -102,7 +100,7 @@ void configuracoes(ConstrutorEsquema &e)
             "SINGLE NULL")
         .cols("EtiqLinhas, EtiqColunas", "BYTE NULL")
         .col("EtiqTamanhoPapel", "LONG NULL")
-        .cols("EtiqFoto, EtiqCodBarras", "YESNO NOT NULL DEFAULT 0")
+        .cols("EtiqFoto, EtiqCodBarras", SimNao0)
         .col("IPServidorSMTP", "TEXT(100) NULL", "nvarchar(100) NULL")
         .col("PortaServidorSMTP", "LONG NULL", "int NULL")
         .cols("UserSMTP, PassSMTP", "TEXT(100) NULL", "nvarchar(100) NULL")
@@ -112,13 +110,13 @@ void configuracoes(ConstrutorEsquema &e)
         .col("IntervaloBuscaTemplate", "BYTE NOT NULL", "tinyint NOT NULL DEFAULT (10)")
         .col("TempoEsperaAutorizacao", "BYTE NOT NULL", "tinyint NOT NULL DEFAULT (15)")
         .cols("ControlarMarcacaoPorMinuto, MonitorarGiroCatraca", "YESNO NULL", "bit NULL")
-        .cols("IDExportacaoVazio, ExibeRelTrilhaAuditoria, Variacao11, LiberaSaidaVisita",
-            "YESNO NOT NULL DEFAULT 0", "bit NOT NULL DEFAULT 0")
+        .cols("IDExportacaoVazio, ExibeRelTrilhaAuditoria, Variacao11, LiberaSaidaVisita", SimNao0,
+            "bit NOT NULL DEFAULT 0")
         .col("QtdeTemplatesBio", "TEXT(1) NOT NULL", "nvarchar(1) NOT NULL DEFAULT '2'")
-        .col("PermissaoEntrada", "YESNO NOT NULL DEFAULT 0", "BIT DEFAULT (0) NOT NULL")
+        .col("PermissaoEntrada", SimNao0, "BIT DEFAULT (0) NOT NULL")
         .col("NumDigitos", "LONG NULL", "-")
         .col("DesabilitaWebServer", "YESNO NULL", "bit NULL")
-        .col("TermoAceito", "YESNO NOT NULL DEFAULT 0", "Bit NULL");
+        .col("TermoAceito", SimNao0, "Bit NULL");
     // The settings of a new installation: every event kind recorded, cards of
     // 14 digits, a badge sheet of ten labels on A4.
     e.linha("Configuracoes",
@@ -163,7 +161,7 @@ void seguranca(ConstrutorEsquema &e)
           "AltCadVisit, LibAcessoMon, BloqLogin, Marcacoes, UsuarioBIO, AltCartoes, AltFeriados";
     e.tabela("Auditoria")
         .cols(Areas, "YESNO NULL", "bit NULL")
-        .col("AcessoNegado", "YESNO NOT NULL DEFAULT 0", "BIT NOT NULL DEFAULT 0");
+        .col("AcessoNegado", SimNao0, "BIT NOT NULL DEFAULT 0");
     e.linha("Auditoria",
         (QString::fromLatin1(Areas) + QStringLiteral(", AcessoNegado")).toLatin1().constData(),
         QVariantList(15, false));

@@ -1,5 +1,6 @@
 // Terminal and fingerprint tables of schema version 6.3.7 (see EsquemaAtual.cpp).
 
+#include "AbreviacoesEsquema.h"
 #include "ConstrutorEsquema.h"
 #include "TabelasOriginais.h"
 
@@ -8,12 +9,6 @@ namespace EsquemaPortaris {
 using namespace platform::database;
 
 namespace {
-
-constexpr auto CC = Cascata::AtualizacaoEExclusao;
-constexpr auto CE = Cascata::Exclusao;
-constexpr auto SC = Cascata::Nenhuma;
-
-constexpr auto SimNao0 = "YESNO NOT NULL DEFAULT 0";
 
 // The columns every terminal has had since the oldest databases.
 void zarvosBase(ConstrutorEsquema &e)

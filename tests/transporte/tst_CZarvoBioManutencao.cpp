@@ -16,6 +16,7 @@
 #include <CZarvos.h>
 #include <ErroZarvo.h>
 #include <IBiometriaVestrel.h>
+#include <InterfaceBioVestrel.h>
 #include <RelogioZarvo.h>
 #include <TextosMonitor.h>
 #include <frmListaErro.h>
@@ -401,6 +402,40 @@ TEST_F(Manutencao, ABoardStillWorkingAfterThirtySecondsFailsTheOperation)
     relogio->salto += 31 * 1000;
     ASSERT_TRUE(terminar());
     EXPECT_EQ(tomar(), L({ "Falhou" }));
+    EXPECT_FALSE(worker->IsBusy());
+}
+
+// Reads the board's answers as ours does, except that it finds every answer
+// to a user list request refused: the status a builder of another board
+// generation may read where ours finds "done".
+class ListaRecusada final : public InterfaceBioVestrel
+{
+public:
+    quint8 TratarRespostaListaUsuarios(int modelo, const QByteArray &resposta, quint8 &numeroPacote,
+        quint8 &quantidadePacotes, quint16 &tamanhoPacote) override
+    {
+        (void)InterfaceBioVestrel::TratarRespostaListaUsuarios(
+            modelo, resposta, numeroPacote, quantidadePacotes, tamanhoPacote);
+        return 2;
+    }
+};
+
+// A list answer the builder reads as refused fails the list as any other
+// failure of the worker does: no list is taken, and the worker is idle.
+TEST_F(Manutencao, AListAnswerReadAsRefusedFailsTheList)
+{
+    enviar({ QStringLiteral("9001"), QStringLiteral("9002") });
+    ASSERT_TRUE(terminar());
+    tomar();
+    worker = std::make_unique<CZarvoBioManutencao>(
+        contexto, &janela, std::make_unique<ListaRecusada>());
+    gravar(*worker, ev);
+    worker->setZarvo(zarvo);
+    worker->setEstadoOperacao(CZarvoBioManutencao::estOcioso);
+    worker->StartReceberListaUsuarios();
+    ASSERT_TRUE(terminar());
+    EXPECT_EQ(tomar(), (L({ "Falhou", "Cancelado" })));
+    EXPECT_EQ(worker->NumUsuarios(), 0);
     EXPECT_FALSE(worker->IsBusy());
 }
 

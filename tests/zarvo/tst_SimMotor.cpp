@@ -575,10 +575,12 @@ TEST(SimCenarioSecoes, RangeSectionsAndFirmwareKeys)
     SimCenario c;
     QString erro;
     ASSERT_TRUE(ler(QStringLiteral("[simulator]\nseed=42\nbaud=19200\n"
-                                   "[terminals.1-253]\nlink=tcp\nprofile=bio\nfirmware=6.01\n"
+                                   "[terminals.1-252]\nlink=tcp\nprofile=bio\nfirmware=6.01\n"
                                    "bio-board=96\nvariation=3\nsetup=\"walk {n} 1 open 100 close "
                                    "200; urn {n} fall\"\n"
-                                   "[terminal.254]\nprofile=classico\nsensor-logic=inverted\n"),
+                                   "[terminal.254]\nprofile=classico\nsensor-logic=inverted\n"
+                                   "[terminal.253]\nprofile=classico\nfirmware=8.79\nvariation=4\n"
+                                   "line=18\nbio=1\nbiotech=2\n"),
         c, erro))
         << qPrintable(erro);
     ASSERT_EQ(c.terminais.size(), 254u);
@@ -598,6 +600,13 @@ TEST(SimCenarioSecoes, RangeSectionsAndFirmwareKeys)
         QStringList(
             { QStringLiteral("walk 7 1 open 100 close 200"), QStringLiteral("urn 7 fall") }));
     EXPECT_EQ(terminal(254).comandos, QStringList { QStringLiteral("sensorlogic 254 inverted") });
+    // The short firmware keys.
+    const PerfilFirmware f = terminal(253).firmware;
+    EXPECT_EQ(f.versaoFW(), 879);
+    EXPECT_EQ(f.variacao, 4);
+    EXPECT_EQ(f.linhaProduto, 18);
+    EXPECT_EQ(f.moduloBio, 1);
+    EXPECT_EQ(f.tecnologiaBio, 2);
 
     for (const char *errado : { "[terminals.1-20]\n[terminal.20]\n", "[terminals.0-3]\n",
              "[terminals.9-3]\n", "[terminals.1-300]\n", "[terminal.1]\nfirmware=6\n",

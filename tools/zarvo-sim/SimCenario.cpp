@@ -16,8 +16,8 @@ QString texto(const QVariant &v)
 }
 
 // The firmware keys over the named profile: "firmware=5.20", "variation",
-// "product-line", "bio-module", "bio-technology", "bio-board" (the model code
-// the board reports), "equipment".
+// "product-line" (short: "line"), "bio-module" ("bio"), "bio-technology"
+// ("biotech"), "bio-board" (the model code the board reports), "equipment".
 bool lerFirmware(QSettings &s, PerfilFirmware &p, QString &erro)
 {
     const QString versao = s.value(QStringLiteral("firmware")).toString();
@@ -40,8 +40,11 @@ bool lerFirmware(QSettings &s, PerfilFirmware &p, QString &erro)
     } bytes[] = {
         { "variation", &p.variacao },
         { "product-line", &p.linhaProduto },
+        { "line", &p.linhaProduto },
         { "bio-module", &p.moduloBio },
+        { "bio", &p.moduloBio },
         { "bio-technology", &p.tecnologiaBio },
+        { "biotech", &p.tecnologiaBio },
         { "bio-board", &p.modeloPlacaBio },
         { "equipment", &p.tipoEquipamento },
     };
@@ -57,7 +60,8 @@ bool lerFirmware(QSettings &s, PerfilFirmware &p, QString &erro)
         }
         *b.campo = quint8(valor);
     }
-    if (p.modeloPlacaBio != 0 && !s.contains(QStringLiteral("bio-module")))
+    if (p.modeloPlacaBio != 0 && !s.contains(QStringLiteral("bio-module"))
+        && !s.contains(QStringLiteral("bio")))
         p.moduloBio = 1;
     return true;
 }

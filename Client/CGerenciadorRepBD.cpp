@@ -1,0 +1,140 @@
+#include "CGerenciadorRepBD.h"
+
+#include "modDataBaseConexao.h"
+#include "modDataBaseFalhas.h"
+#include "modInternacional.h"
+
+#include <shared/modGlobal.h>
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRep, "portaris.cli.rep")
+
+namespace {
+
+constexpr qint32 kFalhaInicio = 13660;
+constexpr qint32 kProvedorAusente = 13739;
+constexpr qint32 kErroIniciando = 7603;
+constexpr qint32 kDadosSalvos = 13661;
+constexpr qint32 kConexaoRealizada = 13662;
+
+// The engine the REP manager's database lives on, as the programs' own
+// opening names it.
+QString provedorDe(bool bancoSQL, const QString &provedor)
+{
+    if (!bancoSQL)
+        return QStringLiteral("SQLite");
+    return provedor.trimmed().isEmpty() ? QStringLiteral("SQLOLEDB.1") : provedor;
+}
+
+QString texto(const platform::database::Registros &r, const char *coluna)
+{
+    const QString nome = QString::fromLatin1(coluna);
+    return r.indiceCampo(nome) < 0 || r.nulo(nome) ? QString() : r.texto(nome);
+}
+
+} // namespace
+
+CGerenciadorRepBD::CGerenciadorRepBD() = default;
+
+CGerenciadorRepBD::~CGerenciadorRepBD()
+{
+    FechaConexao();
+}
+
+platform::database::ErroBanco CGerenciadorRepBD::abrir(const QString &caminho,
+    const QString &usuario, const QString &senha, bool bancoSQL, const QString &nomeBD,
+    const QString &provedor)
+{
+    m_conexao = std::make_unique<platform::database::Conexao>();
+    const QString motor = provedorDe(bancoSQL, provedor);
+    if (modDataBase::ProvedorAusente(motor))
+        return platform::database::ErroBanco::outro(
+            QStringLiteral("no driver for the provider \"%1\"").arg(motor),
+            platform::database::TipoErro::ConexaoPerdida);
+    platform::database::ParametrosConexao p
+        = modDataBase::ParametrosDaConexao(caminho, usuario, senha, motor, nomeBD);
+    const platform::database::ErroBanco erro = m_conexao->abrir(p);
+    if (!erro.ok())
+        qCWarning(lcRep).noquote() << "cannot open the REP manager's database:" << erro.mensagem;
+    return erro;
+}
+
+bool CGerenciadorRepBD::TestConnect(const QString &caminho, const QString &usuario,
+    const QString &senha, bool bancoSQL, const QString &nomeBD, const QString &provedor,
+    bool salvaDados, bool inicializacao)
+{
+    const platform::database::ErroBanco erro
+        = abrir(caminho, usuario, senha, bancoSQL, nomeBD, provedor);
+    const QString motor = provedorDe(bancoSQL, provedor);
+    if (!erro.ok()) {
+        if (inicializacao)
+            modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kFalhaInicio),
+                modGlobal::vbCritical, modDataBase::ErroDeAbertura(motor, erro), {}, -1);
+        else if (modDataBase::ProvedorAusente(motor))
+            modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kProvedorAusente),
+                modGlobal::vbCritical, std::nullopt, {}, -1);
+        else
+            modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kErroIniciando),
+                modGlobal::vbCritical, modDataBase::ErroDeAbertura(motor, erro), {}, -1);
+        return false;
+    }
+    if (!inicializacao)
+        modGlobal::ExibirMensagem(
+            modInternacional::CarregarTexto(salvaDados ? kDadosSalvos : kConexaoRealizada),
+            modGlobal::vbOKOnly, std::nullopt, {}, -1);
+    return true;
+}
+
+void CGerenciadorRepBD::Connect()
+{
+    const platform::database::ErroBanco erro
+        = abrir(m_caminho, m_usuario, m_senha, m_bancoSQL, m_nomeBD, m_provedor);
+    if (erro.ok())
+        return;
+    const QString motor = provedorDe(m_bancoSQL, m_provedor);
+    if (modDataBase::ProvedorAusente(motor))
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kProvedorAusente),
+            modGlobal::vbCritical, std::nullopt, {}, -1);
+    else
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kErroIniciando),
+            modGlobal::vbCritical, modDataBase::ErroDeAbertura(motor, erro), {}, -1);
+    IntegracaoRepHabilitada = false;
+}
+
+std::optional<bool> CGerenciadorRepBD::GetServidor(
+    platform::database::Conexao &principal, bool inicializacao)
+{
+    platform::database::Registros r
+        = principal.consultar(QStringLiteral("SELECT * FROM ConfiguracoesIntegracao"));
+    if (!r.ok()) {
+        qCWarning(lcRep).noquote() << "cannot read ConfiguracoesIntegracao:" << r.erro().mensagem;
+        return std::nullopt;
+    }
+    if (!r.eof()) {
+        m_habilitada
+            = !r.nulo(QStringLiteral("Habilitada")) && r.booleano(QStringLiteral("Habilitada"));
+        m_bancoSQL = !r.nulo(QStringLiteral("TipoBD")) && r.inteiro(QStringLiteral("TipoBD")) != 0;
+        m_caminho = texto(r, "CaminhoBD");
+        m_nomeBD = texto(r, "NomeBD");
+        m_usuario = texto(r, "Usuario");
+        m_senha = texto(r, "Senha");
+        m_provedor = texto(r, "Provedor");
+        m_cpf = texto(r, "Cpf");
+    }
+    if (!m_habilitada)
+        return false;
+    if (!inicializacao)
+        return true;
+    if (TestConnect(m_caminho, m_usuario, m_senha, m_bancoSQL, m_nomeBD, m_provedor, false, true))
+        return true;
+    m_habilitada = false;
+    return false;
+}
+
+void CGerenciadorRepBD::FechaConexao()
+{
+    if (m_conexao)
+        m_conexao->fechar();
+    m_conexao.reset();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Conexao.h"
+
+#include <QString>
+
+#include <memory>
+
+// The link to the database of the REP manager, the separate program that
+// manages electronic time clocks: its settings (the single row of
+// ConfiguracoesIntegracao) and a short-lived connection that each user opens
+// with Connect and closes with FechaConexao. A file database of the REP
+// manager (TipoBD 0) is a SQLite file at CaminhoBD; a server one (TipoBD 1)
+// is the PostgreSQL database NomeBD on the server CaminhoBD.
+class CGerenciadorRepBD
+{
+public:
+    CGerenciadorRepBD();
+    ~CGerenciadorRepBD();
+    CGerenciadorRepBD(const CGerenciadorRepBD &) = delete;
+    CGerenciadorRepBD &operator=(const CGerenciadorRepBD &) = delete;
+
+    // The connection of the last Connect or TestConnect, open or not; null
+    // before the first and after FechaConexao.
+    platform::database::Conexao *Connection() const { return m_conexao.get(); }
+
+    // Opens a connection from the values given and says how it went: at
+    // start (inicializacao) only a failure is shown, with text 13660; from
+    // the settings window a missing driver (13739), any other failure (7603)
+    // and a success (13661 after saving, else 13662). The connection stays
+    // open on success.
+    [[nodiscard]] bool TestConnect(const QString &caminho, const QString &usuario,
+        const QString &senha, bool bancoSQL, const QString &nomeBD, const QString &provedor,
+        bool salvaDados, bool inicializacao);
+    // Opens a connection from the stored settings; a failure is shown (13739
+    // or 7603) and turns the integration off for the run.
+    void Connect();
+
+    QString GetDBRepPwd() const { return m_senha; }
+    QString GetDBRepUser() const { return m_usuario; }
+    QString GetDBRepNomeBD() const { return m_nomeBD; }
+    QString GetDBRepPath() const { return m_caminho; }
+    QString GetDBRepTipo() const { return textoSimNao(m_bancoSQL); }
+    QString GetDBRepProvedor() const { return m_provedor; }
+    QString GetHabilitada() const { return textoSimNao(m_habilitada); }
+    QString GetCpfResponsavel() const { return m_cpf; }
+    // Sets the run's switch IntegracaoRepHabilitada (not the stored flag).
+    void SetHabilitada(bool habilita) { IntegracaoRepHabilitada = habilita; }
+
+    // Reads the settings row over the program's connection and says whether
+    // the integration is on: at start (inicializacao) an enabled link is
+    // also tried, and a failure turns it off for the run (the row keeps
+    // saying enabled). nullopt when the row cannot be read.
+    [[nodiscard]] std::optional<bool> GetServidor(
+        platform::database::Conexao &principal, bool inicializacao);
+    // Closes and drops the connection; nothing when there is none.
+    void FechaConexao();
+
+    // The one switch every user of the integration tests: false until the
+    // start sets it.
+    bool IntegracaoRepHabilitada = false;
+
+private:
+    static QString textoSimNao(bool valor)
+    {
+        return valor ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    // The failure of the last opening; empty after a success.
+    platform::database::ErroBanco abrir(const QString &caminho, const QString &usuario,
+        const QString &senha, bool bancoSQL, const QString &nomeBD, const QString &provedor);
+
+    bool m_habilitada = false;
+    bool m_bancoSQL = false;
+    QString m_caminho;
+    QString m_nomeBD;
+    QString m_usuario;
+    QString m_senha;
+    QString m_provedor;
+    QString m_cpf;
+    std::unique_ptr<platform::database::Conexao> m_conexao;
+};

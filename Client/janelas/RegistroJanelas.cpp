@@ -1,0 +1,34 @@
+#include "RegistroJanelas.h"
+
+#include "ContextoCliente.h"
+#include "frmSobre.h"
+#include "frmTermoUso.h"
+#include "frmTrocarSenha.h"
+
+void RegistroJanelas::Registrar(const QString &janela, Fabrica fabrica)
+{
+    m_fabricas.insert(janela, std::move(fabrica));
+}
+
+const RegistroJanelas::Fabrica *RegistroJanelas::Procurar(const QString &janela) const
+{
+    const auto i = m_fabricas.constFind(janela);
+    return i == m_fabricas.cend() ? nullptr : &i.value();
+}
+
+RegistroJanelas RegistroJanelas::Programa()
+{
+    RegistroJanelas r;
+    // A free-standing window, not a child of the main window.
+    r.Registrar(QStringLiteral("frmTrocarSenha"),
+        [](ContextoCliente &contexto, QWidget *) { return new frmTrocarSenha(contexto); });
+    r.Registrar(QStringLiteral("frmTermoUso"), [](ContextoCliente &contexto, QWidget *principal) {
+        return new frmTermoUso(contexto.Conexao(), principal);
+    });
+    r.Registrar(QStringLiteral("frmSobre"), [](ContextoCliente &, QWidget *principal) -> QWidget * {
+        frmSobre sobre(principal);
+        sobre.ShowAsAbout();
+        return nullptr;
+    });
+    return r;
+}

@@ -1,0 +1,297 @@
+#include "frmMain.h"
+
+#include "ContextoCliente.h"
+#include "RegistroJanelas.h"
+#include "SequenciaInicioCliente.h"
+#include "modBarcode.h"
+#include "modInternacional.h"
+#include "modOperador.h"
+#include "modRegistry.h"
+
+#include <shared/modGlobal.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolBar>
+
+Q_LOGGING_CATEGORY(lcMain, "portaris.cli.main")
+
+using namespace FerramentasMain;
+
+namespace {
+
+constexpr qint32 kTituloJanela = 3001;
+constexpr qint32 kOperador = 1610;
+
+QString legendaDe(const Ferramenta &f)
+{
+    return f.texto != 0 ? modInternacional::CarregarTexto(f.texto) : QString::fromUtf8(f.legenda);
+}
+
+// A toolbar picture: the first letter of the tool's caption on a tile.
+QIcon iconeDe(const QString &legenda, qint32 id)
+{
+    QString letra = legenda;
+    letra.remove(QLatin1Char('&'));
+    QPixmap figura(24, 24);
+    figura.fill(Qt::transparent);
+    QPainter p(&figura);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor::fromHsv((id * 47) % 360, 120, 170));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
+    p.setPen(Qt::white);
+    QFont fonte = p.font();
+    fonte.setBold(true);
+    fonte.setPixelSize(14);
+    p.setFont(fonte);
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, letra.left(1).toUpper());
+    return QIcon(figura);
+}
+
+} // namespace
+
+frmMain::frmMain(ContextoCliente &contexto, const RegistroJanelas &janelas, QWidget *parent)
+    : QMainWindow(parent)
+    , m_contexto(contexto)
+    , m_janelas(janelas)
+    , m_mdi(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setCentralWidget(m_mdi);
+    // Operators cannot customise the bars.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    resize(832, 556);
+    montar();
+    // Load, in order: the marking button, the translated captions (made by
+    // montar), the version caption, the menu filter, the bar-code font.
+    if (m_contexto.Config.GerarMarcacao)
+        if (QAction *botao = Ferramenta(60))
+            botao->setEnabled(false);
+    setWindowTitle(modGlobal::TituloVersao());
+    FiltrarMenu();
+    modBarcode::InstalarFonteCodigoBarras();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::montar()
+{
+    m_barra = addToolBar(modInternacional::CarregarTexto(kTituloJanela));
+    m_barra->setObjectName(QString::fromLatin1(kBarraFerramentas));
+    m_barra->setMovable(false);
+    m_barra->setFloatable(false);
+    for (const char *banda : Bandas()) {
+        const QString nome = QString::fromLatin1(banda);
+        if (nome.startsWith(QLatin1String("pop"))) {
+            auto *menu = new QMenu(this);
+            menu->setObjectName(nome);
+            m_menus.insert(nome, menu);
+        }
+    }
+    for (const FerramentasMain::Ferramenta &f : Ferramentas()) {
+        const QString banda = QString::fromLatin1(f.banda);
+        QAction *acao = m_acoes.value(f.id);
+        if (!acao && f.tipo != TipoFerramenta::ListaJanelas) {
+            if (f.tipo == TipoFerramenta::Cabecalho) {
+                acao = m_menus.value(QString::fromLatin1(f.abre))->menuAction();
+            } else {
+                acao = new QAction(this);
+                acao->setSeparator(f.tipo == TipoFerramenta::Separador);
+                if (!acao->isSeparator()) {
+                    const QString nome = QString::fromLatin1(f.nome);
+                    connect(acao, &QAction::triggered, this, [this, nome] { Despachar(nome); });
+                }
+            }
+            acao->setObjectName(QString::fromLatin1(f.nome));
+            acao->setProperty("idFerramenta", f.id);
+            m_acoes.insert(f.id, acao);
+        }
+        if (acao && !acao->isSeparator()) {
+            if (f.tipo == TipoFerramenta::Botao) {
+                acao->setIcon(iconeDe(legendaDe(f), f.id));
+                acao->setToolTip(modInternacional::CarregarTexto(f.dica));
+                if (acao->text().isEmpty())
+                    acao->setText(legendaDe(f));
+            } else {
+                acao->setText(legendaDe(f));
+            }
+        }
+        if (banda == QLatin1String(kBarraFerramentas)) {
+            m_barra->addAction(acao);
+        } else if (banda == QLatin1String(kBarraMenus)) {
+            menuBar()->addAction(acao);
+        } else if (f.tipo == TipoFerramenta::ListaJanelas) {
+            QMenu *menu = m_menus.value(banda);
+            connect(menu, &QMenu::aboutToShow, this, &frmMain::mostrarJanelas);
+        } else {
+            m_menus.value(banda)->addAction(acao);
+        }
+    }
+    // The marking entry is disabled at every opening of the Cadastros menu
+    // while operators may not generate markings.
+    connect(m_menus.value(QString::fromLatin1(kBandaCadastros)), &QMenu::aboutToShow, this, [this] {
+        if (m_contexto.Config.GerarMarcacao)
+            if (QAction *entrada = Ferramenta(57))
+                entrada->setEnabled(false);
+    });
+    // A tool whose window this program does not have yet cannot be chosen.
+    for (const Despacho &d : TabelaDespacho()) {
+        if (d.modo == Modo::Interna || m_janelas.Existe(QString::fromLatin1(d.janela)))
+            continue;
+        for (const FerramentasMain::Ferramenta &f : Ferramentas()) {
+            if (QLatin1String(f.nome) == QLatin1String(d.ferramenta))
+                m_acoes.value(f.id)->setEnabled(false);
+        }
+    }
+}
+
+FerramentasMain::EstadoMenu frmMain::estado() const
+{
+    EstadoMenu e;
+    e.nivel = m_contexto.OperadorSessao.NivelDeAcesso;
+    e.codPessoa = m_contexto.OperadorSessao.CodPessoa;
+    e.exibeAuditoria = m_contexto.Politica().IsAuditing_ExibeRelTrilhaAuditoria().value_or(false);
+    e.idioma = SequenciaInicioCliente::NumeroIdioma(
+        modRegistry::Ler(modRegistry::Configuracoes::Idioma));
+    return e;
+}
+
+void frmMain::FiltrarMenu()
+{
+    const EstadoMenu e = estado();
+    for (auto i = m_acoes.cbegin(); i != m_acoes.cend(); ++i)
+        i.value()->setVisible(Visivel(i.key(), e));
+}
+
+void frmMain::MostrarOperadorNoTitulo()
+{
+    setWindowTitle(windowTitle() + QStringLiteral("  ") + modInternacional::CarregarTexto(kOperador)
+        + QStringLiteral(": ") + m_contexto.OperadorSessao.Nome);
+}
+
+void frmMain::mostrarJanelas()
+{
+    QMenu *menu = qobject_cast<QMenu *>(sender());
+    qDeleteAll(m_listaJanelas);
+    m_listaJanelas.clear();
+    const QList<QMdiSubWindow *> filhas = m_mdi->subWindowList();
+    for (int i = 0; i < filhas.size(); ++i) {
+        QMdiSubWindow *filha = filhas.at(i);
+        auto *acao
+            = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(filha->windowTitle()), menu);
+        acao->setCheckable(true);
+        acao->setChecked(filha == m_mdi->activeSubWindow());
+        connect(
+            acao, &QAction::triggered, this, [this, filha] { m_mdi->setActiveSubWindow(filha); });
+        menu->addAction(acao);
+        m_listaJanelas << acao;
+    }
+}
+
+void frmMain::Despachar(const QString &ferramenta)
+{
+    const Veredito v = Decidir(ferramenta, estado());
+    switch (v.acao) {
+    case Acao::Nada:
+        return;
+    case Acao::Oculta:
+        qCWarning(lcMain).noquote()
+            << "refused: the tool" << ferramenta << "is not for this operator's level";
+        return;
+    case Acao::Recusada:
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(v.mensagem),
+            modGlobal::vbOKOnly | modGlobal::vbExclamation,
+            modInternacional::CarregarTexto(kTituloRecusa));
+        return;
+    case Acao::Abrir:
+        abrir(*v.despacho);
+        return;
+    }
+}
+
+void frmMain::abrir(const Despacho &d)
+{
+    const QString janela = QString::fromLatin1(d.janela);
+    if (d.modo == Modo::Interna) {
+        if (janela == QLatin1String("frmMain.Sair"))
+            close();
+        else
+            m_mdi->cascadeSubWindows();
+        return;
+    }
+    // One window of each kind per run: choosing it again brings it forward.
+    if (QWidget *aberta = m_abertas.value(janela)) {
+        if (auto *filha = qobject_cast<QMdiSubWindow *>(aberta->parentWidget()))
+            m_mdi->setActiveSubWindow(filha);
+        aberta->show();
+        aberta->raise();
+        aberta->activateWindow();
+        return;
+    }
+    const RegistroJanelas::Fabrica *fabrica = m_janelas.Procurar(janela);
+    if (!fabrica) {
+        qCWarning(lcMain).noquote() << "the window" << janela << "is not built yet";
+        return;
+    }
+    const bool ampulheta = d.modo == Modo::Frente;
+    if (ampulheta)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QWidget *w = (*fabrica)(m_contexto, this);
+    if (!w) {
+        if (ampulheta)
+            QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    if (d.modo == Modo::Modal) {
+        if (auto *dialogo = qobject_cast<QDialog *>(w)) {
+            dialogo->exec();
+            delete dialogo;
+            return;
+        }
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    m_abertas.insert(janela, w);
+    if (d.filha)
+        m_mdi->addSubWindow(w)->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    if (d.modo != Modo::Simples) {
+        w->raise();
+        w->activateWindow();
+    }
+    if (ampulheta)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void frmMain::descarregar()
+{
+    if (m_descarregada)
+        return;
+    m_descarregada = true;
+    if (const auto erro = modOperador::RemoverEstacao(m_contexto); !erro.ok())
+        qCWarning(lcMain).noquote() << "cannot delete the station row:" << erro.mensagem;
+    modBarcode::RemoverFonteCodigoBarras();
+    CSecurityPolicy &politica = m_contexto.Politica();
+    if (politica.IsAuditing_Logoff().value_or(true)
+        && !politica.AddAuditEntry(QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff CLI")))
+        qCWarning(lcMain).noquote() << "cannot audit the logoff:" << politica.UltimoErro().mensagem;
+    qCInfo(lcMain) << "main window closed";
+    m_contexto.Encerrar();
+}
+
+void frmMain::closeEvent(QCloseEvent *evento)
+{
+    // The child windows close first, each with its own closing steps.
+    m_mdi->closeAllSubWindows();
+    descarregar();
+    evento->accept();
+}

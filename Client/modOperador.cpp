@@ -1,0 +1,199 @@
+#include "modOperador.h"
+
+#include "ContextoCliente.h"
+#include "LogonOperador.h"
+#include "modInternacional.h"
+
+#include <shared/modGlobal.h>
+
+#include <QHostInfo>
+#include <QLoggingCategory>
+#include <QTime>
+
+#include <functional>
+
+Q_LOGGING_CATEGORY(lcOperador, "portaris.cli.login")
+
+namespace modOperador {
+
+namespace {
+
+constexpr qint32 kCredenciaisInvalidas = 2804;
+
+// Levels that administer locations and time zones: all but "Usuário" (1)
+// and "Consulta" (4).
+constexpr auto kNiveisAdministradores = "NivelDeAcesso IN (0, 2, 3, 5, 6, 7)";
+
+void mensagem(qint32 texto, qint32 icone)
+{
+    modGlobal::ExibirMensagem(
+        modInternacional::CarregarTexto(texto), modGlobal::vbOKOnly | icone, std::nullopt, {}, -1);
+}
+
+// Any employee with a login and a password; a database that cannot say
+// counts as one, so that a failure never lets anybody in unasked.
+bool existemOperadores(platform::database::Conexao &conexao)
+{
+    platform::database::Registros r = conexao.consultar(
+        QStringLiteral("SELECT COUNT(*) AS n FROM Funcionarios WHERE Login IS NOT NULL AND "
+                       "Senha IS NOT NULL"));
+    if (!r.ok()) {
+        qCWarning(lcOperador).noquote() << "cannot count the operators:" << r.erro().mensagem;
+        return true;
+    }
+    return r.inteiro(QStringLiteral("n")) > 0;
+}
+
+std::optional<bool> podeLiberar(
+    ContextoCliente &contexto, const QString &tabela, const QString &coluna, qint32 codigo)
+{
+    platform::database::Conexao &conexao = contexto.Conexao();
+    platform::database::Registros n = conexao.consultar(
+        QStringLiteral("SELECT COUNT(*) AS nOperadores FROM Funcionarios WHERE ")
+        + QLatin1String(kNiveisAdministradores));
+    if (!n.ok())
+        return std::nullopt;
+    if (n.inteiro(QStringLiteral("nOperadores")) == 0)
+        return true;
+    // Table and column are the program's own constants.
+    platform::database::Registros r
+        = conexao.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM ") + tabela
+                + QStringLiteral(" WHERE ") + coluna + QStringLiteral(" = ? AND COD_PESSOA = ?"),
+            { codigo, contexto.Sessao().CodPessoa });
+    if (!r.ok())
+        return std::nullopt;
+    return r.inteiro(QStringLiteral("n")) > 0;
+}
+
+} // namespace
+
+QString NomeComputador()
+{
+    return QHostInfo::localHostName().left(15).trimmed();
+}
+
+std::optional<SessaoOperador> ConferirCredenciais(
+    ContextoCliente &contexto, const QString &nome, const QString &senha)
+{
+    LogonOperador &logon = contexto.Logon();
+    std::optional<SessaoOperador> operador = logon.ValidarOperador(nome, senha);
+    if (!operador) {
+        qCInfo(lcOperador) << "logon refused: wrong user name or password";
+        mensagem(kCredenciaisInvalidas, modGlobal::vbCritical);
+        logon.RegistrarFalha(nome);
+        return std::nullopt;
+    }
+    contexto.Sessao() = *operador;
+    return operador;
+}
+
+platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto)
+{
+    const SessaoOperador &sessao = contexto.Sessao();
+    ContextoCliente::MaquinaConectada estacao;
+    estacao.maquina = NomeComputador();
+    // The login as the logon matched it (enciphered when logins are);
+    // empty when nobody logged in.
+    // An empty text, not Null, so that the row can be found again.
+    estacao.usuario
+        = sessao.Login.isEmpty() ? QStringLiteral("") : contexto.Logon().ChaveLogin(sessao.Login);
+    // Whole seconds, as both engines keep them, so that the row is found
+    // again by its time.
+    QDateTime agora = contexto.Politica().Agora();
+    agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    estacao.ultimoLogin = agora;
+    const auto feito = contexto.Conexao().executar(
+        QStringLiteral("INSERT INTO MaquinasConectadas (Maquina, Usuario, UltimoLogin, IPEstacao) "
+                       "VALUES (?, ?, ?, ?)"),
+        { estacao.maquina, estacao.usuario, estacao.ultimoLogin, sessao.IPEstacao });
+    if (feito.ok())
+        contexto.EstacaoRegistrada = estacao;
+    return feito.erro;
+}
+
+platform::database::ErroBanco RemoverEstacao(ContextoCliente &contexto)
+{
+    if (!contexto.EstacaoRegistrada)
+        return {};
+    const ContextoCliente::MaquinaConectada &e = *contexto.EstacaoRegistrada;
+    const auto feito = contexto.Conexao().executar(
+        QStringLiteral("DELETE FROM MaquinasConectadas WHERE Maquina = ? AND Usuario = ? AND "
+                       "UltimoLogin = ?"),
+        { e.maquina, e.usuario, e.ultimoLogin });
+    if (feito.ok())
+        contexto.EstacaoRegistrada.reset();
+    return feito.erro;
+}
+
+bool EfetuarLogin(ContextoCliente &contexto, IJanelasLogin &janelas)
+{
+    CSecurityPolicy &politica = contexto.Politica();
+    (void)contexto.Cifrel();
+    const QString ip = CSecurityPolicy::GetIpAddrTable();
+    if (!ip.isEmpty())
+        contexto.Sessao().IPEstacao = ip;
+
+    if (!existemOperadores(contexto.Conexao())) {
+        qCInfo(lcOperador) << "no operator registered: administrator's rights without a logon";
+        contexto.Sessao() = contexto.Sessao().SemOperador();
+    } else {
+        const bool aceito = janelas.MostrarLogon();
+        if (contexto.Encerrado() || !aceito) {
+            qCInfo(lcOperador) << "logon cancelled";
+            return false;
+        }
+        // No tries left refuses before any change of password, which would
+        // clear the count.
+        if (politica.RemainingTriesLoged().value_or(0) < 1) {
+            qCInfo(lcOperador) << "logon refused: no tries left";
+            mensagem(contexto.Logon().Perfil().senhaBloqueada, modGlobal::vbCritical);
+            return false;
+        }
+        const std::pair<qint32, std::function<std::optional<bool>()>> trocas[] = {
+            { contexto.Logon().Perfil().precisaAlterarSenha,
+                [&politica] {
+                    return politica.NeedChangePasswd();
+                } },
+            { contexto.Logon().Perfil().senhaExpirada,
+                [&politica] {
+                    return politica.ExpiredPasswd();
+                } },
+        };
+        for (const auto &[texto, devida] : trocas) {
+            if (!devida().value_or(true))
+                continue;
+            mensagem(texto, modGlobal::vbInformation);
+            janelas.MostrarTrocaSenha();
+            if (contexto.Encerrado())
+                return false;
+        }
+        janelas.MostrarOperadorNoTitulo();
+    }
+
+    if (const auto erro = RegistrarEstacao(contexto); !erro.ok())
+        qCWarning(lcOperador).noquote() << "cannot note the station:" << erro.mensagem;
+    contexto.Logon().Aceitar();
+    if (politica.IsAuditing_Login().value_or(true)
+        && !politica.AddAuditEntry(QStringLiteral("LOGIN"), QStringLiteral("Efetou Login CLI")))
+        qCWarning(lcOperador).noquote()
+            << "cannot audit the login:" << politica.UltimoErro().mensagem;
+    qCInfo(lcOperador).noquote() << "logged in:"
+                                 << (contexto.Sessao().Nome.isEmpty()
+                                            ? QStringLiteral("(no operator)")
+                                            : contexto.Sessao().Nome);
+    return true;
+}
+
+std::optional<bool> OperadorPodeLiberarLocal(ContextoCliente &contexto, qint32 codLocal)
+{
+    return podeLiberar(contexto, QStringLiteral("LocaisDeAcessoPermissoes"),
+        QStringLiteral("COD_LOCAL"), codLocal);
+}
+
+std::optional<bool> OperadorPodeLiberarZonaDeTempo(ContextoCliente &contexto, qint32 codZona)
+{
+    return podeLiberar(
+        contexto, QStringLiteral("ZonasDeTempoPermissoes"), QStringLiteral("COD_ZT"), codZona);
+}
+
+} // namespace modOperador

@@ -1,0 +1,752 @@
+#include "PassosConfiguracao.h"
+
+#include "COLZarvo.h"
+#include "CSecurityPolicy.h"
+#include "CZarvo.h"
+#include "ContextoMonitor.h"
+#include "EstadoZarvo.h"
+#include "RegrasFirmware.h"
+#include "RelogioZarvo.h"
+#include "modGlobalTabelas.h"
+
+#include <modInternacional.h>
+
+namespace {
+
+constexpr qint32 kZarvoConectado = 2875;
+constexpr qint32 kConfiguradoPara = 2876;
+constexpr qint32 kAceitaLeitor1 = 2877;
+constexpr qint32 kAceitaLeitor2 = 2878;
+constexpr qint32 kErroCfgEntrada = 2821;
+constexpr qint32 kRetryCfgEntrada = 2822;
+constexpr qint32 kFimColeta = 2823;
+constexpr qint32 kInicioColetaSerial = 2825;
+constexpr qint32 kFimColetaSerial = 2826;
+constexpr qint32 kInicioColetaTCP = 2828;
+constexpr qint32 kErroRelogio = 2815;
+constexpr qint32 kRetryRelogio = 2816;
+constexpr qint32 kErroVersao = 2911;
+constexpr qint32 kRetryVersao = 2912;
+constexpr qint32 kErroCriptografia = 2917;
+constexpr qint32 kRetryCriptografia = 2918;
+
+// A collection ends after this many whole seconds without a record.
+constexpr qint64 kSegundosSilencioColeta = 4;
+// State 25's tries within one visit, and the pause after each failed one.
+constexpr int kTentativasCfgEntrada = 4;
+constexpr int kPausaCfgEntradaMs = 30;
+constexpr int kTentativasMensagemPadrao = 3;
+// State 76 tries for this long within one visit, at most this many times.
+constexpr qint64 kJanelaZarvo2Ms = 2000;
+constexpr qint32 kMaiorContagemZarvo2 = 250;
+constexpr quint8 kComandoRedeLumo = 179;
+constexpr qint32 kLumo = 2;
+// The information answer's bytes that the row needs: 21 for command 216,
+// 27 with the gateway of command 218.
+constexpr qsizetype kMenorInformacao = 21;
+constexpr qsizetype kMenorInformacaoGateway = 27;
+constexpr qint16 kVersaoGateway = 500;
+// Sensor inputs whose level the sensor answer carries in bytes 0 and 1.
+constexpr quint8 kSensor1 = 8;
+constexpr quint8 kSensor2 = 9;
+
+QString texto(qint32 id)
+{
+    return modInternacional::CarregarTexto(id);
+}
+
+QString booleano(bool v)
+{
+    return v ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+quint8 byteEm(const QByteArray &b, int i)
+{
+    return i < b.size() ? quint8(b.at(i)) : 0;
+}
+
+// Door d is open by the sensor answer of the event library (bytes 0 and 1
+// for inputs 8 and 9).
+bool abertaPelaResposta(const CZarvo &z, quint8 sensor)
+{
+    const QByteArray r = z.BufferRecebidoTCP();
+    const qint32 aberto = z.NivelSensorAberto();
+    return (sensor == kSensor1 && r.size() > 0 && byteEm(r, 0) == aberto)
+        || (sensor == kSensor2 && r.size() > 1 && byteEm(r, 1) == aberto);
+}
+
+} // namespace
+
+PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
+    : m_colecao(colecao)
+    , m_contexto(colecao.Contexto())
+{
+    const auto passo = [this](void (PassosConfiguracao::*metodo)(CZarvo &)) {
+        return [this, metodo](CZarvo &z) {
+            (this->*metodo)(z);
+        };
+    };
+    const auto enviar = [this](qint32 estado, Repeticao r, std::function<bool(CZarvo &)> envio,
+                            std::function<qint32(const CZarvo &)> proximo) {
+        m_colecao.DefinirPasso(estado, [this, r, envio, proximo](CZarvo &z) {
+            if (repetido(z, r, [&] { return envio(z); }))
+                seguir(z, proximo(z));
+        });
+    };
+    m_colecao.DefinirPasso(estEnviaConfiguracao, passo(&PassosConfiguracao::enviaConfiguracao));
+    m_colecao.DefinirPasso(
+        estVerificaSeTemBilhetesOFF, passo(&PassosConfiguracao::verificaSeTemBilhetesOFF));
+    m_colecao.DefinirPasso(estRecebeBilhetesOFF, passo(&PassosConfiguracao::recebeBilhetesOFF));
+    m_colecao.DefinirPasso(
+        estRecebeBilhetesOFFZarvoTCPLib, passo(&PassosConfiguracao::recebeBilhetesOFFEventos));
+    m_colecao.DefinirPasso(
+        estEnviaConfiguracaoOnLine, passo(&PassosConfiguracao::enviaConfiguracaoOnLine));
+    m_colecao.DefinirPasso(
+        estRecebeVersaoFirmware, passo(&PassosConfiguracao::EstadoRecebeVersaoFirmware));
+    m_colecao.DefinirPasso(
+        estVerificaBufferVersaoFirmware, passo(&PassosConfiguracao::verificaBufferVersaoFirmware));
+    m_colecao.DefinirPasso(
+        estEnviaConfigBiometrica, passo(&PassosConfiguracao::enviaConfigBiometrica));
+    m_colecao.DefinirPasso(estEnviaHorariosSirene, passo(&PassosConfiguracao::enviaHorariosSirene));
+    m_colecao.DefinirPasso(estEnviaConfigONOFF, passo(&PassosConfiguracao::enviaConfigOnOff));
+    m_colecao.DefinirPasso(estConfiguraRedeLumo, passo(&PassosConfiguracao::configuraRedeLumo));
+    enviar(
+        estConfiguracaoDesativaRele1, { "ConfiguracaoDesativaRele1", 2811, 2812, true },
+        [](CZarvo &z) { return z.DesativaRele(1); },
+        [](const CZarvo &) { return estConfiguracaoDesativaRele2; });
+    enviar(
+        estConfiguracaoDesativaRele2, { "ConfiguracaoDesativaRele2", 2811, 2812, true },
+        [](CZarvo &z) { return z.DesativaRele(2); },
+        [](const CZarvo &) { return estConfiguracaoDesativaBip; });
+    enviar(
+        estConfiguracaoDesativaBip, { "ConfiguracaoDesativaBip", 2813, 2814, true },
+        [](CZarvo &z) { return z.DesligaBipInfinito(); },
+        [](const CZarvo &) { return estEnviaMsgPadrao; });
+    enviar(
+        estEnviaMsgPadrao, { "EnviaMsgPadrao", 2817, 2818, false },
+        [](CZarvo &z) { return z.EnviaMensagem(0); },
+        [](const CZarvo &z) { return z.Zarvo2 ? EstadoConfiguraZarvo2 : estEnviaRelogio; });
+    m_colecao.DefinirPasso(estEnviaRelogio, passo(&PassosConfiguracao::enviaRelogio));
+    enviar(
+        estEnviaFuncoes, { "EnviaFuncoes", kErroRelogio, kRetryRelogio, false },
+        [](CZarvo &z) { return z.EnviaMensagensPadraoOffline(); },
+        [](const CZarvo &) { return estVerificaVersaoZarvo; });
+    m_colecao.DefinirPasso(estVerificaVersaoZarvo, passo(&PassosConfiguracao::verificaVersaoZarvo));
+    m_colecao.DefinirPasso(
+        estVerificaBufferVersaoZarvo, passo(&PassosConfiguracao::verificaBufferVersaoZarvo));
+    m_colecao.DefinirPasso(
+        estEnviaConfiguracoesFuncoes, passo(&PassosConfiguracao::enviaConfiguracoesFuncoes));
+    m_colecao.DefinirPasso(estAjustaEstadoPorta1, passo(&PassosConfiguracao::ajustaEstadoPorta1));
+    m_colecao.DefinirPasso(
+        estVerficaBufferAjustaEstadoPorta1, passo(&PassosConfiguracao::verificaBufferPorta1));
+    m_colecao.DefinirPasso(estAjustaEstadoPorta2, passo(&PassosConfiguracao::ajustaEstadoPorta2));
+    m_colecao.DefinirPasso(
+        estVerficaBufferAjustaEstadoPorta2, passo(&PassosConfiguracao::verificaBufferPorta2));
+    m_colecao.DefinirPasso(estEnviaConfigEntrada, passo(&PassosConfiguracao::enviaConfigEntrada));
+    m_colecao.DefinirPasso(estEnviaMensagemPadraoConfigEntrada,
+        passo(&PassosConfiguracao::enviaMensagemPadraoConfigEntrada));
+    m_colecao.DefinirPasso(
+        estEnviaCriptografiaBarras, passo(&PassosConfiguracao::enviaCriptografiaBarras));
+    m_colecao.DefinirPasso(EstadoConfiguraZarvo2, passo(&PassosConfiguracao::configuraZarvo2));
+    m_colecao.DefinirPasso(
+        estVerificaSeTemBilhetesOFFZarvo3, passo(&PassosConfiguracao::desligaLedVermelho));
+    m_colecao.DefinirPasso(
+        estRecebeTemBilhetesOFFZarvo3, passo(&PassosConfiguracao::pedeQuantidadeBilhetesOFF));
+    m_colecao.DefinirPasso(estVerificaBufferTemBilhetesOFFZarvo3,
+        passo(&PassosConfiguracao::recebeQuantidadeBilhetesOFF));
+    m_colecao.DefinirPasso(EstBipCurtoPorta, passo(&PassosConfiguracao::tomaQuantidadeBilhetesOFF));
+    m_colecao.DefinirPasso(
+        EstRequisitaVersaoPlacaBio, passo(&PassosConfiguracao::EstadoRecebeInformacoes));
+    m_colecao.DefinirPasso(EstSolicitaVersaoPlacaBio, passo(&PassosConfiguracao::gravaInformacoes));
+}
+
+// --- what the steps share ----------------------------------------------------
+
+bool PassosConfiguracao::modoEventos() const
+{
+    return m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib;
+}
+
+qint32 PassosConfiguracao::limite() const
+{
+    return m_contexto.LimiteTimeOuts;
+}
+
+void PassosConfiguracao::debug(const char *tag, const CZarvo &z, const QString &linha)
+{
+    m_colecao.GravarDebug(QLatin1String(tag), z, linha);
+}
+
+void PassosConfiguracao::seguir(CZarvo &z, qint32 estado)
+{
+    z.setEstadoAtual(estado);
+    z.setProximoEstadoTCPOK(estado);
+}
+
+bool PassosConfiguracao::repetido(
+    CZarvo &z, const Repeticao &r, const std::function<bool()> &enviar)
+{
+    if (z.NumTimeOuts >= limite()) {
+        debug(r.tag, z, texto(r.textoErro));
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return false;
+    }
+    if (enviar()) {
+        z.NumTimeOuts = 0;
+        return true;
+    }
+    ++z.NumTimeOuts;
+    debug(r.tag, z,
+        texto(r.textoRetry)
+            + (r.contagemEntreParenteses ? QStringLiteral(" (%1)") : QStringLiteral(" %1"))
+                  .arg(z.NumTimeOuts));
+    return false;
+}
+
+// --- 1: connection test and offline reception --------------------------------
+
+void PassosConfiguracao::enviaConfiguracao(CZarvo &z)
+{
+    z.Minvalidabio = false;
+    if (!z.ZarvoConectado()) {
+        m_colecao.Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
+        return;
+    }
+    if (z.NaoValidaSentidoCartao)
+        z.TipoLeitor = 0;
+    if (z.InicioPolling || z.ReiniciouZarvo) {
+        z.InicioPolling = false;
+        z.ReiniciouZarvo = false;
+    } else if (!z.HoraDeVerificarEnviaConfigTCP() && modoEventos()) {
+        // A terminal of the event library that keeps failing is tried again
+        // at most every 15 seconds.
+        return;
+    }
+    m_contexto.Relogio().processarEventos();
+    z.NumTimeOuts = 0;
+    seguir(z, estRecebeVersaoFirmware);
+    if (!z.ConfigurarRecepcaoOffLine()) {
+        z.setEstadoAtual(estEnviaConfiguracao);
+        m_colecao.Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
+        return;
+    }
+    const std::optional<bool> giro = m_contexto.Politica().MonitoraGiroCatraca();
+    if (!giro) {
+        const platform::database::ErroBanco erro = m_contexto.Politica().UltimoErro();
+        if (erro.tipo == platform::database::TipoErro::ConexaoPerdida)
+            throw ErroBancoPasso(erro);
+        debug("EnviaConfiguracao", z, QStringLiteral("ERRO: ") + erro.mensagem);
+    } else if (*giro) {
+        const platform::database::ErroBanco erro
+            = modGlobal::LimparBilhetesTemp(m_contexto.Conexao(), 0, z.Numero);
+        if (erro.tipo == platform::database::TipoErro::ConexaoPerdida)
+            throw ErroBancoPasso(erro);
+        if (!erro.ok())
+            debug("EnviaConfiguracao", z, QStringLiteral("ERRO: ") + erro.mensagem);
+    }
+    if (!z.JaRecolheuBilhetesOFF)
+        debug("EnviaConfiguracao", z, texto(kZarvoConectado));
+}
+
+// --- 2 to 4, 83 to 86: offline records ---------------------------------------
+
+void PassosConfiguracao::registrarColetouBilhete(CZarvo &z)
+{
+    if (!z.JaRecolheuBilhetesOFF)
+        m_colecao.Emitir(EventosZarvo::FimColetaBilhetesOFF, z);
+    z.JaRecolheuBilhetesOFF = true;
+    debug("RecolheBilhetesOFF", z, texto(kFimColeta));
+}
+
+void PassosConfiguracao::verificaSeTemBilhetesOFF(CZarvo &z)
+{
+    if (z.JaRecolheuBilhetesOFF) {
+        z.setEstadoAtual(estEnviaHorariosSirene);
+        return;
+    }
+    const QDateTime agora = m_contexto.Relogio().agora();
+    switch (m_contexto.Comunicacao) {
+    case ContextoMonitor::ComunicacaoSerial:
+        debug("EsperaCartao", z, texto(kInicioColetaSerial));
+        m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
+        z.setEstadoAtual(estRecebeBilhetesOFF);
+        z.UltimoRecolhimentoOFF = agora;
+        debug("EsperaCartao", z, texto(kFimColetaSerial));
+        z.BaseCheia = false;
+        break;
+    case ContextoMonitor::ComunicacaoTCP:
+        debug("EsperaCartao", z, texto(kInicioColetaTCP));
+        m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
+        z.setEstadoAtual(estRecebeBilhetesOFF);
+        z.UltimoRecolhimentoOFF = agora;
+        z.BaseCheia = false;
+        break;
+    case ContextoMonitor::ComunicacaoTCPLib:
+        debug("EsperaCartao", z, texto(kInicioColetaTCP));
+        m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
+        z.BaseCheia = false;
+        z.setEstadoAtual(estRecebeBilhetesOFFZarvoTCPLib);
+        z.UltimoRecolhimentoOFF = agora;
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// More than the silence limit since the last record (or since the start); a
+// collection without a start time is over.
+bool silencioAcabou(IRelogioZarvo &relogio, const QDateTime &ultimo)
+{
+    return !ultimo.isValid() || qAbs(ultimo.secsTo(relogio.agora())) > kSegundosSilencioColeta;
+}
+
+} // namespace
+
+void PassosConfiguracao::recebeBilhetesOFF(CZarvo &z)
+{
+    if (silencioAcabou(m_contexto.Relogio(), z.UltimoRecolhimentoOFF)) {
+        // The configuration is sent again after the records were taken.
+        z.setEstadoAtual(estEnviaConfiguracao);
+        registrarColetouBilhete(z);
+        return;
+    }
+    if (z.RecolheBilhetesOFF(QByteArray(), false)) {
+        z.UltimoRecolhimentoOFF = m_contexto.Relogio().agora();
+    } else if (!z.ErroColetaOFF().ok) {
+        // The record stays with the terminal, which offers it again.
+        debug("RecolheBilhetesOFF", z, QStringLiteral("ERRO: ") + z.ErroColetaOFF().descricao);
+    }
+}
+
+void PassosConfiguracao::recebeBilhetesOFFEventos(CZarvo &z)
+{
+    const bool podeTerminar = (z.ZarvoNet3 && z.QtdBilhetesOff == 0)
+        || silencioAcabou(m_contexto.Relogio(), z.UltimoRecolhimentoOFF);
+    // A restarted access-line terminal that still counts records waits for
+    // them.
+    if (!podeTerminar || (z.ZarvoNet3 && z.ReiniciouZarvo && z.QtdBilhetesOff > 0))
+        return;
+    z.JaRecolheuBilhetesOFF = true;
+    z.setEstadoAtual(estEnviaHorariosSirene);
+    m_colecao.Emitir(EventosZarvo::FimColetaBilhetesOFF, z);
+    debug("RecolheBilhetesOFF", z, texto(kFimColeta));
+    z.ReiniciouZarvo = true;
+}
+
+void PassosConfiguracao::pedeQuantidadeBilhetesOFF(CZarvo &z)
+{
+    z.setEstadoAtual(z.VerificaSeTemBilhetesOff() ? estVerificaBufferTemBilhetesOFFZarvo3
+                                                  : estEnviaHorariosSirene);
+}
+
+void PassosConfiguracao::recebeQuantidadeBilhetesOFF(CZarvo &z)
+{
+    qint32 quantidade = 0;
+    if (z.RecebeSeTemBilhetesOff(quantidade)) {
+        seguir(z, EstBipCurtoPorta);
+        return;
+    }
+    // Without the count the collection is skipped for this pass, not marked
+    // done: the next pass asks again.
+    z.setEstadoAtual(z.ZarvoNet3 ? estEnviaHorariosSirene : estRecebeVersaoFirmware);
+}
+
+void PassosConfiguracao::tomaQuantidadeBilhetesOFF(CZarvo &z)
+{
+    // The terminal's two count bytes add up to its pending records.
+    const QByteArray resposta = z.BufferRecebidoTCP();
+    z.QtdBilhetesOff = byteEm(resposta, 0) + byteEm(resposta, 1);
+    if (z.QtdBilhetesOff == 0)
+        z.JaRecolheuBilhetesOFF = true;
+    z.setProximoEstadoTCPOK(estVerificaSeTemBilhetesOFF);
+    z.setEstadoAtual(estVerificaSeTemBilhetesOFF);
+}
+
+void PassosConfiguracao::desligaLedVermelho(CZarvo &z)
+{
+    if (z.NumTimeOuts >= limite()) {
+        debug("ConfigZarvoNet3", z, texto(kErroRelogio));
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    if (z.DesLigaLedVermelhoZarvoNet3()) {
+        z.NumTimeOuts = 0;
+        seguir(z, estHabilitaLeitores);
+        return;
+    }
+    ++z.NumTimeOuts;
+    debug(
+        "EnviaConfigZarvoNet3", z, texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+}
+
+// --- 6, 7, 18, 19: the firmware version ---------------------------------------
+
+void PassosConfiguracao::EstadoRecebeVersaoFirmware(CZarvo &z)
+{
+    if (z.NumTimeOuts >= limite()) {
+        debug("RecebeVersaoFW", z, texto(kErroVersao));
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    qint32 maior = 0, menor = 0, variacao = 0;
+    if (!z.RecebeVersaoFirmware(maior, menor, variacao)) {
+        ++z.NumTimeOuts;
+        debug("RecebeVersaoFW", z, texto(kRetryVersao) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+        return;
+    }
+    z.NumTimeOuts = 0;
+    if (modoEventos()) {
+        z.setProximoEstadoTCPOK(estVerificaBufferVersaoFirmware);
+        return;
+    }
+    // The synchronous modes judge the answer here; the model values stay as
+    // they were (only the event library's answer sets them).
+    if (z.UsaBiometria && (z.EquipamentoBiometria == 1 || z.EquipamentoBiometria == 3)) {
+        RegrasFirmware::CapacidadesBiometricas(z, maior, menor, variacao);
+        z.setEstadoAtual(z.PossuiConfigBiometrica ? estVerificaPlacaBio
+                : z.ZarvoNet3                     ? estRecebeTemBilhetesOFFZarvo3
+                                                  : estVerificaSeTemBilhetesOFF);
+        return;
+    }
+    z.VersaoFwOKparaPingTCP = false;
+    z.VersaoFwOKparaCriptoQXB = RegrasFirmware::CriptografiaBarras(maior, menor);
+    z.setEstadoAtual(z.ZarvoNet3 ? estRecebeTemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF);
+}
+
+void PassosConfiguracao::verificaBufferVersaoFirmware(CZarvo &z)
+{
+    const QByteArray resposta = z.BufferRecebidoTCP();
+    z.LerVersaoFirmware(resposta);
+    // ZarvoNet3PorNumero: the maintenance links read the line from here.
+    m_contexto.ZarvoLinhaAcesso.at(z.Numero) = z.ZarvoNet3;
+    z.setEstadoAtual(RegrasFirmware::CapacidadesEventos(
+        z, byteEm(resposta, 3), byteEm(resposta, 4), byteEm(resposta, 2)));
+    if (RegrasFirmware::TipoBioInvalido(z)) {
+        m_colecao.Emitir(EventosZarvo::TipoBioInvalido, z);
+        z.Minvalidabio = true;
+    }
+}
+
+void PassosConfiguracao::verificaVersaoZarvo(CZarvo &z)
+{
+    qint32 maior = 0, menor = 0, variacao = 0;
+    if (!z.RecebeVersaoFirmware(maior, menor, variacao)) {
+        seguir(z, estAjustaEstadoPorta1);
+        return;
+    }
+    if (modoEventos()) {
+        z.setProximoEstadoTCPOK(estVerificaBufferVersaoZarvo);
+        return;
+    }
+    z.setEstadoAtual(RegrasFirmware::ConfiguraFuncoes(z, maior, menor, variacao)
+            ? estEnviaConfiguracoesFuncoes
+            : estAjustaEstadoPorta1);
+}
+
+void PassosConfiguracao::verificaBufferVersaoZarvo(CZarvo &z)
+{
+    const QByteArray r = z.BufferRecebidoTCP();
+    z.setEstadoAtual(RegrasFirmware::ConfiguraFuncoesEventos(
+                         z, byteEm(r, 3), byteEm(r, 4), byteEm(r, 2), byteEm(r, 7))
+            ? estEnviaConfiguracoesFuncoes
+            : estAjustaEstadoPorta1);
+}
+
+// --- 5, 8 to 17, 20, 25, 26: the configuration blocks -------------------------
+
+void PassosConfiguracao::enviaConfiguracaoOnLine(CZarvo &z)
+{
+    if (!z.EnviaConfiguracao()) {
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    z.NumTimeOuts = 0;
+    z.PortaAcionadaATM = 0;
+    z.Bipando = false;
+    if (z.EstaSolicitandoSenhaOperador.at(1) || z.EstaSolicitandoSenhaOperador.at(2))
+        m_colecao.Autorizacoes().RemoverTodos(z.Numero);
+    z.EstaSolicitandoSenhaOperador.at(1) = false;
+    z.EstaSolicitandoSenhaOperador.at(2) = false;
+    z.setAceitaLeitor(1, z.Leitor1Habilitado);
+    z.setAceitaLeitor(2, z.Leitor2Habilitado);
+    debug("EnviaConfiguracaoOnLine", z,
+        texto(kConfiguradoPara) + QLatin1Char(' ') + texto(kAceitaLeitor1) + QLatin1Char('[')
+            + booleano(z.AceitaLeitor(1)) + QStringLiteral("] ") + texto(kAceitaLeitor2)
+            + QLatin1Char('[') + booleano(z.AceitaLeitor(2)) + QLatin1Char(']'));
+    seguir(z, estEnviaConfigEntrada);
+}
+
+void PassosConfiguracao::enviaConfigBiometrica(CZarvo &z)
+{
+    if (z.NumTimeOuts >= limite()) {
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    if (z.EnviaConfigBiometrica()) {
+        z.NumTimeOuts = 0;
+        seguir(z, EstSolicitaRespostaIdentVerificacao);
+        return;
+    }
+    ++z.NumTimeOuts;
+    debug("EnviaConfigBiometrica", z, QStringLiteral(" %1").arg(z.NumTimeOuts));
+}
+
+void PassosConfiguracao::enviaHorariosSirene(CZarvo &z)
+{
+    // Without a siren relay (or without times) nothing is sent, so there is
+    // no answer to wait for.
+    const bool envia = z.ReleSirene != 0 && !z.BufferSirene().isEmpty();
+    if (repetido(z, { "EnviaHorariosSirene", 2893, 2894, false },
+            [&] { return z.EnviaHorariosSirene(); })) {
+        if (envia)
+            seguir(z, EstRequisitaVersaoPlacaBio);
+        else
+            z.setEstadoAtual(EstRequisitaVersaoPlacaBio);
+    }
+}
+
+void PassosConfiguracao::enviaConfigOnOff(CZarvo &z)
+{
+    if (repetido(z, { "ConfiguracaoOnOff", 2809, 2810, true },
+            [&] { return z.EnviaConfiguracaoOnOff(); }))
+        seguir(z,
+            z.EquipamentoBiometria == kLumo && z.UsaBiometria ? estConfiguraRedeLumo
+                                                              : estConfiguracaoDesativaRele1);
+}
+
+void PassosConfiguracao::configuraRedeLumo(CZarvo &z)
+{
+    if (repetido(z, { "ConfiguraRedeLumo", 2819, 2820, false }, [&] {
+            QByteArray opcoes(1, char(RegrasFirmware::ByteRedeLumo(z)));
+            return z.ZarvoEnvia(opcoes, kComandoRedeLumo, 1);
+        }))
+        seguir(z, estConfiguracaoDesativaRele1);
+}
+
+void PassosConfiguracao::enviaRelogio(CZarvo &z)
+{
+    if (!repetido(z, { "EnviaRelogio", kErroRelogio, kRetryRelogio, false },
+            [&] { return z.EnviaRelogio(true); }))
+        return;
+    if (z.RelogioAtrasado) {
+        // The clock was set again after the chain: the terminal is done.
+        z.RelogioAtrasado = false;
+        seguir(z, estEsperaCartao);
+    } else {
+        seguir(z, z.VersaoFwOKparaCriptoQXB ? estEnviaCriptografiaBarras : estEnviaFuncoes);
+    }
+}
+
+void PassosConfiguracao::enviaConfiguracoesFuncoes(CZarvo &z)
+{
+    // A refused function-key configuration does not hold the chain up.
+    if (!z.EnviaConfiguracoesFuncoes())
+        debug("EnviaConfiguracoesFuncoes", z,
+            texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+    z.NumTimeOuts = 0;
+    seguir(z,
+        z.SensorViolacao == 1 && z.ZarvoAcesso2 ? EstVerificaBufferSensorViolacao
+                                                : estAjustaEstadoPorta1);
+}
+
+void PassosConfiguracao::enviaConfigEntrada(CZarvo &z)
+{
+    z.FuncaoAtivaATM = 255;
+    if (z.NumTimeOuts >= limite()) {
+        debug("EnviaCfgEntrada", z, texto(kErroCfgEntrada));
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    const quint8 tipo = RegrasFirmware::TipoEntrada(z);
+    for (int tentativa = 0; tentativa < kTentativasCfgEntrada; ++tentativa) {
+        m_contexto.Relogio().processarEventos();
+        if (z.EnviaCfgEntrada(tipo)) {
+            seguir(z, estEnviaMensagemPadraoConfigEntrada);
+            return;
+        }
+        m_contexto.Relogio().aguardar(kPausaCfgEntradaMs);
+    }
+    ++z.NumTimeOuts;
+    debug("EnviaCfgEntrada", z, texto(kRetryCfgEntrada) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+}
+
+void PassosConfiguracao::enviaMensagemPadraoConfigEntrada(CZarvo &z)
+{
+    for (int tentativa = 0; tentativa < kTentativasMensagemPadrao; ++tentativa) {
+        if (!z.EnviaMensagem(0))
+            continue;
+        if (z.NaoValidaSentidoCartao)
+            z.TipoLeitor = 4;
+        m_colecao.Emitir(EventosZarvo::ZarvoRespondeu, z);
+        seguir(z, z.RelogioAtrasado ? estEnviaRelogio : estEsperaCartao);
+        z.NumTimeOuts = 0;
+        return;
+    }
+    ++z.NumTimeOuts;
+    debug("EnviaMensagemPadraoCfg", z,
+        texto(kRetryCfgEntrada) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+    if (z.NumTimeOuts >= limite())
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosConfiguracao::enviaCriptografiaBarras(CZarvo &z)
+{
+    if (z.NumTimeOuts >= limite()) {
+        debug("EnviaCriptografiaBarras", z, texto(kErroCriptografia));
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    if (!z.VerificaConfiguracaoCriptografiaBarras()) {
+        z.NumTimeOuts = 0;
+        z.setEstadoAtual(estEnviaFuncoes);
+        return;
+    }
+    if (z.EnviaCriptografiaBarras()) {
+        z.NumTimeOuts = 0;
+        seguir(z, estEnviaFuncoes);
+        return;
+    }
+    ++z.NumTimeOuts;
+    debug("EnviaCriptografiaBarras", z,
+        texto(kRetryCriptografia) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+}
+
+void PassosConfiguracao::configuraZarvo2(CZarvo &z)
+{
+    if (z.NumTimeOuts >= limite()) {
+        debug("ConfiguraZarvo2", z, texto(kErroRelogio));
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    // Tried for two seconds of the monotonic clock, which a midnight in
+    // between does not cut short.
+    IRelogioZarvo &relogio = m_contexto.Relogio();
+    const qint64 inicio = relogio.tick();
+    while (relogio.tick() < inicio + kJanelaZarvo2Ms) {
+        if (z.EnviaConfigZarvo2()) {
+            z.NumTimeOuts = 0;
+            seguir(z, estEnviaRelogio);
+            break;
+        }
+        if (z.NumTimeOuts >= kMaiorContagemZarvo2)
+            break;
+        ++z.NumTimeOuts;
+        relogio.processarEventos();
+    }
+    if (z.NumTimeOuts > 0)
+        debug("EnviaConfigZarvo2", z,
+            texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+}
+
+// --- 21 to 24: doors left open --------------------------------------------------
+
+void PassosConfiguracao::portaEsquecidaAberta(CZarvo &z, quint8 porta, bool avisar)
+{
+    if (avisar)
+        m_colecao.Emitir(EventosZarvo::PortaEsquecidaAberta, z);
+    z.PortaAcionadaATM = porta;
+    z.EstadoPorta.at(porta) = 1;
+    z.Pessoa.at(porta).reset();
+    z.Bipando = false;
+    if (z.Leitor1Porta == z.Leitor2Porta)
+        z.EstadoPorta.at(COLZarvo::OutroLeitor(porta)) = 1;
+}
+
+void PassosConfiguracao::aposPortas(CZarvo &z)
+{
+    z.setEstadoAtual(
+        z.PortaAcionadaATM != 0 ? estEsperaFecharPortaBlq : estEnviaConfiguracaoOnLine);
+}
+
+void PassosConfiguracao::ajustaEstadoPorta1(CZarvo &z)
+{
+    if (z.Catraca) {
+        z.setEstadoAtual(estEnviaConfiguracaoOnLine);
+        return;
+    }
+    z.PortaAcionadaATM = 0;
+    z.setEstadoAtual(estAjustaEstadoPorta2);
+    if (z.Leitor1Porta != 1 && z.Leitor2Porta != 1)
+        return;
+    z.EstadoPorta.at(1) = 0;
+    if (z.Porta1Sensor == 0)
+        return;
+    const std::optional<quint8> nivel = z.NivelSensor(z.Porta1Sensor);
+    if (modoEventos()) {
+        z.setProximoEstadoTCPOK(estVerficaBufferAjustaEstadoPorta1);
+        return;
+    }
+    // A sensor that gave no reading has not shown the door open.
+    if (nivel && *nivel == z.NivelSensorAberto())
+        portaEsquecidaAberta(z, 1, true);
+}
+
+void PassosConfiguracao::verificaBufferPorta1(CZarvo &z)
+{
+    // An access terminal's second door is not read here.
+    z.setEstadoAtual(z.ZarvoAcesso2 ? estEnviaConfiguracaoOnLine : estAjustaEstadoPorta2);
+    if (abertaPelaResposta(z, z.Porta1Sensor))
+        portaEsquecidaAberta(z, 1, false);
+}
+
+void PassosConfiguracao::ajustaEstadoPorta2(CZarvo &z)
+{
+    if (z.Leitor1Porta == 2 || z.Leitor2Porta == 2) {
+        z.EstadoPorta.at(2) = 0;
+        if (z.Porta2Sensor != 0) {
+            const std::optional<quint8> nivel = z.NivelSensor(z.Porta2Sensor);
+            if (modoEventos()) {
+                z.setProximoEstadoTCPOK(estVerficaBufferAjustaEstadoPorta2);
+                return;
+            }
+            if (nivel && *nivel == z.NivelSensorAberto())
+                portaEsquecidaAberta(z, 2, true);
+        }
+    }
+    aposPortas(z);
+}
+
+void PassosConfiguracao::verificaBufferPorta2(CZarvo &z)
+{
+    if (abertaPelaResposta(z, z.Porta2Sensor))
+        portaEsquecidaAberta(z, 2, true);
+    aposPortas(z);
+}
+
+// --- 97, 98: the terminal's information -----------------------------------------
+
+void PassosConfiguracao::EstadoRecebeInformacoes(CZarvo &z)
+{
+    const auto [comando, tamanho] = z.ComandoInformacoes();
+    if (z.RecebeInformacoesZarvo(comando, tamanho)) {
+        z.setProximoEstadoTCPOK(EstSolicitaVersaoPlacaBio);
+        return;
+    }
+    if (z.NumTimeOuts >= limite())
+        z.setEstadoAtual(estEnviaConfiguracao);
+    ++z.NumTimeOuts;
+}
+
+void PassosConfiguracao::gravaInformacoes(CZarvo &z)
+{
+    z.setEstadoAtual(estEnviaConfigONOFF);
+    const QByteArray resposta = z.BufferRecebidoTCP();
+    const qsizetype menor
+        = z.versaoFW >= kVersaoGateway ? kMenorInformacaoGateway : kMenorInformacao;
+    if (resposta.size() < menor) {
+        // A cut answer would publish made-up addresses: the row keeps what
+        // the terminal reported before.
+        debug("GravarInformacoes", z,
+            QStringLiteral("ERRO: information answer of %1 bytes ignored").arg(resposta.size()));
+        return;
+    }
+    const QString gateway = z.Informacoes->IPGateway;
+    z.LerInformacoesZarvo(resposta);
+    if (z.versaoFW < kVersaoGateway)
+        z.Informacoes->IPGateway = gateway;
+    const ResultadoZarvo gravado = z.GravarInformacoes();
+    if (!gravado.ok)
+        debug("GravarInformacoes", z, QStringLiteral("ERRO: ") + gravado.descricao);
+}

@@ -1,0 +1,141 @@
+#include "RegrasFirmware.h"
+
+#include "CZarvo.h"
+#include "EstadoZarvo.h"
+
+namespace RegrasFirmware {
+
+namespace {
+
+// Variations 1 and 5 are the older list-less firmwares of every line.
+bool variacaoComListas(const CZarvo &z, qint32 variacao)
+{
+    return (z.ZarvoNet3 || variacao != 0) && variacao != 1 && variacao != 5;
+}
+
+constexpr qint32 kLumo = 2;
+constexpr qint32 kLeitorLC = 7;
+constexpr qint32 kLeitorLM = 8;
+constexpr qint16 kVersaoListas8000 = 500;
+constexpr qint16 kVersaoListas1000 = 410;
+
+} // namespace
+
+bool CriptografiaBarras(qint32 maior, qint32 menor)
+{
+    return (maior >= 2 && maior <= 5) || (maior == 1 && menor >= 32) || (maior == 8 && menor >= 80)
+        || maior >= 9;
+}
+
+void CapacidadesBiometricas(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao)
+{
+    z.VersaoFwOKparaCriptoQXB = false;
+    z.BioPossuiListaExtendidaSemDigital = false;
+    z.BioPossuiListaExtendida1000SemDigital = false;
+    z.BioPossuiListaExtendida8000SemDigital = false;
+    z.PossuiConfigBiometrica = false;
+    z.VersaoFwOKparaPingTCP = false;
+    if (variacaoComListas(z, variacao)) {
+        z.BioPossuiListaSemDigital = true;
+        if (variacao == 4 || variacao == 15)
+            z.BioPossuiListaExtendidaSemDigital = true;
+        if (variacao == 17 || variacao == 18 || (z.versaoFW > kVersaoListas1000 && z.ZarvoNet3))
+            z.BioPossuiListaExtendida1000SemDigital = true;
+        z.PossuiConfigBiometrica = maior > 2 || (maior == 2 && menor > 8);
+        return;
+    }
+    z.BioPossuiListaSemDigital = maior > 1 || (maior == 1 && menor > 7) || variacao == 5;
+    z.PossuiConfigBiometrica = maior > 2 || (maior == 2 && menor > 16);
+}
+
+qint32 CapacidadesEventos(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao)
+{
+    if (!z.UsaBiometria) {
+        z.VersaoFwOKparaPingTCP = maior >= 2 || (maior == 1 && menor >= 33);
+        z.VersaoFwOKparaCriptoQXB = maior >= 2 || (maior == 1 && menor >= 32);
+        return z.ZarvoNet3 ? estRecebeTemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF;
+    }
+    const bool linhaAcesso = z.ZarvoNet3;
+    z.VersaoFwOKparaCriptoQXB = linhaAcesso;
+    z.BioPossuiListaExtendidaSemDigital = false;
+    z.BioPossuiListaExtendida1000SemDigital = false;
+    z.PossuiConfigBiometrica = false;
+    if (variacaoComListas(z, variacao)) {
+        z.VersaoFwOKparaPingTCP = maior > 2 || (maior == 2 && menor >= 14);
+        z.BioPossuiListaSemDigital = true;
+        if (variacao == 15 || variacao == 4 || linhaAcesso)
+            z.BioPossuiListaExtendidaSemDigital = true;
+        if (variacao == 17 || variacao == 18 || (z.versaoFW < kVersaoListas8000 && linhaAcesso))
+            z.BioPossuiListaExtendida1000SemDigital = true;
+        if (z.versaoFW >= kVersaoListas8000 && linhaAcesso)
+            z.BioPossuiListaExtendida8000SemDigital = true;
+        if ((maior == 2 && menor >= 9) || (maior > 2 && !linhaAcesso)) {
+            z.PossuiConfigBiometrica = true;
+            z.Informacoes->TecnologiaBio = QStringLiteral("LN");
+        } else if (linhaAcesso) {
+            z.PossuiConfigBiometrica = z.ZarvoNet3UsaBio;
+        }
+    } else {
+        z.VersaoFwOKparaPingTCP = false;
+        z.BioPossuiListaSemDigital = maior >= 2 || (maior == 1 && menor >= 8) || variacao == 5;
+        z.PossuiConfigBiometrica = maior > 2 || (maior == 2 && menor >= 17);
+    }
+    if (z.PossuiConfigBiometrica)
+        return estVerificaPlacaBio;
+    return linhaAcesso ? estRecebeTemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF;
+}
+
+bool TipoBioInvalido(const CZarvo &z)
+{
+    if (z.ZarvoNet3 && z.UsaBiometria != z.ZarvoNet3UsaBio)
+        return true;
+    if (z.UsaBiometria != z.PossuiConfigBiometrica)
+        return true;
+    if (!z.ZarvoNet3UsaBio)
+        return false;
+    const qint32 equipamento = z.EquipamentoBiometria;
+    return (equipamento == kLeitorLC && z.TipoBiometria != 1)
+        || (equipamento < kLeitorLC && z.TipoBiometria != 0)
+        || (equipamento == kLeitorLM && z.TipoBiometria != 2);
+}
+
+bool ConfiguraFuncoes(const CZarvo &z, qint32 maior, qint32 menor, qint32 variacao)
+{
+    if (!z.UsaBiometria)
+        return (maior == 8 && menor >= 70) || (maior == 1 && menor >= 20);
+    if (z.EquipamentoBiometria == kLumo)
+        return false;
+    if (variacao == 0)
+        return !z.ZarvoNet3 && (maior >= 3 || (maior == 2 && menor >= 10));
+    return maior >= 2;
+}
+
+bool ConfiguraFuncoesEventos(
+    CZarvo &z, qint32 maior, qint32 menor, qint32 variacao, quint8 tipoBiometria)
+{
+    if (!z.UsaBiometria)
+        return ConfiguraFuncoes(z, maior, menor, variacao);
+    z.VersaoSuperior = quint8(maior);
+    z.TipoBiometria = tipoBiometria;
+    return z.ZarvoNet3
+        || (z.EquipamentoBiometria != kLumo && maior >= 2 && (variacao != 0 || menor >= 10));
+}
+
+quint8 ByteRedeLumo(const CZarvo &z)
+{
+    return quint8((z.LumoEnviaTemplates ? 4 : 0) + (z.LumoRecebeTemplates ? 8 : 0)
+        + (z.LumoTransmissaoDeCadastros ? 16 : 0));
+}
+
+quint8 TipoEntrada(const CZarvo &z)
+{
+    const bool leitor1 = z.AceitaLeitor(1) && !z.ZarvoBloqueado.at(1);
+    const bool leitor2 = z.AceitaLeitor(2) && !z.ZarvoBloqueado.at(2);
+    if (leitor1 && leitor2)
+        return 2;
+    if (leitor1)
+        return 0;
+    return leitor2 ? 1 : 0;
+}
+
+} // namespace RegrasFirmware

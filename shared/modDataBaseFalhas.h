@@ -1,0 +1,17 @@
+#pragma once
+
+// How a failed opening through a provider is reported, for code that opens
+// connections of its own beside the program's one (the REP manager's link).
+#include "ErroBanco.h"
+#include <shared/modGlobal.h>
+
+#include <QString>
+
+namespace modDataBase {
+
+// The provider names no engine, or this machine lacks its driver.
+bool ProvedorAusente(const QString &provedor);
+// The error a failed opening through that provider shows with its details.
+modGlobal::Erro ErroDeAbertura(const QString &provedor, const platform::database::ErroBanco &erro);
+
+} // namespace modDataBase

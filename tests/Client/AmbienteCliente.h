@@ -1,0 +1,117 @@
+#pragma once
+
+#include "../Monitoramento/AmbientePrograma.h"
+#include "../Monitoramento/AplicacaoTeste.h"
+#include "BancoDeTeste.h"
+
+#include "ContextoCliente.h"
+#include "SequenciaInicioCliente.h"
+#include "TextosCliente.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <memory>
+
+namespace teste {
+
+// A fresh database of the engine under test, the administration program's
+// texts in Portuguese, a recording message box, and a run context of the
+// program over the test's connection.
+class TesteCliente : public TesteBanco
+{
+protected:
+    static void SetUpTestSuite() { Aplicacao("Portaris"); }
+
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_ambiente.Preparar(&TextosCliente::Instalar);
+        contexto = std::make_unique<ContextoCliente>(conexao());
+    }
+
+    void TearDown() override
+    {
+        contexto.reset();
+        m_ambiente.Restaurar();
+        TesteBanco::TearDown();
+    }
+
+    // An operator with a login and a password (plain, as the default
+    // policy stores them).
+    void operador(int cod, const QString &nome, const QString &login, const QString &senha,
+        int nivel = 1, bool precisaAlterar = false, int falhas = 0)
+    {
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Login, Senha, "
+                            "NivelDeAcesso, CountSenhaInvalida, DtUltimaAlteracaoSenha, "
+                            "PrecisaAlterarSenha) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            { cod, nome, login, senha, nivel, falhas, QDateTime::currentDateTime(),
+                precisaAlterar });
+    }
+
+    // The texts shown, by text number (of those given), in order.
+    QList<qint32> mensagens(std::initializer_list<qint32> ids) const
+    {
+        QList<qint32> achados;
+        for (const auto &p : caixa->pedidos) {
+            for (qint32 id : ids) {
+                if (p.texto == modInternacional::CarregarTexto(id))
+                    achados << id;
+            }
+        }
+        return achados;
+    }
+
+    qint64 contar(const QString &sql, const QVariantList &valores = {})
+    {
+        return valor(sql, valores).toLongLong();
+    }
+
+    AmbientePrograma m_ambiente;
+    std::shared_ptr<CaixaGravadora> caixa = m_ambiente.caixa;
+    std::unique_ptr<ContextoCliente> contexto;
+};
+
+// The start's windows as a script: each answers as the test says and notes
+// that it was asked.
+class JanelasRoteiro : public IJanelasInicioCliente
+{
+public:
+    qint32 RecebeIdioma() override
+    {
+        chamadas << QStringLiteral("idioma");
+        return idioma;
+    }
+    void MostrarSplash() override { chamadas << QStringLiteral("splash"); }
+    void FecharSplash() override { chamadas << QStringLiteral("fecharSplash"); }
+    bool MostrarTermoUso() override
+    {
+        chamadas << QStringLiteral("termo");
+        return termo ? termo() : false;
+    }
+    bool MostrarLogon() override
+    {
+        chamadas << QStringLiteral("logon");
+        return logon ? logon() : false;
+    }
+    void MostrarTrocaSenha() override
+    {
+        chamadas << QStringLiteral("troca");
+        if (troca)
+            troca();
+    }
+    void MostrarOperadorNoTitulo() override { chamadas << QStringLiteral("titulo"); }
+    void MostrarPrincipal() override { chamadas << QStringLiteral("principal"); }
+    void RemoverFonteCodigoBarras() override { chamadas << QStringLiteral("removerFonte"); }
+
+    qint32 idioma = 0;
+    std::function<bool()> termo;
+    std::function<bool()> logon;
+    std::function<void()> troca;
+    QStringList chamadas;
+};
+
+} // namespace teste

@@ -1,0 +1,281 @@
+// The administration program's windows, offscreen, over a database of each
+// engine: the main window's menu, caption, dispatch and closing, the logon,
+// password change, terms and about windows.
+#include "AmbienteCliente.h"
+
+#include "RegistroJanelas.h"
+#include "frmLogon.h"
+#include "frmMain.h"
+#include "frmSobre.h"
+#include "frmTermoUso.h"
+#include "frmTrocarSenha.h"
+#include "modBarcode.h"
+#include "modOperador.h"
+#include "modRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+class JanelasCliente : public teste::TesteCliente
+{
+protected:
+    void SetUp() override
+    {
+        TesteCliente::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::Idioma, QStringLiteral("1")));
+    }
+
+    void sessao(qint32 nivel, qint32 cod = 10, const QString &nome = QStringLiteral("Maria"))
+    {
+        contexto->OperadorSessao.NivelDeAcesso = nivel;
+        contexto->OperadorSessao.CodPessoa = cod;
+        contexto->OperadorSessao.Nome = nome;
+    }
+
+    std::unique_ptr<frmMain> principal() { return std::make_unique<frmMain>(*contexto, janelas); }
+
+    RegistroJanelas janelas = RegistroJanelas::Programa();
+};
+
+TEST_P(JanelasCliente, TheMenuOfConsultaAndTheCaptionWithTheOperator)
+{
+    sessao(4);
+    auto w = principal();
+    EXPECT_EQ(w->windowTitle(), modGlobal::TituloVersao());
+    w->MostrarOperadorNoTitulo();
+    EXPECT_EQ(w->windowTitle(), modGlobal::TituloVersao() + QStringLiteral("  Operador: Maria"));
+    EXPECT_FALSE(w->Ferramenta(65)->isVisible());
+    for (qint32 id : { 85, 86, 88, 10 })
+        EXPECT_FALSE(w->Ferramenta(id)->isVisible()) << id;
+    for (qint32 id : { 31, 38, 43, 17, 42, 19, 75 })
+        EXPECT_TRUE(w->Ferramenta(id)->isVisible()) << id;
+    // One action per tool id, in the toolbar and in the menu.
+    EXPECT_TRUE(w->BarraFerramentas()->actions().contains(w->Ferramenta(31)));
+    EXPECT_TRUE(w->Banda(QStringLiteral("popCadastros"))->actions().contains(w->Ferramenta(31)));
+    EXPECT_EQ(w->Ferramenta(31)->text(), QStringLiteral("&Cartões"));
+    EXPECT_EQ(w->Ferramenta(31)->toolTip(), QStringLiteral("Cadastro de Cartões"));
+}
+
+TEST_P(JanelasCliente, TheAdministratorSeesTheAuditReportsWhenTheSwitchIsOn)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET ExibeRelTrilhaAuditoria = ?"), { true });
+    sessao(0);
+    auto w = principal();
+    EXPECT_TRUE(w->Ferramenta(85)->isVisible());
+    EXPECT_EQ(w->Ferramenta(85)->text(), QStringLiteral("Trilhas de Auditoria"));
+    EXPECT_EQ(w->Ferramenta(86)->text(), QStringLiteral("Acessos Negados"));
+    ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::Idioma, QStringLiteral("2")));
+    EXPECT_FALSE(principal()->Ferramenta(85)->isVisible());
+}
+
+TEST_P(JanelasCliente, NoMarkingsForOperatorsDisablesBothMarkingTools)
+{
+    contexto->Config.GerarMarcacao = true;
+    janelas.Registrar(QStringLiteral("frmGerarMarcacao"),
+        [](ContextoCliente &, QWidget *) { return new QWidget; });
+    sessao(2);
+    auto w = principal();
+    EXPECT_FALSE(w->Ferramenta(60)->isEnabled());
+    EXPECT_TRUE(w->Ferramenta(60)->isVisible());
+    w->Ferramenta(57)->setEnabled(true);
+    emit w->Banda(QStringLiteral("popCadastros"))->aboutToShow();
+    EXPECT_FALSE(w->Ferramenta(57)->isEnabled());
+}
+
+TEST_P(JanelasCliente, ToolsWithoutTheirWindowAreDisabledAndTheOthersOpenOnce)
+{
+    int feitas = 0;
+    janelas.Registrar(QStringLiteral("frmCadFeriados"), [&feitas](ContextoCliente &, QWidget *) {
+        ++feitas;
+        auto *janela = new QWidget;
+        janela->setWindowTitle(QStringLiteral("Feriados"));
+        return janela;
+    });
+    sessao(0);
+    auto w = principal();
+    EXPECT_FALSE(w->Ferramenta(31)->isEnabled()); // the card register is not built here
+    EXPECT_TRUE(w->Ferramenta(51)->isEnabled());
+    EXPECT_TRUE(w->Ferramenta(8)->isEnabled());
+    w->Ferramenta(51)->trigger();
+    w->Despachar(QStringLiteral("tolCadFeriados"));
+    EXPECT_EQ(feitas, 1);
+    ASSERT_NE(w->JanelaAberta(QStringLiteral("frmCadFeriados")), nullptr);
+    EXPECT_EQ(w->Area()->subWindowList().size(), 1);
+}
+
+TEST_P(JanelasCliente, ConsultaIsRefusedTheCardRangeAndTheMaintenance)
+{
+    janelas.Registrar(QStringLiteral("frmCadFaixaCartoes"),
+        [](ContextoCliente &, QWidget *) { return new QWidget; });
+    sessao(4);
+    auto w = principal();
+    w->Despachar(QStringLiteral("tolCadFaixaCartoes"));
+    w->Despachar(QStringLiteral("tolManutencaoBD"));
+    EXPECT_EQ(mensagens({ 3051, 3060 }), (QList<qint32> { 3051, 3060 }));
+    EXPECT_EQ(caixa->pedidos[0].titulo, QStringLiteral("Portaris"));
+    EXPECT_EQ(caixa->pedidos[0].botoes & 0x70, modGlobal::vbExclamation);
+    EXPECT_EQ(w->JanelaAberta(QStringLiteral("frmCadFaixaCartoes")), nullptr);
+    // A tool the level does not see opens nothing, whatever asks for it.
+    sessao(1);
+    janelas.Registrar(
+        QStringLiteral("frmCadCartoes"), [](ContextoCliente &, QWidget *) { return new QWidget; });
+    auto outra = principal();
+    outra->Despachar(QStringLiteral("tolCadCartoes"));
+    EXPECT_EQ(outra->JanelaAberta(QStringLiteral("frmCadCartoes")), nullptr);
+}
+
+TEST_P(JanelasCliente, ClosingDeletesThisRunsStationRowAndAuditsTheLogoffWhenOn)
+{
+    for (bool auditar : { false, true }) {
+        SCOPED_TRACE(auditar);
+        contexto = std::make_unique<ContextoCliente>(conexao());
+        exec(QStringLiteral("UPDATE Auditoria SET Logoff = ?"), { auditar });
+        sessao(0);
+        ASSERT_TRUE(modOperador::RegistrarEstacao(*contexto).ok());
+        exec(QStringLiteral("INSERT INTO MaquinasConectadas (Maquina, Usuario) VALUES (?, ?)"),
+            { modOperador::NomeComputador(), QStringLiteral("outra") });
+        auto w = principal();
+        w->show();
+        w->close();
+        EXPECT_TRUE(contexto->Encerrado());
+        ASSERT_TRUE(conexao().abrir(m_banco->parametros()).ok());
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 1);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TPEVENTO = "
+                                        "'LOGOFF' AND DESCALT = 'Efetou Logoff CLI'")),
+            auditar ? 1 : 0);
+        exec(QStringLiteral("DELETE FROM MaquinasConectadas"));
+    }
+}
+
+TEST_P(JanelasCliente, TheTermsAreConfirmedOnlyWhileTicked)
+{
+    frmTermoUso termo(conexao());
+    termo.ChamadaAbertura = true;
+    termo.show();
+    EXPECT_TRUE(termo.frmConfirmacao->isVisible());
+    EXPECT_FALSE(termo.btnConfirma->isEnabled());
+    termo.chkTermoUso->click();
+    EXPECT_TRUE(termo.btnConfirma->isEnabled());
+    termo.chkTermoUso->click();
+    EXPECT_FALSE(termo.btnConfirma->isEnabled());
+    termo.chkTermoUso->click();
+    termo.btnConfirma->click();
+    EXPECT_TRUE(termo.TerminouTela);
+    EXPECT_TRUE(termo.TermoAceito);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Configuracoes WHERE TermoAceito = ?"),
+                  { true }),
+        1);
+
+    // From the menu: a read-only view.
+    frmTermoUso leitura(conexao());
+    leitura.show();
+    EXPECT_FALSE(leitura.frmConfirmacao->isVisible());
+    leitura.close();
+    EXPECT_TRUE(leitura.TerminouTela);
+    EXPECT_FALSE(leitura.TermoAceito);
+}
+
+TEST_P(JanelasCliente, ThePasswordWindowKeepsOrEmptiesTheBoxesAndEndsTheProgramWhenStillDue)
+{
+    operador(
+        10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Inicial1"), 1, true);
+    sessao(1);
+    frmTrocarSenha janela(*contexto);
+    janela.show();
+    janela.txbNovaSenha->setText(QStringLiteral("abc123"));
+    janela.txbConfirmarSenha->setText(QStringLiteral("abc124"));
+    janela.btnOk->click();
+    EXPECT_EQ(mensagens({ 2756 }), (QList<qint32> { 2756 }));
+    EXPECT_EQ(janela.txbNovaSenha->text(), QStringLiteral("abc123"));
+    EXPECT_EQ(janela.txbConfirmarSenha->text(), QStringLiteral("abc124"));
+    janela.txbNovaSenha->setText(QStringLiteral("ab'c"));
+    janela.txbConfirmarSenha->setText(QStringLiteral("ab'c"));
+    janela.btnOk->click();
+    EXPECT_EQ(mensagens({ 1276 }), (QList<qint32> { 1276 }));
+    EXPECT_TRUE(janela.txbNovaSenha->text().isEmpty());
+    EXPECT_TRUE(janela.txbConfirmarSenha->text().isEmpty());
+    // Esc does nothing; Cancelar leaves, and the change is still due.
+    QTest::keyClick(&janela, Qt::Key_Escape);
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_FALSE(contexto->Encerrado());
+    janela.btnCancelar->click();
+    EXPECT_TRUE(contexto->Encerrado());
+}
+
+TEST_P(JanelasCliente, ASavedChangeClosesThePasswordWindowAndTheProgramGoesOn)
+{
+    operador(
+        10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Inicial1"), 1, true);
+    sessao(1);
+    frmTrocarSenha janela(*contexto);
+    janela.show();
+    janela.txbNovaSenha->setText(QStringLiteral("Nova12"));
+    janela.txbConfirmarSenha->setText(QStringLiteral("Nova12"));
+    janela.btnOk->click();
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_FALSE(contexto->Encerrado());
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 10")).toString(),
+        QStringLiteral("Nova12"));
+}
+
+TEST_P(JanelasCliente, TheLogonWindowRefusesAWrongPasswordAndAcceptsTheRightOne)
+{
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));
+    frmLogon logon(*contexto);
+    logon.show();
+    logon.txtNomeUsuario->setText(QStringLiteral("maria"));
+    logon.txtSenha->setText(QStringLiteral("segredo1"));
+    logon.cmdOk->click();
+    EXPECT_TRUE(logon.isVisible());
+    EXPECT_EQ(mensagens({ 2804 }), (QList<qint32> { 2804 }));
+    EXPECT_EQ(logon.txtSenha->text(), QStringLiteral("segredo1"));
+    logon.txtSenha->setText(QStringLiteral("Segredo1"));
+    logon.cmdOk->click();
+    EXPECT_TRUE(logon.Aceito());
+    EXPECT_EQ(contexto->OperadorSessao.Nome, QStringLiteral("Maria"));
+}
+
+TEST_P(JanelasCliente, TheAboutTextNamesTheVersionAndTheStoredLanguage)
+{
+    EXPECT_EQ(frmSobre::TextoRegistro(1),
+        QStringLiteral("Portaris\nVersão: ") + modGlobal::VersaoTexto()
+            + QStringLiteral("\n\nPortuguês"));
+    modInternacional::DefinirDeslocamento(35000);
+    EXPECT_TRUE(frmSobre::TextoRegistro(3).endsWith(QStringLiteral("English")))
+        << frmSobre::TextoRegistro(3).toStdString();
+}
+
+TEST_P(JanelasCliente, TheMainWindowCarriesTheBarCodeFontWhileItIsOpen)
+{
+    const QString familia = QStringLiteral("Interleaved 2of5");
+    sessao(0);
+    auto w = principal();
+    EXPECT_TRUE(QFile::exists(modBarcode::CaminhoFonte()));
+    EXPECT_TRUE(QFontDatabase::families().contains(familia));
+    w->close();
+    EXPECT_FALSE(QFile::exists(modBarcode::CaminhoFonte()));
+    EXPECT_FALSE(QFontDatabase::families().contains(familia));
+    // Removing what is not there is no error.
+    modBarcode::RemoverFonteCodigoBarras();
+}
+
+PORTARIS_AMBOS_MOTORES(JanelasCliente);
+
+} // namespace

@@ -1,0 +1,205 @@
+// The login sequence of the administration program on both engines: the
+// logon's checks, the refusals and their order, the forced password change,
+// the station row and the audit entries.
+#include "AmbienteCliente.h"
+
+#include "CSecurityPolicy.h"
+#include "modOperador.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using teste::JanelasRoteiro;
+
+class LoginCliente : public teste::TesteCliente
+{
+protected:
+    // The logon window typed into, attempt after attempt, until one is
+    // accepted; cancelled when none is.
+    void tentativas(QList<std::pair<QString, QString>> lista)
+    {
+        janelas.logon = [this, lista] {
+            for (const auto &[nome, senha] : lista) {
+                if (modOperador::ConferirCredenciais(*contexto, nome, senha))
+                    return true;
+            }
+            return false;
+        };
+    }
+
+    bool login() { return modOperador::EfetuarLogin(*contexto, janelas); }
+
+    qint64 falhas(int cod)
+    {
+        return contar(
+            QStringLiteral("SELECT CountSenhaInvalida FROM Funcionarios WHERE COD_PESSOA = ?"),
+            { cod });
+    }
+
+    JanelasRoteiro janelas;
+};
+
+TEST_P(LoginCliente, AWrongPasswordShows2804AndCountsAgainstTheTypedLogin)
+{
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));
+    // The login names the row whatever its letter case; the password must
+    // match letter for letter.
+    tentativas({ { QStringLiteral("maria"), QStringLiteral("errada") },
+        { QStringLiteral("MARIA"), QStringLiteral("segredo1") } });
+    EXPECT_FALSE(login());
+    EXPECT_EQ(mensagens({ 2804 }), (QList<qint32> { 2804, 2804 }));
+    EXPECT_EQ(falhas(10), 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 0);
+}
+
+TEST_P(LoginCliente, AnAcceptedOperatorIsNotedAudited_AndHisFailuresCleared)
+{
+    exec(QStringLiteral("UPDATE Auditoria SET Login = ?"), { true });
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"), 3,
+        false, 2);
+    tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
+    ASSERT_TRUE(login());
+    EXPECT_EQ(
+        janelas.chamadas, (QStringList { QStringLiteral("logon"), QStringLiteral("titulo") }));
+    EXPECT_EQ(contexto->OperadorSessao.Nome, QStringLiteral("Maria"));
+    EXPECT_EQ(contexto->OperadorSessao.NivelDeAcesso, 3);
+    EXPECT_EQ(falhas(10), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas WHERE Usuario = ? "
+                                    "AND Maquina = ?"),
+                  { QStringLiteral("maria"), modOperador::NomeComputador() }),
+        1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TPEVENTO = "
+                                    "'LOGIN' AND NOME = 'Maria'")),
+        1);
+}
+
+TEST_P(LoginCliente, AnOperatorWhoMustChangeThePasswordSees2755AndTheChangeWindow)
+{
+    operador(
+        10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"), 1, true);
+    tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
+    // The window saves a change.
+    janelas.troca = [this] {
+        exec(
+            QStringLiteral("UPDATE Funcionarios SET PrecisaAlterarSenha = ? WHERE COD_PESSOA = 10"),
+            { false });
+    };
+    ASSERT_TRUE(login());
+    EXPECT_EQ(mensagens({ 2755, 2757, 2754 }), (QList<qint32> { 2755 }));
+    EXPECT_EQ(janelas.chamadas,
+        (QStringList {
+            QStringLiteral("logon"), QStringLiteral("troca"), QStringLiteral("titulo") }));
+}
+
+TEST_P(LoginCliente, AChangeLeftUndoneEndsTheProgramInsideTheWindow)
+{
+    operador(
+        10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"), 1, true);
+    tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
+    janelas.troca = [this] {
+        contexto->Encerrar();
+    };
+    EXPECT_FALSE(login());
+    EXPECT_FALSE(janelas.chamadas.contains(QStringLiteral("titulo")));
+}
+
+TEST_P(LoginCliente, ABlockedOperatorIsRefusedBeforeAnyForcedChange)
+{
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"), 1,
+        true, 3);
+    tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
+    EXPECT_FALSE(login());
+    EXPECT_EQ(mensagens({ 2755, 2757, 2754 }), (QList<qint32> { 2754 }));
+    EXPECT_FALSE(janelas.chamadas.contains(QStringLiteral("troca")));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 0);
+}
+
+TEST_P(LoginCliente, TheThirdFailureLocksTheLoginAndAuditsIt)
+{
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
+    exec(QStringLiteral("UPDATE Auditoria SET BloqLogin = ?"), { true });
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));
+    const auto errada = std::pair { QStringLiteral("maria"), QStringLiteral("x") };
+    tentativas({ errada, errada, errada, { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
+    EXPECT_FALSE(login());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TPEVENTO = "
+                                    "'BLOQ_LOGIN_TENTATIVAS_FALHAS' AND DESCALT = ?"),
+                  { QStringLiteral("BLOQUEOU LOGIN:maria PESSOA:10") }),
+        1);
+    EXPECT_EQ(mensagens({ 2804, 2754 }), (QList<qint32> { 2804, 2804, 2804, 2754 }));
+}
+
+TEST_P(LoginCliente, OperatorsAllBlockedForThePeriodAreAskedAndRefused)
+{
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));
+    const QDateTime agora = QDateTime::currentDateTime();
+    exec(QStringLiteral(
+             "UPDATE Funcionarios SET Bloqueado = ?, InicioBloqueio = ?, FimBloqueio = ?"),
+        { true, agora.addDays(-1), agora.addDays(1) });
+    tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
+    EXPECT_FALSE(login());
+    EXPECT_EQ(janelas.chamadas.first(), QStringLiteral("logon"));
+    EXPECT_EQ(mensagens({ 2804 }), (QList<qint32> { 2804 }));
+
+    // A block whose period ended yesterday no longer counts.
+    exec(QStringLiteral("UPDATE Funcionarios SET InicioBloqueio = ?, FimBloqueio = ?"),
+        { agora.addDays(-3), agora.addDays(-1) });
+    janelas.chamadas.clear();
+    EXPECT_TRUE(login());
+}
+
+TEST_P(LoginCliente, AQuoteInTheLoginMatchesItsRow)
+{
+    operador(11, QStringLiteral("Ana D'Ávila"), QStringLiteral("d'avila"), QStringLiteral("x1y2"));
+    tentativas({ { QStringLiteral("d'avila"), QStringLiteral("x1y2") } });
+    EXPECT_TRUE(login());
+    EXPECT_EQ(contexto->OperadorSessao.CodPessoa, 11);
+}
+
+TEST_P(LoginCliente, ClosingRemovesOnlyThisRunsStationRow)
+{
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));
+    // Another run on the same host, earlier.
+    exec(QStringLiteral("INSERT INTO MaquinasConectadas (Maquina, Usuario, UltimoLogin, IPEstacao) "
+                        "VALUES (?, ?, ?, ?)"),
+        { modOperador::NomeComputador(), QStringLiteral("joao"),
+            QDateTime::currentDateTime().addSecs(-600), QStringLiteral("10.0.0.2") });
+    tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
+    ASSERT_TRUE(login());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 2);
+    ASSERT_TRUE(modOperador::RemoverEstacao(*contexto).ok());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas WHERE Usuario = ?"),
+                  { QStringLiteral("joao") }),
+        1);
+}
+
+TEST_P(LoginCliente, LocationAndTimeZoneRightsFollowThePermissionTables)
+{
+    exec(QStringLiteral(
+             "INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES ('Portaria', ?)"),
+        { false });
+    const qint32 local
+        = valor(QStringLiteral("SELECT COD_LOCAL FROM LocaisDeAcesso WHERE Descricao = 'Portaria'"))
+              .toInt();
+    // No employee of an administering level: every location.
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"), 1);
+    contexto->OperadorSessao.CodPessoa = 10;
+    EXPECT_EQ(modOperador::OperadorPodeLiberarLocal(*contexto, local), std::optional<bool>(true));
+    EXPECT_EQ(modOperador::OperadorPodeLiberarZonaDeTempo(*contexto, 7), std::optional<bool>(true));
+    // With one, only those listed for the operator.
+    exec(QStringLiteral("UPDATE Funcionarios SET NivelDeAcesso = 3"));
+    EXPECT_EQ(modOperador::OperadorPodeLiberarLocal(*contexto, local), std::optional<bool>(false));
+    exec(QStringLiteral(
+             "INSERT INTO LocaisDeAcessoPermissoes (COD_LOCAL, COD_PESSOA) VALUES (?, 10)"),
+        { local });
+    EXPECT_EQ(modOperador::OperadorPodeLiberarLocal(*contexto, local), std::optional<bool>(true));
+    EXPECT_EQ(
+        modOperador::OperadorPodeLiberarZonaDeTempo(*contexto, 7), std::optional<bool>(false));
+}
+
+PORTARIS_AMBOS_MOTORES(LoginCliente);
+
+} // namespace
