@@ -1,5 +1,7 @@
 #include "modPortarisClientGlobal.h"
 
+#include "Conexao.h"
+
 #include "ProgramFolder.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
@@ -66,6 +68,19 @@ QString RemoverZeroInicial(const QVariant &valor)
     if (!modInternacional::IdNumerico(texto))
         return {};
     return texto.startsWith(QLatin1Char('0')) ? texto.mid(1) : texto;
+}
+
+platform::database::ErroBanco ObterObservacao(
+    platform::database::Conexao &conexao, qint32 codPessoa, QString &observacao)
+{
+    observacao.clear();
+    platform::database::Registros r = conexao.consultar(
+        QStringLiteral("SELECT Observacao FROM Funcionarios WHERE COD_PESSOA = ?"), { codPessoa });
+    if (!r.ok())
+        return r.erro();
+    if (!r.eof() && !r.nulo(QStringLiteral("Observacao")))
+        observacao = r.texto(QStringLiteral("Observacao"));
+    return {};
 }
 
 } // namespace modPortarisClientGlobal

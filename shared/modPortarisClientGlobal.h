@@ -1,10 +1,17 @@
 #pragma once
 
+#include "ErroBanco.h"
+
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 class QComboBox;
 class QWidget;
+
+namespace platform::database {
+class Conexao;
+}
 
 // Small text helpers of the register windows. A Null value is an invalid or
 // null QVariant.
@@ -26,7 +33,30 @@ QVariant SeNulo(const QVariant &valor, const QVariant &substituto);
 // is "0" (one zero only); else the value as text.
 QString RemoverZeroInicial(const QVariant &valor);
 
+// An employee's remarks (Funcionarios.Observacao): empty for no row or a
+// Null value. A database failure is returned and leaves observacao empty.
+[[nodiscard]] platform::database::ErroBanco ObterObservacao(
+    platform::database::Conexao &conexao, qint32 codPessoa, QString &observacao);
+
+// What a list is filled from: a table, its shown column and, optionally, its
+// key column, all program constants, never typed text; and an optional
+// condition with "?" markers for its values ("Bloqueado = ?").
+struct FonteCombo
+{
+    const char *tabela;
+    const char *exibicao;
+    const char *chave = nullptr;
+    const char *condicao = nullptr;
+    QVariantList valores;
+};
+
 // Window helpers (in the window library portaris_shared_janelas).
+// Appends one entry per row of the source, ordered by the shown column,
+// with the key as the entry's data (removing the entries first when limpar).
+// A database failure, or a Null shown value or key, stops the filling and is
+// returned; the entries added before stay.
+[[nodiscard]] platform::database::ErroBanco PreencherCombo(
+    QComboBox &combo, platform::database::Conexao &conexao, const FonteCombo &fonte, bool limpar);
 // Selects the first entry whose item data equals valor; none: no selection.
 void SelecionarItemCombo(QComboBox &combo, qint32 valor);
 // Selects the whole text of a text control; other controls are left alone.

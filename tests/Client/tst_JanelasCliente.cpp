@@ -10,13 +10,16 @@
 #include "frmTermoUso.h"
 #include "frmTrocarSenha.h"
 #include "modBarcode.h"
+#include "modGlobalMain.h"
 #include "modOperador.h"
+#include "modPortarisClientGlobal.h"
 #include "modRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
@@ -26,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -274,6 +278,104 @@ TEST_P(JanelasCliente, TheMainWindowCarriesTheBarCodeFontWhileItIsOpen)
     EXPECT_FALSE(QFontDatabase::families().contains(familia));
     // Removing what is not there is no error.
     modBarcode::RemoverFonteCodigoBarras();
+}
+
+TEST_P(JanelasCliente, ListsAreFilledFromProgramConstantsWithBoundValues)
+{
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("a"), 1);
+    operador(11, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("b"), 4);
+    operador(12, QStringLiteral("Zeca"), QStringLiteral("zeca"), QStringLiteral("c"), 4);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("(antes)"), -1);
+    using modPortarisClientGlobal::FonteCombo;
+    ASSERT_TRUE(modPortarisClientGlobal::PreencherCombo(combo, conexao(),
+        FonteCombo { "Funcionarios", "Nome", "COD_PESSOA", "NivelDeAcesso = ?", { 4 } }, false)
+                    .ok());
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("Ana"));
+    EXPECT_EQ(combo.itemData(1).toInt(), 11);
+    EXPECT_EQ(combo.itemText(2), QStringLiteral("Zeca"));
+    // A text that would end the statement is only a value.
+    ASSERT_TRUE(modPortarisClientGlobal::PreencherCombo(combo, conexao(),
+        FonteCombo {
+            "Funcionarios", "Nome", nullptr, "Login = ?", { QStringLiteral("x' OR '1'='1") } },
+        true)
+                    .ok());
+    EXPECT_EQ(combo.count(), 0);
+    // A Null shown value stops the filling with an error.
+    exec(QStringLiteral("UPDATE Funcionarios SET Login = NULL WHERE COD_PESSOA = 12"));
+    EXPECT_FALSE(modPortarisClientGlobal::PreencherCombo(
+        combo, conexao(), FonteCombo { "Funcionarios", "Login", "COD_PESSOA", nullptr, {} }, true)
+                     .ok());
+
+    QString observacao = QStringLiteral("x");
+    ASSERT_TRUE(modPortarisClientGlobal::ObterObservacao(conexao(), 10, observacao).ok());
+    EXPECT_TRUE(observacao.isEmpty());
+    exec(QStringLiteral(
+        "UPDATE Funcionarios SET Observacao = 'Turno da noite' WHERE COD_PESSOA = 10"));
+    ASSERT_TRUE(modPortarisClientGlobal::ObterObservacao(conexao(), 10, observacao).ok());
+    EXPECT_EQ(observacao, QStringLiteral("Turno da noite"));
+    ASSERT_TRUE(modPortarisClientGlobal::ObterObservacao(conexao(), 99, observacao).ok());
+    EXPECT_TRUE(observacao.isEmpty());
+}
+
+// Works the start's windows as an operator would, once each is up: types
+// into the logon window and the password change window and presses OK.
+class OperadorDaTela : public QObject
+{
+public:
+    OperadorDaTela() { qApp->installEventFilter(this); }
+    ~OperadorDaTela() override { qApp->removeEventFilter(this); }
+
+    QStringList vistas;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Show)
+            return false;
+        if (auto *logon = qobject_cast<frmLogon *>(objeto)) {
+            vistas << QStringLiteral("frmLogon");
+            QTimer::singleShot(0, logon, [logon] {
+                logon->txtNomeUsuario->setText(QStringLiteral("maria"));
+                logon->txtSenha->setText(QStringLiteral("Inicial1"));
+                logon->cmdOk->click();
+            });
+        } else if (auto *troca = qobject_cast<frmTrocarSenha *>(objeto)) {
+            vistas << QStringLiteral("frmTrocarSenha");
+            QTimer::singleShot(0, troca, [troca] {
+                troca->txbNovaSenha->setText(QStringLiteral("Nova12"));
+                troca->txbConfirmarSenha->setText(QStringLiteral("Nova12"));
+                troca->btnOk->click();
+            });
+        }
+        return false;
+    }
+};
+
+TEST_P(JanelasCliente, TheStartLogsInThroughTheForcedChangeAndOpensTheMainWindow)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET TermoAceito = ?"), { true });
+    operador(
+        10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Inicial1"), 4, true);
+    OperadorDaTela tela;
+    ASSERT_EQ(modGlobal::Main(*contexto, janelas, true), FimInicioCliente::JanelaAberta);
+    EXPECT_EQ(tela.vistas,
+        (QStringList { QStringLiteral("frmLogon"), QStringLiteral("frmTrocarSenha") }));
+    EXPECT_EQ(mensagens({ 2755 }), (QList<qint32> { 2755 }));
+    frmMain *w = nullptr;
+    for (QWidget *janela : QApplication::topLevelWidgets()) {
+        if (auto *m = qobject_cast<frmMain *>(janela); m && m->isVisible())
+            w = m;
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), modGlobal::TituloVersao() + QStringLiteral("  Operador: Maria"));
+    EXPECT_FALSE(w->Ferramenta(65)->isVisible());
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 10")).toString(),
+        QStringLiteral("Nova12"));
+    w->close();
+    EXPECT_TRUE(contexto->Encerrado());
 }
 
 PORTARIS_AMBOS_MOTORES(JanelasCliente);
