@@ -13,10 +13,10 @@ using platform::database::Registros;
 
 // The machines that hold a session on this database, from the application
 // names the programs give their sessions. A host named "." is no station.
-const QString SessoesPostgreSQL = QStringLiteral(
-    "(SELECT substr(application_name, ?) AS Hostname FROM pg_stat_activity "
-    "WHERE datname = current_database() AND left(application_name, ?) = ? "
-    "AND trim(substr(application_name, ?)) <> '.')");
+const QString SessoesPostgreSQL
+    = QStringLiteral("(SELECT substr(application_name, ?) AS Hostname FROM pg_stat_activity "
+                     "WHERE datname = current_database() AND left(application_name, ?) = ? "
+                     "AND trim(substr(application_name, ?)) <> '.')");
 
 QVariantList valoresSessoes()
 {

@@ -53,7 +53,7 @@ QVariantList limites(const Escolha &e)
 
 // Runs the steps in one transaction: kept when all succeed, rolled back at
 // the first failure, which is returned.
-template <typename Passos> ErroBanco emTransacao(Conexao &conexao, Passos passos)
+template<typename Passos> ErroBanco emTransacao(Conexao &conexao, Passos passos)
 {
     Transacao t(conexao);
     if (!t.erro().ok())
@@ -66,9 +66,8 @@ template <typename Passos> ErroBanco emTransacao(Conexao &conexao, Passos passos
 ErroBanco excluirEventos(Conexao &c, const Escolha &e, Resultado &r)
 {
     return emTransacao(c, [&]() -> ErroBanco {
-        const auto feito
-            = c.executar(QStringLiteral("DELETE FROM Eventos WHERE DataHora BETWEEN ? AND ?"),
-                limites(e));
+        const auto feito = c.executar(
+            QStringLiteral("DELETE FROM Eventos WHERE DataHora BETWEEN ? AND ?"), limites(e));
         r.eventos = qMax(feito.linhasAfetadas, 0);
         return feito.erro;
     });
@@ -77,9 +76,8 @@ ErroBanco excluirEventos(Conexao &c, const Escolha &e, Resultado &r)
 ErroBanco excluirBilhetes(Conexao &c, const Escolha &e, Resultado &r)
 {
     return emTransacao(c, [&]() -> ErroBanco {
-        const auto feito
-            = c.executar(QStringLiteral("DELETE FROM Bilhetes WHERE DataHora BETWEEN ? AND ?"),
-                limites(e));
+        const auto feito = c.executar(
+            QStringLiteral("DELETE FROM Bilhetes WHERE DataHora BETWEEN ? AND ?"), limites(e));
         if (!feito.ok())
             return feito.erro;
         // Visits of the period no longer have the passages that marked them.
@@ -109,10 +107,10 @@ ErroBanco excluirVisitantes(Conexao &c, const Escolha &e, Resultado &r)
         qint64 contados = 0;
         for (v.primeiro(); !v.eof(); v.proximo()) {
             const qint64 codigo = v.inteiro(QStringLiteral("Codigo"));
-            Registros cartoes = c.consultar(
-                QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE COD_PESSOA = ? "
-                               "ORDER BY NUM_CARTAO"),
-                { codigo });
+            Registros cartoes
+                = c.consultar(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE COD_PESSOA = ? "
+                                             "ORDER BY NUM_CARTAO"),
+                    { codigo });
             if (!cartoes.ok())
                 return cartoes.erro();
             QStringList numeros;
@@ -163,9 +161,9 @@ QString TextoAuditoria(const Escolha &e)
 std::optional<qint32> Recusa(const Escolha &e)
 {
     if (!e.eventos && !e.bilhetes && !e.visitantes)
-        return 3212;
+        return kNadaMarcado;
     if (!e.inicio.isValid() || !e.fim.isValid() || e.inicio > e.fim)
-        return 3208;
+        return kPeriodoInvalido;
     return std::nullopt;
 }
 

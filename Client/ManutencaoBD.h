@@ -29,8 +29,13 @@ Escolha EscolhaInicial(const QDate &hoje);
 // "DEL Bilhetes:Sim ,Eventos:Não ,Visitantes:Não De: 01/10/2026 até: 12/12/2026"
 QString TextoAuditoria(const Escolha &escolha);
 
-// The text number of the refusal: 3212 with nothing ticked, 3208 when the
-// first day is after the last; none when the purge may be asked.
+// The refusals, by text number.
+inline constexpr qint32 kNadaMarcado = 3212;
+inline constexpr qint32 kPeriodoInvalido = 3208;
+
+// The text number of the refusal: kNadaMarcado with nothing ticked,
+// kPeriodoInvalido when the first day is after the last; none when the
+// purge may be asked.
 std::optional<qint32> Recusa(const Escolha &escolha);
 
 // The question asked before anything is deleted.

@@ -86,8 +86,8 @@ protected:
                             "VALUES (1, 0, 1, ?)"),
             { quando });
     }
-    void visitante(int cod, QList<std::pair<QDateTime, QDateTime>> visitas,
-        const QStringList &cartoes = {})
+    void visitante(
+        int cod, QList<std::pair<QDateTime, QDateTime>> visitas, const QStringList &cartoes = {})
     {
         exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 1)"), { cod });
         exec(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)"),
@@ -142,7 +142,8 @@ TEST_P(ManutencaoBDTeste, VisitorsWhoseLastVisitEndedInThePeriodLeaveWithTheirFi
     visitante(61,
         { { dh(2026, 11, 1), dh(2026, 11, 20) }, { dh(2026, 12, 1), dh(2026, 12, 2, 23, 59, 59) } },
         { QStringLiteral("101"), QStringLiteral("102") });
-    visitante(62, { { dh(2026, 12, 1), dh(2026, 12, 1, 10) }, { dh(2026, 12, 1), dh(2026, 12, 3) } });
+    visitante(
+        62, { { dh(2026, 12, 1), dh(2026, 12, 1, 10) }, { dh(2026, 12, 1), dh(2026, 12, 3) } });
     visitante(63, { { dh(2026, 12, 1), dh(2026, 12, 1, 10) } });
     exec(QStringLiteral("INSERT INTO UsuariosBio (Cartao, Template1, COD_PESSOA) VALUES (?, ?, ?)"),
         { QStringLiteral("9101"), QByteArray("t"), 61 });
@@ -157,17 +158,18 @@ TEST_P(ManutencaoBDTeste, VisitorsWhoseLastVisitEndedInThePeriodLeaveWithTheirFi
     const auto r = ManutencaoBD::Excluir(*contexto, e);
     ASSERT_TRUE(r.erro.ok()) << r.erro.mensagem.toStdString();
     EXPECT_EQ(r.visitantes, 2);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE COD_PESSOA IN (61, 63)")), 0);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE COD_PESSOA IN (61, 63)")), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitantes")), 2);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE COD_PESSOA IS NULL")), 2);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster WHERE Acao = 1")), 2);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamsterCama WHERE Acao = 1")),
-        2);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamsterCama WHERE Acao = 1")), 2);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM UsuariosBio")), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM UsuariosEspecificosBio")), 0);
 
-    EXPECT_EQ(ManutencaoBD::TextoResumo(e, r),
-        QStringLiteral("Foram excluídos:\r\n\r\n2 visitantes"));
+    EXPECT_EQ(
+        ManutencaoBD::TextoResumo(e, r), QStringLiteral("Foram excluídos:\r\n\r\n2 visitantes"));
     EXPECT_EQ(ManutencaoBD::TextoConfirmacao(escolha(true, false, true)),
         QStringLiteral("Você está prestes a excluir todos os registros de:\r\n\r\n- Eventos\r\n- "
                        "Visitantes\r\n\r\nno período de 01/12/2026 a 01/12/2026.\nOs registros "
@@ -180,7 +182,8 @@ TEST_P(ManutencaoBDTeste, AFailingVisitorIsUndoneWithItsKindAndKeepsWhatWasDoneB
     visitante(70, { { dh(2026, 12, 1), dh(2026, 12, 1, 10) } }, { QStringLiteral("201") });
     // A record of his that references him refuses the person's delete.
     inserir(QStringLiteral("FuncionariosIntegracao"),
-        { { QStringLiteral("COD_PESSOA"), 70 }, { QStringLiteral("NomeExibicao"), QStringLiteral("x") },
+        { { QStringLiteral("COD_PESSOA"), 70 },
+            { QStringLiteral("NomeExibicao"), QStringLiteral("x") },
             { QStringLiteral("PIS"), QStringLiteral("1") } });
     const auto r = ManutencaoBD::Excluir(*contexto, escolha(true, false, true));
     EXPECT_FALSE(r.erro.ok());
@@ -198,7 +201,8 @@ TEST_P(ManutencaoBDTeste, ConnectedStationsAreTheMachinesWithASession)
                             "IPEstacao) VALUES (?, ?, ?, ?)"),
             { maquina, QString(QStringLiteral("u-") + maquina), quando, ip });
     };
-    estacao(QStringLiteral("ESTACAO1"), QVariant(QMetaType(QMetaType::QString)), dh(2026, 12, 1, 8));
+    estacao(
+        QStringLiteral("ESTACAO1"), QVariant(QMetaType(QMetaType::QString)), dh(2026, 12, 1, 8));
     estacao(QStringLiteral("ESTACAO1"), QStringLiteral("10.0.0.1"), dh(2026, 12, 2, 8));
     estacao(QStringLiteral("FECHADA"), QStringLiteral("10.0.0.2"), dh(2026, 12, 3, 8));
     // A session of the first machine, as its program opens it.
@@ -219,7 +223,8 @@ TEST_P(ManutencaoBDTeste, ConnectedStationsAreTheMachinesWithASession)
     if (!postgres())
         esperadas.prepend(QStringLiteral("u-FECHADA|10.0.0.2|FECHADA|03/12/2026 08:00:00"));
     EXPECT_EQ(linhas, esperadas);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), postgres() ? 2 : 3);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), postgres() ? 2 : 3);
 }
 
 TEST(ManutencaoBDTextos, TheApplicationNameCarriesOnlyASafeMachineName)
