@@ -1,7 +1,10 @@
 #include "CFileDialog.h"
 
+#include "modGlobal.h"
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -9,6 +12,39 @@
 namespace {
 
 constexpr QChar Nulo = u'\0';
+
+// Qt's dialog takes a typed path in a folder that does not exist; with
+// OFN_PATHMUSTEXIST this one says so and stays open, as the older dialog did.
+class DialogoArquivo : public QFileDialog
+{
+public:
+    DialogoArquivo(QWidget *pai, const QString &titulo, const QString &pasta, bool pastaDeveExistir)
+        : QFileDialog(pai, titulo, pasta)
+        , m_pastaDeveExistir(pastaDeveExistir)
+    { }
+
+protected:
+    void accept() override
+    {
+        if (m_pastaDeveExistir) {
+            const QStringList arquivos = selectedFiles();
+            for (const QString &a : arquivos) {
+                const QString pasta = QFileInfo(a).absolutePath();
+                if (!QFileInfo(pasta).isDir()) {
+                    modGlobal::CaixaMensagem().Mostrar({ QCoreApplication::translate("CFileDialog",
+                                                             "The folder %1 does not exist.")
+                                                             .arg(QDir::toNativeSeparators(pasta)),
+                        modGlobal::vbExclamation, windowTitle(), {}, -1 });
+                    return;
+                }
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool m_pastaDeveExistir;
+};
 
 void definir(quint32 &flags, quint32 bit, bool ligado)
 {
@@ -152,7 +188,8 @@ bool CFileDialog::Mostrar(bool salvar)
 {
     if (m_flags & OFN_READONLY)
         m_flags &= ~quint32(OFN_HIDEREADONLY);
-    QFileDialog d(QApplication::activeWindow(), m_titulo, m_pastaInicial);
+    DialogoArquivo d(
+        QApplication::activeWindow(), m_titulo, m_pastaInicial, m_flags & OFN_PATHMUSTEXIST);
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (m_flags & OFN_ALLOWMULTISELECT)

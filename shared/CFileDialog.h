@@ -12,7 +12,10 @@
 // The switches keep the older dialog's flag bits, which callers may add
 // through ExistFlags: OFN_FILEMUSTEXIST makes the open dialog take only
 // existing files (without it a typed name that does not exist is taken, as
-// before); OFN_OVERWRITEPROMPT asks before a save replaces a file.
+// before); OFN_PATHMUSTEXIST (set by ShowSave) refuses a typed path in a
+// folder that does not exist, with a message through the program's message
+// box, and the dialog stays open; OFN_OVERWRITEPROMPT asks before a save
+// replaces a file.
 class CFileDialog
 {
 public:

@@ -3,6 +3,8 @@
 #include "../Monitoramento/AplicacaoTeste.h"
 
 #include "CFileDialog.h"
+#include "ICaixaMensagem.h"
+#include "modGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +268,44 @@ TEST_F(DialogoArquivos, SavesOneFileWithTheDefaultExtensionAndAsksBeforeReplacin
     EXPECT_EQ(d.Flags() & (0x200u | 0x800 | 0x2), 0x800u | 0x2);
     EXPECT_EQ(d.FileName(), caminho("relatorio.txt"));
     EXPECT_EQ(d.Extension(), QStringLiteral("txt"));
+}
+
+// Writes down what the file dialog says and answers OK.
+class CaixaAnotada : public ICaixaMensagem
+{
+public:
+    qint32 Mostrar(const PedidoMensagem &pedido) override
+    {
+        pedidos << pedido;
+        return modGlobal::vbOK;
+    }
+    QList<PedidoMensagem> pedidos;
+};
+
+TEST_F(DialogoArquivos, ASaveIntoAFolderThatDoesNotExistIsRefusedAndTheDialogStaysOpen)
+{
+    auto caixa = std::make_shared<CaixaAnotada>();
+    modGlobal::DefinirCaixaMensagem(caixa);
+    CFileDialog d;
+    d.DialogTitle(QStringLiteral("Exportar"));
+    d.Directory(pasta.path());
+    bool abertoAposRecusa = false;
+    responder([&](QFileDialog &f) {
+        digitar(f, QStringLiteral("falta/novo.csv"));
+        aceitar(f);
+        abertoAposRecusa = f.isVisible() && f.result() != QDialog::Accepted;
+        digitar(f, QStringLiteral("novo.csv"));
+        aceitar(f);
+    });
+    const bool escolheu = d.ShowSave();
+    modGlobal::DefinirCaixaMensagem(nullptr);
+    ASSERT_TRUE(escolheu);
+    EXPECT_TRUE(abertoAposRecusa);
+    ASSERT_EQ(caixa->pedidos.size(), 1);
+    EXPECT_TRUE(caixa->pedidos.at(0).texto.contains(QStringLiteral("falta")));
+    EXPECT_EQ(caixa->pedidos.at(0).botoes, modGlobal::vbExclamation);
+    EXPECT_EQ(caixa->pedidos.at(0).titulo, QStringLiteral("Exportar"));
+    EXPECT_EQ(d.FileName(), caminho("novo.csv"));
 }
 
 TEST_F(DialogoArquivos, ShowsTheReadOnlyBoxAndWritesBackTheOperatorsChoice)
