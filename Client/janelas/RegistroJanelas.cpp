@@ -2,6 +2,7 @@
 
 #include "ContextoCliente.h"
 #include "frmCadRenomear.h"
+#include "frmConfiguracoes.h"
 #include "frmSobre.h"
 #include "frmTermoUso.h"
 #include "frmTrocarSenha.h"
@@ -34,6 +35,10 @@ RegistroJanelas RegistroJanelas::Programa()
     r.Registrar(
         QStringLiteral("frmCadRenomear"), [](ContextoCliente &contexto, QWidget *principal) {
             return new frmCadRenomear(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmConfiguracoes"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmConfiguracoes(contexto, principal);
         });
     return r;
 }
