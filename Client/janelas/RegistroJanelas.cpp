@@ -3,6 +3,8 @@
 #include "ContextoCliente.h"
 #include "frmCadRenomear.h"
 #include "frmConfiguracoes.h"
+#include "frmListaIPConectado.h"
+#include "frmManutencaoBD.h"
 #include "frmSobre.h"
 #include "frmTermoUso.h"
 #include "frmTrocarSenha.h"
@@ -39,6 +41,15 @@ RegistroJanelas RegistroJanelas::Programa()
     r.Registrar(
         QStringLiteral("frmConfiguracoes"), [](ContextoCliente &contexto, QWidget *principal) {
             return new frmConfiguracoes(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmManutencaoBD"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmManutencaoBD(contexto, principal);
+        });
+    // Opened from the settings dialog's advanced page.
+    r.Registrar(
+        QStringLiteral("frmListaIPConectado"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmListaIPConectado(contexto, principal);
         });
     return r;
 }
