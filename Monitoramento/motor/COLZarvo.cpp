@@ -7,6 +7,7 @@
 #include "EstadoZarvo.h"
 #include "IEmailControl.h"
 #include "PassoProtegido.h"
+#include "PassosAcesso.h"
 #include "PassosConfiguracao.h"
 #include "RelogioZarvo.h"
 #include "modGlobalTabelas.h"
@@ -97,6 +98,7 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
         estado111(z);
     };
     m_configuracao = std::make_unique<PassosConfiguracao>(*this);
+    m_acesso = std::make_unique<PassosAcesso>(*this);
 
     // The event library's object, which is also the transport's in mode 2.
     try {
@@ -694,6 +696,12 @@ bool COLZarvo::TemPasso(qint32 estado) const
 {
     return estado == estEsperandoEventoZarvoTCPLib
         || (estado >= 1 && estado <= UltimoEstado && m_passos[size_t(estado)]);
+}
+
+void COLZarvo::ExportarBilhete(CZarvo &)
+{
+    // No automatic export layout is written yet: the record is in Bilhetes
+    // only.
 }
 
 void COLZarvo::GravarDebug(const QString &tag, const CZarvo &zarvo, const QString &texto)

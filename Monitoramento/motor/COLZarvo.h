@@ -21,6 +21,7 @@
 class CExportaBilhete;
 class CZarvo;
 class ContextoMonitor;
+class PassosAcesso;
 class PassosConfiguracao;
 namespace Posteron {
 class IEmailControl;
@@ -130,6 +131,12 @@ public:
     // (EstadoRecebeVersaoFirmware, EstadoRecebeInformacoes,
     // registrarColetouBilhete).
     PassosConfiguracao &Configuracao() const { return *m_configuracao; }
+    // The online access road's steps, with the door and reader routines the
+    // other waiting states share.
+    PassosAcesso &Acesso() const { return *m_acesso; }
+    // The automatic export of the terminal's current access record, run right
+    // after GravaBilhete was raised (spec name ExportaBilheteAutomatico).
+    void ExportarBilhete(CZarvo &zarvo);
     IConsoleZarvos &Console() const { return m_console; }
     ContextoMonitor &Contexto() const { return m_contexto; }
     COLAutorizacoes &Autorizacoes() { return m_autorizacoes; }
@@ -196,6 +203,7 @@ private:
     std::unique_ptr<CExportaBilhete> m_exportaBilhete;
     std::array<Passo, UltimoEstado + 1> m_passos;
     std::unique_ptr<PassosConfiguracao> m_configuracao;
+    std::unique_ptr<PassosAcesso> m_acesso;
     QTimer m_timer;
 
     CZarvo *m_zarvoAtual = nullptr;
