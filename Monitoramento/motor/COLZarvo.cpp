@@ -698,12 +698,6 @@ bool COLZarvo::TemPasso(qint32 estado) const
         || (estado >= 1 && estado <= UltimoEstado && m_passos[size_t(estado)]);
 }
 
-void COLZarvo::ExportarBilhete(CZarvo &)
-{
-    // No automatic export layout is written yet: the record is in Bilhetes
-    // only.
-}
-
 void COLZarvo::GravarDebug(const QString &tag, const CZarvo &zarvo, const QString &texto)
 {
     m_console.GravarDebug(

@@ -134,9 +134,6 @@ public:
     // The online access road's steps, with the door and reader routines the
     // other waiting states share.
     PassosAcesso &Acesso() const { return *m_acesso; }
-    // The automatic export of the terminal's current access record, run right
-    // after GravaBilhete was raised (spec name ExportaBilheteAutomatico).
-    void ExportarBilhete(CZarvo &zarvo);
     IConsoleZarvos &Console() const { return m_console; }
     ContextoMonitor &Contexto() const { return m_contexto; }
     COLAutorizacoes &Autorizacoes() { return m_autorizacoes; }

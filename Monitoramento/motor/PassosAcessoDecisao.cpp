@@ -443,7 +443,10 @@ void PassosAcesso::defineEstadosNegado(CZarvo &z)
 void PassosAcesso::gravarBilhete(CZarvo &z, bool comEmail)
 {
     m_colecao.Emitir(EventosZarvo::GravaBilhete, z);
-    m_colecao.ExportarBilhete(z);
+    const platform::database::ErroBanco exportacao = m_colecao.ExportarBilhete(z);
+    if (!exportacao.ok())
+        errosBanco(z, "ExportaBilheteAutomatico", exportacao.mensagem,
+            exportacao.tipo == platform::database::TipoErro::ConexaoPerdida);
     baixaAutomatica(z);
     if (comEmail)
         m_colecao.Emitir(EventosZarvo::EnviarEmail, z);

@@ -8,7 +8,7 @@
 namespace {
 
 const char *const kAjuda
-    = "card N READER DIGITS [DIRECTION] | barcode N READER DIGITS [DIRECTION] | "
+    = "card N READER DIGITS [DIRECTION|allowed|blocked] | barcode N READER DIGITS [DIRECTION] | "
       "key N DIGITS [DIRECTION|function] | finger N READER USER | door N SENSOR open|close | "
       "input N SENSOR LEVEL | sensorlogic N normal|inverted | turn N [66|67|none] | button N "
       "[INPUT] | tamper N STATUS | offline N KIND CARD [yyyy-MM-ddTHH:mm] | sensors N A B C | "
@@ -128,12 +128,23 @@ QString SimControle::executar(const QString &linha)
     };
 
     if (cmd == QLatin1String("card") || cmd == QLatin1String("barcode")) {
+        // A card at reader 1 may come with the verdict of the terminal's own
+        // lists: type 98 for the allowed list, 99 for the blocked one.
+        const bool veredito
+            = arg(4) == QLatin1String("allowed") || arg(4) == QLatin1String("blocked");
+        if (veredito) {
+            const quint8 tipo = arg(4) == QLatin1String("allowed") ? 98 : 99;
+            if (cmd != QLatin1String("card") || arg(2) != QLatin1String("1")
+                || !m_motor.apresentarCartaoLista(n, arg(3), tipo))
+                return erro(QStringLiteral("card N 1 DIGITS allowed|blocked"));
+            return entradaDesligada(*t, tipo, SimMotor::kSentidoB);
+        }
         // A bar code (Interleaved 2 of 5) always holds pairs of digits.
         const auto dir
             = a.size() > 4 ? sentido(arg(4)) : std::optional<quint8>(SimMotor::kSentidoB);
         const bool pares = cmd == QLatin1String("card") || arg(3).size() % 2 == 0;
         if (!dir || !pares || !m_motor.apresentarCartao(n, arg(2).toInt(), arg(3), *dir))
-            return erro(QStringLiteral("%1 N 1|2 DIGITS [DIRECTION]").arg(cmd));
+            return erro(QStringLiteral("%1 N 1|2 DIGITS [DIRECTION|allowed|blocked]").arg(cmd));
         return entradaDesligada(*t, arg(2) == QLatin1String("1") ? 2 : 3, *dir);
     }
     if (cmd == QLatin1String("key")) {

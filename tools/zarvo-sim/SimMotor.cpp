@@ -380,6 +380,13 @@ bool SimMotor::apresentarCartao(quint16 numero, int leitor, const QString &digit
     return evento(numero, leitor == 1 ? 2 : 3, sentido, digitos);
 }
 
+bool SimMotor::apresentarCartaoLista(quint16 numero, const QString &digitos, quint8 tipo)
+{
+    if ((tipo != 98 && tipo != 99) || !digitosDeCartao(digitos))
+        return false;
+    return evento(numero, tipo, kSentidoB, digitos);
+}
+
 bool SimMotor::teclar(quint16 numero, const QString &digitos, quint8 sentido)
 {
     if (!digitos.isEmpty() && !digitosDeCartao(digitos))
