@@ -13,6 +13,8 @@
 #include <Conexao.h>
 #include <modInternacional.h>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr qint32 kParouDeResponder = 2824;
@@ -128,11 +130,6 @@ void PassosAcesso::debug(const CZarvo &z, const char *tag, const QString &linha)
 qint64 PassosAcesso::tick() const
 {
     return m_contexto.Relogio().tick();
-}
-
-bool PassosAcesso::modoEventos() const
-{
-    return m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib;
 }
 
 std::shared_ptr<IPessoaOnline> PassosAcesso::pessoa(const CZarvo &z) const

@@ -114,7 +114,6 @@ private:
     std::shared_ptr<IPessoaOnline> pessoa(const CZarvo &z) const;
     void debug(const CZarvo &z, const char *tag, const QString &texto);
     qint64 tick() const;
-    bool modoEventos() const;
 
     COLZarvo &m_colecao;
     ContextoMonitor &m_contexto;

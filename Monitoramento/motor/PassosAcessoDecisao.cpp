@@ -14,6 +14,8 @@
 #include <Conexao.h>
 #include <modInternacional.h>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr qint32 kErroReleUrna = 2849;

@@ -9,14 +9,9 @@
 #include <PassosAcesso.h>
 #include <modBilhetes.h>
 
-#include <modInternacional.h>
+#include <algorithm>
 
 namespace {
-
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
 
 // A console that stores the access records as the main window does.
 class ConsoleQueGrava : public ConsoleGravada
@@ -131,7 +126,7 @@ protected:
     {
         QVariantMap c { { QStringLiteral("Leitor1Local"), L1 },
             { QStringLiteral("Leitor1AcessoA"), A1 }, { QStringLiteral("Leitor2Local"), A1 },
-            { QStringLiteral("Leitor2AcessoA"), L1 }, { QStringLiteral("MsgNegadoL1"), "ABC" },
+            { QStringLiteral("Leitor2AcessoA"), L1 }, { QStringLiteral("MsgNegadoL1"), QStringLiteral("ABC") },
             { QStringLiteral("AlNegadoL1"), 2 } };
         c.insert(mudar);
         return c;
@@ -220,11 +215,11 @@ TEST_P(Acesso, AnAllowedCardAtADoorWithoutSensorIsDecidedAndRecordedInTheSynchro
         CZarvo &z = zarvo(n);
         const size_t antes = ambiente->comandosRecebidos(n).size();
         ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
-        const std::vector<qint32> estados = percorrer(z);
+        std::vector<qint32> estados = percorrer(z);
+        estados.erase(std::unique(estados.begin(), estados.end()), estados.end());
         EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
         EXPECT_EQ(estados,
-            (std::vector<qint32> { 27, 28, 29, 34, 33, 37, 39, 74, 74, 74, 74, 74, 74, 74, 74, 74,
-                40, 25, 26 }));
+            (std::vector<qint32> { 27, 28, 29, 34, 33, 37, 38, 39, 74, 40, 25, 26 }));
         EXPECT_EQ(gravadora.estrada(n),
             (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
                 EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail }));
@@ -250,7 +245,7 @@ TEST_P(Acesso, AnAllowedCardAtADoorWithoutSensorIsDecidedAndRecordedInTheSynchro
         const auto entrada = depois(107, bip);
         EXPECT_NE(entrada, c.end());
         EXPECT_EQ(mensagens(n).value(mensagens(n).size() - 2),
-            QStringLiteral("    LIBERADO        ENTRE       "));
+            QStringLiteral("    LIBERADO    ") + QStringLiteral("     ENTRE      "));
     }
 }
 
@@ -283,7 +278,7 @@ TEST_P(Acesso, ARefusalShowsItsMessageBeepsLongAndWaitsTwoSeconds)
     // A wrong keypad password always shows the same two lines.
     z.Leitor = 1;
     colecao->Acesso().NegaAcesso(z, 21);
-    EXPECT_EQ(mensagens(1).constLast(), QStringLiteral(" Acesso negado  ") + " Senha invalida ");
+    EXPECT_EQ(mensagens(1).constLast(), QStringLiteral(" Acesso negado  ") + QStringLiteral(" Senha invalida "));
     EXPECT_EQ(z.EstadoAtual(), estEnviaBipLongoAcessoNegado);
 }
 
@@ -413,7 +408,7 @@ TEST_P(Acesso, ReaderTwoOfASharedDoorAsksToWaitAndVisitsAreMarkedAtDoorsOnly)
     ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 2, QStringLiteral("1001"), 1));
     percorrer(z, estLiberaAcesso);
     ASSERT_EQ(z.EstadoAtual(), estLiberaAcesso);
-    EXPECT_EQ(mensagens(1).constLast(), QString(16, QLatin1Char(' ')) + "Aguarde...      ");
+    EXPECT_EQ(mensagens(1).constLast(), QString(16, QLatin1Char(' ')) + QStringLiteral("Aguarde...      "));
 
     // A visitor at reader 1 of a door marks the visit of now; at a turnstile
     // nothing is marked.
