@@ -6,13 +6,79 @@
 // commands, the credentials and the data of every mail.
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
+#include <QProcess>
+#include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+// Runs the event loop until the condition holds; false when it never did
+// within a generous bound (a hang, not a slow machine): a mail attempt
+// ends on the sender's thread and reports through this loop.
+inline bool esperarEmail(const std::function<bool()> &pronto)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!pronto()) {
+        if (relogio.elapsed() > 60000)
+            return false;
+        QEventLoop laco;
+        QTimer::singleShot(5, &laco, &QEventLoop::quit);
+        laco.exec();
+    }
+    return true;
+}
+
+// A throw-away certificate for 127.0.0.1 and its key, made by openssl in a
+// folder that lives as long as the object: the server presents it, and the
+// alarm account trusts it through its CA file.
+class CertificadoTeste
+{
+public:
+    CertificadoTeste()
+    {
+        QProcess openssl;
+        openssl.setWorkingDirectory(m_pasta.path());
+        openssl.start(QStringLiteral("openssl"),
+            { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                QStringLiteral("chave.pem"), QStringLiteral("-out"),
+                QStringLiteral("certificado.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                QStringLiteral("subjectAltName=IP:127.0.0.1") });
+        m_pronto = openssl.waitForFinished(120000) && openssl.exitCode() == 0;
+    }
+
+    bool pronto() const { return m_pronto; }
+    QString arquivo() const { return m_pasta.filePath(QStringLiteral("certificado.pem")); }
+    // The server's side: the certificate and its key, no client certificate asked.
+    QSslConfiguration tls() const
+    {
+        QFile chave(m_pasta.filePath(QStringLiteral("chave.pem")));
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.setLocalCertificate(QSslCertificate::fromPath(arquivo()).value(0));
+        if (chave.open(QIODevice::ReadOnly))
+            c.setPrivateKey(QSslKey(&chave, QSsl::Rsa));
+        c.setPeerVerifyMode(QSslSocket::VerifyNone);
+        return c;
+    }
+
+private:
+    QTemporaryDir m_pasta;
+    bool m_pronto = false;
+};
 
 class ServidorSmtps : public QObject
 {

@@ -11,12 +11,9 @@
 #include <EstadoZarvo.h>
 #include <modRegistry.h>
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QSslCertificate>
-#include <QSslKey>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -27,22 +24,6 @@ const QString kCorpoPortaria = QStringLiteral(
     "Pessoa: Maria da Silva\n\nEssa é uma mensagem automática gerada pelo sistema Portaris.");
 const QString kAssuntoPortaria
     = QStringLiteral("Portaris -> 07/03/2024 14:05:09 - Acesso liberado para o local [Portaria]");
-
-// Runs the event loop until the condition holds; false when it never did
-// within a generous bound (a hang, not a slow machine).
-bool esperar(const std::function<bool()> &pronto)
-{
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!pronto()) {
-        if (relogio.elapsed() > 60000)
-            return false;
-        QEventLoop laco;
-        QTimer::singleShot(5, &laco, &QEventLoop::quit);
-        laco.exec();
-    }
-    return true;
-}
 
 // The subject header's encoded words back to text.
 QString decodificarAssunto(const QByteArray &valor)
@@ -87,28 +68,15 @@ struct MailRecebido
 class Alarme : public TesteMotor
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pasta = std::make_unique<QTemporaryDir>();
-        QProcess openssl;
-        openssl.setWorkingDirectory(s_pasta->path());
-        openssl.start(QStringLiteral("openssl"),
-            { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                QStringLiteral("chave.pem"), QStringLiteral("-out"),
-                QStringLiteral("certificado.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                QStringLiteral("subjectAltName=IP:127.0.0.1") });
-        s_pronto = openssl.waitForFinished(120000) && openssl.exitCode() == 0;
-    }
-    static void TearDownTestSuite() { s_pasta.reset(); }
+    static void SetUpTestSuite() { s_certificado = std::make_unique<CertificadoTeste>(); }
+    static void TearDownTestSuite() { s_certificado.reset(); }
 
     void SetUp() override
     {
         TesteMotor::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(s_pronto) << "openssl could not make the test certificate";
+        ASSERT_TRUE(s_certificado->pronto()) << "openssl could not make the test certificate";
         ASSERT_TRUE(QSslSocket::supportsSsl());
         preparar(0, { 1, 2 });
         ASSERT_TRUE(colecao->Create());
@@ -155,22 +123,11 @@ protected:
         c.Porta = porta;
         c.Usuario = QStringLiteral("alarme@portaris.example");
         c.Senha = QStringLiteral("segredo-da-conta");
-        c.ArquivoCA = confiavel ? s_pasta->filePath(QStringLiteral("certificado.pem")) : QString();
+        c.ArquivoCA = confiavel ? s_certificado->arquivo() : QString();
         return c;
     }
-    QSslConfiguration tls() const
-    {
-        QFile chave(s_pasta->filePath(QStringLiteral("chave.pem")));
-        EXPECT_TRUE(chave.open(QIODevice::ReadOnly));
-        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-        c.setLocalCertificate(
-            QSslCertificate::fromPath(s_pasta->filePath(QStringLiteral("certificado.pem")))
-                .value(0));
-        c.setPrivateKey(QSslKey(&chave, QSsl::Rsa));
-        c.setPeerVerifyMode(QSslSocket::VerifyNone);
-        return c;
-    }
-    // The main window's handler of EnviarEmail, its debug lines into the
+    QSslConfiguration tls() const { return s_certificado->tls(); }
+    // What the main window's handler of EnviarEmail does, its debug lines into the
     // recording console.
     void enviar(CZarvo &z)
     {
@@ -180,8 +137,7 @@ protected:
     }
     std::size_t pendentes() { return ambiente->contexto->EnviadorAlarme().Pendentes(); }
 
-    static inline std::unique_ptr<QTemporaryDir> s_pasta;
-    static inline bool s_pronto = false;
+    static inline std::unique_ptr<CertificadoTeste> s_certificado;
     qint32 portaria = 0, garagem = 0, sala = 0;
     QObject dono;
 };
@@ -231,7 +187,7 @@ TEST_P(Alarme, AMailArrivesAtAnImplicitTlsServer)
     ServidorSmtps servidor(tls());
     ambiente->contexto->DefinirContaEmailAlarme(conta(servidor.porta()));
     enviar(zarvo(1));
-    ASSERT_TRUE(esperar([&] { return !servidor.mensagens.isEmpty() && pendentes() == 0; }));
+    ASSERT_TRUE(esperarEmail([&] { return !servidor.mensagens.isEmpty() && pendentes() == 0; }));
     // The outcome was posted before the sender counted the message done.
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(console.debug.isEmpty()) << console.debug.join(QLatin1Char('\n')).toStdString();
@@ -275,7 +231,7 @@ TEST_P(Alarme, AFailedMailLeavesOneDebugLineAndNothingElse)
         ambiente->contexto->DefinirContaEmailAlarme(conta(servidor.porta(), caso.confiavel));
         passagem(1, caso.destino);
         enviar(zarvo(1));
-        ASSERT_TRUE(esperar([&] { return !console.debug.isEmpty(); }));
+        ASSERT_TRUE(esperarEmail([&] { return !console.debug.isEmpty(); }));
         ASSERT_EQ(console.debug.size(), 1);
         EXPECT_TRUE(console.debug[0].startsWith(
             QStringLiteral("E-mail de alarme não enviado para %1: ").arg(QLatin1String(caso.para))))
@@ -337,18 +293,18 @@ TEST_P(Alarme, AnUnreachableServerDelaysNoVisit)
             enviar(z);
     };
     colecao->IniciaPolling();
-    ASSERT_TRUE(esperar([&] { return enviado && mudo.conexoes() == 1; }));
+    ASSERT_TRUE(esperarEmail([&] { return enviado && mudo.conexoes() == 1; }));
     const int antes = visitas[2];
-    ASSERT_TRUE(esperar([&] { return visitas[2] >= antes + 50 && visitas[1] >= 50; }));
+    ASSERT_TRUE(esperarEmail([&] { return visitas[2] >= antes + 50 && visitas[1] >= 50; }));
     EXPECT_EQ(pendentes(), 1u);
     EXPECT_TRUE(console.debug.filter(QStringLiteral("E-mail")).isEmpty());
 
     mudo.desligar();
-    ASSERT_TRUE(esperar([&] {
+    ASSERT_TRUE(esperarEmail([&] {
         return pendentes() == 0 && !console.debug.filter(QStringLiteral("E-mail")).isEmpty();
     }));
     const int depois = visitas[2];
-    ASSERT_TRUE(esperar([&] { return visitas[2] >= depois + 10; }));
+    ASSERT_TRUE(esperarEmail([&] { return visitas[2] >= depois + 10; }));
     colecao->EncerraPolling();
     EXPECT_EQ(console.debug.filter(QStringLiteral("E-mail de alarme")).size(), 1);
     EXPECT_TRUE(ambiente->caixa->pedidos.empty());
@@ -363,7 +319,7 @@ TEST_P(Alarme, ASilentServerIsGivenUpAfterTheTimeLimit)
     c.TempoLimiteSegundos = 1;
     ambiente->contexto->DefinirContaEmailAlarme(c);
     enviar(zarvo(1));
-    ASSERT_TRUE(esperar([&] { return !console.debug.isEmpty(); }));
+    ASSERT_TRUE(esperarEmail([&] { return !console.debug.isEmpty(); }));
     EXPECT_EQ(mudo.conexoes(), 1);
     EXPECT_EQ(pendentes(), 0u);
     EXPECT_EQ(console.debug.size(), 1);
@@ -453,7 +409,7 @@ TEST(EnviadorEmailAlarme, AFullQueueDropsAndTheEndAbandonsTheAttempt)
     {
         EnviadorEmailAlarme enviador(1);
         EXPECT_TRUE(enviador.Enviar(c, m, &dono, [&](const QString &) { ++resultados; }));
-        ASSERT_TRUE(esperar([&] { return mudo.conexoes() == 1; }));
+        ASSERT_TRUE(esperarEmail([&] { return mudo.conexoes() == 1; }));
         EXPECT_TRUE(enviador.Enviar(c, m, &dono, [&](const QString &) { ++resultados; }));
         EXPECT_FALSE(enviador.Enviar(c, m, &dono, [&](const QString &) { ++resultados; }));
         EXPECT_EQ(enviador.Pendentes(), 2u);
@@ -498,6 +454,86 @@ TEST(EmailAlarmeConta, TheAccountIsReadFromTheStoreWithItsPasswordEnciphered)
 
     ASSERT_TRUE(modRegistry::Gravar(EmailAlarmeAtivo, QStringLiteral("0")));
     EXPECT_FALSE(EmailAlarme::LerConta().Configurada());
+}
+
+// The installer's command stores the account the monitor reads, the
+// password enciphered and never printed; what it refuses leaves the store
+// as it was.
+TEST(EmailAlarmeConta, TheInstallersCommandStoresTheAccount)
+{
+    QTemporaryDir home;
+    teste::VariavelDeAmbiente variavel("PORTARIS_HOME", QFile::encodeName(home.path()));
+    const auto rodar = [&home](const QStringList &args, const QString &senha = {},
+                           const QByteArray &entrada = {}) {
+        QProcess p;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("PORTARIS_HOME"), home.path());
+        ambiente.remove(QStringLiteral("PORTARIS_ALARM_MAIL_PASSWORD"));
+        if (!senha.isEmpty())
+            ambiente.insert(QStringLiteral("PORTARIS_ALARM_MAIL_PASSWORD"), senha);
+        p.setProcessEnvironment(ambiente);
+        p.start(
+            QStringLiteral(PORTARIS_DB_TOOL), QStringList { QStringLiteral("alarm-mail") } + args);
+        p.write(entrada);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
+    };
+
+    // Refused: nothing stored.
+    const QStringList recusados[] = {
+        { QStringLiteral("--user"), QStringLiteral("alarme@site.example") }, // no server yet
+        { QStringLiteral("--server"), QStringLiteral("smtp.site.example"), QStringLiteral("--port"),
+            QStringLiteral("0") },
+        { QStringLiteral("--server"), QStringLiteral("smtp.site.example"),
+            QStringLiteral("--timeout"), QStringLiteral("trinta") },
+        { QStringLiteral("--server"), QStringLiteral("smtp site") },
+        { QStringLiteral("--server"), QStringLiteral("smtp.site.example"),
+            QStringLiteral("--sender"), QStringLiteral("a@x>") },
+    };
+    for (const QStringList &args : recusados) {
+        EXPECT_EQ(rodar(args).first, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("registry.ini"))))
+            << args.join(QLatin1Char(' ')).toStdString();
+    }
+
+    auto [codigo, saida]
+        = rodar({ QStringLiteral("--server"), QStringLiteral("smtp.site.example"),
+                    QStringLiteral("--user"), QStringLiteral("alarme@site.example"),
+                    QStringLiteral("--timeout"), QStringLiteral("12") },
+            QStringLiteral("segredo-da-conta"));
+    EXPECT_EQ(codigo, 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("alarm mail on\n")));
+    EXPECT_TRUE(saida.contains(QStringLiteral("password stored\n")));
+    EXPECT_FALSE(saida.contains(QStringLiteral("segredo")));
+    EmailAlarme::Conta c = EmailAlarme::LerConta();
+    EXPECT_TRUE(c.Configurada());
+    EXPECT_EQ(c.Servidor, QStringLiteral("smtp.site.example"));
+    EXPECT_EQ(c.Porta, 465);
+    EXPECT_EQ(c.Usuario, QStringLiteral("alarme@site.example"));
+    EXPECT_EQ(c.Senha, QStringLiteral("segredo-da-conta"));
+    EXPECT_EQ(c.TempoLimiteSegundos, 12);
+    QFile loja(home.filePath(QStringLiteral("registry.ini")));
+    ASSERT_TRUE(loja.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(loja.readAll().contains("segredo"));
+
+    // A new password from the prompt; what is not given stays.
+    std::tie(codigo, saida) = rodar({ QStringLiteral("--ask-password"), QStringLiteral("--sender"),
+                                        QStringLiteral("portaria@site.example") },
+        {}, "outro-segredo\n");
+    EXPECT_EQ(codigo, 0) << saida.toStdString();
+    c = EmailAlarme::LerConta();
+    EXPECT_EQ(c.Senha, QStringLiteral("outro-segredo"));
+    EXPECT_EQ(c.De(), QStringLiteral("portaria@site.example"));
+    EXPECT_EQ(c.Servidor, QStringLiteral("smtp.site.example"));
+
+    std::tie(codigo, saida) = rodar({ QStringLiteral("--off") });
+    EXPECT_EQ(codigo, 0);
+    EXPECT_FALSE(EmailAlarme::LerConta().Configurada());
+    std::tie(codigo, saida) = rodar({});
+    EXPECT_EQ(codigo, 0);
+    EXPECT_TRUE(saida.startsWith(QStringLiteral("alarm mail off\nserver smtp.site.example\n")))
+        << saida.toStdString();
 }
 
 } // namespace
