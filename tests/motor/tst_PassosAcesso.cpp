@@ -89,11 +89,12 @@ protected:
                                 bool bloqueado, const QString &cartao) {
             exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, ?)"),
                 { codigo, tipo });
-            exec(tipo == 0 ? QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, "
-                                            "COD_PERFIL, COD_ZT, Bloqueado) VALUES (?, ?, ?, ?, ?)")
-                           : QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome, "
-                                            "COD_PERFIL, COD_ZT, Bloqueado) VALUES (?, ?, ?, ?, ?)"),
-                { codigo, nome, p, p.isNull() ? QVariant() : QVariant(zona), bloqueado });
+            // Employees go anywhere their profile lets them, whatever their
+            // last passage.
+            exec(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Nome, COD_PERFIL, COD_ZT, Bloqueado, "
+                                "IgnorarRota) VALUES (?, ?, ?, ?, ?, ?)")
+                     .arg(tipo == 0 ? QStringLiteral("Funcionarios") : QStringLiteral("Visitantes")),
+                { codigo, nome, p, p.isNull() ? QVariant() : QVariant(zona), bloqueado, tipo == 0 });
             exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
                                 "Offline) VALUES (?, ?, ?, ?)"),
                 { cartao, cartao, codigo, false });
@@ -134,8 +135,10 @@ protected:
     void identificacao()
     {
         ContextoMonitor &c = *ambiente->contexto;
-        c.DefinirIdentificacao(
-            std::make_shared<IdentificacaoOnline>(conexao(), c.Relogio(), c.Funcoes, c.Politica()));
+        auto id
+            = std::make_shared<IdentificacaoOnline>(conexao(), c.Relogio(), c.Funcoes, c.Politica());
+        id->DefinirGravarDebug([this](const QString &linha) { gravadora.GravarDebug(linha); });
+        c.DefinirIdentificacao(id);
     }
     // Terminals in the database and the simulator in process, the collection
     // loaded in mode 0 or 1, each terminal configured up to state 27.
@@ -373,10 +376,9 @@ TEST_P(Acesso, TheInterlockRefusesWhileAPartnerDoorIsBusy)
 
 TEST_P(Acesso, TheCustomerVariantRefusesACardFromTheTerminalsBlockedList)
 {
+    exec(QStringLiteral("UPDATE Configuracoes SET Variacao11 = ?"), { true });
     carregar(0,
-        { { 1,
-            { { QStringLiteral("Variacao11"), true }, { QStringLiteral("AlNegadoL1"), 1 },
-                { QStringLiteral("AlNegadoL2"), 1 } } } });
+        { { 1, { { QStringLiteral("AlNegadoL1"), 1 }, { QStringLiteral("AlNegadoL2"), 1 } } } });
     CZarvo &z = zarvo(1);
     ASSERT_TRUE(z.VersaoSedmara);
     ASSERT_TRUE(ambiente->motor.apresentarCartaoLista(1, QStringLiteral("1001"), 99));
