@@ -7,6 +7,7 @@
 #include "ContextoMonitor.h"
 #include "EstadoZarvo.h"
 #include "IPessoaOnline.h"
+#include "IdentificacaoOnline.h"
 #include "RelogioZarvo.h"
 
 #include <CIntertravamento.h>
@@ -80,12 +81,11 @@ PassosAcesso::PassosAcesso(COLZarvo &colecao)
     m_colecao.DefinirPasso(
         estDesligaBipInfinitoPassouCartao, passo(&PassosAcesso::desligaBipPassouCartao));
     m_colecao.DefinirPasso(estConfiguraApenasTeclado, passo(&PassosAcesso::configuraApenasTeclado));
-    m_colecao.DefinirPasso(
-        estEsperaDefinicaoTeclado, passo(&PassosAcesso::esperaDefinicaoTeclado));
+    m_colecao.DefinirPasso(estEsperaDefinicaoTeclado, passo(&PassosAcesso::esperaDefinicaoTeclado));
     m_colecao.DefinirPasso(
         estEnviaMensagemFuncionario, passo(&PassosAcesso::enviaMensagemFuncionario));
-    m_colecao.DefinirPasso(estEnviaMensagemPadraoValidaAcesso,
-        passo(&PassosAcesso::enviaMensagemPadraoValidaAcesso));
+    m_colecao.DefinirPasso(
+        estEnviaMensagemPadraoValidaAcesso, passo(&PassosAcesso::enviaMensagemPadraoValidaAcesso));
     m_colecao.DefinirPasso(
         estVerificaSeSolicitaSenhaOperador, passo(&PassosAcesso::verificaSeSolicitaSenhaOperador));
     m_colecao.DefinirPasso(estValidaAcesso, passo(&PassosAcesso::validaAcesso));
@@ -106,6 +106,16 @@ PassosAcesso::PassosAcesso(COLZarvo &colecao)
     m_colecao.DefinirPasso(estHabilitaLeitores, passo(&PassosAcesso::habilitaLeitores));
     m_colecao.DefinirPasso(estLigaLedVermelhoZarvoNet3, passo(&PassosAcesso::pulsoRele2Negado));
     m_colecao.DefinirPasso(estDesLigaLedVermelhoZarvoNet3, passo(&PassosAcesso::ledVermelhoNegado));
+    // The decision writes the reasons of its refusals to the console's trace.
+    if (auto *identificacao = dynamic_cast<IdentificacaoOnline *>(m_contexto.Identificacao()))
+        identificacao->DefinirGravarDebug(
+            [&console = m_colecao.Console()](const QString &linha) { console.GravarDebug(linha); });
+}
+
+PassosAcesso::~PassosAcesso()
+{
+    if (auto *identificacao = dynamic_cast<IdentificacaoOnline *>(m_contexto.Identificacao()))
+        identificacao->DefinirGravarDebug({});
 }
 
 // --- what the steps share ----------------------------------------------------
@@ -160,8 +170,7 @@ quint8 PassosAcesso::aceitarQualificados(CZarvo &z)
     return q1 || !q2 ? 0 : 1;
 }
 
-void PassosAcesso::errosBanco(
-    CZarvo &z, const char *tag, const QString &erro, bool conexaoPerdida)
+void PassosAcesso::errosBanco(CZarvo &z, const char *tag, const QString &erro, bool conexaoPerdida)
 {
     if (conexaoPerdida)
         throw ErroBancoPasso(platform::database::ErroBanco::outro(
@@ -327,8 +336,8 @@ bool PassosAcesso::VerificarArrombamento(CZarvo &z)
     if (!p)
         return false;
     const quint8 r = p->leitor;
-    const bool jaAberta = r != 0 ? z.EstadoPorta.at(r) == 1
-                                 : z.EstadoPorta.at(1) == 1 && z.EstadoPorta.at(2) == 1;
+    const bool jaAberta
+        = r != 0 ? z.EstadoPorta.at(r) == 1 : z.EstadoPorta.at(1) == 1 && z.EstadoPorta.at(2) == 1;
     if (jaAberta)
         return false;
     const qint32 estado = z.EstadoPorta.at(r != 0 ? r : 1);
@@ -370,8 +379,8 @@ bool PassosAcesso::VerificarPortaFechada(CZarvo &z)
     const quint8 r = p->leitor;
     const quint8 releConfigurado = p->porta == 1 ? z.Porta1Rele : z.Porta2Rele;
     const quint8 rele = releConfigurado == 1 || releConfigurado == 2 ? releConfigurado : 0;
-    const bool jaFechada = r != 0 ? z.EstadoPorta.at(r) == 0
-                                  : z.EstadoPorta.at(1) == 0 && z.EstadoPorta.at(2) == 0;
+    const bool jaFechada
+        = r != 0 ? z.EstadoPorta.at(r) == 0 : z.EstadoPorta.at(1) == 0 && z.EstadoPorta.at(2) == 0;
     if (jaFechada)
         return false;
     const qint32 estado = z.EstadoPorta.at(r != 0 ? r : 1);

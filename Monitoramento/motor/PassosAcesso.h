@@ -27,6 +27,9 @@ class PassosAcesso
 {
 public:
     explicit PassosAcesso(COLZarvo &colecao);
+    ~PassosAcesso();
+    PassosAcesso(const PassosAcesso &) = delete;
+    PassosAcesso &operator=(const PassosAcesso &) = delete;
 
     // The fingerprint-template job that state 27 gives its turn at every
     // visit; true when it worked in this visit (the state then reads no

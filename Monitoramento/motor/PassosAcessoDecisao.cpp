@@ -109,8 +109,9 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         m_colecao.Emitir(EventosZarvo::AcessoLiberado, z);
         debug(z, "ValidaAcesso",
             texto(kAcessoLiberado) + QLatin1Char(' ') + texto(kPessoa) + detalhes);
-        const qint32 seguinte = z.IsTorniquete && z.ZarvoAcesso2 ? qint32(EstSinalizacaoSonoraTorniquete)
-                                                                 : qint32(estLiberaAcesso);
+        const qint32 seguinte = z.IsTorniquete && z.ZarvoAcesso2
+            ? qint32(EstSinalizacaoSonoraTorniquete)
+            : qint32(estLiberaAcesso);
         z.setEstadoAtual(seguinte);
         const bool portaComum = z.Leitor1Porta == z.Leitor2Porta && z.Leitor1Porta != 0;
         const bool mostra = z.Leitor == 1 || z.Catraca || z.ColetorUrna
@@ -163,9 +164,8 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         const auto linhaD4 = [&](qint32 id) {
             debug(z, "ValidaAcesso",
                 texto(id) + QLatin1Char(' ') + texto(kTipoEntrada) + QLatin1Char('[')
-                    + QString::number(z.TipoEntradaUrna) + QStringLiteral("] ")
-                    + texto(kTipoPessoa) + QLatin1Char('[') + QString::number(p->TipoPessoa())
-                    + QLatin1Char(']'));
+                    + QString::number(z.TipoEntradaUrna) + QStringLiteral("] ") + texto(kTipoPessoa)
+                    + QLatin1Char('[') + QString::number(p->TipoPessoa()) + QLatin1Char(']'));
         };
         if (funcionario && p->isAcessoNegadoPeriodo())
             linhaD4(kBloqueadoPeriodo);
@@ -477,7 +477,8 @@ void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
         z.setMsgLinha2(texto(kSenhaInvalidaLinha2));
     } else {
         const MensagemDisplay m = z.MensagemNegado();
-        const bool bloqueada = z.VersaoSedmara && (z.IsListaBloqueadaZarvo || codigo == kNegadoBloqueado);
+        const bool bloqueada
+            = z.VersaoSedmara && (z.IsListaBloqueadaZarvo || codigo == kNegadoBloqueado);
         const auto linha = [&](const QString &propria, const QString &bloqueio, int alinhamento,
                                const QString &bloqueioEsquerda) -> std::optional<QString> {
             if (alinhamento == 1)
@@ -486,8 +487,8 @@ void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
         };
         if (m.Linha1 == caractereDataHora()) {
             z.setMsgLinha1(bloqueada ? QStringLiteral(" Identificacao  ") : m.Linha1);
-        } else if (const auto l1 = linha(m.Linha1, QStringLiteral("Identificacao"),
-                       m.AlinhamentoL1, QStringLiteral(" Identificacao  "))) {
+        } else if (const auto l1 = linha(m.Linha1, QStringLiteral("Identificacao"), m.AlinhamentoL1,
+                       QStringLiteral(" Identificacao  "))) {
             z.setMsgLinha1(*l1);
         }
         if (const auto l2 = linha(m.Linha2, QStringLiteral("Bloqueada"), m.AlinhamentoL2,
@@ -556,6 +557,6 @@ void PassosAcesso::ledVermelhoNegado(CZarvo &z)
         return;
     }
     ++z.NumTimeOuts;
-    debug(z, "EnviaConfigZarvoNet3",
-        texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+    debug(
+        z, "EnviaConfigZarvoNet3", texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
 }

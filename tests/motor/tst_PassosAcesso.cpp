@@ -80,7 +80,8 @@ protected:
                 true, true, true, true });
         exec(QStringLiteral("INSERT INTO PerfisDeAcesso (Descricao) VALUES (?)"),
             { QStringLiteral("Geral") });
-        const qint32 perfil = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso")).toInt();
+        const qint32 perfil
+            = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso")).toInt();
         for (qint32 destino : { A1, L1 })
             exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT, "
                                 "NumEntradas) VALUES (?, ?, ?, ?)"),
@@ -91,10 +92,12 @@ protected:
                 { codigo, tipo });
             // Employees go anywhere their profile lets them, whatever their
             // last passage.
-            exec(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Nome, COD_PERFIL, COD_ZT, Bloqueado, "
-                                "IgnorarRota) VALUES (?, ?, ?, ?, ?, ?)")
-                     .arg(tipo == 0 ? QStringLiteral("Funcionarios") : QStringLiteral("Visitantes")),
-                { codigo, nome, p, p.isNull() ? QVariant() : QVariant(zona), bloqueado, tipo == 0 });
+            exec(
+                QStringLiteral("INSERT INTO %1 (COD_PESSOA, Nome, COD_PERFIL, COD_ZT, Bloqueado, "
+                               "IgnorarRota) VALUES (?, ?, ?, ?, ?, ?)")
+                    .arg(tipo == 0 ? QStringLiteral("Funcionarios") : QStringLiteral("Visitantes")),
+                { codigo, nome, p, p.isNull() ? QVariant() : QVariant(zona), bloqueado,
+                    tipo == 0 });
             exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
                                 "Offline) VALUES (?, ?, ?, ?)"),
                 { cartao, cartao, codigo, false });
@@ -104,11 +107,10 @@ protected:
         pessoa(Caio, 0, QStringLiteral("Caio"), perfil, true, QStringLiteral("1003"));
         pessoa(Eva, 1, QStringLiteral("Eva"), perfil, false, QStringLiteral("1005"));
         // Eva's visit of now, and one long over.
-        for (const auto &[inicio, fim] :
-            { std::pair { QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
-                  QDateTime(QDate(2027, 12, 31), QTime(0, 0)) },
-                std::pair { QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
-                    QDateTime(QDate(2025, 1, 2), QTime(0, 0)) } })
+        for (const auto &[inicio, fim] : { std::pair { QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                                               QDateTime(QDate(2027, 12, 31), QTime(0, 0)) },
+                 std::pair { QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+                     QDateTime(QDate(2025, 1, 2), QTime(0, 0)) } })
             exec(QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, "
                                 "VALIDADE_FIM, PassouCartao) VALUES (?, ?, ?, ?)"),
                 { Eva, inicio, fim, 0 });
@@ -118,8 +120,8 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES (?, ?)"),
             { nome, false });
-        return valor(QStringLiteral("SELECT COD_LOCAL FROM LocaisDeAcesso WHERE Descricao = ?"),
-            { nome })
+        return valor(
+            QStringLiteral("SELECT COD_LOCAL FROM LocaisDeAcesso WHERE Descricao = ?"), { nome })
             .toInt();
     }
     // A door from L1 to A1 at reader 1 (door 1, no sensor) with the changes given.
@@ -127,7 +129,8 @@ protected:
     {
         QVariantMap c { { QStringLiteral("Leitor1Local"), L1 },
             { QStringLiteral("Leitor1AcessoA"), A1 }, { QStringLiteral("Leitor2Local"), A1 },
-            { QStringLiteral("Leitor2AcessoA"), L1 }, { QStringLiteral("MsgNegadoL1"), QStringLiteral("ABC") },
+            { QStringLiteral("Leitor2AcessoA"), L1 },
+            { QStringLiteral("MsgNegadoL1"), QStringLiteral("ABC") },
             { QStringLiteral("AlNegadoL1"), 2 } };
         c.insert(mudar);
         return c;
@@ -135,8 +138,8 @@ protected:
     void identificacao()
     {
         ContextoMonitor &c = *ambiente->contexto;
-        auto id
-            = std::make_shared<IdentificacaoOnline>(conexao(), c.Relogio(), c.Funcoes, c.Politica());
+        auto id = std::make_shared<IdentificacaoOnline>(
+            conexao(), c.Relogio(), c.Funcoes, c.Politica());
         id->DefinirGravarDebug([this](const QString &linha) { gravadora.GravarDebug(linha); });
         c.DefinirIdentificacao(id);
     }
@@ -193,12 +196,13 @@ protected:
     std::vector<quint8> comandosDesde(quint8 numero, size_t inicio)
     {
         const std::vector<quint8> todos = ambiente->comandosRecebidos(numero);
-        return std::vector<quint8>(todos.begin() + qint64(std::min(inicio, todos.size())),
-            todos.end());
+        return std::vector<quint8>(
+            todos.begin() + qint64(std::min(inicio, todos.size())), todos.end());
     }
     int bilhetes(quint8 numero, qint32 tipo)
     {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ? AND Tipo = ?"),
+        return valor(
+            QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ? AND Tipo = ?"),
             { numero, tipo })
             .toInt();
     }
@@ -221,8 +225,8 @@ TEST_P(Acesso, AnAllowedCardAtADoorWithoutSensorIsDecidedAndRecordedInTheSynchro
         std::vector<qint32> estados = percorrer(z);
         estados.erase(std::unique(estados.begin(), estados.end()), estados.end());
         EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
-        EXPECT_EQ(estados,
-            (std::vector<qint32> { 27, 28, 29, 34, 33, 37, 38, 39, 74, 40, 25, 26 }));
+        EXPECT_EQ(
+            estados, (std::vector<qint32> { 27, 28, 29, 34, 33, 37, 38, 39, 74, 40, 25, 26 }));
         EXPECT_EQ(gravadora.estrada(n),
             (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
                 EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail }));
@@ -235,7 +239,8 @@ TEST_P(Acesso, AnAllowedCardAtADoorWithoutSensorIsDecidedAndRecordedInTheSynchro
             1)
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(bilhetes(n, 10), 1);
-        EXPECT_TRUE(gravadora.falhas.isEmpty()) << gravadora.falhas.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(gravadora.falhas.isEmpty())
+            << gravadora.falhas.join(QLatin1Char(' ')).toStdString();
         // The release message, relay 1 of the door, the confirmation beep,
         // then the entry configuration and the standard message.
         const std::vector<quint8> c = comandosDesde(n, antes);
@@ -281,7 +286,8 @@ TEST_P(Acesso, ARefusalShowsItsMessageBeepsLongAndWaitsTwoSeconds)
     // A wrong keypad password always shows the same two lines.
     z.Leitor = 1;
     colecao->Acesso().NegaAcesso(z, 21);
-    EXPECT_EQ(mensagens(1).constLast(), QStringLiteral(" Acesso negado  ") + QStringLiteral(" Senha invalida "));
+    EXPECT_EQ(mensagens(1).constLast(),
+        QStringLiteral(" Acesso negado  ") + QStringLiteral(" Senha invalida "));
     EXPECT_EQ(z.EstadoAtual(), estEnviaBipLongoAcessoNegado);
 }
 
@@ -309,8 +315,9 @@ TEST_P(Acesso, AnUnknownCardIsRefusedWithCode7)
     ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("99999"), 1));
     percorrer(z);
     EXPECT_EQ(gravadora.negados(1), (std::vector<qint32> { 7 }));
-    EXPECT_EQ(gravadora.linhasDebug(QStringLiteral(
-                  "(PassouCartao) (Zarvo: 1) ACESSO_NEG: Pessoa não identificada. Cartão: [99999]")),
+    EXPECT_EQ(
+        gravadora.linhasDebug(QStringLiteral(
+            "(PassouCartao) (Zarvo: 1) ACESSO_NEG: Pessoa não identificada. Cartão: [99999]")),
         1);
     EXPECT_FALSE(z.Pessoa.at(1));
 }
@@ -332,9 +339,9 @@ TEST_P(Acesso, TheInterlockRefusesWhileAPartnerDoorIsBusy)
         qint32 parceiro;
         bool recusa;
     };
-    for (const Caso c : { Caso { estEsperaFecharPorta, true },
-             Caso { estEsperandoEventoZarvoTCPLib, true }, Caso { estEnviaConfiguracao, false },
-             Caso { estEsperaCartao, false } }) {
+    for (const Caso c :
+        { Caso { estEsperaFecharPorta, true }, Caso { estEsperandoEventoZarvoTCPLib, true },
+            Caso { estEnviaConfiguracao, false }, Caso { estEsperaCartao, false } }) {
         SCOPED_TRACE("partner in state " + std::to_string(c.parceiro));
         gravadora.eventos.clear();
         gravadora.debug.clear();
@@ -345,11 +352,11 @@ TEST_P(Acesso, TheInterlockRefusesWhileAPartnerDoorIsBusy)
         ASSERT_TRUE(z.setCartao(QStringLiteral("1001")));
         z.setEstadoAtual(estPassouCartao);
         colecao->PassoDe(estPassouCartao)(z);
-        EXPECT_EQ(gravadora.negados(1),
-            c.recusa ? std::vector<qint32> { 22 } : std::vector<qint32> {});
-        EXPECT_EQ(gravadora.linhasDebug(
-                      QStringLiteral("(PassouCartao) (Zarvo: 1) ACESSO_NEG: Sistema "
-                                     "intertravamento. Cartão: [1001]")),
+        EXPECT_EQ(
+            gravadora.negados(1), c.recusa ? std::vector<qint32> { 22 } : std::vector<qint32> {});
+        EXPECT_EQ(
+            gravadora.linhasDebug(QStringLiteral("(PassouCartao) (Zarvo: 1) ACESSO_NEG: Sistema "
+                                                 "intertravamento. Cartão: [1001]")),
             c.recusa ? 1 : 0);
         EXPECT_EQ(z.EstadoAtual(),
             c.recusa ? estEnviaBipLongoAcessoNegado : estDesligaBipInfinitoPassouCartao);
@@ -377,8 +384,8 @@ TEST_P(Acesso, TheInterlockRefusesWhileAPartnerDoorIsBusy)
 TEST_P(Acesso, TheCustomerVariantRefusesACardFromTheTerminalsBlockedList)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET Variacao11 = ?"), { true });
-    carregar(0,
-        { { 1, { { QStringLiteral("AlNegadoL1"), 1 }, { QStringLiteral("AlNegadoL2"), 1 } } } });
+    carregar(
+        0, { { 1, { { QStringLiteral("AlNegadoL1"), 1 }, { QStringLiteral("AlNegadoL2"), 1 } } } });
     CZarvo &z = zarvo(1);
     ASSERT_TRUE(z.VersaoSedmara);
     ASSERT_TRUE(ambiente->motor.apresentarCartaoLista(1, QStringLiteral("1001"), 99));
@@ -410,7 +417,8 @@ TEST_P(Acesso, ReaderTwoOfASharedDoorAsksToWaitAndVisitsAreMarkedAtDoorsOnly)
     ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 2, QStringLiteral("1001"), 1));
     percorrer(z, estLiberaAcesso);
     ASSERT_EQ(z.EstadoAtual(), estLiberaAcesso);
-    EXPECT_EQ(mensagens(1).constLast(), QString(16, QLatin1Char(' ')) + QStringLiteral("Aguarde...      "));
+    EXPECT_EQ(mensagens(1).constLast(),
+        QString(16, QLatin1Char(' ')) + QStringLiteral("Aguarde...      "));
 
     // A visitor at reader 1 of a door marks the visit of now; at a turnstile
     // nothing is marked.
@@ -431,7 +439,8 @@ TEST_P(Acesso, ReaderTwoOfASharedDoorAsksToWaitAndVisitsAreMarkedAtDoorsOnly)
         colecao->PassoDe(estPassouCartao)(z);
         EXPECT_EQ(marcadas(), catraca ? 0 : 1);
     }
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE PassouCartao = 1")).toInt(), 1);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE PassouCartao = 1")).toInt(), 1);
 }
 
 TEST_P(Acesso, EachStepTakesOneQueuedEventOff)
