@@ -78,10 +78,10 @@ ErroBanco povoar(Conexao &c)
     // the last person, whose card the door refuses. Employees pass in any
     // order, whatever their last passage.
     for (const auto &[sql, valores] : {
-             std::pair { QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao) VALUES "
-                                        "(?, ?), (?, ?)"),
-                 QVariantList { kRecepcao, QStringLiteral("Recepção"), kEscritorios,
-                     QStringLiteral("Escritórios") } },
+             std::pair { QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, "
+                                        "SolicitarSenha) VALUES (?, ?, ?), (?, ?, ?)"),
+                 QVariantList { kRecepcao, QStringLiteral("Recepção"), false, kEscritorios,
+                     QStringLiteral("Escritórios"), false } },
              std::pair {
                  QStringLiteral("INSERT INTO ZonasDeTempo (COD_ZT, Descricao) VALUES (?, ?)"),
                  QVariantList { kZona, QStringLiteral("Sempre") } },
