@@ -875,6 +875,10 @@ protected:
             COLZarvo::Passo original = colecao->PassoDe(e);
             if (!original)
                 continue;
+            // The resting state's own steps (the wait for a card) are not
+            // the chain's.
+            if (e == estEsperaCartao)
+                continue;
             colecao->DefinirPasso(e, [this, e, original](CZarvo &z) {
                 original(z);
                 passos[z.Numero].emplace_back(e, z.EstadoAtual());
@@ -899,6 +903,16 @@ protected:
             if (c.empty() || c.back() != estado)
                 c.push_back(estado);
         return c;
+    }
+
+    // ZarvoRespondeu raised by the chain (state 27 raises it at every visit).
+    int respondeuNaCadeia(qint32 numero = 0) const
+    {
+        int n = 0;
+        for (const auto &e : console.eventos)
+            n += e.evento == EventosZarvo::ZarvoRespondeu && e.estado != estEsperaCartao
+                && (numero == 0 || e.zarvo == numero);
+        return n;
     }
 
     SimProcesso sim;
@@ -927,7 +941,7 @@ TEST_P(CadeiaEventos, APlainTerminalWalksTheWholeChain)
             EXPECT_EQ(depois, estEsperandoEventoZarvoTCPLib) << estado;
         }
     }
-    EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu), 1);
+    EXPECT_EQ(respondeuNaCadeia(), 1);
     EXPECT_EQ(console.contar(EventosZarvo::TipoBioInvalido), 0);
     EXPECT_EQ(valor(QStringLiteral(
                         "SELECT VersaoFirmware FROM InformacaoZarvoOnline WHERE NumeroZarvo = 1"))
@@ -957,7 +971,7 @@ TEST_P(CadeiaEventos, EveryPlainModelReachesState27)
     ASSERT_TRUE(esperar(todos, 30000));
     for (quint8 n = 1; n <= 4; ++n) {
         SCOPED_TRACE(perfis[n - 1]);
-        EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu, n), 1);
+        EXPECT_EQ(respondeuNaCadeia(n), 1);
         EXPECT_EQ(ambiente->contexto->ZarvoLinhaAcesso.at(n), n == 2 || n == 3);
     }
     // The access line counts its stored records first; with none the
