@@ -7,6 +7,7 @@
 #include "IEmailControl.h"
 #include "PassoProtegido.h"
 #include "PassosConfiguracao.h"
+#include "PassosSupervisao.h"
 #include "RelogioZarvo.h"
 #include "modGlobalTabelas.h"
 #include "modZarvo2K.h"
@@ -96,6 +97,7 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
         estado111(z);
     };
     m_configuracao = std::make_unique<PassosConfiguracao>(*this);
+    m_supervisao = std::make_unique<PassosSupervisao>(*this);
 
     // The event library's object, which is also the transport's in mode 2.
     try {

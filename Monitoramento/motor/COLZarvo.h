@@ -21,6 +21,7 @@
 class CZarvo;
 class ContextoMonitor;
 class PassosConfiguracao;
+class PassosSupervisao;
 namespace Posteron {
 class IEmailControl;
 }
@@ -129,6 +130,9 @@ public:
     // (EstadoRecebeVersaoFirmware, EstadoRecebeInformacoes,
     // registrarColetouBilhete).
     PassosConfiguracao &Configuracao() const { return *m_configuracao; }
+    // The housing, forced-door and external-button steps, with
+    // RegistrarStatusTamper and RegistrarZarvoAberto.
+    PassosSupervisao &Supervisao() const { return *m_supervisao; }
     IConsoleZarvos &Console() const { return m_console; }
     ContextoMonitor &Contexto() const { return m_contexto; }
     COLAutorizacoes &Autorizacoes() { return m_autorizacoes; }
@@ -187,6 +191,7 @@ private:
     std::shared_ptr<Posteron::IEmailControl> m_email;
     std::array<Passo, UltimoEstado + 1> m_passos;
     std::unique_ptr<PassosConfiguracao> m_configuracao;
+    std::unique_ptr<PassosSupervisao> m_supervisao;
     QTimer m_timer;
 
     CZarvo *m_zarvoAtual = nullptr;

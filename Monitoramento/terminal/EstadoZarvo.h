@@ -101,12 +101,12 @@ enum EstadoZarvo : qint32 {
     EstBipCurtoPorta = 86, // take the count of stored records, then collect
     EstEnviarListaUsrSemDigital = 87, // send the no-finger user list
     EstSinalizarZarvoAberto = 88, // signal the open housing
-    EstDesativaSinalizacaoZarvoAcesso2 = 89, // signalling off (ZarvoAcesso2)
-    EstStatusSensorViolacao = 90, // ask the tamper-sensor status
-    EstVerificaBufferSensorViolacao = 91, // check the tamper-sensor answer
-    EstSinalizarPortaArrombada = 92, // signal the forced door
+    EstDesativaSinalizacaoZarvoAcesso2 = 89, // sound the housing alarm, then 27
+    EstStatusSensorViolacao = 90, // silence the housing alarm, then 25
+    EstVerificaBufferSensorViolacao = 91, // ask the housing sensors (configuration)
+    EstSinalizarPortaArrombada = 92, // read the housing sensors' answer
     EstLiberaAcessoBotaoExterno = 93, // release by the external button
-    EstEspera = 94, // wait
+    EstEspera = 94, // sound the forced-door signal, then 48
     EstReceberInformacoes = 95, // the card collector's external button was pressed
     EstBufferReceberInformacoes = 96, // time guard after a release
     EstRequisitaVersaoPlacaBio = 97, // ask the terminal for its information
