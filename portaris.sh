@@ -32,10 +32,12 @@ run_tests() {
 }
 
 # The monitor on a demo installation of its own: a SQLite database with a few
-# people, cards and one operator, made once under demo-home, and the settings
-# store beside it. On a display the monitor opens its windows and asks for the
-# operator's logon; without one it runs offscreen. Its lines go to the
-# terminal until it is stopped (Ctrl-C).
+# people, cards, one operator and two terminals, made once under demo-home,
+# and the settings store beside it. The terminals are the simulator's, on a
+# pseudo-terminal standing for serial port 1. On a display the monitor opens
+# its windows and asks for the operator's logon; without one it runs
+# offscreen. Its lines go to the terminal until it is stopped (Ctrl-C), which
+# stops the simulator too.
 #
 # "demo admin" runs the administration program on the same installation. It
 # asks for the acceptance of the terms of use once, then for the operator's
@@ -56,13 +58,31 @@ run_demo() {
     fi
     # What the demo writes (database, settings, debug file) stays closed to others.
     umask 007
-    "$build_dir/bin/portaris-demo" --folder "$home" "${logon[@]}"
+    "$build_dir/bin/portaris-demo" --folder "$home" --terminals "${logon[@]}"
     if [ "$programa" = admin ]; then
         echo "Portaris starts; close its main window (or Ctrl-C) to stop it."
         exec "$build_dir/bin/Portaris"
     fi
+    printf '%s\n' "[simulator]" "serial=$home/ttyZ1" "control=$home/zarvo-sim.sock" "" \
+        "[terminal.1]" "link=serial" "profile=classico" "" \
+        "[terminal.2]" "link=serial" "profile=classico" > "$home/zarvo-sim.ini"
+    "$build_dir/bin/zarvo-sim" "$home/zarvo-sim.ini" > "$home/zarvo-sim.log" 2>&1 &
+    # Global: the trap runs after this function has returned.
+    demo_sim=$!
+    trap 'kill "$demo_sim" 2>/dev/null || true' EXIT
+    local _
+    for _ in $(seq 100); do
+        grep -q "zarvo-sim: ready" "$home/zarvo-sim.log" && break
+        if ! kill -0 "$demo_sim" 2>/dev/null; then
+            cat "$home/zarvo-sim.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    export PORTARIS_ZARVO_COM1="$home/ttyZ1"
+    echo "zarvo-sim serves terminals 1 and 2 on $PORTARIS_ZARVO_COM1 (control: $home/zarvo-sim.sock)"
     echo "PortarisMon starts; stop it with Ctrl-C."
-    exec "$build_dir/bin/PortarisMon"
+    "$build_dir/bin/PortarisMon"
 }
 
 case "${1:-}" in

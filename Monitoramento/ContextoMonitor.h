@@ -19,6 +19,7 @@
 
 class CCifrel;
 class CSecurityPolicy;
+class IConsoleZarvos;
 class IIdentificacaoPessoa;
 class LogonOperador;
 class IRelogioZarvo;
@@ -104,10 +105,10 @@ public:
     std::shared_ptr<Posteron::IEmailControl> CriarEmail();
     void DefinirFabricaEmail(std::function<std::shared_ptr<Posteron::IEmailControl>()> fabrica);
 
-    // The terminal collection each main window loads; none until the program
-    // installs one (the window then opens with an empty tree and polls
-    // nothing).
-    std::function<std::unique_ptr<IColecaoZarvos>()> FabricaColecao;
+    // The terminal collection each main window loads, reporting to the
+    // window as its console; none until the program installs one (the
+    // window then opens with an empty tree and polls nothing).
+    std::function<std::unique_ptr<IColecaoZarvos>(IConsoleZarvos &)> FabricaColecao;
     // What ends the program after the main window's shutdown;
     // modProcesso::EncerrarProcesso when none is installed.
     std::function<void()> Encerramento;

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+class CZarvo;
+
 // The terminal collection and polling engine as the main window drives it:
 // loaded when the window loads, polled from the window's activation until
 // polling is stopped, stopped when the window closes.
@@ -12,6 +14,9 @@ public:
     // Loads every active terminal; false when there is none.
     virtual bool Create() = 0;
     virtual qint32 Count() const = 0;
+    // By position, 1 to Count, in ascending terminal number;
+    // std::out_of_range when missing.
+    virtual CZarvo &Item(qint32 posicao) const = 0;
     virtual bool PollingRodando() const = 0;
     // Starts polling and returns: the loop runs on the window's event loop,
     // one visit at a time, until it is stopped. Does nothing while polling

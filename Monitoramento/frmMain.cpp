@@ -1,17 +1,28 @@
 #include "frmMain.h"
 
+#include "CDebug.h"
+#include "COLZarvo.h"
 #include "CSecurityPolicy.h"
+#include "CZarvo.h"
 #include "ContextoMonitor.h"
+#include "DumpZarvos.h"
+#include "LinhaEvento.h"
 #include "LogonOperador.h"
+#include "ProgramFolder.h"
+#include "RelogioZarvo.h"
+#include "frmDebug.h"
 #include "frmLogoff.h"
 #include "frmLogon.h"
 #include "frmTrocaUser.h"
+#include "modBilhetes.h"
 #include "modGlobalTabelas.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
 #include "modLog.h"
 #include "modProcesso.h"
 #include "modZarvo2K.h"
+
+#include <ZarvoBibliotecas.h>
 
 #include <shared/modGlobal.h>
 
@@ -21,8 +32,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -38,15 +52,117 @@ constexpr int kTwipsPorPixel = 15;
 constexpr int kLargura = 11880 / kTwipsPorPixel;
 constexpr int kAltura = 7620 / kTwipsPorPixel;
 constexpr int kStatusMs = 5000;
+constexpr int kMaximoLinhas = 151;
+constexpr qint32 kCaptionDebug = 1235;
+constexpr qint32 kFimDebug = 1262;
 
-QTreeWidget *novaLista(QWidget *pai, const char *nome)
+QTreeWidget *novaLista(QWidget *pai, const char *nome, const QList<qint32> &colunas)
 {
     auto *lista = new QTreeWidget(pai);
     lista->setObjectName(QLatin1String(nome));
     lista->setRootIsDecorated(false);
-    lista->setHeaderHidden(true);
     lista->setIconSize(QSize(16, 16));
+    lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    QStringList titulos;
+    for (const qint32 id : colunas)
+        titulos << modInternacional::CarregarTexto(id);
+    lista->setHeaderLabels(titulos);
     return lista;
+}
+
+// The pictures are drawn from the style's own: the terminal kinds, the
+// door, and the same with a red cross for a terminal that does not answer.
+QIcon figura(const QStyle &estilo, const QString &chave)
+{
+    const bool semResposta = chave.endsWith(QLatin1Char('X')) && chave != QLatin1String("X");
+    const QString base = semResposta ? chave.chopped(1) : chave;
+    QStyle::StandardPixmap padrao = QStyle::SP_ComputerIcon;
+    if (base == QLatin1String(ArvoreZarvos::FiguraPorta))
+        padrao = QStyle::SP_DirOpenIcon;
+    else if (base == QLatin1String("Lumo"))
+        padrao = QStyle::SP_DriveHDIcon;
+    else if (base.startsWith(QLatin1String("Catraca")))
+        padrao = base.endsWith(QLatin1String("Inv")) ? QStyle::SP_BrowserReload
+                                                     : QStyle::SP_ArrowRight;
+    QPixmap pixmap = estilo.standardIcon(padrao).pixmap(32, 32);
+    if (semResposta) {
+        QPainter p(&pixmap);
+        p.setPen(QPen(Qt::red, 3));
+        p.drawLine(4, 4, 28, 28);
+        p.drawLine(28, 4, 4, 28);
+    }
+    return QIcon(pixmap);
+}
+
+// The pictures of the event types, 1 to 12.
+QIcon figuraEvento(const QStyle &estilo, qint32 icone)
+{
+    static constexpr QStyle::StandardPixmap kFiguras[]
+        = { QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical, QStyle::SP_FileIcon,
+              QStyle::SP_DialogApplyButton, QStyle::SP_DirOpenIcon, QStyle::SP_DirClosedIcon,
+              QStyle::SP_DialogCancelButton, QStyle::SP_BrowserStop, QStyle::SP_DialogYesButton,
+              QStyle::SP_DialogNoButton, QStyle::SP_BrowserReload, QStyle::SP_MessageBoxQuestion };
+    if (icone < 1 || icone > qint32(std::size(kFiguras)))
+        return {};
+    return estilo.standardIcon(kFiguras[icone - 1]);
+}
+
+QColor corVB(qint32 cor)
+{
+    return QColor(cor & 0xFF, (cor >> 8) & 0xFF, (cor >> 16) & 0xFF);
+}
+
+// The engine's events that only add a row, with the row's type.
+qint32 tipoDoEvento(EventosZarvo evento)
+{
+    switch (evento) {
+    case EventosZarvo::PassouCartao:
+        return 3;
+    case EventosZarvo::AcessoLiberado:
+        return 4;
+    case EventosZarvo::GirouCatraca:
+        return 15;
+    case EventosZarvo::PortaAberta:
+        return 5;
+    case EventosZarvo::PortaFechada:
+        return 6;
+    case EventosZarvo::PortaNaoFoiAberta:
+        return 16;
+    case EventosZarvo::PortaEsquecidaAberta:
+        return 1;
+    case EventosZarvo::Arrombamento:
+        return 2;
+    case EventosZarvo::ZarvosAbertos:
+        return 29;
+    case EventosZarvo::ZarvosFechados:
+        return 30;
+    case EventosZarvo::ZarvoPrincipalFechado:
+        return 31;
+    case EventosZarvo::ZarvoPrincipalAberto:
+        return 32;
+    case EventosZarvo::ZarvoAuxiliarFechado:
+        return 33;
+    case EventosZarvo::ZarvoAuxiliarAberto:
+        return 34;
+    case EventosZarvo::ModeloBioSemResposta:
+        return 35;
+    case EventosZarvo::InicioColetaBilhetesOFF:
+        return 17;
+    case EventosZarvo::FimColetaBilhetesOFF:
+        return 18;
+    case EventosZarvo::NaoGirouCatraca:
+        return 20;
+    case EventosZarvo::TipoBioInvalido:
+        return 25;
+    case EventosZarvo::ModeloBioInvalido:
+        return 26;
+    case EventosZarvo::teTipoBioInvalido16DigitosInferiorFW5:
+        return 27;
+    case EventosZarvo::UrnaCheia:
+        return 28;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -76,12 +192,12 @@ void frmMain::montar()
     tvwZarvos->setHeaderHidden(true);
     tvwZarvos->setIconSize(QSize(32, 32));
     fraAlertas = new QGroupBox(QStringLiteral("Alertas"), central);
-    lstViewAlertas = novaLista(fraAlertas, "lstViewAlertas");
+    lstViewAlertas = novaLista(fraAlertas, "lstViewAlertas", { 1270, 1271, 1272, 1273 });
     (new QVBoxLayout(fraAlertas))->addWidget(lstViewAlertas);
     alto->addWidget(tvwZarvos, 1);
     alto->addWidget(fraAlertas, 2);
     fraEventos = new QGroupBox(QStringLiteral("Eventos"), central);
-    lstViewEventos = novaLista(fraEventos, "lstViewEventos");
+    lstViewEventos = novaLista(fraEventos, "lstViewEventos", { 1270, 1274, 1271, 1272, 1273 });
     auto *eventos = new QVBoxLayout(fraEventos);
     eventos->addWidget(lstViewEventos);
     fraStatus = new QWidget(fraEventos);
@@ -98,6 +214,10 @@ void frmMain::montar()
     setCentralWidget(central);
     tmrStatus = new QTimer(this);
     tmrStatus->setInterval(kStatusMs);
+    connect(tmrStatus, &QTimer::timeout, this, [this] {
+        fraStatus->hide();
+        tmrStatus->stop();
+    });
     modInternacional::DefinirTag(*this, kTitulo);
     modInternacional::DefinirTag(*fraAlertas, 1213);
     modInternacional::DefinirTag(*fraEventos, 1214);
@@ -130,11 +250,20 @@ void frmMain::montarMenus()
     miDebug->setCheckable(true);
     miAjuda = menu(1205);
     miSobre = entrada(miAjuda, 1212);
-    // Commands that need the terminal engine or their own windows, which
-    // this build does not have yet.
-    for (QAction *semComando :
-        { miRelogios, miEnviaLista, miManutencaoTemplates, miFoto, miDebug, miSobre })
+    // Commands whose windows this build does not have yet.
+    for (QAction *semComando : { miRelogios, miEnviaLista, miManutencaoTemplates, miFoto, miSobre })
         semComando->setEnabled(false);
+    connect(miDebug, &QAction::triggered, this, &frmMain::miDebug_Click);
+    // The lists' pop-up menus, each emptying its own list only.
+    const auto limpar = [this, &entrada](QTreeWidget *lista, QMenu *&popup, QAction *&limpa) {
+        popup = new QMenu(this);
+        limpa = entrada(popup, 1268);
+        connect(limpa, &QAction::triggered, lista, &QTreeWidget::clear);
+        connect(lista, &QWidget::customContextMenuRequested, this,
+            [lista, popup](const QPoint &p) { popup->popup(lista->viewport()->mapToGlobal(p)); });
+    };
+    limpar(lstViewAlertas, mnuAlertas, mnuLimpaAlertas);
+    limpar(lstViewEventos, mnuEventos, mnuLimpaEventos);
     connect(miTrocarUsuario, &QAction::triggered, this, &frmMain::TrocarOperador);
     connect(miSair, &QAction::triggered, this, [this] {
         m_saidaCancelada = false;
@@ -146,8 +275,14 @@ void frmMain::Form_Load()
 {
     modInternacional::TraduzirFormulario(*this);
     m_existeTipoBioInvalido = false;
-    if (contexto().FabricaColecao)
-        m_zarvos = contexto().FabricaColecao();
+    if (contexto().FabricaColecao) {
+        try {
+            m_zarvos = contexto().FabricaColecao(*this);
+        } catch (const zarvo::ErroBiblioteca &e) {
+            // Mode 2 without the event library: the window opens, polls nothing.
+            qCCritical(lcPrincipal) << "the terminal collection cannot be made:" << e.what();
+        }
+    }
     setWindowTitle(
         windowTitle() + modInternacional::CarregarTexto(kVersao) + modGlobal::VersaoTexto());
     if (!m_zarvos) {
@@ -155,7 +290,8 @@ void frmMain::Form_Load()
         return;
     }
     if (m_zarvos->Create()) {
-        preencherArvore();
+        preencherArvore(ArvoreZarvos::Preenchimento::Carga);
+        qCInfo(lcPrincipal) << "terminals in the tree:" << m_zarvos->Count();
     } else {
         qCInfo(lcPrincipal) << "no active terminal registered";
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kNenhumZarvo),
@@ -182,16 +318,261 @@ void frmMain::Form_Activate()
         m_zarvos->IniciaPolling();
 }
 
-void frmMain::preencherArvore()
+void frmMain::preencherArvore(ArvoreZarvos::Preenchimento modo)
 {
-    // The terminal nodes come with the terminal engine; until then the tree
-    // holds none.
     tvwZarvos->clear();
+    if (!m_zarvos)
+        return;
+    // The policy is read once per fill: a change between two terminals of
+    // one fill would give a tree half one way and half the other.
+    const bool permitidas
+        = ArvoreZarvos::LiberacoesPermitidas(contexto().Politica(), contexto().OperadorLogado);
+    for (qint32 posicao = 1; posicao <= m_zarvos->Count(); ++posicao) {
+        const CZarvo &z = m_zarvos->Item(posicao);
+        const ArvoreZarvos::No no = ArvoreZarvos::NoZarvo(z, posicao, modo);
+        auto *item = new QTreeWidgetItem(tvwZarvos, { no.texto });
+        item->setData(0, PapelChave, no.chave);
+        item->setData(0, PapelTag, no.tag);
+        mudarFigura(*item, no.figura);
+        adicionarFilhos(*item, z, permitidas, modo);
+        item->setExpanded(true);
+    }
+}
+
+void frmMain::adicionarFilhos(
+    QTreeWidgetItem &no, const CZarvo &zarvo, bool permitidas, ArvoreZarvos::Preenchimento modo)
+{
+    for (const ArvoreZarvos::No &f : ArvoreZarvos::Filhos(zarvo, permitidas, modo)) {
+        auto *filho = new QTreeWidgetItem(&no, { f.texto });
+        filho->setData(0, PapelChave, f.chave);
+        filho->setData(0, PapelTag, f.tag);
+        mudarFigura(*filho, f.figura);
+    }
+}
+
+void frmMain::mudarFigura(QTreeWidgetItem &no, const QString &chave)
+{
+    no.setData(0, PapelFigura, chave);
+    no.setIcon(0, figura(*style(), chave));
+}
+
+QTreeWidgetItem *frmMain::noDoZarvo(const CZarvo &zarvo) const
+{
+    const QString chave = ArvoreZarvos::ChaveZarvo(zarvo);
+    for (int i = 0; i < tvwZarvos->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *no = tvwZarvos->topLevelItem(i);
+        if (no->data(0, PapelChave).toString() == chave)
+            return no;
+    }
+    return nullptr;
 }
 
 void frmMain::PreencheTreeViewPorta()
 {
-    preencherArvore();
+    preencherArvore(ArvoreZarvos::Preenchimento::TrocaOperador);
+}
+
+void frmMain::AtualizaNoZarvo(int indice, CZarvo &zarvo)
+{
+    m_existeTipoBioInvalido = false;
+    QTreeWidgetItem *no = tvwZarvos->topLevelItem(indice);
+    if (!no)
+        return;
+    const auto modo = ArvoreZarvos::Preenchimento::Reset;
+    // The reset reloaded the terminal's settings: its description may have
+    // changed; its position tag stays.
+    no->setText(0, zarvo.Nome);
+    no->setData(0, PapelChave, ArvoreZarvos::ChaveZarvo(zarvo));
+    mudarFigura(*no, ArvoreZarvos::FiguraZarvo(zarvo, modo));
+    qDeleteAll(no->takeChildren());
+    adicionarFilhos(*no, zarvo,
+        ArvoreZarvos::LiberacoesPermitidas(contexto().Politica(), contexto().OperadorLogado), modo);
+}
+
+void frmMain::AdicionaEvento(qint32 teTipo, CZarvo &zarvo)
+{
+    if (teTipo < 1 || teTipo > modGlobal::kTiposEventos) {
+        qCWarning(lcPrincipal) << "event of unknown type" << teTipo << "for terminal"
+                               << zarvo.Numero;
+        return;
+    }
+    const modGlobal::TipoEvento &definicao = contexto().TiposEventos[size_t(teTipo)];
+    const LinhaEvento l = modLinhaEvento::Montar(
+        teTipo, zarvo, definicao, contexto().OperadorLogado, contexto().Relogio().agora());
+    const bool alerta = l.lista == LinhaEvento::ListaAlertas;
+    QTreeWidget *lista = alerta ? lstViewAlertas : lstViewEventos;
+    while (lista->topLevelItemCount() >= kMaximoLinhas)
+        delete lista->takeTopLevelItem(lista->topLevelItemCount() - 1);
+    auto *item = new QTreeWidgetItem({ l.textoTipo });
+    item->setIcon(0, figuraEvento(*style(), l.icone));
+    item->setForeground(0, corVB(l.cor));
+    // Alerts have no Usuário column.
+    const int colunaLocal = alerta ? 1 : 2;
+    if (!alerta && l.usuario)
+        item->setText(1, *l.usuario);
+    if (l.local)
+        item->setText(colunaLocal, *l.local);
+    if (l.zarvo)
+        item->setText(colunaLocal + 1, *l.zarvo);
+    if (l.dataHora)
+        item->setText(colunaLocal + 2, QLocale().toString(*l.dataHora, QLocale::ShortFormat));
+    lista->insertTopLevelItem(0, item);
+    lista->scrollToItem(item);
+    if (l.registrar) {
+        // The row stays in the list whatever becomes of its record.
+        const platform::database::ErroBanco erro
+            = modLinhaEvento::GravarEvento(contexto().Conexao(), definicao.Gravar, teTipo,
+                l.codLocal, contexto().Relogio().agora(), zarvo.Numero, l.observacao);
+        if (!erro.ok())
+            GravarDebug(QStringLiteral("Eventos: the event of type %1 of terminal %2 was not "
+                                       "recorded: %3")
+                            .arg(teTipo)
+                            .arg(zarvo.Numero)
+                            .arg(erro.mensagem));
+    }
+    if (teTipo == 25 || teTipo == 27)
+        m_existeTipoBioInvalido = true;
+}
+
+void frmMain::Evento(EventosZarvo evento, CZarvo &zarvo)
+{
+    switch (evento) {
+    case EventosZarvo::ZarvoNaoRespondeu:
+    case EventosZarvo::ZarvoRespondeu:
+        if (QTreeWidgetItem *no = noDoZarvo(zarvo)) {
+            const QString atual = no->data(0, PapelFigura).toString();
+            mudarFigura(*no,
+                evento == EventosZarvo::ZarvoRespondeu ? ArvoreZarvos::FiguraRespondendo(atual)
+                                                       : ArvoreZarvos::FiguraSemResposta(atual));
+        }
+        return;
+    case EventosZarvo::GravaBilhete:
+        // A failure is in log.txt; the engine goes on either way.
+        (void)modBilhetes::GravarBilhete(contexto(), zarvo);
+        return;
+    case EventosZarvo::EnviarEmail:
+        // The alarm e-mail is not sent by this console yet.
+        return;
+    case EventosZarvo::AcessoLiberado:
+        AdicionaEvento(4, zarvo);
+        IncluirFoto(zarvo);
+        return;
+    default:
+        break;
+    }
+    if (const qint32 tipo = tipoDoEvento(evento); tipo != 0)
+        AdicionaEvento(tipo, zarvo);
+    else
+        qCWarning(lcPrincipal) << "event" << qint32(evento) << "has no handler";
+}
+
+void frmMain::AcessoNegado(qint32 motivo, CZarvo &zarvo)
+{
+    // An invalid card has nobody's photo.
+    if (motivo != 7 && modBilhetes::PessoaDoLeitor(zarvo))
+        IncluirFoto(zarvo);
+    AdicionaEvento(motivo, zarvo);
+}
+
+void frmMain::GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete)
+{
+    const modBilhetes::ResultadoBilhete r
+        = modBilhetes::GravarBilheteTipo(contexto(), zarvo, tipoBilhete);
+    if (!r.ok())
+        GravarDebug(QStringLiteral("Bilhetes: the refused passage of terminal %1 was not "
+                                   "recorded: %2")
+                        .arg(zarvo.Numero)
+                        .arg(r.erro.mensagem));
+}
+
+void frmMain::GravarDebug(const QString &texto)
+{
+    if (m_debug && m_debug->Debugando())
+        m_debug->AdicionarDebug(texto);
+}
+
+void frmMain::SetaStatus(const QString &texto, bool timer)
+{
+    fraStatus->show();
+    lblStatus->setText(texto);
+    if (timer)
+        tmrStatus->start();
+}
+
+void frmMain::AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &)
+{
+    AdicionaEvento(tipo, zarvo);
+}
+
+void frmMain::IncluirFoto(CZarvo &)
+{
+    // The photos of the last persons go to the photo window while it is
+    // open; this build has no photo window, so there is nothing to show.
+}
+
+void frmMain::PausaLista(COLZarvo &colecao)
+{
+    // No offline-list window in this build (its menu entry stays off): the
+    // pause ends at once, after the engine's own step returned.
+    QTimer::singleShot(0, this, [&colecao] { colecao.RetomarPolling(); });
+}
+
+void frmMain::PausaTemplates(COLZarvo &colecao)
+{
+    // No template maintenance window in this build either.
+    QTimer::singleShot(0, this, [&colecao] { colecao.RetomarPolling(); });
+}
+
+void frmMain::EstadoPollingMudou(EstadoPolling estado)
+{
+    qCInfo(lcPrincipal) << "polling state" << int(estado);
+}
+
+void frmMain::EncerrarPrograma()
+{
+    Encerrar();
+}
+
+void frmMain::miDebug_Click()
+{
+    if (m_debug) {
+        GravarDebug(modInternacional::CarregarTexto(kFimDebug));
+        // Closing the window runs PortarisDebug_FechouJanelaDebug inside
+        // this call, while the trace is still on: its line reaches the file.
+        m_debug->FinalizaDebug(true);
+        soltarDebug();
+        return;
+    }
+    m_debug = new CDebug(platform::ProgramFolder::path(), this);
+    m_debug->setWindowCaption(modInternacional::CarregarTexto(kCaptionDebug));
+    connect(m_debug, &CDebug::FechouJanelaDebug, this, &frmMain::PortarisDebug_FechouJanelaDebug);
+    m_debug->InicializarDebug(true);
+    std::vector<const CZarvo *> zarvos;
+    for (qint32 i = 1; m_zarvos && i <= m_zarvos->Count(); ++i)
+        zarvos.push_back(&m_zarvos->Item(i));
+    for (const QString &linha : DumpZarvos::Texto(zarvos))
+        GravarDebug(linha);
+    miDebug->setChecked(true);
+}
+
+void frmMain::PortarisDebug_FechouJanelaDebug()
+{
+    if (!m_debug)
+        return;
+    GravarDebug(modInternacional::CarregarTexto(kFimDebug));
+    m_debug->FinalizaDebug(false);
+    soltarDebug();
+}
+
+void frmMain::soltarDebug()
+{
+    miDebug->setChecked(false);
+    if (!m_debug)
+        return;
+    // It may be inside its own signal: it goes once control is back.
+    m_debug->disconnect(this);
+    m_debug->deleteLater();
+    m_debug = nullptr;
 }
 
 void frmMain::TrocarOperador()

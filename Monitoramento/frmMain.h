@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArvoreZarvos.h"
+#include "EventosZarvo.h"
 #include "IColecaoZarvos.h"
 #include "frmTrocaUser.h"
 
@@ -9,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class CDebug;
 class ContextoMonitor;
 class LogonOperador;
 class QAction;
@@ -17,12 +20,15 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The monitor's main window: it owns the terminal collection (made by the
 // context's FabricaColecao) and its polling loop, shows the terminal tree, the alert and event
 // lists and the status line, and ends the program when it closes (after an operator confirmed the
-// logoff, when operators exist).
-class frmMain : public QMainWindow
+// logoff, when operators exist). It is the collection's console: every event of the polling
+// engine arrives here, becomes a list row (and an Eventos row), an access record or a change of
+// a terminal's picture, and the engine's trace lines reach the debug window while it is on.
+class frmMain : public QMainWindow, public IConsoleZarvos
 {
     Q_OBJECT
 
@@ -38,6 +44,29 @@ public:
     // releases the collection, closes the other windows, writes the logoff
     // entry and ends the program. Runs once.
     void Encerrar();
+
+    // A row of the event type (1 to 36) for the terminal in its list, and
+    // in Eventos when the type is recorded.
+    void AdicionaEvento(qint32 teTipo, CZarvo &zarvo);
+    // Rebuilds one terminal's node after a reset (index: the node's place
+    // in the tree, from 0).
+    void AtualizaNoZarvo(int indice, CZarvo &zarvo);
+    // Switches the trace on (new file, the terminals' dump first) or off.
+    void miDebug_Click();
+    CDebug *PortarisDebug() const { return m_debug; }
+
+    // --- the polling engine's console ---
+    void Evento(EventosZarvo evento, CZarvo &zarvo) override;
+    void AcessoNegado(qint32 motivo, CZarvo &zarvo) override;
+    void GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete) override;
+    void GravarDebug(const QString &texto) override;
+    void SetaStatus(const QString &texto, bool timer) override;
+    void AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto) override;
+    void IncluirFoto(CZarvo &zarvo) override;
+    void PausaLista(COLZarvo &colecao) override;
+    void PausaTemplates(COLZarvo &colecao) override;
+    void EstadoPollingMudou(EstadoPolling estado) override;
+    void EncerrarPrograma() override;
 
     bool SaidaCancelada() const { return m_saidaCancelada; }
     void setSaidaCancelada(bool cancelada) { m_saidaCancelada = cancelada; }
@@ -68,6 +97,15 @@ public:
     QAction *miDebug;
     QMenu *miAjuda;
     QAction *miSobre;
+    QMenu *mnuAlertas;
+    QAction *mnuLimpaAlertas;
+    QMenu *mnuEventos;
+    QAction *mnuLimpaEventos;
+
+    // Where a tree node keeps what the tree rules gave it.
+    static constexpr int PapelTag = Qt::UserRole;
+    static constexpr int PapelFigura = Qt::UserRole + 1;
+    static constexpr int PapelChave = Qt::UserRole + 2;
 
 protected:
     void changeEvent(QEvent *evento) override;
@@ -78,7 +116,13 @@ private:
     void montarMenus();
     void Form_Load();
     void Form_Activate();
-    void preencherArvore();
+    void preencherArvore(ArvoreZarvos::Preenchimento modo);
+    void adicionarFilhos(QTreeWidgetItem &no, const CZarvo &zarvo, bool permitidas,
+        ArvoreZarvos::Preenchimento modo);
+    QTreeWidgetItem *noDoZarvo(const CZarvo &zarvo) const;
+    void mudarFigura(QTreeWidgetItem &no, const QString &figura);
+    void PortarisDebug_FechouJanelaDebug();
+    void soltarDebug();
     ContextoMonitor &contexto() const;
 
     ContextoMonitor &m_contexto;
@@ -88,4 +132,5 @@ private:
     bool m_saidaCancelada = false;
     bool m_existeTipoBioInvalido = false;
     bool m_encerrado = false;
+    CDebug *m_debug = nullptr; // while the trace is on
 };

@@ -1,6 +1,7 @@
 // PortarisMon, the monitor: the program's entry. Everything it does lives in
 // the monitor's libraries; this file sets up the application, the message
 // box, the texts and the log, and runs the start.
+#include "COLZarvo.h"
 #include "CaixaMensagemQt.h"
 #include "ContextoMonitor.h"
 #include "IdentificacaoOnline.h"
@@ -139,6 +140,12 @@ int executar(AplicacaoMonitor &app)
     // run's connection, at its own event time.
     contexto.DefinirIdentificacao(std::make_shared<IdentificacaoOnline>(
         contexto.Conexao(), contexto.Relogio(), contexto.Funcoes, contexto.Politica()));
+
+    // The main window loads the active terminals into the polling engine,
+    // which reports to the window.
+    contexto.FabricaColecao = [&contexto](IConsoleZarvos &console) {
+        return std::unique_ptr<IColecaoZarvos>(std::make_unique<COLZarvo>(contexto, console));
+    };
 
     switch (modGlobal::Main(contexto, QApplication::arguments().mid(1), comTela)) {
     case FimInicio::JanelaAberta:

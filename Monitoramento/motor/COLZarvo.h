@@ -75,7 +75,7 @@ public:
     // An empty key adds the terminal without a key.
     void Add(std::unique_ptr<CZarvo> zarvo, const QString &chave);
     // By position from 1, or by key; std::out_of_range when missing.
-    CZarvo &Item(qint32 posicao) const;
+    CZarvo &Item(qint32 posicao) const override;
     CZarvo &Item(const QString &chave) const;
     // The terminal of that number; null when it is not loaded.
     CZarvo *ZarvoPorNumero(qint32 numero) const;

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
@@ -76,6 +77,60 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
     EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
     EXPECT_TRUE(saida.contains("shutting down"));
+}
+
+// The demo command's terminals: registered once, served by the simulator on
+// the pseudo-terminal that stands for serial port 1, loaded into the tree.
+TEST(DemoMonitor, TheMonitorLoadsTheDemosSimulatedTerminals)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("PORTARIS_HOME"), pasta.path());
+    ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta.filePath(QStringLiteral("config")));
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ambiente.insert(QStringLiteral("PORTARIS_ZARVO_COM1"), pasta.filePath(QStringLiteral("ttyZ1")));
+    // Twice: the second run keeps the two terminals, it adds none.
+    for (int vez = 0; vez < 2; ++vez) {
+        QProcess preparar;
+        preparar.setProcessEnvironment(ambiente);
+        preparar.start(QStringLiteral(PORTARIS_DEMO),
+            { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--terminals") });
+        ASSERT_TRUE(preparar.waitForFinished(60000));
+        ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
+    }
+    QFile cenario(pasta.filePath(QStringLiteral("zarvo-sim.ini")));
+    ASSERT_TRUE(cenario.open(QIODevice::WriteOnly));
+    cenario.write(
+        QStringLiteral("[simulator]\nserial=%1\ncontrol=%2\n\n[terminal.1]\nlink=serial\n"
+                       "profile=classico\n\n[terminal.2]\nlink=serial\nprofile=classico\n")
+            .arg(pasta.filePath(QStringLiteral("ttyZ1")),
+                pasta.filePath(QStringLiteral("zarvo-sim.sock")))
+            .toUtf8());
+    cenario.close();
+    QProcess simulador;
+    simulador.setProcessChannelMode(QProcess::MergedChannels);
+    simulador.start(QStringLiteral(ZARVO_SIM), { cenario.fileName() });
+    ASSERT_TRUE(simulador.waitForStarted());
+    QByteArray saidaSim;
+    ASSERT_TRUE(esperarTexto(simulador, saidaSim, "zarvo-sim: ready")) << saidaSim.toStdString();
+
+    QProcess monitor;
+    monitor.setProcessEnvironment(ambiente);
+    monitor.setProcessChannelMode(QProcess::MergedChannels);
+    monitor.start(QStringLiteral(PORTARIS_MON), {});
+    ASSERT_TRUE(monitor.waitForStarted());
+    QByteArray saida;
+    ASSERT_TRUE(esperarTexto(monitor, saida, "main window open")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("terminals in the tree: 2")) << saida.toStdString();
+    EXPECT_FALSE(saida.contains("no active terminal registered"));
+    EXPECT_EQ(monitor.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    saida += monitor.readAll();
+    EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
+    simulador.terminate();
+    ASSERT_TRUE(simulador.waitForFinished(30000));
 }
 
 // The demo's files hold the operator's credentials and the people's data: no

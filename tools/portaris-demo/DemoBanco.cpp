@@ -7,6 +7,8 @@
 #include "Transacao.h"
 #include "modRegistry.h"
 
+#include "../../tests/terminal/ZarvoPadrao.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -83,6 +85,36 @@ ErroBanco povoar(Conexao &c)
         { login, senha, QDateTime::currentDateTime(), false, true, kPessoas[0].codigo });
 }
 
+// A door at reader 1 and a turnstile with both readers, on the serial line
+// the simulator serves, polled in communication mode 0.
+ErroBanco terminais(Conexao &c)
+{
+    const platform::database::Registros r
+        = c.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM Zarvos"));
+    if (!r.ok())
+        return r.erro();
+    if (r.inteiro(QStringLiteral("n")) != 0)
+        return {};
+    QVariantMap porta = zarvoPadrao(1);
+    porta.insert(QStringLiteral("Descricao"), QStringLiteral("Portaria"));
+    QVariantMap catraca = zarvoPadrao(2);
+    catraca.insert({ { QStringLiteral("Descricao"), QStringLiteral("Catraca Recepção") },
+        { QStringLiteral("Catraca"), true }, { QStringLiteral("Leitor2Habilitado"), true },
+        { QStringLiteral("Leitor1Porta"), 0 } });
+    for (QVariantMap linha : { porta, catraca }) {
+        linha.insert(QStringLiteral("ZarvoInativo"), false);
+        const QStringList marcas(linha.size(), QStringLiteral("?"));
+        if (ErroBanco e = executar(c,
+                QStringLiteral("INSERT INTO Zarvos (%1) VALUES (%2)")
+                    .arg(
+                        linha.keys().join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                linha.values());
+            !e.ok())
+            return e;
+    }
+    return executar(c, QStringLiteral("UPDATE Configuracoes SET Comunicacao = 0, Porta = 1"), {});
+}
+
 // The demo's files hold the operator's credentials and the people's data:
 // the owner and the group (the station's operators) only.
 bool restringir(const QString &caminho, QFileDevice::Permissions permissoes, QString *erro)
@@ -119,7 +151,7 @@ bool gravar(const modRegistry::Configuracao &configuracao, const QString &valor,
 
 } // namespace
 
-Resultado Preparar(const QString &pasta, bool pedirLogon)
+Resultado Preparar(const QString &pasta, bool pedirLogon, bool comTerminais)
 {
     Resultado r;
     // Every file made here, the engine's journal and the settings store
@@ -152,6 +184,8 @@ Resultado Preparar(const QString &pasta, bool pedirLogon)
     if (e.ok())
         e = executar(c, QStringLiteral("UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = ?"),
             { pedirLogon });
+    if (e.ok() && comTerminais)
+        e = terminais(c);
     c.fechar();
     if (!e.ok()) {
         if (!existia)

@@ -22,7 +22,9 @@ struct Resultado
 // with its data), sets whether the monitor asks for a logon, and stores the
 // settings: provider "SQLite", "DB Path" and, when none is stored yet, the
 // language (Portuguese). The settings store is the one PORTARIS_HOME and
-// XDG_CONFIG_HOME name.
-Resultado Preparar(const QString &pasta, bool pedirLogon);
+// XDG_CONFIG_HOME name. With terminais, a database without terminals gets
+// the demo's two (a door and a turnstile, numbers 1 and 2) on serial port 1,
+// where the demo command starts the simulator.
+Resultado Preparar(const QString &pasta, bool pedirLogon, bool terminais = false);
 
 } // namespace DemoBanco

@@ -1,11 +1,12 @@
 // portaris-demo: prepares the demo installation the README's demo command
 // runs the monitor on.
 //
-//   portaris-demo --folder ./demo-home [--logon]
+//   portaris-demo --folder ./demo-home [--logon] [--terminals]
 //
 // The database is made once in the folder (Portaris.db); later runs keep it
 // and only store the settings again. --logon makes the monitor ask for the
-// operator's logon.
+// operator's logon; --terminals gives a database without terminals the
+// demo's simulated ones.
 
 #include "DemoBanco.h"
 
@@ -24,7 +25,9 @@ int main(int argc, char *argv[])
         QStringLiteral("The demo's program folder."), QStringLiteral("folder"));
     const QCommandLineOption logon(
         QStringLiteral("logon"), QStringLiteral("The monitor asks for the operator's logon."));
-    parser.addOptions({ pasta, logon });
+    const QCommandLineOption terminais(QStringLiteral("terminals"),
+        QStringLiteral("Registers the simulated terminals the demo command starts."));
+    parser.addOptions({ pasta, logon, terminais });
     parser.process(app);
     QTextStream saida(stdout);
     QTextStream erros(stderr);
@@ -32,7 +35,8 @@ int main(int argc, char *argv[])
         erros << "portaris-demo: --folder is required\n";
         return 2;
     }
-    const DemoBanco::Resultado r = DemoBanco::Preparar(parser.value(pasta), parser.isSet(logon));
+    const DemoBanco::Resultado r
+        = DemoBanco::Preparar(parser.value(pasta), parser.isSet(logon), parser.isSet(terminais));
     if (!r.ok) {
         erros << "portaris-demo: " << r.erro << "\n";
         return 1;

@@ -1,0 +1,283 @@
+#include "LinhaEvento.h"
+
+#include "CZarvo.h"
+#include "Conexao.h"
+#include "IPessoaOnline.h"
+#include "SessaoOperador.h"
+#include "modBilhetes.h"
+
+#include <modInternacional.h>
+
+namespace modLinhaEvento {
+
+namespace {
+
+constexpr quint8 SemFuncao = 255;
+constexpr qint32 SemControle = -2;
+constexpr qint32 TamanhoObservacao = 50;
+constexpr qint32 kFuncao = 1230;
+constexpr qint32 kOperador = 1231;
+constexpr qint32 kCartao = 1229;
+constexpr qint32 kPortaAberta = 1232;
+constexpr qint32 kPortaFechada = 1233;
+constexpr qint32 kPortaArrombada = 1234;
+
+QString texto(qint32 id)
+{
+    return modInternacional::CarregarTexto(id);
+}
+
+// The origin or destination of reader 1 or 2.
+LocalDoCartao origem(const CZarvo &z, int leitor)
+{
+    return leitor == 1 ? LocalDoCartao { z.Leitor1NomeLocal, z.Leitor1Local }
+                       : LocalDoCartao { z.Leitor2NomeLocal, z.Leitor2Local };
+}
+
+LocalDoCartao destino(CZarvo &z, int leitor)
+{
+    const std::optional<QString> nome
+        = leitor == 1 ? z.Leitor1NomeAcessoA() : z.Leitor2NomeAcessoA();
+    return { nome.value_or(QString()), leitor == 1 ? z.Leitor1AcessoA : z.Leitor2AcessoA };
+}
+
+const LocalDoCartao Nenhum {};
+const LocalDoCartao Vazio { QString(), 0 };
+
+bool especial(const CZarvo &z)
+{
+    return z.TipoLeitor >= 2 && z.TipoLeitor <= 7;
+}
+
+LocalDoCartao comCodigo(std::optional<QString> texto, qint32 codigo)
+{
+    return { std::move(texto), codigo };
+}
+
+// The door whose sensor reported, and the reader bound to it: Local 1 for
+// reader 1, Local 2 otherwise (reader 2, no reader, no door).
+LocalDoCartao localDaPorta(const CZarvo &z)
+{
+    const qint32 porta = qint32(z.Porta1Sensor) == z.tipoEntrada ? 1
+        : qint32(z.Porta2Sensor) == z.tipoEntrada                ? 2
+                                                                 : 0;
+    return origem(z, porta != 0 && z.Leitor1Porta == porta ? 1 : 2);
+}
+
+// Reader 1 if enabled, else reader 2 if enabled, else none.
+LocalDoCartao localHabilitado(const CZarvo &z)
+{
+    if (z.Leitor1Habilitado)
+        return origem(z, 1);
+    if (z.Leitor2Habilitado)
+        return origem(z, 2);
+    return Nenhum;
+}
+
+QString nomeOuVazio(const platform::database::ResultadoBanco<QString> &r)
+{
+    return r.ok() ? r.valor() : QString();
+}
+
+} // namespace
+
+LocalDoCartao LocalPassouCartao(CZarvo &z)
+{
+    const bool urna = z.CatracaUrna && !z.BalcaoBidirecional;
+    const qint32 sentido = z.SentidoCartao;
+    switch (z.tipoEntrada) {
+    case 1:
+        if (z.CatracaUnidirecional)
+            return origem(z, 1);
+        if (sentido == 0)
+            return urna ? Nenhum : comCodigo(z.Leitor2NomeLocal, z.Leitor1Local);
+        if (sentido == 1)
+            return urna ? Nenhum : comCodigo(z.Leitor1NomeLocal, z.Leitor2Local);
+        if (especial(z) || sentido == -1 || z.IdentificacaoBio)
+            return comCodigo(QString(), z.Leitor1Local);
+        return Nenhum;
+    case 2:
+        if (z.Catraca) {
+            if (z.CatracaUnidirecional)
+                return origem(z, 1);
+            if (z.Leitor2Habilitado) {
+                if (urna)
+                    return Nenhum;
+                return comCodigo(
+                    z.IdentificacaoBio ? std::nullopt : std::optional<QString>(z.Leitor1NomeLocal),
+                    z.Leitor1Local);
+            }
+            if (especial(z) || sentido == -1 || z.IdentificacaoBio)
+                return comCodigo(QString(), z.Leitor1Local);
+            if (sentido == 1)
+                return origem(z, 1);
+            if (sentido == 0)
+                return destino(z, 1);
+            return Nenhum;
+        }
+        if (z.ColetorUrna)
+            return Nenhum;
+        if (!z.Leitor1DuploSentido || sentido == 66 || sentido == 1)
+            return origem(z, 1);
+        return destino(z, 1);
+    case 3:
+        if (z.Catraca) {
+            if (z.CatracaUnidirecional)
+                return origem(z, 2);
+            if (z.Leitor1Habilitado)
+                return destino(z, 1);
+            if (especial(z) || sentido == -1)
+                return comCodigo(QString(), z.Leitor2Local);
+            if (sentido == 1)
+                return origem(z, 2);
+            if (sentido == 0)
+                return destino(z, 2);
+            return Nenhum;
+        }
+        if (z.ColetorUrna)
+            return destino(z, 1);
+        return origem(z, 2);
+    default:
+        return Nenhum;
+    }
+}
+
+LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definicao,
+    const SessaoOperador &operador, const QDateTime &agora)
+{
+    LinhaEvento l;
+    l.tipo = tipo;
+    l.lista = definicao.Lista;
+    l.icone = definicao.Imagem;
+    l.cor = definicao.Cor;
+    l.textoTipo = definicao.Descricao;
+    if (tipo == 8 || tipo == 10)
+        return l; // raised by nothing; such a row fills no column
+    l.zarvo = z.Nome;
+    l.dataHora = agora;
+
+    const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(z);
+    const bool logado = !operador.Login.isEmpty() || !operador.Nome.isEmpty();
+    const QString textoOperador = texto(kOperador) + operador.Nome;
+    const QString cartao = z.Cartao().texto();
+    const auto sufixo = [&](quint8 funcao) {
+        if (funcao != SemFuncao)
+            l.textoTipo += QStringLiteral(" - ") + texto(kFuncao) + QString::number(funcao);
+    };
+    const auto local = [&](const LocalDoCartao &lc) {
+        l.local = lc.texto;
+        l.codLocal = lc.codigo;
+    };
+    const auto daPessoa = [&](bool porDestino) {
+        if (!pessoa)
+            return;
+        sufixo(pessoa->FuncaoAtiva());
+        l.usuario = pessoa->Nome();
+        l.observacao = pessoa->Nome();
+        if (porDestino) {
+            if (pessoa->Destino() != SemControle)
+                l.local = nomeOuVazio(pessoa->DestinoNome());
+            l.codLocal = pessoa->Destino();
+        } else {
+            l.local = nomeOuVazio(pessoa->OrigemNome());
+            l.codLocal = pessoa->Origem();
+        }
+    };
+
+    l.registrar = true;
+    switch (tipo) {
+    case 1:
+    case 2:
+        local(localDaPorta(z));
+        if (tipo == 2)
+            l.observacao = texto(kPortaArrombada);
+        break;
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+        local(origem(z, 1));
+        l.observacao = definicao.Descricao;
+        break;
+    case 3:
+        if ((z.tipoEntrada == 1 || z.tipoEntrada == 2) && z.FuncaoAtivaATM != SemFuncao)
+            sufixo(z.FuncaoAtivaATM);
+        l.usuario = cartao;
+        local(LocalPassouCartao(z));
+        l.observacao = texto(kCartao) + cartao;
+        break;
+    case 4:
+        daPessoa(true);
+        break;
+    case 5:
+    case 6:
+        l.codLocal = z.Leitor1Habilitado ? z.Leitor1Local
+            : z.Leitor2Habilitado        ? z.Leitor2Local
+                                         : 0;
+        l.observacao = texto(tipo == 5 ? kPortaAberta : kPortaFechada);
+        break;
+    case 7:
+    case 22:
+        if (z.Leitor == 1 && z.FuncaoAtivaATM != SemFuncao)
+            sufixo(z.FuncaoAtivaATM);
+        l.usuario = cartao;
+        if (z.tipoEntrada == 1 || z.tipoEntrada == 2)
+            local(z.Leitor1DuploSentido && z.SentidoCartao != 66 && z.SentidoCartao != 1
+                    ? destino(z, 1)
+                    : origem(z, 1));
+        else if (z.tipoEntrada == 3)
+            local(origem(z, 2));
+        l.observacao = texto(kCartao) + cartao;
+        break;
+    case 9:
+    case 23:
+        // Type 23 names the reader bound to door 2, type 9 the one of door 1.
+        l.usuario = textoOperador;
+        local(origem(z, z.Leitor1Porta == (tipo == 9 ? 1 : 2) ? 1 : 2));
+        l.observacao = logado ? textoOperador : QString();
+        break;
+    case 11:
+    case 12:
+    case 21:
+        daPessoa(false);
+        break;
+    case 13:
+    case 14:
+    case 24:
+    case 36:
+        l.usuario = textoOperador;
+        local(localHabilitado(z));
+        l.observacao = logado ? textoOperador : QString();
+        break;
+    case 15:
+        if (pessoa) {
+            l.usuario = pessoa->Nome();
+            l.local = nomeOuVazio(pessoa->DestinoNome());
+            l.codLocal = pessoa->Destino();
+            l.observacao = pessoa->Nome();
+        }
+        break;
+    default: // 16 to 20, 25 to 28, 35: shown, never recorded
+        l.registrar = false;
+        break;
+    }
+    return l;
+}
+
+platform::database::ErroBanco GravarEvento(platform::database::Conexao &conexao, bool gravar,
+    qint32 tipo, qint32 codLocal, const QDateTime &dataHora, quint8 numZarvo,
+    const QString &observacao)
+{
+    if (!gravar)
+        return {};
+    return conexao
+        .executar(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, "
+                                 "nZarvo) VALUES (?, ?, ?, ?, ?)"),
+            { tipo, dataHora, codLocal <= 0 ? QVariant() : QVariant(codLocal),
+                observacao.left(TamanhoObservacao), qint32(numZarvo) })
+        .erro;
+}
+
+} // namespace modLinhaEvento

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "modGlobalTabelas.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class CZarvo;
+struct SessaoOperador;
+
+namespace platform::database {
+class Conexao;
+struct ErroBanco;
+} // namespace platform::database
+
+// One row of the main window's alert or event list, as the event type and
+// the terminal's (and its person's) state give it, with the Eventos row it
+// records. A column left empty (nullopt) is not written at all.
+struct LinhaEvento
+{
+    static constexpr qint32 ListaAlertas = 0;
+    static constexpr qint32 ListaEventos = 1;
+
+    qint32 tipo = 0;
+    qint32 lista = ListaEventos;
+    qint32 icone = 0; // 1-based picture of the type; 0 none
+    qint32 cor = 0; // 0x00BBGGRR
+    QString textoTipo; // with " - Função n" when the access used a function key
+    std::optional<QString> usuario; // the event list only
+    std::optional<QString> local;
+    std::optional<QString> zarvo;
+    std::optional<QDateTime> dataHora;
+
+    // Whether the row goes to GravarEvento (which then stores it only when
+    // the type is recorded), with the location code and observation.
+    bool registrar = false;
+    qint32 codLocal = 0;
+    QString observacao;
+};
+
+namespace modLinhaEvento {
+
+// The row of the type for the terminal, now being the list's date and time.
+// The type must be 1 to 36.
+LinhaEvento Montar(qint32 tipo, CZarvo &zarvo, const modGlobal::TipoEvento &definicao,
+    const SessaoOperador &operador, const QDateTime &agora);
+
+// The Local column and location code of a card passed (type 3): the text is
+// nullopt when the column is left unwritten.
+struct LocalDoCartao
+{
+    std::optional<QString> texto;
+    qint32 codigo = 0;
+};
+LocalDoCartao LocalPassouCartao(CZarvo &zarvo);
+
+// Inserts the Eventos row when the type is recorded (gravar): bound values,
+// a location of 0 or less as NULL, the observation cut to its column's 50
+// characters. Nothing is written when gravar is false.
+platform::database::ErroBanco GravarEvento(platform::database::Conexao &conexao, bool gravar,
+    qint32 tipo, qint32 codLocal, const QDateTime &dataHora, quint8 numZarvo,
+    const QString &observacao);
+
+} // namespace modLinhaEvento

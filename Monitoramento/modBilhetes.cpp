@@ -1,0 +1,135 @@
+#include "modBilhetes.h"
+
+#include "CSecurityPolicy.h"
+#include "CZarvo.h"
+#include "ContextoMonitor.h"
+#include "IPessoaOnline.h"
+#include "ProgramFolder.h"
+#include "RelogioZarvo.h"
+#include "Transacao.h"
+#include "modGlobalTabelas.h"
+
+#include <shared/OrdemBilhete.h>
+
+#include <QFile>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBilhetes, "portaris.mon.bilhetes")
+
+using namespace platform::database;
+
+namespace modBilhetes {
+
+namespace {
+
+constexpr quint8 SemFuncao = 255;
+constexpr qint32 ForaDaArea = -1;
+
+ResultadoBilhete inserir(
+    Conexao &conexao, const CZarvo &zarvo, const IPessoaOnline &pessoa, quint8 tipo)
+{
+    ResultadoBilhete r;
+    Transacao t(conexao);
+    if (!t.ativa()) {
+        r.erro = t.erro();
+        return r;
+    }
+    const ResultadoBanco<qint32> ordem = OrdemBilhete::Proxima(conexao, pessoa.CodPessoa());
+    if (!ordem.ok()) {
+        r.erro = ordem.erro();
+        return r;
+    }
+    // Outside the controlled area is no location; the open direction (-2)
+    // is kept as it is.
+    const QVariant local
+        = pessoa.Destino() == ForaDaArea ? QVariant() : QVariant(qint32(pessoa.Destino()));
+    r.erro = conexao
+                 .executar(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
+                                          "NumZarvo, DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
+                     { pessoa.CodPessoa(), local, qint32(tipo), qint32(zarvo.Numero),
+                         pessoa.DataHoraBilhete(), *ordem })
+                 .erro;
+    if (r.erro.ok())
+        r.erro = t.confirmar();
+    r.gravado = r.erro.ok();
+    if (r.gravado)
+        r.ordem = *ordem;
+    return r;
+}
+
+void registrarFalha(ContextoMonitor &contexto, const IPessoaOnline &pessoa, const ErroBanco &erro)
+{
+    const QString linha = LinhaLog(contexto.Relogio().agora(), contexto.OperadorLogado.Login,
+        contexto.OperadorLogado.Nome, pessoa.CodPessoa(), contexto.OperadorLogado.IPEstacao, erro);
+    qCWarning(lcBilhetes).noquote() << linha;
+    QFile arquivo(platform::ProgramFolder::filePath(QStringLiteral("log.txt")));
+    if (!arquivo.open(QIODevice::Append))
+        return; // the log is a last resort: its own failure has nowhere to go
+    arquivo.write(linha.toUtf8() + "\r\n");
+}
+
+} // namespace
+
+std::shared_ptr<IPessoaOnline> PessoaDoLeitor(const CZarvo &zarvo)
+{
+    if (zarvo.Leitor >= zarvo.Pessoa.size())
+        return nullptr;
+    return std::dynamic_pointer_cast<IPessoaOnline>(zarvo.Pessoa[zarvo.Leitor]);
+}
+
+quint8 TipoBilhete(const IPessoaOnline &pessoa)
+{
+    if (pessoa.FuncaoAtiva() != SemFuncao)
+        return pessoa.FuncaoAtiva();
+    return pessoa.Destino() == ForaDaArea ? TipoSaida : TipoEntrada;
+}
+
+ResultadoBilhete GravarBilhete(ContextoMonitor &contexto, CZarvo &zarvo)
+{
+    Conexao &conexao = contexto.Conexao();
+    const std::shared_ptr<IPessoaOnline> pessoa = PessoaDoLeitor(zarvo);
+    if (!pessoa) {
+        ResultadoBilhete r;
+        r.semPessoa = true;
+        return r;
+    }
+    ResultadoBilhete r = inserir(conexao, zarvo, *pessoa, TipoBilhete(*pessoa));
+    if (r.gravado) {
+        // The watched turn is done: the person's pending passages go.
+        const std::optional<bool> monitora = contexto.Politica().MonitoraGiroCatraca();
+        if (!monitora)
+            r.erro = ErroBanco::outro(
+                QStringLiteral("the setting MonitorarGiroCatraca cannot be read"));
+        else if (*monitora && pessoa->CodPessoa() != 0)
+            r.erro = modGlobal::LimparBilhetesTemp(conexao, pessoa->CodPessoa(), 0);
+    }
+    if (!r.ok())
+        registrarFalha(contexto, *pessoa, r.erro);
+    return r;
+}
+
+ResultadoBilhete GravarBilheteTipo(ContextoMonitor &contexto, CZarvo &zarvo, quint8 tipo)
+{
+    const std::shared_ptr<IPessoaOnline> pessoa = PessoaDoLeitor(zarvo);
+    if (!pessoa) {
+        ResultadoBilhete r;
+        r.semPessoa = true;
+        return r;
+    }
+    return inserir(contexto.Conexao(), zarvo, *pessoa, tipo);
+}
+
+QString LinhaLog(const QDateTime &momento, const QString &login, const QString &nome,
+    qint32 codPessoa, const QString &ipEstacao, const ErroBanco &erro)
+{
+    QString textoErro = (erro.codigo.isEmpty() ? QStringLiteral("0") : erro.codigo)
+        + QLatin1Char(' ') + erro.mensagem;
+    textoErro.remove(QLatin1Char('\''));
+    return QStringLiteral("Evento = 'GravaBilhete', DataHora = '")
+        + momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral("', Login = '")
+        + login + QStringLiteral("', Nome = '") + nome + QStringLiteral("', Cod_Pessoa_Bilhete = '")
+        + QString::number(codPessoa) + QStringLiteral("', IpEstacao = '") + ipEstacao
+        + QStringLiteral("', Erro = '") + textoErro + QLatin1Char('\'');
+}
+
+} // namespace modBilhetes
