@@ -4,23 +4,97 @@
 #include "CConexaoPortaris.h"
 #include "Conexao.h"
 #include "Esquema.h"
+#include "IndicesAdiados.h"
 #include "PassoAtualizacao.h"
 #include "Transacao.h"
 #include "VersoesBD.h"
 
 #include <QElapsedTimer>
 
+#include <optional>
+
 using namespace platform::database;
+
+namespace {
+
+// SQLite: the upgrade reads and rewrites the same tables many times within
+// one transaction. A page cache that holds the whole of a site's usual
+// database keeps the rebuilt tables, the sorts of the new indexes and the
+// transaction's changes in memory instead of spilling them to the log
+// half-way, and the rows of a table being rebuilt wait in memory rather than
+// in a temporary file; the connection's own settings come back afterwards.
+class CacheDaAtualizacao
+{
+public:
+    explicit CacheDaAtualizacao(Conexao &c)
+        : m_conexao(c)
+    {
+        if (c.motor() != Motor::SQLite)
+            return;
+        // In KiB when negative; pages are allocated only as they are used.
+        m_cache = trocar(QStringLiteral("cache_size"), -262144);
+        m_temporarias = trocar(QStringLiteral("temp_store"), 2);
+    }
+    ~CacheDaAtualizacao()
+    {
+        if (m_cache)
+            m_conexao.executar(QStringLiteral("PRAGMA cache_size = %1").arg(*m_cache));
+        if (m_temporarias)
+            m_conexao.executar(QStringLiteral("PRAGMA temp_store = %1").arg(*m_temporarias));
+    }
+    CacheDaAtualizacao(const CacheDaAtualizacao &) = delete;
+    CacheDaAtualizacao &operator=(const CacheDaAtualizacao &) = delete;
+
+private:
+    // The setting's value before, when it could be read and changed.
+    std::optional<qint64> trocar(const QString &nome, qint64 valor)
+    {
+        const Registros r = m_conexao.consultar(QStringLiteral("PRAGMA ") + nome);
+        if (!r.ok() || r.vazio())
+            return std::nullopt;
+        const qint64 anterior = r.valor(0).toLongLong();
+        if (!m_conexao.executar(QStringLiteral("PRAGMA %1 = %2").arg(nome).arg(valor)).ok())
+            return std::nullopt;
+        return anterior;
+    }
+
+    Conexao &m_conexao;
+    std::optional<qint64> m_cache, m_temporarias;
+};
+
+// SQLite takes the pages a dropped table leaves free for the next table or
+// index of the same transaction (the new indexes of the access records come
+// last and take them), so an upgrade usually leaves little or nothing free:
+// a rewrite of the whole file would then give nothing back for twice the
+// file's size in writes. The file is compacted when at least a tenth of it
+// is free; otherwise only its log is emptied.
+ErroBanco compactarSQLite(Conexao &c)
+{
+    const Registros livres = c.consultar(QStringLiteral("PRAGMA freelist_count"));
+    if (!livres.ok())
+        return livres.erro();
+    const Registros paginas = c.consultar(QStringLiteral("PRAGMA page_count"));
+    if (!paginas.ok())
+        return paginas.erro();
+    if (livres.valor(0).toLongLong() * 10 >= paginas.valor(0).toLongLong())
+        return c.compactar();
+    return c.executar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).erro;
+}
+
+} // namespace
 
 bool AtualizadorBD::rodarPassos(Conexao &conexao)
 {
     const int ultimo = m_alvo ? *m_alvo : VersoesBD::IndiceAtual;
+    AlteracaoEsquema esquema(conexao);
+    AtualizacaoBD::IndicesAdiados adiados(esquema);
     for (const auto &passo : AtualizacaoBD::passos()) {
         if (!passo.aplica(m_versaoOriginal) || passo.indiceDaVersao() >= ultimo)
             continue;
         QElapsedTimer relogio;
         relogio.start();
-        AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal);
+        adiados.passo(QLatin1String(passo.versao));
+        AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal, &adiados);
         passo.corpo(x);
         m_tempos.append({ QLatin1String(passo.versao), relogio.elapsed() });
         for (const auto &aviso : x.avisos())
@@ -32,6 +106,11 @@ bool AtualizadorBD::rodarPassos(Conexao &conexao)
             return false;
         }
     }
+    QElapsedTimer relogio;
+    relogio.start();
+    if (ErroBanco e = adiados.construir(); !e.ok())
+        return m_falha = CConexaoPortaris::descrever(e, conexao.motor()), false;
+    m_tempos.append({ QStringLiteral("indexes"), relogio.elapsed() });
     if (m_alvo) {
         AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal);
         x.carimbar(VersoesBD::versaoDoIndice(*m_alvo));
@@ -49,6 +128,7 @@ bool AtualizadorBD::Atualizar()
     if (!m_conexao || !m_conexao->aberta())
         return m_falha = QStringLiteral("no open connection"), false;
     Conexao &c = *m_conexao;
+    const CacheDaAtualizacao cache(c);
     {
         // SQLite: references off for the table rebuilds (only possible before
         // the transaction), checked whole before the commit.
@@ -71,15 +151,15 @@ bool AtualizadorBD::Atualizar()
         m_tempos.append({ QStringLiteral("commit"), relogio.elapsed() });
     }
     // The file engine's upgrade ends with a compaction: its rewrite drops the
-    // space the rebuilt tables left behind (and empties the log). The
-    // server's upgrade had none; PostgreSQL rewrote each changed table
+    // space the rebuilt tables left behind (compactarSQLite) and empties the
+    // log. The server's upgrade had none; PostgreSQL rewrote each changed table
     // already, so a full rewrite of every table would only double the
     // upgrade's time: it gets the planner's statistics of the new columns and
     // indexes instead. Outside any transaction; a failure is passed over.
     QElapsedTimer relogio;
     relogio.start();
-    const ErroBanco fim
-        = c.motor() == Motor::SQLite ? c.compactar() : c.executar(QStringLiteral("ANALYZE")).erro;
+    const ErroBanco fim = c.motor() == Motor::SQLite ? compactarSQLite(c)
+                                                     : c.executar(QStringLiteral("ANALYZE")).erro;
     if (!fim.ok())
         m_avisos << QStringLiteral("compaction: ") + fim.mensagem;
     m_tempos.append({ QStringLiteral("compaction"), relogio.elapsed() });

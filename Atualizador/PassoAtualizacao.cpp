@@ -1,6 +1,8 @@
 #include "PassoAtualizacao.h"
 
 #include "CConexaoPortaris.h"
+#include "ComandoDeDados.h"
+#include "IndicesAdiados.h"
 #include "Transacao.h"
 #include "modAtualizaBD.h"
 #include "modDataBase.h"
@@ -9,11 +11,21 @@ namespace AtualizacaoBD {
 
 using namespace platform::database;
 
-ExecutorPasso::ExecutorPasso(Conexao &conexao, int versaoOriginal)
+ExecutorPasso::ExecutorPasso(Conexao &conexao, int versaoOriginal, IndicesAdiados *adiados)
     : m_conexao(conexao)
     , m_esquema(conexao)
     , m_versaoOriginal(versaoOriginal)
+    , m_adiados(adiados)
 { }
+
+bool ExecutorPasso::construirAdiados(const QString &tabela)
+{
+    // Not within an optional group: going back to its savepoint would undo
+    // indexes that no longer wait. The groups hold no statement that needs one.
+    if (m_adiados && ativo() && m_gruposOpcionais == 0)
+        registrar(m_adiados->construir(tabela));
+    return ativo();
+}
 
 ExecutorPasso &ExecutorPasso::registrar(const ErroBanco &erro, const QString &oque)
 {
@@ -47,7 +59,7 @@ std::optional<Coluna> ExecutorPasso::coluna(
 
 ExecutorPasso &ExecutorPasso::sql(const QString &texto, const QVariantList &valores)
 {
-    if (!ativo())
+    if (!ativo() || (!comandoDeDados(texto) && !construirAdiados()))
         return *this;
     return registrar(m_conexao.executar(texto, valores).erro, texto);
 }
@@ -61,7 +73,7 @@ ExecutorPasso &ExecutorPasso::sqlPorMotor(
 
 ExecutorPasso &ExecutorPasso::parametrizado(const QString &texto, const QVariantList &pares)
 {
-    if (!ativo())
+    if (!ativo() || (!comandoDeDados(texto) && !construirAdiados()))
         return *this;
     ErroBanco erro;
     if (!modDataBase::ExecutarComandoParametrizado(m_conexao, texto, pares, &erro))
@@ -89,12 +101,12 @@ ExecutorPasso &ExecutorPasso::criarTabela(
 
 ExecutorPasso &ExecutorPasso::removerTabela(const QString &tabela)
 {
-    return ativo() ? registrar(m_esquema.removerTabela(tabela)) : *this;
+    return construirAdiados(tabela) ? registrar(m_esquema.removerTabela(tabela)) : *this;
 }
 
 ExecutorPasso &ExecutorPasso::renomearTabela(const QString &de, const QString &para)
 {
-    return ativo() ? registrar(m_esquema.renomearTabela(de, para)) : *this;
+    return construirAdiados(de) ? registrar(m_esquema.renomearTabela(de, para)) : *this;
 }
 
 ExecutorPasso &ExecutorPasso::adicionarColuna(
@@ -116,6 +128,9 @@ ExecutorPasso &ExecutorPasso::adicionarColunas(
 
 ExecutorPasso &ExecutorPasso::removerColuna(const QString &tabela, const QString &coluna)
 {
+    // A column an index takes stays, whether or not the index is made yet.
+    if (m_adiados && m_adiados->usaColuna(tabela, coluna) && !construirAdiados(tabela))
+        return *this;
     return ativo() ? registrar(m_esquema.removerColuna(tabela, coluna)) : *this;
 }
 
@@ -135,7 +150,7 @@ ExecutorPasso &ExecutorPasso::alterarColuna(const char *tabela, const char *nome
 ExecutorPasso &ExecutorPasso::renomearColuna(
     const QString &tabela, const QString &de, const QString &para)
 {
-    return ativo() ? registrar(m_esquema.renomearColuna(tabela, de, para)) : *this;
+    return construirAdiados(tabela) ? registrar(m_esquema.renomearColuna(tabela, de, para)) : *this;
 }
 
 ExecutorPasso &ExecutorPasso::indice(
@@ -154,12 +169,16 @@ ExecutorPasso &ExecutorPasso::indice(
     const auto &indices = e.tabelas().constFirst().indices;
     if (indices.isEmpty())
         return *this; // not on this engine
+    if (m_adiados && sqlite() && !unico && m_gruposOpcionais == 0)
+        return registrar(m_adiados->adiar(QString::fromLatin1(tabela), indices.constFirst()));
     return registrar(m_esquema.criarIndice(QString::fromLatin1(tabela), indices.constFirst()));
 }
 
 ExecutorPasso &ExecutorPasso::removerIndice(const QString &tabela, const QString &nome)
 {
-    return ativo() ? registrar(m_esquema.removerIndice(tabela, nome)) : *this;
+    if (!ativo() || (m_adiados && m_adiados->retirar(tabela, nome)))
+        return *this;
+    return registrar(m_esquema.removerIndice(tabela, nome));
 }
 
 ExecutorPasso &ExecutorPasso::chavePrimaria(

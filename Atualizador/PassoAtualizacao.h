@@ -27,6 +27,7 @@ enum class Guarda {
 };
 
 class ExecutorPasso;
+class IndicesAdiados;
 
 struct Passo
 {
@@ -51,7 +52,10 @@ struct Passo
 class ExecutorPasso
 {
 public:
-    ExecutorPasso(platform::database::Conexao &conexao, int versaoOriginal);
+    // adiados: where plain indexes wait for the end of the upgrade
+    // (IndicesAdiados); none makes every index at once.
+    ExecutorPasso(platform::database::Conexao &conexao, int versaoOriginal,
+        IndicesAdiados *adiados = nullptr);
 
     Motor motor() const { return m_conexao.motor(); }
     bool sqlite() const { return motor() == Motor::SQLite; }
@@ -154,10 +158,14 @@ public:
 private:
     ExecutorPasso &indice(const char *tabela, const char *access, const char *sqlServer,
         const char *colunas, bool unico);
+    // Makes the waiting indexes of a table (of every table when empty) before
+    // a statement that could depend on them.
+    bool construirAdiados(const QString &tabela = {});
 
     platform::database::Conexao &m_conexao;
     platform::database::AlteracaoEsquema m_esquema;
     int m_versaoOriginal;
+    IndicesAdiados *m_adiados;
     int m_gruposOpcionais = 0;
     QString m_falha;
     QString m_falhaOpcional;

@@ -5,6 +5,7 @@
 #include "CSecurityPolicy.h"
 #include "IContextoSeguranca.h"
 #include "SessaoOperador.h"
+#include "frmConfigBio.h"
 #include "modConfig.h"
 #include "modEventos.h"
 
@@ -61,6 +62,11 @@ public:
     SessaoOperador OperadorSessao;
     // modConfig: the settings loaded at start.
     modConfig::Configuracao Config;
+    // The terminal register's: the last state of "Não valida sentido
+    // cartão", given back each time the register opens, and the advanced
+    // biometric values of the terminal it shows (frmConfigBio).
+    bool NaoValidaSentidoCartaoAtual = false;
+    frmConfigBio ConfigBio;
     // modEventos.TiposEventos.
     modEventos::TabelaTiposEventos TiposEventos;
     // The link to the REP manager's database; its IntegracaoRepHabilitada

@@ -3,6 +3,7 @@
 #include "Conexao.h"
 #include "LinhaZarvo.h"
 #include "ResultadoBanco.h"
+#include "modConfig.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,14 +17,8 @@
 
 class frmConfigBio;
 
-// A function key as the configuration defines it for every terminal.
-struct FuncaoConfigurada
-{
-    bool Habilitada = false;
-    QString Linha1;
-    QString Linha2;
-};
-using FuncoesConfiguradas = std::array<FuncaoConfigurada, 10>;
+// The function keys as the configuration defines them for every terminal.
+using FuncoesConfiguradas = std::array<modConfig::DadosFuncao, modConfig::kFuncoes>;
 
 // A message the terminal register shows or a question it asks. A box with
 // tituloVersao goes through the program's message helper with titulo as the

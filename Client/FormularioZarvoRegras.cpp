@@ -796,7 +796,7 @@ void FormularioZarvo::chkDataHora_Click()
 
 void FormularioZarvo::ExibirFuncao(int indice)
 {
-    const FuncaoConfigurada &f = m_ambiente.funcoes->at(indice);
+    const modConfig::DadosFuncao &f = m_ambiente.funcoes->at(indice);
     if (!f.Habilitada) {
         mostrar(txtFuncaoDesabilitada, true);
         habilitar(cmdIncluirFuncao, false);

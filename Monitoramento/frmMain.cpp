@@ -179,7 +179,11 @@ frmMain::frmMain(ContextoMonitor &contexto, QWidget *parent)
     Form_Load();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // First, while the window the engine reports to is still whole.
+    m_zarvos.reset();
+}
 
 void frmMain::montar()
 {
@@ -619,7 +623,10 @@ void frmMain::Encerrar()
         m_zarvos->EncerraPolling();
     modZarvo2K::FinalizarComunicacao(contexto());
     modLog::ControlarArquivoLog();
-    m_zarvos.reset();
+    // A stop request can arrive while a step of the engine waits inside a
+    // visit, which goes on once this returns and reports to this window: the
+    // collection is released with the window (its destructor), never under
+    // a visit that still runs.
     for (QWidget *janela : QApplication::topLevelWidgets()) {
         if (janela != this && janela->isVisible())
             janela->close();

@@ -1,6 +1,7 @@
 #include "RegistroJanelas.h"
 
 #include "ContextoCliente.h"
+#include "frmCadRenomear.h"
 #include "frmSobre.h"
 #include "frmTermoUso.h"
 #include "frmTrocarSenha.h"
@@ -30,5 +31,9 @@ RegistroJanelas RegistroJanelas::Programa()
         sobre.ShowAsAbout();
         return nullptr;
     });
+    r.Registrar(
+        QStringLiteral("frmCadRenomear"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmCadRenomear(contexto, principal);
+        });
     return r;
 }

@@ -174,6 +174,8 @@ bool gerar(Conexao &c, Locais &locais, QString &erro)
 bool Abrir(Conexao &conexao, const ParametrosConexao &parametros, Locais &locais, QString &erro)
 {
     ParametrosConexao p = parametros;
+    // Making the records takes minutes on the server: no statement limit.
+    p.limiteComandoMs = 0;
     if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
         if (const ErroBanco e = criarBancoPostgreSQL(p); !e.ok()) {
             erro = e.mensagem;

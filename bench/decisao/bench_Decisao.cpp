@@ -4,8 +4,12 @@
 //   piso      the unavoidable indexed reads (the card, the last record, the
 //             profile rows) through the same connection layer;
 //   decisao   CPessoa::Create and ValidaAcesso for the same card on an
-//             unconnected terminal object.
-// Reported as counters: piso_us, decisao_us, razao = decisao/piso and, for
+//             unconnected terminal object;
+//   direto    the statements that decision ran, with the same values,
+//             through the engine's own client library (the sqlite3 C API,
+//             libpq).
+// Reported as counters: piso_us, decisao_us, direto_us, razao =
+// decisao/piso, camadas = decisao/direto (the cost of our layers) and, for
 // the heavy class, crescimento = decisao(heavy)/decisao(typical).
 //
 //   bench_decisao                       SQLite, file in the cache folder
@@ -16,6 +20,7 @@
 
 #include "../FixturesBench.h"
 #include "FixtureDecisao.h"
+#include "ReproducaoDireta.h"
 
 #include <CPessoa.h>
 #include <CSecurityPolicy.h>
@@ -57,6 +62,7 @@ struct Motor_
     std::unique_ptr<ContextoMonitor> contexto;
     std::unique_ptr<CSecurityPolicy> politica;
     std::unique_ptr<CZarvo> zarvo;
+    std::unique_ptr<ReproducaoDireta> direto;
     std::map<QString, double> decisaoTipica;
 };
 
@@ -120,11 +126,16 @@ void BM_Decisao(benchmark::State &state, Motor_ *m, QString classe, qint32 pesso
 {
     const QString cartao = QString::number(pessoa);
     bool permitido = false;
-    if (!decidir(*m, cartao, permitido)) {
+    // The statements of one decision, for the replay.
+    ReproducaoDireta::Gravador gravador;
+    m->conexao.definirObservador(&gravador);
+    const bool decidiu = decidir(*m, cartao, permitido);
+    m->conexao.definirObservador(nullptr);
+    if (!decidiu) {
         state.SkipWithError("the decision failed");
         return;
     }
-    double piso_us = 0, decisao_us = 0;
+    double piso_us = 0, decisao_us = 0, direto_us = 0;
     for (auto _ : state) {
         const auto t0 = Relogio::now();
         if (!piso(*m, cartao, pessoa)) {
@@ -137,16 +148,26 @@ void BM_Decisao(benchmark::State &state, Motor_ *m, QString classe, qint32 pesso
             return;
         }
         const auto t2 = Relogio::now();
+        if (QString erro; !m->direto->Executar(gravador.comandos, erro)) {
+            state.SkipWithError(erro.toStdString().c_str());
+            return;
+        }
+        const auto t3 = Relogio::now();
         piso_us += microssegundos(t1 - t0);
         decisao_us += microssegundos(t2 - t1);
+        direto_us += microssegundos(t3 - t2);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
     const double n = double(state.iterations());
     piso_us /= n;
     decisao_us /= n;
+    direto_us /= n;
     state.counters["piso_us"] = piso_us;
     state.counters["decisao_us"] = decisao_us;
+    state.counters["direto_us"] = direto_us;
     state.counters["razao"] = decisao_us / piso_us;
+    state.counters["camadas"] = decisao_us / direto_us;
+    state.counters["comandos"] = double(gravador.comandos.size());
     state.counters["permitido"] = permitido ? 1 : 0;
     m->decisaoTipica[classe] = decisao_us;
     if (classe == QLatin1String("heavy") && m->decisaoTipica.count(QStringLiteral("typical")))
@@ -167,7 +188,10 @@ bool prepararMotor(Motor_ &m, QString &erro)
         return false;
     }
     prepararPorta(*m.zarvo, m.locais.dentro);
-    return true;
+    m.direto = m.conexao.motor() == Motor::SQLite
+        ? ReproducaoDireta::SQLite(ParametrosConexao::arquivoSQLite(m.parametros.local), erro)
+        : ReproducaoDireta::PostgreSQL(m.parametros, erro);
+    return m.direto != nullptr;
 }
 
 } // namespace

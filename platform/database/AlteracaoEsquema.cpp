@@ -116,6 +116,16 @@ ErroBanco AlteracaoEsquema::adicionarColuna(const QString &tabela, const Coluna 
             return true;
         });
     }
+    // SQLite reads every row of the table against all of its checks when a
+    // column comes with one. A column without a default is Null in every row
+    // already there, which no check refuses: the rows need no reading.
+    if (motor() == Motor::SQLite && coluna.definicao.nulo && !coluna.definicao.padrao.isValid()) {
+        if (ErroBanco e = executar(QStringLiteral("PRAGMA ignore_check_constraints = ON")); !e.ok())
+            return e;
+        const ErroBanco e = executar(m_conexao.dialeto().adicionarColuna(tabela, coluna));
+        const ErroBanco religar = executar(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+        return e.ok() ? religar : e;
+    }
     // A nullable column added with a default leaves the rows already there
     // empty, as the older server did; PostgreSQL would fill them with it.
     if (motor() == Motor::PostgreSQL && coluna.definicao.nulo

@@ -1,5 +1,6 @@
 #include "Conexao.h"
 
+#include "ComandoDeDados.h"
 #include "FuncoesSQLite.h"
 
 #include <QAtomicInteger>
@@ -19,6 +20,10 @@ QString nomeNovo()
     static QAtomicInteger<quint64> contador;
     return QStringLiteral("portaris-") + QString::number(++contador);
 }
+
+// Enough for every statement a program runs again and again; statements made
+// with varying text beyond that empty the cache and start it again.
+constexpr std::size_t LimitePreparados = 256;
 
 bool nomeDePontoValido(const QString &nome)
 {
@@ -75,6 +80,7 @@ bool Conexao::aberta() const
 
 void Conexao::fechar()
 {
+    esquecerPreparados();
     if (m_banco.isValid()) {
         m_banco.close();
         m_banco = QSqlDatabase();
@@ -184,18 +190,68 @@ ErroBanco Conexao::abrirPostgreSQL()
     return {};
 }
 
-// A statement without values runs as it is: PostgreSQL prepares only
-// queries and data changes, never schema statements.
-bool Conexao::rodar(QSqlQuery &q, const QString &sql, const QVariantList &valores) const
+// A statement with values that only reads or changes rows is prepared once
+// and kept; one without values runs as it is (PostgreSQL prepares only
+// queries and data changes, never schema statements), and any statement of
+// another kind empties the cache.
+Conexao::Rodada Conexao::rodar(const QString &sql, const QVariantList &valores)
 {
-    q.setForwardOnly(true);
-    if (valores.isEmpty())
-        return q.exec(sql);
-    if (!q.prepare(sql))
-        return false;
-    for (const auto &v : valores)
-        q.addBindValue(m_dialeto.valorParaBanco(v));
-    return q.exec();
+    if (m_observador) {
+        QVariantList ligados;
+        ligados.reserve(valores.size());
+        for (const auto &v : valores)
+            ligados << m_dialeto.valorParaBanco(v);
+        m_observador->comando(sql, ligados);
+    }
+    Rodada r;
+    const bool dados = comandoDeDados(sql);
+    if (!dados || valores.isEmpty()) {
+        if (!dados)
+            esquecerPreparados();
+        r.propria = std::make_unique<QSqlQuery>(m_banco);
+        r.consulta = r.propria.get();
+        r.consulta->setForwardOnly(true);
+        if (valores.isEmpty()) {
+            r.ok = r.consulta->exec(sql);
+            return r;
+        }
+        if (!r.consulta->prepare(sql))
+            return r;
+    } else if (const auto guardada = m_preparados.find(sql); guardada != m_preparados.end()) {
+        r.consulta = guardada->second.get();
+    } else {
+        auto nova = std::make_unique<QSqlQuery>(m_banco);
+        nova->setForwardOnly(true);
+        if (!nova->prepare(sql)) {
+            r.propria = std::move(nova);
+            r.consulta = r.propria.get();
+            return r;
+        }
+        if (m_preparados.size() >= LimitePreparados)
+            esquecerPreparados();
+        r.consulta = nova.get();
+        m_preparados.emplace(sql, std::move(nova));
+    }
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        r.consulta->bindValue(int(i), m_dialeto.valorParaBanco(valores.at(i)));
+    r.ok = r.consulta->exec();
+    return r;
+}
+
+void Conexao::concluir(const QString &sql, Rodada &r)
+{
+    if (r.propria)
+        return;
+    if (r.ok)
+        r.consulta->finish();
+    else
+        m_preparados.erase(sql);
+    r.consulta = nullptr;
+}
+
+void Conexao::esquecerPreparados()
+{
+    m_preparados.clear();
 }
 
 ErroBanco Conexao::lembrar(ErroBanco erro)
@@ -220,12 +276,12 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
         return r;
     }
-    QSqlQuery q(m_banco);
-    const bool ok = rodar(q, sql, valores);
-    if (!ok)
-        r.erro = ErroBanco::de(q.lastError(), motor());
+    Rodada rodada = rodar(sql, valores);
+    if (!rodada.ok)
+        r.erro = ErroBanco::de(rodada.consulta->lastError(), motor());
     else
-        r.linhasAfetadas = q.numRowsAffected();
+        r.linhasAfetadas = rodada.consulta->numRowsAffected();
+    concluir(sql, rodada);
     m_ultimoErro = r.erro;
     return r;
 }
@@ -235,11 +291,12 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
     if (!aberta())
         return Registros(lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
-    QSqlQuery q(m_banco);
-    const bool ok = rodar(q, sql, valores);
-    if (!ok)
-        return Registros(lembrar(ErroBanco::de(q.lastError(), motor())));
-    Registros r = Registros::ler(q, motor());
+    Rodada rodada = rodar(sql, valores);
+    Registros r = rodada.ok ? Registros::ler(*rodada.consulta, motor())
+                            : Registros(ErroBanco::de(rodada.consulta->lastError(), motor()));
+    if (!r.ok())
+        rodada.ok = false;
+    concluir(sql, rodada);
     m_ultimoErro = r.erro();
     return r;
 }
@@ -292,6 +349,7 @@ ErroBanco Conexao::desfazer()
     if (!m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
     m_emTransacao = false;
+    esquecerPreparados();
     return lembrar(m_banco.rollback() ? ErroBanco {} : ErroBanco::de(m_banco.lastError(), motor()));
 }
 
@@ -306,6 +364,7 @@ ErroBanco Conexao::voltarAoPonto(const QString &nome)
 {
     if (!nomeDePontoValido(nome))
         return lembrar(ErroBanco::outro(QStringLiteral("invalid savepoint name")));
+    esquecerPreparados();
     return lembrar(simples(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome));
 }
 

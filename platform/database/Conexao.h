@@ -8,7 +8,22 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <memory>
+#include <unordered_map>
+
 namespace platform::database {
+
+// Sees every statement a connection runs, with the values bound to it. For
+// measuring tools only (a benchmark replays a decision's statements through
+// the engines' own client libraries): the programs set none, and the
+// connection keeps, prints and stores nothing of what it passes on.
+class ObservadorComandos
+{
+public:
+    virtual ~ObservadorComandos() = default;
+    // sql as given, with its "?" markers; valores as they were bound.
+    virtual void comando(const QString &sql, const QVariantList &valores) = 0;
+};
 
 // Where the database is and who opens it.
 struct ParametrosConexao
@@ -103,14 +118,30 @@ public:
     // The error of the last command, query or transaction step.
     const ErroBanco &ultimoErro() const { return m_ultimoErro; }
 
+    // The observer of every later statement (not owned), or none (nullptr).
+    void definirObservador(ObservadorComandos *observador) { m_observador = observador; }
+
     // The underlying connection, for code that needs QtSql itself (models).
     QSqlDatabase banco() const { return m_banco; }
 
 private:
+    // The query a statement ran on: one kept for later calls with the same
+    // text, or one of its own (propria).
+    struct Rodada
+    {
+        QSqlQuery *consulta = nullptr;
+        std::unique_ptr<QSqlQuery> propria;
+        bool ok = false;
+    };
+
     ErroBanco abrirSQLite();
     ErroBanco abrirPostgreSQL();
     ErroBanco lembrar(ErroBanco erro);
-    bool rodar(QSqlQuery &q, const QString &sql, const QVariantList &valores) const;
+    Rodada rodar(const QString &sql, const QVariantList &valores);
+    // Done with a query of the cache (its read released), or dropped from it
+    // when the statement failed: a failure may leave it unusable.
+    void concluir(const QString &sql, Rodada &r);
+    void esquecerPreparados();
     ErroBanco simples(const QString &sql);
 
     ParametrosConexao m_parametros;
@@ -119,6 +150,14 @@ private:
     QSqlDatabase m_banco;
     ErroBanco m_ultimoErro;
     bool m_emTransacao = false;
+    ObservadorComandos *m_observador = nullptr;
+    // Statements with values that read or change rows, prepared once and run
+    // again with new values: QtSql's prepare costs more than a short indexed read on
+    // SQLite, and takes two more round trips on PostgreSQL (PREPARE and,
+    // when the query goes, DEALLOCATE). Any other statement (a schema change,
+    // a setting) and a rollback empty it: a prepared statement may no longer
+    // fit the tables it was made for.
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_preparados;
 };
 
 } // namespace platform::database

@@ -236,16 +236,17 @@ ErroBanco AlteracaoEsquema::reconstruirTabela(
         return ErroBanco::outro(
             QStringLiteral("cannot change table ") + antiga->nome + QStringLiteral(": ") + motivo);
 
-    // The new table is made under a passing name; its constraints already
-    // carry the table's own name, which SQLite keeps inside the table.
+    // The rows wait in a passing table of the connection's temporary schema
+    // while the table is made again under its own name. Renaming a new table
+    // into place instead makes SQLite check and rewrite every statement of
+    // the schema, which on a schema of a hundred tables costs more than
+    // copying the rows of most tables twice.
     const QString nome = antiga->nome;
-    const QString passageira = nome + QStringLiteral("_reconstrucao");
-    QStringList comandos = m_conexao.dialeto().criarTabela(nova);
-    const QString inicio = QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (");
-    if (!comandos.value(0).startsWith(inicio))
+    const QString passageira = QStringLiteral("temp.") + nome + QStringLiteral("_reconstrucao");
+    const QStringList comandos = m_conexao.dialeto().criarTabela(nova);
+    if (!comandos.value(0).startsWith(
+            QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (")))
         return ErroBanco::outro(QStringLiteral("unexpected table statement for ") + nome);
-    const QString criar = QStringLiteral("CREATE TABLE ") + passageira + QStringLiteral(" (")
-        + comandos.takeFirst().mid(inicio.size());
 
     QStringList destino, origem;
     for (const auto &c : nova.colunas) {
@@ -264,21 +265,32 @@ ErroBanco AlteracaoEsquema::reconstruirTabela(
     const bool temSequencia = seq.ok() && !seq.vazio();
     const qint64 sequencia = temSequencia ? seq.inteiro(QStringLiteral("seq")) : 0;
 
-    QStringList passos { criar };
+    // The copy keeps each value as stored: its columns take the affinity of
+    // the old ones.
+    QStringList passos { QStringLiteral("CREATE TABLE ") + passageira
+        + QStringLiteral(" AS SELECT * FROM main.") + nome };
+    passos << QStringLiteral("DROP TABLE main.") + nome << comandos.constFirst();
     if (!destino.isEmpty()) {
-        passos << QStringLiteral("INSERT INTO ") + passageira + QStringLiteral(" (")
+        passos << QStringLiteral("INSERT INTO main.") + nome + QStringLiteral(" (")
                 + destino.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
-                + origem.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + nome;
+                + origem.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + passageira;
     }
-    passos << QStringLiteral("DROP TABLE ") + nome
-           << QStringLiteral("ALTER TABLE ") + passageira + QStringLiteral(" RENAME TO ") + nome;
-    passos += comandos; // the indexes
+    passos << QStringLiteral("DROP TABLE ") + passageira;
+    passos += comandos.mid(1); // the indexes
     if (erro = executarTodos(passos); !erro.ok())
         return erro;
+    // Dropping the table took its autonumber's row away; a table left empty
+    // would otherwise number its next row from 1 again.
     if (temSequencia) {
+        if (erro = executar(
+                QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+                { sequencia, nome });
+            !erro.ok())
+            return erro;
         return executar(
-            QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
-            { sequencia, nome });
+            QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT "
+                           "EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?)"),
+            { nome, sequencia, nome });
     }
     return {};
 }

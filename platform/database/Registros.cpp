@@ -12,13 +12,47 @@ namespace platform::database {
 
 namespace {
 
+int digitos(QStringView t, qsizetype de, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype i = de; i < de + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// A date-time in the stored form (Dialeto::FormatoDataHora). The fields are
+// read directly (the general parser costs more than the query that brought
+// the text); anything the direct reading cannot place exactly, such as a
+// local time that does not exist, goes through the general parser.
+QDateTime dataHoraArmazenada(const QString &texto)
+{
+    const QStringView t(texto);
+    if (t.size() == 19 && t[4] == u'-' && t[7] == u'-' && t[10] == u' ' && t[13] == u':'
+        && t[16] == u':') {
+        const int ano = digitos(t, 0, 4), mes = digitos(t, 5, 2), dia = digitos(t, 8, 2);
+        const int hora = digitos(t, 11, 2), minuto = digitos(t, 14, 2), segundo = digitos(t, 17, 2);
+        const QDate data(ano, mes, dia);
+        const QTime tempo(hora, minuto, segundo);
+        if (ano >= 0 && mes >= 0 && dia >= 0 && hora >= 0 && minuto >= 0 && segundo >= 0
+            && data.isValid() && tempo.isValid()) {
+            const QDateTime dt(data, tempo);
+            if (dt.isValid() && dt.date() == data && dt.time() == tempo)
+                return dt;
+        }
+    }
+    return QDateTime::fromString(texto, QString::fromLatin1(Dialeto::FormatoDataHora));
+}
+
 // SQLite keeps dates as ISO text: a text of exactly that form in a column
 // declared as a date is read back as a date.
 QVariant lerValor(const QVariant &bruto, bool colunaDeData)
 {
     if (colunaDeData && bruto.typeId() == QMetaType::QString) {
-        const QDateTime dt = QDateTime::fromString(
-            bruto.toString(), QString::fromLatin1(Dialeto::FormatoDataHora));
+        const QDateTime dt = dataHoraArmazenada(bruto.toString());
         if (dt.isValid())
             return dt;
     }
@@ -37,8 +71,9 @@ Registros Registros::ler(QSqlQuery &consulta, Motor motor)
     const QSqlRecord registro = consulta.record();
     QList<bool> deData;
     for (int i = 0; i < registro.count(); ++i) {
-        r.m_nomes << registro.fieldName(i);
-        r.m_indices.insert(registro.fieldName(i).toLower(), i);
+        const QString nome = registro.fieldName(i);
+        r.m_nomes << nome;
+        r.m_indices.insert(nome, i);
         deData << (motor == Motor::SQLite
             && registro.field(i).metaType().id() == QMetaType::QDateTime);
     }
@@ -63,7 +98,13 @@ bool Registros::proximo()
 
 int Registros::indiceCampo(const QString &nome) const
 {
-    return m_indices.value(nome.toLower(), -1);
+    if (const auto exato = m_indices.constFind(nome); exato != m_indices.constEnd())
+        return *exato;
+    if (m_minusculos.isEmpty()) {
+        for (qsizetype i = 0; i < m_nomes.size(); ++i)
+            m_minusculos.insert(m_nomes.at(i).toLower(), int(i));
+    }
+    return m_minusculos.value(nome.toLower(), -1);
 }
 
 QVariant Registros::valor(int indice) const
@@ -113,7 +154,7 @@ QDateTime Registros::dataHora(const QString &campo) const
 {
     const QVariant v = valor(campo);
     if (v.typeId() == QMetaType::QString)
-        return QDateTime::fromString(v.toString(), QString::fromLatin1(Dialeto::FormatoDataHora));
+        return dataHoraArmazenada(v.toString());
     return v.toDateTime();
 }
 

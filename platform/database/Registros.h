@@ -57,7 +57,10 @@ public:
 private:
     ErroBanco m_erro;
     QStringList m_nomes;
-    QHash<QString, int> m_indices; // lower-case name -> position
+    QHash<QString, int> m_indices; // name as the engine gave it -> position
+    // Lower-case name -> position, made on the first lookup whose case
+    // differs (most callers name a field as the table does).
+    mutable QHash<QString, int> m_minusculos;
     QList<QList<QVariant>> m_linhas;
     qsizetype m_atual = 0;
 };

@@ -74,8 +74,11 @@ struct Programa
         QString erro;
         EXPECT_TRUE(TextosCliente::Instalar(&erro)) << erro.toStdString();
         modInternacional::DefinirDeslocamento(0);
-        for (int f = 0; f < 10; ++f)
-            funcoes[f] = { true, QStringLiteral("FUNCAO %1").arg(f), QStringLiteral("LINHA 2") };
+        for (int f = 0; f < modConfig::kFuncoes; ++f) {
+            funcoes[f].Habilitada = true;
+            funcoes[f].Linha1 = QStringLiteral("FUNCAO %1").arg(f);
+            funcoes[f].Linha2 = QStringLiteral("LINHA 2");
+        }
     }
     AmbienteFormularioZarvo ambiente()
     {

@@ -23,6 +23,17 @@
 
 namespace {
 
+// What the demo command sets for its programs: an installation of its own in
+// the folder, and no display.
+QProcessEnvironment ambienteDemo(const QTemporaryDir &pasta)
+{
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("PORTARIS_HOME"), pasta.path());
+    ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta.filePath(QStringLiteral("config")));
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return ambiente;
+}
+
 // Reads the program's output until it holds the text; false when the program
 // ended first or the generous limit passed.
 bool esperarTexto(QProcess &programa, QByteArray &saida, const QByteArray &texto)
@@ -41,10 +52,7 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
 {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("PORTARIS_HOME"), pasta.path());
-    ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta.filePath(QStringLiteral("config")));
-    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment ambiente = ambienteDemo(pasta);
 
     for (int vez = 0; vez < 2; ++vez) {
         QProcess preparar;
@@ -85,10 +93,7 @@ TEST(DemoMonitor, TheMonitorLoadsTheDemosSimulatedTerminals)
 {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("PORTARIS_HOME"), pasta.path());
-    ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta.filePath(QStringLiteral("config")));
-    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment ambiente = ambienteDemo(pasta);
     ambiente.insert(QStringLiteral("PORTARIS_ZARVO_COM1"), pasta.filePath(QStringLiteral("ttyZ1")));
     // Twice: the second run keeps the two terminals, it adds none.
     for (int vez = 0; vez < 2; ++vez) {

@@ -99,6 +99,24 @@ TEST_P(Cadeia, FalhaNoMeioDaCadeiaVoltaAVersaoDePartida)
         QStringLiteral("ontem à tarde"));
 }
 
+// The file engine gives the space its database held free back to the file
+// system when the upgrade leaves a large part of the file free (here: the
+// pages of rows deleted before).
+TEST_P(Cadeia, EspacoLivreDoArquivoVoltaAoFimDaAtualizacao)
+{
+    if (GetParam() != Motor::SQLite)
+        GTEST_SKIP() << "the server keeps the space of its tables itself";
+    BancoAtualizavel b(GetParam());
+    PREPARAR_BANCO(b, Modelo::Inicial);
+    b.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                          "i < 100000) INSERT INTO Pessoas (COD_PESSOA, Tipo) SELECT i, 0 FROM n"));
+    b.exec(QStringLiteral("DELETE FROM Pessoas"));
+    ASSERT_GT(b.valor(QStringLiteral("PRAGMA freelist_count")).toLongLong(),
+        b.valor(QStringLiteral("PRAGMA page_count")).toLongLong() / 2);
+    EXPECT_EQ(b.atualizar(), rbdAtualizado);
+    EXPECT_EQ(b.valor(QStringLiteral("PRAGMA freelist_count")).toLongLong(), 0);
+}
+
 // The installer's tool does the same: create an oldest database, upgrade it,
 // and describe it as a new one.
 TEST_P(Cadeia, FerramentaAtualizaDe1_9_0A6_3_7)

@@ -93,6 +93,22 @@ TEST_P(Alteracao, ColunaMudaEOResto)
                                              "(codigo) on update cascade on delete cascade")));
 }
 
+// A table whose rows were all deleted still numbers on from its highest
+// number ever, not from 1.
+TEST_P(Alteracao, TabelaVaziaNumeraDeOndeEstava)
+{
+    exec(QStringLiteral("DELETE FROM Filho"));
+    exec(QStringLiteral("DELETE FROM Pai"));
+    const ErroBanco e = mudar([](AlteracaoEsquema &a) {
+        return a.alterarColuna(QStringLiteral("Pai"),
+            Coluna { QStringLiteral("Descricao"),
+                *DefinicaoColuna::ler(QStringLiteral("TEXT(30) NULL")) });
+    });
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    exec(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES ('p4', 1)"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Codigo FROM Pai WHERE Descricao = 'p4'")).toInt(), 4);
+}
+
 TEST_P(Alteracao, ChaveEstrangeiraEntraESai)
 {
     ErroBanco e = mudar([](AlteracaoEsquema &a) {
@@ -139,6 +155,22 @@ TEST_P(Alteracao, ReconstrucaoPedeReferenciasDesligadas)
     const ErroBanco e = a.removerColuna(QStringLiteral("Pai"), QStringLiteral("Valor"));
     EXPECT_FALSE(e.ok());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Filho")).toInt(), 2);
+}
+
+// A nullable column comes in without its check being run over the rows
+// there (they are all Null), and its check holds for every row after it.
+TEST_P(Alteracao, ColunaNovaGuardaSuaVerificacao)
+{
+    const ErroBanco e = mudar([](AlteracaoEsquema &a) {
+        return a.adicionarColuna(QStringLiteral("Filho"),
+            Coluna { QStringLiteral("Grau"), *DefinicaoColuna::ler(QStringLiteral("BYTE NULL")) });
+    });
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    EXPECT_TRUE(valor(QStringLiteral("SELECT Grau FROM Filho WHERE Nota = 'a'")).isNull());
+    const QString inserir = QStringLiteral("INSERT INTO Filho (CodPai, Grau) VALUES (1, ?)");
+    EXPECT_FALSE(conexao().executar(inserir, { 300 }).ok());
+    EXPECT_FALSE(conexao().executar(QStringLiteral("UPDATE Filho SET Grau = ?"), { -1 }).ok());
+    exec(inserir, { 200 });
 }
 
 TEST_P(Alteracao, ColunaNulaComPadraoDeixaLinhasVazias)

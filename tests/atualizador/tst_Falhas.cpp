@@ -1,9 +1,13 @@
 // A failure anywhere rolls the whole upgrade back; optional statements pass.
 
+#include "AlteracaoEsquema.h"
 #include "BaseAtualizacao.h"
 #include "Catalogo.h"
+#include "IndicesAdiados.h"
 #include "PassoAtualizacao.h"
 #include "Transacao.h"
+
+#include <functional>
 
 namespace teste {
 namespace {
@@ -120,6 +124,62 @@ TEST_P(Falhas, OpcionalPassaSemEstragarATransacao)
     EXPECT_FALSE(tabelas.contains(QStringLiteral("Dentro"), Qt::CaseInsensitive));
     EXPECT_FALSE(tabelas.contains(QStringLiteral("NuncaCriada"), Qt::CaseInsensitive));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+}
+
+// A plain index a step asks for may be made only at the end of the upgrade
+// (SQLite): whatever later steps do to its table comes out as if it had been
+// made at once.
+TEST_P(Falhas, IndiceFeitoNoFimValeComoFeitoNaHora)
+{
+    const QString fisico = Dialeto::nomeFisico(QStringLiteral("T"), QStringLiteral("IX_T_A"));
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(AtualizacaoBD::ExecutorPasso &)> depois;
+        bool ok;
+        bool indice; // whether the index is there at the end
+    };
+    const Caso casos[] = {
+        { "nothing else", [](auto &) {}, true, true },
+        { "a column added", [](auto &x) { x.adicionarColuna("T", "C", "LONG NULL"); }, true, true },
+        { "a column changed",
+            [](auto &x) {
+                x.alterarColuna("T", "B", "TEXT(10) NULL", "varchar(10) NULL",
+                    QStringLiteral("CAST(B AS TEXT)"), QStringLiteral("B::text"));
+            },
+            true, true },
+        { "rows changed", [](auto &x) { x.sql(QStringLiteral("UPDATE T SET B = 2")); }, true,
+            true },
+        { "the index removed",
+            [](auto &x) { x.removerIndice(QStringLiteral("T"), QStringLiteral("IX_T_A")); }, true,
+            false },
+        { "the index dropped by a statement",
+            [&](auto &x) { x.sql(QStringLiteral("DROP INDEX ") + fisico); }, true, false },
+        { "the same name again", [](auto &x) { x.criarIndice("T", "IX_T_A", "B"); }, false, false },
+        // PostgreSQL drops the index with the column, as the server did.
+        { "its column removed",
+            [](auto &x) { x.removerColuna(QStringLiteral("T"), QStringLiteral("A")); }, postgres(),
+            false },
+    };
+    exec(QStringLiteral("CREATE TABLE T (A INT NULL, B INT NULL)"));
+    exec(QStringLiteral("INSERT INTO T (A, B) VALUES (1, 1)"));
+    for (const auto &caso : casos) {
+        ReferenciasDesligadas referencias(conexao());
+        ASSERT_TRUE(referencias.erro().ok());
+        Transacao t(conexao());
+        AlteracaoEsquema esquema(conexao());
+        AtualizacaoBD::IndicesAdiados adiados(esquema);
+        AtualizacaoBD::ExecutorPasso x(conexao(), 0, &adiados);
+        x.criarIndice("T", "IX_T_A", "A");
+        caso.depois(x);
+        if (x.ok())
+            x.registrar(adiados.construir());
+        EXPECT_EQ(x.ok(), caso.ok) << caso.nome << ": " << x.falha().toStdString();
+        if (caso.ok) {
+            EXPECT_EQ(esquemaAgora().contains(QLatin1String("  index ix_t_a (a)")), caso.indice)
+                << caso.nome;
+        }
+    } // each case rolled back
 }
 
 PORTARIS_AMBOS_MOTORES(Falhas);

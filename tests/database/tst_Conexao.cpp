@@ -124,6 +124,77 @@ TEST_P(Transacoes, AStatementThatCannotGetItsLockOrRunsTooLongFails)
     }
 }
 
+// A statement text runs again and again on one prepared statement: a schema
+// change or a rollback through the connection must never leave one prepared
+// for the tables as they were, nor a failure leave its text unusable.
+TEST_P(Transacoes, PreparedStatementsFollowSchemaChangesRollbacksAndFailures)
+{
+    inserirPessoa();
+    const QString todos = QStringLiteral("SELECT * FROM Pessoas WHERE Tipo = ?");
+    auto campos = [&] {
+        Registros r = conexao().consultar(todos, { 0 });
+        EXPECT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        EXPECT_EQ(r.contagem(), 1);
+        return r.campos();
+    };
+    const int antes = campos();
+    exec(QStringLiteral("ALTER TABLE Pessoas ADD COLUMN Extra1 INTEGER"));
+    EXPECT_EQ(campos(), antes + 1);
+    {
+        Transacao t(conexao());
+        exec(QStringLiteral("ALTER TABLE Pessoas ADD COLUMN Extra2 INTEGER"));
+        EXPECT_EQ(campos(), antes + 2);
+    } // rolled back
+    EXPECT_EQ(campos(), antes + 1);
+    {
+        Transacao t(conexao());
+        {
+            PontoDeSalvamento ponto(conexao());
+            exec(QStringLiteral("ALTER TABLE Pessoas ADD COLUMN Extra3 INTEGER"));
+            EXPECT_EQ(campos(), antes + 2);
+        } // not released: undone
+        EXPECT_EQ(campos(), antes + 1);
+        EXPECT_TRUE(t.confirmar().ok());
+    }
+
+    // A table read through a kept statement can be dropped and made again
+    // with another type.
+    const QString umCodigo = QStringLiteral("SELECT Codigo FROM Passageira WHERE Codigo = ?");
+    exec(QStringLiteral("CREATE TABLE Passageira (Codigo INTEGER NOT NULL PRIMARY KEY)"));
+    const QString inserir = QStringLiteral("INSERT INTO Passageira (Codigo) VALUES (?)");
+    exec(inserir, { 1 });
+    EXPECT_FALSE(conexao().executar(inserir, { 1 }).ok()); // the key is taken
+    exec(inserir, { 2 });
+    EXPECT_EQ(valor(umCodigo, { 2 }).toInt(), 2);
+    exec(QStringLiteral("DROP TABLE Passageira"));
+    exec(QStringLiteral("CREATE TABLE Passageira (Codigo VARCHAR(5))"));
+    exec(inserir, { QStringLiteral("a") });
+    EXPECT_EQ(valor(umCodigo, { QStringLiteral("a") }).toString(), QStringLiteral("a"));
+
+    // More statement texts than are kept: each still runs as written.
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(valor(QStringLiteral("SELECT %1 + ?").arg(i), { 1 }).toInt(), i + 1) << i;
+}
+
+// A kept statement holds no read open once its rows are read: another
+// connection's rows are seen by the next run, and on SQLite its checkpoint
+// can empty the log.
+TEST_P(Transacoes, AKeptStatementHoldsNoReadOpen)
+{
+    const QString contar = QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE Tipo = ?");
+    EXPECT_EQ(valor(contar, { 0 }).toInt(), 0);
+    Conexao outra;
+    ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(
+        outra.executar(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 }).ok());
+    if (!postgres()) {
+        Registros ponto = outra.consultar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        ASSERT_TRUE(ponto.ok());
+        EXPECT_EQ(ponto.valor(0).toInt(), 0) << "the checkpoint was held up by a reader";
+    }
+    EXPECT_EQ(valor(contar, { 0 }).toInt(), 1);
+}
+
 PORTARIS_AMBOS_MOTORES(Transacoes);
 
 // The TLS settings of a PostgreSQL connection reach the client library: the

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <ctime>
+
 using namespace platform::database;
 
 namespace teste {
@@ -94,6 +96,45 @@ TEST_P(Valores, DatesSortCompareAndReadBack)
         2);
     EXPECT_EQ(
         valor(QStringLiteral("SELECT MAX(DataHora) FROM Eventos")).toDateTime(), esperadas.last());
+}
+
+// Texts read as dates come out as the general parser of the stored form
+// reads them, in the machine's zone and in one whose clocks skip an hour at
+// midnight (a local time that does not exist).
+TEST_P(Valores, StoredDateTextsReadAsTheStoredFormSays)
+{
+    const QStringList textos { QStringLiteral("2024-02-29 23:59:59"),
+        QStringLiteral("2023-02-29 10:00:00"), QStringLiteral("2005-02-31 10:00:00"),
+        QStringLiteral("2024-13-01 00:00:00"), QStringLiteral("2024-01-01 24:00:00"),
+        QStringLiteral("2024-01-01 10:60:00"), QStringLiteral("2024-01-01T10:00:00"),
+        QStringLiteral("2024-01-01 10:00"), QStringLiteral("2024-01-01 10:00:00.5"),
+        QStringLiteral("2024-1-01 10:00:00"), QStringLiteral("2024-01-01 1a:00:00"),
+        QStringLiteral("0001-01-01 00:00:00"), QStringLiteral("2018-11-04 00:30:00"),
+        QStringLiteral("2019-02-16 23:30:00"), QString() };
+    for (qsizetype i = 0; i < textos.size(); ++i)
+        locais({ textos.at(i).isEmpty() ? QStringLiteral("-") : textos.at(i) });
+    const QByteArray zona = qgetenv("TZ");
+    const bool tinhaZona = qEnvironmentVariableIsSet("TZ");
+    for (const char *z : { static_cast<const char *>(nullptr), "America/Sao_Paulo" }) {
+        if (z) {
+            qputenv("TZ", z);
+            tzset();
+        }
+        Registros r = conexao().consultar(
+            QStringLiteral("SELECT Descricao FROM LocaisDeAcesso ORDER BY COD_LOCAL"));
+        ASSERT_TRUE(r.ok());
+        for (; !r.eof(); r.proximo()) {
+            const QString t = r.texto(QStringLiteral("Descricao"));
+            EXPECT_EQ(r.dataHora(QStringLiteral("Descricao")),
+                QDateTime::fromString(t, QString::fromLatin1(Dialeto::FormatoDataHora)))
+                << qPrintable(t) << " in " << (z ? z : "the machine's zone");
+        }
+    }
+    if (tinhaZona)
+        qputenv("TZ", zona);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST_P(Valores, TextThatIsNoDateIsRefusedOnBothEngines)

@@ -1,0 +1,177 @@
+#include "ConjuntoRegistros.h"
+
+using platform::database::Conexao;
+using platform::database::ErroBanco;
+
+QVariant ConjuntoRegistros::valor(const QVariantMap &linha, const QString &coluna)
+{
+    const auto exato = linha.constFind(coluna);
+    if (exato != linha.cend())
+        return exato.value();
+    for (auto i = linha.cbegin(); i != linha.cend(); ++i) {
+        if (i.key().compare(coluna, Qt::CaseInsensitive) == 0)
+            return i.value();
+    }
+    return {};
+}
+
+void ConjuntoRegistros::definirValor(
+    QVariantMap &linha, const QString &coluna, const QVariant &valor)
+{
+    for (auto i = linha.begin(); i != linha.end();) {
+        if (i.key().compare(coluna, Qt::CaseInsensitive) == 0)
+            i = linha.erase(i);
+        else
+            ++i;
+    }
+    linha.insert(coluna, valor);
+}
+
+ErroBanco ConjuntoRegistros::carregar(Conexao &conexao, const DescricaoCadastro &descricao)
+{
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(descricao.tabela);
+    if (!descricao.ordem.isEmpty())
+        sql += QStringLiteral(" ORDER BY %1").arg(descricao.ordem);
+    auto r = conexao.consultar(sql);
+    if (!r.ok())
+        return r.erro();
+    QList<QVariantMap> linhas;
+    for (r.primeiro(); !r.eof(); r.proximo()) {
+        QVariantMap linha;
+        for (int c = 0; c < r.campos(); ++c)
+            linha.insert(r.nomeCampo(c), r.valor(c));
+        linhas << linha;
+    }
+    definir(std::move(linhas));
+    return {};
+}
+
+void ConjuntoRegistros::definir(QList<QVariantMap> linhas)
+{
+    m_linhas = std::move(linhas);
+    m_modo = SemEdicao;
+    m_buffer.clear();
+    refazerVisiveis();
+    m_posicao = vazio() ? -1 : 0;
+}
+
+QVariantMap ConjuntoRegistros::atual() const
+{
+    return temAtual() ? m_linhas.at(m_visiveis.at(m_posicao)) : QVariantMap {};
+}
+
+QVariantMap ConjuntoRegistros::linha(int posicao) const
+{
+    return posicao >= 0 && posicao < contagem() ? m_linhas.at(m_visiveis.at(posicao))
+                                                : QVariantMap {};
+}
+
+void ConjuntoRegistros::primeiro()
+{
+    m_posicao = vazio() ? -1 : 0;
+}
+
+void ConjuntoRegistros::ultimo()
+{
+    m_posicao = contagem() - 1;
+}
+
+void ConjuntoRegistros::anterior()
+{
+    if (m_posicao > 0)
+        --m_posicao;
+}
+
+void ConjuntoRegistros::proximo()
+{
+    if (m_posicao < contagem() - 1)
+        ++m_posicao;
+}
+
+void ConjuntoRegistros::irPara(int posicao)
+{
+    m_posicao = posicao >= 0 && posicao < contagem() ? posicao : -1;
+}
+
+int ConjuntoRegistros::procurar(const Criterio &criterio, int de) const
+{
+    for (int p = qMax(de, 0); p < contagem(); ++p) {
+        if (criterio(linha(p)))
+            return p;
+    }
+    return -1;
+}
+
+void ConjuntoRegistros::filtrar(Criterio criterio)
+{
+    m_filtro = std::move(criterio);
+    refazerVisiveis();
+    m_posicao = vazio() ? -1 : 0;
+}
+
+void ConjuntoRegistros::removerFiltro()
+{
+    if (!m_filtro)
+        return;
+    const int linhaAtual = temAtual() ? m_visiveis.at(m_posicao) : -1;
+    m_filtro = nullptr;
+    refazerVisiveis();
+    m_posicao
+        = linhaAtual >= 0 ? static_cast<int>(m_visiveis.indexOf(linhaAtual)) : (vazio() ? -1 : 0);
+}
+
+void ConjuntoRegistros::editar()
+{
+    m_modo = EmEdicao;
+    m_buffer = atual();
+}
+
+void ConjuntoRegistros::novo()
+{
+    m_posicaoAntesDoNovo = m_posicao;
+    m_modo = NovoRegistro;
+    m_buffer.clear();
+    m_posicao = -1;
+}
+
+void ConjuntoRegistros::cancelar()
+{
+    if (m_modo == NovoRegistro)
+        m_posicao = m_posicaoAntesDoNovo;
+    m_modo = SemEdicao;
+    m_buffer.clear();
+}
+
+void ConjuntoRegistros::aceitar(const QVariantMap &gravada)
+{
+    if (m_modo == NovoRegistro || !temAtual()) {
+        m_linhas << gravada;
+        refazerVisiveis();
+        const int indice = static_cast<int>(m_linhas.size()) - 1;
+        const int p = static_cast<int>(m_visiveis.indexOf(indice));
+        m_posicao = p >= 0 ? p : m_posicaoAntesDoNovo;
+    } else {
+        m_linhas[m_visiveis.at(m_posicao)] = gravada;
+    }
+    m_modo = SemEdicao;
+    m_buffer.clear();
+}
+
+void ConjuntoRegistros::removerAtual()
+{
+    if (!temAtual())
+        return;
+    m_linhas.removeAt(m_visiveis.at(m_posicao));
+    refazerVisiveis();
+    if (m_posicao >= contagem())
+        m_posicao = contagem() - 1;
+}
+
+void ConjuntoRegistros::refazerVisiveis()
+{
+    m_visiveis.clear();
+    for (int i = 0; i < m_linhas.size(); ++i) {
+        if (!m_filtro || m_filtro(m_linhas.at(i)))
+            m_visiveis << i;
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Conexao.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+
+// A failed save or delete as the window's error handlers see it: the typed
+// error, the table whose rows still refer to the record (a refused delete),
+// and the number the error box shows.
+struct ErroCadastro
+{
+    platform::database::ErroBanco erro;
+    QString tabelaReferente;
+    qint32 numero = 0;
+};
+
+// The rows written inside the save's transaction after the record itself:
+// the connection (in that transaction) and the stored key.
+struct ContextoGravacao
+{
+    platform::database::Conexao &conexao;
+    QVariant chave;
+};
+
+// What the bar tells the register window. Every event has a default that
+// does nothing, so a window answers only those it needs.
+class IJanelaCadastro
+{
+public:
+    virtual ~IJanelaCadastro() = default;
+
+    virtual void OnCustomToolClick(const QString &ferramenta) { Q_UNUSED(ferramenta); }
+    // A search on an entry without a column: the window positions the bar
+    // itself (CVelBarCadastro::IrPara) and answers whether it found a row.
+    virtual bool CustomSearchProc(const QString &oQue, const QString &texto, bool proximo)
+    {
+        Q_UNUSED(oQue);
+        Q_UNUSED(texto);
+        Q_UNUSED(proximo);
+        return false;
+    }
+    // The same in filter mode: the criterion the rows must meet; none keeps
+    // every row.
+    virtual std::function<bool(const QVariantMap &)> CustomFilterProc(
+        const QString &oQue, const QString &texto)
+    {
+        Q_UNUSED(oQue);
+        Q_UNUSED(texto);
+        return {};
+    }
+    virtual void OnAddNewClick() { }
+    virtual void BeforeUpdate(bool &cancelar) { Q_UNUSED(cancelar); }
+    virtual void Update() { }
+    // Child rows and other writes that belong to the save, inside its
+    // transaction: an error rolls the whole save back.
+    [[nodiscard]] virtual platform::database::ErroBanco GravarDependentes(
+        ContextoGravacao &contexto)
+    {
+        Q_UNUSED(contexto);
+        return {};
+    }
+    virtual void OnUpdateError(const ErroCadastro &erro, bool &tratado)
+    {
+        Q_UNUSED(erro);
+        Q_UNUSED(tratado);
+    }
+    virtual void AfterUpdate() { }
+    virtual void OnCancelEdit(int modoEdicao) { Q_UNUSED(modoEdicao); }
+    // The row about to be deleted is handed over.
+    virtual void BeforeDelete(const QVariantMap &linha, bool &cancelar)
+    {
+        Q_UNUSED(linha);
+        Q_UNUSED(cancelar);
+    }
+    virtual void OnDeleteError(const ErroCadastro &erro, bool &tratado)
+    {
+        Q_UNUSED(erro);
+        Q_UNUSED(tratado);
+    }
+    virtual void AfterDelete() { }
+    virtual void Clear() { }
+    virtual void Read() { }
+    virtual void Editando() { }
+};

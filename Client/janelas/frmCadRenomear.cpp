@@ -1,0 +1,118 @@
+#include "frmCadRenomear.h"
+
+#include "ContextoCliente.h"
+
+#include <shared/modGlobal.h>
+#include <shared/modInternacional.h>
+#include <shared/modInternacionalJanelas.h>
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr qint32 kTitulo = 13635;
+constexpr qint32 kPalavraOriginal = 13636;
+constexpr qint32 kRenomearPara = 13637;
+constexpr qint32 kJaCadastrada = 13638;
+constexpr qint32 kDeVazio = 13639;
+constexpr qint32 kParaVazio = 13640;
+constexpr qint32 kReiniciar = 11805;
+constexpr int kTamanho = 50;
+
+DescricaoCadastro Descricao()
+{
+    return { QStringLiteral("Renomear"), QStringLiteral("Codigo"), QStringLiteral("Codigo"),
+        { QStringLiteral("De"), QStringLiteral("Para") }, { QStringLiteral("De") } };
+}
+
+void Erro(qint32 id)
+{
+    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbCritical,
+        std::nullopt, modInternacional::CarregarTexto(kTitulo), -1);
+}
+
+} // namespace
+
+frmCadRenomear::frmCadRenomear(ContextoCliente &contexto, QWidget *parent)
+    : frmCadastro(contexto.Conexao(), Descricao(), parent)
+{
+    setObjectName(QStringLiteral("frmCadRenomear"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowCloseButtonHint);
+    modInternacional::DefinirTag(*this, kTitulo);
+    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
+
+    lblDescricao = new QLabel(fraPrincipal);
+    lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
+    modInternacional::DefinirTag(*lblDescricao, kPalavraOriginal);
+    txtDe = new QLineEdit(fraPrincipal);
+    txtDe->setObjectName(QStringLiteral("txtDe"));
+    txtDe->setMaxLength(kTamanho);
+    lblEmpresa = new QLabel(fraPrincipal);
+    lblEmpresa->setObjectName(QStringLiteral("lblEmpresa"));
+    modInternacional::DefinirTag(*lblEmpresa, kRenomearPara);
+    txtPara = new QLineEdit(fraPrincipal);
+    txtPara->setObjectName(QStringLiteral("txtPara"));
+    txtPara->setMaxLength(kTamanho);
+
+    auto *grade = new QGridLayout(fraPrincipal);
+    grade->addWidget(lblDescricao, 0, 0);
+    grade->addWidget(txtDe, 0, 1);
+    grade->addWidget(lblEmpresa, 1, 0);
+    grade->addWidget(txtPara, 1, 1);
+    grade->setColumnStretch(1, 1);
+
+    Vinculos.Adicionar(QStringLiteral("De"), txtDe);
+    Vinculos.Adicionar(QStringLiteral("Para"), txtPara);
+
+    IniciarBarra();
+    if (contexto.Sessao().NivelDeAcesso == SessaoOperador::NivelMaisBaixo)
+        lBar().SomenteConsulta(true);
+    lBar().strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
+    lBar().AdicionaProcura(QStringLiteral("De"), modInternacional::CarregarTexto(kPalavraOriginal));
+    modInternacional::TraduzirFormulario(*this);
+    setFixedSize(sizeHint().expandedTo(QSize(580, 0)));
+}
+
+void frmCadRenomear::BeforeUpdate(bool &cancelar)
+{
+    cancelar = true;
+    // Only an empty field is refused: a word of blanks is a word to replace.
+    if (txtDe->text().isEmpty()) {
+        Erro(kDeVazio);
+        txtDe->setFocus();
+    } else if (txtPara->text().isEmpty()) {
+        Erro(kParaVazio);
+        txtPara->setFocus();
+    } else {
+        m_gravou = true;
+        cancelar = false;
+    }
+}
+
+void frmCadRenomear::OnUpdateError(const ErroCadastro &erro, bool &tratado)
+{
+    Vinculos.Habilitar(true);
+    tratado = erro.erro.tipo == platform::database::TipoErro::Unicidade;
+    if (tratado)
+        Erro(kJaCadastrada);
+}
+
+void frmCadRenomear::OnDeleteError(const ErroCadastro &erro, bool &tratado)
+{
+    tratado = erro.erro.tipo == platform::database::TipoErro::Unicidade;
+    if (tratado)
+        Erro(kJaCadastrada);
+}
+
+void frmCadRenomear::closeEvent(QCloseEvent *evento)
+{
+    frmCadastro::closeEvent(evento);
+    if (m_gravou) {
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kReiniciar),
+            modGlobal::vbInformation, modInternacional::CarregarTexto(1));
+    }
+}

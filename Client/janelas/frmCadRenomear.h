@@ -1,0 +1,36 @@
+#pragma once
+
+#include "frmCadastro.h"
+
+class ContextoCliente;
+class QLabel;
+class QLineEdit;
+
+// The word-renaming pairs (Renomear): the word to replace and its
+// replacement, one row at a time. Changes apply from the program's next
+// start, which the window says when it closes after a save.
+class frmCadRenomear : public frmCadastro
+{
+    Q_OBJECT
+
+public:
+    explicit frmCadRenomear(ContextoCliente &contexto, QWidget *parent = nullptr);
+
+    QLabel *lblDescricao;
+    QLineEdit *txtDe;
+    QLabel *lblEmpresa;
+    QLineEdit *txtPara;
+
+    bool Gravou() const { return m_gravou; }
+
+    void BeforeUpdate(bool &cancelar) override;
+    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
+    void OnDeleteError(const ErroCadastro &erro, bool &tratado) override;
+
+protected:
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    // Set once a record passed the checks, also when its save then failed.
+    bool m_gravou = false;
+};

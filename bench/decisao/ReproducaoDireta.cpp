@@ -1,0 +1,242 @@
+#include "ReproducaoDireta.h"
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+using platform::database::ParametrosConexao;
+
+namespace {
+
+class DiretoSQLite final : public ReproducaoDireta
+{
+public:
+    explicit DiretoSQLite(sqlite3 *db)
+        : m_db(db)
+    { }
+    ~DiretoSQLite() override { sqlite3_close(m_db); }
+
+    bool Executar(const std::vector<Comando> &comandos, QString &erro) override
+    {
+        for (const Comando &c : comandos) {
+            const QByteArray sql = c.sql.toUtf8();
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr)
+                != SQLITE_OK)
+                return falha(erro, c, st);
+            for (int i = 0; i < c.valores.size(); ++i) {
+                if (ligar(st, i + 1, c.valores.at(i)) != SQLITE_OK)
+                    return falha(erro, c, st);
+            }
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                for (int col = 0; col < sqlite3_column_count(st); ++col)
+                    ler(st, col);
+            }
+            if (rc != SQLITE_DONE)
+                return falha(erro, c, st);
+            sqlite3_finalize(st);
+        }
+        return true;
+    }
+
+private:
+    // Each value as the Qt driver binds it: integers and yes/no as integers,
+    // reals as reals, bytes as a blob, anything else as its text.
+    static int ligar(sqlite3_stmt *st, int i, const QVariant &v)
+    {
+        if (v.isNull())
+            return sqlite3_bind_null(st, i);
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return sqlite3_bind_int64(st, i, v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(st, i, v.toDouble());
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            return sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+
+    // A column's value in its stored kind, as a caller that uses it reads it.
+    static void ler(sqlite3_stmt *st, int col)
+    {
+        switch (sqlite3_column_type(st, col)) {
+        case SQLITE_INTEGER:
+            benchmark::DoNotOptimize(sqlite3_column_int64(st, col));
+            break;
+        case SQLITE_FLOAT:
+            benchmark::DoNotOptimize(sqlite3_column_double(st, col));
+            break;
+        case SQLITE_TEXT:
+            benchmark::DoNotOptimize(sqlite3_column_text(st, col));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(st, col));
+            break;
+        case SQLITE_BLOB:
+            benchmark::DoNotOptimize(sqlite3_column_blob(st, col));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(st, col));
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool falha(QString &erro, const Comando &c, sqlite3_stmt *st) const
+    {
+        erro = QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" in: ") + c.sql;
+        sqlite3_finalize(st);
+        return false;
+    }
+
+    sqlite3 *m_db;
+};
+
+// "?" markers become libpq's numbered ones; a "?" inside a quoted literal or
+// name stays.
+QByteArray marcadoresNumerados(const QString &sql)
+{
+    QString r;
+    r.reserve(sql.size() + 16);
+    int n = 0;
+    QChar aspa;
+    for (const QChar ch : sql) {
+        if (!aspa.isNull()) {
+            if (ch == aspa)
+                aspa = QChar();
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            aspa = ch;
+        } else if (ch == QLatin1Char('?')) {
+            r += QLatin1Char('$') + QString::number(++n);
+            continue;
+        }
+        r += ch;
+    }
+    return r.toUtf8();
+}
+
+class DiretoPostgreSQL final : public ReproducaoDireta
+{
+public:
+    explicit DiretoPostgreSQL(PGconn *c)
+        : m_c(c)
+    { }
+    ~DiretoPostgreSQL() override { PQfinish(m_c); }
+
+    bool Executar(const std::vector<Comando> &comandos, QString &erro) override
+    {
+        for (const Comando &c : comandos) {
+            const QByteArray sql = marcadoresNumerados(c.sql);
+            // Every value in the text form the server reads for any type;
+            // bytes in binary form.
+            std::vector<QByteArray> textos(std::size_t(c.valores.size()));
+            std::vector<const char *> valores(textos.size(), nullptr);
+            std::vector<int> tamanhos(textos.size(), 0);
+            std::vector<int> formatos(textos.size(), 0);
+            for (std::size_t i = 0; i < textos.size(); ++i) {
+                const QVariant &v = c.valores.at(qsizetype(i));
+                if (v.isNull())
+                    continue;
+                if (v.typeId() == QMetaType::Bool)
+                    textos[i] = v.toBool() ? "true" : "false";
+                else if (v.typeId() == QMetaType::QByteArray)
+                    textos[i] = v.toByteArray(), formatos[i] = 1;
+                else
+                    textos[i] = v.toString().toUtf8();
+                valores[i] = textos[i].constData();
+                tamanhos[i] = int(textos[i].size());
+            }
+            PGresult *r = PQexecParams(m_c, sql.constData(), int(valores.size()), nullptr,
+                valores.data(), tamanhos.data(), formatos.data(), 0);
+            const ExecStatusType s = PQresultStatus(r);
+            if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK) {
+                erro = QString::fromUtf8(PQresultErrorMessage(r)) + QStringLiteral(" in: ") + c.sql;
+                PQclear(r);
+                return false;
+            }
+            for (int linha = 0; linha < PQntuples(r); ++linha) {
+                for (int col = 0; col < PQnfields(r); ++col) {
+                    benchmark::DoNotOptimize(PQgetvalue(r, linha, col));
+                    benchmark::DoNotOptimize(PQgetlength(r, linha, col));
+                }
+            }
+            PQclear(r);
+        }
+        return true;
+    }
+
+private:
+    PGconn *m_c;
+};
+
+} // namespace
+
+std::unique_ptr<ReproducaoDireta> ReproducaoDireta::SQLite(const QString &arquivo, QString &erro)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK) {
+        erro = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return std::make_unique<DiretoSQLite>(db);
+}
+
+std::unique_ptr<ReproducaoDireta> ReproducaoDireta::PostgreSQL(
+    const ParametrosConexao &parametros, QString &erro)
+{
+    // The location as the connection layer reads it: "host" or "host:port".
+    QString host = parametros.local.trimmed();
+    QString porta;
+    static const QRegularExpression comPorta(QStringLiteral("^(.*):(\\d{1,5})$"));
+    if (const auto m = comPorta.match(host); m.hasMatch()) {
+        host = m.captured(1);
+        porta = m.captured(2);
+    }
+    const QByteArray h = host.toUtf8(), p = porta.toUtf8(), u = parametros.usuario.toUtf8(),
+                     s = parametros.senha.toUtf8(), b = parametros.banco.toUtf8();
+    std::vector<const char *> chaves, valores;
+    for (const auto &[chave, valor] : { std::pair { "host", &h }, std::pair { "port", &p },
+             std::pair { "user", &u }, std::pair { "password", &s }, std::pair { "dbname", &b } }) {
+        if (valor->isEmpty())
+            continue;
+        chaves.push_back(chave);
+        valores.push_back(valor->constData());
+    }
+    chaves.push_back(nullptr);
+    valores.push_back(nullptr);
+    PGconn *c = PQconnectdbParams(chaves.data(), valores.data(), 0);
+    if (PQstatus(c) != CONNECTION_OK) {
+        erro = QString::fromUtf8(PQerrorMessage(c));
+        PQfinish(c);
+        return nullptr;
+    }
+    // The session as the connection layer sets it up.
+    PGresult *r = PQexec(c, "SET datestyle = 'ISO, YMD'");
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!ok) {
+        erro = QString::fromUtf8(PQerrorMessage(c));
+        PQfinish(c);
+        return nullptr;
+    }
+    return std::make_unique<DiretoPostgreSQL>(c);
+}

@@ -1,0 +1,21 @@
+#include "ComandoDeDados.h"
+
+namespace platform::database {
+
+bool comandoDeDados(const QString &sql)
+{
+    static const QLatin1String palavras[] = { QLatin1String("SELECT"), QLatin1String("INSERT"),
+        QLatin1String("UPDATE"), QLatin1String("DELETE"), QLatin1String("WITH") };
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    const QStringView texto = QStringView(sql).mid(i);
+    for (const auto &p : palavras) {
+        if (texto.startsWith(p, Qt::CaseInsensitive)
+            && (texto.size() == p.size() || !texto.at(p.size()).isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace platform::database

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ICaixaMensagem.h"
+
+#include <shared/modGlobal.h>
+
+#include <QList>
+#include <QStringList>
+
+namespace teste {
+
+// A box that records what it was asked and answers from a script: the
+// answers given in order, then the default (Yes) for every further question.
+class CaixaRoteiro : public ICaixaMensagem
+{
+public:
+    qint32 Mostrar(const PedidoMensagem &pedido) override
+    {
+        pedidos << pedido;
+        return respostas.isEmpty() ? padrao : respostas.takeFirst();
+    }
+    QStringList textos() const
+    {
+        QStringList t;
+        for (const auto &p : pedidos)
+            t << p.texto;
+        return t;
+    }
+    QList<qint32> respostas;
+    qint32 padrao = modGlobal::vbYes;
+    QList<PedidoMensagem> pedidos;
+};
+
+} // namespace teste

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Takes the README's picture of the monitor at work: the demo installation
+# (without the logon, so that the console itself is on screen) on a virtual X
+# display, its two simulated terminals polled, then one grab of the display.
+# Usage: tools/captura-demo.sh [ARQUIVO.png]   (default docs/demo-monitor.png)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build_dir="${PORTARIS_BUILD_DIR:-$root/build}"
+saida="$(realpath -m "${1:-$root/docs/demo-monitor.png}")"
+"$root/portaris.sh" build
+home="$(mktemp -d)"
+pids=()
+cleanup() {
+    kill "${pids[@]}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$home"
+}
+trap cleanup EXIT
+mkdir -p "$home/config" "$(dirname "$saida")"
+export PORTARIS_HOME="$home" XDG_CONFIG_HOME="$home/config"
+"$build_dir/bin/portaris-demo" --folder "$home" --terminals > /dev/null
+printf '%s\n' "[simulator]" "serial=$home/ttyZ1" "control=$home/zarvo-sim.sock" "" \
+    "[terminal.1]" "link=serial" "profile=classico" "" \
+    "[terminal.2]" "link=serial" "profile=classico" > "$home/zarvo-sim.ini"
+"$build_dir/bin/zarvo-sim" "$home/zarvo-sim.ini" > "$home/zarvo-sim.log" 2>&1 &
+pids+=($!)
+Xvfb :97 -screen 0 800x512x24 -nolisten tcp > /dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    grep -q "zarvo-sim: ready" "$home/zarvo-sim.log" && [ -e /tmp/.X11-unix/X97 ] && break
+    sleep 0.1
+done
+export DISPLAY=:97 QT_QPA_PLATFORM=xcb PORTARIS_ZARVO_COM1="$home/ttyZ1"
+"$build_dir/bin/PortarisMon" > "$home/monitor.log" 2>&1 &
+pids+=($!)
+# The terminals need a few passes to come on line and show their first events.
+"$build_dir/bin/captura-tela" "$saida" "${PORTARIS_CAPTURA_ESPERA_MS:-15000}"
+echo "saved $saida"
