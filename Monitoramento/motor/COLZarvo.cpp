@@ -6,6 +6,7 @@
 #include "EstadoZarvo.h"
 #include "IEmailControl.h"
 #include "PassoProtegido.h"
+#include "PassosBiometria.h"
 #include "PassosConfiguracao.h"
 #include "PassosSupervisao.h"
 #include "RelogioZarvo.h"
@@ -98,6 +99,7 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
     };
     m_configuracao = std::make_unique<PassosConfiguracao>(*this);
     m_supervisao = std::make_unique<PassosSupervisao>(*this);
+    m_biometria = std::make_unique<PassosBiometria>(*this);
 
     // The event library's object, which is also the transport's in mode 2.
     try {

@@ -20,6 +20,7 @@
 
 class CZarvo;
 class ContextoMonitor;
+class PassosBiometria;
 class PassosConfiguracao;
 class PassosSupervisao;
 namespace Posteron {
@@ -53,8 +54,9 @@ private:
 //
 // The steps of states 1 to 111 live with the work they do; each is entered
 // into the step table with DefinirPasso. The constructor enters the
-// configuration chain (PassosConfiguracao). A state without a step runs
-// nothing; the supervision runs all the same.
+// configuration chain (PassosConfiguracao), the housing, forced-door and
+// button steps (PassosSupervisao) and the biometric board's (PassosBiometria). A state without a
+// step runs nothing; the supervision runs all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
 public:
@@ -192,6 +194,7 @@ private:
     std::array<Passo, UltimoEstado + 1> m_passos;
     std::unique_ptr<PassosConfiguracao> m_configuracao;
     std::unique_ptr<PassosSupervisao> m_supervisao;
+    std::unique_ptr<PassosBiometria> m_biometria;
     QTimer m_timer;
 
     CZarvo *m_zarvoAtual = nullptr;

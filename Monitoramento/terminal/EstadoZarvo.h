@@ -91,8 +91,8 @@ enum EstadoZarvo : qint32 {
     EstadoConfiguraZarvo2 = 76, // configure a Zarvo2 model
     EstadoLigaLedVerdeZarvo2 = 77, // green LED on (Zarvo2 model)
     estVerificaPlacaBio = 78, // ask the biometric module model
-    estRecebeModeloPlacaBio = 79, // receive the biometric module model
-    estVerificaBufferPlacaBio = 80, // check the biometric module answer
+    estRecebeModeloPlacaBio = 79, // poll for the biometric module model
+    estVerificaBufferPlacaBio = 80, // decode the model, check it against the equipment
     estLigaLedVermelhoZarvoNet3 = 81, // relay 2 pulse after a denial (VersaoSedmara)
     estDesLigaLedVermelhoZarvoNet3 = 82, // red LED on after a denial (ZarvoNet3)
     estVerificaSeTemBilhetesOFFZarvo3 = 83, // red LED off again after a denial (ZarvoNet3)
@@ -119,12 +119,11 @@ enum EstadoZarvo : qint32 {
     EstEnviarAjusteBio = 104, // manual tourniquet release: short beep
     EstSolicitaRespostaAjusteBio = 105, // manual tourniquet release: green LED
     EstEnviarIdentificacaoVerificacao = 106, // send the identification/verification mode
-    EstSolicitaRespostaIdentVerificacao
-    = 107, // ask the answer of the identification/verification mode
-    EstTratarRespostaIdentVerificacao = 108, // handle that answer
-    EstSinalizarAcessoLiberado = 109, // signal the granted access
+    EstSolicitaRespostaIdentVerificacao = 107, // poll for the biometric settings' answer
+    EstTratarRespostaIdentVerificacao = 108, // judge the biometric settings' answer
+    EstSinalizarAcessoLiberado = 109, // poll for the identification/verification answer
     // Without a name of their own:
-    EstAguardaRespostaRequisicao = 110, // judge the biometric settings answer
+    EstAguardaRespostaRequisicao = 110, // judge the identification/verification answer
     EstSinalizacaoSonoraTorniquete = 111, // sound signal before a tourniquet release
 };
 

@@ -386,23 +386,6 @@ TEST_P(Configuracao, TheRedIndicatorGoesOffAfterADenial)
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
 }
 
-TEST_P(Configuracao, TheBiometricSettingsStepCountsWithoutAText)
-{
-    // The synchronous modes carry no built packets: the settings never go.
-    CZarvo &z = carregar(0, 9, QStringLiteral("classico"),
-        { { QStringLiteral("UsaBiometria"), true },
-            { QStringLiteral("EquipamentoBiometria"), 1 } });
-    z.NumTimeOuts = 0;
-    passo(z, estEnviaConfigBiometrica);
-    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigBiometrica);
-    EXPECT_EQ(console.debug.last(), QStringLiteral("(EnviaConfigBiometrica) (Zarvo: 9)  1"));
-    const qsizetype linhas = console.debug.size();
-    z.NumTimeOuts = 20; // a biometric terminal's limit
-    passo(z, estEnviaConfigBiometrica);
-    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
-    EXPECT_EQ(console.debug.size(), linhas) << "gives up without a line";
-}
-
 TEST_P(Configuracao, TheLumoNetworkByteAndTheSirenWithoutRelay)
 {
     CZarvo &z = carregar(0, 2, QStringLiteral("lumo"),
