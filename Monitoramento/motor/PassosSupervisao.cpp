@@ -63,7 +63,9 @@ PassosSupervisao::PassosSupervisao(COLZarvo &colecao)
     , m_contexto(colecao.Contexto())
 {
     const auto passo = [this](void (PassosSupervisao::*f)(CZarvo &)) {
-        return [this, f](CZarvo &z) { (this->*f)(z); };
+        return [this, f](CZarvo &z) {
+            (this->*f)(z);
+        };
     };
     m_colecao.DefinirPasso(
         EstDesativaSinalizacaoZarvoAcesso2, passo(&PassosSupervisao::sinalizaViolacao));
@@ -154,12 +156,14 @@ void PassosSupervisao::RegistrarZarvoAberto(CZarvo &z, qint16 status)
     case 1:
         relatar(z, haviaAlterado ? kAuxiliarAberto : kPrincipalFechado);
         z.TamperAlterado = haviaAlterado ? 2 : 1;
-        z.setEstadoAtual(haviaAlterado ? EstDesativaSinalizacaoZarvoAcesso2 : EstStatusSensorViolacao);
+        z.setEstadoAtual(
+            haviaAlterado ? EstDesativaSinalizacaoZarvoAcesso2 : EstStatusSensorViolacao);
         return;
     case 2:
         relatar(z, haviaAlterado ? kPrincipalAberto : kAuxiliarFechado);
         z.TamperAlterado = haviaAlterado ? 1 : 2;
-        z.setEstadoAtual(haviaAlterado ? EstDesativaSinalizacaoZarvoAcesso2 : EstStatusSensorViolacao);
+        z.setEstadoAtual(
+            haviaAlterado ? EstDesativaSinalizacaoZarvoAcesso2 : EstStatusSensorViolacao);
         return;
     default:
         return;
@@ -168,18 +172,29 @@ void PassosSupervisao::RegistrarZarvoAberto(CZarvo &z, qint16 status)
 
 // --- 89, 90: the housing alarm on and off --------------------------------------
 
+qint32 PassosSupervisao::depoisDoAlarme(CZarvo &z, qint32 proximo)
+{
+    // A housing found open or closed by the configuration chain's check
+    // (state 92) goes back to the chain at the door check: the online and
+    // entry configuration that follow it are what puts the terminal online
+    // and tells the console it answers.
+    return m_alarmeNaConfiguracao.erase(z.Numero) > 0 ? estAjustaEstadoPorta1 : proximo;
+}
+
 void PassosSupervisao::sinalizaViolacao(CZarvo &z)
 {
-    z.setEstadoAtual(estEsperaCartao);
-    z.setProximoEstadoTCPOK(estEsperaCartao);
+    const qint32 proximo = depoisDoAlarme(z, estEsperaCartao);
+    z.setEstadoAtual(proximo);
+    z.setProximoEstadoTCPOK(proximo);
     if (!z.EnviarSinalizacaoSonora(kSinalViolacao, 0, z.TamperAlterado))
         z.setEstadoAtual(estEnviaConfiguracao);
 }
 
 void PassosSupervisao::desligaSinalizacao(CZarvo &z)
 {
-    z.setEstadoAtual(estEnviaConfigEntrada);
-    z.setProximoEstadoTCPOK(estEnviaConfigEntrada);
+    const qint32 proximo = depoisDoAlarme(z, estEnviaConfigEntrada);
+    z.setEstadoAtual(proximo);
+    z.setProximoEstadoTCPOK(proximo);
     if (!z.EnviarSinalizacaoSonora(kSinalDesligado, 0, qMax<qint16>(z.TamperAlterado, 0)))
         z.setEstadoAtual(estEnviaConfiguracao);
 }
@@ -188,6 +203,7 @@ void PassosSupervisao::desligaSinalizacao(CZarvo &z)
 
 void PassosSupervisao::pedeSensorViolacao(CZarvo &z)
 {
+    m_alarmeNaConfiguracao.erase(z.Numero);
     if (m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib) {
         // The answer's data event moves the terminal on to state 92.
         z.setProximoEstadoTCPOK(EstSinalizarPortaArrombada);
@@ -208,8 +224,11 @@ void PassosSupervisao::leSensorViolacao(CZarvo &z)
     if (resposta.size() <= kByteViolacao)
         return; // a cut answer tells nothing about the housings
     const qint16 status = quint8(resposta.at(kByteViolacao));
-    if (status != kAmbosFechadosStatus)
-        RegistrarZarvoAberto(z, status);
+    if (status == kAmbosFechadosStatus)
+        return;
+    RegistrarZarvoAberto(z, status);
+    if (z.EstadoAtual() != estAjustaEstadoPorta1)
+        m_alarmeNaConfiguracao.insert(z.Numero);
 }
 
 // --- 94: the forced-door signal ------------------------------------------------
@@ -264,8 +283,8 @@ void PassosSupervisao::botaoExterno(CZarvo &z)
     (void)z.EnviaConfigBloqueio(0);
     z.Leitor = 0;
     qint32 proximo = estEnviaConfigEntrada;
-    const bool comSensor = botao == 3 || (botao == 1 && z.Porta1Sensor != 0)
-        || (botao == 2 && z.Porta2Sensor != 0);
+    const bool comSensor
+        = botao == 3 || (botao == 1 && z.Porta1Sensor != 0) || (botao == 2 && z.Porta2Sensor != 0);
     if (comSensor) {
         relogio.aguardar(kPausaMensagemMs);
         (void)z.setLiberarDireto(QStringLiteral("True"));

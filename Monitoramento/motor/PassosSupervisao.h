@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <set>
+
 class COLZarvo;
 class CZarvo;
 class ContextoMonitor;
@@ -32,6 +34,11 @@ private:
     // The debug line of a housing report and its event.
     void relatar(CZarvo &z, qint32 texto);
 
+    // The state that follows the housing alarm's signal: `proximo`, or the
+    // configuration chain's door check when the alarm came from the chain's
+    // housing check.
+    qint32 depoisDoAlarme(CZarvo &z, qint32 proximo);
+
     void sinalizaViolacao(CZarvo &z); // 89
     void desligaSinalizacao(CZarvo &z); // 90
     void pedeSensorViolacao(CZarvo &z); // 91
@@ -41,4 +48,6 @@ private:
 
     COLZarvo &m_colecao;
     ContextoMonitor &m_contexto;
+    // Terminals whose alarm state was entered from the configuration chain.
+    std::set<qint32> m_alarmeNaConfiguracao;
 };

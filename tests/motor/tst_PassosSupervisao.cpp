@@ -68,8 +68,7 @@ TEST_P(Supervisao, HousingReportsFollowTheirTableAndSoundTheAlarm)
         const quint8 n = z.Numero;
         for (const Caso &c : casos) {
             SCOPED_TRACE("mode " + std::to_string(modo) + " open " + std::to_string(c.aberto)
-                + " changed " + std::to_string(c.alterado) + " status "
-                + std::to_string(c.status));
+                + " changed " + std::to_string(c.alterado) + " status " + std::to_string(c.status));
             console.eventos.clear();
             console.debug.clear();
             z.TamperAberto = c.aberto;
@@ -86,8 +85,9 @@ TEST_P(Supervisao, HousingReportsFollowTheirTableAndSoundTheAlarm)
                 ASSERT_EQ(console.eventos.size(), 1u);
                 EXPECT_EQ(console.eventos.front().evento, c.evento);
                 EXPECT_EQ(console.debug,
-                    QStringList(
-                        QStringLiteral("(EsperaCartao) (Zarvo: %1) %2").arg(n).arg(texto(c.texto))));
+                    QStringList(QStringLiteral("(EsperaCartao) (Zarvo: %1) %2")
+                                    .arg(n)
+                                    .arg(texto(c.texto))));
             }
             colecao->Visitar();
             EXPECT_EQ(sinal(n), bytes({ c.sinal, 0, c.unidade }));
@@ -169,7 +169,8 @@ TEST_P(Supervisao, TheSynchronousModesReadTheHousingsInTheChain)
                 EstSinalizarPortaArrombada, estAjustaEstadoPorta1 }));
         EXPECT_EQ(console.contar(EventosZarvo::ZarvosFechados), 0);
 
-        // An open auxiliary unit sounds the alarm and waits for a card.
+        // An open auxiliary unit sounds the alarm, and the chain goes on
+        // with the door check to the online configuration and state 27.
         sim(n).sensores = { 0, 0, 1 };
         passo(z, EstVerificaBufferSensorViolacao);
         EXPECT_EQ(z.EstadoAtual(), EstSinalizarPortaArrombada);
@@ -177,7 +178,29 @@ TEST_P(Supervisao, TheSynchronousModesReadTheHousingsInTheChain)
         visitar(2);
         EXPECT_EQ(console.contar(EventosZarvo::ZarvoAuxiliarAberto), 1);
         EXPECT_EQ(sinal(n), bytes({ 8, 0, 2 }));
+        EXPECT_EQ(z.EstadoAtual(), estAjustaEstadoPorta1);
+        const int respondeu = console.contar(EventosZarvo::ZarvoRespondeu);
+        const std::vector<qint32> resto = semRepeticao(caminhar(z));
         EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+        EXPECT_NE(std::find(resto.begin(), resto.end(), estEnviaConfiguracaoOnLine), resto.end())
+            << ::testing::PrintToString(resto);
+        EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu), respondeu + 1);
+
+        // The same alarm from a report while waiting for a card goes back
+        // to waiting, whatever the chain's check found before.
+        z.TamperAlterado = -1;
+        EXPECT_TRUE(colecao->Supervisao().RegistrarStatusTamper(z, 1));
+        visitar(1);
+        EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+        // A closing found by the chain's check silences the alarm and goes
+        // on with the door check too.
+        z.TamperAlterado = 0;
+        sim(n).sensores = { 0, 0, 2 };
+        passo(z, EstVerificaBufferSensorViolacao);
+        visitar(2);
+        EXPECT_EQ(console.contar(EventosZarvo::ZarvoAuxiliarFechado), 1);
+        EXPECT_EQ(sinal(n), bytes({ 22, 0, 2 }));
+        EXPECT_EQ(z.EstadoAtual(), estAjustaEstadoPorta1);
 
         // No answer: the configuration starts again.
         sim(n).falhas.silencio = true;
@@ -264,7 +287,8 @@ TEST_P(Supervisao, TheCollectorsExternalButtonReleasesTheDoor)
     }
 
     // A blocked reader 1, or no button: nothing is sent, nothing listed.
-    for (const auto &[bloqueado, botao] : { std::pair { true, qint16(1) }, std::pair { false, qint16(0) } }) {
+    for (const auto &[bloqueado, botao] :
+        { std::pair { true, qint16(1) }, std::pair { false, qint16(0) } }) {
         console.linhas.clear();
         z.ZarvoBloqueado.at(1) = bloqueado;
         z.BotaoExternoColetor = botao;
@@ -279,18 +303,21 @@ TEST_P(Supervisao, TheCollectorsExternalButtonReleasesTheDoor)
 PORTARIS_AMBOS_MOTORES(Supervisao);
 
 class SupervisaoEventos : public CadeiaEventos
-{ };
+{
+};
 
 TEST_P(SupervisaoEventos, TwoHousingTerminalsWithTheSensorReachState27)
 {
     const QVariantMap sensor { { QStringLiteral("HabSensorViolacao"), true } };
-    iniciar(QStringLiteral("[terminal.1]\nlink=tcp\nprofile=acesso2\nfirmware=8.79\nsensors=0,0,3\n"
-                           "[terminal.2]\nlink=tcp\nprofile=acesso2\nfirmware=8.79\nsensors=0,0,1\n"),
+    iniciar(
+        QStringLiteral("[terminal.1]\nlink=tcp\nprofile=acesso2\nfirmware=8.79\nsensors=0,0,3\n"
+                       "[terminal.2]\nlink=tcp\nprofile=acesso2\nfirmware=8.79\nsensors=0,0,1\n"),
         { { 1, sensor }, { 2, sensor } });
-    const auto prontos
-        = [&] { return zarvo(1).EstadoAtual() == estEsperaCartao && zarvo(2).EstadoAtual() == estEsperaCartao; };
-    ASSERT_TRUE(esperar(prontos, 30000))
-        << zarvo(1).EstadoAtual() << " " << zarvo(2).EstadoAtual();
+    const auto prontos = [&] {
+        return zarvo(1).EstadoAtual() == estEsperaCartao
+            && zarvo(2).EstadoAtual() == estEsperaCartao;
+    };
+    ASSERT_TRUE(esperar(prontos, 30000)) << zarvo(1).EstadoAtual() << " " << zarvo(2).EstadoAtual();
     const std::vector<qint32> fechado = caminho(1);
     const auto em = std::find(fechado.begin(), fechado.end(), estEnviaConfiguracoesFuncoes);
     ASSERT_NE(em, fechado.end()) << ::testing::PrintToString(fechado);
@@ -299,11 +326,16 @@ TEST_P(SupervisaoEventos, TwoHousingTerminalsWithTheSensorReachState27)
             EstSinalizarPortaArrombada, estAjustaEstadoPorta1 }));
     EXPECT_EQ(fechado.back(), estEnviaMensagemPadraoConfigEntrada);
 
-    // The open auxiliary unit: its alarm, then straight to waiting for a card.
+    // The open auxiliary unit: its alarm, then the door check and the
+    // online configuration like any other terminal.
     const std::vector<qint32> aberto = caminho(2);
-    EXPECT_EQ(std::vector<qint32>(aberto.end() - 3, aberto.end()),
+    const auto alarme = std::find(aberto.begin(), aberto.end(), EstVerificaBufferSensorViolacao);
+    ASSERT_GE(aberto.end() - alarme, 4) << ::testing::PrintToString(aberto);
+    EXPECT_EQ(std::vector<qint32>(alarme, alarme + 4),
         (std::vector<qint32> { EstVerificaBufferSensorViolacao, EstSinalizarPortaArrombada,
-            EstDesativaSinalizacaoZarvoAcesso2 }));
+            EstDesativaSinalizacaoZarvoAcesso2, estAjustaEstadoPorta1 }));
+    EXPECT_EQ(aberto.back(), estEnviaMensagemPadraoConfigEntrada);
+    EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu, 2), 1);
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoAuxiliarAberto, 2), 1);
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoAuxiliarAberto, 1), 0);
 }
