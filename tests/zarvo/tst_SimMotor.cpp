@@ -483,7 +483,7 @@ TEST_F(Loopback, TheBoardAnswersWithItsModelVersionAndChosenStatus)
     perfil.textoModeloPlacaBio = "CBM-V3";
     perfil.versaoPlacaBio = std::pair<quint8, quint8> { 0x1A, 0x05 };
     motor.adicionar(3, perfil);
-    const auto antigo = [](char codigo) {
+    const auto antigo = [](char codigo) -> QByteArray {
         return QByteArray(1, codigo) + QByteArray(16, '\0');
     };
     QByteArray r;
