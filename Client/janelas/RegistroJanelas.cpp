@@ -2,6 +2,8 @@
 
 #include "ContextoCliente.h"
 #include "frmCadRenomear.h"
+#include "frmListaIPConectado.h"
+#include "frmManutencaoBD.h"
 #include "frmSobre.h"
 #include "frmTermoUso.h"
 #include "frmTrocarSenha.h"
@@ -34,6 +36,15 @@ RegistroJanelas RegistroJanelas::Programa()
     r.Registrar(
         QStringLiteral("frmCadRenomear"), [](ContextoCliente &contexto, QWidget *principal) {
             return new frmCadRenomear(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmManutencaoBD"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmManutencaoBD(contexto, principal);
+        });
+    // Opened from the settings dialog's advanced page.
+    r.Registrar(
+        QStringLiteral("frmListaIPConectado"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmListaIPConectado(contexto, principal);
         });
     return r;
 }
