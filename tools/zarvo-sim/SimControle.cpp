@@ -15,7 +15,7 @@ const char *const kAjuda
       "walk N DOOR open MS close MS|never|[open MS] stay | wire N DOOR RELAY SENSOR | "
       "force N DOOR [close MS] | turnstile N next|auto 66|67|none [MS] | turnstile N off | "
       "urn N fall [MS]|nofall|full [MS] | clockskew N SECONDS [keep] | "
-      "biobusy N K working|nodata | biobusy N off | "
+      "biobusy N K working|nodata | biobusy N off | bioanswer N nodata K|status S|normal | "
       "baud RATE|off | ackloss N K|off | ack N delay MS [K]|duplicate [K]|normal | "
       "nack N CODE K | noise N RATE|off | drop N [MS]|rate RATE [MS]|off | "
       "silent N on|off|after K | refuse N [CODE] on|off | lumobusy N K|always|off | "
@@ -251,10 +251,11 @@ QString SimControle::bio(const SimTerminal &t) const
                                      : QStringLiteral("-");
     const QString ajustes
         = t.ajustesBio.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(t.ajustesBio.toHex());
+    const auto [maior, menor] = t.perfil.versaoPlaca();
     return QStringLiteral("model=%1 version=%2.%3 modes=%4 settings=%5 users=%6")
-        .arg(t.perfil.modeloPlacaBio)
-        .arg(t.perfil.versaoMaior)
-        .arg(t.perfil.versaoMenor)
+        .arg(QString::fromLatin1(t.perfil.modeloPlacaTexto()))
+        .arg(maior)
+        .arg(menor)
         .arg(modos, ajustes)
         .arg(t.usuariosBio.size());
 }
@@ -405,7 +406,7 @@ QString SimControle::biometria(SimTerminal &t, const QStringList &a)
 // "force N DOOR [close MS]", "turnstile N next|auto 66|67|none [MS] | off",
 // "urn N fall [MS] | nofall | full [MS]", "button N [INPUT]",
 // "tamper N STATUS", "clockskew N SECONDS [keep]",
-// "biobusy N K working|nodata | off".
+// "biobusy N K working|nodata | off", "bioanswer N nodata K|status S|normal".
 std::optional<QString> SimControle::modelo(
     SimTerminal &t, const QString &nome, const QStringList &a)
 {
@@ -532,6 +533,26 @@ std::optional<QString> SimControle::modelo(
             t.falhas.bioOcupadoSemDados = forma == QLatin1String("working");
         } else {
             return erro(QStringLiteral("biobusy N K working|nodata | biobusy N off"));
+        }
+        return ok();
+    }
+    if (nome == QLatin1String("bioanswer")) {
+        // The board's answers: K "no data yet" (status 0) after each request
+        // before the real one, every answer with status S, or as they are.
+        const QString forma = a.value(2);
+        const auto valor
+            = numeroEntre(a.value(3), 0, forma == QLatin1String("status") ? 255 : 1000000);
+        if (forma == QLatin1String("normal") && a.size() == 3) {
+            t.falhas.bioOcupado = t.falhas.bioOcupadoRestante = 0;
+            t.falhas.statusBio.reset();
+        } else if (forma == QLatin1String("nodata") && valor && a.size() == 4) {
+            t.falhas.bioOcupado = *valor;
+            t.falhas.bioOcupadoSemDados = false;
+        } else if (forma == QLatin1String("status") && valor && a.size() == 4) {
+            t.falhas.statusBio = quint8(*valor);
+        } else {
+            return erro(
+                QStringLiteral("bioanswer N nodata K | bioanswer N status S | bioanswer N normal"));
         }
         return ok();
     }

@@ -257,12 +257,15 @@ std::vector<SimMotor::Saida> SimMotor::resposta(SimTerminal &t, const Frame &ent
     // A board still at work: no data at all, or its answer with the status
     // "no data yet" (0), whatever else the answer holds.
     const bool respostaBio = entrada.command == 220 || (entrada.command == 240 && pedido == 18);
+    const int posicaoStatus = entrada.command == 220 ? 0 : 1;
     if (respostaBio && dados && t.falhas.bioOcupadoRestante > 0) {
         --t.falhas.bioOcupadoRestante;
         if (t.falhas.bioOcupadoSemDados)
             dados.reset();
         else
-            (*dados)[entrada.command == 220 ? 0 : 1] = 0;
+            (*dados)[posicaoStatus] = 0;
+    } else if (respostaBio && dados && t.falhas.statusBio) {
+        (*dados)[posicaoStatus] = char(*t.falhas.statusBio);
     }
     if (!dados)
         return { { quadroDeResposta(FrameType::NoData, entrada), false } };
