@@ -1,6 +1,8 @@
 #include "RegistroJanelas.h"
 
 #include "ContextoCliente.h"
+#include "frmCadFeriados.h"
+#include "frmCadRefeicao.h"
 #include "frmCadRenomear.h"
 #include "frmSobre.h"
 #include "frmTermoUso.h"
@@ -34,6 +36,14 @@ RegistroJanelas RegistroJanelas::Programa()
     r.Registrar(
         QStringLiteral("frmCadRenomear"), [](ContextoCliente &contexto, QWidget *principal) {
             return new frmCadRenomear(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmCadFeriados"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmCadFeriados(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmCadRefeicao"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmCadRefeicao(contexto, principal);
         });
     return r;
 }
