@@ -16,8 +16,7 @@
 // whole edit. Writing leaves the states alone: a save whose transaction is
 // rolled back keeps its pending changes, and only Confirmar, after the
 // commit, makes them stored.
-template <typename T>
-class BufferAlteracoes
+template<typename T> class BufferAlteracoes
 {
 public:
     static constexpr qint32 Gravado = 0; // its row exists
@@ -74,7 +73,7 @@ public:
     // Writes the pending items in order, inserir for each added one and
     // excluir for each removed one (each answers an ErroBanco); stops at the
     // first failure and answers it. The caller holds the transaction.
-    template <typename Inserir, typename Excluir>
+    template<typename Inserir, typename Excluir>
     [[nodiscard]] platform::database::ErroBanco Gravar(Inserir inserir, Excluir excluir) const
     {
         for (const auto &i : m_itens) {

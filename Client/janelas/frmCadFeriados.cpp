@@ -38,7 +38,9 @@ DescricaoCadastro DescricaoFeriados(ContextoCliente &contexto)
     d.politica.mensagemSemExclusao = kSemPermissao;
     d.auditoria = AuditoriaPelaPolitica(
         contexto, &CSecurityPolicy::IsAuditing_Feriados, QStringLiteral("FERIADOS"),
-        [](const QVariantMap &l) -> QString { return QStringLiteral("INC/ALT FERIADO DESC:") + Campo(l, Descricao); },
+        [](const QVariantMap &l) -> QString {
+            return QStringLiteral("INC/ALT FERIADO DESC:") + Campo(l, Descricao);
+        },
         [](const QVariantMap &l) -> QString {
             return QStringLiteral("DEL FERIADO:") + Campo(l, QStringLiteral("COD_FERIADO"))
                 + QStringLiteral(" DESC:") + Campo(l, Descricao);

@@ -37,8 +37,7 @@ const QString HoraVazia = QStringLiteral("__:__:__");
 DescricaoCadastro DescricaoRefeicoes()
 {
     return { QStringLiteral("Refeicoes"), QStringLiteral("Codigo"), QStringLiteral("Codigo"),
-        { QStringLiteral("Descricao"), QStringLiteral("HoraInicio"),
-            QStringLiteral("HoraFim") } };
+        { QStringLiteral("Descricao"), QStringLiteral("HoraInicio"), QStringLiteral("HoraFim") } };
 }
 
 void Recusar(qint32 id, QWidget *foco)
@@ -61,8 +60,8 @@ QLineEdit *CaixaHora(QWidget *pai, const char *nome)
 frmCadRefeicao::frmCadRefeicao(ContextoCliente &contexto, QWidget *parent)
     : frmCadastro(contexto.Conexao(), DescricaoRefeicoes(), parent)
     , m_contexto(contexto)
-    , m_locais({ { QStringLiteral("COD_LOCAL"), {}, true },
-                   { QStringLiteral("Descricao"), QString() } },
+    , m_locais(
+          { { QStringLiteral("COD_LOCAL"), {}, true }, { QStringLiteral("Descricao"), QString() } },
           false)
 {
     setObjectName(QStringLiteral("frmCadRefeicao"));
@@ -115,7 +114,8 @@ frmCadRefeicao::frmCadRefeicao(ContextoCliente &contexto, QWidget *parent)
     connect(btnRemoverLocal, &QPushButton::clicked, this, &frmCadRefeicao::RemoverLocal);
 
     Vinculos.Adicionar(QStringLiteral("Descricao"), txtDescricao);
-    Vinculos.Adicionar(QStringLiteral("HoraInicio"), mtxtHorarioInicio, VinculoCampos::Tipo::Mascara);
+    Vinculos.Adicionar(
+        QStringLiteral("HoraInicio"), mtxtHorarioInicio, VinculoCampos::Tipo::Mascara);
     Vinculos.Adicionar(QStringLiteral("HoraFim"), mtxtHorarioFim, VinculoCampos::Tipo::Mascara);
 
     IniciarBarra();
@@ -150,7 +150,8 @@ void frmCadRefeicao::PreencherLocais()
         if (!r.ok())
             MostrarErroBanco(r.erro());
         for (r.primeiro(); r.ok() && !r.eof(); r.proximo())
-            linhas << QVariantMap { { QStringLiteral("COD_LOCAL"), r.inteiro(QStringLiteral("COD_LOCAL")) },
+            linhas << QVariantMap { { QStringLiteral("COD_LOCAL"),
+                                        r.inteiro(QStringLiteral("COD_LOCAL")) },
                 { QStringLiteral("Descricao"), r.texto(QStringLiteral("Descricao")) } };
     }
     m_locais.Definir(linhas);

@@ -20,8 +20,7 @@ namespace teste {
 // A register window opened offscreen as the program opens it (through the
 // window registry), over a database of the engine under test, with a message
 // box that records and answers from a script.
-template <typename Janela>
-class TesteJanelaCadastro : public TesteCliente
+template<typename Janela> class TesteJanelaCadastro : public TesteCliente
 {
 protected:
     void SetUp() override

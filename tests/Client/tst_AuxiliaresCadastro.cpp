@@ -105,8 +105,11 @@ TEST(ModeloGradeFilhos, TheInsertionRowHoldsNothingAndCellsKeepTheirValues)
     EXPECT_TRUE(m.LinhaDeInsercao(0));
     EXPECT_TRUE(m.LinhaDeInsercao(-1));
 
-    m.Definir({ { { QStringLiteral("COD"), 40000 }, { QStringLiteral("Nome"), QStringLiteral("Ana") } } });
-    EXPECT_EQ(m.Adicionar({ { QStringLiteral("COD"), 7 }, { QStringLiteral("Nome"), QStringLiteral("Rui") } }), 1);
+    m.Definir({ { { QStringLiteral("COD"), 40000 },
+        { QStringLiteral("Nome"), QStringLiteral("Ana") } } });
+    EXPECT_EQ(m.Adicionar({ { QStringLiteral("COD"), 7 },
+                  { QStringLiteral("Nome"), QStringLiteral("Rui") } }),
+        1);
     EXPECT_EQ(m.rowCount(), 3);
     EXPECT_EQ(m.Quantidade(), 2);
     EXPECT_FALSE(m.LinhaDeInsercao(1));

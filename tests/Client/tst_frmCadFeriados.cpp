@@ -95,8 +95,8 @@ TEST_P(CadFeriados, ADescriptionIsStoredTrimmedAndAuditedOnlyWhenTheSaveHappens)
             QStringLiteral("INC/ALT FERIADO DESC:Natal 2") }));
 
     // The delete's entry names the code and the description.
-    const auto cod = contar(
-        QStringLiteral("SELECT COD_FERIADO FROM Feriados WHERE Descricao = ?"), { QStringLiteral("Natal 2") });
+    const auto cod = contar(QStringLiteral("SELECT COD_FERIADO FROM Feriados WHERE Descricao = ?"),
+        { QStringLiteral("Natal 2") });
     ASSERT_EQ(j->txtDescricao->text(), QStringLiteral("Natal 2"));
     clicar(*j, Ferramenta::Excluir);
     EXPECT_EQ(feriados(), 1);
