@@ -3,6 +3,7 @@
 #include "CCifrel.h"
 #include "CSecurityPolicy.h"
 #include "Conexao.h"
+#include "EnviadorEmailAlarme.h"
 #include "IEmailControl.h"
 #include "IPessoaAcesso.h"
 #include "LogonOperador.h"
@@ -54,6 +55,20 @@ const CCifrel &ContextoMonitor::Cifrel()
     if (!m_cifrel)
         m_cifrel = std::make_unique<CCifrel>(modRegistry::NovoCifrel());
     return *m_cifrel;
+}
+
+const EmailAlarme::Conta &ContextoMonitor::ContaEmailAlarme()
+{
+    if (!m_contaEmailAlarme)
+        m_contaEmailAlarme = EmailAlarme::LerConta();
+    return *m_contaEmailAlarme;
+}
+
+EnviadorEmailAlarme &ContextoMonitor::EnviadorAlarme()
+{
+    if (!m_enviadorAlarme)
+        m_enviadorAlarme = std::make_unique<EnviadorEmailAlarme>();
+    return *m_enviadorAlarme;
 }
 
 LogonOperador &ContextoMonitor::Logon()

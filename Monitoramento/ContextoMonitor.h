@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EmailAlarme.h"
 #include "IColecaoZarvos.h"
 #include "IContextoSeguranca.h"
 #include "SessaoOperador.h"
@@ -16,8 +17,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CCifrel;
+class EnviadorEmailAlarme;
 class CSecurityPolicy;
 class IConsoleZarvos;
 class IIdentificacaoPessoa;
@@ -180,6 +183,16 @@ public:
     QString UserSMTP;
     QString PassSMTP;
 
+    // The alarm e-mail's account (a setting of the store, read at its first
+    // use; a test sets its own) and the sender that carries those mails off
+    // the polling thread, made at its first use.
+    const EmailAlarme::Conta &ContaEmailAlarme();
+    void DefinirContaEmailAlarme(EmailAlarme::Conta conta)
+    {
+        m_contaEmailAlarme = std::move(conta);
+    }
+    EnviadorEmailAlarme &EnviadorAlarme();
+
     // Consecutive failed exchanges after which a step gives up: set by the
     // polling engine before every step, 20 for a biometric terminal, else 5.
     quint8 LimiteTimeOuts = 5;
@@ -197,4 +210,6 @@ private:
     std::function<std::unique_ptr<IZarvo>()> m_fabricaZarvoInterface;
     std::function<std::shared_ptr<Posteron::IEmailControl>()> m_fabricaEmail;
     std::shared_ptr<IIdentificacaoPessoa> m_identificacao;
+    std::optional<EmailAlarme::Conta> m_contaEmailAlarme;
+    std::unique_ptr<EnviadorEmailAlarme> m_enviadorAlarme;
 };

@@ -6,6 +6,7 @@
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
 #include "DumpZarvos.h"
+#include "EmailAlarme.h"
 #include "LinhaEvento.h"
 #include "LogonOperador.h"
 #include "ProgramFolder.h"
@@ -455,7 +456,7 @@ void frmMain::Evento(EventosZarvo evento, CZarvo &zarvo)
         (void)modBilhetes::GravarBilhete(contexto(), zarvo);
         return;
     case EventosZarvo::EnviarEmail:
-        // The alarm e-mail is not sent by this console yet.
+        Zarvos_EnviarEmail(zarvo);
         return;
     case EventosZarvo::AcessoLiberado:
         AdicionaEvento(4, zarvo);
@@ -468,6 +469,19 @@ void frmMain::Evento(EventosZarvo evento, CZarvo &zarvo)
         AdicionaEvento(tipo, zarvo);
     else
         qCWarning(lcPrincipal) << "event" << qint32(evento) << "has no handler";
+}
+
+void frmMain::Zarvos_EnviarEmail(CZarvo &zarvo)
+{
+    // The mail leaves on the sender's own thread; its failure comes back
+    // later as one trace line, while this window exists.
+    const platform::database::ErroBanco erro = EmailAlarme::EnviarEmail(
+        contexto(), zarvo, this, [this](const QString &linha) { GravarDebug(linha); });
+    if (!erro.ok())
+        GravarDebug(QStringLiteral("Alarm e-mail: the recipients of the passage at terminal %1 "
+                                   "could not be read: %2")
+                        .arg(zarvo.Numero)
+                        .arg(erro.mensagem));
 }
 
 void frmMain::AcessoNegado(qint32 motivo, CZarvo &zarvo)

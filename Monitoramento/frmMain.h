@@ -122,6 +122,9 @@ private:
     QTreeWidgetItem *noDoZarvo(const CZarvo &zarvo) const;
     void mudarFigura(QTreeWidgetItem &no, const QString &figura);
     void PortarisDebug_FechouJanelaDebug();
+    // The alarm e-mail of the passage just recorded at the terminal; a
+    // recipient list that cannot be read leaves a trace line.
+    void Zarvos_EnviarEmail(CZarvo &zarvo);
     void soltarDebug();
     ContextoMonitor &contexto() const;
 

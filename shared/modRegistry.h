@@ -101,6 +101,26 @@ inline constexpr Configuracao NomeTlsSmtp { HKEY_LOCAL_MACHINE, kChavePortaris, 
     false };
 inline constexpr Configuracao CredenciaisSemTlsSmtp { HKEY_LOCAL_MACHINE, kChavePortaris,
     "SMTP Credentials Without TLS", "0", false };
+// The monitor's alarm e-mail (a notice for every passage into a location
+// with recipients), sent over SMTP with implicit TLS: "1" switches it on;
+// the server, its port, the account's user and password (enciphered), the
+// sender's address (empty: the user) and the seconds a connection or a
+// stalled exchange may take. The server's certificate is checked against
+// "SMTP CA File" above.
+inline constexpr Configuracao EmailAlarmeAtivo { HKEY_LOCAL_MACHINE, kChavePortaris, "Alarm Mail",
+    "0", false };
+inline constexpr Configuracao EmailAlarmeServidor { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "Alarm Mail Server", "", false };
+inline constexpr Configuracao EmailAlarmePorta { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "Alarm Mail Port", "465", false };
+inline constexpr Configuracao EmailAlarmeUsuario { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "Alarm Mail User", "", false };
+inline constexpr Configuracao EmailAlarmeSenha { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "Alarm Mail Password", "", true };
+inline constexpr Configuracao EmailAlarmeRemetente { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "Alarm Mail Sender", "", false };
+inline constexpr Configuracao EmailAlarmeTempoLimite { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "Alarm Mail Timeout", "30", false };
 // The programs' help file, opened by message boxes that name a topic.
 inline constexpr Configuracao ArquivoAjuda { HKEY_LOCAL_MACHINE, kChavePortaris, "Arquivo Ajuda",
     "", false };

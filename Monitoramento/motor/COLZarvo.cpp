@@ -1,6 +1,7 @@
 #include "COLZarvo.h"
 
 #include "CConfiguracoesBD.h"
+#include "CExportaBilhete.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
 #include "EstadoZarvo.h"

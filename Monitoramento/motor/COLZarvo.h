@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
+class CExportaBilhete;
 class CZarvo;
 class ContextoMonitor;
 class PassosConfiguracao;
@@ -142,6 +143,13 @@ public:
     // Tick of the last reopening of the serial port after silence; none yet.
     std::optional<qint64> UltimaReaberturaSerial() const { return m_ultimaReaberturaSerial; }
     Posteron::IEmailControl *Email() const { return m_email.get(); }
+    // The automatic export of the passage just recorded at the terminal,
+    // right after GravaBilhete (spec name ExportaBilheteAutomatico): while a
+    // layout is marked automatic the collection keeps one export object and
+    // appends the passage to that layout's file, scrambled when the layout
+    // is of type 3; without one it drops the object. A database error is
+    // the step's to act on.
+    [[nodiscard]] platform::database::ErroBanco ExportarBilhete(CZarvo &zarvo);
 
     // --- the event library's events (communication mode 2) ---
     void Ack(std::int32_t terminal, std::uint8_t comando) override;
@@ -185,6 +193,7 @@ private:
     std::map<QString, CZarvo *> m_porChave;
     COLAutorizacoes m_autorizacoes;
     std::shared_ptr<Posteron::IEmailControl> m_email;
+    std::unique_ptr<CExportaBilhete> m_exportaBilhete;
     std::array<Passo, UltimoEstado + 1> m_passos;
     std::unique_ptr<PassosConfiguracao> m_configuracao;
     QTimer m_timer;

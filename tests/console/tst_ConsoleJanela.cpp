@@ -4,12 +4,14 @@
 // trace file.
 
 #include "../Monitoramento/AplicacaoTeste.h"
+#include "../motor/ServidorSmtps.h"
 #include "../terminal/AmbienteTerminal.h"
 #include "PessoaOnlineTeste.h"
 
 #include <ArvoreZarvos.h>
 #include <CDebug.h>
 #include <DumpZarvos.h>
+#include <EnviadorEmailAlarme.h>
 #include <LinhaEvento.h>
 #include <frmDebug.h>
 #include <frmMain.h>
@@ -342,6 +344,87 @@ TEST_P(Console, StoredRecordsComeFromTheEngineEvents)
                                    "Tipo = 13 AND Ordem = 2"))
                   .toInt(),
         1);
+}
+
+// The alarm mail of a recorded passage, through the window's own handler:
+// it reaches an implicit-TLS server addressed to the destination's
+// recipients; a failed attempt, and a recipient list that cannot be read,
+// each leave one trace line and no dialog; an attempt that ends after the
+// window is gone calls nobody back.
+TEST_P(Console, TheAlarmMailOfAPassageLeavesThroughTheWindow)
+{
+    CertificadoTeste certificado;
+    ASSERT_TRUE(certificado.pronto()) << "openssl could not make the test certificate";
+    ServidorSmtps servidor(certificado.tls());
+    exec(QStringLiteral("INSERT INTO LocaisDeAcessoEmails (COD_LOCAL, Email) VALUES (?, ?)"),
+        { destino1, QStringLiteral("seguranca@site.example") });
+    EmailAlarme::Conta conta;
+    conta.Ativo = true;
+    conta.Servidor = QStringLiteral("127.0.0.1");
+    conta.Porta = servidor.porta();
+    conta.Usuario = QStringLiteral("alarme@portaris.example");
+    conta.Senha = QStringLiteral("segredo-da-conta");
+    conta.ArquivoCA = certificado.arquivo();
+    ambiente->contexto->DefinirContaEmailAlarme(conta);
+    EnviadorEmailAlarme &enviador = ambiente->contexto->EnviadorAlarme();
+
+    CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
+    frmMain &j = abrir();
+    j.miDebug->trigger();
+    ASSERT_NE(j.PortarisDebug(), nullptr);
+    pessoa(z, QStringLiteral("Ana"));
+    z.DataHoraEvento = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9));
+    j.Evento(EventosZarvo::GravaBilhete, z);
+    j.Evento(EventosZarvo::EnviarEmail, z);
+    ASSERT_TRUE(
+        esperarEmail([&] { return !servidor.mensagens.isEmpty() && enviador.Pendentes() == 0; }));
+    EXPECT_TRUE(servidor.comandos.contains("RCPT TO:<seguranca@site.example>"));
+    const QByteArray &dados = servidor.mensagens[0];
+    const QString corpo
+        = QString::fromUtf8(QByteArray::fromBase64(dados.mid(dados.indexOf("\r\n\r\n") + 4)));
+    EXPECT_TRUE(corpo.contains(QStringLiteral("Data/Hora: 07/03/2024 14:05:09\r\n"
+                                              "Local: Escritórios\r\nPessoa: Ana\r\n")))
+        << corpo.toStdString();
+
+    // A server nothing vouches for: the mail is not sent.
+    conta.ArquivoCA.clear();
+    ambiente->contexto->DefinirContaEmailAlarme(conta);
+    j.Evento(EventosZarvo::EnviarEmail, z);
+    ASSERT_TRUE(esperarEmail([&] { return enviador.Pendentes() == 0; }));
+    QCoreApplication::sendPostedEvents();
+    // The recipients cannot be read.
+    exec(QStringLiteral("ALTER TABLE LocaisDeAcessoEmails RENAME TO LocaisDeAcessoEmailsFora"));
+    j.Evento(EventosZarvo::EnviarEmail, z);
+    exec(QStringLiteral("ALTER TABLE LocaisDeAcessoEmailsFora RENAME TO LocaisDeAcessoEmails"));
+    j.miDebug->trigger();
+    const QStringList linhas
+        = QString::fromUtf8(debugFile()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(linhas
+                  .filter(QStringLiteral("E-mail de alarme não enviado para "
+                                         "seguranca@site.example: "))
+                  .size(),
+        1)
+        << linhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(linhas
+                  .filter(QStringLiteral("Alarm e-mail: the recipients of the passage at "
+                                         "terminal 4 could not be read: "))
+                  .size(),
+        1)
+        << linhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(linhas.filter(QStringLiteral("segredo")).isEmpty());
+    EXPECT_EQ(servidor.mensagens.size(), 1);
+    EXPECT_TRUE(ambiente->caixa->pedidos.empty());
+
+    // An attempt still under way when the window goes.
+    ServidorMudo mudo;
+    conta.Porta = mudo.porta();
+    ambiente->contexto->DefinirContaEmailAlarme(conta);
+    j.Evento(EventosZarvo::EnviarEmail, z);
+    ASSERT_TRUE(esperarEmail([&] { return mudo.conexoes() == 1; }));
+    janela.reset();
+    mudo.desligar();
+    ASSERT_TRUE(esperarEmail([&] { return enviador.Pendentes() == 0; }));
+    QCoreApplication::sendPostedEvents();
 }
 
 TEST_P(Console, StatusLineHidesItselfOnlyWhenAsked)

@@ -42,10 +42,14 @@ public:
     // test resumes polling itself.
     std::function<void(COLZarvo &)> aoPausarLista;
     std::function<void(COLZarvo &)> aoPausarTemplates;
+    // What the main window's handler of an event does, after it was recorded.
+    std::function<void(EventosZarvo, CZarvo &)> aoEvento;
 
     void Evento(EventosZarvo evento, CZarvo &zarvo) override
     {
         eventos.push_back({ evento, zarvo.Numero, zarvo.EstadoAtual(), 0 });
+        if (aoEvento)
+            aoEvento(evento, zarvo);
     }
     void AcessoNegado(qint32 motivo, CZarvo &zarvo) override
     {

@@ -56,9 +56,10 @@ TEST_F(TextosTest, MonitorTableHoldsEveryPortugueseRowAndItsTranslations)
 {
     const auto tabela = tabelaMonitor();
     ASSERT_TRUE(tabela);
-    // Texts of our own after the original table: the embedded-file provider
-    // of the connection window and its label, in every language.
-    const QList<qint32> proprios { 3645, 3646 };
+    // Texts of our own beside the original table, in every language: the
+    // embedded-file provider of the connection window and its label, and the
+    // failures of the automatic export and of the alarm mail.
+    const QList<qint32> proprios { 3645, 3646, 2960, 2961, 2962, 2963, 2964 };
     QList<qint32> portugues;
     for (qint32 id : tabela->Ids()) {
         if (id < 10000 && !proprios.contains(id))

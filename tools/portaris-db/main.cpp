@@ -13,6 +13,15 @@
 // PostgreSQL credentials come from the environment (PORTARIS_DB_USER and
 // PORTARIS_DB_PASSWORD, else libpq's PGUSER and PGPASSWORD) or, with
 // --ask-password, from a prompt; never from the command line.
+//
+//   portaris-db alarm-mail --server smtp.site.example --user alarme@site.example --ask-password
+//   portaris-db alarm-mail --off
+//   portaris-db alarm-mail                      (prints the account, never its password)
+//
+// alarm-mail stores the monitor's alarm e-mail account in the settings store
+// of this machine (PORTARIS_HOME) and switches the mail on, or off with
+// --off. An option not given keeps its stored value. The password, from the
+// prompt or from PORTARIS_ALARM_MAIL_PASSWORD, is stored enciphered.
 
 #include "CAtualizaBD.h"
 #include "Catalogo.h"
@@ -20,12 +29,15 @@
 #include "EsquemaAtual.h"
 #include "EsquemaInicial.h"
 #include "VersoesBD.h"
+#include "modRegistry.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -172,6 +184,84 @@ int executar(const QString &comando, const ParametrosConexao &p, const QString &
     return 0;
 }
 
+struct OpcoesEmailAlarme
+{
+    std::optional<QString> servidor, porta, usuario, remetente, tempoLimite, senha;
+    bool desligar = false;
+};
+
+// The option's value when it is a whole number within the bounds.
+bool numeroEntre(const std::optional<QString> &valor, int minimo, int maximo)
+{
+    bool ok = false;
+    const int n = valor ? valor->toInt(&ok) : 0;
+    return !valor || (ok && n >= minimo && n <= maximo);
+}
+
+int emailAlarme(const OpcoesEmailAlarme &o)
+{
+    using namespace modRegistry::Configuracoes;
+    for (const auto *v : { &o.servidor, &o.usuario, &o.remetente }) {
+        if (*v
+            && (v->value().isEmpty()
+                || v->value().contains(
+                    QRegularExpression(QStringLiteral("[\\s<>\\x00-\\x1f\\x7f]"))))) {
+            erros() << "portaris-db: a server, user or sender is one word without blanks, "
+                       "\"<\" or \">\"\n";
+            return 2;
+        }
+    }
+    if (!numeroEntre(o.porta, 1, 65535) || !numeroEntre(o.tempoLimite, 1, 3600)) {
+        erros() << "portaris-db: the port is 1 to 65535 and the timeout 1 to 3600 seconds\n";
+        return 2;
+    }
+    const std::pair<const modRegistry::Configuracao *, const std::optional<QString> *> valores[]
+        = { { &EmailAlarmeServidor, &o.servidor }, { &EmailAlarmePorta, &o.porta },
+              { &EmailAlarmeUsuario, &o.usuario }, { &EmailAlarmeSenha, &o.senha },
+              { &EmailAlarmeRemetente, &o.remetente },
+              { &EmailAlarmeTempoLimite, &o.tempoLimite } };
+    bool mudou = o.desligar;
+    for (const auto &[configuracao, valor] : valores)
+        mudou = mudou || valor->has_value();
+    if (mudou) {
+        if (!o.desligar && !o.servidor
+            && modRegistry::Ler(EmailAlarmeServidor).trimmed().isEmpty()) {
+            erros() << "portaris-db: give --server: no alarm mail server is stored\n";
+            return 2;
+        }
+        for (const auto &[configuracao, valor] : valores) {
+            platform::Outcome falha;
+            if (*valor && !modRegistry::Gravar(*configuracao, **valor, &falha)) {
+                erros() << "portaris-db: cannot store " << configuracao->nome << ": "
+                        << falha.message << "\n";
+                return 1;
+            }
+        }
+        platform::Outcome falha;
+        if (!modRegistry::Gravar(
+                EmailAlarmeAtivo, o.desligar ? QStringLiteral("0") : QStringLiteral("1"), &falha)) {
+            erros() << "portaris-db: cannot store " << EmailAlarmeAtivo.nome << ": "
+                    << falha.message << "\n";
+            return 1;
+        }
+    }
+    // What the monitor will read, the password only as whether it is there.
+    const bool ligado = modRegistry::Ler(EmailAlarmeAtivo).trimmed() == QLatin1String("1");
+    saida() << "alarm mail " << (ligado ? "on" : "off") << "\n"
+            << "server " << modRegistry::Ler(EmailAlarmeServidor) << "\n"
+            << "port " << modRegistry::Ler(EmailAlarmePorta) << "\n"
+            << "user " << modRegistry::Ler(EmailAlarmeUsuario) << "\n"
+            << "password " << (modRegistry::Ler(EmailAlarmeSenha).isEmpty() ? "none" : "stored")
+            << "\n"
+            << "sender "
+            << (modRegistry::Ler(EmailAlarmeRemetente).isEmpty()
+                       ? QStringLiteral("(the user)")
+                       : modRegistry::Ler(EmailAlarmeRemetente))
+            << "\n"
+            << "timeout " << modRegistry::Ler(EmailAlarmeTempoLimite) << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -180,12 +270,14 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Creates a new Portaris database, upgrades one, describes a database's "
-                       "schema or prints its version.\n"
+                       "schema or prints its version; stores the monitor's alarm e-mail account "
+                       "in this machine's settings.\n"
                        "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or "
-                       "PGUSER/PGPASSWORD, or --ask-password."));
+                       "PGUSER/PGPASSWORD, or --ask-password. The alarm account's password: "
+                       "PORTARIS_ALARM_MAIL_PASSWORD or --ask-password."));
     parser.addHelpOption();
-    parser.addPositionalArgument(
-        QStringLiteral("command"), QStringLiteral("create | upgrade | describe | version"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+        QStringLiteral("create | upgrade | describe | version | alarm-mail"));
     const QCommandLineOption motor(QStringLiteral("engine"),
         QStringLiteral("sqlite or postgresql."), QStringLiteral("engine"));
     const QCommandLineOption provedor(QStringLiteral("provider"),
@@ -198,8 +290,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption banco(QStringLiteral("database"),
         QStringLiteral("PostgreSQL database (default portaris)."), QStringLiteral("name"),
         QStringLiteral("portaris"));
-    const QCommandLineOption pedirSenha(
-        QStringLiteral("ask-password"), QStringLiteral("Ask for the PostgreSQL password."));
+    const QCommandLineOption pedirSenha(QStringLiteral("ask-password"),
+        QStringLiteral("Ask for the PostgreSQL password (alarm-mail: the account's password)."));
     const QCommandLineOption versao(QStringLiteral("version"),
         QStringLiteral("create: the schema version (6.3.7, or 1.9.0 for the oldest one the updater "
                        "upgrades)."),
@@ -207,18 +299,46 @@ int main(int argc, char *argv[])
     const QCommandLineOption ate(QStringLiteral("to"),
         QStringLiteral("upgrade: stop at this version and stamp it (checks of the steps)."),
         QStringLiteral("version"));
-    parser.addOptions({ motor, provedor, local, banco, pedirSenha, versao, ate });
+    const QCommandLineOption servidor(QStringLiteral("server"),
+        QStringLiteral("alarm-mail: the SMTP server (implicit TLS)."), QStringLiteral("host"));
+    const QCommandLineOption porta(QStringLiteral("port"),
+        QStringLiteral("alarm-mail: the server's port (465)."), QStringLiteral("port"));
+    const QCommandLineOption usuario(QStringLiteral("user"),
+        QStringLiteral("alarm-mail: the account's user."), QStringLiteral("user"));
+    const QCommandLineOption remetente(QStringLiteral("sender"),
+        QStringLiteral("alarm-mail: the sender's address (default: the user)."),
+        QStringLiteral("address"));
+    const QCommandLineOption tempoLimite(QStringLiteral("timeout"),
+        QStringLiteral("alarm-mail: seconds a connection or a stalled exchange may take (30)."),
+        QStringLiteral("seconds"));
+    const QCommandLineOption desligar(
+        QStringLiteral("off"), QStringLiteral("alarm-mail: switch the alarm mail off."));
+    parser.addOptions({ motor, provedor, local, banco, pedirSenha, versao, ate, servidor, porta,
+        usuario, remetente, tempoLimite, desligar });
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
     const QString comando = args.value(0);
     if (args.size() != 1
         || !QStringList { QStringLiteral("create"), QStringLiteral("upgrade"),
-            QStringLiteral("describe"), QStringLiteral("version") }
+            QStringLiteral("describe"), QStringLiteral("version"), QStringLiteral("alarm-mail") }
                 .contains(comando)) {
-        erros()
-            << "portaris-db: give one command: create, upgrade, describe or version (see --help)\n";
+        erros() << "portaris-db: give one command: create, upgrade, describe, version or "
+                   "alarm-mail (see --help)\n";
         return 2;
+    }
+    if (comando == QLatin1String("alarm-mail")) {
+        const auto opcao = [&parser](const QCommandLineOption &o) {
+            return parser.isSet(o) ? std::optional<QString>(parser.value(o).trimmed())
+                                   : std::nullopt;
+        };
+        OpcoesEmailAlarme o { opcao(servidor), opcao(porta), opcao(usuario), opcao(remetente),
+            opcao(tempoLimite), std::nullopt, parser.isSet(desligar) };
+        if (parser.isSet(pedirSenha))
+            o.senha = lerSenha();
+        else if (qEnvironmentVariableIsSet("PORTARIS_ALARM_MAIL_PASSWORD"))
+            o.senha = qEnvironmentVariable("PORTARIS_ALARM_MAIL_PASSWORD");
+        return emailAlarme(o);
     }
     ParametrosConexao p;
     if (parser.isSet(provedor)) {

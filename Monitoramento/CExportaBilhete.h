@@ -1,0 +1,63 @@
+#pragma once
+
+#include <ErroBanco.h>
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class CZarvo;
+class IConsoleZarvos;
+namespace platform::database {
+class Conexao;
+}
+
+// The automatic export of access records: every passage the monitor records
+// online is appended as one fixed line to the file of the export layout
+// marked automatic (Arquivos.Automatico = 1), for a time-and-attendance
+// system. The polling engine keeps one object while such a layout exists
+// and calls ExportaBilhete for each recorded passage; the layout, its
+// terminal list and the person's identifier are read again every time, and
+// the file is opened only while its line is appended.
+//
+// The line is 39 characters of the ANSI code page, followed by CR LF:
+// record code, date dd/mm/yy, time hh:nn, export identifier (16 digits, "0"
+// on the left; a longer one keeps its last 16) and terminal number (3
+// digits), separated by blanks. A scrambled layout writes the line through
+// cCriptaDecripta::CriptaXor2B, two bytes longer.
+class CExportaBilhete
+{
+public:
+    // Where the file cannot be written (a path that is not absolute, a
+    // missing folder, no right to write), the passage is not exported and
+    // the console gets a debug line and a status line saying so.
+    CExportaBilhete(platform::database::Conexao &conexao, IConsoleZarvos &console);
+
+    // The terminal whose current passage is exported; set before every call.
+    CZarvo *objZarvo = nullptr;
+
+    // Appends the passage of objZarvo's current reader. Nothing is written
+    // without a person at the reader, without an employee or visitor row for
+    // the person, for an empty identifier, or when the automatic layout
+    // lists no terminal. A database error is returned for the engine to act
+    // on; nothing has been written then.
+    [[nodiscard]] platform::database::ErroBanco ExportaBilhete(bool isCripto);
+
+    // The record code of a record type: "010" entry (10, 110), "011" exit
+    // (11, 111), "000" to "009" function keys (0 to 9, 100 to 109); empty
+    // for any other type.
+    static QString CodigoRegistro(qint32 tipoRegistro);
+    // The fixed line, without its line end.
+    static QString LinhaCronvel(qint32 tipoRegistro, const QDateTime &dataHora,
+        const QString &identificador, qint32 numeroZarvo);
+
+private:
+    // The automatic layout's file when it is to be written: nullopt when the
+    // layout lists no terminal (erro stays ok) or a query failed (erro set).
+    std::optional<QString> arquivoExportacao(platform::database::ErroBanco &erro);
+    void naoExportado(const QString &texto);
+
+    platform::database::Conexao &m_conexao;
+    IConsoleZarvos &m_console;
+};
