@@ -2,6 +2,7 @@
 
 #include "ContextoCliente.h"
 #include "frmCadFeriados.h"
+#include "frmCadIntertravamentos.h"
 #include "frmCadRefeicao.h"
 #include "frmCadRenomear.h"
 #include "frmSobre.h"
@@ -44,6 +45,10 @@ RegistroJanelas RegistroJanelas::Programa()
     r.Registrar(
         QStringLiteral("frmCadRefeicao"), [](ContextoCliente &contexto, QWidget *principal) {
             return new frmCadRefeicao(contexto, principal);
+        });
+    r.Registrar(QStringLiteral("frmCadIntertravamentos"),
+        [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmCadIntertravamentos(contexto, principal);
         });
     return r;
 }

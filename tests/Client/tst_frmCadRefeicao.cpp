@@ -48,8 +48,8 @@ protected:
 
     qint64 links(qint32 refeicao)
     {
-        return contar(
-            QStringLiteral("SELECT COUNT(*) FROM LocaisRefeicao WHERE CodRefeicao = ?"), { refeicao });
+        return contar(QStringLiteral("SELECT COUNT(*) FROM LocaisRefeicao WHERE CodRefeicao = ?"),
+            { refeicao });
     }
 };
 
@@ -130,10 +130,12 @@ TEST_P(CadRefeicao, LocationsAreLinkedAndUnlinkedAtOnceWithCodesBeyondSixteenBit
                 { QStringLiteral("SolicitarSenha"), false } });
     for (const auto &[cod, nome] : { std::pair { 70000, "Jantar" }, std::pair { 70001, "Ceia" } })
         inserir(QStringLiteral("Refeicoes"),
-            { { QStringLiteral("Codigo"), cod }, { QStringLiteral("Descricao"), QString::fromUtf8(nome) },
+            { { QStringLiteral("Codigo"), cod },
+                { QStringLiteral("Descricao"), QString::fromUtf8(nome) },
                 { QStringLiteral("HoraInicio"), QStringLiteral("18:00:00") },
                 { QStringLiteral("HoraFim"), QStringLiteral("20:00:00") } });
-    exec(QStringLiteral("INSERT INTO LocaisRefeicao (CodLocal, CodRefeicao) VALUES (40000, 70000)"));
+    exec(
+        QStringLiteral("INSERT INTO LocaisRefeicao (CodLocal, CodRefeicao) VALUES (40000, 70000)"));
 
     // Level 4 only browses meals, but their locations are its to change.
     auto j = abrir(SessaoOperador::NivelMaisBaixo);
@@ -164,7 +166,8 @@ TEST_P(CadRefeicao, LocationsAreLinkedAndUnlinkedAtOnceWithCodesBeyondSixteenBit
     EXPECT_TRUE(mensagens().isEmpty());
     EXPECT_EQ(locais(*j), QStringList { QStringLiteral("Cantina") });
     EXPECT_EQ(links(70000), 1);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM LocaisRefeicao WHERE CodLocal = 40000")), 0);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM LocaisRefeicao WHERE CodLocal = 40000")), 0);
 
     // With every location linked nothing is left to add.
     adicionar(*j, QStringLiteral("Portaria"));
