@@ -34,7 +34,8 @@ void VinculoCampos::Mostrar(const Vinculo &v, const QVariant &valor) const
         break;
     }
     case Tipo::Hora:
-        static_cast<QDateTimeEdit *>(v.controle)->setTime(valor.toTime());
+        static_cast<QDateTimeEdit *>(v.controle)
+            ->setTime(valor.isNull() ? QTime(0, 0) : valor.toTime());
         break;
     case Tipo::ItemData: {
         auto *c = static_cast<QComboBox *>(v.controle);

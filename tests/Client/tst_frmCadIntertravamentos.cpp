@@ -37,8 +37,8 @@ protected:
                      "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
                      "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                { numero, QString::fromLatin1(nome), false, false, false, false, 0, 0, false,
-                    false, false, false, 0, false });
+                { numero, QString::fromLatin1(nome), false, false, false, false, 0, 0, false, false,
+                    false, false, 0, false });
     }
 
     std::unique_ptr<frmCadIntertravamentos> abrir(qint32 nivel = SessaoOperador::NivelAdministrador)
@@ -142,7 +142,8 @@ TEST_P(CadIntertravamentos, TheModelLoadsValidatesAndWritesOnlyTheChangedDoors)
 
     ASSERT_TRUE(i.SalvarPortas().ok());
     i.PortasGravadas();
-    EXPECT_EQ(portas(QStringLiteral("Eclusa")), (std::multiset<Porta> { { 2, 1 }, { 3, 1 }, { 3, 2 } }));
+    EXPECT_EQ(
+        portas(QStringLiteral("Eclusa")), (std::multiset<Porta> { { 2, 1 }, { 3, 1 }, { 3, 2 } }));
     ASSERT_EQ(i.Portas().size(), 3u);
     for (const auto &p : i.Portas())
         EXPECT_EQ(p.Estado, CIntertravamentoPorta::EstadoGravada);
