@@ -1,0 +1,233 @@
+#include "CFileDialog.h"
+
+#include "modGlobal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+
+namespace {
+
+constexpr QChar Nulo = u'\0';
+
+// Qt's dialog takes a typed path in a folder that does not exist; with
+// OFN_PATHMUSTEXIST this one says so and stays open, as the older dialog did.
+class DialogoArquivo : public QFileDialog
+{
+public:
+    DialogoArquivo(QWidget *pai, const QString &titulo, const QString &pasta, bool pastaDeveExistir)
+        : QFileDialog(pai, titulo, pasta)
+        , m_pastaDeveExistir(pastaDeveExistir)
+    { }
+
+protected:
+    void accept() override
+    {
+        if (m_pastaDeveExistir) {
+            const QStringList arquivos = selectedFiles();
+            for (const QString &a : arquivos) {
+                const QString pasta = QFileInfo(a).absolutePath();
+                if (!QFileInfo(pasta).isDir()) {
+                    modGlobal::CaixaMensagem().Mostrar({ QCoreApplication::translate("CFileDialog",
+                                                             "The folder %1 does not exist.")
+                                                             .arg(QDir::toNativeSeparators(pasta)),
+                        modGlobal::vbExclamation, windowTitle(), {}, -1 });
+                    return;
+                }
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool m_pastaDeveExistir;
+};
+
+void definir(quint32 &flags, quint32 bit, bool ligado)
+{
+    if (ligado)
+        flags |= bit;
+    else
+        flags &= ~bit;
+}
+
+} // namespace
+
+void CFileDialog::AllowMultiSelect(bool permitir)
+{
+    definir(m_flags, OFN_ALLOWMULTISELECT, permitir);
+}
+
+void CFileDialog::Filter(const QString &filtro)
+{
+    m_filtro = filtro;
+    m_filtro.replace(u'|', Nulo);
+    m_filtro += Nulo;
+}
+
+void CFileDialog::Filter(const QStringList &partes)
+{
+    Filter(partes.join(Nulo));
+}
+
+QStringList CFileDialog::PartesFiltro() const
+{
+    QStringList partes = m_filtro.split(Nulo);
+    // The final NUL ends the text; it starts no part.
+    if (!partes.isEmpty() && partes.constLast().isEmpty())
+        partes.removeLast();
+    return partes;
+}
+
+QString CFileDialog::Filter() const
+{
+    if (m_indiceFiltro <= 0)
+        return {};
+    const QStringList partes = PartesFiltro();
+    const qsizetype descricao = 2 * qsizetype(m_indiceFiltro) - 2;
+    if (descricao + 1 >= partes.size())
+        return {};
+    return partes.at(descricao) + u'|' + partes.at(descricao + 1);
+}
+
+QStringList CFileDialog::FiltrosDialogo() const
+{
+    const QStringList partes = PartesFiltro();
+    QStringList filtros;
+    for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+        QStringList padroes = partes.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        for (QString &p : padroes) {
+            p = p.trimmed();
+            // "*.*" meant every file, also one without a dot in its name.
+            if (p == QStringLiteral("*.*"))
+                p = QStringLiteral("*");
+        }
+        filtros << QStringLiteral("%1 (%2)").arg(partes.at(i), padroes.join(u' '));
+    }
+    return filtros;
+}
+
+void CFileDialog::RestoreCurDir(bool restaurar)
+{
+    definir(m_flags, OFN_NOCHANGEDIR, restaurar);
+}
+
+void CFileDialog::CheckBoxVisible(bool visivel)
+{
+    definir(m_flags, OFN_HIDEREADONLY, !visivel);
+}
+
+void CFileDialog::CheckBoxSelected(bool marcado)
+{
+    definir(m_flags, OFN_READONLY, marcado);
+}
+
+void CFileDialog::FileName(const QString &nome)
+{
+    if (nome.size() < TamanhoArquivo)
+        m_arquivoInicial = nome;
+}
+
+void CFileDialog::Extension(const QString &extensao)
+{
+    QString e = extensao;
+    e.remove(u'.');
+    m_extensaoPadrao = e.left(3).toLower();
+}
+
+bool CFileDialog::ShowOpen()
+{
+    return Mostrar(false);
+}
+
+bool CFileDialog::ShowSave()
+{
+    m_flags &= ~quint32(OFN_ALLOWMULTISELECT);
+    m_flags |= OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+    return Mostrar(true);
+}
+
+bool CFileDialog::Aplicar(const QStringList &arquivos, const QString &pasta)
+{
+    if (arquivos.isEmpty())
+        return false;
+    if (arquivos.size() == 1) {
+        const QString &caminho = arquivos.constFirst();
+        if (caminho.size() >= TamanhoArquivo)
+            return false;
+        const QFileInfo info(caminho);
+        m_fileName = caminho;
+        m_fileTitle = info.fileName();
+        m_directory = info.path();
+        m_extension = info.suffix();
+        m_fileTitles << m_fileTitle;
+        m_fileNames << m_fileName;
+        return true;
+    }
+    // The folder, then each name, each with its terminating character, and
+    // one more at the end.
+    qsizetype tamanho = pasta.size() + 2;
+    for (const QString &a : arquivos)
+        tamanho += QFileInfo(a).fileName().size() + 1;
+    if (tamanho > TamanhoArquivos)
+        return false;
+    m_directory = pasta;
+    for (const QString &a : arquivos) {
+        m_fileTitles << QFileInfo(a).fileName();
+        m_fileNames << a;
+    }
+    m_fileName.clear();
+    m_fileTitle.clear();
+    return true;
+}
+
+bool CFileDialog::Mostrar(bool salvar)
+{
+    if (m_flags & OFN_READONLY)
+        m_flags &= ~quint32(OFN_HIDEREADONLY);
+    DialogoArquivo d(
+        QApplication::activeWindow(), m_titulo, m_pastaInicial, m_flags & OFN_PATHMUSTEXIST);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (m_flags & OFN_ALLOWMULTISELECT)
+        d.setFileMode(QFileDialog::ExistingFiles);
+    else if (!salvar && (m_flags & OFN_FILEMUSTEXIST))
+        d.setFileMode(QFileDialog::ExistingFile);
+    else
+        d.setFileMode(QFileDialog::AnyFile);
+    d.setOption(QFileDialog::DontConfirmOverwrite, !(m_flags & OFN_OVERWRITEPROMPT));
+    const QStringList filtros = FiltrosDialogo();
+    if (!filtros.isEmpty()) {
+        d.setNameFilters(filtros);
+        if (m_indiceFiltro >= 1 && m_indiceFiltro <= filtros.size())
+            d.selectNameFilter(filtros.at(m_indiceFiltro - 1));
+    }
+    d.setDefaultSuffix(m_extensaoPadrao);
+    if (!m_arquivoInicial.isEmpty())
+        d.selectFile(m_arquivoInicial);
+    QCheckBox *somenteLeitura = nullptr;
+    auto *grade = qobject_cast<QGridLayout *>(d.layout());
+    if (grade && !(m_flags & OFN_HIDEREADONLY)) {
+        somenteLeitura
+            = new QCheckBox(QCoreApplication::translate("CFileDialog", "Open as read-only"), &d);
+        somenteLeitura->setObjectName(QStringLiteral("chkSomenteLeitura"));
+        somenteLeitura->setChecked(m_flags & OFN_READONLY);
+        grade->addWidget(somenteLeitura, grade->rowCount(), 0, 1, grade->columnCount());
+    }
+
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    const QStringList arquivos = d.selectedFiles();
+    const QString pasta = arquivos.isEmpty() ? QString() : QFileInfo(arquivos.constFirst()).path();
+    if (!Aplicar(arquivos, pasta))
+        return false;
+    const qsizetype escolhido = filtros.indexOf(d.selectedNameFilter());
+    if (escolhido >= 0)
+        m_indiceFiltro = qint32(escolhido + 1);
+    if (somenteLeitura)
+        CheckBoxSelected(somenteLeitura->isChecked());
+    return true;
+}
