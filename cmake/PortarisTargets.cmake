@@ -57,6 +57,15 @@ function(portaris_executable name)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS})
 endfunction()
 
+# Every test program links the large static libraries of the program it
+# tests, and there are dozens of them: lld links one in a fraction of the time
+# and memory of the default linker. Without it the default linker does.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld PORTARIS_LLD)
+if(NOT PORTARIS_LLD)
+    message(STATUS "lld not found: test programs link with the default linker (tools/setup.sh installs lld)")
+endif()
+
 # portaris_test(<name> SOURCES ... [LINKS ...] [LABELS ...] [TIMEOUT s] [FIXTURES f])
 # GUI tests run offscreen; every test gets a time-out so a hang fails the run.
 # FIXTURES names ctest fixtures the tests need (a server started for the run).
@@ -77,6 +86,9 @@ function(portaris_test name)
     add_executable(${name} ${ARG_SOURCES})
     portaris_apply_standard(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(PORTARIS_LLD)
+        target_link_options(${name} PRIVATE -fuse-ld=lld)
+    endif()
     include(GoogleTest)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST

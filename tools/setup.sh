@@ -14,8 +14,9 @@ packages=(
     libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
     # mail, pictures, spreadsheets, cipher reference for tests
     libcurl4-openssl-dev libjpeg62-turbo-dev libxlsxwriter-dev libssl-dev
-    # tests and benchmarks (clang and its runtime for the libFuzzer targets)
-    clang libclang-rt-14-dev
+    # tests and benchmarks (clang and its runtime for the libFuzzer targets,
+    # lld for linking the test programs)
+    clang libclang-rt-14-dev lld
     libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth
 )
 

@@ -74,12 +74,15 @@ BancoDeTeste::~BancoDeTeste()
         return;
     // The test's connection is closed by now; drop the database from the
     // server's own one.
-    ParametrosConexao servidor = m_parametros;
-    servidor.banco = QStringLiteral("postgres");
-    Conexao c;
-    if (c.abrir(servidor).ok())
-        c.executar(QStringLiteral("DROP DATABASE IF EXISTS ") + m_parametros.banco
-            + QStringLiteral(" WITH (FORCE)"));
+    if (!m_servidor) {
+        ParametrosConexao servidor = m_parametros;
+        servidor.banco = QStringLiteral("postgres");
+        m_servidor = std::make_unique<Conexao>();
+        if (!m_servidor->abrir(servidor).ok())
+            return;
+    }
+    m_servidor->executar(QStringLiteral("DROP DATABASE IF EXISTS ") + m_parametros.banco
+        + QStringLiteral(" WITH (FORCE)"));
 }
 
 bool BancoDeTeste::preparar(QString *motivo, Modelo modelo)
@@ -128,14 +131,18 @@ bool BancoDeTeste::prepararPostgreSQL(QString *motivo, Modelo modelo)
         return e.ok() && (modelo == Modelo::Vazio || construir(motivo, modelo));
     }
     // A copy of the template database costs a fraction of building the
-    // schema statement by statement.
+    // schema statement by statement. Copying its files takes a fraction of
+    // writing each of its pages to the log, the server's default for a
+    // small template.
     ParametrosConexao p = *servidor;
     p.banco = QStringLiteral("postgres");
-    Conexao c;
-    ErroBanco e = c.abrir(p);
+    m_servidor = std::make_unique<Conexao>();
+    ErroBanco e = m_servidor->abrir(p);
     if (e.ok())
-        e = c.executar(QStringLiteral("CREATE DATABASE ") + m_parametros.banco
-                 + QStringLiteral(" TEMPLATE portaris_modelo_") + nomeDoModelo(modelo))
+        e = m_servidor
+                ->executar(QStringLiteral("CREATE DATABASE ") + m_parametros.banco
+                    + QStringLiteral(" TEMPLATE portaris_modelo_") + nomeDoModelo(modelo)
+                    + QStringLiteral(" STRATEGY FILE_COPY"))
                 .erro;
     m_criado = e.ok();
     if (!e.ok())

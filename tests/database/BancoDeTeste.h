@@ -53,6 +53,9 @@ private:
     platform::database::ParametrosConexao m_parametros;
     QTemporaryDir m_pasta;
     bool m_criado = false;
+    // The connection to the server's own database that made the test's
+    // database from a template, kept to drop it: one connection less per test.
+    std::unique_ptr<platform::database::Conexao> m_servidor;
 };
 
 // Base of the tests that run on both engines: an open connection to a fresh

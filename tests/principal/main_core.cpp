@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 
-// The component sends from the event loop of its thread.
+// For tests whose objects work from an event loop (sockets, timers, the
+// e-mail component) or start processes.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
