@@ -6,7 +6,6 @@
 
 #include <shared/modGlobal.h>
 
-#include <QHostInfo>
 #include <QLoggingCategory>
 #include <QTime>
 
@@ -69,7 +68,7 @@ std::optional<bool> podeLiberar(
 
 QString NomeComputador()
 {
-    return QHostInfo::localHostName().left(15).trimmed();
+    return modDataBase::NomeMaquina();
 }
 
 std::optional<SessaoOperador> ConferirCredenciais(

@@ -9,6 +9,7 @@
 
 #include <QLoggingCategory>
 #include <QSqlDatabase>
+#include <QSysInfo>
 
 #include <memory>
 #include <optional>
@@ -248,6 +249,11 @@ bool GravarConexao(const QString &servidor, const QString &usuario, const QStrin
     return tudo;
 }
 
+QString NomeMaquina()
+{
+    return QSysInfo::machineHostName().left(15).trimmed();
+}
+
 ParametrosConexao ParametrosDaConexao(const QString &servidor, const QString &usuario,
     const QString &senha, const QString &provedor, const QString &banco)
 {
@@ -259,6 +265,7 @@ ParametrosConexao ParametrosDaConexao(const QString &servidor, const QString &us
         = modRegistry::LerMilissegundos(modRegistry::Configuracoes::EsperaBloqueioBD);
     p.limiteComandoMs = modRegistry::LerMilissegundos(modRegistry::Configuracoes::LimiteComandoBD);
     if (!ProvedorArquivo(provedor)) {
+        p.maquina = NomeMaquina();
         p.usuario = usuario;
         p.senha = senha;
         p.exigirTls = provedor.trimmed().startsWith(QLatin1String("SQLNCLI"), Qt::CaseInsensitive);

@@ -208,8 +208,13 @@ DadosConexao DadosGravados();
 bool GravarConexao(const QString &servidor, const QString &usuario, const QString &senha,
     const QString &provedor, QString *erro = nullptr);
 
+// This machine's name as the stations list and the server's sessions show
+// it: the host name, at most 15 characters.
+QString NomeMaquina();
+
 // Where the connection goes, from the settings given, in the PostgreSQL
 // database of that name.
+
 platform::database::ParametrosConexao ParametrosDaConexao(const QString &servidor,
     const QString &usuario, const QString &senha, const QString &provedor, const QString &banco);
 

@@ -5,6 +5,8 @@
 #include "frmCadIntertravamentos.h"
 #include "frmCadRefeicao.h"
 #include "frmCadRenomear.h"
+#include "frmListaIPConectado.h"
+#include "frmManutencaoBD.h"
 #include "frmSobre.h"
 #include "frmTermoUso.h"
 #include "frmTrocarSenha.h"
@@ -49,6 +51,15 @@ RegistroJanelas RegistroJanelas::Programa()
     r.Registrar(QStringLiteral("frmCadIntertravamentos"),
         [](ContextoCliente &contexto, QWidget *principal) {
             return new frmCadIntertravamentos(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmManutencaoBD"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmManutencaoBD(contexto, principal);
+        });
+    // Opened from the settings dialog's advanced page.
+    r.Registrar(
+        QStringLiteral("frmListaIPConectado"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmListaIPConectado(contexto, principal);
         });
     return r;
 }

@@ -150,6 +150,22 @@ ErroBanco Conexao::abrirSQLite()
     return simples(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
+QString ParametrosConexao::nomeAplicacao(const QString &maquina)
+{
+    QString limpo;
+    for (const QChar c : maquina) {
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.')
+            || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            limpo += c;
+    }
+    if (limpo.isEmpty())
+        return QStringLiteral("portaris");
+    // The server keeps 63 bytes of it.
+    return QString(QLatin1String(PrefixoAplicacao) + limpo).left(63);
+}
+
 ErroBanco Conexao::abrirPostgreSQL()
 {
     m_banco = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nome);
@@ -172,7 +188,8 @@ ErroBanco Conexao::abrirPostgreSQL()
     QString tls;
     if (ErroBanco e = opcoesTls(m_parametros, &tls); !e.ok())
         return e;
-    m_banco.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=portaris") + tls);
+    m_banco.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=")
+        + ParametrosConexao::nomeAplicacao(m_parametros.maquina) + tls);
     if (!m_banco.open()) {
         ErroBanco e = ErroBanco::de(m_banco.lastError(), Motor::PostgreSQL);
         e.tipo = TipoErro::ConexaoPerdida;

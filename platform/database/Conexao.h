@@ -58,12 +58,22 @@ struct ParametrosConexao
     // for the file's lock as long and knows no statement limit.
     int esperaBloqueioMs = 3000;
     int limiteComandoMs = 15000;
+    // PostgreSQL only: the machine the program runs on, which the server
+    // shows as part of the session's application name (nomeAplicacao), so
+    // that a station can tell which machines hold a connection.
+    QString maquina;
 
     static constexpr auto NomeArquivoPadrao = "Portaris.db";
 
     // SQLite: the database file a location names (a folder stands for
     // NomeArquivoPadrao in it).
     static QString arquivoSQLite(const QString &local);
+
+    // The session's application name: "portaris", then "@" and the machine
+    // name when there is one (only letters, digits, ".", "-" and "_" are
+    // kept, so that it cannot break the connection's options).
+    static constexpr auto PrefixoAplicacao = "portaris@";
+    static QString nomeAplicacao(const QString &maquina);
 };
 
 // Result of a command that returns no rows.

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ErroBanco.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class ContextoCliente;
+
+// The purge of old data by period, without the window: events, access
+// records, and visitors whose last visit ended in the period.
+namespace ManutencaoBD {
+
+struct Escolha
+{
+    bool eventos = false;
+    bool bilhetes = false;
+    bool visitantes = false;
+    QDate inicio;
+    QDate fim;
+};
+
+// The period the window opens with: the first day of the month two months
+// back, and today.
+Escolha EscolhaInicial(const QDate &hoje);
+
+// "DEL Bilhetes:Sim ,Eventos:Não ,Visitantes:Não De: 01/10/2026 até: 12/12/2026"
+QString TextoAuditoria(const Escolha &escolha);
+
+// The refusals, by text number.
+inline constexpr qint32 kNadaMarcado = 3212;
+inline constexpr qint32 kPeriodoInvalido = 3208;
+
+// The text number of the refusal: kNadaMarcado with nothing ticked,
+// kPeriodoInvalido when the first day is after the last; none when the
+// purge may be asked.
+std::optional<qint32> Recusa(const Escolha &escolha);
+
+// The question asked before anything is deleted.
+QString TextoConfirmacao(const Escolha &escolha);
+
+struct Resultado
+{
+    platform::database::ErroBanco erro;
+    qint64 eventos = 0;
+    qint64 bilhetes = 0;
+    qint64 visitantes = 0;
+};
+
+// Writes the audit entry and deletes what was ticked, each kind in its own
+// transaction: events; tickets, with the card-passed mark of the visits that
+// began in the period reset; visitors whose latest visit end lies within the
+// period, with their fingerprints queued for removal, their cards freed and
+// their person rows deleted (each visitor counted once). A failure rolls
+// back its own kind only: the kinds done before it stay done.
+[[nodiscard]] Resultado Excluir(ContextoCliente &contexto, const Escolha &escolha);
+
+// The summary shown after a completed purge.
+QString TextoResumo(const Escolha &escolha, const Resultado &resultado);
+
+// The failure's message text: the engine's words alone when they name the
+// lock limit, otherwise with the error details.
+QString TextoFalha(const platform::database::ErroBanco &erro);
+
+} // namespace ManutencaoBD
