@@ -30,7 +30,9 @@ TEST_P(Vinculos, EachKindShowsEmptiesAndCopiesBackItsColumn)
         posicoes.addItem(QString::number(i));
     }
     VinculoCampos v;
-    v.Hoje = [] { return QDate(2026, 12, 13); };
+    v.Hoje = [] {
+        return QDate(2026, 12, 13);
+    };
     v.Adicionar(QStringLiteral("Texto"), &texto);
     v.Adicionar(QStringLiteral("Inteiro"), &inteiro, VinculoCampos::Tipo::Inteiro);
     v.Adicionar(QStringLiteral("Mascara"), &mascara, VinculoCampos::Tipo::Mascara);
@@ -40,8 +42,9 @@ TEST_P(Vinculos, EachKindShowsEmptiesAndCopiesBackItsColumn)
     v.Adicionar(QStringLiteral("Codigo"), &codigos, VinculoCampos::Tipo::ItemData);
     v.Adicionar(QStringLiteral("Indice"), &posicoes, VinculoCampos::Tipo::Indice);
 
-    const QVariantMap linha { { QStringLiteral("K"), 1 }, { QStringLiteral("Texto"), QStringLiteral(" a ") },
-        { QStringLiteral("Inteiro"), 70000 }, { QStringLiteral("Mascara"), QStringLiteral("12:3_:__") },
+    const QVariantMap linha { { QStringLiteral("K"), 1 },
+        { QStringLiteral("Texto"), QStringLiteral(" a ") }, { QStringLiteral("Inteiro"), 70000 },
+        { QStringLiteral("Mascara"), QStringLiteral("12:3_:__") },
         { QStringLiteral("SimNao"), true },
         { QStringLiteral("Data"), QDateTime(QDate(2031, 5, 1), QTime(13, 14)) },
         { QStringLiteral("Hora"), QTime(7, 30, 5) }, { QStringLiteral("Codigo"), 40002 },
@@ -69,7 +72,8 @@ TEST_P(Vinculos, EachKindShowsEmptiesAndCopiesBackItsColumn)
     v.Gravar(bar);
     EXPECT_EQ(mascara.displayText(), QStringLiteral("__:__:__"));
     EXPECT_TRUE(bar.Campo(QStringLiteral("Inteiro")).isNull());
-    EXPECT_EQ(bar.Campo(QStringLiteral("Data")), QVariant(QDateTime(QDate(2026, 12, 13), QTime(0, 0))));
+    EXPECT_EQ(
+        bar.Campo(QStringLiteral("Data")), QVariant(QDateTime(QDate(2026, 12, 13), QTime(0, 0))));
     EXPECT_TRUE(bar.Campo(QStringLiteral("Codigo")).isNull());
     EXPECT_TRUE(bar.Campo(QStringLiteral("Indice")).isNull());
     EXPECT_FALSE(bar.Campo(QStringLiteral("SimNao")).toBool());
