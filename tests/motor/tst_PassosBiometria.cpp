@@ -455,7 +455,7 @@ TEST_P(BiometriaEventos, BiometricProfilesReachState27)
         (std::vector<qint32> { 78, 79, 80, 99, 100, 101, 8, 107, 108, 106, 109, 110, 84 }));
     EXPECT_EQ(trecho(3, estEnviaConfiguracoesFuncoes, 4), (std::vector<qint32> { 20, 91, 92, 21 }));
     for (quint8 n = 1; n <= 3; ++n) {
-        EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu, n), 1) << int(n);
+        EXPECT_EQ(respondeuNaCadeia(n), 1) << int(n);
         EXPECT_EQ(console.contar(EventosZarvo::TipoBioInvalido, n), 0) << int(n);
         EXPECT_EQ(console.contar(EventosZarvo::ModeloBioSemResposta, n), 0) << int(n);
     }

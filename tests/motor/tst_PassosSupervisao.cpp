@@ -335,7 +335,7 @@ TEST_P(SupervisaoEventos, TwoHousingTerminalsWithTheSensorReachState27)
         (std::vector<qint32> { EstVerificaBufferSensorViolacao, EstSinalizarPortaArrombada,
             EstDesativaSinalizacaoZarvoAcesso2, estAjustaEstadoPorta1 }));
     EXPECT_EQ(aberto.back(), estEnviaMensagemPadraoConfigEntrada);
-    EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu, 2), 1);
+    EXPECT_EQ(respondeuNaCadeia(2), 1);
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoAuxiliarAberto, 2), 1);
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoAuxiliarAberto, 1), 0);
 }
