@@ -32,7 +32,7 @@ run_tests() {
 }
 
 # The monitor on a demo installation of its own: a SQLite database with a few
-# people, cards, one operator and two terminals, made once under demo-home,
+# people, cards, access rules, one operator and two terminals, made once under demo-home,
 # and the settings store beside it. The terminals are the simulator's, on a
 # pseudo-terminal standing for serial port 1. On a display the monitor opens
 # its windows and asks for the operator's logon; without one it runs
@@ -65,7 +65,12 @@ run_demo() {
     fi
     printf '%s\n' "[simulator]" "serial=$home/ttyZ1" "control=$home/zarvo-sim.sock" "" \
         "[terminal.1]" "link=serial" "profile=classico" "" \
-        "[terminal.2]" "link=serial" "profile=classico" > "$home/zarvo-sim.ini"
+        "[terminal.2]" "link=serial" "profile=classico" "" \
+        "[script]" \
+        "01=\"20000 card 1 1 1002 1\"" \
+        "02=\"30000 card 1 1 1004 1\"" \
+        "03=\"40000 card 1 1 1003 1\"" \
+        "04=\"50000 card 1 1 4711 1\"" > "$home/zarvo-sim.ini"
     "$build_dir/bin/zarvo-sim" "$home/zarvo-sim.ini" > "$home/zarvo-sim.log" 2>&1 &
     # Global: the trap runs after this function has returned.
     demo_sim=$!
@@ -81,6 +86,8 @@ run_demo() {
     done
     export PORTARIS_ZARVO_COM1="$home/ttyZ1"
     echo "zarvo-sim serves terminals 1 and 2 on $PORTARIS_ZARVO_COM1 (control: $home/zarvo-sim.sock)"
+    echo "Cards are read at the door of terminal 1 after 20, 30, 40 and 50 s: two allowed, one"
+    echo "refused by the rules, one unknown; more through the control socket (card 1 1 DIGITS 1)."
     echo "PortarisMon starts; stop it with Ctrl-C."
     "$build_dir/bin/PortarisMon"
 }

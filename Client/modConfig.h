@@ -6,6 +6,8 @@
 
 #include <array>
 
+class CSecurityPolicy;
+
 namespace platform::database {
 class Conexao;
 }
@@ -129,6 +131,24 @@ struct [[nodiscard]] ResultadoCarga
 // setting has no rule for it, a value outside its type or a function key
 // outside 0 to 9 stops the load with the reason; what was read before stays.
 ResultadoCarga CarregarConfiguracoes(platform::database::Conexao &conexao, Configuracao &config);
+
+// Writes the settings the operator changed back to the database, in one
+// transaction with everything that goes with them: an audit entry of kind
+// "CONFIGURACOES" for each changed setting whose stored value differs, the
+// reset of every operator's failed-logon count when the block threshold
+// changed, the operators' logins and passwords stored enciphered or plain as
+// the policy now asks, and the removal of every disabled function key from
+// the terminals that offer it.
+//
+// A setting counts as the operator's change when nova differs from
+// carregada (the values this run loaded or last saved); only those columns
+// are written, so what another station saved meanwhile stays. The bits 0
+// and above 21 of GravaEventos, which no setting holds, are cleared; missing
+// Funcoes and 'Utiliza500SemDigital' rows are added. Any failure rolls
+// everything back and is returned.
+[[nodiscard]] platform::database::ErroBanco SalvarConfiguracoes(
+    platform::database::Conexao &conexao, CSecurityPolicy &politica, const Configuracao &carregada,
+    const Configuracao &nova);
 
 // The folder part of a path, up to and including its last "/" (or ":" and
 // "\" of a path written the other way); the program folder for an empty

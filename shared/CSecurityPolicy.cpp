@@ -393,10 +393,15 @@ bool CSecurityPolicy::DecriptPasswds()
 
 bool CSecurityPolicy::converterCredenciais(bool cifrar)
 {
-    platform::database::Transacao transacao(conexao());
-    m_erro = transacao.erro();
-    if (!transacao.ativa())
-        return false;
+    // Inside a transaction of the caller (the settings save) the conversion
+    // is part of it; otherwise it is one of its own.
+    std::optional<platform::database::Transacao> propria;
+    if (!conexao().emTransacao()) {
+        propria.emplace(conexao());
+        m_erro = propria->erro();
+        if (!propria->ativa())
+            return false;
+    }
     Registros r = conexao().consultar(
         QStringLiteral("SELECT COD_PESSOA, Login, Senha FROM Funcionarios WHERE CriptedData = ?"),
         { !cifrar });
@@ -433,7 +438,7 @@ bool CSecurityPolicy::converterCredenciais(bool cifrar)
         if (!feito.ok())
             return false;
     }
-    m_erro = transacao.confirmar();
+    m_erro = propria ? propria->confirmar() : ErroBanco {};
     return m_erro.ok();
 }
 

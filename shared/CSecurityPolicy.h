@@ -92,9 +92,10 @@ public:
     }
     bool IsSystemAdministrator() const;
     // Enciphers (deciphers) every operator's login and password in one
-    // transaction. A row is marked whenever a value of it was converted, so
-    // that nothing is converted twice. False, with nothing changed, when the
-    // database or the cipher fails.
+    // transaction, the caller's when one is open. A row is marked whenever a
+    // value of it was converted, so that nothing is converted twice. False
+    // when the database or the cipher fails: nothing is changed then, once
+    // the caller's transaction (if any) rolls back.
     bool CriptPasswds();
     bool DecriptPasswds();
 

@@ -187,6 +187,38 @@ void CVelBarCadastro::SomenteConsulta(bool valor)
     }
 }
 
+void CVelBarCadastro::DefinirNivelOperador(int nivel)
+{
+    m_nivel = nivel;
+    if (m_descricao.politica.niveisSomenteConsulta.contains(nivel))
+        SomenteConsulta(true);
+}
+
+bool CVelBarCadastro::ExclusaoPermitida() const
+{
+    const auto &p = m_descricao.politica;
+    if (!p.niveisSemExclusao.contains(m_nivel))
+        return true;
+    modGlobal::CaixaMensagem().Mostrar(
+        PedidoMensagem { modInternacional::CarregarTexto(p.mensagemSemExclusao), vbCritical,
+            strMessageBoxTitle, {}, -1 });
+    return false;
+}
+
+ErroBanco CVelBarCadastro::Auditar(
+    const std::function<QString(const QVariantMap &)> &texto, const QVariantMap &linha) const
+{
+    const auto &a = m_descricao.auditoria;
+    if (!a.ligada || !a.registrar || !texto)
+        return {};
+    const auto ligada = a.ligada();
+    if (!ligada)
+        return ErroBanco::outro(QStringLiteral("the audit switch could not be read"));
+    if (*ligada && !a.registrar(a.tipo, texto(linha)))
+        return ErroBanco::outro(QStringLiteral("the audit entry could not be written"));
+    return {};
+}
+
 void CVelBarCadastro::HabilitaBotaoEditar(bool habilita)
 {
     if (habilita) {
@@ -410,6 +442,8 @@ void CVelBarCadastro::Salvar()
         if (falha.erro.ok())
             gravada = gravador.ler(chave, &falha.erro);
         if (falha.erro.ok())
+            falha.erro = Auditar(m_descricao.auditoria.textoGravacao, gravada);
+        if (falha.erro.ok())
             falha.erro = t.confirmar();
     }
     if (!falha.erro.ok()) {
@@ -449,6 +483,8 @@ void CVelBarCadastro::Excluir()
     if (!strDeleteMessage.isEmpty() && Perguntar(strDeleteMessage) != vbYes)
         cancelar = true;
     const QVariantMap linha = m_registros.atual();
+    if (!cancelar && !ExclusaoPermitida())
+        cancelar = true;
     if (!cancelar)
         m_janela->BeforeDelete(linha, cancelar);
     if (cancelar) {
@@ -474,6 +510,8 @@ void CVelBarCadastro::Excluir()
         }
         if (falha.erro.ok())
             falha.erro = GravadorRegistro(m_conexao, m_descricao).excluir(chave).erro;
+        if (falha.erro.ok())
+            falha.erro = Auditar(m_descricao.auditoria.textoExclusao, linha);
         if (falha.erro.ok())
             falha.erro = t.confirmar();
     }

@@ -73,8 +73,9 @@ public:
     ConjuntoRegistros &Registros() { return m_registros; }
     const DescricaoCadastro &Descricao() const { return m_descricao; }
 
-    // The operator's level: 7 leaves read-only mode on Editar.
-    void DefinirNivelOperador(int nivel) { m_nivel = nivel; }
+    // The operator's level: the register's policy may make the bar
+    // read-only or refuse deletion; 7 leaves read-only mode on Editar.
+    void DefinirNivelOperador(int nivel);
     bool SomenteConsulta() const { return m_somenteConsulta; }
     void SomenteConsulta(bool valor);
 
@@ -133,6 +134,10 @@ private:
     void Procura();
     ConjuntoRegistros::Criterio Criterio(const QString &campo, const QString &texto) const;
     qint32 Perguntar(const QString &texto) const;
+    bool ExclusaoPermitida() const;
+    // The register's audit entry for a row, when its area is audited.
+    [[nodiscard]] platform::database::ErroBanco Auditar(
+        const std::function<QString(const QVariantMap &)> &texto, const QVariantMap &linha) const;
     void MostrarErro(const ErroCadastro &erro) const;
 
     platform::database::Conexao &m_conexao;

@@ -1,8 +1,12 @@
 #include "RegistroJanelas.h"
 
 #include "ContextoCliente.h"
+#include "frmCadFeriados.h"
+#include "frmCadIntertravamentos.h"
+#include "frmCadRefeicao.h"
 #include "frmCadRenomear.h"
 #include "frmCadZarvos.h"
+#include "frmConfiguracoes.h"
 #include "frmListaIPConectado.h"
 #include "frmManutencaoBD.h"
 #include "frmSobre.h"
@@ -41,6 +45,22 @@ RegistroJanelas RegistroJanelas::Programa()
     r.Registrar(QStringLiteral("frmCadZarvos"), [](ContextoCliente &contexto, QWidget *principal) {
         return new frmCadZarvos(contexto, principal);
     });
+    r.Registrar(
+        QStringLiteral("frmConfiguracoes"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmConfiguracoes(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmCadFeriados"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmCadFeriados(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmCadRefeicao"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmCadRefeicao(contexto, principal);
+        });
+    r.Registrar(QStringLiteral("frmCadIntertravamentos"),
+        [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmCadIntertravamentos(contexto, principal);
+        });
     r.Registrar(
         QStringLiteral("frmManutencaoBD"), [](ContextoCliente &contexto, QWidget *principal) {
             return new frmManutencaoBD(contexto, principal);

@@ -81,8 +81,7 @@ void frmListaIPConectado::Atualizar()
     const EstacoesConectadas::Lista lista = EstacoesConectadas::Atualizar(m_contexto.Conexao());
     if (!lista.erro.ok()) {
         modGlobal::ExibirMensagem(QString(), modGlobal::vbCritical,
-            modGlobal::Erro { lista.erro.codigo.toInt(), lista.erro.mensagem }, windowTitle(),
-            -1);
+            modGlobal::Erro { lista.erro.codigo.toInt(), lista.erro.mensagem }, windowTitle(), -1);
         return;
     }
     if (!lista.estacoes.isEmpty())

@@ -152,7 +152,6 @@ void frmManutencaoBD::cmdExcluir_Click()
             ManutencaoBD::TextoFalha(r.erro), modGlobal::vbCritical, modGlobal::TituloAplicacao());
         return;
     }
-    modGlobal::ExibirMensagem(
-        ManutencaoBD::TextoResumo(e, r), modGlobal::vbInformation, titulo);
+    modGlobal::ExibirMensagem(ManutencaoBD::TextoResumo(e, r), modGlobal::vbInformation, titulo);
     accept();
 }

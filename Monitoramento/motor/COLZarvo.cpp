@@ -7,7 +7,10 @@
 #include "EstadoZarvo.h"
 #include "IEmailControl.h"
 #include "PassoProtegido.h"
+#include "PassosAcesso.h"
+#include "PassosBiometria.h"
 #include "PassosConfiguracao.h"
+#include "PassosSupervisao.h"
 #include "RelogioZarvo.h"
 #include "modGlobalTabelas.h"
 #include "modZarvo2K.h"
@@ -97,6 +100,14 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
         estado111(z);
     };
     m_configuracao = std::make_unique<PassosConfiguracao>(*this);
+    m_acesso = std::make_unique<PassosAcesso>(*this);
+    m_supervisao = std::make_unique<PassosSupervisao>(*this);
+    m_biometria = std::make_unique<PassosBiometria>(*this);
+    // A housing report while waiting for a card; the waiting step does not
+    // look at whether the report changed anything.
+    m_acesso->RegistrarStatusTamper = [this](CZarvo &z, qint32 status) {
+        (void)m_supervisao->RegistrarStatusTamper(z, static_cast<qint16>(status));
+    };
 
     // The event library's object, which is also the transport's in mode 2.
     try {

@@ -21,7 +21,10 @@
 class CExportaBilhete;
 class CZarvo;
 class ContextoMonitor;
+class PassosAcesso;
+class PassosBiometria;
 class PassosConfiguracao;
+class PassosSupervisao;
 namespace Posteron {
 class IEmailControl;
 }
@@ -53,8 +56,9 @@ private:
 //
 // The steps of states 1 to 111 live with the work they do; each is entered
 // into the step table with DefinirPasso. The constructor enters the
-// configuration chain (PassosConfiguracao). A state without a step runs
-// nothing; the supervision runs all the same.
+// configuration chain (PassosConfiguracao), the housing, forced-door and
+// button steps (PassosSupervisao) and the biometric board's (PassosBiometria). A state without a
+// step runs nothing; the supervision runs all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
 public:
@@ -130,6 +134,12 @@ public:
     // (EstadoRecebeVersaoFirmware, EstadoRecebeInformacoes,
     // registrarColetouBilhete).
     PassosConfiguracao &Configuracao() const { return *m_configuracao; }
+    // The online access road's steps, with the door and reader routines the
+    // other waiting states share.
+    PassosAcesso &Acesso() const { return *m_acesso; }
+    // The housing, forced-door and external-button steps, with
+    // RegistrarStatusTamper and RegistrarZarvoAberto.
+    PassosSupervisao &Supervisao() const { return *m_supervisao; }
     IConsoleZarvos &Console() const { return m_console; }
     ContextoMonitor &Contexto() const { return m_contexto; }
     COLAutorizacoes &Autorizacoes() { return m_autorizacoes; }
@@ -196,6 +206,9 @@ private:
     std::unique_ptr<CExportaBilhete> m_exportaBilhete;
     std::array<Passo, UltimoEstado + 1> m_passos;
     std::unique_ptr<PassosConfiguracao> m_configuracao;
+    std::unique_ptr<PassosAcesso> m_acesso;
+    std::unique_ptr<PassosSupervisao> m_supervisao;
+    std::unique_ptr<PassosBiometria> m_biometria;
     QTimer m_timer;
 
     CZarvo *m_zarvoAtual = nullptr;

@@ -49,6 +49,8 @@ constexpr qint16 kVersaoGateway = 500;
 // Sensor inputs whose level the sensor answer carries in bytes 0 and 1.
 constexpr quint8 kSensor1 = 8;
 constexpr quint8 kSensor2 = 9;
+// From this major firmware version the biometric board takes built packets.
+constexpr qint32 kVersaoPacotesBio = 6;
 
 QString texto(qint32 id)
 {
@@ -105,8 +107,6 @@ PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
         estRecebeVersaoFirmware, passo(&PassosConfiguracao::EstadoRecebeVersaoFirmware));
     m_colecao.DefinirPasso(
         estVerificaBufferVersaoFirmware, passo(&PassosConfiguracao::verificaBufferVersaoFirmware));
-    m_colecao.DefinirPasso(
-        estEnviaConfigBiometrica, passo(&PassosConfiguracao::enviaConfigBiometrica));
     m_colecao.DefinirPasso(estEnviaHorariosSirene, passo(&PassosConfiguracao::enviaHorariosSirene));
     m_colecao.DefinirPasso(estEnviaConfigONOFF, passo(&PassosConfiguracao::enviaConfigOnOff));
     m_colecao.DefinirPasso(estConfiguraRedeLumo, passo(&PassosConfiguracao::configuraRedeLumo));
@@ -405,9 +405,17 @@ void PassosConfiguracao::EstadoRecebeVersaoFirmware(CZarvo &z)
     // they were (only the event library's answer sets them).
     if (z.UsaBiometria && (z.EquipamentoBiometria == 1 || z.EquipamentoBiometria == 3)) {
         RegrasFirmware::CapacidadesBiometricas(z, maior, menor, variacao);
-        z.setEstadoAtual(z.PossuiConfigBiometrica ? estVerificaPlacaBio
-                : z.ZarvoNet3                     ? estRecebeTemBilhetesOFFZarvo3
-                                                  : estVerificaSeTemBilhetesOFF);
+        // A board of firmware 6 or later takes built packets only, which go
+        // over the event library: its states are skipped here.
+        const bool pacotes = z.PossuiConfigBiometrica && maior >= kVersaoPacotesBio;
+        if (pacotes)
+            debug("RecebeVersaoFW", z,
+                QStringLiteral("biometric board of firmware %1 not configured: its built packets "
+                               "go over the event library only (communication mode 2)")
+                    .arg(maior));
+        z.setEstadoAtual(z.PossuiConfigBiometrica && !pacotes ? estVerificaPlacaBio
+                : z.ZarvoNet3                                 ? estRecebeTemBilhetesOFFZarvo3
+                                                              : estVerificaSeTemBilhetesOFF);
         return;
     }
     z.VersaoFwOKparaPingTCP = false;
@@ -476,21 +484,6 @@ void PassosConfiguracao::enviaConfiguracaoOnLine(CZarvo &z)
             + booleano(z.AceitaLeitor(1)) + QStringLiteral("] ") + texto(kAceitaLeitor2)
             + QLatin1Char('[') + booleano(z.AceitaLeitor(2)) + QLatin1Char(']'));
     seguir(z, estEnviaConfigEntrada);
-}
-
-void PassosConfiguracao::enviaConfigBiometrica(CZarvo &z)
-{
-    if (z.NumTimeOuts >= limite()) {
-        z.setEstadoAtual(estEnviaConfiguracao);
-        return;
-    }
-    if (z.EnviaConfigBiometrica()) {
-        z.NumTimeOuts = 0;
-        seguir(z, EstSolicitaRespostaIdentVerificacao);
-        return;
-    }
-    ++z.NumTimeOuts;
-    debug("EnviaConfigBiometrica", z, QStringLiteral(" %1").arg(z.NumTimeOuts));
 }
 
 void PassosConfiguracao::enviaHorariosSirene(CZarvo &z)

@@ -21,7 +21,8 @@ class ContextoMonitor;
 class PassosConfiguracao
 {
 public:
-    // Enters the steps of states 1 to 26, 72, 76, 83 to 86, 97 and 98.
+    // Enters the steps of states 1 to 7, 9 to 26, 72, 76, 83 to 86, 97 and
+    // 98 (state 8 is the biometric steps').
     explicit PassosConfiguracao(COLZarvo &colecao);
 
     // State 6: the first firmware-version check.
@@ -57,7 +58,6 @@ private:
     void recebeBilhetesOFFEventos(CZarvo &z); // 4
     void enviaConfiguracaoOnLine(CZarvo &z); // 5
     void verificaBufferVersaoFirmware(CZarvo &z); // 7
-    void enviaConfigBiometrica(CZarvo &z); // 8
     void enviaHorariosSirene(CZarvo &z); // 9
     void enviaConfigOnOff(CZarvo &z); // 10
     void configuraRedeLumo(CZarvo &z); // 11

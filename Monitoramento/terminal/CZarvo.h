@@ -478,7 +478,8 @@ public:
     bool ManterOnline();
     // The level of sensor 8, 9 or 10 (0 for any other sensor); nothing when
     // no level was read (no answer, or the event library, whose answer
-    // comes later as a data event).
+    // comes later as a data event). In the synchronous modes the three
+    // levels are also kept in BufferRecebidoTCP, as the data event keeps them.
     std::optional<quint8> NivelSensor(quint8 Sensor);
     // The name of the location reader 1 (2) leads to; nothing, with the
     // error in erro, when it cannot be read.

@@ -178,6 +178,7 @@ std::optional<quint8> CZarvo::NivelSensor(quint8 Sensor)
         niveis, ComandoZarvo::RespostaNivelSensor, ComandoZarvo::TamanhoRespostaNivelSensor);
     if (!veio || modoEventos() || niveis.size() < ComandoZarvo::TamanhoRespostaNivelSensor)
         return std::nullopt;
+    m_BufferRecebidoTCP = niveis; // where the event library's data event puts it
     if (Sensor < 8 || Sensor > 10)
         return quint8(0);
     return quint8(niveis[Sensor - 8]);

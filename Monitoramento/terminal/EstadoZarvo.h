@@ -91,8 +91,8 @@ enum EstadoZarvo : qint32 {
     EstadoConfiguraZarvo2 = 76, // configure a Zarvo2 model
     EstadoLigaLedVerdeZarvo2 = 77, // green LED on (Zarvo2 model)
     estVerificaPlacaBio = 78, // ask the biometric module model
-    estRecebeModeloPlacaBio = 79, // receive the biometric module model
-    estVerificaBufferPlacaBio = 80, // check the biometric module answer
+    estRecebeModeloPlacaBio = 79, // poll for the biometric module model
+    estVerificaBufferPlacaBio = 80, // decode the model, check it against the equipment
     estLigaLedVermelhoZarvoNet3 = 81, // relay 2 pulse after a denial (VersaoSedmara)
     estDesLigaLedVermelhoZarvoNet3 = 82, // red LED on after a denial (ZarvoNet3)
     estVerificaSeTemBilhetesOFFZarvo3 = 83, // red LED off again after a denial (ZarvoNet3)
@@ -101,12 +101,12 @@ enum EstadoZarvo : qint32 {
     EstBipCurtoPorta = 86, // take the count of stored records, then collect
     EstEnviarListaUsrSemDigital = 87, // send the no-finger user list
     EstSinalizarZarvoAberto = 88, // signal the open housing
-    EstDesativaSinalizacaoZarvoAcesso2 = 89, // signalling off (ZarvoAcesso2)
-    EstStatusSensorViolacao = 90, // ask the tamper-sensor status
-    EstVerificaBufferSensorViolacao = 91, // check the tamper-sensor answer
-    EstSinalizarPortaArrombada = 92, // signal the forced door
+    EstDesativaSinalizacaoZarvoAcesso2 = 89, // sound the housing alarm, then 27
+    EstStatusSensorViolacao = 90, // silence the housing alarm, then 25
+    EstVerificaBufferSensorViolacao = 91, // ask the housing sensors (configuration)
+    EstSinalizarPortaArrombada = 92, // read the housing sensors' answer
     EstLiberaAcessoBotaoExterno = 93, // release by the external button
-    EstEspera = 94, // wait
+    EstEspera = 94, // sound the forced-door signal, then 48
     EstReceberInformacoes = 95, // the card collector's external button was pressed
     EstBufferReceberInformacoes = 96, // time guard after a release
     EstRequisitaVersaoPlacaBio = 97, // ask the terminal for its information
@@ -119,12 +119,11 @@ enum EstadoZarvo : qint32 {
     EstEnviarAjusteBio = 104, // manual tourniquet release: short beep
     EstSolicitaRespostaAjusteBio = 105, // manual tourniquet release: green LED
     EstEnviarIdentificacaoVerificacao = 106, // send the identification/verification mode
-    EstSolicitaRespostaIdentVerificacao
-    = 107, // ask the answer of the identification/verification mode
-    EstTratarRespostaIdentVerificacao = 108, // handle that answer
-    EstSinalizarAcessoLiberado = 109, // signal the granted access
+    EstSolicitaRespostaIdentVerificacao = 107, // poll for the biometric settings' answer
+    EstTratarRespostaIdentVerificacao = 108, // judge the biometric settings' answer
+    EstSinalizarAcessoLiberado = 109, // poll for the identification/verification answer
     // Without a name of their own:
-    EstAguardaRespostaRequisicao = 110, // judge the biometric settings answer
+    EstAguardaRespostaRequisicao = 110, // judge the identification/verification answer
     EstSinalizacaoSonoraTorniquete = 111, // sound signal before a tourniquet release
 };
 

@@ -409,4 +409,127 @@ TEST_P(BarraCadastro, AFilterNarrowsTheRowsAndAnEmptyTextRemovesIt)
 
 PORTARIS_AMBOS_MOTORES(BarraCadastro);
 
+// A register of companies whose deletion level 5 may not do, and whose
+// changes are audited into a list (or refused, as the test says).
+class BarraPoliticaAuditoria : public BarraCadastro
+{
+protected:
+    DescricaoCadastro empresas()
+    {
+        DescricaoCadastro d { QStringLiteral("Empresas"), QStringLiteral("COD_EMPRESA"),
+            QStringLiteral("COD_EMPRESA"), { QStringLiteral("Descricao") } };
+        d.politica.niveisSemExclusao = { 5 };
+        d.politica.mensagemSemExclusao = 1007;
+        d.auditoria.ligada = [this] {
+            return ligada;
+        };
+        d.auditoria.registrar = [this](const QString &tipo, const QString &texto) {
+            if (!aceitar)
+                return false;
+            entradas << tipo + QLatin1Char('|') + texto;
+            return true;
+        };
+        d.auditoria.tipo = QStringLiteral("EMPRESA");
+        d.auditoria.textoGravacao = [](const QVariantMap &l) -> QString {
+            return QStringLiteral("INC/ALT %1:%2")
+                .arg(ConjuntoRegistros::valor(l, QStringLiteral("COD_EMPRESA")).toString(),
+                    ConjuntoRegistros::valor(l, QStringLiteral("Descricao")).toString());
+        };
+        d.auditoria.textoExclusao = [](const QVariantMap &l) -> QString {
+            return QStringLiteral("DEL ")
+                + ConjuntoRegistros::valor(l, QStringLiteral("Descricao")).toString();
+        };
+        return d;
+    }
+
+    void nova(const QString &descricao)
+    {
+        barra->Clicar(F::Novo);
+        janela.valores = { { QStringLiteral("Descricao"), descricao } };
+        barra->Clicar(F::Salvar);
+    }
+
+    qint64 empresasGravadas() { return contar(QStringLiteral("SELECT COUNT(*) FROM Empresas")); }
+
+    std::optional<bool> ligada = true;
+    bool aceitar = true;
+    QStringList entradas;
+};
+
+TEST_P(BarraPoliticaAuditoria, ReadOnlyLevelsAndRefusedDeletionHoldForEveryTrigger)
+{
+    exec(QStringLiteral("INSERT INTO Empresas (Descricao) VALUES ('A')"));
+    abrir(empresas());
+    barra->DefinirNivelOperador(4);
+    EXPECT_TRUE(barra->SomenteConsulta());
+    barra->Clicar(F::Novo);
+    barra->Clicar(F::Excluir);
+    EXPECT_FALSE(barra->Editando());
+    EXPECT_EQ(empresasGravadas(), 1);
+
+    // Level 5 is asked first, then refused, and the window never hears of it.
+    abrir(empresas());
+    barra->DefinirNivelOperador(5);
+    EXPECT_TRUE(barra->Habilitada(F::Excluir));
+    janela.eventos.clear();
+    barra->Clicar(F::Excluir);
+    EXPECT_EQ(roteiro->textos(),
+        (QStringList {
+            modInternacional::CarregarTexto(7809), modInternacional::CarregarTexto(1007) }));
+    EXPECT_EQ(roteiro->pedidos.last().botoes, modGlobal::vbCritical);
+    EXPECT_EQ(roteiro->pedidos.last().titulo, QStringLiteral("Renomear"));
+    EXPECT_FALSE(janela.eventos.contains(QStringLiteral("BeforeDelete")));
+    EXPECT_EQ(empresasGravadas(), 1);
+    EXPECT_TRUE(entradas.isEmpty());
+
+    // Another level deletes, and the entry follows the delete.
+    barra->DefinirNivelOperador(1);
+    barra->Clicar(F::Excluir);
+    EXPECT_EQ(empresasGravadas(), 0);
+    EXPECT_EQ(entradas, QStringList { QStringLiteral("EMPRESA|DEL A") });
+}
+
+TEST_P(BarraPoliticaAuditoria, AnEntryIsWrittenOnlyForAChangeThatWasStored)
+{
+    abrir(empresas());
+    nova(QStringLiteral("Vestrel"));
+    const auto cod = contar(QStringLiteral("SELECT COD_EMPRESA FROM Empresas"));
+    // The entry knows the key the database gave the new row.
+    EXPECT_EQ(entradas, QStringList { QStringLiteral("EMPRESA|INC/ALT %1:Vestrel").arg(cod) });
+
+    // A save rolled back by a refused child row leaves no entry.
+    entradas.clear();
+    janela.filhoRecusado = true;
+    nova(QStringLiteral("Outra"));
+    EXPECT_TRUE(barra->Editando());
+    EXPECT_TRUE(entradas.isEmpty());
+    janela.filhoRecusado = false;
+    roteiro->respostas = { modGlobal::vbYes };
+    barra->Clicar(F::Cancelar);
+
+    // An entry that cannot be written, or a switch that cannot be read,
+    // takes the change back with it: nothing changes unaudited.
+    for (int caso = 0; caso < 2; ++caso) {
+        aceitar = caso == 0;
+        ligada = caso == 0 ? std::nullopt : std::optional<bool>(true);
+        roteiro->pedidos.clear();
+        nova(QStringLiteral("Sem trilha"));
+        EXPECT_TRUE(barra->Editando()) << caso;
+        EXPECT_EQ(empresasGravadas(), 1) << caso;
+        EXPECT_TRUE(roteiro->textos().last().startsWith(modInternacional::CarregarTexto(7801)))
+            << caso;
+        roteiro->respostas = { modGlobal::vbYes };
+        barra->Clicar(F::Cancelar);
+    }
+    aceitar = true;
+
+    // With the area's switch off nothing is written, and the change is.
+    ligada = false;
+    nova(QStringLiteral("Calada"));
+    EXPECT_EQ(empresasGravadas(), 2);
+    EXPECT_TRUE(entradas.isEmpty());
+}
+
+PORTARIS_AMBOS_MOTORES(BarraPoliticaAuditoria);
+
 } // namespace

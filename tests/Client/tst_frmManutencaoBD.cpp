@@ -48,7 +48,7 @@ protected:
     }
 
     // A window as the program opens it, through the window registry.
-    template <typename Janela> std::unique_ptr<Janela> abrir(ContextoCliente &ctx, const char *nome)
+    template<typename Janela> std::unique_ptr<Janela> abrir(ContextoCliente &ctx, const char *nome)
     {
         const auto registro = RegistroJanelas::Programa();
         const auto *fabrica = registro.Procurar(QLatin1String(nome));
@@ -96,8 +96,8 @@ TEST_P(JanelasManutencao, ThePurgeIsRefusedOrAskedAndThenDeletesThePeriodAndClos
     EXPECT_EQ(j->chkVisitantes->text(), texto(3205));
     EXPECT_EQ(j->dtpInicio->date(), QDate(2026, 10, 1));
     EXPECT_EQ(j->dtpFim->date(), QDate(2026, 12, 12));
-    EXPECT_FALSE(j->chkEventos->isChecked() || j->chkBilhetes->isChecked()
-        || j->chkVisitantes->isChecked());
+    EXPECT_FALSE(
+        j->chkEventos->isChecked() || j->chkBilhetes->isChecked() || j->chkVisitantes->isChecked());
 
     // Nothing ticked, then an inverted period: refused, focus on what to mend.
     j->cmdExcluir->click();

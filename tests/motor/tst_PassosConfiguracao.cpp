@@ -1,8 +1,7 @@
 // The configuration chain from state 1 to state 27: its steps against the
 // simulator's terminals in process (modes 0 and 1) and the simulator program
 // over the event library (mode 2), on databases of both engines.
-#include "../terminal/SimuladorEventos.h"
-#include "AmbienteMotor.h"
+#include "AmbienteConfiguracao.h"
 
 #include <ComandosZarvo.h>
 #include <PassosConfiguracao.h>
@@ -12,86 +11,7 @@
 
 namespace {
 
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
-
-class Configuracao : public TesteMotor
-{
-protected:
-    // One terminal of the given profile in the database and the simulator,
-    // the collection loaded in mode 0 or 1 and polling started; the test
-    // visits by hand.
-    CZarvo &carregar(qint32 modo, quint8 numero, const QString &perfil = QStringLiteral("classico"),
-        const QVariantMap &mudar = {})
-    {
-        inserirZarvo(numero, mudar);
-        ambiente->terminal(numero, perfil);
-        ambiente->simular(modo);
-        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
-        EXPECT_TRUE(colecao->Create());
-        colecao->IniciaPolling();
-        return zarvo(numero);
-    }
-    // The same in mode 2 without an event library: the test raises the
-    // events itself.
-    CZarvo &carregarEventos(quint8 numero, const QVariantMap &mudar = {})
-    {
-        inserirZarvo(numero, mudar);
-        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
-        auto z = std::make_unique<CZarvo>(*ambiente->contexto);
-        EXPECT_TRUE(z->Create(numero).ok);
-        colecao->Add(std::move(z), COLZarvo::Chave(numero));
-        colecao->IniciaPolling();
-        return zarvo(numero);
-    }
-    // Runs the step of `estado` once on the terminal.
-    void passo(CZarvo &z, qint32 estado)
-    {
-        z.setEstadoAtual(estado);
-        colecao->Visitar();
-    }
-    // Visits until the terminal rests in state 27 (at most `maximo` visits);
-    // the states whose steps ran, in order. A collection of stored records
-    // sees one second pass per visit.
-    std::vector<qint32> caminhar(CZarvo &z, int maximo = 200)
-    {
-        std::vector<qint32> caminho;
-        for (int i = 0; i < maximo && z.EstadoAtual() != estEsperaCartao; ++i) {
-            if (z.EstadoAtual() == estRecebeBilhetesOFF)
-                ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(1);
-            caminho.push_back(z.EstadoAtual());
-            colecao->Visitar();
-        }
-        return caminho;
-    }
-    int comandos(quint8 numero, quint8 codigo)
-    {
-        int n = 0;
-        for (quint8 c : ambiente->comandosRecebidos(numero))
-            n += c == codigo;
-        return n;
-    }
-    SimTerminal &sim(quint8 numero) { return ambiente->terminal(numero); }
-    void versao(quint8 numero, quint8 maior, quint8 menor, quint8 variacao = 0)
-    {
-        sim(numero).perfil.versaoMaior = maior;
-        sim(numero).perfil.versaoMenor = menor;
-        sim(numero).perfil.variacao = variacao;
-    }
-};
-
-// Without its repeats (the collection's waiting visits).
-std::vector<qint32> semRepeticao(const std::vector<qint32> &c)
-{
-    std::vector<qint32> r;
-    for (qint32 e : c)
-        if (r.empty() || r.back() != e)
-            r.push_back(e);
-    return r;
-}
+using namespace teste_configuracao;
 
 TEST_P(Configuracao, EveryPlainModelReachesState27InTheSynchronousModes)
 {
@@ -466,23 +386,6 @@ TEST_P(Configuracao, TheRedIndicatorGoesOffAfterADenial)
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
 }
 
-TEST_P(Configuracao, TheBiometricSettingsStepCountsWithoutAText)
-{
-    // The synchronous modes carry no built packets: the settings never go.
-    CZarvo &z = carregar(0, 9, QStringLiteral("classico"),
-        { { QStringLiteral("UsaBiometria"), true },
-            { QStringLiteral("EquipamentoBiometria"), 1 } });
-    z.NumTimeOuts = 0;
-    passo(z, estEnviaConfigBiometrica);
-    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigBiometrica);
-    EXPECT_EQ(console.debug.last(), QStringLiteral("(EnviaConfigBiometrica) (Zarvo: 9)  1"));
-    const qsizetype linhas = console.debug.size();
-    z.NumTimeOuts = 20; // a biometric terminal's limit
-    passo(z, estEnviaConfigBiometrica);
-    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
-    EXPECT_EQ(console.debug.size(), linhas) << "gives up without a line";
-}
-
 TEST_P(Configuracao, TheLumoNetworkByteAndTheSirenWithoutRelay)
 {
     CZarvo &z = carregar(0, 2, QStringLiteral("lumo"),
@@ -846,66 +749,6 @@ TEST_P(Configuracao, TheEventLibrarysDoorAnswers)
 
 PORTARIS_AMBOS_MOTORES(Configuracao);
 
-// The whole chain of a plain terminal over the event library: the simulator
-// program on a real socket, the engine on its timer.
-class CadeiaEventos : public Configuracao
-{
-protected:
-    // The simulator's terminal sections, and the terminals' columns by number.
-    void iniciar(const QString &secoes, const std::map<quint8, QVariantMap> &zarvos)
-    {
-        garantirAplicacao();
-        const quint16 porta = portaLivre();
-        exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { porta });
-        ASSERT_TRUE(sim.iniciar(
-            QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(porta)
-            + secoes));
-        ambiente->contexto->DefinirFabricaZarvoInterface(
-            [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
-        for (const auto &[numero, mudar] : zarvos) {
-            QVariantMap colunas = mudar;
-            colunas.insert(QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1"));
-            inserirZarvo(numero, colunas);
-        }
-        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-        ambiente->contexto->DefinirRelogio(nullptr);
-        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
-        // Every step that ran, and the state it left the terminal in.
-        for (qint32 e = 1; e <= COLZarvo::UltimoEstado; ++e) {
-            COLZarvo::Passo original = colecao->PassoDe(e);
-            if (!original)
-                continue;
-            colecao->DefinirPasso(e, [this, e, original](CZarvo &z) {
-                original(z);
-                passos[z.Numero].emplace_back(e, z.EstadoAtual());
-            });
-        }
-        ASSERT_TRUE(colecao->Create());
-        colecao->IniciaPolling();
-    }
-    void TearDown() override
-    {
-        if (colecao)
-            colecao->EncerraPolling();
-        if (ambiente)
-            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
-        Configuracao::TearDown();
-    }
-    // The steps that ran at the terminal, without repeats.
-    std::vector<qint32> caminho(qint32 numero = 1)
-    {
-        std::vector<qint32> c;
-        for (const auto &[estado, depois] : passos[numero])
-            if (c.empty() || c.back() != estado)
-                c.push_back(estado);
-        return c;
-    }
-
-    SimProcesso sim;
-    // By terminal: each step that ran and the state it left the terminal in.
-    std::map<qint32, std::vector<std::pair<qint32, qint32>>> passos;
-};
-
 TEST_P(CadeiaEventos, APlainTerminalWalksTheWholeChain)
 {
     iniciar(QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n"),
@@ -927,7 +770,7 @@ TEST_P(CadeiaEventos, APlainTerminalWalksTheWholeChain)
             EXPECT_EQ(depois, estEsperandoEventoZarvoTCPLib) << estado;
         }
     }
-    EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu), 1);
+    EXPECT_EQ(respondeuNaCadeia(), 1);
     EXPECT_EQ(console.contar(EventosZarvo::TipoBioInvalido), 0);
     EXPECT_EQ(valor(QStringLiteral(
                         "SELECT VersaoFirmware FROM InformacaoZarvoOnline WHERE NumeroZarvo = 1"))
@@ -957,7 +800,7 @@ TEST_P(CadeiaEventos, EveryPlainModelReachesState27)
     ASSERT_TRUE(esperar(todos, 30000));
     for (quint8 n = 1; n <= 4; ++n) {
         SCOPED_TRACE(perfis[n - 1]);
-        EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu, n), 1);
+        EXPECT_EQ(respondeuNaCadeia(n), 1);
         EXPECT_EQ(ambiente->contexto->ZarvoLinhaAcesso.at(n), n == 2 || n == 3);
     }
     // The access line counts its stored records first; with none the

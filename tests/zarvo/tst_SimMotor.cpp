@@ -474,6 +474,63 @@ TEST_F(Loopback, BoardSaysItIsBusyBeforeItsAnswer)
     ASSERT_EQ(controle.executar(QStringLiteral("biobusy 2 off")), QStringLiteral("OK"));
 }
 
+// The board's model and version as the scenario gives them, in both answer
+// forms, and the answers a test asks for: "no data yet" K times after each
+// request, or a status of its choosing.
+TEST_F(Loopback, TheBoardAnswersWithItsModelVersionAndChosenStatus)
+{
+    PerfilFirmware perfil = *PerfilFirmware::porNome(QStringLiteral("bio"));
+    perfil.textoModeloPlacaBio = "CBM-V3";
+    perfil.versaoPlacaBio = std::pair<quint8, quint8> { 0x1A, 0x05 };
+    motor.adicionar(3, perfil);
+    const auto antigo = [](char codigo) -> QByteArray {
+        return QByteArray(1, codigo) + QByteArray(16, '\0');
+    };
+    QByteArray r;
+    ASSERT_EQ(envia(3, 120, antigo(1)), ZARVO_ENVIADO);
+    ASSERT_EQ(recebe(3, 220, 17, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(2).toHex(), QByteArray("0153")) << "the older board reports its code";
+    ASSERT_EQ(envia(3, 120, antigo(2)), ZARVO_ENVIADO);
+    ASSERT_EQ(recebe(3, 220, 17, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(3).toHex(), QByteArray("011a05")) << "the board's own version";
+    // A built request of a newer board: the operation, the status, the text.
+    ASSERT_EQ(envia(3, 140, QByteArray::fromHex("01030000")), ZARVO_ENVIADO);
+    ASSERT_EQ(recebe(3, 240, 18, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(8),
+        QByteArray("\x01\x01"
+                   "CBM-V3",
+            8));
+    ASSERT_EQ(envia(3, 140, QByteArray::fromHex("02030000")), ZARVO_ENVIADO);
+    ASSERT_EQ(recebe(3, 240, 18, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.mid(1, 5),
+        QByteArray("\x01"
+                   "2605",
+            5));
+    EXPECT_EQ(controle.executar(QStringLiteral("bio 3")).left(27),
+        QStringLiteral("OK model=CBM-V3 version=26."));
+
+    ASSERT_EQ(controle.executar(QStringLiteral("bioanswer 3 nodata 1")), QStringLiteral("OK"));
+    ASSERT_EQ(envia(3, 120, antigo(1)), ZARVO_ENVIADO);
+    ASSERT_EQ(recebe(3, 220, 17, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(2).toHex(), QByteArray("0053"));
+    ASSERT_EQ(recebe(3, 220, 17, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(2).toHex(), QByteArray("0153"));
+    ASSERT_EQ(controle.executar(QStringLiteral("bioanswer 3 normal")), QStringLiteral("OK"));
+    ASSERT_EQ(controle.executar(QStringLiteral("bioanswer 3 status 2")), QStringLiteral("OK"));
+    ASSERT_EQ(recebe(3, 220, 17, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(2).toHex(), QByteArray("0253"));
+    ASSERT_EQ(envia(3, 140, QByteArray::fromHex("01030000")), ZARVO_ENVIADO);
+    ASSERT_EQ(recebe(3, 240, 18, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(2).toHex(), QByteArray("0102")) << "the status at index 1 of this form";
+    ASSERT_EQ(controle.executar(QStringLiteral("bioanswer 3 normal")), QStringLiteral("OK"));
+    ASSERT_EQ(recebe(3, 240, 18, r), ZARVO_RECEBIDO);
+    EXPECT_EQ(r.left(2).toHex(), QByteArray("0101"));
+    for (const char *errado : { "bioanswer 3 nodata", "bioanswer 3 status 256",
+             "bioanswer 3 sometimes 1", "bioanswer 3 normal 1" })
+        EXPECT_TRUE(controle.executar(QLatin1String(errado)).startsWith(QLatin1String("ERR")))
+            << errado;
+}
+
 // A lagging clock stamps the events late; set again, it is right, unless
 // the lag is kept.
 TEST_F(Loopback, ALaggingClockStampsTheEventsLate)
@@ -580,7 +637,8 @@ TEST(SimCenarioSecoes, RangeSectionsAndFirmwareKeys)
                                    "200; urn {n} fall\"\n"
                                    "[terminal.254]\nprofile=classico\nsensor-logic=inverted\n"
                                    "[terminal.253]\nprofile=classico\nfirmware=8.79\nvariation=4\n"
-                                   "line=18\nbio=1\nbiotech=2\n"),
+                                   "line=18\nbio=1\nbiotech=2\n"
+                                   "bio-board-model=SM25B-3K\nbio-board-version=26.5\n"),
         c, erro))
         << qPrintable(erro);
     ASSERT_EQ(c.terminais.size(), 254u);
@@ -607,10 +665,16 @@ TEST(SimCenarioSecoes, RangeSectionsAndFirmwareKeys)
     EXPECT_EQ(f.linhaProduto, 18);
     EXPECT_EQ(f.moduloBio, 1);
     EXPECT_EQ(f.tecnologiaBio, 2);
+    EXPECT_EQ(f.modeloPlacaTexto(), QByteArray("SM25B-3K"));
+    EXPECT_EQ(f.versaoPlaca(), (std::pair<quint8, quint8> { 26, 5 }));
+    EXPECT_EQ(t7.firmware.modeloPlacaTexto(), QByteArray("96"));
+    EXPECT_EQ(t7.firmware.versaoPlaca(), (std::pair<quint8, quint8> { 6, 1 }));
 
     for (const char *errado : { "[terminals.1-20]\n[terminal.20]\n", "[terminals.0-3]\n",
              "[terminals.9-3]\n", "[terminals.1-300]\n", "[terminal.1]\nfirmware=6\n",
-             "[terminal.1]\nbio-board=300\n", "[simulator]\nseed=x\n[terminal.1]\n" }) {
+             "[terminal.1]\nbio-board=300\n", "[simulator]\nseed=x\n[terminal.1]\n",
+             "[terminal.1]\nbio-board-version=26\n", "[terminal.1]\nbio-board-model=\"A B\"\n",
+             "[terminal.1]\nbio-board-model=ABCDEFGHIJKLMNOPQ\n" }) {
         SimCenario e;
         EXPECT_FALSE(ler(QString::fromLatin1(errado), e, erro)) << errado;
     }

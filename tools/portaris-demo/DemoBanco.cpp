@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <iterator>
+
 #include <sys/stat.h>
 
 using platform::database::Conexao;
@@ -30,6 +32,12 @@ struct Pessoa
     const char *matricula;
     const char *cartao;
 };
+
+// The access rules' codes.
+constexpr int kRecepcao = 1;
+constexpr int kEscritorios = 2;
+constexpr int kZona = 1;
+constexpr int kPerfil = 1;
 
 // The operator is the first person.
 constexpr Pessoa kPessoas[] = {
@@ -66,6 +74,35 @@ ErroBanco povoar(Conexao &c)
                 return e;
         }
     }
+    // Where the people may go: the offices, at any time, for everybody but
+    // the last person, whose card the door refuses. Employees pass in any
+    // order, whatever their last passage.
+    for (const auto &[sql, valores] : {
+             std::pair { QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, "
+                                        "SolicitarSenha) VALUES (?, ?, ?), (?, ?, ?)"),
+                 QVariantList { kRecepcao, QStringLiteral("Recepção"), false, kEscritorios,
+                     QStringLiteral("Escritórios"), false } },
+             std::pair {
+                 QStringLiteral("INSERT INTO ZonasDeTempo (COD_ZT, Descricao) VALUES (?, ?)"),
+                 QVariantList { kZona, QStringLiteral("Sempre") } },
+             std::pair { QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, Fim, Dom, "
+                                        "Seg, Ter, Qua, Qui, Sex, Sab, Fer) VALUES "
+                                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 QVariantList { kZona, QStringLiteral("00:00:00"), QStringLiteral("23:59:59"), true,
+                     true, true, true, true, true, true, true } },
+             std::pair { QStringLiteral("INSERT INTO PerfisDeAcesso (COD_PERFIL, Descricao) "
+                                        "VALUES (?, ?)"),
+                 QVariantList { kPerfil, QStringLiteral("Escritórios") } },
+             std::pair { QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, "
+                                        "COD_ZT) VALUES (?, ?, ?), (?, ?, ?)"),
+                 QVariantList { kPerfil, kEscritorios, kZona, kPerfil, kRecepcao, kZona } },
+             std::pair { QStringLiteral("UPDATE Funcionarios SET COD_PERFIL = ?, COD_ZT = ?, "
+                                        "IgnorarRota = ? WHERE COD_PESSOA <> ?"),
+                 QVariantList { kPerfil, kZona, true, kPessoas[std::size(kPessoas) - 1].codigo } },
+         }) {
+        if (ErroBanco e = executar(c, sql, valores); !e.ok())
+            return e;
+    }
     // The operator: administrator level, a password that is valid now, his
     // login and password enciphered as the switch for enciphered logins asks.
     const CCifrel cifrel = modRegistry::NovoCifrel();
@@ -85,8 +122,9 @@ ErroBanco povoar(Conexao &c)
         { login, senha, QDateTime::currentDateTime(), false, true, kPessoas[0].codigo });
 }
 
-// A door at reader 1 and a turnstile with both readers, on the serial line
-// the simulator serves, polled in communication mode 0.
+// A door at reader 1 from the reception into the offices, and a turnstile
+// with both readers, on the serial line the simulator serves, polled in
+// communication mode 0.
 ErroBanco terminais(Conexao &c)
 {
     const platform::database::Registros r
@@ -96,7 +134,9 @@ ErroBanco terminais(Conexao &c)
     if (r.inteiro(QStringLiteral("n")) != 0)
         return {};
     QVariantMap porta = zarvoPadrao(1);
-    porta.insert(QStringLiteral("Descricao"), QStringLiteral("Portaria"));
+    porta.insert({ { QStringLiteral("Descricao"), QStringLiteral("Portaria") },
+        { QStringLiteral("Leitor1Local"), kRecepcao },
+        { QStringLiteral("Leitor1AcessoA"), kEscritorios } });
     QVariantMap catraca = zarvoPadrao(2);
     catraca.insert({ { QStringLiteral("Descricao"), QStringLiteral("Catraca Recepção") },
         { QStringLiteral("Catraca"), true }, { QStringLiteral("Leitor2Habilitado"), true },

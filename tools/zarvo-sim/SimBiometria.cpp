@@ -26,13 +26,14 @@ void requisicao(SimTerminal &t, const QByteArray &p)
 {
     const quint8 codigo = static_cast<quint8>(p.at(0));
     switch (codigo) {
-    case 1: // the model as text, e.g. "83"
-        responde(t, p, Bio::StatusFeito, QByteArray::number(t.perfil.modeloPlacaBio));
+    case 1: // the model as text, e.g. "83" or "CBM-V3"
+        responde(t, p, Bio::StatusFeito, t.perfil.modeloPlacaTexto());
         break;
-    case 2: // the version as four digits, e.g. "0601" for 06.01
-        responde(t, p, Bio::StatusFeito,
-            QString::asprintf("%02u%02u", t.perfil.versaoMaior, t.perfil.versaoMenor).toLatin1());
+    case 2: { // the version as four digits, e.g. "0601" for 06.01
+        const auto [maior, menor] = t.perfil.versaoPlaca();
+        responde(t, p, Bio::StatusFeito, QString::asprintf("%02u%02u", maior, menor).toLatin1());
         break;
+    }
     case 3:
         responde(t, p, Bio::StatusFeito, dois(static_cast<int>(t.usuariosBio.size())));
         break;

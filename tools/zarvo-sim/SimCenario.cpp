@@ -4,7 +4,9 @@
 #include <QHostAddress>
 #include <QSettings>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -17,21 +19,51 @@ QString texto(const QVariant &v)
 
 // The firmware keys over the named profile: "firmware=5.20", "variation",
 // "product-line" (short: "line"), "bio-module" ("bio"), "bio-technology"
-// ("biotech"), "bio-board" (the model code the board reports), "equipment".
+// ("biotech"), "bio-board" (the model code the board reports), "bio-board-model"
+// (the model text a board of firmware 6 or later reports), "bio-board-version"
+// (the board's MAJOR.MINOR when it is not the firmware's), "equipment".
+// "MAJOR.MINOR", each 0 to 255.
+std::optional<std::pair<quint8, quint8>> lerVersao(const QString &versao)
+{
+    const QStringList partes = versao.split(QLatin1Char('.'));
+    bool okMaior = false, okMenor = false;
+    const uint maior = partes.value(0).toUInt(&okMaior);
+    const uint menor = partes.value(1).toUInt(&okMenor);
+    if (partes.size() != 2 || !okMaior || !okMenor || maior > 255 || menor > 255)
+        return std::nullopt;
+    return std::pair { quint8(maior), quint8(menor) };
+}
+
 bool lerFirmware(QSettings &s, PerfilFirmware &p, QString &erro)
 {
     const QString versao = s.value(QStringLiteral("firmware")).toString();
     if (!versao.isEmpty()) {
-        const QStringList partes = versao.split(QLatin1Char('.'));
-        bool okMaior = false, okMenor = false;
-        const uint maior = partes.value(0).toUInt(&okMaior);
-        const uint menor = partes.value(1).toUInt(&okMenor);
-        if (partes.size() != 2 || !okMaior || !okMenor || maior > 255 || menor > 255) {
+        const auto v = lerVersao(versao);
+        if (!v) {
             erro = QStringLiteral("firmware must be MAJOR.MINOR, e.g. 5.20");
             return false;
         }
-        p.versaoMaior = quint8(maior);
-        p.versaoMenor = quint8(menor);
+        std::tie(p.versaoMaior, p.versaoMenor) = *v;
+    }
+    const QString versaoPlaca = s.value(QStringLiteral("bio-board-version")).toString();
+    if (!versaoPlaca.isEmpty()) {
+        p.versaoPlacaBio = lerVersao(versaoPlaca);
+        if (!p.versaoPlacaBio) {
+            erro = QStringLiteral("bio-board-version must be MAJOR.MINOR, e.g. 26.5");
+            return false;
+        }
+    }
+    const QString modeloPlaca = texto(s.value(QStringLiteral("bio-board-model")));
+    if (!modeloPlaca.isEmpty()) {
+        // What the board's answer holds: up to 16 printable characters.
+        const bool imprimivel = std::all_of(modeloPlaca.begin(), modeloPlaca.end(),
+            [](QChar c) { return c.unicode() > 32 && c.unicode() < 127; });
+        if (modeloPlaca.size() > 16 || !imprimivel) {
+            erro = QStringLiteral(
+                "bio-board-model must be up to 16 printable characters without blanks");
+            return false;
+        }
+        p.textoModeloPlacaBio = modeloPlaca.toLatin1();
     }
     const struct
     {
@@ -60,8 +92,8 @@ bool lerFirmware(QSettings &s, PerfilFirmware &p, QString &erro)
         }
         *b.campo = quint8(valor);
     }
-    if (p.modeloPlacaBio != 0 && !s.contains(QStringLiteral("bio-module"))
-        && !s.contains(QStringLiteral("bio")))
+    if ((p.modeloPlacaBio != 0 || !p.textoModeloPlacaBio.isEmpty())
+        && !s.contains(QStringLiteral("bio-module")) && !s.contains(QStringLiteral("bio")))
         p.moduloBio = 1;
     return true;
 }

@@ -228,9 +228,11 @@ bool requisicaoBio(Contexto &c)
     case 1:
         t.respostaBio = respostaBio({ 1, t.perfil.modeloPlacaBio });
         break;
-    case 2:
-        t.respostaBio = respostaBio({ 1, t.perfil.versaoMaior, t.perfil.versaoMenor });
+    case 2: {
+        const auto [maior, menor] = t.perfil.versaoPlaca();
+        t.respostaBio = respostaBio({ 1, maior, menor });
         break;
+    }
     case 3: {
         const int n = static_cast<int>(t.usuariosBio.size());
         t.respostaBio = respostaBio({ 1, n >> 8, n & 0xFF });

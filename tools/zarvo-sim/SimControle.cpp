@@ -8,14 +8,14 @@
 namespace {
 
 const char *const kAjuda
-    = "card N READER DIGITS [DIRECTION] | barcode N READER DIGITS [DIRECTION] | "
+    = "card N READER DIGITS [DIRECTION|allowed|blocked] | barcode N READER DIGITS [DIRECTION] | "
       "key N DIGITS [DIRECTION|function] | finger N READER USER | door N SENSOR open|close | "
       "input N SENSOR LEVEL | sensorlogic N normal|inverted | turn N [66|67|none] | button N "
       "[INPUT] | tamper N STATUS | offline N KIND CARD [yyyy-MM-ddTHH:mm] | sensors N A B C | "
       "walk N DOOR open MS close MS|never|[open MS] stay | wire N DOOR RELAY SENSOR | "
       "force N DOOR [close MS] | turnstile N next|auto 66|67|none [MS] | turnstile N off | "
       "urn N fall [MS]|nofall|full [MS] | clockskew N SECONDS [keep] | "
-      "biobusy N K working|nodata | biobusy N off | "
+      "biobusy N K working|nodata | biobusy N off | bioanswer N nodata K|status S|normal | "
       "baud RATE|off | ackloss N K|off | ack N delay MS [K]|duplicate [K]|normal | "
       "nack N CODE K | noise N RATE|off | drop N [MS]|rate RATE [MS]|off | "
       "silent N on|off|after K | refuse N [CODE] on|off | lumobusy N K|always|off | "
@@ -128,12 +128,23 @@ QString SimControle::executar(const QString &linha)
     };
 
     if (cmd == QLatin1String("card") || cmd == QLatin1String("barcode")) {
+        // A card at reader 1 may come with the verdict of the terminal's own
+        // lists: type 98 for the allowed list, 99 for the blocked one.
+        const bool veredito
+            = arg(4) == QLatin1String("allowed") || arg(4) == QLatin1String("blocked");
+        if (veredito) {
+            const quint8 tipo = arg(4) == QLatin1String("allowed") ? 98 : 99;
+            if (cmd != QLatin1String("card") || arg(2) != QLatin1String("1")
+                || !m_motor.apresentarCartaoLista(n, arg(3), tipo))
+                return erro(QStringLiteral("card N 1 DIGITS allowed|blocked"));
+            return entradaDesligada(*t, tipo, SimMotor::kSentidoB);
+        }
         // A bar code (Interleaved 2 of 5) always holds pairs of digits.
         const auto dir
             = a.size() > 4 ? sentido(arg(4)) : std::optional<quint8>(SimMotor::kSentidoB);
         const bool pares = cmd == QLatin1String("card") || arg(3).size() % 2 == 0;
         if (!dir || !pares || !m_motor.apresentarCartao(n, arg(2).toInt(), arg(3), *dir))
-            return erro(QStringLiteral("%1 N 1|2 DIGITS [DIRECTION]").arg(cmd));
+            return erro(QStringLiteral("%1 N 1|2 DIGITS [DIRECTION|allowed|blocked]").arg(cmd));
         return entradaDesligada(*t, arg(2) == QLatin1String("1") ? 2 : 3, *dir);
     }
     if (cmd == QLatin1String("key")) {
@@ -240,10 +251,11 @@ QString SimControle::bio(const SimTerminal &t) const
                                      : QStringLiteral("-");
     const QString ajustes
         = t.ajustesBio.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(t.ajustesBio.toHex());
+    const auto [maior, menor] = t.perfil.versaoPlaca();
     return QStringLiteral("model=%1 version=%2.%3 modes=%4 settings=%5 users=%6")
-        .arg(t.perfil.modeloPlacaBio)
-        .arg(t.perfil.versaoMaior)
-        .arg(t.perfil.versaoMenor)
+        .arg(QString::fromLatin1(t.perfil.modeloPlacaTexto()))
+        .arg(maior)
+        .arg(menor)
         .arg(modos, ajustes)
         .arg(t.usuariosBio.size());
 }
@@ -394,7 +406,7 @@ QString SimControle::biometria(SimTerminal &t, const QStringList &a)
 // "force N DOOR [close MS]", "turnstile N next|auto 66|67|none [MS] | off",
 // "urn N fall [MS] | nofall | full [MS]", "button N [INPUT]",
 // "tamper N STATUS", "clockskew N SECONDS [keep]",
-// "biobusy N K working|nodata | off".
+// "biobusy N K working|nodata | off", "bioanswer N nodata K|status S|normal".
 std::optional<QString> SimControle::modelo(
     SimTerminal &t, const QString &nome, const QStringList &a)
 {
@@ -521,6 +533,26 @@ std::optional<QString> SimControle::modelo(
             t.falhas.bioOcupadoSemDados = forma == QLatin1String("working");
         } else {
             return erro(QStringLiteral("biobusy N K working|nodata | biobusy N off"));
+        }
+        return ok();
+    }
+    if (nome == QLatin1String("bioanswer")) {
+        // The board's answers: K "no data yet" (status 0) after each request
+        // before the real one, every answer with status S, or as they are.
+        const QString forma = a.value(2);
+        const auto valor
+            = numeroEntre(a.value(3), 0, forma == QLatin1String("status") ? 255 : 1000000);
+        if (forma == QLatin1String("normal") && a.size() == 3) {
+            t.falhas.bioOcupado = t.falhas.bioOcupadoRestante = 0;
+            t.falhas.statusBio.reset();
+        } else if (forma == QLatin1String("nodata") && valor && a.size() == 4) {
+            t.falhas.bioOcupado = *valor;
+            t.falhas.bioOcupadoSemDados = false;
+        } else if (forma == QLatin1String("status") && valor && a.size() == 4) {
+            t.falhas.statusBio = quint8(*valor);
+        } else {
+            return erro(
+                QStringLiteral("bioanswer N nodata K | bioanswer N status S | bioanswer N normal"));
         }
         return ok();
     }

@@ -257,12 +257,15 @@ std::vector<SimMotor::Saida> SimMotor::resposta(SimTerminal &t, const Frame &ent
     // A board still at work: no data at all, or its answer with the status
     // "no data yet" (0), whatever else the answer holds.
     const bool respostaBio = entrada.command == 220 || (entrada.command == 240 && pedido == 18);
+    const int posicaoStatus = entrada.command == 220 ? 0 : 1;
     if (respostaBio && dados && t.falhas.bioOcupadoRestante > 0) {
         --t.falhas.bioOcupadoRestante;
         if (t.falhas.bioOcupadoSemDados)
             dados.reset();
         else
-            (*dados)[entrada.command == 220 ? 0 : 1] = 0;
+            (*dados)[posicaoStatus] = 0;
+    } else if (respostaBio && dados && t.falhas.statusBio) {
+        (*dados)[posicaoStatus] = char(*t.falhas.statusBio);
     }
     if (!dados)
         return { { quadroDeResposta(FrameType::NoData, entrada), false } };
@@ -378,6 +381,13 @@ bool SimMotor::apresentarCartao(quint16 numero, int leitor, const QString &digit
     if (SimTerminal *t = terminal(numero); t != nullptr && leitor == 2)
         t->ultimoCartaoLeitor2 = digitos;
     return evento(numero, leitor == 1 ? 2 : 3, sentido, digitos);
+}
+
+bool SimMotor::apresentarCartaoLista(quint16 numero, const QString &digitos, quint8 tipo)
+{
+    if ((tipo != 98 && tipo != 99) || !digitosDeCartao(digitos))
+        return false;
+    return evento(numero, tipo, kSentidoB, digitos);
 }
 
 bool SimMotor::teclar(quint16 numero, const QString &digitos, quint8 sentido)

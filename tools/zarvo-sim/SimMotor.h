@@ -79,6 +79,9 @@ public:
     // 0 and 1 directions already resolved, 37 and 38 fingers).
     bool apresentarCartao(
         quint16 numero, int leitor, const QString &digitos, quint8 sentido = kSentidoB);
+    // A card at reader 1 reported with the verdict of the terminal's own
+    // lists: type 98 (allowed list) or 99 (blocked list).
+    bool apresentarCartaoLista(quint16 numero, const QString &digitos, quint8 tipo);
     bool teclar(quint16 numero, const QString &digitos, quint8 sentido);
     // A sensor input (1-3) at a new level; a door opening or closing at the
     // level its sensor logic gives.

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 // What a terminal reports about itself: the firmware-version answer (250),
@@ -29,6 +30,21 @@ struct PerfilFirmware
     quint8 tipoEquipamento = 1; // 1 turnstile, 2 collector, 4 collector with urn, 8 tourniquet
     quint8 padraoCartao = 0;
     quint8 modeloPlacaBio = 0; // model code the board reports (e.g. 83), 0 none
+    // The model text a board of firmware 6 or later reports (e.g. "CBM-V3");
+    // empty: the decimal text of the model code.
+    QByteArray textoModeloPlacaBio;
+    // The board's own version (major, minor); none: the firmware's.
+    std::optional<std::pair<quint8, quint8>> versaoPlacaBio;
+
+    QByteArray modeloPlacaTexto() const
+    {
+        return textoModeloPlacaBio.isEmpty() ? QByteArray::number(modeloPlacaBio)
+                                             : textoModeloPlacaBio;
+    }
+    std::pair<quint8, quint8> versaoPlaca() const
+    {
+        return versaoPlacaBio.value_or(std::pair { versaoMaior, versaoMenor });
+    }
 
     int versaoFW() const { return versaoMaior * 100 + versaoMenor; }
     // The named profiles: classico, plus, bio, zarvonet3, acesso2, lumo,
@@ -94,6 +110,8 @@ struct Falhas
     int bioOcupado = 0;
     bool bioOcupadoSemDados = false; // "still working": the reply has no data at all
     int bioOcupadoRestante = 0;
+    // Every answer of the board carries this status instead of its own.
+    std::optional<quint8> statusBio;
 
     // The line. A seed-driven generator decides the random faults.
     int acksPerdidos = 0; // commands carried out whose acknowledgement is lost

@@ -1,0 +1,125 @@
+#include "frmCadFeriados.h"
+
+#include "ContextoCliente.h"
+
+#include <shared/modGlobal.h>
+#include <shared/modInternacional.h>
+#include <shared/modInternacionalJanelas.h>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr qint32 kTitulo = 1001;
+constexpr qint32 kData = 1002;
+constexpr qint32 kRepete = 1003;
+constexpr qint32 kDescricao = 1004;
+constexpr qint32 kSemDescricao = 1005;
+constexpr qint32 kProcuraDescricao = 1006;
+constexpr qint32 kSemPermissao = 1007;
+constexpr int kTamanho = 50;
+
+const QString Descricao = QStringLiteral("Descricao");
+
+QString Campo(const QVariantMap &linha, const QString &coluna)
+{
+    return ConjuntoRegistros::valor(linha, coluna).toString();
+}
+
+DescricaoCadastro DescricaoFeriados(ContextoCliente &contexto)
+{
+    DescricaoCadastro d { QStringLiteral("Feriados"), QStringLiteral("COD_FERIADO"),
+        QStringLiteral("Data"), { QStringLiteral("Data"), Descricao, QStringLiteral("Repete") } };
+    d.politica.niveisSemExclusao = { 5 };
+    d.politica.mensagemSemExclusao = kSemPermissao;
+    d.auditoria = AuditoriaPelaPolitica(
+        contexto, &CSecurityPolicy::IsAuditing_Feriados, QStringLiteral("FERIADOS"),
+        [](const QVariantMap &l) -> QString {
+            return QStringLiteral("INC/ALT FERIADO DESC:") + Campo(l, Descricao);
+        },
+        [](const QVariantMap &l) -> QString {
+            return QStringLiteral("DEL FERIADO:") + Campo(l, QStringLiteral("COD_FERIADO"))
+                + QStringLiteral(" DESC:") + Campo(l, Descricao);
+        });
+    return d;
+}
+
+} // namespace
+
+frmCadFeriados::frmCadFeriados(ContextoCliente &contexto, QWidget *parent)
+    : frmCadastro(contexto.Conexao(), DescricaoFeriados(contexto), parent)
+{
+    setObjectName(QStringLiteral("frmCadFeriados"));
+    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
+
+    Label1 = new QLabel(fraPrincipal);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    modInternacional::DefinirTag(*Label1, kData);
+    dtpData = new QDateEdit(fraPrincipal);
+    dtpData->setObjectName(QStringLiteral("dtpData"));
+    dtpData->setCalendarPopup(true);
+    chkRepete = new QCheckBox(fraPrincipal);
+    chkRepete->setObjectName(QStringLiteral("chkRepete"));
+    modInternacional::DefinirTag(*chkRepete, kRepete);
+    Label2 = new QLabel(fraPrincipal);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    modInternacional::DefinirTag(*Label2, kDescricao);
+    txtDescricao = new QLineEdit(fraPrincipal);
+    txtDescricao->setObjectName(QStringLiteral("txtDescricao"));
+    txtDescricao->setMaxLength(kTamanho);
+
+    auto *grade = new QGridLayout(fraPrincipal);
+    grade->addWidget(Label1, 0, 0);
+    grade->addWidget(dtpData, 0, 1);
+    grade->addWidget(chkRepete, 1, 1, 1, 2);
+    grade->addWidget(Label2, 2, 0);
+    grade->addWidget(txtDescricao, 2, 1, 1, 2);
+    grade->setColumnStretch(2, 1);
+
+    connect(chkRepete, &QCheckBox::toggled, this, &frmCadFeriados::AplicarFormato);
+
+    Vinculos.Adicionar(QStringLiteral("Data"), dtpData, VinculoCampos::Tipo::Data);
+    Vinculos.Adicionar(Descricao, txtDescricao);
+    Vinculos.Adicionar(QStringLiteral("Repete"), chkRepete, VinculoCampos::Tipo::SimNao);
+
+    IniciarBarra();
+    lBar().DefinirNivelOperador(contexto.Sessao().NivelDeAcesso);
+    lBar().strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
+    lBar().AdicionaProcura(Descricao, modInternacional::CarregarTexto(kProcuraDescricao));
+    modInternacional::TraduzirFormulario(*this);
+    resize(sizeHint().expandedTo(QSize(580, 0)));
+}
+
+void frmCadFeriados::AplicarFormato()
+{
+    dtpData->setDisplayFormat(
+        chkRepete->isChecked() ? QStringLiteral("dd/MM") : QStringLiteral("dd/MM/yyyy"));
+}
+
+void frmCadFeriados::Read()
+{
+    frmCadastro::Read();
+    AplicarFormato();
+}
+
+void frmCadFeriados::Clear()
+{
+    frmCadastro::Clear();
+    AplicarFormato();
+}
+
+void frmCadFeriados::BeforeUpdate(bool &cancelar)
+{
+    txtDescricao->setFocus();
+    txtDescricao->setText(txtDescricao->text().trimmed());
+    if (txtDescricao->text().isEmpty()) {
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kSemDescricao),
+            modGlobal::vbExclamation, modInternacional::CarregarTexto(kTitulo));
+        cancelar = true;
+    }
+    // The audit entry is the bar's, written with the row.
+}

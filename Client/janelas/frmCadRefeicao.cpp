@@ -1,0 +1,310 @@
+#include "frmCadRefeicao.h"
+
+#include "ContextoCliente.h"
+#include "GradeFilhos.h"
+
+#include <shared/modGlobal.h>
+#include <shared/modInternacional.h>
+#include <shared/modInternacionalJanelas.h>
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::database::ErroBanco;
+
+namespace {
+
+constexpr qint32 kTitulo = 13573;
+constexpr qint32 kDescricao = 402;
+constexpr qint32 kDescricaoInvalida = 404;
+constexpr qint32 kProcuraDescricao = 408;
+constexpr qint32 kInicio = 13582;
+constexpr qint32 kFim = 13583;
+constexpr qint32 kHorarioInvalido = 13575;
+constexpr qint32 kLocais = 13586;
+constexpr int kTamanho = 50;
+// A time of day typed digit by digit; nothing typed shows "__:__:__".
+const QString MascaraHora = QStringLiteral("99:99:99;_");
+const QString HoraVazia = QStringLiteral("__:__:__");
+
+DescricaoCadastro DescricaoRefeicoes()
+{
+    return { QStringLiteral("Refeicoes"), QStringLiteral("Codigo"), QStringLiteral("Codigo"),
+        { QStringLiteral("Descricao"), QStringLiteral("HoraInicio"), QStringLiteral("HoraFim") } };
+}
+
+void Recusar(qint32 id, QWidget *foco)
+{
+    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbCritical,
+        std::nullopt, modInternacional::CarregarTexto(kTitulo), -1);
+    foco->setFocus();
+}
+
+QLineEdit *CaixaHora(QWidget *pai, const char *nome)
+{
+    auto *c = new QLineEdit(pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    c->setInputMask(MascaraHora);
+    return c;
+}
+
+} // namespace
+
+frmCadRefeicao::frmCadRefeicao(ContextoCliente &contexto, QWidget *parent)
+    : frmCadastro(contexto.Conexao(), DescricaoRefeicoes(), parent)
+    , m_contexto(contexto)
+    , m_locais(
+          { { QStringLiteral("COD_LOCAL"), {}, true }, { QStringLiteral("Descricao"), QString() } },
+          false)
+{
+    setObjectName(QStringLiteral("frmCadRefeicao"));
+    modInternacional::DefinirTag(*this, kTitulo);
+
+    lblDescricao = new QLabel(fraPrincipal);
+    lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
+    modInternacional::DefinirTag(*lblDescricao, kDescricao);
+    txtDescricao = new QLineEdit(fraPrincipal);
+    txtDescricao->setObjectName(QStringLiteral("txtDescricao"));
+    txtDescricao->setMaxLength(kTamanho);
+    lblInicio = new QLabel(fraPrincipal);
+    lblInicio->setObjectName(QStringLiteral("lblInicio"));
+    modInternacional::DefinirTag(*lblInicio, kInicio);
+    mtxtHorarioInicio = CaixaHora(fraPrincipal, "mtxtHorarioInicio");
+    lblFim = new QLabel(fraPrincipal);
+    lblFim->setObjectName(QStringLiteral("lblFim"));
+    modInternacional::DefinirTag(*lblFim, kFim);
+    mtxtHorarioFim = CaixaHora(fraPrincipal, "mtxtHorarioFim");
+
+    fraLocaisAcesso = new QGroupBox(fraPrincipal);
+    fraLocaisAcesso->setObjectName(QStringLiteral("fraLocaisAcesso"));
+    modInternacional::DefinirTag(*fraLocaisAcesso, kLocais);
+    lstLocais = new QListView(fraLocaisAcesso);
+    lstLocais->setObjectName(QStringLiteral("lstLocais"));
+    PrepararLista(*lstLocais, m_locais, 1);
+    btnAdicionarLocal = new QPushButton(QStringLiteral("Adicionar Local"), fraPrincipal);
+    btnAdicionarLocal->setObjectName(QStringLiteral("btnAdicionarLocal"));
+    btnRemoverLocal = new QPushButton(QStringLiteral("Remover Local"), fraPrincipal);
+    btnRemoverLocal->setObjectName(QStringLiteral("btnRemoverLocal"));
+
+    auto *locais = new QVBoxLayout(fraLocaisAcesso);
+    locais->addWidget(lstLocais);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(btnAdicionarLocal);
+    botoes->addWidget(btnRemoverLocal);
+    botoes->addStretch();
+    locais->addLayout(botoes);
+
+    auto *grade = new QGridLayout(fraPrincipal);
+    grade->addWidget(lblDescricao, 0, 0);
+    grade->addWidget(txtDescricao, 0, 1, 1, 3);
+    grade->addWidget(lblInicio, 1, 0);
+    grade->addWidget(mtxtHorarioInicio, 1, 1);
+    grade->addWidget(lblFim, 1, 2);
+    grade->addWidget(mtxtHorarioFim, 1, 3);
+    grade->addWidget(fraLocaisAcesso, 2, 0, 1, 4);
+
+    connect(btnAdicionarLocal, &QPushButton::clicked, this, &frmCadRefeicao::AdicionarLocal);
+    connect(btnRemoverLocal, &QPushButton::clicked, this, &frmCadRefeicao::RemoverLocal);
+
+    Vinculos.Adicionar(QStringLiteral("Descricao"), txtDescricao);
+    Vinculos.Adicionar(
+        QStringLiteral("HoraInicio"), mtxtHorarioInicio, VinculoCampos::Tipo::Mascara);
+    Vinculos.Adicionar(QStringLiteral("HoraFim"), mtxtHorarioFim, VinculoCampos::Tipo::Mascara);
+
+    IniciarBarra();
+    lBar().DefinirNivelOperador(contexto.Sessao().NivelDeAcesso);
+    lBar().AdicionaProcura(
+        QStringLiteral("Descricao"), modInternacional::CarregarTexto(kProcuraDescricao));
+    modInternacional::TraduzirFormulario(*this);
+    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
+    resize(sizeHint().expandedTo(QSize(580, 0)));
+}
+
+void frmCadRefeicao::BloquearCampos(bool bloquear)
+{
+    Vinculos.Habilitar(!bloquear);
+    // The links change at once: only a stored meal, browsed, takes them.
+    const bool refeicao = bloquear && !lBar().Editando() && lBar().Registros().temAtual();
+    btnAdicionarLocal->setEnabled(refeicao);
+    btnRemoverLocal->setEnabled(refeicao && m_locais.Quantidade() > 0);
+}
+
+void frmCadRefeicao::PreencherLocais()
+{
+    const QVariant cod = lBar().Campo(QStringLiteral("Codigo"));
+    QList<QVariantMap> linhas;
+    if (!cod.isNull() && cod.isValid()) {
+        auto r = m_contexto.Conexao().consultar(
+            QStringLiteral("SELECT LocaisDeAcesso.COD_LOCAL, LocaisDeAcesso.Descricao "
+                           "FROM LocaisDeAcesso INNER JOIN LocaisRefeicao "
+                           "ON LocaisDeAcesso.COD_LOCAL = LocaisRefeicao.CodLocal "
+                           "WHERE LocaisRefeicao.CodRefeicao = ?"),
+            { cod });
+        if (!r.ok())
+            MostrarErroBanco(r.erro());
+        for (r.primeiro(); r.ok() && !r.eof(); r.proximo())
+            linhas << QVariantMap { { QStringLiteral("COD_LOCAL"),
+                                        r.inteiro(QStringLiteral("COD_LOCAL")) },
+                { QStringLiteral("Descricao"), r.texto(QStringLiteral("Descricao")) } };
+    }
+    m_locais.Definir(linhas);
+    btnRemoverLocal->setEnabled(btnAdicionarLocal->isEnabled() && m_locais.Quantidade() > 0);
+}
+
+void frmCadRefeicao::Read()
+{
+    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
+    Vinculos.Ler(lBar());
+    PreencherLocais();
+    BloquearCampos(true);
+}
+
+void frmCadRefeicao::Clear()
+{
+    Vinculos.Limpar();
+    m_locais.Limpar();
+    BloquearCampos(true);
+}
+
+void frmCadRefeicao::Editando()
+{
+    BloquearCampos(false);
+}
+
+void frmCadRefeicao::OnAddNewClick()
+{
+    BloquearCampos(false);
+    txtDescricao->setFocus();
+}
+
+void frmCadRefeicao::BeforeUpdate(bool &cancelar)
+{
+    cancelar = true;
+    // Blanks are a description; only an empty box is refused.
+    if (txtDescricao->text().isEmpty())
+        Recusar(kDescricaoInvalida, txtDescricao);
+    else if (mtxtHorarioInicio->displayText() == HoraVazia)
+        Recusar(kHorarioInvalido, mtxtHorarioInicio);
+    else if (mtxtHorarioFim->displayText() == HoraVazia)
+        Recusar(kHorarioInvalido, mtxtHorarioFim);
+    else
+        cancelar = false;
+}
+
+void frmCadRefeicao::Update()
+{
+    // The bar stores the row, once.
+    frmCadastro::Update();
+    BloquearCampos(true);
+}
+
+void frmCadRefeicao::AfterUpdate()
+{
+    // The meal is stored and browsed: it may take locations now.
+    BloquearCampos(true);
+    PreencherLocais();
+}
+
+void frmCadRefeicao::AfterDelete()
+{
+    BloquearCampos(true);
+}
+
+void frmCadRefeicao::AdicionarLocal()
+{
+    const QVariant cod = lBar().Campo(QStringLiteral("Codigo"));
+    if (lBar().Editando() || cod.isNull() || !cod.isValid())
+        return;
+    if (m_adicionar)
+        m_adicionar->close();
+    m_adicionar = new frmAdicionarLocalRef(m_contexto, cod.toInt(), *this);
+    m_adicionar->show();
+}
+
+void frmCadRefeicao::RemoverLocal()
+{
+    const int linha = LinhaSelecionada(*lstLocais);
+    if (linha < 0 || linha >= m_locais.Quantidade())
+        return;
+    const QVariant local = m_locais.Linha(linha).value(QStringLiteral("COD_LOCAL"));
+    const QVariant refeicao = lBar().Campo(QStringLiteral("Codigo"));
+    m_locais.Remover(linha);
+    const auto e = m_contexto.Conexao().executar(
+        QStringLiteral("DELETE FROM LocaisRefeicao WHERE CodLocal = ? AND CodRefeicao = ?"),
+        { local, refeicao });
+    if (!e.erro.ok()) {
+        MostrarErroBanco(e.erro);
+        // The list shows what the database holds.
+        PreencherLocais();
+    }
+    btnRemoverLocal->setEnabled(btnAdicionarLocal->isEnabled() && m_locais.Quantidade() > 0);
+}
+
+frmAdicionarLocalRef::frmAdicionarLocalRef(
+    ContextoCliente &contexto, qint32 codRefeicao, frmCadRefeicao &cadastro)
+    : QDialog(&cadastro)
+    , m_contexto(contexto)
+    , m_codRefeicao(codRefeicao)
+    , m_cadastro(&cadastro)
+{
+    setObjectName(QStringLiteral("frmAdicionarLocalRef"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Adicionar Local"));
+    frmLocais = new QGroupBox(this);
+    frmLocais->setObjectName(QStringLiteral("frmLocais"));
+    cboLocais = new QComboBox(frmLocais);
+    cboLocais->setObjectName(QStringLiteral("cboLocais"));
+    btnSalvar = new QPushButton(QStringLiteral("Salvar"), frmLocais);
+    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), frmLocais);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+
+    auto *grade = new QGridLayout(frmLocais);
+    grade->addWidget(cboLocais, 0, 0, 1, 2);
+    grade->addWidget(btnSalvar, 1, 0);
+    grade->addWidget(btnCancelar, 1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frmLocais);
+
+    connect(btnSalvar, &QPushButton::clicked, this, &frmAdicionarLocalRef::Salvar);
+    connect(btnCancelar, &QPushButton::clicked, this, &QWidget::close);
+
+    auto r = m_contexto.Conexao().consultar(
+        QStringLiteral("SELECT COD_LOCAL, Descricao FROM LocaisDeAcesso "
+                       "WHERE COD_LOCAL NOT IN "
+                       "(SELECT CodLocal FROM LocaisRefeicao WHERE CodRefeicao = ?) "
+                       "ORDER BY Descricao"),
+        { m_codRefeicao });
+    if (!r.ok())
+        MostrarErroBanco(r.erro());
+    for (r.primeiro(); r.ok() && !r.eof(); r.proximo())
+        cboLocais->addItem(
+            r.texto(QStringLiteral("Descricao")), r.inteiro(QStringLiteral("COD_LOCAL")));
+    btnSalvar->setEnabled(cboLocais->count() > 0);
+    if (cboLocais->count() > 0)
+        cboLocais->setCurrentIndex(0);
+    setFixedSize(sizeHint().expandedTo(QSize(255, 0)));
+}
+
+void frmAdicionarLocalRef::Salvar()
+{
+    if (cboLocais->currentIndex() < 0)
+        return;
+    const auto e = m_contexto.Conexao().executar(
+        QStringLiteral("INSERT INTO LocaisRefeicao (CodLocal, CodRefeicao) VALUES (?, ?)"),
+        { cboLocais->currentData(), m_codRefeicao });
+    if (!e.erro.ok()) {
+        MostrarErroBanco(e.erro);
+        return;
+    }
+    if (m_cadastro)
+        m_cadastro->PreencherLocais();
+    close();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ModeloGradeFilhos.h"
+#include "frmCadastro.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class ContextoCliente;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class frmAdicionarLocalRef;
+
+// The meal windows (Refeicoes): a description with a start and an end time,
+// and the access locations where the meal is served. The location links are
+// written the moment the operator adds or removes one, outside the bar's
+// edit, and only while a stored meal is browsed.
+class frmCadRefeicao : public frmCadastro
+{
+    Q_OBJECT
+
+public:
+    explicit frmCadRefeicao(ContextoCliente &contexto, QWidget *parent = nullptr);
+
+    QLabel *lblDescricao;
+    QLineEdit *txtDescricao;
+    QLabel *lblInicio;
+    QLineEdit *mtxtHorarioInicio;
+    QLabel *lblFim;
+    QLineEdit *mtxtHorarioFim;
+    QGroupBox *fraLocaisAcesso;
+    QListView *lstLocais;
+    QPushButton *btnAdicionarLocal;
+    QPushButton *btnRemoverLocal;
+
+    // The meal's locations: COD_LOCAL (hidden) and Descricao.
+    ModeloGradeFilhos &Locais() { return m_locais; }
+    // The add-location window last opened, while it is open.
+    frmAdicionarLocalRef *JanelaAdicionar() const { return m_adicionar; }
+
+    // Refills the list with the locations of the meal shown now.
+    void PreencherLocais();
+
+    void Read() override;
+    void Clear() override;
+    void Editando() override;
+    void OnAddNewClick() override;
+    void BeforeUpdate(bool &cancelar) override;
+    void Update() override;
+    void AfterUpdate() override;
+    void AfterDelete() override;
+
+private:
+    void BloquearCampos(bool bloquear);
+    void AdicionarLocal();
+    void RemoverLocal();
+
+    ContextoCliente &m_contexto;
+    ModeloGradeFilhos m_locais;
+    QPointer<frmAdicionarLocalRef> m_adicionar;
+};
+
+// Adds one access location, of those the meal has not yet, to a meal.
+class frmAdicionarLocalRef : public QDialog
+{
+    Q_OBJECT
+
+public:
+    frmAdicionarLocalRef(ContextoCliente &contexto, qint32 codRefeicao, frmCadRefeicao &cadastro);
+
+    QGroupBox *frmLocais;
+    QComboBox *cboLocais;
+    QPushButton *btnSalvar;
+    QPushButton *btnCancelar;
+
+    // The meal the location goes to: the one shown when the window opened.
+    qint32 CodRefeicao() const { return m_codRefeicao; }
+
+private:
+    void Salvar();
+
+    ContextoCliente &m_contexto;
+    qint32 m_codRefeicao;
+    QPointer<frmCadRefeicao> m_cadastro;
+};

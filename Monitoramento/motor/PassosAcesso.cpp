@@ -1,0 +1,764 @@
+// The wait for a card and the events met there, the reader entry routines,
+// the door routines, and the identification steps up to the decision.
+#include "PassosAcesso.h"
+
+#include "COLZarvo.h"
+#include "CZarvo.h"
+#include "ContextoMonitor.h"
+#include "EstadoZarvo.h"
+#include "IPessoaOnline.h"
+#include "IdentificacaoOnline.h"
+#include "RelogioZarvo.h"
+
+#include <CIntertravamento.h>
+#include <Conexao.h>
+#include <modInternacional.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr qint32 kParouDeResponder = 2824;
+constexpr qint32 kPedidoFuncao = 2829;
+constexpr qint32 kFalhaMensagemPadrao = 2830;
+constexpr qint32 kCartaoLeitor1 = 2831;
+constexpr qint32 kTextoCartao = 2832;
+constexpr qint32 kTextoSentido = 2833;
+constexpr qint32 kCartaoLeitor2 = 2835;
+constexpr qint32 kArrombadaPorta1 = 2839;
+constexpr qint32 kArrombadaPorta2 = 2841;
+constexpr qint32 kPessoaIdentificada = 2843;
+constexpr qint32 kSemSenhaCadastrada = 2845;
+constexpr qint32 kRetryCfgEntrada = 2822;
+constexpr qint32 kErroMensagemPadrao = 2872;
+constexpr qint32 kNaoIdentificada = 2896;
+constexpr qint32 kIntertravamento = 2898;
+constexpr qint32 kFuncaoSemVisitantes = 2921;
+
+// Denial codes (the event types the console lists them under).
+constexpr qint32 kNegadoCartaoInvalido = 7;
+constexpr qint32 kNegadoBloqueado = 11;
+constexpr qint32 kNegado = 12;
+constexpr qint32 kNegadoIntertravamento = 22;
+
+// Entry types of the current event.
+constexpr qint32 kTeclado = 1;
+constexpr qint32 kLeitor1 = 2;
+constexpr qint32 kLeitor2 = 3;
+constexpr qint32 kSensor1 = 8;
+constexpr qint32 kSensor2 = 9;
+constexpr qint32 kSensor3 = 10;
+constexpr qint32 kListaLiberada = 98;
+constexpr qint32 kListaBloqueada = 99;
+
+constexpr qint32 kSentidoFuncao = 65;
+constexpr qint32 kSentidoB = 66;
+constexpr qint32 kSentidoC = 67;
+constexpr quint8 kSemFuncao = 255;
+
+constexpr qint32 kFalhasSemResposta = 10;
+constexpr qint64 kSegundosBiometrico = 15;
+constexpr qint64 kEsperaTecladoMs = 5000;
+
+QString texto(qint32 id)
+{
+    return modInternacional::CarregarTexto(id);
+}
+
+} // namespace
+
+PassosAcesso::PassosAcesso(COLZarvo &colecao)
+    : m_colecao(colecao)
+    , m_contexto(colecao.Contexto())
+{
+    const auto passo = [this](void (PassosAcesso::*metodo)(CZarvo &)) {
+        return [this, metodo](CZarvo &z) {
+            (this->*metodo)(z);
+        };
+    };
+    m_colecao.DefinirPasso(estEsperaCartao, passo(&PassosAcesso::esperaCartao));
+    m_colecao.DefinirPasso(estPassouCartao, passo(&PassosAcesso::passouCartao));
+    m_colecao.DefinirPasso(
+        estDesligaBipInfinitoPassouCartao, passo(&PassosAcesso::desligaBipPassouCartao));
+    m_colecao.DefinirPasso(estConfiguraApenasTeclado, passo(&PassosAcesso::configuraApenasTeclado));
+    m_colecao.DefinirPasso(estEsperaDefinicaoTeclado, passo(&PassosAcesso::esperaDefinicaoTeclado));
+    m_colecao.DefinirPasso(
+        estEnviaMensagemFuncionario, passo(&PassosAcesso::enviaMensagemFuncionario));
+    m_colecao.DefinirPasso(
+        estEnviaMensagemPadraoValidaAcesso, passo(&PassosAcesso::enviaMensagemPadraoValidaAcesso));
+    m_colecao.DefinirPasso(
+        estVerificaSeSolicitaSenhaOperador, passo(&PassosAcesso::verificaSeSolicitaSenhaOperador));
+    m_colecao.DefinirPasso(estValidaAcesso, passo(&PassosAcesso::validaAcesso));
+    m_colecao.DefinirPasso(estLiberaAcesso, passo(&PassosAcesso::liberaAcesso));
+    m_colecao.DefinirPasso(
+        estBipCurtoAcessoLiberadoValidaAcesso, passo(&PassosAcesso::bipCurtoLiberado));
+    m_colecao.DefinirPasso(
+        estEsperaParaMsgLiberadoValidaAcesso, passo(&PassosAcesso::esperaMsgLiberado));
+    m_colecao.DefinirPasso(
+        estDefineEstadosValidaAcesso, passo(&PassosAcesso::defineEstadosLiberado));
+    m_colecao.DefinirPasso(estBipCurtoNegadoValidaAcesso, passo(&PassosAcesso::bipCurtoNegado));
+    m_colecao.DefinirPasso(
+        estEsperaParaMsgNegadoValidaAcesso, passo(&PassosAcesso::esperaMsgNegado));
+    m_colecao.DefinirPasso(
+        estDefineEstadosNegadoValidaAcesso, passo(&PassosAcesso::defineEstadosNegado));
+    m_colecao.DefinirPasso(estEnviaBipLongoAcessoNegado, passo(&PassosAcesso::bipLongoNegado));
+    m_colecao.DefinirPasso(estEsperaParaMsgNegaAcesso, passo(&PassosAcesso::esperaMsgNegaAcesso));
+    m_colecao.DefinirPasso(estHabilitaLeitores, passo(&PassosAcesso::habilitaLeitores));
+    m_colecao.DefinirPasso(estLigaLedVermelhoZarvoNet3, passo(&PassosAcesso::pulsoRele2Negado));
+    m_colecao.DefinirPasso(estDesLigaLedVermelhoZarvoNet3, passo(&PassosAcesso::ledVermelhoNegado));
+    // The decision writes the reasons of its refusals to the console's trace.
+    if (auto *identificacao = dynamic_cast<IdentificacaoOnline *>(m_contexto.Identificacao()))
+        identificacao->DefinirGravarDebug(
+            [&console = m_colecao.Console()](const QString &linha) { console.GravarDebug(linha); });
+}
+
+PassosAcesso::~PassosAcesso()
+{
+    if (auto *identificacao = dynamic_cast<IdentificacaoOnline *>(m_contexto.Identificacao()))
+        identificacao->DefinirGravarDebug({});
+}
+
+// --- what the steps share ----------------------------------------------------
+
+QString PassosAcesso::Prefixo(const char *tag, const CZarvo &z)
+{
+    return QStringLiteral("(%1) (Zarvo: %2) ").arg(QLatin1String(tag)).arg(z.Numero);
+}
+
+QString PassosAcesso::LinhaCartao(const QString &prefixo, const CZarvo &z, qint32 id)
+{
+    return prefixo + texto(id) + QLatin1Char(' ') + texto(kTextoCartao) + QLatin1Char('[')
+        + z.Cartao().texto() + QStringLiteral("] ") + texto(kTextoSentido) + QLatin1Char('[')
+        + QString::number(z.SentidoCartao) + QLatin1Char(']');
+}
+
+void PassosAcesso::debug(const CZarvo &z, const char *tag, const QString &linha)
+{
+    m_colecao.Console().GravarDebug(Prefixo(tag, z) + linha);
+}
+
+qint64 PassosAcesso::tick() const
+{
+    return m_contexto.Relogio().tick();
+}
+
+std::shared_ptr<IPessoaOnline> PassosAcesso::pessoa(const CZarvo &z) const
+{
+    if (z.Leitor > 2)
+        return nullptr;
+    return std::dynamic_pointer_cast<IPessoaOnline>(z.Pessoa.at(z.Leitor));
+}
+
+void PassosAcesso::aceitarHabilitados(CZarvo &z)
+{
+    if (z.Leitor1Habilitado)
+        z.setAceitaLeitor(1, true);
+    if (z.Leitor2Habilitado)
+        z.setAceitaLeitor(2, true);
+}
+
+quint8 PassosAcesso::aceitarQualificados(CZarvo &z)
+{
+    const bool q1 = z.Leitor1Habilitado && !z.ZarvoBloqueado.at(1);
+    const bool q2 = z.Leitor2Habilitado && !z.ZarvoBloqueado.at(2);
+    if (q1)
+        z.setAceitaLeitor(1, true);
+    if (q2)
+        z.setAceitaLeitor(2, true);
+    if (q1 && q2)
+        return 2;
+    return q1 || !q2 ? 0 : 1;
+}
+
+void PassosAcesso::errosBanco(CZarvo &z, const char *tag, const QString &erro, bool conexaoPerdida)
+{
+    if (conexaoPerdida)
+        throw ErroBancoPasso(platform::database::ErroBanco::outro(
+            erro, platform::database::TipoErro::ConexaoPerdida));
+    debug(z, tag, QStringLiteral("ERRO: ") + erro);
+}
+
+// --- 27: waiting for a card --------------------------------------------------
+
+void PassosAcesso::esperaCartao(CZarvo &z)
+{
+    const QString prefixo = Prefixo("EsperaCartao", z);
+    // The link of the event library is kept alive; nothing else happens in
+    // such a visit.
+    if (z.HoraDeVerificarComunicacaoPingTCP()) {
+        if (z.EstadoEnviaTemplate != 0)
+            return;
+        if (z.VerificaComunicacaoPingTCP()) {
+            z.setProximoEstadoTCPOK(estEsperaCartao);
+            z.NumTimeOutsPingTCP = 0;
+        } else {
+            ++z.NumTimeOutsPingTCP;
+        }
+        return;
+    }
+    // A continuous beep left on after its door closed.
+    if (z.Leitor <= 2 && z.EstadoPorta.at(z.Leitor) == 0 && z.Bipando) {
+        z.Bipando = false;
+        z.setEstadoAtual(estEsperaCartao);
+        z.setProximoEstadoTCPOK(estEsperaCartao);
+        if (!z.DesligaBipInfinito()) {
+            z.Bipando = true;
+            z.setEstadoAtual(estEnviaConfiguracao);
+        }
+        return;
+    }
+    const bool templates = PassoTemplates && PassoTemplates(z);
+    z.setProcessandoTemplatesOnline(templates);
+    if (templates)
+        return;
+    if (!z.VerificarComunicacao()) {
+        const qint64 segundos = (tick() - z.TimeOutLumo) / 1000;
+        if (z.NumTimeOuts >= kFalhasSemResposta
+            && (!z.UsaBiometria || segundos > kSegundosBiometrico)) {
+            m_colecao.Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
+            m_colecao.Console().GravarDebug(prefixo + texto(kParouDeResponder));
+            z.JaRecolheuBilhetesOFF = false;
+            z.setEstadoAtual(estEnviaConfiguracao);
+        }
+        return;
+    }
+    z.TimeOutLumo = tick();
+    m_colecao.Emitir(EventosZarvo::ZarvoRespondeu, z);
+    const qint32 entrada = z.VerificaEstado();
+    if (z.VersaoSedmara && entrada != kSensor3 && entrada != kListaLiberada
+        && entrada != kListaBloqueada) {
+        z.IsListaBloqueadaZarvo = false;
+        z.IsListaLiberadaZarvo = false;
+    }
+    switch (entrada) {
+    case kListaLiberada:
+    case kListaBloqueada:
+        z.IsListaLiberadaZarvo = entrada == kListaLiberada;
+        z.IsListaBloqueadaZarvo = entrada == kListaBloqueada;
+        z.tipoEntrada = kLeitor1;
+        [[fallthrough]];
+    case kTeclado:
+    case kLeitor1:
+        TratarEntradaLeitor1(z, prefixo + texto(kPedidoFuncao),
+            prefixo + texto(kFalhaMensagemPadrao), LinhaCartao(prefixo, z, kCartaoLeitor1));
+        return;
+    case kLeitor2:
+        TratarEntradaLeitor2(z, LinhaCartao(prefixo, z, kCartaoLeitor2));
+        return;
+    case kSensor1:
+    case kSensor2:
+        eventoSensor(z, prefixo);
+        return;
+    case kSensor3:
+        // Only the housing sensor of a ZarvoAcesso2 is input 10 here; on
+        // other terminals the report is dropped, or it would come back at
+        // every visit.
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        if (z.ZarvoAcesso2) {
+            if (RegistrarStatusTamper)
+                RegistrarStatusTamper(z, z.SentidoCartao);
+            z.SentidoCartao = -1;
+        }
+        return;
+    case CZarvo::EstadoSemResposta:
+        return;
+    default:
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        if (!z.Catraca && !z.IsTorniquete)
+            tratarPortaAberta(z);
+        return;
+    }
+}
+
+void PassosAcesso::eventoSensor(CZarvo &z, const QString &prefixo)
+{
+    if (z.tipoEntrada == kSensor1 && z.BotaoExternoColetor != 0) {
+        // The collector's external button: a live press releases, a queued
+        // one is stale.
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        else
+            z.setEstadoAtual(EstReceberInformacoes);
+        return;
+    }
+    if (VerificarArrombamento(z)) {
+        m_colecao.Console().GravarDebug(
+            prefixo + texto(z.PortaAcionadaATM == 1 ? kArrombadaPorta1 : kArrombadaPorta2));
+        return;
+    }
+    if (VerificarPortaFechada(z))
+        return;
+    if (z.VeioDaFila)
+        z.RemoverDaFila();
+    z.setEstadoAtual(estEnviaConfigEntrada);
+    aceitarHabilitados(z);
+}
+
+// --- the door routines -------------------------------------------------------
+
+std::optional<PassosAcesso::PortaSensor> PassosAcesso::portaDoSensor(const CZarvo &z) const
+{
+    PortaSensor p;
+    if (z.Porta1Sensor != 0 && z.Porta1Sensor == z.tipoEntrada)
+        p.porta = 1;
+    else if (z.Porta2Sensor != 0 && z.Porta2Sensor == z.tipoEntrada)
+        p.porta = 2;
+    else
+        return std::nullopt;
+    if (z.Leitor1Porta == p.porta && z.Leitor2Porta == p.porta)
+        p.leitor = 0;
+    else if (z.Leitor1Porta == p.porta)
+        p.leitor = 1;
+    else if (z.Leitor2Porta == p.porta)
+        p.leitor = 2;
+    else
+        return std::nullopt;
+    return p;
+}
+
+bool PassosAcesso::portaHabilitada(const CZarvo &z, quint8 leitor) const
+{
+    switch (leitor) {
+    case 0:
+        return z.Leitor1Habilitado || z.Leitor2Habilitado;
+    case 1:
+        return z.Leitor1Habilitado;
+    default:
+        return z.Leitor2Habilitado;
+    }
+}
+
+bool PassosAcesso::VerificarArrombamento(CZarvo &z)
+{
+    const auto p = portaDoSensor(z);
+    if (!p)
+        return false;
+    const quint8 r = p->leitor;
+    const bool jaAberta
+        = r != 0 ? z.EstadoPorta.at(r) == 1 : z.EstadoPorta.at(1) == 1 && z.EstadoPorta.at(2) == 1;
+    if (jaAberta)
+        return false;
+    const qint32 estado = z.EstadoPorta.at(r != 0 ? r : 1);
+    if (!portaHabilitada(z, r) || z.SentidoCartao != z.NivelSensorAberto() || estado != 0
+        || z.Catraca)
+        return false;
+    if (z.VeioDaFila)
+        z.RemoverDaFila();
+    quint8 bloquear = 0;
+    z.PortaAcionadaATM = p->porta;
+    if (r != 0) {
+        z.Leitor = r;
+        z.setAceitaLeitor(r, false);
+        z.ZarvoBloqueado.at(r) = true;
+        z.EstadoPorta.at(r) = 1;
+        const quint8 outro = COLZarvo::OutroLeitor(r);
+        bloquear = z.ZarvoBloqueado.at(outro) ? 0 : r;
+    } else {
+        z.Leitor = 1;
+        for (quint8 i : { 1, 2 }) {
+            z.setAceitaLeitor(i, false);
+            z.ZarvoBloqueado.at(i) = true;
+            z.EstadoPorta.at(i) = 1;
+        }
+    }
+    m_colecao.Emitir(EventosZarvo::Arrombamento, z);
+    z.setEstadoAtual(estEnviaMensagemPadraoArrombamento);
+    z.setProximoEstadoTCPOK(estEnviaMensagemPadraoArrombamento);
+    if (!z.EnviaConfigBloqueio(bloquear))
+        z.setEstadoAtual(estEnviaConfiguracao);
+    return true;
+}
+
+bool PassosAcesso::VerificarPortaFechada(CZarvo &z)
+{
+    const auto p = portaDoSensor(z);
+    if (!p)
+        return false;
+    const quint8 r = p->leitor;
+    const quint8 releConfigurado = p->porta == 1 ? z.Porta1Rele : z.Porta2Rele;
+    const quint8 rele = releConfigurado == 1 || releConfigurado == 2 ? releConfigurado : 0;
+    const bool jaFechada
+        = r != 0 ? z.EstadoPorta.at(r) == 0 : z.EstadoPorta.at(1) == 0 && z.EstadoPorta.at(2) == 0;
+    if (jaFechada)
+        return false;
+    const qint32 estado = z.EstadoPorta.at(r != 0 ? r : 1);
+    if (!portaHabilitada(z, r) || z.SentidoCartao != z.NivelSensorFechado() || estado != 1
+        || z.Catraca)
+        return false;
+    if (z.VeioDaFila)
+        z.RemoverDaFila();
+    m_colecao.Emitir(EventosZarvo::PortaFechada, z);
+    z.PortaAcionadaATM = 0;
+    for (quint8 i : { 1, 2 }) {
+        if (r != 0 && i != r)
+            continue;
+        z.EstadoPorta.at(i) = 0;
+        z.ZarvoBloqueado.at(i) = false;
+        z.setAceitaLeitor(i, true);
+    }
+    if (rele != 0) {
+        z.setProximoEstadoTCPOK(z.EstadoAtual());
+        if (!z.DesativaRele(rele))
+            z.setEstadoAtual(estEnviaConfiguracao);
+    }
+    return true;
+}
+
+void PassosAcesso::tratarPortaAberta(CZarvo &z)
+{
+    quint8 r = 0;
+    if (z.EstadoPorta.at(1) == 1)
+        r = 1;
+    else if (z.EstadoPorta.at(2) == 1)
+        r = 2;
+    else
+        return;
+    const qint32 porta = r == 1 ? z.Leitor1Porta : z.Leitor2Porta;
+    const bool mesmaPorta = z.Leitor1Porta == z.Leitor2Porta;
+    bool enviado = false;
+    if (z.ZarvoBloqueado.at(r)) {
+        z.setEstadoAtual(estEsperaFecharPortaBlq);
+        z.setProximoEstadoTCPOK(estEsperaFecharPortaBlq);
+        z.Bipando = false;
+        quint8 bloquear = 0;
+        if (mesmaPorta) {
+            for (quint8 i : { 1, 2 }) {
+                z.setAceitaLeitor(i, false);
+                z.ZarvoBloqueado.at(i) = true;
+                z.EstadoPorta.at(i) = 1;
+            }
+            z.Leitor = 1;
+        } else {
+            z.setAceitaLeitor(r, false);
+            z.ZarvoBloqueado.at(r) = true;
+            z.EstadoPorta.at(r) = 1;
+            z.Leitor = r;
+            bloquear = z.ZarvoBloqueado.at(COLZarvo::OutroLeitor(r)) ? 0 : r;
+        }
+        z.PortaAcionadaATM = quint8(porta);
+        enviado = z.EnviaConfigBloqueio(bloquear);
+    } else {
+        z.setEstadoAtual(estEsperaFecharPorta);
+        z.setProximoEstadoTCPOK(estEsperaFecharPorta);
+        for (quint8 i : { 1, 2 })
+            z.setAceitaLeitor(i, portaHabilitada(z, i) && !z.ZarvoBloqueado.at(i));
+        const quint8 leitor = mesmaPorta ? 1 : r;
+        if (mesmaPorta)
+            z.ZarvoBloqueado.at(1) = z.ZarvoBloqueado.at(2) = false;
+        else
+            z.ZarvoBloqueado.at(r) = false;
+        z.EstadoPorta.at(leitor) = 1;
+        if (mesmaPorta)
+            z.EstadoPorta.at(2) = 1;
+        z.Leitor = leitor;
+        z.PortaAcionadaATM = quint8(porta);
+        z.UltimoEvento.at(leitor) = tick();
+        enviado = z.EnviaCfgEntrada(2);
+    }
+    if (!enviado)
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+// --- the reader entry routines -----------------------------------------------
+
+void PassosAcesso::TratarEntradaLeitor1(CZarvo &z, const QString &linhaFuncao,
+    const QString &linhaFalhaPadrao, const QString &linhaCartao)
+{
+    if (z.VeioDaFila)
+        z.RemoverDaFila();
+    z.Leitor = 1;
+    if (z.SentidoCartao == kSentidoFuncao) {
+        if (!z.PossuiFuncaoHabilitada) {
+            aceitarHabilitados(z);
+            z.setEstadoAtual(estEnviaConfigEntrada);
+            return;
+        }
+        m_colecao.Console().GravarDebug(linhaFuncao);
+        z.setEstadoAtual(estPreparaFuncao);
+        z.setAceitaLeitor(2, false);
+        return;
+    }
+    z.FuncaoAtivaATM = kSemFuncao;
+    if (z.tipoEntrada != kTeclado || z.TecladoHabilitado) {
+        if (z.SolicitaEntradaSaida) {
+            z.setEstadoAtual(estConfiguraApenasTeclado);
+            z.setProximoEstadoTCPOK(estConfiguraApenasTeclado);
+            if (!z.EnviaMensagem(7))
+                z.setEstadoAtual(estEnviaConfiguracao);
+            return;
+        }
+        m_colecao.Console().GravarDebug(linhaCartao);
+        m_colecao.Emitir(EventosZarvo::PassouCartao, z);
+        z.setEstadoAtual(estPassouCartao);
+        z.setAceitaLeitor(1, false);
+        z.setAceitaLeitor(2, false);
+        return;
+    }
+    // Digits typed at a terminal whose keypad is not in use.
+    if (z.EnviaMensagem(0)) {
+        aceitarHabilitados(z);
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        z.setProximoEstadoTCPOK(estEnviaConfigEntrada);
+    } else {
+        m_colecao.Console().GravarDebug(linhaFalhaPadrao);
+        z.setEstadoAtual(estEnviaConfiguracao);
+    }
+}
+
+void PassosAcesso::TratarEntradaLeitor2(CZarvo &z, const QString &linhaCartao)
+{
+    if (z.VeioDaFila)
+        z.RemoverDaFila();
+    m_colecao.Console().GravarDebug(linhaCartao);
+    m_colecao.Emitir(EventosZarvo::PassouCartao, z);
+    z.Leitor = 2;
+    z.setEstadoAtual(estPassouCartao);
+    z.setAceitaLeitor(1, false);
+    z.setAceitaLeitor(2, false);
+    z.FuncaoAtivaATM = kSemFuncao;
+}
+
+// --- 30, 31: the entry-or-exit question at the keypad -------------------------
+
+void PassosAcesso::configuraApenasTeclado(CZarvo &z)
+{
+    if (z.NumTimeOuts >= m_contexto.LimiteTimeOuts) {
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    if (z.HabilitaTeclado()) {
+        z.NumTimeOuts = 0;
+        z.UltimoEvento.at(1) = tick() + kEsperaTecladoMs;
+        z.setEstadoAtual(estEsperaDefinicaoTeclado);
+        z.setProximoEstadoTCPOK(estEsperaDefinicaoTeclado);
+        return;
+    }
+    ++z.NumTimeOuts;
+    debug(z, "EstadoConfiguraApenasTeclado",
+        texto(kRetryCfgEntrada) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+}
+
+void PassosAcesso::esperaDefinicaoTeclado(CZarvo &z)
+{
+    if (tick() > z.UltimoEvento.at(1)) {
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        return;
+    }
+    const qint32 entrada = z.VerificaEstado();
+    if (entrada == CZarvo::EstadoNadaAProcessar)
+        return;
+    const bool sentidoValido = z.SentidoCartao == 0 || z.SentidoCartao == 1
+        || z.SentidoCartao == kSentidoB || z.SentidoCartao == kSentidoC;
+    if (entrada < kTeclado || entrada > kLeitor2 || !sentidoValido) {
+        // The answer is no direction: the question ends, the event with it.
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        return;
+    }
+    if (z.FuncaoAtivaATM == kSemFuncao) {
+        const QString prefixo = Prefixo("EsperaDefinicaoTeclado", z);
+        TratarEntradaLeitor1(z, prefixo + texto(kPedidoFuncao),
+            prefixo + texto(kFalhaMensagemPadrao), LinhaCartao(prefixo, z, kCartaoLeitor1));
+        return;
+    }
+    if (z.VeioDaFila)
+        z.RemoverDaFila();
+    m_colecao.Emitir(EventosZarvo::PassouCartao, z);
+    m_colecao.Console().GravarDebug(
+        LinhaCartao(Prefixo("EsperaCartaoFuncao", z), z, kCartaoLeitor1));
+    if (z.EnviaMensagem(0)) {
+        z.setEstadoAtual(estPassouCartao);
+        z.setProximoEstadoTCPOK(estPassouCartao);
+        z.setAceitaLeitor(1, false);
+        z.setAceitaLeitor(2, false);
+    } else {
+        debug(z, "EnviaMensagemPadraoCartaoFuncao", texto(kErroMensagemPadrao));
+        z.setEstadoAtual(estEnviaConfiguracao);
+    }
+}
+
+// --- 28: identification, interlock, visit, function key, password ------------
+
+bool PassosAcesso::VerificarIntertravamento(CZarvo &z)
+{
+    const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor == 2 ? z.Leitor2Porta : 0;
+    if (porta != 1 && porta != 2)
+        return true;
+    CIntertravamento intertravamento;
+    intertravamento.Create(m_contexto.Conexao());
+    if (const auto erro = intertravamento.CarregarIntertravamentos(z.Numero, quint8(porta));
+        !erro.ok())
+        throw ErroBancoPasso(erro);
+    for (const CIntertravamentoPorta &p : intertravamento.Portas()) {
+        const CZarvo *outro = m_colecao.ZarvoPorNumero(p.NumeroZarvo);
+        if (outro == nullptr)
+            continue;
+        const bool ocioso = outro->EstadoAtual() == estEnviaConfiguracao
+            || outro->EstadoAtual() == estEsperaCartao;
+        if ((outro->Leitor1Porta == p.Porta || outro->Leitor2Porta == p.Porta) && !ocioso)
+            return false;
+    }
+    return true;
+}
+
+void PassosAcesso::recusar(CZarvo &z, qint32 tipo, qint32 id)
+{
+    m_colecao.Console().AcessoNegado(tipo, z);
+    const bool comCartao = tipo == kNegadoCartaoInvalido || tipo == kNegadoIntertravamento;
+    QString linha = Prefixo("PassouCartao", z) + texto(id);
+    if (comCartao)
+        linha += QLatin1Char(' ') + texto(kTextoCartao) + QLatin1Char('[') + z.Cartao().texto()
+            + QLatin1Char(']');
+    m_colecao.Console().GravarDebug(linha);
+    if (comCartao && z.Leitor <= 2)
+        z.Pessoa.at(z.Leitor).reset();
+    NegaAcesso(z, tipo);
+}
+
+void PassosAcesso::passouCartao(CZarvo &z)
+{
+    z.setCartaoUrna(z.Cartao());
+    z.TipoEntradaUrna = z.tipoEntrada;
+    z.LeitorPassouCartaoCatracaUrna = quint8(z.tipoEntrada);
+    if (!VerificarIntertravamento(z)) {
+        recusar(z, kNegadoIntertravamento, kIntertravamento);
+        return;
+    }
+    auto *fabrica = dynamic_cast<IFabricaPessoaOnline *>(m_contexto.Identificacao());
+    if (fabrica == nullptr)
+        throw std::logic_error("the monitor has no identification of persons");
+    std::shared_ptr<IPessoaOnline> p = fabrica->Nova();
+    const auto identificada = p->Create(z.Cartao(), z);
+    if (!identificada.ok())
+        throw ErroBancoPasso(identificada.erro());
+    if (!*identificada) {
+        recusar(z, kNegadoCartaoInvalido, kNaoIdentificada);
+        return;
+    }
+    if (z.Leitor > 2)
+        throw std::logic_error("a card passed at no reader");
+    z.Pessoa.at(z.Leitor) = p;
+    m_colecao.Console().GravarDebug(Prefixo("PassouCartao", z) + texto(kPessoaIdentificada)
+        + QLatin1Char('[') + p->Nome() + QLatin1Char(']'));
+    marcarVisita(z, *p);
+    const qint32 negado = p->Bloqueado() ? kNegadoBloqueado : kNegado;
+    const bool visitante = p->TipoPessoa() == IPessoaAcesso::Visitante;
+    if (z.FuncaoAtivaATM != kSemFuncao && visitante
+        && (z.FuncaoAtivaATM >= m_contexto.Funcoes.size()
+            || !m_contexto.Funcoes.at(z.FuncaoAtivaATM).PermitirVisitantes)) {
+        recusar(z, negado, kFuncaoSemVisitantes);
+        return;
+    }
+    if ((z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1) && z.SolicitarSenha) {
+        if (p->TemSenhaAcesso()) {
+            z.setAceitaLeitor(2, false);
+            z.setEstadoAtual(estEnviaMensagemSenhaAcesso);
+            return;
+        }
+        if (z.ControleSemSenha != 0) {
+            recusar(z, negado, kSemSenhaCadastrada);
+            return;
+        }
+    }
+    z.setEstadoAtual(estDesligaBipInfinitoPassouCartao);
+}
+
+void PassosAcesso::marcarVisita(CZarvo &z, const IPessoaOnline &p)
+{
+    if (z.Catraca || z.CatracaUrna || z.ColetorUrna || p.TipoPessoa() != IPessoaAcesso::Visitante)
+        return;
+    const bool mesmoPercurso = z.Leitor1AcessoA == z.Leitor2AcessoA
+        && z.Leitor1Local == z.Leitor2Local && z.tipoEntrada == kLeitor2 && !p.IgnorarRota()
+        && p.Destino() != -1;
+    const bool marca = mesmoPercurso || (z.tipoEntrada == kTeclado && z.SentidoCartao == kSentidoB)
+        || z.tipoEntrada == kLeitor1 || p.IgnorarRota();
+    if (!marca)
+        return;
+    // The program's one connection stays open: what a reopening would give
+    // (the stored settings) it already has.
+    const auto r = m_contexto.Conexao().executar(
+        QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE COD_VISITANTE = ? AND ? "
+                       "BETWEEN VALIDADE_INICIO AND VALIDADE_FIM"),
+        { 1, p.CodPessoa(), m_contexto.Relogio().agora() });
+    if (!r.ok())
+        throw ErroBancoPasso(r.erro);
+}
+
+// --- 29, 32, 33, 34: the person's message ------------------------------------
+
+void PassosAcesso::desligaBipPassouCartao(CZarvo &z)
+{
+    z.setEstadoAtual(estVerificaSeSolicitaSenhaOperador);
+    const auto p = pessoa(z);
+    if (!p || !p->ExisteMsg())
+        return;
+    const bool leitorMostra = z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1
+        || (!z.Leitor1Habilitado && z.tipoEntrada == kLeitor2);
+    if (!leitorMostra) {
+        p->setExisteMsg(false);
+        return;
+    }
+    z.setEstadoAtual(estEnviaMensagemFuncionario);
+    z.setProximoEstadoTCPOK(estEnviaMensagemFuncionario);
+    if (!z.DesligaBipInfinito())
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosAcesso::enviaMensagemFuncionario(CZarvo &z)
+{
+    z.setEstadoAtual(estVerificaSeSolicitaSenhaOperador);
+    z.setProximoEstadoTCPOK(estVerificaSeSolicitaSenhaOperador);
+    if (!z.EnviaMensagem(2))
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+namespace {
+
+// The person's message has been on the display for its time.
+bool mensagemVista(const IPessoaOnline &p, qint64 agora)
+{
+    return !p.ExisteMsg() || qAbs(agora - p.MsgInicio()) / 1000 >= p.TempoMsg();
+}
+
+} // namespace
+
+void PassosAcesso::enviaMensagemPadraoValidaAcesso(CZarvo &z)
+{
+    const auto p = pessoa(z);
+    if (p && !mensagemVista(*p, tick())) {
+        (void)z.ManterOnline();
+        return;
+    }
+    z.setEstadoAtual(estValidaAcesso);
+    if (!p || !p->ExisteMsg())
+        return;
+    z.setProximoEstadoTCPOK(estValidaAcesso);
+    if (!z.EnviaMensagem(0))
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosAcesso::verificaSeSolicitaSenhaOperador(CZarvo &z)
+{
+    const auto p = pessoa(z);
+    if (!p) {
+        z.setEstadoAtual(estEnviaMensagemPadraoValidaAcesso);
+        return;
+    }
+    if (!mensagemVista(*p, tick())) {
+        (void)z.ManterOnline();
+        return;
+    }
+    if (!p->SolicitarSenhaOperador()) {
+        z.setEstadoAtual(estEnviaMensagemPadraoValidaAcesso);
+        return;
+    }
+    z.setEstadoAtual(estSolicitandoSenhaOperador);
+    if (z.Leitor == 1 || (z.Leitor == 2 && !z.Leitor1Habilitado)) {
+        z.setProximoEstadoTCPOK(estSolicitandoSenhaOperador);
+        if (!z.EnviaMensagem(6))
+            z.setEstadoAtual(estEnviaConfiguracao);
+    }
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class COLZarvo;
+class CZarvo;
+class ContextoMonitor;
+class IPessoaOnline;
+
+// The online access road of a terminal, from the card read in state 27 to the
+// release or the denial and the access record: the wait for a card and the
+// reader, keypad and door events met there (27, 30, 31), identification,
+// interlock and the person's message (28, 29, 32, 33, 34), the decision and
+// the release (37, 38), the confirmation beeps and the recording (39 to 42,
+// 73, 74) and the denial with its display, long beep and wait (68, 69, 75,
+// 81, 82). One step per state and visit, entered into the collection's step
+// table by the constructor.
+//
+// Every queued event a step reads is taken off the queue exactly once in that
+// step, by the routine that handles it or by the step when nothing does.
+class PassosAcesso
+{
+public:
+    explicit PassosAcesso(COLZarvo &colecao);
+    ~PassosAcesso();
+    PassosAcesso(const PassosAcesso &) = delete;
+    PassosAcesso &operator=(const PassosAcesso &) = delete;
+
+    // The fingerprint-template job that state 27 gives its turn at every
+    // visit; true when it worked in this visit (the state then reads no
+    // event). None: there is no template job.
+    std::function<bool(CZarvo &)> PassoTemplates;
+    // What state 27 does with a housing-sensor report (input 10) of a
+    // ZarvoAcesso2 terminal, given the reported status. None: the report is
+    // only taken off the queue.
+    std::function<void(CZarvo &, qint32 status)> RegistrarStatusTamper;
+
+    // The door routines the other waiting states share (door forced, door
+    // closed): true when they recognised and handled the current sensor event,
+    // which they then took off the queue. Call VerificarArrombamento first.
+    bool VerificarArrombamento(CZarvo &z);
+    bool VerificarPortaFechada(CZarvo &z);
+    // The reader entry routines every card or keypad entry of a waiting
+    // terminal passes: the three debug lines are the caller's (function
+    // request, standard message not sent, card).
+    void TratarEntradaLeitor1(CZarvo &z, const QString &linhaFuncao,
+        const QString &linhaFalhaPadrao, const QString &linhaCartao);
+    void TratarEntradaLeitor2(CZarvo &z, const QString &linhaCartao);
+    // The denial of the current access with the given code (the event type
+    // AcessoNegado carried): the display, then the long beep and the wait.
+    void NegaAcesso(CZarvo &z, qint32 codigo);
+    // True when every other door of the interlocks of the current reader's
+    // door belongs to an idle terminal.
+    bool VerificarIntertravamento(CZarvo &z);
+    // The debug line of a card event: the prefix, the text, the card and
+    // its direction.
+    static QString LinhaCartao(const QString &prefixo, const CZarvo &z, qint32 texto);
+    // "(Tag) (Zarvo: N) ".
+    static QString Prefixo(const char *tag, const CZarvo &z);
+
+private:
+    // Door d (1, 2) of a sensor event and the reader r releasing it (0 both).
+    struct PortaSensor
+    {
+        quint8 porta = 0;
+        quint8 leitor = 0;
+    };
+    std::optional<PortaSensor> portaDoSensor(const CZarvo &z) const;
+    bool portaHabilitada(const CZarvo &z, quint8 leitor) const;
+
+    void esperaCartao(CZarvo &z); // 27
+    void eventoSensor(CZarvo &z, const QString &prefixo);
+    void tratarPortaAberta(CZarvo &z);
+    void configuraApenasTeclado(CZarvo &z); // 30
+    void esperaDefinicaoTeclado(CZarvo &z); // 31
+    void passouCartao(CZarvo &z); // 28
+    void marcarVisita(CZarvo &z, const IPessoaOnline &p);
+    void recusar(CZarvo &z, qint32 tipo, qint32 texto);
+    void desligaBipPassouCartao(CZarvo &z); // 29
+    void enviaMensagemFuncionario(CZarvo &z); // 32
+    void enviaMensagemPadraoValidaAcesso(CZarvo &z); // 33
+    void verificaSeSolicitaSenhaOperador(CZarvo &z); // 34
+
+    void validaAcesso(CZarvo &z); // 37
+    void liberaAcesso(CZarvo &z); // 38
+    void bipCurtoLiberado(CZarvo &z); // 39
+    void esperaMsgLiberado(CZarvo &z); // 74
+    void defineEstadosLiberado(CZarvo &z); // 40
+    void bipCurtoNegado(CZarvo &z); // 41
+    void esperaMsgNegado(CZarvo &z); // 73
+    void defineEstadosNegado(CZarvo &z); // 42
+    void bipLongoNegado(CZarvo &z); // 68
+    void esperaMsgNegaAcesso(CZarvo &z); // 75
+    void habilitaLeitores(CZarvo &z); // 69
+    void pulsoRele2Negado(CZarvo &z); // 81
+    void ledVermelhoNegado(CZarvo &z); // 82
+
+    // The record of a passage: GravaBilhete, the automatic export and the
+    // card return, and EnviarEmail when comEmail.
+    void gravarBilhete(CZarvo &z, bool comEmail);
+    void baixaAutomatica(CZarvo &z);
+    // EnviaMensagem(1) up to three times; false when none went out.
+    bool enviarMensagemSistema(CZarvo &z);
+    // The readers accepted again: every enabled one, or (qualificados) every
+    // enabled one that is not blocked; the entry configuration code of the
+    // set.
+    static void aceitarHabilitados(CZarvo &z);
+    static quint8 aceitarQualificados(CZarvo &z);
+    // A lost connection ends the step (the loop ends the program); any other
+    // error is written to the trace and the step goes on.
+    void errosBanco(CZarvo &z, const char *tag, const QString &erro, bool conexaoPerdida);
+    std::shared_ptr<IPessoaOnline> pessoa(const CZarvo &z) const;
+    void debug(const CZarvo &z, const char *tag, const QString &texto);
+    qint64 tick() const;
+
+    COLZarvo &m_colecao;
+    ContextoMonitor &m_contexto;
+};

@@ -1,0 +1,562 @@
+// The decision, the release, the confirmation beeps and the access record,
+// and the denial with its display, long beep and wait.
+#include "PassosAcesso.h"
+
+#include "COLZarvo.h"
+#include "CSecurityPolicy.h"
+#include "CZarvo.h"
+#include "ContextoMonitor.h"
+#include "EstadoZarvo.h"
+#include "IPessoaOnline.h"
+#include "RelogioZarvo.h"
+#include "modGlobal.h"
+
+#include <Conexao.h>
+#include <modInternacional.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr qint32 kErroReleUrna = 2849;
+constexpr qint32 kPessoa = 2850;
+constexpr qint32 kOrigem = 2851;
+constexpr qint32 kDestino = 2852;
+constexpr qint32 kAcessoLiberado = 2853;
+constexpr qint32 kErroSensoresGiro = 2854;
+constexpr qint32 kDadosControle = 2855;
+constexpr qint32 kErroLiberacao = 2856;
+constexpr qint32 kLeitorIncorreto = 2857;
+constexpr qint32 kTipoEntrada = 2858;
+constexpr qint32 kTipoPessoa = 2859;
+constexpr qint32 kBloqueadoPeriodo = 2222;
+constexpr qint32 kNegadoLinha1 = 1227;
+constexpr qint32 kSenhaInvalidaLinha2 = 1228;
+constexpr qint32 kErroRelogio = 2815;
+constexpr qint32 kRetryRelogio = 2816;
+
+constexpr qint32 kNegadoBloqueado = 11;
+constexpr qint32 kNegado = 12;
+constexpr qint32 kSenhaInvalida = 21;
+constexpr quint8 kTipoNegadoBloqueado = 13;
+constexpr qint32 kLeitor2 = 3;
+constexpr quint8 kSemFuncao = 255;
+constexpr quint8 kTempoIndefinido = 255;
+constexpr quint8 kCaractereDataHora = 254;
+
+// The release message's tries within one step.
+constexpr int kTentativasMensagem = 3;
+// How long the display shows a decision before the terminal goes on.
+constexpr qint64 kEsperaMensagemMs = 2000;
+// The confirmation beep is tried for this long; a failed try waits a little
+// before the next, so that a dead link is not hammered.
+constexpr qint64 kJanelaBipMs = 5000;
+constexpr int kPausaBipMs = 30;
+constexpr int kEsperaSedmaraMs = 500;
+constexpr int kPausaSedmaraMs = 40;
+
+QString texto(qint32 id)
+{
+    return modInternacional::CarregarTexto(id);
+}
+
+QString caractereDataHora()
+{
+    return QString(QChar(char16_t(kCaractereDataHora)));
+}
+
+// The display line of a message line by its alignment; nothing for an
+// alignment outside 1 to 3 (the line then stays as it was).
+std::optional<QString> linhaAlinhada(const QString &linha, int alinhamento)
+{
+    return modGlobal::LinhaDisplay(linha, alinhamento);
+}
+
+} // namespace
+
+// --- 37: the decision --------------------------------------------------------
+
+void PassosAcesso::validaAcesso(CZarvo &z)
+{
+    const std::shared_ptr<IPessoaOnline> p = pessoa(z);
+    if (!p)
+        throw std::logic_error("no person at the reader of the access");
+    const auto decisao = p->ValidaAcesso(z);
+    if (!decisao.ok()) {
+        // The access cannot be decided: it is refused.
+        errosBanco(z, "ValidaAcesso", decisao.erro().mensagem,
+            decisao.erro().tipo == platform::database::TipoErro::ConexaoPerdida);
+    }
+    const bool listaBloqueada = z.VersaoSedmara && z.IsListaBloqueadaZarvo;
+    const QString detalhes = QStringLiteral(" [") + p->Nome() + QStringLiteral("] ")
+        + texto(kOrigem) + QStringLiteral(" [") + QString::number(p->Origem())
+        + QStringLiteral("] ") + texto(kDestino) + QStringLiteral(" [")
+        + QString::number(p->Destino()) + QLatin1Char(']');
+    if (decisao.ok() && *decisao && !listaBloqueada) {
+        const bool visitanteNaUrna = p->TipoPessoa() == IPessoaAcesso::Visitante
+            && z.tipoEntrada == kLeitor2 && (z.CatracaUrna || z.ColetorUrna);
+        if (visitanteNaUrna) {
+            if (!z.AcionaRele(2)) {
+                debug(z, "ValidaAcesso", texto(kErroReleUrna));
+                z.setEstadoAtual(estEnviaConfiguracao);
+                return;
+            }
+            z.UltimoEvento.at(z.Leitor) = tick();
+            z.setEstadoAtual(estAguardaConfirmacaoUrna);
+            z.setProximoEstadoTCPOK(estAguardaConfirmacaoUrna);
+            return;
+        }
+        m_colecao.Emitir(EventosZarvo::AcessoLiberado, z);
+        debug(z, "ValidaAcesso",
+            texto(kAcessoLiberado) + QLatin1Char(' ') + texto(kPessoa) + detalhes);
+        const qint32 seguinte = z.IsTorniquete && z.ZarvoAcesso2
+            ? qint32(EstSinalizacaoSonoraTorniquete)
+            : qint32(estLiberaAcesso);
+        z.setEstadoAtual(seguinte);
+        const bool portaComum = z.Leitor1Porta == z.Leitor2Porta && z.Leitor1Porta != 0;
+        const bool mostra = z.Leitor == 1 || z.Catraca || z.ColetorUrna
+            || (z.Leitor == 2 && (z.VersaoSedmara || !portaComum));
+        if (mostra) {
+            const MensagemDisplay m = z.MensagemLiberado();
+            if (m.Linha1 == caractereDataHora())
+                z.setMsgLinha1(m.Linha1);
+            else if (const auto l1 = linhaAlinhada(m.Linha1, m.AlinhamentoL1))
+                z.setMsgLinha1(*l1);
+            if (const auto l2 = linhaAlinhada(m.Linha2, m.AlinhamentoL2))
+                z.setMsgLinha2(*l2);
+            z.MsgTempo = kTempoIndefinido;
+            z.setProximoEstadoTCPOK(seguinte);
+        } else if (z.Leitor1Porta == z.Leitor2Porta && z.Leitor == 2) {
+            z.setMsgLinha1(QString(16, QLatin1Char(' ')));
+            z.setMsgLinha2(QStringLiteral("Aguarde..."));
+            z.MsgTempo = kTempoIndefinido;
+            z.setProximoEstadoTCPOK(estLiberaAcesso);
+        } else {
+            return;
+        }
+        if (!enviarMensagemSistema(z))
+            z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    if (listaBloqueada) {
+        m_colecao.Console().GravarDebug(QStringLiteral("(ValidaAcesso ) (Zarvo: %1)  Identificação "
+                                                       "Bloqueada Lista Zarvo ")
+                                            .arg(z.Numero)
+            + texto(kPessoa) + detalhes);
+        m_colecao.Console().AcessoNegado(kNegadoBloqueado, z);
+        m_colecao.Console().GravaBilheteNegadoBloqueado(z, kTipoNegadoBloqueado);
+    } else {
+        m_colecao.Console().AcessoNegado(p->Bloqueado() ? kNegadoBloqueado : kNegado, z);
+        if (p->Bloqueado()) {
+            CSecurityPolicy &politica = m_contexto.Politica();
+            const std::optional<bool> auditando = politica.IsAuditing_AcessoNegado();
+            if (!auditando)
+                errosBanco(z, "ValidaAcesso", politica.UltimoErro().mensagem,
+                    politica.UltimoErro().tipo == platform::database::TipoErro::ConexaoPerdida);
+            // A row that could not be written is in the failure record; the
+            // denial goes on.
+            else if (*auditando)
+                (void)politica.AddAuditEntryAcessoNegado(QStringLiteral("ZARVOS"),
+                    QStringLiteral("ACESSO_NEG: Usuário Bloqueado (%1)").arg(p->CodPessoa()),
+                    p->Nome(), qint16(z.Numero));
+        }
+        const bool funcionario = p->TipoPessoa() == IPessoaAcesso::Funcionario;
+        const auto linhaD4 = [&](qint32 id) {
+            debug(z, "ValidaAcesso",
+                texto(id) + QLatin1Char(' ') + texto(kTipoEntrada) + QLatin1Char('[')
+                    + QString::number(z.TipoEntradaUrna) + QStringLiteral("] ") + texto(kTipoPessoa)
+                    + QLatin1Char('[') + QString::number(p->TipoPessoa()) + QLatin1Char(']'));
+        };
+        if (funcionario && p->isAcessoNegadoPeriodo())
+            linhaD4(kBloqueadoPeriodo);
+        else if (funcionario && (z.CatracaUrna || z.ColetorUrna))
+            linhaD4(kLeitorIncorreto);
+    }
+    NegaAcesso(z, p->Bloqueado() ? kNegadoBloqueado : kNegado);
+}
+
+bool PassosAcesso::enviarMensagemSistema(CZarvo &z)
+{
+    for (int tentativa = 0; tentativa < kTentativasMensagem; ++tentativa)
+        if (z.EnviaMensagem(1))
+            return true;
+    return false;
+}
+
+// --- 38: the release ---------------------------------------------------------
+
+void PassosAcesso::liberaAcesso(CZarvo &z)
+{
+    z.Bipando = false;
+    z.UltimoEvento.at(z.Leitor <= 2 ? z.Leitor : 0) = tick();
+    if (z.VersaoSedmara && !z.IsListaLiberadaZarvo && !z.Catraca) {
+        z.setEstadoAtual(estBipCurtoAcessoLiberadoValidaAcesso);
+        z.setProximoEstadoTCPOK(estBipCurtoAcessoLiberadoValidaAcesso);
+        if (!z.AcionaRele(1))
+            z.setEstadoAtual(estEnviaConfiguracao);
+    }
+    bool falha = false;
+    ResultadoZarvo erro;
+    const bool liberado = z.LiberaAcesso(z.Leitor, falha, &erro);
+    if (!liberado && !erro.ok) {
+        // The checks of the release could not be read: nothing was opened,
+        // the terminal is configured again as after a failed send.
+        debug(z, "ValidaAcesso", QStringLiteral("ERRO: ") + erro.descricao);
+        falha = true;
+    }
+    if (!liberado) {
+        if (falha) {
+            debug(z, "ValidaAcesso", texto(kErroLiberacao));
+            aceitarHabilitados(z);
+            z.setEstadoAtual(estEnviaConfiguracao);
+        } else {
+            z.Bipando = false;
+            z.setEstadoAtual(estBipCurtoNegadoValidaAcesso);
+        }
+        return;
+    }
+    const std::shared_ptr<IPessoaOnline> p = pessoa(z);
+    if (p && z.ColetorUrna && p->TipoPessoa() == IPessoaAcesso::Visitante) {
+        std::optional<int> passou;
+        if (z.TipoEntradaUrna == 2)
+            passou = 1;
+        else if (z.TipoEntradaUrna == kLeitor2 && p->Destino() == -1)
+            passou = 0;
+        if (passou) {
+            // The door already opened: a failed mark is reported, the
+            // passage still recorded.
+            const auto r = m_contexto.Conexao().executar(
+                QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE COD_VISITANTE = ? AND ? "
+                               "BETWEEN VALIDADE_INICIO AND VALIDADE_FIM"),
+                { *passou, p->CodPessoa(), m_contexto.Relogio().agora() });
+            if (!r.ok())
+                errosBanco(z, "ValidaAcesso", r.erro.mensagem,
+                    r.erro.tipo == platform::database::TipoErro::ConexaoPerdida);
+        }
+    }
+    if (p && (z.Catraca || z.IsTorniquete)) {
+        const std::optional<bool> giro = m_contexto.Politica().MonitoraGiroCatraca();
+        const platform::database::ErroBanco erroGiro = m_contexto.Politica().UltimoErro();
+        if (!giro)
+            errosBanco(z, "ValidaAcesso", erroGiro.mensagem,
+                erroGiro.tipo == platform::database::TipoErro::ConexaoPerdida);
+        if (giro && *giro) {
+            const auto r = m_contexto.Conexao().executar(
+                QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, COD_LOCAL, NumZarvo, "
+                               "DataHora) VALUES (?, ?, ?, ?)"),
+                { p->CodPessoa(), p->Destino() == -1 ? QVariant() : QVariant(p->Destino()),
+                    z.Numero, p->DataHoraBilhete() });
+            if (!r.ok())
+                errosBanco(z, "ValidaAcesso", r.erro.mensagem,
+                    r.erro.tipo == platform::database::TipoErro::ConexaoPerdida);
+        }
+    }
+    z.DataHoraEspera = tick();
+    // Without the event library the release needs no acknowledgement: the
+    // confirmation beep follows at once.
+    z.setEstadoAtual(EstBufferReceberInformacoes);
+    z.setProximoEstadoTCPOK(estBipCurtoAcessoLiberadoValidaAcesso);
+    if (z.Catraca || z.IsTorniquete) {
+        z.AguardaTicketGiroTCP = true;
+        if (z.ZarvoAcesso2) {
+            z.setEstadoAtual(estEsperaGiroCatraca);
+            z.setProximoEstadoTCPOK(estEsperaGiroCatraca);
+        } else {
+            z.setProximoEstadoTCPOK(estBipCurtoAcessoLiberadoValidaAcesso);
+        }
+    }
+}
+
+// --- 39 to 42, 73, 74: beeps, record, hand-over ------------------------------
+
+void PassosAcesso::bipCurtoLiberado(CZarvo &z)
+{
+    qint32 seguinte = estEsperaParaMsgLiberadoValidaAcesso;
+    if (z.Catraca || (z.TempoPorta1Aberta == 0 && z.TempoPorta2Aberta != 0))
+        seguinte = estDefineEstadosValidaAcesso;
+    else if (z.VersaoSedmara || z.Zarvo2 || z.IsTorniquete)
+        seguinte = EstadoLigaLedVerdeZarvo2;
+    z.setEstadoAtual(seguinte);
+    z.setProximoEstadoTCPOK(seguinte);
+    if (z.VersaoSedmara && !z.Catraca) {
+        z.TimeOutMsgAcesso = tick();
+        return;
+    }
+    const qint64 inicio = tick();
+    while (tick() - inicio < kJanelaBipMs) {
+        if (z.BipCurto()) {
+            z.TimeOutMsgAcesso = tick();
+            return;
+        }
+        m_contexto.Relogio().aguardar(kPausaBipMs);
+    }
+    z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosAcesso::esperaMsgLiberado(CZarvo &z)
+{
+    if (z.VersaoSedmara) {
+        m_contexto.Relogio().aguardar(kEsperaSedmaraMs);
+        z.setEstadoAtual(estDefineEstadosValidaAcesso);
+        return;
+    }
+    if (tick() - z.TimeOutMsgAcesso > kEsperaMensagemMs)
+        z.setEstadoAtual(estDefineEstadosValidaAcesso);
+}
+
+namespace {
+
+// The used reader's door has no sensor.
+bool portaSemSensor(const CZarvo &z)
+{
+    if (z.Leitor != 1 && z.Leitor != 2)
+        return false;
+    const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor2Porta;
+    return (porta == 1 && z.Porta1Sensor == 0) || (porta == 2 && z.Porta2Sensor == 0);
+}
+
+// The door wait measures from the reader 1 stamp when both readers share
+// the door.
+void marcarEsperaPorta(CZarvo &z, qint64 agora)
+{
+    const quint8 i = z.Leitor1Porta == z.Leitor2Porta ? 1 : (z.Leitor <= 2 ? z.Leitor : 0);
+    z.UltimoEvento.at(i) = agora;
+}
+
+} // namespace
+
+void PassosAcesso::defineEstadosLiberado(CZarvo &z)
+{
+    if (z.Catraca || z.IsTorniquete) {
+        if (z.EnviaConfigSensores()) {
+            const bool giro = z.LiberarDiretoAtivo() || z.AguardaTicketGiroTCP;
+            const qint32 seguinte = giro ? estEsperaGiroCatraca : estEnviaConfigEntrada;
+            z.setEstadoAtual(seguinte);
+            z.setProximoEstadoTCPOK(seguinte);
+        } else {
+            debug(z, "ValidaAcesso", texto(kErroSensoresGiro));
+            aceitarHabilitados(z);
+            z.setEstadoAtual(estEnviaConfigEntrada);
+        }
+        return;
+    }
+    if (portaSemSensor(z)) {
+        gravarBilhete(z, true);
+        aceitarHabilitados(z);
+        z.PortaAcionadaATM = 0;
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        return;
+    }
+    const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
+    if (z.EstadoPorta.at(leitor) == 0) {
+        z.setAceitaLeitor(1, false);
+        z.setAceitaLeitor(2, false);
+        z.setEstadoAtual(estEsperaAbrirPorta);
+        const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor2Porta;
+        if (porta == 1 || porta == 2)
+            z.PortaAcionadaATM = quint8(porta);
+        marcarEsperaPorta(z, tick());
+        return;
+    }
+    // The door is open already: the passage is on record at once.
+    gravarBilhete(z, true);
+    z.Bipando = false;
+    const quint8 codigo = aceitarQualificados(z);
+    if (z.EstadoPorta.at(leitor) == 2) {
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        return;
+    }
+    z.setEstadoAtual(estEsperaFecharPorta);
+    z.setProximoEstadoTCPOK(estEsperaFecharPorta);
+    if (!z.EnviaCfgEntrada(codigo))
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosAcesso::bipCurtoNegado(CZarvo &z)
+{
+    qint32 seguinte = estEsperaParaMsgNegadoValidaAcesso;
+    if (z.Catraca || (z.TempoPorta1Aberta == 0 && z.TempoPorta2Aberta != 0))
+        seguinte = estDefineEstadosNegadoValidaAcesso;
+    else if (z.Zarvo2)
+        seguinte = EstadoLigaLedVerdeZarvo2;
+    z.setEstadoAtual(seguinte);
+    z.setProximoEstadoTCPOK(seguinte);
+    if (z.VersaoSedmara)
+        m_contexto.Relogio().aguardar(kPausaSedmaraMs);
+    if (z.BipCurto())
+        z.TimeOutMsgAcesso = tick();
+    else
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosAcesso::esperaMsgNegado(CZarvo &z)
+{
+    if (tick() - z.TimeOutMsgAcesso > kEsperaMensagemMs)
+        z.setEstadoAtual(estDefineEstadosNegadoValidaAcesso);
+}
+
+void PassosAcesso::defineEstadosNegado(CZarvo &z)
+{
+    const auto gravarEAceitar = [&] {
+        gravarBilhete(z, false);
+        aceitarHabilitados(z);
+        z.setEstadoAtual(estEnviaConfigEntrada);
+    };
+    if (z.Catraca) {
+        if (z.FuncaoAtivaATM != kSemFuncao) {
+            gravarEAceitar();
+            return;
+        }
+        const std::shared_ptr<IPessoaOnline> p = pessoa(z);
+        m_colecao.Console().AcessoNegado(kNegado, z);
+        debug(z, "ValidaAcesso",
+            texto(kDadosControle) + QStringLiteral(" [") + (p ? p->Nome() : QString())
+                + QStringLiteral("] ") + texto(kOrigem) + QStringLiteral(" [")
+                + QString::number(p ? p->Origem() : 0) + QStringLiteral("] ") + texto(kDestino)
+                + QStringLiteral(" [") + QString::number(p ? p->Destino() : 0) + QLatin1Char(']'));
+        NegaAcesso(z, kNegado);
+        return;
+    }
+    const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
+    if (!z.PodeAcionarPorta1(z.Leitor) || z.EstadoPorta.at(leitor) == 2) {
+        gravarEAceitar();
+        return;
+    }
+    const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor2Porta;
+    if (porta == 1 || porta == 2)
+        z.PortaAcionadaATM = quint8(porta);
+    z.Bipando = false;
+    const quint8 codigo = aceitarQualificados(z);
+    marcarEsperaPorta(z, tick());
+    if (z.PortaAcionadaATM == 0) {
+        z.setEstadoAtual(estEnviaConfigEntrada);
+    } else if (z.EstadoPorta.at(z.PortaAcionadaATM) == 1) {
+        z.setEstadoAtual(estEsperaFecharPorta);
+        z.setProximoEstadoTCPOK(estEsperaFecharPorta);
+        if (!z.EnviaCfgEntrada(codigo))
+            z.setEstadoAtual(estEnviaConfiguracao);
+    } else {
+        z.setEstadoAtual(estEsperaAbrirPorta);
+    }
+}
+
+// --- recording -----------------------------------------------------------------
+
+void PassosAcesso::gravarBilhete(CZarvo &z, bool comEmail)
+{
+    m_colecao.Emitir(EventosZarvo::GravaBilhete, z);
+    const platform::database::ErroBanco exportacao = m_colecao.ExportarBilhete(z);
+    if (!exportacao.ok())
+        errosBanco(z, "ExportaBilheteAutomatico", exportacao.mensagem,
+            exportacao.tipo == platform::database::TipoErro::ConexaoPerdida);
+    baixaAutomatica(z);
+    if (comEmail)
+        m_colecao.Emitir(EventosZarvo::EnviarEmail, z);
+}
+
+void PassosAcesso::baixaAutomatica(CZarvo &z)
+{
+    const platform::database::ErroBanco erro = z.AnalisaBaixaAutomatica(-1, 0, 0);
+    if (!erro.ok())
+        errosBanco(z, "AnalisaBaixaAutomatica", erro.mensagem,
+            erro.tipo == platform::database::TipoErro::ConexaoPerdida);
+}
+
+// --- the denial: NegaAcesso, 68, 75, 69, 81, 82 ------------------------------
+
+void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
+{
+    z.setEstadoAtual(estEnviaBipLongoAcessoNegado);
+    z.MotivoNegado = z.VersaoSedmara && codigo == kNegadoBloqueado ? 0 : 1;
+    const bool mostra = z.Leitor == 1 || z.Catraca || z.ColetorUrna
+        || (z.Leitor == 2 && (z.VersaoSedmara || !z.Leitor1Habilitado));
+    if (!mostra)
+        return;
+    if (codigo == kSenhaInvalida) {
+        z.setMsgLinha1(texto(kNegadoLinha1));
+        z.setMsgLinha2(texto(kSenhaInvalidaLinha2));
+    } else {
+        const MensagemDisplay m = z.MensagemNegado();
+        const bool bloqueada
+            = z.VersaoSedmara && (z.IsListaBloqueadaZarvo || codigo == kNegadoBloqueado);
+        const auto linha = [&](const QString &propria, const QString &bloqueio, int alinhamento,
+                               const QString &bloqueioEsquerda) -> std::optional<QString> {
+            if (alinhamento == 1)
+                return bloqueada ? bloqueioEsquerda : propria;
+            return linhaAlinhada(bloqueada ? bloqueio : propria, alinhamento);
+        };
+        if (m.Linha1 == caractereDataHora()) {
+            z.setMsgLinha1(bloqueada ? QStringLiteral(" Identificacao  ") : m.Linha1);
+        } else if (const auto l1 = linha(m.Linha1, QStringLiteral("Identificacao"), m.AlinhamentoL1,
+                       QStringLiteral(" Identificacao  "))) {
+            z.setMsgLinha1(*l1);
+        }
+        if (const auto l2 = linha(m.Linha2, QStringLiteral("Bloqueada"), m.AlinhamentoL2,
+                QStringLiteral(" Bloqueada  ")))
+            z.setMsgLinha2(*l2);
+    }
+    z.MsgTempo = kTempoIndefinido;
+    z.setProximoEstadoTCPOK(estEnviaBipLongoAcessoNegado);
+    if (!z.EnviaMensagem(1))
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosAcesso::bipLongoNegado(CZarvo &z)
+{
+    qint32 seguinte = estEsperaParaMsgNegaAcesso;
+    if (z.VersaoSedmara)
+        seguinte = estLigaLedVermelhoZarvoNet3;
+    else if (z.ZarvoNet3)
+        seguinte = estDesLigaLedVermelhoZarvoNet3;
+    z.setEstadoAtual(seguinte);
+    z.setProximoEstadoTCPOK(seguinte);
+    if (z.BipLongo())
+        z.TimeOutMsgAcesso = tick();
+    else
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosAcesso::esperaMsgNegaAcesso(CZarvo &z)
+{
+    if (tick() - z.TimeOutMsgAcesso > kEsperaMensagemMs)
+        z.setEstadoAtual(z.ZarvoNet3 ? estVerificaSeTemBilhetesOFFZarvo3 : estHabilitaLeitores);
+}
+
+void PassosAcesso::habilitaLeitores(CZarvo &z)
+{
+    aceitarHabilitados(z);
+    z.setEstadoAtual(estEnviaConfigEntrada);
+}
+
+void PassosAcesso::pulsoRele2Negado(CZarvo &z)
+{
+    z.setEstadoAtual(estEsperaParaMsgNegaAcesso);
+    if (z.Catraca || z.MotivoNegado != 0)
+        return;
+    // The state to follow is named before the pulse, so that a failed one
+    // still sends the terminal to its configuration.
+    z.setProximoEstadoTCPOK(estEsperaParaMsgNegaAcesso);
+    if (!z.AcionaRele(2))
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosAcesso::ledVermelhoNegado(CZarvo &z)
+{
+    if (z.NumTimeOuts >= m_contexto.LimiteTimeOuts) {
+        debug(z, "ConfigZarvoNet3", texto(kErroRelogio));
+        // The LED is given up; the denial goes on.
+        z.TimeOutMsgAcesso = tick();
+        z.setEstadoAtual(estEsperaParaMsgNegaAcesso);
+        return;
+    }
+    if (z.LigaLedVermelhoZarvoNet3()) {
+        z.NumTimeOuts = 0;
+        z.TimeOutMsgAcesso = tick();
+        z.setEstadoAtual(estEsperaParaMsgNegaAcesso);
+        z.setProximoEstadoTCPOK(estEsperaParaMsgNegaAcesso);
+        return;
+    }
+    ++z.NumTimeOuts;
+    debug(
+        z, "EnviaConfigZarvoNet3", texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+}
