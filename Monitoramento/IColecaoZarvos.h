@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 class CZarvo;
 
 // The terminal collection and polling engine as the main window drives it:
@@ -24,4 +26,19 @@ public:
     virtual void IniciaPolling() = 0;
     // Asks the loop to stop after the visit under way.
     virtual void EncerraPolling() = 0;
+
+    // The requests the loop carries out once every terminal is idle: send
+    // the offline lists, pause for the biometric template maintenance. Each
+    // stays set until carried out.
+    virtual bool AtualizarLista() const = 0;
+    virtual void setAtualizarLista(bool valor) = 0;
+    virtual bool FazerManutencaoTemplates() const = 0;
+    virtual void setFazerManutencaoTemplates(bool valor) = 0;
+
+    // An operator's command that talks to terminals or changes their states:
+    // run at once between two visits, and after the visit when a step under
+    // way yielded to the window (a beep, a retry pause) and let the command
+    // in, so that the step never finds its terminal changed under it and
+    // the line is never shared by two exchanges.
+    virtual void EntreVisitas(std::function<void()> comando) = 0;
 };

@@ -7,13 +7,17 @@
 #include "ContextoMonitor.h"
 #include "DumpZarvos.h"
 #include "EmailAlarme.h"
+#include "LiberacoesManuais.h"
 #include "LinhaEvento.h"
 #include "LogonOperador.h"
 #include "ProgramFolder.h"
 #include "RelogioZarvo.h"
+#include "frmAtualizaLista.h"
 #include "frmDebug.h"
+#include "frmFoto.h"
 #include "frmLogoff.h"
 #include "frmLogon.h"
+#include "frmSobre.h"
 #include "frmTrocaUser.h"
 #include "modBilhetes.h"
 #include "modGlobalTabelas.h"
@@ -56,6 +60,7 @@ constexpr int kStatusMs = 5000;
 constexpr int kMaximoLinhas = 151;
 constexpr qint32 kCaptionDebug = 1235;
 constexpr qint32 kFimDebug = 1262;
+constexpr qint32 kZarvoReiniciado = 14;
 
 QTreeWidget *novaLista(QWidget *pai, const char *nome, const QList<qint32> &colunas)
 {
@@ -255,10 +260,27 @@ void frmMain::montarMenus()
     miDebug->setCheckable(true);
     miAjuda = menu(1205);
     miSobre = entrada(miAjuda, 1212);
-    // Commands whose windows this build does not have yet.
-    for (QAction *semComando : { miRelogios, miEnviaLista, miManutencaoTemplates, miFoto, miSobre })
-        semComando->setEnabled(false);
     connect(miDebug, &QAction::triggered, this, &frmMain::miDebug_Click);
+    connect(miRelogios, &QAction::triggered, this, &frmMain::miRelogios_Click);
+    connect(miEnviaLista, &QAction::triggered, this, &frmMain::miEnviaLista_Click);
+    connect(
+        miManutencaoTemplates, &QAction::triggered, this, &frmMain::miManutencaoTemplates_Click);
+    connect(miFoto, &QAction::triggered, this, &frmMain::miFoto_Click);
+    connect(miSobre, &QAction::triggered, this, &frmMain::miSobre_Click);
+    // The tree's pop-up menu, over a terminal node only.
+    mnuZarvos = new QMenu(this);
+    mnuResetaZarvos = entrada(mnuZarvos, 1269);
+    connect(mnuResetaZarvos, &QAction::triggered, this, &frmMain::mnuResetaZarvos_Click);
+    tvwZarvos->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvwZarvos, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        QTreeWidgetItem *no = tvwZarvos->itemAt(p);
+        if (!no || no->parent())
+            return;
+        tvwZarvos->setCurrentItem(no);
+        mnuZarvos->popup(tvwZarvos->viewport()->mapToGlobal(p));
+    });
+    connect(tvwZarvos, &QTreeWidget::itemClicked, this,
+        [this](QTreeWidgetItem *no) { tvwZarvos_NodeClick(no); });
     // The lists' pop-up menus, each emptying its own list only.
     const auto limpar = [this, &entrada](QTreeWidget *lista, QMenu *&popup, QAction *&limpa) {
         popup = new QMenu(this);
@@ -522,17 +544,28 @@ void frmMain::AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &)
     AdicionaEvento(tipo, zarvo);
 }
 
-void frmMain::IncluirFoto(CZarvo &)
+void frmMain::IncluirFoto(CZarvo &zarvo)
 {
-    // The photos of the last persons go to the photo window while it is
-    // open; this build has no photo window, so there is nothing to show.
+    if (!m_foto)
+        return;
+    const platform::database::ErroBanco erro = m_foto->IncluirFoto(zarvo);
+    if (!erro.ok())
+        GravarDebug(QStringLiteral("Fotos: the photo of the passage at terminal %1 could not be "
+                                   "read: %2")
+                        .arg(zarvo.Numero)
+                        .arg(erro.mensagem));
 }
 
 void frmMain::PausaLista(COLZarvo &colecao)
 {
-    // No offline-list window in this build (its menu entry stays off): the
-    // pause ends at once, after the engine's own step returned.
-    QTimer::singleShot(0, this, [&colecao] { colecao.RetomarPolling(); });
+    // After the engine's own step returned: the window sends the lists and
+    // closes itself, then polling goes on.
+    QTimer::singleShot(0, this, [this, &colecao] {
+        frmAtualizaLista janela(contexto(), this);
+        janela.SetZarvos(colecao);
+        janela.exec();
+        colecao.RetomarPolling();
+    });
 }
 
 void frmMain::PausaTemplates(COLZarvo &colecao)
@@ -591,6 +624,118 @@ void frmMain::soltarDebug()
     m_debug->disconnect(this);
     m_debug->deleteLater();
     m_debug = nullptr;
+}
+
+void frmMain::mostrarStatus(const std::optional<ComandosOperador::Status> &status)
+{
+    if (status)
+        SetaStatus(modInternacional::CarregarTexto(status->texto), status->timer);
+}
+
+void frmMain::miRelogios_Click()
+{
+    // The clocks go out to the terminals: between two visits.
+    if (!m_zarvos) {
+        mostrarStatus(ComandosOperador::SincronizarRelogios(contexto(), nullptr));
+        return;
+    }
+    m_zarvos->EntreVisitas([this] {
+        mostrarStatus(ComandosOperador::SincronizarRelogios(contexto(), m_zarvos.get()));
+    });
+}
+
+void frmMain::miEnviaLista_Click()
+{
+    mostrarStatus(ComandosOperador::EnviarListas(contexto(), m_zarvos.get()));
+}
+
+void frmMain::miManutencaoTemplates_Click()
+{
+    const auto comando = [this] {
+        mostrarStatus(ComandosOperador::ManutencaoTemplates(
+            contexto(), m_zarvos.get(), m_existeTipoBioInvalido));
+    };
+    if (m_zarvos)
+        m_zarvos->EntreVisitas(comando);
+    else
+        comando();
+}
+
+void frmMain::miFoto_Click()
+{
+    if (m_foto) {
+        m_foto->close();
+        return;
+    }
+    m_foto = new frmFoto(contexto(), this);
+    m_foto->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_foto, &frmFoto::Fechada, this, [this] {
+        miFoto->setChecked(false);
+        m_foto = nullptr;
+    });
+    m_foto->show();
+    miFoto->setChecked(true);
+}
+
+void frmMain::miSobre_Click()
+{
+    frmSobre::ShowAsAbout();
+}
+
+void frmMain::mnuResetaZarvos_Click()
+{
+    QTreeWidgetItem *no = tvwZarvos->currentItem();
+    if (!m_zarvos || !no || no->parent())
+        return;
+    const int indice = tvwZarvos->indexOfTopLevelItem(no);
+    const qint32 posicao = no->data(0, PapelTag).toInt();
+    m_zarvos->EntreVisitas([this, indice, posicao] {
+        CZarvo &z = m_zarvos->Item(posicao);
+        const ComandosOperador::ResultadoReset r = ComandosOperador::ReiniciarZarvo(contexto(), z);
+        if (!r.executado)
+            return;
+        if (!r.reiniciado) {
+            GravarDebug(QStringLiteral("Reset: the settings of terminal %1 could not be read: %2")
+                            .arg(z.Numero)
+                            .arg(r.erro));
+            return;
+        }
+        AtualizaNoZarvo(indice, z);
+        AdicionaEvento(kZarvoReiniciado, z);
+        // A release waiting for consent is given up.
+        PedindoAutorizacao = false;
+    });
+}
+
+void frmMain::tvwZarvos_NodeClick(QTreeWidgetItem *no)
+{
+    if (PedindoAutorizacao || !m_zarvos || !no || !no->parent())
+        return;
+    const qint32 posicao = no->parent()->data(0, PapelTag).toInt();
+    if (posicao < 1 || posicao > m_zarvos->Count())
+        return;
+    const CZarvo &z = m_zarvos->Item(posicao);
+    const std::optional<LiberacoesManuais::Pedido> pedido = LiberacoesManuais::PedidoDoNo(
+        no->data(0, PapelFigura).toString(), no->data(0, PapelTag), posicao, z);
+    if (!pedido)
+        return;
+    if (LiberacoesManuais::PrecisaConsentimento(z)) {
+        // Without an administrator's consent nothing is released.
+        GravarDebug(QStringLiteral("Release at terminal %1 needs an administrator's consent")
+                        .arg(z.Numero));
+        return;
+    }
+    Liberar(pedido->metodo, pedido->posicao, pedido->rele);
+}
+
+void frmMain::Liberar(MetodoLiberacao metodo, qint32 zarvo, quint8 rele)
+{
+    if (!m_zarvos)
+        return;
+    m_zarvos->EntreVisitas([this, metodo, zarvo, rele] {
+        LiberacoesManuais liberacoes(contexto(), *m_zarvos, *this);
+        (void)liberacoes.Executar({ metodo, zarvo, rele });
+    });
 }
 
 void frmMain::TrocarOperador()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "ArvoreZarvos.h"
+#include "ComandosOperador.h"
 #include "EventosZarvo.h"
 #include "IColecaoZarvos.h"
+#include "MetodoLiberacao.h"
+#include "frmFoto.h"
 #include "frmTrocaUser.h"
 
 #include <QMainWindow>
@@ -53,6 +56,22 @@ public:
     void AtualizaNoZarvo(int indice, CZarvo &zarvo);
     // Switches the trace on (new file, the terminals' dump first) or off.
     void miDebug_Click();
+
+    // The operator's commands (the menus and the tree's pop-up menu).
+    void miRelogios_Click();
+    void miEnviaLista_Click();
+    void miManutencaoTemplates_Click();
+    void miFoto_Click();
+    void miSobre_Click();
+    void mnuResetaZarvos_Click();
+    // A click on a door or release node of the tree.
+    void tvwZarvos_NodeClick(QTreeWidgetItem *no);
+    // The release of the terminal at that position (from 1); the relay for
+    // the doors. Run between two visits of the polling loop.
+    void Liberar(MetodoLiberacao metodo, qint32 zarvo, quint8 rele);
+    // The photo window is open: released and refused passages add photos.
+    bool JanelaFotoAberta() const { return m_foto != nullptr; }
+    frmFoto *JanelaFoto() const { return m_foto; }
     CDebug *PortarisDebug() const { return m_debug; }
 
     // --- the polling engine's console ---
@@ -101,6 +120,8 @@ public:
     QAction *mnuLimpaAlertas;
     QMenu *mnuEventos;
     QAction *mnuLimpaEventos;
+    QMenu *mnuZarvos;
+    QAction *mnuResetaZarvos;
 
     // Where a tree node keeps what the tree rules gave it.
     static constexpr int PapelTag = Qt::UserRole;
@@ -121,6 +142,8 @@ private:
         ArvoreZarvos::Preenchimento modo);
     QTreeWidgetItem *noDoZarvo(const CZarvo &zarvo) const;
     void mudarFigura(QTreeWidgetItem &no, const QString &figura);
+    // A command's status text, when it has one.
+    void mostrarStatus(const std::optional<ComandosOperador::Status> &status);
     void PortarisDebug_FechouJanelaDebug();
     // The alarm e-mail of the passage just recorded at the terminal; a
     // recipient list that cannot be read leaves a trace line.
@@ -132,6 +155,7 @@ private:
     LogonOperador &m_logon;
     std::unique_ptr<IColecaoZarvos> m_zarvos;
     QPointer<frmTrocaUser> m_trocaUser;
+    QPointer<frmFoto> m_foto;
     bool m_saidaCancelada = false;
     bool m_existeTipoBioInvalido = false;
     bool m_encerrado = false;

@@ -124,6 +124,9 @@ inline constexpr Configuracao EmailAlarmeTempoLimite { HKEY_LOCAL_MACHINE, kChav
 // The programs' help file, opened by message boxes that name a topic.
 inline constexpr Configuracao ArquivoAjuda { HKEY_LOCAL_MACHINE, kChavePortaris, "Arquivo Ajuda",
     "", false };
+// The maker's web address the about windows link to; none shown when empty.
+inline constexpr Configuracao EnderecoFabricante { HKEY_LOCAL_MACHINE, kChavePortaris,
+    "Endereco Fabricante", "", false };
 } // namespace Configuracoes
 
 // The plain value (deciphered when the setting is enciphered), or the

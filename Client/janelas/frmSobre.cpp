@@ -27,10 +27,6 @@ constexpr int kLargura = 500;
 constexpr int kAltura = 339;
 constexpr int kAlturaFigura = 300;
 
-// The maker's web address the window links to; none shown when empty.
-constexpr modRegistry::Configuracao kEnderecoFabricante { modRegistry::HKEY_LOCAL_MACHINE,
-    modRegistry::kChavePortaris, "Endereco Fabricante", "", false };
-
 } // namespace
 
 frmSobre::frmSobre(QWidget *parent)
@@ -76,7 +72,7 @@ void frmSobre::carregar(bool splash)
     const qint32 idioma = SequenciaInicioCliente::NumeroIdioma(
         modRegistry::Ler(modRegistry::Configuracoes::Idioma));
     lblRegistro->setText(TextoRegistro(idioma));
-    const QString endereco = modRegistry::Ler(kEnderecoFabricante);
+    const QString endereco = modRegistry::Ler(modRegistry::Configuracoes::EnderecoFabricante);
     lblURL->setText(endereco);
     lblURL->setVisible(!endereco.trimmed().isEmpty());
     update();

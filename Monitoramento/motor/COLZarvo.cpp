@@ -48,6 +48,9 @@ constexpr qint64 kSegundosListaEstendida = 6;
 // pass (from the fourth on).
 constexpr int kPausaSerialMs = 2;
 constexpr int kPausaPassagemMs = 1;
+// A visit that falls while an operator's command talks to a terminal comes
+// back this much later.
+constexpr int kPausaComandoMs = 10;
 constexpr qint32 kPassagensPorPausa = 3;
 // What the first pass takes from one terminal at most: a terminal that
 // keeps reporting must not hold the start.
@@ -317,6 +320,7 @@ void COLZarvo::iniciarPassagens()
     m_emVisita = true;
     primeiraPassagem();
     m_emVisita = false;
+    comandosAdiados();
     m_contadorPassagens = 0;
     if (m_encerrado)
         return;
@@ -365,6 +369,11 @@ void COLZarvo::Visitar()
 {
     if (m_emVisita || !m_pollingRodando || m_encerrado)
         return;
+    if (m_emComando) {
+        // An operator's command is talking to a terminal: the visit waits.
+        agendar(kPausaComandoMs);
+        return;
+    }
     if (m_finalizaPolling) {
         fimDoLaco();
         return;
@@ -399,6 +408,7 @@ void COLZarvo::Visitar()
         pedidoTemplates();
     }
     m_emVisita = false;
+    comandosAdiados();
     if (m_encerrado)
         return;
     if (m_finalizaPolling)
@@ -636,6 +646,28 @@ void COLZarvo::RetomarPolling()
         return;
     }
     iniciarPassagens();
+}
+
+void COLZarvo::EntreVisitas(std::function<void()> comando)
+{
+    m_comandosAdiados.push_back(std::move(comando));
+    if (!m_emVisita)
+        comandosAdiados();
+}
+
+void COLZarvo::comandosAdiados()
+{
+    // A command that yields may let another one in: that one waits for its
+    // turn here, as a visit does.
+    if (m_emComando)
+        return;
+    m_emComando = true;
+    for (size_t i = 0; i < m_comandosAdiados.size() && !m_encerrado; ++i) {
+        std::function<void()> comando = std::move(m_comandosAdiados[i]);
+        comando();
+    }
+    m_comandosAdiados.clear();
+    m_emComando = false;
 }
 
 void COLZarvo::reiniciarZarvos()

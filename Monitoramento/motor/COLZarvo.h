@@ -113,10 +113,11 @@ public:
 
     bool FinalizaPolling() const { return m_finalizaPolling; }
     void setFinalizaPolling(bool valor) { m_finalizaPolling = valor; }
-    bool AtualizarLista() const { return m_atualizarLista; }
-    void setAtualizarLista(bool valor) { m_atualizarLista = valor; }
-    bool FazerManutencaoTemplates() const { return m_fazerManutencaoTemplates; }
-    void setFazerManutencaoTemplates(bool valor) { m_fazerManutencaoTemplates = valor; }
+    bool AtualizarLista() const override { return m_atualizarLista; }
+    void setAtualizarLista(bool valor) override { m_atualizarLista = valor; }
+    bool FazerManutencaoTemplates() const override { return m_fazerManutencaoTemplates; }
+    void setFazerManutencaoTemplates(bool valor) override { m_fazerManutencaoTemplates = valor; }
+    void EntreVisitas(std::function<void()> comando) override;
 
     qint32 NumZarvoAtual() const { return m_numZarvoAtual; }
     void setNumZarvoAtual(qint32 posicao);
@@ -186,6 +187,8 @@ private:
     bool todosOciosos() const;
     void portaoListas(CZarvo &zarvo);
     void proximoZarvo();
+    // The operators' commands that came in during the visit just ended.
+    void comandosAdiados();
     void pedidoLista();
     void pedidoTemplates();
     void fimDoLaco();
@@ -219,6 +222,7 @@ private:
     bool m_fazerManutencaoTemplates = false;
     bool m_todosOciosos = false;
     bool m_emVisita = false;
+    bool m_emComando = false; // an operator's command runs (EntreVisitas)
     bool m_paradaPedida = false; // EncerraPolling: no pause follows
     bool m_encerrado = false; // the program is ending: nothing more runs
     EstadoPolling m_estado = EstadoPolling::Criado;
@@ -228,4 +232,5 @@ private:
     // Per terminal number: the state whose step parked the terminal in
     // state 0, which sends its command again after a refusal.
     std::map<qint32, qint32> m_passoQueAguarda;
+    std::vector<std::function<void()>> m_comandosAdiados;
 };

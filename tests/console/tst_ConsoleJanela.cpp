@@ -6,6 +6,7 @@
 #include "../Monitoramento/AplicacaoTeste.h"
 #include "../motor/ServidorSmtps.h"
 #include "../terminal/AmbienteTerminal.h"
+#include "ColecaoRoteiro.h"
 #include "PessoaOnlineTeste.h"
 
 #include <ArvoreZarvos.h>
@@ -25,19 +26,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// The engine as the window sees it: terminals given by the test, nothing polled.
-class ColecaoRoteiro final : public IColecaoZarvos
-{
-public:
-    std::vector<std::unique_ptr<CZarvo>> zarvos;
-    bool Create() override { return !zarvos.empty(); }
-    qint32 Count() const override { return qint32(zarvos.size()); }
-    CZarvo &Item(qint32 posicao) const override { return *zarvos.at(size_t(posicao - 1)); }
-    bool PollingRodando() const override { return false; }
-    void IniciaPolling() override { }
-    void EncerraPolling() override { }
-};
 
 class Console : public TerminalNoBanco
 {

@@ -391,6 +391,42 @@ TEST_P(Polling, AnErrorInAStepStaysWithItsTerminal)
     EXPECT_EQ(console.encerramentos, 0);
 }
 
+// An operator's command that comes in while a step yields runs after the
+// visit, never inside it; between two visits it runs at once. A command
+// that yields lets no visit in.
+TEST_P(Polling, OperatorCommandsRunBetweenVisitsOnly)
+{
+    preparar(0, { 1, 2 });
+    iniciar();
+    visitar(4);
+    std::vector<QString> ordem;
+    colecao->DefinirPasso(estPassouCartao, [&](CZarvo &z) {
+        ordem.push_back(QStringLiteral("step"));
+        colecao->EntreVisitas([&] {
+            ordem.push_back(QStringLiteral("command"));
+            z.setEstadoAtual(estEnviaConfiguracao);
+        });
+        ordem.push_back(QStringLiteral("step end"));
+        z.setEstadoAtual(estEsperaCartao);
+    });
+    zarvo(1).setEstadoAtual(estPassouCartao);
+    visitar(2);
+    EXPECT_EQ(ordem,
+        (std::vector<QString> {
+            QStringLiteral("step"), QStringLiteral("step end"), QStringLiteral("command") }));
+    EXPECT_EQ(zarvo(1).EstadoAtual(), estEnviaConfiguracao) << "the command wins over the step";
+
+    bool agora = false;
+    colecao->EntreVisitas([&] {
+        agora = true;
+        // A visit that falls inside the command waits for it.
+        const qint32 antes = colecao->NumZarvoAtual();
+        colecao->Visitar();
+        EXPECT_EQ(colecao->NumZarvoAtual(), antes);
+    });
+    EXPECT_TRUE(agora);
+}
+
 TEST_P(Polling, AListRequestWaitsForIdleTerminalsThenPausesPolling)
 {
     preparar(0, { 1, 2 });
