@@ -3,6 +3,7 @@
 #include "ContextoCliente.h"
 #include "frmCadFeriados.h"
 #include "frmCadIntertravamentos.h"
+#include "frmCadLocaisDeAcesso.h"
 #include "frmCadRefeicao.h"
 #include "frmCadRenomear.h"
 #include "frmCadZarvos.h"
@@ -60,6 +61,10 @@ RegistroJanelas RegistroJanelas::Programa()
     r.Registrar(QStringLiteral("frmCadIntertravamentos"),
         [](ContextoCliente &contexto, QWidget *principal) {
             return new frmCadIntertravamentos(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmCadLocaisDeAcesso"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmCadLocaisDeAcesso(contexto, principal);
         });
     r.Registrar(
         QStringLiteral("frmManutencaoBD"), [](ContextoCliente &contexto, QWidget *principal) {
