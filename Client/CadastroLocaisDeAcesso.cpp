@@ -39,8 +39,8 @@ QString Codigo(const QVariantMap &linha)
 CadastroLocaisDeAcesso::CadastroLocaisDeAcesso(ContextoCliente &contexto, CVelBarCadastro &bar)
     : m_contexto(contexto)
     , m_bar(bar)
-    , m_operadores({ { Nome, modInternacional::CarregarTexto(kOperador) }, { CodPessoa, {}, true } },
-          true)
+    , m_operadores(
+          { { Nome, modInternacional::CarregarTexto(kOperador) }, { CodPessoa, {}, true } }, true)
 {
     m_emails.Create(contexto.Conexao());
 }
