@@ -516,6 +516,30 @@ TEST_P(Catraca, ACardThatDoesNotFallIsRefusedAndAFullUrnOnlyAsksToBeEmptied)
     EXPECT_EQ(donoDoCartao(QStringLiteral("1005")).toInt(), Eva);
 }
 
+TEST_P(Catraca, ACardAtTheTurnstileIsDecidedReleasedAndRecordedWhenItTurns)
+{
+    for (const qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE("mode " + std::to_string(modo));
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        catraca(modo, { { QStringLiteral("Leitor2Habilitado"), false } });
+        CZarvo &z = zarvo(1);
+        ASSERT_TRUE(simular(QStringLiteral("turnstile 1 next 66 1000")));
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        std::vector<qint32> estados = passos(z, estEsperaCartao);
+        estados.erase(std::unique(estados.begin(), estados.end()), estados.end());
+        EXPECT_EQ(estados, (std::vector<qint32> { 27, 28, 29, 34, 33, 37, 38, 39, 40, 54, 25, 26 }))
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gravadora.estrada(1),
+            (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
+                EventosZarvo::GirouCatraca, EventosZarvo::GravaBilhete,
+                EventosZarvo::EnviarEmail }));
+        EXPECT_EQ(bilhetesDe(Ana), 1);
+        EXPECT_TRUE(gravadora.falhas.isEmpty());
+    }
+}
+
 TEST_P(Catraca, ATurnIsRecordedWithItsTimeAndAMissedTurnWithdrawsThePendingPassage)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
@@ -729,45 +753,89 @@ protected:
             modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
         Acesso::TearDown();
     }
+    // Terminal 1 with these columns on the simulator program with this setup,
+    // polled over the event library on real time until it waits for a card.
+    void iniciar(const QString &setup, const QVariantMap &colunas)
+    {
+        garantirAplicacao();
+        const quint16 portaTcp = portaLivre();
+        exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
+        ASSERT_TRUE(sim.iniciar(
+            QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
+            + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n"
+                             "setup=\"%1\"\n")
+                  .arg(setup)));
+        ambiente->contexto->DefinirFabricaZarvoInterface(
+            [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+        QVariantMap c = colunas;
+        c.insert(QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1"));
+        inserirZarvo(1, porta(c));
+        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+        ambiente->contexto->DefinirRelogio(nullptr);
+        identificacao();
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+        ASSERT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+        ASSERT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 30000));
+        gravadora.eventos.clear();
+    }
+    // Until the event was raised and the terminal waits for a card again.
+    bool ate(EventosZarvo evento)
+    {
+        return esperar(
+            [&] {
+                return gravadora.contar(evento) == 1 && zarvo(1).EstadoAtual() == estEsperaCartao;
+            },
+            30000);
+    }
     SimProcesso sim;
 };
 
 TEST_P(PortaEventos, AWalkingDoorIsRecordedWhenItOpensAndWatchedUntilItCloses)
 {
-    garantirAplicacao();
-    const quint16 portaTcp = portaLivre();
-    exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
-    ASSERT_TRUE(sim.iniciar(
-        QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
-        + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n"
-                         "setup=\"walk 1 1 open 3000 close 1500\"\n")));
-    ambiente->contexto->DefinirFabricaZarvoInterface(
-        [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
-    inserirZarvo(1,
-        porta({ { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") },
-            { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
-            { QStringLiteral("TempoPorta1Aberta"), 30 } }));
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-    ambiente->contexto->DefinirRelogio(nullptr);
-    identificacao();
-    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
-    ASSERT_TRUE(colecao->Create());
-    colecao->IniciaPolling();
-    ASSERT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 30000));
-    gravadora.eventos.clear();
+    iniciar(QStringLiteral("walk 1 1 open 3000 close 1500"),
+        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+            { QStringLiteral("TempoPorta1Aberta"), 30 } });
     ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar(
-        [&] {
-            return gravadora.contar(EventosZarvo::PortaFechada) == 1
-                && zarvo(1).EstadoAtual() == estEsperaCartao;
-        },
-        30000))
+    ASSERT_TRUE(ate(EventosZarvo::PortaFechada))
         << zarvo(1).EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(gravadora.estrada(1),
         (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
             EventosZarvo::PortaAberta, EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail,
             EventosZarvo::PortaFechada }));
     EXPECT_EQ(bilhetes(1, 10), 1);
+}
+
+TEST_P(PortaEventos, ATurnReportedByTicketIsRecorded)
+{
+    iniciar(QStringLiteral("turnstile 1 auto 66 1000"), { { QStringLiteral("Catraca"), true } });
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(ate(EventosZarvo::GravaBilhete))
+        << zarvo(1).EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gravadora.estrada(1),
+        (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
+            EventosZarvo::GirouCatraca, EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail }));
+    EXPECT_EQ(bilhetes(1, 10), 1);
+}
+
+TEST_P(PortaEventos, AVisitorsCardFallingIntoTheUrnIsFreedAndRecorded)
+{
+    exec(QStringLiteral("UPDATE Visitas SET PassouCartao = 1"));
+    exec(QStringLiteral("UPDATE Visitantes SET IgnorarRota = ?"), { true });
+    iniciar(QStringLiteral("urn 1 fall 800"),
+        { { QStringLiteral("ColetorUrna"), true }, { QStringLiteral("Leitor2Porta"), 1 } });
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 2 1005 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(ate(EventosZarvo::GravaBilhete))
+        << zarvo(1).EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gravadora.estrada(1),
+        (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
+            EventosZarvo::GravaBilhete }));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE CodigoDeBarras = ?"),
+        { QStringLiteral("1005") })
+                    .isNull());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Eva })
+                  .toInt(),
+        1);
 }
 
 PORTARIS_AMBOS_MOTORES(PortaEventos);
