@@ -372,6 +372,98 @@ TEST_P(Porta, AForcedDoorShowsTheStandardMessageBeepsAndBlocksItsReader)
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 1);
 }
 
+TEST_P(Porta, BothReadersOfOneDoorAreMarkedAndFreedTogether)
+{
+    carregar(0,
+        { { 1,
+            portaComSensor(3, 20,
+                { { QStringLiteral("Leitor2Habilitado"), true },
+                    { QStringLiteral("Leitor2Porta"), 1 } }) } });
+    CZarvo &z = zarvo(1);
+    apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta, 2);
+    EXPECT_EQ(z.Leitor, 2);
+    // The wait measures from reader 1's stamp.
+    const qint64 inicio = z.UltimoEvento.at(1);
+    avancar(inicio + 4000 - ambiente->relogio->agoraTick);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    passo(z);
+    ASSERT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
+    EXPECT_EQ(z.EstadoPorta.at(1), 1);
+    EXPECT_EQ(z.EstadoPorta.at(2), 1);
+    EXPECT_EQ(z.UltimoEvento.at(1), ambiente->relogio->agoraTick)
+        << "state 44 measures the open time at reader 1";
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    passos(z, estEnviaConfigEntrada);
+    EXPECT_EQ(z.EstadoPorta.at(1), 0);
+    EXPECT_EQ(z.EstadoPorta.at(2), 0);
+    EXPECT_TRUE(z.AceitaLeitor(1));
+    EXPECT_TRUE(z.AceitaLeitor(2));
+    EXPECT_EQ(bilhetes(1, 11) + bilhetes(1, 10), 1);
+}
+
+TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain)
+{
+    carregar(0, { { 1, portaComSensor(3, 20) } });
+    CZarvo &z = zarvo(1);
+    // No watched door: back to the entry configuration, with the reason.
+    z.PortaAcionadaATM = 0;
+    z.setEstadoAtual(estEsperaFecharPorta);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+    EXPECT_EQ(gravadora.linhasDebug(QStringLiteral(
+                  "(EsperaFecharPorta) (Zarvo: 1) Não tem porta ativa no momento! Volta para o "
+                  "estado de configuração de entrada")),
+        1);
+    // A direct release without a watched door ends with its activation time.
+    ASSERT_TRUE(z.setLiberarDireto(QStringLiteral("True")));
+    z.TempoLiberarDireto = ambiente->relogio->agoraTick;
+    z.tipoEntrada = 2;
+    z.setEstadoAtual(estEsperaAbrirPorta);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaAbrirPorta);
+    avancar(4000);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+    EXPECT_FALSE(z.LiberarDiretoAtivo());
+
+    // A terminal that stops answering while a blocked door waits: at once, or
+    // after 15 s for a biometric one.
+    for (const bool biometrico : { true, false }) {
+        SCOPED_TRACE(biometrico ? "biometric" : "plain");
+        gravadora.debug.clear();
+        z.UsaBiometria = biometrico;
+        z.PortaAcionadaATM = 1;
+        z.Bipando = false;
+        z.setEstadoAtual(estEsperaFecharPortaBlq);
+        ambiente->terminal(1).falhas.silencio = true;
+        passo(z);
+        if (biometrico) {
+            EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPortaBlq);
+            avancar(16000);
+            passo(z);
+        }
+        EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+        EXPECT_EQ(gravadora.linhasDebug(QStringLiteral(
+                      "(EsperaFecharPortaBlq) (Zarvo: 1) ERRO: Zarvo parou de responder")),
+            1);
+        ambiente->terminal(1).falhas.silencio = false;
+    }
+
+    // The closed door's reset: a two-housing terminal with a housing change
+    // goes to the housing alarm's end, the others pause.
+    for (const bool acesso2 : { false, true }) {
+        z.ZarvoAcesso2 = acesso2;
+        z.TamperAlterado = 1;
+        z.Leitor = 1;
+        z.setEstadoAtual(estDefineEstadosFechouAPorta);
+        ambiente->relogio->pausas.clear();
+        passo(z);
+        EXPECT_EQ(z.EstadoAtual(), acesso2 ? EstStatusSensorViolacao : estEnviaConfigEntrada);
+        EXPECT_EQ(
+            ambiente->relogio->pausas, acesso2 ? std::vector<int> {} : std::vector<int> { 350 });
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(Porta);
 
 // --- the card urn and the turnstile -----------------------------------------
@@ -655,6 +747,73 @@ TEST_P(Catraca, AVisitorsVisitIsMarkedByTheTurnDirectionAndTheMounting)
         EXPECT_FALSE(z.LiberarDiretoAtivo());
         EXPECT_TRUE(gravadora.estrada(1).empty());
     }
+}
+
+TEST_P(Catraca, TheTurnSetsOriginAndDestinationWhereTheDecisionLeftThemOpen)
+{
+    // Ana passes without anti-passback, as the employees' rule at an urn wants.
+    exec(QStringLiteral("UPDATE Funcionarios SET IgnorarAntiPassback = ?"), { true });
+    catraca(0);
+    CZarvo &z = zarvo(1);
+    struct Caso
+    {
+        const char *nome;
+        bool invertida, balcao, urna;
+        quint8 leitor, sentido;
+        qint16 destino; // as the decision left it
+        qint32 origemEsperada, destinoEsperado;
+    };
+    const qint32 l1 = z.Leitor1Local, a1 = z.Leitor1AcessoA;
+    const qint32 l2 = z.Leitor2Local, a2 = z.Leitor2AcessoA;
+    for (const Caso c : {
+             Caso { "decided", false, false, false, 2, 66, qint16(l1), a2, l1 },
+             Caso { "open, reader 2 in use, forward", false, false, false, 2, 66, -2, l1, a1 },
+             Caso { "open, reader 2 in use, back", false, false, false, 2, 1, -2, l2, a2 },
+             Caso { "open, inverted two-way counter", true, true, false, 2, 1, -2, l2, a2 },
+             Caso { "open, inverted, back", true, false, false, 1, 1, -2, l1, a1 },
+             Caso { "open, inverted, forward", true, false, false, 1, 66, -2, a1, l1 },
+             Caso { "employee at a turnstile with an urn", false, false, true, 2, 66, qint16(l1),
+                 l1, a1 },
+         }) {
+        SCOPED_TRACE(c.nome);
+        z.CatracaInvertida = c.invertida;
+        z.BalcaoBidirecional = c.balcao;
+        z.CatracaUrna = c.urna;
+        z.TipoLeitor = c.urna ? 1 : 0;
+        esperarGiro(z, QStringLiteral("1001"), c.leitor, c.leitor == 1 ? 2 : 3);
+        const auto p = pessoaDoLeitorDe(z, c.leitor);
+        p->setOrigem(c.leitor == 1 ? l1 : l2);
+        p->setDestino(c.destino);
+        ASSERT_TRUE(ambiente->motor.girar(1, true, c.sentido));
+        passo(z);
+        EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+        if (c.destino != -2 && !c.urna) {
+            EXPECT_EQ(p->Origem(), l2);
+            EXPECT_EQ(p->Destino(), c.destino);
+            continue;
+        }
+        EXPECT_EQ(p->Origem(), c.origemEsperada);
+        EXPECT_EQ(p->Destino(), c.destinoEsperado);
+    }
+}
+
+TEST_P(Catraca, AVisitorLeavingThroughReaderTwoToTheOutsideHasLeftTheVisit)
+{
+    catraca(0);
+    CZarvo &z = zarvo(1);
+    exec(QStringLiteral("UPDATE Visitas SET PassouCartao = 1"));
+    esperarGiro(z, QStringLiteral("1005"), 2, 3);
+    pessoaDoLeitorDe(z, 2)->setDestino(-1);
+    ASSERT_TRUE(ambiente->motor.girar(1, true, 66));
+    passo(z);
+    EXPECT_EQ(visitaPassou(), 0);
+    EXPECT_EQ(visitaAntiga(), 1);
+    // The short beep of state 55 goes back to the card wait.
+    const size_t antes = ambiente->comandosRecebidos(1).size();
+    z.setEstadoAtual(estBipCurtoLiberaCatraca);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+    EXPECT_EQ(comandosDesde(1, antes), (std::vector<quint8> { 8 }));
 }
 
 TEST_P(Catraca, TheManualTourniquetReleaseDrivesBothRelaysTheBeepAndTheLedThenWaitsForTheTurn)
