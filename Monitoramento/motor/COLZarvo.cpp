@@ -10,6 +10,7 @@
 #include "PassosAcesso.h"
 #include "PassosBiometria.h"
 #include "PassosConfiguracao.h"
+#include "PassosPorta.h"
 #include "PassosSupervisao.h"
 #include "RelogioZarvo.h"
 #include "modGlobalTabelas.h"
@@ -106,6 +107,7 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
     m_acesso = std::make_unique<PassosAcesso>(*this);
     m_supervisao = std::make_unique<PassosSupervisao>(*this);
     m_biometria = std::make_unique<PassosBiometria>(*this);
+    m_porta = std::make_unique<PassosPorta>(*this);
     // A housing report while waiting for a card; the waiting step does not
     // look at whether the report changed anything.
     m_acesso->RegistrarStatusTamper = [this](CZarvo &z, qint32 status) {

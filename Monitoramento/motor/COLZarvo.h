@@ -24,6 +24,7 @@ class ContextoMonitor;
 class PassosAcesso;
 class PassosBiometria;
 class PassosConfiguracao;
+class PassosPorta;
 class PassosSupervisao;
 namespace Posteron {
 class IEmailControl;
@@ -57,8 +58,9 @@ private:
 // The steps of states 1 to 111 live with the work they do; each is entered
 // into the step table with DefinirPasso. The constructor enters the
 // configuration chain (PassosConfiguracao), the housing, forced-door and
-// button steps (PassosSupervisao) and the biometric board's (PassosBiometria). A state without a
-// step runs nothing; the supervision runs all the same.
+// button steps (PassosSupervisao), the biometric board's (PassosBiometria)
+// and what follows a release: door, urn, turnstile (PassosPorta). A state
+// without a step runs nothing; the supervision runs all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
 public:
@@ -212,6 +214,7 @@ private:
     std::unique_ptr<PassosAcesso> m_acesso;
     std::unique_ptr<PassosSupervisao> m_supervisao;
     std::unique_ptr<PassosBiometria> m_biometria;
+    std::unique_ptr<PassosPorta> m_porta;
     QTimer m_timer;
 
     CZarvo *m_zarvoAtual = nullptr;
