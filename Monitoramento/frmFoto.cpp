@@ -106,11 +106,10 @@ void frmFoto::Form_Load()
     m_fotos.Limpar();
     mostrar();
     // Missing or not a number: horizontal.
-    const qint32 orientacao
-        = modRegistry::LerRegistroHKLM(
-              QLatin1String(modRegistry::kChavePortaris), QLatin1String(kValorOrientacao))
-              .trimmed()
-              .toInt();
+    const qint32 orientacao = modRegistry::LerRegistroHKLM(
+        QLatin1String(modRegistry::kChavePortaris), QLatin1String(kValorOrientacao))
+                                  .trimmed()
+                                  .toInt();
     AplicarOrientacao(orientacao);
     tmrFotos->start();
 }

@@ -23,13 +23,12 @@ constexpr int kVerificacaoMs = 50;
 
 } // namespace
 
-EnvioListas::EnvioListas(ContextoMonitor &contexto, IColecaoZarvos &zarvos,
-    std::function<void(const QString &)> mostrar)
+EnvioListas::EnvioListas(
+    ContextoMonitor &contexto, IColecaoZarvos &zarvos, std::function<void(const QString &)> mostrar)
     : m_contexto(contexto)
     , m_zarvos(zarvos)
     , m_mostrar(std::move(mostrar))
-{
-}
+{ }
 
 void EnvioListas::Executar()
 {
@@ -40,7 +39,8 @@ void EnvioListas::Executar()
         CZarvo &z = m_zarvos.Item(i);
         if (m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCP)
             esperarConexao(z);
-        mostrarProgresso(modInternacional::CarregarTexto(kEnviandoLista) + QString::number(z.Numero));
+        mostrarProgresso(
+            modInternacional::CarregarTexto(kEnviandoLista) + QString::number(z.Numero));
         m_servidos.push_back(z.Numero);
         if (!z.ConfigurarRecepcaoOffLine() || !z.EnviaLista()) {
             m_falhas.push_back(z.Numero);

@@ -44,7 +44,8 @@ std::optional<int> FotosExibidas::Incluir(const FotoPessoa &foto, const QString 
     } else if (lugar > 0 && m_lugares[size_t(lugar - 1)].Cartao == foto.cartao) {
         return std::nullopt;
     }
-    m_lugares[size_t(lugar)] = FotoExibida { true, foto.nome, foto.cartao, nomeZarvo, 0, foto.foto };
+    m_lugares[size_t(lugar)]
+        = FotoExibida { true, foto.nome, foto.cartao, nomeZarvo, 0, foto.foto };
     return lugar;
 }
 

@@ -30,8 +30,7 @@ LiberacoesManuais::LiberacoesManuais(
     : m_contexto(contexto)
     , m_zarvos(zarvos)
     , m_console(console)
-{
-}
+{ }
 
 std::optional<LiberacoesManuais::Pedido> LiberacoesManuais::PedidoDoNo(
     const QString &figura, const QVariant &tag, qint32 posicao, const CZarvo &zarvo)
@@ -181,7 +180,8 @@ bool LiberacoesManuais::liberarPorta(qint32 posicao, quint8 rele, quint8 porta)
 
 void LiberacoesManuais::bip(CZarvo &z)
 {
-    if (z.VersaoSuperior >= kVersaoComBip && m_contexto.Comunicacao != ContextoMonitor::ComunicacaoSerial)
+    if (z.VersaoSuperior >= kVersaoComBip
+        && m_contexto.Comunicacao != ContextoMonitor::ComunicacaoSerial)
         return;
     m_contexto.Relogio().aguardar(kPausaMs);
     (void)z.BipCurto();

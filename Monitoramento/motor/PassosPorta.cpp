@@ -130,6 +130,7 @@ PassosPorta::PassosPorta(COLZarvo &colecao)
     m_colecao.DefinirPasso(estConfiguraSensoresUrna, passo(&PassosPorta::configuraSensoresUrna));
     m_colecao.DefinirPasso(estEsperaGiroCatraca, passo(&PassosPorta::esperaGiroCatraca));
     m_colecao.DefinirPasso(estBipCurtoLiberaCatraca, passo(&PassosPorta::bipCurtoLiberaCatraca));
+    m_colecao.DefinirPasso(EstEnviarListaUsrSemDigital, passo(&PassosPorta::bipCurtoCancela));
     m_colecao.DefinirPasso(EstadoLigaLedVerdeZarvo2, passo(&PassosPorta::ledVerdeLiberado));
     m_colecao.DefinirPasso(EstLiberaAcessoBotaoExterno, passo(&PassosPorta::ledVerdeUrna));
     m_colecao.DefinirPasso(EstBufferReceberInformacoes, passo(&PassosPorta::guardaLiberacao));
@@ -877,6 +878,16 @@ void PassosPorta::bipCurtoLiberaCatraca(CZarvo &z)
     z.setProximoEstadoTCPOK(estEsperaCartao);
     if (!z.BipCurto())
         z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+// --- 87: the beep of a barrier the operator opened ---------------------------------
+
+void PassosPorta::bipCurtoCancela(CZarvo &z)
+{
+    z.setEstadoAtual(estEsperaAbrirPorta);
+    z.setProximoEstadoTCPOK(estEsperaAbrirPorta);
+    if (!z.BipCurto())
+        z.setEstadoAtual(EstEnviarListaUsrSemDigital);
 }
 
 // --- 77, 93: the green LED --------------------------------------------------------

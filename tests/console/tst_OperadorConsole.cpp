@@ -74,8 +74,7 @@ protected:
     void carregar(std::initializer_list<quint8> numeros)
     {
         for (const quint8 n : numeros) {
-            if (valor(QStringLiteral("SELECT COUNT(*) FROM Zarvos WHERE Numero = ?"), { n })
-                    .toInt()
+            if (valor(QStringLiteral("SELECT COUNT(*) FROM Zarvos WHERE Numero = ?"), { n }).toInt()
                 == 0)
                 inserirZarvo(n);
             colecao.zarvos.push_back(criar(n));
@@ -203,7 +202,8 @@ TEST_P(Operador, ABusyOrSilentTerminalIsNotReleasedAndNothingIsAudited)
             z.setEstadoAtual(estado);
             z.setProcessandoTemplatesOnline(templates);
             esquecerRecebidos(4);
-            EXPECT_FALSE(liberacoes.Executar({ m, 1, quint8(m == MetodoLiberacao::LiberarPorta2 ? 2 : 1) }));
+            EXPECT_FALSE(
+                liberacoes.Executar({ m, 1, quint8(m == MetodoLiberacao::LiberarPorta2 ? 2 : 1) }));
             EXPECT_TRUE(recebidos(4).empty());
             EXPECT_EQ(z.EstadoAtual(), estado);
         }
@@ -292,13 +292,13 @@ TEST_P(Operador, TreeNodesChooseTheirReleaseAndPasswordsAskForConsent)
     }
     // One relay for both doors opens door 1.
     z.Porta2Rele = 1;
-    EXPECT_EQ(P::PedidoDoNo(QStringLiteral("Porta"), 1, 1, z)->metodo,
-        MetodoLiberacao::LiberarPorta1);
+    EXPECT_EQ(
+        P::PedidoDoNo(QStringLiteral("Porta"), 1, 1, z)->metodo, MetodoLiberacao::LiberarPorta1);
 
     EXPECT_FALSE(P::PrecisaConsentimento(z));
-    for (bool CZarvo::*senha : { &CZarvo::Leitor1AcessoASolicitarSenha,
-             &CZarvo::Leitor1LocalSolicitarSenha, &CZarvo::Leitor2AcessoASolicitarSenha,
-             &CZarvo::Leitor2LocalSolicitarSenha }) {
+    for (bool CZarvo::*senha :
+        { &CZarvo::Leitor1AcessoASolicitarSenha, &CZarvo::Leitor1LocalSolicitarSenha,
+            &CZarvo::Leitor2AcessoASolicitarSenha, &CZarvo::Leitor2LocalSolicitarSenha }) {
         z.*senha = true;
         EXPECT_TRUE(P::PrecisaConsentimento(z));
         z.*senha = false;
@@ -345,19 +345,22 @@ TEST_P(Operador, AResetActsOnlyAtRestAndIsAudited)
 {
     carregar({ 3 });
     CZarvo &z = colecao.Item(1);
-    for (const qint32 estado : { estEnviaConfiguracao, estEsperaAbrirPorta, estDefineEstadosValidaAcesso }) {
+    for (const qint32 estado :
+        { estEnviaConfiguracao, estEsperaAbrirPorta, estDefineEstadosValidaAcesso }) {
         z.setEstadoAtual(estado);
         EXPECT_FALSE(ComandosOperador::ReiniciarZarvo(*ambiente->contexto, z).executado);
         EXPECT_EQ(z.EstadoAtual(), estado);
     }
     EXPECT_TRUE(trilha(QStringLiteral("ZARVOS")).empty());
-    for (const qint32 estado : { estEsperaCartao, estEsperandoEventoZarvoTCPLib, estEsperaFecharPorta }) {
+    for (const qint32 estado :
+        { estEsperaCartao, estEsperandoEventoZarvoTCPLib, estEsperaFecharPorta }) {
         z.setEstadoAtual(estado);
         const auto r = ComandosOperador::ReiniciarZarvo(*ambiente->contexto, z);
         EXPECT_TRUE(r.executado && r.reiniciado) << estado;
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
     }
-    EXPECT_EQ(trilha(QStringLiteral("ZARVOS")), std::vector<QString>(3, QStringLiteral("Reset ZARVO:3")));
+    EXPECT_EQ(
+        trilha(QStringLiteral("ZARVOS")), std::vector<QString>(3, QStringLiteral("Reset ZARVO:3")));
 
     exec(QStringLiteral("DELETE FROM Zarvos WHERE Numero = ?"), { 3 });
     z.setEstadoAtual(estEsperaCartao);
@@ -421,12 +424,11 @@ TEST_P(Operador, TheListSendingServesInTurnCancelsBetweenTerminalsAndNamesFailur
         ambiente->caixa->pedidos.clear();
         std::unique_ptr<EnvioListas> envio;
         QStringList textos;
-        envio = std::make_unique<EnvioListas>(
-            *ambiente->contexto, colecao, [&](const QString &t) {
-                textos << t;
-                if (t == texto(205) + QStringLiteral("2"))
-                    envio->Cancelar();
-            });
+        envio = std::make_unique<EnvioListas>(*ambiente->contexto, colecao, [&](const QString &t) {
+            textos << t;
+            if (t == texto(205) + QStringLiteral("2"))
+                envio->Cancelar();
+        });
         envio->Executar();
         EXPECT_EQ(envio->Servidos(), (std::vector<qint32> { 1, 2 }));
         EXPECT_TRUE(envio->Falhas().empty());
@@ -443,8 +445,10 @@ TEST_P(Operador, TheListSendingServesInTurnCancelsBetweenTerminalsAndNamesFailur
         EXPECT_EQ(tudo.Servidos().size(), 5u);
         EXPECT_EQ(tudo.Falhas(), (std::vector<qint32> { 3, 5 }));
         ASSERT_EQ(ambiente->caixa->pedidos.size(), 2u);
-        EXPECT_EQ(ambiente->caixa->pedidos[0].texto, QStringLiteral("Erro comunicando com o Zarvo 3!"));
-        EXPECT_EQ(ambiente->caixa->pedidos[1].texto, QStringLiteral("Erro comunicando com o Zarvo 5!"));
+        EXPECT_EQ(
+            ambiente->caixa->pedidos[0].texto, QStringLiteral("Erro comunicando com o Zarvo 3!"));
+        EXPECT_EQ(
+            ambiente->caixa->pedidos[1].texto, QStringLiteral("Erro comunicando com o Zarvo 5!"));
         for (const quint16 n : { 3, 5 })
             ambiente->terminal(n).falhas.silencio = false;
     }
@@ -659,7 +663,8 @@ TEST_P(Operador, ThePhotoWindowKeepsItsOrientationInTheSettingsStore)
 TEST_P(Operador, TheMainWindowsCommandsWork)
 {
     carregar({ 3, 4 });
-    auto pendentes = std::make_shared<std::vector<std::unique_ptr<CZarvo>>>(std::move(colecao.zarvos));
+    auto pendentes
+        = std::make_shared<std::vector<std::unique_ptr<CZarvo>>>(std::move(colecao.zarvos));
     ColecaoRoteiro *roteiro = nullptr;
     ambiente->contexto->FabricaColecao = [&](IConsoleZarvos &) {
         auto c = std::make_unique<ColecaoRoteiro>();
@@ -670,7 +675,8 @@ TEST_P(Operador, TheMainWindowsCommandsWork)
     ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
     frmMain j(*ambiente->contexto);
     ASSERT_NE(roteiro, nullptr);
-    for (QAction *a : { j.miRelogios, j.miEnviaLista, j.miManutencaoTemplates, j.miFoto, j.miSobre })
+    for (QAction *a :
+        { j.miRelogios, j.miEnviaLista, j.miManutencaoTemplates, j.miFoto, j.miSobre })
         EXPECT_TRUE(a->isEnabled());
 
     j.miFoto->trigger();
@@ -689,7 +695,8 @@ TEST_P(Operador, TheMainWindowsCommandsWork)
     j.tvwZarvos->setCurrentItem(j.tvwZarvos->topLevelItem(1));
     j.mnuResetaZarvos->trigger();
     EXPECT_EQ(roteiro->Item(2).EstadoAtual(), estEnviaConfiguracao);
-    EXPECT_EQ(trilha(QStringLiteral("ZARVOS")), std::vector<QString> { QStringLiteral("Reset ZARVO:4") });
+    EXPECT_EQ(
+        trilha(QStringLiteral("ZARVOS")), std::vector<QString> { QStringLiteral("Reset ZARVO:4") });
     const QString reiniciado = ambiente->contexto->TiposEventos[14].Descricao;
     ASSERT_FALSE(reiniciado.isEmpty());
     QTreeWidgetItem *linha = j.lstViewEventos->topLevelItem(0);
@@ -711,7 +718,8 @@ TEST(SobreMonitor, TheVersionTextNamesTheLanguage)
     ASSERT_TRUE(TextosMonitor::Instalar(&erro)) << erro.toStdString();
     modInternacional::DefinirDeslocamento(0);
     EXPECT_EQ(frmSobre::TextoVersao(3),
-        QStringLiteral("Portaris\nVersão:  ") + modGlobal::VersaoTexto() + QStringLiteral("\nEnglish"));
+        QStringLiteral("Portaris\nVersão:  ") + modGlobal::VersaoTexto()
+            + QStringLiteral("\nEnglish"));
     for (const qint32 idioma : { 0, 1, 9 })
         EXPECT_TRUE(frmSobre::TextoVersao(idioma).endsWith(QStringLiteral("\nPortuguês")));
     EXPECT_TRUE(frmSobre::TextoVersao(2).endsWith(QStringLiteral("\nEspañol")));

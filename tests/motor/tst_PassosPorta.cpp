@@ -7,6 +7,7 @@
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
 
+#include <LiberacoesManuais.h>
 #include <PassosAcesso.h>
 #include <SimControle.h>
 
@@ -399,6 +400,61 @@ TEST_P(Porta, BothReadersOfOneDoorAreMarkedAndFreedTogether)
     EXPECT_TRUE(z.AceitaLeitor(1));
     EXPECT_TRUE(z.AceitaLeitor(2));
     EXPECT_EQ(bilhetes(1, 11) + bilhetes(1, 10), 1);
+}
+
+// The operator's door and barrier releases from the console: the relay goes
+// out, and the engine carries on from the state the release set back to the
+// card wait, recording no passage: through the door watch while the
+// simulated door opens and closes, and for the barrier, which marks no door,
+// after its beep.
+TEST_P(Porta, AReleaseFromTheConsoleOpensTheDoorWhichTheEngineWatchesUntilItCloses)
+{
+    exec(QStringLiteral("UPDATE Auditoria SET LibAcessoMon = ?"), { true });
+    struct Caso
+    {
+        const char *nome;
+        MetodoLiberacao metodo;
+        std::vector<qint32> estados;
+        std::vector<EventosZarvo> eventos;
+        qint32 linha;
+    };
+    const Caso casos[] = {
+        { "door 1", MetodoLiberacao::LiberarPorta1, { 43, 44, 45, 49, 25, 26 },
+            { EventosZarvo::PortaAberta, EventosZarvo::EnviarEmail, EventosZarvo::PortaFechada },
+            9 },
+        { "barrier", MetodoLiberacao::LiberarCancela, { 87, 43, 25, 26 }, {}, 24 },
+    };
+    for (const qint32 modo : { 0, 1 }) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(testing::Message() << c.nome << ", mode " << modo);
+            colecao.reset();
+            gravadora.eventos.clear();
+            gravadora.linhas.clear();
+            exec(QStringLiteral("DELETE FROM Zarvos"));
+            exec(QStringLiteral("DELETE FROM TrilhaAuditoria"));
+            carregar(modo, { { 2, portaComSensor(3, 10) } });
+            ambiente->terminal(2).portas[0]
+                = ModeloPorta { 1, 1, ModeloPorta::Passagem::AbreEFecha, 1000, 2000 };
+            CZarvo &z = zarvo(2);
+            ASSERT_EQ(z.EstadoAtual(), estEsperaCartao);
+            LiberacoesManuais liberacoes(*ambiente->contexto, *colecao, gravadora);
+            ASSERT_TRUE(liberacoes.Executar({ c.metodo, 1, 1 }));
+            std::vector<qint32> estados = passos(z, estEsperaCartao);
+            estados.erase(std::unique(estados.begin(), estados.end()), estados.end());
+            EXPECT_EQ(estados, c.estados);
+            EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+            EXPECT_EQ(gravadora.estrada(2), c.eventos);
+            ASSERT_EQ(gravadora.linhas.size(), 1u);
+            EXPECT_EQ(gravadora.linhas[0].tipo, c.linha);
+            EXPECT_EQ(bilhetes(2, 10), 0);
+            EXPECT_EQ(
+                valor(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento "
+                                     "= ? AND DescAlt LIKE ?"),
+                    { QStringLiteral("LIB_MONITORAMENTO"), QStringLiteral("Lib.%,Zarvo1 - MON") })
+                    .toInt(),
+                1);
+        }
+    }
 }
 
 TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain)
