@@ -965,6 +965,27 @@ TEST_P(PortaEventos, AWalkingDoorIsRecordedWhenItOpensAndWatchedUntilItCloses)
     EXPECT_EQ(bilhetes(1, 10), 1);
 }
 
+TEST_P(PortaEventos, TheLinkIsKeptAliveWhileAnOpenDoorIsWatched)
+{
+    iniciar(QStringLiteral("walk 1 1 open 500 stay"),
+        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+            { QStringLiteral("TempoPorta1Aberta"), 60 } });
+    CZarvo &z = zarvo(1);
+    ASSERT_TRUE(z.VersaoFwOKparaPingTCP);
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaFecharPorta; }, 30000))
+        << z.EstadoAtual();
+    // The next keep-alive ping goes out from the watch, which goes on after
+    // the terminal took it.
+    const qint64 ping = z.dwTickPingTCP;
+    ASSERT_TRUE(esperar([&] { return z.dwTickPingTCP != ping; }, 30000));
+    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaFecharPorta; }, 30000))
+        << z.EstadoAtual();
+    EXPECT_EQ(z.NumTimeOutsPingTCP, 0);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PortaEsquecidaAberta), 0);
+    EXPECT_EQ(bilhetes(1, 10), 1);
+}
+
 TEST_P(PortaEventos, ATurnReportedByTicketIsRecorded)
 {
     iniciar(QStringLiteral("turnstile 1 auto 66 1000"), { { QStringLiteral("Catraca"), true } });
