@@ -449,6 +449,31 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
         ambiente->terminal(1).falhas.silencio = false;
     }
 
+    // A queued turn means nothing to a door: it is dropped, and the door's
+    // closing behind it is seen.
+    for (const qint32 estado : { estEsperaAbrirPorta, estEsperaFecharPorta }) {
+        SCOPED_TRACE("state " + std::to_string(estado));
+        z.PortaAcionadaATM = 1;
+        z.Leitor = 1;
+        z.UltimoEvento.at(1) = ambiente->relogio->agoraTick;
+        z.setEstadoAtual(estado);
+        for (const auto &[tipo, nivel] :
+            { std::pair { 6, 66 }, std::pair { 8, z.NivelSensorFechado() } }) {
+            auto e = std::make_shared<CEvento>();
+            e->TipoEvento = tipo;
+            e->SentidoCartao = nivel;
+            z.InserirNaFila(e);
+        }
+        passo(z);
+        EXPECT_EQ(z.ExisteElementoNaFila(), 1);
+        EXPECT_EQ(z.EstadoAtual(), estado);
+        passo(z);
+        EXPECT_EQ(z.ExisteElementoNaFila(), 0);
+        EXPECT_EQ(z.EstadoAtual(),
+            estado == estEsperaFecharPorta ? estDesativaBipInfinitoEsperaFecharPorta
+                                           : estEsperaAbrirPorta);
+    }
+
     // The closed door's reset: a two-housing terminal with a housing change
     // goes to the housing alarm's end, the others pause.
     for (const bool acesso2 : { false, true }) {
