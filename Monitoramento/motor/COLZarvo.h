@@ -24,7 +24,9 @@ class ContextoMonitor;
 class PassosAcesso;
 class PassosBiometria;
 class PassosConfiguracao;
+class PassosListas;
 class PassosSupervisao;
+class PassosTemplates;
 namespace Posteron {
 class IEmailControl;
 }
@@ -57,7 +59,8 @@ private:
 // The steps of states 1 to 111 live with the work they do; each is entered
 // into the step table with DefinirPasso. The constructor enters the
 // configuration chain (PassosConfiguracao), the housing, forced-door and
-// button steps (PassosSupervisao) and the biometric board's (PassosBiometria). A state without a
+// button steps (PassosSupervisao), the biometric board's (PassosBiometria), the offline
+// lists' (PassosListas) and the fingerprint-template job's (PassosTemplates). A state without a
 // step runs nothing; the supervision runs all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
@@ -194,6 +197,8 @@ private:
     // True when the error ended the program.
     bool tratarErroBanco(const platform::database::ErroBanco &erro);
     void conexaoPerdida();
+    // The event library gave up on the command of a list transfer.
+    void listaAbandonada(CZarvo &z);
     bool modo(qint32 comunicacao) const;
 
     ContextoMonitor &m_contexto;
@@ -209,6 +214,8 @@ private:
     std::unique_ptr<PassosAcesso> m_acesso;
     std::unique_ptr<PassosSupervisao> m_supervisao;
     std::unique_ptr<PassosBiometria> m_biometria;
+    std::unique_ptr<PassosListas> m_listas;
+    std::unique_ptr<PassosTemplates> m_templates;
     QTimer m_timer;
 
     CZarvo *m_zarvoAtual = nullptr;
