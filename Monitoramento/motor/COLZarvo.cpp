@@ -11,6 +11,7 @@
 #include "PassosBiometria.h"
 #include "PassosConfiguracao.h"
 #include "PassosListas.h"
+#include "PassosPorta.h"
 #include "PassosSupervisao.h"
 #include "PassosTemplates.h"
 #include "RelogioZarvo.h"
@@ -107,6 +108,7 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
     m_biometria = std::make_unique<PassosBiometria>(*this);
     m_listas = std::make_unique<PassosListas>(*this);
     m_templates = std::make_unique<PassosTemplates>(*this);
+    m_porta = std::make_unique<PassosPorta>(*this);
     // A housing report while waiting for a card; the waiting step does not
     // look at whether the report changed anything.
     m_acesso->RegistrarStatusTamper = [this](CZarvo &z, qint32 status) {

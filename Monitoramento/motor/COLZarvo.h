@@ -25,6 +25,7 @@ class PassosAcesso;
 class PassosBiometria;
 class PassosConfiguracao;
 class PassosListas;
+class PassosPorta;
 class PassosSupervisao;
 class PassosTemplates;
 namespace Posteron {
@@ -59,9 +60,11 @@ private:
 // The steps of states 1 to 111 live with the work they do; each is entered
 // into the step table with DefinirPasso. The constructor enters the
 // configuration chain (PassosConfiguracao), the housing, forced-door and
-// button steps (PassosSupervisao), the biometric board's (PassosBiometria), the offline
-// lists' (PassosListas) and the fingerprint-template job's (PassosTemplates). A state without a
-// step runs nothing; the supervision runs all the same.
+// button steps (PassosSupervisao), the biometric board's (PassosBiometria),
+// what follows a release: door, urn, turnstile (PassosPorta), the offline
+// lists' (PassosListas) and the fingerprint-template job's
+// (PassosTemplates). A state without a step runs nothing; the supervision
+// runs all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
 public:
@@ -216,6 +219,7 @@ private:
     std::unique_ptr<PassosBiometria> m_biometria;
     std::unique_ptr<PassosListas> m_listas;
     std::unique_ptr<PassosTemplates> m_templates;
+    std::unique_ptr<PassosPorta> m_porta;
     QTimer m_timer;
 
     CZarvo *m_zarvoAtual = nullptr;

@@ -82,7 +82,8 @@ void PassosListas::enviaLista(CZarvo &z)
         return;
     }
     const platform::database::ErroBanco &erro = z.ErroListaOffline();
-    falhaLista(z, "EnviaListaOffLine", erro.ok() ? QString() : QStringLiteral("ERRO: ") + erro.mensagem);
+    falhaLista(
+        z, "EnviaListaOffLine", erro.ok() ? QString() : QStringLiteral("ERRO: ") + erro.mensagem);
     if (erro.tipo == platform::database::TipoErro::ConexaoPerdida)
         throw ErroBancoPasso(erro);
 }

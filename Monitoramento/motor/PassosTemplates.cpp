@@ -89,7 +89,9 @@ PassosTemplates::PassosTemplates(COLZarvo &colecao)
     , m_contexto(colecao.Contexto())
 {
     m_colecao.DefinirPasso(EstSinalizarZarvoAberto, [this](CZarvo &z) { enviaListaSemDigital(z); });
-    m_colecao.Acesso().PassoTemplates = [this](CZarvo &z) { return Executar(z); };
+    m_colecao.Acesso().PassoTemplates = [this](CZarvo &z) {
+        return Executar(z);
+    };
 }
 
 bool PassosTemplates::Participa(const CZarvo &z)
@@ -303,10 +305,9 @@ void PassosTemplates::enviar(CZarvo &z)
     z.TempoEsperaHamster = tick();
     if (z.TentativasHamster > kTentativas) {
         debug(z,
-            z.UltimoErroBio.isEmpty()
-                ? modInternacional::CarregarTexto(kNaoEnviouTemplate)
-                : modInternacional::CarregarTexto(kNaoEnviouTemplate) + QStringLiteral(" ")
-                    + z.UltimoErroBio);
+            z.UltimoErroBio.isEmpty() ? modInternacional::CarregarTexto(kNaoEnviouTemplate)
+                                      : modInternacional::CarregarTexto(kNaoEnviouTemplate)
+                    + QStringLiteral(" ") + z.UltimoErroBio);
         desistir(z, true);
     }
 }

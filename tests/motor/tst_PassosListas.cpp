@@ -33,7 +33,8 @@ TEST_P(Listas, TheListGoesAfterItsConfiguration)
     EXPECT_EQ(sim(5).blocos.count(ComandoZarvo::Configuracao), 1u);
     colecao->Visitar();
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
-    EXPECT_EQ(sim(5).blocos.at(ComandoZarvo::ListaOffline).size(), ComandoZarvo::TamanhoListaOffline);
+    EXPECT_EQ(
+        sim(5).blocos.at(ComandoZarvo::ListaOffline).size(), ComandoZarvo::TamanhoListaOffline);
     EXPECT_TRUE(alertas(5).isEmpty());
 }
 
@@ -64,8 +65,8 @@ TEST_P(Listas, AListThatCannotBeSentIsAnAlertAndReleasesTheGate)
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
         EXPECT_EQ(ambiente->contexto->EnviandoListaEstendida, !c.zarvoNet3);
         EXPECT_EQ(alertas(5), QStringList { aviso });
-        EXPECT_EQ(console.linhasDebug(QString::fromLatin1(c.tag) + QStringLiteral(" (Zarvo: 5) ")
-                      + aviso),
+        EXPECT_EQ(console.linhasDebug(
+                      QString::fromLatin1(c.tag) + QStringLiteral(" (Zarvo: 5) ") + aviso),
             1)
             << console.debug.join(QLatin1Char('\n')).toStdString();
         // Never a message box: polling went on.
@@ -160,8 +161,8 @@ TEST_P(ListasEventos, AccessLineTerminalsTakeTheirListsInTwoPacketsOneAtATime)
             EXPECT_EQ(x.depois, estEsperandoEventoZarvoTCPLib);
         // After the last acknowledgement the configuration starts again.
         const auto &c = passos[n];
-        const auto ultimo = std::find_if(c.rbegin(), c.rend(),
-            [](const auto &p) { return p.first == estEnviaListaOffLine; });
+        const auto ultimo = std::find_if(
+            c.rbegin(), c.rend(), [](const auto &p) { return p.first == estEnviaListaOffLine; });
         ASSERT_NE(ultimo, c.rend());
         ASSERT_NE(ultimo.base(), c.end());
         EXPECT_EQ(ultimo.base()->first, estEnviaConfiguracao);
