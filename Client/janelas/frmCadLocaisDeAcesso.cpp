@@ -75,6 +75,7 @@ frmCadLocaisDeAcesso::frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *p
         *cboOperadores, contexto.Conexao(), modOperador::FonteOperadoresLiberacao(), false);
     if (!operadores.ok())
         MostrarErroBanco(operadores);
+    SelecionarAoFocar(txtDescricao);
     Abrir();
     modInternacional::TraduzirFormulario(*this);
     setWindowTitle(modInternacional::CarregarTexto(kTitulo));

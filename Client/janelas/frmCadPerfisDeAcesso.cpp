@@ -87,6 +87,7 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
             { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, false);
     if (!erro.ok())
         MostrarErroBanco(erro);
+    SelecionarAoFocar(txtDescricao);
     Abrir();
     modInternacional::TraduzirFormulario(*this);
     setWindowTitle(modInternacional::CarregarTexto(kTitulo));

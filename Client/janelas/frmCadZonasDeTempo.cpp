@@ -85,6 +85,9 @@ frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *paren
         *cboOperadores, contexto.Conexao(), modOperador::FonteOperadoresLiberacao(), false);
     if (!operadores.ok())
         MostrarErroBanco(operadores);
+    SelecionarAoFocar(txtDescricao);
+    SelecionarAoFocar(mskInicio);
+    SelecionarAoFocar(mskFim);
     Abrir();
     modInternacional::TraduzirFormulario(*this);
     setWindowTitle(modInternacional::CarregarTexto(kTitulo));

@@ -4,6 +4,12 @@
 #include "frmCadastro.h"
 
 #include <shared/modInternacionalJanelas.h>
+#include <shared/modPortarisClientGlobal.h>
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QSet>
+#include <QTimer>
 
 // A control of a register window, named as the translation and the tests
 // find it, with its text number (0: none).
@@ -106,6 +112,23 @@ protected:
             MostrarErroBanco(erro);
     }
 
+    // The box's whole text is selected whenever it gets the focus.
+    void SelecionarAoFocar(QLineEdit *campo)
+    {
+        m_selecionaAoFocar.insert(campo);
+        campo->installEventFilter(this);
+    }
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::FocusIn && m_selecionaAoFocar.contains(objeto)) {
+            // After the click that gave the focus has placed the cursor.
+            auto *campo = static_cast<QLineEdit *>(objeto);
+            QTimer::singleShot(
+                0, campo, [campo] { modPortarisClientGlobal::SelecionarTexto(campo); });
+        }
+        return frmCadastro::eventFilter(objeto, evento);
+    }
+
     virtual void BloquearCampos(bool bloquear) = 0;
     virtual void FecharEditor() { }
     // Refreshes the controls that mirror the logic.
@@ -117,4 +140,7 @@ protected:
     }
 
     Logica m_cadastro;
+
+private:
+    QSet<QObject *> m_selecionaAoFocar;
 };
