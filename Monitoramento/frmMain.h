@@ -4,6 +4,7 @@
 #include "ComandosOperador.h"
 #include "EventosZarvo.h"
 #include "IColecaoZarvos.h"
+#include "LinhaEvento.h"
 #include "MetodoLiberacao.h"
 #include "frmFoto.h"
 #include "frmTrocaUser.h"
@@ -133,6 +134,8 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
 private:
+    // A row at the top of the alert or event list, as the row says.
+    void inserirLinha(const LinhaEvento &linha);
     void montar();
     void montarMenus();
     void Form_Load();

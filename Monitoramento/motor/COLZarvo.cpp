@@ -10,8 +10,10 @@
 #include "PassosAcesso.h"
 #include "PassosBiometria.h"
 #include "PassosConfiguracao.h"
+#include "PassosListas.h"
 #include "PassosPorta.h"
 #include "PassosSupervisao.h"
+#include "PassosTemplates.h"
 #include "RelogioZarvo.h"
 #include "modGlobalTabelas.h"
 #include "modZarvo2K.h"
@@ -107,6 +109,8 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
     m_acesso = std::make_unique<PassosAcesso>(*this);
     m_supervisao = std::make_unique<PassosSupervisao>(*this);
     m_biometria = std::make_unique<PassosBiometria>(*this);
+    m_listas = std::make_unique<PassosListas>(*this);
+    m_templates = std::make_unique<PassosTemplates>(*this);
     m_porta = std::make_unique<PassosPorta>(*this);
     // A housing report while waiting for a card; the waiting step does not
     // look at whether the report changed anything.

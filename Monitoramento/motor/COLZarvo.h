@@ -24,8 +24,10 @@ class ContextoMonitor;
 class PassosAcesso;
 class PassosBiometria;
 class PassosConfiguracao;
+class PassosListas;
 class PassosPorta;
 class PassosSupervisao;
+class PassosTemplates;
 namespace Posteron {
 class IEmailControl;
 }
@@ -58,9 +60,11 @@ private:
 // The steps of states 1 to 111 live with the work they do; each is entered
 // into the step table with DefinirPasso. The constructor enters the
 // configuration chain (PassosConfiguracao), the housing, forced-door and
-// button steps (PassosSupervisao), the biometric board's (PassosBiometria)
-// and what follows a release: door, urn, turnstile (PassosPorta). A state
-// without a step runs nothing; the supervision runs all the same.
+// button steps (PassosSupervisao), the biometric board's (PassosBiometria),
+// what follows a release: door, urn, turnstile (PassosPorta), the offline
+// lists' (PassosListas) and the fingerprint-template job's
+// (PassosTemplates). A state without a step runs nothing; the supervision
+// runs all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
 public:
@@ -199,6 +203,8 @@ private:
     // True when the error ended the program.
     bool tratarErroBanco(const platform::database::ErroBanco &erro);
     void conexaoPerdida();
+    // The event library gave up on the command of a list transfer.
+    void listaAbandonada(CZarvo &z);
     bool modo(qint32 comunicacao) const;
 
     ContextoMonitor &m_contexto;
@@ -214,6 +220,8 @@ private:
     std::unique_ptr<PassosAcesso> m_acesso;
     std::unique_ptr<PassosSupervisao> m_supervisao;
     std::unique_ptr<PassosBiometria> m_biometria;
+    std::unique_ptr<PassosListas> m_listas;
+    std::unique_ptr<PassosTemplates> m_templates;
     std::unique_ptr<PassosPorta> m_porta;
     QTimer m_timer;
 

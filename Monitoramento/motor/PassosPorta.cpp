@@ -130,7 +130,6 @@ PassosPorta::PassosPorta(COLZarvo &colecao)
     m_colecao.DefinirPasso(estConfiguraSensoresUrna, passo(&PassosPorta::configuraSensoresUrna));
     m_colecao.DefinirPasso(estEsperaGiroCatraca, passo(&PassosPorta::esperaGiroCatraca));
     m_colecao.DefinirPasso(estBipCurtoLiberaCatraca, passo(&PassosPorta::bipCurtoLiberaCatraca));
-    m_colecao.DefinirPasso(EstEnviarListaUsrSemDigital, passo(&PassosPorta::bipCurtoCancela));
     m_colecao.DefinirPasso(EstadoLigaLedVerdeZarvo2, passo(&PassosPorta::ledVerdeLiberado));
     m_colecao.DefinirPasso(EstLiberaAcessoBotaoExterno, passo(&PassosPorta::ledVerdeUrna));
     m_colecao.DefinirPasso(EstBufferReceberInformacoes, passo(&PassosPorta::guardaLiberacao));
@@ -281,11 +280,13 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
     case kSensor3:
         adiarEvento(z, leitorAcesso);
         return;
-    case CZarvo::EstadoSemResposta:
-        if (z.VeioDaFila)
-            z.RemoverDaFila();
+    case CZarvo::EstadoNadaAProcessar:
         return;
     default:
+        // No answer, or a queued event that means nothing to a door (a turn,
+        // an urn): taken off, or it would hide every event behind it.
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
         return;
     }
 }
@@ -429,14 +430,14 @@ void PassosPorta::entradaDuranteEspera(
         z.setEstadoAtual(estEnviaConfigEntrada);
         reabilitarLeitores(z);
         return;
-    case CZarvo::EstadoSemResposta:
-        if (z.VeioDaFila)
-            z.RemoverDaFila();
-        return;
     case CZarvo::EstadoNadaAProcessar:
         z.TimeOutLumo = tick();
         return;
     default:
+        // No answer, or a queued event that means nothing to a door (a turn,
+        // an urn): taken off, or it would hide every event behind it.
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
         return;
     }
 }
@@ -878,16 +879,6 @@ void PassosPorta::bipCurtoLiberaCatraca(CZarvo &z)
     z.setProximoEstadoTCPOK(estEsperaCartao);
     if (!z.BipCurto())
         z.setEstadoAtual(estEnviaConfiguracao);
-}
-
-// --- 87: the beep of a barrier the operator opened ---------------------------------
-
-void PassosPorta::bipCurtoCancela(CZarvo &z)
-{
-    z.setEstadoAtual(estEsperaAbrirPorta);
-    z.setProximoEstadoTCPOK(estEsperaAbrirPorta);
-    if (!z.BipCurto())
-        z.setEstadoAtual(EstEnviarListaUsrSemDigital);
 }
 
 // --- 77, 93: the green LED --------------------------------------------------------

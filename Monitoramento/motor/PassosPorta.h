@@ -68,9 +68,6 @@ private:
     void origemEDestinoDoGiro(CZarvo &z, IPessoaOnline &p);
     void fimDaEsperaDoGiro(CZarvo &z);
     void bipCurtoLiberaCatraca(CZarvo &z); // 55
-    // The beep after the operator opened a barrier, then the door wait; the
-    // beep is tried again at the next visit until it goes out.
-    void bipCurtoCancela(CZarvo &z); // 87
 
     void ledVerdeLiberado(CZarvo &z); // 77
     void ledVerdeUrna(CZarvo &z); // 93
