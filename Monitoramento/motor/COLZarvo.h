@@ -22,9 +22,11 @@ class CExportaBilhete;
 class CZarvo;
 class ContextoMonitor;
 class PassosAcesso;
+class PassosAutorizacao;
 class PassosBiometria;
 class PassosConfiguracao;
 class PassosSupervisao;
+class PassosTeclado;
 namespace Posteron {
 class IEmailControl;
 }
@@ -57,8 +59,10 @@ private:
 // The steps of states 1 to 111 live with the work they do; each is entered
 // into the step table with DefinirPasso. The constructor enters the
 // configuration chain (PassosConfiguracao), the housing, forced-door and
-// button steps (PassosSupervisao) and the biometric board's (PassosBiometria). A state without a
-// step runs nothing; the supervision runs all the same.
+// button steps (PassosSupervisao), the biometric board's (PassosBiometria),
+// the operator's consent (PassosAutorizacao) and the keypad dialogues
+// (PassosTeclado). A state without a step runs nothing; the supervision runs
+// all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
 public:
@@ -209,6 +213,8 @@ private:
     std::unique_ptr<PassosAcesso> m_acesso;
     std::unique_ptr<PassosSupervisao> m_supervisao;
     std::unique_ptr<PassosBiometria> m_biometria;
+    std::unique_ptr<PassosAutorizacao> m_autorizacao;
+    std::unique_ptr<PassosTeclado> m_teclado;
     QTimer m_timer;
 
     CZarvo *m_zarvoAtual = nullptr;
