@@ -64,13 +64,16 @@ run_demo() {
         exec "$build_dir/bin/Portaris"
     fi
     printf '%s\n' "[simulator]" "serial=$home/ttyZ1" "control=$home/zarvo-sim.sock" "" \
-        "[terminal.1]" "link=serial" "profile=classico" "" \
-        "[terminal.2]" "link=serial" "profile=classico" "" \
+        "[terminal.1]" "link=serial" "profile=classico" \
+        "setup=\"walk 1 1 open 1500 close 4000\"" "" \
+        "[terminal.2]" "link=serial" "profile=classico" \
+        "setup=\"turnstile 2 auto 66 1500\"" "" \
         "[script]" \
         "01=\"20000 card 1 1 1002 1\"" \
         "02=\"30000 card 1 1 1004 1\"" \
         "03=\"40000 card 1 1 1003 1\"" \
-        "04=\"50000 card 1 1 4711 1\"" > "$home/zarvo-sim.ini"
+        "04=\"50000 card 1 1 4711 1\"" \
+        "05=\"60000 card 2 1 1002 1\"" > "$home/zarvo-sim.ini"
     "$build_dir/bin/zarvo-sim" "$home/zarvo-sim.ini" > "$home/zarvo-sim.log" 2>&1 &
     # Global: the trap runs after this function has returned.
     demo_sim=$!
@@ -87,7 +90,10 @@ run_demo() {
     export PORTARIS_ZARVO_COM1="$home/ttyZ1"
     echo "zarvo-sim serves terminals 1 and 2 on $PORTARIS_ZARVO_COM1 (control: $home/zarvo-sim.sock)"
     echo "Cards are read at the door of terminal 1 after 20, 30, 40 and 50 s: two allowed, one"
-    echo "refused by the rules, one unknown; more through the control socket (card 1 1 DIGITS 1)."
+    echo "refused by the rules, one unknown; a released door opens 1.5 s later and closes 4 s"
+    echo "after that, and the passage is recorded when it opens. After 60 s a card is read at the"
+    echo "turnstile (terminal 2), which turns 1.5 s after every release. More through the control"
+    echo "socket (card 1 1 DIGITS 1)."
     echo "PortarisMon starts; stop it with Ctrl-C."
     "$build_dir/bin/PortarisMon"
 }

@@ -20,9 +20,13 @@ namespace {
 // SQLite: the upgrade reads and rewrites the same tables many times within
 // one transaction. A page cache that holds the whole of a site's usual
 // database keeps the rebuilt tables, the sorts of the new indexes and the
-// transaction's changes in memory instead of spilling them to the log
-// half-way, and the rows of a table being rebuilt wait in memory rather than
-// in a temporary file; the connection's own settings come back afterwards.
+// transaction's changes in memory instead of spilling them to the journal
+// half-way; the rows of a table being rebuilt wait in the temporary
+// database, given a cache as large. The temporary storage stays a file (only
+// ever written when that cache overflows): kept in memory, it makes SQLite's
+// sorter allocate every row of an index it builds one by one, which costs a
+// sixth of the time of building the new indexes of the access records. The
+// connection's own settings come back afterwards.
 class CacheDaAtualizacao
 {
 public:
@@ -33,7 +37,8 @@ public:
             return;
         // In KiB when negative; pages are allocated only as they are used.
         m_cache = trocar(QStringLiteral("cache_size"), -262144);
-        m_temporarias = trocar(QStringLiteral("temp_store"), 2);
+        m_temporarias = trocar(QStringLiteral("temp_store"), 1);
+        m_cacheTemporario = trocar(QStringLiteral("temp.cache_size"), -262144);
     }
     ~CacheDaAtualizacao()
     {
@@ -41,6 +46,9 @@ public:
             m_conexao.executar(QStringLiteral("PRAGMA cache_size = %1").arg(*m_cache));
         if (m_temporarias)
             m_conexao.executar(QStringLiteral("PRAGMA temp_store = %1").arg(*m_temporarias));
+        if (m_cacheTemporario)
+            m_conexao.executar(
+                QStringLiteral("PRAGMA temp.cache_size = %1").arg(*m_cacheTemporario));
     }
     CacheDaAtualizacao(const CacheDaAtualizacao &) = delete;
     CacheDaAtualizacao &operator=(const CacheDaAtualizacao &) = delete;
@@ -59,7 +67,68 @@ private:
     }
 
     Conexao &m_conexao;
-    std::optional<qint64> m_cache, m_temporarias;
+    std::optional<qint64> m_cache, m_temporarias, m_cacheTemporario;
+};
+
+// SQLite: the upgrade's transaction goes through a rollback journal rather
+// than the write-ahead log. Through the log, every page the upgrade writes
+// (the new indexes of the access records alone are a third of the file) is
+// written into the log at the commit and once more into the file by the
+// checkpoint; through the journal, the pages that were there before are
+// saved once into the journal and the new ones are written only into the
+// file. A failure or a crash still leaves the file as it was: the journal
+// undoes the transaction at its rollback, or at the next opening of the file.
+// The log can be left only while no other connection has the file open; then
+// the upgrade keeps it. It comes back at the end (and every connection asks
+// for it when it opens the file).
+class DiarioDaAtualizacao
+{
+public:
+    explicit DiarioDaAtualizacao(Conexao &c)
+        : m_conexao(c)
+    {
+        if (c.motor() != Motor::SQLite || modo() != QLatin1String("wal"))
+            return;
+        // Another connection makes the change fail at once or wait for the
+        // lock: it is worth no waiting.
+        const Registros espera = c.consultar(QStringLiteral("PRAGMA busy_timeout"));
+        if (!espera.ok() || espera.vazio())
+            return;
+        if (!c.consultar(QStringLiteral("PRAGMA busy_timeout = 0")).ok())
+            return;
+        const Registros r = c.consultar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        m_trocou = r.ok() && !r.vazio()
+            && r.valor(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+        c.consultar(QStringLiteral("PRAGMA busy_timeout = ") + espera.valor(0).toString());
+    }
+    ~DiarioDaAtualizacao() { (void)restaurar(); }
+    DiarioDaAtualizacao(const DiarioDaAtualizacao &) = delete;
+    DiarioDaAtualizacao &operator=(const DiarioDaAtualizacao &) = delete;
+
+    // Back to the write-ahead log (outside any transaction).
+    [[nodiscard]] ErroBanco restaurar()
+    {
+        if (!m_trocou)
+            return {};
+        m_trocou = false;
+        const Registros r = m_conexao.consultar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (!r.ok())
+            return r.erro();
+        if (modo() != QLatin1String("wal"))
+            return ErroBanco::outro(QStringLiteral("the database file stayed in journal mode \"")
+                + modo() + QStringLiteral("\""));
+        return {};
+    }
+
+private:
+    QString modo()
+    {
+        const Registros r = m_conexao.consultar(QStringLiteral("PRAGMA journal_mode"));
+        return r.ok() && !r.vazio() ? r.valor(0).toString().toLower() : QString();
+    }
+
+    Conexao &m_conexao;
+    bool m_trocou = false;
 };
 
 // SQLite takes the pages a dropped table leaves free for the next table or
@@ -129,6 +198,7 @@ bool AtualizadorBD::Atualizar()
         return m_falha = QStringLiteral("no open connection"), false;
     Conexao &c = *m_conexao;
     const CacheDaAtualizacao cache(c);
+    DiarioDaAtualizacao diario(c);
     {
         // SQLite: references off for the table rebuilds (only possible before
         // the transaction), checked whole before the commit.
@@ -162,6 +232,8 @@ bool AtualizadorBD::Atualizar()
                                                      : c.executar(QStringLiteral("ANALYZE")).erro;
     if (!fim.ok())
         m_avisos << QStringLiteral("compaction: ") + fim.mensagem;
+    if (const ErroBanco e = diario.restaurar(); !e.ok())
+        m_avisos << QStringLiteral("write-ahead log: ") + e.mensagem;
     m_tempos.append({ QStringLiteral("compaction"), relogio.elapsed() });
     return true;
 }

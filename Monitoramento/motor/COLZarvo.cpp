@@ -11,6 +11,7 @@
 #include "PassosAutorizacao.h"
 #include "PassosBiometria.h"
 #include "PassosConfiguracao.h"
+#include "PassosPorta.h"
 #include "PassosSupervisao.h"
 #include "PassosTeclado.h"
 #include "RelogioZarvo.h"
@@ -106,6 +107,7 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
     m_acesso = std::make_unique<PassosAcesso>(*this);
     m_supervisao = std::make_unique<PassosSupervisao>(*this);
     m_biometria = std::make_unique<PassosBiometria>(*this);
+    m_porta = std::make_unique<PassosPorta>(*this);
     m_autorizacao = std::make_unique<PassosAutorizacao>(*this);
     m_teclado = std::make_unique<PassosTeclado>(*this);
     // A housing report while waiting for a card; the waiting step does not

@@ -25,6 +25,7 @@ class PassosAcesso;
 class PassosAutorizacao;
 class PassosBiometria;
 class PassosConfiguracao;
+class PassosPorta;
 class PassosSupervisao;
 class PassosTeclado;
 namespace Posteron {
@@ -60,9 +61,9 @@ private:
 // into the step table with DefinirPasso. The constructor enters the
 // configuration chain (PassosConfiguracao), the housing, forced-door and
 // button steps (PassosSupervisao), the biometric board's (PassosBiometria),
-// the operator's consent (PassosAutorizacao) and the keypad dialogues
-// (PassosTeclado). A state without a step runs nothing; the supervision runs
-// all the same.
+// what follows a release: door, urn, turnstile (PassosPorta), the operator's
+// consent (PassosAutorizacao) and the keypad dialogues (PassosTeclado). A
+// state without a step runs nothing; the supervision runs all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
 public:
@@ -213,6 +214,7 @@ private:
     std::unique_ptr<PassosAcesso> m_acesso;
     std::unique_ptr<PassosSupervisao> m_supervisao;
     std::unique_ptr<PassosBiometria> m_biometria;
+    std::unique_ptr<PassosPorta> m_porta;
     std::unique_ptr<PassosAutorizacao> m_autorizacao;
     std::unique_ptr<PassosTeclado> m_teclado;
     QTimer m_timer;

@@ -84,7 +84,7 @@ void PassosSupervisao::relatar(CZarvo &z, qint32 texto)
     m_colecao.Emitir(eventoDoTexto(texto), z);
 }
 
-bool PassosSupervisao::RegistrarStatusTamper(CZarvo &z, qint16 status)
+bool PassosSupervisao::registrarCaixaAberta(CZarvo &z, qint16 status)
 {
     const bool haviaAlterado = z.TamperAlterado != 0;
     switch (status) {
@@ -92,82 +92,63 @@ bool PassosSupervisao::RegistrarStatusTamper(CZarvo &z, qint16 status)
         z.TamperAlterado = 0;
         relatar(z, kAmbosAbertos);
         z.setEstadoAtual(EstDesativaSinalizacaoZarvoAcesso2);
-        z.TamperAberto = 0;
         return true;
-    case 1:
-        z.TamperAberto = 2;
-        if (!haviaAlterado) {
-            relatar(z, kPrincipalFechado);
-            z.TamperAlterado = 1;
-            z.setProximoEstadoTCPOK(EstStatusSensorViolacao);
-            z.setEstadoAtual(EstStatusSensorViolacao);
-        } else {
-            relatar(z, kAuxiliarAberto);
-            z.TamperAlterado = 2;
-            z.setEstadoAtual(EstDesativaSinalizacaoZarvoAcesso2);
-        }
-        return true;
-    case 2:
-        z.TamperAberto = 1;
-        z.setEstadoAtual(EstDesativaSinalizacaoZarvoAcesso2);
-        if (!haviaAlterado) {
-            relatar(z, kAuxiliarFechado);
-            z.setProximoEstadoTCPOK(EstStatusSensorViolacao);
-            z.setEstadoAtual(EstStatusSensorViolacao);
-            z.TamperAlterado = 2;
-        } else {
-            relatar(z, kPrincipalAberto);
-            z.TamperAlterado = 1;
-            z.setEstadoAtual(EstDesativaSinalizacaoZarvoAcesso2);
-        }
-        return true;
-    default:
-        // Both closed: what is reported depends on which housing was open.
-        switch (z.TamperAberto) {
-        case 0:
-            z.TamperAlterado = 0;
-            relatar(z, kAmbosFechados);
-            break;
-        case 2:
-            relatar(z, kAuxiliarFechado);
-            break;
-        case 1:
-            relatar(z, kPrincipalFechado);
-            break;
-        default:
-            break;
-        }
-        z.setProximoEstadoTCPOK(EstStatusSensorViolacao);
-        z.setEstadoAtual(EstStatusSensorViolacao);
-        z.TamperAlterado = -1;
-        return false;
-    }
-}
-
-void PassosSupervisao::RegistrarZarvoAberto(CZarvo &z, qint16 status)
-{
-    const bool haviaAlterado = z.TamperAlterado != 0;
-    switch (status) {
-    case 0:
-        z.TamperAlterado = 0;
-        relatar(z, kAmbosAbertos);
-        z.setEstadoAtual(EstDesativaSinalizacaoZarvoAcesso2);
-        return;
     case 1:
         relatar(z, haviaAlterado ? kAuxiliarAberto : kPrincipalFechado);
         z.TamperAlterado = haviaAlterado ? 2 : 1;
         z.setEstadoAtual(
             haviaAlterado ? EstDesativaSinalizacaoZarvoAcesso2 : EstStatusSensorViolacao);
-        return;
+        return true;
     case 2:
         relatar(z, haviaAlterado ? kPrincipalAberto : kAuxiliarFechado);
         z.TamperAlterado = haviaAlterado ? 1 : 2;
         z.setEstadoAtual(
             haviaAlterado ? EstDesativaSinalizacaoZarvoAcesso2 : EstStatusSensorViolacao);
-        return;
+        return true;
     default:
-        return;
+        return false;
     }
+}
+
+bool PassosSupervisao::RegistrarStatusTamper(CZarvo &z, qint16 status)
+{
+    // Status 1 is the main housing open, 2 the auxiliary one; TamperAberto
+    // keeps the other numbering, which the both-closed report reads below.
+    static constexpr qint16 kAbertoPorStatus[] = { 0, 2, 1 };
+    if (registrarCaixaAberta(z, status)) {
+        z.TamperAberto = kAbertoPorStatus[status];
+        if (z.EstadoAtual() == EstStatusSensorViolacao) {
+            // Naming the state that follows the acknowledgement parks the
+            // terminal in event mode; the report itself goes on at once.
+            z.setProximoEstadoTCPOK(EstStatusSensorViolacao);
+            z.setEstadoAtual(EstStatusSensorViolacao);
+        }
+        return true;
+    }
+    // Both closed: what is reported depends on which housing was open.
+    switch (z.TamperAberto) {
+    case 0:
+        z.TamperAlterado = 0;
+        relatar(z, kAmbosFechados);
+        break;
+    case 2:
+        relatar(z, kAuxiliarFechado);
+        break;
+    case 1:
+        relatar(z, kPrincipalFechado);
+        break;
+    default:
+        break;
+    }
+    z.setProximoEstadoTCPOK(EstStatusSensorViolacao);
+    z.setEstadoAtual(EstStatusSensorViolacao);
+    z.TamperAlterado = -1;
+    return false;
+}
+
+void PassosSupervisao::RegistrarZarvoAberto(CZarvo &z, qint16 status)
+{
+    (void)registrarCaixaAberta(z, status);
 }
 
 // --- 89, 90: the housing alarm on and off --------------------------------------

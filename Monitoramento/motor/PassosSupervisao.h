@@ -31,6 +31,9 @@ public:
     void RegistrarZarvoAberto(CZarvo &z, qint16 status);
 
 private:
+    // The reports, TamperAlterado and the next state for an opening
+    // (status 0, 1 or 2); false, with nothing done, for any other code.
+    bool registrarCaixaAberta(CZarvo &z, qint16 status);
     // The debug line of a housing report and its event.
     void relatar(CZarvo &z, qint32 texto);
 

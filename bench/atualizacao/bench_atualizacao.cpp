@@ -161,15 +161,37 @@ double segundos(qint64 ms)
     return double(ms) / 1000.0;
 }
 
-struct Resultado
+// One round: the floor and the upgrade, each on a fresh copy.
+struct Rodada
 {
     qint64 chao = 0;
     qint64 atualizacao = 0;
     QList<AtualizadorBD::Tempo> tempos;
 };
 
+// Every round of a run. The machine's load only ever adds time: the best
+// round of each (the floor's and the upgrade's) is the nearest to what the
+// work itself costs, and their ratio is the figure reported.
+struct Resultado
+{
+    QList<Rodada> rodadas;
+
+    qint64 chao() const
+    {
+        qint64 m = rodadas.constFirst().chao;
+        for (const auto &r : rodadas)
+            m = std::min(m, r.chao);
+        return m;
+    }
+    const Rodada &melhor() const
+    {
+        return *std::min_element(rodadas.cbegin(), rodadas.cend(),
+            [](const Rodada &a, const Rodada &b) { return a.atualizacao < b.atualizacao; });
+    }
+};
+
 // Runs the updater's database item and stops the benchmark unless it upgraded.
-qint64 atualizar(CAtualizaBD &item, Resultado &r)
+qint64 atualizar(CAtualizaBD &item, Rodada &r)
 {
     QElapsedTimer relogio;
     relogio.start();
@@ -181,24 +203,41 @@ qint64 atualizar(CAtualizaBD &item, Resultado &r)
     return ms;
 }
 
+double razao(qint64 atualizacao, qint64 chao)
+{
+    return double(atualizacao) / double(std::max<qint64>(chao, 1));
+}
+
 void relatar(
     const QString &motor, const Tamanho &tamanho, const Resultado &r, const QString &nomeChao)
 {
     saida() << "\n"
             << motor << ": " << tamanho.pessoas << " persons, " << tamanho.registros
             << " access records, 1.9.0 to " << EsquemaAtual::Versao << "\n";
-    saida()
-        << QStringLiteral("  floor (%1): %2 s\n").arg(nomeChao).arg(segundos(r.chao), 0, 'f', 3);
-    saida() << QStringLiteral("  upgrade: %1 s\n").arg(segundos(r.atualizacao), 0, 'f', 3);
-    saida() << QStringLiteral("  ratio: %1\n")
-                   .arg(double(r.atualizacao) / double(std::max<qint64>(r.chao, 1)), 0, 'f', 2);
-    QList<AtualizadorBD::Tempo> ordem = r.tempos;
+    for (int i = 0; i < r.rodadas.size(); ++i) {
+        const Rodada &d = r.rodadas.at(i);
+        saida() << QStringLiteral("  round %1: floor %2 s, upgrade %3 s, ratio %4\n")
+                       .arg(i + 1)
+                       .arg(segundos(d.chao), 0, 'f', 3)
+                       .arg(segundos(d.atualizacao), 0, 'f', 3)
+                       .arg(razao(d.atualizacao, d.chao), 0, 'f', 2);
+    }
+    const Rodada &melhor = r.melhor();
+    saida() << QStringLiteral("  floor (%1, best of %2): %3 s\n")
+                   .arg(nomeChao)
+                   .arg(r.rodadas.size())
+                   .arg(segundos(r.chao()), 0, 'f', 3);
+    saida() << QStringLiteral("  upgrade (best of %1): %2 s\n")
+                   .arg(r.rodadas.size())
+                   .arg(segundos(melhor.atualizacao), 0, 'f', 3);
+    saida() << QStringLiteral("  ratio: %1\n").arg(razao(melhor.atualizacao, r.chao()), 0, 'f', 2);
+    QList<AtualizadorBD::Tempo> ordem = melhor.tempos;
     std::stable_sort(
         ordem.begin(), ordem.end(), [](const auto &a, const auto &b) { return a.ms > b.ms; });
     qint64 soma = 0;
-    for (const auto &t : std::as_const(r.tempos))
+    for (const auto &t : std::as_const(melhor.tempos))
         soma += t.ms;
-    saida() << "  slowest parts (ms):";
+    saida() << "  slowest parts of the best upgrade (ms):";
     int mostrados = 0;
     qint64 resto = soma;
     for (const auto &t : std::as_const(ordem)) {
@@ -209,12 +248,13 @@ void relatar(
         ++mostrados;
     }
     saida() << " others=" << resto << " (steps, check, commit and compaction " << soma
-            << ", connection and detection " << r.atualizacao - soma << ")\n";
+            << ", connection and detection " << melhor.atualizacao - soma << ")\n";
     saida().flush();
 }
 
 // SQLite: the cached 1.9.0 file, copied for each run.
-Resultado medirSQLite(const QString &cache, const Tamanho &tamanho, const QString &pasta)
+Resultado medirSQLite(
+    const QString &cache, const Tamanho &tamanho, const QString &pasta, int rodadas)
 {
     const QString base = cache
         + QStringLiteral("/base-%1-%2-%3.db")
@@ -240,28 +280,35 @@ Resultado medirSQLite(const QString &cache, const Tamanho &tamanho, const QStrin
     }
     const QString copia = pasta + QStringLiteral("/Portaris.db");
     const QString chao = pasta + QStringLiteral("/chao.db");
-    if (!QFile::copy(base, copia))
-        abortar(QStringLiteral("cannot copy ") + base);
-    Resultado r;
-    {
-        Conexao c;
-        ParametrosConexao p;
-        p.provedor = provedorPadrao(Motor::SQLite);
-        p.local = copia;
-        if (ErroBanco e = c.abrir(p); !e.ok())
-            abortar(e.mensagem);
-        QElapsedTimer relogio;
-        relogio.start();
-        if (const Execucao e = c.executar(QStringLiteral("VACUUM INTO ?"), { chao }); !e.ok())
-            abortar(e.erro.mensagem);
-        r.chao = relogio.elapsed();
+    Resultado resultado;
+    for (int i = 0; i < rodadas; ++i) {
+        for (const QString &arquivo : { copia, chao })
+            for (const char *sufixo : { "", "-wal", "-shm", "-journal" })
+                QFile::remove(arquivo + QLatin1String(sufixo));
+        if (!QFile::copy(base, copia))
+            abortar(QStringLiteral("cannot copy ") + base);
+        Rodada r;
+        {
+            Conexao c;
+            ParametrosConexao p;
+            p.provedor = provedorPadrao(Motor::SQLite);
+            p.local = copia;
+            if (ErroBanco e = c.abrir(p); !e.ok())
+                abortar(e.mensagem);
+            QElapsedTimer relogio;
+            relogio.start();
+            if (const Execucao e = c.executar(QStringLiteral("VACUUM INTO ?"), { chao }); !e.ok())
+                abortar(e.erro.mensagem);
+            r.chao = relogio.elapsed();
+        }
+        CAtualizaBD item;
+        item.SetTipoBancoDados(0);
+        item.Setprovedor(provedorPadrao(Motor::SQLite));
+        item.SetCaminhoArquivo(copia);
+        r.atualizacao = atualizar(item, r);
+        resultado.rodadas.append(r);
     }
-    CAtualizaBD item;
-    item.SetTipoBancoDados(0);
-    item.Setprovedor(provedorPadrao(Motor::SQLite));
-    item.SetCaminhoArquivo(copia);
-    r.atualizacao = atualizar(item, r);
-    return r;
+    return resultado;
 }
 
 // The run's PostgreSQL server, from the file servidor-pg.sh writes.
@@ -344,7 +391,8 @@ void novoBanco(const ServidorPG &s, const QString &banco)
 }
 
 // PostgreSQL: the cached dump of the 1.9.0 database, restored for each run.
-Resultado medirPostgreSQL(const QString &cache, const Tamanho &tamanho, const ServidorPG &s)
+Resultado medirPostgreSQL(
+    const QString &cache, const Tamanho &tamanho, const ServidorPG &s, int rodadas)
 {
     const QString despejo = cache
         + QStringLiteral("/base-%1-%2-%3.pgdump")
@@ -367,41 +415,45 @@ Resultado medirPostgreSQL(const QString &cache, const Tamanho &tamanho, const Se
         if (!QFile::rename(parcial, despejo))
             abortar(QStringLiteral("cannot keep ") + despejo);
     }
-    novoBanco(s, base);
-    s.rodar("pg_restore", { QStringLiteral("-d"), base, despejo });
-    s.rodar("vacuumdb", { QStringLiteral("-q"), QStringLiteral("-z"), base });
-    novoBanco(s, destino);
+    Resultado resultado;
+    for (int i = 0; i < rodadas; ++i) {
+        novoBanco(s, base);
+        s.rodar("pg_restore", { QStringLiteral("-d"), base, despejo });
+        s.rodar("vacuumdb", { QStringLiteral("-q"), QStringLiteral("-z"), base });
+        novoBanco(s, destino);
 
-    Resultado r;
-    {
-        QProcess dump, restore;
-        dump.setProcessEnvironment(s.ambiente());
-        restore.setProcessEnvironment(s.ambiente());
-        dump.setStandardOutputProcess(&restore);
-        restore.setStandardOutputFile(QProcess::nullDevice());
-        QElapsedTimer relogio;
-        relogio.start();
-        dump.start(s.programa("pg_dump"), { base });
-        restore.start(s.programa("psql"),
-            { QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                QStringLiteral("-d"), destino });
-        const bool fim = dump.waitForFinished(-1) && restore.waitForFinished(-1);
-        r.chao = relogio.elapsed();
-        if (!fim || dump.exitCode() != 0 || restore.exitCode() != 0)
-            abortar(QStringLiteral("pg_dump | psql failed: ")
-                + QString::fromLocal8Bit(
-                    dump.readAllStandardError() + restore.readAllStandardError()));
+        Rodada r;
+        {
+            QProcess dump, restore;
+            dump.setProcessEnvironment(s.ambiente());
+            restore.setProcessEnvironment(s.ambiente());
+            dump.setStandardOutputProcess(&restore);
+            restore.setStandardOutputFile(QProcess::nullDevice());
+            QElapsedTimer relogio;
+            relogio.start();
+            dump.start(s.programa("pg_dump"), { base });
+            restore.start(s.programa("psql"),
+                { QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-d"), destino });
+            const bool fim = dump.waitForFinished(-1) && restore.waitForFinished(-1);
+            r.chao = relogio.elapsed();
+            if (!fim || dump.exitCode() != 0 || restore.exitCode() != 0)
+                abortar(QStringLiteral("pg_dump | psql failed: ")
+                    + QString::fromLocal8Bit(
+                        dump.readAllStandardError() + restore.readAllStandardError()));
+        }
+        CAtualizaBD item;
+        const ParametrosConexao p = s.parametros(base);
+        item.SetTipoBancoDados(1);
+        item.Setprovedor(p.provedor);
+        item.SetCaminhoArquivo(p.local);
+        item.SetNomeBanco(base);
+        item.SetCredenciais(p.usuario, QString());
+        r.atualizacao = atualizar(item, r);
+        novoBanco(s, destino); // leaves the copies small for the next round
+        resultado.rodadas.append(r);
     }
-    CAtualizaBD item;
-    const ParametrosConexao p = s.parametros(base);
-    item.SetTipoBancoDados(1);
-    item.Setprovedor(p.provedor);
-    item.SetCaminhoArquivo(p.local);
-    item.SetNomeBanco(base);
-    item.SetCredenciais(p.usuario, QString());
-    r.atualizacao = atualizar(item, r);
-    novoBanco(s, destino); // leaves the copies small for the next run
-    return r;
+    return resultado;
 }
 
 } // namespace
@@ -437,7 +489,11 @@ int main(int argc, char *argv[])
         QStringLiteral(
             "The conexao.env file of a server started by tests/database/servidor-pg.sh."),
         QStringLiteral("file"));
-    parser.addOptions({ motor, pessoas, registros, cache, pgEnv });
+    const QCommandLineOption rodadas(QStringLiteral("rounds"),
+        QStringLiteral("Rounds of floor and upgrade, each on a fresh copy; the best of each is "
+                       "reported (default 5)."),
+        QStringLiteral("n"), QStringLiteral("5"));
+    parser.addOptions({ motor, pessoas, registros, cache, pgEnv, rodadas });
     parser.process(app);
 
     Tamanho tamanho;
@@ -445,6 +501,9 @@ int main(int argc, char *argv[])
     tamanho.registros = parser.value(registros).toInt();
     if (tamanho.pessoas < 1 || tamanho.registros < 0)
         abortar(QStringLiteral("--persons must be at least 1 and --records not negative"));
+    const int nRodadas = parser.value(rodadas).toInt();
+    if (nRodadas < 1)
+        abortar(QStringLiteral("--rounds must be at least 1"));
     QString pastaCache = parser.value(cache);
     if (pastaCache.isEmpty())
         pastaCache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
@@ -458,14 +517,15 @@ int main(int argc, char *argv[])
 
     if (qual != QLatin1String("postgresql")) {
         QTemporaryDir pasta;
-        relatar(QStringLiteral("SQLite"), tamanho, medirSQLite(pastaCache, tamanho, pasta.path()),
+        relatar(QStringLiteral("SQLite"), tamanho,
+            medirSQLite(pastaCache, tamanho, pasta.path(), nRodadas),
             QStringLiteral("VACUUM INTO"));
     }
     if (qual != QLatin1String("sqlite")) {
         if (!parser.isSet(pgEnv))
             abortar(QStringLiteral("PostgreSQL needs --pg-env"));
         relatar(QStringLiteral("PostgreSQL"), tamanho,
-            medirPostgreSQL(pastaCache, tamanho, lerServidor(parser.value(pgEnv))),
+            medirPostgreSQL(pastaCache, tamanho, lerServidor(parser.value(pgEnv)), nRodadas),
             QStringLiteral("pg_dump | psql"));
     }
     return 0;

@@ -3,11 +3,19 @@
 #include <QSqlDriver>
 #include <QVariant>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace platform::database {
 
 namespace {
+
+int compararUnicode(QByteArrayView a, QByteArrayView b)
+{
+    const int r = QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
 
 QString textoDe(sqlite3_value *v)
 {
@@ -20,10 +28,8 @@ QString textoDe(sqlite3_value *v)
 // of the database's own encoding, so a UTF-16 one would not replace its own.
 int compararSemCaixa(void *, int tamanhoA, const void *a, int tamanhoB, const void *b)
 {
-    const QString va = QString::fromUtf8(static_cast<const char *>(a), tamanhoA);
-    const QString vb = QString::fromUtf8(static_cast<const char *>(b), tamanhoB);
-    const int r = va.compare(vb, Qt::CaseInsensitive);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    return compararTextoSemCaixa(QByteArrayView(static_cast<const char *>(a), tamanhoA),
+        QByteArrayView(static_cast<const char *>(b), tamanhoB));
 }
 
 // Matches from position p of the pattern and t of the text; both already
@@ -81,6 +87,31 @@ void funcaoLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 } // namespace
+
+int compararTextoSemCaixa(QByteArrayView a, QByteArrayView b)
+{
+    // Most texts an index sorts (names, card numbers, bar codes) are ASCII,
+    // where folding the case is lowering the letters A to Z; the first byte
+    // outside ASCII before the texts differ sends the pair to the full
+    // comparison. This runs for every comparison of a sort by such a column.
+    const qsizetype comum = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < comum; ++i) {
+        auto ca = static_cast<unsigned char>(a[i]);
+        auto cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) & 0x80)
+            return compararUnicode(a, b);
+        if (ca == cb)
+            continue;
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 'a' - 'A';
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    // Equal up to the shorter one, which comes first.
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 bool casaLike(const QString &padrao, const QString &texto, QChar escape)
 {

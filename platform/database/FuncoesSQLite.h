@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -10,6 +11,9 @@ namespace platform::database {
 // connection replaces the NOCASE collation and LIKE with versions that fold
 // the case of all of Unicode. LIKE keeps its "%" and "_" and its ESCAPE.
 bool instalarFuncoesSQLite(const QSqlDatabase &banco, QString *erro);
+
+// The NOCASE collation itself (UTF-8 texts, -1, 0 or 1), for tests.
+int compararTextoSemCaixa(QByteArrayView a, QByteArrayView b);
 
 // The LIKE match itself, for tests: padrao against texto, without case.
 bool casaLike(const QString &padrao, const QString &texto, QChar escape = QChar());

@@ -6,7 +6,9 @@
 # copy theirs from.
 # The server runs as an unprivileged user (it refuses root): "postgres" when
 # this runs as root, else the calling user. It listens on a Unix socket in its
-# own data folder and on a free loopback port.
+# own data folder and on a free loopback port. The data folder goes under
+# TMPDIR (default /tmp); keep that path short, as the socket's full path must
+# fit in about 100 characters.
 set -euo pipefail
 
 acao="${1:?start or stop}"
@@ -79,7 +81,7 @@ iniciar() {
     mkdir -p "$pasta"
     parar
     local dados usuario
-    dados="$(mktemp -d /tmp/portaris-pg.XXXXXX)"
+    dados="$(mktemp -d "${TMPDIR:-/tmp}/portaris-pg.XXXXXX")"
     usuario="$(id -un)"
     if [ "$(id -u)" -eq 0 ]; then
         usuario=postgres

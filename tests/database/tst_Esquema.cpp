@@ -185,4 +185,42 @@ TEST(LikeSemCaixa, MatchesAsTheOlderEnginesDid)
     }
 }
 
+// The collation orders as the full Unicode comparison without case does,
+// whether the texts are ASCII (compared byte by byte) or not.
+TEST(OrdemSemCaixa, AsTheUnicodeComparisonWithoutCase)
+{
+    const std::pair<const char16_t *, const char16_t *> pares[] = {
+        { u"", u"" },
+        { u"", u"a" },
+        { u"abc", u"ABC" },
+        { u"abc", u"abd" },
+        { u"ABD", u"abc" },
+        { u"Zé", u"ze" },
+        { u"ZÉ", u"zé" },
+        { u"João", u"JOAO" },
+        { u"joão", u"JOÃO" },
+        { u"abc", u"abcé" },
+        { u"abcÉ", u"ABC" },
+        { u"A_b", u"a[b" },
+        { u"a_B", u"A`b" },
+        { u"Ábaco", u"abaco" },
+        { u"A", u"_" },
+        { u"z", u"[" },
+        { u"Maria", u"MARIANA" },
+        { u"7000000001", u"7000000010" },
+        { u"1000001.4", u"1000001" },
+    };
+    const auto sinal = [](int r) {
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    };
+    for (const auto &[a, b] : pares) {
+        const QString ta = QString::fromUtf16(a), tb = QString::fromUtf16(b);
+        const int esperado = sinal(ta.compare(tb, Qt::CaseInsensitive));
+        EXPECT_EQ(compararTextoSemCaixa(ta.toUtf8(), tb.toUtf8()), esperado)
+            << ta.toStdString() << " ? " << tb.toStdString();
+        EXPECT_EQ(compararTextoSemCaixa(tb.toUtf8(), ta.toUtf8()), -esperado)
+            << tb.toStdString() << " ? " << ta.toStdString();
+    }
+}
+
 } // namespace

@@ -1,18 +1,18 @@
 #pragma once
 
-// The online access road's test ground: a door between two locations, four
-// persons with their cards (Ana allowed, Beto without a profile, Caio
-// blocked, Eva a visitor with a visit of now), the real identification and
-// decision, and a console that stores the access records as the main window
-// does; terminals are loaded and configured up to state 27.
+// The fixture of the online access road's tests and of the steps after a
+// release: a database with locations, a time zone, a profile, employees and a
+// visitor with their cards and visits; the simulator's terminals in process;
+// the real identification and decision; a console that stores the access
+// records as the main window does.
 
 #include "AmbienteMotor.h"
 
 #include <IdentificacaoOnline.h>
-#include <PassosAcesso.h>
 #include <modBilhetes.h>
 
 #include <algorithm>
+#include <map>
 
 // A console that stores the access records as the main window does.
 class ConsoleQueGrava : public ConsoleGravada
@@ -59,7 +59,7 @@ private:
     }
 };
 
-constexpr qint32 Ana = 1520, Beto = 1530, Caio = 1540, Eva = 1600;
+inline constexpr qint32 Ana = 1520, Beto = 1530, Caio = 1540, Eva = 1600;
 
 class Acesso : public TesteMotor
 {

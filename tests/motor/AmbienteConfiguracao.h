@@ -49,6 +49,14 @@ protected:
         colecao->IniciaPolling();
         return zarvo(numero);
     }
+    // A new console and no collection over an empty terminal table, for a
+    // test that loads its terminal again in the other mode.
+    void recomecar()
+    {
+        console = ConsoleGravada();
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+    }
     // Runs the step of `estado` once on the terminal.
     void passo(CZarvo &z, qint32 estado)
     {

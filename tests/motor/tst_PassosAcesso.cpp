@@ -5,6 +5,8 @@
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
 
+#include <PassosAcesso.h>
+
 namespace {
 
 TEST_P(Acesso, AnAllowedCardAtADoorWithoutSensorIsDecidedAndRecordedInTheSynchronousModes)

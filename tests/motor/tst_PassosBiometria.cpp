@@ -93,16 +93,23 @@ TEST(FamiliaModulo, TheCompatibilityRule)
 class Biometria : public Configuracao
 {
 protected:
-    // A biometric terminal of the given equipment on the bio profile, its
-    // firmware and its board's model code.
-    CZarvo &bio(qint32 modo, quint8 numero, qint32 equipamento, quint8 maior, quint8 modelo)
+    // A biometric terminal of the given equipment on the bio profile, with
+    // firmware 4 and an FIM5360 board (model code 83).
+    CZarvo &bio(qint32 modo, quint8 numero, qint32 equipamento = 3)
     {
         CZarvo &z = carregar(modo, numero, QStringLiteral("bio"),
             { { QStringLiteral("UsaBiometria"), true },
                 { QStringLiteral("EquipamentoBiometria"), equipamento } });
-        versao(numero, maior, 10);
-        sim(numero).perfil.modeloPlacaBio = modelo;
+        versao(numero, 4, 10);
+        sim(numero).perfil.modeloPlacaBio = 83;
         return z;
+    }
+    // The same terminal as the only one of a new collection in `modo`,
+    // numbered 5 + modo.
+    CZarvo &bioSozinho(qint32 modo)
+    {
+        recomecar();
+        return bio(modo, quint8(5 + modo));
     }
     // One visit more than 100 ms after the last.
     void visitarDepois()
@@ -146,11 +153,8 @@ TEST_P(Biometria, ModelEightyThreeOnFirmwareFourFitsEquipmentThreeOnly)
 {
     for (qint32 modo : { 0, 1 }) {
         SCOPED_TRACE(modo);
-        console = ConsoleGravada();
-        colecao.reset();
-        exec(QStringLiteral("DELETE FROM Zarvos"));
-        const quint8 n = quint8(5 + modo);
-        CZarvo &z = bio(modo, n, 3, 4, 83);
+        CZarvo &z = bioSozinho(modo);
+        const quint8 n = z.Numero;
         lerModelo(z);
         EXPECT_EQ(z.ModeloBio, QStringLiteral("83"));
         EXPECT_EQ(z.Informacoes->ModuloBiometrico, QStringLiteral("FIM5360"));
@@ -188,7 +192,7 @@ TEST_P(Biometria, ModelEightyThreeOnFirmwareFourFitsEquipmentThreeOnly)
 
 TEST_P(Biometria, ABoardWithoutDataIsAskedAgainTenTimes)
 {
-    CZarvo &z = bio(0, 4, 3, 4, 83);
+    CZarvo &z = bio(0, 4);
     // Three answers without data: polled again, then the model.
     sim(4).falhas.bioOcupado = 3;
     passo(z, estVerificaPlacaBio);
@@ -220,7 +224,7 @@ TEST_P(Biometria, ABoardWithoutDataIsAskedAgainTenTimes)
 
 TEST_P(Biometria, PollsAreAtLeastAHundredMillisecondsApart)
 {
-    CZarvo &z = bio(0, 4, 5, 4, 83);
+    CZarvo &z = bio(0, 4, 5);
     sim(4).falhas.bioOcupado = 1000; // every poll finds no data yet
     passo(z, estVerificaPlacaBio);
     for (qint32 estado : { estRecebeModeloPlacaBio, EstLiberaTorniqueteManualRele1,
@@ -243,7 +247,7 @@ TEST_P(Biometria, PollsAreAtLeastAHundredMillisecondsApart)
 TEST_P(Biometria, TheBoardVersion)
 {
     // The older board's version bytes, as the simulator's board sends them.
-    CZarvo &z = bio(0, 4, 5, 4, 83);
+    CZarvo &z = bio(0, 4, 5);
     sim(4).perfil.versaoPlacaBio = std::pair<quint8, quint8> { 0x1A, 0x05 };
     passo(z, EstRecebeBufferVersaoPlacaBio);
     for (int i = 0; i < 5 && z.EstadoAtual() != estVerificaSeTemBilhetesOFF; ++i)
@@ -301,7 +305,7 @@ TEST_P(Biometria, TheBoardVersion)
 
 TEST_P(Biometria, AnswersWithoutDataToTheSettingsAndTheSwitches)
 {
-    CZarvo &z = bio(0, 4, 3, 4, 83);
+    CZarvo &z = bio(0, 4);
     struct Caso
     {
         qint32 estado;
@@ -370,12 +374,9 @@ TEST_P(Biometria, TheSynchronousModesSkipBuiltPacketsAndReachState27)
 {
     for (qint32 modo : { 0, 1 }) {
         SCOPED_TRACE(modo);
-        console = ConsoleGravada();
-        colecao.reset();
-        exec(QStringLiteral("DELETE FROM Zarvos"));
         // An older board: its model is read, the settings are skipped.
-        const quint8 n = quint8(5 + modo);
-        CZarvo &z = bio(modo, n, 3, 4, 83);
+        CZarvo &z = bioSozinho(modo);
+        const quint8 n = z.Numero;
         const std::vector<qint32> caminho = cadeia(z);
         ASSERT_EQ(z.EstadoAtual(), estEsperaCartao) << ::testing::PrintToString(caminho);
         const auto em = std::find(caminho.begin(), caminho.end(), estVerificaPlacaBio);

@@ -61,9 +61,7 @@ TEST_P(Supervisao, HousingReportsFollowTheirTableAndSoundTheAlarm)
         { 7, 2, 3, 0, EventosZarvo::ZarvosFechados, 7, -1, 90, false, 22, 0, 25 },
     };
     for (qint32 modo : { 0, 1 }) {
-        console = ConsoleGravada();
-        colecao.reset();
-        exec(QStringLiteral("DELETE FROM Zarvos"));
+        recomecar();
         CZarvo &z = acesso2(modo, quint8(5 + modo));
         const quint8 n = z.Numero;
         for (const Caso &c : casos) {
@@ -154,9 +152,7 @@ TEST_P(Supervisao, TheSynchronousModesReadTheHousingsInTheChain)
 {
     for (qint32 modo : { 0, 1 }) {
         SCOPED_TRACE(modo);
-        console = ConsoleGravada();
-        colecao.reset();
-        exec(QStringLiteral("DELETE FROM Zarvos"));
+        recomecar();
         CZarvo &z = acesso2(modo, quint8(5 + modo));
         const quint8 n = z.Numero;
         sim(n).sensores = { 0, 0, 3 };

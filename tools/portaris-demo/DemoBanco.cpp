@@ -122,9 +122,10 @@ ErroBanco povoar(Conexao &c)
         { login, senha, QDateTime::currentDateTime(), false, true, kPessoas[0].codigo });
 }
 
-// A door at reader 1 from the reception into the offices, and a turnstile
-// with both readers, on the serial line the simulator serves, polled in
-// communication mode 0.
+// A door at reader 1 from the reception into the offices, its sensor on
+// input 1 (it opens within the relay's 3 seconds and may stay open 15), and a
+// turnstile with both readers, on the serial line the simulator serves,
+// polled in communication mode 0.
 ErroBanco terminais(Conexao &c)
 {
     const platform::database::Registros r
@@ -136,7 +137,8 @@ ErroBanco terminais(Conexao &c)
     QVariantMap porta = zarvoPadrao(1);
     porta.insert({ { QStringLiteral("Descricao"), QStringLiteral("Portaria") },
         { QStringLiteral("Leitor1Local"), kRecepcao },
-        { QStringLiteral("Leitor1AcessoA"), kEscritorios } });
+        { QStringLiteral("Leitor1AcessoA"), kEscritorios }, { QStringLiteral("Sensor1"), 1 },
+        { QStringLiteral("TempoPorta1"), 3 }, { QStringLiteral("TempoPorta1Aberta"), 15 } });
     QVariantMap catraca = zarvoPadrao(2);
     catraca.insert({ { QStringLiteral("Descricao"), QStringLiteral("Catraca Recepção") },
         { QStringLiteral("Catraca"), true }, { QStringLiteral("Leitor2Habilitado"), true },

@@ -1,0 +1,976 @@
+// The door watch, the card urn, the turnstile's turn, the green LED of the
+// models that have one, the time guard after a release and the manual
+// tourniquet release.
+#include "PassosPorta.h"
+
+#include "COLZarvo.h"
+#include "CZarvo.h"
+#include "ContextoMonitor.h"
+#include "EstadoZarvo.h"
+#include "IPessoaOnline.h"
+#include "PassosAcesso.h"
+#include "RelogioZarvo.h"
+#include "modGlobalBiometria.h"
+#include "modGlobalTabelas.h"
+
+#include <CSecurityPolicy.h>
+#include <Conexao.h>
+#include <Transacao.h>
+#include <modInternacional.h>
+
+namespace {
+
+constexpr qint32 kParouDeResponder = 2824;
+constexpr qint32 kPedidoFuncao = 2829;
+constexpr qint32 kCartaoLeitor1 = 2831;
+constexpr qint32 kTextoCartao = 2832;
+constexpr qint32 kTextoSentido = 2833;
+constexpr qint32 kCartaoLeitor2 = 2835;
+constexpr qint32 kErroCfgEntrada = 2846;
+constexpr qint32 kPorta1NaoAberta = 2860;
+constexpr qint32 kPorta2NaoAberta = 2897;
+constexpr qint32 kPorta1Aberta = 2861;
+constexpr qint32 kPorta2Aberta = 2862;
+constexpr qint32 kCartaoNaoCaiu = 2863;
+constexpr qint32 kCartaoCaiu = 2864;
+constexpr qint32 kErroLiberacaoUrna = 2865;
+constexpr qint32 kFalhaComunicacao = 2866;
+constexpr qint32 kGiro = 2867;
+constexpr qint32 kOrigemPessoa = 2868;
+constexpr qint32 kDestinoPessoa = 2869;
+constexpr qint32 kSemGiro = 2870;
+constexpr qint32 kPorta1Fechada = 2871;
+constexpr qint32 kErroMensagemPadrao = 2872;
+constexpr qint32 kPorta2Fechada = 2873;
+constexpr qint32 kSemPortaAtiva = 2874;
+constexpr qint32 kPorta1Arrombada = 2881;
+constexpr qint32 kPorta2Arrombada = 2882;
+constexpr qint32 kUrnaCheia = 3616;
+constexpr qint32 kRetryRelogio = 2816;
+
+// Entry types of the current event.
+constexpr qint32 kTeclado = 1;
+constexpr qint32 kLeitor1 = 2;
+constexpr qint32 kLeitor2 = 3;
+constexpr qint32 kSensor1 = 8;
+constexpr qint32 kSensor2 = 9;
+constexpr qint32 kSensor3 = 10;
+constexpr qint32 kSemGiroCatraca = 5;
+constexpr qint32 kGirouCatraca = 6;
+constexpr qint32 kCaiuNaUrna = 7;
+constexpr qint32 kUrnaCheiaEvento = 20;
+
+constexpr qint32 kNegadoUrna = 19;
+constexpr quint8 kMensagemUrnaCheia = 8;
+constexpr qint32 kForaDaArea = -1;
+constexpr qint32 kSentidoEmAberto = -2;
+
+// Limits of the waits.
+constexpr qint64 kFolgaAberturaMs = 1500;
+constexpr quint8 kTempoRelePadrao = 5;
+constexpr qint64 kEsperaUrnaMs = 2000;
+constexpr qint64 kSegundosBiometrico = 15;
+constexpr qint64 kSegundosGuardaLiberacao = 2;
+constexpr qint32 kTentativasLed = 10;
+constexpr int kPausaSemPortaMs = 150;
+constexpr int kPausaPortaFechadaMs = 350;
+
+QString texto(qint32 id)
+{
+    return modInternacional::CarregarTexto(id);
+}
+
+std::shared_ptr<IPessoaOnline> pessoaDoLeitor(const CZarvo &z, quint8 leitor)
+{
+    if (leitor > 2)
+        return nullptr;
+    return std::dynamic_pointer_cast<IPessoaOnline>(z.Pessoa.at(leitor));
+}
+
+// A database error of a step goes to the loop, which acts on it.
+void exigir(const platform::database::ErroBanco &erro)
+{
+    if (!erro.ok())
+        throw ErroBancoPasso(erro);
+}
+
+// The entry configuration code of the readers that accept cards now.
+quint8 codigoEntrada(const CZarvo &z)
+{
+    if (z.AceitaLeitor(1) && z.AceitaLeitor(2))
+        return 2;
+    return z.AceitaLeitor(2) ? 1 : 0;
+}
+
+} // namespace
+
+PassosPorta::PassosPorta(COLZarvo &colecao)
+    : m_colecao(colecao)
+    , m_contexto(colecao.Contexto())
+{
+    const auto passo = [this](void (PassosPorta::*metodo)(CZarvo &)) {
+        return [this, metodo](CZarvo &z) {
+            (this->*metodo)(z);
+        };
+    };
+    m_colecao.DefinirPasso(estEsperaAbrirPorta, passo(&PassosPorta::esperaAbrirPorta));
+    m_colecao.DefinirPasso(estEsperaFecharPorta, passo(&PassosPorta::esperaFecharPorta));
+    m_colecao.DefinirPasso(
+        estDesativaBipInfinitoEsperaFecharPorta, passo(&PassosPorta::desligaBipPortaFechada));
+    m_colecao.DefinirPasso(
+        estEnviaMensagemPadraoArrombamento, passo(&PassosPorta::mensagemArrombamento));
+    m_colecao.DefinirPasso(
+        estLigaBipInfinitoArrombamento, passo(&PassosPorta::ligaBipArrombamento));
+    m_colecao.DefinirPasso(
+        estEsperaFecharPortaBlq, passo(&PassosPorta::esperaFecharPortaBloqueada));
+    m_colecao.DefinirPasso(estDefineEstadosFechouAPorta, passo(&PassosPorta::portaFechou));
+    m_colecao.DefinirPasso(estAguardaConfirmacaoUrna, passo(&PassosPorta::aguardaUrna));
+    m_colecao.DefinirPasso(estBipCurtoUrna, passo(&PassosPorta::bipCurtoUrna));
+    m_colecao.DefinirPasso(estLiberaAcessoUrna, passo(&PassosPorta::liberaAcessoUrna));
+    m_colecao.DefinirPasso(estConfiguraSensoresUrna, passo(&PassosPorta::configuraSensoresUrna));
+    m_colecao.DefinirPasso(estEsperaGiroCatraca, passo(&PassosPorta::esperaGiroCatraca));
+    m_colecao.DefinirPasso(estBipCurtoLiberaCatraca, passo(&PassosPorta::bipCurtoLiberaCatraca));
+    m_colecao.DefinirPasso(EstadoLigaLedVerdeZarvo2, passo(&PassosPorta::ledVerdeLiberado));
+    m_colecao.DefinirPasso(EstLiberaAcessoBotaoExterno, passo(&PassosPorta::ledVerdeUrna));
+    m_colecao.DefinirPasso(EstBufferReceberInformacoes, passo(&PassosPorta::guardaLiberacao));
+    m_colecao.DefinirPasso(EstLiberaTorniqueteBipCurtoManual, passo(&PassosPorta::torniqueteRele1));
+    m_colecao.DefinirPasso(EstLiberaTorniqueteLedverdeManual, passo(&PassosPorta::torniqueteRele2));
+    m_colecao.DefinirPasso(EstEnviarAjusteBio, passo(&PassosPorta::torniqueteBip));
+    m_colecao.DefinirPasso(EstSolicitaRespostaAjusteBio, passo(&PassosPorta::torniqueteLed));
+}
+
+// --- what the steps share ----------------------------------------------------
+
+qint64 PassosPorta::tick() const
+{
+    return m_contexto.Relogio().tick();
+}
+
+void PassosPorta::debug(const QString &prefixo, qint32 id)
+{
+    m_colecao.Console().GravarDebug(prefixo + texto(id));
+}
+
+void PassosPorta::reabilitarLeitores(CZarvo &z)
+{
+    if (z.Leitor1Habilitado)
+        z.setAceitaLeitor(1, true);
+    if (z.Leitor2Habilitado)
+        z.setAceitaLeitor(2, true);
+}
+
+PassosPorta::Porta PassosPorta::portaAcionada(const CZarvo &z)
+{
+    Porta p;
+    p.numero = z.PortaAcionadaATM == 1 || z.PortaAcionadaATM == 2 ? z.PortaAcionadaATM : 0;
+    if (p.numero == 0)
+        return p;
+    const bool um = p.numero == 1;
+    p.sensor = um ? z.Porta1Sensor : z.Porta2Sensor;
+    const quint8 rele = um ? z.Porta1Rele : z.Porta2Rele;
+    p.rele = rele == 1 || rele == 2 ? rele : 0;
+    p.tempoRele = um ? z.Porta1TempoRele : z.Porta2TempoRele;
+    p.tempoAberta = um ? z.TempoPorta1Aberta : z.TempoPorta2Aberta;
+    p.bip = um ? z.AcionaBipPorta1 : z.AcionaBipPorta2;
+    p.compartilhada = z.Leitor1Porta == z.Leitor2Porta;
+    if (p.compartilhada || z.Leitor1Porta == p.numero)
+        p.leitor = 1;
+    else if (z.Leitor2Porta == p.numero)
+        p.leitor = 2;
+    return p;
+}
+
+bool PassosPorta::manterLigacao(CZarvo &z, qint32 estado)
+{
+    if (z.EstadoEnviaTemplate != 0 || !z.HoraDeVerificarComunicacaoPingTCP())
+        return false;
+    if (!z.VerificaComunicacaoPingTCP()) {
+        ++z.NumTimeOutsPingTCP;
+        return true;
+    }
+    z.NumTimeOutsPingTCP = 0;
+    if (estado != estEsperaFecharPortaBlq) {
+        z.setEstadoAtual(estado);
+        z.setProximoEstadoTCPOK(estado);
+    } else if (z.ZarvoAcesso2) {
+        z.setEstadoAtual(estEnviaConfigEntrada);
+    } else {
+        z.setEstadoAtual(estEnviaConfiguracaoOnLine);
+        z.setProximoEstadoTCPOK(estEnviaConfiguracaoOnLine);
+    }
+    return true;
+}
+
+void PassosPorta::gravarBilhete(CZarvo &z)
+{
+    m_colecao.Emitir(EventosZarvo::GravaBilhete, z);
+    exigir(m_colecao.ExportarBilhete(z));
+}
+
+void PassosPorta::baixaAutomatica(CZarvo &z)
+{
+    exigir(z.AnalisaBaixaAutomatica(-1, 0, 0));
+}
+
+void PassosPorta::marcarVisita(const IPessoaOnline &p, int passou)
+{
+    // The program's one connection stays open: what a reopening would give
+    // (the stored settings) it already has.
+    const auto r = m_contexto.Conexao().executar(
+        QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE COD_VISITANTE = ? AND ? "
+                       "BETWEEN VALIDADE_INICIO AND VALIDADE_FIM"),
+        { passou, p.CodPessoa(), m_contexto.Relogio().agora() });
+    exigir(r.erro);
+}
+
+// --- 43: waiting for the released door to open ----------------------------------
+
+void PassosPorta::esperaAbrirPorta(CZarvo &z)
+{
+    if (manterLigacao(z, estEsperaAbrirPorta))
+        return;
+    const Porta p = portaAcionada(z);
+    if (p.numero == 0) {
+        // A release without a watched door: a direct one ends with its
+        // activation time.
+        reabilitarLeitores(z);
+        if (!z.LiberarDiretoAtivo()) {
+            z.setEstadoAtual(estEnviaConfigEntrada);
+            return;
+        }
+        const quint8 tempo = z.ColetorUrna ? z.TempoAcionamentoColetorUrna : z.TempoAcionamento();
+        if (z.VerificarTempoAcionamento(tempo) == z.tipoEntrada)
+            z.setEstadoAtual(estEnviaConfigEntrada);
+        return;
+    }
+    const QString prefixo = PassosAcesso::Prefixo("EsperaAbrirPorta", z);
+    const qint64 limiteMs
+        = qint64(p.tempoRele == 0 ? kTempoRelePadrao : p.tempoRele) * 1000 + kFolgaAberturaMs;
+    if (qAbs(tick() - z.UltimoEvento.at(p.leitor)) > limiteMs) {
+        debug(prefixo, p.numero == 1 ? kPorta1NaoAberta : kPorta2NaoAberta);
+        m_colecao.Emitir(EventosZarvo::PortaNaoFoiAberta, z);
+        if (!z.LiberarDiretoAtivo() && z.Leitor != 0) {
+            // A visitor who did not pass has not used the card.
+            if (const auto pessoa = pessoaDoLeitor(z, z.Leitor))
+                marcarVisita(*pessoa, 0);
+        }
+        reabilitarLeitores(z);
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        (void)z.setLiberarDireto(QStringLiteral("False"));
+        return;
+    }
+    // Reading a queued event sets the reader of that event; the access under
+    // way keeps its own.
+    const quint8 leitorAcesso = z.Leitor;
+    z.VeioDaFila = false;
+    const qint32 entrada = z.VerificaEstado();
+    if (p.sensor != 0 && entrada == p.sensor) {
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        if (z.SentidoCartao == z.NivelSensorAberto())
+            portaAbriu(z, p, prefixo);
+        return;
+    }
+    switch (entrada) {
+    case kTeclado:
+    case kLeitor1:
+    case kLeitor2:
+    case kSensor1:
+    case kSensor2:
+    case kSensor3:
+        adiarEvento(z, leitorAcesso);
+        return;
+    case CZarvo::EstadoSemResposta:
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        return;
+    default:
+        return;
+    }
+}
+
+void PassosPorta::portaAbriu(CZarvo &z, const Porta &p, const QString &prefixo)
+{
+    debug(prefixo, p.numero == 1 ? kPorta1Aberta : kPorta2Aberta);
+    // The record takes the time the door opened.
+    if (const auto pessoa = pessoaDoLeitor(z, z.Leitor))
+        pessoa->setDataHoraBilhete(z.DataHoraEvento);
+    m_colecao.Emitir(EventosZarvo::PortaAberta, z);
+    if (!z.LiberarDiretoAtivo() && z.Leitor != 0)
+        gravarBilhete(z);
+    else
+        (void)z.setLiberarDireto(QStringLiteral("False"));
+    m_colecao.Emitir(EventosZarvo::EnviarEmail, z);
+    baixaAutomatica(z);
+    for (quint8 i : { 1, 2 })
+        if (!z.ZarvoBloqueado.at(i) && (i == 1 ? z.Leitor1Habilitado : z.Leitor2Habilitado))
+            z.setAceitaLeitor(i, true);
+    const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
+    if (p.compartilhada) {
+        z.EstadoPorta.at(1) = z.EstadoPorta.at(2) = 1;
+        z.ZarvoBloqueado.at(1) = z.ZarvoBloqueado.at(2) = false;
+    } else {
+        z.EstadoPorta.at(leitor) = 1;
+        z.ZarvoBloqueado.at(leitor) = false;
+    }
+    z.setEstadoAtual(estEsperaFecharPorta);
+    z.setProximoEstadoTCPOK(estEsperaFecharPorta);
+    if (!z.EnviaCfgEntrada(codigoEntrada(z))) {
+        debug(prefixo, kErroCfgEntrada);
+        z.setEstadoAtual(estEnviaConfiguracao);
+    }
+    // The open time of state 44 runs from here; that state measures it at
+    // the door's own reader, which a direct release or reader 2 of a shared
+    // door does not stamp otherwise.
+    z.UltimoEvento.at(leitor) = tick();
+    z.UltimoEvento.at(p.leitor) = z.UltimoEvento.at(leitor);
+}
+
+void PassosPorta::adiarEvento(CZarvo &z, quint8 leitorAcesso)
+{
+    if (!z.VeioDaFila) {
+        auto e = std::make_shared<CEvento>();
+        e->Cartao = z.Cartao();
+        e->DataHoraEvento = z.DataHoraEvento;
+        // A card keeps the reader it was read at, as a queued ticket does.
+        e->LeitorOwner = z.tipoEntrada == kLeitor2                   ? 2
+            : z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1 ? 1
+                                                                     : leitorAcesso;
+        e->SentidoCartao = z.SentidoCartao;
+        e->TipoEvento = z.tipoEntrada;
+        z.InserirNaFila(e);
+    }
+    z.tipoEntrada = CZarvo::EstadoNadaAProcessar;
+    z.Leitor = leitorAcesso;
+}
+
+// --- 44: waiting for the open door to close -------------------------------------
+
+void PassosPorta::esperaFecharPorta(CZarvo &z)
+{
+    if (manterLigacao(z, estEsperaFecharPorta))
+        return;
+    const QString prefixo = PassosAcesso::Prefixo("EsperaFecharPorta", z);
+    const Porta p = portaAcionada(z);
+    if (p.numero == 0) {
+        reabilitarLeitores(z);
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        debug(prefixo, kSemPortaAtiva);
+        return;
+    }
+    if (p.leitor != 0)
+        z.Leitor = p.leitor;
+    const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
+    // An open time of 0 makes any wait too long.
+    const bool aberta = p.tempoAberta == 0
+        || qAbs(tick() - z.UltimoEvento.at(leitor)) > qint64(p.tempoAberta) * 1000;
+    if (aberta && !z.Bipando) {
+        m_colecao.Emitir(EventosZarvo::PortaEsquecidaAberta, z);
+        z.setEstadoAtual(estEsperaFecharPortaBlq);
+        z.PortaAcionadaATM = p.numero;
+        if (p.bip) {
+            z.Bipando = true;
+            if (!z.LigaBipInfinito())
+                z.setEstadoAtual(estEnviaConfiguracao);
+        } else if (p.numero == 1 && z.ZarvoAcesso2) {
+            z.setEstadoAtual(EstEspera);
+        }
+        return;
+    }
+    z.VeioDaFila = false;
+    const qint32 entrada = z.VerificaEstado();
+    if (p.sensor != 0 && entrada == p.sensor) {
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        if (z.SentidoCartao != z.NivelSensorFechado())
+            return;
+        m_colecao.Emitir(EventosZarvo::PortaFechada, z);
+        debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
+        z.setEstadoAtual(estDesativaBipInfinitoEsperaFecharPorta);
+        if (p.rele != 0) {
+            z.setProximoEstadoTCPOK(estDesativaBipInfinitoEsperaFecharPorta);
+            if (!z.DesativaRele(p.rele))
+                z.setEstadoAtual(estEnviaConfiguracao);
+        }
+        return;
+    }
+    entradaDuranteEspera(z, entrada, prefixo, true);
+}
+
+void PassosPorta::entradaDuranteEspera(
+    CZarvo &z, qint32 entrada, const QString &prefixo, bool botao)
+{
+    PassosAcesso &acesso = m_colecao.Acesso();
+    switch (entrada) {
+    case kTeclado:
+    case kLeitor1:
+        acesso.TratarEntradaLeitor1(z, prefixo + texto(kPedidoFuncao),
+            prefixo + texto(kErroMensagemPadrao),
+            PassosAcesso::LinhaCartao(prefixo, z, kCartaoLeitor1));
+        return;
+    case kLeitor2:
+        acesso.TratarEntradaLeitor2(z, PassosAcesso::LinhaCartao(prefixo, z, kCartaoLeitor2));
+        return;
+    case kSensor1:
+    case kSensor2:
+    case kSensor3:
+        if (acesso.VerificarArrombamento(z)) {
+            debug(prefixo, z.PortaAcionadaATM == 1 ? kPorta1Arrombada : kPorta2Arrombada);
+            return;
+        }
+        if (acesso.VerificarPortaFechada(z))
+            return;
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        // Input 1 of a collector carries its external button, not a door.
+        if (botao && entrada == kSensor1 && z.BotaoExternoColetor != 0)
+            return;
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        reabilitarLeitores(z);
+        return;
+    case CZarvo::EstadoSemResposta:
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        return;
+    case CZarvo::EstadoNadaAProcessar:
+        z.TimeOutLumo = tick();
+        return;
+    default:
+        return;
+    }
+}
+
+// --- 45 to 47, 49: beeps, forced door, reset --------------------------------------
+
+void PassosPorta::desligaBipPortaFechada(CZarvo &z)
+{
+    z.setEstadoAtual(estDefineEstadosFechouAPorta);
+    z.setProximoEstadoTCPOK(estDefineEstadosFechouAPorta);
+    if (!z.DesligaBipInfinito())
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosPorta::mensagemArrombamento(CZarvo &z)
+{
+    qint32 seguinte = estEsperaFecharPortaBlq;
+    if (z.AcionaBipPorta1 || z.AcionaBipPorta2)
+        seguinte = estLigaBipInfinitoArrombamento;
+    else if (z.ZarvoAcesso2)
+        seguinte = EstEspera;
+    z.setEstadoAtual(seguinte);
+    z.setProximoEstadoTCPOK(seguinte);
+    if (!z.EnviaMensagem(0))
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosPorta::ligaBipArrombamento(CZarvo &z)
+{
+    z.setEstadoAtual(estEsperaFecharPortaBlq);
+    z.setProximoEstadoTCPOK(estEsperaFecharPortaBlq);
+    z.Bipando = true;
+    if (!z.LigaBipInfinito()) {
+        z.Bipando = false;
+        z.setEstadoAtual(estEnviaConfiguracao);
+    }
+}
+
+void PassosPorta::portaFechou(CZarvo &z)
+{
+    z.setEstadoAtual(estEnviaConfigEntrada);
+    z.Bipando = false;
+    z.PortaAcionadaATM = 0;
+    if (z.Leitor1Porta == z.Leitor2Porta) {
+        for (quint8 i : { 1, 2 }) {
+            z.setAceitaLeitor(i, true);
+            z.EstadoPorta.at(i) = 0;
+            z.ZarvoBloqueado.at(i) = false;
+        }
+    } else {
+        const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
+        z.setAceitaLeitor(leitor, true);
+        z.EstadoPorta.at(leitor) = 0;
+        z.ZarvoBloqueado.at(leitor) = false;
+        const quint8 outro = COLZarvo::OutroLeitor(leitor);
+        if (!z.ZarvoBloqueado.at(outro))
+            z.setAceitaLeitor(outro, true);
+    }
+    if (!z.ZarvoAcesso2) {
+        m_contexto.Relogio().aguardar(kPausaPortaFechadaMs);
+        m_contexto.Relogio().processarEventos();
+    } else if (z.TamperAlterado > 0) {
+        // A housing change reported while the door was watched.
+        z.setEstadoAtual(EstStatusSensorViolacao);
+    }
+}
+
+// --- 48: waiting for a forced or forgotten door to close ------------------------
+
+void PassosPorta::esperaFecharPortaBloqueada(CZarvo &z)
+{
+    if (m_colecao.Acesso().PassoTemplates && m_colecao.Acesso().PassoTemplates(z))
+        return;
+    if (manterLigacao(z, estEsperaFecharPortaBlq))
+        return;
+    const Porta p = portaAcionada(z);
+    if (p.numero == 0) {
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        m_contexto.Relogio().aguardar(kPausaSemPortaMs);
+        return;
+    }
+    if (p.leitor != 0)
+        z.Leitor = p.leitor;
+    if (!z.Bipando && p.bip && z.LigaBipInfinito()) {
+        z.Bipando = true;
+        z.setEstadoAtual(estEsperaFecharPortaBlq);
+        z.setProximoEstadoTCPOK(estEsperaFecharPortaBlq);
+        return;
+    }
+    const QString prefixo = PassosAcesso::Prefixo("EsperaFecharPortaBlq", z);
+    z.VeioDaFila = false;
+    const qint32 entrada = z.VerificaEstado();
+    if (p.sensor != 0 && entrada == p.sensor) {
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        if (z.SentidoCartao != z.NivelSensorFechado())
+            return;
+        m_colecao.Emitir(EventosZarvo::PortaFechada, z);
+        debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
+        z.setEstadoAtual(estDefineEstadosFechouAPorta);
+        z.setProximoEstadoTCPOK(estDefineEstadosFechouAPorta);
+        if (!z.DesligaBipInfinito())
+            z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    if (entrada == CZarvo::EstadoSemResposta) {
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        // A biometric terminal is given some silence: its board keeps it busy.
+        if (!z.UsaBiometria || qAbs(tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico) {
+            debug(prefixo, kParouDeResponder);
+            z.setEstadoAtual(estEnviaConfiguracao);
+        }
+        return;
+    }
+    entradaDuranteEspera(z, entrada, prefixo, false);
+}
+
+// --- 50 to 53: the card urn -----------------------------------------------------
+
+void PassosPorta::aguardaUrna(CZarvo &z)
+{
+    const QString prefixo = PassosAcesso::Prefixo("AguardaConfirmacaoUrna", z);
+    const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
+    const qint64 agora = tick();
+    if (qAbs(agora - z.UltimoEvento.at(leitor)) > kEsperaUrnaMs) {
+        if (agora < z.UltimoEvento.at(leitor)) {
+            // The clock went back: the wait starts again.
+            z.UltimoEvento.at(leitor) = agora;
+            return;
+        }
+        m_colecao.Console().AcessoNegado(kNegadoUrna, z);
+        m_colecao.Console().GravarDebug(prefixo + texto(kCartaoNaoCaiu) + QLatin1Char(' ')
+            + texto(kTextoCartao) + QLatin1Char('[') + z.CartaoUrna().texto() + QLatin1Char(']'));
+        m_colecao.Acesso().NegaAcesso(z, kNegadoUrna);
+        z.AguardaTicketGiroTCP = false;
+        return;
+    }
+    z.VeioDaFila = false;
+    switch (z.VerificaEstado()) {
+    case kCaiuNaUrna:
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        cartaoCaiuNaUrna(z);
+        return;
+    case kUrnaCheiaEvento:
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        debug(prefixo, kUrnaCheia);
+        m_colecao.Emitir(EventosZarvo::UrnaCheia, z);
+        // The display only asks for the urn to be emptied; the access ends
+        // with the readers enabled again, whatever became of the message.
+        (void)z.EnviaMensagem(kMensagemUrnaCheia);
+        z.setEstadoAtual(estHabilitaLeitores);
+        z.UltimoEvento.at(leitor) = tick();
+        return;
+    case CZarvo::EstadoSemResposta:
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        return;
+    default:
+        return;
+    }
+}
+
+void PassosPorta::cartaoCaiuNaUrna(CZarvo &z)
+{
+    z.AguardaTicketGiroTCP = true;
+    debug(PassosAcesso::Prefixo("AguardaConfirmacaoUrna", z), kCartaoCaiu);
+    m_colecao.Emitir(EventosZarvo::AcessoLiberado, z);
+    // The card is free for the next visitor; its fingerprint user leaves the
+    // terminals. Both or neither.
+    {
+        platform::database::Conexao &conexao = m_contexto.Conexao();
+        const QString codigo = z.CartaoUrna().texto();
+        platform::database::Transacao transacao(conexao);
+        exigir(transacao.erro());
+        exigir(modGlobal::EnfileirarExclusaoCodigoDeBarras(conexao, codigo).erro);
+        exigir(conexao
+                   .executar(QStringLiteral(
+                                 "UPDATE Cartoes SET COD_PESSOA = NULL WHERE CodigoDeBarras = ?"),
+                       { codigo })
+                   .erro);
+        exigir(transacao.confirmar());
+    }
+    const qint32 seguinte = z.ZarvoNet3 && z.ColetorUrna ? qint32(EstLiberaAcessoBotaoExterno)
+                                                         : qint32(estBipCurtoUrna);
+    z.setEstadoAtual(seguinte);
+    z.setProximoEstadoTCPOK(seguinte);
+    if (!z.DesativaRele(2))
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosPorta::bipCurtoUrna(CZarvo &z)
+{
+    z.setEstadoAtual(estLiberaAcessoUrna);
+    z.setProximoEstadoTCPOK(estLiberaAcessoUrna);
+    if (!z.BipCurto())
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+void PassosPorta::liberaAcessoUrna(CZarvo &z)
+{
+    bool falha = false;
+    ResultadoZarvo erro;
+    if (z.LiberaAcesso(z.Leitor, falha, &erro)) {
+        z.setEstadoAtual(estConfiguraSensoresUrna);
+        z.setProximoEstadoTCPOK(estConfiguraSensoresUrna);
+        return;
+    }
+    const QString prefixo = PassosAcesso::Prefixo("AguardaConfirmacaoUrna", z);
+    if (!erro.ok) {
+        // The checks of the release could not be read: as a failed send.
+        m_colecao.Console().GravarDebug(prefixo + QStringLiteral("ERRO: ") + erro.descricao);
+        falha = true;
+    }
+    m_colecao.Console().GravarDebug(prefixo + texto(kErroLiberacaoUrna) + QLatin1Char(' ')
+        + texto(kFalhaComunicacao) + QStringLiteral(" [")
+        + (falha ? QStringLiteral("True") : QStringLiteral("False")) + QLatin1Char(']'));
+    z.setEstadoAtual(estEnviaConfigEntrada);
+    reabilitarLeitores(z);
+}
+
+void PassosPorta::configuraSensoresUrna(CZarvo &z)
+{
+    if (!z.EnviaConfigSensores()) {
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        reabilitarLeitores(z);
+        return;
+    }
+    if (!z.ColetorUrna) {
+        z.setEstadoAtual(estEsperaGiroCatraca);
+        z.setProximoEstadoTCPOK(estEsperaGiroCatraca);
+        return;
+    }
+    // The urn's event was taken off the queue when it was read.
+    if (const auto p = pessoaDoLeitor(z, z.Leitor);
+        p && p->TipoPessoa() == IPessoaAcesso::Visitante) {
+        if (z.TipoEntradaUrna == kLeitor1)
+            marcarVisita(*p, 1);
+        else if (z.TipoEntradaUrna == kLeitor2 && p->Destino() == kForaDaArea)
+            marcarVisita(*p, 0);
+    }
+    z.setEstadoAtual(estEnviaMensagemPadraoConfigEntrada);
+    z.setProximoEstadoTCPOK(estEnviaMensagemPadraoConfigEntrada);
+    gravarBilhete(z);
+}
+
+// --- 54, 55: the turnstile's turn -------------------------------------------------
+
+void PassosPorta::fimDaEsperaDoGiro(CZarvo &z)
+{
+    // Named before it is entered, so that every mode enters it at the next
+    // visit.
+    const qint32 seguinte = z.ZarvoAcesso2 && z.IsTorniquete ? qint32(EstStatusSensorViolacao)
+                                                             : qint32(estEnviaConfigEntrada);
+    z.setProximoEstadoTCPOK(seguinte);
+    z.setEstadoAtual(seguinte);
+}
+
+void PassosPorta::esperaGiroCatraca(CZarvo &z)
+{
+    const QString prefixo = PassosAcesso::Prefixo("EsperaGiroCatraca", z);
+    z.VeioDaFila = false;
+    switch (z.VerificaEstado()) {
+    case kSemGiroCatraca: {
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        const auto p = pessoaDoLeitor(z, z.Leitor);
+        if (p && z.Leitor != 0) {
+            CSecurityPolicy &politica = m_contexto.Politica();
+            const std::optional<bool> monitora = politica.MonitoraGiroCatraca();
+            if (!monitora)
+                exigir(politica.UltimoErro());
+            else if (*monitora)
+                exigir(modGlobal::LimparBilhetesTemp(m_contexto.Conexao(), p->CodPessoa(), 0));
+        }
+        if (z.LiberarDiretoAtivo()) {
+            (void)z.setLiberarDireto(QStringLiteral("False"));
+        } else {
+            m_colecao.Emitir(EventosZarvo::NaoGirouCatraca, z);
+            debug(prefixo, kSemGiro);
+        }
+        reabilitarLeitores(z);
+        fimDaEsperaDoGiro(z);
+        return;
+    }
+    case kGirouCatraca:
+        catracaGirou(z);
+        return;
+    case CZarvo::EstadoSemResposta:
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        debug(prefixo, kParouDeResponder);
+        reabilitarLeitores(z);
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    case CZarvo::EstadoLiberacaoDireta:
+        // The event of a release the operator ordered: nothing to record.
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        fimDaEsperaDoGiro(z);
+        (void)z.setLiberarDireto(QStringLiteral("False"));
+        return;
+    case CZarvo::EstadoNadaAProcessar:
+        if (z.EstadoEnviaTemplate == 0 && z.HoraDeVerificarComunicacaoPingTCP()) {
+            if (z.VerificaComunicacaoPingTCP()) {
+                z.setProximoEstadoTCPOK(estEsperaGiroCatraca);
+                z.NumTimeOutsPingTCP = 0;
+            } else {
+                ++z.NumTimeOutsPingTCP;
+            }
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void PassosPorta::catracaGirou(CZarvo &z)
+{
+    if (z.LiberarDiretoAtivo()) {
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+        (void)z.setLiberarDireto(QStringLiteral("False"));
+        fimDaEsperaDoGiro(z);
+        return;
+    }
+    // The person of the turn: the one identified at the reader of the access,
+    // else at either reader; only when neither has one is the card read
+    // identified again.
+    if (!pessoaDoLeitor(z, z.Leitor)) {
+        if (pessoaDoLeitor(z, 1))
+            z.Leitor = 1;
+        else if (pessoaDoLeitor(z, 2))
+            z.Leitor = 2;
+    }
+    if (z.VeioDaFila)
+        z.RemoverDaFila();
+    if (z.Leitor == 0 || z.Leitor > 2)
+        z.Leitor = z.TipoEntradaUrna == kLeitor1 ? 1 : 2;
+    std::shared_ptr<IPessoaOnline> p = pessoaDoLeitor(z, z.Leitor);
+    if (!p) {
+        auto *fabrica = dynamic_cast<IFabricaPessoaOnline *>(m_contexto.Identificacao());
+        if (fabrica != nullptr) {
+            std::shared_ptr<IPessoaOnline> nova = fabrica->Nova();
+            const auto identificada = nova->Create(z.Cartao(), z);
+            exigir(identificada.ok() ? platform::database::ErroBanco() : identificada.erro());
+            if (*identificada) {
+                z.Pessoa.at(z.Leitor) = nova;
+                p = nova;
+            }
+        }
+    }
+    const QString prefixo = PassosAcesso::Prefixo("EsperaGiroCatraca", z);
+    if (!p) {
+        // A turn nobody can be found for (a turn without a card read, or a
+        // card that is nobody's): reported, not recorded.
+        m_colecao.Emitir(EventosZarvo::GirouCatraca, z);
+        m_colecao.Console().GravarDebug(prefixo + texto(kGiro) + texto(kTextoSentido)
+            + QLatin1Char('[') + QString::number(z.SentidoGiro()) + QLatin1Char(']'));
+        fimDaEsperaDoGiro(z);
+        reabilitarLeitores(z);
+        return;
+    }
+    origemEDestinoDoGiro(z, *p);
+    p->setDataHoraBilhete(z.DataHoraEvento);
+    m_colecao.Emitir(EventosZarvo::GirouCatraca, z);
+    m_colecao.Emitir(EventosZarvo::GravaBilhete, z);
+    m_colecao.Emitir(EventosZarvo::EnviarEmail, z);
+    exigir(m_colecao.ExportarBilhete(z));
+    baixaAutomatica(z);
+    const qint32 giro = z.SentidoGiro();
+    if (p->TipoPessoa() == IPessoaAcesso::Visitante) {
+        const bool passou = z.TipoEntradaUrna == kLeitor1
+            || (z.TipoEntradaUrna == kTeclado && giro == 1 && !z.CatracaInvertida)
+            || (z.TipoEntradaUrna == kTeclado && giro == 0 && z.CatracaInvertida);
+        if (passou)
+            marcarVisita(*p, 1);
+        else if (z.TipoEntradaUrna == kLeitor2 && p->Destino() == kForaDaArea)
+            marcarVisita(*p, 0);
+    }
+    m_colecao.Console().GravarDebug(prefixo + texto(kGiro) + texto(kTextoSentido) + QLatin1Char('[')
+        + QString::number(giro) + QStringLiteral("] ") + texto(kOrigemPessoa) + QLatin1Char('[')
+        + QString::number(p->Origem()) + QStringLiteral("] ") + texto(kDestinoPessoa)
+        + QLatin1Char('[') + QString::number(p->Destino()) + QLatin1Char(']'));
+    fimDaEsperaDoGiro(z);
+    reabilitarLeitores(z);
+}
+
+void PassosPorta::origemEDestinoDoGiro(CZarvo &z, IPessoaOnline &p)
+{
+    const qint32 giro = z.SentidoGiro();
+    const auto definir = [&p](qint32 origem, qint32 destino) {
+        p.setOrigem(origem);
+        p.setDestino(qint16(destino));
+    };
+    const bool leitor1 = z.Leitor == 1;
+    const qint32 local = leitor1 ? z.Leitor1Local : z.Leitor2Local;
+    const qint32 acessoA = leitor1 ? z.Leitor1AcessoA : z.Leitor2AcessoA;
+    if (z.IdentificacaoBio) {
+        // A finger is identified at reader 1's side, whatever the mounting.
+        if (giro == 1)
+            definir(z.Leitor1Local, z.Leitor1AcessoA);
+        else
+            definir(z.Leitor1AcessoA, z.Leitor1Local);
+        z.IdentificacaoBio = false;
+    } else if (p.Destino() == kSentidoEmAberto) {
+        if (z.CatracaInvertida) {
+            if (z.BalcaoBidirecional || giro != 1)
+                definir(local, acessoA);
+            else
+                definir(acessoA, local);
+        } else if (z.Leitor2Habilitado) {
+            if (giro == 1)
+                definir(z.Leitor1Local, z.Leitor1AcessoA);
+            else
+                definir(z.Leitor2Local, z.Leitor2AcessoA);
+        } else if (giro == 1) {
+            definir(local, acessoA);
+        } else {
+            definir(acessoA, local);
+        }
+    }
+    const bool funcionarioNaUrna = p.TipoPessoa() == IPessoaAcesso::Funcionario && z.TipoLeitor != 0
+        && p.IgnorarAntiPassback() && !p.IgnorarEntradas() && z.CatracaUrna && !z.BalcaoBidirecional
+        && !z.CatracaUnidirecional;
+    if (funcionarioNaUrna) {
+        if ((giro == 1) != z.CatracaInvertida)
+            definir(z.Leitor1Local, z.Leitor1AcessoA);
+        else
+            definir(z.Leitor1AcessoA, z.Leitor1Local);
+    }
+}
+
+void PassosPorta::bipCurtoLiberaCatraca(CZarvo &z)
+{
+    z.setEstadoAtual(estEsperaCartao);
+    z.setProximoEstadoTCPOK(estEsperaCartao);
+    if (!z.BipCurto())
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+// --- 77, 93: the green LED --------------------------------------------------------
+
+void PassosPorta::ledVerdeLiberado(CZarvo &z)
+{
+    if (!z.LigaLedVerdeZarvo2()) {
+        if (++z.TentativasNenhumDado > kTentativasLed) {
+            ++z.NumTimeOuts;
+            z.TentativasNenhumDado = 0;
+            m_colecao.Console().GravarDebug(PassosAcesso::Prefixo("EnviaConfigZarvo2", z)
+                + texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+        }
+        return;
+    }
+    z.NumTimeOuts = 0;
+    z.TentativasNenhumDado = 0;
+    if (!z.IsTorniquete && (z.TempoPorta1Aberta > 0 || z.TempoPorta2Aberta != 0)) {
+        // The door wait measures from now; the synchronous modes enter it at
+        // once.
+        z.UltimoEvento.at(1) = tick();
+        z.setProximoEstadoTCPOK(estEsperaAbrirPorta);
+    } else {
+        const qint32 seguinte = z.IsTorniquete ? qint32(estDefineEstadosValidaAcesso)
+                                               : qint32(estEsperaParaMsgLiberadoValidaAcesso);
+        z.setEstadoAtual(seguinte);
+        z.setProximoEstadoTCPOK(seguinte);
+    }
+}
+
+void PassosPorta::ledVerdeUrna(CZarvo &z)
+{
+    z.setEstadoAtual(estBipCurtoUrna);
+    z.setProximoEstadoTCPOK(estBipCurtoUrna);
+    if (z.LigaLedVerdeZarvo2())
+        z.TentativasNenhumDado = 0;
+    else if (++z.TentativasNenhumDado > kTentativasLed)
+        z.setEstadoAtual(estEnviaConfiguracao);
+}
+
+// --- 96: the time guard after a release -------------------------------------------
+
+void PassosPorta::guardaLiberacao(CZarvo &z)
+{
+    if ((tick() - z.DataHoraEspera) / 1000 > kSegundosGuardaLiberacao) {
+        z.setEstadoAtual(estEnviaConfiguracao);
+        z.setProximoEstadoTCPOK(estEnviaConfiguracao);
+    }
+}
+
+// --- 102 to 105: the manual tourniquet release -------------------------------------
+
+bool PassosPorta::passoTorniquete(CZarvo &z, bool (*enviar)(CZarvo &))
+{
+    z.TentativasNenhumDado = 0;
+    if (z.NumTimeOuts >= m_contexto.LimiteTimeOuts) {
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return false;
+    }
+    if (!enviar(z)) {
+        ++z.NumTimeOuts;
+        return false;
+    }
+    z.NumTimeOuts = 0;
+    return true;
+}
+
+void PassosPorta::torniqueteRele1(CZarvo &z)
+{
+    if (passoTorniquete(z, [](CZarvo &t) { return t.AcionaRele(1); }))
+        z.setEstadoAtual(EstLiberaTorniqueteLedverdeManual);
+}
+
+void PassosPorta::torniqueteRele2(CZarvo &z)
+{
+    if (!passoTorniquete(z, [](CZarvo &t) { return t.AcionaRele(2); }))
+        return;
+    z.setProximoEstadoTCPOK(EstEnviarAjusteBio);
+    z.setEstadoAtual(EstEnviarAjusteBio);
+}
+
+void PassosPorta::torniqueteBip(CZarvo &z)
+{
+    if (!passoTorniquete(z, [](CZarvo &t) { return t.BipCurto(); }))
+        return;
+    z.setProximoEstadoTCPOK(EstSolicitaRespostaAjusteBio);
+    z.setEstadoAtual(EstSolicitaRespostaAjusteBio);
+}
+
+void PassosPorta::torniqueteLed(CZarvo &z)
+{
+    if (!passoTorniquete(z, [](CZarvo &t) { return t.LigaLedVerdeZarvo2(); }))
+        return;
+    z.AguardaTicketGiroTCP = true;
+    z.setProximoEstadoTCPOK(estEsperaGiroCatraca);
+    z.setEstadoAtual(estEsperaGiroCatraca);
+}

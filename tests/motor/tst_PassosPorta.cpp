@@ -1,0 +1,775 @@
+// What follows a release: the door with a sensor (opened, not opened, left
+// open, forced, closed), the card urn, the turnstile's turn, the green LED
+// states, the time guard and the manual tourniquet release. Against the
+// simulator's terminals in process (modes 0 and 1) on a controllable clock,
+// and the simulator program over the event library (mode 2), with the real
+// identification and decision, on databases of both engines.
+#include "../terminal/SimuladorEventos.h"
+#include "AmbienteAcesso.h"
+
+#include <PassosAcesso.h>
+#include <SimControle.h>
+
+namespace {
+
+class Porta : public Acesso
+{
+protected:
+    void SetUp() override
+    {
+        Acesso::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Midday: the access rules' time zone is no question here.
+        ambiente->relogio->dataHora = QDateTime(QDate(2026, 12, 30), QTime(12, 0));
+        ambiente->motor.relogio().parar(QDateTime(QDate(2026, 12, 30), QTime(12, 0)));
+    }
+    // Both clocks, the engine's and the simulator's, move on together.
+    void avancar(qint64 ms)
+    {
+        ambiente->relogio->agoraTick += ms;
+        ambiente->relogio->dataHora = ambiente->relogio->dataHora.addMSecs(ms);
+        ambiente->motor.relogio().avancar(ms);
+        ambiente->motor.processarAgenda();
+    }
+    // Runs the terminal's steps, 250 ms of both clocks apart, until it is in
+    // `ate` (or leaves the states that have steps), one step at least; the
+    // states whose steps ran.
+    std::vector<qint32> passos(CZarvo &z, qint32 ate, int maximo = 200)
+    {
+        std::vector<qint32> estados;
+        do {
+            estados.push_back(z.EstadoAtual());
+            colecao->PassoDe(z.EstadoAtual())(z);
+            avancar(250);
+        } while (z.EstadoAtual() != ate && int(estados.size()) < maximo
+            && colecao->TemPasso(z.EstadoAtual()));
+        return estados;
+    }
+    void passo(CZarvo &z) { colecao->PassoDe(z.EstadoAtual())(z); }
+    // A door with a sensor on input 1 at reader 1, relay time and open time
+    // as given.
+    QVariantMap portaComSensor(int tempoRele, int tempoAberta, const QVariantMap &mudar = {}) const
+    {
+        QVariantMap c { { QStringLiteral("Sensor1"), 1 },
+            { QStringLiteral("TempoPorta1"), tempoRele },
+            { QStringLiteral("TempoPorta1Aberta"), tempoAberta } };
+        c.insert(mudar);
+        return c;
+    }
+    // Card `cartao` at reader `leitor`, run up to state `ate`.
+    void apresentar(CZarvo &z, const QString &cartao, qint32 ate, int leitor = 1)
+    {
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(z.Numero, leitor, cartao, 1));
+        passos(z, ate);
+        ASSERT_EQ(z.EstadoAtual(), ate) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    }
+    int visitaPassou()
+    {
+        return valor(QStringLiteral("SELECT PassouCartao FROM Visitas WHERE COD_VISITANTE = ? AND "
+                                    "VALIDADE_FIM > ?"),
+            { Eva, QDateTime(QDate(2026, 6, 1), QTime(0, 0)) })
+            .toInt();
+    }
+    void marcarVisitaAntiga(int passou)
+    {
+        exec(QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE VALIDADE_FIM < ?"),
+            { passou, QDateTime(QDate(2026, 6, 1), QTime(0, 0)) });
+    }
+    int visitaAntiga()
+    {
+        return valor(QStringLiteral("SELECT PassouCartao FROM Visitas WHERE VALIDADE_FIM < ?"),
+            { QDateTime(QDate(2026, 6, 1), QTime(0, 0)) })
+            .toInt();
+    }
+    std::shared_ptr<IPessoaOnline> identificar(CZarvo &z, const QString &cartao)
+    {
+        auto *fabrica = dynamic_cast<IFabricaPessoaOnline *>(ambiente->contexto->Identificacao());
+        std::shared_ptr<IPessoaOnline> p = fabrica->Nova();
+        const auto r = p->Create(*NumeroDecimal::deTexto(cartao), z);
+        EXPECT_TRUE(r.ok() && *r) << cartao.toStdString();
+        return p;
+    }
+};
+
+TEST_P(Porta, ADoorOpeningWithinItsRelayTimeIsRecordedAtTheMomentItOpened)
+{
+    struct Caso
+    {
+        int tempoRele;
+        qint64 abreMs; // after the door wait began; 0: never
+        qint64 ultimaEsperaMs; // the last visit that still waits
+    };
+    quint8 n = 0;
+    for (const qint32 modo : { 0, 1 }) {
+        for (const Caso c : { Caso { 3, 4400, 4500 }, Caso { 3, 0, 4500 }, Caso { 0, 0, 6500 } }) {
+            // A terminal of its own each time: the simulated door stays as it was left.
+            ++n;
+            SCOPED_TRACE(QStringLiteral("mode %1, relay time %2, opens at %3 ms")
+                             .arg(modo)
+                             .arg(c.tempoRele)
+                             .arg(c.abreMs)
+                             .toStdString());
+            colecao.reset();
+            exec(QStringLiteral("DELETE FROM Zarvos"));
+            exec(QStringLiteral("DELETE FROM Bilhetes"));
+            carregar(modo, { { n, portaComSensor(c.tempoRele, 20) } });
+            CZarvo &z = zarvo(n);
+            ASSERT_EQ(z.Porta1Sensor, 8);
+            apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta);
+            const qint64 inicio = z.UltimoEvento.at(1);
+            ASSERT_EQ(z.PortaAcionadaATM, 1);
+            EXPECT_FALSE(z.AceitaLeitor(1));
+            EXPECT_EQ(bilhetes(n, 10), 0) << "nothing is recorded before the door opens";
+            if (c.abreMs != 0) {
+                avancar(inicio + c.abreMs - ambiente->relogio->agoraTick);
+                const QDateTime aberta = ambiente->terminal(n).relogio(ambiente->motor.agora());
+                ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+                passo(z);
+                EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
+                EXPECT_EQ(gravadora.estrada(n),
+                    (std::vector<EventosZarvo> { EventosZarvo::PassouCartao,
+                        EventosZarvo::AcessoLiberado, EventosZarvo::PortaAberta,
+                        EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail }));
+                EXPECT_EQ(
+                    gravadora.linhasDebug(
+                        QStringLiteral("(EsperaAbrirPorta) (Zarvo: %1) Porta 1 aberta").arg(n)),
+                    1);
+                ASSERT_EQ(bilhetes(n, 10), 1);
+                EXPECT_EQ(valor(QStringLiteral("SELECT DataHora FROM Bilhetes")).toDateTime(),
+                    QDateTime(aberta.date(),
+                        QTime(
+                            aberta.time().hour(), aberta.time().minute(), aberta.time().second())));
+                EXPECT_EQ(z.EstadoPorta.at(1), 1);
+                EXPECT_TRUE(z.AceitaLeitor(1));
+                EXPECT_EQ(z.UltimoEvento.at(1), ambiente->relogio->agoraTick);
+                continue;
+            }
+            avancar(inicio + c.ultimaEsperaMs - ambiente->relogio->agoraTick);
+            passo(z);
+            EXPECT_EQ(z.EstadoAtual(), estEsperaAbrirPorta) << "the limit is not exceeded yet";
+            avancar(1);
+            passo(z);
+            EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+            EXPECT_EQ(gravadora.contar(EventosZarvo::PortaNaoFoiAberta, n), 1);
+            EXPECT_EQ(gravadora.linhasDebug(
+                          QStringLiteral("(EsperaAbrirPorta) (Zarvo: %1) A porta 1 não foi aberta")
+                              .arg(n)),
+                1);
+            EXPECT_TRUE(z.AceitaLeitor(1));
+            EXPECT_EQ(bilhetes(n, 10), 0);
+            EXPECT_EQ(gravadora.contar(EventosZarvo::GravaBilhete, n), 0);
+        }
+    }
+}
+
+TEST_P(Porta, TheWalkingDoorIsRecordedWatchedAndClosedBackToTheCardWait)
+{
+    for (const qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE("mode " + std::to_string(modo));
+        const quint8 n = quint8(modo + 1);
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        carregar(modo, { { n, portaComSensor(3, 10) } });
+        ambiente->terminal(n).portas[0]
+            = ModeloPorta { 1, 1, ModeloPorta::Passagem::AbreEFecha, 3000, 4000 };
+        CZarvo &z = zarvo(n);
+        const size_t antes = ambiente->comandosRecebidos(n).size();
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        std::vector<qint32> estados = passos(z, estEsperaCartao);
+        estados.erase(std::unique(estados.begin(), estados.end()), estados.end());
+        EXPECT_EQ(estados,
+            (std::vector<qint32> {
+                27, 28, 29, 34, 33, 37, 38, 39, 74, 40, 43, 44, 45, 49, 25, 26 }));
+        EXPECT_EQ(gravadora.estrada(n),
+            (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
+                EventosZarvo::PortaAberta, EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail,
+                EventosZarvo::PortaFechada }));
+        EXPECT_EQ(bilhetes(n, 10), 1);
+        EXPECT_TRUE(gravadora.falhas.isEmpty());
+        EXPECT_EQ(gravadora.linhasDebug(
+                      QStringLiteral("(EsperaFecharPorta) (Zarvo: %1) Porta 1 fechada").arg(n)),
+            1);
+        // Relay 1 of the release, then after the closing relay 1 off and the
+        // continuous beep off.
+        const std::vector<quint8> c = comandosDesde(n, antes);
+        const auto rele = std::find(c.begin(), c.end(), 1);
+        const auto desliga = std::find(rele, c.end(), 6);
+        EXPECT_NE(std::find(desliga, c.end(), 18), c.end());
+        EXPECT_EQ(z.EstadoPorta.at(1), 0);
+        EXPECT_EQ(z.PortaAcionadaATM, 0);
+    }
+}
+
+TEST_P(Porta, AReleaseTheOperatorOrderedRecordsNothingAndLeavesVisitsAlone)
+{
+    carregar(0, { { 1, portaComSensor(3, 20) } });
+    CZarvo &z = zarvo(1);
+    marcarVisitaAntiga(1);
+    exec(QStringLiteral("UPDATE Visitas SET PassouCartao = 1"));
+    const auto liberar = [&] {
+        gravadora.eventos.clear();
+        z.Leitor = 0;
+        ASSERT_TRUE(z.setLiberarDireto(QStringLiteral("True")));
+        z.PortaAcionadaATM = 1;
+        z.UltimoEvento.at(1) = ambiente->relogio->agoraTick;
+        z.setEstadoAtual(estEsperaAbrirPorta);
+    };
+    liberar();
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
+    EXPECT_EQ(gravadora.estrada(1),
+        (std::vector<EventosZarvo> { EventosZarvo::PortaAberta, EventosZarvo::EnviarEmail }));
+    EXPECT_FALSE(z.LiberarDiretoAtivo());
+    EXPECT_EQ(bilhetes(1, 10), 0);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    passos(z, estEsperaCartao);
+
+    // Not opened: Visitas untouched.
+    liberar();
+    avancar(3501);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaAbrirPorta);
+    avancar(1000);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PortaNaoFoiAberta), 1);
+    EXPECT_FALSE(z.LiberarDiretoAtivo());
+    EXPECT_EQ(visitaPassou(), 1);
+    EXPECT_EQ(visitaAntiga(), 1);
+
+    // A visitor whose door did not open has not used the card: the visit of
+    // now only.
+    z.Leitor = 1;
+    z.Pessoa.at(1) = identificar(z, QStringLiteral("1005"));
+    z.PortaAcionadaATM = 1;
+    z.UltimoEvento.at(1) = ambiente->relogio->agoraTick;
+    z.setEstadoAtual(estEsperaAbrirPorta);
+    avancar(4501);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+    EXPECT_EQ(visitaPassou(), 0);
+    EXPECT_EQ(visitaAntiga(), 1);
+}
+
+TEST_P(Porta, EventsWhileTheDoorWaitsToOpenAreKeptForLater)
+{
+    carregar(0,
+        { { 1,
+            portaComSensor(3, 20,
+                { { QStringLiteral("Leitor2Habilitado"), true },
+                    { QStringLiteral("Leitor2Porta"), 2 }, { QStringLiteral("Sensor2"), 2 } }) } });
+    CZarvo &z = zarvo(1);
+    apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta);
+    // The door's sensor at the closed level changes nothing; a card at reader
+    // 2 and door 2's sensor wait in the queue.
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaAbrirPorta);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 2, QStringLiteral("1002"), 1));
+    passo(z);
+    ASSERT_TRUE(ambiente->motor.porta(1, 2, true));
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaAbrirPorta);
+    ASSERT_EQ(z.ExisteElementoNaFila(), 2);
+    EXPECT_EQ(z.ItemDaFila()->TipoEvento, 3);
+    EXPECT_EQ(z.ItemDaFila()->Cartao.texto(), QStringLiteral("1002"));
+    EXPECT_EQ(z.Leitor, 1) << "the access under way keeps its reader";
+    // A visit that reads the queue (the terminal has nothing) leaves it.
+    passo(z);
+    EXPECT_EQ(z.ExisteElementoNaFila(), 2);
+    EXPECT_EQ(z.Leitor, 1);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    passo(z);
+    ASSERT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
+    EXPECT_EQ(bilhetes(1, 10), 1);
+    // The card left behind starts the next access as soon as the door waits to
+    // close.
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estPassouCartao);
+    EXPECT_EQ(z.Leitor, 2);
+    EXPECT_EQ(z.ExisteElementoNaFila(), 1);
+}
+
+TEST_P(Porta, ADoorLeftOpenIsReportedAndWatchedBlockedUntilItCloses)
+{
+    struct Caso
+    {
+        quint8 porta;
+        bool bip;
+        bool acesso2;
+        qint32 depois; // the state after the report
+    };
+    for (const Caso c : { Caso { 1, false, false, estEsperaFecharPortaBlq },
+             Caso { 1, true, false, estEsperaFecharPortaBlq }, Caso { 1, false, true, EstEspera },
+             Caso { 2, false, true, estEsperaFecharPortaBlq } }) {
+        SCOPED_TRACE(QStringLiteral("door %1, beep %2, two-housing model %3")
+                         .arg(c.porta)
+                         .arg(c.bip)
+                         .arg(c.acesso2)
+                         .toStdString());
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        const QString d = QString::number(c.porta);
+        carregar(0,
+            { { 1,
+                { { QStringLiteral("Leitor1Porta"), c.porta },
+                    { QStringLiteral("Sensor") + d, c.porta },
+                    { QStringLiteral("TempoPorta%1Aberta").arg(d), 0 },
+                    { QStringLiteral("AcionaBipPorta") + d, c.bip } } } });
+        CZarvo &z = zarvo(1);
+        z.ZarvoAcesso2 = c.acesso2;
+        apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta);
+        ASSERT_TRUE(ambiente->motor.porta(1, c.porta, true));
+        passo(z);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
+        const size_t antes = ambiente->comandosRecebidos(1).size();
+        passo(z);
+        EXPECT_EQ(gravadora.contar(EventosZarvo::PortaEsquecidaAberta), 1);
+        EXPECT_EQ(z.EstadoAtual(), c.depois);
+        EXPECT_EQ(z.Bipando, c.bip);
+        EXPECT_EQ(
+            comandosDesde(1, antes), c.bip ? std::vector<quint8> { 17 } : std::vector<quint8> {});
+        if (c.depois == EstEspera) {
+            passo(z);
+            EXPECT_EQ(
+                ambiente->bloco(1, 108), QByteArray::fromHex("090100") + QByteArray(13, '\0'));
+            EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPortaBlq);
+        }
+        // Blocked until it closes; then beep off and readers back.
+        passo(z);
+        EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPortaBlq);
+        ASSERT_TRUE(ambiente->motor.porta(1, c.porta, false));
+        passos(z, estEnviaConfigEntrada);
+        EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 1);
+        EXPECT_EQ(gravadora.linhasDebug(
+                      QStringLiteral("(EsperaFecharPortaBlq) (Zarvo: 1) Porta %1 fechada").arg(d)),
+            1);
+        EXPECT_FALSE(z.Bipando);
+        EXPECT_EQ(z.PortaAcionadaATM, 0);
+        EXPECT_TRUE(z.AceitaLeitor(1));
+    }
+}
+
+TEST_P(Porta, AForcedDoorShowsTheStandardMessageBeepsAndBlocksItsReader)
+{
+    carregar(1, { { 1, portaComSensor(3, 20, { { QStringLiteral("AcionaBipPorta1"), true } }) } });
+    CZarvo &z = zarvo(1);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    passo(z);
+    ASSERT_EQ(z.EstadoAtual(), estEnviaMensagemPadraoArrombamento);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 1);
+    EXPECT_TRUE(z.ZarvoBloqueado.at(1));
+    const size_t antes = ambiente->comandosRecebidos(1).size();
+    passos(z, estEsperaFecharPortaBlq);
+    EXPECT_EQ(comandosDesde(1, antes), (std::vector<quint8> { 104, 17 }));
+    EXPECT_TRUE(z.Bipando);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    passos(z, estEnviaConfigEntrada);
+    EXPECT_FALSE(z.ZarvoBloqueado.at(1));
+    EXPECT_FALSE(z.Bipando);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 1);
+}
+
+PORTARIS_AMBOS_MOTORES(Porta);
+
+// --- the card urn and the turnstile -----------------------------------------
+
+class Catraca : public Porta
+{
+protected:
+    // A card collector with an urn: reader 2 leads out, its visitor's card
+    // falls into the urn.
+    void coletor(qint32 modo)
+    {
+        // A fingerprint terminal the card's user must leave.
+        inserirZarvo(9,
+            porta({ { QStringLiteral("ZarvoInativo"), true },
+                { QStringLiteral("UsaBiometria"), true },
+                { QStringLiteral("EquipamentoBiometria"), 1 } }));
+        carregar(modo,
+            { { 1,
+                { { QStringLiteral("ColetorUrna"), true },
+                    { QStringLiteral("Leitor2Porta"), 1 } } } });
+        // Eva came in: she may leave.
+        exec(QStringLiteral("UPDATE Visitas SET PassouCartao = 1"));
+        exec(QStringLiteral("UPDATE Visitantes SET IgnorarRota = ?"), { true });
+    }
+    void catraca(qint32 modo, const QVariantMap &mudar = {})
+    {
+        QVariantMap c { { QStringLiteral("Catraca"), true },
+            { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor2Porta"), 1 } };
+        c.insert(mudar);
+        carregar(modo, { { 1, c } });
+    }
+    // A control command of the simulator.
+    bool simular(const QString &linha)
+    {
+        return SimControle(ambiente->motor).executar(linha) == QLatin1String("OK");
+    }
+    static std::shared_ptr<IPessoaOnline> pessoaDoLeitorDe(const CZarvo &z, quint8 leitor)
+    {
+        return std::dynamic_pointer_cast<IPessoaOnline>(z.Pessoa.at(leitor));
+    }
+    QVariant donoDoCartao(const QString &cartao)
+    {
+        return valor(
+            QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE CodigoDeBarras = ?"), { cartao });
+    }
+    int remocoes(const QString &cartao)
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster WHERE Usuario = ? AND "
+                                    "Acao = 1"),
+            { cartao })
+            .toInt();
+    }
+    int bilhetesDe(qint32 pessoa)
+    {
+        return valor(
+            QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { pessoa })
+            .toInt();
+    }
+    // The terminal waiting for the turn of the person of `cartao` at reader
+    // `leitor`, whose access began with entry type `tipoEntrada`.
+    void esperarGiro(CZarvo &z, const QString &cartao, quint8 leitor, qint32 tipoEntrada)
+    {
+        z.Pessoa = {};
+        const std::shared_ptr<IPessoaOnline> p = identificar(z, cartao);
+        // Where the decision lets the person go.
+        p->setOrigem(leitor == 1 ? z.Leitor1Local : z.Leitor2Local);
+        p->setDestino(qint16(leitor == 1 ? z.Leitor1AcessoA : z.Leitor2AcessoA));
+        z.Pessoa.at(leitor) = p;
+        z.Leitor = leitor;
+        z.TipoEntradaUrna = tipoEntrada;
+        z.AguardaTicketGiroTCP = true;
+        z.setEstadoAtual(estEsperaGiroCatraca);
+        gravadora.eventos.clear();
+    }
+};
+
+TEST_P(Catraca, AVisitorsCardFallingIntoTheUrnIsFreedAndThePassageRecorded)
+{
+    for (const qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE("mode " + std::to_string(modo));
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        exec(QStringLiteral("DELETE FROM TemplatesHamster"));
+        exec(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = ? WHERE CodigoDeBarras = ?"),
+            { Eva, QStringLiteral("1005") });
+        coletor(modo);
+        CZarvo &z = zarvo(1);
+        ASSERT_TRUE(z.ColetorUrna);
+        ASSERT_TRUE(simular(QStringLiteral("urn 1 fall 1900")));
+        apresentar(z, QStringLiteral("1005"), estAguardaConfirmacaoUrna, 2);
+        const qint64 rele = z.UltimoEvento.at(2);
+        avancar(rele + 1900 - ambiente->relogio->agoraTick);
+        const size_t antes = ambiente->comandosRecebidos(1).size();
+        passo(z);
+        EXPECT_EQ(z.EstadoAtual(), estBipCurtoUrna);
+        EXPECT_EQ(comandosDesde(1, antes).back(), 7) << "relay 2 off";
+        EXPECT_TRUE(donoDoCartao(QStringLiteral("1005")).isNull());
+        EXPECT_EQ(remocoes(QStringLiteral("1005")), 1);
+        EXPECT_EQ(gravadora.linhasDebug(QStringLiteral(
+                      "(AguardaConfirmacaoUrna) (Zarvo: 1) ACESSO_LIB: Cartão caiu na urna")),
+            1);
+        EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado), 1);
+        passos(z, estEsperaCartao);
+        EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+        EXPECT_EQ(bilhetesDe(Eva), 1);
+        EXPECT_TRUE(gravadora.falhas.isEmpty());
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+    }
+}
+
+TEST_P(Catraca, ACardThatDoesNotFallIsRefusedAndAFullUrnOnlyAsksToBeEmptied)
+{
+    coletor(0);
+    CZarvo &z = zarvo(1);
+    apresentar(z, QStringLiteral("1005"), estAguardaConfirmacaoUrna, 2);
+    const qint64 rele = z.UltimoEvento.at(2);
+    avancar(rele + 2000 - ambiente->relogio->agoraTick);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estAguardaConfirmacaoUrna) << "2.0 s are not more than 2 s";
+    avancar(1);
+    passo(z);
+    EXPECT_EQ(gravadora.negados(1), (std::vector<qint32> { 19 }));
+    EXPECT_EQ(gravadora.linhasDebug(
+                  QStringLiteral("(AguardaConfirmacaoUrna) (Zarvo: 1) ACESSO_NEG: Cartão não caiu "
+                                 "na urna. Cartão: [1005]")),
+        1);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaBipLongoAcessoNegado);
+    EXPECT_EQ(donoDoCartao(QStringLiteral("1005")).toInt(), Eva);
+    passos(z, estEsperaCartao);
+
+    gravadora.eventos.clear();
+    ASSERT_TRUE(simular(QStringLiteral("urn 1 full 300")));
+    apresentar(z, QStringLiteral("1005"), estAguardaConfirmacaoUrna, 2);
+    passos(z, estHabilitaLeitores);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::UrnaCheia), 1);
+    EXPECT_TRUE(gravadora.negados(1).empty());
+    EXPECT_EQ(mensagens(1).constLast().left(10), QStringLiteral("Urna cheia"));
+    EXPECT_TRUE(mensagens(1).constLast().mid(16).startsWith(QStringLiteral("Esvazie a urna!")));
+    EXPECT_EQ(gravadora.linhasDebug(QStringLiteral("(AguardaConfirmacaoUrna) (Zarvo: 1) Urna de "
+                                                   "cartões cheia! Necessário esvaziar a urna. ")),
+        1);
+    EXPECT_EQ(donoDoCartao(QStringLiteral("1005")).toInt(), Eva);
+}
+
+TEST_P(Catraca, ATurnIsRecordedWithItsTimeAndAMissedTurnWithdrawsThePendingPassage)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
+    for (const qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE("mode " + std::to_string(modo));
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        catraca(modo);
+        CZarvo &z = zarvo(1);
+        const auto pendente = [&] {
+            exec(QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, COD_LOCAL, NumZarvo, "
+                                "DataHora) VALUES (?, ?, ?, ?)"),
+                { Ana, A1, 1, ambiente->relogio->dataHora });
+        };
+        pendente();
+        esperarGiro(z, QStringLiteral("1001"), 1, 2);
+        const QDateTime giro = ambiente->terminal(1).relogio(ambiente->motor.agora());
+        ASSERT_TRUE(ambiente->motor.girar(1, true, 66));
+        passos(z, estEsperaCartao);
+        EXPECT_EQ(gravadora.estrada(1),
+            (std::vector<EventosZarvo> { EventosZarvo::GirouCatraca, EventosZarvo::GravaBilhete,
+                EventosZarvo::EnviarEmail }));
+        ASSERT_EQ(bilhetesDe(Ana), 1);
+        EXPECT_EQ(valor(QStringLiteral("SELECT DataHora FROM Bilhetes")).toDateTime(),
+            QDateTime(giro.date(),
+                QTime(giro.time().hour(), giro.time().minute(), giro.time().second())));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp")).toInt(), 0);
+        EXPECT_EQ(gravadora.linhasDebug(QStringLiteral(
+                      "(EsperaGiroCatraca) (Zarvo: 1) Giro na catraca. Sentido: [1] Origem pessoa: "
+                      "[%1] Destino pessoa: [%2]")
+                                            .arg(L1)
+                                            .arg(A1)),
+            1)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(gravadora.falhas.isEmpty());
+
+        // Nobody passes: no record, the pending passage withdrawn.
+        pendente();
+        esperarGiro(z, QStringLiteral("1001"), 1, 2);
+        ASSERT_TRUE(ambiente->motor.girar(1, false, 66));
+        passos(z, estEsperaCartao);
+        EXPECT_EQ(
+            gravadora.estrada(1), (std::vector<EventosZarvo> { EventosZarvo::NaoGirouCatraca }));
+        EXPECT_EQ(gravadora.linhasDebug(
+                      QStringLiteral("(EsperaGiroCatraca) (Zarvo: 1) Não houve o giro na catraca")),
+            1);
+        EXPECT_EQ(bilhetesDe(Ana), 1);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp")).toInt(), 0);
+        gravadora.debug.clear();
+    }
+}
+
+TEST_P(Catraca, AVisitorsVisitIsMarkedByTheTurnDirectionAndTheMounting)
+{
+    catraca(0);
+    CZarvo &z = zarvo(1);
+    struct Caso
+    {
+        bool invertida;
+        quint8 sentido;
+        int passou;
+    };
+    for (const Caso c : { Caso { false, 66, 1 }, Caso { false, 1, 0 }, Caso { true, 66, 0 },
+             Caso { true, 1, 1 } }) {
+        SCOPED_TRACE(QStringLiteral("inverted %1, direction %2")
+                         .arg(c.invertida)
+                         .arg(c.sentido)
+                         .toStdString());
+        exec(QStringLiteral("UPDATE Visitas SET PassouCartao = 0"));
+        z.CatracaInvertida = c.invertida;
+        esperarGiro(z, QStringLiteral("1005"), 1, 1);
+        ASSERT_TRUE(ambiente->motor.girar(1, true, c.sentido));
+        passo(z);
+        EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+        EXPECT_EQ(gravadora.contar(EventosZarvo::GravaBilhete), 1);
+        EXPECT_EQ(visitaPassou(), c.passou);
+        EXPECT_EQ(visitaAntiga(), 0);
+    }
+    z.CatracaInvertida = false;
+
+    // A finger is identified at reader 1's side, whatever reader took it.
+    esperarGiro(z, QStringLiteral("1001"), 2, 3);
+    z.IdentificacaoBio = true;
+    ASSERT_TRUE(ambiente->motor.girar(1, true, 66));
+    const auto p = pessoaDoLeitorDe(z, 2);
+    passo(z);
+    EXPECT_EQ(p->Origem(), L1);
+    EXPECT_EQ(p->Destino(), A1);
+    EXPECT_FALSE(z.IdentificacaoBio);
+
+    // A turn with no reader and nobody at either: reported, not recorded.
+    z.Pessoa = {};
+    z.Leitor = 0;
+    z.TipoEntradaUrna = 0;
+    z.setCartao(NumeroDecimal(0));
+    z.setEstadoAtual(estEsperaGiroCatraca);
+    gravadora.eventos.clear();
+    ASSERT_TRUE(ambiente->motor.girar(1, true, 66));
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::GirouCatraca), 1);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::GravaBilhete), 0);
+
+    // After the operator's release a turn and a missed turn record and say nothing.
+    for (const bool girou : { true, false }) {
+        esperarGiro(z, QStringLiteral("1001"), 1, 2);
+        ASSERT_TRUE(z.setLiberarDireto(QStringLiteral("True")));
+        z.PortaAcionadaATM = 1;
+        ASSERT_TRUE(ambiente->motor.girar(1, girou, 66));
+        passo(z);
+        EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+        EXPECT_FALSE(z.LiberarDiretoAtivo());
+        EXPECT_TRUE(gravadora.estrada(1).empty());
+    }
+}
+
+TEST_P(Catraca, TheManualTourniquetReleaseDrivesBothRelaysTheBeepAndTheLedThenWaitsForTheTurn)
+{
+    for (const qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE("mode " + std::to_string(modo));
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        carregar(modo, { { 1, { { QStringLiteral("Torniquete"), true } } } });
+        CZarvo &z = zarvo(1);
+        const size_t antes = ambiente->comandosRecebidos(1).size();
+        z.setEstadoAtual(EstLiberaTorniqueteBipCurtoManual);
+        z.setProximoEstadoTCPOK(EstLiberaTorniqueteBipCurtoManual);
+        passos(z, estEsperaGiroCatraca);
+        EXPECT_EQ(z.EstadoAtual(), estEsperaGiroCatraca);
+        EXPECT_EQ(comandosDesde(1, antes), (std::vector<quint8> { 1, 2, 8, 14 }));
+        EXPECT_TRUE(z.AguardaTicketGiroTCP);
+        // A command that does not go out is repeated until the limit.
+        ambiente->terminal(1).falhas.recusarComandos.insert(2);
+        z.setEstadoAtual(EstLiberaTorniqueteLedverdeManual);
+        passos(z, estEnviaConfiguracao);
+        EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+        ambiente->terminal(1).falhas.recusarComandos.clear();
+    }
+}
+
+TEST_P(Catraca, TheGreenLedLeadsToTheDoorTheTurnOrTheMessageWait)
+{
+    carregar(0, { { 1, portaComSensor(3, 20) } });
+    CZarvo &z = zarvo(1);
+    struct Caso
+    {
+        bool torniquete;
+        quint8 aberta1, aberta2;
+        qint32 seguinte;
+    };
+    for (const Caso c : { Caso { false, 20, 0, estEsperaAbrirPorta },
+             Caso { true, 20, 0, estDefineEstadosValidaAcesso },
+             Caso { false, 0, 0, estEsperaParaMsgLiberadoValidaAcesso } }) {
+        z.IsTorniquete = c.torniquete;
+        z.TempoPorta1Aberta = c.aberta1;
+        z.TempoPorta2Aberta = c.aberta2;
+        z.setEstadoAtual(EstadoLigaLedVerdeZarvo2);
+        passo(z);
+        EXPECT_EQ(z.EstadoAtual(), c.seguinte);
+    }
+    EXPECT_EQ(z.UltimoEvento.at(1), ambiente->relogio->agoraTick);
+
+    // Eleven LED commands refused: one time-out counted, the retry line.
+    ambiente->terminal(1).falhas.recusarComandos.insert(14);
+    z.NumTimeOuts = 0;
+    z.setEstadoAtual(EstadoLigaLedVerdeZarvo2);
+    for (int i = 0; i < 11; ++i)
+        passo(z);
+    EXPECT_EQ(z.EstadoAtual(), EstadoLigaLedVerdeZarvo2);
+    EXPECT_EQ(z.NumTimeOuts, 1);
+    EXPECT_EQ(z.TentativasNenhumDado, 0);
+    EXPECT_EQ(gravadora.linhasDebug(QStringLiteral("(EnviaConfigZarvo2) (Zarvo: 1) RETRY: Não "
+                                                   "conseguiu enviar o relógio. Timeout: 1")),
+        1);
+    // The collector's LED before the urn's beep gives up after eleven.
+    z.TentativasNenhumDado = 0;
+    for (int i = 0; i < 11; ++i) {
+        z.setEstadoAtual(EstLiberaAcessoBotaoExterno);
+        passo(z);
+    }
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+    ambiente->terminal(1).falhas.recusarComandos.clear();
+    z.setEstadoAtual(EstLiberaAcessoBotaoExterno);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estBipCurtoUrna);
+
+    // The time guard after a release: two seconds alone, then a restart.
+    z.DataHoraEspera = ambiente->relogio->agoraTick;
+    z.setEstadoAtual(EstBufferReceberInformacoes);
+    avancar(2999);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), EstBufferReceberInformacoes);
+    avancar(1);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+}
+
+PORTARIS_AMBOS_MOTORES(Catraca);
+
+// The door over the event library: the simulator program on a real socket,
+// its door walking on real time, the engine on its timer.
+class PortaEventos : public Acesso
+{
+protected:
+    void TearDown() override
+    {
+        if (colecao)
+            colecao->EncerraPolling();
+        if (ambiente)
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
+        Acesso::TearDown();
+    }
+    SimProcesso sim;
+};
+
+TEST_P(PortaEventos, AWalkingDoorIsRecordedWhenItOpensAndWatchedUntilItCloses)
+{
+    garantirAplicacao();
+    const quint16 portaTcp = portaLivre();
+    exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
+    ASSERT_TRUE(sim.iniciar(
+        QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
+        + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n"
+                         "setup=\"walk 1 1 open 3000 close 1500\"\n")));
+    ambiente->contexto->DefinirFabricaZarvoInterface(
+        [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+    inserirZarvo(1,
+        porta({ { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") },
+            { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+            { QStringLiteral("TempoPorta1Aberta"), 30 } }));
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirRelogio(nullptr);
+    identificacao();
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+    ASSERT_TRUE(colecao->Create());
+    colecao->IniciaPolling();
+    ASSERT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 30000));
+    gravadora.eventos.clear();
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::PortaFechada) == 1
+                && zarvo(1).EstadoAtual() == estEsperaCartao;
+        },
+        30000))
+        << zarvo(1).EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gravadora.estrada(1),
+        (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
+            EventosZarvo::PortaAberta, EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail,
+            EventosZarvo::PortaFechada }));
+    EXPECT_EQ(bilhetes(1, 10), 1);
+}
+
+PORTARIS_AMBOS_MOTORES(PortaEventos);
+
+} // namespace
