@@ -165,6 +165,7 @@ bool AtualizadorBD::rodarPassos(Conexao &conexao)
         adiados.passo(QLatin1String(passo.versao));
         AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal, &adiados);
         passo.corpo(x);
+        x.concluir();
         m_tempos.append({ QLatin1String(passo.versao), relogio.elapsed() });
         for (const auto &aviso : x.avisos())
             m_avisos << QStringLiteral("step ") + QLatin1String(passo.versao) + QStringLiteral(": ")

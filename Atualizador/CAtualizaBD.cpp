@@ -114,7 +114,7 @@ int CAtualizaBD::completarAtual(Conexao &conexao)
     }
     AtualizacaoBD::ExecutorPasso x(conexao, VersoesBD::IndiceAtual);
     AtualizacaoBD::enderecosDosTerminais(x);
-    if (!x.ok()) {
+    if (!x.concluir().ok()) {
         m_falha = x.falha();
         return rbdFalha;
     }

@@ -7,6 +7,9 @@
 #include "modAtualizaBD.h"
 #include "modDataBase.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace AtualizacaoBD {
 
 using namespace platform::database;
@@ -17,6 +20,45 @@ ExecutorPasso::ExecutorPasso(Conexao &conexao, int versaoOriginal, IndicesAdiado
     , m_versaoOriginal(versaoOriginal)
     , m_adiados(adiados)
 { }
+
+ExecutorPasso &ExecutorPasso::concluir()
+{
+    if (m_colunasPendentes.isEmpty())
+        return *this;
+    const QString tabela = std::exchange(m_tabelaPendente, QString());
+    const QList<Coluna> colunas = std::exchange(m_colunasPendentes, {});
+    if (!ativo())
+        return *this;
+    // Each column changes once and none is converted: one rebuild gives the
+    // rows what a rebuild per column would, at the cost of one.
+    return registrar(m_esquema.reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
+        for (const auto &nova : colunas) {
+            const auto velha
+                = std::find_if(t.colunas.begin(), t.colunas.end(), [&](const Coluna &c) {
+                      return c.nome.compare(nova.nome, Qt::CaseInsensitive) == 0;
+                  });
+            if (velha == t.colunas.end())
+                return *motivo = QStringLiteral("no such column: ") + nova.nome, false;
+            velha->definicao = nova.definicao;
+        }
+        return true;
+    }));
+}
+
+bool ExecutorPasso::juntavel(
+    const QString &tabela, const Coluna &coluna, const QString &conversao) const
+{
+    // A conversion reads the columns as the rebuild before it left them, and a
+    // column changed twice takes what the first change made of it: those wait
+    // for nothing.
+    if (!sqlite() || !conversao.isEmpty() || m_gruposOpcionais > 0)
+        return false;
+    if (m_colunasPendentes.isEmpty())
+        return true;
+    return m_tabelaPendente.compare(tabela, Qt::CaseInsensitive) == 0
+        && std::none_of(m_colunasPendentes.cbegin(), m_colunasPendentes.cend(),
+            [&](const Coluna &c) { return c.nome.compare(coluna.nome, Qt::CaseInsensitive) == 0; });
+}
 
 bool ExecutorPasso::construirAdiados(const QString &tabela)
 {
@@ -59,6 +101,7 @@ std::optional<Coluna> ExecutorPasso::coluna(
 
 ExecutorPasso &ExecutorPasso::sql(const QString &texto, const QVariantList &valores)
 {
+    concluir();
     if (!ativo() || (!comandoDeDados(texto) && !construirAdiados()))
         return *this;
     return registrar(m_conexao.executar(texto, valores).erro, texto);
@@ -73,6 +116,7 @@ ExecutorPasso &ExecutorPasso::sqlPorMotor(
 
 ExecutorPasso &ExecutorPasso::parametrizado(const QString &texto, const QVariantList &pares)
 {
+    concluir();
     if (!ativo() || (!comandoDeDados(texto) && !construirAdiados()))
         return *this;
     ErroBanco erro;
@@ -86,6 +130,7 @@ ExecutorPasso &ExecutorPasso::parametrizado(const QString &texto, const QVariant
 ExecutorPasso &ExecutorPasso::criarTabela(
     const std::function<void(ConstrutorEsquema &e)> &descricao)
 {
+    concluir();
     if (!ativo())
         return *this;
     Esquema esquema(motor(), {});
@@ -101,17 +146,20 @@ ExecutorPasso &ExecutorPasso::criarTabela(
 
 ExecutorPasso &ExecutorPasso::removerTabela(const QString &tabela)
 {
+    concluir();
     return construirAdiados(tabela) ? registrar(m_esquema.removerTabela(tabela)) : *this;
 }
 
 ExecutorPasso &ExecutorPasso::renomearTabela(const QString &de, const QString &para)
 {
+    concluir();
     return construirAdiados(de) ? registrar(m_esquema.renomearTabela(de, para)) : *this;
 }
 
 ExecutorPasso &ExecutorPasso::adicionarColuna(
     const char *tabela, const char *nome, const char *access, const char *sqlServer)
 {
+    concluir();
     if (!ativo())
         return *this;
     const auto c = coluna(nome, access, sqlServer);
@@ -128,6 +176,7 @@ ExecutorPasso &ExecutorPasso::adicionarColunas(
 
 ExecutorPasso &ExecutorPasso::removerColuna(const QString &tabela, const QString &coluna)
 {
+    concluir();
     // A column an index takes stays, whether or not the index is made yet.
     if (m_adiados && m_adiados->usaColuna(tabela, coluna) && !construirAdiados(tabela))
         return *this;
@@ -143,19 +192,28 @@ ExecutorPasso &ExecutorPasso::alterarColuna(const char *tabela, const char *nome
     const auto c = coluna(nome, access, sqlServer);
     if (!c)
         return *this;
-    return registrar(m_esquema.alterarColuna(
-        QString::fromLatin1(tabela), *c, sqlite() ? conversaoSQLite : conversaoPostgreSQL));
+    const QString t = QString::fromLatin1(tabela);
+    const QString &conversao = sqlite() ? conversaoSQLite : conversaoPostgreSQL;
+    if (juntavel(t, *c, conversao)) {
+        m_tabelaPendente = t;
+        m_colunasPendentes.append(*c);
+        return *this;
+    }
+    concluir();
+    return ativo() ? registrar(m_esquema.alterarColuna(t, *c, conversao)) : *this;
 }
 
 ExecutorPasso &ExecutorPasso::renomearColuna(
     const QString &tabela, const QString &de, const QString &para)
 {
+    concluir();
     return construirAdiados(tabela) ? registrar(m_esquema.renomearColuna(tabela, de, para)) : *this;
 }
 
 ExecutorPasso &ExecutorPasso::indice(
     const char *tabela, const char *access, const char *sqlServer, const char *colunas, bool unico)
 {
+    concluir();
     if (!ativo())
         return *this;
     // The same construction a new database's description uses.
@@ -176,6 +234,7 @@ ExecutorPasso &ExecutorPasso::indice(
 
 ExecutorPasso &ExecutorPasso::removerIndice(const QString &tabela, const QString &nome)
 {
+    concluir();
     if (!ativo() || (m_adiados && m_adiados->retirar(tabela, nome)))
         return *this;
     return registrar(m_esquema.removerIndice(tabela, nome));
@@ -184,6 +243,7 @@ ExecutorPasso &ExecutorPasso::removerIndice(const QString &tabela, const QString
 ExecutorPasso &ExecutorPasso::chavePrimaria(
     const char *tabela, const char *nome, const char *colunas)
 {
+    concluir();
     if (!ativo())
         return *this;
     Esquema e(motor(), {});
@@ -195,6 +255,7 @@ ExecutorPasso &ExecutorPasso::chavePrimaria(
 ExecutorPasso &ExecutorPasso::chaveEstrangeira(const char *tabela, const char *nome,
     const char *colunas, const char *pai, const char *colunasPai, Cascata cascata)
 {
+    concluir();
     if (!ativo())
         return *this;
     const ChaveEstrangeira fk { QString::fromLatin1(nome), listaDeNomes(colunas),
@@ -204,12 +265,14 @@ ExecutorPasso &ExecutorPasso::chaveEstrangeira(const char *tabela, const char *n
 
 ExecutorPasso &ExecutorPasso::removerRestricao(const QString &tabela, const QString &nome)
 {
+    concluir();
     return ativo() ? registrar(m_esquema.removerRestricao(tabela, nome)) : *this;
 }
 
 ExecutorPasso &ExecutorPasso::reconstruirTabela(const QString &tabela,
     const AlteracaoEsquema::Mudanca &mudanca, const QMap<QString, QString> &conversoes)
 {
+    concluir();
     return ativo() ? registrar(m_esquema.reconstruirTabela(tabela, mudanca, conversoes)) : *this;
 }
 
@@ -220,6 +283,7 @@ ExecutorPasso &ExecutorPasso::carimbar(const QString &versao)
 
 ExecutorPasso &ExecutorPasso::opcional(const std::function<void()> &grupo)
 {
+    concluir();
     if (!ativo())
         return *this;
     // PostgreSQL spoils the whole transaction on any failed statement: the
@@ -249,6 +313,7 @@ ExecutorPasso &ExecutorPasso::checar(bool condicao, const QString &motivo)
 
 ExecutorPasso &ExecutorPasso::converterFotos(const QString &tabela)
 {
+    concluir();
     if (!ativo())
         return *this;
     QString erro;
@@ -266,6 +331,7 @@ QString ExecutorPasso::simNao(bool valor) const
 
 bool ExecutorPasso::tabelaExiste(const QString &tabela)
 {
+    concluir();
     return modAtualizaBD::TabelaExiste(m_conexao, tabela);
 }
 

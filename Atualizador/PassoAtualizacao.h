@@ -61,8 +61,24 @@ public:
     bool sqlite() const { return motor() == Motor::SQLite; }
     bool postgres() const { return motor() == Motor::PostgreSQL; }
     int versaoOriginal() const { return m_versaoOriginal; }
-    platform::database::Conexao &conexao() { return m_conexao; }
-    platform::database::AlteracaoEsquema &esquema() { return m_esquema; }
+    // The connection and the schema changes, for what the short forms do not
+    // cover; the changes waiting to be merged are made first.
+    platform::database::Conexao &conexao()
+    {
+        concluir();
+        return m_conexao;
+    }
+    platform::database::AlteracaoEsquema &esquema()
+    {
+        concluir();
+        return m_esquema;
+    }
+
+    // SQLite: consecutive changes of columns of one table (alterarColuna
+    // without a conversion) wait to be made in one rebuild of the table;
+    // every other call makes them first. The step's runner calls this after
+    // the step, and any failure counts as the step's.
+    ExecutorPasso &concluir();
 
     // No failure so far (optional failures do not count).
     bool ok() const { return m_falha.isEmpty(); }
@@ -161,12 +177,18 @@ private:
     // Makes the waiting indexes of a table (of every table when empty) before
     // a statement that could depend on them.
     bool construirAdiados(const QString &tabela = {});
+    // Whether the column change can wait to join the table's other changes.
+    bool juntavel(const QString &tabela, const platform::database::Coluna &coluna,
+        const QString &conversao) const;
 
     platform::database::Conexao &m_conexao;
     platform::database::AlteracaoEsquema m_esquema;
     int m_versaoOriginal;
     IndicesAdiados *m_adiados;
     int m_gruposOpcionais = 0;
+    // The table and the new definitions of its columns that wait (concluir).
+    QString m_tabelaPendente;
+    QList<platform::database::Coluna> m_colunasPendentes;
     QString m_falha;
     QString m_falhaOpcional;
     QStringList m_avisos;

@@ -309,9 +309,10 @@ void p1_38_0(ExecutorPasso &x)
                          "AltCartoes, AltFeriados) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         QVariantList(14, false));
-    x.sql(QStringLiteral("UPDATE Funcionarios SET PrecisaAlterarSenha = ?"), { false })
-        .sql(QStringLiteral("UPDATE Funcionarios SET CountSenhaInvalida = 0"))
-        .sql(QStringLiteral("UPDATE Funcionarios SET CriptedData = ?"), { false });
+    // One pass over the people rather than one per column.
+    x.sql(QStringLiteral("UPDATE Funcionarios SET PrecisaAlterarSenha = ?, CountSenhaInvalida = 0, "
+                         "CriptedData = ?"),
+        { false, false });
     if (x.postgres()) {
         // The file database gets these with 1.39.0.
         x.sql(QStringLiteral("UPDATE Zarvos SET SegurancaVerifBio = 5 WHERE SegurancaVerifBio IS "

@@ -195,4 +195,10 @@ std::optional<bool> OperadorPodeLiberarZonaDeTempo(ContextoCliente &contexto, qi
         contexto, QStringLiteral("ZonasDeTempoPermissoes"), QStringLiteral("COD_ZT"), codZona);
 }
 
+modPortarisClientGlobal::FonteCombo FonteOperadoresLiberacao()
+{
+    return { "Funcionarios", "Nome", "COD_PESSOA",
+        "Login IS NOT NULL AND Senha IS NOT NULL AND NivelDeAcesso IN (3, 6, 7, 2, 5)", {} };
+}
+
 } // namespace modOperador

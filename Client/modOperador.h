@@ -2,6 +2,7 @@
 
 #include "ErroBanco.h"
 #include "SessaoOperador.h"
+#include "modPortarisClientGlobal.h"
 
 #include <QString>
 
@@ -63,5 +64,10 @@ QString NomeComputador();
 // database fails.
 std::optional<bool> OperadorPodeLiberarLocal(ContextoCliente &contexto, qint32 codLocal);
 std::optional<bool> OperadorPodeLiberarZonaDeTempo(ContextoCliente &contexto, qint32 codZona);
+
+// The operators a location or a time zone may list as allowed to release
+// it: employees with a login and a password whose level is 3, 6, 7, 2 or 5,
+// by name, with COD_PESSOA as each entry's data.
+modPortarisClientGlobal::FonteCombo FonteOperadoresLiberacao();
 
 } // namespace modOperador

@@ -503,6 +503,7 @@ void CVelBarCadastro::Excluir()
             falha.erro = ref.erro;
             if (falha.erro.ok() && !ref.tabela.isEmpty()) {
                 falha.tabelaReferente = ref.tabela;
+                falha.tabelasReferentes = ref.tabelas;
                 falha.erro = ErroBanco::outro(
                     QStringLiteral("rows of %1 still refer to this record").arg(ref.tabela),
                     TipoErro::ChaveEstrangeira);

@@ -3,6 +3,7 @@
 #include "Conexao.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -15,6 +16,8 @@ struct ErroCadastro
 {
     platform::database::ErroBanco erro;
     QString tabelaReferente;
+    // Every table whose rows still refer to it, tabelaReferente first.
+    QStringList tabelasReferentes;
     qint32 numero = 0;
 };
 

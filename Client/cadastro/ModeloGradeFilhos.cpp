@@ -31,6 +31,14 @@ void ModeloGradeFilhos::Remover(int linha)
     endRemoveRows();
 }
 
+void ModeloGradeFilhos::Alterar(int linha, const QVariantMap &valores)
+{
+    if (LinhaDeInsercao(linha))
+        return;
+    m_linhas[linha] = valores;
+    emit dataChanged(index(linha, 0), index(linha, columnCount() - 1));
+}
+
 int ModeloGradeFilhos::Procurar(const QString &coluna, const QVariant &valor) const
 {
     for (int i = 0; i < Quantidade(); ++i) {

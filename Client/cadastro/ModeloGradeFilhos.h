@@ -30,6 +30,8 @@ public:
     // Appends a child before the insertion row; answers its row.
     int Adicionar(const QVariantMap &linha);
     void Remover(int linha);
+    // Replaces a child's values; nothing on the insertion row.
+    void Alterar(int linha, const QVariantMap &valores);
     // The children, the insertion row not counted.
     int Quantidade() const { return static_cast<int>(m_linhas.size()); }
     QVariantMap Linha(int linha) const { return m_linhas.value(linha); }

@@ -7,6 +7,7 @@ using platform::database::Cascata;
 ReferenciaEncontrada ProcurarReferencia(platform::database::Conexao &conexao, const QString &tabela,
     const QString &chave, const QVariant &valor)
 {
+    ReferenciaEncontrada encontrada;
     for (const auto &t : EsquemaAtual::esquema(conexao.motor()).tabelas()) {
         for (const auto &fk : t.estrangeiras) {
             if (fk.cascata != Cascata::Nenhuma || fk.colunas.size() != 1
@@ -17,11 +18,12 @@ ReferenciaEncontrada ProcurarReferencia(platform::database::Conexao &conexao, co
                                            .arg(t.nome, fk.colunas.first()),
                 { valor });
             if (!r.ok())
-                return { r.erro(), {} };
+                return { r.erro(), {}, {} };
             r.primeiro();
-            if (r.valor(0).toLongLong() > 0)
-                return { {}, t.nome };
+            if (r.valor(0).toLongLong() > 0 && !encontrada.tabelas.contains(t.nome))
+                encontrada.tabelas << t.nome;
         }
     }
-    return {};
+    encontrada.tabela = encontrada.tabelas.value(0);
+    return encontrada;
 }

@@ -3,9 +3,12 @@
 #include "ContextoCliente.h"
 #include "frmCadFeriados.h"
 #include "frmCadIntertravamentos.h"
+#include "frmCadLocaisDeAcesso.h"
+#include "frmCadPerfisDeAcesso.h"
 #include "frmCadRefeicao.h"
 #include "frmCadRenomear.h"
 #include "frmCadZarvos.h"
+#include "frmCadZonasDeTempo.h"
 #include "frmConfiguracoes.h"
 #include "frmListaIPConectado.h"
 #include "frmManutencaoBD.h"
@@ -60,6 +63,18 @@ RegistroJanelas RegistroJanelas::Programa()
     r.Registrar(QStringLiteral("frmCadIntertravamentos"),
         [](ContextoCliente &contexto, QWidget *principal) {
             return new frmCadIntertravamentos(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmCadLocaisDeAcesso"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmCadLocaisDeAcesso(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmCadZonasDeTempo"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmCadZonasDeTempo(contexto, principal);
+        });
+    r.Registrar(
+        QStringLiteral("frmCadPerfisDeAcesso"), [](ContextoCliente &contexto, QWidget *principal) {
+            return new frmCadPerfisDeAcesso(contexto, principal);
         });
     r.Registrar(
         QStringLiteral("frmManutencaoBD"), [](ContextoCliente &contexto, QWidget *principal) {

@@ -220,27 +220,3 @@ void frmCadastro::contextMenuEvent(QContextMenuEvent *evento)
 {
     m_menu->exec(evento->globalPos());
 }
-
-AuditoriaCadastro AuditoriaPelaPolitica(ContextoCliente &contexto, InterruptorAuditoria interruptor,
-    const QString &tipo, std::function<QString(const QVariantMap &gravada)> textoGravacao,
-    std::function<QString(const QVariantMap &excluida)> textoExclusao)
-{
-    // The policy is asked at each use: the context may make a new one.
-    AuditoriaCadastro a;
-    a.ligada = [&contexto, interruptor] {
-        return (contexto.Politica().*interruptor)();
-    };
-    a.registrar = [&contexto](const QString &t, const QString &texto) {
-        return contexto.Politica().AddAuditEntry(t, texto);
-    };
-    a.tipo = tipo;
-    a.textoGravacao = std::move(textoGravacao);
-    a.textoExclusao = std::move(textoExclusao);
-    return a;
-}
-
-void MostrarErroBanco(const platform::database::ErroBanco &erro)
-{
-    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(7801), modGlobal::vbCritical,
-        modGlobal::Erro { NumeroErro(erro), erro.mensagem }, QString(), -1);
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApoioCadastro.h"
 #include "CVelBarCadastro.h"
 #include "VinculoCampos.h"
 
@@ -70,15 +71,3 @@ private:
     QHash<Ferramenta, QAction *> m_acoes;
     QAction *m_separadorProcura = nullptr;
 };
-
-// A register's audit entries through the run's security policy: the area's
-// switch (a member such as CSecurityPolicy::IsAuditing_Feriados), the kind,
-// and the texts of a save and of a delete.
-using InterruptorAuditoria = std::optional<bool> (CSecurityPolicy::*)();
-AuditoriaCadastro AuditoriaPelaPolitica(ContextoCliente &contexto, InterruptorAuditoria interruptor,
-    const QString &tipo, std::function<QString(const QVariantMap &gravada)> textoGravacao,
-    std::function<QString(const QVariantMap &excluida)> textoExclusao);
-
-// The error box of a failed database step (text 7801 with the error's number
-// and the engine's words).
-void MostrarErroBanco(const platform::database::ErroBanco &erro);

@@ -182,6 +182,63 @@ TEST_P(Falhas, IndiceFeitoNoFimValeComoFeitoNaHora)
     } // each case rolled back
 }
 
+// Changes of several columns of one table in a row come out as one by one
+// (SQLite makes them in one rebuild): each column as its change asks, a
+// failure of any of them fails the step, and what a step reads afterwards
+// sees them made.
+TEST_P(Falhas, ColunasMudadasEmSequenciaValemComoUmaAUma)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(AtualizacaoBD::ExecutorPasso &)> mudancas;
+        bool ok;
+    };
+    const auto textoEObrigatorio = [](AtualizacaoBD::ExecutorPasso &x) {
+        x.alterarColuna("T", "A", "TEXT(10) NULL", "varchar(10) NULL")
+            .alterarColuna("T", "B", "LONG NOT NULL", "[int] NOT NULL");
+    };
+    const Caso casos[] = {
+        { "two columns", textoEObrigatorio, true },
+        { "a required column with a Null row",
+            [](auto &x) {
+                x.alterarColuna("T", "A", "TEXT(10) NULL", "varchar(10) NULL")
+                    .alterarColuna("T", "C", "LONG NOT NULL", "[int] NOT NULL");
+            },
+            false },
+        { "the same column twice, the second too short",
+            [](auto &x) {
+                x.alterarColuna("T", "A", "TEXT(10) NULL", "varchar(10) NULL")
+                    .alterarColuna("T", "A", "TEXT(2) NULL", "varchar(2) NULL");
+            },
+            false },
+        { "a column that is not there",
+            [](auto &x) {
+                x.alterarColuna("T", "A", "TEXT(10) NULL", "varchar(10) NULL")
+                    .alterarColuna("T", "Z", "LONG NULL", "[int] NULL");
+            },
+            false },
+    };
+    exec(QStringLiteral("CREATE TABLE T (A INT NULL, B INT NULL, C INT NULL)"));
+    exec(QStringLiteral("INSERT INTO T (A, B, C) VALUES (123, 1, NULL)"));
+    for (const auto &caso : casos) {
+        ReferenciasDesligadas referencias(conexao());
+        ASSERT_TRUE(referencias.erro().ok());
+        Transacao t(conexao());
+        AtualizacaoBD::ExecutorPasso x(conexao(), 0);
+        caso.mudancas(x);
+        const Registros r = x.conexao().consultar(QStringLiteral("SELECT A, B FROM T"));
+        EXPECT_EQ(x.ok(), caso.ok) << caso.nome << ": " << x.falha().toStdString();
+        if (caso.ok) {
+            ASSERT_TRUE(r.ok() && !r.vazio()) << caso.nome;
+            EXPECT_EQ(r.valor(0).typeId(), QMetaType::QString) << caso.nome;
+            EXPECT_EQ(r.valor(0).toString(), QStringLiteral("123")) << caso.nome;
+            EXPECT_NE(esquemaAgora().indexOf(QLatin1String("  column b long not null")), -1)
+                << caso.nome;
+        }
+    } // each case rolled back
+}
+
 PORTARIS_AMBOS_MOTORES(Falhas);
 
 } // namespace

@@ -372,6 +372,98 @@ TEST_P(Porta, AForcedDoorShowsTheStandardMessageBeepsAndBlocksItsReader)
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 1);
 }
 
+TEST_P(Porta, BothReadersOfOneDoorAreMarkedAndFreedTogether)
+{
+    carregar(0,
+        { { 1,
+            portaComSensor(3, 20,
+                { { QStringLiteral("Leitor2Habilitado"), true },
+                    { QStringLiteral("Leitor2Porta"), 1 } }) } });
+    CZarvo &z = zarvo(1);
+    apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta, 2);
+    EXPECT_EQ(z.Leitor, 2);
+    // The wait measures from reader 1's stamp.
+    const qint64 inicio = z.UltimoEvento.at(1);
+    avancar(inicio + 4000 - ambiente->relogio->agoraTick);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    passo(z);
+    ASSERT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
+    EXPECT_EQ(z.EstadoPorta.at(1), 1);
+    EXPECT_EQ(z.EstadoPorta.at(2), 1);
+    EXPECT_EQ(z.UltimoEvento.at(1), ambiente->relogio->agoraTick)
+        << "state 44 measures the open time at reader 1";
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    passos(z, estEnviaConfigEntrada);
+    EXPECT_EQ(z.EstadoPorta.at(1), 0);
+    EXPECT_EQ(z.EstadoPorta.at(2), 0);
+    EXPECT_TRUE(z.AceitaLeitor(1));
+    EXPECT_TRUE(z.AceitaLeitor(2));
+    EXPECT_EQ(bilhetes(1, 11) + bilhetes(1, 10), 1);
+}
+
+TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain)
+{
+    carregar(0, { { 1, portaComSensor(3, 20) } });
+    CZarvo &z = zarvo(1);
+    // No watched door: back to the entry configuration, with the reason.
+    z.PortaAcionadaATM = 0;
+    z.setEstadoAtual(estEsperaFecharPorta);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+    EXPECT_EQ(gravadora.linhasDebug(QStringLiteral(
+                  "(EsperaFecharPorta) (Zarvo: 1) Não tem porta ativa no momento! Volta para o "
+                  "estado de configuração de entrada")),
+        1);
+    // A direct release without a watched door ends with its activation time.
+    ASSERT_TRUE(z.setLiberarDireto(QStringLiteral("True")));
+    z.TempoLiberarDireto = ambiente->relogio->agoraTick;
+    z.tipoEntrada = 2;
+    z.setEstadoAtual(estEsperaAbrirPorta);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaAbrirPorta);
+    avancar(4000);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+    EXPECT_FALSE(z.LiberarDiretoAtivo());
+
+    // A terminal that stops answering while a blocked door waits: at once, or
+    // after 15 s for a biometric one.
+    for (const bool biometrico : { true, false }) {
+        SCOPED_TRACE(biometrico ? "biometric" : "plain");
+        gravadora.debug.clear();
+        z.UsaBiometria = biometrico;
+        z.PortaAcionadaATM = 1;
+        z.Bipando = false;
+        z.setEstadoAtual(estEsperaFecharPortaBlq);
+        ambiente->terminal(1).falhas.silencio = true;
+        passo(z);
+        if (biometrico) {
+            EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPortaBlq);
+            avancar(16000);
+            passo(z);
+        }
+        EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+        EXPECT_EQ(gravadora.linhasDebug(QStringLiteral(
+                      "(EsperaFecharPortaBlq) (Zarvo: 1) ERRO: Zarvo parou de responder")),
+            1);
+        ambiente->terminal(1).falhas.silencio = false;
+    }
+
+    // The closed door's reset: a two-housing terminal with a housing change
+    // goes to the housing alarm's end, the others pause.
+    for (const bool acesso2 : { false, true }) {
+        z.ZarvoAcesso2 = acesso2;
+        z.TamperAlterado = 1;
+        z.Leitor = 1;
+        z.setEstadoAtual(estDefineEstadosFechouAPorta);
+        ambiente->relogio->pausas.clear();
+        passo(z);
+        EXPECT_EQ(z.EstadoAtual(), acesso2 ? EstStatusSensorViolacao : estEnviaConfigEntrada);
+        EXPECT_EQ(
+            ambiente->relogio->pausas, acesso2 ? std::vector<int> {} : std::vector<int> { 350 });
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(Porta);
 
 // --- the card urn and the turnstile -----------------------------------------
@@ -516,6 +608,30 @@ TEST_P(Catraca, ACardThatDoesNotFallIsRefusedAndAFullUrnOnlyAsksToBeEmptied)
     EXPECT_EQ(donoDoCartao(QStringLiteral("1005")).toInt(), Eva);
 }
 
+TEST_P(Catraca, ACardAtTheTurnstileIsDecidedReleasedAndRecordedWhenItTurns)
+{
+    for (const qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE("mode " + std::to_string(modo));
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        catraca(modo, { { QStringLiteral("Leitor2Habilitado"), false } });
+        CZarvo &z = zarvo(1);
+        ASSERT_TRUE(simular(QStringLiteral("turnstile 1 next 66 1000")));
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        std::vector<qint32> estados = passos(z, estEsperaCartao);
+        estados.erase(std::unique(estados.begin(), estados.end()), estados.end());
+        EXPECT_EQ(estados, (std::vector<qint32> { 27, 28, 29, 34, 33, 37, 38, 39, 40, 54, 25, 26 }))
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gravadora.estrada(1),
+            (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
+                EventosZarvo::GirouCatraca, EventosZarvo::GravaBilhete,
+                EventosZarvo::EnviarEmail }));
+        EXPECT_EQ(bilhetesDe(Ana), 1);
+        EXPECT_TRUE(gravadora.falhas.isEmpty());
+    }
+}
+
 TEST_P(Catraca, ATurnIsRecordedWithItsTimeAndAMissedTurnWithdrawsThePendingPassage)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
@@ -633,6 +749,73 @@ TEST_P(Catraca, AVisitorsVisitIsMarkedByTheTurnDirectionAndTheMounting)
     }
 }
 
+TEST_P(Catraca, TheTurnSetsOriginAndDestinationWhereTheDecisionLeftThemOpen)
+{
+    // Ana passes without anti-passback, as the employees' rule at an urn wants.
+    exec(QStringLiteral("UPDATE Funcionarios SET IgnorarAntiPassback = ?"), { true });
+    catraca(0);
+    CZarvo &z = zarvo(1);
+    struct Caso
+    {
+        const char *nome;
+        bool invertida, balcao, urna;
+        quint8 leitor, sentido;
+        qint16 destino; // as the decision left it
+        qint32 origemEsperada, destinoEsperado;
+    };
+    const qint32 l1 = z.Leitor1Local, a1 = z.Leitor1AcessoA;
+    const qint32 l2 = z.Leitor2Local, a2 = z.Leitor2AcessoA;
+    for (const Caso c : {
+             Caso { "decided", false, false, false, 2, 66, qint16(l1), a2, l1 },
+             Caso { "open, reader 2 in use, forward", false, false, false, 2, 66, -2, l1, a1 },
+             Caso { "open, reader 2 in use, back", false, false, false, 2, 1, -2, l2, a2 },
+             Caso { "open, inverted two-way counter", true, true, false, 2, 1, -2, l2, a2 },
+             Caso { "open, inverted, back", true, false, false, 1, 1, -2, l1, a1 },
+             Caso { "open, inverted, forward", true, false, false, 1, 66, -2, a1, l1 },
+             Caso { "employee at a turnstile with an urn", false, false, true, 2, 66, qint16(l1),
+                 l1, a1 },
+         }) {
+        SCOPED_TRACE(c.nome);
+        z.CatracaInvertida = c.invertida;
+        z.BalcaoBidirecional = c.balcao;
+        z.CatracaUrna = c.urna;
+        z.TipoLeitor = c.urna ? 1 : 0;
+        esperarGiro(z, QStringLiteral("1001"), c.leitor, c.leitor == 1 ? 2 : 3);
+        const auto p = pessoaDoLeitorDe(z, c.leitor);
+        p->setOrigem(c.leitor == 1 ? l1 : l2);
+        p->setDestino(c.destino);
+        ASSERT_TRUE(ambiente->motor.girar(1, true, c.sentido));
+        passo(z);
+        EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+        if (c.destino != -2 && !c.urna) {
+            EXPECT_EQ(p->Origem(), l2);
+            EXPECT_EQ(p->Destino(), c.destino);
+            continue;
+        }
+        EXPECT_EQ(p->Origem(), c.origemEsperada);
+        EXPECT_EQ(p->Destino(), c.destinoEsperado);
+    }
+}
+
+TEST_P(Catraca, AVisitorLeavingThroughReaderTwoToTheOutsideHasLeftTheVisit)
+{
+    catraca(0);
+    CZarvo &z = zarvo(1);
+    exec(QStringLiteral("UPDATE Visitas SET PassouCartao = 1"));
+    esperarGiro(z, QStringLiteral("1005"), 2, 3);
+    pessoaDoLeitorDe(z, 2)->setDestino(-1);
+    ASSERT_TRUE(ambiente->motor.girar(1, true, 66));
+    passo(z);
+    EXPECT_EQ(visitaPassou(), 0);
+    EXPECT_EQ(visitaAntiga(), 1);
+    // The short beep of state 55 goes back to the card wait.
+    const size_t antes = ambiente->comandosRecebidos(1).size();
+    z.setEstadoAtual(estBipCurtoLiberaCatraca);
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+    EXPECT_EQ(comandosDesde(1, antes), (std::vector<quint8> { 8 }));
+}
+
 TEST_P(Catraca, TheManualTourniquetReleaseDrivesBothRelaysTheBeepAndTheLedThenWaitsForTheTurn)
 {
     for (const qint32 modo : { 0, 1 }) {
@@ -729,45 +912,89 @@ protected:
             modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
         Acesso::TearDown();
     }
+    // Terminal 1 with these columns on the simulator program with this setup,
+    // polled over the event library on real time until it waits for a card.
+    void iniciar(const QString &setup, const QVariantMap &colunas)
+    {
+        garantirAplicacao();
+        const quint16 portaTcp = portaLivre();
+        exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
+        ASSERT_TRUE(sim.iniciar(
+            QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
+            + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n"
+                             "setup=\"%1\"\n")
+                  .arg(setup)));
+        ambiente->contexto->DefinirFabricaZarvoInterface(
+            [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+        QVariantMap c = colunas;
+        c.insert(QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1"));
+        inserirZarvo(1, porta(c));
+        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+        ambiente->contexto->DefinirRelogio(nullptr);
+        identificacao();
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+        ASSERT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+        ASSERT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 30000));
+        gravadora.eventos.clear();
+    }
+    // Until the event was raised and the terminal waits for a card again.
+    bool ate(EventosZarvo evento)
+    {
+        return esperar(
+            [&] {
+                return gravadora.contar(evento) == 1 && zarvo(1).EstadoAtual() == estEsperaCartao;
+            },
+            30000);
+    }
     SimProcesso sim;
 };
 
 TEST_P(PortaEventos, AWalkingDoorIsRecordedWhenItOpensAndWatchedUntilItCloses)
 {
-    garantirAplicacao();
-    const quint16 portaTcp = portaLivre();
-    exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
-    ASSERT_TRUE(sim.iniciar(
-        QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
-        + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n"
-                         "setup=\"walk 1 1 open 3000 close 1500\"\n")));
-    ambiente->contexto->DefinirFabricaZarvoInterface(
-        [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
-    inserirZarvo(1,
-        porta({ { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") },
-            { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
-            { QStringLiteral("TempoPorta1Aberta"), 30 } }));
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-    ambiente->contexto->DefinirRelogio(nullptr);
-    identificacao();
-    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
-    ASSERT_TRUE(colecao->Create());
-    colecao->IniciaPolling();
-    ASSERT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 30000));
-    gravadora.eventos.clear();
+    iniciar(QStringLiteral("walk 1 1 open 3000 close 1500"),
+        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+            { QStringLiteral("TempoPorta1Aberta"), 30 } });
     ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar(
-        [&] {
-            return gravadora.contar(EventosZarvo::PortaFechada) == 1
-                && zarvo(1).EstadoAtual() == estEsperaCartao;
-        },
-        30000))
+    ASSERT_TRUE(ate(EventosZarvo::PortaFechada))
         << zarvo(1).EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(gravadora.estrada(1),
         (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
             EventosZarvo::PortaAberta, EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail,
             EventosZarvo::PortaFechada }));
     EXPECT_EQ(bilhetes(1, 10), 1);
+}
+
+TEST_P(PortaEventos, ATurnReportedByTicketIsRecorded)
+{
+    iniciar(QStringLiteral("turnstile 1 auto 66 1000"), { { QStringLiteral("Catraca"), true } });
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(ate(EventosZarvo::GravaBilhete))
+        << zarvo(1).EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gravadora.estrada(1),
+        (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
+            EventosZarvo::GirouCatraca, EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail }));
+    EXPECT_EQ(bilhetes(1, 10), 1);
+}
+
+TEST_P(PortaEventos, AVisitorsCardFallingIntoTheUrnIsFreedAndRecorded)
+{
+    exec(QStringLiteral("UPDATE Visitas SET PassouCartao = 1"));
+    exec(QStringLiteral("UPDATE Visitantes SET IgnorarRota = ?"), { true });
+    iniciar(QStringLiteral("urn 1 fall 800"),
+        { { QStringLiteral("ColetorUrna"), true }, { QStringLiteral("Leitor2Porta"), 1 } });
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 2 1005 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(ate(EventosZarvo::GravaBilhete))
+        << zarvo(1).EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gravadora.estrada(1),
+        (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
+            EventosZarvo::GravaBilhete }));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE CodigoDeBarras = ?"),
+        { QStringLiteral("1005") })
+                    .isNull());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Eva })
+                  .toInt(),
+        1);
 }
 
 PORTARIS_AMBOS_MOTORES(PortaEventos);

@@ -1,0 +1,325 @@
+#include "CadastroZonasDeTempo.h"
+
+#include "ApoioCadastro.h"
+#include "ContextoCliente.h"
+#include "modInternacional.h"
+
+#include <shared/modGlobal.h>
+
+#include <QRegularExpression>
+
+using platform::database::ErroBanco;
+
+namespace {
+
+constexpr qint32 kTitulo = 2201;
+constexpr qint32 kInicio = 2214;
+constexpr qint32 kPrimeiroDia = 2216; // 2216 "Seg" to 2223 "Fer"
+constexpr qint32 kOperador = 2224;
+constexpr qint32 kOperadorRepetido = 2225;
+constexpr qint32 kEscolhaOperador = 2226;
+constexpr qint32 kInicioInvalido = 2227;
+constexpr qint32 kFimInvalido = 2228;
+constexpr qint32 kConflito = 2229;
+constexpr qint32 kDescricaoInvalida = 2230;
+constexpr qint32 kUsadaPorFuncionario = 2231;
+constexpr qint32 kUsadaPorPerfil = 2232;
+constexpr qint32 kDescricaoRepetida = 2233;
+constexpr qint32 kProcuraDescricao = 2234;
+
+const QString CodZona = QStringLiteral("COD_ZT");
+const QString Inicio = QStringLiteral("Inicio");
+const QString Fim = QStringLiteral("Fim");
+const QString HoraInicio = QStringLiteral("HoraInicio");
+const QString HoraFim = QStringLiteral("HoraFim");
+const QString Nome = QStringLiteral("Nome");
+const QString CodPessoa = QStringLiteral("COD_PESSOA");
+const QString Marca = QStringLiteral("X");
+const QString FormatoHora = QStringLiteral("hh:mm");
+
+QString Codigo(const QVariantMap &linha)
+{
+    return ConjuntoRegistros::valor(linha, CodZona).toString();
+}
+
+QList<ModeloGradeFilhos::Coluna> ColunasFaixas()
+{
+    QList<ModeloGradeFilhos::Coluna> c { { Inicio, modInternacional::CarregarTexto(kInicio) },
+        { Fim, modInternacional::CarregarTexto(kInicio + 1) } };
+    for (int i = 0; i < 8; ++i)
+        c << ModeloGradeFilhos::Coluna { QLatin1String(CadastroZonasDeTempo::ColunasDias()[i]),
+            modInternacional::CarregarTexto(kPrimeiroDia + i) };
+    return c;
+}
+
+// The minutes of the day an interval covers, as one or two ranges.
+QList<std::pair<int, int>> Minutos(const FaixaZona &f)
+{
+    const int i = f.inicio.hour() * 60 + f.inicio.minute();
+    const int e = f.fim.hour() * 60 + f.fim.minute();
+    if (i <= e)
+        return { { i, e } };
+    return { { i, 24 * 60 - 1 }, { 0, e } };
+}
+
+void Mensagem(qint32 texto, qint32 icone)
+{
+    MensagemCadastro(texto, icone, kTitulo);
+}
+
+} // namespace
+
+CadastroZonasDeTempo::CadastroZonasDeTempo(ContextoCliente &contexto, CVelBarCadastro &bar)
+    : m_contexto(contexto)
+    , m_bar(bar)
+    , m_faixas(ColunasFaixas(), true)
+    , m_operadores(
+          { { CodPessoa, {}, true }, { Nome, modInternacional::CarregarTexto(kOperador) } }, true)
+{ }
+
+DescricaoCadastro CadastroZonasDeTempo::Descricao(ContextoCliente &contexto)
+{
+    DescricaoCadastro d { QStringLiteral("ZonasDeTempo"), CodZona, QStringLiteral("Descricao"),
+        { QStringLiteral("Descricao") } };
+    // The zone's own switch guards its deletion entry too.
+    d.auditoria = AuditoriaPelaPolitica(
+        contexto, &CSecurityPolicy::IsAuditing_ZonaDeTempo, QStringLiteral("ZONA_DE_TEMPO"),
+        [](const QVariantMap &l) -> QString { return QStringLiteral("INC/ALT ZT:") + Codigo(l); },
+        [](const QVariantMap &l) -> QString { return QStringLiteral("DEL ZT:") + Codigo(l); });
+    return d;
+}
+
+const std::array<const char *, 8> &CadastroZonasDeTempo::ColunasDias()
+{
+    static const std::array<const char *, 8> dias { "Seg", "Ter", "Qua", "Qui", "Sex", "Sab",
+        "Dom", "Fer" };
+    return dias;
+}
+
+std::optional<QTime> CadastroZonasDeTempo::LerHora(const QString &texto)
+{
+    static const QRegularExpression formato(QStringLiteral("^([0-9]{2}):([0-9]{2})$"));
+    const auto m = formato.match(texto);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int h = m.captured(1).toInt();
+    const int n = m.captured(2).toInt();
+    if (h > 23 || n > 59)
+        return std::nullopt;
+    return QTime(h, n);
+}
+
+bool CadastroZonasDeTempo::Conflita(const FaixaZona &a, const FaixaZona &b)
+{
+    bool dia = false;
+    for (size_t j = 0; j < a.dias.size(); ++j)
+        dia = dia || (a.dias[j] && b.dias[j]);
+    if (!dia)
+        return false;
+    for (const auto &[i1, f1] : Minutos(a)) {
+        for (const auto &[i2, f2] : Minutos(b)) {
+            if (i1 <= f2 && i2 <= f1)
+                return true;
+        }
+    }
+    return false;
+}
+
+ErroBanco CadastroZonasDeTempo::Abrir()
+{
+    m_bar.DefinirNivelOperador(m_contexto.Sessao().NivelDeAcesso);
+    m_bar.strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
+    m_bar.AdicionaProcura(
+        QStringLiteral("Descricao"), modInternacional::CarregarTexto(kProcuraDescricao));
+    return m_bar.Tabela();
+}
+
+QVariantMap CadastroZonasDeTempo::linhaFaixa(const FaixaZona &faixa)
+{
+    QVariantMap l { { Inicio, faixa.inicio.toString(FormatoHora) },
+        { Fim, faixa.fim.toString(FormatoHora) }, { HoraInicio, faixa.inicio },
+        { HoraFim, faixa.fim } };
+    for (size_t i = 0; i < faixa.dias.size(); ++i)
+        l.insert(QLatin1String(ColunasDias()[i]), faixa.dias[i] ? Marca : QString());
+    return l;
+}
+
+FaixaZona CadastroZonasDeTempo::Faixa(int linha) const
+{
+    const QVariantMap l = m_faixas.Linha(linha);
+    FaixaZona f { l.value(HoraInicio).toTime(), l.value(HoraFim).toTime(), {} };
+    for (size_t i = 0; i < f.dias.size(); ++i)
+        f.dias[i] = l.value(QLatin1String(ColunasDias()[i])).toString() == Marca;
+    return f;
+}
+
+ErroBanco CadastroZonasDeTempo::carregar(qint32 codZona)
+{
+    auto &conexao = m_contexto.Conexao();
+    auto r = conexao.consultar(QStringLiteral("SELECT * FROM ZonasDeTempoDados WHERE COD_ZT = ? "
+                                              "ORDER BY Inicio, Fim"),
+        { codZona });
+    if (!r.ok())
+        return r.erro();
+    QList<QVariantMap> faixas;
+    for (r.primeiro(); !r.eof(); r.proximo()) {
+        // Stored as "hh:nn:ss"; the grid keeps the minute.
+        const QTime i = QTime::fromString(r.texto(Inicio).left(5), FormatoHora);
+        const QTime f = QTime::fromString(r.texto(Fim).left(5), FormatoHora);
+        FaixaZona faixa { i, f, {} };
+        for (size_t d = 0; d < faixa.dias.size(); ++d)
+            faixa.dias[d] = r.booleano(QLatin1String(ColunasDias()[d]));
+        faixas << linhaFaixa(faixa);
+    }
+    m_faixas.Definir(faixas);
+
+    auto o = conexao.consultar(
+        QStringLiteral("SELECT Funcionarios.COD_PESSOA AS COD_PESSOA, Funcionarios.Nome AS Nome "
+                       "FROM ZonasDeTempoPermissoes INNER JOIN Funcionarios ON "
+                       "ZonasDeTempoPermissoes.COD_PESSOA = Funcionarios.COD_PESSOA "
+                       "WHERE ZonasDeTempoPermissoes.COD_ZT = ? ORDER BY Funcionarios.Nome"),
+        { codZona });
+    if (!o.ok())
+        return o.erro();
+    QList<QVariantMap> operadores;
+    for (o.primeiro(); !o.eof(); o.proximo())
+        operadores << QVariantMap { { CodPessoa, static_cast<qint32>(o.inteiro(CodPessoa)) },
+            { Nome, o.texto(Nome) } };
+    m_operadores.Definir(operadores);
+    return {};
+}
+
+void CadastroZonasDeTempo::Read()
+{
+    m_faixas.Limpar();
+    m_operadores.Limpar();
+    if (const auto erro = carregar(m_bar.Campo(CodZona).toInt()); !erro.ok())
+        MostrarErroBanco(erro);
+}
+
+void CadastroZonasDeTempo::Clear()
+{
+    m_faixas.Limpar();
+    m_operadores.Limpar();
+}
+
+qint32 CadastroZonasDeTempo::ConfirmarFaixa(
+    int linha, const QString &inicio, const QString &fim, const std::array<bool, 8> &dias)
+{
+    const auto i = LerHora(inicio);
+    if (!i) {
+        Mensagem(kInicioInvalido, modGlobal::vbCritical);
+        return kInicioInvalido;
+    }
+    const auto f = LerHora(fim);
+    if (!f) {
+        Mensagem(kFimInvalido, modGlobal::vbCritical);
+        return kFimInvalido;
+    }
+    const FaixaZona faixa { *i, *f, dias };
+    const bool nova = m_faixas.LinhaDeInsercao(linha);
+    for (int r = 0; r < m_faixas.Quantidade(); ++r) {
+        if ((nova || r != linha) && Conflita(faixa, Faixa(r))) {
+            Mensagem(kConflito, modGlobal::vbCritical);
+            return kConflito;
+        }
+    }
+    if (nova)
+        m_faixas.Adicionar(linhaFaixa(faixa));
+    else
+        m_faixas.Alterar(linha, linhaFaixa(faixa));
+    return 0;
+}
+
+qint32 CadastroZonasDeTempo::IncluirOperador(std::optional<qint32> codPessoa, const QString &nome)
+{
+    if (!codPessoa) {
+        Mensagem(kEscolhaOperador, modGlobal::vbExclamation);
+        return kEscolhaOperador;
+    }
+    if (m_operadores.Procurar(CodPessoa, *codPessoa) >= 0) {
+        Mensagem(kOperadorRepetido, modGlobal::vbExclamation);
+        return kOperadorRepetido;
+    }
+    m_operadores.Adicionar({ { CodPessoa, *codPessoa }, { Nome, nome } });
+    return 0;
+}
+
+void CadastroZonasDeTempo::BeforeUpdate(bool &cancelar)
+{
+    // Blanks alone make a description; only an empty one is refused.
+    if (m_bar.Campo(QStringLiteral("Descricao")).toString().isEmpty()) {
+        Mensagem(kDescricaoInvalida, modGlobal::vbCritical);
+        cancelar = true;
+    }
+}
+
+ErroBanco CadastroZonasDeTempo::GravarDependentes(ContextoGravacao &contexto)
+{
+    const qint32 codZona = contexto.chave.toInt();
+    auto &conexao = contexto.conexao;
+    if (auto e
+        = conexao.executar(QStringLiteral("DELETE FROM ZonasDeTempoDados WHERE COD_ZT = ?"), { codZona })
+              .erro;
+        !e.ok())
+        return e;
+    for (int r = 0; r < m_faixas.Quantidade(); ++r) {
+        const FaixaZona f = Faixa(r);
+        // The whole start minute and the whole end minute.
+        const QString inicio = f.inicio.toString(FormatoHora) + QStringLiteral(":00");
+        const QString fim = f.fim.toString(FormatoHora) + QStringLiteral(":59");
+        QVariantList valores { codZona, inicio, fim };
+        for (bool d : f.dias)
+            valores << d;
+        if (auto e = conexao
+                         .executar(QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, "
+                                                  "Fim, Seg, Ter, Qua, Qui, Sex, Sab, Dom, Fer) "
+                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             valores)
+                         .erro;
+            !e.ok())
+            return e;
+    }
+    if (auto e = conexao
+                     .executar(
+                         QStringLiteral("DELETE FROM ZonasDeTempoPermissoes WHERE COD_ZT = ?"),
+                         { codZona })
+                     .erro;
+        !e.ok())
+        return e;
+    for (const auto &linha : m_operadores.Linhas()) {
+        if (auto e = conexao
+                         .executar(QStringLiteral("INSERT INTO ZonasDeTempoPermissoes (COD_ZT, "
+                                                  "COD_PESSOA) VALUES (?, ?)"),
+                             { codZona, linha.value(CodPessoa) })
+                         .erro;
+            !e.ok())
+            return e;
+    }
+    return {};
+}
+
+void CadastroZonasDeTempo::OnUpdateError(const ErroCadastro &erro, bool &tratado)
+{
+    if (erro.erro.tipo != platform::database::TipoErro::Unicidade)
+        return;
+    Mensagem(kDescricaoRepetida, modGlobal::vbCritical);
+    tratado = true;
+}
+
+void CadastroZonasDeTempo::OnDeleteError(const ErroCadastro &erro, bool &tratado)
+{
+    qint32 texto = 0;
+    for (const auto &t : erro.tabelasReferentes) {
+        if (t.compare(QStringLiteral("Funcionarios"), Qt::CaseInsensitive) == 0)
+            texto = kUsadaPorFuncionario;
+    }
+    for (const auto &t : erro.tabelasReferentes) {
+        if (texto == 0 && t.startsWith(QStringLiteral("PerfisDeAcesso"), Qt::CaseInsensitive))
+            texto = kUsadaPorPerfil;
+    }
+    if (texto == 0)
+        return;
+    Mensagem(texto, modGlobal::vbCritical);
+    tratado = true;
+}

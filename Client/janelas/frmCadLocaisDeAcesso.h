@@ -1,0 +1,87 @@
+#pragma once
+
+#include "CadastroLocaisDeAcesso.h"
+#include "frmCadastro.h"
+
+#include <functional>
+#include <optional>
+
+class ContextoCliente;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+// The access locations (LocaisDeAcesso): a description, the operators who may
+// release accesses to the location, whether the monitor asks for an
+// administrator's password first, and the addresses notified of each access
+// released there. The logic is CadastroLocaisDeAcesso; this window mirrors it.
+class frmCadLocaisDeAcesso : public frmCadastro
+{
+    Q_OBJECT
+
+public:
+    explicit frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *parent = nullptr);
+
+    CadastroLocaisDeAcesso &Cadastro() { return m_cadastro; }
+
+    QTabWidget *tabPrincipal;
+    QWidget *fraTab[2];
+    QLabel *lblDescricao;
+    QLineEdit *txtDescricao;
+    QLabel *lblOperadoresHabilitados;
+    QTableView *grdOperadores;
+    QPushButton *cmdIncluir;
+    QPushButton *cmdEditar;
+    QPushButton *cmdExcluir;
+    QFrame *fraEditaPermissoes;
+    QLabel *lblOperadores;
+    QComboBox *cboOperadores;
+    QPushButton *cmdOk;
+    QPushButton *cmdCancelar;
+    QCheckBox *chkSolicitarSenha;
+    QCheckBox *chkEnviarEmail;
+    QGroupBox *fraListaEmails;
+    QListWidget *lstEmails;
+    QPushButton *cmdIncluirEmail;
+    QPushButton *cmdExcluirEmail;
+
+    // The address input box; tests answer it. No value: cancelled.
+    std::function<std::optional<QString>()> PedirEmail;
+
+    void Read() override;
+    void Clear() override;
+    void Editando() override;
+    void OnAddNewClick() override;
+    void BeforeUpdate(bool &cancelar) override;
+    void Update() override;
+    [[nodiscard]] platform::database::ErroBanco GravarDependentes(
+        ContextoGravacao &contexto) override;
+    void AfterUpdate() override;
+    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
+    void OnDeleteError(const ErroCadastro &erro, bool &tratado) override;
+
+private:
+    void montarDados();
+    void montarSeguranca();
+    void BloquearCampos(bool bloquear);
+    void ExibirEdicaoOperador(bool exibir);
+    void AtualizarBotoesGrade();
+    void SelecionarLinha(int linha);
+    void PreencherListaEmails();
+    void Incluir();
+    void EditarOperador();
+    void Ok();
+    void ExcluirOperador();
+    void IncluirEmail();
+    void ExcluirEmail();
+
+    CadastroLocaisDeAcesso m_cadastro;
+    int m_linhaEditada = -1;
+};
