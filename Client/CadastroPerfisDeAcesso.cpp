@@ -131,7 +131,8 @@ void CadastroPerfisDeAcesso::Read()
         itens << LinhaItem(r.texto(QStringLiteral("DescricaoLocal")),
             static_cast<qint32>(r.inteiro(CodLocal)),
             r.valor(QStringLiteral("DescricaoZonasDeTempo")), codZona,
-            r.nulo(NumEntradas) ? QVariant() : QVariant(static_cast<qint32>(r.inteiro(NumEntradas))));
+            r.nulo(NumEntradas) ? QVariant()
+                                : QVariant(static_cast<qint32>(r.inteiro(NumEntradas))));
     }
     m_itens.Definir(itens);
 }
@@ -176,7 +177,8 @@ qint32 CadastroPerfisDeAcesso::ConfirmarItem(int linha, const ItemPerfil &item)
     else if (item.controlado) {
         bool numero = false;
         const int n = item.entradas.toInt(&numero);
-        if (!numero || n <= 0 || modPortarisClientGlobal::SomenteDigitos(item.entradas) != item.entradas)
+        if (!numero || n <= 0
+            || modPortarisClientGlobal::SomenteDigitos(item.entradas) != item.entradas)
             recusa = kEntradasInvalidas;
     }
     if (recusa == 0) {
@@ -260,10 +262,11 @@ ErroBanco CadastroPerfisDeAcesso::GravarDependentes(ContextoGravacao &contexto)
 {
     const qint32 codPerfil = contexto.chave.toInt();
     auto &conexao = contexto.conexao;
-    if (auto e = conexao
-                     .executar(QStringLiteral("DELETE FROM PerfisDeAcessoDados WHERE COD_PERFIL = ?"),
-                         { codPerfil })
-                     .erro;
+    if (auto e
+        = conexao
+              .executar(QStringLiteral("DELETE FROM PerfisDeAcessoDados WHERE COD_PERFIL = ?"),
+                  { codPerfil })
+              .erro;
         !e.ok())
         return e;
     for (const auto &l : m_itens.Linhas()) {
@@ -315,9 +318,8 @@ void CadastroPerfisDeAcesso::OnDeleteError(const ErroCadastro &erro, bool &trata
     const auto &tabelas = erro.tabelasReferentes;
     const qint32 texto = tabelas.contains(QStringLiteral("Funcionarios"), Qt::CaseInsensitive)
         ? kUsadoPorFuncionario
-        : tabelas.contains(QStringLiteral("Visitantes"), Qt::CaseInsensitive)
-        ? kUsadoPorVisitante
-        : 0;
+        : tabelas.contains(QStringLiteral("Visitantes"), Qt::CaseInsensitive) ? kUsadoPorVisitante
+                                                                              : 0;
     if (texto == 0)
         return;
     Mensagem(texto);

@@ -91,8 +91,8 @@ DescricaoCadastro CadastroZonasDeTempo::Descricao(ContextoCliente &contexto)
 
 const std::array<const char *, 8> &CadastroZonasDeTempo::ColunasDias()
 {
-    static const std::array<const char *, 8> dias { "Seg", "Ter", "Qua", "Qui", "Sex", "Sab",
-        "Dom", "Fer" };
+    static const std::array<const char *, 8> dias { "Seg", "Ter", "Qua", "Qui", "Sex", "Sab", "Dom",
+        "Fer" };
     return dias;
 }
 
@@ -258,9 +258,10 @@ ErroBanco CadastroZonasDeTempo::GravarDependentes(ContextoGravacao &contexto)
 {
     const qint32 codZona = contexto.chave.toInt();
     auto &conexao = contexto.conexao;
-    if (auto e
-        = conexao.executar(QStringLiteral("DELETE FROM ZonasDeTempoDados WHERE COD_ZT = ?"), { codZona })
-              .erro;
+    if (auto e = conexao
+                     .executar(QStringLiteral("DELETE FROM ZonasDeTempoDados WHERE COD_ZT = ?"),
+                         { codZona })
+                     .erro;
         !e.ok())
         return e;
     for (int r = 0; r < m_faixas.Quantidade(); ++r) {
@@ -280,11 +281,11 @@ ErroBanco CadastroZonasDeTempo::GravarDependentes(ContextoGravacao &contexto)
             !e.ok())
             return e;
     }
-    if (auto e = conexao
-                     .executar(
-                         QStringLiteral("DELETE FROM ZonasDeTempoPermissoes WHERE COD_ZT = ?"),
-                         { codZona })
-                     .erro;
+    if (auto e
+        = conexao
+              .executar(QStringLiteral("DELETE FROM ZonasDeTempoPermissoes WHERE COD_ZT = ?"),
+                  { codZona })
+              .erro;
         !e.ok())
         return e;
     for (const auto &linha : m_operadores.Linhas()) {

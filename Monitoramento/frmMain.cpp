@@ -404,6 +404,25 @@ void frmMain::AdicionaEvento(qint32 teTipo, CZarvo &zarvo)
     const modGlobal::TipoEvento &definicao = contexto().TiposEventos[size_t(teTipo)];
     const LinhaEvento l = modLinhaEvento::Montar(
         teTipo, zarvo, definicao, contexto().OperadorLogado, contexto().Relogio().agora());
+    inserirLinha(l);
+    if (l.registrar) {
+        // The row stays in the list whatever becomes of its record.
+        const platform::database::ErroBanco erro
+            = modLinhaEvento::GravarEvento(contexto().Conexao(), definicao.Gravar, teTipo,
+                l.codLocal, contexto().Relogio().agora(), zarvo.Numero, l.observacao);
+        if (!erro.ok())
+            GravarDebug(QStringLiteral("Eventos: the event of type %1 of terminal %2 was not "
+                                       "recorded: %3")
+                            .arg(teTipo)
+                            .arg(zarvo.Numero)
+                            .arg(erro.mensagem));
+    }
+    if (teTipo == 25 || teTipo == 27)
+        m_existeTipoBioInvalido = true;
+}
+
+void frmMain::inserirLinha(const LinhaEvento &l)
+{
     const bool alerta = l.lista == LinhaEvento::ListaAlertas;
     QTreeWidget *lista = alerta ? lstViewAlertas : lstViewEventos;
     while (lista->topLevelItemCount() >= kMaximoLinhas)
@@ -423,20 +442,6 @@ void frmMain::AdicionaEvento(qint32 teTipo, CZarvo &zarvo)
         item->setText(colunaLocal + 2, QLocale().toString(*l.dataHora, QLocale::ShortFormat));
     lista->insertTopLevelItem(0, item);
     lista->scrollToItem(item);
-    if (l.registrar) {
-        // The row stays in the list whatever becomes of its record.
-        const platform::database::ErroBanco erro
-            = modLinhaEvento::GravarEvento(contexto().Conexao(), definicao.Gravar, teTipo,
-                l.codLocal, contexto().Relogio().agora(), zarvo.Numero, l.observacao);
-        if (!erro.ok())
-            GravarDebug(QStringLiteral("Eventos: the event of type %1 of terminal %2 was not "
-                                       "recorded: %3")
-                            .arg(teTipo)
-                            .arg(zarvo.Numero)
-                            .arg(erro.mensagem));
-    }
-    if (teTipo == 25 || teTipo == 27)
-        m_existeTipoBioInvalido = true;
 }
 
 void frmMain::Evento(EventosZarvo evento, CZarvo &zarvo)
@@ -517,8 +522,12 @@ void frmMain::SetaStatus(const QString &texto, bool timer)
         tmrStatus->start();
 }
 
-void frmMain::AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &)
+void frmMain::AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto)
 {
+    if (tipo == IConsoleZarvos::AlertaDoMotor) {
+        inserirLinha(modLinhaEvento::AlertaDoMotor(zarvo, texto, contexto().Relogio().agora()));
+        return;
+    }
     AdicionaEvento(tipo, zarvo);
 }
 

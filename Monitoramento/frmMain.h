@@ -3,6 +3,7 @@
 #include "ArvoreZarvos.h"
 #include "EventosZarvo.h"
 #include "IColecaoZarvos.h"
+#include "LinhaEvento.h"
 #include "frmTrocaUser.h"
 
 #include <QMainWindow>
@@ -112,6 +113,8 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
 private:
+    // A row at the top of the alert or event list, as the row says.
+    void inserirLinha(const LinhaEvento &linha);
     void montar();
     void montarMenus();
     void Form_Load();

@@ -90,9 +90,8 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
     Vinculos.Adicionar(QStringLiteral("Descricao"), txtDescricao);
     // The lists are filled once: what is registered later shows when the
     // window is opened again.
-    auto erro = modPortarisClientGlobal::PreencherCombo(
-        *cboLocal, contexto.Conexao(), { "LocaisDeAcesso", "Descricao", "COD_LOCAL", nullptr, {} },
-        false);
+    auto erro = modPortarisClientGlobal::PreencherCombo(*cboLocal, contexto.Conexao(),
+        { "LocaisDeAcesso", "Descricao", "COD_LOCAL", nullptr, {} }, false);
     cboZona->addItem(
         modInternacional::CarregarTexto(kZonaDaPessoa), CadastroPerfisDeAcesso::ZonaDaPessoa);
     if (erro.ok())

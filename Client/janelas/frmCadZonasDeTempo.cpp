@@ -117,8 +117,8 @@ void frmCadZonasDeTempo::montarEditor()
     editor->addWidget(lblFim, 1, 0);
     editor->addWidget(mskFim, 1, 1);
     for (int i = 0; i < 8; ++i) {
-        chkDias[i] = Criar<QCheckBox>(
-            fraEditaZT, QStringLiteral("chkDias%1").arg(i), kPrimeiroDia + i);
+        chkDias[i]
+            = Criar<QCheckBox>(fraEditaZT, QStringLiteral("chkDias%1").arg(i), kPrimeiroDia + i);
         editor->addWidget(chkDias[i], 2 + i, 0, 1, 2);
     }
     cmdOk = Criar<QPushButton>(fraEditaZT, QStringLiteral("cmdOk"), kOk);

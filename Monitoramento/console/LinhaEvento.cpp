@@ -15,6 +15,7 @@ namespace {
 constexpr quint8 SemFuncao = 255;
 constexpr qint32 SemControle = -2;
 constexpr qint32 TamanhoObservacao = 50;
+constexpr qint32 kVermelho = 255; // 0x00BBGGRR
 constexpr qint32 kFuncao = 1230;
 constexpr qint32 kOperador = 1231;
 constexpr qint32 kCartao = 1229;
@@ -140,6 +141,17 @@ LocalDoCartao LocalPassouCartao(CZarvo &z)
     default:
         return Nenhum;
     }
+}
+
+LinhaEvento AlertaDoMotor(CZarvo &z, const QString &texto, const QDateTime &agora)
+{
+    LinhaEvento l;
+    l.lista = LinhaEvento::ListaAlertas;
+    l.cor = kVermelho;
+    l.textoTipo = texto;
+    l.zarvo = z.Nome;
+    l.dataHora = agora;
+    return l;
 }
 
 LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definicao,

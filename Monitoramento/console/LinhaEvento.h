@@ -47,6 +47,10 @@ namespace modLinhaEvento {
 LinhaEvento Montar(qint32 tipo, CZarvo &zarvo, const modGlobal::TipoEvento &definicao,
     const SessaoOperador &operador, const QDateTime &agora);
 
+// An alert of the polling engine's own (no event type): the text in the
+// type's column, in red, with the terminal and the time; never recorded.
+LinhaEvento AlertaDoMotor(CZarvo &zarvo, const QString &texto, const QDateTime &agora);
+
 // The Local column and location code of a card passed (type 3): the text is
 // nullopt when the column is left unwritten.
 struct LocalDoCartao

@@ -11,9 +11,11 @@
 #include "PassosAutorizacao.h"
 #include "PassosBiometria.h"
 #include "PassosConfiguracao.h"
+#include "PassosListas.h"
 #include "PassosPorta.h"
 #include "PassosSupervisao.h"
 #include "PassosTeclado.h"
+#include "PassosTemplates.h"
 #include "RelogioZarvo.h"
 #include "modGlobalTabelas.h"
 #include "modZarvo2K.h"
@@ -107,6 +109,8 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
     m_acesso = std::make_unique<PassosAcesso>(*this);
     m_supervisao = std::make_unique<PassosSupervisao>(*this);
     m_biometria = std::make_unique<PassosBiometria>(*this);
+    m_listas = std::make_unique<PassosListas>(*this);
+    m_templates = std::make_unique<PassosTemplates>(*this);
     m_porta = std::make_unique<PassosPorta>(*this);
     m_autorizacao = std::make_unique<PassosAutorizacao>(*this);
     m_teclado = std::make_unique<PassosTeclado>(*this);

@@ -25,9 +25,11 @@ class PassosAcesso;
 class PassosAutorizacao;
 class PassosBiometria;
 class PassosConfiguracao;
+class PassosListas;
 class PassosPorta;
 class PassosSupervisao;
 class PassosTeclado;
+class PassosTemplates;
 namespace Posteron {
 class IEmailControl;
 }
@@ -61,9 +63,11 @@ private:
 // into the step table with DefinirPasso. The constructor enters the
 // configuration chain (PassosConfiguracao), the housing, forced-door and
 // button steps (PassosSupervisao), the biometric board's (PassosBiometria),
-// what follows a release: door, urn, turnstile (PassosPorta), the operator's
-// consent (PassosAutorizacao) and the keypad dialogues (PassosTeclado). A
-// state without a step runs nothing; the supervision runs all the same.
+// what follows a release: door, urn, turnstile (PassosPorta), the offline
+// lists' (PassosListas), the fingerprint-template job's (PassosTemplates),
+// the operator's consent (PassosAutorizacao) and the keypad dialogues
+// (PassosTeclado). A state without a step runs nothing; the supervision runs
+// all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
 public:
@@ -199,6 +203,8 @@ private:
     // True when the error ended the program.
     bool tratarErroBanco(const platform::database::ErroBanco &erro);
     void conexaoPerdida();
+    // The event library gave up on the command of a list transfer.
+    void listaAbandonada(CZarvo &z);
     bool modo(qint32 comunicacao) const;
 
     ContextoMonitor &m_contexto;
@@ -214,6 +220,8 @@ private:
     std::unique_ptr<PassosAcesso> m_acesso;
     std::unique_ptr<PassosSupervisao> m_supervisao;
     std::unique_ptr<PassosBiometria> m_biometria;
+    std::unique_ptr<PassosListas> m_listas;
+    std::unique_ptr<PassosTemplates> m_templates;
     std::unique_ptr<PassosPorta> m_porta;
     std::unique_ptr<PassosAutorizacao> m_autorizacao;
     std::unique_ptr<PassosTeclado> m_teclado;

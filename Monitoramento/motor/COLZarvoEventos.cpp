@@ -6,6 +6,8 @@
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
 #include "EstadoZarvo.h"
+#include "PassosListas.h"
+#include "PassosTemplates.h"
 #include "RelogioZarvo.h"
 
 namespace {
@@ -27,8 +29,6 @@ constexpr qsizetype kTamanhoBilheteOff = 16;
 constexpr qsizetype kInicioRegistro = 2;
 constexpr qsizetype kTamanhoRegistro = 22;
 constexpr quint8 kRespostaBio = 13;
-constexpr quint8 kBioPacote = 22;
-constexpr quint8 kBioVeredito = 21;
 
 QByteArray bytes(const ZarvoBytes &d)
 {
@@ -80,6 +80,7 @@ void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
         return;
     }
     if (++z->NumNacks >= kNacksSeguidos) {
+        listaAbandonada(*z);
         z->NumNacks = 0;
         z->EstadoEnviaTemplate = 0;
         z->setEstadoAtual(estEnviaConfiguracao);
@@ -96,6 +97,7 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
+    listaAbandonada(*z);
     if (comandoDaPortaOuVersao(comando)) {
         z->setEstadoAtual(estAjustaEstadoPorta1);
     } else if (z->UsaBiometria) {
@@ -147,6 +149,7 @@ void COLZarvo::Disconnected(std::int32_t terminal)
     if (!z)
         return;
     --m_zarvosConectados;
+    listaAbandonada(*z);
     z->JaRecolheuBilhetesOFF = false;
     // While an operator's password is checked the terminal keeps its state.
     if (z->EstadoAtual() != estVerificaSenhaOperador)
@@ -178,32 +181,23 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
         return;
     }
 
-    // The biometric board's answer to the template job: never an access,
-    // so never queued behind one.
+    // The biometric board's verdict: never an access, so never queued behind
+    // one; handed to the template job before the online events.
     if (ticket.size() >= kInicioRegistro + kTamanhoRegistro && quint8(ticket.at(0)) == 1
         && quint8(ticket.at(kInicioRegistro)) == kRespostaBio) {
         respostaAck = true;
-        const QByteArray registro = ticket.mid(kInicioRegistro, kTamanhoRegistro);
-        const quint8 tipo = quint8(registro.at(1));
-        if (tipo == kBioPacote) {
-            z->setBufferRecebidoTCP(registro);
-            z->EstadoEnviaTemplate = z->ProximoEstadoEnviaTemplateTCPOK();
-        } else if (tipo == kBioVeredito) {
-            z->setBufferRecebidoTCP(registro);
-            const quint8 status = quint8(registro.at(2));
-            if (status == 1 || status == 5) {
-                z->EstadoEnviaTemplate = z->ProximoEstadoEnviaTemplateTCPOK();
-            } else {
-                z->EstadoEnviaTemplate = 0;
-                z->TentativasHamster = 0;
-                z->TempoEsperaHamster = 0;
-                z->UltimoEnvioTemplate = m_contexto.Relogio().tick();
-            }
-        }
+        m_templates->Veredito(*z, ticket.mid(kInicioRegistro, kTamanhoRegistro));
         return;
     }
 
     // An online event: decoded for the next visit when the loop has taken
     // the last one, else queued behind it.
     respostaAck = z->ReceberTicketOnline(ticket, z->EstadoEnviaTemplate != 0);
+}
+
+void COLZarvo::listaAbandonada(CZarvo &z)
+{
+    const auto it = m_passoQueAguarda.find(z.Numero);
+    if (aguardando(z) && it != m_passoQueAguarda.end() && PassosListas::PassoDaLista(it->second))
+        m_listas->ListaAbandonada(z);
 }

@@ -68,7 +68,11 @@ public:
     // The status line; with timer it hides itself again after 5 s.
     virtual void SetaStatus(const QString &texto, bool timer) = 0;
     // A row of the given event type for the terminal in the alert or event
-    // list (and in Eventos when that type is stored).
+    // list (and in Eventos when that type is stored). With AlertaDoMotor the
+    // row goes to the alert list with the text in place of a type's text and
+    // is never stored: what the engine must tell the operator without
+    // stopping the polling (a list that could not be sent).
+    static constexpr qint32 AlertaDoMotor = 0;
     virtual void AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto) = 0;
     // The person at the terminal's current reader in the photo window.
     virtual void IncluirFoto(CZarvo &zarvo) = 0;

@@ -99,8 +99,8 @@ enum EstadoZarvo : qint32 {
     estRecebeTemBilhetesOFFZarvo3 = 84, // ask for the count of stored records (ZarvoNet3)
     estVerificaBufferTemBilhetesOFFZarvo3 = 85, // receive that count (ZarvoNet3)
     EstBipCurtoPorta = 86, // take the count of stored records, then collect
-    EstEnviarListaUsrSemDigital = 87, // send the no-finger user list
-    EstSinalizarZarvoAberto = 88, // signal the open housing
+    EstEnviarListaUsrSemDigital = 87, // short beep after a barrier opened by hand, then 43
+    EstSinalizarZarvoAberto = 88, // send the no-finger user list (template job)
     EstDesativaSinalizacaoZarvoAcesso2 = 89, // sound the housing alarm, then 27
     EstStatusSensorViolacao = 90, // silence the housing alarm, then 25
     EstVerificaBufferSensorViolacao = 91, // ask the housing sensors (configuration)

@@ -212,6 +212,24 @@ TEST_P(Console, EveryEngineEventGivesItsRowColourAndRecord)
         QStringLiteral("Recepção"));
 }
 
+TEST_P(Console, AnEngineAlertIsListedWithItsTextAndNeverRecorded)
+{
+    CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
+    frmMain &j = abrir();
+    const size_t antes = eventos().size();
+    const int linhas = j.lstViewEventos->topLevelItemCount();
+    const QString aviso = QStringLiteral("Erro comunicando com o Zarvo 4!");
+    j.AdicionaEvento(IConsoleZarvos::AlertaDoMotor, z, aviso);
+    ASSERT_GE(j.lstViewAlertas->topLevelItemCount(), 1);
+    QTreeWidgetItem *l = j.lstViewAlertas->topLevelItem(0);
+    EXPECT_EQ(l->text(0), aviso);
+    EXPECT_EQ(l->text(2), QStringLiteral("Portaria"));
+    EXPECT_FALSE(l->text(3).isEmpty());
+    EXPECT_EQ(l->foreground(0).color(), QColor(255, 0, 0));
+    EXPECT_EQ(j.lstViewEventos->topLevelItemCount(), linhas);
+    EXPECT_EQ(eventos().size(), antes);
+}
+
 TEST_P(Console, DenialsAreListedUnderTheirReason)
 {
     CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
