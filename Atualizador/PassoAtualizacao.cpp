@@ -26,23 +26,54 @@ ExecutorPasso &ExecutorPasso::concluir()
     if (m_colunasPendentes.isEmpty())
         return *this;
     const QString tabela = std::exchange(m_tabelaPendente, QString());
-    const QList<Coluna> colunas = std::exchange(m_colunasPendentes, {});
+    const QList<ColunaPendente> colunas = std::exchange(m_colunasPendentes, {});
     if (!ativo())
         return *this;
+    // Columns only added go in place (SQLite adds a column without copying
+    // the rows), unless the table is small and there are several: each
+    // addition makes SQLite read its whole schema again, which costs more than
+    // copying a few rows. A rebuild needs the references off (the upgrade has
+    // them so; a database already current that only lacks columns does not).
+    const bool soAdicionadas = std::all_of(
+        colunas.cbegin(), colunas.cend(), [](const ColunaPendente &c) { return c.adicionada; });
+    if (soAdicionadas && (colunas.size() == 1 || !reconstruirCompensa(tabela))) {
+        for (const auto &c : colunas) {
+            if (!registrar(m_esquema.adicionarColuna(tabela, c.coluna)).ativo())
+                break;
+        }
+        return *this;
+    }
     // Each column changes once and none is converted: one rebuild gives the
-    // rows what a rebuild per column would, at the cost of one.
+    // rows what a rebuild per column would (an added column its default or
+    // Null), at the cost of one.
     return registrar(m_esquema.reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
-        for (const auto &nova : colunas) {
+        for (const auto &[nova, adicionada] : colunas) {
             const auto velha
                 = std::find_if(t.colunas.begin(), t.colunas.end(), [&](const Coluna &c) {
                       return c.nome.compare(nova.nome, Qt::CaseInsensitive) == 0;
                   });
-            if (velha == t.colunas.end())
+            if (adicionada && velha != t.colunas.end())
+                return *motivo = QStringLiteral("the column exists already: ") + nova.nome, false;
+            if (adicionada)
+                t.colunas.append(nova);
+            else if (velha == t.colunas.end())
                 return *motivo = QStringLiteral("no such column: ") + nova.nome, false;
-            velha->definicao = nova.definicao;
+            else
+                velha->definicao = nova.definicao;
         }
         return true;
     }));
+}
+
+bool ExecutorPasso::reconstruirCompensa(const QString &tabela)
+{
+    const Registros referencias = m_conexao.consultar(QStringLiteral("PRAGMA foreign_keys"));
+    if (!referencias.ok() || referencias.vazio() || referencias.valor(0).toLongLong() != 0)
+        return false;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + tabela
+        + QStringLiteral(" LIMIT %1)").arg(LinhasDeTabelaPequena + 1);
+    const Registros r = m_conexao.consultar(sql);
+    return r.ok() && !r.vazio() && r.valor(0).toLongLong() <= LinhasDeTabelaPequena;
 }
 
 bool ExecutorPasso::juntavel(
@@ -56,8 +87,10 @@ bool ExecutorPasso::juntavel(
     if (m_colunasPendentes.isEmpty())
         return true;
     return m_tabelaPendente.compare(tabela, Qt::CaseInsensitive) == 0
-        && std::none_of(m_colunasPendentes.cbegin(), m_colunasPendentes.cend(),
-            [&](const Coluna &c) { return c.nome.compare(coluna.nome, Qt::CaseInsensitive) == 0; });
+        && std::none_of(
+            m_colunasPendentes.cbegin(), m_colunasPendentes.cend(), [&](const ColunaPendente &c) {
+                return c.coluna.nome.compare(coluna.nome, Qt::CaseInsensitive) == 0;
+            });
 }
 
 bool ExecutorPasso::construirAdiados(const QString &tabela)
@@ -159,11 +192,19 @@ ExecutorPasso &ExecutorPasso::renomearTabela(const QString &de, const QString &p
 ExecutorPasso &ExecutorPasso::adicionarColuna(
     const char *tabela, const char *nome, const char *access, const char *sqlServer)
 {
-    concluir();
     if (!ativo())
         return *this;
     const auto c = coluna(nome, access, sqlServer);
-    return c ? registrar(m_esquema.adicionarColuna(QString::fromLatin1(tabela), *c)) : *this;
+    if (!c)
+        return *this;
+    const QString t = QString::fromLatin1(tabela);
+    if (juntavel(t, *c, {})) {
+        m_tabelaPendente = t;
+        m_colunasPendentes.append({ *c, true });
+        return *this;
+    }
+    concluir();
+    return ativo() ? registrar(m_esquema.adicionarColuna(t, *c)) : *this;
 }
 
 ExecutorPasso &ExecutorPasso::adicionarColunas(
@@ -196,7 +237,7 @@ ExecutorPasso &ExecutorPasso::alterarColuna(const char *tabela, const char *nome
     const QString &conversao = sqlite() ? conversaoSQLite : conversaoPostgreSQL;
     if (juntavel(t, *c, conversao)) {
         m_tabelaPendente = t;
-        m_colunasPendentes.append(*c);
+        m_colunasPendentes.append({ *c, false });
         return *this;
     }
     concluir();

@@ -75,9 +75,9 @@ public:
     }
 
     // SQLite: consecutive changes of columns of one table (alterarColuna
-    // without a conversion) wait to be made in one rebuild of the table;
-    // every other call makes them first. The step's runner calls this after
-    // the step, and any failure counts as the step's.
+    // without a conversion, adicionarColuna) wait to be made in one rebuild
+    // of the table; every other call makes them first. The step's runner
+    // calls this after the step, and any failure counts as the step's.
     ExecutorPasso &concluir();
 
     // No failure so far (optional failures do not count).
@@ -177,6 +177,10 @@ private:
     // Makes the waiting indexes of a table (of every table when empty) before
     // a statement that could depend on them.
     bool construirAdiados(const QString &tabela = {});
+    // Up to so many rows, several columns added to a table are added by one
+    // rebuild of it, when references are off (concluir).
+    static constexpr int LinhasDeTabelaPequena = 1000;
+    bool reconstruirCompensa(const QString &tabela);
     // Whether the column change can wait to join the table's other changes.
     bool juntavel(const QString &tabela, const platform::database::Coluna &coluna,
         const QString &conversao) const;
@@ -187,8 +191,13 @@ private:
     IndicesAdiados *m_adiados;
     int m_gruposOpcionais = 0;
     // The table and the new definitions of its columns that wait (concluir).
+    struct ColunaPendente
+    {
+        platform::database::Coluna coluna;
+        bool adicionada;
+    };
     QString m_tabelaPendente;
-    QList<platform::database::Coluna> m_colunasPendentes;
+    QList<ColunaPendente> m_colunasPendentes;
     QString m_falha;
     QString m_falhaOpcional;
     QStringList m_avisos;

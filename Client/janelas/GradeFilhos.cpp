@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPushButton>
 #include <QTableView>
 
 namespace {
@@ -46,4 +47,51 @@ int LinhaSelecionada(const QAbstractItemView &vista)
     // A list shows one column other than the first.
     const auto indices = selecao->selectedIndexes();
     return indices.isEmpty() ? -1 : indices.first().row();
+}
+
+EdicaoGrade::EdicaoGrade(QTableView &grade, ModeloGradeFilhos &modelo, QList<QPushButton *> botoes,
+    QWidget &editor, QPushButton &ok)
+    : m_grade(grade)
+    , m_modelo(modelo)
+    , m_botoes(std::move(botoes))
+    , m_editor(editor)
+    , m_ok(ok)
+{
+    m_editor.hide();
+    auto *selecao = m_grade.selectionModel();
+    QObject::connect(
+        selecao, &QItemSelectionModel::currentRowChanged, &m_grade, [this] { AtualizarBotoes(); });
+    QObject::connect(
+        selecao, &QItemSelectionModel::selectionChanged, &m_grade, [this] { AtualizarBotoes(); });
+}
+
+int EdicaoGrade::Linha() const
+{
+    const int linha = LinhaSelecionada(m_grade);
+    return m_modelo.LinhaDeInsercao(linha) ? m_modelo.Quantidade() : linha;
+}
+
+void EdicaoGrade::Selecionar(int linha)
+{
+    m_grade.selectionModel()->setCurrentIndex(
+        m_modelo.index(linha, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    AtualizarBotoes();
+}
+
+void EdicaoGrade::Exibir(bool exibir, QWidget *foco)
+{
+    m_editor.setVisible(exibir);
+    m_ok.setDefault(exibir);
+    m_grade.setEnabled(!exibir);
+    for (auto *b : m_botoes)
+        b->setVisible(!exibir);
+    if (exibir && foco)
+        foco->setFocus();
+}
+
+void EdicaoGrade::AtualizarBotoes()
+{
+    const bool filho = !m_modelo.LinhaDeInsercao(LinhaSelecionada(m_grade));
+    for (int i = 1; i < m_botoes.size(); ++i)
+        m_botoes.at(i)->setEnabled(filho);
 }

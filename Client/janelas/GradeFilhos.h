@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
+
 class ModeloGradeFilhos;
 class QAbstractItemView;
+class QPushButton;
 class QTableView;
+class QWidget;
 
 // How a register window shows its child rows: whole rows selected, one at a
 // time, no editing in the cells (a small editor frame does that), the key
@@ -12,3 +16,29 @@ void PrepararGrade(QTableView &grade, ModeloGradeFilhos &modelo);
 void PrepararLista(QAbstractItemView &lista, ModeloGradeFilhos &modelo, int colunaVisivel);
 // The row of the grid's or list's current selection; -1 when none.
 int LinhaSelecionada(const QAbstractItemView &vista);
+
+// A child grid edited through a small frame: the Incluir, Editar and Excluir
+// buttons beside it, Editar and Excluir usable off the insertion row only,
+// and the editor frame that takes the buttons' place and holds the grid
+// still while it is open.
+class EdicaoGrade
+{
+public:
+    EdicaoGrade(QTableView &grade, ModeloGradeFilhos &modelo, QList<QPushButton *> botoes,
+        QWidget &editor, QPushButton &ok);
+
+    // The grid's current row: the insertion row when no child is chosen.
+    int Linha() const;
+    // Makes a row current (the insertion row past the last child).
+    void Selecionar(int linha);
+    // Opens the editor (the focus to the control given) or closes it.
+    void Exibir(bool exibir, QWidget *foco = nullptr);
+    void AtualizarBotoes();
+
+private:
+    QTableView &m_grade;
+    ModeloGradeFilhos &m_modelo;
+    QList<QPushButton *> m_botoes; // Incluir, Editar, Excluir
+    QWidget &m_editor;
+    QPushButton &m_ok;
+};

@@ -46,24 +46,14 @@ constexpr qint32 kOk = 8;
 constexpr qint32 kCancelar = 9;
 constexpr int kTamanho = 50;
 
-template<typename W> W *Criar(QWidget *pai, const char *nome, qint32 tag = 0)
-{
-    auto *w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    if (tag != 0)
-        modInternacional::DefinirTag(*w, tag);
-    return w;
-}
-
 } // namespace
 
 frmCadLocaisDeAcesso::frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *parent)
-    : frmCadastro(contexto.Conexao(), CadastroLocaisDeAcesso::Descricao(contexto), parent)
-    , m_cadastro(contexto, lBar())
+    : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmCadLocaisDeAcesso"));
     modInternacional::DefinirTag(*this, kTitulo);
-    tabPrincipal = Criar<QTabWidget>(fraPrincipal, "tabPrincipal");
+    tabPrincipal = CriarControle<QTabWidget>(fraPrincipal, QStringLiteral("tabPrincipal"));
     auto *layout = new QVBoxLayout(fraPrincipal);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabPrincipal);
@@ -85,8 +75,8 @@ frmCadLocaisDeAcesso::frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *p
         *cboOperadores, contexto.Conexao(), modOperador::FonteOperadoresLiberacao(), false);
     if (!operadores.ok())
         MostrarErroBanco(operadores);
-    if (const auto erro = m_cadastro.Abrir(); !erro.ok())
-        MostrarErroBanco(erro);
+    SelecionarAoFocar(txtDescricao);
+    Abrir();
     modInternacional::TraduzirFormulario(*this);
     setWindowTitle(modInternacional::CarregarTexto(kTitulo));
     resize(sizeHint().expandedTo(QSize(620, 420)));
@@ -94,25 +84,26 @@ frmCadLocaisDeAcesso::frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *p
 
 void frmCadLocaisDeAcesso::montarDados()
 {
-    fraTab[0] = Criar<QWidget>(tabPrincipal, "fraTab0");
+    fraTab[0] = CriarControle<QWidget>(tabPrincipal, QStringLiteral("fraTab0"));
     tabPrincipal->addTab(fraTab[0], modInternacional::CarregarTexto(kDados));
     auto *pagina = fraTab[0];
-    lblDescricao = Criar<QLabel>(pagina, "lblDescricao", kDescricao);
-    txtDescricao = Criar<QLineEdit>(pagina, "txtDescricao");
+    lblDescricao = CriarControle<QLabel>(pagina, QStringLiteral("lblDescricao"), kDescricao);
+    txtDescricao = CriarControle<QLineEdit>(pagina, QStringLiteral("txtDescricao"));
     txtDescricao->setMaxLength(kTamanho);
-    lblOperadoresHabilitados
-        = Criar<QLabel>(pagina, "lblOperadoresHabilitados", kOperadoresHabilitados);
-    grdOperadores = Criar<QTableView>(pagina, "grdOperadores");
+    lblOperadoresHabilitados = CriarControle<QLabel>(
+        pagina, QStringLiteral("lblOperadoresHabilitados"), kOperadoresHabilitados);
+    grdOperadores = CriarControle<QTableView>(pagina, QStringLiteral("grdOperadores"));
     PrepararGrade(*grdOperadores, m_cadastro.Operadores());
-    cmdIncluir = Criar<QPushButton>(pagina, "cmdIncluir", kIncluir);
-    cmdEditar = Criar<QPushButton>(pagina, "cmdEditar", kEditar);
-    cmdExcluir = Criar<QPushButton>(pagina, "cmdExcluir", kExcluir);
-    fraEditaPermissoes = Criar<QFrame>(pagina, "fraEditaPermissoes");
-    lblOperadores = Criar<QLabel>(fraEditaPermissoes, "lblOperadores", kOperadores);
-    cboOperadores = Criar<QComboBox>(fraEditaPermissoes, "cboOperadores");
-    cmdOk = Criar<QPushButton>(fraEditaPermissoes, "cmdOk", kOk);
-    cmdCancelar = Criar<QPushButton>(fraEditaPermissoes, "cmdCancelar", kCancelar);
-    fraEditaPermissoes->hide();
+    cmdIncluir = CriarControle<QPushButton>(pagina, QStringLiteral("cmdIncluir"), kIncluir);
+    cmdEditar = CriarControle<QPushButton>(pagina, QStringLiteral("cmdEditar"), kEditar);
+    cmdExcluir = CriarControle<QPushButton>(pagina, QStringLiteral("cmdExcluir"), kExcluir);
+    fraEditaPermissoes = CriarControle<QFrame>(pagina, QStringLiteral("fraEditaPermissoes"));
+    lblOperadores
+        = CriarControle<QLabel>(fraEditaPermissoes, QStringLiteral("lblOperadores"), kOperadores);
+    cboOperadores = CriarControle<QComboBox>(fraEditaPermissoes, QStringLiteral("cboOperadores"));
+    cmdOk = CriarControle<QPushButton>(fraEditaPermissoes, QStringLiteral("cmdOk"), kOk);
+    cmdCancelar
+        = CriarControle<QPushButton>(fraEditaPermissoes, QStringLiteral("cmdCancelar"), kCancelar);
 
     auto *editor = new QHBoxLayout(fraEditaPermissoes);
     editor->addWidget(lblOperadores);
@@ -132,29 +123,32 @@ void frmCadLocaisDeAcesso::montarDados()
     grade->addLayout(botoes, 3, 0, 1, 2);
     grade->addWidget(fraEditaPermissoes, 4, 0, 1, 2);
 
-    connect(grdOperadores->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        &frmCadLocaisDeAcesso::AtualizarBotoesGrade);
-    connect(grdOperadores->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        &frmCadLocaisDeAcesso::AtualizarBotoesGrade);
+    m_edicao = std::make_unique<EdicaoGrade>(*grdOperadores, m_cadastro.Operadores(),
+        QList<QPushButton *> { cmdIncluir, cmdEditar, cmdExcluir }, *fraEditaPermissoes, *cmdOk);
     connect(cmdIncluir, &QPushButton::clicked, this, &frmCadLocaisDeAcesso::Incluir);
     connect(cmdEditar, &QPushButton::clicked, this, &frmCadLocaisDeAcesso::EditarOperador);
     connect(cmdExcluir, &QPushButton::clicked, this, &frmCadLocaisDeAcesso::ExcluirOperador);
     connect(cmdOk, &QPushButton::clicked, this, &frmCadLocaisDeAcesso::Ok);
-    connect(cmdCancelar, &QPushButton::clicked, this, [this] { ExibirEdicaoOperador(false); });
+    connect(cmdCancelar, &QPushButton::clicked, this, [this] { m_edicao->Exibir(false); });
 }
 
 void frmCadLocaisDeAcesso::montarSeguranca()
 {
-    fraTab[1] = Criar<QWidget>(tabPrincipal, "fraTab1");
+    fraTab[1] = CriarControle<QWidget>(tabPrincipal, QStringLiteral("fraTab1"));
     tabPrincipal->addTab(fraTab[1], modInternacional::CarregarTexto(kSeguranca));
     auto *pagina = fraTab[1];
-    chkSolicitarSenha = Criar<QCheckBox>(pagina, "chkSolicitarSenha", kSolicitarSenha);
-    chkEnviarEmail = Criar<QCheckBox>(pagina, "chkEnviarEmail", kEnviarEmail);
-    fraListaEmails = Criar<QGroupBox>(pagina, "fraListaEmails", kListaEmails);
+    chkSolicitarSenha
+        = CriarControle<QCheckBox>(pagina, QStringLiteral("chkSolicitarSenha"), kSolicitarSenha);
+    chkEnviarEmail
+        = CriarControle<QCheckBox>(pagina, QStringLiteral("chkEnviarEmail"), kEnviarEmail);
+    fraListaEmails
+        = CriarControle<QGroupBox>(pagina, QStringLiteral("fraListaEmails"), kListaEmails);
     fraListaEmails->setEnabled(false);
-    lstEmails = Criar<QListWidget>(fraListaEmails, "lstEmails");
-    cmdIncluirEmail = Criar<QPushButton>(fraListaEmails, "cmdIncluirEmail", kIncluir);
-    cmdExcluirEmail = Criar<QPushButton>(fraListaEmails, "cmdExcluirEmail", kExcluir);
+    lstEmails = CriarControle<QListWidget>(fraListaEmails, QStringLiteral("lstEmails"));
+    cmdIncluirEmail
+        = CriarControle<QPushButton>(fraListaEmails, QStringLiteral("cmdIncluirEmail"), kIncluir);
+    cmdExcluirEmail
+        = CriarControle<QPushButton>(fraListaEmails, QStringLiteral("cmdExcluirEmail"), kExcluir);
 
     auto *lista = new QHBoxLayout(fraListaEmails);
     lista->addWidget(lstEmails, 1);
@@ -183,35 +177,6 @@ void frmCadLocaisDeAcesso::BloquearCampos(bool bloquear)
     fraTab[1]->setEnabled(!bloquear);
 }
 
-void frmCadLocaisDeAcesso::ExibirEdicaoOperador(bool exibir)
-{
-    fraEditaPermissoes->setVisible(exibir);
-    cmdOk->setDefault(exibir);
-    grdOperadores->setEnabled(!exibir);
-    for (auto *b : { cmdIncluir, cmdEditar, cmdExcluir })
-        b->setVisible(!exibir);
-    if (exibir) {
-        fraEditaPermissoes->raise();
-        cboOperadores->setFocus();
-    }
-}
-
-void frmCadLocaisDeAcesso::AtualizarBotoesGrade()
-{
-    const int linha = LinhaSelecionada(*grdOperadores);
-    const bool operador = !m_cadastro.Operadores().LinhaDeInsercao(linha);
-    cmdEditar->setEnabled(operador);
-    cmdExcluir->setEnabled(operador);
-}
-
-void frmCadLocaisDeAcesso::SelecionarLinha(int linha)
-{
-    const auto indice = m_cadastro.Operadores().index(linha, 0);
-    grdOperadores->selectionModel()->setCurrentIndex(
-        indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    AtualizarBotoesGrade();
-}
-
 void frmCadLocaisDeAcesso::PreencherListaEmails()
 {
     lstEmails->clear();
@@ -224,99 +189,36 @@ void frmCadLocaisDeAcesso::PreencherListaEmails()
     }
 }
 
-void frmCadLocaisDeAcesso::Read()
+void frmCadLocaisDeAcesso::Mostrar()
 {
-    frmCadastro::Read();
-    m_cadastro.Read();
-    ExibirEdicaoOperador(false);
     PreencherListaEmails();
     chkEnviarEmail->setChecked(m_cadastro.EnviarEmail);
     fraListaEmails->setEnabled(m_cadastro.EnviarEmail);
-    SelecionarLinha(0);
-    BloquearCampos(true);
+    m_edicao->Selecionar(0);
 }
 
-void frmCadLocaisDeAcesso::Clear()
+void frmCadLocaisDeAcesso::FocarDescricao()
 {
-    frmCadastro::Clear();
-    m_cadastro.Clear();
-    ExibirEdicaoOperador(false);
-    lstEmails->clear();
-    chkEnviarEmail->setChecked(false);
-    fraListaEmails->setEnabled(false);
-    SelecionarLinha(0);
-    BloquearCampos(true);
-}
-
-void frmCadLocaisDeAcesso::Editando()
-{
-    frmCadastro::Editando();
-    BloquearCampos(false);
-}
-
-void frmCadLocaisDeAcesso::OnAddNewClick()
-{
-    m_cadastro.OnAddNewClick();
-    BloquearCampos(false);
     tabPrincipal->setCurrentIndex(0);
     txtDescricao->setFocus();
 }
 
-void frmCadLocaisDeAcesso::BeforeUpdate(bool &cancelar)
-{
-    Vinculos.Gravar(lBar());
-    m_cadastro.BeforeUpdate(cancelar);
-    if (cancelar) {
-        tabPrincipal->setCurrentIndex(0);
-        txtDescricao->setFocus();
-    }
-}
-
-void frmCadLocaisDeAcesso::Update()
-{
-    ExibirEdicaoOperador(false);
-    frmCadastro::Update();
-    BloquearCampos(true);
-}
-
-ErroBanco frmCadLocaisDeAcesso::GravarDependentes(ContextoGravacao &contexto)
-{
-    return m_cadastro.GravarDependentes(contexto);
-}
-
-void frmCadLocaisDeAcesso::AfterUpdate()
-{
-    m_cadastro.AfterUpdate();
-    PreencherListaEmails();
-}
-
-void frmCadLocaisDeAcesso::OnUpdateError(const ErroCadastro &erro, bool &tratado)
-{
-    BloquearCampos(false);
-    m_cadastro.OnUpdateError(erro, tratado);
-}
-
-void frmCadLocaisDeAcesso::OnDeleteError(const ErroCadastro &erro, bool &tratado)
-{
-    m_cadastro.OnDeleteError(erro, tratado);
-}
-
 void frmCadLocaisDeAcesso::Incluir()
 {
-    SelecionarLinha(m_cadastro.Operadores().Quantidade());
     m_linhaEditada = m_cadastro.Operadores().Quantidade();
+    m_edicao->Selecionar(m_linhaEditada);
     cboOperadores->setCurrentIndex(-1);
-    ExibirEdicaoOperador(true);
+    m_edicao->Exibir(true, cboOperadores);
 }
 
 void frmCadLocaisDeAcesso::EditarOperador()
 {
-    m_linhaEditada = LinhaSelecionada(*grdOperadores);
+    m_linhaEditada = m_edicao->Linha();
     if (m_cadastro.Operadores().LinhaDeInsercao(m_linhaEditada))
         return;
     modPortarisClientGlobal::SelecionarItemCombo(*cboOperadores,
         m_cadastro.Operadores().Linha(m_linhaEditada).value(QStringLiteral("COD_PESSOA")).toInt());
-    ExibirEdicaoOperador(true);
+    m_edicao->Exibir(true, cboOperadores);
 }
 
 void frmCadLocaisDeAcesso::Ok()
@@ -329,17 +231,17 @@ void frmCadLocaisDeAcesso::Ok()
         cboOperadores->setFocus();
         return;
     }
-    ExibirEdicaoOperador(false);
-    SelecionarLinha(m_linhaEditada);
+    m_edicao->Exibir(false);
+    m_edicao->Selecionar(m_linhaEditada);
 }
 
 void frmCadLocaisDeAcesso::ExcluirOperador()
 {
-    const int linha = LinhaSelecionada(*grdOperadores);
+    const int linha = m_edicao->Linha();
     if (m_cadastro.Operadores().LinhaDeInsercao(linha))
         return;
     m_cadastro.ExcluirOperador(linha);
-    SelecionarLinha(m_cadastro.Operadores().Quantidade());
+    m_edicao->Selecionar(m_cadastro.Operadores().Quantidade());
 }
 
 void frmCadLocaisDeAcesso::IncluirEmail()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "CadastroLocaisDeAcesso.h"
-#include "frmCadastro.h"
+#include "GradeFilhos.h"
+#include "frmCadastroLogica.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ContextoCliente;
@@ -22,14 +24,12 @@ class QTableView;
 // release accesses to the location, whether the monitor asks for an
 // administrator's password first, and the addresses notified of each access
 // released there. The logic is CadastroLocaisDeAcesso; this window mirrors it.
-class frmCadLocaisDeAcesso : public frmCadastro
+class frmCadLocaisDeAcesso : public frmCadastroLogica<CadastroLocaisDeAcesso>
 {
     Q_OBJECT
 
 public:
     explicit frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *parent = nullptr);
-
-    CadastroLocaisDeAcesso &Cadastro() { return m_cadastro; }
 
     QTabWidget *tabPrincipal;
     QWidget *fraTab[2];
@@ -55,25 +55,15 @@ public:
     // The address input box; tests answer it. No value: cancelled.
     std::function<std::optional<QString>()> PedirEmail;
 
-    void Read() override;
-    void Clear() override;
-    void Editando() override;
-    void OnAddNewClick() override;
-    void BeforeUpdate(bool &cancelar) override;
-    void Update() override;
-    [[nodiscard]] platform::database::ErroBanco GravarDependentes(
-        ContextoGravacao &contexto) override;
-    void AfterUpdate() override;
-    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
-    void OnDeleteError(const ErroCadastro &erro, bool &tratado) override;
+protected:
+    void BloquearCampos(bool bloquear) override;
+    void FecharEditor() override { m_edicao->Exibir(false); }
+    void Mostrar() override;
+    void FocarDescricao() override;
 
 private:
     void montarDados();
     void montarSeguranca();
-    void BloquearCampos(bool bloquear);
-    void ExibirEdicaoOperador(bool exibir);
-    void AtualizarBotoesGrade();
-    void SelecionarLinha(int linha);
     void PreencherListaEmails();
     void Incluir();
     void EditarOperador();
@@ -82,6 +72,6 @@ private:
     void IncluirEmail();
     void ExcluirEmail();
 
-    CadastroLocaisDeAcesso m_cadastro;
+    std::unique_ptr<EdicaoGrade> m_edicao;
     int m_linhaEditada = -1;
 };

@@ -41,31 +41,21 @@ constexpr qint32 kOk = 8;
 constexpr qint32 kCancelar = 9;
 constexpr int kTamanho = 50;
 
-template<typename W> W *Criar(QWidget *pai, const char *nome, qint32 tag = 0)
-{
-    auto *w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    if (tag != 0)
-        modInternacional::DefinirTag(*w, tag);
-    return w;
-}
-
 } // namespace
 
 frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *parent)
-    : frmCadastro(contexto.Conexao(), CadastroPerfisDeAcesso::Descricao(contexto), parent)
-    , m_cadastro(contexto, lBar())
+    : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmCadPerfisDeAcesso"));
     modInternacional::DefinirTag(*this, kTitulo);
-    lblDescricao = Criar<QLabel>(fraPrincipal, "lblDescricao", kDescricao);
-    txtDescricao = Criar<QLineEdit>(fraPrincipal, "txtDescricao");
+    lblDescricao = CriarControle<QLabel>(fraPrincipal, QStringLiteral("lblDescricao"), kDescricao);
+    txtDescricao = CriarControle<QLineEdit>(fraPrincipal, QStringLiteral("txtDescricao"));
     txtDescricao->setMaxLength(kTamanho);
-    grdPerfil = Criar<QTableView>(fraPrincipal, "grdPerfil");
+    grdPerfil = CriarControle<QTableView>(fraPrincipal, QStringLiteral("grdPerfil"));
     PrepararGrade(*grdPerfil, m_cadastro.Itens());
-    cmdIncluir = Criar<QPushButton>(fraPrincipal, "cmdIncluir", kIncluir);
-    cmdEditar = Criar<QPushButton>(fraPrincipal, "cmdEditar", kEditar);
-    cmdExcluir = Criar<QPushButton>(fraPrincipal, "cmdExcluir", kExcluir);
+    cmdIncluir = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdIncluir"), kIncluir);
+    cmdEditar = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdEditar"), kEditar);
+    cmdExcluir = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdExcluir"), kExcluir);
     montarEditor();
 
     auto *botoes = new QHBoxLayout;
@@ -79,10 +69,8 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
     grade->addLayout(botoes, 2, 0, 1, 2);
     grade->addWidget(fraEditaPerfil, 3, 0, 1, 2);
 
-    connect(grdPerfil->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        &frmCadPerfisDeAcesso::AtualizarBotoesGrade);
-    connect(grdPerfil->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        &frmCadPerfisDeAcesso::AtualizarBotoesGrade);
+    m_edicao = std::make_unique<EdicaoGrade>(*grdPerfil, m_cadastro.Itens(),
+        QList<QPushButton *> { cmdIncluir, cmdEditar, cmdExcluir }, *fraEditaPerfil, *cmdOk);
     connect(cmdIncluir, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::Incluir);
     connect(cmdEditar, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::EditarItem);
     connect(cmdExcluir, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::ExcluirItem);
@@ -99,8 +87,8 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
             { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, false);
     if (!erro.ok())
         MostrarErroBanco(erro);
-    if (const auto e = m_cadastro.Abrir(); !e.ok())
-        MostrarErroBanco(e);
+    SelecionarAoFocar(txtDescricao);
+    Abrir();
     modInternacional::TraduzirFormulario(*this);
     setWindowTitle(modInternacional::CarregarTexto(kTitulo));
     resize(sizeHint().expandedTo(QSize(680, 420)));
@@ -108,21 +96,23 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
 
 void frmCadPerfisDeAcesso::montarEditor()
 {
-    fraEditaPerfil = Criar<QFrame>(fraPrincipal, "fraEditaPerfil");
-    lblLocal = Criar<QLabel>(fraEditaPerfil, "lblLocal", kLocal);
-    cboLocal = Criar<QComboBox>(fraEditaPerfil, "cboLocal");
-    lblZonaDeTempo = Criar<QLabel>(fraEditaPerfil, "lblZonaDeTempo", kZona);
-    cboZona = Criar<QComboBox>(fraEditaPerfil, "cboZona");
-    Label1 = Criar<QLabel>(fraEditaPerfil, "Label1", kNumeroEntradas);
-    optEntradasNaoControlado
-        = Criar<QRadioButton>(fraEditaPerfil, "optEntradasNaoControlado", kNaoControlado);
-    optEntradasControlado = Criar<QRadioButton>(fraEditaPerfil, "optEntradasControlado", kNoMaximo);
-    txtNEntradas = Criar<QLineEdit>(fraEditaPerfil, "txtNEntradas");
+    fraEditaPerfil = CriarControle<QFrame>(fraPrincipal, QStringLiteral("fraEditaPerfil"));
+    lblLocal = CriarControle<QLabel>(fraEditaPerfil, QStringLiteral("lblLocal"), kLocal);
+    cboLocal = CriarControle<QComboBox>(fraEditaPerfil, QStringLiteral("cboLocal"));
+    lblZonaDeTempo = CriarControle<QLabel>(fraEditaPerfil, QStringLiteral("lblZonaDeTempo"), kZona);
+    cboZona = CriarControle<QComboBox>(fraEditaPerfil, QStringLiteral("cboZona"));
+    Label1 = CriarControle<QLabel>(fraEditaPerfil, QStringLiteral("Label1"), kNumeroEntradas);
+    optEntradasNaoControlado = CriarControle<QRadioButton>(
+        fraEditaPerfil, QStringLiteral("optEntradasNaoControlado"), kNaoControlado);
+    optEntradasControlado = CriarControle<QRadioButton>(
+        fraEditaPerfil, QStringLiteral("optEntradasControlado"), kNoMaximo);
+    txtNEntradas = CriarControle<QLineEdit>(fraEditaPerfil, QStringLiteral("txtNEntradas"));
     txtNEntradas->setMaxLength(3);
     txtNEntradas->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,3}")), txtNEntradas));
-    cmdOk = Criar<QPushButton>(fraEditaPerfil, "cmdOk", kOk);
-    cmdCancelar = Criar<QPushButton>(fraEditaPerfil, "cmdCancelar", kCancelar);
+    cmdOk = CriarControle<QPushButton>(fraEditaPerfil, QStringLiteral("cmdOk"), kOk);
+    cmdCancelar
+        = CriarControle<QPushButton>(fraEditaPerfil, QStringLiteral("cmdCancelar"), kCancelar);
     optEntradasNaoControlado->setChecked(true);
     txtNEntradas->setEnabled(false);
 
@@ -137,11 +127,10 @@ void frmCadPerfisDeAcesso::montarEditor()
     editor->addWidget(txtNEntradas, 2, 3);
     editor->addWidget(cmdOk, 3, 2);
     editor->addWidget(cmdCancelar, 3, 3);
-    fraEditaPerfil->hide();
 
     connect(optEntradasControlado, &QRadioButton::toggled, this, &frmCadPerfisDeAcesso::Controlar);
     connect(cmdOk, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::Ok);
-    connect(cmdCancelar, &QPushButton::clicked, this, [this] { ExibirEdicaoItem(false); });
+    connect(cmdCancelar, &QPushButton::clicked, this, [this] { m_edicao->Exibir(false); });
 }
 
 void frmCadPerfisDeAcesso::Controlar(bool controlado)
@@ -157,112 +146,20 @@ void frmCadPerfisDeAcesso::BloquearCampos(bool bloquear)
     fraPrincipal->setEnabled(!bloquear);
 }
 
-void frmCadPerfisDeAcesso::ExibirEdicaoItem(bool exibir)
-{
-    fraEditaPerfil->setVisible(exibir);
-    cmdOk->setDefault(exibir);
-    grdPerfil->setEnabled(!exibir);
-    for (auto *b : { cmdIncluir, cmdEditar, cmdExcluir })
-        b->setVisible(!exibir);
-    if (exibir)
-        cboLocal->setFocus();
-}
-
-void frmCadPerfisDeAcesso::AtualizarBotoesGrade()
-{
-    const bool item = !m_cadastro.Itens().LinhaDeInsercao(LinhaSelecionada(*grdPerfil));
-    cmdEditar->setEnabled(item);
-    cmdExcluir->setEnabled(item);
-}
-
-void frmCadPerfisDeAcesso::SelecionarLinha(int linha)
-{
-    grdPerfil->selectionModel()->setCurrentIndex(m_cadastro.Itens().index(linha, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    AtualizarBotoesGrade();
-}
-
-void frmCadPerfisDeAcesso::Read()
-{
-    frmCadastro::Read();
-    m_cadastro.Read();
-    SelecionarLinha(0);
-    ExibirEdicaoItem(false);
-    BloquearCampos(true);
-}
-
-void frmCadPerfisDeAcesso::Clear()
-{
-    frmCadastro::Clear();
-    ExibirEdicaoItem(false);
-    m_cadastro.Clear();
-    SelecionarLinha(0);
-    BloquearCampos(true);
-}
-
-void frmCadPerfisDeAcesso::Editando()
-{
-    frmCadastro::Editando();
-    BloquearCampos(false);
-}
-
-void frmCadPerfisDeAcesso::OnAddNewClick()
-{
-    BloquearCampos(false);
-    txtDescricao->setFocus();
-}
-
-void frmCadPerfisDeAcesso::BeforeUpdate(bool &cancelar)
-{
-    Vinculos.Gravar(lBar());
-    m_cadastro.BeforeUpdate(cancelar);
-    if (cancelar)
-        txtDescricao->setFocus();
-}
-
-void frmCadPerfisDeAcesso::Update()
-{
-    // An item still in the editor is dropped.
-    ExibirEdicaoItem(false);
-    frmCadastro::Update();
-    BloquearCampos(true);
-}
-
-ErroBanco frmCadPerfisDeAcesso::GravarDependentes(ContextoGravacao &contexto)
-{
-    return m_cadastro.GravarDependentes(contexto);
-}
-
-void frmCadPerfisDeAcesso::OnUpdateError(const ErroCadastro &erro, bool &tratado)
-{
-    BloquearCampos(false);
-    m_cadastro.OnUpdateError(erro, tratado);
-}
-
-void frmCadPerfisDeAcesso::BeforeDelete(const QVariantMap &linha, bool &cancelar)
-{
-    m_cadastro.BeforeDelete(linha, cancelar);
-}
-
-void frmCadPerfisDeAcesso::OnDeleteError(const ErroCadastro &erro, bool &tratado)
-{
-    m_cadastro.OnDeleteError(erro, tratado);
-}
-
 void frmCadPerfisDeAcesso::Incluir()
 {
     m_linhaEditada = m_cadastro.Itens().Quantidade();
-    SelecionarLinha(m_linhaEditada);
+    m_edicao->Selecionar(m_linhaEditada);
     cboLocal->setCurrentIndex(-1);
     cboZona->setCurrentIndex(-1);
     optEntradasNaoControlado->setChecked(true);
     Controlar(false);
-    ExibirEdicaoItem(true);
+    m_edicao->Exibir(true, cboLocal);
 }
 
 void frmCadPerfisDeAcesso::EditarItem()
 {
-    const int linha = LinhaSelecionada(*grdPerfil);
+    const int linha = m_edicao->Linha();
     if (m_cadastro.Itens().LinhaDeInsercao(linha) || m_cadastro.PodeEditarItem(linha) != 0)
         return;
     m_linhaEditada = linha;
@@ -276,7 +173,7 @@ void frmCadPerfisDeAcesso::EditarItem()
         *cboLocal, item.value(QStringLiteral("COD_LOCAL")).toInt());
     modPortarisClientGlobal::SelecionarItemCombo(
         *cboZona, item.value(QStringLiteral("COD_ZT")).toInt());
-    ExibirEdicaoItem(true);
+    m_edicao->Exibir(true, cboLocal);
 }
 
 void frmCadPerfisDeAcesso::Ok()
@@ -299,14 +196,14 @@ void frmCadPerfisDeAcesso::Ok()
         cboZona->setFocus();
     if (recusa != 0)
         return;
-    ExibirEdicaoItem(false);
-    SelecionarLinha(m_linhaEditada);
+    m_edicao->Exibir(false);
+    m_edicao->Selecionar(m_linhaEditada);
 }
 
 void frmCadPerfisDeAcesso::ExcluirItem()
 {
-    const int linha = LinhaSelecionada(*grdPerfil);
+    const int linha = m_edicao->Linha();
     if (m_cadastro.Itens().LinhaDeInsercao(linha) || m_cadastro.ExcluirItem(linha) != 0)
         return;
-    SelecionarLinha(m_cadastro.Itens().Quantidade());
+    m_edicao->Selecionar(m_cadastro.Itens().Quantidade());
 }

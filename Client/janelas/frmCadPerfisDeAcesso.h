@@ -1,7 +1,10 @@
 #pragma once
 
 #include "CadastroPerfisDeAcesso.h"
-#include "frmCadastro.h"
+#include "GradeFilhos.h"
+#include "frmCadastroLogica.h"
+
+#include <memory>
 
 class ContextoCliente;
 class QComboBox;
@@ -16,14 +19,12 @@ class QTableView;
 // grant a location within a time zone, with or without a limit of entries.
 // The logic, the operator's rights included, is CadastroPerfisDeAcesso;
 // this window mirrors it.
-class frmCadPerfisDeAcesso : public frmCadastro
+class frmCadPerfisDeAcesso : public frmCadastroLogica<CadastroPerfisDeAcesso>
 {
     Q_OBJECT
 
 public:
     explicit frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *parent = nullptr);
-
-    CadastroPerfisDeAcesso &Cadastro() { return m_cadastro; }
 
     QLabel *lblDescricao;
     QLineEdit *txtDescricao;
@@ -43,30 +44,19 @@ public:
     QPushButton *cmdOk;
     QPushButton *cmdCancelar;
 
-    void Read() override;
-    void Clear() override;
-    void Editando() override;
-    void OnAddNewClick() override;
-    void BeforeUpdate(bool &cancelar) override;
-    void Update() override;
-    [[nodiscard]] platform::database::ErroBanco GravarDependentes(
-        ContextoGravacao &contexto) override;
-    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
-    void BeforeDelete(const QVariantMap &linha, bool &cancelar) override;
-    void OnDeleteError(const ErroCadastro &erro, bool &tratado) override;
+protected:
+    void BloquearCampos(bool bloquear) override;
+    void FecharEditor() override { m_edicao->Exibir(false); }
+    void Mostrar() override { m_edicao->Selecionar(0); }
 
 private:
     void montarEditor();
-    void BloquearCampos(bool bloquear);
-    void ExibirEdicaoItem(bool exibir);
-    void AtualizarBotoesGrade();
-    void SelecionarLinha(int linha);
     void Incluir();
     void EditarItem();
     void Ok();
     void ExcluirItem();
     void Controlar(bool controlado);
 
-    CadastroPerfisDeAcesso m_cadastro;
+    std::unique_ptr<EdicaoGrade> m_edicao;
     int m_linhaEditada = -1;
 };

@@ -37,18 +37,9 @@ constexpr qint32 kOk = 8;
 constexpr qint32 kCancelar = 9;
 constexpr int kTamanho = 50;
 
-template<typename W> W *Criar(QWidget *pai, const QString &nome, qint32 tag = 0)
-{
-    auto *w = new W(pai);
-    w->setObjectName(nome);
-    if (tag != 0)
-        modInternacional::DefinirTag(*w, tag);
-    return w;
-}
-
 QLineEdit *CaixaHora(QWidget *pai, const char *nome)
 {
-    auto *c = Criar<QLineEdit>(pai, QString::fromLatin1(nome));
+    auto *c = CriarControle<QLineEdit>(pai, QString::fromLatin1(nome));
     c->setInputMask(QStringLiteral("99:99;_"));
     return c;
 }
@@ -56,19 +47,18 @@ QLineEdit *CaixaHora(QWidget *pai, const char *nome)
 } // namespace
 
 frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *parent)
-    : frmCadastro(contexto.Conexao(), CadastroZonasDeTempo::Descricao(contexto), parent)
-    , m_cadastro(contexto, lBar())
+    : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmCadZonasDeTempo"));
     modInternacional::DefinirTag(*this, kTitulo);
-    lblDescricao = Criar<QLabel>(fraPrincipal, QStringLiteral("lblDescricao"), kDescricao);
-    txtDescricao = Criar<QLineEdit>(fraPrincipal, QStringLiteral("txtDescricao"));
+    lblDescricao = CriarControle<QLabel>(fraPrincipal, QStringLiteral("lblDescricao"), kDescricao);
+    txtDescricao = CriarControle<QLineEdit>(fraPrincipal, QStringLiteral("txtDescricao"));
     txtDescricao->setMaxLength(kTamanho);
-    grdZT = Criar<QTableView>(fraPrincipal, QStringLiteral("grdZT"));
+    grdZT = CriarControle<QTableView>(fraPrincipal, QStringLiteral("grdZT"));
     PrepararGrade(*grdZT, m_cadastro.Faixas());
-    cmdIncluir = Criar<QPushButton>(fraPrincipal, QStringLiteral("cmdIncluir"), kIncluir);
-    cmdEditar = Criar<QPushButton>(fraPrincipal, QStringLiteral("cmdEditar"), kEditar);
-    cmdExcluir = Criar<QPushButton>(fraPrincipal, QStringLiteral("cmdExcluir"), kExcluir);
+    cmdIncluir = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdIncluir"), kIncluir);
+    cmdEditar = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdEditar"), kEditar);
+    cmdExcluir = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdExcluir"), kExcluir);
     montarEditor();
     montarOperadores();
 
@@ -84,10 +74,8 @@ frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *paren
     grade->addLayout(botoes, 1, 2);
     grade->addWidget(fraOperadores, 2, 0, 1, 3);
 
-    connect(grdZT->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        &frmCadZonasDeTempo::AtualizarBotoesGrade);
-    connect(grdZT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        &frmCadZonasDeTempo::AtualizarBotoesGrade);
+    m_edicao = std::make_unique<EdicaoGrade>(*grdZT, m_cadastro.Faixas(),
+        QList<QPushButton *> { cmdIncluir, cmdEditar, cmdExcluir }, *fraEditaZT, *cmdOk);
     connect(cmdIncluir, &QPushButton::clicked, this, &frmCadZonasDeTempo::Incluir);
     connect(cmdEditar, &QPushButton::clicked, this, &frmCadZonasDeTempo::EditarFaixa);
     connect(cmdExcluir, &QPushButton::clicked, this, &frmCadZonasDeTempo::ExcluirFaixa);
@@ -97,8 +85,10 @@ frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *paren
         *cboOperadores, contexto.Conexao(), modOperador::FonteOperadoresLiberacao(), false);
     if (!operadores.ok())
         MostrarErroBanco(operadores);
-    if (const auto erro = m_cadastro.Abrir(); !erro.ok())
-        MostrarErroBanco(erro);
+    SelecionarAoFocar(txtDescricao);
+    SelecionarAoFocar(mskInicio);
+    SelecionarAoFocar(mskFim);
+    Abrir();
     modInternacional::TraduzirFormulario(*this);
     setWindowTitle(modInternacional::CarregarTexto(kTitulo));
     resize(sizeHint().expandedTo(QSize(640, 480)));
@@ -106,10 +96,10 @@ frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *paren
 
 void frmCadZonasDeTempo::montarEditor()
 {
-    fraEditaZT = Criar<QFrame>(fraPrincipal, QStringLiteral("fraEditaZT"));
-    lblInicio = Criar<QLabel>(fraEditaZT, QStringLiteral("lblInicio"), kInicio);
+    fraEditaZT = CriarControle<QFrame>(fraPrincipal, QStringLiteral("fraEditaZT"));
+    lblInicio = CriarControle<QLabel>(fraEditaZT, QStringLiteral("lblInicio"), kInicio);
     mskInicio = CaixaHora(fraEditaZT, "mskInicio");
-    lblFim = Criar<QLabel>(fraEditaZT, QStringLiteral("lblFim"), kFim);
+    lblFim = CriarControle<QLabel>(fraEditaZT, QStringLiteral("lblFim"), kFim);
     mskFim = CaixaHora(fraEditaZT, "mskFim");
     auto *editor = new QGridLayout(fraEditaZT);
     editor->addWidget(lblInicio, 0, 0);
@@ -117,27 +107,29 @@ void frmCadZonasDeTempo::montarEditor()
     editor->addWidget(lblFim, 1, 0);
     editor->addWidget(mskFim, 1, 1);
     for (int i = 0; i < 8; ++i) {
-        chkDias[i]
-            = Criar<QCheckBox>(fraEditaZT, QStringLiteral("chkDias%1").arg(i), kPrimeiroDia + i);
+        chkDias[i] = CriarControle<QCheckBox>(
+            fraEditaZT, QStringLiteral("chkDias%1").arg(i), kPrimeiroDia + i);
         editor->addWidget(chkDias[i], 2 + i, 0, 1, 2);
     }
-    cmdOk = Criar<QPushButton>(fraEditaZT, QStringLiteral("cmdOk"), kOk);
-    cmdCancelar = Criar<QPushButton>(fraEditaZT, QStringLiteral("cmdCancelar"), kCancelar);
+    cmdOk = CriarControle<QPushButton>(fraEditaZT, QStringLiteral("cmdOk"), kOk);
+    cmdCancelar = CriarControle<QPushButton>(fraEditaZT, QStringLiteral("cmdCancelar"), kCancelar);
     editor->addWidget(cmdOk, 10, 0);
     editor->addWidget(cmdCancelar, 10, 1);
-    fraEditaZT->hide();
     connect(cmdOk, &QPushButton::clicked, this, &frmCadZonasDeTempo::Ok);
-    connect(cmdCancelar, &QPushButton::clicked, this, [this] { ExibirEdicaoFaixa(false); });
+    connect(cmdCancelar, &QPushButton::clicked, this, [this] { m_edicao->Exibir(false); });
 }
 
 void frmCadZonasDeTempo::montarOperadores()
 {
-    fraOperadores = Criar<QGroupBox>(fraPrincipal, QStringLiteral("fraOperadores"), kOperadores);
-    grdOperadores = Criar<QTableView>(fraOperadores, QStringLiteral("grdOperadores"));
+    fraOperadores
+        = CriarControle<QGroupBox>(fraPrincipal, QStringLiteral("fraOperadores"), kOperadores);
+    grdOperadores = CriarControle<QTableView>(fraOperadores, QStringLiteral("grdOperadores"));
     PrepararGrade(*grdOperadores, m_cadastro.Operadores());
-    cboOperadores = Criar<QComboBox>(fraOperadores, QStringLiteral("cboOperadores"));
-    cmdIncluirOP = Criar<QPushButton>(fraOperadores, QStringLiteral("cmdIncluirOP"), kIncluir);
-    cmdExcluirOP = Criar<QPushButton>(fraOperadores, QStringLiteral("cmdExcluirOP"), kExcluir);
+    cboOperadores = CriarControle<QComboBox>(fraOperadores, QStringLiteral("cboOperadores"));
+    cmdIncluirOP
+        = CriarControle<QPushButton>(fraOperadores, QStringLiteral("cmdIncluirOP"), kIncluir);
+    cmdExcluirOP
+        = CriarControle<QPushButton>(fraOperadores, QStringLiteral("cmdExcluirOP"), kExcluir);
     auto *grade = new QGridLayout(fraOperadores);
     grade->addWidget(grdOperadores, 0, 0, 3, 1);
     grade->addWidget(cboOperadores, 0, 1);
@@ -153,107 +145,20 @@ void frmCadZonasDeTempo::BloquearCampos(bool bloquear)
     fraPrincipal->setEnabled(!bloquear);
 }
 
-void frmCadZonasDeTempo::ExibirEdicaoFaixa(bool exibir)
-{
-    fraEditaZT->setVisible(exibir);
-    cmdOk->setDefault(exibir);
-    grdZT->setEnabled(!exibir);
-    for (auto *b : { cmdIncluir, cmdEditar, cmdExcluir })
-        b->setVisible(!exibir);
-    if (exibir)
-        mskInicio->setFocus();
-}
-
-void frmCadZonasDeTempo::AtualizarBotoesGrade()
-{
-    const bool faixa = !m_cadastro.Faixas().LinhaDeInsercao(LinhaSelecionada(*grdZT));
-    cmdEditar->setEnabled(faixa);
-    cmdExcluir->setEnabled(faixa);
-}
-
-void frmCadZonasDeTempo::SelecionarLinha(int linha)
-{
-    grdZT->selectionModel()->setCurrentIndex(m_cadastro.Faixas().index(linha, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    AtualizarBotoesGrade();
-}
-
-void frmCadZonasDeTempo::Read()
-{
-    frmCadastro::Read();
-    m_cadastro.Read();
-    SelecionarLinha(0);
-    ExibirEdicaoFaixa(false);
-    BloquearCampos(true);
-}
-
-void frmCadZonasDeTempo::Clear()
-{
-    frmCadastro::Clear();
-    ExibirEdicaoFaixa(false);
-    m_cadastro.Clear();
-    SelecionarLinha(0);
-    BloquearCampos(true);
-}
-
-void frmCadZonasDeTempo::Editando()
-{
-    frmCadastro::Editando();
-    BloquearCampos(false);
-}
-
-void frmCadZonasDeTempo::OnAddNewClick()
-{
-    BloquearCampos(false);
-    txtDescricao->setFocus();
-}
-
-void frmCadZonasDeTempo::BeforeUpdate(bool &cancelar)
-{
-    Vinculos.Gravar(lBar());
-    m_cadastro.BeforeUpdate(cancelar);
-    if (cancelar)
-        txtDescricao->setFocus();
-}
-
-void frmCadZonasDeTempo::Update()
-{
-    // An interval still in the editor is dropped.
-    ExibirEdicaoFaixa(false);
-    frmCadastro::Update();
-    BloquearCampos(true);
-}
-
-ErroBanco frmCadZonasDeTempo::GravarDependentes(ContextoGravacao &contexto)
-{
-    return m_cadastro.GravarDependentes(contexto);
-}
-
-void frmCadZonasDeTempo::OnUpdateError(const ErroCadastro &erro, bool &tratado)
-{
-    BloquearCampos(false);
-    m_cadastro.OnUpdateError(erro, tratado);
-}
-
-void frmCadZonasDeTempo::OnDeleteError(const ErroCadastro &erro, bool &tratado)
-{
-    m_cadastro.OnDeleteError(erro, tratado);
-}
-
 void frmCadZonasDeTempo::Incluir()
 {
     LinhaEmEdicao = -1;
-    SelecionarLinha(m_cadastro.Faixas().Quantidade());
+    m_edicao->Selecionar(m_cadastro.Faixas().Quantidade());
     mskInicio->clear();
     mskFim->clear();
     for (auto *c : chkDias)
         c->setChecked(false);
-    ExibirEdicaoFaixa(true);
+    m_edicao->Exibir(true, mskInicio);
 }
 
 void frmCadZonasDeTempo::EditarFaixa()
 {
-    const int linha = LinhaSelecionada(*grdZT);
+    const int linha = m_edicao->Linha();
     if (m_cadastro.Faixas().LinhaDeInsercao(linha))
         return;
     LinhaEmEdicao = linha;
@@ -262,7 +167,7 @@ void frmCadZonasDeTempo::EditarFaixa()
     mskFim->setText(f.fim.toString(QStringLiteral("hh:mm")));
     for (int i = 0; i < 8; ++i)
         chkDias[i]->setChecked(f.dias[static_cast<size_t>(i)]);
-    ExibirEdicaoFaixa(true);
+    m_edicao->Exibir(true, mskInicio);
 }
 
 void frmCadZonasDeTempo::Ok()
@@ -279,18 +184,18 @@ void frmCadZonasDeTempo::Ok()
         mskInicio->setFocus();
     if (recusa != 0)
         return;
-    ExibirEdicaoFaixa(false);
-    SelecionarLinha(linha);
+    m_edicao->Exibir(false);
+    m_edicao->Selecionar(linha);
 }
 
 void frmCadZonasDeTempo::ExcluirFaixa()
 {
-    const int linha = LinhaSelecionada(*grdZT);
+    const int linha = m_edicao->Linha();
     if (m_cadastro.Faixas().LinhaDeInsercao(linha))
         return;
     m_cadastro.ExcluirFaixa(linha);
     // The same row number: the next interval, or the insertion row.
-    SelecionarLinha(linha);
+    m_edicao->Selecionar(linha);
 }
 
 void frmCadZonasDeTempo::IncluirOperador()

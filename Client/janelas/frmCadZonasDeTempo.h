@@ -1,7 +1,10 @@
 #pragma once
 
 #include "CadastroZonasDeTempo.h"
-#include "frmCadastro.h"
+#include "GradeFilhos.h"
+#include "frmCadastroLogica.h"
+
+#include <memory>
 
 class ContextoCliente;
 class QCheckBox;
@@ -16,14 +19,12 @@ class QTableView;
 // The time zones (ZonasDeTempo): a description, the intervals of the day on
 // which the zone holds, and the operators who may release it. The logic is
 // CadastroZonasDeTempo; this window mirrors it.
-class frmCadZonasDeTempo : public frmCadastro
+class frmCadZonasDeTempo : public frmCadastroLogica<CadastroZonasDeTempo>
 {
     Q_OBJECT
 
 public:
     explicit frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *parent = nullptr);
-
-    CadastroZonasDeTempo &Cadastro() { return m_cadastro; }
 
     QLabel *lblDescricao;
     QLineEdit *txtDescricao;
@@ -48,24 +49,14 @@ public:
     // The grid row the interval editor changes; -1 for a new interval.
     int LinhaEmEdicao = -1;
 
-    void Read() override;
-    void Clear() override;
-    void Editando() override;
-    void OnAddNewClick() override;
-    void BeforeUpdate(bool &cancelar) override;
-    void Update() override;
-    [[nodiscard]] platform::database::ErroBanco GravarDependentes(
-        ContextoGravacao &contexto) override;
-    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
-    void OnDeleteError(const ErroCadastro &erro, bool &tratado) override;
+protected:
+    void BloquearCampos(bool bloquear) override;
+    void FecharEditor() override { m_edicao->Exibir(false); }
+    void Mostrar() override { m_edicao->Selecionar(0); }
 
 private:
     void montarEditor();
     void montarOperadores();
-    void BloquearCampos(bool bloquear);
-    void ExibirEdicaoFaixa(bool exibir);
-    void AtualizarBotoesGrade();
-    void SelecionarLinha(int linha);
     void Incluir();
     void EditarFaixa();
     void Ok();
@@ -73,5 +64,5 @@ private:
     void IncluirOperador();
     void ExcluirOperador();
 
-    CadastroZonasDeTempo m_cadastro;
+    std::unique_ptr<EdicaoGrade> m_edicao;
 };

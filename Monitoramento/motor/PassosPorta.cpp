@@ -280,11 +280,13 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
     case kSensor3:
         adiarEvento(z, leitorAcesso);
         return;
-    case CZarvo::EstadoSemResposta:
-        if (z.VeioDaFila)
-            z.RemoverDaFila();
+    case CZarvo::EstadoNadaAProcessar:
         return;
     default:
+        // No answer, or a queued event that means nothing to a door (a turn,
+        // an urn): taken off, or it would hide every event behind it.
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
         return;
     }
 }
@@ -428,14 +430,14 @@ void PassosPorta::entradaDuranteEspera(
         z.setEstadoAtual(estEnviaConfigEntrada);
         reabilitarLeitores(z);
         return;
-    case CZarvo::EstadoSemResposta:
-        if (z.VeioDaFila)
-            z.RemoverDaFila();
-        return;
     case CZarvo::EstadoNadaAProcessar:
         z.TimeOutLumo = tick();
         return;
     default:
+        // No answer, or a queued event that means nothing to a door (a turn,
+        // an urn): taken off, or it would hide every event behind it.
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
         return;
     }
 }

@@ -105,7 +105,7 @@ enum EstadoZarvo : qint32 {
     EstStatusSensorViolacao = 90, // silence the housing alarm, then 25
     EstVerificaBufferSensorViolacao = 91, // ask the housing sensors (configuration)
     EstSinalizarPortaArrombada = 92, // read the housing sensors' answer
-    EstLiberaAcessoBotaoExterno = 93, // release by the external button
+    EstLiberaAcessoBotaoExterno = 93, // green LED before the card urn's short beep
     EstEspera = 94, // sound the forced-door signal, then 48
     EstReceberInformacoes = 95, // the card collector's external button was pressed
     EstBufferReceberInformacoes = 96, // time guard after a release

@@ -7,6 +7,7 @@
 #include "frmCadPerfisDeAcesso.h"
 #include "frmCadZonasDeTempo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -255,6 +256,13 @@ TEST_P(CadZonas, IntervalsAreEnteredInTheEditorAndStored)
     clicar(*j, Ferramenta::Salvar);
     EXPECT_EQ(valor(QStringLiteral("SELECT Inicio FROM ZonasDeTempoDados")).toString(),
         QStringLiteral("08:00:00"));
+
+    // The description is selected whole when it gets the focus.
+    clicar(*j, Ferramenta::Editar);
+    QApplication::setActiveWindow(j.get());
+    j->txtDescricao->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(j->txtDescricao->selectedText(), QStringLiteral("Comercial"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CadZonas,

@@ -200,6 +200,20 @@ TEST_P(Falhas, ColunasMudadasEmSequenciaValemComoUmaAUma)
     };
     const Caso casos[] = {
         { "two columns", textoEObrigatorio, true },
+        { "two columns changed and two added",
+            [&](auto &x) {
+                textoEObrigatorio(x);
+                x.adicionarColuna("T", "D", "LONG NULL", "[int] NULL")
+                    .adicionarColuna(
+                        "T", "E", "YESNO NOT NULL DEFAULT 1", "[bit] NOT NULL DEFAULT (1)");
+            },
+            true },
+        { "a column added twice",
+            [](auto &x) {
+                x.adicionarColuna("T", "D", "LONG NULL", "[int] NULL")
+                    .adicionarColuna("T", "D", "LONG NULL", "[int] NULL");
+            },
+            false },
         { "a required column with a Null row",
             [](auto &x) {
                 x.alterarColuna("T", "A", "TEXT(10) NULL", "varchar(10) NULL")
@@ -235,6 +249,11 @@ TEST_P(Falhas, ColunasMudadasEmSequenciaValemComoUmaAUma)
             EXPECT_EQ(r.valor(0).toString(), QStringLiteral("123")) << caso.nome;
             EXPECT_NE(esquemaAgora().indexOf(QLatin1String("  column b long not null")), -1)
                 << caso.nome;
+            // An added column with a default has it in the rows already there.
+            if (esquemaAgora().contains(QLatin1String("  column e "))) {
+                EXPECT_TRUE(valor(QStringLiteral("SELECT E FROM T")).toBool()) << caso.nome;
+                EXPECT_TRUE(valor(QStringLiteral("SELECT D FROM T")).isNull()) << caso.nome;
+            }
         }
     } // each case rolled back
 }

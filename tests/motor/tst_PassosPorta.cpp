@@ -449,6 +449,31 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
         ambiente->terminal(1).falhas.silencio = false;
     }
 
+    // A queued turn means nothing to a door: it is dropped, and the door's
+    // closing behind it is seen.
+    for (const qint32 estado : { estEsperaAbrirPorta, estEsperaFecharPorta }) {
+        SCOPED_TRACE("state " + std::to_string(estado));
+        z.PortaAcionadaATM = 1;
+        z.Leitor = 1;
+        z.UltimoEvento.at(1) = ambiente->relogio->agoraTick;
+        z.setEstadoAtual(estado);
+        for (const auto &[tipo, nivel] :
+            { std::pair { 6, 66 }, std::pair { 8, z.NivelSensorFechado() } }) {
+            auto e = std::make_shared<CEvento>();
+            e->TipoEvento = tipo;
+            e->SentidoCartao = nivel;
+            z.InserirNaFila(e);
+        }
+        passo(z);
+        EXPECT_EQ(z.ExisteElementoNaFila(), 1);
+        EXPECT_EQ(z.EstadoAtual(), estado);
+        passo(z);
+        EXPECT_EQ(z.ExisteElementoNaFila(), 0);
+        EXPECT_EQ(z.EstadoAtual(),
+            estado == estEsperaFecharPorta ? estDesativaBipInfinitoEsperaFecharPorta
+                                           : estEsperaAbrirPorta);
+    }
+
     // The closed door's reset: a two-housing terminal with a housing change
     // goes to the housing alarm's end, the others pause.
     for (const bool acesso2 : { false, true }) {
@@ -962,6 +987,27 @@ TEST_P(PortaEventos, AWalkingDoorIsRecordedWhenItOpensAndWatchedUntilItCloses)
         (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
             EventosZarvo::PortaAberta, EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail,
             EventosZarvo::PortaFechada }));
+    EXPECT_EQ(bilhetes(1, 10), 1);
+}
+
+TEST_P(PortaEventos, TheLinkIsKeptAliveWhileAnOpenDoorIsWatched)
+{
+    iniciar(QStringLiteral("walk 1 1 open 500 stay"),
+        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+            { QStringLiteral("TempoPorta1Aberta"), 60 } });
+    CZarvo &z = zarvo(1);
+    ASSERT_TRUE(z.VersaoFwOKparaPingTCP);
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaFecharPorta; }, 30000))
+        << z.EstadoAtual();
+    // The next keep-alive ping goes out from the watch, which goes on after
+    // the terminal took it.
+    const qint64 ping = z.dwTickPingTCP;
+    ASSERT_TRUE(esperar([&] { return z.dwTickPingTCP != ping; }, 30000));
+    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaFecharPorta; }, 30000))
+        << z.EstadoAtual();
+    EXPECT_EQ(z.NumTimeOutsPingTCP, 0);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PortaEsquecidaAberta), 0);
     EXPECT_EQ(bilhetes(1, 10), 1);
 }
 

@@ -246,6 +246,9 @@ TEST_F(Modelos, TheUrnTakesTheCardDoesNotOrIsFull)
     comando(7, 2);
     avancar(100);
     EXPECT_EQ(proximoEvento(7, 3), QByteArray("14ffff"));
+
+    controle(QStringLiteral("urn 7 fell"));
+    EXPECT_EQ(proximoEvento(7, 7), QByteArray("07ff04070101ff")) << "at once, without a relay";
 }
 
 // The housing status comes as an event of input 3 and as the third level

@@ -14,7 +14,7 @@ const char *const kAjuda
       "[INPUT] | tamper N STATUS | offline N KIND CARD [yyyy-MM-ddTHH:mm] | sensors N A B C | "
       "walk N DOOR open MS close MS|never|[open MS] stay | wire N DOOR RELAY SENSOR | "
       "force N DOOR [close MS] | turnstile N next|auto 66|67|none [MS] | turnstile N off | "
-      "urn N fall [MS]|nofall|full [MS] | clockskew N SECONDS [keep] | "
+      "urn N fall [MS]|nofall|full [MS]|fell | clockskew N SECONDS [keep] | "
       "biobusy N K working|nodata | biobusy N off | bioanswer N nodata K|status S|normal | "
       "baud RATE|off | ackloss N K|off | ack N delay MS [K]|duplicate [K]|normal | "
       "nack N CODE K | noise N RATE|off | drop N [MS]|rate RATE [MS]|off | "
@@ -37,6 +37,7 @@ QString erro(const QString &motivo)
 
 constexpr quint8 kSentidoFuncao = 65;
 constexpr quint8 kSentidoNenhum = 255;
+constexpr quint8 kUrnaCaiu = 7;
 
 // A direction byte as the events carry it (or a sensor level).
 std::optional<quint8> sentido(const QString &s)
@@ -404,7 +405,7 @@ QString SimControle::biometria(SimTerminal &t, const QStringList &a)
 
 // "walk N DOOR open MS close MS | never | stay", "wire N DOOR RELAY SENSOR",
 // "force N DOOR [close MS]", "turnstile N next|auto 66|67|none [MS] | off",
-// "urn N fall [MS] | nofall | full [MS]", "button N [INPUT]",
+// "urn N fall [MS] | nofall | full [MS] | fell", "button N [INPUT]",
 // "tamper N STATUS", "clockskew N SECONDS [keep]",
 // "biobusy N K working|nodata | off", "bioanswer N nodata K|status S|normal".
 std::optional<QString> SimControle::modelo(
@@ -484,6 +485,11 @@ std::optional<QString> SimControle::modelo(
         ModeloUrna &u = t.urna;
         const QString oQue = a.value(2);
         const auto ms = a.size() > 3 ? numeroEntre(a[3], 0, kMsMax) : std::optional<int>(u.aposMs);
+        if (oQue == QLatin1String("fell") && a.size() == 3) {
+            // Now, whatever the model: the card read last at reader 2.
+            m_motor.evento(n, kUrnaCaiu, kSentidoNenhum, t.ultimoCartaoLeitor2);
+            return ok();
+        }
         if (oQue == QLatin1String("nofall") && a.size() == 3)
             u.resultado = ModeloUrna::Resultado::Nada;
         else if ((oQue == QLatin1String("fall") || oQue == QLatin1String("full")) && ms
@@ -492,7 +498,7 @@ std::optional<QString> SimControle::modelo(
                                                 : ModeloUrna::Resultado::Cheia,
                 *ms };
         else
-            return erro(QStringLiteral("urn N fall [MS] | nofall | full [MS]"));
+            return erro(QStringLiteral("urn N fall [MS] | nofall | full [MS] | fell"));
         return ok();
     }
     if (nome == QLatin1String("button")) {

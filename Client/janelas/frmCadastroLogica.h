@@ -1,0 +1,146 @@
+#pragma once
+
+#include "ContextoCliente.h"
+#include "frmCadastro.h"
+
+#include <shared/modInternacionalJanelas.h>
+#include <shared/modPortarisClientGlobal.h>
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QSet>
+#include <QTimer>
+
+// A control of a register window, named as the translation and the tests
+// find it, with its text number (0: none).
+template<typename W> W *CriarControle(QWidget *pai, const QString &nome, qint32 tag = 0)
+{
+    auto *w = new W(pai);
+    w->setObjectName(nome);
+    if (tag != 0)
+        modInternacional::DefinirTag(*w, tag);
+    return w;
+}
+
+// A register window whose rules live in a logic class without widgets (an
+// IJanelaCadastro of its own, made from the context and the bar): each of the
+// bar's events goes to the logic, then the window mirrors it. A window adds
+// its controls, locks and unlocks them, closes its editor frame and refreshes
+// what the bindings do not show.
+template<typename Logica> class frmCadastroLogica : public frmCadastro
+{
+public:
+    Logica &Cadastro() { return m_cadastro; }
+
+    void Read() override
+    {
+        frmCadastro::Read();
+        m_cadastro.Read();
+        FecharEditor();
+        Mostrar();
+        BloquearCampos(true);
+    }
+    void Clear() override
+    {
+        frmCadastro::Clear();
+        m_cadastro.Clear();
+        FecharEditor();
+        Mostrar();
+        BloquearCampos(true);
+    }
+    void Editando() override
+    {
+        frmCadastro::Editando();
+        m_cadastro.Editando();
+        BloquearCampos(false);
+    }
+    void OnAddNewClick() override
+    {
+        m_cadastro.OnAddNewClick();
+        BloquearCampos(false);
+        FocarDescricao();
+    }
+    void BeforeUpdate(bool &cancelar) override
+    {
+        Vinculos.Gravar(lBar());
+        m_cadastro.BeforeUpdate(cancelar);
+        if (cancelar)
+            FocarDescricao();
+    }
+    void Update() override
+    {
+        // What an open editor holds is dropped.
+        FecharEditor();
+        frmCadastro::Update();
+        BloquearCampos(true);
+    }
+    [[nodiscard]] platform::database::ErroBanco GravarDependentes(
+        ContextoGravacao &contexto) override
+    {
+        return m_cadastro.GravarDependentes(contexto);
+    }
+    void AfterUpdate() override
+    {
+        m_cadastro.AfterUpdate();
+        Mostrar();
+    }
+    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override
+    {
+        BloquearCampos(false);
+        m_cadastro.OnUpdateError(erro, tratado);
+    }
+    void BeforeDelete(const QVariantMap &linha, bool &cancelar) override
+    {
+        m_cadastro.BeforeDelete(linha, cancelar);
+    }
+    void OnDeleteError(const ErroCadastro &erro, bool &tratado) override
+    {
+        m_cadastro.OnDeleteError(erro, tratado);
+    }
+
+protected:
+    frmCadastroLogica(ContextoCliente &contexto, QWidget *parent)
+        : frmCadastro(contexto.Conexao(), Logica::Descricao(contexto), parent)
+        , m_cadastro(contexto, lBar())
+    { }
+
+    // Opens the register on its first row, once the controls and bindings
+    // exist.
+    void Abrir()
+    {
+        if (const auto erro = m_cadastro.Abrir(); !erro.ok())
+            MostrarErroBanco(erro);
+    }
+
+    // The box's whole text is selected whenever it gets the focus.
+    void SelecionarAoFocar(QLineEdit *campo)
+    {
+        m_selecionaAoFocar.insert(campo);
+        campo->installEventFilter(this);
+    }
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::FocusIn && m_selecionaAoFocar.contains(objeto)) {
+            // After the click that gave the focus has placed the cursor.
+            auto *campo = static_cast<QLineEdit *>(objeto);
+            QTimer::singleShot(
+                0, campo, [campo] { modPortarisClientGlobal::SelecionarTexto(campo); });
+        }
+        return frmCadastro::eventFilter(objeto, evento);
+    }
+
+    virtual void BloquearCampos(bool bloquear) = 0;
+    virtual void FecharEditor() { }
+    // Refreshes the controls that mirror the logic.
+    virtual void Mostrar() { }
+    virtual void FocarDescricao()
+    {
+        if (auto *w = Vinculos.Primeiro())
+            w->setFocus();
+    }
+
+    Logica m_cadastro;
+
+private:
+    QSet<QObject *> m_selecionaAoFocar;
+};
