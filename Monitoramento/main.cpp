@@ -7,6 +7,7 @@
 #include "IdentificacaoOnline.h"
 #include "RegistroDebug.h"
 #include "TextosMonitor.h"
+#include "frmAutorizacao.h"
 #include "frmConexaoBD.h"
 #include "frmMain.h"
 #include "modGlobalMain.h"
@@ -142,9 +143,14 @@ int executar(AplicacaoMonitor &app)
         contexto.Conexao(), contexto.Relogio(), contexto.Funcoes, contexto.Politica()));
 
     // The main window loads the active terminals into the polling engine,
-    // which reports to the window.
+    // which reports to the window; the collection's consent requests are
+    // answered in one authorization window centred on it.
     contexto.FabricaColecao = [&contexto](IConsoleZarvos &console) {
-        return std::unique_ptr<IColecaoZarvos>(std::make_unique<COLZarvo>(contexto, console));
+        auto colecao = std::make_unique<COLZarvo>(contexto, console);
+        COLAutorizacoes &fila = colecao->Autorizacoes();
+        fila.DefinirJanela(
+            std::make_unique<frmAutorizacao>(contexto, &fila, dynamic_cast<QWidget *>(&console)));
+        return std::unique_ptr<IColecaoZarvos>(std::move(colecao));
     };
 
     switch (modGlobal::Main(contexto, QApplication::arguments().mid(1), comTela)) {

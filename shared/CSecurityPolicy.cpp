@@ -449,9 +449,9 @@ QString CSecurityPolicy::EliminaCaracterInvalido(const QString &texto)
 }
 
 bool CSecurityPolicy::inserirAuditoria(const QString &tabela, const QString &tipo,
-    const QString &descricao, const QString &nome, const std::optional<qint16> &numZarvo)
+    const QString &descricao, const SessaoOperador &op, const QString &nome,
+    const std::optional<qint16> &numZarvo)
 {
-    const SessaoOperador &op = m_contexto.Sessao();
     QVariantList valores { tipo.left(kTamanhoTexto), op.Login.left(kTamanhoTexto),
         nome.left(kTamanhoTexto), QString::number(op.CodPessoa), op.IPEstacao.left(kTamanhoTexto),
         descricao.left(kTamanhoDescricao), Agora() };
@@ -474,15 +474,24 @@ bool CSecurityPolicy::inserirAuditoria(const QString &tabela, const QString &tip
 
 bool CSecurityPolicy::AddAuditEntry(const QString &tipo, const QString &descricao)
 {
+    return inserirAuditoria(QStringLiteral("TrilhaAuditoria"), tipo, descricao, m_contexto.Sessao(),
+        m_contexto.Sessao().Nome, std::nullopt);
+}
+
+bool CSecurityPolicy::AddAuditEntry(
+    const QString &tipo, const QString &descricao, const SessaoOperador &operador)
+{
+    SessaoOperador op = operador;
+    op.IPEstacao = m_contexto.Sessao().IPEstacao;
     return inserirAuditoria(
-        QStringLiteral("TrilhaAuditoria"), tipo, descricao, m_contexto.Sessao().Nome, std::nullopt);
+        QStringLiteral("TrilhaAuditoria"), tipo, descricao, op, op.Nome, std::nullopt);
 }
 
 bool CSecurityPolicy::AddAuditEntryAcessoNegado(
     const QString &tipo, const QString &descricao, const QString &nomePessoa, qint16 numZarvo)
 {
-    return inserirAuditoria(
-        QStringLiteral("TrilhaAuditoriaAcessosNegados"), tipo, descricao, nomePessoa, numZarvo);
+    return inserirAuditoria(QStringLiteral("TrilhaAuditoriaAcessosNegados"), tipo, descricao,
+        m_contexto.Sessao(), nomePessoa, numZarvo);
 }
 
 QString CSecurityPolicy::GetIpAddrTable()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Conexao.h"
+#include "SessaoOperador.h"
 
 #include <QDateTime>
 #include <QString>
@@ -133,6 +134,10 @@ public:
     // cut to their column's width. False when the row could not be written;
     // the failure also goes to the program's failure record.
     bool AddAuditEntry(const QString &tipo, const QString &descricao);
+    // The same row for another operator than the session's (one who gave
+    // his consent at this station), at this station.
+    bool AddAuditEntry(
+        const QString &tipo, const QString &descricao, const SessaoOperador &operador);
     // One TrilhaAuditoriaAcessosNegados row: NOME is the denied person's.
     bool AddAuditEntryAcessoNegado(
         const QString &tipo, const QString &descricao, const QString &nomePessoa, qint16 numZarvo);
@@ -187,7 +192,7 @@ private:
     bool gravarDataAlteracaoAgora();
     bool converterCredenciais(bool cifrar);
     bool inserirAuditoria(const QString &tabela, const QString &tipo, const QString &descricao,
-        const QString &nome, const std::optional<qint16> &numZarvo);
+        const SessaoOperador &op, const QString &nome, const std::optional<qint16> &numZarvo);
 
     IContextoSeguranca &m_contexto;
     Relogio m_relogio;

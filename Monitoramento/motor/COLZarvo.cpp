@@ -8,11 +8,13 @@
 #include "IEmailControl.h"
 #include "PassoProtegido.h"
 #include "PassosAcesso.h"
+#include "PassosAutorizacao.h"
 #include "PassosBiometria.h"
 #include "PassosConfiguracao.h"
 #include "PassosListas.h"
 #include "PassosPorta.h"
 #include "PassosSupervisao.h"
+#include "PassosTeclado.h"
 #include "PassosTemplates.h"
 #include "RelogioZarvo.h"
 #include "modGlobalTabelas.h"
@@ -96,6 +98,7 @@ ErroBancoPasso::ErroBancoPasso(platform::database::ErroBanco erro)
 COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
     : m_contexto(contexto)
     , m_console(console)
+    , m_autorizacoes([this] { return m_contexto.Relogio().tick(); })
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Visitar(); });
@@ -109,6 +112,8 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
     m_listas = std::make_unique<PassosListas>(*this);
     m_templates = std::make_unique<PassosTemplates>(*this);
     m_porta = std::make_unique<PassosPorta>(*this);
+    m_autorizacao = std::make_unique<PassosAutorizacao>(*this);
+    m_teclado = std::make_unique<PassosTeclado>(*this);
     // A housing report while waiting for a card; the waiting step does not
     // look at whether the report changed anything.
     m_acesso->RegistrarStatusTamper = [this](CZarvo &z, qint32 status) {
@@ -380,6 +385,7 @@ void COLZarvo::Visitar()
     if (t.EstadoAnterior != t.EstadoAtual())
         t.EstadoAnterior = qint16(t.EstadoAtual());
     m_contexto.LimiteTimeOuts = t.UsaBiometria ? 20 : 5;
+    m_autorizacao->Purgar(t);
     executarPasso(t);
     int pausa = 0;
     if (!m_encerrado && modo(ContextoMonitor::ComunicacaoSerial)) {

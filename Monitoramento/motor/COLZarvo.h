@@ -22,11 +22,13 @@ class CExportaBilhete;
 class CZarvo;
 class ContextoMonitor;
 class PassosAcesso;
+class PassosAutorizacao;
 class PassosBiometria;
 class PassosConfiguracao;
 class PassosListas;
 class PassosPorta;
 class PassosSupervisao;
+class PassosTeclado;
 class PassosTemplates;
 namespace Posteron {
 class IEmailControl;
@@ -62,9 +64,10 @@ private:
 // configuration chain (PassosConfiguracao), the housing, forced-door and
 // button steps (PassosSupervisao), the biometric board's (PassosBiometria),
 // what follows a release: door, urn, turnstile (PassosPorta), the offline
-// lists' (PassosListas) and the fingerprint-template job's
-// (PassosTemplates). A state without a step runs nothing; the supervision
-// runs all the same.
+// lists' (PassosListas), the fingerprint-template job's (PassosTemplates),
+// the operator's consent (PassosAutorizacao) and the keypad dialogues
+// (PassosTeclado). A state without a step runs nothing; the supervision runs
+// all the same.
 class COLZarvo final : public IColecaoZarvos, public IEventos
 {
 public:
@@ -220,6 +223,8 @@ private:
     std::unique_ptr<PassosListas> m_listas;
     std::unique_ptr<PassosTemplates> m_templates;
     std::unique_ptr<PassosPorta> m_porta;
+    std::unique_ptr<PassosAutorizacao> m_autorizacao;
+    std::unique_ptr<PassosTeclado> m_teclado;
     QTimer m_timer;
 
     CZarvo *m_zarvoAtual = nullptr;

@@ -1,0 +1,89 @@
+#include "PassosAutorizacao.h"
+
+#include "COLZarvo.h"
+#include "CZarvo.h"
+#include "ContextoMonitor.h"
+#include "EstadoZarvo.h"
+#include "IPessoaOnline.h"
+#include "PassosAcesso.h"
+
+namespace {
+
+// Denial codes (the event types the console lists them under).
+constexpr qint32 kNegadoBloqueado = 11;
+constexpr qint32 kNegado = 12;
+
+std::shared_ptr<IPessoaOnline> pessoa(const CZarvo &z)
+{
+    if (z.Leitor < 1 || z.Leitor > 2)
+        return nullptr;
+    return std::dynamic_pointer_cast<IPessoaOnline>(z.Pessoa.at(z.Leitor));
+}
+
+} // namespace
+
+PassosAutorizacao::PassosAutorizacao(COLZarvo &colecao)
+    : m_colecao(colecao)
+{
+    m_colecao.DefinirPasso(
+        estSolicitandoSenhaOperador, [this](CZarvo &z) { solicitandoSenhaOperador(z); });
+    m_colecao.DefinirPasso(
+        estVerificaSenhaOperador, [this](CZarvo &z) { verificaSenhaOperador(z); });
+}
+
+void PassosAutorizacao::Purgar(CZarvo &z)
+{
+    const bool esperando
+        = z.EstaSolicitandoSenhaOperador.at(1) || z.EstaSolicitandoSenhaOperador.at(2);
+    if (!esperando || z.EstadoAtual() == estVerificaSenhaOperador)
+        return;
+    m_colecao.Autorizacoes().RemoverTodos(z.Numero);
+    z.EstaSolicitandoSenhaOperador.at(1) = false;
+    z.EstaSolicitandoSenhaOperador.at(2) = false;
+}
+
+void PassosAutorizacao::solicitandoSenhaOperador(CZarvo &z)
+{
+    const auto p = pessoa(z);
+    if (!p) {
+        // Nobody to ask for: the access goes to the rules, which refuse it.
+        z.setEstadoAtual(estEnviaMensagemPadraoValidaAcesso);
+        return;
+    }
+    if (z.ExibirFoto)
+        m_colecao.Console().IncluirFoto(z);
+    if (m_colecao.Contexto().Comunicacao != ContextoMonitor::ComunicacaoTCPLib)
+        (void)z.ManterOnline();
+    const auto destino = p->DestinoNome();
+    if (!destino.ok())
+        throw ErroBancoPasso(destino.erro());
+    (void)m_colecao.Autorizacoes().SolicitarAutorizacao(
+        p->Nome(), *destino, quint8(z.Numero), z.Leitor);
+    z.EstaSolicitandoSenhaOperador.at(z.Leitor) = true;
+    z.setEstadoAtual(estVerificaSenhaOperador);
+}
+
+void PassosAutorizacao::verificaSenhaOperador(CZarvo &z)
+{
+    COLAutorizacoes &fila = m_colecao.Autorizacoes();
+    fila.SolicitarSenha();
+    const quint8 numero = quint8(z.Numero);
+    switch (fila.SituacaoDaAutorizacao(numero, z.Leitor)) {
+    case COLAutorizacoes::Pendente:
+        return;
+    case COLAutorizacoes::Liberada:
+        z.setEstadoAtual(estEnviaMensagemPadraoValidaAcesso);
+        fila.RemoverAutorizacaoLiberada(numero, z.Leitor);
+        break;
+    case COLAutorizacoes::Negada: {
+        fila.RemoverAutorizacaoNegada(numero, z.Leitor);
+        const auto p = pessoa(z);
+        const qint32 codigo = p && p->Bloqueado() ? kNegadoBloqueado : kNegado;
+        m_colecao.Console().AcessoNegado(codigo, z);
+        m_colecao.Acesso().NegaAcesso(z, codigo);
+        break;
+    }
+    }
+    if (z.Leitor >= 1 && z.Leitor <= 2)
+        z.EstaSolicitandoSenhaOperador.at(z.Leitor) = false;
+}

@@ -1,0 +1,390 @@
+#include "PassosTeclado.h"
+
+#include "COLZarvo.h"
+#include "CZarvo.h"
+#include "ContextoMonitor.h"
+#include "EstadoZarvo.h"
+#include "IPessoaOnline.h"
+#include "PassosAcesso.h"
+#include "RelogioZarvo.h"
+
+#include <modInternacional.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint32 kPedidoSenha = 4;
+constexpr qint32 kPedidoFuncao = 5;
+constexpr qint32 kMensagemSistema = 1;
+constexpr qint32 kPerguntaEntradaSaida = 7;
+
+constexpr qint32 kFalhaCfgEntrada = 2836;
+constexpr qint32 kCartaoLeitor1 = 2831;
+constexpr qint32 kFalhaTecladoSenha = 2844;
+constexpr qint32 kFalhaFuncao = 2847;
+constexpr qint32 kRetryFuncao = 2848;
+constexpr qint32 kErroMensagemPadrao = 2872;
+constexpr qint32 kTempoSenha = 2879;
+constexpr qint32 kSenhaInvalida = 2880;
+constexpr qint32 kPortaArrombada = 2881;
+constexpr qint32 kFalhaComunicacao = 2883;
+constexpr qint32 kFalhaMensagemSistema = 2884;
+constexpr qint32 kFuncaoLinha1 = 2885;
+constexpr qint32 kFuncaoLinha2 = 2886;
+constexpr qint32 kFuncaoNaoHabilitada = 2887;
+constexpr qint32 kTextoFuncao = 2888;
+constexpr qint32 kDadoDesconhecido = 2889;
+constexpr qint32 kTextoDado = 2890;
+constexpr qint32 kTextoComplemento = 2891;
+constexpr qint32 kSemCartao = 2892;
+
+// Denial code of a wrong or missing password.
+constexpr qint32 kNegadoSenha = 21;
+
+// Entry types of the current event.
+constexpr qint32 kTeclado = 1;
+constexpr qint32 kLeitor1 = 2;
+constexpr qint32 kLeitor2 = 3;
+constexpr qint32 kSensor1 = 8;
+constexpr qint32 kSensor3 = 10;
+
+// Keypad directions that are no digit: *, #, B, C and the function key A.
+constexpr qint32 kNaoDigitos[] = { 42, 35, 66, 67, 65 };
+
+constexpr qint64 kEsperaTeclaMs = 15000;
+constexpr qint64 kSegundosBiometrico = 15;
+constexpr quint8 kAlinhadoEsquerda = 1;
+constexpr quint8 kTempoMensagemFixa = 255;
+constexpr quint8 kTempoFuncaoInvalida = 3;
+
+QString texto(qint32 id)
+{
+    return modInternacional::CarregarTexto(id);
+}
+
+void aceitarHabilitados(CZarvo &z)
+{
+    if (z.Leitor1Habilitado)
+        z.setAceitaLeitor(1, true);
+    if (z.Leitor2Habilitado)
+        z.setAceitaLeitor(2, true);
+}
+
+void tirarDaFila(CZarvo &z)
+{
+    if (z.VeioDaFila)
+        z.RemoverDaFila();
+}
+
+} // namespace
+
+PassosTeclado::PassosTeclado(COLZarvo &colecao)
+    : m_colecao(colecao)
+{
+    const auto passo = [this](void (PassosTeclado::*metodo)(CZarvo &)) {
+        return [this, metodo](CZarvo &z) {
+            (this->*metodo)(z);
+        };
+    };
+    m_colecao.DefinirPasso(
+        estEnviaMensagemSenhaAcesso, passo(&PassosTeclado::enviaMensagemSenhaAcesso));
+    m_colecao.DefinirPasso(
+        estHabilitaTecladoSenhaAcesso, passo(&PassosTeclado::habilitaTecladoSenhaAcesso));
+    m_colecao.DefinirPasso(estAguardaSenha, passo(&PassosTeclado::aguardaSenha));
+    m_colecao.DefinirPasso(
+        estAcessoNegadoEsperaSenha, passo(&PassosTeclado::acessoNegadoEsperaSenha));
+    m_colecao.DefinirPasso(
+        estAcessoNegadoSenhaInvalida, passo(&PassosTeclado::acessoNegadoSenhaInvalida));
+    m_colecao.DefinirPasso(estPreparaFuncao, passo(&PassosTeclado::preparaFuncao));
+    m_colecao.DefinirPasso(estHabilitaTecladoFuncao, passo(&PassosTeclado::habilitaTecladoFuncao));
+    m_colecao.DefinirPasso(estAguardaFuncao, passo(&PassosTeclado::aguardaFuncao));
+    m_colecao.DefinirPasso(
+        estEnviaMensagemFuncaoValida, passo(&PassosTeclado::enviaMensagemFuncaoValida));
+    m_colecao.DefinirPasso(
+        estHabilitaEntradasCartaoFuncao, passo(&PassosTeclado::habilitaEntradasCartaoFuncao));
+    m_colecao.DefinirPasso(estEsperaCartaoFuncao, passo(&PassosTeclado::esperaCartaoFuncao));
+    m_colecao.DefinirPasso(
+        estEnviaMensagemFuncaoInvalida, passo(&PassosTeclado::enviaMensagemFuncaoInvalida));
+}
+
+void PassosTeclado::debug(const CZarvo &z, const char *tag, const QString &linha)
+{
+    m_colecao.Console().GravarDebug(PassosAcesso::Prefixo(tag, z) + linha);
+}
+
+qint64 PassosTeclado::tick() const
+{
+    return m_colecao.Contexto().Relogio().tick();
+}
+
+std::optional<qint32> PassosTeclado::esperar(CZarvo &z, const char *tag)
+{
+    const qint32 entrada = z.VerificaEstado();
+    if (entrada >= kSensor1 && entrada <= kSensor3) {
+        PassosAcesso &acesso = m_colecao.Acesso();
+        if (acesso.VerificarArrombamento(z)) {
+            debug(z, tag, texto(kPortaArrombada));
+            return std::nullopt;
+        }
+        if (acesso.VerificarPortaFechada(z))
+            return std::nullopt;
+        // A door event nobody takes ends the dialogue.
+        tirarDaFila(z);
+        z.setEstadoAtual(estEnviaConfigEntrada);
+        aceitarHabilitados(z);
+        return std::nullopt;
+    }
+    if (entrada == CZarvo::EstadoSemResposta) {
+        tirarDaFila(z);
+        if (!z.UsaBiometria || (tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico) {
+            debug(z, tag, texto(kFalhaComunicacao));
+            z.setEstadoAtual(estEnviaConfiguracao);
+        }
+        return std::nullopt;
+    }
+    return entrada;
+}
+
+// --- 56 to 60: the access password --------------------------------------------
+
+void PassosTeclado::enviaMensagemSenhaAcesso(CZarvo &z)
+{
+    z.setEstadoAtual(estHabilitaTecladoSenhaAcesso);
+    z.setProximoEstadoTCPOK(estHabilitaTecladoSenhaAcesso);
+    if (!z.EnviaMensagem(kPedidoSenha)) {
+        debug(z, "EnviaMensagemSenhaAcesso", texto(kFalhaTecladoSenha));
+        z.setEstadoAtual(estEnviaConfiguracao);
+    }
+}
+
+void PassosTeclado::habilitaTecladoSenhaAcesso(CZarvo &z)
+{
+    z.setEstadoAtual(estAguardaSenha);
+    z.setProximoEstadoTCPOK(estAguardaSenha);
+    z.InicioAguardarSenha = tick();
+    if (!z.HabilitaTeclado()) {
+        debug(z, "HabilitaTecladoSenhaAcesso", texto(kFalhaTecladoSenha));
+        z.setEstadoAtual(estEnviaConfiguracao);
+    }
+}
+
+void PassosTeclado::aguardaSenha(CZarvo &z)
+{
+    // A password typed after the limit is not looked at.
+    if (tick() - z.InicioAguardarSenha > kEsperaTeclaMs) {
+        z.setEstadoAtual(estAcessoNegadoEsperaSenha);
+        return;
+    }
+    const auto entrada = esperar(z, "AguardaSenha");
+    if (!entrada || (*entrada != kTeclado && *entrada != kLeitor1))
+        return;
+    tirarDaFila(z);
+    const auto p
+        = z.Leitor <= 2 ? std::dynamic_pointer_cast<IPessoaOnline>(z.Pessoa.at(z.Leitor)) : nullptr;
+    // Text against text, letter for letter: 0123 is not 123.
+    if (!p || z.Senha != p->SenhaAcesso()) {
+        z.setEstadoAtual(estAcessoNegadoSenhaInvalida);
+        return;
+    }
+    z.setEstadoAtual(estVerificaSeSolicitaSenhaOperador);
+    const bool mensagem = p->ExisteMsg()
+        && (z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1
+            || (!z.Leitor1Habilitado && z.tipoEntrada == kLeitor2));
+    if (mensagem) {
+        z.setEstadoAtual(estEnviaMensagemFuncionario);
+        z.setProximoEstadoTCPOK(estEnviaMensagemFuncionario);
+        if (!z.DesligaBipInfinito()) {
+            z.setEstadoAtual(estEnviaConfiguracao);
+            return;
+        }
+    }
+    z.setAceitaLeitor(1, false);
+    z.setAceitaLeitor(2, false);
+}
+
+void PassosTeclado::negarSenha(CZarvo &z, const char *tag, qint32 id)
+{
+    m_colecao.Console().AcessoNegado(kNegadoSenha, z);
+    debug(z, tag, texto(id));
+    m_colecao.Acesso().NegaAcesso(z, kNegadoSenha);
+}
+
+void PassosTeclado::acessoNegadoEsperaSenha(CZarvo &z)
+{
+    negarSenha(z, "AguardaSenha", kTempoSenha);
+}
+
+void PassosTeclado::acessoNegadoSenhaInvalida(CZarvo &z)
+{
+    negarSenha(z, "EnviaMensagemPadraoSenhaNegada", kSenhaInvalida);
+}
+
+// --- 61 to 67: the function keys ---------------------------------------------
+
+void PassosTeclado::enviarComRetry(CZarvo &z, const char *tag, bool enviado, qint32 proximo)
+{
+    if (enviado) {
+        z.NumTimeOuts = 0;
+        z.setEstadoAtual(proximo);
+        z.setProximoEstadoTCPOK(proximo);
+        return;
+    }
+    ++z.NumTimeOuts;
+    debug(z, tag, texto(kRetryFuncao) + QLatin1Char(' ') + QString::number(z.NumTimeOuts));
+}
+
+void PassosTeclado::preparaFuncao(CZarvo &z)
+{
+    if (z.NumTimeOuts >= m_colecao.Contexto().LimiteTimeOuts) {
+        debug(z, "PreparaFuncao", texto(kFalhaFuncao));
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    enviarComRetry(z, "PreparaFuncao", z.EnviaMensagem(kPedidoFuncao), estHabilitaTecladoFuncao);
+}
+
+void PassosTeclado::habilitaTecladoFuncao(CZarvo &z)
+{
+    if (z.NumTimeOuts >= m_colecao.Contexto().LimiteTimeOuts) {
+        debug(z, "HabilitaTecladoFuncao", texto(kFalhaFuncao));
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    const bool enviado = z.HabilitaTecladoFuncao();
+    if (enviado)
+        z.InicioAguardarFuncao = tick();
+    enviarComRetry(z, "HabilitaTecladoFuncao", enviado, estAguardaFuncao);
+}
+
+void PassosTeclado::aguardaFuncao(CZarvo &z)
+{
+    if (tick() - z.InicioAguardarFuncao > kEsperaTeclaMs) {
+        z.setEstadoAtual(estHabilitaLeitores);
+        return;
+    }
+    const auto entrada = esperar(z, "AguardaFuncao");
+    if (entrada != kTeclado)
+        return;
+    tirarDaFila(z);
+    const QString valor = z.Cartao().texto();
+    bool numero = false;
+    const int funcao = valor.toInt(&numero);
+    const bool digito = numero && funcao >= 0 && funcao <= 9
+        && std::find(std::begin(kNaoDigitos), std::end(kNaoDigitos), z.SentidoCartao)
+            == std::end(kNaoDigitos);
+    if (!digito) {
+        debug(z, "AguardaFuncao",
+            texto(kDadoDesconhecido) + QLatin1Char(' ') + texto(kTextoDado) + QStringLiteral(" [")
+                + valor + QStringLiteral("] ") + texto(kTextoComplemento) + QLatin1Char('[')
+                + QString::number(z.SentidoCartao) + QLatin1Char(']'));
+        z.setEstadoAtual(estHabilitaLeitores);
+        return;
+    }
+    if (!z.FuncoesHabilitadas(quint8(funcao))) {
+        z.setEstadoAtual(estEnviaMensagemFuncaoInvalida);
+        return;
+    }
+    z.FuncaoAtivaATM = quint8(funcao);
+    z.Leitor = 1;
+    z.setEstadoAtual(estEnviaMensagemFuncaoValida);
+}
+
+void PassosTeclado::enviaMensagemFuncaoValida(CZarvo &z)
+{
+    const auto &funcoes = m_colecao.Contexto().Funcoes;
+    if (z.FuncaoAtivaATM >= funcoes.size()) {
+        z.setEstadoAtual(estHabilitaLeitores);
+        return;
+    }
+    const auto &funcao = funcoes.at(z.FuncaoAtivaATM);
+    z.setEstadoAtual(estHabilitaEntradasCartaoFuncao);
+    z.setProximoEstadoTCPOK(estHabilitaEntradasCartaoFuncao);
+    z.MsgAlinhamento1 = z.MsgAlinhamento2 = kAlinhadoEsquerda;
+    z.setMsgLinha1(funcao.Linha1);
+    z.setMsgLinha2(funcao.Linha2);
+    z.MsgTempo = kTempoMensagemFixa;
+    if (!z.EnviaMensagem(kMensagemSistema)) {
+        debug(z, "EnviaMensagemFuncaoValida", texto(kFalhaMensagemSistema));
+        z.setEstadoAtual(estEnviaConfiguracao);
+    }
+}
+
+void PassosTeclado::habilitaEntradasCartaoFuncao(CZarvo &z)
+{
+    z.setEstadoAtual(estEsperaCartaoFuncao);
+    z.setProximoEstadoTCPOK(estEsperaCartaoFuncao);
+    z.setAceitaLeitor(1, true);
+    z.setAceitaLeitor(2, z.BalcaoBidirecional);
+    const bool enviado = z.EnviaCfgEntrada(z.BalcaoBidirecional ? 2 : 0);
+    z.InicioAguardarFuncao = tick();
+    if (!enviado) {
+        debug(z, "HabilitaEntradasCartaoFuncao", texto(kFalhaCfgEntrada));
+        z.setEstadoAtual(estEnviaConfiguracao);
+    }
+}
+
+void PassosTeclado::esperaCartaoFuncao(CZarvo &z)
+{
+    const auto &funcoes = m_colecao.Contexto().Funcoes;
+    const qint64 segundos
+        = z.FuncaoAtivaATM < funcoes.size() ? funcoes.at(z.FuncaoAtivaATM).Tempo : 0;
+    if (tick() - z.InicioAguardarFuncao > segundos * 1000) {
+        debug(z, "EsperaCartaoFuncao", texto(kSemCartao));
+        z.setEstadoAtual(estHabilitaLeitores);
+        return;
+    }
+    const auto entrada = esperar(z, "EsperaCartaoFuncao");
+    if (entrada == CZarvo::EstadoNadaAProcessar)
+        z.TimeOutLumo = tick();
+    else if (entrada == kTeclado || entrada == kLeitor1 || entrada == kLeitor2)
+        cartaoFuncao(z);
+}
+
+// The card of a chosen function. The terminal is not polled again here: a
+// second poll would take its next event into the fields of this one.
+void PassosTeclado::cartaoFuncao(CZarvo &z)
+{
+    tirarDaFila(z);
+    if (z.tipoEntrada == kTeclado && !z.TecladoHabilitado) {
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    if (z.SolicitaEntradaSaida) {
+        z.setEstadoAtual(estConfiguraApenasTeclado);
+        z.setProximoEstadoTCPOK(estConfiguraApenasTeclado);
+        if (!z.EnviaMensagem(kPerguntaEntradaSaida))
+            z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    m_colecao.Emitir(EventosZarvo::PassouCartao, z);
+    m_colecao.Console().GravarDebug(PassosAcesso::LinhaCartao(
+        PassosAcesso::Prefixo("EsperaCartaoFuncao", z), z, kCartaoLeitor1));
+    if (!z.EnviaMensagem(kMensagemSistema)) {
+        debug(z, "EnviaMensagemPadraoCartaoFuncao", texto(kErroMensagemPadrao));
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    z.setEstadoAtual(estPassouCartao);
+    z.setProximoEstadoTCPOK(estPassouCartao);
+    z.setAceitaLeitor(1, false);
+    z.setAceitaLeitor(2, false);
+}
+
+void PassosTeclado::enviaMensagemFuncaoInvalida(CZarvo &z)
+{
+    z.MsgAlinhamento1 = z.MsgAlinhamento2 = kAlinhadoEsquerda;
+    z.setMsgLinha1(texto(kFuncaoLinha1));
+    z.setMsgLinha2(texto(kFuncaoLinha2));
+    z.MsgTempo = kTempoFuncaoInvalida;
+    debug(z, "EnviaMensagemFuncaoInvalida",
+        texto(kFuncaoNaoHabilitada) + QLatin1Char(' ') + texto(kTextoFuncao) + QLatin1Char('[')
+            + z.Cartao().texto() + QLatin1Char(']'));
+    if (!z.EnviaMensagem(kMensagemSistema)) {
+        debug(z, "EnviaMensagemFuncaoInvalida", texto(kFalhaMensagemSistema));
+        z.setEstadoAtual(estEnviaConfiguracao);
+        return;
+    }
+    z.setEstadoAtual(estHabilitaLeitores);
+    z.setProximoEstadoTCPOK(estHabilitaLeitores);
+}

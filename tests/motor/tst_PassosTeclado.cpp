@@ -1,0 +1,240 @@
+// The keypad dialogues against the simulator's terminals: the access
+// password after a card and the choice of a function before a card, in the
+// synchronous modes in process and over the event library with the
+// simulator program, on databases of both engines.
+#include "../Monitoramento/AplicacaoTeste.h"
+#include "../terminal/SimuladorEventos.h"
+#include "AmbienteAcesso.h"
+
+namespace {
+
+constexpr quint8 kFuncao = 3;
+
+class Teclado : public Acesso
+{
+protected:
+    void SetUp() override
+    {
+        // The consent tests of this program need the widgets' application.
+        teste::Aplicacao();
+        Acesso::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(QStringLiteral("UPDATE Funcionarios SET SenhaAcesso = ? WHERE COD_PESSOA = ?"),
+            { QStringLiteral("123"), Ana });
+        modGlobal::DadosFuncao &f = ambiente->contexto->Funcoes.at(kFuncao);
+        f.Habilitada = true;
+        f.Linha1 = QStringLiteral("Almoco          ");
+        f.Linha2 = QStringLiteral("Passe o cartao  ");
+        f.Tempo = 5;
+    }
+    // A keypad terminal that asks for the password and offers function 3.
+    static QVariantMap teclado()
+    {
+        return { { QStringLiteral("AceitaTeclado"), true }, { QStringLiteral("Senha"), true },
+            { QStringLiteral("FuncoesHabilitadas"), 1 << (kFuncao + 1) } };
+    }
+    void passo(CZarvo &z)
+    {
+        colecao->PassoDe(z.EstadoAtual())(z);
+        ambiente->relogio->agoraTick += 250;
+    }
+    // The last system message: its two lines and its display time.
+    std::pair<QString, int> ultimaMensagem(quint8 numero)
+    {
+        for (auto it = ambiente->terminal(numero).log.rbegin();
+             it != ambiente->terminal(numero).log.rend(); ++it)
+            if (it->comando == 104)
+                return { QString::fromLatin1(it->dados.left(32)), quint8(it->dados.at(32)) };
+        return {};
+    }
+};
+
+// --- the access password -----------------------------------------------------
+
+TEST_P(Teclado, APasswordIsComparedAsTypedWithinFifteenSeconds)
+{
+    struct Caso
+    {
+        const char *digitos;
+        qint64 esperaMs;
+        qint32 estado; // where the wait ends
+        const char *linha; // the debug line of the refusal
+    };
+    for (qint32 modo : { 0, 1 }) {
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        carregar(modo, { { 1, teclado() } });
+        CZarvo &z = zarvo(1);
+        for (const Caso c : {
+                 Caso { "123", 1000, estVerificaSeSolicitaSenhaOperador, nullptr },
+                 Caso { "0123", 1000, estAcessoNegadoSenhaInvalida,
+                     "(EnviaMensagemPadraoSenhaNegada) (Zarvo: 1) ACESSO_NEG: Senha inválida" },
+                 Caso { "123", 15001, estAcessoNegadoEsperaSenha,
+                     "(AguardaSenha) (Zarvo: 1) ACESSO_NEG: Esgotou o tempo para entrar com a "
+                     "senha" },
+             }) {
+            SCOPED_TRACE("mode " + std::to_string(modo) + ", " + c.digitos + " after "
+                + std::to_string(c.esperaMs) + " ms");
+            gravadora.eventos.clear();
+            gravadora.debug.clear();
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+            percorrer(z, estAguardaSenha);
+            ASSERT_EQ(z.EstadoAtual(), estAguardaSenha);
+            EXPECT_EQ(ultimaMensagem(1).first,
+                QStringLiteral("Digite a senha: ") + QString(16, QLatin1Char(' ')));
+            // The keypad is on for the password.
+            const auto &log = ambiente->terminal(1).log;
+            const auto cfg = std::find_if(
+                log.rbegin(), log.rend(), [](const QuadroRecebido &q) { return q.comando == 107; });
+            ASSERT_NE(cfg, log.rend());
+            EXPECT_EQ(cfg->dados, CZarvo::BlocoHabilitaTeclado());
+
+            ambiente->relogio->agoraTick += c.esperaMs - 250;
+            ASSERT_TRUE(ambiente->motor.teclar(1, QString::fromLatin1(c.digitos), 35));
+            passo(z);
+            EXPECT_EQ(z.EstadoAtual(), c.estado);
+            if (c.linha == nullptr) {
+                EXPECT_FALSE(z.AceitaLeitor(1));
+                EXPECT_FALSE(z.AceitaLeitor(2));
+                percorrer(z);
+                EXPECT_TRUE(gravadora.negados(1).empty());
+                EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 1);
+                continue;
+            }
+            passo(z);
+            EXPECT_EQ(gravadora.negados(1), (std::vector<qint32> { 21 }));
+            EXPECT_EQ(gravadora.linhasDebug(QString::fromUtf8(c.linha)), 1)
+                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(ultimaMensagem(1).first,
+                QStringLiteral(" Acesso negado  ") + QStringLiteral(" Senha invalida "));
+            percorrer(z);
+            // A password typed too late is never read.
+            auto &eventos = ambiente->terminal(1).eventosOnline;
+            EXPECT_EQ(eventos.size(), c.estado == estAcessoNegadoEsperaSenha ? 1u : 0u);
+            eventos.clear();
+        }
+    }
+}
+
+TEST_P(Teclado, APasswordWaitEndsOnAnUntakenDoorEventAndOnSilence)
+{
+    carregar(0, { { 1, teclado() } });
+    CZarvo &z = zarvo(1);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    percorrer(z, estAguardaSenha);
+    // Input 2 is no door of this terminal: the wait is given up, no refusal.
+    ASSERT_TRUE(ambiente->motor.entrada(1, 2, 1));
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
+    EXPECT_TRUE(z.AceitaLeitor(1));
+    EXPECT_TRUE(gravadora.negados(1).empty());
+    percorrer(z);
+
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    percorrer(z, estAguardaSenha);
+    ambiente->terminal(1).falhas.silencio = true;
+    passo(z);
+    EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
+    EXPECT_EQ(gravadora.linhasDebug(QStringLiteral(
+                  "(AguardaSenha) (Zarvo: 1) ERRO: Falha na comunicação com o Zarvo")),
+        1);
+}
+
+// --- the function keys -------------------------------------------------------
+
+TEST_P(Teclado, AFunctionChoiceThatGoesNowhereGivesTheReadersBack)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *digito; // nullptr: nothing typed
+        quint8 sentido;
+        qint64 esperaMs; // before the digit
+        const char *linha; // the debug line it writes; nullptr: none
+    };
+    carregar(0, { { 1, teclado() } });
+    CZarvo &z = zarvo(1);
+    for (const Caso c : {
+             Caso { "not offered", "4", 255, 1000,
+                 "(EnviaMensagemFuncaoInvalida) (Zarvo: 1) Função não habilitada nesse Zarvo. "
+                 "Função: [4]" },
+             Caso { "#", "5", 35, 1000,
+                 "(AguardaFuncao) (Zarvo: 1) Dado desconhecido. Dado: [5] Complemento: [35]" },
+             Caso { "no digit", nullptr, 0, 15001, nullptr },
+             Caso { "no card", "3", 255, 1000,
+                 "(EsperaCartaoFuncao) (Zarvo: 1) Nenhum cartão recebido do Zarvo" },
+         }) {
+        SCOPED_TRACE(c.nome);
+        gravadora.eventos.clear();
+        gravadora.debug.clear();
+        ASSERT_TRUE(ambiente->motor.teclar(1, QString(), 65));
+        percorrer(z, estAguardaFuncao);
+        ASSERT_EQ(z.EstadoAtual(), estAguardaFuncao);
+        EXPECT_EQ(ultimaMensagem(1).first,
+            QStringLiteral("Digite a funcao:") + QString(16, QLatin1Char(' ')));
+        gravadora.debug.clear();
+        ambiente->relogio->agoraTick += c.esperaMs - 250;
+        if (c.digito) {
+            ASSERT_TRUE(ambiente->motor.teclar(1, QString::fromLatin1(c.digito), c.sentido));
+        }
+        // 40 steps of 250 ms outlast the function's 5 s.
+        percorrer(z, estHabilitaLeitores, 40);
+        ASSERT_EQ(z.EstadoAtual(), estHabilitaLeitores);
+        const QString trilha = gravadora.debug.join(QLatin1Char('\n'));
+        if (c.linha) {
+            EXPECT_EQ(gravadora.linhasDebug(QString::fromUtf8(c.linha)), 1) << trilha.toStdString();
+        } else {
+            EXPECT_TRUE(gravadora.debug.isEmpty()) << trilha.toStdString();
+        }
+        if (QLatin1String(c.nome) == QLatin1String("not offered")) {
+            EXPECT_EQ(ultimaMensagem(1),
+                std::make_pair(QStringLiteral("     Funcao         invalida    "), 3));
+        }
+        EXPECT_TRUE(gravadora.estrada(1).empty()) << "no access, no refusal";
+        percorrer(z);
+        EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+        EXPECT_TRUE(z.AceitaLeitor(1));
+    }
+}
+
+TEST_P(Teclado, TheCardOfAChosenFunctionStartsTheAccessWithThatFunction)
+{
+    for (qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE("mode " + std::to_string(modo));
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        carregar(modo, { { 1, teclado() } });
+        CZarvo &z = zarvo(1);
+        ASSERT_TRUE(ambiente->motor.teclar(1, QString(), 65));
+        percorrer(z, estAguardaFuncao);
+        ASSERT_TRUE(ambiente->motor.teclar(1, QStringLiteral("3"), 255));
+        percorrer(z, estEsperaCartaoFuncao);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaCartaoFuncao);
+        EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
+        EXPECT_EQ(ultimaMensagem(1),
+            std::make_pair(QStringLiteral("Almoco          Passe o cartao  "), 255));
+        // Two cards: the first is this access's; the second waits for later.
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1002"), 1));
+        passo(z);
+        ASSERT_EQ(z.EstadoAtual(), estPassouCartao);
+        EXPECT_EQ(z.Cartao().texto(), QStringLiteral("1001"));
+        EXPECT_EQ(ambiente->terminal(1).eventosOnline.size(), 1u);
+        EXPECT_EQ(gravadora.estrada(1), (std::vector<EventosZarvo> { EventosZarvo::PassouCartao }));
+        EXPECT_EQ(gravadora.linhasDebug(QStringLiteral(
+                      "(EsperaCartaoFuncao) (Zarvo: 1) Passou cartão no leitor 1 ou teclado. "
+                      "Cartão: [1001] Sentido: [1]")),
+            1);
+        EXPECT_FALSE(z.AceitaLeitor(1));
+        // The access goes on from state 28 with the function; Ana's
+        // password comes first at this terminal.
+        passo(z);
+        EXPECT_EQ(z.EstadoAtual(), estEnviaMensagemSenhaAcesso);
+        EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
+    }
+}
+
+PORTARIS_AMBOS_MOTORES(Teclado);
+
+} // namespace
