@@ -6,6 +6,11 @@
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
 
+#include <frmAutorizacao.h>
+
+#include <QLabel>
+#include <QLineEdit>
+
 namespace {
 
 constexpr quint8 kFuncao = 3;
@@ -236,5 +241,95 @@ TEST_P(Teclado, TheCardOfAChosenFunctionStartsTheAccessWithThatFunction)
 }
 
 PORTARIS_AMBOS_MOTORES(Teclado);
+
+// The whole keypad road over the event library: the simulator program on a
+// real socket, the engine on its timer and the system's clock.
+class TecladoEventos : public Teclado
+{
+protected:
+    void TearDown() override
+    {
+        if (colecao) {
+            colecao->EncerraPolling();
+            colecao->Autorizacoes().DefinirJanela(nullptr);
+        }
+        if (ambiente)
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
+        Teclado::TearDown();
+    }
+    SimProcesso sim;
+};
+
+TEST_P(TecladoEventos, AFunctionThenACardThenAPasswordThenTheOperatorsConsent)
+{
+    const quint16 portaTcp = portaLivre();
+    exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
+    exec(QStringLiteral("UPDATE LocaisDeAcesso SET SolicitarSenha = ? WHERE COD_LOCAL = ?"),
+        { true, A1 });
+    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { 1700 });
+    exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Login, Senha, NivelDeAcesso) "
+                        "VALUES (?, ?, ?, ?, ?)"),
+        { 1700, QStringLiteral("Adm"), QStringLiteral("adm"), QStringLiteral("Segredo1"), 0 });
+    ASSERT_TRUE(sim.iniciar(
+        QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
+        + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n")));
+    ambiente->contexto->DefinirFabricaZarvoInterface(
+        [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+    QVariantMap mudar = teclado();
+    mudar.insert(QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1"));
+    inserirZarvo(1, porta(mudar));
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirRelogio(nullptr);
+    identificacao();
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+    COLAutorizacoes &fila = colecao->Autorizacoes();
+    fila.DefinirJanela(std::make_unique<frmAutorizacao>(*ambiente->contexto, &fila));
+    auto &janela = static_cast<frmAutorizacao &>(*fila.Janela());
+    ASSERT_TRUE(colecao->Create());
+    colecao->IniciaPolling();
+    CZarvo &z = zarvo(1);
+    const auto em = [&](qint32 estado) {
+        return esperar([&] { return z.EstadoAtual() == estado; }, 30000);
+    };
+    ASSERT_TRUE(em(estEsperaCartao));
+    gravadora.eventos.clear();
+
+    ASSERT_EQ(sim.controle(QStringLiteral("key 1 0 function")), QStringLiteral("OK"));
+    ASSERT_TRUE(em(estAguardaFuncao)) << z.EstadoAtual();
+    ASSERT_EQ(sim.controle(QStringLiteral("key 1 3")), QStringLiteral("OK"));
+    ASSERT_TRUE(em(estEsperaCartaoFuncao)) << z.EstadoAtual();
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(em(estAguardaSenha)) << z.EstadoAtual();
+    EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
+    ASSERT_EQ(sim.controle(QStringLiteral("key 1 123 35")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return janela.isVisible(); }, 30000)) << z.EstadoAtual();
+    EXPECT_EQ(janela.lblPessoa->text(), QStringLiteral("Ana"));
+    janela.txtUsuario->setText(QStringLiteral("adm"));
+    janela.txtSenha->setText(QStringLiteral("Segredo1"));
+    janela.cmdOK_Click();
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::GravaBilhete) == 1
+                && z.EstadoAtual() == estEsperaCartao;
+        },
+        30000))
+        << z.EstadoAtual();
+    // The function drives no door: the passage is on record at the release.
+    const std::vector<EventosZarvo> estrada = gravadora.estrada(1);
+    ASSERT_GE(estrada.size(), 3u);
+    EXPECT_EQ(std::vector<EventosZarvo>(estrada.begin(), estrada.begin() + 3),
+        (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
+            EventosZarvo::GravaBilhete }));
+
+    // A wrong password at the same terminal.
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(em(estAguardaSenha)) << z.EstadoAtual();
+    ASSERT_EQ(sim.controle(QStringLiteral("key 1 0123 35")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return !gravadora.negados(1).empty(); }, 30000));
+    EXPECT_EQ(gravadora.negados(1), (std::vector<qint32> { 21 }));
+    EXPECT_FALSE(janela.isVisible());
+}
+
+PORTARIS_AMBOS_MOTORES(TecladoEventos);
 
 } // namespace
