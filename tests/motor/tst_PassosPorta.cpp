@@ -10,6 +10,8 @@
 #include <PassosAcesso.h>
 #include <SimControle.h>
 
+#include <optional>
+
 namespace {
 
 class Porta : public Acesso
@@ -633,28 +635,67 @@ TEST_P(Catraca, ACardThatDoesNotFallIsRefusedAndAFullUrnOnlyAsksToBeEmptied)
     EXPECT_EQ(donoDoCartao(QStringLiteral("1005")).toInt(), Eva);
 }
 
+// A two-reader turnstile takes the direction from where the person was last
+// recorded: at one of its sides the card is allowed and the turn decides the
+// way; a person recorded nowhere near it has no way through it. One reader
+// alone tells the way from the card read.
 TEST_P(Catraca, ACardAtTheTurnstileIsDecidedReleasedAndRecordedWhenItTurns)
 {
-    for (const qint32 modo : { 0, 1 }) {
-        SCOPED_TRACE("mode " + std::to_string(modo));
-        colecao.reset();
-        exec(QStringLiteral("DELETE FROM Zarvos"));
-        exec(QStringLiteral("DELETE FROM Bilhetes"));
-        catraca(modo, { { QStringLiteral("Leitor2Habilitado"), false } });
-        CZarvo &z = zarvo(1);
-        ASSERT_TRUE(simular(QStringLiteral("turnstile 1 next 66 1000")));
-        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-        std::vector<qint32> estados = passos(z, estEsperaCartao);
-        estados.erase(std::unique(estados.begin(), estados.end()), estados.end());
-        EXPECT_EQ(estados, (std::vector<qint32> { 27, 28, 29, 34, 33, 37, 38, 39, 40, 54, 25, 26 }))
-            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(gravadora.estrada(1),
-            (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
-                EventosZarvo::GirouCatraca, EventosZarvo::GravaBilhete,
-                EventosZarvo::EnviarEmail }));
-        EXPECT_EQ(bilhetesDe(Ana), 1);
-        EXPECT_TRUE(gravadora.falhas.isEmpty());
-    }
+    struct Caso
+    {
+        const char *nome;
+        bool doisLeitores;
+        std::optional<qint32> ultimoLocal;
+        bool liberado;
+    };
+    const Caso casos[] = {
+        { "one reader, no record", false, std::nullopt, true },
+        { "two readers, last at reader 1's side", true, L1, true },
+        { "two readers, last at the far side", true, A1, true },
+        { "two readers, no record", true, std::nullopt, false },
+    };
+    const QString semZona = QStringLiteral("ACESSO_NEG: Não foi possível encontrar uma zona de "
+                                           "tempo que libere o acesso para esse local.");
+    for (const Caso &c : casos)
+        for (const qint32 modo : { 0, 1 }) {
+            SCOPED_TRACE(std::string(c.nome) + ", mode " + std::to_string(modo));
+            colecao.reset();
+            gravadora.debug.clear();
+            exec(QStringLiteral("DELETE FROM Zarvos"));
+            exec(QStringLiteral("DELETE FROM Bilhetes"));
+            catraca(modo, { { QStringLiteral("Leitor2Habilitado"), c.doisLeitores } });
+            if (c.ultimoLocal)
+                exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                                    "DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
+                    { Ana, *c.ultimoLocal, 10, 1, ambiente->relogio->dataHora.addSecs(-3600), 1 });
+            const int antes = bilhetesDe(Ana);
+            CZarvo &z = zarvo(1);
+            if (c.liberado) {
+                ASSERT_TRUE(simular(QStringLiteral("turnstile 1 next 66 1000")));
+            }
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+            std::vector<qint32> estados = passos(z, estEsperaCartao);
+            if (!c.liberado) {
+                EXPECT_EQ(gravadora.estrada(1),
+                    (std::vector<EventosZarvo> {
+                        EventosZarvo::PassouCartao, EventosZarvo::AcessoNegado }));
+                EXPECT_EQ(gravadora.linhasDebug(semZona), 1)
+                    << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(bilhetesDe(Ana), antes);
+                continue;
+            }
+            estados.erase(std::unique(estados.begin(), estados.end()), estados.end());
+            EXPECT_EQ(
+                estados, (std::vector<qint32> { 27, 28, 29, 34, 33, 37, 38, 39, 40, 54, 25, 26 }))
+                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(gravadora.estrada(1),
+                (std::vector<EventosZarvo> { EventosZarvo::PassouCartao,
+                    EventosZarvo::AcessoLiberado, EventosZarvo::GirouCatraca,
+                    EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail }));
+            EXPECT_EQ(bilhetesDe(Ana), antes + 1);
+            EXPECT_EQ(gravadora.linhasDebug(semZona), 0);
+            EXPECT_TRUE(gravadora.falhas.isEmpty());
+        }
 }
 
 TEST_P(Catraca, ATurnIsRecordedWithItsTimeAndAMissedTurnWithdrawsThePendingPassage)

@@ -74,9 +74,10 @@ ErroBanco povoar(Conexao &c)
                 return e;
         }
     }
-    // Where the people may go: the offices, at any time, for everybody but
-    // the last person, whose card the door refuses. Employees pass in any
-    // order, whatever their last passage.
+    // Where the people may go: the reception and the offices, at any time,
+    // for everybody but the last person, whose card the door refuses.
+    // Employees pass in any order, whatever their last passage; at the
+    // turnstile with both readers in use its turn tells which way they went.
     for (const auto &[sql, valores] : {
              std::pair { QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, "
                                         "SolicitarSenha) VALUES (?, ?, ?), (?, ?, ?)"),
@@ -97,8 +98,10 @@ ErroBanco povoar(Conexao &c)
                                         "COD_ZT) VALUES (?, ?, ?), (?, ?, ?)"),
                  QVariantList { kPerfil, kEscritorios, kZona, kPerfil, kRecepcao, kZona } },
              std::pair { QStringLiteral("UPDATE Funcionarios SET COD_PERFIL = ?, COD_ZT = ?, "
-                                        "IgnorarRota = ? WHERE COD_PESSOA <> ?"),
-                 QVariantList { kPerfil, kZona, true, kPessoas[std::size(kPessoas) - 1].codigo } },
+                                        "IgnorarRota = ?, IgnorarEntradas = ? "
+                                        "WHERE COD_PESSOA <> ?"),
+                 QVariantList {
+                     kPerfil, kZona, true, true, kPessoas[std::size(kPessoas) - 1].codigo } },
          }) {
         if (ErroBanco e = executar(c, sql, valores); !e.ok())
             return e;
@@ -124,8 +127,8 @@ ErroBanco povoar(Conexao &c)
 
 // A door at reader 1 from the reception into the offices, its sensor on
 // input 1 (it opens within the relay's 3 seconds and may stay open 15), and a
-// turnstile with both readers, on the serial line the simulator serves,
-// polled in communication mode 0.
+// turnstile with both readers between the same two places, on the serial
+// line the simulator serves, polled in communication mode 0.
 ErroBanco terminais(Conexao &c)
 {
     const platform::database::Registros r
@@ -142,7 +145,10 @@ ErroBanco terminais(Conexao &c)
     QVariantMap catraca = zarvoPadrao(2);
     catraca.insert({ { QStringLiteral("Descricao"), QStringLiteral("Catraca Recepção") },
         { QStringLiteral("Catraca"), true }, { QStringLiteral("Leitor2Habilitado"), true },
-        { QStringLiteral("Leitor1Porta"), 0 } });
+        { QStringLiteral("Leitor1Porta"), 0 }, { QStringLiteral("Leitor1Local"), kRecepcao },
+        { QStringLiteral("Leitor1AcessoA"), kEscritorios },
+        { QStringLiteral("Leitor2Local"), kEscritorios },
+        { QStringLiteral("Leitor2AcessoA"), kRecepcao } });
     for (QVariantMap linha : { porta, catraca }) {
         linha.insert(QStringLiteral("ZarvoInativo"), false);
         const QStringList marcas(linha.size(), QStringLiteral("?"));
