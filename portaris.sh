@@ -63,31 +63,11 @@ run_demo() {
         echo "Portaris starts; close its main window (or Ctrl-C) to stop it."
         exec "$build_dir/bin/Portaris"
     fi
-    printf '%s\n' "[simulator]" "serial=$home/ttyZ1" "control=$home/zarvo-sim.sock" "" \
-        "[terminal.1]" "link=serial" "profile=classico" \
-        "setup=\"walk 1 1 open 1500 close 4000\"" "" \
-        "[terminal.2]" "link=serial" "profile=classico" \
-        "setup=\"turnstile 2 auto 66 1500\"" "" \
-        "[script]" \
-        "01=\"20000 card 1 1 1002 1\"" \
-        "02=\"30000 card 1 1 1004 1\"" \
-        "03=\"40000 card 1 1 1003 1\"" \
-        "04=\"50000 card 1 1 4711 1\"" \
-        "05=\"60000 card 2 1 1002 1\"" > "$home/zarvo-sim.ini"
-    "$build_dir/bin/zarvo-sim" "$home/zarvo-sim.ini" > "$home/zarvo-sim.log" 2>&1 &
+    source "$root/tools/simulador-demo.sh"
     # Global: the trap runs after this function has returned.
-    demo_sim=$!
-    trap 'kill "$demo_sim" 2>/dev/null || true' EXIT
-    local _
-    for _ in $(seq 100); do
-        grep -q "zarvo-sim: ready" "$home/zarvo-sim.log" && break
-        if ! kill -0 "$demo_sim" 2>/dev/null; then
-            cat "$home/zarvo-sim.log" >&2
-            exit 1
-        fi
-        sleep 0.1
-    done
-    export PORTARIS_ZARVO_COM1="$home/ttyZ1"
+    trap 'kill "${simulador_demo_pid:-}" 2>/dev/null || true' EXIT
+    simulador_demo_iniciar "$home" "20000 card 1 1 1002 1" "30000 card 1 1 1004 1" \
+        "40000 card 1 1 1003 1" "50000 card 1 1 4711 1" "60000 card 2 1 1002 1"
     echo "zarvo-sim serves terminals 1 and 2 on $PORTARIS_ZARVO_COM1 (control: $home/zarvo-sim.sock)"
     echo "Cards are read at the door of terminal 1 after 20, 30, 40 and 50 s: two allowed, one"
     echo "refused by the rules, one unknown; a released door opens 1.5 s later and closes 4 s"

@@ -1,6 +1,7 @@
 #include "CSRFormaSelecao.h"
 
 #include "EsquemaAtual.h"
+#include "TipoColuna.h"
 
 #include <QLocale>
 
@@ -33,21 +34,6 @@ QString padraoContem(const QString &texto)
     return padrao;
 }
 
-bool inteira(Tipo tipo)
-{
-    switch (tipo) {
-    case Tipo::Byte:
-    case Tipo::Curto:
-    case Tipo::Inteiro:
-    case Tipo::Grande:
-    case Tipo::AutoNumero:
-    case Tipo::AutoNumeroGrande:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The number a text gives for a column of that kind, written as the
 // database writes numbers ("12", "-3", "2.5"); none when the text is not
 // one, or when it is a fraction and the column holds whole numbers (no row
@@ -56,7 +42,7 @@ std::optional<QVariant> numero(const QString &texto, Tipo tipo)
 {
     const QLocale c = QLocale::c();
     bool ok = false;
-    if (inteira(tipo)) {
+    if (platform::database::inteiro(tipo)) {
         const qlonglong n = c.toLongLong(texto, &ok);
         if (ok)
             return QVariant(n);
@@ -64,7 +50,7 @@ std::optional<QVariant> numero(const QString &texto, Tipo tipo)
     const double d = c.toDouble(texto, &ok);
     if (!ok || !std::isfinite(d))
         return std::nullopt;
-    if (!inteira(tipo))
+    if (!platform::database::inteiro(tipo))
         return QVariant(d);
     // "12.0" names the whole number 12; beyond 64 bits no row holds it.
     constexpr double limite = 9.2e18;
@@ -101,12 +87,9 @@ std::optional<CSRFormaSelecao::Consulta> CSRFormaSelecao::Montar(const Tabela &t
         operador = QStringLiteral(" LIKE ? ESCAPE '%1'").arg(Escape);
         valor = padraoContem(procurarPor);
         break;
-    case Tipo::SimNao:
-    case Tipo::DataHora:
-    case Tipo::Binario:
-    case Tipo::Bytes:
-        return std::nullopt;
     default: {
+        if (!platform::database::numerico(tipo))
+            return std::nullopt;
         auto n = numero(procurarPor, tipo);
         if (!n)
             return std::nullopt;

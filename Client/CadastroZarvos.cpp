@@ -1,5 +1,6 @@
 #include "CadastroZarvos.h"
 
+#include "ApoioCadastro.h"
 #include "ContextoCliente.h"
 #include "EsquemaAtual.h"
 #include "LinhaZarvo.h"
@@ -51,7 +52,7 @@ AmbienteFormularioZarvo CadastroZarvos::ambiente()
     return a;
 }
 
-DescricaoCadastro CadastroZarvos::Descricao()
+DescricaoCadastro CadastroZarvos::Descricao(ContextoCliente &contexto)
 {
     // Every column the save writes; the others (the address check of TCP
     // terminals) keep what is stored.
@@ -82,8 +83,21 @@ DescricaoCadastro CadastroZarvos::Descricao()
     QStringList colunas;
     for (const char *c : Colunas)
         colunas << QLatin1String(c);
-    return { QStringLiteral("Zarvos"), QStringLiteral("Numero"), QStringLiteral("Numero"), colunas,
-        { QStringLiteral("Descricao") } };
+    DescricaoCadastro d { QStringLiteral("Zarvos"), QStringLiteral("Numero"),
+        QStringLiteral("Numero"), colunas, { QStringLiteral("Descricao") } };
+    // The bar's own levels: 4 only browses; every other, 5 included, may
+    // delete.
+    const auto numero = [](const QVariantMap &linha) {
+        return ConjuntoRegistros::valor(linha, QStringLiteral("Numero")).toString();
+    };
+    d.auditoria = AuditoriaPelaPolitica(
+        contexto, &CSecurityPolicy::IsAuditing_Zarvos, QStringLiteral("ZARVOS"),
+        [numero](const QVariantMap &l) -> QString {
+            return QStringLiteral("INC/ALT ZARVO:") + numero(l);
+        },
+        [numero](
+            const QVariantMap &l) -> QString { return QStringLiteral("DEL ZARVO:") + numero(l); });
+    return d;
 }
 
 ErroBanco CadastroZarvos::Abrir()
@@ -95,9 +109,7 @@ ErroBanco CadastroZarvos::Abrir()
     m_bar.strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
     m_bar.AdicionaProcura(QStringLiteral("Numero"), modInternacional::CarregarTexto(1534));
     m_bar.AdicionaProcura(QStringLiteral("Descricao"), modInternacional::CarregarTexto(1535));
-    // Level 4 only browses; every other level, 5 included, may delete.
-    if (m_contexto.Sessao().NivelDeAcesso == SessaoOperador::NivelMaisBaixo)
-        m_bar.SomenteConsulta(true);
+    m_bar.DefinirNivelOperador(m_contexto.Sessao().NivelDeAcesso);
     if (auto e = m_bar.Tabela(); !e.ok())
         return e;
     m_formulario.ConcluirAbertura(m_bar.Registros().vazio());
@@ -171,7 +183,7 @@ void CadastroZarvos::Update()
         // default, as a row added by the database itself would.
         const auto *tabela
             = EsquemaAtual::esquema(m_contexto.Conexao().motor()).tabela(QStringLiteral("Zarvos"));
-        for (const QString &c : Descricao().colunas) {
+        for (const QString &c : m_bar.Descricao().colunas) {
             if (gravada.colunas.contains(c))
                 continue;
             const auto *coluna = tabela ? tabela->coluna(c) : nullptr;
@@ -193,15 +205,8 @@ ErroBanco CadastroZarvos::GravarDependentes(ContextoGravacao &contexto)
     }
     if (auto e = m_sirenes.Gravar(contexto.conexao, numero); !e.ok())
         return e;
-    if (m_biometriaAlterada) {
-        if (auto e = LimparBiometriaZarvo(contexto.conexao, numero); !e.ok())
-            return e;
-    }
-    CSecurityPolicy &politica = m_contexto.Politica();
-    if (politica.IsAuditing_Zarvos().value_or(false)
-        && !politica.AddAuditEntry(
-            QStringLiteral("ZARVOS"), QStringLiteral("INC/ALT ZARVO:") + QString::number(numero)))
-        return ErroBanco::outro(QStringLiteral("the audit entry was not written"));
+    if (m_biometriaAlterada)
+        return LimparBiometriaZarvo(contexto.conexao, numero);
     return {};
 }
 
@@ -217,28 +222,13 @@ void CadastroZarvos::OnUpdateError(const ErroCadastro &falha, bool &tratado)
         Mostrar(erro(1533, modInternacional::CarregarTexto(1533)));
 }
 
-void CadastroZarvos::BeforeDelete(const QVariantMap &linha, bool &cancelar)
+void CadastroZarvos::BeforeDelete(const QVariantMap &, bool &cancelar)
 {
-    m_excluido.reset();
     const MensagemZarvo pergunta { 1505, modInternacional::CarregarTexto(1505),
         modGlobal::vbYesNo | modGlobal::vbQuestion | modGlobal::vbDefaultButton2,
         m_formulario.legendaJanela(), false };
-    if (!Perguntar(pergunta)) {
+    if (!Perguntar(pergunta))
         cancelar = true;
-        return;
-    }
-    m_excluido = ConjuntoRegistros::valor(linha, QStringLiteral("Numero")).toInt();
-}
-
-// The delete's audit entry says what was deleted: it is written only once
-// the delete succeeded.
-void CadastroZarvos::AfterDelete()
-{
-    const auto numero = std::exchange(m_excluido, std::nullopt);
-    CSecurityPolicy &politica = m_contexto.Politica();
-    if (numero && politica.IsAuditing_Zarvos().value_or(false))
-        politica.AddAuditEntry(
-            QStringLiteral("ZARVOS"), QStringLiteral("DEL ZARVO:") + QString::number(*numero));
 }
 
 ErroBanco CadastroZarvos::LimparBiometriaZarvo(Conexao &conexao, qint32 numero)

@@ -25,7 +25,10 @@ class CadastroZarvos : public IJanelaCadastro, private IJanelaZarvo
 public:
     CadastroZarvos(ContextoCliente &contexto, CVelBarCadastro &bar, IJanelaZarvo &janela);
 
-    static DescricaoCadastro Descricao();
+    // The table, its columns, the read-only level and the audit entries
+    // ("INC/ALT ZARVO:" and "DEL ZARVO:" with the number, written with the
+    // save or the delete).
+    static DescricaoCadastro Descricao(ContextoCliente &contexto);
 
     // The window's load: the lists, the bar's table, the read-only level,
     // the bar's title and searches. An error reading the table or the
@@ -63,7 +66,6 @@ public:
         ContextoGravacao &contexto) override;
     void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
     void BeforeDelete(const QVariantMap &linha, bool &cancelar) override;
-    void AfterDelete() override;
 
 private:
     // IJanelaZarvo: the model's boxes go to the window; its siren steps
@@ -90,5 +92,4 @@ private:
     bool m_biometriaAlterada = false;
     std::optional<RecusaZarvo> m_recusa;
     std::optional<QString> m_cartaoMasterAnterior;
-    std::optional<qint32> m_excluido;
 };

@@ -19,18 +19,16 @@ trap cleanup EXIT
 mkdir -p "$home/config" "$(dirname "$saida")"
 export PORTARIS_HOME="$home" XDG_CONFIG_HOME="$home/config"
 "$build_dir/bin/portaris-demo" --folder "$home" --terminals > /dev/null
-printf '%s\n' "[simulator]" "serial=$home/ttyZ1" "control=$home/zarvo-sim.sock" "" \
-    "[terminal.1]" "link=serial" "profile=classico" "" \
-    "[terminal.2]" "link=serial" "profile=classico" > "$home/zarvo-sim.ini"
-"$build_dir/bin/zarvo-sim" "$home/zarvo-sim.ini" > "$home/zarvo-sim.log" 2>&1 &
-pids+=($!)
 Xvfb :97 -screen 0 800x512x24 -nolisten tcp > /dev/null 2>&1 &
 pids+=($!)
+source "$root/tools/simulador-demo.sh"
+simulador_demo_iniciar "$home"
+pids+=("$simulador_demo_pid")
 for _ in $(seq 100); do
-    grep -q "zarvo-sim: ready" "$home/zarvo-sim.log" && [ -e /tmp/.X11-unix/X97 ] && break
+    [ -e /tmp/.X11-unix/X97 ] && break
     sleep 0.1
 done
-export DISPLAY=:97 QT_QPA_PLATFORM=xcb PORTARIS_ZARVO_COM1="$home/ttyZ1"
+export DISPLAY=:97 QT_QPA_PLATFORM=xcb
 "$build_dir/bin/PortarisMon" > "$home/monitor.log" 2>&1 &
 pids+=($!)
 # The terminals need a few passes to come on line and show their first events.

@@ -3,6 +3,7 @@
 #include "EsquemaAtual.h"
 #include "GravadorRegistro.h"
 #include "Referencias.h"
+#include "TipoColuna.h"
 #include "Transacao.h"
 
 #include <shared/modGlobal.h>
@@ -28,24 +29,6 @@ double NumeroInicial(const QString &texto)
     static const QRegularExpression numero(QStringLiteral(R"(^\s*([-+]?\d*\.?\d+))"));
     const auto m = numero.match(texto);
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-}
-
-bool Numerico(platform::database::Tipo tipo)
-{
-    using platform::database::Tipo;
-    switch (tipo) {
-    case Tipo::Byte:
-    case Tipo::Curto:
-    case Tipo::Inteiro:
-    case Tipo::Grande:
-    case Tipo::AutoNumero:
-    case Tipo::AutoNumeroGrande:
-    case Tipo::Simples:
-    case Tipo::Duplo:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -583,7 +566,7 @@ ConjuntoRegistros::Criterio CVelBarCadastro::Criterio(
             return false;
         };
     const auto tipo = coluna->definicao.tipo;
-    if (Numerico(tipo)) {
+    if (platform::database::numerico(tipo)) {
         const double numero = NumeroInicial(texto);
         return [campo, numero](const QVariantMap &linha) {
             const QVariant v = ConjuntoRegistros::valor(linha, campo);

@@ -2,6 +2,7 @@
 
 #include "ConjuntoRegistros.h"
 #include "EsquemaAtual.h"
+#include "TipoColuna.h"
 
 using platform::database::Conexao;
 using platform::database::ErroBanco;
@@ -35,19 +36,14 @@ QVariant GravadorRegistro::paraColuna(const QString &coluna, const QVariant &val
     const auto *c = t ? t->coluna(coluna) : nullptr;
     if (!c || !valor.isValid() || valor.isNull())
         return valor;
-    switch (c->definicao.tipo) {
+    const Tipo tipo = c->definicao.tipo;
+    if (platform::database::inteiro(tipo))
+        return valor.toLongLong();
+    if (platform::database::numerico(tipo))
+        return valor.toDouble();
+    switch (tipo) {
     case Tipo::SimNao:
         return valor.toBool();
-    case Tipo::Byte:
-    case Tipo::Curto:
-    case Tipo::Inteiro:
-    case Tipo::Grande:
-    case Tipo::AutoNumero:
-    case Tipo::AutoNumeroGrande:
-        return valor.toLongLong();
-    case Tipo::Simples:
-    case Tipo::Duplo:
-        return valor.toDouble();
     case Tipo::Texto:
     case Tipo::Memo:
         return valor.toString();
@@ -56,8 +52,9 @@ QVariant GravadorRegistro::paraColuna(const QString &coluna, const QVariant &val
     case Tipo::Binario:
     case Tipo::Bytes:
         return valor.toByteArray();
+    default:
+        return valor;
     }
-    return valor;
 }
 
 ErroBanco GravadorRegistro::verificarUnicas(const QVariantMap &buffer, const QVariant &chave)

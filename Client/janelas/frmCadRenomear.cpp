@@ -69,8 +69,7 @@ frmCadRenomear::frmCadRenomear(ContextoCliente &contexto, QWidget *parent)
     Vinculos.Adicionar(QStringLiteral("Para"), txtPara);
 
     IniciarBarra();
-    if (contexto.Sessao().NivelDeAcesso == SessaoOperador::NivelMaisBaixo)
-        lBar().SomenteConsulta(true);
+    lBar().DefinirNivelOperador(contexto.Sessao().NivelDeAcesso);
     lBar().strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
     lBar().AdicionaProcura(QStringLiteral("De"), modInternacional::CarregarTexto(kPalavraOriginal));
     modInternacional::TraduzirFormulario(*this);

@@ -50,7 +50,7 @@ QString texto(qint32 id, const char *padrao)
 } // namespace
 
 frmCadZarvos::frmCadZarvos(ContextoCliente &contexto, QWidget *parent)
-    : frmCadastro(contexto.Conexao(), CadastroZarvos::Descricao(), parent)
+    : frmCadastro(contexto.Conexao(), CadastroZarvos::Descricao(contexto), parent)
 {
     setObjectName(QStringLiteral("frmCadZarvos"));
     modInternacional::DefinirTag(*this, kTitulo);

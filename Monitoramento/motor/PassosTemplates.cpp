@@ -165,6 +165,15 @@ bool PassosTemplates::Executar(CZarvo &z)
     const qint64 agora = tick();
     if (std::abs(agora - z.UltimoEnvioTemplate) <= qint64(z.IntervaloTemplate) * 1000)
         return false;
+    if (!modoEventos() && !z.PacotesBioSincronos()) {
+        // The board's packets cannot go over this link: no job would ever
+        // end with a template stored, so none blocks the readers.
+        if (m_semPacotes.insert(z.Numero).second)
+            debug(z,
+                QStringLiteral("ERRO: templates not sent: this board's packets go over the event "
+                               "library only (communication mode 2)"));
+        return false;
+    }
     switch (z.EstadoEnviaTemplate) {
     case kOcioso:
         ocioso(z);
@@ -466,15 +475,17 @@ void PassosTemplates::exclusaoFeita(CZarvo &z)
     z.BaseCheia = false;
     if (trabalho(z).retornoExclusao == kRetornoExclusao) {
         // A removal row is done with whatever the board said; the line says
-        // so only when the board confirmed it (the serial line has no
-        // verdict to wait for).
-        bool confirmada = modoSerial();
+        // so only when the board confirmed it. The serial line waits for no
+        // confirmation, but its verdict is taken off the terminal all the
+        // same: left there, the next job would read it as its own.
+        bool confirmada = true;
         if (modoEventos()) {
             const QByteArray b = z.BufferRecebidoTCP();
             confirmada = b.size() > 3 && byteEm(b, 1) == kExclusao
                 && (byteEm(b, 2) == kFeito || byteEm(b, 2) == kExclusaoSemUsuario);
-        } else if (!modoSerial()) {
-            confirmada = z.RecebeRetornoBio() == kRetornoFeito;
+        } else {
+            const bool feita = z.RecebeRetornoBio() == kRetornoFeito;
+            confirmada = modoSerial() || feita;
         }
         marcar(z);
         z.TentativasHamster = 0;
@@ -488,7 +499,9 @@ void PassosTemplates::exclusaoFeita(CZarvo &z)
     // A user removed to be replaced.
     if (modoSerial()) {
         // The row stays queued; the next job sends it to a board that no
-        // longer holds the user.
+        // longer holds the user. The removal's verdict is taken off the
+        // terminal, so that the next job reads its own.
+        (void)z.RecebeRetornoBio();
         marcar(z);
         z.TentativasHamster = 0;
         z.EstadoEnviaTemplate = kOcioso;

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <map>
+#include <set>
 
 class COLZarvo;
 class CZarvo;
@@ -101,4 +102,7 @@ private:
     COLZarvo &m_colecao;
     ContextoMonitor &m_contexto;
     std::map<qint32, Trabalho> m_trabalhos;
+    // Terminals told once that their board's packets cannot go over the
+    // synchronous link.
+    std::set<qint32> m_semPacotes;
 };

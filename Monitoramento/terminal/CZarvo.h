@@ -541,6 +541,11 @@ public:
     bool ExcluirUsuarioBio(const QString &usuario, qint16 equipamento);
     // Deletes a queue row and clears its card's pending write-off.
     bool ExcluiTemplateHamster(qint32 &codTemplate);
+    // Whether the serial and TCP libraries (modes 0 and 1) carry this
+    // board's built packets: those of the older boards, below firmware 6,
+    // as command 120. The event library carries every board's.
+    static constexpr quint8 VersaoPacotesBio = 6;
+    bool PacotesBioSincronos() const;
     QString NomeTabelaTemplates() const;
     // Writes a card off at a fingerprint terminal: removal sent to the board,
     // then the user tables cleaned (CZarvoBiometria.cpp). False, with a debug

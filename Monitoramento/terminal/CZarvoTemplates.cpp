@@ -85,12 +85,24 @@ void CZarvo::DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qin
 
 bool CZarvo::EnviarPacoteBio(const QByteArray &pacote, quint8 comando)
 {
-    // Built packets go whole through the event library only; the older links
-    // cannot carry them.
-    if (pacote.isEmpty() || m_contexto.Comunicacao != ContextoMonitor::ComunicacaoTCPLib)
+    if (pacote.isEmpty())
         return false;
+    if (m_contexto.Comunicacao != ContextoMonitor::ComunicacaoTCPLib) {
+        // The serial and TCP libraries carry a packet only as the older
+        // boards' biometric request (command 120, below firmware 6); the
+        // newer boards' command goes through the event library only.
+        if (!PacotesBioSincronos())
+            return false;
+        QByteArray dados = pacote;
+        return ZarvoEnvia(dados, ComandoBioAntigo, static_cast<qint32>(dados.size()));
+    }
     std::vector<std::uint8_t> buffer(pacote.begin(), pacote.end());
     return ZarvoEnviaBuffer(buffer, comando, static_cast<qint32>(buffer.size()) - 1);
+}
+
+bool CZarvo::PacotesBioSincronos() const
+{
+    return VersaoSuperior < VersaoPacotesBio;
 }
 
 bool CZarvo::RecebeProximoTemplateHamster()
@@ -181,7 +193,9 @@ qint32 CZarvo::RecebeRetornoBio()
     // only send the request.
     const bool eventos = m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib;
     qint32 status = 0;
-    if (VersaoSuperior < 5 && !eventos) {
+    // The serial and TCP libraries fill no buffer by events: the verdict is
+    // the board's online record, read as reply 207, for every firmware.
+    if (!eventos) {
         QByteArray resposta;
         // Nothing read is no verdict yet, not a refusal: a refusal deletes the
         // queued row, and a removal would be lost with it.

@@ -1,4 +1,5 @@
 #include "Esquema.h"
+#include "TipoColuna.h"
 
 #include <QRegularExpression>
 
@@ -84,6 +85,26 @@ void ajustarPadrao(DefinicaoColuna &def)
 }
 
 } // namespace
+
+bool inteiro(Tipo tipo)
+{
+    switch (tipo) {
+    case Tipo::Byte:
+    case Tipo::Curto:
+    case Tipo::Inteiro:
+    case Tipo::Grande:
+    case Tipo::AutoNumero:
+    case Tipo::AutoNumeroGrande:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool numerico(Tipo tipo)
+{
+    return inteiro(tipo) || tipo == Tipo::Simples || tipo == Tipo::Duplo;
+}
 
 std::optional<DefinicaoColuna> DefinicaoColuna::ler(const QString &textoOriginal, QString *erro)
 {

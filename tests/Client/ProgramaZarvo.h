@@ -93,4 +93,24 @@ struct Programa
 
 const QList<Z::Local> Locais { { 7, QStringLiteral("Portaria") }, { 9, QStringLiteral("Sala") } };
 
+// The register opened on an empty table with the places above, then Novo:
+// the state an operator edits a new terminal in.
+inline void AbrirNovo(Z &f)
+{
+    f.Abrir(Locais);
+    f.Clear();
+    f.ConcluirAbertura(true);
+    f.OnAddNewClick();
+}
+
+// A run's parts and the model over them, opened on a new terminal.
+class ZarvoNovo : public testing::Test
+{
+protected:
+    void SetUp() override { AbrirNovo(f); }
+
+    Programa p;
+    Z f { p.ambiente() };
+};
+
 } // namespace teste_zarvo

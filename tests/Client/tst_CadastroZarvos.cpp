@@ -47,7 +47,7 @@ protected:
     void abrir(qint32 nivel = SessaoOperador::NivelAdministrador)
     {
         contexto->OperadorSessao.NivelDeAcesso = nivel;
-        bar = std::make_unique<CVelBarCadastro>(conexao(), CadastroZarvos::Descricao());
+        bar = std::make_unique<CVelBarCadastro>(conexao(), CadastroZarvos::Descricao(*contexto));
         cadastro = std::make_unique<CadastroZarvos>(*contexto, *bar, janela);
         bar->DefinirFormulario(cadastro.get());
         cadastro->aoRecusar = [this](const RecusaZarvo &r) {

@@ -23,22 +23,15 @@ namespace {
 using namespace teste_zarvo;
 using Z = FormularioZarvo;
 
-// A register opened on an empty table, then Novo: the state an operator
-// edits a new terminal in.
-class ModeloZarvo : public testing::Test
+// A new terminal, with nothing shown yet.
+class ModeloZarvo : public ZarvoNovo
 {
 protected:
     void SetUp() override
     {
-        f.Abrir(Locais);
-        f.Clear();
-        f.ConcluirAbertura(true);
-        f.OnAddNewClick();
+        ZarvoNovo::SetUp();
         p.janela.mostradas.clear();
     }
-
-    Programa p;
-    Z f { p.ambiente() };
 };
 
 QStringList marcados(const Z &f)

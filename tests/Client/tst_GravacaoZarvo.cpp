@@ -11,15 +11,12 @@ using namespace teste_zarvo;
 using Z = FormularioZarvo;
 
 // A new terminal 7, reader 1 from "Portaria" (7) to "Sala" (9).
-class GravacaoZarvo : public testing::Test
+class GravacaoZarvo : public ZarvoNovo
 {
 protected:
     void SetUp() override
     {
-        f.Abrir(Locais);
-        f.Clear();
-        f.ConcluirAbertura(true);
-        f.OnAddNewClick();
+        ZarvoNovo::SetUp();
         f.definirTexto(Z::txtNumero, QStringLiteral("7"));
         f.definirTexto(Z::txtDescricao, QStringLiteral("Portaria"));
         f.definir(Z::chkLeitorHabilitadoGeral, 1);
@@ -37,9 +34,6 @@ protected:
         ADD_FAILURE() << "no entry with item data " << dado;
     }
     QVariantMap gravar(const QVariantMap &armazenada = {}) { return f.Update(armazenada).colunas; }
-
-    Programa p;
-    Z f { p.ambiente() };
 };
 
 TEST_F(GravacaoZarvo, ReadersAndTheWayBackThroughOneDoor)

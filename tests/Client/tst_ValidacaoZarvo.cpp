@@ -25,10 +25,7 @@ struct Terminal
 {
     Terminal()
     {
-        f.Abrir(Locais);
-        f.Clear();
-        f.ConcluirAbertura(true);
-        f.OnAddNewClick();
+        AbrirNovo(f);
         f.definirTexto(Z::txtNumero, QStringLiteral("5"));
         f.definirTexto(Z::txtDescricao, QStringLiteral("Portaria"));
         f.definir(Z::chkLeitorHabilitadoGeral, 1);

@@ -1,68 +1,27 @@
 // The word-renaming register, offscreen, over a database of each engine:
 // rows added, changed and deleted through the bar's tools, the checks, the
 // duplicate refusal, the closing notice and the read-only level.
-#include "AmbienteCliente.h"
-#include "CaixaRoteiro.h"
+#include "TesteJanelaCadastro.h"
 
-#include "RegistroJanelas.h"
 #include "frmCadRenomear.h"
 
-#include <gtest/gtest.h>
-
-#include <QAction>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMenu>
-#include <QTest>
 #include <QToolBar>
 
 namespace {
 
-using teste::CaixaRoteiro;
-
-class CadRenomear : public teste::TesteCliente
+class CadRenomear : public teste::TesteJanelaCadastro<frmCadRenomear>
 {
 protected:
-    void SetUp() override
-    {
-        TesteCliente::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        modGlobal::DefinirCaixaMensagem(roteiro);
-    }
-
-    // The window as the program opens it, through the window registry.
     std::unique_ptr<frmCadRenomear> abrir(qint32 nivel = SessaoOperador::NivelAdministrador)
     {
-        contexto->OperadorSessao.NivelDeAcesso = nivel;
-        const auto registro = RegistroJanelas::Programa();
-        const auto *fabrica = registro.Procurar(QStringLiteral("frmCadRenomear"));
-        EXPECT_NE(fabrica, nullptr);
-        std::unique_ptr<frmCadRenomear> j(
-            fabrica ? static_cast<frmCadRenomear *>((*fabrica)(*contexto, nullptr)) : nullptr);
-        if (j)
-            j->show();
-        return j;
-    }
-
-    void clicar(frmCadRenomear &j, Ferramenta f) { j.Acao(f)->trigger(); }
-
-    void digitar(QLineEdit *campo, const QString &texto)
-    {
-        campo->selectAll();
-        QTest::keyClick(campo, Qt::Key_Delete);
-        QTest::keyClicks(campo, texto);
+        return TesteJanelaCadastro::abrir(QStringLiteral("frmCadRenomear"), nivel);
     }
 
     QString par(const QString &de)
     {
         return valor(QStringLiteral("SELECT Para FROM Renomear WHERE De = ?"), { de }).toString();
     }
-
-    QStringList mensagens() const { return roteiro->textos(); }
-    static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
-
-    std::shared_ptr<CaixaRoteiro> roteiro = std::make_shared<CaixaRoteiro>();
 };
 
 TEST_P(CadRenomear, AddsChangesAndDeletesRowsAndAsksForARestartWhenClosed)

@@ -2,39 +2,30 @@
 // filled from the run's configuration, the checks of OK in their order, the
 // save with its entries, the function keys, the rights, Cancel, and the
 // buttons that open other windows.
-#include "AmbienteCliente.h"
-#include "CaixaRoteiro.h"
+#include "TesteJanela.h"
 
-#include "RegistroJanelas.h"
 #include "frmConfiguracoes.h"
-
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTest>
 #include <QTimer>
 
 namespace {
 
-using teste::CaixaRoteiro;
-
-class JanelaConfiguracoes : public teste::TesteCliente
+class JanelaConfiguracoes : public teste::TesteJanela
 {
 protected:
     void SetUp() override
     {
-        TesteCliente::SetUp();
+        TesteJanela::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        modGlobal::DefinirCaixaMensagem(roteiro);
         contexto->OperadorSessao.Nome = QStringLiteral("Admin");
     }
 
@@ -43,23 +34,7 @@ protected:
     std::unique_ptr<frmConfiguracoes> abrir(qint32 nivel = SessaoOperador::NivelAdministrador)
     {
         EXPECT_TRUE(modConfig::CarregarConfiguracoes(conexao(), contexto->Config).ok);
-        contexto->OperadorSessao.NivelDeAcesso = nivel;
-        const auto registro = RegistroJanelas::Programa();
-        const auto *fabrica = registro.Procurar(QStringLiteral("frmConfiguracoes"));
-        EXPECT_NE(fabrica, nullptr);
-        std::unique_ptr<frmConfiguracoes> j(
-            fabrica ? static_cast<frmConfiguracoes *>((*fabrica)(*contexto, nullptr)) : nullptr);
-        if (j)
-            j->show();
-        return j;
-    }
-
-    void digitar(QLineEdit *campo, const QString &texto)
-    {
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClick(campo, Qt::Key_Delete);
-        QTest::keyClicks(campo, texto);
+        return TesteJanela::abrir<frmConfiguracoes>(QStringLiteral("frmConfiguracoes"), nivel);
     }
 
     void ok(frmConfiguracoes &j)
@@ -77,11 +52,6 @@ protected:
             d << r.texto(QStringLiteral("DescAlt"));
         return d;
     }
-
-    QStringList mensagens() const { return roteiro->textos(); }
-    static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
-
-    std::shared_ptr<CaixaRoteiro> roteiro = std::make_shared<CaixaRoteiro>();
 };
 
 TEST_P(JanelaConfiguracoes, OpensFilledAndOkWithoutChangesWritesNoEntry)

@@ -1,37 +1,29 @@
 // The record picker's window offscreen, over a database of each engine: the
 // caller's texts and layout, searches by the keyboard and the button, double
 // clicks on both lists, "select all", the period check, OK and cancel.
-#include "AmbienteCliente.h"
-#include "CaixaRoteiro.h"
+#include "TesteJanela.h"
 
 #include "frmSelecaoRegistro.h"
-
-#include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTest>
 #include <QTimer>
 
 namespace {
 
-using teste::CaixaRoteiro;
-
-class SelecaoRegistroJanela : public teste::TesteCliente
+class SelecaoRegistroJanela : public teste::TesteJanela
 {
 protected:
     void SetUp() override
     {
-        TesteCliente::SetUp();
+        TesteJanela::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        modGlobal::DefinirCaixaMensagem(roteiro);
         int cod = 0;
         for (const char *nome : { "Ana Souza", "Bruno Souza", "Carla Dias" }) {
             ++cod;
@@ -55,7 +47,7 @@ protected:
     void TearDown() override
     {
         seletor.reset();
-        TesteCliente::TearDown();
+        TesteJanela::TearDown();
     }
 
     // The dialog without waiting for it: the same window and steps as the
@@ -90,9 +82,6 @@ protected:
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
     }
 
-    QStringList mensagens() const { return roteiro->textos(); }
-
-    std::shared_ptr<CaixaRoteiro> roteiro = std::make_shared<CaixaRoteiro>();
     frmSelecaoRegistro *j = nullptr;
     std::unique_ptr<CFormSelecaoRegistros> seletor;
 };

@@ -29,8 +29,7 @@ QVariant nulo()
 }
 
 // What the template tests share: the queue, the cards and the settings.
-template<typename Base>
-class ComFila : public Base
+template<typename Base> class ComFila : public Base
 {
 protected:
     // The settings every terminal loads: template polling, replacement,
@@ -410,5 +409,127 @@ TEST_P(TemplatesParticipacao, TheNoFingerListGoesToStateTwentyFiveOrTwentySeven)
 }
 
 PORTARIS_AMBOS_MOTORES(TemplatesParticipacao);
+
+// --- modes 0 and 1: the simulator's terminals in process ----------------------------------------
+
+class TemplatesSincronos : public ComFila<Configuracao>
+{
+protected:
+    // A biometric terminal of firmware 5 with board 83, as the configuration
+    // chain leaves it, waiting for a card.
+    CZarvo &bio(qint32 modo, quint8 numero)
+    {
+        console = ConsoleGravada();
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        exec(QStringLiteral("DELETE FROM TemplatesHamster"));
+        ajustes(true);
+        CZarvo &z = carregar(modo, numero, QStringLiteral("bio"),
+            { { QStringLiteral("UsaBiometria"), true },
+                { QStringLiteral("EquipamentoBiometria"), 3 } });
+        z.VersaoSuperior = 5;
+        z.versaoFW = 503;
+        z.ModeloBio = QStringLiteral("83");
+        ambiente->contexto->ModelosBioZarvos[numero] = QStringLiteral("83");
+        z.BioPossuiListaSemDigital = false;
+        z.setEstadoAtual(estEsperaCartao);
+        return z;
+    }
+    // Visits 1.6 s apart while the job runs or the terminal is away from
+    // state 27; the job's start is the first visit.
+    void job(CZarvo &z)
+    {
+        z.VerificarListaUsrHamsterComDigital = true;
+        for (int i = 0; i < 40; ++i) {
+            ambiente->relogio->agoraTick += 1600;
+            colecao->Visitar();
+            if (i > 0 && z.EstadoEnviaTemplate == 0 && z.EstadoAtual() == estEsperaCartao)
+                return;
+        }
+        ADD_FAILURE() << "the job did not end: " << z.EstadoEnviaTemplate;
+    }
+    bool naPlaca(quint8 numero, const char *usuario)
+    {
+        return sim(numero).usuarioBio(QByteArray(usuario)) != sim(numero).usuariosBio.end();
+    }
+};
+
+TEST_P(TemplatesSincronos, TheVerdictIsReadAsReply207)
+{
+    for (qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE(modo);
+        const quint8 n = quint8(5 + modo);
+        CZarvo &z = bio(modo, n);
+        fila(n, QStringLiteral("12345678"), padrao(400, 1), padrao(400, 2));
+        job(z);
+        EXPECT_TRUE(naPlaca(n, "12345678"));
+        EXPECT_EQ(linhas(n), 0);
+        EXPECT_EQ(linhasDe(2903), 1);
+
+        // The board holds the user: removed, then sent again (mode 1 at
+        // once, the serial line by the next job).
+        fila(n, QStringLiteral("12345678"), padrao(400, 3), padrao(400, 4));
+        job(z);
+        if (modo == 0) {
+            EXPECT_EQ(linhasDe(2922), 1);
+            EXPECT_EQ(linhas(n), 1);
+            job(z);
+        }
+        EXPECT_EQ(linhas(n), 0);
+        EXPECT_EQ(linhasDe(2905), 1);
+        EXPECT_EQ(sim(n).usuarioBio(QByteArray("12345678"))->second.templateA,
+            Cabecalho404 + padrao(400, 3));
+
+        // A removal row.
+        fila(n, QStringLiteral("12345678"), QByteArray("a"), nulo(), 1);
+        job(z);
+        EXPECT_FALSE(naPlaca(n, "12345678"));
+        EXPECT_EQ(linhas(n), 0);
+        EXPECT_EQ(linhasDe(3644), 1);
+        EXPECT_EQ(linhasDe(2902), 0);
+    }
+}
+
+TEST_P(TemplatesSincronos, AFullBaseTwiceResentThenDroppedByTheNextJob)
+{
+    for (qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE(modo);
+        const quint8 n = quint8(5 + modo);
+        CZarvo &z = bio(modo, n);
+        sim(n).capacidadeBio = 0;
+        fila(n, QStringLiteral("42"), padrao(400, 1), padrao(400, 2));
+        job(z);
+        // The first send and two more; then the job ends with the base full
+        // and the row kept.
+        EXPECT_EQ(linhasDe(2910), 3);
+        EXPECT_EQ(linhasDe(2907), 1);
+        EXPECT_TRUE(z.BaseCheia);
+        EXPECT_EQ(linhas(n), 1);
+        // The next job drops the row and clears the mark.
+        job(z);
+        EXPECT_EQ(linhas(n), 0);
+        EXPECT_FALSE(z.BaseCheia);
+        EXPECT_EQ(linhasDe(2910), 3);
+        EXPECT_FALSE(naPlaca(n, "42"));
+    }
+}
+
+TEST_P(TemplatesSincronos, ANewerBoardIsLeftAloneOnASynchronousLink)
+{
+    CZarvo &z = bio(0, 5);
+    z.VersaoSuperior = 6;
+    fila(5, QStringLiteral("42"), padrao(400, 1), padrao(400, 2));
+    const int bloqueios = comandos(5, ComandoZarvo::ConfigEntrada);
+    for (int i = 0; i < 4; ++i) {
+        ambiente->relogio->agoraTick += 1600;
+        colecao->Visitar();
+    }
+    EXPECT_EQ(z.EstadoEnviaTemplate, 0);
+    EXPECT_EQ(comandos(5, ComandoZarvo::ConfigEntrada), bloqueios);
+    EXPECT_EQ(linhas(5), 1);
+    EXPECT_EQ(console.linhasDebug(QStringLiteral("templates not sent")), 1);
+}
+
+PORTARIS_AMBOS_MOTORES(TemplatesSincronos);
 
 } // namespace
