@@ -193,6 +193,11 @@ public:
     }
     EnviadorEmailAlarme &EnviadorAlarme();
 
+    // Set while the polling engine stops (from its stop request until it
+    // polls again): an exchange with a terminal is then tried once, so that
+    // terminals that do not answer cannot hold the program's end up.
+    bool PollingEncerrando = false;
+
     // Consecutive failed exchanges after which a step gives up: set by the
     // polling engine before every step, 20 for a biometric terminal, else 5.
     quint8 LimiteTimeOuts = 5;

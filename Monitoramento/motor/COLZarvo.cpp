@@ -318,6 +318,7 @@ void COLZarvo::IniciaPolling()
         || m_estado == EstadoPolling::PausaTemplates)
         return;
     m_paradaPedida = false;
+    m_contexto.PollingEncerrando = false;
     m_console.GravarDebug(texto(kInicioMonitoramento));
     iniciarPassagens();
 }
@@ -695,6 +696,7 @@ void COLZarvo::EncerraPolling()
 {
     m_finalizaPolling = true;
     m_paradaPedida = true;
+    m_contexto.PollingEncerrando = true;
     desligarBips();
     m_console.GravarDebug(texto(kFimMonitoramento));
     if (m_emVisita)

@@ -2,7 +2,8 @@
 // serial line (mode 0) a send is tried 15 times with 100 ms pauses and a
 // receive 15 times without pause; on the TCP and event links (modes 1 and 2)
 // once, the engine's next visit being the retry. Pings, keep-alives and the
-// clock with seconds are never repeated within one call.
+// clock with seconds are never repeated within one call, and nothing is
+// repeated once polling stops.
 #include "CZarvo.h"
 
 #include "ComandosZarvo.h"
@@ -27,19 +28,25 @@ bool tentativaUnica(qint16 comando)
         || comando == ComandoZarvo::RelogioComSegundos;
 }
 
-// Tries an operation until it gives `esperado` or the tries run out.
+// Tries an operation until it gives `esperado` or the tries run out. Between
+// tries the program's events run (during the pause of a send), so that a
+// stop request gets through; once polling stops, no try is repeated.
 template<typename Operacao>
 bool tentar(ContextoMonitor &contexto, qint32 esperado, bool pausar, bool unica, Operacao operacao)
 {
-    int restantes = unica ? 1 : tentativas(contexto);
+    int restantes = unica || contexto.PollingEncerrando ? 1 : tentativas(contexto);
     qint32 status = modZarvo2K::StatusNadaFeito;
     while (restantes > 0) {
         status = operacao();
         --restantes;
-        if (status == esperado)
+        if (status == esperado || restantes == 0)
             break;
-        if (restantes > 0 && pausar)
+        if (pausar)
             contexto.Relogio().aguardar(PausaEntreTentativasMs);
+        else
+            contexto.Relogio().processarEventos();
+        if (contexto.PollingEncerrando)
+            break;
     }
     return status == esperado;
 }

@@ -347,6 +347,29 @@ TEST_P(Polling, EncerraPollingEndsTheLoopAfterTheVisitUnderWay)
     EXPECT_EQ(colecao->Estado(), EstadoPolling::Parado);
 }
 
+TEST_P(Polling, TerminalsThatDoNotAnswerDoNotHoldTheStopUp)
+{
+    preparar(0, { 1, 2 });
+    iniciar();
+    visitar(4);
+    for (quint8 n : { 1, 2 })
+        ambiente->terminal(n).falhas.recusar = true;
+    colecao->EncerraPolling();
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::Parado);
+    for (quint8 n : { 1, 2 }) {
+        EXPECT_EQ(comandos(n, ComandoZarvo::DesligaBipInfinito), 2)
+            << "one try at the request and one as the loop ends, terminal " << int(n);
+    }
+    EXPECT_TRUE(ambiente->relogio->pausas.empty());
+
+    // Polling again, a terminal gets its tries again.
+    colecao->IniciaPolling();
+    const int bips = comandos(1, ComandoZarvo::BipCurto);
+    EXPECT_FALSE(zarvo(1).BipCurto());
+    EXPECT_EQ(comandos(1, ComandoZarvo::BipCurto), bips + 15);
+    colecao->EncerraPolling();
+}
+
 TEST_P(Polling, ALostDatabaseConnectionEndsTheProgram)
 {
     preparar(1, { 1, 2 });

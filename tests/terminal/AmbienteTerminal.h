@@ -15,8 +15,10 @@
 #include <ContextoMonitor.h>
 #include <RegistroDebug.h>
 #include <RelogioZarvo.h>
+
 #include <SimLoopback.h>
 #include <TextosMonitor.h>
+#include <functional>
 #include <modZarvo2K.h>
 #include <shared/modGlobal.h>
 
@@ -30,6 +32,8 @@ public:
     QDateTime dataHora = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58));
     std::vector<int> pausas;
     int passagens = 0;
+    // What the program's events do while a wait or a yield lets them run.
+    std::function<void()> duranteEventos;
 
     qint64 tick() override { return agoraTick; }
     QDateTime agora() override { return dataHora; }
@@ -37,8 +41,15 @@ public:
     {
         pausas.push_back(ms);
         agoraTick += ms;
+        if (duranteEventos)
+            duranteEventos();
     }
-    void processarEventos() override { ++passagens; }
+    void processarEventos() override
+    {
+        ++passagens;
+        if (duranteEventos)
+            duranteEventos();
+    }
 };
 
 class CaixaGravada final : public ICaixaMensagem

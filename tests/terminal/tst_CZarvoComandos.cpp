@@ -81,6 +81,58 @@ TEST_F(Comandos, SerialReceivesAreTriedFifteenTimesWithoutPauseExceptThePing)
     EXPECT_EQ(resposta, QByteArray(1, '\0'));
 }
 
+// The test clock, where the program's events, run by a pause between tries
+// or a yield, ask polling to stop, as Ctrl-C or closing the window does.
+class RelogioComParada final : public IRelogioZarvo
+{
+public:
+    explicit RelogioComParada(ContextoMonitor &contexto)
+        : m_contexto(contexto)
+    { }
+    std::vector<int> pausas;
+    int passagens = 0;
+
+    qint64 tick() override { return 1000; }
+    QDateTime agora() override { return QDateTime(QDate(2026, 12, 31), QTime(12, 0)); }
+    void aguardar(int ms) override
+    {
+        pausas.push_back(ms);
+        m_contexto.PollingEncerrando = true;
+    }
+    void processarEventos() override
+    {
+        ++passagens;
+        m_contexto.PollingEncerrando = true;
+    }
+
+private:
+    ContextoMonitor &m_contexto;
+};
+
+TEST_F(Comandos, AStopEndsTheTriesOfATerminalThatDoesNotAnswer)
+{
+    auto relogio = std::make_shared<RelogioComParada>(*ambiente->contexto);
+    ambiente->contexto->DefinirRelogio(relogio);
+    sim().falhas.semResposta = true;
+    QByteArray resposta;
+    EXPECT_FALSE(zarvo->ZarvoRecebe(resposta, ComandoZarvo::RespostaEstado, 1));
+    EXPECT_EQ(pedidos(215), 1);
+    EXPECT_EQ(relogio->passagens, 1) << "the stop got through between two tries";
+
+    sim().falhas = Falhas();
+    sim().falhas.recusar = true;
+    QByteArray vazio;
+    ambiente->contexto->PollingEncerrando = false;
+    EXPECT_FALSE(zarvo->ZarvoEnvia(vazio, ComandoZarvo::BipCurto, 0));
+    EXPECT_EQ(envios(8), 1);
+    EXPECT_EQ(relogio->pausas, std::vector<int> { 100 });
+
+    // Once stopping, every exchange is tried once, without a pause.
+    EXPECT_FALSE(zarvo->ZarvoEnvia(vazio, ComandoZarvo::BipLongo, 0));
+    EXPECT_EQ(envios(9), 1);
+    EXPECT_EQ(relogio->pausas.size(), 1u);
+}
+
 TEST_F(Comandos, TcpTriesOnceAndLeavesTheRetryToTheNextVisit)
 {
     prepararModo(1);
