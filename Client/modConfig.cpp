@@ -2,9 +2,9 @@
 
 #include "Conexao.h"
 
+#include <shared/LeitorColunas.h>
 #include <shared/modGlobal.h>
 
-#include <limits>
 #include <optional>
 
 namespace modConfig {
@@ -12,100 +12,6 @@ namespace modConfig {
 namespace {
 
 using platform::database::Registros;
-
-// Reads the columns of one row, each into its setting's type; the first
-// value that does not fit stops the reading and names the column.
-class Leitor
-{
-public:
-    Leitor(const Registros &r, const char *tabela)
-        : m_r(r)
-        , m_tabela(QString::fromLatin1(tabela))
-    { }
-
-    bool ok() const { return m_erro.isEmpty(); }
-    const QString &erro() const { return m_erro; }
-
-    // Columns without a rule for Null must hold a value.
-    bool sim(const char *coluna, bool &destino)
-    {
-        if (const auto v = valor(coluna))
-            destino = m_r.booleano(QString::fromLatin1(coluna));
-        return ok();
-    }
-
-    template<typename T> bool inteiro(const char *coluna, T &destino)
-    {
-        const auto v = valor(coluna);
-        if (!v)
-            return false;
-        bool convertido = false;
-        const qlonglong n = v->toLongLong(&convertido);
-        if (!convertido || n < qlonglong(std::numeric_limits<T>::min())
-            || n > qlonglong(std::numeric_limits<T>::max()))
-            return falhar(coluna, QStringLiteral("value \"%1\" out of range").arg(v->toString()));
-        destino = static_cast<T>(n);
-        return true;
-    }
-
-    bool real(const char *coluna, float &destino)
-    {
-        const auto v = valor(coluna);
-        if (!v)
-            return false;
-        bool convertido = false;
-        const double d = v->toDouble(&convertido);
-        if (!convertido)
-            return falhar(coluna, QStringLiteral("value \"%1\" is no number").arg(v->toString()));
-        destino = static_cast<float>(d);
-        return true;
-    }
-
-    // A text whose Null reads as empty.
-    bool texto(const char *coluna, QString &destino)
-    {
-        const QString nome = QString::fromLatin1(coluna);
-        if (!existe(coluna))
-            return false;
-        destino = m_r.nulo(nome) ? QString() : m_r.texto(nome);
-        return true;
-    }
-
-    bool existe(const char *coluna)
-    {
-        if (!ok())
-            return false;
-        if (m_r.indiceCampo(QString::fromLatin1(coluna)) < 0)
-            return falhar(coluna, QStringLiteral("no such column"));
-        return true;
-    }
-
-    bool nulo(const char *coluna) const { return m_r.nulo(QString::fromLatin1(coluna)); }
-
-    bool falhar(const char *coluna, const QString &motivo)
-    {
-        if (ok())
-            m_erro = m_tabela + QLatin1Char('.') + QString::fromLatin1(coluna)
-                + QStringLiteral(": ") + motivo;
-        return false;
-    }
-
-private:
-    std::optional<QVariant> valor(const char *coluna)
-    {
-        if (!existe(coluna))
-            return std::nullopt;
-        if (nulo(coluna)) {
-            falhar(coluna, QStringLiteral("Null"));
-            return std::nullopt;
-        }
-        return m_r.valor(QString::fromLatin1(coluna));
-    }
-
-    const Registros &m_r;
-    QString m_tabela;
-    QString m_erro;
-};
 
 ResultadoCarga falha(const QString &erro)
 {
@@ -134,7 +40,7 @@ ResultadoCarga configuracoes(platform::database::Conexao &conexao, Configuracao 
     const auto r = linhaUnica(conexao, "Configuracoes", resultado);
     if (!r)
         return resultado;
-    Leitor l(*r, "Configuracoes");
+    LeitorColunas l(*r, "Configuracoes");
     l.inteiro("Comunicacao", c.Comunicacao);
     l.inteiro("NumDigitos", c.NumDigitos);
     l.sim("LiberaSaidaVisita", c.LiberaSaidaVisita);
@@ -190,7 +96,7 @@ ResultadoCarga politica(platform::database::Conexao &conexao, Configuracao &c)
     const auto r = linhaUnica(conexao, "PoliticaSeguranca", resultado);
     if (!r)
         return resultado;
-    Leitor l(*r, "PoliticaSeguranca");
+    LeitorColunas l(*r, "PoliticaSeguranca");
     l.inteiro("CompMinDigitSenha", c.CompMinDigitSenha);
     l.sim("HabComplexidadeSenha", c.HabComplexidadeSenha);
     l.inteiro("PeriodoTrocaSenha", c.PeriodoTrocaSenha);
@@ -209,7 +115,7 @@ ResultadoCarga auditoria(platform::database::Conexao &conexao, Configuracao &c)
     const auto r = linhaUnica(conexao, "Auditoria", resultado);
     if (!r)
         return resultado;
-    Leitor l(*r, "Auditoria");
+    LeitorColunas l(*r, "Auditoria");
     const std::pair<const char *, bool *> areas[] = {
         { "Login", &c.AuditoriaLogin },
         { "Logoff", &c.AuditoriaLogoff },
@@ -261,28 +167,10 @@ ResultadoCarga funcoes(platform::database::Conexao &conexao, Configuracao &c)
     if (!r.ok())
         return falha(QStringLiteral("Funcoes: ") + r.erro().mensagem);
     for (; !r.eof(); r.proximo()) {
-        Leitor l(r, "Funcoes");
-        qint32 codigo = -1;
-        if (!l.inteiro("COD_FUNCAO", codigo))
-            return falha(l.erro());
-        if (codigo < 0 || codigo >= kFuncoes)
-            return falha(QStringLiteral("Funcoes.COD_FUNCAO %1 outside 0 to 9").arg(codigo));
-        DadosFuncao &f = c.Funcoes[static_cast<std::size_t>(codigo)];
-        l.sim("Habilitada", f.Habilitada);
-        l.sim("PermitirVisitantes", f.PermitirVisitantes);
-        l.texto("Linha1", f.Linha1);
-        l.texto("Linha2", f.Linha2);
-        l.inteiro("Tempo", f.Tempo);
-        l.sim("AcionaPorta1", f.AcionaPorta1);
-        l.sim("AcionaPorta2", f.AcionaPorta2);
-        l.sim("ConsultaZona", f.ConsultaZona);
-        l.sim("ConsultaAntipassback", f.ConsultaAntipassback);
-        l.sim("ConsultaRota", f.ConsultaRota);
-        l.sim("ConsultaNumeroEntradas", f.ConsultaNumeroEntradas);
-        l.inteiro("LiberaCatraca", f.LiberaCatraca);
-        l.sim("FazVerificacaoBiometrica", f.FazVerificacaoBiometrica);
-        if (!l.ok())
-            return falha(l.erro());
+        QString erro;
+        const auto codigo = DadosFuncao::LerCodigo(r, &erro);
+        if (!codigo || !c.Funcoes[static_cast<std::size_t>(*codigo)].Ler(r, &erro))
+            return falha(erro);
     }
     return {};
 }

@@ -2,6 +2,8 @@
 
 #include "ErroBanco.h"
 
+#include <shared/DadosFuncao.h>
+
 #include <QString>
 
 #include <array>
@@ -19,24 +21,9 @@ class Conexao;
 namespace modConfig {
 
 // One function key of the terminals, indexed by Funcoes.COD_FUNCAO.
-struct DadosFuncao
-{
-    bool Habilitada = false;
-    bool PermitirVisitantes = false;
-    QString Linha1;
-    QString Linha2;
-    quint8 Tempo = 0;
-    bool AcionaPorta1 = false;
-    bool AcionaPorta2 = false;
-    bool ConsultaZona = false;
-    bool ConsultaAntipassback = false;
-    bool ConsultaRota = false;
-    bool ConsultaNumeroEntradas = false;
-    quint8 LiberaCatraca = 0;
-    bool FazVerificacaoBiometrica = false;
-};
+using DadosFuncao = ::DadosFuncao;
 
-inline constexpr int kFuncoes = 10;
+inline constexpr int kFuncoes = DadosFuncao::Quantidade;
 // Bits 1 to 21 of Configuracoes.GravaEventos, one per recorded event kind.
 inline constexpr int kEventosGravados = 21;
 

@@ -7,6 +7,8 @@
 #include "modInternacional.h"
 #include "modZarvo2K.h"
 
+#include <shared/LeitorColunas.h>
+
 #include <QLoggingCategory>
 
 #include <exception>
@@ -84,80 +86,10 @@ ResultadoCarga falha(const char *carga, const QString &erro)
     return { false, erro };
 }
 
-// A column of the current row that must hold a value: a missing column, the
-// end of the rows or a Null is a failure (erro says which).
-std::optional<QVariant> valorObrigatorio(const Registros &r, const QString &coluna, QString *erro)
+// A display line of exactly 16 characters.
+QString linhaDisplay(const QString &linha)
 {
-    if (r.eof()) {
-        *erro = QStringLiteral("no row to read ") + coluna + QStringLiteral(" from");
-        return std::nullopt;
-    }
-    if (!r.temCampo(coluna)) {
-        *erro = QStringLiteral("no column ") + coluna;
-        return std::nullopt;
-    }
-    if (r.nulo(coluna)) {
-        *erro = coluna + QStringLiteral(" is Null");
-        return std::nullopt;
-    }
-    return r.valor(coluna);
-}
-
-std::optional<bool> booleano(const Registros &r, const QString &coluna, QString *erro)
-{
-    if (!valorObrigatorio(r, coluna, erro))
-        return std::nullopt;
-    return r.booleano(coluna);
-}
-
-std::optional<qint64> inteiro(
-    const Registros &r, const QString &coluna, qint64 minimo, qint64 maximo, QString *erro)
-{
-    const auto v = valorObrigatorio(r, coluna, erro);
-    if (!v)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 n = v->toLongLong(&ok);
-    if (!ok || n < minimo || n > maximo) {
-        *erro = coluna + QStringLiteral(" out of range: ") + v->toString();
-        return std::nullopt;
-    }
-    return n;
-}
-
-// A display line of exactly 16 characters; Null gives blanks.
-QString linhaDisplay(const Registros &r, const QString &coluna)
-{
-    return r.texto(coluna).left(16).leftJustified(16, QLatin1Char(' '));
-}
-
-// The fields of one function key, in the order of the columns. False at the
-// first that cannot be taken; those before it are set.
-bool preencherFuncao(DadosFuncao &f, const Registros &r, QString *erro)
-{
-    auto sim = [&](const char *coluna, bool &campo) {
-        const auto v = booleano(r, QLatin1String(coluna), erro);
-        if (v)
-            campo = *v;
-        return v.has_value();
-    };
-    auto byte = [&](const char *coluna, quint8 &campo) {
-        const auto v = inteiro(r, QLatin1String(coluna), 0, 255, erro);
-        if (v)
-            campo = static_cast<quint8>(*v);
-        return v.has_value();
-    };
-    if (!sim("Habilitada", f.Habilitada))
-        return false;
-    f.Linha1 = linhaDisplay(r, QStringLiteral("Linha1"));
-    f.Linha2 = linhaDisplay(r, QStringLiteral("Linha2"));
-    return byte("Tempo", f.Tempo) && sim("AcionaPorta1", f.AcionaPorta1)
-        && sim("AcionaPorta2", f.AcionaPorta2) && sim("ConsultaZona", f.ConsultaZona)
-        && sim("ConsultaAntipassback", f.ConsultaAntipassback)
-        && sim("ConsultaRota", f.ConsultaRota)
-        && sim("ConsultaNumeroEntradas", f.ConsultaNumeroEntradas)
-        && byte("LiberaCatraca", f.LiberaCatraca) && sim("PermitirVisitantes", f.PermitirVisitantes)
-        && sim("FazVerificacaoBiometrica", f.FazVerificacaoBiometrica);
+    return linha.left(16).leftJustified(16, QLatin1Char(' '));
 }
 
 } // namespace
@@ -182,12 +114,12 @@ ResultadoCarga CarregarTiposEventos(ContextoMonitor &contexto)
             t.Gravar = false;
             continue;
         }
-        QString erro;
-        const auto bits = inteiro(r, QStringLiteral("GravaEventos"), INT32_MIN, INT32_MAX, &erro);
-        if (!bits)
-            return falha("event types", erro);
+        LeitorColunas l(r, "Configuracoes");
+        qint32 bits = 0;
+        if (!l.inteiro("GravaEventos", bits))
+            return falha("event types", l.erro());
         const qint64 mascara = qint64(1) << d.bit;
-        t.Gravar = (*bits & mascara) == mascara;
+        t.Gravar = (bits & mascara) == mascara;
     }
     return {};
 }
@@ -200,8 +132,16 @@ ResultadoCarga CarregarFuncoes(ContextoMonitor &contexto)
         return falha("function keys", r.erro().mensagem);
     for (r.primeiro(); !r.eof(); r.proximo()) {
         QString erro;
-        const auto i = inteiro(r, QStringLiteral("COD_FUNCAO"), 0, kFuncoes - 1, &erro);
-        if (!i || !preencherFuncao(contexto.Funcoes[static_cast<size_t>(*i)], r, &erro))
+        const auto i = DadosFuncao::LerCodigo(r, &erro);
+        if (!i)
+            return falha("function keys", erro);
+        DadosFuncao &f = contexto.Funcoes[static_cast<size_t>(*i)];
+        const bool lida = f.Ler(r, &erro);
+        // Also the lines of a row that stopped the reading: they were read
+        // before what stopped it.
+        f.Linha1 = linhaDisplay(f.Linha1);
+        f.Linha2 = linhaDisplay(f.Linha2);
+        if (!lida)
             return falha("function keys", erro);
     }
     return {};
@@ -238,24 +178,24 @@ bool AbrirPortaComunicacao(ContextoMonitor &contexto)
         contexto.VelocidadeSerial = kVelocidadeSerial;
         return false;
     }
-    QString erro;
-    const auto porta = serial ? inteiro(r, QStringLiteral("Porta"), 0, 255, &erro)
-                              : inteiro(r, QStringLiteral("Porta"), INT32_MIN, INT32_MAX, &erro);
-    if (!porta) {
-        qCWarning(lcTabelas).noquote() << "cannot take the port:" << erro;
+    LeitorColunas l(r, "Configuracoes");
+    quint8 portaSerial = 0;
+    qint32 porta = 0;
+    if (serial ? !l.inteiro("Porta", portaSerial) : !l.inteiro("Porta", porta)) {
+        qCWarning(lcTabelas).noquote() << "cannot take the port:" << l.erro();
         return false;
     }
-    if (serial)
-        contexto.PortaSerial = static_cast<quint8>(*porta);
-    else
-        contexto.PortaTCPIP = static_cast<qint32>(*porta);
+    if (serial) {
+        porta = portaSerial;
+        contexto.PortaSerial = portaSerial;
+    } else {
+        contexto.PortaTCPIP = porta;
+    }
     contexto.VelocidadeSerial = kVelocidadeSerial;
     if (!modAdmissaoTCP::DefinirTerminaisAdmitidos(contexto, contexto.Conexao()))
         return false;
     try {
-        return modZarvo2K::InicializarComunicacao(
-                   contexto, static_cast<qint32>(*porta), kVelocidadeSerial)
-            != 0;
+        return modZarvo2K::InicializarComunicacao(contexto, porta, kVelocidadeSerial) != 0;
     } catch (const std::exception &e) {
         qCWarning(lcTabelas) << "cannot open the terminal transport:" << e.what();
         return false;

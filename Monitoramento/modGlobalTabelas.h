@@ -5,6 +5,7 @@
 // database routines of its modGlobal: the transport opened on the configured
 // port, whether operators exist, the deletes of the pending-passage table and
 // the self-registration of a component library.
+#include <shared/DadosFuncao.h>
 #include <shared/modGlobal.h>
 
 #include "Conexao.h"
@@ -29,26 +30,19 @@ struct TipoEvento
     bool Gravar = false;
 };
 
-// One function key of the terminals; lines are exactly 16 characters.
-struct DadosFuncao
+// One function key of the terminals; lines are exactly 16 characters, NUL
+// characters for a key without a row.
+struct DadosFuncao : ::DadosFuncao
 {
-    bool Habilitada = false;
-    bool PermitirVisitantes = false;
-    QString Linha1 = QString(16, QChar(0));
-    QString Linha2 = QString(16, QChar(0));
-    quint8 Tempo = 0;
-    bool AcionaPorta1 = false;
-    bool AcionaPorta2 = false;
-    bool ConsultaZona = false;
-    bool ConsultaAntipassback = false;
-    bool ConsultaRota = false;
-    bool ConsultaNumeroEntradas = false;
-    quint8 LiberaCatraca = 0;
-    bool FazVerificacaoBiometrica = false;
+    DadosFuncao()
+    {
+        Linha1 = QString(16, QChar(0));
+        Linha2 = QString(16, QChar(0));
+    }
 };
 
 inline constexpr int kTiposEventos = 36;
-inline constexpr int kFuncoes = 10;
+inline constexpr int kFuncoes = ::DadosFuncao::Quantidade;
 inline constexpr qint32 kVelocidadeSerial = 9600;
 
 // What a loader did. A failure (a missing table or column, a Null where a
