@@ -13,6 +13,7 @@
 #include "ProgramFolder.h"
 #include "RelogioZarvo.h"
 #include "frmAtualizaLista.h"
+#include "frmAutorizacao.h"
 #include "frmDebug.h"
 #include "frmFoto.h"
 #include "frmLogoff.h"
@@ -712,6 +713,8 @@ void frmMain::mnuResetaZarvos_Click()
         AtualizaNoZarvo(indice, z);
         AdicionaEvento(kZarvoReiniciado, z);
         // A release waiting for consent is given up.
+        if (m_autorizacaoManual)
+            m_autorizacaoManual->close();
         PedindoAutorizacao = false;
     });
 }
@@ -729,9 +732,14 @@ void frmMain::tvwZarvos_NodeClick(QTreeWidgetItem *no)
     if (!pedido)
         return;
     if (LiberacoesManuais::PrecisaConsentimento(z)) {
-        // Without an administrator's consent nothing is released.
-        GravarDebug(QStringLiteral("Release at terminal %1 needs an administrator's consent")
-                        .arg(z.Numero));
+        // Without an administrator's consent nothing is released: the
+        // window asks for it and runs the release once it is given.
+        PedindoAutorizacao = true;
+        auto *janela = new frmAutorizacao(m_contexto, nullptr, this);
+        m_autorizacaoManual = janela;
+        connect(janela, &frmAutorizacao::Liberar, this, &frmMain::Liberar);
+        connect(janela, &frmAutorizacao::Encerrada, this, [this] { PedindoAutorizacao = false; });
+        janela->SolicitarAutorizacaoSimples(pedido->metodo, pedido->posicao, pedido->rele);
         return;
     }
     Liberar(pedido->metodo, pedido->posicao, pedido->rele);

@@ -16,6 +16,7 @@
 #include <memory>
 
 class CDebug;
+class frmAutorizacao;
 class ContextoMonitor;
 class LogonOperador;
 class QAction;
@@ -159,6 +160,7 @@ private:
     std::unique_ptr<IColecaoZarvos> m_zarvos;
     QPointer<frmTrocaUser> m_trocaUser;
     QPointer<frmFoto> m_foto;
+    QPointer<frmAutorizacao> m_autorizacaoManual; // the console release awaiting consent
     bool m_saidaCancelada = false;
     bool m_existeTipoBioInvalido = false;
     bool m_encerrado = false;

@@ -14,12 +14,14 @@
 #include <DumpZarvos.h>
 #include <EnviadorEmailAlarme.h>
 #include <LinhaEvento.h>
+#include <frmAutorizacao.h>
 #include <frmDebug.h>
 #include <frmMain.h>
 #include <modGlobalTabelas.h>
 
 #include <modInternacional.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
@@ -485,6 +487,48 @@ TEST_P(Console, TreeShowsTerminalsAndSwitchesTheirPictures)
     ASSERT_EQ(j.tvwZarvos->topLevelItemCount(), 2);
     EXPECT_EQ(j.tvwZarvos->topLevelItem(0)->childCount(), 0);
     EXPECT_EQ(j.tvwZarvos->topLevelItem(1)->childCount(), 0);
+}
+
+// A door whose location asks for a password is released only through the
+// consent window: the click opens it, a second click meanwhile opens no
+// other, and Cancel releases nothing and lets the next click ask again.
+TEST_P(Console, AReleaseThatNeedsConsentWaitsForTheAuthorizationWindow)
+{
+    CZarvo &porta = adicionar(3, QStringLiteral("Portaria"));
+    porta.Leitor1Porta = 1;
+    porta.Porta1Rele = 1;
+    porta.Leitor1LocalSolicitarSenha = true;
+    frmMain &j = abrir();
+    ASSERT_EQ(j.tvwZarvos->topLevelItemCount(), 1);
+    ASSERT_GE(j.tvwZarvos->topLevelItem(0)->childCount(), 1);
+    QTreeWidgetItem *no = j.tvwZarvos->topLevelItem(0)->child(0);
+    const auto estadoAntes = porta.EstadoAtual();
+    // The window has no parent: it stands on top of every window.
+    const auto abertas = [] {
+        QList<frmAutorizacao *> r;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *a = qobject_cast<frmAutorizacao *>(w))
+                r.push_back(a);
+        return r;
+    };
+
+    j.tvwZarvos_NodeClick(no);
+    QList<frmAutorizacao *> janelas = abertas();
+    ASSERT_EQ(janelas.size(), 1);
+    EXPECT_EQ(janelas.first()->Modo(), 1);
+    EXPECT_TRUE(j.PedindoAutorizacao);
+    j.tvwZarvos_NodeClick(no);
+    EXPECT_EQ(abertas().size(), 1);
+
+    janelas.first()->cmdCancelar_Click();
+    EXPECT_FALSE(j.PedindoAutorizacao);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(abertas().isEmpty());
+    EXPECT_EQ(porta.EstadoAtual(), estadoAntes);
+    EXPECT_TRUE(eventos().empty());
+
+    j.tvwZarvos_NodeClick(no);
+    EXPECT_EQ(abertas().size(), 1);
 }
 
 TEST_P(Console, TraceStartsWithTheDumpAndEndsTwiceThroughTheMenu)
