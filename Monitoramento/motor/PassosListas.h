@@ -12,7 +12,7 @@ class ContextoMonitor;
 // command or, on the access line, as two packets of command 136, the second
 // sent once the first was acknowledged. The loop's list gate lets one
 // access-line terminal at a time in (ContextoMonitor::EnviandoListaEstendida,
-// spec name EnviandoListaNet3); a failure releases the gate, writes text 206
+// once named EnviandoListaNet3); a failure releases the gate, writes text 206
 // to the alert list and the trace, and starts the terminal's configuration
 // again. Also the short beep after the operator opened a barrier by hand
 // (state 87), which then waits for the passage.

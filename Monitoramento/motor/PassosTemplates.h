@@ -52,9 +52,9 @@ public:
     static bool Participa(const CZarvo &z);
 
 private:
-    // What a job keeps between visits for its terminal. The spec's
-    // collection-wide EstadoRetornoExclusao and FalhasBloqueio, kept per
-    // terminal: two terminals' jobs run interleaved.
+    // What a job keeps between visits for its terminal. EstadoRetornoExclusao
+    // and FalhasBloqueio are kept per terminal, not once for the collection:
+    // two terminals' jobs run interleaved.
     struct Trabalho
     {
         qint32 retornoExclusao = 0; // after a removal: 1 send again, 9 a removal job
