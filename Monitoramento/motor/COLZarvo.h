@@ -136,6 +136,12 @@ public:
     // The step of a state (0 is the loop's own and cannot be replaced;
     // above 111 none runs).
     void DefinirPasso(qint32 estado, Passo passo);
+    // A member function of a step class that outlives this collection.
+    template<class Passos>
+    void DefinirPasso(qint32 estado, Passos &passos, void (Passos::*metodo)(CZarvo &))
+    {
+        DefinirPasso(estado, [&passos, metodo](CZarvo &z) { (passos.*metodo)(z); });
+    }
     bool TemPasso(qint32 estado) const;
     // The step entered for a state (empty for none), e.g. to run it from
     // another step.

@@ -71,41 +71,36 @@ PassosAcesso::PassosAcesso(COLZarvo &colecao)
     : m_colecao(colecao)
     , m_contexto(colecao.Contexto())
 {
-    const auto passo = [this](void (PassosAcesso::*metodo)(CZarvo &)) {
-        return [this, metodo](CZarvo &z) {
-            (this->*metodo)(z);
-        };
-    };
-    m_colecao.DefinirPasso(estEsperaCartao, passo(&PassosAcesso::esperaCartao));
-    m_colecao.DefinirPasso(estPassouCartao, passo(&PassosAcesso::passouCartao));
+    m_colecao.DefinirPasso(estEsperaCartao, *this, &PassosAcesso::esperaCartao);
+    m_colecao.DefinirPasso(estPassouCartao, *this, &PassosAcesso::passouCartao);
     m_colecao.DefinirPasso(
-        estDesligaBipInfinitoPassouCartao, passo(&PassosAcesso::desligaBipPassouCartao));
-    m_colecao.DefinirPasso(estConfiguraApenasTeclado, passo(&PassosAcesso::configuraApenasTeclado));
-    m_colecao.DefinirPasso(estEsperaDefinicaoTeclado, passo(&PassosAcesso::esperaDefinicaoTeclado));
+        estDesligaBipInfinitoPassouCartao, *this, &PassosAcesso::desligaBipPassouCartao);
+    m_colecao.DefinirPasso(estConfiguraApenasTeclado, *this, &PassosAcesso::configuraApenasTeclado);
+    m_colecao.DefinirPasso(estEsperaDefinicaoTeclado, *this, &PassosAcesso::esperaDefinicaoTeclado);
     m_colecao.DefinirPasso(
-        estEnviaMensagemFuncionario, passo(&PassosAcesso::enviaMensagemFuncionario));
+        estEnviaMensagemFuncionario, *this, &PassosAcesso::enviaMensagemFuncionario);
     m_colecao.DefinirPasso(
-        estEnviaMensagemPadraoValidaAcesso, passo(&PassosAcesso::enviaMensagemPadraoValidaAcesso));
+        estEnviaMensagemPadraoValidaAcesso, *this, &PassosAcesso::enviaMensagemPadraoValidaAcesso);
     m_colecao.DefinirPasso(
-        estVerificaSeSolicitaSenhaOperador, passo(&PassosAcesso::verificaSeSolicitaSenhaOperador));
-    m_colecao.DefinirPasso(estValidaAcesso, passo(&PassosAcesso::validaAcesso));
-    m_colecao.DefinirPasso(estLiberaAcesso, passo(&PassosAcesso::liberaAcesso));
+        estVerificaSeSolicitaSenhaOperador, *this, &PassosAcesso::verificaSeSolicitaSenhaOperador);
+    m_colecao.DefinirPasso(estValidaAcesso, *this, &PassosAcesso::validaAcesso);
+    m_colecao.DefinirPasso(estLiberaAcesso, *this, &PassosAcesso::liberaAcesso);
     m_colecao.DefinirPasso(
-        estBipCurtoAcessoLiberadoValidaAcesso, passo(&PassosAcesso::bipCurtoLiberado));
+        estBipCurtoAcessoLiberadoValidaAcesso, *this, &PassosAcesso::bipCurtoLiberado);
     m_colecao.DefinirPasso(
-        estEsperaParaMsgLiberadoValidaAcesso, passo(&PassosAcesso::esperaMsgLiberado));
+        estEsperaParaMsgLiberadoValidaAcesso, *this, &PassosAcesso::esperaMsgLiberado);
     m_colecao.DefinirPasso(
-        estDefineEstadosValidaAcesso, passo(&PassosAcesso::defineEstadosLiberado));
-    m_colecao.DefinirPasso(estBipCurtoNegadoValidaAcesso, passo(&PassosAcesso::bipCurtoNegado));
+        estDefineEstadosValidaAcesso, *this, &PassosAcesso::defineEstadosLiberado);
+    m_colecao.DefinirPasso(estBipCurtoNegadoValidaAcesso, *this, &PassosAcesso::bipCurtoNegado);
     m_colecao.DefinirPasso(
-        estEsperaParaMsgNegadoValidaAcesso, passo(&PassosAcesso::esperaMsgNegado));
+        estEsperaParaMsgNegadoValidaAcesso, *this, &PassosAcesso::esperaMsgNegado);
     m_colecao.DefinirPasso(
-        estDefineEstadosNegadoValidaAcesso, passo(&PassosAcesso::defineEstadosNegado));
-    m_colecao.DefinirPasso(estEnviaBipLongoAcessoNegado, passo(&PassosAcesso::bipLongoNegado));
-    m_colecao.DefinirPasso(estEsperaParaMsgNegaAcesso, passo(&PassosAcesso::esperaMsgNegaAcesso));
-    m_colecao.DefinirPasso(estHabilitaLeitores, passo(&PassosAcesso::habilitaLeitores));
-    m_colecao.DefinirPasso(estLigaLedVermelhoZarvoNet3, passo(&PassosAcesso::pulsoRele2Negado));
-    m_colecao.DefinirPasso(estDesLigaLedVermelhoZarvoNet3, passo(&PassosAcesso::ledVermelhoNegado));
+        estDefineEstadosNegadoValidaAcesso, *this, &PassosAcesso::defineEstadosNegado);
+    m_colecao.DefinirPasso(estEnviaBipLongoAcessoNegado, *this, &PassosAcesso::bipLongoNegado);
+    m_colecao.DefinirPasso(estEsperaParaMsgNegaAcesso, *this, &PassosAcesso::esperaMsgNegaAcesso);
+    m_colecao.DefinirPasso(estHabilitaLeitores, *this, &PassosAcesso::habilitaLeitores);
+    m_colecao.DefinirPasso(estLigaLedVermelhoZarvoNet3, *this, &PassosAcesso::pulsoRele2Negado);
+    m_colecao.DefinirPasso(estDesLigaLedVermelhoZarvoNet3, *this, &PassosAcesso::ledVermelhoNegado);
     // The decision writes the reasons of its refusals to the console's trace.
     if (auto *identificacao = dynamic_cast<IdentificacaoOnline *>(m_contexto.Identificacao()))
         identificacao->DefinirGravarDebug(

@@ -57,24 +57,19 @@ PassosBiometria::PassosBiometria(COLZarvo &colecao)
     : m_colecao(colecao)
     , m_contexto(colecao.Contexto())
 {
-    const auto passo = [this](void (PassosBiometria::*f)(CZarvo &)) {
-        return [this, f](CZarvo &z) {
-            (this->*f)(z);
-        };
-    };
-    m_colecao.DefinirPasso(estVerificaPlacaBio, passo(&PassosBiometria::pedeModelo));
-    m_colecao.DefinirPasso(estRecebeModeloPlacaBio, passo(&PassosBiometria::sondaModelo));
-    m_colecao.DefinirPasso(estVerificaBufferPlacaBio, passo(&PassosBiometria::leModelo));
-    m_colecao.DefinirPasso(EstRecebeBufferVersaoPlacaBio, passo(&PassosBiometria::pedeVersao));
-    m_colecao.DefinirPasso(EstLiberaTorniqueteManualRele1, passo(&PassosBiometria::sondaVersao));
-    m_colecao.DefinirPasso(EstLiberaTorniqueteManualRele2, passo(&PassosBiometria::leVersao));
-    m_colecao.DefinirPasso(estEnviaConfigBiometrica, passo(&PassosBiometria::enviaAjustes));
-    m_colecao.DefinirPasso(EstEnviarIdentificacaoVerificacao, passo(&PassosBiometria::enviaModos));
+    m_colecao.DefinirPasso(estVerificaPlacaBio, *this, &PassosBiometria::pedeModelo);
+    m_colecao.DefinirPasso(estRecebeModeloPlacaBio, *this, &PassosBiometria::sondaModelo);
+    m_colecao.DefinirPasso(estVerificaBufferPlacaBio, *this, &PassosBiometria::leModelo);
+    m_colecao.DefinirPasso(EstRecebeBufferVersaoPlacaBio, *this, &PassosBiometria::pedeVersao);
+    m_colecao.DefinirPasso(EstLiberaTorniqueteManualRele1, *this, &PassosBiometria::sondaVersao);
+    m_colecao.DefinirPasso(EstLiberaTorniqueteManualRele2, *this, &PassosBiometria::leVersao);
+    m_colecao.DefinirPasso(estEnviaConfigBiometrica, *this, &PassosBiometria::enviaAjustes);
+    m_colecao.DefinirPasso(EstEnviarIdentificacaoVerificacao, *this, &PassosBiometria::enviaModos);
     m_colecao.DefinirPasso(
-        EstSolicitaRespostaIdentVerificacao, passo(&PassosBiometria::sondaAjustes));
-    m_colecao.DefinirPasso(EstTratarRespostaIdentVerificacao, passo(&PassosBiometria::leAjustes));
-    m_colecao.DefinirPasso(EstSinalizarAcessoLiberado, passo(&PassosBiometria::sondaModos));
-    m_colecao.DefinirPasso(EstAguardaRespostaRequisicao, passo(&PassosBiometria::leModos));
+        EstSolicitaRespostaIdentVerificacao, *this, &PassosBiometria::sondaAjustes);
+    m_colecao.DefinirPasso(EstTratarRespostaIdentVerificacao, *this, &PassosBiometria::leAjustes);
+    m_colecao.DefinirPasso(EstSinalizarAcessoLiberado, *this, &PassosBiometria::sondaModos);
+    m_colecao.DefinirPasso(EstAguardaRespostaRequisicao, *this, &PassosBiometria::leModos);
 }
 
 // --- the module family and the compatibility rule ------------------------------

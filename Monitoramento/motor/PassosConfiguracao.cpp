@@ -83,11 +83,6 @@ PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
     : m_colecao(colecao)
     , m_contexto(colecao.Contexto())
 {
-    const auto passo = [this](void (PassosConfiguracao::*metodo)(CZarvo &)) {
-        return [this, metodo](CZarvo &z) {
-            (this->*metodo)(z);
-        };
-    };
     const auto enviar = [this](qint32 estado, Repeticao r, std::function<bool(CZarvo &)> envio,
                             std::function<qint32(const CZarvo &)> proximo) {
         m_colecao.DefinirPasso(estado, [this, r, envio, proximo](CZarvo &z) {
@@ -95,21 +90,21 @@ PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
                 seguir(z, proximo(z));
         });
     };
-    m_colecao.DefinirPasso(estEnviaConfiguracao, passo(&PassosConfiguracao::enviaConfiguracao));
+    m_colecao.DefinirPasso(estEnviaConfiguracao, *this, &PassosConfiguracao::enviaConfiguracao);
     m_colecao.DefinirPasso(
-        estVerificaSeTemBilhetesOFF, passo(&PassosConfiguracao::verificaSeTemBilhetesOFF));
-    m_colecao.DefinirPasso(estRecebeBilhetesOFF, passo(&PassosConfiguracao::recebeBilhetesOFF));
+        estVerificaSeTemBilhetesOFF, *this, &PassosConfiguracao::verificaSeTemBilhetesOFF);
+    m_colecao.DefinirPasso(estRecebeBilhetesOFF, *this, &PassosConfiguracao::recebeBilhetesOFF);
     m_colecao.DefinirPasso(
-        estRecebeBilhetesOFFZarvoTCPLib, passo(&PassosConfiguracao::recebeBilhetesOFFEventos));
+        estRecebeBilhetesOFFZarvoTCPLib, *this, &PassosConfiguracao::recebeBilhetesOFFEventos);
     m_colecao.DefinirPasso(
-        estEnviaConfiguracaoOnLine, passo(&PassosConfiguracao::enviaConfiguracaoOnLine));
+        estEnviaConfiguracaoOnLine, *this, &PassosConfiguracao::enviaConfiguracaoOnLine);
     m_colecao.DefinirPasso(
-        estRecebeVersaoFirmware, passo(&PassosConfiguracao::EstadoRecebeVersaoFirmware));
+        estRecebeVersaoFirmware, *this, &PassosConfiguracao::EstadoRecebeVersaoFirmware);
     m_colecao.DefinirPasso(
-        estVerificaBufferVersaoFirmware, passo(&PassosConfiguracao::verificaBufferVersaoFirmware));
-    m_colecao.DefinirPasso(estEnviaHorariosSirene, passo(&PassosConfiguracao::enviaHorariosSirene));
-    m_colecao.DefinirPasso(estEnviaConfigONOFF, passo(&PassosConfiguracao::enviaConfigOnOff));
-    m_colecao.DefinirPasso(estConfiguraRedeLumo, passo(&PassosConfiguracao::configuraRedeLumo));
+        estVerificaBufferVersaoFirmware, *this, &PassosConfiguracao::verificaBufferVersaoFirmware);
+    m_colecao.DefinirPasso(estEnviaHorariosSirene, *this, &PassosConfiguracao::enviaHorariosSirene);
+    m_colecao.DefinirPasso(estEnviaConfigONOFF, *this, &PassosConfiguracao::enviaConfigOnOff);
+    m_colecao.DefinirPasso(estConfiguraRedeLumo, *this, &PassosConfiguracao::configuraRedeLumo);
     enviar(
         estConfiguracaoDesativaRele1, { "ConfiguracaoDesativaRele1", 2811, 2812, true },
         [](CZarvo &z) { return z.DesativaRele(1); },
@@ -126,38 +121,38 @@ PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
         estEnviaMsgPadrao, { "EnviaMsgPadrao", 2817, 2818, false },
         [](CZarvo &z) { return z.EnviaMensagem(0); },
         [](const CZarvo &z) { return z.Zarvo2 ? EstadoConfiguraZarvo2 : estEnviaRelogio; });
-    m_colecao.DefinirPasso(estEnviaRelogio, passo(&PassosConfiguracao::enviaRelogio));
+    m_colecao.DefinirPasso(estEnviaRelogio, *this, &PassosConfiguracao::enviaRelogio);
     enviar(
         estEnviaFuncoes, { "EnviaFuncoes", kErroRelogio, kRetryRelogio, false },
         [](CZarvo &z) { return z.EnviaMensagensPadraoOffline(); },
         [](const CZarvo &) { return estVerificaVersaoZarvo; });
-    m_colecao.DefinirPasso(estVerificaVersaoZarvo, passo(&PassosConfiguracao::verificaVersaoZarvo));
+    m_colecao.DefinirPasso(estVerificaVersaoZarvo, *this, &PassosConfiguracao::verificaVersaoZarvo);
     m_colecao.DefinirPasso(
-        estVerificaBufferVersaoZarvo, passo(&PassosConfiguracao::verificaBufferVersaoZarvo));
+        estVerificaBufferVersaoZarvo, *this, &PassosConfiguracao::verificaBufferVersaoZarvo);
     m_colecao.DefinirPasso(
-        estEnviaConfiguracoesFuncoes, passo(&PassosConfiguracao::enviaConfiguracoesFuncoes));
-    m_colecao.DefinirPasso(estAjustaEstadoPorta1, passo(&PassosConfiguracao::ajustaEstadoPorta1));
+        estEnviaConfiguracoesFuncoes, *this, &PassosConfiguracao::enviaConfiguracoesFuncoes);
+    m_colecao.DefinirPasso(estAjustaEstadoPorta1, *this, &PassosConfiguracao::ajustaEstadoPorta1);
     m_colecao.DefinirPasso(
-        estVerficaBufferAjustaEstadoPorta1, passo(&PassosConfiguracao::verificaBufferPorta1));
-    m_colecao.DefinirPasso(estAjustaEstadoPorta2, passo(&PassosConfiguracao::ajustaEstadoPorta2));
+        estVerficaBufferAjustaEstadoPorta1, *this, &PassosConfiguracao::verificaBufferPorta1);
+    m_colecao.DefinirPasso(estAjustaEstadoPorta2, *this, &PassosConfiguracao::ajustaEstadoPorta2);
     m_colecao.DefinirPasso(
-        estVerficaBufferAjustaEstadoPorta2, passo(&PassosConfiguracao::verificaBufferPorta2));
-    m_colecao.DefinirPasso(estEnviaConfigEntrada, passo(&PassosConfiguracao::enviaConfigEntrada));
-    m_colecao.DefinirPasso(estEnviaMensagemPadraoConfigEntrada,
-        passo(&PassosConfiguracao::enviaMensagemPadraoConfigEntrada));
+        estVerficaBufferAjustaEstadoPorta2, *this, &PassosConfiguracao::verificaBufferPorta2);
+    m_colecao.DefinirPasso(estEnviaConfigEntrada, *this, &PassosConfiguracao::enviaConfigEntrada);
+    m_colecao.DefinirPasso(estEnviaMensagemPadraoConfigEntrada, *this,
+        &PassosConfiguracao::enviaMensagemPadraoConfigEntrada);
     m_colecao.DefinirPasso(
-        estEnviaCriptografiaBarras, passo(&PassosConfiguracao::enviaCriptografiaBarras));
-    m_colecao.DefinirPasso(EstadoConfiguraZarvo2, passo(&PassosConfiguracao::configuraZarvo2));
+        estEnviaCriptografiaBarras, *this, &PassosConfiguracao::enviaCriptografiaBarras);
+    m_colecao.DefinirPasso(EstadoConfiguraZarvo2, *this, &PassosConfiguracao::configuraZarvo2);
     m_colecao.DefinirPasso(
-        estVerificaSeTemBilhetesOFFZarvo3, passo(&PassosConfiguracao::desligaLedVermelho));
+        estVerificaSeTemBilhetesOFFZarvo3, *this, &PassosConfiguracao::desligaLedVermelho);
     m_colecao.DefinirPasso(
-        estRecebeTemBilhetesOFFZarvo3, passo(&PassosConfiguracao::pedeQuantidadeBilhetesOFF));
-    m_colecao.DefinirPasso(estVerificaBufferTemBilhetesOFFZarvo3,
-        passo(&PassosConfiguracao::recebeQuantidadeBilhetesOFF));
-    m_colecao.DefinirPasso(EstBipCurtoPorta, passo(&PassosConfiguracao::tomaQuantidadeBilhetesOFF));
+        estRecebeTemBilhetesOFFZarvo3, *this, &PassosConfiguracao::pedeQuantidadeBilhetesOFF);
+    m_colecao.DefinirPasso(estVerificaBufferTemBilhetesOFFZarvo3, *this,
+        &PassosConfiguracao::recebeQuantidadeBilhetesOFF);
+    m_colecao.DefinirPasso(EstBipCurtoPorta, *this, &PassosConfiguracao::tomaQuantidadeBilhetesOFF);
     m_colecao.DefinirPasso(
-        EstRequisitaVersaoPlacaBio, passo(&PassosConfiguracao::EstadoRecebeInformacoes));
-    m_colecao.DefinirPasso(EstSolicitaVersaoPlacaBio, passo(&PassosConfiguracao::gravaInformacoes));
+        EstRequisitaVersaoPlacaBio, *this, &PassosConfiguracao::EstadoRecebeInformacoes);
+    m_colecao.DefinirPasso(EstSolicitaVersaoPlacaBio, *this, &PassosConfiguracao::gravaInformacoes);
 }
 
 // --- what the steps share ----------------------------------------------------

@@ -108,35 +108,30 @@ PassosPorta::PassosPorta(COLZarvo &colecao)
     : m_colecao(colecao)
     , m_contexto(colecao.Contexto())
 {
-    const auto passo = [this](void (PassosPorta::*metodo)(CZarvo &)) {
-        return [this, metodo](CZarvo &z) {
-            (this->*metodo)(z);
-        };
-    };
-    m_colecao.DefinirPasso(estEsperaAbrirPorta, passo(&PassosPorta::esperaAbrirPorta));
-    m_colecao.DefinirPasso(estEsperaFecharPorta, passo(&PassosPorta::esperaFecharPorta));
+    m_colecao.DefinirPasso(estEsperaAbrirPorta, *this, &PassosPorta::esperaAbrirPorta);
+    m_colecao.DefinirPasso(estEsperaFecharPorta, *this, &PassosPorta::esperaFecharPorta);
     m_colecao.DefinirPasso(
-        estDesativaBipInfinitoEsperaFecharPorta, passo(&PassosPorta::desligaBipPortaFechada));
+        estDesativaBipInfinitoEsperaFecharPorta, *this, &PassosPorta::desligaBipPortaFechada);
     m_colecao.DefinirPasso(
-        estEnviaMensagemPadraoArrombamento, passo(&PassosPorta::mensagemArrombamento));
+        estEnviaMensagemPadraoArrombamento, *this, &PassosPorta::mensagemArrombamento);
     m_colecao.DefinirPasso(
-        estLigaBipInfinitoArrombamento, passo(&PassosPorta::ligaBipArrombamento));
+        estLigaBipInfinitoArrombamento, *this, &PassosPorta::ligaBipArrombamento);
     m_colecao.DefinirPasso(
-        estEsperaFecharPortaBlq, passo(&PassosPorta::esperaFecharPortaBloqueada));
-    m_colecao.DefinirPasso(estDefineEstadosFechouAPorta, passo(&PassosPorta::portaFechou));
-    m_colecao.DefinirPasso(estAguardaConfirmacaoUrna, passo(&PassosPorta::aguardaUrna));
-    m_colecao.DefinirPasso(estBipCurtoUrna, passo(&PassosPorta::bipCurtoUrna));
-    m_colecao.DefinirPasso(estLiberaAcessoUrna, passo(&PassosPorta::liberaAcessoUrna));
-    m_colecao.DefinirPasso(estConfiguraSensoresUrna, passo(&PassosPorta::configuraSensoresUrna));
-    m_colecao.DefinirPasso(estEsperaGiroCatraca, passo(&PassosPorta::esperaGiroCatraca));
-    m_colecao.DefinirPasso(estBipCurtoLiberaCatraca, passo(&PassosPorta::bipCurtoLiberaCatraca));
-    m_colecao.DefinirPasso(EstadoLigaLedVerdeZarvo2, passo(&PassosPorta::ledVerdeLiberado));
-    m_colecao.DefinirPasso(EstLiberaAcessoBotaoExterno, passo(&PassosPorta::ledVerdeUrna));
-    m_colecao.DefinirPasso(EstBufferReceberInformacoes, passo(&PassosPorta::guardaLiberacao));
-    m_colecao.DefinirPasso(EstLiberaTorniqueteBipCurtoManual, passo(&PassosPorta::torniqueteRele1));
-    m_colecao.DefinirPasso(EstLiberaTorniqueteLedverdeManual, passo(&PassosPorta::torniqueteRele2));
-    m_colecao.DefinirPasso(EstEnviarAjusteBio, passo(&PassosPorta::torniqueteBip));
-    m_colecao.DefinirPasso(EstSolicitaRespostaAjusteBio, passo(&PassosPorta::torniqueteLed));
+        estEsperaFecharPortaBlq, *this, &PassosPorta::esperaFecharPortaBloqueada);
+    m_colecao.DefinirPasso(estDefineEstadosFechouAPorta, *this, &PassosPorta::portaFechou);
+    m_colecao.DefinirPasso(estAguardaConfirmacaoUrna, *this, &PassosPorta::aguardaUrna);
+    m_colecao.DefinirPasso(estBipCurtoUrna, *this, &PassosPorta::bipCurtoUrna);
+    m_colecao.DefinirPasso(estLiberaAcessoUrna, *this, &PassosPorta::liberaAcessoUrna);
+    m_colecao.DefinirPasso(estConfiguraSensoresUrna, *this, &PassosPorta::configuraSensoresUrna);
+    m_colecao.DefinirPasso(estEsperaGiroCatraca, *this, &PassosPorta::esperaGiroCatraca);
+    m_colecao.DefinirPasso(estBipCurtoLiberaCatraca, *this, &PassosPorta::bipCurtoLiberaCatraca);
+    m_colecao.DefinirPasso(EstadoLigaLedVerdeZarvo2, *this, &PassosPorta::ledVerdeLiberado);
+    m_colecao.DefinirPasso(EstLiberaAcessoBotaoExterno, *this, &PassosPorta::ledVerdeUrna);
+    m_colecao.DefinirPasso(EstBufferReceberInformacoes, *this, &PassosPorta::guardaLiberacao);
+    m_colecao.DefinirPasso(EstLiberaTorniqueteBipCurtoManual, *this, &PassosPorta::torniqueteRele1);
+    m_colecao.DefinirPasso(EstLiberaTorniqueteLedverdeManual, *this, &PassosPorta::torniqueteRele2);
+    m_colecao.DefinirPasso(EstEnviarAjusteBio, *this, &PassosPorta::torniqueteBip);
+    m_colecao.DefinirPasso(EstSolicitaRespostaAjusteBio, *this, &PassosPorta::torniqueteLed);
 }
 
 // --- what the steps share ----------------------------------------------------

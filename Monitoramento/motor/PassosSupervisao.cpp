@@ -62,19 +62,14 @@ PassosSupervisao::PassosSupervisao(COLZarvo &colecao)
     : m_colecao(colecao)
     , m_contexto(colecao.Contexto())
 {
-    const auto passo = [this](void (PassosSupervisao::*f)(CZarvo &)) {
-        return [this, f](CZarvo &z) {
-            (this->*f)(z);
-        };
-    };
     m_colecao.DefinirPasso(
-        EstDesativaSinalizacaoZarvoAcesso2, passo(&PassosSupervisao::sinalizaViolacao));
-    m_colecao.DefinirPasso(EstStatusSensorViolacao, passo(&PassosSupervisao::desligaSinalizacao));
+        EstDesativaSinalizacaoZarvoAcesso2, *this, &PassosSupervisao::sinalizaViolacao);
+    m_colecao.DefinirPasso(EstStatusSensorViolacao, *this, &PassosSupervisao::desligaSinalizacao);
     m_colecao.DefinirPasso(
-        EstVerificaBufferSensorViolacao, passo(&PassosSupervisao::pedeSensorViolacao));
-    m_colecao.DefinirPasso(EstSinalizarPortaArrombada, passo(&PassosSupervisao::leSensorViolacao));
-    m_colecao.DefinirPasso(EstEspera, passo(&PassosSupervisao::sinalizaArrombamento));
-    m_colecao.DefinirPasso(EstReceberInformacoes, passo(&PassosSupervisao::botaoExterno));
+        EstVerificaBufferSensorViolacao, *this, &PassosSupervisao::pedeSensorViolacao);
+    m_colecao.DefinirPasso(EstSinalizarPortaArrombada, *this, &PassosSupervisao::leSensorViolacao);
+    m_colecao.DefinirPasso(EstEspera, *this, &PassosSupervisao::sinalizaArrombamento);
+    m_colecao.DefinirPasso(EstReceberInformacoes, *this, &PassosSupervisao::botaoExterno);
 }
 
 void PassosSupervisao::relatar(CZarvo &z, qint32 texto)

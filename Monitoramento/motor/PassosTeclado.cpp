@@ -82,30 +82,25 @@ void tirarDaFila(CZarvo &z)
 PassosTeclado::PassosTeclado(COLZarvo &colecao)
     : m_colecao(colecao)
 {
-    const auto passo = [this](void (PassosTeclado::*metodo)(CZarvo &)) {
-        return [this, metodo](CZarvo &z) {
-            (this->*metodo)(z);
-        };
-    };
     m_colecao.DefinirPasso(
-        estEnviaMensagemSenhaAcesso, passo(&PassosTeclado::enviaMensagemSenhaAcesso));
+        estEnviaMensagemSenhaAcesso, *this, &PassosTeclado::enviaMensagemSenhaAcesso);
     m_colecao.DefinirPasso(
-        estHabilitaTecladoSenhaAcesso, passo(&PassosTeclado::habilitaTecladoSenhaAcesso));
-    m_colecao.DefinirPasso(estAguardaSenha, passo(&PassosTeclado::aguardaSenha));
+        estHabilitaTecladoSenhaAcesso, *this, &PassosTeclado::habilitaTecladoSenhaAcesso);
+    m_colecao.DefinirPasso(estAguardaSenha, *this, &PassosTeclado::aguardaSenha);
     m_colecao.DefinirPasso(
-        estAcessoNegadoEsperaSenha, passo(&PassosTeclado::acessoNegadoEsperaSenha));
+        estAcessoNegadoEsperaSenha, *this, &PassosTeclado::acessoNegadoEsperaSenha);
     m_colecao.DefinirPasso(
-        estAcessoNegadoSenhaInvalida, passo(&PassosTeclado::acessoNegadoSenhaInvalida));
-    m_colecao.DefinirPasso(estPreparaFuncao, passo(&PassosTeclado::preparaFuncao));
-    m_colecao.DefinirPasso(estHabilitaTecladoFuncao, passo(&PassosTeclado::habilitaTecladoFuncao));
-    m_colecao.DefinirPasso(estAguardaFuncao, passo(&PassosTeclado::aguardaFuncao));
+        estAcessoNegadoSenhaInvalida, *this, &PassosTeclado::acessoNegadoSenhaInvalida);
+    m_colecao.DefinirPasso(estPreparaFuncao, *this, &PassosTeclado::preparaFuncao);
+    m_colecao.DefinirPasso(estHabilitaTecladoFuncao, *this, &PassosTeclado::habilitaTecladoFuncao);
+    m_colecao.DefinirPasso(estAguardaFuncao, *this, &PassosTeclado::aguardaFuncao);
     m_colecao.DefinirPasso(
-        estEnviaMensagemFuncaoValida, passo(&PassosTeclado::enviaMensagemFuncaoValida));
+        estEnviaMensagemFuncaoValida, *this, &PassosTeclado::enviaMensagemFuncaoValida);
     m_colecao.DefinirPasso(
-        estHabilitaEntradasCartaoFuncao, passo(&PassosTeclado::habilitaEntradasCartaoFuncao));
-    m_colecao.DefinirPasso(estEsperaCartaoFuncao, passo(&PassosTeclado::esperaCartaoFuncao));
+        estHabilitaEntradasCartaoFuncao, *this, &PassosTeclado::habilitaEntradasCartaoFuncao);
+    m_colecao.DefinirPasso(estEsperaCartaoFuncao, *this, &PassosTeclado::esperaCartaoFuncao);
     m_colecao.DefinirPasso(
-        estEnviaMensagemFuncaoInvalida, passo(&PassosTeclado::enviaMensagemFuncaoInvalida));
+        estEnviaMensagemFuncaoInvalida, *this, &PassosTeclado::enviaMensagemFuncaoInvalida);
 }
 
 void PassosTeclado::debug(const CZarvo &z, const char *tag, const QString &linha)
