@@ -157,6 +157,15 @@ void FinalizarComunicacao(ContextoMonitor &contexto)
         contexto.ZarvoTCPLib->FinishComm();
 }
 
+TrafegoZarvo Trafego(ContextoMonitor &contexto)
+{
+    if (auto biblioteca = bibliotecaDoModo(contexto))
+        return biblioteca->Trafego();
+    if (contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib && contexto.ZarvoTCPLib)
+        return contexto.ZarvoTCPLib->Trafego();
+    return {};
+}
+
 qint32 VerificarConexaoZarvo(ContextoMonitor &contexto, qint32 terminal)
 {
     switch (contexto.Comunicacao) {

@@ -63,6 +63,11 @@ void FinalizarComunicacao(ContextoMonitor &contexto);
 // 1 connected; anything else not connected (mode 2 always 1: that library
 // reports links by its events; mode 0 always 0).
 qint32 VerificarConexaoZarvo(ContextoMonitor &contexto, qint32 terminal);
+// What went over the mode's links as the library counts it (bytes and frames
+// each way): in modes 0 and 1 since the library was loaded, in mode 2 since
+// the event library's object was made; zeros in any other mode or from a
+// library that does not count.
+TrafegoZarvo Trafego(ContextoMonitor &contexto);
 
 // The bytes of a payload text: `tamanho` elements, element i the (i+1)-th
 // character, filled up to element 131,071. A text shorter than needed is

@@ -1,27 +1,35 @@
-// The polling engine (COLZarvo) against the simulator program's terminals,
-// on the real clock, two measures:
+// The poll cycle: the monitor's processor time per pass of the polling
+// engine (COLZarvo with its real steps) over the simulator program's
+// terminals, against the time the same pass takes on the wire.
 //
-//   cycle   N terminals (253 unless --terminals) brought to rest by a
-//           stand-in configuration chain, then the time of each complete
-//           pass of the loop over them, in communication mode 2 (the event
-//           library, the terminals connecting over TCP) and mode 0 (the
-//           serial library on the simulator's pseudo-terminal, unpaced or
-//           at --baud); optionally with cards arriving at random terminals
-//           (--cards per second).
-//   silent  mode 0, four terminals on one line, the second falls silent:
-//           how long each of its visits holds the line, first while it
-//           rests (its answer checks, then state 1 where it waits to answer
-//           again), then while it is in a retried sending step.
+// The simulator (zarvo-sim) runs as a separate process with N terminals (253
+// unless --terminals): on one pseudo-terminal in communication mode 0, over
+// TCP in modes 1 (the TCP library) and 2 (the event library). The engine
+// configures them all until they rest in state 27; then, at the start of
+// every pass, the simulator presents R cards (--cards, 1 unless given) at
+// random terminals ("load 1-N R now"). For each mode, over P complete passes
+// (--passes, 10; mode 2's passes are short and take --passes-events, 500):
 //
-// The stand-in chain: state 1 tests the link (one ping in mode 0) and sends
-// one command, state 15 is a retried sending step (given up at the retry
-// limit), state 27 rests: it does what every resting visit does on the
-// link, the keep-alive ping of mode 2 when it is due, else the answer check
-// and the reading of one event, which it drops.
+//   cpu_ms_per_pass   the monitor process's CPU time (CLOCK_PROCESS_CPUTIME_ID;
+//                     the simulator is another process) / P
+//   wire_ms_per_pass  the bytes the monitor's link wrote and read / P, at 10
+//                     bits a byte and 9600 bit/s (the speed the monitor opens
+//                     its port at)
+//   razao             cpu / wire (target: 0.05 or less)
 //
-//   bench_polling [--engine sqlite|postgresql|both] [--mode 0|2|both]
-//                 [--terminals N] [--passes N] [--cards RATE] [--baud RATE]
-//                 [--silent-visits N] [--only cycle|silent] [--cache DIR]
+// The silent variant runs mode 0 with one terminal that answers nothing, to
+// show what its retries cost: the same figures, the real time of a pass
+// (the waits of the silent terminal's tries, which a real line also waits),
+// and the silent terminal's visits.
+//
+// The line is not paced: the pseudo-terminal and the sockets carry the bytes
+// as fast as the simulator answers, so the monitor never waits for 9600-baud
+// timing; the wire time is computed from what its link counted.
+//
+//   bench_polling [--engine sqlite|postgresql|both] [--mode 0|1|2|all]
+//                 [--terminals N] [--passes P] [--passes-events P2]
+//                 [--cards R] [--silent N]
+//                 [--only cycle|silent] [--cache DIR] [--verbose]
 //
 // SQLite uses a file in the cache folder (PORTARIS_BENCH_CACHE, else
 // ~/.cache/portaris-bench, or --cache); PostgreSQL the server named by
@@ -39,7 +47,7 @@
 #include <EsquemaAtual.h>
 #include <EstadoZarvo.h>
 #include <ICaixaMensagem.h>
-#include <RelogioZarvo.h>
+#include <IdentificacaoOnline.h>
 #include <TextosMonitor.h>
 #include <modZarvo2K.h>
 #include <shared/modGlobal.h>
@@ -50,12 +58,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <numeric>
 
 using namespace platform::database;
 
@@ -63,17 +70,20 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
+constexpr double kBaud = 9600;
+constexpr double kBitsPorByte = 10;
+
 double ms(Relogio::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The processor time of the whole monitor process (every thread), in ms.
 double cpuMs()
 {
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0
-        + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 // Runs the event loop, and with it the polling loop, until the condition
@@ -105,24 +115,16 @@ public:
     }
 };
 
-// The console: counts what the loop reports; its debug lines are shown
-// with --verbose.
+// The console: counts the denied accesses (the load's cards belong to
+// nobody); its debug lines are shown with --verbose.
 class ConsoleBench final : public IConsoleZarvos
 {
 public:
     bool detalhado = false;
-    int responderam = 0;
-    int naoResponderam = 0;
-    bool encerrado = false;
+    int negados = 0;
 
-    void Evento(EventosZarvo evento, CZarvo &) override
-    {
-        if (evento == EventosZarvo::ZarvoRespondeu)
-            ++responderam;
-        else if (evento == EventosZarvo::ZarvoNaoRespondeu)
-            ++naoResponderam;
-    }
-    void AcessoNegado(qint32, CZarvo &) override { }
+    void Evento(EventosZarvo, CZarvo &) override { }
+    void AcessoNegado(qint32, CZarvo &) override { ++negados; }
     void GravaBilheteNegadoBloqueado(CZarvo &, quint8) override { }
     void GravarDebug(const QString &texto) override
     {
@@ -135,16 +137,18 @@ public:
     void PausaLista(COLZarvo &) override { }
     void PausaTemplates(COLZarvo &) override { }
     void EstadoPollingMudou(EstadoPolling) override { }
-    void EncerrarPrograma() override { encerrado = true; }
+    void EncerrarPrograma() override { }
 };
 
 struct Opcoes
 {
     int terminais = 253;
-    int passagens = 20;
-    double cartoesPorSegundo = 0;
-    int baud = 0;
-    int visitasSilencioso = 3;
+    int passagens = 10;
+    // Mode 2's passes take a few milliseconds: it needs many more for the
+    // cards of the passes measured to be what the passes did.
+    int passagensEventos = 500;
+    int cartoes = 1;
+    int mudo = 127;
     bool detalhado = false;
 };
 
@@ -237,19 +241,45 @@ bool abrirBanco(Banco &b, QString &erro)
         && b.conexao.confirmar().ok();
 }
 
-// What one run of the loop saw, visit by visit: the start of every step of
-// the stand-in states, with the terminal's position and the step's length.
-struct Visita
+QString nomeModo(qint32 modo)
 {
-    Relogio::time_point inicio;
-    qint32 posicao = 0;
-    qint32 numero = 0;
+    switch (modo) {
+    case ContextoMonitor::ComunicacaoSerial:
+        return QStringLiteral("mode 0 (serial library, one pseudo-terminal)");
+    case ContextoMonitor::ComunicacaoTCP:
+        return QStringLiteral("mode 1 (TCP library)");
+    default:
+        return QStringLiteral("mode 2 (event library)");
+    }
+}
+
+// What the measured passes cost.
+struct Medida
+{
+    int passagens = 0;
+    double cpuMs = 0;
+    double realMs = 0;
+    TrafegoZarvo enlace; // counted by the monitor's link
+    QString simulador; // the simulator's own count ("traffic")
+    int negados = 0;
+
+    double bytesPorPassagem() const
+    {
+        return double(enlace.bytesEnviados + enlace.bytesRecebidos) / passagens;
+    }
+    double cpuPorPassagem() const { return cpuMs / passagens; }
+    double fioPorPassagem() const { return bytesPorPassagem() * kBitsPorByte / kBaud * 1000.0; }
+};
+
+// A visit of the silent terminal: its state and how long its step took.
+struct VisitaMudo
+{
     qint32 estado = 0;
     double passoMs = 0;
 };
 
-// The loop over the simulator: the collection, its stand-in steps and what
-// they record.
+// The engine over the simulator program: the collection with its real
+// steps, each wrapped to see where a pass begins.
 class Rodada
 {
 public:
@@ -272,27 +302,22 @@ public:
 
     // Starts the simulator with terminals 1..n and loads them (only those)
     // into the collection.
-    bool iniciar(int terminais, QString &erro)
+    bool iniciar(QString &erro)
     {
+        const int terminais = m_opcoes.terminais;
+        const bool serial = m_modo == ContextoMonitor::ComunicacaoSerial;
         const quint16 porta = portaLivre();
         QString cenario = QStringLiteral("[simulator]\ncontrol={dir}/controle\nseed=7\n");
-        if (m_modo == ContextoMonitor::ComunicacaoTCPLib) {
-            cenario += QStringLiteral("tcp=127.0.0.1:%1\n").arg(porta);
-        } else {
-            cenario += QStringLiteral("serial={dir}/tty\n");
-            if (m_opcoes.baud > 0)
-                cenario += QStringLiteral("baud=%1\n").arg(m_opcoes.baud);
-        }
-        cenario
-            += QStringLiteral("[terminals.1-%1]\nlink=%2\nprofile=classico\n")
-                   .arg(terminais)
-                   .arg(m_modo == ContextoMonitor::ComunicacaoTCPLib ? QStringLiteral("tcp")
-                                                                     : QStringLiteral("serial"));
+        cenario += serial ? QStringLiteral("serial={dir}/tty\n")
+                          : QStringLiteral("tcp=127.0.0.1:%1\n").arg(porta);
+        cenario += QStringLiteral("[terminals.1-%1]\nlink=%2\nprofile=classico\n")
+                       .arg(terminais)
+                       .arg(serial ? QStringLiteral("serial") : QStringLiteral("tcp"));
         if (!m_sim.iniciar(cenario)) {
             erro = QStringLiteral("the simulator program did not start");
             return false;
         }
-        if (m_modo == ContextoMonitor::ComunicacaoSerial)
+        if (serial)
             qputenv("PORTARIS_ZARVO_COM1", QFile::encodeName(m_sim.caminho(QStringLiteral("tty"))));
         if (!executar(m_banco.conexao,
                 QStringLiteral("UPDATE Configuracoes SET Porta = ?, PortaTCP = ?"), erro,
@@ -307,17 +332,22 @@ public:
 
         m_contexto = std::make_unique<ContextoMonitor>(m_banco.conexao);
         m_contexto->Comunicacao = m_modo;
+        // The cards are looked up on the run's connection, as in the program.
+        m_contexto->DefinirIdentificacao(std::make_shared<IdentificacaoOnline>(
+            m_banco.conexao, m_contexto->Relogio(), m_contexto->Funcoes, m_contexto->Politica()));
         m_contexto->DefinirFabricaEmail([] { return std::shared_ptr<Posteron::IEmailControl>(); });
         if (m_modo != ContextoMonitor::ComunicacaoTCPLib)
             m_contexto->DefinirFabricaZarvoInterface([] { return std::unique_ptr<IZarvo>(); });
         m_colecao = std::make_unique<COLZarvo>(*m_contexto, m_console);
-        definirPassos();
-        const auto t0 = Relogio::now();
+        for (qint32 e = 1; e <= COLZarvo::UltimoEstado; ++e) {
+            COLZarvo::Passo original = m_colecao->PassoDe(e);
+            if (original)
+                m_colecao->DefinirPasso(e, [this, original](CZarvo &z) { visitar(z, original); });
+        }
         if (!m_colecao->Create() || m_colecao->Count() != terminais) {
             erro = QStringLiteral("the collection did not load the %1 terminals").arg(terminais);
             return false;
         }
-        m_createMs = ms(Relogio::now() - t0);
         return true;
     }
 
@@ -331,126 +361,81 @@ public:
         m_configuracaoMs = ms(Relogio::now() - t0);
         return ok;
     }
-    // Runs the loop until n more passes are complete.
-    bool passar(int n, int limiteMs)
+    double configuracaoMs() const { return m_configuracaoMs; }
+
+    // Runs `aquecer` passes, then measures `n`; the load's cards are
+    // presented at the start of every pass from now on.
+    bool medir(int aquecer, int n, int limiteMs, Medida &medida)
     {
-        const size_t alvo = m_inicioPassagens.size() + size_t(n) + 1;
-        return ate([&] { return m_inicioPassagens.size() >= alvo; }, limiteMs);
+        m_carga = m_opcoes.cartoes > 0;
+        m_inicioMedida = m_passagens + aquecer + 1;
+        m_fimMedida = m_inicioMedida + n;
+        m_medida = &medida;
+        medida = Medida();
+        medida.passagens = n;
+        const bool ok = ate([&] { return m_passagens >= m_fimMedida; }, limiteMs);
+        m_medida = nullptr;
+        return ok;
     }
+
+    QString controle(const QString &comando) { return m_sim.controle(comando); }
+    const std::vector<VisitaMudo> &visitasMudo() const { return m_visitasMudo; }
+
+private:
+    // A resting terminal is in 27, or waits in mode 2 for the answer to its
+    // keep-alive to go back there.
     bool todosEmRepouso() const
     {
         for (const auto &z : *m_colecao)
-            if (z->EstadoAtual() != estEsperaCartao)
+            if (z->EstadoAtual() != estEsperaCartao
+                && !(z->EstadoAtual() == estEsperandoEventoZarvoTCPLib
+                    && z->ProximoEstadoTCPOK() == estEsperaCartao))
                 return false;
         return true;
     }
-    QString controle(const QString &comando) { return m_sim.controle(comando); }
-    CZarvo &zarvo(qint32 numero) { return m_colecao->Item(COLZarvo::Chave(numero)); }
-    void limpar()
-    {
-        m_visitas.clear();
-        m_inicioPassagens.clear();
-        m_cartoes = 0;
-    }
-    // The length of each complete pass recorded since limpar.
-    std::vector<double> passagens() const
-    {
-        std::vector<double> r;
-        for (size_t i = 1; i < m_inicioPassagens.size(); ++i)
-            r.push_back(ms(m_inicioPassagens[i] - m_inicioPassagens[i - 1]));
-        return r;
-    }
-    const std::vector<Visita> &visitas() const { return m_visitas; }
-    // How long the line was held from the start of visit i to the next.
-    double ocupacao(size_t i) const
-    {
-        return i + 1 < m_visitas.size() ? ms(m_visitas[i + 1].inicio - m_visitas[i].inicio) : 0;
-    }
-    int cartoes() const { return m_cartoes; }
-    double createMs() const { return m_createMs; }
-    double configuracaoMs() const { return m_configuracaoMs; }
-    ConsoleBench &console() { return m_console; }
 
-private:
-    // The stand-in configuration chain: state 1 tests the link with one
-    // ping and sends one command, then 15 is a retried send step, then the
-    // terminal rests in 27.
-    void definirPassos()
+    void visitar(CZarvo &z, const COLZarvo::Passo &passo)
     {
-        m_colecao->DefinirPasso(estEnviaConfiguracao, [this](CZarvo &z) {
-            medir(z, [&] {
-                if (!z.ZarvoConectado()) {
-                    m_colecao->Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
-                    return;
-                }
-                z.NumTimeOuts = 0;
-                z.setProximoEstadoTCPOK(estEnviaMsgPadrao);
-                if (!z.BipCurto()) {
-                    z.setEstadoAtual(estEnviaConfiguracao);
-                    m_colecao->Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
-                }
-            });
-        });
-        m_colecao->DefinirPasso(estEnviaMsgPadrao, [this](CZarvo &z) {
-            medir(z, [&] {
-                if (z.NumTimeOuts >= m_contexto->LimiteTimeOuts) {
-                    z.setEstadoAtual(estEnviaConfiguracao);
-                    return;
-                }
-                if (z.BipCurto()) {
-                    z.NumTimeOuts = 0;
-                    z.setEstadoAtual(estEsperaCartao);
-                    z.setProximoEstadoTCPOK(estEsperaCartao);
-                } else {
-                    ++z.NumTimeOuts;
-                }
-            });
-        });
-        m_colecao->DefinirPasso(
-            estEsperaCartao, [this](CZarvo &z) { medir(z, [&] { repouso(z); }); });
-    }
-    void repouso(CZarvo &z)
-    {
-        if (z.HoraDeVerificarComunicacaoPingTCP()) {
-            if (z.VerificaComunicacaoPingTCP()) {
-                z.setProximoEstadoTCPOK(estEsperaCartao);
-                z.NumTimeOutsPingTCP = 0;
-            } else {
-                ++z.NumTimeOutsPingTCP;
-            }
-            return;
-        }
-        if (!z.VerificarComunicacao()) {
-            if (z.NumTimeOuts >= 10) {
-                m_colecao->Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
-                z.JaRecolheuBilhetesOFF = false;
-                z.setEstadoAtual(estEnviaConfiguracao);
-            }
-            return;
-        }
-        z.TimeOutLumo = m_contexto->Relogio().tick();
-        m_colecao->Emitir(EventosZarvo::ZarvoRespondeu, z);
-        const qint32 entrada = z.VerificaEstado();
-        if (entrada == 1 || entrada == 2 || entrada == 3)
-            ++m_cartoes;
-        if (z.VeioDaFila)
-            z.RemoverDaFila();
-    }
-    template<typename F> void medir(CZarvo &z, F passo)
-    {
-        Visita v;
-        v.inicio = Relogio::now();
-        v.posicao = m_colecao->NumZarvoAtual();
-        v.numero = z.Numero;
-        v.estado = z.EstadoAtual();
         // A pass begins where the position goes back (the first terminal of
-        // a pass may be waiting for its acknowledgement in state 0).
-        if (m_inicioPassagens.empty() || v.posicao <= m_ultimaPosicao)
-            m_inicioPassagens.push_back(v.inicio);
-        m_ultimaPosicao = v.posicao;
-        passo();
-        v.passoMs = ms(Relogio::now() - v.inicio);
-        m_visitas.push_back(v);
+        // a pass may be waiting for an event in state 0 and not step).
+        const qint32 posicao = m_colecao->NumZarvoAtual();
+        if (posicao <= m_ultimaPosicao)
+            novaPassagem();
+        m_ultimaPosicao = posicao;
+        const bool mudo = m_medida && z.Numero == m_opcoes.mudo;
+        const auto t0 = Relogio::now();
+        const qint32 estado = z.EstadoAtual();
+        passo(z);
+        if (mudo)
+            m_visitasMudo.push_back({ estado, ms(Relogio::now() - t0) });
+    }
+
+    void novaPassagem()
+    {
+        ++m_passagens;
+        if (m_medida && m_passagens == m_inicioMedida) {
+            // Both counts start here: the simulator's, and the link's.
+            m_sim.controle(QStringLiteral("traffic reset"));
+            m_enlace0 = modZarvo2K::Trafego(*m_contexto);
+            m_negados0 = m_console.negados;
+            m_inicio = Relogio::now();
+            m_cpu0 = cpuMs();
+        } else if (m_medida && m_passagens == m_fimMedida) {
+            m_medida->cpuMs = cpuMs() - m_cpu0;
+            m_medida->realMs = ms(Relogio::now() - m_inicio);
+            const TrafegoZarvo t = modZarvo2K::Trafego(*m_contexto);
+            m_medida->enlace.quadrosEnviados = t.quadrosEnviados - m_enlace0.quadrosEnviados;
+            m_medida->enlace.bytesEnviados = t.bytesEnviados - m_enlace0.bytesEnviados;
+            m_medida->enlace.quadrosRecebidos = t.quadrosRecebidos - m_enlace0.quadrosRecebidos;
+            m_medida->enlace.bytesRecebidos = t.bytesRecebidos - m_enlace0.bytesRecebidos;
+            m_medida->simulador = m_sim.controle(QStringLiteral("traffic"));
+            m_medida->negados = m_console.negados - m_negados0;
+            m_carga = false;
+        }
+        if (m_carga)
+            m_sim.controle(QStringLiteral("load 1-%1 %2 now cards 1000-99999")
+                               .arg(m_opcoes.terminais)
+                               .arg(m_opcoes.cartoes));
     }
 
     Banco &m_banco;
@@ -460,155 +445,70 @@ private:
     ConsoleBench m_console;
     std::unique_ptr<ContextoMonitor> m_contexto;
     std::unique_ptr<COLZarvo> m_colecao;
-    std::vector<Visita> m_visitas;
-    std::vector<Relogio::time_point> m_inicioPassagens;
     qint32 m_ultimaPosicao = 0;
-    int m_cartoes = 0;
-    double m_createMs = 0;
+    int m_passagens = 0;
+    bool m_carga = false;
     double m_configuracaoMs = 0;
+    // The measurement under way.
+    Medida *m_medida = nullptr;
+    int m_inicioMedida = 0, m_fimMedida = 0;
+    TrafegoZarvo m_enlace0;
+    int m_negados0 = 0;
+    Relogio::time_point m_inicio;
+    double m_cpu0 = 0;
+    std::vector<VisitaMudo> m_visitasMudo;
 };
 
-double percentil(std::vector<double> v, double p)
+bool ciclo(Banco &banco, qint32 modo, const Opcoes &o, bool comMudo)
 {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
-
-QString nomeModo(qint32 modo)
-{
-    return modo == ContextoMonitor::ComunicacaoTCPLib ? QStringLiteral("mode 2 (event library)")
-                                                      : QStringLiteral("mode 0 (serial)");
-}
-
-bool ciclo(Banco &banco, qint32 modo, const Opcoes &o)
-{
-    Rodada e(banco, modo, o);
+    Rodada r(banco, modo, o);
     QString erro;
-    if (!e.iniciar(o.terminais, erro)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(nomeModo(modo)), qPrintable(erro));
+    const QString titulo
+        = QStringLiteral("%1, %2, %3 terminals, %4 card(s) per pass%5")
+              .arg(banco.nome, nomeModo(modo))
+              .arg(o.terminais)
+              .arg(o.cartoes)
+              .arg(comMudo ? QStringLiteral(", terminal %1 silent").arg(o.mudo) : QString());
+    if (!r.iniciar(erro)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), qPrintable(erro));
         return false;
     }
-    if (!e.configurar(180000)) {
-        std::fprintf(
-            stderr, "%s: the terminals did not all come to rest\n", qPrintable(nomeModo(modo)));
+    if (!r.configurar(600000)) {
+        std::fprintf(stderr, "%s: the terminals did not all come to rest\n", qPrintable(titulo));
         return false;
     }
-    if (o.cartoesPorSegundo > 0
-        && !e.controle(QStringLiteral("load 1-%1 %2 cards 1000-99999")
-                           .arg(o.terminais)
-                           .arg(o.cartoesPorSegundo))
+    if (comMudo
+        && !r.controle(QStringLiteral("silent %1 on").arg(o.mudo))
                 .startsWith(QLatin1String("OK"))) {
-        std::fprintf(stderr, "the simulator refused the load\n");
+        std::fprintf(stderr, "%s: the simulator has no terminal %d\n", qPrintable(titulo), o.mudo);
         return false;
     }
-    // The first passes after the configuration are left out.
-    if (!e.passar(2, 600000))
-        return false;
-    e.limpar();
-    const double cpu0 = cpuMs();
-    const auto t0 = Relogio::now();
-    if (!e.passar(o.passagens, 3600000)) {
-        std::fprintf(stderr, "%s: the loop stalled\n", qPrintable(nomeModo(modo)));
+    Medida m;
+    const int passagens
+        = modo == ContextoMonitor::ComunicacaoTCPLib ? o.passagensEventos : o.passagens;
+    if (!r.medir(2, passagens, 3600000, m)) {
+        std::fprintf(stderr, "%s: the loop stalled\n", qPrintable(titulo));
         return false;
     }
-    const double totalMs = ms(Relogio::now() - t0);
-    const double cpu = cpuMs() - cpu0;
-    const std::vector<double> p = e.passagens();
-    const double media = std::accumulate(p.begin(), p.end(), 0.0) / double(p.size());
-    std::printf("%s, %s, %d terminals%s%s\n", qPrintable(banco.nome), qPrintable(nomeModo(modo)),
-        o.terminais, o.baud > 0 ? qPrintable(QStringLiteral(", %1 baud").arg(o.baud)) : "",
-        o.cartoesPorSegundo > 0
-            ? qPrintable(QStringLiteral(", cards at %1/s").arg(o.cartoesPorSegundo))
-            : "");
-    std::printf("  load of the terminals (Create)   %9.1f ms\n", e.createMs());
-    std::printf("  start until all rest             %9.1f ms\n", e.configuracaoMs());
-    std::printf("  pass over all (%zu passes)        mean %8.2f  median %8.2f  p95 %8.2f  max "
-                "%8.2f ms\n",
-        p.size(), media, percentil(p, 0.5), percentil(p, 0.95), percentil(p, 1.0));
-    std::printf("  one visit                        mean %8.3f ms\n", media / o.terminais);
-    std::printf("  CPU of the monitor process       %9.1f %% of the time\n", 100.0 * cpu / totalMs);
-    if (o.cartoesPorSegundo > 0)
-        std::printf("  cards read                       %9d (%.1f/s)\n", e.cartoes(),
-            double(e.cartoes()) * 1000.0 / totalMs);
+    std::printf("%s\n", qPrintable(titulo));
+    std::printf("  start until all rest %.1f s; %d passes measured, %d cards given, %d denied\n",
+        r.configuracaoMs() / 1000.0, m.passagens, m.passagens * o.cartoes, m.negados);
+    std::printf("  link: %.0f frames, %.0f bytes per pass (simulator: %s)\n",
+        double(m.enlace.quadrosEnviados + m.enlace.quadrosRecebidos) / m.passagens,
+        m.bytesPorPassagem(), qPrintable(m.simulador));
+    std::printf("  real time per pass %.1f ms\n", m.realMs / m.passagens);
+    std::printf("  cpu_ms_per_pass %.3f  wire_ms_per_pass %.1f  razao %.4f\n", m.cpuPorPassagem(),
+        m.fioPorPassagem(), m.cpuPorPassagem() / m.fioPorPassagem());
+    if (comMudo) {
+        std::printf("  the silent terminal's visits (state: step ms):");
+        for (const VisitaMudo &v : r.visitasMudo())
+            std::printf(" %d:%.0f", v.estado, v.passoMs);
+        std::printf("\n");
+        // It answers again, so that ending the loop does not wait on it.
+        r.controle(QStringLiteral("silent %1 off").arg(o.mudo));
+    }
+    std::fflush(stdout);
     return true;
-}
-
-// Four terminals on one serial line; the second falls silent once all rest.
-bool silencioso(Banco &banco, const Opcoes &o)
-{
-    constexpr int Terminais = 4;
-    constexpr qint32 Mudo = 2;
-    Rodada e(banco, ContextoMonitor::ComunicacaoSerial, o);
-    QString erro;
-    if (!e.iniciar(Terminais, erro)) {
-        std::fprintf(stderr, "silent terminal: %s\n", qPrintable(erro));
-        return false;
-    }
-    if (!e.configurar(60000) || !e.passar(3, 60000)) {
-        std::fprintf(stderr, "silent terminal: the terminals did not come to rest\n");
-        return false;
-    }
-    e.limpar();
-    if (!e.passar(5, 60000))
-        return false;
-    const double normal = percentil(e.passagens(), 0.5);
-    std::printf("%s, mode 0 (serial)%s, %d terminals, terminal %d silent\n", qPrintable(banco.nome),
-        o.baud > 0 ? qPrintable(QStringLiteral(", %1 baud").arg(o.baud)) : "", Terminais, Mudo);
-    std::printf("  pass over all while every terminal answers: %.2f ms\n", normal);
-
-    // Its visits from the moment it falls silent until it has had the
-    // visits asked for in state 1, where it waits to answer again.
-    const auto mostrar = [&](const char *titulo) {
-        const auto chega = [&] {
-            const auto &v = e.visitas();
-            int emUm = 0;
-            for (const Visita &x : v)
-                emUm += x.numero == Mudo && x.estado == estEnviaConfiguracao;
-            // The visit after its last one ends the time it held the line.
-            return emUm >= o.visitasSilencioso && v.back().numero != Mudo;
-        };
-        if (!ate(chega, 600000)) {
-            std::fprintf(stderr, "silent terminal: too few visits\n");
-            return false;
-        }
-        std::printf("  %s (state: its step / the line held until the next visit):\n", titulo);
-        const auto &v = e.visitas();
-        for (size_t i = 0; i < v.size(); ++i)
-            if (v[i].numero == Mudo)
-                std::printf("    state %2d  %9.1f ms / %9.1f ms\n", v[i].estado, v[i].passoMs,
-                    e.ocupacao(i));
-        return true;
-    };
-    const auto silencio = [&](bool sim) {
-        return e
-            .controle(QStringLiteral("silent %1 %2")
-                          .arg(Mudo)
-                          .arg(sim ? QStringLiteral("on") : QStringLiteral("off")))
-            .startsWith(QLatin1String("OK"));
-    };
-
-    // At rest: its answer checks fail until it is sent back to state 1.
-    e.limpar();
-    if (!silencio(true) || !mostrar("silent while it rests"))
-        return false;
-    const int naoRespondeu = e.console().naoResponderam;
-
-    // In a retried sending step: it tries until the retry limit sends it
-    // back to state 1.
-    if (!silencio(false) || !ate([&] { return e.todosEmRepouso(); }, 120000))
-        return false;
-    e.limpar();
-    if (!silencio(true))
-        return false;
-    e.zarvo(Mudo).setEstadoAtual(estEnviaMsgPadrao);
-    if (!mostrar("silent in a retried sending step"))
-        return false;
-    std::printf("  reported not answering at rest: %d time(s)\n", naoRespondeu);
-    // It answers again, so that ending the loop does not wait on it.
-    return silencio(false);
 }
 
 } // namespace
@@ -617,26 +517,27 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("The polling loop against simulated terminals"));
+    cli.setApplicationDescription(
+        QStringLiteral("The monitor's processor time per poll cycle against the wire time"));
     cli.addHelpOption();
     const QCommandLineOption engine(QStringLiteral("engine"),
         QStringLiteral("sqlite, postgresql or both (the server from PORTARIS_BENCH_PGHOST)"),
-        QStringLiteral("engine"), QStringLiteral("both"));
-    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("0, 2 or both"),
-        QStringLiteral("mode"), QStringLiteral("both"));
+        QStringLiteral("engine"), QStringLiteral("sqlite"));
+    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("0, 1, 2 or all"),
+        QStringLiteral("mode"), QStringLiteral("all"));
     const QCommandLineOption terminals(QStringLiteral("terminals"),
         QStringLiteral("terminals of the cycle"), QStringLiteral("n"), QStringLiteral("253"));
-    const QCommandLineOption passes(QStringLiteral("passes"), QStringLiteral("passes measured"),
-        QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption passes(QStringLiteral("passes"),
+        QStringLiteral("passes measured in modes 0 and 1"), QStringLiteral("n"),
+        QStringLiteral("10"));
+    const QCommandLineOption passesEvents(QStringLiteral("passes-events"),
+        QStringLiteral("passes measured in mode 2"), QStringLiteral("n"), QStringLiteral("500"));
     const QCommandLineOption cards(QStringLiteral("cards"),
-        QStringLiteral("cards a second at random terminals during the cycle"),
-        QStringLiteral("rate"), QStringLiteral("0"));
-    const QCommandLineOption baud(QStringLiteral("baud"),
-        QStringLiteral("speed of the simulated serial line (0: unpaced)"), QStringLiteral("rate"),
-        QStringLiteral("0"));
-    const QCommandLineOption silentVisits(QStringLiteral("silent-visits"),
-        QStringLiteral("visits of the silent terminal in its sending step"), QStringLiteral("n"),
-        QStringLiteral("3"));
+        QStringLiteral("cards at random terminals at the start of every pass"), QStringLiteral("r"),
+        QStringLiteral("1"));
+    const QCommandLineOption silent(QStringLiteral("silent"),
+        QStringLiteral("the terminal that falls silent in the silent variant"), QStringLiteral("n"),
+        QStringLiteral("127"));
     const QCommandLineOption only(
         QStringLiteral("only"), QStringLiteral("cycle or silent"), QStringLiteral("measure"));
     const QCommandLineOption cache(QStringLiteral("cache"),
@@ -644,15 +545,15 @@ int main(int argc, char **argv)
     const QCommandLineOption verbose(
         QStringLiteral("verbose"), QStringLiteral("show the loop's debug lines"));
     cli.addOptions(
-        { engine, mode, terminals, passes, cards, baud, silentVisits, only, cache, verbose });
+        { engine, mode, terminals, passes, passesEvents, cards, silent, only, cache, verbose });
     cli.process(app);
 
     Opcoes o;
     o.terminais = std::clamp(cli.value(terminals).toInt(), 1, 253);
     o.passagens = std::max(1, cli.value(passes).toInt());
-    o.cartoesPorSegundo = std::max(0.0, cli.value(cards).toDouble());
-    o.baud = std::max(0, cli.value(baud).toInt());
-    o.visitasSilencioso = std::max(1, cli.value(silentVisits).toInt());
+    o.passagensEventos = std::max(1, cli.value(passesEvents).toInt());
+    o.cartoes = std::max(0, cli.value(cards).toInt());
+    o.mudo = std::clamp(cli.value(silent).toInt(), 1, o.terminais);
     o.detalhado = cli.isSet(verbose);
 
     QString erro;
@@ -689,10 +590,10 @@ int main(int argc, char **argv)
     }
 
     std::vector<qint32> modos;
-    if (cli.value(mode) != QLatin1String("0"))
-        modos.push_back(ContextoMonitor::ComunicacaoTCPLib);
-    if (cli.value(mode) != QLatin1String("2"))
-        modos.push_back(ContextoMonitor::ComunicacaoSerial);
+    for (qint32 m : { ContextoMonitor::ComunicacaoSerial, ContextoMonitor::ComunicacaoTCP,
+             ContextoMonitor::ComunicacaoTCPLib })
+        if (cli.value(mode) == QLatin1String("all") || cli.value(mode) == QString::number(m))
+            modos.push_back(m);
 
     bool ok = true;
     for (auto &b : bancos) {
@@ -702,11 +603,10 @@ int main(int argc, char **argv)
         }
         if (cli.value(only) != QLatin1String("silent"))
             for (qint32 m : modos)
-                ok = ciclo(*b, m, o) && ok;
+                ok = ciclo(*b, m, o, false) && ok;
+        if (cli.value(only) != QLatin1String("cycle"))
+            ok = ciclo(*b, ContextoMonitor::ComunicacaoSerial, o, true) && ok;
     }
-    // The silent terminal's cost does not depend on the engine.
-    if (cli.value(only) != QLatin1String("cycle"))
-        ok = silencioso(*bancos.front(), o) && ok;
     modGlobal::DefinirCaixaMensagem(nullptr);
     return ok ? 0 : 1;
 }

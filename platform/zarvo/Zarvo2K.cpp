@@ -12,6 +12,15 @@ namespace {
 // exchange, close. All calls come from the caller's one thread.
 std::unique_ptr<zarvo::SerialLink> g_line;
 std::string g_error;
+// What went over the lines closed since the library was loaded.
+TrafegoZarvo g_closedTraffic;
+
+void closeLine()
+{
+    if (g_line)
+        g_closedTraffic += g_line->traffic();
+    g_line.reset();
+}
 
 zarvo::BlockingLink *openLink()
 {
@@ -20,13 +29,14 @@ zarvo::BlockingLink *openLink()
 
 int open(int port, int speed, bool modem)
 {
+    closeLine();
     g_line = std::make_unique<zarvo::SerialLink>();
     if (g_line->open(port, speed, modem) != 0) {
         g_error.clear();
         return 1;
     }
     g_error = g_line->lastError();
-    g_line.reset();
+    closeLine();
     return 0;
 }
 
@@ -46,7 +56,7 @@ int InicializaComModem(int porta, int velocidade)
 
 void FinalizaCom(void)
 {
-    g_line.reset();
+    closeLine();
 }
 
 int Envia_Dados(int terminal, char *buffer, int comando, int tamanho, int)
@@ -85,5 +95,13 @@ short Le_Modem(void)
 const char *Zarvo2K_UltimoErro(void)
 {
     return g_error.c_str();
+}
+
+void Zarvo2K_Trafego(unsigned long long *contadores)
+{
+    TrafegoZarvo total = g_closedTraffic;
+    if (g_line)
+        total += g_line->traffic();
+    zarvo::calls::traffic(total, contadores);
 }
 }

@@ -39,4 +39,8 @@ ZARVO_EXPORT short Le_Modem(void);
 
 // Not among the maker's calls: why the last InicializaCom failed.
 ZARVO_EXPORT const char *Zarvo2K_UltimoErro(void);
+// Not among the maker's calls: what went over the lines since the library
+// was loaded, every opening counted: frames written, bytes written, frames
+// read, bytes read (the modem's text and garbage included in the bytes).
+ZARVO_EXPORT void Zarvo2K_Trafego(unsigned long long contadores[4]);
 }

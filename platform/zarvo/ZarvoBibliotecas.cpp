@@ -23,6 +23,7 @@ using FnLeModem = short (*)();
 using FnConectado = int (*)(int);
 using FnDefinirTerminais = int (*)(const ZarvoTcpTerminal *, int);
 using FnCriarObjeto = void *(*)(const char *);
+using FnTrafego = void (*)(unsigned long long *);
 
 // Libraries stay loaded while the program runs: objects and functions taken
 // from them may be in use anywhere.
@@ -127,6 +128,18 @@ public:
         if (f(lista.data(), static_cast<int>(lista.size())) == 0)
             throw ErroBiblioteca(
                 m_nome.toStdString() + " refused the list of terminals it may admit");
+    }
+
+    TrafegoZarvo Trafego() override
+    {
+        dlerror();
+        const auto f = reinterpret_cast<FnTrafego>(
+            dlsym(carregar(m_nome), m_serial ? "Zarvo2K_Trafego" : "ZarvoTcp_Trafego"));
+        if (f == nullptr)
+            return {};
+        unsigned long long c[4] = {};
+        f(c);
+        return { c[0], c[1], c[2], c[3] };
     }
 
 private:

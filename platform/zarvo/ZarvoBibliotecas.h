@@ -57,6 +57,10 @@ public:
     // TCP library only: the terminals that may identify themselves, as
     // IZarvo::DefinirTerminais; it holds for later openings too.
     virtual void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) = 0;
+    // What went over the library's links since it was loaded; zeros from a
+    // library that does not count (a site's own without Zarvo2K_Trafego or
+    // ZarvoTcp_Trafego).
+    virtual TrafegoZarvo Trafego() { return {}; }
 };
 
 // The serial library (libZarvo2K.so) or the TCP library (libZarvoTcp.so);

@@ -53,4 +53,14 @@ int respond(BlockingLink *link, int terminal, int response)
         : 0;
 }
 
+void traffic(const TrafegoZarvo &traffic, unsigned long long *counters)
+{
+    if (counters == nullptr)
+        return;
+    counters[0] = traffic.quadrosEnviados;
+    counters[1] = traffic.bytesEnviados;
+    counters[2] = traffic.quadrosRecebidos;
+    counters[3] = traffic.bytesRecebidos;
+}
+
 } // namespace zarvo::calls

@@ -32,7 +32,7 @@ Channel::~Channel()
 Channel::Channel(Channel &&other) noexcept
     : m_fd(other.m_fd)
     , m_socket(other.m_socket)
-    , m_bytesRead(other.m_bytesRead)
+    , m_traffic(other.m_traffic)
     , m_decoder(std::move(other.m_decoder))
 {
     other.m_fd = -1;
@@ -44,7 +44,7 @@ Channel &Channel::operator=(Channel &&other) noexcept
         close();
         m_fd = other.m_fd;
         m_socket = other.m_socket;
-        m_bytesRead = other.m_bytesRead;
+        m_traffic = other.m_traffic;
         m_decoder = std::move(other.m_decoder);
         other.m_fd = -1;
     }
@@ -71,6 +71,7 @@ bool Channel::writeAll(const std::vector<std::uint8_t> &bytes, Clock::time_point
             : ::write(m_fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            m_traffic.bytesEnviados += static_cast<std::uint64_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -88,7 +89,18 @@ bool Channel::writeAll(const std::vector<std::uint8_t> &bytes, Clock::time_point
 bool Channel::writeFrame(const Frame &frame, Clock::time_point deadline)
 {
     const auto bytes = encodeFrame(frame);
-    return !bytes.empty() && writeAll(bytes, deadline);
+    if (bytes.empty() || !writeAll(bytes, deadline))
+        return false;
+    ++m_traffic.quadrosEnviados;
+    return true;
+}
+
+std::optional<Frame> Channel::nextFrame()
+{
+    std::optional<Frame> frame = m_decoder.next();
+    if (frame)
+        ++m_traffic.quadrosRecebidos;
+    return frame;
 }
 
 Channel::ReadResult Channel::readRaw(std::vector<std::uint8_t> &out)
@@ -101,7 +113,7 @@ Channel::ReadResult Channel::readRaw(std::vector<std::uint8_t> &out)
         const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
         if (n > 0) {
             out.insert(out.end(), chunk, chunk + n);
-            m_bytesRead += static_cast<std::uint64_t>(n);
+            m_traffic.bytesRecebidos += static_cast<std::uint64_t>(n);
             result = ReadResult::Data;
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoCom.h"
 #include "ZarvoFrame.h"
 
 #include <chrono>
@@ -44,9 +45,11 @@ public:
     // Raw bytes read by readAvailable and not yet consumed as frames are in
     // the decoder; rawRead() is for the modem dialogue, which is plain text.
     ReadResult readRaw(std::vector<std::uint8_t> &out);
-    std::optional<Frame> nextFrame() { return m_decoder.next(); }
+    std::optional<Frame> nextFrame();
     // Every byte read since the channel was opened.
-    std::uint64_t bytesRead() const { return m_bytesRead; }
+    std::uint64_t bytesRead() const { return m_traffic.bytesRecebidos; }
+    // Bytes and frames written and read since the channel was opened.
+    const TrafegoZarvo &traffic() const { return m_traffic; }
     FrameDecoder &decoder() { return m_decoder; }
 
     // Waits until the descriptor is readable or the time is up.
@@ -55,7 +58,7 @@ public:
 private:
     int m_fd = -1;
     bool m_socket = false;
-    std::uint64_t m_bytesRead = 0;
+    TrafegoZarvo m_traffic;
     FrameDecoder m_decoder;
 };
 

@@ -43,6 +43,26 @@ struct TerminalAdmitido
     bool verificarEndereco = true;
 };
 
+// Not among the maker's types: what went over a link, as the link counts
+// it: every byte it wrote and read (garbage and the modem's text included),
+// and the whole frames among them.
+struct TrafegoZarvo
+{
+    std::uint64_t quadrosEnviados = 0;
+    std::uint64_t bytesEnviados = 0;
+    std::uint64_t quadrosRecebidos = 0;
+    std::uint64_t bytesRecebidos = 0;
+
+    TrafegoZarvo &operator+=(const TrafegoZarvo &outro)
+    {
+        quadrosEnviados += outro.quadrosEnviados;
+        bytesEnviados += outro.bytesEnviados;
+        quadrosRecebidos += outro.quadrosRecebidos;
+        bytesRecebidos += outro.bytesRecebidos;
+        return *this;
+    }
+};
+
 // The event-driven class ZarvoInterface.
 class IZarvo
 {
@@ -69,6 +89,9 @@ public:
     // for a terminal connected from elsewhere is refused and logged. Until
     // it is called every number is taken from any address.
     virtual void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) = 0;
+    // Not among the maker's members: the traffic of every connection since
+    // the object was made. An implementation that does not count gives zeros.
+    virtual TrafegoZarvo Trafego() const { return {}; }
 };
 
 // The blocking class BlockingInterface: each result is final when the call

@@ -33,6 +33,7 @@ public:
     void Advise(IEventos *sink) override { m_sink = sink; }
     std::int32_t Porta() const override { return m_server.port(); }
     void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) override;
+    TrafegoZarvo Trafego() const override { return m_server.traffic(); }
 
 private:
     struct Pending

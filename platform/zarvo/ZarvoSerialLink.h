@@ -21,6 +21,8 @@ public:
 
     BlockingLink &link() { return m_link; }
     const std::string &lastError() const { return m_error; }
+    // What went over the line since it was opened (the modem's text included).
+    const TrafegoZarvo &traffic() const { return m_channel.traffic(); }
 
     // Modem dialogue. modemString: 0 when the modem took the text (for a dial
     // command, as soon as it is written: the outcome comes from readModem).

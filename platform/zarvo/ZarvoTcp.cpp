@@ -13,6 +13,15 @@ namespace {
 std::unique_ptr<zarvo::TcpLink> g_link;
 std::string g_error;
 std::optional<std::vector<TerminalAdmitido>> g_admission;
+// What went over the ports closed since the library was loaded.
+TrafegoZarvo g_closedTraffic;
+
+void closeLink()
+{
+    if (g_link)
+        g_closedTraffic += g_link->server().traffic();
+    g_link.reset();
+}
 
 zarvo::BlockingLink *openLink()
 {
@@ -26,18 +35,19 @@ extern "C" {
 int InicializaCom(int porta, int)
 {
     // A second opening without a closing starts again on the given port.
+    closeLink();
     g_link = std::make_unique<zarvo::TcpLink>();
     if (g_admission)
         g_link->server().setAdmission(*g_admission);
     if (g_link->open(porta, g_error))
         return 1;
-    g_link.reset();
+    closeLink();
     return 0;
 }
 
 void FinalizaCom(void)
 {
-    g_link.reset();
+    closeLink();
 }
 
 int Envia_Dados(int terminal, char *buffer, int comando, int tamanho, int)
@@ -75,6 +85,14 @@ int ZarvoTcp_Porta(void)
 const char *ZarvoTcp_UltimoErro(void)
 {
     return g_error.c_str();
+}
+
+void ZarvoTcp_Trafego(unsigned long long *contadores)
+{
+    TrafegoZarvo total = g_closedTraffic;
+    if (g_link)
+        total += g_link->server().traffic();
+    zarvo::calls::traffic(total, contadores);
 }
 
 int ZarvoTcp_DefinirTerminais(const ZarvoTcpTerminal *terminais, int quantidade)

@@ -27,6 +27,9 @@ ZARVO_EXPORT int Conectado(int terminal);
 // InicializaCom failed.
 ZARVO_EXPORT int ZarvoTcp_Porta(void);
 ZARVO_EXPORT const char *ZarvoTcp_UltimoErro(void);
+// Not among the maker's calls: what went over every connection since the
+// library was loaded (as Zarvo2K_Trafego).
+ZARVO_EXPORT void ZarvoTcp_Trafego(unsigned long long contadores[4]);
 
 // Not among the maker's calls: a terminal that may identify itself, from its
 // address only unless verificarEndereco is 0.

@@ -251,9 +251,18 @@ void TcpServer::closeConnection(int fd)
     if (it == m_connections.end())
         return;
     const int terminal = it->second.terminal;
+    m_closedTraffic += it->second.channel.traffic();
     m_connections.erase(it); // closes the channel
     if (terminal >= 0 && onDisconnected)
         onDisconnected(static_cast<std::uint16_t>(terminal));
+}
+
+TrafegoZarvo TcpServer::traffic() const
+{
+    TrafegoZarvo total = m_closedTraffic;
+    for (const auto &[fd, conn] : m_connections)
+        total += conn.channel.traffic();
+    return total;
 }
 
 void TcpServer::pump(int timeoutMs)

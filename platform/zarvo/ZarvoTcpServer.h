@@ -69,6 +69,9 @@ public:
     void pump(int timeoutMs);
 
     bool isConnected(std::uint16_t terminal) const;
+    // What went over every connection since the server was made, the closed
+    // and refused ones included.
+    TrafegoZarvo traffic() const;
     bool send(const Frame &frame, Clock::time_point deadline);
     void drop(std::uint16_t terminal);
 
@@ -94,6 +97,7 @@ private:
     std::map<int, Connection> m_connections;
     std::optional<std::map<std::uint16_t, TerminalAdmission>> m_admission;
     std::map<std::string, Clock::time_point> m_lastRefusalLog;
+    TrafegoZarvo m_closedTraffic;
 };
 
 } // namespace zarvo

@@ -317,6 +317,84 @@ TEST_F(Modelos, TheLineLosesRefusesAndDrops)
     EXPECT_TRUE(trafego.startsWith(QLatin1String("OK rx_frames=6 "))) << qPrintable(trafego);
 }
 
+// "load ... now" presents its cards at once at terminals of the range, drawn
+// from the seed; the run's counter sums every terminal's traffic and starts
+// again from zero, and it counts what the event library itself counted.
+TEST_F(Modelos, ALoadAtOnceRepeatsFromTheSeedAndTheRunsTrafficIsCounted)
+{
+    // Each card as "terminal:card", in the order the tickets of each
+    // terminal came.
+    const auto rodada = [&](const QString &semente) {
+        controle(QStringLiteral("seed ") + semente);
+        controle(QStringLiteral("load 3-7 6 now cards 100-199"));
+        std::map<int, QStringList> porTerminal;
+        for (int i = 0; i < 6; ++i) {
+            std::optional<Evento> e;
+            esperar([&] {
+                for (auto it = coletor.eventos.begin(); it != coletor.eventos.end(); ++it)
+                    if (it->nome == QLatin1String("Ticket")) {
+                        e = *it;
+                        coletor.eventos.erase(it);
+                        return true;
+                    }
+                return false;
+            });
+            if (!e) {
+                ADD_FAILURE() << "ticket " << i << " did not come";
+                break;
+            }
+            const QByteArray registro = bytesDe(e->dados).mid(2);
+            EXPECT_EQ(quint8(registro[0]), 2) << "a card at reader 1";
+            const int cartao
+                = quint8(registro[2]) * 100 + quint8(registro[3]) * 10 + quint8(registro[4]);
+            EXPECT_TRUE(cartao >= 100 && cartao <= 199) << cartao;
+            porTerminal[e->terminal] << QString::number(cartao);
+        }
+        EXPECT_TRUE(semEventos(3) && semEventos(7));
+        // Answered, so the simulator has read the ticket answers before.
+        comando(3, 8);
+        comando(7, 8);
+        return porTerminal;
+    };
+
+    controle(QStringLiteral("traffic reset"));
+    controle(QStringLiteral("traffic"),
+        QStringLiteral("OK rx_frames=0 rx_bytes=0 tx_frames=0 tx_bytes=0"));
+    const TrafegoZarvo antes = zarvo->Trafego();
+    const auto primeira = rodada(QStringLiteral("11"));
+    EXPECT_EQ(rodada(QStringLiteral("11")), primeira) << "the same seed, the same cards";
+    EXPECT_EQ(primeira.size(), 2u) << "both terminals of the range drew cards";
+
+    // Twelve tickets and their answers, four commands and their acks:
+    // the event library's own count says the same.
+    const TrafegoZarvo t = zarvo->Trafego();
+    const std::string soma = sim.controle(QStringLiteral("traffic")).toStdString();
+    EXPECT_EQ(soma,
+        QStringLiteral("OK rx_frames=%1 rx_bytes=%2 tx_frames=%3 tx_bytes=%4")
+            .arg(t.quadrosEnviados - antes.quadrosEnviados)
+            .arg(t.bytesEnviados - antes.bytesEnviados)
+            .arg(t.quadrosRecebidos - antes.quadrosRecebidos)
+            .arg(t.bytesRecebidos - antes.bytesRecebidos)
+            .toStdString());
+    EXPECT_EQ(soma,
+        QStringLiteral("OK rx_frames=16 rx_bytes=%1 tx_frames=16 tx_bytes=%2")
+            .arg(12 * 18 + 4 * 17)
+            .arg(12 * 41 + 4 * 17)
+            .toStdString());
+
+    // One terminal's counters start again; the run's sum is the other's.
+    const QString de7 = sim.controle(QStringLiteral("traffic 7"));
+    controle(QStringLiteral("traffic 3 reset"));
+    controle(QStringLiteral("traffic 3"),
+        QStringLiteral("OK rx_frames=0 rx_bytes=0 tx_frames=0 tx_bytes=0"));
+    controle(QStringLiteral("traffic"), de7);
+
+    for (const char *errado : { "load 3-7 0 now", "load 3-7 2.5 now", "load 40-50 2 now",
+             "load 3-7 2 now for 100", "traffic reset 3" })
+        EXPECT_TRUE(sim.controle(QString::fromLatin1(errado)).startsWith(QLatin1String("ERR")))
+            << errado;
+}
+
 // On a paced serial line every byte takes ten bit times each way: a command
 // and its acknowledgement take (bytes there + bytes back) x 10 / baud.
 TEST(LinhaSerial, BytesArePacedAtTheLineSpeed)

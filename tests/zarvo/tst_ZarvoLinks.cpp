@@ -138,6 +138,57 @@ TEST_F(Links, TcpTerminalsConnectIdentifyAndAnswer)
     EXPECT_EQ(envia(*tcp, 3, 10, {}), ZARVO_ENVIADO);
 }
 
+// What each library counts as gone over its links is what the terminals
+// counted: every frame and byte each way, across a closing and a reopening
+// of the serial line. A command answered before each count and each closing
+// makes sure the simulator has read all that went before.
+TEST_F(Links, TheLibrariesCountTheTrafficTheTerminalsSaw)
+{
+    const auto trafego = [&](const TrafegoZarvo &antes, const TrafegoZarvo &depois) {
+        return QStringLiteral("OK rx_frames=%1 rx_bytes=%2 tx_frames=%3 tx_bytes=%4")
+            .arg(depois.quadrosEnviados - antes.quadrosEnviados)
+            .arg(depois.bytesEnviados - antes.bytesEnviados)
+            .arg(depois.quadrosRecebidos - antes.quadrosRecebidos)
+            .arg(depois.bytesRecebidos - antes.bytesRecebidos)
+            .toStdString();
+    };
+    QByteArray r;
+
+    serial = zarvo::abrirZarvo2K(QStringLiteral(ZARVO2K_PATH));
+    ASSERT_EQ(serial->InicializaCom(1, 9600), 1);
+    ASSERT_EQ(sim.controle(QStringLiteral("traffic reset")), QStringLiteral("OK"));
+    TrafegoZarvo antes = serial->Trafego();
+    EXPECT_EQ(envia(*serial, 1, 10, {}), ZARVO_ENVIADO);
+    EXPECT_EQ(serial->Recebe_Dados(2, r, 250, 16, 0), ZARVO_RECEBIDO);
+    EXPECT_EQ(envia(*serial, 1, 10, {}), ZARVO_ENVIADO);
+    serial->FinalizaCom();
+    ASSERT_EQ(serial->InicializaCom(1, 9600), 1);
+    EXPECT_EQ(serial->Recebe_Dados_E_Nao_Responde(1, r, 204, 16, 0), ZARVO_RECEBIDO);
+    EXPECT_EQ(serial->Envia_Resposta(0, 21), 1);
+    EXPECT_EQ(envia(*serial, 1, 10, {}), ZARVO_ENVIADO);
+    const std::string pelaSerial = sim.controle(QStringLiteral("traffic")).toStdString();
+    EXPECT_EQ(trafego(antes, serial->Trafego()), pelaSerial);
+    // Three commands and their acks; a request (3 bytes), its 16-byte reply
+    // and the ack; a request, its reply and the one-byte answer.
+    EXPECT_EQ(pelaSerial,
+        QStringLiteral("OK rx_frames=7 rx_bytes=%1 tx_frames=5 tx_bytes=%2")
+            .arg(3 * 17 + 20 + 17 + 20 + 18)
+            .arg(3 * 17 + 33 + 33)
+            .toStdString());
+
+    abrirTcp();
+    ASSERT_EQ(sim.controle(QStringLiteral("traffic reset")), QStringLiteral("OK"));
+    antes = tcp->Trafego();
+    EXPECT_EQ(envia(*tcp, 3, 26, {}), ZARVO_ENVIADO);
+    EXPECT_EQ(tcp->Recebe_Dados(4, r, 250, 16, 0), ZARVO_RECEBIDO);
+    ASSERT_EQ(sim.controle(QStringLiteral("card 3 1 4455")), QStringLiteral("OK"));
+    EXPECT_EQ(tcp->Recebe_Dados(3, r, 207, 22, 0), ZARVO_RECEBIDO);
+    EXPECT_EQ(envia(*tcp, 3, 26, {}), ZARVO_ENVIADO);
+    EXPECT_EQ(
+        trafego(antes, tcp->Trafego()), sim.controle(QStringLiteral("traffic")).toStdString());
+    EXPECT_GT(tcp->Trafego().bytesRecebidos - antes.bytesRecebidos, 17u + 16 + 17 + 22);
+}
+
 TEST_F(Links, BlockingClassOfTheComLibrary)
 {
     auto b = zarvo::criarBlockingInterface(QStringLiteral(ZARVOCOM_PATH));

@@ -20,7 +20,8 @@ const char *const kAjuda
       "nack N CODE K | noise N RATE|off | drop N [MS]|rate RATE [MS]|off | "
       "silent N on|off|after K | refuse N [CODE] on|off | lumobusy N K|always|off | "
       "noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
-      "load FIRST-LAST RATE [for MS] [cards FROM-TO] | load off | traffic N | "
+      "load FIRST-LAST RATE [for MS] [cards FROM-TO] | load FIRST-LAST COUNT now [cards FROM-TO] | "
+      "load off | traffic [N] [reset] | "
       "state N | log N [count|last] | block N CODE | lumodeleted N | "
       "bio N [user USER|capacity K] | nofinger N [entry 5|8] | clock set ISO|advance MS|free | "
       "seed S | help";
@@ -117,6 +118,8 @@ QString SimControle::executar(const QString &linha)
     }
     if (cmd == QLatin1String("load"))
         return carga(a);
+    if (cmd == QLatin1String("traffic") && (a.size() == 1 || a.value(1) == QLatin1String("reset")))
+        return trafego(a);
     m_motor.processarAgenda();
     bool numeroOk = false;
     const uint numero = a.size() > 1 ? a[1].toUInt(&numeroOk) : 0;
@@ -567,7 +570,7 @@ std::optional<QString> SimControle::modelo(
 
 // "ackloss N K|off", "ack N delay MS [K] | duplicate [K] | normal",
 // "nack N CODE K", "noise N RATE|off", "drop N [MS] | rate RATE [MS] | off",
-// "traffic N".
+// "traffic N [reset]".
 std::optional<QString> SimControle::falhaDaLinha(
     SimTerminal &t, const QString &nome, const QStringList &a)
 {
@@ -639,25 +642,59 @@ std::optional<QString> SimControle::falhaDaLinha(
         m_motor.cair(t.numero, *ms);
         return ok();
     }
-    if (nome == QLatin1String("traffic") && a.size() == 2) {
-        const Trafego &g = t.trafego;
-        return ok(QStringLiteral("rx_frames=%1 rx_bytes=%2 tx_frames=%3 tx_bytes=%4")
-                      .arg(g.quadrosRecebidos)
-                      .arg(g.bytesRecebidos)
-                      .arg(g.quadrosEnviados)
-                      .arg(g.bytesEnviados));
+    if (nome == QLatin1String("traffic") && a.size() == 2)
+        return ok(textoTrafego(t.trafego));
+    if (nome == QLatin1String("traffic") && a.size() == 3 && valor == QLatin1String("reset")) {
+        t.trafego = Trafego();
+        return ok();
     }
     return std::nullopt;
 }
 
+QString SimControle::textoTrafego(const Trafego &g)
+{
+    return QStringLiteral("rx_frames=%1 rx_bytes=%2 tx_frames=%3 tx_bytes=%4")
+        .arg(g.quadrosRecebidos)
+        .arg(g.bytesRecebidos)
+        .arg(g.quadrosEnviados)
+        .arg(g.bytesEnviados);
+}
+
+// "traffic": the run's frames and bytes over every terminal, since the start
+// or the last "traffic reset", which sets every terminal's counters to zero.
+QString SimControle::trafego(const QStringList &a)
+{
+    if (a.size() == 2) {
+        for (auto &[numero, t] : m_motor.terminais())
+            t.trafego = Trafego();
+        return ok();
+    }
+    if (a.size() != 1)
+        return erro(QStringLiteral("traffic | traffic reset | traffic N [reset]"));
+    Trafego soma;
+    for (const auto &[numero, t] : m_motor.terminais()) {
+        soma.quadrosRecebidos += t.trafego.quadrosRecebidos;
+        soma.bytesRecebidos += t.trafego.bytesRecebidos;
+        soma.quadrosEnviados += t.trafego.quadrosEnviados;
+        soma.bytesEnviados += t.trafego.bytesEnviados;
+    }
+    return ok(textoTrafego(soma));
+}
+
 // "load FIRST-LAST RATE [for MS] [cards FROM-TO]": cards at random terminals
 // of the range, RATE a second on the simulator's clock, at reader 1; "load
-// off" stops it.
+// FIRST-LAST COUNT now [cards FROM-TO]": COUNT of them at once, without
+// touching a running load (a driver that knows the monitor's pass gives it at
+// the start of each, for a load per pass); "load off" stops the running load.
 QString SimControle::carga(const QStringList &a)
 {
-    m_carga.reset();
-    if (a.value(1) == QLatin1String("off") && a.size() == 2)
+    const QString uso = QStringLiteral(
+        "load FIRST-LAST RATE [for MS] [cards FROM-TO] | load FIRST-LAST COUNT now [cards FROM-TO] "
+        "| load off");
+    if (a.value(1) == QLatin1String("off") && a.size() == 2) {
+        m_carga.reset();
         return ok();
+    }
     const auto faixa = [](const QString &s) -> std::optional<std::pair<int, int>> {
         const QStringList p = s.split(QLatin1Char('-'));
         const auto de = numeroEntre(p.value(0), 0, 999999999);
@@ -667,15 +704,18 @@ QString SimControle::carga(const QStringList &a)
         return std::make_pair(*de, *ate);
     };
     const auto terminais = faixa(a.value(1));
+    const bool agora = a.value(3) == QLatin1String("now");
     bool taxaOk = false;
     const double porSegundo = a.value(2).toDouble(&taxaOk);
+    const auto quantos = numeroEntre(a.value(2), 1, 100000);
     std::optional<int> duracao;
     std::pair<int, int> cartoes { 1, 999999 };
-    bool valido = terminais && taxaOk && porSegundo > 0 && porSegundo <= 10000;
-    for (int i = 3; valido && i + 1 < a.size() + 1; i += 2) {
+    bool valido = terminais
+        && (agora ? quantos.has_value() : taxaOk && porSegundo > 0 && porSegundo <= 10000);
+    for (int i = agora ? 4 : 3; valido && i < a.size(); i += 2) {
         if (i + 1 >= a.size()) {
             valido = false;
-        } else if (a[i] == QLatin1String("for")) {
+        } else if (a[i] == QLatin1String("for") && !agora) {
             duracao = numeroEntre(a[i + 1], 1, kMsMax);
             valido = duracao.has_value();
         } else if (a[i] == QLatin1String("cards")) {
@@ -692,14 +732,26 @@ QString SimControle::carga(const QStringList &a)
             if (numero >= terminais->first && numero <= terminais->second)
                 numeros.push_back(numero);
     if (!valido || numeros.empty())
-        return erro(QStringLiteral("load FIRST-LAST RATE [for MS] [cards FROM-TO] | load off"));
+        return erro(uso);
+    // One draw of the seeded generator for the terminal, one for the card.
+    const auto apresentar = [this, numeros, cartoes] {
+        const quint16 alvo = numeros[std::size_t(m_motor.sorteio(0, int(numeros.size()) - 1))];
+        m_motor.apresentarCartao(
+            alvo, 1, QString::number(m_motor.sorteio(cartoes.first, cartoes.second)));
+    };
+    if (agora) {
+        for (int i = 0; i < *quantos; ++i)
+            apresentar();
+        return ok();
+    }
+    m_carga.reset();
     // Each presentation books the next on the first terminal of the range.
     auto vez = std::make_shared<int>(0);
     m_carga = vez;
     const double intervaloMs = 1000.0 / porSegundo;
     const qint64 fim = duracao ? qint64(*duracao) : -1;
     auto passo = std::make_shared<std::function<void(SimTerminal &)>>();
-    *passo = [this, vez = std::weak_ptr<int>(vez), numeros, cartoes, intervaloMs, fim,
+    *passo = [this, vez = std::weak_ptr<int>(vez), apresentar, numeros, intervaloMs, fim,
                  passo = std::weak_ptr<std::function<void(SimTerminal &)>>(passo)](SimTerminal &) {
         const auto viva = vez.lock();
         const auto proximo = passo.lock();
@@ -708,9 +760,7 @@ QString SimControle::carga(const QStringList &a)
         const qint64 feito = qint64(++*viva * intervaloMs);
         if (fim >= 0 && feito > fim)
             return;
-        const quint16 alvo = numeros[std::size_t(m_motor.sorteio(0, int(numeros.size()) - 1))];
-        m_motor.apresentarCartao(
-            alvo, 1, QString::number(m_motor.sorteio(cartoes.first, cartoes.second)));
+        apresentar();
         m_motor.agendar(qint64((*viva + 1) * intervaloMs) - feito, numeros.front(), *proximo);
     };
     m_passoCarga = passo;

@@ -39,6 +39,8 @@ private:
     std::optional<QString> falhaDaLinha(
         SimTerminal &t, const QString &nome, const QStringList &args);
     QString carga(const QStringList &args);
+    QString trafego(const QStringList &args);
+    static QString textoTrafego(const Trafego &trafego);
 
     SimMotor &m_motor;
     // The running load (presentations made) and its step; a new "load" or
