@@ -364,9 +364,12 @@ public:
     double configuracaoMs() const { return m_configuracaoMs; }
 
     // Runs `aquecer` passes, then measures `n`; the load's cards are
-    // presented at the start of every pass from now on.
-    bool medir(int aquecer, int n, int limiteMs, Medida &medida)
+    // presented at the start of every pass from now on. With `estadoMudo`
+    // the silent terminal is put in that state as the measurement starts.
+    bool medir(int aquecer, int n, int limiteMs, Medida &medida, qint32 estadoMudo = 0)
     {
+        m_estadoMudo = estadoMudo;
+        m_visitasMudo.clear();
         m_carga = m_opcoes.cartoes > 0;
         m_inicioMedida = m_passagens + aquecer + 1;
         m_fimMedida = m_inicioMedida + n;
@@ -420,6 +423,11 @@ private:
             m_negados0 = m_console.negados;
             m_inicio = Relogio::now();
             m_cpu0 = cpuMs();
+            if (m_estadoMudo != 0) {
+                CZarvo &mudo = m_colecao->Item(COLZarvo::Chave(m_opcoes.mudo));
+                mudo.NumTimeOuts = 0; // its tries count from here
+                mudo.setEstadoAtual(m_estadoMudo);
+            }
         } else if (m_medida && m_passagens == m_fimMedida) {
             m_medida->cpuMs = cpuMs() - m_cpu0;
             m_medida->realMs = ms(Relogio::now() - m_inicio);
@@ -457,18 +465,31 @@ private:
     Relogio::time_point m_inicio;
     double m_cpu0 = 0;
     std::vector<VisitaMudo> m_visitasMudo;
+    qint32 m_estadoMudo = 0;
 };
+
+void relatar(const QString &titulo, const Medida &m, const Opcoes &o)
+{
+    std::printf("%s\n", qPrintable(titulo));
+    std::printf("  %d passes measured, %d cards given, %d denied\n", m.passagens,
+        m.passagens * o.cartoes, m.negados);
+    std::printf("  link: %.0f frames, %.0f bytes per pass (simulator: %s)\n",
+        double(m.enlace.quadrosEnviados + m.enlace.quadrosRecebidos) / m.passagens,
+        m.bytesPorPassagem(), qPrintable(m.simulador));
+    std::printf("  real time per pass %.1f ms\n", m.realMs / m.passagens);
+    std::printf("  cpu_ms_per_pass %.3f  wire_ms_per_pass %.1f  razao %.4f\n", m.cpuPorPassagem(),
+        m.fioPorPassagem(), m.cpuPorPassagem() / m.fioPorPassagem());
+    std::fflush(stdout);
+}
 
 bool ciclo(Banco &banco, qint32 modo, const Opcoes &o, bool comMudo)
 {
     Rodada r(banco, modo, o);
     QString erro;
-    const QString titulo
-        = QStringLiteral("%1, %2, %3 terminals, %4 card(s) per pass%5")
-              .arg(banco.nome, nomeModo(modo))
-              .arg(o.terminais)
-              .arg(o.cartoes)
-              .arg(comMudo ? QStringLiteral(", terminal %1 silent").arg(o.mudo) : QString());
+    const QString titulo = QStringLiteral("%1, %2, %3 terminals, %4 card(s) per pass")
+                               .arg(banco.nome, nomeModo(modo))
+                               .arg(o.terminais)
+                               .arg(o.cartoes);
     if (!r.iniciar(erro)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), qPrintable(erro));
         return false;
@@ -477,37 +498,46 @@ bool ciclo(Banco &banco, qint32 modo, const Opcoes &o, bool comMudo)
         std::fprintf(stderr, "%s: the terminals did not all come to rest\n", qPrintable(titulo));
         return false;
     }
-    if (comMudo
-        && !r.controle(QStringLiteral("silent %1 on").arg(o.mudo))
-                .startsWith(QLatin1String("OK"))) {
+    std::printf(
+        "%s: start until all rest %.1f s\n", qPrintable(titulo), r.configuracaoMs() / 1000.0);
+    const int passagens
+        = modo == ContextoMonitor::ComunicacaoTCPLib ? o.passagensEventos : o.passagens;
+    Medida m;
+    if (!comMudo) {
+        if (!r.medir(2, passagens, 3600000, m)) {
+            std::fprintf(stderr, "%s: the loop stalled\n", qPrintable(titulo));
+            return false;
+        }
+        relatar(titulo, m, o);
+        return true;
+    }
+
+    // The silent terminal, first while it rests (its answer checks, then the
+    // link test of state 1 at each visit), then sent to a sending step (the
+    // clock, 101), where each try of the send waits for its acknowledgement.
+    if (!r.controle(QStringLiteral("silent %1 on").arg(o.mudo)).startsWith(QLatin1String("OK"))) {
         std::fprintf(stderr, "%s: the simulator has no terminal %d\n", qPrintable(titulo), o.mudo);
         return false;
     }
-    Medida m;
-    const int passagens
-        = modo == ContextoMonitor::ComunicacaoTCPLib ? o.passagensEventos : o.passagens;
-    if (!r.medir(2, passagens, 3600000, m)) {
-        std::fprintf(stderr, "%s: the loop stalled\n", qPrintable(titulo));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(titulo));
-    std::printf("  start until all rest %.1f s; %d passes measured, %d cards given, %d denied\n",
-        r.configuracaoMs() / 1000.0, m.passagens, m.passagens * o.cartoes, m.negados);
-    std::printf("  link: %.0f frames, %.0f bytes per pass (simulator: %s)\n",
-        double(m.enlace.quadrosEnviados + m.enlace.quadrosRecebidos) / m.passagens,
-        m.bytesPorPassagem(), qPrintable(m.simulador));
-    std::printf("  real time per pass %.1f ms\n", m.realMs / m.passagens);
-    std::printf("  cpu_ms_per_pass %.3f  wire_ms_per_pass %.1f  razao %.4f\n", m.cpuPorPassagem(),
-        m.fioPorPassagem(), m.cpuPorPassagem() / m.fioPorPassagem());
-    if (comMudo) {
-        std::printf("  the silent terminal's visits (state: step ms):");
+    const auto visitas = [&] {
+        std::printf("  the silent terminal's visits (state: its step in ms):");
         for (const VisitaMudo &v : r.visitasMudo())
             std::printf(" %d:%.0f", v.estado, v.passoMs);
         std::printf("\n");
-        // It answers again, so that ending the loop does not wait on it.
-        r.controle(QStringLiteral("silent %1 off").arg(o.mudo));
-    }
-    std::fflush(stdout);
+        std::fflush(stdout);
+    };
+    if (!r.medir(2, passagens, 3600000, m))
+        return false;
+    relatar(titulo + QStringLiteral(", terminal %1 silent at rest").arg(o.mudo), m, o);
+    visitas();
+    // Each of its visits tries the send 15 times, until the retry limit
+    // sends it back to state 1.
+    if (!r.medir(0, 6, 3600000, m, estEnviaRelogio))
+        return false;
+    relatar(titulo + QStringLiteral(", terminal %1 silent in a sending step").arg(o.mudo), m, o);
+    visitas();
+    // It answers again, so that ending the loop does not wait on it.
+    r.controle(QStringLiteral("silent %1 off").arg(o.mudo));
     return true;
 }
 
