@@ -688,9 +688,6 @@ QString SimControle::trafego(const QStringList &a)
 // the start of each, for a load per pass); "load off" stops the running load.
 QString SimControle::carga(const QStringList &a)
 {
-    const QString uso = QStringLiteral(
-        "load FIRST-LAST RATE [for MS] [cards FROM-TO] | load FIRST-LAST COUNT now [cards FROM-TO] "
-        "| load off");
     if (a.value(1) == QLatin1String("off") && a.size() == 2) {
         m_carga.reset();
         return ok();
@@ -732,7 +729,9 @@ QString SimControle::carga(const QStringList &a)
             if (numero >= terminais->first && numero <= terminais->second)
                 numeros.push_back(numero);
     if (!valido || numeros.empty())
-        return erro(uso);
+        return erro(
+            QStringLiteral("load FIRST-LAST RATE [for MS] [cards FROM-TO] | load FIRST-LAST "
+                           "COUNT now [cards FROM-TO] | load off"));
     // One draw of the seeded generator for the terminal, one for the card.
     const auto apresentar = [this, numeros, cartoes] {
         const quint16 alvo = numeros[std::size_t(m_motor.sorteio(0, int(numeros.size()) - 1))];
