@@ -153,6 +153,7 @@ private:
 
     // Worker events (the count and list ones, and those of the bulk
     // operations).
+    void ligarWorker();
     void aoNumeroUsuarios();
     void aoListaUsuarios();
     void aoUsuarioRecebido(const QString &master, const QString &cartao, const QString &senha,
@@ -183,6 +184,9 @@ private:
     void inserirOrdenado(std::vector<Item> &itens, const QString &texto);
     QString textoItem(const QString &numero);
     std::vector<int> marcados(Lista lista) const;
+    // Every item's check box from its current state (select all, remove
+    // selection, invert), unless an operation runs.
+    void marcarTodos(Lista lista, bool (*marca)(bool));
     bool ExcluirUsuarioLocal(int indice);
     // A start the worker refused (a check that failed) goes to the log and
     // the debug file.
