@@ -39,8 +39,8 @@ TEST_P(SiteDemoTeste, MakesTheSiteOfTheDemo)
 {
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Funcionarios")), 6);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitantes")), 2);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Zarvos WHERE ZarvoInativo = ?"), { false }),
-        6);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Zarvos WHERE ZarvoInativo = ?"), { false }), 6);
     EXPECT_EQ(valor(QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"),
                   { SiteDemo::Laboratorio })
                   .toString(),
@@ -52,8 +52,9 @@ TEST_P(SiteDemoTeste, MakesTheSiteOfTheDemo)
         2);
     EXPECT_EQ(valor(QStringLiteral("SELECT Caminho FROM Arquivos WHERE Automatico = 1")).toString(),
         opcoes.arquivoExportacao);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM LocaisDeAcessoEmails WHERE COD_LOCAL = ?"),
-                  { SiteDemo::Laboratorio }),
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM LocaisDeAcessoEmails WHERE COD_LOCAL = ?"),
+            { SiteDemo::Laboratorio }),
         2);
     // Mode 2 on the port given; no mail server.
     EXPECT_EQ(contar(QStringLiteral("SELECT Comunicacao FROM Configuracoes")), 2);
@@ -76,13 +77,16 @@ TEST_P(SiteDemoTeste, TheTimeZonesFollowTheStartOfTheRun)
             valor(sql.arg(QStringLiteral("Fim")), { nome }).toString() };
     };
     // Made at 23:30: business hours from 22:30 to 02:30, across midnight.
-    EXPECT_EQ(intervalo("Comercial"), std::pair(QStringLiteral("22:30:00"), QStringLiteral("02:30:00")));
-    EXPECT_EQ(intervalo("Noturno"), std::pair(QStringLiteral("05:30:00"), QStringLiteral("07:30:00")));
+    EXPECT_EQ(
+        intervalo("Comercial"), std::pair(QStringLiteral("22:30:00"), QStringLiteral("02:30:00")));
+    EXPECT_EQ(
+        intervalo("Noturno"), std::pair(QStringLiteral("05:30:00"), QStringLiteral("07:30:00")));
 
     // A later run at 10:15 on another day, with a holiday on its date and a
     // yearly one on the day before, and the records of the first run.
-    exec(QStringLiteral("INSERT INTO Feriados (Descricao, Data, Repete) VALUES (?, ?, ?), (?, ?, ?), "
-                        "(?, ?, ?)"),
+    exec(QStringLiteral(
+             "INSERT INTO Feriados (Descricao, Data, Repete) VALUES (?, ?, ?), (?, ?, ?), "
+             "(?, ?, ?)"),
         { QStringLiteral("Hoje"), QDateTime(QDate(2026, 5, 1), QTime(0, 0)), false,
             QStringLiteral("Todo ano"), QDateTime(QDate(2001, 4, 30), QTime(0, 0)), true,
             QStringLiteral("Outro dia"), QDateTime(QDate(2026, 5, 3), QTime(0, 0)), false });
@@ -101,8 +105,10 @@ TEST_P(SiteDemoTeste, TheTimeZonesFollowTheStartOfTheRun)
     const QDateTime depois(QDate(2026, 5, 1), QTime(10, 15, 20));
     const platform::database::ErroBanco e = SiteDemo::Reiniciar(conexao(), depois, opcoes);
     ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
-    EXPECT_EQ(intervalo("Comercial"), std::pair(QStringLiteral("09:15:20"), QStringLiteral("13:15:20")));
-    EXPECT_EQ(intervalo("Noturno"), std::pair(QStringLiteral("16:15:20"), QStringLiteral("18:15:20")));
+    EXPECT_EQ(
+        intervalo("Comercial"), std::pair(QStringLiteral("09:15:20"), QStringLiteral("13:15:20")));
+    EXPECT_EQ(
+        intervalo("Noturno"), std::pair(QStringLiteral("16:15:20"), QStringLiteral("18:15:20")));
     EXPECT_EQ(valor(QStringLiteral("SELECT Descricao FROM Feriados")).toString(),
         QStringLiteral("Outro dia"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Feriados")), 1);
@@ -179,7 +185,8 @@ TEST(CenarioDemo, TheSimulatorReadsTheScenario)
         ASSERT_TRUE(cenario.ler(arquivo, erro)) << erro.toStdString();
         ASSERT_EQ(cenario.terminais.size(), 6U);
         for (const SimCenario::Terminal &t : cenario.terminais)
-            EXPECT_EQ(t.link, serial ? QStringLiteral("serial") : QStringLiteral("tcp")) << t.numero;
+            EXPECT_EQ(t.link, serial ? QStringLiteral("serial") : QStringLiteral("tcp"))
+                << t.numero;
         EXPECT_EQ(cenario.tcpPorta, serial ? 0 : 3599);
         const std::vector<SiteDemo::Passo> &roteiro = SiteDemo::Roteiro();
         ASSERT_EQ(cenario.roteiro.size(), roteiro.size());

@@ -130,8 +130,8 @@ ResultadoBanco<std::array<qint32, 3>> perfis(Conexao &c, const Chaves &k)
     };
     std::array<qint32, 3> chaves {};
     for (std::size_t i = 0; i < std::size(lista); ++i) {
-        const auto r = inserirComChave(
-            c, QStringLiteral("PerfisDeAcesso"), { { QStringLiteral("Descricao"), lista[i].nome } });
+        const auto r = inserirComChave(c, QStringLiteral("PerfisDeAcesso"),
+            { { QStringLiteral("Descricao"), lista[i].nome } });
         if (!r.ok())
             return r.erro();
         chaves.at(i) = *r;
@@ -255,8 +255,9 @@ ErroBanco terminais(Conexao &c, const Chaves &k)
         // visitor's card drops into the urn and is written off.
         terminal(T2, QStringLiteral("T2 Catraca visitantes"),
             { { QStringLiteral("Catraca"), true }, { QStringLiteral("Urna"), true },
-                { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor1Porta"), 0 },
-                { L1Local, fora }, { L1A, k.recepcao }, { L2Local, k.recepcao }, { L2A, fora },
+                { QStringLiteral("Leitor2Habilitado"), true },
+                { QStringLiteral("Leitor1Porta"), 0 }, { L1Local, fora }, { L1A, k.recepcao },
+                { L2Local, k.recepcao }, { L2A, fora },
                 { QStringLiteral("Leitor2BaixaAutomatica"), true } }),
         // The offices' door: no sensor, a keypad and function key 3.
         terminal(T3, QStringLiteral("T3 Escritórios"),
@@ -274,15 +275,17 @@ ErroBanco terminais(Conexao &c, const Chaves &k)
         // entrance: the two are never open together.
         terminal(T5, QStringLiteral("T5 Laboratório"),
             { { L1Local, k.recepcao }, { L1A, k.laboratorio }, { QStringLiteral("Sensor1"), 1 },
-                { QStringLiteral("TempoPorta1"), 3 }, { QStringLiteral("TempoPorta1Aberta"), 10 } }),
+                { QStringLiteral("TempoPorta1"), 3 },
+                { QStringLiteral("TempoPorta1Aberta"), 10 } }),
         // The tourniquet between the reception and the offices, with
         // anti-passback.
         terminal(T6, QStringLiteral("T6 Torniquete"),
             { { QStringLiteral("Catraca"), true }, { QStringLiteral("Zarvo2"), true },
                 { QStringLiteral("TorniqueteZarvo2"), true },
-                { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor1Porta"), 0 },
-                { L1Local, k.recepcao }, { L1A, k.escritorios }, { L2Local, k.escritorios },
-                { L2A, k.recepcao }, { QStringLiteral("AntiPassback"), true } }),
+                { QStringLiteral("Leitor2Habilitado"), true },
+                { QStringLiteral("Leitor1Porta"), 0 }, { L1Local, k.recepcao },
+                { L1A, k.escritorios }, { L2Local, k.escritorios }, { L2A, k.recepcao },
+                { QStringLiteral("AntiPassback"), true } }),
     };
     for (const QVariantMap &linha : linhas)
         if (ErroBanco e = inserir(c, QStringLiteral("Zarvos"), linha); !e.ok())
@@ -423,13 +426,15 @@ ErroBanco Reiniciar(Conexao &c, const QDateTime &inicio, const Opcoes &opcoes)
                 { QStringLiteral("DELETE FROM ZonasDeTempoDados WHERE COD_ZT IN (?, ?)"),
                     { *comercial, *noturno } },
                 // An interval that passes midnight runs on into the next day.
-                { intervalo, todosOsDias(*comercial, inicio.addSecs(-3600), inicio.addSecs(3 * 3600)) },
+                { intervalo,
+                    todosOsDias(*comercial, inicio.addSecs(-3600), inicio.addSecs(3 * 3600)) },
                 { intervalo,
                     todosOsDias(*noturno, inicio.addSecs(6 * 3600), inicio.addSecs(8 * 3600)) },
                 { QStringLiteral("UPDATE Funcionarios SET InicioBloqueio = ?, FimBloqueio = ? "
                                  "WHERE COD_PESSOA = ?"),
                     { ontem, amanha, kBruno } },
-                { QStringLiteral("DELETE FROM CartoesProvisorios WHERE COD_PESSOA = ?"), { kFabio } },
+                { QStringLiteral("DELETE FROM CartoesProvisorios WHERE COD_PESSOA = ?"),
+                    { kFabio } },
                 { QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, "
                                  "Inicio, Fim) VALUES (?, ?, ?, ?)"),
                     { QString::fromLatin1(CartaoProvisorioFabio), kFabio, inicio.addSecs(-3600),
@@ -438,8 +443,9 @@ ErroBanco Reiniciar(Conexao &c, const QDateTime &inicio, const Opcoes &opcoes)
                     { ontem, amanha, kDan } },
                 { QStringLiteral("DELETE FROM Visitas WHERE COD_VISITANTE IN (?, ?)"),
                     { kGil, kHugo } },
-                { QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, "
-                                 "VALIDADE_FIM, COD_VISITADO, PassouCartao) VALUES (?, ?, ?, ?, ?)"),
+                { QStringLiteral(
+                      "INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, "
+                      "VALIDADE_FIM, COD_VISITADO, PassouCartao) VALUES (?, ?, ?, ?, ?)"),
                     { kGil, inicio.addSecs(-3600), inicio.addSecs(3 * 3600), kAna, 0 } },
                 // The urn took Gil's card at the end of the last run.
                 { QStringLiteral("UPDATE Cartoes SET COD_PESSOA = ?, DarBaixa = ? "
@@ -463,8 +469,8 @@ ErroBanco Reiniciar(Conexao &c, const QDateTime &inicio, const Opcoes &opcoes)
 
 ResultadoBanco<bool> SiteAtual(Conexao &c)
 {
-    const Registros r = c.consultar(
-        QStringLiteral("SELECT Valor FROM Parametros WHERE Nome = ?"), { kMarca });
+    const Registros r
+        = c.consultar(QStringLiteral("SELECT Valor FROM Parametros WHERE Nome = ?"), { kMarca });
     if (!r.ok())
         return r.erro();
     return !r.eof() && r.texto(QStringLiteral("Valor")) == kVersao;
@@ -475,9 +481,11 @@ ResultadoBanco<Resumo> LerResumo(Conexao &c, const QString &arquivoExportacao)
     Resumo s;
     const std::pair<qint64 *, QString> contagens[] = {
         { &s.liberados,
-            QStringLiteral("SELECT COUNT(*) AS n FROM Eventos WHERE Tipo = %1").arg(kTipoLiberado) },
+            QStringLiteral("SELECT COUNT(*) AS n FROM Eventos WHERE Tipo = %1")
+                .arg(kTipoLiberado) },
         { &s.negados,
-            QStringLiteral("SELECT COUNT(*) AS n FROM Eventos WHERE Tipo IN (%1)").arg(kTiposNegados) },
+            QStringLiteral("SELECT COUNT(*) AS n FROM Eventos WHERE Tipo IN (%1)")
+                .arg(kTiposNegados) },
         { &s.bilhetes, QStringLiteral("SELECT COUNT(*) AS n FROM Bilhetes") },
         { &s.eventos, QStringLiteral("SELECT COUNT(*) AS n FROM Eventos") },
     };
