@@ -68,12 +68,16 @@ run_demo() {
     fi
     "$build_dir/bin/portaris-demo" --folder "$home" --port "$porta" --new-run "${logon[@]}"
     source "$root/tools/simulador-demo.sh"
-    local monitor_pid="" relogio_pid=""
+    local monitor_pid="" relogio_pid="" rastro_pid=""
     # Global: the trap runs after this function has returned.
-    trap 'kill $monitor_pid $relogio_pid ${simulador_demo_pid:-} 2>/dev/null || true' EXIT
+    trap 'kill $monitor_pid $relogio_pid $rastro_pid ${simulador_demo_pid:-} 2>/dev/null || true' EXIT
     simulador_demo_iniciar "$home" "$porta"
     echo "zarvo-sim serves terminals 1 to 6, connecting to port $porta (control: $home/zarvo-sim.sock);"
     echo "its steps are in $home/zarvo-sim.log. PortarisMon starts; Ctrl-C stops the run early."
+    # The engine's trace (the debug file) and the simulator's steps go to the terminal.
+    export PORTARIS_DEBUG=1
+    tail -q -n 0 -F "$home/Debug.txt" "$home/zarvo-sim.log" 2>/dev/null &
+    rastro_pid=$!
     "$build_dir/bin/PortarisMon" &
     monitor_pid=$!
     # The script's clock runs from the simulator's start.
@@ -83,7 +87,7 @@ run_demo() {
     # A Ctrl-C ends the wait; the monitor then needs a moment to close.
     wait "$monitor_pid" || wait "$monitor_pid" 2>/dev/null || true
     trap - INT
-    kill "$relogio_pid" "$simulador_demo_pid" 2>/dev/null || true
+    kill "$relogio_pid" "$simulador_demo_pid" "$rastro_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     echo "The run is over. What it left in the database:"
     "$build_dir/bin/portaris-demo" --folder "$home" --summary

@@ -220,7 +220,7 @@ ErroBanco funcao(Conexao &c)
                            "PermitirVisitantes = ?, AcionaPorta1 = ?, ConsultaZona = ?, "
                            "ConsultaAntipassback = ?, ConsultaRota = ?, ConsultaNumeroEntradas = ? "
                            "WHERE COD_FUNCAO = ?"),
-            { true, QStringLiteral("SERVICO EXTERNO"), QStringLiteral("PASSE O CARTAO"), 5, false,
+            { true, QStringLiteral("SERVICO EXTERNO"), QStringLiteral("PASSE O CARTAO"), 10, false,
                 true, true, false, false, false, FuncaoDan } } });
 }
 
@@ -277,15 +277,13 @@ ErroBanco terminais(Conexao &c, const Chaves &k)
             { { L1Local, k.recepcao }, { L1A, k.laboratorio }, { QStringLiteral("Sensor1"), 1 },
                 { QStringLiteral("TempoPorta1"), 3 },
                 { QStringLiteral("TempoPorta1Aberta"), 10 } }),
-        // The tourniquet between the reception and the offices, with
+        // The one-way tourniquet from the reception into the offices, with
         // anti-passback.
         terminal(T6, QStringLiteral("T6 Torniquete"),
-            { { QStringLiteral("Catraca"), true }, { QStringLiteral("Zarvo2"), true },
-                { QStringLiteral("TorniqueteZarvo2"), true },
-                { QStringLiteral("Leitor2Habilitado"), true },
+            { { QStringLiteral("Catraca"), true }, { QStringLiteral("CatUnidirecional"), true },
+                { QStringLiteral("Zarvo2"), true }, { QStringLiteral("TorniqueteZarvo2"), true },
                 { QStringLiteral("Leitor1Porta"), 0 }, { L1Local, k.recepcao },
-                { L1A, k.escritorios }, { L2Local, k.escritorios }, { L2A, k.recepcao },
-                { QStringLiteral("AntiPassback"), true } }),
+                { L1A, k.escritorios }, { QStringLiteral("AntiPassback"), true } }),
     };
     for (const QVariantMap &linha : linhas)
         if (ErroBanco e = inserir(c, QStringLiteral("Zarvos"), linha); !e.ok())
