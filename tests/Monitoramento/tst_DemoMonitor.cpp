@@ -51,6 +51,24 @@ bool esperarTexto(QProcess &programa, QByteArray &saida, const QByteArray &texto
     return true;
 }
 
+// The database driver is a plugin, which only an application loads: one
+// for the test's reading of the demo's database, unless one exists.
+class AplicacaoDoDriver
+{
+public:
+    AplicacaoDoDriver()
+    {
+        if (!QCoreApplication::instance())
+            m_aplicacao.emplace(m_argc, m_argv);
+    }
+
+private:
+    int m_argc = 1;
+    char m_nome[16] = "tst_DemoMonitor";
+    char *m_argv[2] = { m_nome, nullptr };
+    std::optional<QCoreApplication> m_aplicacao;
+};
+
 // A TCP port nobody listens on now.
 quint16 portaLivre()
 {
@@ -212,13 +230,7 @@ TEST(DemoMonitor, TheDemosFilesAreClosedToOthersAndItsOperatorIsEnciphered)
         EXPECT_EQ(estado.st_mode & 0007, 0u) << arquivo.toStdString();
     }
 
-    // The database driver is a plugin, which only an application loads.
-    int argc = 1;
-    char nome[] = "tst_DemoMonitor";
-    char *argv[] = { nome, nullptr };
-    std::optional<QCoreApplication> aplicacao;
-    if (!QCoreApplication::instance())
-        aplicacao.emplace(argc, argv);
+    const AplicacaoDoDriver aplicacao;
     QString login, senha;
     bool cifrado = false, politica = false;
     {
@@ -264,12 +276,7 @@ TEST(DemoMonitor, AnOlderDemoDatabaseIsPutAsideAndTheSiteMadeAgain)
     };
     ASSERT_TRUE(preparar().contains("created"));
 
-    int argc = 1;
-    char nome[] = "tst_DemoMonitor";
-    char *argv[] = { nome, nullptr };
-    std::optional<QCoreApplication> aplicacao;
-    if (!QCoreApplication::instance())
-        aplicacao.emplace(argc, argv);
+    const AplicacaoDoDriver aplicacao;
     const QString banco = pasta.filePath(QStringLiteral("Portaris.db"));
     const auto consultar = [&banco](const QString &sql) {
         QVariant valor;
