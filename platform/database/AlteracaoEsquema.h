@@ -72,6 +72,13 @@ private:
     QString textoPadrao(const Coluna &coluna) const;
     ErroBanco alterarColunaPostgreSQL(
         const QString &tabela, const Coluna &nova, const QString &conversao);
+    // SQLite: a nullable column without a default, with its checks, added to
+    // a large table without reading its rows. False when it was not done
+    // (the table is small, the file refuses): nothing changed then, and the
+    // column is to be added the ordinary way; erro holds a failure to undo.
+    bool adicionarColunaSemLerLinhas(const QString &tabela, const Coluna &coluna, ErroBanco *erro);
+    ErroBanco escreverChecagens(
+        const QString &tabela, const QString &semChecagens, const QString &checagens);
 
     Conexao &m_conexao;
     bool m_extensaoPronta = false;

@@ -158,19 +158,61 @@ TEST_P(Alteracao, ReconstrucaoPedeReferenciasDesligadas)
 }
 
 // A nullable column comes in without its check being run over the rows
-// there (they are all Null), and its check holds for every row after it.
+// there (they are all Null), and its check holds for every row after it. On
+// a table of many rows SQLite writes the check into the table's stored
+// statement itself: the statement must read as the ordinary addition leaves
+// it on a small table, and a rollback must take the column away again.
 TEST_P(Alteracao, ColunaNovaGuardaSuaVerificacao)
 {
-    const ErroBanco e = mudar([](AlteracaoEsquema &a) {
-        return a.adicionarColuna(QStringLiteral("Filho"),
-            Coluna { QStringLiteral("Grau"), *DefinicaoColuna::ler(QStringLiteral("BYTE NULL")) });
+    Esquema irmao(GetParam(), QStringLiteral("teste"));
+    ConstrutorEsquema(irmao)
+        .tabela("Irmao")
+        .col("CodPai", "LONG NOT NULL")
+        .col("Nota", "TEXT(10) NULL")
+        .fk("FK_Irmao_Pai", "CodPai", "Pai", "Codigo", Cascata::AtualizacaoEExclusao);
+    ASSERT_TRUE(
+        AlteracaoEsquema(conexao()).criarTabela(*irmao.tabela(QStringLiteral("Irmao"))).ok());
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "6000) INSERT INTO Irmao (CodPai, Nota) SELECT 1, 'a' FROM n"));
+    const Coluna grau { QStringLiteral("Grau"),
+        *DefinicaoColuna::ler(QStringLiteral("BYTE NULL")) };
+    {
+        Transacao t(conexao());
+        ASSERT_TRUE(
+            AlteracaoEsquema(conexao()).adicionarColuna(QStringLiteral("Irmao"), grau).ok());
+    }
+    EXPECT_FALSE(conexao().consultar(QStringLiteral("SELECT Grau FROM Irmao")).ok());
+
+    const ErroBanco erro = mudar([&](AlteracaoEsquema &a) {
+        for (const char *tabela : { "Filho", "Irmao" }) {
+            if (ErroBanco e = a.adicionarColuna(QLatin1String(tabela), grau); !e.ok())
+                return e;
+        }
+        return ErroBanco();
     });
-    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
-    EXPECT_TRUE(valor(QStringLiteral("SELECT Grau FROM Filho WHERE Nota = 'a'")).isNull());
-    const QString inserir = QStringLiteral("INSERT INTO Filho (CodPai, Grau) VALUES (1, ?)");
-    EXPECT_FALSE(conexao().executar(inserir, { 300 }).ok());
-    EXPECT_FALSE(conexao().executar(QStringLiteral("UPDATE Filho SET Grau = ?"), { -1 }).ok());
-    exec(inserir, { 200 });
+    ASSERT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+    for (const QString &tabela : { QStringLiteral("Filho"), QStringLiteral("Irmao") }) {
+        SCOPED_TRACE(tabela.toStdString());
+        EXPECT_TRUE(valor(QStringLiteral("SELECT Grau FROM ") + tabela
+            + QStringLiteral(" WHERE Nota = 'a' LIMIT 1"))
+                        .isNull());
+        const QString inserir = QStringLiteral("INSERT INTO ") + tabela
+            + QStringLiteral(" (CodPai, Grau) VALUES (1, ?)");
+        EXPECT_FALSE(conexao().executar(inserir, { 300 }).ok());
+        EXPECT_FALSE(
+            conexao()
+                .executar(
+                    QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET Grau = ?"), { -1 })
+                .ok());
+        exec(inserir, { 200 });
+    }
+    if (!postgres()) {
+        const QString ler = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?");
+        EXPECT_EQ(valor(ler, { QStringLiteral("Irmao") })
+                      .toString()
+                      .replace(QStringLiteral("Irmao"), QStringLiteral("Filho")),
+            valor(ler, { QStringLiteral("Filho") }).toString());
+    }
 }
 
 TEST_P(Alteracao, ColunaNulaComPadraoDeixaLinhasVazias)
