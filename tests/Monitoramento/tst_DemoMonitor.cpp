@@ -1,5 +1,6 @@
 // The demo's program: prepared as the demo command prepares it, PortarisMon
-// starts offscreen, logs its steps, stays up, and stops cleanly when asked.
+// starts offscreen, logs its steps, stays up, and stops cleanly when asked;
+// with the demo site's simulated terminals it configures all six.
 
 #include "../VariavelDeAmbiente.h"
 
@@ -10,11 +11,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -48,16 +51,46 @@ bool esperarTexto(QProcess &programa, QByteArray &saida, const QByteArray &texto
     return true;
 }
 
+// The database driver is a plugin, which only an application loads: one
+// for the test's reading of the demo's database, unless one exists.
+class AplicacaoDoDriver
+{
+public:
+    AplicacaoDoDriver()
+    {
+        if (!QCoreApplication::instance())
+            m_aplicacao.emplace(m_argc, m_argv);
+    }
+
+private:
+    int m_argc = 1;
+    char m_nome[16] = "tst_DemoMonitor";
+    char *m_argv[2] = { m_nome, nullptr };
+    std::optional<QCoreApplication> m_aplicacao;
+};
+
+// A TCP port nobody listens on now.
+quint16 portaLivre()
+{
+    QTcpServer servidor;
+    if (!servidor.listen(QHostAddress::LocalHost))
+        return 0;
+    return servidor.serverPort();
+}
+
 TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
 {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     QProcessEnvironment ambiente = ambienteDemo(pasta);
+    // The terminals are not there: the monitor listens for them in vain.
+    const QString porta = QString::number(portaLivre());
 
     for (int vez = 0; vez < 2; ++vez) {
         QProcess preparar;
         preparar.setProcessEnvironment(ambiente);
-        preparar.start(QStringLiteral(PORTARIS_DEMO), { QStringLiteral("--folder"), pasta.path() });
+        preparar.start(QStringLiteral(PORTARIS_DEMO),
+            { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--port"), porta });
         ASSERT_TRUE(preparar.waitForFinished(60000));
         EXPECT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
         EXPECT_TRUE(preparar.readAllStandardOutput().contains(vez == 0 ? "created" : "kept"));
@@ -87,35 +120,43 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
     EXPECT_TRUE(saida.contains("shutting down"));
 }
 
-// The demo command's terminals: registered once, served by the simulator on
-// the pseudo-terminal that stands for serial port 1, loaded into the tree.
-TEST(DemoMonitor, TheMonitorLoadsTheDemosSimulatedTerminals)
+// The demo command's site: made once and kept, its six terminals served by
+// the simulator over the event library (communication mode 2), loaded into
+// the tree and each taken through its configuration, as the engine's trace
+// (switched on from the start, as the demo does) shows.
+TEST(DemoMonitor, TheMonitorConfiguresTheDemoSitesSixTerminals)
 {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     QProcessEnvironment ambiente = ambienteDemo(pasta);
-    ambiente.insert(QStringLiteral("PORTARIS_ZARVO_COM1"), pasta.filePath(QStringLiteral("ttyZ1")));
-    // Twice: the second run keeps the two terminals, it adds none.
-    for (int vez = 0; vez < 2; ++vez) {
+    ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
+    const quint16 porta = portaLivre();
+    ASSERT_NE(porta, 0);
+    const QString textoPorta = QString::number(porta);
+    const QString arquivoCenario = pasta.filePath(QStringLiteral("zarvo-sim.ini"));
+    // Twice: the second run keeps the site; then the scenario, without the script.
+    const QStringList chamadas[] = {
+        { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--port"), textoPorta,
+            QStringLiteral("--new-run") },
+        { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--port"), textoPorta,
+            QStringLiteral("--new-run") },
+        { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--port"), textoPorta,
+            QStringLiteral("--scenario"), arquivoCenario, QStringLiteral("--control"),
+            pasta.filePath(QStringLiteral("zarvo-sim.sock")), QStringLiteral("--no-script") },
+    };
+    for (const QStringList &argumentos : chamadas) {
         QProcess preparar;
         preparar.setProcessEnvironment(ambiente);
-        preparar.start(QStringLiteral(PORTARIS_DEMO),
-            { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--terminals") });
+        preparar.start(QStringLiteral(PORTARIS_DEMO), argumentos);
         ASSERT_TRUE(preparar.waitForFinished(60000));
         ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
+        if (&argumentos == &chamadas[1]) {
+            EXPECT_TRUE(preparar.readAllStandardOutput().contains("kept"));
+        }
     }
-    QFile cenario(pasta.filePath(QStringLiteral("zarvo-sim.ini")));
-    ASSERT_TRUE(cenario.open(QIODevice::WriteOnly));
-    cenario.write(
-        QStringLiteral("[simulator]\nserial=%1\ncontrol=%2\n\n[terminal.1]\nlink=serial\n"
-                       "profile=classico\n\n[terminal.2]\nlink=serial\nprofile=classico\n")
-            .arg(pasta.filePath(QStringLiteral("ttyZ1")),
-                pasta.filePath(QStringLiteral("zarvo-sim.sock")))
-            .toUtf8());
-    cenario.close();
     QProcess simulador;
     simulador.setProcessChannelMode(QProcess::MergedChannels);
-    simulador.start(QStringLiteral(ZARVO_SIM), { cenario.fileName() });
+    simulador.start(QStringLiteral(ZARVO_SIM), { arquivoCenario });
     ASSERT_TRUE(simulador.waitForStarted());
     QByteArray saidaSim;
     ASSERT_TRUE(esperarTexto(simulador, saidaSim, "zarvo-sim: ready")) << saidaSim.toStdString();
@@ -127,8 +168,28 @@ TEST(DemoMonitor, TheMonitorLoadsTheDemosSimulatedTerminals)
     ASSERT_TRUE(monitor.waitForStarted());
     QByteArray saida;
     ASSERT_TRUE(esperarTexto(monitor, saida, "main window open")) << saida.toStdString();
-    EXPECT_TRUE(saida.contains("terminals in the tree: 2")) << saida.toStdString();
-    EXPECT_FALSE(saida.contains("no active terminal registered"));
+    EXPECT_TRUE(saida.contains("communication mode 2")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("terminals in the tree: 6")) << saida.toStdString();
+
+    QFile rastro(pasta.filePath(QStringLiteral("Debug.txt")));
+    QByteArray linhas;
+    const auto configurados = [&linhas] {
+        for (int n = 1; n <= 6; ++n)
+            if (!linhas.contains(
+                    QStringLiteral("(EnviaConfiguracaoOnLine) (Zarvo: %1)").arg(n).toUtf8()))
+                return false;
+        return true;
+    };
+    QDeadlineTimer limite(90000);
+    while (!configurados() && !limite.hasExpired() && monitor.state() == QProcess::Running) {
+        monitor.waitForReadyRead(500);
+        saida += monitor.readAll();
+        if (rastro.open(QIODevice::ReadOnly)) {
+            linhas = rastro.readAll();
+            rastro.close();
+        }
+    }
+    EXPECT_TRUE(configurados()) << linhas.toStdString();
     EXPECT_EQ(monitor.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
     ASSERT_TRUE(monitor.waitForFinished(30000));
@@ -169,13 +230,7 @@ TEST(DemoMonitor, TheDemosFilesAreClosedToOthersAndItsOperatorIsEnciphered)
         EXPECT_EQ(estado.st_mode & 0007, 0u) << arquivo.toStdString();
     }
 
-    // The database driver is a plugin, which only an application loads.
-    int argc = 1;
-    char nome[] = "tst_DemoMonitor";
-    char *argv[] = { nome, nullptr };
-    std::optional<QCoreApplication> aplicacao;
-    if (!QCoreApplication::instance())
-        aplicacao.emplace(argc, argv);
+    const AplicacaoDoDriver aplicacao;
     QString login, senha;
     bool cifrado = false, politica = false;
     {
@@ -202,6 +257,55 @@ TEST(DemoMonitor, TheDemosFilesAreClosedToOthersAndItsOperatorIsEnciphered)
     const CCifrel cifrel = modRegistry::NovoCifrel();
     EXPECT_EQ(cifrel.DecriptText(senha), QStringLiteral("portaris"));
     EXPECT_EQ(cifrel.DecriptText(login), QStringLiteral("operador"));
+}
+
+// The database of an older demo (another site, without the mark of this
+// one) is put aside, not lost, and the site made again beside it.
+TEST(DemoMonitor, AnOlderDemoDatabaseIsPutAsideAndTheSiteMadeAgain)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QProcessEnvironment ambiente = ambienteDemo(pasta);
+    const auto preparar = [&] {
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.start(QStringLiteral(PORTARIS_DEMO), { QStringLiteral("--folder"), pasta.path() });
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput();
+    };
+    ASSERT_TRUE(preparar().contains("created"));
+
+    const AplicacaoDoDriver aplicacao;
+    const QString banco = pasta.filePath(QStringLiteral("Portaris.db"));
+    const auto consultar = [&banco](const QString &sql) {
+        QVariant valor;
+        {
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("antigo"));
+            db.setDatabaseName(banco);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+            if (q.next())
+                valor = q.value(0);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("antigo"));
+        return valor;
+    };
+    // What the older demo left: no mark, two terminals, a passage.
+    consultar(QStringLiteral("DELETE FROM Parametros WHERE Nome = 'SiteDemo'"));
+    consultar(QStringLiteral("DELETE FROM Zarvos WHERE Numero > 2"));
+
+    const QByteArray saida = preparar();
+    EXPECT_TRUE(saida.contains("an older demo database was put aside")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("created")) << saida.toStdString();
+    const QStringList antigos
+        = QDir(pasta.path()).entryList({ QStringLiteral("Portaris.db.*.old") }, QDir::Files);
+    ASSERT_EQ(antigos.size(), 1);
+    EXPECT_EQ(consultar(QStringLiteral("SELECT COUNT(*) FROM Zarvos")).toInt(), 6);
+    // The site now in place is kept by the next run.
+    EXPECT_TRUE(preparar().contains("kept"));
 }
 
 } // namespace
