@@ -115,14 +115,8 @@ ErroBanco AlteracaoEsquema::adicionarColuna(const QString &tabela, const Coluna 
     if (ErroBanco e = prepararTipos({ coluna }); !e.ok())
         return e;
     // SQLite adds a required column in place only when it has a default.
-    if (motor() == Motor::SQLite && !coluna.definicao.nulo && !coluna.definicao.padrao.isValid()) {
-        return reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
-            if (indiceColuna(t, coluna.nome) >= 0)
-                return *motivo = QStringLiteral("the column exists already: ") + coluna.nome, false;
-            t.colunas.append(coluna);
-            return true;
-        });
-    }
+    if (motor() == Motor::SQLite && !coluna.definicao.nulo && !coluna.definicao.padrao.isValid())
+        return reconstruirTabela(tabela, { etapaAdicionarColuna(coluna) });
     // SQLite reads every row of the table against all of its checks when a
     // column comes with one. A column without a default is Null in every row
     // already there, which no check refuses: the rows need no reading.
@@ -244,30 +238,67 @@ ErroBanco AlteracaoEsquema::escreverChecagens(
     return {};
 }
 
+AlteracaoEsquema::Etapa AlteracaoEsquema::etapaAdicionarColuna(const Coluna &coluna)
+{
+    return { [coluna](Tabela &t, QString *motivo) {
+                if (indiceColuna(t, coluna.nome) >= 0)
+                    return *motivo = QStringLiteral("the column exists already: ") + coluna.nome,
+                           false;
+                t.colunas.append(coluna);
+                return true;
+            },
+        {} };
+}
+
+AlteracaoEsquema::Etapa AlteracaoEsquema::etapaRemoverColuna(const QString &coluna)
+{
+    return { [coluna](Tabela &t, QString *motivo) {
+                const qsizetype i = indiceColuna(t, coluna);
+                if (i < 0)
+                    return *motivo = QStringLiteral("no such column: ") + coluna, false;
+                // As the older engines did: a column in a key or an index stays.
+                if ((t.chavePrimaria && usaColuna(t.chavePrimaria->colunas, coluna)))
+                    return *motivo
+                           = QStringLiteral("the column is part of the primary key: ") + coluna,
+                           false;
+                for (const auto &ix : t.indices) {
+                    if (usaColuna(ix.colunas, coluna))
+                        return *motivo = QStringLiteral("the column is part of index ") + ix.nome,
+                               false;
+                }
+                for (const auto &fk : t.estrangeiras) {
+                    if (fk.colunas.contains(coluna, Qt::CaseInsensitive))
+                        return *motivo
+                               = QStringLiteral("the column is part of reference ") + fk.nome,
+                               false;
+                }
+                t.colunas.removeAt(i);
+                return true;
+            },
+        {} };
+}
+
+AlteracaoEsquema::Etapa AlteracaoEsquema::etapaAlterarColuna(
+    const Coluna &nova, const QString &conversao)
+{
+    QMap<QString, QString> conversoes;
+    if (!conversao.isEmpty())
+        conversoes.insert(nova.nome, conversao);
+    return { [nova](Tabela &t, QString *motivo) {
+                const qsizetype i = indiceColuna(t, nova.nome);
+                if (i < 0)
+                    return *motivo = QStringLiteral("no such column: ") + nova.nome, false;
+                t.colunas[i].definicao = nova.definicao;
+                return true;
+            },
+        conversoes };
+}
+
 ErroBanco AlteracaoEsquema::removerColuna(const QString &tabela, const QString &coluna)
 {
     if (motor() == Motor::PostgreSQL)
         return executar(m_conexao.dialeto().removerColuna(tabela, coluna));
-    return reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
-        const qsizetype i = indiceColuna(t, coluna);
-        if (i < 0)
-            return *motivo = QStringLiteral("no such column: ") + coluna, false;
-        // As the older engines did: a column in a key or an index stays.
-        if ((t.chavePrimaria && usaColuna(t.chavePrimaria->colunas, coluna)))
-            return *motivo = QStringLiteral("the column is part of the primary key: ") + coluna,
-                   false;
-        for (const auto &ix : t.indices) {
-            if (usaColuna(ix.colunas, coluna))
-                return *motivo = QStringLiteral("the column is part of index ") + ix.nome, false;
-        }
-        for (const auto &fk : t.estrangeiras) {
-            if (fk.colunas.contains(coluna, Qt::CaseInsensitive))
-                return *motivo = QStringLiteral("the column is part of reference ") + fk.nome,
-                       false;
-        }
-        t.colunas.removeAt(i);
-        return true;
-    });
+    return reconstruirTabela(tabela, { etapaRemoverColuna(coluna) });
 }
 
 ErroBanco AlteracaoEsquema::alterarColunaPostgreSQL(
@@ -296,19 +327,7 @@ ErroBanco AlteracaoEsquema::alterarColuna(
 {
     if (motor() == Motor::PostgreSQL)
         return alterarColunaPostgreSQL(tabela, nova, conversao);
-    QMap<QString, QString> conversoes;
-    if (!conversao.isEmpty())
-        conversoes.insert(nova.nome, conversao);
-    return reconstruirTabela(
-        tabela,
-        [&](Tabela &t, QString *motivo) {
-            const qsizetype i = indiceColuna(t, nova.nome);
-            if (i < 0)
-                return *motivo = QStringLiteral("no such column: ") + nova.nome, false;
-            t.colunas[i].definicao = nova.definicao;
-            return true;
-        },
-        conversoes);
+    return reconstruirTabela(tabela, { etapaAlterarColuna(nova, conversao) });
 }
 
 ErroBanco AlteracaoEsquema::renomearColuna(

@@ -109,6 +109,53 @@ TEST_P(Alteracao, TabelaVaziaNumeraDeOndeEstava)
     EXPECT_EQ(valor(QStringLiteral("SELECT Codigo FROM Pai WHERE Descricao = 'p4'")).toInt(), 4);
 }
 
+// Several changes in one rebuild give each column what the rebuilds one
+// after the other give it: a column keeps the default it was added with, and
+// a conversion reads a column as an earlier change left it, not as it was.
+TEST_P(Alteracao, MudancasEmUmaReconstrucaoValemComoUmaAUma)
+{
+    if (postgres())
+        GTEST_SKIP() << "tables are rebuilt on SQLite only";
+    const auto coluna = [](const char *nome, const char *tipo) {
+        return Coluna { QLatin1String(nome), *DefinicaoColuna::ler(QLatin1String(tipo)) };
+    };
+    const ErroBanco e = mudar([&](AlteracaoEsquema &a) {
+        return a.reconstruirTabela(QStringLiteral("Pai"),
+            { AlteracaoEsquema::etapaAdicionarColuna(coluna("Nivel", "LONG NOT NULL DEFAULT 5")),
+                AlteracaoEsquema::etapaAlterarColuna(
+                    coluna("Valor", "TEXT(20) NULL"), QStringLiteral("CAST(Valor * 2 AS TEXT)")),
+                AlteracaoEsquema::etapaAlterarColuna(coluna("Nivel", "LONG NOT NULL DEFAULT 7")),
+                AlteracaoEsquema::etapaAlterarColuna(
+                    coluna("Valor", "TEXT(20) NULL"), QStringLiteral("Valor || 'x'")),
+                AlteracaoEsquema::etapaAlterarColuna(
+                    coluna("Descricao", "TEXT(30) NULL"), QStringLiteral("upper(Descricao)")),
+                AlteracaoEsquema::etapaAdicionarColuna(coluna("Grau", "LONG NOT NULL DEFAULT 9")),
+                AlteracaoEsquema::etapaRemoverColuna(QStringLiteral("Nivel")) });
+    });
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Valor FROM Pai WHERE Codigo = 2")).toString(),
+        QStringLiteral("6.0x"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Descricao FROM Pai WHERE Codigo = 1")).toString(),
+        QStringLiteral("P1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Grau FROM Pai WHERE Codigo = 1")).toInt(), 9);
+    EXPECT_FALSE(conexao().consultar(QStringLiteral("SELECT Nivel FROM Pai")).ok());
+    // The key, the unique index and the numbering stay.
+    EXPECT_FALSE(
+        conexao().executar(QStringLiteral("INSERT INTO Pai (Descricao) VALUES ('P1')")).ok());
+    exec(QStringLiteral("INSERT INTO Pai (Descricao) VALUES ('p4')"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Codigo FROM Pai WHERE Descricao = 'p4'")).toInt(), 4);
+
+    // A column kept from an earlier change holds the default it came with.
+    const ErroBanco f = mudar([&](AlteracaoEsquema &a) {
+        return a.reconstruirTabela(QStringLiteral("Filho"),
+            { AlteracaoEsquema::etapaAdicionarColuna(coluna("Nivel", "LONG NOT NULL DEFAULT 5")),
+                AlteracaoEsquema::etapaAlterarColuna(coluna("Nivel", "LONG NOT NULL DEFAULT 7")) });
+    });
+    ASSERT_TRUE(f.ok()) << f.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT MIN(Nivel) || MAX(Nivel) FROM Filho")).toString(),
+        QStringLiteral("55"));
+}
+
 TEST_P(Alteracao, ChaveEstrangeiraEntraESai)
 {
     ErroBanco e = mudar([](AlteracaoEsquema &a) {
