@@ -118,7 +118,9 @@ protected:
             // The tick at the start; both clocks count from there.
             m_tick = ambiente->relogio->agoraTick;
             // The engine's waits and retry pauses move the terminals' time too.
-            ambiente->relogio->duranteEventos = [this] { sincronizar(); };
+            ambiente->relogio->duranteEventos = [this] {
+                sincronizar();
+            };
             controle = std::make_unique<SimControle>(ambiente->motor);
             for (const SimCenario::Terminal &t : cenario.terminais)
                 ambiente->motor.adicionar(t.numero, t.firmware);
@@ -165,8 +167,21 @@ protected:
         if (!programa && linha.startsWith(QLatin1String("disconnect ")))
             linha = QStringLiteral("drop 4 20000");
         const QString r = programa ? programa->controle(linha) : controle->executar(linha);
-        ASSERT_TRUE(r.startsWith(QLatin1String("OK"))) << linha.toStdString() << ": "
-                                                       << r.toStdString();
+        ASSERT_TRUE(r.startsWith(QLatin1String("OK")))
+            << linha.toStdString() << ": " << r.toStdString();
+    }
+
+    // How many frames of that command the simulated terminal took (of its
+    // newest 4,096), from its frame log.
+    int quadrosRecebidos(quint16 numero, quint8 codigo)
+    {
+        const QString linha = QStringLiteral("log %1").arg(numero);
+        const QString r = programa ? programa->controle(linha) : controle->executar(linha);
+        EXPECT_TRUE(r.startsWith(QLatin1String("OK"))) << r.toStdString();
+        int n = 0;
+        for (const QString &quadro : r.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            n += quadro.section(QLatin1Char(':'), 1, 1) == QString::number(codigo);
+        return n;
     }
 
     // Lets the run go on until the condition holds, at most limiteMs of the

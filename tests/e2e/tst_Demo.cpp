@@ -7,6 +7,7 @@
 #include "AmbienteDemo.h"
 
 #include <ArvoreZarvos.h>
+#include <ComandosZarvo.h>
 #include <modInternacional.h>
 
 #include <iostream>
@@ -39,8 +40,7 @@ protected:
     bool repouso(qint32 numero, const std::function<bool()> &condicao, qint64 limiteMs = 30000)
     {
         return ate(
-            [&] { return condicao() && zarvo(numero).EstadoAtual() == estEsperaCartao; },
-            limiteMs);
+            [&] { return condicao() && zarvo(numero).EstadoAtual() == estEsperaCartao; }, limiteMs);
     }
     int eventos(EventosZarvo evento, qint32 numero) const
     {
@@ -87,6 +87,25 @@ protected:
                 r << QString::fromLatin1(l.trimmed());
         return r;
     }
+    // The newest export line as record code, identifier and terminal; its
+    // date and time must be the run's, in the fixed line's form.
+    QString ultimaExportada() const
+    {
+        const QStringList l = exportadas();
+        if (l.isEmpty())
+            return {};
+        const QStringList campos = l.constLast().split(QLatin1Char(' '));
+        if (campos.size() != 5)
+            return l.constLast();
+        // A run on real time may pass midnight.
+        const QString formato = QStringLiteral("dd/MM/yy");
+        EXPECT_TRUE(campos[1] == inicio.toString(formato)
+            || campos[1] == inicio.addDays(1).toString(formato))
+            << l.constLast().toStdString();
+        EXPECT_TRUE(QTime::fromString(campos[2], QStringLiteral("HH:mm")).isValid())
+            << l.constLast().toStdString();
+        return QStringList { campos[0], campos[3], campos[4] }.join(QLatin1Char(' '));
+    }
     std::string contexto() const
     {
         return QString(estados() + QLatin1Char('\n') + console->debug.join(QLatin1Char('\n')))
@@ -113,7 +132,9 @@ void Demo::rodar(qint32 modo)
         EXPECT_EQ(eventos(EventosZarvo::PortaAberta, T1), 1);
         EXPECT_EQ(eventos(EventosZarvo::GravaBilhete, T1), 1);
         EXPECT_EQ(bilhetes(T1, CartaoAna), 1);
+        EXPECT_EQ(linhasEventos(4), 1);
         EXPECT_EQ(exportadas().size(), 1);
+        EXPECT_EQ(ultimaExportada(), QStringLiteral("010 0000000000000001 001"));
     }
     {
         SCOPED_TRACE("2. Bruno, blocked for a period, is refused");
@@ -132,6 +153,7 @@ void Demo::rodar(qint32 modo)
         EXPECT_EQ(trace(T1, texto(3021)), 1);
         EXPECT_EQ(trace(T1, texto(3020)), 1);
         EXPECT_EQ(bilhetes(T1, CartaoCarla), 0);
+        EXPECT_EQ(linhasEventos(12), 1);
     }
     {
         SCOPED_TRACE("4. Ana again at the same reader: the route; Eva twice at T6: anti-passback");
@@ -141,17 +163,17 @@ void Demo::rodar(qint32 modo)
         EXPECT_EQ(trace(T1, texto(3009)), 1);
         EXPECT_EQ(bilhetes(T1, CartaoAna), 1);
         if (qEnvironmentVariableIsSet("E2E_T6")) {
-        jogar(4, 1);
-        ASSERT_TRUE(repouso(T6, [&] { return eventos(EventosZarvo::GravaBilhete, T6) == 1; }))
-            << contexto();
-        EXPECT_EQ(eventos(EventosZarvo::GirouCatraca, T6), 1);
-        EXPECT_EQ(bilhetes(T6, CartaoEva), 1);
-        jogar(4, 2);
-        ASSERT_TRUE(repouso(T6, [&] { return negados(T6).size() == 1; })) << contexto();
-        EXPECT_EQ(negados(T6), std::vector<qint32> { 12 });
-        EXPECT_EQ(trace(T6, texto(3014)), 1);
-        EXPECT_EQ(trace(T6, texto(3009)), 0) << "Eva is exempt from the route";
-        EXPECT_EQ(bilhetes(T6, CartaoEva), 1);
+            jogar(4, 1);
+            ASSERT_TRUE(repouso(T6, [&] { return eventos(EventosZarvo::GravaBilhete, T6) == 1; }))
+                << contexto();
+            EXPECT_EQ(eventos(EventosZarvo::GirouCatraca, T6), 1);
+            EXPECT_EQ(bilhetes(T6, CartaoEva), 1);
+            jogar(4, 2);
+            ASSERT_TRUE(repouso(T6, [&] { return negados(T6).size() == 1; })) << contexto();
+            EXPECT_EQ(negados(T6), std::vector<qint32> { 12 });
+            EXPECT_EQ(trace(T6, texto(3014)), 1);
+            EXPECT_EQ(trace(T6, texto(3009)), 0) << "Eva is exempt from the route";
+            EXPECT_EQ(bilhetes(T6, CartaoEva), 1);
         }
     }
     {
@@ -160,12 +182,16 @@ void Demo::rodar(qint32 modo)
         ASSERT_TRUE(repouso(T2, [&] { return eventos(EventosZarvo::GravaBilhete, T2) == 1; }))
             << contexto();
         EXPECT_EQ(eventos(EventosZarvo::GirouCatraca, T2), 1);
+        EXPECT_EQ(ultimaExportada(), QStringLiteral("010 0000000000000000 002"));
         jogar(5, 1);
         jogar(5, 2);
         ASSERT_TRUE(repouso(T2, [&] { return eventos(EventosZarvo::GravaBilhete, T2) == 2; }))
             << contexto();
-        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ?"), { T2 }),
-            2);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ? AND "
+                                        "Tipo = ?"),
+                      { T2, 11 }),
+            1);
+        EXPECT_EQ(ultimaExportada(), QStringLiteral("011 0000000000000000 002"));
         // The urn wrote the card off: it is nobody's now.
         EXPECT_TRUE(valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = ?"),
             { QString::fromLatin1(CartaoGil) })
@@ -184,30 +210,38 @@ void Demo::rodar(qint32 modo)
         ASSERT_TRUE(ate([&] { return eventos(EventosZarvo::Arrombamento, T1) == 1; }, 10000))
             << contexto();
         EXPECT_EQ(linhas(*janela->lstViewAlertas).value(0), texto(2213));
+        EXPECT_EQ(linhasEventos(2), 1);
         jogar(7, 1);
         ASSERT_TRUE(repouso(T5, [&] { return negados(T5).size() == 1; })) << contexto();
         EXPECT_EQ(negados(T5), std::vector<qint32> { 22 });
         EXPECT_EQ(linhas(*janela->lstViewEventos).value(0), texto(2234));
         EXPECT_EQ(bilhetes(T5, CartaoDan), 0);
+        EXPECT_EQ(linhasEventos(22), 1);
         // The forced door closes again.
         ASSERT_TRUE(repouso(T1, [&] { return eventos(EventosZarvo::PortaFechada, T1) == 2; }))
             << contexto();
     }
     {
         SCOPED_TRACE("8. T1 left open after Ana's exit: the alert and an endless beep");
+        const int bips = quadrosRecebidos(T1, ComandoZarvo::LigaBipInfinito);
         jogar(8, 0);
         jogar(8, 1);
-        ASSERT_TRUE(ate([&] { return eventos(EventosZarvo::PortaEsquecidaAberta, T1) == 1; },
-            30000))
+        ASSERT_TRUE(
+            ate([&] { return eventos(EventosZarvo::PortaEsquecidaAberta, T1) == 1; }, 30000))
             << contexto();
         EXPECT_EQ(bilhetes(T1, CartaoAna), 2);
         EXPECT_EQ(linhas(*janela->lstViewAlertas).value(0), texto(2212));
+        EXPECT_EQ(linhasEventos(1), 1);
+        EXPECT_EQ(ultimaExportada(), QStringLiteral("011 0000000000000001 001"));
         EXPECT_TRUE(zarvo(T1).Bipando);
+        EXPECT_GT(quadrosRecebidos(T1, ComandoZarvo::LigaBipInfinito), bips);
+        const int silencios = quadrosRecebidos(T1, ComandoZarvo::DesligaBipInfinito);
         jogar(8, 2);
         jogar(8, 3);
         ASSERT_TRUE(repouso(T1, [&] { return eventos(EventosZarvo::PortaFechada, T1) == 3; }))
             << contexto();
         EXPECT_FALSE(zarvo(T1).Bipando);
+        EXPECT_GT(quadrosRecebidos(T1, ComandoZarvo::DesligaBipInfinito), silencios);
     }
     if (qEnvironmentVariableIsSet("E2E_9")) {
         SCOPED_TRACE("9. Dan types function 3 and passes T3: a record of type 3");
@@ -240,6 +274,7 @@ void Demo::rodar(qint32 modo)
         ASSERT_TRUE(repouso(T4, [&] { return eventos(EventosZarvo::GravaBilhete, T4) == 1; }))
             << contexto();
         EXPECT_EQ(bilhetes(T4, CartaoEva), 1);
+        EXPECT_EQ(ultimaExportada(), QStringLiteral("010 0000000000000005 004"));
     }
 
     // Every door and turnstile at rest: the summary the demo prints.
