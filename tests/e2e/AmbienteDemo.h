@@ -160,12 +160,16 @@ protected:
     }
 
     // One control command of the scenario, as its script would run it. A
-    // terminal in process is on the serial line, where a dropped link is a
-    // silent one.
+    // terminal in process is on the serial line, which has no connection to
+    // drop: it falls silent instead, long enough for the monitor to give it
+    // up (a biometric terminal only after more than 15 s without an answer).
     void comando(QString linha)
     {
-        if (!programa && linha.startsWith(QLatin1String("disconnect ")))
-            linha = QStringLiteral("drop 4 20000");
+        const QStringList partes = linha.split(QLatin1Char(' '));
+        if (!programa && partes.size() == 3 && partes[0] == QLatin1String("disconnect"))
+            linha = QStringLiteral("drop %1 %2")
+                        .arg(partes[1])
+                        .arg(std::max(partes[2].toInt(), kSilencioSerialMs));
         const QString r = programa ? programa->controle(linha) : controle->executar(linha);
         ASSERT_TRUE(r.startsWith(QLatin1String("OK")))
             << linha.toStdString() << ": " << r.toStdString();
@@ -248,6 +252,7 @@ protected:
     }
 
     static constexpr qint64 kPassoMs = 25;
+    static constexpr int kSilencioSerialMs = 20000;
 
     QTemporaryDir pasta;
     std::unique_ptr<AmbienteZarvo> ambiente;

@@ -10,8 +10,6 @@
 #include <ComandosZarvo.h>
 #include <modInternacional.h>
 
-#include <iostream>
-
 namespace {
 
 using namespace SiteDemo;
@@ -162,19 +160,18 @@ void Demo::rodar(qint32 modo)
         EXPECT_EQ(negados(T1).back(), 12);
         EXPECT_EQ(trace(T1, texto(3009)), 1);
         EXPECT_EQ(bilhetes(T1, CartaoAna), 1);
-        if (qEnvironmentVariableIsSet("E2E_T6")) {
-            jogar(4, 1);
-            ASSERT_TRUE(repouso(T6, [&] { return eventos(EventosZarvo::GravaBilhete, T6) == 1; }))
-                << contexto();
-            EXPECT_EQ(eventos(EventosZarvo::GirouCatraca, T6), 1);
-            EXPECT_EQ(bilhetes(T6, CartaoEva), 1);
-            jogar(4, 2);
-            ASSERT_TRUE(repouso(T6, [&] { return negados(T6).size() == 1; })) << contexto();
-            EXPECT_EQ(negados(T6), std::vector<qint32> { 12 });
-            EXPECT_EQ(trace(T6, texto(3014)), 1);
-            EXPECT_EQ(trace(T6, texto(3009)), 0) << "Eva is exempt from the route";
-            EXPECT_EQ(bilhetes(T6, CartaoEva), 1);
-        }
+        jogar(4, 1);
+        ASSERT_TRUE(repouso(T6, [&] { return eventos(EventosZarvo::GravaBilhete, T6) == 1; }))
+            << contexto();
+        EXPECT_EQ(eventos(EventosZarvo::GirouCatraca, T6), 1);
+        EXPECT_EQ(bilhetes(T6, CartaoEva), 1);
+        EXPECT_EQ(ultimaExportada(), QStringLiteral("010 0000000000000005 006"));
+        jogar(4, 2);
+        ASSERT_TRUE(repouso(T6, [&] { return negados(T6).size() == 1; })) << contexto();
+        EXPECT_EQ(negados(T6), std::vector<qint32> { 12 });
+        EXPECT_EQ(trace(T6, texto(3014)), 1);
+        EXPECT_EQ(trace(T6, texto(3009)), 0) << "Eva is exempt from the route";
+        EXPECT_EQ(bilhetes(T6, CartaoEva), 1);
     }
     {
         SCOPED_TRACE("5. Gil, with a visit, in through the turnstile and out through the urn");
@@ -243,12 +240,16 @@ void Demo::rodar(qint32 modo)
         EXPECT_FALSE(zarvo(T1).Bipando);
         EXPECT_GT(quadrosRecebidos(T1, ComandoZarvo::DesligaBipInfinito), silencios);
     }
-    if (qEnvironmentVariableIsSet("E2E_9")) {
+    {
         SCOPED_TRACE("9. Dan types function 3 and passes T3: a record of type 3");
         jogar(9, 0);
-        ASSERT_TRUE(repouso(T3, [&] { return zarvo(T3).FuncaoAtivaATM == FuncaoDan; }))
+        ASSERT_TRUE(ate([&] { return zarvo(T3).EstadoAtual() == estAguardaFuncao; }, 10000))
             << contexto();
         jogar(9, 1);
+        ASSERT_TRUE(ate([&] { return zarvo(T3).EstadoAtual() == estEsperaCartaoFuncao; }, 10000))
+            << contexto();
+        EXPECT_EQ(zarvo(T3).FuncaoAtivaATM, FuncaoDan);
+        jogar(9, 2);
         ASSERT_TRUE(repouso(T3, [&] { return eventos(EventosZarvo::GravaBilhete, T3) == 1; }))
             << contexto();
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ? AND "
@@ -277,12 +278,23 @@ void Demo::rodar(qint32 modo)
         EXPECT_EQ(ultimaExportada(), QStringLiteral("010 0000000000000005 004"));
     }
 
-    // Every door and turnstile at rest: the summary the demo prints.
+    // Every door and turnstile at rest: the summary the demo prints. Seven
+    // passages (Ana in and out at T1, Eva at T6 and T4, Gil in and out at
+    // T2, Dan at T3), each a Bilhetes row and an export line; six refusals
+    // (Bruno, Carla, Ana's route, Eva's anti-passback, Hugo, the interlock).
     ASSERT_TRUE(ate([&] { return todosEsperandoCartao(); }, 30000)) << contexto();
     const auto resumo = LerResumo(conexao(), arquivoExportacao);
     ASSERT_TRUE(resumo.ok()) << resumo.erro().mensagem.toStdString();
-    EXPECT_EQ(exportadas().size(), resumo->linhasExportacao);
-    std::cerr << TextoResumo(*resumo).toStdString();
+    Resumo esperado;
+    esperado.liberados = 7;
+    esperado.negados = 6;
+    esperado.bilhetes = 7;
+    esperado.eventos = 36;
+    esperado.linhasExportacao = 7;
+    EXPECT_EQ(TextoResumo(*resumo), TextoResumo(esperado));
+    EXPECT_EQ(resumo->bilhetes, bilhetes());
+    EXPECT_EQ(resumo->linhasExportacao, exportadas().size());
+    EXPECT_EQ(resumo->eventos, contar(QStringLiteral("SELECT COUNT(*) FROM Eventos")));
 }
 
 TEST_P(Demo, TheScenarioInMode2)
