@@ -2,7 +2,7 @@
 # Entry point for building, testing and running Portaris.
 #   ./portaris.sh build   install what is missing, configure and build
 #   ./portaris.sh test    build, then run every test (fails on any failure)
-#   ./portaris.sh demo    build, prepare the demo installation and run the monitor
+#   ./portaris.sh demo    build, prepare the demo site and run its script on the monitor
 #   ./portaris.sh demo admin   the same, running the administration program
 set -euo pipefail
 
@@ -31,13 +31,15 @@ run_tests() {
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --no-tests=error
 }
 
-# The monitor on a demo installation of its own: a SQLite database with a few
-# people, cards, access rules, one operator and two terminals, made once under demo-home,
-# and the settings store beside it. The terminals are the simulator's, on a
-# pseudo-terminal standing for serial port 1. On a display the monitor opens
-# its windows and asks for the operator's logon; without one it runs
-# offscreen. Its lines go to the terminal until it is stopped (Ctrl-C), which
-# stops the simulator too.
+# The monitor on the demo site: a SQLite database under demo-home (made on the
+# first run, put aside and made again when it holds an older demo's site)
+# with six simulated terminals in communication mode 2, and the settings
+# store beside it. Each run makes the site ready for the script again (time
+# zones around the present hour, the last run's records gone), starts the
+# simulator with the script, then the monitor: on a display it opens its
+# windows and asks for the operator's logon; without one it runs offscreen
+# and its trace lines go to the terminal. The run ends by itself when the
+# script is over (or on Ctrl-C) and prints the summary of the database.
 #
 # "demo admin" runs the administration program on the same installation. It
 # asks for the acceptance of the terms of use once, then for the operator's
@@ -47,6 +49,7 @@ run_demo() {
     local programa="${1:-}"
     build
     local home="${PORTARIS_DEMO_HOME:-$root/demo-home}"
+    local porta="${PORTARIS_DEMO_PORT:-3570}"
     mkdir -p "$home/config"
     export PORTARIS_HOME="$home"
     export XDG_CONFIG_HOME="$home/config"
@@ -58,24 +61,36 @@ run_demo() {
     fi
     # What the demo writes (database, settings, debug file) stays closed to others.
     umask 007
-    "$build_dir/bin/portaris-demo" --folder "$home" --terminals "${logon[@]}"
     if [ "$programa" = admin ]; then
+        "$build_dir/bin/portaris-demo" --folder "$home" --port "$porta" "${logon[@]}"
         echo "Portaris starts; close its main window (or Ctrl-C) to stop it."
         exec "$build_dir/bin/Portaris"
     fi
+    "$build_dir/bin/portaris-demo" --folder "$home" --port "$porta" --new-run "${logon[@]}"
     source "$root/tools/simulador-demo.sh"
+    local monitor_pid="" relogio_pid="" rastro_pid=""
     # Global: the trap runs after this function has returned.
-    trap 'kill "${simulador_demo_pid:-}" 2>/dev/null || true' EXIT
-    simulador_demo_iniciar "$home" "20000 card 1 1 1002 1" "30000 card 1 1 1004 1" \
-        "40000 card 1 1 1003 1" "50000 card 1 1 4711 1" "60000 card 2 1 1002 1"
-    echo "zarvo-sim serves terminals 1 and 2 on $PORTARIS_ZARVO_COM1 (control: $home/zarvo-sim.sock)"
-    echo "Cards are read at the door of terminal 1 after 20, 30, 40 and 50 s: two allowed, one"
-    echo "refused by the rules, one unknown; a released door opens 1.5 s later and closes 4 s"
-    echo "after that, and the passage is recorded when it opens. After 60 s a card is read at the"
-    echo "turnstile (terminal 2), which turns 1.5 s after every release. More through the control"
-    echo "socket (card 1 1 DIGITS 1)."
-    echo "PortarisMon starts; stop it with Ctrl-C."
-    "$build_dir/bin/PortarisMon"
+    trap 'kill $monitor_pid $relogio_pid $rastro_pid ${simulador_demo_pid:-} 2>/dev/null || true' EXIT
+    simulador_demo_iniciar "$home" "$porta"
+    echo "zarvo-sim serves terminals 1 to 6, connecting to port $porta (control: $home/zarvo-sim.sock);"
+    echo "its steps are in $home/zarvo-sim.log. PortarisMon starts; Ctrl-C stops the run early."
+    # The engine's trace (the debug file) and the simulator's steps go to the terminal.
+    export PORTARIS_DEBUG=1
+    tail -q -n 0 -F "$home/Debug.txt" "$home/zarvo-sim.log" 2>/dev/null &
+    rastro_pid=$!
+    "$build_dir/bin/PortarisMon" &
+    monitor_pid=$!
+    # The script's clock runs from the simulator's start.
+    (sleep "$simulador_demo_segundos" && kill -TERM "$monitor_pid" 2>/dev/null) &
+    relogio_pid=$!
+    trap 'kill -TERM $monitor_pid 2>/dev/null || true' INT
+    # A Ctrl-C ends the wait; the monitor then needs a moment to close.
+    wait "$monitor_pid" || wait "$monitor_pid" 2>/dev/null || true
+    trap - INT
+    kill "$relogio_pid" "$simulador_demo_pid" "$rastro_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    echo "The run is over. What it left in the database:"
+    "$build_dir/bin/portaris-demo" --folder "$home" --summary
 }
 
 case "${1:-}" in

@@ -155,6 +155,12 @@ int executar(AplicacaoMonitor &app)
 
     switch (modGlobal::Main(contexto, QApplication::arguments().mid(1), comTela)) {
     case FimInicio::JanelaAberta:
+        // PORTARIS_DEBUG switches the trace on at the start, as the debug
+        // menu does: the demo follows the engine's steps in its file.
+        if (!qEnvironmentVariableIsEmpty("PORTARIS_DEBUG"))
+            for (QWidget *janela : QApplication::topLevelWidgets())
+                if (auto *principal = qobject_cast<frmMain *>(janela))
+                    principal->miDebug_Click();
         return QApplication::exec();
     case FimInicio::SemJanela:
         return 0;

@@ -4,6 +4,7 @@
 #include "CExportaBilhete.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
+#include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "IEmailControl.h"
 #include "PassoProtegido.h"
@@ -476,10 +477,7 @@ void COLZarvo::esperandoEvento(CZarvo &t)
 
 void COLZarvo::estado111(CZarvo &t)
 {
-    t.setEstadoAtual(estLiberaAcesso);
-    t.setProximoEstadoTCPOK(estLiberaAcesso);
-    if (!t.EnviarSinalizacaoSonora(1, 0, 0))
-        t.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(t, estLiberaAcesso, [&] { return t.EnviarSinalizacaoSonora(1, 0, 0); });
 }
 
 bool COLZarvo::silencioso(const CZarvo &z) const

@@ -5,6 +5,7 @@
 #include "COLZarvo.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
+#include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "IPessoaOnline.h"
 #include "IdentificacaoOnline.h"
@@ -194,12 +195,8 @@ void PassosAcesso::esperaCartao(CZarvo &z)
     // A continuous beep left on after its door closed.
     if (z.Leitor <= 2 && z.EstadoPorta.at(z.Leitor) == 0 && z.Bipando) {
         z.Bipando = false;
-        z.setEstadoAtual(estEsperaCartao);
-        z.setProximoEstadoTCPOK(estEsperaCartao);
-        if (!z.DesligaBipInfinito()) {
+        if (!EstadoSeguinte::Enviar(z, estEsperaCartao, [&] { return z.DesligaBipInfinito(); }))
             z.Bipando = true;
-            z.setEstadoAtual(estEnviaConfiguracao);
-        }
         return;
     }
     const bool templates = PassoTemplates && PassoTemplates(z);
@@ -359,10 +356,8 @@ bool PassosAcesso::VerificarArrombamento(CZarvo &z)
         }
     }
     m_colecao.Emitir(EventosZarvo::Arrombamento, z);
-    z.setEstadoAtual(estEnviaMensagemPadraoArrombamento);
-    z.setProximoEstadoTCPOK(estEnviaMensagemPadraoArrombamento);
-    if (!z.EnviaConfigBloqueio(bloquear))
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(
+        z, estEnviaMensagemPadraoArrombamento, [&] { return z.EnviaConfigBloqueio(bloquear); });
     return true;
 }
 
@@ -414,8 +409,7 @@ void PassosAcesso::tratarPortaAberta(CZarvo &z)
     const bool mesmaPorta = z.Leitor1Porta == z.Leitor2Porta;
     bool enviado = false;
     if (z.ZarvoBloqueado.at(r)) {
-        z.setEstadoAtual(estEsperaFecharPortaBlq);
-        z.setProximoEstadoTCPOK(estEsperaFecharPortaBlq);
+        EstadoSeguinte::Nomear(z, estEsperaFecharPortaBlq);
         z.Bipando = false;
         quint8 bloquear = 0;
         if (mesmaPorta) {
@@ -435,8 +429,7 @@ void PassosAcesso::tratarPortaAberta(CZarvo &z)
         z.PortaAcionadaATM = quint8(porta);
         enviado = z.EnviaConfigBloqueio(bloquear);
     } else {
-        z.setEstadoAtual(estEsperaFecharPorta);
-        z.setProximoEstadoTCPOK(estEsperaFecharPorta);
+        EstadoSeguinte::Nomear(z, estEsperaFecharPorta);
         for (quint8 i : { 1, 2 })
             z.setAceitaLeitor(i, portaHabilitada(z, i) && !z.ZarvoBloqueado.at(i));
         const quint8 leitor = mesmaPorta ? 1 : r;
@@ -478,10 +471,8 @@ void PassosAcesso::TratarEntradaLeitor1(CZarvo &z, const QString &linhaFuncao,
     z.FuncaoAtivaATM = kSemFuncao;
     if (z.tipoEntrada != kTeclado || z.TecladoHabilitado) {
         if (z.SolicitaEntradaSaida) {
-            z.setEstadoAtual(estConfiguraApenasTeclado);
-            z.setProximoEstadoTCPOK(estConfiguraApenasTeclado);
-            if (!z.EnviaMensagem(7))
-                z.setEstadoAtual(estEnviaConfiguracao);
+            EstadoSeguinte::Enviar(
+                z, estConfiguraApenasTeclado, [&] { return z.EnviaMensagem(7); });
             return;
         }
         m_colecao.Console().GravarDebug(linhaCartao);
@@ -494,8 +485,7 @@ void PassosAcesso::TratarEntradaLeitor1(CZarvo &z, const QString &linhaFuncao,
     // Digits typed at a terminal whose keypad is not in use.
     if (z.EnviaMensagem(0)) {
         aceitarHabilitados(z);
-        z.setEstadoAtual(estEnviaConfigEntrada);
-        z.setProximoEstadoTCPOK(estEnviaConfigEntrada);
+        EstadoSeguinte::Nomear(z, estEnviaConfigEntrada);
     } else {
         m_colecao.Console().GravarDebug(linhaFalhaPadrao);
         z.setEstadoAtual(estEnviaConfiguracao);
@@ -526,8 +516,7 @@ void PassosAcesso::configuraApenasTeclado(CZarvo &z)
     if (z.HabilitaTeclado()) {
         z.NumTimeOuts = 0;
         z.UltimoEvento.at(1) = tick() + kEsperaTecladoMs;
-        z.setEstadoAtual(estEsperaDefinicaoTeclado);
-        z.setProximoEstadoTCPOK(estEsperaDefinicaoTeclado);
+        EstadoSeguinte::Nomear(z, estEsperaDefinicaoTeclado);
         return;
     }
     ++z.NumTimeOuts;
@@ -565,8 +554,7 @@ void PassosAcesso::esperaDefinicaoTeclado(CZarvo &z)
     m_colecao.Console().GravarDebug(
         LinhaCartao(Prefixo("EsperaCartaoFuncao", z), z, kCartaoLeitor1));
     if (z.EnviaMensagem(0)) {
-        z.setEstadoAtual(estPassouCartao);
-        z.setProximoEstadoTCPOK(estPassouCartao);
+        EstadoSeguinte::Nomear(z, estPassouCartao);
         z.setAceitaLeitor(1, false);
         z.setAceitaLeitor(2, false);
     } else {
@@ -696,18 +684,13 @@ void PassosAcesso::desligaBipPassouCartao(CZarvo &z)
         p->setExisteMsg(false);
         return;
     }
-    z.setEstadoAtual(estEnviaMensagemFuncionario);
-    z.setProximoEstadoTCPOK(estEnviaMensagemFuncionario);
-    if (!z.DesligaBipInfinito())
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, estEnviaMensagemFuncionario, [&] { return z.DesligaBipInfinito(); });
 }
 
 void PassosAcesso::enviaMensagemFuncionario(CZarvo &z)
 {
-    z.setEstadoAtual(estVerificaSeSolicitaSenhaOperador);
-    z.setProximoEstadoTCPOK(estVerificaSeSolicitaSenhaOperador);
-    if (!z.EnviaMensagem(2))
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(
+        z, estVerificaSeSolicitaSenhaOperador, [&] { return z.EnviaMensagem(2); });
 }
 
 namespace {
@@ -730,9 +713,7 @@ void PassosAcesso::enviaMensagemPadraoValidaAcesso(CZarvo &z)
     z.setEstadoAtual(estValidaAcesso);
     if (!p || !p->ExisteMsg())
         return;
-    z.setProximoEstadoTCPOK(estValidaAcesso);
-    if (!z.EnviaMensagem(0))
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, estValidaAcesso, [&] { return z.EnviaMensagem(0); });
 }
 
 void PassosAcesso::verificaSeSolicitaSenhaOperador(CZarvo &z)
@@ -751,9 +732,6 @@ void PassosAcesso::verificaSeSolicitaSenhaOperador(CZarvo &z)
         return;
     }
     z.setEstadoAtual(estSolicitandoSenhaOperador);
-    if (z.Leitor == 1 || (z.Leitor == 2 && !z.Leitor1Habilitado)) {
-        z.setProximoEstadoTCPOK(estSolicitandoSenhaOperador);
-        if (!z.EnviaMensagem(6))
-            z.setEstadoAtual(estEnviaConfiguracao);
-    }
+    if (z.Leitor == 1 || (z.Leitor == 2 && !z.Leitor1Habilitado))
+        EstadoSeguinte::Enviar(z, estSolicitandoSenhaOperador, [&] { return z.EnviaMensagem(6); });
 }

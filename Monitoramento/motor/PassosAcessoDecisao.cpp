@@ -6,6 +6,7 @@
 #include "CSecurityPolicy.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
+#include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "IPessoaOnline.h"
 #include "RelogioZarvo.h"
@@ -102,8 +103,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
                 return;
             }
             z.UltimoEvento.at(z.Leitor) = tick();
-            z.setEstadoAtual(estAguardaConfirmacaoUrna);
-            z.setProximoEstadoTCPOK(estAguardaConfirmacaoUrna);
+            EstadoSeguinte::Nomear(z, estAguardaConfirmacaoUrna);
             return;
         }
         m_colecao.Emitir(EventosZarvo::AcessoLiberado, z);
@@ -113,6 +113,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
             ? qint32(EstSinalizacaoSonoraTorniquete)
             : qint32(estLiberaAcesso);
         z.setEstadoAtual(seguinte);
+        qint32 aposMensagem = seguinte;
         const bool portaComum = z.Leitor1Porta == z.Leitor2Porta && z.Leitor1Porta != 0;
         const bool mostra = z.Leitor == 1 || z.Catraca || z.ColetorUrna
             || (z.Leitor == 2 && (z.VersaoSedmara || !portaComum));
@@ -125,17 +126,15 @@ void PassosAcesso::validaAcesso(CZarvo &z)
             if (const auto l2 = linhaAlinhada(m.Linha2, m.AlinhamentoL2))
                 z.setMsgLinha2(*l2);
             z.MsgTempo = kTempoIndefinido;
-            z.setProximoEstadoTCPOK(seguinte);
         } else if (z.Leitor1Porta == z.Leitor2Porta && z.Leitor == 2) {
             z.setMsgLinha1(QString(16, QLatin1Char(' ')));
             z.setMsgLinha2(QStringLiteral("Aguarde..."));
             z.MsgTempo = kTempoIndefinido;
-            z.setProximoEstadoTCPOK(estLiberaAcesso);
+            aposMensagem = estLiberaAcesso;
         } else {
             return;
         }
-        if (!enviarMensagemSistema(z))
-            z.setEstadoAtual(estEnviaConfiguracao);
+        EstadoSeguinte::Enviar(z, aposMensagem, [&] { return enviarMensagemSistema(z); });
         return;
     }
     if (listaBloqueada) {
@@ -190,10 +189,8 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     z.Bipando = false;
     z.UltimoEvento.at(z.Leitor <= 2 ? z.Leitor : 0) = tick();
     if (z.VersaoSedmara && !z.IsListaLiberadaZarvo && !z.Catraca) {
-        z.setEstadoAtual(estBipCurtoAcessoLiberadoValidaAcesso);
-        z.setProximoEstadoTCPOK(estBipCurtoAcessoLiberadoValidaAcesso);
-        if (!z.AcionaRele(1))
-            z.setEstadoAtual(estEnviaConfiguracao);
+        EstadoSeguinte::Enviar(
+            z, estBipCurtoAcessoLiberadoValidaAcesso, [&] { return z.AcionaRele(1); });
     }
     bool falha = false;
     ResultadoZarvo erro;
@@ -259,8 +256,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     if (z.Catraca || z.IsTorniquete) {
         z.AguardaTicketGiroTCP = true;
         if (z.ZarvoAcesso2) {
-            z.setEstadoAtual(estEsperaGiroCatraca);
-            z.setProximoEstadoTCPOK(estEsperaGiroCatraca);
+            EstadoSeguinte::Nomear(z, estEsperaGiroCatraca);
         } else {
             z.setProximoEstadoTCPOK(estBipCurtoAcessoLiberadoValidaAcesso);
         }
@@ -276,8 +272,7 @@ void PassosAcesso::bipCurtoLiberado(CZarvo &z)
         seguinte = estDefineEstadosValidaAcesso;
     else if (z.VersaoSedmara || z.Zarvo2 || z.IsTorniquete)
         seguinte = EstadoLigaLedVerdeZarvo2;
-    z.setEstadoAtual(seguinte);
-    z.setProximoEstadoTCPOK(seguinte);
+    EstadoSeguinte::Nomear(z, seguinte);
     if (z.VersaoSedmara && !z.Catraca) {
         z.TimeOutMsgAcesso = tick();
         return;
@@ -331,8 +326,7 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
         if (z.EnviaConfigSensores()) {
             const bool giro = z.LiberarDiretoAtivo() || z.AguardaTicketGiroTCP;
             const qint32 seguinte = giro ? estEsperaGiroCatraca : estEnviaConfigEntrada;
-            z.setEstadoAtual(seguinte);
-            z.setProximoEstadoTCPOK(seguinte);
+            EstadoSeguinte::Nomear(z, seguinte);
         } else {
             debug(z, "ValidaAcesso", texto(kErroSensoresGiro));
             aceitarHabilitados(z);
@@ -366,10 +360,7 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
         z.setEstadoAtual(estEnviaConfigEntrada);
         return;
     }
-    z.setEstadoAtual(estEsperaFecharPorta);
-    z.setProximoEstadoTCPOK(estEsperaFecharPorta);
-    if (!z.EnviaCfgEntrada(codigo))
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); });
 }
 
 void PassosAcesso::bipCurtoNegado(CZarvo &z)
@@ -379,8 +370,7 @@ void PassosAcesso::bipCurtoNegado(CZarvo &z)
         seguinte = estDefineEstadosNegadoValidaAcesso;
     else if (z.Zarvo2)
         seguinte = EstadoLigaLedVerdeZarvo2;
-    z.setEstadoAtual(seguinte);
-    z.setProximoEstadoTCPOK(seguinte);
+    EstadoSeguinte::Nomear(z, seguinte);
     if (z.VersaoSedmara)
         m_contexto.Relogio().aguardar(kPausaSedmaraMs);
     if (z.BipCurto())
@@ -431,10 +421,7 @@ void PassosAcesso::defineEstadosNegado(CZarvo &z)
     if (z.PortaAcionadaATM == 0) {
         z.setEstadoAtual(estEnviaConfigEntrada);
     } else if (z.EstadoPorta.at(z.PortaAcionadaATM) == 1) {
-        z.setEstadoAtual(estEsperaFecharPorta);
-        z.setProximoEstadoTCPOK(estEsperaFecharPorta);
-        if (!z.EnviaCfgEntrada(codigo))
-            z.setEstadoAtual(estEnviaConfiguracao);
+        EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); });
     } else {
         z.setEstadoAtual(estEsperaAbrirPorta);
     }
@@ -496,9 +483,7 @@ void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
             z.setMsgLinha2(*l2);
     }
     z.MsgTempo = kTempoIndefinido;
-    z.setProximoEstadoTCPOK(estEnviaBipLongoAcessoNegado);
-    if (!z.EnviaMensagem(1))
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, estEnviaBipLongoAcessoNegado, [&] { return z.EnviaMensagem(1); });
 }
 
 void PassosAcesso::bipLongoNegado(CZarvo &z)
@@ -508,12 +493,8 @@ void PassosAcesso::bipLongoNegado(CZarvo &z)
         seguinte = estLigaLedVermelhoZarvoNet3;
     else if (z.ZarvoNet3)
         seguinte = estDesLigaLedVermelhoZarvoNet3;
-    z.setEstadoAtual(seguinte);
-    z.setProximoEstadoTCPOK(seguinte);
-    if (z.BipLongo())
+    if (EstadoSeguinte::Enviar(z, seguinte, [&] { return z.BipLongo(); }))
         z.TimeOutMsgAcesso = tick();
-    else
-        z.setEstadoAtual(estEnviaConfiguracao);
 }
 
 void PassosAcesso::esperaMsgNegaAcesso(CZarvo &z)
@@ -533,11 +514,7 @@ void PassosAcesso::pulsoRele2Negado(CZarvo &z)
     z.setEstadoAtual(estEsperaParaMsgNegaAcesso);
     if (z.Catraca || z.MotivoNegado != 0)
         return;
-    // The state to follow is named before the pulse, so that a failed one
-    // still sends the terminal to its configuration.
-    z.setProximoEstadoTCPOK(estEsperaParaMsgNegaAcesso);
-    if (!z.AcionaRele(2))
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, estEsperaParaMsgNegaAcesso, [&] { return z.AcionaRele(2); });
 }
 
 void PassosAcesso::ledVermelhoNegado(CZarvo &z)
@@ -552,8 +529,7 @@ void PassosAcesso::ledVermelhoNegado(CZarvo &z)
     if (z.LigaLedVermelhoZarvoNet3()) {
         z.NumTimeOuts = 0;
         z.TimeOutMsgAcesso = tick();
-        z.setEstadoAtual(estEsperaParaMsgNegaAcesso);
-        z.setProximoEstadoTCPOK(estEsperaParaMsgNegaAcesso);
+        EstadoSeguinte::Nomear(z, estEsperaParaMsgNegaAcesso);
         return;
     }
     ++z.NumTimeOuts;

@@ -3,6 +3,7 @@
 #include "COLZarvo.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
+#include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "RelogioZarvo.h"
 #include "cZarvoInformacao.h"
@@ -159,14 +160,12 @@ void PassosBiometria::sondar(CZarvo &z, qint32 respondeu, qint32 semResposta, bo
         return;
     // The state that follows the answer is named before the request goes, so
     // that an answer arriving while it is sent finds the terminal waiting.
-    z.setEstadoAtual(respondeu);
-    z.setProximoEstadoTCPOK(respondeu);
+    EstadoSeguinte::Nomear(z, respondeu);
     if (z.SolicitaRespostaRequisicao()) {
         if (zeraPing)
             z.NumTimeOutsPingTCP = 0;
     } else {
-        z.setEstadoAtual(semResposta);
-        z.setProximoEstadoTCPOK(semResposta);
+        EstadoSeguinte::Nomear(z, semResposta);
     }
     z.TempoRequisicao = relogio.tick();
 }
@@ -195,8 +194,7 @@ void PassosBiometria::pedeModelo(CZarvo &z)
     if (z.NumTimeOuts < limite()) {
         (void)z.VerificaModeloPlacaBio(modelo);
         z.NumTimeOuts = 0;
-        z.setEstadoAtual(estRecebeModeloPlacaBio);
-        z.setProximoEstadoTCPOK(estRecebeModeloPlacaBio);
+        EstadoSeguinte::Nomear(z, estRecebeModeloPlacaBio);
         return;
     }
     // Asked again without counting: the loop's rule for terminals that keep
@@ -271,8 +269,7 @@ void PassosBiometria::pedeVersao(CZarvo &z)
         return;
     }
     (void)z.RequisitaVersaoPlacaBio();
-    z.setEstadoAtual(EstLiberaTorniqueteManualRele1);
-    z.setProximoEstadoTCPOK(EstLiberaTorniqueteManualRele1);
+    EstadoSeguinte::Nomear(z, EstLiberaTorniqueteManualRele1);
     z.NumTimeOuts = 0;
 }
 
@@ -322,8 +319,7 @@ void PassosBiometria::enviaAjustes(CZarvo &z)
         return;
     if (z.EnviaConfigBiometrica()) {
         z.NumTimeOuts = 0;
-        z.setEstadoAtual(EstSolicitaRespostaIdentVerificacao);
-        z.setProximoEstadoTCPOK(EstSolicitaRespostaIdentVerificacao);
+        EstadoSeguinte::Nomear(z, EstSolicitaRespostaIdentVerificacao);
         return;
     }
     ++z.NumTimeOuts;

@@ -4,6 +4,7 @@
 #include "CSecurityPolicy.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
+#include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "RegrasFirmware.h"
 #include "RelogioZarvo.h"
@@ -87,7 +88,7 @@ PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
                             std::function<qint32(const CZarvo &)> proximo) {
         m_colecao.DefinirPasso(estado, [this, r, envio, proximo](CZarvo &z) {
             if (repetido(z, r, [&] { return envio(z); }))
-                seguir(z, proximo(z));
+                EstadoSeguinte::Nomear(z, proximo(z));
         });
     };
     m_colecao.DefinirPasso(estEnviaConfiguracao, *this, &PassosConfiguracao::enviaConfiguracao);
@@ -172,12 +173,6 @@ void PassosConfiguracao::debug(const char *tag, const CZarvo &z, const QString &
     m_colecao.GravarDebug(QLatin1String(tag), z, linha);
 }
 
-void PassosConfiguracao::seguir(CZarvo &z, qint32 estado)
-{
-    z.setEstadoAtual(estado);
-    z.setProximoEstadoTCPOK(estado);
-}
-
 bool PassosConfiguracao::repetido(
     CZarvo &z, const Repeticao &r, const std::function<bool()> &enviar)
 {
@@ -219,9 +214,8 @@ void PassosConfiguracao::enviaConfiguracao(CZarvo &z)
     }
     m_contexto.Relogio().processarEventos();
     z.NumTimeOuts = 0;
-    seguir(z, estRecebeVersaoFirmware);
-    if (!z.ConfigurarRecepcaoOffLine()) {
-        z.setEstadoAtual(estEnviaConfiguracao);
+    if (!EstadoSeguinte::Enviar(
+            z, estRecebeVersaoFirmware, [&] { return z.ConfigurarRecepcaoOffLine(); })) {
         m_colecao.Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
         return;
     }
@@ -340,7 +334,7 @@ void PassosConfiguracao::recebeQuantidadeBilhetesOFF(CZarvo &z)
 {
     qint32 quantidade = 0;
     if (z.RecebeSeTemBilhetesOff(quantidade)) {
-        seguir(z, EstBipCurtoPorta);
+        EstadoSeguinte::Nomear(z, EstBipCurtoPorta);
         return;
     }
     // Without the count the collection is skipped for this pass, not marked
@@ -368,7 +362,7 @@ void PassosConfiguracao::desligaLedVermelho(CZarvo &z)
     }
     if (z.DesLigaLedVermelhoZarvoNet3()) {
         z.NumTimeOuts = 0;
-        seguir(z, estHabilitaLeitores);
+        EstadoSeguinte::Nomear(z, estHabilitaLeitores);
         return;
     }
     ++z.NumTimeOuts;
@@ -436,7 +430,7 @@ void PassosConfiguracao::verificaVersaoZarvo(CZarvo &z)
 {
     qint32 maior = 0, menor = 0, variacao = 0;
     if (!z.RecebeVersaoFirmware(maior, menor, variacao)) {
-        seguir(z, estAjustaEstadoPorta1);
+        EstadoSeguinte::Nomear(z, estAjustaEstadoPorta1);
         return;
     }
     if (modoEventos()) {
@@ -478,7 +472,7 @@ void PassosConfiguracao::enviaConfiguracaoOnLine(CZarvo &z)
         texto(kConfiguradoPara) + QLatin1Char(' ') + texto(kAceitaLeitor1) + QLatin1Char('[')
             + booleano(z.AceitaLeitor(1)) + QStringLiteral("] ") + texto(kAceitaLeitor2)
             + QLatin1Char('[') + booleano(z.AceitaLeitor(2)) + QLatin1Char(']'));
-    seguir(z, estEnviaConfigEntrada);
+    EstadoSeguinte::Nomear(z, estEnviaConfigEntrada);
 }
 
 void PassosConfiguracao::enviaHorariosSirene(CZarvo &z)
@@ -489,7 +483,7 @@ void PassosConfiguracao::enviaHorariosSirene(CZarvo &z)
     if (repetido(z, { "EnviaHorariosSirene", 2893, 2894, false },
             [&] { return z.EnviaHorariosSirene(); })) {
         if (envia)
-            seguir(z, EstRequisitaVersaoPlacaBio);
+            EstadoSeguinte::Nomear(z, EstRequisitaVersaoPlacaBio);
         else
             z.setEstadoAtual(EstRequisitaVersaoPlacaBio);
     }
@@ -499,7 +493,7 @@ void PassosConfiguracao::enviaConfigOnOff(CZarvo &z)
 {
     if (repetido(z, { "ConfiguracaoOnOff", 2809, 2810, true },
             [&] { return z.EnviaConfiguracaoOnOff(); }))
-        seguir(z,
+        EstadoSeguinte::Nomear(z,
             z.EquipamentoBiometria == kLumo && z.UsaBiometria ? estConfiguraRedeLumo
                                                               : estConfiguracaoDesativaRele1);
 }
@@ -510,7 +504,7 @@ void PassosConfiguracao::configuraRedeLumo(CZarvo &z)
             QByteArray opcoes(1, char(RegrasFirmware::ByteRedeLumo(z)));
             return z.ZarvoEnvia(opcoes, kComandoRedeLumo, 1);
         }))
-        seguir(z, estConfiguracaoDesativaRele1);
+        EstadoSeguinte::Nomear(z, estConfiguracaoDesativaRele1);
 }
 
 void PassosConfiguracao::enviaRelogio(CZarvo &z)
@@ -521,9 +515,10 @@ void PassosConfiguracao::enviaRelogio(CZarvo &z)
     if (z.RelogioAtrasado) {
         // The clock was set again after the chain: the terminal is done.
         z.RelogioAtrasado = false;
-        seguir(z, estEsperaCartao);
+        EstadoSeguinte::Nomear(z, estEsperaCartao);
     } else {
-        seguir(z, z.VersaoFwOKparaCriptoQXB ? estEnviaCriptografiaBarras : estEnviaFuncoes);
+        EstadoSeguinte::Nomear(
+            z, z.VersaoFwOKparaCriptoQXB ? estEnviaCriptografiaBarras : estEnviaFuncoes);
     }
 }
 
@@ -534,7 +529,7 @@ void PassosConfiguracao::enviaConfiguracoesFuncoes(CZarvo &z)
         debug("EnviaConfiguracoesFuncoes", z,
             texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
     z.NumTimeOuts = 0;
-    seguir(z,
+    EstadoSeguinte::Nomear(z,
         z.SensorViolacao == 1 && z.ZarvoAcesso2 ? EstVerificaBufferSensorViolacao
                                                 : estAjustaEstadoPorta1);
 }
@@ -551,7 +546,7 @@ void PassosConfiguracao::enviaConfigEntrada(CZarvo &z)
     for (int tentativa = 0; tentativa < kTentativasCfgEntrada; ++tentativa) {
         m_contexto.Relogio().processarEventos();
         if (z.EnviaCfgEntrada(tipo)) {
-            seguir(z, estEnviaMensagemPadraoConfigEntrada);
+            EstadoSeguinte::Nomear(z, estEnviaMensagemPadraoConfigEntrada);
             return;
         }
         m_contexto.Relogio().aguardar(kPausaCfgEntradaMs);
@@ -568,7 +563,7 @@ void PassosConfiguracao::enviaMensagemPadraoConfigEntrada(CZarvo &z)
         if (z.NaoValidaSentidoCartao)
             z.TipoLeitor = 4;
         m_colecao.Emitir(EventosZarvo::ZarvoRespondeu, z);
-        seguir(z, z.RelogioAtrasado ? estEnviaRelogio : estEsperaCartao);
+        EstadoSeguinte::Nomear(z, z.RelogioAtrasado ? estEnviaRelogio : estEsperaCartao);
         z.NumTimeOuts = 0;
         return;
     }
@@ -593,7 +588,7 @@ void PassosConfiguracao::enviaCriptografiaBarras(CZarvo &z)
     }
     if (z.EnviaCriptografiaBarras()) {
         z.NumTimeOuts = 0;
-        seguir(z, estEnviaFuncoes);
+        EstadoSeguinte::Nomear(z, estEnviaFuncoes);
         return;
     }
     ++z.NumTimeOuts;
@@ -615,7 +610,7 @@ void PassosConfiguracao::configuraZarvo2(CZarvo &z)
     while (relogio.tick() < inicio + kJanelaZarvo2Ms) {
         if (z.EnviaConfigZarvo2()) {
             z.NumTimeOuts = 0;
-            seguir(z, estEnviaRelogio);
+            EstadoSeguinte::Nomear(z, estEnviaRelogio);
             break;
         }
         if (z.NumTimeOuts >= kMaiorContagemZarvo2)

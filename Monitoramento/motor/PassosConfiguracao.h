@@ -46,8 +46,6 @@ private:
     // True when the send went through; false when it failed (counted, retry
     // line) or the step gave up.
     bool repetido(CZarvo &z, const Repeticao &r, const std::function<bool()> &enviar);
-    // The next state, also the one that follows the terminal's answer.
-    static void seguir(CZarvo &z, qint32 estado);
     void debug(const char *tag, const CZarvo &z, const QString &texto);
     bool modoEventos() const;
     qint32 limite() const;

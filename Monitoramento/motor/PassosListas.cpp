@@ -3,6 +3,7 @@
 #include "COLZarvo.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
+#include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 
 #include <modInternacional.h>
@@ -65,8 +66,7 @@ void PassosListas::enviaConfiguracaoLista(CZarvo &z)
     // not be a ZarvoNet3 by its model flag: a flag left from its last list
     // would send the second packet alone, which the terminal refuses.
     z.Pacote1Enviado = false;
-    z.setEstadoAtual(estEnviaListaOffLine);
-    z.setProximoEstadoTCPOK(estEnviaListaOffLine);
+    EstadoSeguinte::Nomear(z, estEnviaListaOffLine);
 }
 
 // --- 71: the list, or its next packet ----------------------------------------
@@ -92,8 +92,7 @@ void PassosListas::enviaLista(CZarvo &z)
 
 void PassosListas::bipCancelaManual(CZarvo &z)
 {
-    z.setEstadoAtual(estEsperaAbrirPorta);
-    z.setProximoEstadoTCPOK(estEsperaAbrirPorta);
+    EstadoSeguinte::Nomear(z, estEsperaAbrirPorta);
     if (!z.BipCurto())
         z.setEstadoAtual(EstEnviarListaUsrSemDigital);
 }

@@ -6,6 +6,7 @@
 #include "COLZarvo.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
+#include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "IPessoaOnline.h"
 #include "PassosAcesso.h"
@@ -185,13 +186,11 @@ bool PassosPorta::manterLigacao(CZarvo &z, qint32 estado)
     }
     z.NumTimeOutsPingTCP = 0;
     if (estado != estEsperaFecharPortaBlq) {
-        z.setEstadoAtual(estado);
-        z.setProximoEstadoTCPOK(estado);
+        EstadoSeguinte::Nomear(z, estado);
     } else if (z.ZarvoAcesso2) {
         z.setEstadoAtual(estEnviaConfigEntrada);
     } else {
-        z.setEstadoAtual(estEnviaConfiguracaoOnLine);
-        z.setProximoEstadoTCPOK(estEnviaConfiguracaoOnLine);
+        EstadoSeguinte::Nomear(z, estEnviaConfiguracaoOnLine);
     }
     return true;
 }
@@ -310,12 +309,9 @@ void PassosPorta::portaAbriu(CZarvo &z, const Porta &p, const QString &prefixo)
         z.EstadoPorta.at(leitor) = 1;
         z.ZarvoBloqueado.at(leitor) = false;
     }
-    z.setEstadoAtual(estEsperaFecharPorta);
-    z.setProximoEstadoTCPOK(estEsperaFecharPorta);
-    if (!z.EnviaCfgEntrada(codigoEntrada(z))) {
+    if (!EstadoSeguinte::Enviar(
+            z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigoEntrada(z)); }))
         debug(prefixo, kErroCfgEntrada);
-        z.setEstadoAtual(estEnviaConfiguracao);
-    }
     // The open time of state 44 runs from here; that state measures it at
     // the door's own reader, which a direct release or reader 2 of a shared
     // door does not stamp otherwise.
@@ -383,12 +379,11 @@ void PassosPorta::esperaFecharPorta(CZarvo &z)
             return;
         m_colecao.Emitir(EventosZarvo::PortaFechada, z);
         debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
-        z.setEstadoAtual(estDesativaBipInfinitoEsperaFecharPorta);
-        if (p.rele != 0) {
-            z.setProximoEstadoTCPOK(estDesativaBipInfinitoEsperaFecharPorta);
-            if (!z.DesativaRele(p.rele))
-                z.setEstadoAtual(estEnviaConfiguracao);
-        }
+        if (p.rele == 0)
+            z.setEstadoAtual(estDesativaBipInfinitoEsperaFecharPorta);
+        else
+            EstadoSeguinte::Enviar(
+                z, estDesativaBipInfinitoEsperaFecharPorta, [&] { return z.DesativaRele(p.rele); });
         return;
     }
     entradaDuranteEspera(z, entrada, prefixo, true);
@@ -441,10 +436,7 @@ void PassosPorta::entradaDuranteEspera(
 
 void PassosPorta::desligaBipPortaFechada(CZarvo &z)
 {
-    z.setEstadoAtual(estDefineEstadosFechouAPorta);
-    z.setProximoEstadoTCPOK(estDefineEstadosFechouAPorta);
-    if (!z.DesligaBipInfinito())
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, estDefineEstadosFechouAPorta, [&] { return z.DesligaBipInfinito(); });
 }
 
 void PassosPorta::mensagemArrombamento(CZarvo &z)
@@ -454,21 +446,14 @@ void PassosPorta::mensagemArrombamento(CZarvo &z)
         seguinte = estLigaBipInfinitoArrombamento;
     else if (z.ZarvoAcesso2)
         seguinte = EstEspera;
-    z.setEstadoAtual(seguinte);
-    z.setProximoEstadoTCPOK(seguinte);
-    if (!z.EnviaMensagem(0))
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, seguinte, [&] { return z.EnviaMensagem(0); });
 }
 
 void PassosPorta::ligaBipArrombamento(CZarvo &z)
 {
-    z.setEstadoAtual(estEsperaFecharPortaBlq);
-    z.setProximoEstadoTCPOK(estEsperaFecharPortaBlq);
     z.Bipando = true;
-    if (!z.LigaBipInfinito()) {
+    if (!EstadoSeguinte::Enviar(z, estEsperaFecharPortaBlq, [&] { return z.LigaBipInfinito(); }))
         z.Bipando = false;
-        z.setEstadoAtual(estEnviaConfiguracao);
-    }
 }
 
 void PassosPorta::portaFechou(CZarvo &z)
@@ -518,8 +503,7 @@ void PassosPorta::esperaFecharPortaBloqueada(CZarvo &z)
         z.Leitor = p.leitor;
     if (!z.Bipando && p.bip && z.LigaBipInfinito()) {
         z.Bipando = true;
-        z.setEstadoAtual(estEsperaFecharPortaBlq);
-        z.setProximoEstadoTCPOK(estEsperaFecharPortaBlq);
+        EstadoSeguinte::Nomear(z, estEsperaFecharPortaBlq);
         return;
     }
     const QString prefixo = PassosAcesso::Prefixo("EsperaFecharPortaBlq", z);
@@ -532,10 +516,8 @@ void PassosPorta::esperaFecharPortaBloqueada(CZarvo &z)
             return;
         m_colecao.Emitir(EventosZarvo::PortaFechada, z);
         debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
-        z.setEstadoAtual(estDefineEstadosFechouAPorta);
-        z.setProximoEstadoTCPOK(estDefineEstadosFechouAPorta);
-        if (!z.DesligaBipInfinito())
-            z.setEstadoAtual(estEnviaConfiguracao);
+        EstadoSeguinte::Enviar(
+            z, estDefineEstadosFechouAPorta, [&] { return z.DesligaBipInfinito(); });
         return;
     }
     if (entrada == CZarvo::EstadoSemResposta) {
@@ -620,18 +602,12 @@ void PassosPorta::cartaoCaiuNaUrna(CZarvo &z)
     }
     const qint32 seguinte = z.ZarvoNet3 && z.ColetorUrna ? qint32(EstLiberaAcessoBotaoExterno)
                                                          : qint32(estBipCurtoUrna);
-    z.setEstadoAtual(seguinte);
-    z.setProximoEstadoTCPOK(seguinte);
-    if (!z.DesativaRele(2))
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, seguinte, [&] { return z.DesativaRele(2); });
 }
 
 void PassosPorta::bipCurtoUrna(CZarvo &z)
 {
-    z.setEstadoAtual(estLiberaAcessoUrna);
-    z.setProximoEstadoTCPOK(estLiberaAcessoUrna);
-    if (!z.BipCurto())
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, estLiberaAcessoUrna, [&] { return z.BipCurto(); });
 }
 
 void PassosPorta::liberaAcessoUrna(CZarvo &z)
@@ -639,8 +615,7 @@ void PassosPorta::liberaAcessoUrna(CZarvo &z)
     bool falha = false;
     ResultadoZarvo erro;
     if (z.LiberaAcesso(z.Leitor, falha, &erro)) {
-        z.setEstadoAtual(estConfiguraSensoresUrna);
-        z.setProximoEstadoTCPOK(estConfiguraSensoresUrna);
+        EstadoSeguinte::Nomear(z, estConfiguraSensoresUrna);
         return;
     }
     const QString prefixo = PassosAcesso::Prefixo("AguardaConfirmacaoUrna", z);
@@ -664,8 +639,7 @@ void PassosPorta::configuraSensoresUrna(CZarvo &z)
         return;
     }
     if (!z.ColetorUrna) {
-        z.setEstadoAtual(estEsperaGiroCatraca);
-        z.setProximoEstadoTCPOK(estEsperaGiroCatraca);
+        EstadoSeguinte::Nomear(z, estEsperaGiroCatraca);
         return;
     }
     // The urn's event was taken off the queue when it was read.
@@ -676,8 +650,7 @@ void PassosPorta::configuraSensoresUrna(CZarvo &z)
         else if (z.TipoEntradaUrna == kLeitor2 && p->Destino() == kForaDaArea)
             marcarVisita(*p, 0);
     }
-    z.setEstadoAtual(estEnviaMensagemPadraoConfigEntrada);
-    z.setProximoEstadoTCPOK(estEnviaMensagemPadraoConfigEntrada);
+    EstadoSeguinte::Nomear(z, estEnviaMensagemPadraoConfigEntrada);
     gravarBilhete(z);
 }
 
@@ -870,10 +843,7 @@ void PassosPorta::origemEDestinoDoGiro(CZarvo &z, IPessoaOnline &p)
 
 void PassosPorta::bipCurtoLiberaCatraca(CZarvo &z)
 {
-    z.setEstadoAtual(estEsperaCartao);
-    z.setProximoEstadoTCPOK(estEsperaCartao);
-    if (!z.BipCurto())
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, estEsperaCartao, [&] { return z.BipCurto(); });
 }
 
 // --- 77, 93: the green LED --------------------------------------------------------
@@ -899,15 +869,13 @@ void PassosPorta::ledVerdeLiberado(CZarvo &z)
     } else {
         const qint32 seguinte = z.IsTorniquete ? qint32(estDefineEstadosValidaAcesso)
                                                : qint32(estEsperaParaMsgLiberadoValidaAcesso);
-        z.setEstadoAtual(seguinte);
-        z.setProximoEstadoTCPOK(seguinte);
+        EstadoSeguinte::Nomear(z, seguinte);
     }
 }
 
 void PassosPorta::ledVerdeUrna(CZarvo &z)
 {
-    z.setEstadoAtual(estBipCurtoUrna);
-    z.setProximoEstadoTCPOK(estBipCurtoUrna);
+    EstadoSeguinte::Nomear(z, estBipCurtoUrna);
     if (z.LigaLedVerdeZarvo2())
         z.TentativasNenhumDado = 0;
     else if (++z.TentativasNenhumDado > kTentativasLed)
@@ -919,8 +887,7 @@ void PassosPorta::ledVerdeUrna(CZarvo &z)
 void PassosPorta::guardaLiberacao(CZarvo &z)
 {
     if ((tick() - z.DataHoraEspera) / 1000 > kSegundosGuardaLiberacao) {
-        z.setEstadoAtual(estEnviaConfiguracao);
-        z.setProximoEstadoTCPOK(estEnviaConfiguracao);
+        EstadoSeguinte::Nomear(z, estEnviaConfiguracao);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "COLZarvo.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
+#include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "RelogioZarvo.h"
 #include "modGlobal.h"
@@ -160,19 +161,16 @@ qint32 PassosSupervisao::depoisDoAlarme(CZarvo &z, qint32 proximo)
 void PassosSupervisao::sinalizaViolacao(CZarvo &z)
 {
     const qint32 proximo = depoisDoAlarme(z, estEsperaCartao);
-    z.setEstadoAtual(proximo);
-    z.setProximoEstadoTCPOK(proximo);
-    if (!z.EnviarSinalizacaoSonora(kSinalViolacao, 0, z.TamperAlterado))
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(
+        z, proximo, [&] { return z.EnviarSinalizacaoSonora(kSinalViolacao, 0, z.TamperAlterado); });
 }
 
 void PassosSupervisao::desligaSinalizacao(CZarvo &z)
 {
     const qint32 proximo = depoisDoAlarme(z, estEnviaConfigEntrada);
-    z.setEstadoAtual(proximo);
-    z.setProximoEstadoTCPOK(proximo);
-    if (!z.EnviarSinalizacaoSonora(kSinalDesligado, 0, qMax<qint16>(z.TamperAlterado, 0)))
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, proximo, [&] {
+        return z.EnviarSinalizacaoSonora(kSinalDesligado, 0, qMax<qint16>(z.TamperAlterado, 0));
+    });
 }
 
 // --- 91, 92: the housing sensors in the configuration chain --------------------
@@ -212,10 +210,8 @@ void PassosSupervisao::leSensorViolacao(CZarvo &z)
 void PassosSupervisao::sinalizaArrombamento(CZarvo &z)
 {
     const qint32 modo = z.AcionaBipPorta1 || z.AcionaBipPorta2 ? 0 : 1;
-    z.setEstadoAtual(estEsperaFecharPortaBlq);
-    z.setProximoEstadoTCPOK(estEsperaFecharPortaBlq);
-    if (!z.EnviarSinalizacaoSonora(kSinalArrombamento, modo, 0))
-        z.setEstadoAtual(estEnviaConfiguracao);
+    EstadoSeguinte::Enviar(z, estEsperaFecharPortaBlq,
+        [&] { return z.EnviarSinalizacaoSonora(kSinalArrombamento, modo, 0); });
 }
 
 // --- 95: a card collector's external button -----------------------------------
@@ -224,8 +220,7 @@ void PassosSupervisao::botaoExterno(CZarvo &z)
 {
     const qint16 botao = z.BotaoExternoColetor;
     if (z.ZarvoBloqueado.at(1) || botao == 0) {
-        z.setEstadoAtual(estEnviaConfigEntrada);
-        z.setProximoEstadoTCPOK(estEnviaConfigEntrada);
+        EstadoSeguinte::Nomear(z, estEnviaConfigEntrada);
         return;
     }
     IRelogioZarvo &relogio = m_contexto.Relogio();
@@ -271,7 +266,6 @@ void PassosSupervisao::botaoExterno(CZarvo &z)
         z.PortaAcionadaATM = quint8(botao);
         proximo = estEsperaAbrirPorta;
     }
-    z.setEstadoAtual(proximo);
-    z.setProximoEstadoTCPOK(proximo);
+    EstadoSeguinte::Nomear(z, proximo);
     m_colecao.Console().AdicionaEvento(kTipoPortaLiberadaOperador, z, QString());
 }

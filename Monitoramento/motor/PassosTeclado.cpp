@@ -3,6 +3,7 @@
 #include "COLZarvo.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
+#include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "IPessoaOnline.h"
 #include "PassosAcesso.h"
@@ -145,23 +146,16 @@ std::optional<qint32> PassosTeclado::esperar(CZarvo &z, const char *tag)
 
 void PassosTeclado::enviaMensagemSenhaAcesso(CZarvo &z)
 {
-    z.setEstadoAtual(estHabilitaTecladoSenhaAcesso);
-    z.setProximoEstadoTCPOK(estHabilitaTecladoSenhaAcesso);
-    if (!z.EnviaMensagem(kPedidoSenha)) {
+    if (!EstadoSeguinte::Enviar(
+            z, estHabilitaTecladoSenhaAcesso, [&] { return z.EnviaMensagem(kPedidoSenha); }))
         debug(z, "EnviaMensagemSenhaAcesso", texto(kFalhaTecladoSenha));
-        z.setEstadoAtual(estEnviaConfiguracao);
-    }
 }
 
 void PassosTeclado::habilitaTecladoSenhaAcesso(CZarvo &z)
 {
-    z.setEstadoAtual(estAguardaSenha);
-    z.setProximoEstadoTCPOK(estAguardaSenha);
     z.InicioAguardarSenha = tick();
-    if (!z.HabilitaTeclado()) {
+    if (!EstadoSeguinte::Enviar(z, estAguardaSenha, [&] { return z.HabilitaTeclado(); }))
         debug(z, "HabilitaTecladoSenhaAcesso", texto(kFalhaTecladoSenha));
-        z.setEstadoAtual(estEnviaConfiguracao);
-    }
 }
 
 void PassosTeclado::aguardaSenha(CZarvo &z)
@@ -186,14 +180,10 @@ void PassosTeclado::aguardaSenha(CZarvo &z)
     const bool mensagem = p->ExisteMsg()
         && (z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1
             || (!z.Leitor1Habilitado && z.tipoEntrada == kLeitor2));
-    if (mensagem) {
-        z.setEstadoAtual(estEnviaMensagemFuncionario);
-        z.setProximoEstadoTCPOK(estEnviaMensagemFuncionario);
-        if (!z.DesligaBipInfinito()) {
-            z.setEstadoAtual(estEnviaConfiguracao);
-            return;
-        }
-    }
+    if (mensagem && !EstadoSeguinte::Enviar(z, estEnviaMensagemFuncionario, [&] {
+            return z.DesligaBipInfinito();
+        }))
+        return;
     z.setAceitaLeitor(1, false);
     z.setAceitaLeitor(2, false);
 }
@@ -221,8 +211,7 @@ void PassosTeclado::enviarComRetry(CZarvo &z, const char *tag, bool enviado, qin
 {
     if (enviado) {
         z.NumTimeOuts = 0;
-        z.setEstadoAtual(proximo);
-        z.setProximoEstadoTCPOK(proximo);
+        EstadoSeguinte::Nomear(z, proximo);
         return;
     }
     ++z.NumTimeOuts;
@@ -293,8 +282,7 @@ void PassosTeclado::enviaMensagemFuncaoValida(CZarvo &z)
         return;
     }
     const auto &funcao = funcoes.at(z.FuncaoAtivaATM);
-    z.setEstadoAtual(estHabilitaEntradasCartaoFuncao);
-    z.setProximoEstadoTCPOK(estHabilitaEntradasCartaoFuncao);
+    EstadoSeguinte::Nomear(z, estHabilitaEntradasCartaoFuncao);
     z.MsgAlinhamento1 = z.MsgAlinhamento2 = kAlinhadoEsquerda;
     z.setMsgLinha1(funcao.Linha1);
     z.setMsgLinha2(funcao.Linha2);
@@ -307,8 +295,7 @@ void PassosTeclado::enviaMensagemFuncaoValida(CZarvo &z)
 
 void PassosTeclado::habilitaEntradasCartaoFuncao(CZarvo &z)
 {
-    z.setEstadoAtual(estEsperaCartaoFuncao);
-    z.setProximoEstadoTCPOK(estEsperaCartaoFuncao);
+    EstadoSeguinte::Nomear(z, estEsperaCartaoFuncao);
     z.setAceitaLeitor(1, true);
     z.setAceitaLeitor(2, z.BalcaoBidirecional);
     const bool enviado = z.EnviaCfgEntrada(z.BalcaoBidirecional ? 2 : 0);
@@ -346,10 +333,8 @@ void PassosTeclado::cartaoFuncao(CZarvo &z)
         return;
     }
     if (z.SolicitaEntradaSaida) {
-        z.setEstadoAtual(estConfiguraApenasTeclado);
-        z.setProximoEstadoTCPOK(estConfiguraApenasTeclado);
-        if (!z.EnviaMensagem(kPerguntaEntradaSaida))
-            z.setEstadoAtual(estEnviaConfiguracao);
+        EstadoSeguinte::Enviar(
+            z, estConfiguraApenasTeclado, [&] { return z.EnviaMensagem(kPerguntaEntradaSaida); });
         return;
     }
     m_colecao.Emitir(EventosZarvo::PassouCartao, z);
@@ -360,8 +345,7 @@ void PassosTeclado::cartaoFuncao(CZarvo &z)
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
-    z.setEstadoAtual(estPassouCartao);
-    z.setProximoEstadoTCPOK(estPassouCartao);
+    EstadoSeguinte::Nomear(z, estPassouCartao);
     z.setAceitaLeitor(1, false);
     z.setAceitaLeitor(2, false);
 }
@@ -380,6 +364,5 @@ void PassosTeclado::enviaMensagemFuncaoInvalida(CZarvo &z)
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
-    z.setEstadoAtual(estHabilitaLeitores);
-    z.setProximoEstadoTCPOK(estHabilitaLeitores);
+    EstadoSeguinte::Nomear(z, estHabilitaLeitores);
 }

@@ -1,5 +1,6 @@
 // The demo's program: prepared as the demo command prepares it, PortarisMon
-// starts offscreen, logs its steps, stays up, and stops cleanly when asked.
+// starts offscreen, logs its steps, stays up, and stops cleanly when asked;
+// with the demo site's simulated terminals it configures all six.
 
 #include "../VariavelDeAmbiente.h"
 
@@ -15,6 +16,7 @@
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -48,16 +50,28 @@ bool esperarTexto(QProcess &programa, QByteArray &saida, const QByteArray &texto
     return true;
 }
 
+// A TCP port nobody listens on now.
+quint16 portaLivre()
+{
+    QTcpServer servidor;
+    if (!servidor.listen(QHostAddress::LocalHost))
+        return 0;
+    return servidor.serverPort();
+}
+
 TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
 {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     QProcessEnvironment ambiente = ambienteDemo(pasta);
+    // The terminals are not there: the monitor listens for them in vain.
+    const QString porta = QString::number(portaLivre());
 
     for (int vez = 0; vez < 2; ++vez) {
         QProcess preparar;
         preparar.setProcessEnvironment(ambiente);
-        preparar.start(QStringLiteral(PORTARIS_DEMO), { QStringLiteral("--folder"), pasta.path() });
+        preparar.start(QStringLiteral(PORTARIS_DEMO),
+            { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--port"), porta });
         ASSERT_TRUE(preparar.waitForFinished(60000));
         EXPECT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
         EXPECT_TRUE(preparar.readAllStandardOutput().contains(vez == 0 ? "created" : "kept"));
@@ -87,35 +101,43 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
     EXPECT_TRUE(saida.contains("shutting down"));
 }
 
-// The demo command's terminals: registered once, served by the simulator on
-// the pseudo-terminal that stands for serial port 1, loaded into the tree.
-TEST(DemoMonitor, TheMonitorLoadsTheDemosSimulatedTerminals)
+// The demo command's site: made once and kept, its six terminals served by
+// the simulator over the event library (communication mode 2), loaded into
+// the tree and each taken through its configuration, as the engine's trace
+// (switched on from the start, as the demo does) shows.
+TEST(DemoMonitor, TheMonitorConfiguresTheDemoSitesSixTerminals)
 {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     QProcessEnvironment ambiente = ambienteDemo(pasta);
-    ambiente.insert(QStringLiteral("PORTARIS_ZARVO_COM1"), pasta.filePath(QStringLiteral("ttyZ1")));
-    // Twice: the second run keeps the two terminals, it adds none.
-    for (int vez = 0; vez < 2; ++vez) {
+    ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
+    const quint16 porta = portaLivre();
+    ASSERT_NE(porta, 0);
+    const QString textoPorta = QString::number(porta);
+    const QString arquivoCenario = pasta.filePath(QStringLiteral("zarvo-sim.ini"));
+    // Twice: the second run keeps the site; then the scenario, without the script.
+    const QStringList chamadas[] = {
+        { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--port"), textoPorta,
+            QStringLiteral("--new-run") },
+        { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--port"), textoPorta,
+            QStringLiteral("--new-run") },
+        { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--port"), textoPorta,
+            QStringLiteral("--scenario"), arquivoCenario, QStringLiteral("--control"),
+            pasta.filePath(QStringLiteral("zarvo-sim.sock")), QStringLiteral("--no-script") },
+    };
+    for (const QStringList &argumentos : chamadas) {
         QProcess preparar;
         preparar.setProcessEnvironment(ambiente);
-        preparar.start(QStringLiteral(PORTARIS_DEMO),
-            { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--terminals") });
+        preparar.start(QStringLiteral(PORTARIS_DEMO), argumentos);
         ASSERT_TRUE(preparar.waitForFinished(60000));
         ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
+        if (&argumentos == &chamadas[1]) {
+            EXPECT_TRUE(preparar.readAllStandardOutput().contains("kept"));
+        }
     }
-    QFile cenario(pasta.filePath(QStringLiteral("zarvo-sim.ini")));
-    ASSERT_TRUE(cenario.open(QIODevice::WriteOnly));
-    cenario.write(
-        QStringLiteral("[simulator]\nserial=%1\ncontrol=%2\n\n[terminal.1]\nlink=serial\n"
-                       "profile=classico\n\n[terminal.2]\nlink=serial\nprofile=classico\n")
-            .arg(pasta.filePath(QStringLiteral("ttyZ1")),
-                pasta.filePath(QStringLiteral("zarvo-sim.sock")))
-            .toUtf8());
-    cenario.close();
     QProcess simulador;
     simulador.setProcessChannelMode(QProcess::MergedChannels);
-    simulador.start(QStringLiteral(ZARVO_SIM), { cenario.fileName() });
+    simulador.start(QStringLiteral(ZARVO_SIM), { arquivoCenario });
     ASSERT_TRUE(simulador.waitForStarted());
     QByteArray saidaSim;
     ASSERT_TRUE(esperarTexto(simulador, saidaSim, "zarvo-sim: ready")) << saidaSim.toStdString();
@@ -127,8 +149,28 @@ TEST(DemoMonitor, TheMonitorLoadsTheDemosSimulatedTerminals)
     ASSERT_TRUE(monitor.waitForStarted());
     QByteArray saida;
     ASSERT_TRUE(esperarTexto(monitor, saida, "main window open")) << saida.toStdString();
-    EXPECT_TRUE(saida.contains("terminals in the tree: 2")) << saida.toStdString();
-    EXPECT_FALSE(saida.contains("no active terminal registered"));
+    EXPECT_TRUE(saida.contains("communication mode 2")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("terminals in the tree: 6")) << saida.toStdString();
+
+    QFile rastro(pasta.filePath(QStringLiteral("Debug.txt")));
+    QByteArray linhas;
+    const auto configurados = [&linhas] {
+        for (int n = 1; n <= 6; ++n)
+            if (!linhas.contains(
+                    QStringLiteral("(EnviaConfiguracaoOnLine) (Zarvo: %1)").arg(n).toUtf8()))
+                return false;
+        return true;
+    };
+    QDeadlineTimer limite(90000);
+    while (!configurados() && !limite.hasExpired() && monitor.state() == QProcess::Running) {
+        monitor.waitForReadyRead(500);
+        saida += monitor.readAll();
+        if (rastro.open(QIODevice::ReadOnly)) {
+            linhas = rastro.readAll();
+            rastro.close();
+        }
+    }
+    EXPECT_TRUE(configurados()) << linhas.toStdString();
     EXPECT_EQ(monitor.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
     ASSERT_TRUE(monitor.waitForFinished(30000));
