@@ -95,9 +95,6 @@ protected:
             opcoes.controle = QStringLiteral("{dir}/controle");
             programa = std::make_unique<SimProcesso>();
             ASSERT_TRUE(programa->iniciar(SiteDemo::Cenario(opcoes)));
-            // Admitted from the simulator's address only.
-            exec(QStringLiteral("UPDATE Zarvos SET EnderecoIP = ?"),
-                { QStringLiteral("127.0.0.1") });
             c.DefinirFabricaZarvoInterface(
                 [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
             c.Comunicacao = modo;
@@ -170,17 +167,21 @@ protected:
             linha = QStringLiteral("drop %1 %2")
                         .arg(partes[1])
                         .arg(std::max(partes[2].toInt(), kSilencioSerialMs));
-        const QString r = programa ? programa->controle(linha) : controle->executar(linha);
+        const QString r = controlar(linha);
         ASSERT_TRUE(r.startsWith(QLatin1String("OK")))
             << linha.toStdString() << ": " << r.toStdString();
+    }
+    // The simulator's answer to a control command.
+    QString controlar(const QString &linha)
+    {
+        return programa ? programa->controle(linha) : controle->executar(linha);
     }
 
     // How many frames of that command the simulated terminal took (of its
     // newest 4,096), from its frame log.
     int quadrosRecebidos(quint16 numero, quint8 codigo)
     {
-        const QString linha = QStringLiteral("log %1").arg(numero);
-        const QString r = programa ? programa->controle(linha) : controle->executar(linha);
+        const QString r = controlar(QStringLiteral("log %1").arg(numero));
         EXPECT_TRUE(r.startsWith(QLatin1String("OK"))) << r.toStdString();
         int n = 0;
         for (const QString &quadro : r.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -205,12 +206,6 @@ protected:
         }
         return true;
     }
-    // Lets the run go on for that long of the run's clock.
-    void deixarCorrer(qint64 ms)
-    {
-        (void)ate([] { return false; }, ms);
-    }
-
     bool todosEsperandoCartao() const
     {
         for (const auto &z : *colecao)

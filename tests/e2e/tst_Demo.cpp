@@ -70,6 +70,12 @@ protected:
             { numero, QString::fromLatin1(cartao) });
     }
     qint64 bilhetes() { return contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")); }
+    qint64 bilhetesDoTipo(qint32 numero, qint32 tipo)
+    {
+        return contar(
+            QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ? AND Tipo = ?"),
+            { numero, tipo });
+    }
     qint64 linhasEventos(qint32 tipo)
     {
         return contar(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ?"), { tipo });
@@ -92,6 +98,7 @@ protected:
         const QStringList l = exportadas();
         if (l.isEmpty())
             return {};
+        EXPECT_EQ(l.constLast().size(), 39) << l.constLast().toStdString();
         const QStringList campos = l.constLast().split(QLatin1Char(' '));
         if (campos.size() != 5)
             return l.constLast();
@@ -184,10 +191,7 @@ void Demo::rodar(qint32 modo)
         jogar(5, 2);
         ASSERT_TRUE(repouso(T2, [&] { return eventos(EventosZarvo::GravaBilhete, T2) == 2; }))
             << contexto();
-        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ? AND "
-                                        "Tipo = ?"),
-                      { T2, 11 }),
-            1);
+        EXPECT_EQ(bilhetesDoTipo(T2, 11), 1) << "the exit";
         EXPECT_EQ(ultimaExportada(), QStringLiteral("011 0000000000000000 002"));
         // The urn wrote the card off: it is nobody's now.
         EXPECT_TRUE(valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = ?"),
@@ -252,10 +256,8 @@ void Demo::rodar(qint32 modo)
         jogar(9, 2);
         ASSERT_TRUE(repouso(T3, [&] { return eventos(EventosZarvo::GravaBilhete, T3) == 1; }))
             << contexto();
-        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ? AND "
-                                        "Tipo = ?"),
-                      { T3, FuncaoDan }),
-            1);
+        EXPECT_EQ(bilhetesDoTipo(T3, FuncaoDan), 1);
+        EXPECT_EQ(ultimaExportada(), QStringLiteral("003 0000000000000004 003"));
     }
     {
         SCOPED_TRACE("10. T4's link drops and comes back: its node's picture follows");
