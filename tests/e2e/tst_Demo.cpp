@@ -76,6 +76,13 @@ protected:
             QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ? AND Tipo = ?"),
             { numero, tipo });
     }
+    // Where the terminal's newest record puts the person (null: outside).
+    QVariant localDoUltimoBilhete(qint32 numero)
+    {
+        return valor(QStringLiteral("SELECT COD_LOCAL FROM Bilhetes WHERE NumZarvo = ? ORDER BY "
+                                    "DataHora DESC LIMIT 1"),
+            { numero });
+    }
     qint64 linhasEventos(qint32 tipo)
     {
         return contar(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ?"), { tipo });
@@ -137,6 +144,7 @@ void Demo::rodar(qint32 modo)
         EXPECT_EQ(eventos(EventosZarvo::PortaAberta, T1), 1);
         EXPECT_EQ(eventos(EventosZarvo::GravaBilhete, T1), 1);
         EXPECT_EQ(bilhetes(T1, CartaoAna), 1);
+        EXPECT_EQ(localDoUltimoBilhete(T1).toInt(), Recepcao);
         EXPECT_EQ(linhasEventos(4), 1);
         EXPECT_EQ(exportadas().size(), 1);
         EXPECT_EQ(ultimaExportada(), QStringLiteral("010 0000000000000001 001"));
@@ -172,6 +180,7 @@ void Demo::rodar(qint32 modo)
             << contexto();
         EXPECT_EQ(eventos(EventosZarvo::GirouCatraca, T6), 1);
         EXPECT_EQ(bilhetes(T6, CartaoEva), 1);
+        EXPECT_EQ(localDoUltimoBilhete(T6).toInt(), Escritorios);
         EXPECT_EQ(ultimaExportada(), QStringLiteral("010 0000000000000005 006"));
         jogar(4, 2);
         ASSERT_TRUE(repouso(T6, [&] { return negados(T6).size() == 1; })) << contexto();
@@ -231,6 +240,7 @@ void Demo::rodar(qint32 modo)
             ate([&] { return eventos(EventosZarvo::PortaEsquecidaAberta, T1) == 1; }, 30000))
             << contexto();
         EXPECT_EQ(bilhetes(T1, CartaoAna), 2);
+        EXPECT_TRUE(localDoUltimoBilhete(T1).isNull()) << "Ana left the site";
         EXPECT_EQ(linhas(*janela->lstViewAlertas).value(0), texto(2212));
         EXPECT_EQ(linhasEventos(1), 1);
         EXPECT_EQ(ultimaExportada(), QStringLiteral("011 0000000000000001 001"));
@@ -277,6 +287,7 @@ void Demo::rodar(qint32 modo)
         ASSERT_TRUE(repouso(T4, [&] { return eventos(EventosZarvo::GravaBilhete, T4) == 1; }))
             << contexto();
         EXPECT_EQ(bilhetes(T4, CartaoEva), 1);
+        EXPECT_EQ(localDoUltimoBilhete(T4).toInt(), Laboratorio);
         EXPECT_EQ(ultimaExportada(), QStringLiteral("010 0000000000000005 004"));
     }
 
