@@ -73,7 +73,7 @@ const std::vector<Passo> &Roteiro()
             c("Dan presses the function key at T3") },
         { 9, 128000, QStringLiteral("key 3 %1").arg(FuncaoDan), c("Dan types function 3") },
         { 9, 130000, cartao(T3, 1, CartaoDan), c("Dan passes T3 with function 3") },
-        { 10, 133000, QStringLiteral("drop 4 5000"), c("T4's link drops for 5 s") },
+        { 10, 133000, QStringLiteral("disconnect 4 5000"), c("T4's link drops for 5 s") },
         { 11, 149000, QStringLiteral("finger 4 1 %1").arg(QString::fromLatin1(CartaoEva)),
             c("Eva's fingerprint at T4: identified, allowed") },
     };
