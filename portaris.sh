@@ -68,12 +68,12 @@ run_demo() {
     fi
     "$build_dir/bin/portaris-demo" --folder "$home" --port "$porta" --new-run "${logon[@]}"
     source "$root/tools/simulador-demo.sh"
-    local monitor_pid="" relogio_pid="" rastro_pid=""
     # Global: the trap runs after this function has returned.
-    trap 'kill $monitor_pid $relogio_pid $rastro_pid ${simulador_demo_pid:-} 2>/dev/null || true' EXIT
+    monitor_pid="" relogio_pid="" rastro_pid=""
+    trap 'kill ${monitor_pid:-} ${relogio_pid:-} ${rastro_pid:-} ${simulador_demo_pid:-} 2>/dev/null || true' EXIT
     simulador_demo_iniciar "$home" "$porta"
     echo "zarvo-sim serves terminals 1 to 6, connecting to port $porta (control: $home/zarvo-sim.sock);"
-    echo "its steps are in $home/zarvo-sim.log. PortarisMon starts; Ctrl-C stops the run early."
+    echo "its log is $home/zarvo-sim.log. PortarisMon starts; Ctrl-C stops the run early."
     # The engine's trace (the debug file) and the simulator's steps go to the terminal.
     export PORTARIS_DEBUG=1
     tail -q -n 0 -F "$home/Debug.txt" "$home/zarvo-sim.log" 2>/dev/null &

@@ -6,6 +6,7 @@
 #include "Esquema.h"
 #include "IndicesAdiados.h"
 #include "PassoAtualizacao.h"
+#include "ReconstrucoesAdiadas.h"
 #include "Transacao.h"
 #include "VersoesBD.h"
 
@@ -157,13 +158,15 @@ bool AtualizadorBD::rodarPassos(Conexao &conexao)
     const int ultimo = m_alvo ? *m_alvo : VersoesBD::IndiceAtual;
     AlteracaoEsquema esquema(conexao);
     AtualizacaoBD::IndicesAdiados adiados(esquema);
+    AtualizacaoBD::ReconstrucoesAdiadas reconstrucoes(esquema);
     for (const auto &passo : AtualizacaoBD::passos()) {
         if (!passo.aplica(m_versaoOriginal) || passo.indiceDaVersao() >= ultimo)
             continue;
         QElapsedTimer relogio;
         relogio.start();
         adiados.passo(QLatin1String(passo.versao));
-        AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal, &adiados);
+        reconstrucoes.passo(QLatin1String(passo.versao));
+        AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal, &adiados, &reconstrucoes);
         passo.corpo(x);
         x.concluir();
         m_tempos.append({ QLatin1String(passo.versao), relogio.elapsed() });
@@ -178,6 +181,9 @@ bool AtualizadorBD::rodarPassos(Conexao &conexao)
     }
     QElapsedTimer relogio;
     relogio.start();
+    if (ErroBanco e = reconstrucoes.construir(); !e.ok())
+        return m_falha = CConexaoPortaris::descrever(e, conexao.motor()), false;
+    m_tempos.append({ QStringLiteral("rebuilds"), relogio.restart() });
     if (ErroBanco e = adiados.construir(); !e.ok())
         return m_falha = CConexaoPortaris::descrever(e, conexao.motor()), false;
     m_tempos.append({ QStringLiteral("indexes"), relogio.elapsed() });

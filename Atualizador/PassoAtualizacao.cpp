@@ -3,6 +3,7 @@
 #include "CConexaoPortaris.h"
 #include "ComandoDeDados.h"
 #include "IndicesAdiados.h"
+#include "ReconstrucoesAdiadas.h"
 #include "Transacao.h"
 #include "modAtualizaBD.h"
 #include "modDataBase.h"
@@ -14,12 +15,28 @@ namespace AtualizacaoBD {
 
 using namespace platform::database;
 
-ExecutorPasso::ExecutorPasso(Conexao &conexao, int versaoOriginal, IndicesAdiados *adiados)
+ExecutorPasso::ExecutorPasso(Conexao &conexao, int versaoOriginal, IndicesAdiados *adiados,
+    ReconstrucoesAdiadas *reconstrucoes)
     : m_conexao(conexao)
     , m_esquema(conexao)
     , m_versaoOriginal(versaoOriginal)
     , m_adiados(adiados)
+    , m_reconstrucoes(reconstrucoes)
 { }
+
+Conexao &ExecutorPasso::conexao()
+{
+    concluir();
+    construirReconstrucoes();
+    return m_conexao;
+}
+
+AlteracaoEsquema &ExecutorPasso::esquema()
+{
+    concluir();
+    construirReconstrucoes();
+    return m_esquema;
+}
 
 ExecutorPasso &ExecutorPasso::concluir()
 {
@@ -36,7 +53,8 @@ ExecutorPasso &ExecutorPasso::concluir()
     // them so; a database already current that only lacks columns does not).
     const bool soAdicionadas = std::all_of(
         colunas.cbegin(), colunas.cend(), [](const ColunaPendente &c) { return c.adicionada; });
-    if (soAdicionadas && (colunas.size() == 1 || !reconstruirCompensa(tabela))) {
+    const bool espera = m_reconstrucoes && m_reconstrucoes->espera(tabela);
+    if (soAdicionadas && !espera && (colunas.size() == 1 || !reconstruirCompensa(tabela))) {
         for (const auto &c : colunas) {
             if (!registrar(m_esquema.adicionarColuna(tabela, c.coluna)).ativo())
                 break;
@@ -46,7 +64,7 @@ ExecutorPasso &ExecutorPasso::concluir()
     // Each column changes once and none is converted: one rebuild gives the
     // rows what a rebuild per column would (an added column its default or
     // Null), at the cost of one.
-    return registrar(m_esquema.reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
+    const auto mudanca = [colunas](Tabela &t, QString *motivo) {
         for (const auto &[nova, adicionada] : colunas) {
             const auto velha
                 = std::find_if(t.colunas.begin(), t.colunas.end(), [&](const Coluna &c) {
@@ -62,7 +80,42 @@ ExecutorPasso &ExecutorPasso::concluir()
                 velha->definicao = nova.definicao;
         }
         return true;
-    }));
+    };
+    return reconstruir(tabela, { mudanca, {} });
+}
+
+bool ExecutorPasso::reconstrucaoAdiavel() const
+{
+    // Not within an optional group: going back to its savepoint must undo
+    // everything the group asked for.
+    return m_reconstrucoes && sqlite() && m_gruposOpcionais == 0;
+}
+
+ExecutorPasso &ExecutorPasso::reconstruir(
+    const QString &tabela, const AlteracaoEsquema::Etapa &etapa)
+{
+    if (!ativo())
+        return *this;
+    if (reconstrucaoAdiavel()) {
+        m_reconstrucoes->adiar(tabela, etapa);
+        return *this;
+    }
+    return registrar(m_esquema.reconstruirTabela(tabela, { etapa }));
+}
+
+bool ExecutorPasso::construirReconstrucoes(const QString &tabela)
+{
+    if (m_reconstrucoes && ativo())
+        registrar(m_reconstrucoes->construir(tabela));
+    return ativo();
+}
+
+bool ExecutorPasso::construirCitadas(const QString &sql)
+{
+    if (m_reconstrucoes && ativo())
+        registrar(comandoDeDados(sql) ? m_reconstrucoes->construirCitadas(sql)
+                                      : m_reconstrucoes->construir());
+    return ativo();
 }
 
 bool ExecutorPasso::reconstruirCompensa(const QString &tabela)
@@ -135,7 +188,7 @@ std::optional<Coluna> ExecutorPasso::coluna(
 ExecutorPasso &ExecutorPasso::sql(const QString &texto, const QVariantList &valores)
 {
     concluir();
-    if (!ativo() || (!comandoDeDados(texto) && !construirAdiados()))
+    if (!construirCitadas(texto) || (!comandoDeDados(texto) && !construirAdiados()))
         return *this;
     return registrar(m_conexao.executar(texto, valores).erro, texto);
 }
@@ -150,7 +203,7 @@ ExecutorPasso &ExecutorPasso::sqlPorMotor(
 ExecutorPasso &ExecutorPasso::parametrizado(const QString &texto, const QVariantList &pares)
 {
     concluir();
-    if (!ativo() || (!comandoDeDados(texto) && !construirAdiados()))
+    if (!construirCitadas(texto) || (!comandoDeDados(texto) && !construirAdiados()))
         return *this;
     ErroBanco erro;
     if (!modDataBase::ExecutarComandoParametrizado(m_conexao, texto, pares, &erro))
@@ -180,13 +233,17 @@ ExecutorPasso &ExecutorPasso::criarTabela(
 ExecutorPasso &ExecutorPasso::removerTabela(const QString &tabela)
 {
     concluir();
-    return construirAdiados(tabela) ? registrar(m_esquema.removerTabela(tabela)) : *this;
+    return construirReconstrucoes() && construirAdiados(tabela)
+        ? registrar(m_esquema.removerTabela(tabela))
+        : *this;
 }
 
 ExecutorPasso &ExecutorPasso::renomearTabela(const QString &de, const QString &para)
 {
     concluir();
-    return construirAdiados(de) ? registrar(m_esquema.renomearTabela(de, para)) : *this;
+    return construirReconstrucoes() && construirAdiados(de)
+        ? registrar(m_esquema.renomearTabela(de, para))
+        : *this;
 }
 
 ExecutorPasso &ExecutorPasso::adicionarColuna(
@@ -204,6 +261,8 @@ ExecutorPasso &ExecutorPasso::adicionarColuna(
         return *this;
     }
     concluir();
+    if (reconstrucaoAdiavel() && m_reconstrucoes->espera(t))
+        return reconstruir(t, AlteracaoEsquema::etapaAdicionarColuna(*c));
     return ativo() ? registrar(m_esquema.adicionarColuna(t, *c)) : *this;
 }
 
@@ -221,6 +280,8 @@ ExecutorPasso &ExecutorPasso::removerColuna(const QString &tabela, const QString
     // A column an index takes stays, whether or not the index is made yet.
     if (m_adiados && m_adiados->usaColuna(tabela, coluna) && !construirAdiados(tabela))
         return *this;
+    if (sqlite())
+        return reconstruir(tabela, AlteracaoEsquema::etapaRemoverColuna(coluna));
     return ativo() ? registrar(m_esquema.removerColuna(tabela, coluna)) : *this;
 }
 
@@ -241,6 +302,8 @@ ExecutorPasso &ExecutorPasso::alterarColuna(const char *tabela, const char *nome
         return *this;
     }
     concluir();
+    if (sqlite())
+        return reconstruir(t, AlteracaoEsquema::etapaAlterarColuna(*c, conversao));
     return ativo() ? registrar(m_esquema.alterarColuna(t, *c, conversao)) : *this;
 }
 
@@ -248,7 +311,9 @@ ExecutorPasso &ExecutorPasso::renomearColuna(
     const QString &tabela, const QString &de, const QString &para)
 {
     concluir();
-    return construirAdiados(tabela) ? registrar(m_esquema.renomearColuna(tabela, de, para)) : *this;
+    return construirReconstrucoes(tabela) && construirAdiados(tabela)
+        ? registrar(m_esquema.renomearColuna(tabela, de, para))
+        : *this;
 }
 
 ExecutorPasso &ExecutorPasso::indice(
@@ -270,13 +335,16 @@ ExecutorPasso &ExecutorPasso::indice(
         return *this; // not on this engine
     if (m_adiados && sqlite() && !unico && m_gruposOpcionais == 0)
         return registrar(m_adiados->adiar(QString::fromLatin1(tabela), indices.constFirst()));
+    if (!construirReconstrucoes(QString::fromLatin1(tabela)))
+        return *this;
     return registrar(m_esquema.criarIndice(QString::fromLatin1(tabela), indices.constFirst()));
 }
 
 ExecutorPasso &ExecutorPasso::removerIndice(const QString &tabela, const QString &nome)
 {
     concluir();
-    if (!ativo() || (m_adiados && m_adiados->retirar(tabela, nome)))
+    if (!ativo() || (m_adiados && m_adiados->retirar(tabela, nome))
+        || !construirReconstrucoes(tabela))
         return *this;
     return registrar(m_esquema.removerIndice(tabela, nome));
 }
@@ -285,7 +353,7 @@ ExecutorPasso &ExecutorPasso::chavePrimaria(
     const char *tabela, const char *nome, const char *colunas)
 {
     concluir();
-    if (!ativo())
+    if (!construirReconstrucoes(QString::fromLatin1(tabela)))
         return *this;
     Esquema e(motor(), {});
     ConstrutorEsquema(e).tabela(tabela).pk(nome, colunas);
@@ -297,7 +365,7 @@ ExecutorPasso &ExecutorPasso::chaveEstrangeira(const char *tabela, const char *n
     const char *colunas, const char *pai, const char *colunasPai, Cascata cascata)
 {
     concluir();
-    if (!ativo())
+    if (!construirReconstrucoes(QString::fromLatin1(tabela)))
         return *this;
     const ChaveEstrangeira fk { QString::fromLatin1(nome), listaDeNomes(colunas),
         QString::fromLatin1(pai), listaDeNomes(colunasPai), cascata };
@@ -307,14 +375,15 @@ ExecutorPasso &ExecutorPasso::chaveEstrangeira(const char *tabela, const char *n
 ExecutorPasso &ExecutorPasso::removerRestricao(const QString &tabela, const QString &nome)
 {
     concluir();
-    return ativo() ? registrar(m_esquema.removerRestricao(tabela, nome)) : *this;
+    return construirReconstrucoes(tabela) ? registrar(m_esquema.removerRestricao(tabela, nome))
+                                          : *this;
 }
 
 ExecutorPasso &ExecutorPasso::reconstruirTabela(const QString &tabela,
     const AlteracaoEsquema::Mudanca &mudanca, const QMap<QString, QString> &conversoes)
 {
     concluir();
-    return ativo() ? registrar(m_esquema.reconstruirTabela(tabela, mudanca, conversoes)) : *this;
+    return reconstruir(tabela, { mudanca, conversoes });
 }
 
 ExecutorPasso &ExecutorPasso::carimbar(const QString &versao)
@@ -325,6 +394,9 @@ ExecutorPasso &ExecutorPasso::carimbar(const QString &versao)
 ExecutorPasso &ExecutorPasso::opcional(const std::function<void()> &grupo)
 {
     concluir();
+    // The group's savepoint must not hold a rebuild asked for before it.
+    if (m_gruposOpcionais == 0 && !construirReconstrucoes())
+        return *this;
     if (!ativo())
         return *this;
     // PostgreSQL spoils the whole transaction on any failed statement: the
@@ -355,7 +427,7 @@ ExecutorPasso &ExecutorPasso::checar(bool condicao, const QString &motivo)
 ExecutorPasso &ExecutorPasso::converterFotos(const QString &tabela)
 {
     concluir();
-    if (!ativo())
+    if (!construirReconstrucoes(tabela))
         return *this;
     QString erro;
     if (!modAtualizaBD::ConverterFotosDaTabela(m_conexao, tabela, &erro))

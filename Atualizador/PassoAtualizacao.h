@@ -28,6 +28,7 @@ enum class Guarda {
 
 class ExecutorPasso;
 class IndicesAdiados;
+class ReconstrucoesAdiadas;
 
 struct Passo
 {
@@ -53,26 +54,20 @@ class ExecutorPasso
 {
 public:
     // adiados: where plain indexes wait for the end of the upgrade
-    // (IndicesAdiados); none makes every index at once.
+    // (IndicesAdiados); none makes every index at once. reconstrucoes: where
+    // SQLite's table rebuilds wait (ReconstrucoesAdiadas); none makes each at
+    // once.
     ExecutorPasso(platform::database::Conexao &conexao, int versaoOriginal,
-        IndicesAdiados *adiados = nullptr);
+        IndicesAdiados *adiados = nullptr, ReconstrucoesAdiadas *reconstrucoes = nullptr);
 
     Motor motor() const { return m_conexao.motor(); }
     bool sqlite() const { return motor() == Motor::SQLite; }
     bool postgres() const { return motor() == Motor::PostgreSQL; }
     int versaoOriginal() const { return m_versaoOriginal; }
     // The connection and the schema changes, for what the short forms do not
-    // cover; the changes waiting to be merged are made first.
-    platform::database::Conexao &conexao()
-    {
-        concluir();
-        return m_conexao;
-    }
-    platform::database::AlteracaoEsquema &esquema()
-    {
-        concluir();
-        return m_esquema;
-    }
+    // cover; every change waiting is made first.
+    platform::database::Conexao &conexao();
+    platform::database::AlteracaoEsquema &esquema();
 
     // SQLite: consecutive changes of columns of one table (alterarColuna
     // without a conversion, adicionarColuna) wait to be made in one rebuild
@@ -139,7 +134,8 @@ public:
         const char *pai, const char *colunasPai, Cascata cascata);
     // A primary key or a reference.
     ExecutorPasso &removerRestricao(const QString &tabela, const QString &nome);
-    // SQLite: any other change of a table, by rebuilding it.
+    // SQLite: any other change of a table, by rebuilding it. The rebuild may
+    // wait (ReconstrucoesAdiadas): mudanca must hold what it needs by value.
     ExecutorPasso &reconstruirTabela(const QString &tabela,
         const platform::database::AlteracaoEsquema::Mudanca &mudanca,
         const QMap<QString, QString> &conversoes = {});
@@ -177,6 +173,14 @@ private:
     // Makes the waiting indexes of a table (of every table when empty) before
     // a statement that could depend on them.
     bool construirAdiados(const QString &tabela = {});
+    // SQLite: a rebuild of the table, waiting where it can.
+    ExecutorPasso &reconstruir(
+        const QString &tabela, const platform::database::AlteracaoEsquema::Etapa &etapa);
+    bool reconstrucaoAdiavel() const;
+    // Makes the waiting rebuilds of a table (of every table when empty), or
+    // of the tables a statement names, before what could read them.
+    bool construirReconstrucoes(const QString &tabela = {});
+    bool construirCitadas(const QString &sql);
     // Up to so many rows, several columns added to a table are added by one
     // rebuild of it, when references are off (concluir).
     static constexpr int LinhasDeTabelaPequena = 1000;
@@ -189,6 +193,7 @@ private:
     platform::database::AlteracaoEsquema m_esquema;
     int m_versaoOriginal;
     IndicesAdiados *m_adiados;
+    ReconstrucoesAdiadas *m_reconstrucoes;
     int m_gruposOpcionais = 0;
     // The table and the new definitions of its columns that wait (concluir).
     struct ColunaPendente

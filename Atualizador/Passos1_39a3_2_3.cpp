@@ -356,7 +356,7 @@ void p3_0_3(ExecutorPasso &x)
         if (!chave)
             return;
         x.reconstruirTabela(
-            QStringLiteral("Visitas"), [&](platform::database::Tabela &t, QString *) {
+            QStringLiteral("Visitas"), [chave](platform::database::Tabela &t, QString *) {
                 t.colunas.append(*chave);
                 t.chavePrimaria = platform::database::Indice { QStringLiteral("PK_COD_VISITA"),
                     { { chave->nome, false } }, true };

@@ -23,7 +23,7 @@ void simNaoObrigatorio(ExecutorPasso &x, const char *tabela, const char *coluna)
         if (!obrigatoria)
             return;
         x.reconstruirTabela(QLatin1String(tabela),
-            [&](platform::database::Tabela &t, QString *motivo) {
+            [obrigatoria](platform::database::Tabela &t, QString *motivo) {
                 for (const auto &c : std::as_const(t.colunas)) {
                     if (c.nome.compare(obrigatoria->nome, Qt::CaseInsensitive) == 0)
                         return *motivo = QStringLiteral("the column exists already: ") + c.nome,

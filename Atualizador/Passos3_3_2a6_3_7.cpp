@@ -88,7 +88,7 @@ void eventosComChave(ExecutorPasso &x)
         descreverEventos(construtor, "Eventos");
         construtor.ix("IX_Eventos_DataHora", "DataHora");
         const Tabela nova = esquema.tabelas().constFirst();
-        x.reconstruirTabela(QStringLiteral("Eventos"), [&](Tabela &t, QString *) {
+        x.reconstruirTabela(QStringLiteral("Eventos"), [nova](Tabela &t, QString *) {
             t.colunas = nova.colunas;
             t.chavePrimaria = nova.chavePrimaria;
             t.indices = nova.indices;

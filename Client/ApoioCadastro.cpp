@@ -1,7 +1,9 @@
 #include "ApoioCadastro.h"
 
 #include "CVelBarCadastro.h"
+#include "Conexao.h"
 #include "ContextoCliente.h"
+#include "ModeloGradeFilhos.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
@@ -39,4 +41,31 @@ void MensagemCadastro(qint32 texto, qint32 icone, qint32 titulo)
 void AvisoCadastro(const QString &texto, qint32 icone, qint32 titulo)
 {
     modGlobal::ExibirMensagem(texto, icone, modInternacional::CarregarTexto(titulo));
+}
+
+platform::database::ErroBanco CarregarFilhos(platform::database::Conexao &conexao,
+    const QString &sql, const QVariantList &valores, ModeloGradeFilhos &grade,
+    const std::function<QVariantMap(const platform::database::Registros &)> &linha)
+{
+    auto r = conexao.consultar(sql, valores);
+    if (!r.ok())
+        return r.erro();
+    QList<QVariantMap> linhas;
+    for (r.primeiro(); !r.eof(); r.proximo())
+        linhas << linha(r);
+    grade.Definir(linhas);
+    return {};
+}
+
+platform::database::ErroBanco RegravarFilhos(platform::database::Conexao &conexao,
+    const QString &exclusao, const QString &inclusao, const QVariant &chave,
+    const QList<QVariantList> &filhos)
+{
+    if (auto e = conexao.executar(exclusao, { chave }).erro; !e.ok())
+        return e;
+    for (const auto &valores : filhos) {
+        if (auto e = conexao.executar(inclusao, QVariantList { chave } + valores).erro; !e.ok())
+            return e;
+    }
+    return {};
 }

@@ -2,6 +2,7 @@
 
 #include "ApoioCadastro.h"
 #include "ContextoCliente.h"
+#include "Registros.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
@@ -37,8 +38,8 @@ QString Codigo(const QVariantMap &linha)
 } // namespace
 
 CadastroLocaisDeAcesso::CadastroLocaisDeAcesso(ContextoCliente &contexto, CVelBarCadastro &bar)
-    : m_contexto(contexto)
-    , m_bar(bar)
+    : CadastroPorDescricao(contexto, bar,
+        { kTitulo, kProcuraDescricao, kDescricaoInvalida, kDescricaoRepetida, false })
     , m_operadores(
           { { Nome, modInternacional::CarregarTexto(kOperador) }, { CodPessoa, {}, true } }, true)
 {
@@ -81,31 +82,18 @@ bool CadastroLocaisDeAcesso::isEmail(const QString &email)
     return true;
 }
 
-ErroBanco CadastroLocaisDeAcesso::Abrir()
-{
-    m_bar.DefinirNivelOperador(m_contexto.Sessao().NivelDeAcesso);
-    m_bar.strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
-    m_bar.AdicionaProcura(
-        QStringLiteral("Descricao"), modInternacional::CarregarTexto(kProcuraDescricao));
-    return m_bar.Tabela();
-}
-
 ErroBanco CadastroLocaisDeAcesso::carregar(qint32 codLocal)
 {
-    auto r = m_contexto.Conexao().consultar(
+    const ErroBanco erro = CarregarFilhos(m_contexto.Conexao(),
         QStringLiteral("SELECT Funcionarios.Nome AS Nome, Funcionarios.COD_PESSOA AS COD_PESSOA "
                        "FROM LocaisDeAcessoPermissoes INNER JOIN Funcionarios ON "
                        "LocaisDeAcessoPermissoes.COD_PESSOA = Funcionarios.COD_PESSOA "
                        "WHERE LocaisDeAcessoPermissoes.COD_LOCAL = ? ORDER BY Funcionarios.Nome"),
-        { codLocal });
-    if (!r.ok())
-        return r.erro();
-    QList<QVariantMap> linhas;
-    for (r.primeiro(); !r.eof(); r.proximo())
-        linhas << QVariantMap { { Nome, r.texto(Nome) },
-            { CodPessoa, static_cast<qint32>(r.inteiro(CodPessoa)) } };
-    m_operadores.Definir(linhas);
-    return m_emails.CarregarEmails(codLocal);
+        { codLocal }, m_operadores, [](const platform::database::Registros &r) {
+            return QVariantMap { { Nome, r.texto(Nome) },
+                { CodPessoa, static_cast<qint32>(r.inteiro(CodPessoa)) } };
+        });
+    return erro.ok() ? m_emails.CarregarEmails(codLocal) : erro;
 }
 
 void CadastroLocaisDeAcesso::Read()
@@ -135,7 +123,7 @@ qint32 CadastroLocaisDeAcesso::ConfirmarOperador(
     int linha, std::optional<qint32> codPessoa, const QString &nome)
 {
     if (!codPessoa) {
-        MensagemCadastro(kOperadorInvalido, modGlobal::vbCritical, kTitulo);
+        Mensagem(kOperadorInvalido, modGlobal::vbCritical);
         return kOperadorInvalido;
     }
     const QVariantMap valores { { Nome, nome }, { CodPessoa, *codPessoa } };
@@ -175,41 +163,26 @@ qint32 CadastroLocaisDeAcesso::IncluirEmail(const QString &digitado)
     return recusa;
 }
 
-void CadastroLocaisDeAcesso::BeforeUpdate(bool &cancelar)
-{
-    // Blanks alone make a description; only an empty one is refused.
-    if (m_bar.Campo(QStringLiteral("Descricao")).toString().isEmpty()) {
-        MensagemCadastro(kDescricaoInvalida, modGlobal::vbCritical, kTitulo);
-        cancelar = true;
-    }
-}
-
 ErroBanco CadastroLocaisDeAcesso::GravarDependentes(ContextoGravacao &contexto)
 {
     const qint32 codLocal = contexto.chave.toInt();
-    auto &conexao = contexto.conexao;
-    if (auto e = conexao
-                     .executar(QStringLiteral("DELETE FROM LocaisDeAcessoPermissoes WHERE "
-                                              "COD_LOCAL = ?"),
-                         { codLocal })
-                     .erro;
-        !e.ok())
-        return e;
     // An operator listed twice is allowed once.
     QSet<qint32> gravados;
+    QList<QVariantList> operadores;
     for (const auto &linha : m_operadores.Linhas()) {
         const qint32 cod = linha.value(CodPessoa).toInt();
         if (gravados.contains(cod))
             continue;
         gravados.insert(cod);
-        if (auto e = conexao
-                         .executar(QStringLiteral("INSERT INTO LocaisDeAcessoPermissoes "
-                                                  "(COD_LOCAL, COD_PESSOA) VALUES (?, ?)"),
-                             { codLocal, cod })
-                         .erro;
-            !e.ok())
-            return e;
+        operadores << QVariantList { cod };
     }
+    if (auto e = RegravarFilhos(contexto.conexao,
+            QStringLiteral("DELETE FROM LocaisDeAcessoPermissoes WHERE COD_LOCAL = ?"),
+            QStringLiteral("INSERT INTO LocaisDeAcessoPermissoes (COD_LOCAL, COD_PESSOA) VALUES "
+                           "(?, ?)"),
+            codLocal, operadores);
+        !e.ok())
+        return e;
     return EnviarEmail ? m_emails.SalvarAlteracoesEmails(codLocal)
                        : m_emails.ExcluirTodosEmails(codLocal);
 }
@@ -219,14 +192,6 @@ void CadastroLocaisDeAcesso::AfterUpdate()
     // The stored addresses again, with the codes of those just inserted.
     if (const auto erro = m_emails.CarregarEmails(m_bar.Campo(CodLocal).toInt()); !erro.ok())
         MostrarErroBanco(erro);
-}
-
-void CadastroLocaisDeAcesso::OnUpdateError(const ErroCadastro &erro, bool &tratado)
-{
-    if (erro.erro.tipo != platform::database::TipoErro::Unicidade)
-        return;
-    MensagemCadastro(kDescricaoRepetida, modGlobal::vbCritical, kTitulo);
-    tratado = true;
 }
 
 void CadastroLocaisDeAcesso::OnDeleteError(const ErroCadastro &erro, bool &tratado)
@@ -239,6 +204,6 @@ void CadastroLocaisDeAcesso::OnDeleteError(const ErroCadastro &erro, bool &trata
         : 0;
     if (texto == 0)
         return;
-    MensagemCadastro(texto, modGlobal::vbCritical, kTitulo);
+    Mensagem(texto, modGlobal::vbCritical);
     tratado = true;
 }

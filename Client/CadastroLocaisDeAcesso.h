@@ -1,9 +1,8 @@
 #pragma once
 
 #include "COLEmails.h"
-#include "CVelBarCadastro.h"
+#include "CadastroPorDescricao.h"
 #include "DescricaoCadastro.h"
-#include "IJanelaCadastro.h"
 #include "ModeloGradeFilhos.h"
 
 #include <optional>
@@ -15,7 +14,7 @@ class ContextoCliente;
 // addresses notified of every access released there. The operators and the
 // addresses are written inside the location's save, so that a failure leaves
 // the stored location as it was. Messages go through the program's box.
-class CadastroLocaisDeAcesso : public IJanelaCadastro
+class CadastroLocaisDeAcesso : public CadastroPorDescricao
 {
 public:
     CadastroLocaisDeAcesso(ContextoCliente &contexto, CVelBarCadastro &bar);
@@ -25,9 +24,6 @@ public:
     // The address check: letters a to z in either case, digits, "@", ".",
     // "-" and "_", one "@" inside, a "." after it, no ".." after it.
     static bool isEmail(const QString &email);
-
-    // The window's load: the bar's level, title and search, then the table.
-    [[nodiscard]] platform::database::ErroBanco Abrir();
 
     // Nome, and COD_PESSOA (hidden); one trailing insertion row.
     ModeloGradeFilhos &Operadores() { return m_operadores; }
@@ -49,18 +45,14 @@ public:
     void Read() override;
     void Clear() override;
     void OnAddNewClick() override;
-    void BeforeUpdate(bool &cancelar) override;
     [[nodiscard]] platform::database::ErroBanco GravarDependentes(
         ContextoGravacao &contexto) override;
     void AfterUpdate() override;
-    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
     void OnDeleteError(const ErroCadastro &erro, bool &tratado) override;
 
 private:
     [[nodiscard]] platform::database::ErroBanco carregar(qint32 codLocal);
 
-    ContextoCliente &m_contexto;
-    CVelBarCadastro &m_bar;
     ModeloGradeFilhos m_operadores;
     COLEmails m_emails;
 };

@@ -2,6 +2,7 @@
 
 #include "ApoioCadastro.h"
 #include "ContextoCliente.h"
+#include "Registros.h"
 #include "modInternacional.h"
 #include "modOperador.h"
 
@@ -47,11 +48,6 @@ QString Codigo(const QVariantMap &linha)
     return ConjuntoRegistros::valor(linha, CodPerfil).toString();
 }
 
-void Mensagem(qint32 texto)
-{
-    MensagemCadastro(texto, modGlobal::vbCritical, kTitulo);
-}
-
 // The refusals of the grid's buttons and of the deletion are plain boxes.
 void Aviso(qint32 texto)
 {
@@ -73,8 +69,8 @@ QVariantMap LinhaItem(const QString &local, qint32 codLocal, const QVariant &zon
 } // namespace
 
 CadastroPerfisDeAcesso::CadastroPerfisDeAcesso(ContextoCliente &contexto, CVelBarCadastro &bar)
-    : m_contexto(contexto)
-    , m_bar(bar)
+    : CadastroPorDescricao(
+        contexto, bar, { kTitulo, kProcuraDescricao, kDescricaoInvalida, kDescricaoRepetida, true })
     , m_itens({ { Local, modInternacional::CarregarTexto(kLocal) },
                   { Zona, modInternacional::CarregarTexto(kZonaDeTempo) },
                   { Entradas, modInternacional::CarregarTexto(kEntradas) },
@@ -96,20 +92,11 @@ DescricaoCadastro CadastroPerfisDeAcesso::Descricao(ContextoCliente &contexto)
     return d;
 }
 
-ErroBanco CadastroPerfisDeAcesso::Abrir()
-{
-    m_bar.DefinirNivelOperador(m_contexto.Sessao().NivelDeAcesso);
-    m_bar.strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
-    m_bar.AdicionaProcura(
-        QStringLiteral("Descricao"), modInternacional::CarregarTexto(kProcuraDescricao));
-    return m_bar.Tabela();
-}
-
 void CadastroPerfisDeAcesso::Read()
 {
     m_itens.Limpar();
     // An item whose time zone is gone reads as the person's own.
-    auto r = m_contexto.Conexao().consultar(
+    const ErroBanco erro = CarregarFilhos(m_contexto.Conexao(),
         QStringLiteral("SELECT PerfisDeAcessoDados.NumEntradas AS NumEntradas, "
                        "LocaisDeAcesso.Descricao AS DescricaoLocal, "
                        "ZonasDeTempo.Descricao AS DescricaoZonasDeTempo, "
@@ -119,22 +106,17 @@ void CadastroPerfisDeAcesso::Read()
                        "INNER JOIN LocaisDeAcesso ON "
                        "PerfisDeAcessoDados.COD_LOCAL = LocaisDeAcesso.COD_LOCAL "
                        "WHERE PerfisDeAcessoDados.COD_PERFIL = ?"),
-        { m_bar.Campo(CodPerfil) });
-    if (!r.ok()) {
-        MostrarErroBanco(r.erro());
-        return;
-    }
-    QList<QVariantMap> itens;
-    for (r.primeiro(); !r.eof(); r.proximo()) {
-        const qint32 codZona
-            = r.nulo(CodZona) ? ZonaDaPessoa : static_cast<qint32>(r.inteiro(CodZona));
-        itens << LinhaItem(r.texto(QStringLiteral("DescricaoLocal")),
-            static_cast<qint32>(r.inteiro(CodLocal)),
-            r.valor(QStringLiteral("DescricaoZonasDeTempo")), codZona,
-            r.nulo(NumEntradas) ? QVariant()
-                                : QVariant(static_cast<qint32>(r.inteiro(NumEntradas))));
-    }
-    m_itens.Definir(itens);
+        { m_bar.Campo(CodPerfil) }, m_itens, [](const platform::database::Registros &r) {
+            const qint32 codZona
+                = r.nulo(CodZona) ? ZonaDaPessoa : static_cast<qint32>(r.inteiro(CodZona));
+            return LinhaItem(r.texto(QStringLiteral("DescricaoLocal")),
+                static_cast<qint32>(r.inteiro(CodLocal)),
+                r.valor(QStringLiteral("DescricaoZonasDeTempo")), codZona,
+                r.nulo(NumEntradas) ? QVariant()
+                                    : QVariant(static_cast<qint32>(r.inteiro(NumEntradas))));
+        });
+    if (!erro.ok())
+        MostrarErroBanco(erro);
 }
 
 void CadastroPerfisDeAcesso::Clear()
@@ -197,7 +179,7 @@ qint32 CadastroPerfisDeAcesso::ConfirmarItem(int linha, const ItemPerfil &item)
         }
     }
     if (recusa != 0) {
-        Mensagem(recusa);
+        Mensagem(recusa, modGlobal::vbCritical);
         return recusa;
     }
     const QVariantMap valores = LinhaItem(item.local, *item.codLocal, item.zona, *item.codZona,
@@ -250,47 +232,19 @@ qint32 CadastroPerfisDeAcesso::ExcluirItem(int linha)
     return kErro;
 }
 
-void CadastroPerfisDeAcesso::BeforeUpdate(bool &cancelar)
-{
-    if (m_bar.Campo(QStringLiteral("Descricao")).toString().trimmed().isEmpty()) {
-        Mensagem(kDescricaoInvalida);
-        cancelar = true;
-    }
-}
-
 ErroBanco CadastroPerfisDeAcesso::GravarDependentes(ContextoGravacao &contexto)
 {
-    const qint32 codPerfil = contexto.chave.toInt();
-    auto &conexao = contexto.conexao;
-    if (auto e
-        = conexao
-              .executar(QStringLiteral("DELETE FROM PerfisDeAcessoDados WHERE COD_PERFIL = ?"),
-                  { codPerfil })
-              .erro;
-        !e.ok())
-        return e;
+    QList<QVariantList> itens;
     for (const auto &l : m_itens.Linhas()) {
         const qint32 codZona = l.value(CodZona).toInt();
-        if (auto e = conexao
-                         .executar(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, "
-                                                  "COD_LOCAL, COD_ZT, NumEntradas) VALUES (?, ?, "
-                                                  "?, ?)"),
-                             { codPerfil, l.value(CodLocal),
-                                 codZona == ZonaDaPessoa ? QVariant() : QVariant(codZona),
-                                 l.value(NumEntradas) })
-                         .erro;
-            !e.ok())
-            return e;
+        itens << QVariantList { l.value(CodLocal),
+            codZona == ZonaDaPessoa ? QVariant() : QVariant(codZona), l.value(NumEntradas) };
     }
-    return {};
-}
-
-void CadastroPerfisDeAcesso::OnUpdateError(const ErroCadastro &erro, bool &tratado)
-{
-    if (erro.erro.tipo != platform::database::TipoErro::Unicidade)
-        return;
-    Mensagem(kDescricaoRepetida);
-    tratado = true;
+    return RegravarFilhos(contexto.conexao,
+        QStringLiteral("DELETE FROM PerfisDeAcessoDados WHERE COD_PERFIL = ?"),
+        QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT, "
+                       "NumEntradas) VALUES (?, ?, ?, ?)"),
+        contexto.chave.toInt(), itens);
 }
 
 void CadastroPerfisDeAcesso::BeforeDelete(const QVariantMap &linha, bool &cancelar)
@@ -322,6 +276,6 @@ void CadastroPerfisDeAcesso::OnDeleteError(const ErroCadastro &erro, bool &trata
                                                                               : 0;
     if (texto == 0)
         return;
-    Mensagem(texto);
+    Mensagem(texto, modGlobal::vbCritical);
     tratado = true;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "CVelBarCadastro.h"
+#include "CadastroPorDescricao.h"
 #include "DescricaoCadastro.h"
-#include "IJanelaCadastro.h"
 #include "ModeloGradeFilhos.h"
 
 #include <optional>
@@ -28,7 +27,7 @@ struct ItemPerfil
 // items whose location and time zone he may release himself, and deletes
 // only a profile all of whose items he could. Messages go through the
 // program's box.
-class CadastroPerfisDeAcesso : public IJanelaCadastro
+class CadastroPerfisDeAcesso : public CadastroPorDescricao
 {
 public:
     static constexpr qint32 ZonaDaPessoa = -1;
@@ -36,8 +35,6 @@ public:
     CadastroPerfisDeAcesso(ContextoCliente &contexto, CVelBarCadastro &bar);
 
     static DescricaoCadastro Descricao(ContextoCliente &contexto);
-
-    [[nodiscard]] platform::database::ErroBanco Abrir();
 
     // Local, Zona, Entradas ("X": not controlled), then COD_LOCAL and COD_ZT
     // (-1: the person's own), hidden; NumEntradas holds the number or Null.
@@ -55,10 +52,8 @@ public:
     // IJanelaCadastro.
     void Read() override;
     void Clear() override;
-    void BeforeUpdate(bool &cancelar) override;
     [[nodiscard]] platform::database::ErroBanco GravarDependentes(
         ContextoGravacao &contexto) override;
-    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
     void BeforeDelete(const QVariantMap &linha, bool &cancelar) override;
     void OnDeleteError(const ErroCadastro &erro, bool &tratado) override;
 
@@ -68,7 +63,5 @@ private:
     Direito direito(qint32 codLocal, qint32 codZona);
     Direito direitoLinha(int linha);
 
-    ContextoCliente &m_contexto;
-    CVelBarCadastro &m_bar;
     ModeloGradeFilhos m_itens;
 };

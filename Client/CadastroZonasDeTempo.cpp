@@ -2,6 +2,7 @@
 
 #include "ApoioCadastro.h"
 #include "ContextoCliente.h"
+#include "Registros.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
@@ -62,16 +63,11 @@ QList<std::pair<int, int>> Minutos(const FaixaZona &f)
     return { { i, 24 * 60 - 1 }, { 0, e } };
 }
 
-void Mensagem(qint32 texto, qint32 icone)
-{
-    MensagemCadastro(texto, icone, kTitulo);
-}
-
 } // namespace
 
 CadastroZonasDeTempo::CadastroZonasDeTempo(ContextoCliente &contexto, CVelBarCadastro &bar)
-    : m_contexto(contexto)
-    , m_bar(bar)
+    : CadastroPorDescricao(contexto, bar,
+        { kTitulo, kProcuraDescricao, kDescricaoInvalida, kDescricaoRepetida, false })
     , m_faixas(ColunasFaixas(), true)
     , m_operadores(
           { { CodPessoa, {}, true }, { Nome, modInternacional::CarregarTexto(kOperador) } }, true)
@@ -125,15 +121,6 @@ bool CadastroZonasDeTempo::Conflita(const FaixaZona &a, const FaixaZona &b)
     return false;
 }
 
-ErroBanco CadastroZonasDeTempo::Abrir()
-{
-    m_bar.DefinirNivelOperador(m_contexto.Sessao().NivelDeAcesso);
-    m_bar.strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
-    m_bar.AdicionaProcura(
-        QStringLiteral("Descricao"), modInternacional::CarregarTexto(kProcuraDescricao));
-    return m_bar.Tabela();
-}
-
 QVariantMap CadastroZonasDeTempo::linhaFaixa(const FaixaZona &faixa)
 {
     QVariantMap l { { Inicio, faixa.inicio.toString(FormatoHora) },
@@ -156,37 +143,28 @@ FaixaZona CadastroZonasDeTempo::Faixa(int linha) const
 ErroBanco CadastroZonasDeTempo::carregar(qint32 codZona)
 {
     auto &conexao = m_contexto.Conexao();
-    auto r = conexao.consultar(QStringLiteral("SELECT * FROM ZonasDeTempoDados WHERE COD_ZT = ? "
-                                              "ORDER BY Inicio, Fim"),
-        { codZona });
-    if (!r.ok())
-        return r.erro();
-    QList<QVariantMap> faixas;
-    for (r.primeiro(); !r.eof(); r.proximo()) {
-        // Stored as "hh:nn:ss"; the grid keeps the minute.
-        const QTime i = QTime::fromString(r.texto(Inicio).left(5), FormatoHora);
-        const QTime f = QTime::fromString(r.texto(Fim).left(5), FormatoHora);
-        FaixaZona faixa { i, f, {} };
-        for (size_t d = 0; d < faixa.dias.size(); ++d)
-            faixa.dias[d] = r.booleano(QLatin1String(ColunasDias()[d]));
-        faixas << linhaFaixa(faixa);
-    }
-    m_faixas.Definir(faixas);
-
-    auto o = conexao.consultar(
+    const ErroBanco erro = CarregarFilhos(conexao,
+        QStringLiteral("SELECT * FROM ZonasDeTempoDados WHERE COD_ZT = ? ORDER BY Inicio, Fim"),
+        { codZona }, m_faixas, [](const platform::database::Registros &r) {
+            // Stored as "hh:nn:ss"; the grid keeps the minute.
+            const QTime i = QTime::fromString(r.texto(Inicio).left(5), FormatoHora);
+            const QTime f = QTime::fromString(r.texto(Fim).left(5), FormatoHora);
+            FaixaZona faixa { i, f, {} };
+            for (size_t d = 0; d < faixa.dias.size(); ++d)
+                faixa.dias[d] = r.booleano(QLatin1String(ColunasDias()[d]));
+            return linhaFaixa(faixa);
+        });
+    if (!erro.ok())
+        return erro;
+    return CarregarFilhos(conexao,
         QStringLiteral("SELECT Funcionarios.COD_PESSOA AS COD_PESSOA, Funcionarios.Nome AS Nome "
                        "FROM ZonasDeTempoPermissoes INNER JOIN Funcionarios ON "
                        "ZonasDeTempoPermissoes.COD_PESSOA = Funcionarios.COD_PESSOA "
                        "WHERE ZonasDeTempoPermissoes.COD_ZT = ? ORDER BY Funcionarios.Nome"),
-        { codZona });
-    if (!o.ok())
-        return o.erro();
-    QList<QVariantMap> operadores;
-    for (o.primeiro(); !o.eof(); o.proximo())
-        operadores << QVariantMap { { CodPessoa, static_cast<qint32>(o.inteiro(CodPessoa)) },
-            { Nome, o.texto(Nome) } };
-    m_operadores.Definir(operadores);
-    return {};
+        { codZona }, m_operadores, [](const platform::database::Registros &o) {
+            return QVariantMap { { CodPessoa, static_cast<qint32>(o.inteiro(CodPessoa)) },
+                { Nome, o.texto(Nome) } };
+        });
 }
 
 void CadastroZonasDeTempo::Read()
@@ -245,67 +223,34 @@ qint32 CadastroZonasDeTempo::IncluirOperador(std::optional<qint32> codPessoa, co
     return 0;
 }
 
-void CadastroZonasDeTempo::BeforeUpdate(bool &cancelar)
-{
-    // Blanks alone make a description; only an empty one is refused.
-    if (m_bar.Campo(QStringLiteral("Descricao")).toString().isEmpty()) {
-        Mensagem(kDescricaoInvalida, modGlobal::vbCritical);
-        cancelar = true;
-    }
-}
-
 ErroBanco CadastroZonasDeTempo::GravarDependentes(ContextoGravacao &contexto)
 {
     const qint32 codZona = contexto.chave.toInt();
-    auto &conexao = contexto.conexao;
-    if (auto e = conexao
-                     .executar(QStringLiteral("DELETE FROM ZonasDeTempoDados WHERE COD_ZT = ?"),
-                         { codZona })
-                     .erro;
-        !e.ok())
-        return e;
+    QList<QVariantList> faixas;
     for (int r = 0; r < m_faixas.Quantidade(); ++r) {
         const FaixaZona f = Faixa(r);
         // The whole start minute and the whole end minute.
         const QString inicio = f.inicio.toString(FormatoHora) + QStringLiteral(":00");
         const QString fim = f.fim.toString(FormatoHora) + QStringLiteral(":59");
-        QVariantList valores { codZona, inicio, fim };
+        QVariantList valores { inicio, fim };
         for (bool d : f.dias)
             valores << d;
-        if (auto e = conexao
-                         .executar(QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, "
-                                                  "Fim, Seg, Ter, Qua, Qui, Sex, Sab, Dom, Fer) "
-                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             valores)
-                         .erro;
-            !e.ok())
-            return e;
+        faixas << valores;
     }
-    if (auto e
-        = conexao
-              .executar(QStringLiteral("DELETE FROM ZonasDeTempoPermissoes WHERE COD_ZT = ?"),
-                  { codZona })
-              .erro;
+    if (auto e = RegravarFilhos(contexto.conexao,
+            QStringLiteral("DELETE FROM ZonasDeTempoDados WHERE COD_ZT = ?"),
+            QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, Fim, Seg, Ter, Qua, "
+                           "Qui, Sex, Sab, Dom, Fer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            codZona, faixas);
         !e.ok())
         return e;
-    for (const auto &linha : m_operadores.Linhas()) {
-        if (auto e = conexao
-                         .executar(QStringLiteral("INSERT INTO ZonasDeTempoPermissoes (COD_ZT, "
-                                                  "COD_PESSOA) VALUES (?, ?)"),
-                             { codZona, linha.value(CodPessoa) })
-                         .erro;
-            !e.ok())
-            return e;
-    }
-    return {};
-}
-
-void CadastroZonasDeTempo::OnUpdateError(const ErroCadastro &erro, bool &tratado)
-{
-    if (erro.erro.tipo != platform::database::TipoErro::Unicidade)
-        return;
-    Mensagem(kDescricaoRepetida, modGlobal::vbCritical);
-    tratado = true;
+    QList<QVariantList> operadores;
+    for (const auto &linha : m_operadores.Linhas())
+        operadores << QVariantList { linha.value(CodPessoa) };
+    return RegravarFilhos(contexto.conexao,
+        QStringLiteral("DELETE FROM ZonasDeTempoPermissoes WHERE COD_ZT = ?"),
+        QStringLiteral("INSERT INTO ZonasDeTempoPermissoes (COD_ZT, COD_PESSOA) VALUES (?, ?)"),
+        codZona, operadores);
 }
 
 void CadastroZonasDeTempo::OnDeleteError(const ErroCadastro &erro, bool &tratado)

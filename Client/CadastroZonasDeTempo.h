@@ -1,8 +1,7 @@
 #pragma once
 
-#include "CVelBarCadastro.h"
+#include "CadastroPorDescricao.h"
 #include "DescricaoCadastro.h"
-#include "IJanelaCadastro.h"
 #include "ModeloGradeFilhos.h"
 
 #include <QTime>
@@ -26,7 +25,7 @@ struct FaixaZona
 // the operators allowed to release it, each edited in a grid with an
 // insertion row and written inside the zone's save. Messages go through the
 // program's box.
-class CadastroZonasDeTempo : public IJanelaCadastro
+class CadastroZonasDeTempo : public CadastroPorDescricao
 {
 public:
     CadastroZonasDeTempo(ContextoCliente &contexto, CVelBarCadastro &bar);
@@ -40,8 +39,6 @@ public:
     static std::optional<QTime> LerHora(const QString &texto);
     // Whether two intervals share a minute of a day kind they both hold on.
     static bool Conflita(const FaixaZona &a, const FaixaZona &b);
-
-    [[nodiscard]] platform::database::ErroBanco Abrir();
 
     // Inicio, Fim ("hh:nn"), then "X" or "" for each day kind; the times
     // themselves under HoraInicio and HoraFim. One trailing insertion row.
@@ -62,18 +59,14 @@ public:
     // IJanelaCadastro.
     void Read() override;
     void Clear() override;
-    void BeforeUpdate(bool &cancelar) override;
     [[nodiscard]] platform::database::ErroBanco GravarDependentes(
         ContextoGravacao &contexto) override;
-    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
     void OnDeleteError(const ErroCadastro &erro, bool &tratado) override;
 
 private:
     [[nodiscard]] platform::database::ErroBanco carregar(qint32 codZona);
     static QVariantMap linhaFaixa(const FaixaZona &faixa);
 
-    ContextoCliente &m_contexto;
-    CVelBarCadastro &m_bar;
     ModeloGradeFilhos m_faixas;
     ModeloGradeFilhos m_operadores;
 };

@@ -19,6 +19,7 @@
 #include "frmLogoff.h"
 #include "frmLogon.h"
 #include "frmSobre.h"
+#include "frmTemplatesBio.h"
 #include "frmTrocaUser.h"
 #include "modBilhetes.h"
 #include "modGlobalTabelas.h"
@@ -580,8 +581,12 @@ void frmMain::PausaLista(COLZarvo &colecao)
 
 void frmMain::PausaTemplates(COLZarvo &colecao)
 {
-    // No template maintenance window in this build either.
-    QTimer::singleShot(0, this, [&colecao] { colecao.RetomarPolling(); });
+    // After the engine's own step returned, with the transport closed: the
+    // maintenance window opens links of its own and closes them again.
+    QTimer::singleShot(0, this, [this, &colecao] {
+        frmTemplatesBio::Executar(contexto(), colecao, this);
+        colecao.RetomarPolling();
+    });
 }
 
 void frmMain::EstadoPollingMudou(EstadoPolling estado)

@@ -4,8 +4,8 @@
 # its six simulated terminals playing the demo's script, then one grab of the
 # display once card reads, refusals and passages fill the lists.
 # Usage: tools/captura-demo.sh [ARQUIVO.png]   (default docs/demo-monitor.png)
-# PORTARIS_CAPTURA_ESPERA_MS: when to grab, after the monitor's start (90 s:
-# the turnstile's visitor has come and gone, T1 has just been forced).
+# PORTARIS_CAPTURA_ESPERA_MS: when to grab, after the monitor's start (121 s:
+# the visitors have come and gone, T1 was forced and is now left open).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${PORTARIS_BUILD_DIR:-$root/build}"
@@ -23,7 +23,7 @@ trap cleanup EXIT
 mkdir -p "$home/config" "$(dirname "$saida")"
 export PORTARIS_HOME="$home" XDG_CONFIG_HOME="$home/config"
 "$build_dir/bin/portaris-demo" --folder "$home" --port "$porta" --new-run > /dev/null
-Xvfb :97 -screen 0 1024x640x24 -nolisten tcp > /dev/null 2>&1 &
+Xvfb :97 -screen 0 800x512x24 -nolisten tcp > /dev/null 2>&1 &
 pids+=($!)
 source "$root/tools/simulador-demo.sh"
 simulador_demo_iniciar "$home" "$porta" > /dev/null
@@ -35,5 +35,5 @@ done
 export DISPLAY=:97 QT_QPA_PLATFORM=xcb
 "$build_dir/bin/PortarisMon" > "$home/monitor.log" 2>&1 &
 pids+=($!)
-"$build_dir/bin/captura-tela" "$saida" "${PORTARIS_CAPTURA_ESPERA_MS:-90000}"
+"$build_dir/bin/captura-tela" "$saida" "${PORTARIS_CAPTURA_ESPERA_MS:-121000}"
 echo "saved $saida"

@@ -50,7 +50,7 @@ int LinhaSelecionada(const QAbstractItemView &vista)
 }
 
 EdicaoGrade::EdicaoGrade(QTableView &grade, ModeloGradeFilhos &modelo, QList<QPushButton *> botoes,
-    QWidget &editor, QPushButton &ok)
+    QWidget &editor, QPushButton &ok, QPushButton &cancelar)
     : m_grade(grade)
     , m_modelo(modelo)
     , m_botoes(std::move(botoes))
@@ -63,12 +63,21 @@ EdicaoGrade::EdicaoGrade(QTableView &grade, ModeloGradeFilhos &modelo, QList<QPu
         selecao, &QItemSelectionModel::currentRowChanged, &m_grade, [this] { AtualizarBotoes(); });
     QObject::connect(
         selecao, &QItemSelectionModel::selectionChanged, &m_grade, [this] { AtualizarBotoes(); });
+    QObject::connect(&cancelar, &QPushButton::clicked, &m_editor, [this] { Exibir(false); });
 }
 
 int EdicaoGrade::Linha() const
 {
     const int linha = LinhaSelecionada(m_grade);
     return m_modelo.LinhaDeInsercao(linha) ? m_modelo.Quantidade() : linha;
+}
+
+std::optional<int> EdicaoGrade::Filho() const
+{
+    const int linha = Linha();
+    if (m_modelo.LinhaDeInsercao(linha))
+        return std::nullopt;
+    return linha;
 }
 
 void EdicaoGrade::Selecionar(int linha)
@@ -94,4 +103,23 @@ void EdicaoGrade::AtualizarBotoes()
     const bool filho = !m_modelo.LinhaDeInsercao(LinhaSelecionada(m_grade));
     for (int i = 1; i < m_botoes.size(); ++i)
         m_botoes.at(i)->setEnabled(filho);
+}
+
+void EdicaoGrade::Incluir(QWidget *foco)
+{
+    m_linhaEditada = m_modelo.Quantidade();
+    Selecionar(m_linhaEditada);
+    Exibir(true, foco);
+}
+
+void EdicaoGrade::Editar(int linha, QWidget *foco)
+{
+    m_linhaEditada = linha;
+    Exibir(true, foco);
+}
+
+void EdicaoGrade::Concluir()
+{
+    Exibir(false);
+    Selecionar(m_linhaEditada);
 }

@@ -123,13 +123,12 @@ void frmCadLocaisDeAcesso::montarDados()
     grade->addLayout(botoes, 3, 0, 1, 2);
     grade->addWidget(fraEditaPermissoes, 4, 0, 1, 2);
 
-    m_edicao = std::make_unique<EdicaoGrade>(*grdOperadores, m_cadastro.Operadores(),
-        QList<QPushButton *> { cmdIncluir, cmdEditar, cmdExcluir }, *fraEditaPermissoes, *cmdOk);
+    EditarNaGrade(*grdOperadores, m_cadastro.Operadores(), *cmdIncluir, *cmdEditar, *cmdExcluir,
+        *fraEditaPermissoes, *cmdOk, *cmdCancelar);
     connect(cmdIncluir, &QPushButton::clicked, this, &frmCadLocaisDeAcesso::Incluir);
     connect(cmdEditar, &QPushButton::clicked, this, &frmCadLocaisDeAcesso::EditarOperador);
     connect(cmdExcluir, &QPushButton::clicked, this, &frmCadLocaisDeAcesso::ExcluirOperador);
     connect(cmdOk, &QPushButton::clicked, this, &frmCadLocaisDeAcesso::Ok);
-    connect(cmdCancelar, &QPushButton::clicked, this, [this] { m_edicao->Exibir(false); });
 }
 
 void frmCadLocaisDeAcesso::montarSeguranca()
@@ -194,7 +193,7 @@ void frmCadLocaisDeAcesso::Mostrar()
     PreencherListaEmails();
     chkEnviarEmail->setChecked(m_cadastro.EnviarEmail);
     fraListaEmails->setEnabled(m_cadastro.EnviarEmail);
-    m_edicao->Selecionar(0);
+    frmCadastroLogica::Mostrar();
 }
 
 void frmCadLocaisDeAcesso::FocarDescricao()
@@ -205,43 +204,40 @@ void frmCadLocaisDeAcesso::FocarDescricao()
 
 void frmCadLocaisDeAcesso::Incluir()
 {
-    m_linhaEditada = m_cadastro.Operadores().Quantidade();
-    m_edicao->Selecionar(m_linhaEditada);
     cboOperadores->setCurrentIndex(-1);
-    m_edicao->Exibir(true, cboOperadores);
+    Edicao().Incluir(cboOperadores);
 }
 
 void frmCadLocaisDeAcesso::EditarOperador()
 {
-    m_linhaEditada = m_edicao->Linha();
-    if (m_cadastro.Operadores().LinhaDeInsercao(m_linhaEditada))
+    const auto linha = Edicao().Filho();
+    if (!linha)
         return;
     modPortarisClientGlobal::SelecionarItemCombo(*cboOperadores,
-        m_cadastro.Operadores().Linha(m_linhaEditada).value(QStringLiteral("COD_PESSOA")).toInt());
-    m_edicao->Exibir(true, cboOperadores);
+        m_cadastro.Operadores().Linha(*linha).value(QStringLiteral("COD_PESSOA")).toInt());
+    Edicao().Editar(*linha, cboOperadores);
 }
 
 void frmCadLocaisDeAcesso::Ok()
 {
     const bool escolhido = cboOperadores->currentIndex() >= 0;
-    const qint32 recusa = m_cadastro.ConfirmarOperador(m_linhaEditada,
+    const qint32 recusa = m_cadastro.ConfirmarOperador(Edicao().LinhaEditada(),
         escolhido ? std::optional<qint32>(cboOperadores->currentData().toInt()) : std::nullopt,
         cboOperadores->currentText());
     if (recusa != 0) {
         cboOperadores->setFocus();
         return;
     }
-    m_edicao->Exibir(false);
-    m_edicao->Selecionar(m_linhaEditada);
+    Edicao().Concluir();
 }
 
 void frmCadLocaisDeAcesso::ExcluirOperador()
 {
-    const int linha = m_edicao->Linha();
-    if (m_cadastro.Operadores().LinhaDeInsercao(linha))
+    const auto linha = Edicao().Filho();
+    if (!linha)
         return;
-    m_cadastro.ExcluirOperador(linha);
-    m_edicao->Selecionar(m_cadastro.Operadores().Quantidade());
+    m_cadastro.ExcluirOperador(*linha);
+    Edicao().Selecionar(m_cadastro.Operadores().Quantidade());
 }
 
 void frmCadLocaisDeAcesso::IncluirEmail()

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "CadastroLocaisDeAcesso.h"
-#include "GradeFilhos.h"
 #include "frmCadastroLogica.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class ContextoCliente;
@@ -57,7 +55,6 @@ public:
 
 protected:
     void BloquearCampos(bool bloquear) override;
-    void FecharEditor() override { m_edicao->Exibir(false); }
     void Mostrar() override;
     void FocarDescricao() override;
 
@@ -71,7 +68,4 @@ private:
     void ExcluirOperador();
     void IncluirEmail();
     void ExcluirEmail();
-
-    std::unique_ptr<EdicaoGrade> m_edicao;
-    int m_linhaEditada = -1;
 };

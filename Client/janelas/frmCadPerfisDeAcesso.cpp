@@ -69,8 +69,8 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
     grade->addLayout(botoes, 2, 0, 1, 2);
     grade->addWidget(fraEditaPerfil, 3, 0, 1, 2);
 
-    m_edicao = std::make_unique<EdicaoGrade>(*grdPerfil, m_cadastro.Itens(),
-        QList<QPushButton *> { cmdIncluir, cmdEditar, cmdExcluir }, *fraEditaPerfil, *cmdOk);
+    EditarNaGrade(*grdPerfil, m_cadastro.Itens(), *cmdIncluir, *cmdEditar, *cmdExcluir,
+        *fraEditaPerfil, *cmdOk, *cmdCancelar);
     connect(cmdIncluir, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::Incluir);
     connect(cmdEditar, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::EditarItem);
     connect(cmdExcluir, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::ExcluirItem);
@@ -130,7 +130,6 @@ void frmCadPerfisDeAcesso::montarEditor()
 
     connect(optEntradasControlado, &QRadioButton::toggled, this, &frmCadPerfisDeAcesso::Controlar);
     connect(cmdOk, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::Ok);
-    connect(cmdCancelar, &QPushButton::clicked, this, [this] { m_edicao->Exibir(false); });
 }
 
 void frmCadPerfisDeAcesso::Controlar(bool controlado)
@@ -148,22 +147,19 @@ void frmCadPerfisDeAcesso::BloquearCampos(bool bloquear)
 
 void frmCadPerfisDeAcesso::Incluir()
 {
-    m_linhaEditada = m_cadastro.Itens().Quantidade();
-    m_edicao->Selecionar(m_linhaEditada);
     cboLocal->setCurrentIndex(-1);
     cboZona->setCurrentIndex(-1);
     optEntradasNaoControlado->setChecked(true);
     Controlar(false);
-    m_edicao->Exibir(true, cboLocal);
+    Edicao().Incluir(cboLocal);
 }
 
 void frmCadPerfisDeAcesso::EditarItem()
 {
-    const int linha = m_edicao->Linha();
-    if (m_cadastro.Itens().LinhaDeInsercao(linha) || m_cadastro.PodeEditarItem(linha) != 0)
+    const auto linha = Edicao().Filho();
+    if (!linha || m_cadastro.PodeEditarItem(*linha) != 0)
         return;
-    m_linhaEditada = linha;
-    const QVariantMap item = m_cadastro.Itens().Linha(linha);
+    const QVariantMap item = m_cadastro.Itens().Linha(*linha);
     const QVariant entradas = item.value(QStringLiteral("NumEntradas"));
     (entradas.isNull() ? optEntradasNaoControlado : optEntradasControlado)->setChecked(true);
     Controlar(!entradas.isNull());
@@ -173,7 +169,7 @@ void frmCadPerfisDeAcesso::EditarItem()
         *cboLocal, item.value(QStringLiteral("COD_LOCAL")).toInt());
     modPortarisClientGlobal::SelecionarItemCombo(
         *cboZona, item.value(QStringLiteral("COD_ZT")).toInt());
-    m_edicao->Exibir(true, cboLocal);
+    Edicao().Editar(*linha, cboLocal);
 }
 
 void frmCadPerfisDeAcesso::Ok()
@@ -187,7 +183,7 @@ void frmCadPerfisDeAcesso::Ok()
     item.zona = cboZona->currentText();
     item.controlado = optEntradasControlado->isChecked();
     item.entradas = txtNEntradas->text();
-    const qint32 recusa = m_cadastro.ConfirmarItem(m_linhaEditada, item);
+    const qint32 recusa = m_cadastro.ConfirmarItem(Edicao().LinhaEditada(), item);
     if (recusa == kLocalInvalido || recusa == kNaoLiberaLocal)
         cboLocal->setFocus();
     else if (recusa == kEntradasInvalidas)
@@ -196,14 +192,13 @@ void frmCadPerfisDeAcesso::Ok()
         cboZona->setFocus();
     if (recusa != 0)
         return;
-    m_edicao->Exibir(false);
-    m_edicao->Selecionar(m_linhaEditada);
+    Edicao().Concluir();
 }
 
 void frmCadPerfisDeAcesso::ExcluirItem()
 {
-    const int linha = m_edicao->Linha();
-    if (m_cadastro.Itens().LinhaDeInsercao(linha) || m_cadastro.ExcluirItem(linha) != 0)
+    const auto linha = Edicao().Filho();
+    if (!linha || m_cadastro.ExcluirItem(*linha) != 0)
         return;
-    m_edicao->Selecionar(m_cadastro.Itens().Quantidade());
+    Edicao().Selecionar(m_cadastro.Itens().Quantidade());
 }

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "CadastroPerfisDeAcesso.h"
-#include "GradeFilhos.h"
 #include "frmCadastroLogica.h"
-
-#include <memory>
 
 class ContextoCliente;
 class QComboBox;
@@ -46,8 +43,6 @@ public:
 
 protected:
     void BloquearCampos(bool bloquear) override;
-    void FecharEditor() override { m_edicao->Exibir(false); }
-    void Mostrar() override { m_edicao->Selecionar(0); }
 
 private:
     void montarEditor();
@@ -56,7 +51,4 @@ private:
     void Ok();
     void ExcluirItem();
     void Controlar(bool controlado);
-
-    std::unique_ptr<EdicaoGrade> m_edicao;
-    int m_linhaEditada = -1;
 };

@@ -74,8 +74,8 @@ frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *paren
     grade->addLayout(botoes, 1, 2);
     grade->addWidget(fraOperadores, 2, 0, 1, 3);
 
-    m_edicao = std::make_unique<EdicaoGrade>(*grdZT, m_cadastro.Faixas(),
-        QList<QPushButton *> { cmdIncluir, cmdEditar, cmdExcluir }, *fraEditaZT, *cmdOk);
+    EditarNaGrade(*grdZT, m_cadastro.Faixas(), *cmdIncluir, *cmdEditar, *cmdExcluir, *fraEditaZT,
+        *cmdOk, *cmdCancelar);
     connect(cmdIncluir, &QPushButton::clicked, this, &frmCadZonasDeTempo::Incluir);
     connect(cmdEditar, &QPushButton::clicked, this, &frmCadZonasDeTempo::EditarFaixa);
     connect(cmdExcluir, &QPushButton::clicked, this, &frmCadZonasDeTempo::ExcluirFaixa);
@@ -116,7 +116,6 @@ void frmCadZonasDeTempo::montarEditor()
     editor->addWidget(cmdOk, 10, 0);
     editor->addWidget(cmdCancelar, 10, 1);
     connect(cmdOk, &QPushButton::clicked, this, &frmCadZonasDeTempo::Ok);
-    connect(cmdCancelar, &QPushButton::clicked, this, [this] { m_edicao->Exibir(false); });
 }
 
 void frmCadZonasDeTempo::montarOperadores()
@@ -147,27 +146,24 @@ void frmCadZonasDeTempo::BloquearCampos(bool bloquear)
 
 void frmCadZonasDeTempo::Incluir()
 {
-    LinhaEmEdicao = -1;
-    m_edicao->Selecionar(m_cadastro.Faixas().Quantidade());
     mskInicio->clear();
     mskFim->clear();
     for (auto *c : chkDias)
         c->setChecked(false);
-    m_edicao->Exibir(true, mskInicio);
+    Edicao().Incluir(mskInicio);
 }
 
 void frmCadZonasDeTempo::EditarFaixa()
 {
-    const int linha = m_edicao->Linha();
-    if (m_cadastro.Faixas().LinhaDeInsercao(linha))
+    const auto linha = Edicao().Filho();
+    if (!linha)
         return;
-    LinhaEmEdicao = linha;
-    const FaixaZona f = m_cadastro.Faixa(linha);
+    const FaixaZona f = m_cadastro.Faixa(*linha);
     mskInicio->setText(f.inicio.toString(QStringLiteral("hh:mm")));
     mskFim->setText(f.fim.toString(QStringLiteral("hh:mm")));
     for (int i = 0; i < 8; ++i)
         chkDias[i]->setChecked(f.dias[static_cast<size_t>(i)]);
-    m_edicao->Exibir(true, mskInicio);
+    Edicao().Editar(*linha, mskInicio);
 }
 
 void frmCadZonasDeTempo::Ok()
@@ -175,27 +171,25 @@ void frmCadZonasDeTempo::Ok()
     std::array<bool, 8> dias {};
     for (int i = 0; i < 8; ++i)
         dias[static_cast<size_t>(i)] = chkDias[i]->isChecked();
-    const int linha = LinhaEmEdicao < 0 ? m_cadastro.Faixas().Quantidade() : LinhaEmEdicao;
-    const qint32 recusa
-        = m_cadastro.ConfirmarFaixa(linha, mskInicio->displayText(), mskFim->displayText(), dias);
+    const qint32 recusa = m_cadastro.ConfirmarFaixa(
+        Edicao().LinhaEditada(), mskInicio->displayText(), mskFim->displayText(), dias);
     if (recusa == 2228)
         mskFim->setFocus();
     else if (recusa != 0)
         mskInicio->setFocus();
     if (recusa != 0)
         return;
-    m_edicao->Exibir(false);
-    m_edicao->Selecionar(linha);
+    Edicao().Concluir();
 }
 
 void frmCadZonasDeTempo::ExcluirFaixa()
 {
-    const int linha = m_edicao->Linha();
-    if (m_cadastro.Faixas().LinhaDeInsercao(linha))
+    const auto linha = Edicao().Filho();
+    if (!linha)
         return;
-    m_cadastro.ExcluirFaixa(linha);
+    m_cadastro.ExcluirFaixa(*linha);
     // The same row number: the next interval, or the insertion row.
-    m_edicao->Selecionar(linha);
+    Edicao().Selecionar(*linha);
 }
 
 void frmCadZonasDeTempo::IncluirOperador()

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "CadastroZonasDeTempo.h"
-#include "GradeFilhos.h"
 #include "frmCadastroLogica.h"
-
-#include <memory>
 
 class ContextoCliente;
 class QCheckBox;
@@ -46,13 +43,8 @@ public:
     QPushButton *cmdIncluirOP;
     QPushButton *cmdExcluirOP;
 
-    // The grid row the interval editor changes; -1 for a new interval.
-    int LinhaEmEdicao = -1;
-
 protected:
     void BloquearCampos(bool bloquear) override;
-    void FecharEditor() override { m_edicao->Exibir(false); }
-    void Mostrar() override { m_edicao->Selecionar(0); }
 
 private:
     void montarEditor();
@@ -63,6 +55,4 @@ private:
     void ExcluirFaixa();
     void IncluirOperador();
     void ExcluirOperador();
-
-    std::unique_ptr<EdicaoGrade> m_edicao;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ContextoCliente.h"
+#include "GradeFilhos.h"
 #include "frmCadastro.h"
 
 #include <shared/modInternacionalJanelas.h>
@@ -8,8 +9,11 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QTimer>
+
+#include <memory>
 
 // A control of a register window, named as the translation and the tests
 // find it, with its text number (0: none).
@@ -25,8 +29,9 @@ template<typename W> W *CriarControle(QWidget *pai, const QString &nome, qint32 
 // A register window whose rules live in a logic class without widgets (an
 // IJanelaCadastro of its own, made from the context and the bar): each of the
 // bar's events goes to the logic, then the window mirrors it. A window adds
-// its controls, locks and unlocks them, closes its editor frame and refreshes
-// what the bindings do not show.
+// its controls, locks and unlocks them and refreshes what the bindings do not
+// show; its child grid, edited through a frame, is handed over once (the
+// frame is closed and the first row made current whenever a row is shown).
 template<typename Logica> class frmCadastroLogica : public frmCadastro
 {
 public:
@@ -129,10 +134,30 @@ protected:
         return frmCadastro::eventFilter(objeto, evento);
     }
 
+    // The child grid and its editor frame, once the controls exist: the
+    // Incluir, Editar and Excluir buttons beside the grid, the frame's OK and
+    // Cancel.
+    void EditarNaGrade(QTableView &grade, ModeloGradeFilhos &modelo, QPushButton &incluir,
+        QPushButton &editar, QPushButton &excluir, QWidget &editor, QPushButton &ok,
+        QPushButton &cancelar)
+    {
+        m_edicao = std::make_unique<EdicaoGrade>(grade, modelo,
+            QList<QPushButton *> { &incluir, &editar, &excluir }, editor, ok, cancelar);
+    }
+    EdicaoGrade &Edicao() { return *m_edicao; }
+
     virtual void BloquearCampos(bool bloquear) = 0;
-    virtual void FecharEditor() { }
+    void FecharEditor()
+    {
+        if (m_edicao)
+            m_edicao->Exibir(false);
+    }
     // Refreshes the controls that mirror the logic.
-    virtual void Mostrar() { }
+    virtual void Mostrar()
+    {
+        if (m_edicao)
+            m_edicao->Selecionar(0);
+    }
     virtual void FocarDescricao()
     {
         if (auto *w = Vinculos.Primeiro())
@@ -143,4 +168,5 @@ protected:
 
 private:
     QSet<QObject *> m_selecionaAoFocar;
+    std::unique_ptr<EdicaoGrade> m_edicao;
 };

@@ -1,5 +1,7 @@
 #include "AlteracaoEsquema.h"
 
+#include "Transacao.h"
+
 namespace platform::database {
 
 namespace {
@@ -33,6 +35,11 @@ bool usaColuna(const QList<ColunaIndice> &colunas, const QString &nome)
     }
     return false;
 }
+
+// From so many rows on, a column with checks is added to a table without
+// SQLite reading the rows (adicionarColunaSemLerLinhas): below, reading them
+// costs less than loading the schema once more.
+constexpr int LinhasDeTabelaGrande = 5000;
 
 } // namespace
 
@@ -108,18 +115,14 @@ ErroBanco AlteracaoEsquema::adicionarColuna(const QString &tabela, const Coluna 
     if (ErroBanco e = prepararTipos({ coluna }); !e.ok())
         return e;
     // SQLite adds a required column in place only when it has a default.
-    if (motor() == Motor::SQLite && !coluna.definicao.nulo && !coluna.definicao.padrao.isValid()) {
-        return reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
-            if (indiceColuna(t, coluna.nome) >= 0)
-                return *motivo = QStringLiteral("the column exists already: ") + coluna.nome, false;
-            t.colunas.append(coluna);
-            return true;
-        });
-    }
+    if (motor() == Motor::SQLite && !coluna.definicao.nulo && !coluna.definicao.padrao.isValid())
+        return reconstruirTabela(tabela, { etapaAdicionarColuna(coluna) });
     // SQLite reads every row of the table against all of its checks when a
     // column comes with one. A column without a default is Null in every row
     // already there, which no check refuses: the rows need no reading.
     if (motor() == Motor::SQLite && coluna.definicao.nulo && !coluna.definicao.padrao.isValid()) {
+        if (ErroBanco e; adicionarColunaSemLerLinhas(tabela, coluna, &e) || !e.ok())
+            return e;
         if (ErroBanco e = executar(QStringLiteral("PRAGMA ignore_check_constraints = ON")); !e.ok())
             return e;
         const ErroBanco e = executar(m_conexao.dialeto().adicionarColuna(tabela, coluna));
@@ -141,30 +144,161 @@ ErroBanco AlteracaoEsquema::adicionarColuna(const QString &tabela, const Coluna 
     return executar(m_conexao.dialeto().adicionarColuna(tabela, coluna));
 }
 
+// Even with its checks ignored, SQLite reads the whole table (every row and
+// every page of the table and its indexes) after adding a column that comes
+// with a check: on a table of many rows that costs more than the rest of the
+// change. A column without a default is Null in every row already there, so
+// its check holds there without reading them. The column goes in without its
+// checks, and the checks are written into the table's stored statement right
+// after it, exactly where ADD COLUMN would have put them: SQLite's own way to
+// change a table's constraints without a rebuild (writable_schema, a new
+// schema version, the schema read again). All of it on a savepoint: anything
+// unexpected undoes it, and the column is added the ordinary way.
+bool AlteracaoEsquema::adicionarColunaSemLerLinhas(
+    const QString &tabela, const Coluna &coluna, ErroBanco *erro)
+{
+    // The dialect ends a column's definition with its checks, each a
+    // constraint named after the column.
+    const QString completa = m_conexao.dialeto().definicaoColuna(coluna);
+    const qsizetype inicio
+        = completa.indexOf(QStringLiteral(" CONSTRAINT ck_") + coluna.nome + QLatin1Char('_'));
+    if (inicio < 0)
+        return false;
+    const Registros linhas
+        = m_conexao.consultar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + tabela
+            + QStringLiteral(" LIMIT %1)").arg(LinhasDeTabelaGrande));
+    if (!linhas.ok() || linhas.vazio() || linhas.valor(0).toLongLong() < LinhasDeTabelaGrande)
+        return false;
+    PontoDeSalvamento ponto(m_conexao);
+    if (!ponto.erro().ok())
+        return false;
+    if (escreverChecagens(tabela, completa.left(inicio), completa.mid(inicio)).ok()) {
+        *erro = ponto.liberar();
+        return true;
+    }
+    *erro = ponto.voltar();
+    return false;
+}
+
+ErroBanco AlteracaoEsquema::escreverChecagens(
+    const QString &tabela, const QString &semChecagens, const QString &checagens)
+{
+    if (ErroBanco e = executar(QStringLiteral("ALTER TABLE ") + tabela
+            + QStringLiteral(" ADD COLUMN ") + semChecagens);
+        !e.ok())
+        return e;
+    const QString ler = QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    Registros r = m_conexao.consultar(ler, { tabela });
+    if (!r.ok() || r.vazio())
+        return r.ok() ? ErroBanco::outro(QStringLiteral("no such table: ") + tabela) : r.erro();
+    const QString nome = r.texto(QStringLiteral("name"));
+    const QString antes = r.texto(QStringLiteral("sql"));
+    // ADD COLUMN wrote ", " and the definition after the last column.
+    const QString escrita = QStringLiteral(", ") + semChecagens;
+    const qsizetype p = antes.indexOf(escrita);
+    if (p < 0 || antes.indexOf(escrita, p + 1) >= 0)
+        return ErroBanco::outro(QStringLiteral("the new column's place in ") + nome
+            + QStringLiteral(" is not certain"));
+    const QString depois = QString(antes).insert(p + escrita.size(), checagens);
+    const Registros versao = m_conexao.consultar(QStringLiteral("PRAGMA schema_version"));
+    if (!versao.ok() || versao.vazio())
+        return versao.ok() ? ErroBanco::outro(QStringLiteral("no schema version")) : versao.erro();
+    const qint64 proxima = versao.valor(0).toLongLong() + 1;
+
+    ErroBanco e = executar(QStringLiteral("PRAGMA writable_schema = ON"));
+    if (e.ok()) {
+        // A connection that forbids it keeps it off.
+        const Registros ligado = m_conexao.consultar(QStringLiteral("PRAGMA writable_schema"));
+        if (!ligado.ok() || ligado.vazio() || ligado.valor(0).toLongLong() != 1)
+            e = ErroBanco::outro(QStringLiteral("the schema cannot be written"));
+    }
+    if (e.ok()) {
+        const Execucao x = m_conexao.executar(
+            QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ? "
+                           "AND sql = ?"),
+            { depois, nome, antes });
+        e = !x.ok() || x.linhasAfetadas == 1
+            ? x.erro
+            : ErroBanco::outro(QStringLiteral("the statement of ") + nome
+                + QStringLiteral(" changed under the edit"));
+    }
+    if (e.ok())
+        e = executar(QStringLiteral("PRAGMA schema_version = %1").arg(proxima));
+    // Off again in any case, and the schema read again from what is stored.
+    const ErroBanco fim = executar(QStringLiteral("PRAGMA writable_schema = RESET"));
+    if (!e.ok() || !fim.ok())
+        return e.ok() ? fim : e;
+    r = m_conexao.consultar(ler, { tabela });
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio() || r.texto(QStringLiteral("sql")) != depois)
+        return ErroBanco::outro(QStringLiteral("the statement of ") + nome
+            + QStringLiteral(" did not keep its checks"));
+    return {};
+}
+
+AlteracaoEsquema::Etapa AlteracaoEsquema::etapaAdicionarColuna(const Coluna &coluna)
+{
+    return { [coluna](Tabela &t, QString *motivo) {
+                if (indiceColuna(t, coluna.nome) >= 0)
+                    return *motivo = QStringLiteral("the column exists already: ") + coluna.nome,
+                           false;
+                t.colunas.append(coluna);
+                return true;
+            },
+        {} };
+}
+
+AlteracaoEsquema::Etapa AlteracaoEsquema::etapaRemoverColuna(const QString &coluna)
+{
+    return { [coluna](Tabela &t, QString *motivo) {
+                const qsizetype i = indiceColuna(t, coluna);
+                if (i < 0)
+                    return *motivo = QStringLiteral("no such column: ") + coluna, false;
+                // As the older engines did: a column in a key or an index stays.
+                if ((t.chavePrimaria && usaColuna(t.chavePrimaria->colunas, coluna)))
+                    return *motivo
+                           = QStringLiteral("the column is part of the primary key: ") + coluna,
+                           false;
+                for (const auto &ix : t.indices) {
+                    if (usaColuna(ix.colunas, coluna))
+                        return *motivo = QStringLiteral("the column is part of index ") + ix.nome,
+                               false;
+                }
+                for (const auto &fk : t.estrangeiras) {
+                    if (fk.colunas.contains(coluna, Qt::CaseInsensitive))
+                        return *motivo
+                               = QStringLiteral("the column is part of reference ") + fk.nome,
+                               false;
+                }
+                t.colunas.removeAt(i);
+                return true;
+            },
+        {} };
+}
+
+AlteracaoEsquema::Etapa AlteracaoEsquema::etapaAlterarColuna(
+    const Coluna &nova, const QString &conversao)
+{
+    QMap<QString, QString> conversoes;
+    if (!conversao.isEmpty())
+        conversoes.insert(nova.nome, conversao);
+    return { [nova](Tabela &t, QString *motivo) {
+                const qsizetype i = indiceColuna(t, nova.nome);
+                if (i < 0)
+                    return *motivo = QStringLiteral("no such column: ") + nova.nome, false;
+                t.colunas[i].definicao = nova.definicao;
+                return true;
+            },
+        conversoes };
+}
+
 ErroBanco AlteracaoEsquema::removerColuna(const QString &tabela, const QString &coluna)
 {
     if (motor() == Motor::PostgreSQL)
         return executar(m_conexao.dialeto().removerColuna(tabela, coluna));
-    return reconstruirTabela(tabela, [&](Tabela &t, QString *motivo) {
-        const qsizetype i = indiceColuna(t, coluna);
-        if (i < 0)
-            return *motivo = QStringLiteral("no such column: ") + coluna, false;
-        // As the older engines did: a column in a key or an index stays.
-        if ((t.chavePrimaria && usaColuna(t.chavePrimaria->colunas, coluna)))
-            return *motivo = QStringLiteral("the column is part of the primary key: ") + coluna,
-                   false;
-        for (const auto &ix : t.indices) {
-            if (usaColuna(ix.colunas, coluna))
-                return *motivo = QStringLiteral("the column is part of index ") + ix.nome, false;
-        }
-        for (const auto &fk : t.estrangeiras) {
-            if (fk.colunas.contains(coluna, Qt::CaseInsensitive))
-                return *motivo = QStringLiteral("the column is part of reference ") + fk.nome,
-                       false;
-        }
-        t.colunas.removeAt(i);
-        return true;
-    });
+    return reconstruirTabela(tabela, { etapaRemoverColuna(coluna) });
 }
 
 ErroBanco AlteracaoEsquema::alterarColunaPostgreSQL(
@@ -193,19 +327,7 @@ ErroBanco AlteracaoEsquema::alterarColuna(
 {
     if (motor() == Motor::PostgreSQL)
         return alterarColunaPostgreSQL(tabela, nova, conversao);
-    QMap<QString, QString> conversoes;
-    if (!conversao.isEmpty())
-        conversoes.insert(nova.nome, conversao);
-    return reconstruirTabela(
-        tabela,
-        [&](Tabela &t, QString *motivo) {
-            const qsizetype i = indiceColuna(t, nova.nome);
-            if (i < 0)
-                return *motivo = QStringLiteral("no such column: ") + nova.nome, false;
-            t.colunas[i].definicao = nova.definicao;
-            return true;
-        },
-        conversoes);
+    return reconstruirTabela(tabela, { etapaAlterarColuna(nova, conversao) });
 }
 
 ErroBanco AlteracaoEsquema::renomearColuna(

@@ -62,6 +62,24 @@ public:
     ErroBanco reconstruirTabela(const QString &tabela, const Mudanca &mudanca,
         const QMap<QString, QString> &conversoes = {});
 
+    // One of several changes of a table that SQLite makes by a rebuild.
+    struct Etapa
+    {
+        Mudanca mudanca;
+        QMap<QString, QString> conversoes;
+    };
+    // The changes the methods above make by a rebuild on SQLite.
+    static Etapa etapaAdicionarColuna(const Coluna &coluna);
+    static Etapa etapaRemoverColuna(const QString &coluna);
+    static Etapa etapaAlterarColuna(const Coluna &nova, const QString &conversao = {});
+    // SQLite: the changes one after the other, in as few rebuilds as give
+    // the same rows: every column takes the value the rebuilds one by one
+    // would give it. A change whose conversion reads a column an earlier
+    // change of the same rebuild made or changed starts a new rebuild, so
+    // that it reads the column as stored. Only the final description's rules
+    // (types, checks, nullability) are applied to the rows.
+    ErroBanco reconstruirTabela(const QString &tabela, const QList<Etapa> &etapas);
+
     // The table as the database holds it (SQLite only; PostgreSQL changes in
     // place and never needs it).
     std::optional<Tabela> lerTabela(const QString &tabela, ErroBanco *erro = nullptr);
@@ -72,6 +90,16 @@ private:
     QString textoPadrao(const Coluna &coluna) const;
     ErroBanco alterarColunaPostgreSQL(
         const QString &tabela, const Coluna &nova, const QString &conversao);
+    // SQLite: a nullable column without a default, with its checks, added to
+    // a large table without reading its rows. False when it was not done
+    // (the table is small, the file refuses): nothing changed then, and the
+    // column is to be added the ordinary way; erro holds a failure to undo.
+    bool adicionarColunaSemLerLinhas(const QString &tabela, const Coluna &coluna, ErroBanco *erro);
+    QString valorPadrao(const Tabela &tabela, const QString &coluna) const;
+    ErroBanco copiarParaNova(
+        const Tabela &antiga, const Tabela &nova, const QMap<QString, QString> &origens);
+    ErroBanco escreverChecagens(
+        const QString &tabela, const QString &semChecagens, const QString &checagens);
 
     Conexao &m_conexao;
     bool m_extensaoPronta = false;

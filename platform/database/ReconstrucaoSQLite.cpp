@@ -6,6 +6,7 @@
 #include "DefinicaoSQLite.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace platform::database {
 
@@ -190,6 +191,21 @@ qsizetype indiceColuna(const Tabela &t, const QString &nome)
     return -1;
 }
 
+// Whether a conversion names one of the columns (as a whole word).
+bool leColuna(const QMap<QString, QString> &conversoes, const QSet<QString> &colunas)
+{
+    for (const auto &expr : conversoes) {
+        for (const auto &c : colunas) {
+            const QRegularExpression palavra(
+                QStringLiteral("\\b") + QRegularExpression::escape(c) + QStringLiteral("\\b"),
+                QRegularExpression::CaseInsensitiveOption);
+            if (palavra.match(expr).hasMatch())
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<Tabela> AlteracaoEsquema::lerTabela(const QString &tabela, ErroBanco *erro)
@@ -223,25 +239,98 @@ std::optional<Tabela> AlteracaoEsquema::lerTabela(const QString &tabela, ErroBan
 ErroBanco AlteracaoEsquema::reconstruirTabela(
     const QString &tabela, const Mudanca &mudanca, const QMap<QString, QString> &conversoes)
 {
+    return reconstruirTabela(tabela, QList<Etapa> { { mudanca, conversoes } });
+}
+
+ErroBanco AlteracaoEsquema::reconstruirTabela(const QString &tabela, const QList<Etapa> &etapas)
+{
     if (motor() != Motor::SQLite)
         return ErroBanco::outro(QStringLiteral("tables are rebuilt on SQLite only"));
     if (referenciasLigadas(m_conexao))
         return ErroBanco::outro(QStringLiteral("references must be off while a table is rebuilt"));
-    ErroBanco erro;
-    const auto antiga = lerTabela(tabela, &erro);
-    if (!antiga)
-        return erro;
-    Tabela nova = *antiga;
-    if (QString motivo; !mudanca(nova, &motivo))
-        return ErroBanco::outro(
-            QStringLiteral("cannot change table ") + antiga->nome + QStringLiteral(": ") + motivo);
+    const Dialeto &d = m_conexao.dialeto();
+    for (qsizetype i = 0; i < etapas.size();) {
+        ErroBanco erro;
+        const auto antiga = lerTabela(tabela, &erro);
+        if (!antiga)
+            return erro;
+        // Each column of the table as the changes leave it, and where its
+        // value comes from: an expression over the stored columns, or
+        // nothing for a column the last change adds without a conversion
+        // (it takes its default as the row goes in).
+        Tabela nova = *antiga;
+        QMap<QString, QString> origens;
+        for (const auto &c : antiga->colunas)
+            origens.insert(c.nome.toLower(), c.nome);
+        // The columns a change of this rebuild made, changed or dropped.
+        QSet<QString> tocadas;
+        qsizetype j = i;
+        for (; j < etapas.size(); ++j) {
+            const Etapa &etapa = etapas.at(j);
+            if (j > i && leColuna(etapa.conversoes, tocadas))
+                break;
+            const Tabela anterior = nova;
+            if (QString motivo; !etapa.mudanca(nova, &motivo))
+                return ErroBanco::outro(QStringLiteral("cannot change table ") + antiga->nome
+                    + QStringLiteral(": ") + motivo);
+            QMap<QString, QString> proximas;
+            for (const auto &c : std::as_const(nova.colunas)) {
+                const QString chave = c.nome.toLower();
+                const auto conv = etapa.conversoes.constFind(c.nome);
+                const qsizetype k = indiceColuna(anterior, c.nome);
+                if (conv != etapa.conversoes.constEnd()) {
+                    proximas.insert(chave, QLatin1Char('(') + conv.value() + QLatin1Char(')'));
+                    tocadas.insert(chave);
+                } else if (k >= 0) {
+                    proximas.insert(chave, origens.value(chave));
+                    if (d.definicaoColuna(anterior.colunas.at(k)) != d.definicaoColuna(c))
+                        tocadas.insert(chave);
+                } else {
+                    proximas.insert(chave, QString());
+                    tocadas.insert(chave);
+                }
+            }
+            for (const auto &c : anterior.colunas) {
+                if (!proximas.contains(c.nome.toLower()))
+                    tocadas.insert(c.nome.toLower());
+            }
+            // A column an earlier change added without a conversion holds
+            // the default it was added with.
+            for (auto it = origens.cbegin(); it != origens.cend(); ++it) {
+                if (it.value().isEmpty() && proximas.contains(it.key())
+                    && proximas.value(it.key()).isEmpty())
+                    proximas[it.key()] = valorPadrao(anterior, it.key());
+            }
+            origens = proximas;
+        }
+        if (erro = copiarParaNova(*antiga, nova, origens); !erro.ok())
+            return erro;
+        i = j;
+    }
+    return {};
+}
 
+// The value a column of the table takes when a row goes in without it.
+QString AlteracaoEsquema::valorPadrao(const Tabela &tabela, const QString &coluna) const
+{
+    const qsizetype i = indiceColuna(tabela, coluna);
+    // The checks follow the default in the column's definition.
+    QString padrao = i < 0 ? QString() : textoPadrao(tabela.colunas.at(i));
+    padrao = padrao.mid(QStringLiteral(" DEFAULT ").size());
+    if (const qsizetype fim = padrao.indexOf(QStringLiteral(" CONSTRAINT ")); fim >= 0)
+        padrao.truncate(fim);
+    return padrao.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('(') + padrao + QLatin1Char(')');
+}
+
+ErroBanco AlteracaoEsquema::copiarParaNova(
+    const Tabela &antiga, const Tabela &nova, const QMap<QString, QString> &origens)
+{
     // The rows wait in a passing table of the connection's temporary schema
     // while the table is made again under its own name. Renaming a new table
     // into place instead makes SQLite check and rewrite every statement of
     // the schema, which on a schema of a hundred tables costs more than
     // copying the rows of most tables twice.
-    const QString nome = antiga->nome;
+    const QString nome = antiga.nome;
     const QString passageira = QStringLiteral("temp.") + nome + QStringLiteral("_reconstrucao");
     const QStringList comandos = m_conexao.dialeto().criarTabela(nova);
     if (!comandos.value(0).startsWith(
@@ -250,15 +339,13 @@ ErroBanco AlteracaoEsquema::reconstruirTabela(
 
     QStringList destino, origem;
     for (const auto &c : nova.colunas) {
-        const auto conv = conversoes.constFind(c.nome);
-        if (conv != conversoes.constEnd()) {
+        const QString o = origens.value(c.nome.toLower());
+        if (!o.isEmpty()) {
             destino << c.nome;
-            origem << conv.value();
-        } else if (indiceColuna(*antiga, c.nome) >= 0) {
-            destino << c.nome;
-            origem << c.nome;
+            origem << o;
         }
     }
+    ErroBanco erro;
     // The autonumber goes on from where it was, never from the highest row left.
     Registros seq = m_conexao.consultar(
         QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), { nome });

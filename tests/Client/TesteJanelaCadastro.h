@@ -21,6 +21,12 @@ protected:
     }
 
     static void clicar(frmCadastro &j, Ferramenta f) { j.Acao(f)->trigger(); }
+    // Novo, and the description typed.
+    static void novo(Janela &j, const QString &descricao)
+    {
+        clicar(j, Ferramenta::Novo);
+        digitar(j.txtDescricao, descricao);
+    }
 
     // The audit entries of a kind, oldest first.
     QStringList trilha(const QString &tipo)

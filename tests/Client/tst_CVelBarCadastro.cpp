@@ -1,14 +1,11 @@
-#include "AmbienteCliente.h"
-#include "CVelBarCadastro.h"
-#include "CaixaRoteiro.h"
+#include "TesteJanela.h"
 
-#include <gtest/gtest.h>
+#include "CVelBarCadastro.h"
 
 using platform::database::ErroBanco;
 
 namespace {
 
-using teste::CaixaRoteiro;
 using F = Ferramenta;
 
 // A window that writes down the events it gets, and answers as the test says.
@@ -118,17 +115,9 @@ TEST(EstadoBarra, TheToolsOfEveryStateOfTheBar)
         EXPECT_EQ(FerramentasHabilitadas(c.estado), c.esperadas) << c.nome;
 }
 
-class BarraCadastro : public teste::TesteCliente
+class BarraCadastro : public teste::TesteJanela
 {
 protected:
-    void SetUp() override
-    {
-        TesteCliente::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        modGlobal::DefinirCaixaMensagem(roteiro);
-    }
-
     // The renaming table with these pairs, in this order.
     void pares(const QList<QPair<QString, QString>> &lista)
     {
@@ -152,7 +141,6 @@ protected:
         return barra->Campo(coluna).toString();
     }
 
-    std::shared_ptr<CaixaRoteiro> roteiro = std::make_shared<CaixaRoteiro>();
     CVelBarCadastro *barra = nullptr;
     std::unique_ptr<CVelBarCadastro> dono;
     JanelaGravadora janela { barra };

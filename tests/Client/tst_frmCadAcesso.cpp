@@ -20,6 +20,77 @@
 
 namespace {
 
+// What the three registers share: the window's title, a new row whose child
+// editor opens on the insertion row and refuses an empty OK with the
+// register's text under its caption, closes on Cancel, and the row stored
+// with its description alone.
+class CadAcesso : public teste::TesteJanelaCadastro<frmCadastro>
+{
+protected:
+    template<typename W> W *controle(frmCadastro &j, const char *nome)
+    {
+        auto *w = j.findChild<W *>(QLatin1String(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    }
+};
+
+TEST_P(CadAcesso, TheChildEditorRefusesAnEmptyOkAndTheRowIsStored)
+{
+    struct Caso
+    {
+        const char *janela;
+        qint32 titulo;
+        const char *grade;
+        const char *editor;
+        qint32 recusa;
+        const char *tabela;
+    };
+    const Caso casos[] = {
+        { "frmCadLocaisDeAcesso", 1601, "grdOperadores", "fraEditaPermissoes", 1605,
+            "LocaisDeAcesso" },
+        { "frmCadZonasDeTempo", 2201, "grdZT", "fraEditaZT", 2227, "ZonasDeTempo" },
+        { "frmCadPerfisDeAcesso", 1801, "grdPerfil", "fraEditaPerfil", 1815, "PerfisDeAcesso" },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.janela);
+        auto j = abrir(QLatin1String(c.janela));
+        ASSERT_TRUE(j);
+        EXPECT_EQ(j->windowTitle(), texto(c.titulo));
+        auto *grade = controle<QTableView>(*j, c.grade);
+        auto *editor = controle<QFrame>(*j, c.editor);
+        auto *ok = controle<QPushButton>(*j, "cmdOk");
+        auto *cancelar = controle<QPushButton>(*j, "cmdCancelar");
+        auto *incluir = controle<QPushButton>(*j, "cmdIncluir");
+        auto *descricao = controle<QLineEdit>(*j, "txtDescricao");
+        ASSERT_TRUE(grade && editor && ok && cancelar && incluir && descricao);
+
+        clicar(*j, Ferramenta::Novo);
+        digitar(descricao, QStringLiteral("Nova"));
+        incluir->click();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_FALSE(grade->isEnabled());
+        roteiro->pedidos.clear();
+        ok->click();
+        EXPECT_EQ(mensagens(), QStringList { texto(c.recusa) });
+        EXPECT_TRUE(roteiro->pedidos.last().titulo.endsWith(texto(c.titulo)));
+        EXPECT_TRUE(editor->isVisible());
+        cancelar->click();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_TRUE(grade->isEnabled());
+
+        clicar(*j, Ferramenta::Salvar);
+        ASSERT_FALSE(j->lBar().Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Descricao = ?")
+                             .arg(QLatin1String(c.tabela)),
+                      { QStringLiteral("Nova") }),
+            1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, CadAcesso,
+    testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
+
 class CadLocais : public teste::TesteJanelaCadastro<frmCadLocaisDeAcesso>
 {
 protected:
@@ -76,23 +147,15 @@ TEST_P(CadLocais, ALocationIsEnteredWithOperatorsAndAddressesAndStored)
 {
     auto j = abrir();
     ASSERT_TRUE(j);
-    EXPECT_EQ(j->windowTitle(), texto(1601));
     EXPECT_EQ(j->tabPrincipal->tabText(1), texto(1613));
     EXPECT_EQ(
         itens(*j->cboOperadores), (QStringList { QStringLiteral("Ana"), QStringLiteral("Bruno") }));
     EXPECT_FALSE(j->fraTab[0]->isEnabled());
 
-    clicar(*j, Ferramenta::Novo);
+    novo(*j, QStringLiteral("Recepcao"));
     EXPECT_TRUE(j->fraTab[0]->isEnabled());
     EXPECT_FALSE(j->cmdEditar->isEnabled());
-    digitar(j->txtDescricao, QStringLiteral("Recepcao"));
     j->cmdIncluir->click();
-    EXPECT_TRUE(j->fraEditaPermissoes->isVisible());
-    EXPECT_FALSE(j->grdOperadores->isEnabled());
-    roteiro->pedidos.clear();
-    j->cmdOk->click();
-    EXPECT_EQ(mensagens(), QStringList { texto(1605) });
-    EXPECT_TRUE(j->fraEditaPermissoes->isVisible());
     escolherOperador(*j, QStringLiteral("Bruno"));
     EXPECT_FALSE(j->fraEditaPermissoes->isVisible());
     EXPECT_TRUE(j->cmdEditar->isEnabled());
@@ -208,18 +271,10 @@ TEST_P(CadZonas, IntervalsAreEnteredInTheEditorAndStored)
 {
     auto j = abrir(QStringLiteral("frmCadZonasDeTempo"));
     ASSERT_TRUE(j);
-    EXPECT_EQ(j->windowTitle(), texto(2201));
     EXPECT_EQ(j->cboOperadores->count(), 1);
-    clicar(*j, Ferramenta::Novo);
-    digitar(j->txtDescricao, QStringLiteral("Comercial"));
+    novo(*j, QStringLiteral("Comercial"));
     j->cmdIncluir->click();
-    EXPECT_TRUE(j->fraEditaZT->isVisible());
-    EXPECT_FALSE(j->grdZT->isEnabled());
     EXPECT_EQ(j->mskInicio->displayText(), QStringLiteral("__:__"));
-    roteiro->pedidos.clear();
-    j->cmdOk->click();
-    EXPECT_EQ(mensagens(), QStringList { texto(2227) });
-    EXPECT_EQ(roteiro->pedidos.last().titulo.endsWith(texto(2201)), true);
     faixa(*j, QStringLiteral("07:30"), QStringLiteral("17:45"), { 0, 1, 2, 3, 4 });
     EXPECT_FALSE(j->fraEditaZT->isVisible());
     j->cmdIncluir->click();
@@ -303,17 +358,11 @@ TEST_P(CadPerfis, ItemsAreEnteredInTheEditorAndStored)
 {
     auto j = abrirPerfis();
     ASSERT_TRUE(j);
-    EXPECT_EQ(j->windowTitle(), texto(1801));
     EXPECT_EQ(j->cboZona->itemText(0), texto(1811));
     EXPECT_EQ(j->cboLocal->itemText(0), QStringLiteral("Hall"));
-    clicar(*j, Ferramenta::Novo);
-    digitar(j->txtDescricao, QStringLiteral("Geral"));
+    novo(*j, QStringLiteral("Geral"));
     j->cmdIncluir->click();
-    EXPECT_TRUE(j->fraEditaPerfil->isVisible());
     EXPECT_FALSE(j->txtNEntradas->isEnabled());
-    roteiro->pedidos.clear();
-    j->cmdOk->click();
-    EXPECT_EQ(mensagens(), QStringList { texto(1815) });
     j->cboLocal->setCurrentIndex(1);
     j->cboZona->setCurrentIndex(1);
     j->optEntradasControlado->setChecked(true);

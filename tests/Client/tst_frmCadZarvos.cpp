@@ -3,13 +3,9 @@
 // schedule, a refused save showing its tab, the read-only level and the
 // delete with its two questions.
 
-#include "AmbienteCliente.h"
-#include "CaixaRoteiro.h"
+#include "TesteJanela.h"
 
-#include "RegistroJanelas.h"
 #include "frmCadZarvos.h"
-
-#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,23 +14,20 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
 #include <QTimeEdit>
 
 namespace {
 
-using teste::CaixaRoteiro;
 using Z = FormularioZarvo;
 
-class CadZarvos : public teste::TesteCliente
+class CadZarvos : public teste::TesteJanela
 {
 protected:
     void SetUp() override
     {
-        TesteCliente::SetUp();
+        TesteJanela::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        modGlobal::DefinirCaixaMensagem(roteiro);
         inserir(QStringLiteral("LocaisDeAcesso"),
             { { QStringLiteral("Descricao"), QStringLiteral("Sala") },
                 { QStringLiteral("SolicitarSenha"), false } });
@@ -44,14 +37,7 @@ protected:
 
     std::unique_ptr<frmCadZarvos> abrir(qint32 nivel = SessaoOperador::NivelAdministrador)
     {
-        contexto->OperadorSessao.NivelDeAcesso = nivel;
-        const auto *fabrica = RegistroJanelas::Programa().Procurar(QStringLiteral("frmCadZarvos"));
-        EXPECT_NE(fabrica, nullptr);
-        std::unique_ptr<frmCadZarvos> j(
-            fabrica ? static_cast<frmCadZarvos *>((*fabrica)(*contexto, nullptr)) : nullptr);
-        if (j)
-            j->show();
-        return j;
+        return TesteJanela::abrir<frmCadZarvos>(QStringLiteral("frmCadZarvos"), nivel);
     }
 
     template<typename W> W *w(frmCadZarvos &j, Z::Controle c)
@@ -98,7 +84,6 @@ protected:
         return achados;
     }
 
-    std::shared_ptr<CaixaRoteiro> roteiro = std::make_shared<CaixaRoteiro>();
     qint32 sala = 0;
 };
 

@@ -2,8 +2,7 @@
 // database of each engine: the purge with its refusals, confirmation,
 // summary and failure, opened from the main window's tool; the stations
 // list with its refresh.
-#include "AmbienteCliente.h"
-#include "CaixaRoteiro.h"
+#include "TesteJanela.h"
 
 #include "../terminal/ZarvoPadrao.h"
 
@@ -26,22 +25,19 @@
 
 namespace {
 
-using teste::CaixaRoteiro;
-
 QDateTime dh(int a, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
     return QDateTime(QDate(a, m, d), QTime(h, mi, s));
 }
 
-class JanelasManutencao : public teste::TesteCliente
+class JanelasManutencao : public teste::TesteJanela
 {
 protected:
     void SetUp() override
     {
-        TesteCliente::SetUp();
+        TesteJanela::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        modGlobal::DefinirCaixaMensagem(roteiro);
         contexto->DefinirRelogio([] { return dh(2026, 12, 12, 10); });
         // The terminal the tickets were read at.
         inserir(QStringLiteral("Zarvos"), zarvoPadrao(1));
@@ -78,10 +74,6 @@ protected:
         return contar(QStringLiteral(
             "SELECT COUNT(*) FROM TrilhaAuditoria WHERE TPEVENTO = 'MANUTENCAO_DB'"));
     }
-
-    static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
-
-    std::shared_ptr<CaixaRoteiro> roteiro = std::make_shared<CaixaRoteiro>();
 };
 
 TEST_P(JanelasManutencao, ThePurgeIsRefusedOrAskedAndThenDeletesThePeriodAndCloses)

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -49,6 +50,24 @@ bool esperarTexto(QProcess &programa, QByteArray &saida, const QByteArray &texto
     }
     return true;
 }
+
+// The database driver is a plugin, which only an application loads: one
+// for the test's reading of the demo's database, unless one exists.
+class AplicacaoDoDriver
+{
+public:
+    AplicacaoDoDriver()
+    {
+        if (!QCoreApplication::instance())
+            m_aplicacao.emplace(m_argc, m_argv);
+    }
+
+private:
+    int m_argc = 1;
+    char m_nome[16] = "tst_DemoMonitor";
+    char *m_argv[2] = { m_nome, nullptr };
+    std::optional<QCoreApplication> m_aplicacao;
+};
 
 // A TCP port nobody listens on now.
 quint16 portaLivre()
@@ -211,13 +230,7 @@ TEST(DemoMonitor, TheDemosFilesAreClosedToOthersAndItsOperatorIsEnciphered)
         EXPECT_EQ(estado.st_mode & 0007, 0u) << arquivo.toStdString();
     }
 
-    // The database driver is a plugin, which only an application loads.
-    int argc = 1;
-    char nome[] = "tst_DemoMonitor";
-    char *argv[] = { nome, nullptr };
-    std::optional<QCoreApplication> aplicacao;
-    if (!QCoreApplication::instance())
-        aplicacao.emplace(argc, argv);
+    const AplicacaoDoDriver aplicacao;
     QString login, senha;
     bool cifrado = false, politica = false;
     {
@@ -244,6 +257,55 @@ TEST(DemoMonitor, TheDemosFilesAreClosedToOthersAndItsOperatorIsEnciphered)
     const CCifrel cifrel = modRegistry::NovoCifrel();
     EXPECT_EQ(cifrel.DecriptText(senha), QStringLiteral("portaris"));
     EXPECT_EQ(cifrel.DecriptText(login), QStringLiteral("operador"));
+}
+
+// The database of an older demo (another site, without the mark of this
+// one) is put aside, not lost, and the site made again beside it.
+TEST(DemoMonitor, AnOlderDemoDatabaseIsPutAsideAndTheSiteMadeAgain)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QProcessEnvironment ambiente = ambienteDemo(pasta);
+    const auto preparar = [&] {
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.start(QStringLiteral(PORTARIS_DEMO), { QStringLiteral("--folder"), pasta.path() });
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput();
+    };
+    ASSERT_TRUE(preparar().contains("created"));
+
+    const AplicacaoDoDriver aplicacao;
+    const QString banco = pasta.filePath(QStringLiteral("Portaris.db"));
+    const auto consultar = [&banco](const QString &sql) {
+        QVariant valor;
+        {
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("antigo"));
+            db.setDatabaseName(banco);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+            if (q.next())
+                valor = q.value(0);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("antigo"));
+        return valor;
+    };
+    // What the older demo left: no mark, two terminals, a passage.
+    consultar(QStringLiteral("DELETE FROM Parametros WHERE Nome = 'SiteDemo'"));
+    consultar(QStringLiteral("DELETE FROM Zarvos WHERE Numero > 2"));
+
+    const QByteArray saida = preparar();
+    EXPECT_TRUE(saida.contains("an older demo database was put aside")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("created")) << saida.toStdString();
+    const QStringList antigos
+        = QDir(pasta.path()).entryList({ QStringLiteral("Portaris.db.*.old") }, QDir::Files);
+    ASSERT_EQ(antigos.size(), 1);
+    EXPECT_EQ(consultar(QStringLiteral("SELECT COUNT(*) FROM Zarvos")).toInt(), 6);
+    // The site now in place is kept by the next run.
+    EXPECT_TRUE(preparar().contains("kept"));
 }
 
 } // namespace

@@ -109,6 +109,53 @@ TEST_P(Alteracao, TabelaVaziaNumeraDeOndeEstava)
     EXPECT_EQ(valor(QStringLiteral("SELECT Codigo FROM Pai WHERE Descricao = 'p4'")).toInt(), 4);
 }
 
+// Several changes in one rebuild give each column what the rebuilds one
+// after the other give it: a column keeps the default it was added with, and
+// a conversion reads a column as an earlier change left it, not as it was.
+TEST_P(Alteracao, MudancasEmUmaReconstrucaoValemComoUmaAUma)
+{
+    if (postgres())
+        GTEST_SKIP() << "tables are rebuilt on SQLite only";
+    const auto coluna = [](const char *nome, const char *tipo) {
+        return Coluna { QLatin1String(nome), *DefinicaoColuna::ler(QLatin1String(tipo)) };
+    };
+    const ErroBanco e = mudar([&](AlteracaoEsquema &a) {
+        return a.reconstruirTabela(QStringLiteral("Pai"),
+            { AlteracaoEsquema::etapaAdicionarColuna(coluna("Nivel", "LONG NOT NULL DEFAULT 5")),
+                AlteracaoEsquema::etapaAlterarColuna(
+                    coluna("Valor", "TEXT(20) NULL"), QStringLiteral("CAST(Valor * 2 AS TEXT)")),
+                AlteracaoEsquema::etapaAlterarColuna(coluna("Nivel", "LONG NOT NULL DEFAULT 7")),
+                AlteracaoEsquema::etapaAlterarColuna(
+                    coluna("Valor", "TEXT(20) NULL"), QStringLiteral("Valor || 'x'")),
+                AlteracaoEsquema::etapaAlterarColuna(
+                    coluna("Descricao", "TEXT(30) NULL"), QStringLiteral("upper(Descricao)")),
+                AlteracaoEsquema::etapaAdicionarColuna(coluna("Grau", "LONG NOT NULL DEFAULT 9")),
+                AlteracaoEsquema::etapaRemoverColuna(QStringLiteral("Nivel")) });
+    });
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Valor FROM Pai WHERE Codigo = 2")).toString(),
+        QStringLiteral("6.0x"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Descricao FROM Pai WHERE Codigo = 1")).toString(),
+        QStringLiteral("P1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Grau FROM Pai WHERE Codigo = 1")).toInt(), 9);
+    EXPECT_FALSE(conexao().consultar(QStringLiteral("SELECT Nivel FROM Pai")).ok());
+    // The key, the unique index and the numbering stay.
+    EXPECT_FALSE(
+        conexao().executar(QStringLiteral("INSERT INTO Pai (Descricao) VALUES ('P1')")).ok());
+    exec(QStringLiteral("INSERT INTO Pai (Descricao) VALUES ('p4')"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Codigo FROM Pai WHERE Descricao = 'p4'")).toInt(), 4);
+
+    // A column kept from an earlier change holds the default it came with.
+    const ErroBanco f = mudar([&](AlteracaoEsquema &a) {
+        return a.reconstruirTabela(QStringLiteral("Filho"),
+            { AlteracaoEsquema::etapaAdicionarColuna(coluna("Nivel", "LONG NOT NULL DEFAULT 5")),
+                AlteracaoEsquema::etapaAlterarColuna(coluna("Nivel", "LONG NOT NULL DEFAULT 7")) });
+    });
+    ASSERT_TRUE(f.ok()) << f.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT MIN(Nivel) || MAX(Nivel) FROM Filho")).toString(),
+        QStringLiteral("55"));
+}
+
 TEST_P(Alteracao, ChaveEstrangeiraEntraESai)
 {
     ErroBanco e = mudar([](AlteracaoEsquema &a) {
@@ -158,19 +205,61 @@ TEST_P(Alteracao, ReconstrucaoPedeReferenciasDesligadas)
 }
 
 // A nullable column comes in without its check being run over the rows
-// there (they are all Null), and its check holds for every row after it.
+// there (they are all Null), and its check holds for every row after it. On
+// a table of many rows SQLite writes the check into the table's stored
+// statement itself: the statement must read as the ordinary addition leaves
+// it on a small table, and a rollback must take the column away again.
 TEST_P(Alteracao, ColunaNovaGuardaSuaVerificacao)
 {
-    const ErroBanco e = mudar([](AlteracaoEsquema &a) {
-        return a.adicionarColuna(QStringLiteral("Filho"),
-            Coluna { QStringLiteral("Grau"), *DefinicaoColuna::ler(QStringLiteral("BYTE NULL")) });
+    Esquema irmao(GetParam(), QStringLiteral("teste"));
+    ConstrutorEsquema(irmao)
+        .tabela("Irmao")
+        .col("CodPai", "LONG NOT NULL")
+        .col("Nota", "TEXT(10) NULL")
+        .fk("FK_Irmao_Pai", "CodPai", "Pai", "Codigo", Cascata::AtualizacaoEExclusao);
+    ASSERT_TRUE(
+        AlteracaoEsquema(conexao()).criarTabela(*irmao.tabela(QStringLiteral("Irmao"))).ok());
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "6000) INSERT INTO Irmao (CodPai, Nota) SELECT 1, 'a' FROM n"));
+    const Coluna grau { QStringLiteral("Grau"),
+        *DefinicaoColuna::ler(QStringLiteral("BYTE NULL")) };
+    {
+        Transacao t(conexao());
+        ASSERT_TRUE(
+            AlteracaoEsquema(conexao()).adicionarColuna(QStringLiteral("Irmao"), grau).ok());
+    }
+    EXPECT_FALSE(conexao().consultar(QStringLiteral("SELECT Grau FROM Irmao")).ok());
+
+    const ErroBanco erro = mudar([&](AlteracaoEsquema &a) {
+        for (const char *tabela : { "Filho", "Irmao" }) {
+            if (ErroBanco e = a.adicionarColuna(QLatin1String(tabela), grau); !e.ok())
+                return e;
+        }
+        return ErroBanco();
     });
-    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
-    EXPECT_TRUE(valor(QStringLiteral("SELECT Grau FROM Filho WHERE Nota = 'a'")).isNull());
-    const QString inserir = QStringLiteral("INSERT INTO Filho (CodPai, Grau) VALUES (1, ?)");
-    EXPECT_FALSE(conexao().executar(inserir, { 300 }).ok());
-    EXPECT_FALSE(conexao().executar(QStringLiteral("UPDATE Filho SET Grau = ?"), { -1 }).ok());
-    exec(inserir, { 200 });
+    ASSERT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+    for (const QString &tabela : { QStringLiteral("Filho"), QStringLiteral("Irmao") }) {
+        SCOPED_TRACE(tabela.toStdString());
+        EXPECT_TRUE(valor(QStringLiteral("SELECT Grau FROM ") + tabela
+            + QStringLiteral(" WHERE Nota = 'a' LIMIT 1"))
+                        .isNull());
+        const QString inserir = QStringLiteral("INSERT INTO ") + tabela
+            + QStringLiteral(" (CodPai, Grau) VALUES (1, ?)");
+        EXPECT_FALSE(conexao().executar(inserir, { 300 }).ok());
+        EXPECT_FALSE(
+            conexao()
+                .executar(
+                    QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET Grau = ?"), { -1 })
+                .ok());
+        exec(inserir, { 200 });
+    }
+    if (!postgres()) {
+        const QString ler = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?");
+        EXPECT_EQ(valor(ler, { QStringLiteral("Irmao") })
+                      .toString()
+                      .replace(QStringLiteral("Irmao"), QStringLiteral("Filho")),
+            valor(ler, { QStringLiteral("Filho") }).toString());
+    }
 }
 
 TEST_P(Alteracao, ColunaNulaComPadraoDeixaLinhasVazias)

@@ -111,6 +111,24 @@ protected:
         recomecar();
         return bio(modo, quint8(5 + modo));
     }
+    // The body once for each synchronous mode (0 and 1), on that terminal
+    // alone in a new collection.
+    template<typename Corpo> void nosModosSincronos(Corpo &&corpo)
+    {
+        for (qint32 modo : { 0, 1 }) {
+            SCOPED_TRACE(modo);
+            CZarvo &z = bioSozinho(modo);
+            corpo(z, z.Numero);
+        }
+    }
+    // The firmware generation and line of the terminal, its count of
+    // answers without data started again.
+    static void firmware(CZarvo &z, quint8 versao, bool zarvoNet3)
+    {
+        z.VersaoSuperior = versao;
+        z.ZarvoNet3 = zarvoNet3;
+        z.TentativasNenhumDado = 0;
+    }
     // One visit more than 100 ms after the last.
     void visitarDepois()
     {
@@ -151,10 +169,7 @@ protected:
 
 TEST_P(Biometria, ModelEightyThreeOnFirmwareFourFitsEquipmentThreeOnly)
 {
-    for (qint32 modo : { 0, 1 }) {
-        SCOPED_TRACE(modo);
-        CZarvo &z = bioSozinho(modo);
-        const quint8 n = z.Numero;
+    nosModosSincronos([this](CZarvo &z, quint8 n) {
         lerModelo(z);
         EXPECT_EQ(z.ModeloBio, QStringLiteral("83"));
         EXPECT_EQ(z.Informacoes->ModuloBiometrico, QStringLiteral("FIM5360"));
@@ -187,7 +202,7 @@ TEST_P(Biometria, ModelEightyThreeOnFirmwareFourFitsEquipmentThreeOnly)
         sim(n).perfil.modeloPlacaBio = 255;
         lerModelo(z);
         EXPECT_EQ(z.Informacoes->ModuloBiometrico, QStringLiteral("Desconhecido"));
-    }
+    });
 }
 
 TEST_P(Biometria, ABoardWithoutDataIsAskedAgainTenTimes)
@@ -276,8 +291,7 @@ TEST_P(Biometria, TheBoardVersion)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.resposta.toHex().toStdString() + " on " + std::to_string(c.versao));
         console.eventos.clear();
-        z.VersaoSuperior = c.versao;
-        z.ZarvoNet3 = c.zarvoNet3;
+        firmware(z, c.versao, c.zarvoNet3);
         z.Informacoes->VersaoModuloBio = QStringLiteral("-");
         z.setBufferRecebidoTCP(c.resposta);
         passo(z, EstLiberaTorniqueteManualRele2);
@@ -288,9 +302,7 @@ TEST_P(Biometria, TheBoardVersion)
     }
 
     // Ten answers without data: one warning, then the offline-record check.
-    z.VersaoSuperior = 4;
-    z.ZarvoNet3 = false;
-    z.TentativasNenhumDado = 0;
+    firmware(z, 4, false);
     console.eventos.clear();
     std::vector<qint32> depois;
     for (int i = 0; i < 10; ++i) {
@@ -321,9 +333,7 @@ TEST_P(Biometria, AnswersWithoutDataToTheSettingsAndTheSwitches)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::to_string(c.estado) + " on " + std::to_string(c.versao));
-        z.VersaoSuperior = c.versao;
-        z.ZarvoNet3 = c.zarvoNet3;
-        z.TentativasNenhumDado = 0;
+        firmware(z, c.versao, c.zarvoNet3);
         // The status byte of the other firmware generation says "done": it
         // must not be read.
         QByteArray semDados = resposta(c.versao, 0);
@@ -360,8 +370,7 @@ TEST_P(Biometria, AnswersWithoutDataToTheSettingsAndTheSwitches)
              Modelo { 5, true, false, EstEnviarIdentificacaoVerificacao },
              Modelo { 5, false, false, estVerificaSeTemBilhetesOFF },
              Modelo { 4, false, true, EstEnviarIdentificacaoVerificacao } }) {
-        z.VersaoSuperior = m.versao;
-        z.ZarvoNet3 = false;
+        firmware(z, m.versao, false);
         z.IsTorniquete = m.torniquete;
         z.ZarvoAcesso2 = m.acesso2;
         z.setBufferRecebidoTCP(resposta(m.versao, 1));
@@ -372,11 +381,8 @@ TEST_P(Biometria, AnswersWithoutDataToTheSettingsAndTheSwitches)
 
 TEST_P(Biometria, TheSynchronousModesSkipBuiltPacketsAndReachState27)
 {
-    for (qint32 modo : { 0, 1 }) {
-        SCOPED_TRACE(modo);
+    nosModosSincronos([this](CZarvo &z, quint8 n) {
         // An older board: its model is read, the settings are skipped.
-        CZarvo &z = bioSozinho(modo);
-        const quint8 n = z.Numero;
         const std::vector<qint32> caminho = cadeia(z);
         ASSERT_EQ(z.EstadoAtual(), estEsperaCartao) << ::testing::PrintToString(caminho);
         const auto em = std::find(caminho.begin(), caminho.end(), estVerificaPlacaBio);
@@ -406,7 +412,7 @@ TEST_P(Biometria, TheSynchronousModesSkipBuiltPacketsAndReachState27)
         EXPECT_EQ(std::find(novo.begin(), novo.end(), estVerificaPlacaBio), novo.end())
             << ::testing::PrintToString(novo);
         EXPECT_EQ(console.debug.filter(QStringLiteral("(RecebeVersaoFW)")).size(), 1);
-    }
+    });
 }
 
 PORTARIS_AMBOS_MOTORES(Biometria);

@@ -1,5 +1,7 @@
 // The simulator's engine through the in-process loopback: the command table,
 // stored records, faults and the event-link tickets.
+#include <InterfaceBioVestrel.h>
+#include <SimBiometria.h>
 #include <SimCenario.h>
 #include <SimComandos.h>
 #include <SimControle.h>
@@ -677,6 +679,59 @@ TEST(SimCenarioSecoes, RangeSectionsAndFirmwareKeys)
              "[terminal.1]\nbio-board-model=ABCDEFGHIJKLMNOPQ\n" }) {
         SimCenario e;
         EXPECT_FALSE(ler(QString::fromLatin1(errado), e, erro)) << errado;
+    }
+}
+
+// "users" gives the board its users from the start: numbers as written,
+// two templates each made from the number (so a fetched user can be told
+// apart), held as if the monitor had included them.
+TEST(SimCenarioSecoes, UsersPreloadTheBiometricBoard)
+{
+    QTemporaryDir pasta;
+    const auto ler = [&](const QString &texto, SimCenario &c, QString &erro) {
+        QFile f(pasta.filePath(QStringLiteral("c.ini")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+        f.close();
+        return c.ler(f.fileName(), erro);
+    };
+    SimCenario c;
+    QString erro;
+    ASSERT_TRUE(
+        ler(QStringLiteral("[terminal.3]\nprofile=bio\nusers=\"1001, 0000001002;1003\"\n"
+                           "[terminal.4]\nprofile=sagem\nusers=77\n[terminal.5]\nprofile=bio\n"),
+            c, erro))
+        << qPrintable(erro);
+    ASSERT_EQ(c.terminais.size(), 3u);
+    EXPECT_EQ(c.terminais[0].usuariosBio,
+        (QStringList {
+            QStringLiteral("1001"), QStringLiteral("0000001002"), QStringLiteral("1003") }));
+    EXPECT_TRUE(c.terminais[2].usuariosBio.isEmpty());
+
+    SimMotor motor;
+    SimTerminal &t = motor.adicionar(3, c.terminais[0].firmware);
+    sim::preCarregarUsuarios(t, c.terminais[0].usuariosBio);
+    ASSERT_EQ(t.usuariosBio.size(), 3u);
+    const auto u = t.usuarioBio("1002");
+    ASSERT_NE(u, t.usuariosBio.end()) << "the board keeps numbers: 1002 is 0000001002";
+    QString numero;
+    QByteArray a, b;
+    InterfaceBioVestrel().TratarTemplatesRecebidos(ModeloCama, u->second.registro, numero, a, b);
+    EXPECT_EQ(numero, QStringLiteral("0000001002"));
+    EXPECT_EQ(a.size(), 404);
+    EXPECT_EQ(b.size(), 404);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(std::make_pair(a, b), sim::templatesPreCarregados(t, QStringLiteral("0000001002")));
+    EXPECT_NE(a, t.usuarioBio("1001")->second.templateA) << "each user its own fingerprints";
+    SimTerminal &lm = motor.adicionar(4, c.terminais[1].firmware);
+    sim::preCarregarUsuarios(lm, c.terminais[1].usuariosBio);
+    EXPECT_EQ(lm.usuarioBio("77")->second.templateA.size(), 256) << "a Sagem board's form";
+
+    for (const char *errado : { "[terminal.1]\nusers=12a\n",
+             "[terminal.1]\nusers=12345678901234567\n", "[terminal.1]\nusers=15,015\n" }) {
+        SimCenario e;
+        EXPECT_FALSE(ler(QString::fromLatin1(errado), e, erro)) << errado;
+        EXPECT_TRUE(erro.contains(QLatin1String("users"))) << qPrintable(erro);
     }
 }
 

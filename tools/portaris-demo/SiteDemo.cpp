@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <array>
+#include <tuple>
+
 using platform::database::Conexao;
 using platform::database::ErroBanco;
 using platform::database::Registros;
@@ -17,7 +20,9 @@ namespace SiteDemo {
 namespace {
 
 // The mark of the site's version in Parametros: an older demo database
-// (another site, serial terminals in mode 0) has none.
+// (another site, serial terminals in mode 0) has none. Raise the version
+// whenever Criar makes another site, so that a demo home of the earlier one
+// is put aside and made again.
 const QString kMarca = QStringLiteral("SiteDemo");
 const QString kVersao = QStringLiteral("2");
 

@@ -153,6 +153,36 @@ QByteArray registroBuscado(const SimTerminal &t, const QByteArray &usuario, cons
         + u.templateA.leftJustified(256, '\0', true) + u.templateB.leftJustified(256, '\0', true);
 }
 
+std::pair<QByteArray, QByteArray> templatesPreCarregados(
+    const SimTerminal &t, const QString &usuario)
+{
+    const int tamanho = t.perfil.tecnologiaBio == 2 ? 256 : 404;
+    // FNV-1a of the number: the same fingerprints on every run and machine.
+    quint32 semente = 2166136261u;
+    for (const char c : usuario.toLatin1())
+        semente = (semente ^ quint8(c)) * 16777619u;
+    QByteArray a(tamanho, '\0'), b(tamanho, '\0');
+    for (int i = 0; i < tamanho; ++i) {
+        a[i] = char((semente + quint32(i) * 7u) & 0xFF);
+        b[i] = char((semente / 3u + quint32(i) * 11u) & 0xFF);
+    }
+    return { a, b };
+}
+
+void preCarregarUsuarios(SimTerminal &t, const QStringList &usuarios)
+{
+    for (const QString &usuario : usuarios) {
+        const QByteArray chave = usuario.toLatin1();
+        if (t.usuarioBio(chave) != t.usuariosBio.end())
+            continue;
+        const auto [a, b] = templatesPreCarregados(t, usuario);
+        UsuarioBio &u = t.usuariosBio[chave];
+        u.registro = Bio::RegistroUsuario(usuario, a, &b);
+        u.templateA = a;
+        u.templateB = b;
+    }
+}
+
 bool pacoteBioAntigo(Contexto &c)
 {
     SimTerminal &t = c.terminal;

@@ -2,6 +2,10 @@
 
 #include "SimComandos.h"
 
+#include <QStringList>
+
+#include <utility>
+
 // The simulated biometric board: reads the packets of the biometric packet
 // builder (command 140 from firmware 6 on, 120 before;
 // platform/zarvo/BiometriaVestrel.md) and prepares the answer the monitor then
@@ -17,5 +21,13 @@ QByteArray registroBuscado(const SimTerminal &t, const QByteArray &usuario, cons
 // A builder packet of an older board (command 120): read as above, answered
 // in the 17-byte form (220: the status, then the data).
 bool pacoteBioAntigo(Contexto &c);
+// The users a scenario gives the board from the start, as if each had been
+// included with two templates: 404 bytes each (256 on a Sagem board), made
+// from the user number, so that the same number always has the same
+// fingerprints (templatesPreCarregados). A number the board holds already is
+// left as it is.
+void preCarregarUsuarios(SimTerminal &t, const QStringList &usuarios);
+std::pair<QByteArray, QByteArray> templatesPreCarregados(
+    const SimTerminal &t, const QString &usuario);
 
 } // namespace sim

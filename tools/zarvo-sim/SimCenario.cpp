@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <algorithm>
@@ -98,6 +99,34 @@ bool lerFirmware(QSettings &s, PerfilFirmware &p, QString &erro)
     return true;
 }
 
+// "users=1001,1002,0000001003": the user numbers the biometric board holds
+// from the start, each of 1 to 16 digits, separated by "," (or ";" inside
+// quotes, where the file's comments do not begin); one
+// number given twice (leading zeros aside: the board keeps numbers) is
+// refused, as the board would refuse its second inclusion.
+QStringList lerUsuariosBio(const QString &valor, QString &erro)
+{
+    QStringList usuarios;
+    std::set<QString> vistos;
+    for (QString u : valor.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
+        u = u.trimmed();
+        const bool digitos = !u.isEmpty() && u.size() <= 16
+            && std::all_of(u.begin(), u.end(), [](QChar c) { return c.isDigit(); });
+        if (!digitos) {
+            erro = QStringLiteral("users must be user numbers of 1 to 16 digits: %1").arg(u);
+            return {};
+        }
+        QString valorNumero = u;
+        valorNumero.remove(QRegularExpression(QStringLiteral("^0+(?=.)")));
+        if (!vistos.insert(valorNumero).second) {
+            erro = QStringLiteral("user %1 is listed twice in users").arg(u);
+            return {};
+        }
+        usuarios << u;
+    }
+    return usuarios;
+}
+
 // One section, [terminal.N] or [terminals.A-B] (the same keys for every
 // terminal from A to B; "{n}" in "setup" stands for each number).
 bool lerTerminais(
@@ -150,11 +179,19 @@ bool lerTerminais(
     for (const QString &c :
         texto(s.value(QStringLiteral("setup"))).split(QLatin1Char(';'), Qt::SkipEmptyParts))
         comandos << c.trimmed();
+    QString erroUsuarios;
+    const QStringList usuarios
+        = lerUsuariosBio(texto(s.value(QStringLiteral("users"))), erroUsuarios);
     s.endGroup();
     if (!firmwareOk) {
         erro = QStringLiteral("[%1]: %2").arg(grupo, erroFirmware);
         return false;
     }
+    if (!erroUsuarios.isEmpty()) {
+        erro = QStringLiteral("[%1]: %2").arg(grupo, erroUsuarios);
+        return false;
+    }
+    modelo.usuariosBio = usuarios;
     if (modelo.link != QLatin1String("serial") && modelo.link != QLatin1String("tcp")) {
         erro = QStringLiteral("[%1]: link must be serial or tcp").arg(grupo);
         return false;

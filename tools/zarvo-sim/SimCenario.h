@@ -20,6 +20,8 @@ struct SimCenario
         QString perfil = QStringLiteral("classico");
         PerfilFirmware firmware; // the named profile with the section's firmware keys over it
         QStringList comandos; // control commands run at start (stored records, sensors...)
+        // Users the biometric board holds from the start, by number ("users").
+        QStringList usuariosBio;
     };
     struct Passo
     {

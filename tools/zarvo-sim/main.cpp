@@ -2,6 +2,7 @@
 // (serial, optionally behind a modem) and over TCP, driven by a scenario file
 // and a control channel.
 
+#include "SimBiometria.h"
 #include "SimCenario.h"
 #include "SimServidor.h"
 
@@ -26,7 +27,7 @@ bool montar(const SimCenario &c, SimMotor &motor, SimServidor &servidor, QString
     motor.semear(c.semente);
     bool temSerial = false;
     for (const SimCenario::Terminal &t : c.terminais) {
-        motor.adicionar(t.numero, t.firmware);
+        sim::preCarregarUsuarios(motor.adicionar(t.numero, t.firmware), t.usuariosBio);
         temSerial = temSerial || t.link == QLatin1String("serial");
     }
     if (temSerial && !servidor.abrirSerial(c.serial, c.modem, c.discagem, erro))

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "AlteracaoEsquema.h"
+
+#include <QList>
+#include <QString>
+
+namespace AtualizacaoBD {
+
+// SQLite: the rebuilds the steps ask for wait until a statement may read or
+// change the table, and the changes waiting for one table are then made in as
+// few rebuilds as give the same rows (AlteracaoEsquema::reconstruirTabela).
+// The people and their cards are each rebuilt several times by steps far
+// apart, with nothing between that reads them; each rebuild copies every row
+// twice and makes every index of the table again.
+class ReconstrucoesAdiadas
+{
+public:
+    explicit ReconstrucoesAdiadas(platform::database::AlteracaoEsquema &esquema)
+        : m_esquema(esquema)
+    { }
+
+    // The step whose requests follow (named in a failure).
+    void passo(const QString &versao) { m_passo = versao; }
+    void adiar(const QString &tabela, const platform::database::AlteracaoEsquema::Etapa &etapa);
+    bool espera(const QString &tabela) const;
+    // Rebuilds the tables waiting whose names the statement holds as words.
+    platform::database::ErroBanco construirCitadas(const QString &sql);
+    // Rebuilds one table (every table when empty); the first failure stops and
+    // names the step that asked for the change.
+    platform::database::ErroBanco construir(const QString &tabela = {});
+
+private:
+    struct Adiada
+    {
+        QString tabela;
+        QList<platform::database::AlteracaoEsquema::Etapa> etapas;
+        QString passo;
+    };
+
+    platform::database::AlteracaoEsquema &m_esquema;
+    QList<Adiada> m_tabelas;
+    QString m_passo;
+};
+
+} // namespace AtualizacaoBD
