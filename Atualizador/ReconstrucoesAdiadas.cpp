@@ -1,6 +1,6 @@
 #include "ReconstrucoesAdiadas.h"
 
-#include <QRegularExpression>
+#include "ComandoDeDados.h"
 
 #include <algorithm>
 
@@ -37,10 +37,7 @@ ErroBanco ReconstrucoesAdiadas::construirCitadas(const QString &sql)
 {
     QStringList citadas;
     for (const auto &a : std::as_const(m_tabelas)) {
-        const QRegularExpression palavra(
-            QStringLiteral("\\b") + QRegularExpression::escape(a.tabela) + QStringLiteral("\\b"),
-            QRegularExpression::CaseInsensitiveOption);
-        if (palavra.match(sql).hasMatch())
+        if (citaNome(sql, a.tabela))
             citadas << a.tabela;
     }
     for (const auto &t : std::as_const(citadas)) {

@@ -40,11 +40,9 @@ constexpr qint32 kEnviarEmail = 1615;
 constexpr qint32 kListaEmails = 1616;
 constexpr qint32 kDigiteEmail = 1617;
 constexpr qint32 kIncluir = 4;
-constexpr qint32 kEditar = 5;
 constexpr qint32 kExcluir = 6;
 constexpr qint32 kOk = 8;
 constexpr qint32 kCancelar = 9;
-constexpr int kTamanho = 50;
 
 } // namespace
 
@@ -67,7 +65,6 @@ frmCadLocaisDeAcesso::frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *p
         return ok ? std::optional<QString>(t) : std::nullopt;
     };
 
-    Vinculos.Adicionar(QStringLiteral("Descricao"), txtDescricao);
     Vinculos.Adicionar(
         QStringLiteral("SolicitarSenha"), chkSolicitarSenha, VinculoCampos::Tipo::SimNao);
 
@@ -75,11 +72,7 @@ frmCadLocaisDeAcesso::frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *p
         *cboOperadores, contexto.Conexao(), modOperador::FonteOperadoresLiberacao(), false);
     if (!operadores.ok())
         MostrarErroBanco(operadores);
-    SelecionarAoFocar(txtDescricao);
-    Abrir();
-    modInternacional::TraduzirFormulario(*this);
-    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
-    resize(sizeHint().expandedTo(QSize(620, 420)));
+    Abrir(kTitulo, QSize(620, 420));
 }
 
 void frmCadLocaisDeAcesso::montarDados()
@@ -87,16 +80,12 @@ void frmCadLocaisDeAcesso::montarDados()
     fraTab[0] = CriarControle<QWidget>(tabPrincipal, QStringLiteral("fraTab0"));
     tabPrincipal->addTab(fraTab[0], modInternacional::CarregarTexto(kDados));
     auto *pagina = fraTab[0];
-    lblDescricao = CriarControle<QLabel>(pagina, QStringLiteral("lblDescricao"), kDescricao);
-    txtDescricao = CriarControle<QLineEdit>(pagina, QStringLiteral("txtDescricao"));
-    txtDescricao->setMaxLength(kTamanho);
+    CriarDescricao(pagina, kDescricao, lblDescricao, txtDescricao);
     lblOperadoresHabilitados = CriarControle<QLabel>(
         pagina, QStringLiteral("lblOperadoresHabilitados"), kOperadoresHabilitados);
     grdOperadores = CriarControle<QTableView>(pagina, QStringLiteral("grdOperadores"));
     PrepararGrade(*grdOperadores, m_cadastro.Operadores());
-    cmdIncluir = CriarControle<QPushButton>(pagina, QStringLiteral("cmdIncluir"), kIncluir);
-    cmdEditar = CriarControle<QPushButton>(pagina, QStringLiteral("cmdEditar"), kEditar);
-    cmdExcluir = CriarControle<QPushButton>(pagina, QStringLiteral("cmdExcluir"), kExcluir);
+    CriarBotoesGrade(pagina, cmdIncluir, cmdEditar, cmdExcluir);
     fraEditaPermissoes = CriarControle<QFrame>(pagina, QStringLiteral("fraEditaPermissoes"));
     lblOperadores
         = CriarControle<QLabel>(fraEditaPermissoes, QStringLiteral("lblOperadores"), kOperadores);

@@ -34,12 +34,8 @@ constexpr qint32 kLocalInvalido = 1815;
 constexpr qint32 kZonaInvalida = 1816;
 constexpr qint32 kEntradasInvalidas = 1817;
 constexpr qint32 kNaoLiberaLocal = 1818;
-constexpr qint32 kIncluir = 4;
-constexpr qint32 kEditar = 5;
-constexpr qint32 kExcluir = 6;
 constexpr qint32 kOk = 8;
 constexpr qint32 kCancelar = 9;
-constexpr int kTamanho = 50;
 
 } // namespace
 
@@ -48,14 +44,10 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
 {
     setObjectName(QStringLiteral("frmCadPerfisDeAcesso"));
     modInternacional::DefinirTag(*this, kTitulo);
-    lblDescricao = CriarControle<QLabel>(fraPrincipal, QStringLiteral("lblDescricao"), kDescricao);
-    txtDescricao = CriarControle<QLineEdit>(fraPrincipal, QStringLiteral("txtDescricao"));
-    txtDescricao->setMaxLength(kTamanho);
+    CriarDescricao(fraPrincipal, kDescricao, lblDescricao, txtDescricao);
     grdPerfil = CriarControle<QTableView>(fraPrincipal, QStringLiteral("grdPerfil"));
     PrepararGrade(*grdPerfil, m_cadastro.Itens());
-    cmdIncluir = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdIncluir"), kIncluir);
-    cmdEditar = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdEditar"), kEditar);
-    cmdExcluir = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdExcluir"), kExcluir);
+    CriarBotoesGrade(fraPrincipal, cmdIncluir, cmdEditar, cmdExcluir);
     montarEditor();
 
     auto *botoes = new QHBoxLayout;
@@ -75,7 +67,6 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
     connect(cmdEditar, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::EditarItem);
     connect(cmdExcluir, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::ExcluirItem);
 
-    Vinculos.Adicionar(QStringLiteral("Descricao"), txtDescricao);
     // The lists are filled once: what is registered later shows when the
     // window is opened again.
     auto erro = modPortarisClientGlobal::PreencherCombo(*cboLocal, contexto.Conexao(),
@@ -87,11 +78,7 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
             { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, false);
     if (!erro.ok())
         MostrarErroBanco(erro);
-    SelecionarAoFocar(txtDescricao);
-    Abrir();
-    modInternacional::TraduzirFormulario(*this);
-    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
-    resize(sizeHint().expandedTo(QSize(680, 420)));
+    Abrir(kTitulo, QSize(680, 420));
 }
 
 void frmCadPerfisDeAcesso::montarEditor()

@@ -31,11 +31,9 @@ constexpr qint32 kFim = 2204;
 constexpr qint32 kPrimeiroDia = 2205; // 2205 "Segunda-feira" to 2212 "Feriados"
 constexpr qint32 kOperadores = 2213;
 constexpr qint32 kIncluir = 4;
-constexpr qint32 kEditar = 5;
 constexpr qint32 kExcluir = 6;
 constexpr qint32 kOk = 8;
 constexpr qint32 kCancelar = 9;
-constexpr int kTamanho = 50;
 
 QLineEdit *CaixaHora(QWidget *pai, const char *nome)
 {
@@ -51,14 +49,10 @@ frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *paren
 {
     setObjectName(QStringLiteral("frmCadZonasDeTempo"));
     modInternacional::DefinirTag(*this, kTitulo);
-    lblDescricao = CriarControle<QLabel>(fraPrincipal, QStringLiteral("lblDescricao"), kDescricao);
-    txtDescricao = CriarControle<QLineEdit>(fraPrincipal, QStringLiteral("txtDescricao"));
-    txtDescricao->setMaxLength(kTamanho);
+    CriarDescricao(fraPrincipal, kDescricao, lblDescricao, txtDescricao);
     grdZT = CriarControle<QTableView>(fraPrincipal, QStringLiteral("grdZT"));
     PrepararGrade(*grdZT, m_cadastro.Faixas());
-    cmdIncluir = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdIncluir"), kIncluir);
-    cmdEditar = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdEditar"), kEditar);
-    cmdExcluir = CriarControle<QPushButton>(fraPrincipal, QStringLiteral("cmdExcluir"), kExcluir);
+    CriarBotoesGrade(fraPrincipal, cmdIncluir, cmdEditar, cmdExcluir);
     montarEditor();
     montarOperadores();
 
@@ -80,18 +74,13 @@ frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *paren
     connect(cmdEditar, &QPushButton::clicked, this, &frmCadZonasDeTempo::EditarFaixa);
     connect(cmdExcluir, &QPushButton::clicked, this, &frmCadZonasDeTempo::ExcluirFaixa);
 
-    Vinculos.Adicionar(QStringLiteral("Descricao"), txtDescricao);
     const auto operadores = modPortarisClientGlobal::PreencherCombo(
         *cboOperadores, contexto.Conexao(), modOperador::FonteOperadoresLiberacao(), false);
     if (!operadores.ok())
         MostrarErroBanco(operadores);
-    SelecionarAoFocar(txtDescricao);
     SelecionarAoFocar(mskInicio);
     SelecionarAoFocar(mskFim);
-    Abrir();
-    modInternacional::TraduzirFormulario(*this);
-    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
-    resize(sizeHint().expandedTo(QSize(640, 480)));
+    Abrir(kTitulo, QSize(640, 480));
 }
 
 void frmCadZonasDeTempo::montarEditor()

@@ -4,10 +4,12 @@
 #include "GradeFilhos.h"
 #include "frmCadastro.h"
 
+#include <shared/modInternacional.h>
 #include <shared/modInternacionalJanelas.h>
 #include <shared/modPortarisClientGlobal.h>
 
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -109,12 +111,38 @@ protected:
         , m_cadastro(contexto, lBar())
     { }
 
-    // Opens the register on its first row, once the controls and bindings
-    // exist.
-    void Abrir()
+    // The row's description: its label (the text given) and its box on a
+    // page, bound to Descricao and selected whole when it gets the focus.
+    void CriarDescricao(QWidget *pagina, qint32 rotulo, QLabel *&lbl, QLineEdit *&txt)
+    {
+        lbl = CriarControle<QLabel>(pagina, QStringLiteral("lblDescricao"), rotulo);
+        txt = CriarControle<QLineEdit>(pagina, QStringLiteral("txtDescricao"));
+        constexpr int kTamanho = 50;
+        txt->setMaxLength(kTamanho);
+        Vinculos.Adicionar(QStringLiteral("Descricao"), txt);
+        SelecionarAoFocar(txt);
+    }
+    // The Incluir, Editar and Excluir buttons beside the child grid.
+    static void CriarBotoesGrade(
+        QWidget *pai, QPushButton *&incluir, QPushButton *&editar, QPushButton *&excluir)
+    {
+        constexpr qint32 kIncluir = 4;
+        constexpr qint32 kEditar = 5;
+        constexpr qint32 kExcluir = 6;
+        incluir = CriarControle<QPushButton>(pai, QStringLiteral("cmdIncluir"), kIncluir);
+        editar = CriarControle<QPushButton>(pai, QStringLiteral("cmdEditar"), kEditar);
+        excluir = CriarControle<QPushButton>(pai, QStringLiteral("cmdExcluir"), kExcluir);
+    }
+    // The end of the window's making, once the controls and bindings exist:
+    // the register opened on its first row, the window translated, titled
+    // with the register's caption and given at least this size.
+    void Abrir(qint32 titulo, QSize minimo)
     {
         if (const auto erro = m_cadastro.Abrir(); !erro.ok())
             MostrarErroBanco(erro);
+        modInternacional::TraduzirFormulario(*this);
+        setWindowTitle(modInternacional::CarregarTexto(titulo));
+        resize(sizeHint().expandedTo(minimo));
     }
 
     // The box's whole text is selected whenever it gets the focus.

@@ -18,4 +18,18 @@ bool comandoDeDados(const QString &sql)
     return false;
 }
 
+bool citaNome(const QString &texto, const QString &nome)
+{
+    const auto deNome = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_');
+    };
+    for (qsizetype i = texto.indexOf(nome, 0, Qt::CaseInsensitive); i >= 0;
+         i = texto.indexOf(nome, i + 1, Qt::CaseInsensitive)) {
+        const qsizetype fim = i + nome.size();
+        if ((i == 0 || !deNome(texto.at(i - 1))) && (fim == texto.size() || !deNome(texto.at(fim))))
+            return true;
+    }
+    return false;
+}
+
 } // namespace platform::database

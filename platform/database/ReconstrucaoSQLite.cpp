@@ -3,6 +3,7 @@
 
 #include "AlteracaoEsquema.h"
 
+#include "ComandoDeDados.h"
 #include "DefinicaoSQLite.h"
 
 #include <QRegularExpression>
@@ -196,10 +197,7 @@ bool leColuna(const QMap<QString, QString> &conversoes, const QSet<QString> &col
 {
     for (const auto &expr : conversoes) {
         for (const auto &c : colunas) {
-            const QRegularExpression palavra(
-                QStringLiteral("\\b") + QRegularExpression::escape(c) + QStringLiteral("\\b"),
-                QRegularExpression::CaseInsensitiveOption);
-            if (palavra.match(expr).hasMatch())
+            if (citaNome(expr, c))
                 return true;
         }
     }

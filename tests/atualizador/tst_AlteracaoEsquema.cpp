@@ -4,6 +4,7 @@
 #include "AlteracaoEsquema.h"
 #include "BancoDeTeste.h"
 #include "Catalogo.h"
+#include "ComandoDeDados.h"
 #include "ConstrutorEsquema.h"
 #include "Transacao.h"
 
@@ -275,6 +276,29 @@ TEST_P(Alteracao, ColunaNulaComPadraoDeixaLinhasVazias)
     }
     exec(QStringLiteral("INSERT INTO Pai (Descricao) VALUES ('novo')"));
     EXPECT_EQ(valor(QStringLiteral("SELECT Nivel FROM Pai WHERE Descricao = 'novo'")).toInt(), 0);
+}
+
+// A rebuild waits until a statement names its table: a longer name that
+// holds it does not count, a name in any case does.
+TEST(CitaNome, SoONomeInteiro)
+{
+    const struct
+    {
+        const char *texto;
+        bool cita;
+    } casos[] = {
+        { "UPDATE Cartoes SET Offline = 0", true },
+        { "select * from cartoes", true },
+        { "Cartoes", true },
+        { "(SELECT c.X FROM Cartoes c WHERE c.Y = 1)", true },
+        { "SELECT x FROM t WHERE y IN (SELECT z FROM main.Cartoes)", true },
+        { "SELECT * FROM CartoesProvisorios", false },
+        { "DROP INDEX Cartoes_IX_Cartoes", false },
+        { "ALTER TABLE UsuariosBio DROP CONSTRAINT FK_UsuariosBio_Cartoes", false },
+        { "SELECT * FROM MeusCartoes", false },
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(citaNome(QLatin1String(c.texto), QStringLiteral("Cartoes")), c.cita) << c.texto;
 }
 
 PORTARIS_AMBOS_MOTORES(Alteracao);

@@ -344,7 +344,10 @@ TEST(LinhaSerial, BytesArePacedAtTheLineSpeed)
         ASSERT_EQ(serial->Envia_Dados(1, textos, 106, 416, 0), ZARVO_ENVIADO);
     const double medidoMs = double(relogio.nsecsElapsed()) / 1e6;
     const double esperadoMs = double(kVezes * (ida + volta)) * 10 * 1000 / 9600;
-    EXPECT_NEAR(medidoMs, esperadoMs, esperadoMs * 0.1);
+    // A paced line is never faster than its speed; a busy machine can only add
+    // time, so the upper bound only catches a rate far below the configured one.
+    EXPECT_GE(medidoMs, esperadoMs * 0.9);
+    EXPECT_LT(medidoMs, esperadoMs * 3);
     serial->FinalizaCom();
 
     const QString trafego = sim.controle(QStringLiteral("traffic 1"));

@@ -45,7 +45,9 @@ const std::vector<TerminalSimulado> &TerminaisSimulados()
 const std::vector<Passo> &Roteiro()
 {
     // The first read comes once every terminal is configured (20 s); each
-    // step leaves the terminals at rest before the next.
+    // step leaves the terminals at rest before the next. A terminal whose
+    // link comes back is configured again, its offline collection taking
+    // some 6 s, before the finger at T4.
     static const std::vector<Passo> roteiro {
         { 1, 20000, cartao(T1, 1, CartaoAna), c("Ana at T1: allowed, the door opens and closes") },
         { 2, 30000, cartao(T1, 1, CartaoBruno), c("Bruno at T1: blocked for a period") },
@@ -71,8 +73,8 @@ const std::vector<Passo> &Roteiro()
             c("Dan presses the function key at T3") },
         { 9, 128000, QStringLiteral("key 3 %1").arg(FuncaoDan), c("Dan types function 3") },
         { 9, 130000, cartao(T3, 1, CartaoDan), c("Dan passes T3 with function 3") },
-        { 10, 134000, QStringLiteral("disconnect 4 6000"), c("T4's link drops for 6 s") },
-        { 11, 146000, QStringLiteral("finger 4 1 %1").arg(QString::fromLatin1(CartaoEva)),
+        { 10, 133000, QStringLiteral("disconnect 4 5000"), c("T4's link drops for 5 s") },
+        { 11, 149000, QStringLiteral("finger 4 1 %1").arg(QString::fromLatin1(CartaoEva)),
             c("Eva's fingerprint at T4: identified, allowed") },
     };
     return roteiro;

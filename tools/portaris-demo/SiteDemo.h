@@ -130,7 +130,7 @@ const std::vector<TerminalSimulado> &TerminaisSimulados();
 
 // The time after the simulator's start at which the script is over and every
 // door and turnstile it moved is at rest again.
-inline constexpr qint64 FimDoRoteiroMs = 150000;
+inline constexpr qint64 FimDoRoteiroMs = 155000;
 
 struct OpcoesCenario
 {
