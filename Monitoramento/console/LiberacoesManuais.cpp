@@ -198,8 +198,13 @@ void LiberacoesManuais::marcar(CZarvo &z)
 
 void LiberacoesManuais::definirEstado(CZarvo &z, qint32 estado)
 {
-    z.setEstadoAtual(estado);
+    // Entered at once in every mode. Over the event library, naming the state
+    // to follow would park the terminal until an acknowledgement, but the
+    // release's commands went out before and their acknowledgements came
+    // during its pauses: the terminal would wait for one that never comes,
+    // and be configured again instead of watching its door.
     z.setProximoEstadoTCPOK(estado);
+    z.setEstadoAtual(estado);
 }
 
 void LiberacoesManuais::auditar(const QString &tipo, qint32 posicao)

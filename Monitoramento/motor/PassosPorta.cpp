@@ -273,6 +273,11 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
     case kSensor2:
     case kSensor3:
         adiarEvento(z, leitorAcesso);
+        // Over the event library the tickets that come while one waits to be
+        // read are queued, so the door's own may wait behind the events
+        // deferred here, which stay at the head: it is read at the next visit.
+        if (p.sensor != 0)
+            (void)z.AdiantarNaFila(p.sensor);
         return;
     case CZarvo::EstadoNadaAProcessar:
         return;

@@ -126,6 +126,9 @@ public:
     std::shared_ptr<CEvento> ItemDaFila() const;
     void RemoverDaFila();
     qint32 ExisteElementoNaFila() const;
+    // Moves the first queued event of this type to the head of the queue,
+    // the others keeping their order; false when none is queued.
+    bool AdiantarNaFila(qint32 tipoEvento);
     // The card number of a 16-bit field of a stored record: byte 16 x 256 +
     // byte 15 (positions from 1), in decimal.
     static QString NumeroCartao16Bits(const QByteArray &registro);

@@ -8,6 +8,8 @@
 #include "ComandosZarvo.h"
 #include "RelogioZarvo.h"
 
+#include <algorithm>
+
 namespace {
 
 QByteArray bytesDe(std::initializer_list<int> valores)
@@ -160,6 +162,16 @@ void CZarvo::RemoverDaFila()
 qint32 CZarvo::ExisteElementoNaFila() const
 {
     return static_cast<qint32>(m_Fila.size());
+}
+
+bool CZarvo::AdiantarNaFila(qint32 tipoEvento)
+{
+    const auto it = std::find_if(m_Fila.begin(), m_Fila.end(),
+        [&](const std::shared_ptr<CEvento> &e) { return e->TipoEvento == tipoEvento; });
+    if (it == m_Fila.end())
+        return false;
+    std::rotate(m_Fila.begin(), it, std::next(it));
+    return true;
 }
 
 QString CZarvo::NumeroCartao16Bits(const QByteArray &registro)

@@ -1028,20 +1028,30 @@ class PortaEventos : public Acesso
 protected:
     void TearDown() override
     {
+        parar();
+        Acesso::TearDown();
+    }
+    void parar()
+    {
         if (colecao)
             colecao->EncerraPolling();
+        colecao.reset();
         if (ambiente)
             modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
-        Acesso::TearDown();
+        sim.reset();
     }
     // Terminal 1 with these columns on the simulator program with this setup,
     // polled over the event library on real time until it waits for a card.
+    // A test may start again with another terminal: the one before is gone.
     void iniciar(const QString &setup, const QVariantMap &colunas)
     {
         garantirAplicacao();
+        parar();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
         const quint16 portaTcp = portaLivre();
         exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
-        ASSERT_TRUE(sim.iniciar(
+        sim = std::make_unique<SimProcesso>();
+        ASSERT_TRUE(sim->iniciar(
             QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
             + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n"
                              "setup=\"%1\"\n")
@@ -1059,6 +1069,7 @@ protected:
         colecao->IniciaPolling();
         ASSERT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 30000));
         gravadora.eventos.clear();
+        gravadora.debug.clear();
     }
     // Until the event was raised and the terminal waits for a card again.
     bool ate(EventosZarvo evento)
@@ -1069,7 +1080,7 @@ protected:
             },
             30000);
     }
-    SimProcesso sim;
+    std::unique_ptr<SimProcesso> sim;
 };
 
 TEST_P(PortaEventos, AWalkingDoorIsRecordedWhenItOpensAndWatchedUntilItCloses)
@@ -1077,7 +1088,7 @@ TEST_P(PortaEventos, AWalkingDoorIsRecordedWhenItOpensAndWatchedUntilItCloses)
     iniciar(QStringLiteral("walk 1 1 open 3000 close 1500"),
         { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
             { QStringLiteral("TempoPorta1Aberta"), 30 } });
-    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
     ASSERT_TRUE(ate(EventosZarvo::PortaFechada))
         << zarvo(1).EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(gravadora.estrada(1),
@@ -1094,7 +1105,7 @@ TEST_P(PortaEventos, TheLinkIsKeptAliveWhileAnOpenDoorIsWatched)
             { QStringLiteral("TempoPorta1Aberta"), 60 } });
     CZarvo &z = zarvo(1);
     ASSERT_TRUE(z.VersaoFwOKparaPingTCP);
-    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
     ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaFecharPorta; }, 30000))
         << z.EstadoAtual();
     // The next keep-alive ping goes out from the watch, which goes on after
@@ -1111,7 +1122,7 @@ TEST_P(PortaEventos, TheLinkIsKeptAliveWhileAnOpenDoorIsWatched)
 TEST_P(PortaEventos, ATurnReportedByTicketIsRecorded)
 {
     iniciar(QStringLiteral("turnstile 1 auto 66 1000"), { { QStringLiteral("Catraca"), true } });
-    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
     ASSERT_TRUE(ate(EventosZarvo::GravaBilhete))
         << zarvo(1).EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(gravadora.estrada(1),
@@ -1126,7 +1137,7 @@ TEST_P(PortaEventos, AVisitorsCardFallingIntoTheUrnIsFreedAndRecorded)
     exec(QStringLiteral("UPDATE Visitantes SET IgnorarRota = ?"), { true });
     iniciar(QStringLiteral("urn 1 fall 800"),
         { { QStringLiteral("ColetorUrna"), true }, { QStringLiteral("Leitor2Porta"), 1 } });
-    ASSERT_EQ(sim.controle(QStringLiteral("card 1 2 1005 1")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 2 1005 1")), QStringLiteral("OK"));
     ASSERT_TRUE(ate(EventosZarvo::GravaBilhete))
         << zarvo(1).EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(gravadora.estrada(1),
@@ -1138,6 +1149,125 @@ TEST_P(PortaEventos, AVisitorsCardFallingIntoTheUrnIsFreedAndRecorded)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Eva })
                   .toInt(),
         1);
+}
+
+// Door 2 of a two-door terminal, opened by a card at reader 2 and walked by
+// the simulator: recorded when it opens and watched until it closes; a door
+// nobody opens and a door left open are reported.
+TEST_P(PortaEventos, TheSecondDoorIsRecordedWhenItOpensAndReportedWhenNotOpenedOrLeftOpen)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *modelo;
+        int tempoAberta;
+        std::vector<EventosZarvo> estrada;
+        const char *linha; // the trace line of the door's report
+        bool fecharAposAviso; // the test closes it once reported left open
+    };
+    using E = EventosZarvo;
+    const Caso casos[] = {
+        { "opened and closed", "walk 1 2 open 500 close 800", 10,
+            { E::PassouCartao, E::AcessoLiberado, E::PortaAberta, E::GravaBilhete, E::EnviarEmail,
+                E::PortaFechada },
+            "(EsperaFecharPorta) (Zarvo: 1) Porta 2 fechada", false },
+        { "not opened", "walk 1 2 never", 10,
+            { E::PassouCartao, E::AcessoLiberado, E::PortaNaoFoiAberta },
+            "(EsperaAbrirPorta) (Zarvo: 1) A porta 2 não foi aberta", false },
+        { "left open", "walk 1 2 open 300 stay", 1,
+            { E::PassouCartao, E::AcessoLiberado, E::PortaAberta, E::GravaBilhete, E::EnviarEmail,
+                E::PortaEsquecidaAberta, E::PortaFechada },
+            "(EsperaFecharPortaBlq) (Zarvo: 1) Porta 2 fechada", true },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        iniciar(QString::fromLatin1(c.modelo),
+            { { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor2Porta"), 2 },
+                { QStringLiteral("Sensor2"), 2 }, { QStringLiteral("TempoPorta2"), 3 },
+                { QStringLiteral("TempoPorta2Aberta"), c.tempoAberta } });
+        if (HasFatalFailure())
+            return;
+        CZarvo &z = zarvo(1);
+        ASSERT_EQ(z.Porta2Sensor, 9);
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 2 1001 1")), QStringLiteral("OK"));
+        if (c.fecharAposAviso) {
+            ASSERT_TRUE(esperar(
+                [&] { return gravadora.contar(EventosZarvo::PortaEsquecidaAberta) == 1; }, 30000))
+                << z.EstadoAtual();
+            EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPortaBlq);
+            ASSERT_EQ(sim->controle(QStringLiteral("door 1 2 close")), QStringLiteral("OK"));
+        }
+        ASSERT_TRUE(ate(c.estrada.back()))
+            << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gravadora.estrada(1), c.estrada);
+        EXPECT_EQ(gravadora.linhasDebug(QString::fromUtf8(c.linha)), 1)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                .toInt(),
+            c.estrada.size() > 3 ? 1 : 0);
+        EXPECT_EQ(z.EstadoPorta.at(2), 0);
+        EXPECT_TRUE(z.AceitaLeitor(2));
+        EXPECT_TRUE(gravadora.falhas.isEmpty());
+    }
+}
+
+// The terminal reports while the engine is held (an operator's command, a
+// slow mail server): a card, another card and the door opening arrive
+// between two visits of the door wait. The cards wait for their turn; the
+// opening behind them is seen, and the passage is recorded with its time.
+TEST_P(PortaEventos, ADoorOpeningQueuedBehindDeferredCardsIsSeenAndRecorded)
+{
+    iniciar(QStringLiteral("walk 1 1 never"),
+        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+            { QStringLiteral("TempoPorta1Aberta"), 30 },
+            { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor2Porta"), 2 } });
+    CZarvo &z = zarvo(1);
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaAbrirPorta; }, 30000))
+        << z.EstadoAtual();
+    QDateTime aberta;
+    colecao->EntreVisitas([&] {
+        EXPECT_EQ(sim->controle(QStringLiteral("card 1 2 1002 1")), QStringLiteral("OK"));
+        EXPECT_EQ(sim->controle(QStringLiteral("card 1 2 1005 1")), QStringLiteral("OK"));
+        // The terminal's own clock stamps the opening.
+        const QString estado = sim->controle(QStringLiteral("state 1"));
+        const qsizetype inicio = estado.indexOf(QStringLiteral("clock=")) + 6;
+        aberta = QDateTime::fromString(
+            estado.mid(inicio, estado.indexOf(QLatin1Char(' '), inicio) - inicio), Qt::ISODate);
+        EXPECT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+        // The first is read at the next visit; the two behind it are queued.
+        EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == 2; }, 10000))
+            << z.ExisteElementoNaFila();
+    });
+    ASSERT_TRUE(esperar([&] { return gravadora.contar(EventosZarvo::PortaAberta) == 1; }, 10000))
+        << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PortaNaoFoiAberta), 0);
+    ASSERT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                  .toInt(),
+        1);
+    const QDateTime gravada
+        = valor(QStringLiteral("SELECT DataHora FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+              .toDateTime();
+    ASSERT_TRUE(aberta.isValid());
+    EXPECT_LE(qAbs(gravada.secsTo(aberta)), 1) << gravada.toString(Qt::ISODate).toStdString();
+    // Closed, the door lets the two cards waiting behind it be taken.
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::PassouCartao) == 3
+                && z.EstadoAtual() == estEsperaCartao && z.ExisteElementoNaFila() == 0;
+        },
+        30000))
+        << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 1);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 0);
+    for (const char *cartao : { "1002", "1005" })
+        EXPECT_EQ(gravadora.linhasDebug(QStringLiteral("Passou cartão no leitor 2. Cartão: [%1]")
+                                            .arg(QLatin1String(cartao))),
+            1)
+            << cartao;
 }
 
 PORTARIS_AMBOS_MOTORES(PortaEventos);
