@@ -184,6 +184,9 @@ private:
     void inserirOrdenado(std::vector<Item> &itens, const QString &texto);
     QString textoItem(const QString &numero);
     std::vector<int> marcados(Lista lista) const;
+    // The marked items of a bulk operation, or none when the window is busy,
+    // nothing is marked or the operator declines the question.
+    std::vector<int> marcadosConfirmados(Lista lista, qint32 pergunta);
     // Every item's check box from its current state (select all, remove
     // selection, invert), unless an operation runs.
     void marcarTodos(Lista lista, bool (*marca)(bool));

@@ -59,6 +59,20 @@ std::vector<int> ManutencaoTemplatesBio::marcados(Lista lista) const
     return r;
 }
 
+std::vector<int> ManutencaoTemplatesBio::marcadosConfirmados(Lista lista, qint32 pergunta)
+{
+    if (ocupadoComAviso(true))
+        return {};
+    std::vector<int> itens = marcados(lista);
+    if (itens.empty()) {
+        mensagem(kSelecioneUsuario, modGlobal::vbCritical);
+        return {};
+    }
+    if (mensagem(pergunta, modGlobal::vbYesNo | modGlobal::vbQuestion) != modGlobal::vbYes)
+        return {};
+    return itens;
+}
+
 bool ManutencaoTemplatesBio::iniciarWorker(const std::function<void()> &inicio)
 {
     if (!m_worker)
@@ -83,14 +97,8 @@ void ManutencaoTemplatesBio::cmdRecebeUsuarios_Click()
         mensagem(kAtualizarLista, modGlobal::vbCritical);
         return;
     }
-    if (ocupadoComAviso(true))
-        return;
-    const std::vector<int> itens = marcados(ListaBio);
-    if (itens.empty()) {
-        mensagem(kSelecioneUsuario, modGlobal::vbCritical);
-        return;
-    }
-    if (mensagem(kPerguntaReceber, modGlobal::vbYesNo | modGlobal::vbQuestion) != modGlobal::vbYes)
+    const std::vector<int> itens = marcadosConfirmados(ListaBio, kPerguntaReceber);
+    if (itens.empty())
         return;
     if (m_indiceLocal != ZarvoAtual)
         cboBioLocal_Click(ZarvoAtual);
@@ -130,14 +138,8 @@ void ManutencaoTemplatesBio::aoUsuariosRecebidos()
 
 void ManutencaoTemplatesBio::cmdRestauraUsuarios_Click()
 {
-    if (ocupadoComAviso(true))
-        return;
-    const std::vector<int> itens = marcados(ListaLocal);
-    if (itens.empty()) {
-        mensagem(kSelecioneUsuario, modGlobal::vbCritical);
-        return;
-    }
-    if (mensagem(kPerguntaEnviar, modGlobal::vbYesNo | modGlobal::vbQuestion) != modGlobal::vbYes)
+    const std::vector<int> itens = marcadosConfirmados(ListaLocal, kPerguntaEnviar);
+    if (itens.empty())
         return;
     AdicionarLog(texto(kEnviandoUsuarios));
     const qint32 tipo = m_gerenciador ? m_gerenciador->Tipo : 0;
@@ -180,15 +182,8 @@ void ManutencaoTemplatesBio::aoFimEnvio(qint32 id, qint32 icone)
 
 void ManutencaoTemplatesBio::cmdExcluiUsuariosLumo_Click()
 {
-    if (ocupadoComAviso(true))
-        return;
-    const std::vector<int> itens = marcados(ListaBio);
-    if (itens.empty()) {
-        mensagem(kSelecioneUsuario, modGlobal::vbCritical);
-        return;
-    }
-    if (mensagem(kPerguntaExcluirZarvo, modGlobal::vbYesNo | modGlobal::vbQuestion)
-        != modGlobal::vbYes)
+    const std::vector<int> itens = marcadosConfirmados(ListaBio, kPerguntaExcluirZarvo);
+    if (itens.empty())
         return;
     AdicionarLog(texto(kExcluindoUsuarios));
     setTextoStatus(texto(kExcluindoUsuario));
@@ -224,15 +219,8 @@ void ManutencaoTemplatesBio::aoFimOperacao(qint32 id)
 void ManutencaoTemplatesBio::cmdExcluiUsuariosLocal_Click()
 {
     const auto vivo = m_vivo;
-    if (ocupadoComAviso(true))
-        return;
-    const std::vector<int> itens = marcados(ListaLocal);
-    if (itens.empty()) {
-        mensagem(kSelecioneUsuario, modGlobal::vbCritical);
-        return;
-    }
-    if (mensagem(kPerguntaExcluirLocal, modGlobal::vbYesNo | modGlobal::vbQuestion)
-        != modGlobal::vbYes)
+    const std::vector<int> itens = marcadosConfirmados(ListaLocal, kPerguntaExcluirLocal);
+    if (itens.empty())
         return;
     setTextoStatus(texto(kExcluindoUsuario));
     setMaximoProgresso(qint32(itens.size()));
