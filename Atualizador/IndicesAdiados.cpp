@@ -6,15 +6,6 @@ namespace AtualizacaoBD {
 
 using namespace platform::database;
 
-namespace {
-
-bool mesmoNome(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 ErroBanco IndicesAdiados::adiar(const QString &tabela, const Indice &indice)
 {
     for (const auto &a : m_indices) {

@@ -208,6 +208,10 @@ private:
     QStringList m_avisos;
 };
 
+// The cascades the steps' foreign keys take, by their short names.
+inline constexpr auto CC = Cascata::AtualizacaoEExclusao;
+inline constexpr auto CE = Cascata::Exclusao;
+
 // Every step, in the order it runs.
 const QList<Passo> &passos();
 

@@ -10,9 +10,6 @@ namespace AtualizacaoBD {
 
 namespace {
 
-constexpr auto CC = Cascata::AtualizacaoEExclusao;
-constexpr auto CE = Cascata::Exclusao;
-
 using modDataBase::adBoolean;
 using modDataBase::adTinyInt;
 

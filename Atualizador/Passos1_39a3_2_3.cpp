@@ -16,9 +16,6 @@ namespace {
 
 using platform::database::Registros;
 
-constexpr auto CC = Cascata::AtualizacaoEExclusao;
-constexpr auto CE = Cascata::Exclusao;
-
 // 1.39.0: security level and identification mode of the terminals.
 void p1_39_0(ExecutorPasso &x)
 {

@@ -9,8 +9,6 @@ namespace AtualizacaoBD {
 
 namespace {
 
-constexpr auto CC = Cascata::AtualizacaoEExclusao;
-
 // A yes/no column every row gets false in, then required.
 void simNaoObrigatorio(ExecutorPasso &x, const char *tabela, const char *coluna)
 {

@@ -8,15 +8,6 @@ namespace AtualizacaoBD {
 
 using namespace platform::database;
 
-namespace {
-
-bool mesmoNome(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 void ReconstrucoesAdiadas::adiar(const QString &tabela, const AlteracaoEsquema::Etapa &etapa)
 {
     const auto it = std::find_if(m_tabelas.begin(), m_tabelas.end(),

@@ -27,7 +27,7 @@ QString provedorDe(bool bancoSQL, const QString &provedor)
     return provedor.trimmed().isEmpty() ? QStringLiteral("SQLOLEDB.1") : provedor;
 }
 
-QString texto(const platform::database::Registros &r, const char *coluna)
+QString textoDoCampo(const platform::database::Registros &r, const char *coluna)
 {
     const QString nome = QString::fromLatin1(coluna);
     return r.indiceCampo(nome) < 0 || r.nulo(nome) ? QString() : r.texto(nome);
@@ -115,12 +115,12 @@ std::optional<bool> CGerenciadorRepBD::GetServidor(
         m_habilitada
             = !r.nulo(QStringLiteral("Habilitada")) && r.booleano(QStringLiteral("Habilitada"));
         m_bancoSQL = !r.nulo(QStringLiteral("TipoBD")) && r.inteiro(QStringLiteral("TipoBD")) != 0;
-        m_caminho = texto(r, "CaminhoBD");
-        m_nomeBD = texto(r, "NomeBD");
-        m_usuario = texto(r, "Usuario");
-        m_senha = texto(r, "Senha");
-        m_provedor = texto(r, "Provedor");
-        m_cpf = texto(r, "Cpf");
+        m_caminho = textoDoCampo(r, "CaminhoBD");
+        m_nomeBD = textoDoCampo(r, "NomeBD");
+        m_usuario = textoDoCampo(r, "Usuario");
+        m_senha = textoDoCampo(r, "Senha");
+        m_provedor = textoDoCampo(r, "Provedor");
+        m_cpf = textoDoCampo(r, "Cpf");
     }
     if (!m_habilitada)
         return false;

@@ -30,7 +30,7 @@ const QString CodLocal = QStringLiteral("COD_LOCAL");
 const QString Nome = QStringLiteral("Nome");
 const QString CodPessoa = QStringLiteral("COD_PESSOA");
 
-QString Codigo(const QVariantMap &linha)
+QString CodigoLocal(const QVariantMap &linha)
 {
     return ConjuntoRegistros::valor(linha, CodLocal).toString();
 }
@@ -52,8 +52,10 @@ DescricaoCadastro CadastroLocaisDeAcesso::Descricao(ContextoCliente &contexto)
         { QStringLiteral("Descricao"), QStringLiteral("SolicitarSenha") } };
     d.auditoria = AuditoriaPelaPolitica(
         contexto, &CSecurityPolicy::IsAuditing_LocaisDeAcesso, QStringLiteral("LOCAIS_DE_ACESSO"),
-        [](const QVariantMap &l) -> QString { return QStringLiteral("INC/ALT LA:") + Codigo(l); },
-        [](const QVariantMap &l) -> QString { return QStringLiteral("DEL LA:") + Codigo(l); });
+        [](const QVariantMap &l) -> QString {
+            return QStringLiteral("INC/ALT LA:") + CodigoLocal(l);
+        },
+        [](const QVariantMap &l) -> QString { return QStringLiteral("DEL LA:") + CodigoLocal(l); });
     return d;
 }
 

@@ -13,7 +13,7 @@ using platform::database::ErroBanco;
 
 namespace {
 
-constexpr qint32 kTitulo = 1801;
+constexpr qint32 kTituloPerfis = 1801;
 constexpr qint32 kLocal = 1808;
 constexpr qint32 kZonaDeTempo = 1809;
 constexpr qint32 kEntradas = 1810;
@@ -27,23 +27,23 @@ constexpr qint32 kEntradasInvalidas = 1817;
 constexpr qint32 kNaoLiberaLocal = 1818;
 constexpr qint32 kNaoLiberaZona = 1819;
 constexpr qint32 kNaoExcluiPerfil = 1820;
-constexpr qint32 kDescricaoInvalida = 1821;
+constexpr qint32 kDescricaoInvalidaPerfis = 1821;
 constexpr qint32 kUsadoPorFuncionario = 1822;
 constexpr qint32 kUsadoPorVisitante = 1823;
-constexpr qint32 kDescricaoRepetida = 1824;
-constexpr qint32 kProcuraDescricao = 1825;
+constexpr qint32 kDescricaoRepetidaPerfis = 1824;
+constexpr qint32 kProcuraDescricaoPerfis = 1825;
 constexpr qint32 kErro = 7801;
 
 const QString CodPerfil = QStringLiteral("COD_PERFIL");
 const QString Local = QStringLiteral("Local");
 const QString Zona = QStringLiteral("Zona");
 const QString Entradas = QStringLiteral("Entradas");
-const QString CodLocal = QStringLiteral("COD_LOCAL");
-const QString CodZona = QStringLiteral("COD_ZT");
+const QString CodLocalDoItem = QStringLiteral("COD_LOCAL");
+const QString CodZonaDoItem = QStringLiteral("COD_ZT");
 const QString NumEntradas = QStringLiteral("NumEntradas");
 const QString NaoControlado = QStringLiteral("X");
 
-QString Codigo(const QVariantMap &linha)
+QString CodigoPerfil(const QVariantMap &linha)
 {
     return ConjuntoRegistros::valor(linha, CodPerfil).toString();
 }
@@ -51,7 +51,7 @@ QString Codigo(const QVariantMap &linha)
 // The refusals of the grid's buttons and of the deletion are plain boxes.
 void Aviso(qint32 texto)
 {
-    AvisoCadastro(modInternacional::CarregarTexto(texto), modGlobal::vbCritical, kTitulo);
+    AvisoCadastro(modInternacional::CarregarTexto(texto), modGlobal::vbCritical, kTituloPerfis);
 }
 
 QVariantMap LinhaItem(const QString &local, qint32 codLocal, const QVariant &zona, qint32 codZona,
@@ -63,19 +63,20 @@ QVariantMap LinhaItem(const QString &local, qint32 codLocal, const QVariant &zon
                 ? modInternacional::CarregarTexto(kZonaDaPessoa)
                 : zona.toString() },
         { Entradas, entradas.isNull() ? NaoControlado : QString::number(entradas.toInt()) },
-        { CodLocal, codLocal }, { CodZona, codZona }, { NumEntradas, entradas } };
+        { CodLocalDoItem, codLocal }, { CodZonaDoItem, codZona }, { NumEntradas, entradas } };
 }
 
 } // namespace
 
 CadastroPerfisDeAcesso::CadastroPerfisDeAcesso(ContextoCliente &contexto, CVelBarCadastro &bar)
-    : CadastroPorDescricao(
-        contexto, bar, { kTitulo, kProcuraDescricao, kDescricaoInvalida, kDescricaoRepetida, true })
+    : CadastroPorDescricao(contexto, bar,
+        { kTituloPerfis, kProcuraDescricaoPerfis, kDescricaoInvalidaPerfis,
+            kDescricaoRepetidaPerfis, true })
     , m_itens({ { Local, modInternacional::CarregarTexto(kLocal) },
                   { Zona, modInternacional::CarregarTexto(kZonaDeTempo) },
                   { Entradas, modInternacional::CarregarTexto(kEntradas) },
-                  { CodLocal, QStringLiteral("CodLocal"), true },
-                  { CodZona, QStringLiteral("CodZona"), true } },
+                  { CodLocalDoItem, QStringLiteral("CodLocal"), true },
+                  { CodZonaDoItem, QStringLiteral("CodZona"), true } },
           true)
 { }
 
@@ -86,9 +87,11 @@ DescricaoCadastro CadastroPerfisDeAcesso::Descricao(ContextoCliente &contexto)
     d.auditoria = AuditoriaPelaPolitica(
         contexto, &CSecurityPolicy::IsAuditing_Perfil, QStringLiteral("PERFIL"),
         [](const QVariantMap &l) -> QString {
-            return QStringLiteral("INC/ALT Perfil:") + Codigo(l);
+            return QStringLiteral("INC/ALT Perfil:") + CodigoPerfil(l);
         },
-        [](const QVariantMap &l) -> QString { return QStringLiteral("DEL Perfil:") + Codigo(l); });
+        [](const QVariantMap &l) -> QString {
+            return QStringLiteral("DEL Perfil:") + CodigoPerfil(l);
+        });
     return d;
 }
 
@@ -107,10 +110,11 @@ void CadastroPerfisDeAcesso::Read()
                        "PerfisDeAcessoDados.COD_LOCAL = LocaisDeAcesso.COD_LOCAL "
                        "WHERE PerfisDeAcessoDados.COD_PERFIL = ?"),
         { m_bar.Campo(CodPerfil) }, m_itens, [](const platform::database::Registros &r) {
-            const qint32 codZona
-                = r.nulo(CodZona) ? ZonaDaPessoa : static_cast<qint32>(r.inteiro(CodZona));
+            const qint32 codZona = r.nulo(CodZonaDoItem)
+                ? ZonaDaPessoa
+                : static_cast<qint32>(r.inteiro(CodZonaDoItem));
             return LinhaItem(r.texto(QStringLiteral("DescricaoLocal")),
-                static_cast<qint32>(r.inteiro(CodLocal)),
+                static_cast<qint32>(r.inteiro(CodLocalDoItem)),
                 r.valor(QStringLiteral("DescricaoZonasDeTempo")), codZona,
                 r.nulo(NumEntradas) ? QVariant()
                                     : QVariant(static_cast<qint32>(r.inteiro(NumEntradas))));
@@ -146,7 +150,7 @@ CadastroPerfisDeAcesso::Direito CadastroPerfisDeAcesso::direito(qint32 codLocal,
 CadastroPerfisDeAcesso::Direito CadastroPerfisDeAcesso::direitoLinha(int linha)
 {
     const QVariantMap l = m_itens.Linha(linha);
-    return direito(l.value(CodLocal).toInt(), l.value(CodZona).toInt());
+    return direito(l.value(CodLocalDoItem).toInt(), l.value(CodZonaDoItem).toInt());
 }
 
 qint32 CadastroPerfisDeAcesso::ConfirmarItem(int linha, const ItemPerfil &item)
@@ -236,8 +240,8 @@ ErroBanco CadastroPerfisDeAcesso::GravarDependentes(ContextoGravacao &contexto)
 {
     QList<QVariantList> itens;
     for (const auto &l : m_itens.Linhas()) {
-        const qint32 codZona = l.value(CodZona).toInt();
-        itens << QVariantList { l.value(CodLocal),
+        const qint32 codZona = l.value(CodZonaDoItem).toInt();
+        itens << QVariantList { l.value(CodLocalDoItem),
             codZona == ZonaDaPessoa ? QVariant() : QVariant(codZona), l.value(NumEntradas) };
     }
     return RegravarFilhos(contexto.conexao,

@@ -16,13 +16,14 @@ using Z = FormularioZarvo;
 
 namespace {
 
-constexpr qint32 kTitulo = 1401;
-constexpr qint32 kModuloLC = 7;
-constexpr qint32 kModuloLM = 8;
+constexpr qint32 kTituloZarvos = 1401;
+constexpr qint32 kModuloLCCadastro = 7;
+constexpr qint32 kModuloLMCadastro = 8;
 
 MensagemZarvo erro(qint32 id, const QString &texto)
 {
-    return { id, texto, modGlobal::vbCritical, modInternacional::CarregarTexto(kTitulo), true };
+    return { id, texto, modGlobal::vbCritical, modInternacional::CarregarTexto(kTituloZarvos),
+        true };
 }
 
 // A database failure the operator must hear of: the register's box with the
@@ -106,7 +107,7 @@ ErroBanco CadastroZarvos::Abrir()
     if (!locais.ok())
         return locais.erro();
     m_formulario.Abrir(*locais);
-    m_bar.strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
+    m_bar.strMessageBoxTitle = modInternacional::CarregarTexto(kTituloZarvos);
     m_bar.AdicionaProcura(QStringLiteral("Numero"), modInternacional::CarregarTexto(1534));
     m_bar.AdicionaProcura(QStringLiteral("Descricao"), modInternacional::CarregarTexto(1535));
     m_bar.DefinirNivelOperador(m_contexto.Sessao().NivelDeAcesso);
@@ -247,10 +248,10 @@ bool CadastroZarvos::RemoverCartaoMaster(
 {
     QString fila = QStringLiteral("TemplatesHamster");
     QString modelos = QStringLiteral("UsuariosBio");
-    if (modulo == kModuloLC) {
+    if (modulo == kModuloLCCadastro) {
         fila += QStringLiteral("Cama");
         modelos += QStringLiteral("Cama");
-    } else if (modulo == kModuloLM) {
+    } else if (modulo == kModuloLMCadastro) {
         fila += QStringLiteral("Sagem");
         modelos += QStringLiteral("Sagem");
     }

@@ -13,32 +13,32 @@ using platform::database::ErroBanco;
 
 namespace {
 
-constexpr qint32 kTitulo = 2201;
+constexpr qint32 kTituloZonas = 2201;
 constexpr qint32 kInicio = 2214;
 constexpr qint32 kPrimeiroDia = 2216; // 2216 "Seg" to 2223 "Fer"
-constexpr qint32 kOperador = 2224;
+constexpr qint32 kOperadorZonas = 2224;
 constexpr qint32 kOperadorRepetido = 2225;
 constexpr qint32 kEscolhaOperador = 2226;
 constexpr qint32 kInicioInvalido = 2227;
 constexpr qint32 kFimInvalido = 2228;
 constexpr qint32 kConflito = 2229;
-constexpr qint32 kDescricaoInvalida = 2230;
+constexpr qint32 kDescricaoInvalidaZonas = 2230;
 constexpr qint32 kUsadaPorFuncionario = 2231;
 constexpr qint32 kUsadaPorPerfil = 2232;
-constexpr qint32 kDescricaoRepetida = 2233;
-constexpr qint32 kProcuraDescricao = 2234;
+constexpr qint32 kDescricaoRepetidaZonas = 2233;
+constexpr qint32 kProcuraDescricaoZonas = 2234;
 
 const QString CodZona = QStringLiteral("COD_ZT");
 const QString Inicio = QStringLiteral("Inicio");
 const QString Fim = QStringLiteral("Fim");
 const QString HoraInicio = QStringLiteral("HoraInicio");
 const QString HoraFim = QStringLiteral("HoraFim");
-const QString Nome = QStringLiteral("Nome");
-const QString CodPessoa = QStringLiteral("COD_PESSOA");
+const QString NomeOperador = QStringLiteral("Nome");
+const QString CodOperador = QStringLiteral("COD_PESSOA");
 const QString Marca = QStringLiteral("X");
 const QString FormatoHora = QStringLiteral("hh:mm");
 
-QString Codigo(const QVariantMap &linha)
+QString CodigoZona(const QVariantMap &linha)
 {
     return ConjuntoRegistros::valor(linha, CodZona).toString();
 }
@@ -67,10 +67,12 @@ QList<std::pair<int, int>> Minutos(const FaixaZona &f)
 
 CadastroZonasDeTempo::CadastroZonasDeTempo(ContextoCliente &contexto, CVelBarCadastro &bar)
     : CadastroPorDescricao(contexto, bar,
-        { kTitulo, kProcuraDescricao, kDescricaoInvalida, kDescricaoRepetida, false })
+        { kTituloZonas, kProcuraDescricaoZonas, kDescricaoInvalidaZonas, kDescricaoRepetidaZonas,
+            false })
     , m_faixas(ColunasFaixas(), true)
-    , m_operadores(
-          { { CodPessoa, {}, true }, { Nome, modInternacional::CarregarTexto(kOperador) } }, true)
+    , m_operadores({ { CodOperador, {}, true },
+                       { NomeOperador, modInternacional::CarregarTexto(kOperadorZonas) } },
+          true)
 { }
 
 DescricaoCadastro CadastroZonasDeTempo::Descricao(ContextoCliente &contexto)
@@ -80,8 +82,10 @@ DescricaoCadastro CadastroZonasDeTempo::Descricao(ContextoCliente &contexto)
     // The zone's own switch guards its deletion entry too.
     d.auditoria = AuditoriaPelaPolitica(
         contexto, &CSecurityPolicy::IsAuditing_ZonaDeTempo, QStringLiteral("ZONA_DE_TEMPO"),
-        [](const QVariantMap &l) -> QString { return QStringLiteral("INC/ALT ZT:") + Codigo(l); },
-        [](const QVariantMap &l) -> QString { return QStringLiteral("DEL ZT:") + Codigo(l); });
+        [](const QVariantMap &l) -> QString {
+            return QStringLiteral("INC/ALT ZT:") + CodigoZona(l);
+        },
+        [](const QVariantMap &l) -> QString { return QStringLiteral("DEL ZT:") + CodigoZona(l); });
     return d;
 }
 
@@ -162,8 +166,8 @@ ErroBanco CadastroZonasDeTempo::carregar(qint32 codZona)
                        "ZonasDeTempoPermissoes.COD_PESSOA = Funcionarios.COD_PESSOA "
                        "WHERE ZonasDeTempoPermissoes.COD_ZT = ? ORDER BY Funcionarios.Nome"),
         { codZona }, m_operadores, [](const platform::database::Registros &o) {
-            return QVariantMap { { CodPessoa, static_cast<qint32>(o.inteiro(CodPessoa)) },
-                { Nome, o.texto(Nome) } };
+            return QVariantMap { { CodOperador, static_cast<qint32>(o.inteiro(CodOperador)) },
+                { NomeOperador, o.texto(NomeOperador) } };
         });
 }
 
@@ -215,11 +219,11 @@ qint32 CadastroZonasDeTempo::IncluirOperador(std::optional<qint32> codPessoa, co
         Mensagem(kEscolhaOperador, modGlobal::vbExclamation);
         return kEscolhaOperador;
     }
-    if (m_operadores.Procurar(CodPessoa, *codPessoa) >= 0) {
+    if (m_operadores.Procurar(CodOperador, *codPessoa) >= 0) {
         Mensagem(kOperadorRepetido, modGlobal::vbExclamation);
         return kOperadorRepetido;
     }
-    m_operadores.Adicionar({ { CodPessoa, *codPessoa }, { Nome, nome } });
+    m_operadores.Adicionar({ { CodOperador, *codPessoa }, { NomeOperador, nome } });
     return 0;
 }
 
@@ -246,7 +250,7 @@ ErroBanco CadastroZonasDeTempo::GravarDependentes(ContextoGravacao &contexto)
         return e;
     QList<QVariantList> operadores;
     for (const auto &linha : m_operadores.Linhas())
-        operadores << QVariantList { linha.value(CodPessoa) };
+        operadores << QVariantList { linha.value(CodOperador) };
     return RegravarFilhos(contexto.conexao,
         QStringLiteral("DELETE FROM ZonasDeTempoPermissoes WHERE COD_ZT = ?"),
         QStringLiteral("INSERT INTO ZonasDeTempoPermissoes (COD_ZT, COD_PESSOA) VALUES (?, ?)"),

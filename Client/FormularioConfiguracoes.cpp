@@ -31,11 +31,6 @@ constexpr qint32 kReutilizacoes = 2753;
 constexpr qint32 kNoMinimo = 1323;
 constexpr qint32 kNoMaximo = 1235;
 
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
-
 Recusa recusa(qint32 id, Pagina pagina, const QString &campo = {})
 {
     return { texto(id), pagina, campo, false };

@@ -10,12 +10,13 @@ using platform::database::ErroBanco;
 
 namespace {
 
-constexpr qint32 kTitulo = 1401;
+constexpr qint32 kTituloSirenes = 1401;
 const QDate kDiaDasHoras(1899, 12, 30);
 
 MensagemZarvo aviso(qint32 id, const QString &texto)
 {
-    return { id, texto, modGlobal::vbExclamation, modInternacional::CarregarTexto(kTitulo), false };
+    return { id, texto, modGlobal::vbExclamation, modInternacional::CarregarTexto(kTituloSirenes),
+        false };
 }
 
 QString horaMinuto(const QTime &t)

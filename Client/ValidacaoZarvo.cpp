@@ -20,7 +20,7 @@ namespace ValidacaoZarvo {
 
 namespace {
 
-constexpr qint32 kTitulo = 1401;
+constexpr qint32 kTituloValidacao = 1401;
 constexpr qint32 kTituloConfiguracoes = 2601;
 
 // How a refusal's box is titled: the register's title, the window's caption
@@ -40,7 +40,7 @@ public:
     {
         QString extra;
         if (titulo == Titulo::Cadastro)
-            extra = modInternacional::CarregarTexto(kTitulo);
+            extra = modInternacional::CarregarTexto(kTituloValidacao);
         else if (titulo == Titulo::Legenda)
             extra = m_f.legendaJanela();
         return { { id, modInternacional::CarregarTexto(id) + sufixo, modGlobal::vbCritical, extra,
@@ -213,7 +213,8 @@ std::optional<RecusaZarvo> sirene(const Z &f, const Verificacao &v)
     if (rele == 0)
         return std::nullopt;
     auto recusa = [](qint32 id) {
-        return RecusaZarvo { Verificacao::aviso(id, kTitulo), AbaZarvo::Sirene, std::nullopt };
+        return RecusaZarvo { Verificacao::aviso(id, kTituloValidacao), AbaZarvo::Sirene,
+            std::nullopt };
     };
     const QString duracao = f.texto(Z::txtDuracaoSirene);
     if (!Numerico(duracao) || !tempoValido(duracao, 255))
@@ -281,7 +282,8 @@ ResultadoValidacaoZarvo Validar(Z &f, int tipoBiometriaAnterior, Conexao &conexa
         return r;
     }
     if (!*livre) {
-        r.recusa = RecusaZarvo { Verificacao::aviso(13553, kTitulo), AbaZarvo::Lumo, std::nullopt };
+        r.recusa = RecusaZarvo { Verificacao::aviso(13553, kTituloValidacao), AbaZarvo::Lumo,
+            std::nullopt };
         return r;
     }
     r.biometriaAlterada = TipoBiometria(f) != tipoBiometriaAnterior;

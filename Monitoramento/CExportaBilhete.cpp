@@ -7,6 +7,7 @@
 #include "IPessoaOnline.h"
 #include "cCriptaDecripta.h"
 #include "modInternacional.h"
+#include <DadosFuncao.h>
 
 #include <Conexao.h>
 
@@ -22,7 +23,6 @@ constexpr qint32 kCaminhoNaoAbsoluto = 2960;
 constexpr qint32 kPastaInexistente = 2961;
 constexpr qint32 kArquivoNaoGravado = 2962;
 
-constexpr quint8 kSemFuncao = 255;
 constexpr qint32 kEntrada = 10;
 constexpr qint32 kSaida = 11;
 constexpr qsizetype kLarguraIdentificador = 16;

@@ -35,7 +35,7 @@ constexpr qint32 kPrecisaAtualizar = 2401;
 constexpr qint32 kErroIniciandoBanco = 2001;
 constexpr qint32 kTituloErroBanco = 2006;
 
-void mensagem(qint32 id, qint32 icone, qint32 titulo = kTituloPrograma)
+void mensagemInicio(qint32 id, qint32 icone, qint32 titulo = kTituloPrograma)
 {
     modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbOKOnly | icone,
         modInternacional::CarregarTexto(titulo));
@@ -141,7 +141,7 @@ bool SequenciaInicio::jpeg()
         return true;
     }
     qCWarning(lcInicio) << "the JPEG writer cannot be used; the program ends";
-    mensagem(kFalhaJPEG, modGlobal::vbCritical);
+    mensagemInicio(kFalhaJPEG, modGlobal::vbCritical);
     return false;
 }
 
@@ -167,7 +167,7 @@ bool SequenciaInicio::email()
         break;
     }
     qCWarning(lcInicio) << "the e-mail component cannot be created; the program ends";
-    mensagem(kFalhaEmail, modGlobal::vbCritical);
+    mensagemInicio(kFalhaEmail, modGlobal::vbCritical);
     return false;
 }
 
@@ -180,10 +180,10 @@ void SequenciaInicio::compactar()
     conexao().fechar();
     if (feito.ok()) {
         qCInfo(lcInicio) << "database compacted";
-        mensagem(kCompactado, modGlobal::vbInformation);
+        mensagemInicio(kCompactado, modGlobal::vbInformation);
     } else {
         qCWarning(lcInicio).noquote() << "cannot compact the database:" << feito.mensagem;
-        mensagem(kFalhaCompactar, modGlobal::vbCritical);
+        mensagemInicio(kFalhaCompactar, modGlobal::vbCritical);
     }
 }
 
@@ -201,15 +201,15 @@ bool SequenciaInicio::abrirBanco()
     // A database from before the settings table is one to be upgraded.
     case modUpdate::EstadoVersao::OutraVersao:
     case modUpdate::EstadoVersao::SemTabela:
-        mensagem(kPrecisaAtualizar, modGlobal::vbInformation);
+        mensagemInicio(kPrecisaAtualizar, modGlobal::vbInformation);
         break;
     // Asking for an upgrade would send the operator the wrong way: the
     // database cannot be read, or its settings are gone.
     case modUpdate::EstadoVersao::SemConfiguracoes:
-        mensagem(kFalhaConfiguracoes, modGlobal::vbCritical, kTituloErro);
+        mensagemInicio(kFalhaConfiguracoes, modGlobal::vbCritical, kTituloErro);
         break;
     case modUpdate::EstadoVersao::BancoIlegivel:
-        mensagem(kErroIniciandoBanco, modGlobal::vbCritical, kTituloErroBanco);
+        mensagemInicio(kErroIniciandoBanco, modGlobal::vbCritical, kTituloErroBanco);
         break;
     }
     if (versao.estado != modUpdate::EstadoVersao::Atual) {
@@ -251,7 +251,7 @@ bool SequenciaInicio::comunicacao()
         qCWarning(lcInicio).noquote()
             << "cannot read the communication mode:"
             << (r.ok() ? QStringLiteral("no settings row") : r.erro().mensagem);
-        mensagem(kFalhaConfiguracoes, modGlobal::vbCritical, kTituloErro);
+        mensagemInicio(kFalhaConfiguracoes, modGlobal::vbCritical, kTituloErro);
         return false;
     }
     m_contexto.Comunicacao = r.nulo(QStringLiteral("Comunicacao"))

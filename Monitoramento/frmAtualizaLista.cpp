@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr qint32 kTitulo = 201;
-constexpr qint32 kCancelar = 3;
+constexpr qint32 kTituloLista = 201;
+constexpr qint32 kCancelarLista = 3;
 // About 3885 x 1470 twips.
-constexpr int kLargura = 259;
-constexpr int kAltura = 98;
+constexpr int kLarguraLista = 259;
+constexpr int kAlturaLista = 98;
 
 } // namespace
 
@@ -28,8 +28,8 @@ frmAtualizaLista::frmAtualizaLista(ContextoMonitor &contexto, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAtualizaLista"));
     setModal(true);
-    setFixedSize(kLargura, kAltura);
-    modInternacional::DefinirTag(*this, kTitulo);
+    setFixedSize(kLarguraLista, kAlturaLista);
+    modInternacional::DefinirTag(*this, kTituloLista);
     auto *coluna = new QVBoxLayout(this);
     lblProgresso = new QLabel(this);
     lblProgresso->setObjectName(QStringLiteral("lblProgresso"));
@@ -39,7 +39,7 @@ frmAtualizaLista::frmAtualizaLista(ContextoMonitor &contexto, QWidget *parent)
     pbrProgresso->setTextVisible(false);
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    modInternacional::DefinirTag(*cmdCancel, kCancelar);
+    modInternacional::DefinirTag(*cmdCancel, kCancelarLista);
     cmdCancel->setAutoDefault(false);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);

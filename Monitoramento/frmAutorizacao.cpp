@@ -19,7 +19,7 @@ Q_LOGGING_CATEGORY(lcAutorizacao, "portaris.mon.autorizacao")
 
 namespace {
 
-constexpr qint32 kTitulo = 3601;
+constexpr qint32 kTituloAutorizacao = 3601;
 constexpr qint32 kPessoa = 3602;
 constexpr qint32 kLocal = 3603;
 constexpr qint32 kUsuario = 3604;
@@ -93,7 +93,7 @@ frmAutorizacao::frmAutorizacao(ContextoMonitor &contexto, COLAutorizacoes *fila,
     coluna->addWidget(quadro);
     coluna->setSizeConstraint(QLayout::SetFixedSize);
 
-    modInternacional::DefinirTag(*this, kTitulo);
+    modInternacional::DefinirTag(*this, kTituloAutorizacao);
     modInternacional::DefinirTag(*Label3, kPessoa);
     modInternacional::DefinirTag(*Label5, kLocal);
     modInternacional::DefinirTag(*Label1, kUsuario);

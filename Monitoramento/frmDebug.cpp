@@ -11,7 +11,7 @@
 
 namespace {
 
-int px(int twips)
+int pxDebug(int twips)
 {
     return std::max(0, twips / CDebug::TwipsPorPixel);
 }
@@ -45,13 +45,14 @@ frmDebug::frmDebug(QWidget *parent)
 void frmDebug::dispor(int larguraTwips, int alturaTwips, bool comCaixa)
 {
     m_dispondo = true;
-    resize(px(larguraTwips), px(alturaTwips));
+    resize(pxDebug(larguraTwips), pxDebug(alturaTwips));
     const int larguraQuadro = larguraTwips - 105;
     const int alturaQuadro = alturaTwips - (comCaixa ? 525 : 235);
-    m_fraPrincipal->setGeometry(0, 0, px(larguraQuadro), px(alturaQuadro));
-    m_txtDebug->setGeometry(px(60), px(180), px(larguraQuadro - 120), px(alturaQuadro - 225));
+    m_fraPrincipal->setGeometry(0, 0, pxDebug(larguraQuadro), pxDebug(alturaQuadro));
+    m_txtDebug->setGeometry(
+        pxDebug(60), pxDebug(180), pxDebug(larguraQuadro - 120), pxDebug(alturaQuadro - 225));
     m_chkSalvarArquivo->setVisible(comCaixa);
-    m_chkSalvarArquivo->move(0, px(alturaQuadro + 30));
+    m_chkSalvarArquivo->move(0, pxDebug(alturaQuadro + 30));
     m_dispondo = false;
 }
 
@@ -69,7 +70,7 @@ void frmDebug::resizeEvent(QResizeEvent *evento)
     // Below these sizes the rules would give negative sizes: keep the smallest.
     const int w = std::max(width() * CDebug::TwipsPorPixel, 261);
     const int h = std::max(height() * CDebug::TwipsPorPixel, 1021);
-    m_fraPrincipal->setGeometry(0, 0, px(w - 130), px(h - 840));
-    m_txtDebug->setGeometry(px(60), px(180), px(w - 260), px(h - 1020));
-    m_chkSalvarArquivo->move(0, px(h - 900));
+    m_fraPrincipal->setGeometry(0, 0, pxDebug(w - 130), pxDebug(h - 840));
+    m_txtDebug->setGeometry(pxDebug(60), pxDebug(180), pxDebug(w - 260), pxDebug(h - 1020));
+    m_chkSalvarArquivo->move(0, pxDebug(h - 900));
 }

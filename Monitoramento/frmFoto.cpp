@@ -3,6 +3,7 @@
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
 #include "IPessoaOnline.h"
+#include "Twips.h"
 #include "modBilhetes.h"
 #include "modInternacionalJanelas.h"
 #include "modRegistry.h"
@@ -16,17 +17,11 @@
 
 namespace {
 
-constexpr qint32 kTitulo = 601;
+constexpr qint32 kTituloFoto = 601;
 constexpr qint32 kTituloZarvo = 602;
 constexpr qint32 kDica = 603;
 constexpr int kTickMs = 1000;
 constexpr auto kValorOrientacao = "Orientacao Foto";
-
-constexpr int kTwipsPorPixel = 15;
-constexpr int px(int twips)
-{
-    return twips / kTwipsPorPixel;
-}
 
 struct Posicao
 {
@@ -67,7 +62,7 @@ frmFoto::frmFoto(ContextoMonitor &contexto, QWidget *parent)
     , m_contexto(contexto)
 {
     setObjectName(QStringLiteral("frmFoto"));
-    modInternacional::DefinirTag(*this, kTitulo);
+    modInternacional::DefinirTag(*this, kTituloFoto);
     fraPrincipal = new QFrame(this);
     fraPrincipal->setObjectName(QStringLiteral("fraPrincipal"));
     fraPrincipal->setFrameShape(QFrame::StyledPanel);

@@ -14,12 +14,12 @@
 Q_LOGGING_CATEGORY(lcLogoff, "portaris.mon.logon")
 
 namespace {
-constexpr TagsCredenciais kTags { 1001, 1002, 1003, 2, 3 };
+constexpr TagsCredenciais kTagsLogoff { 1001, 1002, 1003, 2, 3 };
 constexpr qint32 kCredenciaisInvalidas = 1004;
 } // namespace
 
 frmLogoff::frmLogoff(LogonOperador &logon, QWidget *parent)
-    : JanelaCredenciais(parent, kTags, true)
+    : JanelaCredenciais(parent, kTagsLogoff, true)
     , m_logon(logon)
 {
     setObjectName(QStringLiteral("frmLogoff"));

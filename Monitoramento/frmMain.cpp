@@ -12,6 +12,7 @@
 #include "LogonOperador.h"
 #include "ProgramFolder.h"
 #include "RelogioZarvo.h"
+#include "Twips.h"
 #include "frmAtualizaLista.h"
 #include "frmAutorizacao.h"
 #include "frmDebug.h"
@@ -55,7 +56,6 @@ namespace {
 constexpr qint32 kTitulo = 1;
 constexpr qint32 kVersao = 1267;
 constexpr qint32 kNenhumZarvo = 1219;
-constexpr int kTwipsPorPixel = 15;
 constexpr int kLargura = 11880 / kTwipsPorPixel;
 constexpr int kAltura = 7620 / kTwipsPorPixel;
 constexpr int kStatusMs = 5000;

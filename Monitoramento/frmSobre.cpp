@@ -17,15 +17,15 @@
 
 namespace {
 
-constexpr qint32 kVersao = 1601;
+constexpr qint32 kVersaoSobre = 1601;
 constexpr qint32 kPortugues = 3403;
 constexpr qint32 kEspanhol = 3404;
 constexpr qint32 kFrances = 3406;
 constexpr qint32 kIngles = 3407;
 
 // 7500 x 5085 twips, at 15 twips a pixel; the picture 7500 x 4500.
-constexpr int kLargura = 500;
-constexpr int kAltura = 339;
+constexpr int kLarguraSobre = 500;
+constexpr int kAlturaSobre = 339;
 constexpr int kAlturaFigura = 300;
 const QColor kFundo(230, 230, 230);
 
@@ -36,7 +36,7 @@ frmSobre::frmSobre(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSobre"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(kLargura, kAltura);
+    setFixedSize(kLarguraSobre, kAlturaSobre);
     lblVersao = new QLabel(this);
     lblVersao->setObjectName(QStringLiteral("lblVersao"));
     lblVersao->setGeometry(8, 229, 485, 84);
@@ -73,7 +73,7 @@ QString frmSobre::TextoVersao(qint32 idioma)
         nome = kIngles;
     else if (idioma == 4)
         nome = kFrances;
-    return QStringLiteral("Portaris\n") + modInternacional::CarregarTexto(kVersao)
+    return QStringLiteral("Portaris\n") + modInternacional::CarregarTexto(kVersaoSobre)
         + QLatin1Char(' ') + modGlobal::VersaoTexto() + QLatin1Char('\n')
         + modInternacional::CarregarTexto(nome);
 }
@@ -96,16 +96,16 @@ void frmSobre::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), kFundo);
-    QLinearGradient figura(0, 0, kLargura, kAlturaFigura);
+    QLinearGradient figura(0, 0, kLarguraSobre, kAlturaFigura);
     figura.setColorAt(0, QColor(60, 60, 90));
     figura.setColorAt(1, QColor(150, 160, 200));
-    p.fillRect(QRect(0, 0, kLargura, kAlturaFigura - 80), figura);
+    p.fillRect(QRect(0, 0, kLarguraSobre, kAlturaFigura - 80), figura);
     QFont nome = font();
     nome.setPointSize(26);
     nome.setBold(true);
     p.setFont(nome);
     p.setPen(Qt::white);
-    p.drawText(QRect(24, 40, kLargura - 48, 80), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(24, 40, kLarguraSobre - 48, 80), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("Portaris"));
     // A one-pixel line along each edge.
     p.setPen(QPen(Qt::black, 1));

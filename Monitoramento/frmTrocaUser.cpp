@@ -16,12 +16,12 @@
 Q_LOGGING_CATEGORY(lcTroca, "portaris.mon.logon")
 
 namespace {
-constexpr TagsCredenciais kTags { 1278, 3202, 3203, 2, 3 };
+constexpr TagsCredenciais kTagsTrocaUser { 1278, 3202, 3203, 2, 3 };
 } // namespace
 
 frmTrocaUser::frmTrocaUser(
     LogonOperador &logon, std::function<void()> depoisDaTroca, QWidget *parent)
-    : JanelaCredenciais(parent, kTags, false)
+    : JanelaCredenciais(parent, kTagsTrocaUser, false)
     , m_logon(logon)
     , m_depoisDaTroca(std::move(depoisDaTroca))
 {

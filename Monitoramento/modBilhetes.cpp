@@ -8,6 +8,7 @@
 #include "RelogioZarvo.h"
 #include "Transacao.h"
 #include "modGlobalTabelas.h"
+#include <DadosFuncao.h>
 
 #include <shared/OrdemBilhete.h>
 
@@ -22,7 +23,6 @@ namespace modBilhetes {
 
 namespace {
 
-constexpr quint8 SemFuncao = 255;
 constexpr qint32 ForaDaArea = -1;
 
 ResultadoBilhete inserir(
@@ -79,7 +79,7 @@ std::shared_ptr<IPessoaOnline> PessoaDoLeitor(const CZarvo &zarvo)
 
 quint8 TipoBilhete(const IPessoaOnline &pessoa)
 {
-    if (pessoa.FuncaoAtiva() != SemFuncao)
+    if (pessoa.FuncaoAtiva() != kSemFuncao)
         return pessoa.FuncaoAtiva();
     return pessoa.Destino() == ForaDaArea ? TipoSaida : TipoEntrada;
 }

@@ -1,5 +1,6 @@
 #include "CSMTPComposeEmail.h"
 
+#include "FimDeLinha.h"
 #include "modPosteron.h"
 
 #include <AnsiCodePage.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 
 namespace {
-const QLatin1String kCrLf("\r\n");
 
 // A line break inside a command line would end it and start another command.
 QString umaLinha(QString texto)

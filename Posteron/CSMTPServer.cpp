@@ -1,5 +1,6 @@
 #include "CSMTPServer.h"
 
+#include "FimDeLinha.h"
 #include "modPosteron.h"
 
 #include <QHostAddress>
@@ -9,7 +10,6 @@
 #include <QSslSocket>
 
 namespace {
-const QLatin1String kCrLf("\r\n");
 enum OpeningStep {
     SendingEhlo,
     AwaitingEhlo,

@@ -20,6 +20,26 @@ if(NOT CMAKE_BUILD_TYPE)
     set(CMAKE_BUILD_TYPE RelWithDebInfo)
 endif()
 
+# Most of a compiler run goes to reading Qt's headers, so each target's
+# sources are compiled in batches, one compiler run per batch. A developer who
+# prefers to compile file by file configures with -DCMAKE_UNITY_BUILD=OFF.
+# File-local names must therefore stay unique within a target.
+set(CMAKE_UNITY_BUILD ON CACHE BOOL "Compile each target's sources in batches (unity build)")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Sources per batch of the unity build (0: the whole target)")
+
+# The build type the scripts use carries line tables and function names only
+# (-g1): a crash's back-trace still names every frame, inlined ones included,
+# with its file and line, and compiling takes less time than with the full
+# debug information (-g) that inspecting variables needs; that comes with
+# -DPORTARIS_DEBUG_FULL=ON or the Debug build type.
+option(PORTARIS_DEBUG_FULL "Full debug information (-g) in RelWithDebInfo builds instead of line tables (-g1)" OFF)
+if(NOT PORTARIS_DEBUG_FULL)
+    foreach(lang C CXX)
+        string(REGEX REPLACE "(^| )-g($| )" "\\1-g1\\2" CMAKE_${lang}_FLAGS_RELWITHDEBINFO
+            "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+    endforeach()
+endif()
+
 function(portaris_apply_standard target)
     set_target_properties(${target} PROPERTIES
         CXX_VISIBILITY_PRESET hidden

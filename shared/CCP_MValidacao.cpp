@@ -20,11 +20,6 @@ struct Marcador
     QVariant valor;
 };
 
-QDateTime aoMinuto(const QDateTime &dt)
-{
-    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
-}
-
 } // namespace
 
 std::optional<qint32> CCP_MValidacao::Validar(

@@ -16,11 +16,6 @@ const QString CCartaoProvisorio::CampoFimMonitor = QStringLiteral("Fim");
 
 namespace {
 
-QDateTime aoMinuto(const QDateTime &dt)
-{
-    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
-}
-
 // The name a column comes back under: the part after the first "." (up to
 // the next one) of a qualified name.
 QString nomeNoResultado(const QString &coluna)

@@ -25,6 +25,12 @@ class Conexao;
 // (Vinculo...) and calls CarregarPorCartao with the card a terminal read and
 // the time of the read: the online identification and the storing of
 // collected offline records share this lookup.
+// The validity limits of a provisional card are kept to the minute.
+inline QDateTime aoMinuto(const QDateTime &dt)
+{
+    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
+}
+
 class CCartaoProvisorio
 {
 public:

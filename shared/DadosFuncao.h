@@ -11,6 +11,9 @@ class Registros;
 
 // One function key of the terminals, as table Funcoes stores it; both
 // programs read the keys the same way.
+// A record's function key when none was pressed.
+inline constexpr quint8 kSemFuncao = 255;
+
 struct DadosFuncao
 {
     bool Habilitada = false;

@@ -89,3 +89,9 @@ QString CarregarTextoParametros(qint32 id, const QStringList &pares);
 std::optional<qint32> IdNumerico(const QString &tag);
 
 } // namespace modInternacional
+
+// CarregarTexto under the short name the code that shows texts by number uses.
+inline QString texto(qint32 id)
+{
+    return modInternacional::CarregarTexto(id);
+}

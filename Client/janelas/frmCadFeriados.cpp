@@ -14,16 +14,16 @@
 
 namespace {
 
-constexpr qint32 kTitulo = 1001;
+constexpr qint32 kTituloFeriados = 1001;
 constexpr qint32 kData = 1002;
 constexpr qint32 kRepete = 1003;
 constexpr qint32 kDescricao = 1004;
 constexpr qint32 kSemDescricao = 1005;
-constexpr qint32 kProcuraDescricao = 1006;
+constexpr qint32 kProcuraDescricaoFeriados = 1006;
 constexpr qint32 kSemPermissao = 1007;
 constexpr int kTamanho = 50;
 
-const QString Descricao = QStringLiteral("Descricao");
+const QString ColunaDescricao = QStringLiteral("Descricao");
 
 QString Campo(const QVariantMap &linha, const QString &coluna)
 {
@@ -33,17 +33,18 @@ QString Campo(const QVariantMap &linha, const QString &coluna)
 DescricaoCadastro DescricaoFeriados(ContextoCliente &contexto)
 {
     DescricaoCadastro d { QStringLiteral("Feriados"), QStringLiteral("COD_FERIADO"),
-        QStringLiteral("Data"), { QStringLiteral("Data"), Descricao, QStringLiteral("Repete") } };
+        QStringLiteral("Data"),
+        { QStringLiteral("Data"), ColunaDescricao, QStringLiteral("Repete") } };
     d.politica.niveisSemExclusao = { 5 };
     d.politica.mensagemSemExclusao = kSemPermissao;
     d.auditoria = AuditoriaPelaPolitica(
         contexto, &CSecurityPolicy::IsAuditing_Feriados, QStringLiteral("FERIADOS"),
         [](const QVariantMap &l) -> QString {
-            return QStringLiteral("INC/ALT FERIADO DESC:") + Campo(l, Descricao);
+            return QStringLiteral("INC/ALT FERIADO DESC:") + Campo(l, ColunaDescricao);
         },
         [](const QVariantMap &l) -> QString {
             return QStringLiteral("DEL FERIADO:") + Campo(l, QStringLiteral("COD_FERIADO"))
-                + QStringLiteral(" DESC:") + Campo(l, Descricao);
+                + QStringLiteral(" DESC:") + Campo(l, ColunaDescricao);
         });
     return d;
 }
@@ -54,7 +55,7 @@ frmCadFeriados::frmCadFeriados(ContextoCliente &contexto, QWidget *parent)
     : frmCadastro(contexto.Conexao(), DescricaoFeriados(contexto), parent)
 {
     setObjectName(QStringLiteral("frmCadFeriados"));
-    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
+    setWindowTitle(modInternacional::CarregarTexto(kTituloFeriados));
 
     Label1 = new QLabel(fraPrincipal);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -83,13 +84,14 @@ frmCadFeriados::frmCadFeriados(ContextoCliente &contexto, QWidget *parent)
     connect(chkRepete, &QCheckBox::toggled, this, &frmCadFeriados::AplicarFormato);
 
     Vinculos.Adicionar(QStringLiteral("Data"), dtpData, VinculoCampos::Tipo::Data);
-    Vinculos.Adicionar(Descricao, txtDescricao);
+    Vinculos.Adicionar(ColunaDescricao, txtDescricao);
     Vinculos.Adicionar(QStringLiteral("Repete"), chkRepete, VinculoCampos::Tipo::SimNao);
 
     IniciarBarra();
     lBar().DefinirNivelOperador(contexto.Sessao().NivelDeAcesso);
-    lBar().strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
-    lBar().AdicionaProcura(Descricao, modInternacional::CarregarTexto(kProcuraDescricao));
+    lBar().strMessageBoxTitle = modInternacional::CarregarTexto(kTituloFeriados);
+    lBar().AdicionaProcura(
+        ColunaDescricao, modInternacional::CarregarTexto(kProcuraDescricaoFeriados));
     modInternacional::TraduzirFormulario(*this);
     resize(sizeHint().expandedTo(QSize(580, 0)));
 }
@@ -118,7 +120,7 @@ void frmCadFeriados::BeforeUpdate(bool &cancelar)
     txtDescricao->setText(txtDescricao->text().trimmed());
     if (txtDescricao->text().isEmpty()) {
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kSemDescricao),
-            modGlobal::vbExclamation, modInternacional::CarregarTexto(kTitulo));
+            modGlobal::vbExclamation, modInternacional::CarregarTexto(kTituloFeriados));
         cancelar = true;
     }
     // The audit entry is the bar's, written with the row.

@@ -8,6 +8,7 @@
 #include <shared/modInternacionalJanelas.h>
 #include <shared/modPortarisClientGlobal.h>
 
+#include "TextosBotoes.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,24 +24,21 @@ using platform::database::ErroBanco;
 
 namespace {
 
-constexpr qint32 kTitulo = 12401;
-constexpr qint32 kDescricao = 12402;
+constexpr qint32 kTituloIntertravamentos = 12401;
+constexpr qint32 kDescricaoIntertravamentos = 12402;
 constexpr qint32 kPortas = 12403;
-constexpr qint32 kProcuraDescricao = 12404;
-constexpr qint32 kDescricaoInvalida = 12405;
+constexpr qint32 kProcuraDescricaoIntertravamentos = 12404;
+constexpr qint32 kDescricaoInvalidaIntertravamentos = 12405;
 constexpr qint32 kPortasRepetidas = 12406;
 constexpr qint32 kPortaN = 12407;
-constexpr qint32 kDescricaoRepetida = 12408;
-constexpr qint32 kSemPermissao = 12409;
-constexpr qint32 kIncluir = 4;
-constexpr qint32 kExcluir = 6;
-constexpr qint32 kCancelar = 9;
+constexpr qint32 kDescricaoRepetidaIntertravamentos = 12408;
+constexpr qint32 kSemPermissaoIntertravamentos = 12409;
 constexpr qint32 kTituloPorta = 12601;
 constexpr qint32 kZarvo = 12602;
 constexpr qint32 kPorta1 = 12603;
 constexpr qint32 kPorta2 = 12604;
 constexpr qint32 kEscolhaZarvo = 12605;
-constexpr int kTamanho = 50;
+constexpr int kTamanhoIntertravamentos = 50;
 
 const QString Texto = QStringLiteral("Texto");
 const QString Posicao = QStringLiteral("Posicao");
@@ -50,7 +48,7 @@ DescricaoCadastro DescricaoIntertravamentos()
     DescricaoCadastro d { QStringLiteral("Intertravamentos"), QStringLiteral("COD_INTERTRAVAMENTO"),
         QStringLiteral("Descricao"), { QStringLiteral("Descricao") } };
     d.politica.niveisSemExclusao = { 5 };
-    d.politica.mensagemSemExclusao = kSemPermissao;
+    d.politica.mensagemSemExclusao = kSemPermissaoIntertravamentos;
     return d;
 }
 
@@ -70,15 +68,15 @@ frmCadIntertravamentos::frmCadIntertravamentos(ContextoCliente &contexto, QWidge
     , m_portas({ { Texto }, { Posicao, {}, true } }, false)
 {
     setObjectName(QStringLiteral("frmCadIntertravamentos"));
-    modInternacional::DefinirTag(*this, kTitulo);
+    modInternacional::DefinirTag(*this, kTituloIntertravamentos);
     m_intertravamento.Create(contexto.Conexao());
 
     Label1 = new QLabel(fraPrincipal);
     Label1->setObjectName(QStringLiteral("Label1"));
-    modInternacional::DefinirTag(*Label1, kDescricao);
+    modInternacional::DefinirTag(*Label1, kDescricaoIntertravamentos);
     txtDescricao = new QLineEdit(fraPrincipal);
     txtDescricao->setObjectName(QStringLiteral("txtDescricao"));
-    txtDescricao->setMaxLength(kTamanho);
+    txtDescricao->setMaxLength(kTamanhoIntertravamentos);
     Frame1 = new QGroupBox(fraPrincipal);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     modInternacional::DefinirTag(*Frame1, kPortas);
@@ -107,11 +105,11 @@ frmCadIntertravamentos::frmCadIntertravamentos(ContextoCliente &contexto, QWidge
 
     IniciarBarra();
     lBar().DefinirNivelOperador(contexto.Sessao().NivelDeAcesso);
-    lBar().strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
-    lBar().AdicionaProcura(
-        QStringLiteral("Descricao"), modInternacional::CarregarTexto(kProcuraDescricao));
+    lBar().strMessageBoxTitle = modInternacional::CarregarTexto(kTituloIntertravamentos);
+    lBar().AdicionaProcura(QStringLiteral("Descricao"),
+        modInternacional::CarregarTexto(kProcuraDescricaoIntertravamentos));
     modInternacional::TraduzirFormulario(*this);
-    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
+    setWindowTitle(modInternacional::CarregarTexto(kTituloIntertravamentos));
     resize(sizeHint().expandedTo(QSize(580, 0)));
 }
 
@@ -172,14 +170,14 @@ void frmCadIntertravamentos::OnAddNewClick()
 void frmCadIntertravamentos::Aviso(qint32 id) const
 {
     modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbExclamation,
-        modInternacional::CarregarTexto(kTitulo));
+        modInternacional::CarregarTexto(kTituloIntertravamentos));
 }
 
 void frmCadIntertravamentos::BeforeUpdate(bool &cancelar)
 {
     const QString descricao = txtDescricao->text().trimmed();
     if (descricao.isEmpty()) {
-        Aviso(kDescricaoInvalida);
+        Aviso(kDescricaoInvalidaIntertravamentos);
         txtDescricao->setFocus();
         cancelar = true;
         return;
@@ -216,7 +214,7 @@ void frmCadIntertravamentos::OnUpdateError(const ErroCadastro &erro, bool &trata
     // the bar's error box.
     if (erro.erro.tipo != platform::database::TipoErro::Unicidade)
         return;
-    Aviso(kDescricaoRepetida);
+    Aviso(kDescricaoRepetidaIntertravamentos);
     tratado = true;
 }
 

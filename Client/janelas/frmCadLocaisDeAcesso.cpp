@@ -9,6 +9,7 @@
 #include <shared/modInternacionalJanelas.h>
 #include <shared/modPortarisClientGlobal.h>
 
+#include "TextosBotoes.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -29,8 +30,8 @@ using platform::database::ErroBanco;
 
 namespace {
 
-constexpr qint32 kTitulo = 1601;
-constexpr qint32 kDescricao = 1602;
+constexpr qint32 kTituloLocais = 1601;
+constexpr qint32 kDescricaoLocais = 1602;
 constexpr qint32 kOperadoresHabilitados = 1603;
 constexpr qint32 kOperadores = 1604;
 constexpr qint32 kDados = 1612;
@@ -39,10 +40,6 @@ constexpr qint32 kSolicitarSenha = 1614;
 constexpr qint32 kEnviarEmail = 1615;
 constexpr qint32 kListaEmails = 1616;
 constexpr qint32 kDigiteEmail = 1617;
-constexpr qint32 kIncluir = 4;
-constexpr qint32 kExcluir = 6;
-constexpr qint32 kOk = 8;
-constexpr qint32 kCancelar = 9;
 
 } // namespace
 
@@ -50,7 +47,7 @@ frmCadLocaisDeAcesso::frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *p
     : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmCadLocaisDeAcesso"));
-    modInternacional::DefinirTag(*this, kTitulo);
+    modInternacional::DefinirTag(*this, kTituloLocais);
     tabPrincipal = CriarControle<QTabWidget>(fraPrincipal, QStringLiteral("tabPrincipal"));
     auto *layout = new QVBoxLayout(fraPrincipal);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +69,7 @@ frmCadLocaisDeAcesso::frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *p
         *cboOperadores, contexto.Conexao(), modOperador::FonteOperadoresLiberacao(), false);
     if (!operadores.ok())
         MostrarErroBanco(operadores);
-    Abrir(kTitulo, QSize(620, 420));
+    Abrir(kTituloLocais, QSize(620, 420));
 }
 
 void frmCadLocaisDeAcesso::montarDados()
@@ -80,7 +77,7 @@ void frmCadLocaisDeAcesso::montarDados()
     fraTab[0] = CriarControle<QWidget>(tabPrincipal, QStringLiteral("fraTab0"));
     tabPrincipal->addTab(fraTab[0], modInternacional::CarregarTexto(kDados));
     auto *pagina = fraTab[0];
-    CriarDescricao(pagina, kDescricao, lblDescricao, txtDescricao);
+    CriarDescricao(pagina, kDescricaoLocais, lblDescricao, txtDescricao);
     lblOperadoresHabilitados = CriarControle<QLabel>(
         pagina, QStringLiteral("lblOperadoresHabilitados"), kOperadoresHabilitados);
     grdOperadores = CriarControle<QTableView>(pagina, QStringLiteral("grdOperadores"));

@@ -7,6 +7,7 @@
 #include <shared/modInternacionalJanelas.h>
 #include <shared/modPortarisClientGlobal.h>
 
+#include "TextosBotoes.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,8 +23,8 @@ using platform::database::ErroBanco;
 
 namespace {
 
-constexpr qint32 kTitulo = 1801;
-constexpr qint32 kDescricao = 1802;
+constexpr qint32 kTituloPerfis = 1801;
+constexpr qint32 kDescricaoPerfis = 1802;
 constexpr qint32 kLocal = 1803;
 constexpr qint32 kZona = 1804;
 constexpr qint32 kNumeroEntradas = 1805;
@@ -34,8 +35,6 @@ constexpr qint32 kLocalInvalido = 1815;
 constexpr qint32 kZonaInvalida = 1816;
 constexpr qint32 kEntradasInvalidas = 1817;
 constexpr qint32 kNaoLiberaLocal = 1818;
-constexpr qint32 kOk = 8;
-constexpr qint32 kCancelar = 9;
 
 } // namespace
 
@@ -43,8 +42,8 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
     : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmCadPerfisDeAcesso"));
-    modInternacional::DefinirTag(*this, kTitulo);
-    CriarDescricao(fraPrincipal, kDescricao, lblDescricao, txtDescricao);
+    modInternacional::DefinirTag(*this, kTituloPerfis);
+    CriarDescricao(fraPrincipal, kDescricaoPerfis, lblDescricao, txtDescricao);
     grdPerfil = CriarControle<QTableView>(fraPrincipal, QStringLiteral("grdPerfil"));
     PrepararGrade(*grdPerfil, m_cadastro.Itens());
     CriarBotoesGrade(fraPrincipal, cmdIncluir, cmdEditar, cmdExcluir);
@@ -78,7 +77,7 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
             { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, false);
     if (!erro.ok())
         MostrarErroBanco(erro);
-    Abrir(kTitulo, QSize(680, 420));
+    Abrir(kTituloPerfis, QSize(680, 420));
 }
 
 void frmCadPerfisDeAcesso::montarEditor()

@@ -21,15 +21,15 @@ using platform::database::ErroBanco;
 
 namespace {
 
-constexpr qint32 kTitulo = 13573;
-constexpr qint32 kDescricao = 402;
-constexpr qint32 kDescricaoInvalida = 404;
-constexpr qint32 kProcuraDescricao = 408;
-constexpr qint32 kInicio = 13582;
+constexpr qint32 kTituloRefeicao = 13573;
+constexpr qint32 kDescricaoRefeicao = 402;
+constexpr qint32 kDescricaoInvalidaRefeicao = 404;
+constexpr qint32 kProcuraDescricaoRefeicao = 408;
+constexpr qint32 kInicioRefeicao = 13582;
 constexpr qint32 kFim = 13583;
 constexpr qint32 kHorarioInvalido = 13575;
 constexpr qint32 kLocais = 13586;
-constexpr int kTamanho = 50;
+constexpr int kTamanhoRefeicao = 50;
 // A time of day typed digit by digit; nothing typed shows "__:__:__".
 const QString MascaraHora = QStringLiteral("99:99:99;_");
 const QString HoraVazia = QStringLiteral("__:__:__");
@@ -43,11 +43,11 @@ DescricaoCadastro DescricaoRefeicoes()
 void Recusar(qint32 id, QWidget *foco)
 {
     modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbCritical,
-        std::nullopt, modInternacional::CarregarTexto(kTitulo), -1);
+        std::nullopt, modInternacional::CarregarTexto(kTituloRefeicao), -1);
     foco->setFocus();
 }
 
-QLineEdit *CaixaHora(QWidget *pai, const char *nome)
+QLineEdit *CaixaHoraRefeicao(QWidget *pai, const char *nome)
 {
     auto *c = new QLineEdit(pai);
     c->setObjectName(QString::fromLatin1(nome));
@@ -65,22 +65,22 @@ frmCadRefeicao::frmCadRefeicao(ContextoCliente &contexto, QWidget *parent)
           false)
 {
     setObjectName(QStringLiteral("frmCadRefeicao"));
-    modInternacional::DefinirTag(*this, kTitulo);
+    modInternacional::DefinirTag(*this, kTituloRefeicao);
 
     lblDescricao = new QLabel(fraPrincipal);
     lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
-    modInternacional::DefinirTag(*lblDescricao, kDescricao);
+    modInternacional::DefinirTag(*lblDescricao, kDescricaoRefeicao);
     txtDescricao = new QLineEdit(fraPrincipal);
     txtDescricao->setObjectName(QStringLiteral("txtDescricao"));
-    txtDescricao->setMaxLength(kTamanho);
+    txtDescricao->setMaxLength(kTamanhoRefeicao);
     lblInicio = new QLabel(fraPrincipal);
     lblInicio->setObjectName(QStringLiteral("lblInicio"));
-    modInternacional::DefinirTag(*lblInicio, kInicio);
-    mtxtHorarioInicio = CaixaHora(fraPrincipal, "mtxtHorarioInicio");
+    modInternacional::DefinirTag(*lblInicio, kInicioRefeicao);
+    mtxtHorarioInicio = CaixaHoraRefeicao(fraPrincipal, "mtxtHorarioInicio");
     lblFim = new QLabel(fraPrincipal);
     lblFim->setObjectName(QStringLiteral("lblFim"));
     modInternacional::DefinirTag(*lblFim, kFim);
-    mtxtHorarioFim = CaixaHora(fraPrincipal, "mtxtHorarioFim");
+    mtxtHorarioFim = CaixaHoraRefeicao(fraPrincipal, "mtxtHorarioFim");
 
     fraLocaisAcesso = new QGroupBox(fraPrincipal);
     fraLocaisAcesso->setObjectName(QStringLiteral("fraLocaisAcesso"));
@@ -121,9 +121,9 @@ frmCadRefeicao::frmCadRefeicao(ContextoCliente &contexto, QWidget *parent)
     IniciarBarra();
     lBar().DefinirNivelOperador(contexto.Sessao().NivelDeAcesso);
     lBar().AdicionaProcura(
-        QStringLiteral("Descricao"), modInternacional::CarregarTexto(kProcuraDescricao));
+        QStringLiteral("Descricao"), modInternacional::CarregarTexto(kProcuraDescricaoRefeicao));
     modInternacional::TraduzirFormulario(*this);
-    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
+    setWindowTitle(modInternacional::CarregarTexto(kTituloRefeicao));
     resize(sizeHint().expandedTo(QSize(580, 0)));
 }
 
@@ -160,7 +160,7 @@ void frmCadRefeicao::PreencherLocais()
 
 void frmCadRefeicao::Read()
 {
-    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
+    setWindowTitle(modInternacional::CarregarTexto(kTituloRefeicao));
     Vinculos.Ler(lBar());
     PreencherLocais();
     BloquearCampos(true);
@@ -189,7 +189,7 @@ void frmCadRefeicao::BeforeUpdate(bool &cancelar)
     cancelar = true;
     // Blanks are a description; only an empty box is refused.
     if (txtDescricao->text().isEmpty())
-        Recusar(kDescricaoInvalida, txtDescricao);
+        Recusar(kDescricaoInvalidaRefeicao, txtDescricao);
     else if (mtxtHorarioInicio->displayText() == HoraVazia)
         Recusar(kHorarioInvalido, mtxtHorarioInicio);
     else if (mtxtHorarioFim->displayText() == HoraVazia)

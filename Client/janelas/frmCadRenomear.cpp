@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr qint32 kTitulo = 13635;
+constexpr qint32 kTituloRenomear = 13635;
 constexpr qint32 kPalavraOriginal = 13636;
 constexpr qint32 kRenomearPara = 13637;
 constexpr qint32 kJaCadastrada = 13638;
 constexpr qint32 kDeVazio = 13639;
 constexpr qint32 kParaVazio = 13640;
 constexpr qint32 kReiniciar = 11805;
-constexpr int kTamanho = 50;
+constexpr int kTamanhoRenomear = 50;
 
 DescricaoCadastro Descricao()
 {
@@ -31,7 +31,7 @@ DescricaoCadastro Descricao()
 void Erro(qint32 id)
 {
     modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbCritical,
-        std::nullopt, modInternacional::CarregarTexto(kTitulo), -1);
+        std::nullopt, modInternacional::CarregarTexto(kTituloRenomear), -1);
 }
 
 } // namespace
@@ -42,21 +42,21 @@ frmCadRenomear::frmCadRenomear(ContextoCliente &contexto, QWidget *parent)
     setObjectName(QStringLiteral("frmCadRenomear"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint);
-    modInternacional::DefinirTag(*this, kTitulo);
-    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
+    modInternacional::DefinirTag(*this, kTituloRenomear);
+    setWindowTitle(modInternacional::CarregarTexto(kTituloRenomear));
 
     lblDescricao = new QLabel(fraPrincipal);
     lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
     modInternacional::DefinirTag(*lblDescricao, kPalavraOriginal);
     txtDe = new QLineEdit(fraPrincipal);
     txtDe->setObjectName(QStringLiteral("txtDe"));
-    txtDe->setMaxLength(kTamanho);
+    txtDe->setMaxLength(kTamanhoRenomear);
     lblEmpresa = new QLabel(fraPrincipal);
     lblEmpresa->setObjectName(QStringLiteral("lblEmpresa"));
     modInternacional::DefinirTag(*lblEmpresa, kRenomearPara);
     txtPara = new QLineEdit(fraPrincipal);
     txtPara->setObjectName(QStringLiteral("txtPara"));
-    txtPara->setMaxLength(kTamanho);
+    txtPara->setMaxLength(kTamanhoRenomear);
 
     auto *grade = new QGridLayout(fraPrincipal);
     grade->addWidget(lblDescricao, 0, 0);
@@ -70,7 +70,7 @@ frmCadRenomear::frmCadRenomear(ContextoCliente &contexto, QWidget *parent)
 
     IniciarBarra();
     lBar().DefinirNivelOperador(contexto.Sessao().NivelDeAcesso);
-    lBar().strMessageBoxTitle = modInternacional::CarregarTexto(kTitulo);
+    lBar().strMessageBoxTitle = modInternacional::CarregarTexto(kTituloRenomear);
     lBar().AdicionaProcura(QStringLiteral("De"), modInternacional::CarregarTexto(kPalavraOriginal));
     modInternacional::TraduzirFormulario(*this);
     setFixedSize(sizeHint().expandedTo(QSize(580, 0)));

@@ -28,7 +28,7 @@ using Z = FormularioZarvo;
 
 namespace {
 
-constexpr qint32 kTitulo = 1401;
+constexpr qint32 kTituloZarvos = 1401;
 constexpr qint32 kSegundos = 1456;
 
 // The tabs: caption id (its text, with the accelerator) and key.
@@ -53,8 +53,8 @@ frmCadZarvos::frmCadZarvos(ContextoCliente &contexto, QWidget *parent)
     : frmCadastro(contexto.Conexao(), CadastroZarvos::Descricao(contexto), parent)
 {
     setObjectName(QStringLiteral("frmCadZarvos"));
-    modInternacional::DefinirTag(*this, kTitulo);
-    setWindowTitle(modInternacional::CarregarTexto(kTitulo));
+    modInternacional::DefinirTag(*this, kTituloZarvos);
+    setWindowTitle(modInternacional::CarregarTexto(kTituloZarvos));
     m_cadastro
         = std::make_unique<CadastroZarvos>(contexto, lBar(), static_cast<IJanelaZarvo &>(*this));
     m_cadastro->aoRecusar = [this](const RecusaZarvo &r) {

@@ -8,6 +8,7 @@
 #include <shared/modInternacionalJanelas.h>
 #include <shared/modPortarisClientGlobal.h>
 
+#include "TextosBotoes.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,16 +25,12 @@ using platform::database::ErroBanco;
 
 namespace {
 
-constexpr qint32 kTitulo = 2201;
-constexpr qint32 kDescricao = 2202;
-constexpr qint32 kInicio = 2203;
-constexpr qint32 kFim = 2204;
+constexpr qint32 kTituloZonas = 2201;
+constexpr qint32 kDescricaoZonas = 2202;
+constexpr qint32 kInicioZonas = 2203;
+constexpr qint32 kFimZonas = 2204;
 constexpr qint32 kPrimeiroDia = 2205; // 2205 "Segunda-feira" to 2212 "Feriados"
-constexpr qint32 kOperadores = 2213;
-constexpr qint32 kIncluir = 4;
-constexpr qint32 kExcluir = 6;
-constexpr qint32 kOk = 8;
-constexpr qint32 kCancelar = 9;
+constexpr qint32 kOperadoresZonas = 2213;
 
 QLineEdit *CaixaHora(QWidget *pai, const char *nome)
 {
@@ -48,8 +45,8 @@ frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *paren
     : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmCadZonasDeTempo"));
-    modInternacional::DefinirTag(*this, kTitulo);
-    CriarDescricao(fraPrincipal, kDescricao, lblDescricao, txtDescricao);
+    modInternacional::DefinirTag(*this, kTituloZonas);
+    CriarDescricao(fraPrincipal, kDescricaoZonas, lblDescricao, txtDescricao);
     grdZT = CriarControle<QTableView>(fraPrincipal, QStringLiteral("grdZT"));
     PrepararGrade(*grdZT, m_cadastro.Faixas());
     CriarBotoesGrade(fraPrincipal, cmdIncluir, cmdEditar, cmdExcluir);
@@ -80,15 +77,15 @@ frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *paren
         MostrarErroBanco(operadores);
     SelecionarAoFocar(mskInicio);
     SelecionarAoFocar(mskFim);
-    Abrir(kTitulo, QSize(640, 480));
+    Abrir(kTituloZonas, QSize(640, 480));
 }
 
 void frmCadZonasDeTempo::montarEditor()
 {
     fraEditaZT = CriarControle<QFrame>(fraPrincipal, QStringLiteral("fraEditaZT"));
-    lblInicio = CriarControle<QLabel>(fraEditaZT, QStringLiteral("lblInicio"), kInicio);
+    lblInicio = CriarControle<QLabel>(fraEditaZT, QStringLiteral("lblInicio"), kInicioZonas);
     mskInicio = CaixaHora(fraEditaZT, "mskInicio");
-    lblFim = CriarControle<QLabel>(fraEditaZT, QStringLiteral("lblFim"), kFim);
+    lblFim = CriarControle<QLabel>(fraEditaZT, QStringLiteral("lblFim"), kFimZonas);
     mskFim = CaixaHora(fraEditaZT, "mskFim");
     auto *editor = new QGridLayout(fraEditaZT);
     editor->addWidget(lblInicio, 0, 0);
@@ -110,7 +107,7 @@ void frmCadZonasDeTempo::montarEditor()
 void frmCadZonasDeTempo::montarOperadores()
 {
     fraOperadores
-        = CriarControle<QGroupBox>(fraPrincipal, QStringLiteral("fraOperadores"), kOperadores);
+        = CriarControle<QGroupBox>(fraPrincipal, QStringLiteral("fraOperadores"), kOperadoresZonas);
     grdOperadores = CriarControle<QTableView>(fraOperadores, QStringLiteral("grdOperadores"));
     PrepararGrade(*grdOperadores, m_cadastro.Operadores());
     cboOperadores = CriarControle<QComboBox>(fraOperadores, QStringLiteral("cboOperadores"));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ContextoCliente.h"
+#include "CriarControle.h"
 #include "GradeFilhos.h"
+#include "TextosBotoes.h"
 #include "frmCadastro.h"
 
 #include <shared/modInternacional.h>
@@ -16,17 +18,6 @@
 #include <QTimer>
 
 #include <memory>
-
-// A control of a register window, named as the translation and the tests
-// find it, with its text number (0: none).
-template<typename W> W *CriarControle(QWidget *pai, const QString &nome, qint32 tag = 0)
-{
-    auto *w = new W(pai);
-    w->setObjectName(nome);
-    if (tag != 0)
-        modInternacional::DefinirTag(*w, tag);
-    return w;
-}
 
 // A register window whose rules live in a logic class without widgets (an
 // IJanelaCadastro of its own, made from the context and the bar): each of the
@@ -126,9 +117,7 @@ protected:
     static void CriarBotoesGrade(
         QWidget *pai, QPushButton *&incluir, QPushButton *&editar, QPushButton *&excluir)
     {
-        constexpr qint32 kIncluir = 4;
         constexpr qint32 kEditar = 5;
-        constexpr qint32 kExcluir = 6;
         incluir = CriarControle<QPushButton>(pai, QStringLiteral("cmdIncluir"), kIncluir);
         editar = CriarControle<QPushButton>(pai, QStringLiteral("cmdEditar"), kEditar);
         excluir = CriarControle<QPushButton>(pai, QStringLiteral("cmdExcluir"), kExcluir);

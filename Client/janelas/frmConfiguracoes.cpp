@@ -27,14 +27,9 @@
 
 namespace {
 
-constexpr qint32 kTitulo = 2601;
+constexpr qint32 kTituloConfiguracoes = 2601;
 constexpr qint32 kAvisoPortaVariavel = 2742;
 constexpr qint32 kErroSalvar = 7801;
-
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
 
 } // namespace
 
@@ -46,7 +41,7 @@ frmConfiguracoes::frmConfiguracoes(ContextoCliente &contexto, QWidget *parent)
     setObjectName(QStringLiteral("frmConfiguracoes"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint);
-    modInternacional::DefinirTag(*this, kTitulo);
+    modInternacional::DefinirTag(*this, kTituloConfiguracoes);
 
     tabConfig = new QTabWidget(this);
     tabConfig->setObjectName(QStringLiteral("tabConfig"));
@@ -207,7 +202,7 @@ void frmConfiguracoes::regraComunicacao()
     }
     if (modo == 1 && m_aberto)
         modGlobal::ExibirMensagem(
-            texto(kAvisoPortaVariavel), modGlobal::vbExclamation, texto(kTitulo));
+            texto(kAvisoPortaVariavel), modGlobal::vbExclamation, texto(kTituloConfiguracoes));
     m_aberto = true;
 }
 
@@ -417,7 +412,8 @@ void frmConfiguracoes::ok()
 void frmConfiguracoes::recusar(const FormularioConfiguracoes::Recusa &recusa)
 {
     if (recusa.aviso)
-        modGlobal::ExibirMensagem(recusa.texto, modGlobal::vbExclamation, texto(kTitulo));
+        modGlobal::ExibirMensagem(
+            recusa.texto, modGlobal::vbExclamation, texto(kTituloConfiguracoes));
     else
         modGlobal::ExibirMensagem(recusa.texto, modGlobal::vbCritical, std::nullopt, QString(), -1);
     if (recusa.campo.isEmpty())

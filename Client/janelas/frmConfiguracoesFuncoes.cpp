@@ -1,5 +1,6 @@
 // The function-keys page of the settings dialog: one key at a time, its
 // controls committed into the edited table when the operator leaves it.
+#include "CriarControle.h"
 #include "frmConfiguracoes.h"
 
 #include <shared/modInternacional.h>
@@ -16,15 +17,6 @@
 
 namespace {
 
-template<typename W> W *controle(QWidget *pai, const char *nome, qint32 tag = 0)
-{
-    auto *w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    if (tag)
-        modInternacional::DefinirTag(*w, tag);
-    return w;
-}
-
 QString previaDataHora()
 {
     return QLatin1Char(' ')
@@ -37,20 +29,20 @@ QWidget *frmConfiguracoes::criarFuncoes()
 {
     auto *pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("fraTabs4"));
-    tabFuncoes = controle<QTabBar>(pagina, "tabFuncoes");
+    tabFuncoes = CriarControle<QTabBar>(pagina, "tabFuncoes");
     for (int k = 0; k < modConfig::kFuncoes; ++k) {
         tabFuncoes->addTab(QString());
         tabFuncoes->setTabData(k, 2619 + k);
     }
     auto *g = new QGridLayout;
-    chkFuncaoHabilitada = controle<QCheckBox>(pagina, "chkFuncaoHabilitada", 2629);
+    chkFuncaoHabilitada = CriarControle<QCheckBox>(pagina, "chkFuncaoHabilitada", 2629);
     g->addWidget(chkFuncaoHabilitada, 0, 0, 1, 4);
 
-    auto *imgDisplay = controle<QFrame>(pagina, "imgDisplay");
+    auto *imgDisplay = CriarControle<QFrame>(pagina, "imgDisplay");
     imgDisplay->setStyleSheet(QStringLiteral("#imgDisplay { background-color: #2f4f4f; }"));
     auto *visor = new QVBoxLayout(imgDisplay);
     for (QLineEdit **linha : { &txtDisplayL1, &txtDisplayL2 }) {
-        *linha = controle<QLineEdit>(
+        *linha = CriarControle<QLineEdit>(
             imgDisplay, linha == &txtDisplayL1 ? "txtDisplayL1" : "txtDisplayL2");
         (*linha)->setMaxLength(16);
         (*linha)->setFrame(false);
@@ -62,49 +54,50 @@ QWidget *frmConfiguracoes::criarFuncoes()
         visor->addWidget(*linha);
     }
     g->addWidget(imgDisplay, 1, 0, 2, 2);
-    chkFuncaoDataHora = controle<QCheckBox>(pagina, "chkFuncaoDataHora", 2630);
+    chkFuncaoDataHora = CriarControle<QCheckBox>(pagina, "chkFuncaoDataHora", 2630);
     g->addWidget(chkFuncaoDataHora, 1, 2, 1, 2);
-    auto *lblTempoMsg = controle<QLabel>(pagina, "lblTempoMsg", 2631);
-    txtTempoFuncao = controle<QLineEdit>(pagina, "txtTempoFuncao");
+    auto *lblTempoMsg = CriarControle<QLabel>(pagina, "lblTempoMsg", 2631);
+    txtTempoFuncao = CriarControle<QLineEdit>(pagina, "txtTempoFuncao");
     numerico(txtTempoFuncao, 2);
-    auto *lblTempoMsgSeg = controle<QLabel>(pagina, "lblTempoMsgSeg", 2632);
+    auto *lblTempoMsgSeg = CriarControle<QLabel>(pagina, "lblTempoMsgSeg", 2632);
     g->addWidget(lblTempoMsg, 2, 2);
     auto *tempo = new QHBoxLayout;
     tempo->addWidget(txtTempoFuncao);
     tempo->addWidget(lblTempoMsgSeg);
     g->addLayout(tempo, 2, 3);
 
-    chkPermitirVisitantes = controle<QCheckBox>(pagina, "chkPermitirVisitantes", 2717);
+    chkPermitirVisitantes = CriarControle<QCheckBox>(pagina, "chkPermitirVisitantes", 2717);
     g->addWidget(chkPermitirVisitantes, 3, 0, 1, 4);
-    auto *lblAcionar = controle<QLabel>(pagina, "lblAcionar", 2718);
-    chkPorta1 = controle<QCheckBox>(pagina, "chkPorta1", 2719);
-    chkPorta2 = controle<QCheckBox>(pagina, "chkPorta2", 2720);
+    auto *lblAcionar = CriarControle<QLabel>(pagina, "lblAcionar", 2718);
+    chkPorta1 = CriarControle<QCheckBox>(pagina, "chkPorta1", 2719);
+    chkPorta2 = CriarControle<QCheckBox>(pagina, "chkPorta2", 2720);
     g->addWidget(lblAcionar, 4, 0);
     g->addWidget(chkPorta1, 4, 1);
     g->addWidget(chkPorta2, 4, 2);
-    g->addWidget(controle<QLabel>(pagina, "Label17", 2765), 5, 0, 1, 4);
-    auto *lblConsultar = controle<QLabel>(pagina, "lblConsultar", 2721);
-    chkConsultaZonaDeTempo = controle<QCheckBox>(pagina, "chkConsultaZonaDeTempo", 2724);
-    chkConsultaNumeroDeEntradas = controle<QCheckBox>(pagina, "chkConsultaNumeroDeEntradas", 2725);
+    g->addWidget(CriarControle<QLabel>(pagina, "Label17", 2765), 5, 0, 1, 4);
+    auto *lblConsultar = CriarControle<QLabel>(pagina, "lblConsultar", 2721);
+    chkConsultaZonaDeTempo = CriarControle<QCheckBox>(pagina, "chkConsultaZonaDeTempo", 2724);
+    chkConsultaNumeroDeEntradas
+        = CriarControle<QCheckBox>(pagina, "chkConsultaNumeroDeEntradas", 2725);
     // Kept, shown and saved, but not offered.
-    chkConsultaRota = controle<QCheckBox>(pagina, "chkConsultaRota", 2722);
+    chkConsultaRota = CriarControle<QCheckBox>(pagina, "chkConsultaRota", 2722);
     chkConsultaRota->hide();
-    chkConsultaAntipassback = controle<QCheckBox>(pagina, "chkConsultaAntipassback", 2723);
+    chkConsultaAntipassback = CriarControle<QCheckBox>(pagina, "chkConsultaAntipassback", 2723);
     chkConsultaAntipassback->hide();
     g->addWidget(lblConsultar, 6, 0);
     g->addWidget(chkConsultaZonaDeTempo, 6, 1);
     g->addWidget(chkConsultaNumeroDeEntradas, 6, 2);
-    auto *lblCatraca = controle<QLabel>(pagina, "lblCatraca", 2726);
-    cboLiberaCatraca = controle<QComboBox>(pagina, "cboLiberaCatraca");
+    auto *lblCatraca = CriarControle<QLabel>(pagina, "lblCatraca", 2726);
+    cboLiberaCatraca = CriarControle<QComboBox>(pagina, "cboLiberaCatraca");
     for (qint32 i = 0; i < 4; ++i)
         cboLiberaCatraca->addItem(modInternacional::CarregarTexto(2728 + i), i);
     cboLiberaCatraca->setCurrentIndex(0);
     g->addWidget(lblCatraca, 7, 0);
     g->addWidget(cboLiberaCatraca, 7, 1, 1, 3);
-    chkUtilizaBiometria = controle<QCheckBox>(pagina, "chkUtilizaBiometria", 2727);
+    chkUtilizaBiometria = CriarControle<QCheckBox>(pagina, "chkUtilizaBiometria", 2727);
     g->addWidget(chkUtilizaBiometria, 8, 0, 1, 4);
-    g->addWidget(controle<QLabel>(pagina, "Label6", 2633), 9, 0, 1, 4);
-    g->addWidget(controle<QLabel>(pagina, "Label7", 2634), 10, 0, 1, 4);
+    g->addWidget(CriarControle<QLabel>(pagina, "Label6", 2633), 9, 0, 1, 4);
+    g->addWidget(CriarControle<QLabel>(pagina, "Label7", 2634), 10, 0, 1, 4);
     for (QLabel *rotulo : pagina->findChildren<QLabel *>())
         rotulo->setWordWrap(true);
 

@@ -3,6 +3,7 @@
 #include "frmConfiguracoes.h"
 
 #include "ContextoCliente.h"
+#include "CriarControle.h"
 #include "RegistroJanelas.h"
 
 #include <shared/modInternacional.h>
@@ -18,20 +19,6 @@
 
 namespace {
 
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
-
-template<typename W> W *controle(QWidget *pai, const char *nome, qint32 tag = 0)
-{
-    auto *w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    if (tag)
-        modInternacional::DefinirTag(*w, tag);
-    return w;
-}
-
 QLabel *rotulo(QWidget *pai, qint32 tag)
 {
     auto *l = new QLabel(pai);
@@ -42,9 +29,9 @@ QLabel *rotulo(QWidget *pai, qint32 tag)
 // The hint panel at the bottom of a page: light yellow, black centred text.
 QFrame *painelDica(QWidget *pai, const char *nome, const char *nomeRotulo, QLabel *&rotuloDica)
 {
-    auto *painel = controle<QFrame>(pai, nome);
+    auto *painel = CriarControle<QFrame>(pai, nome);
     painel->setStyleSheet(QStringLiteral("background-color: #ffffe1; color: black"));
-    rotuloDica = controle<QLabel>(painel, nomeRotulo);
+    rotuloDica = CriarControle<QLabel>(painel, nomeRotulo);
     rotuloDica->setWordWrap(true);
     rotuloDica->setAlignment(Qt::AlignCenter);
     (new QVBoxLayout(painel))->addWidget(rotuloDica);
@@ -77,7 +64,7 @@ QWidget *frmConfiguracoes::criarCrachas()
     };
     int linha = 0;
     for (const Campo &c : campos) {
-        c.campo = controle<QLineEdit>(pagina, c.nome);
+        c.campo = CriarControle<QLineEdit>(pagina, c.nome);
         selecionarAoFocar(c.campo);
         g->addWidget(rotulo(pagina, c.rotulo), linha / 2, (linha % 2) * 2);
         g->addWidget(c.campo, linha / 2, (linha % 2) * 2 + 1);
@@ -85,14 +72,14 @@ QWidget *frmConfiguracoes::criarCrachas()
     }
     int l = linha / 2;
     g->addWidget(rotulo(pagina, 2644), l, 0);
-    cmbTamanhoPapel = controle<QComboBox>(pagina, "cmbTamanhoPapel");
+    cmbTamanhoPapel = CriarControle<QComboBox>(pagina, "cmbTamanhoPapel");
     for (qint32 id : { 2671, 2672, 2673 })
         cmbTamanhoPapel->addItem(texto(id));
     g->addWidget(cmbTamanhoPapel, l++, 1);
     auto *lblLargura = rotulo(pagina, 2645);
-    txtLarguraPapel = controle<QLineEdit>(pagina, "txtLarguraPapel");
+    txtLarguraPapel = CriarControle<QLineEdit>(pagina, "txtLarguraPapel");
     auto *lblAltura = rotulo(pagina, 2646);
-    txtAlturaPapel = controle<QLineEdit>(pagina, "txtAlturaPapel");
+    txtAlturaPapel = CriarControle<QLineEdit>(pagina, "txtAlturaPapel");
     g->addWidget(lblLargura, l, 0);
     g->addWidget(txtLarguraPapel, l, 1);
     g->addWidget(lblAltura, l, 2);
@@ -107,13 +94,13 @@ QWidget *frmConfiguracoes::criarCrachas()
     papel();
 
     g->addWidget(rotulo(pagina, 13610), l, 0);
-    txtNumeroDigitos = controle<QLineEdit>(pagina, "txtNumeroDigitos");
+    txtNumeroDigitos = CriarControle<QLineEdit>(pagina, "txtNumeroDigitos");
     numerico(txtNumeroDigitos, 2);
     txtNumeroDigitos->setToolTip(QStringLiteral("Quantidade de digitos para o código de barras"));
     g->addWidget(txtNumeroDigitos, l++, 1);
-    chkFoto = controle<QCheckBox>(pagina, "chkFoto", 2647);
+    chkFoto = CriarControle<QCheckBox>(pagina, "chkFoto", 2647);
     chkFoto->setLayoutDirection(Qt::RightToLeft);
-    chkCodBarras = controle<QCheckBox>(pagina, "chkCodBarras", 2648);
+    chkCodBarras = CriarControle<QCheckBox>(pagina, "chkCodBarras", 2648);
     chkCodBarras->setLayoutDirection(Qt::RightToLeft);
     g->addWidget(chkFoto, l, 0, 1, 2, Qt::AlignLeft);
     g->addWidget(chkCodBarras, l++, 2, 1, 2, Qt::AlignLeft);
@@ -126,7 +113,7 @@ QWidget *frmConfiguracoes::criarEventos()
 {
     auto *pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("fraTabs2"));
-    auto *moldura = controle<QGroupBox>(pagina, "Frame6", 2649);
+    auto *moldura = CriarControle<QGroupBox>(pagina, "Frame6", 2649);
     auto *g = new QGridLayout(moldura);
     g->addWidget(rotulo(moldura, 2650), 0, 0, 1, 2);
     static constexpr std::pair<const char *, qint32> eventos[modConfig::kEventosGravados] = {
@@ -155,7 +142,7 @@ QWidget *frmConfiguracoes::criarEventos()
     const int metade = (modConfig::kEventosGravados + 1) / 2;
     for (int i = 0; i < modConfig::kEventosGravados; ++i) {
         chkEventos[std::size_t(i)]
-            = controle<QCheckBox>(moldura, eventos[i].first, eventos[i].second);
+            = CriarControle<QCheckBox>(moldura, eventos[i].first, eventos[i].second);
         g->addWidget(chkEventos[std::size_t(i)], 1 + i % metade, i / metade);
     }
     g->addWidget(rotulo(moldura, 2634), 2 + metade, 0, 1, 2);
@@ -170,12 +157,12 @@ QWidget *frmConfiguracoes::criarAvancadas()
     auto *g = new QGridLayout(pagina);
     fraMensagem = painelDica(pagina, "fraMensagem", "lblMensagem", lblMensagem);
 
-    chkHabRelogioSegundos = controle<QCheckBox>(pagina, "chkHabRelogioSegundos", 2700);
+    chkHabRelogioSegundos = CriarControle<QCheckBox>(pagina, "chkHabRelogioSegundos", 2700);
     dica(chkHabRelogioSegundos, 2707, lblMensagem, fraMensagem);
     g->addWidget(chkHabRelogioSegundos, 0, 0, 1, 3);
     auto *label11 = rotulo(pagina, 2701);
     dica(label11, 2708, lblMensagem, fraMensagem);
-    txtTempoEsperaAutorizacao = controle<QLineEdit>(pagina, "txtTempoEsperaAutorizacao");
+    txtTempoEsperaAutorizacao = CriarControle<QLineEdit>(pagina, "txtTempoEsperaAutorizacao");
     txtTempoEsperaAutorizacao->setText(QStringLiteral("15"));
     numerico(txtTempoEsperaAutorizacao, 2);
     connect(txtTempoEsperaAutorizacao, &QLineEdit::textChanged, this, [this](const QString &t) {
@@ -187,26 +174,26 @@ QWidget *frmConfiguracoes::criarAvancadas()
     g->addWidget(txtTempoEsperaAutorizacao, 1, 1);
     g->addWidget(rotulo(pagina, 1456), 1, 2);
 
-    auto *frame3 = controle<QGroupBox>(pagina, "Frame3", 2702);
+    auto *frame3 = CriarControle<QGroupBox>(pagina, "Frame3", 2702);
     limpaDica(frame3, lblMensagem, fraMensagem);
     auto *f3 = new QGridLayout(frame3);
-    chkHabCadastroDigitais = controle<QCheckBox>(frame3, "chkHabCadastroDigitais", 2703);
+    chkHabCadastroDigitais = CriarControle<QCheckBox>(frame3, "chkHabCadastroDigitais", 2703);
     dica(chkHabCadastroDigitais, 2709, lblMensagem, fraMensagem);
-    auto *frame4 = controle<QFrame>(frame3, "Frame4");
+    auto *frame4 = CriarControle<QFrame>(frame3, "Frame4");
     limpaDica(frame4, lblMensagem, fraMensagem);
     auto *f4 = new QGridLayout(frame4);
-    chkSobrescreverDigitais = controle<QCheckBox>(frame4, "chkSobrescreverDigitais", 2704);
+    chkSobrescreverDigitais = CriarControle<QCheckBox>(frame4, "chkSobrescreverDigitais", 2704);
     chkSobrescreverDigitais->setChecked(true);
     dica(chkSobrescreverDigitais, 2716, lblMensagem, fraMensagem);
     auto *label13 = rotulo(frame4, 2705);
     dica(label13, 2710, lblMensagem, fraMensagem);
-    txtTempoBuscaDigitais = controle<QLineEdit>(frame4, "txtTempoBuscaDigitais");
+    txtTempoBuscaDigitais = CriarControle<QLineEdit>(frame4, "txtTempoBuscaDigitais");
     txtTempoBuscaDigitais->setText(QStringLiteral("10"));
     numerico(txtTempoBuscaDigitais, 2);
     f4->addWidget(chkSobrescreverDigitais, 0, 0, 1, 2);
     f4->addWidget(label13, 1, 0);
     f4->addWidget(txtTempoBuscaDigitais, 1, 1);
-    cboTamanhoLista = controle<QComboBox>(frame3, "cboTamanhoLista");
+    cboTamanhoLista = CriarControle<QComboBox>(frame3, "cboTamanhoLista");
     for (const char *n : { "250", "500", "1000", "8000" })
         cboTamanhoLista->addItem(
             texto(2733).replace(QStringLiteral("500"), QString::fromLatin1(n)));
@@ -237,7 +224,7 @@ QWidget *frmConfiguracoes::criarAvancadas()
     };
     int linha = 3;
     for (const Caixa &c : caixas) {
-        c.caixa = controle<QCheckBox>(pagina, c.nome, c.tag);
+        c.caixa = CriarControle<QCheckBox>(pagina, c.nome, c.tag);
         g->addWidget(c.caixa, linha++, 0, 1, 3);
     }
     connect(ckbLiberaSaidaVisita, &QCheckBox::toggled, this,
@@ -247,9 +234,9 @@ QWidget *frmConfiguracoes::criarAvancadas()
         if (marcada)
             chkHabRelogioSegundos->setChecked(true);
     });
-    auto *fraUrna = controle<QFrame>(pagina, "fraPermissaoEntradaUrna");
+    auto *fraUrna = CriarControle<QFrame>(pagina, "fraPermissaoEntradaUrna");
     dica(fraUrna, 13585, lblMensagem, fraMensagem);
-    chkPermissaoEntrada = controle<QCheckBox>(fraUrna, "chkPermissaoEntrada", 13584);
+    chkPermissaoEntrada = CriarControle<QCheckBox>(fraUrna, "chkPermissaoEntrada", 13584);
     (new QHBoxLayout(fraUrna))->addWidget(chkPermissaoEntrada);
     g->addWidget(fraUrna, linha++, 0, 1, 3);
 
@@ -279,7 +266,7 @@ void frmConfiguracoes::criarBotoesAvancadas(QWidget *pagina, QGridLayout *grade,
     };
     auto *fila = new QHBoxLayout;
     for (const Botao &b : botoes) {
-        b.botao = controle<QPushButton>(pagina, b.nome, b.tag);
+        b.botao = CriarControle<QPushButton>(pagina, b.nome, b.tag);
         const QString janela = QString::fromLatin1(b.janela);
         b.botao->setEnabled(registro.Existe(janela));
         connect(b.botao, &QPushButton::clicked, this, [this, janela] { abrirJanela(janela); });
@@ -293,7 +280,7 @@ QWidget *frmConfiguracoes::criarSeguranca()
 {
     auto *pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("fraTabs5"));
-    auto *senhas = controle<QGroupBox>(pagina, "FraPoliticaSenhas", 13514);
+    auto *senhas = CriarControle<QGroupBox>(pagina, "FraPoliticaSenhas", 13514);
     auto *gs = new QGridLayout(senhas);
     struct Numero
     {
@@ -311,7 +298,7 @@ QWidget *frmConfiguracoes::criarSeguranca()
     };
     int linha = 0;
     for (const Numero &n : numeros) {
-        n.campo = controle<QLineEdit>(senhas, n.nome);
+        n.campo = CriarControle<QLineEdit>(senhas, n.nome);
         n.campo->setText(QString::fromLatin1(n.desenho));
         numerico(n.campo, n.tamanho);
         gs->addWidget(rotulo(senhas, n.rotulo), linha, 0);
@@ -329,12 +316,12 @@ QWidget *frmConfiguracoes::criarSeguranca()
         { ckbPedirSenhaMon, "ckbPedirSenhaMon", 13522 },
     };
     for (const Caixa &c : caixas) {
-        c.caixa = controle<QCheckBox>(senhas, c.nome);
+        c.caixa = CriarControle<QCheckBox>(senhas, c.nome);
         gs->addWidget(rotulo(senhas, c.rotulo), linha, 0);
         gs->addWidget(c.caixa, linha++, 1);
     }
 
-    auto *auditoria = controle<QGroupBox>(pagina, "FraAuditoria", 13515);
+    auto *auditoria = CriarControle<QGroupBox>(pagina, "FraAuditoria", 13515);
     auto *ga = new QGridLayout(auditoria);
     // Shown in the page's order; kept in the order of the Auditoria columns.
     static constexpr std::tuple<const char *, qint32, int> switches[] = {
@@ -356,7 +343,7 @@ QWidget *frmConfiguracoes::criarSeguranca()
     };
     int i = 0;
     for (const auto &[nome, tag, coluna] : switches) {
-        ckbAuditoria[std::size_t(coluna)] = controle<QCheckBox>(auditoria, nome, tag);
+        ckbAuditoria[std::size_t(coluna)] = CriarControle<QCheckBox>(auditoria, nome, tag);
         ga->addWidget(ckbAuditoria[std::size_t(coluna)], i % 8, i / 8);
         ++i;
     }
@@ -371,7 +358,7 @@ QWidget *frmConfiguracoes::criarSeguranca()
         auto *moldura = new QFrame(pagina);
         auto *h = new QHBoxLayout(moldura);
         h->addWidget(rotulo(moldura, c.rotulo), 1);
-        c.caixa = controle<QCheckBox>(moldura, c.nome);
+        c.caixa = CriarControle<QCheckBox>(moldura, c.nome);
         h->addWidget(c.caixa);
         outras->addWidget(moldura);
     }
@@ -379,7 +366,7 @@ QWidget *frmConfiguracoes::criarSeguranca()
         [this](bool marcada) { m_formulario.Edicao.DesabilitaWebServer = marcada; });
     auto *caminho = new QHBoxLayout;
     caminho->addWidget(rotulo(pagina, 13534));
-    lblCaminhoBDVal = controle<QLabel>(pagina, "lblCaminhoBDVal");
+    lblCaminhoBDVal = CriarControle<QLabel>(pagina, "lblCaminhoBDVal");
     lblCaminhoBDVal->setWordWrap(true);
     caminho->addWidget(lblCaminhoBDVal, 1);
 

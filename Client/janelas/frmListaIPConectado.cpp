@@ -7,6 +7,7 @@
 
 #include <shared/modGlobal.h>
 
+#include "TextosBotoes.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr qint32 kAtualizar = 1348;
-constexpr qint32 kCancelar = 9;
 
 // The column headers, in Portuguese in every language, and their widths.
 struct Coluna

@@ -25,14 +25,12 @@
 
 Q_LOGGING_CATEGORY(lcMain, "portaris.cli.main")
 
-using namespace FerramentasMain;
-
 namespace {
 
 constexpr qint32 kTituloJanela = 3001;
-constexpr qint32 kOperador = 1610;
+constexpr qint32 kOperadorMain = 1610;
 
-QString legendaDe(const Ferramenta &f)
+QString legendaDe(const FerramentasMain::Ferramenta &f)
 {
     return f.texto != 0 ? modInternacional::CarregarTexto(f.texto) : QString::fromUtf8(f.legenda);
 }
@@ -87,10 +85,10 @@ frmMain::~frmMain() = default;
 void frmMain::montar()
 {
     m_barra = addToolBar(modInternacional::CarregarTexto(kTituloJanela));
-    m_barra->setObjectName(QString::fromLatin1(kBarraFerramentas));
+    m_barra->setObjectName(QString::fromLatin1(FerramentasMain::kBarraFerramentas));
     m_barra->setMovable(false);
     m_barra->setFloatable(false);
-    for (const char *banda : Bandas()) {
+    for (const char *banda : FerramentasMain::Bandas()) {
         const QString nome = QString::fromLatin1(banda);
         if (nome.startsWith(QLatin1String("pop"))) {
             auto *menu = new QMenu(this);
@@ -98,15 +96,15 @@ void frmMain::montar()
             m_menus.insert(nome, menu);
         }
     }
-    for (const FerramentasMain::Ferramenta &f : Ferramentas()) {
+    for (const FerramentasMain::Ferramenta &f : FerramentasMain::Ferramentas()) {
         const QString banda = QString::fromLatin1(f.banda);
         QAction *acao = m_acoes.value(f.id);
-        if (!acao && f.tipo != TipoFerramenta::ListaJanelas) {
-            if (f.tipo == TipoFerramenta::Cabecalho) {
+        if (!acao && f.tipo != FerramentasMain::TipoFerramenta::ListaJanelas) {
+            if (f.tipo == FerramentasMain::TipoFerramenta::Cabecalho) {
                 acao = m_menus.value(QString::fromLatin1(f.abre))->menuAction();
             } else {
                 acao = new QAction(this);
-                acao->setSeparator(f.tipo == TipoFerramenta::Separador);
+                acao->setSeparator(f.tipo == FerramentasMain::TipoFerramenta::Separador);
                 if (!acao->isSeparator()) {
                     const QString nome = QString::fromLatin1(f.nome);
                     connect(acao, &QAction::triggered, this, [this, nome] { Despachar(nome); });
@@ -117,7 +115,7 @@ void frmMain::montar()
             m_acoes.insert(f.id, acao);
         }
         if (acao && !acao->isSeparator()) {
-            if (f.tipo == TipoFerramenta::Botao) {
+            if (f.tipo == FerramentasMain::TipoFerramenta::Botao) {
                 acao->setIcon(iconeDe(legendaDe(f), f.id));
                 acao->setToolTip(modInternacional::CarregarTexto(f.dica));
                 if (acao->text().isEmpty())
@@ -126,11 +124,11 @@ void frmMain::montar()
                 acao->setText(legendaDe(f));
             }
         }
-        if (banda == QLatin1String(kBarraFerramentas)) {
+        if (banda == QLatin1String(FerramentasMain::kBarraFerramentas)) {
             m_barra->addAction(acao);
-        } else if (banda == QLatin1String(kBarraMenus)) {
+        } else if (banda == QLatin1String(FerramentasMain::kBarraMenus)) {
             menuBar()->addAction(acao);
-        } else if (f.tipo == TipoFerramenta::ListaJanelas) {
+        } else if (f.tipo == FerramentasMain::TipoFerramenta::ListaJanelas) {
             QMenu *menu = m_menus.value(banda);
             connect(menu, &QMenu::aboutToShow, this, &frmMain::mostrarJanelas);
         } else {
@@ -139,16 +137,18 @@ void frmMain::montar()
     }
     // The marking entry is disabled at every opening of the Cadastros menu
     // while operators may not generate markings.
-    connect(m_menus.value(QString::fromLatin1(kBandaCadastros)), &QMenu::aboutToShow, this, [this] {
-        if (m_contexto.Config.GerarMarcacao)
-            if (QAction *entrada = Ferramenta(57))
-                entrada->setEnabled(false);
-    });
+    connect(m_menus.value(QString::fromLatin1(FerramentasMain::kBandaCadastros)),
+        &QMenu::aboutToShow, this, [this] {
+            if (m_contexto.Config.GerarMarcacao)
+                if (QAction *entrada = Ferramenta(57))
+                    entrada->setEnabled(false);
+        });
     // A tool whose window this program does not have yet cannot be chosen.
-    for (const Despacho &d : TabelaDespacho()) {
-        if (d.modo == Modo::Interna || m_janelas.Existe(QString::fromLatin1(d.janela)))
+    for (const FerramentasMain::Despacho &d : FerramentasMain::TabelaDespacho()) {
+        if (d.modo == FerramentasMain::Modo::Interna
+            || m_janelas.Existe(QString::fromLatin1(d.janela)))
             continue;
-        for (const FerramentasMain::Ferramenta &f : Ferramentas()) {
+        for (const FerramentasMain::Ferramenta &f : FerramentasMain::Ferramentas()) {
             if (QLatin1String(f.nome) == QLatin1String(d.ferramenta))
                 m_acoes.value(f.id)->setEnabled(false);
         }
@@ -157,7 +157,7 @@ void frmMain::montar()
 
 FerramentasMain::EstadoMenu frmMain::estado() const
 {
-    EstadoMenu e;
+    FerramentasMain::EstadoMenu e;
     e.nivel = m_contexto.OperadorSessao.NivelDeAcesso;
     e.codPessoa = m_contexto.OperadorSessao.CodPessoa;
     e.exibeAuditoria = m_contexto.Politica().IsAuditing_ExibeRelTrilhaAuditoria().value_or(false);
@@ -168,15 +168,16 @@ FerramentasMain::EstadoMenu frmMain::estado() const
 
 void frmMain::FiltrarMenu()
 {
-    const EstadoMenu e = estado();
+    const FerramentasMain::EstadoMenu e = estado();
     for (auto i = m_acoes.cbegin(); i != m_acoes.cend(); ++i)
-        i.value()->setVisible(Visivel(i.key(), e));
+        i.value()->setVisible(FerramentasMain::Visivel(i.key(), e));
 }
 
 void frmMain::MostrarOperadorNoTitulo()
 {
-    setWindowTitle(windowTitle() + QStringLiteral("  ") + modInternacional::CarregarTexto(kOperador)
-        + QStringLiteral(": ") + m_contexto.OperadorSessao.Nome);
+    setWindowTitle(windowTitle() + QStringLiteral("  ")
+        + modInternacional::CarregarTexto(kOperadorMain) + QStringLiteral(": ")
+        + m_contexto.OperadorSessao.Nome);
 }
 
 void frmMain::mostrarJanelas()
@@ -200,29 +201,29 @@ void frmMain::mostrarJanelas()
 
 void frmMain::Despachar(const QString &ferramenta)
 {
-    const Veredito v = Decidir(ferramenta, estado());
+    const FerramentasMain::Veredito v = FerramentasMain::Decidir(ferramenta, estado());
     switch (v.acao) {
-    case Acao::Nada:
+    case FerramentasMain::Acao::Nada:
         return;
-    case Acao::Oculta:
+    case FerramentasMain::Acao::Oculta:
         qCWarning(lcMain).noquote()
             << "refused: the tool" << ferramenta << "is not for this operator's level";
         return;
-    case Acao::Recusada:
+    case FerramentasMain::Acao::Recusada:
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(v.mensagem),
             modGlobal::vbOKOnly | modGlobal::vbExclamation,
-            modInternacional::CarregarTexto(kTituloRecusa));
+            modInternacional::CarregarTexto(FerramentasMain::kTituloRecusa));
         return;
-    case Acao::Abrir:
+    case FerramentasMain::Acao::Abrir:
         abrir(*v.despacho);
         return;
     }
 }
 
-void frmMain::abrir(const Despacho &d)
+void frmMain::abrir(const FerramentasMain::Despacho &d)
 {
     const QString janela = QString::fromLatin1(d.janela);
-    if (d.modo == Modo::Interna) {
+    if (d.modo == FerramentasMain::Modo::Interna) {
         if (janela == QLatin1String("frmMain.Sair"))
             close();
         else
@@ -243,7 +244,7 @@ void frmMain::abrir(const Despacho &d)
         qCWarning(lcMain).noquote() << "the window" << janela << "is not built yet";
         return;
     }
-    const bool ampulheta = d.modo == Modo::Frente;
+    const bool ampulheta = d.modo == FerramentasMain::Modo::Frente;
     if (ampulheta)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QWidget *w = (*fabrica)(m_contexto, this);
@@ -252,7 +253,7 @@ void frmMain::abrir(const Despacho &d)
             QGuiApplication::restoreOverrideCursor();
         return;
     }
-    if (d.modo == Modo::Modal) {
+    if (d.modo == FerramentasMain::Modo::Modal) {
         if (auto *dialogo = qobject_cast<QDialog *>(w)) {
             dialogo->exec();
             delete dialogo;
@@ -264,7 +265,7 @@ void frmMain::abrir(const Despacho &d)
     if (d.filha)
         m_mdi->addSubWindow(w)->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
-    if (d.modo != Modo::Simples) {
+    if (d.modo != FerramentasMain::Modo::Simples) {
         w->raise();
         w->activateWindow();
     }

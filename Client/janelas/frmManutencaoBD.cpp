@@ -6,6 +6,7 @@
 
 #include <shared/modGlobal.h>
 
+#include "TextosBotoes.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr qint32 kTitulo = 3201;
+constexpr qint32 kTituloManutencao = 3201;
 constexpr qint32 kExcluirRegistros = 3202;
 constexpr qint32 kEventos = 3203;
 constexpr qint32 kBilhetes = 3204;
@@ -25,8 +26,6 @@ constexpr qint32 kVisitantes = 3205;
 constexpr qint32 kNotaVisitantes = 3206;
 constexpr qint32 kPeriodo = 3207;
 constexpr qint32 kAte = 11;
-constexpr qint32 kExcluir = 6;
-constexpr qint32 kCancelar = 9;
 
 QDateEdit *dataNova(QWidget *pai, const char *nome)
 {
@@ -90,7 +89,7 @@ frmManutencaoBD::frmManutencaoBD(ContextoCliente &contexto, QWidget *parent)
     coluna->setSizeConstraint(QLayout::SetFixedSize);
     Label4->setFixedWidth(320);
 
-    modInternacional::DefinirTag(*this, kTitulo);
+    modInternacional::DefinirTag(*this, kTituloManutencao);
     modInternacional::DefinirTag(*Label1, kExcluirRegistros);
     modInternacional::DefinirTag(*chkEventos, kEventos);
     modInternacional::DefinirTag(*chkBilhetes, kBilhetes);
@@ -127,7 +126,7 @@ void frmManutencaoBD::cmdExcluir_Click()
 {
     cmdExcluir->setFocus();
     const ManutencaoBD::Escolha e = Escolha();
-    const QString titulo = modInternacional::CarregarTexto(kTitulo);
+    const QString titulo = modInternacional::CarregarTexto(kTituloManutencao);
     if (const auto recusa = ManutencaoBD::Recusa(e)) {
         modGlobal::ExibirMensagem(
             modInternacional::CarregarTexto(*recusa), modGlobal::vbExclamation, titulo);

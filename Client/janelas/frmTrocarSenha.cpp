@@ -7,6 +7,7 @@
 
 #include <shared/modGlobal.h>
 
+#include "TextosBotoes.h"
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,10 +21,8 @@
 Q_LOGGING_CATEGORY(lcTrocaSenha, "portaris.cli.senha")
 
 namespace {
-constexpr qint32 kTitulo = 13535;
+constexpr qint32 kTituloTrocaSenha = 13535;
 constexpr qint32 kConfirmar = 13536;
-constexpr qint32 kOk = 8;
-constexpr qint32 kCancelar = 9;
 // The error box of a failed save.
 constexpr qint32 kErroGravar = 7801;
 } // namespace
@@ -64,8 +63,8 @@ frmTrocarSenha::frmTrocarSenha(ContextoCliente &contexto, QWidget *parent)
     grade->addLayout(botoes, 2, 0, 1, 2);
     grade->setSizeConstraint(QLayout::SetFixedSize);
 
-    modInternacional::DefinirTag(*this, kTitulo);
-    modInternacional::DefinirTag(*lblNovaSenha, kTitulo);
+    modInternacional::DefinirTag(*this, kTituloTrocaSenha);
+    modInternacional::DefinirTag(*lblNovaSenha, kTituloTrocaSenha);
     modInternacional::DefinirTag(*lblConfirmarSenha, kConfirmar);
     modInternacional::DefinirTag(*btnOk, kOk);
     modInternacional::DefinirTag(*btnCancelar, kCancelar);

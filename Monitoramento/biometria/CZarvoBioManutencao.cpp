@@ -1,5 +1,6 @@
 #include "CZarvoBioManutencao.h"
 
+#include "BytesZarvo.h"
 #include "CGerenteConexao.h"
 #include "CSecurityPolicy.h"
 #include "CZarvoGerenciador.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString Origem = QStringLiteral("CZarvoBioManutencao");
+const QString OrigemBioManutencao = QStringLiteral("CZarvoBioManutencao");
 constexpr int IntervaloMs = 10;
 constexpr qint64 TrintaSegundosMs = 30000;
 constexpr quint8 RequisicaoNumUsuarios = 3;
@@ -57,11 +58,6 @@ int valorModelo(const QString &modelo)
 bool umDe(int valor, std::initializer_list<int> valores)
 {
     return std::find(valores.begin(), valores.end(), valor) != valores.end();
-}
-
-quint8 byteEm(const QByteArray &b, int i)
-{
-    return i < b.size() ? quint8(b.at(i)) : 0;
 }
 
 } // namespace
@@ -108,7 +104,7 @@ void CZarvoBioManutencao::setTimeoutConexaoTCPIP(qint32 segundos)
 QString CZarvoBioManutencao::NumDoUsuario(qint32 i) const
 {
     if (!m_lista || i < 1 || i > m_lista->size())
-        throw ErroZarvo(ErroZarvo::ForaDoIntervalo, Origem,
+        throw ErroZarvo(ErroZarvo::ForaDoIntervalo, OrigemBioManutencao,
             QStringLiteral("Índice fora do intervalo: %1").arg(i));
     return m_lista->at(i - 1);
 }
@@ -148,19 +144,20 @@ void CZarvoBioManutencao::AdicionarUsuarioEnviar(const QString &master,
 void CZarvoBioManutencao::CheckZarvo() const
 {
     if (!m_zarvo)
-        throw ErroZarvo(ErroSemZarvo, Origem, QStringLiteral("Zarvo não cofigurado"));
+        throw ErroZarvo(ErroSemZarvo, OrigemBioManutencao, QStringLiteral("Zarvo não cofigurado"));
 }
 
 void CZarvoBioManutencao::CheckConnected() const
 {
     if (!IsConnected())
-        throw ErroZarvo(ErroNaoConectado, Origem, QStringLiteral("Não conectado"));
+        throw ErroZarvo(ErroNaoConectado, OrigemBioManutencao, QStringLiteral("Não conectado"));
 }
 
 void CZarvoBioManutencao::CheckBusy() const
 {
     if (IsBusy())
-        throw ErroZarvo(ErroOcupado, Origem, QStringLiteral("Processando outra requisição"));
+        throw ErroZarvo(
+            ErroOcupado, OrigemBioManutencao, QStringLiteral("Processando outra requisição"));
 }
 
 void CZarvoBioManutencao::iniciar(EstadoManutencaoBio estado)
@@ -210,7 +207,7 @@ namespace {
 template<typename Fila> qint32 contar(const std::optional<Fila> &fila, const char *nome)
 {
     if (!fila)
-        throw ErroZarvo(CZarvoBioManutencao::ErroFilaVazia, Origem,
+        throw ErroZarvo(CZarvoBioManutencao::ErroFilaVazia, OrigemBioManutencao,
             QStringLiteral("Nenhum usuário na fila (%1)").arg(QLatin1String(nome)));
     return qint32(fila->size());
 }

@@ -41,11 +41,6 @@ inline constexpr qint32 kSemZarvoBio = 3557;
 inline constexpr qint32 kNaoConectado = 3558;
 inline constexpr qint32 kAtualizarLista = 3559;
 
-inline QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
-
 inline qint32 mensagem(qint32 id, qint32 botoes, const QString &titulo = {})
 {
     return modGlobal::ExibirMensagem(texto(id), botoes, titulo);

@@ -1,4 +1,5 @@
 #include "frmListaErro.h"
+#include "Twips.h"
 
 #include <modInternacional.h>
 
@@ -9,24 +10,14 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace {
-
-constexpr int TwipsPorPixel = 15;
-
-QRect emPixels(int x, int y, int largura, int altura)
-{
-    return QRect(
-        x / TwipsPorPixel, y / TwipsPorPixel, largura / TwipsPorPixel, altura / TwipsPorPixel);
-}
-
-} // namespace
+namespace { } // namespace
 
 frmListaErro::frmListaErro(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("frmListaErro"));
     setModal(true);
-    setFixedSize(5550 / TwipsPorPixel, 5250 / TwipsPorPixel);
+    setFixedSize(5550 / kTwipsPorPixel, 5250 / kTwipsPorPixel);
     auto *moldura = new QFrame(this);
     moldura->setObjectName(QStringLiteral("frmLista"));
     moldura->setFrameShape(QFrame::Box);

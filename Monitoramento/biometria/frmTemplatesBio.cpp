@@ -1,6 +1,7 @@
 #include "frmTemplatesBio.h"
 
 #include "COLZarvo.h"
+#include "Twips.h"
 #include "frmListaErro.h"
 
 #include <modInternacional.h>
@@ -19,19 +20,7 @@
 
 namespace {
 
-constexpr int TwipsPorPixel = 15;
 constexpr int kAlturaCombo = 315;
-
-QRect emPixels(int x, int y, int largura, int altura)
-{
-    return QRect(
-        x / TwipsPorPixel, y / TwipsPorPixel, largura / TwipsPorPixel, altura / TwipsPorPixel);
-}
-
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
 
 template<typename W> W *criar(QWidget *pai, const char *nome, QRect onde)
 {
@@ -53,7 +42,7 @@ frmTemplatesBio::frmTemplatesBio(ContextoMonitor &contexto, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmTemplatesBio"));
     setModal(true);
-    setFixedSize(10335 / TwipsPorPixel, 5430 / TwipsPorPixel);
+    setFixedSize(10335 / kTwipsPorPixel, 5430 / kTwipsPorPixel);
     lblLumoBaseLocal = criar<QLabel>(this, "lblLumoBaseLocal", emPixels(75, 120, 3420, 255));
     lblNumUsuLocal = criar<QLabel>(this, "lblNumUsuLocal", emPixels(75, 360, 3420, 255));
     cboBioLocal = criar<QComboBox>(this, "cboBioLocal", emPixels(75, 660, 3420, kAlturaCombo));

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr qint32 kTitulo = 1;
+constexpr qint32 kTituloEnvio = 1;
 constexpr qint32 kCancelando = 202;
 constexpr qint32 kLendoZarvos = 203;
 constexpr qint32 kIniciando = 204;
 constexpr qint32 kEnviandoLista = 205;
-constexpr qint32 kErroComunicando = 206;
+constexpr qint32 kErroComunicandoEnvio = 206;
 // How long a terminal that is not connected is waited for, in whole
 // seconds, and how often it is looked at meanwhile.
 constexpr qint64 kEsperaConexaoS = 20;
@@ -44,9 +44,10 @@ void EnvioListas::Executar()
         m_servidos.push_back(z.Numero);
         if (!z.ConfigurarRecepcaoOffLine() || !z.EnviaLista()) {
             m_falhas.push_back(z.Numero);
-            modGlobal::ExibirMensagem(modInternacional::CarregarTextoParametros(kErroComunicando,
-                                          { QStringLiteral("|1"), QString::number(z.Numero) }),
-                modGlobal::vbExclamation, modInternacional::CarregarTexto(kTitulo));
+            modGlobal::ExibirMensagem(
+                modInternacional::CarregarTextoParametros(
+                    kErroComunicandoEnvio, { QStringLiteral("|1"), QString::number(z.Numero) }),
+                modGlobal::vbExclamation, modInternacional::CarregarTexto(kTituloEnvio));
         }
         m_contexto.Relogio().processarEventos();
         if (m_cancelado)

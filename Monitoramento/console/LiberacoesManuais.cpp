@@ -16,7 +16,7 @@ constexpr int kPausaMs = 30;
 constexpr int kPausaPortaMs = 10;
 // The firmware level from which the terminal beeps on a release itself.
 constexpr quint8 kVersaoComBip = 5;
-constexpr quint8 kMensagemLiberado = 1;
+constexpr quint8 kMensagemLiberadoManual = 1;
 
 constexpr qint32 kEventoPortaLiberada = 9;
 constexpr qint32 kEventoCatracaLiberada = 13;
@@ -191,7 +191,7 @@ void LiberacoesManuais::marcar(CZarvo &z)
 {
     (void)z.setLiberarDireto(QStringLiteral("True"));
     modGlobal::AlinharMensagemLiberadoLinha2(z);
-    (void)z.EnviaMensagem(kMensagemLiberado);
+    (void)z.EnviaMensagem(kMensagemLiberadoManual);
     z.TempoLiberarDireto = m_contexto.Relogio().tick();
     m_contexto.Relogio().aguardar(kPausaMs);
 }

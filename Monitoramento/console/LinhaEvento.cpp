@@ -5,6 +5,7 @@
 #include "IPessoaOnline.h"
 #include "SessaoOperador.h"
 #include "modBilhetes.h"
+#include <DadosFuncao.h>
 
 #include <modInternacional.h>
 
@@ -12,7 +13,6 @@ namespace modLinhaEvento {
 
 namespace {
 
-constexpr quint8 SemFuncao = 255;
 constexpr qint32 SemControle = -2;
 constexpr qint32 TamanhoObservacao = 50;
 constexpr qint32 kVermelho = 255; // 0x00BBGGRR
@@ -22,11 +22,6 @@ constexpr qint32 kCartao = 1229;
 constexpr qint32 kPortaAberta = 1232;
 constexpr qint32 kPortaFechada = 1233;
 constexpr qint32 kPortaArrombada = 1234;
-
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
 
 // The origin or destination of reader 1 or 2.
 LocalDoCartao origem(const CZarvo &z, int leitor)
@@ -173,7 +168,7 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
     const QString textoOperador = texto(kOperador) + operador.Nome;
     const QString cartao = z.Cartao().texto();
     const auto sufixo = [&](quint8 funcao) {
-        if (funcao != SemFuncao)
+        if (funcao != kSemFuncao)
             l.textoTipo += QStringLiteral(" - ") + texto(kFuncao) + QString::number(funcao);
     };
     const auto local = [&](const LocalDoCartao &lc) {
@@ -214,7 +209,7 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
         l.observacao = definicao.Descricao;
         break;
     case 3:
-        if ((z.tipoEntrada == 1 || z.tipoEntrada == 2) && z.FuncaoAtivaATM != SemFuncao)
+        if ((z.tipoEntrada == 1 || z.tipoEntrada == 2) && z.FuncaoAtivaATM != kSemFuncao)
             sufixo(z.FuncaoAtivaATM);
         l.usuario = cartao;
         local(LocalPassouCartao(z));
@@ -232,7 +227,7 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
         break;
     case 7:
     case 22:
-        if (z.Leitor == 1 && z.FuncaoAtivaATM != SemFuncao)
+        if (z.Leitor == 1 && z.FuncaoAtivaATM != kSemFuncao)
             sufixo(z.FuncaoAtivaATM);
         l.usuario = cartao;
         if (z.tipoEntrada == 1 || z.tipoEntrada == 2)

@@ -3,6 +3,7 @@
 // moment, the display message due, the visit, the last access record, and
 // the passage (CPessoaPassagem.cpp).
 #include "CPessoa.h"
+#include <DadosFuncao.h>
 
 #include <CZarvo.h>
 #include <modInternacional.h>
@@ -13,8 +14,7 @@ using FiltroBilhetes = ConsultaPessoa::FiltroBilhetes;
 
 namespace {
 
-constexpr quint8 SemFuncao = 255;
-constexpr QChar CaractereDataHora = QChar(char16_t(254));
+constexpr QChar MarcaDataHora = QChar(char16_t(254));
 constexpr qint32 TextoSemControle = 3001;
 constexpr qint32 TextoForaDaArea = 3002;
 
@@ -81,11 +81,11 @@ void CPessoa::lerPessoa(const LinhaPessoa &linha, const CZarvo &Zarvo)
     m_DataHoraBilhete = T;
     if (m_TipoPessoa == Visitante) {
         // A visitor's function key counts at reader 1 only.
-        m_FuncaoAtiva = Zarvo.Leitor == 1 ? Zarvo.FuncaoAtivaATM : SemFuncao;
+        m_FuncaoAtiva = Zarvo.Leitor == 1 ? Zarvo.FuncaoAtivaATM : kSemFuncao;
         m_ExisteMsg = false;
         return;
     }
-    m_FuncaoAtiva = Zarvo.Leitor == 1 || Zarvo.Leitor == 2 ? Zarvo.FuncaoAtivaATM : SemFuncao;
+    m_FuncaoAtiva = Zarvo.Leitor == 1 || Zarvo.Leitor == 2 ? Zarvo.FuncaoAtivaATM : kSemFuncao;
     // A period turns the block around outside it: a blocked employee is
     // blocked only inside the period, one who is not blocked may pass only
     // inside it. Both ends belong to the period.
@@ -112,7 +112,7 @@ ErroBanco CPessoa::lerMensagem()
         return {};
     const ConsultaPessoa::LinhaMensagem &m = **mensagem;
     m_MsgDataHora = m.DataHora;
-    m_MensagemL1 = m.DataHora ? QString(CaractereDataHora) : m.Linha1;
+    m_MensagemL1 = m.DataHora ? QString(MarcaDataHora) : m.Linha1;
     m_MensagemL2 = m.Linha2;
     m_AlnL1 = m.AlinhamentoL1;
     m_AlnL2 = m.AlinhamentoL2;
@@ -164,7 +164,7 @@ ResultadoBanco<FiltroBilhetes> CPessoa::lerVisita(const CZarvo &Zarvo)
 ErroBanco CPessoa::lerUltimoBilhete(FiltroBilhetes filtro)
 {
     ConsultaPessoa &c = m_contexto.consulta;
-    filtro.somenteEntradasESaidas = m_FuncaoAtiva == SemFuncao;
+    filtro.somenteEntradasESaidas = m_FuncaoAtiva == kSemFuncao;
     auto ultimo = c.UltimoBilhetePorOrdem(m_CodPessoa, filtro);
     if (!ultimo.ok())
         return ultimo.erro();

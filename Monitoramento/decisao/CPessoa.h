@@ -34,6 +34,13 @@ struct ContextoPessoa
 // to, and whether an operator must consent). One object per card read;
 // Create fills it once and the terminal keeps it for the reader until its
 // next card.
+// Where a person stands besides an area's code: left to the turnstile's turn,
+// or outside the controlled area.
+namespace PosicaoPessoa {
+inline constexpr qint32 Aberto = -2;
+inline constexpr qint32 Fora = -1;
+} // namespace PosicaoPessoa
+
 class CPessoa final : public IPessoaOnline
 {
 public:

@@ -27,8 +27,8 @@ constexpr qint32 SentidoOposto = 0;
 constexpr qint32 SentidoCatracaPadrao = 66;
 
 // Left to the turnstile's turn; outside the controlled area.
-constexpr qint32 Aberto = -2;
-constexpr qint32 Fora = -1;
+using PosicaoPessoa::Aberto;
+using PosicaoPessoa::Fora;
 
 bool leituraPorCartao(qint32 entrada)
 {

@@ -4,6 +4,7 @@
 // through the same door), the same minute and the turnstile's turn; and
 // whether each rule applies, which a function key may decide.
 #include "CPessoa.h"
+#include <DadosFuncao.h>
 
 #include <CZarvo.h>
 #include <modInternacional.h>
@@ -14,8 +15,7 @@ using platform::database::TipoErro;
 
 namespace {
 
-constexpr quint8 SemFuncao = 255;
-constexpr qint32 Fora = -1;
+using PosicaoPessoa::Fora;
 
 constexpr qint32 RotaInvalida = 3009;
 constexpr qint32 OrigemDaTentativa = 3010;
@@ -24,11 +24,6 @@ constexpr qint32 DataDoUltimoAcesso = 3012;
 constexpr qint32 SemMarcacoes = 3013;
 constexpr qint32 AntiPassback = 3014;
 constexpr qint32 DestinoDaTentativa = 3015;
-
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
 
 QString entreColchetes(const QString &valor)
 {
@@ -40,7 +35,7 @@ QString entreColchetes(const QString &valor)
 ResultadoBanco<const modGlobal::DadosFuncao *> CPessoa::funcao(const CZarvo &Zarvo) const
 {
     const quint8 F = Zarvo.FuncaoAtivaATM;
-    if (F == SemFuncao)
+    if (F == kSemFuncao)
         return nullptr;
     if (F >= m_contexto.funcoes.size())
         return ErroBanco::outro(QStringLiteral("function key out of range: ") + QString::number(F),

@@ -17,8 +17,8 @@ using platform::database::TipoErro;
 
 namespace {
 
-constexpr qint32 Fora = -1;
-constexpr qint32 Aberto = -2;
+using PosicaoPessoa::Aberto;
+using PosicaoPessoa::Fora;
 
 // Reasons of a refusal (their texts come from the string table).
 constexpr qint32 VisitanteLeitor1 = 3003;
@@ -36,11 +36,6 @@ constexpr qint32 SemGiro = 3024;
 // Fixed, not from the string table: the audit trail is read in Portuguese.
 const QString AuditoriaZonaDeTempo
     = QStringLiteral("ACESSO_NEG: Fora da faixa de Horário ou Local sem permissão ");
-
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
 
 bool leitor1ou2(qint32 leitor)
 {

@@ -16,7 +16,7 @@ using Perfil = ConsultaPessoa::LinhaPerfil;
 
 namespace {
 
-constexpr qint32 Aberto = -2;
+using PosicaoPessoa::Aberto;
 
 constexpr qint32 EntradasSuperiores = 3016;
 constexpr qint32 EntradasEncontradas = 3017;

@@ -2,6 +2,7 @@
 
 #include "CCartaoProvisorio.h"
 #include "LeitorLinha.h"
+#include <CCartaoProvisorio.h>
 
 #include <Dialeto.h>
 
@@ -11,11 +12,6 @@ using platform::database::Registros;
 using platform::database::TipoErro;
 
 namespace {
-
-QDateTime aoMinuto(const QDateTime &momento)
-{
-    return QDateTime(momento.date(), QTime(momento.time().hour(), momento.time().minute()));
-}
 
 // The conditions of a person's records that may be the last one.
 QString condicaoBilhetes(const ConsultaPessoa::FiltroBilhetes &filtro, QVariantList &valores)

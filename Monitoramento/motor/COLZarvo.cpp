@@ -3,6 +3,7 @@
 #include "CConfiguracoesBD.h"
 #include "CExportaBilhete.h"
 #include "CZarvo.h"
+#include "ComunsPassos.h"
 #include "ContextoMonitor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
@@ -33,7 +34,7 @@ Q_LOGGING_CATEGORY(lcMotor, "portaris.mon.polling")
 
 namespace {
 
-constexpr qint32 kTitulo = 1;
+constexpr qint32 kTituloMonitor = 1;
 constexpr qint32 kPortaNaoAbriu = 2211;
 constexpr qint32 kInicioMonitoramento = 2804;
 constexpr qint32 kReiniciandoSerial = 2805;
@@ -44,7 +45,6 @@ constexpr qint32 kConexaoBancoInterrompida = 2919;
 
 // Limits of the loop's supervision.
 constexpr qint32 kFalhasSeguidas = 10;
-constexpr qint64 kSegundosBiometrico = 15;
 constexpr qint32 kPingsPerdidos = 3;
 constexpr qint32 kPingsPerdidosBiometrico = 6;
 constexpr qint64 kSegundosEsperaEvento = 90;
@@ -61,11 +61,6 @@ constexpr qint32 kPassagensPorPausa = 3;
 // What the first pass takes from one terminal at most: a terminal that
 // keeps reporting must not hold the start.
 constexpr int kMaiorLeituraInicial = 256;
-
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
 
 QString motivoExcecao()
 {
@@ -295,7 +290,8 @@ bool COLZarvo::Create()
         Add(std::move(zarvo), Chave(qint32(numero)));
     }
     if (!modGlobal::AbrirPortaComunicacao(m_contexto)) {
-        modGlobal::ExibirMensagem(texto(kPortaNaoAbriu), modGlobal::vbExclamation, texto(kTitulo));
+        modGlobal::ExibirMensagem(
+            texto(kPortaNaoAbriu), modGlobal::vbExclamation, texto(kTituloMonitor));
         m_encerrado = true;
         mudarEstado(EstadoPolling::Parado);
         m_console.EncerrarPrograma();
@@ -724,7 +720,7 @@ void COLZarvo::conexaoPerdida()
     m_timer.stop();
     m_pollingRodando = false;
     modGlobal::ExibirMensagem(
-        texto(kConexaoBancoInterrompida), modGlobal::vbCritical, texto(kTitulo));
+        texto(kConexaoBancoInterrompida), modGlobal::vbCritical, texto(kTituloMonitor));
     mudarEstado(EstadoPolling::Parado);
     m_console.EncerrarPrograma();
 }

@@ -4,12 +4,14 @@
 
 #include "COLZarvo.h"
 #include "CZarvo.h"
+#include "ComunsPassos.h"
 #include "ContextoMonitor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "IPessoaOnline.h"
 #include "IdentificacaoOnline.h"
 #include "RelogioZarvo.h"
+#include <DadosFuncao.h>
 
 #include <CIntertravamento.h>
 #include <Conexao.h>
@@ -19,52 +21,29 @@
 
 namespace {
 
-constexpr qint32 kParouDeResponder = 2824;
-constexpr qint32 kPedidoFuncao = 2829;
 constexpr qint32 kFalhaMensagemPadrao = 2830;
-constexpr qint32 kCartaoLeitor1 = 2831;
-constexpr qint32 kTextoCartao = 2832;
-constexpr qint32 kTextoSentido = 2833;
-constexpr qint32 kCartaoLeitor2 = 2835;
 constexpr qint32 kArrombadaPorta1 = 2839;
 constexpr qint32 kArrombadaPorta2 = 2841;
 constexpr qint32 kPessoaIdentificada = 2843;
 constexpr qint32 kSemSenhaCadastrada = 2845;
-constexpr qint32 kRetryCfgEntrada = 2822;
-constexpr qint32 kErroMensagemPadrao = 2872;
 constexpr qint32 kNaoIdentificada = 2896;
 constexpr qint32 kIntertravamento = 2898;
 constexpr qint32 kFuncaoSemVisitantes = 2921;
 
 // Denial codes (the event types the console lists them under).
 constexpr qint32 kNegadoCartaoInvalido = 7;
-constexpr qint32 kNegadoBloqueado = 11;
-constexpr qint32 kNegado = 12;
 constexpr qint32 kNegadoIntertravamento = 22;
 
 // Entry types of the current event.
-constexpr qint32 kTeclado = 1;
-constexpr qint32 kLeitor1 = 2;
-constexpr qint32 kLeitor2 = 3;
-constexpr qint32 kSensor1 = 8;
-constexpr qint32 kSensor2 = 9;
-constexpr qint32 kSensor3 = 10;
 constexpr qint32 kListaLiberada = 98;
 constexpr qint32 kListaBloqueada = 99;
 
 constexpr qint32 kSentidoFuncao = 65;
 constexpr qint32 kSentidoB = 66;
 constexpr qint32 kSentidoC = 67;
-constexpr quint8 kSemFuncao = 255;
 
 constexpr qint32 kFalhasSemResposta = 10;
-constexpr qint64 kSegundosBiometrico = 15;
 constexpr qint64 kEsperaTecladoMs = 5000;
-
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
 
 } // namespace
 

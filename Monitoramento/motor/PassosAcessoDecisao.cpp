@@ -5,12 +5,14 @@
 #include "COLZarvo.h"
 #include "CSecurityPolicy.h"
 #include "CZarvo.h"
+#include "ComunsPassos.h"
 #include "ContextoMonitor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "IPessoaOnline.h"
 #include "RelogioZarvo.h"
 #include "modGlobal.h"
+#include <DadosFuncao.h>
 
 #include <Conexao.h>
 #include <modInternacional.h>
@@ -33,15 +35,8 @@ constexpr qint32 kTipoPessoa = 2859;
 constexpr qint32 kBloqueadoPeriodo = 2222;
 constexpr qint32 kNegadoLinha1 = 1227;
 constexpr qint32 kSenhaInvalidaLinha2 = 1228;
-constexpr qint32 kErroRelogio = 2815;
-constexpr qint32 kRetryRelogio = 2816;
 
-constexpr qint32 kNegadoBloqueado = 11;
-constexpr qint32 kNegado = 12;
-constexpr qint32 kSenhaInvalida = 21;
 constexpr quint8 kTipoNegadoBloqueado = 13;
-constexpr qint32 kLeitor2 = 3;
-constexpr quint8 kSemFuncao = 255;
 constexpr quint8 kTempoIndefinido = 255;
 constexpr quint8 kCaractereDataHora = 254;
 
@@ -56,12 +51,7 @@ constexpr int kPausaBipMs = 30;
 constexpr int kEsperaSedmaraMs = 500;
 constexpr int kPausaSedmaraMs = 40;
 
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
-
-QString caractereDataHora()
+QString marcaDataHora()
 {
     return QString(QChar(char16_t(kCaractereDataHora)));
 }
@@ -119,7 +109,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
             || (z.Leitor == 2 && (z.VersaoSedmara || !portaComum));
         if (mostra) {
             const MensagemDisplay m = z.MensagemLiberado();
-            if (m.Linha1 == caractereDataHora())
+            if (m.Linha1 == marcaDataHora())
                 z.setMsgLinha1(m.Linha1);
             else if (const auto l1 = linhaAlinhada(m.Linha1, m.AlinhamentoL1))
                 z.setMsgLinha1(*l1);
@@ -459,7 +449,7 @@ void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
         || (z.Leitor == 2 && (z.VersaoSedmara || !z.Leitor1Habilitado));
     if (!mostra)
         return;
-    if (codigo == kSenhaInvalida) {
+    if (codigo == kNegadoSenha) {
         z.setMsgLinha1(texto(kNegadoLinha1));
         z.setMsgLinha2(texto(kSenhaInvalidaLinha2));
     } else {
@@ -472,7 +462,7 @@ void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
                 return bloqueada ? bloqueioEsquerda : propria;
             return linhaAlinhada(bloqueada ? bloqueio : propria, alinhamento);
         };
-        if (m.Linha1 == caractereDataHora()) {
+        if (m.Linha1 == marcaDataHora()) {
             z.setMsgLinha1(bloqueada ? QStringLiteral(" Identificacao  ") : m.Linha1);
         } else if (const auto l1 = linha(m.Linha1, QStringLiteral("Identificacao"), m.AlinhamentoL1,
                        QStringLiteral(" Identificacao  "))) {

@@ -2,16 +2,13 @@
 
 #include "COLZarvo.h"
 #include "CZarvo.h"
+#include "ComunsPassos.h"
 #include "ContextoMonitor.h"
 #include "EstadoZarvo.h"
 #include "IPessoaOnline.h"
 #include "PassosAcesso.h"
 
 namespace {
-
-// Denial codes (the event types the console lists them under).
-constexpr qint32 kNegadoBloqueado = 11;
-constexpr qint32 kNegado = 12;
 
 std::shared_ptr<IPessoaOnline> pessoa(const CZarvo &z)
 {

@@ -1,5 +1,6 @@
 #include "PassosBiometria.h"
 
+#include "BytesZarvo.h"
 #include "COLZarvo.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
@@ -29,11 +30,6 @@ constexpr qint32 kUltimoEquipamentoComVersao = 8;
 constexpr qint16 kVersaoComparaFamilia = 500;
 constexpr const char *kSemPacotes = "not sent: built biometric packets go over the event library "
                                     "only (communication mode 2)";
-
-quint8 byteEm(const QByteArray &b, int i)
-{
-    return i < b.size() ? quint8(b.at(i)) : 0;
-}
 
 int posicaoStatus(const CZarvo &z)
 {

@@ -1,8 +1,10 @@
 #include "PassosConfiguracao.h"
 
+#include "BytesZarvo.h"
 #include "COLZarvo.h"
 #include "CSecurityPolicy.h"
 #include "CZarvo.h"
+#include "ComunsPassos.h"
 #include "ContextoMonitor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
@@ -19,13 +21,10 @@ constexpr qint32 kConfiguradoPara = 2876;
 constexpr qint32 kAceitaLeitor1 = 2877;
 constexpr qint32 kAceitaLeitor2 = 2878;
 constexpr qint32 kErroCfgEntrada = 2821;
-constexpr qint32 kRetryCfgEntrada = 2822;
 constexpr qint32 kFimColeta = 2823;
 constexpr qint32 kInicioColetaSerial = 2825;
 constexpr qint32 kFimColetaSerial = 2826;
 constexpr qint32 kInicioColetaTCP = 2828;
-constexpr qint32 kErroRelogio = 2815;
-constexpr qint32 kRetryRelogio = 2816;
 constexpr qint32 kErroVersao = 2911;
 constexpr qint32 kRetryVersao = 2912;
 constexpr qint32 kErroCriptografia = 2917;
@@ -47,25 +46,12 @@ constexpr qint32 kLumo = 2;
 constexpr qsizetype kMenorInformacao = 21;
 constexpr qsizetype kMenorInformacaoGateway = 27;
 constexpr qint16 kVersaoGateway = 500;
-// Sensor inputs whose level the sensor answer carries in bytes 0 and 1.
-constexpr quint8 kSensor1 = 8;
-constexpr quint8 kSensor2 = 9;
 // From this major firmware version the biometric board takes built packets.
 constexpr qint32 kVersaoPacotesBio = 6;
-
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
 
 QString booleano(bool v)
 {
     return v ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-quint8 byteEm(const QByteArray &b, int i)
-{
-    return i < b.size() ? quint8(b.at(i)) : 0;
 }
 
 // Door d is open by the sensor answer of the event library (bytes 0 and 1

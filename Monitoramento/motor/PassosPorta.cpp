@@ -5,6 +5,7 @@
 
 #include "COLZarvo.h"
 #include "CZarvo.h"
+#include "ComunsPassos.h"
 #include "ContextoMonitor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
@@ -21,13 +22,7 @@
 
 namespace {
 
-constexpr qint32 kParouDeResponder = 2824;
-constexpr qint32 kPedidoFuncao = 2829;
-constexpr qint32 kCartaoLeitor1 = 2831;
-constexpr qint32 kTextoCartao = 2832;
-constexpr qint32 kTextoSentido = 2833;
-constexpr qint32 kCartaoLeitor2 = 2835;
-constexpr qint32 kErroCfgEntrada = 2846;
+constexpr qint32 kErroCfgEntradaPorta = 2846;
 constexpr qint32 kPorta1NaoAberta = 2860;
 constexpr qint32 kPorta2NaoAberta = 2897;
 constexpr qint32 kPorta1Aberta = 2861;
@@ -41,21 +36,13 @@ constexpr qint32 kOrigemPessoa = 2868;
 constexpr qint32 kDestinoPessoa = 2869;
 constexpr qint32 kSemGiro = 2870;
 constexpr qint32 kPorta1Fechada = 2871;
-constexpr qint32 kErroMensagemPadrao = 2872;
 constexpr qint32 kPorta2Fechada = 2873;
 constexpr qint32 kSemPortaAtiva = 2874;
 constexpr qint32 kPorta1Arrombada = 2881;
 constexpr qint32 kPorta2Arrombada = 2882;
 constexpr qint32 kUrnaCheia = 3616;
-constexpr qint32 kRetryRelogio = 2816;
 
 // Entry types of the current event.
-constexpr qint32 kTeclado = 1;
-constexpr qint32 kLeitor1 = 2;
-constexpr qint32 kLeitor2 = 3;
-constexpr qint32 kSensor1 = 8;
-constexpr qint32 kSensor2 = 9;
-constexpr qint32 kSensor3 = 10;
 constexpr qint32 kSemGiroCatraca = 5;
 constexpr qint32 kGirouCatraca = 6;
 constexpr qint32 kCaiuNaUrna = 7;
@@ -70,16 +57,10 @@ constexpr qint32 kSentidoEmAberto = -2;
 constexpr qint64 kFolgaAberturaMs = 1500;
 constexpr quint8 kTempoRelePadrao = 5;
 constexpr qint64 kEsperaUrnaMs = 2000;
-constexpr qint64 kSegundosBiometrico = 15;
 constexpr qint64 kSegundosGuardaLiberacao = 2;
 constexpr qint32 kTentativasLed = 10;
 constexpr int kPausaSemPortaMs = 150;
 constexpr int kPausaPortaFechadaMs = 350;
-
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
 
 std::shared_ptr<IPessoaOnline> pessoaDoLeitor(const CZarvo &z, quint8 leitor)
 {
@@ -316,7 +297,7 @@ void PassosPorta::portaAbriu(CZarvo &z, const Porta &p, const QString &prefixo)
     }
     if (!EstadoSeguinte::Enviar(
             z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigoEntrada(z)); }))
-        debug(prefixo, kErroCfgEntrada);
+        debug(prefixo, kErroCfgEntradaPorta);
     // The open time of state 44 runs from here; that state measures it at
     // the door's own reader, which a direct release or reader 2 of a shared
     // door does not stamp otherwise.

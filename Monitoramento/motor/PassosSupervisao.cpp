@@ -53,7 +53,7 @@ constexpr qint16 kAmbosFechadosStatus = 3;
 constexpr qint32 kTipoPortaLiberadaOperador = 9;
 constexpr quint8 kMensagemLiberado = 1;
 constexpr int kPausaReleMs = 20;
-constexpr int kPausaBipMs = 10;
+constexpr int kPausaBipAlarmeMs = 10;
 constexpr int kPausaLedMs = 20;
 constexpr int kPausaMensagemMs = 30;
 
@@ -244,7 +244,7 @@ void PassosSupervisao::botaoExterno(CZarvo &z)
     default:
         break;
     }
-    relogio.aguardar(kPausaBipMs);
+    relogio.aguardar(kPausaBipAlarmeMs);
     (void)z.BipCurto();
     if (z.Zarvo2) {
         relogio.aguardar(kPausaLedMs);

@@ -2,6 +2,7 @@
 
 #include "COLZarvo.h"
 #include "CZarvo.h"
+#include "ComunsPassos.h"
 #include "ContextoMonitor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
@@ -15,21 +16,19 @@
 
 namespace {
 
-constexpr qint32 kPedidoSenha = 4;
-constexpr qint32 kPedidoFuncao = 5;
+constexpr qint32 kDialogoSenha = 4;
+constexpr qint32 kDialogoFuncao = 5;
 constexpr qint32 kMensagemSistema = 1;
 constexpr qint32 kPerguntaEntradaSaida = 7;
 
 constexpr qint32 kFalhaCfgEntrada = 2836;
-constexpr qint32 kCartaoLeitor1 = 2831;
 constexpr qint32 kFalhaTecladoSenha = 2844;
 constexpr qint32 kFalhaFuncao = 2847;
 constexpr qint32 kRetryFuncao = 2848;
-constexpr qint32 kErroMensagemPadrao = 2872;
 constexpr qint32 kTempoSenha = 2879;
 constexpr qint32 kSenhaInvalida = 2880;
 constexpr qint32 kPortaArrombada = 2881;
-constexpr qint32 kFalhaComunicacao = 2883;
+constexpr qint32 kFalhaComunicacaoTeclado = 2883;
 constexpr qint32 kFalhaMensagemSistema = 2884;
 constexpr qint32 kFuncaoLinha1 = 2885;
 constexpr qint32 kFuncaoLinha2 = 2886;
@@ -40,29 +39,13 @@ constexpr qint32 kTextoDado = 2890;
 constexpr qint32 kTextoComplemento = 2891;
 constexpr qint32 kSemCartao = 2892;
 
-// Denial code of a wrong or missing password.
-constexpr qint32 kNegadoSenha = 21;
-
-// Entry types of the current event.
-constexpr qint32 kTeclado = 1;
-constexpr qint32 kLeitor1 = 2;
-constexpr qint32 kLeitor2 = 3;
-constexpr qint32 kSensor1 = 8;
-constexpr qint32 kSensor3 = 10;
-
 // Keypad directions that are no digit: *, #, B, C and the function key A.
 constexpr qint32 kNaoDigitos[] = { 42, 35, 66, 67, 65 };
 
 constexpr qint64 kEsperaTeclaMs = 15000;
-constexpr qint64 kSegundosBiometrico = 15;
 constexpr quint8 kAlinhadoEsquerda = 1;
 constexpr quint8 kTempoMensagemFixa = 255;
 constexpr quint8 kTempoFuncaoInvalida = 3;
-
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
 
 void aceitarHabilitados(CZarvo &z)
 {
@@ -134,7 +117,7 @@ std::optional<qint32> PassosTeclado::esperar(CZarvo &z, const char *tag)
     if (entrada == CZarvo::EstadoSemResposta) {
         tirarDaFila(z);
         if (!z.UsaBiometria || (tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico) {
-            debug(z, tag, texto(kFalhaComunicacao));
+            debug(z, tag, texto(kFalhaComunicacaoTeclado));
             z.setEstadoAtual(estEnviaConfiguracao);
         }
         return std::nullopt;
@@ -147,7 +130,7 @@ std::optional<qint32> PassosTeclado::esperar(CZarvo &z, const char *tag)
 void PassosTeclado::enviaMensagemSenhaAcesso(CZarvo &z)
 {
     if (!EstadoSeguinte::Enviar(
-            z, estHabilitaTecladoSenhaAcesso, [&] { return z.EnviaMensagem(kPedidoSenha); }))
+            z, estHabilitaTecladoSenhaAcesso, [&] { return z.EnviaMensagem(kDialogoSenha); }))
         debug(z, "EnviaMensagemSenhaAcesso", texto(kFalhaTecladoSenha));
 }
 
@@ -225,7 +208,7 @@ void PassosTeclado::preparaFuncao(CZarvo &z)
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
-    enviarComRetry(z, "PreparaFuncao", z.EnviaMensagem(kPedidoFuncao), estHabilitaTecladoFuncao);
+    enviarComRetry(z, "PreparaFuncao", z.EnviaMensagem(kDialogoFuncao), estHabilitaTecladoFuncao);
 }
 
 void PassosTeclado::habilitaTecladoFuncao(CZarvo &z)

@@ -1,5 +1,6 @@
 #include "PassosTemplates.h"
 
+#include "BytesZarvo.h"
 #include "COLZarvo.h"
 #include "CZarvo.h"
 #include "ContextoMonitor.h"
@@ -49,7 +50,7 @@ constexpr quint8 kFeito = 1;
 constexpr quint8 kRecusado = 2;
 constexpr quint8 kUsuarioExiste = 4;
 constexpr quint8 kExclusaoSemUsuario = 5;
-constexpr quint8 kBaseCheia = 6;
+constexpr quint8 kStatusBaseCheia = 6;
 
 // Answers of CZarvo::RecebeRetornoBio (modes 0 and 1).
 constexpr qint32 kRetornoFeito = 1;
@@ -71,11 +72,6 @@ constexpr qint32 kListaSemDigitalIncompativel = 2916;
 constexpr qint32 kSeraSubstituido = 2922;
 constexpr qint32 kAtualizandoSemDigital = 3615;
 constexpr qint32 kBiometriaRemovida = 3644;
-
-quint8 byteEm(const QByteArray &b, int i)
-{
-    return i < b.size() ? quint8(b.at(i)) : 0;
-}
 
 bool inclusao(quint8 tipo)
 {
@@ -421,7 +417,7 @@ void PassosTemplates::respostaEventos(CZarvo &z)
     case kUsuarioExiste:
         usuarioExiste(z, kExclusaoParaSubstituir);
         return;
-    case kBaseCheia:
+    case kStatusBaseCheia:
         baseCheia(z, true);
         return;
     default:

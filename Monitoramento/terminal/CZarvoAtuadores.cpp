@@ -5,22 +5,13 @@
 
 #include "ContextoMonitor.h"
 
+#include "BytesZarvo.h"
 #include "ComandosZarvo.h"
 #include "RelogioZarvo.h"
 
 #include <algorithm>
 
-namespace {
-
-QByteArray bytesDe(std::initializer_list<int> valores)
-{
-    QByteArray r;
-    for (int v : valores)
-        r.append(char(quint8(v)));
-    return r;
-}
-
-} // namespace
+namespace { } // namespace
 
 bool CZarvo::BipCurto()
 {

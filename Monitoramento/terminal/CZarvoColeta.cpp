@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int TentativasSerial = 15;
-constexpr qint32 ProtocoloPadrao = 0;
+constexpr int TentativasSerialColeta = 15;
+constexpr qint32 ProtocoloPadraoColeta = 0;
 constexpr quint8 Preenchimento = 0xFF;
 constexpr qsizetype TamanhoRegistroTicket = 16; // a stored record as the event library gives it
 
-quint8 byteEm(const QByteArray &registro, int posicao)
+quint8 byteDoRegistro(const QByteArray &registro, int posicao)
 {
     return posicao <= registro.size() ? quint8(registro[posicao - 1]) : 0;
 }
@@ -43,7 +43,7 @@ QString cartaoCompactado(const QByteArray &registro, int primeira)
 {
     QString texto;
     for (int p = primeira; p < primeira + 8; ++p) {
-        const quint8 b = byteEm(registro, p);
+        const quint8 b = byteDoRegistro(registro, p);
         if (b == Preenchimento)
             continue;
         const QString hex = QString::number(b, 16).toUpper();
@@ -79,9 +79,10 @@ BilheteColetado CZarvo::DecodificarBilheteOFF(
 {
     BilheteColetado b;
     const int base = modo == ContextoMonitor::ComunicacaoTCPLib ? 3 : 1;
-    b.Tipo = byteEm(registro, base);
-    b.DataHora = dataComTransporte(byteEm(registro, base + 1), byteEm(registro, base + 2),
-        2000 + byteEm(registro, base + 3), byteEm(registro, base + 4), byteEm(registro, base + 5));
+    b.Tipo = byteDoRegistro(registro, base);
+    b.DataHora = dataComTransporte(byteDoRegistro(registro, base + 1),
+        byteDoRegistro(registro, base + 2), 2000 + byteDoRegistro(registro, base + 3),
+        byteDoRegistro(registro, base + 4), byteDoRegistro(registro, base + 5));
     if (modo == ContextoMonitor::ComunicacaoTCPLib) {
         if (PadraoVestrel) {
             b.Cartao = NumeroCartao16Bits(registro);
@@ -145,12 +146,12 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
 bool CZarvo::receberBilhete(QByteArray &registro)
 {
     int restantes
-        = m_contexto.Comunicacao == ContextoMonitor::ComunicacaoSerial ? TentativasSerial : 1;
+        = m_contexto.Comunicacao == ContextoMonitor::ComunicacaoSerial ? TentativasSerialColeta : 1;
     while (restantes-- > 0) {
         registro = QByteArray(ComandoZarvo::TamanhoRespostaBilheteOffline, ' ');
         if (modZarvo2K::ReceberDadosSemResposta(m_contexto, Numero, registro,
                 ComandoZarvo::RespostaBilheteOffline, ComandoZarvo::TamanhoRespostaBilheteOffline,
-                ProtocoloPadrao)
+                ProtocoloPadraoColeta)
             == modZarvo2K::StatusRecebido)
             return true;
     }

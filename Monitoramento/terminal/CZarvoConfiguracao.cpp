@@ -3,23 +3,14 @@
 // is rebuilt from the current settings at every send.
 #include "CZarvo.h"
 
+#include "BytesZarvo.h"
 #include "CodigoLeitor.h"
 #include "ComandosZarvo.h"
 #include "ContextoMonitor.h"
 #include "modGlobal.h"
 #include "modGlobalTabelas.h"
 
-namespace {
-
-QByteArray bytesDe(std::initializer_list<int> valores)
-{
-    QByteArray r;
-    for (int v : valores)
-        r.append(char(quint8(v)));
-    return r;
-}
-
-} // namespace
+namespace { } // namespace
 
 bool CZarvo::EnviaConfiguracao()
 {

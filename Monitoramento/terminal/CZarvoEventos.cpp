@@ -29,8 +29,8 @@ constexpr int InicioRegistroNoTicket = 3;
 constexpr quint8 FimDigitos = 255;
 constexpr quint8 AnoSemHora = 255;
 
-constexpr qint32 SentidoProprio = 66; // B
-constexpr qint32 SentidoOposto = 67; // C
+constexpr qint32 LetraSentidoProprio = 66; // B
+constexpr qint32 LetraSentidoOposto = 67; // C
 constexpr qint32 SentidoFuncao = 65; // A
 constexpr qint32 SentidoAsterisco = 42; // *
 constexpr qint32 SentidoSharp = 35; // #
@@ -47,7 +47,7 @@ constexpr qint32 EventoCatracaNaoGirou = 5;
 constexpr qint32 EventoCatracaGirou = 6;
 
 // The byte at a 1-based position; nothing past the end of the record.
-std::optional<quint8> byteEm(const QByteArray &r, int posicao)
+std::optional<quint8> byteLido(const QByteArray &r, int posicao)
 {
     if (posicao < 1 || posicao > r.size())
         return std::nullopt;
@@ -65,11 +65,12 @@ bool carregaCartao(qint32 tipo)
 // none or it is no valid date (the caller then takes the current time).
 bool CZarvo::decodificarDataHora(const QByteArray &registro, QDateTime &dataHora) const
 {
-    const auto ano = byteEm(registro, 19);
+    const auto ano = byteLido(registro, 19);
     if (!ano || *ano == AnoSemHora)
         return false;
-    const auto dia = byteEm(registro, 17), mes = byteEm(registro, 18), hora = byteEm(registro, 20),
-               minuto = byteEm(registro, 21), segundo = byteEm(registro, 22);
+    const auto dia = byteLido(registro, 17), mes = byteLido(registro, 18),
+               hora = byteLido(registro, 20), minuto = byteLido(registro, 21),
+               segundo = byteLido(registro, 22);
     if (!dia || !mes || !hora || !minuto || !segundo || *ano > 99)
         return false;
     const int anoCompleto = *ano < 30 ? 2000 + *ano : 1900 + *ano;
@@ -91,7 +92,7 @@ void CZarvo::decodificarDigitos(
     if (TipoLeitor == 7 && tipo != EventoTeclado) {
         QString texto;
         for (int p = 3; p <= 16; ++p)
-            if (const auto b = byteEm(registro, p); b && *b != FimDigitos)
+            if (const auto b = byteLido(registro, p); b && *b != FimDigitos)
                 texto += QString::number(*b);
         if (inverter && !modBases::InverterBytesCartao(texto))
             return;
@@ -101,7 +102,7 @@ void CZarvo::decodificarDigitos(
     }
     nCartao = NumeroDecimal(0);
     for (int p = 3; p <= ultima; ++p) {
-        const auto b = byteEm(registro, p);
+        const auto b = byteLido(registro, p);
         if (!b)
             break;
         if (*b == FimDigitos)
@@ -134,10 +135,10 @@ void CZarvo::DecodificarBufferRecebido(
     const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro)
 {
     SolicitaEntradaSaida = false;
-    if (const auto t = byteEm(bufDados, 1))
+    if (const auto t = byteLido(bufDados, 1))
         tipoEntrada = *t;
     if (!(BalcaoBidirecional && EstadoAnterior == estAguardaSenha))
-        if (const auto s = byteEm(bufDados, 2))
+        if (const auto s = byteLido(bufDados, 2))
             SentidoCartao = *s;
     if (EstadoAtual() != estEsperaDefinicaoTeclado) {
         Senha.clear();
@@ -165,9 +166,9 @@ void CZarvo::DecodificarBufferRecebido(
     } else if (EstadoAtual() != estAguardaFuncao && EstadoAtual() != estAguardaSenha
         && tipoEntrada == EventoTeclado && Catraca && SentidoCartao != SentidoFuncao
         && SentidoCartao != SentidoAsterisco) {
-        if (SentidoCartao == SentidoProprio)
+        if (SentidoCartao == LetraSentidoProprio)
             SentidoCartao = 1;
-        else if (SentidoCartao == SentidoOposto)
+        else if (SentidoCartao == LetraSentidoOposto)
             SentidoCartao = 0;
     }
     normalizarSentidoCatraca(marcaTeclado);
@@ -204,22 +205,22 @@ void CZarvo::identificarPorBiometria()
                                             : EventoTeclado;
         } else if (!Catraca && !TorniqueteZarvo2()) {
             tipoEntrada = EventoLeitor1;
-            SentidoCartao = SentidoProprio;
+            SentidoCartao = LetraSentidoProprio;
         } else if (Leitor1Local == p->UltimoBilheteCodLocal()) {
             tipoEntrada = EventoLeitor1;
-            SentidoCartao = SentidoProprio;
+            SentidoCartao = LetraSentidoProprio;
         } else if (Leitor2Local == p->UltimoBilheteCodLocal()) {
             const bool saida
                 = semAntiPassback && CatracaUrna && p->IgnorarRota() && !p->IgnorarEntradas();
             tipoEntrada = saida ? EventoLeitor1 : EventoLeitor2;
-            SentidoCartao = saida ? SentidoProprio : SentidoOposto;
+            SentidoCartao = saida ? LetraSentidoProprio : LetraSentidoOposto;
         } else {
             tipoEntrada = p->IgnorarEntradas() ? EventoTeclado : EventoLeitor1;
         }
     }
     IdentificacaoBio = true;
     if (Catraca) {
-        SentidoCartao = SentidoCartao == SentidoOposto ? 0 : 1;
+        SentidoCartao = SentidoCartao == LetraSentidoOposto ? 0 : 1;
         if (Leitor1Habilitado && !Leitor2Habilitado)
             tipoEntrada = EventoLeitor1;
         else
@@ -257,9 +258,9 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
 {
     const QByteArray r = bufDados.mid(InicioRegistroNoTicket - 1, TamanhoRegistro);
     SolicitaEntradaSaida = false;
-    if (const auto t = byteEm(r, 1))
+    if (const auto t = byteLido(r, 1))
         Evento.TipoEvento = *t;
-    if (const auto s = byteEm(r, 2))
+    if (const auto s = byteLido(r, 2))
         Evento.SentidoCartao = *s;
     IdentificacaoBio = false;
     qint32 &tipo = Evento.TipoEvento;
@@ -268,7 +269,7 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
         && !CatracaSaidaLib)
         SolicitaEntradaSaida = true;
     const auto sentidoDeCatraca = [&] {
-        sentido = sentido == SentidoOposto ? 0 : 1;
+        sentido = sentido == LetraSentidoOposto ? 0 : 1;
     };
     if (tipo == EventoBiometria) {
         tipo = Leitor1Habilitado ? EventoLeitor1

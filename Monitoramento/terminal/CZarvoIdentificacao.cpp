@@ -23,7 +23,7 @@ bool linhaAcesso(quint8 linha)
     return linha == 14 || linha == 18 || linha == 19;
 }
 
-quint8 byteEm(const QByteArray &r, int posicao)
+quint8 byteDaResposta(const QByteArray &r, int posicao)
 {
     return posicao >= 1 && posicao <= r.size() ? quint8(r[posicao - 1]) : 0;
 }
@@ -33,7 +33,7 @@ QString enderecoIp(const QByteArray &r, int posicao)
 {
     QStringList partes;
     for (int i = 0; i < 4; ++i)
-        partes << QString::number(byteEm(r, posicao + i));
+        partes << QString::number(byteDaResposta(r, posicao + i));
     return partes.join(QLatin1Char('.'));
 }
 
@@ -83,8 +83,8 @@ std::pair<qint32, qint32> CZarvo::ComandoInformacoes() const
 
 void CZarvo::LerVersaoFirmware(const QByteArray &resposta)
 {
-    const quint8 linha = byteEm(resposta, 1), maior = byteEm(resposta, 4),
-                 menor = byteEm(resposta, 5);
+    const quint8 linha = byteDaResposta(resposta, 1), maior = byteDaResposta(resposta, 4),
+                 menor = byteDaResposta(resposta, 5);
     VersaoSuperior = maior;
     Informacoes->LinhaProduto = linha;
     Informacoes->VersaoFirmware = versao(maior, menor);
@@ -95,16 +95,17 @@ void CZarvo::LerVersaoFirmware(const QByteArray &resposta)
     if (!ZarvoNet3)
         return;
     ZarvoAcesso2 = linha == 18;
-    ZarvoNet3UsaBio = byteEm(resposta, 7) == 1;
-    TipoBiometria = byteEm(resposta, 8);
+    ZarvoNet3UsaBio = byteDaResposta(resposta, 7) == 1;
+    TipoBiometria = byteDaResposta(resposta, 8);
     if (ZarvoNet3UsaBio)
         Informacoes->TecnologiaBio = TipoBiometria == 0 ? QStringLiteral("LN")
             : TipoBiometria == 1                        ? QStringLiteral("LC")
                                                         : QStringLiteral("LM");
-    const quint8 complMaior = byteEm(resposta, 9), complMenor = byteEm(resposta, 10);
+    const quint8 complMaior = byteDaResposta(resposta, 9),
+                 complMenor = byteDaResposta(resposta, 10);
     Informacoes->VersaoFWComplementar = versao(complMaior, complMenor);
     isAcesso2Complementar = complMaior != 0;
-    const quint8 leitores = byteEm(resposta, 11);
+    const quint8 leitores = byteDaResposta(resposta, 11);
     Informacoes->FWComplementarLeitorBio = modInternacional::CarregarTexto(
         leitores <= 2 ? TextoSemBiometria + leitores : TextoAmbosBio);
 }
@@ -112,19 +113,20 @@ void CZarvo::LerVersaoFirmware(const QByteArray &resposta)
 void CZarvo::LerInformacoesZarvo(const QByteArray &resposta)
 {
     cZarvoInformacao &i = *Informacoes;
-    i.numeroZarvo = byteEm(resposta, 1) + 1;
+    i.numeroZarvo = byteDaResposta(resposta, 1) + 1;
     if (i.numeroZarvo != Numero)
         RegistroDebug::Gravar(
             QStringLiteral("Zarvo %1: the information answer names terminal %2; filed under %1")
                 .arg(Numero)
                 .arg(i.numeroZarvo));
-    i.PadraoCartao = byteEm(resposta, 4);
-    i.Equipamento = cZarvoInformacao::TipoEquipamento(byteEm(resposta, 5));
+    i.PadraoCartao = byteDaResposta(resposta, 4);
+    i.Equipamento = cZarvoInformacao::TipoEquipamento(byteDaResposta(resposta, 5));
     i.IPservidor = enderecoIp(resposta, 8);
     i.IPequipamento = enderecoIp(resposta, 12);
     i.MascaraRede = enderecoIp(resposta, 16);
     // High byte first: the default 3570 arrives as 13, 242.
-    const quint16 porta = quint16(byteEm(resposta, 20) * 256 + byteEm(resposta, 21));
+    const quint16 porta
+        = quint16(byteDaResposta(resposta, 20) * 256 + byteDaResposta(resposta, 21));
     i.setPortaServidor(QString::number(porta == 0 ? PortaServidorPadrao : porta));
     if (resposta.size() >= ComandoZarvo::TamanhoRespostaInformacoes500)
         i.IPGateway = enderecoIp(resposta, 24);

@@ -12,12 +12,12 @@
 #include "ComandosZarvo.h"
 #include "RelogioZarvo.h"
 #include "modGlobalTabelas.h"
+#include <DadosFuncao.h>
 
 #include <Conexao.h>
 
 namespace {
 
-constexpr quint8 SemFuncao = 255;
 constexpr quint8 CatracaEntrada = 1;
 constexpr quint8 CatracaSaida = 2;
 constexpr quint8 CatracaAmbos = 3;
@@ -56,7 +56,7 @@ bool CZarvo::visitanteSoSai(const IPessoaAcesso &p) const
 
 bool CZarvo::PodeAcionarPorta1(quint8 Leitor_) const
 {
-    if (FuncaoAtivaATM == SemFuncao)
+    if (FuncaoAtivaATM == kSemFuncao)
         return true;
     const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
     const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(FuncaoAtivaATM);
@@ -68,7 +68,7 @@ bool CZarvo::PodeAcionarPorta1(quint8 Leitor_) const
 
 bool CZarvo::PodeAcionarPorta2(quint8 Leitor_) const
 {
-    if (FuncaoAtivaATM == SemFuncao)
+    if (FuncaoAtivaATM == kSemFuncao)
         return true;
     const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
     const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(FuncaoAtivaATM);
@@ -83,7 +83,7 @@ bool CZarvo::PodeLiberarEntrada(quint8 Leitor_) const
     const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
     if (!p)
         return false;
-    if (FuncaoAtivaATM == SemFuncao)
+    if (FuncaoAtivaATM == kSemFuncao)
         return !visitanteSoSai(*p) && (SentidoCartao != 0 || tipoEntrada != 1);
     const quint8 libera = m_contexto.Funcoes.at(FuncaoAtivaATM).LiberaCatraca;
     return admitidoPelaFuncao(*p)
@@ -92,7 +92,7 @@ bool CZarvo::PodeLiberarEntrada(quint8 Leitor_) const
 
 bool CZarvo::PodeLiberarSaida(quint8 Leitor_) const
 {
-    if (FuncaoAtivaATM == SemFuncao)
+    if (FuncaoAtivaATM == kSemFuncao)
         return true;
     const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
     const quint8 libera = m_contexto.Funcoes.at(FuncaoAtivaATM).LiberaCatraca;
@@ -107,7 +107,7 @@ bool CZarvo::PodeLiberarAmbosSentidos(quint8 Leitor_)
     const auto p = pessoaAcesso(Leitor_);
     if (!p)
         return false;
-    if (FuncaoAtivaATM == SemFuncao) {
+    if (FuncaoAtivaATM == kSemFuncao) {
         if (!visitanteSoSai(*p))
             return true;
         m_ResultadoLiberacao = enviarSemDados(CatracaInvertida ? ComandoZarvo::LiberaCatracaEntrada
@@ -157,7 +157,7 @@ bool CZarvo::LiberaAcesso(quint8 Leitor_, bool &pFalhaComunicacao, ResultadoZarv
     m_ResultadoLiberacao = false;
     m_ErroLiberacao = {};
     bool resultado = false;
-    if (FuncaoAtivaATM != SemFuncao && FuncaoAtivaATM >= modGlobal::kFuncoes) {
+    if (FuncaoAtivaATM != kSemFuncao && FuncaoAtivaATM >= modGlobal::kFuncoes) {
         m_ErroLiberacao = { false, ErroEstouro,
             QStringLiteral("Function key %1 does not exist").arg(FuncaoAtivaATM) };
     } else if (Leitor_ == 1 || Leitor_ == 2) {
@@ -213,7 +213,7 @@ bool CZarvo::liberarCatracaLeitor1Simples(const IPessoaAcesso &p, bool &pFalhaCo
     if (CatracaUnidirecional && CatracaUrna)
         return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
     if (BalcaoBidirecional) {
-        if (FuncaoAtivaATM == SemFuncao && IdentificacaoBio
+        if (FuncaoAtivaATM == kSemFuncao && IdentificacaoBio
             && (!AntiPassbackHabilitado || p.IgnorarAntiPassback()))
             return PodeLiberarAmbosSentidos(1)
                 ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
@@ -256,14 +256,14 @@ bool CZarvo::liberarPorOrigemLeitor1(const IPessoaAcesso &p, bool &pFalhaComunic
         liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao);
     if (!m_ResultadoLiberacao && PodeLiberarSaida(1))
         liberarSaida(pFalhaComunicacao);
-    if (FuncaoAtivaATM != SemFuncao && !m_ResultadoLiberacao && PodeLiberarEntrada(1))
+    if (FuncaoAtivaATM != kSemFuncao && !m_ResultadoLiberacao && PodeLiberarEntrada(1))
         liberarEntrada(pFalhaComunicacao);
     return m_ResultadoLiberacao;
 }
 
 bool CZarvo::liberarBalcaoLeitor1(const IPessoaAcesso &p, bool &pFalhaComunicacao)
 {
-    if (UsaBiometria && FuncaoAtivaATM == SemFuncao && IdentificacaoBio && p.IgnorarRota()
+    if (UsaBiometria && FuncaoAtivaATM == kSemFuncao && IdentificacaoBio && p.IgnorarRota()
         && (!AntiPassbackHabilitado || p.IgnorarAntiPassback())) {
         const std::optional<bool> atingido = limiteEntradasAtingido(p);
         if (!atingido)
@@ -291,7 +291,7 @@ bool CZarvo::liberarCatracaLeitor2(bool &pFalhaComunicacao)
     if (Leitor1Habilitado) {
         if (CatracaUrna || !BalcaoBidirecional)
             return PodeLiberarSaida(2) && liberarSaida(pFalhaComunicacao);
-        const bool ambos = FuncaoAtivaATM == SemFuncao && IdentificacaoBio && p.IgnorarRota()
+        const bool ambos = FuncaoAtivaATM == kSemFuncao && IdentificacaoBio && p.IgnorarRota()
             && (!AntiPassbackHabilitado || p.IgnorarAntiPassback())
             && !(ControlarEntradas && p.CodPessoa() == 0);
         if (ambos)
@@ -315,9 +315,9 @@ bool CZarvo::liberarCatracaLeitor2(bool &pFalhaComunicacao)
     if (origem != IPessoaAcesso::OrigemSemSentido)
         return false;
     // Three independent steps; the last one sent decides.
-    if (FuncaoAtivaATM != SemFuncao && PodeLiberarSaida(2))
+    if (FuncaoAtivaATM != kSemFuncao && PodeLiberarSaida(2))
         liberarSaida(pFalhaComunicacao);
-    if (FuncaoAtivaATM != SemFuncao && PodeLiberarEntrada(2))
+    if (FuncaoAtivaATM != kSemFuncao && PodeLiberarEntrada(2))
         liberarEntrada(pFalhaComunicacao);
     if (PodeLiberarAmbosSentidos(2))
         liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao);

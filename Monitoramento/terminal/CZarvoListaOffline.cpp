@@ -24,7 +24,7 @@ namespace {
 constexpr int UltimaPosicao = 15000;
 constexpr int UltimaPosicaoDigitosLongos = 14563;
 constexpr char MarcaEntrada = char(101);
-constexpr char Preenchimento = char(0xFF);
+constexpr char PreenchimentoLista = char(0xFF);
 
 // The terminal's four locations, by the columns of its row.
 const QString LocaisDoZarvo = QStringLiteral(
@@ -150,7 +150,7 @@ QByteArray registroDaLista(
         }
         registro += entrada;
     }
-    registro.append(QByteArray(tamanho - registro.size(), Preenchimento));
+    registro.append(QByteArray(tamanho - registro.size(), PreenchimentoLista));
     return registro;
 }
 

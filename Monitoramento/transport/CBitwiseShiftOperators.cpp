@@ -4,12 +4,12 @@
 
 namespace {
 
-const QString Origem = QStringLiteral("CBitwiseShiftOperators");
+const QString OrigemShift = QStringLiteral("CBitwiseShiftOperators");
 
 void exigirTamanho(const QString &bits, qsizetype tamanho)
 {
     if (bits.size() != tamanho)
-        throw ErroZarvo(ErroZarvo::ArgumentoInvalido, Origem,
+        throw ErroZarvo(ErroZarvo::ArgumentoInvalido, OrigemShift,
             QStringLiteral("a bit text of %1 characters was given where %2 are needed")
                 .arg(bits.size())
                 .arg(tamanho));
@@ -55,12 +55,12 @@ quint8 CBitwiseShiftOperators::GetByte(const QString &bits) const
     for (int i = 0; i < 8; ++i) {
         const QChar c = bits.at(i);
         if (!c.isDigit() || c.unicode() > '9')
-            throw ErroZarvo(13, Origem, QStringLiteral("'%1' is not a digit").arg(c));
+            throw ErroZarvo(13, OrigemShift, QStringLiteral("'%1' is not a digit").arg(c));
         soma += (c.unicode() - '0') * int(m_potencias[7 - i]);
     }
     if (soma > 255)
         throw ErroZarvo(
-            ErroZarvo::Estouro, Origem, QStringLiteral("%1 does not fit a byte").arg(bits));
+            ErroZarvo::Estouro, OrigemShift, QStringLiteral("%1 does not fit a byte").arg(bits));
     return quint8(soma);
 }
 

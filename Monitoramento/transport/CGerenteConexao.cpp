@@ -16,7 +16,7 @@ namespace {
 constexpr qint32 ComandoPing = 10;
 constexpr qint32 RespostaSonda = 201;
 constexpr qint32 TamanhoSonda = 5;
-constexpr int TentativasPing = 3;
+constexpr int TentativasPingConexao = 3;
 constexpr qint32 VelocidadeSerial = 9600;
 constexpr qint32 VelocidadeModem = 2400;
 constexpr int PausaReaberturaModemMs = 2000;
@@ -311,7 +311,7 @@ CGerenteConexao::Passo CGerenteConexao::aguardarModem(qint32 numero)
 CGerenteConexao::Passo CGerenteConexao::pingSerial(qint32 numero)
 {
     const auto serial = m_serial;
-    for (int tentativa = 1; tentativa <= TentativasPing; ++tentativa) {
+    for (int tentativa = 1; tentativa <= TentativasPingConexao; ++tentativa) {
         if (tentativa > 1 && m_cancelar)
             return cancelar();
         if (serial->Enviar(numero, ComandoPing, QByteArray(), 0))

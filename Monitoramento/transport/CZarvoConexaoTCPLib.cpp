@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString Origem = QStringLiteral("CZarvoConexaoTCPLib");
+const QString OrigemTCPLib = QStringLiteral("CZarvoConexaoTCPLib");
 
 QByteArray paraTexto(const ZarvoBytes &bytes)
 {
@@ -110,12 +110,12 @@ bool CZarvoConexaoTCPLib::EnviarResposta(qint32 terminal, quint8 resposta)
 
 bool CZarvoConexaoTCPLib::EnviarStringModem(const QByteArray &)
 {
-    throw ErroZarvo::naoImplementado(Origem);
+    throw ErroZarvo::naoImplementado(OrigemTCPLib);
 }
 
 qint16 CZarvoConexaoTCPLib::ReceberRetornoModem()
 {
-    throw ErroZarvo::naoImplementado(Origem);
+    throw ErroZarvo::naoImplementado(OrigemTCPLib);
 }
 
 bool CZarvoConexaoTCPLib::VerificarConexao(qint32 terminal)

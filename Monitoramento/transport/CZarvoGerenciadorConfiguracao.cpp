@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString Origem = QStringLiteral("CZarvoGerenciador");
+const QString OrigemGerenciadorConfiguracao = QStringLiteral("CZarvoGerenciador");
 
 constexpr qint32 CmdConfiguracao = 100;
 constexpr qint32 CmdRelogio = 101;
@@ -86,7 +86,7 @@ quint16 codigoEmpresa(qint32 codigo)
     if (codigo == -1)
         return 65535;
     if (codigo < 0 || codigo > 65535)
-        throw ErroZarvo(ErroZarvo::Estouro, Origem,
+        throw ErroZarvo(ErroZarvo::Estouro, OrigemGerenciadorConfiguracao,
             QStringLiteral("company code %1 does not fit the configuration block").arg(codigo));
     return quint16(codigo);
 }
@@ -94,7 +94,7 @@ quint16 codigoEmpresa(qint32 codigo)
 quint16 digitosVariaveis(qint32 valor)
 {
     if (valor < 0 || valor > 65535)
-        throw ErroZarvo(ErroZarvo::Estouro, Origem,
+        throw ErroZarvo(ErroZarvo::Estouro, OrigemGerenciadorConfiguracao,
             QStringLiteral("variable digits %1 do not fit the configuration block").arg(valor));
     return quint16(valor);
 }
@@ -103,7 +103,7 @@ QByteArray cartaoMaster(double master)
 {
     const double inteiro = std::round(master);
     if (!(inteiro >= 0 && inteiro <= 99999999999999.0))
-        throw ErroZarvo(ErroZarvo::Estouro, Origem,
+        throw ErroZarvo(ErroZarvo::Estouro, OrigemGerenciadorConfiguracao,
             QStringLiteral("master card %1 has no place in 14 digits").arg(master, 0, 'f', 0));
     return modGlobal::DecimalParaBCD(qulonglong(inteiro), 14);
 }
@@ -111,7 +111,7 @@ QByteArray cartaoMaster(double master)
 QByteArray contador(qint32 valor)
 {
     if (valor < 0 || valor > MaiorContador)
-        throw ErroZarvo(ErroZarvo::Estouro, Origem,
+        throw ErroZarvo(ErroZarvo::Estouro, OrigemGerenciadorConfiguracao,
             QStringLiteral("counter %1 is not among 0 to 99999999").arg(valor));
     return modZarvoGerenciador::NumeroParaBCDInvertido(valor, 4);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString Origem = QStringLiteral("CZarvoGerenciador");
+const QString OrigemGerenciadorLumo = QStringLiteral("CZarvoGerenciador");
 
 constexpr qint32 CmdInclui = 172;
 constexpr qint32 CmdPrimeiro = 173;
@@ -26,7 +26,7 @@ constexpr qint32 RespResultado = 240;
 constexpr qint32 RespNumUsuarios = 241;
 constexpr qint32 RespComTemplate = 242;
 constexpr qint32 RespCurto = 244;
-constexpr int TamanhoRegistro = 451;
+constexpr int TamanhoRegistroLumo = 451;
 constexpr int TamanhoCurto = 11;
 constexpr int LimiteResultadoMs = 5000;
 constexpr quint8 Processando = 6;
@@ -95,7 +95,7 @@ qint16 CZarvoGerenciador::comandoLumo(
 
 qint16 CZarvoGerenciador::Lumo_Inclui_Usuario(const QByteArray &registro)
 {
-    return comandoLumo(registro, CmdInclui, TamanhoRegistro, 0);
+    return comandoLumo(registro, CmdInclui, TamanhoRegistroLumo, 0);
 }
 
 qint16 CZarvoGerenciador::Lumo_Apaga_Usuario(qulonglong usuario, quint8 digitos)
@@ -136,7 +136,7 @@ bool CZarvoGerenciador::Lumo_Le_Template(QByteArray &registro, qint32 formato)
         tamanho = TamanhoCurto;
     } else if (formato == LumoFormatoComTemplate) {
         comando = RespComTemplate;
-        tamanho = TamanhoRegistro;
+        tamanho = TamanhoRegistroLumo;
     }
     for (int tentativa = 0; tentativa < 3; ++tentativa) {
         registro = QByteArray(tamanho, '\0');
@@ -184,7 +184,7 @@ QByteArray CZarvoGerenciador::Lumo_Num_To_BCD(qulonglong numero, int digitos)
     const std::optional<QByteArray> campo
         = modLumo::NumeroParaBCDLumo(QString::number(numero), quint8(std::clamp(digitos, 0, 255)));
     if (!campo)
-        throw ErroZarvo(ErroZarvo::Estouro, Origem,
+        throw ErroZarvo(ErroZarvo::Estouro, OrigemGerenciadorLumo,
             QStringLiteral("user %1 with %2 digits has no place in 16 digits")
                 .arg(numero)
                 .arg(digitos));

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString Origem = QStringLiteral("CZarvos");
+const QString OrigemZarvos = QStringLiteral("CZarvos");
 
 } // namespace
 
@@ -20,9 +20,9 @@ void CZarvos::adicionar(const QString &chave, std::shared_ptr<CZarvoGerenciador>
 {
     if (!zarvo)
         throw ErroZarvo(
-            ErroZarvo::ObjetoInexistente, Origem, QStringLiteral("no command object to add"));
+            ErroZarvo::ObjetoInexistente, OrigemZarvos, QStringLiteral("no command object to add"));
     if (achar(chave) != m_entradas.end())
-        throw ErroZarvo(ErroZarvo::ChaveDuplicada, Origem,
+        throw ErroZarvo(ErroZarvo::ChaveDuplicada, OrigemZarvos,
             QStringLiteral("terminal %1 is already in the register").arg(chave));
     m_entradas.emplace_back(chave, std::move(zarvo));
 }
@@ -45,7 +45,7 @@ std::shared_ptr<CZarvoGerenciador> CZarvos::Item(const QString &chave) const
 {
     const auto it = achar(chave);
     if (it == m_entradas.end())
-        throw ErroZarvo(ErroZarvo::ArgumentoInvalido, Origem,
+        throw ErroZarvo(ErroZarvo::ArgumentoInvalido, OrigemZarvos,
             QStringLiteral("terminal %1 is not in the register").arg(chave));
     return it->second;
 }
@@ -64,7 +64,7 @@ void CZarvos::Remove(qint32 chave)
         return;
     const auto it = achar(QString::number(chave));
     if (it == m_entradas.end())
-        throw ErroZarvo(ErroZarvo::ArgumentoInvalido, Origem,
+        throw ErroZarvo(ErroZarvo::ArgumentoInvalido, OrigemZarvos,
             QStringLiteral("terminal %1 is not in the register").arg(chave));
     m_entradas.erase(it);
 }

@@ -10,7 +10,7 @@ namespace modZarvo2K {
 
 namespace {
 
-const QString Origem = QStringLiteral("modZarvo2K");
+const QString OrigemZarvo2K = QStringLiteral("modZarvo2K");
 
 // The library of modes 0 and 1; null in any other mode.
 std::shared_ptr<zarvo::BibliotecaZarvo> bibliotecaDoModo(ContextoMonitor &contexto)
@@ -28,7 +28,7 @@ std::shared_ptr<zarvo::BibliotecaZarvo> bibliotecaDoModo(ContextoMonitor &contex
 IZarvo &zarvoTCPLib(ContextoMonitor &contexto)
 {
     if (!contexto.ZarvoTCPLib)
-        throw ErroZarvo(ErroZarvo::ObjetoInexistente, Origem,
+        throw ErroZarvo(ErroZarvo::ObjetoInexistente, OrigemZarvo2K,
             QStringLiteral("the event library object does not exist"));
     return *contexto.ZarvoTCPLib;
 }
@@ -54,7 +54,7 @@ qint32 enviarListaEstendida(ContextoMonitor &contexto, qint32 terminal, const Za
     if (!pacote1Enviado && terminouEnvioPacote1)
         return StatusNadaFeito;
     if (bytes.size() < std::size_t(2 * TamanhoPacoteLista))
-        throw ErroZarvo(ErroZarvo::ForaDoIntervalo, Origem,
+        throw ErroZarvo(ErroZarvo::ForaDoIntervalo, OrigemZarvo2K,
             QStringLiteral("an extended list needs %1 bytes, got %2")
                 .arg(2 * TamanhoPacoteLista)
                 .arg(bytes.size()));
@@ -78,7 +78,7 @@ ZarvoBytes TextoParaBytes(const QByteArray &texto, qint32 tamanho)
     ZarvoBytes bytes(std::size_t(std::max(tamanho, 0)), 0);
     const qint32 ultimo = std::min(tamanho, MaiorPayload) - 1;
     if (ultimo >= texto.size())
-        throw ErroZarvo(ErroZarvo::ForaDoIntervalo, Origem,
+        throw ErroZarvo(ErroZarvo::ForaDoIntervalo, OrigemZarvo2K,
             QStringLiteral("payload of %1 bytes is shorter than its length %2")
                 .arg(texto.size())
                 .arg(tamanho));

@@ -6,25 +6,11 @@ namespace platform::database {
 
 namespace {
 
-bool mesmoNome(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 ErroBanco comComando(ErroBanco erro, const QString &sql)
 {
     if (!erro.ok())
         erro.mensagem += QStringLiteral(" [") + sql.simplified().left(300) + QLatin1Char(']');
     return erro;
-}
-
-qsizetype indiceColuna(const Tabela &t, const QString &nome)
-{
-    for (qsizetype i = 0; i < t.colunas.size(); ++i) {
-        if (mesmoNome(t.colunas.at(i).nome, nome))
-            return i;
-    }
-    return -1;
 }
 
 bool usaColuna(const QList<ColunaIndice> &colunas, const QString &nome)

@@ -171,10 +171,19 @@ std::optional<DefinicaoColuna> DefinicaoColuna::ler(const QString &textoOriginal
 const Coluna *Tabela::coluna(const QString &nomeColuna) const
 {
     for (const auto &c : colunas) {
-        if (c.nome.compare(nomeColuna, Qt::CaseInsensitive) == 0)
+        if (mesmoNome(c.nome, nomeColuna))
             return &c;
     }
     return nullptr;
+}
+
+qsizetype indiceColuna(const Tabela &t, const QString &nome)
+{
+    for (qsizetype i = 0; i < t.colunas.size(); ++i) {
+        if (mesmoNome(t.colunas.at(i).nome, nome))
+            return i;
+    }
+    return -1;
 }
 
 Esquema::Esquema(Motor motor, QString versao)

@@ -92,6 +92,16 @@ struct Tabela
     const Coluna *coluna(const QString &nome) const;
 };
 
+// Names of tables, columns, keys and indexes compare without regard to case,
+// as both engines compare them.
+inline bool mesmoNome(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The position of the named column in the table's list; -1 when it has none.
+qsizetype indiceColuna(const Tabela &t, const QString &nome);
+
 // A row the database holds from its creation (the single settings rows, the
 // product lines).
 struct LinhaFixa

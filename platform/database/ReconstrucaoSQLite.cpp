@@ -16,11 +16,6 @@ namespace {
 using definicaoSQLite::nomeDaChave;
 using definicaoSQLite::nomesDasReferencias;
 
-bool mesmoNome(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 struct TipoDeclarado
 {
     const char *declarado;
@@ -181,15 +176,6 @@ bool referenciasLigadas(Conexao &c)
 {
     Registros r = c.consultar(QStringLiteral("PRAGMA foreign_keys"));
     return !r.ok() || r.vazio() || r.valor(0).toLongLong() != 0;
-}
-
-qsizetype indiceColuna(const Tabela &t, const QString &nome)
-{
-    for (qsizetype i = 0; i < t.colunas.size(); ++i) {
-        if (mesmoNome(t.colunas.at(i).nome, nome))
-            return i;
-    }
-    return -1;
 }
 
 // Whether a conversion names one of the columns (as a whole word).

@@ -64,8 +64,8 @@ TEST(ComponenteEmail, TheSecuritySettingsReachTheComponentAndItsLinesTheDebugFil
     {
         const char *semTls;
         bool esperado;
-    } casos[] = { { nullptr, false }, { "1", true }, { "0", false }, { "sim", false } };
-    for (const auto &caso : casos) {
+    } casosTls[] = { { nullptr, false }, { "1", true }, { "0", false }, { "sim", false } };
+    for (const auto &caso : casosTls) {
         if (caso.semTls) {
             ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::CredenciaisSemTlsSmtp,
                 QString::fromLatin1(caso.semTls)));

@@ -23,7 +23,6 @@
 
 namespace {
 
-using teste_configuracao::texto;
 using L = ManutencaoTemplatesBio;
 
 // Answers Yes to every question and OK to the rest, and keeps what it was

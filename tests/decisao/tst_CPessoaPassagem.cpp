@@ -13,7 +13,7 @@ enum class Lugar { Nada, Fora, Aberto, l1, a1, l2, a2, Outro };
 // Which locations ask for consent.
 enum Consentimento { sL1 = 1, sA1 = 2, sL2 = 4, sA2 = 8 };
 
-struct Caso
+struct CasoPassagem
 {
     const char *nome;
     Equipamento equipamento = Equipamento::Porta;
@@ -40,7 +40,7 @@ struct Caso
 };
 
 // clang-format off
-const Caso Casos[] = {
+const CasoPassagem Casos[] = {
     // A door terminal.
     { .nome = "door, card of no reader, code 66 forward", .te = 1, .dir = 66, .consentimentos = sA1,
         .origem = Lugar::l1, .destino = Lugar::a1, .consentimento = true },
@@ -264,7 +264,7 @@ protected:
         return 0;
     }
 
-    void preparar(const Caso &c)
+    void preparar(const CasoPassagem &c)
     {
         porta();
         CZarvo &t = *z;
@@ -308,7 +308,7 @@ protected:
 
 TEST_P(Passagem, OrigemDestinoEConsentimento)
 {
-    for (const Caso &c : Casos) {
+    for (const CasoPassagem &c : Casos) {
         SCOPED_TRACE(c.nome);
         preparar(c);
         if (HasFatalFailure())

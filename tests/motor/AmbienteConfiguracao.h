@@ -14,11 +14,6 @@
 
 namespace teste_configuracao {
 
-inline QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
-
 class Configuracao : public TesteMotor
 {
 protected:

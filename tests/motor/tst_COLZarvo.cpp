@@ -16,11 +16,6 @@
 
 namespace {
 
-QString texto(qint32 id)
-{
-    return modInternacional::CarregarTexto(id);
-}
-
 class Polling : public TesteMotor
 {
 protected:

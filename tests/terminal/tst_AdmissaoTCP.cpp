@@ -176,7 +176,7 @@ TEST_P(AdmissaoTCP, OnlyStoredTerminalsAreTakenFromTheirAddresses)
         ContextoMonitor &contexto = *monitor.contexto;
         contexto.Comunicacao = modo.comunicacao;
         std::set<int> conectados;
-        struct Eventos final : EventosSimulador
+        struct EventosConectados final : EventosSimulador
         {
             std::set<int> *conectados = nullptr;
             void Connected(std::int32_t n) override { conectados->insert(n); }

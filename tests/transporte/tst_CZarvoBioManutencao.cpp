@@ -255,8 +255,6 @@ protected:
     QStringList ev;
 };
 
-} // namespace
-
 TEST_F(Manutencao, SendCountListFetchAndDeleteWithTheirEventSequences)
 {
     janela.nomes[QStringLiteral("1002")] = QStringLiteral("Ana Souza");
@@ -864,3 +862,5 @@ TEST(FormasDePacote, ListRecordNumbersByFirmwareModeAndBoard)
         (L({ "123", "4567" })));
     contexto.ModelosBioZarvos.fill(QString());
 }
+
+} // namespace
