@@ -1073,6 +1073,20 @@ protected:
             },
             30000);
     }
+    // Door 1 with a sensor nobody opens, reader 2 on door 2 without one:
+    // Ana's card at reader 1 is released and the door waits to open.
+    void portaEsperandoAbrir()
+    {
+        iniciar(QStringLiteral("walk 1 1 never"),
+            { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+                { QStringLiteral("TempoPorta1Aberta"), 30 },
+                { QStringLiteral("Leitor2Habilitado"), true },
+                { QStringLiteral("Leitor2Porta"), 2 } });
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(zarvo(1), estEsperaAbrirPorta));
+    }
     std::unique_ptr<SimProcesso> sim;
 };
 
@@ -1210,13 +1224,10 @@ TEST_P(PortaEventos, TheSecondDoorIsRecordedWhenItOpensAndReportedWhenNotOpenedO
 // opening behind them is seen, and the passage is recorded with its time.
 TEST_P(PortaEventos, ADoorOpeningQueuedBehindDeferredCardsIsSeenAndRecorded)
 {
-    iniciar(QStringLiteral("walk 1 1 never"),
-        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
-            { QStringLiteral("TempoPorta1Aberta"), 30 },
-            { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor2Porta"), 2 } });
+    portaEsperandoAbrir();
+    if (HasFatalFailure())
+        return;
     CZarvo &z = zarvo(1);
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(chegou(z, estEsperaAbrirPorta));
     QDateTime aberta;
     colecao->EntreVisitas([&] {
         EXPECT_EQ(sim->controle(QStringLiteral("card 1 2 1002 1")), QStringLiteral("OK"));
@@ -1307,8 +1318,7 @@ TEST_P(PortaEventos, AnUrnOrTurnReportQueuedBehindOtherEventsIsSeenAndRecorded)
             return;
         CZarvo &z = zarvo(1);
         ASSERT_EQ(sim->controle(QString::fromLatin1(c.acesso)), QStringLiteral("OK"));
-        ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == c.espera; }, 30000))
-            << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(chegou(z, c.espera)) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         colecao->EntreVisitas([&] {
             for (const char *evento : { c.antes[0], c.antes[1] })
                 EXPECT_EQ(sim->controle(QString::fromLatin1(evento)), QStringLiteral("OK"));
@@ -1357,14 +1367,10 @@ TEST_P(PortaEventos, CardsDeferredWhileTheDoorWaitsAreTakenInTheOrderTheyWereRea
                         "Funcionarios WHERE COD_PESSOA = ?), COD_ZT = (SELECT COD_ZT FROM "
                         "Funcionarios WHERE COD_PESSOA = ?) WHERE COD_PESSOA = ?"),
         { Ana, Ana, Beto });
-    iniciar(QStringLiteral("walk 1 1 never"),
-        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
-            { QStringLiteral("TempoPorta1Aberta"), 30 },
-            { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor2Porta"), 2 } });
+    portaEsperandoAbrir();
+    if (HasFatalFailure())
+        return;
     CZarvo &z = zarvo(1);
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaAbrirPorta; }, 30000))
-        << z.EstadoAtual();
     std::vector<qint32> gravados;
     int lidos = 0;
     gravadora.aoEvento = [&](EventosZarvo e, CZarvo &t) {
