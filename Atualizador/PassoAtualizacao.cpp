@@ -274,6 +274,20 @@ ExecutorPasso &ExecutorPasso::adicionarColunas(
     return *this;
 }
 
+ExecutorPasso &ExecutorPasso::adicionarColunaComValor(
+    const char *tabela, const char *nome, const char *access, const QString &valor)
+{
+    if (!ativo())
+        return *this;
+    if (!sqlite())
+        return checar(false, QStringLiteral("a column is added by a rebuild on SQLite only"));
+    const auto c = coluna(nome, access, nullptr);
+    if (!c)
+        return *this;
+    return reconstruirTabela(QString::fromLatin1(tabela),
+        AlteracaoEsquema::etapaAdicionarColuna(*c).mudanca, { { c->nome, valor } });
+}
+
 ExecutorPasso &ExecutorPasso::removerColuna(const QString &tabela, const QString &coluna)
 {
     concluir();

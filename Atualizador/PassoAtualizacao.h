@@ -104,6 +104,11 @@ public:
     // Several columns of one type, names separated by commas.
     ExecutorPasso &adicionarColunas(
         const char *tabela, const char *nomes, const char *access, const char *sqlServer = nullptr);
+    // SQLite: adds the column by a rebuild of the table (waiting with the
+    // table's other changes), every row there taking the value of the
+    // expression valor as it is copied: no pass over the rows after it.
+    ExecutorPasso &adicionarColunaComValor(
+        const char *tabela, const char *nome, const char *access, const QString &valor);
     ExecutorPasso &removerColuna(const QString &tabela, const QString &coluna);
     // A new type, nullability or default. The conversions are expressions
     // over the old column that give its new value, per engine; empty keeps

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "AlteracaoEsquema.h"
-
-#include <QList>
-#include <QString>
+#include "EsperaPorTabela.h"
 
 namespace AtualizacaoBD {
 
@@ -21,7 +19,7 @@ public:
     { }
 
     // The step whose requests follow (named in a failure).
-    void passo(const QString &versao) { m_passo = versao; }
+    void passo(const QString &versao) { m_tabelas.passo(versao); }
     void adiar(const QString &tabela, const platform::database::AlteracaoEsquema::Etapa &etapa);
     bool espera(const QString &tabela) const;
     // Rebuilds the tables waiting whose names the statement holds as words.
@@ -31,16 +29,9 @@ public:
     platform::database::ErroBanco construir(const QString &tabela = {});
 
 private:
-    struct Adiada
-    {
-        QString tabela;
-        QList<platform::database::AlteracaoEsquema::Etapa> etapas;
-        QString passo;
-    };
-
     platform::database::AlteracaoEsquema &m_esquema;
-    QList<Adiada> m_tabelas;
-    QString m_passo;
+    // One entry a table: its changes in order, and the first step that asked.
+    EsperaPorTabela<QList<platform::database::AlteracaoEsquema::Etapa>> m_tabelas;
 };
 
 } // namespace AtualizacaoBD

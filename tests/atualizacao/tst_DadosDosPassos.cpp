@@ -1,4 +1,4 @@
-// What the steps from 1.39.0 on do to the rows a database already holds,
+// What the steps from 1.38.0 on do to the rows a database already holds,
 // on both engines: each case seeds a database at the version just before a
 // step, upgrades it to 6.3.7 and reads the rows back.
 
@@ -41,6 +41,29 @@ protected:
 
     std::unique_ptr<BancoAtualizavel> m_b;
 };
+
+// 1.38.0: the people there get the password fields (SQLite fills them as it
+// rebuilds the table for the step's other changes, PostgreSQL by an update).
+TEST_P(DadosDosPassos, PessoasGanhamOsCamposDeSenha)
+{
+    ASSERT_TRUE(m_b->montar(QStringLiteral("1.38.0")));
+    m_b->exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
+    m_b->inserir(QStringLiteral("Funcionarios"),
+        { { QStringLiteral("COD_PESSOA"), valor("SELECT MAX(COD_PESSOA) FROM Pessoas") },
+            { QStringLiteral("Nome"), QStringLiteral("Ana") },
+            { QStringLiteral("Login"), QStringLiteral("ana") } });
+    atualizarTudo();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Funcionarios WHERE Login = 'ana' AND "
+                     "PrecisaAlterarSenha = ? AND CriptedData = ? AND CountSenhaInvalida = 0",
+                  { false, false }),
+        1);
+    EXPECT_TRUE(valor("SELECT DtUltimaAlteracaoSenha FROM Funcionarios").isNull());
+    // A person added afterwards gets the columns' defaults, as in a new database.
+    m_b->exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
+    m_b->exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) SELECT MAX(COD_PESSOA), "
+                             "'Bia' FROM Pessoas"));
+    EXPECT_TRUE(valor("SELECT CountSenhaInvalida FROM Funcionarios WHERE Nome = 'Bia'").isNull());
+}
 
 // 1.39.0: identification follows the biometrics switch; the file engine's
 // upgrader also fills two module settings (the server engine's did it one

@@ -157,6 +157,70 @@ TEST_P(Alteracao, MudancasEmUmaReconstrucaoValemComoUmaAUma)
         QStringLiteral("55"));
 }
 
+// A large table is rebuilt by another way (renamed out of the way and
+// copied once): the result must be what the rebuild of a small one gives,
+// and a failure must leave it as it was.
+TEST_P(Alteracao, TabelaGrandeReconstruidaComoPequena)
+{
+    if (postgres())
+        GTEST_SKIP() << "tables are rebuilt on SQLite only";
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "6000) INSERT INTO Pai (Descricao, Valor) SELECT 'g' || i, i FROM n"));
+    exec(QStringLiteral("DELETE FROM Pai WHERE Codigo = 6003"));
+    const QString ler = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?");
+    const QString filho = valor(ler, { QStringLiteral("Filho") }).toString();
+    const auto mudarValor = [](const char *tipo, const QString &conversao) {
+        return [=](AlteracaoEsquema &a) {
+            return a.alterarColuna(QStringLiteral("Pai"),
+                Coluna { QStringLiteral("Valor"), *DefinicaoColuna::ler(QLatin1String(tipo)) },
+                conversao);
+        };
+    };
+
+    const ErroBanco e
+        = mudar(mudarValor("TEXT(20) NOT NULL", QStringLiteral("CAST(Valor AS TEXT)")));
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Pai")).toInt(), 6001);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Valor FROM Pai WHERE Codigo = 2")).toString(),
+        QStringLiteral("3.0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Valor FROM Pai WHERE Descricao = 'g10'")).toString(),
+        QStringLiteral("10.0"));
+    // Written as a new table of that description is, with the references of
+    // the other tables untouched and still holding.
+    const QString pai = valor(ler, { QStringLiteral("Pai") }).toString();
+    EXPECT_TRUE(pai.startsWith(QLatin1String("CREATE TABLE Pai ("))) << pai.toStdString();
+    EXPECT_TRUE(pai.contains(QLatin1String("Valor VARCHAR(20)"))) << pai.toStdString();
+    EXPECT_EQ(valor(ler, { QStringLiteral("Filho") }).toString(), filho);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE tbl_name LIKE "
+                                   "'Pai%' AND tbl_name <> 'Pai'"))
+                  .toInt(),
+        0);
+    EXPECT_EQ(valor(QStringLiteral("PRAGMA legacy_alter_table")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_FALSE(
+        conexao().executar(QStringLiteral("INSERT INTO Filho (CodPai) VALUES (9999)")).ok());
+    exec(QStringLiteral("DELETE FROM Pai WHERE Codigo = 1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Filho")).toInt(), 1); // the cascade
+    EXPECT_FALSE(
+        conexao()
+            .executar(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES ('g1', 'x')"))
+            .ok());
+    exec(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES ('p4', 'x')"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Codigo FROM Pai WHERE Descricao = 'p4'")).toInt(), 6004);
+
+    // A value the new type refuses fails the change, and the rollback gives
+    // the table back whole.
+    const ErroBanco falha = mudar(mudarValor("TEXT(1) NOT NULL", {}));
+    EXPECT_FALSE(falha.ok());
+    EXPECT_EQ(valor(ler, { QStringLiteral("Pai") }).toString(), pai);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Pai")).toInt(), 6001);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE tbl_name LIKE "
+                                   "'Pai%' AND tbl_name <> 'Pai'"))
+                  .toInt(),
+        0);
+    EXPECT_EQ(valor(QStringLiteral("PRAGMA legacy_alter_table")).toInt(), 0);
+}
+
 TEST_P(Alteracao, ChaveEstrangeiraEntraESai)
 {
     ErroBanco e = mudar([](AlteracaoEsquema &a) {

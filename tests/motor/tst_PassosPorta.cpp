@@ -1045,29 +1045,19 @@ protected:
     // A test may start again with another terminal: the one before is gone.
     void iniciar(const QString &setup, const QVariantMap &colunas)
     {
-        garantirAplicacao();
         parar();
         exec(QStringLiteral("DELETE FROM Zarvos"));
-        const quint16 portaTcp = portaLivre();
-        exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
         sim = std::make_unique<SimProcesso>();
-        ASSERT_TRUE(sim->iniciar(
-            QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
-            + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n"
-                             "setup=\"%1\"\n")
-                  .arg(setup)));
-        ambiente->contexto->DefinirFabricaZarvoInterface(
-            [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+        ASSERT_TRUE(
+            prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim, terminalTcp(setup)));
         QVariantMap c = colunas;
         c.insert(QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1"));
         inserirZarvo(1, porta(c));
-        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-        ambiente->contexto->DefinirRelogio(nullptr);
         identificacao();
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
         ASSERT_TRUE(colecao->Create());
         colecao->IniciaPolling();
-        ASSERT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 30000));
+        ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
         gravadora.eventos.clear();
         gravadora.debug.clear();
     }
@@ -1106,14 +1096,12 @@ TEST_P(PortaEventos, TheLinkIsKeptAliveWhileAnOpenDoorIsWatched)
     CZarvo &z = zarvo(1);
     ASSERT_TRUE(z.VersaoFwOKparaPingTCP);
     ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaFecharPorta; }, 30000))
-        << z.EstadoAtual();
+    ASSERT_TRUE(chegou(z, estEsperaFecharPorta));
     // The next keep-alive ping goes out from the watch, which goes on after
     // the terminal took it.
     const qint64 ping = z.dwTickPingTCP;
     ASSERT_TRUE(esperar([&] { return z.dwTickPingTCP != ping; }, 30000));
-    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaFecharPorta; }, 30000))
-        << z.EstadoAtual();
+    ASSERT_TRUE(chegou(z, estEsperaFecharPorta));
     EXPECT_EQ(z.NumTimeOutsPingTCP, 0);
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaEsquecidaAberta), 0);
     EXPECT_EQ(bilhetes(1, 10), 1);
@@ -1225,8 +1213,7 @@ TEST_P(PortaEventos, ADoorOpeningQueuedBehindDeferredCardsIsSeenAndRecorded)
             { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor2Porta"), 2 } });
     CZarvo &z = zarvo(1);
     ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaAbrirPorta; }, 30000))
-        << z.EstadoAtual();
+    ASSERT_TRUE(chegou(z, estEsperaAbrirPorta));
     QDateTime aberta;
     colecao->EntreVisitas([&] {
         EXPECT_EQ(sim->controle(QStringLiteral("card 1 2 1002 1")), QStringLiteral("OK"));
