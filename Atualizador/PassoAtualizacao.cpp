@@ -38,6 +38,22 @@ AlteracaoEsquema &ExecutorPasso::esquema()
     return m_esquema;
 }
 
+Registros ExecutorPasso::consultarColunas(const QString &tabela, const QStringList &colunas,
+    const QString &sql, const QVariantList &valores)
+{
+    concluir();
+    if (m_reconstrucoes && ativo()) {
+        const bool deixa = sqlite() && m_reconstrucoes->deixaColunas(tabela, colunas);
+        registrar(m_reconstrucoes->construirCitadas(sql, deixa ? tabela : QString()));
+    }
+    if (!ativo())
+        return Registros(ErroBanco::outro(m_falha.isEmpty() ? m_falhaOpcional : m_falha));
+    Registros r = m_conexao.consultar(sql, valores);
+    if (!r.ok())
+        registrar(r.erro(), sql);
+    return r;
+}
+
 ExecutorPasso &ExecutorPasso::concluir()
 {
     if (m_colunasPendentes.isEmpty())

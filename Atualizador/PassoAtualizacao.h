@@ -69,6 +69,13 @@ public:
     platform::database::Conexao &conexao();
     platform::database::AlteracaoEsquema &esquema();
 
+    // A read of the given columns of one table. On SQLite the table's
+    // waiting rebuild is made first only when one of its changes touches
+    // those columns (the waiting changes of other tables the statement names
+    // are made). A failure is the step's; the rows are empty then.
+    platform::database::Registros consultarColunas(const QString &tabela,
+        const QStringList &colunas, const QString &sql, const QVariantList &valores = {});
+
     // SQLite: consecutive changes of columns of one table (alterarColuna
     // without a conversion, adicionarColuna) wait to be made in one rebuild
     // of the table; every other call makes them first. The step's runner

@@ -25,11 +25,24 @@ bool ReconstrucoesAdiadas::espera(const QString &tabela) const
         [&](const auto &a) { return mesmoNome(a.tabela, tabela); });
 }
 
-ErroBanco ReconstrucoesAdiadas::construirCitadas(const QString &sql)
+bool ReconstrucoesAdiadas::deixaColunas(const QString &tabela, const QStringList &colunas)
+{
+    const auto &esperas = m_tabelas.esperas();
+    const auto it = std::find_if(esperas.cbegin(), esperas.cend(),
+        [&](const auto &a) { return mesmoNome(a.tabela, tabela); });
+    if (it == esperas.cend())
+        return true;
+    const auto mudadas = m_esquema.colunasMudadas(it->tabela, it->pedido);
+    return mudadas && std::none_of(colunas.cbegin(), colunas.cend(), [&](const QString &c) {
+        return mudadas->contains(c.toLower());
+    });
+}
+
+ErroBanco ReconstrucoesAdiadas::construirCitadas(const QString &sql, const QString &exceto)
 {
     QStringList citadas;
     for (const auto &a : std::as_const(m_tabelas.esperas())) {
-        if (citaNome(sql, a.tabela))
+        if (citaNome(sql, a.tabela) && !mesmoNome(a.tabela, exceto))
             citadas << a.tabela;
     }
     for (const auto &t : std::as_const(citadas)) {

@@ -3,6 +3,7 @@
 #include "Conexao.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -80,6 +81,13 @@ public:
     // that it reads the column as stored. Only the final description's rules
     // (types, checks, nullability) are applied to the rows.
     ErroBanco reconstruirTabela(const QString &tabela, const QList<Etapa> &etapas);
+
+    // SQLite: the columns (in lower case) whose values the changes one after
+    // the other would make other than the table holds them now: converted,
+    // changed in definition, added or dropped. A rebuild keeps every row, so
+    // a read of the other columns reads the same before it as after it.
+    std::optional<QSet<QString>> colunasMudadas(
+        const QString &tabela, const QList<Etapa> &etapas, ErroBanco *erro = nullptr);
 
     // The table as the database holds it (SQLite only; PostgreSQL changes in
     // place and never needs it).

@@ -204,6 +204,25 @@ bool leColuna(const QMap<QString, QString> &conversoes, const QSet<QString> &col
     return false;
 }
 
+// The columns (in lower case) whose values one change makes other than they
+// were: converted, changed in definition, added or dropped.
+QSet<QString> tocadasPor(const Tabela &anterior, const Tabela &nova,
+    const QMap<QString, QString> &conversoes, const Dialeto &d)
+{
+    QSet<QString> tocadas;
+    for (const auto &c : nova.colunas) {
+        const qsizetype k = indiceColuna(anterior, c.nome);
+        if (conversoes.contains(c.nome) || k < 0
+            || d.definicaoColuna(anterior.colunas.at(k)) != d.definicaoColuna(c))
+            tocadas.insert(c.nome.toLower());
+    }
+    for (const auto &c : anterior.colunas) {
+        if (indiceColuna(nova, c.nome) < 0)
+            tocadas.insert(c.nome.toLower());
+    }
+    return tocadas;
+}
+
 } // namespace
 
 std::optional<Tabela> AlteracaoEsquema::lerTabela(const QString &tabela, ErroBanco *erro)
@@ -275,23 +294,14 @@ ErroBanco AlteracaoEsquema::reconstruirTabela(const QString &tabela, const QList
             for (const auto &c : std::as_const(nova.colunas)) {
                 const QString chave = c.nome.toLower();
                 const auto conv = etapa.conversoes.constFind(c.nome);
-                const qsizetype k = indiceColuna(anterior, c.nome);
-                if (conv != etapa.conversoes.constEnd()) {
+                if (conv != etapa.conversoes.constEnd())
                     proximas.insert(chave, QLatin1Char('(') + conv.value() + QLatin1Char(')'));
-                    tocadas.insert(chave);
-                } else if (k >= 0) {
+                else if (indiceColuna(anterior, c.nome) >= 0)
                     proximas.insert(chave, origens.value(chave));
-                    if (d.definicaoColuna(anterior.colunas.at(k)) != d.definicaoColuna(c))
-                        tocadas.insert(chave);
-                } else {
+                else
                     proximas.insert(chave, QString());
-                    tocadas.insert(chave);
-                }
             }
-            for (const auto &c : anterior.colunas) {
-                if (!proximas.contains(c.nome.toLower()))
-                    tocadas.insert(c.nome.toLower());
-            }
+            tocadas += tocadasPor(anterior, nova, etapa.conversoes, d);
             // A column an earlier change added without a conversion holds
             // the default it was added with.
             for (auto it = origens.cbegin(); it != origens.cend(); ++it) {
@@ -306,6 +316,27 @@ ErroBanco AlteracaoEsquema::reconstruirTabela(const QString &tabela, const QList
         i = j;
     }
     return {};
+}
+
+std::optional<QSet<QString>> AlteracaoEsquema::colunasMudadas(
+    const QString &tabela, const QList<Etapa> &etapas, ErroBanco *erro)
+{
+    const auto antiga = lerTabela(tabela, erro);
+    if (!antiga)
+        return std::nullopt;
+    Tabela nova = *antiga;
+    QSet<QString> mudadas;
+    for (const auto &etapa : etapas) {
+        const Tabela anterior = nova;
+        if (QString motivo; !etapa.mudanca(nova, &motivo)) {
+            if (erro)
+                *erro = ErroBanco::outro(QStringLiteral("cannot change table ") + antiga->nome
+                    + QStringLiteral(": ") + motivo);
+            return std::nullopt;
+        }
+        mudadas += tocadasPor(anterior, nova, etapa.conversoes, m_conexao.dialeto());
+    }
+    return mudadas;
 }
 
 // The value a column of the table takes when a row goes in without it.

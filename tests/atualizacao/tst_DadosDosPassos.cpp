@@ -203,6 +203,34 @@ TEST_P(DadosDosPassos, FracaoDoNumeroDeCartaoECortada)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM BilhetesOffline"), 0);
 }
 
+// The same from a version whose later steps leave changes of the cards
+// waiting when 1.44.1 looks for cards that would collide: the numbers are
+// read as stored, and the check still refuses.
+TEST_P(DadosDosPassos, CartoesQueColidemRecusadosComMudancasAEsperar)
+{
+    ASSERT_TRUE(m_b->montar(QStringLiteral("1.31.0")));
+    terminal(1);
+    for (const auto &[numero, barras] : { std::pair { 1000003.0, 73.0 },
+             std::pair { 1000003.9, 74.0 }, std::pair { 1000005.5, 75.0 } }) {
+        m_b->inserir(QStringLiteral("Cartoes"),
+            { { QStringLiteral("NUM_CARTAO"), numero },
+                { QStringLiteral("CodigoDeBarras"), barras } });
+    }
+    CAtualizaBD item;
+    ASSERT_EQ(m_b->atualizar(std::nullopt, &item), rbdFalha);
+    EXPECT_TRUE(item.falha().contains(
+        QStringLiteral("cards 1000003 and 1000003.9 would both become card 1000003")))
+        << item.falha().toStdString();
+    EXPECT_EQ(m_b->versao(), QStringLiteral("1.31.0"));
+
+    m_b->exec(QStringLiteral("DELETE FROM Cartoes WHERE CodigoDeBarras = 74"));
+    atualizarTudo();
+    EXPECT_EQ(valor("SELECT CodigoDeBarras FROM Cartoes WHERE NUM_CARTAO = '1000005'").toString(),
+        QStringLiteral("75"));
+    EXPECT_EQ(valor("SELECT CodigoDeBarras FROM Cartoes WHERE NUM_CARTAO = '1000003'").toString(),
+        QStringLiteral("73"));
+}
+
 // 1.31.0: bar codes become the text of their exact stored value on both
 // engines, also from 9e18 on, where neither engine's own conversion keeps
 // every digit.

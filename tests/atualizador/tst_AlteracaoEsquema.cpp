@@ -221,6 +221,38 @@ TEST_P(Alteracao, TabelaGrandeReconstruidaComoPequena)
     EXPECT_EQ(valor(QStringLiteral("PRAGMA legacy_alter_table")).toInt(), 0);
 }
 
+// What a list of waiting changes would change: the converted, the changed,
+// the added and the dropped columns, not a column given its own definition
+// again or left alone.
+TEST_P(Alteracao, ColunasQueAsMudancasMudam)
+{
+    if (postgres())
+        GTEST_SKIP() << "tables are rebuilt on SQLite only";
+    const auto coluna = [](const char *nome, const char *tipo) {
+        return Coluna { QLatin1String(nome), *DefinicaoColuna::ler(QLatin1String(tipo)) };
+    };
+    AlteracaoEsquema a(conexao());
+    const auto mudadas = a.colunasMudadas(QStringLiteral("Filho"),
+        { AlteracaoEsquema::etapaAlterarColuna(coluna("Nota", "TEXT(10) NULL")),
+            AlteracaoEsquema::etapaAdicionarColuna(coluna("Nivel", "LONG NULL")),
+            AlteracaoEsquema::etapaAlterarColuna(coluna("Nivel", "LONG NOT NULL")) });
+    ASSERT_TRUE(mudadas.has_value());
+    EXPECT_EQ(*mudadas, QSet<QString> { QStringLiteral("nivel") });
+    const auto outras = a.colunasMudadas(QStringLiteral("Pai"),
+        { AlteracaoEsquema::etapaAlterarColuna(
+              coluna("Descricao", "TEXT(20) NULL"), QStringLiteral("upper(Descricao)")),
+            AlteracaoEsquema::etapaAlterarColuna(coluna("Valor", "TEXT(20) NULL")),
+            AlteracaoEsquema::etapaRemoverColuna(QStringLiteral("Valor")) });
+    ASSERT_TRUE(outras.has_value());
+    EXPECT_EQ(*outras, (QSet<QString> { QStringLiteral("descricao"), QStringLiteral("valor") }));
+    // A change that cannot be made is told, not passed over.
+    ErroBanco erro;
+    EXPECT_FALSE(a.colunasMudadas(QStringLiteral("Pai"),
+                      { AlteracaoEsquema::etapaRemoverColuna(QStringLiteral("Nada")) }, &erro)
+                     .has_value());
+    EXPECT_TRUE(erro.mensagem.contains(QLatin1String("Nada"))) << erro.mensagem.toStdString();
+}
+
 TEST_P(Alteracao, ChaveEstrangeiraEntraESai)
 {
     ErroBanco e = mudar([](AlteracaoEsquema &a) {
