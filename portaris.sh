@@ -28,7 +28,10 @@ run_tests() {
     # ctest starts a private PostgreSQL server for the run: a database test
     # that cannot reach it fails instead of skipping.
     export PORTARIS_REQUIRE_PG=1
-    ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --no-tests=error
+    # Most tests spend most of their time waiting (on the simulator's real
+    # time, on the database server, on their own timers), so three run at
+    # a time per core.
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$((jobs * 3))" --no-tests=error
 }
 
 # The monitor on the demo site: a SQLite database under demo-home (made on the

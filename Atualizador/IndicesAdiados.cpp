@@ -1,35 +1,33 @@
 #include "IndicesAdiados.h"
 
-#include <algorithm>
-
 namespace AtualizacaoBD {
 
 using namespace platform::database;
 
 ErroBanco IndicesAdiados::adiar(const QString &tabela, const Indice &indice)
 {
-    for (const auto &a : m_indices) {
-        if (mesmoNome(a.tabela, tabela) && mesmoNome(a.indice.nome, indice.nome))
+    for (const auto &a : m_indices.esperas()) {
+        if (mesmoNome(a.tabela, tabela) && mesmoNome(a.pedido.nome, indice.nome))
             return ErroBanco::outro(QStringLiteral("index ") + indice.nome + QStringLiteral(" of ")
                 + tabela + QStringLiteral(" already exists"));
     }
-    m_indices.append({ tabela, indice, m_passo });
+    m_indices.acrescentar(tabela, indice);
     return {};
 }
 
 bool IndicesAdiados::retirar(const QString &tabela, const QString &nome)
 {
-    return m_indices.removeIf([&](const Adiado &a) {
-        return mesmoNome(a.tabela, tabela) && mesmoNome(a.indice.nome, nome);
+    return m_indices.esperas().removeIf([&](const auto &a) {
+        return mesmoNome(a.tabela, tabela) && mesmoNome(a.pedido.nome, nome);
     }) > 0;
 }
 
 bool IndicesAdiados::usaColuna(const QString &tabela, const QString &coluna) const
 {
-    for (const auto &a : m_indices) {
+    for (const auto &a : m_indices.esperas()) {
         if (!mesmoNome(a.tabela, tabela))
             continue;
-        for (const auto &c : a.indice.colunas) {
+        for (const auto &c : a.pedido.colunas) {
             if (mesmoNome(c.nome, coluna))
                 return true;
         }
@@ -39,18 +37,9 @@ bool IndicesAdiados::usaColuna(const QString &tabela, const QString &coluna) con
 
 ErroBanco IndicesAdiados::construir(const QString &tabela)
 {
-    while (true) {
-        const auto it = std::find_if(m_indices.begin(), m_indices.end(),
-            [&](const Adiado &a) { return tabela.isEmpty() || mesmoNome(a.tabela, tabela); });
-        if (it == m_indices.end())
-            return {};
-        const Adiado a = *it;
-        m_indices.erase(it);
-        if (ErroBanco e = m_esquema.criarIndice(a.tabela, a.indice); !e.ok()) {
-            e.mensagem = QStringLiteral("step ") + a.passo + QStringLiteral(": ") + e.mensagem;
-            return e;
-        }
-    }
+    return m_indices.fazer(tabela, [this](const QString &t, const Indice &indice) {
+        return m_esquema.criarIndice(t, indice);
+    });
 }
 
 } // namespace AtualizacaoBD

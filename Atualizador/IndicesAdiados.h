@@ -1,9 +1,7 @@
 #pragma once
 
 #include "AlteracaoEsquema.h"
-
-#include <QList>
-#include <QString>
+#include "EsperaPorTabela.h"
 
 namespace AtualizacaoBD {
 
@@ -22,7 +20,7 @@ public:
     { }
 
     // The step whose requests follow (named in a failure at the end).
-    void passo(const QString &versao) { m_passo = versao; }
+    void passo(const QString &versao) { m_indices.passo(versao); }
     // Keeps the index for later; fails when the table waits for one of that name.
     platform::database::ErroBanco adiar(
         const QString &tabela, const platform::database::Indice &indice);
@@ -35,16 +33,8 @@ public:
     platform::database::ErroBanco construir(const QString &tabela = {});
 
 private:
-    struct Adiado
-    {
-        QString tabela;
-        platform::database::Indice indice;
-        QString passo;
-    };
-
     platform::database::AlteracaoEsquema &m_esquema;
-    QList<Adiado> m_indices;
-    QString m_passo;
+    EsperaPorTabela<platform::database::Indice> m_indices;
 };
 
 } // namespace AtualizacaoBD

@@ -38,6 +38,22 @@ AlteracaoEsquema &ExecutorPasso::esquema()
     return m_esquema;
 }
 
+Registros ExecutorPasso::consultarColunas(const QString &tabela, const QStringList &colunas,
+    const QString &sql, const QVariantList &valores)
+{
+    concluir();
+    if (m_reconstrucoes && ativo()) {
+        const bool deixa = sqlite() && m_reconstrucoes->deixaColunas(tabela, colunas);
+        registrar(m_reconstrucoes->construirCitadas(sql, deixa ? tabela : QString()));
+    }
+    if (!ativo())
+        return Registros(ErroBanco::outro(m_falha.isEmpty() ? m_falhaOpcional : m_falha));
+    Registros r = m_conexao.consultar(sql, valores);
+    if (!r.ok())
+        registrar(r.erro(), sql);
+    return r;
+}
+
 ExecutorPasso &ExecutorPasso::concluir()
 {
     if (m_colunasPendentes.isEmpty())
@@ -272,6 +288,20 @@ ExecutorPasso &ExecutorPasso::adicionarColunas(
     for (const auto &n : listaDeNomes(nomes))
         adicionarColuna(tabela, n.toLatin1().constData(), access, sqlServer);
     return *this;
+}
+
+ExecutorPasso &ExecutorPasso::adicionarColunaComValor(
+    const char *tabela, const char *nome, const char *access, const QString &valor)
+{
+    if (!ativo())
+        return *this;
+    if (!sqlite())
+        return checar(false, QStringLiteral("a column is added by a rebuild on SQLite only"));
+    const auto c = coluna(nome, access, nullptr);
+    if (!c)
+        return *this;
+    return reconstruirTabela(QString::fromLatin1(tabela),
+        AlteracaoEsquema::etapaAdicionarColuna(*c).mudanca, { { c->nome, valor } });
 }
 
 ExecutorPasso &ExecutorPasso::removerColuna(const QString &tabela, const QString &coluna)

@@ -69,6 +69,13 @@ public:
     platform::database::Conexao &conexao();
     platform::database::AlteracaoEsquema &esquema();
 
+    // A read of the given columns of one table. On SQLite the table's
+    // waiting rebuild is made first only when one of its changes touches
+    // those columns (the waiting changes of other tables the statement names
+    // are made). A failure is the step's; the rows are empty then.
+    platform::database::Registros consultarColunas(const QString &tabela,
+        const QStringList &colunas, const QString &sql, const QVariantList &valores = {});
+
     // SQLite: consecutive changes of columns of one table (alterarColuna
     // without a conversion, adicionarColuna) wait to be made in one rebuild
     // of the table; every other call makes them first. The step's runner
@@ -104,6 +111,11 @@ public:
     // Several columns of one type, names separated by commas.
     ExecutorPasso &adicionarColunas(
         const char *tabela, const char *nomes, const char *access, const char *sqlServer = nullptr);
+    // SQLite: adds the column by a rebuild of the table (waiting with the
+    // table's other changes), every row there taking the value of the
+    // expression valor as it is copied: no pass over the rows after it.
+    ExecutorPasso &adicionarColunaComValor(
+        const char *tabela, const char *nome, const char *access, const QString &valor);
     ExecutorPasso &removerColuna(const QString &tabela, const QString &coluna);
     // A new type, nullability or default. The conversions are expressions
     // over the old column that give its new value, per engine; empty keeps

@@ -288,10 +288,20 @@ void p1_38_0(ExecutorPasso &x)
     x.alterarColuna("Funcionarios", "Login", "TEXT(60) NULL", "[varchar](60) NULL")
         .alterarColuna("Funcionarios", "Senha", "TEXT(60) NULL", "[varchar](60) NULL")
         .adicionarColuna(
-            "Funcionarios", "DtUltimaAlteracaoSenha", "DATETIME NULL", "[datetime] NULL")
-        .adicionarColuna("Funcionarios", "CriptedData", "YESNO NULL", "[bit] NULL")
-        .adicionarColuna("Funcionarios", "PrecisaAlterarSenha", "YESNO NULL", "[bit] NULL")
-        .adicionarColuna("Funcionarios", "CountSenhaInvalida", "LONG NULL", "[bigint] NULL");
+            "Funcionarios", "DtUltimaAlteracaoSenha", "DATETIME NULL", "[datetime] NULL");
+    if (x.sqlite()) {
+        // The changes above rebuild the people's table: their rows take the
+        // values as it copies them, instead of one more pass over them after.
+        x.adicionarColunaComValor("Funcionarios", "CriptedData", "YESNO NULL", x.simNao(false))
+            .adicionarColunaComValor(
+                "Funcionarios", "PrecisaAlterarSenha", "YESNO NULL", x.simNao(false))
+            .adicionarColunaComValor(
+                "Funcionarios", "CountSenhaInvalida", "LONG NULL", QStringLiteral("0"));
+    } else {
+        x.adicionarColuna("Funcionarios", "CriptedData", "YESNO NULL", "[bit] NULL")
+            .adicionarColuna("Funcionarios", "PrecisaAlterarSenha", "YESNO NULL", "[bit] NULL")
+            .adicionarColuna("Funcionarios", "CountSenhaInvalida", "LONG NULL", "[bigint] NULL");
+    }
     // The server kept the password complexity switch as the text "0".
     const QVariant complexidade = x.sqlite() ? QVariant(false) : QVariant(QStringLiteral("0"));
     x.sql(QStringLiteral("INSERT INTO PoliticaSeguranca (CompMinDigitSenha, HabComplexidadeSenha, "
@@ -306,11 +316,11 @@ void p1_38_0(ExecutorPasso &x)
                          "AltCartoes, AltFeriados) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         QVariantList(14, false));
-    // One pass over the people rather than one per column.
-    x.sql(QStringLiteral("UPDATE Funcionarios SET PrecisaAlterarSenha = ?, CountSenhaInvalida = 0, "
-                         "CriptedData = ?"),
-        { false, false });
     if (x.postgres()) {
+        // One pass over the people rather than one per column.
+        x.sql(QStringLiteral("UPDATE Funcionarios SET PrecisaAlterarSenha = ?, "
+                             "CountSenhaInvalida = 0, CriptedData = ?"),
+            { false, false });
         // The file database gets these with 1.39.0.
         x.sql(QStringLiteral("UPDATE Zarvos SET SegurancaVerifBio = 5 WHERE SegurancaVerifBio IS "
                              "NULL AND UsaBiometria = ?"),

@@ -91,12 +91,11 @@ void recusarCartoesQueColidem(ExecutorPasso &x)
                                        "GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY 3")
                             .arg(x.sqlite() ? QLatin1String("CAST(NUM_CARTAO AS INTEGER)")
                                             : QLatin1String("trunc(NUM_CARTAO)"));
-    Registros r = x.conexao().consultar(sql);
-    if (!r.ok()) {
-        x.registrar(r.erro(), sql);
-        return;
-    }
-    if (r.vazio())
+    // Only the numbers are read: the cards' other waiting changes need not
+    // be made for it, and can join the change of the numbers below.
+    Registros r
+        = x.consultarColunas(QStringLiteral("Cartoes"), { QStringLiteral("NUM_CARTAO") }, sql);
+    if (!r.ok() || r.vazio())
         return;
     const auto numero = [](const QVariant &v) {
         return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);

@@ -17,20 +17,7 @@ void simNaoObrigatorio(ExecutorPasso &x, const char *tabela, const char *coluna)
         // rebuild adds it false in every row, instead of adding it (which
         // reads the whole table against its checks), filling it and then
         // rebuilding.
-        const auto obrigatoria = x.coluna(coluna, "YESNO NOT NULL", nullptr);
-        if (!obrigatoria)
-            return;
-        x.reconstruirTabela(QLatin1String(tabela),
-            [obrigatoria](platform::database::Tabela &t, QString *motivo) {
-                for (const auto &c : std::as_const(t.colunas)) {
-                    if (c.nome.compare(obrigatoria->nome, Qt::CaseInsensitive) == 0)
-                        return *motivo = QStringLiteral("the column exists already: ") + c.nome,
-                               false;
-                }
-                t.colunas.append(*obrigatoria);
-                return true;
-            },
-            { { obrigatoria->nome, x.simNao(false) } });
+        x.adicionarColunaComValor(tabela, coluna, "YESNO NOT NULL", x.simNao(false));
         return;
     }
     x.adicionarColuna(tabela, coluna, "YESNO NULL", "[bit] NULL");

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "AlteracaoEsquema.h"
-
-#include <QList>
-#include <QString>
+#include "EsperaPorTabela.h"
 
 namespace AtualizacaoBD {
 
@@ -12,7 +10,7 @@ namespace AtualizacaoBD {
 // few rebuilds as give the same rows (AlteracaoEsquema::reconstruirTabela).
 // The people and their cards are each rebuilt several times by steps far
 // apart, with nothing between that reads them; each rebuild copies every row
-// twice and makes every index of the table again.
+// and makes every index of the table again.
 class ReconstrucoesAdiadas
 {
 public:
@@ -21,26 +19,24 @@ public:
     { }
 
     // The step whose requests follow (named in a failure).
-    void passo(const QString &versao) { m_passo = versao; }
+    void passo(const QString &versao) { m_tabelas.passo(versao); }
     void adiar(const QString &tabela, const platform::database::AlteracaoEsquema::Etapa &etapa);
     bool espera(const QString &tabela) const;
-    // Rebuilds the tables waiting whose names the statement holds as words.
-    platform::database::ErroBanco construirCitadas(const QString &sql);
+    // Whether the table's waiting changes leave these columns as the table
+    // holds them: a read of only those columns needs no rebuild first. False
+    // when that cannot be told (the rebuild then reports why).
+    bool deixaColunas(const QString &tabela, const QStringList &colunas);
+    // Rebuilds the tables waiting whose names the statement holds as words,
+    // but exceto.
+    platform::database::ErroBanco construirCitadas(const QString &sql, const QString &exceto = {});
     // Rebuilds one table (every table when empty); the first failure stops and
     // names the step that asked for the change.
     platform::database::ErroBanco construir(const QString &tabela = {});
 
 private:
-    struct Adiada
-    {
-        QString tabela;
-        QList<platform::database::AlteracaoEsquema::Etapa> etapas;
-        QString passo;
-    };
-
     platform::database::AlteracaoEsquema &m_esquema;
-    QList<Adiada> m_tabelas;
-    QString m_passo;
+    // One entry a table: its changes in order, and the first step that asked.
+    EsperaPorTabela<QList<platform::database::AlteracaoEsquema::Etapa>> m_tabelas;
 };
 
 } // namespace AtualizacaoBD

@@ -381,6 +381,10 @@ void frmMain::adicionarFilhos(
 
 void frmMain::mudarFigura(QTreeWidgetItem &no, const QString &chave)
 {
+    // A terminal reports that it answered on every poll: the picture, read
+    // from the style's image files, is drawn again only when it changes.
+    if (!no.icon(0).isNull() && no.data(0, PapelFigura).toString() == chave)
+        return;
     no.setData(0, PapelFigura, chave);
     no.setIcon(0, figura(*style(), chave));
 }

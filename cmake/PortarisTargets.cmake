@@ -116,4 +116,50 @@ function(portaris_test name)
             TIMEOUT ${ARG_TIMEOUT}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
             ${extras})
+    portaris_test_duracoes(${name})
+endfunction()
+
+# The slow tests' measured run times (tests/duracoes.txt: seconds, program,
+# test) become their ctest COST, so that ctest starts the longest first and
+# they do not end the run alone. ctest's own history cannot do this on a
+# clean build folder, nor for the parameterised cases at all: their names
+# hold blanks, which its history file does not keep.
+set(PORTARIS_DURACOES ${PROJECT_SOURCE_DIR}/tests/duracoes.txt)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PORTARIS_DURACOES})
+
+# portaris_duracao(<test>): the listed seconds of a test added with
+# add_test (listed under its own name as program and test) become its COST.
+function(portaris_duracao teste)
+    file(STRINGS ${PORTARIS_DURACOES} linhas REGEX "^[0-9.]+ ${teste} ${teste}$")
+    if(linhas)
+        string(REGEX MATCH "^[0-9.]+" segundos "${linhas}")
+        set_tests_properties(${teste} PROPERTIES COST ${segundos})
+    endif()
+endfunction()
+
+# The discovered cases exist only when ctest runs, so the costs of a gtest
+# program go into a file ctest includes after its discovery: a case is
+# looked up by its gtest name (ctest's name may add a comment on the
+# parameter).
+function(portaris_test_duracoes name)
+    file(STRINGS ${PORTARIS_DURACOES} linhas REGEX "^[0-9.]+ ${name} ")
+    set(pares "")
+    foreach(linha IN LISTS linhas)
+        string(REGEX MATCH "^([0-9.]+) [^ ]+ (.+)$" _ "${linha}")
+        string(APPEND pares " [==[${CMAKE_MATCH_2}]==] ${CMAKE_MATCH_1}")
+    endforeach()
+    set(arquivo ${CMAKE_CURRENT_BINARY_DIR}/${name}_duracoes.cmake)
+    file(CONFIGURE OUTPUT ${arquivo} @ONLY CONTENT [=[
+set(duracoes@pares@)
+foreach(teste IN LISTS @name@_TESTS)
+    string(REGEX REPLACE " +#.*" "" curto "${teste}")
+    list(FIND duracoes "${curto}" i)
+    if(i GREATER -1)
+        math(EXPR i "${i} + 1")
+        list(GET duracoes ${i} segundos)
+        set_tests_properties("${teste}" PROPERTIES COST ${segundos})
+    endif()
+endforeach()
+]=])
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${arquivo})
 endfunction()

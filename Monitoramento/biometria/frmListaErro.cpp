@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace { } // namespace
-
 frmListaErro::frmListaErro(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
 {

@@ -89,13 +89,8 @@ bool LiberacoesManuais::LiberarTorniquete(qint32 posicao)
     CZarvo &z = m_zarvos.Item(posicao);
     if (!Ocioso(z))
         return false;
-    bip(z);
     // The engine switches the tourniquet's relays on from this state.
-    definirEstado(z, EstLiberaTorniqueteBipCurtoManual);
-    m_contexto.Relogio().aguardar(kPausaMs);
-    marcar(z);
-    m_console.AdicionaEvento(kEventoTorniqueteLiberado, z, QString());
-    auditar(QStringLiteral("Lib.Catraca"), posicao);
+    liberarGiro(z, posicao, EstLiberaTorniqueteBipCurtoManual, kEventoTorniqueteLiberado);
     return true;
 }
 
@@ -104,13 +99,18 @@ bool LiberacoesManuais::LiberarCatraca(qint32 posicao)
     CZarvo &z = m_zarvos.Item(posicao);
     if (!Ocioso(z) || !z.LiberaCatraca())
         return false;
+    liberarGiro(z, posicao, estDefineEstadosValidaAcesso, kEventoCatracaLiberada);
+    return true;
+}
+
+void LiberacoesManuais::liberarGiro(CZarvo &z, qint32 posicao, qint32 estado, qint32 evento)
+{
     bip(z);
-    definirEstado(z, estDefineEstadosValidaAcesso);
+    definirEstado(z, estado);
     m_contexto.Relogio().aguardar(kPausaMs);
     marcar(z);
-    m_console.AdicionaEvento(kEventoCatracaLiberada, z, QString());
+    m_console.AdicionaEvento(evento, z, QString());
     auditar(QStringLiteral("Lib.Catraca"), posicao);
-    return true;
 }
 
 bool LiberacoesManuais::LiberarCancela(qint32 posicao)

@@ -56,6 +56,10 @@ public:
 
 private:
     bool liberarPorta(qint32 posicao, quint8 rele, quint8 porta);
+    // A turnstile or tourniquet released at an idle terminal: the beep, the
+    // state the engine carries it on from, the direct-release mark, the event
+    // and the audit entry.
+    void liberarGiro(CZarvo &zarvo, qint32 posicao, qint32 estado, qint32 evento);
     // The short beep of terminals that do not beep on their own.
     void bip(CZarvo &zarvo);
     // The direct-release mark: the display shows the access-granted message

@@ -195,7 +195,7 @@ void PassosAcesso::esperaCartao(CZarvo &z)
     }
     z.TimeOutLumo = tick();
     m_colecao.Emitir(EventosZarvo::ZarvoRespondeu, z);
-    const qint32 entrada = z.VerificaEstado();
+    const qint32 entrada = z.VerificaEstadoPorChegada();
     if (z.VersaoSedmara && entrada != kSensor3 && entrada != kListaLiberada
         && entrada != kListaBloqueada) {
         z.IsListaBloqueadaZarvo = false;

@@ -258,7 +258,7 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
         // read are queued, so the door's own may wait behind the events
         // deferred here, which stay at the head: it is read at the next visit.
         if (p.sensor != 0)
-            (void)z.AdiantarNaFila(p.sensor);
+            (void)z.AdiantarNaFila({ p.sensor });
         return;
     case CZarvo::EstadoNadaAProcessar:
         return;
@@ -307,20 +307,12 @@ void PassosPorta::portaAbriu(CZarvo &z, const Porta &p, const QString &prefixo)
 
 void PassosPorta::adiarEvento(CZarvo &z, quint8 leitorAcesso)
 {
-    if (!z.VeioDaFila) {
-        auto e = std::make_shared<CEvento>();
-        e->Cartao = z.Cartao();
-        e->DataHoraEvento = z.DataHoraEvento;
-        // A card keeps the reader it was read at, as a queued ticket does.
-        e->LeitorOwner = z.tipoEntrada == kLeitor2                   ? 2
-            : z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1 ? 1
-                                                                     : leitorAcesso;
-        e->SentidoCartao = z.SentidoCartao;
-        e->TipoEvento = z.tipoEntrada;
-        z.InserirNaFila(e);
-    }
-    z.tipoEntrada = CZarvo::EstadoNadaAProcessar;
+    // An event read from the queue keeps its place there; one read from the
+    // terminal goes back to its place by arrival, before later tickets.
     z.Leitor = leitorAcesso;
+    if (!z.VeioDaFila)
+        z.InserirNaFila(z.EventoAtual());
+    z.tipoEntrada = CZarvo::EstadoNadaAProcessar;
 }
 
 // --- 44: waiting for the open door to close -------------------------------------
@@ -357,7 +349,7 @@ void PassosPorta::esperaFecharPorta(CZarvo &z)
         return;
     }
     z.VeioDaFila = false;
-    const qint32 entrada = z.VerificaEstado();
+    const qint32 entrada = z.VerificaEstadoPorChegada();
     if (p.sensor != 0 && entrada == p.sensor) {
         if (z.VeioDaFila)
             z.RemoverDaFila();
@@ -494,7 +486,7 @@ void PassosPorta::esperaFecharPortaBloqueada(CZarvo &z)
     }
     const QString prefixo = PassosAcesso::Prefixo("EsperaFecharPortaBlq", z);
     z.VeioDaFila = false;
-    const qint32 entrada = z.VerificaEstado();
+    const qint32 entrada = z.VerificaEstadoPorChegada();
     if (p.sensor != 0 && entrada == p.sensor) {
         if (z.VeioDaFila)
             z.RemoverDaFila();
@@ -539,6 +531,11 @@ void PassosPorta::aguardaUrna(CZarvo &z)
         z.AguardaTicketGiroTCP = false;
         return;
     }
+    // The urn's report may wait in the queue behind tickets this wait does
+    // not take; it goes first, the others keep their order for the card
+    // wait. Those stay queued and leave the access's reader as it was.
+    (void)z.AdiantarNaFila({ kCaiuNaUrna, kUrnaCheiaEvento });
+    const quint8 leitorAcesso = z.Leitor;
     z.VeioDaFila = false;
     switch (z.VerificaEstado()) {
     case kCaiuNaUrna:
@@ -562,6 +559,7 @@ void PassosPorta::aguardaUrna(CZarvo &z)
             z.RemoverDaFila();
         return;
     default:
+        z.Leitor = leitorAcesso;
         return;
     }
 }
@@ -655,6 +653,10 @@ void PassosPorta::fimDaEsperaDoGiro(CZarvo &z)
 void PassosPorta::esperaGiroCatraca(CZarvo &z)
 {
     const QString prefixo = PassosAcesso::Prefixo("EsperaGiroCatraca", z);
+    // The turnstile's report may wait in the queue behind tickets this wait
+    // does not take; it goes first, as for the urn.
+    (void)z.AdiantarNaFila({ kSemGiroCatraca, kGirouCatraca });
+    const quint8 leitorAcesso = z.Leitor;
     z.VeioDaFila = false;
     switch (z.VerificaEstado()) {
     case kSemGiroCatraca: {
@@ -707,6 +709,7 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
         }
         return;
     default:
+        z.Leitor = leitorAcesso;
         return;
     }
 }

@@ -13,4 +13,7 @@ struct CEvento
     NumeroDecimal Cartao;
     quint8 LeitorOwner = 0; // reader 1 or 2
     QDateTime DataHoraEvento;
+    // The order in which the terminal object received its events, so that an
+    // event put back in the queue returns to its place; 0 until numbered.
+    quint64 Chegada = 0;
 };

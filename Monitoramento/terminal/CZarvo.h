@@ -122,13 +122,20 @@ public:
     bool EnviaConfigBloqueio(quint8 leitorBloqueado);
     QByteArray BlocoConfigSensores() const;
     QByteArray BlocoConfigBloqueio(quint8 leitorBloqueado) const;
+    // Queues an event at its place by arrival: behind the events this object
+    // received before it, before those that came after. An event not yet
+    // numbered counts as arriving now; one already queued is not queued twice.
     void InserirNaFila(std::shared_ptr<CEvento> Evento);
     std::shared_ptr<CEvento> ItemDaFila() const;
     void RemoverDaFila();
     qint32 ExisteElementoNaFila() const;
-    // Moves the first queued event of this type to the head of the queue,
-    // the others keeping their order; false when none is queued.
-    bool AdiantarNaFila(qint32 tipoEvento);
+    // Moves the oldest queued event of one of these types to the head of the
+    // queue, the others keeping their order; false when none is queued.
+    bool AdiantarNaFila(std::initializer_list<qint32> tipos);
+    // The event being processed as a queue entry, with its arrival number: a
+    // card or key keeps the reader it was read at, anything else takes the
+    // current reader.
+    std::shared_ptr<CEvento> EventoAtual() const;
     // The card number of a 16-bit field of a stored record: byte 16 x 256 +
     // byte 15 (positions from 1), in decimal.
     static QString NumeroCartao16Bits(const QByteArray &registro);
@@ -420,6 +427,7 @@ public:
     quint8 Leitor = 0;
     QDateTime DataHoraEvento;
     bool VeioDaFila = false;
+    quint64 ChegadaEvento = 0; // arrival number of the event being processed
     std::array<std::shared_ptr<IPessoaZarvo>, 3> Pessoa;
     quint8 LeitorPassouCartaoCatracaUrna = 0;
     qint32 TipoEntradaUrna = 0;
@@ -472,6 +480,11 @@ public:
     static constexpr qint32 EstadoLiberacaoDireta = -2;
     bool RecebeDados();
     qint32 VerificaEstado();
+    // VerificaEstado for the states that take every event in turn (the card
+    // wait, the open door's watch): an event read from the terminal after one
+    // that still waits in the queue joins the queue at its place, and the
+    // oldest is handed over first.
+    qint32 VerificaEstadoPorChegada();
     bool VerificarComunicacao();
     bool HoraDeVerificarComunicacaoPingTCP();
     bool HoraDeVerificarEnviaConfigTCP();
@@ -711,6 +724,7 @@ private:
     CTemplateOnline m_TemplateHamsterNV;
     QByteArray m_BufferRecebidoTCP;
     std::deque<std::shared_ptr<CEvento>> m_Fila;
+    quint64 m_UltimaChegada = 0;
 
     quint8 m_NumDigitos = 0;
     qint32 m_TipoCriptografia = 0;

@@ -11,7 +11,14 @@
 
 #include <algorithm>
 
-namespace { } // namespace
+namespace {
+
+// Entry types of the events that name their reader.
+constexpr qint32 EventoTecla = 1;
+constexpr qint32 EventoCartaoLeitor1 = 2;
+constexpr qint32 EventoCartaoLeitor2 = 3;
+
+} // namespace
 
 bool CZarvo::BipCurto()
 {
@@ -136,7 +143,18 @@ bool CZarvo::EnviaConfigBloqueio(quint8 leitorBloqueado)
 
 void CZarvo::InserirNaFila(std::shared_ptr<CEvento> Evento)
 {
-    m_Fila.push_back(std::move(Evento));
+    if (Evento->Chegada == 0)
+        Evento->Chegada = ++m_UltimaChegada;
+    const auto mesmo = [&](const std::shared_ptr<CEvento> &e) {
+        return e == Evento || e->Chegada == Evento->Chegada;
+    };
+    if (std::any_of(m_Fila.begin(), m_Fila.end(), mesmo))
+        return;
+    // From the back: behind the last event that arrived before it.
+    auto lugar = m_Fila.end();
+    while (lugar != m_Fila.begin() && (*std::prev(lugar))->Chegada > Evento->Chegada)
+        --lugar;
+    m_Fila.insert(lugar, std::move(Evento));
 }
 
 std::shared_ptr<CEvento> CZarvo::ItemDaFila() const
@@ -155,14 +173,30 @@ qint32 CZarvo::ExisteElementoNaFila() const
     return static_cast<qint32>(m_Fila.size());
 }
 
-bool CZarvo::AdiantarNaFila(qint32 tipoEvento)
+bool CZarvo::AdiantarNaFila(std::initializer_list<qint32> tipos)
 {
-    const auto it = std::find_if(m_Fila.begin(), m_Fila.end(),
-        [&](const std::shared_ptr<CEvento> &e) { return e->TipoEvento == tipoEvento; });
+    const auto it
+        = std::find_if(m_Fila.begin(), m_Fila.end(), [&](const std::shared_ptr<CEvento> &e) {
+              return std::find(tipos.begin(), tipos.end(), e->TipoEvento) != tipos.end();
+          });
     if (it == m_Fila.end())
         return false;
     std::rotate(m_Fila.begin(), it, std::next(it));
     return true;
+}
+
+std::shared_ptr<CEvento> CZarvo::EventoAtual() const
+{
+    auto e = std::make_shared<CEvento>();
+    e->TipoEvento = tipoEntrada;
+    e->SentidoCartao = SentidoCartao;
+    e->Cartao = Cartao();
+    e->DataHoraEvento = DataHoraEvento;
+    e->LeitorOwner = tipoEntrada == EventoCartaoLeitor2                    ? 2
+        : tipoEntrada == EventoTecla || tipoEntrada == EventoCartaoLeitor1 ? 1
+                                                                           : Leitor;
+    e->Chegada = ChegadaEvento;
+    return e;
 }
 
 QString CZarvo::NumeroCartao16Bits(const QByteArray &registro)

@@ -10,8 +10,6 @@
 #include "modGlobal.h"
 #include "modGlobalTabelas.h"
 
-namespace { } // namespace
-
 bool CZarvo::EnviaConfiguracao()
 {
     QByteArray bloco = BlocoConfiguracao();

@@ -134,6 +134,7 @@ void CZarvo::verificarRelogio()
 void CZarvo::DecodificarBufferRecebido(
     const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro)
 {
+    ChegadaEvento = ++m_UltimaChegada;
     SolicitaEntradaSaida = false;
     if (const auto t = byteLido(bufDados, 1))
         tipoEntrada = *t;
@@ -256,6 +257,7 @@ void CZarvo::normalizarSentidoCatraca(bool marcaTeclado)
 
 void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &bufDados)
 {
+    Evento.Chegada = ++m_UltimaChegada;
     const QByteArray r = bufDados.mid(InicioRegistroNoTicket - 1, TamanhoRegistro);
     SolicitaEntradaSaida = false;
     if (const auto t = byteLido(r, 1))

@@ -12,6 +12,8 @@
 
 #include <Conexao.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TentativasPing = 5;
@@ -39,18 +41,20 @@ bool intervaloPassou(qint64 &ultimo, qint64 intervalo, qint64 agora)
 } // namespace
 
 // Copies the oldest queued event into the object; it stays queued (the
-// engine removes it because VeioDaFila is set).
+// engine removes it because VeioDaFila is set). An event of no reader (the
+// urn's, a missed turn) leaves the reader of the access under way.
 bool CZarvo::tirarDaFila(bool modoEventos)
 {
     const std::shared_ptr<CEvento> e = ItemDaFila();
     if (!e)
         return false;
-    if (!eventoSemLeitor(e->TipoEvento, modoEventos))
+    if (e->LeitorOwner != 0 && !eventoSemLeitor(e->TipoEvento, modoEventos))
         Leitor = e->LeitorOwner;
     tipoEntrada = e->TipoEvento;
     SentidoCartao = e->SentidoCartao;
     setCartao(e->Cartao);
     DataHoraEvento = e->DataHoraEvento;
+    ChegadaEvento = e->Chegada;
     return true;
 }
 
@@ -105,6 +109,22 @@ qint32 CZarvo::VerificaEstado()
     }
     if (m_LiberarDireto && PortaAcionadaATM != 1 && PortaAcionadaATM != 2)
         return EstadoLiberacaoDireta;
+    return tipoEntrada;
+}
+
+qint32 CZarvo::VerificaEstadoPorChegada()
+{
+    const qint32 entrada = VerificaEstado();
+    if (VeioDaFila || entrada == EstadoNadaAProcessar || entrada == EstadoSemResposta
+        || entrada == EstadoLiberacaoDireta)
+        return entrada;
+    const bool esperaMaisAntigo = std::any_of(m_Fila.begin(), m_Fila.end(),
+        [&](const std::shared_ptr<CEvento> &e) { return e->Chegada < ChegadaEvento; });
+    if (!esperaMaisAntigo)
+        return entrada;
+    InserirNaFila(EventoAtual());
+    (void)tirarDaFila(modoEventos());
+    VeioDaFila = true;
     return tipoEntrada;
 }
 

@@ -22,12 +22,15 @@ bool usaColuna(const QList<ColunaIndice> &colunas, const QString &nome)
     return false;
 }
 
-// From so many rows on, a column with checks is added to a table without
-// SQLite reading the rows (adicionarColunaSemLerLinhas): below, reading them
-// costs less than loading the schema once more.
-constexpr int LinhasDeTabelaGrande = 5000;
-
 } // namespace
+
+bool AlteracaoEsquema::tabelaGrande(const QString &tabela)
+{
+    const Registros linhas
+        = m_conexao.consultar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + tabela
+            + QStringLiteral(" LIMIT %1)").arg(LinhasDeTabelaGrande));
+    return linhas.ok() && !linhas.vazio() && linhas.valor(0).toLongLong() >= LinhasDeTabelaGrande;
+}
 
 // " DEFAULT x" as the dialect writes it after the column's type (PostgreSQL
 // has no checks after it).
@@ -150,10 +153,7 @@ bool AlteracaoEsquema::adicionarColunaSemLerLinhas(
         = completa.indexOf(QStringLiteral(" CONSTRAINT ck_") + coluna.nome + QLatin1Char('_'));
     if (inicio < 0)
         return false;
-    const Registros linhas
-        = m_conexao.consultar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + tabela
-            + QStringLiteral(" LIMIT %1)").arg(LinhasDeTabelaGrande));
-    if (!linhas.ok() || linhas.vazio() || linhas.valor(0).toLongLong() < LinhasDeTabelaGrande)
+    if (!tabelaGrande(tabela))
         return false;
     PontoDeSalvamento ponto(m_conexao);
     if (!ponto.erro().ok())

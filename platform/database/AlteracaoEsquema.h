@@ -3,6 +3,7 @@
 #include "Conexao.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -15,10 +16,11 @@ namespace platform::database {
 // description would hold it (same physical names, types, checks).
 //
 // SQLite changes a column's type or nullability, a key or a reference only by
-// rebuilding the table (reconstruirTabela): a new table is made from the
-// changed description, the rows copied, the old table dropped and the new
-// one renamed, its indexes made again and its autonumber kept from where it
-// was. References must be off for that (PRAGMA foreign_keys = OFF, which
+// rebuilding the table (reconstruirTabela): the table is made again from the
+// changed description under its own name, the rows copied into it from
+// where they wait meanwhile (a passing copy, or the old table renamed out of
+// the way when it is large), its indexes made again and its autonumber kept
+// from where it was. References must be off for that (PRAGMA foreign_keys = OFF, which
 // SQLite takes only outside a transaction: see ReferenciasDesligadas), or
 // dropping the old table would delete the rows that refer to it with a
 // cascade. PostgreSQL makes every change in place.
@@ -80,11 +82,24 @@ public:
     // (types, checks, nullability) are applied to the rows.
     ErroBanco reconstruirTabela(const QString &tabela, const QList<Etapa> &etapas);
 
+    // SQLite: the columns (in lower case) whose values the changes one after
+    // the other would make other than the table holds them now: converted,
+    // changed in definition, added or dropped. A rebuild keeps every row, so
+    // a read of the other columns reads the same before it as after it.
+    std::optional<QSet<QString>> colunasMudadas(
+        const QString &tabela, const QList<Etapa> &etapas, ErroBanco *erro = nullptr);
+
     // The table as the database holds it (SQLite only; PostgreSQL changes in
     // place and never needs it).
     std::optional<Tabela> lerTabela(const QString &tabela, ErroBanco *erro = nullptr);
 
 private:
+    // From so many rows on, a table's rows are worth more than loading the
+    // schema once more: a column with checks is added without SQLite reading
+    // them (adicionarColunaSemLerLinhas), and a rebuild copies them once
+    // (copiarParaNova).
+    static constexpr int LinhasDeTabelaGrande = 5000;
+    bool tabelaGrande(const QString &tabela);
     ErroBanco executarTodos(const QStringList &comandos);
     ErroBanco prepararTipos(const QList<Coluna> &colunas);
     QString textoPadrao(const Coluna &coluna) const;
@@ -98,6 +113,9 @@ private:
     QString valorPadrao(const Tabela &tabela, const QString &coluna) const;
     ErroBanco copiarParaNova(
         const Tabela &antiga, const Tabela &nova, const QMap<QString, QString> &origens);
+    // SQLite: renames a table leaving the references of other tables as
+    // they are written (references must be off).
+    ErroBanco renomearAntiga(const QString &tabela, const QString &para);
     ErroBanco escreverChecagens(
         const QString &tabela, const QString &semChecagens, const QString &checagens);
 

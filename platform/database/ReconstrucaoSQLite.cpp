@@ -190,6 +190,25 @@ bool leColuna(const QMap<QString, QString> &conversoes, const QSet<QString> &col
     return false;
 }
 
+// The columns (in lower case) whose values one change makes other than they
+// were: converted, changed in definition, added or dropped.
+QSet<QString> tocadasPor(const Tabela &anterior, const Tabela &nova,
+    const QMap<QString, QString> &conversoes, const Dialeto &d)
+{
+    QSet<QString> tocadas;
+    for (const auto &c : nova.colunas) {
+        const qsizetype k = indiceColuna(anterior, c.nome);
+        if (conversoes.contains(c.nome) || k < 0
+            || d.definicaoColuna(anterior.colunas.at(k)) != d.definicaoColuna(c))
+            tocadas.insert(c.nome.toLower());
+    }
+    for (const auto &c : anterior.colunas) {
+        if (indiceColuna(nova, c.nome) < 0)
+            tocadas.insert(c.nome.toLower());
+    }
+    return tocadas;
+}
+
 } // namespace
 
 std::optional<Tabela> AlteracaoEsquema::lerTabela(const QString &tabela, ErroBanco *erro)
@@ -261,23 +280,14 @@ ErroBanco AlteracaoEsquema::reconstruirTabela(const QString &tabela, const QList
             for (const auto &c : std::as_const(nova.colunas)) {
                 const QString chave = c.nome.toLower();
                 const auto conv = etapa.conversoes.constFind(c.nome);
-                const qsizetype k = indiceColuna(anterior, c.nome);
-                if (conv != etapa.conversoes.constEnd()) {
+                if (conv != etapa.conversoes.constEnd())
                     proximas.insert(chave, QLatin1Char('(') + conv.value() + QLatin1Char(')'));
-                    tocadas.insert(chave);
-                } else if (k >= 0) {
+                else if (indiceColuna(anterior, c.nome) >= 0)
                     proximas.insert(chave, origens.value(chave));
-                    if (d.definicaoColuna(anterior.colunas.at(k)) != d.definicaoColuna(c))
-                        tocadas.insert(chave);
-                } else {
+                else
                     proximas.insert(chave, QString());
-                    tocadas.insert(chave);
-                }
             }
-            for (const auto &c : anterior.colunas) {
-                if (!proximas.contains(c.nome.toLower()))
-                    tocadas.insert(c.nome.toLower());
-            }
+            tocadas += tocadasPor(anterior, nova, etapa.conversoes, d);
             // A column an earlier change added without a conversion holds
             // the default it was added with.
             for (auto it = origens.cbegin(); it != origens.cend(); ++it) {
@@ -292,6 +302,27 @@ ErroBanco AlteracaoEsquema::reconstruirTabela(const QString &tabela, const QList
         i = j;
     }
     return {};
+}
+
+std::optional<QSet<QString>> AlteracaoEsquema::colunasMudadas(
+    const QString &tabela, const QList<Etapa> &etapas, ErroBanco *erro)
+{
+    const auto antiga = lerTabela(tabela, erro);
+    if (!antiga)
+        return std::nullopt;
+    Tabela nova = *antiga;
+    QSet<QString> mudadas;
+    for (const auto &etapa : etapas) {
+        const Tabela anterior = nova;
+        if (QString motivo; !etapa.mudanca(nova, &motivo)) {
+            if (erro)
+                *erro = ErroBanco::outro(QStringLiteral("cannot change table ") + antiga->nome
+                    + QStringLiteral(": ") + motivo);
+            return std::nullopt;
+        }
+        mudadas += tocadasPor(anterior, nova, etapa.conversoes, m_conexao.dialeto());
+    }
+    return mudadas;
 }
 
 // The value a column of the table takes when a row goes in without it.
@@ -309,13 +340,7 @@ QString AlteracaoEsquema::valorPadrao(const Tabela &tabela, const QString &colun
 ErroBanco AlteracaoEsquema::copiarParaNova(
     const Tabela &antiga, const Tabela &nova, const QMap<QString, QString> &origens)
 {
-    // The rows wait in a passing table of the connection's temporary schema
-    // while the table is made again under its own name. Renaming a new table
-    // into place instead makes SQLite check and rewrite every statement of
-    // the schema, which on a schema of a hundred tables costs more than
-    // copying the rows of most tables twice.
     const QString nome = antiga.nome;
-    const QString passageira = QStringLiteral("temp.") + nome + QStringLiteral("_reconstrucao");
     const QStringList comandos = m_conexao.dialeto().criarTabela(nova);
     if (!comandos.value(0).startsWith(
             QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (")))
@@ -336,18 +361,39 @@ ErroBanco AlteracaoEsquema::copiarParaNova(
     const bool temSequencia = seq.ok() && !seq.vazio();
     const qint64 sequencia = temSequencia ? seq.inteiro(QStringLiteral("seq")) : 0;
 
-    // The copy keeps each value as stored: its columns take the affinity of
-    // the old ones.
-    QStringList passos { QStringLiteral("CREATE TABLE ") + passageira
-        + QStringLiteral(" AS SELECT * FROM main.") + nome };
-    passos << QStringLiteral("DROP TABLE main.") + nome << comandos.constFirst();
+    // The table is made again under its own name, its rows coming from where
+    // they wait meanwhile. A small table's rows wait in a passing table of the
+    // connection's temporary schema: renaming a table makes SQLite read every
+    // statement of the schema again, which on a schema of a hundred tables
+    // costs more than copying the rows of most tables twice. A large table is
+    // renamed out of the way instead, and its rows copied once. The rename
+    // leaves the references of other tables as they are written (the legacy
+    // rename, with references off as a rebuild needs them), so that they
+    // name the new table.
+    QString fonte;
+    if (tabelaGrande(nome)) {
+        const QString afastada = nome + QStringLiteral("_reconstrucao");
+        if (erro = renomearAntiga(nome, afastada); !erro.ok())
+            return erro;
+        fonte = QStringLiteral("main.") + afastada;
+    } else {
+        // The copy keeps each value as stored: its columns take the affinity
+        // of the old ones.
+        fonte = QStringLiteral("temp.") + nome + QStringLiteral("_reconstrucao");
+        if (erro = executarTodos({ QStringLiteral("CREATE TABLE ") + fonte
+                    + QStringLiteral(" AS SELECT * FROM main.") + nome,
+                QStringLiteral("DROP TABLE main.") + nome });
+            !erro.ok())
+            return erro;
+    }
+    QStringList passos { comandos.constFirst() };
     if (!destino.isEmpty()) {
         passos << QStringLiteral("INSERT INTO main.") + nome + QStringLiteral(" (")
                 + destino.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
-                + origem.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + passageira;
+                + origem.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fonte;
     }
-    passos << QStringLiteral("DROP TABLE ") + passageira;
-    passos += comandos.mid(1); // the indexes
+    passos << QStringLiteral("DROP TABLE ") + fonte;
+    passos += comandos.mid(1); // the indexes, once the old ones and their names are gone
     if (erro = executarTodos(passos); !erro.ok())
         return erro;
     // Dropping the table took its autonumber's row away; a table left empty
@@ -364,6 +410,20 @@ ErroBanco AlteracaoEsquema::copiarParaNova(
             { nome, sequencia, nome });
     }
     return {};
+}
+
+ErroBanco AlteracaoEsquema::renomearAntiga(const QString &tabela, const QString &para)
+{
+    const Registros legado = m_conexao.consultar(QStringLiteral("PRAGMA legacy_alter_table"));
+    if (!legado.ok() || legado.vazio())
+        return legado.ok() ? ErroBanco::outro(QStringLiteral("no legacy_alter_table setting"))
+                           : legado.erro();
+    const qint64 antes = legado.valor(0).toLongLong();
+    if (ErroBanco e = executar(QStringLiteral("PRAGMA legacy_alter_table = ON")); !e.ok())
+        return e;
+    const ErroBanco e = renomearTabela(QStringLiteral("main.") + tabela, para);
+    const ErroBanco volta = executar(QStringLiteral("PRAGMA legacy_alter_table = %1").arg(antes));
+    return e.ok() ? volta : e;
 }
 
 ReferenciasDesligadas::ReferenciasDesligadas(Conexao &conexao)

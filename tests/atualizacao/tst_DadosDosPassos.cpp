@@ -1,4 +1,4 @@
-// What the steps from 1.39.0 on do to the rows a database already holds,
+// What the steps from 1.38.0 on do to the rows a database already holds,
 // on both engines: each case seeds a database at the version just before a
 // step, upgrades it to 6.3.7 and reads the rows back.
 
@@ -41,6 +41,29 @@ protected:
 
     std::unique_ptr<BancoAtualizavel> m_b;
 };
+
+// 1.38.0: the people there get the password fields (SQLite fills them as it
+// rebuilds the table for the step's other changes, PostgreSQL by an update).
+TEST_P(DadosDosPassos, PessoasGanhamOsCamposDeSenha)
+{
+    ASSERT_TRUE(m_b->montar(QStringLiteral("1.38.0")));
+    m_b->exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
+    m_b->inserir(QStringLiteral("Funcionarios"),
+        { { QStringLiteral("COD_PESSOA"), valor("SELECT MAX(COD_PESSOA) FROM Pessoas") },
+            { QStringLiteral("Nome"), QStringLiteral("Ana") },
+            { QStringLiteral("Login"), QStringLiteral("ana") } });
+    atualizarTudo();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Funcionarios WHERE Login = 'ana' AND "
+                     "PrecisaAlterarSenha = ? AND CriptedData = ? AND CountSenhaInvalida = 0",
+                  { false, false }),
+        1);
+    EXPECT_TRUE(valor("SELECT DtUltimaAlteracaoSenha FROM Funcionarios").isNull());
+    // A person added afterwards gets the columns' defaults, as in a new database.
+    m_b->exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
+    m_b->exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) SELECT MAX(COD_PESSOA), "
+                             "'Bia' FROM Pessoas"));
+    EXPECT_TRUE(valor("SELECT CountSenhaInvalida FROM Funcionarios WHERE Nome = 'Bia'").isNull());
+}
 
 // 1.39.0: identification follows the biometrics switch; the file engine's
 // upgrader also fills two module settings (the server engine's did it one
@@ -178,6 +201,34 @@ TEST_P(DadosDosPassos, FracaoDoNumeroDeCartaoECortada)
         valor("SELECT NumeroCartao FROM BilhetesOffline").toString(), QStringLiteral("1000002"));
     m_b->exec(QStringLiteral("DELETE FROM Cartoes WHERE NUM_CARTAO = '1000002'"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM BilhetesOffline"), 0);
+}
+
+// The same from a version whose later steps leave changes of the cards
+// waiting when 1.44.1 looks for cards that would collide: the numbers are
+// read as stored, and the check still refuses.
+TEST_P(DadosDosPassos, CartoesQueColidemRecusadosComMudancasAEsperar)
+{
+    ASSERT_TRUE(m_b->montar(QStringLiteral("1.31.0")));
+    terminal(1);
+    for (const auto &[numero, barras] : { std::pair { 1000003.0, 73.0 },
+             std::pair { 1000003.9, 74.0 }, std::pair { 1000005.5, 75.0 } }) {
+        m_b->inserir(QStringLiteral("Cartoes"),
+            { { QStringLiteral("NUM_CARTAO"), numero },
+                { QStringLiteral("CodigoDeBarras"), barras } });
+    }
+    CAtualizaBD item;
+    ASSERT_EQ(m_b->atualizar(std::nullopt, &item), rbdFalha);
+    EXPECT_TRUE(item.falha().contains(
+        QStringLiteral("cards 1000003 and 1000003.9 would both become card 1000003")))
+        << item.falha().toStdString();
+    EXPECT_EQ(m_b->versao(), QStringLiteral("1.31.0"));
+
+    m_b->exec(QStringLiteral("DELETE FROM Cartoes WHERE CodigoDeBarras = 74"));
+    atualizarTudo();
+    EXPECT_EQ(valor("SELECT CodigoDeBarras FROM Cartoes WHERE NUM_CARTAO = '1000005'").toString(),
+        QStringLiteral("75"));
+    EXPECT_EQ(valor("SELECT CodigoDeBarras FROM Cartoes WHERE NUM_CARTAO = '1000003'").toString(),
+        QStringLiteral("73"));
 }
 
 // 1.31.0: bar codes become the text of their exact stored value on both

@@ -157,6 +157,102 @@ TEST_P(Alteracao, MudancasEmUmaReconstrucaoValemComoUmaAUma)
         QStringLiteral("55"));
 }
 
+// A large table is rebuilt by another way (renamed out of the way and
+// copied once): the result must be what the rebuild of a small one gives,
+// and a failure must leave it as it was.
+TEST_P(Alteracao, TabelaGrandeReconstruidaComoPequena)
+{
+    if (postgres())
+        GTEST_SKIP() << "tables are rebuilt on SQLite only";
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "6000) INSERT INTO Pai (Descricao, Valor) SELECT 'g' || i, i FROM n"));
+    exec(QStringLiteral("DELETE FROM Pai WHERE Codigo = 6003"));
+    const QString ler = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?");
+    const QString filho = valor(ler, { QStringLiteral("Filho") }).toString();
+    const auto mudarValor = [](const char *tipo, const QString &conversao) {
+        return [=](AlteracaoEsquema &a) {
+            return a.alterarColuna(QStringLiteral("Pai"),
+                Coluna { QStringLiteral("Valor"), *DefinicaoColuna::ler(QLatin1String(tipo)) },
+                conversao);
+        };
+    };
+
+    const ErroBanco e
+        = mudar(mudarValor("TEXT(20) NOT NULL", QStringLiteral("CAST(Valor AS TEXT)")));
+    ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Pai")).toInt(), 6001);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Valor FROM Pai WHERE Codigo = 2")).toString(),
+        QStringLiteral("3.0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Valor FROM Pai WHERE Descricao = 'g10'")).toString(),
+        QStringLiteral("10.0"));
+    // Written as a new table of that description is, with the references of
+    // the other tables untouched and still holding.
+    const QString pai = valor(ler, { QStringLiteral("Pai") }).toString();
+    EXPECT_TRUE(pai.startsWith(QLatin1String("CREATE TABLE Pai ("))) << pai.toStdString();
+    EXPECT_TRUE(pai.contains(QLatin1String("Valor VARCHAR(20)"))) << pai.toStdString();
+    EXPECT_EQ(valor(ler, { QStringLiteral("Filho") }).toString(), filho);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE tbl_name LIKE "
+                                   "'Pai%' AND tbl_name <> 'Pai'"))
+                  .toInt(),
+        0);
+    EXPECT_EQ(valor(QStringLiteral("PRAGMA legacy_alter_table")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_FALSE(
+        conexao().executar(QStringLiteral("INSERT INTO Filho (CodPai) VALUES (9999)")).ok());
+    exec(QStringLiteral("DELETE FROM Pai WHERE Codigo = 1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Filho")).toInt(), 1); // the cascade
+    EXPECT_FALSE(
+        conexao()
+            .executar(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES ('g1', 'x')"))
+            .ok());
+    exec(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES ('p4', 'x')"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Codigo FROM Pai WHERE Descricao = 'p4'")).toInt(), 6004);
+
+    // A value the new type refuses fails the change, and the rollback gives
+    // the table back whole.
+    const ErroBanco falha = mudar(mudarValor("TEXT(1) NOT NULL", {}));
+    EXPECT_FALSE(falha.ok());
+    EXPECT_EQ(valor(ler, { QStringLiteral("Pai") }).toString(), pai);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Pai")).toInt(), 6001);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE tbl_name LIKE "
+                                   "'Pai%' AND tbl_name <> 'Pai'"))
+                  .toInt(),
+        0);
+    EXPECT_EQ(valor(QStringLiteral("PRAGMA legacy_alter_table")).toInt(), 0);
+}
+
+// What a list of waiting changes would change: the converted, the changed,
+// the added and the dropped columns, not a column given its own definition
+// again or left alone.
+TEST_P(Alteracao, ColunasQueAsMudancasMudam)
+{
+    if (postgres())
+        GTEST_SKIP() << "tables are rebuilt on SQLite only";
+    const auto coluna = [](const char *nome, const char *tipo) {
+        return Coluna { QLatin1String(nome), *DefinicaoColuna::ler(QLatin1String(tipo)) };
+    };
+    AlteracaoEsquema a(conexao());
+    const auto mudadas = a.colunasMudadas(QStringLiteral("Filho"),
+        { AlteracaoEsquema::etapaAlterarColuna(coluna("Nota", "TEXT(10) NULL")),
+            AlteracaoEsquema::etapaAdicionarColuna(coluna("Nivel", "LONG NULL")),
+            AlteracaoEsquema::etapaAlterarColuna(coluna("Nivel", "LONG NOT NULL")) });
+    ASSERT_TRUE(mudadas.has_value());
+    EXPECT_EQ(*mudadas, QSet<QString> { QStringLiteral("nivel") });
+    const auto outras = a.colunasMudadas(QStringLiteral("Pai"),
+        { AlteracaoEsquema::etapaAlterarColuna(
+              coluna("Descricao", "TEXT(20) NULL"), QStringLiteral("upper(Descricao)")),
+            AlteracaoEsquema::etapaAlterarColuna(coluna("Valor", "TEXT(20) NULL")),
+            AlteracaoEsquema::etapaRemoverColuna(QStringLiteral("Valor")) });
+    ASSERT_TRUE(outras.has_value());
+    EXPECT_EQ(*outras, (QSet<QString> { QStringLiteral("descricao"), QStringLiteral("valor") }));
+    // A change that cannot be made is told, not passed over.
+    ErroBanco erro;
+    EXPECT_FALSE(a.colunasMudadas(QStringLiteral("Pai"),
+                      { AlteracaoEsquema::etapaRemoverColuna(QStringLiteral("Nada")) }, &erro)
+                     .has_value());
+    EXPECT_TRUE(erro.mensagem.contains(QLatin1String("Nada"))) << erro.mensagem.toStdString();
+}
+
 TEST_P(Alteracao, ChaveEstrangeiraEntraESai)
 {
     ErroBanco e = mudar([](AlteracaoEsquema &a) {

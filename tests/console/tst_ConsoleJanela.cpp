@@ -3,10 +3,9 @@
 // read the lists, the Eventos rows, the access records, the tree and the
 // trace file.
 
-#include "../Monitoramento/AplicacaoTeste.h"
 #include "../motor/ServidorSmtps.h"
-#include "../terminal/AmbienteTerminal.h"
 #include "ColecaoRoteiro.h"
+#include "JanelaNoBanco.h"
 #include "PessoaOnlineTeste.h"
 
 #include <ArvoreZarvos.h>
@@ -29,17 +28,14 @@
 
 namespace {
 
-class Console : public TerminalNoBanco
+class Console : public JanelaNoBanco
 {
 protected:
     void SetUp() override
     {
-        teste::Aplicacao();
-        TerminalNoBanco::SetUp();
+        JanelaNoBanco::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ambiente->contexto->Encerramento = [] {
-        };
         for (const quint8 n : { 3, 4 })
             inserirZarvo(n);
         local1 = inserirLocal(QStringLiteral("Recepção"), false);
@@ -50,7 +46,7 @@ protected:
     void TearDown() override
     {
         janela.reset();
-        TerminalNoBanco::TearDown();
+        JanelaNoBanco::TearDown();
     }
 
     // Every event type recorded, or none.

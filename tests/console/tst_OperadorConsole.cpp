@@ -3,10 +3,9 @@
 // terminals, the photo places and the photo window, the offline-list
 // sending in modes 0 and 1, and the about box.
 
-#include "../Monitoramento/AplicacaoTeste.h"
 #include "../motor/ConsoleGravada.h"
-#include "../terminal/AmbienteTerminal.h"
 #include "ColecaoRoteiro.h"
+#include "JanelaNoBanco.h"
 #include "PessoaOnlineTeste.h"
 
 #include <ComandosOperador.h>
@@ -46,23 +45,20 @@ QByteArray jpeg(QColor cor)
     return bytes;
 }
 
-class Operador : public TerminalNoBanco
+class Operador : public JanelaNoBanco
 {
 protected:
     void SetUp() override
     {
-        teste::Aplicacao();
-        TerminalNoBanco::SetUp();
+        JanelaNoBanco::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ambiente->contexto->Encerramento = [] {
-        };
         auditar(true);
     }
     void TearDown() override
     {
         colecao.zarvos.clear();
-        TerminalNoBanco::TearDown();
+        JanelaNoBanco::TearDown();
     }
 
     void auditar(bool ligado)

@@ -5,15 +5,14 @@
 // real time. The tests read the frames the simulated terminal took, the
 // terminal's states, the Eventos rows the window wrote and the audit trail.
 
-#include "../Monitoramento/AplicacaoTeste.h"
 #include "../motor/AmbienteMotor.h"
+#include "../terminal/SimuladorEventos.h"
+#include "JanelaNoBanco.h"
 
 #include <ComandosZarvo.h>
 #include <frmMain.h>
 #include <modGlobalTabelas.h>
 #include <modZarvo2K.h>
-
-#include <ZarvoBibliotecas.h>
 
 #include <QTreeWidget>
 
@@ -21,17 +20,14 @@ namespace {
 
 using namespace ComandoZarvo;
 
-class LiberacaoEventos : public TerminalNoBanco
+class LiberacaoEventos : public JanelaNoBanco
 {
 protected:
     void SetUp() override
     {
-        teste::Aplicacao();
-        TerminalNoBanco::SetUp();
+        JanelaNoBanco::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ambiente->contexto->Encerramento = [] {
-        };
         email = std::make_shared<EmailGravado>();
         ambiente->contexto->DefinirFabricaEmail([this] { return email; });
         exec(QStringLiteral("UPDATE Auditoria SET LibAcessoMon = ?"), { true });
@@ -41,7 +37,7 @@ protected:
     void TearDown() override
     {
         fechar();
-        TerminalNoBanco::TearDown();
+        JanelaNoBanco::TearDown();
     }
     void fechar()
     {
@@ -61,22 +57,13 @@ protected:
         fechar();
         for (const char *tabela : { "Zarvos", "Eventos", "TrilhaAuditoria", "Bilhetes" })
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
-        const quint16 portaTcp = portaLivre();
-        exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
         sim = std::make_unique<SimProcesso>();
-        ASSERT_TRUE(sim->iniciar(
-            QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
-            + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n"
-                             "setup=\"%1\"\n")
-                  .arg(setup)));
-        ambiente->contexto->DefinirFabricaZarvoInterface(
-            [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+        ASSERT_TRUE(
+            prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim, terminalTcp(setup)));
         QVariantMap c = colunas;
         c.insert(QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1"));
         c.insert(QStringLiteral("ZarvoInativo"), false);
         inserirZarvo(1, c);
-        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-        ambiente->contexto->DefinirRelogio(nullptr);
         ambiente->contexto->FabricaColecao = [this](IConsoleZarvos &console) {
             auto nova = std::make_unique<COLZarvo>(*ambiente->contexto, console);
             colecao = nova.get();
@@ -85,8 +72,7 @@ protected:
         janela = std::make_unique<frmMain>(*ambiente->contexto);
         ASSERT_NE(colecao, nullptr);
         colecao->IniciaPolling();
-        ASSERT_TRUE(esperar([&] { return zarvo().EstadoAtual() == estEsperaCartao; }, 30000))
-            << zarvo().EstadoAtual();
+        ASSERT_TRUE(chegou(zarvo(), estEsperaCartao));
     }
     CZarvo &zarvo() const { return colecao->Item(1); }
 

@@ -92,10 +92,12 @@ iniciar() {
         --locale=C.UTF-8 >"$dados/initdb.log" 2>&1 \
         || { cat "$dados/initdb.log" >&2; rm -rf "$dados"; exit 1; }
     local porta
+    # The tests run three at a time per core, each with a few connections
+    # (its own, the program's under test, the one that copies its database).
     for _ in 1 2 3 4 5; do
         porta="$(porta_livre)"
         if como_servidor "$bin/pg_ctl" -D "$dados/data" -l "$dados/server.log" -w -t 60 \
-            -o "-p $porta -k $dados -h 127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=100" \
+            -o "-p $porta -k $dados -h 127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
             start >/dev/null; then
             local modelos=""
             if [ -n "$ferramenta" ]; then

@@ -106,21 +106,12 @@ protected:
     // The simulator's terminal sections, and the terminals' columns by number.
     void iniciar(const QString &secoes, const std::map<quint8, QVariantMap> &zarvos)
     {
-        garantirAplicacao();
-        const quint16 porta = portaLivre();
-        exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { porta });
-        ASSERT_TRUE(sim.iniciar(
-            QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(porta)
-            + secoes));
-        ambiente->contexto->DefinirFabricaZarvoInterface(
-            [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), sim, secoes));
         for (const auto &[numero, mudar] : zarvos) {
             QVariantMap colunas = mudar;
             colunas.insert(QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1"));
             inserirZarvo(numero, colunas);
         }
-        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-        ambiente->contexto->DefinirRelogio(nullptr);
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
         // Every step that ran, and the state it left the terminal in.
         for (qint32 e = 1; e <= COLZarvo::UltimoEstado; ++e) {

@@ -268,21 +268,10 @@ protected:
         EventosBiblioteca::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        garantirAplicacao();
-        const quint16 porta = portaLivre();
-        exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { porta });
-        ASSERT_TRUE(
-            sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
-                                       "[terminals.1-3]\nlink=tcp\nprofile=zarvonet3\n")
-                            .arg(porta)));
-        ambiente->contexto->DefinirFabricaZarvoInterface(
-            [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
-        // Admitted from the simulator's address only.
+        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), sim,
+            QStringLiteral("[terminals.1-3]\nlink=tcp\nprofile=zarvonet3\n")));
         for (quint8 n : { 1, 2, 3 })
             inserirZarvo(n, { { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } });
-        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-        // The simulator runs on real time: so does the engine here.
-        ambiente->contexto->DefinirRelogio(nullptr);
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
         colecao->DefinirPasso(estEnviaConfiguracao, [this](CZarvo &z) {
             z.setEstadoAtual(estEsperaCartao);

@@ -314,22 +314,13 @@ protected:
 
 TEST_P(AcessoEventos, AnAllowedCardIsDecidedAndRecorded)
 {
-    garantirAplicacao();
-    const quint16 portaTcp = portaLivre();
-    exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
-    ASSERT_TRUE(sim.iniciar(
-        QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
-        + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n")));
-    ambiente->contexto->DefinirFabricaZarvoInterface(
-        [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+    ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), sim, terminalTcp()));
     inserirZarvo(1, porta({ { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-    ambiente->contexto->DefinirRelogio(nullptr);
     identificacao();
     colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
     ASSERT_TRUE(colecao->Create());
     colecao->IniciaPolling();
-    ASSERT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 30000));
+    ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
     gravadora.eventos.clear();
     ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
     ASSERT_TRUE(esperar(

@@ -11,6 +11,9 @@
 #include <PassosAcesso.h>
 #include <SimControle.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -1045,29 +1048,19 @@ protected:
     // A test may start again with another terminal: the one before is gone.
     void iniciar(const QString &setup, const QVariantMap &colunas)
     {
-        garantirAplicacao();
         parar();
         exec(QStringLiteral("DELETE FROM Zarvos"));
-        const quint16 portaTcp = portaLivre();
-        exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
         sim = std::make_unique<SimProcesso>();
-        ASSERT_TRUE(sim->iniciar(
-            QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
-            + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n"
-                             "setup=\"%1\"\n")
-                  .arg(setup)));
-        ambiente->contexto->DefinirFabricaZarvoInterface(
-            [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+        ASSERT_TRUE(
+            prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim, terminalTcp(setup)));
         QVariantMap c = colunas;
         c.insert(QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1"));
         inserirZarvo(1, porta(c));
-        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-        ambiente->contexto->DefinirRelogio(nullptr);
         identificacao();
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
         ASSERT_TRUE(colecao->Create());
         colecao->IniciaPolling();
-        ASSERT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 30000));
+        ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
         gravadora.eventos.clear();
         gravadora.debug.clear();
     }
@@ -1079,6 +1072,20 @@ protected:
                 return gravadora.contar(evento) == 1 && zarvo(1).EstadoAtual() == estEsperaCartao;
             },
             30000);
+    }
+    // Door 1 with a sensor nobody opens, reader 2 on door 2 without one:
+    // Ana's card at reader 1 is released and the door waits to open.
+    void portaEsperandoAbrir()
+    {
+        iniciar(QStringLiteral("walk 1 1 never"),
+            { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+                { QStringLiteral("TempoPorta1Aberta"), 30 },
+                { QStringLiteral("Leitor2Habilitado"), true },
+                { QStringLiteral("Leitor2Porta"), 2 } });
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(zarvo(1), estEsperaAbrirPorta));
     }
     std::unique_ptr<SimProcesso> sim;
 };
@@ -1106,14 +1113,12 @@ TEST_P(PortaEventos, TheLinkIsKeptAliveWhileAnOpenDoorIsWatched)
     CZarvo &z = zarvo(1);
     ASSERT_TRUE(z.VersaoFwOKparaPingTCP);
     ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaFecharPorta; }, 30000))
-        << z.EstadoAtual();
+    ASSERT_TRUE(chegou(z, estEsperaFecharPorta));
     // The next keep-alive ping goes out from the watch, which goes on after
     // the terminal took it.
     const qint64 ping = z.dwTickPingTCP;
     ASSERT_TRUE(esperar([&] { return z.dwTickPingTCP != ping; }, 30000));
-    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaFecharPorta; }, 30000))
-        << z.EstadoAtual();
+    ASSERT_TRUE(chegou(z, estEsperaFecharPorta));
     EXPECT_EQ(z.NumTimeOutsPingTCP, 0);
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaEsquecidaAberta), 0);
     EXPECT_EQ(bilhetes(1, 10), 1);
@@ -1219,14 +1224,10 @@ TEST_P(PortaEventos, TheSecondDoorIsRecordedWhenItOpensAndReportedWhenNotOpenedO
 // opening behind them is seen, and the passage is recorded with its time.
 TEST_P(PortaEventos, ADoorOpeningQueuedBehindDeferredCardsIsSeenAndRecorded)
 {
-    iniciar(QStringLiteral("walk 1 1 never"),
-        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
-            { QStringLiteral("TempoPorta1Aberta"), 30 },
-            { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor2Porta"), 2 } });
+    portaEsperandoAbrir();
+    if (HasFatalFailure())
+        return;
     CZarvo &z = zarvo(1);
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaAbrirPorta; }, 30000))
-        << z.EstadoAtual();
     QDateTime aberta;
     colecao->EntreVisitas([&] {
         EXPECT_EQ(sim->controle(QStringLiteral("card 1 2 1002 1")), QStringLiteral("OK"));
@@ -1268,6 +1269,148 @@ TEST_P(PortaEventos, ADoorOpeningQueuedBehindDeferredCardsIsSeenAndRecorded)
                                             .arg(QLatin1String(cartao))),
             1)
             << cartao;
+}
+
+// The urn's and the turnstile's reports behind tickets their waits do not
+// take. The engine is held twice: first two events come (one is read, the
+// other waits in the queue and is read at every visit of the wait), then a
+// third and the report. The report is seen, the passage recorded for the
+// access's own reader, no refusal or missed turn follows, and the event
+// still queued is taken once the terminal waits for cards again. The urn's
+// wait hears cards at reader 1; the turnstile's terminal hears only its
+// sensors while it is released.
+TEST_P(PortaEventos, AnUrnOrTurnReportQueuedBehindOtherEventsIsSeenAndRecorded)
+{
+    exec(QStringLiteral("UPDATE Visitas SET PassouCartao = 1"));
+    exec(QStringLiteral("UPDATE Visitantes SET IgnorarRota = ?"), { true });
+    struct Caso
+    {
+        const char *nome;
+        const char *modelo;
+        QVariantMap colunas;
+        const char *acesso; // the card of the access
+        qint32 espera;
+        std::array<const char *, 3> antes; // the events before the report
+        std::function<bool(const CZarvo &)> segundoLido; // a visit read the 2nd
+        const char *relato; // the simulator's report
+        EventosZarvo confirmado;
+        qint32 pessoa;
+        const char *linhaDepois; // the queued event taken afterwards
+    };
+    const Caso casos[] = {
+        { "urn", "urn 1 nofall",
+            { { QStringLiteral("ColetorUrna"), true }, { QStringLiteral("Leitor2Porta"), 1 } },
+            "card 1 2 1005 1", estAguardaConfirmacaoUrna,
+            { "card 1 1 1002 1", "card 1 1 1003 1", "card 1 1 1001 1" },
+            [](const CZarvo &z) { return z.Cartao().texto() == QStringLiteral("1003"); },
+            "urn 1 fell", EventosZarvo::AcessoLiberado, Eva, "Cartão: [1003]" },
+        { "turnstile", "turnstile 1 off", { { QStringLiteral("Catraca"), true } },
+            "card 1 1 1001 1", estEsperaGiroCatraca,
+            { "input 1 2 1", "input 1 3 1", "input 1 2 0" },
+            [](const CZarvo &z) { return z.tipoEntrada == 10; }, "turn 1 66",
+            EventosZarvo::GirouCatraca, Ana, nullptr },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        iniciar(QString::fromLatin1(c.modelo), c.colunas);
+        if (HasFatalFailure())
+            return;
+        CZarvo &z = zarvo(1);
+        ASSERT_EQ(sim->controle(QString::fromLatin1(c.acesso)), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(z, c.espera)) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        colecao->EntreVisitas([&] {
+            for (const char *evento : { c.antes[0], c.antes[1] })
+                EXPECT_EQ(sim->controle(QString::fromLatin1(evento)), QStringLiteral("OK"));
+            EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == 1; }, 10000));
+        });
+        ASSERT_TRUE(esperar([&] { return !z.RecebeuTicketTCP && c.segundoLido(z); }, 10000))
+            << z.EstadoAtual();
+        colecao->EntreVisitas([&] {
+            for (const char *evento : { c.antes[2], c.relato })
+                EXPECT_EQ(sim->controle(QString::fromLatin1(evento)), QStringLiteral("OK"));
+            EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == 2; }, 10000))
+                << z.ExisteElementoNaFila();
+        });
+        ASSERT_TRUE(
+            esperar([&] { return gravadora.contar(EventosZarvo::GravaBilhete) == 1; }, 10000))
+            << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gravadora.contar(c.confirmado), 1);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"),
+                      { c.pessoa })
+                      .toInt(),
+            1);
+        ASSERT_TRUE(esperar(
+            [&] {
+                return z.EstadoAtual() == estEsperaCartao && z.ExisteElementoNaFila() == 0
+                    && (!c.linhaDepois
+                        || gravadora.linhasDebug(QString::fromUtf8(c.linhaDepois)) == 1);
+            },
+            30000))
+            << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gravadora.contar(EventosZarvo::NaoGirouCatraca), 0);
+        const std::vector<qint32> negados = gravadora.negados(1);
+        EXPECT_EQ(std::count(negados.begin(), negados.end(), 19), 0) << "the card did not fall";
+        EXPECT_EQ(gravadora.contar(EventosZarvo::GravaBilhete), 1);
+        EXPECT_TRUE(gravadora.falhas.isEmpty())
+            << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Cards read while the door waits to open go back to the queue at their
+// place: before the tickets that came after them, and before a card the
+// terminal reports later while they still wait. The passages are taken and
+// recorded in the order the cards were read.
+TEST_P(PortaEventos, CardsDeferredWhileTheDoorWaitsAreTakenInTheOrderTheyWereRead)
+{
+    exec(QStringLiteral("UPDATE Funcionarios SET COD_PERFIL = (SELECT COD_PERFIL FROM "
+                        "Funcionarios WHERE COD_PESSOA = ?), COD_ZT = (SELECT COD_ZT FROM "
+                        "Funcionarios WHERE COD_PESSOA = ?) WHERE COD_PESSOA = ?"),
+        { Ana, Ana, Beto });
+    portaEsperandoAbrir();
+    if (HasFatalFailure())
+        return;
+    CZarvo &z = zarvo(1);
+    std::vector<qint32> gravados;
+    int lidos = 0;
+    gravadora.aoEvento = [&](EventosZarvo e, CZarvo &t) {
+        if (e == EventosZarvo::GravaBilhete && t.Leitor <= 2)
+            if (const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(t.Pessoa.at(t.Leitor)))
+                gravados.push_back(p->CodPessoa());
+        // While the first deferred card is decided the terminal reads
+        // another: it comes after the one still queued.
+        if (e == EventosZarvo::PassouCartao && ++lidos == 1) {
+            EXPECT_EQ(sim->controle(QStringLiteral("card 1 2 1003 1")), QStringLiteral("OK"));
+        }
+    };
+    colecao->EntreVisitas([&] {
+        EXPECT_EQ(sim->controle(QStringLiteral("card 1 2 1002 1")), QStringLiteral("OK"));
+        EXPECT_EQ(sim->controle(QStringLiteral("card 1 2 1001 1")), QStringLiteral("OK"));
+        EXPECT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+        EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == 2; }, 10000))
+            << z.ExisteElementoNaFila();
+    });
+    ASSERT_TRUE(esperar([&] { return gravadora.contar(EventosZarvo::PortaAberta) == 1; }, 10000))
+        << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return lidos == 3 && z.EstadoAtual() == estEsperaCartao
+                && z.ExisteElementoNaFila() == 0;
+        },
+        30000))
+        << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    gravadora.aoEvento = nullptr;
+    QStringList cartoes;
+    const QString marca = QStringLiteral("Passou cartão no leitor 2. Cartão: [");
+    for (const QString &linha : gravadora.debug)
+        if (const qsizetype i = linha.indexOf(marca); i >= 0)
+            cartoes << linha.mid(i + marca.size(), 4);
+    EXPECT_EQ(cartoes,
+        (QStringList { QStringLiteral("1002"), QStringLiteral("1001"), QStringLiteral("1003") }));
+    EXPECT_EQ(gravados, (std::vector<qint32> { Ana, Beto, Ana }));
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PortaNaoFoiAberta), 0);
+    EXPECT_TRUE(gravadora.falhas.isEmpty());
 }
 
 PORTARIS_AMBOS_MOTORES(PortaEventos);

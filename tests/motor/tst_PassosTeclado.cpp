@@ -262,24 +262,16 @@ protected:
 
 TEST_P(TecladoEventos, AFunctionThenACardThenAPasswordThenTheOperatorsConsent)
 {
-    const quint16 portaTcp = portaLivre();
-    exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { portaTcp });
     exec(QStringLiteral("UPDATE LocaisDeAcesso SET SolicitarSenha = ? WHERE COD_LOCAL = ?"),
         { true, A1 });
     exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { 1700 });
     exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Login, Senha, NivelDeAcesso) "
                         "VALUES (?, ?, ?, ?, ?)"),
         { 1700, QStringLiteral("Adm"), QStringLiteral("adm"), QStringLiteral("Segredo1"), 0 });
-    ASSERT_TRUE(sim.iniciar(
-        QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n").arg(portaTcp)
-        + QStringLiteral("[terminal.1]\nlink=tcp\nprofile=classico\nfirmware=8.79\n")));
-    ambiente->contexto->DefinirFabricaZarvoInterface(
-        [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+    ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), sim, terminalTcp()));
     QVariantMap mudar = teclado();
     mudar.insert(QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1"));
     inserirZarvo(1, porta(mudar));
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-    ambiente->contexto->DefinirRelogio(nullptr);
     identificacao();
     colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
     COLAutorizacoes &fila = colecao->Autorizacoes();
@@ -288,18 +280,15 @@ TEST_P(TecladoEventos, AFunctionThenACardThenAPasswordThenTheOperatorsConsent)
     ASSERT_TRUE(colecao->Create());
     colecao->IniciaPolling();
     CZarvo &z = zarvo(1);
-    const auto em = [&](qint32 estado) {
-        return esperar([&] { return z.EstadoAtual() == estado; }, 30000);
-    };
-    ASSERT_TRUE(em(estEsperaCartao));
+    ASSERT_TRUE(chegou(z, estEsperaCartao));
     gravadora.eventos.clear();
 
     ASSERT_EQ(sim.controle(QStringLiteral("key 1 0 function")), QStringLiteral("OK"));
-    ASSERT_TRUE(em(estAguardaFuncao)) << z.EstadoAtual();
+    ASSERT_TRUE(chegou(z, estAguardaFuncao));
     ASSERT_EQ(sim.controle(QStringLiteral("key 1 3")), QStringLiteral("OK"));
-    ASSERT_TRUE(em(estEsperaCartaoFuncao)) << z.EstadoAtual();
+    ASSERT_TRUE(chegou(z, estEsperaCartaoFuncao));
     ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(em(estAguardaSenha)) << z.EstadoAtual();
+    ASSERT_TRUE(chegou(z, estAguardaSenha));
     EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
     ASSERT_EQ(sim.controle(QStringLiteral("key 1 123 35")), QStringLiteral("OK"));
     ASSERT_TRUE(esperar([&] { return janela.isVisible(); }, 30000)) << z.EstadoAtual();
@@ -323,7 +312,7 @@ TEST_P(TecladoEventos, AFunctionThenACardThenAPasswordThenTheOperatorsConsent)
 
     // A wrong password at the same terminal.
     ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(em(estAguardaSenha)) << z.EstadoAtual();
+    ASSERT_TRUE(chegou(z, estAguardaSenha));
     ASSERT_EQ(sim.controle(QStringLiteral("key 1 0123 35")), QStringLiteral("OK"));
     ASSERT_TRUE(esperar([&] { return !gravadora.negados(1).empty(); }, 30000));
     EXPECT_EQ(gravadora.negados(1), (std::vector<qint32> { 21 }));

@@ -361,6 +361,32 @@ TEST_F(Comandos, TheEventQueue)
     zarvo->RemoverDaFila();
     EXPECT_EQ(zarvo->ItemDaFila(), eventos[1]);
     EXPECT_EQ(zarvo->ExisteElementoNaFila(), 2);
+
+    // An event put back goes to its place by arrival, once; a waiting state
+    // brings the oldest event of the types it waits for to the head.
+    const auto tipos = [&] {
+        std::vector<qint32> r;
+        for (const auto &e : zarvo->Fila())
+            r.push_back(e->TipoEvento);
+        return r;
+    };
+    auto devolvido = std::make_shared<CEvento>(*eventos[0]);
+    devolvido->TipoEvento = 9;
+    zarvo->InserirNaFila(devolvido);
+    zarvo->InserirNaFila(devolvido);
+    zarvo->InserirNaFila(eventos[2]);
+    EXPECT_EQ(tipos(), (std::vector<qint32> { 9, 2, 3 }));
+    auto novo = std::make_shared<CEvento>();
+    novo->TipoEvento = 2;
+    zarvo->InserirNaFila(novo);
+    EXPECT_EQ(tipos(), (std::vector<qint32> { 9, 2, 3, 2 }));
+    EXPECT_GT(novo->Chegada, eventos[2]->Chegada);
+    EXPECT_TRUE(zarvo->AdiantarNaFila({ 3, 2 }));
+    EXPECT_EQ(zarvo->ItemDaFila(), eventos[1]) << "the oldest of the types asked for";
+    EXPECT_TRUE(zarvo->AdiantarNaFila({ 3 }));
+    EXPECT_EQ(tipos(), (std::vector<qint32> { 3, 2, 9, 2 }));
+    EXPECT_FALSE(zarvo->AdiantarNaFila({ 7 }));
+    EXPECT_EQ(tipos(), (std::vector<qint32> { 3, 2, 9, 2 }));
 }
 
 TEST(NumeroCartao16Bits, BytesFifteenAndSixteen)

@@ -293,6 +293,66 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
     EXPECT_TRUE(z->RecebeuTicketTCP);
 }
 
+// A card put back in the queue (a wait that does not take it) is handed over
+// before the events read after it, in the waits that take events in turn;
+// an event that names no reader leaves the access's.
+TEST_P(Online, ACardPutBackIsHandedOverBeforeLaterEvents)
+{
+    auto z = porta();
+    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    const auto ticket = [](qint32 tipo, const char *digitos) -> QByteArray {
+        return QByteArray("\x01\x00", 2) + registro(tipo, 66, QString::fromLatin1(digitos));
+    };
+    ASSERT_TRUE(z->ReceberTicketOnline(ticket(3, "1111"), false));
+    EXPECT_FALSE(z->ReceberTicketOnline(ticket(2, "2222"), false));
+    EXPECT_EQ(z->VerificaEstado(), 3);
+    z->InserirNaFila(z->EventoAtual());
+    ASSERT_EQ(z->ExisteElementoNaFila(), 2);
+    EXPECT_EQ(z->ItemDaFila()->Cartao.texto(), QStringLiteral("71111"));
+    EXPECT_EQ(z->ItemDaFila()->LeitorOwner, 2);
+    // A ticket decoded into the object now waits for both.
+    ASSERT_TRUE(z->ReceberTicketOnline(ticket(2, "3333"), false));
+    for (const char *cartao : { "71111", "72222", "73333" }) {
+        SCOPED_TRACE(cartao);
+        EXPECT_GT(z->VerificaEstadoPorChegada(), 0);
+        EXPECT_TRUE(z->VeioDaFila);
+        EXPECT_EQ(z->Cartao().texto(), QString::fromLatin1(cartao));
+        z->RemoverDaFila();
+    }
+    EXPECT_FALSE(z->RecebeuTicketTCP);
+    EXPECT_EQ(z->ExisteElementoNaFila(), 0);
+    // Alone, a ticket is handed over as it is.
+    ASSERT_TRUE(z->ReceberTicketOnline(ticket(2, "4444"), false));
+    EXPECT_EQ(z->VerificaEstadoPorChegada(), 2);
+    EXPECT_FALSE(z->VeioDaFila);
+    // The urn's report queued behind a card leaves the reader of the access.
+    ASSERT_TRUE(z->ReceberTicketOnline(ticket(2, "5555"), false));
+    EXPECT_FALSE(z->ReceberTicketOnline(ticket(7, ""), false));
+    z->Leitor = 2;
+    EXPECT_EQ(z->VerificaEstado(), 2);
+    EXPECT_EQ(z->VerificaEstado(), 7);
+    EXPECT_TRUE(z->VeioDaFila);
+    EXPECT_EQ(z->Leitor, 2);
+    z->RemoverDaFila();
+
+    // Modes 0 and 1: the terminal's next card waits for the one put back.
+    inserirZarvo(
+        2, { { QStringLiteral("NumDigitos"), 4 }, { QStringLiteral("Leitor2Habilitado"), true } });
+    ambiente->simular(0);
+    auto t = criar(2);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(2, 2, QStringLiteral("0005")));
+    EXPECT_EQ(t->VerificaEstado(), 3);
+    t->InserirNaFila(t->EventoAtual());
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(2, 1, QStringLiteral("0006")));
+    for (const auto &[tipo, cartao] : { std::pair { 3, "5" }, std::pair { 2, "6" } }) {
+        EXPECT_EQ(t->VerificaEstadoPorChegada(), tipo);
+        EXPECT_TRUE(t->VeioDaFila);
+        EXPECT_EQ(t->Cartao().texto(), QString::fromLatin1(cartao));
+        t->RemoverDaFila();
+    }
+    EXPECT_EQ(t->ExisteElementoNaFila(), 0);
+}
+
 // A ticket that is short, not an online record or garbled is refused and
 // written to the debug file; nothing of it reaches the object or the queue,
 // and an event decoded before it stays for the polling loop.

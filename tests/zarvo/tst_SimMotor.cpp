@@ -619,20 +619,34 @@ TEST_F(Loopback, TheFrameLogIsARingAndTheCountersCountEveryFrame)
             .arg(total * volta));
 }
 
-// A range section gives every terminal of the range its keys, the firmware
-// keys go over the named profile, and "{n}" in setup is each number.
-TEST(SimCenarioSecoes, RangeSectionsAndFirmwareKeys)
+// A scenario file written from a text and read back.
+class SimCenarioSecoes : public ::testing::Test
 {
-    QTemporaryDir pasta;
-    const auto ler = [&](const QString &texto, SimCenario &c, QString &erro) {
+protected:
+    bool ler(const QString &texto, SimCenario &cenario)
+    {
         QFile f(pasta.filePath(QStringLiteral("c.ini")));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(texto.toUtf8());
         f.close();
-        return c.ler(f.fileName(), erro);
-    };
+        return cenario.ler(f.fileName(), erro);
+    }
+    // A scenario of this text is refused, the reason in erro.
+    bool recusado(const char *texto)
+    {
+        SimCenario outro;
+        return !ler(QString::fromLatin1(texto), outro);
+    }
+
+    QTemporaryDir pasta;
     SimCenario c;
     QString erro;
+};
+
+// A range section gives every terminal of the range its keys, the firmware
+// keys go over the named profile, and "{n}" in setup is each number.
+TEST_F(SimCenarioSecoes, RangeSectionsAndFirmwareKeys)
+{
     ASSERT_TRUE(ler(QStringLiteral("[simulator]\nseed=42\nbaud=19200\n"
                                    "[terminals.1-252]\nlink=tcp\nprofile=bio\nfirmware=6.01\n"
                                    "bio-board=96\nvariation=3\nsetup=\"walk {n} 1 open 100 close "
@@ -641,7 +655,7 @@ TEST(SimCenarioSecoes, RangeSectionsAndFirmwareKeys)
                                    "[terminal.253]\nprofile=classico\nfirmware=8.79\nvariation=4\n"
                                    "line=18\nbio=1\nbiotech=2\n"
                                    "bio-board-model=SM25B-3K\nbio-board-version=26.5\n"),
-        c, erro))
+        c))
         << qPrintable(erro);
     ASSERT_EQ(c.terminais.size(), 254u);
     EXPECT_EQ(c.semente, 42u);
@@ -677,30 +691,19 @@ TEST(SimCenarioSecoes, RangeSectionsAndFirmwareKeys)
              "[terminal.1]\nbio-board=300\n", "[simulator]\nseed=x\n[terminal.1]\n",
              "[terminal.1]\nbio-board-version=26\n", "[terminal.1]\nbio-board-model=\"A B\"\n",
              "[terminal.1]\nbio-board-model=ABCDEFGHIJKLMNOPQ\n" }) {
-        SimCenario e;
-        EXPECT_FALSE(ler(QString::fromLatin1(errado), e, erro)) << errado;
+        EXPECT_TRUE(recusado(errado)) << errado;
     }
 }
 
 // "users" gives the board its users from the start: numbers as written,
 // two templates each made from the number (so a fetched user can be told
 // apart), held as if the monitor had included them.
-TEST(SimCenarioSecoes, UsersPreloadTheBiometricBoard)
+TEST_F(SimCenarioSecoes, UsersPreloadTheBiometricBoard)
 {
-    QTemporaryDir pasta;
-    const auto ler = [&](const QString &texto, SimCenario &c, QString &erro) {
-        QFile f(pasta.filePath(QStringLiteral("c.ini")));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto.toUtf8());
-        f.close();
-        return c.ler(f.fileName(), erro);
-    };
-    SimCenario c;
-    QString erro;
     ASSERT_TRUE(
         ler(QStringLiteral("[terminal.3]\nprofile=bio\nusers=\"1001, 0000001002;1003\"\n"
                            "[terminal.4]\nprofile=sagem\nusers=77\n[terminal.5]\nprofile=bio\n"),
-            c, erro))
+            c))
         << qPrintable(erro);
     ASSERT_EQ(c.terminais.size(), 3u);
     EXPECT_EQ(c.terminais[0].usuariosBio,
@@ -729,8 +732,7 @@ TEST(SimCenarioSecoes, UsersPreloadTheBiometricBoard)
 
     for (const char *errado : { "[terminal.1]\nusers=12a\n",
              "[terminal.1]\nusers=12345678901234567\n", "[terminal.1]\nusers=15,015\n" }) {
-        SimCenario e;
-        EXPECT_FALSE(ler(QString::fromLatin1(errado), e, erro)) << errado;
+        EXPECT_TRUE(recusado(errado)) << errado;
         EXPECT_TRUE(erro.contains(QLatin1String("users"))) << qPrintable(erro);
     }
 }
