@@ -386,9 +386,10 @@ ErroBanco AlteracaoEsquema::copiarParaNova(
     // name the new table.
     QString fonte;
     if (tabelaGrande(nome)) {
-        fonte = nome + QStringLiteral("_reconstrucao");
-        if (erro = renomearAntiga(nome, fonte); !erro.ok())
+        const QString afastada = nome + QStringLiteral("_reconstrucao");
+        if (erro = renomearAntiga(nome, afastada); !erro.ok())
             return erro;
+        fonte = QStringLiteral("main.") + afastada;
     } else {
         // The copy keeps each value as stored: its columns take the affinity
         // of the old ones.
