@@ -97,8 +97,17 @@ qint64 PassosTeclado::tick() const
     return m_colecao.Contexto().Relogio().tick();
 }
 
-std::optional<qint32> PassosTeclado::esperar(CZarvo &z, const char *tag)
+// `toma`: the entry types the wait takes. The terminal's own ticket is read
+// first, as a key typed now must be seen; a key that came while another
+// ticket waited to be read is queued, maybe behind an event the wait never
+// takes (a card deferred earlier), so the oldest the wait takes goes to the
+// head and the others keep their order. An event left in the queue is not
+// this access's: it does not change the reader.
+std::optional<qint32> PassosTeclado::esperar(
+    CZarvo &z, const char *tag, std::initializer_list<qint32> toma)
 {
+    (void)z.AdiantarNaFila(toma);
+    const quint8 leitorAcesso = z.Leitor;
     const qint32 entrada = z.VerificaEstado();
     if (entrada >= kSensor1 && entrada <= kSensor3) {
         PassosAcesso &acesso = m_colecao.Acesso();
@@ -122,6 +131,8 @@ std::optional<qint32> PassosTeclado::esperar(CZarvo &z, const char *tag)
         }
         return std::nullopt;
     }
+    if (std::find(toma.begin(), toma.end(), entrada) == toma.end())
+        z.Leitor = leitorAcesso;
     return entrada;
 }
 
@@ -148,7 +159,7 @@ void PassosTeclado::aguardaSenha(CZarvo &z)
         z.setEstadoAtual(estAcessoNegadoEsperaSenha);
         return;
     }
-    const auto entrada = esperar(z, "AguardaSenha");
+    const auto entrada = esperar(z, "AguardaSenha", { kTeclado, kLeitor1 });
     if (!entrada || (*entrada != kTeclado && *entrada != kLeitor1))
         return;
     tirarDaFila(z);
@@ -230,7 +241,7 @@ void PassosTeclado::aguardaFuncao(CZarvo &z)
         z.setEstadoAtual(estHabilitaLeitores);
         return;
     }
-    const auto entrada = esperar(z, "AguardaFuncao");
+    const auto entrada = esperar(z, "AguardaFuncao", { kTeclado });
     if (entrada != kTeclado)
         return;
     tirarDaFila(z);
@@ -299,7 +310,7 @@ void PassosTeclado::esperaCartaoFuncao(CZarvo &z)
         z.setEstadoAtual(estHabilitaLeitores);
         return;
     }
-    const auto entrada = esperar(z, "EsperaCartaoFuncao");
+    const auto entrada = esperar(z, "EsperaCartaoFuncao", { kTeclado, kLeitor1, kLeitor2 });
     if (entrada == CZarvo::EstadoNadaAProcessar)
         z.TimeOutLumo = tick();
     else if (entrada == kTeclado || entrada == kLeitor1 || entrada == kLeitor2)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <initializer_list>
 #include <optional>
 
 class COLZarvo;
@@ -40,7 +41,7 @@ private:
 
     // One poll of a waiting state: the entry type to handle, or none when
     // the pattern handled the answer itself (door event, silent terminal).
-    std::optional<qint32> esperar(CZarvo &z, const char *tag);
+    std::optional<qint32> esperar(CZarvo &z, const char *tag, std::initializer_list<qint32> toma);
     // A send of states 61 and 62, retried at the next visits up to the
     // retry limit.
     void enviarComRetry(CZarvo &z, const char *tag, bool enviado, qint32 proximo);

@@ -257,6 +257,17 @@ protected:
             modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
         Teclado::TearDown();
     }
+    // The simulator program's terminal 1 with these columns over the event
+    // library; the collection made, not started.
+    void ligar(const QVariantMap &colunas)
+    {
+        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), sim, terminalTcp()));
+        QVariantMap mudar = colunas;
+        mudar.insert(QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1"));
+        inserirZarvo(1, porta(mudar));
+        identificacao();
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+    }
     SimProcesso sim;
 };
 
@@ -268,12 +279,9 @@ TEST_P(TecladoEventos, AFunctionThenACardThenAPasswordThenTheOperatorsConsent)
     exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Login, Senha, NivelDeAcesso) "
                         "VALUES (?, ?, ?, ?, ?)"),
         { 1700, QStringLiteral("Adm"), QStringLiteral("adm"), QStringLiteral("Segredo1"), 0 });
-    ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), sim, terminalTcp()));
-    QVariantMap mudar = teclado();
-    mudar.insert(QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1"));
-    inserirZarvo(1, porta(mudar));
-    identificacao();
-    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+    ligar(teclado());
+    if (HasFatalFailure())
+        return;
     COLAutorizacoes &fila = colecao->Autorizacoes();
     fila.DefinirJanela(std::make_unique<frmAutorizacao>(*ambiente->contexto, &fila));
     auto &janela = static_cast<frmAutorizacao &>(*fila.Janela());
@@ -317,6 +325,71 @@ TEST_P(TecladoEventos, AFunctionThenACardThenAPasswordThenTheOperatorsConsent)
     ASSERT_TRUE(esperar([&] { return !gravadora.negados(1).empty(); }, 30000));
     EXPECT_EQ(gravadora.negados(1), (std::vector<qint32> { 21 }));
     EXPECT_FALSE(janela.isVisible());
+}
+
+// A card at reader 2 that came right behind the card of the access waits in
+// the terminal's queue while the password is typed; the keypad is the only
+// input then. The password is seen whether it is the terminal's own ticket or
+// queued behind that card (behind a turnstile report nobody waits for), the
+// access goes on for the person of reader 1, and the queued card is taken
+// once the terminal waits for cards again.
+TEST_P(TecladoEventos, APasswordIsSeenWhileACardOfTheOtherReaderWaitsInTheQueue)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::vector<const char *> eventos; // sent between two visits
+        int naFila; // the queue's length once they came
+    };
+    const Caso casos[] = {
+        { "typed now", { "key 1 123 35" }, 1 },
+        { "queued behind the card", { "turn 1 none", "key 1 123 35" }, 2 },
+    };
+    QVariantMap colunas = teclado();
+    colunas.insert(QStringLiteral("Leitor2Habilitado"), true);
+    ligar(colunas);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(colecao->Create());
+    colecao->IniciaPolling();
+    CZarvo &z = zarvo(1);
+    ASSERT_TRUE(chegou(z, estEsperaCartao));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        gravadora.eventos.clear();
+        gravadora.debug.clear();
+        colecao->EntreVisitas([&] {
+            for (const char *evento : { "card 1 1 1001 1", "card 1 2 1002 1" })
+                EXPECT_EQ(sim.controle(QString::fromLatin1(evento)), QStringLiteral("OK"));
+            EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == 1; }, 10000));
+        });
+        ASSERT_TRUE(chegou(z, estAguardaSenha));
+        // A visit of the wait has looked at the queued card.
+        ASSERT_TRUE(esperar([&] { return z.Cartao().texto() == QStringLiteral("1002"); }, 10000));
+        colecao->EntreVisitas([&] {
+            for (const char *evento : c.eventos)
+                EXPECT_EQ(sim.controle(QString::fromLatin1(evento)), QStringLiteral("OK"));
+            EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == c.naFila; }, 10000))
+                << z.ExisteElementoNaFila();
+        });
+        ASSERT_TRUE(esperar(
+            [&] {
+                return z.EstadoAtual() == estEsperaCartao && z.ExisteElementoNaFila() == 0
+                    && gravadora.linhasDebug(QStringLiteral("Cartão: [1002]")) == 1;
+            },
+            30000))
+            << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        const std::vector<qint32> negados = gravadora.negados(1);
+        EXPECT_EQ(std::count(negados.begin(), negados.end(), 21), 0)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                .toInt(),
+            1);
+        EXPECT_TRUE(gravadora.falhas.isEmpty())
+            << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(TecladoEventos);
