@@ -392,6 +392,52 @@ TEST_P(TecladoEventos, APasswordIsSeenWhileACardOfTheOtherReaderWaitsInTheQueue)
     }
 }
 
+// A turnstile report that nobody waits for (this terminal drives none) came
+// right behind the function key and waits in the queue; the digit, and then
+// the card, come queued behind further such reports. Both are seen and the
+// access goes on with the chosen function.
+TEST_P(TecladoEventos, AFunctionsDigitAndCardQueuedBehindAnUntakenReportAreSeen)
+{
+    ligar(teclado());
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(colecao->Create());
+    colecao->IniciaPolling();
+    CZarvo &z = zarvo(1);
+    ASSERT_TRUE(chegou(z, estEsperaCartao));
+    const auto entreVisitas = [&](std::initializer_list<const char *> eventos, int naFila) {
+        colecao->EntreVisitas([&] {
+            for (const char *evento : eventos)
+                EXPECT_EQ(sim.controle(QString::fromLatin1(evento)), QStringLiteral("OK"));
+            EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == naFila; }, 10000))
+                << z.ExisteElementoNaFila();
+        });
+    };
+    const auto trilha = [&] {
+        return gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    entreVisitas({ "key 1 0 function", "turn 1 none" }, 1);
+    ASSERT_TRUE(chegou(z, estAguardaFuncao));
+    entreVisitas({ "turn 1 none", "key 1 3" }, 2);
+    ASSERT_TRUE(chegou(z, estEsperaCartaoFuncao)) << trilha();
+    EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
+    entreVisitas({ "turn 1 none", "card 1 1 1001 1" }, 2);
+    ASSERT_TRUE(chegou(z, estAguardaSenha)) << trilha();
+    EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
+    ASSERT_EQ(sim.controle(QStringLiteral("key 1 123 35")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::GravaBilhete) == 1
+                && z.EstadoAtual() == estEsperaCartao && z.ExisteElementoNaFila() == 0;
+        },
+        30000))
+        << z.EstadoAtual() << trilha();
+    EXPECT_TRUE(gravadora.negados(1).empty()) << trilha();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                  .toInt(),
+        1);
+}
+
 PORTARIS_AMBOS_MOTORES(TecladoEventos);
 
 } // namespace
