@@ -256,9 +256,10 @@ void relatar(
                    .arg(segundos(melhor.atualizacao), 0, 'f', 3);
     saida() << QStringLiteral("  ratio: %1\n").arg(razao(melhor.atualizacao, r.chao()), 0, 'f', 2);
     if (const auto indices = r.indices()) {
-        saida() << QStringLiteral("  the new indexes of the access records alone, made again on the "
-                                  "upgraded copy with their commit (best of %1): %2 s, %3 times "
-                                  "the floor\n")
+        saida() << QStringLiteral(
+            "  the new indexes of the access records alone, made again on the "
+            "upgraded copy with their commit (best of %1): %2 s, %3 times "
+            "the floor\n")
                        .arg(r.rodadas.size())
                        .arg(segundos(*indices), 0, 'f', 3)
                        .arg(razao(*indices, r.chao()), 0, 'f', 2);
@@ -326,8 +327,8 @@ qint64 indicesSozinhos(const QString &antigo, const QString &atualizado)
     for (const QString &nome : indicesDosBilhetes(c)) {
         if (antes.contains(nome, Qt::CaseInsensitive))
             continue;
-        Registros r = c.consultar(
-            QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), { nome });
+        Registros r
+            = c.consultar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), { nome });
         if (!r.ok() || r.vazio())
             abortar(QStringLiteral("no statement for the index ") + nome);
         comandos << r.texto(QStringLiteral("sql"));
