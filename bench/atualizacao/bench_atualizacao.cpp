@@ -287,6 +287,17 @@ void relatar(
     saida().flush();
 }
 
+// Opens a SQLite file (making it when criar) or stops the benchmark.
+void abrirSQLite(Conexao &c, const QString &arquivo, bool criar = false)
+{
+    ParametrosConexao p;
+    p.provedor = provedorPadrao(Motor::SQLite);
+    p.local = arquivo;
+    p.criarArquivo = criar;
+    if (ErroBanco e = c.abrir(p); !e.ok())
+        abortar(e.mensagem);
+}
+
 // The names of the access records' indexes in a SQLite file.
 QStringList indicesDosBilhetes(Conexao &c)
 {
@@ -310,19 +321,11 @@ qint64 indicesSozinhos(const QString &antigo, const QString &atualizado)
     QStringList antes;
     {
         Conexao c;
-        ParametrosConexao p;
-        p.provedor = provedorPadrao(Motor::SQLite);
-        p.local = antigo;
-        if (ErroBanco e = c.abrir(p); !e.ok())
-            abortar(e.mensagem);
+        abrirSQLite(c, antigo);
         antes = indicesDosBilhetes(c);
     }
     Conexao c;
-    ParametrosConexao p;
-    p.provedor = provedorPadrao(Motor::SQLite);
-    p.local = atualizado;
-    if (ErroBanco e = c.abrir(p); !e.ok())
-        abortar(e.mensagem);
+    abrirSQLite(c, atualizado);
     QStringList comandos;
     for (const QString &nome : indicesDosBilhetes(c)) {
         if (antes.contains(nome, Qt::CaseInsensitive))
@@ -369,12 +372,7 @@ Resultado medirSQLite(
         QFile::remove(parcial);
         {
             Conexao c;
-            ParametrosConexao p;
-            p.provedor = provedorPadrao(Motor::SQLite);
-            p.local = parcial;
-            p.criarArquivo = true;
-            if (ErroBanco e = c.abrir(p); !e.ok())
-                abortar(e.mensagem);
+            abrirSQLite(c, parcial, true);
             preencher(c, tamanho);
         }
         if (!QFile::rename(parcial, base))
@@ -392,11 +390,7 @@ Resultado medirSQLite(
         Rodada r;
         {
             Conexao c;
-            ParametrosConexao p;
-            p.provedor = provedorPadrao(Motor::SQLite);
-            p.local = copia;
-            if (ErroBanco e = c.abrir(p); !e.ok())
-                abortar(e.mensagem);
+            abrirSQLite(c, copia);
             QElapsedTimer relogio;
             relogio.start();
             if (const Execucao e = c.executar(QStringLiteral("VACUUM INTO ?"), { chao }); !e.ok())
