@@ -142,7 +142,9 @@ ErroBanco AlteracaoEsquema::adicionarColuna(const QString &tabela, const Coluna 
 // that costs more than every other change the upgrade makes to it. Without
 // the domain's checks the column goes in without touching the rows; the
 // checks come back at once, under their own names, and the server validates
-// them by reading, without writing, the columns of that domain. Below
+// them by reading, without writing, the columns of that domain. All of it on
+// a savepoint: anything unexpected (a domain owned by another role) undoes
+// it, and the column is added the ordinary way. Below
 // LinhasParaValidarDominio rows the reading of every table that uses the
 // domain would cost as much as writing the table again.
 ErroBanco AlteracaoEsquema::adicionarColunaNula(const QString &tabela, const Coluna &coluna)
@@ -167,7 +169,14 @@ ErroBanco AlteracaoEsquema::adicionarColunaNula(const QString &tabela, const Col
         repor << inicio + QStringLiteral(" ADD CONSTRAINT ") + nome + QLatin1Char(' ')
                 + checks.texto(QStringLiteral("definicao"));
     }
-    return executarTodos(tirar + QStringList { adicionar } + repor);
+    PontoDeSalvamento ponto(m_conexao);
+    if (!ponto.erro().ok())
+        return ponto.erro();
+    if (executarTodos(tirar + QStringList { adicionar } + repor).ok())
+        return ponto.liberar();
+    if (ErroBanco e = ponto.voltar(); !e.ok())
+        return e;
+    return executar(adicionar);
 }
 
 ErroBanco AlteracaoEsquema::adicionarColunaComValor(
