@@ -151,6 +151,14 @@ ErroBanco compactarSQLite(Conexao &c)
     return c.executar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).erro;
 }
 
+// The microseconds since the timer started; it starts again.
+qint64 microssegundos(QElapsedTimer &relogio)
+{
+    const qint64 us = relogio.nsecsElapsed() / 1000;
+    relogio.start();
+    return us;
+}
+
 } // namespace
 
 bool AtualizadorBD::rodarPassos(Conexao &conexao)
@@ -169,7 +177,7 @@ bool AtualizadorBD::rodarPassos(Conexao &conexao)
         AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal, &adiados, &reconstrucoes);
         passo.corpo(x);
         x.concluir();
-        m_tempos.append({ QLatin1String(passo.versao), relogio.elapsed() });
+        m_tempos.append({ QLatin1String(passo.versao), microssegundos(relogio) });
         for (const auto &aviso : x.avisos())
             m_avisos << QStringLiteral("step ") + QLatin1String(passo.versao) + QStringLiteral(": ")
                     + aviso;
@@ -183,10 +191,10 @@ bool AtualizadorBD::rodarPassos(Conexao &conexao)
     relogio.start();
     if (ErroBanco e = reconstrucoes.construir(); !e.ok())
         return m_falha = CConexaoPortaris::descrever(e, conexao.motor()), false;
-    m_tempos.append({ QStringLiteral("rebuilds"), relogio.restart() });
+    m_tempos.append({ QStringLiteral("rebuilds"), microssegundos(relogio) });
     if (ErroBanco e = adiados.construir(); !e.ok())
         return m_falha = CConexaoPortaris::descrever(e, conexao.motor()), false;
-    m_tempos.append({ QStringLiteral("indexes"), relogio.elapsed() });
+    m_tempos.append({ QStringLiteral("indexes"), microssegundos(relogio) });
     if (m_alvo) {
         AtualizacaoBD::ExecutorPasso x(conexao, m_versaoOriginal);
         x.carimbar(VersoesBD::versaoDoIndice(*m_alvo));
@@ -221,11 +229,11 @@ bool AtualizadorBD::Atualizar()
         relogio.start();
         if (ErroBanco e = referencias.verificar(); !e.ok())
             return m_falha = e.mensagem, false;
-        m_tempos.append({ QStringLiteral("reference check"), relogio.restart() });
+        m_tempos.append({ QStringLiteral("reference check"), microssegundos(relogio) });
         if (ErroBanco e = transacao.confirmar(); !e.ok())
             return m_falha = QStringLiteral("commit: ") + CConexaoPortaris::descrever(e, c.motor()),
                    false;
-        m_tempos.append({ QStringLiteral("commit"), relogio.elapsed() });
+        m_tempos.append({ QStringLiteral("commit"), microssegundos(relogio) });
     }
     // The file engine's upgrade ends with a compaction: its rewrite drops the
     // space the rebuilt tables left behind (compactarSQLite) and empties the
@@ -241,6 +249,6 @@ bool AtualizadorBD::Atualizar()
         m_avisos << QStringLiteral("compaction: ") + fim.mensagem;
     if (const ErroBanco e = diario.restaurar(); !e.ok())
         m_avisos << QStringLiteral("write-ahead log: ") + e.mensagem;
-    m_tempos.append({ QStringLiteral("compaction"), relogio.elapsed() });
+    m_tempos.append({ QStringLiteral("compaction"), microssegundos(relogio) });
     return true;
 }

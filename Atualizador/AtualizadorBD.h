@@ -38,12 +38,13 @@ public:
     const QStringList &avisos() const { return m_avisos; }
 
     // How long each step of the last run took (and the commit and the
-    // compaction), in milliseconds, in the order they ran: where an upgrade
-    // spends its time on a large database.
+    // compaction), in microseconds, in the order they ran: where an upgrade
+    // spends its time on a large database. Most steps take less than a
+    // millisecond, so that whole milliseconds would lose most of their sum.
     struct Tempo
     {
         QString etapa;
-        qint64 ms;
+        qint64 us;
     };
     const QList<Tempo> &tempos() const { return m_tempos; }
 

@@ -290,18 +290,20 @@ ExecutorPasso &ExecutorPasso::adicionarColunas(
     return *this;
 }
 
-ExecutorPasso &ExecutorPasso::adicionarColunaComValor(
-    const char *tabela, const char *nome, const char *access, const QString &valor)
+ExecutorPasso &ExecutorPasso::adicionarColunaComValor(const char *tabela, const char *nome,
+    const char *access, const char *sqlServer, const QString &valor)
 {
     if (!ativo())
         return *this;
-    if (!sqlite())
-        return checar(false, QStringLiteral("a column is added by a rebuild on SQLite only"));
-    const auto c = coluna(nome, access, nullptr);
+    const auto c = coluna(nome, access, sqlServer);
     if (!c)
         return *this;
-    return reconstruirTabela(QString::fromLatin1(tabela),
-        AlteracaoEsquema::etapaAdicionarColuna(*c).mudanca, { { c->nome, valor } });
+    const QString t = QString::fromLatin1(tabela);
+    if (sqlite())
+        return reconstruirTabela(
+            t, AlteracaoEsquema::etapaAdicionarColuna(*c).mudanca, { { c->nome, valor } });
+    concluir();
+    return ativo() ? registrar(m_esquema.adicionarColunaComValor(t, *c, valor)) : *this;
 }
 
 ExecutorPasso &ExecutorPasso::removerColuna(const QString &tabela, const QString &coluna)

@@ -111,11 +111,15 @@ public:
     // Several columns of one type, names separated by commas.
     ExecutorPasso &adicionarColunas(
         const char *tabela, const char *nomes, const char *access, const char *sqlServer = nullptr);
-    // SQLite: adds the column by a rebuild of the table (waiting with the
-    // table's other changes), every row there taking the value of the
-    // expression valor as it is copied: no pass over the rows after it.
-    ExecutorPasso &adicionarColunaComValor(
-        const char *tabela, const char *nome, const char *access, const QString &valor);
+    // Adds the column with the constant valor (in the engine's own writing)
+    // in every row already there, without a pass over the rows after it.
+    // SQLite: by a rebuild of the table (waiting with the table's other
+    // changes), every row taking the value as it is copied. PostgreSQL: the
+    // value comes as the column's default, which the server keeps for the
+    // rows already there without writing them, and the column then gets its
+    // own default, or none.
+    ExecutorPasso &adicionarColunaComValor(const char *tabela, const char *nome, const char *access,
+        const char *sqlServer, const QString &valor);
     ExecutorPasso &removerColuna(const QString &tabela, const QString &coluna);
     // A new type, nullability or default. The conversions are expressions
     // over the old column that give its new value, per engine; empty keeps

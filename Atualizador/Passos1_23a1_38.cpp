@@ -289,19 +289,16 @@ void p1_38_0(ExecutorPasso &x)
         .alterarColuna("Funcionarios", "Senha", "TEXT(60) NULL", "[varchar](60) NULL")
         .adicionarColuna(
             "Funcionarios", "DtUltimaAlteracaoSenha", "DATETIME NULL", "[datetime] NULL");
-    if (x.sqlite()) {
-        // The changes above rebuild the people's table: their rows take the
-        // values as it copies them, instead of one more pass over them after.
-        x.adicionarColunaComValor("Funcionarios", "CriptedData", "YESNO NULL", x.simNao(false))
-            .adicionarColunaComValor(
-                "Funcionarios", "PrecisaAlterarSenha", "YESNO NULL", x.simNao(false))
-            .adicionarColunaComValor(
-                "Funcionarios", "CountSenhaInvalida", "LONG NULL", QStringLiteral("0"));
-    } else {
-        x.adicionarColuna("Funcionarios", "CriptedData", "YESNO NULL", "[bit] NULL")
-            .adicionarColuna("Funcionarios", "PrecisaAlterarSenha", "YESNO NULL", "[bit] NULL")
-            .adicionarColuna("Funcionarios", "CountSenhaInvalida", "LONG NULL", "[bigint] NULL");
-    }
+    // Every person starts with these values. On SQLite the changes above
+    // rebuild the people's table, which takes them as it copies the rows; the
+    // server keeps them aside without writing the rows. Either way no pass
+    // over the people after it.
+    x.adicionarColunaComValor(
+         "Funcionarios", "CriptedData", "YESNO NULL", "[bit] NULL", x.simNao(false))
+        .adicionarColunaComValor(
+            "Funcionarios", "PrecisaAlterarSenha", "YESNO NULL", "[bit] NULL", x.simNao(false))
+        .adicionarColunaComValor("Funcionarios", "CountSenhaInvalida", "LONG NULL", "[bigint] NULL",
+            QStringLiteral("0"));
     // The server kept the password complexity switch as the text "0".
     const QVariant complexidade = x.sqlite() ? QVariant(false) : QVariant(QStringLiteral("0"));
     x.sql(QStringLiteral("INSERT INTO PoliticaSeguranca (CompMinDigitSenha, HabComplexidadeSenha, "
@@ -317,10 +314,6 @@ void p1_38_0(ExecutorPasso &x)
                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         QVariantList(14, false));
     if (x.postgres()) {
-        // One pass over the people rather than one per column.
-        x.sql(QStringLiteral("UPDATE Funcionarios SET PrecisaAlterarSenha = ?, "
-                             "CountSenhaInvalida = 0, CriptedData = ?"),
-            { false, false });
         // The file database gets these with 1.39.0.
         x.sql(QStringLiteral("UPDATE Zarvos SET SegurancaVerifBio = 5 WHERE SegurancaVerifBio IS "
                              "NULL AND UsaBiometria = ?"),

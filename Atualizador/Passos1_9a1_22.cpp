@@ -12,19 +12,10 @@ namespace {
 // A yes/no column every row gets false in, then required.
 void simNaoObrigatorio(ExecutorPasso &x, const char *tabela, const char *coluna)
 {
-    if (x.sqlite()) {
-        // SQLite makes the column required only by rebuilding the table: the
-        // rebuild adds it false in every row, instead of adding it (which
-        // reads the whole table against its checks), filling it and then
-        // rebuilding.
-        x.adicionarColunaComValor(tabela, coluna, "YESNO NOT NULL", x.simNao(false));
-        return;
-    }
-    x.adicionarColuna(tabela, coluna, "YESNO NULL", "[bit] NULL");
-    x.sql(QStringLiteral("UPDATE ") + QLatin1String(tabela) + QStringLiteral(" SET ")
-            + QLatin1String(coluna) + QStringLiteral(" = ?"),
-        { false });
-    x.alterarColuna(tabela, coluna, "YESNO NOT NULL", "[bit] NOT NULL");
+    // Added false in every row at once, instead of adding it, filling it and
+    // then making it required: SQLite would rebuild the table for that last
+    // change anyway, and the server would write every row twice.
+    x.adicionarColunaComValor(tabela, coluna, "YESNO NOT NULL", "[bit] NOT NULL", x.simNao(false));
 }
 
 // 1.9.0: the terminal's clocking flag goes; the photo display flag comes.

@@ -17,6 +17,7 @@
 #include "CriacaoBanco.h"
 #include "EsquemaAtual.h"
 #include "EsquemaInicial.h"
+#include "Transacao.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -156,16 +157,30 @@ void preencher(Conexao &c, const Tamanho &tamanho)
         abortar(e.mensagem);
 }
 
-double segundos(qint64 ms)
+double segundos(qint64 us)
 {
-    return double(ms) / 1000.0;
+    return double(us) / 1e6;
 }
 
-// One round: the floor and the upgrade, each on a fresh copy.
+double milissegundos(qint64 us)
+{
+    return double(us) / 1e3;
+}
+
+// The microseconds since the timer started.
+qint64 decorrido(const QElapsedTimer &relogio)
+{
+    return relogio.nsecsElapsed() / 1000;
+}
+
+// One round: the floor and the upgrade, each on a fresh copy (SQLite: then
+// the new indexes of the access records alone, made again on the upgraded
+// copy). Times in microseconds.
 struct Rodada
 {
     qint64 chao = 0;
     qint64 atualizacao = 0;
+    std::optional<qint64> indices;
     QList<AtualizadorBD::Tempo> tempos;
 };
 
@@ -183,6 +198,15 @@ struct Resultado
             m = std::min(m, r.chao);
         return m;
     }
+    std::optional<qint64> indices() const
+    {
+        std::optional<qint64> m;
+        for (const auto &r : rodadas) {
+            if (r.indices)
+                m = m ? std::min(*m, *r.indices) : *r.indices;
+        }
+        return m;
+    }
     const Rodada &melhor() const
     {
         return *std::min_element(rodadas.cbegin(), rodadas.cend(),
@@ -196,11 +220,11 @@ qint64 atualizar(CAtualizaBD &item, Rodada &r)
     QElapsedTimer relogio;
     relogio.start();
     const int codigo = item.Atualizar();
-    const qint64 ms = relogio.elapsed();
+    const qint64 us = decorrido(relogio);
     if (codigo != rbdAtualizado)
         abortar(QStringLiteral("the upgrade answered %1: ").arg(codigo) + item.falha());
     r.tempos = item.tempos();
-    return ms;
+    return us;
 }
 
 double razao(qint64 atualizacao, qint64 chao)
@@ -231,25 +255,106 @@ void relatar(
                    .arg(r.rodadas.size())
                    .arg(segundos(melhor.atualizacao), 0, 'f', 3);
     saida() << QStringLiteral("  ratio: %1\n").arg(razao(melhor.atualizacao, r.chao()), 0, 'f', 2);
+    if (const auto indices = r.indices()) {
+        saida() << QStringLiteral(
+            "  the new indexes of the access records alone, made again on the "
+            "upgraded copy with their commit (best of %1): %2 s, %3 times "
+            "the floor\n")
+                       .arg(r.rodadas.size())
+                       .arg(segundos(*indices), 0, 'f', 3)
+                       .arg(razao(*indices, r.chao()), 0, 'f', 2);
+    }
     QList<AtualizadorBD::Tempo> ordem = melhor.tempos;
     std::stable_sort(
-        ordem.begin(), ordem.end(), [](const auto &a, const auto &b) { return a.ms > b.ms; });
+        ordem.begin(), ordem.end(), [](const auto &a, const auto &b) { return a.us > b.us; });
     qint64 soma = 0;
     for (const auto &t : std::as_const(melhor.tempos))
-        soma += t.ms;
+        soma += t.us;
     saida() << "  slowest parts of the best upgrade (ms):";
     int mostrados = 0;
     qint64 resto = soma;
     for (const auto &t : std::as_const(ordem)) {
-        if (mostrados == 12 || t.ms == 0)
+        if (mostrados == 12 || t.us < 50)
             break;
-        saida() << " " << t.etapa << "=" << t.ms;
-        resto -= t.ms;
+        saida() << " " << t.etapa << "=" << QString::number(milissegundos(t.us), 'f', 1);
+        resto -= t.us;
         ++mostrados;
     }
-    saida() << " others=" << resto << " (steps, check, commit and compaction " << soma
-            << ", connection and detection " << melhor.atualizacao - soma << ")\n";
+    saida() << " others=" << QString::number(milissegundos(resto), 'f', 1)
+            << " (steps, check, commit and compaction "
+            << QString::number(milissegundos(soma), 'f', 1) << ", connection and detection "
+            << QString::number(milissegundos(melhor.atualizacao - soma), 'f', 1) << ")\n";
     saida().flush();
+}
+
+// Opens a SQLite file (making it when criar) or stops the benchmark.
+void abrirSQLite(Conexao &c, const QString &arquivo, bool criar = false)
+{
+    ParametrosConexao p;
+    p.provedor = provedorPadrao(Motor::SQLite);
+    p.local = arquivo;
+    p.criarArquivo = criar;
+    if (ErroBanco e = c.abrir(p); !e.ok())
+        abortar(e.mensagem);
+}
+
+// The names of the access records' indexes in a SQLite file.
+QStringList indicesDosBilhetes(Conexao &c)
+{
+    Registros r = c.consultar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                             "AND tbl_name = 'Bilhetes' AND sql IS NOT NULL"));
+    if (!r.ok())
+        abortar(r.erro().mensagem);
+    QStringList nomes;
+    for (r.primeiro(); !r.eof(); r.proximo())
+        nomes << r.texto(QStringLiteral("name"));
+    return nomes;
+}
+
+// The access records' indexes that the upgrade made (those of the upgraded
+// copy that the 1.9.0 copy lacks), dropped and made again alone on the
+// upgraded copy, with the upgrade's settings (a page cache that holds the
+// file, a rollback journal) and their commit, timed: the share of the
+// upgrade that SQLite's own index builds decide, whatever the updater does.
+qint64 indicesSozinhos(const QString &antigo, const QString &atualizado)
+{
+    QStringList antes;
+    {
+        Conexao c;
+        abrirSQLite(c, antigo);
+        antes = indicesDosBilhetes(c);
+    }
+    Conexao c;
+    abrirSQLite(c, atualizado);
+    QStringList comandos;
+    for (const QString &nome : indicesDosBilhetes(c)) {
+        if (antes.contains(nome, Qt::CaseInsensitive))
+            continue;
+        Registros r
+            = c.consultar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), { nome });
+        if (!r.ok() || r.vazio())
+            abortar(QStringLiteral("no statement for the index ") + nome);
+        comandos << r.texto(QStringLiteral("sql"));
+        if (const Execucao e = c.executar(QStringLiteral("DROP INDEX ") + nome); !e.ok())
+            abortar(e.erro.mensagem);
+    }
+    for (const char *ajuste : { "PRAGMA journal_mode = DELETE", "PRAGMA cache_size = -262144",
+             "PRAGMA temp_store = 1", "PRAGMA temp.cache_size = -262144" }) {
+        if (const Registros r = c.consultar(QLatin1String(ajuste)); !r.ok())
+            abortar(r.erro().mensagem);
+    }
+    QElapsedTimer relogio;
+    relogio.start();
+    Transacao transacao(c);
+    if (!transacao.erro().ok())
+        abortar(transacao.erro().mensagem);
+    for (const QString &sql : std::as_const(comandos)) {
+        if (const Execucao e = c.executar(sql); !e.ok())
+            abortar(e.erro.mensagem);
+    }
+    if (ErroBanco e = transacao.confirmar(); !e.ok())
+        abortar(e.mensagem);
+    return decorrido(relogio);
 }
 
 // SQLite: the cached 1.9.0 file, copied for each run.
@@ -267,12 +372,7 @@ Resultado medirSQLite(
         QFile::remove(parcial);
         {
             Conexao c;
-            ParametrosConexao p;
-            p.provedor = provedorPadrao(Motor::SQLite);
-            p.local = parcial;
-            p.criarArquivo = true;
-            if (ErroBanco e = c.abrir(p); !e.ok())
-                abortar(e.mensagem);
+            abrirSQLite(c, parcial, true);
             preencher(c, tamanho);
         }
         if (!QFile::rename(parcial, base))
@@ -290,22 +390,19 @@ Resultado medirSQLite(
         Rodada r;
         {
             Conexao c;
-            ParametrosConexao p;
-            p.provedor = provedorPadrao(Motor::SQLite);
-            p.local = copia;
-            if (ErroBanco e = c.abrir(p); !e.ok())
-                abortar(e.mensagem);
+            abrirSQLite(c, copia);
             QElapsedTimer relogio;
             relogio.start();
             if (const Execucao e = c.executar(QStringLiteral("VACUUM INTO ?"), { chao }); !e.ok())
                 abortar(e.erro.mensagem);
-            r.chao = relogio.elapsed();
+            r.chao = decorrido(relogio);
         }
         CAtualizaBD item;
         item.SetTipoBancoDados(0);
         item.Setprovedor(provedorPadrao(Motor::SQLite));
         item.SetCaminhoArquivo(copia);
         r.atualizacao = atualizar(item, r);
+        r.indices = indicesSozinhos(chao, copia);
         resultado.rodadas.append(r);
     }
     return resultado;
@@ -436,7 +533,7 @@ Resultado medirPostgreSQL(
                 { QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                     QStringLiteral("-d"), destino });
             const bool fim = dump.waitForFinished(-1) && restore.waitForFinished(-1);
-            r.chao = relogio.elapsed();
+            r.chao = decorrido(relogio);
             if (!fim || dump.exitCode() != 0 || restore.exitCode() != 0)
                 abortar(QStringLiteral("pg_dump | psql failed: ")
                     + QString::fromLocal8Bit(

@@ -24,12 +24,12 @@ bool usaColuna(const QList<ColunaIndice> &colunas, const QString &nome)
 
 } // namespace
 
-bool AlteracaoEsquema::tabelaGrande(const QString &tabela)
+bool AlteracaoEsquema::tabelaGrande(const QString &tabela, int apartirDe)
 {
     const Registros linhas
         = m_conexao.consultar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + tabela
-            + QStringLiteral(" LIMIT %1)").arg(LinhasDeTabelaGrande));
-    return linhas.ok() && !linhas.vazio() && linhas.valor(0).toLongLong() >= LinhasDeTabelaGrande;
+            + QStringLiteral(" LIMIT %1) AS linhas").arg(apartirDe));
+    return linhas.ok() && !linhas.vazio() && linhas.valor(0).toLongLong() >= apartirDe;
 }
 
 // " DEFAULT x" as the dialect writes it after the column's type (PostgreSQL
@@ -124,13 +124,79 @@ ErroBanco AlteracaoEsquema::adicionarColuna(const QString &tabela, const Coluna 
         && coluna.definicao.padrao.isValid()) {
         Coluna semPadrao = coluna;
         semPadrao.definicao.padrao = QVariant();
-        if (ErroBanco e = executar(m_conexao.dialeto().adicionarColuna(tabela, semPadrao)); !e.ok())
+        if (ErroBanco e = adicionarColunaNula(tabela, semPadrao); !e.ok())
             return e;
         return executarTodos(
             { QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ")
                 + coluna.nome + QStringLiteral(" SET") + textoPadrao(coluna) });
     }
+    if (motor() == Motor::PostgreSQL && coluna.definicao.nulo)
+        return adicionarColunaNula(tabela, coluna);
     return executar(m_conexao.dialeto().adicionarColuna(tabela, coluna));
+}
+
+// PostgreSQL writes every row of a table again, with all of its indexes,
+// when the table gets a column of a domain with checks (the byte and
+// limited text types), even a column that is Null in every row already
+// there, which any check takes. On a table as large as the access records
+// that costs more than every other change the upgrade makes to it. Without
+// the domain's checks the column goes in without touching the rows; the
+// checks come back at once, under their own names, and the server validates
+// them by reading, without writing, the columns of that domain. All of it on
+// a savepoint: anything unexpected (a domain owned by another role) undoes
+// it, and the column is added the ordinary way. Below
+// LinhasParaValidarDominio rows the reading of every table that uses the
+// domain would cost as much as writing the table again.
+ErroBanco AlteracaoEsquema::adicionarColunaNula(const QString &tabela, const Coluna &coluna)
+{
+    const QString adicionar = m_conexao.dialeto().adicionarColuna(tabela, coluna);
+    const Tipo tipo = coluna.definicao.tipo;
+    if ((tipo != Tipo::Byte && tipo != Tipo::Texto && tipo != Tipo::Bytes)
+        || !tabelaGrande(tabela, LinhasParaValidarDominio))
+        return executar(adicionar);
+    const QString dominio = m_conexao.dialeto().tipoFisico(coluna.definicao);
+    const QString sql = QStringLiteral(
+        "SELECT conname, pg_get_constraintdef(oid) AS definicao FROM pg_constraint "
+        "WHERE contypid = to_regtype(?) AND contype = 'c' ORDER BY oid");
+    Registros checks = m_conexao.consultar(sql, { dominio });
+    if (!checks.ok())
+        return comComando(checks.erro(), sql);
+    QStringList tirar, repor;
+    for (checks.primeiro(); !checks.eof(); checks.proximo()) {
+        const QString nome = checks.texto(QStringLiteral("conname"));
+        const QString inicio = QStringLiteral("ALTER DOMAIN ") + dominio;
+        tirar << inicio + QStringLiteral(" DROP CONSTRAINT ") + nome;
+        repor << inicio + QStringLiteral(" ADD CONSTRAINT ") + nome + QLatin1Char(' ')
+                + checks.texto(QStringLiteral("definicao"));
+    }
+    PontoDeSalvamento ponto(m_conexao);
+    if (!ponto.erro().ok())
+        return ponto.erro();
+    if (executarTodos(tirar + QStringList { adicionar } + repor).ok())
+        return ponto.liberar();
+    if (ErroBanco e = ponto.voltar(); !e.ok())
+        return e;
+    return executar(adicionar);
+}
+
+ErroBanco AlteracaoEsquema::adicionarColunaComValor(
+    const QString &tabela, const Coluna &coluna, const QString &valor)
+{
+    if (motor() != Motor::PostgreSQL)
+        return ErroBanco::outro(QStringLiteral("a column is added with a value in its rows on "
+                                               "PostgreSQL only; SQLite rebuilds the table"));
+    if (ErroBanco e = prepararTipos({ coluna }); !e.ok())
+        return e;
+    Coluna semPadrao = coluna;
+    semPadrao.definicao.padrao = QVariant();
+    const QString alterar
+        = QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ") + coluna.nome;
+    const QString depois = coluna.definicao.padrao.isValid()
+        ? QString(alterar + QStringLiteral(" SET") + textoPadrao(coluna))
+        : QString(alterar + QStringLiteral(" DROP DEFAULT"));
+    return executarTodos({ m_conexao.dialeto().adicionarColuna(tabela, semPadrao)
+            + QStringLiteral(" DEFAULT ") + valor,
+        depois });
 }
 
 // Even with its checks ignored, SQLite reads the whole table (every row and

@@ -40,6 +40,14 @@ public:
     ErroBanco renomearTabela(const QString &de, const QString &para);
 
     ErroBanco adicionarColuna(const QString &tabela, const Coluna &coluna);
+    // PostgreSQL: adds the column with valor (a constant in the server's own
+    // writing) in every row already there, as its default for the time of
+    // the addition: the server keeps that value aside for the rows already
+    // there instead of writing them again (from version 11; a domain with
+    // checks still makes it write them). The column keeps its own default,
+    // or none, afterwards.
+    ErroBanco adicionarColunaComValor(
+        const QString &tabela, const Coluna &coluna, const QString &valor);
     ErroBanco removerColuna(const QString &tabela, const QString &coluna);
     // Gives a column a new type, nullability and default. conversao is an
     // expression over the old column (in the engine's SQL) that gives the new
@@ -99,7 +107,11 @@ private:
     // them (adicionarColunaSemLerLinhas), and a rebuild copies them once
     // (copiarParaNova).
     static constexpr int LinhasDeTabelaGrande = 5000;
-    bool tabelaGrande(const QString &tabela);
+    // From so many rows on, PostgreSQL adds an empty column of a domain with
+    // checks without writing the table again (adicionarColunaNula).
+    static constexpr int LinhasParaValidarDominio = 50000;
+    bool tabelaGrande(const QString &tabela, int apartirDe = LinhasDeTabelaGrande);
+    ErroBanco adicionarColunaNula(const QString &tabela, const Coluna &coluna);
     ErroBanco executarTodos(const QStringList &comandos);
     ErroBanco prepararTipos(const QList<Coluna> &colunas);
     QString textoPadrao(const Coluna &coluna) const;

@@ -374,6 +374,62 @@ TEST_P(Alteracao, ColunaNulaComPadraoDeixaLinhasVazias)
     EXPECT_EQ(valor(QStringLiteral("SELECT Nivel FROM Pai WHERE Descricao = 'novo'")).toInt(), 0);
 }
 
+// The server adds an empty column of a domain with checks (byte, limited
+// text) to a large table without writing the table again: the domains keep
+// their checks, under their names, and the new columns refuse what they
+// refuse. A column added with a value in its rows is not written row by row
+// either, and ends with its own default, or none.
+TEST_P(Alteracao, ColunaNovaNaoReescreveTabelaGrandeNoServidor)
+{
+    if (!postgres())
+        GTEST_SKIP() << "the server's way of adding columns";
+    exec(QStringLiteral("INSERT INTO Filho (CodPai, Nota) SELECT 1, 'g' FROM "
+                        "generate_series(1, 50000)"));
+    const QString arquivo = QStringLiteral("SELECT pg_relation_filenode('Filho')");
+    const qint64 antes = valor(arquivo).toLongLong();
+    const QString checks = QStringLiteral(
+        "SELECT string_agg(conname || ' ' || pg_get_constraintdef(oid), '; ' ORDER BY conname) "
+        "FROM pg_constraint WHERE contypid IN (to_regtype('byte'), to_regtype('texto_10'))");
+    const QString checksAntes = valor(checks).toString();
+    ASSERT_TRUE(checksAntes.contains(QLatin1String("byte_faixa"))) << checksAntes.toStdString();
+
+    const auto col = [](const char *nome, const char *definicao) {
+        return Coluna { QLatin1String(nome), *DefinicaoColuna::ler(QLatin1String(definicao)) };
+    };
+    const ErroBanco erro = mudar([&](AlteracaoEsquema &a) {
+        for (const Coluna &c : { col("Grau", "BYTE NULL"),
+                 col("Nivel", "[TinyInt] DEFAULT (0) NULL"), col("Apelido", "TEXT(10) NULL") }) {
+            if (ErroBanco e = a.adicionarColuna(QStringLiteral("Filho"), c); !e.ok())
+                return e;
+        }
+        for (const auto &[c, v] : { std::pair { col("Ativo", "[bit] NOT NULL"), "true" },
+                 std::pair { col("Peso", "LONG NULL"), "7" } }) {
+            if (ErroBanco e
+                = a.adicionarColunaComValor(QStringLiteral("Filho"), c, QLatin1String(v));
+                !e.ok())
+                return e;
+        }
+        return ErroBanco();
+    });
+    ASSERT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+    EXPECT_EQ(valor(arquivo).toLongLong(), antes) << "the table was written again";
+    EXPECT_EQ(valor(checks).toString(), checksAntes);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Filho WHERE Grau IS NULL AND Nivel IS "
+                                   "NULL AND Apelido IS NULL AND Ativo AND Peso = 7"))
+                  .toInt(),
+        50002);
+    const QString inserir
+        = QStringLiteral("INSERT INTO Filho (CodPai, Grau, Apelido, Ativo) VALUES (1, ?, ?, ?)");
+    EXPECT_FALSE(conexao().executar(inserir, { 300, QStringLiteral("a"), true }).ok());
+    EXPECT_FALSE(conexao().executar(inserir, { 1, QStringLiteral("longo demais"), true }).ok());
+    EXPECT_FALSE(conexao()
+                     .executar(QStringLiteral("INSERT INTO Filho (CodPai, Grau) VALUES (1, 1)"))
+                     .ok()); // Ativo is required and has no default
+    exec(inserir, { 255, QStringLiteral("curto"), false });
+    EXPECT_EQ(valor(QStringLiteral("SELECT Nivel FROM Filho WHERE Apelido = 'curto'")).toInt(), 0);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT Peso FROM Filho WHERE Apelido = 'curto'")).isNull());
+}
+
 // A rebuild waits until a statement names its table: a longer name that
 // holds it does not count, a name in any case does.
 TEST(CitaNome, SoONomeInteiro)
