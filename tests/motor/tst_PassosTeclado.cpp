@@ -268,6 +268,30 @@ protected:
         identificacao();
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
     }
+    // ligar, the polling started, and terminal 1 waiting for a card; null
+    // (the failure recorded) when it did not get there.
+    CZarvo *iniciar(const QVariantMap &colunas)
+    {
+        ligar(colunas);
+        if (HasFatalFailure())
+            return nullptr;
+        EXPECT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+        CZarvo &z = zarvo(1);
+        EXPECT_TRUE(chegou(z, estEsperaCartao));
+        return HasFailure() ? nullptr : &z;
+    }
+    // Sends the simulator's events between two visits of the engine and
+    // waits until the terminal's queue holds naFila events.
+    void entreVisitas(CZarvo &z, const std::vector<const char *> &eventos, int naFila)
+    {
+        colecao->EntreVisitas([&] {
+            for (const char *evento : eventos)
+                EXPECT_EQ(sim.controle(QString::fromLatin1(evento)), QStringLiteral("OK"));
+            EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == naFila; }, 10000))
+                << z.ExisteElementoNaFila();
+        });
+    }
     SimProcesso sim;
 };
 
@@ -347,32 +371,19 @@ TEST_P(TecladoEventos, APasswordIsSeenWhileACardOfTheOtherReaderWaitsInTheQueue)
     };
     QVariantMap colunas = teclado();
     colunas.insert(QStringLiteral("Leitor2Habilitado"), true);
-    ligar(colunas);
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(colecao->Create());
-    colecao->IniciaPolling();
-    CZarvo &z = zarvo(1);
-    ASSERT_TRUE(chegou(z, estEsperaCartao));
+    CZarvo *terminal = iniciar(colunas);
+    ASSERT_TRUE(terminal);
+    CZarvo &z = *terminal;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         exec(QStringLiteral("DELETE FROM Bilhetes"));
         gravadora.eventos.clear();
         gravadora.debug.clear();
-        colecao->EntreVisitas([&] {
-            for (const char *evento : { "card 1 1 1001 1", "card 1 2 1002 1" })
-                EXPECT_EQ(sim.controle(QString::fromLatin1(evento)), QStringLiteral("OK"));
-            EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == 1; }, 10000));
-        });
+        entreVisitas(z, { "card 1 1 1001 1", "card 1 2 1002 1" }, 1);
         ASSERT_TRUE(chegou(z, estAguardaSenha));
         // A visit of the wait has looked at the queued card.
         ASSERT_TRUE(esperar([&] { return z.Cartao().texto() == QStringLiteral("1002"); }, 10000));
-        colecao->EntreVisitas([&] {
-            for (const char *evento : c.eventos)
-                EXPECT_EQ(sim.controle(QString::fromLatin1(evento)), QStringLiteral("OK"));
-            EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == c.naFila; }, 10000))
-                << z.ExisteElementoNaFila();
-        });
+        entreVisitas(z, c.eventos, c.naFila);
         ASSERT_TRUE(esperar(
             [&] {
                 return z.EstadoAtual() == estEsperaCartao && z.ExisteElementoNaFila() == 0
@@ -398,30 +409,18 @@ TEST_P(TecladoEventos, APasswordIsSeenWhileACardOfTheOtherReaderWaitsInTheQueue)
 // access goes on with the chosen function.
 TEST_P(TecladoEventos, AFunctionsDigitAndCardQueuedBehindAnUntakenReportAreSeen)
 {
-    ligar(teclado());
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(colecao->Create());
-    colecao->IniciaPolling();
-    CZarvo &z = zarvo(1);
-    ASSERT_TRUE(chegou(z, estEsperaCartao));
-    const auto entreVisitas = [&](std::initializer_list<const char *> eventos, int naFila) {
-        colecao->EntreVisitas([&] {
-            for (const char *evento : eventos)
-                EXPECT_EQ(sim.controle(QString::fromLatin1(evento)), QStringLiteral("OK"));
-            EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == naFila; }, 10000))
-                << z.ExisteElementoNaFila();
-        });
-    };
+    CZarvo *terminal = iniciar(teclado());
+    ASSERT_TRUE(terminal);
+    CZarvo &z = *terminal;
     const auto trilha = [&] {
         return gravadora.debug.join(QLatin1Char('\n')).toStdString();
     };
-    entreVisitas({ "key 1 0 function", "turn 1 none" }, 1);
+    entreVisitas(z, { "key 1 0 function", "turn 1 none" }, 1);
     ASSERT_TRUE(chegou(z, estAguardaFuncao));
-    entreVisitas({ "turn 1 none", "key 1 3" }, 2);
+    entreVisitas(z, { "turn 1 none", "key 1 3" }, 2);
     ASSERT_TRUE(chegou(z, estEsperaCartaoFuncao)) << trilha();
     EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
-    entreVisitas({ "turn 1 none", "card 1 1 1001 1" }, 2);
+    entreVisitas(z, { "turn 1 none", "card 1 1 1001 1" }, 2);
     ASSERT_TRUE(chegou(z, estAguardaSenha)) << trilha();
     EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
     ASSERT_EQ(sim.controle(QStringLiteral("key 1 123 35")), QStringLiteral("OK"));
