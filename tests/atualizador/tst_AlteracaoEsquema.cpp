@@ -13,6 +13,12 @@ namespace {
 
 using namespace platform::database;
 
+// A column as the steps describe one: its name and the older engines' words.
+Coluna coluna(const char *nome, const char *tipo)
+{
+    return Coluna { QLatin1String(nome), *DefinicaoColuna::ler(QLatin1String(tipo)) };
+}
+
 class Alteracao : public TesteBanco
 {
 protected:
@@ -63,9 +69,7 @@ protected:
 TEST_P(Alteracao, ColunaMudaEOResto)
 {
     const ErroBanco e = mudar([](AlteracaoEsquema &a) {
-        return a.alterarColuna(QStringLiteral("Pai"),
-            Coluna { QStringLiteral("Valor"),
-                *DefinicaoColuna::ler(QStringLiteral("TEXT(20) NOT NULL")) },
+        return a.alterarColuna(QStringLiteral("Pai"), coluna("Valor", "TEXT(20) NOT NULL"),
             a.motor() == Motor::SQLite ? QStringLiteral("CAST(Valor AS TEXT)")
                                        : QStringLiteral("Valor::text"));
     });
@@ -101,9 +105,7 @@ TEST_P(Alteracao, TabelaVaziaNumeraDeOndeEstava)
     exec(QStringLiteral("DELETE FROM Filho"));
     exec(QStringLiteral("DELETE FROM Pai"));
     const ErroBanco e = mudar([](AlteracaoEsquema &a) {
-        return a.alterarColuna(QStringLiteral("Pai"),
-            Coluna { QStringLiteral("Descricao"),
-                *DefinicaoColuna::ler(QStringLiteral("TEXT(30) NULL")) });
+        return a.alterarColuna(QStringLiteral("Pai"), coluna("Descricao", "TEXT(30) NULL"));
     });
     ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
     exec(QStringLiteral("INSERT INTO Pai (Descricao, Valor) VALUES ('p4', 1)"));
@@ -117,9 +119,6 @@ TEST_P(Alteracao, MudancasEmUmaReconstrucaoValemComoUmaAUma)
 {
     if (postgres())
         GTEST_SKIP() << "tables are rebuilt on SQLite only";
-    const auto coluna = [](const char *nome, const char *tipo) {
-        return Coluna { QLatin1String(nome), *DefinicaoColuna::ler(QLatin1String(tipo)) };
-    };
     const ErroBanco e = mudar([&](AlteracaoEsquema &a) {
         return a.reconstruirTabela(QStringLiteral("Pai"),
             { AlteracaoEsquema::etapaAdicionarColuna(coluna("Nivel", "LONG NOT NULL DEFAULT 5")),
@@ -171,9 +170,7 @@ TEST_P(Alteracao, TabelaGrandeReconstruidaComoPequena)
     const QString filho = valor(ler, { QStringLiteral("Filho") }).toString();
     const auto mudarValor = [](const char *tipo, const QString &conversao) {
         return [=](AlteracaoEsquema &a) {
-            return a.alterarColuna(QStringLiteral("Pai"),
-                Coluna { QStringLiteral("Valor"), *DefinicaoColuna::ler(QLatin1String(tipo)) },
-                conversao);
+            return a.alterarColuna(QStringLiteral("Pai"), coluna("Valor", tipo), conversao);
         };
     };
 
@@ -228,9 +225,6 @@ TEST_P(Alteracao, ColunasQueAsMudancasMudam)
 {
     if (postgres())
         GTEST_SKIP() << "tables are rebuilt on SQLite only";
-    const auto coluna = [](const char *nome, const char *tipo) {
-        return Coluna { QLatin1String(nome), *DefinicaoColuna::ler(QLatin1String(tipo)) };
-    };
     AlteracaoEsquema a(conexao());
     const auto mudadas = a.colunasMudadas(QStringLiteral("Filho"),
         { AlteracaoEsquema::etapaAlterarColuna(coluna("Nota", "TEXT(10) NULL")),
@@ -362,9 +356,8 @@ TEST_P(Alteracao, ColunaNovaGuardaSuaVerificacao)
 TEST_P(Alteracao, ColunaNulaComPadraoDeixaLinhasVazias)
 {
     const ErroBanco e = mudar([](AlteracaoEsquema &a) {
-        return a.adicionarColuna(QStringLiteral("Pai"),
-            Coluna { QStringLiteral("Nivel"),
-                *DefinicaoColuna::ler(QStringLiteral("[TinyInt] DEFAULT (0) NULL")) });
+        return a.adicionarColuna(
+            QStringLiteral("Pai"), coluna("Nivel", "[TinyInt] DEFAULT (0) NULL"));
     });
     ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
     if (postgres()) { // the server's rule; SQLite's file engine never added such a column
@@ -393,17 +386,15 @@ TEST_P(Alteracao, ColunaNovaNaoReescreveTabelaGrandeNoServidor)
     const QString checksAntes = valor(checks).toString();
     ASSERT_TRUE(checksAntes.contains(QLatin1String("byte_faixa"))) << checksAntes.toStdString();
 
-    const auto col = [](const char *nome, const char *definicao) {
-        return Coluna { QLatin1String(nome), *DefinicaoColuna::ler(QLatin1String(definicao)) };
-    };
     const ErroBanco erro = mudar([&](AlteracaoEsquema &a) {
-        for (const Coluna &c : { col("Grau", "BYTE NULL"),
-                 col("Nivel", "[TinyInt] DEFAULT (0) NULL"), col("Apelido", "TEXT(10) NULL") }) {
+        for (const Coluna &c :
+            { coluna("Grau", "BYTE NULL"), coluna("Nivel", "[TinyInt] DEFAULT (0) NULL"),
+                coluna("Apelido", "TEXT(10) NULL") }) {
             if (ErroBanco e = a.adicionarColuna(QStringLiteral("Filho"), c); !e.ok())
                 return e;
         }
-        for (const auto &[c, v] : { std::pair { col("Ativo", "[bit] NOT NULL"), "true" },
-                 std::pair { col("Peso", "LONG NULL"), "7" } }) {
+        for (const auto &[c, v] : { std::pair { coluna("Ativo", "[bit] NOT NULL"), "true" },
+                 std::pair { coluna("Peso", "LONG NULL"), "7" } }) {
             if (ErroBanco e
                 = a.adicionarColunaComValor(QStringLiteral("Filho"), c, QLatin1String(v));
                 !e.ok())
