@@ -54,6 +54,9 @@ run_demo() {
     local home="${PORTARIS_DEMO_HOME:-$root/demo-home}"
     local porta="${PORTARIS_DEMO_PORT:-3570}"
     mkdir -p "$home/config"
+    # The station's folder as an installation has it (group portaris), as
+    # far as this user may go without a password.
+    bash "$root/tools/install.sh" --if-possible "$home"
     export PORTARIS_HOME="$home"
     export XDG_CONFIG_HOME="$home/config"
     local logon=()

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every system package Portaris needs to build, test and run.
-# Safe to run again: when everything is present it only checks and returns.
+# Safe to run again: when everything is present it only checks and returns,
+# and then needs no root. The station's program folder and its group are an
+# install step of their own (tools/install.sh): building and testing need
+# neither.
 set -euo pipefail
 
 packages=(
@@ -16,7 +19,7 @@ packages=(
     libcurl4-openssl-dev libjpeg62-turbo-dev libxlsxwriter-dev libssl-dev
     # tests and benchmarks (clang and its runtime for the libFuzzer targets,
     # lld for linking the test programs)
-    clang libclang-rt-14-dev lld
+    clang libclang-rt-dev lld
     libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth
 )
 
@@ -27,31 +30,19 @@ for p in "${packages[@]}"; do
     fi
 done
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-    SUDO="sudo"
-fi
-
 if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "setup: these packages are missing and installing them needs root:" >&2
+            echo "  ${missing[*]}" >&2
+            echo "setup: install them as root (apt-get install ...), then run this again" >&2
+            exit 1
+        fi
+        SUDO="sudo"
+    fi
     echo "setup: installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     $SUDO apt-get update -qq
     $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-# The program folder: PORTARIS.INI, the debug and log files, export files and
-# the machine settings store. The operators of a station are members of group
-# portaris, which may write there; new files inherit the group.
-home="${PORTARIS_HOME:-/var/lib/portaris}"
-if ! getent group portaris >/dev/null; then
-    echo "setup: creating group portaris"
-    $SUDO groupadd --system portaris
-fi
-if [ ! -d "$home" ]; then
-    echo "setup: creating $home"
-    $SUDO mkdir -p "$home"
-fi
-if [ "$(stat -c '%G %a' "$home")" != "portaris 2770" ]; then
-    $SUDO chgrp portaris "$home"
-    $SUDO chmod 2770 "$home"
 fi
