@@ -5,7 +5,6 @@
 // compared before and after.
 #include "TesteJanela.h"
 
-#include "FerramentasMain.h"
 #include "RegistroJanelas.h"
 #include "frmMain.h"
 
@@ -67,13 +66,11 @@ TEST_P(CapturasJanelas, EveryRegisteredWindowOpensOffscreen)
 {
     const RegistroJanelas registro = RegistroJanelas::Programa();
     QStringList nomes;
-    for (const FerramentasMain::Despacho &d : FerramentasMain::TabelaDespacho()) {
-        const QString nome = QString::fromLatin1(d.janela);
+    for (const RegistroJanelas::Declaracao &d : registro.Declaracoes()) {
         // The about window runs modally and returns nothing to show.
-        if (registro.Existe(nome) && nome != QLatin1String("frmSobre"))
-            nomes << nome;
+        if (d.janela != QLatin1String("frmSobre"))
+            nomes << d.janela;
     }
-    nomes << QStringLiteral("frmCadRenomear") << QStringLiteral("frmListaIPConectado");
     for (const QString &nome : nomes) {
         SCOPED_TRACE(nome.toStdString());
         std::unique_ptr<QWidget> janela = abrir<QWidget>(nome);

@@ -1,89 +1,103 @@
 #include "RegistroJanelas.h"
 
-#include "ContextoCliente.h"
-#include "frmCadFeriados.h"
-#include "frmCadIntertravamentos.h"
-#include "frmCadLocaisDeAcesso.h"
-#include "frmCadPerfisDeAcesso.h"
-#include "frmCadRefeicao.h"
-#include "frmCadRenomear.h"
-#include "frmCadZarvos.h"
-#include "frmCadZonasDeTempo.h"
-#include "frmConfiguracoes.h"
-#include "frmListaIPConectado.h"
-#include "frmManutencaoBD.h"
-#include "frmSobre.h"
-#include "frmTermoUso.h"
-#include "frmTrocarSenha.h"
+#include "JanelasDoPrograma.h"
 
-void RegistroJanelas::Registrar(const QString &janela, Fabrica fabrica)
+const RegistroJanelas::Declaracao *RegistroJanelas::Procurar(const QString &janela) const
 {
-    m_fabricas.insert(janela, std::move(fabrica));
+    for (auto d = m_declaracoes.crbegin(); d != m_declaracoes.crend(); ++d) {
+        if (d->janela == janela)
+            return &*d;
+    }
+    return nullptr;
 }
 
-const RegistroJanelas::Fabrica *RegistroJanelas::Procurar(const QString &janela) const
+const RegistroJanelas::Declaracao *RegistroJanelas::DaFerramenta(const QString &ferramenta) const
 {
-    const auto i = m_fabricas.constFind(janela);
-    return i == m_fabricas.cend() ? nullptr : &i.value();
+    if (ferramenta.isEmpty())
+        return nullptr;
+    for (auto d = m_declaracoes.crbegin(); d != m_declaracoes.crend(); ++d) {
+        if (d->ferramenta == ferramenta)
+            return &*d;
+    }
+    return nullptr;
 }
 
 RegistroJanelas RegistroJanelas::Programa()
 {
     RegistroJanelas r;
-    // A free-standing window, not a child of the main window.
-    r.Registrar(QStringLiteral("frmTrocarSenha"),
-        [](ContextoCliente &contexto, QWidget *) { return new frmTrocarSenha(contexto); });
-    r.Registrar(QStringLiteral("frmTermoUso"), [](ContextoCliente &contexto, QWidget *principal) {
-        return new frmTermoUso(contexto.Conexao(), principal);
-    });
-    r.Registrar(QStringLiteral("frmSobre"), [](ContextoCliente &, QWidget *principal) -> QWidget * {
-        frmSobre sobre(principal);
-        sobre.ShowAsAbout();
-        return nullptr;
-    });
-    r.Registrar(
-        QStringLiteral("frmCadRenomear"), [](ContextoCliente &contexto, QWidget *principal) {
-            return new frmCadRenomear(contexto, principal);
-        });
-    r.Registrar(QStringLiteral("frmCadZarvos"), [](ContextoCliente &contexto, QWidget *principal) {
-        return new frmCadZarvos(contexto, principal);
-    });
-    r.Registrar(
-        QStringLiteral("frmConfiguracoes"), [](ContextoCliente &contexto, QWidget *principal) {
-            return new frmConfiguracoes(contexto, principal);
-        });
-    r.Registrar(
-        QStringLiteral("frmCadFeriados"), [](ContextoCliente &contexto, QWidget *principal) {
-            return new frmCadFeriados(contexto, principal);
-        });
-    r.Registrar(
-        QStringLiteral("frmCadRefeicao"), [](ContextoCliente &contexto, QWidget *principal) {
-            return new frmCadRefeicao(contexto, principal);
-        });
-    r.Registrar(QStringLiteral("frmCadIntertravamentos"),
-        [](ContextoCliente &contexto, QWidget *principal) {
-            return new frmCadIntertravamentos(contexto, principal);
-        });
-    r.Registrar(
-        QStringLiteral("frmCadLocaisDeAcesso"), [](ContextoCliente &contexto, QWidget *principal) {
-            return new frmCadLocaisDeAcesso(contexto, principal);
-        });
-    r.Registrar(
-        QStringLiteral("frmCadZonasDeTempo"), [](ContextoCliente &contexto, QWidget *principal) {
-            return new frmCadZonasDeTempo(contexto, principal);
-        });
-    r.Registrar(
-        QStringLiteral("frmCadPerfisDeAcesso"), [](ContextoCliente &contexto, QWidget *principal) {
-            return new frmCadPerfisDeAcesso(contexto, principal);
-        });
-    r.Registrar(
-        QStringLiteral("frmManutencaoBD"), [](ContextoCliente &contexto, QWidget *principal) {
-            return new frmManutencaoBD(contexto, principal);
-        });
-    // Opened from the settings dialog's advanced page.
-    r.Registrar(
-        QStringLiteral("frmListaIPConectado"), [](ContextoCliente &contexto, QWidget *principal) {
-            return new frmListaIPConectado(contexto, principal);
-        });
+    // Each part of the program declares its windows in its own folder.
+    DeclararJanelasInicio(r);
+    DeclararJanelasConfiguracoes(r);
+    DeclararJanelasRegras(r);
+    DeclararJanelasTerminais(r);
+    DeclararJanelasRenomear(r);
     return r;
+}
+
+QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
+{
+    // By the names the finished windows will have. A window declared for
+    // one of these tools takes its line out of this list.
+    struct Linha
+    {
+        const char *ferramenta;
+        const char *janela;
+        Modo modo;
+        Lugar lugar;
+    };
+    static constexpr Linha linhas[] = {
+        { "tolCadEmpresas", "frmCadEmpresas", Modo::Frente, Lugar::Filha },
+        { "tolCadDepartamentos", "frmCadDepartamentos", Modo::Frente, Lugar::Filha },
+        { "tolCadFuncionarios", "frmCadFuncionarios", Modo::Frente, Lugar::Filha },
+        { "tolCadVisitantes", "frmProcuraCadVisitantes", Modo::Frente, Lugar::Filha },
+        { "tolCadCartoes", "frmCadCartoes", Modo::Frente, Lugar::Filha },
+        { "tolCadFaixaCartoes", "frmCadFaixaCartoes", Modo::FrenteSemAmpulheta, Lugar::Filha },
+        { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
+        { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },
+        { "tolRelLocal", "frmSelRelatorioAcessos", Modo::Modal, Lugar::Livre },
+        { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
+        { "tolRelEventos", "frmSelEventos", Modo::Modal, Lugar::Livre },
+        { "tolRelRastreamentoFuncionario", "frmSelFuncionario", Modo::Modal, Lugar::Livre },
+        { "tolRelRastreamentoFuncionarioEmpresa", "frmSelFuncionarioEmpresa", Modo::Modal,
+            Lugar::Livre },
+        { "tolRelRastreamentoVisitante", "frmSelVisitante", Modo::Modal, Lugar::Livre },
+        { "tolRelNumero", "frmSelRelAcessosPorLocal", Modo::Modal, Lugar::Livre },
+        { "tolRelCartoesF", "rptCartoesFuncionarios", Modo::Operacao, Lugar::Livre },
+        { "tolRelCartoesV", "rptCartoesVisitantes", Modo::Operacao, Lugar::Livre },
+        { "tolRelCartoesL", "rptCartoesLivres", Modo::Operacao, Lugar::Livre },
+        { "tolRelCartoesP", "rptCartoesProvisorios", Modo::Operacao, Lugar::Livre },
+        { "tolRelFuncSemAcesso", "frmSelRelAcessosInativos", Modo::Modal, Lugar::Livre },
+        { "tolRelCartoesOffline", "frmSelRelAcessosOffline", Modo::Modal, Lugar::Livre },
+        { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, Lugar::Livre },
+        { "tolRelVisitasVisitado", "frmSelRelVisitasPorVisitado", Modo::Modal, Lugar::Livre },
+        { "tolRelLocaisFuncionarios", "frmSelRelatorioAcessosLocalFuncionario", Modo::Modal,
+            Lugar::Livre },
+        { "tolRelFuncionariosLocais", "frmSelRelatorioAcessosFuncionarioLocal", Modo::Modal,
+            Lugar::Livre },
+        { "tolRelTrilhasAuditorias", "frmSelRelTrilhaAuditoria", Modo::Modal, Lugar::Livre },
+        { "tolRelAcessosNegados", "frmSelRelAcessosNegados", Modo::Modal, Lugar::Livre },
+        { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, Lugar::Livre },
+        { "tolConfigurarArquivos", "frmConfigArquivo", Modo::Modal, Lugar::Livre },
+        { "tolExportarBilhetes", "frmPeriodo", Modo::Modal, Lugar::Livre },
+        { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, Lugar::Livre },
+        { "tolRelPresencaLocal", "frmSelRelatorioPresencas", Modo::Modal, Lugar::Livre },
+        { "tolRelLocalTotais", "frmSelRelLocaisTotalizado", Modo::Modal, Lugar::Livre },
+        { "tolRelPresencaLocalEmpresa", "frmSelRelatorioPresencasEmpresa", Modo::Modal,
+            Lugar::Livre },
+        { "tolRelListaDeFuncionarios", "frmSelRelatorioListaDeFuncionario", Modo::Modal,
+            Lugar::Livre },
+        { "TolRelFuncionarioDepartamento", "frmSelRelFuncionarioDepartamento", Modo::Simples,
+            Lugar::Livre },
+        { "tolInformacoesZarvo", "frmInformacoesZarvo", Modo::Simples, Lugar::Filha },
+        // Opened from the settings dialog's advanced page.
+        { "", "frmConfigVisitantes", Modo::Modal, Lugar::Livre },
+        { "", "frmConfigGerenciadorRep", Modo::Modal, Lugar::Livre },
+    };
+    QList<Declaracao> lista;
+    for (const Linha &l : linhas) {
+        const bool semFerramenta = !*l.ferramenta;
+        lista.append({ QString::fromLatin1(l.janela), QString::fromLatin1(l.ferramenta),
+            semFerramenta ? QStringLiteral("frmConfiguracoes") : QString(), l.modo, l.lugar, {} });
+    }
+    return lista;
 }

@@ -1,7 +1,6 @@
 #include "frmMain.h"
 
 #include "ContextoCliente.h"
-#include "RegistroJanelas.h"
 #include "SequenciaInicioCliente.h"
 #include "modBarcode.h"
 #include "modInternacional.h"
@@ -144,14 +143,11 @@ void frmMain::montar()
                     entrada->setEnabled(false);
         });
     // A tool whose window this program does not have yet cannot be chosen.
-    for (const FerramentasMain::Despacho &d : FerramentasMain::TabelaDespacho()) {
-        if (d.modo == FerramentasMain::Modo::Interna
-            || m_janelas.Existe(QString::fromLatin1(d.janela)))
-            continue;
-        for (const FerramentasMain::Ferramenta &f : FerramentasMain::Ferramentas()) {
-            if (QLatin1String(f.nome) == QLatin1String(d.ferramenta))
-                m_acoes.value(f.id)->setEnabled(false);
-        }
+    for (const FerramentasMain::Ferramenta &f : FerramentasMain::Ferramentas()) {
+        const QString nome = QString::fromLatin1(f.nome);
+        if (FerramentasMain::TemAcao(nome) && !FerramentasMain::Interna(nome)
+            && !m_janelas.DaFerramenta(nome))
+            m_acoes.value(f.id)->setEnabled(false);
     }
 }
 
@@ -215,21 +211,23 @@ void frmMain::Despachar(const QString &ferramenta)
             modInternacional::CarregarTexto(FerramentasMain::kTituloRecusa));
         return;
     case FerramentasMain::Acao::Abrir:
-        abrir(*v.despacho);
-        return;
+        break;
+    }
+    if (ferramenta == QLatin1String(FerramentasMain::kSair)) {
+        close();
+    } else if (ferramenta == QLatin1String(FerramentasMain::kCascata)) {
+        m_mdi->cascadeSubWindows();
+    } else if (const RegistroJanelas::Declaracao *d = m_janelas.DaFerramenta(ferramenta)) {
+        abrir(*d);
+    } else {
+        qCWarning(lcMain).noquote() << "the window of the tool" << ferramenta << "is not built yet";
     }
 }
 
-void frmMain::abrir(const FerramentasMain::Despacho &d)
+void frmMain::abrir(const RegistroJanelas::Declaracao &d)
 {
-    const QString janela = QString::fromLatin1(d.janela);
-    if (d.modo == FerramentasMain::Modo::Interna) {
-        if (janela == QLatin1String("frmMain.Sair"))
-            close();
-        else
-            m_mdi->cascadeSubWindows();
-        return;
-    }
+    using Modo = FerramentasMain::Modo;
+    const QString &janela = d.janela;
     // One window of each kind per run: choosing it again brings it forward.
     if (QWidget *aberta = m_abertas.value(janela)) {
         if (auto *filha = qobject_cast<QMdiSubWindow *>(aberta->parentWidget()))
@@ -239,21 +237,16 @@ void frmMain::abrir(const FerramentasMain::Despacho &d)
         aberta->activateWindow();
         return;
     }
-    const RegistroJanelas::Fabrica *fabrica = m_janelas.Procurar(janela);
-    if (!fabrica) {
-        qCWarning(lcMain).noquote() << "the window" << janela << "is not built yet";
-        return;
-    }
-    const bool ampulheta = d.modo == FerramentasMain::Modo::Frente;
+    const bool ampulheta = d.modo == Modo::Frente;
     if (ampulheta)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QWidget *w = (*fabrica)(m_contexto, this);
+    QWidget *w = d.fabrica(m_contexto, this);
     if (!w) {
         if (ampulheta)
             QGuiApplication::restoreOverrideCursor();
         return;
     }
-    if (d.modo == FerramentasMain::Modo::Modal) {
+    if (d.modo == Modo::Modal) {
         if (auto *dialogo = qobject_cast<QDialog *>(w)) {
             dialogo->exec();
             delete dialogo;
@@ -262,10 +255,10 @@ void frmMain::abrir(const FerramentasMain::Despacho &d)
     }
     w->setAttribute(Qt::WA_DeleteOnClose);
     m_abertas.insert(janela, w);
-    if (d.filha)
+    if (d.lugar == RegistroJanelas::Lugar::Filha)
         m_mdi->addSubWindow(w)->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
-    if (d.modo != FerramentasMain::Modo::Simples) {
+    if (d.modo != Modo::Simples) {
         w->raise();
         w->activateWindow();
     }
