@@ -80,16 +80,23 @@ QGridLayout *Montar(QWidget *pagina, std::initializer_list<Linha> linhas, const 
 {
     auto *grade = new QGridLayout(pagina);
     int r = 0;
+    // Whether the row above is a choice beside a label, or under one that is.
+    bool grupo = false;
     for (const Linha &l : linhas) {
         QWidget *w = criar(l, Texto(l), pagina);
+        const bool opcao = l.tipo == Tipo::Opcao;
         if (l.idRotulo) {
             QLabel *rotulo = rotuloDaLinha(l.idRotulo, l.nomeRotulo ? l.nomeRotulo : "", pagina);
             rotulo->setBuddy(w);
             grade->addWidget(rotulo, r, 0);
             grade->addWidget(w, r, 1);
+        } else if (opcao && grupo) {
+            // A group's choices stand together in one column, beside its label.
+            grade->addWidget(w, r, 1);
         } else {
             grade->addWidget(w, r, 0, 1, 2);
         }
+        grupo = opcao && (l.idRotulo || grupo);
         if (l.idDepois)
             grade->addWidget(rotuloDaLinha(l.idDepois, nullptr, pagina), r, 2);
         ++r;

@@ -11,9 +11,11 @@ class QWidget;
 // A window's page declared as rows, one setting a row: its control, a label
 // on its left when the setting has one, and a label on its right
 // ("segundos."). A control without a label on its left spans the label's
-// column too. The window makes each control (PaginaLinhas::Controle makes
-// the plain one of its kind; a window adds its own links to it); the page
-// lays the rows out in a grid and names, tags and links the labels.
+// column too, but for a choice that follows a choice beside a label: a
+// group's choices stand together in one column, beside their label. The
+// window makes each control (PaginaLinhas::Controle makes the plain one of
+// its kind; a window adds its own links to it); the page lays the rows out in
+// a grid and names, tags and links the labels.
 namespace PaginaLinhas {
 
 enum class Tipo {

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -139,6 +140,25 @@ TEST_P(JanelasCliente, ToolsWithoutTheirWindowAreDisabledAndTheOthersOpenOnce)
     EXPECT_EQ(feitas, 1);
     ASSERT_NE(w->JanelaAberta(QStringLiteral("frmCadFeriados")), nullptr);
     EXPECT_EQ(w->Area()->subWindowList().size(), 1);
+}
+
+TEST_P(JanelasCliente, EachToolbarButtonShowsAPictureOfItsOwnAndItsTooltip)
+{
+    sessao(0);
+    auto w = principal();
+    QList<QImage> figuras;
+    for (QAction *botao : w->BarraFerramentas()->actions()) {
+        if (botao->isSeparator())
+            continue;
+        SCOPED_TRACE(botao->objectName().toStdString());
+        const QImage figura = botao->icon().pixmap(24).toImage();
+        ASSERT_FALSE(figura.isNull());
+        EXPECT_FALSE(figuras.contains(figura));
+        figuras << figura;
+        EXPECT_FALSE(botao->toolTip().isEmpty());
+    }
+    EXPECT_EQ(figuras.size(), 8);
+    EXPECT_EQ(w->Ferramenta(4)->toolTip(), modInternacional::CarregarTexto(3050));
 }
 
 TEST_P(JanelasCliente, ConsultaIsRefusedTheCardRangeAndTheMaintenance)

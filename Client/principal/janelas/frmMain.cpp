@@ -18,8 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
+#include <QStyle>
 #include <QToolBar>
 
 Q_LOGGING_CATEGORY(lcMain, "portaris.cli.main")
@@ -34,25 +33,33 @@ QString legendaDe(const FerramentasMain::Ferramenta &f)
     return f.texto != 0 ? modInternacional::CarregarTexto(f.texto) : QString::fromUtf8(f.legenda);
 }
 
-// A toolbar picture: the first letter of the tool's caption on a tile.
-QIcon iconeDe(const QString &legenda, qint32 id)
+// The toolbar's pictures, by tool id: the desktop icon theme's where it has
+// one, else the style's own, which every installation has.
+struct IconeFerramenta
 {
-    QString letra = legenda;
-    letra.remove(QLatin1Char('&'));
-    QPixmap figura(24, 24);
-    figura.fill(Qt::transparent);
-    QPainter p(&figura);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor::fromHsv((id * 47) % 360, 120, 170));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-    p.setPen(Qt::white);
-    QFont fonte = p.font();
-    fonte.setBold(true);
-    fonte.setPixelSize(14);
-    p.setFont(fonte);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, letra.left(1).toUpper());
-    return QIcon(figura);
+    qint32 id;
+    const char *tema;
+    QStyle::StandardPixmap padrao;
+};
+constexpr IconeFerramenta kIcones[] = {
+    { 31, "x-office-address-book", QStyle::SP_FileDialogDetailedView }, // cards
+    { 1, "system-users", QStyle::SP_FileDialogInfoView }, // employees
+    { 2, "contact-new", QStyle::SP_ArrowForward }, // visitors
+    { 5, "go-home", QStyle::SP_DirIcon }, // access locations
+    { 16, "document-properties", QStyle::SP_FileDialogContentsView }, // access profiles
+    { 3, "x-office-calendar", QStyle::SP_BrowserReload }, // time zones
+    { 4, "computer", QStyle::SP_ComputerIcon }, // terminals
+    { 60, "document-new", QStyle::SP_DialogApplyButton }, // markings
+};
+
+QIcon iconeDe(const QWidget &janela, qint32 id)
+{
+    for (const IconeFerramenta &i : kIcones) {
+        if (i.id == id)
+            return QIcon::fromTheme(
+                QLatin1String(i.tema), janela.style()->standardIcon(i.padrao, nullptr, &janela));
+    }
+    return QIcon();
 }
 
 } // namespace
@@ -115,7 +122,7 @@ void frmMain::montar()
         }
         if (acao && !acao->isSeparator()) {
             if (f.tipo == FerramentasMain::TipoFerramenta::Botao) {
-                acao->setIcon(iconeDe(legendaDe(f), f.id));
+                acao->setIcon(iconeDe(*this, f.id));
                 acao->setToolTip(modInternacional::CarregarTexto(f.dica));
                 if (acao->text().isEmpty())
                     acao->setText(legendaDe(f));
