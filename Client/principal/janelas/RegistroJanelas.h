@@ -3,6 +3,7 @@
 #include "FerramentasMain.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -84,6 +85,8 @@ public:
 
     template<typename Janela> static QString NomeDe()
     {
+        // Without its own meta-object a window would take its base's name.
+        static_assert(QtPrivate::HasQ_OBJECT_Macro<Janela>::Value, "a window declares Q_OBJECT");
         return QString::fromLatin1(Janela::staticMetaObject.className());
     }
 
