@@ -23,6 +23,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth
     # the reports ask for Arial; Liberation Sans has its metrics
     fonts-liberation2
+    # Qt's own texts (standard buttons, dialogs) in the operators' languages
+    qt6-translations-l10n
     # the console's dates and times are tested in the operators' locales
     locales
 )
