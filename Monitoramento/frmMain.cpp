@@ -801,10 +801,8 @@ void frmMain::closeEvent(QCloseEvent *evento)
 
 void frmMain::Encerrar(int codigo)
 {
-    if (m_encerrado) {
-        terminar(codigo);
+    if (m_encerrado)
         return;
-    }
     m_encerrado = true;
     qCInfo(lcPrincipal) << "shutting down";
     if (m_zarvos)
@@ -825,11 +823,7 @@ void frmMain::Encerrar(int codigo)
             QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff MON"));
     if (isVisible())
         hide();
-    terminar(codigo);
-}
-
-void frmMain::terminar(int codigo)
-{
+    // The program's end: the installed one, else the process's.
     if (contexto().Encerramento)
         contexto().Encerramento();
     else

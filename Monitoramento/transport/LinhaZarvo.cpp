@@ -26,8 +26,7 @@ LinhaZarvo::~LinhaZarvo()
     m_thread.wait();
 }
 
-template<typename Chamada>
-auto LinhaZarvo::executar(Chamada chamada) -> decltype(chamada())
+template<typename Chamada> auto LinhaZarvo::executar(Chamada chamada) -> decltype(chamada())
 {
     using Resultado = decltype(chamada());
     struct Estado
@@ -98,7 +97,8 @@ void LinhaZarvo::FinalizaCom()
     executar([&] { m_biblioteca->FinalizaCom(); });
 }
 
-int LinhaZarvo::Envia_Dados(int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo)
+int LinhaZarvo::Envia_Dados(
+    int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo)
 {
     return executar(
         [&] { return m_biblioteca->Envia_Dados(terminal, buffer, comando, tamanho, protocolo); });

@@ -31,12 +31,12 @@ public:
     int InicializaCom(int porta, int velocidade) override;
     int InicializaComModem(int porta, int velocidade) override;
     void FinalizaCom() override;
-    int Envia_Dados(int terminal, QByteArray &buffer, int comando, int tamanho,
-        int protocolo) override;
-    int Recebe_Dados(int terminal, QByteArray &buffer, int comando, int tamanho,
-        int protocolo) override;
-    int Recebe_Dados_E_Nao_Responde(int terminal, QByteArray &buffer, int comando, int tamanho,
-        int protocolo) override;
+    int Envia_Dados(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override;
+    int Recebe_Dados(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override;
+    int Recebe_Dados_E_Nao_Responde(
+        int terminal, QByteArray &buffer, int comando, int tamanho, int protocolo) override;
     int Envia_Resposta(int terminal, int resposta) override;
     short Modem_Str(const QByteArray &texto) override;
     short Le_Modem() override;
@@ -45,8 +45,7 @@ public:
     TrafegoZarvo Trafego() override;
 
 private:
-    template<typename Chamada>
-    auto executar(Chamada chamada) -> decltype(chamada());
+    template<typename Chamada> auto executar(Chamada chamada) -> decltype(chamada());
 
     std::unique_ptr<zarvo::BibliotecaZarvo> m_biblioteca;
     QThread m_thread;

@@ -515,22 +515,31 @@ void relatar(const QString &titulo, const Medida &m, const Opcoes &o)
     std::fflush(stdout);
 }
 
-bool ciclo(Banco &banco, qint32 modo, const Opcoes &o, bool comMudo)
+// The simulator started and every terminal configured until it rests; the
+// reason on the error output when not.
+bool pronta(Rodada &r, const QString &titulo, int limiteMs)
 {
-    Rodada r(banco, modo, o);
     QString erro;
-    const QString titulo = QStringLiteral("%1, %2, %3 terminals, %4 card(s) per pass")
-                               .arg(banco.nome, nomeModo(modo))
-                               .arg(o.terminais)
-                               .arg(o.cartoes);
     if (!r.iniciar(erro)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), qPrintable(erro));
         return false;
     }
-    if (!r.configurar(600000)) {
+    if (!r.configurar(limiteMs)) {
         std::fprintf(stderr, "%s: the terminals did not all come to rest\n", qPrintable(titulo));
         return false;
     }
+    return true;
+}
+
+bool ciclo(Banco &banco, qint32 modo, const Opcoes &o, bool comMudo)
+{
+    Rodada r(banco, modo, o);
+    const QString titulo = QStringLiteral("%1, %2, %3 terminals, %4 card(s) per pass")
+                               .arg(banco.nome, nomeModo(modo))
+                               .arg(o.terminais)
+                               .arg(o.cartoes);
+    if (!pronta(r, titulo, 600000))
+        return false;
     std::printf(
         "%s: start until all rest %.1f s\n", qPrintable(titulo), r.configuracaoMs() / 1000.0);
     const int passagens
@@ -629,19 +638,12 @@ bool respostas(Banco &banco, const Opcoes &o, int mudos, Respostas &r)
 {
     const int n = o.terminaisLinha + mudos;
     Rodada rodada(banco, ContextoMonitor::ComunicacaoSerial, o, n, 9600);
-    QString erro;
     const QString titulo = QStringLiteral("%1, answer with %2 of %3 terminals silent")
                                .arg(banco.nome)
                                .arg(mudos)
                                .arg(n);
-    if (!rodada.iniciar(erro)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), qPrintable(erro));
+    if (!pronta(rodada, titulo, 300000))
         return false;
-    }
-    if (!rodada.configurar(300000)) {
-        std::fprintf(stderr, "%s: the terminals did not all come to rest\n", qPrintable(titulo));
-        return false;
-    }
     for (int t = n - mudos + 1; t <= n; ++t)
         rodada.controle(QStringLiteral("silent %1 on").arg(t));
     // Until the engine has taken them as silent (at once without any).
