@@ -25,6 +25,8 @@ packages=(
     fonts-liberation2
     # Qt's own texts (standard buttons, dialogs) in the operators' languages
     qt6-translations-l10n
+    # a camera through Qt Multimedia's gstreamer backend
+    gstreamer1.0-plugins-good
     # the console's dates and times are tested in the operators' locales
     locales
 )
