@@ -34,11 +34,12 @@ void *abrir(const QString &nome)
 void *carregada(const QString &nome)
 {
     static QHash<QString, void *> abertas;
+    if (leitor_virtual::LeitoresPresentes().nenhum)
+        throw ErroBibliotecaBiometria(
+            "no fingerprint library is installed (PORTARIS_BIOMETRIA=nenhum): "
+            + nome.toStdString());
     if (void *handle = abertas.value(nome))
         return handle;
-    if (leitor_virtual::LeitoresPresentes().nenhum)
-        throw ErroBibliotecaBiometria("no fingerprint library is installed (PORTARIS_BIOMETRIA=nenhum): "
-            + nome.toStdString());
     void *handle = abrir(nome);
     if (!handle) {
         const char *motivo = dlerror();
