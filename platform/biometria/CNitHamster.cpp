@@ -40,8 +40,8 @@ bool lerDedos(const NBioAPI_EXPORT_DATA &exp, std::vector<DedoLido> &dedos)
             if (t.Length > static_cast<uint32_t>(std::numeric_limits<qint32>::max())
                 || (t.Length > 0 && !t.Data))
                 return false;
-            lido.amostras.emplace_back(reinterpret_cast<const char *>(t.Data),
-                static_cast<qsizetype>(t.Length));
+            lido.amostras.emplace_back(
+                reinterpret_cast<const char *>(t.Data), static_cast<qsizetype>(t.Length));
         }
         dedos.push_back(std::move(lido));
     }
@@ -179,7 +179,8 @@ qint32 CNitHamster::ExportarFIR(
                 auto t = std::make_unique<CNitExportTData>();
                 t->SetLength(static_cast<qint32>(amostra.size()));
                 if (!amostra.isEmpty())
-                    std::memcpy(t->DataPtr(0), amostra.constData(), static_cast<size_t>(amostra.size()));
+                    std::memcpy(
+                        t->DataPtr(0), amostra.constData(), static_cast<size_t>(amostra.size()));
                 dedo->AdicionarTemplate(std::move(t));
             }
             prmExportData.AdicionarFingerData(std::move(dedo));

@@ -174,8 +174,7 @@ QByteArray LeitorLC::HexBinBCD(const QString &texto)
     return codigos;
 }
 
-void LeitorLC::receberImagem(
-    void *contexto, int32_t largura, int32_t altura, const uint8_t *pixels)
+void LeitorLC::receberImagem(void *contexto, int32_t largura, int32_t altura, const uint8_t *pixels)
 {
     if (!contexto || !pixels || largura <= 0 || altura <= 0 || largura > kMaiorLadoImagem
         || altura > kMaiorLadoImagem)

@@ -49,8 +49,8 @@ public:
     static constexpr int MaximoLimpezas = 10;
     static constexpr int MaximoPausas = 300;
 
-    LeitorLC(std::shared_ptr<SdkLC> sdk, ISaidaLeitorLC &saida,
-        std::shared_ptr<IEsperaLeitor> espera);
+    LeitorLC(
+        std::shared_ptr<SdkLC> sdk, ISaidaLeitorLC &saida, std::shared_ptr<IEsperaLeitor> espera);
 
     // False only when there is no LC reader (or no LC library at all).
     [[nodiscard]] bool IniciarLeitorLC();
@@ -73,7 +73,8 @@ private:
     enum class FimImagem { Seguir, Silencioso, Falha };
     FimImagem capturarImagem(int n, uchar *capturado);
     bool falhar(int texto);
-    static void receberImagem(void *contexto, int32_t largura, int32_t altura, const uint8_t *pixels);
+    static void receberImagem(
+        void *contexto, int32_t largura, int32_t altura, const uint8_t *pixels);
 
     std::shared_ptr<SdkLC> m_sdk;
     ISaidaLeitorLC &m_saida;

@@ -153,9 +153,8 @@ NBioAPI_RETURN NBioAPI_FreeExportData(NBioAPI_HANDLE hHandle, NBioAPI_EXPORT_DAT
 
 NBioAPI_RETURN NBioAPI_InitNSearchEngine(NBioAPI_HANDLE hHandle);
 NBioAPI_RETURN NBioAPI_TerminateNSearchEngine(NBioAPI_HANDLE hHandle);
-NBioAPI_RETURN NBioAPI_AddFIRToNSearchDB(NBioAPI_HANDLE hHandle,
-    const NBioAPI_INPUT_FIR *pInputFIR, uint32_t nUserID,
-    NBioAPI_NSEARCH_SAMPLE_INFO *pSampleInfo);
+NBioAPI_RETURN NBioAPI_AddFIRToNSearchDB(NBioAPI_HANDLE hHandle, const NBioAPI_INPUT_FIR *pInputFIR,
+    uint32_t nUserID, NBioAPI_NSEARCH_SAMPLE_INFO *pSampleInfo);
 NBioAPI_RETURN NBioAPI_RemoveUserFromNSearchDB(NBioAPI_HANDLE hHandle, uint32_t nUserID);
 NBioAPI_RETURN NBioAPI_IdentifyDataFromNSearchDB(NBioAPI_HANDLE hHandle,
     const NBioAPI_INPUT_FIR *pInputFIR, int32_t nSecuLevel, NBioAPI_NSEARCH_FP_INFO *pFpInfo);

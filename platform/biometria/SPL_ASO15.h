@@ -24,8 +24,8 @@ extern "C" {
 #define SFEP_CLEAR_AND_RETRY -15
 #define SFEP_TIMEOUT -21
 
-typedef void (*SFEP_IMAGE_SINK)(void *pContext, int32_t nWidth, int32_t nHeight,
-    const uint8_t *pPixels);
+typedef void (*SFEP_IMAGE_SINK)(
+    void *pContext, int32_t nWidth, int32_t nHeight, const uint8_t *pPixels);
 
 int32_t SFEP_Initialize(void);
 int32_t SFEP_SetConfig(SFEP_IMAGE_SINK pSink, void *pContext);

@@ -40,7 +40,8 @@ public:
     {
         return m_b.Funcao(m_register, "SFEP_GetTemplateForRegister")(capturados, registro);
     }
-    int32_t Enroll(const uint8_t *registro, int32_t *usuario, uint8_t *dedo, uint8_t *marca) override
+    int32_t Enroll(
+        const uint8_t *registro, int32_t *usuario, uint8_t *dedo, uint8_t *marca) override
     {
         return m_b.Funcao(m_enroll, "SFEP_Enroll")(registro, usuario, dedo, marca);
     }

@@ -49,7 +49,8 @@ public:
         = 0;
     virtual NBioAPI_RETURN RemoveUserFromNSearchDB(NBioAPI_HANDLE handle, uint32_t usuario) = 0;
     virtual NBioAPI_RETURN IdentifyDataFromNSearchDB(NBioAPI_HANDLE handle,
-        const NBioAPI_INPUT_FIR *entrada, int32_t nivelSeguranca, NBioAPI_NSEARCH_FP_INFO *resultado)
+        const NBioAPI_INPUT_FIR *entrada, int32_t nivelSeguranca,
+        NBioAPI_NSEARCH_FP_INFO *resultado)
         = 0;
     virtual NBioAPI_RETURN ClearNSearchDB(NBioAPI_HANDLE handle) = 0;
 };

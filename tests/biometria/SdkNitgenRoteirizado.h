@@ -126,8 +126,8 @@ public:
     {
         return anotar("TerminateNSearchEngine", h);
     }
-    NBioAPI_RETURN AddFIRToNSearchDB(NBioAPI_HANDLE h, const NBioAPI_INPUT_FIR *entrada,
-        uint32_t u, NBioAPI_NSEARCH_SAMPLE_INFO *amostra) override
+    NBioAPI_RETURN AddFIRToNSearchDB(NBioAPI_HANDLE h, const NBioAPI_INPUT_FIR *entrada, uint32_t u,
+        NBioAPI_NSEARCH_SAMPLE_INFO *amostra) override
     {
         anotar("AddFIRToNSearchDB", h);
         receber(entrada);
@@ -151,7 +151,10 @@ public:
     }
     NBioAPI_RETURN ClearNSearchDB(NBioAPI_HANDLE h) override { return anotar("ClearNSearchDB", h); }
 
-    int vezes(const char *nome) const { return static_cast<int>(chamadas.count(QString::fromLatin1(nome))); }
+    int vezes(const char *nome) const
+    {
+        return static_cast<int>(chamadas.count(QString::fromLatin1(nome)));
+    }
 
 private:
     NBioAPI_RETURN anotar(const char *nome, NBioAPI_HANDLE h)

@@ -27,7 +27,8 @@ void colocarDedo(const char *biblioteca, uint32_t dedo)
 {
     void *handle = dlopen(biblioteca, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(handle, nullptr) << biblioteca << " is not loaded";
-    auto colocar = reinterpret_cast<void (*)(uint32_t)>(dlsym(handle, "BiometriaVirtual_ColocarDedo"));
+    auto colocar
+        = reinterpret_cast<void (*)(uint32_t)>(dlsym(handle, "BiometriaVirtual_ColocarDedo"));
     ASSERT_NE(colocar, nullptr);
     colocar(dedo);
     dlclose(handle);
@@ -35,8 +36,8 @@ void colocarDedo(const char *biblioteca, uint32_t dedo)
 
 TEST(LeitorVirtual, CapturesOfOneFingerMatchAndOtherFingersDoNot)
 {
-    for (std::size_t tamanho : { leitor_virtual::TamanhoNitgen, leitor_virtual::TamanhoLC,
-             leitor_virtual::TamanhoLM }) {
+    for (std::size_t tamanho :
+        { leitor_virtual::TamanhoNitgen, leitor_virtual::TamanhoLC, leitor_virtual::TamanhoLM }) {
         for (uint32_t dedo = 1; dedo <= 40; ++dedo) {
             const auto a = leitor_virtual::Capturar(dedo, 1, tamanho);
             const auto b = leitor_virtual::Capturar(dedo, 2, tamanho);

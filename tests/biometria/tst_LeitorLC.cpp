@@ -40,7 +40,10 @@ public:
         sink(contexto, 2, 2, pixels);
         return anotar("SetConfig", 0);
     }
-    int32_t SetBrightness(uint8_t b) override { return anotar(b == 117 ? "SetBrightness" : "?", 0); }
+    int32_t SetBrightness(uint8_t b) override
+    {
+        return anotar(b == 117 ? "SetBrightness" : "?", 0);
+    }
     int32_t CheckFingerNum(int32_t, uint8_t) override
     {
         const int32_t r = verificacoes.empty() ? 1 : verificacoes.front();
@@ -91,7 +94,10 @@ public:
     }
     int32_t Uninitialize() override { return anotar("Uninitialize", 0); }
 
-    int vezes(const char *nome) const { return static_cast<int>(chamadas.count(QString::fromLatin1(nome))); }
+    int vezes(const char *nome) const
+    {
+        return static_cast<int>(chamadas.count(QString::fromLatin1(nome)));
+    }
 
 private:
     int32_t anotar(const char *nome, int32_t r)
@@ -193,8 +199,7 @@ TEST(LeitorLC, ThreeMatchingImagesGiveA502ByteTemplate)
     EXPECT_EQ(modelo.left(4), QByteArray("\x00\x00\x10\x00", 4));
     EXPECT_EQ(static_cast<uchar>(modelo.at(4 + 200)), 200);
     EXPECT_TRUE(f.leitor.TemplateLC2().isEmpty());
-    EXPECT_EQ(f.saida.status,
-        (QList<int> { 13600, 13599, 13600, 13599, 13600 }));
+    EXPECT_EQ(f.saida.status, (QList<int> { 13600, 13599, 13600, 13599, 13600 }));
     EXPECT_EQ(f.espera->pausas, (QList<int> { 100, 100, 100 }));
     EXPECT_EQ(f.sdk->chamadas.last(), QStringLiteral("RemoveAll"));
     EXPECT_EQ(f.sdk->vezes("Enroll"), 1);

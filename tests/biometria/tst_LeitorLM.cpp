@@ -57,8 +57,8 @@ TEST(LeitorLM, FindsAMorphoDeviceByItsProductOrMaker)
     for (const auto &caso : casos) {
         QTemporaryDir raiz;
         escrever(raiz.filePath(QStringLiteral("1-1/product")), "Hub\n");
-        escrever(raiz.filePath(QStringLiteral("1-2/") + QString::fromLatin1(caso.arquivo)),
-            caso.texto);
+        escrever(
+            raiz.filePath(QStringLiteral("1-2/") + QString::fromLatin1(caso.arquivo)), caso.texto);
         const LeitorLM lm({}, {}, raiz.path(), raiz.path());
         EXPECT_EQ(lm.ExisteLeitorMorpho(), caso.achado) << caso.caso;
     }
@@ -72,7 +72,8 @@ TEST(LeitorLM, TheDatabaseSettingsComeDecipheredWithTheDeclaredDefaults)
 {
     QTemporaryDir pasta;
     const teste::VariavelDeAmbiente home("PORTARIS_HOME", QFile::encodeName(pasta.path()));
-    ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::DBPath, QStringLiteral("/srv/portaris.db")));
+    ASSERT_TRUE(modRegistry::Gravar(
+        modRegistry::Configuracoes::DBPath, QStringLiteral("/srv/portaris.db")));
     ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::Pwd, QStringLiteral("s3gr3d0")));
     ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::Idioma, QStringLiteral("3")));
     const DadosBancoLM dados = modLeitorLM::LerDadosBanco();
@@ -80,8 +81,8 @@ TEST(LeitorLM, TheDatabaseSettingsComeDecipheredWithTheDeclaredDefaults)
     EXPECT_EQ(dados.usuario, QString::fromLatin1(modRegistry::Configuracoes::User.padrao));
     EXPECT_EQ(dados.senha, QStringLiteral("s3gr3d0"));
     EXPECT_EQ(modLeitorLM::LerIdioma(), QStringLiteral("3"));
-    EXPECT_NE(modRegistry::LerRegistroHKLM(QString::fromLatin1(modRegistry::kChavePortaris),
-                  QStringLiteral("Pwd")),
+    EXPECT_NE(modRegistry::LerRegistroHKLM(
+                  QString::fromLatin1(modRegistry::kChavePortaris), QStringLiteral("Pwd")),
         QStringLiteral("s3gr3d0"))
         << "stored enciphered";
 }
@@ -101,8 +102,9 @@ TEST(LeitorLM, TheToolGetsTheCardAndTerminalsAsArgumentsAndTheCredentialsOnItsIn
 {
     QTemporaryDir pasta;
     escrever(pasta.filePath(QStringLiteral("PortarisUSBLM")), roteiroFerramenta(), true);
-    LeitorLM lm({ QStringLiteral("/srv/portaris.db"), QStringLiteral("USR_PORTARIS"),
-                    QStringLiteral("senhaSecreta") },
+    LeitorLM lm(
+        { QStringLiteral("/srv/portaris.db"), QStringLiteral("USR_PORTARIS"),
+            QStringLiteral("senhaSecreta") },
         [] { return QStringLiteral("1"); }, pasta.path());
     QByteArray linhaDeComando;
     QObject::connect(&lm, &LeitorLM::Iniciado, [&](qint64 pid) {
@@ -127,7 +129,8 @@ TEST(LeitorLM, TheWaitCanBeCancelledAndEndsTheTool)
     QTemporaryDir pasta;
     escrever(pasta.filePath(QStringLiteral("PortarisUSBLM")), roteiroFerramenta(), true);
     escrever(pasta.filePath(QStringLiteral("espera")), "");
-    LeitorLM lm({ QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("p") }, {}, pasta.path());
+    LeitorLM lm(
+        { QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("p") }, {}, pasta.path());
     // The operator cancels once the tool has taken its input.
     QTimer cancelar;
     QObject::connect(&cancelar, &QTimer::timeout, [&] {

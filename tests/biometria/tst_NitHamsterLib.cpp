@@ -166,8 +166,7 @@ TEST(NitHamsterLib, ACapturedFIRKeepsItsHeaderAndItsDataInItsImage)
     std::memcpy(&formato, imagem.constData(), 4);
     EXPECT_EQ(formato, 9u);
     NBioAPI_FIR cabecalho = f.sdk->fir;
-    EXPECT_EQ(imagem.mid(4, 20),
-        QByteArray(reinterpret_cast<const char *>(&cabecalho) + 4, 20));
+    EXPECT_EQ(imagem.mid(4, 20), QByteArray(reinterpret_cast<const char *>(&cabecalho) + 4, 20));
     // The data themselves, not the library's address of them, which it
     // frees with the handle.
     EXPECT_EQ(imagem.mid(24), f.sdk->dadosFir);

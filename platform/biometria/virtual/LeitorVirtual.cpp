@@ -49,8 +49,9 @@ struct Minucia
 
 std::size_t capacidade(std::size_t tamanho)
 {
-    return tamanho < kCabecalho ? 0 : std::min<std::size_t>(
-               MaximoMinucias, (tamanho - kCabecalho) / kBytesMinucia);
+    return tamanho < kCabecalho
+        ? 0
+        : std::min<std::size_t>(MaximoMinucias, (tamanho - kCabecalho) / kBytesMinucia);
 }
 
 std::vector<Minucia> minuciasDoDedo(std::uint32_t dedo)

@@ -53,7 +53,7 @@ std::optional<std::vector<std::uint8_t>> Fundir(const std::vector<std::uint8_t> 
 
 // A grey picture of a template's minutiae, largura x altura bytes (0 black,
 // 255 white), row by row.
-std::vector<std::uint8_t> Imagem(const std::uint8_t *modelo, std::size_t tamanho, int largura,
-    int altura);
+std::vector<std::uint8_t> Imagem(
+    const std::uint8_t *modelo, std::size_t tamanho, int largura, int altura);
 
 } // namespace leitor_virtual

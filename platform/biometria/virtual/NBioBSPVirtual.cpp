@@ -246,9 +246,11 @@ NBIO_EXPORT NBioAPI_RETURN NBioAPI_InitNSearchEngine(NBioAPI_HANDLE hHandle)
 
 NBIO_EXPORT NBioAPI_RETURN NBioAPI_TerminateNSearchEngine(NBioAPI_HANDLE hHandle)
 {
+    // The library object's end finalises its engines, usually after its
+    // owner terminated the library: the engine went with it.
     Sessao *s = sessao(hHandle);
     if (!s)
-        return NBioAPIERROR_INVALID_HANDLE;
+        return NBioAPIERROR_NONE;
     s->motor = {};
     return NBioAPIERROR_NONE;
 }
@@ -258,9 +260,9 @@ namespace {
 Motor *motor(NBioAPI_HANDLE h, NBioAPI_RETURN &codigo)
 {
     Sessao *s = sessao(h);
-    codigo = !s                    ? NBioAPIERROR_INVALID_HANDLE
-        : !s->motor.iniciado       ? NBioAPIERROR_NSEARCH_NOT_INITIALIZED
-                                   : NBioAPIERROR_NONE;
+    codigo = !s              ? NBioAPIERROR_INVALID_HANDLE
+        : !s->motor.iniciado ? NBioAPIERROR_NSEARCH_NOT_INITIALIZED
+                             : NBioAPIERROR_NONE;
     return codigo == NBioAPIERROR_NONE ? &s->motor : nullptr;
 }
 
