@@ -81,7 +81,8 @@ void BM_AdicionarUsuario(benchmark::State &state)
         (void)engine.LimparBD();
         state.ResumeTiming();
         for (int i = 0; i < kUsuarios; ++i)
-            benchmark::DoNotOptimize(engine.AdicionarUsuario(*c.firs[static_cast<std::size_t>(i)], i + 1));
+            benchmark::DoNotOptimize(
+                engine.AdicionarUsuario(*c.firs[static_cast<std::size_t>(i)], i + 1));
     }
     (void)lib.FinalizarAPI();
 }

@@ -6,6 +6,7 @@
 #include <EsperaLeitor.h>
 #include <LeitorLC.h>
 #include <LeitorVirtual.h>
+#include <LeitoresVirtuais.h>
 #include <NBioBSP.h>
 #include <NitHamsterLib.h>
 #include <SPL_ASO15LC.h>
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QList>
+#include <QTemporaryDir>
 
 #include <dlfcn.h>
 
@@ -65,6 +68,55 @@ TEST(LeitorVirtual, TheThirdByteOfATemplateIsNever3)
     for (uint32_t dedo = 0; dedo < 3000; ++dedo)
         for (uint32_t amostra = 0; amostra < 3; ++amostra)
             ASSERT_NE(leitor_virtual::Capturar(dedo, amostra, 400)[2], 3) << dedo;
+}
+
+TEST(LeitorVirtual, FingersComeFromTheQueueThenFromTheLinesAddedToTheFile)
+{
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("dedos.txt"));
+    const teste::VariavelDeAmbiente arquivo("PORTARIS_DEDOS", QFile::encodeName(nome));
+    auto acrescentar = [&nome](const QByteArray &texto) {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(texto);
+    };
+    leitor_virtual::FonteDedos fonte;
+    EXPECT_FALSE(fonte.Proximo()) << "no file yet";
+    acrescentar("7\n  12 \nnine\n\n3");
+    fonte.Colocar(99);
+    EXPECT_EQ(fonte.Proximo(), 99u);
+    EXPECT_EQ(fonte.Proximo(), 7u);
+    EXPECT_TRUE(fonte.HaDedo());
+    EXPECT_EQ(fonte.Proximo(), 12u);
+    EXPECT_FALSE(fonte.Proximo()) << "a line still being written waits";
+    acrescentar("4\n5\n");
+    EXPECT_EQ(fonte.Proximo(), 34u);
+    EXPECT_EQ(fonte.Proximo(), 5u);
+    EXPECT_FALSE(fonte.HaDedo());
+}
+
+TEST(LeitorVirtual, TheReadersPresentAreOneSetting)
+{
+    const struct
+    {
+        const char *valor;
+        bool nenhum, nitgen, lc, lm;
+    } casos[] = {
+        { "", false, true, true, true },
+        { "nenhum", true, false, false, false },
+        { "NENHUM ", true, false, false, false },
+        { "lc", false, false, true, false },
+        { " nitgen , LM", false, true, false, true },
+        { "hamster", false, false, false, false },
+    };
+    for (const auto &caso : casos) {
+        const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", caso.valor);
+        const auto l = leitor_virtual::LeitoresPresentes();
+        EXPECT_EQ(l.nenhum, caso.nenhum) << caso.valor;
+        EXPECT_EQ(l.nitgen, caso.nitgen) << caso.valor;
+        EXPECT_EQ(l.lc, caso.lc) << caso.valor;
+        EXPECT_EQ(l.lm, caso.lm) << caso.valor;
+    }
 }
 
 TEST(NitgenVirtual, IdentifiesACaptureAmongManyUsersThroughTheLayer)
