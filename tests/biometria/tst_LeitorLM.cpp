@@ -4,6 +4,7 @@
 #include "../VariavelDeAmbiente.h"
 
 #include <LeitorLM.h>
+#include <LeitoresVirtuais.h>
 #include <modLeitorLM.h>
 #include <modRegistry.h>
 
@@ -154,6 +155,27 @@ TEST(LeitorLM, AMissingToolIsAFailureToShow)
     EXPECT_EQ(falha->numero, static_cast<int>(QProcess::FailedToStart));
     EXPECT_FALSE(falha->descricao.isEmpty());
     EXPECT_FALSE(lm.AppIsRunning());
+}
+
+// The demo's finger tool appends what the operator types to the finger file
+// the virtual readers read.
+TEST(DedosVirtuais, TheToolLaysTheTypedFingersOnTheVirtualReaders)
+{
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("dedos.txt"));
+    QProcess ferramenta;
+    ferramenta.start(QStringLiteral(DEDOS_VIRTUAIS_PATH), { nome });
+    ASSERT_TRUE(ferramenta.waitForStarted());
+    ferramenta.write("5\n\nx\n7\n");
+    ferramenta.closeWriteChannel();
+    ASSERT_TRUE(ferramenta.waitForFinished());
+    EXPECT_EQ(ferramenta.exitCode(), 0);
+    const teste::VariavelDeAmbiente arquivo("PORTARIS_DEDOS", QFile::encodeName(nome));
+    leitor_virtual::FonteDedos fonte;
+    EXPECT_EQ(fonte.Proximo(), 5u);
+    EXPECT_EQ(fonte.Proximo(), 5u);
+    EXPECT_EQ(fonte.Proximo(), 7u);
+    EXPECT_FALSE(fonte.Proximo());
 }
 
 } // namespace
