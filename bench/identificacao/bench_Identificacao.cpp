@@ -55,6 +55,17 @@ Conjunto &conjunto()
     return c;
 }
 
+// One engine of the virtual library bound by name; none (and the run
+// skipped) when it cannot start.
+INitSearchEngine *motorIniciado(NitHamsterLib &lib, benchmark::State &state)
+{
+    if (lib.IniciarAPI() != 0 || lib.CriarNSearchDB() != 1) {
+        state.SkipWithError("the virtual Nitgen library did not start");
+        return nullptr;
+    }
+    return &lib.NSearchBD(1);
+}
+
 void BM_PisoCopia(benchmark::State &state)
 {
     const Conjunto &c = conjunto();
@@ -71,11 +82,10 @@ void BM_AdicionarUsuario(benchmark::State &state)
 {
     const Conjunto &c = conjunto();
     NitHamsterLib lib;
-    if (lib.IniciarAPI() != 0 || lib.CriarNSearchDB() != 1) {
-        state.SkipWithError("the virtual Nitgen library did not start");
+    INitSearchEngine *motor = motorIniciado(lib, state);
+    if (!motor)
         return;
-    }
-    INitSearchEngine &engine = lib.NSearchBD(1);
+    INitSearchEngine &engine = *motor;
     for (auto _ : state) {
         state.PauseTiming();
         (void)engine.LimparBD();
@@ -111,11 +121,10 @@ void BM_IdentificarFIR(benchmark::State &state)
 {
     const Conjunto &c = conjunto();
     NitHamsterLib lib;
-    if (lib.IniciarAPI() != 0 || lib.CriarNSearchDB() != 1) {
-        state.SkipWithError("the virtual Nitgen library did not start");
+    INitSearchEngine *motor = motorIniciado(lib, state);
+    if (!motor)
         return;
-    }
-    INitSearchEngine &engine = lib.NSearchBD(1);
+    INitSearchEngine &engine = *motor;
     for (int i = 0; i < kUsuarios; ++i)
         (void)engine.AdicionarUsuario(*c.firs[static_cast<std::size_t>(i)], i + 1);
     qint32 usuario = 0;
@@ -132,4 +141,15 @@ BENCHMARK(BM_PisoCopia)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdicionarUsuario)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PisoPontuacao)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdentificarFIR)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+// The templates are made before any run is timed.
+int main(int argc, char **argv)
+{
+    conjunto();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,14 +1,12 @@
 #include "CNitExportData.h"
 
-#include <stdexcept>
+#include "ListaBase1.h"
 
 namespace platform::biometria {
 
 CNitExportFData &CNitExportData::fingerData(qint16 indice) const
 {
-    if (indice < 1 || static_cast<std::size_t>(indice) > m_dedos.size())
-        throw std::out_of_range("invalid finger index");
-    return *m_dedos[static_cast<std::size_t>(indice) - 1];
+    return ItemBase1(m_dedos, indice, "invalid finger index");
 }
 
 void CNitExportData::AdicionarFingerData(std::unique_ptr<CNitExportFData> prmFingerData)

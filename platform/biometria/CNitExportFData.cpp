@@ -1,14 +1,12 @@
 #include "CNitExportFData.h"
 
-#include <stdexcept>
+#include "ListaBase1.h"
 
 namespace platform::biometria {
 
 CNitExportTData &CNitExportFData::Template(qint16 indice) const
 {
-    if (indice < 1 || static_cast<std::size_t>(indice) > m_templates.size())
-        throw std::out_of_range("invalid template index");
-    return *m_templates[static_cast<std::size_t>(indice) - 1];
+    return ItemBase1(m_templates, indice, "invalid template index");
 }
 
 void CNitExportFData::AdicionarTemplate(std::unique_ptr<CNitExportTData> prmTemplate)

@@ -1,6 +1,7 @@
 #include "CNitHamster.h"
 
 #include "AnsiCodePage.h"
+#include "ListaBase1.h"
 #include "modNitgenSDK.h"
 
 #include <cstring>
@@ -73,9 +74,7 @@ QString CNitHamster::descricao() const
 
 CNitFIR &CNitHamster::FIR(qint32 indice)
 {
-    if (indice < 1 || indice > FIRCount())
-        throw std::out_of_range("invalid FIR index");
-    return *m_firs[static_cast<std::size_t>(indice) - 1];
+    return ItemBase1(m_firs, indice, "invalid FIR index");
 }
 
 qint32 CNitHamster::AbrirComunicacao()

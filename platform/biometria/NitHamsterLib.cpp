@@ -2,11 +2,10 @@
 
 #include "BibliotecaPorNome.h"
 #include "CNitNSearchDB.h"
+#include "ListaBase1.h"
 #include "modNitgenSDK.h"
 
 #include <QDebug>
-
-#include <stdexcept>
 
 namespace platform::biometria {
 
@@ -33,16 +32,12 @@ NitHamsterLib::~NitHamsterLib()
 
 CNitHamster &NitHamsterLib::Hamster(qint32 indice)
 {
-    if (indice < 1 || indice > TotalDevices())
-        throw std::out_of_range("invalid reader index");
-    return *m_hamsters[static_cast<std::size_t>(indice) - 1];
+    return ItemBase1(m_hamsters, indice, "invalid reader index");
 }
 
 INitSearchEngine &NitHamsterLib::NSearchBD(qint32 indice)
 {
-    if (indice < 1 || indice > TotalNSearchBD())
-        throw std::out_of_range("invalid identification engine index");
-    return *m_engines[static_cast<std::size_t>(indice) - 1];
+    return ItemBase1(m_engines, indice, "invalid identification engine index");
 }
 
 qint32 NitHamsterLib::IniciarAPI()

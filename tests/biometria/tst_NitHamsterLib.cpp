@@ -28,6 +28,14 @@ struct Fixture
         EXPECT_EQ(lib.CarregarHamsters(), 0);
         return lib.Hamster(1);
     }
+    // The reader, after one capture of firDe400.
+    CNitHamster &comUmaCaptura()
+    {
+        CNitHamster &l = leitor();
+        firDe400();
+        EXPECT_EQ(l.CapturarFIR(1, 10000, CNitWindowOption()), 0);
+        return l;
+    }
     // A FIR of 20 header bytes and 400 data bytes 1, 2, 3 ...
     void firDe400()
     {
@@ -240,9 +248,7 @@ TEST(NitHamsterLib, TheWindowOptionsReachTheLibraryAsTheirRecords)
 TEST(NitHamsterLib, AnExportCopiesEveryFingerAndSampleAndFreesTheRecord)
 {
     Fixture f;
-    CNitHamster &leitor = f.leitor();
-    f.firDe400();
-    ASSERT_EQ(leitor.CapturarFIR(1, 10000, CNitWindowOption()), 0);
+    CNitHamster &leitor = f.comUmaCaptura();
     const QByteArray a("abc"), b("defgh");
     NBioAPI_TEMPLATE_DATA modelos[2] = { { 3, reinterpret_cast<const uint8_t *>(a.constData()) },
         { 5, reinterpret_cast<const uint8_t *>(b.constData()) } };
@@ -273,9 +279,7 @@ TEST(NitHamsterLib, AnExportCopiesEveryFingerAndSampleAndFreesTheRecord)
 TEST(NitHamsterLib, AnExportOfNoFingerSetsTheHeaderAndStillFrees)
 {
     Fixture f;
-    CNitHamster &leitor = f.leitor();
-    f.firDe400();
-    ASSERT_EQ(leitor.CapturarFIR(1, 10000, CNitWindowOption()), 0);
+    CNitHamster &leitor = f.comUmaCaptura();
     f.sdk->exportacao.EncryptType = 4;
     f.sdk->exportacao.SamplesPerFinger = 3;
     CNitExportData exp;
@@ -289,9 +293,7 @@ TEST(NitHamsterLib, AnExportOfNoFingerSetsTheHeaderAndStillFrees)
 TEST(NitHamsterLib, AFailedExportLeavesTheResultUntouchedAndFreesNothing)
 {
     Fixture f;
-    CNitHamster &leitor = f.leitor();
-    f.firDe400();
-    ASSERT_EQ(leitor.CapturarFIR(1, 10000, CNitWindowOption()), 0);
+    CNitHamster &leitor = f.comUmaCaptura();
     CNitExportData exp;
     exp.SetEncryptType(9);
     f.sdk->toFdx = NBioAPIERROR_INVALID_TYPE;
@@ -353,9 +355,7 @@ TEST(NitHamsterLib, TheEndClosesTheReadersAndFinalisesEveryStartedEngine)
 TEST(NitHamsterLib, TheEnginePassesEachCallAndItsCode)
 {
     Fixture f;
-    CNitHamster &leitor = f.leitor();
-    f.firDe400();
-    ASSERT_EQ(leitor.CapturarFIR(1, 10000, CNitWindowOption()), 0);
+    CNitHamster &leitor = f.comUmaCaptura();
     ASSERT_EQ(f.lib.CriarNSearchDB(), 1);
     INitSearchEngine &engine = f.lib.NSearchBD(1);
     EXPECT_EQ(engine.AdicionarUsuario(leitor.FIR(1), 31), 0);
