@@ -212,6 +212,32 @@ TEST(NitgenVirtual, AMissingLibraryOrNoneInstalledGivesMinusOne)
     EXPECT_EQ(lib.FinalizarAPI(), 0);
 }
 
+TEST(NitgenVirtual, TheLayersCodesComeFromTheVirtualLibraryToo)
+{
+    NitHamsterLib antes;
+    EXPECT_EQ(antes.CriarNSearchDB(), -1) << "an engine of a library not initialised";
+    EXPECT_EQ(antes.TotalNSearchBD(), 0);
+
+    const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "nitgen");
+    NitHamsterLib lib;
+    ASSERT_EQ(lib.IniciarAPI(), 0);
+    ASSERT_EQ(lib.CarregarHamsters(), 0);
+    CNitHamster &leitor = lib.Hamster(1);
+    EXPECT_EQ(leitor.AbrirComunicacao(), 0);
+    EXPECT_EQ(leitor.AbrirComunicacao(), NBioAPIERROR_DEVICE_ALREADY_OPENED);
+    colocarDedo(NomeNBioBSP, 8);
+    EXPECT_EQ(leitor.CapturarFIR(1, 10000, CNitWindowOption()), 0) << "260 counts as open";
+
+    CNitHamster ausente(SdkNitgenPorNome());
+    ausente.SetHandleAPI(leitor.HandleAPI());
+    ausente.SetDeviceID(0x0105);
+    EXPECT_EQ(ausente.CapturarFIR(1, 10000, CNitWindowOption()), CNitHamster::ErroAbertura);
+    EXPECT_EQ(ausente.FIRCount(), 0);
+    EXPECT_EQ(lib.CriarNSearchDB(), 1);
+    EXPECT_EQ(lib.CriarNSearchDB(), 2);
+    EXPECT_EQ(lib.FinalizarAPI(), 0);
+}
+
 TEST(NitgenVirtual, ALibraryWithoutTheReaderListsNone)
 {
     const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "lc");
