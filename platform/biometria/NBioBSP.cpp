@@ -1,14 +1,19 @@
 #include "NBioBSP.h"
 
+#include "LeitorVirtual.h"
+#include "LeitoresVirtuais.h"
+#include "NBioAPI.h"
+
 namespace platform::biometria {
 
 namespace {
 
-const QByteArray kCabecalho404("NB\x07\x00", 4);
+const QByteArray kCabecalho404(reinterpret_cast<const char *>(leitor_virtual::CabecalhoNitgen404),
+    sizeof leitor_virtual::CabecalhoNitgen404);
 const QByteArray kMarcaFir("FIR1");
 
-constexpr int kErroTipoInvalido = 0x0102;
-constexpr int kErroDadosInvalidos = 0x0103;
+constexpr int kErroTipoInvalido = NBioAPIERROR_INVALID_TYPE;
+constexpr int kErroDadosInvalidos = NBioAPIERROR_INVALID_DATA;
 constexpr int kErroFirInvalido = 0x0104;
 
 } // namespace
@@ -75,9 +80,7 @@ QByteArray FPData::Dados(int nFingerID, int nSampleNum) const
 
 std::unique_ptr<NBioBSP> CriarNBioBSP(QString *erro)
 {
-    if (qEnvironmentVariable("PORTARIS_BIOMETRIA")
-            .compare(QLatin1String("nenhum"), Qt::CaseInsensitive)
-        == 0) {
+    if (leitor_virtual::LeitoresPresentes().nenhum) {
         if (erro)
             *erro = QStringLiteral("no fingerprint SDK is installed (PORTARIS_BIOMETRIA=nenhum)");
         return nullptr;

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "LeitorVirtual.h"
+
 // Stand-in for the fingerprint SDK's main object and its template-data object.
 // There is no vendor SDK on this platform: templates come from our virtual
 // reader, and the two data types the terminals use are mapped here:
@@ -18,7 +20,7 @@ class FPData
 public:
     static constexpr int TipoDados400 = 6;
     static constexpr int TipoDados404 = 7;
-    static constexpr int Tamanho400 = 400;
+    static constexpr int Tamanho400 = static_cast<int>(leitor_virtual::TamanhoNitgen);
     static constexpr int Tamanho404 = 404;
 
     // Loads a template of the given type. The declared size wins over the

@@ -1,5 +1,6 @@
 // The template queue's plain rules: tables by technology, the split of a
 // stored template text, hexadecimal templates and the board's verdicts.
+#include <LeitorVirtual.h>
 #include <modTemplatesZarvo.h>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,26 @@ INSTANTIATE_TEST_SUITE_P(Tamanhos, Separacao,
         CasoSeparacao { 404, 3, false, 0, 404, 0, 404 },
         CasoSeparacao { 400, -1, true, 0, 400, -1, 0 },
         CasoSeparacao { 1, -1, false, 0, 1, 0, 1 }));
+
+// An 835-byte Bio Light row holds two 400-byte templates at 18 and 418; its
+// byte 20, the first template's third, decides the split. The virtual
+// reader's templates never have a 3 there, so a row of them splits back into
+// the same two.
+TEST(TemplatesZarvo, ABioLightRowOfVirtualTemplatesSplitsIntoThem)
+{
+    for (uint32_t dedo = 1; dedo <= 500; ++dedo) {
+        const auto a = leitor_virtual::Capturar(dedo, 1, leitor_virtual::TamanhoNitgen);
+        const auto b = leitor_virtual::Capturar(dedo, 2, leitor_virtual::TamanhoNitgen);
+        QByteArray linha(18, '\x01');
+        linha += QByteArray(reinterpret_cast<const char *>(a.data()), qsizetype(a.size()));
+        linha += QByteArray(reinterpret_cast<const char *>(b.data()), qsizetype(b.size()));
+        linha += QByteArray(835 - linha.size(), '\0');
+        const auto par = SepararTemplateArmazenado(linha, std::nullopt);
+        ASSERT_TRUE(par);
+        EXPECT_EQ(par->TemplateA, linha.mid(18, 400)) << dedo;
+        EXPECT_EQ(par->TemplateB, linha.mid(418, 400)) << dedo;
+    }
+}
 
 TEST(TemplatesZarvo, NullTemplateCannotBeSplit)
 {
