@@ -9,6 +9,7 @@
 #include "PassoAtualizacao.h"
 #include "PassosAuxiliares.h"
 #include "TabelasOriginais.h"
+#include "modAtualizaBD.h"
 
 namespace AtualizacaoBD {
 
@@ -192,11 +193,11 @@ struct IndiceDigitais
 };
 
 constexpr IndiceDigitais IndicesDigitais[] = {
-    { "UsuariosBio", "IX_UsuariosBio_COD_PESSOA", "COD_PESSOA" },
+    { "UsuariosBio", "IX_UsuariosBio_Pessoa", "COD_PESSOA" },
     { "UsuariosBioCama", "IX_UsuariosBioCama_Cartao", "Cartao" },
-    { "UsuariosBioCama", "IX_UsuariosBioCama_COD_PESSOA", "COD_PESSOA" },
+    { "UsuariosBioCama", "IX_UsuariosBioCama_Pessoa", "COD_PESSOA" },
     { "UsuariosBioSagem", "IX_UsuariosBioSagem_Cartao", "Cartao" },
-    { "UsuariosBioSagem", "IX_UsuariosBioSagem_COD_PESSOA", "COD_PESSOA" },
+    { "UsuariosBioSagem", "IX_UsuariosBioSagem_Pessoa", "COD_PESSOA" },
     { "TemplatesHamster", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
     { "TemplatesHamsterCama", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
     { "TemplatesHamsterSagem", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
@@ -207,9 +208,7 @@ constexpr IndiceDigitais IndicesDigitais[] = {
 bool indiceFalta(platform::database::Conexao &conexao, const IndiceDigitais &ix)
 {
     const QString tabela = QString::fromLatin1(ix.tabela);
-    const bool tabelaExiste
-        = conexao.consultar(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabela)).ok();
-    if (!tabelaExiste)
+    if (!modAtualizaBD::TabelaExiste(conexao, tabela))
         return false;
     const QString fisico
         = platform::database::Dialeto::nomeFisico(tabela, QString::fromLatin1(ix.nome));

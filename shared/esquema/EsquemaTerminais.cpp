@@ -154,7 +154,7 @@ void usuariosBio(ConstrutorEsquema &e)
         .col("COD_PESSOA", "INTEGER NULL", "[int] NULL")
         .pk("PrimaryKey", "PK_UsuariosBio", "Codigo")
         .ix("IX_UsuariosBio_Cartao", "Cartao")
-        .ix("IX_UsuariosBio_COD_PESSOA", "COD_PESSOA")
+        .ix("IX_UsuariosBio_Pessoa", "COD_PESSOA")
         .fk("-", "FK_UsuariosBio_Cartoes", "Cartao", "Cartoes", "CodigoDeBarras", CE)
         .fk("FK_Pessoas_UsuariosBio", "FK_UsuariosBio_Pessoas", "COD_PESSOA", "Pessoas",
             "COD_PESSOA", SC);
@@ -168,7 +168,7 @@ void usuariosBio(ConstrutorEsquema &e)
         .col("DataHoraCadastro", "Text(8) NULL", "[nvarchar] (8) NULL")
         .col("COD_PESSOA", "INTEGER NULL", "[int] NULL")
         .ix("IX_UsuariosBioCama_Cartao", "Cartao")
-        .ix("IX_UsuariosBioCama_COD_PESSOA", "COD_PESSOA")
+        .ix("IX_UsuariosBioCama_Pessoa", "COD_PESSOA")
         .fk("-", "FK_UsuariosBioCAMA_Cartoes", "Cartao", "Cartoes", "CodigoDeBarras", SC)
         .fk("FK_Pessoas_UsuariosBioCama", "FK_UsuariosBioCama_Pessoas", "COD_PESSOA", "Pessoas",
             "COD_PESSOA", SC);
@@ -182,7 +182,7 @@ void usuariosBio(ConstrutorEsquema &e)
         .cols("Template1, Template2", "LONGBINARY NULL", "VARBINARY(512) NULL")
         .col("DataHoraCadastro", "Text(8) NULL", "[nvarchar] (8) NULL")
         .ix("IX_UsuariosBioSagem_Cartao", "Cartao")
-        .ix("IX_UsuariosBioSagem_COD_PESSOA", "COD_PESSOA");
+        .ix("IX_UsuariosBioSagem_Pessoa", "COD_PESSOA");
 }
 
 void filasBio(ConstrutorEsquema &e)

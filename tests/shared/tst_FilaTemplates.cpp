@@ -85,7 +85,8 @@ protected:
                  .arg(QLatin1String(Armazenados[f])),
             { pessoa, cartao.isValid() ? cartao : QVariant(QMetaType(QMetaType::QString)), t1,
                 t2 });
-        return valor(QStringLiteral("SELECT MAX(Codigo) FROM %1").arg(QLatin1String(Armazenados[f])))
+        return valor(
+            QStringLiteral("SELECT MAX(Codigo) FROM %1").arg(QLatin1String(Armazenados[f])))
             .toLongLong();
     }
     void especifico(int f, qint64 codigo, int terminal)
@@ -97,8 +98,9 @@ protected:
     void naFila(int f, int terminal, const QString &usuario, const QVariant &acao,
         const QByteArray &t = QByteArray("a"))
     {
-        exec(QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Acao) VALUES (?, ?, ?, ?)")
-                 .arg(QLatin1String(Filas[f])),
+        exec(
+            QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Acao) VALUES (?, ?, ?, ?)")
+                .arg(QLatin1String(Filas[f])),
             { terminal, usuario, t, acao });
     }
     int contar(const char *tabela, const QString &onde = QStringLiteral("1 = 1"),
@@ -190,8 +192,10 @@ TEST_P(FilaDeTemplates, ARemovalGoesOncePerTerminalOfTheFamily)
             QStringLiteral("2:900200:1"), QStringLiteral("3:900100:1"),
             QStringLiteral("3:900200:1"), QStringLiteral("4:900100:1"),
             QStringLiteral("4:900200:1") }));
-    EXPECT_EQ(linhasDaFila(1), QStringList({ QStringLiteral("5:900100:1"), QStringLiteral("5:900200:1") }));
-    EXPECT_EQ(linhasDaFila(2), QStringList({ QStringLiteral("6:900100:1"), QStringLiteral("6:900200:1") }));
+    EXPECT_EQ(linhasDaFila(1),
+        QStringList({ QStringLiteral("5:900100:1"), QStringLiteral("5:900200:1") }));
+    EXPECT_EQ(linhasDaFila(2),
+        QStringList({ QStringLiteral("6:900100:1"), QStringLiteral("6:900200:1") }));
     EXPECT_EQ(contar("TemplatesHamster", QStringLiteral("Acao = 1 AND Template <> ?"),
                   { QByteArray("a") }),
         0);
@@ -283,12 +287,12 @@ TEST_P(FilaDeTemplates, LcAndLmSendsPadTheCardToSixteen)
         EXPECT_EQ(linhas(fila().EnfileirarDigitaisSagem(p, lm)), 2);
     }
     EXPECT_EQ(linhasDaFila(1),
-        QStringList({ QStringLiteral("5:0000000000000123:-"),
-            QStringLiteral("5:1234567890123456:-") }));
+        QStringList(
+            { QStringLiteral("5:0000000000000123:-"), QStringLiteral("5:1234567890123456:-") }));
     EXPECT_EQ(linhasDaFila(2),
-        QStringList({ QStringLiteral("3:0000000000000123:-"),
-            QStringLiteral("3:1234567890123456:-"), QStringLiteral("6:0000000000000123:-"),
-            QStringLiteral("6:1234567890123456:-") }));
+        QStringList(
+            { QStringLiteral("3:0000000000000123:-"), QStringLiteral("3:1234567890123456:-"),
+                QStringLiteral("6:0000000000000123:-"), QStringLiteral("6:1234567890123456:-") }));
     EXPECT_EQ(contar("TemplatesHamsterCama", QStringLiteral("Template = ? AND Template2 = ?"),
                   { lc1, lc2 }),
         2);
@@ -430,8 +434,8 @@ TEST_P(FilaDeTemplates, AutomaticSendingCountsTheRowsQueued)
     EXPECT_EQ(linhasDaFila(0),
         QStringList({ QStringLiteral("2:11:-"), QStringLiteral("3:0000000000000011:-") }));
     EXPECT_EQ(linhasDaFila(1),
-        QStringList({ QStringLiteral("5:0000000000000011:-"),
-            QStringLiteral("5:0000000000000022:-") }));
+        QStringList(
+            { QStringLiteral("5:0000000000000011:-"), QStringLiteral("5:0000000000000022:-") }));
     EXPECT_EQ(linhasDaFila(2), QStringList({ QStringLiteral("6:0000000000000011:-") }));
 }
 
