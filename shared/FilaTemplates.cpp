@@ -331,19 +331,21 @@ Execucao FilaTemplates::EnviarDigitaisVisitanteAutomatico(qint64 codPessoa)
 
 ResultadoBanco<bool> FilaTemplates::PossuiDigitalCadastrada(qint64 codPessoa)
 {
+    // One round trip for the three families: the registers ask it on every
+    // save.
+    QStringList partes;
+    QVariantList valores;
     for (const FamiliaBio *familia : FamiliasBio) {
-        const Registros r
-            = m_conexao.consultar(platform::database::Dialeto::comLimite(
-                                      QStringLiteral("SELECT Codigo FROM %1 WHERE COD_PESSOA = ?")
-                                          .arg(familia->armazenados),
-                                      1),
-                { codPessoa });
-        if (!r.ok())
-            return r.erro();
-        if (!r.eof())
-            return true;
+        partes << QStringLiteral("SELECT Codigo FROM %1 WHERE COD_PESSOA = ?")
+                      .arg(familia->armazenados);
+        valores << codPessoa;
     }
-    return false;
+    const Registros r = m_conexao.consultar(
+        platform::database::Dialeto::comLimite(partes.join(QStringLiteral(" UNION ALL ")), 1),
+        valores);
+    if (!r.ok())
+        return r.erro();
+    return !r.eof();
 }
 
 Execucao FilaTemplates::ExcluirUsuariosEspecificosBio(qint64 codPessoa)
