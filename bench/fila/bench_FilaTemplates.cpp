@@ -107,8 +107,9 @@ bool gerar(Conexao &c, QString &erro)
         if (!inserirTerminal(c, t, erro))
             return false;
     const QString falso = m == Motor::SQLite ? QStringLiteral("0") : QStringLiteral("false");
-    bool ok = passo(c, serie(m, Pessoas, QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo)"),
-                           QStringLiteral("i, 0")),
+    bool ok = passo(c,
+                  serie(m, Pessoas, QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo)"),
+                      QStringLiteral("i, 0")),
                   erro)
         && passo(c,
             serie(m, Pessoas,
@@ -150,7 +151,8 @@ bool gerar(Conexao &c, QString &erro)
                             bytesZero(m, f.tamanho))),
                 erro);
     }
-    return ok && passo(c, QStringLiteral("ANALYZE"), erro)
+    return ok
+        && passo(c, QStringLiteral("ANALYZE"), erro)
         // Marks the fixture complete: a run cut short leaves no mark.
         && passo(c, QStringLiteral("INSERT INTO Parametros (Nome, Valor) VALUES (?, ?)"), erro,
             { Pronto, QStringLiteral("pronto") });
@@ -229,7 +231,7 @@ bool restaurar(Conexao &c, qint64 pessoa, bool armazenados)
             if (!c.executar(QStringLiteral("DELETE FROM %1 WHERE NumZarvo = ? AND Usuario = ? AND "
                                            "Acao = 1")
                                 .arg(QLatin1String(fila)),
-                     { t, cartao })
+                      { t, cartao })
                      .ok())
                 return false;
     if (!armazenados)
@@ -241,7 +243,7 @@ bool restaurar(Conexao &c, qint64 pessoa, bool armazenados)
         if (!c.executar(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Cartao, Template1, Template2) "
                                        "VALUES (?, ?, ?, ?)")
                             .arg(QLatin1String(tabela)),
-                 { pessoa, cartao, t, t })
+                  { pessoa, cartao, t, t })
                  .ok())
             return false;
     }
@@ -267,6 +269,13 @@ public:
 
 void BM_Fila(benchmark::State &state, Motor_ *m, Operacao op)
 {
+    // A connection of its own: what an earlier procedure left in the
+    // connection's caches does not weigh on this one.
+    m->conexao.fechar();
+    if (!m->conexao.abrir(m->parametros).ok()) {
+        state.SkipWithError("cannot open the database again");
+        return;
+    }
     FilaTemplates fila(m->conexao);
     double piso_us = 0, operacao_us = 0, commit_us = 0;
     qint64 linhas = 0;
@@ -325,21 +334,27 @@ void registrar(Motor_ *m)
                     const auto r = f.PossuiDigitalCadastrada(PessoaSemDigitais);
                     return r.ok() && !*r ? 0 : -1;
                 },
-                [](Conexao &) { return true; } } },
+                [](Conexao &) {
+                    return true;
+                } } },
         { "excluir_digitais_pessoa",
             { PessoaComDigitais,
                 [](FilaTemplates &f) {
                     return linhasDe(f.ExcluirDigitaisPessoa(
                         PessoaComDigitais, QString::number(PessoaComDigitais)));
                 },
-                [](Conexao &c) { return restaurar(c, PessoaComDigitais, true); } } },
+                [](Conexao &c) {
+                    return restaurar(c, PessoaComDigitais, true);
+                } } },
         { "exclusao_hamster",
             { PessoaComDigitais,
                 [](FilaTemplates &f) {
                     return linhasDe(
                         f.EnfileirarExclusaoHamster(QString::number(PessoaComDigitais)));
                 },
-                [](Conexao &c) { return restaurar(c, PessoaComDigitais, false); } } },
+                [](Conexao &c) {
+                    return restaurar(c, PessoaComDigitais, false);
+                } } },
     };
     for (const auto &[nome, op] : operacoes)
         benchmark::RegisterBenchmark(
