@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -33,6 +34,13 @@ inline std::optional<platform::database::ParametrosConexao> servidorPostgreSQL(c
     p.usuario = qEnvironmentVariable("PORTARIS_BENCH_PGUSER");
     p.banco = banco;
     return p;
+}
+
+// The clock of the timed parts, and a span of it in microseconds.
+using Relogio = std::chrono::steady_clock;
+inline double microssegundos(Relogio::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
 }
 
 // The engines a benchmark runs on, by name: "sqlite", the file of that name

@@ -44,12 +44,8 @@ using namespace platform::database;
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
-
-double microssegundos(Relogio::duration d)
-{
-    return std::chrono::duration<double, std::micro>(d).count();
-}
+using bench::microssegundos;
+using bench::Relogio;
 
 // One engine's fixture, connection, terminal and replay.
 struct Motor_

@@ -192,12 +192,8 @@ bool abrir(Conexao &conexao, const ParametrosConexao &parametros, QString &erro)
     return gerar(conexao, erro);
 }
 
-using Relogio = std::chrono::steady_clock;
-
-double microssegundos(Relogio::duration d)
-{
-    return std::chrono::duration<double, std::micro>(d).count();
-}
+using bench::microssegundos;
+using bench::Relogio;
 
 struct Motor_
 {
