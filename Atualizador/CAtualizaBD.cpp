@@ -105,7 +105,8 @@ CAtualizaBD::Deteccao CAtualizaBD::IdentificarVersao(Conexao &conexao)
 int CAtualizaBD::completarAtual(Conexao &conexao)
 {
     const Registros r = conexao.consultar(QStringLiteral("SELECT * FROM Zarvos WHERE 1 = 0"));
-    if (!r.ok() || r.temCampo(QStringLiteral("EnderecoIP")))
+    const bool semEnderecos = r.ok() && !r.temCampo(QStringLiteral("EnderecoIP"));
+    if (!semEnderecos && !AtualizacaoBD::indicesDasDigitaisFaltam(conexao))
         return rbdJaAtualizado;
     Transacao transacao(conexao);
     if (!transacao.erro().ok()) {
@@ -114,6 +115,7 @@ int CAtualizaBD::completarAtual(Conexao &conexao)
     }
     AtualizacaoBD::ExecutorPasso x(conexao, VersoesBD::IndiceAtual);
     AtualizacaoBD::enderecosDosTerminais(x);
+    AtualizacaoBD::indicesDasDigitais(x);
     if (!x.concluir().ok()) {
         m_falha = x.falha();
         return rbdFalha;

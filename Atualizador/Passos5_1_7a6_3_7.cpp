@@ -9,6 +9,7 @@
 #include "PassoAtualizacao.h"
 #include "PassosAuxiliares.h"
 #include "TabelasOriginais.h"
+#include "modAtualizaBD.h"
 
 namespace AtualizacaoBD {
 
@@ -162,6 +163,7 @@ void p6_3_3(ExecutorPasso &x)
 void p6_3_6(ExecutorPasso &x)
 {
     enderecosDosTerminais(x);
+    indicesDasDigitais(x);
     x.criarIndice("Bilhetes", "IX_Bilhetes_PessoaOrdem", "-", "COD_PESSOA, Ordem DESC")
         .criarIndice("Bilhetes", "IX_Bilhetes_PessoaDataHora", "COD_PESSOA, DataHora")
         .carimbar(QString::fromLatin1(EsquemaAtual::Versao));
@@ -179,6 +181,61 @@ void enderecosDosTerminais(ExecutorPasso &x)
     x.adicionarColuna("Zarvos", "EnderecoIP", "TEXT(15) NULL", "[nvarchar] (15) NULL")
         .adicionarColuna("Zarvos", "VerificarEnderecoIP", "YESNO NOT NULL DEFAULT 1",
             "[bit] NOT NULL DEFAULT (1)");
+}
+
+namespace {
+
+struct IndiceDigitais
+{
+    const char *tabela;
+    const char *nome;
+    const char *colunas;
+};
+
+constexpr IndiceDigitais IndicesDigitais[] = {
+    { "UsuariosBio", "IX_UsuariosBio_Pessoa", "COD_PESSOA" },
+    { "UsuariosBioCama", "IX_UsuariosBioCama_Cartao", "Cartao" },
+    { "UsuariosBioCama", "IX_UsuariosBioCama_Pessoa", "COD_PESSOA" },
+    { "UsuariosBioSagem", "IX_UsuariosBioSagem_Cartao", "Cartao" },
+    { "UsuariosBioSagem", "IX_UsuariosBioSagem_Pessoa", "COD_PESSOA" },
+    { "TemplatesHamster", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
+    { "TemplatesHamsterCama", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
+    { "TemplatesHamsterSagem", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
+};
+
+// Whether the table can take the index and does not have it; a failing
+// catalog read counts as "no", so that the step's own statements report it.
+bool indiceFalta(platform::database::Conexao &conexao, const IndiceDigitais &ix)
+{
+    const QString tabela = QString::fromLatin1(ix.tabela);
+    if (!modAtualizaBD::TabelaExiste(conexao, tabela))
+        return false;
+    const QString fisico
+        = platform::database::Dialeto::nomeFisico(tabela, QString::fromLatin1(ix.nome));
+    const platform::database::Registros r = conexao.consultar(conexao.motor() == Motor::SQLite
+            ? QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master "
+                             "WHERE type = 'index' AND name = ? COLLATE NOCASE")
+            : QStringLiteral("SELECT COUNT(*) AS n FROM pg_indexes "
+                             "WHERE schemaname = current_schema() AND indexname = lower(?)"),
+        { fisico });
+    return r.ok() && r.inteiro(QStringLiteral("n")) == 0;
+}
+
+} // namespace
+
+void indicesDasDigitais(ExecutorPasso &x)
+{
+    for (const IndiceDigitais &ix : IndicesDigitais)
+        if (x.ativo() && indiceFalta(x.conexao(), ix))
+            x.criarIndice(ix.tabela, ix.nome, ix.colunas);
+}
+
+bool indicesDasDigitaisFaltam(platform::database::Conexao &conexao)
+{
+    for (const IndiceDigitais &ix : IndicesDigitais)
+        if (indiceFalta(conexao, ix))
+            return true;
+    return false;
 }
 
 void passos5_1_7a6_3_7(QList<Passo> &l)

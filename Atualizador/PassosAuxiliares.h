@@ -58,4 +58,12 @@ void passos5_1_7a6_3_7(QList<Passo> &lista);
 // and on a database already at the current version that lacks them.
 void enderecosDosTerminais(ExecutorPasso &x);
 
+// Ours: the indexes by which the fingerprint tables are read per person
+// (COD_PESSOA of the stored users), per card (their Cartao) and per terminal
+// and user (the template queues); each only where its table exists and it is
+// missing. Run by the last step and on a database already at the current
+// version that lacks one (indicesDasDigitaisFaltam).
+void indicesDasDigitais(ExecutorPasso &x);
+bool indicesDasDigitaisFaltam(platform::database::Conexao &conexao);
+
 } // namespace AtualizacaoBD

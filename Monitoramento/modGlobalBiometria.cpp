@@ -1,6 +1,7 @@
 #include "modGlobalBiometria.h"
 
 #include <Transacao.h>
+#include <shared/FilaTemplates.h>
 
 #include <optional>
 
@@ -11,61 +12,29 @@ namespace {
 using platform::database::Conexao;
 using platform::database::Execucao;
 
-// Key columns of Cartoes a removal may be asked by; never outside text.
-const QString PorNumero = QStringLiteral("NUM_CARTAO");
-const QString PorCodigo = QStringLiteral("CodigoDeBarras");
-
-struct Familia
-{
-    QString tabela;
-    QString equipamentos;
-};
-
-const Familia Hamster { QStringLiteral("TemplatesHamster"), QStringLiteral("1, 3, 5, 6") };
-const Familia Cama { QStringLiteral("TemplatesHamsterCama"), QStringLiteral("7") };
-const Familia Sagem { QStringLiteral("TemplatesHamsterSagem"), QStringLiteral("8") };
-
-Execucao enfileirarExclusao(
-    Conexao &conexao, const Familia &familia, const QString &chave, const QString &cartao)
-{
-    return conexao.executar(
-        QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Acao) "
-                       "SELECT Zarvos.Numero, Cartoes.CodigoDeBarras, ?, 1 FROM Cartoes, Zarvos "
-                       "WHERE Cartoes.%3 = ? AND COALESCE(Cartoes.SemDigital, 0) = 0 "
-                       "AND Zarvos.UsaBiometria = ? AND Zarvos.EquipamentoBiometria IN (%2) "
-                       "AND NOT EXISTS (SELECT * FROM %1 T WHERE T.NumZarvo = Zarvos.Numero "
-                       "AND T.Usuario = Cartoes.CodigoDeBarras AND T.Acao = 1)")
-            .arg(familia.tabela, familia.equipamentos, chave),
-        { QByteArray("a"), cartao, true });
-}
+// The monitor's removals concern only cards whose holder must show a finger.
+constexpr auto SoComDigital = FilaTemplates::CartoesSemDigital::Omitir;
 
 } // namespace
 
 Execucao EnfileirarExclusaoHamster(Conexao &conexao, const QString &cartao)
 {
-    return enfileirarExclusao(conexao, Hamster, PorNumero, cartao);
+    return FilaTemplates(conexao).EnfileirarExclusaoHamster(cartao, SoComDigital);
 }
 
 Execucao EnfileirarExclusaoCama(Conexao &conexao, const QString &cartao)
 {
-    return enfileirarExclusao(conexao, Cama, PorNumero, cartao);
+    return FilaTemplates(conexao).EnfileirarExclusaoCama(cartao, SoComDigital);
 }
 
 Execucao EnfileirarExclusaoSagem(Conexao &conexao, const QString &cartao)
 {
-    return enfileirarExclusao(conexao, Sagem, PorNumero, cartao);
+    return FilaTemplates(conexao).EnfileirarExclusaoSagem(cartao, SoComDigital);
 }
 
 Execucao EnfileirarExclusaoCodigoDeBarras(Conexao &conexao, const QString &codigoDeBarras)
 {
-    Execucao total { {}, 0 };
-    for (const Familia *familia : { &Hamster, &Cama, &Sagem }) {
-        const Execucao e = enfileirarExclusao(conexao, *familia, PorCodigo, codigoDeBarras);
-        if (!e.ok())
-            return e;
-        total.linhasAfetadas += qMax(e.linhasAfetadas, 0);
-    }
-    return total;
+    return FilaTemplates(conexao).EnfileirarExclusaoCodigoDeBarras(codigoDeBarras, SoComDigital);
 }
 
 namespace {

@@ -4,7 +4,9 @@
 
 #include <QString>
 
-// The removal of a card's fingerprint user from the biometric terminals: one
+// The monitor's removal of a card's fingerprint user from the biometric
+// terminals, through the template queue both programs share
+// (shared/FilaTemplates.h), with the monitor's rule on exempt cards: one
 // removal request (Acao 1, template "a") per terminal of a family that uses
 // biometrics, for the card whose NUM_CARTAO is given and whose SemDigital is
 // 0 or unset (a card registered without the column needs its finger like any

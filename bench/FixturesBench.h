@@ -6,8 +6,12 @@
 #include <Conexao.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 
+#include <chrono>
+#include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace bench {
 
@@ -30,6 +34,49 @@ inline std::optional<platform::database::ParametrosConexao> servidorPostgreSQL(c
     p.usuario = qEnvironmentVariable("PORTARIS_BENCH_PGUSER");
     p.banco = banco;
     return p;
+}
+
+// The clock of the timed parts, and a span of it in microseconds.
+using Relogio = std::chrono::steady_clock;
+inline double microssegundos(Relogio::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// The engines a benchmark runs on, by name: "sqlite", the file of that name
+// in the cache folder (made when missing); "postgresql", the database of that
+// name, when a server is named.
+inline QList<std::pair<QString, platform::database::ParametrosConexao>> motoresDoBench(
+    const QString &arquivo, const QString &banco)
+{
+    const QString cache = pastaCache();
+    QDir().mkpath(cache);
+    platform::database::ParametrosConexao sqlite;
+    sqlite.provedor = QStringLiteral("SQLite");
+    sqlite.local = cache + QLatin1Char('/') + arquivo;
+    QList<std::pair<QString, platform::database::ParametrosConexao>> motores {
+        { QStringLiteral("sqlite"), sqlite }
+    };
+    if (auto servidor = servidorPostgreSQL(banco))
+        motores.append({ QStringLiteral("postgresql"), *servidor });
+    return motores;
+}
+
+// One statement of a fixture, its time written to the error output; false
+// with the reason in erro.
+inline bool passoFixture(platform::database::Conexao &c, const QString &sql, QString &erro,
+    const QVariantList &valores = {})
+{
+    QElapsedTimer t;
+    t.start();
+    const platform::database::Execucao e = c.executar(sql, valores);
+    if (!e.ok()) {
+        erro = e.erro.mensagem + QStringLiteral(" in: ") + sql.left(160);
+        return false;
+    }
+    std::fprintf(
+        stderr, "fixture: %.1f s  %s\n", double(t.elapsed()) / 1000.0, qPrintable(sql.left(70)));
+    return true;
 }
 
 } // namespace bench

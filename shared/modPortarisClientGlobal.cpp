@@ -1,12 +1,11 @@
 #include "modPortarisClientGlobal.h"
 
 #include "Conexao.h"
+#include "FilaTemplates.h"
 
 #include "ProgramFolder.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
-
-#include <utility>
 
 namespace modPortarisClientGlobal {
 
@@ -92,51 +91,7 @@ namespace modPortarisClientGlobal {
 platform::database::ErroBanco ExcluirDigitaisPessoa(
     platform::database::Conexao &conexao, qint64 codPessoa, const QString &cartao)
 {
-    // Table names and technology lists are program constants.
-    struct Fila
-    {
-        const char *tabela;
-        const char *equipamentos;
-    };
-    static constexpr Fila filas[] = { { "TemplatesHamster", "1, 3, 5, 6" },
-        { "TemplatesHamsterCama", "7" }, { "TemplatesHamsterSagem", "8" } };
-    if (!cartao.isEmpty()) {
-        for (const Fila &f : filas) {
-            const auto feito = conexao.executar(
-                QStringLiteral(
-                    "INSERT INTO %1 (NumZarvo, Usuario, Template, Acao) "
-                    "SELECT Zarvos.Numero, Cartoes.CodigoDeBarras, ?, 1 FROM Cartoes, Zarvos "
-                    "WHERE Cartoes.NUM_CARTAO = ? AND Zarvos.UsaBiometria = ? "
-                    "AND Zarvos.EquipamentoBiometria IN (%2) "
-                    "AND NOT EXISTS (SELECT * FROM %1 T WHERE T.NumZarvo = Zarvos.Numero "
-                    "AND T.Usuario = Cartoes.CodigoDeBarras AND T.Acao = 1)")
-                    .arg(QLatin1String(f.tabela), QLatin1String(f.equipamentos)),
-                { QByteArray("a"), cartao, true });
-            if (!feito.ok())
-                return feito.erro;
-        }
-    }
-    static constexpr std::pair<const char *, const char *> usuarios[]
-        = { { "UsuariosBio", "UsuariosEspecificosBio" },
-              { "UsuariosBioCama", "UsuariosEspecificosBioCama" },
-              { "UsuariosBioSagem", nullptr } };
-    for (const auto &[tabela, especificos] : usuarios) {
-        if (especificos) {
-            const auto feito
-                = conexao.executar(QStringLiteral("DELETE FROM %1 WHERE CodigoUsuario IN "
-                                                  "(SELECT Codigo FROM %2 WHERE COD_PESSOA = ?)")
-                                       .arg(QLatin1String(especificos), QLatin1String(tabela)),
-                    { codPessoa });
-            if (!feito.ok())
-                return feito.erro;
-        }
-        const auto feito = conexao.executar(
-            QStringLiteral("DELETE FROM %1 WHERE COD_PESSOA = ?").arg(QLatin1String(tabela)),
-            { codPessoa });
-        if (!feito.ok())
-            return feito.erro;
-    }
-    return {};
+    return FilaTemplates(conexao).ExcluirDigitaisPessoa(codPessoa, cartao).erro;
 }
 
 } // namespace modPortarisClientGlobal

@@ -66,12 +66,10 @@ void SelecionarTexto(QWidget *controle);
 
 namespace modPortarisClientGlobal {
 
-// The fingerprints of a person leave the system: when a card number is given,
-// its user is queued for removal from every biometric terminal of each
-// technology that has no such removal pending for it (TemplatesHamster for
-// technologies 1, 3, 5 and 6, TemplatesHamsterCama for 7,
-// TemplatesHamsterSagem for 8); then the person's stored templates and their
-// per-terminal rows are deleted. The first failing statement stops it and is
+// The fingerprints of a person leave the system (FilaTemplates::
+// ExcluirDigitaisPessoa): the card's user queued for removal from every
+// biometric terminal, then the person's stored templates and their
+// per-terminal rows deleted. The first failing statement stops it and is
 // returned; the caller holds the transaction.
 [[nodiscard]] platform::database::ErroBanco ExcluirDigitaisPessoa(
     platform::database::Conexao &conexao, qint64 codPessoa, const QString &cartao);

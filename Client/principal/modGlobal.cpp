@@ -12,9 +12,10 @@ QString HexParaTexto(const QString &hex)
     constexpr int kBytes = 256;
     QByteArray bytes(kBytes, '\0');
     for (int i = 0; i < kBytes; ++i) {
-        // A pair cut short by the end of the text is read as one digit.
+        // Fewer than 256 whole pairs is not a template: a lone last digit
+        // would make up a byte the template never had.
         const QString par = hex.mid(2 * i, 2);
-        bool ok = !par.isEmpty() && std::all_of(par.cbegin(), par.cend(), [](QChar c) {
+        bool ok = par.size() == 2 && std::all_of(par.cbegin(), par.cend(), [](QChar c) {
             return c.unicode() < 0x80 && std::isxdigit(c.unicode());
         });
         const uint valor = ok ? par.toUInt(&ok, 16) : 0;

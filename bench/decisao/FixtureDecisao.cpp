@@ -1,11 +1,11 @@
 #include "FixtureDecisao.h"
 
 #include "../../tests/terminal/ZarvoPadrao.h"
+#include "../FixturesBench.h"
 #include "EsquemaAtual.h"
 
 #include <CriacaoBanco.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <cstdio>
@@ -50,16 +50,7 @@ bool pronto(Conexao &c, Locais &locais)
 
 bool passo(Conexao &c, const QString &sql, QString &erro, const QVariantList &valores = {})
 {
-    QElapsedTimer t;
-    t.start();
-    const Execucao e = c.executar(sql, valores);
-    if (!e.ok()) {
-        erro = e.erro.mensagem + QStringLiteral(" in: ") + sql.left(120);
-        return false;
-    }
-    std::fprintf(
-        stderr, "fixture: %.1f s  %s\n", double(t.elapsed()) / 1000.0, qPrintable(sql.left(60)));
-    return true;
+    return bench::passoFixture(c, sql, erro, valores);
 }
 
 // Records of the people from..to, `porPessoa` each: alternately leaving to

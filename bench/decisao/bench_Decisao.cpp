@@ -44,12 +44,8 @@ using namespace platform::database;
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
-
-double microssegundos(Relogio::duration d)
-{
-    return std::chrono::duration<double, std::micro>(d).count();
-}
+using bench::microssegundos;
+using bench::Relogio;
 
 // One engine's fixture, connection, terminal and replay.
 struct Motor_
@@ -205,20 +201,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(erro));
         return 1;
     }
-    const QString cache = bench::pastaCache();
-    QDir().mkpath(cache);
-
-    auto sqlite = std::make_unique<Motor_>();
-    sqlite->nome = QStringLiteral("sqlite");
-    sqlite->parametros.provedor = QStringLiteral("SQLite");
-    sqlite->parametros.local = cache + QStringLiteral("/decisao.db");
-    motores().push_back(std::move(sqlite));
-
-    if (auto servidor = bench::servidorPostgreSQL(QStringLiteral("portaris_bench_decisao"))) {
-        auto p = std::make_unique<Motor_>();
-        p->nome = QStringLiteral("postgresql");
-        p->parametros = *servidor;
-        motores().push_back(std::move(p));
+    for (const auto &[nome, parametros] : bench::motoresDoBench(
+             QStringLiteral("decisao.db"), QStringLiteral("portaris_bench_decisao"))) {
+        auto m = std::make_unique<Motor_>();
+        m->nome = nome;
+        m->parametros = parametros;
+        motores().push_back(std::move(m));
     }
 
     for (auto &m : motores()) {

@@ -154,6 +154,7 @@ void usuariosBio(ConstrutorEsquema &e)
         .col("COD_PESSOA", "INTEGER NULL", "[int] NULL")
         .pk("PrimaryKey", "PK_UsuariosBio", "Codigo")
         .ix("IX_UsuariosBio_Cartao", "Cartao")
+        .ix("IX_UsuariosBio_Pessoa", "COD_PESSOA")
         .fk("-", "FK_UsuariosBio_Cartoes", "Cartao", "Cartoes", "CodigoDeBarras", CE)
         .fk("FK_Pessoas_UsuariosBio", "FK_UsuariosBio_Pessoas", "COD_PESSOA", "Pessoas",
             "COD_PESSOA", SC);
@@ -166,6 +167,8 @@ void usuariosBio(ConstrutorEsquema &e)
         .cols("Template1, Template2", "LONGBINARY NULL", "VARBINARY(1000) NULL")
         .col("DataHoraCadastro", "Text(8) NULL", "[nvarchar] (8) NULL")
         .col("COD_PESSOA", "INTEGER NULL", "[int] NULL")
+        .ix("IX_UsuariosBioCama_Cartao", "Cartao")
+        .ix("IX_UsuariosBioCama_Pessoa", "COD_PESSOA")
         .fk("-", "FK_UsuariosBioCAMA_Cartoes", "Cartao", "Cartoes", "CodigoDeBarras", SC)
         .fk("FK_Pessoas_UsuariosBioCama", "FK_UsuariosBioCama_Pessoas", "COD_PESSOA", "Pessoas",
             "COD_PESSOA", SC);
@@ -177,7 +180,9 @@ void usuariosBio(ConstrutorEsquema &e)
         .col("Senha", "TEXT(16) NULL", "[nvarchar] (16) NULL")
         .col("Master", "TEXT(1) NULL", "[nvarchar] (1) NULL")
         .cols("Template1, Template2", "LONGBINARY NULL", "VARBINARY(512) NULL")
-        .col("DataHoraCadastro", "Text(8) NULL", "[nvarchar] (8) NULL");
+        .col("DataHoraCadastro", "Text(8) NULL", "[nvarchar] (8) NULL")
+        .ix("IX_UsuariosBioSagem_Cartao", "Cartao")
+        .ix("IX_UsuariosBioSagem_Pessoa", "COD_PESSOA");
 }
 
 void filasBio(ConstrutorEsquema &e)
@@ -201,6 +206,7 @@ void filasBio(ConstrutorEsquema &e)
         .col("Template2", "LONGBINARY NULL", "VARBINARY(1000) NULL")
         .pk("PrimaryKey", "PK_TemplatesHamster", "COD_TEMPLATE")
         .ix("NumZarvo", "IX_NumZarvo", "NumZarvo")
+        .ix("IX_NumZarvoUsuario", "NumZarvo, Usuario")
         .fk("FK_TemplatesHamster_Zarvos", "NumZarvo", "Zarvos", "Numero", CC);
     for (const auto &[nome, modelo] :
         { std::pair { "TemplatesHamsterCama", "VARBINARY(1000) NULL" },
@@ -210,7 +216,8 @@ void filasBio(ConstrutorEsquema &e)
             .col("NumZarvo", "Integer NULL", "[int] NULL")
             .col("Usuario", "TEXT(16) NULL", "[nvarchar] (16) NULL")
             .cols("Template, Template2", "LONGBINARY NULL", modelo)
-            .col("Acao", "INTEGER NULL", "[int] NULL");
+            .col("Acao", "INTEGER NULL", "[int] NULL")
+            .ix("IX_NumZarvoUsuario", "NumZarvo, Usuario");
     }
 }
 

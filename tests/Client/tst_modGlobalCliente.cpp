@@ -22,7 +22,8 @@ TEST(ModGlobal, HexToTextTakesExactlyOneTemplate)
     EXPECT_EQ(texto.at(0x80), QChar(0x20AC));
     EXPECT_EQ(HexParaTexto(hex512.left(510)), hex512.left(510));
     EXPECT_EQ(HexParaTexto(hex512 + QString(88, QLatin1Char('F'))), texto);
-    EXPECT_EQ(HexParaTexto(hex512.left(511)).size(), 256) << "a last single digit is read alone";
+    EXPECT_EQ(HexParaTexto(hex512.left(511)), hex512.left(511))
+        << "255 pairs and a lone digit are fewer than 256 pairs";
     QString ruim = hex512;
     ruim[100] = QLatin1Char('G');
     EXPECT_EQ(HexParaTexto(ruim), ruim);

@@ -59,6 +59,35 @@ TEST_P(Cadeia, DeCadaVersaoConhecidaChegaAoEsquemaDeUmBancoNovo)
     }
 }
 
+// A database already current that lacks the indexes of the fingerprint
+// tables (made before they were described) gets them, and is still reported
+// current.
+TEST_P(Cadeia, BancoAtualSemIndicesDasDigitaisRecebeOs)
+{
+    BancoAtualizavel b(GetParam());
+    PREPARAR_BANCO(b, Modelo::Atual);
+    const QString completo = b.descrever();
+    const std::pair<const char *, const char *> indices[] = {
+        { "UsuariosBio", "IX_UsuariosBio_Pessoa" },
+        { "UsuariosBioCama", "IX_UsuariosBioCama_Cartao" },
+        { "UsuariosBioCama", "IX_UsuariosBioCama_Pessoa" },
+        { "UsuariosBioSagem", "IX_UsuariosBioSagem_Cartao" },
+        { "UsuariosBioSagem", "IX_UsuariosBioSagem_Pessoa" },
+        { "TemplatesHamster", "IX_NumZarvoUsuario" },
+        { "TemplatesHamsterCama", "IX_NumZarvoUsuario" },
+        { "TemplatesHamsterSagem", "IX_NumZarvoUsuario" },
+    };
+    for (const auto &[tabela, nome] : indices)
+        b.exec(Dialeto(GetParam()).removerIndice(QLatin1String(tabela), QLatin1String(nome)));
+    ASSERT_NE(b.descrever(), completo);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        CAtualizaBD item;
+        EXPECT_EQ(b.atualizar(std::nullopt, &item), rbdJaAtualizado) << item.falha().toStdString();
+        EXPECT_EQ(b.descrever().toStdString(), completo.toStdString());
+    }
+}
+
 TEST_P(Cadeia, BancoAtualNaoEMexido)
 {
     BancoAtualizavel b(GetParam());

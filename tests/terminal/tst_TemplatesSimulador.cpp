@@ -8,10 +8,13 @@
 
 #include <modGlobal.h>
 #include <modGlobalBiometria.h>
+#include <shared/FilaTemplates.h>
 
 #include <set>
 
 namespace {
+
+using platform::database::Execucao;
 
 // The engine's event handlers as far as a template job needs them: data
 // replies and the records of verdict tickets are left in the terminal's
@@ -270,6 +273,56 @@ TEST_P(TemplatesNoSimulador, QueuedRowsOfEachTechnologyReachTheirBoardAndLeaveTh
         EXPECT_EQ(usuariosNaPlaca(c.placa), 1) << "each board holds its own rows only";
         EXPECT_EQ(linhas(c.placa), 0);
         EXPECT_EQ(job(c.placa), SemLinha);
+    }
+}
+
+// A person's stored templates, queued by the administration program's
+// procedures for one terminal of each family, reach the boards under the
+// user number each family sends: the card padded to 16 digits.
+TEST_P(TemplatesNoSimulador, StoredTemplatesQueuedPerFamilyReachTheirBoards)
+{
+    exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
+    const qint64 pessoa = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
+    cartao(QStringLiteral("81"), QStringLiteral("12345678"));
+    exec(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = ?"), { pessoa });
+    struct Caso
+    {
+        Placa placa;
+        const char *armazenados;
+        QByteArray template1, template2;
+        Execucao (FilaTemplates::*enfileirar)(qint64, const FilaTemplates::Terminais &);
+    };
+    const Caso casos[] = {
+        { Nitgen, "UsuariosBio", padrao(404, 1), padrao(404, 2),
+            &FilaTemplates::EnfileirarDigitaisHamster },
+        { Cama, "UsuariosBioCama", padrao(502, 3), padrao(502, 4),
+            &FilaTemplates::EnfileirarDigitaisCama },
+        // LM templates are stored as bytes and queued as hexadecimal text.
+        { Sagem, "UsuariosBioSagem", padrao(256, 5), padrao(256, 6),
+            &FilaTemplates::EnfileirarDigitaisSagem },
+    };
+    FilaTemplates fila(conexao());
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.armazenados);
+        exec(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Template1, Template2) VALUES (?, ?, ?)")
+                 .arg(QLatin1String(c.armazenados)),
+            { pessoa, c.template1, c.template2 });
+    }
+    const Execucao vinculo = fila.VincularCartaoUsuariosBio(pessoa, QStringLiteral("81"));
+    ASSERT_TRUE(vinculo.ok()) << vinculo.erro.mensagem.toStdString();
+    ASSERT_EQ(vinculo.linhasAfetadas, 3);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.armazenados);
+        const Execucao e = (fila.*c.enfileirar)(
+            pessoa, { FilaTemplates::Terminal { c.placa.numero, c.placa.equipamento } });
+        ASSERT_TRUE(e.ok()) << e.erro.mensagem.toStdString();
+        ASSERT_EQ(e.linhasAfetadas, 1);
+        EXPECT_EQ(job(c.placa), 1);
+        const auto recebido = naPlaca(c.placa, QStringLiteral("0000000012345678"));
+        ASSERT_TRUE(recebido.has_value());
+        EXPECT_EQ(recebido->first.toHex(), c.template1.toHex());
+        EXPECT_EQ(recebido->second.toHex(), c.template2.toHex());
+        EXPECT_EQ(linhas(c.placa), 0);
     }
 }
 
