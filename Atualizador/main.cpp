@@ -18,12 +18,13 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("AtualizaPortaris"));
     QString erro;
     if (!TextosAtualizador::Instalar(&erro)) {
-        std::fprintf(stderr, "AtualizaPortaris: the string table cannot be read: %s\n",
-            qPrintable(erro));
+        std::fprintf(
+            stderr, "AtualizaPortaris: the string table cannot be read: %s\n", qPrintable(erro));
         return 2;
     }
     modGlobal::DefinirCaixaMensagem(std::make_shared<CaixaMensagemQt>());
-    std::unique_ptr<frmPrincipal> janela = InicioAtualizador::Main(std::make_shared<FabricaItens>());
+    std::unique_ptr<frmPrincipal> janela
+        = InicioAtualizador::Main(std::make_shared<FabricaItens>());
     if (!janela)
         return 0;
     janela->show();

@@ -39,19 +39,16 @@ struct ArquivoDoCodigo
     int codigo;
     const char *nome;
 };
-constexpr ArquivoDoCodigo kVersaoInvalida[]
-    = { { 4, "Zarvo2K.dll" }, { 16, "Zarvo.dll" }, { 22, "ZarvoTCP.dll" }, { 28, "Portaris.exe" },
-          { 34, "PortarisMon.exe" } };
-constexpr ArquivoDoCodigo kArquivoErrado[]
-    = { { 5, "Zarvo2K.dll" }, { 17, "Zarvo.dll" }, { 23, "ZarvoTCP.dll" }, { 29, "Portaris.exe" },
-          { 35, "PortarisMon.exe" } };
+constexpr ArquivoDoCodigo kVersaoInvalida[] = { { 4, "Zarvo2K.dll" }, { 16, "Zarvo.dll" },
+    { 22, "ZarvoTCP.dll" }, { 28, "Portaris.exe" }, { 34, "PortarisMon.exe" } };
+constexpr ArquivoDoCodigo kArquivoErrado[] = { { 5, "Zarvo2K.dll" }, { 17, "Zarvo.dll" },
+    { 23, "ZarvoTCP.dll" }, { 29, "Portaris.exe" }, { 35, "PortarisMon.exe" } };
 constexpr int kFalhasDeItem[] = { 1, 13, 19, 25, 31, 37 };
 constexpr int kCodigoBancoNaoEncontrado = 39;
 constexpr int kCodigoVersaoBanco = 40;
 constexpr int kCodigoBancoErrado = 41;
 
-template<class Tabela>
-const auto *procurarCodigo(const Tabela &tabela, int codigo)
+template<class Tabela> const auto *procurarCodigo(const Tabela &tabela, int codigo)
 {
     for (const auto &linha : tabela) {
         if (linha.codigo == codigo)
@@ -81,12 +78,14 @@ QString motivoSemPermissao(const QString &caminho, bool pasta)
 
 } // namespace
 
-CViewController::CViewController(IDialogosAtualizacao &dialogos, std::shared_ptr<IFabricaItens> fabrica)
+CViewController::CViewController(
+    IDialogosAtualizacao &dialogos, std::shared_ptr<IFabricaItens> fabrica)
     : m_dialogos(dialogos)
     , m_atualizaPortaris(std::move(fabrica))
 {
-    m_atualizaPortaris.ProgressoAtualizacao
-        = [this](float percentual) { mAtualizaPortaris_ProgressoAtualizacao(percentual); };
+    m_atualizaPortaris.ProgressoAtualizacao = [this](float percentual) {
+        mAtualizaPortaris_ProgressoAtualizacao(percentual);
+    };
 }
 
 void CViewController::SetTipoExecutavel(int tipo)
@@ -157,8 +156,9 @@ bool CViewController::pedirArquivo(int codigo)
     const bool banco = codigo == kCodigoBancoNaoEncontrado;
     if (banco && m_tipoBanco == tbAccess) {
         caminho = m_dialogos.SelecionarArquivo(
-            CarregarTextoParametros(123, { QStringLiteral("|1"), QStringLiteral("mdb"),
-                                              QStringLiteral("|2"), QStringLiteral("mdb") }),
+            CarregarTextoParametros(123,
+                { QStringLiteral("|1"), QStringLiteral("mdb"), QStringLiteral("|2"),
+                    QStringLiteral("mdb") }),
             CarregarTextoParametros(109, { QStringLiteral("|1"), QStringLiteral("Portaris.mdb") }),
             QStringLiteral("Portaris.mdb"));
     } else if (banco) {
@@ -234,7 +234,8 @@ bool CViewController::tratar(int codigo, bool &resultado, CDebug &log)
         acrescentar(CarregarTextoParametros(
             114, { QStringLiteral("|1"), caminhoRegistrado(QString::fromLatin1(errado->nome)) }));
     } else if (codigo == kCodigoBancoErrado) {
-        const CDadosArquivo *banco = m_atualizaPortaris.GetItensAtualizados().Item(QStringLiteral("BD"));
+        const CDadosArquivo *banco
+            = m_atualizaPortaris.GetItensAtualizados().Item(QStringLiteral("BD"));
         const QString nome = m_tipoBanco == tbAccess
             ? (banco ? banco->CaminhoInstalado : m_ultimoCaminho)
             : CarregarTexto(124);
@@ -245,13 +246,13 @@ bool CViewController::tratar(int codigo, bool &resultado, CDebug &log)
     } else if (codigo == CodigoAtualizacao::Atualizado) {
         for (const auto &par : m_atualizaPortaris.GetItensAtualizados().Itens()) {
             const CDadosArquivo &d = par.second;
-            log.GravarDebug(CarregarTextoParametros(104,
-                                { QStringLiteral("|1"), d.Nome, QStringLiteral("|2"),
-                                    d.CaminhoInstalado, QStringLiteral("|3"), d.Data(),
-                                    QStringLiteral("|4"), QString::number(qint64(d.Tamanho())),
-                                    QStringLiteral("|5"), QString::number(qint64(d.TamanhoAtual)),
-                                    QStringLiteral("|6"), d.Versao, QStringLiteral("|7"),
-                                    d.AtualizadoPara }),
+            log.GravarDebug(
+                CarregarTextoParametros(104,
+                    { QStringLiteral("|1"), d.Nome, QStringLiteral("|2"), d.CaminhoInstalado,
+                        QStringLiteral("|3"), d.Data(), QStringLiteral("|4"),
+                        QString::number(qint64(d.Tamanho())), QStringLiteral("|5"),
+                        QString::number(qint64(d.TamanhoAtual)), QStringLiteral("|6"), d.Versao,
+                        QStringLiteral("|7"), d.AtualizadoPara }),
                 false);
         }
         acrescentar(CarregarTexto(105));

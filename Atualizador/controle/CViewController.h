@@ -32,7 +32,9 @@ public:
 
     CAtualizaPortaris &Orquestrador() { return m_atualizaPortaris; }
     // The moment that names the log file; the clock unless a test sets it.
-    std::function<QDateTime()> Relogio = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> Relogio = [] {
+        return QDateTime::currentDateTime();
+    };
     // The log file of the last run, relative to the program folder.
     const QString &ArquivoLog() const { return m_arquivoLog; }
 

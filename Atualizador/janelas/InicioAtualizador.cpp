@@ -19,13 +19,15 @@ void InstalarTradutor()
     modAtualizador::DefinirTradutorJanelas([] {
         const QWidgetList janelas = QApplication::topLevelWidgets();
         for (QWidget *janela : janelas) {
-            if (qobject_cast<Atualizador::frmIdioma *>(janela) || qobject_cast<frmPrincipal *>(janela))
+            if (qobject_cast<Atualizador::frmIdioma *>(janela)
+                || qobject_cast<frmPrincipal *>(janela))
                 modInternacional::TraduzirFormulario(*janela);
         }
     });
 }
 
-std::unique_ptr<frmPrincipal> Main(std::shared_ptr<IFabricaItens> fabrica)
+std::unique_ptr<frmPrincipal> Main(
+    std::shared_ptr<IFabricaItens> fabrica, IDialogosAtualizacao *perguntas)
 {
     if (!modRegistry::MigrarConfiguracoes())
         return nullptr;
@@ -47,7 +49,7 @@ std::unique_ptr<frmPrincipal> Main(std::shared_ptr<IFabricaItens> fabrica)
         modGlobal::CaixaMensagem().Mostrar(pedido);
         return nullptr;
     }
-    return std::make_unique<frmPrincipal>(std::move(fabrica));
+    return std::make_unique<frmPrincipal>(std::move(fabrica), perguntas);
 }
 
 } // namespace InicioAtualizador

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class IDialogosAtualizacao;
 class IFabricaItens;
 class frmPrincipal;
 
@@ -16,6 +17,8 @@ void InstalarTradutor();
 // Runs the start. Null when the program must end (the transfer failed, the
 // operator ended it from the language window, or the runtime is missing;
 // the message has been shown); otherwise the main window, not yet shown.
-std::unique_ptr<frmPrincipal> Main(std::shared_ptr<IFabricaItens> fabrica);
+// perguntas, when given, answers the window's file and server questions.
+std::unique_ptr<frmPrincipal> Main(
+    std::shared_ptr<IFabricaItens> fabrica, IDialogosAtualizacao *perguntas = nullptr);
 
 } // namespace InicioAtualizador

@@ -100,16 +100,17 @@ void frmPrincipal::montar()
     Frame2 = new QGroupBox(QStringLiteral("Atualizar qual Portaris?"), Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     DefinirTag(*Frame2, 116);
-    const std::array<std::pair<const char *, qint32>, 3> programas {
-        { { "Cliente", 117 }, { "Monitoramento", 118 }, { "&Ambos", 122 } }
-    };
+    const std::array<std::pair<const char *, qint32>, 3> programas { { { "Cliente", 117 },
+        { "Monitoramento", 118 }, { "&Ambos", 122 } } };
     auto *linhaProgramas = new QHBoxLayout(Frame2);
     for (int i = 0; i < 3; ++i) {
-        optPortaris[size_t(i)] = new QRadioButton(QString::fromUtf8(programas[size_t(i)].first), Frame2);
+        optPortaris[size_t(i)]
+            = new QRadioButton(QString::fromUtf8(programas[size_t(i)].first), Frame2);
         optPortaris[size_t(i)]->setObjectName(QStringLiteral("optPortaris_%1").arg(i));
         DefinirTag(*optPortaris[size_t(i)], programas[size_t(i)].second);
         linhaProgramas->addWidget(optPortaris[size_t(i)]);
-        connect(optPortaris[size_t(i)], &QRadioButton::clicked, this, [this, i] { optPortaris_Click(i); });
+        connect(optPortaris[size_t(i)], &QRadioButton::clicked, this,
+            [this, i] { optPortaris_Click(i); });
     }
 
     Frame3 = new QGroupBox(QStringLiteral("Qual é o tipo do banco de dados?"), Frame1);
@@ -133,7 +134,8 @@ void frmPrincipal::montar()
     gradeBanco->addWidget(Label1, 1, 0);
     gradeBanco->addWidget(cboProvedor, 1, 1);
     for (int i = 0; i < 2; ++i)
-        connect(optBancoDados[size_t(i)], &QRadioButton::clicked, this, [this, i] { optBancoDados_Click(i); });
+        connect(optBancoDados[size_t(i)], &QRadioButton::clicked, this,
+            [this, i] { optBancoDados_Click(i); });
     connect(cboProvedor, &QComboBox::activated, this, &frmPrincipal::cboProvedor_Click);
 
     prgAtualizando = new QProgressBar(Frame1);

@@ -9,7 +9,16 @@
 
 Q_LOGGING_CATEGORY(lcOrquestrador, "portaris.atualizador")
 
-enum class CAtualizaPortaris::Caminho : int { Nenhum, Cifrel, Banco, Cliente, Monitor, Zarvo, Zarvo2K, ZarvoTCP };
+enum class CAtualizaPortaris::Caminho : int {
+    Nenhum,
+    Cifrel,
+    Banco,
+    Cliente,
+    Monitor,
+    Zarvo,
+    Zarvo2K,
+    ZarvoTCP
+};
 
 namespace {
 
@@ -87,16 +96,27 @@ constexpr ItemAtualizacao kItens[] = {
 };
 // clang-format on
 
-enum IndiceItem { iCifrel, iBD, iCliente, iMonitor, iZarvo, i2K, iTCP, iVenus, iNBio, iSPL,
-    iWebCam, iUltimo = std::size(kItens) - 1 };
+enum IndiceItem {
+    iCifrel,
+    iBD,
+    iCliente,
+    iMonitor,
+    iZarvo,
+    i2K,
+    iTCP,
+    iVenus,
+    iNBio,
+    iSPL,
+    iWebCam,
+    iUltimo = std::size(kItens) - 1
+};
 
 // A failure an item raises instead of returning its code: the item's failure
 // code, with the failure in the shared holder.
-template<class Chamada>
-bool chamarItem(const char *classe, const char *operacao, Chamada chamada)
+template<class Chamada> bool chamarItem(const char *classe, const char *operacao, Chamada chamada)
 {
-    const QString local = QString::fromLatin1(classe) + QStringLiteral("::")
-        + QString::fromLatin1(operacao);
+    const QString local
+        = QString::fromLatin1(classe) + QStringLiteral("::") + QString::fromLatin1(operacao);
     try {
         chamada();
         return true;
@@ -209,8 +229,8 @@ CAtualizaPortaris::Passo CAtualizaPortaris::rodar(const Item &item, int &codigo)
     const QString chave = QString::fromLatin1(item.chave);
     if (item.pulaFeito && m_itens.Contem(chave))
         return Passo::Continua;
-    std::unique_ptr<IAtualiza> objeto = m_fabrica ? m_fabrica->Criar(QString::fromLatin1(item.classe))
-                                                  : nullptr;
+    std::unique_ptr<IAtualiza> objeto
+        = m_fabrica ? m_fabrica->Criar(QString::fromLatin1(item.classe)) : nullptr;
     if (!objeto) {
         qCDebug(lcOrquestrador) << "item" << chave << "is not part of this updater; left out";
         return Passo::Continua;
@@ -247,12 +267,13 @@ CAtualizaPortaris::Passo CAtualizaPortaris::rodar(const Item &item, int &codigo)
 int CAtualizaPortaris::criptografarCredenciais()
 {
     const Item &cifrel = kItens[iCifrel];
-    std::unique_ptr<IAtualiza> objeto = m_fabrica ? m_fabrica->Criar(QString::fromLatin1(cifrel.classe))
-                                                  : nullptr;
+    std::unique_ptr<IAtualiza> objeto
+        = m_fabrica ? m_fabrica->Criar(QString::fromLatin1(cifrel.classe)) : nullptr;
     auto *cripto = dynamic_cast<ICriptografiaCredenciais *>(objeto.get());
     if (!cripto)
         return kNenhum;
-    if (!chamarItem(cifrel.classe, "CriptografarCredenciais", [&] { cripto->CriptografarCredenciais(); })) {
+    if (!chamarItem(
+            cifrel.classe, "CriptografarCredenciais", [&] { cripto->CriptografarCredenciais(); })) {
         progresso(100);
         return cifrel.falha;
     }

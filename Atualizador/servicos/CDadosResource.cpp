@@ -112,7 +112,8 @@ bool CDadosResource::GerarArquivo(const QString &NomeCaminhoArquivo)
         | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (destino.exists())
         permissoes = QFile::permissions(NomeCaminhoArquivo) | QFileDevice::WriteOwner;
-    else if (m_dados.startsWith("\x7F" "ELF"))
+    else if (m_dados.startsWith("\x7F"
+                                "ELF"))
         permissoes |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
     // The temporary file is flushed to disk before it is renamed over the

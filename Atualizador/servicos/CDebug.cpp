@@ -10,11 +10,10 @@ void CDebug::GravarDebug(const QString &strDescription, bool UsarDataHora)
 {
     if (!m_habilitado)
         return;
-    const QString linha = UsarDataHora
-        ? QStringLiteral("[")
+    const QString linha = UsarDataHora ? QStringLiteral("[")
             + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
             + QStringLiteral("] -> ") + strDescription
-        : strDescription;
+                                       : strDescription;
     if (EnviandoDebug)
         EnviandoDebug(linha);
     if (!m_grava || m_nomeArquivo.isEmpty())

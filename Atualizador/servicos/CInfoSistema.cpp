@@ -34,8 +34,7 @@ CInfoSistema::MapaPastas CInfoSistema::Mapa()
     m.system = platform::ProgramFolder::systemFolder();
     m.system32Em64 = m.system;
     const QString programas = qEnvironmentVariable("PORTARIS_PROGRAMS_DIR");
-    m.arquivosProgramas
-        = QDir::isAbsolutePath(programas) ? programas : QStringLiteral("/opt");
+    m.arquivosProgramas = QDir::isAbsolutePath(programas) ? programas : QStringLiteral("/opt");
     return m;
 }
 

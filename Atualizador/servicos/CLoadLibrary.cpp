@@ -10,14 +10,15 @@ bool CLoadLibrary::sondar(const QString &nome, const QString *funcao)
     const QString local = funcao ? QStringLiteral("CLoadLibrary::LocalizarFuncaoDentroDLL")
                                  : QStringLiteral("CLoadLibrary::LocalizarDLL");
     if (nome.isEmpty()) {
-        m_erro.SetarErro2(CErro::ErroInterno, CErro::Descrever(QStringLiteral("No library named"), local));
+        m_erro.SetarErro2(
+            CErro::ErroInterno, CErro::Descrever(QStringLiteral("No library named"), local));
         return false;
     }
     ::dlerror();
     void *biblioteca = ::dlopen(QFile::encodeName(nome).constData(), RTLD_LAZY | RTLD_LOCAL);
     if (!biblioteca) {
-        m_erro.SetarErro2(CErro::ErroInterno,
-            CErro::Descrever(QString::fromLocal8Bit(::dlerror()), local));
+        m_erro.SetarErro2(
+            CErro::ErroInterno, CErro::Descrever(QString::fromLocal8Bit(::dlerror()), local));
         return false;
     }
     bool achou = true;
@@ -27,7 +28,8 @@ bool CLoadLibrary::sondar(const QString &nome, const QString *funcao)
         void *endereco = ::dlsym(biblioteca, funcao->toLatin1().constData());
         if (const char *erro = ::dlerror(); erro || !endereco) {
             achou = false;
-            falha = erro ? QString::fromLocal8Bit(erro) : *funcao + QStringLiteral(": not exported");
+            falha
+                = erro ? QString::fromLocal8Bit(erro) : *funcao + QStringLiteral(": not exported");
         }
     }
     for (int tentativa = 0; tentativa < 3; ++tentativa) {

@@ -21,7 +21,13 @@ QByteArray marcadorVersao()
     return m;
 }
 
-enum Palavra { vfAssinatura = 0, vfArquivoMS = 2, vfArquivoLS = 3, vfProdutoMS = 4, vfProdutoLS = 5 };
+enum Palavra {
+    vfAssinatura = 0,
+    vfArquivoMS = 2,
+    vfArquivoLS = 3,
+    vfProdutoMS = 4,
+    vfProdutoLS = 5
+};
 
 } // namespace
 
