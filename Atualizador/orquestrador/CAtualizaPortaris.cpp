@@ -232,7 +232,11 @@ CAtualizaPortaris::Passo CAtualizaPortaris::rodar(const Item &item, int &codigo)
     std::unique_ptr<IAtualiza> objeto
         = m_fabrica ? m_fabrica->Criar(QString::fromLatin1(item.classe)) : nullptr;
     if (!objeto) {
+        // An item this updater does not carry has nothing to update: it
+        // counts as current, so that it alone never makes a run "updated".
         qCDebug(lcOrquestrador) << "item" << chave << "is not part of this updater; left out";
+        if (item.continua[0] >= 0)
+            m_codigosDestaChamada[chave] = item.continua[0];
         return Passo::Continua;
     }
     m_reiniciarItens = true;

@@ -48,8 +48,8 @@ void frmUpdate::showEvent(QShowEvent *evento)
 {
     // Centred on its owner, or on the screen without one.
     const QWidget *dono = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = dono ? dono->frameGeometry()
-                            : (screen() ? screen()->availableGeometry() : QRect());
+    const QRect area
+        = dono ? dono->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
     if (area.isValid())
         move(area.center() - rect().center());
     QDialog::showEvent(evento);

@@ -34,7 +34,8 @@ TEST_F(FrmUpdate, ShowsItsCaptionInTheLanguageAndTheMessageAboveTheBar)
         const char *titulo;
     };
     for (const Caso &caso : { Caso { 0, "Atualizando o Portaris ..." },
-             Caso { modInternacional::PerfilCliente.deslocamentoEspanhol, "Actualizando Portaris ..." } }) {
+             Caso { modInternacional::PerfilCliente.deslocamentoEspanhol,
+                 "Actualizando Portaris ..." } }) {
         modInternacional::DefinirDeslocamento(caso.deslocamento);
         frmUpdate janela;
         janela.show();

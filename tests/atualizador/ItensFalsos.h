@@ -31,13 +31,14 @@ class FabricaFalsa : public IFabricaItens
 public:
     FabricaFalsa()
     {
-        const std::pair<const char *, int> atuais[] = { { "CAtualizaCifrel", 44 }, { "CAtualizaBD", 36 },
-            { "CAtualizaEXECliente", 24 }, { "CAtualizaEXEMonitor", 30 }, { "CAtualizaZarvo", 12 },
-            { "CAtualizaZarvo2K", 0 }, { "CAtualizaZarvoTCP", 18 }, { "CAtualizaVenus", 0 },
-            { "cAtualizaNBioBSPCOM", 0 }, { "AtualizarSPL_ASO15", 0 }, { "CAtualizaWebCam", 68 },
-            { "CAForge_Video", 68 }, { "CAForge_VideoDS", 68 }, { "ILMMorphoAquisition", 74 },
-            { "ILMimageCompress", 74 }, { "ILMMorphoSmart", 74 }, { "ILMMorpho_SDK", 74 },
-            { "ILMMorphoGLog", 74 }, { "ILMMSO100", 74 }, { "ILMMSO_SpUsb", 74 }, { "ILMPortarisUSBLM", 74 } };
+        const std::pair<const char *, int> atuais[] = { { "CAtualizaCifrel", 44 },
+            { "CAtualizaBD", 36 }, { "CAtualizaEXECliente", 24 }, { "CAtualizaEXEMonitor", 30 },
+            { "CAtualizaZarvo", 12 }, { "CAtualizaZarvo2K", 0 }, { "CAtualizaZarvoTCP", 18 },
+            { "CAtualizaVenus", 0 }, { "cAtualizaNBioBSPCOM", 0 }, { "AtualizarSPL_ASO15", 0 },
+            { "CAtualizaWebCam", 68 }, { "CAForge_Video", 68 }, { "CAForge_VideoDS", 68 },
+            { "ILMMorphoAquisition", 74 }, { "ILMimageCompress", 74 }, { "ILMMorphoSmart", 74 },
+            { "ILMMorpho_SDK", 74 }, { "ILMMorphoGLog", 74 }, { "ILMMSO100", 74 },
+            { "ILMMSO_SpUsb", 74 }, { "ILMPortarisUSBLM", 74 } };
         for (const auto &[classe, codigo] : atuais) {
             Comportamento &c = itens[QString::fromLatin1(classe)];
             c.codigos = { codigo };
@@ -45,15 +46,19 @@ public:
             c.dados.CaminhoInstalado = QStringLiteral("/instalado/") + c.dados.Nome;
         }
         itens[QStringLiteral("CAtualizaBD")].dados.VersaoOriginal = 48;
-        const std::pair<const char *, const char *> arquivos[] = { { "CAtualizaCifrel", "Cifrel.dll" },
-            { "CAtualizaBD", "Portaris.mdb" }, { "CAtualizaEXECliente", "Portaris.exe" },
-            { "CAtualizaEXEMonitor", "PortarisMon.exe" }, { "CAtualizaZarvo", "Zarvo.dll" },
-            { "CAtualizaZarvo2K", "Zarvo2K.dll" }, { "CAtualizaZarvoTCP", "ZarvoTCP.dll" } };
+        const std::pair<const char *, const char *> arquivos[]
+            = { { "CAtualizaCifrel", "Cifrel.dll" }, { "CAtualizaBD", "Portaris.mdb" },
+                  { "CAtualizaEXECliente", "Portaris.exe" },
+                  { "CAtualizaEXEMonitor", "PortarisMon.exe" }, { "CAtualizaZarvo", "Zarvo.dll" },
+                  { "CAtualizaZarvo2K", "Zarvo2K.dll" }, { "CAtualizaZarvoTCP", "ZarvoTCP.dll" } };
         for (const auto &[classe, arquivo] : arquivos)
             itens[QString::fromLatin1(classe)].dados.Nome = QString::fromLatin1(arquivo);
     }
 
-    class Item : public IAtualiza, public IItemComBanco, public IInstalacaoNova, public ICriptografiaCredenciais
+    class Item : public IAtualiza,
+                 public IItemComBanco,
+                 public IInstalacaoNova,
+                 public ICriptografiaCredenciais
     {
     public:
         Item(FabricaFalsa &f, QString classe)
@@ -76,7 +81,10 @@ public:
         void SetCaminhoArquivo(const QString &caminho) override { m_caminho = caminho; }
         CDadosArquivo &GetDadosArquivoAtualizado() override { return m_dados; }
         void SetTipoBancoDados(int tipo) override { m_fabrica.bancos[m_classe] = tipo; }
-        void Setprovedor(const QString &provedor) override { m_fabrica.provedores[m_classe] = provedor; }
+        void Setprovedor(const QString &provedor) override
+        {
+            m_fabrica.provedores[m_classe] = provedor;
+        }
         bool CopiarParaSistemaDLL() override
         {
             m_fabrica.copias << m_classe;
@@ -103,7 +111,10 @@ public:
         return std::make_unique<Item>(*this, classe);
     }
 
-    void codigos(const char *classe, std::deque<int> lista) { itens[QString::fromLatin1(classe)].codigos = std::move(lista); }
+    void codigos(const char *classe, std::deque<int> lista)
+    {
+        itens[QString::fromLatin1(classe)].codigos = std::move(lista);
+    }
 
     QMap<QString, Comportamento> itens;
     QStringList ausentes;
@@ -124,7 +135,8 @@ public:
     {
         QString filtro, titulo, nome;
     };
-    QString SelecionarArquivo(const QString &filtro, const QString &titulo, const QString &nome) override
+    QString SelecionarArquivo(
+        const QString &filtro, const QString &titulo, const QString &nome) override
     {
         perguntas << Pergunta { filtro, titulo, nome };
         return respostas.isEmpty() ? QString() : respostas.takeFirst();

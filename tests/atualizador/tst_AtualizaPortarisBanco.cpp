@@ -3,8 +3,10 @@
 // real item), the question for the database's place, and the update log in
 // the program folder.
 #include "../Client/CaixaRoteiro.h"
+#include "AmbienteAtualizador.h"
 #include "BaseAtualizacao.h"
 #include "CErro.h"
+#include "CViewController.h"
 #include "FabricaItens.h"
 #include "InicioAtualizador.h"
 #include "ItensFalsos.h"
@@ -35,8 +37,10 @@ protected:
         ASSERT_TRUE(TextosAtualizador::Instalar(&erro)) << erro.toStdString();
         modGlobal::DefinirCaixaMensagem(caixa);
         // The installation's folders all inside the sandbox.
-        m_sistema.emplace("PORTARIS_SYSTEM_DIR", QFile::encodeName(platform::ProgramFolder::path()));
-        m_programas.emplace("PORTARIS_PROGRAMS_DIR", QFile::encodeName(platform::ProgramFolder::path()));
+        m_sistema.emplace(
+            "PORTARIS_SYSTEM_DIR", QFile::encodeName(platform::ProgramFolder::path()));
+        m_programas.emplace(
+            "PORTARIS_PROGRAMS_DIR", QFile::encodeName(platform::ProgramFolder::path()));
     }
     void TearDown() override
     {
@@ -73,14 +77,16 @@ TEST_P(AtualizaPortarisBanco, BringsA1_9_0DatabaseTo6_3_7AndLogsIt)
 
     QTimer::singleShot(0, [] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *idioma = qobject_cast<Atualizador::frmIdioma *>(w); idioma && idioma->isVisible())
+            if (auto *idioma = qobject_cast<Atualizador::frmIdioma *>(w);
+                idioma && idioma->isVisible())
                 idioma->cmdOk->click();
         }
     });
     // The database is not where the settings say (nowhere): the operator is
     // asked, by file or by server name, and names the test's.
     DialogosRoteiro respostas;
-    respostas.respostas = { postgres() ? QStringLiteral("  ") + p.local + QStringLiteral(" ") : p.local };
+    respostas.respostas
+        = { postgres() ? QStringLiteral("  ") + p.local + QStringLiteral(" ") : p.local };
     std::unique_ptr<frmPrincipal> janela = InicioAtualizador::Main(fabrica, &respostas);
     ASSERT_NE(janela, nullptr);
     janela->show();
@@ -95,21 +101,25 @@ TEST_P(AtualizaPortarisBanco, BringsA1_9_0DatabaseTo6_3_7AndLogsIt)
         QString(modAtualizador::CarregarTexto(103) + modAtualizador::CarregarTexto(105))
             .replace(QLatin1String("\r\n"), QLatin1String("\n")))
         << ErroAtualizacao().RetornarErro4().toStdString();
-    EXPECT_EQ(valor(QStringLiteral("SELECT Versao FROM Configuracoes")).toString(), QStringLiteral("6.3.7"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Versao FROM Configuracoes")).toString(),
+        QStringLiteral("6.3.7"));
 
     const QString log = janela->Controlador().ArquivoLog();
-    EXPECT_TRUE(log.startsWith(QStringLiteral("AtualizacaoPortaris")) && log.endsWith(QStringLiteral(".log")));
+    EXPECT_TRUE(log.startsWith(QStringLiteral("AtualizacaoPortaris"))
+        && log.endsWith(QStringLiteral(".log")));
     QFile arquivo(platform::ProgramFolder::filePath(log));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << arquivo.fileName().toStdString();
     const QString texto = QString::fromLatin1(arquivo.readAll());
     const QString local = postgres() ? p.local.trimmed() : p.local;
-    EXPECT_TRUE(texto.contains(QStringLiteral("Local de instala\u00e7\u00e3o:         ") + local + QStringLiteral("\r\n")))
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("Local de instala\u00e7\u00e3o:         ") + local + QStringLiteral("\r\n")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Vers\u00e3o anterior do arquivo:  1.9.0\r\n")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Vers\u00e3o atual do arquivo:     6.3.7\r\n")));
     EXPECT_TRUE(texto.endsWith(QStringLiteral("Portaris atualizado com sucesso!\r\n")));
 
-    // A second run finds it current.
+    // A second run finds it current (the items this updater does not carry
+    // count as current).
     caixa->respostas = { modGlobal::vbYes };
     respostas.respostas = { p.local };
     janela->cmdAtualizar->click();

@@ -84,7 +84,8 @@ TEST_F(Janelas, LanguageWindowNamesEachLanguageInItselfAndTranslatesAsChosen)
         qint32 offset;
     };
     for (const Caso &c : { Caso { 0, "Escolha seu idioma", "Idioma:", 0 },
-             Caso { 1, "Elija su idioma", "Idioma:", 10000 }, Caso { 0, "Escolha seu idioma", "Idioma:", 0 },
+             Caso { 1, "Elija su idioma", "Idioma:", 10000 },
+             Caso { 0, "Escolha seu idioma", "Idioma:", 0 },
              Caso { 1, "Elija su idioma", "Idioma:", 10000 } }) {
         janela.cboIdioma->setCurrentIndex(c.indice);
         EXPECT_EQ(janela.Frame1->title(), QString::fromUtf8(c.quadro));
@@ -133,24 +134,27 @@ TEST_F(Janelas, MainWindowOpensReadyInTheChosenLanguage)
         janela.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
         todosVisiveis(janela,
-            { janela.imgPrincipal, janela.txtResultadoAtualizacao, janela.Frame2, janela.optPortaris[0],
-                janela.optPortaris[1], janela.optPortaris[2], janela.Frame3, janela.optBancoDados[0],
-                janela.optBancoDados[1], janela.Label1, janela.cboProvedor, janela.prgAtualizando,
-                janela.cmdSair, janela.cmdAtualizar });
+            { janela.imgPrincipal, janela.txtResultadoAtualizacao, janela.Frame2,
+                janela.optPortaris[0], janela.optPortaris[1], janela.optPortaris[2], janela.Frame3,
+                janela.optBancoDados[0], janela.optBancoDados[1], janela.Label1, janela.cboProvedor,
+                janela.prgAtualizando, janela.cmdSair, janela.cmdAtualizar });
         EXPECT_EQ(janela.size(), janela.minimumSize()) << "a fixed dialog";
         EXPECT_EQ(janela.windowTitle(), QStringLiteral("Update Portaris"));
-        EXPECT_EQ(janela.txtResultadoAtualizacao->toPlainText(), tela(modAtualizador::CarregarTexto(111)));
+        EXPECT_EQ(janela.txtResultadoAtualizacao->toPlainText(),
+            tela(modAtualizador::CarregarTexto(111)));
         EXPECT_TRUE(janela.txtResultadoAtualizacao->isReadOnly());
         EXPECT_EQ(janela.Frame2->title(), QString::fromUtf8(c.quadroProgramas));
         EXPECT_EQ(janela.cmdSair->text(), QString::fromUtf8(c.sair));
         EXPECT_EQ(janela.optPortaris[0]->text(), QString::fromUtf8(c.cliente));
-        EXPECT_EQ(janela.Label1->text(), QStringLiteral("Provedor:")) << "its text number is not the updater's";
+        EXPECT_EQ(janela.Label1->text(), QStringLiteral("Provedor:"))
+            << "its text number is not the updater's";
         EXPECT_TRUE(janela.optPortaris[0]->isChecked());
         EXPECT_TRUE(janela.optBancoDados[1]->isChecked());
         EXPECT_LT(janela.optBancoDados[1]->x(), janela.optBancoDados[0]->x()) << "SQL Server first";
         EXPECT_TRUE(janela.cboProvedor->isEnabled());
         ASSERT_EQ(janela.cboProvedor->count(), 2);
-        EXPECT_EQ(janela.cboProvedor->currentText(), QStringLiteral("OLE DB - Sem suporte ao TLS 1.2"));
+        EXPECT_EQ(
+            janela.cboProvedor->currentText(), QStringLiteral("OLE DB - Sem suporte ao TLS 1.2"));
         EXPECT_EQ(janela.Controlador().Provedor(), QStringLiteral("SQLOLEDB.1"));
         EXPECT_EQ(janela.Controlador().TipoBancoDados(), tbSQLServer);
         EXPECT_EQ(janela.Controlador().Orquestrador().TipoExecutavelEscolhido(), teCliente);
@@ -185,8 +189,9 @@ TEST_F(Janelas, UpdateButtonConfirmsRunsAndShowsTheResult)
     EXPECT_EQ(caixa->pedidos[0].titulo, QStringLiteral("ATENÇÃO"));
     EXPECT_EQ(caixa->pedidos[0].botoes, modGlobal::vbExclamation | modGlobal::vbYesNo);
     EXPECT_EQ(caixa->pedidos[0].texto,
-        QStringLiteral("Antes de continuar esse processo, certifique-se que foi realizado o backup da base de "
-                       "dados.\r\nDeseja continuar?"));
+        QStringLiteral(
+            "Antes de continuar esse processo, certifique-se que foi realizado o backup da base de "
+            "dados.\r\nDeseja continuar?"));
     EXPECT_TRUE(fabrica->rodados.isEmpty()) << "declined: nothing ran";
 
     // During the run the controls are disabled; afterwards they are back.
@@ -195,9 +200,11 @@ TEST_F(Janelas, UpdateButtonConfirmsRunsAndShowsTheResult)
     fabrica->codigos("CAtualizaBD", { 38 });
     QObject::connect(janela.prgAtualizando, &QProgressBar::valueChanged, &janela, [&](int valor) {
         if (valor == 14)
-            desabilitadoDuranteARun = !janela.cmdAtualizar->isEnabled() && !janela.cmdSair->isEnabled()
-                && !janela.Frame2->isEnabled() && !janela.Frame3->isEnabled()
-                && janela.txtResultadoAtualizacao->toPlainText() == QStringLiteral("Atualizando...");
+            desabilitadoDuranteARun = !janela.cmdAtualizar->isEnabled()
+                && !janela.cmdSair->isEnabled() && !janela.Frame2->isEnabled()
+                && !janela.Frame3->isEnabled()
+                && janela.txtResultadoAtualizacao->toPlainText()
+                    == QStringLiteral("Atualizando...");
     });
     caixa->respostas = { modGlobal::vbYes };
     janela.cmdAtualizar->click();
@@ -205,22 +212,26 @@ TEST_F(Janelas, UpdateButtonConfirmsRunsAndShowsTheResult)
     EXPECT_EQ(janela.txtResultadoAtualizacao->toPlainText(),
         tela(modAtualizador::CarregarTexto(103) + modAtualizador::CarregarTexto(105)));
     EXPECT_EQ(janela.prgAtualizando->value(), 98);
-    EXPECT_TRUE(janela.cmdAtualizar->isEnabled() && janela.Frame2->isEnabled() && janela.Frame3->isEnabled());
+    EXPECT_TRUE(janela.cmdAtualizar->isEnabled() && janela.Frame2->isEnabled()
+        && janela.Frame3->isEnabled());
 }
 
 TEST_F(Janelas, UpdateIsRefusedWhileAFolderCannotBeWritten)
 {
-    CInfoSistema::Definir({ pasta("home"), QStringLiteral("/proc/sys"), QStringLiteral("/proc/sys"), pasta("programas") });
+    CInfoSistema::Definir({ pasta("home"), QStringLiteral("/proc/sys"), QStringLiteral("/proc/sys"),
+        pasta("programas") });
     frmPrincipal janela(fabrica, nullptr);
     janela.show();
     janela.cmdAtualizar->click();
     ASSERT_EQ(caixa->pedidos.size(), 1);
     EXPECT_EQ(caixa->pedidos[0].titulo, QStringLiteral("ATENÇÃO"));
     EXPECT_EQ(caixa->pedidos[0].botoes, modGlobal::vbExclamation);
-    EXPECT_TRUE(caixa->pedidos[0].texto.contains(QStringLiteral("/proc/sys/ (sem permissão de gravação)")))
+    EXPECT_TRUE(
+        caixa->pedidos[0].texto.contains(QStringLiteral("/proc/sys/ (sem permissão de gravação)")))
         << caixa->pedidos[0].texto.toStdString();
     EXPECT_TRUE(fabrica->rodados.isEmpty());
-    EXPECT_EQ(janela.txtResultadoAtualizacao->toPlainText(), tela(modAtualizador::CarregarTexto(111)));
+    EXPECT_EQ(
+        janela.txtResultadoAtualizacao->toPlainText(), tela(modAtualizador::CarregarTexto(111)));
 }
 
 // Answers the language window of the start once it is up.

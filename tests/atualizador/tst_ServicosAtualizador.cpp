@@ -37,10 +37,11 @@ TEST_F(Servicos, ErrorHolderKeepsTheLastFailureAndWritesItsNumberInHexadecimal)
         const char *descricao;
         const char *texto;
     };
-    for (const Caso &c : { Caso { 75, "x", "0x4B\r\nx" }, Caso { 0, "", "0x0\r\n" },
-             Caso { 1813, "a\r\nCDadosResource::LerDadosResource\r\n",
-                 "0x715\r\na\r\nCDadosResource::LerDadosResource\r\n" },
-             Caso { -1, "n", "0xFFFFFFFF\r\nn" }, Caso { -2147483647 - 1, "", "0x80000000\r\n" } }) {
+    for (const Caso &c :
+        { Caso { 75, "x", "0x4B\r\nx" }, Caso { 0, "", "0x0\r\n" },
+            Caso { 1813, "a\r\nCDadosResource::LerDadosResource\r\n",
+                "0x715\r\na\r\nCDadosResource::LerDadosResource\r\n" },
+            Caso { -1, "n", "0xFFFFFFFF\r\nn" }, Caso { -2147483647 - 1, "", "0x80000000\r\n" } }) {
         erro.SetarErro2(c.numero, QString::fromLatin1(c.descricao));
         EXPECT_EQ(erro.RetornarErro4(), QString::fromLatin1(c.texto));
         qint32 n = 7;
@@ -56,13 +57,14 @@ TEST_F(Servicos, ErrorHolderKeepsTheLastFailureAndWritesItsNumberInHexadecimal)
     erro.SetarErro();
     EXPECT_EQ(erro.RetornarErro4(), QStringLiteral("0x0") + CRLF);
 
-    erro.SetarErro(std::system_error(ENOENT, std::generic_category(), "sem arquivo"),
-        QStringLiteral("C::Op"));
+    erro.SetarErro(
+        std::system_error(ENOENT, std::generic_category(), "sem arquivo"), QStringLiteral("C::Op"));
     EXPECT_EQ(erro.RetornarErro5(), ENOENT);
     EXPECT_TRUE(erro.RetornarErro6().endsWith(CRLF + QStringLiteral("C::Op") + CRLF));
     erro.SetarErro(std::runtime_error("falhou"), QStringLiteral("C::Op"));
     EXPECT_EQ(erro.RetornarErro4(),
-        QStringLiteral("0x33") + CRLF + QStringLiteral("falhou") + CRLF + QStringLiteral("C::Op") + CRLF);
+        QStringLiteral("0x33") + CRLF + QStringLiteral("falhou") + CRLF + QStringLiteral("C::Op")
+            + CRLF);
 }
 
 TEST_F(Servicos, UpdateLogIsNamedByTheMomentAndAppendsBareLinesInTheProgramFolder)
@@ -86,7 +88,9 @@ TEST_F(Servicos, UpdateLogIsNamedByTheMomentAndAppendsBareLinesInTheProgramFolde
         QFile::remove(arquivo);
         CDebug log;
         QStringList eventos;
-        log.EnviandoDebug = [&](const QString &linha) { eventos << linha; };
+        log.EnviandoDebug = [&](const QString &linha) {
+            eventos << linha;
+        };
         log.DebugHabilitado(c.habilitado);
         log.GravaDebug(c.grava);
         log.NomeArquivo(nome);
@@ -103,10 +107,13 @@ TEST_F(Servicos, UpdateLogIsNamedByTheMomentAndAppendsBareLinesInTheProgramFolde
     semNome.DebugHabilitado(true);
     semNome.GravaDebug(true);
     QString recebido;
-    semNome.EnviandoDebug = [&](const QString &linha) { recebido = linha; };
+    semNome.EnviandoDebug = [&](const QString &linha) {
+        recebido = linha;
+    };
     semNome.GravarDebug(QStringLiteral("sem arquivo"), true);
     EXPECT_TRUE(recebido.endsWith(QStringLiteral("] -> sem arquivo")));
-    EXPECT_TRUE(QDateTime::fromString(recebido.mid(1, 19), QStringLiteral("dd/MM/yyyy HH:mm:ss")).isValid())
+    EXPECT_TRUE(
+        QDateTime::fromString(recebido.mid(1, 19), QStringLiteral("dd/MM/yyyy HH:mm:ss")).isValid())
         << recebido.toStdString();
 }
 
@@ -127,19 +134,22 @@ TEST_F(Servicos, TextsInEachLanguageAndTheFileBlockPaddedToColumnThirty)
         const QStringList linhas = modAtualizador::CarregarTexto(104).split(CRLF);
         ASSERT_EQ(linhas.size(), 9) << "seven lines, an empty one, and the end";
         for (int i = 0; i < 7; ++i)
-            EXPECT_EQ(linhas[i].indexOf(QLatin1Char('|')), 29) << int(c.idioma) << ": " << linhas[i].toStdString();
+            EXPECT_EQ(linhas[i].indexOf(QLatin1Char('|')), 29)
+                << int(c.idioma) << ": " << linhas[i].toStdString();
         EXPECT_TRUE(linhas[7].isEmpty() && linhas[8].isEmpty());
     }
     // English has no texts 116 to 126: the Portuguese ones show.
     modAtualizador::DefinirIdioma(3);
     EXPECT_EQ(modAtualizador::CarregarTexto(116), QStringLiteral("Atualizar qual Portaris?"));
-    EXPECT_EQ(modAtualizador::CarregarTexto(126), QStringLiteral("Localizando o banco de dados do Portaris"));
+    EXPECT_EQ(modAtualizador::CarregarTexto(126),
+        QStringLiteral("Localizando o banco de dados do Portaris"));
     EXPECT_THROW(modAtualizador::CarregarTexto(13736), modInternacional::TextoInexistente);
     // A code outside 1 to 3 keeps the language.
     modAtualizador::DefinirIdioma(9);
     EXPECT_EQ(modAtualizador::OffsetIdioma(), 20000);
     modAtualizador::DefinirIdioma(1);
-    EXPECT_EQ(modAtualizador::CarregarTextoParametros(109, { QStringLiteral("|1"), QStringLiteral("Zarvo2K.dll") }),
+    EXPECT_EQ(modAtualizador::CarregarTextoParametros(
+                  109, { QStringLiteral("|1"), QStringLiteral("Zarvo2K.dll") }),
         QStringLiteral("Arquivo não encontrado - Selecione o arquivo Zarvo2K.dll"));
 }
 
@@ -151,16 +161,19 @@ TEST_F(Servicos, PathHelpersTakeBothSeparators)
         const char *diretorio;
         const char *nome;
     };
-    for (const Caso &c : { Caso { "C:\\a\\b.txt", "C:\\a\\", "b.txt" }, Caso { "b.txt", "", "" },
-             Caso { "C:\\a\\", "C:\\a\\", "" }, Caso { "C:\\a\\b", "C:\\a\\", "" },
-             Caso { "C:\\a.b\\c", "C:\\a.b\\", "a.b\\c" },
-             Caso { "C:\\Windows\\system32\\Zarvo2K.dll", "C:\\Windows\\system32\\", "Zarvo2K.dll" },
-             Caso { "/usr/lib/libZarvo2K.so", "/usr/lib/", "libZarvo2K.so" },
-             Caso { "/opt/Portaris/Portaris.exe", "/opt/Portaris/", "Portaris.exe" },
-             Caso { "", "", "" } }) {
+    for (const Caso &c :
+        { Caso { "C:\\a\\b.txt", "C:\\a\\", "b.txt" }, Caso { "b.txt", "", "" },
+            Caso { "C:\\a\\", "C:\\a\\", "" }, Caso { "C:\\a\\b", "C:\\a\\", "" },
+            Caso { "C:\\a.b\\c", "C:\\a.b\\", "a.b\\c" },
+            Caso { "C:\\Windows\\system32\\Zarvo2K.dll", "C:\\Windows\\system32\\", "Zarvo2K.dll" },
+            Caso { "/usr/lib/libZarvo2K.so", "/usr/lib/", "libZarvo2K.so" },
+            Caso { "/opt/Portaris/Portaris.exe", "/opt/Portaris/", "Portaris.exe" },
+            Caso { "", "", "" } }) {
         const QString caminho = QString::fromLatin1(c.caminho);
-        EXPECT_EQ(modAtualizador::ExtrairDiretorio(caminho), QString::fromLatin1(c.diretorio)) << c.caminho;
-        EXPECT_EQ(modAtualizador::ExtrairNomeArquivo(caminho), QString::fromLatin1(c.nome)) << c.caminho;
+        EXPECT_EQ(modAtualizador::ExtrairDiretorio(caminho), QString::fromLatin1(c.diretorio))
+            << c.caminho;
+        EXPECT_EQ(modAtualizador::ExtrairNomeArquivo(caminho), QString::fromLatin1(c.nome))
+            << c.caminho;
     }
 }
 
@@ -171,7 +184,9 @@ TEST_F(Servicos, SettingsWriterStoresAnEmptyTextAsOneBlank)
              std::pair { QStringLiteral("C:\\dados"), QStringLiteral("C:\\dados") } }) {
         ASSERT_TRUE(modAtualizador::GravarValorRegistro(
             modRegistry::HKEY_LOCAL_MACHINE, chave, QStringLiteral("Valor"), texto));
-        EXPECT_EQ(modRegistry::LerRegistro(modRegistry::HKEY_LOCAL_MACHINE, chave, QStringLiteral("Valor")), lido);
+        EXPECT_EQ(modRegistry::LerRegistro(
+                      modRegistry::HKEY_LOCAL_MACHINE, chave, QStringLiteral("Valor")),
+            lido);
     }
 }
 
@@ -186,8 +201,8 @@ TEST_F(Servicos, PayloadLoadsByNameInAnyCaseAndFailsWithTheHolderFilled)
         qint32 numero;
         double tamanho;
     };
-    for (const Caso &c : { Caso { "PORTARIS_TESTE.EXE", true, 0, 59 }, Caso { "portaris_teste.exe", true, 0, 59 },
-             Caso { "Portaris_Teste.Exe", true, 0, 59 },
+    for (const Caso &c : { Caso { "PORTARIS_TESTE.EXE", true, 0, 59 },
+             Caso { "portaris_teste.exe", true, 0, 59 }, Caso { "Portaris_Teste.Exe", true, 0, 59 },
              Caso { "NAOEXISTE.DLL", false, CDadosResource::ErroRecursoInexistente, -1 },
              Caso { "UMBYTE.DLL", false, 0, 1 } }) {
         ErroAtualizacao().SetarErro2(99, QStringLiteral("antes"));
@@ -204,8 +219,9 @@ TEST_F(Servicos, PayloadLoadsByNameInAnyCaseAndFailsWithTheHolderFilled)
     }
     ErroAtualizacao().SetarErro2(99, QStringLiteral("antes"));
     ASSERT_TRUE(carga.LerDadosResource(1, QStringLiteral("UMBYTE.DLL")) == false);
-    EXPECT_EQ(ErroAtualizacao().RetornarErro4(), QStringLiteral("0x0") + CRLF + CRLF
-            + QStringLiteral("CDadosResource::LerDadosResource") + CRLF);
+    EXPECT_EQ(ErroAtualizacao().RetornarErro4(),
+        QStringLiteral("0x0") + CRLF + CRLF + QStringLiteral("CDadosResource::LerDadosResource")
+            + CRLF);
 }
 
 TEST_F(Servicos, PayloadIsWrittenOnceWholeOverReadOnlyAndLongerFiles)
@@ -221,9 +237,9 @@ TEST_F(Servicos, PayloadIsWrittenOnceWholeOverReadOnlyAndLongerFiles)
         QByteArray antes; // empty: no file there
         bool somenteLeitura;
     };
-    for (const Caso &c : { Caso { "novo.exe", {}, false },
-             Caso { "longo.exe", QByteArray(4096, 'z'), false },
-             Caso { "protegido.exe", QByteArray("antigo"), true } }) {
+    for (const Caso &c :
+        { Caso { "novo.exe", {}, false }, Caso { "longo.exe", QByteArray(4096, 'z'), false },
+            Caso { "protegido.exe", QByteArray("antigo"), true } }) {
         const QString alvo = QDir(pastaAlvo).filePath(QString::fromLatin1(c.nome));
         if (!c.antes.isEmpty()) {
             QFile f(alvo);
@@ -236,13 +252,15 @@ TEST_F(Servicos, PayloadIsWrittenOnceWholeOverReadOnlyAndLongerFiles)
         }
         CDadosResource r;
         ASSERT_TRUE(r.LerDadosResource(1, QStringLiteral("PORTARIS_TESTE.EXE")));
-        EXPECT_TRUE(r.GerarArquivo(alvo)) << c.nome << ": " << ErroAtualizacao().RetornarErro4().toStdString();
+        EXPECT_TRUE(r.GerarArquivo(alvo))
+            << c.nome << ": " << ErroAtualizacao().RetornarErro4().toStdString();
         EXPECT_EQ(lerArquivo(alvo), esperado) << c.nome;
         // Written once: a second write needs a new load.
         ErroAtualizacao().SetarErro2(99, QStringLiteral("antes"));
         EXPECT_FALSE(r.GerarArquivo(alvo));
         EXPECT_EQ(ErroAtualizacao().RetornarErro4(),
-            QStringLiteral("0x0") + CRLF + CRLF + QStringLiteral("CDadosResource::GerarArquivo") + CRLF);
+            QStringLiteral("0x0") + CRLF + CRLF + QStringLiteral("CDadosResource::GerarArquivo")
+                + CRLF);
         EXPECT_EQ(lerArquivo(alvo), esperado);
     }
     // Nothing of a half-written file is ever left beside the target.
@@ -277,12 +295,14 @@ TEST_F(Servicos, PayloadRefusesARunningProgramAndAFolderItCannotWrite)
 }
 
 // A file that carries a stamp of its own making: the marker, then the words.
-QByteArray carimbo(quint32 assinatura, quint32 arquivoMS, quint32 arquivoLS, quint32 produtoMS, quint32 produtoLS)
+QByteArray carimbo(
+    quint32 assinatura, quint32 arquivoMS, quint32 arquivoLS, quint32 produtoMS, quint32 produtoLS)
 {
-    QByteArray b = QByteArrayLiteral("cabecalho qualquer ") + QByteArrayLiteral("PORTARIS-VERSIONINFO-1");
+    QByteArray b
+        = QByteArrayLiteral("cabecalho qualquer ") + QByteArrayLiteral("PORTARIS-VERSIONINFO-1");
     b.append(2, '\0');
-    const quint32 palavras[13]
-        = { assinatura, 0x10000u, arquivoMS, arquivoLS, produtoMS, produtoLS, 0x3F, 0, 0, 1, 0, 0, 0 };
+    const quint32 palavras[13] = { assinatura, 0x10000u, arquivoMS, arquivoLS, produtoMS, produtoLS,
+        0x3F, 0, 0, 1, 0, 0, 0 };
     for (quint32 p : palavras) {
         char le[4];
         qToLittleEndian(p, le);
@@ -293,7 +313,8 @@ QByteArray carimbo(quint32 assinatura, quint32 arquivoMS, quint32 arquivoLS, qui
 
 TEST_F(Servicos, VersionStampsReadFromFilesAndDeliverables)
 {
-    EXPECT_EQ(CVersionInfo::TextoVersao((6u << 16) | 3u, (0u << 16) | 7u), QStringLiteral("6.3.0.7"));
+    EXPECT_EQ(
+        CVersionInfo::TextoVersao((6u << 16) | 3u, (0u << 16) | 7u), QStringLiteral("6.3.0.7"));
     EXPECT_EQ(CVersionInfo::TextoVersao((10u << 16) | 65535u, 0), QStringLiteral("10.65535.0.0"));
 
     struct Caso
@@ -304,11 +325,14 @@ TEST_F(Servicos, VersionStampsReadFromFilesAndDeliverables)
         const char *versao;
         const char *produto;
     };
-    for (const Caso &c : {
-             Caso { "carimbado.dll", carimbo(0xFEEF04BDu, (6u << 16) | 3u, 7u, (6u << 16) | 3u, (7u << 16) | 2u), true, "6.3.0.7", "6.3.7.2" },
-             Caso { "sem_assinatura.dll", carimbo(0x12345678u, 1, 2, 3, 4), false, "0.0.0.0", "0.0.0.0" },
-             Caso { "texto.dll", QByteArrayLiteral("sem carimbo"), false, "0.0.0.0", "0.0.0.0" },
-             Caso { "faltando.dll", {}, false, "0.0.0.0", "0.0.0.0" } }) {
+    for (const Caso &c :
+        { Caso { "carimbado.dll",
+              carimbo(0xFEEF04BDu, (6u << 16) | 3u, 7u, (6u << 16) | 3u, (7u << 16) | 2u), true,
+              "6.3.0.7", "6.3.7.2" },
+            Caso { "sem_assinatura.dll", carimbo(0x12345678u, 1, 2, 3, 4), false, "0.0.0.0",
+                "0.0.0.0" },
+            Caso { "texto.dll", QByteArrayLiteral("sem carimbo"), false, "0.0.0.0", "0.0.0.0" },
+            Caso { "faltando.dll", {}, false, "0.0.0.0", "0.0.0.0" } }) {
         const QString caminho = QDir(pasta("sistema")).filePath(QString::fromLatin1(c.nome));
         if (!c.conteudo.isEmpty()) {
             QFile f(caminho);
@@ -334,14 +358,16 @@ TEST_F(Servicos, VersionStampsReadFromFilesAndDeliverables)
     // The build stamps every deliverable with the project's version; a bare
     // name is found in the library folder.
     const QString versao = QStringLiteral(PORTARIS_VERSAO_ESPERADA);
-    for (const QString &entregavel : { QStringLiteral(ATUALIZAPORTARIS_PATH), QStringLiteral(CIFREL_PATH) }) {
+    for (const QString &entregavel :
+        { QStringLiteral(ATUALIZAPORTARIS_PATH), QStringLiteral(CIFREL_PATH) }) {
         CVersionInfo info;
         ASSERT_TRUE(info.GetVersionInfo(entregavel)) << entregavel.toStdString();
         EXPECT_EQ(info.FileVersion(), versao);
         EXPECT_EQ(info.ProductVersion(), versao);
         EXPECT_EQ(info.FilePath(), QFileInfo(entregavel).absoluteFilePath());
     }
-    QFile::copy(QStringLiteral(CIFREL_PATH), QDir(pasta("sistema")).filePath(QStringLiteral("libCopia.so")));
+    QFile::copy(QStringLiteral(CIFREL_PATH),
+        QDir(pasta("sistema")).filePath(QStringLiteral("libCopia.so")));
     CVersionInfo porNome;
     EXPECT_TRUE(porNome.GetVersionInfo(QStringLiteral("libCopia.so")));
     EXPECT_EQ(porNome.FilePath(), QDir(pasta("sistema")).filePath(QStringLiteral("libCopia.so")));
@@ -349,8 +375,8 @@ TEST_F(Servicos, VersionStampsReadFromFilesAndDeliverables)
 
 TEST_F(Servicos, FoldersFollowTheMapAndTheInstalledClient)
 {
-    CInfoSistema::Definir({ QStringLiteral("/w"), QStringLiteral("/s/lib"), QStringLiteral("/s/lib32"),
-        QStringLiteral("/p") });
+    CInfoSistema::Definir({ QStringLiteral("/w"), QStringLiteral("/s/lib"),
+        QStringLiteral("/s/lib32"), QStringLiteral("/p") });
     const CInfoSistema info;
     EXPECT_EQ(info.RetornarDiretorioWindows(), QStringLiteral("/w/"));
     EXPECT_EQ(info.RetornarDiretorioSystem(), QStringLiteral("/s/lib/"));
@@ -359,8 +385,8 @@ TEST_F(Servicos, FoldersFollowTheMapAndTheInstalledClient)
     EXPECT_EQ(info.RetornarDiretorioArquivosProgramas(), QStringLiteral("/p/"));
     EXPECT_EQ(info.caminhoExecutavelCliente(), QStringLiteral("/p/Portaris/"));
     ASSERT_TRUE(modAtualizador::GravarValorRegistro(modRegistry::HKEY_LOCAL_MACHINE,
-        QString::fromLatin1(CInfoSistema::ChaveDesinstalacaoCliente), QStringLiteral("InstallLocation"),
-        QStringLiteral("/srv/portaris")));
+        QString::fromLatin1(CInfoSistema::ChaveDesinstalacaoCliente),
+        QStringLiteral("InstallLocation"), QStringLiteral("/srv/portaris")));
     EXPECT_EQ(info.caminhoExecutavelCliente(), QStringLiteral("/srv/portaris"));
 
     // Without a map of its own: the sandbox's folders.
@@ -379,13 +405,15 @@ TEST_F(Servicos, LibraryProbesAnswerAndKeepTheirOutcome)
         const char *funcao; // null: the library alone
         bool achou;
     };
-    for (const Caso &c : { Caso { "libc.so.6", nullptr, true }, Caso { "libNaoExiste.so", nullptr, false },
-             Caso { "libc.so.6", "printf", true }, Caso { "libc.so.6", "FuncaoQueNaoExiste", false },
-             Caso { CIFREL_PATH, nullptr, true }, Caso { "", nullptr, false } }) {
+    for (const Caso &c :
+        { Caso { "libc.so.6", nullptr, true }, Caso { "libNaoExiste.so", nullptr, false },
+            Caso { "libc.so.6", "printf", true }, Caso { "libc.so.6", "FuncaoQueNaoExiste", false },
+            Caso { CIFREL_PATH, nullptr, true }, Caso { "", nullptr, false } }) {
         CLoadLibrary sonda;
         const QString nome = QString::fromLatin1(c.biblioteca);
-        const bool achou = c.funcao ? sonda.LocalizarFuncaoDentroDLL(nome, QString::fromLatin1(c.funcao))
-                                    : sonda.LocalizarDLL(nome);
+        const bool achou = c.funcao
+            ? sonda.LocalizarFuncaoDentroDLL(nome, QString::fromLatin1(c.funcao))
+            : sonda.LocalizarDLL(nome);
         EXPECT_EQ(achou, c.achou) << c.biblioteca << " " << (c.funcao ? c.funcao : "");
         const CErro erro = sonda.GetLastError();
         EXPECT_EQ(erro.RetornarErro5() == 0, c.achou);
