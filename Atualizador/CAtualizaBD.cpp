@@ -3,6 +3,7 @@
 #include "CAtualizaBDAccess.h"
 #include "CAtualizaBDSqlServer.h"
 #include "CConexaoPortaris.h"
+#include "CErro.h"
 #include "Esquema.h"
 #include "EsquemaAtual.h"
 #include "PassoAtualizacao.h"
@@ -151,6 +152,15 @@ int CAtualizaBD::atualizarBanco(Conexao &conexao)
 }
 
 int CAtualizaBD::Atualizar()
+{
+    const int resultado = executar();
+    if (resultado == rbdFalha || resultado == rbdSemConexao || resultado == rbdVersaoDesconhecida)
+        ErroAtualizacao().SetarErro2(
+            resultado, CErro::Descrever(m_falha, QStringLiteral("CAtualizaBD::Atualizar")));
+    return resultado;
+}
+
+int CAtualizaBD::executar()
 {
     m_falha.clear();
     m_avisos.clear();

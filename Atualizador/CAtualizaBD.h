@@ -3,6 +3,7 @@
 #include "AtualizadorBD.h"
 #include "CDadosArquivo.h"
 #include "IAtualiza.h"
+#include "ItensAtualizacao.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,17 +27,18 @@ enum ResultadoAtualizacaoBD : int {
 // The updater's database item: opens the installation's database, finds its
 // schema version and, when it is older than the current one, has the
 // engine's upgrader bring it up to date.
-class CAtualizaBD : public IAtualiza
+class CAtualizaBD : public IAtualiza, public IItemComBanco
 {
 public:
     CAtualizaBD();
     ~CAtualizaBD() override;
 
     // 0 the file database (SQLite), 1 the server database (PostgreSQL).
-    void SetTipoBancoDados(int tipo) { m_tipo = tipo; }
+    void SetTipoBancoDados(int tipo) override { m_tipo = tipo; }
     // The server's data provider name as the shell passes it.
-    void Setprovedor(const QString &provedor) { m_provedor = provedor; }
+    void Setprovedor(const QString &provedor) override { m_provedor = provedor; }
 
+    // Also records a failure's reason in the updater's shared error holder.
     int Atualizar() override;
     void SetCaminhoArquivo(const QString &caminho) override { m_caminho = caminho; }
     CDadosArquivo &GetDadosArquivoAtualizado() override { return m_dados; }
@@ -67,6 +69,7 @@ private:
     // lacks (the terminals' addresses), in one transaction; still "already
     // current" when done.
     int completarAtual(platform::database::Conexao &conexao);
+    int executar();
 
     int m_tipo = 1;
     QString m_provedor;

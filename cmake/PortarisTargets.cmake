@@ -1,3 +1,5 @@
+include(VersaoArquivo)
+
 # One standard for every target: C++20, warnings as the build's conscience,
 # hidden visibility, strict Qt string handling.
 
@@ -67,6 +69,9 @@ function(portaris_library name kind)
     portaris_apply_standard(${name})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} PUBLIC ${ARG_PUBLIC_LINKS})
+    if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
+        portaris_versao_arquivo(${name} TIPO 2)
+    endif()
 endfunction()
 
 # portaris_executable(<name> SOURCES ... [LINKS ...])
@@ -75,6 +80,7 @@ function(portaris_executable name)
     add_executable(${name} ${ARG_SOURCES})
     portaris_apply_standard(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+    portaris_versao_arquivo(${name})
 endfunction()
 
 # Every test program links the large static libraries of the program it

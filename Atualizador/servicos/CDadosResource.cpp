@@ -1,0 +1,148 @@
+#include "CDadosResource.h"
+
+#include "CErro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kLocalLer = QStringLiteral("CDadosResource::LerDadosResource");
+const QString kLocalGerar = QStringLiteral("CDadosResource::GerarArquivo");
+
+void registrarFalhaGerar(qint32 numero, const QString &texto)
+{
+    ErroAtualizacao().SetarErro2(numero, CErro::Descrever(texto, kLocalGerar));
+}
+
+qint32 numeroDoErro(int erro)
+{
+    return erro == EACCES || erro == EPERM || erro == EROFS ? CDadosResource::ErroAcesso : erro;
+}
+
+// The payload's bytes reach the disk before the rename makes them the file.
+bool sincronizar(const QString &caminho)
+{
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+QString CDadosResource::CaminhoRecurso(const QString &tipo)
+{
+    if (tipo.isEmpty())
+        return {};
+    const QDir pasta(QString::fromLatin1(PrefixoCarga));
+    const QStringList nomes = pasta.entryList(QDir::Files);
+    for (const QString &nome : nomes) {
+        if (nome.compare(tipo, Qt::CaseInsensitive) == 0)
+            return pasta.filePath(nome);
+    }
+    return {};
+}
+
+bool CDadosResource::LerDadosResource(qint16 IDResource, const QString &Tipo)
+{
+    Q_UNUSED(IDResource)
+    const QString recurso = CaminhoRecurso(Tipo);
+    QFile arquivo(recurso);
+    if (recurso.isEmpty() || !arquivo.open(QIODevice::ReadOnly)) {
+        m_carregado = false;
+        ErroAtualizacao().SetarErro2(ErroRecursoInexistente,
+            CErro::Descrever(QStringLiteral("The updater carries no file ") + Tipo, kLocalLer));
+        return false;
+    }
+    m_dados = arquivo.readAll();
+    if (m_dados.size() < 2) {
+        m_carregado = false;
+        ErroAtualizacao().SetarErro2(0, CErro::Descrever(QString(), kLocalLer));
+        return false;
+    }
+    m_carregado = true;
+    return true;
+}
+
+bool CDadosResource::ProgramaEmExecucao(const QString &caminho)
+{
+    const QString alvo = QFileInfo(caminho).canonicalFilePath();
+    if (alvo.isEmpty())
+        return false;
+    const QStringList processos = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &pid : processos) {
+        bool numero = false;
+        pid.toLongLong(&numero);
+        if (!numero)
+            continue;
+        const QString exe
+            = QFile::symLinkTarget(QStringLiteral("/proc/") + pid + QStringLiteral("/exe"));
+        if (exe == alvo)
+            return true;
+    }
+    return false;
+}
+
+bool CDadosResource::GerarArquivo(const QString &NomeCaminhoArquivo)
+{
+    if (!m_carregado) {
+        registrarFalhaGerar(0, QString());
+        return false;
+    }
+    m_carregado = false;
+    const QFileInfo destino(NomeCaminhoArquivo);
+    if (destino.exists() && ProgramaEmExecucao(NomeCaminhoArquivo)) {
+        registrarFalhaGerar(ErroArquivoEmUso,
+            QStringLiteral("The file is a program that is running: ") + NomeCaminhoArquivo);
+        return false;
+    }
+    // A program keeps its permissions; a new one may run when the payload is
+    // a program.
+    QFileDevice::Permissions permissoes = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (destino.exists())
+        permissoes = QFile::permissions(NomeCaminhoArquivo) | QFileDevice::WriteOwner;
+    else if (m_dados.startsWith("\x7F"
+                                "ELF"))
+        permissoes |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+
+    // The temporary file is flushed to disk before it is renamed over the
+    // target (QSaveFile::commit), so the target is never left half written.
+    QSaveFile arquivo(NomeCaminhoArquivo);
+    arquivo.setDirectWriteFallback(false);
+    const auto falhar = [&](int erro) {
+        const QString texto = arquivo.errorString();
+        arquivo.cancelWriting();
+        if (!QFileInfo(destino.absolutePath()).isWritable())
+            erro = EACCES;
+        registrarFalhaGerar(erro ? numeroDoErro(erro) : EIO, texto);
+        return false;
+    };
+    errno = 0;
+    if (!arquivo.open(QIODevice::WriteOnly))
+        return falhar(errno);
+    errno = 0;
+    if (arquivo.write(m_dados) != m_dados.size())
+        return falhar(errno);
+    if (!arquivo.setPermissions(permissoes))
+        return falhar(errno);
+    errno = 0;
+    if (!arquivo.commit()) {
+        const int erro = errno;
+        registrarFalhaGerar(erro ? numeroDoErro(erro) : EIO, arquivo.errorString());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    sincronizar(destino.absolutePath());
+    return true;
+}
