@@ -71,14 +71,13 @@ void CCartaoProvisorio::Create(const QString &prmBdNomeTabela, const QString &pr
     const QString &prmBdCampoInicio, const QString &prmBdCampoFim,
     platform::database::Conexao &prmConexao, qint32 prmSGBD)
 {
-    m_tabela = prmBdNomeTabela;
-    m_campoCodigo = prmBdCampoCodigo;
-    m_campoNumero = prmBdCampoNumeroCartao;
-    m_campoPessoa = prmBdCampoPessoa;
-    m_campoInicio = prmBdCampoInicio;
-    m_campoFim = prmBdCampoFim;
-    m_conexao = &prmConexao;
-    m_sgbd = prmSGBD;
+    Create({ prmBdNomeTabela, prmBdCampoCodigo, prmBdCampoNumeroCartao, prmBdCampoPessoa,
+        prmBdCampoInicio, prmBdCampoFim, &prmConexao, prmSGBD });
+}
+
+void CCartaoProvisorio::Create(const Vinculo &vinculo)
+{
+    m_vinculo = vinculo;
     m_monitor = false;
     m_regras.clear();
 }
@@ -100,7 +99,7 @@ void CCartaoProvisorio::Destroy()
 {
     while (!m_regras.empty())
         m_regras.pop_back();
-    m_conexao = nullptr;
+    m_vinculo.conexao = nullptr;
 }
 
 QDateTime CCartaoProvisorio::agora() const
@@ -118,7 +117,8 @@ void CCartaoProvisorio::Limpar()
 
 QString CCartaoProvisorio::colunas() const
 {
-    return QStringList { m_campoCodigo, m_campoNumero, m_campoPessoa, m_campoInicio, m_campoFim }
+    return QStringList { m_vinculo.campoCodigo, m_vinculo.campoNumero, m_vinculo.campoPessoa,
+        m_vinculo.campoInicio, m_vinculo.campoFim }
         .join(QStringLiteral(", "));
 }
 
@@ -136,10 +136,11 @@ bool CCartaoProvisorio::falha(ErroBanco erro)
 bool CCartaoProvisorio::pronto(bool comDatas, bool comNumero)
 {
     m_erro = {};
-    if (m_conexao == nullptr)
+    if (m_vinculo.conexao == nullptr)
         return falha(ErroBanco::outro(QStringLiteral("the provisional card is not bound")));
     if (comDatas && !dataValida())
-        return falha(ErroBanco::outro(QStringLiteral("unknown kind of database: %1").arg(m_sgbd)));
+        return falha(
+            ErroBanco::outro(QStringLiteral("unknown kind of database: %1").arg(m_vinculo.sgbd)));
     if (comNumero && !m_monitor && !numeroDecimal(NumeroCartao.toString()))
         return falha(naoNumero(NumeroCartao.toString()));
     return true;
@@ -148,22 +149,24 @@ bool CCartaoProvisorio::pronto(bool comDatas, bool comNumero)
 bool CCartaoProvisorio::carregarLinha(
     const QString &sql, const QVariantList &valores, bool pessoaPorNomeCurto)
 {
-    const Registros r = m_conexao->consultar(sql, valores);
+    const Registros r = m_vinculo.conexao->consultar(sql, valores);
     if (!r.ok())
         return falha(r.erro());
     if (r.vazio())
         return false;
-    const QString pessoa = pessoaPorNomeCurto ? nomeNoResultado(m_campoPessoa) : m_campoPessoa;
-    const QString inicio = nomeNoResultado(m_campoInicio), fim = nomeNoResultado(m_campoFim);
-    if (r.nulo(nomeNoResultado(m_campoCodigo)) || r.nulo(pessoa) || r.nulo(inicio) || r.nulo(fim)
-        || !r.temCampo(nomeNoResultado(m_campoNumero)))
+    const QString pessoa
+        = pessoaPorNomeCurto ? nomeNoResultado(m_vinculo.campoPessoa) : m_vinculo.campoPessoa;
+    const QString inicio = nomeNoResultado(m_vinculo.campoInicio),
+                  fim = nomeNoResultado(m_vinculo.campoFim);
+    if (r.nulo(nomeNoResultado(m_vinculo.campoCodigo)) || r.nulo(pessoa) || r.nulo(inicio)
+        || r.nulo(fim) || !r.temCampo(nomeNoResultado(m_vinculo.campoNumero)))
         return falha(ErroBanco::outro(QStringLiteral("a provisional card row lacks a value")));
     const QDateTime lidoInicio = r.dataHora(inicio), lidoFim = r.dataHora(fim);
     if (!lidoInicio.isValid() || !lidoFim.isValid())
         return falha(
             ErroBanco::outro(QStringLiteral("a provisional card row has no valid period")));
-    m_codigo = qint32(r.inteiro(nomeNoResultado(m_campoCodigo)));
-    NumeroCartao = r.valor(nomeNoResultado(m_campoNumero));
+    m_codigo = qint32(r.inteiro(nomeNoResultado(m_vinculo.campoCodigo)));
+    NumeroCartao = r.valor(nomeNoResultado(m_vinculo.campoNumero));
     Pessoa = qint32(r.inteiro(pessoa));
     Inicio = lidoInicio;
     Fim = lidoFim;
@@ -178,17 +181,18 @@ bool CCartaoProvisorio::CarregarPorCartao(
         return false;
     if (!m_monitor && !numeroDecimal(prmNumeroCartao))
         return falha(naoNumero(prmNumeroCartao));
-    QString sql = QStringLiteral("SELECT ") + colunas() + QStringLiteral(" FROM ") + m_tabela
-        + QStringLiteral(" WHERE ") + m_campoNumero + QStringLiteral(" = ?");
+    QString sql = QStringLiteral("SELECT ") + colunas() + QStringLiteral(" FROM ")
+        + m_vinculo.tabela + QStringLiteral(" WHERE ") + m_vinculo.campoNumero
+        + QStringLiteral(" = ?");
     QVariantList valores { numeroNoBanco(prmNumeroCartao) };
     if (!m_monitor) {
         // A card lent until a moment already past lends nothing any more.
-        sql += QStringLiteral(" AND ") + m_campoFim + QStringLiteral(" > ?");
+        sql += QStringLiteral(" AND ") + m_vinculo.campoFim + QStringLiteral(" > ?");
         valores << aoMinuto(agora());
     }
     if (prmDataHora) {
-        sql += QStringLiteral(" AND (? BETWEEN ") + m_campoInicio + QStringLiteral(" AND ")
-            + m_campoFim + QStringLiteral(")");
+        sql += QStringLiteral(" AND (? BETWEEN ") + m_vinculo.campoInicio + QStringLiteral(" AND ")
+            + m_vinculo.campoFim + QStringLiteral(")");
         valores << aoMinuto(*prmDataHora);
     }
     return carregarLinha(sql, valores, true);
@@ -198,8 +202,9 @@ bool CCartaoProvisorio::Carregar(qint32 codigo)
 {
     if (!pronto(false, false))
         return false;
-    return carregarLinha(QStringLiteral("SELECT ") + colunas() + QStringLiteral(" FROM ") + m_tabela
-            + QStringLiteral(" WHERE ") + m_campoCodigo + QStringLiteral(" = ?"),
+    return carregarLinha(QStringLiteral("SELECT ") + colunas() + QStringLiteral(" FROM ")
+            + m_vinculo.tabela + QStringLiteral(" WHERE ") + m_vinculo.campoCodigo
+            + QStringLiteral(" = ?"),
         { codigo }, false);
 }
 
@@ -207,15 +212,15 @@ bool CCartaoProvisorio::Incluir()
 {
     if (!pronto(true, true))
         return false;
-    const auto e = m_conexao->executar(QStringLiteral("INSERT INTO ") + m_tabela
-            + QStringLiteral(" (") + m_campoNumero + QStringLiteral(", ") + m_campoPessoa
-            + QStringLiteral(", ") + m_campoInicio + QStringLiteral(", ") + m_campoFim
-            + QStringLiteral(") VALUES (?, ?, ?, ?)"),
+    const auto e = m_vinculo.conexao->executar(QStringLiteral("INSERT INTO ") + m_vinculo.tabela
+            + QStringLiteral(" (") + m_vinculo.campoNumero + QStringLiteral(", ")
+            + m_vinculo.campoPessoa + QStringLiteral(", ") + m_vinculo.campoInicio
+            + QStringLiteral(", ") + m_vinculo.campoFim + QStringLiteral(") VALUES (?, ?, ?, ?)"),
         { numeroNoBanco(NumeroCartao.toString()), Pessoa, aoMinuto(Inicio), aoMinuto(Fim) });
     if (!e.ok())
         return falha(e.erro);
     ErroBanco erro;
-    const qint64 codigo = m_conexao->ultimoIdInserido(&erro);
+    const qint64 codigo = m_vinculo.conexao->ultimoIdInserido(&erro);
     if (!erro.ok())
         return falha(erro);
     m_codigo = qint32(codigo);
@@ -226,10 +231,11 @@ bool CCartaoProvisorio::Alterar()
 {
     if (!pronto(true, true))
         return false;
-    const auto e = m_conexao->executar(QStringLiteral("UPDATE ") + m_tabela
-            + QStringLiteral(" SET ") + m_campoNumero + QStringLiteral(" = ?, ") + m_campoPessoa
-            + QStringLiteral(" = ?, ") + m_campoInicio + QStringLiteral(" = ?, ") + m_campoFim
-            + QStringLiteral(" = ? WHERE ") + m_campoCodigo + QStringLiteral(" = ?"),
+    const auto e = m_vinculo.conexao->executar(QStringLiteral("UPDATE ") + m_vinculo.tabela
+            + QStringLiteral(" SET ") + m_vinculo.campoNumero + QStringLiteral(" = ?, ")
+            + m_vinculo.campoPessoa + QStringLiteral(" = ?, ") + m_vinculo.campoInicio
+            + QStringLiteral(" = ?, ") + m_vinculo.campoFim + QStringLiteral(" = ? WHERE ")
+            + m_vinculo.campoCodigo + QStringLiteral(" = ?"),
         { numeroNoBanco(NumeroCartao.toString()), Pessoa, aoMinuto(Inicio), aoMinuto(Fim),
             m_codigo });
     return e.ok() || falha(e.erro);
@@ -239,8 +245,8 @@ bool CCartaoProvisorio::Excluir(qint32 codigo)
 {
     if (!pronto(false, false))
         return false;
-    const auto e = m_conexao->executar(QStringLiteral("DELETE FROM ") + m_tabela
-            + QStringLiteral(" WHERE ") + m_campoCodigo + QStringLiteral(" = ?"),
+    const auto e = m_vinculo.conexao->executar(QStringLiteral("DELETE FROM ") + m_vinculo.tabela
+            + QStringLiteral(" WHERE ") + m_vinculo.campoCodigo + QStringLiteral(" = ?"),
         { codigo == -1 ? m_codigo : codigo });
     return e.ok() || falha(e.erro);
 }
@@ -260,12 +266,12 @@ bool CCartaoProvisorio::consultarRegras()
             return true;
     }
     for (const CCP_MValidacao &regra : m_regras) {
-        const auto linhas = regra.Validar(*m_conexao, *this);
+        const auto linhas = regra.Validar(*m_vinculo.conexao, *this);
         // A rule that could not count cannot show the card valid.
         if (!linhas)
-            return falha(m_conexao->ultimoErro().ok() ? ErroBanco::outro(
+            return falha(m_vinculo.conexao->ultimoErro().ok() ? ErroBanco::outro(
                              QStringLiteral("the rule on %1 could not count").arg(regra.NomeTabela))
-                                                      : m_conexao->ultimoErro());
+                                                              : m_vinculo.conexao->ultimoErro());
         if (*linhas > 0)
             return false;
     }
@@ -289,15 +295,17 @@ bool CCartaoProvisorio::ValidarCartaoProvisorio()
     if (!pronto(true, false))
         return false;
     // The same card lent to another person in a period that meets this one.
-    const QString entre
-        = QStringLiteral(" BETWEEN ") + m_campoInicio + QStringLiteral(" AND ") + m_campoFim;
-    const Registros r = m_conexao->consultar(QStringLiteral("SELECT COUNT(*) AS nRegistros FROM ")
-            + m_tabela + QStringLiteral(" WHERE ") + m_campoNumero + QStringLiteral(" = ? AND ")
-            + m_campoPessoa + QStringLiteral(" <> ? AND ((?") + entre + QStringLiteral(") OR (?")
-            + entre + QStringLiteral(") OR (? <= ") + m_campoInicio + QStringLiteral(" AND ? >= ")
-            + m_campoFim + QStringLiteral("))"),
-        { numeroNoBanco(numero), Pessoa, aoMinuto(Inicio), aoMinuto(Fim), aoMinuto(Inicio),
-            aoMinuto(Fim) });
+    const QString entre = QStringLiteral(" BETWEEN ") + m_vinculo.campoInicio
+        + QStringLiteral(" AND ") + m_vinculo.campoFim;
+    const Registros r
+        = m_vinculo.conexao->consultar(QStringLiteral("SELECT COUNT(*) AS nRegistros FROM ")
+                + m_vinculo.tabela + QStringLiteral(" WHERE ") + m_vinculo.campoNumero
+                + QStringLiteral(" = ? AND ") + m_vinculo.campoPessoa
+                + QStringLiteral(" <> ? AND ((?") + entre + QStringLiteral(") OR (?") + entre
+                + QStringLiteral(") OR (? <= ") + m_vinculo.campoInicio
+                + QStringLiteral(" AND ? >= ") + m_vinculo.campoFim + QStringLiteral("))"),
+            { numeroNoBanco(numero), Pessoa, aoMinuto(Inicio), aoMinuto(Fim), aoMinuto(Inicio),
+                aoMinuto(Fim) });
     if (!r.ok())
         return falha(r.erro());
     if (r.vazio())

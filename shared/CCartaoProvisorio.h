@@ -52,6 +52,15 @@ class CCartaoProvisorio
 public:
     using Relogio = std::function<QDateTime()>;
 
+    // What Create binds a card to: a table, its five columns (program
+    // constants), the connection and the database kind.
+    struct Vinculo
+    {
+        QString tabela, campoCodigo, campoNumero, campoPessoa, campoInicio, campoFim;
+        platform::database::Conexao *conexao = nullptr;
+        qint32 sgbd = 0;
+    };
+
     // Database kinds: 1 the file engine, 2 the server.
     static constexpr qint32 SGBDArquivo = 1;
     static constexpr qint32 SGBDServidor = 2;
@@ -89,6 +98,8 @@ public:
         const QString &prmBdCampoNumeroCartao, const QString &prmBdCampoPessoa,
         const QString &prmBdCampoInicio, const QString &prmBdCampoFim,
         platform::database::Conexao &prmConexao, qint32 prmSGBD);
+    void Create(const Vinculo &vinculo);
+    const Vinculo &vinculo() const { return m_vinculo; }
     // Create on CartoesProvisorios.
     void CreateCadastro(platform::database::Conexao &conexao, qint32 sgbd = SGBDServidor);
     // The monitor's binding on that connection, kind 2.
@@ -127,7 +138,10 @@ private:
     QDateTime agora() const;
     // The value bound for a date: to the minute; an unknown kind has none,
     // and every statement that needs one fails.
-    bool dataValida() const { return m_sgbd == SGBDArquivo || m_sgbd == SGBDServidor; }
+    bool dataValida() const
+    {
+        return m_vinculo.sgbd == SGBDArquivo || m_vinculo.sgbd == SGBDServidor;
+    }
     // The checks every statement needs: a binding, dates, a number. False
     // with UltimoErro() set when one fails.
     bool pronto(bool comDatas, bool comNumero);
@@ -137,9 +151,7 @@ private:
     bool consultarRegras();
 
     qint32 m_codigo = 0;
-    QString m_tabela, m_campoCodigo, m_campoNumero, m_campoPessoa, m_campoInicio, m_campoFim;
-    platform::database::Conexao *m_conexao = nullptr;
-    qint32 m_sgbd = 0;
+    Vinculo m_vinculo;
     bool m_monitor = false;
     Relogio m_relogio;
     std::vector<CCP_MValidacao> m_regras;

@@ -47,14 +47,8 @@ void COLCartaoProvisorio::Create(const QString &prmBdNomeTabela, const QString &
     const QString &prmBdCampoInicio, const QString &prmBdCampoFim,
     platform::database::Conexao &prmConexao, qint32 prmSGBD)
 {
-    m_tabela = prmBdNomeTabela;
-    m_campoCodigo = prmBdCampoCodigo;
-    m_campoNumero = prmBdCampoNumeroCartao;
-    m_campoPessoa = prmBdCampoPessoa;
-    m_campoInicio = prmBdCampoInicio;
-    m_campoFim = prmBdCampoFim;
-    m_conexao = &prmConexao;
-    m_sgbd = prmSGBD;
+    m_vinculo = { prmBdNomeTabela, prmBdCampoCodigo, prmBdCampoNumeroCartao, prmBdCampoPessoa,
+        prmBdCampoInicio, prmBdCampoFim, &prmConexao, prmSGBD };
 }
 
 void COLCartaoProvisorio::CreateCadastroFuncionarios(platform::database::Conexao &conexao)
@@ -68,12 +62,8 @@ void COLCartaoProvisorio::CreateCadastroFuncionarios(platform::database::Conexao
 
 void COLCartaoProvisorio::vincular(CCartaoProvisorio &cartao) const
 {
-    // Without a binding the card stays unbound: its operations fail and say so.
-    if (m_conexao != nullptr)
-        cartao.Create(m_tabela, m_campoCodigo, m_campoNumero, m_campoPessoa, m_campoInicio,
-            m_campoFim, *m_conexao, m_sgbd);
-    else
-        cartao.Destroy();
+    // Without a connection the card's operations fail and say so.
+    cartao.Create(m_vinculo);
     cartao.DefinirRelogio(m_relogio);
     for (const CCP_MValidacao &regra : m_regras)
         cartao.AdicionarMetodoValidacao(regra.NomeTabela, regra.ClausulaValidacao);
@@ -93,17 +83,18 @@ ErroBanco COLCartaoProvisorio::Carregar(qint32 prmPessoa)
     Limpar();
     m_antesDeSalvar.clear();
     m_copias.clear();
-    if (m_conexao == nullptr)
+    if (m_vinculo.conexao == nullptr)
         return ErroBanco::outro(QStringLiteral("the provisional cards are not bound"));
-    Registros r = m_conexao->consultar(QStringLiteral("SELECT ") + m_campoCodigo
-            + QStringLiteral(" FROM ") + m_tabela + QStringLiteral(" WHERE ") + m_campoPessoa
-            + QStringLiteral(" = ? ORDER BY ") + m_campoInicio + QStringLiteral(" DESC"),
+    Registros r = m_vinculo.conexao->consultar(QStringLiteral("SELECT ") + m_vinculo.campoCodigo
+            + QStringLiteral(" FROM ") + m_vinculo.tabela + QStringLiteral(" WHERE ")
+            + m_vinculo.campoPessoa + QStringLiteral(" = ? ORDER BY ") + m_vinculo.campoInicio
+            + QStringLiteral(" DESC"),
         { prmPessoa });
     if (!r.ok())
         return r.erro();
     std::vector<Entrada> itens;
     for (r.primeiro(); !r.eof(); r.proximo()) {
-        const auto codigo = qint32(r.inteiro(m_campoCodigo));
+        const auto codigo = qint32(r.inteiro(m_vinculo.campoCodigo));
         auto cartao = std::make_shared<CCartaoProvisorio>();
         vincular(*cartao);
         if (!cartao->Carregar(codigo)) {
@@ -176,7 +167,7 @@ bool COLCartaoProvisorio::AdicionarItem(const Cartao &prmCCartaoProvisorio, cons
 {
     if (!prmCCartaoProvisorio)
         return false;
-    const QString chave = !prmKey.isEmpty() ? prmKey
+    const QString chave = !prmKey.isEmpty()  ? prmKey
         : prmCCartaoProvisorio->codigo() > 0 ? QString::number(prmCCartaoProvisorio->codigo())
                                              : QString();
     if (procurar(chave) != m_itens.end())

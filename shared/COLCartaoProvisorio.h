@@ -46,7 +46,7 @@ public:
     void CreateCadastroFuncionarios(platform::database::Conexao &conexao);
     void DefinirRelogio(CCartaoProvisorio::Relogio relogio) { m_relogio = std::move(relogio); }
     // Drops the connection only; the cards keep theirs.
-    void Destroy() { m_conexao = nullptr; }
+    void Destroy() { m_vinculo.conexao = nullptr; }
 
     // Replaces the cards by the person's, latest start first, each in state
     // 1 under its code. On a failure the collection is left empty and the
@@ -97,8 +97,6 @@ private:
     std::vector<Entrada> m_antesDeSalvar;
     std::vector<CCartaoProvisorio> m_copias;
     std::vector<CCP_MValidacao> m_regras;
-    QString m_tabela, m_campoCodigo, m_campoNumero, m_campoPessoa, m_campoInicio, m_campoFim;
-    platform::database::Conexao *m_conexao = nullptr;
-    qint32 m_sgbd = 0;
+    CCartaoProvisorio::Vinculo m_vinculo;
     CCartaoProvisorio::Relogio m_relogio;
 };

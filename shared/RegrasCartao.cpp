@@ -23,11 +23,14 @@ ResultadoBanco<qint64> RegrasCartao::contar(const QString &sql, const QVariantLi
     return r.valor(0).toLongLong();
 }
 
-ResultadoBanco<qint64> RegrasCartao::terminaisComMaster(const QString &numero)
+ResultadoBanco<bool> RegrasCartao::nenhumTerminalComMaster(const QString &numero)
 {
-    return contar(QStringLiteral("SELECT COUNT(*) AS cMaster FROM Zarvos WHERE ")
+    const auto terminais = contar(QStringLiteral("SELECT COUNT(*) AS cMaster FROM Zarvos WHERE ")
             + ChaveCartao::Igual(QStringLiteral("CartaoMaster")),
         { numero });
+    if (!terminais.ok())
+        return terminais.erro();
+    return *terminais == 0;
 }
 
 ResultadoBanco<RegrasCartao::Disponibilidade> RegrasCartao::CartaoDisponivel(
@@ -35,9 +38,8 @@ ResultadoBanco<RegrasCartao::Disponibilidade> RegrasCartao::CartaoDisponivel(
 {
     if (numero.isEmpty())
         return Disponibilidade::Disponivel;
-    const auto cartoes
-        = contar(QStringLiteral("SELECT COUNT(*) AS Total FROM Cartoes WHERE NUM_CARTAO = ?"),
-            { numero });
+    const auto cartoes = contar(
+        QStringLiteral("SELECT COUNT(*) AS Total FROM Cartoes WHERE NUM_CARTAO = ?"), { numero });
     if (!cartoes.ok())
         return cartoes.erro();
     if (*cartoes == 0)
@@ -69,10 +71,7 @@ ResultadoBanco<bool> RegrasCartao::ValidarCartaoMaster(const QString &cartao)
     const auto numero = ChaveCartao::Numero(cartao);
     if (!numero)
         return true;
-    const auto terminais = terminaisComMaster(*numero);
-    if (!terminais.ok())
-        return terminais.erro();
-    return *terminais == 0;
+    return nenhumTerminalComMaster(*numero);
 }
 
 ResultadoBanco<bool> RegrasCartao::ValidarSenhaAcessoMaster(const QString &senha)
@@ -84,10 +83,7 @@ ResultadoBanco<bool> RegrasCartao::ValidarSenhaAcessoMaster(const QString &senha
     const QString numero = ChaveCartao::NumeroDosDigitosIniciais(texto);
     if (numero == QLatin1String("0"))
         return false;
-    const auto terminais = terminaisComMaster(numero);
-    if (!terminais.ok())
-        return terminais.erro();
-    return *terminais == 0;
+    return nenhumTerminalComMaster(numero);
 }
 
 ResultadoBanco<bool> RegrasCartao::ValidarCartao(qint32 visitante, const QString &cartao)
@@ -114,10 +110,7 @@ ResultadoBanco<bool> RegrasCartao::ValidarCartao(qint32 visitante, const QString
         return false;
     if (*numero == QLatin1String("0"))
         return false;
-    const auto terminais = terminaisComMaster(*numero);
-    if (!terminais.ok())
-        return terminais.erro();
-    return *terminais == 0;
+    return nenhumTerminalComMaster(*numero);
 }
 
 ResultadoBanco<bool> RegrasCartao::CartaoSomenteOffline(const QString &cartao)

@@ -61,8 +61,9 @@ public:
 private:
     [[nodiscard]] platform::database::ResultadoBanco<qint64> contar(
         const QString &sql, const QVariantList &valores);
-    // How many terminals have the number (decimal, ChaveCartao) as master card.
-    [[nodiscard]] platform::database::ResultadoBanco<qint64> terminaisComMaster(
+    // Whether no terminal has the number (decimal, ChaveCartao) as master
+    // card.
+    [[nodiscard]] platform::database::ResultadoBanco<bool> nenhumTerminalComMaster(
         const QString &numero);
 
     platform::database::Conexao &m_conexao;

@@ -32,11 +32,11 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         for (int pessoa : { 1, 2, 3 })
-            exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"),
-                { pessoa });
+            exec(
+                QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { pessoa });
     }
-    qint64 provisorio(const QString &numero, int pessoa, const QDateTime &inicio,
-        const QDateTime &fim)
+    qint64 provisorio(
+        const QString &numero, int pessoa, const QDateTime &inicio, const QDateTime &fim)
     {
         exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, "
                             "Fim) VALUES (?, ?, ?, ?)"),
@@ -68,7 +68,10 @@ protected:
         col.CreateCadastroFuncionarios(conexao());
         return col;
     }
-    qint64 linhas() { return valor(QStringLiteral("SELECT COUNT(*) FROM CartoesProvisorios")).toLongLong(); }
+    qint64 linhas()
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM CartoesProvisorios")).toLongLong();
+    }
 };
 
 TEST_P(CartoesProvisorios, TheEmployeeRegisterChecksOverlapToTheMinuteAndItsRule)
@@ -105,8 +108,8 @@ TEST_P(CartoesProvisorios, TheEmployeeRegisterChecksOverlapToTheMinuteAndItsRule
             false, false },
         { "the number as a number: 0500 is 500", "0500", 1, em(11, 9, 0), em(11, 9, 30), incluir,
             false, false },
-        { "marked for deletion passes even when it overlaps", "500", 1, em(11, 9, 0),
-            em(11, 9, 30), CCartaoProvisorio::EstadoExcluir, true, false },
+        { "marked for deletion passes even when it overlaps", "500", 1, em(11, 9, 0), em(11, 9, 30),
+            CCartaoProvisorio::EstadoExcluir, true, false },
         { "a start after the end", "501", 1, em(11, 9, 0), em(11, 8, 0), incluir, false, false },
         { "a start equal to the end", "501", 1, em(11, 9, 0), em(11, 9, 0), incluir, true, false },
         { "card 0 passes the number check", "0", 1, em(11, 9, 0), em(11, 9, 30), incluir, true,
@@ -114,8 +117,8 @@ TEST_P(CartoesProvisorios, TheEmployeeRegisterChecksOverlapToTheMinuteAndItsRule
         { "card -1 does not", "-1", 1, em(11, 9, 0), em(11, 9, 30), incluir, false, false },
         { "a number that is none is an error", "7a", 1, em(11, 9, 0), em(11, 9, 30), incluir, false,
             true },
-        { "the bar code of a held card, starting tomorrow", "700", 1, em(11, 9, 0),
-            em(11, 9, 30), incluir, false, false },
+        { "the bar code of a held card, starting tomorrow", "700", 1, em(11, 9, 0), em(11, 9, 30),
+            incluir, false, false },
         { "the same, running today", "700", 1, em(9, 9, 0), em(10, 9, 30), incluir, false, false },
         { "the same, ended before today: the rule is not consulted", "700", 1, em(8, 9, 0),
             em(9, 23, 59), incluir, true, false },
@@ -155,8 +158,8 @@ TEST_P(CartoesProvisorios, ALookupByCardFollowsItsBinding)
     const Caso cadastro[] = {
         { "a card whose end has passed", QStringLiteral("800"), std::nullopt, 0 },
         { "a card that starts tomorrow", QStringLiteral("801"), std::nullopt, 1 },
-        { "an end later than the current minute by seconds", QStringLiteral("802"),
-            std::nullopt, 2 },
+        { "an end later than the current minute by seconds", QStringLiteral("802"), std::nullopt,
+            2 },
         { "an end at the current minute", QStringLiteral("803"), std::nullopt, 0 },
         { "a moment inside a period that has ended", QStringLiteral("800"), em(10, 9, 0), 0 },
         { "a moment inside a running period", QStringLiteral("802"), em(10, 9, 0), 2 },
@@ -240,8 +243,8 @@ TEST_P(CartoesProvisorios, ACollectionLoadsLatestFirstAndSavesEachCardByItsState
     col.MarcarExclusao(9999); // ignored
     auto novo = cartaoNovo(QStringLiteral("904"), 0, em(20, 8, 0), em(21, 8, 0));
     ASSERT_TRUE(col.AdicionarItem(novo, QStringLiteral("R1")));
-    EXPECT_FALSE(col.AdicionarItem(cartaoNovo(QStringLiteral("905"), 0, Agora, Agora),
-        QStringLiteral("R1")))
+    EXPECT_FALSE(
+        col.AdicionarItem(cartaoNovo(QStringLiteral("905"), 0, Agora, Agora), QStringLiteral("R1")))
         << "a key already taken";
     EXPECT_EQ(col.Count(), 4);
 
@@ -339,10 +342,10 @@ TEST_P(CartoesProvisorios, CardsOfOneCollectionAreNotTestedAgainstEachOther)
     provisorio(QStringLiteral("920"), 2, em(20, 8, 0), em(20, 9, 0));
     COLCartaoProvisorio col = colecao();
     ASSERT_TRUE(col.Carregar(1).ok());
-    ASSERT_TRUE(col.AdicionarItem(cartaoNovo(QStringLiteral("921"), 1, em(20, 8, 0), em(20, 9, 0)),
-        QStringLiteral("R1")));
-    ASSERT_TRUE(col.AdicionarItem(cartaoNovo(QStringLiteral("921"), 1, em(20, 8, 30), em(20, 9, 30)),
-        QStringLiteral("R2")));
+    ASSERT_TRUE(col.AdicionarItem(
+        cartaoNovo(QStringLiteral("921"), 1, em(20, 8, 0), em(20, 9, 0)), QStringLiteral("R1")));
+    ASSERT_TRUE(col.AdicionarItem(
+        cartaoNovo(QStringLiteral("921"), 1, em(20, 8, 30), em(20, 9, 30)), QStringLiteral("R2")));
     COLCartaoProvisorio::Cartao falho;
     auto r = col.Validar(falho);
     ASSERT_TRUE(r.ok());

@@ -15,18 +15,11 @@ TEST(ChaveCartao, ACardTextIsTheNumberItStandsFor)
         const char *texto;
         std::optional<const char *> numero;
     } casos[] = {
-        { "12", "12" },
-        { "0012", "12" },
-        { "  0012 ", "12" },
-        { "1200", "1200" },
-        { "0", "0" },
-        { "000", "0" },
-        { "", "0" },
+        { "12", "12" }, { "0012", "12" }, { "  0012 ", "12" }, { "1200", "1200" }, { "0", "0" },
+        { "000", "0" }, { "", "0" },
         { "1234567890123456", "1234567890123456" }, // exact at 16 digits
-        { "00001234567890123456", "1234567890123456" },
-        { "12a", std::nullopt },
-        { "-12", std::nullopt },
-        { "1 2", std::nullopt },
+        { "00001234567890123456", "1234567890123456" }, { "12a", std::nullopt },
+        { "-12", std::nullopt }, { "1 2", std::nullopt },
         { "\xd9\xa1\xd9\xa2", std::nullopt }, // digits of another script
     };
     for (const auto &c : casos) {

@@ -20,8 +20,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         for (int pessoa : { 1, 2, 5 })
-            exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"),
-                { pessoa });
+            exec(
+                QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { pessoa });
         cartao("100", 1, false); // person 1's
         cartao("200", 2, false); // person 2's
         cartao("300", QVariant(), false); // free
@@ -40,8 +40,8 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
                             "Offline) VALUES (?, ?, ?, ?)"),
-            { QString::fromLatin1(numero), QString(QStringLiteral("0000") + QLatin1String(numero)), pessoa,
-                offline });
+            { QString::fromLatin1(numero), QString(QStringLiteral("0000") + QLatin1String(numero)),
+                pessoa, offline });
     }
     void terminal(int numero, const QVariant &master)
     {
@@ -60,7 +60,10 @@ protected:
                             "Fim) VALUES (?, ?, ?, ?)"),
             { QLatin1String(numero), pessoa, inicio, fim });
     }
-    RegrasCartao regras() { return RegrasCartao(conexao(), [] { return Agora; }); }
+    RegrasCartao regras()
+    {
+        return RegrasCartao(conexao(), [] { return Agora; });
+    }
 };
 
 TEST_P(RegrasDeCartao, WhetherACardMayBeGivenToAnEmployee)
