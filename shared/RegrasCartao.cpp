@@ -23,6 +23,14 @@ ResultadoBanco<qint64> RegrasCartao::contar(const QString &sql, const QVariantLi
     return r.valor(0).toLongLong();
 }
 
+ResultadoBanco<qint64> RegrasCartao::cartoesLivresOuDe(
+    const QString &numero, qint32 pessoa, bool offline)
+{
+    return contar(QStringLiteral("SELECT COUNT(*) AS Total FROM Cartoes WHERE NUM_CARTAO = ? AND "
+                                 "(COD_PESSOA IS NULL OR COD_PESSOA = ?) AND Offline = ?"),
+        { numero, pessoa, offline });
+}
+
 ResultadoBanco<bool> RegrasCartao::nenhumTerminalComMaster(const QString &numero)
 {
     const auto terminais = contar(QStringLiteral("SELECT COUNT(*) AS cMaster FROM Zarvos WHERE ")
@@ -54,10 +62,7 @@ ResultadoBanco<RegrasCartao::Disponibilidade> RegrasCartao::CartaoDisponivel(
         return titular.inteiro(QStringLiteral("COD_PESSOA")) != pessoa
             ? Disponibilidade::DeOutraPessoa
             : Disponibilidade::Disponivel;
-    const auto offline
-        = contar(QStringLiteral("SELECT COUNT(*) AS Total FROM Cartoes WHERE NUM_CARTAO = ? AND "
-                                "(COD_PESSOA IS NULL OR COD_PESSOA = ?) AND Offline = ?"),
-            { numero, pessoa, true });
+    const auto offline = cartoesLivresOuDe(numero, pessoa, true);
     if (!offline.ok())
         return offline.erro();
     return *offline > 0 ? Disponibilidade::SomenteOffline : Disponibilidade::Disponivel;
@@ -100,10 +105,7 @@ ResultadoBanco<bool> RegrasCartao::ValidarCartao(qint32 visitante, const QString
         return false; // lent until a moment still ahead
     if (!provisorio.UltimoErro().ok())
         return provisorio.UltimoErro();
-    const auto livre
-        = contar(QStringLiteral("SELECT COUNT(*) AS Total FROM Cartoes WHERE NUM_CARTAO = ? AND "
-                                "(COD_PESSOA IS NULL OR COD_PESSOA = ?) AND Offline = ?"),
-            { cartao, visitante, false });
+    const auto livre = cartoesLivresOuDe(cartao, visitante, false);
     if (!livre.ok())
         return livre.erro();
     if (*livre == 0)

@@ -61,6 +61,10 @@ public:
 private:
     [[nodiscard]] platform::database::ResultadoBanco<qint64> contar(
         const QString &sql, const QVariantList &valores);
+    // The cards of the number that are free or the person's, with that
+    // offline switch.
+    [[nodiscard]] platform::database::ResultadoBanco<qint64> cartoesLivresOuDe(
+        const QString &numero, qint32 pessoa, bool offline);
     // Whether no terminal has the number (decimal, ChaveCartao) as master
     // card.
     [[nodiscard]] platform::database::ResultadoBanco<bool> nenhumTerminalComMaster(
