@@ -16,6 +16,12 @@ namespace platform::database {
 class Conexao;
 }
 
+// The validity limits of a provisional card are kept to the minute.
+inline QDateTime aoMinuto(const QDateTime &dt)
+{
+    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
+}
+
 // One provisional card: a card lent to a person for a period, during which a
 // read of that card means that person. The object is bound by Create to a
 // table expression and the names of its five columns; every statement it
@@ -41,12 +47,6 @@ class Conexao;
 // step failed (a statement the database refused, a missing binding, a number
 // that is not one), UltimoErro() says why, and it is empty when the answer is
 // simply "no such row" or "a conflict".
-// The validity limits of a provisional card are kept to the minute.
-inline QDateTime aoMinuto(const QDateTime &dt)
-{
-    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
-}
-
 class CCartaoProvisorio
 {
 public:
