@@ -1,5 +1,6 @@
 #include "modGlobalBiometria.h"
 
+#include <ChaveCartao.h>
 #include <Transacao.h>
 #include <shared/FilaTemplates.h>
 
@@ -60,22 +61,6 @@ std::optional<TabelasUsuario> tabelasUsuario(const QString &tabela)
     return std::nullopt;
 }
 
-// A card as the number it is: its digits without leading zeros (empty for
-// card 0), the form ltrim(column, '0') gives of a stored code; none when the
-// text is not a number.
-std::optional<QString> chaveNumerica(const QString &cartao)
-{
-    const QString texto = cartao.trimmed();
-    for (const QChar c : texto)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    qsizetype i = 0;
-    while (i < texto.size() && texto.at(i) == QLatin1Char('0'))
-        ++i;
-    // Never a null text: that would be bound as NULL and match nothing.
-    return i < texto.size() ? texto.mid(i) : QStringLiteral("");
-}
-
 struct DadosUsuarioBio
 {
     QString master, senha, dataHora;
@@ -98,9 +83,10 @@ Execucao guardarUsuario(Conexao &c, qint32 terminal, const DadosUsuarioBio &d,
         : QVariant(cartao.inteiro(QStringLiteral("COD_PESSOA")));
     const QVariantList valores { d.master, codigoDeBarras, d.senha, d.template1, d.template2,
         d.dataHora, pessoa };
-    const Registros existente = c.consultar(
-        QStringLiteral("SELECT Codigo FROM %1 WHERE ltrim(Cartao, '0') = ?").arg(t.usuarios),
-        { chave });
+    const Registros existente
+        = c.consultar(QStringLiteral("SELECT Codigo FROM %1 WHERE ").arg(t.usuarios)
+                + ChaveCartao::Igual(QStringLiteral("Cartao")),
+            { chave });
     if (!existente.ok())
         return erroDe(existente.erro());
     qint64 codigo = 0;
@@ -149,10 +135,10 @@ Execucao gravarUsuarioBio(Conexao &c, qint32 terminal, const DadosUsuarioBio &d,
 {
     // The card's rows, read once: whether any has a holder, and the first
     // one to store the user under.
-    Registros cartao = c.consultar(
-        QStringLiteral(
-            "SELECT CodigoDeBarras, COD_PESSOA FROM Cartoes WHERE ltrim(CodigoDeBarras, '0') = ?"),
-        { chave });
+    Registros cartao
+        = c.consultar(QStringLiteral("SELECT CodigoDeBarras, COD_PESSOA FROM Cartoes WHERE ")
+                + ChaveCartao::Igual(QStringLiteral("CodigoDeBarras")),
+            { chave });
     if (!cartao.ok())
         return erroDe(cartao.erro());
     bool detido = false;
@@ -161,10 +147,10 @@ Execucao gravarUsuarioBio(Conexao &c, qint32 terminal, const DadosUsuarioBio &d,
     cartao.primeiro();
     if (!detido) {
         // A card nobody holds is kept only as a terminal's master card.
-        const Registros master = c.consultar(
-            QStringLiteral(
-                "SELECT COUNT(*) AS nTotal FROM Zarvos C WHERE ltrim(C.CartaoMaster, '0') = ?"),
-            { chave });
+        const Registros master
+            = c.consultar(QStringLiteral("SELECT COUNT(*) AS nTotal FROM Zarvos C WHERE ")
+                    + ChaveCartao::Igual(QStringLiteral("C.CartaoMaster")),
+                { chave });
         if (!master.ok())
             return erroDe(master.erro());
         if (master.inteiro(QStringLiteral("nTotal")) < 1)
@@ -185,7 +171,7 @@ Execucao GravarUsuarioBioRecebido(Conexao &conexao, qint32 terminal, const QStri
     if (!tabelas)
         return erroDe(
             ErroBanco::outro(QStringLiteral("not a table of biometric users: %1").arg(tabela)));
-    const auto chave = chaveNumerica(cartao);
+    const auto chave = ChaveCartao::Numero(cartao);
     if (!chave)
         return erroDe(ErroBanco::outro(
             QStringLiteral("the card of a received user is not a number: %1").arg(cartao)));

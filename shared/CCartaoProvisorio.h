@@ -2,16 +2,24 @@
 
 #include "CCP_MValidacao.h"
 
+#include <ErroBanco.h>
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
-
 #include <vector>
 
 namespace platform::database {
 class Conexao;
+}
+
+// The validity limits of a provisional card are kept to the minute.
+inline QDateTime aoMinuto(const QDateTime &dt)
+{
+    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
 }
 
 // One provisional card: a card lent to a person for a period, during which a
@@ -21,22 +29,48 @@ class Conexao;
 // Dates go to the database to the minute (seconds dropped), so a period is
 // tested at minute precision and is inclusive at both ends.
 //
-// The monitor binds it to the join of CartoesProvisorios with Cartoes
-// (Vinculo...) and calls CarregarPorCartao with the card a terminal read and
-// the time of the read: the online identification and the storing of
-// collected offline records share this lookup.
-// The validity limits of a provisional card are kept to the minute.
-inline QDateTime aoMinuto(const QDateTime &dt)
-{
-    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
-}
-
+// Two bindings, two behaviours:
+// - the administration program's (Create, CreateCadastro) on
+//   CartoesProvisorios: a lookup by card finds only a card whose end is later
+//   than the current minute, the card number must read as a decimal number,
+//   and the extra rules are consulted only for a card that has not ended
+//   before today;
+// - the monitor's (CreateMonitor) on the join of CartoesProvisorios with
+//   Cartoes, looked up by the code a terminal read: the online identification
+//   and the storing of collected offline records find a card by its period
+//   alone.
+// The card number is text throughout, so that a number of 16 digits stays
+// exact; the administration program's statements take it in decimal without
+// leading zeros, as it is stored.
+//
+// Every operation answers true or false; when it answers false because a
+// step failed (a statement the database refused, a missing binding, a number
+// that is not one), UltimoErro() says why, and it is empty when the answer is
+// simply "no such row" or "a conflict".
 class CCartaoProvisorio
 {
 public:
+    using Relogio = std::function<QDateTime()>;
+
+    // What Create binds a card to: a table, its five columns (program
+    // constants), the connection and the database kind.
+    struct Vinculo
+    {
+        QString tabela, campoCodigo, campoNumero, campoPessoa, campoInicio, campoFim;
+        platform::database::Conexao *conexao = nullptr;
+        qint32 sgbd = 0;
+    };
+
     // Database kinds: 1 the file engine, 2 the server.
     static constexpr qint32 SGBDArquivo = 1;
     static constexpr qint32 SGBDServidor = 2;
+    // The administration program's binding.
+    static const QString TabelaCadastro;
+    static const QString CampoCodigoCadastro;
+    static const QString CampoNumeroCartaoCadastro;
+    static const QString CampoPessoaCadastro;
+    static const QString CampoInicioCadastro;
+    static const QString CampoFimCadastro;
     // The monitor's binding.
     static const QString TabelaMonitor;
     static const QString CampoCodigoMonitor;
@@ -46,6 +80,7 @@ public:
     static const QString CampoFimMonitor;
 
     // States of the edit.
+    static constexpr qint32 EstadoInicial = 0;
     static constexpr qint32 EstadoCarregado = 1;
     static constexpr qint32 EstadoNovo = 2;
     static constexpr qint32 EstadoAlterado = 3;
@@ -56,42 +91,69 @@ public:
     qint32 Pessoa = 0;
     QDateTime Inicio;
     QDateTime Fim;
-    qint32 Estado = 0;
+    qint32 Estado = EstadoInicial;
 
+    // The administration program's behaviour on the given names.
     void Create(const QString &prmBdNomeTabela, const QString &prmBdCampoCodigo,
         const QString &prmBdCampoNumeroCartao, const QString &prmBdCampoPessoa,
         const QString &prmBdCampoInicio, const QString &prmBdCampoFim,
         platform::database::Conexao &prmConexao, qint32 prmSGBD);
-    // Create with the monitor's binding on that connection, kind 2.
+    void Create(const Vinculo &vinculo);
+    const Vinculo &vinculo() const { return m_vinculo; }
+    // Create on CartoesProvisorios.
+    void CreateCadastro(platform::database::Conexao &conexao, qint32 sgbd = SGBDServidor);
+    // The monitor's binding on that connection, kind 2.
     void CreateMonitor(platform::database::Conexao &conexao);
+    bool vinculoMonitor() const { return m_monitor; }
+    // The clock "now" is read from (the system's when none is given).
+    void DefinirRelogio(Relogio relogio) { m_relogio = std::move(relogio); }
+    const Relogio &relogio() const { return m_relogio; }
     void Destroy();
     void Limpar();
 
-    bool Incluir();
-    bool Alterar();
+    // The writes. Incluir reads back the code the database gave the row.
+    [[nodiscard]] bool Incluir();
+    [[nodiscard]] bool Alterar();
     // -1 stands for this object's own codigo.
-    bool Excluir(qint32 codigo);
-    bool Carregar(qint32 codigo);
+    [[nodiscard]] bool Excluir(qint32 codigo);
+    [[nodiscard]] bool Carregar(qint32 codigo);
     // The provisional card of a card text valid at dataHora (any period when
-    // none is given); false when there is none or any step failed.
-    bool CarregarPorCartao(
+    // none is given, within the binding's rule); false when there is none or
+    // a step failed (UltimoErro() tells the two apart).
+    [[nodiscard]] bool CarregarPorCartao(
         const QString &prmNumeroCartao, const std::optional<QDateTime> &prmDataHora);
 
     void AdicionarMetodoValidacao(const QString &nomeTabela, const QString &clausula);
-    bool ValidarCartaoProvisorio();
+    // True when the card may be stored: a sound period, no other person's
+    // period of the same number meeting it, no rule broken.
+    [[nodiscard]] bool ValidarCartaoProvisorio();
     void AlterarEstado(qint32 estado) { Estado = estado; }
     qint16 QuantidadeMetodosValidacao() const { return qint16(m_regras.size()); }
 
+    // Why the last operation answered false; empty when it did not fail.
+    const platform::database::ErroBanco &UltimoErro() const { return m_erro; }
+
 private:
     QString colunas() const;
-    // The value bound for a date: to the minute; null for an unknown kind,
-    // which makes the statement fail as it would with no literal at all.
-    bool dataValida() const { return m_sgbd == SGBDArquivo || m_sgbd == SGBDServidor; }
+    QDateTime agora() const;
+    // The value bound for a date: to the minute; an unknown kind has none,
+    // and every statement that needs one fails.
+    bool dataValida() const
+    {
+        return m_vinculo.sgbd == SGBDArquivo || m_vinculo.sgbd == SGBDServidor;
+    }
+    // The checks every statement needs: a binding, dates, a number. False
+    // with UltimoErro() set when one fails.
+    bool pronto(bool comDatas, bool comNumero);
+    bool falha(platform::database::ErroBanco erro);
+    QString numeroNoBanco(const QString &numero) const;
     bool carregarLinha(const QString &sql, const QVariantList &valores, bool pessoaPorNomeCurto);
+    bool consultarRegras();
 
     qint32 m_codigo = 0;
-    QString m_tabela, m_campoCodigo, m_campoNumero, m_campoPessoa, m_campoInicio, m_campoFim;
-    platform::database::Conexao *m_conexao = nullptr;
-    qint32 m_sgbd = 0;
+    Vinculo m_vinculo;
+    bool m_monitor = false;
+    Relogio m_relogio;
     std::vector<CCP_MValidacao> m_regras;
+    platform::database::ErroBanco m_erro;
 };

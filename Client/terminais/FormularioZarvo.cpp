@@ -1,5 +1,6 @@
 #include "FormularioZarvo.h"
 
+#include "ChaveCartao.h"
 #include "frmConfigBio.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
@@ -403,14 +404,7 @@ ResultadoBanco<bool> FormularioZarvo::VerificarCartaoMaster(Conexao &conexao)
     if (!marcado(chkUtilizaBiometria) || !marcado(chkLumoPermiteCadastramento)
         || t.trimmed().isEmpty())
         return true;
-    qsizetype digitos = 0;
-    while (digitos < t.size() && t.at(digitos).isDigit() && t.at(digitos).unicode() < 128)
-        ++digitos;
-    QString n = t.left(digitos);
-    while (n.size() > 1 && n.startsWith(QLatin1Char('0')))
-        n.remove(0, 1);
-    if (n.isEmpty())
-        n = QStringLiteral("0");
+    const QString n = ChaveCartao::NumeroDosDigitosIniciais(t);
 
     Registros cartoes
         = conexao.consultar(QStringLiteral("SELECT COUNT(*) AS cSenha FROM Cartoes "

@@ -419,6 +419,8 @@ TEST_P(SegurancaOperador, AProvisionalCardRuleCountsAndReportsAFailedCount)
     cartao.Create(QStringLiteral("CartoesProvisorios"), QStringLiteral("COD_CARTAOPROVISORIO"),
         QStringLiteral("NumeroCartao"), QStringLiteral("COD_PESSOA"), QStringLiteral("Inicio"),
         QStringLiteral("Fim"), conexao(), CCartaoProvisorio::SGBDServidor);
+    // The rules concern cards not ended before today: the test's today.
+    cartao.DefinirRelogio([this] { return agora; });
     cartao.Pessoa = 7;
     cartao.Inicio = agora;
     cartao.Fim = agora.addDays(1);
