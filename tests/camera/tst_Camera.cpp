@@ -3,6 +3,7 @@
 
 #include "Cam.h"
 #include "FonteArquivoImagem.h"
+#include "FonteCameraQt.h"
 #include "frmCapturaFoto.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -151,6 +153,22 @@ TEST_F(Captura, AfterFinishCamNoCaptureStarts)
                        QStringLiteral("d"))
                     .isEmpty());
     EXPECT_EQ(m_fontes, 0);
+}
+
+// The machine's own cameras through Qt Multimedia: what it lists is what the
+// source offers, and a machine without one offers no capture. A machine
+// without a camera never opens the capture window.
+TEST(CameraDaMaquina, OffersTheCamerasQtMultimediaFinds)
+{
+    const auto cameras = QMediaDevices::videoInputs();
+    FonteCameraQt fonte;
+    EXPECT_EQ(fonte.Dispositivos().size(), cameras.size());
+    EXPECT_EQ(Cam().ExisteCamera(), !cameras.isEmpty());
+    EXPECT_EQ(FonteCameraQt::ExisteCamera(), !cameras.isEmpty());
+    QString motivo;
+    EXPECT_FALSE(fonte.Iniciar(int(cameras.size()), QSize(640, 480), &motivo));
+    EXPECT_FALSE(motivo.isEmpty());
+    EXPECT_TRUE(fonte.UltimaImagem().isNull());
 }
 
 } // namespace
