@@ -2,10 +2,8 @@
 
 #include "Dialeto.h"
 #include "Transacao.h"
-#include "mIntelJPEGLibrary.h"
+#include "modDBPicPessoa.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QRegularExpression>
 
 namespace modAtualizaBD {
@@ -32,18 +30,14 @@ ConfiguracoesLegadas &Legado()
 
 std::optional<QByteArray> FotoEmJPEG(const QByteArray &foto, QString *erro)
 {
-    QBuffer entrada;
-    entrada.setData(foto);
-    QImageReader leitor(&entrada);
-    QImage figura;
-    if (!leitor.read(&figura)) {
+    const QImage figura = modDBPic::ArrayToPicture(foto);
+    if (figura.isNull()) {
         if (erro)
-            *erro = QStringLiteral("the photo is not a picture: ") + leitor.errorString();
+            *erro = QStringLiteral("the photo is not a picture");
         return std::nullopt;
     }
     QString motivo;
-    auto jpeg = mIntelJPEGLibrary::CodificarJPEG(
-        mIntelJPEGLibrary::CreateFromPicture(figura), 60, &motivo);
+    auto jpeg = modDBPic::GravarFotoBD(figura, &motivo);
     if (!jpeg && erro)
         *erro = QStringLiteral("Failed to save to JPG ") + motivo;
     return jpeg;

@@ -5,6 +5,7 @@
 #include "IPessoaOnline.h"
 #include "Twips.h"
 #include "modBilhetes.h"
+#include "modDBPicPessoa.h"
 #include "modInternacionalJanelas.h"
 #include "modRegistry.h"
 
@@ -167,11 +168,9 @@ void frmFoto::mostrar()
 {
     for (size_t i = 0; i < imgFoto.size(); ++i) {
         const FotosExibidas::FotoExibida &f = m_fotos.Lugares()[i];
-        QPixmap figura;
         // A photo that cannot be read leaves its place empty but taken.
-        if (f.Ocupado)
-            (void)figura.loadFromData(f.Foto);
-        imgFoto[i]->setPixmap(figura);
+        imgFoto[i]->setPixmap(
+            f.Ocupado ? QPixmap::fromImage(modDBPic::LerFotoBD(f.Foto)) : QPixmap());
         lblZarvo[i]->setText(f.NomeZarvo);
         lblPessoa[i]->setText(f.Nome);
     }

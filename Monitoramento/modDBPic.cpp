@@ -1,5 +1,7 @@
 #include "modDBPic.h"
 
+#include <modDBPicPessoa.h>
+
 #include <QLabel>
 #include <QPixmap>
 
@@ -10,14 +12,14 @@ bool CarregarFotoBD(
 {
     if (!registros)
         return false;
-    QPixmap foto;
-    if (registros->eof() || !registros->temCampo(coluna) || registros->nulo(coluna)
-        || !foto.loadFromData(registros->bytes(coluna))) {
+    if (registros->eof() || !registros->temCampo(coluna) || registros->nulo(coluna)) {
         controle.setPixmap(QPixmap());
         return false;
     }
-    controle.setPixmap(foto);
-    return true;
+    // Read as the register stored it.
+    const QImage foto = modDBPic::LerFotoBD(registros->bytes(coluna));
+    controle.setPixmap(QPixmap::fromImage(foto));
+    return !foto.isNull();
 }
 
 } // namespace modDBPic
