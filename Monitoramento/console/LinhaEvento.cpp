@@ -297,8 +297,12 @@ QString TextoDataHora(const QDateTime &momento, const QLocale &locale)
         hora.insert(minutos + 2, hora.at(minutos - 1) + QStringLiteral("ss"));
     else if (!hora.contains(QLatin1Char('s')))
         hora += QStringLiteral(":ss");
-    return locale.toString(
-        momento, locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + hora);
+    // A locale whose short date names the month (the C locale's "d MMM
+    // yyyy") gets the numeric form of the monitor's own trace.
+    QString data = locale.dateFormat(QLocale::ShortFormat);
+    if (data.contains(QLatin1String("MMM")))
+        data = QStringLiteral("dd/MM/yyyy");
+    return locale.toString(momento, data + QLatin1Char(' ') + hora);
 }
 
 } // namespace modLinhaEvento

@@ -484,7 +484,8 @@ TEST_P(Console, AlarmRecipientsWithoutAnAccountAreReportedAtStart)
 }
 
 // The Data/Hora column as a Brazilian and an American station show it: the
-// short numeric date and the time to the second, in both lists.
+// short numeric date and the time to the second, in both lists; a station
+// without a locale shows the date in numbers too.
 TEST_P(Console, ListTimesCarryTheSecondsInTheStationsLocale)
 {
     struct Caso
@@ -495,8 +496,10 @@ TEST_P(Console, ListTimesCarryTheSecondsInTheStationsLocale)
     const Caso casos[] = {
         { "pt_BR.UTF-8", "14/12/2026 14:05:09" },
         { "en_US.UTF-8", "12/14/26 2:05:09 PM" },
+        { "C", "14/12/2026 14:05:09" },
     };
     const QLocale antes;
+    QStringList ausentes;
     CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
     z.Porta1Sensor = 8;
     z.tipoEntrada = 8;
@@ -506,14 +509,13 @@ TEST_P(Console, ListTimesCarryTheSecondsInTheStationsLocale)
     ambiente->relogio->dataHora = QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9));
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.locale);
-        // The station's own locale must exist for the test to mean anything.
+        // The station's own locale must exist for the case to mean anything.
         const std::string sistema = std::setlocale(LC_ALL, nullptr);
         const bool instalado = std::setlocale(LC_ALL, c.locale) != nullptr;
         std::setlocale(LC_ALL, sistema.c_str());
         if (!instalado) {
-            GTEST_SKIP() << "the locale " << c.locale
-                         << " is not installed on this machine (locale-gen " << c.locale
-                         << "): its date and time forms are not tested";
+            ausentes << QString::fromLatin1(c.locale);
+            continue;
         }
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale).section(QLatin1Char('.'), 0, 0)));
         j.Evento(EventosZarvo::PassouCartao, z);
@@ -525,6 +527,10 @@ TEST_P(Console, ListTimesCarryTheSecondsInTheStationsLocale)
         EXPECT_EQ(coluna(j.lstViewEventos, 4), QString::fromLatin1(c.texto));
         EXPECT_EQ(coluna(j.lstViewAlertas, 3), QString::fromLatin1(c.texto));
     }
+    if (!ausentes.isEmpty())
+        GTEST_SKIP() << "not installed on this machine, so not tested: the locales "
+                     << ausentes.join(QStringLiteral(", ")).toStdString()
+                     << " (locale-gen them, with the locales package)";
 }
 
 TEST_P(Console, StatusLineHidesItselfOnlyWhenAsked)
