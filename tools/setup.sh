@@ -21,7 +21,15 @@ packages=(
     # lld for linking the test programs)
     clang libclang-rt-dev lld
     libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth
+    # the reports ask for Arial; Liberation Sans has its metrics
+    fonts-liberation2
+    # the console's dates and times are tested in the operators' locales
+    locales
 )
+
+# Locales the tests show dates and times in, as a Brazilian and an American
+# station would.
+locales=(pt_BR.UTF-8 en_US.UTF-8)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -45,4 +53,25 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     $SUDO apt-get update -qq
     $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+missing_locales=()
+for l in "${locales[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}"; then
+        missing_locales+=("$l")
+    fi
+done
+if [ ${#missing_locales[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+        echo "setup: locales ${missing_locales[*]} are missing; as root, enable them in /etc/locale.gen and run locale-gen" >&2
+        exit 1
+    fi
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    echo "setup: generating locales ${missing_locales[*]}"
+    for l in "${missing_locales[@]}"; do
+        $SUDO sed -i "s/^# *\(${l} UTF-8\)/\1/" /etc/locale.gen
+        grep -qx "${l} UTF-8" /etc/locale.gen || echo "${l} UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    done
+    $SUDO locale-gen >/dev/null
 fi
