@@ -77,6 +77,16 @@ protected:
         return *pendentes.back();
     }
 
+    // Terminal 4, "Portaria": door 1 at reader 1, with a sensor that reports.
+    CZarvo &portaria()
+    {
+        CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
+        z.Porta1Sensor = 8;
+        z.tipoEntrada = 8;
+        z.Leitor1Porta = 1;
+        return z;
+    }
+
     frmMain &abrir()
     {
         auto pendentesAgora
@@ -136,10 +146,7 @@ protected:
 // whether an Eventos row follows.
 TEST_P(Console, EveryEngineEventGivesItsRowColourAndRecord)
 {
-    CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
-    z.Porta1Sensor = 8;
-    z.tipoEntrada = 8;
-    z.Leitor1Porta = 1;
+    CZarvo &z = portaria();
     frmMain &j = abrir();
     pessoa(z, QStringLiteral("Ana"));
     struct Caso
@@ -500,10 +507,7 @@ TEST_P(Console, ListTimesCarryTheSecondsInTheStationsLocale)
     };
     const QLocale antes;
     QStringList ausentes;
-    CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
-    z.Porta1Sensor = 8;
-    z.tipoEntrada = 8;
-    z.Leitor1Porta = 1;
+    CZarvo &z = portaria();
     frmMain &j = abrir();
     pessoa(z, QStringLiteral("Ana"));
     ambiente->relogio->dataHora = QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9));
