@@ -96,6 +96,23 @@ ResultadoBanco<std::optional<Mensagem>> MontaEmailAlarme(
     return std::optional<Mensagem>(std::move(m));
 }
 
+ResultadoBanco<QString> AvisoSemConta(platform::database::Conexao &conexao, const Conta &conta)
+{
+    if (conta.Configurada())
+        return QString();
+    auto destinatarios = conexao.consultar(
+        QStringLiteral("SELECT COUNT(*) AS n FROM LocaisDeAcessoEmails WHERE Email IS NOT NULL "
+                       "AND Email <> ''"));
+    if (!destinatarios.ok())
+        return destinatarios.erro();
+    if (destinatarios.vazio() || destinatarios.inteiro(QStringLiteral("n")) == 0)
+        return QString();
+    return QStringLiteral(
+        "Alarm e-mail: access locations have alarm recipients, but the alarm mail account is "
+        "not set up (switched off, or without a server or a sender): no alarm e-mail is sent. "
+        "Set it with: portaris-db alarm-mail --server HOST --user ADDRESS --ask-password");
+}
+
 std::optional<QStringList> Destinatarios(const QString &para)
 {
     QStringList lista;

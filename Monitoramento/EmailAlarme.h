@@ -61,6 +61,12 @@ struct Mensagem
 platform::database::ResultadoBanco<std::optional<Mensagem>> MontaEmailAlarme(
     platform::database::Conexao &conexao, CZarvo &zarvo, const QString &remetente);
 
+// What an installer must hear when some location has alarm recipients and
+// the alarm account is not set up: no alarm e-mail can go, and how to set
+// the account. Empty when mail can go or nobody is to receive any.
+platform::database::ResultadoBanco<QString> AvisoSemConta(
+    platform::database::Conexao &conexao, const Conta &conta);
+
 // The recipients of a "a;b;c" text; empty entries are dropped. nullopt when
 // an address could change the mail dialogue (a control character, "<" or
 // ">"): such a message is not sent.

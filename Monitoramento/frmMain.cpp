@@ -11,6 +11,7 @@
 #include "LinhaEvento.h"
 #include "LogonOperador.h"
 #include "ProgramFolder.h"
+#include "RegistroDebug.h"
 #include "RelogioZarvo.h"
 #include "Twips.h"
 #include "frmAtualizaLista.h"
@@ -44,6 +45,8 @@
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -314,6 +317,7 @@ void frmMain::Form_Load()
     }
     setWindowTitle(
         windowTitle() + modInternacional::CarregarTexto(kVersao) + modGlobal::VersaoTexto());
+    avisarEmailSemConta();
     if (!m_zarvos) {
         qCInfo(lcPrincipal) << "no terminal engine in this build: no terminal is polled";
         return;
@@ -325,6 +329,35 @@ void frmMain::Form_Load()
         qCInfo(lcPrincipal) << "no active terminal registered";
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kNenhumZarvo),
             modGlobal::vbInformation, modInternacional::CarregarTexto(kTitulo));
+    }
+}
+
+void frmMain::avisarEmailSemConta()
+{
+    // Once at start, in the log and the debug file; again in the debug
+    // window each time the operator opens it.
+    const auto aviso
+        = EmailAlarme::AvisoSemConta(contexto().Conexao(), contexto().ContaEmailAlarme());
+    if (!aviso.ok()) {
+        qCWarning(lcPrincipal) << "the alarm recipients cannot be read:" << aviso.erro().mensagem;
+        return;
+    }
+    m_avisoEmail = *aviso;
+    if (!m_avisoEmail.isEmpty())
+        RegistroDebug::Gravar(m_avisoEmail);
+}
+
+void frmMain::showEvent(QShowEvent *evento)
+{
+    QMainWindow::showEvent(evento);
+    // Centred on the screen the first time only: later the operator's place.
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    if (const QScreen *tela = screen()) {
+        QRect quadro = frameGeometry();
+        quadro.moveCenter(tela->availableGeometry().center());
+        move(quadro.topLeft());
     }
 }
 
@@ -467,7 +500,7 @@ void frmMain::inserirLinha(const LinhaEvento &l)
     if (l.zarvo)
         item->setText(colunaLocal + 1, *l.zarvo);
     if (l.dataHora)
-        item->setText(colunaLocal + 2, QLocale().toString(*l.dataHora, QLocale::ShortFormat));
+        item->setText(colunaLocal + 2, modLinhaEvento::TextoDataHora(*l.dataHora, QLocale()));
     lista->insertTopLevelItem(0, item);
     lista->scrollToItem(item);
 }
@@ -493,7 +526,7 @@ void frmMain::Evento(EventosZarvo evento, CZarvo &zarvo)
         return;
     case EventosZarvo::AcessoLiberado:
         AdicionaEvento(4, zarvo);
-        IncluirFoto(zarvo);
+        fotoDaPassagem(zarvo);
         return;
     default:
         break;
@@ -521,7 +554,7 @@ void frmMain::AcessoNegado(qint32 motivo, CZarvo &zarvo)
 {
     // An invalid card has nobody's photo.
     if (motivo != 7 && modBilhetes::PessoaDoLeitor(zarvo))
-        IncluirFoto(zarvo);
+        fotoDaPassagem(zarvo);
     AdicionaEvento(motivo, zarvo);
 }
 
@@ -559,11 +592,17 @@ void frmMain::AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto)
     AdicionaEvento(tipo, zarvo);
 }
 
+void frmMain::fotoDaPassagem(CZarvo &zarvo)
+{
+    if (m_fotoAberta)
+        IncluirFoto(zarvo);
+}
+
 void frmMain::IncluirFoto(CZarvo &zarvo)
 {
-    if (!m_foto)
-        return;
-    const platform::database::ErroBanco erro = m_foto->IncluirFoto(zarvo);
+    // A closed photo window is loaded hidden: the photo of a passage that
+    // waits for consent is there when the operator opens it.
+    const platform::database::ErroBanco erro = janelaFoto().IncluirFoto(zarvo);
     if (!erro.ok())
         GravarDebug(QStringLiteral("Fotos: the photo of the passage at terminal %1 could not be "
                                    "read: %2")
@@ -623,6 +662,8 @@ void frmMain::miDebug_Click()
         zarvos.push_back(&m_zarvos->Item(i));
     for (const QString &linha : DumpZarvos::Texto(zarvos))
         GravarDebug(linha);
+    if (!m_avisoEmail.isEmpty())
+        GravarDebug(m_avisoEmail);
     miDebug->setChecked(true);
 }
 
@@ -681,19 +722,29 @@ void frmMain::miManutencaoTemplates_Click()
         comando();
 }
 
+frmFoto &frmMain::janelaFoto()
+{
+    if (!m_foto) {
+        m_foto = new frmFoto(contexto(), this);
+        m_foto->setAttribute(Qt::WA_DeleteOnClose);
+        // Closing it unloads it: its photos go with it.
+        connect(m_foto, &frmFoto::Fechada, this, [this] {
+            m_fotoAberta = false;
+            miFoto->setChecked(false);
+            m_foto = nullptr;
+        });
+    }
+    return *m_foto;
+}
+
 void frmMain::miFoto_Click()
 {
-    if (m_foto) {
+    if (m_fotoAberta) {
         m_foto->close();
         return;
     }
-    m_foto = new frmFoto(contexto(), this);
-    m_foto->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_foto, &frmFoto::Fechada, this, [this] {
-        miFoto->setChecked(false);
-        m_foto = nullptr;
-    });
-    m_foto->show();
+    janelaFoto().show();
+    m_fotoAberta = true;
     miFoto->setChecked(true);
 }
 

@@ -74,7 +74,9 @@ public:
     // the doors. Run between two visits of the polling loop.
     void Liberar(MetodoLiberacao metodo, qint32 zarvo, quint8 rele);
     // The photo window is open: released and refused passages add photos.
-    bool JanelaFotoAberta() const { return m_foto != nullptr; }
+    // The operator opened the photo window (it may also be loaded hidden,
+    // holding the photo of a passage that waits for consent).
+    bool JanelaFotoAberta() const { return m_fotoAberta; }
     frmFoto *JanelaFoto() const { return m_foto; }
     CDebug *PortarisDebug() const { return m_debug; }
 
@@ -133,6 +135,7 @@ public:
     static constexpr int PapelChave = Qt::UserRole + 2;
 
 protected:
+    void showEvent(QShowEvent *evento) override;
     void changeEvent(QEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
 
@@ -155,6 +158,12 @@ private:
     // recipient list that cannot be read leaves a trace line.
     void Zarvos_EnviarEmail(CZarvo &zarvo);
     void soltarDebug();
+    // The photo window, loaded hidden when it is not.
+    frmFoto &janelaFoto();
+    // The photo of a passage the lists show: only while the window is open.
+    void fotoDaPassagem(CZarvo &zarvo);
+    // Alarm recipients without an alarm account: the installer is told.
+    void avisarEmailSemConta();
     ContextoMonitor &contexto() const;
 
     ContextoMonitor &m_contexto;
@@ -167,4 +176,7 @@ private:
     bool m_existeTipoBioInvalido = false;
     bool m_encerrado = false;
     CDebug *m_debug = nullptr; // while the trace is on
+    QString m_avisoEmail; // why no alarm e-mail can go; empty when it can
+    bool m_fotoAberta = false;
+    bool m_mostrada = false; // shown once: centred then, never again
 };

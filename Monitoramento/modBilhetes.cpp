@@ -11,9 +11,11 @@
 #include <DadosFuncao.h>
 
 #include <shared/OrdemBilhete.h>
+#include <shared/modDataBaseFalhas.h>
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcBilhetes, "portaris.mon.bilhetes")
 
@@ -60,7 +62,8 @@ ResultadoBilhete inserir(
 void registrarFalha(ContextoMonitor &contexto, const IPessoaOnline &pessoa, const ErroBanco &erro)
 {
     const QString linha = LinhaLog(contexto.Relogio().agora(), contexto.OperadorLogado.Login,
-        contexto.OperadorLogado.Nome, pessoa.CodPessoa(), contexto.OperadorLogado.IPEstacao, erro);
+        contexto.OperadorLogado.Nome, pessoa.CodPessoa(), contexto.OperadorLogado.IPEstacao,
+        modDataBase::ErroNumerado(contexto.Conexao().motor(), erro));
     qCWarning(lcBilhetes).noquote() << linha;
     QFile arquivo(platform::ProgramFolder::filePath(QStringLiteral("log.txt")));
     if (!arquivo.open(QIODevice::Append))
@@ -120,10 +123,13 @@ ResultadoBilhete GravarBilheteTipo(ContextoMonitor &contexto, CZarvo &zarvo, qui
 }
 
 QString LinhaLog(const QDateTime &momento, const QString &login, const QString &nome,
-    qint32 codPessoa, const QString &ipEstacao, const ErroBanco &erro)
+    qint32 codPessoa, const QString &ipEstacao, const modGlobal::Erro &erro)
 {
-    QString textoErro = (erro.codigo.isEmpty() ? QStringLiteral("0") : erro.codigo)
-        + QLatin1Char(' ') + erro.mensagem;
+    // One line per record: the engine's words may run over several.
+    QString descricao = erro.descricao;
+    static const QRegularExpression quebras(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    descricao.replace(quebras, QStringLiteral(" "));
+    QString textoErro = QString::number(erro.numero) + QLatin1Char(' ') + descricao.trimmed();
     textoErro.remove(QLatin1Char('\''));
     return QStringLiteral("Evento = 'GravaBilhete', DataHora = '")
         + momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral("', Login = '")

@@ -2,6 +2,8 @@
 
 #include "ErroBanco.h"
 
+#include <shared/modGlobal.h>
+
 #include <QDateTime>
 
 #include <QString>
@@ -51,8 +53,10 @@ ResultadoBilhete GravarBilhete(ContextoMonitor &contexto, CZarvo &zarvo);
 // without the cleanup and without a log line.
 ResultadoBilhete GravarBilheteTipo(ContextoMonitor &contexto, CZarvo &zarvo, quint8 tipo);
 
-// The log.txt line of a record that was not stored (without its CR LF).
+// The log.txt line of a record that was not stored (without its CR LF): one
+// line whatever the error's text holds, its error part a decimal number, one
+// blank and the text.
 QString LinhaLog(const QDateTime &momento, const QString &login, const QString &nome,
-    qint32 codPessoa, const QString &ipEstacao, const platform::database::ErroBanco &erro);
+    qint32 codPessoa, const QString &ipEstacao, const modGlobal::Erro &erro);
 
 } // namespace modBilhetes

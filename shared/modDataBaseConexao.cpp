@@ -126,15 +126,21 @@ bool ProvedorAusente(const QString &provedor)
         *motor == Motor::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"));
 }
 
-// The error a failed opening shows with its details. SQLite's result code is
-// the number; PostgreSQL's SQLSTATE is no number, so it goes in front of the
-// engine's words and the number is ADO's generic failure, 0x80004005.
+// The error a failed opening shows with its details; a provider that names
+// no engine reports as PostgreSQL does.
 modGlobal::Erro ErroDeAbertura(const QString &provedor, const platform::database::ErroBanco &erro)
+{
+    return ErroNumerado(
+        platform::database::motorDoProvedor(provedor).value_or(Motor::PostgreSQL), erro);
+}
+
+// The number of ADO's generic failure is 0x80004005.
+modGlobal::Erro ErroNumerado(Motor motor, const platform::database::ErroBanco &erro)
 {
     const QString codigo = erro.codigo.trimmed();
     bool numero = false;
     const qint32 valor = codigo.toInt(&numero);
-    if (platform::database::motorDoProvedor(provedor) == Motor::SQLite && numero)
+    if (motor == Motor::SQLite && numero)
         return { valor, erro.mensagem };
     if (codigo.isEmpty())
         return { kFalhaGenerica, erro.mensagem };

@@ -287,4 +287,22 @@ platform::database::ErroBanco GravarEvento(platform::database::Conexao &conexao,
         .erro;
 }
 
+QString TextoDataHora(const QDateTime &momento, const QLocale &locale)
+{
+    // The short time form with its seconds: they follow the minutes, behind
+    // the separator that comes before the minutes.
+    QString hora = locale.timeFormat(QLocale::ShortFormat);
+    const qsizetype minutos = hora.indexOf(QLatin1String("mm"));
+    if (!hora.contains(QLatin1Char('s')) && minutos > 0)
+        hora.insert(minutos + 2, hora.at(minutos - 1) + QStringLiteral("ss"));
+    else if (!hora.contains(QLatin1Char('s')))
+        hora += QStringLiteral(":ss");
+    // A locale whose short date names the month (the C locale's "d MMM
+    // yyyy") gets the numeric form of the monitor's own trace.
+    QString data = locale.dateFormat(QLocale::ShortFormat);
+    if (data.contains(QLatin1String("MMM")))
+        data = QStringLiteral("dd/MM/yyyy");
+    return locale.toString(momento, data + QLatin1Char(' ') + hora);
+}
+
 } // namespace modLinhaEvento

@@ -3,6 +3,7 @@
 #include "modGlobalTabelas.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -59,6 +60,12 @@ struct LocalDoCartao
     qint32 codigo = 0;
 };
 LocalDoCartao LocalPassouCartao(CZarvo &zarvo);
+
+// The Data/Hora column's text: the locale's short numeric date and its time
+// to the second ("14/12/2026 14:05:09" in Portuguese, "12/14/26 2:05:09 PM"
+// in American English), the system's general date form; a locale without
+// a numeric short date (the C locale) gives "14/12/2026 14:05:09".
+QString TextoDataHora(const QDateTime &momento, const QLocale &locale);
 
 // Inserts the Eventos row when the type is recorded (gravar): bound values,
 // a location of 0 or less as NULL, the observation cut to its column's 50

@@ -35,6 +35,13 @@ QByteArray bytes(const ZarvoBytes &d)
     return QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
 }
 
+// An online event (a card, a key, a door) rather than a stored record: the
+// library marks it with 1 in byte 0 and it carries the whole event record.
+bool ticketOnline(const QByteArray &ticket)
+{
+    return ticket.size() >= kInicioRegistro + kTamanhoRegistro && quint8(ticket.at(0)) == 1;
+}
+
 bool comandoDaPortaOuVersao(std::uint8_t comando)
 {
     return comando == kConfiguracaoFuncoes || comando == kVersaoFirmware;
@@ -165,7 +172,10 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
         return;
     const QByteArray ticket = bytes(dados);
 
-    if (z->EstadoAtual() == estRecebeBilhetesOFFZarvoTCPLib) {
+    // A card read while the terminal hands over its stored records is no
+    // stored record: it takes the online road below and is decided once the
+    // collection and the configuration after it are done.
+    if (z->EstadoAtual() == estRecebeBilhetesOFFZarvoTCPLib && !ticketOnline(ticket)) {
         const QByteArray registro = ticket.left(kTamanhoBilheteOff);
         if (z->JaRecolheuBilhetesOFF)
             return;
@@ -183,8 +193,7 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
 
     // The biometric board's verdict: never an access, so never queued behind
     // one; handed to the template job before the online events.
-    if (ticket.size() >= kInicioRegistro + kTamanhoRegistro && quint8(ticket.at(0)) == 1
-        && quint8(ticket.at(kInicioRegistro)) == kRespostaBio) {
+    if (ticketOnline(ticket) && quint8(ticket.at(kInicioRegistro)) == kRespostaBio) {
         respostaAck = true;
         m_templates->Veredito(*z, ticket.mid(kInicioRegistro, kTamanhoRegistro));
         return;

@@ -12,6 +12,7 @@
 #include "modGlobalBiometria.h"
 
 #include <Conexao.h>
+#include <RegistroDebug.h>
 #include <Transacao.h>
 
 using BancoErro = platform::database::ErroBanco;
@@ -88,10 +89,19 @@ ResultadoArmazenamento CZarvo::ArmazenarBilheteColetado(
     // a range) would be refused at every collection: it is kept as an invalid
     // record instead, so that nothing is lost and the terminal can move on.
     if (!r.ok() && r.erro.violacaoDeIntegridade()) {
-        const ResultadoArmazenamento invalido = armazenarInvalido(bilhete);
+        ResultadoArmazenamento invalido = armazenarInvalido(bilhete);
         if (invalido.ok())
-            return invalido;
+            r = std::move(invalido);
     }
+    // A re-send and a second passage of the same minute look alike: the
+    // record is dropped, and the installer can see that it was.
+    if (r.Repetido)
+        RegistroDebug::Gravar(
+            QStringLiteral("Zarvo %1: stored record of card %2 at %3 (kind %4) is already "
+                           "stored: dropped as a repeat")
+                .arg(Numero)
+                .arg(bilhete.Cartao, bilhete.DataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+                .arg(int(bilhete.Tipo)));
     return r;
 }
 

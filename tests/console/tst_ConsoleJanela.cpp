@@ -23,8 +23,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <clocale>
+#include <string>
 
 namespace {
 
@@ -70,6 +75,16 @@ protected:
         z->Leitor = 1;
         pendentes.push_back(std::move(z));
         return *pendentes.back();
+    }
+
+    // Terminal 4, "Portaria": door 1 at reader 1, with a sensor that reports.
+    CZarvo &portaria()
+    {
+        CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
+        z.Porta1Sensor = 8;
+        z.tipoEntrada = 8;
+        z.Leitor1Porta = 1;
+        return z;
     }
 
     frmMain &abrir()
@@ -131,10 +146,7 @@ protected:
 // whether an Eventos row follows.
 TEST_P(Console, EveryEngineEventGivesItsRowColourAndRecord)
 {
-    CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
-    z.Porta1Sensor = 8;
-    z.tipoEntrada = 8;
-    z.Leitor1Porta = 1;
+    CZarvo &z = portaria();
     frmMain &j = abrir();
     pessoa(z, QStringLiteral("Ana"));
     struct Caso
@@ -429,6 +441,100 @@ TEST_P(Console, TheAlarmMailOfAPassageLeavesThroughTheWindow)
     mudo.desligar();
     ASSERT_TRUE(esperarEmail([&] { return enviador.Pendentes() == 0; }));
     QCoreApplication::sendPostedEvents();
+}
+
+// Alarm recipients without an alarm account: nothing can be sent, and the
+// installer is told so, with the command that sets the account, once at
+// start (the log and the debug file) and in the debug window when it opens.
+TEST_P(Console, AlarmRecipientsWithoutAnAccountAreReportedAtStart)
+{
+    const QString comando = QStringLiteral("portaris-db alarm-mail");
+    const auto linhasComAviso = [&](const QString &texto) {
+        return texto.split(QStringLiteral("\r\n")).filter(comando).size();
+    };
+    EmailAlarme::Conta conta;
+    conta.Ativo = true;
+    conta.Servidor = QStringLiteral("smtp.site.example");
+    conta.Usuario = QStringLiteral("alarme@site.example");
+    struct Caso
+    {
+        const char *nome;
+        bool destinatarios;
+        bool comConta;
+        int avisos;
+    };
+    const Caso casos[] = {
+        { "neither recipients nor account", false, false, 0 },
+        { "recipients, no account", true, false, 1 },
+        { "recipients and an account", true, true, 0 },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM LocaisDeAcessoEmails"));
+        if (c.destinatarios)
+            exec(
+                QStringLiteral("INSERT INTO LocaisDeAcessoEmails (COD_LOCAL, Email) VALUES (?, ?)"),
+                { destino1, QStringLiteral("seguranca@site.example") });
+        ambiente->contexto->DefinirContaEmailAlarme(c.comConta ? conta : EmailAlarme::Conta());
+        QFile::remove(ambiente->home.filePath(QString::fromLatin1(RegistroDebug::kArquivo)));
+        adicionar(4, QStringLiteral("Portaria"));
+        frmMain &j = abrir();
+        EXPECT_EQ(linhasComAviso(QString::fromUtf8(debugFile())), c.avisos);
+        j.miDebug->trigger();
+        ASSERT_NE(j.PortarisDebug(), nullptr);
+        const QString janelaDebug = j.PortarisDebug()->janela()->txtDebug()->toPlainText();
+        EXPECT_EQ(janelaDebug.split(QLatin1Char('\n')).filter(comando).size(), c.avisos)
+            << janelaDebug.toStdString();
+        j.miDebug->trigger();
+        janela.reset();
+    }
+}
+
+// The Data/Hora column as a Brazilian and an American station show it: the
+// short numeric date and the time to the second, in both lists; a station
+// without a locale shows the date in numbers too.
+TEST_P(Console, ListTimesCarryTheSecondsInTheStationsLocale)
+{
+    struct Caso
+    {
+        const char *locale;
+        const char *texto;
+    };
+    const Caso casos[] = {
+        { "pt_BR.UTF-8", "14/12/2026 14:05:09" },
+        { "en_US.UTF-8", "12/14/26 2:05:09 PM" },
+        { "C", "14/12/2026 14:05:09" },
+    };
+    const QLocale antes;
+    QStringList ausentes;
+    CZarvo &z = portaria();
+    frmMain &j = abrir();
+    pessoa(z, QStringLiteral("Ana"));
+    ambiente->relogio->dataHora = QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.locale);
+        // The station's own locale must exist for the case to mean anything.
+        const std::string sistema = std::setlocale(LC_ALL, nullptr);
+        const bool instalado = std::setlocale(LC_ALL, c.locale) != nullptr;
+        std::setlocale(LC_ALL, sistema.c_str());
+        if (!instalado) {
+            ausentes << QString::fromLatin1(c.locale);
+            continue;
+        }
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale).section(QLatin1Char('.'), 0, 0)));
+        j.Evento(EventosZarvo::PassouCartao, z);
+        j.Evento(EventosZarvo::PortaEsquecidaAberta, z);
+        QLocale::setDefault(antes);
+        const auto coluna = [](QTreeWidget *lista, int n) {
+            return lista->topLevelItem(0)->text(n).replace(QChar(0x202F), QLatin1Char(' '));
+        };
+        EXPECT_EQ(coluna(j.lstViewEventos, 4), QString::fromLatin1(c.texto));
+        EXPECT_EQ(coluna(j.lstViewAlertas, 3), QString::fromLatin1(c.texto));
+    }
+    if (!ausentes.isEmpty())
+        GTEST_SKIP() << "not installed on this machine, so not tested: the locales "
+                     << ausentes.join(QStringLiteral(", ")).toStdString()
+                     << " (locale-gen them, with the locales package)";
 }
 
 TEST_P(Console, StatusLineHidesItselfOnlyWhenAsked)

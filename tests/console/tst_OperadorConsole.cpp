@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -96,6 +97,39 @@ protected:
         return std::find(comandos.begin(), comandos.end(), codigo) != comandos.end();
     }
     static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
+    // An employee (tipo 0) or a visitor (1) with a card unless it is empty.
+    qint32 pessoa(int tipo, const QString &nome, const QString &cartao)
+    {
+        exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { tipo });
+        const qint32 p = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toInt();
+        exec(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Nome) VALUES (?, ?)")
+                 .arg(tipo == 0 ? QStringLiteral("Funcionarios") : QStringLiteral("Visitantes")),
+            { p, nome });
+        if (!cartao.isEmpty())
+            exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
+                                "Offline) VALUES (?, ?, ?, ?)"),
+                { cartao, cartao, p, false });
+        return p;
+    }
+    void fotoDe(qint32 p, bool padrao, QColor cor)
+    {
+        exec(QStringLiteral("INSERT INTO Fotos (COD_PESSOA, Sequencia, Foto, Padrao) VALUES "
+                            "(?, ?, ?, ?)"),
+            { p, padrao ? 1 : 2, jpeg(cor), padrao });
+    }
+    // The main window on the collection of carregar.
+    std::unique_ptr<frmMain> principal()
+    {
+        auto pendentes
+            = std::make_shared<std::vector<std::unique_ptr<CZarvo>>>(std::move(colecao.zarvos));
+        ambiente->contexto->FabricaColecao = [pendentes](IConsoleZarvos &) {
+            auto c = std::make_unique<ColecaoRoteiro>();
+            c->zarvos = std::move(*pendentes);
+            return std::unique_ptr<IColecaoZarvos>(std::move(c));
+        };
+        EXPECT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+        return std::make_unique<frmMain>(*ambiente->contexto);
+    }
 
     ColecaoRoteiro colecao;
     ConsoleGravada console;
@@ -552,23 +586,6 @@ TEST(FotosExibidas, PlacesFillDropTheOldestAndExpireAtTheSixthTick)
 // without a card or a default photo.
 TEST_P(Operador, ThePhotoWindowShowsTheDefaultPhotoOfThePersonAtTheReader)
 {
-    const auto pessoa = [&](int tipo, const QString &nome, const QString &cartao) {
-        exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { tipo });
-        const qint32 p = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toInt();
-        exec(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Nome) VALUES (?, ?)")
-                 .arg(tipo == 0 ? QStringLiteral("Funcionarios") : QStringLiteral("Visitantes")),
-            { p, nome });
-        if (!cartao.isEmpty())
-            exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
-                                "Offline) VALUES (?, ?, ?, ?)"),
-                { cartao, cartao, p, false });
-        return p;
-    };
-    const auto fotoDe = [&](qint32 p, bool padrao, QColor cor) {
-        exec(QStringLiteral("INSERT INTO Fotos (COD_PESSOA, Sequencia, Foto, Padrao) VALUES "
-                            "(?, ?, ?, ?)"),
-            { p, padrao ? 1 : 2, jpeg(cor), padrao });
-    };
     const qint32 ana = pessoa(0, QStringLiteral("Ana"), QStringLiteral("1001"));
     fotoDe(ana, false, Qt::blue);
     fotoDe(ana, true, Qt::red);
@@ -704,6 +721,76 @@ TEST_P(Operador, TheMainWindowsCommandsWork)
     j.miManutencaoTemplates->trigger();
     EXPECT_EQ(j.lblStatus->text(), texto(3609));
     EXPECT_FALSE(roteiro->manutencao);
+}
+
+// The photo of a passage that waits for the operator's consent goes to the
+// photo window even when it is closed: loaded hidden, it shows the photo
+// when the operator opens it. The lists' own photos wait for an open window.
+TEST_P(Operador, AConsentPhotoWaitsInTheHiddenPhotoWindow)
+{
+    const qint32 ana = pessoa(0, QStringLiteral("Ana"), QStringLiteral("1001"));
+    fotoDe(ana, true, Qt::red);
+    const qint32 bia = pessoa(0, QStringLiteral("Bia"), QStringLiteral("1002"));
+    fotoDe(bia, true, Qt::green);
+    carregar({ 3 });
+    CZarvo &z = *colecao.zarvos.front();
+    z.Nome = QStringLiteral("Portaria");
+    z.ExibirFoto = true;
+    z.Leitor = 1;
+    const auto naLeitora = [&z](qint32 codigo) {
+        auto p = std::make_shared<PessoaOnlineTeste>();
+        p->codPessoa = codigo;
+        z.Pessoa[1] = p;
+    };
+    auto j = principal();
+    j->show();
+    ASSERT_EQ(j->JanelaFoto(), nullptr);
+
+    naLeitora(bia);
+    j->Evento(EventosZarvo::AcessoLiberado, z);
+    EXPECT_EQ(j->JanelaFoto(), nullptr) << "a listed passage while the window is closed";
+    naLeitora(ana);
+    j->IncluirFoto(z);
+    ASSERT_NE(j->JanelaFoto(), nullptr);
+    EXPECT_FALSE(j->JanelaFoto()->isVisible());
+    EXPECT_FALSE(j->JanelaFotoAberta());
+    EXPECT_FALSE(j->miFoto->isChecked());
+
+    j->miFoto->trigger();
+    frmFoto *foto = j->JanelaFoto();
+    ASSERT_NE(foto, nullptr);
+    EXPECT_TRUE(foto->isVisible());
+    EXPECT_TRUE(j->miFoto->isChecked());
+    EXPECT_EQ(foto->lblPessoa[0]->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(foto->lblZarvo[0]->text(), QStringLiteral("Portaria"));
+    EXPECT_FALSE(foto->imgFoto[0]->pixmap().isNull());
+    EXPECT_TRUE(foto->lblPessoa[1]->text().isEmpty());
+    // Open, a listed passage adds its photo too.
+    naLeitora(bia);
+    j->Evento(EventosZarvo::AcessoLiberado, z);
+    EXPECT_EQ(foto->lblPessoa[1]->text(), QStringLiteral("Bia"));
+    // Closing unloads the window and its photos.
+    j->miFoto->trigger();
+    EXPECT_FALSE(j->JanelaFotoAberta());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(j->JanelaFoto(), nullptr);
+}
+
+// The main window opens centred on the screen; shown again later, it stays
+// where the operator put it.
+TEST_P(Operador, TheMainWindowOpensCentredOnTheScreen)
+{
+    auto j = principal();
+    j->show();
+    ASSERT_NE(j->screen(), nullptr);
+    const QPoint centro = j->screen()->availableGeometry().center();
+    const QPoint meio = j->frameGeometry().center();
+    EXPECT_LE(std::abs(meio.x() - centro.x()), 1) << meio.x() << " " << centro.x();
+    EXPECT_LE(std::abs(meio.y() - centro.y()), 1) << meio.y() << " " << centro.y();
+    j->move(10, 20);
+    j->hide();
+    j->show();
+    EXPECT_EQ(j->pos(), QPoint(10, 20));
 }
 
 // The about box's version text: the language's name from "Idioma".

@@ -9,6 +9,7 @@
 #include <shared/OrdemBilhete.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <limits>
 #include <set>
@@ -61,6 +62,11 @@ protected:
             r.push_back({ q.valor(0), q.valor(1), q.valor(2), q.valor(3),
                 q.dataHora(QStringLiteral("DataHora")), q.valor(5) });
         return r;
+    }
+    QByteArray logBruto() const
+    {
+        QFile f(ambiente->home.filePath(QStringLiteral("log.txt")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QStringList log() const
     {
@@ -187,7 +193,16 @@ TEST_P(Bilhetes, RefusedInsertWritesOneLogLineAndStoresNothing)
     ambiente->contexto->OperadorLogado.Nome = QStringLiteral("Zé D'Ávila");
     ambiente->contexto->OperadorLogado.IPEstacao = QStringLiteral("10.0.0.7");
     ambiente->relogio->dataHora = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 10));
-    recusar(QStringLiteral("Bilhetes"), QStringLiteral("INSERT"));
+    // A refusal whose words run over two lines, as PostgreSQL's own do.
+    if (postgres()) {
+        exec(QStringLiteral("CREATE OR REPLACE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql "
+                            "AS $$ BEGIN RAISE EXCEPTION E'refused\\nby the site'; END $$"));
+        exec(QStringLiteral("CREATE TRIGGER recusa_Bilhetes_INSERT BEFORE INSERT ON Bilhetes FOR "
+                            "EACH ROW EXECUTE FUNCTION recusa()"));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER recusa_Bilhetes_INSERT BEFORE INSERT ON Bilhetes "
+                            "BEGIN SELECT RAISE(ABORT, 'refused\nby the site'); END"));
+    }
     const modBilhetes::ResultadoBilhete r = modBilhetes::GravarBilhete(*ambiente->contexto, *z);
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.gravado);
@@ -204,6 +219,22 @@ TEST_P(Bilhetes, RefusedInsertWritesOneLogLineAndStoresNothing)
     // are the line's own quotes (and the operator's name).
     const QString erro = l[0].mid(l[0].indexOf(QStringLiteral("Erro = '")) + 8);
     EXPECT_EQ(erro.count(QLatin1Char('\'')), 1);
+    // One line ended by CR LF, whatever the engine's message: its error part
+    // a decimal number, one blank and the text. PostgreSQL's SQLSTATE is no
+    // number: the generic failure's number, the SQLSTATE in the text.
+    const QByteArray arquivo = logBruto();
+    EXPECT_TRUE(arquivo.endsWith("\r\n"));
+    EXPECT_EQ(arquivo.count('\n'), 1) << arquivo.toStdString();
+    EXPECT_EQ(arquivo.count('\r'), 1) << arquivo.toStdString();
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("^(-?[0-9]+) (\\S.*)'$")).match(erro);
+    ASSERT_TRUE(m.hasMatch()) << erro.toStdString();
+    if (postgres()) {
+        EXPECT_EQ(m.captured(1), QStringLiteral("-2147467259"));
+        EXPECT_TRUE(m.captured(2).startsWith(QStringLiteral("[P0001] "))) << erro.toStdString();
+    }
+    EXPECT_TRUE(m.captured(2).contains(QStringLiteral("refused by the site")))
+        << erro.toStdString();
     // The monitor goes on: the next record after the refusal is lifted is stored.
     exec(postgres() ? QStringLiteral("DROP TRIGGER recusa_Bilhetes_INSERT ON Bilhetes")
                     : QStringLiteral("DROP TRIGGER recusa_Bilhetes_INSERT"));

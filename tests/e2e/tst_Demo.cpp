@@ -310,6 +310,55 @@ void Demo::rodar(qint32 modo)
     EXPECT_EQ(resumo->eventos, contar(QStringLiteral("SELECT COUNT(*) FROM Eventos")));
 }
 
+// Every card of the site, read at reader 1 of T1 at the run's start, names
+// its holder: Fábio's lent card names him, and his own card nobody while the
+// loan runs.
+TEST_P(Demo, EveryCardOfTheSiteIdentifiesItsHolder)
+{
+    ContextoMonitor &c = *ambiente->contexto;
+    inicio = inicioTeste();
+    {
+        platform::database::Transacao t(conexao());
+        const platform::database::ErroBanco e = SiteDemo::Criar(
+            conexao(), inicio, { pasta.filePath(QStringLiteral("export.txt")), 0, 3570 });
+        ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+        ASSERT_TRUE(t.confirmar().ok());
+    }
+    ambiente->relogio->dataHora = inicio;
+    ASSERT_TRUE(modGlobal::CarregarFuncoes(c).ok);
+    IdentificacaoOnline identificacao(c.Conexao(), c.Relogio(), c.Funcoes, c.Politica());
+    CZarvo z(c);
+    ASSERT_TRUE(z.Create(T1).ok);
+    z.DataHoraEvento = inicio;
+    z.Leitor = 1;
+    z.tipoEntrada = 2;
+    z.FuncaoAtivaATM = 255;
+    const std::pair<const char *, const char *> casos[] = {
+        { CartaoAna, "Ana Operadora" },
+        { CartaoBruno, "Bruno Almeida" },
+        { CartaoCarla, "Carla Souza" },
+        { CartaoDan, "Dan Pereira" },
+        { CartaoEva, "Eva Lima" },
+        { CartaoProvisorioFabio, "Fábio Rocha" },
+        { CartaoFabio, nullptr },
+        { CartaoGil, "Gil Tavares" },
+        { CartaoHugo, "Hugo Mendes" },
+    };
+    for (const auto &[cartao, nome] : casos) {
+        SCOPED_TRACE(cartao);
+        const auto pessoa = std::dynamic_pointer_cast<IPessoaOnline>(
+            identificacao.Identificar(*NumeroDecimal::deTexto(QString::fromLatin1(cartao)), z));
+        ASSERT_TRUE(identificacao.UltimoErro().ok())
+            << identificacao.UltimoErro().mensagem.toStdString();
+        if (!nome) {
+            EXPECT_EQ(pessoa, nullptr);
+            continue;
+        }
+        ASSERT_NE(pessoa, nullptr);
+        EXPECT_EQ(pessoa->Nome(), QString::fromUtf8(nome));
+    }
+}
+
 TEST_P(Demo, TheScenarioInMode2)
 {
     rodar(ContextoMonitor::ComunicacaoTCPLib);

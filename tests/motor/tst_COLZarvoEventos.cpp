@@ -337,6 +337,50 @@ TEST_P(CicloEventos, RefusalsAreCountedUpToTheThird)
     EXPECT_GE(log.count(QStringLiteral(":8:")), 4) << "three refused, the fourth taken";
 }
 
+// A terminal hands over its stored records after every connection; the
+// cards read meanwhile are no stored records: each is decided, in the order
+// read, once the collection is over, and no record is made up for it.
+TEST_P(CicloEventos, CardsReadDuringACollectionAreDecidedAfterIt)
+{
+    ASSERT_TRUE(esperar([&] { return todosEsperandoCartao(); }));
+    std::vector<QString> lidos;
+    colecao->DefinirPasso(
+        estEnviaHorariosSirene, [](CZarvo &z) { z.setEstadoAtual(estEsperaCartao); });
+    colecao->DefinirPasso(estEsperaCartao, [&lidos](CZarvo &z) {
+        if (z.Numero != 1 || z.VerificaEstado() == CZarvo::EstadoNadaAProcessar)
+            return;
+        lidos.push_back(z.Cartao().texto());
+        if (z.VeioDaFila)
+            z.RemoverDaFila();
+    });
+    CZarvo &z = zarvo(1);
+    z.JaRecolheuBilhetesOFF = false;
+    z.setEstadoAtual(estVerificaSeTemBilhetesOFF);
+    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estRecebeBilhetesOFFZarvoTCPLib; }));
+    // Stored records and card reads interleaved: the terminal sends what it
+    // has, a card read before the records still stored.
+    const QStringList comandos = { QStringLiteral("offline 1 10 5001"),
+        QStringLiteral("offline 1 11 5001"), QStringLiteral("card 1 1 1001"),
+        QStringLiteral("offline 1 10 5002"), QStringLiteral("card 1 1 1002"),
+        QStringLiteral("offline 1 11 5002"), QStringLiteral("card 1 1 1003") };
+    for (const QString &c : comandos)
+        ASSERT_EQ(sim.controle(c).left(2), QStringLiteral("OK")) << c.toStdString();
+    ASSERT_TRUE(esperar([&] { return lidos.size() >= 3; }, 30000))
+        << "state " << z.EstadoAtual() << ", " << lidos.size() << " cards decided";
+    EXPECT_EQ(lidos,
+        (std::vector<QString> {
+            QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003") }));
+    EXPECT_EQ(console.contar(EventosZarvo::FimColetaBilhetesOFF, 1), 1);
+    // The four stored records, nothing else: no row for a card read.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt()
+            + valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos")).toInt(),
+        4);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos WHERE cod_barras "
+                                   "NOT IN ('5001', '5002')"))
+                  .toInt(),
+        0);
+}
+
 PORTARIS_AMBOS_MOTORES(EventosBiblioteca);
 PORTARIS_AMBOS_MOTORES(CicloEventos);
 

@@ -431,10 +431,19 @@ TEST_P(Offline, ARecordSentAgainIsStoredOnce)
         const ResultadoArmazenamento primeiro = z->ArmazenarBilheteColetado(b, c.listaOffline == 2);
         ASSERT_TRUE(primeiro.ok()) << primeiro.erro.mensagem.toStdString();
         EXPECT_FALSE(primeiro.Repetido);
+        const QByteArray linhaRepetido
+            = QStringLiteral(
+                "Zarvo 1: stored record of card %1 at %2 (kind 10) is already stored: dropped as a "
+                "repeat")
+                  .arg(c.cartao, b.DataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+                  .toUtf8();
+        EXPECT_EQ(debug().count(linhaRepetido), 0);
         const ResultadoArmazenamento segundo = z->ArmazenarBilheteColetado(b, c.listaOffline == 2);
         ASSERT_TRUE(segundo.ok()) << segundo.erro.mensagem.toStdString();
         EXPECT_TRUE(segundo.Repetido);
         EXPECT_EQ(contar(tabela), antes + 1);
+        // Dropped, but not without a trace: one line for each repeat.
+        EXPECT_EQ(debug().count(linhaRepetido), 1) << debug().toStdString();
         // Another minute, kind or card is another record.
         for (const BilheteColetado &outro :
             { BilheteColetado { 10, b.DataHora.addSecs(60), c.cartao },

@@ -24,7 +24,7 @@ namespace {
 // whenever Criar makes another site, so that a demo home of the earlier one
 // is put aside and made again.
 const QString kMarca = QStringLiteral("SiteDemo");
-const QString kVersao = QStringLiteral("2");
+const QString kVersao = QStringLiteral("3");
 
 struct Funcionario
 {
@@ -151,7 +151,8 @@ ResultadoBanco<std::array<qint32, 3>> perfis(Conexao &c, const Chaves &k)
     return chaves;
 }
 
-ErroBanco cartao(Conexao &c, const char *numero, qint32 pessoa)
+// A card of the register; a free card (no holder) is one the site lends.
+ErroBanco cartao(Conexao &c, const char *numero, const QVariant &pessoa)
 {
     const QString n = QString::fromLatin1(numero);
     return inserir(c, QStringLiteral("Cartoes"),
@@ -206,6 +207,10 @@ ErroBanco pessoas(Conexao &c, const Chaves &k, const std::array<qint32, 3> &perf
         if (ErroBanco e = cartao(c, numero, codigo); !e.ok())
             return e;
     }
+    // The card lent to Fábio is a card of the register that holds nobody:
+    // while the loan runs it is his, and his own card is nobody's.
+    if (ErroBanco e = cartao(c, CartaoProvisorioFabio, QVariant()); !e.ok())
+        return e;
     // Dan is greeted on the display while his message lasts (its period is
     // written by Reiniciar).
     return inserir(c, QStringLiteral("Mensagens"),
