@@ -21,6 +21,8 @@ packages=(
     # lld for linking the test programs)
     clang libclang-rt-dev lld
     libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth
+    # the reports ask for Arial; Liberation Sans has its metrics
+    fonts-liberation2
     # the console's dates and times are tested in the operators' locales
     locales
 )
