@@ -88,7 +88,8 @@ public:
     {
         const auto &niveis = m_comando.niveis;
         if (niveis.isEmpty())
-            return ErroBanco::outro(QStringLiteral("the command %1 has no level").arg(m_comando.nome));
+            return ErroBanco::outro(
+                QStringLiteral("the command %1 has no level").arg(m_comando.nome));
         m_cursores.resize(niveis.size());
         for (qsizetype i = 0; i < niveis.size(); ++i) {
             const NivelComando &n = niveis.at(i);
@@ -133,13 +134,13 @@ private:
     {
         const NivelComando &pai = m_comando.niveis.at(i - 1);
         return pai.agrupamento.isEmpty() || !pai.sql.isEmpty() ? m_comando.niveis.at(i).chavesPai
-                                                              : pai.agrupamento;
+                                                               : pai.agrupamento;
     }
     QStringList keysOfChild(qsizetype i) const
     {
         const NivelComando &pai = m_comando.niveis.at(i - 1);
         return pai.agrupamento.isEmpty() || !pai.sql.isEmpty() ? m_comando.niveis.at(i).chavesFilho
-                                                              : pai.agrupamento;
+                                                               : pai.agrupamento;
     }
 
     bool pertence(const Cursor &c, qsizetype i, const QVariantList *chave) const
@@ -220,7 +221,8 @@ private:
 
 } // namespace
 
-ErroBanco ComandoHierarquico::avaliar(database::Conexao &conexao, ConsumidorNiveis &consumidor) const
+ErroBanco ComandoHierarquico::avaliar(
+    database::Conexao &conexao, ConsumidorNiveis &consumidor) const
 {
     Avaliacao a(*this, consumidor);
     return a.executar(conexao);

@@ -135,14 +135,15 @@ void Paginador::desenhar(const Secao &secao, int topo, const LinhaNivel *linha)
         case Controle::Tipo::Contagem: {
             const int nivel = c.campo.isEmpty() ? int(m_comando.niveis.size()) - 1
                                                 : m_comando.indiceNivel(c.campo);
-            const qint64 n = m_contagens.isEmpty() ? m_linhasPrimeiro
-                                                   : m_contagens.last().value(nivel);
+            const qint64 n
+                = m_contagens.isEmpty() ? m_linhasPrimeiro : m_contagens.last().value(nivel);
             m_tela.texto(caixa, c.formato.aplicar(n), c.fonte, c.alinhamento, prefixo + c.nome);
             break;
         }
         case Controle::Tipo::Linha:
-            m_tela.linha(caixa.topLeft(), caixa.topLeft() + QPoint(c.caixa.width(), c.caixa.height()),
-                c.espessura, prefixo + c.nome);
+            m_tela.linha(caixa.topLeft(),
+                caixa.topLeft() + QPoint(c.caixa.width(), c.caixa.height()), c.espessura,
+                prefixo + c.nome);
             break;
         case Controle::Tipo::Retangulo:
             m_tela.retangulo(caixa, c.espessura, prefixo + c.nome);

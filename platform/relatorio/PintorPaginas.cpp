@@ -10,12 +10,11 @@ namespace platform::relatorio {
 void PintorPaginas::prepararDispositivo(QPagedPaintDevice &dispositivo, QSize papel)
 {
     const bool paisagem = papel.width() > papel.height();
-    const QSizeF pontos = QSizeF(qMin(papel.width(), papel.height()),
-                              qMax(papel.width(), papel.height()))
-        / 20.0;
+    const QSizeF pontos
+        = QSizeF(qMin(papel.width(), papel.height()), qMax(papel.width(), papel.height())) / 20.0;
     const QPageSize tamanho(pontos, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
-    dispositivo.setPageLayout(QPageLayout(tamanho,
-        paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    dispositivo.setPageLayout(QPageLayout(
+        tamanho, paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
 const QFont &PintorPaginas::fonte(const Fonte &f, const QPainter &pintor)

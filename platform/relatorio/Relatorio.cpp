@@ -75,7 +75,8 @@ ErroBanco Relatorio::paginar(database::Conexao &conexao, const Layout &layout,
     const DestinoPaginas &destino, qint64 *linhas)
 {
     bool parou = false;
-    Paginador paginador(layout, comando, execucao.momento,
+    Paginador paginador(
+        layout, comando, execucao.momento,
         [&](PaginaDesenho &&p) {
             parou = !destino(std::move(p));
             return !parou;
@@ -124,8 +125,8 @@ ErroBanco Relatorio::pdf(database::Conexao &conexao, const Layout &layout,
     if (!erro.ok() || n == 0)
         return erro;
     if (falhouEscrita || !escrita.concluir())
-        return ErroBanco::outro(
-            QStringLiteral("the PDF file %1 could not be written: %2").arg(arquivo, escrita.erro()));
+        return ErroBanco::outro(QStringLiteral("the PDF file %1 could not be written: %2")
+                                    .arg(arquivo, escrita.erro()));
     return {};
 }
 

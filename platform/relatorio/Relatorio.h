@@ -51,8 +51,8 @@ public:
         const QString &arquivo, qint64 *linhas = nullptr);
 
     // Kept pages into a PDF file.
-    [[nodiscard]] static bool pdf(const DocumentoRelatorio &documento, const QString &arquivo,
-        QString *erro = nullptr);
+    [[nodiscard]] static bool pdf(
+        const DocumentoRelatorio &documento, const QString &arquivo, QString *erro = nullptr);
 };
 
 } // namespace platform::relatorio
