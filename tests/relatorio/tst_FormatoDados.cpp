@@ -56,7 +56,8 @@ TEST(FormatoDados, WritesEachFormatOfTheLayouts)
         { "general: date and time", Momento, com({}), u"05/01/2024 08:07:09"_qs },
         { "general: midnight is a date", QDateTime(QDate(2024, 2, 1), QTime(0, 0)), com({}),
             u"01/02/2024"_qs },
-        { "general: stored text date", u"2024-02-01 18:00:00"_qs, com({}), u"01/02/2024 18:00:00"_qs },
+        { "general: stored text date", u"2024-02-01 18:00:00"_qs, com({}),
+            u"01/02/2024 18:00:00"_qs },
         { "general: number", 12, com({}), u"12"_qs },
     };
     for (const Caso &c : casos)

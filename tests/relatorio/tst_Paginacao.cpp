@@ -25,7 +25,8 @@ Controle rotulo(const QString &nome, const QString &texto, int x = 0)
     return c;
 }
 
-Controle campo(const QString &nome, const QString &nomeCampo, int x = 0, const QString &formato = {})
+Controle campo(
+    const QString &nome, const QString &nomeCampo, int x = 0, const QString &formato = {})
 {
     Controle c = rotulo(nome, {}, x);
     c.tipo = Controle::Tipo::CaixaTexto;
@@ -62,7 +63,8 @@ Layout layoutEventos()
     l.secoes << secao(u"Section4"_qs, Secao::Tipo::CabecalhoRelatorio, 300, {},
         { rotulo(u"lblInicio"_qs, u"Início do relatório"_qs) });
     l.secoes << secao(u"Section2"_qs, Secao::Tipo::CabecalhoPagina, 300, {},
-        { rotulo(u"lblTitulo"_qs, u"Eventos por local"_qs), rotulo(u"lblData"_qs, u"%d"_qs, 5000) });
+        { rotulo(u"lblTitulo"_qs, u"Eventos por local"_qs),
+            rotulo(u"lblData"_qs, u"%d"_qs, 5000) });
     l.secoes << secao(u"Section6"_qs, Secao::Tipo::CabecalhoGrupo, 300, u"locais"_qs,
         { campo(u"txtLocal"_qs, u"Descricao"_qs) });
     l.secoes << secao(u"Section1"_qs, Secao::Tipo::Detalhe, 2400, u"filhos"_qs,
@@ -82,7 +84,8 @@ class Paginacao : public TesteBanco
 protected:
     qint64 local(const QString &descricao)
     {
-        inserir(u"LocaisDeAcesso"_qs, { { u"Descricao"_qs, descricao }, { u"SolicitarSenha"_qs, false } });
+        inserir(u"LocaisDeAcesso"_qs,
+            { { u"Descricao"_qs, descricao }, { u"SolicitarSenha"_qs, false } });
         return valor(u"SELECT COD_LOCAL FROM LocaisDeAcesso WHERE Descricao = ?"_qs, { descricao })
             .toLongLong();
     }
@@ -143,11 +146,11 @@ TEST_P(Paginacao, EachPageShowsItsHeadersRowsCountsAndNumber)
     ASSERT_EQ(d.paginas.size(), 2);
     const QString cab = u"Eventos por local"_qs, data = u"02/03/2024"_qs;
     EXPECT_EQ(d.paginas.at(0).textos(),
-        (QStringList { u"Início do relatório"_qs, cab, data, u"Leste sem eventos"_qs,
-            u"Total:"_qs, u"0"_qs, u"Norte"_qs, u"01/01/2024 09:30"_qs, u"n0"_qs,
-            u"03/01/2024 09:30"_qs, u"n1"_qs, u"Total:"_qs, u"2"_qs, u"Sul"_qs,
-            u"01/01/2024 09:30"_qs, u"s1"_qs, u"02/01/2024 09:30"_qs, u"s2"_qs,
-            u"03/01/2024 09:30"_qs, u"s3"_qs, u"Página:"_qs, u"1"_qs }));
+        (QStringList { u"Início do relatório"_qs, cab, data, u"Leste sem eventos"_qs, u"Total:"_qs,
+            u"0"_qs, u"Norte"_qs, u"01/01/2024 09:30"_qs, u"n0"_qs, u"03/01/2024 09:30"_qs,
+            u"n1"_qs, u"Total:"_qs, u"2"_qs, u"Sul"_qs, u"01/01/2024 09:30"_qs, u"s1"_qs,
+            u"02/01/2024 09:30"_qs, u"s2"_qs, u"03/01/2024 09:30"_qs, u"s3"_qs, u"Página:"_qs,
+            u"1"_qs }));
     EXPECT_EQ(d.paginas.at(1).textos(),
         (QStringList { cab, data, u"04/01/2024 09:30"_qs, u"s4"_qs, u"05/01/2024 09:30"_qs,
             u"s5"_qs, u"06/01/2024 09:30"_qs, u"s6"_qs, u"Total:"_qs, u"6"_qs,
@@ -179,8 +182,8 @@ TEST_P(Paginacao, ChildRowsOutOfTheParentsOrderFailTheRun)
     evento(norte, 1, u"n"_qs);
     evento(sul, 1, u"s"_qs);
     ComandoHierarquico c = comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
-    c.niveis[1].sql.replace(u"ORDER BY LocaisDeAcesso.Descricao"_qs,
-        u"ORDER BY LocaisDeAcesso.Descricao DESC"_qs);
+    c.niveis[1].sql.replace(
+        u"ORDER BY LocaisDeAcesso.Descricao"_qs, u"ORDER BY LocaisDeAcesso.Descricao DESC"_qs);
     DocumentoRelatorio d;
     ExecucaoRelatorio e;
     const ErroBanco erro = Relatorio::documento(conexao(), layoutEventos(), c, e, d);
@@ -252,7 +255,8 @@ TEST(TelaPagina, RecordsItsDrawingAndPaintsIntoAPdf)
     QProcess texto;
     texto.start(u"pdftotext"_qs, { arquivo, u"-"_qs });
     ASSERT_TRUE(texto.waitForFinished());
-    EXPECT_EQ(QString::fromUtf8(texto.readAllStandardOutput()).trimmed(), u"Crachá de visitante"_qs);
+    EXPECT_EQ(
+        QString::fromUtf8(texto.readAllStandardOutput()).trimmed(), u"Crachá de visitante"_qs);
     QProcess fontes;
     fontes.start(u"pdffonts"_qs, { arquivo });
     ASSERT_TRUE(fontes.waitForFinished());
