@@ -86,5 +86,6 @@ ErroBanco PortarisData::Executar(const ComandoHierarquico &comando,
     if (ErroBanco e = Conferir(comando); !e.ok())
         return e;
     m_ultimos.insert(comando.nome, comando.texto());
-    return platform::relatorio::Relatorio::documento(m_conexao, layout, comando, execucao, documento);
+    return platform::relatorio::Relatorio::documento(
+        m_conexao, layout, comando, execucao, documento);
 }

@@ -56,8 +56,8 @@ const QList<Definicao> &Definicoes()
             3055, 3058 },
         { Lista::Livres, u"tolRelCartoesL"_qs, u"rptCartoesL"_qs, u"rptCartoesLivres"_qs, 3056,
             3057 },
-        { Lista::Provisorios, u"tolRelCartoesP"_qs, u"rptCartoesP"_qs,
-            u"rptCartoesProvisorios"_qs, 3082, 3063 },
+        { Lista::Provisorios, u"tolRelCartoesP"_qs, u"rptCartoesP"_qs, u"rptCartoesProvisorios"_qs,
+            3082, 3063 },
     };
     return d;
 }

@@ -106,26 +106,26 @@ Layout listaSimples(const TextosLista &t)
     Layout l = novo(t.nome, t.caption, largura);
     l.secoes << secao(QStringLiteral("Section4"), Secao::Tipo::CabecalhoRelatorio, 0);
     Secao cabecalho = secao(QStringLiteral("Section2"), Secao::Tipo::CabecalhoPagina, 1320);
-    cabecalho.controles << texto(QStringLiteral("Label1"), t.titulo, QRect(0, 0, largura, 390),
-        fonte(14.25, true));
-    cabecalho.controles << texto(QStringLiteral("Label2"), t.rotuloData, QRect(0, 480, 1500, 330),
-        fonte(11.25, true));
+    cabecalho.controles << texto(
+        QStringLiteral("Label1"), t.titulo, QRect(0, 0, largura, 390), fonte(14.25, true));
+    cabecalho.controles << texto(
+        QStringLiteral("Label2"), t.rotuloData, QRect(0, 480, 1500, 330), fonte(11.25, true));
     cabecalho.controles << rotulo(QStringLiteral("lblData"), QRect(1560, 480, 3000, 330),
         QString::fromLatin1(MarcadorData), fonte(11.25, true));
-    cabecalho.controles << texto(QStringLiteral("Label4"), t.coluna1, QRect(0, 1020, 2000, 240),
-        fonte(9, true));
-    cabecalho.controles << texto(QStringLiteral("Label5"), t.coluna2, QRect(2160, 1020, 6420, 240),
-        fonte(9, true));
+    cabecalho.controles << texto(
+        QStringLiteral("Label4"), t.coluna1, QRect(0, 1020, 2000, 240), fonte(9, true));
+    cabecalho.controles << texto(
+        QStringLiteral("Label5"), t.coluna2, QRect(2160, 1020, 6420, 240), fonte(9, true));
     cabecalho.controles << linha(QStringLiteral("Line1"), 0, 1290, largura);
     l.secoes << cabecalho;
     Secao detalhe = secao(QStringLiteral("Section1"), Secao::Tipo::Detalhe, 255, t.comando);
     detalhe.controles << campo(QStringLiteral("Text1"), QStringLiteral("NUM_CARTAO"),
         QRect(0, 0, 2000, 240), fonte(9, false));
-    detalhe.controles << campo(QStringLiteral("Text2"), t.campo2, QRect(2160, 0, 6420, 240),
-        fonte(9, false));
+    detalhe.controles << campo(
+        QStringLiteral("Text2"), t.campo2, QRect(2160, 0, 6420, 240), fonte(9, false));
     l.secoes << detalhe;
-    l.secoes << rodapePagina(QStringLiteral("Label7"), t.pagina, QStringLiteral("Label8"), largura,
-        9.75);
+    l.secoes << rodapePagina(
+        QStringLiteral("Label7"), t.pagina, QStringLiteral("Label8"), largura, 9.75);
     l.secoes << secao(QStringLiteral("Section5"), Secao::Tipo::RodapeRelatorio, 0);
     return l;
 }
@@ -157,9 +157,10 @@ Layout rptCartoesProvisorios()
     l.secoes << secao(QStringLiteral("Section4"), Secao::Tipo::CabecalhoRelatorio, 0);
     Secao cabecalho = secao(QStringLiteral("Section2"), Secao::Tipo::CabecalhoPagina, 855);
     const Fonte f11 = fonte(11.25, true);
-    cabecalho.controles << texto(QStringLiteral("lblTitulo"), 12002, QRect(0, 0, largura, 390),
-        fonte(14.25, true));
-    cabecalho.controles << texto(QStringLiteral("lblPeriodo"), 12003, QRect(0, 450, 1100, 330), f11);
+    cabecalho.controles << texto(
+        QStringLiteral("lblTitulo"), 12002, QRect(0, 0, largura, 390), fonte(14.25, true));
+    cabecalho.controles << texto(
+        QStringLiteral("lblPeriodo"), 12003, QRect(0, 450, 1100, 330), f11);
     cabecalho.controles << rotulo(QStringLiteral("lblPeriodoInicio"), QRect(1140, 450, 2000, 330),
         QString::fromLatin1(MarcadorData), f11);
     cabecalho.controles << texto(QStringLiteral("lblA"), 11, QRect(3180, 450, 600, 330), f11,
@@ -170,32 +171,32 @@ Layout rptCartoesProvisorios()
     l.secoes << cabecalho;
     Secao grupo = secao(QStringLiteral("Section6"), Secao::Tipo::CabecalhoGrupo, 555,
         QStringLiteral("rptCartoesP"));
-    grupo.controles << texto(QStringLiteral("lblFuncionario"), 12004, QRect(0, 30, 1300, 240),
-        fonte(9, true));
+    grupo.controles << texto(
+        QStringLiteral("lblFuncionario"), 12004, QRect(0, 30, 1300, 240), fonte(9, true));
     grupo.controles << campo(QStringLiteral("Text1"), QStringLiteral("Nome"),
         QRect(1340, 30, 7700, 240), fonte(9, false));
-    grupo.controles << texto(QStringLiteral("lblCartao"), 12005, QRect(240, 300, 2000, 240),
-        fonte(9, true));
-    grupo.controles << texto(QStringLiteral("lblInicio"), 12006, QRect(2400, 300, 2400, 240),
-        fonte(9, true));
-    grupo.controles << texto(QStringLiteral("lblFim"), 12007, QRect(5000, 300, 2400, 240),
-        fonte(9, true));
+    grupo.controles << texto(
+        QStringLiteral("lblCartao"), 12005, QRect(240, 300, 2000, 240), fonte(9, true));
+    grupo.controles << texto(
+        QStringLiteral("lblInicio"), 12006, QRect(2400, 300, 2400, 240), fonte(9, true));
+    grupo.controles << texto(
+        QStringLiteral("lblFim"), 12007, QRect(5000, 300, 2400, 240), fonte(9, true));
     l.secoes << grupo;
-    Secao detalhe = secao(QStringLiteral("Section1"), Secao::Tipo::Detalhe, 240,
-        QStringLiteral("rptCartoesPChild"));
+    Secao detalhe = secao(
+        QStringLiteral("Section1"), Secao::Tipo::Detalhe, 240, QStringLiteral("rptCartoesPChild"));
     detalhe.controles << campo(QStringLiteral("Text2"), QStringLiteral("NumeroCartao"),
         QRect(240, 0, 2000, 240), fonte(9, false));
     detalhe.controles << campo(QStringLiteral("Text3"), QStringLiteral("Inicio"),
         QRect(2400, 0, 2400, 240), fonte(9, false));
-    detalhe.controles << campo(QStringLiteral("Text4"), QStringLiteral("Fim"),
-        QRect(5000, 0, 2400, 240), fonte(9, false));
+    detalhe.controles << campo(
+        QStringLiteral("Text4"), QStringLiteral("Fim"), QRect(5000, 0, 2400, 240), fonte(9, false));
     l.secoes << detalhe;
-    Secao fimGrupo = secao(QStringLiteral("Section7"), Secao::Tipo::RodapeGrupo, 0,
-        QStringLiteral("rptCartoesP"));
+    Secao fimGrupo = secao(
+        QStringLiteral("Section7"), Secao::Tipo::RodapeGrupo, 0, QStringLiteral("rptCartoesP"));
     fimGrupo.controles << linha(QStringLiteral("Line2"), 0, 0, largura);
     l.secoes << fimGrupo;
-    l.secoes << rodapePagina(QStringLiteral("lblPagina"), 12008, QStringLiteral("Label9"), largura,
-        9.75);
+    l.secoes << rodapePagina(
+        QStringLiteral("lblPagina"), 12008, QStringLiteral("Label9"), largura, 9.75);
     l.secoes << secao(QStringLiteral("Section5"), Secao::Tipo::RodapeRelatorio, 0);
     return l;
 }
@@ -207,10 +208,10 @@ Layout rptEventos()
     l.paisagem = true;
     l.secoes << secao(QStringLiteral("Section4"), Secao::Tipo::CabecalhoRelatorio, 0);
     Secao cabecalho = secao(QStringLiteral("Section2"), Secao::Tipo::CabecalhoPagina, 1182);
-    cabecalho.controles << texto(QStringLiteral("Label1"), 9802, QRect(0, 0, largura, 390),
-        fonte(14.25, false));
-    cabecalho.controles << texto(QStringLiteral("Label2"), 9803, QRect(0, 450, 1100, 330),
-        fonte(12, false));
+    cabecalho.controles << texto(
+        QStringLiteral("Label1"), 9802, QRect(0, 0, largura, 390), fonte(14.25, false));
+    cabecalho.controles << texto(
+        QStringLiteral("Label2"), 9803, QRect(0, 450, 1100, 330), fonte(12, false));
     const Fonte f11 = fonte(11.25, false);
     cabecalho.controles << rotulo(QStringLiteral("lblPeriodoInicio"), QRect(1140, 450, 2000, 330),
         QString::fromLatin1(MarcadorData), f11);
@@ -226,17 +227,17 @@ Layout rptEventos()
     cabecalho.controles << texto(QStringLiteral("Label8"), 9808, QRect(9900, 880, 4005, 240), f9);
     cabecalho.controles << linha(QStringLiteral("Line2"), 0, 1160, largura);
     l.secoes << cabecalho;
-    Secao detalhe = secao(QStringLiteral("Section1"), Secao::Tipo::Detalhe, 315,
-        QStringLiteral("rptEventos"));
+    Secao detalhe = secao(
+        QStringLiteral("Section1"), Secao::Tipo::Detalhe, 315, QStringLiteral("rptEventos"));
     const Fonte f9n = fonte(9, false);
     detalhe.controles << campo(QStringLiteral("Text1"), QStringLiteral("DataHora"),
         QRect(0, 30, 2200, 240), f9n, QStringLiteral("dd/MM/yyyy Hh:Nn:Ss"));
-    detalhe.controles << campo(QStringLiteral("Text2"), QStringLiteral("Zarvo"),
-        QRect(2300, 30, 3600, 240), f9n);
-    detalhe.controles << campo(QStringLiteral("Text4"), QStringLiteral("Tipo"),
-        QRect(6000, 30, 3800, 240), f9n);
-    detalhe.controles << campo(QStringLiteral("Text5"), QStringLiteral("Observacao"),
-        QRect(9900, 30, 4005, 240), f9n);
+    detalhe.controles << campo(
+        QStringLiteral("Text2"), QStringLiteral("Zarvo"), QRect(2300, 30, 3600, 240), f9n);
+    detalhe.controles << campo(
+        QStringLiteral("Text4"), QStringLiteral("Tipo"), QRect(6000, 30, 3800, 240), f9n);
+    detalhe.controles << campo(
+        QStringLiteral("Text5"), QStringLiteral("Observacao"), QRect(9900, 30, 4005, 240), f9n);
     l.secoes << detalhe;
     l.secoes << rodapePagina(QStringLiteral("Label9"), 9809, QStringLiteral("Label10"), largura, 9);
     l.secoes << secao(QStringLiteral("Section5"), Secao::Tipo::RodapeRelatorio, 0);
@@ -248,8 +249,8 @@ Layout rptAcessosCartoesOffline()
     const int largura = 8872;
     Layout l = novo(QStringLiteral("rptAcessosCartoesOffline"), 13201, largura);
     Secao cabecalho = secao(QStringLiteral("Section2"), Secao::Tipo::CabecalhoPagina, 795);
-    cabecalho.controles << texto(QStringLiteral("Label1"), 13001, QRect(0, 0, largura, 420),
-        fonte(15.75, true));
+    cabecalho.controles << texto(
+        QStringLiteral("Label1"), 13001, QRect(0, 0, largura, 420), fonte(15.75, true));
     const Fonte f12 = fonte(12, true);
     cabecalho.controles << texto(QStringLiteral("Label2"), 13002, QRect(0, 450, 1100, 330), f12);
     cabecalho.controles << rotulo(QStringLiteral("lblDataInicio"), QRect(1140, 450, 2100, 330),
@@ -264,8 +265,8 @@ Layout rptAcessosCartoesOffline()
     const Fonte f9 = fonte(9, true);
     grupo.controles << linha(QStringLiteral("Line1"), 0, 0, largura);
     grupo.controles << texto(QStringLiteral("Label3"), 13003, QRect(0, 60, 900, 240), f9);
-    grupo.controles << campo(QStringLiteral("Text1"), QStringLiteral("NUM_CARTAO"),
-        QRect(960, 60, 3000, 240), f9);
+    grupo.controles << campo(
+        QStringLiteral("Text1"), QStringLiteral("NUM_CARTAO"), QRect(960, 60, 3000, 240), f9);
     grupo.controles << texto(QStringLiteral("Label6"), 13004, QRect(240, 330, 2200, 240), f9);
     grupo.controles << texto(QStringLiteral("Label5"), 13005, QRect(2600, 330, 6000, 240), f9);
     l.secoes << grupo;
@@ -274,12 +275,13 @@ Layout rptAcessosCartoesOffline()
     const Fonte f9n = fonte(9, false);
     detalhe.controles << campo(QStringLiteral("Text2"), QStringLiteral("DataHora"),
         QRect(240, 15, 2200, 240), f9n, QStringLiteral("dd/MM/yyyy Hh:Nn"));
-    detalhe.controles << campo(QStringLiteral("txtLocal"), QStringLiteral("Descricao"),
-        QRect(2600, 15, 6000, 240), f9n);
+    detalhe.controles << campo(
+        QStringLiteral("txtLocal"), QStringLiteral("Descricao"), QRect(2600, 15, 6000, 240), f9n);
     l.secoes << detalhe;
     l.secoes << secao(QStringLiteral("Section5"), Secao::Tipo::RodapeGrupo, 105,
         QStringLiteral("rptAcessosCartoesOffline"));
-    l.secoes << rodapePagina(QStringLiteral("Label9"), 13006, QStringLiteral("Label10"), largura, 9);
+    l.secoes << rodapePagina(
+        QStringLiteral("Label9"), 13006, QStringLiteral("Label10"), largura, 9);
     return l;
 }
 

@@ -84,9 +84,8 @@ Layout layout()
     cabecalho.nome = QStringLiteral("Section2");
     cabecalho.tipo = Secao::Tipo::CabecalhoPagina;
     cabecalho.altura = 600;
-    cabecalho.controles << texto(QStringLiteral("Label1"), 0, 3600, {}, QStringLiteral("Pessoa"), true)
-                        << texto(QStringLiteral("Label2"), 3700, 2400, {},
-                               QStringLiteral("Data/Hora"), true)
+    cabecalho.controles << texto(QStringLiteral("Label1"), 0, 3600, {}, QStringLiteral("Pessoa"),
+        true) << texto(QStringLiteral("Label2"), 3700, 2400, {}, QStringLiteral("Data/Hora"), true)
                         << texto(QStringLiteral("Label3"), 6200, 2800, {}, QStringLiteral("Local"),
                                true);
     Secao detalhe;
@@ -104,8 +103,8 @@ Layout layout()
     rodape.nome = QStringLiteral("Section3");
     rodape.tipo = Secao::Tipo::RodapePagina;
     rodape.altura = 300;
-    rodape.controles << texto(QStringLiteral("Label7"), 7000, 1000, {}, QStringLiteral("Página:"), true)
-                     << texto(QStringLiteral("Label8"), 8000, 1000, {}, QStringLiteral("%p"), true);
+    rodape.controles << texto(QStringLiteral("Label7"), 7000, 1000, {}, QStringLiteral("Página:"),
+        true) << texto(QStringLiteral("Label8"), 8000, 1000, {}, QStringLiteral("%p"), true);
     l.secoes << cabecalho << detalhe << rodape;
     return l;
 }
@@ -158,7 +157,8 @@ double piso(const QString &arquivo, qint64 linhas, int porPagina, const Layout &
         int y = Layout::MargemVertical + 600;
         for (int r = 0; r < porPagina && i < linhas; ++r, ++i, y += 240) {
             run(0, y, 3600, QStringLiteral("Funcionário %1").arg(i % 100000));
-            run(3700, y, 2400, QStringLiteral("01/01/2026 %1:00").arg(i / 100000, 2, 10, QLatin1Char('0')));
+            run(3700, y, 2400,
+                QStringLiteral("01/01/2026 %1:00").arg(i / 100000, 2, 10, QLatin1Char('0')));
             run(6200, y, 2800, local);
         }
         p.setFont(negrito);

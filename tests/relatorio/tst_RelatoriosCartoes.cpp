@@ -5,12 +5,19 @@
 
 #include "BancoDeTeste.h"
 
+#include <CartoesMain.h>
+#include <FormularioSelecaoRegistro.h>
+#include <PreviaRelatorio.h>
 #include <RelatoriosCartoes.h>
 #include <SequenciaRelatorio.h>
 #include <TextosCliente.h>
 #include <modGlobal.h>
 #include <modInternacional.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -89,10 +96,12 @@ protected:
     }
     void cartao(const QString &numero, const QVariant &dono)
     {
-        inserir(u"Cartoes"_qs, { { u"NUM_CARTAO"_qs, numero }, { u"CodigoDeBarras"_qs, numero },
-                                   { u"COD_PESSOA"_qs, dono }, { u"Offline"_qs, false } });
+        inserir(u"Cartoes"_qs,
+            { { u"NUM_CARTAO"_qs, numero }, { u"CodigoDeBarras"_qs, numero },
+                { u"COD_PESSOA"_qs, dono }, { u"Offline"_qs, false } });
     }
-    void provisorio(const QString &numero, qint64 dono, const QDateTime &inicio, const QDateTime &fim)
+    void provisorio(
+        const QString &numero, qint64 dono, const QDateTime &inicio, const QDateTime &fim)
     {
         inserir(u"CartoesProvisorios"_qs,
             { { u"NumeroCartao"_qs, numero }, { u"COD_PESSOA"_qs, dono }, { u"Inicio"_qs, inicio },
@@ -206,8 +215,8 @@ TEST_P(CartoesRelatorio, TheRunnersPdfsListTheRightCardsInOrder)
 TEST_P(CartoesRelatorio, AnEmptyListShowsItsMessageAndNoPreview)
 {
     fixture();
-    EXPECT_EQ(executar(RelatoriosCartoes::Pedido(Lista::Visitantes, agora())),
-        DesfechoRelatorio::Vazio);
+    EXPECT_EQ(
+        executar(RelatoriosCartoes::Pedido(Lista::Visitantes, agora())), DesfechoRelatorio::Vazio);
     ASSERT_EQ(caixa->pedidos.size(), 1);
     EXPECT_EQ(caixa->pedidos.at(0).texto,
         u"Não foi encontrado nenhum cartão sendo utilizado por visitantes."_qs);
@@ -219,7 +228,8 @@ TEST_P(CartoesRelatorio, AnEmptyListShowsItsMessageAndNoPreview)
     const QString arquivo = pasta.filePath(u"v.pdf"_qs);
     QString erros;
     EXPECT_EQ(rodar({ u"--report"_qs, u"rptCartoesV"_qs, u"--pdf"_qs, arquivo }, &erros), 1);
-    EXPECT_TRUE(erros.contains(u"Não foi encontrado nenhum cartão sendo utilizado por visitantes."_qs))
+    EXPECT_TRUE(
+        erros.contains(u"Não foi encontrado nenhum cartão sendo utilizado por visitantes."_qs))
         << erros.toStdString();
     EXPECT_FALSE(QFile::exists(arquivo));
 }
@@ -256,7 +266,8 @@ TEST_P(CartoesRelatorio, ProvisionalCardsByEmployeeAndByCardNumber)
         if (c.detalhes.isEmpty()) {
             EXPECT_EQ(d, DesfechoRelatorio::Vazio) << c.nome;
             ASSERT_EQ(caixa->pedidos.size(), 1);
-            EXPECT_EQ(caixa->pedidos.at(0).texto, u"Não foi encontrado nenhum cartão provisório"_qs);
+            EXPECT_EQ(
+                caixa->pedidos.at(0).texto, u"Não foi encontrado nenhum cartão provisório"_qs);
             EXPECT_EQ(caixa->pedidos.at(0).titulo, u"Relatório de cartões provisórios"_qs);
             continue;
         }
@@ -307,6 +318,127 @@ TEST_P(CartoesRelatorio, LabelsFollowTheLanguage)
     modInternacional::DefinirDeslocamento(0);
     EXPECT_EQ(l.titulo, modInternacional::CarregarTexto(9201 + 35000));
     EXPECT_NE(l.titulo, u"Relatório de cartões livres"_qs);
+}
+
+// The picker's dialog playing the operator's steps on its model; a script
+// that does not confirm is a cancel.
+class SeletorRoteiro : public IJanelaSelecaoRegistro
+{
+public:
+    using Roteiro = std::function<void(FormularioSelecaoRegistro &)>;
+    explicit SeletorRoteiro(Roteiro roteiro)
+        : m_roteiro(std::move(roteiro))
+    { }
+    void Mostrar(CFormSelecaoRegistros &dono, bool modal) override
+    {
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(dono.Captions(1), u"Relatório de cartões provisórios"_qs);
+        EXPECT_EQ(dono.Mensagens(5), u"O período informado é inválido!"_qs);
+        FormularioSelecaoRegistro form(dono);
+        form.Iniciar(agoraTeste);
+        m_roteiro(form);
+    }
+    static inline const QDateTime agoraTeste = QDateTime(QDate(2024, 1, 10), QTime(12, 0));
+
+private:
+    Roteiro m_roteiro;
+};
+
+// The tools as the operator meets them: real previews offscreen, owned by
+// the main window, several at once, with their PDF export; the picker of
+// the provisional cards in both of its outcomes.
+TEST_P(CartoesRelatorio, TheToolsOpenPreviewsBesideTheMainWindow)
+{
+    fixture();
+    auto principal = std::make_unique<QMainWindow>();
+    principal->resize(800, 600);
+    principal->show();
+    ApresentacaoRelatorioQt apresentacao(principal.get());
+    PortarisData dados(conexao());
+    const auto semSeletor = [] {
+        return std::unique_ptr<IJanelaSelecaoRegistro>();
+    };
+
+    for (const QString &ferramenta :
+        { u"tolRelCartoesF"_qs, u"tolRelCartoesL"_qs, u"tolRelCartoesV"_qs })
+        (void)CartoesMain::Executar(ferramenta, dados, apresentacao, semSeletor, agora());
+    const QList<PreviaRelatorio *> previas = apresentacao.Previas();
+    ASSERT_EQ(previas.size(), 2);
+    EXPECT_EQ(caixa->pedidos.size(), 1); // the visitors' none-found message
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(previas.at(0)->windowTitle(), u"Relatório de cartões utilizados por funcionários"_qs);
+    EXPECT_EQ(previas.at(1)->windowTitle(), u"Relatório de cartões livres"_qs);
+    for (PreviaRelatorio *p : previas) {
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_FALSE(p->isModal());
+        EXPECT_GT(p->width(), 200);
+        QAction *pdf = p->findChild<QAction *>(u"acaoExportarPdf"_qs);
+        ASSERT_NE(pdf, nullptr);
+        EXPECT_FALSE(pdf->associatedObjects().isEmpty());
+        EXPECT_EQ(p->Documento().paginas.at(0).item(u"Section3.Label8"_qs)->texto, u"1"_qs);
+    }
+    const QString arquivo = pasta.filePath(u"previa.pdf"_qs);
+    ASSERT_TRUE(previas.at(0)->ExportarPdf(arquivo));
+    EXPECT_TRUE(linhasPdf(arquivo).contains(u"10 Ana"_qs));
+
+    // A second run of one command leaves the first preview as it was.
+    exec(u"DELETE FROM Cartoes WHERE NUM_CARTAO = ?"_qs, { u"10"_qs });
+    (void)CartoesMain::Executar(u"tolRelCartoesF"_qs, dados, apresentacao, semSeletor, agora());
+    ASSERT_EQ(apresentacao.Previas().size(), 3);
+    EXPECT_TRUE(previas.at(0)->Documento().paginas.at(0).textos().contains(u"10"_qs));
+    EXPECT_FALSE(
+        apresentacao.Previas().at(2)->Documento().paginas.at(0).textos().contains(u"10"_qs));
+
+    // The main window's end takes its previews with it.
+    QPointer<PreviaRelatorio> vigia = previas.at(1);
+    principal.reset();
+    EXPECT_TRUE(vigia.isNull());
+    EXPECT_TRUE(apresentacao.Previas().isEmpty());
+}
+
+TEST_P(CartoesRelatorio, TheProvisionalCardsToolAsksThePicker)
+{
+    fixture();
+    QMainWindow principal;
+    ApresentacaoRelatorioQt apresentacao(&principal);
+    PortarisData dados(conexao());
+    // By card: the numbers found for "50", the first two chosen (500, 501).
+    const auto porCartao = [](FormularioSelecaoRegistro &f) {
+        f.EscolherModo(1);
+        f.DefinirTextoProcura(u"50"_qs);
+        ASSERT_TRUE(f.Procurar().has_value());
+        (void)f.Selecionar(0);
+        (void)f.Selecionar(1);
+        f.DefinirPeriodo(
+            QDateTime(QDate(2024, 1, 5), QTime(8, 0)), QDateTime(QDate(2024, 1, 31), QTime(18, 0)));
+        (void)f.Confirmar();
+    };
+    const auto d = CartoesMain::Executar(
+        u"tolRelCartoesP"_qs, dados, apresentacao,
+        [&] { return std::make_unique<SeletorRoteiro>(porCartao); }, agora());
+    ASSERT_EQ(d, DesfechoRelatorio::Mostrado);
+    ASSERT_EQ(apresentacao.Previas().size(), 1);
+    const PaginaDesenho &p = apresentacao.Previas().at(0)->Documento().paginas.at(0);
+    QStringList vistos;
+    for (const ItemDesenho &i : p.itens) {
+        if (i.origem == u"Section6.Text1"_qs || i.origem == u"Section1.Text2"_qs)
+            vistos << i.texto;
+    }
+    EXPECT_EQ(vistos, (QStringList { u"Ana"_qs, u"500"_qs, u"Bruno"_qs, u"501"_qs }));
+    EXPECT_EQ(p.item(u"Section2.lblPeriodoInicio"_qs)->texto, u"05/01/2024 08:00"_qs);
+
+    // Cancelled: nothing shown, no message, the pointer as it was.
+    const auto cancelado = CartoesMain::Executar(
+        u"tolRelCartoesP"_qs, dados, apresentacao,
+        [] { return std::make_unique<SeletorRoteiro>([](FormularioSelecaoRegistro &) {}); },
+        agora());
+    EXPECT_FALSE(cancelado.has_value());
+    EXPECT_EQ(apresentacao.Previas().size(), 1);
+    EXPECT_TRUE(caixa->pedidos.isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    apresentacao.FecharPrevias();
+    QApplication::processEvents();
+    EXPECT_TRUE(apresentacao.Previas().isEmpty());
 }
 
 PORTARIS_AMBOS_MOTORES(CartoesRelatorio);

@@ -13,8 +13,8 @@
 
 #include <Conexao.h>
 #include <Motor.h>
-#include <RelatoriosCartoes.h>
 #include <Relatorio.h>
+#include <RelatoriosCartoes.h>
 #include <TextosCliente.h>
 #include <modInternacional.h>
 
@@ -100,18 +100,17 @@ int main(int argc, char **argv)
         "rptCartoesL and rptCartoesP (or their tools tolRelCartoesF/V/L/P).\n"
         "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD."_qs);
     parser.addHelpOption();
-    const QCommandLineOption motor(
-        u"engine"_qs, u"sqlite or postgresql."_qs, u"engine"_qs);
-    const QCommandLineOption provedor(u"provider"_qs,
-        u"A stored provider name instead of --engine."_qs, u"provider"_qs);
+    const QCommandLineOption motor(u"engine"_qs, u"sqlite or postgresql."_qs, u"engine"_qs);
+    const QCommandLineOption provedor(
+        u"provider"_qs, u"A stored provider name instead of --engine."_qs, u"provider"_qs);
     const QCommandLineOption local(u"location"_qs,
         u"SQLite: the database file or its folder. PostgreSQL: host, host:port or the "
         "server's socket folder."_qs,
         u"location"_qs);
-    const QCommandLineOption banco(u"database"_qs,
-        u"PostgreSQL database (default portaris)."_qs, u"name"_qs, u"portaris"_qs);
-    const QCommandLineOption relatorio(u"report"_qs, u"The report (command, layout or tool)."_qs,
-        u"name"_qs);
+    const QCommandLineOption banco(
+        u"database"_qs, u"PostgreSQL database (default portaris)."_qs, u"name"_qs, u"portaris"_qs);
+    const QCommandLineOption relatorio(
+        u"report"_qs, u"The report (command, layout or tool)."_qs, u"name"_qs);
     const QCommandLineOption parametro(u"param"_qs,
         u"name=value: rptCartoesP takes inicio, fim (yyyy-MM-dd HH:mm), por (funcionario or "
         "cartao) and chaves (comma-separated; none: every record)."_qs,
@@ -121,8 +120,7 @@ int main(int argc, char **argv)
         u"The run's moment (yyyy-MM-dd HH:mm:ss), for repeatable output; default: now."_qs,
         u"moment"_qs);
     const QCommandLineOption idioma(u"language"_qs,
-        u"Texts in 1 Portuguese (default), 2 Spanish, 3 English, 4 French."_qs, u"n"_qs,
-        u"1"_qs);
+        u"Texts in 1 Portuguese (default), 2 Spanish, 3 English, 4 French."_qs, u"n"_qs, u"1"_qs);
     parser.addOptions({ motor, provedor, local, banco, relatorio, parametro, pdf, agora, idioma });
     parser.process(app);
 
