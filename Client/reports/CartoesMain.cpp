@@ -47,7 +47,8 @@ std::optional<DesfechoRelatorio> Executar(const QString &ferramenta, PortarisDat
     if (escolha.tipoResultado != CFormSelecaoRegistros::ResultadoTodos
         && escolha.tipoResultado != CFormSelecaoRegistros::ResultadoLista)
         return std::nullopt;
-    return ExecutarRelatorio(dados, RelatoriosCartoes::PedidoProvisorios(escolha), apresentacao, agora);
+    return ExecutarRelatorio(
+        dados, RelatoriosCartoes::PedidoProvisorios(escolha), apresentacao, agora);
 }
 
 } // namespace CartoesMain

@@ -91,6 +91,19 @@ Secao rodapePagina(const QString &rotuloPagina, qint32 textoPagina, const QStrin
     return s;
 }
 
+// "Período:" (or its like), the start, "até" and the end of a period on
+// one line of a page header, the two dates as placeholders.
+QList<Controle> periodo(const QString &rotuloPeriodo, qint32 textoPeriodo, Fonte fontePeriodo,
+    const QString &inicio, const QString &rotuloAte, const QString &fim, const Fonte &f,
+    int largura = 2000)
+{
+    const int x = 1140 + largura;
+    return { texto(rotuloPeriodo, textoPeriodo, QRect(0, 450, 1100, 330), std::move(fontePeriodo)),
+        rotulo(inicio, QRect(1140, 450, largura, 330), QString::fromLatin1(MarcadorData), f),
+        texto(rotuloAte, 11, QRect(x + 40, 450, 600, 330), f, Qt::AlignHCenter | Qt::AlignTop),
+        rotulo(fim, QRect(x + 680, 450, largura, 330), QString::fromLatin1(MarcadorData), f) };
+}
+
 struct TextosLista
 {
     QString nome;
@@ -159,14 +172,9 @@ Layout rptCartoesProvisorios()
     const Fonte f11 = fonte(11.25, true);
     cabecalho.controles << texto(
         QStringLiteral("lblTitulo"), 12002, QRect(0, 0, largura, 390), fonte(14.25, true));
-    cabecalho.controles << texto(
-        QStringLiteral("lblPeriodo"), 12003, QRect(0, 450, 1100, 330), f11);
-    cabecalho.controles << rotulo(QStringLiteral("lblPeriodoInicio"), QRect(1140, 450, 2000, 330),
-        QString::fromLatin1(MarcadorData), f11);
-    cabecalho.controles << texto(QStringLiteral("lblA"), 11, QRect(3180, 450, 600, 330), f11,
-        Qt::AlignHCenter | Qt::AlignTop);
-    cabecalho.controles << rotulo(QStringLiteral("lblPeriodoFim"), QRect(3820, 450, 2000, 330),
-        QString::fromLatin1(MarcadorData), f11);
+    cabecalho.controles << periodo(QStringLiteral("lblPeriodo"), 12003, f11,
+        QStringLiteral("lblPeriodoInicio"), QStringLiteral("lblA"), QStringLiteral("lblPeriodoFim"),
+        f11);
     cabecalho.controles << linha(QStringLiteral("Line1"), 0, 840, largura);
     l.secoes << cabecalho;
     Secao grupo = secao(QStringLiteral("Section6"), Secao::Tipo::CabecalhoGrupo, 555,
@@ -210,15 +218,9 @@ Layout rptEventos()
     Secao cabecalho = secao(QStringLiteral("Section2"), Secao::Tipo::CabecalhoPagina, 1182);
     cabecalho.controles << texto(
         QStringLiteral("Label1"), 9802, QRect(0, 0, largura, 390), fonte(14.25, false));
-    cabecalho.controles << texto(
-        QStringLiteral("Label2"), 9803, QRect(0, 450, 1100, 330), fonte(12, false));
-    const Fonte f11 = fonte(11.25, false);
-    cabecalho.controles << rotulo(QStringLiteral("lblPeriodoInicio"), QRect(1140, 450, 2000, 330),
-        QString::fromLatin1(MarcadorData), f11);
-    cabecalho.controles << texto(QStringLiteral("Label3"), 11, QRect(3180, 450, 600, 330), f11,
-        Qt::AlignHCenter | Qt::AlignTop);
-    cabecalho.controles << rotulo(QStringLiteral("lblPeriodoFim"), QRect(3820, 450, 2000, 330),
-        QString::fromLatin1(MarcadorData), f11);
+    cabecalho.controles << periodo(QStringLiteral("Label2"), 9803, fonte(12, false),
+        QStringLiteral("lblPeriodoInicio"), QStringLiteral("Label3"),
+        QStringLiteral("lblPeriodoFim"), fonte(11.25, false));
     cabecalho.controles << linha(QStringLiteral("Line1"), 0, 840, largura);
     const Fonte f9 = fonte(9, true);
     cabecalho.controles << texto(QStringLiteral("Label4"), 9804, QRect(0, 880, 2200, 240), f9);
@@ -252,13 +254,9 @@ Layout rptAcessosCartoesOffline()
     cabecalho.controles << texto(
         QStringLiteral("Label1"), 13001, QRect(0, 0, largura, 420), fonte(15.75, true));
     const Fonte f12 = fonte(12, true);
-    cabecalho.controles << texto(QStringLiteral("Label2"), 13002, QRect(0, 450, 1100, 330), f12);
-    cabecalho.controles << rotulo(QStringLiteral("lblDataInicio"), QRect(1140, 450, 2100, 330),
-        QString::fromLatin1(MarcadorData), f12);
-    cabecalho.controles << texto(QStringLiteral("Label4"), 11, QRect(3280, 450, 600, 330), f12,
-        Qt::AlignHCenter | Qt::AlignTop);
-    cabecalho.controles << rotulo(QStringLiteral("lblDataFim"), QRect(3920, 450, 2100, 330),
-        QString::fromLatin1(MarcadorData), f12);
+    cabecalho.controles << periodo(QStringLiteral("Label2"), 13002, f12,
+        QStringLiteral("lblDataInicio"), QStringLiteral("Label4"), QStringLiteral("lblDataFim"),
+        f12, 2100);
     l.secoes << cabecalho;
     Secao grupo = secao(QStringLiteral("Section4"), Secao::Tipo::CabecalhoGrupo, 600,
         QStringLiteral("rptAcessosCartoesOffline"));

@@ -8,6 +8,11 @@
 //
 //   bench_relatorio                      SQLite, the fixture in the cache folder
 //   bench_relatorio --hours 1            fewer records (100,001 an hour)
+//   bench_relatorio --engine postgresql  one engine only (sqlite, postgresql)
+//   bench_relatorio --preview            also: opening the preview of 2,000
+//                                        pages until its first page is
+//                                        painted, against painting the same
+//                                        pages into a QPdfWriter
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_relatorio
 //                                        also PostgreSQL (bench/executar.sh
 //                                        starts a private server)
@@ -17,11 +22,14 @@
 #include "../decisao/FixtureDecisao.h"
 
 #include <PintorPaginas.h>
+#include <PreviaRelatorio.h>
 #include <Relatorio.h>
+#include <TextosCliente.h>
 
+#include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -119,7 +127,7 @@ ComandoHierarquico comando(int horas)
         "SELECT Funcionarios.Nome, Bilhetes.DataHora, LocaisDeAcesso.Descricao FROM Bilhetes "
         "INNER JOIN Funcionarios ON Bilhetes.COD_PESSOA = Funcionarios.COD_PESSOA "
         "LEFT JOIN LocaisDeAcesso ON Bilhetes.COD_LOCAL = LocaisDeAcesso.COD_LOCAL "
-        "WHERE Bilhetes.DataHora >= ? AND Bilhetes.DataHora < ? ORDER BY Bilhetes.DataHora");
+        "WHERE Bilhetes.DataHora BETWEEN ? AND ? ORDER BY Bilhetes.DataHora");
     const QDateTime inicio(QDate(2026, 1, 1), QTime(0, 0));
     n.valores = { inicio, inicio.addSecs(qint64(horas) * 3600) };
     c.niveis << n;
@@ -169,15 +177,21 @@ double piso(const QString &arquivo, qint64 linhas, int porPagina, const Layout &
     return segundos(Relogio::now() - t0);
 }
 
+bool abrir(Conexao &conexao, const QString &nome, const ParametrosConexao &parametros)
+{
+    FixtureDecisao::Locais locais;
+    QString erro;
+    if (FixtureDecisao::Abrir(conexao, parametros, locais, erro))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
+    return false;
+}
+
 bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
 {
     Conexao conexao;
-    FixtureDecisao::Locais locais;
-    QString erro;
-    if (!FixtureDecisao::Abrir(conexao, parametros, locais, erro)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
+    if (!abrir(conexao, nome, parametros))
         return false;
-    }
     const Layout l = layout();
     const QString arquivo = bench::pastaCache() + QStringLiteral("/relatorio-%1.pdf").arg(nome);
     const QString arquivoPiso = bench::pastaCache() + QStringLiteral("/piso-%1.pdf").arg(nome);
@@ -229,12 +243,71 @@ bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
     return true;
 }
 
+// The preview of 2,000 pages: from its making until its first page is on
+// the screen, against the same pages into a PDF; and the memory it takes.
+bool medirPrevia(const QString &nome, const ParametrosConexao &parametros)
+{
+    Conexao conexao;
+    if (!abrir(conexao, nome, parametros))
+        return false;
+    DocumentoRelatorio documento;
+    documento.titulo = QStringLiteral("bench");
+    documento.papel = layout().papel();
+    const ErroBanco e = Relatorio::paginar(
+        conexao, layout(), comando(10), ExecucaoRelatorio(), [&](PaginaDesenho &&p) {
+            documento.paginas.append(std::move(p));
+            return documento.paginas.size() < 2000;
+        });
+    if (!e.ok()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(e.mensagem));
+        return false;
+    }
+    const QString arquivo = bench::pastaCache() + QStringLiteral("/previa-%1.pdf").arg(nome);
+    auto t0 = Relogio::now();
+    if (!Relatorio::pdf(documento, arquivo)) {
+        std::fprintf(stderr, "%s: the PDF could not be written\n", qPrintable(nome));
+        return false;
+    }
+    const double pdf = segundos(Relogio::now() - t0);
+    QFile::remove(arquivo);
+
+    QApplication::processEvents();
+    zerarPico();
+    const double antes = memoria("VmRSS:");
+    t0 = Relogio::now();
+    auto *previa = new PreviaRelatorio(documento, nullptr);
+    bool pintada = false;
+    auto *pagina = previa->findChild<QPrintPreviewWidget *>();
+    previa->show();
+    while (!pintada) {
+        QApplication::processEvents();
+        pintada = pagina && pagina->pageCount() > 0 && pagina->isVisible();
+    }
+    previa->repaint();
+    const double tempo = segundos(Relogio::now() - t0);
+    const double pico = memoria("VmHWM:");
+    std::printf("%-10s preview of %lld pages: first page painted after %.2f s; the same pages "
+                "into a PDF %.2f s; ratio %.2f; resident memory growth %.1f MB\n",
+        qPrintable(nome), static_cast<long long>(documento.paginas.size()), tempo, pdf, tempo / pdf,
+        pico - antes);
+    delete previa;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!TextosCliente::Instalar())
+        return 1;
+    const bool previa = app.arguments().contains(QStringLiteral("--preview"));
+    QString motor;
+    if (const qsizetype i = app.arguments().indexOf(QStringLiteral("--engine"));
+        i > 0 && i + 1 < app.arguments().size())
+        motor = app.arguments().at(i + 1);
     int horas = 10;
     const QStringList args = app.arguments();
     if (const qsizetype i = args.indexOf(QStringLiteral("--hours")); i > 0 && i + 1 < args.size())
@@ -243,10 +316,15 @@ int main(int argc, char **argv)
     ParametrosConexao sqlite;
     sqlite.provedor = QStringLiteral("SQLite");
     sqlite.local = bench::pastaCache() + QStringLiteral("/decisao.db");
-    if (!medir(QStringLiteral("sqlite"), sqlite, horas))
+    if (motor != QLatin1String("postgresql")
+        && (!medir(QStringLiteral("sqlite"), sqlite, horas)
+            || (previa && !medirPrevia(QStringLiteral("sqlite"), sqlite))))
         return 1;
+    if (motor == QLatin1String("sqlite"))
+        return 0;
     if (auto servidor = bench::servidorPostgreSQL(QStringLiteral("portaris_bench_decisao"))) {
-        if (!medir(QStringLiteral("postgresql"), *servidor, horas))
+        if (!medir(QStringLiteral("postgresql"), *servidor, horas)
+            || (previa && !medirPrevia(QStringLiteral("postgresql"), *servidor)))
             return 1;
     }
     return 0;

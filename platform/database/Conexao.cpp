@@ -211,15 +211,20 @@ ErroBanco Conexao::abrirPostgreSQL()
 // and kept; one without values runs as it is (PostgreSQL prepares only
 // queries and data changes, never schema statements), and any statement of
 // another kind empties the cache.
+void Conexao::avisarObservador(const QString &sql, const QVariantList &valores)
+{
+    if (!m_observador)
+        return;
+    QVariantList ligados;
+    ligados.reserve(valores.size());
+    for (const auto &v : valores)
+        ligados << m_dialeto.valorParaBanco(v);
+    m_observador->comando(sql, ligados);
+}
+
 Conexao::Rodada Conexao::rodar(const QString &sql, const QVariantList &valores)
 {
-    if (m_observador) {
-        QVariantList ligados;
-        ligados.reserve(valores.size());
-        for (const auto &v : valores)
-            ligados << m_dialeto.valorParaBanco(v);
-        m_observador->comando(sql, ligados);
-    }
+    avisarObservador(sql, valores);
     Rodada r;
     const bool dados = comandoDeDados(sql);
     if (!dados || valores.isEmpty()) {
@@ -308,13 +313,7 @@ LeitorAdiante Conexao::abrirLeitor(const QString &sql, const QVariantList &valor
     if (!aberta())
         return LeitorAdiante(lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
-    if (m_observador) {
-        QVariantList ligados;
-        ligados.reserve(valores.size());
-        for (const auto &v : valores)
-            ligados << m_dialeto.valorParaBanco(v);
-        m_observador->comando(sql, ligados);
-    }
+    avisarObservador(sql, valores);
     std::unique_ptr<Conexao> sessao;
     if (motor() == Motor::PostgreSQL) {
         sessao = std::make_unique<Conexao>();

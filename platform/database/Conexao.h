@@ -163,6 +163,7 @@ private:
     ErroBanco abrirPostgreSQL();
     ErroBanco lembrar(ErroBanco erro);
     Rodada rodar(const QString &sql, const QVariantList &valores);
+    void avisarObservador(const QString &sql, const QVariantList &valores);
     // Done with a query of the cache (its read released), or dropped from it
     // when the statement failed: a failure may leave it unusable.
     void concluir(const QString &sql, Rodada &r);

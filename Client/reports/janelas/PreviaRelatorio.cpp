@@ -40,7 +40,8 @@ void PreviaRelatorio::pintar(QPrinter *impressora)
     QPainter pintor(impressora);
     PintorPaginas pp;
     const int de = impressora->fromPage() > 0 ? impressora->fromPage() : 1;
-    const int ate = impressora->toPage() > 0 ? impressora->toPage() : int(m_documento.paginas.size());
+    const int ate
+        = impressora->toPage() > 0 ? impressora->toPage() : int(m_documento.paginas.size());
     bool primeira = true;
     for (int n = de; n <= ate && n <= m_documento.paginas.size(); ++n) {
         if (!primeira)
