@@ -2,6 +2,7 @@
 # Runs the benchmarks against both engines.
 #   bench/executar.sh [build dir] [benchmark options]   the decision (fixtures made once)
 #   bench/executar.sh polling [build dir] [options]     the polling loop
+#   bench/executar.sh relatorio [build dir] [options]   a million-row report into a PDF
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -21,6 +22,9 @@ fi
 programa=bench_decisao
 if [ "${1:-}" = polling ]; then
     programa=bench_polling
+    shift
+elif [ "${1:-}" = relatorio ]; then
+    programa=bench_relatorio
     shift
 fi
 build="$raiz/build"
