@@ -19,9 +19,9 @@ QWidget *TesteJanela::abrirRegistrada(const QString &nome, qint32 nivel)
 {
     contexto->OperadorSessao.NivelDeAcesso = nivel;
     const auto registro = RegistroJanelas::Programa();
-    const auto *fabrica = registro.Procurar(nome);
-    EXPECT_NE(fabrica, nullptr) << nome.toStdString();
-    QWidget *j = fabrica ? (*fabrica)(*contexto, nullptr) : nullptr;
+    const auto *declaracao = registro.Procurar(nome);
+    EXPECT_NE(declaracao, nullptr) << nome.toStdString();
+    QWidget *j = declaracao ? declaracao->fabrica(*contexto, nullptr) : nullptr;
     if (j)
         j->show();
     return j;

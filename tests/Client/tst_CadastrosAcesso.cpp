@@ -6,6 +6,8 @@
 #include "AmbienteCliente.h"
 #include "CaixaRoteiro.h"
 
+#include "CVelBarCadastro.h"
+#include "CadastroFeriados.h"
 #include "CadastroLocaisDeAcesso.h"
 #include "CadastroPerfisDeAcesso.h"
 #include "CadastroZonasDeTempo.h"
@@ -314,6 +316,37 @@ INSTANTIATE_TEST_SUITE_P(Motores, CadastroLocais,
     testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
 
 // The register's logic of one kind over its own bar.
+// A register's description reached without its window: the holidays'
+// save writes the row with its audit entry, and level 5 is refused the
+// delete with the register's message.
+class DescricaoFeriados : public TesteCadastroAcesso
+{
+};
+
+TEST_P(DescricaoFeriados, TheBarSavesAndAuditsAHolidayAndRefusesLevelFiveTheDelete)
+{
+    exec(QStringLiteral("UPDATE Auditoria SET AltFeriados = ?"), { true });
+    CVelBarCadastro bar(conexao(), CadastroFeriados::Descricao(*contexto));
+    ASSERT_TRUE(bar.Tabela().ok());
+    bar.Clicar(Ferramenta::Novo);
+    bar.DefinirCampo(QStringLiteral("Data"), QDateTime(QDate(2026, 12, 25), QTime(0, 0)));
+    bar.DefinirCampo(QStringLiteral("Descricao"), QStringLiteral("Natal"));
+    bar.DefinirCampo(QStringLiteral("Repete"), true);
+    bar.Clicar(Ferramenta::Salvar);
+    EXPECT_FALSE(bar.Editando()) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(trilha(QStringLiteral("FERIADOS")),
+        QStringList { QStringLiteral("INC/ALT FERIADO DESC:Natal") });
+
+    CVelBarCadastro nivel5(conexao(), CadastroFeriados::Descricao(*contexto));
+    ASSERT_TRUE(nivel5.Tabela().ok());
+    nivel5.DefinirNivelOperador(5);
+    nivel5.Clicar(Ferramenta::Excluir);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Feriados")), 1);
+    EXPECT_TRUE(textos().contains(texto(1007)));
+}
+
+PORTARIS_AMBOS_MOTORES(DescricaoFeriados);
+
 template<typename Cadastro> class TesteRegistro : public TesteCadastroAcesso
 {
 protected:

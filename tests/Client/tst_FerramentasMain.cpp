@@ -137,14 +137,8 @@ TEST(FerramentasMain, TheDispatchRefusesWhatTheMenuHidesAndTwoToolsToConsulta)
     }
 }
 
-TEST(FerramentasMain, EveryDispatchedToolIsInTheBarAndEveryNamedToolIsUnique)
+TEST(FerramentasMain, EveryNamedToolIsUnique)
 {
-    for (const Despacho &d : TabelaDespacho()) {
-        bool achou = false;
-        for (const Ferramenta &f : Ferramentas())
-            achou = achou || QLatin1String(f.nome) == QLatin1String(d.ferramenta);
-        EXPECT_TRUE(achou) << d.ferramenta;
-    }
     // Copies of one tool share name and id; only the marking tool has two
     // ids.
     for (const Ferramenta &a : Ferramentas()) {

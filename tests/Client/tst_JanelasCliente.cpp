@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +56,23 @@ protected:
     }
 
     std::unique_ptr<frmMain> principal() { return std::make_unique<frmMain>(*contexto, janelas); }
+
+    // A window of the test's stands in for one the program has or will have,
+    // opened by that window's tool in that window's way.
+    void substituir(const char *janela, RegistroJanelas::Fabrica fabrica)
+    {
+        const QString nome = QString::fromLatin1(janela);
+        RegistroJanelas::Declaracao d;
+        if (const auto *atual = janelas.Procurar(nome))
+            d = *atual;
+        for (const auto &porVir : RegistroJanelas::PorVir()) {
+            if (porVir.janela == nome)
+                d = porVir;
+        }
+        ASSERT_EQ(d.janela, nome);
+        d.fabrica = std::move(fabrica);
+        janelas.Declarar(std::move(d));
+    }
 
     RegistroJanelas janelas = RegistroJanelas::Programa();
 };
@@ -91,8 +111,7 @@ TEST_P(JanelasCliente, TheAdministratorSeesTheAuditReportsWhenTheSwitchIsOn)
 TEST_P(JanelasCliente, NoMarkingsForOperatorsDisablesBothMarkingTools)
 {
     contexto->Config.GerarMarcacao = true;
-    janelas.Registrar(QStringLiteral("frmGerarMarcacao"),
-        [](ContextoCliente &, QWidget *) { return new QWidget; });
+    substituir("frmGerarMarcacao", [](ContextoCliente &, QWidget *) { return new QWidget; });
     sessao(2);
     auto w = principal();
     EXPECT_FALSE(w->Ferramenta(60)->isEnabled());
@@ -105,7 +124,7 @@ TEST_P(JanelasCliente, NoMarkingsForOperatorsDisablesBothMarkingTools)
 TEST_P(JanelasCliente, ToolsWithoutTheirWindowAreDisabledAndTheOthersOpenOnce)
 {
     int feitas = 0;
-    janelas.Registrar(QStringLiteral("frmCadFeriados"), [&feitas](ContextoCliente &, QWidget *) {
+    substituir("frmCadFeriados", [&feitas](ContextoCliente &, QWidget *) {
         ++feitas;
         auto *janela = new QWidget;
         janela->setWindowTitle(QStringLiteral("Feriados"));
@@ -123,10 +142,28 @@ TEST_P(JanelasCliente, ToolsWithoutTheirWindowAreDisabledAndTheOthersOpenOnce)
     EXPECT_EQ(w->Area()->subWindowList().size(), 1);
 }
 
+TEST_P(JanelasCliente, EachToolbarButtonShowsAPictureOfItsOwnAndItsTooltip)
+{
+    sessao(0);
+    auto w = principal();
+    QList<QImage> figuras;
+    for (QAction *botao : w->BarraFerramentas()->actions()) {
+        if (botao->isSeparator())
+            continue;
+        SCOPED_TRACE(botao->objectName().toStdString());
+        const QImage figura = botao->icon().pixmap(24).toImage();
+        ASSERT_FALSE(figura.isNull());
+        EXPECT_FALSE(figuras.contains(figura));
+        figuras << figura;
+        EXPECT_FALSE(botao->toolTip().isEmpty());
+    }
+    EXPECT_EQ(figuras.size(), 8);
+    EXPECT_EQ(w->Ferramenta(4)->toolTip(), modInternacional::CarregarTexto(3050));
+}
+
 TEST_P(JanelasCliente, ConsultaIsRefusedTheCardRangeAndTheMaintenance)
 {
-    janelas.Registrar(QStringLiteral("frmCadFaixaCartoes"),
-        [](ContextoCliente &, QWidget *) { return new QWidget; });
+    substituir("frmCadFaixaCartoes", [](ContextoCliente &, QWidget *) { return new QWidget; });
     sessao(4);
     auto w = principal();
     w->Despachar(QStringLiteral("tolCadFaixaCartoes"));
@@ -137,8 +174,7 @@ TEST_P(JanelasCliente, ConsultaIsRefusedTheCardRangeAndTheMaintenance)
     EXPECT_EQ(w->JanelaAberta(QStringLiteral("frmCadFaixaCartoes")), nullptr);
     // A tool the level does not see opens nothing, whatever asks for it.
     sessao(1);
-    janelas.Registrar(
-        QStringLiteral("frmCadCartoes"), [](ContextoCliente &, QWidget *) { return new QWidget; });
+    substituir("frmCadCartoes", [](ContextoCliente &, QWidget *) { return new QWidget; });
     auto outra = principal();
     outra->Despachar(QStringLiteral("tolCadCartoes"));
     EXPECT_EQ(outra->JanelaAberta(QStringLiteral("frmCadCartoes")), nullptr);
@@ -379,5 +415,48 @@ TEST_P(JanelasCliente, TheStartLogsInThroughTheForcedChangeAndOpensTheMainWindow
 }
 
 PORTARIS_AMBOS_MOTORES(JanelasCliente);
+
+// Every tool of the menu that acts opens a declared window, or is listed as
+// still to come (never both); every declared window is opened by a tool of
+// the menu or by another declared window; no name and no tool is declared
+// twice.
+TEST(RegistroJanelasPrograma, EveryMenuToolHasAWindowAndEveryWindowATool)
+{
+    using namespace FerramentasMain;
+    const RegistroJanelas registro = RegistroJanelas::Programa();
+    const QList<RegistroJanelas::Declaracao> porVir = RegistroJanelas::PorVir();
+    const auto vem = [&porVir](const QString &ferramenta) {
+        return std::any_of(porVir.cbegin(), porVir.cend(),
+            [&ferramenta](const auto &d) { return d.ferramenta == ferramenta; });
+    };
+    for (const Ferramenta &f : Ferramentas()) {
+        const QString nome = QString::fromLatin1(f.nome);
+        if (!TemAcao(nome) || Interna(nome))
+            continue;
+        SCOPED_TRACE(f.nome);
+        const bool declarada = registro.DaFerramenta(nome) != nullptr;
+        EXPECT_TRUE(declarada || vem(nome)) << "a menu tool without a window";
+        EXPECT_FALSE(declarada && vem(nome)) << "declared, and still listed as to come";
+    }
+    QStringList nomes, ferramentas;
+    const auto checar = [&](const RegistroJanelas::Declaracao &d, bool aVir) {
+        SCOPED_TRACE(d.janela.toStdString());
+        EXPECT_FALSE(nomes.contains(d.janela)) << "declared twice";
+        nomes << d.janela;
+        if (d.ferramenta.isEmpty()) {
+            EXPECT_TRUE(registro.Existe(d.abertaPor)) << "a window without a tool";
+        } else {
+            EXPECT_TRUE(TemAcao(d.ferramenta) && !Interna(d.ferramenta))
+                << d.ferramenta.toStdString() << " is no tool of the menu";
+            EXPECT_FALSE(ferramentas.contains(d.ferramenta)) << "a tool with two windows";
+            ferramentas << d.ferramenta;
+        }
+        EXPECT_EQ(static_cast<bool>(d.fabrica), !aVir);
+    };
+    for (const auto &d : registro.Declaracoes())
+        checar(d, false);
+    for (const auto &d : porVir)
+        checar(d, true);
+}
 
 } // namespace

@@ -47,10 +47,10 @@ protected:
     template<typename Janela> std::unique_ptr<Janela> abrir(ContextoCliente &ctx, const char *nome)
     {
         const auto registro = RegistroJanelas::Programa();
-        const auto *fabrica = registro.Procurar(QLatin1String(nome));
-        EXPECT_NE(fabrica, nullptr) << nome;
+        const auto *declaracao = registro.Procurar(QLatin1String(nome));
+        EXPECT_NE(declaracao, nullptr) << nome;
         std::unique_ptr<Janela> j(
-            fabrica ? qobject_cast<Janela *>((*fabrica)(ctx, nullptr)) : nullptr);
+            declaracao ? qobject_cast<Janela *>(declaracao->fabrica(ctx, nullptr)) : nullptr);
         if (j)
             j->show();
         return j;

@@ -1,4 +1,4 @@
-#include <Client/modGlobal.h>
+#include <Client/principal/modGlobal.h>
 
 #include <gtest/gtest.h>
 

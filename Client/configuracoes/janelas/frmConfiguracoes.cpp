@@ -470,10 +470,10 @@ bool frmConfiguracoes::eventFilter(QObject *objeto, QEvent *evento)
 void frmConfiguracoes::abrirJanela(const QString &janela)
 {
     const RegistroJanelas registro = RegistroJanelas::Programa();
-    const auto *fabrica = registro.Procurar(janela);
-    if (!fabrica)
+    const auto *declaracao = registro.Procurar(janela);
+    if (!declaracao)
         return;
-    QWidget *w = (*fabrica)(m_contexto, this);
+    QWidget *w = declaracao->fabrica(m_contexto, this);
     if (auto *dialogo = qobject_cast<QDialog *>(w)) {
         dialogo->exec();
         delete dialogo;

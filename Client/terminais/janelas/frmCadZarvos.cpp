@@ -79,52 +79,15 @@ frmCadZarvos::~frmCadZarvos()
 QWidget *frmCadZarvos::criar(
     Z::Controle c, Tipo tipo, const char *nome, qint32 id, const QString &rotulo, QWidget *pai)
 {
-    QWidget *w = nullptr;
-    switch (tipo) {
-    case Tipo::Rotulo:
-        w = new QLabel(rotulo, pai);
-        break;
-    case Tipo::Moldura:
-        w = new QGroupBox(rotulo, pai);
-        break;
-    case Tipo::Caixa:
-        w = new QCheckBox(rotulo, pai);
-        break;
-    case Tipo::Opcao: {
-        auto *o = new QRadioButton(rotulo, pai);
+    QWidget *w = PaginaLinhas::Controle(tipo, nome, id, rotulo, pai);
+    if (auto *o = qobject_cast<QRadioButton *>(w)) {
         // The model keeps the groups: selecting one clears the others.
         o->setAutoExclusive(false);
-        w = o;
-        break;
-    }
-    case Tipo::Lista:
-        w = new QComboBox(pai);
-        break;
-    case Tipo::Texto: {
-        auto *t = new QLineEdit(pai);
+    } else if (auto *t = qobject_cast<QLineEdit *>(w)) {
         if (const int limite = Z::LimiteTexto(c))
             t->setMaxLength(limite);
         t->installEventFilter(this);
-        w = t;
-        break;
     }
-    case Tipo::Hora: {
-        auto *h = new QTimeEdit(pai);
-        h->setDisplayFormat(QStringLiteral("HH:mm"));
-        w = h;
-        break;
-    }
-    case Tipo::Botao:
-        w = new QPushButton(rotulo, pai);
-        break;
-    case Tipo::ListaMarcada:
-    case Tipo::ListaSimples:
-        w = new QListWidget(pai);
-        break;
-    }
-    w->setObjectName(QLatin1String(nome));
-    if (id)
-        modInternacional::DefinirTag(*w, id);
     if (c != Z::kControles)
         ligar(c, tipo, w);
     return w;
@@ -243,41 +206,12 @@ void frmCadZarvos::montarAbas()
 
     // One setting per row: a label (when the setting has one) and its
     // widget; a list of settings goes in one row.
-    struct Linha
-    {
-        Z::Controle c;
-        Tipo tipo;
-        const char *nome;
-        qint32 id;
-        const char *texto;
-        qint32 idRotulo = 0; // a label on its left
-        const char *nomeRotulo = nullptr;
-        qint32 idDepois = 0; // a label on its right ("segundos.")
-    };
-    auto montar = [this](QWidget *pagina, std::initializer_list<Linha> linhas) {
-        auto *grade = new QGridLayout(pagina);
-        int r = 0;
-        for (const Linha &l : linhas) {
-            QWidget *w = criar(l.c, l.tipo, l.nome, l.id, texto(l.id, l.texto), pagina);
-            if (l.idRotulo) {
-                auto *rotulo = new QLabel(modInternacional::CarregarTexto(l.idRotulo), pagina);
-                rotulo->setObjectName(QLatin1String(l.nomeRotulo ? l.nomeRotulo : ""));
-                modInternacional::DefinirTag(*rotulo, l.idRotulo);
-                rotulo->setBuddy(w);
-                grade->addWidget(rotulo, r, 0);
-                grade->addWidget(w, r, 1);
-            } else {
-                grade->addWidget(w, r, 0, 1, 2);
-            }
-            if (l.idDepois) {
-                auto *depois = new QLabel(modInternacional::CarregarTexto(l.idDepois), pagina);
-                modInternacional::DefinirTag(*depois, l.idDepois);
-                grade->addWidget(depois, r, 2);
-            }
-            ++r;
-        }
-        grade->setRowStretch(r, 1);
-        grade->setColumnStretch(1, 1);
+    using Linha = PaginaLinhas::Linha;
+    const auto montar = [this](QWidget *pagina, std::initializer_list<Linha> linhas) {
+        PaginaLinhas::Montar(
+            pagina, linhas, [this](const Linha &l, const QString &rotulo, QWidget *p) {
+                return criar(static_cast<Z::Controle>(l.controle), l.tipo, l.nome, l.id, rotulo, p);
+            });
     };
     using T = Tipo;
     montar(paginas[0],

@@ -1,5 +1,6 @@
 #include "frmCadRenomear.h"
 
+#include "CadastroRenomear.h"
 #include "ContextoCliente.h"
 
 #include <shared/modGlobal.h>
@@ -22,12 +23,6 @@ constexpr qint32 kParaVazio = 13640;
 constexpr qint32 kReiniciar = 11805;
 constexpr int kTamanhoRenomear = 50;
 
-DescricaoCadastro Descricao()
-{
-    return { QStringLiteral("Renomear"), QStringLiteral("Codigo"), QStringLiteral("Codigo"),
-        { QStringLiteral("De"), QStringLiteral("Para") }, { QStringLiteral("De") } };
-}
-
 void Erro(qint32 id)
 {
     modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbCritical,
@@ -37,7 +32,7 @@ void Erro(qint32 id)
 } // namespace
 
 frmCadRenomear::frmCadRenomear(ContextoCliente &contexto, QWidget *parent)
-    : frmCadastro(contexto.Conexao(), Descricao(), parent)
+    : frmCadastro(contexto.Conexao(), CadastroRenomear::Descricao(), parent)
 {
     setObjectName(QStringLiteral("frmCadRenomear"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FerramentasMain.h"
+#include "RegistroJanelas.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -11,7 +12,6 @@ class QAction;
 class QMdiArea;
 class QMenu;
 class QToolBar;
-class RegistroJanelas;
 
 // The administration program's main window: a multiple-document window
 // whose menu bar and toolbar are built from the tool table, with one action
@@ -43,7 +43,7 @@ public:
     // caption.
     void MostrarOperadorNoTitulo();
 
-    // The open window of a dispatch name; null when it is not open.
+    // The open window of that name; null when it is not open.
     QWidget *JanelaAberta(const QString &janela) const { return m_abertas.value(janela); }
 
 protected:
@@ -53,7 +53,7 @@ private:
     void montar();
     void FiltrarMenu();
     FerramentasMain::EstadoMenu estado() const;
-    void abrir(const FerramentasMain::Despacho &despacho);
+    void abrir(const RegistroJanelas::Declaracao &declaracao);
     void mostrarJanelas();
     void descarregar();
 

@@ -189,59 +189,16 @@ template<typename C> bool contem(const C &c, qint32 valor)
     return std::find(std::begin(c), std::end(c), valor) != std::end(c);
 }
 
-constexpr Despacho kDespacho[] = {
-    { "tolArqConfiguracoes", "frmConfiguracoes", Modo::Modal, false, 0 },
-    { "tolArqSair", "frmMain.Sair", Modo::Interna, false, 0 },
-    { "tolCadEmpresas", "frmCadEmpresas", Modo::Frente, true, 0 },
-    { "tolCadDepartamentos", "frmCadDepartamentos", Modo::Frente, true, 0 },
-    { "tolCadFuncionarios", "frmCadFuncionarios", Modo::Frente, true, 0 },
-    { "tolCadVisitantes", "frmProcuraCadVisitantes", Modo::Frente, true, 0 },
-    { "tolAlterarSenha", "frmTrocarSenha", Modo::Frente, false, 0 },
-    { "tolCadZonasDeTempo", "frmCadZonasDeTempo", Modo::Frente, true, 0 },
-    { "tolCadZarvos", "frmCadZarvos", Modo::Frente, true, 0 },
-    { "tolCadLocaisDeAcesso", "frmCadLocaisDeAcesso", Modo::Frente, true, 0 },
-    { "tolCadPerfisDeAcesso", "frmCadPerfisDeAcesso", Modo::Frente, true, 0 },
-    { "tolCadCartoes", "frmCadCartoes", Modo::Frente, true, 0 },
-    { "tolCadFaixaCartoes", "frmCadFaixaCartoes", Modo::FrenteSemAmpulheta, true, 3051 },
-    { "tolCadFeriados", "frmCadFeriados", Modo::Frente, true, 0 },
-    { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, true, 0 },
-    { "tolCadIntertravamentos", "frmCadIntertravamentos", Modo::Frente, true, 0 },
-    { "tolCadTemplates", "frmHamster", Modo::Frente, false, 0 },
-    { "tolCadRefeicoes", "frmCadRefeicao", Modo::Frente, true, 0 },
-    { "tolRelLocal", "frmSelRelatorioAcessos", Modo::Modal, false, 0 },
-    { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, false, 0 },
-    { "tolRelEventos", "frmSelEventos", Modo::Modal, false, 0 },
-    { "tolTermo", "frmTermoUso", Modo::Modal, false, 0 },
-    { "tolRelRastreamentoFuncionario", "frmSelFuncionario", Modo::Modal, false, 0 },
-    { "tolRelRastreamentoFuncionarioEmpresa", "frmSelFuncionarioEmpresa", Modo::Modal, false, 0 },
-    { "tolRelRastreamentoVisitante", "frmSelVisitante", Modo::Modal, false, 0 },
-    { "tolRelNumero", "frmSelRelAcessosPorLocal", Modo::Modal, false, 0 },
-    { "tolRelCartoesF", "rptCartoesFuncionarios", Modo::Operacao, false, 0 },
-    { "tolRelCartoesV", "rptCartoesVisitantes", Modo::Operacao, false, 0 },
-    { "tolRelCartoesL", "rptCartoesLivres", Modo::Operacao, false, 0 },
-    { "tolRelCartoesP", "rptCartoesProvisorios", Modo::Operacao, false, 0 },
-    { "tolRelFuncSemAcesso", "frmSelRelAcessosInativos", Modo::Modal, false, 0 },
-    { "tolRelCartoesOffline", "frmSelRelAcessosOffline", Modo::Modal, false, 0 },
-    { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, false, 0 },
-    { "tolRelVisitasVisitado", "frmSelRelVisitasPorVisitado", Modo::Modal, false, 0 },
-    { "tolRelLocaisFuncionarios", "frmSelRelatorioAcessosLocalFuncionario", Modo::Modal, false, 0 },
-    { "tolRelFuncionariosLocais", "frmSelRelatorioAcessosFuncionarioLocal", Modo::Modal, false, 0 },
-    { "tolRelTrilhasAuditorias", "frmSelRelTrilhaAuditoria", Modo::Modal, false, 0 },
-    { "tolRelAcessosNegados", "frmSelRelAcessosNegados", Modo::Modal, false, 0 },
-    { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, false, 0 },
-    { "tolConfigurarArquivos", "frmConfigArquivo", Modo::Modal, false, 0 },
-    { "tolExportarBilhetes", "frmPeriodo", Modo::Modal, false, 0 },
-    { "tolManutencaoBD", "frmManutencaoBD", Modo::Modal, false, 3060 },
-    { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, false, 0 },
-    { "tolCascata", "frmMain.Cascata", Modo::Interna, false, 0 },
-    { "tolSobre", "frmSobre", Modo::Modal, false, 0 },
-    { "tolRelPresencaLocal", "frmSelRelatorioPresencas", Modo::Modal, false, 0 },
-    { "tolRelLocalTotais", "frmSelRelLocaisTotalizado", Modo::Modal, false, 0 },
-    { "tolRelPresencaLocalEmpresa", "frmSelRelatorioPresencasEmpresa", Modo::Modal, false, 0 },
-    { "tolRelListaDeFuncionarios", "frmSelRelatorioListaDeFuncionario", Modo::Modal, false, 0 },
-    { "TolRelFuncionarioDepartamento", "frmSelRelFuncionarioDepartamento", Modo::Simples, false,
-        0 },
-    { "tolInformacoesZarvo", "frmInformacoesZarvo", Modo::Simples, true, 0 },
+// The two tools refused to "Consulta" (level 4) with a message, although the
+// menu shows them.
+struct Recusa
+{
+    const char *ferramenta;
+    qint32 mensagem;
+};
+constexpr Recusa kRecusasConsulta[] = {
+    { "tolCadFaixaCartoes", 3051 },
+    { "tolManutencaoBD", 3060 },
 };
 
 bool bandaAlcancavel(const QString &banda, const EstadoMenu &estado, int profundidade = 0)
@@ -308,30 +265,40 @@ bool Alcancavel(const QString &nome, const EstadoMenu &estado)
     return false;
 }
 
-std::span<const Despacho> TabelaDespacho()
+bool TemAcao(const QString &ferramenta)
 {
-    return kDespacho;
+    for (const Ferramenta &f : kFerramentas) {
+        if (ferramenta == QLatin1String(f.nome))
+            return f.id != kConteudo
+                && (f.tipo == TipoFerramenta::Botao || f.tipo == TipoFerramenta::Entrada);
+    }
+    return false;
 }
 
-const Despacho *DespachoDe(const QString &ferramenta)
+bool Interna(const QString &ferramenta)
 {
-    for (const Despacho &d : kDespacho) {
-        if (ferramenta == QLatin1String(d.ferramenta))
-            return &d;
+    return ferramenta == QLatin1String(kSair) || ferramenta == QLatin1String(kCascata);
+}
+
+qint32 RecusaConsulta(const QString &ferramenta)
+{
+    for (const Recusa &r : kRecusasConsulta) {
+        if (ferramenta == QLatin1String(r.ferramenta))
+            return r.mensagem;
     }
-    return nullptr;
+    return 0;
 }
 
 Veredito Decidir(const QString &ferramenta, const EstadoMenu &estado)
 {
-    const Despacho *d = DespachoDe(ferramenta);
-    if (!d)
+    if (!TemAcao(ferramenta))
         return {};
     if (!Alcancavel(ferramenta, estado))
-        return { Acao::Oculta, d, 0 };
-    if (d->recusaConsulta != 0 && NivelEfetivo(estado.nivel) == 4)
-        return { Acao::Recusada, d, d->recusaConsulta };
-    return { Acao::Abrir, d, 0 };
+        return { Acao::Oculta, 0 };
+    if (const qint32 recusa = RecusaConsulta(ferramenta);
+        recusa != 0 && NivelEfetivo(estado.nivel) == 4)
+        return { Acao::Recusada, recusa };
+    return { Acao::Abrir, 0 };
 }
 
 } // namespace FerramentasMain

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CadastroZarvos.h"
+#include "PaginaLinhas.h"
 #include "frmCadastro.h"
 
 #include <QHash>
@@ -60,18 +61,7 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
-    enum class Tipo {
-        Rotulo,
-        Moldura,
-        Caixa,
-        Opcao,
-        Lista,
-        Texto,
-        Hora,
-        Botao,
-        ListaMarcada,
-        ListaSimples
-    };
+    using Tipo = PaginaLinhas::Tipo;
 
     // IJanelaZarvo.
     void Mostrar(const MensagemZarvo &mensagem) override;

@@ -1,7 +1,6 @@
 #include "frmMain.h"
 
 #include "ContextoCliente.h"
-#include "RegistroJanelas.h"
 #include "SequenciaInicioCliente.h"
 #include "modBarcode.h"
 #include "modInternacional.h"
@@ -19,8 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
+#include <QStyle>
 #include <QToolBar>
 
 Q_LOGGING_CATEGORY(lcMain, "portaris.cli.main")
@@ -35,25 +33,33 @@ QString legendaDe(const FerramentasMain::Ferramenta &f)
     return f.texto != 0 ? modInternacional::CarregarTexto(f.texto) : QString::fromUtf8(f.legenda);
 }
 
-// A toolbar picture: the first letter of the tool's caption on a tile.
-QIcon iconeDe(const QString &legenda, qint32 id)
+// The toolbar's pictures, by tool id: the desktop icon theme's where it has
+// one, else the style's own, which every installation has.
+struct IconeFerramenta
 {
-    QString letra = legenda;
-    letra.remove(QLatin1Char('&'));
-    QPixmap figura(24, 24);
-    figura.fill(Qt::transparent);
-    QPainter p(&figura);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor::fromHsv((id * 47) % 360, 120, 170));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-    p.setPen(Qt::white);
-    QFont fonte = p.font();
-    fonte.setBold(true);
-    fonte.setPixelSize(14);
-    p.setFont(fonte);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, letra.left(1).toUpper());
-    return QIcon(figura);
+    qint32 id;
+    const char *tema;
+    QStyle::StandardPixmap padrao;
+};
+constexpr IconeFerramenta kIcones[] = {
+    { 31, "x-office-address-book", QStyle::SP_FileDialogDetailedView }, // cards
+    { 1, "system-users", QStyle::SP_FileDialogInfoView }, // employees
+    { 2, "contact-new", QStyle::SP_ArrowForward }, // visitors
+    { 5, "go-home", QStyle::SP_DirIcon }, // access locations
+    { 16, "document-properties", QStyle::SP_FileDialogContentsView }, // access profiles
+    { 3, "x-office-calendar", QStyle::SP_BrowserReload }, // time zones
+    { 4, "computer", QStyle::SP_ComputerIcon }, // terminals
+    { 60, "document-new", QStyle::SP_DialogApplyButton }, // markings
+};
+
+QIcon iconeDe(const QWidget &janela, qint32 id)
+{
+    for (const IconeFerramenta &i : kIcones) {
+        if (i.id == id)
+            return QIcon::fromTheme(
+                QLatin1String(i.tema), janela.style()->standardIcon(i.padrao, nullptr, &janela));
+    }
+    return QIcon();
 }
 
 } // namespace
@@ -116,7 +122,7 @@ void frmMain::montar()
         }
         if (acao && !acao->isSeparator()) {
             if (f.tipo == FerramentasMain::TipoFerramenta::Botao) {
-                acao->setIcon(iconeDe(legendaDe(f), f.id));
+                acao->setIcon(iconeDe(*this, f.id));
                 acao->setToolTip(modInternacional::CarregarTexto(f.dica));
                 if (acao->text().isEmpty())
                     acao->setText(legendaDe(f));
@@ -144,14 +150,11 @@ void frmMain::montar()
                     entrada->setEnabled(false);
         });
     // A tool whose window this program does not have yet cannot be chosen.
-    for (const FerramentasMain::Despacho &d : FerramentasMain::TabelaDespacho()) {
-        if (d.modo == FerramentasMain::Modo::Interna
-            || m_janelas.Existe(QString::fromLatin1(d.janela)))
-            continue;
-        for (const FerramentasMain::Ferramenta &f : FerramentasMain::Ferramentas()) {
-            if (QLatin1String(f.nome) == QLatin1String(d.ferramenta))
-                m_acoes.value(f.id)->setEnabled(false);
-        }
+    for (const FerramentasMain::Ferramenta &f : FerramentasMain::Ferramentas()) {
+        const QString nome = QString::fromLatin1(f.nome);
+        if (FerramentasMain::TemAcao(nome) && !FerramentasMain::Interna(nome)
+            && !m_janelas.DaFerramenta(nome))
+            m_acoes.value(f.id)->setEnabled(false);
     }
 }
 
@@ -215,21 +218,23 @@ void frmMain::Despachar(const QString &ferramenta)
             modInternacional::CarregarTexto(FerramentasMain::kTituloRecusa));
         return;
     case FerramentasMain::Acao::Abrir:
-        abrir(*v.despacho);
-        return;
+        break;
+    }
+    if (ferramenta == QLatin1String(FerramentasMain::kSair)) {
+        close();
+    } else if (ferramenta == QLatin1String(FerramentasMain::kCascata)) {
+        m_mdi->cascadeSubWindows();
+    } else if (const RegistroJanelas::Declaracao *d = m_janelas.DaFerramenta(ferramenta)) {
+        abrir(*d);
+    } else {
+        qCWarning(lcMain).noquote() << "the window of the tool" << ferramenta << "is not built yet";
     }
 }
 
-void frmMain::abrir(const FerramentasMain::Despacho &d)
+void frmMain::abrir(const RegistroJanelas::Declaracao &d)
 {
-    const QString janela = QString::fromLatin1(d.janela);
-    if (d.modo == FerramentasMain::Modo::Interna) {
-        if (janela == QLatin1String("frmMain.Sair"))
-            close();
-        else
-            m_mdi->cascadeSubWindows();
-        return;
-    }
+    using Modo = FerramentasMain::Modo;
+    const QString &janela = d.janela;
     // One window of each kind per run: choosing it again brings it forward.
     if (QWidget *aberta = m_abertas.value(janela)) {
         if (auto *filha = qobject_cast<QMdiSubWindow *>(aberta->parentWidget()))
@@ -239,21 +244,16 @@ void frmMain::abrir(const FerramentasMain::Despacho &d)
         aberta->activateWindow();
         return;
     }
-    const RegistroJanelas::Fabrica *fabrica = m_janelas.Procurar(janela);
-    if (!fabrica) {
-        qCWarning(lcMain).noquote() << "the window" << janela << "is not built yet";
-        return;
-    }
-    const bool ampulheta = d.modo == FerramentasMain::Modo::Frente;
+    const bool ampulheta = d.modo == Modo::Frente;
     if (ampulheta)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QWidget *w = (*fabrica)(m_contexto, this);
+    QWidget *w = d.fabrica(m_contexto, this);
     if (!w) {
         if (ampulheta)
             QGuiApplication::restoreOverrideCursor();
         return;
     }
-    if (d.modo == FerramentasMain::Modo::Modal) {
+    if (d.modo == Modo::Modal) {
         if (auto *dialogo = qobject_cast<QDialog *>(w)) {
             dialogo->exec();
             delete dialogo;
@@ -262,10 +262,10 @@ void frmMain::abrir(const FerramentasMain::Despacho &d)
     }
     w->setAttribute(Qt::WA_DeleteOnClose);
     m_abertas.insert(janela, w);
-    if (d.filha)
+    if (d.lugar == RegistroJanelas::Lugar::Filha)
         m_mdi->addSubWindow(w)->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
-    if (d.modo != FerramentasMain::Modo::Simples) {
+    if (d.modo != Modo::Simples) {
         w->raise();
         w->activateWindow();
     }

@@ -1,5 +1,6 @@
 #include "frmCadIntertravamentos.h"
 
+#include "CadastroIntertravamentos.h"
 #include "ContextoCliente.h"
 #include "GradeFilhos.h"
 
@@ -32,7 +33,6 @@ constexpr qint32 kDescricaoInvalidaIntertravamentos = 12405;
 constexpr qint32 kPortasRepetidas = 12406;
 constexpr qint32 kPortaN = 12407;
 constexpr qint32 kDescricaoRepetidaIntertravamentos = 12408;
-constexpr qint32 kSemPermissaoIntertravamentos = 12409;
 constexpr qint32 kTituloPorta = 12601;
 constexpr qint32 kZarvo = 12602;
 constexpr qint32 kPorta1 = 12603;
@@ -42,15 +42,6 @@ constexpr int kTamanhoIntertravamentos = 50;
 
 const QString Texto = QStringLiteral("Texto");
 const QString Posicao = QStringLiteral("Posicao");
-
-DescricaoCadastro DescricaoIntertravamentos()
-{
-    DescricaoCadastro d { QStringLiteral("Intertravamentos"), QStringLiteral("COD_INTERTRAVAMENTO"),
-        QStringLiteral("Descricao"), { QStringLiteral("Descricao") } };
-    d.politica.niveisSemExclusao = { 5 };
-    d.politica.mensagemSemExclusao = kSemPermissaoIntertravamentos;
-    return d;
-}
 
 QPushButton *Botao(QWidget *pai, const char *nome, qint32 tag)
 {
@@ -63,7 +54,7 @@ QPushButton *Botao(QWidget *pai, const char *nome, qint32 tag)
 } // namespace
 
 frmCadIntertravamentos::frmCadIntertravamentos(ContextoCliente &contexto, QWidget *parent)
-    : frmCadastro(contexto.Conexao(), DescricaoIntertravamentos(), parent)
+    : frmCadastro(contexto.Conexao(), CadastroIntertravamentos::Descricao(), parent)
     , m_contexto(contexto)
     , m_portas({ { Texto }, { Posicao, {}, true } }, false)
 {

@@ -1,5 +1,6 @@
 #include "frmCadFeriados.h"
 
+#include "CadastroFeriados.h"
 #include "ContextoCliente.h"
 
 #include <shared/modGlobal.h>
@@ -20,39 +21,14 @@ constexpr qint32 kRepete = 1003;
 constexpr qint32 kDescricao = 1004;
 constexpr qint32 kSemDescricao = 1005;
 constexpr qint32 kProcuraDescricaoFeriados = 1006;
-constexpr qint32 kSemPermissao = 1007;
 constexpr int kTamanho = 50;
 
 const QString ColunaDescricao = QStringLiteral("Descricao");
 
-QString Campo(const QVariantMap &linha, const QString &coluna)
-{
-    return ConjuntoRegistros::valor(linha, coluna).toString();
-}
-
-DescricaoCadastro DescricaoFeriados(ContextoCliente &contexto)
-{
-    DescricaoCadastro d { QStringLiteral("Feriados"), QStringLiteral("COD_FERIADO"),
-        QStringLiteral("Data"),
-        { QStringLiteral("Data"), ColunaDescricao, QStringLiteral("Repete") } };
-    d.politica.niveisSemExclusao = { 5 };
-    d.politica.mensagemSemExclusao = kSemPermissao;
-    d.auditoria = AuditoriaPelaPolitica(
-        contexto, &CSecurityPolicy::IsAuditing_Feriados, QStringLiteral("FERIADOS"),
-        [](const QVariantMap &l) -> QString {
-            return QStringLiteral("INC/ALT FERIADO DESC:") + Campo(l, ColunaDescricao);
-        },
-        [](const QVariantMap &l) -> QString {
-            return QStringLiteral("DEL FERIADO:") + Campo(l, QStringLiteral("COD_FERIADO"))
-                + QStringLiteral(" DESC:") + Campo(l, ColunaDescricao);
-        });
-    return d;
-}
-
 } // namespace
 
 frmCadFeriados::frmCadFeriados(ContextoCliente &contexto, QWidget *parent)
-    : frmCadastro(contexto.Conexao(), DescricaoFeriados(contexto), parent)
+    : frmCadastro(contexto.Conexao(), CadastroFeriados::Descricao(contexto), parent)
 {
     setObjectName(QStringLiteral("frmCadFeriados"));
     setWindowTitle(modInternacional::CarregarTexto(kTituloFeriados));

@@ -1,5 +1,6 @@
 #include "frmCadRefeicao.h"
 
+#include "CadastroRefeicoes.h"
 #include "ContextoCliente.h"
 #include "GradeFilhos.h"
 
@@ -34,12 +35,6 @@ constexpr int kTamanhoRefeicao = 50;
 const QString MascaraHora = QStringLiteral("99:99:99;_");
 const QString HoraVazia = QStringLiteral("__:__:__");
 
-DescricaoCadastro DescricaoRefeicoes()
-{
-    return { QStringLiteral("Refeicoes"), QStringLiteral("Codigo"), QStringLiteral("Codigo"),
-        { QStringLiteral("Descricao"), QStringLiteral("HoraInicio"), QStringLiteral("HoraFim") } };
-}
-
 void Recusar(qint32 id, QWidget *foco)
 {
     modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbCritical,
@@ -58,7 +53,7 @@ QLineEdit *CaixaHoraRefeicao(QWidget *pai, const char *nome)
 } // namespace
 
 frmCadRefeicao::frmCadRefeicao(ContextoCliente &contexto, QWidget *parent)
-    : frmCadastro(contexto.Conexao(), DescricaoRefeicoes(), parent)
+    : frmCadastro(contexto.Conexao(), CadastroRefeicoes::Descricao(), parent)
     , m_contexto(contexto)
     , m_locais(
           { { QStringLiteral("COD_LOCAL"), {}, true }, { QStringLiteral("Descricao"), QString() } },

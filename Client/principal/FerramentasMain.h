@@ -6,10 +6,11 @@
 
 // The main window's tools: its whole menu and toolbar as one table, the
 // rights table that decides which tools a level may see, and the dispatch
-// that decides what a chosen tool does. The menu filter and the dispatch
-// read the same rights, so a tool hidden from an operator cannot be reached
-// by any other way either. No widgets here: the window builds itself from
-// these tables.
+// that decides whether a chosen tool may act. The menu filter and the
+// dispatch read the same rights, so a tool hidden from an operator cannot be
+// reached by any other way either. No widgets here: the window builds itself
+// from these tables, and the window registry (RegistroJanelas) says which
+// window each tool opens and how.
 namespace FerramentasMain {
 
 enum class TipoFerramenta {
@@ -65,46 +66,37 @@ bool Visivel(qint32 id, const EstadoMenu &estado);
 // toolbar: one of its copies is visible in a band that is reachable itself.
 bool Alcancavel(const QString &nome, const EstadoMenu &estado);
 
-// How the dispatch opens a tool's window.
+// How the dispatch shows a tool's window.
 enum class Modo {
     Frente, // hourglass, shown without waiting, brought to the front
     FrenteSemAmpulheta, // the same, without the hourglass
     Modal, // shown modally; the dispatch waits
     Simples, // shown without waiting
     Operacao, // an operation that runs and returns
-    Interna, // the main window's own: closing, cascading
 };
 
-struct Despacho
-{
-    const char *ferramenta;
-    // The window (or operation) the tool opens, by the name the window
-    // registry knows it by.
-    const char *janela;
-    Modo modo;
-    // A child window inside the main window; else a free-standing one.
-    bool filha;
-    // The message refusing the tool to level 4; 0 for none.
-    qint32 recusaConsulta;
-};
-
-std::span<const Despacho> TabelaDespacho();
-// The row of a tool name (letter case counts); null for a tool without
-// action (headers, separators, the window list).
-const Despacho *DespachoDe(const QString &ferramenta);
+// Whether choosing the tool does anything: the named buttons and menu
+// entries do, headers, separators, the window list and the unshown help
+// contents do not. Letter case counts.
+bool TemAcao(const QString &ferramenta);
+// The main window's own tools, which open no window.
+inline constexpr auto kSair = "tolArqSair";
+inline constexpr auto kCascata = "tolCascata";
+bool Interna(const QString &ferramenta);
+// The message refusing the tool to level 4; 0 for none.
+qint32 RecusaConsulta(const QString &ferramenta);
 
 // What a chosen tool does for this operator.
 enum class Acao {
     Nada, // no action: headers, separators, unknown names
     Oculta, // the tool is hidden from this level: refused without a word
     Recusada, // refused to level 4 with its message
-    Abrir, // open its window (or run its operation)
+    Abrir, // open its window (or run its operation), or do the main window's own
 };
 
 struct Veredito
 {
     Acao acao = Acao::Nada;
-    const Despacho *despacho = nullptr;
     qint32 mensagem = 0;
 };
 

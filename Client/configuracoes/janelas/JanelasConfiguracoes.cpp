@@ -1,0 +1,16 @@
+// The settings dialog, the purge of old data and the connected stations.
+#include "JanelasDoPrograma.h"
+#include "RegistroJanelas.h"
+#include "frmConfiguracoes.h"
+#include "frmListaIPConectado.h"
+#include "frmManutencaoBD.h"
+
+void DeclararJanelasConfiguracoes(RegistroJanelas &r)
+{
+    using Modo = RegistroJanelas::Modo;
+    using Lugar = RegistroJanelas::Lugar;
+    r.Declarar<frmConfiguracoes>("tolArqConfiguracoes", Modo::Modal, Lugar::Livre);
+    r.Declarar<frmManutencaoBD>("tolManutencaoBD", Modo::Modal, Lugar::Livre);
+    // Opened from the settings dialog's advanced page.
+    r.DeclararSemFerramenta<frmListaIPConectado>("frmConfiguracoes");
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+class RegistroJanelas;
+
+// Each part of the program declares its windows in its own folder, one line
+// a window (see RegistroJanelas); the program's registry calls each of these
+// once.
+void DeclararJanelasInicio(RegistroJanelas &registro);
+void DeclararJanelasConfiguracoes(RegistroJanelas &registro);
+void DeclararJanelasRegras(RegistroJanelas &registro);
+void DeclararJanelasTerminais(RegistroJanelas &registro);
+void DeclararJanelasRenomear(RegistroJanelas &registro);

@@ -1,0 +1,103 @@
+#include "RegistroJanelas.h"
+
+#include "JanelasDoPrograma.h"
+
+const RegistroJanelas::Declaracao *RegistroJanelas::Procurar(const QString &janela) const
+{
+    for (auto d = m_declaracoes.crbegin(); d != m_declaracoes.crend(); ++d) {
+        if (d->janela == janela)
+            return &*d;
+    }
+    return nullptr;
+}
+
+const RegistroJanelas::Declaracao *RegistroJanelas::DaFerramenta(const QString &ferramenta) const
+{
+    if (ferramenta.isEmpty())
+        return nullptr;
+    for (auto d = m_declaracoes.crbegin(); d != m_declaracoes.crend(); ++d) {
+        if (d->ferramenta == ferramenta)
+            return &*d;
+    }
+    return nullptr;
+}
+
+RegistroJanelas RegistroJanelas::Programa()
+{
+    RegistroJanelas r;
+    // Each part of the program declares its windows in its own folder.
+    DeclararJanelasInicio(r);
+    DeclararJanelasConfiguracoes(r);
+    DeclararJanelasRegras(r);
+    DeclararJanelasTerminais(r);
+    DeclararJanelasRenomear(r);
+    return r;
+}
+
+QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
+{
+    // By the names the finished windows will have. A window declared for
+    // one of these tools takes its line out of this list.
+    struct Linha
+    {
+        const char *ferramenta;
+        const char *janela;
+        Modo modo;
+        Lugar lugar;
+    };
+    static constexpr Linha linhas[] = {
+        { "tolCadEmpresas", "frmCadEmpresas", Modo::Frente, Lugar::Filha },
+        { "tolCadDepartamentos", "frmCadDepartamentos", Modo::Frente, Lugar::Filha },
+        { "tolCadFuncionarios", "frmCadFuncionarios", Modo::Frente, Lugar::Filha },
+        { "tolCadVisitantes", "frmProcuraCadVisitantes", Modo::Frente, Lugar::Filha },
+        { "tolCadCartoes", "frmCadCartoes", Modo::Frente, Lugar::Filha },
+        { "tolCadFaixaCartoes", "frmCadFaixaCartoes", Modo::FrenteSemAmpulheta, Lugar::Filha },
+        { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
+        { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },
+        { "tolRelLocal", "frmSelRelatorioAcessos", Modo::Modal, Lugar::Livre },
+        { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
+        { "tolRelEventos", "frmSelEventos", Modo::Modal, Lugar::Livre },
+        { "tolRelRastreamentoFuncionario", "frmSelFuncionario", Modo::Modal, Lugar::Livre },
+        { "tolRelRastreamentoFuncionarioEmpresa", "frmSelFuncionarioEmpresa", Modo::Modal,
+            Lugar::Livre },
+        { "tolRelRastreamentoVisitante", "frmSelVisitante", Modo::Modal, Lugar::Livre },
+        { "tolRelNumero", "frmSelRelAcessosPorLocal", Modo::Modal, Lugar::Livre },
+        { "tolRelCartoesF", "rptCartoesFuncionarios", Modo::Operacao, Lugar::Livre },
+        { "tolRelCartoesV", "rptCartoesVisitantes", Modo::Operacao, Lugar::Livre },
+        { "tolRelCartoesL", "rptCartoesLivres", Modo::Operacao, Lugar::Livre },
+        { "tolRelCartoesP", "rptCartoesProvisorios", Modo::Operacao, Lugar::Livre },
+        { "tolRelFuncSemAcesso", "frmSelRelAcessosInativos", Modo::Modal, Lugar::Livre },
+        { "tolRelCartoesOffline", "frmSelRelAcessosOffline", Modo::Modal, Lugar::Livre },
+        { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, Lugar::Livre },
+        { "tolRelVisitasVisitado", "frmSelRelVisitasPorVisitado", Modo::Modal, Lugar::Livre },
+        { "tolRelLocaisFuncionarios", "frmSelRelatorioAcessosLocalFuncionario", Modo::Modal,
+            Lugar::Livre },
+        { "tolRelFuncionariosLocais", "frmSelRelatorioAcessosFuncionarioLocal", Modo::Modal,
+            Lugar::Livre },
+        { "tolRelTrilhasAuditorias", "frmSelRelTrilhaAuditoria", Modo::Modal, Lugar::Livre },
+        { "tolRelAcessosNegados", "frmSelRelAcessosNegados", Modo::Modal, Lugar::Livre },
+        { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, Lugar::Livre },
+        { "tolConfigurarArquivos", "frmConfigArquivo", Modo::Modal, Lugar::Livre },
+        { "tolExportarBilhetes", "frmPeriodo", Modo::Modal, Lugar::Livre },
+        { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, Lugar::Livre },
+        { "tolRelPresencaLocal", "frmSelRelatorioPresencas", Modo::Modal, Lugar::Livre },
+        { "tolRelLocalTotais", "frmSelRelLocaisTotalizado", Modo::Modal, Lugar::Livre },
+        { "tolRelPresencaLocalEmpresa", "frmSelRelatorioPresencasEmpresa", Modo::Modal,
+            Lugar::Livre },
+        { "tolRelListaDeFuncionarios", "frmSelRelatorioListaDeFuncionario", Modo::Modal,
+            Lugar::Livre },
+        { "TolRelFuncionarioDepartamento", "frmSelRelFuncionarioDepartamento", Modo::Simples,
+            Lugar::Livre },
+        { "tolInformacoesZarvo", "frmInformacoesZarvo", Modo::Simples, Lugar::Filha },
+        // Opened from the settings dialog's advanced page.
+        { "", "frmConfigVisitantes", Modo::Modal, Lugar::Livre },
+        { "", "frmConfigGerenciadorRep", Modo::Modal, Lugar::Livre },
+    };
+    QList<Declaracao> lista;
+    for (const Linha &l : linhas) {
+        const bool semFerramenta = !*l.ferramenta;
+        lista.append({ QString::fromLatin1(l.janela), QString::fromLatin1(l.ferramenta),
+            semFerramenta ? QStringLiteral("frmConfiguracoes") : QString(), l.modo, l.lugar, {} });
+    }
+    return lista;
+}
