@@ -3,7 +3,7 @@
 #include <modGlobal.h>
 #include <modInternacional.h>
 
-namespace {
+namespace SequenciaRelatorioMensagens {
 
 constexpr qint32 IconeErro = 16;
 constexpr qint32 IconeInformacao = 64;
@@ -13,11 +13,12 @@ void mensagem(const QString &texto, qint32 botoes, const QString &titulo)
     modGlobal::CaixaMensagem().Mostrar(PedidoMensagem { texto, botoes, titulo, {}, -1 });
 }
 
-} // namespace
+} // namespace SequenciaRelatorioMensagens
 
 DesfechoRelatorio ExecutarRelatorio(PortarisData &dados, PedidoRelatorio pedido,
     IApresentacaoRelatorio &apresentacao, const QDateTime &momento)
 {
+    using namespace SequenciaRelatorioMensagens;
     apresentacao.Ampulheta(true);
     for (const auto &r : pedido.rotulos)
         pedido.layout.definirTexto(r.secao, r.controle, r.texto);
