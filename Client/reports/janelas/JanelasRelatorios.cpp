@@ -39,7 +39,8 @@ RegistroJanelas::Fabrica lista(const QString &ferramenta)
 {
     return [ferramenta](ContextoCliente &contexto, QWidget *principal) -> QWidget * {
         RelatoriosPrincipal &r = RelatoriosPrincipal::de(contexto, principal);
-        (void)CartoesMain::Executar(ferramenta, r.dados, r.apresentacao,
+        (void)CartoesMain::Executar(
+            ferramenta, r.dados, r.apresentacao,
             [principal] { return std::make_unique<frmSelecaoRegistro>(principal); },
             QDateTime::currentDateTime());
         return nullptr;
@@ -53,5 +54,6 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
     using Modo = RegistroJanelas::Modo;
     using Lugar = RegistroJanelas::Lugar;
     for (const auto &d : RelatoriosCartoes::Definicoes())
-        r.Declarar({ d.layout, d.ferramenta, {}, Modo::Operacao, Lugar::Livre, lista(d.ferramenta) });
+        r.Declarar(
+            { d.layout, d.ferramenta, {}, Modo::Operacao, Lugar::Livre, lista(d.ferramenta) });
 }
