@@ -3,6 +3,7 @@
 #   bench/executar.sh [build dir] [benchmark options]   the decision (fixtures made once)
 #   bench/executar.sh polling [build dir] [options]     the polling loop
 #   bench/executar.sh fila [build dir] [options]        the template queue
+#   bench/executar.sh relatorio [build dir] [options]   a million-row report into a PDF
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -25,6 +26,9 @@ if [ "${1:-}" = polling ]; then
     shift
 elif [ "${1:-}" = fila ]; then
     programa=bench_fila
+    shift
+elif [ "${1:-}" = relatorio ]; then
+    programa=bench_relatorio
     shift
 fi
 build="$raiz/build"

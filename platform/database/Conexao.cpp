@@ -211,15 +211,20 @@ ErroBanco Conexao::abrirPostgreSQL()
 // and kept; one without values runs as it is (PostgreSQL prepares only
 // queries and data changes, never schema statements), and any statement of
 // another kind empties the cache.
+void Conexao::avisarObservador(const QString &sql, const QVariantList &valores)
+{
+    if (!m_observador)
+        return;
+    QVariantList ligados;
+    ligados.reserve(valores.size());
+    for (const auto &v : valores)
+        ligados << m_dialeto.valorParaBanco(v);
+    m_observador->comando(sql, ligados);
+}
+
 Conexao::Rodada Conexao::rodar(const QString &sql, const QVariantList &valores)
 {
-    if (m_observador) {
-        QVariantList ligados;
-        ligados.reserve(valores.size());
-        for (const auto &v : valores)
-            ligados << m_dialeto.valorParaBanco(v);
-        m_observador->comando(sql, ligados);
-    }
+    avisarObservador(sql, valores);
     Rodada r;
     const bool dados = comandoDeDados(sql);
     if (!dados || valores.isEmpty()) {
@@ -301,6 +306,43 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
     concluir(sql, rodada);
     m_ultimoErro = r.erro;
     return r;
+}
+
+LeitorAdiante Conexao::abrirLeitor(const QString &sql, const QVariantList &valores)
+{
+    if (!aberta())
+        return LeitorAdiante(lembrar(ErroBanco::outro(
+            QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
+    avisarObservador(sql, valores);
+    std::unique_ptr<Conexao> sessao;
+    if (motor() == Motor::PostgreSQL) {
+        sessao = std::make_unique<Conexao>();
+        if (const ErroBanco e = sessao->abrir(m_parametros); !e.ok())
+            return LeitorAdiante(lembrar(e));
+    }
+    // A query of its own, never one of the cache: the reader outlives this
+    // call, and another reader may run the same text meanwhile.
+    auto consulta = std::make_unique<QSqlQuery>(sessao ? sessao->m_banco : m_banco);
+    consulta->setForwardOnly(true);
+    bool ok = consulta->prepare(sql);
+    for (qsizetype i = 0; ok && i < valores.size(); ++i)
+        consulta->bindValue(int(i), m_dialeto.valorParaBanco(valores.at(i)));
+    ok = ok && consulta->exec();
+    if (!ok)
+        return LeitorAdiante(lembrar(ErroBanco::de(consulta->lastError(), motor())));
+    m_ultimoErro = {};
+    return LeitorAdiante(std::move(consulta), motor(), std::move(sessao));
+}
+
+ErroBanco Conexao::percorrer(const QString &sql, const QVariantList &valores,
+    const std::function<bool(const LeitorAdiante &linha)> &porLinha)
+{
+    LeitorAdiante leitor = abrirLeitor(sql, valores);
+    while (leitor.proximo()) {
+        if (!porLinha(leitor))
+            return {};
+    }
+    return lembrar(leitor.erro());
 }
 
 Registros Conexao::consultar(const QString &sql, const QVariantList &valores)

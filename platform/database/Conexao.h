@@ -2,12 +2,14 @@
 
 #include "Dialeto.h"
 #include "ErroBanco.h"
+#include "LeitorAdiante.h"
 #include "Registros.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -107,6 +109,19 @@ public:
 
     Execucao executar(const QString &sql, const QVariantList &valores = {});
     Registros consultar(const QString &sql, const QVariantList &valores = {});
+    // The same query read forward, one row at a time, with its values bound
+    // as consultar binds them: for results too large to hold (reports,
+    // exports). Several readers may be open at once on one connection, and
+    // the connection runs other statements meanwhile: on PostgreSQL, whose
+    // client streams one result at a time per session, each reader runs on
+    // a session of its own, opened with the same parameters and closed with
+    // the reader (so it does not see what an open transaction of this
+    // connection has not confirmed yet).
+    [[nodiscard]] LeitorAdiante abrirLeitor(const QString &sql, const QVariantList &valores = {});
+    // Reads a query forward and hands each row to porLinha, which returns
+    // false to stop early. The query's error, or a row's, is the result.
+    [[nodiscard]] ErroBanco percorrer(const QString &sql, const QVariantList &valores,
+        const std::function<bool(const LeitorAdiante &linha)> &porLinha);
     // Gives the room of deleted rows back to the file system (outside any
     // transaction); on SQLite the rewritten pages are checkpointed into the
     // file, so that the file shrinks and its log is emptied.
@@ -148,6 +163,7 @@ private:
     ErroBanco abrirPostgreSQL();
     ErroBanco lembrar(ErroBanco erro);
     Rodada rodar(const QString &sql, const QVariantList &valores);
+    void avisarObservador(const QString &sql, const QVariantList &valores);
     // Done with a query of the cache (its read released), or dropped from it
     // when the statement failed: a failure may leave it unusable.
     void concluir(const QString &sql, Rodada &r);

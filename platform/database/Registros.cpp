@@ -47,9 +47,20 @@ QDateTime dataHoraArmazenada(const QString &texto)
     return QDateTime::fromString(texto, QString::fromLatin1(Dialeto::FormatoDataHora));
 }
 
-// SQLite keeps dates as ISO text: a text of exactly that form in a column
-// declared as a date is read back as a date.
-QVariant lerValor(const QVariant &bruto, bool colunaDeData)
+} // namespace
+
+Registros::Registros(ErroBanco erro)
+    : m_erro(std::move(erro))
+{ }
+
+bool Registros::colunaDeData(const QSqlRecord &registro, int indice, Motor motor)
+{
+    return motor == Motor::SQLite && registro.field(indice).metaType().id() == QMetaType::QDateTime;
+}
+
+// A text of exactly the stored form in a column declared as a date is read
+// back as a date.
+QVariant Registros::valorLido(const QVariant &bruto, bool colunaDeData)
 {
     if (colunaDeData && bruto.typeId() == QMetaType::QString) {
         const QDateTime dt = dataHoraArmazenada(bruto.toString());
@@ -58,12 +69,6 @@ QVariant lerValor(const QVariant &bruto, bool colunaDeData)
     }
     return bruto;
 }
-
-} // namespace
-
-Registros::Registros(ErroBanco erro)
-    : m_erro(std::move(erro))
-{ }
 
 Registros Registros::ler(QSqlQuery &consulta, Motor motor)
 {
@@ -74,14 +79,13 @@ Registros Registros::ler(QSqlQuery &consulta, Motor motor)
         const QString nome = registro.fieldName(i);
         r.m_nomes << nome;
         r.m_indices.insert(nome, i);
-        deData << (motor == Motor::SQLite
-            && registro.field(i).metaType().id() == QMetaType::QDateTime);
+        deData << colunaDeData(registro, i, motor);
     }
     while (consulta.next()) {
         QList<QVariant> linha;
         linha.reserve(registro.count());
         for (int i = 0; i < registro.count(); ++i)
-            linha << lerValor(consulta.value(i), deData.at(i));
+            linha << valorLido(consulta.value(i), deData.at(i));
         r.m_linhas << std::move(linha);
     }
     if (consulta.lastError().type() != QSqlError::NoError)
@@ -150,12 +154,16 @@ bool Registros::booleano(const QString &campo) const
     return v.toBool();
 }
 
-QDateTime Registros::dataHora(const QString &campo) const
+QDateTime Registros::dataHoraDe(const QVariant &v)
 {
-    const QVariant v = valor(campo);
     if (v.typeId() == QMetaType::QString)
         return dataHoraArmazenada(v.toString());
     return v.toDateTime();
+}
+
+QDateTime Registros::dataHora(const QString &campo) const
+{
+    return dataHoraDe(valor(campo));
 }
 
 QByteArray Registros::bytes(const QString &campo) const

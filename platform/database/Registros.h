@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class QSqlQuery;
+class QSqlRecord;
 
 namespace platform::database {
 
@@ -24,6 +25,14 @@ public:
     explicit Registros(ErroBanco erro);
     // Reads every row of an executed query.
     static Registros ler(QSqlQuery &consulta, Motor motor);
+    // Whether a field of a query's record holds dates stored as text (SQLite
+    // keeps them as ISO text in columns declared as dates).
+    static bool colunaDeData(const QSqlRecord &registro, int indice, Motor motor);
+    // A date from a value read: a date as it is, a text in the stored form
+    // (SQLite) parsed; invalid otherwise.
+    static QDateTime dataHoraDe(const QVariant &valor);
+    // A value as the engine gave it, as the readers return it.
+    static QVariant valorLido(const QVariant &bruto, bool colunaDeData);
 
     bool ok() const { return m_erro.ok(); }
     const ErroBanco &erro() const { return m_erro; }

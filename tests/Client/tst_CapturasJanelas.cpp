@@ -67,8 +67,9 @@ TEST_P(CapturasJanelas, EveryRegisteredWindowOpensOffscreen)
     const RegistroJanelas registro = RegistroJanelas::Programa();
     QStringList nomes;
     for (const RegistroJanelas::Declaracao &d : registro.Declaracoes()) {
-        // The about window runs modally and returns nothing to show.
-        if (d.janela != QLatin1String("frmSobre"))
+        // The about window runs modally and the operations (the card
+        // lists) run at once: they return nothing to show.
+        if (d.janela != QLatin1String("frmSobre") && d.modo != RegistroJanelas::Modo::Operacao)
             nomes << d.janela;
     }
     for (const QString &nome : nomes) {

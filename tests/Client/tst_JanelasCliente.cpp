@@ -3,6 +3,7 @@
 // password change, terms and about windows.
 #include "AmbienteCliente.h"
 
+#include "PreviaRelatorio.h"
 #include "RegistroJanelas.h"
 #include "frmLogon.h"
 #include "frmMain.h"
@@ -28,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -412,6 +414,43 @@ TEST_P(JanelasCliente, TheStartLogsInThroughTheForcedChangeAndOpensTheMainWindow
         QStringLiteral("Nova12"));
     w->close();
     EXPECT_TRUE(contexto->Encerrado());
+}
+
+// The card lists from the main window's menu: enabled, a preview beside the
+// main window for each run (not inside its window area), a message for an
+// empty list, and every preview gone with the main window.
+TEST_P(JanelasCliente, TheCardListsOpenTheirPreviewsBesideTheMainWindow)
+{
+    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { 7 });
+    exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) VALUES (?, ?)"),
+        { 7, QStringLiteral("Ana") });
+    exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline) "
+                        "VALUES (?, ?, ?, ?)"),
+        { QStringLiteral("77"), QStringLiteral("77"), 7, false });
+    sessao(0);
+    auto w = principal();
+    w->show();
+    for (const qint32 id : { 46, 47, 48, 56 })
+        EXPECT_TRUE(w->Ferramenta(id)->isEnabled()) << id;
+    w->Ferramenta(46)->trigger();
+    w->Ferramenta(46)->trigger();
+    w->Ferramenta(47)->trigger(); // no visitor holds a card
+    const QList<PreviaRelatorio *> previas = w->findChildren<PreviaRelatorio *>();
+    ASSERT_EQ(previas.size(), 2);
+    for (PreviaRelatorio *p : previas) {
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_TRUE(p->isWindow());
+        EXPECT_EQ(
+            p->windowTitle(), QStringLiteral("Relatório de cartões utilizados por funcionários"));
+        EXPECT_TRUE(p->Documento().paginas.at(0).textos().contains(QStringLiteral("Ana")));
+    }
+    EXPECT_TRUE(w->findChild<QMdiArea *>()->subWindowList().isEmpty());
+    ASSERT_EQ(caixa->pedidos.size(), 1);
+    EXPECT_EQ(caixa->pedidos.at(0).texto,
+        QStringLiteral("Não foi encontrado nenhum cartão sendo utilizado por visitantes."));
+    QPointer<PreviaRelatorio> vigia = previas.at(0);
+    w.reset();
+    EXPECT_TRUE(vigia.isNull());
 }
 
 PORTARIS_AMBOS_MOTORES(JanelasCliente);

@@ -10,3 +10,4 @@ void DeclararJanelasConfiguracoes(RegistroJanelas &registro);
 void DeclararJanelasRegras(RegistroJanelas &registro);
 void DeclararJanelasTerminais(RegistroJanelas &registro);
 void DeclararJanelasRenomear(RegistroJanelas &registro);
+void DeclararJanelasRelatorios(RegistroJanelas &registro);

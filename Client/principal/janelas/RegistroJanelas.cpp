@@ -31,6 +31,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasRegras(r);
     DeclararJanelasTerminais(r);
     DeclararJanelasRenomear(r);
+    DeclararJanelasRelatorios(r);
     return r;
 }
 
@@ -62,10 +63,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
             Lugar::Livre },
         { "tolRelRastreamentoVisitante", "frmSelVisitante", Modo::Modal, Lugar::Livre },
         { "tolRelNumero", "frmSelRelAcessosPorLocal", Modo::Modal, Lugar::Livre },
-        { "tolRelCartoesF", "rptCartoesFuncionarios", Modo::Operacao, Lugar::Livre },
-        { "tolRelCartoesV", "rptCartoesVisitantes", Modo::Operacao, Lugar::Livre },
-        { "tolRelCartoesL", "rptCartoesLivres", Modo::Operacao, Lugar::Livre },
-        { "tolRelCartoesP", "rptCartoesProvisorios", Modo::Operacao, Lugar::Livre },
         { "tolRelFuncSemAcesso", "frmSelRelAcessosInativos", Modo::Modal, Lugar::Livre },
         { "tolRelCartoesOffline", "frmSelRelAcessosOffline", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, Lugar::Livre },

@@ -1,0 +1,49 @@
+#include "SequenciaRelatorio.h"
+
+#include <modGlobal.h>
+#include <modInternacional.h>
+
+namespace SequenciaRelatorioMensagens {
+
+constexpr qint32 IconeErro = 16;
+constexpr qint32 IconeInformacao = 64;
+
+void mensagem(const QString &texto, qint32 botoes, const QString &titulo)
+{
+    modGlobal::CaixaMensagem().Mostrar(PedidoMensagem { texto, botoes, titulo, {}, -1 });
+}
+
+} // namespace SequenciaRelatorioMensagens
+
+DesfechoRelatorio ExecutarRelatorio(PortarisData &dados, PedidoRelatorio pedido,
+    IApresentacaoRelatorio &apresentacao, const QDateTime &momento)
+{
+    using namespace SequenciaRelatorioMensagens;
+    apresentacao.Ampulheta(true);
+    for (const auto &r : pedido.rotulos)
+        pedido.layout.definirTexto(r.secao, r.controle, r.texto);
+    for (const auto &r : pedido.textosNulos) {
+        if (auto *c = pedido.layout.controle(r.secao, r.controle))
+            c->formato.textoNulo = r.texto;
+    }
+    platform::relatorio::ExecucaoRelatorio execucao;
+    execucao.momento = momento;
+    platform::relatorio::DocumentoRelatorio documento;
+    const platform::database::ErroBanco erro
+        = dados.Executar(pedido.comando, pedido.layout, execucao, documento);
+    if (!erro.ok()) {
+        apresentacao.Ampulheta(false);
+        mensagem(modInternacional::CarregarTexto(3612) + u' ' + erro.mensagem, IconeErro,
+            modInternacional::CarregarTexto(1));
+        return DesfechoRelatorio::Falhou;
+    }
+    if (documento.linhas == 0) {
+        apresentacao.Ampulheta(false);
+        mensagem(modInternacional::CarregarTexto(pedido.textoVazio), IconeInformacao,
+            modInternacional::CarregarTexto(pedido.tituloVazio));
+        return DesfechoRelatorio::Vazio;
+    }
+    apresentacao.Mostrar(std::move(documento));
+    apresentacao.Ampulheta(false);
+    return DesfechoRelatorio::Mostrado;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "PortarisData.h"
+
+#include <QDateTime>
+#include <QList>
+
+// What a report run shows the operator, apart from its messages (which go
+// through the program's message box): the hourglass and the preview. The
+// program implements it with the window system; tests record it.
+class IApresentacaoRelatorio
+{
+public:
+    virtual ~IApresentacaoRelatorio() = default;
+    virtual void Ampulheta(bool ligada) = 0;
+    // Shows the pages in a preview that is not modal and returns at once.
+    virtual void Mostrar(platform::relatorio::DocumentoRelatorio &&documento) = 0;
+};
+
+// One run of a report as a caller asks for it.
+struct PedidoRelatorio
+{
+    platform::relatorio::ComandoHierarquico comando;
+    // The layout as created (caption and fixed labels in the run's
+    // language); the run fills the labels and settings below into it.
+    platform::relatorio::Layout layout;
+    struct Rotulo
+    {
+        QString secao;
+        QString controle;
+        QString texto;
+    };
+    QList<Rotulo> rotulos;
+    // Text boxes' texts for an empty value (secao, controle, texto).
+    QList<Rotulo> textosNulos;
+    // The message of an empty result and its title, by text id.
+    qint32 textoVazio = 0;
+    qint32 tituloVazio = 1;
+};
+
+enum class DesfechoRelatorio {
+    Mostrado, // the preview is open
+    Vazio, // the empty-result message was shown, nothing else
+    Falhou, // the error was shown; the caller stays usable
+};
+
+// The run sequence every report shares: the hourglass from the start; the
+// layout's labels filled; the command run on the data environment; an
+// empty result shows its message (information icon, OK) and opens nothing;
+// otherwise the preview is shown. A database error shows text 3612 with the
+// error's description under the program's name with the error icon,
+// restores the pointer and changes nothing else.
+DesfechoRelatorio ExecutarRelatorio(PortarisData &dados, PedidoRelatorio pedido,
+    IApresentacaoRelatorio &apresentacao, const QDateTime &momento);

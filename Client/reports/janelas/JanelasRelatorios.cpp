@@ -1,0 +1,59 @@
+// The reports the main window runs itself: the card lists.
+#include "CartoesMain.h"
+#include "ContextoCliente.h"
+#include "JanelasDoPrograma.h"
+#include "PreviaRelatorio.h"
+#include "RegistroJanelas.h"
+#include "frmSelecaoRegistro.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+namespace {
+
+// The reports' data environment and previews of one run of the program:
+// made at the first report, owned by the main window, which takes the
+// previews with it when it goes.
+class RelatoriosPrincipal : public QObject
+{
+public:
+    RelatoriosPrincipal(ContextoCliente &contexto, QWidget *principal)
+        : QObject(principal)
+        , dados(contexto.Conexao())
+        , apresentacao(principal)
+    {
+        setObjectName(QStringLiteral("RelatoriosPrincipal"));
+    }
+    static RelatoriosPrincipal &de(ContextoCliente &contexto, QWidget *principal)
+    {
+        auto *r = principal->findChild<RelatoriosPrincipal *>(
+            QStringLiteral("RelatoriosPrincipal"), Qt::FindDirectChildrenOnly);
+        return r ? *r : *new RelatoriosPrincipal(contexto, principal);
+    }
+
+    PortarisData dados;
+    ApresentacaoRelatorioQt apresentacao;
+};
+
+RegistroJanelas::Fabrica lista(const QString &ferramenta)
+{
+    return [ferramenta](ContextoCliente &contexto, QWidget *principal) -> QWidget * {
+        RelatoriosPrincipal &r = RelatoriosPrincipal::de(contexto, principal);
+        (void)CartoesMain::Executar(
+            ferramenta, r.dados, r.apresentacao,
+            [principal] { return std::make_unique<frmSelecaoRegistro>(principal); },
+            QDateTime::currentDateTime());
+        return nullptr;
+    };
+}
+
+} // namespace
+
+void DeclararJanelasRelatorios(RegistroJanelas &r)
+{
+    using Modo = RegistroJanelas::Modo;
+    using Lugar = RegistroJanelas::Lugar;
+    for (const auto &d : RelatoriosCartoes::Definicoes())
+        r.Declarar(
+            { d.layout, d.ferramenta, {}, Modo::Operacao, Lugar::Livre, lista(d.ferramenta) });
+}

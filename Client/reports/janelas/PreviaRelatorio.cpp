@@ -1,0 +1,116 @@
+#include "PreviaRelatorio.h"
+
+#include <PintorPaginas.h>
+#include <modInternacional.h>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QToolBar>
+
+using platform::relatorio::PintorPaginas;
+
+PreviaRelatorio::PreviaRelatorio(platform::relatorio::DocumentoRelatorio documento, QWidget *dono)
+    : QPrintPreviewDialog(dono, Qt::Window)
+    , m_documento(std::move(documento))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(m_documento.titulo);
+    // The pages carry their own margins.
+    printer()->setFullPage(true);
+    PintorPaginas::prepararDispositivo(*printer(), m_documento.papel);
+    connect(this, &QPrintPreviewDialog::paintRequested, this, &PreviaRelatorio::pintar);
+    m_exportar = new QAction(QStringLiteral("PDF"), this);
+    m_exportar->setObjectName(QStringLiteral("acaoExportarPdf"));
+    m_exportar->setToolTip(modInternacional::CarregarTexto(3405) + QStringLiteral(" PDF"));
+    connect(m_exportar, &QAction::triggered, this, &PreviaRelatorio::exportar);
+    if (auto *barra = findChild<QToolBar *>()) {
+        barra->addSeparator();
+        barra->addAction(m_exportar);
+    } else {
+        addAction(m_exportar);
+    }
+}
+
+void PreviaRelatorio::pintar(QPrinter *impressora)
+{
+    QPainter pintor(impressora);
+    PintorPaginas pp;
+    const int de = impressora->fromPage() > 0 ? impressora->fromPage() : 1;
+    const int ate
+        = impressora->toPage() > 0 ? impressora->toPage() : int(m_documento.paginas.size());
+    bool primeira = true;
+    for (int n = de; n <= ate && n <= m_documento.paginas.size(); ++n) {
+        if (!primeira)
+            impressora->newPage();
+        primeira = false;
+        pp.pintar(pintor, m_documento.paginas.at(n - 1));
+    }
+}
+
+bool PreviaRelatorio::ExportarPdf(const QString &arquivo, QString *erro) const
+{
+    return platform::relatorio::Relatorio::pdf(m_documento, arquivo, erro);
+}
+
+void PreviaRelatorio::exportar()
+{
+    QString arquivo = QFileDialog::getSaveFileName(this, m_exportar->toolTip(),
+        m_documento.titulo + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (arquivo.isEmpty())
+        return;
+    if (!arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        arquivo += QStringLiteral(".pdf");
+    QString erro;
+    if (!ExportarPdf(arquivo, &erro))
+        QMessageBox::critical(this, modInternacional::CarregarTexto(1),
+            modInternacional::CarregarTexto(3612) + u' ' + erro);
+}
+
+ApresentacaoRelatorioQt::ApresentacaoRelatorioQt(QWidget *dono)
+    : m_dono(dono)
+{ }
+
+ApresentacaoRelatorioQt::~ApresentacaoRelatorioQt()
+{
+    while (m_ampulhetas > 0)
+        Ampulheta(false);
+}
+
+void ApresentacaoRelatorioQt::Ampulheta(bool ligada)
+{
+    if (ligada) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        ++m_ampulhetas;
+    } else if (m_ampulhetas > 0) {
+        QGuiApplication::restoreOverrideCursor();
+        --m_ampulhetas;
+    }
+}
+
+void ApresentacaoRelatorioQt::Mostrar(platform::relatorio::DocumentoRelatorio &&documento)
+{
+    auto *previa = new PreviaRelatorio(std::move(documento), m_dono);
+    m_previas.removeAll(nullptr);
+    m_previas << previa;
+    previa->show();
+}
+
+QList<PreviaRelatorio *> ApresentacaoRelatorioQt::Previas() const
+{
+    QList<PreviaRelatorio *> abertas;
+    for (const auto &p : m_previas) {
+        if (p)
+            abertas << p.data();
+    }
+    return abertas;
+}
+
+void ApresentacaoRelatorioQt::FecharPrevias()
+{
+    for (PreviaRelatorio *p : Previas())
+        p->close();
+}

@@ -1,0 +1,331 @@
+// A report of a million rows into a PDF, against the floor of writing the
+// same text runs at the same positions with QPdfWriter alone, on each
+// engine: the records of the first 10 hours of the decision benchmark's
+// fixture (1,000,010 rows), one level (person, date and time, location),
+// read forward, laid out and painted page by page. Prints both times, their
+// ratio, the pages, and the growth of the resident memory over the run
+// (the peak against the start: rows are never held whole).
+//
+//   bench_relatorio                      SQLite, the fixture in the cache folder
+//   bench_relatorio --hours 1            fewer records (100,001 an hour)
+//   bench_relatorio --engine postgresql  one engine only (sqlite, postgresql)
+//   bench_relatorio --preview            also: opening the preview of 2,000
+//                                        pages until its first page is
+//                                        painted, against painting the same
+//                                        pages into a QPdfWriter
+//   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_relatorio
+//                                        also PostgreSQL (bench/executar.sh
+//                                        starts a private server)
+// The PDFs go to the cache folder and are removed afterwards.
+
+#include "../FixturesBench.h"
+#include "../decisao/FixtureDecisao.h"
+
+#include <PintorPaginas.h>
+#include <PreviaRelatorio.h>
+#include <Relatorio.h>
+#include <TextosCliente.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPdfWriter>
+#include <QPrintPreviewWidget>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace platform::database;
+using namespace platform::relatorio;
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+double segundos(Relogio::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Resident and peak resident memory of this process, in MB.
+double memoria(const char *campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linha : f.readAll().split('\n')) {
+        if (linha.startsWith(campo))
+            return linha.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The peak goes back to the current size (Linux: writing 5 to clear_refs).
+void zerarPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+Controle texto(const QString &nome, int x, int largura, const QString &campo = {},
+    const QString &rotulo = {}, bool negrito = false)
+{
+    Controle c;
+    c.nome = nome;
+    c.tipo = campo.isEmpty() ? Controle::Tipo::Rotulo : Controle::Tipo::CaixaTexto;
+    c.caixa = QRect(x, 0, largura, 240);
+    c.campo = campo;
+    c.texto = rotulo;
+    c.fonte.negrito = negrito;
+    return c;
+}
+
+// Person, date and time, location: a title and headings at the top of each
+// page, a detail line per record, the page number at the bottom.
+Layout layout()
+{
+    Layout l;
+    l.nome = QStringLiteral("bench");
+    l.titulo = QStringLiteral("Acessos");
+    l.largura = 9000;
+    Secao cabecalho;
+    cabecalho.nome = QStringLiteral("Section2");
+    cabecalho.tipo = Secao::Tipo::CabecalhoPagina;
+    cabecalho.altura = 600;
+    cabecalho.controles << texto(QStringLiteral("Label1"), 0, 3600, {}, QStringLiteral("Pessoa"),
+        true) << texto(QStringLiteral("Label2"), 3700, 2400, {}, QStringLiteral("Data/Hora"), true)
+                        << texto(QStringLiteral("Label3"), 6200, 2800, {}, QStringLiteral("Local"),
+                               true);
+    Secao detalhe;
+    detalhe.nome = QStringLiteral("Section1");
+    detalhe.tipo = Secao::Tipo::Detalhe;
+    detalhe.altura = 240;
+    detalhe.nivel = QStringLiteral("bench");
+    detalhe.controles << texto(QStringLiteral("Text1"), 0, 3600, QStringLiteral("Nome"));
+    Controle data = texto(QStringLiteral("Text2"), 3700, 2400, QStringLiteral("DataHora"));
+    data.formato.formato = QStringLiteral("dd/mm/yyyy Hh:Nn");
+    Controle local = texto(QStringLiteral("Text3"), 6200, 2800, QStringLiteral("Descricao"));
+    local.formato.textoNulo = QStringLiteral("(fora da área de controle de acesso)");
+    detalhe.controles << data << local;
+    Secao rodape;
+    rodape.nome = QStringLiteral("Section3");
+    rodape.tipo = Secao::Tipo::RodapePagina;
+    rodape.altura = 300;
+    rodape.controles << texto(QStringLiteral("Label7"), 7000, 1000, {}, QStringLiteral("Página:"),
+        true) << texto(QStringLiteral("Label8"), 8000, 1000, {}, QStringLiteral("%p"), true);
+    l.secoes << cabecalho << detalhe << rodape;
+    return l;
+}
+
+ComandoHierarquico comando(int horas)
+{
+    ComandoHierarquico c;
+    c.nome = QStringLiteral("bench");
+    NivelComando n;
+    n.nome = c.nome;
+    n.sql = QStringLiteral(
+        "SELECT Funcionarios.Nome, Bilhetes.DataHora, LocaisDeAcesso.Descricao FROM Bilhetes "
+        "INNER JOIN Funcionarios ON Bilhetes.COD_PESSOA = Funcionarios.COD_PESSOA "
+        "LEFT JOIN LocaisDeAcesso ON Bilhetes.COD_LOCAL = LocaisDeAcesso.COD_LOCAL "
+        "WHERE Bilhetes.DataHora BETWEEN ? AND ? ORDER BY Bilhetes.DataHora");
+    const QDateTime inicio(QDate(2026, 1, 1), QTime(0, 0));
+    n.valores = { inicio, inicio.addSecs(qint64(horas) * 3600) };
+    c.niveis << n;
+    return c;
+}
+
+// The floor: the same runs at the same places, straight into a QPdfWriter.
+double piso(const QString &arquivo, qint64 linhas, int porPagina, const Layout &l)
+{
+    const auto t0 = Relogio::now();
+    QPdfWriter w(arquivo);
+    w.setResolution(600);
+    PintorPaginas::prepararDispositivo(w, l.papel());
+    QPainter p(&w);
+    const double e = w.logicalDpiX() / 1440.0;
+    QFont normal(QString::fromLatin1(Fonte::FamiliaPadrao));
+    normal.setPointSizeF(9);
+    QFont negrito = normal;
+    negrito.setBold(true);
+    const int esquerda = l.margemEsquerda();
+    const auto run = [&](int x, int y, int largura, const QString &t) {
+        p.drawText(QRectF((esquerda + x) * e, y * e, largura * e, 240 * e),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t);
+    };
+    const QString local = QStringLiteral("Dentro (pronto)");
+    qint64 i = 0;
+    for (int pagina = 1; i < linhas; ++pagina) {
+        if (pagina > 1)
+            w.newPage();
+        p.setFont(negrito);
+        run(0, Layout::MargemVertical, 3600, QStringLiteral("Pessoa"));
+        run(3700, Layout::MargemVertical, 2400, QStringLiteral("Data/Hora"));
+        run(6200, Layout::MargemVertical, 2800, QStringLiteral("Local"));
+        p.setFont(normal);
+        int y = Layout::MargemVertical + 600;
+        for (int r = 0; r < porPagina && i < linhas; ++r, ++i, y += 240) {
+            run(0, y, 3600, QStringLiteral("Funcionário %1").arg(i % 100000));
+            run(3700, y, 2400,
+                QStringLiteral("01/01/2026 %1:00").arg(i / 100000, 2, 10, QLatin1Char('0')));
+            run(6200, y, 2800, local);
+        }
+        p.setFont(negrito);
+        run(7000, Layout::AlturaA4 - Layout::MargemVertical - 300, 1000, QStringLiteral("Página:"));
+        run(8000, Layout::AlturaA4 - Layout::MargemVertical - 300, 1000, QString::number(pagina));
+    }
+    p.end();
+    return segundos(Relogio::now() - t0);
+}
+
+bool abrir(Conexao &conexao, const QString &nome, const ParametrosConexao &parametros)
+{
+    FixtureDecisao::Locais locais;
+    QString erro;
+    if (FixtureDecisao::Abrir(conexao, parametros, locais, erro))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
+    return false;
+}
+
+bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
+{
+    Conexao conexao;
+    if (!abrir(conexao, nome, parametros))
+        return false;
+    const Layout l = layout();
+    const QString arquivo = bench::pastaCache() + QStringLiteral("/relatorio-%1.pdf").arg(nome);
+    const QString arquivoPiso = bench::pastaCache() + QStringLiteral("/piso-%1.pdf").arg(nome);
+
+    zerarPico();
+    const double antes = memoria("VmRSS:");
+    const auto t0 = Relogio::now();
+    qint64 linhas = 0;
+    int paginas = 0;
+    ExecucaoRelatorio execucao;
+    std::unique_ptr<QPdfWriter> escrita;
+    QPainter pintor;
+    PintorPaginas pp;
+    const ErroBanco e = Relatorio::paginar(
+        conexao, l, comando(horas), execucao,
+        [&](PaginaDesenho &&pagina) {
+            if (!escrita) {
+                escrita = std::make_unique<QPdfWriter>(arquivo);
+                escrita->setResolution(600);
+                PintorPaginas::prepararDispositivo(*escrita, pagina.papel);
+                pintor.begin(escrita.get());
+            } else {
+                escrita->newPage();
+            }
+            pp.pintar(pintor, pagina);
+            if (++paginas == 1)
+                std::fprintf(stderr, "%s: first page after %.2f s\n", qPrintable(nome),
+                    segundos(Relogio::now() - t0));
+            return true;
+        },
+        &linhas);
+    if (pintor.isActive())
+        pintor.end();
+    escrita.reset();
+    const double tempo = segundos(Relogio::now() - t0);
+    const double pico = memoria("VmHWM:");
+    if (!e.ok()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(e.mensagem));
+        return false;
+    }
+    const int porPagina = (Layout::AlturaA4 - 2 * Layout::MargemVertical - 600 - 300) / 240;
+    const double floor = piso(arquivoPiso, linhas, porPagina, l);
+    std::printf("%-10s rows %lld  pages %d  report %.2f s  floor %.2f s  ratio %.2f  "
+                "resident memory growth %.1f MB (from %.1f MB)\n",
+        qPrintable(nome), static_cast<long long>(linhas), paginas, tempo, floor, tempo / floor,
+        pico - antes, antes);
+    QFile::remove(arquivo);
+    QFile::remove(arquivoPiso);
+    return true;
+}
+
+// The preview of 2,000 pages: from its making until its first page is on
+// the screen, against the same pages into a PDF; and the memory it takes.
+bool medirPrevia(const QString &nome, const ParametrosConexao &parametros)
+{
+    Conexao conexao;
+    if (!abrir(conexao, nome, parametros))
+        return false;
+    DocumentoRelatorio documento;
+    documento.titulo = QStringLiteral("bench");
+    documento.papel = layout().papel();
+    const ErroBanco e = Relatorio::paginar(
+        conexao, layout(), comando(10), ExecucaoRelatorio(), [&](PaginaDesenho &&p) {
+            documento.paginas.append(std::move(p));
+            return documento.paginas.size() < 2000;
+        });
+    if (!e.ok()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(e.mensagem));
+        return false;
+    }
+    const QString arquivo = bench::pastaCache() + QStringLiteral("/previa-%1.pdf").arg(nome);
+    auto t0 = Relogio::now();
+    if (!Relatorio::pdf(documento, arquivo)) {
+        std::fprintf(stderr, "%s: the PDF could not be written\n", qPrintable(nome));
+        return false;
+    }
+    const double pdf = segundos(Relogio::now() - t0);
+    QFile::remove(arquivo);
+
+    QApplication::processEvents();
+    zerarPico();
+    const double antes = memoria("VmRSS:");
+    t0 = Relogio::now();
+    auto *previa = new PreviaRelatorio(documento, nullptr);
+    bool pintada = false;
+    auto *pagina = previa->findChild<QPrintPreviewWidget *>();
+    previa->show();
+    while (!pintada) {
+        QApplication::processEvents();
+        pintada = pagina && pagina->pageCount() > 0 && pagina->isVisible();
+    }
+    previa->repaint();
+    const double tempo = segundos(Relogio::now() - t0);
+    const double pico = memoria("VmHWM:");
+    std::printf("%-10s preview of %lld pages: first page painted after %.2f s; the same pages "
+                "into a PDF %.2f s; ratio %.2f; resident memory growth %.1f MB\n",
+        qPrintable(nome), static_cast<long long>(documento.paginas.size()), tempo, pdf, tempo / pdf,
+        pico - antes);
+    delete previa;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!TextosCliente::Instalar())
+        return 1;
+    const bool previa = app.arguments().contains(QStringLiteral("--preview"));
+    QString motor;
+    if (const qsizetype i = app.arguments().indexOf(QStringLiteral("--engine"));
+        i > 0 && i + 1 < app.arguments().size())
+        motor = app.arguments().at(i + 1);
+    int horas = 10;
+    const QStringList args = app.arguments();
+    if (const qsizetype i = args.indexOf(QStringLiteral("--hours")); i > 0 && i + 1 < args.size())
+        horas = args.at(i + 1).toInt();
+    QDir().mkpath(bench::pastaCache());
+    ParametrosConexao sqlite;
+    sqlite.provedor = QStringLiteral("SQLite");
+    sqlite.local = bench::pastaCache() + QStringLiteral("/decisao.db");
+    if (motor != QLatin1String("postgresql")
+        && (!medir(QStringLiteral("sqlite"), sqlite, horas)
+            || (previa && !medirPrevia(QStringLiteral("sqlite"), sqlite))))
+        return 1;
+    if (motor == QLatin1String("sqlite"))
+        return 0;
+    if (auto servidor = bench::servidorPostgreSQL(QStringLiteral("portaris_bench_decisao"))) {
+        if (!medir(QStringLiteral("postgresql"), *servidor, horas)
+            || (previa && !medirPrevia(QStringLiteral("postgresql"), *servidor)))
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "LeitorAdiante.h"
+
+#include "Conexao.h"
+#include "Registros.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace platform::database {
+
+LeitorAdiante::LeitorAdiante(ErroBanco erro)
+    : m_erro(std::move(erro))
+{ }
+
+LeitorAdiante::LeitorAdiante(
+    std::unique_ptr<QSqlQuery> consulta, Motor motor, std::unique_ptr<Conexao> sessao)
+    : m_sessao(std::move(sessao))
+    , m_consulta(std::move(consulta))
+    , m_motor(motor)
+{
+    const QSqlRecord registro = m_consulta->record();
+    for (int i = 0; i < registro.count(); ++i) {
+        m_nomes << registro.fieldName(i);
+        m_indices.insert(registro.fieldName(i).toLower(), i);
+        m_deData << Registros::colunaDeData(registro, i, motor);
+    }
+}
+
+LeitorAdiante::LeitorAdiante(LeitorAdiante &&) noexcept = default;
+
+LeitorAdiante &LeitorAdiante::operator=(LeitorAdiante &&outro) noexcept
+{
+    if (this != &outro) {
+        terminar();
+        m_sessao = std::move(outro.m_sessao);
+        m_consulta = std::move(outro.m_consulta);
+        m_motor = outro.m_motor;
+        m_erro = std::move(outro.m_erro);
+        m_nomes = std::move(outro.m_nomes);
+        m_indices = std::move(outro.m_indices);
+        m_deData = std::move(outro.m_deData);
+        m_linha = std::move(outro.m_linha);
+        m_lidas = outro.m_lidas;
+    }
+    return *this;
+}
+
+LeitorAdiante::~LeitorAdiante()
+{
+    terminar();
+}
+
+void LeitorAdiante::terminar()
+{
+    m_consulta.reset();
+    m_sessao.reset();
+}
+
+bool LeitorAdiante::proximo()
+{
+    if (!m_consulta || !m_erro.ok())
+        return false;
+    if (!m_consulta->next()) {
+        if (m_consulta->lastError().type() != QSqlError::NoError)
+            m_erro = ErroBanco::de(m_consulta->lastError(), m_motor);
+        m_linha.clear();
+        // The end releases the statement's read at once.
+        terminar();
+        return false;
+    }
+    m_linha.resize(m_nomes.size());
+    for (qsizetype i = 0; i < m_nomes.size(); ++i)
+        m_linha[i] = Registros::valorLido(m_consulta->value(int(i)), m_deData.at(i));
+    ++m_lidas;
+    return true;
+}
+
+QDateTime LeitorAdiante::dataHora(const QString &campo) const
+{
+    return Registros::dataHoraDe(valor(campo));
+}
+
+int LeitorAdiante::indiceCampo(const QString &nome) const
+{
+    return m_indices.value(nome.toLower(), -1);
+}
+
+} // namespace platform::database

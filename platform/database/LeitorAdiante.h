@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ErroBanco.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace platform::database {
+
+class Conexao;
+
+// A query read one row at a time, forward only: the rows are never held
+// whole, so a report of a million records costs the memory of one. Values
+// are converted as Registros converts them (dates stored as text on SQLite
+// come back as QDateTime). While it is open, the statement holds its read on
+// the database: read it to the end or let it go soon.
+class LeitorAdiante
+{
+public:
+    // A reader that failed before its first row.
+    explicit LeitorAdiante(ErroBanco erro);
+    // Over an executed query (taken over), with the session of its own it
+    // runs on when it has one (taken over too).
+    LeitorAdiante(
+        std::unique_ptr<QSqlQuery> consulta, Motor motor, std::unique_ptr<Conexao> sessao = {});
+    LeitorAdiante(LeitorAdiante &&) noexcept;
+    LeitorAdiante &operator=(LeitorAdiante &&) noexcept;
+    ~LeitorAdiante();
+
+    bool ok() const { return m_erro.ok(); }
+    // The error of the query, or of a row that could not be read.
+    const ErroBanco &erro() const { return m_erro; }
+
+    // Moves to the next row (the first one on the first call); false at the
+    // end or on an error (erro() tells which).
+    [[nodiscard]] bool proximo();
+    // The rows read so far.
+    qint64 lidas() const { return m_lidas; }
+
+    const QStringList &nomes() const { return m_nomes; }
+    int campos() const { return int(m_nomes.size()); }
+    // -1 when there is no such field; case does not matter.
+    int indiceCampo(const QString &nome) const;
+    // The value of the current row; invalid for an unknown field.
+    QVariant valor(int indice) const { return m_linha.value(indice); }
+    QVariant valor(const QString &campo) const { return valor(indiceCampo(campo)); }
+    // A date of the current row, also from the text SQLite stores it as.
+    QDateTime dataHora(const QString &campo) const;
+    // The whole current row, in field order.
+    const QList<QVariant> &linha() const { return m_linha; }
+
+private:
+    void terminar();
+
+    // Destroyed after the query that runs on it.
+    std::unique_ptr<Conexao> m_sessao;
+    std::unique_ptr<QSqlQuery> m_consulta;
+    Motor m_motor = Motor::SQLite;
+    ErroBanco m_erro;
+    QStringList m_nomes;
+    QHash<QString, int> m_indices; // lower-case name -> position
+    QList<bool> m_deData;
+    QList<QVariant> m_linha;
+    qint64 m_lidas = 0;
+};
+
+} // namespace platform::database

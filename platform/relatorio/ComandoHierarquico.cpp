@@ -1,0 +1,231 @@
+#include "ComandoHierarquico.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform::relatorio {
+
+using database::ErroBanco;
+using database::LeitorAdiante;
+
+LinhaNivel::LinhaNivel(QSharedPointer<const QHash<QString, int>> indices, QList<QVariant> valores)
+    : m_indices(std::move(indices))
+    , m_valores(std::move(valores))
+{ }
+
+QVariant LinhaNivel::valor(const QString &campo) const
+{
+    if (!m_indices)
+        return {};
+    return m_valores.value(m_indices->value(campo.toLower(), -1));
+}
+
+int ComandoHierarquico::indiceNivel(const QString &n) const
+{
+    for (qsizetype i = 0; i < niveis.size(); ++i) {
+        if (niveis.at(i).nome.compare(n, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+QString ComandoHierarquico::texto() const
+{
+    QStringList partes;
+    for (const NivelComando &n : niveis) {
+        partes << n.nome + QStringLiteral(": ")
+                + (n.sql.isEmpty() ? QStringLiteral("GROUP BY ") + n.agrupamento.join(u", ")
+                                   : n.sql);
+    }
+    return partes.join(u'\n');
+}
+
+namespace {
+
+// Keys compare as the values they hold: numbers by value, whatever type the
+// engine gave them, everything else as text.
+bool mesmaChave(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    bool na = false, nb = false;
+    const double da = a.toDouble(&na), db = b.toDouble(&nb);
+    if (na && nb && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
+        return da == db;
+    return a.toString() == b.toString();
+}
+
+struct Cursor
+{
+    std::unique_ptr<LeitorAdiante> leitor;
+    QSharedPointer<QHash<QString, int>> indices;
+    bool temLinha = false;
+
+    bool avancar()
+    {
+        temLinha = leitor->proximo();
+        return temLinha;
+    }
+    LinhaNivel linha() const { return LinhaNivel(indices, leitor->linha()); }
+    QVariantList valores(const QStringList &campos) const
+    {
+        QVariantList v;
+        for (const QString &c : campos)
+            v << leitor->valor(c);
+        return v;
+    }
+};
+
+class Avaliacao
+{
+public:
+    Avaliacao(const ComandoHierarquico &c, ConsumidorNiveis &consumidor)
+        : m_comando(c)
+        , m_consumidor(consumidor)
+    { }
+
+    ErroBanco executar(database::Conexao &conexao)
+    {
+        const auto &niveis = m_comando.niveis;
+        if (niveis.isEmpty())
+            return ErroBanco::outro(
+                QStringLiteral("the command %1 has no level").arg(m_comando.nome));
+        m_cursores.resize(niveis.size());
+        for (qsizetype i = 0; i < niveis.size(); ++i) {
+            const NivelComando &n = niveis.at(i);
+            if (!n.agrupamento.isEmpty() && n.sql.isEmpty()) {
+                if (i != 0 || niveis.size() < 2)
+                    return ErroBanco::outro(QStringLiteral("the grouping level %1 must be the "
+                                                           "first of two or more")
+                                                .arg(n.nome));
+                continue;
+            }
+            if (i > 0
+                && (keysOfParent(i).isEmpty() || keysOfChild(i).size() != keysOfParent(i).size()))
+                return ErroBanco::outro(
+                    QStringLiteral("the level %1 names no relation with its parent").arg(n.nome));
+            Cursor &c = m_cursores[size_t(i)];
+            c.leitor = std::make_unique<LeitorAdiante>(conexao.abrirLeitor(n.sql, n.valores));
+            if (!c.leitor->ok())
+                return c.leitor->erro();
+            auto indices = QSharedPointer<QHash<QString, int>>::create();
+            for (qsizetype k = 0; k < c.leitor->nomes().size(); ++k)
+                indices->insert(c.leitor->nomes().at(k).toLower(), int(k));
+            c.indices = indices;
+            c.avancar();
+            if (!c.leitor->ok())
+                return c.leitor->erro();
+        }
+        if (!nivel(0, nullptr))
+            return m_erro;
+        for (size_t i = 1; i < m_cursores.size(); ++i) {
+            if (m_cursores[i].leitor && m_cursores[i].temLinha)
+                return ErroBanco::outro(
+                    QStringLiteral("rows of the level %1 belong to no row of the level above, or "
+                                   "are not in the order of its rows")
+                        .arg(niveis.at(qsizetype(i)).nome));
+        }
+        return {};
+    }
+
+private:
+    // The fields of level i's parent that relate it.
+    QStringList keysOfParent(qsizetype i) const
+    {
+        const NivelComando &pai = m_comando.niveis.at(i - 1);
+        return pai.agrupamento.isEmpty() || !pai.sql.isEmpty() ? m_comando.niveis.at(i).chavesPai
+                                                               : pai.agrupamento;
+    }
+    QStringList keysOfChild(qsizetype i) const
+    {
+        const NivelComando &pai = m_comando.niveis.at(i - 1);
+        return pai.agrupamento.isEmpty() || !pai.sql.isEmpty() ? m_comando.niveis.at(i).chavesFilho
+                                                               : pai.agrupamento;
+    }
+
+    bool pertence(const Cursor &c, qsizetype i, const QVariantList *chave) const
+    {
+        if (!chave)
+            return true;
+        const QVariantList propria = c.valores(keysOfChild(i));
+        for (qsizetype k = 0; k < propria.size(); ++k) {
+            if (!mesmaChave(propria.at(k), chave->at(k)))
+                return false;
+        }
+        return true;
+    }
+
+    bool falhou(const Cursor &c)
+    {
+        if (c.leitor->ok())
+            return false;
+        m_erro = c.leitor->erro();
+        return true;
+    }
+
+    // The rows of level i that belong to the parent's key (all of them at
+    // the top); false when the evaluation stops.
+    bool nivel(qsizetype i, const QVariantList *chave)
+    {
+        const auto &niveis = m_comando.niveis;
+        const bool ultimo = i + 1 == niveis.size();
+        const NivelComando &n = niveis.at(i);
+        if (!n.agrupamento.isEmpty() && n.sql.isEmpty())
+            return agrupamento(i, chave);
+        Cursor &c = m_cursores[size_t(i)];
+        while (c.temLinha && pertence(c, i, chave)) {
+            const LinhaNivel linha = c.linha();
+            if (ultimo) {
+                if (!m_consumidor.detalhe(int(i), linha))
+                    return false;
+            } else {
+                const QVariantList chaveFilhos = c.valores(keysOfParent(i + 1));
+                if (!m_consumidor.inicioGrupo(int(i), linha) || !nivel(i + 1, &chaveFilhos)
+                    || !m_consumidor.fimGrupo(int(i), linha))
+                    return false;
+            }
+            c.avancar();
+            if (falhou(c))
+                return false;
+        }
+        return true;
+    }
+
+    // A grouping level: a row for each run of equal grouping fields in the
+    // level below.
+    bool agrupamento(qsizetype i, const QVariantList *chave)
+    {
+        const NivelComando &n = m_comando.niveis.at(i);
+        Cursor &abaixo = m_cursores[size_t(i + 1)];
+        auto indices = QSharedPointer<QHash<QString, int>>::create();
+        for (qsizetype k = 0; k < n.agrupamento.size(); ++k)
+            indices->insert(n.agrupamento.at(k).toLower(), int(k));
+        Q_UNUSED(chave);
+        while (abaixo.temLinha) {
+            const QVariantList grupo = abaixo.valores(n.agrupamento);
+            const LinhaNivel linha(indices, grupo);
+            if (!m_consumidor.inicioGrupo(int(i), linha) || !nivel(i + 1, &grupo)
+                || !m_consumidor.fimGrupo(int(i), linha))
+                return false;
+            if (falhou(abaixo))
+                return false;
+        }
+        return true;
+    }
+
+    const ComandoHierarquico &m_comando;
+    ConsumidorNiveis &m_consumidor;
+    std::vector<Cursor> m_cursores;
+    ErroBanco m_erro;
+};
+
+} // namespace
+
+ErroBanco ComandoHierarquico::avaliar(
+    database::Conexao &conexao, ConsumidorNiveis &consumidor) const
+{
+    Avaliacao a(*this, consumidor);
+    return a.executar(conexao);
+}
+
+} // namespace platform::relatorio

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <Conexao.h>
+
+#include <QHash>
+#include <QList>
+#include <QSharedPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace platform::relatorio {
+
+// One level of a command: a query with "?" markers and its bound values, and
+// how its rows hang under the level above.
+struct NivelComando
+{
+    // The name the layout's sections bind to.
+    QString nome;
+    QString sql;
+    QVariantList valores;
+    // The relation with the level above: the parent's fields and the same
+    // number of this level's fields that must be equal. The query must give
+    // its rows in the order of the parent's rows, then by these fields, then
+    // in its own order, so that the levels join by merge, reading forward.
+    QStringList chavesPai;
+    QStringList chavesFilho;
+    // A level without a query of its own: its rows are the distinct values of
+    // these fields in the rows of the level below, in their order (a
+    // grouping); the level below is related by the same fields.
+    QStringList agrupamento;
+};
+
+// A row of one level, taken from its reader.
+class LinhaNivel
+{
+public:
+    LinhaNivel() = default;
+    LinhaNivel(QSharedPointer<const QHash<QString, int>> indices, QList<QVariant> valores);
+
+    // The field's value; invalid for an unknown field. Case does not matter.
+    QVariant valor(const QString &campo) const;
+    const QList<QVariant> &valores() const { return m_valores; }
+
+private:
+    QSharedPointer<const QHash<QString, int>> m_indices;
+    QList<QVariant> m_valores;
+};
+
+// What the evaluation hands on, level by level and row by row, in print
+// order. Each call returns false to stop the evaluation.
+class ConsumidorNiveis
+{
+public:
+    virtual ~ConsumidorNiveis() = default;
+    // A row of an outer level, before its rows of the levels below.
+    virtual bool inicioGrupo(int nivel, const LinhaNivel &linha) = 0;
+    // A row of the deepest level.
+    virtual bool detalhe(int nivel, const LinhaNivel &linha) = 0;
+    // After the rows below an outer level's row.
+    virtual bool fimGrupo(int nivel, const LinhaNivel &linha) = 0;
+};
+
+// A hierarchical command: its levels, outermost first, each the child of the
+// one before it. A one-level command is a plain query.
+struct ComandoHierarquico
+{
+    QString nome;
+    QList<NivelComando> niveis;
+
+    int indiceNivel(const QString &nome) const;
+    // The level texts as one diagnostic text.
+    QString texto() const;
+
+    // Reads every level forward at once and joins them by merge: each row of
+    // an outer level takes the following rows of the level below while their
+    // relation fields equal its own. Rows of a lower level that belong to no
+    // row of the level above, or come out of its order, are an error: a
+    // report never drops rows silently. Holds one row per level, whatever
+    // the size of the result.
+    [[nodiscard]] database::ErroBanco avaliar(
+        database::Conexao &conexao, ConsumidorNiveis &consumidor) const;
+};
+
+} // namespace platform::relatorio

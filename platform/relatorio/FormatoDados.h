@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace platform::relatorio {
+
+// A text box's data format, in the classic syntax the layouts give: "dd" day,
+// "MM" month ("mm" where no hour precedes it), "yy"/"yyyy" year, "Hh", "HH"
+// or "hh" hour of a 24-hour clock, "Nn"/"nn" (or "mm" after an hour) minutes,
+// "Ss"/"ss" seconds, "0" a whole number; everything else is written as it
+// stands. An empty format is the general one. A yes/no display shows one of
+// two texts.
+struct FormatoDados
+{
+    QString formato;
+    // Shown for an empty (NULL) value.
+    QString textoNulo;
+    // A yes/no display: both set.
+    QString textoVerdadeiro;
+    QString textoFalso;
+
+    QString aplicar(const QVariant &valor) const;
+
+    // A date or time as the pattern writes it.
+    static QString data(const QDateTime &momento, const QString &padrao);
+    // The general format: texts as they are, whole numbers in decimal,
+    // dates as day/month/year with the time when it is not midnight.
+    static QString geral(const QVariant &valor);
+};
+
+} // namespace platform::relatorio

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <Qt>
+
+namespace platform::relatorio {
+
+// A font as a layout asks for it. The layouts were drawn for Arial; Liberation
+// Sans has Arial's metrics, so page breaks and clipped texts fall where the
+// layouts expect on every machine that has it.
+struct Fonte
+{
+    static constexpr auto FamiliaPadrao = "Liberation Sans";
+
+    QString familia = QString::fromLatin1(FamiliaPadrao);
+    double pontos = 9.0;
+    bool negrito = false;
+
+    bool operator==(const Fonte &) const = default;
+};
+
+// One thing drawn on a page, in twips from the paper's top left corner
+// (1440 twips to the inch).
+struct ItemDesenho
+{
+    enum class Tipo { Texto, Linha, Retangulo };
+
+    Tipo tipo = Tipo::Texto;
+    // Texto: the box the text is drawn in (clipped to it); Linha: from the
+    // top left to the bottom right corner; Retangulo: its outline.
+    QRect caixa;
+    QString texto;
+    Fonte fonte;
+    Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignTop;
+    // Lines and outlines, in twips.
+    int espessura = 15;
+    // Where it came from (section and control), for tests and diagnostics.
+    QString origem;
+};
+
+// What is drawn on one page: its display list.
+struct PaginaDesenho
+{
+    int numero = 0;
+    // Paper size in twips, portrait or landscape as printed.
+    QSize papel;
+    QList<ItemDesenho> itens;
+
+    // The texts of the page in drawing order.
+    QStringList textos() const;
+    // The items that came from a control ("Section2.lblData"); the first
+    // one, or none.
+    const ItemDesenho *item(const QString &origem) const;
+};
+
+} // namespace platform::relatorio

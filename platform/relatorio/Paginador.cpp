@@ -1,0 +1,155 @@
+#include "Paginador.h"
+
+namespace platform::relatorio {
+
+Paginador::Paginador(const Layout &layout, const ComandoHierarquico &comando, QDateTime momento,
+    DestinoPaginas destino, std::shared_ptr<const MetricaTexto> metrica)
+    : m_layout(layout)
+    , m_comando(comando)
+    , m_momento(std::move(momento))
+    , m_destino(std::move(destino))
+    , m_tela(layout.papel(), std::move(metrica))
+    , m_esquerda(layout.margemEsquerda())
+{
+    const Secao *rodape = layout.secaoDoTipo(Secao::Tipo::RodapePagina);
+    m_base = layout.papel().height() - Layout::MargemVertical - (rodape ? rodape->altura : 0);
+}
+
+const Secao *Paginador::secaoDoNivel(Secao::Tipo tipo, int nivel) const
+{
+    const QString &nome = m_comando.niveis.at(nivel).nome;
+    for (const Secao &s : m_layout.secoes) {
+        if (s.tipo == tipo && s.nivel.compare(nome, Qt::CaseInsensitive) == 0)
+            return &s;
+    }
+    return nullptr;
+}
+
+void Paginador::contar(int nivel)
+{
+    for (auto &c : m_contagens)
+        ++c[nivel];
+}
+
+bool Paginador::inicioGrupo(int nivel, const LinhaNivel &linha)
+{
+    if (nivel == 0)
+        ++m_linhasPrimeiro;
+    contar(nivel);
+    m_contagens.append(QHash<int, qint64>());
+    const Secao *s = secaoDoNivel(Secao::Tipo::CabecalhoGrupo, nivel);
+    return !s || colocar(*s, &linha);
+}
+
+bool Paginador::detalhe(int nivel, const LinhaNivel &linha)
+{
+    if (nivel == 0)
+        ++m_linhasPrimeiro;
+    contar(nivel);
+    const Secao *s = secaoDoNivel(Secao::Tipo::Detalhe, nivel);
+    return !s || colocar(*s, &linha);
+}
+
+bool Paginador::fimGrupo(int nivel, const LinhaNivel &linha)
+{
+    const Secao *s = secaoDoNivel(Secao::Tipo::RodapeGrupo, nivel);
+    const bool ok = !s || colocar(*s, &linha);
+    m_contagens.removeLast();
+    return ok;
+}
+
+void Paginador::abrirPagina()
+{
+    m_aberta = true;
+    m_tela.definirNumero(++m_numero);
+    m_y = Layout::MargemVertical;
+    if (m_numero == 1) {
+        if (const Secao *s = m_layout.secaoDoTipo(Secao::Tipo::CabecalhoRelatorio)) {
+            desenhar(*s, m_y, nullptr);
+            m_y += s->altura;
+        }
+    }
+    if (const Secao *s = m_layout.secaoDoTipo(Secao::Tipo::CabecalhoPagina)) {
+        desenhar(*s, m_y, nullptr);
+        m_y += s->altura;
+    }
+}
+
+bool Paginador::fecharPagina()
+{
+    if (const Secao *s = m_layout.secaoDoTipo(Secao::Tipo::RodapePagina))
+        desenhar(*s, m_base, nullptr);
+    m_aberta = false;
+    return m_destino(m_tela.tomarPagina());
+}
+
+bool Paginador::colocar(const Secao &secao, const LinhaNivel *linha)
+{
+    if (!m_aberta)
+        abrirPagina();
+    // A section taller than a whole page still goes on a page of its own.
+    if (m_y + secao.altura > m_base && m_y > Layout::MargemVertical) {
+        if (!fecharPagina())
+            return false;
+        abrirPagina();
+    }
+    desenhar(secao, m_y, linha);
+    m_y += secao.altura;
+    return true;
+}
+
+bool Paginador::terminar()
+{
+    if (m_linhasPrimeiro == 0)
+        return true;
+    if (const Secao *s = m_layout.secaoDoTipo(Secao::Tipo::RodapeRelatorio); s && s->altura > 0) {
+        if (!colocar(*s, nullptr))
+            return false;
+    }
+    return !m_aberta || fecharPagina();
+}
+
+QString Paginador::textoDoRotulo(const QString &texto) const
+{
+    if (!texto.contains(u'%'))
+        return texto;
+    QString t = texto;
+    t.replace(QStringLiteral("%p"), QString::number(m_numero));
+    t.replace(QStringLiteral("%d"), FormatoDados::data(m_momento, QStringLiteral("dd/MM/yyyy")));
+    return t;
+}
+
+void Paginador::desenhar(const Secao &secao, int topo, const LinhaNivel *linha)
+{
+    const QString prefixo = secao.nome + u'.';
+    for (const Controle &c : secao.controles) {
+        const QRect caixa = c.caixa.translated(m_esquerda, topo);
+        switch (c.tipo) {
+        case Controle::Tipo::Rotulo:
+            m_tela.texto(caixa, textoDoRotulo(c.texto), c.fonte, c.alinhamento, prefixo + c.nome);
+            break;
+        case Controle::Tipo::CaixaTexto:
+            m_tela.texto(caixa, c.formato.aplicar(linha ? linha->valor(c.campo) : QVariant()),
+                c.fonte, c.alinhamento, prefixo + c.nome);
+            break;
+        case Controle::Tipo::Contagem: {
+            const int nivel = c.campo.isEmpty() ? int(m_comando.niveis.size()) - 1
+                                                : m_comando.indiceNivel(c.campo);
+            const qint64 n
+                = m_contagens.isEmpty() ? m_linhasPrimeiro : m_contagens.last().value(nivel);
+            m_tela.texto(caixa, c.formato.aplicar(n), c.fonte, c.alinhamento, prefixo + c.nome);
+            break;
+        }
+        case Controle::Tipo::Linha:
+            m_tela.linha(caixa.topLeft(),
+                caixa.topLeft() + QPoint(c.caixa.width(), c.caixa.height()), c.espessura,
+                prefixo + c.nome);
+            break;
+        case Controle::Tipo::Retangulo:
+            m_tela.retangulo(caixa, c.espessura, prefixo + c.nome);
+            break;
+        }
+    }
+}
+
+} // namespace platform::relatorio

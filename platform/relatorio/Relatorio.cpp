@@ -1,0 +1,147 @@
+#include "Relatorio.h"
+
+#include "PintorPaginas.h"
+
+#include <QFile>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace platform::relatorio {
+
+using database::ErroBanco;
+
+namespace {
+
+// A PDF made page by page, in a file that takes its name only when done.
+class EscritaPdf
+{
+public:
+    EscritaPdf(const QString &arquivo, const QString &titulo)
+        : m_arquivo(arquivo)
+        , m_titulo(titulo)
+    { }
+
+    bool abrir(QSize papel)
+    {
+        if (!m_saida.open(QIODevice::WriteOnly))
+            return false;
+        m_escritor = std::make_unique<QPdfWriter>(&m_saida);
+        m_escritor->setResolution(600);
+        m_escritor->setTitle(m_titulo);
+        m_escritor->setCreator(QStringLiteral("Portaris"));
+        PintorPaginas::prepararDispositivo(*m_escritor, papel);
+        m_pintor = std::make_unique<QPainter>();
+        return m_pintor->begin(m_escritor.get());
+    }
+
+    bool pagina(const PaginaDesenho &p)
+    {
+        if (!m_pintor && !abrir(p.papel))
+            return false;
+        if (m_paginas++ > 0 && !m_escritor->newPage())
+            return false;
+        m_pintorPaginas.pintar(*m_pintor, p);
+        return true;
+    }
+
+    bool concluir()
+    {
+        if (!m_pintor)
+            return false;
+        const bool ok = m_pintor->end();
+        m_pintor.reset();
+        m_escritor.reset();
+        return ok && m_saida.commit();
+    }
+
+    QString erro() const { return m_saida.errorString(); }
+
+private:
+    QString m_arquivo;
+    QString m_titulo;
+    QSaveFile m_saida { m_arquivo };
+    std::unique_ptr<QPdfWriter> m_escritor;
+    std::unique_ptr<QPainter> m_pintor;
+    PintorPaginas m_pintorPaginas;
+    int m_paginas = 0;
+};
+
+} // namespace
+
+ErroBanco Relatorio::paginar(database::Conexao &conexao, const Layout &layout,
+    const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
+    const DestinoPaginas &destino, qint64 *linhas)
+{
+    bool parou = false;
+    Paginador paginador(
+        layout, comando, execucao.momento,
+        [&](PaginaDesenho &&p) {
+            parou = !destino(std::move(p));
+            return !parou;
+        },
+        execucao.metrica);
+    ErroBanco erro = comando.avaliar(conexao, paginador);
+    if (erro.ok() && !parou)
+        paginador.terminar();
+    if (linhas)
+        *linhas = paginador.linhasPrimeiroNivel();
+    return erro;
+}
+
+ErroBanco Relatorio::documento(database::Conexao &conexao, const Layout &layout,
+    const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
+    DocumentoRelatorio &documento)
+{
+    documento = DocumentoRelatorio();
+    documento.titulo = layout.titulo;
+    documento.papel = layout.papel();
+    return paginar(
+        conexao, layout, comando, execucao,
+        [&](PaginaDesenho &&p) {
+            documento.paginas.append(std::move(p));
+            return true;
+        },
+        &documento.linhas);
+}
+
+ErroBanco Relatorio::pdf(database::Conexao &conexao, const Layout &layout,
+    const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao, const QString &arquivo,
+    qint64 *linhas)
+{
+    EscritaPdf escrita(arquivo, layout.titulo);
+    bool falhouEscrita = false;
+    qint64 n = 0;
+    ErroBanco erro = paginar(
+        conexao, layout, comando, execucao,
+        [&](PaginaDesenho &&p) {
+            falhouEscrita = !escrita.pagina(p);
+            return !falhouEscrita;
+        },
+        &n);
+    if (linhas)
+        *linhas = n;
+    if (!erro.ok() || n == 0)
+        return erro;
+    if (falhouEscrita || !escrita.concluir())
+        return ErroBanco::outro(QStringLiteral("the PDF file %1 could not be written: %2")
+                                    .arg(arquivo, escrita.erro()));
+    return {};
+}
+
+bool Relatorio::pdf(const DocumentoRelatorio &documento, const QString &arquivo, QString *erro)
+{
+    EscritaPdf escrita(arquivo, documento.titulo);
+    bool ok = !documento.paginas.isEmpty();
+    for (const PaginaDesenho &p : documento.paginas) {
+        if (!(ok = escrita.pagina(p)))
+            break;
+    }
+    ok = ok && escrita.concluir();
+    if (!ok && erro)
+        *erro = escrita.erro();
+    return ok;
+}
+
+} // namespace platform::relatorio

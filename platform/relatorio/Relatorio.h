@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ComandoHierarquico.h"
+#include "Layout.h"
+#include "Paginador.h"
+
+#include <QDateTime>
+
+namespace platform::relatorio {
+
+// A report run kept whole: its pages as display lists, so that a preview
+// shows them without its rows, or its command's reader, staying open.
+struct DocumentoRelatorio
+{
+    QString titulo;
+    QSize papel;
+    QList<PaginaDesenho> paginas;
+    qint64 linhas = 0;
+};
+
+// What a run needs besides its layout and command.
+struct ExecucaoRelatorio
+{
+    // The moment "%d" shows.
+    QDateTime momento = QDateTime::currentDateTime();
+    // Font metrics; the fonts' own unless a test fixes them.
+    std::shared_ptr<const MetricaTexto> metrica;
+};
+
+// A layout run over a command: the rows read forward, laid out into pages
+// and handed on page by page.
+class Relatorio
+{
+public:
+    // linhas: the rows of the command's first level (0: an empty report,
+    // and no page was handed on).
+    [[nodiscard]] static database::ErroBanco paginar(database::Conexao &conexao,
+        const Layout &layout, const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
+        const DestinoPaginas &destino, qint64 *linhas = nullptr);
+
+    // Every page, kept (a preview's snapshot).
+    [[nodiscard]] static database::ErroBanco documento(database::Conexao &conexao,
+        const Layout &layout, const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
+        DocumentoRelatorio &documento);
+
+    // Straight into a PDF file, one page at a time, never the whole report
+    // in memory. The file is written beside its name and put in place when
+    // complete; an empty report or a failure leaves no file.
+    [[nodiscard]] static database::ErroBanco pdf(database::Conexao &conexao, const Layout &layout,
+        const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
+        const QString &arquivo, qint64 *linhas = nullptr);
+
+    // Kept pages into a PDF file.
+    [[nodiscard]] static bool pdf(
+        const DocumentoRelatorio &documento, const QString &arquivo, QString *erro = nullptr);
+};
+
+} // namespace platform::relatorio

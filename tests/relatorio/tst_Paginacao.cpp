@@ -1,0 +1,267 @@
+// Layouts run over commands of a real database, page by page, as display
+// lists; the canvas without a layout; the PDF read back.
+
+#include "BancoDeTeste.h"
+
+#include <Relatorio.h>
+#include <TelaPagina.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace platform::relatorio;
+using platform::database::ErroBanco;
+
+namespace teste {
+namespace {
+
+Controle rotulo(const QString &nome, const QString &texto, int x = 0)
+{
+    Controle c;
+    c.nome = nome;
+    c.texto = texto;
+    c.caixa = QRect(x, 0, 3000, 240);
+    return c;
+}
+
+Controle campo(
+    const QString &nome, const QString &nomeCampo, int x = 0, const QString &formato = {})
+{
+    Controle c = rotulo(nome, {}, x);
+    c.tipo = Controle::Tipo::CaixaTexto;
+    c.campo = nomeCampo;
+    c.formato.formato = formato;
+    return c;
+}
+
+Secao secao(const QString &nome, Secao::Tipo tipo, int altura, const QString &nivel,
+    QList<Controle> controles)
+{
+    Secao s;
+    s.nome = nome;
+    s.tipo = tipo;
+    s.altura = altura;
+    s.nivel = nivel;
+    s.controles = std::move(controles);
+    return s;
+}
+
+// Locations with their events: a group per location (its name), a detail
+// per event (its time and remark), a footer with the count; details tall
+// enough that a page holds five of them.
+Layout layoutEventos()
+{
+    Layout l;
+    l.nome = u"teste"_qs;
+    l.titulo = u"Eventos"_qs;
+    l.largura = 9000;
+    Controle contagem = rotulo(u"txtTotal"_qs, {}, 3000);
+    contagem.tipo = Controle::Tipo::Contagem;
+    contagem.campo = u"filhos"_qs;
+    contagem.formato.formato = u"0"_qs;
+    l.secoes << secao(u"Section4"_qs, Secao::Tipo::CabecalhoRelatorio, 300, {},
+        { rotulo(u"lblInicio"_qs, u"Início do relatório"_qs) });
+    l.secoes << secao(u"Section2"_qs, Secao::Tipo::CabecalhoPagina, 300, {},
+        { rotulo(u"lblTitulo"_qs, u"Eventos por local"_qs),
+            rotulo(u"lblData"_qs, u"%d"_qs, 5000) });
+    l.secoes << secao(u"Section6"_qs, Secao::Tipo::CabecalhoGrupo, 300, u"locais"_qs,
+        { campo(u"txtLocal"_qs, u"Descricao"_qs) });
+    l.secoes << secao(u"Section1"_qs, Secao::Tipo::Detalhe, 2400, u"filhos"_qs,
+        { campo(u"txtHora"_qs, u"DataHora"_qs, 0, u"dd/MM/yyyy Hh:Nn"_qs),
+            campo(u"txtObs"_qs, u"Observacao"_qs, 3000) });
+    l.secoes << secao(u"Section7"_qs, Secao::Tipo::RodapeGrupo, 300, u"locais"_qs,
+        { rotulo(u"lblTotal"_qs, u"Total:"_qs), contagem });
+    l.secoes << secao(u"Section3"_qs, Secao::Tipo::RodapePagina, 300, {},
+        { rotulo(u"lblPagina"_qs, u"Página:"_qs), rotulo(u"lblNumero"_qs, u"%p"_qs, 1000) });
+    l.secoes << secao(u"Section5"_qs, Secao::Tipo::RodapeRelatorio, 300, {},
+        { rotulo(u"lblFim"_qs, u"Fim do relatório"_qs) });
+    return l;
+}
+
+class Paginacao : public TesteBanco
+{
+protected:
+    qint64 local(const QString &descricao)
+    {
+        inserir(u"LocaisDeAcesso"_qs,
+            { { u"Descricao"_qs, descricao }, { u"SolicitarSenha"_qs, false } });
+        return valor(u"SELECT COD_LOCAL FROM LocaisDeAcesso WHERE Descricao = ?"_qs, { descricao })
+            .toLongLong();
+    }
+    void evento(qint64 codLocal, int dia, const QString &obs)
+    {
+        exec(u"INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, nZarvo) "
+             "VALUES (?, ?, ?, ?, ?)"_qs,
+            { 3, QDateTime(QDate(2024, 1, dia), QTime(9, 30)), codLocal, obs, 1 });
+    }
+    static ComandoHierarquico comando(const QDateTime &desde)
+    {
+        ComandoHierarquico c;
+        c.nome = u"locais"_qs;
+        NivelComando pai;
+        pai.nome = u"locais"_qs;
+        pai.sql = u"SELECT COD_LOCAL, Descricao FROM LocaisDeAcesso ORDER BY Descricao"_qs;
+        NivelComando filho;
+        filho.nome = u"filhos"_qs;
+        filho.sql = u"SELECT Eventos.COD_LOCAL, DataHora, Observacao FROM Eventos INNER JOIN "
+                    "LocaisDeAcesso ON Eventos.COD_LOCAL = LocaisDeAcesso.COD_LOCAL "
+                    "WHERE DataHora >= ? ORDER BY LocaisDeAcesso.Descricao, Eventos.COD_LOCAL, "
+                    "DataHora"_qs;
+        filho.valores = { desde };
+        filho.chavesPai = QStringList { u"COD_LOCAL"_qs };
+        filho.chavesFilho = QStringList { u"cod_local"_qs };
+        c.niveis << pai << filho;
+        return c;
+    }
+    DocumentoRelatorio executar(const ComandoHierarquico &c)
+    {
+        ExecucaoRelatorio e;
+        e.momento = QDateTime(QDate(2024, 3, 2), QTime(10, 0));
+        e.metrica = MetricaTexto::fixa();
+        DocumentoRelatorio d;
+        const ErroBanco erro = Relatorio::documento(conexao(), layoutEventos(), c, e, d);
+        EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+        return d;
+    }
+};
+
+// Which rows, in which levels, in which order, on which page: each page's
+// texts in drawing order.
+TEST_P(Paginacao, EachPageShowsItsHeadersRowsCountsAndNumber)
+{
+    const qint64 norte = local(u"Norte"_qs);
+    const qint64 sul = local(u"Sul"_qs);
+    local(u"Leste sem eventos"_qs);
+    for (int d = 1; d <= 6; ++d)
+        evento(sul, d, u"s"_qs + QString::number(d));
+    evento(norte, 3, u"n1"_qs);
+    evento(norte, 1, u"n0"_qs);
+    evento(norte, 1, u"antes"_qs);
+    exec(u"UPDATE Eventos SET DataHora = ? WHERE Observacao = ?"_qs,
+        { QDateTime(QDate(2023, 12, 31), QTime(9, 0)), u"antes"_qs });
+
+    const DocumentoRelatorio d = executar(comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0))));
+    EXPECT_EQ(d.linhas, 3);
+    ASSERT_EQ(d.paginas.size(), 2);
+    const QString cab = u"Eventos por local"_qs, data = u"02/03/2024"_qs;
+    EXPECT_EQ(d.paginas.at(0).textos(),
+        (QStringList { u"Início do relatório"_qs, cab, data, u"Leste sem eventos"_qs, u"Total:"_qs,
+            u"0"_qs, u"Norte"_qs, u"01/01/2024 09:30"_qs, u"n0"_qs, u"03/01/2024 09:30"_qs,
+            u"n1"_qs, u"Total:"_qs, u"2"_qs, u"Sul"_qs, u"01/01/2024 09:30"_qs, u"s1"_qs,
+            u"02/01/2024 09:30"_qs, u"s2"_qs, u"03/01/2024 09:30"_qs, u"s3"_qs, u"Página:"_qs,
+            u"1"_qs }));
+    EXPECT_EQ(d.paginas.at(1).textos(),
+        (QStringList { cab, data, u"04/01/2024 09:30"_qs, u"s4"_qs, u"05/01/2024 09:30"_qs,
+            u"s5"_qs, u"06/01/2024 09:30"_qs, u"s6"_qs, u"Total:"_qs, u"6"_qs,
+            u"Fim do relatório"_qs, u"Página:"_qs, u"2"_qs }));
+    // The page footer sits at the bottom of every page, the header at its top.
+    for (const PaginaDesenho &p : d.paginas) {
+        EXPECT_EQ(p.item(u"Section3.lblPagina"_qs)->caixa.top(),
+            Layout::AlturaA4 - Layout::MargemVertical - 300);
+        EXPECT_EQ(p.item(u"Section2.lblTitulo"_qs)->caixa.top(),
+            Layout::MargemVertical + (p.numero == 1 ? 300 : 0));
+    }
+}
+
+TEST_P(Paginacao, AnEmptyResultGivesNoPage)
+{
+    local(u"Norte"_qs);
+    exec(u"DELETE FROM LocaisDeAcesso"_qs);
+    const DocumentoRelatorio d = executar(comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0))));
+    EXPECT_EQ(d.linhas, 0);
+    EXPECT_TRUE(d.paginas.isEmpty());
+}
+
+// Rows of a level that belong to no row above, or come out of its order,
+// fail the run instead of vanishing from the report.
+TEST_P(Paginacao, ChildRowsOutOfTheParentsOrderFailTheRun)
+{
+    const qint64 norte = local(u"Norte"_qs);
+    const qint64 sul = local(u"Sul"_qs);
+    evento(norte, 1, u"n"_qs);
+    evento(sul, 1, u"s"_qs);
+    ComandoHierarquico c = comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    c.niveis[1].sql.replace(
+        u"ORDER BY LocaisDeAcesso.Descricao"_qs, u"ORDER BY LocaisDeAcesso.Descricao DESC"_qs);
+    DocumentoRelatorio d;
+    ExecucaoRelatorio e;
+    const ErroBanco erro = Relatorio::documento(conexao(), layoutEventos(), c, e, d);
+    EXPECT_FALSE(erro.ok());
+    EXPECT_TRUE(erro.mensagem.contains(u"filhos"_qs)) << erro.mensagem.toStdString();
+
+    // A failing level's query is the run's error.
+    c.niveis[1].sql = u"SELECT Nada FROM TabelaQueNaoExiste"_qs;
+    EXPECT_FALSE(Relatorio::documento(conexao(), layoutEventos(), c, e, d).ok());
+}
+
+// A grouping level: the rows of one query grouped by a field.
+TEST_P(Paginacao, AGroupingLevelGroupsTheRowsBelowByItsFields)
+{
+    const qint64 norte = local(u"Norte"_qs);
+    const qint64 sul = local(u"Sul"_qs);
+    evento(sul, 2, u"s2"_qs);
+    evento(norte, 1, u"n1"_qs);
+    evento(sul, 1, u"s1"_qs);
+    ComandoHierarquico c;
+    c.nome = u"locais"_qs;
+    NivelComando grupo;
+    grupo.nome = u"locais"_qs;
+    grupo.agrupamento = QStringList { u"Descricao"_qs };
+    NivelComando linhas;
+    linhas.nome = u"filhos"_qs;
+    linhas.sql = u"SELECT Descricao, DataHora, Observacao FROM Eventos INNER JOIN LocaisDeAcesso "
+                 "ON Eventos.COD_LOCAL = LocaisDeAcesso.COD_LOCAL ORDER BY Descricao, DataHora"_qs;
+    c.niveis << grupo << linhas;
+    const DocumentoRelatorio d = executar(c);
+    ASSERT_EQ(d.paginas.size(), 1);
+    EXPECT_EQ(d.linhas, 2);
+    const QStringList t = d.paginas.at(0).textos();
+    EXPECT_EQ(t.mid(3, 13),
+        (QStringList { u"Norte"_qs, u"01/01/2024 09:30"_qs, u"n1"_qs, u"Total:"_qs, u"1"_qs,
+            u"Sul"_qs, u"01/01/2024 09:30"_qs, u"s1"_qs, u"02/01/2024 09:30"_qs, u"s2"_qs,
+            u"Total:"_qs, u"2"_qs, u"Fim do relatório"_qs }));
+}
+
+PORTARIS_AMBOS_MOTORES(Paginacao);
+
+// The canvas records what is drawn where, in twips, without a layout; its
+// page painted into a PDF reads back with its texts and fonts.
+TEST(TelaPagina, RecordsItsDrawingAndPaintsIntoAPdf)
+{
+    TelaPagina tela(QSize(Layout::LarguraA4, Layout::AlturaA4), MetricaTexto::fixa());
+    Fonte f;
+    f.pontos = 12;
+    EXPECT_EQ(tela.metrica().largura(u"ABCD"_qs, f), 4 * 120);
+    EXPECT_EQ(tela.metrica().altura(f), 240);
+    tela.texto(QRect(1440, 1440, 4000, 400), u"Crachá de visitante"_qs, f,
+        Qt::AlignHCenter | Qt::AlignTop, u"nome"_qs);
+    tela.retangulo(QRect(1000, 1000, 5000, 3000), 20, u"borda"_qs);
+    tela.linha(QPoint(1000, 2000), QPoint(6000, 2000));
+    const PaginaDesenho p = tela.tomarPagina();
+    ASSERT_EQ(p.itens.size(), 3);
+    EXPECT_EQ(p.item(u"nome"_qs)->caixa, QRect(1440, 1440, 4000, 400));
+    EXPECT_EQ(p.item(u"borda"_qs)->espessura, 20);
+    EXPECT_EQ(p.itens.at(2).caixa, QRect(1000, 2000, 5000, 0));
+    EXPECT_TRUE(tela.pagina().itens.isEmpty());
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"tela.pdf"_qs);
+    DocumentoRelatorio d;
+    d.titulo = u"tela"_qs;
+    d.papel = p.papel;
+    d.paginas << p;
+    ASSERT_TRUE(Relatorio::pdf(d, arquivo));
+    QProcess texto;
+    texto.start(u"pdftotext"_qs, { arquivo, u"-"_qs });
+    ASSERT_TRUE(texto.waitForFinished());
+    EXPECT_EQ(
+        QString::fromUtf8(texto.readAllStandardOutput()).trimmed(), u"Crachá de visitante"_qs);
+    QProcess fontes;
+    fontes.start(u"pdffonts"_qs, { arquivo });
+    ASSERT_TRUE(fontes.waitForFinished());
+    EXPECT_TRUE(QString::fromUtf8(fontes.readAllStandardOutput()).contains(u"LiberationSans"_qs));
+}
+
+} // namespace
+} // namespace teste

@@ -1,0 +1,221 @@
+// portaris-relatorio: runs a report of the administration program into a PDF
+// file, with the program's own layouts, queries and texts.
+//
+//   portaris-relatorio --engine sqlite --location Portaris.db --report rptCartoesF --pdf f.pdf
+//   portaris-relatorio --engine postgresql --location dbhost --report tolRelCartoesP
+//       --param inicio="2024-01-05 08:00" --param fim="2024-01-31 18:00"
+//       --param por=cartao --param chaves=0001,0002 --pdf provisorios.pdf
+//
+// PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or
+// PGUSER/PGPASSWORD; never from the command line.
+// Exit: 0 the file is written; 1 nothing found (the report's message on
+// stderr, no file); 2 a usage error; 3 a database or file error.
+
+#include <Conexao.h>
+#include <Motor.h>
+#include <Relatorio.h>
+#include <RelatoriosCartoes.h>
+#include <TextosCliente.h>
+#include <modInternacional.h>
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace platform::database;
+
+namespace {
+
+QTextStream &erros()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+QString ambiente(const char *nome, const char *alternativo)
+{
+    return qEnvironmentVariableIsSet(nome) ? qEnvironmentVariable(nome)
+                                           : qEnvironmentVariable(alternativo);
+}
+
+std::optional<QDateTime> momento(const QString &texto)
+{
+    for (const auto &formato : { u"yyyy-MM-dd HH:mm:ss"_qs, u"yyyy-MM-dd HH:mm"_qs,
+             u"dd/MM/yyyy HH:mm"_qs, u"yyyy-MM-dd"_qs }) {
+        const QDateTime m = QDateTime::fromString(texto.trimmed(), formato);
+        if (m.isValid())
+            return m;
+    }
+    return std::nullopt;
+}
+
+// The provisional cards' choice from --param inicio, fim, por, chaves.
+std::optional<RelatoriosCartoes::EscolhaProvisorios> escolha(
+    const QHash<QString, QString> &params, QString &erro)
+{
+    RelatoriosCartoes::EscolhaProvisorios e;
+    const auto inicio = momento(params.value(u"inicio"_qs));
+    const auto fim = momento(params.value(u"fim"_qs));
+    if (!inicio || !fim || *fim < *inicio) {
+        erro = u"give --param inicio=... and --param fim=... (yyyy-MM-dd HH:mm), "
+               "the start not after the end"_qs;
+        return std::nullopt;
+    }
+    e.inicio = *inicio;
+    e.fim = *fim;
+    const QString por = params.value(u"por"_qs, u"funcionario"_qs);
+    if (por != u"funcionario"_qs && por != u"cartao"_qs) {
+        erro = u"--param por= takes funcionario or cartao"_qs;
+        return std::nullopt;
+    }
+    e.porCartao = por == u"cartao"_qs;
+    e.tipoResultado = 2;
+    if (params.contains(u"chaves"_qs)) {
+        e.tipoResultado = 3;
+        for (const QString &k : params.value(u"chaves"_qs).split(u',', Qt::SkipEmptyParts)) {
+            bool numero = false;
+            k.trimmed().toLongLong(&numero);
+            if (!numero) {
+                erro = u"--param chaves= takes employee codes or card numbers, in digits"_qs;
+                return std::nullopt;
+            }
+            e.chaves << k.trimmed();
+        }
+    }
+    return e;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Runs a report of Portaris into a PDF file: the card lists rptCartoesF, rptCartoesV, "
+        "rptCartoesL and rptCartoesP (or their tools tolRelCartoesF/V/L/P).\n"
+        "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD."_qs);
+    parser.addHelpOption();
+    const QCommandLineOption motor(u"engine"_qs, u"sqlite or postgresql."_qs, u"engine"_qs);
+    const QCommandLineOption provedor(
+        u"provider"_qs, u"A stored provider name instead of --engine."_qs, u"provider"_qs);
+    const QCommandLineOption local(u"location"_qs,
+        u"SQLite: the database file or its folder. PostgreSQL: host, host:port or the "
+        "server's socket folder."_qs,
+        u"location"_qs);
+    const QCommandLineOption banco(
+        u"database"_qs, u"PostgreSQL database (default portaris)."_qs, u"name"_qs, u"portaris"_qs);
+    const QCommandLineOption relatorio(
+        u"report"_qs, u"The report (command, layout or tool)."_qs, u"name"_qs);
+    const QCommandLineOption parametro(u"param"_qs,
+        u"name=value: rptCartoesP takes inicio, fim (yyyy-MM-dd HH:mm), por (funcionario or "
+        "cartao) and chaves (comma-separated; none: every record)."_qs,
+        u"name=value"_qs);
+    const QCommandLineOption pdf(u"pdf"_qs, u"The PDF file to write."_qs, u"file"_qs);
+    const QCommandLineOption agora(u"now"_qs,
+        u"The run's moment (yyyy-MM-dd HH:mm:ss), for repeatable output; default: now."_qs,
+        u"moment"_qs);
+    const QCommandLineOption idioma(u"language"_qs,
+        u"Texts in 1 Portuguese (default), 2 Spanish, 3 English, 4 French."_qs, u"n"_qs, u"1"_qs);
+    parser.addOptions({ motor, provedor, local, banco, relatorio, parametro, pdf, agora, idioma });
+    parser.process(app);
+
+    QString erroTextos;
+    if (!TextosCliente::Instalar(&erroTextos)) {
+        erros() << "portaris-relatorio: " << erroTextos << "\n";
+        return 3;
+    }
+    const int lingua = parser.value(idioma).toInt();
+    if (lingua < 1 || lingua > 4) {
+        erros() << "portaris-relatorio: --language takes 1 to 4\n";
+        return 2;
+    }
+    modInternacional::DefinirDeslocamento(
+        modInternacional::DeslocamentoDe(modInternacional::Idioma(lingua)));
+
+    const auto definicao = RelatoriosCartoes::DoNome(parser.value(relatorio));
+    if (!definicao || !parser.isSet(pdf)) {
+        erros() << "portaris-relatorio: give --report rptCartoesF|rptCartoesV|rptCartoesL|"
+                   "rptCartoesP and --pdf FILE (see --help)\n";
+        return 2;
+    }
+    QHash<QString, QString> params;
+    for (const QString &p : parser.values(parametro)) {
+        const qsizetype igual = p.indexOf(u'=');
+        if (igual <= 0) {
+            erros() << "portaris-relatorio: --param takes name=value\n";
+            return 2;
+        }
+        params.insert(p.left(igual).trimmed().toLower(), p.mid(igual + 1));
+    }
+    QDateTime momentoRun = QDateTime::currentDateTime();
+    if (parser.isSet(agora)) {
+        const auto m = momento(parser.value(agora));
+        if (!m) {
+            erros() << "portaris-relatorio: --now takes yyyy-MM-dd HH:mm:ss\n";
+            return 2;
+        }
+        momentoRun = *m;
+    }
+
+    ParametrosConexao p;
+    if (parser.isSet(provedor))
+        p.provedor = parser.value(provedor);
+    else if (const auto m = motorDoNome(parser.value(motor)))
+        p.provedor = provedorPadrao(*m);
+    if (!motorDoProvedor(p.provedor)) {
+        erros() << "portaris-relatorio: give --engine sqlite|postgresql or a known --provider\n";
+        return 2;
+    }
+    p.local = parser.value(local);
+    p.banco = parser.value(banco);
+    if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
+        p.usuario = ambiente("PORTARIS_DB_USER", "PGUSER");
+        p.senha = ambiente("PORTARIS_DB_PASSWORD", "PGPASSWORD");
+    } else if (p.local.isEmpty()) {
+        erros() << "portaris-relatorio: give --location with the database file\n";
+        return 2;
+    }
+
+    PedidoRelatorio pedido;
+    if (definicao->lista == RelatoriosCartoes::Lista::Provisorios) {
+        QString erro;
+        const auto e = escolha(params, erro);
+        if (!e) {
+            erros() << "portaris-relatorio: " << erro << "\n";
+            return 2;
+        }
+        pedido = RelatoriosCartoes::PedidoProvisorios(*e);
+    } else {
+        pedido = RelatoriosCartoes::Pedido(definicao->lista, momentoRun);
+    }
+    for (const auto &r : pedido.rotulos)
+        pedido.layout.definirTexto(r.secao, r.controle, r.texto);
+
+    Conexao conexao;
+    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
+        erros() << "portaris-relatorio: " << e.mensagem << "\n";
+        return 3;
+    }
+    platform::relatorio::ExecucaoRelatorio execucao;
+    execucao.momento = momentoRun;
+    qint64 linhas = 0;
+    const ErroBanco e = platform::relatorio::Relatorio::pdf(
+        conexao, pedido.layout, pedido.comando, execucao, parser.value(pdf), &linhas);
+    if (!e.ok()) {
+        erros() << "portaris-relatorio: " << modInternacional::CarregarTexto(3612) << ' '
+                << e.mensagem << "\n";
+        return 3;
+    }
+    if (linhas == 0) {
+        erros() << modInternacional::CarregarTexto(pedido.tituloVazio) << ": "
+                << modInternacional::CarregarTexto(pedido.textoVazio) << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << parser.value(pdf) << ": " << linhas << " rows\n";
+    return 0;
+}
