@@ -639,7 +639,8 @@ void frmMain::EstadoPollingMudou(EstadoPolling estado)
 
 void frmMain::EncerrarPrograma()
 {
-    Encerrar();
+    // The engine ends the program only on a failure.
+    Encerrar(modProcesso::SaidaFalha);
 }
 
 void frmMain::miDebug_Click()
@@ -849,10 +850,12 @@ void frmMain::closeEvent(QCloseEvent *evento)
     Encerrar();
 }
 
-void frmMain::Encerrar()
+void frmMain::Encerrar(int codigo)
 {
-    if (m_encerrado)
+    if (m_encerrado) {
+        terminar(codigo);
         return;
+    }
     m_encerrado = true;
     qCInfo(lcPrincipal) << "shutting down";
     if (m_zarvos)
@@ -873,10 +876,15 @@ void frmMain::Encerrar()
             QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff MON"));
     if (isVisible())
         hide();
+    terminar(codigo);
+}
+
+void frmMain::terminar(int codigo)
+{
     if (contexto().Encerramento)
         contexto().Encerramento();
     else
-        modProcesso::EncerrarProcesso(0);
+        modProcesso::EncerrarProcesso(codigo);
 }
 
 ContextoMonitor &frmMain::contexto() const
