@@ -164,8 +164,10 @@ TEST_P(JanelasCliente, EveryRegisterLeavesNoFrameBehindWhicheverWayItIsClosed)
             ASSERT_NE(janela, nullptr);
             ASSERT_EQ(w->Area()->subWindowList().size(), 1);
             auto *sair = janela->findChild<QAction *>(QStringLiteral("btnSair"));
-            if (!sair)
-                break; // not a register
+            if (!sair) { // not a register
+                qDeleteAll(w->Area()->subWindowList());
+                break;
+            }
             switch (como) {
             case Como::Sair:
                 sair->trigger();

@@ -4,6 +4,8 @@
 // list with its refresh.
 #include "TesteJanela.h"
 
+#include "CCifrel.h"
+
 #include "../terminal/ZarvoPadrao.h"
 
 #include "RegistroJanelas.h"

@@ -2,6 +2,7 @@
 
 #include "ContextoCliente.h"
 #include "EstacoesConectadas.h"
+#include "LogonOperador.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
 
