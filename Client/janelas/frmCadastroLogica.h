@@ -158,11 +158,6 @@ protected:
         QPushButton &editar, QPushButton &excluir, QWidget &editor, QPushButton &ok,
         QPushButton &cancelar)
     {
-        // The editor's place stays while it is hidden: the window opens
-        // large enough to show it readable, not squeezed into what is left.
-        QSizePolicy politica = editor.sizePolicy();
-        politica.setRetainSizeWhenHidden(true);
-        editor.setSizePolicy(politica);
         m_edicao = std::make_unique<EdicaoGrade>(grade, modelo,
             QList<QPushButton *> { &incluir, &editar, &excluir }, editor, ok, cancelar);
     }

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -394,6 +395,8 @@ TEST_P(CadZonas, TheIntervalGridShowsEveryDayWholeAndCentred)
     auto j = abrir(QStringLiteral("frmCadZonasDeTempo"));
     ASSERT_TRUE(j);
     larguras(*j->grdZT, { 875, 875, 375, 375, 375, 375, 375, 375, 375, 375 });
+    // Every day, holidays too, without scrolling.
+    EXPECT_EQ(j->grdZT->horizontalScrollBar()->maximum(), 0);
     novo(*j, QStringLiteral("Comercial"));
     j->cmdIncluir->click();
     // The interval editor is readable at the window's opening size.
