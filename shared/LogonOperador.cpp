@@ -32,6 +32,15 @@ QString LogonOperador::ChaveLogin(const QString &nome) const
     return nome;
 }
 
+QString LogonOperador::LoginDaChave(const QString &chave) const
+{
+    if (!m_politica.UsingCriptedData().value_or(true))
+        return chave;
+    QString erro;
+    const QString nome = m_cifrel.DecriptText(chave, &erro);
+    return erro.isEmpty() ? nome : chave;
+}
+
 bool LogonOperador::bloqueadoAgora(
     const QVariant &bloqueado, const QVariant &inicio, const QVariant &fim) const
 {

@@ -57,6 +57,9 @@ public:
     // enciphers credentials (also when the policy cannot be read), else as
     // typed.
     QString ChaveLogin(const QString &nome) const;
+    // A stored login as the operator typed it, for showing: deciphered when
+    // the policy enciphers; as stored when it cannot be deciphered.
+    QString LoginDaChave(const QString &chave) const;
 
     // The operator whose login and password are the typed ones: login, name,
     // person code, level and department from the row, the station of the

@@ -3,8 +3,11 @@
 #include "modRegistry.h"
 #include "modRenomear.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -25,6 +28,46 @@ Estado &estado()
 {
     static Estado e;
     return e;
+}
+
+// Qt's own texts (a message box's standard buttons, the file dialog's
+// captions) in the program's language, from the translations the Qt
+// packages install; where they are missing those texts stay in English.
+void InstalarTraducaoQt(qint32 deslocamento)
+{
+    static QTranslator *instalada = nullptr;
+    static QString idiomaInstalado;
+    if (!QCoreApplication::instance())
+        return;
+    const PerfilIdiomas &p = estado().perfil;
+    QString idioma = QStringLiteral("pt_BR");
+    if (deslocamento == p.deslocamentoEspanhol)
+        idioma = QStringLiteral("es");
+    else if (deslocamento == p.deslocamentoIngles)
+        idioma = QStringLiteral("en");
+    else if (deslocamento == p.deslocamentoFrances)
+        idioma = QStringLiteral("fr");
+    if (instalada && idiomaInstalado == idioma)
+        return;
+    auto traducao = std::make_unique<QTranslator>();
+    if (!traducao->load(QStringLiteral("qtbase_") + idioma,
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qCInfo(lcTextos).noquote() << "no Qt translation for" << idioma << "in"
+                                   << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (instalada) {
+            QCoreApplication::removeTranslator(instalada);
+            delete instalada;
+            instalada = nullptr;
+        }
+        return;
+    }
+    if (instalada) {
+        QCoreApplication::removeTranslator(instalada);
+        delete instalada;
+    }
+    instalada = traducao.release();
+    idiomaInstalado = idioma;
+    QCoreApplication::installTranslator(instalada);
 }
 
 } // namespace
@@ -61,6 +104,7 @@ const PerfilIdiomas &Perfil()
 void DefinirDeslocamento(qint32 deslocamento)
 {
     estado().deslocamento = deslocamento;
+    InstalarTraducaoQt(deslocamento);
 }
 
 qint32 DeslocamentoIdioma()

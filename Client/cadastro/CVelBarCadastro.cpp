@@ -407,16 +407,19 @@ void CVelBarCadastro::Salvar()
     const QVariant chaveAtual = ConjuntoRegistros::valor(m_registros.atual(), m_descricao.chave);
     ErroCadastro falha;
     QVariantMap gravada;
+    bool conflito = false;
     {
         Transacao t(m_conexao);
         falha.erro = t.erro();
         GravadorRegistro gravador(m_conexao, m_descricao);
         QVariant chave;
         if (falha.erro.ok()) {
-            auto r = novo ? gravador.inserir(m_registros.buffer())
-                          : gravador.atualizar(chaveAtual, m_registros.buffer());
+            auto r = novo
+                ? gravador.inserir(m_registros.buffer())
+                : gravador.atualizar(chaveAtual, m_registros.atual(), m_registros.buffer());
             falha.erro = r.erro;
             chave = r.chave;
+            conflito = r.conflito;
         }
         if (falha.erro.ok()) {
             ContextoGravacao contexto { m_conexao, chave };
@@ -428,6 +431,10 @@ void CVelBarCadastro::Salvar()
             falha.erro = Auditar(m_descricao.auditoria.textoGravacao, gravada);
         if (falha.erro.ok())
             falha.erro = t.confirmar();
+    }
+    if (conflito) {
+        RecusarPorConflito(chaveAtual);
+        return;
     }
     if (!falha.erro.ok()) {
         falha.numero = NumeroErro(falha.erro);
@@ -441,6 +448,26 @@ void CVelBarCadastro::Salvar()
     m_editando = false;
     m_janela->AfterUpdate();
     AtualizaBotoes();
+}
+
+void CVelBarCadastro::RecusarPorConflito(const QVariant &chave)
+{
+    modGlobal::CaixaMensagem().Mostrar(
+        PedidoMensagem { modInternacional::CarregarTexto(TextoAlteradoPorOutraEstacao),
+            modGlobal::vbExclamation, strMessageBoxTitle, {}, -1 });
+    // The operator starts again from what is stored now.
+    ErroBanco erro;
+    const QVariantMap armazenada = GravadorRegistro(m_conexao, m_descricao).ler(chave, &erro);
+    m_janela->OnCancelEdit(m_registros.modo());
+    m_editando = false;
+    if (erro.ok() && !armazenada.isEmpty()) {
+        m_registros.aceitar(armazenada);
+    } else {
+        m_registros.cancelar();
+        if (!erro.ok())
+            MostrarErro({ erro, {}, {}, NumeroErro(erro) });
+    }
+    MostrarAtual();
 }
 
 void CVelBarCadastro::Cancelar(bool perguntar)

@@ -139,6 +139,9 @@ private:
     [[nodiscard]] platform::database::ErroBanco Auditar(
         const std::function<QString(const QVariantMap &)> &texto, const QVariantMap &linha) const;
     void MostrarErro(const ErroCadastro &erro) const;
+    // A save that another station's change refused: said, and the stored
+    // row shown in place of the edit.
+    void RecusarPorConflito(const QVariant &chave);
 
     platform::database::Conexao &m_conexao;
     DescricaoCadastro m_descricao;
@@ -165,5 +168,7 @@ private:
 // The number the error box shows for a database error, as the older
 // providers numbered them: an integrity refusal, or an unspecified failure.
 qint32 NumeroErro(const platform::database::ErroBanco &erro);
+// "Another station changed this record" (the system's own text).
+inline constexpr qint32 TextoAlteradoPorOutraEstacao = 13783;
 inline constexpr qint32 ErroIntegridade = static_cast<qint32>(0x80040E2F);
 inline constexpr qint32 ErroNaoEspecificado = static_cast<qint32>(0x80004005);

@@ -120,16 +120,58 @@ GravadorRegistro::Resultado GravadorRegistro::inserir(const QVariantMap &buffer)
     return { {}, chave };
 }
 
-GravadorRegistro::Resultado GravadorRegistro::atualizar(
-    const QVariant &chave, const QVariantMap &buffer)
+bool GravadorRegistro::mesmoValor(const QString &coluna, const QVariant &a, const QVariant &b) const
 {
-    if (auto erro = verificarUnicas(buffer, chave); !erro.ok())
-        return { erro, {} };
-    QStringList atribuicoes;
-    QVariantList valores;
+    const bool nuloA = !a.isValid() || a.isNull();
+    const bool nuloB = !b.isValid() || b.isNull();
+    if (nuloA || nuloB)
+        return nuloA == nuloB;
+    return paraColuna(coluna, a) == paraColuna(coluna, b);
+}
+
+GravadorRegistro::Resultado GravadorRegistro::atualizar(
+    const QVariant &chave, const QVariantMap &lida, const QVariantMap &buffer)
+{
+    QStringList alteradas;
     for (const auto &c : m_descricao.colunas) {
         if (c.compare(m_descricao.chave, Qt::CaseInsensitive) == 0)
             continue;
+        const QVariant novo = ConjuntoRegistros::valor(buffer, c);
+        // A column the window never held is not the operator's change.
+        if (!novo.isValid())
+            continue;
+        if (!mesmoValor(c, novo, ConjuntoRegistros::valor(lida, c)))
+            alteradas << c;
+    }
+
+    ErroBanco erro;
+    const QVariantMap armazenada = ler(chave, &erro, true);
+    if (!erro.ok())
+        return { erro, {} };
+    if (armazenada.isEmpty())
+        return { ErroBanco::outro(QStringLiteral("the row was deleted meanwhile")), {} };
+    QStringList mudadasPorOutro;
+    for (const auto &c : alteradas) {
+        if (!mesmoValor(
+                c, ConjuntoRegistros::valor(armazenada, c), ConjuntoRegistros::valor(lida, c)))
+            mudadasPorOutro << c;
+    }
+    if (!mudadasPorOutro.isEmpty()) {
+        Resultado r { ErroBanco::outro(
+                          QStringLiteral("%1: another station changed %2 meanwhile")
+                              .arg(m_descricao.tabela, mudadasPorOutro.join(QStringLiteral(", ")))),
+            {} };
+        r.conflito = true;
+        return r;
+    }
+    if (alteradas.isEmpty())
+        return { {}, chave };
+
+    if (auto e = verificarUnicas(buffer, chave); !e.ok())
+        return { e, {} };
+    QStringList atribuicoes;
+    QVariantList valores;
+    for (const auto &c : alteradas) {
         atribuicoes << QStringLiteral("%1 = ?").arg(c);
         valores << paraColuna(c, ConjuntoRegistros::valor(buffer, c));
     }
@@ -155,10 +197,14 @@ GravadorRegistro::Resultado GravadorRegistro::excluir(const QVariant &chave)
     return { {}, chave };
 }
 
-QVariantMap GravadorRegistro::ler(const QVariant &chave, ErroBanco *erro)
+QVariantMap GravadorRegistro::ler(const QVariant &chave, ErroBanco *erro, bool bloquear)
 {
-    auto r = m_conexao.consultar(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_descricao.tabela, m_descricao.chave),
+    // SQLite has no row locks: its writer is alone in the file, and a
+    // station whose read went stale meanwhile cannot write (busy).
+    const bool comBloqueio = bloquear && m_conexao.motor() == platform::database::Motor::PostgreSQL;
+    auto r = m_conexao.consultar(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
+                                     .arg(m_descricao.tabela, m_descricao.chave,
+                                         comBloqueio ? QStringLiteral(" FOR UPDATE") : QString()),
         { paraColuna(m_descricao.chave, chave) });
     if (erro)
         *erro = r.erro();

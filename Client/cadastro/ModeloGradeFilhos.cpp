@@ -67,6 +67,8 @@ QVariant ModeloGradeFilhos::data(const QModelIndex &indice, int papel) const
         return v.isNull() ? QString() : v.toString();
     if (papel == Qt::UserRole)
         return v;
+    if (papel == Qt::TextAlignmentRole && m_colunas.at(indice.column()).alinhamento)
+        return QVariant::fromValue(m_colunas.at(indice.column()).alinhamento);
     return {};
 }
 

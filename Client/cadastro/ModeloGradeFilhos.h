@@ -21,6 +21,12 @@ public:
         QString nome; // the key of the value in a row
         QString titulo = {}; // the header text
         bool oculta = false; // a key the operator does not see
+        // The column's width in twips as the window's design gives it; 0
+        // leaves the view's own. A view never makes it narrower than its
+        // title.
+        int largura = 0;
+        // Where the cells' texts stand; empty for the view's own.
+        Qt::Alignment alinhamento = {};
     };
 
     ModeloGradeFilhos(QList<Coluna> colunas, bool linhaInsercao, QObject *parent = nullptr);

@@ -184,7 +184,14 @@ Resultado Excluir(ContextoCliente &contexto, const Escolha &e)
     Resultado r;
     // Recorded once the operator confirmed, before anything is deleted, so
     // that a purge that fails half-way is on the trail too.
-    contexto.Politica().AddAuditEntry(QStringLiteral("MANUTENCAO_DB"), TextoAuditoria(e));
+    // An entry that cannot be written stops the purge: nothing is deleted
+    // unaudited.
+    if (!contexto.Politica().AddAuditEntry(QStringLiteral("MANUTENCAO_DB"), TextoAuditoria(e))) {
+        r.erro = contexto.Politica().UltimoErro();
+        if (r.erro.ok())
+            r.erro = ErroBanco::outro(QStringLiteral("the audit entry could not be written"));
+        return r;
+    }
     Conexao &c = contexto.Conexao();
     if (e.eventos)
         r.erro = excluirEventos(c, e, r);

@@ -49,7 +49,8 @@ struct Resultado
     qint64 visitantes = 0;
 };
 
-// Writes the audit entry and deletes what was ticked, each kind in its own
+// Writes the audit entry (an entry that cannot be written stops the purge
+// before anything is deleted) and deletes what was ticked, each kind in its own
 // transaction: events; tickets, with the card-passed mark of the visits that
 // began in the period reset; visitors whose latest visit end lies within the
 // period, with their fingerprints queued for removal, their cards freed and

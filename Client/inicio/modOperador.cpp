@@ -172,10 +172,18 @@ bool EfetuarLogin(ContextoCliente &contexto, IJanelasLogin &janelas)
     if (const auto erro = RegistrarEstacao(contexto); !erro.ok())
         qCWarning(lcOperador).noquote() << "cannot note the station:" << erro.mensagem;
     contexto.Logon().Aceitar();
+    // A login that cannot be audited lets nobody work unaudited: the error
+    // is shown and the start ends the program.
     if (politica.IsAuditing_Login().value_or(true)
-        && !politica.AddAuditEntry(QStringLiteral("LOGIN"), QStringLiteral("Efetou Login CLI")))
-        qCWarning(lcOperador).noquote()
-            << "cannot audit the login:" << politica.UltimoErro().mensagem;
+        && !politica.AddAuditEntry(QStringLiteral("LOGIN"), QStringLiteral("Efetou Login CLI"))) {
+        const platform::database::ErroBanco erro = politica.UltimoErro();
+        qCWarning(lcOperador).noquote() << "cannot audit the login:" << erro.mensagem;
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(7801), modGlobal::vbCritical,
+            modGlobal::Erro { erro.codigo.toInt(), erro.mensagem }, QString(), -1);
+        if (const auto e = RemoverEstacao(contexto); !e.ok())
+            qCWarning(lcOperador).noquote() << "cannot delete the station row:" << e.mensagem;
+        return false;
+    }
     qCInfo(lcOperador).noquote() << "logged in:"
                                  << (contexto.Sessao().Nome.isEmpty()
                                             ? QStringLiteral("(no operator)")

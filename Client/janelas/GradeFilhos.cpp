@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 void PrepararVista(QAbstractItemView &vista, ModeloGradeFilhos &modelo)
@@ -24,9 +26,17 @@ void PrepararGrade(QTableView &grade, ModeloGradeFilhos &modelo)
 {
     PrepararVista(grade, modelo);
     grade.verticalHeader()->hide();
-    for (int c = 0; c < modelo.Colunas().size(); ++c)
-        grade.setColumnHidden(c, modelo.Colunas().at(c).oculta);
-    grade.horizontalHeader()->setStretchLastSection(true);
+    constexpr int twipsPorPolegada = 1440;
+    QHeaderView *cabecalho = grade.horizontalHeader();
+    for (int c = 0; c < modelo.Colunas().size(); ++c) {
+        const ModeloGradeFilhos::Coluna &coluna = modelo.Colunas().at(c);
+        grade.setColumnHidden(c, coluna.oculta);
+        if (coluna.largura > 0) {
+            const int largura = coluna.largura * grade.logicalDpiX() / twipsPorPolegada;
+            grade.setColumnWidth(c, std::max(largura, cabecalho->sectionSizeHint(c)));
+        }
+    }
+    cabecalho->setStretchLastSection(true);
 }
 
 void PrepararLista(QAbstractItemView &lista, ModeloGradeFilhos &modelo, int colunaVisivel)

@@ -19,28 +19,30 @@
 
 namespace {
 
-// The toolbar's tools with their captions and tooltip text numbers (the
-// window's translation turns the numbers into texts); a null caption is a
-// separator before the tool.
+// The toolbar's tools with their text numbers: the caption in the chosen
+// language, and the tooltip (the window's translation turns the number
+// into that text too).
 struct ItemBarra
 {
     Ferramenta ferramenta;
-    const char *legenda;
-    int dica;
+    int texto;
     bool separadorAntes;
 };
 
 const ItemBarra Itens[] = {
-    { Ferramenta::Novo, "Novo", 7811, false },
-    { Ferramenta::Excluir, "Excluir", 7812, false },
-    { Ferramenta::Salvar, "Salvar", 7813, false },
-    { Ferramenta::Cancelar, "Cancelar", 7814, false },
-    { Ferramenta::Editar, "Editar", 7815, true },
-    { Ferramenta::Primeiro, "Primeiro", 7816, true },
-    { Ferramenta::Anterior, "Anterior", 7817, false },
-    { Ferramenta::Proximo, "Próximo", 7818, false },
-    { Ferramenta::Ultimo, "Último", 7819, false },
+    { Ferramenta::Novo, 7811, false },
+    { Ferramenta::Excluir, 7812, false },
+    { Ferramenta::Salvar, 7813, false },
+    { Ferramenta::Cancelar, 7814, false },
+    { Ferramenta::Editar, 7815, true },
+    { Ferramenta::Primeiro, 7816, true },
+    { Ferramenta::Anterior, 7817, false },
+    { Ferramenta::Proximo, 7818, false },
+    { Ferramenta::Ultimo, 7819, false },
 };
+
+// The exit tool's caption: the menu's "&Sair" without its accelerator.
+constexpr int kTextoSair = 3010;
 
 } // namespace
 
@@ -57,9 +59,9 @@ frmCadastro::frmCadastro(
     for (const auto &item : Itens) {
         if (item.separadorAntes)
             m_toolbar->addSeparator();
-        auto *a = m_toolbar->addAction(QString::fromUtf8(item.legenda));
+        auto *a = m_toolbar->addAction(modInternacional::CarregarTexto(item.texto));
         a->setObjectName(NomeFerramenta(item.ferramenta));
-        a->setToolTip(QString::number(item.dica));
+        a->setToolTip(QString::number(item.texto));
         const Ferramenta f = item.ferramenta;
         connect(a, &QAction::triggered, this, [this, f] { Clicar(f); });
         m_acoes.insert(f, a);
@@ -91,7 +93,8 @@ frmCadastro::frmCadastro(
     m_acoes.insert(Ferramenta::Procurar, procurar);
 
     m_toolbar->addSeparator();
-    auto *sair = m_toolbar->addAction(QStringLiteral("Sair"));
+    auto *sair = m_toolbar->addAction(
+        modInternacional::CarregarTexto(kTextoSair).remove(QLatin1Char('&')));
     sair->setObjectName(NomeFerramenta(Ferramenta::Sair));
     sair->setToolTip(QStringLiteral("7822"));
     connect(sair, &QAction::triggered, this, [this] { Clicar(Ferramenta::Sair); });
@@ -209,11 +212,28 @@ void frmCadastro::Update()
     Vinculos.Gravar(*m_bar);
 }
 
+bool frmCadastro::PodeFechar()
+{
+    // A read-only edit has nothing to save.
+    if (m_bar->Editando() && m_bar->Habilitada(Ferramenta::Salvar))
+        m_bar->Clicar(Ferramenta::Salvar);
+    return !m_bar->Editando() || !m_bar->Habilitada(Ferramenta::Salvar);
+}
+
 void frmCadastro::closeEvent(QCloseEvent *evento)
 {
-    // Closing discards an edit left open, without a question.
+    if (!PodeFechar()) {
+        evento->ignore();
+        return;
+    }
     m_bar->Liberar();
     QDialog::closeEvent(evento);
+}
+
+void frmCadastro::reject()
+{
+    if (PodeFechar())
+        QDialog::reject();
 }
 
 void frmCadastro::contextMenuEvent(QContextMenuEvent *evento)

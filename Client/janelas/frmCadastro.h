@@ -58,9 +58,14 @@ protected:
     VinculoCampos Vinculos;
 
     void closeEvent(QCloseEvent *evento) override;
+    // Escape: closes as the close box does.
+    void reject() override;
     void contextMenuEvent(QContextMenuEvent *evento) override;
 
 private:
+    // An edit still open is offered to the save question first (Yes
+    // saves, No discards, Cancel keeps the window): whether it may close.
+    bool PodeFechar();
     void Clicar(Ferramenta f);
     void AtualizarAcoes();
     void AtualizarProcura();

@@ -74,10 +74,12 @@ bool CadastroLocaisDeAcesso::isEmail(const QString &email)
     const qsizetype pontos = email.indexOf(QStringLiteral(".."));
     if (pontos > arroba)
         return false;
+    // The characters as typed: lowering first would let letters outside
+    // ASCII through (the Kelvin sign lowers into "k").
     for (const QChar c : email) {
-        const char16_t u = c.toLower().unicode();
-        const bool valido = (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'@'
-            || u == u'.' || u == u'-' || u == u'_';
+        const char16_t u = c.unicode();
+        const bool valido = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
+            || (u >= u'0' && u <= u'9') || u == u'@' || u == u'.' || u == u'-' || u == u'_';
         if (!valido)
             return false;
     }

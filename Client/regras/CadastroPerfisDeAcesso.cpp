@@ -72,11 +72,13 @@ CadastroPerfisDeAcesso::CadastroPerfisDeAcesso(ContextoCliente &contexto, CVelBa
     : CadastroPorDescricao(contexto, bar,
         { kTituloPerfis, kProcuraDescricaoPerfis, kDescricaoInvalidaPerfis,
             kDescricaoRepetidaPerfis, true })
-    , m_itens({ { Local, modInternacional::CarregarTexto(kLocal) },
-                  { Zona, modInternacional::CarregarTexto(kZonaDeTempo) },
-                  { Entradas, modInternacional::CarregarTexto(kEntradas) },
-                  { CodLocalDoItem, QStringLiteral("CodLocal"), true },
-                  { CodZonaDoItem, QStringLiteral("CodZona"), true } },
+    // Widths in twips as the window was designed, every cell centred.
+    , m_itens(
+          { { Local, modInternacional::CarregarTexto(kLocal), false, 3400, Qt::AlignCenter },
+              { Zona, modInternacional::CarregarTexto(kZonaDeTempo), false, 3400, Qt::AlignCenter },
+              { Entradas, modInternacional::CarregarTexto(kEntradas), false, 700, Qt::AlignCenter },
+              { CodLocalDoItem, QStringLiteral("CodLocal"), true },
+              { CodZonaDoItem, QStringLiteral("CodZona"), true } },
           true)
 { }
 

@@ -45,11 +45,16 @@ QString CodigoZona(const QVariantMap &linha)
 
 QList<ModeloGradeFilhos::Coluna> ColunasFaixas()
 {
-    QList<ModeloGradeFilhos::Coluna> c { { Inicio, modInternacional::CarregarTexto(kInicio) },
-        { Fim, modInternacional::CarregarTexto(kInicio + 1) } };
+    // Widths in twips as the window was designed, every cell centred.
+    constexpr int larguraHora = 875;
+    constexpr int larguraDia = 375;
+    QList<ModeloGradeFilhos::Coluna> c {
+        { Inicio, modInternacional::CarregarTexto(kInicio), false, larguraHora, Qt::AlignCenter },
+        { Fim, modInternacional::CarregarTexto(kInicio + 1), false, larguraHora, Qt::AlignCenter }
+    };
     for (int i = 0; i < 8; ++i)
         c << ModeloGradeFilhos::Coluna { QLatin1String(CadastroZonasDeTempo::ColunasDias()[i]),
-            modInternacional::CarregarTexto(kPrimeiroDia + i) };
+            modInternacional::CarregarTexto(kPrimeiroDia + i), false, larguraDia, Qt::AlignCenter };
     return c;
 }
 

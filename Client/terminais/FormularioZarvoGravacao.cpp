@@ -307,7 +307,10 @@ void FormularioZarvo::gravarLeituraDeCartao(QVariantMap &c)
         definirTexto(txtNumDigitos, QString::number(ObterNumeroDigitosSelecionado()));
         c.insert(QStringLiteral("NumDigitos"), numero(texto(txtNumDigitos)));
     }
-    const int cripto = valor(cboCripto);
+    // Only a bar-code reader of fixed length is enciphered: whatever the
+    // box holds, no other reader stores a cipher it cannot have.
+    const bool cifravel = tipo == 0 && !marcado(chkDigitosVariaveis);
+    const int cripto = cifravel ? valor(cboCripto) : 0;
     c.insert(QStringLiteral("TipoCriptografia"), cripto < 1 ? 0 : cripto);
     c.insert(QStringLiteral("LocalArquivo"), cripto < 1 ? QString() : texto(txtCaminho));
     c.insert(QStringLiteral("NomeEmpresa"), cripto < 1 ? QString() : texto(txtNomeEmpresa));

@@ -244,6 +244,52 @@ TEST_P(BarraCadastro, TheValidationMessageComesFirstAndNoToTheSaveQuestionDiscar
     EXPECT_FALSE(barra->Editando());
 }
 
+TEST_P(BarraCadastro, ASaveWritesOnlyTheOperatorsChangesAndRefusesOneAnotherStationMade)
+{
+    pares({ { QStringLiteral("a"), QStringLiteral("b") } });
+    abrir();
+    platform::database::Conexao outraEstacao;
+    ASSERT_TRUE(outraEstacao.abrir(m_banco->parametros()).ok());
+    const auto outra = [&](const QString &coluna, const QString &valor) {
+        ASSERT_TRUE(
+            outraEstacao
+                .executar(QStringLiteral("UPDATE Renomear SET %1 = ?").arg(coluna), { valor })
+                .erro.ok());
+    };
+    const auto armazenado = [&](const QString &coluna) {
+        return valor(QStringLiteral("SELECT %1 FROM Renomear").arg(coluna)).toString();
+    };
+
+    // The other station's change to a column the operator left stands.
+    barra->Clicar(F::Editar);
+    outra(QStringLiteral("Para"), QStringLiteral("x"));
+    janela.valores = { { QStringLiteral("De"), QStringLiteral("c") } };
+    barra->Clicar(F::Salvar);
+    EXPECT_FALSE(barra->Editando());
+    EXPECT_EQ(armazenado(QStringLiteral("De")), QStringLiteral("c"));
+    EXPECT_EQ(armazenado(QStringLiteral("Para")), QStringLiteral("x"));
+    EXPECT_EQ(mostrado(QStringLiteral("Para")), QStringLiteral("x"));
+
+    // A column both changed: the save is refused, said, and the stored row
+    // is shown.
+    barra->Clicar(F::Editar);
+    outra(QStringLiteral("De"), QStringLiteral("d"));
+    janela.valores = { { QStringLiteral("De"), QStringLiteral("e") } };
+    roteiro->pedidos.clear();
+    barra->Clicar(F::Salvar);
+    EXPECT_EQ(roteiro->textos(),
+        (QStringList { modInternacional::CarregarTexto(7807),
+            modInternacional::CarregarTexto(TextoAlteradoPorOutraEstacao) }));
+    EXPECT_FALSE(barra->Editando());
+    EXPECT_EQ(armazenado(QStringLiteral("De")), QStringLiteral("d"));
+    EXPECT_EQ(mostrado(), QStringLiteral("d"));
+
+    // Saved again from the row read anew, the change is stored.
+    barra->Clicar(F::Editar);
+    barra->Clicar(F::Salvar);
+    EXPECT_EQ(armazenado(QStringLiteral("De")), QStringLiteral("e"));
+}
+
 TEST_P(BarraCadastro, ARefusedChildRowRollsTheWholeSaveBackAndKeepsTheEdit)
 {
     abrir({ QStringLiteral("Empresas"), QStringLiteral("COD_EMPRESA"),

@@ -47,6 +47,15 @@ INSTANTIATE_TEST_SUITE_P(Casos, IsEmail,
         CasoEmail { "a-b_c@d.e", true }, CasoEmail { "a'b@c.d", false },
         CasoEmail { "\xe1@b.c", false }, CasoEmail { "a@.cd", true }, CasoEmail { "a@.c", false }));
 
+TEST(IsEmailComoDigitado, LettersOutsideAsciiAreRefusedEvenWhereTheyLowerIntoIt)
+{
+    // The Kelvin sign lowers into "k", the dotted capital I into "i".
+    for (const QString &email : { QStringLiteral("\u212Aa@b.cd"), QStringLiteral("ab@c\u212A.de"),
+             QStringLiteral("\u0130a@b.cd") })
+        EXPECT_FALSE(CadastroLocaisDeAcesso::isEmail(email)) << email.toStdString();
+    EXPECT_TRUE(CadastroLocaisDeAcesso::isEmail(QStringLiteral("Ka@b.cd")));
+}
+
 // A register's logic driven by its record bar, with a recording box.
 class TesteCadastroAcesso : public teste::TesteCliente
 {

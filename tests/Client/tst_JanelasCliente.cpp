@@ -144,6 +144,54 @@ TEST_P(JanelasCliente, ToolsWithoutTheirWindowAreDisabledAndTheOthersOpenOnce)
     EXPECT_EQ(w->Area()->subWindowList().size(), 1);
 }
 
+TEST_P(JanelasCliente, EveryRegisterLeavesNoFrameBehindWhicheverWayItIsClosed)
+{
+    enum class Como { Sair, Escape, Moldura };
+    const QList<QPair<Como, const char *>> modos {
+        { Como::Sair, "the Sair tool" },
+        { Como::Escape, "Escape" },
+        { Como::Moldura, "the frame's close box" },
+    };
+    sessao(0);
+    auto w = principal();
+    w->show();
+    int registros = 0;
+    for (const auto &d : janelas.Declaracoes()) {
+        if (d.lugar != RegistroJanelas::Lugar::Filha || d.ferramenta.isEmpty())
+            continue;
+        for (const auto &[como, nome] : modos) {
+            SCOPED_TRACE(d.janela.toStdString() + " closed by " + nome);
+            w->Despachar(d.ferramenta);
+            QWidget *janela = w->JanelaAberta(d.janela);
+            ASSERT_NE(janela, nullptr);
+            ASSERT_EQ(w->Area()->subWindowList().size(), 1);
+            auto *sair = janela->findChild<QAction *>(QStringLiteral("btnSair"));
+            if (!sair) { // not a register
+                qDeleteAll(w->Area()->subWindowList());
+                break;
+            }
+            switch (como) {
+            case Como::Sair:
+                sair->trigger();
+                break;
+            case Como::Escape:
+                QTest::keyClick(janela, Qt::Key_Escape);
+                break;
+            case Como::Moldura:
+                w->Area()->subWindowList().first()->close();
+                break;
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(w->Area()->subWindowList().isEmpty());
+            EXPECT_EQ(w->JanelaAberta(d.janela), nullptr);
+            qDeleteAll(w->Area()->subWindowList());
+            if (como == Como::Sair)
+                ++registros;
+        }
+    }
+    EXPECT_GE(registros, 7);
+}
+
 TEST_P(JanelasCliente, EachToolbarButtonShowsAPictureOfItsOwnAndItsTooltip)
 {
     sessao(0);

@@ -74,6 +74,18 @@ TEST_P(LoginCliente, AnAcceptedOperatorIsNotedAudited_AndHisFailuresCleared)
         1);
 }
 
+TEST_P(LoginCliente, ALoginThatCannotBeAuditedEndsTheStart)
+{
+    exec(QStringLiteral("UPDATE Auditoria SET Login = ?"), { true });
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));
+    tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
+    exec(QStringLiteral("DROP TABLE TrilhaAuditoria"));
+    EXPECT_FALSE(login());
+    ASSERT_FALSE(caixa->pedidos.isEmpty());
+    EXPECT_TRUE(caixa->pedidos.last().texto.startsWith(modInternacional::CarregarTexto(7801)));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 0);
+}
+
 TEST_P(LoginCliente, AnOperatorWhoMustChangeThePasswordSees2755AndTheChangeWindow)
 {
     operador(

@@ -133,6 +133,18 @@ TEST_P(ManutencaoBDTeste, AOneDayPeriodTakesTheWholeDayOfEventsAndTickets)
         1);
 }
 
+TEST_P(ManutencaoBDTeste, AnAuditEntryThatCannotBeWrittenStopsThePurge)
+{
+    evento(dh(2026, 12, 1, 12));
+    bilhete(dh(2026, 12, 1, 12));
+    exec(QStringLiteral("DROP TABLE TrilhaAuditoria"));
+    const auto r = ManutencaoBD::Excluir(*contexto, escolha(true, true, false));
+    EXPECT_FALSE(r.erro.ok());
+    EXPECT_EQ(r.eventos + r.bilhetes, 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Eventos")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")), 1);
+}
+
 TEST_P(ManutencaoBDTeste, VisitorsWhoseLastVisitEndedInThePeriodLeaveWithTheirFingerprints)
 {
     // Ended the day before: stays. Last visit ends on the last second: goes,

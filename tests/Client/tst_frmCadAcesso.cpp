@@ -12,9 +12,13 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -244,6 +248,38 @@ TEST_P(CadLocais, RefusedDeletionsAndTheReadOnlyLevel)
 INSTANTIATE_TEST_SUITE_P(Motores, CadLocais,
     testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
 
+// Each visible column of a child grid as wide as its design (twips) and never
+// narrower than its title.
+void larguras(const QTableView &grade, const QList<int> &twips)
+{
+    const auto *cabecalho = grade.horizontalHeader();
+    for (int c = 0; c < twips.size(); ++c) {
+        SCOPED_TRACE(grade.model()->headerData(c, Qt::Horizontal).toString().toStdString());
+        EXPECT_FALSE(grade.isColumnHidden(c));
+        EXPECT_GE(grade.columnWidth(c), twips.at(c) * grade.logicalDpiX() / 1440);
+        EXPECT_GE(grade.columnWidth(c),
+            cabecalho->fontMetrics().horizontalAdvance(
+                grade.model()->headerData(c, Qt::Horizontal).toString()));
+    }
+}
+
+// Every visible text and field of a window at least as large as its
+// contents ask.
+void legivel(const QWidget &janela)
+{
+    // The layouts settle what the last change asked of them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const QWidget *w : janela.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&janela)
+            || !(qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w)
+                || qobject_cast<const QLineEdit *>(w)))
+            continue;
+        const QSize minimo = w->minimumSizeHint();
+        EXPECT_GE(w->width(), minimo.width()) << w->objectName().toStdString();
+        EXPECT_GE(w->height(), minimo.height()) << w->objectName().toStdString();
+    }
+}
+
 class CadZonas : public teste::TesteJanelaCadastro<frmCadZonasDeTempo>
 {
 protected:
@@ -354,10 +390,31 @@ protected:
     }
 };
 
+TEST_P(CadZonas, TheIntervalGridShowsEveryDayWholeAndCentred)
+{
+    auto j = abrir(QStringLiteral("frmCadZonasDeTempo"));
+    ASSERT_TRUE(j);
+    larguras(*j->grdZT, { 875, 875, 375, 375, 375, 375, 375, 375, 375, 375 });
+    // Every day, holidays too, without scrolling.
+    EXPECT_EQ(j->grdZT->horizontalScrollBar()->maximum(), 0);
+    novo(*j, QStringLiteral("Comercial"));
+    j->cmdIncluir->click();
+    // The interval editor is readable at the window's opening size.
+    ASSERT_TRUE(j->fraEditaZT->isVisible());
+    legivel(*j);
+    faixa(*j, QStringLiteral("07:30"), QStringLiteral("17:45"), { 0, 7 });
+    ASSERT_EQ(j->grdZT->model()->rowCount(), 2);
+    for (int c = 0; c < 10; ++c)
+        EXPECT_EQ(j->grdZT->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+            Qt::AlignCenter)
+            << c;
+}
+
 TEST_P(CadPerfis, ItemsAreEnteredInTheEditorAndStored)
 {
     auto j = abrirPerfis();
     ASSERT_TRUE(j);
+    larguras(*j->grdPerfil, { 3400, 3400, 700 });
     EXPECT_EQ(j->cboZona->itemText(0), texto(1811));
     EXPECT_EQ(j->cboLocal->itemText(0), QStringLiteral("Hall"));
     novo(*j, QStringLiteral("Geral"));

@@ -104,6 +104,41 @@ TEST_P(CadFeriados, ADescriptionIsStoredTrimmedAndAuditedOnlyWhenTheSaveHappens)
         QStringLiteral("DEL FERIADO:%1 DESC:Natal 2").arg(cod));
 }
 
+TEST_P(CadFeriados, ClosingAnOpenEditAsksTheSaveQuestionFirst)
+{
+    struct Caso
+    {
+        qint32 resposta;
+        bool escape; // else the close box
+        bool aberta;
+        qint64 gravados;
+    };
+    const Caso casos[] = {
+        { modGlobal::vbCancel, false, true, 0 },
+        { modGlobal::vbCancel, true, true, 0 },
+        { modGlobal::vbNo, false, false, 0 },
+        { modGlobal::vbYes, true, false, 1 },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(::testing::Message() << c.resposta << (c.escape ? " Escape" : " close"));
+        exec(QStringLiteral("DELETE FROM Feriados"));
+        auto j = abrir();
+        ASSERT_TRUE(j);
+        clicar(*j, Ferramenta::Novo);
+        digitar(j->txtDescricao, QStringLiteral("Natal"));
+        roteiro->pedidos.clear();
+        roteiro->respostas = { c.resposta };
+        if (c.escape)
+            QTest::keyClick(j.get(), Qt::Key_Escape);
+        else
+            j->close();
+        EXPECT_EQ(mensagens(), QStringList { texto(7807) });
+        EXPECT_EQ(j->isVisible(), c.aberta);
+        EXPECT_EQ(j->lBar().Editando(), c.aberta);
+        EXPECT_EQ(feriados(), c.gravados);
+    }
+}
+
 TEST_P(CadFeriados, ARecurringHolidayShowsDayAndMonthAndKeepsThePickersYear)
 {
     auto j = abrir();

@@ -103,16 +103,25 @@ TEST_P(CadRefeicao, EmptyTimesAreRefusedStartFirstAndASaveStoresOneRow)
     EXPECT_TRUE(j->btnAdicionarLocal->isEnabled());
     EXPECT_FALSE(j->btnRemoverLocal->isEnabled());
 
-    // A blank description is a description; a half-typed time is kept as
-    // shown.
+    // A blank description is a description; a half-typed time, or one past
+    // the day, is refused.
     clicar(*j, Ferramenta::Novo);
     digitar(j->txtDescricao, QStringLiteral(" "));
-    digitar(j->mtxtHorarioInicio, QStringLiteral("123"));
     digitar(j->mtxtHorarioFim, QStringLiteral("120000"));
+    for (const char *parcial : { "123", "250000" }) {
+        digitar(j->mtxtHorarioInicio, QString::fromLatin1(parcial));
+        roteiro->pedidos.clear();
+        clicar(*j, Ferramenta::Salvar);
+        EXPECT_EQ(mensagens(), QStringList { texto(13575) }) << parcial;
+        EXPECT_EQ(j->focusWidget()->objectName(), QStringLiteral("mtxtHorarioInicio"));
+        EXPECT_TRUE(j->lBar().Editando());
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Refeicoes")), 1);
+    digitar(j->mtxtHorarioInicio, QStringLiteral("123000"));
     clicar(*j, Ferramenta::Salvar);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Refeicoes WHERE Descricao = ? AND "
                                     "HoraInicio = ?"),
-                  { QStringLiteral(" "), QStringLiteral("12:3_:__") }),
+                  { QStringLiteral(" "), QStringLiteral("12:30:00") }),
         1);
 
     // Editing takes the location buttons away.

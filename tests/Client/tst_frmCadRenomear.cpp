@@ -139,14 +139,18 @@ TEST_P(CadRenomear, ClosingWithoutASaveSaysNothingAndLevelFourOnlyReads)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Renomear")), 1);
     EXPECT_TRUE(j->Acao(Ferramenta::Procurar)->isEnabled());
 
-    // An edit abandoned by closing is not a save.
+    // An edit abandoned by closing is offered to the save question first;
+    // No is not a save (the restart is still announced: the record passed
+    // the checks).
     j->close();
     auto k = abrir();
     clicar(*k, Ferramenta::Editar);
     digitar(k->txtPara, QStringLiteral("c"));
     roteiro->pedidos.clear();
+    roteiro->respostas = { modGlobal::vbNo };
     k->close();
-    EXPECT_TRUE(mensagens().isEmpty());
+    EXPECT_EQ(mensagens(), (QStringList { texto(7807), texto(11805) }));
+    EXPECT_FALSE(k->isVisible());
     EXPECT_EQ(par(QStringLiteral("a")), QStringLiteral("b"));
 }
 

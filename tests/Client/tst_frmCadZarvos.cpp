@@ -8,13 +8,17 @@
 #include "frmCadZarvos.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTimer>
 
 namespace {
 
@@ -142,6 +146,115 @@ TEST_P(CadZarvos, ATerminalEnteredThroughTheTabsIsSavedWithItsSchedule)
     j->Acao(Ferramenta::Editar)->trigger();
     EXPECT_FALSE(j->Controle(Z::txtNumero)->isEnabled());
     EXPECT_TRUE(j->Controle(Z::txtDescricao)->isEnabled());
+}
+
+TEST_P(CadZarvos, AReaderShowsOnlyTheFramesItHasAndStoresNoCipherItCannotHave)
+{
+    auto j = abrir();
+    ASSERT_TRUE(j);
+    novo(*j, 7);
+    j->Abas()->setCurrentIndex(static_cast<int>(AbaZarvo::TipoLeitor));
+    const auto mostrado = [&](Z::Controle c) {
+        return j->Controle(c)->isVisibleTo(j.get());
+    };
+    struct Caso
+    {
+        qint32 leitor;
+        bool variaveis; // the variable lengths ticked
+        bool listaDeTamanhos;
+        bool cifra;
+    };
+    const Caso casos[] = {
+        { 0, false, false, true },
+        { 0, true, true, false },
+        { 1, false, false, false },
+        { 4, false, false, false },
+        { 7, false, false, false },
+        { 8, false, false, false },
+        { 8, true, true, false },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(::testing::Message() << "reader " << c.leitor << " variable " << c.variaveis);
+        escolher(*j, Z::cboLeitor, c.leitor);
+        auto *variaveis = w<QCheckBox>(*j, Z::chkDigitosVariaveis);
+        if (variaveis->isVisibleTo(j.get()) && variaveis->isChecked() != c.variaveis)
+            variaveis->click();
+        EXPECT_EQ(mostrado(Z::lstDigitosVariaveis), c.listaDeTamanhos);
+        EXPECT_EQ(mostrado(Z::cboCripto), c.cifra);
+        // The file cipher's path and company show only where the cipher does.
+        if (!c.cifra) {
+            for (Z::Controle arquivo : { Z::txtCaminho, Z::cmdEscolheArquivo, Z::txtNomeEmpresa })
+                EXPECT_FALSE(mostrado(arquivo)) << arquivo;
+        }
+        if (variaveis->isVisibleTo(j.get()) && variaveis->isChecked())
+            variaveis->click();
+    }
+
+    // A cipher chosen for the bar code stays behind when the reader changes:
+    // it is not stored for a magnetic stripe.
+    escolher(*j, Z::cboLeitor, 0);
+    auto *cripto = w<QComboBox>(*j, Z::cboCripto);
+    cripto->setCurrentIndex(2);
+    emit cripto->activated(2);
+    escolher(*j, Z::cboLeitor, 1);
+    cripto->setCurrentIndex(2);
+    emit cripto->activated(2);
+    j->Acao(Ferramenta::Salvar)->trigger();
+    EXPECT_FALSE(j->lBar().Editando()) << roteiro->textos().join(u'|').toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Zarvos WHERE Numero = 7 AND "
+                                    "TipoLeitor = 1 AND TipoCriptografia = 0")),
+        1);
+}
+
+TEST_P(CadZarvos, TheAlignmentButtonsShowTheAlignmentTheyStepThrough)
+{
+    auto j = abrir();
+    ASSERT_TRUE(j);
+    novo(*j, 7);
+    j->Abas()->setCurrentIndex(static_cast<int>(AbaZarvo::Mensagens));
+    auto *botao = w<QPushButton>(*j, Z::cmdAlinhamento1);
+    ASSERT_TRUE(botao->isVisibleTo(j.get()));
+    const auto figura = [botao] {
+        return botao->icon().pixmap(botao->iconSize()).toImage();
+    };
+    QList<QImage> vistas;
+    for (int passo = 0; passo < 3; ++passo) {
+        EXPECT_FALSE(botao->icon().isNull()) << passo;
+        EXPECT_GE(botao->width(), botao->iconSize().width()) << passo;
+        vistas << figura();
+        botao->click();
+    }
+    // Three different pictures, and the cycle comes back to the first.
+    EXPECT_NE(vistas.at(0), vistas.at(1));
+    EXPECT_NE(vistas.at(1), vistas.at(2));
+    EXPECT_NE(vistas.at(0), vistas.at(2));
+    EXPECT_EQ(figura(), vistas.at(0));
+}
+
+TEST_P(CadZarvos, TheCipherFilePickerListsTheCipherFiles)
+{
+    auto j = abrir();
+    ASSERT_TRUE(j);
+    novo(*j, 7);
+    j->Abas()->setCurrentIndex(static_cast<int>(AbaZarvo::TipoLeitor));
+    escolher(*j, Z::cboLeitor, 0);
+    escolher(*j, Z::cboCripto, 1);
+    auto *escolhe = w<QPushButton>(*j, Z::cmdEscolheArquivo);
+    ASSERT_TRUE(escolhe->isVisibleTo(j.get()));
+    QStringList filtros;
+    QTimer::singleShot(0, qApp, [&filtros] {
+        if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            filtros = d->nameFilters();
+            d->reject();
+        }
+    });
+    escolhe->click();
+    // One filter that Qt reads as the cipher files' pattern.
+    ASSERT_EQ(filtros.size(), 1);
+    EXPECT_TRUE(filtros.first().startsWith(texto(2480))) << filtros.first().toStdString();
+    EXPECT_TRUE(filtros.first().endsWith(QStringLiteral("(*.CFG)")))
+        << filtros.first().toStdString();
+    EXPECT_TRUE(w<QLineEdit>(*j, Z::txtCaminho)->text().isEmpty());
 }
 
 TEST_P(CadZarvos, ARefusedSaveShowsItsMessageAndTab)

@@ -4,6 +4,8 @@
 // list with its refresh.
 #include "TesteJanela.h"
 
+#include "CCifrel.h"
+
 #include "../terminal/ZarvoPadrao.h"
 
 #include "RegistroJanelas.h"
@@ -253,6 +255,17 @@ TEST_P(JanelasManutencao, TheStationsWindowListsTheMachinesWithASessionNewestFir
     j->cmdAtualizar->click();
     EXPECT_EQ(linhas(), QStringList { QStringLiteral("|||") });
     EXPECT_TRUE(roteiro->pedidos.isEmpty());
+
+    // Where logins are enciphered the station row holds the cipher; the
+    // operator reads the login.
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET HabilitarCriptoSenhaLogin = ?"), { true });
+    exec(QStringLiteral("INSERT INTO MaquinasConectadas (Maquina, Usuario, UltimoLogin) VALUES "
+                        "(?, ?, ?)"),
+        { maquina, ctx.Cifrel().CriptText(QStringLiteral("maria")), dh(2026, 12, 4, 8) });
+    j->cmdAtualizar->click();
+    EXPECT_EQ(linhas(),
+        QStringList {
+            QStringLiteral("maria||") + maquina + QStringLiteral("|04/12/2026 08:00:00") });
     j->cmdCancelar->click();
     EXPECT_FALSE(j->isVisible());
 }

@@ -234,6 +234,35 @@ TEST(CaixaMensagemQt, BuildsTheBoxTheFlagsAskFor)
     }
 }
 
+TEST(CaixaMensagemQt, TheStandardButtonsSpeakTheChosenLanguage)
+{
+    using M = QMessageBox;
+    struct Caso
+    {
+        modInternacional::Idioma idioma;
+        const char *sim, *nao, *cancelar;
+    };
+    const Caso casos[] = {
+        { modInternacional::Idioma::Portugues, "&Sim", "&Não", "Cancelar" },
+        { modInternacional::Idioma::Espanhol, "&Sí", "&No", "Cancelar" },
+        { modInternacional::Idioma::Ingles, "&Yes", "&No", "Cancel" },
+        { modInternacional::Idioma::Frances, "&Oui", "&Non", "Annuler" },
+    };
+    for (const Caso &c : casos) {
+        modInternacional::DefinirDeslocamento(modInternacional::DeslocamentoDe(c.idioma));
+        auto caixa = CaixaMensagemQt::Montar(
+            { QStringLiteral("?"), modGlobal::vbYesNoCancel, QString(), {}, -1 });
+        const QStringList vistos { caixa->button(M::Yes)->text(), caixa->button(M::No)->text(),
+            caixa->button(M::Cancel)->text() };
+        EXPECT_EQ(vistos,
+            (QStringList { QString::fromUtf8(c.sim), QString::fromUtf8(c.nao),
+                QString::fromUtf8(c.cancelar) }))
+            << static_cast<int>(c.idioma);
+    }
+    modInternacional::DefinirDeslocamento(
+        modInternacional::DeslocamentoDe(modInternacional::Idioma::Portugues));
+}
+
 TEST(CaixaMensagemQt, AnswersAsTheOriginalBox)
 {
     auto caixa = CaixaMensagemQt::Montar(

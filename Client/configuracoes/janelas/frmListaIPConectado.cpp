@@ -2,6 +2,7 @@
 
 #include "ContextoCliente.h"
 #include "EstacoesConectadas.h"
+#include "LogonOperador.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
 
@@ -88,8 +89,10 @@ void frmListaIPConectado::Atualizar()
         grdIps->setRowCount(static_cast<int>(lista.estacoes.size()));
     int linha = 0;
     for (const EstacoesConectadas::Estacao &e : lista.estacoes) {
-        const QString celulas[] = { e.usuario, e.ipEstacao, e.maquina,
-            EstacoesConectadas::FormatarUltimoLogin(e.ultimoLogin) };
+        // The login is stored as the logon matched it: enciphered when
+        // logins are.
+        const QString celulas[] = { m_contexto.Logon().LoginDaChave(e.usuario), e.ipEstacao,
+            e.maquina, EstacoesConectadas::FormatarUltimoLogin(e.ultimoLogin) };
         for (int c = 0; c < static_cast<int>(std::size(celulas)); ++c)
             grdIps->setItem(linha, c, new QTableWidgetItem(celulas[c]));
         ++linha;

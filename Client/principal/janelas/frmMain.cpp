@@ -262,8 +262,14 @@ void frmMain::abrir(const RegistroJanelas::Declaracao &d)
     }
     w->setAttribute(Qt::WA_DeleteOnClose);
     m_abertas.insert(janela, w);
-    if (d.lugar == RegistroJanelas::Lugar::Filha)
-        m_mdi->addSubWindow(w)->setAttribute(Qt::WA_DeleteOnClose);
+    if (d.lugar == RegistroJanelas::Lugar::Filha) {
+        QMdiSubWindow *moldura = m_mdi->addSubWindow(w);
+        moldura->setAttribute(Qt::WA_DeleteOnClose);
+        // A dialog that ends itself (its own close tool, Escape) takes its
+        // frame along: no empty titled frame is left to close by hand.
+        if (auto *dialogo = qobject_cast<QDialog *>(w))
+            connect(dialogo, &QDialog::finished, moldura, &QWidget::close);
+    }
     w->show();
     if (d.modo != Modo::Simples) {
         w->raise();

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTime>
 #include <QVBoxLayout>
 
 using platform::database::ErroBanco;
@@ -40,6 +41,13 @@ void Recusar(qint32 id, QWidget *foco)
     modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbCritical,
         std::nullopt, modInternacional::CarregarTexto(kTituloRefeicao), -1);
     foco->setFocus();
+}
+
+// Every digit typed and a time of day: the meals report compares the
+// stored texts, which a half-typed "13:3_:__" would put out of order.
+bool HoraCompleta(const QLineEdit *caixa)
+{
+    return QTime::fromString(caixa->displayText(), QStringLiteral("HH:mm:ss")).isValid();
 }
 
 QLineEdit *CaixaHoraRefeicao(QWidget *pai, const char *nome)
@@ -185,9 +193,9 @@ void frmCadRefeicao::BeforeUpdate(bool &cancelar)
     // Blanks are a description; only an empty box is refused.
     if (txtDescricao->text().isEmpty())
         Recusar(kDescricaoInvalidaRefeicao, txtDescricao);
-    else if (mtxtHorarioInicio->displayText() == HoraVazia)
+    else if (!HoraCompleta(mtxtHorarioInicio))
         Recusar(kHorarioInvalido, mtxtHorarioInicio);
-    else if (mtxtHorarioFim->displayText() == HoraVazia)
+    else if (!HoraCompleta(mtxtHorarioFim))
         Recusar(kHorarioInvalido, mtxtHorarioFim);
     else
         cancelar = false;

@@ -105,7 +105,7 @@ void frmCadRenomear::OnDeleteError(const ErroCadastro &erro, bool &tratado)
 void frmCadRenomear::closeEvent(QCloseEvent *evento)
 {
     frmCadastro::closeEvent(evento);
-    if (m_gravou) {
+    if (evento->isAccepted() && m_gravou) {
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kReiniciar),
             modGlobal::vbInformation, modInternacional::CarregarTexto(1));
     }

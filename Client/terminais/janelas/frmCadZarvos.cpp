@@ -2,19 +2,23 @@
 
 #include "ContextoCliente.h"
 
+#include <shared/CFileDialog.h>
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
 #include <shared/modInternacionalJanelas.h>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -45,6 +49,26 @@ constexpr Aba RotulosAbas[kAbasZarvo] = { { 0, "&Geral" }, { 0, "&Segurança" },
 QString texto(qint32 id, const char *padrao)
 {
     return id ? modInternacional::CarregarTexto(id) : QString::fromUtf8(padrao);
+}
+
+// The picture of an alignment code (1 left, 2 centred, 3 right): lines of a
+// text set that way.
+QIcon IconeAlinhamento(int codigo)
+{
+    constexpr int largura = 24;
+    constexpr int altura = 16;
+    QPixmap imagem(largura, altura);
+    imagem.fill(Qt::transparent);
+    QPainter p(&imagem);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    const int comprimentos[] = { 20, 12, 20, 14 };
+    for (int i = 0; i < 4; ++i) {
+        const int w = comprimentos[i];
+        const int x = codigo == 3 ? largura - 2 - w : codigo == 2 ? (largura - w) / 2 : 2;
+        p.drawRect(x, 2 + 3 * i, w, 2);
+    }
+    return QIcon(imagem);
 }
 
 } // namespace
@@ -208,7 +232,7 @@ void frmCadZarvos::montarAbas()
     // widget; a list of settings goes in one row.
     using Linha = PaginaLinhas::Linha;
     const auto montar = [this](QWidget *pagina, std::initializer_list<Linha> linhas) {
-        PaginaLinhas::Montar(
+        return PaginaLinhas::Montar(
             pagina, linhas, [this](const Linha &l, const QString &rotulo, QWidget *p) {
                 return criar(static_cast<Z::Controle>(l.controle), l.tipo, l.nome, l.id, rotulo, p);
             });
@@ -241,14 +265,29 @@ void frmCadZarvos::montarAbas()
             { Z::lblAcessoSenha, T::Rotulo, "lblAcessoSenha", 1435, "" },
             { Z::optSenhaLiberaAcesso, T::Opcao, "optSenhaLiberaAcesso", 1436, "" },
             { Z::optSenhaNegaAcesso, T::Opcao, "optSenhaNegaAcesso", 1437, "" } });
-    montar(paginas[2],
+    QGridLayout *leitor = montar(paginas[2],
         { { Z::cboLeitor, T::Lista, "cboLeitor", 0, "", 2614, "lblTipoLeitor" },
             { Z::txtNumDigitos, T::Texto, "txtNumDigitos", 0, "", 2613, "lblNumDigitos" },
-            { Z::chkDigitosVariaveis, T::Caixa, "chkDigitosVariaveis", 13563, "" },
-            { Z::lstDigitosVariaveis, T::ListaMarcada, "lstDigitosVariaveis", 0, "", 13564,
-                "lblTipDigitosVariaveis" },
             { Z::chkNaoValidaSentidoCartao, T::Caixa, "chkNaoValidaSentidoCartao", 13592, "" },
-            { Z::cboCripto, T::Lista, "cboCripto", 0, "", 2739, "Label12" },
+            { Z::chkDigitosVariaveis, T::Caixa, "chkDigitosVariaveis", 13563, "" } });
+    // The variable lengths and the cipher are frames of their own: hiding one
+    // for a reader that has no such thing hides everything in it.
+    const auto moldura = [&](Z::Controle c, const char *nome, std::initializer_list<Linha> linhas) {
+        auto *m = new QFrame(paginas[2]);
+        m->setObjectName(QString::fromLatin1(nome));
+        m_widgets.insert(c, m);
+        m_tipos.insert(c, Tipo::Moldura);
+        montar(m, linhas)->setContentsMargins(0, 0, 0, 0);
+        const int r = leitor->rowCount() - 1;
+        leitor->setRowStretch(r, 0);
+        leitor->addWidget(m, r, 0, 1, leitor->columnCount());
+        leitor->setRowStretch(r + 1, 1);
+    };
+    moldura(Z::fraDigitosVariaveis, "fraDigitosVariaveis",
+        { { Z::lstDigitosVariaveis, T::ListaMarcada, "lstDigitosVariaveis", 0, "", 13564,
+            "lblTipDigitosVariaveis" } });
+    moldura(Z::FraCripto, "FraCripto",
+        { { Z::cboCripto, T::Lista, "cboCripto", 0, "", 2739, "Label12" },
             { Z::txtCaminho, T::Texto, "txtCaminho", 0, "", 2740, "Label15" },
             { Z::cmdEscolheArquivo, T::Botao, "cmdEscolheArquivo", 0, "..." },
             { Z::txtNomeEmpresa, T::Texto, "txtNomeEmpresa", 0, "", 2741, "Label16" } });
@@ -577,6 +616,16 @@ void frmCadZarvos::Espelhar()
             rotulo->setEnabled(w->isEnabled());
         }
     }
+    for (int i = 0; i < 2; ++i) {
+        if (auto *b = qobject_cast<QAbstractButton *>(m_widgets.value(Z::cmdAlinhamento + i))) {
+            const int codigo = f.AlinhamentoMostrado(i);
+            if (b->property("alinhamento").toInt() != codigo) {
+                b->setIcon(IconeAlinhamento(codigo));
+                b->setIconSize(QSize(24, 16));
+                b->setProperty("alinhamento", codigo);
+            }
+        }
+    }
     if (!f.legendaJanela().isEmpty())
         setWindowTitle(f.legendaJanela());
     m_espelhando = false;
@@ -632,11 +681,17 @@ bool frmCadZarvos::Perguntar(const MensagemZarvo &m)
 std::optional<QString> frmCadZarvos::EscolherArquivo(
     const QString &pasta, const QString &nome, const QString &titulo, const QString &filtro)
 {
-    const QString arquivo = QFileDialog::getOpenFileName(
-        this, titulo, nome.isEmpty() ? pasta : pasta + QLatin1Char('/') + nome, filtro);
-    if (arquivo.isEmpty())
+    // The filter comes as "description|pattern|...", which the program's
+    // dialog turns into the names Qt's dialog takes.
+    CFileDialog dialogo;
+    dialogo.DialogTitle(titulo);
+    dialogo.Filter(filtro);
+    dialogo.FilterIndex(1);
+    dialogo.Directory(pasta);
+    dialogo.FileName(nome);
+    if (!dialogo.ShowOpen() || dialogo.FileName().isEmpty())
         return std::nullopt;
-    return arquivo;
+    return dialogo.FileName();
 }
 
 void frmCadZarvos::Read()
