@@ -639,8 +639,7 @@ void frmMain::EstadoPollingMudou(EstadoPolling estado)
 
 void frmMain::EncerrarPrograma()
 {
-    // The engine ends the program only on a failure.
-    Encerrar(modProcesso::SaidaFalha);
+    Encerrar();
 }
 
 void frmMain::miDebug_Click()
@@ -850,12 +849,10 @@ void frmMain::closeEvent(QCloseEvent *evento)
     Encerrar();
 }
 
-void frmMain::Encerrar(int codigo)
+void frmMain::Encerrar()
 {
-    if (m_encerrado) {
-        terminar(codigo);
+    if (m_encerrado)
         return;
-    }
     m_encerrado = true;
     qCInfo(lcPrincipal) << "shutting down";
     if (m_zarvos)
@@ -876,15 +873,10 @@ void frmMain::Encerrar(int codigo)
             QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff MON"));
     if (isVisible())
         hide();
-    terminar(codigo);
-}
-
-void frmMain::terminar(int codigo)
-{
     if (contexto().Encerramento)
         contexto().Encerramento();
     else
-        modProcesso::EncerrarProcesso(codigo);
+        modProcesso::EncerrarProcesso(0);
 }
 
 ContextoMonitor &frmMain::contexto() const

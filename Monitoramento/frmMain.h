@@ -47,12 +47,8 @@ public:
     void TrocarOperador();
     // The shutdown without asking: stops polling, closes the transport,
     // releases the collection, closes the other windows, writes the logoff
-    // entry and ends the program with codigo. The shutdown runs once; a
-    // later call asks for the end again, so that nothing that still holds
-    // the program can make it refuse a stop.
-    void Encerrar(int codigo = 0);
-    // The shutdown ran (during the window's load, the port did not open).
-    bool Encerrado() const { return m_encerrado; }
+    // entry and ends the program. Runs once.
+    void Encerrar();
 
     // A row of the event type (1 to 36) for the terminal in its list, and
     // in Eventos when the type is recorded.
@@ -146,9 +142,6 @@ private:
     void inserirLinha(const LinhaEvento &linha);
     void montar();
     void montarMenus();
-    // The program's end after the shutdown: the installed one, else the
-    // process's.
-    void terminar(int codigo);
     void Form_Load();
     void Form_Activate();
     void preencherArvore(ArvoreZarvos::Preenchimento modo);

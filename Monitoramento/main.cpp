@@ -11,7 +11,6 @@
 #include "frmConexaoBD.h"
 #include "frmMain.h"
 #include "modGlobalMain.h"
-#include "modProcesso.h"
 
 #include <shared/modGlobal.h>
 
@@ -95,11 +94,10 @@ void tratarSinais(QCoreApplication &app)
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_sinal) != 0)
         return;
     auto *aviso = new QSocketNotifier(g_sinal[1], QSocketNotifier::Read, &app);
-    // Every request is served, not only the first: a shutdown under way
-    // is asked to end again.
-    QObject::connect(aviso, &QSocketNotifier::activated, &app, [] {
+    QObject::connect(aviso, &QSocketNotifier::activated, &app, [aviso] {
         char byte = 0;
         (void)!::read(g_sinal[1], &byte, 1);
+        aviso->setEnabled(false);
         qInfo("stop requested");
         for (QWidget *janela : QApplication::topLevelWidgets()) {
             if (auto *principal = qobject_cast<frmMain *>(janela)) {
@@ -107,7 +105,7 @@ void tratarSinais(QCoreApplication &app)
                 return;
             }
         }
-        QCoreApplication::exit(modProcesso::SaidaPedida().value_or(0));
+        QCoreApplication::exit(0);
     });
     struct sigaction acao = {};
     acao.sa_handler = aoSinal;
@@ -157,10 +155,6 @@ int executar(AplicacaoMonitor &app)
 
     switch (modGlobal::Main(contexto, QApplication::arguments().mid(1), comTela)) {
     case FimInicio::JanelaAberta:
-        // The main window's load ended the program (its port did not open):
-        // the exit it asked for came before the loop that would have taken it.
-        if (const std::optional<int> saida = modProcesso::SaidaPedida())
-            return *saida;
         // PORTARIS_DEBUG switches the trace on at the start, as the debug
         // menu does: the demo follows the engine's steps in its file.
         if (!qEnvironmentVariableIsEmpty("PORTARIS_DEBUG"))
@@ -169,7 +163,7 @@ int executar(AplicacaoMonitor &app)
                     principal->miDebug_Click();
         return QApplication::exec();
     case FimInicio::SemJanela:
-        return modProcesso::SaidaPedida().value_or(0);
+        return 0;
     case FimInicio::Encerrar:
         break;
     }
