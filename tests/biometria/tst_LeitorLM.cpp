@@ -88,13 +88,16 @@ TEST(LeitorLM, TheDatabaseSettingsComeDecipheredWithTheDeclaredDefaults)
         << "stored enciphered";
 }
 
-// A tool that writes its arguments and its standard input next to itself;
-// with "espera" in the folder it then stays until it is ended.
+// A tool that writes its arguments, its command line as other users see it
+// and its standard input next to itself; with "espera" in the folder it then
+// stays until it is ended. The tool reads its own command line because the
+// parent may hear of the start while the kernel is still laying it out.
 QByteArray roteiroFerramenta()
 {
     return "#!/bin/sh\n"
            "d=$(dirname \"$0\")\n"
            "printf '%s\\n' \"$@\" > \"$d/args.txt\"\n"
+           "cat /proc/$$/cmdline > \"$d/cmdline\"\n"
            "cat > \"$d/stdin.txt\"\n"
            "if [ -e \"$d/espera\" ]; then exec sleep 600; fi\n";
 }
@@ -107,9 +110,9 @@ TEST(LeitorLM, TheToolGetsTheCardAndTerminalsAsArgumentsAndTheCredentialsOnItsIn
         { QStringLiteral("/srv/portaris.db"), QStringLiteral("USR_PORTARIS"),
             QStringLiteral("senhaSecreta") },
         [] { return QStringLiteral("1"); }, pasta.path());
-    QByteArray linhaDeComando;
+    qint64 iniciado = 0;
     QObject::connect(&lm, &LeitorLM::Iniciado, [&](qint64 pid) {
-        linhaDeComando = ler(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        iniciado = pid;
         EXPECT_TRUE(lm.AppIsRunning());
     });
     const auto falha = lm.RealizarLeituraLM(QStringLiteral("123456"), { 3, 12 });
@@ -118,6 +121,8 @@ TEST(LeitorLM, TheToolGetsTheCardAndTerminalsAsArgumentsAndTheCredentialsOnItsIn
     EXPECT_EQ(ler(pasta.filePath(QStringLiteral("args.txt"))), QByteArray("1\n1\n123456\n3\n12\n"));
     EXPECT_EQ(ler(pasta.filePath(QStringLiteral("stdin.txt"))),
         QByteArray("/srv/portaris.db\nUSR_PORTARIS\nsenhaSecreta\n"));
+    EXPECT_GT(iniciado, 0);
+    const QByteArray linhaDeComando = ler(pasta.filePath(QStringLiteral("cmdline")));
     ASSERT_FALSE(linhaDeComando.isEmpty());
     EXPECT_TRUE(linhaDeComando.contains("123456"));
     EXPECT_FALSE(linhaDeComando.contains("senhaSecreta"));
