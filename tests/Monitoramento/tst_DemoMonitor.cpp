@@ -120,6 +120,53 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
     EXPECT_TRUE(saida.contains("shutting down"));
 }
 
+// A serial port that does not open ends the monitor at its start, with the
+// message, the end in its log and a failure status; it neither opens its
+// window nor waits for a stop that would never come.
+TEST(DemoMonitor, ASerialPortThatDoesNotOpenEndsTheMonitorWithAFailure)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QProcessEnvironment ambiente = ambienteDemo(pasta);
+    // Port 3 of the site is a device that is not there.
+    ambiente.insert(QStringLiteral("PORTARIS_ZARVO_COM3"), pasta.filePath(QStringLiteral("ttyX")));
+    QProcess preparar;
+    preparar.setProcessEnvironment(ambiente);
+    preparar.start(QStringLiteral(PORTARIS_DEMO), { QStringLiteral("--folder"), pasta.path() });
+    ASSERT_TRUE(preparar.waitForFinished(60000));
+    ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
+    {
+        const AplicacaoDoDriver aplicacao;
+        {
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("serial"));
+            db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(
+                q.exec(QStringLiteral("UPDATE Configuracoes SET Comunicacao = 0, Porta = 3")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("serial"));
+    }
+
+    QProcess monitor;
+    monitor.setProcessEnvironment(ambiente);
+    monitor.setProcessChannelMode(QProcess::MergedChannels);
+    monitor.start(QStringLiteral(PORTARIS_MON), {});
+    ASSERT_TRUE(monitor.waitForStarted());
+    const bool terminou = monitor.waitForFinished(60000);
+    QByteArray saida = monitor.readAll();
+    if (!terminou) {
+        ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
+        monitor.waitForFinished(10000);
+    }
+    ASSERT_TRUE(terminou) << "the monitor went on after its port failed:\n" << saida.toStdString();
+    EXPECT_TRUE(saida.contains("communication mode 0")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("PortarisMon ends")) << saida.toStdString();
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(monitor.exitCode(), 0) << saida.toStdString();
+}
+
 // The demo command's site: made once and kept, its six terminals served by
 // the simulator over the event library (communication mode 2), loaded into
 // the tree and each taken through its configuration, as the engine's trace
