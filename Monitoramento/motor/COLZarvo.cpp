@@ -460,7 +460,12 @@ bool COLZarvo::adiarCalado(CZarvo &t)
     if (modo(ContextoMonitor::ComunicacaoTCPLib))
         return false;
     const qint64 agora = m_contexto.Relogio().tick();
-    if (!t.Calado(agora)) {
+    // Only a terminal that the loop has given up (sent back to the start of
+    // its configuration) is paced. Until then it is visited at every pass,
+    // so that the verdicts on its silence (ten failures; a biometric
+    // terminal's 15 s without an answer) fall when they are due: a link that
+    // drops for twenty seconds is reported, not passed over until it is back.
+    if (t.EstadoAtual() != estEnviaConfiguracao || !t.Calado(agora)) {
         m_visitaCalado.erase(t.Numero);
         return false;
     }

@@ -119,7 +119,8 @@ public:
     EstadoPolling Estado() const { return m_estado; }
     // One visit: what each tick of the timer runs (tests call it directly).
     // In modes 0 and 1 a terminal that has stopped answering (CZarvo::Calado)
-    // is passed over, without its step and checks, as VisitaAdiada decides.
+    // and that the loop has given up (state 1) is passed over, without its
+    // step and checks, as VisitaAdiada decides.
     void Visitar();
     // Whether the visit of a silent terminal waits: it is visited once every
     // 15 s (counted from its last visit, none: at once), and while another

@@ -196,10 +196,11 @@ TEST_P(Polling, ASilentTerminalIsReportedAndConfiguredAgain)
 }
 
 // A terminal that stops answering holds the line for a moment only: after a
-// few exchanges without an answer each exchange is tried once and the
-// terminal is visited once every 15 s, not at all while another terminal is
-// in the middle of an access; the terminal that answers is visited at every
-// turn. Once it answers again it is polled at every pass, as before.
+// few exchanges without an answer each exchange is tried once, and once the
+// loop has given it up it is visited once every 15 s, not at all while
+// another terminal is in the middle of an access; the terminal that answers
+// is visited at every turn. Once it answers again it is polled at every
+// pass, as before.
 TEST_P(Polling, ATerminalThatStopsAnsweringIsVisitedAtASlowerPaceAndTriedOnce)
 {
     for (qint32 modo : { 0, 1 }) {
@@ -242,15 +243,26 @@ TEST_P(Polling, ATerminalThatStopsAnsweringIsVisitedAtASlowerPaceAndTriedOnce)
         EXPECT_GE(vezes[2], 7);
         EXPECT_LE(vezes[2], 9) << "once every 15 s";
         EXPECT_EQ(trocas(), vezes[2]) << "one try per visit";
-        // Waiting for a card, its answer check is one ping, not the series.
+        // Waiting for a card it is not given up yet: it is visited at every
+        // turn, its answer check one ping instead of the series, until its
+        // ten failures report it and send it back to the start; from there
+        // it is paced again.
         zarvo(2).setEstadoAtual(estEsperaCartao);
         zarvo(2).NumTimeOuts = 0;
         ambiente->gravada->chamadas.clear();
+        const int relatado = console.contar(EventosZarvo::ZarvoNaoRespondeu, 2);
         vezes = rodar(60); // 30 s
-        EXPECT_GE(vezes[2], 1);
-        EXPECT_LE(vezes[2], 3);
-        EXPECT_EQ(trocas(), modo == 0 ? vezes[2] : 0) << "one ping per visit on the line";
-        ASSERT_EQ(zarvo(2).EstadoAtual(), estEsperaCartao);
+        const auto visitasEm = [this](qint32 estado) {
+            return int(
+                std::count(visitas.begin(), visitas.end(), std::pair<qint32, qint32>(2, estado)));
+        };
+        EXPECT_EQ(visitasEm(estEsperaCartao), 10) << "at every turn until given up";
+        EXPECT_GT(console.contar(EventosZarvo::ZarvoNaoRespondeu, 2), relatado);
+        EXPECT_GE(visitasEm(estEnviaConfiguracao), 1);
+        EXPECT_LE(visitasEm(estEnviaConfiguracao), 2) << "then once every 15 s";
+        EXPECT_EQ(trocas(), (modo == 0 ? 10 : 0) + visitasEm(estEnviaConfiguracao))
+            << "one ping per visit on the line";
+        ASSERT_EQ(zarvo(2).EstadoAtual(), estEnviaConfiguracao);
 
         zarvo(1).setEstadoAtual(estLiberaAcesso);
         vezes = rodar(80); // 40 s
