@@ -58,10 +58,10 @@ constexpr int kPausaPassagemMs = 1;
 // back this much later.
 constexpr int kPausaComandoMs = 10;
 constexpr qint32 kPassagensPorPausa = 3;
-// A terminal that has stopped answering (modes 0 and 1) is visited once in
-// this time, as mode 2 tries such a terminal's configuration; while another
-// terminal is in the middle of an access its visit waits, at most until
-// this long after its last.
+// A terminal that has stopped answering and was given up (modes 0 and 1)
+// is visited once in this time, as mode 2 tries such a terminal's
+// configuration; while another terminal is in the middle of an access its
+// visit waits, at most until this long after its last.
 constexpr qint64 kIntervaloCaladoMs = 15000;
 constexpr qint64 kAdiamentoCaladoMs = 60000;
 constexpr int kPausaSemVisitaMs = 20;

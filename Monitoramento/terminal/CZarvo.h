@@ -27,7 +27,7 @@ class Conexao;
 }
 class ContextoMonitor;
 class IBiometriaVestrel;
-class LinhaZarvo;
+class LinhaTabelaZarvo;
 
 // What a settings load reports: ok, or the error that ended it (the object
 // keeps what was loaded before).
@@ -692,9 +692,9 @@ private:
     // The load, step by step (CZarvoCarga.cpp).
     void lerConfiguracoesSistema();
     void lerLinhaZarvo(quint8 numeroZarvo);
-    void lerLocais(const LinhaZarvo &l);
-    void lerPortas(const LinhaZarvo &l);
-    void lerCatracaEMensagens(const LinhaZarvo &l);
+    void lerLocais(const LinhaTabelaZarvo &l);
+    void lerPortas(const LinhaTabelaZarvo &l);
+    void lerCatracaEMensagens(const LinhaTabelaZarvo &l);
     void lerListaOffline();
     void lerNomesLocais();
     void lerLeitorConfiguracoes();
