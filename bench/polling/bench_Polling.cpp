@@ -28,8 +28,8 @@
 //
 // The answer variant runs mode 0 on a line the simulator paces at 9600 baud,
 // with L terminals that answer (--line-terminals, 3) and 0, then 1, then 3
-// more that answer nothing. Once the silent ones are taken as silent (after
-// their first failed exchanges), A cards (--answers, 20)
+// more that answer nothing. Once the silent ones are taken as silent and
+// given up (after their failed exchanges), A cards (--answers, 20)
 // are presented one at a time at the terminals that answer, a second or two
 // apart; for each, the time from the card to the end of the step that
 // answered it on the terminal's display. It prints the median and the worst
@@ -646,12 +646,16 @@ bool respostas(Banco &banco, const Opcoes &o, int mudos, Respostas &r)
         return false;
     for (int t = n - mudos + 1; t <= n; ++t)
         rodada.controle(QStringLiteral("silent %1 on").arg(t));
-    // Until the engine has taken them as silent (at once without any).
+    // Until the engine has taken them as silent and given them up, so that
+    // it paces their visits (at once without any): the line as it stays
+    // with dead terminals on it.
     const auto calados = [&] {
         const qint64 agora = rodada.contexto().Relogio().tick();
-        for (int t = n - mudos + 1; t <= n; ++t)
-            if (!rodada.colecao().Item(COLZarvo::Chave(t)).Calado(agora))
+        for (int t = n - mudos + 1; t <= n; ++t) {
+            const CZarvo &z = rodada.colecao().Item(COLZarvo::Chave(t));
+            if (!z.Calado(agora) || z.EstadoAtual() != estEnviaConfiguracao)
                 return false;
+        }
         return true;
     };
     if (!ate(calados, 600000)) {

@@ -96,28 +96,32 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
         EXPECT_TRUE(preparar.readAllStandardOutput().contains(vez == 0 ? "created" : "kept"));
     }
 
-    QProcess monitor;
-    monitor.setProcessEnvironment(ambiente);
-    monitor.setProcessChannelMode(QProcess::MergedChannels);
-    monitor.start(QStringLiteral(PORTARIS_MON), {});
-    ASSERT_TRUE(monitor.waitForStarted());
-    QByteArray saida;
-    ASSERT_TRUE(esperarTexto(monitor, saida, "main window open")) << saida.toStdString();
-    for (const char *passo : { "bringing older settings over", "JPEG writer available",
-             "database open, version 6.3.7", "communication mode", "event types loaded" })
-        EXPECT_TRUE(saida.contains(passo)) << passo;
-    EXPECT_TRUE(saida.contains("] -> ")) << "lines in the trace's form";
+    // Ctrl-C at a terminal, and the stop request of a service manager.
+    for (const int sinal : { SIGINT, SIGTERM }) {
+        SCOPED_TRACE(sinal);
+        QProcess monitor;
+        monitor.setProcessEnvironment(ambiente);
+        monitor.setProcessChannelMode(QProcess::MergedChannels);
+        monitor.start(QStringLiteral(PORTARIS_MON), {});
+        ASSERT_TRUE(monitor.waitForStarted());
+        QByteArray saida;
+        ASSERT_TRUE(esperarTexto(monitor, saida, "main window open")) << saida.toStdString();
+        for (const char *passo : { "bringing older settings over", "JPEG writer available",
+                 "database open, version 6.3.7", "communication mode", "event types loaded" })
+            EXPECT_TRUE(saida.contains(passo)) << passo;
+        EXPECT_TRUE(saida.contains("] -> ")) << "lines in the trace's form";
 
-    // Still up: it waits for the operator, not for an end.
-    EXPECT_FALSE(monitor.waitForFinished(2000));
-    EXPECT_EQ(monitor.state(), QProcess::Running);
+        // Still up: it waits for the operator, not for an end.
+        EXPECT_FALSE(monitor.waitForFinished(2000));
+        EXPECT_EQ(monitor.state(), QProcess::Running);
 
-    ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
-    ASSERT_TRUE(monitor.waitForFinished(30000));
-    saida += monitor.readAll();
-    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
-    EXPECT_TRUE(saida.contains("shutting down"));
+        ::kill(static_cast<pid_t>(monitor.processId()), sinal);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+        saida += monitor.readAll();
+        EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
+        EXPECT_TRUE(saida.contains("shutting down"));
+    }
 }
 
 // A serial port that does not open ends the monitor at its start, with the
