@@ -69,6 +69,16 @@ private:
     std::optional<QCoreApplication> m_aplicacao;
 };
 
+// Starts the monitor on the environment's installation and reads its output
+// until its main window is open; false when it did not get there.
+bool abrirMonitor(QProcess &monitor, const QProcessEnvironment &ambiente, QByteArray &saida)
+{
+    monitor.setProcessEnvironment(ambiente);
+    monitor.setProcessChannelMode(QProcess::MergedChannels);
+    monitor.start(QStringLiteral(PORTARIS_MON), {});
+    return monitor.waitForStarted() && esperarTexto(monitor, saida, "main window open");
+}
+
 // A TCP port nobody listens on now.
 quint16 portaLivre()
 {
@@ -100,12 +110,8 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
     for (const int sinal : { SIGINT, SIGTERM }) {
         SCOPED_TRACE(sinal);
         QProcess monitor;
-        monitor.setProcessEnvironment(ambiente);
-        monitor.setProcessChannelMode(QProcess::MergedChannels);
-        monitor.start(QStringLiteral(PORTARIS_MON), {});
-        ASSERT_TRUE(monitor.waitForStarted());
         QByteArray saida;
-        ASSERT_TRUE(esperarTexto(monitor, saida, "main window open")) << saida.toStdString();
+        ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
         for (const char *passo : { "bringing older settings over", "JPEG writer available",
                  "database open, version 6.3.7", "communication mode", "event types loaded" })
             EXPECT_TRUE(saida.contains(passo)) << passo;
@@ -213,12 +219,8 @@ TEST(DemoMonitor, TheMonitorConfiguresTheDemoSitesSixTerminals)
     ASSERT_TRUE(esperarTexto(simulador, saidaSim, "zarvo-sim: ready")) << saidaSim.toStdString();
 
     QProcess monitor;
-    monitor.setProcessEnvironment(ambiente);
-    monitor.setProcessChannelMode(QProcess::MergedChannels);
-    monitor.start(QStringLiteral(PORTARIS_MON), {});
-    ASSERT_TRUE(monitor.waitForStarted());
     QByteArray saida;
-    ASSERT_TRUE(esperarTexto(monitor, saida, "main window open")) << saida.toStdString();
+    ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
     EXPECT_TRUE(saida.contains("communication mode 2")) << saida.toStdString();
     EXPECT_TRUE(saida.contains("terminals in the tree: 6")) << saida.toStdString();
 
