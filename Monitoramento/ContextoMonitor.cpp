@@ -1,5 +1,7 @@
 #include "ContextoMonitor.h"
 
+#include "LinhaZarvo.h"
+
 #include "CCifrel.h"
 #include "CSecurityPolicy.h"
 #include "Conexao.h"
@@ -95,15 +97,17 @@ void ContextoMonitor::DefinirRelogio(std::shared_ptr<IRelogioZarvo> relogio)
 
 std::shared_ptr<zarvo::BibliotecaZarvo> ContextoMonitor::Serial()
 {
+    // The libraries opened by name each get a thread of their own, so that
+    // no wait on a terminal holds the window thread.
     if (!m_serial)
-        m_serial = zarvo::abrirZarvo2K();
+        m_serial = std::make_shared<LinhaZarvo>(zarvo::abrirZarvo2K());
     return m_serial;
 }
 
 std::shared_ptr<zarvo::BibliotecaZarvo> ContextoMonitor::Tcp()
 {
     if (!m_tcp)
-        m_tcp = zarvo::abrirZarvoTcp();
+        m_tcp = std::make_shared<LinhaZarvo>(zarvo::abrirZarvoTcp());
     return m_tcp;
 }
 

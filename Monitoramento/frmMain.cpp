@@ -639,7 +639,8 @@ void frmMain::EstadoPollingMudou(EstadoPolling estado)
 
 void frmMain::EncerrarPrograma()
 {
-    Encerrar();
+    // The engine ends the program only on a failure.
+    Encerrar(modProcesso::SaidaFalha);
 }
 
 void frmMain::miDebug_Click()
@@ -849,7 +850,7 @@ void frmMain::closeEvent(QCloseEvent *evento)
     Encerrar();
 }
 
-void frmMain::Encerrar()
+void frmMain::Encerrar(int codigo)
 {
     if (m_encerrado)
         return;
@@ -873,10 +874,11 @@ void frmMain::Encerrar()
             QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff MON"));
     if (isVisible())
         hide();
+    // The program's end: the installed one, else the process's.
     if (contexto().Encerramento)
         contexto().Encerramento();
     else
-        modProcesso::EncerrarProcesso(0);
+        modProcesso::EncerrarProcesso(codigo);
 }
 
 ContextoMonitor &frmMain::contexto() const

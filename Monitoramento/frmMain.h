@@ -47,8 +47,10 @@ public:
     void TrocarOperador();
     // The shutdown without asking: stops polling, closes the transport,
     // releases the collection, closes the other windows, writes the logoff
-    // entry and ends the program. Runs once.
-    void Encerrar();
+    // entry and ends the program with codigo. Runs once.
+    void Encerrar(int codigo = 0);
+    // The shutdown ran (during the window's load, the port did not open).
+    bool Encerrado() const { return m_encerrado; }
 
     // A row of the event type (1 to 36) for the terminal in its list, and
     // in Eventos when the type is recorded.

@@ -11,6 +11,7 @@
 #include "frmConexaoBD.h"
 #include "frmMain.h"
 #include "modGlobalMain.h"
+#include "modProcesso.h"
 
 #include <shared/modGlobal.h>
 
@@ -27,6 +28,12 @@
 namespace {
 
 int g_sinal[2] = { -1, -1 };
+// A stop request the event loop has not taken yet; the deadline is set.
+volatile sig_atomic_t g_pedidoPendente = 0;
+volatile sig_atomic_t g_prazoArmado = 0;
+// However the shutdown goes, the program has ended this long after the
+// first stop request.
+constexpr unsigned kPrazoParadaS = 10;
 
 // What escaped the monitor's own handling (an error of the transport or of a
 // terminal library, a database driver's exception, a range error) goes to
@@ -81,10 +88,35 @@ void escreverLinha(QtMsgType, const QMessageLogContext &, const QString &texto)
     std::fflush(stderr);
 }
 
+void terminarJa(const char *texto, size_t tamanho)
+{
+    (void)!::write(STDERR_FILENO, texto, tamanho);
+    ::_exit(modProcesso::SaidaFalha);
+}
+
+// A request is handed to the event loop, which runs the shutdown. Should the
+// loop be held (a database call that does not come back), a second request
+// before it took the first, or the deadline after the first, ends the
+// process here; what it stored is in the database's own transactions.
 void aoSinal(int)
 {
+    if (g_pedidoPendente != 0) {
+        static constexpr char texto[] = "PortarisMon ends: stop requested again while held\n";
+        terminarJa(texto, sizeof texto - 1);
+    }
+    g_pedidoPendente = 1;
+    if (g_prazoArmado == 0) {
+        g_prazoArmado = 1;
+        ::alarm(kPrazoParadaS);
+    }
     const char byte = 1;
     (void)!::write(g_sinal[0], &byte, 1);
+}
+
+void aoPrazo(int)
+{
+    static constexpr char texto[] = "PortarisMon ends: the shutdown did not end in time\n";
+    terminarJa(texto, sizeof texto - 1);
 }
 
 // Ctrl-C and a stop request end the monitor through its shutdown, as closing
@@ -94,18 +126,21 @@ void tratarSinais(QCoreApplication &app)
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_sinal) != 0)
         return;
     auto *aviso = new QSocketNotifier(g_sinal[1], QSocketNotifier::Read, &app);
-    QObject::connect(aviso, &QSocketNotifier::activated, &app, [aviso] {
+    // Every request is served, not only the first: after the window's
+    // shutdown, the program is asked to end again.
+    QObject::connect(aviso, &QSocketNotifier::activated, &app, [] {
         char byte = 0;
         (void)!::read(g_sinal[1], &byte, 1);
-        aviso->setEnabled(false);
+        g_pedidoPendente = 0;
         qInfo("stop requested");
         for (QWidget *janela : QApplication::topLevelWidgets()) {
-            if (auto *principal = qobject_cast<frmMain *>(janela)) {
+            auto *principal = qobject_cast<frmMain *>(janela);
+            if (principal && !principal->Encerrado()) {
                 principal->Encerrar();
                 return;
             }
         }
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(modProcesso::SaidaPedida().value_or(0));
     });
     struct sigaction acao = {};
     acao.sa_handler = aoSinal;
@@ -113,6 +148,10 @@ void tratarSinais(QCoreApplication &app)
     acao.sa_flags = SA_RESTART;
     sigaction(SIGINT, &acao, nullptr);
     sigaction(SIGTERM, &acao, nullptr);
+    struct sigaction prazo = {};
+    prazo.sa_handler = aoPrazo;
+    sigemptyset(&prazo.sa_mask);
+    sigaction(SIGALRM, &prazo, nullptr);
 }
 
 int executar(AplicacaoMonitor &app)
@@ -155,6 +194,10 @@ int executar(AplicacaoMonitor &app)
 
     switch (modGlobal::Main(contexto, QApplication::arguments().mid(1), comTela)) {
     case FimInicio::JanelaAberta:
+        // The main window's load ended the program (its port did not open):
+        // the exit it asked for came before the loop that would have taken it.
+        if (const std::optional<int> saida = modProcesso::SaidaPedida())
+            return *saida;
         // PORTARIS_DEBUG switches the trace on at the start, as the debug
         // menu does: the demo follows the engine's steps in its file.
         if (!qEnvironmentVariableIsEmpty("PORTARIS_DEBUG"))
@@ -163,7 +206,7 @@ int executar(AplicacaoMonitor &app)
                     principal->miDebug_Click();
         return QApplication::exec();
     case FimInicio::SemJanela:
-        return 0;
+        return modProcesso::SaidaPedida().value_or(0);
     case FimInicio::Encerrar:
         break;
     }

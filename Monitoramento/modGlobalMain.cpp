@@ -52,6 +52,10 @@ private:
     {
         auto *principal = new frmMain(m_contexto);
         principal->setAttribute(Qt::WA_DeleteOnClose);
+        // A window whose load ended the program (the port did not open) is
+        // not shown: the program ends without entering its loop.
+        if (principal->Encerrado())
+            return principal;
         principal->show();
         principal->activateWindow();
         return principal;

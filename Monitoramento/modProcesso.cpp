@@ -33,6 +33,8 @@ qint64 pai(qint64 pid)
     return ok ? ppid : -1;
 }
 
+std::optional<int> g_saidaPedida;
+
 } // namespace
 
 QList<qint64> Descendentes(qint64 pid)
@@ -67,7 +69,18 @@ void EncerrarProcesso(int codigo)
             qCInfo(lcProcesso) << "ended child process" << filho;
     }
     qCInfo(lcProcesso) << "PortarisMon ends";
-    QCoreApplication::exit(codigo);
+    // The first status asked for is the program's: a stop request that
+    // follows a failure does not make it a success.
+    if (!g_saidaPedida)
+        g_saidaPedida = codigo;
+    // An exit asked for before the main loop runs would be forgotten when it
+    // starts; the start reads SaidaPedida instead.
+    QCoreApplication::exit(*g_saidaPedida);
+}
+
+std::optional<int> SaidaPedida()
+{
+    return g_saidaPedida;
 }
 
 } // namespace modProcesso

@@ -2,16 +2,28 @@
 
 #include <QList>
 
+#include <optional>
+
 // The end of the monitor: it ends the processes it started (and theirs), then
 // itself. Other processes, another user's monitor among them, are never
 // touched.
 namespace modProcesso {
 
+// The status of a run that the monitor ends on a failure of its own (a
+// communication port that does not open, the database connection lost).
+inline constexpr int SaidaFalha = 1;
+
 // The processes below this one, children first found first.
 QList<qint64> Descendentes(qint64 pid);
 
 // Ends every descendant of this process by force, then asks the program to
-// leave its event loop with codigo.
+// leave its event loops with codigo. Asked before the main event loop runs
+// (while the main window loads), the request is kept: SaidaPedida gives it
+// to the start, which then ends instead of entering the loop.
 void EncerrarProcesso(int codigo = 0);
+
+// The status of an end asked for by EncerrarProcesso; none while the program
+// goes on.
+std::optional<int> SaidaPedida();
 
 } // namespace modProcesso

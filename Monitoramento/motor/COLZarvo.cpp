@@ -58,6 +58,13 @@ constexpr int kPausaPassagemMs = 1;
 // back this much later.
 constexpr int kPausaComandoMs = 10;
 constexpr qint32 kPassagensPorPausa = 3;
+// A terminal that has stopped answering and was given up (modes 0 and 1)
+// is visited once in this time, as mode 2 tries such a terminal's
+// configuration; while another terminal is in the middle of an access its
+// visit waits, at most until this long after its last.
+constexpr qint64 kIntervaloCaladoMs = 15000;
+constexpr qint64 kAdiamentoCaladoMs = 60000;
+constexpr int kPausaSemVisitaMs = 20;
 // What the first pass takes from one terminal at most: a terminal that
 // keeps reporting must not hold the start.
 constexpr int kMaiorLeituraInicial = 256;
@@ -88,6 +95,16 @@ bool repouso(qint32 estado)
 }
 
 } // namespace
+
+bool COLZarvo::VisitaAdiada(qint64 agora, std::optional<qint64> ultimaVisita, bool acessoEmCurso)
+{
+    if (!ultimaVisita)
+        return false;
+    const qint64 desde = agora - *ultimaVisita;
+    if (desde < kIntervaloCaladoMs)
+        return true;
+    return acessoEmCurso && desde < kAdiamentoCaladoMs;
+}
 
 ErroBancoPasso::ErroBancoPasso(platform::database::ErroBanco erro)
     : std::runtime_error(erro.mensagem.toStdString())
@@ -389,17 +406,20 @@ void COLZarvo::Visitar()
     }
     m_emVisita = true;
     CZarvo &t = *m_zarvoAtual;
-    if (t.EstadoAnterior != t.EstadoAtual())
-        t.EstadoAnterior = qint16(t.EstadoAtual());
-    m_contexto.LimiteTimeOuts = t.UsaBiometria ? 20 : 5;
-    m_autorizacao->Purgar(t);
-    executarPasso(t);
+    const bool visita = !adiarCalado(t);
     int pausa = 0;
-    if (!m_encerrado && modo(ContextoMonitor::ComunicacaoSerial)) {
-        m_contexto.Relogio().processarEventos();
-        pausa = kPausaSerialMs;
+    if (visita) {
+        if (t.EstadoAnterior != t.EstadoAtual())
+            t.EstadoAnterior = qint16(t.EstadoAtual());
+        m_contexto.LimiteTimeOuts = t.UsaBiometria ? 20 : 5;
+        m_autorizacao->Purgar(t);
+        executarPasso(t);
+        if (!m_encerrado && modo(ContextoMonitor::ComunicacaoSerial)) {
+            m_contexto.Relogio().processarEventos();
+            pausa = kPausaSerialMs;
+        }
     }
-    if (!m_encerrado) {
+    if (!m_encerrado && visita) {
         const bool ok = PassoProtegido::Executar(
             t.Numero, QStringLiteral("Supervisao"), [&] { supervisionar(t); });
         (void)ok; // logged; the terminal is watched again at its next visit
@@ -407,12 +427,20 @@ void COLZarvo::Visitar()
     if (!m_encerrado) {
         const bool fimDePassagem = m_numZarvoAtual >= Count();
         proximoZarvo();
+        m_passagemComVisita = m_passagemComVisita || visita;
         if (fimDePassagem && !modo(ContextoMonitor::ComunicacaoSerial)) {
             if (m_contadorPassagens >= kPassagensPorPausa) {
                 pausa = kPausaPassagemMs;
                 m_contadorPassagens = 0;
             }
             ++m_contadorPassagens;
+        }
+        if (fimDePassagem) {
+            // Every terminal silent and none due: the loop waits instead of
+            // turning over nothing.
+            if (!m_passagemComVisita)
+                pausa = std::max(pausa, kPausaSemVisitaMs);
+            m_passagemComVisita = false;
         }
         pedidoLista();
         pedidoTemplates();
@@ -425,6 +453,33 @@ void COLZarvo::Visitar()
         fimDoLaco();
     else
         agendar(pausa);
+}
+
+bool COLZarvo::adiarCalado(CZarvo &t)
+{
+    if (modo(ContextoMonitor::ComunicacaoTCPLib))
+        return false;
+    const qint64 agora = m_contexto.Relogio().tick();
+    // Only a terminal that the loop has given up (sent back to the start of
+    // its configuration) is paced. Until then it is visited at every pass,
+    // so that the verdicts on its silence (ten failures; a biometric
+    // terminal's 15 s without an answer) fall when they are due: a link that
+    // drops for twenty seconds is reported, not passed over until it is back.
+    if (t.EstadoAtual() != estEnviaConfiguracao || !t.Calado(agora)) {
+        m_visitaCalado.erase(t.Numero);
+        return false;
+    }
+    const auto ultima = m_visitaCalado.find(t.Numero);
+    const bool acessoEmCurso
+        = std::any_of(m_zarvos.begin(), m_zarvos.end(), [agora](const std::unique_ptr<CZarvo> &z) {
+              return !repouso(z->EstadoAtual()) && !z->Calado(agora);
+          });
+    if (VisitaAdiada(agora,
+            ultima == m_visitaCalado.end() ? std::nullopt : std::optional<qint64>(ultima->second),
+            acessoEmCurso))
+        return true;
+    m_visitaCalado[t.Numero] = agora;
+    return false;
 }
 
 void COLZarvo::executarPasso(CZarvo &t)

@@ -118,7 +118,15 @@ public:
     void RetomarPolling();
     EstadoPolling Estado() const { return m_estado; }
     // One visit: what each tick of the timer runs (tests call it directly).
+    // In modes 0 and 1 a terminal that has stopped answering (CZarvo::Calado)
+    // and that the loop has given up (state 1) is passed over, without its
+    // step and checks, as VisitaAdiada decides.
     void Visitar();
+    // Whether the visit of a silent terminal waits: it is visited once every
+    // 15 s (counted from its last visit, none: at once), and while another
+    // terminal is in the middle of an access (not resting in 1, 27 or 48)
+    // until 60 s after its last visit.
+    static bool VisitaAdiada(qint64 agora, std::optional<qint64> ultimaVisita, bool acessoEmCurso);
 
     bool FinalizaPolling() const { return m_finalizaPolling; }
     void setFinalizaPolling(bool valor) { m_finalizaPolling = valor; }
@@ -193,6 +201,8 @@ private:
     void iniciarPassagens();
     void primeiraPassagem();
     void agendar(int ms);
+    // True when the current terminal's visit is passed over (see Visitar).
+    bool adiarCalado(CZarvo &zarvo);
     void executarPasso(CZarvo &zarvo);
     void esperandoEvento(CZarvo &zarvo);
     void estado111(CZarvo &zarvo);
@@ -250,9 +260,13 @@ private:
     EstadoPolling m_estado = EstadoPolling::Criado;
     qint32 m_zarvosConectados = 0;
     qint32 m_contadorPassagens = 0;
+    bool m_passagemComVisita = false; // a step ran in the pass under way
     std::optional<qint64> m_ultimaReaberturaSerial;
     // Per terminal number: the state whose step parked the terminal in
     // state 0, which sends its command again after a refusal.
     std::map<qint32, qint32> m_passoQueAguarda;
+    // Per terminal number: the tick of the last visit of a terminal that has
+    // stopped answering; dropped when it answers again.
+    std::map<qint32, qint64> m_visitaCalado;
     std::vector<std::function<void()>> m_comandosAdiados;
 };

@@ -27,7 +27,7 @@ class Conexao;
 }
 class ContextoMonitor;
 class IBiometriaVestrel;
-class LinhaZarvo;
+class LinhaTabelaZarvo;
 
 // What a settings load reports: ok, or the error that ended it (the object
 // keeps what was loaded before).
@@ -403,6 +403,16 @@ public:
     qint64 TimeOutTCP = 0;
     qint32 NumTimeOuts = 0;
     qint32 NumTimeOutsPingTCP = 0;
+    // What the line saw of the terminal (modes 0 and 1): the exchanges in a
+    // row that got no answer at all (every try of a call without an
+    // acknowledgement or a reply; a refusal is an answer), and the tick of
+    // its last answer.
+    qint32 ChamadasSemResposta = 0;
+    qint64 UltimaResposta = 0;
+    // The terminal has stopped answering: several exchanges in a row and
+    // several seconds without an answer. Its calls are tried once, and the
+    // polling loop visits it at a slower pace, until it answers again.
+    bool Calado(qint64 agora) const;
     qint32 TentativasNenhumDado = 0;
     qint64 DataHoraEspera = 0;
     qint64 TimeOutMsgAcesso = 0; // tick
@@ -682,9 +692,9 @@ private:
     // The load, step by step (CZarvoCarga.cpp).
     void lerConfiguracoesSistema();
     void lerLinhaZarvo(quint8 numeroZarvo);
-    void lerLocais(const LinhaZarvo &l);
-    void lerPortas(const LinhaZarvo &l);
-    void lerCatracaEMensagens(const LinhaZarvo &l);
+    void lerLocais(const LinhaTabelaZarvo &l);
+    void lerPortas(const LinhaTabelaZarvo &l);
+    void lerCatracaEMensagens(const LinhaTabelaZarvo &l);
     void lerListaOffline();
     void lerNomesLocais();
     void lerLeitorConfiguracoes();

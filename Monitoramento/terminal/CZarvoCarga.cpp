@@ -39,10 +39,10 @@ Registros consultar(
 
 // Reads the columns of one row by the load's rules: a Null where the rule
 // has no value for it, or a number that does not fit, ends the load.
-class LinhaZarvo
+class LinhaTabelaZarvo
 {
 public:
-    explicit LinhaZarvo(const Registros &r)
+    explicit LinhaTabelaZarvo(const Registros &r)
         : m_r(r)
     { }
 
@@ -90,7 +90,7 @@ public:
 
 private:
     static QString nome(const char *coluna) { return QString::fromLatin1(coluna); }
-    const LinhaZarvo &naoNulo(const char *coluna) const
+    const LinhaTabelaZarvo &naoNulo(const char *coluna) const
     {
         if (!m_r.temCampo(nome(coluna)))
             throw FalhaCarga { CZarvo::ErroBanco,
@@ -113,7 +113,7 @@ quint8 entradaSensor(qint64 sensor)
 }
 
 MensagemDisplay mensagem(
-    const LinhaZarvo &l, const char *l1, const char *l2, const char *al1, const char *al2)
+    const LinhaTabelaZarvo &l, const char *l1, const char *l2, const char *al1, const char *al2)
 {
     MensagemDisplay m;
     m.Linha1 = l.texto(l1);
@@ -156,7 +156,7 @@ void CZarvo::lerConfiguracoesSistema()
         {});
     if (r.vazio())
         return;
-    const LinhaZarvo l(r);
+    const LinhaTabelaZarvo l(r);
     VersaoSedmara = l.simOu("Variacao11", false);
     LiberaSaidaVisita = l.simOu("LiberaSaidaVisita", false);
     QtdeTemplatesBio = l.numeroOu<qint16>("QtdeTemplatesBio", 2);
@@ -169,13 +169,13 @@ bool solicitaSenha(platform::database::Conexao &conexao, qint32 local)
 {
     const Registros r = consultar(conexao,
         QStringLiteral("SELECT SolicitarSenha FROM LocaisDeAcesso WHERE COD_LOCAL = ?"), { local });
-    return !r.vazio() && LinhaZarvo(r).sim("SolicitarSenha");
+    return !r.vazio() && LinhaTabelaZarvo(r).sim("SolicitarSenha");
 }
 
 // A location column: -1 and no password when Null, else the location and its
 // password rule.
 std::pair<qint32, bool> local(
-    platform::database::Conexao &conexao, const LinhaZarvo &l, const char *coluna)
+    platform::database::Conexao &conexao, const LinhaTabelaZarvo &l, const char *coluna)
 {
     if (l.nulo(coluna))
         return { -1, false };
@@ -196,7 +196,7 @@ void CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
             QStringLiteral("%1 (Zarvo %2)")
                 .arg(modInternacional::CarregarTexto(2608))
                 .arg(numeroZarvo) };
-    const LinhaZarvo l(r);
+    const LinhaTabelaZarvo l(r);
     Numero = l.numero<quint8>("Numero");
     Nome = l.texto("Descricao");
     Zarvo2 = l.sim("Zarvo2");
@@ -248,7 +248,7 @@ void CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
 
 // Reader 1 from its columns; reader 2 by the kind of terminal (Null counts as
 // false in these tests).
-void CZarvo::lerLocais(const LinhaZarvo &l)
+void CZarvo::lerLocais(const LinhaTabelaZarvo &l)
 {
     std::tie(Leitor1Local, Leitor1LocalSolicitarSenha) = local(conexao(), l, "Leitor1Local");
     std::tie(Leitor1AcessoA, Leitor1AcessoASolicitarSenha) = local(conexao(), l, "Leitor1AcessoA");
@@ -273,7 +273,7 @@ void CZarvo::lerLocais(const LinhaZarvo &l)
     }
 }
 
-void CZarvo::lerPortas(const LinhaZarvo &l)
+void CZarvo::lerPortas(const LinhaTabelaZarvo &l)
 {
     if (Leitor1Porta == 1 || Leitor2Porta == 1) {
         Porta1Sensor = entradaSensor(l.inteiro("Sensor1"));
@@ -304,7 +304,7 @@ void CZarvo::lerPortas(const LinhaZarvo &l)
     }
 }
 
-void CZarvo::lerCatracaEMensagens(const LinhaZarvo &l)
+void CZarvo::lerCatracaEMensagens(const LinhaTabelaZarvo &l)
 {
     Catraca = l.sim("Catraca");
     TempoAcionamentoCatraca = l.numero<quint8>("TempoAcionamentoCatraca");
@@ -316,10 +316,10 @@ void CZarvo::lerCatracaEMensagens(const LinhaZarvo &l)
     IsTorniquete = l.simOu("Torniquete", false);
     ReleLeitor1Torniquete = l.nulo("ReleLeitor1")
         ? 0
-        : LinhaZarvo::cabe<qint16>("ReleLeitor1", l.inteiro("ReleLeitor1") + 1);
+        : LinhaTabelaZarvo::cabe<qint16>("ReleLeitor1", l.inteiro("ReleLeitor1") + 1);
     ReleLeitor2Torniquete = l.nulo("ReleLeitor2")
         ? 0
-        : LinhaZarvo::cabe<qint16>("ReleLeitor2", l.inteiro("ReleLeitor2") + 1);
+        : LinhaTabelaZarvo::cabe<qint16>("ReleLeitor2", l.inteiro("ReleLeitor2") + 1);
     m_TorniqueteZarvo2 = l.simOu("TorniqueteZarvo2", false);
     ColetorUrna = l.sim("ColetorUrna");
     TempoAcionamentoColetorUrna = l.numero<quint8>("TempoAcionamentoColetorUrna");
@@ -356,7 +356,7 @@ void CZarvo::lerListaOffline()
         = consultar(conexao(), QStringLiteral("SELECT ListaOffline FROM Configuracoes"), {});
     if (r.vazio())
         throw FalhaCarga { ErroConfiguracoesSistema, modInternacional::CarregarTexto(2609) };
-    m_ListaOffline = LinhaZarvo(r).numero<qint32>("ListaOffline");
+    m_ListaOffline = LinhaTabelaZarvo(r).numero<qint32>("ListaOffline");
 }
 
 void CZarvo::lerNomesLocais()
@@ -364,7 +364,7 @@ void CZarvo::lerNomesLocais()
     const auto nome = [&](qint32 local) {
         const Registros r = consultar(conexao(),
             QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"), { local });
-        return r.vazio() ? TextoForaAreaControle() : LinhaZarvo(r).texto("Descricao");
+        return r.vazio() ? TextoForaAreaControle() : LinhaTabelaZarvo(r).texto("Descricao");
     };
     Leitor1NomeLocal = nome(Leitor1Local);
     Leitor2NomeLocal = nome(Leitor2Local);
@@ -454,7 +454,7 @@ void CZarvo::lerHorariosSirene()
     Registros linhas = r;
     for (linhas.primeiro(); !linhas.eof() && buffer.size() < ComandoZarvo::TamanhoHorariosSirene;
          linhas.proximo()) {
-        const LinhaZarvo l(linhas);
+        const LinhaTabelaZarvo l(linhas);
         const QTime hora = l.dataHora("Horario").time();
         buffer.append(char(hora.hour()));
         buffer.append(char(hora.minute()));

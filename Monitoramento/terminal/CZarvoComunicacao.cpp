@@ -11,6 +11,8 @@
 #include "RelogioZarvo.h"
 #include "modZarvo2K.h"
 
+#include <ZarvoStatus.h>
+
 namespace {
 
 constexpr int TentativasSerial = 15;
@@ -28,16 +30,43 @@ bool tentativaUnica(qint16 comando)
         || comando == ComandoZarvo::RelogioComSegundos;
 }
 
+// A terminal is taken as silent after this many calls in a row without an
+// answer, the last answer this long ago.
+constexpr qint32 ChamadasAteCalado = 3;
+constexpr qint64 SilencioAteCaladoMs = 5000;
+
+// The results of a call that no answer of the terminal came with: no
+// acknowledgement, no reply, not connected, a broken line, a link not open.
+bool semResposta(qint32 status)
+{
+    switch (status) {
+    case ZARVO_NADA_FEITO:
+    case ZARVO_SEM_CONFIRMACAO:
+    case ZARVO_NAO_CONECTADO:
+    case ZARVO_FALHA_LINHA:
+    case ZARVO_SEM_RESPOSTA:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Tries an operation until it gives `esperado` or the tries run out. Between
 // tries the program's events run (during the pause of a send), so that a
-// stop request gets through; once polling stops, no try is repeated.
+// stop request gets through; once polling stops, no try is repeated. A
+// terminal that has stopped answering gets one try: its retries would only
+// hold the line from the terminals that answer.
 template<typename Operacao>
-bool tentar(ContextoMonitor &contexto, qint32 esperado, bool pausar, bool unica, Operacao operacao)
+bool tentar(ContextoMonitor &contexto, CZarvo &zarvo, qint32 esperado, bool pausar, bool unica,
+    Operacao operacao)
 {
-    int restantes = unica || contexto.PollingEncerrando ? 1 : tentativas(contexto);
+    const bool calado = zarvo.Calado(contexto.Relogio().tick());
+    int restantes = unica || calado || contexto.PollingEncerrando ? 1 : tentativas(contexto);
     qint32 status = modZarvo2K::StatusNadaFeito;
+    bool respondeu = false;
     while (restantes > 0) {
         status = operacao();
+        respondeu = respondeu || !semResposta(status);
         --restantes;
         if (status == esperado || restantes == 0)
             break;
@@ -48,31 +77,45 @@ bool tentar(ContextoMonitor &contexto, qint32 esperado, bool pausar, bool unica,
         if (contexto.PollingEncerrando)
             break;
     }
+    if (respondeu) {
+        zarvo.ChamadasSemResposta = 0;
+        zarvo.UltimaResposta = contexto.Relogio().tick();
+    } else {
+        ++zarvo.ChamadasSemResposta;
+    }
     return status == esperado;
 }
 
 } // namespace
 
+bool CZarvo::Calado(qint64 agora) const
+{
+    return ChamadasSemResposta >= ChamadasAteCalado
+        && agora - UltimaResposta >= SilencioAteCaladoMs;
+}
+
 bool CZarvo::ZarvoEnvia(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes)
 {
-    return tentar(m_contexto, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
-        return modZarvo2K::EnviarDados(m_contexto, Numero, strBuffer, iComando, iNumBytes,
-            ProtocoloPadrao, Pacote1Enviado, TerminouEnvioPacote1);
-    });
+    return tentar(
+        m_contexto, *this, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
+            return modZarvo2K::EnviarDados(m_contexto, Numero, strBuffer, iComando, iNumBytes,
+                ProtocoloPadrao, Pacote1Enviado, TerminouEnvioPacote1);
+        });
 }
 
 bool CZarvo::ZarvoEnviaBuffer(std::vector<std::uint8_t> &buffer, qint16 iComando, qint32 iNumBytes)
 {
-    return tentar(m_contexto, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
-        return modZarvo2K::EnviarBuffer(
-            m_contexto, Numero, buffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado);
-    });
+    return tentar(
+        m_contexto, *this, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
+            return modZarvo2K::EnviarBuffer(
+                m_contexto, Numero, buffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado);
+        });
 }
 
 bool CZarvo::ZarvoRecebe(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes)
 {
     return tentar(
-        m_contexto, modZarvo2K::StatusRecebido, false, iComando == ComandoZarvo::Ping, [&] {
+        m_contexto, *this, modZarvo2K::StatusRecebido, false, iComando == ComandoZarvo::Ping, [&] {
             return modZarvo2K::ReceberDados(
                 m_contexto, Numero, strBuffer, iComando, iNumBytes, ProtocoloPadrao);
         });

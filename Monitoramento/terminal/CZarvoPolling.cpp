@@ -131,7 +131,10 @@ qint32 CZarvo::VerificaEstadoPorChegada()
 bool CZarvo::VerificarComunicacao()
 {
     if (modoSerial()) {
-        for (int i = 0; i < TentativasPing; ++i) {
+        // A terminal that has stopped answering gets one ping, not the
+        // series: the others on the line would wait for all of them.
+        const int tentativas = Calado(m_contexto.Relogio().tick()) ? 1 : TentativasPing;
+        for (int i = 0; i < tentativas; ++i) {
             if (Ping()) {
                 NumTimeOuts = 0;
                 return true;

@@ -26,10 +26,21 @@
 // as fast as the simulator answers, so the monitor never waits for 9600-baud
 // timing; the wire time is computed from what its link counted.
 //
+// The answer variant runs mode 0 on a line the simulator paces at 9600 baud,
+// with L terminals that answer (--line-terminals, 3) and 0, then 1, then 3
+// more that answer nothing. Once the silent ones are taken as silent and
+// given up (after their failed exchanges), A cards (--answers, 20)
+// are presented one at a time at the terminals that answer, a second or two
+// apart; for each, the time from the card to the end of the step that
+// answered it on the terminal's display. It prints the median and the worst
+// of each case, the median as a ratio to the all-answering one (target: 1.5
+// or less with three silent), and the longest time the event loop stood
+// still (a 5 ms timer's longest gap, less its 5 ms; target: under 50 ms).
+//
 //   bench_polling [--engine sqlite|postgresql|both] [--mode 0|1|2|all]
 //                 [--terminals N] [--passes P] [--passes-events P2]
-//                 [--cards R] [--silent N]
-//                 [--only cycle|silent] [--cache DIR] [--verbose]
+//                 [--cards R] [--silent N] [--line-terminals L] [--answers A]
+//                 [--only cycle|silent|answer] [--cache DIR] [--verbose]
 //
 // SQLite uses a file in the cache folder (PORTARIS_BENCH_CACHE, else
 // ~/.cache/portaris-bench, or --cache); PostgreSQL the server named by
@@ -63,6 +74,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
 
 using namespace platform::database;
 
@@ -122,9 +136,15 @@ class ConsoleBench final : public IConsoleZarvos
 public:
     bool detalhado = false;
     int negados = 0;
+    // The terminals denied a card in the step under way.
+    std::set<qint32> negadosNoPasso;
 
     void Evento(EventosZarvo, CZarvo &) override { }
-    void AcessoNegado(qint32, CZarvo &) override { ++negados; }
+    void AcessoNegado(qint32, CZarvo &z) override
+    {
+        ++negados;
+        negadosNoPasso.insert(z.Numero);
+    }
     void GravaBilheteNegadoBloqueado(CZarvo &, quint8) override { }
     void GravarDebug(const QString &texto) override
     {
@@ -149,6 +169,8 @@ struct Opcoes
     int passagensEventos = 500;
     int cartoes = 1;
     int mudo = 127;
+    int terminaisLinha = 3;
+    int respostas = 20;
     bool detalhado = false;
 };
 
@@ -283,10 +305,12 @@ struct VisitaMudo
 class Rodada
 {
 public:
-    Rodada(Banco &banco, qint32 modo, const Opcoes &opcoes)
+    Rodada(Banco &banco, qint32 modo, const Opcoes &opcoes, int terminais = 0, int baud = 0)
         : m_banco(banco)
         , m_modo(modo)
         , m_opcoes(opcoes)
+        , m_terminais(terminais > 0 ? terminais : opcoes.terminais)
+        , m_baud(baud)
     {
         m_console.detalhado = opcoes.detalhado;
     }
@@ -304,10 +328,11 @@ public:
     // into the collection.
     bool iniciar(QString &erro)
     {
-        const int terminais = m_opcoes.terminais;
+        const int terminais = m_terminais;
         const bool serial = m_modo == ContextoMonitor::ComunicacaoSerial;
         const quint16 porta = portaLivre();
-        QString cenario = QStringLiteral("[simulator]\ncontrol={dir}/controle\nseed=7\n");
+        QString cenario
+            = QStringLiteral("[simulator]\ncontrol={dir}/controle\nseed=7\nbaud=%1\n").arg(m_baud);
         cenario += serial ? QStringLiteral("serial={dir}/tty\n")
                           : QStringLiteral("tcp=127.0.0.1:%1\n").arg(porta);
         cenario += QStringLiteral("[terminals.1-%1]\nlink=%2\nprofile=classico\n")
@@ -383,6 +408,10 @@ public:
 
     QString controle(const QString &comando) { return m_sim.controle(comando); }
     const std::vector<VisitaMudo> &visitasMudo() const { return m_visitasMudo; }
+    COLZarvo &colecao() { return *m_colecao; }
+    ContextoMonitor &contexto() { return *m_contexto; }
+    // When the step that answered the last card at that terminal ended.
+    std::map<qint32, Relogio::time_point> respondidos;
 
 private:
     // A resting terminal is in 27, or waits in mode 2 for the answer to its
@@ -409,6 +438,8 @@ private:
         const auto t0 = Relogio::now();
         const qint32 estado = z.EstadoAtual();
         passo(z);
+        if (m_console.negadosNoPasso.erase(z.Numero) != 0)
+            respondidos[z.Numero] = Relogio::now();
         if (mudo)
             m_visitasMudo.push_back({ estado, ms(Relogio::now() - t0) });
     }
@@ -449,6 +480,8 @@ private:
     Banco &m_banco;
     qint32 m_modo;
     const Opcoes &m_opcoes;
+    int m_terminais;
+    int m_baud;
     SimProcesso m_sim;
     ConsoleBench m_console;
     std::unique_ptr<ContextoMonitor> m_contexto;
@@ -482,22 +515,31 @@ void relatar(const QString &titulo, const Medida &m, const Opcoes &o)
     std::fflush(stdout);
 }
 
-bool ciclo(Banco &banco, qint32 modo, const Opcoes &o, bool comMudo)
+// The simulator started and every terminal configured until it rests; the
+// reason on the error output when not.
+bool pronta(Rodada &r, const QString &titulo, int limiteMs)
 {
-    Rodada r(banco, modo, o);
     QString erro;
-    const QString titulo = QStringLiteral("%1, %2, %3 terminals, %4 card(s) per pass")
-                               .arg(banco.nome, nomeModo(modo))
-                               .arg(o.terminais)
-                               .arg(o.cartoes);
     if (!r.iniciar(erro)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), qPrintable(erro));
         return false;
     }
-    if (!r.configurar(600000)) {
+    if (!r.configurar(limiteMs)) {
         std::fprintf(stderr, "%s: the terminals did not all come to rest\n", qPrintable(titulo));
         return false;
     }
+    return true;
+}
+
+bool ciclo(Banco &banco, qint32 modo, const Opcoes &o, bool comMudo)
+{
+    Rodada r(banco, modo, o);
+    const QString titulo = QStringLiteral("%1, %2, %3 terminals, %4 card(s) per pass")
+                               .arg(banco.nome, nomeModo(modo))
+                               .arg(o.terminais)
+                               .arg(o.cartoes);
+    if (!pronta(r, titulo, 600000))
+        return false;
     std::printf(
         "%s: start until all rest %.1f s\n", qPrintable(titulo), r.configuracaoMs() / 1000.0);
     const int passagens
@@ -541,6 +583,136 @@ bool ciclo(Banco &banco, qint32 modo, const Opcoes &o, bool comMudo)
     return true;
 }
 
+// The event loop's longest stand-still while it runs: a 5 ms timer's
+// longest gap between two ticks, less its 5 ms.
+class VigiaLaco
+{
+public:
+    VigiaLaco()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const auto agora = Relogio::now();
+            if (m_ultimo) {
+                const double parada = ms(agora - *m_ultimo) - kIntervaloMs;
+                m_maior = std::max(m_maior, parada);
+                m_longas += parada >= 50 ? 1 : 0;
+            }
+            m_ultimo = agora;
+        });
+        m_timer.start(kIntervaloMs);
+    }
+    double maiorParadaMs() const { return m_maior; }
+    int paradasLongas() const { return m_longas; } // of 50 ms or more
+    // The bench's own wait for the simulator's control channel (which
+    // blocks) is not the loop's: the gap over it is not counted.
+    void descontar() { m_ultimo = Relogio::now(); }
+
+private:
+    static constexpr int kIntervaloMs = 5;
+    QTimer m_timer;
+    std::optional<Relogio::time_point> m_ultimo;
+    double m_maior = 0;
+    int m_longas = 0;
+};
+
+struct Respostas
+{
+    int mudos = 0;
+    std::vector<double> ms; // one per card, in order
+    double paradaMs = 0;
+    int paradasLongas = 0;
+
+    double mediana() const
+    {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    double pior() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+// Cards one at a time at the terminals that answer, on a paced line where
+// `mudos` more terminals, the last ones, answer nothing.
+bool respostas(Banco &banco, const Opcoes &o, int mudos, Respostas &r)
+{
+    const int n = o.terminaisLinha + mudos;
+    Rodada rodada(banco, ContextoMonitor::ComunicacaoSerial, o, n, 9600);
+    const QString titulo = QStringLiteral("%1, answer with %2 of %3 terminals silent")
+                               .arg(banco.nome)
+                               .arg(mudos)
+                               .arg(n);
+    if (!pronta(rodada, titulo, 300000))
+        return false;
+    for (int t = n - mudos + 1; t <= n; ++t)
+        rodada.controle(QStringLiteral("silent %1 on").arg(t));
+    // Until the engine has taken them as silent and given them up, so that
+    // it paces their visits (at once without any): the line as it stays
+    // with dead terminals on it.
+    const auto calados = [&] {
+        const qint64 agora = rodada.contexto().Relogio().tick();
+        for (int t = n - mudos + 1; t <= n; ++t) {
+            const CZarvo &z = rodada.colecao().Item(COLZarvo::Chave(t));
+            if (!z.Calado(agora) || z.EstadoAtual() != estEnviaConfiguracao)
+                return false;
+        }
+        return true;
+    };
+    if (!ate(calados, 600000)) {
+        std::fprintf(
+            stderr, "%s: the silent terminals were never taken as silent\n", qPrintable(titulo));
+        return false;
+    }
+    const int vivos = n - mudos;
+    VigiaLaco vigia;
+    r = Respostas();
+    r.mudos = mudos;
+    for (int i = 0; i < o.respostas; ++i) {
+        const int t = 1 + i % vivos;
+        rodada.respondidos.erase(t);
+        // Only the terminal's own reads: a range of one.
+        const auto t0 = Relogio::now();
+        rodada.controle(QStringLiteral("load %1-%1 1 now cards 1000-99999").arg(t));
+        vigia.descontar();
+        if (!ate([&] { return rodada.respondidos.count(t) != 0; }, 120000)) {
+            std::fprintf(
+                stderr, "%s: card %d at terminal %d got no answer\n", qPrintable(titulo), i + 1, t);
+            return false;
+        }
+        r.ms.push_back(ms(rodada.respondidos[t] - t0));
+        // The next card a second or two later, so that the cards fall at
+        // every point of the silent terminals' turns.
+        const auto espera = Relogio::now() + std::chrono::milliseconds(1000 + (i * 379) % 1000);
+        ate([&] { return Relogio::now() >= espera; }, 5000);
+    }
+    r.paradaMs = vigia.maiorParadaMs();
+    r.paradasLongas = vigia.paradasLongas();
+    for (int t = n - mudos + 1; t <= n; ++t)
+        rodada.controle(QStringLiteral("silent %1 off").arg(t));
+    return true;
+}
+
+bool resposta(Banco &banco, const Opcoes &o)
+{
+    std::printf("%s, mode 0, %d answering terminals on a line paced at 9600 baud, %d cards "
+                "each:\n",
+        qPrintable(banco.nome), o.terminaisLinha, o.respostas);
+    double base = 0;
+    for (const int mudos : { 0, 1, 3 }) {
+        Respostas r;
+        if (!respostas(banco, o, mudos, r))
+            return false;
+        if (mudos == 0)
+            base = r.mediana();
+        std::printf("  %d silent: card to answer median %.0f ms, worst %.0f ms, ratio %.2f; "
+                    "longest event-loop stall %.0f ms (%d of 50 ms or more)\n",
+            mudos, r.mediana(), r.pior(), base > 0 ? r.mediana() / base : 0.0, r.paradaMs,
+            r.paradasLongas);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -568,14 +740,20 @@ int main(int argc, char **argv)
     const QCommandLineOption silent(QStringLiteral("silent"),
         QStringLiteral("the terminal that falls silent in the silent variant"), QStringLiteral("n"),
         QStringLiteral("127"));
-    const QCommandLineOption only(
-        QStringLiteral("only"), QStringLiteral("cycle or silent"), QStringLiteral("measure"));
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("cycle, silent or answer"),
+        QStringLiteral("measure"));
+    const QCommandLineOption lineTerminals(QStringLiteral("line-terminals"),
+        QStringLiteral("terminals that answer on the paced line of the answer variant"),
+        QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption answers(QStringLiteral("answers"),
+        QStringLiteral("cards of each case of the answer variant"), QStringLiteral("n"),
+        QStringLiteral("20"));
     const QCommandLineOption cache(QStringLiteral("cache"),
         QStringLiteral("folder of the SQLite fixture"), QStringLiteral("dir"));
     const QCommandLineOption verbose(
         QStringLiteral("verbose"), QStringLiteral("show the loop's debug lines"));
-    cli.addOptions(
-        { engine, mode, terminals, passes, passesEvents, cards, silent, only, cache, verbose });
+    cli.addOptions({ engine, mode, terminals, passes, passesEvents, cards, silent, only,
+        lineTerminals, answers, cache, verbose });
     cli.process(app);
 
     Opcoes o;
@@ -585,6 +763,8 @@ int main(int argc, char **argv)
     o.cartoes = std::max(0, cli.value(cards).toInt());
     o.mudo = std::clamp(cli.value(silent).toInt(), 1, o.terminais);
     o.detalhado = cli.isSet(verbose);
+    o.terminaisLinha = std::clamp(cli.value(lineTerminals).toInt(), 1, 250);
+    o.respostas = std::max(1, cli.value(answers).toInt());
 
     QString erro;
     if (!TextosMonitor::Instalar(&erro)) {
@@ -631,11 +811,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: %s\n", qPrintable(b->nome), qPrintable(erro));
             return 1;
         }
-        if (cli.value(only) != QLatin1String("silent"))
+        const QString so = cli.value(only);
+        if (so.isEmpty() || so == QLatin1String("cycle"))
             for (qint32 m : modos)
                 ok = ciclo(*b, m, o, false) && ok;
-        if (cli.value(only) != QLatin1String("cycle"))
+        if (so.isEmpty() || so == QLatin1String("silent"))
             ok = ciclo(*b, ContextoMonitor::ComunicacaoSerial, o, true) && ok;
+        if (so.isEmpty() || so == QLatin1String("answer"))
+            ok = resposta(*b, o) && ok;
     }
     modGlobal::DefinirCaixaMensagem(nullptr);
     return ok ? 0 : 1;

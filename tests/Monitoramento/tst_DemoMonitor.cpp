@@ -69,6 +69,16 @@ private:
     std::optional<QCoreApplication> m_aplicacao;
 };
 
+// Starts the monitor on the environment's installation and reads its output
+// until its main window is open; false when it did not get there.
+bool abrirMonitor(QProcess &monitor, const QProcessEnvironment &ambiente, QByteArray &saida)
+{
+    monitor.setProcessEnvironment(ambiente);
+    monitor.setProcessChannelMode(QProcess::MergedChannels);
+    monitor.start(QStringLiteral(PORTARIS_MON), {});
+    return monitor.waitForStarted() && esperarTexto(monitor, saida, "main window open");
+}
+
 // A TCP port nobody listens on now.
 quint16 portaLivre()
 {
@@ -96,28 +106,75 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
         EXPECT_TRUE(preparar.readAllStandardOutput().contains(vez == 0 ? "created" : "kept"));
     }
 
+    // Ctrl-C at a terminal, and the stop request of a service manager.
+    for (const int sinal : { SIGINT, SIGTERM }) {
+        SCOPED_TRACE(sinal);
+        QProcess monitor;
+        QByteArray saida;
+        ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+        for (const char *passo : { "bringing older settings over", "JPEG writer available",
+                 "database open, version 6.3.7", "communication mode", "event types loaded" })
+            EXPECT_TRUE(saida.contains(passo)) << passo;
+        EXPECT_TRUE(saida.contains("] -> ")) << "lines in the trace's form";
+
+        // Still up: it waits for the operator, not for an end.
+        EXPECT_FALSE(monitor.waitForFinished(2000));
+        EXPECT_EQ(monitor.state(), QProcess::Running);
+
+        ::kill(static_cast<pid_t>(monitor.processId()), sinal);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+        saida += monitor.readAll();
+        EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
+        EXPECT_TRUE(saida.contains("shutting down"));
+    }
+}
+
+// A serial port that does not open ends the monitor at its start, with the
+// message, the end in its log and a failure status; it neither opens its
+// window nor waits for a stop that would never come.
+TEST(DemoMonitor, ASerialPortThatDoesNotOpenEndsTheMonitorWithAFailure)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QProcessEnvironment ambiente = ambienteDemo(pasta);
+    // Port 3 of the site is a device that is not there.
+    ambiente.insert(QStringLiteral("PORTARIS_ZARVO_COM3"), pasta.filePath(QStringLiteral("ttyX")));
+    QProcess preparar;
+    preparar.setProcessEnvironment(ambiente);
+    preparar.start(QStringLiteral(PORTARIS_DEMO), { QStringLiteral("--folder"), pasta.path() });
+    ASSERT_TRUE(preparar.waitForFinished(60000));
+    ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
+    {
+        const AplicacaoDoDriver aplicacao;
+        {
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("serial"));
+            db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(
+                q.exec(QStringLiteral("UPDATE Configuracoes SET Comunicacao = 0, Porta = 3")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("serial"));
+    }
+
     QProcess monitor;
     monitor.setProcessEnvironment(ambiente);
     monitor.setProcessChannelMode(QProcess::MergedChannels);
     monitor.start(QStringLiteral(PORTARIS_MON), {});
     ASSERT_TRUE(monitor.waitForStarted());
-    QByteArray saida;
-    ASSERT_TRUE(esperarTexto(monitor, saida, "main window open")) << saida.toStdString();
-    for (const char *passo : { "bringing older settings over", "JPEG writer available",
-             "database open, version 6.3.7", "communication mode", "event types loaded" })
-        EXPECT_TRUE(saida.contains(passo)) << passo;
-    EXPECT_TRUE(saida.contains("] -> ")) << "lines in the trace's form";
-
-    // Still up: it waits for the operator, not for an end.
-    EXPECT_FALSE(monitor.waitForFinished(2000));
-    EXPECT_EQ(monitor.state(), QProcess::Running);
-
-    ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
-    ASSERT_TRUE(monitor.waitForFinished(30000));
-    saida += monitor.readAll();
+    const bool terminou = monitor.waitForFinished(60000);
+    QByteArray saida = monitor.readAll();
+    if (!terminou) {
+        ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
+        monitor.waitForFinished(10000);
+    }
+    ASSERT_TRUE(terminou) << "the monitor went on after its port failed:\n" << saida.toStdString();
+    EXPECT_TRUE(saida.contains("communication mode 0")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("PortarisMon ends")) << saida.toStdString();
     EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
-    EXPECT_TRUE(saida.contains("shutting down"));
+    EXPECT_NE(monitor.exitCode(), 0) << saida.toStdString();
 }
 
 // The demo command's site: made once and kept, its six terminals served by
@@ -162,12 +219,8 @@ TEST(DemoMonitor, TheMonitorConfiguresTheDemoSitesSixTerminals)
     ASSERT_TRUE(esperarTexto(simulador, saidaSim, "zarvo-sim: ready")) << saidaSim.toStdString();
 
     QProcess monitor;
-    monitor.setProcessEnvironment(ambiente);
-    monitor.setProcessChannelMode(QProcess::MergedChannels);
-    monitor.start(QStringLiteral(PORTARIS_MON), {});
-    ASSERT_TRUE(monitor.waitForStarted());
     QByteArray saida;
-    ASSERT_TRUE(esperarTexto(monitor, saida, "main window open")) << saida.toStdString();
+    ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
     EXPECT_TRUE(saida.contains("communication mode 2")) << saida.toStdString();
     EXPECT_TRUE(saida.contains("terminals in the tree: 6")) << saida.toStdString();
 

@@ -195,6 +195,116 @@ TEST_P(Polling, ASilentTerminalIsReportedAndConfiguredAgain)
     EXPECT_EQ(zarvo(1).EstadoAtual(), estEsperaCartao);
 }
 
+// A terminal that stops answering holds the line for a moment only: after a
+// few exchanges without an answer each exchange is tried once, and once the
+// loop has given it up it is visited once every 15 s, not at all while
+// another terminal is in the middle of an access; the terminal that answers
+// is visited at every turn. Once it answers again it is polled at every
+// pass, as before.
+TEST_P(Polling, ATerminalThatStopsAnsweringIsVisitedAtASlowerPaceAndTriedOnce)
+{
+    for (qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE(modo);
+        TearDown();
+        SetUp();
+        preparar(modo, { 1, 2 });
+        iniciar();
+        visitar(4);
+        ASSERT_EQ(zarvo(2).EstadoAtual(), estEsperaCartao);
+        // The middle of an access: a step that stays where it is.
+        colecao->DefinirPasso(estLiberaAcesso,
+            [this](CZarvo &z) { visitas.emplace_back(z.Numero, estLiberaAcesso); });
+        const auto trocas = [this] {
+            int n = 0;
+            for (const QString &c : chamadasTransporte())
+                n += c.startsWith(QLatin1String("Envia_Dados 2 "))
+                    || c.startsWith(QLatin1String("Recebe_Dados 2 "));
+            return n;
+        };
+        // Half a second per turn, each turn one visit or one passed over.
+        const auto rodar = [this](int turnos) {
+            std::map<qint32, int> vezes;
+            visitas.clear();
+            for (int i = 0; i < turnos; ++i) {
+                ambiente->relogio->agoraTick += 500;
+                colecao->Visitar();
+            }
+            for (const auto &[numero, estado] : visitas)
+                ++vezes[numero];
+            return vezes;
+        };
+
+        ambiente->terminal(2).falhas.silencio = true;
+        rodar(60);
+        ASSERT_TRUE(zarvo(2).Calado(ambiente->relogio->tick()));
+        ambiente->gravada->chamadas.clear();
+        std::map<qint32, int> vezes = rodar(240); // two minutes
+        EXPECT_EQ(vezes[1], 120) << "the terminal that answers, at every turn";
+        EXPECT_GE(vezes[2], 7);
+        EXPECT_LE(vezes[2], 9) << "once every 15 s";
+        EXPECT_EQ(trocas(), vezes[2]) << "one try per visit";
+        // Waiting for a card it is not given up yet: it is visited at every
+        // turn, its answer check one ping instead of the series, until its
+        // ten failures report it and send it back to the start; from there
+        // it is paced again.
+        zarvo(2).setEstadoAtual(estEsperaCartao);
+        zarvo(2).NumTimeOuts = 0;
+        ambiente->gravada->chamadas.clear();
+        const int relatado = console.contar(EventosZarvo::ZarvoNaoRespondeu, 2);
+        vezes = rodar(60); // 30 s
+        const auto visitasEm = [this](qint32 estado) {
+            return int(
+                std::count(visitas.begin(), visitas.end(), std::pair<qint32, qint32>(2, estado)));
+        };
+        EXPECT_EQ(visitasEm(estEsperaCartao), 10) << "at every turn until given up";
+        EXPECT_GT(console.contar(EventosZarvo::ZarvoNaoRespondeu, 2), relatado);
+        EXPECT_GE(visitasEm(estEnviaConfiguracao), 1);
+        EXPECT_LE(visitasEm(estEnviaConfiguracao), 2) << "then once every 15 s";
+        EXPECT_EQ(trocas(), (modo == 0 ? 10 : 0) + visitasEm(estEnviaConfiguracao))
+            << "one ping per visit on the line";
+        ASSERT_EQ(zarvo(2).EstadoAtual(), estEnviaConfiguracao);
+
+        zarvo(1).setEstadoAtual(estLiberaAcesso);
+        vezes = rodar(80); // 40 s
+        EXPECT_EQ(vezes[1], 40);
+        EXPECT_EQ(vezes[2], 0) << "not while an access is under way";
+        zarvo(1).setEstadoAtual(estEsperaCartao);
+
+        ambiente->terminal(2).falhas.silencio = false;
+        zarvo(2).setEstadoAtual(estEnviaConfiguracao);
+        vezes = rodar(240);
+        EXPECT_FALSE(zarvo(2).Calado(ambiente->relogio->tick()));
+        EXPECT_GE(vezes[2], 100) << "at every pass once it answers";
+    }
+}
+
+TEST(VisitaAdiada, ASilentTerminalIsVisitedEvery15SecondsAndWaitsForAnAccessUpTo60)
+{
+    struct Caso
+    {
+        std::optional<qint64> desde; // ms since its last visit; none: never visited
+        bool acesso;
+        bool adiada;
+    };
+    const Caso casos[] = {
+        { std::nullopt, false, false },
+        { std::nullopt, true, false },
+        { 0, false, true },
+        { 14999, false, true },
+        { 15000, false, false },
+        { 15000, true, true },
+        { 59999, true, true },
+        { 60000, true, false },
+    };
+    const qint64 agora = 1000000;
+    for (const Caso &c : casos) {
+        const std::optional<qint64> ultima
+            = c.desde ? std::optional<qint64>(agora - *c.desde) : std::nullopt;
+        EXPECT_EQ(COLZarvo::VisitaAdiada(agora, ultima, c.acesso), c.adiada)
+            << (c.desde ? *c.desde : -1) << " " << c.acesso;
+    }
+}
+
 TEST_P(Polling, TenFailuresSendATerminalBackToTheStart)
 {
     preparar(0, { 1, 2 });
