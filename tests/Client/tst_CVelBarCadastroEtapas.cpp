@@ -192,7 +192,8 @@ TEST_P(BarraCadastroEtapas, AFailingStepAfterTheDeleteLeavesEverythingAsItWas)
         return true;
     };
     d.auditoria.textoExclusao = [](const QVariantMap &l) -> QString {
-        return QStringLiteral("DEL ") + ConjuntoRegistros::valor(l, QStringLiteral("Nome")).toString();
+        return QStringLiteral("DEL ")
+            + ConjuntoRegistros::valor(l, QStringLiteral("Nome")).toString();
     };
     abrir(d);
 
@@ -214,7 +215,8 @@ TEST_P(BarraCadastroEtapas, AFailingStepAfterTheDeleteLeavesEverythingAsItWas)
     EXPECT_EQ(janela.eventos,
         (QStringList { QStringLiteral("ExcluirAntes"), QStringLiteral("ExcluirDepois"),
             QStringLiteral("AfterDelete") }));
-    EXPECT_EQ(linhas(QStringLiteral("Funcionarios")) + pessoas() + linhas(QStringLiteral("Mensagens")),
+    EXPECT_EQ(
+        linhas(QStringLiteral("Funcionarios")) + pessoas() + linhas(QStringLiteral("Mensagens")),
         0);
     EXPECT_EQ(entradas, QStringList { QStringLiteral("DEL Bruno") });
 }
@@ -224,8 +226,8 @@ TEST_P(BarraCadastroEtapas, ColumnGroupsAreCheckedAgainstTheBufferAtEverySave)
     funcionario(1, QStringLiteral("Carla"), 3);
     auto d = funcionarios();
     PoliticaCadastro::GrupoColunas acesso;
-    acesso.colunas = { QStringLiteral("Login"), QStringLiteral("Senha"),
-        QStringLiteral("NivelDeAcesso") };
+    acesso.colunas
+        = { QStringLiteral("Login"), QStringLiteral("Senha"), QStringLiteral("NivelDeAcesso") };
     acesso.gravavel = [](const SessaoOperador &s, const QVariantMap &) {
         return s.NivelDeAcesso != 5;
     };
@@ -332,7 +334,8 @@ TEST_P(BarraCadastroEtapas, AuditEntriesComeFromTheRowBeforeAndAfterInsideTheSav
         auto visto = conexao().consultar(
             QStringLiteral("SELECT COUNT(*) FROM Funcionarios WHERE COD_PESSOA = ?"), { cod });
         visto.primeiro();
-        entradas << t + (visto.ok() && visto.valor(0).toInt() == 1 ? QString() : QStringLiteral("?"));
+        entradas << t
+                + (visto.ok() && visto.valor(0).toInt() == 1 ? QString() : QStringLiteral("?"));
         return true;
     };
     d.auditoria.entradasGravacao = [&](const QVariantMap &antes, const QVariantMap &gravada) {
@@ -350,7 +353,8 @@ TEST_P(BarraCadastroEtapas, AuditEntriesComeFromTheRowBeforeAndAfterInsideTheSav
     ASSERT_FALSE(barra->Editando());
     const auto cod = barra->Campo(QStringLiteral("COD_PESSOA")).toString();
     EXPECT_EQ(entradas,
-        (QStringList { QStringLiteral("NOME:%1:>Gil").arg(cod), QStringLiteral("FIM:%1").arg(cod) }));
+        (QStringList {
+            QStringLiteral("NOME:%1:>Gil").arg(cod), QStringLiteral("FIM:%1").arg(cod) }));
     EXPECT_TRUE(antesVistos.last().isEmpty());
 
     // A change: the function gets the row as stored before the edit, even
@@ -397,8 +401,8 @@ TEST_P(BarraCadastroEtapas, AUniquenessRefusalNamesItsColumnAndShowsItsMessage)
     };
     barra->Clicar(F::Novo);
     for (const auto &c : casos) {
-        janela.valores = { { QStringLiteral("Descricao"), c.descricao },
-            { QStringLiteral("CNPJ"), c.cnpj } };
+        janela.valores
+            = { { QStringLiteral("Descricao"), c.descricao }, { QStringLiteral("CNPJ"), c.cnpj } };
         barra->Clicar(F::Salvar);
         EXPECT_TRUE(barra->Editando());
         EXPECT_EQ(janela.ultimoErro.colunaUnica, c.coluna);
