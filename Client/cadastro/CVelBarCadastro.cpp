@@ -133,6 +133,17 @@ void CVelBarCadastro::MostrarAtual()
 
 void CVelBarCadastro::LeRegistro()
 {
+    if (m_registros.precisaCompletar()) {
+        ErroBanco erro;
+        const QVariantMap completa
+            = GravadorRegistro(m_conexao, m_descricao)
+                  .ler(ConjuntoRegistros::valor(m_registros.atual(), m_descricao.chave), &erro);
+        if (!erro.ok())
+            MostrarErro({ erro, {}, {}, NumeroErro(erro) });
+        // A row another station deleted meanwhile shows what the set holds.
+        else if (!completa.isEmpty())
+            m_registros.completar(completa);
+    }
     m_carregando = true;
     m_janela->Read();
     m_carregando = false;

@@ -82,4 +82,10 @@ struct DescricaoCadastro
     QHash<QString, qint32> mensagensUnicas = {};
     PoliticaCadastro politica = {};
     AuditoriaCadastro auditoria = {};
+    // The columns the register shows in its lists and searches on. When it
+    // declares them, its row set keeps only the key and these, and the
+    // whole row is read by its key when it is shown: a large register then
+    // neither fills the memory nor keeps every row's secrets there. None:
+    // whole rows.
+    QStringList colunasLeves = {};
 };

@@ -475,6 +475,78 @@ TEST_P(BarraCadastroEtapas, ACustomSearchThatFindsNothingShowsOnlyTheWindowsMess
     EXPECT_EQ(roteiro->textos().size(), 1);
 }
 
+TEST_P(BarraCadastroEtapas, ALightRowSetKeepsItsColumnsAndReadsTheShownRowWhole)
+{
+    constexpr int Quantos = 100000;
+    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) WITH RECURSIVE n(i) AS (SELECT 1 "
+                        "UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT i, 0 FROM n")
+             .arg(Quantos));
+    exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Login, Senha, NivelDeAcesso, "
+                        "IDExportacao, Documento) SELECT COD_PESSOA, 'Func ' || COD_PESSOA, "
+                        "'l' || COD_PESSOA, 'senha' || COD_PESSOA, 1, 'E' || COD_PESSOA, "
+                        "'D' || COD_PESSOA FROM Pessoas"));
+    auto d = funcionarios();
+    d.colunasLeves
+        = { QStringLiteral("Nome"), QStringLiteral("IDExportacao"), QStringLiteral("Documento") };
+    abrir(d);
+    barra->AdicionaProcura(QStringLiteral("COD_PESSOA"), QStringLiteral("Código"));
+    barra->AdicionaProcura(QStringLiteral("Nome"), QStringLiteral("Nome"));
+    barra->AdicionaProcura(QStringLiteral("Documento"), QStringLiteral("Documento"));
+    auto &set = barra->Registros();
+    ASSERT_EQ(set.contagem(), Quantos);
+    const auto senhaDe = [&](const QVariantMap &l) {
+        return ConjuntoRegistros::valor(l, QStringLiteral("Senha"));
+    };
+    const auto semOutrasSenhas = [&] {
+        int comSenha = 0;
+        for (int p = 0; p < set.contagem(); ++p)
+            comSenha += senhaDe(set.linha(p)).isValid() ? 1 : 0;
+        return comSenha == 0;
+    };
+
+    // The row shown has every column; no row of the set holds a password.
+    EXPECT_EQ(barra->Campo(QStringLiteral("Nome")).toString(), QStringLiteral("Func 1"));
+    EXPECT_EQ(barra->Campo(QStringLiteral("Senha")).toString(), QStringLiteral("senha1"));
+    EXPECT_EQ(barra->Campo(QStringLiteral("Login")).toString(), QStringLiteral("l1"));
+    EXPECT_TRUE(semOutrasSenhas());
+    barra->Clicar(F::Proximo);
+    EXPECT_EQ(barra->Campo(QStringLiteral("Senha")).toString(), QStringLiteral("senha10"));
+
+    // An integer "=", a text "contains", one after the other without wrap.
+    barra->DefinirTextoProcura(QStringLiteral("500"));
+    barra->Clicar(F::Procurar);
+    EXPECT_EQ(barra->Campo(QStringLiteral("Senha")).toString(), QStringLiteral("senha500"));
+    barra->SelecionarProcura(1);
+    barra->DefinirTextoProcura(QStringLiteral("Func 9999"));
+    QStringList achados;
+    for (int i = 0; i < 12; ++i) {
+        barra->Clicar(F::Procurar);
+        achados << barra->Campo(QStringLiteral("Nome")).toString();
+    }
+    EXPECT_EQ(achados.first(), QStringLiteral("Func 9999"));
+    EXPECT_EQ(achados.at(10), QStringLiteral("Func 99999"));
+    EXPECT_EQ(achados.at(11), QStringLiteral("Func 99999"));
+    EXPECT_EQ(roteiro->textos(), QStringList { texto(7810) });
+
+    // A filter on a declared column.
+    barra->Clicar(F::ModoProcura);
+    barra->SelecionarProcura(2);
+    barra->DefinirTextoProcura(QStringLiteral("D7777"));
+    barra->Clicar(F::Procurar);
+    EXPECT_EQ(set.contagem(), 11);
+    EXPECT_EQ(barra->Campo(QStringLiteral("Senha")).toString(), QStringLiteral("senha7777"));
+
+    // A save: the set keeps the light row, the window sees the stored one.
+    barra->Clicar(F::Editar);
+    janela.valores = { { QStringLiteral("Nome"), QStringLiteral("Outro Nome") } };
+    barra->Clicar(F::Salvar);
+    ASSERT_FALSE(barra->Editando());
+    EXPECT_EQ(ConjuntoRegistros::valor(set.linha(set.posicao()), QStringLiteral("Nome")).toString(),
+        QStringLiteral("Outro Nome"));
+    EXPECT_FALSE(senhaDe(set.linha(set.posicao())).isValid());
+    EXPECT_EQ(barra->Campo(QStringLiteral("Senha")).toString(), QStringLiteral("senha7777"));
+}
+
 PORTARIS_AMBOS_MOTORES(BarraCadastroEtapas);
 
 } // namespace
