@@ -1,8 +1,10 @@
 // The register's row set over many employees: whole rows against the key and
-// three light columns, on a SQLite file. Prints the load time and how much
-// the process grew, best of several rounds (a shared machine only adds).
-#include "ConjuntoRegistros.h"
+// three light columns, on a SQLite file. Prints the load time (best of
+// several rounds: a shared machine only adds) and how much the first load
+// grew the process; one mode per run ("whole" or "light", both by default),
+// as memory freed by one load is reused by the next.
 #include "Conexao.h"
+#include "ConjuntoRegistros.h"
 #include "EsquemaAtual.h"
 
 #include <QCoreApplication>
@@ -43,6 +45,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int pessoas = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int rodadas = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
+    const QString modo = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     QTemporaryDir pasta;
     ParametrosConexao p;
     p.provedor = QStringLiteral("SQLite");
@@ -67,12 +70,14 @@ int main(int argc, char **argv)
     DescricaoCadastro inteira { QStringLiteral("Funcionarios"), QStringLiteral("COD_PESSOA"),
         QStringLiteral("Nome"), {} };
     DescricaoCadastro leve = inteira;
-    leve.colunasLeves = { QStringLiteral("Nome"), QStringLiteral("IDExportacao"),
-        QStringLiteral("Documento") };
+    leve.colunasLeves
+        = { QStringLiteral("Nome"), QStringLiteral("IDExportacao"), QStringLiteral("Documento") };
     std::printf("%d employees, best of %d rounds\n", pessoas, rodadas);
-    for (const auto &[nome, d] : { std::pair { "whole rows", inteira }, { "light", leve } }) {
+    for (const auto &[nome, d] : { std::pair { "whole", inteira }, { "light", leve } }) {
+        if (!modo.isEmpty() && modo != QLatin1String(nome))
+            continue;
         qint64 melhorMs = -1;
-        qint64 melhorBytes = -1;
+        qint64 melhorBytes = 0;
         for (int r = 0; r < rodadas; ++r) {
             const qint64 antes = Residente();
             QElapsedTimer t;
@@ -84,7 +89,7 @@ int main(int argc, char **argv)
             const qint64 bytes = Residente() - antes;
             if (melhorMs < 0 || ms < melhorMs)
                 melhorMs = ms;
-            if (melhorBytes < 0 || bytes < melhorBytes)
+            if (r == 0)
                 melhorBytes = bytes;
         }
         std::printf("%-10s  load %6lld ms  growth %6.1f MB\n", nome,
