@@ -7,6 +7,8 @@
 #include "modGlobal.h"
 #include "modInternacional.h"
 
+#include <QRegularExpression>
+
 namespace modPortarisClientGlobal {
 
 namespace {
@@ -66,7 +68,10 @@ QString RemoverZeroInicial(const QVariant &valor)
     if (nulo(valor))
         return {};
     const QString texto = valor.toString();
-    if (!modInternacional::IdNumerico(texto))
+    // Any number, not only those a 32-bit code holds: card numbers have up
+    // to 16 digits.
+    static const QRegularExpression numero(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    if (!numero.match(texto).hasMatch())
         return {};
     return texto.startsWith(QLatin1Char('0')) ? texto.mid(1) : texto;
 }

@@ -133,6 +133,17 @@ void CVelBarCadastro::MostrarAtual()
 
 void CVelBarCadastro::LeRegistro()
 {
+    if (m_registros.precisaCompletar()) {
+        ErroBanco erro;
+        const QVariantMap completa
+            = GravadorRegistro(m_conexao, m_descricao)
+                  .ler(ConjuntoRegistros::valor(m_registros.atual(), m_descricao.chave), &erro);
+        if (!erro.ok())
+            MostrarErro({ erro, {}, {}, NumeroErro(erro) });
+        // A row another station deleted meanwhile shows what the set holds.
+        else if (!completa.isEmpty())
+            m_registros.completar(completa);
+    }
     m_carregando = true;
     m_janela->Read();
     m_carregando = false;
@@ -173,8 +184,48 @@ void CVelBarCadastro::SomenteConsulta(bool valor)
 void CVelBarCadastro::DefinirNivelOperador(int nivel)
 {
     m_nivel = nivel;
+    m_sessao.NivelDeAcesso = nivel;
     if (m_descricao.politica.niveisSomenteConsulta.contains(nivel))
         SomenteConsulta(true);
+}
+
+void CVelBarCadastro::DefinirSessao(const SessaoOperador &sessao)
+{
+    m_sessao = sessao;
+    DefinirNivelOperador(sessao.NivelDeAcesso);
+}
+
+bool CVelBarCadastro::InclusaoPermitida() const
+{
+    const auto &p = m_descricao.politica;
+    if (!p.niveisSemInclusao.contains(m_nivel))
+        return true;
+    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(p.mensagemSemInclusao),
+        modGlobal::vbExclamation, std::nullopt, QString(), -1);
+    return false;
+}
+
+const PoliticaCadastro::GrupoColunas *CVelBarCadastro::GrupoRecusado(
+    const QVariantMap &armazenada, const QVariantMap &lida, const QVariantMap &registro) const
+{
+    const bool novo = lida.isEmpty();
+    const GravadorRegistro gravador(m_conexao, m_descricao);
+    for (const auto &grupo : m_descricao.politica.gruposProtegidos) {
+        bool muda = false;
+        for (const auto &c : grupo.colunas) {
+            const QVariant v = ConjuntoRegistros::valor(registro, c);
+            // A column the window never held is not written.
+            if (!v.isValid())
+                continue;
+            muda = novo ? !v.isNull()
+                        : !gravador.mesmoValor(c, v, ConjuntoRegistros::valor(lida, c));
+            if (muda)
+                break;
+        }
+        if (muda && (!grupo.gravavel || !grupo.gravavel(m_sessao, armazenada)))
+            return &grupo;
+    }
+    return nullptr;
 }
 
 bool CVelBarCadastro::ExclusaoPermitida() const
@@ -188,17 +239,31 @@ bool CVelBarCadastro::ExclusaoPermitida() const
     return false;
 }
 
-ErroBanco CVelBarCadastro::Auditar(
-    const std::function<QString(const QVariantMap &)> &texto, const QVariantMap &linha) const
+QStringList CVelBarCadastro::EntradasGravacao(
+    const QVariantMap &antes, const QVariantMap &gravada) const
 {
     const auto &a = m_descricao.auditoria;
-    if (!a.ligada || !a.registrar || !texto)
+    if (a.entradasGravacao)
+        return a.entradasGravacao(antes, gravada);
+    if (a.textoGravacao)
+        return { a.textoGravacao(gravada) };
+    return {};
+}
+
+ErroBanco CVelBarCadastro::Auditar(const QStringList &entradas) const
+{
+    const auto &a = m_descricao.auditoria;
+    if (!a.ligada || !a.registrar || entradas.isEmpty())
         return {};
     const auto ligada = a.ligada();
     if (!ligada)
         return ErroBanco::outro(QStringLiteral("the audit switch could not be read"));
-    if (*ligada && !a.registrar(a.tipo, texto(linha)))
-        return ErroBanco::outro(QStringLiteral("the audit entry could not be written"));
+    if (!*ligada)
+        return {};
+    for (const auto &texto : entradas) {
+        if (!a.registrar(a.tipo, texto))
+            return ErroBanco::outro(QStringLiteral("the audit entry could not be written"));
+    }
     return {};
 }
 
@@ -328,10 +393,47 @@ void CVelBarCadastro::ClicarOutra(const QString &ferramenta)
     m_janela->OnCustomToolClick(ferramenta);
 }
 
+bool CVelBarCadastro::OperarRegistroAtual(
+    const std::function<ErroBanco(ContextoOperacao &)> &operacao)
+{
+    if (m_somenteConsulta || m_editando || m_carregando || !m_registros.temAtual() || !operacao)
+        return false;
+    const QVariantMap linha = m_registros.atual();
+    const QVariant chave = ConjuntoRegistros::valor(linha, m_descricao.chave);
+    GravadorRegistro gravador(m_conexao, m_descricao);
+    ErroBanco erro;
+    QVariantMap relida;
+    {
+        Transacao t(m_conexao);
+        erro = t.erro();
+        if (erro.ok()) {
+            ContextoOperacao contexto { m_conexao, linha };
+            erro = operacao(contexto);
+        }
+        if (erro.ok())
+            relida = gravador.ler(chave, &erro);
+        if (erro.ok())
+            erro = t.confirmar();
+    }
+    if (!erro.ok()) {
+        MostrarErro({ erro, {}, {}, NumeroErro(erro) });
+        return false;
+    }
+    if (relida.isEmpty()) {
+        // The operation took the row itself away.
+        m_registros.removerAtual();
+    } else {
+        m_registros.editar();
+        m_registros.aceitar(relida);
+    }
+    MostrarAtual();
+    return true;
+}
+
 void CVelBarCadastro::Novo()
 {
     // The state guards every trigger, not only the toolbar's buttons.
-    if (m_somenteConsulta || m_editando)
+    if (m_somenteConsulta || m_editando || !InclusaoPermitida())
         return;
     m_editando = true;
     m_registros.novo();
@@ -344,7 +446,7 @@ void CVelBarCadastro::Editar()
 {
     if (m_editando)
         return;
-    if (m_nivel == 7)
+    if (m_nivel == 7 && m_descricao.politica.edicaoNivel7)
         m_somenteConsulta = false;
     EditarRegistro();
 }
@@ -352,6 +454,10 @@ void CVelBarCadastro::Editar()
 void CVelBarCadastro::EditarRegistro()
 {
     if (m_somenteConsulta || m_editando || m_carregando)
+        return;
+    // An empty table turns the edit into a new record.
+    if (!m_registros.temAtual() && m_registros.modo() != ConjuntoRegistros::NovoRegistro
+        && !InclusaoPermitida())
         return;
     m_editando = true;
     if (m_registros.temAtual())
@@ -404,20 +510,39 @@ void CVelBarCadastro::Salvar()
     // No transaction is open while a question waits: the questions came
     // before, and the window's messages come after the rollback.
     const bool novo = m_registros.modo() != ConjuntoRegistros::EmEdicao;
-    const QVariant chaveAtual = ConjuntoRegistros::valor(m_registros.atual(), m_descricao.chave);
+    const QVariantMap lida = novo ? QVariantMap {} : m_registros.atual();
+    const QVariant chaveAtual = ConjuntoRegistros::valor(lida, m_descricao.chave);
     ErroCadastro falha;
     QVariantMap gravada;
     bool conflito = false;
+    const PoliticaCadastro::GrupoColunas *recusado = nullptr;
     {
         Transacao t(m_conexao);
         falha.erro = t.erro();
         GravadorRegistro gravador(m_conexao, m_descricao);
+        // The steps work on a copy: a save rolled back leaves the buffer as
+        // the window wrote it, without a key of a parent row that is gone.
+        QVariantMap registro = m_registros.buffer();
+        QVariantMap antes;
+        if (falha.erro.ok() && !novo)
+            antes = gravador.ler(chaveAtual, &falha.erro, true);
+        if (falha.erro.ok()) {
+            // Rights by column group hold whatever the window let be typed.
+            recusado = GrupoRecusado(antes, lida, registro);
+            if (recusado)
+                falha.erro
+                    = ErroBanco::outro(QStringLiteral("columns this operator may not write"));
+        }
+        if (falha.erro.ok()) {
+            ContextoAntesGravacao contexto { m_conexao, registro, novo };
+            falha.erro = m_janela->GravarAntes(contexto);
+        }
         QVariant chave;
         if (falha.erro.ok()) {
-            auto r = novo
-                ? gravador.inserir(m_registros.buffer())
-                : gravador.atualizar(chaveAtual, m_registros.atual(), m_registros.buffer());
+            auto r = novo ? gravador.inserir(registro)
+                          : gravador.atualizar(chaveAtual, lida, registro);
             falha.erro = r.erro;
+            falha.colunaUnica = r.colunaUnica;
             chave = r.chave;
             conflito = r.conflito;
         }
@@ -428,26 +553,46 @@ void CVelBarCadastro::Salvar()
         if (falha.erro.ok())
             gravada = gravador.ler(chave, &falha.erro);
         if (falha.erro.ok())
-            falha.erro = Auditar(m_descricao.auditoria.textoGravacao, gravada);
+            falha.erro = Auditar(EntradasGravacao(antes, gravada));
         if (falha.erro.ok())
             falha.erro = t.confirmar();
+    }
+    if (recusado) {
+        modGlobal::CaixaMensagem().Mostrar(
+            PedidoMensagem { modInternacional::CarregarTexto(recusado->mensagem), vbCritical,
+                strMessageBoxTitle, {}, -1 });
+        AtualizaBotoes();
+        return;
     }
     if (conflito) {
         RecusarPorConflito(chaveAtual);
         return;
     }
     if (!falha.erro.ok()) {
-        falha.numero = NumeroErro(falha.erro);
-        bool tratado = false;
-        m_janela->OnUpdateError(falha, tratado);
-        if (!tratado)
-            MostrarErro(falha);
+        MostrarFalhaGravacao(falha);
         return;
     }
     m_registros.aceitar(gravada);
     m_editando = false;
     m_janela->AfterUpdate();
     AtualizaBotoes();
+}
+
+void CVelBarCadastro::MostrarFalhaGravacao(const ErroCadastro &falha)
+{
+    ErroCadastro f = falha;
+    f.numero = NumeroErro(f.erro);
+    bool tratado = false;
+    m_janela->OnUpdateError(f, tratado);
+    if (tratado)
+        return;
+    const qint32 propria = m_descricao.mensagensUnicas.value(f.colunaUnica, 0);
+    if (!f.colunaUnica.isEmpty() && propria != 0)
+        modGlobal::CaixaMensagem().Mostrar(
+            PedidoMensagem { modInternacional::CarregarTexto(propria), modGlobal::vbExclamation,
+                strMessageBoxTitle, {}, -1 });
+    else
+        MostrarErro(f);
 }
 
 void CVelBarCadastro::RecusarPorConflito(const QVariant &chave)
@@ -507,6 +652,9 @@ void CVelBarCadastro::Excluir()
     {
         Transacao t(m_conexao);
         falha.erro = t.erro();
+        ContextoExclusao contexto { m_conexao, linha };
+        if (falha.erro.ok())
+            falha.erro = m_janela->ExcluirAntes(contexto);
         if (falha.erro.ok()) {
             const auto ref = ProcurarReferencia(m_conexao, m_descricao.tabela, m_descricao.chave,
                 GravadorRegistro(m_conexao, m_descricao).paraColuna(m_descricao.chave, chave));
@@ -522,7 +670,10 @@ void CVelBarCadastro::Excluir()
         if (falha.erro.ok())
             falha.erro = GravadorRegistro(m_conexao, m_descricao).excluir(chave).erro;
         if (falha.erro.ok())
-            falha.erro = Auditar(m_descricao.auditoria.textoExclusao, linha);
+            falha.erro = m_janela->ExcluirDepois(contexto);
+        const auto &a = m_descricao.auditoria;
+        if (falha.erro.ok() && a.textoExclusao)
+            falha.erro = Auditar({ a.textoExclusao(linha) });
         if (falha.erro.ok())
             falha.erro = t.confirmar();
     }
@@ -667,6 +818,8 @@ void CVelBarCadastro::Procura()
             LeRegistro();
     }
     AtualizaBotoes();
-    modGlobal::ExibirMensagem(
-        modInternacional::CarregarTexto(7810), vbInformation, modInternacional::CarregarTexto(1));
+    // A window's own search has said it found nothing, in its own words.
+    if (!entrada.campo.isEmpty())
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(7810), vbInformation,
+            modInternacional::CarregarTexto(1));
 }

@@ -74,8 +74,12 @@ public:
     const DescricaoCadastro &Descricao() const { return m_descricao; }
 
     // The operator's level: the register's policy may make the bar
-    // read-only or refuse deletion; 7 leaves read-only mode on Editar.
+    // read-only, refuse new records or deletion; 7 leaves read-only mode on
+    // Editar where the policy says so.
     void DefinirNivelOperador(int nivel);
+    // The whole session, which the policy's column groups are checked
+    // against; its level is set as by DefinirNivelOperador.
+    void DefinirSessao(const SessaoOperador &sessao);
     bool SomenteConsulta() const { return m_somenteConsulta; }
     void SomenteConsulta(bool valor);
 
@@ -102,6 +106,13 @@ public:
     // A tool, whatever triggered it (toolbar, popup, shortcut or code).
     void Clicar(Ferramenta ferramenta);
     void ClicarOutra(const QString &ferramenta);
+    // An operation on the current row outside the edit cycle (a window's
+    // own tool): nothing while editing, read-only or without a current row.
+    // It runs in its own transaction; on failure the error box is shown and
+    // nothing stays written; on success the row is read again and shown.
+    // True when it was stored.
+    [[nodiscard]] bool OperarRegistroAtual(
+        const std::function<platform::database::ErroBanco(ContextoOperacao &)> &operacao);
     bool Habilitada(Ferramenta f) const { return m_habilitadas.contains(f); }
     const QSet<Ferramenta> &Habilitadas() const { return m_habilitadas; }
 
@@ -135,9 +146,16 @@ private:
     ConjuntoRegistros::Criterio Criterio(const QString &campo, const QString &texto) const;
     qint32 Perguntar(const QString &texto) const;
     bool ExclusaoPermitida() const;
-    // The register's audit entry for a row, when its area is audited.
-    [[nodiscard]] platform::database::ErroBanco Auditar(
-        const std::function<QString(const QVariantMap &)> &texto, const QVariantMap &linha) const;
+    bool InclusaoPermitida() const;
+    // The first column group the session may not write, for the row as
+    // stored, that the record changes against the row read; null when none.
+    const PoliticaCadastro::GrupoColunas *GrupoRecusado(
+        const QVariantMap &armazenada, const QVariantMap &lida, const QVariantMap &registro) const;
+    // The register's audit entries, in order, when its area is audited.
+    [[nodiscard]] platform::database::ErroBanco Auditar(const QStringList &entradas) const;
+    QStringList EntradasGravacao(const QVariantMap &antes, const QVariantMap &gravada) const;
+    // A failed save or delete told to the window, and shown unless it did.
+    void MostrarFalhaGravacao(const ErroCadastro &falha);
     void MostrarErro(const ErroCadastro &erro) const;
     // A save that another station's change refused: said, and the stored
     // row shown in place of the edit.
@@ -163,6 +181,7 @@ private:
     bool m_carregando = false;
     bool m_somenteConsulta = false;
     int m_nivel = -1;
+    SessaoOperador m_sessao;
 };
 
 // The number the error box shows for a database error, as the older

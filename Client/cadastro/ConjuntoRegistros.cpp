@@ -29,26 +29,40 @@ void ConjuntoRegistros::definirValor(
 
 ErroBanco ConjuntoRegistros::carregar(Conexao &conexao, const DescricaoCadastro &descricao)
 {
-    QString sql = QStringLiteral("SELECT * FROM %1").arg(descricao.tabela);
+    QStringList leves;
+    if (!descricao.colunasLeves.isEmpty())
+        leves = QStringList { descricao.chave } + descricao.colunasLeves;
+    QString sql = QStringLiteral("SELECT %1 FROM %2")
+                      .arg(leves.isEmpty() ? QStringLiteral("*") : leves.join(QStringLiteral(", ")),
+                          descricao.tabela);
     if (!descricao.ordem.isEmpty())
         sql += QStringLiteral(" ORDER BY %1").arg(descricao.ordem);
     auto r = conexao.consultar(sql);
     if (!r.ok())
         return r.erro();
+    // The names as the program spells them (PostgreSQL folds them), shared
+    // by every row.
+    QStringList nomes;
+    for (int c = 0; c < r.campos(); ++c)
+        nomes << (leves.isEmpty() ? r.nomeCampo(c) : leves.at(c));
     QList<QVariantMap> linhas;
     for (r.primeiro(); !r.eof(); r.proximo()) {
         QVariantMap linha;
         for (int c = 0; c < r.campos(); ++c)
-            linha.insert(r.nomeCampo(c), r.valor(c));
+            linha.insert(nomes.at(c), r.valor(c));
         linhas << linha;
     }
     definir(std::move(linhas));
+    m_colunasLeves = leves;
     return {};
 }
 
 void ConjuntoRegistros::definir(QList<QVariantMap> linhas)
 {
     m_linhas = std::move(linhas);
+    m_colunasLeves.clear();
+    m_completa.clear();
+    m_indiceCompleta = -1;
     m_modo = SemEdicao;
     m_buffer.clear();
     refazerVisiveis();
@@ -57,7 +71,33 @@ void ConjuntoRegistros::definir(QList<QVariantMap> linhas)
 
 QVariantMap ConjuntoRegistros::atual() const
 {
-    return temAtual() ? m_linhas.at(m_visiveis.at(m_posicao)) : QVariantMap {};
+    if (!temAtual())
+        return {};
+    const int indice = m_visiveis.at(m_posicao);
+    return indice == m_indiceCompleta ? m_completa : m_linhas.at(indice);
+}
+
+bool ConjuntoRegistros::precisaCompletar() const
+{
+    return !m_colunasLeves.isEmpty() && temAtual() && m_visiveis.at(m_posicao) != m_indiceCompleta;
+}
+
+void ConjuntoRegistros::completar(const QVariantMap &completa)
+{
+    if (!temAtual())
+        return;
+    m_completa = completa;
+    m_indiceCompleta = m_visiveis.at(m_posicao);
+}
+
+QVariantMap ConjuntoRegistros::reduzida(const QVariantMap &linha) const
+{
+    if (m_colunasLeves.isEmpty())
+        return linha;
+    QVariantMap leve;
+    for (const auto &c : m_colunasLeves)
+        leve.insert(c, valor(linha, c));
+    return leve;
 }
 
 QVariantMap ConjuntoRegistros::linha(int posicao) const
@@ -145,14 +185,16 @@ void ConjuntoRegistros::cancelar()
 void ConjuntoRegistros::aceitar(const QVariantMap &gravada)
 {
     if (m_modo == NovoRegistro || !temAtual()) {
-        m_linhas << gravada;
+        m_linhas << reduzida(gravada);
         refazerVisiveis();
         const int indice = static_cast<int>(m_linhas.size()) - 1;
         const int p = static_cast<int>(m_visiveis.indexOf(indice));
         m_posicao = p >= 0 ? p : m_posicaoAntesDoNovo;
     } else {
-        m_linhas[m_visiveis.at(m_posicao)] = gravada;
+        m_linhas[m_visiveis.at(m_posicao)] = reduzida(gravada);
     }
+    if (!m_colunasLeves.isEmpty())
+        completar(gravada);
     m_modo = SemEdicao;
     m_buffer.clear();
 }
@@ -162,6 +204,8 @@ void ConjuntoRegistros::removerAtual()
     if (!temAtual())
         return;
     m_linhas.removeAt(m_visiveis.at(m_posicao));
+    m_completa.clear();
+    m_indiceCompleta = -1;
     refazerVisiveis();
     if (m_posicao >= contagem())
         m_posicao = contagem() - 1;

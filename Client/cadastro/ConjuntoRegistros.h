@@ -9,8 +9,10 @@
 
 #include <functional>
 
-// The rows of a register, read whole into memory, with a current row and an
-// edit buffer, moved like the older record sets. A filter narrows the rows
+// The rows of a register in memory, with a current row and an edit buffer,
+// moved like the older record sets. A register that declares its light
+// columns has only those and its key kept per row; the current row is then
+// completed with the whole stored row, which no other row keeps. A filter narrows the rows
 // navigation sees; the rows themselves stay. Position -1 stands for "no
 // current row" (an empty set, or one filtered to nothing).
 class ConjuntoRegistros
@@ -25,7 +27,8 @@ public:
     static QVariant valor(const QVariantMap &linha, const QString &coluna);
     static void definirValor(QVariantMap &linha, const QString &coluna, const QVariant &valor);
 
-    // Reads every row of the table in the description's order.
+    // Reads every row of the table in the description's order: whole, or
+    // the key and the light columns.
     [[nodiscard]] platform::database::ErroBanco carregar(
         platform::database::Conexao &conexao, const DescricaoCadastro &descricao);
     // Rows given directly (the column names as the schema spells them).
@@ -35,8 +38,12 @@ public:
     bool vazio() const { return m_visiveis.isEmpty(); }
     int posicao() const { return m_posicao; }
     bool temAtual() const { return m_posicao >= 0 && m_posicao < contagem(); }
-    // The current row; empty when there is none.
+    // The current row (whole once completed); empty when there is none.
     QVariantMap atual() const;
+    // The current row holds only the light columns: completar gives it the
+    // whole stored row, until the set moves on.
+    bool precisaCompletar() const;
+    void completar(const QVariantMap &completa);
     QVariantMap linha(int posicao) const;
 
     void primeiro();
@@ -62,13 +69,15 @@ public:
     QVariantMap &buffer() { return m_buffer; }
     const QVariantMap &buffer() const { return m_buffer; }
     // A stored row replaces the current one (an edit) or joins the set at
-    // its end and becomes current (a new one); the edit ends.
+    // its end and becomes current (a new one), light when the set is; the
+    // edit ends.
     void aceitar(const QVariantMap &gravada);
     // The current row is gone from the database.
     void removerAtual();
 
 private:
     void refazerVisiveis();
+    QVariantMap reduzida(const QVariantMap &linha) const;
 
     QList<QVariantMap> m_linhas;
     QList<int> m_visiveis; // indices into m_linhas
@@ -77,4 +86,8 @@ private:
     int m_posicaoAntesDoNovo = -1;
     ModoEdicao m_modo = SemEdicao;
     QVariantMap m_buffer;
+    // The key and light columns kept per row; empty: whole rows.
+    QStringList m_colunasLeves;
+    QVariantMap m_completa;
+    int m_indiceCompleta = -1; // into m_linhas
 };

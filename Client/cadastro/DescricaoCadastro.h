@@ -1,5 +1,8 @@
 #pragma once
 
+#include <shared/SessaoOperador.h>
+
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +22,25 @@ struct PoliticaCadastro
     // with the error icon under the bar's message title).
     QList<qint32> niveisSemExclusao = {};
     qint32 mensagemSemExclusao = 0;
+    // Levels refused a new record, and the text of the refusal (shown with
+    // the warning icon).
+    QList<qint32> niveisSemInclusao = {};
+    qint32 mensagemSemInclusao = 0;
+    // Level 7 leaves read-only mode on Editar: only the register that lets
+    // that level change a part of its records sets it.
+    bool edicaoNivel7 = false;
+
+    // Columns only some operators may write, whatever the window shows: a
+    // save whose buffer differs from the stored row in a group the session
+    // may not write, for that row, is refused with the group's text (error
+    // icon) and writes nothing. The stored row is empty for a new record.
+    struct GrupoColunas
+    {
+        QStringList colunas;
+        std::function<bool(const SessaoOperador &sessao, const QVariantMap &armazenada)> gravavel;
+        qint32 mensagem = 0;
+    };
+    QList<GrupoColunas> gruposProtegidos = {};
 };
 
 // A register's audit entries. The bar writes them inside the transaction of
@@ -36,6 +58,11 @@ struct AuditoriaCadastro
     // of a delete, from the row deleted.
     std::function<QString(const QVariantMap &gravada)> textoGravacao;
     std::function<QString(const QVariantMap &excluida)> textoExclusao;
+    // In place of textoGravacao, where one save writes several entries: from
+    // the row as stored before the save (empty for a new record) and the row
+    // as stored after it, its key included; written in the list's order.
+    std::function<QStringList(const QVariantMap &antes, const QVariantMap &gravada)>
+        entradasGravacao;
 };
 
 // What a register window edits: its table, the key the database assigns or
@@ -50,6 +77,15 @@ struct DescricaoCadastro
     // Columns whose values no two rows may share, checked inside the save
     // even where the engine holds no unique index for them.
     QStringList unicas = {};
+    // The register's own text for a value already taken, by column of
+    // `unicas` (warning icon); a column without one gets the error box.
+    QHash<QString, qint32> mensagensUnicas = {};
     PoliticaCadastro politica = {};
     AuditoriaCadastro auditoria = {};
+    // The columns the register shows in its lists and searches on. When it
+    // declares them, its row set keeps only the key and these, and the
+    // whole row is read by its key when it is shown: a large register then
+    // neither fills the memory nor keeps every row's secrets there. None:
+    // whole rows.
+    QStringList colunasLeves = {};
 };

@@ -57,7 +57,8 @@ QVariant GravadorRegistro::paraColuna(const QString &coluna, const QVariant &val
     }
 }
 
-ErroBanco GravadorRegistro::verificarUnicas(const QVariantMap &buffer, const QVariant &chave)
+GravadorRegistro::Resultado GravadorRegistro::verificarUnicas(
+    const QVariantMap &buffer, const QVariant &chave)
 {
     for (const auto &c : m_descricao.unicas) {
         const QVariant valor = paraColuna(c, ConjuntoRegistros::valor(buffer, c));
@@ -72,20 +73,23 @@ ErroBanco GravadorRegistro::verificarUnicas(const QVariantMap &buffer, const QVa
         }
         auto r = m_conexao.consultar(sql, valores);
         if (!r.ok())
-            return r.erro();
+            return { r.erro(), {} };
         r.primeiro();
         if (r.valor(0).toLongLong() > 0)
-            return ErroBanco::outro(
-                QStringLiteral("%1.%2 holds this value already").arg(m_descricao.tabela, c),
-                platform::database::TipoErro::Unicidade);
+            return {
+                ErroBanco::outro(
+                    QStringLiteral("%1.%2 holds this value already").arg(m_descricao.tabela, c),
+                    platform::database::TipoErro::Unicidade),
+                {}, false, c
+            };
     }
     return {};
 }
 
 GravadorRegistro::Resultado GravadorRegistro::inserir(const QVariantMap &buffer)
 {
-    if (auto erro = verificarUnicas(buffer, {}); !erro.ok())
-        return { erro, {} };
+    if (auto r = verificarUnicas(buffer, {}); !r.ok())
+        return r;
     const bool automatica = chaveAutomatica();
     QStringList colunas;
     QVariantList valores;
@@ -167,8 +171,8 @@ GravadorRegistro::Resultado GravadorRegistro::atualizar(
     if (alteradas.isEmpty())
         return { {}, chave };
 
-    if (auto e = verificarUnicas(buffer, chave); !e.ok())
-        return { e, {} };
+    if (auto r = verificarUnicas(buffer, chave); !r.ok())
+        return r;
     QStringList atribuicoes;
     QVariantList valores;
     for (const auto &c : alteradas) {

@@ -21,6 +21,9 @@ public:
         // Another station changed a column this save writes since the row
         // was read: nothing was written.
         bool conflito = false;
+        // A column of the register's `unicas` whose value another row holds
+        // already: nothing was written.
+        QString colunaUnica = {};
         bool ok() const { return erro.ok(); }
     };
 
@@ -43,13 +46,13 @@ public:
     // A value as its column's kind wants it (an unknown column keeps it).
     QVariant paraColuna(const QString &coluna, const QVariant &valor) const;
 
-private:
-    bool chaveAutomatica() const;
     // Both values the same once made their column's kind (null equals null).
     bool mesmoValor(const QString &coluna, const QVariant &a, const QVariant &b) const;
+
+private:
+    bool chaveAutomatica() const;
     // A unique column whose value another row holds already.
-    [[nodiscard]] platform::database::ErroBanco verificarUnicas(
-        const QVariantMap &buffer, const QVariant &chave);
+    [[nodiscard]] Resultado verificarUnicas(const QVariantMap &buffer, const QVariant &chave);
 
     platform::database::Conexao &m_conexao;
     DescricaoCadastro m_descricao;

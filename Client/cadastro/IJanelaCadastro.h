@@ -19,6 +19,35 @@ struct ErroCadastro
     // Every table whose rows still refer to it, tabelaReferente first.
     QStringList tabelasReferentes;
     qint32 numero = 0;
+    // A value another row holds already: the column of the register's
+    // `unicas` that refused it.
+    QString colunaUnica = {};
+};
+
+// The step before the record is written, inside the save's transaction: the
+// record about to be written, which the step may complete (the key of a
+// parent row it inserted), and whether it is a new one.
+struct ContextoAntesGravacao
+{
+    platform::database::Conexao &conexao;
+    QVariantMap &registro;
+    bool novo;
+};
+
+// The steps around a row's DELETE, inside the delete's transaction, with the
+// row being deleted.
+struct ContextoExclusao
+{
+    platform::database::Conexao &conexao;
+    const QVariantMap &linha;
+};
+
+// An operation on the current row outside the edit cycle, inside its own
+// transaction.
+struct ContextoOperacao
+{
+    platform::database::Conexao &conexao;
+    const QVariantMap &linha;
 };
 
 // The rows written inside the save's transaction after the record itself:
@@ -58,6 +87,14 @@ public:
     virtual void OnAddNewClick() { }
     virtual void BeforeUpdate(bool &cancelar) { Q_UNUSED(cancelar); }
     virtual void Update() { }
+    // Rows the record needs before it is written (a parent row whose key it
+    // takes), inside the save's transaction: an error rolls the whole save
+    // back and the edit goes on with the buffer as the window left it.
+    [[nodiscard]] virtual platform::database::ErroBanco GravarAntes(ContextoAntesGravacao &contexto)
+    {
+        Q_UNUSED(contexto);
+        return {};
+    }
     // Child rows and other writes that belong to the save, inside its
     // transaction: an error rolls the whole save back.
     [[nodiscard]] virtual platform::database::ErroBanco GravarDependentes(
@@ -78,6 +115,19 @@ public:
     {
         Q_UNUSED(linha);
         Q_UNUSED(cancelar);
+    }
+    // Writes inside the delete's transaction: before the row's DELETE (rows
+    // of its own that would otherwise hold it) and after it (rows without a
+    // foreign key, a parent row). An error rolls the whole delete back.
+    [[nodiscard]] virtual platform::database::ErroBanco ExcluirAntes(ContextoExclusao &contexto)
+    {
+        Q_UNUSED(contexto);
+        return {};
+    }
+    [[nodiscard]] virtual platform::database::ErroBanco ExcluirDepois(ContextoExclusao &contexto)
+    {
+        Q_UNUSED(contexto);
+        return {};
     }
     virtual void OnDeleteError(const ErroCadastro &erro, bool &tratado)
     {

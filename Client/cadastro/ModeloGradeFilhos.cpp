@@ -67,9 +67,33 @@ QVariant ModeloGradeFilhos::data(const QModelIndex &indice, int papel) const
         return v.isNull() ? QString() : v.toString();
     if (papel == Qt::UserRole)
         return v;
-    if (papel == Qt::TextAlignmentRole && m_colunas.at(indice.column()).alinhamento)
-        return QVariant::fromValue(m_colunas.at(indice.column()).alinhamento);
+    if (papel == Qt::TextAlignmentRole) {
+        const auto &coluna = m_colunas.at(indice.column());
+        Qt::Alignment a = coluna.colunaAlinhamento.isEmpty()
+            ? Qt::Alignment {}
+            : AlinhamentoDoCodigo(m_linhas.at(indice.row()).value(coluna.colunaAlinhamento));
+        if (!a)
+            a = coluna.alinhamento;
+        if (a)
+            return QVariant::fromValue(a);
+    }
     return {};
+}
+
+Qt::Alignment ModeloGradeFilhos::AlinhamentoDoCodigo(const QVariant &codigo)
+{
+    if (codigo.isNull())
+        return {};
+    switch (codigo.toInt()) {
+    case 1:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case 2:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case 3:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return {};
+    }
 }
 
 QVariant ModeloGradeFilhos::headerData(int secao, Qt::Orientation orientacao, int papel) const

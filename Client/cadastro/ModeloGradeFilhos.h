@@ -27,6 +27,10 @@ public:
         int largura = 0;
         // Where the cells' texts stand; empty for the view's own.
         Qt::Alignment alinhamento = {};
+        // The row's value that gives each cell its own alignment, as the
+        // terminal's display codes do (1 left, 2 centred, 3 right); empty,
+        // or another code, keeps `alinhamento`.
+        QString colunaAlinhamento = {};
     };
 
     ModeloGradeFilhos(QList<Coluna> colunas, bool linhaInsercao, QObject *parent = nullptr);
@@ -52,6 +56,8 @@ public:
     int rowCount(const QModelIndex &pai = {}) const override;
     int columnCount(const QModelIndex &pai = {}) const override;
     QVariant data(const QModelIndex &indice, int papel = Qt::DisplayRole) const override;
+    // A display alignment code as the grid stands a text.
+    static Qt::Alignment AlinhamentoDoCodigo(const QVariant &codigo);
     QVariant headerData(
         int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class CVelBarCadastro;
+class QObject;
 class QWidget;
 
 // Which control shows which column of a register, and how: the generic
@@ -24,9 +25,23 @@ public:
         Hora, // QTimeEdit: the time of day
         ItemData, // QComboBox: the code its entry carries; no entry = Null
         Indice, // QComboBox: the entry's position; no entry = Null
+        DataHora, // QDateTimeEdit: date and time to the minute; empty
+                  // shows today at 00:00
+        NaoSim, // QCheckBox: ticked = false
+        AparadoOuNulo, // QLineEdit: trimmed; Null when nothing is left
+        NuloSeVazio, // QLineEdit: Null when empty, else trimmed (blanks
+                     // give "")
+        DigitadoOuNulo, // QLineEdit: Null when blank, else as typed
+        Maiusculas, // QLineEdit: as Texto, upper case while typing
+        Senha, // QLineEdit: as Texto; the first key after a row is shown
+               // empties the box before it is typed
     };
 
     void Adicionar(const QString &coluna, QWidget *controle, Tipo tipo = Tipo::Texto);
+    // A value transform of the column: gravar from the control's value to
+    // the stored one (a cipher), ler back. Either may be empty.
+    void Transformar(const QString &coluna, std::function<QVariant(const QVariant &)> gravar,
+        std::function<QVariant(const QVariant &)> ler);
 
     // The current row into the controls, their change signals held back.
     void Ler(const CVelBarCadastro &bar) const;
@@ -51,7 +66,12 @@ private:
         QString coluna;
         QWidget *controle;
         Tipo tipo;
+        std::function<QVariant(const QVariant &)> gravar = {};
+        std::function<QVariant(const QVariant &)> ler = {};
+        // The password box's first-key watch.
+        QObject *vigia = nullptr;
     };
+    QVariant ValorDoControle(const Vinculo &v) const;
     void Mostrar(const Vinculo &v, const QVariant &valor) const;
     QList<Vinculo> m_vinculos;
 };

@@ -130,4 +130,34 @@ TEST(ModeloGradeFilhos, TheInsertionRowHoldsNothingAndCellsKeepTheirValues)
     EXPECT_EQ(semInsercao.rowCount(), 0);
 }
 
+TEST(ModeloGradeFilhos, ACellTakesItsAlignmentFromAValueOfItsRow)
+{
+    ModeloGradeFilhos::Coluna linha1 { QStringLiteral("Linha1"), QStringLiteral("Linha 1") };
+    linha1.colunaAlinhamento = QStringLiteral("AlinhamentoL1");
+    linha1.alinhamento = Qt::AlignRight;
+    ModeloGradeFilhos m({ linha1 }, false);
+    struct Caso
+    {
+        QVariant codigo;
+        Qt::Alignment esperado;
+    };
+    const QList<Caso> casos {
+        { 1, Qt::AlignLeft | Qt::AlignVCenter },
+        { 2, Qt::AlignHCenter | Qt::AlignVCenter },
+        { 3, Qt::AlignRight | Qt::AlignVCenter },
+        // No code, or one the terminal does not know: the column's own.
+        { QVariant(), Qt::AlignRight },
+        { 0, Qt::AlignRight },
+    };
+    QList<QVariantMap> linhas;
+    for (const auto &c : casos)
+        linhas << QVariantMap { { QStringLiteral("Linha1"), QStringLiteral("Bem-vindo") },
+            { QStringLiteral("AlinhamentoL1"), c.codigo } };
+    m.Definir(linhas);
+    for (int i = 0; i < casos.size(); ++i)
+        EXPECT_EQ(m.data(m.index(i, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+            casos.at(i).esperado)
+            << i;
+}
+
 } // namespace

@@ -2,7 +2,11 @@
 // controls, and the controls back into the bar's edit buffer.
 #include "TesteJanelaCadastro.h"
 
+#include "CampoNumeroCartao.h"
 #include "VinculoCampos.h"
+
+#include <QApplication>
+#include <QClipboard>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +87,158 @@ TEST_P(Vinculos, EachKindShowsEmptiesAndCopiesBackItsColumn)
     bar.Tabela({ QVariantMap { { QStringLiteral("K"), 2 }, { QStringLiteral("Codigo"), 5 } } });
     v.Ler(bar);
     EXPECT_EQ(codigos.currentIndex(), -1);
+}
+
+TEST_P(Vinculos, TheTextDateTimeInvertedAndTransformedKindsKeepTheirRules)
+{
+    CVelBarCadastro bar(conexao(), { QStringLiteral("T"), QStringLiteral("K"), {}, {} });
+    QLineEdit aparado, nuloSeVazio, digitado, cifrado, uf;
+    QCheckBox rota;
+    QDateTimeEdit bloqueio;
+    bloqueio.setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    VinculoCampos v;
+    v.Hoje = [] {
+        return QDate(2026, 12, 13);
+    };
+    v.Adicionar(QStringLiteral("CEP"), &aparado, VinculoCampos::Tipo::AparadoOuNulo);
+    v.Adicionar(QStringLiteral("Fone"), &nuloSeVazio, VinculoCampos::Tipo::NuloSeVazio);
+    v.Adicionar(QStringLiteral("CNPJ"), &digitado, VinculoCampos::Tipo::DigitadoOuNulo);
+    v.Adicionar(QStringLiteral("Login"), &cifrado, VinculoCampos::Tipo::NuloSeVazio);
+    v.Adicionar(QStringLiteral("UF"), &uf, VinculoCampos::Tipo::Maiusculas);
+    v.Adicionar(QStringLiteral("IgnorarRota"), &rota, VinculoCampos::Tipo::NaoSim);
+    v.Adicionar(QStringLiteral("FimBloqueio"), &bloqueio, VinculoCampos::Tipo::DataHora);
+    // A reversible stand-in for the cipher: what is stored is never what is
+    // shown.
+    v.Transformar(
+        QStringLiteral("Login"),
+        [](const QVariant &x) { return QVariant(QStringLiteral("cifra:") + x.toString()); },
+        [](const QVariant &x) { return QVariant(x.toString().mid(6)); });
+
+    const QDateTime fim(QDate(2027, 1, 2), QTime(17, 45));
+    bar.Tabela({ QVariantMap { { QStringLiteral("K"), 1 },
+        { QStringLiteral("Login"), QStringLiteral("cifra:ana") },
+        { QStringLiteral("IgnorarRota"), false }, { QStringLiteral("FimBloqueio"), fim } } });
+    v.Ler(bar);
+    EXPECT_EQ(cifrado.text(), QStringLiteral("ana"));
+    EXPECT_TRUE(rota.isChecked());
+    EXPECT_EQ(bloqueio.dateTime(), fim);
+
+    struct Caso
+    {
+        const char *nome;
+        QLineEdit *caixa;
+        QString coluna;
+        QString digitado;
+        QVariant gravado; // invalid: Null
+    };
+    const QList<Caso> casos {
+        { "trimmed", &aparado, QStringLiteral("CEP"), QStringLiteral(" 01310-100 "),
+            QStringLiteral("01310-100") },
+        { "trimmed, blank", &aparado, QStringLiteral("CEP"), QStringLiteral("   "), {} },
+        { "null when empty", &nuloSeVazio, QStringLiteral("Fone"), QString(), {} },
+        { "blanks give ''", &nuloSeVazio, QStringLiteral("Fone"), QStringLiteral("  "), QString() },
+        { "else trimmed", &nuloSeVazio, QStringLiteral("Fone"), QStringLiteral(" 11 "),
+            QStringLiteral("11") },
+        { "as typed", &digitado, QStringLiteral("CNPJ"), QStringLiteral(" 12.345 "),
+            QStringLiteral(" 12.345 ") },
+        { "as typed, blank", &digitado, QStringLiteral("CNPJ"), QStringLiteral("  "), {} },
+        { "ciphered", &cifrado, QStringLiteral("Login"), QStringLiteral(" bia"),
+            QStringLiteral("cifra:bia") },
+        { "ciphered, empty stays Null", &cifrado, QStringLiteral("Login"), QString(), {} },
+    };
+    bar.EditarRegistro();
+    for (const auto &c : casos) {
+        c.caixa->setText(c.digitado);
+        v.Gravar(bar);
+        const QVariant g = bar.Campo(c.coluna);
+        if (c.gravado.isValid()) {
+            EXPECT_FALSE(g.isNull()) << c.nome;
+            EXPECT_EQ(g.toString(), c.gravado.toString()) << c.nome;
+        } else {
+            EXPECT_TRUE(g.isValid() && g.isNull()) << c.nome;
+        }
+    }
+    rota.setChecked(false);
+    bloqueio.setDateTime(QDateTime(QDate(2027, 3, 4), QTime(8, 9, 59)));
+    v.Gravar(bar);
+    EXPECT_EQ(bar.Campo(QStringLiteral("IgnorarRota")), QVariant(true));
+    EXPECT_EQ(bar.Campo(QStringLiteral("FimBloqueio")),
+        QVariant(QDateTime(QDate(2027, 3, 4), QTime(8, 9))));
+
+    // Typed, the state comes out in capitals with the cursor where it was.
+    uf.show();
+    QTest::keyClicks(&uf, QStringLiteral("sp"));
+    EXPECT_EQ(uf.text(), QStringLiteral("SP"));
+    EXPECT_EQ(uf.cursorPosition(), 2);
+
+    // Emptied, the block period shows today at midnight.
+    v.Limpar();
+    EXPECT_EQ(bloqueio.dateTime(), QDateTime(QDate(2026, 12, 13), QTime(0, 0)));
+}
+
+TEST_P(Vinculos, ThePasswordBoxLosesTheShownValueAtTheFirstKey)
+{
+    CVelBarCadastro bar(conexao(), { QStringLiteral("T"), QStringLiteral("K"), {}, {} });
+    QLineEdit senha;
+    senha.setEchoMode(QLineEdit::Password);
+    VinculoCampos v;
+    v.Adicionar(QStringLiteral("SenhaAcesso"), &senha, VinculoCampos::Tipo::Senha);
+    bar.Tabela({ QVariantMap {
+        { QStringLiteral("K"), 1 }, { QStringLiteral("SenhaAcesso"), QStringLiteral("1234") } } });
+    v.Ler(bar);
+    senha.show();
+    senha.setFocus();
+    senha.end(false);
+    QTest::keyClicks(&senha, QStringLiteral("98"));
+    EXPECT_EQ(senha.text(), QStringLiteral("98"));
+    // Only the first key after a row is shown: an empty box keeps typing.
+    QTest::keyClick(&senha, Qt::Key_Backspace);
+    EXPECT_EQ(senha.text(), QStringLiteral("9"));
+    v.Ler(bar);
+    QTest::keyClick(&senha, Qt::Key_Backspace);
+    EXPECT_TRUE(senha.text().isEmpty());
+}
+
+TEST_P(Vinculos, TheCardNumberFieldTakesDigitsOnlyAndNoLeadingZero)
+{
+    CampoNumeroCartao campo;
+    campo.show();
+    campo.setFocus();
+    struct Caso
+    {
+        const char *nome;
+        QString digitado;
+        QString fica;
+    };
+    const QList<Caso> casos {
+        { "digits", QStringLiteral("123"), QStringLiteral("123") },
+        { "other keys dropped", QStringLiteral("1a-2 ,3"), QStringLiteral("123") },
+        { "leading zeros", QStringLiteral("0012"), QStringLiteral("12") },
+        { "a lone zero", QStringLiteral("0"), QString() },
+        { "16 at most", QStringLiteral("12345678901234567890"),
+            QStringLiteral("1234567890123456") },
+    };
+    for (const auto &c : casos) {
+        campo.clear();
+        QTest::keyClicks(&campo, c.digitado);
+        EXPECT_EQ(campo.text(), c.fica) << c.nome;
+    }
+    // Backspace works; Ctrl+A (no copy, paste or cut) does nothing.
+    QTest::keyClick(&campo, Qt::Key_Backspace);
+    EXPECT_EQ(campo.text(), QStringLiteral("123456789012345"));
+    QTest::keyClick(&campo, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(campo.hasSelectedText());
+
+    // A pasted number with two leading zeros loses both; a pasted text that
+    // is no number leaves the box empty.
+    campo.clear();
+    QApplication::clipboard()->setText(QStringLiteral("00456"));
+    QTest::keyClick(&campo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(campo.text(), QStringLiteral("456"));
+    campo.clear();
+    QApplication::clipboard()->setText(QStringLiteral("4x5"));
+    QTest::keyClick(&campo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(campo.text().isEmpty());
 }
 
 PORTARIS_AMBOS_MOTORES(Vinculos);

@@ -147,6 +147,9 @@ TEST(ModPortarisClientGlobal, SmallTextHelpers)
     EXPECT_EQ(RemoverZeroInicial(QStringLiteral("12A")), QString());
     EXPECT_EQ(RemoverZeroInicial(QVariant()), QString());
     EXPECT_EQ(RemoverZeroInicial(15), QStringLiteral("15"));
+    // A card number is a number, however long.
+    EXPECT_EQ(RemoverZeroInicial(QStringLiteral("01234567890123456")),
+        QStringLiteral("1234567890123456"));
     EXPECT_EQ(SomenteDigitos(QStringLiteral("12.345-6")), QStringLiteral("123456"));
     EXPECT_EQ(SomenteDigitos(QVariant()), QString());
     EXPECT_EQ(SomenteDigitos(4071), QStringLiteral("4071"));
