@@ -49,11 +49,11 @@ PainelProcura::Aviso PainelProcura::Procurar(const QString &texto)
         return Aviso::Falhou;
     }
     // Records of the same name come in key order, the same at every search.
-    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2%4 ORDER BY %2, %1")
-                            .arg(tipo.chave, tipo.coluna, tipo.tabela,
-                                CSRFormaSelecao::OperadorContem());
-    auto linhas = m_conexao->consultar(Dialeto::comLimite(sql, MaximoEncontrados + 1),
-        { CSRFormaSelecao::PadraoContem(procura) });
+    const QString sql
+        = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2%4 ORDER BY %2, %1")
+              .arg(tipo.chave, tipo.coluna, tipo.tabela, CSRFormaSelecao::OperadorContem());
+    auto linhas = m_conexao->consultar(
+        Dialeto::comLimite(sql, MaximoEncontrados + 1), { CSRFormaSelecao::PadraoContem(procura) });
     if (!linhas.ok()) {
         m_erro = linhas.erro();
         return Aviso::Falhou;

@@ -59,8 +59,8 @@ PerfilPainelProcura PerfilPainelProcura::Visitantes()
 PerfilPainelProcura PerfilPainelProcura::AcessosPorLocal()
 {
     PerfilPainelProcura p;
-    p.tipos = { tipoFuncionario(4406, 4410), tipoDepartamento(4407, 4411),
-        tipoEmpresa(4408, 4412), tipoVisitante(QStringLiteral("optVisitante"), 4409, 4413),
+    p.tipos = { tipoFuncionario(4406, 4410), tipoDepartamento(4407, 4411), tipoEmpresa(4408, 4412),
+        tipoVisitante(QStringLiteral("optVisitante"), 4409, 4413),
         { QStringLiteral("optTodosFuncionarios"), 4439, 0, {}, {}, {} },
         { QStringLiteral("optTodosVisitantes"), 4440, 0, {}, {}, {} } };
     p.msgCurta = 4426;

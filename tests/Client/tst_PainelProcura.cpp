@@ -117,8 +117,8 @@ TEST_P(PainelProcuraTeste, ShowsAtMost500FoundRowsInNameOrderAndSaysWhenThereAre
             c.pessoas, prefixo, base);
         base += 1000;
         roteiro->pedidos.clear();
-        abrir(c.visitantes ? PerfilPainelProcura::Visitantes()
-                           : PerfilPainelProcura::Funcionarios());
+        abrir(
+            c.visitantes ? PerfilPainelProcura::Visitantes() : PerfilPainelProcura::Funcionarios());
         procurar(prefixo);
         const QStringList achados = linhas(p->grdProcura);
         ASSERT_EQ(achados.size(), 500);
@@ -253,8 +253,9 @@ TEST_P(PainelProcuraTeste, SearchesTheTextAsTypedAndSaysWhatItDidNotFind)
         // Nothing found, or nothing to search: the rows found before stay.
         { "Zq", { QStringLiteral("Rui_Lima") }, { texto(4016) } },
         { "   ", { QStringLiteral("Rui_Lima") }, { curta } },
-        { "a", { QStringLiteral("100% Silva"), QStringLiteral("Ana O'Neil"),
-                   QStringLiteral("Bruno Costa"), QStringLiteral("Rui_Lima") },
+        { "a",
+            { QStringLiteral("100% Silva"), QStringLiteral("Ana O'Neil"),
+                QStringLiteral("Bruno Costa"), QStringLiteral("Rui_Lima") },
             {} },
     };
     for (const Caso &c : casos) {

@@ -139,10 +139,10 @@ PainelProcuraQt::PainelProcuraQt(
     colunas->addWidget(Frame3, 1);
 
     connect(cmdLocalizar, &QPushButton::clicked, this, &PainelProcuraQt::cmdLocalizar_Click);
-    connect(grdProcura, &QTableWidget::cellDoubleClicked, this,
-        &PainelProcuraQt::grdProcura_DblClick);
-    connect(grdSelecao, &QTableWidget::cellDoubleClicked, this,
-        &PainelProcuraQt::grdSelecao_DblClick);
+    connect(
+        grdProcura, &QTableWidget::cellDoubleClicked, this, &PainelProcuraQt::grdProcura_DblClick);
+    connect(
+        grdSelecao, &QTableWidget::cellDoubleClicked, this, &PainelProcuraQt::grdSelecao_DblClick);
 
     m_modelo.Iniciar();
     Espelhar();
