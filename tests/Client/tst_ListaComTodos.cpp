@@ -27,8 +27,8 @@ protected:
     {
         ok = false;
         lista = std::make_unique<ListaComTodosQt>(teclaEspaco);
-        QObject::connect(lista.get(), &ListaComTodosQt::contagemMudou,
-            [this](int c) { ok = c > 0; });
+        QObject::connect(
+            lista.get(), &ListaComTodosQt::contagemMudou, [this](int c) { ok = c > 0; });
         lista->Preencher(QStringLiteral("Todos"), locais(n));
         if (prontos)
             prontos();
@@ -122,8 +122,7 @@ TEST_F(ListaComTodosTeste, TheSpaceKeyTicksNothingWhereTheListSwallowsIt)
     lista->setFocus();
     lista->setCurrentRow(1);
     QTest::keyClick(lista.get(), Qt::Key_Space);
-    EXPECT_EQ(lista->Modelo().Contagem(),
-        lista->item(1)->checkState() == Qt::Checked ? 1 : 0);
+    EXPECT_EQ(lista->Modelo().Contagem(), lista->item(1)->checkState() == Qt::Checked ? 1 : 0);
 }
 
 TEST_F(ListaComTodosTeste, TheLoadTickOfTodosBeforeAnyCurrentEntryTicksItAlone)
