@@ -29,8 +29,8 @@ Controle rotulo(const QString &nome, const QRect &caixa, const QString &texto, F
     return c;
 }
 
-Controle texto(const QString &id, qint32 textoId, const QRect &caixa, Fonte f,
-    Qt::Alignment alinhamento)
+Controle texto(
+    const QString &id, qint32 textoId, const QRect &caixa, Fonte f, Qt::Alignment alinhamento)
 {
     return rotulo(id, caixa, modInternacional::CarregarTexto(textoId), std::move(f), alinhamento);
 }

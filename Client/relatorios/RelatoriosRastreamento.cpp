@@ -152,7 +152,9 @@ PedidoRelatorio Pedido(const Escolha &escolha)
         pedido.layout = rptRastreamento::rptRastreamentoV();
         break;
     }
-    const auto data = [](const QDateTime &d) { return d.toString(QStringLiteral("dd/MM/yyyy HH:mm")); };
+    const auto data = [](const QDateTime &d) {
+        return d.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    };
     pedido.rotulos = {
         { QStringLiteral("Section2"), QStringLiteral("lblPeriodoInicio"), data(escolha.inicio) },
         { QStringLiteral("Section2"), QStringLiteral("lblPeriodoFim"), data(escolha.fim) },
@@ -163,9 +165,7 @@ PedidoRelatorio Pedido(const Escolha &escolha)
     // The persons chosen may have gone meanwhile: the run says so rather
     // than open an empty preview.
     pedido.textoVazio = visitante ? 5410 : 4016;
-    pedido.tituloVazio = visitante                  ? 5401
-        : escolha.alvo == Alvo::Funcionario ? 4001
-                                                      : 11208;
+    pedido.tituloVazio = visitante ? 5401 : escolha.alvo == Alvo::Funcionario ? 4001 : 11208;
     return pedido;
 }
 

@@ -51,8 +51,8 @@ Layout montar(const TextosRastreamento &t, const QList<Controle> &pessoa, int yC
         QStringLiteral("Label6"), t.local, QRect(2600, yColunas, t.largura - 2600, 240), f9);
     l.secoes << grupo;
 
-    Secao detalhe = secao(QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270,
-        t.comando + QStringLiteral("Child"));
+    Secao detalhe = secao(
+        QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270, t.comando + QStringLiteral("Child"));
     const Fonte f9n = fonte(9, false);
     detalhe.controles << campo(QStringLiteral("Text2"), QStringLiteral("DataHora"),
         QRect(240, 15, 2200, 240), f9n, QStringLiteral("dd/MM/yyyy Hh:Nn"));
@@ -66,8 +66,8 @@ Layout montar(const TextosRastreamento &t, const QList<Controle> &pessoa, int yC
 }
 
 // A label and its field on one line of the group header.
-QList<Controle> par(const Controle &rotuloPessoa, const QString &nomeCampo, const QString &campoNome,
-    int x, int y, int largura)
+QList<Controle> par(const Controle &rotuloPessoa, const QString &nomeCampo,
+    const QString &campoNome, int x, int y, int largura)
 {
     return { rotuloPessoa, campo(nomeCampo, campoNome, QRect(x, y, largura, 240), fonte(9, true)) };
 }
@@ -96,8 +96,8 @@ Layout rptRastreamentoE()
     QList<Controle> pessoa;
     // "Empresa:" and "Departamento:" keep their Portuguese words in every
     // language, as the layout was drawn.
-    pessoa << par(rotulo(QStringLiteral("Label7"), QRect(0, 90, 1300, 240),
-                      QStringLiteral("Empresa:"), f9),
+    pessoa << par(
+        rotulo(QStringLiteral("Label7"), QRect(0, 90, 1300, 240), QStringLiteral("Empresa:"), f9),
         QStringLiteral("Text3"), QStringLiteral("DescEmp"), 1360, 90, 7000);
     pessoa << par(rotulo(QStringLiteral("Label8"), QRect(0, 375, 1300, 240),
                       QStringLiteral("Departamento:"), f9),

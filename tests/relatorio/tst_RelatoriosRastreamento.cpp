@@ -16,9 +16,9 @@
 #include <QTemporaryDir>
 
 using namespace platform::relatorio;
+using RelatoriosRastreamento::Alvo;
 using RelatoriosRastreamento::Escolha;
 using RelatoriosRastreamento::Recusa;
-using RelatoriosRastreamento::Alvo;
 
 namespace teste {
 namespace {
@@ -50,7 +50,8 @@ QDateTime dt(int dia, int hora, int minuto, int segundo = 0)
 QStringList linhasDoPdf(const QString &arquivo)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), arquivo, QStringLiteral("-") });
+    p.start(
+        QStringLiteral("pdftotext"), { QStringLiteral("-layout"), arquivo, QStringLiteral("-") });
     if (!p.waitForFinished())
         return { QStringLiteral("pdftotext did not finish") };
     QStringList linhas;
@@ -86,8 +87,8 @@ protected:
     void pessoa(int cod, const QString &tabela, const QString &nome, const QVariant &departamento,
         const QString &matricula = {})
     {
-        inserir(QStringLiteral("Pessoas"), { { QStringLiteral("COD_PESSOA"), cod },
-                                               { QStringLiteral("Tipo"), 0 } });
+        inserir(QStringLiteral("Pessoas"),
+            { { QStringLiteral("COD_PESSOA"), cod }, { QStringLiteral("Tipo"), 0 } });
         QVariantMap c { { QStringLiteral("COD_PESSOA"), cod }, { QStringLiteral("Nome"), nome } };
         if (tabela == QStringLiteral("Funcionarios")) {
             c.insert(QStringLiteral("COD_DEPARTAMENTO"), departamento);
@@ -109,12 +110,11 @@ protected:
     // is not registered.
     void fixture()
     {
-        exec(QStringLiteral(
-                 "INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
-                 "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                 "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                 "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                 "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
+        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
+                            "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
+                            "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
+                            "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
+                            "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
             QVariantList(9, false));
         exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa'), "
                             "(2, 'Beta')"));
@@ -154,8 +154,8 @@ protected:
     {
         PortarisData dados(conexao());
         PreviasGravadas tela;
-        const auto desfecho = ExecutarRelatorio(
-            dados, RelatoriosRastreamento::Pedido(e), tela, dt(10, 12, 31));
+        const auto desfecho
+            = ExecutarRelatorio(dados, RelatoriosRastreamento::Pedido(e), tela, dt(10, 12, 31));
         if (desfecho != DesfechoRelatorio::Mostrado || tela.previas.size() != 1) {
             return { QStringLiteral("not shown"),
                 caixa->pedidos.isEmpty() ? QString() : caixa->pedidos.last().texto };
@@ -211,8 +211,8 @@ TEST_P(RastreamentoRelatorio, ListsTheChosenPersonsRecordsInOrderUnderTheirHeadi
                 + QStringList { pagina } },
         { "visitor", escolha(Alvo::Visitante, false, 0, { 5 }),
             { QStringLiteral("Portaris - Relatório de rastreamento de visitantes"), periodo,
-                QStringLiteral("Nome: Vera"), colunas,
-                QStringLiteral("10/01/2024 11:00 ") + fora, pagina } },
+                QStringLiteral("Nome: Vera"), colunas, QStringLiteral("10/01/2024 11:00 ") + fora,
+                pagina } },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -226,8 +226,8 @@ TEST_P(RastreamentoRelatorio, ListsTheChosenPersonsRecordsInOrderUnderTheirHeadi
 TEST_P(RastreamentoRelatorio, ByCompanyGroupsUnderCompanyAndDepartment)
 {
     const QString colunas = QStringLiteral("Data/Hora Local");
-    const auto grupo = [&](const QString &empresa, const QString &departamento,
-                           const QString &nome, const QString &matricula) {
+    const auto grupo = [&](const QString &empresa, const QString &departamento, const QString &nome,
+                           const QString &matricula) {
         return QStringList { QStringLiteral("Empresa: ") + empresa,
             QStringLiteral("Departamento: ") + departamento, QStringLiteral("Nome: ") + nome,
             QStringLiteral("Matrícula: ") + matricula, colunas };

@@ -34,7 +34,7 @@ QTableWidget *gradePainel(QWidget *pai, const char *nome, qint32 dica)
     // The highlight never spans more than one row.
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setMinimumHeight(140);
+    g->setMinimumSize(220, 140);
     if (dica)
         g->setToolTip(modInternacional::CarregarTexto(dica));
     return g;
