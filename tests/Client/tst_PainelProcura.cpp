@@ -70,22 +70,6 @@ protected:
         QTest::keyClick(p->txtProcura, Qt::Key_Return);
     }
 
-    static QStringList linhas(const QTableWidget *g)
-    {
-        QStringList l;
-        for (int i = 0; i < g->rowCount(); ++i)
-            l << g->item(i, 0)->text();
-        return l;
-    }
-
-    static void duploClique(QTableWidget *g, int linha)
-    {
-        g->setCurrentCell(linha, 0);
-        const QRect r = g->visualItemRect(g->item(linha, 0));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
-    }
-
     QRadioButton *opcao(const char *nome) const
     {
         return p->findChild<QRadioButton *>(QLatin1String(nome));

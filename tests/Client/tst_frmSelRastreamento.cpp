@@ -20,15 +20,6 @@
 
 namespace {
 
-// The view takes a double click on the row its first click pressed.
-void duploClique(QTableWidget *g, int linha)
-{
-    g->setCurrentCell(linha, 0);
-    const QRect r = g->visualItemRect(g->item(linha, 0));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
-}
-
 class SelRastreamentoJanela : public teste::TesteJanela
 {
 protected:

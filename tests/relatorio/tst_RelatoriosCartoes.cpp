@@ -4,6 +4,7 @@
 // query.
 
 #include "BancoDeTeste.h"
+#include "LinhasPdf.h"
 
 #include <CartoesMain.h>
 #include <FormularioSelecaoRegistro.h>
@@ -53,23 +54,6 @@ public:
 QDateTime dt(int ano, int mes, int dia, int hora = 0, int minuto = 0)
 {
     return QDateTime(QDate(ano, mes, dia), QTime(hora, minuto));
-}
-
-// The text lines of a PDF, blank lines dropped and runs of blanks made one.
-QStringList linhasPdf(const QString &arquivo)
-{
-    QProcess p;
-    p.start(u"pdftotext"_qs, { u"-layout"_qs, arquivo, u"-"_qs });
-    if (!p.waitForFinished())
-        return { u"pdftotext did not finish"_qs };
-    QStringList linhas;
-    static const QRegularExpression brancos(u"\\s+"_qs);
-    for (QString l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-        l = l.replace(brancos, u" "_qs).trimmed();
-        if (!l.isEmpty())
-            linhas << l;
-    }
-    return linhas;
 }
 
 class CartoesRelatorio : public TesteBanco

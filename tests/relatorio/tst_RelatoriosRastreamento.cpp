@@ -4,6 +4,7 @@
 // the period's bounds.
 
 #include "BancoDeTeste.h"
+#include "LinhasPdf.h"
 
 #include <RelatoriosRastreamento.h>
 #include <SequenciaRelatorio.h>
@@ -11,8 +12,6 @@
 #include <modGlobal.h>
 #include <modInternacional.h>
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace platform::relatorio;
@@ -45,23 +44,6 @@ public:
 QDateTime dt(int dia, int hora, int minuto, int segundo = 0)
 {
     return QDateTime(QDate(2024, 1, dia), QTime(hora, minuto, segundo));
-}
-
-QStringList linhasDoPdf(const QString &arquivo)
-{
-    QProcess p;
-    p.start(
-        QStringLiteral("pdftotext"), { QStringLiteral("-layout"), arquivo, QStringLiteral("-") });
-    if (!p.waitForFinished())
-        return { QStringLiteral("pdftotext did not finish") };
-    QStringList linhas;
-    static const QRegularExpression brancos(QStringLiteral("\\s+"));
-    for (QString l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-        l = l.replace(brancos, QStringLiteral(" ")).trimmed();
-        if (!l.isEmpty())
-            linhas << l;
-    }
-    return linhas;
 }
 
 class RastreamentoRelatorio : public TesteBanco
@@ -164,7 +146,7 @@ protected:
         QString erro;
         if (!Relatorio::pdf(tela.previas.first(), arquivo, &erro))
             return { erro };
-        return linhasDoPdf(arquivo);
+        return linhasPdf(arquivo);
     }
 
     QTemporaryDir pasta;

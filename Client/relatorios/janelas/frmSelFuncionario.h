@@ -8,6 +8,6 @@ class frmSelFuncionario : public JanelaRastreamento
     Q_OBJECT
 
 public:
-    frmSelFuncionario(PortarisData &dados, IApresentacaoRelatorio &apresentacao, const QDateTime &agora,
-        QWidget *parent = nullptr);
+    frmSelFuncionario(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
+        const QDateTime &agora, QWidget *parent = nullptr);
 };

@@ -8,6 +8,6 @@ class frmSelFuncionarioEmpresa : public JanelaRastreamento
     Q_OBJECT
 
 public:
-    frmSelFuncionarioEmpresa(PortarisData &dados, IApresentacaoRelatorio &apresentacao, const QDateTime &agora,
-        QWidget *parent = nullptr);
+    frmSelFuncionarioEmpresa(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
+        const QDateTime &agora, QWidget *parent = nullptr);
 };

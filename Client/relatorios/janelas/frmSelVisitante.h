@@ -8,6 +8,6 @@ class frmSelVisitante : public JanelaRastreamento
     Q_OBJECT
 
 public:
-    frmSelVisitante(PortarisData &dados, IApresentacaoRelatorio &apresentacao, const QDateTime &agora,
-        QWidget *parent = nullptr);
+    frmSelVisitante(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
+        const QDateTime &agora, QWidget *parent = nullptr);
 };
