@@ -11,7 +11,8 @@ namespace teste {
 inline QStringList linhasPdf(const QString &arquivo)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), arquivo, QStringLiteral("-") });
+    p.start(
+        QStringLiteral("pdftotext"), { QStringLiteral("-layout"), arquivo, QStringLiteral("-") });
     if (!p.waitForFinished())
         return { QStringLiteral("pdftotext did not finish") };
     QStringList linhas;

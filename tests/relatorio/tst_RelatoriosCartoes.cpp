@@ -4,6 +4,7 @@
 // query.
 
 #include "BancoDeTeste.h"
+#include "FerramentaRelatorio.h"
 #include "LinhasPdf.h"
 
 #include <CartoesMain.h>
@@ -123,21 +124,8 @@ protected:
     // Runs the runner program; its exit code, the file in arquivo.
     int rodar(const QStringList &argumentos, QString *erros = nullptr)
     {
-        const auto &p = m_banco->parametros();
-        QProcess processo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(u"PORTARIS_DB_USER"_qs, p.usuario);
-        ambiente.insert(u"PORTARIS_DB_PASSWORD"_qs, p.senha);
-        processo.setProcessEnvironment(ambiente);
-        processo.start(QString::fromUtf8(PORTARIS_RELATORIO_TOOL),
-            QStringList { u"--provider"_qs, p.provedor, u"--location"_qs, p.local, u"--database"_qs,
-                p.banco, u"--now"_qs, u"2024-01-10 12:00:00"_qs }
-                + argumentos);
-        if (!processo.waitForFinished(60000))
-            return -1;
-        if (erros)
-            *erros = QString::fromUtf8(processo.readAllStandardError());
-        return processo.exitCode();
+        return rodarFerramentaRelatorio(m_banco->parametros(),
+            QStringList { u"--now"_qs, u"2024-01-10 12:00:00"_qs } + argumentos, erros);
     }
 
     DesfechoRelatorio executar(PedidoRelatorio pedido)

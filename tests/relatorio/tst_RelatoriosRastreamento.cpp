@@ -4,6 +4,7 @@
 // the period's bounds.
 
 #include "BancoDeTeste.h"
+#include "FerramentaRelatorio.h"
 #include "LinhasPdf.h"
 
 #include <RelatoriosRastreamento.h>
@@ -247,6 +248,43 @@ TEST_P(RastreamentoRelatorio, ByCompanyGroupsUnderCompanyAndDepartment)
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(rodar(c.escolha).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
     }
+}
+
+// The runner program takes the same choice on its command line, checked as
+// the dialog checks it.
+TEST_P(RastreamentoRelatorio, TheRunnerWritesTheReportAndRefusesWhatTheDialogRefuses)
+{
+    const QString arquivo = pasta.filePath(QStringLiteral("v.pdf"));
+    const QStringList periodo { QStringLiteral("--param"),
+        QStringLiteral("inicio=2024-01-10 00:00:00"), QStringLiteral("--param"),
+        QStringLiteral("fim=2024-01-10 12:30:59") };
+    QString erros;
+    ASSERT_EQ(rodarFerramentaRelatorio(m_banco->parametros(),
+                  QStringList { QStringLiteral("--report"),
+                      QStringLiteral("tolRelRastreamentoVisitante"), QStringLiteral("--param"),
+                      QStringLiteral("chaves=5"), QStringLiteral("--pdf"), arquivo }
+                      + periodo,
+                  &erros),
+        0)
+        << erros.toStdString();
+    EXPECT_EQ(linhasPdf(arquivo).join(u'\n').toStdString(),
+        QStringList({ QStringLiteral("Portaris - Relatório de rastreamento de visitantes"),
+                        QStringLiteral("Período: 10/01/2024 00:00 até 10/01/2024 12:30"),
+                        QStringLiteral("Nome: Vera"), QStringLiteral("Data/Hora Local"),
+                        QStringLiteral("10/01/2024 11:00 (fora da área de controle de acesso)"),
+                        QStringLiteral("Página: 1") })
+            .join(u'\n')
+            .toStdString());
+
+    EXPECT_EQ(rodarFerramentaRelatorio(m_banco->parametros(),
+                  QStringList { QStringLiteral("--report"), QStringLiteral("rptRastreamentoF"),
+                      QStringLiteral("--pdf"), pasta.filePath(QStringLiteral("f.pdf")) }
+                      + periodo,
+                  &erros),
+        2);
+    EXPECT_TRUE(erros.contains(
+        QStringLiteral("Escolha pelo menos um registro para visualizar o relatório!")))
+        << erros.toStdString();
 }
 
 TEST_P(RastreamentoRelatorio, RefusesNoChoiceAndAPeriodThatEndsBeforeItStarts)
