@@ -15,17 +15,22 @@ void mensagem(const QString &texto, qint32 botoes, const QString &titulo)
 
 } // namespace SequenciaRelatorioMensagens
 
-DesfechoRelatorio ExecutarRelatorio(PortarisData &dados, PedidoRelatorio pedido,
-    IApresentacaoRelatorio &apresentacao, const QDateTime &momento)
+void PreencherLayout(PedidoRelatorio &pedido)
 {
-    using namespace SequenciaRelatorioMensagens;
-    apresentacao.Ampulheta(true);
     for (const auto &r : pedido.rotulos)
         pedido.layout.definirTexto(r.secao, r.controle, r.texto);
     for (const auto &r : pedido.textosNulos) {
         if (auto *c = pedido.layout.controle(r.secao, r.controle))
             c->formato.textoNulo = r.texto;
     }
+}
+
+DesfechoRelatorio ExecutarRelatorio(PortarisData &dados, PedidoRelatorio pedido,
+    IApresentacaoRelatorio &apresentacao, const QDateTime &momento)
+{
+    using namespace SequenciaRelatorioMensagens;
+    apresentacao.Ampulheta(true);
+    PreencherLayout(pedido);
     platform::relatorio::ExecucaoRelatorio execucao;
     execucao.momento = momento;
     platform::relatorio::DocumentoRelatorio documento;

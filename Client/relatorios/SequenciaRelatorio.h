@@ -38,6 +38,9 @@ struct PedidoRelatorio
     qint32 tituloVazio = 1;
 };
 
+// Writes the run's labels and empty-value texts into its layout.
+void PreencherLayout(PedidoRelatorio &pedido);
+
 enum class DesfechoRelatorio {
     Mostrado, // the preview is open
     Vazio, // the empty-result message was shown, nothing else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControlesLayout.h"
+
 #include <Layout.h>
 
 // The report layouts of the card lists, the terminal events and the offline
@@ -15,6 +17,6 @@ platform::relatorio::Layout rptEventos();
 platform::relatorio::Layout rptAcessosCartoesOffline();
 
 // The placeholder of the date labels until the caller fills them.
-inline constexpr auto MarcadorData = "00/00/0000 00:00";
+using ControlesLayout::MarcadorData;
 
 } // namespace rptCartoes

@@ -20,7 +20,9 @@ namespace {
 // read differently.
 constexpr QChar Escape = u'!';
 
-QString padraoContem(const QString &texto)
+} // namespace
+
+QString CSRFormaSelecao::PadraoContem(const QString &texto)
 {
     QString padrao;
     padrao.reserve(texto.size() + 8);
@@ -33,6 +35,13 @@ QString padraoContem(const QString &texto)
     padrao += u'%';
     return padrao;
 }
+
+QString CSRFormaSelecao::OperadorContem()
+{
+    return QStringLiteral(" LIKE ? ESCAPE '%1'").arg(Escape);
+}
+
+namespace {
 
 // The number a text gives for a column of that kind, written as the
 // database writes numbers ("12", "-3", "2.5"); none when the text is not
@@ -84,8 +93,8 @@ std::optional<CSRFormaSelecao::Consulta> CSRFormaSelecao::Montar(const Tabela &t
     switch (tipo) {
     case Tipo::Texto:
     case Tipo::Memo:
-        operador = QStringLiteral(" LIKE ? ESCAPE '%1'").arg(Escape);
-        valor = padraoContem(procurarPor);
+        operador = OperadorContem();
+        valor = PadraoContem(procurarPor);
         break;
     default: {
         if (!platform::database::numerico(tipo))

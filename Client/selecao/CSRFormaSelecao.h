@@ -43,6 +43,13 @@ public:
     CSRFormaSelecao(QString nome, QString nomeTabela, QString campoChave, QString campoProcura,
         platform::database::Conexao *conexao, qint32 sgbd);
 
+    // The LIKE pattern that finds rows holding texto anywhere, with "%",
+    // "_" and the escape character standing for themselves, and the
+    // operator that reads it: " LIKE ? ESCAPE '!'". Every search of typed
+    // text binds its pattern this way.
+    static QString PadraoContem(const QString &texto);
+    static QString OperadorContem();
+
     const QString &Nome() const { return m_nome; }
     void DefinirNome(const QString &nome) { m_nome = nome; }
     qint32 Sgbd() const { return m_sgbd; }

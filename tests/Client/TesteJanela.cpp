@@ -35,6 +35,23 @@ void TesteJanela::digitar(QLineEdit *campo, const QString &texto)
     QTest::keyClicks(campo, texto);
 }
 
+QStringList TesteJanela::linhas(const QTableWidget *grade)
+{
+    QStringList l;
+    for (int i = 0; i < grade->rowCount(); ++i)
+        l << grade->item(i, 0)->text();
+    return l;
+}
+
+void TesteJanela::duploClique(QTableWidget *grade, int linha)
+{
+    grade->setCurrentCell(linha, 0);
+    const QRect r = grade->visualItemRect(grade->item(linha, 0));
+    // The view takes a double click on the row its first click pressed.
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+}
+
 QString TesteJanela::texto(qint32 id)
 {
     return modInternacional::CarregarTexto(id);

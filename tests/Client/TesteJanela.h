@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -32,6 +33,10 @@ protected:
 
     // Replaces the field's text as typed keys.
     static void digitar(QLineEdit *campo, const QString &texto);
+    // The texts of a one-column grid, top to bottom.
+    static QStringList linhas(const QTableWidget *grade);
+    // A double click on a grid's row, as the operator gives it.
+    static void duploClique(QTableWidget *grade, int linha);
 
     QStringList mensagens() const { return roteiro->textos(); }
     static QString texto(qint32 id);

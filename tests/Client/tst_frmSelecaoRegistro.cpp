@@ -65,23 +65,6 @@ protected:
         QTest::mouseClick(j->cmdProcurar, Qt::LeftButton);
     }
 
-    static QStringList linhas(const QTableWidget *g)
-    {
-        QStringList l;
-        for (int i = 0; i < g->rowCount(); ++i)
-            l << g->item(i, 0)->text();
-        return l;
-    }
-
-    static void duploClique(QTableWidget *g, int linha)
-    {
-        g->setCurrentCell(linha, 0);
-        const QRect r = g->visualItemRect(g->item(linha, 0));
-        // The view takes a double click on the row its first click pressed.
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
-    }
-
     frmSelecaoRegistro *j = nullptr;
     std::unique_ptr<CFormSelecaoRegistros> seletor;
 };

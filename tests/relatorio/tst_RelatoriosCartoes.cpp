@@ -4,6 +4,8 @@
 // query.
 
 #include "BancoDeTeste.h"
+#include "FerramentaRelatorio.h"
+#include "LinhasPdf.h"
 
 #include <CartoesMain.h>
 #include <FormularioSelecaoRegistro.h>
@@ -53,23 +55,6 @@ public:
 QDateTime dt(int ano, int mes, int dia, int hora = 0, int minuto = 0)
 {
     return QDateTime(QDate(ano, mes, dia), QTime(hora, minuto));
-}
-
-// The text lines of a PDF, blank lines dropped and runs of blanks made one.
-QStringList linhasPdf(const QString &arquivo)
-{
-    QProcess p;
-    p.start(u"pdftotext"_qs, { u"-layout"_qs, arquivo, u"-"_qs });
-    if (!p.waitForFinished())
-        return { u"pdftotext did not finish"_qs };
-    QStringList linhas;
-    static const QRegularExpression brancos(u"\\s+"_qs);
-    for (QString l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-        l = l.replace(brancos, u" "_qs).trimmed();
-        if (!l.isEmpty())
-            linhas << l;
-    }
-    return linhas;
 }
 
 class CartoesRelatorio : public TesteBanco
@@ -139,21 +124,8 @@ protected:
     // Runs the runner program; its exit code, the file in arquivo.
     int rodar(const QStringList &argumentos, QString *erros = nullptr)
     {
-        const auto &p = m_banco->parametros();
-        QProcess processo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(u"PORTARIS_DB_USER"_qs, p.usuario);
-        ambiente.insert(u"PORTARIS_DB_PASSWORD"_qs, p.senha);
-        processo.setProcessEnvironment(ambiente);
-        processo.start(QString::fromUtf8(PORTARIS_RELATORIO_TOOL),
-            QStringList { u"--provider"_qs, p.provedor, u"--location"_qs, p.local, u"--database"_qs,
-                p.banco, u"--now"_qs, u"2024-01-10 12:00:00"_qs }
-                + argumentos);
-        if (!processo.waitForFinished(60000))
-            return -1;
-        if (erros)
-            *erros = QString::fromUtf8(processo.readAllStandardError());
-        return processo.exitCode();
+        return rodarFerramentaRelatorio(m_banco->parametros(),
+            QStringList { u"--now"_qs, u"2024-01-10 12:00:00"_qs } + argumentos, erros);
     }
 
     DesfechoRelatorio executar(PedidoRelatorio pedido)

@@ -15,6 +15,7 @@
 #include <Motor.h>
 #include <Relatorio.h>
 #include <RelatoriosCartoes.h>
+#include <RelatoriosRastreamento.h>
 #include <TextosCliente.h>
 #include <modInternacional.h>
 
@@ -87,6 +88,59 @@ std::optional<RelatoriosCartoes::EscolhaProvisorios> escolha(
     return e;
 }
 
+std::optional<RelatoriosRastreamento::Alvo> alvoDoNome(const QString &nome)
+{
+    using RelatoriosRastreamento::Alvo;
+    static const QHash<QString, Alvo> alvos {
+        { u"rptrastreamentof"_qs, Alvo::Funcionario },
+        { u"tolrelrastreamentofuncionario"_qs, Alvo::Funcionario },
+        { u"rptrastreamentoe"_qs, Alvo::FuncionarioEmpresa },
+        { u"tolrelrastreamentofuncionarioempresa"_qs, Alvo::FuncionarioEmpresa },
+        { u"rptrastreamentov"_qs, Alvo::Visitante },
+        { u"tolrelrastreamentovisitante"_qs, Alvo::Visitante },
+    };
+    const auto i = alvos.constFind(nome.trimmed().toLower());
+    return i == alvos.constEnd() ? std::nullopt : std::optional(*i);
+}
+
+// A tracking report's choice from --param inicio, fim, todos, tipo, chaves,
+// checked as its dialog checks it.
+std::optional<RelatoriosRastreamento::Escolha> escolhaRastreamento(
+    RelatoriosRastreamento::Alvo alvo, const QHash<QString, QString> &params, QString &erro)
+{
+    RelatoriosRastreamento::Escolha e;
+    e.alvo = alvo;
+    const auto inicio = momento(params.value(u"inicio"_qs));
+    const auto fim = momento(params.value(u"fim"_qs));
+    if (!inicio || !fim) {
+        erro = u"give --param inicio=... and --param fim=... (yyyy-MM-dd HH:mm:ss)"_qs;
+        return std::nullopt;
+    }
+    e.inicio = *inicio;
+    e.fim = *fim;
+    e.todos = params.value(u"todos"_qs) == u"1"_qs;
+    bool numero = false;
+    e.tipo = params.value(u"tipo"_qs, u"0"_qs).toInt(&numero);
+    if (!numero || e.tipo < 0 || e.tipo > 2) {
+        erro = u"--param tipo= takes 0 (persons), 1 (departments) or 2 (companies)"_qs;
+        return std::nullopt;
+    }
+    for (const QString &k : params.value(u"chaves"_qs).split(u',', Qt::SkipEmptyParts)) {
+        const qint32 chave = k.trimmed().toInt(&numero);
+        if (!numero) {
+            erro = u"--param chaves= takes codes in digits, comma-separated"_qs;
+            return std::nullopt;
+        }
+        e.chaves << chave;
+    }
+    const auto recusa = RelatoriosRastreamento::Conferir(e);
+    if (recusa != RelatoriosRastreamento::Recusa::Nenhuma) {
+        erro = modInternacional::CarregarTexto(RelatoriosRastreamento::TextoRecusa(alvo, recusa));
+        return std::nullopt;
+    }
+    return e;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,7 +151,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Runs a report of Portaris into a PDF file: the card lists rptCartoesF, rptCartoesV, "
-        "rptCartoesL and rptCartoesP (or their tools tolRelCartoesF/V/L/P).\n"
+        "rptCartoesL and rptCartoesP (or their tools tolRelCartoesF/V/L/P), the tracking "
+        "reports rptRastreamentoF, rptRastreamentoE and rptRastreamentoV.\n"
         "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD."_qs);
     parser.addHelpOption();
     const QCommandLineOption motor(u"engine"_qs, u"sqlite or postgresql."_qs, u"engine"_qs);
@@ -113,7 +168,9 @@ int main(int argc, char **argv)
         u"report"_qs, u"The report (command, layout or tool)."_qs, u"name"_qs);
     const QCommandLineOption parametro(u"param"_qs,
         u"name=value: rptCartoesP takes inicio, fim (yyyy-MM-dd HH:mm), por (funcionario or "
-        "cartao) and chaves (comma-separated; none: every record)."_qs,
+        "cartao) and chaves (comma-separated; none: every record); the tracking reports take "
+        "inicio, fim (yyyy-MM-dd HH:mm:ss), todos=1 (every employee), tipo (0 persons, 1 "
+        "departments, 2 companies) and chaves."_qs,
         u"name=value"_qs);
     const QCommandLineOption pdf(u"pdf"_qs, u"The PDF file to write."_qs, u"file"_qs);
     const QCommandLineOption agora(u"now"_qs,
@@ -138,9 +195,11 @@ int main(int argc, char **argv)
         modInternacional::DeslocamentoDe(modInternacional::Idioma(lingua)));
 
     const auto definicao = RelatoriosCartoes::DoNome(parser.value(relatorio));
-    if (!definicao || !parser.isSet(pdf)) {
+    const auto alvo = alvoDoNome(parser.value(relatorio));
+    if ((!definicao && !alvo) || !parser.isSet(pdf)) {
         erros() << "portaris-relatorio: give --report rptCartoesF|rptCartoesV|rptCartoesL|"
-                   "rptCartoesP and --pdf FILE (see --help)\n";
+                   "rptCartoesP|rptRastreamentoF|rptRastreamentoE|rptRastreamentoV and --pdf FILE "
+                   "(see --help)\n";
         return 2;
     }
     QHash<QString, QString> params;
@@ -182,7 +241,15 @@ int main(int argc, char **argv)
     }
 
     PedidoRelatorio pedido;
-    if (definicao->lista == RelatoriosCartoes::Lista::Provisorios) {
+    if (alvo) {
+        QString erro;
+        const auto e = escolhaRastreamento(*alvo, params, erro);
+        if (!e) {
+            erros() << "portaris-relatorio: " << erro << "\n";
+            return 2;
+        }
+        pedido = RelatoriosRastreamento::Pedido(*e);
+    } else if (definicao->lista == RelatoriosCartoes::Lista::Provisorios) {
         QString erro;
         const auto e = escolha(params, erro);
         if (!e) {
@@ -193,8 +260,7 @@ int main(int argc, char **argv)
     } else {
         pedido = RelatoriosCartoes::Pedido(definicao->lista, momentoRun);
     }
-    for (const auto &r : pedido.rotulos)
-        pedido.layout.definirTexto(r.secao, r.controle, r.texto);
+    PreencherLayout(pedido);
 
     Conexao conexao;
     if (const ErroBanco e = conexao.abrir(p); !e.ok()) {

@@ -1,9 +1,13 @@
-// The reports the main window runs itself: the card lists.
+// The reports the main window runs itself (the card lists), and the
+// selection dialogs of the others.
 #include "CartoesMain.h"
 #include "ContextoCliente.h"
 #include "JanelasDoPrograma.h"
 #include "PreviaRelatorio.h"
 #include "RegistroJanelas.h"
+#include "frmSelFuncionario.h"
+#include "frmSelFuncionarioEmpresa.h"
+#include "frmSelVisitante.h"
 #include "frmSelecaoRegistro.h"
 
 #include <QDateTime>
@@ -47,6 +51,22 @@ RegistroJanelas::Fabrica lista(const QString &ferramenta)
     };
 }
 
+// A report's selection dialog over the program's data environment. Without
+// a main window (a window opened alone) the dialog holds its own.
+template<typename Janela> RegistroJanelas::Fabrica dialogo()
+{
+    return [](ContextoCliente &contexto, QWidget *principal) -> QWidget * {
+        if (principal) {
+            RelatoriosPrincipal &r = RelatoriosPrincipal::de(contexto, principal);
+            return new Janela(r.dados, r.apresentacao, QDateTime::currentDateTime(), principal);
+        }
+        auto *proprio = new RelatoriosPrincipal(contexto, nullptr);
+        auto *j = new Janela(proprio->dados, proprio->apresentacao, QDateTime::currentDateTime());
+        proprio->setParent(j);
+        return j;
+    };
+}
+
 } // namespace
 
 void DeclararJanelasRelatorios(RegistroJanelas &r)
@@ -56,4 +76,10 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
     for (const auto &d : RelatoriosCartoes::Definicoes())
         r.Declarar(
             { d.layout, d.ferramenta, {}, Modo::Operacao, Lugar::Livre, lista(d.ferramenta) });
+    r.Declarar<frmSelFuncionario>(
+        "tolRelRastreamentoFuncionario", Modo::Modal, Lugar::Livre, dialogo<frmSelFuncionario>());
+    r.Declarar<frmSelFuncionarioEmpresa>("tolRelRastreamentoFuncionarioEmpresa", Modo::Modal,
+        Lugar::Livre, dialogo<frmSelFuncionarioEmpresa>());
+    r.Declarar<frmSelVisitante>(
+        "tolRelRastreamentoVisitante", Modo::Modal, Lugar::Livre, dialogo<frmSelVisitante>());
 }
