@@ -174,12 +174,14 @@ CrachaVisitante::Resultado CrachaVisitante::Desenhar(
 
     // An odd digit count makes no Interleaved 2 of 5 symbol: no bar code.
     if (m_config.EtiqCodBarras && m_config.NumDigitos % 2 == 0) {
-        const bool numero = modBarcode::CodificarI2of5(dados.cartao, m_config.NumDigitos).has_value();
+        const bool numero
+            = modBarcode::CodificarI2of5(dados.cartao, m_config.NumDigitos).has_value();
         if (!numero || algarismosDoNumero(dados.cartao) > m_config.NumDigitos) {
             r.erro = modInternacional::CarregarTexto(2038);
             if (numero)
-                r.erro += QStringLiteral(" (%1 %2)").arg(m_config.NumDigitos).arg(
-                    modInternacional::CarregarTexto(13561));
+                r.erro += QStringLiteral(" (%1 %2)")
+                              .arg(m_config.NumDigitos)
+                              .arg(modInternacional::CarregarTexto(13561));
             return r;
         }
         const qint32 centro = inteiroPar(canto.x() + w / 2.0);

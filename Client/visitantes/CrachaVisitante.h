@@ -72,6 +72,8 @@ public:
     // value, the paper the preview has (papelAtual).
     static QSize Papel(const modConfig::Configuracao &config, QSize papelAtual);
 
+    // config is read, not copied: it outlives the object. Without a metric,
+    // the fonts' own.
     CrachaVisitante(const modConfig::Configuracao &config,
         std::shared_ptr<const platform::relatorio::MetricaTexto> metrica = {});
 
@@ -85,8 +87,9 @@ private:
     // Drops the value's last characters until it is narrower than the limit;
     // false when even an empty value is not.
     bool encurtar(QString &valor, qint32 limite) const;
-    bool linhaTexto(platform::relatorio::TelaPagina &tela, QPoint rotulo, const QString &textoRotulo,
-        qint32 inicioValor, QString valor, qint32 limite, const QString &nome) const;
+    bool linhaTexto(platform::relatorio::TelaPagina &tela, QPoint rotulo,
+        const QString &textoRotulo, qint32 inicioValor, QString valor, qint32 limite,
+        const QString &nome) const;
 
     const modConfig::Configuracao &m_config;
     std::shared_ptr<const platform::relatorio::MetricaTexto> m_metrica;

@@ -98,7 +98,8 @@ inline QList<PalavraPdf> palavrasPdf(const QString &arquivo)
 
 // A part of a PDF's first page in grey, at `dpi`, from poppler's renderer;
 // the rectangle in pixels of that resolution.
-inline QImage recortePdf(const QString &arquivo, int dpi, const QRect &recorte, const QString &pasta)
+inline QImage recortePdf(
+    const QString &arquivo, int dpi, const QRect &recorte, const QString &pasta)
 {
     const QString base = pasta + QStringLiteral("/recorte");
     QProcess p;

@@ -50,7 +50,8 @@ TEST(CodificarI2of5, NumbersBecomeStartPairsAndStop)
         { "000123", 6, QStringLiteral("(01G)") },
         { " 123 ", 6, QStringLiteral("(01G)") },
         // Sixteen digits come out exactly, none lost to a floating point.
-        { "9999999999999999", 16, caracteres({ '(', 241, 241, 241, 241, 241, 241, 241, 241, ')' }) },
+        { "9999999999999999", 16,
+            caracteres({ '(', 241, 241, 241, 241, 241, 241, 241, 241, ')' }) },
         { "1234567890123457", 16, QStringLiteral("(<R\u00c6\u00dc\u00e8<R\u00c7)") },
         // The pairs either side of the gap in the character codes.
         { "49", 2, caracteres({ '(', 97, ')' }) },
@@ -80,8 +81,8 @@ TEST(ImprimirCodigoBarras, TheSizeIsTheFirstFromThirteenWhoseLineIsHighEnough)
     {
         qint32 alturaMinima;
         double pontos;
-    } casos[] = { { 0, 13 }, { 260, 13 }, { 261, 14 }, { 600, 30 }, { 20000, 1000 },
-        { 20001, 1001 } };
+    } casos[]
+        = { { 0, 13 }, { 260, 13 }, { 261, 14 }, { 600, 30 }, { 20000, 1000 }, { 20001, 1001 } };
     for (const auto &c : casos) {
         TelaPagina tela(QSize(20000, 20000), MetricaTexto::fixa());
         ASSERT_TRUE(modBarcode::ImprimirCodigoBarras(
@@ -213,8 +214,8 @@ TEST_F(Cracha, PhotoLinesAndBarCodeStandWhereTheLabelPutsThem)
     } linhas[] = {
         { "lblNome", "txtNome", QStringLiteral("Nome:"), QStringLiteral("Vera Lúcia"), y0 + 2370,
             x0 + 800, 3000 - 920 },
-        { "lblEmpresa", "txtEmpresa", QStringLiteral("Empresa:"), QStringLiteral("Acme"),
-            y0 + 2610, x0 + 960, 3000 - 1080 },
+        { "lblEmpresa", "txtEmpresa", QStringLiteral("Empresa:"), QStringLiteral("Acme"), y0 + 2610,
+            x0 + 960, 3000 - 1080 },
         { "lblVisitado", "txtVisitado", QStringLiteral("Visitado:"), QStringLiteral("Ana"),
             y0 + 2850, x0 + 960, 3000 - 1080 },
     };
@@ -337,7 +338,8 @@ TEST_F(Cracha, TheBarCodeIsPrintedOnlyWhenSwitchedOnWithAnEvenDigitCount)
         bool etiqCodBarras;
         quint8 digitos;
         bool barras;
-    } casos[] = { { true, 10, true }, { true, 9, false }, { false, 10, false }, { true, 16, true } };
+    } casos[]
+        = { { true, 10, true }, { true, 9, false }, { false, 10, false }, { true, 16, true } };
     for (const auto &k : casos) {
         modConfig::Configuracao c = folhaDeTeste();
         c.EtiqCodBarras = k.etiqCodBarras;
@@ -420,8 +422,8 @@ TEST_F(Cracha, ThePaperIsTheSettingsOrLeftAsItWas)
 // points (20 twips each).
 TEST_F(Cracha, ThePdfReadsBackItsTextsAtTheirPlaces)
 {
-    const auto r = CrachaVisitante(folhaDeTeste())
-                       .Desenhar(dados(2, 2), QStringLiteral("Crachá"), QSize());
+    const auto r
+        = CrachaVisitante(folhaDeTeste()).Desenhar(dados(2, 2), QStringLiteral("Crachá"), QSize());
     ASSERT_TRUE(r.ok) << r.erro.toStdString();
     const QString arquivo = pasta.filePath(QStringLiteral("cracha.pdf"));
     QString erro;
@@ -460,8 +462,8 @@ TEST_F(Cracha, ThePdfReadsBackItsTextsAtTheirPlaces)
 }
 
 // The Interleaved 2 of 5 patterns of the digits: N narrow, W wide.
-const char *const kPadroes[] = { "NNWWN", "WNNNW", "NWNNW", "WWNNN", "NNWNW", "WNWNN", "NWWNN",
-    "NNNWW", "WNNWN", "NWNWN" };
+const char *const kPadroes[]
+    = { "NNWWN", "WNNNW", "NWNNW", "WWNNN", "NNWNW", "WNWNN", "NWWNN", "NNNWW", "WNNWN", "NWNWN" };
 
 // The elements of a symbol from its left edge to its last bar: start
 // (bar, space, bar, space, all narrow), each pair's bars from its first digit
@@ -485,8 +487,8 @@ QString elementos(const QString &algarismos)
 // on the label and its bars stand from the top of its line 688 units high.
 TEST_F(Cracha, TheBarsAreTheCodesNarrowAndWideElements)
 {
-    const auto r = CrachaVisitante(folhaDeTeste())
-                       .Desenhar(dados(2, 2), QStringLiteral("Crachá"), QSize());
+    const auto r
+        = CrachaVisitante(folhaDeTeste()).Desenhar(dados(2, 2), QStringLiteral("Crachá"), QSize());
     ASSERT_TRUE(r.ok) << r.erro.toStdString();
     ASSERT_EQ(item(r, "CodigoBarras")->fonte.pontos, 32);
     const QString arquivo = pasta.filePath(QStringLiteral("barras.pdf"));
@@ -498,7 +500,9 @@ TEST_F(Cracha, TheBarsAreTheCodesNarrowAndWideElements)
     const QRect recorte(1900, 4700, 1600, 300);
     const QImage imagem = recortePdf(arquivo, 720, recorte, pasta.path());
     ASSERT_FALSE(imagem.isNull());
-    const auto preto = [&](int x, int y) { return qGray(imagem.pixel(x, y)) < 128; };
+    const auto preto = [&](int x, int y) {
+        return qGray(imagem.pixel(x, y)) < 128;
+    };
 
     // Runs of bars and spaces along a line through the middle of the bars.
     const int y = int(topo + 110) - recorte.y();

@@ -69,7 +69,8 @@ TEST_F(PreviaCracha, OnePageWithItsToolsAndPageLabelInTheChosenLanguage)
     for (const auto &idioma : idiomas) {
         modInternacional::DefinirDeslocamento(idioma.deslocamento);
         frmRelatorios janela(config);
-        ASSERT_TRUE(janela.DesenharCracha(QStringLiteral("Impressão de Crachá de Visitante"), dados()));
+        ASSERT_TRUE(
+            janela.DesenharCracha(QStringLiteral("Impressão de Crachá de Visitante"), dados()));
         janela.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
 
@@ -139,8 +140,8 @@ TEST_F(PreviaCracha, PageUpAndPageDownAreTakenByTheWindow)
     ASSERT_GT(barra->maximum(), 0) << "the page should be taller than the view";
     barra->setValue(barra->maximum() / 2);
     const int antes = barra->value();
-    for (QWidget *alvo : { static_cast<QWidget *>(v), v->viewport(),
-             static_cast<QWidget *>(&janela) }) {
+    for (QWidget *alvo :
+        { static_cast<QWidget *>(v), v->viewport(), static_cast<QWidget *>(&janela) }) {
         for (const auto tecla : { Qt::Key_PageDown, Qt::Key_PageUp }) {
             QTest::keyClick(alvo, tecla);
             EXPECT_EQ(barra->value(), antes) << tecla;
@@ -185,8 +186,8 @@ TEST_F(PreviaCracha, PrintingGoesToThePrinterChosenAndNowhereWhenNoneIs)
     for (const QString &p : { QStringLiteral("Nome:"), QStringLiteral("Vera"),
              QStringLiteral("Lúcia"), QStringLiteral("Empresa:"), QStringLiteral("Acme"),
              QStringLiteral("Visitado:"), QStringLiteral("Ana") })
-        EXPECT_TRUE(palavras.contains(p)) << p.toStdString() << " in "
-                                          << palavras.join(u' ').toStdString();
+        EXPECT_TRUE(palavras.contains(p))
+            << p.toStdString() << " in " << palavras.join(u' ').toStdString();
     // At the label's place: "Nome:" 6 points right of X0 = 3960 twips.
     int nomes = 0;
     for (const PalavraPdf &p : palavrasPdf(arquivo)) {

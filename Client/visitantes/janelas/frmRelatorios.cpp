@@ -90,8 +90,7 @@ void frmRelatorios::criarFerramentas()
     mabToolbar->setObjectName(QStringLiteral("mabToolbar"));
     mabToolbar->setMovable(false);
     mabToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto ferramenta = [&](const char *nome, qint32 texto, const QString &fixo,
-                                auto acao) {
+    const auto ferramenta = [&](const char *nome, qint32 texto, const QString &fixo, auto acao) {
         auto *a = mabToolbar->addAction(fixo);
         a->setObjectName(QString::fromLatin1(nome));
         if (texto)
@@ -128,12 +127,13 @@ bool frmRelatorios::DesenharCracha(const QString &titulo, const CrachaVisitante:
     CrachaVisitante::Resultado r;
     {
         Ampulheta ampulheta;
-        r = CrachaVisitante(m_config).Desenhar(dados, titulo, twips(printer()->pageLayout().pageSize()));
+        r = CrachaVisitante(m_config).Desenhar(
+            dados, titulo, twips(printer()->pageLayout().pageSize()));
     }
     if (!r.ok) {
-        modGlobal::CaixaMensagem().Mostrar(PedidoMensagem {
-            modInternacional::CarregarTexto(3612) + u' ' + r.erro, kCaixaErro,
-            modInternacional::CarregarTexto(1), {}, -1 });
+        modGlobal::CaixaMensagem().Mostrar(
+            PedidoMensagem { modInternacional::CarregarTexto(3612) + u' ' + r.erro, kCaixaErro,
+                modInternacional::CarregarTexto(1), {}, -1 });
         return false;
     }
     DefinirDocumento(std::move(r.documento));

@@ -66,5 +66,6 @@ private:
     void irPara(int pagina);
     void definirZoom(int percentual);
 
-    const modConfig::Configuracao &m_config;
+    // The settings as they stood when the window was made.
+    const modConfig::Configuracao m_config;
 };
