@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -26,11 +27,12 @@ struct Fonte
 // (1440 twips to the inch).
 struct ItemDesenho
 {
-    enum class Tipo { Texto, Linha, Retangulo };
+    enum class Tipo { Texto, Linha, Retangulo, Imagem };
 
     Tipo tipo = Tipo::Texto;
     // Texto: the box the text is drawn in (clipped to it); Linha: from the
-    // top left to the bottom right corner; Retangulo: its outline.
+    // top left to the bottom right corner; Retangulo: its outline; Imagem:
+    // the box the picture is stretched over.
     QRect caixa;
     QString texto;
     Fonte fonte;
@@ -39,6 +41,7 @@ struct ItemDesenho
     int espessura = 15;
     // Where it came from (section and control), for tests and diagnostics.
     QString origem;
+    QImage imagem;
 };
 
 // What is drawn on one page: its display list.

@@ -59,6 +59,10 @@ void PintorPaginas::pintar(QPainter &pintor, const PaginaDesenho &pagina)
             pintor.setBrush(Qt::NoBrush);
             pintor.drawRect(caixa(i.caixa));
             break;
+        case ItemDesenho::Tipo::Imagem:
+            if (!i.imagem.isNull())
+                pintor.drawImage(caixa(i.caixa), i.imagem);
+            break;
         }
     }
     pintor.restore();

@@ -93,7 +93,7 @@ void TelaPagina::texto(const QRect &caixa, const QString &texto, const Fonte &fo
     Qt::Alignment alinhamento, const QString &origem)
 {
     m_pagina.itens.append(
-        ItemDesenho { ItemDesenho::Tipo::Texto, caixa, texto, fonte, alinhamento, 0, origem });
+        ItemDesenho { ItemDesenho::Tipo::Texto, caixa, texto, fonte, alinhamento, 0, origem, {} });
 }
 
 void TelaPagina::linha(QPoint de, QPoint ate, int espessura, const QString &origem)
@@ -113,6 +113,16 @@ void TelaPagina::retangulo(const QRect &caixa, int espessura, const QString &ori
     i.caixa = caixa;
     i.espessura = espessura;
     i.origem = origem;
+    m_pagina.itens.append(std::move(i));
+}
+
+void TelaPagina::imagem(const QRect &caixa, const QImage &imagem, const QString &origem)
+{
+    ItemDesenho i;
+    i.tipo = ItemDesenho::Tipo::Imagem;
+    i.caixa = caixa;
+    i.origem = origem;
+    i.imagem = imagem;
     m_pagina.itens.append(std::move(i));
 }
 

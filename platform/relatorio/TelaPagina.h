@@ -39,6 +39,7 @@ public:
         Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignTop, const QString &origem = {});
     void linha(QPoint de, QPoint ate, int espessura = 15, const QString &origem = {});
     void retangulo(const QRect &caixa, int espessura = 15, const QString &origem = {});
+    void imagem(const QRect &caixa, const QImage &imagem, const QString &origem = {});
 
 private:
     std::shared_ptr<const MetricaTexto> m_metrica;

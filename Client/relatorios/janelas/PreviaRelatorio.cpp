@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 
@@ -21,7 +22,9 @@ PreviaRelatorio::PreviaRelatorio(platform::relatorio::DocumentoRelatorio documen
     setWindowTitle(m_documento.titulo);
     // The pages carry their own margins.
     printer()->setFullPage(true);
-    PintorPaginas::prepararDispositivo(*printer(), m_documento.papel);
+    if (!m_documento.papel.isEmpty())
+        PintorPaginas::prepararDispositivo(*printer(), m_documento.papel);
+    m_visualizacao = findChild<QPrintPreviewWidget *>();
     connect(this, &QPrintPreviewDialog::paintRequested, this, &PreviaRelatorio::pintar);
     m_exportar = new QAction(QStringLiteral("PDF"), this);
     m_exportar->setObjectName(QStringLiteral("acaoExportarPdf"));
@@ -33,6 +36,15 @@ PreviaRelatorio::PreviaRelatorio(platform::relatorio::DocumentoRelatorio documen
     } else {
         addAction(m_exportar);
     }
+}
+
+void PreviaRelatorio::DefinirDocumento(platform::relatorio::DocumentoRelatorio documento)
+{
+    m_documento = std::move(documento);
+    setWindowTitle(m_documento.titulo);
+    PintorPaginas::prepararDispositivo(*printer(), m_documento.papel);
+    if (m_visualizacao)
+        m_visualizacao->updatePreview();
 }
 
 void PreviaRelatorio::pintar(QPrinter *impressora)

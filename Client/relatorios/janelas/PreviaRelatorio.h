@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 
+class QPrintPreviewWidget;
+
 // The preview of a report run: the print preview's page navigation, zoom,
 // page setup and printing, and an export to a PDF file added to its tools.
 // It shows the pages the run laid out (never the rows again), so several
@@ -24,12 +26,20 @@ public:
     // The tool that asks for a file and exports.
     QAction *AcaoExportar() const { return m_exportar; }
 
+protected:
+    // Shows other pages (a window made before its page was drawn): the
+    // title, the paper and the preview follow them.
+    void DefinirDocumento(platform::relatorio::DocumentoRelatorio documento);
+    // The preview itself: its pages, zoom and printing.
+    QPrintPreviewWidget *Visualizacao() const { return m_visualizacao; }
+
 private:
     void pintar(QPrinter *impressora);
     void exportar();
 
     platform::relatorio::DocumentoRelatorio m_documento;
     QAction *m_exportar = nullptr;
+    QPrintPreviewWidget *m_visualizacao = nullptr;
 };
 
 // The run sequence's screen: the hourglass as the application's pointer, and
