@@ -318,7 +318,8 @@ std::optional<QList<ItemFormula>> InterpretarFormula(const QString &formula)
         case u'D': token = TokenFormula::Dia; break;
         case u'M': token = TokenFormula::Mes; break;
         case u'A':
-            token = i + 3 < n && formula.at(i + 3) == QLatin1Char('A') ? TokenFormula::Ano4
+            // Four letters make the four-digit year; {AA} and {AAA} the two.
+            token = i + 4 < n && formula.at(i + 4) == QLatin1Char('A') ? TokenFormula::Ano4
                                                                        : TokenFormula::Ano2;
             break;
         case u'H': token = TokenFormula::Hora; break;
