@@ -3,8 +3,8 @@
 #include "ArquivoExportacao.h"
 #include "CZarvo.h"
 #include "EventosZarvo.h"
-#include "LayoutCronvel.h"
 #include "IPessoaOnline.h"
+#include "LayoutCronvel.h"
 #include "cCriptaDecripta.h"
 #include "modInternacional.h"
 #include <DadosFuncao.h>

@@ -23,9 +23,9 @@ constexpr qint32 kDeslocamentoOfflineExp = 100;
 constexpr qint64 kForaDaArea = 9999;
 constexpr int kMaxDigitosSequencia = 255;
 
-const char *const kColunasTexto[] = { "TextoEntrada", "TextoSaida", "TextoFuncao0",
-    "TextoFuncao1", "TextoFuncao2", "TextoFuncao3", "TextoFuncao4", "TextoFuncao5",
-    "TextoFuncao6", "TextoFuncao7", "TextoFuncao8", "TextoFuncao9" };
+const char *const kColunasTexto[] = { "TextoEntrada", "TextoSaida", "TextoFuncao0", "TextoFuncao1",
+    "TextoFuncao2", "TextoFuncao3", "TextoFuncao4", "TextoFuncao5", "TextoFuncao6", "TextoFuncao7",
+    "TextoFuncao8", "TextoFuncao9" };
 
 QString marcadores(qsizetype n)
 {
@@ -259,23 +259,23 @@ CargaArquivoExportacao CarregarArquivoExportacao(Conexao &conexao, qint64 codArq
     const qsizetype largura
         = posicao(a.Formula, QLatin1String("C}")) - posicao(a.Formula, QLatin1String("{C"));
     if (largura < 0)
-        return falhaCarga(QStringLiteral("the card item of export layout %1 has no end")
-                              .arg(codArquivo));
+        return falhaCarga(
+            QStringLiteral("the card item of export layout %1 has no end").arg(codArquivo));
     a.DigitosCartao = int(largura);
     a.MascaraCartao = QString(largura, QLatin1Char('0'));
 
-    a.TiposBilhete = tiposDosBits(
-        linha.nulo(QStringLiteral("TipoBilhetes")) ? 0 : linha.inteiro(QStringLiteral("TipoBilhetes")));
+    a.TiposBilhete = tiposDosBits(linha.nulo(QStringLiteral("TipoBilhetes"))
+            ? 0
+            : linha.inteiro(QStringLiteral("TipoBilhetes")));
     if (a.TiposBilhete.isEmpty())
-        return falhaCarga(
-            QStringLiteral("export layout %1 takes no ticket type").arg(codArquivo));
+        return falhaCarga(QStringLiteral("export layout %1 takes no ticket type").arg(codArquivo));
 
     auto zarvos = conexao.consultar(
         QStringLiteral("SELECT NumZarvo FROM ArquivosZarvos WHERE COD_ARQUIVO = ?"),
         { codArquivo });
     if (!zarvos.ok())
         return { std::nullopt, zarvos.erro() };
-    while (zarvos.proximo())
+    for (zarvos.primeiro(); !zarvos.eof(); zarvos.proximo())
         a.Zarvos << zarvos.inteiro(QStringLiteral("NumZarvo"));
 
     auto locais = conexao.consultar(
@@ -283,7 +283,7 @@ CargaArquivoExportacao CarregarArquivoExportacao(Conexao &conexao, qint64 codArq
         { codArquivo });
     if (!locais.ok())
         return { std::nullopt, locais.erro() };
-    while (locais.proximo()) {
+    for (locais.primeiro(); !locais.eof(); locais.proximo()) {
         const qint64 local = locais.inteiro(QStringLiteral("Cod_Local"));
         if (local == kForaDaArea)
             a.ForaDaArea = true;
@@ -315,22 +315,44 @@ std::optional<QList<ItemFormula>> InterpretarFormula(const QString &formula)
         const char16_t letra = formula.at(i + 1).unicode();
         TokenFormula token {};
         switch (letra) {
-        case u'D': token = TokenFormula::Dia; break;
-        case u'M': token = TokenFormula::Mes; break;
+        case u'D':
+            token = TokenFormula::Dia;
+            break;
+        case u'M':
+            token = TokenFormula::Mes;
+            break;
         case u'A':
             // Four letters make the four-digit year; {AA} and {AAA} the two.
             token = i + 4 < n && formula.at(i + 4) == QLatin1Char('A') ? TokenFormula::Ano4
                                                                        : TokenFormula::Ano2;
             break;
-        case u'H': token = TokenFormula::Hora; break;
-        case u'N': token = TokenFormula::Minuto; break;
-        case u'C': token = TokenFormula::Cartao; break;
-        case u'T': token = TokenFormula::Identificador; break;
-        case u'P': token = TokenFormula::TipoPessoa; break;
-        case u'L': token = TokenFormula::Local; break;
-        case u'O': token = TokenFormula::Nome; break;
-        case u'I': token = TokenFormula::Zarvo; break;
-        case u'E': token = TokenFormula::EntradaSaida; break;
+        case u'H':
+            token = TokenFormula::Hora;
+            break;
+        case u'N':
+            token = TokenFormula::Minuto;
+            break;
+        case u'C':
+            token = TokenFormula::Cartao;
+            break;
+        case u'T':
+            token = TokenFormula::Identificador;
+            break;
+        case u'P':
+            token = TokenFormula::TipoPessoa;
+            break;
+        case u'L':
+            token = TokenFormula::Local;
+            break;
+        case u'O':
+            token = TokenFormula::Nome;
+            break;
+        case u'I':
+            token = TokenFormula::Zarvo;
+            break;
+        case u'E':
+            token = TokenFormula::EntradaSaida;
+            break;
         case u'S': {
             qsizetype fim = i + 1;
             while (fim < n && formula.at(fim) == QLatin1Char('S'))

@@ -164,5 +164,5 @@ struct CargaArquivoExportacao
 QByteArray BytesLinhaExportacao(const QString &linha, bool cripto, const cCriptaDecripta &cripta);
 
 // Appends the line to the open file; false when it could not be written.
-[[nodiscard]] bool GravarLinhaExportacao(QIODevice &arquivo,
-    const ArquivoExportacao &layout, const QString &linha, const cCriptaDecripta &cripta);
+[[nodiscard]] bool GravarLinhaExportacao(QIODevice &arquivo, const ArquivoExportacao &layout,
+    const QString &linha, const cCriptaDecripta &cripta);

@@ -72,8 +72,8 @@ LayoutCronvel::Linha LayoutCronvel::Montar(const Regras &regras, const Dados &da
     identificador = SemQuebras(identificador);
 
     Linha linha;
-    linha.gravar = regras.descartaEmBranco ? !identificador.trimmed().isEmpty()
-                                           : !identificador.isEmpty();
+    linha.gravar
+        = regras.descartaEmBranco ? !identificador.trimmed().isEmpty() : !identificador.isEmpty();
     const QString zarvo = QString(kLarguraZarvo, QLatin1Char('0'))
         + SemQuebras(textoOuVazio(dados.numZarvo)).trimmed();
     linha.texto = CodigoRegistro(regras, dados) + QLatin1Char(' ')

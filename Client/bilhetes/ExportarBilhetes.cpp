@@ -117,8 +117,8 @@ private:
     }
 
     template<typename PorLinha>
-    ErroBanco percorrer(TipoPessoaExportada tipo, ExportarBilhetes::Passagem passagem,
-        QDate inicio, QDate fim, PorLinha porLinha)
+    ErroBanco percorrer(TipoPessoaExportada tipo, ExportarBilhetes::Passagem passagem, QDate inicio,
+        QDate fim, PorLinha porLinha)
     {
         bool escreveu = true;
         ErroBanco e = m_conexao.percorrer(ExportarBilhetes::Consulta(m_arquivo, tipo, passagem),
@@ -202,7 +202,7 @@ ExportarBilhetes::ListaArquivos ExportarBilhetes::Listar(Conexao &conexao)
         lista.erro = linhas.erro();
         return lista;
     }
-    while (linhas.proximo()) {
+    for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
         // A layout kept from before the automatic export has no value here
         // and is an ordinary one, as the monitor takes it.
         if (!linhas.nulo(QStringLiteral("Automatico"))
@@ -214,9 +214,9 @@ ExportarBilhetes::ListaArquivos ExportarBilhetes::Listar(Conexao &conexao)
             linhas.texto(QStringLiteral("Descricao")) });
     }
     // The engines sort text each their own way; the operator sees one order.
-    std::stable_sort(lista.arquivos.begin(), lista.arquivos.end(),
-        [](const Arquivo &a, const Arquivo &b) {
-            return a.descricao.localeAwareCompare(b.descricao) < 0;
+    std::stable_sort(
+        lista.arquivos.begin(), lista.arquivos.end(), [](const Arquivo &a, const Arquivo &b) {
+            return a.descricao.compare(b.descricao, Qt::CaseInsensitive) < 0;
         });
     return lista;
 }
@@ -231,11 +231,11 @@ std::optional<qint32> ExportarBilhetes::MensagemListaVazia(const ListaArquivos &
 QString ExportarBilhetes::Consulta(
     const ArquivoExportacao &arquivo, TipoPessoaExportada tipo, Passagem passagem)
 {
-    const QString pessoas = tipo == TipoPessoaExportada::Funcionario ? QStringLiteral("Funcionarios")
-                                                                     : QStringLiteral("Visitantes");
+    const QString pessoas = tipo == TipoPessoaExportada::Funcionario
+        ? QStringLiteral("Funcionarios")
+        : QStringLiteral("Visitantes");
     // Employees without a card have no line among all their tickets.
-    const QString cartoes
-        = tipo == TipoPessoaExportada::Funcionario && passagem == Passagem::Todas
+    const QString cartoes = tipo == TipoPessoaExportada::Funcionario && passagem == Passagem::Todas
         ? QStringLiteral("INNER")
         : QStringLiteral("LEFT");
     return QStringLiteral(
@@ -292,8 +292,8 @@ ExportarBilhetes::Resultado ExportarBilhetes::Executar(
     ExecucaoExportacao execucao(conexao, arquivo, textos, *linhas);
     const bool todas = arquivo.Marcacoes == kTodasMarcacoes;
     for (const auto tipo : { TipoPessoaExportada::Funcionario, TipoPessoaExportada::Visitante }) {
-        const qint32 esta = tipo == TipoPessoaExportada::Funcionario ? kExportaFuncionarios
-                                                                     : kExportaVisitantes;
+        const qint32 esta
+            = tipo == TipoPessoaExportada::Funcionario ? kExportaFuncionarios : kExportaVisitantes;
         if (arquivo.PessoasExportar != esta && arquivo.PessoasExportar != kExportaAmbos)
             continue;
         const ErroBanco e = todas ? execucao.Todas(tipo, pedido.inicio, pedido.fim)

@@ -62,8 +62,8 @@ public:
         QDate inicio;
         QDate fim;
     };
-    [[nodiscard]] static Resultado Executar(platform::database::Conexao &conexao,
-        const Pedido &pedido, const TextosExportacao &textos);
+    [[nodiscard]] static Resultado Executar(
+        platform::database::Conexao &conexao, const Pedido &pedido, const TextosExportacao &textos);
 
     // The select of one pass, the tickets of a person kind from inicio's
     // first second to fim's last, in the pass's order; its values are the

@@ -81,7 +81,8 @@ TEST(InterpretarFormula, ReadsTheItemsAsTheEditorWritesThem)
         { "{S}", { item(T::Sequencia, {}, 1) } },
         { "[]", { item(T::Literal, QString()) } },
         { "x{DD}y", { item(T::Dia) } },
-        { "{HH}[:]{NN}", { item(T::Hora), item(T::Literal, QStringLiteral(":")), item(T::Minuto) } },
+        { "{HH}[:]{NN}",
+            { item(T::Hora), item(T::Literal, QStringLiteral(":")), item(T::Minuto) } },
         { "{P} {OOOO} {II} {TTTT} {LLLL} {CCCC}",
             { item(T::TipoPessoa), item(T::Nome), item(T::Zarvo), item(T::Identificador),
                 item(T::Local), item(T::Cartao) } },
@@ -174,8 +175,9 @@ TEST(LinhaCustomizavel, EachItemRendersItsValue)
             TipoPessoaExportada::Funcionario, QStringLiteral("AnaMaria") },
     };
     for (const auto &caso : casos) {
-        const LinhaExportacao l = montar(layout(1, QString::fromUtf8(caso.formula), caso.digitosCartao),
-            caso.bilhete, caso.posicao, caso.pessoa);
+        const LinhaExportacao l
+            = montar(layout(1, QString::fromUtf8(caso.formula), caso.digitosCartao), caso.bilhete,
+                caso.posicao, caso.pessoa);
         EXPECT_EQ(l.texto, caso.linha) << caso.nome;
         EXPECT_TRUE(l.gravar) << caso.nome;
     }
@@ -187,8 +189,8 @@ TEST(LinhaCustomizavel, TheSequenceAdvancesOnEveryLineAndTheIdentifierDecidesThe
     auto semId = bilhete();
     semId.IDExportacao = QStringLiteral("   ");
     qint32 sequencia = 0;
-    LinhaExportacao l = montar(a, bilhete(), PosicaoMarcacao::Todas,
-        TipoPessoaExportada::Funcionario, &sequencia);
+    LinhaExportacao l = montar(
+        a, bilhete(), PosicaoMarcacao::Todas, TipoPessoaExportada::Funcionario, &sequencia);
     EXPECT_EQ(l.texto, QStringLiteral("0004711"));
     EXPECT_TRUE(l.gravar);
     // Not written, but the number is spent.
@@ -249,8 +251,8 @@ TEST(LayoutCronvel, TheFixedLineUnderEachCallersRules)
         { "blanks: written by the monitor", R::Automatica(),
             dados(10, P::Todas, 0, QStringLiteral("  ")),
             QStringLiteral("010 29/02/24 23:59 00000000000000   012"), true },
-        { "empty: no line in the monitor", R::Automatica(), dados(10, P::Todas, 0, QStringLiteral(""))
-            , {}, false },
+        { "empty: no line in the monitor", R::Automatica(),
+            dados(10, P::Todas, 0, QStringLiteral("")), {}, false },
         { "null: the registration number", R::Automatica(),
             dados(10, P::Todas, 0, QVariant(), QStringLiteral("123")),
             QStringLiteral("010 29/02/24 23:59 0000000000000123 012"), true },
@@ -299,7 +301,8 @@ TEST(LinhaCronvel, ThePassOfAllTicketsAlternatesPerPersonAndDay)
         b.TipoMarcacao = l.tipo;
         const LinhaExportacao linha = MontarLinhaExportacao(a, b, TipoPessoaExportada::Funcionario,
             PosicaoMarcacao::Todas, alternancia, sequencia, kTextos);
-        EXPECT_EQ(linha.texto.left(3), QString::fromLatin1(l.codigo)) << l.quando.toString().toStdString();
+        EXPECT_EQ(linha.texto.left(3), QString::fromLatin1(l.codigo))
+            << l.quando.toString().toStdString();
     }
 }
 

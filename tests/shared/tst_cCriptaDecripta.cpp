@@ -155,7 +155,8 @@ TEST(cCriptaDecripta, TheSixteenCharacterMaskIsUndoneByItself)
     EXPECT_NE(senha, original);
     EXPECT_EQ(c.CriptoLertsev(senha), 0);
     EXPECT_EQ(senha, original);
-    for (const QByteArray &errada : { QByteArray("0123456789abcde"), QByteArray("0123456789abcdefg") }) {
+    for (const QByteArray &errada :
+        { QByteArray("0123456789abcde"), QByteArray("0123456789abcdefg") }) {
         QByteArray t = errada;
         EXPECT_EQ(c.CriptoLertsev(t), 1);
         EXPECT_EQ(t, errada);

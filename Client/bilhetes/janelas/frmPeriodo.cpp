@@ -134,8 +134,8 @@ void frmPeriodo::cmdExportar_Click()
     pedido.fim = dtpFim->date();
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const ExportarBilhetes::Resultado r = ExportarBilhetes::Executar(
-        m_contexto.Conexao(), pedido, TextosExportacao::Carregar());
+    const ExportarBilhetes::Resultado r
+        = ExportarBilhetes::Executar(m_contexto.Conexao(), pedido, TextosExportacao::Carregar());
     QGuiApplication::restoreOverrideCursor();
 
     const QString tituloExportar = modInternacional::CarregarTexto(kTituloExportar);
@@ -153,8 +153,8 @@ void frmPeriodo::cmdExportar_Click()
         return;
     case ExportarBilhetes::Desfecho::ArquivoNaoAberto:
         qWarning().noquote() << "export file not opened:" << r.detalhe;
-        modGlobal::ExibirMensagem(
-            modInternacional::CarregarTexto(kErroAbrir), modGlobal::vbCritical, std::nullopt, {}, -1);
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kErroAbrir),
+            modGlobal::vbCritical, std::nullopt, {}, -1);
         return;
     case ExportarBilhetes::Desfecho::Erro:
         qWarning().noquote() << "ticket export failed:" << r.detalhe;
