@@ -57,10 +57,11 @@ public:
     { }
 
     // Every ticket of the period, by person and time.
-    [[nodiscard]] ErroBanco Todas(TipoPessoaExportada tipo, QDate inicio, QDate fim)
+    [[nodiscard]] ErroBanco Todas(
+        TipoPessoaExportada tipo, const QDateTime &desde, const QDateTime &ate)
     {
         EstadoAlternancia alternancia;
-        return percorrer(tipo, ExportarBilhetes::Passagem::Todas, inicio, fim,
+        return percorrer(tipo, ExportarBilhetes::Passagem::Todas, desde, ate,
             [&](const LinhaBilheteExportacao &b) {
                 return gravar(b, tipo, PosicaoMarcacao::Todas, alternancia);
             });
@@ -68,12 +69,15 @@ public:
 
     // Day by day, each person's first ticket, then the last ticket of each
     // person who has more than one that day.
-    [[nodiscard]] ErroBanco PrimeirasEUltimas(TipoPessoaExportada tipo, QDate inicio, QDate fim)
+    [[nodiscard]] ErroBanco PrimeirasEUltimas(
+        TipoPessoaExportada tipo, const QDateTime &desde, const QDateTime &ate)
     {
-        for (QDate dia = inicio; dia <= fim; dia = dia.addDays(1)) {
-            if (ErroBanco e = primeiras(tipo, dia); !e.ok())
+        for (QDate dia = desde.date(); dia.startOfDay() < ate; dia = dia.addDays(1)) {
+            const QDateTime inicio = std::max(desde, dia.startOfDay());
+            const QDateTime fim = std::min(ate, dia.addDays(1).startOfDay());
+            if (ErroBanco e = primeiras(tipo, inicio, fim); !e.ok())
                 return e;
-            if (ErroBanco e = ultimas(tipo, dia); !e.ok())
+            if (ErroBanco e = ultimas(tipo, inicio, fim); !e.ok())
                 return e;
         }
         return {};
@@ -82,11 +86,11 @@ public:
     qint32 linhas() const { return m_linhas; }
 
 private:
-    ErroBanco primeiras(TipoPessoaExportada tipo, QDate dia)
+    ErroBanco primeiras(TipoPessoaExportada tipo, const QDateTime &desde, const QDateTime &ate)
     {
         EstadoAlternancia alternancia;
         qint64 ultimaPessoa = -1;
-        return percorrer(tipo, ExportarBilhetes::Passagem::Primeiras, dia, dia,
+        return percorrer(tipo, ExportarBilhetes::Passagem::Primeiras, desde, ate,
             [&](const LinhaBilheteExportacao &b) {
                 if (b.COD_PESSOA == ultimaPessoa)
                     return true;
@@ -97,12 +101,12 @@ private:
 
     // Latest first: a person's first row is the last ticket, written once
     // a second row of the same person shows it was not the only one.
-    ErroBanco ultimas(TipoPessoaExportada tipo, QDate dia)
+    ErroBanco ultimas(TipoPessoaExportada tipo, const QDateTime &desde, const QDateTime &ate)
     {
         EstadoAlternancia alternancia;
         std::optional<LinhaBilheteExportacao> ultima;
         bool escrita = false;
-        return percorrer(tipo, ExportarBilhetes::Passagem::Ultimas, dia, dia,
+        return percorrer(tipo, ExportarBilhetes::Passagem::Ultimas, desde, ate,
             [&](const LinhaBilheteExportacao &b) {
                 if (!ultima || ultima->COD_PESSOA != b.COD_PESSOA) {
                     ultima = b;
@@ -117,12 +121,12 @@ private:
     }
 
     template<typename PorLinha>
-    ErroBanco percorrer(TipoPessoaExportada tipo, ExportarBilhetes::Passagem passagem, QDate inicio,
-        QDate fim, PorLinha porLinha)
+    ErroBanco percorrer(TipoPessoaExportada tipo, ExportarBilhetes::Passagem passagem,
+        const QDateTime &desde, const QDateTime &ate, PorLinha porLinha)
     {
         bool escreveu = true;
         ErroBanco e = m_conexao.percorrer(ExportarBilhetes::Consulta(m_arquivo, tipo, passagem),
-            ExportarBilhetes::Valores(m_arquivo, inicio, fim),
+            ExportarBilhetes::Valores(m_arquivo, desde, ate),
             [&](const LeitorAdiante &l) { return escreveu = porLinha(linhaDe(l)); });
         if (!e.ok())
             return e;
@@ -254,9 +258,10 @@ QString ExportarBilhetes::Consulta(
             passagem == Passagem::Ultimas ? QStringLiteral(" DESC") : QString());
 }
 
-QVariantList ExportarBilhetes::Valores(const ArquivoExportacao &arquivo, QDate inicio, QDate fim)
+QVariantList ExportarBilhetes::Valores(
+    const ArquivoExportacao &arquivo, const QDateTime &desde, const QDateTime &ate)
 {
-    QVariantList v { inicio.startOfDay(), fim.addDays(1).startOfDay() };
+    QVariantList v { desde, ate };
     v += arquivo.ValoresCondicoes();
     return v;
 }
@@ -268,8 +273,14 @@ ExportarBilhetes::Resultado ExportarBilhetes::Executar(
         return falha(Desfecho::SemArquivo, {});
     if (pedido.inicio > pedido.fim)
         return falha(Desfecho::PeriodoInvalido, {});
+    return ExecutarPeriodo(conexao, *pedido.codArquivo, pedido.inicio.startOfDay(),
+        pedido.fim.addDays(1).startOfDay(), textos);
+}
 
-    CargaArquivoExportacao carga = CarregarArquivoExportacao(conexao, *pedido.codArquivo);
+ExportarBilhetes::Resultado ExportarBilhetes::ExecutarPeriodo(Conexao &conexao, qint64 codArquivo,
+    const QDateTime &desde, const QDateTime &ate, const TextosExportacao &textos)
+{
+    CargaArquivoExportacao carga = CarregarArquivoExportacao(conexao, codArquivo);
     if (!carga.arquivo)
         return falha(Desfecho::Erro, carga.erro.mensagem);
     ArquivoExportacao &arquivo = *carga.arquivo;
@@ -296,8 +307,8 @@ ExportarBilhetes::Resultado ExportarBilhetes::Executar(
             = tipo == TipoPessoaExportada::Funcionario ? kExportaFuncionarios : kExportaVisitantes;
         if (arquivo.PessoasExportar != esta && arquivo.PessoasExportar != kExportaAmbos)
             continue;
-        const ErroBanco e = todas ? execucao.Todas(tipo, pedido.inicio, pedido.fim)
-                                  : execucao.PrimeirasEUltimas(tipo, pedido.inicio, pedido.fim);
+        const ErroBanco e = todas ? execucao.Todas(tipo, desde, ate)
+                                  : execucao.PrimeirasEUltimas(tipo, desde, ate);
         if (!e.ok())
             return falha(Desfecho::Erro, e.mensagem);
     }

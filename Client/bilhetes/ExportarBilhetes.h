@@ -64,12 +64,18 @@ public:
     };
     [[nodiscard]] static Resultado Executar(
         platform::database::Conexao &conexao, const Pedido &pedido, const TextosExportacao &textos);
+    // The run itself over the tickets from desde up to, not including, ate
+    // (the first-and-last mode still takes each day apart).
+    [[nodiscard]] static Resultado ExecutarPeriodo(platform::database::Conexao &conexao,
+        qint64 codArquivo, const QDateTime &desde, const QDateTime &ate,
+        const TextosExportacao &textos);
 
-    // The select of one pass, the tickets of a person kind from inicio's
-    // first second to fim's last, in the pass's order; its values are the
-    // period's two bounds then the layout's ValoresCondicoes.
+    // The select of one pass, the tickets of a person kind in a period, in
+    // the pass's order; its values are the period's two bounds (the first
+    // moment in, the first moment out) then the layout's ValoresCondicoes.
     enum class Passagem { Todas, Primeiras, Ultimas };
     static QString Consulta(
         const ArquivoExportacao &arquivo, TipoPessoaExportada tipo, Passagem passagem);
-    static QVariantList Valores(const ArquivoExportacao &arquivo, QDate inicio, QDate fim);
+    static QVariantList Valores(
+        const ArquivoExportacao &arquivo, const QDateTime &desde, const QDateTime &ate);
 };

@@ -57,7 +57,8 @@ protected:
                 { { QStringLiteral("COD_LOCAL"), cod },
                     { QStringLiteral("Descricao"), QString::fromLatin1(nome) },
                     { QStringLiteral("SolicitarSenha"), false } });
-        pessoa(1, QStringLiteral("Ana Souza"), QStringLiteral("4711"), { QStringLiteral("123456") });
+        pessoa(
+            1, QStringLiteral("Ana Souza"), QStringLiteral("4711"), { QStringLiteral("123456") });
         pessoa(2, QStringLiteral("Bruno"), QVariant(), { QStringLiteral("99") });
         pessoa(3, QStringLiteral("Caio"), QStringLiteral("3"), {});
         pessoa(10, QStringLiteral("Vera Visita"), QStringLiteral("V10"), { QStringLiteral("555") },
@@ -117,8 +118,7 @@ protected:
     {
         QVariantMap linha { { QStringLiteral("Descricao"), l.descricao },
             { QStringLiteral("Caminho"), caminho(l.arquivo) },
-            { QStringLiteral("Formula"), l.formula },
-            { QStringLiteral("TipoExportacao"), l.tipo },
+            { QStringLiteral("Formula"), l.formula }, { QStringLiteral("TipoExportacao"), l.tipo },
             { QStringLiteral("Marcacoes"), l.marcacoes },
             { QStringLiteral("PessoasExportar"), l.pessoas },
             { QStringLiteral("TipoBilhetes"), l.tipoBilhetes },
@@ -133,7 +133,8 @@ protected:
             { l.descricao })
                                .toLongLong();
         for (int local : l.locais)
-            exec(QStringLiteral("INSERT INTO ArquivosLocais (COD_ARQUIVO, Cod_Local) VALUES (?, ?)"),
+            exec(
+                QStringLiteral("INSERT INTO ArquivosLocais (COD_ARQUIVO, Cod_Local) VALUES (?, ?)"),
                 { cod, local });
         for (int zarvo : l.zarvos)
             exec(QStringLiteral("INSERT INTO ArquivosZarvos (COD_ARQUIVO, NumZarvo) VALUES (?, ?)"),
@@ -149,8 +150,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 
-    ExportarBilhetes::Resultado exportar(qint64 cod, QDate inicio = QDate(2024, 3, 5),
-        QDate fim = QDate(2024, 3, 6))
+    ExportarBilhetes::Resultado exportar(
+        qint64 cod, QDate inicio = QDate(2024, 3, 5), QDate fim = QDate(2024, 3, 6))
     {
         return ExportarBilhetes::Executar(
             conexao(), { cod, inicio, fim }, TextosExportacao::Carregar());
@@ -188,9 +189,10 @@ TEST_P(ExportacaoBilhetes, TheLayoutIsLoadedWithItsCardWidthTypesAndFilters)
     cartaoAberto.arquivo = QStringLiteral("cartao.txt");
     cartaoAberto.formula = QStringLiteral("C} {CCCC");
     EXPECT_FALSE(CarregarArquivoExportacao(conexao(), layout(cartaoAberto)).arquivo);
-    const qint64 semSaida = layout({ QStringLiteral("Sem saida"), 1, 1, 3, 6, kFormulaPadrao, 0,
-        {}, {}, QStringLiteral("sem-saida.txt") });
-    exec(QStringLiteral("UPDATE Arquivos SET TextoSaida = NULL WHERE COD_ARQUIVO = ?"), { semSaida });
+    const qint64 semSaida = layout({ QStringLiteral("Sem saida"), 1, 1, 3, 6, kFormulaPadrao, 0, {},
+        {}, QStringLiteral("sem-saida.txt") });
+    exec(QStringLiteral("UPDATE Arquivos SET TextoSaida = NULL WHERE COD_ARQUIVO = ?"),
+        { semSaida });
     EXPECT_FALSE(CarregarArquivoExportacao(conexao(), semSaida).arquivo);
     EXPECT_FALSE(CarregarArquivoExportacao(conexao(), 9876).arquivo);
 }
@@ -219,10 +221,10 @@ TEST_P(ExportacaoBilhetes, TheFilesOfEachKindAreWrittenByteForByte)
     r = exportar(layout(fixo));
     // Bruno has no identifier: read, not written, not counted.
     EXPECT_EQ(r.linhas, 6);
-    const QByteArray esperado = linhas({ "010 05/03/24 07:58 0000000000004711 012",
-        "000 05/03/24 12:00 0000000000004711 012", "010 05/03/24 18:01 0000000000004711 012",
-        "010 06/03/24 08:00 0000000000004711 001", "010 05/03/24 10:00 0000000000000V10 001",
-        "011 05/03/24 11:00 0000000000000V10 001" });
+    const QByteArray esperado = linhas(
+        { "010 05/03/24 07:58 0000000000004711 012", "000 05/03/24 12:00 0000000000004711 012",
+            "010 05/03/24 18:01 0000000000004711 012", "010 06/03/24 08:00 0000000000004711 001",
+            "010 05/03/24 10:00 0000000000000V10 001", "011 05/03/24 11:00 0000000000000V10 001" });
     EXPECT_EQ(conteudo(fixo.arquivo), esperado);
 
     Layout cripto = fixo;
@@ -279,8 +281,7 @@ TEST_P(ExportacaoBilhetes, TheLayoutsTypesLocationsAndTerminalsChooseTheTickets)
         { "location 5 and outside", 6, { 9999, 5 }, {},
             linhas({ "05 07:58", "05 12:00", "05 18:01", "05 08:30" }) },
         { "location 6", 2 | (1 << 5), { 6 }, {}, linhas({ "05 13:30", "06 08:00" }) },
-        { "terminal 1", 2 | (1 << 11), {}, { 1 },
-            linhas({ "05 13:00", "06 08:00", "05 08:30" }) },
+        { "terminal 1", 2 | (1 << 11), {}, { 1 }, linhas({ "05 13:00", "06 08:00", "05 08:30" }) },
     };
     int n = 0;
     for (const auto &caso : casos) {
@@ -324,8 +325,8 @@ TEST_P(ExportacaoBilhetes, AFailedRunLeavesTheFileAsItWasAndASecondRunWritesOnce
 TEST_P(ExportacaoBilhetes, ThePeriodAndTheTargetDecideBeforeAnythingIsWritten)
 {
     const qint64 cod = layout({});
-    EXPECT_EQ(exportar(cod, QDate(2024, 3, 7), QDate(2024, 3, 6)).desfecho,
-        Desfecho::PeriodoInvalido);
+    EXPECT_EQ(
+        exportar(cod, QDate(2024, 3, 7), QDate(2024, 3, 6)).desfecho, Desfecho::PeriodoInvalido);
     EXPECT_EQ(ExportarBilhetes::Executar(
                   conexao(), { std::nullopt, QDate(2024, 3, 5), QDate(2024, 3, 6) }, {})
                   .desfecho,
@@ -365,8 +366,8 @@ TEST_P(ExportacaoBilhetes, OnlyLayoutsThatAreNotAutomaticAreOffered)
     // A layout kept from before the automatic export has no value there.
     layout({ QStringLiteral("Zeta"), 1, 1, 3, 6, kFormulaPadrao, QVariant(), {}, {},
         QStringLiteral("z.txt") });
-    layout({ QStringLiteral("alfa"), 1, 1, 3, 6, kFormulaPadrao, 0, {}, {},
-        QStringLiteral("a.txt") });
+    layout(
+        { QStringLiteral("alfa"), 1, 1, 3, 6, kFormulaPadrao, 0, {}, {}, QStringLiteral("a.txt") });
     lista = ExportarBilhetes::Listar(conexao());
     ASSERT_EQ(lista.arquivos.size(), 2);
     EXPECT_EQ(lista.arquivos[0].descricao, QStringLiteral("alfa"));
@@ -387,10 +388,10 @@ TEST_P(ExportacaoBilhetes, TheWindowClosesWithItsMessageWhenNoLayoutIsOffered)
         EXPECT_FALSE(j->isVisible());
         ASSERT_EQ(roteiro->pedidos.size(), 1);
         EXPECT_EQ(roteiro->pedidos[0].texto,
-            soAutomatico ? QStringLiteral(
-                "O arquivo está configurado para realizar exportação automática.")
-                         : QStringLiteral("Não existe nenhum arquivo cadastrado para exportação!\r\n"
-                                          "Cadastre um em Exportar -> Configurar Arquivos."));
+            soAutomatico
+                ? QStringLiteral("O arquivo está configurado para realizar exportação automática.")
+                : QStringLiteral("Não existe nenhum arquivo cadastrado para exportação!\r\n"
+                                 "Cadastre um em Exportar -> Configurar Arquivos."));
         EXPECT_EQ(roteiro->pedidos[0].titulo, QStringLiteral("Exportar bilhetes"));
     }
 }
@@ -414,8 +415,8 @@ TEST_P(ExportacaoBilhetes, TheWindowRefusesThenExportsAndReportsTheLinesWritten)
     EXPECT_EQ(j->Label3->text(), QStringLiteral("Data de fim:"));
     EXPECT_EQ(j->cmdExportar->text(), QStringLiteral("Exportar"));
     EXPECT_EQ(j->cmdCancelar->text(), QStringLiteral("Cancelar"));
-    for (QWidget *w : std::initializer_list<QWidget *> { j->cboArquivos, j->dtpInicio, j->dtpFim,
-             j->cmdExportar, j->cmdCancelar }) {
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             j->cboArquivos, j->dtpInicio, j->dtpFim, j->cmdExportar, j->cmdCancelar }) {
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
         EXPECT_TRUE(j->rect().contains(w->geometry())) << w->objectName().toStdString();
     }
