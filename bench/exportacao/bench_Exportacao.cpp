@@ -47,25 +47,6 @@ double segundos(Relogio::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-double memoriaExportacao(const char *campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &linha : f.readAll().split('\n')) {
-        if (linha.startsWith(campo))
-            return linha.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void zerarPicoExportacao()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 // The export's select with each bound value written in as a literal, for
 // the engines' own clients.
 QString comLiterais(const QString &sql, const QVariantList &valores)
@@ -78,10 +59,9 @@ QString comLiterais(const QString &sql, const QVariantList &valores)
             continue;
         }
         const QVariant valor = valores.value(v++);
-        r += valor.typeId() == QMetaType::QDateTime
-            ? QStringLiteral("'%1'").arg(
-                valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-            : valor.toString();
+        r += valor.typeId() == QMetaType::QDateTime ? QStringLiteral("'%1'").arg(
+                 valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                                    : valor.toString();
     }
     return r;
 }
@@ -103,13 +83,13 @@ bool exportar(Conexao &c, qint32 marcacoes, const QDateTime &desde, const QDateT
                                                   "Descricao = ?"),
                             { QStringLiteral("bench") })
                            .inteiro(QStringLiteral("COD_ARQUIVO"));
-    const double antes = memoriaExportacao("VmRSS:");
-    zerarPicoExportacao();
+    const double antes = bench::memoria("VmRSS:");
+    bench::zerarPico();
     const auto t0 = Relogio::now();
     const ExportarBilhetes::Resultado r
         = ExportarBilhetes::ExecutarPeriodo(c, cod, desde, ate, TextosExportacao::Carregar());
     m.segundos = segundos(Relogio::now() - t0);
-    m.memoria = memoriaExportacao("VmHWM:") - antes;
+    m.memoria = bench::memoria("VmHWM:") - antes;
     m.linhas = r.linhas;
     QFile::remove(arquivo);
     if (r.desfecho != ExportarBilhetes::Desfecho::Exportado) {
@@ -155,8 +135,8 @@ bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
         std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
         return false;
     }
-    const QString arquivo = bench::pastaCache() + QStringLiteral("/exportacao-") + nome
-        + QStringLiteral(".txt");
+    const QString arquivo
+        = bench::pastaCache() + QStringLiteral("/exportacao-") + nome + QStringLiteral(".txt");
     // The fixture's records stand on the hour, from 01:00.
     const QDateTime desde(QDate(2026, 1, 1), QTime(0, 30));
     const QDateTime ate = desde.addSecs(qint64(horas) * 3600);
@@ -166,16 +146,17 @@ bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
         { QStringLiteral("Caminho"), arquivo }, { QStringLiteral("Formula"), kFormulaPadrao },
         { QStringLiteral("TipoExportacao"), 1 }, { QStringLiteral("Marcacoes"), 1 },
         { QStringLiteral("PessoasExportar"), 1 }, { QStringLiteral("TipoBilhetes"), 4094 },
-        { QStringLiteral("Automatico"), 0 }, { QStringLiteral("TextoEntrada"), QStringLiteral("E") },
+        { QStringLiteral("Automatico"), 0 },
+        { QStringLiteral("TextoEntrada"), QStringLiteral("E") },
         { QStringLiteral("TextoSaida"), QStringLiteral("S") } };
     for (int n = 0; n < 10; ++n)
         linha.insert(QStringLiteral("TextoFuncao%1").arg(n), QStringLiteral("F%1").arg(n));
     QStringList marcas;
     for (qsizetype i = 0; i < linha.size(); ++i)
         marcas << QStringLiteral("?");
-    if (!c.executar(QStringLiteral("INSERT INTO Arquivos (%1) VALUES (%2)")
-                        .arg(linha.keys().join(QStringLiteral(", ")),
-                            marcas.join(QStringLiteral(", "))),
+    if (!c.executar(
+              QStringLiteral("INSERT INTO Arquivos (%1) VALUES (%2)")
+                  .arg(linha.keys().join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
               linha.values())
              .ok()) {
         std::fprintf(stderr, "%s: the layout row: %s\n", qPrintable(nome),
@@ -189,10 +170,10 @@ bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
     CargaArquivoExportacao carga = CarregarArquivoExportacao(c, cod);
     if (!carga.arquivo)
         return false;
-    const QString sql = comLiterais(ExportarBilhetes::Consulta(*carga.arquivo,
-                                        TipoPessoaExportada::Funcionario,
-                                        ExportarBilhetes::Passagem::Todas),
-        ExportarBilhetes::Valores(*carga.arquivo, desde, ate));
+    const QString sql
+        = comLiterais(ExportarBilhetes::Consulta(*carga.arquivo, TipoPessoaExportada::Funcionario,
+                          ExportarBilhetes::Passagem::Todas),
+            ExportarBilhetes::Valores(*carga.arquivo, desde, ate));
 
     double tempoPiso = 0;
     Medida todas;

@@ -7,6 +7,7 @@
 
 #include <shared/modGlobal.h>
 
+#include "CampoData.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDebug>
@@ -32,15 +33,6 @@ constexpr qint32 kExportados = 3411;
 constexpr qint32 kNadaNoPeriodo = 3412;
 constexpr qint32 kErroExportacao = 3413;
 
-QDateEdit *dataDoPeriodo(QWidget *pai, const char *nome)
-{
-    auto *d = new QDateEdit(pai);
-    d->setObjectName(QLatin1String(nome));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
-
 } // namespace
 
 frmPeriodo::frmPeriodo(ContextoCliente &contexto, QWidget *parent)
@@ -56,9 +48,9 @@ frmPeriodo::frmPeriodo(ContextoCliente &contexto, QWidget *parent)
     cboArquivos->setEditable(false);
     cboArquivos->setMinimumWidth(260);
     Label2 = new QLabel(this);
-    dtpInicio = dataDoPeriodo(this, "dtpInicio");
+    dtpInicio = CriarCampoData(this, "dtpInicio");
     Label3 = new QLabel(this);
-    dtpFim = dataDoPeriodo(this, "dtpFim");
+    dtpFim = CriarCampoData(this, "dtpFim");
     cmdExportar = new QPushButton(this);
     cmdExportar->setObjectName(QStringLiteral("cmdExportar"));
     cmdExportar->setDefault(true);
