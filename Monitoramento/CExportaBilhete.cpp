@@ -1,10 +1,10 @@
 #include "CExportaBilhete.h"
 
-#include "AnsiCodePage.h"
+#include "ArquivoExportacao.h"
 #include "CZarvo.h"
 #include "EventosZarvo.h"
-#include "FormatoDataVB.h"
 #include "IPessoaOnline.h"
+#include "LayoutCronvel.h"
 #include "cCriptaDecripta.h"
 #include "modInternacional.h"
 #include <DadosFuncao.h>
@@ -25,8 +25,6 @@ constexpr qint32 kArquivoNaoGravado = 2962;
 
 constexpr qint32 kEntrada = 10;
 constexpr qint32 kSaida = 11;
-constexpr qsizetype kLarguraIdentificador = 16;
-const QString kIdentificadorVazio(kLarguraIdentificador, QLatin1Char('0'));
 
 } // namespace
 
@@ -34,32 +32,6 @@ CExportaBilhete::CExportaBilhete(platform::database::Conexao &conexao, IConsoleZ
     : m_conexao(conexao)
     , m_console(console)
 { }
-
-QString CExportaBilhete::CodigoRegistro(qint32 tipoRegistro)
-{
-    if (tipoRegistro == kEntrada || tipoRegistro == 100 + kEntrada)
-        return QStringLiteral("010");
-    if (tipoRegistro == kSaida || tipoRegistro == 100 + kSaida)
-        return QStringLiteral("011");
-    if (tipoRegistro >= 0 && tipoRegistro <= 9)
-        return QStringLiteral("00%1").arg(tipoRegistro);
-    if (tipoRegistro >= 100 && tipoRegistro <= 109)
-        return QStringLiteral("00%1").arg(tipoRegistro - 100);
-    return {};
-}
-
-QString CExportaBilhete::LinhaCronvel(qint32 tipoRegistro, const QDateTime &dataHora,
-    const QString &identificador, qint32 numeroZarvo)
-{
-    const QString id = identificador.size() > kLarguraIdentificador
-        ? identificador.right(kLarguraIdentificador)
-        : identificador.rightJustified(kLarguraIdentificador, QLatin1Char('0'));
-    const QString numero = QStringLiteral("%1").arg(numeroZarvo, 3, 10, QLatin1Char('0')).right(3);
-    return CodigoRegistro(tipoRegistro) + QLatin1Char(' ')
-        + FormatarDataHoraVB(dataHora, QStringLiteral("dd/mm/yy")) + QLatin1Char(' ')
-        + FormatarDataHoraVB(dataHora, QStringLiteral("Hh:Nn")) + QLatin1Char(' ') + id
-        + QLatin1Char(' ') + numero;
-}
 
 ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
 {
@@ -73,19 +45,15 @@ ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
     // The employee's own identifier, else the registration number; a
     // visitor's identifier. A Null stands for all zeros, but an empty
     // identifier means the person is not to be exported.
-    QString identificador;
+    LayoutCronvel::Dados dados;
     auto funcionario = m_conexao.consultar(
         QStringLiteral("SELECT IDExportacao, Matricula FROM Funcionarios WHERE COD_PESSOA = ?"),
         { pessoa->CodPessoa() });
     if (!funcionario.ok())
         return funcionario.erro();
     if (!funcionario.vazio()) {
-        if (!funcionario.nulo(QStringLiteral("IDExportacao")))
-            identificador = funcionario.texto(QStringLiteral("IDExportacao"));
-        else if (!funcionario.nulo(QStringLiteral("Matricula")))
-            identificador = funcionario.texto(QStringLiteral("Matricula"));
-        else
-            identificador = kIdentificadorVazio;
+        dados.idExportacao = funcionario.valor(QStringLiteral("IDExportacao"));
+        dados.matricula = funcionario.valor(QStringLiteral("Matricula"));
     } else {
         auto visitante = m_conexao.consultar(
             QStringLiteral("SELECT IDExportacao FROM Visitantes WHERE COD_PESSOA = ?"),
@@ -94,12 +62,8 @@ ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
             return visitante.erro();
         if (visitante.vazio())
             return {};
-        identificador = visitante.nulo(QStringLiteral("IDExportacao"))
-            ? kIdentificadorVazio
-            : visitante.texto(QStringLiteral("IDExportacao"));
+        dados.idExportacao = visitante.valor(QStringLiteral("IDExportacao"));
     }
-    if (identificador.isEmpty())
-        return {};
 
     // Unlike the stored record, the exported one is an exit whenever the
     // person goes to the location of reader 1.
@@ -108,8 +72,12 @@ ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
         tipo = pessoa->Destino() == objZarvo->Leitor1Local ? kSaida : kEntrada;
 
     // A passage without its moment cannot be exported.
-    const QDateTime momento = pessoa->DataHoraBilhete();
-    if (!momento.isValid())
+    dados.tipoMarcacao = tipo;
+    dados.dataHora = pessoa->DataHoraBilhete();
+    dados.numZarvo = objZarvo->Numero;
+    const LayoutCronvel::Linha linhaCronvel
+        = LayoutCronvel::Montar(LayoutCronvel::Regras::Automatica(), dados);
+    if (!dados.dataHora.isValid() || !linhaCronvel.gravar)
         return {};
 
     ErroBanco erro;
@@ -129,11 +97,7 @@ ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
         return {};
     }
 
-    QByteArray linha = platform::AnsiCodePage::fromUnicode(
-        LinhaCronvel(tipo, momento, identificador, objZarvo->Numero));
-    if (isCripto)
-        linha = cCriptaDecripta().CriptaXor2B(linha);
-    linha.append("\r\n");
+    const QByteArray linha = BytesLinhaExportacao(linhaCronvel.texto, isCripto, cCriptaDecripta());
 
     // One write of the whole line, so that a reader never sees half of it.
     QFile arquivo(*caminho);

@@ -21,11 +21,9 @@ class Conexao;
 // terminal list and the person's identifier are read again every time, and
 // the file is opened only while its line is appended.
 //
-// The line is 39 characters of the ANSI code page, followed by CR LF:
-// record code, date dd/mm/yy, time hh:nn, export identifier (16 digits, "0"
-// on the left; a longer one keeps its last 16) and terminal number (3
-// digits), separated by blanks. A scrambled layout writes the line through
-// cCriptaDecripta::CriptaXor2B, two bytes longer.
+// The line is the fixed LayoutCronvel of the ANSI code page, followed by CR
+// LF, coded by the record's type; a scrambled layout writes the line
+// through cCriptaDecripta::CriptaXor2B, two bytes longer.
 class CExportaBilhete
 {
 public:
@@ -43,14 +41,6 @@ public:
     // lists no terminal. A database error is returned for the engine to act
     // on; nothing has been written then.
     [[nodiscard]] platform::database::ErroBanco ExportaBilhete(bool isCripto);
-
-    // The record code of a record type: "010" entry (10, 110), "011" exit
-    // (11, 111), "000" to "009" function keys (0 to 9, 100 to 109); empty
-    // for any other type.
-    static QString CodigoRegistro(qint32 tipoRegistro);
-    // The fixed line, without its line end.
-    static QString LinhaCronvel(qint32 tipoRegistro, const QDateTime &dataHora,
-        const QString &identificador, qint32 numeroZarvo);
 
 private:
     // The automatic layout's file when it is to be written: nullopt when the

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <chrono>
 #include <cstdio>
@@ -60,6 +61,28 @@ inline QList<std::pair<QString, platform::database::ParametrosConexao>> motoresD
     if (auto servidor = servidorPostgreSQL(banco))
         motores.append({ QStringLiteral("postgresql"), *servidor });
     return motores;
+}
+
+// A field of this process's /proc status in MB: "VmRSS:" the resident
+// memory, "VmHWM:" its peak.
+inline double memoria(const char *campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linha : f.readAll().split('\n')) {
+        if (linha.startsWith(campo))
+            return linha.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The peak goes back to the current size (Linux: writing 5 to clear_refs).
+inline void zerarPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 // One statement of a fixture, its time written to the error output; false

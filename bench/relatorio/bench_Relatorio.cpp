@@ -46,27 +46,6 @@ double segundos(Relogio::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// Resident and peak resident memory of this process, in MB.
-double memoria(const char *campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &linha : f.readAll().split('\n')) {
-        if (linha.startsWith(campo))
-            return linha.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// The peak goes back to the current size (Linux: writing 5 to clear_refs).
-void zerarPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 Controle texto(const QString &nome, int x, int largura, const QString &campo = {},
     const QString &rotulo = {}, bool negrito = false)
 {
@@ -196,8 +175,8 @@ bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
     const QString arquivo = bench::pastaCache() + QStringLiteral("/relatorio-%1.pdf").arg(nome);
     const QString arquivoPiso = bench::pastaCache() + QStringLiteral("/piso-%1.pdf").arg(nome);
 
-    zerarPico();
-    const double antes = memoria("VmRSS:");
+    bench::zerarPico();
+    const double antes = bench::memoria("VmRSS:");
     const auto t0 = Relogio::now();
     qint64 linhas = 0;
     int paginas = 0;
@@ -227,7 +206,7 @@ bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
         pintor.end();
     escrita.reset();
     const double tempo = segundos(Relogio::now() - t0);
-    const double pico = memoria("VmHWM:");
+    const double pico = bench::memoria("VmHWM:");
     if (!e.ok()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(e.mensagem));
         return false;
@@ -272,8 +251,8 @@ bool medirPrevia(const QString &nome, const ParametrosConexao &parametros)
     QFile::remove(arquivo);
 
     QApplication::processEvents();
-    zerarPico();
-    const double antes = memoria("VmRSS:");
+    bench::zerarPico();
+    const double antes = bench::memoria("VmRSS:");
     t0 = Relogio::now();
     auto *previa = new PreviaRelatorio(documento, nullptr);
     bool pintada = false;
@@ -285,7 +264,7 @@ bool medirPrevia(const QString &nome, const ParametrosConexao &parametros)
     }
     previa->repaint();
     const double tempo = segundos(Relogio::now() - t0);
-    const double pico = memoria("VmHWM:");
+    const double pico = bench::memoria("VmHWM:");
     std::printf("%-10s preview of %lld pages: first page painted after %.2f s; the same pages "
                 "into a PDF %.2f s; ratio %.2f; resident memory growth %.1f MB\n",
         qPrintable(nome), static_cast<long long>(documento.paginas.size()), tempo, pdf, tempo / pdf,

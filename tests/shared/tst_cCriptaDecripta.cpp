@@ -96,4 +96,88 @@ TEST(cCriptaDecripta, TooShortToUnscrambleIsRefused)
     EXPECT_EQ(c.DecriptaXor2B(QByteArray("\x00\x07", 2)), QByteArray());
 }
 
+TEST(cCriptaDecripta, TheOneByteVariantGivesPrintableTextBack)
+{
+    cCriptaDecripta c;
+    QByteArray imprimiveis;
+    for (int b = 32; b <= 126; ++b)
+        imprimiveis.append(static_cast<char>(b));
+    for (qint16 inicio = 1; inicio <= cCriptaDecripta::LimiteInicio; ++inicio) {
+        const QByteArray cifrada = cCriptaDecripta::Cripta(imprimiveis, inicio);
+        ASSERT_EQ(cifrada.size(), imprimiveis.size() + 1);
+        // The start character is printable and never the blank.
+        EXPECT_GT(static_cast<quint8>(cifrada[0]), 32);
+        EXPECT_LE(static_cast<quint8>(cifrada[0]), 126);
+        for (char b : cifrada.mid(1)) {
+            EXPECT_GE(static_cast<quint8>(b), 32);
+            EXPECT_LE(static_cast<quint8>(b), 126);
+        }
+        EXPECT_EQ(c.DecriptaVB(cifrada), imprimiveis) << inicio;
+        QByteArray emLugar = cifrada;
+        EXPECT_EQ(c.Decripta(emLugar), 0);
+        EXPECT_EQ(emLugar, imprimiveis);
+    }
+    // Drawn start values unscramble the same way.
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(c.DecriptaVB(c.CriptaVB(imprimiveis)), imprimiveis);
+
+    // Only printable input survives: a tab or an accented letter comes back
+    // as some other character; a control character scrambles to another.
+    const QByteArray estranha("\t\xE9", 2);
+    const QByteArray cifrada = cCriptaDecripta::Cripta(estranha, 7);
+    EXPECT_LT(static_cast<quint8>(cifrada[1]), 32);
+    EXPECT_NE(c.DecriptaVB(cifrada), estranha);
+
+    // The empty text: the start character alone, and back to nothing.
+    const QByteArray vazia = c.Cripta(QByteArray());
+    ASSERT_EQ(vazia.size(), 1);
+    EXPECT_GT(static_cast<quint8>(vazia[0]), 32);
+    EXPECT_EQ(c.DecriptaVB(vazia), QByteArray());
+    EXPECT_THROW((void)c.DecriptaVB(QByteArray()), std::invalid_argument);
+}
+
+TEST(cCriptaDecripta, OneByteSequenceStaysInsideItsWidthAndNeverReachesZero)
+{
+    for (qint32 v = 1; v < cCriptaDecripta::Modulo; ++v) {
+        EXPECT_LE(v * cCriptaDecripta::Multiplicador, std::numeric_limits<qint16>::max());
+        const qint16 proximo = cCriptaDecripta::Sequencia(static_cast<qint16>(v));
+        EXPECT_GT(proximo, 0);
+        EXPECT_LT(proximo, cCriptaDecripta::Modulo);
+    }
+}
+
+TEST(cCriptaDecripta, TheSixteenCharacterMaskIsUndoneByItself)
+{
+    cCriptaDecripta c;
+    const QByteArray original("0123456789abcdef");
+    QByteArray senha = original;
+    EXPECT_EQ(c.CriptoLertsev(senha), 0);
+    EXPECT_NE(senha, original);
+    EXPECT_EQ(c.CriptoLertsev(senha), 0);
+    EXPECT_EQ(senha, original);
+    for (const QByteArray &errada :
+        { QByteArray("0123456789abcde"), QByteArray("0123456789abcdefg") }) {
+        QByteArray t = errada;
+        EXPECT_EQ(c.CriptoLertsev(t), 1);
+        EXPECT_EQ(t, errada);
+    }
+}
+
+TEST(cCriptaDecripta, HexDumpTwoDigitsPerCharacter)
+{
+    const struct
+    {
+        QVariant entrada;
+        QString saida;
+    } casos[] = {
+        { QVariant(QStringLiteral("\n")), QStringLiteral("0A") },
+        { QVariant(QString()), QString() },
+        { QVariant(QStringLiteral("Aé")), QStringLiteral("41E9") },
+        { QVariant(42), QStringLiteral("3432") },
+        { QVariant(QByteArray("\x00\xFF", 2)), QStringLiteral("00FF") },
+    };
+    for (const auto &caso : casos)
+        EXPECT_EQ(cCriptaDecripta::Bin2Asc(caso.entrada), caso.saida) << caso.saida.toStdString();
+}
+
 } // namespace

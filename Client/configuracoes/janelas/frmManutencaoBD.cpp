@@ -6,6 +6,7 @@
 
 #include <shared/modGlobal.h>
 
+#include "CampoData.h"
 #include "TextosBotoes.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -27,15 +28,6 @@ constexpr qint32 kNotaVisitantes = 3206;
 constexpr qint32 kPeriodo = 3207;
 constexpr qint32 kAte = 11;
 
-QDateEdit *dataNova(QWidget *pai, const char *nome)
-{
-    auto *d = new QDateEdit(pai);
-    d->setObjectName(QLatin1String(nome));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
-
 } // namespace
 
 frmManutencaoBD::frmManutencaoBD(ContextoCliente &contexto, QWidget *parent)
@@ -55,9 +47,9 @@ frmManutencaoBD::frmManutencaoBD(ContextoCliente &contexto, QWidget *parent)
     Label4 = new QLabel(this);
     Label4->setWordWrap(true);
     Label2 = new QLabel(this);
-    dtpInicio = dataNova(this, "dtpInicio");
+    dtpInicio = CriarCampoData(this, "dtpInicio");
     Label3 = new QLabel(this);
-    dtpFim = dataNova(this, "dtpFim");
+    dtpFim = CriarCampoData(this, "dtpFim");
     cmdExcluir = new QPushButton(this);
     cmdExcluir->setObjectName(QStringLiteral("cmdExcluir"));
     cmdCancelar = new QPushButton(this);

@@ -11,3 +11,4 @@ void DeclararJanelasRegras(RegistroJanelas &registro);
 void DeclararJanelasTerminais(RegistroJanelas &registro);
 void DeclararJanelasRenomear(RegistroJanelas &registro);
 void DeclararJanelasRelatorios(RegistroJanelas &registro);
+void DeclararJanelasBilhetes(RegistroJanelas &registro);

@@ -32,6 +32,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasTerminais(r);
     DeclararJanelasRenomear(r);
     DeclararJanelasRelatorios(r);
+    DeclararJanelasBilhetes(r);
     return r;
 }
 
@@ -71,7 +72,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolRelAcessosNegados", "frmSelRelAcessosNegados", Modo::Modal, Lugar::Livre },
         { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, Lugar::Livre },
         { "tolConfigurarArquivos", "frmConfigArquivo", Modo::Modal, Lugar::Livre },
-        { "tolExportarBilhetes", "frmPeriodo", Modo::Modal, Lugar::Livre },
         { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, Lugar::Livre },
         { "tolRelPresencaLocal", "frmSelRelatorioPresencas", Modo::Modal, Lugar::Livre },
         { "tolRelLocalTotais", "frmSelRelLocaisTotalizado", Modo::Modal, Lugar::Livre },
