@@ -33,7 +33,7 @@ QDateTime dh(int d, int h, int mi, int s = 0)
     return QDateTime(QDate(2024, 3, d), QTime(h, mi, s));
 }
 
-QByteArray linhas(std::initializer_list<const char *> l)
+QByteArray linhasArquivo(std::initializer_list<const char *> l)
 {
     QByteArray b;
     for (const char *t : l)
@@ -206,13 +206,14 @@ TEST_P(ExportacaoBilhetes, TheFilesOfEachKindAreWrittenByteForByte)
     // Employees without a card have no line; visitors follow employees;
     // the entry or exit text follows the ticket's location.
     EXPECT_EQ(conteudo(),
-        linhas({ "05/03/2024 07:58 F 00000000123456 E", "05/03/2024 12:00 F 00000000123456 F0",
-            "05/03/2024 18:01 F 00000000123456 Sa\xED"
-            "da",
-            "06/03/2024 08:00 F 00000000123456 E", "05/03/2024 08:30 F 00000000000099 E",
-            "05/03/2024 10:00 V 00000000000555 E",
-            "05/03/2024 11:00 V 00000000000555 Sa\xED"
-            "da" }));
+        linhasArquivo(
+            { "05/03/2024 07:58 F 00000000123456 E", "05/03/2024 12:00 F 00000000123456 F0",
+                "05/03/2024 18:01 F 00000000123456 Sa\xED"
+                "da",
+                "06/03/2024 08:00 F 00000000123456 E", "05/03/2024 08:30 F 00000000000099 E",
+                "05/03/2024 10:00 V 00000000000555 E",
+                "05/03/2024 11:00 V 00000000000555 Sa\xED"
+                "da" }));
 
     Layout fixo;
     fixo.descricao = QStringLiteral("Fixo");
@@ -221,7 +222,7 @@ TEST_P(ExportacaoBilhetes, TheFilesOfEachKindAreWrittenByteForByte)
     r = exportar(layout(fixo));
     // Bruno has no identifier: read, not written, not counted.
     EXPECT_EQ(r.linhas, 6);
-    const QByteArray esperado = linhas(
+    const QByteArray esperado = linhasArquivo(
         { "010 05/03/24 07:58 0000000000004711 012", "000 05/03/24 12:00 0000000000004711 012",
             "010 05/03/24 18:01 0000000000004711 012", "010 06/03/24 08:00 0000000000004711 001",
             "010 05/03/24 10:00 0000000000000V10 001", "011 05/03/24 11:00 0000000000000V10 001" });
@@ -255,7 +256,7 @@ TEST_P(ExportacaoBilhetes, FirstAndLastGivesEachDaysFirstTicketsThenTheLastOnes)
     // Caio has no card: "-"; Bruno and Caio have one ticket on the 5th, so
     // no last one; employees come before visitors, day after day.
     EXPECT_EQ(conteudo(),
-        linhas({ "Ana Souza 05 07:58 3456 E", "Bruno 05 08:30 0099 E", "Caio 05 09:00 - E",
+        linhasArquivo({ "Ana Souza 05 07:58 3456 E", "Bruno 05 08:30 0099 E", "Caio 05 09:00 - E",
             "Ana Souza 05 18:01 3456 Sa\xED"
             "da",
             "Ana Souza 06 08:00 3456 E", "Vera Visita 05 10:00 0555 E",
@@ -276,12 +277,13 @@ TEST_P(ExportacaoBilhetes, TheLayoutsTypesLocationsAndTerminalsChooseTheTickets)
         QByteArray arquivo;
     } casos[] = {
         { "entries, exits and key 9", 2050, {}, {},
-            linhas({ "05 07:58", "05 13:00", "05 18:01", "06 08:00", "05 08:30" }) },
-        { "outside the controlled area only", 6, { 9999 }, {}, linhas({ "05 18:01" }) },
+            linhasArquivo({ "05 07:58", "05 13:00", "05 18:01", "06 08:00", "05 08:30" }) },
+        { "outside the controlled area only", 6, { 9999 }, {}, linhasArquivo({ "05 18:01" }) },
         { "location 5 and outside", 6, { 9999, 5 }, {},
-            linhas({ "05 07:58", "05 12:00", "05 18:01", "05 08:30" }) },
-        { "location 6", 2 | (1 << 5), { 6 }, {}, linhas({ "05 13:30", "06 08:00" }) },
-        { "terminal 1", 2 | (1 << 11), {}, { 1 }, linhas({ "05 13:00", "06 08:00", "05 08:30" }) },
+            linhasArquivo({ "05 07:58", "05 12:00", "05 18:01", "05 08:30" }) },
+        { "location 6", 2 | (1 << 5), { 6 }, {}, linhasArquivo({ "05 13:30", "06 08:00" }) },
+        { "terminal 1", 2 | (1 << 11), {}, { 1 },
+            linhasArquivo({ "05 13:00", "06 08:00", "05 08:30" }) },
     };
     int n = 0;
     for (const auto &caso : casos) {
@@ -336,7 +338,7 @@ TEST_P(ExportacaoBilhetes, ThePeriodAndTheTargetDecideBeforeAnythingIsWritten)
     // One day, its first and last second.
     auto r = exportar(cod, QDate(2024, 3, 7), QDate(2024, 3, 7));
     EXPECT_EQ(r.linhas, 1);
-    EXPECT_EQ(conteudo(), linhas({ "07/03/2024 00:00 F 00000000123456 E" }));
+    EXPECT_EQ(conteudo(), linhasArquivo({ "07/03/2024 00:00 F 00000000123456 E" }));
     r = exportar(cod, QDate(2024, 3, 4), QDate(2024, 3, 4));
     EXPECT_EQ(r.linhas, 1);
 

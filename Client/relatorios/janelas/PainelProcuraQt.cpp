@@ -1,5 +1,6 @@
 #include "PainelProcuraQt.h"
 
+#include "Ampulheta.h"
 #include "CVelBarCadastro.h"
 
 #include <shared/modGlobal.h>
@@ -56,23 +57,6 @@ QString textoOuVazio(qint32 id)
 {
     return id ? modInternacional::CarregarTexto(id) : QString();
 }
-
-// The hourglass while a search runs; the normal pointer back before any box.
-class Ampulheta
-{
-public:
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { restaurar(); }
-    void restaurar()
-    {
-        if (m_ativa)
-            QApplication::restoreOverrideCursor();
-        m_ativa = false;
-    }
-
-private:
-    bool m_ativa = true;
-};
 
 } // namespace
 

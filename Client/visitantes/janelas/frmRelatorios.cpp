@@ -1,5 +1,6 @@
 #include "frmRelatorios.h"
 
+#include "Ampulheta.h"
 #include <modGlobal.h>
 #include <modInternacional.h>
 #include <modInternacionalJanelas.h>
@@ -44,17 +45,6 @@ QSize twips(const QPageSize &tamanho)
     return QSize(int(std::nearbyint(mm.width() * 1440.0 / 25.4)),
         int(std::nearbyint(mm.height() * 1440.0 / 25.4)));
 }
-
-// Sets the override cursor for the drawing, and puts it back however the
-// drawing ends.
-class Ampulheta
-{
-public:
-    Ampulheta() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QGuiApplication::restoreOverrideCursor(); }
-    Ampulheta(const Ampulheta &) = delete;
-    Ampulheta &operator=(const Ampulheta &) = delete;
-};
 
 } // namespace
 
