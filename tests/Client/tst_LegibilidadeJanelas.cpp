@@ -10,20 +10,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QCheckBox>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QAbstractSpinBox>
-#include <QAction>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -54,11 +54,11 @@ int larguraDoTexto(const QWidget &w)
             QStyleOptionButton o;
             o.initFrom(&w);
             const bool caixa = qobject_cast<const QCheckBox *>(&w) != nullptr;
-            extra = w.style()->pixelMetric(caixa ? QStyle::PM_IndicatorWidth
-                                                 : QStyle::PM_ExclusiveIndicatorWidth,
-                        &o, &w)
-                + w.style()->pixelMetric(caixa ? QStyle::PM_CheckBoxLabelSpacing
-                                               : QStyle::PM_RadioButtonLabelSpacing,
+            extra = w.style()->pixelMetric(
+                        caixa ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, &o,
+                        &w)
+                + w.style()->pixelMetric(
+                    caixa ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
                     &o, &w);
         }
     } else if (const auto *g = qobject_cast<const QGroupBox *>(&w)) {
@@ -109,8 +109,8 @@ int examinar(const QWidget &pai, const QString &janela, QStringList &falhas)
         // A tool bar too narrow for its buttons hides some behind its
         // extension button.
         if (const auto *barra = qobject_cast<const QToolBar *>(w)) {
-            for (const QAbstractButton *b : barra->findChildren<QAbstractButton *>(
-                     QStringLiteral("qt_toolbar_ext_button"))) {
+            for (const QAbstractButton *b :
+                barra->findChildren<QAbstractButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
                 if (b->isVisible())
                     falhas << QStringLiteral("%1: the tool bar %2 hides buttons")
                                   .arg(janela, barra->objectName());
