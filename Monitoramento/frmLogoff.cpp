@@ -41,7 +41,8 @@ void frmLogoff::cmdOk_Click()
         SessaoOperador &sessao = m_logon.Contexto().Sessao();
         const SessaoOperador atual = sessao;
         sessao = atual.SemOperador();
-        m_logon.RegistrarFalha(nome);
+        if (const auto erro = m_logon.RegistrarFalha(nome); !erro.ok())
+            m_logon.MostrarFalhaAuditoria(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS"), erro);
         sessao = atual;
         return;
     }

@@ -869,9 +869,12 @@ void frmMain::Encerrar(int codigo)
             janela->close();
     }
     // A switch that cannot be read writes no entry.
-    if (m_logon.Politica().IsAuditing_Logoff().value_or(false))
-        m_logon.Politica().AddAuditEntry(
-            QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff MON"));
+    // The monitor ends either way; the operator hears that the trail lacks
+    // its logoff.
+    if (m_logon.Politica().IsAuditing_Logoff().value_or(false)
+        && !m_logon.Politica().AddAuditEntry(
+            QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff MON")))
+        m_logon.MostrarFalhaAuditoria(QStringLiteral("LOGOFF"), m_logon.Politica().UltimoErro());
     if (isVisible())
         hide();
     // The program's end: the installed one, else the process's.

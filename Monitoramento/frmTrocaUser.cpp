@@ -61,7 +61,8 @@ void frmTrocaUser::cmdOk_Click()
         modGlobal::ExibirMensagem(
             modInternacional::CarregarTexto(m_logon.Perfil().credenciaisInvalidas),
             modGlobal::vbCritical, QString());
-        m_logon.RegistrarFalha(nome);
+        if (const auto erro = m_logon.RegistrarFalha(nome); !erro.ok())
+            m_logon.MostrarFalhaAuditoria(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS"), erro);
         sessao = anterior;
         descarregar();
         return;

@@ -5,6 +5,7 @@
 #include "Conexao.h"
 #include "IContextoSeguranca.h"
 #include "modGlobal.h"
+#include "modInternacional.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -89,7 +90,7 @@ std::optional<SessaoOperador> LogonOperador::ValidarOperador(
     return sessao;
 }
 
-void LogonOperador::RegistrarFalha(const QString &nome) const
+platform::database::ErroBanco LogonOperador::RegistrarFalha(const QString &nome) const
 {
     const QString chave = ChaveLogin(nome);
     if (!m_politica.AddLoginFail(chave))
@@ -98,15 +99,28 @@ void LogonOperador::RegistrarFalha(const QString &nome) const
     // A count or switch that cannot be read leads to the lock audit.
     if (m_politica.RemainingTries(chave).value_or(0) >= 1
         || !m_politica.IsAuditing_BloqLogin().value_or(true))
-        return;
+        return {};
     QString descricao = QStringLiteral("BLOQUEOU LOGIN:");
     if (m_perfil.bloqueioComPessoa)
         descricao += chave + QStringLiteral(" PESSOA:") + m_politica.RetrievePersonByLogin(chave);
     else
         descricao += nome;
-    if (!m_politica.AddAuditEntry(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS"), descricao))
-        qCWarning(lcLogon).noquote()
-            << "cannot audit the locked login:" << m_politica.UltimoErro().mensagem;
+    if (m_politica.AddAuditEntry(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS"), descricao))
+        return {};
+    platform::database::ErroBanco erro = m_politica.UltimoErro();
+    if (erro.ok())
+        erro = platform::database::ErroBanco::outro(QStringLiteral("the entry was not written"));
+    return erro;
+}
+
+void LogonOperador::MostrarFalhaAuditoria(
+    const QString &entrada, const platform::database::ErroBanco &erro) const
+{
+    qCWarning(lcLogon).noquote() << "cannot write the audit entry" << entrada << ":"
+                                 << erro.mensagem;
+    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(m_perfil.erroAuditoria),
+        modGlobal::vbCritical, modGlobal::Erro { erro.codigo.toInt(), erro.mensagem }, QString(),
+        -1);
 }
 
 bool LogonOperador::SemTentativas(const QString &nome) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErroBanco.h"
 #include "SessaoOperador.h"
 
 #include <QString>
@@ -32,10 +33,14 @@ struct PerfilLogon
     // An employee blocked for the present moment (Bloqueado, InicioBloqueio,
     // FimBloqueio) is no operator who may log on.
     bool respeitaBloqueioDoPeriodo;
+    // The prompt of the box that shows an audit entry that could not be
+    // written.
+    qint32 erroAuditoria;
 };
 
-inline constexpr PerfilLogon PerfilLogonMonitor { 3204, 3206, 3207, 3208, false, false, false };
-inline constexpr PerfilLogon PerfilLogonCliente { 2804, 2754, 2757, 2755, true, true, true };
+inline constexpr PerfilLogon PerfilLogonMonitor { 3204, 3206, 3207, 3208, false, false, false,
+    2006 };
+inline constexpr PerfilLogon PerfilLogonCliente { 2804, 2754, 2757, 2755, true, true, true, 7801 };
 
 // The operator checks both programs' logon windows share: who the typed name
 // and password belong to, the counting of failures and the audit of a lock,
@@ -68,8 +73,14 @@ public:
 
     // A failed attempt with this typed name: one more failure for the
     // operator it names, and the lock audit when no tries are left. Written
-    // for the present session.
-    void RegistrarFalha(const QString &nome) const;
+    // for the present session. The error of a lock entry that could not be
+    // written; the caller shows it (MostrarFalhaAuditoria).
+    [[nodiscard]] platform::database::ErroBanco RegistrarFalha(const QString &nome) const;
+
+    // Logs and shows an audit entry that could not be written: nobody may
+    // think the trail holds what it lacks.
+    void MostrarFalhaAuditoria(
+        const QString &entrada, const platform::database::ErroBanco &erro) const;
 
     // The operator this typed name names has no tries left (also when the
     // count cannot be read).

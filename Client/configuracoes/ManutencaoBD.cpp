@@ -158,6 +158,18 @@ QString TextoAuditoria(const Escolha &e)
         + QStringLiteral(" De: ") + data(e.inicio) + QStringLiteral(" até: ") + data(e.fim);
 }
 
+QString TextoResultadoAuditoria(const Escolha &e, const Resultado &r)
+{
+    QString texto = (r.erro.ok() ? QStringLiteral("DEL concluída: Bilhetes:")
+                                 : QStringLiteral("DEL interrompida: Bilhetes:"))
+        + QString::number(r.bilhetes) + QStringLiteral(" ,Eventos:") + QString::number(r.eventos)
+        + QStringLiteral(" ,Visitantes:") + QString::number(r.visitantes) + QStringLiteral(" De: ")
+        + data(e.inicio) + QStringLiteral(" até: ") + data(e.fim);
+    if (!r.erro.ok())
+        texto += QStringLiteral(" Erro: ") + r.erro.mensagem;
+    return texto;
+}
+
 std::optional<qint32> Recusa(const Escolha &e)
 {
     if (!e.eventos && !e.bilhetes && !e.visitantes)
@@ -199,6 +211,15 @@ Resultado Excluir(ContextoCliente &contexto, const Escolha &e)
         r.erro = excluirBilhetes(c, e, r);
     if (r.erro.ok() && e.visitantes)
         r.erro = excluirVisitantes(c, e, r);
+    // What was deleted is on the trail too, and a purge that stopped says
+    // where and why.
+    if (!contexto.Politica().AddAuditEntry(
+            QStringLiteral("MANUTENCAO_DB"), TextoResultadoAuditoria(e, r))
+        && r.erro.ok()) {
+        r.erro = contexto.Politica().UltimoErro();
+        if (r.erro.ok())
+            r.erro = ErroBanco::outro(QStringLiteral("the audit entry could not be written"));
+    }
     return r;
 }
 

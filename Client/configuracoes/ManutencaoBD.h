@@ -49,13 +49,20 @@ struct Resultado
     qint64 visitantes = 0;
 };
 
+// "DEL concluída: Bilhetes:3 ,Eventos:0 ,Visitantes:0 De: 01/10/2026 até:
+// 12/12/2026", the numbers deleted; a purge that failed reads "DEL
+// interrompida:" and ends with " Erro: " and the failure's words.
+QString TextoResultadoAuditoria(const Escolha &escolha, const Resultado &resultado);
+
 // Writes the audit entry (an entry that cannot be written stops the purge
-// before anything is deleted) and deletes what was ticked, each kind in its own
+// before anything is deleted), deletes what was ticked, each kind in its own
 // transaction: events; tickets, with the card-passed mark of the visits that
 // began in the period reset; visitors whose latest visit end lies within the
 // period, with their fingerprints queued for removal, their cards freed and
-// their person rows deleted (each visitor counted once). A failure rolls
-// back its own kind only: the kinds done before it stay done.
+// their person rows deleted (each visitor counted once), and ends with a
+// second entry that records the outcome (TextoResultadoAuditoria). A failure
+// rolls back its own kind only: the kinds done before it stay done. An
+// outcome entry that cannot be written is the result's error.
 [[nodiscard]] Resultado Excluir(ContextoCliente &contexto, const Escolha &escolha);
 
 // The summary shown after a completed purge.

@@ -79,7 +79,8 @@ std::optional<SessaoOperador> ConferirCredenciais(
     if (!operador) {
         qCInfo(lcOperador) << "logon refused: wrong user name or password";
         mensagem(kCredenciaisInvalidas, modGlobal::vbCritical);
-        logon.RegistrarFalha(nome);
+        if (const auto erro = logon.RegistrarFalha(nome); !erro.ok())
+            logon.MostrarFalhaAuditoria(QStringLiteral("BLOQ_LOGIN_TENTATIVAS_FALHAS"), erro);
         return std::nullopt;
     }
     contexto.Sessao() = *operador;

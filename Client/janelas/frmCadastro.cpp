@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShowEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -218,6 +219,13 @@ bool frmCadastro::PodeFechar()
     if (m_bar->Editando() && m_bar->Habilitada(Ferramenta::Salvar))
         m_bar->Clicar(Ferramenta::Salvar);
     return !m_bar->Editando() || !m_bar->Habilitada(Ferramenta::Salvar);
+}
+
+void frmCadastro::showEvent(QShowEvent *evento)
+{
+    // Measured when shown: the captions are in the chosen language by then.
+    m_toolbar->setMinimumWidth(m_toolbar->sizeHint().width());
+    QDialog::showEvent(evento);
 }
 
 void frmCadastro::closeEvent(QCloseEvent *evento)

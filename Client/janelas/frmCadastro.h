@@ -58,6 +58,9 @@ protected:
     VinculoCampos Vinculos;
 
     void closeEvent(QCloseEvent *evento) override;
+    // The window is never narrower than its record bar with every button:
+    // a bar cut short hides Salvar or Sair behind its extension arrow.
+    void showEvent(QShowEvent *evento) override;
     // Escape: closes as the close box does.
     void reject() override;
     void contextMenuEvent(QContextMenuEvent *evento) override;

@@ -55,32 +55,31 @@ AmbienteFormularioZarvo CadastroZarvos::ambiente()
 
 DescricaoCadastro CadastroZarvos::Descricao(ContextoCliente &contexto)
 {
-    // Every column the save writes; the others (the address check of TCP
-    // terminals) keep what is stored.
-    static const char *const Colunas[] = { "Numero", "Descricao", "ZarvoInativo", "AntiPassback",
-        "ControlarEntradas", "TempoAvaliarAntiPassback", "Senha", "ControleSemSenha",
-        "LogicaSensor", "Zarvo2", "ExibirFoto", "Leitor1Habilitado", "AceitaTeclado",
-        "Leitor1Local", "Leitor2Habilitado", "Leitor2Local", "Leitor1AcessoA", "Leitor2AcessoA",
-        "Leitor1NegaVisitante", "Leitor2NegaVisitante", "Leitor1BaixaAutomatica",
-        "Leitor2BaixaAutomatica", "Sensor1", "Rele1", "TempoPorta1Aberta", "TempoPorta1",
-        "AcionaBipPorta1", "Leitor1Porta", "Sensor2", "Rele2", "TempoPorta2Aberta", "TempoPorta2",
-        "AcionaBipPorta2", "Leitor2Porta", "UsaBiometria", "EquipamentoBiometria",
-        "LumoEnviaTemplates", "LumoRecebeTemplates", "LumoTransmissaoDeCadastros",
-        "LumoPermiteCadastramento", "HabilitaVerificacao", "HabilitaIdentificacao",
-        "EnvioAutomaticoBioVisitante", "HabMsgVerLeitor2", "HabSinalizacaoSonora",
-        "HabSensorViolacao", "NivelSegBio", "NumCapturasBio", "TempoCaptura", "GanhoBio",
-        "BrilhoBio", "ContrasteBio", "QualidadeVerifBio", "QualidadeRegistroBio",
-        "TimeoutIdentificacao", "NivelLFD", "FiltroBio", "CapturaBio", "SegurancaIdentBio",
-        "SegurancaVerifBio", "SegurancaIdentBioLC", "TimeOutIdentificacaoLC", "DedoDuplicado",
-        "SegurancaIdentBioLM", "SegurancaVerificacaoLM", "DigitalLatenteLM", "CartaoMaster",
-        "Catraca", "TempoAcionamentoCatraca", "CatracaInvertida", "CatracaSaidaLib", "Urna",
-        "CatUnidirecional", "BalcaoBidirecional", "ColetorUrna", "TempoAcionamentoColetorUrna",
-        "MsgPadraoL1", "MsgPadraoL2", "AlPadraoL1", "AlPadraoL2", "MsgLiberadoL1", "MsgLiberadoL2",
-        "AlLiberadoL1", "AlLiberadoL2", "MsgNegadoL1", "MsgNegadoL2", "AlNegadoL1", "AlNegadoL2",
-        "FuncoesHabilitadas", "ReleSirene", "DuracaoSirene", "TipoLeitor", "NumDigitos",
-        "DigitosVariaveis", "TipoCriptografia", "LocalArquivo", "NomeEmpresa",
-        "NaoValidaSentidoCartao", "BotaoExternoColetor", "Torniquete", "TorniqueteZarvo2",
-        "ReleLeitor1", "ReleLeitor2" };
+    // Every column the save writes.
+    static const char *const Colunas[] = { "Numero", "Descricao", "EnderecoIP",
+        "VerificarEnderecoIP", "ZarvoInativo", "AntiPassback", "ControlarEntradas",
+        "TempoAvaliarAntiPassback", "Senha", "ControleSemSenha", "LogicaSensor", "Zarvo2",
+        "ExibirFoto", "Leitor1Habilitado", "AceitaTeclado", "Leitor1Local", "Leitor2Habilitado",
+        "Leitor2Local", "Leitor1AcessoA", "Leitor2AcessoA", "Leitor1NegaVisitante",
+        "Leitor2NegaVisitante", "Leitor1BaixaAutomatica", "Leitor2BaixaAutomatica", "Sensor1",
+        "Rele1", "TempoPorta1Aberta", "TempoPorta1", "AcionaBipPorta1", "Leitor1Porta", "Sensor2",
+        "Rele2", "TempoPorta2Aberta", "TempoPorta2", "AcionaBipPorta2", "Leitor2Porta",
+        "UsaBiometria", "EquipamentoBiometria", "LumoEnviaTemplates", "LumoRecebeTemplates",
+        "LumoTransmissaoDeCadastros", "LumoPermiteCadastramento", "HabilitaVerificacao",
+        "HabilitaIdentificacao", "EnvioAutomaticoBioVisitante", "HabMsgVerLeitor2",
+        "HabSinalizacaoSonora", "HabSensorViolacao", "NivelSegBio", "NumCapturasBio",
+        "TempoCaptura", "GanhoBio", "BrilhoBio", "ContrasteBio", "QualidadeVerifBio",
+        "QualidadeRegistroBio", "TimeoutIdentificacao", "NivelLFD", "FiltroBio", "CapturaBio",
+        "SegurancaIdentBio", "SegurancaVerifBio", "SegurancaIdentBioLC", "TimeOutIdentificacaoLC",
+        "DedoDuplicado", "SegurancaIdentBioLM", "SegurancaVerificacaoLM", "DigitalLatenteLM",
+        "CartaoMaster", "Catraca", "TempoAcionamentoCatraca", "CatracaInvertida", "CatracaSaidaLib",
+        "Urna", "CatUnidirecional", "BalcaoBidirecional", "ColetorUrna",
+        "TempoAcionamentoColetorUrna", "MsgPadraoL1", "MsgPadraoL2", "AlPadraoL1", "AlPadraoL2",
+        "MsgLiberadoL1", "MsgLiberadoL2", "AlLiberadoL1", "AlLiberadoL2", "MsgNegadoL1",
+        "MsgNegadoL2", "AlNegadoL1", "AlNegadoL2", "FuncoesHabilitadas", "ReleSirene",
+        "DuracaoSirene", "TipoLeitor", "NumDigitos", "DigitosVariaveis", "TipoCriptografia",
+        "LocalArquivo", "NomeEmpresa", "NaoValidaSentidoCartao", "BotaoExternoColetor",
+        "Torniquete", "TorniqueteZarvo2", "ReleLeitor1", "ReleLeitor2" };
     QStringList colunas;
     for (const char *c : Colunas)
         colunas << QLatin1String(c);

@@ -190,6 +190,9 @@ bool FormularioZarvo::AceitaTecla(Controle c, int codigo, const QString &textoAt
         return textoAtual.size() < 16 || codigo == 8;
     case txtNumDigitos:
         return digito || codigo == 13 || codigo == 8;
+    case txtEnderecoIP:
+        return digito || codigo == '.' || codigo == 13 || codigo == 8 || codigo == 3 || codigo == 22
+            || codigo == 24;
     case txtCartaoMaster:
     case txtNumero:
     case txtDuracaoSirene:
@@ -227,6 +230,8 @@ int FormularioZarvo::LimiteTexto(Controle c)
         return 16;
     case txtDescricao:
         return 50;
+    case txtEnderecoIP:
+        return 15;
     default:
         return 0;
     }

@@ -95,6 +95,10 @@ public:
         // General.
         txtNumero,
         txtDescricao,
+        // The address the monitor admits the terminal from over TCP, and
+        // whether it checks it.
+        txtEnderecoIP,
+        chkVerificarEnderecoIP,
         chkZarvoInativo,
         optSensorNormal,
         optSensorInvertido,

@@ -137,6 +137,8 @@ void FormularioZarvo::lerIdentidade(Leitor &l)
     definir(chkZarvoInativo, l.sim("ZarvoInativo"));
     definirTexto(txtNumero, QString::number(l.exigido("Numero")));
     definirTexto(txtDescricao, l.textoExigido("Descricao"));
+    definirTexto(txtEnderecoIP, l.valor("EnderecoIP").toString().trimmed());
+    definir(chkVerificarEnderecoIP, l.sim("VerificarEnderecoIP"));
 }
 
 void FormularioZarvo::lerSeguranca(Leitor &l)
@@ -541,6 +543,8 @@ void FormularioZarvo::Clear()
 {
     definirTexto(txtNumero, {});
     definirTexto(txtDescricao, {});
+    definirTexto(txtEnderecoIP, {});
+    definir(chkVerificarEnderecoIP, 1);
     definir(chkAntiPassback, 0);
     mostrar(chkTempoPassBack, false);
     definir(chkControleEntradas, 0);
@@ -670,8 +674,8 @@ void FormularioZarvo::BloquearCampos(bool bloquear)
     for (int p = fraTab0; p <= fraTab12; ++p)
         habilitar(static_cast<Controle>(p), !bloquear);
     habilitar(
-        { txtNumero, txtDescricao, txtCartaoMaster, txtDisplayL1, txtDisplayL2, txtDuracaoSirene,
-            txtFuncaoDesabilitada, txtMensagem, txtMensagem1, txtTempoAcionamento, txtTempoAcPorta,
-            txtTempoAcPorta1, txtTempoBip, txtTempoBip1 },
+        { txtNumero, txtDescricao, txtEnderecoIP, txtCartaoMaster, txtDisplayL1, txtDisplayL2,
+            txtDuracaoSirene, txtFuncaoDesabilitada, txtMensagem, txtMensagem1, txtTempoAcionamento,
+            txtTempoAcPorta, txtTempoAcPorta1, txtTempoBip, txtTempoBip1 },
         !bloquear);
 }

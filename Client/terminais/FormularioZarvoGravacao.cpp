@@ -63,6 +63,7 @@ T::LinhaGravada FormularioZarvo::Update(const QVariantMap &armazenada)
     LinhaGravada g;
     QVariantMap &c = g.colunas;
     gravarIdentidade(c);
+    definirTexto(txtEnderecoIP, c.value(QStringLiteral("EnderecoIP")).toString());
     gravarLeitores(c);
     gravarPortas(c);
     gravarBiometria(c, armazenada, g);
@@ -82,6 +83,10 @@ void FormularioZarvo::gravarIdentidade(QVariantMap &c) const
     c.insert(QStringLiteral("ZarvoInativo"), marcado(chkZarvoInativo));
     c.insert(QStringLiteral("Numero"), numero(texto(txtNumero)));
     c.insert(QStringLiteral("Descricao"), texto(txtDescricao));
+    const QString endereco = ValidacaoZarvo::EnderecoCanonico(texto(txtEnderecoIP));
+    c.insert(QStringLiteral("EnderecoIP"),
+        endereco.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(endereco));
+    c.insert(QStringLiteral("VerificarEnderecoIP"), marcado(chkVerificarEnderecoIP));
     c.insert(QStringLiteral("AntiPassback"), marcado(chkAntiPassback));
     c.insert(QStringLiteral("ControlarEntradas"), marcado(chkControleEntradas));
     // A time of day, bound as one: both engines refuse the "hh:mm" text in

@@ -4,6 +4,7 @@
 #include "modInternacional.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 using platform::database::Conexao;
 using Z = FormularioZarvo;
@@ -254,6 +255,48 @@ std::optional<RecusaZarvo> botaoExterno(const Z &f, const Verificacao &v)
     return std::nullopt;
 }
 
+// The address the monitor admits the terminal from: a dotted address; with
+// the check on, one that no other active checked terminal has, and, when
+// the site speaks TCP, one at all, since the monitor would admit nobody
+// else.
+std::optional<RecusaZarvo> endereco(
+    const Z &f, const Verificacao &v, Conexao &conexao, platform::database::ErroBanco &erro)
+{
+    const QString texto = f.texto(Z::txtEnderecoIP).trimmed();
+    if (!texto.isEmpty() && !EnderecoIPv4(texto))
+        return v.erro(13784, AbaZarvo::Geral, Z::txtEnderecoIP);
+    if (f.marcado(Z::chkZarvoInativo) || !f.marcado(Z::chkVerificarEnderecoIP))
+        return std::nullopt;
+    if (texto.isEmpty()) {
+        platform::database::Registros r
+            = conexao.consultar(QStringLiteral("SELECT Comunicacao FROM Configuracoes"));
+        if (!r.ok()) {
+            erro = r.erro();
+            return std::nullopt;
+        }
+        const qint64 comunicacao = r.eof() ? 0 : r.inteiro(QStringLiteral("Comunicacao"));
+        if (comunicacao == 1 || comunicacao == 2)
+            return v.erro(13785, AbaZarvo::Geral, Z::txtEnderecoIP);
+        return std::nullopt;
+    }
+    const QString proprio = EnderecoCanonico(texto);
+    platform::database::Registros r = conexao.consultar(
+        QStringLiteral("SELECT Numero, EnderecoIP FROM Zarvos WHERE Numero <> ? AND "
+                       "VerificarEnderecoIP = ? AND (ZarvoInativo IS NULL OR ZarvoInativo = ?) "
+                       "AND EnderecoIP IS NOT NULL ORDER BY Numero"),
+        { static_cast<qint64>(Valor(f.texto(Z::txtNumero))), true, false });
+    if (!r.ok()) {
+        erro = r.erro();
+        return std::nullopt;
+    }
+    for (; !r.eof(); r.proximo()) {
+        if (EnderecoCanonico(r.texto(QStringLiteral("EnderecoIP"))) == proprio)
+            return v.erro(13786, AbaZarvo::Geral, Z::txtEnderecoIP, Titulo::Cadastro,
+                QStringLiteral(" %1").arg(r.inteiro(QStringLiteral("Numero"))));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int TipoBiometria(const Z &f)
@@ -276,6 +319,8 @@ ResultadoValidacaoZarvo Validar(Z &f, int tipoBiometriaAnterior, Conexao &conexa
         r.avisos << Verificacao::aviso(2767, kTituloConfiguracoes);
     if ((r.recusa = sirene(f, v)))
         return r;
+    if ((r.recusa = endereco(f, v, conexao, r.erro)) || !r.erro.ok())
+        return r;
     const auto livre = f.VerificarCartaoMaster(conexao);
     if (!livre.ok()) {
         r.erro = livre.erro();
@@ -290,6 +335,31 @@ ResultadoValidacaoZarvo Validar(Z &f, int tipoBiometriaAnterior, Conexao &conexa
     if (f.marcado(Z::chkUtilizaBotaoExterno))
         r.recusa = botaoExterno(f, v);
     return r;
+}
+
+bool EnderecoIPv4(const QString &texto)
+{
+    static const QRegularExpression Forma(
+        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    const QRegularExpressionMatch m = Forma.match(texto.trimmed());
+    if (!m.hasMatch())
+        return false;
+    for (int i = 1; i <= 4; ++i) {
+        if (m.captured(i).toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+QString EnderecoCanonico(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (!EnderecoIPv4(t))
+        return t;
+    QStringList partes = t.split(QLatin1Char('.'));
+    for (QString &p : partes)
+        p = QString::number(p.toInt());
+    return partes.join(QLatin1Char('.'));
 }
 
 bool Numerico(const QString &texto)

@@ -65,6 +65,14 @@ int TipoBiometria(const FormularioZarvo &f);
 ResultadoValidacaoZarvo Validar(
     FormularioZarvo &f, int tipoBiometriaAnterior, platform::database::Conexao &conexao);
 
+// Whether the text (blanks around it allowed) is a dotted IPv4 address: four
+// numbers from 0 to 255, each of at most three digits.
+bool EnderecoIPv4(const QString &texto);
+// The address as the monitor compares it with a terminal's peer: blanks and
+// leading zeros gone ("192.168.001.010" gives "192.168.1.10"); any other
+// text comes back trimmed.
+QString EnderecoCanonico(const QString &texto);
+
 // Text as the older runtime read numbers: whether the whole text (blanks
 // around it allowed) is a number, and the number its leading characters
 // form (0 when none).

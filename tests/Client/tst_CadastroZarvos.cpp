@@ -157,6 +157,44 @@ TEST_P(CadastroZarvosTeste, ANewTerminalIsStoredWithItsSchedulesAndAudited)
             QStringLiteral("07:30 - Seg/Sex"), QStringLiteral("18:05 - Sáb/Dom - Desativada") }));
 }
 
+TEST_P(CadastroZarvosTeste, TheAdmittedAddressIsSavedShownAgainAndAudited)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET Comunicacao = 1"));
+    abrir();
+    novo(7, QStringLiteral("Portaria"));
+    EXPECT_TRUE(f().texto(Z::txtEnderecoIP).isEmpty());
+    EXPECT_TRUE(f().marcado(Z::chkVerificarEnderecoIP)) << "checked unless the installer says not";
+    EXPECT_TRUE(f().habilitado(Z::txtEnderecoIP));
+    f().definirTexto(Z::txtEnderecoIP, QStringLiteral("192.168.001.020"));
+    salvar();
+    ASSERT_FALSE(bar->Editando()) << janela.idsMostrados().size();
+    const QString linha = QStringLiteral("SELECT COUNT(*) FROM Zarvos WHERE Numero = 7 AND %1 AND "
+                                         "VerificarEnderecoIP = ?");
+    EXPECT_EQ(contar(linha.arg(QStringLiteral("EnderecoIP = '192.168.1.20'")), { true }), 1)
+        << "stored as the monitor compares it";
+    EXPECT_EQ(f().texto(Z::txtEnderecoIP), QStringLiteral("192.168.1.20"));
+    EXPECT_FALSE(f().habilitado(Z::txtEnderecoIP));
+
+    abrir();
+    EXPECT_EQ(f().texto(Z::txtEnderecoIP), QStringLiteral("192.168.1.20"));
+    EXPECT_TRUE(f().marcado(Z::chkVerificarEnderecoIP));
+    bar->Clicar(Ferramenta::Editar);
+    f().definirTexto(Z::txtEnderecoIP, QString());
+    salvar();
+    EXPECT_TRUE(bar->Editando());
+    EXPECT_EQ(janela.idsMostrados(), QList<qint32> { 13785 }) << "a TCP site admits no such one";
+    EXPECT_EQ(contar(linha.arg(QStringLiteral("EnderecoIP = '192.168.1.20'")), { true }), 1);
+    f().definir(Z::chkVerificarEnderecoIP, 0);
+    salvar();
+    ASSERT_FALSE(bar->Editando());
+    EXPECT_EQ(contar(linha.arg(QStringLiteral("EnderecoIP IS NULL")), { false }), 1);
+    EXPECT_EQ(auditoria(),
+        (QStringList { QStringLiteral("INC/ALT ZARVO:7"), QStringLiteral("INC/ALT ZARVO:7") }));
+    abrir();
+    EXPECT_TRUE(f().texto(Z::txtEnderecoIP).isEmpty());
+    EXPECT_FALSE(f().marcado(Z::chkVerificarEnderecoIP));
+}
+
 TEST_P(CadastroZarvosTeste, TheSchemaRefusesMinusOneForALocationAndTakesNull)
 {
     for (const auto &[local, aceito] :

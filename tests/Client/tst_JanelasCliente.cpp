@@ -253,6 +253,22 @@ TEST_P(JanelasCliente, ClosingDeletesThisRunsStationRowAndAuditsTheLogoffWhenOn)
     }
 }
 
+TEST_P(JanelasCliente, ALogoffThatCannotBeAuditedIsShownAsTheProgramEnds)
+{
+    exec(QStringLiteral("UPDATE Auditoria SET Logoff = ?"), { true });
+    sessao(0);
+    ASSERT_TRUE(modOperador::RegistrarEstacao(*contexto).ok());
+    exec(QStringLiteral("ALTER TABLE TrilhaAuditoria RENAME TO TrilhaFora"));
+    auto w = principal();
+    w->show();
+    caixa->pedidos.clear();
+    w->close();
+    EXPECT_TRUE(contexto->Encerrado());
+    ASSERT_EQ(caixa->pedidos.size(), 1);
+    EXPECT_TRUE(caixa->pedidos.first().texto.startsWith(modInternacional::CarregarTexto(7801)));
+    EXPECT_EQ(caixa->pedidos.first().botoes & 0x70, modGlobal::vbCritical);
+}
+
 TEST_P(JanelasCliente, TheTermsAreConfirmedOnlyWhileTicked)
 {
     frmTermoUso termo(conexao());

@@ -143,6 +143,26 @@ TEST_P(LoginCliente, TheThirdFailureLocksTheLoginAndAuditsIt)
     EXPECT_EQ(mensagens({ 2804, 2754 }), (QList<qint32> { 2804, 2804, 2804, 2754 }));
 }
 
+TEST_P(LoginCliente, ALockThatCannotBeAuditedIsShown)
+{
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
+    exec(QStringLiteral("UPDATE Auditoria SET BloqLogin = ?"), { true });
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));
+    const auto errada = std::pair { QStringLiteral("maria"), QStringLiteral("x") };
+    tentativas({ errada, errada, errada });
+    exec(QStringLiteral("ALTER TABLE TrilhaAuditoria RENAME TO TrilhaFora"));
+    EXPECT_FALSE(login());
+    QStringList textos;
+    for (const auto &p : caixa->pedidos)
+        textos << p.texto;
+    ASSERT_EQ(textos.size(), 4) << textos.join(u'|').toStdString();
+    EXPECT_EQ(textos.at(2), modInternacional::CarregarTexto(2804));
+    EXPECT_TRUE(textos.at(3).startsWith(modInternacional::CarregarTexto(7801)))
+        << "the lock that is on no trail is shown after the third refusal";
+    EXPECT_GT(textos.at(3).size(), modInternacional::CarregarTexto(7801).size() + 10);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaFora")), 0);
+}
+
 TEST_P(LoginCliente, OperatorsAllBlockedForThePeriodAreAskedAndRefused)
 {
     operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));

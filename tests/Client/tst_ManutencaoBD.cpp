@@ -145,6 +145,42 @@ TEST_P(ManutencaoBDTeste, AnAuditEntryThatCannotBeWrittenStopsThePurge)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")), 1);
 }
 
+// The entry written before the purge says what was asked; the one after it,
+// what was deleted, or where the purge stopped and why.
+TEST_P(ManutencaoBDTeste, ThePurgesOutcomeFollowsItsEntryOnTheTrail)
+{
+    evento(dh(2026, 12, 1, 12));
+    evento(dh(2026, 12, 1, 13));
+    bilhete(dh(2026, 12, 1, 12));
+    const auto trilha = [this] {
+        QStringList textos;
+        auto r = conexao().consultar(QStringLiteral("SELECT DESCALT FROM TrilhaAuditoria WHERE "
+                                                    "TPEVENTO = 'MANUTENCAO_DB' ORDER BY "
+                                                    "IDAUDITORIA"));
+        for (r.primeiro(); !r.eof(); r.proximo())
+            textos << r.texto(QStringLiteral("DESCALT"));
+        return textos;
+    };
+    auto r = ManutencaoBD::Excluir(*contexto, escolha(true, false, false));
+    ASSERT_TRUE(r.erro.ok()) << r.erro.mensagem.toStdString();
+    ASSERT_EQ(trilha().size(), 2);
+    EXPECT_EQ(trilha().at(1),
+        QStringLiteral("DEL concluída: Bilhetes:0 ,Eventos:2 ,Visitantes:0 De: 01/12/2026 até: "
+                       "01/12/2026"));
+
+    // The tickets' step fails on the visits it updates and rolls back.
+    exec(QStringLiteral("ALTER TABLE Visitas RENAME TO VisitasFora"));
+    r = ManutencaoBD::Excluir(*contexto, escolha(false, true, false));
+    exec(QStringLiteral("ALTER TABLE VisitasFora RENAME TO Visitas"));
+    EXPECT_FALSE(r.erro.ok());
+    ASSERT_EQ(trilha().size(), 4);
+    EXPECT_TRUE(trilha().at(3).startsWith(
+        QStringLiteral("DEL interrompida: Bilhetes:0 ,Eventos:0 ,Visitantes:0 De: 01/12/2026 até: "
+                       "01/12/2026 Erro: ")))
+        << trilha().at(3).toStdString();
+    EXPECT_GT(trilha().at(3).size(), 80) << "the engine's words follow";
+}
+
 TEST_P(ManutencaoBDTeste, VisitorsWhoseLastVisitEndedInThePeriodLeaveWithTheirFingerprints)
 {
     // Ended the day before: stays. Last visit ends on the last second: goes,

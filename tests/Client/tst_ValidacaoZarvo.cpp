@@ -2,11 +2,13 @@
 // model without a window: the first failing check, its message, tab and
 // focus, on both engines (one check looks the master card up).
 
+#include "../terminal/ZarvoPadrao.h"
 #include "BancoDeTeste.h"
 #include "ProgramaZarvo.h"
 
 #include "ValidacaoZarvo.h"
 #include "modGlobal.h"
+#include "modInternacional.h"
 
 #include <gtest/gtest.h>
 
@@ -449,6 +451,79 @@ TEST_P(ChecagemZarvo, AMasterCardInUseAndTheChangeOfModuleKind)
     EXPECT_TRUE(r.biometriaAlterada) << "to Light";
 }
 
+// The address the monitor admits the terminal from, against the site's
+// communication and the other stored terminals: 11 at 10.0.0.7 checked,
+// 12 at 10.0.0.8 unchecked, 13 at 10.0.0.9 checked but inactive, and 14
+// written by hand as 010.000.000.010.
+TEST_P(ChecagemZarvo, TheAdmittedAddressIsADottedOneNoOtherCheckedTerminalHas)
+{
+    const auto outro = [this](quint8 n, const char *endereco, bool verificar, bool inativo) {
+        QVariantMap c = zarvoPadrao(n);
+        c[QStringLiteral("EnderecoIP")] = QLatin1String(endereco);
+        c[QStringLiteral("VerificarEnderecoIP")] = verificar;
+        c[QStringLiteral("ZarvoInativo")] = inativo;
+        inserir(QStringLiteral("Zarvos"), c);
+    };
+    outro(11, "10.0.0.7", true, false);
+    outro(12, "10.0.0.8", false, false);
+    outro(13, "10.0.0.9", true, true);
+    outro(14, "010.000.000.010", true, false);
+    struct CasoEndereco
+    {
+        const char *nome;
+        int comunicacao;
+        const char *endereco;
+        bool verificar;
+        bool inativo;
+        qint32 id; // 0: accepted
+        const char *numero = "5";
+        const char *sufixo = "";
+    };
+    const CasoEndereco casos[] = {
+        { "three parts", 0, "192.168.0", true, false, 13784 },
+        { "a part over 255", 0, "256.1.1.1", true, false, 13784 },
+        { "five parts", 0, "1.2.3.4.5", true, false, 13784 },
+        { "empty parts", 0, "1..3.4", true, false, 13784 },
+        { "a name", 1, "portaria", false, false, 13784 },
+        { "malformed, check off", 0, "10.0.0", false, true, 13784 },
+        { "another checked terminal's", 0, "10.0.0.7", true, false, 13786, "5", " 11" },
+        { "the same with blanks", 0, " 10.0.0.7 ", true, false, 13786, "5", " 11" },
+        { "written another way", 0, "10.0.0.10", true, false, 13786, "5", " 14" },
+        { "its own stored address", 0, "10.0.0.7", true, false, 0, "11" },
+        { "shared, this check off", 1, "10.0.0.7", false, false, 0 },
+        { "shared, this terminal inactive", 1, "10.0.0.7", true, true, 0 },
+        { "shared with an unchecked terminal", 0, "10.0.0.8", true, false, 0 },
+        { "shared with an inactive terminal", 0, "10.0.0.9", true, false, 0 },
+        { "a free address", 2, "192.168.0.20", true, false, 0 },
+        { "none, serial site", 0, "", true, false, 0 },
+        { "none, TCP library", 1, "", true, false, 13785 },
+        { "none, event library", 2, "  ", true, false, 13785 },
+        { "none, TCP, check off", 1, "", false, false, 0 },
+        { "none, TCP, inactive", 2, "", true, true, 0 },
+    };
+    for (const CasoEndereco &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        exec(QStringLiteral("UPDATE Configuracoes SET Comunicacao = ?"), { caso.comunicacao });
+        Terminal t;
+        t.f.definirTexto(Z::txtNumero, QLatin1String(caso.numero));
+        t.f.definirTexto(Z::txtEnderecoIP, QLatin1String(caso.endereco));
+        t.f.definir(Z::chkVerificarEnderecoIP, caso.verificar);
+        t.f.definir(Z::chkZarvoInativo, caso.inativo);
+        const auto r = ValidacaoZarvo::Validar(t.f, 1, conexao());
+        ASSERT_TRUE(r.erro.ok()) << r.erro.mensagem.toStdString();
+        if (caso.id == 0) {
+            EXPECT_TRUE(r.aceito()) << (r.recusa ? r.recusa->mensagem.id : 0);
+            continue;
+        }
+        ASSERT_TRUE(r.recusa);
+        EXPECT_EQ(r.recusa->mensagem.id, caso.id);
+        EXPECT_EQ(r.recusa->mensagem.texto,
+            modInternacional::CarregarTexto(caso.id) + QLatin1String(caso.sufixo));
+        EXPECT_EQ(r.recusa->aba, A::Geral);
+        EXPECT_EQ(r.recusa->foco, Z::txtEnderecoIP);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ChecagemZarvo,
     testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
 
@@ -462,6 +537,16 @@ TEST(NumerosDoTexto, AsTheOlderRuntimeReadThem)
     EXPECT_EQ(ValidacaoZarvo::Valor(QStringLiteral(" 1 7")), 17);
     EXPECT_EQ(ValidacaoZarvo::Valor(QString()), 0);
     EXPECT_EQ(ValidacaoZarvo::Valor(QStringLiteral("ab")), 0);
+}
+
+TEST(EnderecoDoZarvo, TheDottedFormTheMonitorComparesWith)
+{
+    const std::pair<const char *, const char *> casos[] = { { "192.168.001.010", "192.168.1.10" },
+        { " 10.0.0.7 ", "10.0.0.7" }, { "0.0.0.0", "0.0.0.0" }, { "000.0.00.255", "0.0.0.255" },
+        { "portaria", "portaria" }, { "1.2.3.1000", "1.2.3.1000" }, { "", "" } };
+    for (const auto &[texto, esperado] : casos)
+        EXPECT_EQ(ValidacaoZarvo::EnderecoCanonico(QLatin1String(texto)), QLatin1String(esperado))
+            << texto;
 }
 
 } // namespace

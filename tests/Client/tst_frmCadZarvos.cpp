@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -106,6 +107,44 @@ TEST_P(CadZarvos, ThirteenTabsAndAnEmptyRegister)
 
     auto consulta = abrir(SessaoOperador::NivelMaisBaixo);
     EXPECT_FALSE(consulta->Acao(Ferramenta::Novo)->isEnabled());
+}
+
+TEST_P(CadZarvos, TheAdmittedAddressIsOnTheGeneralTabAndOpenOnlyWhileEditing)
+{
+    auto j = abrir();
+    ASSERT_TRUE(j);
+    j->show();
+    j->Abas()->setCurrentIndex(static_cast<int>(AbaZarvo::Geral));
+    auto *endereco = w<QLineEdit>(*j, Z::txtEnderecoIP);
+    auto *verificar = w<QCheckBox>(*j, Z::chkVerificarEnderecoIP);
+    ASSERT_TRUE(endereco && verificar);
+    auto *rotulo = j->findChild<QLabel *>(QStringLiteral("lblEnderecoIP"));
+    ASSERT_TRUE(rotulo);
+    for (QWidget *widget : { static_cast<QWidget *>(endereco), static_cast<QWidget *>(verificar),
+             static_cast<QWidget *>(rotulo) })
+        EXPECT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    EXPECT_EQ(rotulo->text(), QStringLiteral("Endereço IP:"));
+    EXPECT_EQ(verificar->text(), QStringLiteral("Verificar o endereço IP"));
+    EXPECT_FALSE(endereco->isEnabled()) << "browsing";
+    EXPECT_FALSE(verificar->isEnabled());
+
+    novo(*j, 7);
+    j->Abas()->setCurrentIndex(static_cast<int>(AbaZarvo::Geral));
+    EXPECT_TRUE(endereco->isEnabled());
+    EXPECT_TRUE(verificar->isEnabled());
+    EXPECT_TRUE(verificar->isChecked()) << "a new terminal's address is checked";
+    EXPECT_EQ(endereco->maxLength(), 15);
+    digitar(*j, Z::txtEnderecoIP, QStringLiteral("10.1.2.x3"));
+    EXPECT_EQ(endereco->text(), QStringLiteral("10.1.2.3")) << "digits and dots only";
+    verificar->click();
+    j->Acao(Ferramenta::Salvar)->trigger();
+    ASSERT_FALSE(j->lBar().Editando()) << roteiro->textos().join(u'\n').toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Zarvos WHERE Numero = 7 AND "
+                                    "EnderecoIP = '10.1.2.3' AND VerificarEnderecoIP = ?"),
+                  { false }),
+        1);
+    EXPECT_FALSE(endereco->isEnabled()) << "locked after the save";
+    EXPECT_FALSE(verificar->isChecked());
 }
 
 TEST_P(CadZarvos, ATerminalEnteredThroughTheTabsIsSavedWithItsSchedule)

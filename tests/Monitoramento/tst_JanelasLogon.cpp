@@ -320,6 +320,33 @@ TEST_P(JanelasLogon, WithoutOperatorsTheMainWindowClosesAtOnceAndWritesTheLogoff
     EXPECT_EQ(encerramentos, 1) << "the shutdown runs once";
 }
 
+// A lock or a logoff the trail cannot take is shown, not only logged.
+TEST_P(JanelasLogon, ALockOrALogoffThatCannotBeAuditedIsShown)
+{
+    exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 1"));
+    exec(QStringLiteral("UPDATE Auditoria SET BloqLogin = ?, Logoff = ?"), { true, true });
+    exec(QStringLiteral("ALTER TABLE TrilhaAuditoria RENAME TO TrilhaFora"));
+    const QString erro = modInternacional::CarregarTexto(2006);
+    {
+        frmLogon janela(contexto, [this] { return abrirPrincipal(); });
+        digitar(janela, QStringLiteral("ana"), QStringLiteral("errada"));
+        ASSERT_EQ(caixa->pedidos.size(), 2);
+        EXPECT_EQ(mensagens({ 3204 }).size(), 1);
+        EXPECT_TRUE(caixa->pedidos.at(1).texto.startsWith(erro))
+            << caixa->pedidos.at(1).texto.toStdString();
+        EXPECT_GT(caixa->pedidos.at(1).texto.size(), erro.size() + 10) << "the engine's words";
+    }
+    exec(QStringLiteral("UPDATE Funcionarios SET Login = NULL"));
+    caixa->pedidos.clear();
+    abrirPrincipal();
+    principal->show();
+    EXPECT_TRUE(principal->close());
+    EXPECT_EQ(encerramentos, 1);
+    ASSERT_EQ(caixa->pedidos.size(), 1);
+    EXPECT_TRUE(caixa->pedidos.first().texto.startsWith(erro));
+    EXPECT_GT(caixa->pedidos.first().texto.size(), erro.size() + 10);
+}
+
 PORTARIS_AMBOS_MOTORES(JanelasLogon);
 
 } // namespace

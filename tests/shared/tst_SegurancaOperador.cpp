@@ -123,7 +123,7 @@ TEST_P(SegurancaOperador, TheLoginFindsItsRowAsTheDatabaseDoesAndThePasswordMust
         EXPECT_FALSE(logon.ValidarOperador(QStringLiteral("ana"), QStringLiteral("segredo1")))
             << caso.programa;
         for (int i = 0; i < 3; ++i)
-            logon.RegistrarFalha(QStringLiteral("ANA"));
+            EXPECT_TRUE(logon.RegistrarFalha(QStringLiteral("ANA")).ok());
         EXPECT_EQ(contador(7).toInt(), 3) << caso.programa;
 
         const auto sessao
@@ -166,7 +166,7 @@ TEST_P(SegurancaOperador, EncipheredCredentialsAreComparedInTheirStoredForm)
     ASSERT_TRUE(sessao.has_value());
     EXPECT_EQ(sessao->Login, QStringLiteral("ana")) << "the session keeps the plain login";
     EXPECT_FALSE(logon.ValidarOperador(QStringLiteral("ana"), QStringLiteral("segredo1")));
-    logon.RegistrarFalha(QStringLiteral("ana"));
+    EXPECT_TRUE(logon.RegistrarFalha(QStringLiteral("ana")).ok());
     EXPECT_EQ(contador(7).toInt(), 1);
 }
 
@@ -247,9 +247,15 @@ TEST_P(SegurancaOperador, TheLockAuditIsWordedForEachProgram)
     politicaCom(QStringLiteral("BloqueioAposNMalSucedidas = 1"));
     exec(QStringLiteral("UPDATE Auditoria SET BloqLogin = ?"), { true });
     operador(7, QStringLiteral("d'avila"), QStringLiteral("Segredo1"));
-    LogonOperador(*contexto, PerfilLogonMonitor).RegistrarFalha(QStringLiteral("D'AVILA"));
-    LogonOperador(*contexto, PerfilLogonCliente).RegistrarFalha(QStringLiteral("D'AVILA"));
-    LogonOperador(*contexto, PerfilLogonCliente).RegistrarFalha(QStringLiteral("ninguem"));
+    EXPECT_TRUE(LogonOperador(*contexto, PerfilLogonMonitor)
+                    .RegistrarFalha(QStringLiteral("D'AVILA"))
+                    .ok());
+    EXPECT_TRUE(LogonOperador(*contexto, PerfilLogonCliente)
+                    .RegistrarFalha(QStringLiteral("D'AVILA"))
+                    .ok());
+    EXPECT_TRUE(LogonOperador(*contexto, PerfilLogonCliente)
+                    .RegistrarFalha(QStringLiteral("ninguem"))
+                    .ok());
     Registros r = conexao().consultar(
         QStringLiteral("SELECT TpEvento, DescAlt, COD_PESSOA FROM TrilhaAuditoria "
                        "ORDER BY IDAuditoria"));

@@ -11,6 +11,7 @@
 #include <modGlobalTabelas.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryFile>
 
@@ -219,6 +220,58 @@ TEST_P(AdmissaoTCP, OnlyStoredTerminalsAreTakenFromTheirAddresses)
                         .endsWith(QStringLiteral("not a registered terminal")));
         EXPECT_TRUE(recusas.de(QStringLiteral("127.0.0.6"))
                         .endsWith(QStringLiteral("its stored address is missing")));
+        modZarvo2K::FinalizarComunicacao(contexto);
+    }
+}
+
+// An installer registers a TCP terminal with its address in the terminal
+// register, and the monitor started after it admits the terminal from that
+// address and from no other, with no SQL in between.
+TEST_P(AdmissaoTCP, ATerminalSavedThroughTheRegisterIsAdmittedFromItsAddressOnly)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET Comunicacao = ?"),
+        { ContextoMonitor::ComunicacaoTCP });
+    inserir(QStringLiteral("LocaisDeAcesso"),
+        { { QStringLiteral("Descricao"), QStringLiteral("Sala") },
+            { QStringLiteral("SolicitarSenha"), false } });
+    const platform::database::ParametrosConexao &p = m_banco->parametros();
+    QProcess instalador;
+    instalador.start(QStringLiteral(INSTALADOR_ZARVO_PATH),
+        { p.provedor, p.local, p.usuario, p.senha, p.banco, QStringLiteral("3"),
+            QStringLiteral("127.0.0.1") });
+    ASSERT_TRUE(instalador.waitForFinished(60000));
+    ASSERT_EQ(instalador.exitStatus(), QProcess::NormalExit);
+    const QByteArray relato = instalador.readAllStandardError();
+    ASSERT_EQ(instalador.exitCode(), 0) << relato.toStdString();
+    ASSERT_EQ(valor(QStringLiteral("SELECT EnderecoIP FROM Zarvos WHERE Numero = 3")).toString(),
+        QStringLiteral("127.0.0.1"))
+        << relato.toStdString();
+    for (const char *origem : { "127.0.0.1", "127.0.0.2" }) {
+        SCOPED_TRACE(origem);
+        const bool admitido = QLatin1String(origem) == QLatin1String("127.0.0.1");
+        const quint16 porta = portaLivre();
+        exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { int(porta) });
+        AmbienteZarvo monitor(&conexao());
+        ContextoMonitor &contexto = *monitor.contexto;
+        contexto.Comunicacao = ContextoMonitor::ComunicacaoTCP;
+        contexto.DefinirTcp(zarvo::abrirZarvoTcp(QStringLiteral(ZARVOTCP_PATH)));
+        RecusasGravadas recusas;
+        ASSERT_TRUE(modGlobal::AbrirPortaComunicacao(contexto));
+        SimProcesso sim;
+        ASSERT_TRUE(
+            sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\ntcp=127.0.0.1:%1\n"
+                                       "[terminal.3]\nlink=tcp\nprofile=zarvonet3\nsource=%2\n")
+                            .arg(porta)
+                            .arg(QLatin1String(origem))));
+        ASSERT_TRUE(esperar([&] {
+            return contexto.Tcp()->Conectado(3) == 1
+                || !recusas.de(QLatin1String(origem)).isEmpty();
+        })) << recusas.linhas().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(contexto.Tcp()->Conectado(3) == 1, admitido);
+        if (!admitido) {
+            EXPECT_TRUE(recusas.de(QLatin1String(origem))
+                            .endsWith(QStringLiteral("its stored address is 127.0.0.1")));
+        }
         modZarvo2K::FinalizarComunicacao(contexto);
     }
 }

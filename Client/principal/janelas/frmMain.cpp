@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "ContextoCliente.h"
+#include "LogonOperador.h"
 #include "SequenciaInicioCliente.h"
 #include "modBarcode.h"
 #include "modInternacional.h"
@@ -288,9 +289,11 @@ void frmMain::descarregar()
         qCWarning(lcMain).noquote() << "cannot delete the station row:" << erro.mensagem;
     modBarcode::RemoverFonteCodigoBarras();
     CSecurityPolicy &politica = m_contexto.Politica();
+    // The program ends either way; the operator hears that the trail lacks
+    // his logoff.
     if (politica.IsAuditing_Logoff().value_or(true)
         && !politica.AddAuditEntry(QStringLiteral("LOGOFF"), QStringLiteral("Efetou Logoff CLI")))
-        qCWarning(lcMain).noquote() << "cannot audit the logoff:" << politica.UltimoErro().mensagem;
+        m_contexto.Logon().MostrarFalhaAuditoria(QStringLiteral("LOGOFF"), politica.UltimoErro());
     qCInfo(lcMain) << "main window closed";
     m_contexto.Encerrar();
 }

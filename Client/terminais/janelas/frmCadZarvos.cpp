@@ -241,6 +241,8 @@ void frmCadZarvos::montarAbas()
     montar(paginas[0],
         { { Z::txtNumero, T::Texto, "txtNumero", 0, "", 1424, "lblNumero" },
             { Z::txtDescricao, T::Texto, "txtDescricao", 0, "", 1425, "lblDescricao" },
+            { Z::txtEnderecoIP, T::Texto, "txtEnderecoIP", 0, "", 13787, "lblEnderecoIP" },
+            { Z::chkVerificarEnderecoIP, T::Caixa, "chkVerificarEnderecoIP", 13788, "" },
             { Z::chkZarvoInativo, T::Caixa, "chkZarvoInativo", 0, "Inativo" },
             { Z::optSensorNormal, T::Opcao, "optSensorNormal", 1427, "", 1426, "Label1" },
             { Z::optSensorInvertido, T::Opcao, "optSensorInvertido", 1428, "" },
