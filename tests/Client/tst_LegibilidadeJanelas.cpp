@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -147,6 +148,15 @@ void examinarAbas(QWidget &janela, const QString &nome, QStringList &falhas)
 class LegibilidadeJanelas : public teste::TesteJanela
 {
 protected:
+    void SetUp() override
+    {
+        TesteJanela::SetUp();
+        // The ticket export closes at once when no layout can be offered.
+        exec(QStringLiteral("INSERT INTO Arquivos (Descricao, Caminho, TipoExportacao, "
+                            "Automatico) VALUES (?, ?, 1, 0)"),
+            { QStringLiteral("Ponto"), QDir::temp().filePath(QStringLiteral("ponto.txt")) });
+    }
+
     void TearDown() override
     {
         modInternacional::DefinirDeslocamento(0);

@@ -166,7 +166,11 @@ TEST_P(JanelasManutencao, AFailedPurgeShowsTheFailureAndKeepsTheWindowAndItsChoi
     // The events went before the visitors failed.
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Eventos")), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE COD_PESSOA = 70")), 1);
-    EXPECT_EQ(auditorias(), 1);
+    // The purge's entry, then its outcome.
+    EXPECT_EQ(auditorias(), 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TPEVENTO = "
+                                    "'MANUTENCAO_DB' AND DESCALT LIKE 'DEL interrompida%'")),
+        1);
 }
 
 TEST_P(JanelasManutencao, TheMaintenanceToolOpensTheWindowModallyAndCancelWritesNothing)
