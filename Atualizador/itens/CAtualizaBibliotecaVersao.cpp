@@ -43,7 +43,8 @@ int CAtualizaBibliotecaVersao::Atualizar()
     if (!m_biblioteca.substituidas.contains(m_dados.Versao))
         return b + 4;
     m_dados.AtualizadoPara = atual;
-    return gravarCarga(ArquivosCarregados::Recurso(m_biblioteca.nome), m_caminho) == Escrita::Gravada
+    return gravarCarga(ArquivosCarregados::Recurso(m_biblioteca.nome), m_caminho)
+            == Escrita::Gravada
         ? b + 2
         : b + 1;
 }

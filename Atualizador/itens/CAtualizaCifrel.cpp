@@ -19,8 +19,7 @@ constexpr const modRegistry::Configuracao *kCredenciais[] = { &modRegistry::Conf
 
 QString lerGuardado(const modRegistry::Configuracao &c)
 {
-    return modRegistry::LerRegistroHKLM(
-        QString::fromLatin1(c.chave), QString::fromLatin1(c.nome));
+    return modRegistry::LerRegistroHKLM(QString::fromLatin1(c.chave), QString::fromLatin1(c.nome));
 }
 
 } // namespace
