@@ -23,11 +23,16 @@ struct Cabecalho
 std::optional<Cabecalho> cabecalho(const uchar *e, qint64 n)
 {
     Cabecalho c;
-    if (n < 64 || std::memcmp(e, "\x7F" "ELF", 4) != 0 || e[4] != 2 || e[5] != 1)
+    if (n < 64
+        || std::memcmp(e,
+               "\x7F"
+               "ELF",
+               4)
+            != 0
+        || e[4] != 2 || e[5] != 1)
         return std::nullopt;
     if (!lerCampo(e, n, 0x28, c.shoff) || !lerCampo(e, n, 0x3A, c.shentsize)
-        || !lerCampo(e, n, 0x3C, c.shnum) || !lerCampo(e, n, 0x3E, c.shstrndx)
-        || c.shentsize < 64)
+        || !lerCampo(e, n, 0x3C, c.shnum) || !lerCampo(e, n, 0x3E, c.shstrndx) || c.shentsize < 64)
         return std::nullopt;
     return c;
 }

@@ -38,8 +38,7 @@ inline QByteArray carimboVersao(const QString &versao)
 inline bool gravarCarimbado(const QString &caminho, const QString &versao)
 {
     QFile f(caminho);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && f.write(carimboVersao(versao)) > 0;
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(carimboVersao(versao)) > 0;
 }
 
 } // namespace teste

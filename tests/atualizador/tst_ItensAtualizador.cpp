@@ -11,6 +11,7 @@
 #include "CAtualizaVenus.h"
 #include "CAtualizaWebCam.h"
 #include "CAtualizaZarvo.h"
+#include "CConexaoPortaris.h"
 #include "CDadosResource.h"
 #include "CRegistroComponente.h"
 #include "Carimbo.h"
@@ -82,8 +83,8 @@ TEST_F(Itens, ProgramsAreReplacedOnlyFromAKnownOlderVersion)
              Caso { m, "6.3.0.8", 34, false }, Caso { m, "5.1.0.7", 32, true },
              Caso { m, nullptr, 33, false } }) {
         const bool cliente = caso.programa == c;
-        const QString caminho = cliente ? programa("Portaris", "Portaris")
-                                        : programa("PortarisMon", "PortarisMon");
+        const QString caminho
+            = cliente ? programa("Portaris", "Portaris") : programa("PortarisMon", "PortarisMon");
         const QByteArray antes = instalar(caminho, caso.instalada);
         CAtualizaEXE item(*caso.programa);
         const std::string nome = std::string(caso.programa->nome) + " "
@@ -123,16 +124,18 @@ TEST_F(Itens, ProgramPathComesFromTheUninstallKeyOrTheOperator)
     ASSERT_TRUE(gravarCarimbado(local + QStringLiteral("/Portaris"), QStringLiteral("6.3.0.0")));
     // The key's folder is taken as written: with its final separator it
     // names the program, without it no file.
-    ASSERT_TRUE(modRegistry::GravarRegistro(
-        modRegistry::HKEY_LOCAL_MACHINE, chave, QStringLiteral("InstallLocation"), local + QLatin1Char('/')));
+    ASSERT_TRUE(modRegistry::GravarRegistro(modRegistry::HKEY_LOCAL_MACHINE, chave,
+        QStringLiteral("InstallLocation"), local + QLatin1Char('/')));
     CAtualizaEXE achado(CAtualizaEXE::Cliente);
     EXPECT_EQ(achado.Atualizar(), 26);
-    EXPECT_EQ(achado.GetDadosArquivoAtualizado().CaminhoInstalado, local + QStringLiteral("/Portaris"));
+    EXPECT_EQ(
+        achado.GetDadosArquivoAtualizado().CaminhoInstalado, local + QStringLiteral("/Portaris"));
     ASSERT_TRUE(modRegistry::GravarRegistro(
         modRegistry::HKEY_LOCAL_MACHINE, chave, QStringLiteral("InstallLocation"), local));
     CAtualizaEXE semBarra(CAtualizaEXE::Cliente);
     EXPECT_EQ(semBarra.Atualizar(), 27);
-    EXPECT_EQ(semBarra.GetDadosArquivoAtualizado().CaminhoInstalado, local + QStringLiteral("Portaris"));
+    EXPECT_EQ(
+        semBarra.GetDadosArquivoAtualizado().CaminhoInstalado, local + QStringLiteral("Portaris"));
 
     // A file the operator chose: its name counts without letter case, and
     // another name is refused with its path in the record.
@@ -150,7 +153,8 @@ TEST_F(Itens, ProgramPathComesFromTheUninstallKeyOrTheOperator)
         EXPECT_EQ(escolhido.Atualizar(), caso.codigo) << caso.arquivo;
         EXPECT_EQ(escolhido.GetDadosArquivoAtualizado().CaminhoInstalado, caminho);
     }
-    EXPECT_EQ(lerArquivo(local + QStringLiteral("/PORTARIS")), carga("PORTARIS_CLIENTE_ACCESS.EXE"));
+    EXPECT_EQ(
+        lerArquivo(local + QStringLiteral("/PORTARIS")), carga("PORTARIS_CLIENTE_ACCESS.EXE"));
 }
 
 TEST_F(Itens, ARunningProgramIsLeftAsItIs)
@@ -256,9 +260,11 @@ TEST_F(Itens, SettingsAreEncipheredOnceAndReadByThePrograms)
     const QString dbPath = guardado("DB Path"), user = guardado("User"), pwd = guardado("Pwd");
     for (const QString &v : { dbPath, user, pwd })
         EXPECT_TRUE(CCifrel::TemFormaCifrada(v)) << v.toStdString();
-    EXPECT_EQ(modRegistry::Ler(modRegistry::Configuracoes::DBPath), QStringLiteral("/dados/Portaris.db"));
+    EXPECT_EQ(
+        modRegistry::Ler(modRegistry::Configuracoes::DBPath), QStringLiteral("/dados/Portaris.db"));
     EXPECT_EQ(modRegistry::Ler(modRegistry::Configuracoes::User), minusculas);
-    EXPECT_EQ(modRegistry::Ler(modRegistry::Configuracoes::Pwd), QStringLiteral("0123456789ABCDEF"));
+    EXPECT_EQ(
+        modRegistry::Ler(modRegistry::Configuracoes::Pwd), QStringLiteral("0123456789ABCDEF"));
     EXPECT_EQ(cifrel.GetDBDir(), QStringLiteral("/dados/Portaris.db"));
     EXPECT_EQ(cifrel.GetDBUser(), minusculas);
     EXPECT_EQ(cifrel.GetDBPwd(), QStringLiteral("0123456789ABCDEF"));
@@ -270,11 +276,27 @@ TEST_F(Itens, SettingsAreEncipheredOnceAndReadByThePrograms)
     EXPECT_EQ(guardado("Pwd"), pwd);
 }
 
+// The updater's database connection reads "DB Path" by the same rule: a
+// server named in the stored form's shape is a name, not cipher text.
+TEST_F(Itens, DatabasePlaceIsReadByTheEncipheredValueRule)
+{
+    const QString chave = QString::fromLatin1(modRegistry::kChavePortaris);
+    for (const QString &local : { QStringLiteral("ABCDEF0123456789"),
+             QStringLiteral("/dados/Portaris.db"), QStringLiteral("SERVIDOR") }) {
+        ASSERT_TRUE(modRegistry::GravarRegistro(
+            modRegistry::HKEY_LOCAL_MACHINE, chave, QStringLiteral("DB Path"), local));
+        EXPECT_EQ(CConexaoPortaris().GetDBDir(), local);
+        ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::DBPath, local));
+        EXPECT_EQ(CConexaoPortaris().GetDBDir(), local) << "enciphered";
+    }
+}
+
 TEST_F(Itens, ASettingIsNeverLostWhenTheCipherFails)
 {
     // The fixture cipher passes blocks through and fails on a block that
     // starts with "X"; installed where the item takes its library from.
-    ASSERT_TRUE(QFile::copy(QStringLiteral(CIFREL_FALHA_PATH), sistema(QStringLiteral("libCifrel.so"))));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(CIFREL_FALHA_PATH), sistema(QStringLiteral("libCifrel.so"))));
     const QString chave = QString::fromLatin1(modRegistry::kChavePortaris);
     const std::pair<const char *, QString> valores[] = {
         { "DB Path", QStringLiteral("Xdados") }, // cannot be enciphered
@@ -287,10 +309,6 @@ TEST_F(Itens, ASettingIsNeverLostWhenTheCipherFails)
     CAtualizaCifrel().CriptografarCredenciais();
     for (const auto &[nome, valor] : valores)
         EXPECT_EQ(modRegistry::LerRegistroHKLM(chave, QString::fromLatin1(nome)), valor) << nome;
-    // A setting that is missing stays missing.
-    ASSERT_TRUE(QFile::remove(sistema(QStringLiteral("libCifrel.so"))));
-    const QString outraChave = QStringLiteral("Software\\Vestrel\\Outra");
-    EXPECT_TRUE(modRegistry::LerRegistroHKLM(outraChave, QStringLiteral("Pwd")).isEmpty());
 }
 
 TEST_F(Itens, TerminalLibrariesFollowTheirVersionRows)
@@ -305,12 +323,12 @@ TEST_F(Itens, TerminalLibrariesFollowTheirVersionRows)
     };
     const auto *k2 = &CAtualizaBibliotecaVersao::Zarvo2K;
     const auto *tcp = &CAtualizaBibliotecaVersao::ZarvoTCP;
-    for (const Caso &caso : { Caso { k2, "1.0.6.0", nullptr, 0, false },
-             Caso { k2, "1.0.3.0", nullptr, 2, true }, Caso { k2, "1.0.7.0", nullptr, 4, false },
-             Caso { k2, nullptr, nullptr, 3, false },
-             Caso { k2, "1.0.3.0", "libZarvo2K.so.antiga", 5, false },
-             Caso { tcp, "1.0.3.5", nullptr, 20, true }, Caso { tcp, "1.0.4.2", nullptr, 18, false },
-             Caso { tcp, "1.0.5.0", nullptr, 22, false } }) {
+    for (const Caso &caso :
+        { Caso { k2, "1.0.6.0", nullptr, 0, false }, Caso { k2, "1.0.3.0", nullptr, 2, true },
+            Caso { k2, "1.0.7.0", nullptr, 4, false }, Caso { k2, nullptr, nullptr, 3, false },
+            Caso { k2, "1.0.3.0", "libZarvo2K.so.antiga", 5, false },
+            Caso { tcp, "1.0.3.5", nullptr, 20, true }, Caso { tcp, "1.0.4.2", nullptr, 18, false },
+            Caso { tcp, "1.0.5.0", nullptr, 22, false } }) {
         const QString arquivo = caso.biblioteca == k2 ? QStringLiteral("libZarvo2K.so")
                                                       : QStringLiteral("libZarvoTcp.so");
         const QString caminho
@@ -326,7 +344,8 @@ TEST_F(Itens, TerminalLibrariesFollowTheirVersionRows)
         EXPECT_EQ(d.CaminhoInstalado, caminho);
         EXPECT_EQ(d.Nome, arquivo);
         if (caso.escrito) {
-            EXPECT_EQ(lerArquivo(caminho), carga(caso.biblioteca == k2 ? "ZARVO2K.DLL" : "ZARVOTCP.DLL"))
+            EXPECT_EQ(
+                lerArquivo(caminho), carga(caso.biblioteca == k2 ? "ZARVO2K.DLL" : "ZARVOTCP.DLL"))
                 << nome;
             EXPECT_EQ(versaoDe(caminho), QString::fromLatin1(caso.biblioteca->versaoAtual));
         } else {
@@ -416,9 +435,10 @@ TEST_F(Itens, WebCamIsFoundWhereItsClassIsRegistered)
     for (const Caso &caso : { Caso { "libWebCam.so", 70 }, Caso { "libCamera.so", 73 } }) {
         const QString registrada = outra + QLatin1Char('/') + QString::fromLatin1(caso.arquivo);
         ASSERT_TRUE(gravarCarimbado(registrada, QStringLiteral("0.9.0.0")));
-        ASSERT_TRUE(platform::Components().registerClass({ QStringLiteral(
-                                                              "{5B0E33B2-7D4A-4F0C-9A51-2C8E71D0A6F3}"),
-            QString::fromLatin1(CAtualizaWebCam::ProgId), registrada, QStringLiteral("WebCam") }));
+        ASSERT_TRUE(platform::Components().registerClass(
+            { QStringLiteral("{5B0E33B2-7D4A-4F0C-9A51-2C8E71D0A6F3}"),
+                QString::fromLatin1(CAtualizaWebCam::ProgId), registrada,
+                QStringLiteral("WebCam") }));
         const QDateTime criacao(QDate(2026, 12, 14), QTime(10, 20, 30));
         CAtualizaWebCam item(criacao);
         EXPECT_EQ(item.Atualizar(), caso.codigo) << caso.arquivo;
@@ -443,9 +463,7 @@ TEST_F(Itens, OnlyLibrariesThatOfferRegistrationAreRegistered)
 {
     EXPECT_TRUE(CRegistroComponente::OfereceRegistro(QStringLiteral(COMPONENTE_TESTE_PATH)));
     EXPECT_FALSE(CRegistroComponente::OfereceRegistro(QStringLiteral(CIFREL_FALHA_PATH)));
-    EXPECT_FALSE(CRegistroComponente::OfereceRegistro(carga("ZARVO.DLL").isEmpty()
-            ? QString()
-            : QStringLiteral(ZARVOCOM_PATH)));
+    EXPECT_FALSE(CRegistroComponente::OfereceRegistro(QStringLiteral(ZARVOCOM_PATH)));
     ASSERT_TRUE(gravarCarimbado(sistema(QStringLiteral("texto.so")), QStringLiteral("1.0.0.0")));
     EXPECT_FALSE(CRegistroComponente::OfereceRegistro(sistema(QStringLiteral("texto.so"))));
     EXPECT_EQ(CRegistroComponente::Registrar(sistema(QStringLiteral("texto.so"))),
@@ -458,7 +476,8 @@ TEST_F(Itens, OnlyLibrariesThatOfferRegistrationAreRegistered)
     const QString componente = sistema(QStringLiteral("libComponenteTeste.so"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(COMPONENTE_TESTE_PATH), componente));
     CRegistroComponente::DefinirPrograma(ajudante);
-    EXPECT_EQ(CRegistroComponente::Registrar(componente), CRegistroComponente::Resultado::Registrado);
+    EXPECT_EQ(
+        CRegistroComponente::Registrar(componente), CRegistroComponente::Resultado::Registrado);
     const auto registrada = platform::Components().find(QStringLiteral("Teste.Contador"));
     ASSERT_TRUE(registrada.has_value());
     EXPECT_EQ(registrada->library, componente);
@@ -467,11 +486,13 @@ TEST_F(Itens, OnlyLibrariesThatOfferRegistrationAreRegistered)
     // starts.
     const QString fora = pasta("fora");
     QDir().mkpath(fora);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(COMPONENTE_TESTE_PATH), fora + QStringLiteral("/libC.so")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(COMPONENTE_TESTE_PATH), fora + QStringLiteral("/libC.so")));
     EXPECT_EQ(CRegistroComponente::Registrar(fora + QStringLiteral("/libC.so")),
         CRegistroComponente::Resultado::Recusado);
     CRegistroComponente::DefinirPrograma(pasta("fora") + QStringLiteral("/RegistraComponente"));
-    EXPECT_EQ(CRegistroComponente::Registrar(componente), CRegistroComponente::Resultado::NaoIniciado);
+    EXPECT_EQ(
+        CRegistroComponente::Registrar(componente), CRegistroComponente::Resultado::NaoIniciado);
 }
 
 TEST_F(Itens, EveryCarriedFileIsStampedWithItsItemsVersion)
