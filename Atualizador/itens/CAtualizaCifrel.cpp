@@ -98,7 +98,8 @@ void CAtualizaCifrel::CriptografarCredenciais()
     const CCifrel cifrel = cifra();
     for (const modRegistry::Configuracao *c : kCredenciais) {
         const QString nome = QString::fromLatin1(c->nome);
-        const CCifrel::ValorGuardado lido = cifrel.LerGuardado(lerGuardado(*c));
+        const QString guardado = lerGuardado(*c);
+        const CCifrel::ValorGuardado lido = cifrel.LerGuardado(guardado);
         if (lido.forma == CCifrel::ValorGuardado::Indeterminado) {
             qCWarning(lcCifrelAtualizador).noquote()
                 << "the setting" << nome << "is left as stored: " << lido.erro;
@@ -113,6 +114,8 @@ void CAtualizaCifrel::CriptografarCredenciais()
                 << "the setting" << nome << "is left as stored: cannot encipher it:" << erro;
             continue;
         }
+        if (cifrado == guardado)
+            continue; // already in the stored form: nothing to write
         if (!modAtualizador::GravarValorRegistro(
                 modRegistry::HKEY_LOCAL_MACHINE, QString::fromLatin1(c->chave), nome, cifrado))
             qCWarning(lcCifrelAtualizador).noquote() << "cannot store the setting" << nome;

@@ -9,7 +9,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 
-Q_LOGGING_CATEGORY(lcRegistroComponente, "portaris.atualizador.registro")
+Q_LOGGING_CATEGORY(lcRegistroComponente, "portaris.atualizador.registro", QtInfoMsg)
 
 namespace {
 
