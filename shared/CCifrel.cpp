@@ -178,20 +178,12 @@ CCifrel::ValorGuardado CCifrel::LerGuardado(const QString &guardado) const
         return lido;
     QString erro;
     const QString claro = DecriptText(guardado, &erro);
+    const bool imprimivel = erro.isEmpty() && !claro.isEmpty() && textoImprimivel(claro);
+    const QString deVolta = imprimivel ? CriptText(claro, &erro) : QString();
     if (!erro.isEmpty()) {
         lido.forma = ValorGuardado::Indeterminado;
         lido.erro = erro;
-        return lido;
-    }
-    if (claro.isEmpty() || !textoImprimivel(claro))
-        return lido;
-    const QString deVolta = CriptText(claro, &erro);
-    if (!erro.isEmpty()) {
-        lido.forma = ValorGuardado::Indeterminado;
-        lido.erro = erro;
-        return lido;
-    }
-    if (deVolta == guardado) {
+    } else if (imprimivel && deVolta == guardado) {
         lido.forma = ValorGuardado::Cifrado;
         lido.texto = claro;
     }

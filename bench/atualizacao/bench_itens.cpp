@@ -77,7 +77,8 @@ int rodar(std::shared_ptr<IFabricaItens> fabrica, qint64 &nanos)
 void prepararSitio(const QString &home)
 {
     for (const char *programa : { "Portaris/Portaris", "PortarisMon/PortarisMon" })
-        gravarCarimbado(home + QLatin1Char('/') + QString::fromLatin1(programa), (6u << 16) | 3u, 0);
+        gravarCarimbado(
+            home + QLatin1Char('/') + QString::fromLatin1(programa), (6u << 16) | 3u, 0);
     gravarCarimbado(home + QStringLiteral("/libZarvo2K.so"), 1u << 16, 3u << 16);
     gravarCarimbado(home + QStringLiteral("/libZarvoTcp.so"), 1u << 16, (3u << 16) | 5u);
     const QString banco = home + QStringLiteral("/Portaris.db");
