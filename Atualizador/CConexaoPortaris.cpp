@@ -5,20 +5,12 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 
 using namespace platform::database;
 
 namespace {
-
-// The enciphered form: 16 upper-case hexadecimal digits per block.
-bool pareceCifrado(const QString &texto)
-{
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-F]*$"));
-    return texto.size() % 16 == 0 && hex.match(texto).hasMatch();
-}
 
 // SQLite opens any file, and an empty one as an empty database: only the
 // header and a read of the catalogue tell a database from another file.
@@ -82,9 +74,8 @@ QString CConexaoPortaris::GetDBDir() const
     const QString guardado
         = modRegistry::LerRegistroHKLM(QString::fromLatin1(modRegistry::kChavePortaris),
             QString::fromLatin1(modRegistry::Configuracoes::DBPath.nome));
-    if (!pareceCifrado(guardado))
-        return guardado;
-    return modRegistry::NovoCifrel().DecriptText(guardado);
+    // An older installation's plain value is read as it is.
+    return modRegistry::NovoCifrel().LerGuardado(guardado).texto;
 }
 
 ParametrosConexao CConexaoPortaris::parametros() const

@@ -1,4 +1,5 @@
 include(VersaoArquivo)
+include(VersoesCarregadas)
 
 # One standard for every target: C++20, warnings as the build's conscience,
 # hidden visibility, strict Qt string handling.
@@ -62,25 +63,32 @@ function(portaris_apply_standard target)
     endif()
 endfunction()
 
-# portaris_library(<name> STATIC|SHARED SOURCES ... [LINKS ...] [PUBLIC_LINKS ...])
+# portaris_library(<name> STATIC|SHARED SOURCES ... [LINKS ...] [PUBLIC_LINKS ...] [VERSAO a.b.c.d])
+# VERSAO: the file version a shared library is stamped with (portaris_versao_arquivo).
 function(portaris_library name kind)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PUBLIC_LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "VERSAO" "SOURCES;LINKS;PUBLIC_LINKS" ${ARGN})
     add_library(${name} ${kind} ${ARG_SOURCES})
     portaris_apply_standard(${name})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} PUBLIC ${ARG_PUBLIC_LINKS})
+    if(NOT ARG_VERSAO AND DEFINED PORTARIS_VERSAO_${name})
+        set(ARG_VERSAO ${PORTARIS_VERSAO_${name}})
+    endif()
     if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
-        portaris_versao_arquivo(${name} TIPO 2)
+        portaris_versao_arquivo(${name} TIPO 2 VERSAO "${ARG_VERSAO}")
     endif()
 endfunction()
 
-# portaris_executable(<name> SOURCES ... [LINKS ...])
+# portaris_executable(<name> SOURCES ... [LINKS ...] [VERSAO a.b.c.d])
 function(portaris_executable name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "VERSAO" "SOURCES;LINKS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     portaris_apply_standard(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS})
-    portaris_versao_arquivo(${name})
+    if(NOT ARG_VERSAO AND DEFINED PORTARIS_VERSAO_${name})
+        set(ARG_VERSAO ${PORTARIS_VERSAO_${name}})
+    endif()
+    portaris_versao_arquivo(${name} VERSAO "${ARG_VERSAO}")
 endfunction()
 
 # Every test program links the large static libraries of the program it

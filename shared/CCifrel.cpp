@@ -86,19 +86,30 @@ int valorHex(QChar c)
 
 // Runs fn over each 16-digit block; empty on the first failure, never a
 // partial result.
-QString porBlocos(
-    const QString &hex, CifrelBlocoFn fn, const QByteArray &chave1, const QByteArray &chave2)
+QString porBlocos(const QString &hex, CifrelBlocoFn fn, const QByteArray &chave1,
+    const QByteArray &chave2, QString *erro)
 {
     QString resultado;
     for (qsizetype i = 0; i < hex.size(); i += kDigitosBloco) {
         QByteArray bloco = hex.mid(i, kDigitosBloco).toLatin1();
         bloco = bloco.leftJustified(kDigitosBloco, '0');
         char saida[kDigitosBloco];
-        if (fn(bloco.constData(), chave1.constData(), chave2.constData(), saida) != 0)
+        if (fn(bloco.constData(), chave1.constData(), chave2.constData(), saida) != 0) {
+            if (erro)
+                *erro = QStringLiteral("the cipher library reported a failure on a block");
             return {};
+        }
         resultado += QString::fromLatin1(saida, kDigitosBloco);
     }
     return resultado;
+}
+
+// What an operator can have typed: printable characters, and the line feed a
+// "~" is stored as.
+bool textoImprimivel(const QString &texto)
+{
+    return std::all_of(texto.cbegin(), texto.cend(),
+        [](QChar c) { return c == QLatin1Char('\n') || c.isPrint(); });
 }
 
 } // namespace
@@ -123,7 +134,7 @@ QString CCifrel::CriptText(const QString &texto, QString *erro) const
     for (qsizetype i = 0; i < texto.size(); i += kCaracteresBloco)
         hex += string2hex(texto.mid(i, kCaracteresBloco))
                    .leftJustified(kDigitosBloco, QLatin1Char('0'));
-    return porBlocos(hex, b.encripta, m_chave1.toLatin1(), m_chave2.toLatin1());
+    return porBlocos(hex, b.encripta, m_chave1.toLatin1(), m_chave2.toLatin1(), erro);
 }
 
 QString CCifrel::DecriptText(const QString &texto, QString *erro) const
@@ -136,7 +147,8 @@ QString CCifrel::DecriptText(const QString &texto, QString *erro) const
             *erro = b.erro;
         return {};
     }
-    const QString digitos = porBlocos(texto, b.decripta, m_chave1.toLatin1(), m_chave2.toLatin1());
+    const QString digitos
+        = porBlocos(texto, b.decripta, m_chave1.toLatin1(), m_chave2.toLatin1(), erro);
     // Drop the zero padding one whole character at a time. Scanning for "00"
     // anywhere would also eat across pairs: "500A" would lose a real "P".
     QString pares;
@@ -147,6 +159,35 @@ QString CCifrel::DecriptText(const QString &texto, QString *erro) const
             pares += par;
     }
     return HexToString(pares);
+}
+
+bool CCifrel::TemFormaCifrada(const QString &valor)
+{
+    return valor.size() % kDigitosBloco == 0
+        && std::all_of(valor.cbegin(), valor.cend(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                   || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+           });
+}
+
+CCifrel::ValorGuardado CCifrel::LerGuardado(const QString &guardado) const
+{
+    ValorGuardado lido;
+    lido.texto = guardado;
+    if (guardado.isEmpty() || !TemFormaCifrada(guardado))
+        return lido;
+    QString erro;
+    const QString claro = DecriptText(guardado, &erro);
+    const bool imprimivel = erro.isEmpty() && !claro.isEmpty() && textoImprimivel(claro);
+    const QString deVolta = imprimivel ? CriptText(claro, &erro) : QString();
+    if (!erro.isEmpty()) {
+        lido.forma = ValorGuardado::Indeterminado;
+        lido.erro = erro;
+    } else if (imprimivel && deVolta == guardado) {
+        lido.forma = ValorGuardado::Cifrado;
+        lido.texto = claro;
+    }
+    return lido;
 }
 
 QString CCifrel::string2hex(const QString &texto)

@@ -18,10 +18,26 @@ public:
         QString chave1, QString chave2, QString biblioteca = QString::fromLatin1(NomeBiblioteca));
 
     // Empty for an empty or blank text, and when the library reports a failure
-    // on any block. When the library itself cannot be loaded the result is
-    // empty and erro (if given) says why.
+    // on any block. When the library cannot be loaded or fails on a block the
+    // result is empty and erro (if given) says why.
     QString CriptText(const QString &texto, QString *erro = nullptr) const;
     QString DecriptText(const QString &texto, QString *erro = nullptr) const;
+
+    // What a stored value is. The stored form is 16 upper-case hex digits per
+    // block, but a plain value (a password, a server name) can have that
+    // shape too, and deciphering it would lose it: a value counts as cipher
+    // text only when it also deciphers to printable text that enciphers back
+    // to the same digits.
+    struct ValorGuardado
+    {
+        enum Forma { Claro, Cifrado, Indeterminado };
+        Forma forma = Claro;
+        QString texto; // the plain text: deciphered, or the value as stored
+        QString erro; // Indeterminado: why the cipher could not tell
+    };
+    [[nodiscard]] ValorGuardado LerGuardado(const QString &guardado) const;
+    // The shape alone: a multiple of 16 characters, all of 0-9 and A-F.
+    static bool TemFormaCifrada(const QString &valor);
 
     // Two upper-case hex digits per character by its ANSI code; "~" is written
     // as "0A", the code of a line feed.

@@ -1,5 +1,6 @@
 #include "CViewController.h"
 
+#include "ArquivosCarregados.h"
 #include "CErro.h"
 #include "CInfoSistema.h"
 #include "IDialogosAtualizacao.h"
@@ -14,31 +15,25 @@ using modAtualizador::CarregarTextoParametros;
 
 namespace {
 
-// The files asked for by their not-found codes: the name shown in the
-// dialog, its extension, and whether the database is meant.
-struct PedidoArquivo
-{
-    int codigo;
-    const char *nome;
-    const char *extensao;
-};
-
-constexpr PedidoArquivo kPedidos[] = {
-    { 3, "Zarvo2K.dll", "dll" },
-    { 15, "Zarvo.dll", "dll" },
-    { 21, "ZarvoTCP.dll", "dll" },
-    { 27, "Portaris.exe", "exe" },
-    { 33, "PortarisMon.exe", "exe" },
-    { 47, "Cifrel.dll", "dll" },
-};
-
-// Installed version not supported (text 110) and wrong file (text 114), by
-// code, with the file they name.
+// The file a code names, by its older name; the operator sees this system's
+// file (ArquivosCarregados).
 struct ArquivoDoCodigo
 {
     int codigo;
     const char *nome;
 };
+
+// The files asked for by their not-found codes.
+constexpr ArquivoDoCodigo kPedidos[] = {
+    { 3, "Zarvo2K.dll" },
+    { 15, "Zarvo.dll" },
+    { 21, "ZarvoTCP.dll" },
+    { 27, "Portaris.exe" },
+    { 33, "PortarisMon.exe" },
+    { 47, "Cifrel.dll" },
+};
+
+// Installed version not supported (text 110) and wrong file (text 114).
 constexpr ArquivoDoCodigo kVersaoInvalida[] = { { 4, "Zarvo2K.dll" }, { 16, "Zarvo.dll" },
     { 22, "ZarvoTCP.dll" }, { 28, "Portaris.exe" }, { 34, "PortarisMon.exe" } };
 constexpr ArquivoDoCodigo kArquivoErrado[] = { { 5, "Zarvo2K.dll" }, { 17, "Zarvo.dll" },
@@ -164,12 +159,13 @@ bool CViewController::pedirArquivo(int codigo)
     } else if (banco) {
         caminho = m_dialogos.PerguntarTexto(CarregarTexto(125), CarregarTexto(126)).trimmed();
     } else {
-        const PedidoArquivo *pedido = procurarCodigo(kPedidos, codigo);
-        const QString nome = QString::fromLatin1(pedido->nome);
-        const QString extensao = QString::fromLatin1(pedido->extensao);
-        caminho = m_dialogos.SelecionarArquivo(
-            CarregarTextoParametros(
-                108, { QStringLiteral("|1"), extensao, QStringLiteral("|2"), extensao }),
+        const QString nome = ArquivosCarregados::Arquivo(procurarCodigo(kPedidos, codigo)->nome);
+        // A program of this system has no extension: the filter is its name.
+        const QString extensao = QFileInfo(nome).suffix();
+        const QStringList filtro = extensao.isEmpty()
+            ? QStringList { QStringLiteral("*.|1"), nome, QStringLiteral("*.|2"), nome }
+            : QStringList { QStringLiteral("|1"), extensao, QStringLiteral("|2"), extensao };
+        caminho = m_dialogos.SelecionarArquivo(CarregarTextoParametros(108, filtro),
             CarregarTextoParametros(109, { QStringLiteral("|1"), nome }), nome);
     }
     if (caminho.isEmpty())
@@ -227,12 +223,13 @@ bool CViewController::tratar(int codigo, bool &resultado, CDebug &log)
         acrescentar(CarregarTexto(107));
     } else if (const auto *versao = procurarCodigo(kVersaoInvalida, codigo)) {
         acrescentar(CarregarTextoParametros(
-            110, { QStringLiteral("|1"), QString::fromLatin1(versao->nome) }));
+            110, { QStringLiteral("|1"), ArquivosCarregados::Arquivo(versao->nome) }));
     } else if (codigo == kCodigoVersaoBanco) {
         acrescentar(CarregarTextoParametros(110, { QStringLiteral("|1"), CarregarTexto(124) }));
     } else if (const auto *errado = procurarCodigo(kArquivoErrado, codigo)) {
-        acrescentar(CarregarTextoParametros(
-            114, { QStringLiteral("|1"), caminhoRegistrado(QString::fromLatin1(errado->nome)) }));
+        acrescentar(CarregarTextoParametros(114,
+            { QStringLiteral("|1"),
+                caminhoRegistrado(ArquivosCarregados::Arquivo(errado->nome)) }));
     } else if (codigo == kCodigoBancoErrado) {
         const CDadosArquivo *banco
             = m_atualizaPortaris.GetItensAtualizados().Item(QStringLiteral("BD"));
@@ -244,17 +241,8 @@ bool CViewController::tratar(int codigo, bool &resultado, CDebug &log)
         acrescentar(CarregarTexto(106));
         resultado = true;
     } else if (codigo == CodigoAtualizacao::Atualizado) {
-        for (const auto &par : m_atualizaPortaris.GetItensAtualizados().Itens()) {
-            const CDadosArquivo &d = par.second;
-            log.GravarDebug(
-                CarregarTextoParametros(104,
-                    { QStringLiteral("|1"), d.Nome, QStringLiteral("|2"), d.CaminhoInstalado,
-                        QStringLiteral("|3"), d.Data(), QStringLiteral("|4"),
-                        QString::number(qint64(d.Tamanho())), QStringLiteral("|5"),
-                        QString::number(qint64(d.TamanhoAtual)), QStringLiteral("|6"), d.Versao,
-                        QStringLiteral("|7"), d.AtualizadoPara }),
-                false);
-        }
+        for (const auto &par : m_atualizaPortaris.GetItensAtualizados().Itens())
+            log.GravarDebug(modAtualizador::TextoArquivoAtualizado(par.second), false);
         acrescentar(CarregarTexto(105));
         resultado = true;
     } else {

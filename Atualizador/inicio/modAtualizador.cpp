@@ -1,5 +1,7 @@
 #include "modAtualizador.h"
 
+#include "CDadosArquivo.h"
+
 #include <QSqlDatabase>
 
 namespace modAtualizador {
@@ -94,6 +96,16 @@ void DefinirIdioma(quint8 codigo)
 void DefinirTradutorJanelas(std::function<void()> tradutor)
 {
     estadoAtualizador().tradutor = std::move(tradutor);
+}
+
+QString TextoArquivoAtualizado(const CDadosArquivo &d)
+{
+    return CarregarTextoParametros(104,
+        { QStringLiteral("|1"), d.Nome, QStringLiteral("|2"), d.CaminhoInstalado,
+            QStringLiteral("|3"), d.Data(), QStringLiteral("|4"),
+            QString::number(qint64(d.Tamanho())), QStringLiteral("|5"),
+            QString::number(qint64(d.TamanhoAtual)), QStringLiteral("|6"), d.Versao,
+            QStringLiteral("|7"), d.AtualizadoPara });
 }
 
 bool GravarValorRegistro(

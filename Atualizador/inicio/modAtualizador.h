@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class CDadosArquivo;
+
 // The updater's program-wide state and small services: the language of its
 // texts, the settings writer and the path helpers its items share.
 namespace modAtualizador {
@@ -33,6 +35,10 @@ void AtualizarTituloAplicacao();
 QString CarregarTexto(qint32 id);
 // The same with its placeholders replaced pair by pair (find, replace, ...).
 QString CarregarTextoParametros(qint32 id, const QStringList &pares);
+
+// The update log's block of one updated file (text 104, its seven
+// placeholders filled from the record).
+QString TextoArquivoAtualizado(const CDadosArquivo &d);
 
 // Sets the language (codes 1 to 3; any other code keeps the offset) and
 // translates every loaded window through the installed translator.

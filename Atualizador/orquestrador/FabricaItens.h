@@ -12,7 +12,7 @@ class FabricaItens : public IFabricaItens
 public:
     using Construtor = std::function<std::unique_ptr<IAtualiza>()>;
 
-    // With the items built into the updater (the database item).
+    // With every item of the updater.
     FabricaItens();
 
     void Registrar(const QString &classe, Construtor construtor);

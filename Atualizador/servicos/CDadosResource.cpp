@@ -101,6 +101,13 @@ bool CDadosResource::GerarArquivo(const QString &NomeCaminhoArquivo)
     }
     m_carregado = false;
     const QFileInfo destino(NomeCaminhoArquivo);
+    // A file that already holds these very bytes is left as it is: an update
+    // of a current site rewrites nothing, and waits for no disk.
+    if (destino.isFile() && destino.size() == m_dados.size()) {
+        QFile instalado(NomeCaminhoArquivo);
+        if (instalado.open(QIODevice::ReadOnly) && instalado.readAll() == m_dados)
+            return true;
+    }
     if (destino.exists() && ProgramaEmExecucao(NomeCaminhoArquivo)) {
         registrarFalhaGerar(ErroArquivoEmUso,
             QStringLiteral("The file is a program that is running: ") + NomeCaminhoArquivo);

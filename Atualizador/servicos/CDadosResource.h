@@ -25,8 +25,9 @@ public:
     [[nodiscard]] bool LerDadosResource(qint16 IDResource, const QString &Tipo);
     // Writes the loaded payload once, whole or not at all: into a temporary
     // file beside the target, flushed to disk, then renamed over it. Refuses
-    // a target that is a running program, leaving it unchanged. True when
-    // written; the shared holder says why not.
+    // a target that is a running program, leaving it unchanged. A target that
+    // already holds the payload's bytes is left as it is. True when written
+    // (or already there); the shared holder says why not.
     [[nodiscard]] bool GerarArquivo(const QString &NomeCaminhoArquivo);
 
     // The resource path of a payload, found without letter case; empty when

@@ -1,5 +1,7 @@
 #include "CVersionInfo.h"
 
+#include "LeitorElf.h"
+
 #include "ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -84,7 +86,12 @@ bool CVersionInfo::GetVersionInfo(const QString &strFile)
         lido = arquivo.readAll();
         mapa = reinterpret_cast<const uchar *>(lido.constData());
     }
-    const QByteArrayView conteudo(mapa, arquivo.size());
+    QByteArrayView conteudo(mapa, arquivo.size());
+    // A program carries its own stamp in a section of its own; the updater
+    // also carries other stamped files, whose stamps must not be taken for
+    // its own.
+    if (const auto secao = LeitorElf::Secao(mapa, arquivo.size(), ".portaris_versao"))
+        conteudo = conteudo.sliced(secao->first, secao->second);
     const QByteArray marcador = marcadorVersao();
     const qsizetype tamanhoRegistro = PalavrasRegistro * 4;
     for (qsizetype pos = conteudo.indexOf(marcador); pos >= 0;

@@ -47,10 +47,10 @@ public:
         }
         itens[QStringLiteral("CAtualizaBD")].dados.VersaoOriginal = 48;
         const std::pair<const char *, const char *> arquivos[]
-            = { { "CAtualizaCifrel", "Cifrel.dll" }, { "CAtualizaBD", "Portaris.mdb" },
-                  { "CAtualizaEXECliente", "Portaris.exe" },
-                  { "CAtualizaEXEMonitor", "PortarisMon.exe" }, { "CAtualizaZarvo", "Zarvo.dll" },
-                  { "CAtualizaZarvo2K", "Zarvo2K.dll" }, { "CAtualizaZarvoTCP", "ZarvoTCP.dll" } };
+            = { { "CAtualizaCifrel", "libCifrel.so" }, { "CAtualizaBD", "Portaris.mdb" },
+                  { "CAtualizaEXECliente", "Portaris" }, { "CAtualizaEXEMonitor", "PortarisMon" },
+                  { "CAtualizaZarvo", "libZarvoCom.so" }, { "CAtualizaZarvo2K", "libZarvo2K.so" },
+                  { "CAtualizaZarvoTCP", "libZarvoTcp.so" } };
         for (const auto &[classe, arquivo] : arquivos)
             itens[QString::fromLatin1(classe)].dados.Nome = QString::fromLatin1(arquivo);
     }

@@ -72,7 +72,7 @@ TEST_F(Controlador, UpdatedFilesAreLoggedOneBlockEachBeforeTheResult)
     EXPECT_EQ(controlador->GetMensagem(), t(103) + t(105));
     const QByteArray texto = log();
     // Every updated file (Cifrel, BD, the client program) in the order done.
-    EXPECT_TRUE(texto.startsWith("Nome do arquivo:             Cifrel.dll\r\n"))
+    EXPECT_TRUE(texto.startsWith("Nome do arquivo:             libCifrel.so\r\n"))
         << texto.left(80).toStdString();
     EXPECT_TRUE(
         texto.contains(ansi(QStringLiteral("Nome do arquivo:             Portaris.db\r\n"
@@ -97,11 +97,12 @@ TEST_F(Controlador, AsksForAMissingFileAndRunsAgainWithIt)
         const char *nome;
     };
     for (const Caso &c :
-        { Caso { "CAtualizaZarvo2K", 3, 2, "Aplicativo (*.dll)|*.dll", "Zarvo2K.dll" },
-            Caso { "CAtualizaZarvoTCP", 21, 20, "Aplicativo (*.dll)|*.dll", "ZarvoTCP.dll" },
-            Caso { "CAtualizaEXECliente", 27, 26, "Aplicativo (*.exe)|*.exe", "Portaris.exe" },
-            Caso { "CAtualizaEXEMonitor", 33, 32, "Aplicativo (*.exe)|*.exe", "PortarisMon.exe" },
-            Caso { "CAtualizaCifrel", 47, 46, "Aplicativo (*.dll)|*.dll", "Cifrel.dll" } }) {
+        { Caso { "CAtualizaZarvo2K", 3, 2, "Aplicativo (*.so)|*.so", "libZarvo2K.so" },
+            Caso { "CAtualizaZarvoTCP", 21, 20, "Aplicativo (*.so)|*.so", "libZarvoTcp.so" },
+            Caso { "CAtualizaEXECliente", 27, 26, "Aplicativo (Portaris)|Portaris", "Portaris" },
+            Caso { "CAtualizaEXEMonitor", 33, 32, "Aplicativo (PortarisMon)|PortarisMon",
+                "PortarisMon" },
+            Caso { "CAtualizaCifrel", 47, 46, "Aplicativo (*.so)|*.so", "libCifrel.so" } }) {
         novo();
         controlador->SetTipoExecutavel(teAmbos);
         fabrica->codigos(c.classe, { c.codigo, c.sucesso });
@@ -174,7 +175,7 @@ TEST_F(Controlador, ResultTextForEachFinalCode)
     const QString falha = t(103) + t(107) + QStringLiteral("\r\n\r\n") + holder;
     for (const Caso &c : { Caso { "CAtualizaBD", 37, t(103) + t(107), true },
              Caso { "CAtualizaZarvo2K", 1, t(103) + t(107), true },
-             Caso { "CAtualizaEXEMonitor", 34, t(103) + tp(110, QStringLiteral("PortarisMon.exe")),
+             Caso { "CAtualizaEXEMonitor", 34, t(103) + tp(110, QStringLiteral("PortarisMon")),
                  false },
              Caso { "CAtualizaBD", 40, t(103) + tp(110, t(124)), false },
              Caso { "CAtualizaZarvo2K", 5,

@@ -8,6 +8,7 @@
 #include "CDebug.h"
 #include "CLoadLibrary.h"
 #include "CVersionInfo.h"
+#include "Carimbo.h"
 #include "ProgramFolder.h"
 
 #include <QDateTime>
@@ -22,6 +23,7 @@ namespace {
 
 using teste::AmbienteAtualizador;
 
+using teste::carimbo;
 using teste::CRLF;
 
 using Servicos = AmbienteAtualizador;
@@ -294,23 +296,6 @@ TEST_F(Servicos, PayloadRefusesARunningProgramAndAFolderItCannotWrite)
     EXPECT_EQ(ErroAtualizacao().RetornarErro5(), CDadosResource::ErroAcesso);
 }
 
-// A file that carries a stamp of its own making: the marker, then the words.
-QByteArray carimbo(
-    quint32 assinatura, quint32 arquivoMS, quint32 arquivoLS, quint32 produtoMS, quint32 produtoLS)
-{
-    QByteArray b
-        = QByteArrayLiteral("cabecalho qualquer ") + QByteArrayLiteral("PORTARIS-VERSIONINFO-1");
-    b.append(2, '\0');
-    const quint32 palavras[13] = { assinatura, 0x10000u, arquivoMS, arquivoLS, produtoMS, produtoLS,
-        0x3F, 0, 0, 1, 0, 0, 0 };
-    for (quint32 p : palavras) {
-        char le[4];
-        qToLittleEndian(p, le);
-        b.append(le, 4);
-    }
-    return b + QByteArrayLiteral(" resto");
-}
-
 TEST_F(Servicos, VersionStampsReadFromFilesAndDeliverables)
 {
     EXPECT_EQ(
@@ -355,11 +340,12 @@ TEST_F(Servicos, VersionStampsReadFromFilesAndDeliverables)
         }
     }
 
-    // The build stamps every deliverable with the project's version; a bare
-    // name is found in the library folder.
-    const QString versao = QStringLiteral(PORTARIS_VERSAO_ESPERADA);
-    for (const QString &entregavel :
-        { QStringLiteral(ATUALIZAPORTARIS_PATH), QStringLiteral(CIFREL_PATH) }) {
+    // The build stamps every deliverable with the project's version, and a
+    // file the updater carries under a version of its own (the cipher
+    // library) with that one; a bare name is found in the library folder.
+    for (const auto &[entregavel, versao] : { std::pair { QStringLiteral(ATUALIZAPORTARIS_PATH),
+                                                  QStringLiteral(PORTARIS_VERSAO_ESPERADA) },
+             std::pair { QStringLiteral(CIFREL_PATH), QStringLiteral("2.0.0.0") } }) {
         CVersionInfo info;
         ASSERT_TRUE(info.GetVersionInfo(entregavel)) << entregavel.toStdString();
         EXPECT_EQ(info.FileVersion(), versao);

@@ -145,4 +145,58 @@ TEST(CCifrel, HexToStringRejectsNonHexPairs)
     EXPECT_TRUE(ok);
 }
 
+// A stored value counts as cipher text only when it deciphers to printable
+// text that enciphers back to itself: a plain password or server name of
+// the same shape is read as it is, never deciphered into garbage.
+TEST(CCifrel, StoredValueIsCipherTextOnlyWhenItRoundTrips)
+{
+    const CCifrel c = cifrel();
+    const QString portaris = c.CriptText(QStringLiteral("Portaris"));
+    const QString comTil = c.CriptText(QStringLiteral("sa~x"));
+    struct Caso
+    {
+        const char *nome;
+        QString guardado;
+        CCifrel::ValorGuardado::Forma forma;
+        QString texto;
+    };
+    using F = CCifrel::ValorGuardado;
+    for (const Caso &caso :
+        {
+            Caso { "enciphered", portaris, F::Cifrado, QStringLiteral("Portaris") },
+            Caso { "enciphered with a tilde", comTil, F::Cifrado, QStringLiteral("sa\nx") },
+            Caso { "plain of the same shape", QStringLiteral("0123456789ABCDEF"), F::Claro,
+                QStringLiteral("0123456789ABCDEF") },
+            Caso { "plain of two blocks' shape", QStringLiteral("FFFFFFFFFFFFFFFF0000000000000000"),
+                F::Claro, QStringLiteral("FFFFFFFFFFFFFFFF0000000000000000") },
+            Caso { "cipher text in lower case", portaris.toLower(), F::Claro, portaris.toLower() },
+            Caso { "plain text", QStringLiteral("SERVIDOR\\SQL"), F::Claro,
+                QStringLiteral("SERVIDOR\\SQL") },
+            Caso { "one digit short", portaris.left(15), F::Claro, portaris.left(15) },
+            Caso { "empty", QString(), F::Claro, QString() },
+        }) {
+        const CCifrel::ValorGuardado lido = c.LerGuardado(caso.guardado);
+        EXPECT_EQ(lido.forma, caso.forma) << caso.nome;
+        EXPECT_EQ(lido.texto, caso.texto) << caso.nome;
+    }
+    EXPECT_TRUE(CCifrel::TemFormaCifrada(QStringLiteral("0123456789ABCDEF")));
+    EXPECT_FALSE(CCifrel::TemFormaCifrada(QStringLiteral("0123456789abcdef")));
+}
+
+TEST(CCifrel, StoredValueIsUndecidedWhenTheCipherFails)
+{
+    // The fixture library is the identity, failing on a block starting "X".
+    CCifrel falha(kChave1, kChave2, QStringLiteral(CIFREL_FALHA_PATH));
+    const CCifrel::ValorGuardado lido = falha.LerGuardado(QStringLiteral("5862636465666768"));
+    EXPECT_EQ(lido.forma, CCifrel::ValorGuardado::Indeterminado);
+    EXPECT_EQ(lido.texto, QStringLiteral("5862636465666768"));
+    EXPECT_FALSE(lido.erro.isEmpty());
+    const CCifrel::ValorGuardado ok = falha.LerGuardado(QStringLiteral("6162636465666768"));
+    EXPECT_EQ(ok.forma, CCifrel::ValorGuardado::Cifrado);
+    EXPECT_EQ(ok.texto, QStringLiteral("abcdefgh"));
+    CCifrel semBiblioteca(kChave1, kChave2, QStringLiteral("/nonexistent/libCifrel.so"));
+    EXPECT_EQ(semBiblioteca.LerGuardado(QStringLiteral("6162636465666768")).forma,
+        CCifrel::ValorGuardado::Indeterminado);
+}
+
 } // namespace
