@@ -2,6 +2,7 @@
 
 #include "Ampulheta.h"
 #include "CVelBarCadastro.h"
+#include "GradeTextos.h"
 
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
@@ -25,32 +26,11 @@ namespace {
 
 QTableWidget *gradePainel(QWidget *pai, const char *nome, qint32 dica)
 {
-    auto *g = new QTableWidget(0, 1, pai);
-    g->setObjectName(QLatin1String(nome));
-    g->horizontalHeader()->hide();
-    g->verticalHeader()->hide();
-    // One column as wide as the grid, text to the left.
-    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // The highlight never spans more than one row.
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QTableWidget *g = CriarGradeTextos(pai, nome);
     g->setMinimumSize(220, 140);
     if (dica)
         g->setToolTip(modInternacional::CarregarTexto(dica));
     return g;
-}
-
-void mostrarLinhas(QTableWidget *g, const QList<PainelProcura::Linha> &linhas)
-{
-    const QSignalBlocker bloqueio(g);
-    g->clearContents();
-    g->setRowCount(static_cast<int>(linhas.size()));
-    for (int i = 0; i < linhas.size(); ++i) {
-        auto *item = new QTableWidgetItem(linhas.at(i).texto);
-        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        g->setItem(i, 0, item);
-    }
 }
 
 QString textoOuVazio(qint32 id)
@@ -191,8 +171,8 @@ void PainelProcuraQt::Espelhar(bool encontrados)
 {
     // The found grid keeps its current row through picks.
     if (encontrados)
-        mostrarLinhas(grdProcura, m_modelo.Encontrados());
-    mostrarLinhas(grdSelecao, m_modelo.Selecionados());
+        PreencherGradeTextos(grdProcura, m_modelo.Encontrados());
+    PreencherGradeTextos(grdSelecao, m_modelo.Selecionados());
     for (int i = 0; i < opcoes.size(); ++i) {
         const QSignalBlocker bloqueio(opcoes.at(i));
         opcoes.at(i)->setChecked(i == m_modelo.TipoSelecao());

@@ -1,5 +1,7 @@
 #include "frmSelecaoRegistro.h"
 
+#include "GradeTextos.h"
+
 #include "CVelBarCadastro.h"
 
 #include <shared/modGlobal.h>
@@ -33,15 +35,8 @@ QRect ret(int x, int y, int largura, int altura)
 
 QTableWidget *grade(QWidget *pai, const char *nome)
 {
-    auto *g = new QTableWidget(0, 1, pai);
-    g->setObjectName(QLatin1String(nome));
+    QTableWidget *g = CriarGradeTextos(pai, nome);
     g->setGeometry(ret(135, 270, 5685, 2070));
-    g->horizontalHeader()->hide();
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setShowGrid(false);
     // The area without rows in the grids' blue; the rows stay readable.
     g->setStyleSheet(
@@ -50,18 +45,6 @@ QTableWidget *grade(QWidget *pai, const char *nome)
                        "QTableWidget::item:selected { background-color: palette(highlight);"
                        " color: palette(highlighted-text); }"));
     return g;
-}
-
-void preencher(QTableWidget *g, const QList<FormularioSelecaoRegistro::Item> &itens)
-{
-    const QSignalBlocker bloqueio(g);
-    g->clearContents();
-    g->setRowCount(static_cast<int>(itens.size()));
-    for (int i = 0; i < itens.size(); ++i) {
-        auto *item = new QTableWidgetItem(itens.at(i).texto);
-        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        g->setItem(i, 0, item);
-    }
 }
 
 QDateTimeEdit *seletorData(QWidget *pai, const char *nome, int x)
@@ -228,8 +211,8 @@ void frmSelecaoRegistro::AplicarTextos()
 
 void frmSelecaoRegistro::Espelhar()
 {
-    preencher(grdRegistrosEncontrados, m_form->Encontrados());
-    preencher(grdRegistrosSelecionados, m_form->Selecionados());
+    PreencherGradeTextos(grdRegistrosEncontrados, m_form->Encontrados());
+    PreencherGradeTextos(grdRegistrosSelecionados, m_form->Selecionados());
     const bool procura = m_form->ProcuraHabilitada();
     txtProcurarPor->setEnabled(procura);
     grdRegistrosEncontrados->setEnabled(procura);
@@ -298,13 +281,13 @@ void frmSelecaoRegistro::chkSelecionarTodos_Click(bool marcado)
 void frmSelecaoRegistro::grdRegistrosEncontrados_DblClick()
 {
     Avisar(m_form->Selecionar(grdRegistrosEncontrados->currentRow()));
-    preencher(grdRegistrosSelecionados, m_form->Selecionados());
+    PreencherGradeTextos(grdRegistrosSelecionados, m_form->Selecionados());
 }
 
 void frmSelecaoRegistro::grdRegistrosSelecionados_DblClick()
 {
     m_form->Remover(grdRegistrosSelecionados->currentRow());
-    preencher(grdRegistrosSelecionados, m_form->Selecionados());
+    PreencherGradeTextos(grdRegistrosSelecionados, m_form->Selecionados());
 }
 
 void frmSelecaoRegistro::cmdOK_Click()
