@@ -4,8 +4,10 @@
 // control lying over a sibling.
 #include "TesteJanela.h"
 
+#include "CartoesMain.h"
 #include "RegistroJanelas.h"
 #include "frmCadastro.h"
+#include "frmSelecaoRegistro.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,35 @@ TEST_P(LegibilidadeJanelas, EveryWindowIsReadableAtItsOpeningSizeInEveryLanguage
             examinar(*janela, nome + QStringLiteral(" (novo)"), falhas);
             examinarAbas(*janela, nome + QStringLiteral(" (novo)"), falhas);
         }
+    }
+    falhas.removeDuplicates();
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.size() << "\n"
+                                  << falhas.join(QLatin1Char('\n')).toStdString();
+}
+
+// The record picker is opened by the tools that use it, not by the registry:
+// the provisional cards' tool shows it with every part it has.
+TEST_P(LegibilidadeJanelas, TheRecordPickerIsReadableAtItsOpeningSizeInEveryLanguage)
+{
+    QStringList falhas;
+    for (const Idioma &idioma : Idiomas) {
+        modInternacional::DefinirDeslocamento(idioma.deslocamento);
+        auto dialogo = std::make_unique<frmSelecaoRegistro>();
+        frmSelecaoRegistro *j = dialogo.get();
+        CFormSelecaoRegistros seletor(std::move(dialogo));
+        CartoesMain::PrepararSeletor(seletor, conexao());
+        seletor.PeriodoVisivel = true;
+        seletor.PermiteSelecionarTodos = true;
+        seletor.Show(0);
+        QApplication::processEvents();
+        ASSERT_TRUE(j->fraPeriodo->isVisible());
+        ASSERT_TRUE(j->chkSelecionarTodos->isVisible());
+        const QString nome = QStringLiteral("frmSelecaoRegistro/") + QLatin1String(idioma.nome);
+        EXPECT_GT(examinar(*j, nome, falhas), 10) << nome.toStdString();
+        // The buttons stay below the period and inside the window.
+        EXPECT_GE(j->cmdOK->y(), j->fraPeriodo->geometry().bottom()) << nome.toStdString();
+        EXPECT_LE(j->cmdOK->geometry().bottom(), j->height()) << nome.toStdString();
+        j->reject();
     }
     falhas.removeDuplicates();
     EXPECT_TRUE(falhas.isEmpty()) << falhas.size() << "\n"

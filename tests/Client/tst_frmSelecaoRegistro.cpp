@@ -83,7 +83,12 @@ TEST_P(SelecaoRegistroJanela, ShowsTheCallersTextsAndPlacesTheButtonsByThePeriod
         QStringLiteral("Duplo clique no registro para removê-lo da seleção"));
     EXPECT_FALSE(j->fraPeriodo->isVisible());
     EXPECT_FALSE(j->chkSelecionarTodos->isVisible());
-    EXPECT_EQ(j->cmdOK->y(), j->fraPeriodo->y());
+    // Without the period the buttons take its place, under the second list.
+    const int semPeriodo = j->height();
+    EXPECT_GT(j->cmdOK->y(), j->fraRegistrosSelecionados->geometry().bottom());
+    EXPECT_LT(j->cmdOK->y(),
+        j->fraRegistrosSelecionados->geometry().bottom()
+            + j->fraRegistrosSelecionados->height() / 4);
     EXPECT_GT(j->height(), j->cmdOK->y() + j->cmdOK->height());
     EXPECT_EQ(j->cboSelecionarPor->count(), 3);
     EXPECT_EQ(j->cboSelecionarPor->currentText(), QStringLiteral("Funcionário"));
@@ -94,7 +99,8 @@ TEST_P(SelecaoRegistroJanela, ShowsTheCallersTextsAndPlacesTheButtonsByThePeriod
     seletor->PeriodoVisivel = true;
     abrir();
     EXPECT_TRUE(j->fraPeriodo->isVisible());
-    EXPECT_GT(j->cmdOK->y(), j->fraPeriodo->y() + j->fraPeriodo->height() / 2);
+    EXPECT_GT(j->cmdOK->y(), j->fraPeriodo->geometry().bottom());
+    EXPECT_GT(j->height(), semPeriodo);
     EXPECT_EQ(j->dtpPeriodoInicio->dateTime(), j->dtpPeriodoFim->dateTime());
     EXPECT_EQ(j->dtpPeriodoInicio->dateTime().time().second(), 0);
     QTest::keyClick(j, Qt::Key_Escape);

@@ -10,8 +10,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,24 +21,22 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 
-// The layout is given in twips; 15 to a pixel at the usual 96 dots per inch.
+// The sizes the window was drawn with, in twips (15 to a pixel at the usual
+// 96 dots per inch); the layouts grow a control past them when its text in
+// the chosen language needs more.
 constexpr int px(int twips)
 {
     return twips / 15;
 }
 
-QRect ret(int x, int y, int largura, int altura)
+QTableWidget *grade(QGroupBox *moldura, const char *nome)
 {
-    return { px(x), px(y), px(largura), px(altura) };
-}
-
-QTableWidget *grade(QWidget *pai, const char *nome)
-{
-    QTableWidget *g = CriarGradeTextos(pai, nome);
-    g->setGeometry(ret(135, 270, 5685, 2070));
+    QTableWidget *g = CriarGradeTextos(moldura, nome);
+    g->setMinimumSize(px(5685), px(2070));
     g->setShowGrid(false);
     // The area without rows in the grids' blue; the rows stay readable.
     g->setStyleSheet(
@@ -44,24 +44,26 @@ QTableWidget *grade(QWidget *pai, const char *nome)
                        "QTableWidget::item { background-color: white; color: black; }"
                        "QTableWidget::item:selected { background-color: palette(highlight);"
                        " color: palette(highlighted-text); }"));
+    auto *caixa = new QVBoxLayout(moldura);
+    caixa->addWidget(g);
     return g;
 }
 
-QDateTimeEdit *seletorData(QWidget *pai, const char *nome, int x)
+QDateTimeEdit *seletorData(QWidget *pai, const char *nome)
 {
     auto *d = new QDateTimeEdit(pai);
     d->setObjectName(QLatin1String(nome));
-    d->setGeometry(ret(x, 270, 1920, 300));
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     d->setCalendarPopup(true);
+    d->setMinimumWidth(px(1920));
     return d;
 }
 
-QPushButton *botao(QWidget *pai, const char *nome, const QRect &lugar)
+QPushButton *botao(QWidget *pai, const char *nome)
 {
     auto *b = new QPushButton(pai);
     b->setObjectName(QLatin1String(nome));
-    b->setGeometry(lugar);
+    b->setMinimumWidth(px(1065));
     // No button answers Enter: in the search text it runs the search.
     b->setAutoDefault(false);
     b->setDefault(false);
@@ -77,47 +79,71 @@ frmSelecaoRegistro::frmSelecaoRegistro(QWidget *parent)
     setObjectName(QStringLiteral("frmSelecaoRegistro"));
     lblSelecionarPor = new QLabel(this);
     lblSelecionarPor->setObjectName(QStringLiteral("lblSelecionarPor"));
-    lblSelecionarPor->setGeometry(ret(120, 120, 1215, 195));
     cboSelecionarPor = new QComboBox(this);
     cboSelecionarPor->setObjectName(QStringLiteral("cboSelecionarPor"));
-    cboSelecionarPor->setGeometry(ret(1440, 75, 4635, 315));
     lblProcurarPor = new QLabel(this);
     lblProcurarPor->setObjectName(QStringLiteral("lblProcurarPor"));
-    lblProcurarPor->setGeometry(ret(120, 495, 1170, 195));
     txtProcurarPor = new QLineEdit(this);
     txtProcurarPor->setObjectName(QStringLiteral("txtProcurarPor"));
-    txtProcurarPor->setGeometry(ret(1440, 450, 3420, 330));
     txtProcurarPor->setMaxLength(100);
-    cmdProcurar = botao(this, "cmdProcurar", ret(4935, 450, 1140, 345));
+    cmdProcurar = botao(this, "cmdProcurar");
     cmdProcurar->setEnabled(false);
     chkSelecionarTodos = new QCheckBox(this);
     chkSelecionarTodos->setObjectName(QStringLiteral("chkSelecionarTodos"));
-    chkSelecionarTodos->setGeometry(ret(1440, 810, 2055, 195));
+    lblSelecionarPor->setBuddy(cboSelecionarPor);
+    lblProcurarPor->setBuddy(txtProcurarPor);
 
     fraRegistrosEncontrados = new QGroupBox(this);
     fraRegistrosEncontrados->setObjectName(QStringLiteral("fraRegistrosEncontrados"));
-    fraRegistrosEncontrados->setGeometry(ret(105, 1170, 5970, 2490));
     grdRegistrosEncontrados = grade(fraRegistrosEncontrados, "grdRegistrosEncontrados");
     fraRegistrosSelecionados = new QGroupBox(this);
     fraRegistrosSelecionados->setObjectName(QStringLiteral("fraRegistrosSelecionados"));
-    fraRegistrosSelecionados->setGeometry(ret(105, 3705, 5970, 2490));
     grdRegistrosSelecionados = grade(fraRegistrosSelecionados, "grdRegistrosSelecionados");
 
     fraPeriodo = new QGroupBox(this);
     fraPeriodo->setObjectName(QStringLiteral("fraPeriodo"));
-    fraPeriodo->setGeometry(ret(105, 6240, 5985, 690));
     lblPeriodoInicio = new QLabel(fraPeriodo);
     lblPeriodoInicio->setObjectName(QStringLiteral("lblPeriodoInicio"));
-    lblPeriodoInicio->setGeometry(ret(135, 300, 465, 195));
-    dtpPeriodoInicio = seletorData(fraPeriodo, "dtpPeriodoInicio", 615);
+    dtpPeriodoInicio = seletorData(fraPeriodo, "dtpPeriodoInicio");
     lblPeriodoFim = new QLabel(fraPeriodo);
     lblPeriodoFim->setObjectName(QStringLiteral("lblPeriodoFim"));
-    lblPeriodoFim->setGeometry(ret(2670, 300, 855, 195));
-    lblPeriodoFim->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    dtpPeriodoFim = seletorData(fraPeriodo, "dtpPeriodoFim", 3630);
+    lblPeriodoFim->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dtpPeriodoFim = seletorData(fraPeriodo, "dtpPeriodoFim");
+    lblPeriodoInicio->setBuddy(dtpPeriodoInicio);
+    lblPeriodoFim->setBuddy(dtpPeriodoFim);
+    auto *periodo = new QHBoxLayout(fraPeriodo);
+    periodo->addWidget(lblPeriodoInicio);
+    periodo->addWidget(dtpPeriodoInicio, 1);
+    periodo->addSpacing(px(120));
+    periodo->addWidget(lblPeriodoFim);
+    periodo->addWidget(dtpPeriodoFim, 1);
 
-    cmdOK = botao(this, "cmdOK", ret(3885, 7005, 1065, 405));
-    cmdCancelar = botao(this, "cmdCancelar", ret(5025, 7005, 1065, 405));
+    cmdOK = botao(this, "cmdOK");
+    cmdCancelar = botao(this, "cmdCancelar");
+
+    auto *procura = new QGridLayout;
+    procura->addWidget(lblSelecionarPor, 0, 0);
+    procura->addWidget(cboSelecionarPor, 0, 1, 1, 2);
+    procura->addWidget(lblProcurarPor, 1, 0);
+    procura->addWidget(txtProcurarPor, 1, 1);
+    procura->addWidget(cmdProcurar, 1, 2);
+    procura->addWidget(chkSelecionarTodos, 2, 1, 1, 2);
+    procura->setColumnStretch(1, 1);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(cmdOK);
+    botoes->addWidget(cmdCancelar);
+
+    auto *janela = new QVBoxLayout(this);
+    janela->addLayout(procura);
+    janela->addWidget(fraRegistrosEncontrados, 1);
+    janela->addWidget(fraRegistrosSelecionados, 1);
+    janela->addWidget(fraPeriodo);
+    janela->addLayout(botoes);
+    // A fixed window, as drawn, sized by what it shows: it shrinks when the
+    // period or the "select all" box is hidden.
+    janela->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cboSelecionarPor, &QComboBox::currentIndexChanged, this,
         &frmSelecaoRegistro::cboSelecionarPor_Click);
@@ -134,8 +160,6 @@ frmSelecaoRegistro::frmSelecaoRegistro(QWidget *parent)
         &frmSelecaoRegistro::grdRegistrosSelecionados_DblClick);
     connect(cmdOK, &QPushButton::clicked, this, &frmSelecaoRegistro::cmdOK_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
-
-    setFixedSize(px(6180), px(7485));
 }
 
 frmSelecaoRegistro::~frmSelecaoRegistro() = default;
@@ -182,12 +206,8 @@ void frmSelecaoRegistro::AjustarForm()
     chkSelecionarTodos->setChecked(false);
     chkSelecionarTodos->setVisible(m_dono && m_dono->PermiteSelecionarTodos);
     fraPeriodo->setVisible(periodo);
-    const int topo = fraPeriodo->y() + (periodo ? px(765) : 0);
-    cmdOK->move(cmdOK->x(), topo);
-    cmdCancelar->move(cmdCancelar->x(), topo);
-    // The window ends 450 twips below the buttons, its title bar and
-    // borders included: what is left of that below them inside it.
-    setFixedSize(width(), cmdOK->y() + cmdOK->height() + px(450) - px(375));
+    // The buttons follow the period, or take its place; the window fits.
+    layout()->activate();
 }
 
 void frmSelecaoRegistro::AplicarTextos()
