@@ -1,7 +1,6 @@
 #include "CCadastroVisitantes.h"
 
 #include "CVelBarCadastro.h"
-#include "ContextoCliente.h"
 #include "modInternacional.h"
 
 #include <Conexao.h>
@@ -100,10 +99,11 @@ qint32 inteiroOuMenosUm(const Registros &r, const char *campo)
 
 } // namespace
 
-CCadastroVisitantes::CCadastroVisitantes(
-    ContextoCliente &contexto, ICaixaMensagem &caixa, CCartaoProvisorio::Relogio relogio)
-    : m_contexto(contexto)
+CCadastroVisitantes::CCadastroVisitantes(Conexao &conexao, ICaixaMensagem &caixa,
+    PermissaoZona permissaoZona, CCartaoProvisorio::Relogio relogio)
+    : m_conexao(conexao)
     , m_caixa(caixa)
+    , m_permissaoZona(std::move(permissaoZona))
     , m_relogio(std::move(relogio))
 { }
 
@@ -118,7 +118,7 @@ CVisitantes &CCadastroVisitantes::Visitante()
 
 Conexao &CCadastroVisitantes::conexao()
 {
-    return m_contexto.Conexao();
+    return m_conexao;
 }
 
 void CCadastroVisitantes::registrar(const ErroBanco &erro)
@@ -277,7 +277,8 @@ ErroBanco CCadastroVisitantes::carregarVisitas(CVisitantes &v)
         visita->PassouCartao(static_cast<qint32>(r.inteiro(QStringLiteral("PassouCartao"))));
         visita->CodigoVisita(static_cast<qint32>(r.inteiro(QStringLiteral("COD_VISITA"))));
         if (!visitas->Adicionar(visita, ColecaoVisitas::Chave(visita->CodigoVisita())))
-            return ErroBanco::outro(QStringLiteral("Visita repetida: %1").arg(visita->CodigoVisita()));
+            return ErroBanco::outro(
+                QStringLiteral("Visita repetida: %1").arg(visita->CodigoVisita()));
     }
     v.Visitas(std::move(visitas));
     return {};
@@ -306,8 +307,8 @@ qint32 CCadastroVisitantes::Excluir()
     if (erro.ok())
         erro = modPortarisClientGlobal::ExcluirDigitaisPessoa(conexao(), codigo, v.Cartao());
     if (erro.ok())
-        erro = executarComandos(
-            conexao(), { { QStringLiteral("DELETE FROM Pessoas WHERE COD_PESSOA = ?"), { codigo } } });
+        erro = executarComandos(conexao(),
+            { { QStringLiteral("DELETE FROM Pessoas WHERE COD_PESSOA = ?"), { codigo } } });
     if (erro.ok())
         erro = t.confirmar();
     if (!erro.ok()) {
@@ -392,7 +393,8 @@ bool CCadastroVisitantes::DefinirFotoPadrao(qint32 indice)
 {
     CFotosPessoa &fotos = Visitante().Fotos();
     if (indice < 0 || indice >= fotos.NumImagens()) {
-        registrar(CFotosPessoa::ErroIndiceInvalido, modInternacional::CarregarTexto(CFotosPessoa::TextoIndiceInvalido));
+        registrar(CFotosPessoa::ErroIndiceInvalido,
+            modInternacional::CarregarTexto(CFotosPessoa::TextoIndiceInvalido));
         return false;
     }
     fotos.IndiceImagemPadrao(indice);

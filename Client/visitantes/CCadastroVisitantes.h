@@ -11,6 +11,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class ContextoCliente;
@@ -76,9 +78,17 @@ public:
     // windows have always shown for it).
     static constexpr qint32 ErroChaveDuplicada = 457;
 
-    // "Now" for the provisional cards from relogio (the system's clock when
-    // none is given).
-    CCadastroVisitantes(
+    // Whether the logged-in operator may release access with a time zone;
+    // nullopt when the database fails.
+    using PermissaoZona = std::function<std::optional<bool>(qint32 zona)>;
+
+    // Over the program's connection; "now" for the provisional cards from
+    // relogio (the system's clock when none is given).
+    CCadastroVisitantes(platform::database::Conexao &conexao, ICaixaMensagem &caixa,
+        PermissaoZona permissaoZona, CCartaoProvisorio::Relogio relogio = {});
+    // The service as the program's windows use it: the run's connection and
+    // its operator's time-zone permissions.
+    static std::unique_ptr<CCadastroVisitantes> DoPrograma(
         ContextoCliente &contexto, ICaixaMensagem &caixa, CCartaoProvisorio::Relogio relogio = {});
     ~CCadastroVisitantes();
     CCadastroVisitantes(const CCadastroVisitantes &) = delete;
@@ -185,8 +195,9 @@ private:
     [[nodiscard]] platform::database::ResultadoBanco<std::optional<Aviso>> avisoDigitais(
         bool novo, bool removidas);
 
-    ContextoCliente &m_contexto;
+    platform::database::Conexao &m_conexao;
     ICaixaMensagem &m_caixa;
+    PermissaoZona m_permissaoZona;
     CCartaoProvisorio::Relogio m_relogio;
     VisitantePtr m_visitante;
     QList<VisitantePtr> m_itensEncontrados;

@@ -5,14 +5,13 @@
 #include "CCadastroVisitantes.h"
 
 #include "CVelBarCadastro.h"
-#include "ContextoCliente.h"
 #include "modInternacional.h"
-#include "modOperador.h"
 
 #include <Conexao.h>
 #include <FilaTemplates.h>
 #include <Registros.h>
 #include <RegrasCartao.h>
+#include <SessaoOperador.h>
 #include <Transacao.h>
 
 #include <shared/modGlobal.h>
@@ -149,10 +148,9 @@ ResultadoBanco<bool> CCadastroVisitantes::idExportacaoEmUso()
     const QString id = v.IDExportacao().trimmed();
     if (id.isEmpty())
         return false;
-    QString sql = QStringLiteral(
-        "SELECT IDExportacao FROM Funcionarios WHERE IDExportacao = ? AND "
-        "(IDExportacao <> '' AND IDExportacao IS NOT NULL) UNION ALL "
-        "SELECT IDExportacao FROM Visitantes WHERE IDExportacao = ?");
+    QString sql = QStringLiteral("SELECT IDExportacao FROM Funcionarios WHERE IDExportacao = ? AND "
+                                 "(IDExportacao <> '' AND IDExportacao IS NOT NULL) UNION ALL "
+                                 "SELECT IDExportacao FROM Visitantes WHERE IDExportacao = ?");
     QVariantList valores { id, id };
     if (v.CodigoDaPessoa() >= 0) {
         sql += QLatin1String(" AND COD_PESSOA <> ?");
@@ -168,7 +166,9 @@ ResultadoBanco<bool> CCadastroVisitantes::idExportacaoEmUso()
 ResultadoBanco<qint32> CCadastroVisitantes::validarPermissoes()
 {
     CVisitantes &v = Visitante();
-    const auto zona = modOperador::OperadorPodeLiberarZonaDeTempo(m_contexto, v.CodigoZonaTempo());
+    // Without a way to ask, no zone is released.
+    const auto zona
+        = m_permissaoZona ? m_permissaoZona(v.CodigoZonaTempo()) : std::optional<bool>(false);
     if (!zona)
         return conexao().ultimoErro().ok() ? ErroBanco::outro(QStringLiteral("Zona de tempo"))
                                            : conexao().ultimoErro();
@@ -192,8 +192,8 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarPermissoes()
         return r.inteiro(QStringLiteral("n")) > 0;
     };
     for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
-        const auto local
-            = permitido("LocaisDeAcessoPermissoes", "COD_LOCAL", linhas.valor(QStringLiteral("COD_LOCAL")));
+        const auto local = permitido(
+            "LocaisDeAcessoPermissoes", "COD_LOCAL", linhas.valor(QStringLiteral("COD_LOCAL")));
         if (!local.ok())
             return local.erro();
         if (!*local)
@@ -320,10 +320,9 @@ ResultadoBanco<std::optional<CCadastroVisitantes::Aviso>> CCadastroVisitantes::a
     CVisitantes &v = Visitante();
     const QString cartao = v.Cartao().trimmed();
     const QString anterior = m_salvaCartaoAnterior.trimmed();
-    const Talvez removido = removidas
-        ? Talvez(Aviso { modInternacional::CarregarTextoParametros(
-            kAvisoCartaoRemovido, { QStringLiteral("|1"), anterior }) })
-        : Talvez();
+    const Talvez removido = removidas ? Talvez(Aviso { modInternacional::CarregarTextoParametros(
+                                kAvisoCartaoRemovido, { QStringLiteral("|1"), anterior }) })
+                                      : Talvez();
     if (cartao.isEmpty() || novo)
         return cartao.isEmpty() ? removido : Talvez();
     FilaTemplates fila(conexao());
@@ -340,10 +339,10 @@ ResultadoBanco<std::optional<CCadastroVisitantes::Aviso>> CCadastroVisitantes::a
     if (!envio.ok())
         return envio.erro;
     if (envio.linhasAfetadas > 0) {
-        return Talvez(Aviso { anterior.isEmpty()
-                ? modInternacional::CarregarTexto(kAvisoDigitalEnviada) + QStringLiteral(": ")
-                    + cartao + QLatin1Char('.')
-                : modInternacional::CarregarTexto(kAvisoCartaoAlterado) });
+        return Talvez(
+            Aviso { anterior.isEmpty() ? modInternacional::CarregarTexto(kAvisoDigitalEnviada)
+                        + QStringLiteral(": ") + cartao + QLatin1Char('.')
+                                       : modInternacional::CarregarTexto(kAvisoCartaoAlterado) });
     }
     return removido;
 }

@@ -147,8 +147,9 @@ ErroBanco CCadastroVisitantes::gravarVisitas()
     for (const VisitaPtr &visita : v.VisitasAlterar().Itens()) {
         const qint32 tipo = visita->TipoOperacao();
         if (tipo == CVisitas::Remover) {
-            const auto r = conexao().executar(
-                QStringLiteral("DELETE FROM Visitas WHERE COD_VISITA = ?"), { visita->CodigoVisita() });
+            const auto r
+                = conexao().executar(QStringLiteral("DELETE FROM Visitas WHERE COD_VISITA = ?"),
+                    { visita->CodigoVisita() });
             if (!r.ok())
                 return r.erro;
             continue;

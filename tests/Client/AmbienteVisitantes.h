@@ -53,8 +53,9 @@ protected:
             { QStringLiteral("Recepção"), false });
         local = valor(QStringLiteral("SELECT MAX(COD_LOCAL) FROM LocaisDeAcesso")).toInt();
         perfil = inserirComDescricao("PerfisDeAcesso", "COD_PERFIL", "Visitas");
-        exec(QStringLiteral(
-                 "INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT) VALUES (?, ?, ?)"),
+        exec(
+            QStringLiteral(
+                "INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT) VALUES (?, ?, ?)"),
             { perfil, local, zonaNoturna });
         bruno = funcionario(QStringLiteral("Bruno"), QStringLiteral("77"));
         QVariantMap t = zarvoPadrao(1);
@@ -92,12 +93,14 @@ protected:
         exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
         return valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toInt();
     }
-    qint32 funcionario(const QString &nome, const QVariant &idExportacao = QVariant(), int nivel = 1)
+    qint32 funcionario(
+        const QString &nome, const QVariant &idExportacao = QVariant(), int nivel = 1)
     {
         const qint32 p = novaPessoa();
         exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, IDExportacao, "
                             "NivelDeAcesso) VALUES (?, ?, ?, ?)"),
-            { p, nome, idExportacao.isValid() ? idExportacao : QVariant(QMetaType::fromType<QString>()),
+            { p, nome,
+                idExportacao.isValid() ? idExportacao : QVariant(QMetaType::fromType<QString>()),
                 nivel });
         return p;
     }
@@ -148,7 +151,7 @@ protected:
     // A service as the visitor window makes it, for an operator of the level.
     CCadastroVisitantes &servico(qint32 nivel = 0, qint32 operador = -1)
     {
-        auto s = std::make_unique<CCadastroVisitantes>(*contexto, *roteiro, [this] { return Agora; });
+        auto s = CCadastroVisitantes::DoPrograma(*contexto, *roteiro, [this] { return Agora; });
         s->NivelOperador(nivel);
         s->CodigoOperador(operador);
         s->SQLServer(true);

@@ -31,14 +31,22 @@ TEST_P(CadastroVisitantes, SaveChecksGiveTheFirstFailureInTheirOrder)
         Permissoes permissoes;
         qint32 esperado;
     };
-    const auto semNome = [](CVisitantes &v, CCadastroVisitantes &) { v.Nome(QStringLiteral("  ")); };
+    const auto semNome = [](CVisitantes &v, CCadastroVisitantes &) {
+        v.Nome(QStringLiteral("  "));
+    };
     const auto cartao = [](const char *n) {
-        return [n](CVisitantes &v, CCadastroVisitantes &) { v.Cartao(QLatin1String(n)); };
+        return [n](CVisitantes &v, CCadastroVisitantes &) {
+            v.Cartao(QLatin1String(n));
+        };
     };
     const auto senha = [](const char *n) {
-        return [n](CVisitantes &v, CCadastroVisitantes &) { v.SenhaAcesso(QLatin1String(n)); };
+        return [n](CVisitantes &v, CCadastroVisitantes &) {
+            v.SenhaAcesso(QLatin1String(n));
+        };
     };
-    const auto editando = [](CVisitantes &, CCadastroVisitantes &s) { s.EditandoVisita(true); };
+    const auto editando = [](CVisitantes &, CCadastroVisitantes &s) {
+        s.EditandoVisita(true);
+    };
     const Caso casos[] = {
         { "blank name", semNome, 0, Todas, R::NomeInvalido },
         { "blank name before no zone",
@@ -47,17 +55,17 @@ TEST_P(CadastroVisitantes, SaveChecksGiveTheFirstFailureInTheirOrder)
                 v.CodigoZonaTempo(-1);
             },
             0, Todas, R::NomeInvalido },
-        { "no zone", [](CVisitantes &v, CCadastroVisitantes &) { v.CodigoZonaTempo(-1); }, 0,
-            Todas, R::ZonaInvalida },
-        { "no profile", [](CVisitantes &v, CCadastroVisitantes &) { v.CodigoPerfil(-1); }, 0,
-            Todas, R::PerfilInvalido },
+        { "no zone", [](CVisitantes &v, CCadastroVisitantes &) { v.CodigoZonaTempo(-1); }, 0, Todas,
+            R::ZonaInvalida },
+        { "no profile", [](CVisitantes &v, CCadastroVisitantes &) { v.CodigoPerfil(-1); }, 0, Todas,
+            R::PerfilInvalido },
         { "password with a letter", senha("1a"), 0, Todas, R::SenhaInvalida },
         { "export id not a number",
             [](CVisitantes &v, CCadastroVisitantes &) { v.IDExportacao(QStringLiteral("x")); }, 0,
             Todas, R::IDExportacaoNaoNumerico },
         { "export id of an employee",
-            [](CVisitantes &v, CCadastroVisitantes &) { v.IDExportacao(QStringLiteral("77")); },
-            0, Todas, R::IDExportacaoEmUso },
+            [](CVisitantes &v, CCadastroVisitantes &) { v.IDExportacao(QStringLiteral("77")); }, 0,
+            Todas, R::IDExportacaoEmUso },
         { "card missing from the register", cartao("5555"), 0, Todas, R::CartaoRecusado },
         { "card of an employee", cartao("800"), 0, Todas, R::CartaoRecusado },
         { "free card kept for offline use", cartao("900"), 0, Todas, R::CartaoSomenteOffline },
@@ -66,8 +74,8 @@ TEST_P(CadastroVisitantes, SaveChecksGiveTheFirstFailureInTheirOrder)
         { "visit being edited", editando, 0, Todas, R::VisitaEmEdicao },
         { "visit being edited before the operator's rights", editando, 1, Nenhuma,
             R::VisitaEmEdicao },
-        { "operator may not use the zone", [](CVisitantes &, CCadastroVisitantes &) {}, 1,
-            Nenhuma, R::ZonaNaoPermitida },
+        { "operator may not use the zone", [](CVisitantes &, CCadastroVisitantes &) {}, 1, Nenhuma,
+            R::ZonaNaoPermitida },
         { "operator lacks the profile's location", [](CVisitantes &, CCadastroVisitantes &) {}, 1,
             SoZona, R::LocalNaoPermitido },
         { "operator lacks the profile's zone", [](CVisitantes &, CCadastroVisitantes &) {}, 7,
@@ -75,8 +83,7 @@ TEST_P(CadastroVisitantes, SaveChecksGiveTheFirstFailureInTheirOrder)
         { "password zero", senha("0"), 0, Todas, R::SenhaIndisponivel },
         { "negative password", senha("-4"), 0, Todas, R::SenhaIndisponivel },
         { "password of a master card", senha("4321"), 0, Todas, R::SenhaIndisponivel },
-        { "password of a master card with zeros", senha("004321"), 3, Todas,
-            R::SenhaIndisponivel },
+        { "password of a master card with zeros", senha("004321"), 3, Todas, R::SenhaIndisponivel },
         { "the administrator passes without rights", senha("12"), 0, Nenhuma, R::Salvo },
         { "an operator with every right", cartao("301"), 3, Todas, R::Salvo },
     };
@@ -131,7 +138,8 @@ TEST_P(CadastroVisitantes, AVisitorsOwnExportIdAndCardPassAgain)
 TEST_P(CadastroVisitantes, NewVisitsAreCheckedAgainstTheStoredOnes)
 {
     const qint32 v = visitanteGravado(QStringLiteral("Eva"));
-    visita(v, QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
+    visita(v, QDateTime(QDate(2026, 3, 10), QTime(10, 0)),
+        QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
     const qint32 guardada = valor(QStringLiteral("SELECT MAX(COD_VISITA) FROM Visitas")).toInt();
     const struct
     {
@@ -155,13 +163,15 @@ TEST_P(CadastroVisitantes, NewVisitsAreCheckedAgainstTheStoredOnes)
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.inicio) + " - " + c.fim);
         CCadastroVisitantes &s = servico();
-        auto nova = novaVisita(QLatin1String(c.inicio), QLatin1String(c.fim),
-            c.visitado == 0 ? bruno : c.visitado, v);
+        auto nova = novaVisita(
+            QLatin1String(c.inicio), QLatin1String(c.fim), c.visitado == 0 ? bruno : c.visitado, v);
         nova->CodigoVisita(c.codigoVisita);
         qint32 numero = 0;
-        const qint32 r = c.codigoVisita == -1 ? s.InserirVisita(nova, numero) : s.AlterarVisita(nova);
+        const qint32 r
+            = c.codigoVisita == -1 ? s.InserirVisita(nova, numero) : s.AlterarVisita(nova);
         EXPECT_EQ(r, c.esperado) << erroDe(s).toStdString();
-        EXPECT_EQ(s.Visitante().VisitasAlterar().Contagem(), c.esperado == RV::VisitaAceita ? 1 : 0);
+        EXPECT_EQ(
+            s.Visitante().VisitasAlterar().Contagem(), c.esperado == RV::VisitaAceita ? 1 : 0);
         if (c.codigoVisita == -1) {
             EXPECT_EQ(numero, c.esperado == RV::VisitaAceita ? 1 : -1);
         }
@@ -171,7 +181,8 @@ TEST_P(CadastroVisitantes, NewVisitsAreCheckedAgainstTheStoredOnes)
 TEST_P(CadastroVisitantes, PendingVisitsAreKeyedAndQueuedOnce)
 {
     const qint32 v = visitanteGravado(QStringLiteral("Eva"));
-    visita(v, QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
+    visita(v, QDateTime(QDate(2026, 3, 10), QTime(10, 0)),
+        QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
     const qint32 guardada = valor(QStringLiteral("SELECT MAX(COD_VISITA) FROM Visitas")).toInt();
     CCadastroVisitantes &s = servico();
     ASSERT_TRUE(s.Procurar(QString::number(v), CCadastroVisitantes::CampoCodigo,
@@ -204,9 +215,11 @@ TEST_P(CadastroVisitantes, PendingVisitsAreKeyedAndQueuedOnce)
     ASSERT_TRUE(e.ProcurarVisita(guardada, armazenada));
     EXPECT_EQ(armazenada->Inicio(), QStringLiteral("10/03/2026 10:00"));
     EXPECT_EQ(armazenada->NomeVisitado(), QStringLiteral("Bruno"));
-    auto primeira = novaVisita(QStringLiteral("10/03/2026 10:00"), QStringLiteral("10/03/2026 11:30"), bruno, v);
+    auto primeira = novaVisita(
+        QStringLiteral("10/03/2026 10:00"), QStringLiteral("10/03/2026 11:30"), bruno, v);
     primeira->CodigoVisita(guardada);
-    auto segunda = novaVisita(QStringLiteral("10/03/2026 10:00"), QStringLiteral("10/03/2026 12:30"), bruno, v);
+    auto segunda = novaVisita(
+        QStringLiteral("10/03/2026 10:00"), QStringLiteral("10/03/2026 12:30"), bruno, v);
     segunda->CodigoVisita(guardada);
     EXPECT_EQ(e.AlterarVisita(primeira), RV::VisitaAceita);
     EXPECT_EQ(e.AlterarVisita(segunda), RV::ErroNaVisita);
@@ -244,7 +257,8 @@ TEST_P(CadastroVisitantes, ASaveWritesEverythingInOneTransactionAndNoticesAfter)
     EXPECT_EQ(s.Salvar(true), R::ErroAoSalvar);
     EXPECT_EQ(v.CodigoDaPessoa(), -1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Pessoas")), pessoas);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE COD_PESSOA IS NOT NULL")), 1);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE COD_PESSOA IS NOT NULL")), 1);
     EXPECT_EQ(v.VisitasAlterar().Contagem(), 2) << "a failed save keeps the pending visits";
     qint32 numero = 0;
     QString descricao;
@@ -271,7 +285,8 @@ TEST_P(CadastroVisitantes, ASaveWritesEverythingInOneTransactionAndNoticesAfter)
                                     "COD_PESSOA = ? AND DarBaixa = ?"),
                   { codigo, false }),
         1);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos WHERE COD_PESSOA = ?"), { codigo }), 1);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Fotos WHERE COD_PESSOA = ?"), { codigo }), 1);
     EXPECT_EQ(v.VisitasAlterar().Contagem(), 0);
 
     // A change never writes PassouCartao; a removal takes the row and the
@@ -283,13 +298,16 @@ TEST_P(CadastroVisitantes, ASaveWritesEverythingInOneTransactionAndNoticesAfter)
     const QList<VisitaPtr> guardadas = e.Visitante().Visitas().Itens();
     ASSERT_EQ(guardadas.size(), 2);
     EXPECT_EQ(guardadas.at(0)->PassouCartao(), 1);
-    auto alterada = novaVisita(QStringLiteral("12/03/2026 09:00"), QStringLiteral("12/03/2026 17:00"), bruno, codigo);
+    auto alterada = novaVisita(
+        QStringLiteral("12/03/2026 09:00"), QStringLiteral("12/03/2026 17:00"), bruno, codigo);
     alterada->CodigoVisita(guardadas.at(0)->CodigoVisita());
     ASSERT_EQ(e.AlterarVisita(alterada), RV::VisitaAceita);
     ASSERT_TRUE(e.PrepararRemoverVisita(guardadas.at(1)->CodigoVisita()));
     e.SalvaCartaoAnterior(QStringLiteral("1200"));
     ASSERT_EQ(e.Salvar(false), R::Salvo) << erroDe(e).toStdString();
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { codigo }), 1);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { codigo }),
+        1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITA = ? AND "
                                     "PassouCartao = 1 AND VALIDADE_INICIO = ?"),
                   { alterada->CodigoVisita(), QDateTime(QDate(2026, 3, 12), QTime(9, 0)) }),
@@ -314,8 +332,8 @@ TEST_P(CadastroVisitantes, ACardChangeTellsWhatHappensToTheFingerprintsAfterTheC
         QString aviso; // empty: none
         int remocoes; // rows queued for the former card
     } casos[] = {
-        { "changed card, terminals take visitors' templates", true, "1200", "5120", true,
-            alterado, 1 },
+        { "changed card, terminals take visitors' templates", true, "1200", "5120", true, alterado,
+            1 },
         { "changed card, no terminal takes them", false, "1200", "5120", true, removido, 1 },
         { "a first card", true, "", "5120", true, enviado, 0 },
         { "no templates", true, "1200", "5120", false, QString(), 1 },
@@ -325,8 +343,10 @@ TEST_P(CadastroVisitantes, ACardChangeTellsWhatHappensToTheFingerprintsAfterTheC
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         exec(QStringLiteral("DELETE FROM TemplatesHamster"));
-        exec(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE NUM_CARTAO IN ('1200', '5120')"));
-        exec(QStringLiteral("UPDATE Zarvos SET EnvioAutomaticoBioVisitante = ?"), { c.envioAutomatico });
+        exec(QStringLiteral(
+            "UPDATE Cartoes SET COD_PESSOA = NULL WHERE NUM_CARTAO IN ('1200', '5120')"));
+        exec(QStringLiteral("UPDATE Zarvos SET EnvioAutomaticoBioVisitante = ?"),
+            { c.envioAutomatico });
         roteiro->pedidos.clear();
         roteiro->emTransacao.clear();
         const qint32 p = visitanteGravado(QStringLiteral("Eva"), QLatin1String(c.anterior));
@@ -346,8 +366,9 @@ TEST_P(CadastroVisitantes, ACardChangeTellsWhatHappensToTheFingerprintsAfterTheC
                                         "'001200' AND Acao = 1")),
             c.remocoes);
         if (c.digitais && *c.novo) {
-            EXPECT_EQ(valor(QStringLiteral("SELECT Cartao FROM UsuariosBio WHERE COD_PESSOA = ?"), { p })
-                          .toString(),
+            EXPECT_EQ(
+                valor(QStringLiteral("SELECT Cartao FROM UsuariosBio WHERE COD_PESSOA = ?"), { p })
+                    .toString(),
                 QString(QStringLiteral("00") + QLatin1String(c.novo)));
         }
     }
@@ -372,7 +393,8 @@ TEST_P(CadastroVisitantes, DecliningTheQuestionAboutVisitsWithoutACardWritesNoth
     EXPECT_EQ(s.Salvar(false), R::VisitasSemCartaoRecusadas);
     EXPECT_EQ(roteiro->textos(), QStringList { modInternacional::CarregarTexto(13725) });
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitas")), 0);
-    EXPECT_EQ(valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { p }).toString(),
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { p }).toString(),
         QStringLiteral("Eva"));
 
     roteiro->pedidos.clear();
@@ -385,8 +407,10 @@ TEST_P(CadastroVisitantes, DecliningTheQuestionAboutVisitsWithoutACardWritesNoth
 
 TEST_P(CadastroVisitantes, ListSearchesLoadTheBriefRecordSortedByName)
 {
-    const qint32 mariana = visitanteGravado(QStringLiteral("Mariana"), QString(), QStringLiteral("RG 2"), QStringLiteral("Acme"));
-    const qint32 ana = visitanteGravado(QStringLiteral("Ana Lima"), QStringLiteral("5120"), QStringLiteral("RG 1"));
+    const qint32 mariana = visitanteGravado(
+        QStringLiteral("Mariana"), QString(), QStringLiteral("RG 2"), QStringLiteral("Acme"));
+    const qint32 ana = visitanteGravado(
+        QStringLiteral("Ana Lima"), QStringLiteral("5120"), QStringLiteral("RG 1"));
     const qint32 juliana = visitanteGravado(QStringLiteral("Juliana"), QStringLiteral("1200"));
     visitanteGravado(QStringLiteral("Bruna"), QStringLiteral("4000"));
 
@@ -400,15 +424,16 @@ TEST_P(CadastroVisitantes, ListSearchesLoadTheBriefRecordSortedByName)
                        .arg(v->CodigoDaPessoa())
                        .arg(v->Nome(), v->Documento(), v->Empresa(), v->IDExportacao(), v->Cartao(),
                            v->Fone());
-    const auto linha = [](qint32 c, const char *nome, const char *doc, const char *empresa,
-                           const char *cartao) {
-        return QStringLiteral("%1|%2|%3|%4|%5|%6|")
-            .arg(c)
-            .arg(QString::fromUtf8(nome), QLatin1String(doc), QLatin1String(empresa),
-                QString::number(1000 + c), QLatin1String(cartao));
-    };
+    const auto linha
+        = [](qint32 c, const char *nome, const char *doc, const char *empresa, const char *cartao) {
+              return QStringLiteral("%1|%2|%3|%4|%5|%6|")
+                  .arg(c)
+                  .arg(QString::fromUtf8(nome), QLatin1String(doc), QLatin1String(empresa),
+                      QString::number(1000 + c), QLatin1String(cartao));
+          };
     EXPECT_EQ(achados,
-        (QStringList { linha(ana, "Ana Lima", "RG 1", "", "5120"), linha(juliana, "Juliana", "", "", "1200"),
+        (QStringList { linha(ana, "Ana Lima", "RG 1", "", "5120"),
+            linha(juliana, "Juliana", "", "", "1200"),
             linha(mariana, "Mariana", "RG 2", "Acme", "") }))
         << "the brief load leaves the telephone out";
 
@@ -417,7 +442,8 @@ TEST_P(CadastroVisitantes, ListSearchesLoadTheBriefRecordSortedByName)
     QStringList cartoes;
     for (const VisitantePtr &v : s.ItensEncontrados())
         cartoes << v->Nome() + QLatin1Char(':') + v->Cartao();
-    EXPECT_EQ(cartoes, (QStringList { QStringLiteral("Ana Lima:5120"), QStringLiteral("Juliana:1200") }));
+    EXPECT_EQ(
+        cartoes, (QStringList { QStringLiteral("Ana Lima:5120"), QStringLiteral("Juliana:1200") }));
 
     for (const char *texto : { "", "   " }) {
         EXPECT_FALSE(s.Procurar(QLatin1String(texto), CCadastroVisitantes::CampoNome,
@@ -468,17 +494,22 @@ TEST_P(CadastroVisitantes, DeleteAndGiveBackFollowTheOperatorsLevel)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nivel);
         exec(QStringLiteral("DELETE FROM TemplatesHamster"));
-        exec(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL, DarBaixa = ? WHERE NUM_CARTAO = '1200'"), { false });
+        exec(QStringLiteral(
+                 "UPDATE Cartoes SET COD_PESSOA = NULL, DarBaixa = ? WHERE NUM_CARTAO = '1200'"),
+            { false });
         const qint32 p = visitanteGravado(QStringLiteral("Eva"), QStringLiteral("1200"));
         CCadastroVisitantes &s = servico(c.nivel);
         ASSERT_TRUE(s.Procurar(QString::number(p), CCadastroVisitantes::CampoCodigo,
             CCadastroVisitantes::CampoCodigo, true, false));
         EXPECT_EQ(s.Excluir(), c.excluir);
-        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitantes WHERE COD_PESSOA = ?"), { p }), 1);
+        EXPECT_EQ(
+            contar(QStringLiteral("SELECT COUNT(*) FROM Visitantes WHERE COD_PESSOA = ?"), { p }),
+            1);
         EXPECT_EQ(s.DarBaixaCartao(), c.darBaixa);
-        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE NUM_CARTAO = '1200' AND "
-                                        "COD_PESSOA IS NULL AND DarBaixa = ?"),
-                      { true }),
+        EXPECT_EQ(
+            contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE NUM_CARTAO = '1200' AND "
+                                  "COD_PESSOA IS NULL AND DarBaixa = ?"),
+                { true }),
             c.darBaixa == 1 ? 1 : 0);
         EXPECT_EQ(s.Visitante().Cartao(), c.darBaixa == 1 ? QString() : QStringLiteral("1200"));
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster WHERE Usuario = "
@@ -491,8 +522,10 @@ TEST_P(CadastroVisitantes, DeletingAVisitorFreesHisCardAndTakesHisVisits)
 {
     const qint32 p = visitanteGravado(QStringLiteral("Eva"), QStringLiteral("1200"));
     const qint32 outro = visitanteGravado(QStringLiteral("Ivo"));
-    visita(p, QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
-    visita(outro, QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
+    visita(p, QDateTime(QDate(2026, 3, 10), QTime(10, 0)),
+        QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
+    visita(outro, QDateTime(QDate(2026, 3, 10), QTime(10, 0)),
+        QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
     digital(p, QStringLiteral("1200"));
     CCadastroVisitantes &s = servico(3);
     ASSERT_TRUE(s.Procurar(QString::number(p), CCadastroVisitantes::CampoCodigo,
@@ -501,12 +534,18 @@ TEST_P(CadastroVisitantes, DeletingAVisitorFreesHisCardAndTakesHisVisits)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE NUM_CARTAO = '1200' AND "
                                     "COD_PESSOA IS NULL")),
         1);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { p }), 0);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { outro }), 1);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE COD_PESSOA = ?"), { p }), 0);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM UsuariosBio WHERE COD_PESSOA = ?"), { p }), 0);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster WHERE Usuario = '001200' "
-                                    "AND Acao = 1")),
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { p }), 0);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { outro }),
+        1);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE COD_PESSOA = ?"), { p }), 0);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM UsuariosBio WHERE COD_PESSOA = ?"), { p }), 0);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster WHERE Usuario = '001200' "
+                              "AND Acao = 1")),
         1);
     EXPECT_EQ(s.Visitante().CodigoDaPessoa(), -1);
 }
