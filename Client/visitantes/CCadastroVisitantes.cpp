@@ -39,10 +39,14 @@ constexpr CampoProcura kCamposProcura[] = {
     { "VI.COD_PESSOA", 10, "VI.COD_PESSOA" },
 };
 
-// The visitor's card comes with his row: one statement for a whole list.
-constexpr auto kSelecaoVisitantes
-    = "SELECT VI.*, (SELECT MIN(C2.NUM_CARTAO) FROM Cartoes C2 WHERE C2.COD_PESSOA = "
-      "VI.COD_PESSOA) AS CartaoVisitante FROM Visitantes VI";
+// The visitor's card comes with his row: one statement for a whole list. A
+// brief load reads only the columns it shows.
+constexpr auto kSelecaoVisitantes = "SELECT VI.*, ";
+constexpr auto kSelecaoResumida
+    = "SELECT VI.COD_PESSOA, VI.Nome, VI.Documento, VI.Empresa, VI.IDExportacao, ";
+constexpr auto kCartaoVisitante
+    = "(SELECT MIN(C2.NUM_CARTAO) FROM Cartoes C2 WHERE C2.COD_PESSOA = VI.COD_PESSOA) AS "
+      "CartaoVisitante FROM Visitantes VI";
 
 struct Comando
 {
@@ -62,10 +66,11 @@ ErroBanco executarComandos(Conexao &conexao, const QList<Comando> &comandos)
 }
 
 // The statements of a search by a field, with the value bound to it.
-Comando comandoProcura(const QString &texto, qint32 campo, qint32 ordem, bool exato)
+Comando comandoProcura(const QString &texto, qint32 campo, qint32 ordem, bool exato, bool resumido)
 {
     const CampoProcura &c = kCamposProcura[campo];
-    QString sql = QLatin1String(kSelecaoVisitantes);
+    QString sql = QLatin1String(resumido ? kSelecaoResumida : kSelecaoVisitantes)
+        + QLatin1String(kCartaoVisitante);
     if (campo == CCadastroVisitantes::CampoCartao)
         sql += QLatin1String(" INNER JOIN Cartoes CA ON VI.COD_PESSOA = CA.COD_PESSOA");
     sql += QLatin1String(" WHERE ");
@@ -182,7 +187,7 @@ bool CCadastroVisitantes::Procurar(
         if (!numero)
             return false; // no visitor has such a code
     }
-    const Comando c = comandoProcura(t, campo, ordem, exato);
+    const Comando c = comandoProcura(t, campo, ordem, exato, resumido);
     // One row more than a list shows, so that a list knows there are more.
     Registros r = conexao().consultar(
         platform::database::Dialeto::comLimite(c.sql, exato ? 1 : LimiteProcura + 1), c.valores);

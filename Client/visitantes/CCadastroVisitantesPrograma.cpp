@@ -10,8 +10,7 @@ std::unique_ptr<CCadastroVisitantes> CCadastroVisitantes::DoPrograma(
 {
     return std::make_unique<CCadastroVisitantes>(
         contexto.Conexao(), caixa,
-        [&contexto](qint32 zona) {
-            return modOperador::OperadorPodeLiberarZonaDeTempo(contexto, zona);
-        },
+        [&contexto](
+            qint32 zona) { return modOperador::OperadorPodeLiberarZonaDeTempo(contexto, zona); },
         std::move(relogio));
 }

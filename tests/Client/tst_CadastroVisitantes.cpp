@@ -133,6 +133,76 @@ TEST_P(CadastroVisitantes, AVisitorsOwnExportIdAndCardPassAgain)
     EXPECT_EQ(outro.Salvar(true), R::CartaoRecusado);
 }
 
+TEST(RegistrosDeVisitantes, NewRecordsStartEmptyAndAKeyIsTakenOnce)
+{
+    const CVisitantes v;
+    EXPECT_EQ(v.CodigoDaPessoa(), -1);
+    EXPECT_EQ(v.CodigoZonaTempo(), -1);
+    EXPECT_EQ(v.CodigoPerfil(), -1);
+    for (const QString &t : { v.Nome(), v.Documento(), v.Empresa(), v.IDExportacao(), v.Fone(),
+             v.SenhaAcesso(), v.Observacao(), v.Cartao() })
+        EXPECT_TRUE(t.isEmpty());
+    EXPECT_FALSE(
+        v.Bloqueado() || v.IgnorarRota() || v.IgnorarAntiPassBack() || v.IgnorarEntradas());
+    EXPECT_EQ(v.Visitas().Contagem(), 0);
+    EXPECT_EQ(v.VisitasAlterar().Contagem(), 0);
+    EXPECT_EQ(v.Fotos().NumImagens(), 0);
+
+    const CVisitas visita;
+    EXPECT_EQ(visita.CodigoVisitante(), -1);
+    EXPECT_EQ(visita.CodigoVisitado(), -1);
+    EXPECT_EQ(visita.PassouCartao(), -1);
+    EXPECT_EQ(visita.CodigoVisita(), -1);
+    EXPECT_EQ(visita.TipoOperacao(), 0);
+
+    ColecaoVisitas c;
+    const auto primeira = std::make_shared<CVisitas>();
+    ASSERT_TRUE(c.Adicionar(primeira, ColecaoVisitas::Chave(5)));
+    EXPECT_FALSE(c.Adicionar(std::make_shared<CVisitas>(), QStringLiteral("5VA")));
+    EXPECT_EQ(c.Chaves(), QStringList { QStringLiteral("5VA") });
+    EXPECT_EQ(c.Item(QStringLiteral("5VA")), primeira);
+
+    CVisitantes comPendentes;
+    ASSERT_TRUE(comPendentes.VisitasAlterar().Adicionar(primeira, QStringLiteral("1VA")));
+    comPendentes.VisitasAlterar(nullptr);
+    EXPECT_EQ(comPendentes.VisitasAlterar().Contagem(), 0);
+}
+
+TEST_P(CadastroVisitantes, PhotosWaitInTheRecordUntilTheSave)
+{
+    CCadastroVisitantes &s = servico();
+    preencher(s.Visitante());
+    EXPECT_EQ(s.ProcurarFoto(0), std::nullopt);
+    qint32 numero = 0;
+    QString descricao;
+    s.RetornarUltimoErro(numero, descricao);
+    EXPECT_EQ(numero, CFotosPessoa::ErroIndiceInvalido);
+    for (Qt::GlobalColor cor : { Qt::red, Qt::blue, Qt::green }) {
+        QImage foto(16, 12, QImage::Format_RGB32);
+        foto.fill(cor);
+        ASSERT_TRUE(s.InserirFoto(foto));
+    }
+    ASSERT_TRUE(s.RemoverFoto(0));
+    ASSERT_TRUE(s.DefinirFotoPadrao(1));
+    EXPECT_FALSE(s.DefinirFotoPadrao(2));
+    EXPECT_EQ(s.TotalDeFotos(), 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos")), 0);
+    ASSERT_EQ(s.Salvar(true), R::Salvo) << erroDe(s).toStdString();
+
+    CCadastroVisitantes &lido = servico();
+    ASSERT_TRUE(lido.Procurar(QString::number(s.Visitante().CodigoDaPessoa()),
+        CCadastroVisitantes::CampoCodigo, CCadastroVisitantes::CampoCodigo, true, false));
+    EXPECT_EQ(lido.TotalDeFotos(), 2);
+    const auto padrao = lido.ProcurarFoto(1);
+    ASSERT_TRUE(padrao.has_value());
+    EXPECT_EQ(padrao->size(), QSize(16, 12));
+    EXPECT_EQ(lido.Visitante().Fotos().ImagemPadrao().size(), QSize(16, 12));
+    EXPECT_TRUE(lido.SenhaOriginal());
+    lido.InserirNovoRegistro();
+    EXPECT_FALSE(lido.SenhaOriginal());
+    EXPECT_EQ(lido.TotalDeFotos(), 0);
+}
+
 // ---- visits ----
 
 TEST_P(CadastroVisitantes, NewVisitsAreCheckedAgainstTheStoredOnes)
