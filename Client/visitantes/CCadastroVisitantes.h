@@ -180,6 +180,9 @@ private:
 
     // Visits.
     [[nodiscard]] platform::database::ResultadoBanco<qint32> validarVisita(const CVisitas &visita);
+    // The check of a visit to queue: ResultadoValidarVisita, the error
+    // recorded when it is ErroNaVisita.
+    [[nodiscard]] qint32 verificarVisita(const VisitaPtr &visita);
     [[nodiscard]] platform::database::ErroBanco gravarVisitas();
     void visitasGravadas();
     [[nodiscard]] platform::database::ResultadoBanco<bool> confirmarVisitasSemCartao();

@@ -250,21 +250,24 @@ ErroBanco CCadastroVisitantes::gravarPessoaEVisitante(bool novo)
         v.CodigoZonaTempo(), v.CodigoPerfil(), textoOuNulo(v.SenhaAcesso()), v.Bloqueado(),
         v.IgnorarRota(), v.IgnorarAntiPassBack(), v.IgnorarEntradas(),
         textoOuNulo(v.IDExportacao()) };
+    // The visitor's columns in the order of dados, then his code.
+    const QStringList colunas = QStringLiteral(
+        "Nome, Documento, Empresa, Fone, Observacao, COD_ZT, COD_PERFIL, SenhaAcesso, Bloqueado, "
+        "IgnorarRota, IgnorarAntiPassback, IgnorarEntradas, IDExportacao")
+                                    .split(QStringLiteral(", "));
+    const QVariantList valores = dados + QVariantList { v.CodigoDaPessoa() };
     if (novo) {
         const auto r = conexao().executar(
-            QStringLiteral("INSERT INTO Visitantes (Nome, Documento, Empresa, Fone, Observacao, "
-                           "COD_ZT, COD_PERFIL, SenhaAcesso, Bloqueado, IgnorarRota, "
-                           "IgnorarAntiPassback, IgnorarEntradas, IDExportacao, COD_PESSOA) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            dados + QVariantList { v.CodigoDaPessoa() });
+            QStringLiteral("INSERT INTO Visitantes (%1, COD_PESSOA) VALUES (?%2)")
+                .arg(colunas.join(QStringLiteral(", ")),
+                    QStringLiteral(", ?").repeated(colunas.size())),
+            valores);
         return r.erro;
     }
-    const auto r = conexao().executar(
-        QStringLiteral("UPDATE Visitantes SET Nome = ?, Documento = ?, Empresa = ?, Fone = ?, "
-                       "Observacao = ?, COD_ZT = ?, COD_PERFIL = ?, SenhaAcesso = ?, "
-                       "Bloqueado = ?, IgnorarRota = ?, IgnorarAntiPassback = ?, "
-                       "IgnorarEntradas = ?, IDExportacao = ? WHERE COD_PESSOA = ?"),
-        dados + QVariantList { v.CodigoDaPessoa() });
+    const auto r
+        = conexao().executar(QStringLiteral("UPDATE Visitantes SET %1 = ? WHERE COD_PESSOA = ?")
+                                 .arg(colunas.join(QStringLiteral(" = ?, "))),
+            valores);
     if (r.ok() && r.linhasAfetadas == 0)
         return ErroBanco::outro(QStringLiteral("O visitante %1 foi excluído por outra estação.")
                                     .arg(v.CodigoDaPessoa()));

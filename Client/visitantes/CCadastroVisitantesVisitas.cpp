@@ -54,9 +54,8 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita
     return qint32(VisitaAceita);
 }
 
-qint32 CCadastroVisitantes::InserirVisita(const VisitaPtr &visita, qint32 &numero)
+qint32 CCadastroVisitantes::verificarVisita(const VisitaPtr &visita)
 {
-    numero = -1;
     if (!visita) {
         registrar(ErroNaoEspecificado, QStringLiteral("Visita inexistente."));
         return ErroNaVisita;
@@ -66,8 +65,14 @@ qint32 CCadastroVisitantes::InserirVisita(const VisitaPtr &visita, qint32 &numer
         registrar(resultado.erro());
         return ErroNaVisita;
     }
-    if (*resultado != VisitaAceita)
-        return *resultado;
+    return *resultado;
+}
+
+qint32 CCadastroVisitantes::InserirVisita(const VisitaPtr &visita, qint32 &numero)
+{
+    numero = -1;
+    if (const qint32 r = verificarVisita(visita); r != VisitaAceita)
+        return r;
     ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
     const qint32 n = pendentes.Contagem() + 1;
     const QString chave = ColecaoVisitas::Chave(n);
@@ -82,17 +87,8 @@ qint32 CCadastroVisitantes::InserirVisita(const VisitaPtr &visita, qint32 &numer
 
 qint32 CCadastroVisitantes::AlterarVisita(const VisitaPtr &visita)
 {
-    if (!visita) {
-        registrar(ErroNaoEspecificado, QStringLiteral("Visita inexistente."));
-        return ErroNaVisita;
-    }
-    const auto resultado = validarVisita(*visita);
-    if (!resultado.ok()) {
-        registrar(resultado.erro());
-        return ErroNaVisita;
-    }
-    if (*resultado != VisitaAceita)
-        return *resultado;
+    if (const qint32 r = verificarVisita(visita); r != VisitaAceita)
+        return r;
     const QString chave = ColecaoVisitas::Chave(visita->CodigoVisita());
     ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
     if (pendentes.Contem(chave)) {

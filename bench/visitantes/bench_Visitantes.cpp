@@ -49,24 +49,6 @@ constexpr int VisitasSalvas = 20;
 const QString Pronto = QStringLiteral("BenchVisitantes");
 const QString CartaoLivre = QStringLiteral("9900001");
 
-// "INSERT ... SELECT <colunas> FROM <1..n as i>" in the engine's own form.
-QString serieVisitantes(Motor m, qint64 n, const QString &insercao, const QString &colunas)
-{
-    return m == Motor::SQLite
-        ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
-                         "< %1) %2 SELECT %3 FROM n")
-              .arg(n)
-              .arg(insercao, colunas)
-        : QStringLiteral("%2 SELECT %3 FROM generate_series(1, %1) AS n(i)")
-              .arg(n)
-              .arg(insercao, colunas);
-}
-
-bool passoVisitantes(Conexao &c, const QString &sql, QString &erro, const QVariantList &v = {})
-{
-    return bench::passoFixture(c, sql, erro, v);
-}
-
 bool gerarVisitantes(Conexao &c, QString &erro)
 {
     const Motor m = c.motor();
@@ -79,23 +61,24 @@ bool gerarVisitantes(Conexao &c, QString &erro)
                                               : QStringLiteral("'%1' || CAST(%2 AS VARCHAR(20))");
     const QString falso = m == Motor::SQLite ? QStringLiteral("0") : QStringLiteral("false");
     const qint64 pessoas = Funcionarios + Visitantes;
-    bool ok = passoVisitantes(c,
-                  QStringLiteral("INSERT INTO ZonasDeTempo (COD_ZT, Descricao) VALUES (1, 'Z')"),
-                  erro)
-        && passoVisitantes(c,
+    bool ok
+        = bench::passoFixture(c,
+              QStringLiteral("INSERT INTO ZonasDeTempo (COD_ZT, Descricao) VALUES (1, 'Z')"), erro)
+        && bench::passoFixture(c,
             QStringLiteral("INSERT INTO PerfisDeAcesso (COD_PERFIL, Descricao) VALUES (1, 'P')"),
             erro)
-        && passoVisitantes(c,
-            serieVisitantes(
-                m, pessoas, QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo)"), QStringLiteral("i, 0")),
+        && bench::passoFixture(c,
+            bench::serie(m, pessoas, QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo)"),
+                QStringLiteral("i, 0")),
             erro)
-        && passoVisitantes(c,
-            serieVisitantes(m, Funcionarios,
+        && bench::passoFixture(c,
+            bench::serie(m, Funcionarios,
                 QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_ZT, COD_PERFIL)"),
-                QStringLiteral("i, %1, 1, 1").arg(concat.arg(QStringLiteral("Funcionario "), QStringLiteral("i")))),
+                QStringLiteral("i, %1, 1, 1")
+                    .arg(concat.arg(QStringLiteral("Funcionario "), QStringLiteral("i")))),
             erro)
-        && passoVisitantes(c,
-            serieVisitantes(m, Visitantes,
+        && bench::passoFixture(c,
+            bench::serie(m, Visitantes,
                 QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome, Documento, Empresa, "
                                "COD_ZT, COD_PERFIL)"),
                 QStringLiteral("%1 + i, %2, %3, 'Empresa', 1, 1")
@@ -104,8 +87,8 @@ bool gerarVisitantes(Conexao &c, QString &erro)
                         texto.arg(QStringLiteral("i")))),
             erro)
         // Three visits a visitor, each with an employee.
-        && passoVisitantes(c,
-            serieVisitantes(m, Visitantes * VisitasPorVisitante,
+        && bench::passoFixture(c,
+            bench::serie(m, Visitantes * VisitasPorVisitante,
                 QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, "
                                "VALIDADE_FIM, COD_VISITADO, PassouCartao)"),
                 QStringLiteral("%1 + (i - 1) / 3 + 1, '2026-03-10 08:00:00', "
@@ -115,8 +98,8 @@ bool gerarVisitantes(Conexao &c, QString &erro)
                     .replace(QStringLiteral("%%"), QStringLiteral("%"))),
             erro)
         // A card for one visitor in three.
-        && passoVisitantes(c,
-            serieVisitantes(m, Visitantes / 3,
+        && bench::passoFixture(c,
+            bench::serie(m, Visitantes / 3,
                 QStringLiteral(
                     "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline)"),
                 QStringLiteral("%1, %1, %2 + 3 * i, %3")
@@ -124,51 +107,19 @@ bool gerarVisitantes(Conexao &c, QString &erro)
                     .arg(Funcionarios)
                     .arg(falso)),
             erro)
-        && passoVisitantes(c,
-            QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline) VALUES (?, ?, ?)"),
+        && bench::passoFixture(c,
+            QStringLiteral(
+                "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline) VALUES (?, ?, ?)"),
             erro, { CartaoLivre, CartaoLivre, false });
     if (ok && m == Motor::PostgreSQL)
-        ok = passoVisitantes(c,
+        ok = bench::passoFixture(c,
             QStringLiteral("SELECT setval(pg_get_serial_sequence('pessoas', 'cod_pessoa'), "
                            "(SELECT MAX(COD_PESSOA) FROM Pessoas))"),
             erro);
-    return ok && passoVisitantes(c, QStringLiteral("ANALYZE"), erro)
-        && passoVisitantes(c, QStringLiteral("INSERT INTO Parametros (Nome, Valor) VALUES (?, ?)"),
-            erro, { Pronto, QStringLiteral("pronto") });
-}
-
-bool abrirVisitantes(Conexao &conexao, const ParametrosConexao &parametros, QString &erro)
-{
-    ParametrosConexao p = parametros;
-    p.limiteComandoMs = 0;
-    const bool sqlite = motorDoProvedor(p.provedor) == Motor::SQLite;
-    if (sqlite) {
-        p.criarArquivo = true;
-    } else if (const ErroBanco e = criarBancoPostgreSQL(p); !e.ok()) {
-        erro = e.mensagem;
-        return false;
-    }
-    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
-        erro = e.mensagem;
-        return false;
-    }
-    const Registros r = conexao.consultar(
-        QStringLiteral("SELECT Valor FROM Parametros WHERE Nome = ?"), { Pronto });
-    if (r.ok() && !r.vazio())
-        return true;
-    if (conexao.consultar(QStringLiteral("SELECT * FROM Visitantes WHERE 1 = 0")).ok()) {
-        if (!sqlite) {
-            erro = QStringLiteral("the PostgreSQL database %1 is incomplete: drop it").arg(p.banco);
-            return false;
-        }
-        conexao.fechar();
-        QFile::remove(p.local);
-        if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
-            erro = e.mensagem;
-            return false;
-        }
-    }
-    return gerarVisitantes(conexao, erro);
+    return ok && bench::passoFixture(c, QStringLiteral("ANALYZE"), erro)
+        && bench::passoFixture(c,
+            QStringLiteral("INSERT INTO Parametros (Nome, Valor) VALUES (?, ?)"), erro,
+            { Pronto, QStringLiteral("pronto") });
 }
 
 // Answers every box at once: the benchmark measures the service, not a
@@ -183,6 +134,16 @@ double cargaMedia()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+// The means of the iterations' times, their ratio and the load.
+void contadores(benchmark::State &state, double piso_us, double operacao_us)
+{
+    const double n = double(state.iterations());
+    state.counters["piso_us"] = piso_us / n;
+    state.counters["operacao_us"] = operacao_us / n;
+    state.counters["razao"] = operacao_us / piso_us;
+    state.counters["carga1"] = cargaMedia();
 }
 
 struct MotorVisitantes
@@ -226,12 +187,8 @@ void BM_Procura(benchmark::State &state, MotorVisitantes *m)
         piso_us += bench::microssegundos(t3 - t2);
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    const double n = double(state.iterations());
-    state.counters["piso_us"] = piso_us / n;
-    state.counters["operacao_us"] = operacao_us / n;
-    state.counters["razao"] = operacao_us / piso_us;
+    contadores(state, piso_us, operacao_us);
     state.counters["linhas"] = double(linhas);
-    state.counters["carga1"] = cargaMedia();
 }
 
 QList<QImage> fotosDoBench()
@@ -260,9 +217,11 @@ QByteArray jpeg(const QImage &img)
 bool apagarVisitante(Conexao &c, qint32 codigo)
 {
     Transacao t(c);
-    for (const char *sql : { "DELETE FROM Visitas WHERE COD_VISITANTE = ?",
-             "DELETE FROM Fotos WHERE COD_PESSOA = ?", "UPDATE Cartoes SET COD_PESSOA = NULL WHERE COD_PESSOA = ?",
-             "DELETE FROM Visitantes WHERE COD_PESSOA = ?", "DELETE FROM Pessoas WHERE COD_PESSOA = ?" })
+    for (const char *sql :
+        { "DELETE FROM Visitas WHERE COD_VISITANTE = ?", "DELETE FROM Fotos WHERE COD_PESSOA = ?",
+            "UPDATE Cartoes SET COD_PESSOA = NULL WHERE COD_PESSOA = ?",
+            "DELETE FROM Visitantes WHERE COD_PESSOA = ?",
+            "DELETE FROM Pessoas WHERE COD_PESSOA = ?" })
         if (!c.executar(QLatin1String(sql), { codigo }).ok())
             return false;
     return t.confirmar().ok();
@@ -278,7 +237,7 @@ qint32 pisoSalvar(Conexao &c, const QList<QByteArray> &fotos)
     bool ok = c.executar(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome, COD_ZT, "
                                         "COD_PERFIL, Bloqueado, IgnorarRota, IgnorarAntiPassback, "
                                         "IgnorarEntradas) VALUES (?, ?, 1, 1, ?, ?, ?, ?)"),
-                  { codigo, QStringLiteral("Piso"), false, false, false, false })
+                   { codigo, QStringLiteral("Piso"), false, false, false, false })
                   .ok()
         && c.executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ?, COD_PESSOA = ? WHERE "
                                      "NUM_CARTAO = ?"),
@@ -326,8 +285,10 @@ void BM_Salvar(benchmark::State &state, MotorVisitantes *m)
             (void)servico.InserirFoto(f);
         for (int i = 0; i < VisitasSalvas; ++i) {
             auto visita = std::make_shared<CVisitas>();
-            visita->Inicio(CVisitas::TextoDataHora(QDateTime(QDate(2026, 4, 1).addDays(i), QTime(8, 0))));
-            visita->Fim(CVisitas::TextoDataHora(QDateTime(QDate(2026, 4, 1).addDays(i), QTime(18, 0))));
+            visita->Inicio(
+                CVisitas::TextoDataHora(QDateTime(QDate(2026, 4, 1).addDays(i), QTime(8, 0))));
+            visita->Fim(
+                CVisitas::TextoDataHora(QDateTime(QDate(2026, 4, 1).addDays(i), QTime(18, 0))));
             visita->CodigoVisitado(1);
             qint32 numero = 0;
             if (servico.InserirVisita(visita, numero) != CCadastroVisitantes::VisitaAceita) {
@@ -349,11 +310,7 @@ void BM_Salvar(benchmark::State &state, MotorVisitantes *m)
         operacao_us += bench::microssegundos(t3 - t2);
         state.SetIterationTime(std::chrono::duration<double>(t3 - t2).count());
     }
-    const double n = double(state.iterations());
-    state.counters["piso_us"] = piso_us / n;
-    state.counters["operacao_us"] = operacao_us / n;
-    state.counters["razao"] = operacao_us / piso_us;
-    state.counters["carga1"] = cargaMedia();
+    contadores(state, piso_us, operacao_us);
 }
 
 } // namespace
@@ -376,7 +333,7 @@ int main(int argc, char **argv)
     }
     for (auto &m : motoresVisitantes()) {
         QString erro;
-        if (!abrirVisitantes(m->conexao, m->parametros, erro)) {
+        if (!bench::abrirFixture(m->conexao, m->parametros, Pronto, gerarVisitantes, erro)) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(m->nome), qPrintable(erro));
             return 1;
         }
