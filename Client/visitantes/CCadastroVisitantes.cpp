@@ -24,13 +24,13 @@ constexpr qint32 kMensagemMuitosRegistros = 5206;
 
 // A searchable field: its column, the width the text is cut to, and the
 // column a search by it sorts on.
-struct CampoProcura
+struct CampoProcuraVisitante
 {
     const char *coluna;
     int largura;
     const char *ordem;
 };
-constexpr CampoProcura kCamposProcura[] = {
+constexpr CampoProcuraVisitante kCamposProcura[] = {
     { "VI.Nome", 50, "VI.Nome" },
     { "CA.NUM_CARTAO", 16, "VI.COD_PESSOA" },
     { "VI.Empresa", 100, "VI.Empresa" },
@@ -48,16 +48,16 @@ constexpr auto kCartaoVisitante
     = "(SELECT MIN(C2.NUM_CARTAO) FROM Cartoes C2 WHERE C2.COD_PESSOA = VI.COD_PESSOA) AS "
       "CartaoVisitante FROM Visitantes VI";
 
-struct Comando
+struct ComandoVisitante
 {
     QString sql;
     QVariantList valores;
 };
 
 // The statements in order; the first failure ends the run and is returned.
-ErroBanco executarComandos(Conexao &conexao, const QList<Comando> &comandos)
+ErroBanco executarComandosVisitante(Conexao &conexao, const QList<ComandoVisitante> &comandos)
 {
-    for (const Comando &c : comandos) {
+    for (const ComandoVisitante &c : comandos) {
         const auto r = conexao.executar(c.sql, c.valores);
         if (!r.ok())
             return r.erro;
@@ -66,9 +66,10 @@ ErroBanco executarComandos(Conexao &conexao, const QList<Comando> &comandos)
 }
 
 // The statements of a search by a field, with the value bound to it.
-Comando comandoProcura(const QString &texto, qint32 campo, qint32 ordem, bool exato, bool resumido)
+ComandoVisitante comandoProcuraVisitante(
+    const QString &texto, qint32 campo, qint32 ordem, bool exato, bool resumido)
 {
-    const CampoProcura &c = kCamposProcura[campo];
+    const CampoProcuraVisitante &c = kCamposProcura[campo];
     QString sql = QLatin1String(resumido ? kSelecaoResumida : kSelecaoVisitantes)
         + QLatin1String(kCartaoVisitante);
     if (campo == CCadastroVisitantes::CampoCartao)
@@ -92,12 +93,12 @@ Comando comandoProcura(const QString &texto, qint32 campo, qint32 ordem, bool ex
     return { sql, { valor } };
 }
 
-QString textoOuVazio(const Registros &r, const char *campo)
+QString textoDoVisitante(const Registros &r, const char *campo)
 {
     return r.nulo(QLatin1String(campo)) ? QString() : r.texto(QLatin1String(campo));
 }
 
-qint32 inteiroOuMenosUm(const Registros &r, const char *campo)
+qint32 codigoDoVisitante(const Registros &r, const char *campo)
 {
     return r.nulo(QLatin1String(campo)) ? -1 : static_cast<qint32>(r.inteiro(QLatin1String(campo)));
 }
@@ -187,7 +188,7 @@ bool CCadastroVisitantes::Procurar(
         if (!numero)
             return false; // no visitor has such a code
     }
-    const Comando c = comandoProcura(t, campo, ordem, exato, resumido);
+    const ComandoVisitante c = comandoProcuraVisitante(t, campo, ordem, exato, resumido);
     // One row more than a list shows, so that a list knows there are more.
     Registros r = conexao().consultar(
         platform::database::Dialeto::comLimite(c.sql, exato ? 1 : LimiteProcura + 1), c.valores);
@@ -230,24 +231,24 @@ bool CCadastroVisitantes::Procurar(
 void CCadastroVisitantes::carregarVisitanteResumido(CVisitantes &v, const Registros &linha)
 {
     v.CodigoDaPessoa(static_cast<qint32>(linha.inteiro(QStringLiteral("COD_PESSOA"))));
-    v.Nome(textoOuVazio(linha, "Nome"));
-    v.Documento(textoOuVazio(linha, "Documento"));
-    v.Empresa(textoOuVazio(linha, "Empresa"));
-    v.IDExportacao(textoOuVazio(linha, "IDExportacao"));
-    v.Cartao(textoOuVazio(linha, "CartaoVisitante"));
+    v.Nome(textoDoVisitante(linha, "Nome"));
+    v.Documento(textoDoVisitante(linha, "Documento"));
+    v.Empresa(textoDoVisitante(linha, "Empresa"));
+    v.IDExportacao(textoDoVisitante(linha, "IDExportacao"));
+    v.Cartao(textoDoVisitante(linha, "CartaoVisitante"));
 }
 
 ErroBanco CCadastroVisitantes::carregarVisitante(CVisitantes &v, const Registros &linha)
 {
     carregarVisitanteResumido(v, linha);
-    v.Fone(textoOuVazio(linha, "Fone"));
-    v.Observacao(textoOuVazio(linha, "Observacao"));
-    v.SenhaAcesso(textoOuVazio(linha, "SenhaAcesso"));
+    v.Fone(textoDoVisitante(linha, "Fone"));
+    v.Observacao(textoDoVisitante(linha, "Observacao"));
+    v.SenhaAcesso(textoDoVisitante(linha, "SenhaAcesso"));
     m_senhaOriginal = true;
     // A visitor stored without a time zone or a profile still opens: the
     // save then asks for them.
-    v.CodigoZonaTempo(inteiroOuMenosUm(linha, "COD_ZT"));
-    v.CodigoPerfil(inteiroOuMenosUm(linha, "COD_PERFIL"));
+    v.CodigoZonaTempo(codigoDoVisitante(linha, "COD_ZT"));
+    v.CodigoPerfil(codigoDoVisitante(linha, "COD_PERFIL"));
     v.IgnorarRota(linha.booleano(QStringLiteral("IgnorarRota")));
     v.IgnorarEntradas(linha.booleano(QStringLiteral("IgnorarEntradas")));
     v.IgnorarAntiPassBack(linha.booleano(QStringLiteral("IgnorarAntiPassback")));
@@ -274,7 +275,7 @@ ErroBanco CCadastroVisitantes::carregarVisitas(CVisitantes &v)
     auto visitas = std::make_shared<ColecaoVisitas>();
     for (r.primeiro(); !r.eof(); r.proximo()) {
         auto visita = std::make_shared<CVisitas>();
-        visita->NomeVisitado(textoOuVazio(r, "NOME"));
+        visita->NomeVisitado(textoDoVisitante(r, "NOME"));
         visita->CodigoVisitante(v.CodigoDaPessoa());
         visita->CodigoVisitado(static_cast<qint32>(r.inteiro(QStringLiteral("COD_PESSOA"))));
         visita->Inicio(CVisitas::TextoDataHora(r.dataHora(QStringLiteral("INICIO"))));
@@ -301,7 +302,7 @@ qint32 CCadastroVisitantes::Excluir()
     ErroBanco erro = t.erro();
     if (erro.ok()) {
         // Visitas has no reference to Pessoas that would take them along.
-        erro = executarComandos(conexao(),
+        erro = executarComandosVisitante(conexao(),
             {
                 { QStringLiteral("DELETE FROM Visitas WHERE COD_VISITANTE = ?"), { codigo } },
                 { QStringLiteral("DELETE FROM Visitantes WHERE COD_PESSOA = ?"), { codigo } },
@@ -312,7 +313,7 @@ qint32 CCadastroVisitantes::Excluir()
     if (erro.ok())
         erro = modPortarisClientGlobal::ExcluirDigitaisPessoa(conexao(), codigo, v.Cartao());
     if (erro.ok())
-        erro = executarComandos(conexao(),
+        erro = executarComandosVisitante(conexao(),
             { { QStringLiteral("DELETE FROM Pessoas WHERE COD_PESSOA = ?"), { codigo } } });
     if (erro.ok())
         erro = t.confirmar();

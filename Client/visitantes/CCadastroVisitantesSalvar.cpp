@@ -28,7 +28,7 @@ constexpr qint32 kAvisoDigitalEnviada = 13758;
 constexpr qint32 kAvisoCartaoAlterado = 13759;
 
 // The number a typed text reads as, as the platform reads numbers.
-std::optional<double> lerNumero(const QString &texto)
+std::optional<double> numeroDigitadoVisitante(const QString &texto)
 {
     bool ok = false;
     const double n = QLocale::c().toDouble(texto.trimmed(), &ok);
@@ -36,7 +36,7 @@ std::optional<double> lerNumero(const QString &texto)
 }
 
 // A blank text is stored as Null.
-QVariant textoOuNulo(const QString &texto)
+QVariant textoOuNuloVisitante(const QString &texto)
 {
     const QString t = texto.trimmed();
     return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
@@ -91,9 +91,9 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarVisitante()
     if (v.CodigoPerfil() < 0)
         return qint32(PerfilInvalido);
     const QString senha = v.SenhaAcesso().trimmed();
-    if (!senha.isEmpty() && !lerNumero(senha))
+    if (!senha.isEmpty() && !numeroDigitadoVisitante(senha))
         return qint32(SenhaInvalida);
-    if (!v.IDExportacao().trimmed().isEmpty() && !lerNumero(v.IDExportacao()))
+    if (!v.IDExportacao().trimmed().isEmpty() && !numeroDigitadoVisitante(v.IDExportacao()))
         return qint32(IDExportacaoNaoNumerico);
     const auto emUso = idExportacaoEmUso();
     if (!emUso.ok())
@@ -119,7 +119,7 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarVisitante()
             return permissao;
     }
     if (!senha.isEmpty()) {
-        if (*lerNumero(senha) <= 0)
+        if (*numeroDigitadoVisitante(senha) <= 0)
             return qint32(SenhaIndisponivel);
         const auto livre = regras.ValidarSenhaAcessoMaster(senha);
         if (!livre.ok())
@@ -247,9 +247,9 @@ ErroBanco CCadastroVisitantes::gravarPessoaEVisitante(bool novo)
         v.CodigoDaPessoa(static_cast<qint32>(codigo));
     }
     const QVariantList dados { v.Nome(), v.Documento(), v.Empresa(), v.Fone(), v.Observacao(),
-        v.CodigoZonaTempo(), v.CodigoPerfil(), textoOuNulo(v.SenhaAcesso()), v.Bloqueado(),
+        v.CodigoZonaTempo(), v.CodigoPerfil(), textoOuNuloVisitante(v.SenhaAcesso()), v.Bloqueado(),
         v.IgnorarRota(), v.IgnorarAntiPassBack(), v.IgnorarEntradas(),
-        textoOuNulo(v.IDExportacao()) };
+        textoOuNuloVisitante(v.IDExportacao()) };
     // The visitor's columns in the order of dados, then his code.
     const QStringList colunas = QStringLiteral(
         "Nome, Documento, Empresa, Fone, Observacao, COD_ZT, COD_PERFIL, SenhaAcesso, Bloqueado, "

@@ -20,7 +20,7 @@ namespace {
 constexpr qint32 kPerguntaVisitaInserida = 13725;
 constexpr qint32 kPerguntaVisitaAlterada = 13726;
 
-QString chaveDuplicada(const QString &chave)
+QString chaveDeVisitaDuplicada(const QString &chave)
 {
     return QStringLiteral("A chave %1 já está associada a um elemento desta coleção.").arg(chave);
 }
@@ -78,7 +78,7 @@ qint32 CCadastroVisitantes::InserirVisita(const VisitaPtr &visita, qint32 &numer
     const QString chave = ColecaoVisitas::Chave(n);
     visita->TipoOperacao(CVisitas::Inserir);
     if (!pendentes.Adicionar(visita, chave)) {
-        registrar(ErroChaveDuplicada, chaveDuplicada(chave));
+        registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
         return ErroNaVisita;
     }
     numero = n;
@@ -92,7 +92,7 @@ qint32 CCadastroVisitantes::AlterarVisita(const VisitaPtr &visita)
     const QString chave = ColecaoVisitas::Chave(visita->CodigoVisita());
     ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
     if (pendentes.Contem(chave)) {
-        registrar(ErroChaveDuplicada, chaveDuplicada(chave));
+        registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
         return ErroNaVisita;
     }
     visita->TipoOperacao(CVisitas::Alterar);
@@ -107,7 +107,7 @@ bool CCadastroVisitantes::PrepararRemoverVisita(qint32 numero)
     visita->TipoOperacao(CVisitas::Remover);
     const QString chave = ColecaoVisitas::Chave(numero);
     if (!Visitante().VisitasAlterar().Adicionar(visita, chave)) {
-        registrar(ErroChaveDuplicada, chaveDuplicada(chave));
+        registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
         return false;
     }
     limparErro();

@@ -58,12 +58,17 @@ protected:
                 "INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT) VALUES (?, ?, ?)"),
             { perfil, local, zonaNoturna });
         bruno = funcionario(QStringLiteral("Bruno"), QStringLiteral("77"));
-        QVariantMap t = zarvoPadrao(1);
-        t[QStringLiteral("UsaBiometria")] = true;
-        t[QStringLiteral("EquipamentoBiometria")] = 1;
-        t[QStringLiteral("CartaoMaster")] = QStringLiteral("4321");
-        t[QStringLiteral("EnvioAutomaticoBioVisitante")] = false;
-        inserir(QStringLiteral("Zarvos"), t);
+        // One terminal of each template family: Nitgen, LC, LM.
+        for (const auto &[numero, equipamento] : { std::pair { 1, 1 }, { 2, 7 }, { 3, 8 } }) {
+            QVariantMap t = zarvoPadrao(quint8(numero));
+            t[QStringLiteral("UsaBiometria")] = true;
+            t[QStringLiteral("EquipamentoBiometria")] = equipamento;
+            t[QStringLiteral("CartaoMaster")] = numero == 1
+                ? QVariant(QStringLiteral("4321"))
+                : QVariant(QMetaType::fromType<QString>());
+            t[QStringLiteral("EnvioAutomaticoBioVisitante")] = false;
+            inserir(QStringLiteral("Zarvos"), t);
+        }
         for (const char *n : { "1200", "5120", "4000", "777" })
             cartao(QLatin1String(n), QVariant(), false);
         cartao(QStringLiteral("900"), QVariant(), true);
@@ -137,15 +142,37 @@ protected:
                             "COD_VISITADO, PassouCartao) VALUES (?, ?, ?, ?, ?)"),
             { visitante, inicio, fim, bruno, passou });
     }
-    // A stored template of the Nitgen family bound to the card's bar code.
+    // A stored template of each family, of its usual size, bound to the
+    // card's bar code.
     void digital(qint32 pessoa, const QString &cartaoDela)
     {
-        exec(QStringLiteral("INSERT INTO UsuariosBio (COD_PESSOA, Cartao, Template1, Template2) "
-                            "VALUES (?, ?, ?, ?)"),
-            { pessoa,
-                cartaoDela.isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                     : QVariant(QStringLiteral("00") + cartaoDela),
-                QByteArray(404, 'T'), QVariant(QMetaType::fromType<QByteArray>()) });
+        const std::pair<const char *, int> familias[]
+            = { { "UsuariosBio", 404 }, { "UsuariosBioCama", 498 }, { "UsuariosBioSagem", 256 } };
+        for (const auto &[tabela, tamanho] : familias)
+            exec(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Cartao, Template1, Template2) "
+                                "VALUES (?, ?, ?, ?)")
+                     .arg(QLatin1String(tabela)),
+                { pessoa,
+                    cartaoDela.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                         : QVariant(QStringLiteral("00") + cartaoDela),
+                    QByteArray(tamanho, 'T'), QVariant(QMetaType::fromType<QByteArray>()) });
+    }
+    // The removals of a card's user queued in the three families.
+    qint64 remocoes(const QString &cartaoDela)
+    {
+        qint64 n = 0;
+        for (const char *fila :
+            { "TemplatesHamster", "TemplatesHamsterCama", "TemplatesHamsterSagem" })
+            n += contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Usuario = ? AND Acao = 1")
+                            .arg(QLatin1String(fila)),
+                { QString(QStringLiteral("00") + cartaoDela) });
+        return n;
+    }
+    void esvaziarFilas()
+    {
+        for (const char *fila :
+            { "TemplatesHamster", "TemplatesHamsterCama", "TemplatesHamsterSagem" })
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(fila)));
     }
 
     // A service as the visitor window makes it, for an operator of the level.

@@ -400,19 +400,21 @@ TEST_P(CadastroVisitantes, ACardChangeTellsWhatHappensToTheFingerprintsAfterTheC
         const char *anterior, *novo;
         bool digitais;
         QString aviso; // empty: none
-        int remocoes; // rows queued for the former card
+        int remocoes; // rows queued for the former card, one per family
     } casos[] = {
         { "changed card, terminals take visitors' templates", true, "1200", "5120", true, alterado,
-            1 },
-        { "changed card, no terminal takes them", false, "1200", "5120", true, removido, 1 },
+            3 },
+        { "changed card, no terminal takes them", false, "1200", "5120", true, removido, 3 },
         { "a first card", true, "", "5120", true, enviado, 0 },
-        { "no templates", true, "1200", "5120", false, QString(), 1 },
-        { "card cleared", true, "1200", "", true, removido, 1 },
+        { "no templates", true, "1200", "5120", false, QString(), 3 },
+        { "card cleared", true, "1200", "", true, removido, 3 },
         { "card kept", true, "1200", "1200", true, QString(), 0 },
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
-        exec(QStringLiteral("DELETE FROM TemplatesHamster"));
+        esvaziarFilas();
+        for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" })
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
         exec(QStringLiteral(
             "UPDATE Cartoes SET COD_PESSOA = NULL WHERE NUM_CARTAO IN ('1200', '5120')"));
         exec(QStringLiteral("UPDATE Zarvos SET EnvioAutomaticoBioVisitante = ?"),
@@ -432,15 +434,21 @@ TEST_P(CadastroVisitantes, ACardChangeTellsWhatHappensToTheFingerprintsAfterTheC
         EXPECT_EQ(roteiro->textos(), c.aviso.isEmpty() ? QStringList() : QStringList { c.aviso });
         EXPECT_EQ(roteiro->emTransacao, QList<bool>(roteiro->pedidos.size(), false))
             << "the notice comes after the commit";
-        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster WHERE Usuario = "
-                                        "'001200' AND Acao = 1")),
-            c.remocoes);
+        EXPECT_EQ(remocoes(QStringLiteral("1200")), c.remocoes);
         if (c.digitais && *c.novo) {
-            EXPECT_EQ(
-                valor(QStringLiteral("SELECT Cartao FROM UsuariosBio WHERE COD_PESSOA = ?"), { p })
-                    .toString(),
-                QString(QStringLiteral("00") + QLatin1String(c.novo)));
+            for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" })
+                EXPECT_EQ(valor(QStringLiteral("SELECT Cartao FROM %1 WHERE COD_PESSOA = ?")
+                                    .arg(QLatin1String(tabela)),
+                              { p })
+                              .toString(),
+                    QString(QStringLiteral("00") + QLatin1String(c.novo)))
+                    << tabela;
         }
+        // Sent to the LC terminal too when the terminals take visitors'
+        // templates.
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamsterCama WHERE Usuario "
+                                        "LIKE '%5120' AND Acao IS NULL")),
+            c.aviso == alterado || c.aviso == enviado ? 1 : 0);
     }
 }
 
@@ -563,7 +571,7 @@ TEST_P(CadastroVisitantes, DeleteAndGiveBackFollowTheOperatorsLevel)
     } casos[] = { { 4, 2, 2 }, { 5, 2, 1 } };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nivel);
-        exec(QStringLiteral("DELETE FROM TemplatesHamster"));
+        esvaziarFilas();
         exec(QStringLiteral(
                  "UPDATE Cartoes SET COD_PESSOA = NULL, DarBaixa = ? WHERE NUM_CARTAO = '1200'"),
             { false });
@@ -582,9 +590,7 @@ TEST_P(CadastroVisitantes, DeleteAndGiveBackFollowTheOperatorsLevel)
                 { true }),
             c.darBaixa == 1 ? 1 : 0);
         EXPECT_EQ(s.Visitante().Cartao(), c.darBaixa == 1 ? QString() : QStringLiteral("1200"));
-        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster WHERE Usuario = "
-                                        "'001200' AND Acao = 1")),
-            c.darBaixa == 1 ? 1 : 0);
+        EXPECT_EQ(remocoes(QStringLiteral("1200")), c.darBaixa == 1 ? 3 : 0);
     }
 }
 
@@ -611,12 +617,13 @@ TEST_P(CadastroVisitantes, DeletingAVisitorFreesHisCardAndTakesHisVisits)
         1);
     EXPECT_EQ(
         contar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE COD_PESSOA = ?"), { p }), 0);
-    EXPECT_EQ(
-        contar(QStringLiteral("SELECT COUNT(*) FROM UsuariosBio WHERE COD_PESSOA = ?"), { p }), 0);
-    EXPECT_EQ(
-        contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster WHERE Usuario = '001200' "
-                              "AND Acao = 1")),
-        1);
+    for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" })
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_PESSOA = ?")
+                             .arg(QLatin1String(tabela)),
+                      { p }),
+            0)
+            << tabela;
+    EXPECT_EQ(remocoes(QStringLiteral("1200")), 3);
     EXPECT_EQ(s.Visitante().CodigoDaPessoa(), -1);
 }
 
@@ -635,7 +642,7 @@ TEST_P(CadastroVisitantes, AFailedGiveBackLeavesTheCardAndTheQueueAsTheyWere)
     s.RetornarUltimoErro(numero, descricao);
     EXPECT_NE(numero, 0);
     EXPECT_EQ(s.Visitante().Cartao(), QStringLiteral("1200"));
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster")), 0);
+    EXPECT_EQ(remocoes(QStringLiteral("1200")), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE NUM_CARTAO = '1200' AND "
                                     "COD_PESSOA = ? AND DarBaixa = ?"),
                   { ivo, false }),
