@@ -4,6 +4,7 @@
 // PostgreSQL server that bench/executar.sh starts and names.
 
 #include <Conexao.h>
+#include <CriacaoBanco.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -100,6 +102,62 @@ inline bool passoFixture(platform::database::Conexao &c, const QString &sql, QSt
     std::fprintf(
         stderr, "fixture: %.1f s  %s\n", double(t.elapsed()) / 1000.0, qPrintable(sql.left(70)));
     return true;
+}
+
+// "INSERT ... SELECT <colunas> FROM <1..n as i>" in the engine's own form.
+inline QString serie(
+    platform::database::Motor m, qint64 n, const QString &insercao, const QString &colunas)
+{
+    return m == platform::database::Motor::SQLite
+        ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
+                         "< %1) %2 SELECT %3 FROM n")
+              .arg(n)
+              .arg(insercao, colunas)
+        : QStringLiteral("%2 SELECT %3 FROM generate_series(1, %1) AS n(i)")
+              .arg(n)
+              .arg(insercao, colunas);
+}
+
+// Opens a benchmark's fixture: as it is when the row Parametros.Nome = marca
+// says it is complete, else made by gerar (on an empty SQLite file, or on the
+// PostgreSQL database, created when missing). A PostgreSQL database left
+// incomplete by a run cut short is refused: drop it by hand. False with the
+// reason in erro.
+inline bool abrirFixture(platform::database::Conexao &conexao,
+    const platform::database::ParametrosConexao &parametros, const QString &marca,
+    const std::function<bool(platform::database::Conexao &, QString &)> &gerar, QString &erro)
+{
+    using namespace platform::database;
+    ParametrosConexao p = parametros;
+    p.limiteComandoMs = 0; // making the rows takes minutes on the server
+    const bool sqlite = motorDoProvedor(p.provedor) == Motor::SQLite;
+    if (sqlite) {
+        p.criarArquivo = true;
+    } else if (const ErroBanco e = criarBancoPostgreSQL(p); !e.ok()) {
+        erro = e.mensagem;
+        return false;
+    }
+    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
+        erro = e.mensagem;
+        return false;
+    }
+    const Registros r = conexao.consultar(
+        QStringLiteral("SELECT Valor FROM Parametros WHERE Nome = ?"), { marca });
+    if (r.ok() && !r.vazio())
+        return true;
+    if (conexao.consultar(QStringLiteral("SELECT * FROM Parametros WHERE 1 = 0")).ok()) {
+        if (!sqlite) {
+            erro = QStringLiteral("the PostgreSQL database %1 is incomplete: drop it").arg(p.banco);
+            return false;
+        }
+        conexao.fechar();
+        QFile::remove(p.local);
+        if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
+            erro = e.mensagem;
+            return false;
+        }
+    }
+    return gerar(conexao, erro);
 }
 
 } // namespace bench

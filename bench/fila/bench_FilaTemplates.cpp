@@ -51,19 +51,6 @@ constexpr qint64 PessoaSemDigitais = ComDigitais + 5000;
 constexpr qint64 PessoaComDigitais = ComDigitais / 2;
 const QString Pronto = QStringLiteral("BenchFila");
 
-// "INSERT ... SELECT <colunas> FROM <1..n as i>" in the engine's own form.
-QString serie(Motor m, qint64 n, const QString &insercao, const QString &colunas)
-{
-    return m == Motor::SQLite
-        ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
-                         "< %1) %2 SELECT %3 FROM n")
-              .arg(n)
-              .arg(insercao, colunas)
-        : QStringLiteral("%2 SELECT %3 FROM generate_series(1, %1) AS n(i)")
-              .arg(n)
-              .arg(insercao, colunas);
-}
-
 // A template of n zero bytes.
 QString bytesZero(Motor m, int n)
 {
@@ -108,11 +95,11 @@ bool gerar(Conexao &c, QString &erro)
             return false;
     const QString falso = m == Motor::SQLite ? QStringLiteral("0") : QStringLiteral("false");
     bool ok = passo(c,
-                  serie(m, Pessoas, QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo)"),
+                  bench::serie(m, Pessoas, QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo)"),
                       QStringLiteral("i, 0")),
                   erro)
         && passo(c,
-            serie(m, Pessoas,
+            bench::serie(m, Pessoas,
                 QStringLiteral(
                     "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline)"),
                 QStringLiteral("%1, %1, i, %2").arg(comoTexto(QStringLiteral("i")), falso)),
@@ -122,7 +109,7 @@ bool gerar(Conexao &c, QString &erro)
     for (const auto &[tabela, tamanho] : armazenados)
         ok = ok
             && passo(c,
-                serie(m, ComDigitais,
+                bench::serie(m, ComDigitais,
                     QStringLiteral("INSERT INTO %1 (COD_PESSOA, Cartao, Template1, Template2)")
                         .arg(QLatin1String(tabela)),
                     QStringLiteral("i, %1, %2, %2")
@@ -141,7 +128,7 @@ bool gerar(Conexao &c, QString &erro)
         const qint64 n = LinhasNaFila * f.terminais / Terminais;
         ok = ok
             && passo(c,
-                serie(m, n,
+                bench::serie(m, n,
                     QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Template2)")
                         .arg(QLatin1String(f.tabela)),
                     QStringLiteral("%1 + (i - 1) % %2, %3, %4, %4")
@@ -156,40 +143,6 @@ bool gerar(Conexao &c, QString &erro)
         // Marks the fixture complete: a run cut short leaves no mark.
         && passo(c, QStringLiteral("INSERT INTO Parametros (Nome, Valor) VALUES (?, ?)"), erro,
             { Pronto, QStringLiteral("pronto") });
-}
-
-bool abrir(Conexao &conexao, const ParametrosConexao &parametros, QString &erro)
-{
-    ParametrosConexao p = parametros;
-    p.limiteComandoMs = 0; // making the rows takes minutes on the server
-    const bool sqlite = motorDoProvedor(p.provedor) == Motor::SQLite;
-    if (sqlite) {
-        p.criarArquivo = true;
-    } else if (const ErroBanco e = criarBancoPostgreSQL(p); !e.ok()) {
-        erro = e.mensagem;
-        return false;
-    }
-    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
-        erro = e.mensagem;
-        return false;
-    }
-    const Registros r = conexao.consultar(
-        QStringLiteral("SELECT Valor FROM Parametros WHERE Nome = ?"), { Pronto });
-    if (r.ok() && !r.vazio())
-        return true;
-    if (conexao.consultar(QStringLiteral("SELECT * FROM Cartoes WHERE 1 = 0")).ok()) {
-        if (!sqlite) {
-            erro = QStringLiteral("the PostgreSQL database %1 is incomplete: drop it").arg(p.banco);
-            return false;
-        }
-        conexao.fechar();
-        QFile::remove(p.local);
-        if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
-            erro = e.mensagem;
-            return false;
-        }
-    }
-    return gerar(conexao, erro);
 }
 
 using bench::microssegundos;
@@ -376,7 +329,7 @@ int main(int argc, char **argv)
         motores().push_back(std::move(m));
     }
     for (auto &m : motores()) {
-        if (QString erro; !abrir(m->conexao, m->parametros, erro)) {
+        if (QString erro; !bench::abrirFixture(m->conexao, m->parametros, Pronto, gerar, erro)) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(m->nome), qPrintable(erro));
             motores().clear();
             return 1;

@@ -1,0 +1,219 @@
+// The visits of the visitor register service: their checks, the pending
+// changes and their writing during the save.
+
+#include "CCadastroVisitantes.h"
+
+#include "CVelBarCadastro.h"
+#include "modInternacional.h"
+
+#include <Conexao.h>
+#include <ICaixaMensagem.h>
+#include <Registros.h>
+
+#include <shared/modGlobal.h>
+
+using platform::database::ErroBanco;
+using platform::database::ResultadoBanco;
+
+namespace {
+
+constexpr qint32 kPerguntaVisitaInserida = 13725;
+constexpr qint32 kPerguntaVisitaAlterada = 13726;
+
+QString chaveDeVisitaDuplicada(const QString &chave)
+{
+    return QStringLiteral("A chave %1 já está associada a um elemento desta coleção.").arg(chave);
+}
+
+} // namespace
+
+ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita)
+{
+    const auto inicio = CVisitas::LerDataHora(visita.Inicio());
+    if (!inicio)
+        return qint32(InicioInvalido);
+    const auto fim = CVisitas::LerDataHora(visita.Fim());
+    if (!fim)
+        return qint32(FimInvalido);
+    if (*fim < *inicio)
+        return qint32(PeriodoInvertido);
+    if (visita.CodigoVisitado() < 0)
+        return qint32(VisitadoInvalido);
+    // Both ends count: a visit that starts at the very minute another ends
+    // overlaps it. A changed visit is never refused for an overlap.
+    const platform::database::Registros r = conexao().consultar(
+        QStringLiteral("SELECT COD_VISITA FROM Visitas WHERE COD_VISITANTE = ? AND ("
+                       "? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM OR "
+                       "? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM OR "
+                       "VALIDADE_INICIO BETWEEN ? AND ? OR VALIDADE_FIM BETWEEN ? AND ?)"),
+        { visita.CodigoVisitante(), *inicio, *fim, *inicio, *fim, *inicio, *fim });
+    if (!r.ok())
+        return r.erro();
+    if (!r.vazio() && visita.CodigoVisita() == -1)
+        return qint32(VisitaSobreposta);
+    return qint32(VisitaAceita);
+}
+
+qint32 CCadastroVisitantes::verificarVisita(const VisitaPtr &visita)
+{
+    if (!visita) {
+        registrar(ErroNaoEspecificado, QStringLiteral("Visita inexistente."));
+        return ErroNaVisita;
+    }
+    const auto resultado = validarVisita(*visita);
+    if (!resultado.ok()) {
+        registrar(resultado.erro());
+        return ErroNaVisita;
+    }
+    return *resultado;
+}
+
+qint32 CCadastroVisitantes::InserirVisita(const VisitaPtr &visita, qint32 &numero)
+{
+    numero = -1;
+    if (const qint32 r = verificarVisita(visita); r != VisitaAceita)
+        return r;
+    ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
+    const qint32 n = pendentes.Contagem() + 1;
+    const QString chave = ColecaoVisitas::Chave(n);
+    visita->TipoOperacao(CVisitas::Inserir);
+    if (!pendentes.Adicionar(visita, chave)) {
+        registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
+        return ErroNaVisita;
+    }
+    numero = n;
+    return VisitaAceita;
+}
+
+qint32 CCadastroVisitantes::AlterarVisita(const VisitaPtr &visita)
+{
+    if (const qint32 r = verificarVisita(visita); r != VisitaAceita)
+        return r;
+    const QString chave = ColecaoVisitas::Chave(visita->CodigoVisita());
+    ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
+    if (pendentes.Contem(chave)) {
+        registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
+        return ErroNaVisita;
+    }
+    visita->TipoOperacao(CVisitas::Alterar);
+    (void)pendentes.Adicionar(visita, chave);
+    return VisitaAceita;
+}
+
+bool CCadastroVisitantes::PrepararRemoverVisita(qint32 numero)
+{
+    auto visita = std::make_shared<CVisitas>();
+    visita->CodigoVisita(numero);
+    visita->TipoOperacao(CVisitas::Remover);
+    const QString chave = ColecaoVisitas::Chave(numero);
+    if (!Visitante().VisitasAlterar().Adicionar(visita, chave)) {
+        registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
+        return false;
+    }
+    limparErro();
+    return true;
+}
+
+bool CCadastroVisitantes::RemoverVisita(qint32 numero)
+{
+    const QString chave = ColecaoVisitas::Chave(numero);
+    if (!Visitante().Visitas().Remover(chave)) {
+        registrar(ErroNaoEspecificado, QStringLiteral("Visita %1 inexistente.").arg(chave));
+        return false;
+    }
+    limparErro();
+    return true;
+}
+
+bool CCadastroVisitantes::ProcurarVisita(qint32 numero, VisitaPtr &visita)
+{
+    limparErro();
+    visita = Visitante().Visitas().Item(ColecaoVisitas::Chave(numero));
+    return visita != nullptr;
+}
+
+void CCadastroVisitantes::LimparVisitasAlterar()
+{
+    Visitante().VisitasAlterar(nullptr);
+}
+
+ErroBanco CCadastroVisitantes::gravarVisitas()
+{
+    CVisitantes &v = Visitante();
+    for (const VisitaPtr &visita : v.VisitasAlterar().Itens()) {
+        const qint32 tipo = visita->TipoOperacao();
+        if (tipo == CVisitas::Remover) {
+            const auto r
+                = conexao().executar(QStringLiteral("DELETE FROM Visitas WHERE COD_VISITA = ?"),
+                    { visita->CodigoVisita() });
+            if (!r.ok())
+                return r.erro;
+            continue;
+        }
+        if (tipo != CVisitas::Inserir && tipo != CVisitas::Alterar)
+            continue;
+        const auto inicio = CVisitas::LerDataHora(visita->Inicio());
+        const auto fim = CVisitas::LerDataHora(visita->Fim());
+        if (!inicio || !fim)
+            return ErroBanco::outro(QStringLiteral("Período de visita inválido: %1 - %2")
+                                        .arg(visita->Inicio(), visita->Fim()));
+        if (tipo == CVisitas::Inserir) {
+            // The record's code, not the visit's: visits added before the
+            // visitor's first save get the code it gave him.
+            const auto r = conexao().executar(
+                QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, VALIDADE_FIM, "
+                               "COD_VISITADO, PassouCartao) VALUES (?, ?, ?, ?, 0)"),
+                { v.CodigoDaPessoa(), *inicio, *fim, visita->CodigoVisitado() });
+            if (!r.ok())
+                return r.erro;
+            continue;
+        }
+        const auto r = conexao().executar(
+            QStringLiteral("UPDATE Visitas SET VALIDADE_INICIO = ?, VALIDADE_FIM = ?, "
+                           "COD_VISITADO = ? WHERE COD_VISITA = ?"),
+            { *inicio, *fim, visita->CodigoVisitado(), visita->CodigoVisita() });
+        if (!r.ok())
+            return r.erro;
+        // Another station removed it meanwhile: the change has nothing to
+        // change, and the operator must know.
+        if (r.linhasAfetadas == 0)
+            return ErroBanco::outro(
+                QStringLiteral("A visita %1 não existe mais.").arg(visita->CodigoVisita()));
+    }
+    return {};
+}
+
+void CCadastroVisitantes::visitasGravadas()
+{
+    CVisitantes &v = Visitante();
+    for (const VisitaPtr &visita : v.VisitasAlterar().Itens()) {
+        if (visita->TipoOperacao() == CVisitas::Remover)
+            (void)v.Visitas().Remover(ColecaoVisitas::Chave(visita->CodigoVisita()));
+    }
+    v.VisitasAlterar(nullptr);
+}
+
+ResultadoBanco<bool> CCadastroVisitantes::confirmarVisitasSemCartao()
+{
+    const platform::database::Registros r = conexao().consultar(
+        QStringLiteral("SELECT COUNT(*) AS n FROM Zarvos WHERE EnvioAutomaticoBioVisitante = ?"),
+        { true });
+    if (!r.ok())
+        return r.erro();
+    if (r.inteiro(QStringLiteral("n")) == 0)
+        return false;
+    CVisitantes &v = Visitante();
+    if (!v.Cartao().isEmpty())
+        return false;
+    for (const VisitaPtr &visita : v.VisitasAlterar().Itens()) {
+        const qint32 tipo = visita->TipoOperacao();
+        if (tipo != CVisitas::Inserir && tipo != CVisitas::Alterar)
+            continue;
+        const qint32 texto
+            = tipo == CVisitas::Inserir ? kPerguntaVisitaInserida : kPerguntaVisitaAlterada;
+        const qint32 resposta = m_caixa.Mostrar({ modInternacional::CarregarTexto(texto),
+            modGlobal::vbYesNo | modGlobal::vbQuestion, modGlobal::TituloVersao(), QString(), -1 });
+        return resposta != modGlobal::vbYes;
+    }
+    return false;
+}
