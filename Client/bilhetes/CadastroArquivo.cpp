@@ -117,16 +117,18 @@ ErroBanco CadastroArquivo::preencherListas()
 {
     Conexao &conexao = m_contexto.Conexao();
     QList<ListaComTodos::Entrada> zarvos;
-    ErroBanco e = conexao.percorrer(
-        QStringLiteral("SELECT Numero, Descricao FROM Zarvos ORDER BY Numero"), {},
-        [&zarvos](const platform::database::LeitorAdiante &r) {
-            const qint64 numero = r.valor(QStringLiteral("Numero")).toLongLong();
-            zarvos << ListaComTodos::Entrada { QStringLiteral("%1 - %2")
-                                                   .arg(numero, 2, 10, QLatin1Char('0'))
-                                                   .arg(r.valor(QStringLiteral("Descricao")).toString()),
-                qint32(numero) };
-            return true;
-        });
+    ErroBanco e
+        = conexao.percorrer(QStringLiteral("SELECT Numero, Descricao FROM Zarvos ORDER BY Numero"),
+            {}, [&zarvos](const platform::database::LeitorAdiante &r) {
+                const qint64 numero = r.valor(QStringLiteral("Numero")).toLongLong();
+                zarvos << ListaComTodos::Entrada {
+                    QStringLiteral("%1 - %2")
+                        .arg(numero, 2, 10, QLatin1Char('0'))
+                        .arg(r.valor(QStringLiteral("Descricao")).toString()),
+                    qint32(numero)
+                };
+                return true;
+            });
     if (!e.ok())
         return e;
     QList<ListaComTodos::Entrada> locais;
@@ -139,9 +141,9 @@ ErroBanco CadastroArquivo::preencherListas()
         });
     if (!e.ok())
         return e;
-    locais << ListaComTodos::Entrada { modInternacional::CarregarTextoParametros(
-                                           kForaDaAreaTexto, {}),
-        kForaDaArea };
+    locais << ListaComTodos::Entrada {
+        modInternacional::CarregarTextoParametros(kForaDaAreaTexto, {}), kForaDaArea
+    };
     m_zarvos.Preencher(CarregarTexto(kTodos), zarvos);
     m_locais.Preencher(CarregarTexto(kTodos), locais);
     return {};
@@ -238,22 +240,22 @@ ErroBanco CadastroArquivo::carregarFiltros(qint32 codArquivo)
         for (int k = 1; k < lista->Quantidade(); ++k)
             lista->MarcarSemRegras(k, false);
     }
-    // Two reads, whatever the number of terminals and locations.
+    // Two reads, whatever the number of terminals and locations; each a
+    // few thousand rows at most, read at once.
+    const auto chaves = [&conexao](const QString &sql, qint32 cod, QSet<qint32> &conjunto) {
+        Registros r = conexao.consultar(sql, { cod });
+        for (r.primeiro(); r.ok() && !r.eof(); r.proximo())
+            conjunto.insert(qint32(r.valor(0).toLongLong()));
+        return r.erro();
+    };
     QSet<qint32> zarvos;
-    ErroBanco e = conexao.percorrer(
-        QStringLiteral("SELECT NumZarvo FROM ArquivosZarvos WHERE COD_ARQUIVO = ?"), { codArquivo },
-        [&zarvos](const platform::database::LeitorAdiante &r) {
-            zarvos.insert(r.valor(QStringLiteral("NumZarvo")).toInt());
-            return true;
-        });
     QSet<qint32> locais;
+    ErroBanco e
+        = chaves(QStringLiteral("SELECT NumZarvo FROM ArquivosZarvos WHERE COD_ARQUIVO = ?"),
+            codArquivo, zarvos);
     if (e.ok())
-        e = conexao.percorrer(
-            QStringLiteral("SELECT Cod_Local FROM ArquivosLocais WHERE COD_ARQUIVO = ?"),
-            { codArquivo }, [&locais](const platform::database::LeitorAdiante &r) {
-                locais.insert(r.valor(QStringLiteral("Cod_Local")).toInt());
-                return true;
-            });
+        e = chaves(QStringLiteral("SELECT Cod_Local FROM ArquivosLocais WHERE COD_ARQUIVO = ?"),
+            codArquivo, locais);
     for (int k = 1; k < m_zarvos.Quantidade(); ++k)
         m_zarvos.MarcarSemRegras(k, zarvos.contains(m_zarvos.Item(k).chave));
     for (int k = 1; k < m_locais.Quantidade(); ++k)
@@ -372,7 +374,6 @@ void CadastroArquivo::BeforeUpdate(bool &cancelar)
         return recusar(kSemFiltro, Foco::Nenhum);
     if (TipoBilhetes() == 0)
         return recusar(kSemTipo, Foco::TiposBilhete);
-
 }
 
 void CadastroArquivo::Update()

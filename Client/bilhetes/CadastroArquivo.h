@@ -45,7 +45,9 @@ public:
     ListaComTodos &Locais() { return m_locais; }
     FormulaExportacao &Formula() { return m_formula; }
     // The clock the samples and the window's checks read.
-    std::function<QDateTime()> Agora = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> Agora = [] {
+        return QDateTime::currentDateTime();
+    };
 
     // The ticket-type list: 0 entry and exit, 1 to 10 function keys 0 to 9.
     bool TipoMarcado(int k) const { return m_tipos.at(k); }

@@ -58,7 +58,9 @@ int digitosCartao(const QString &formula)
 FormulaExportacao::FormulaExportacao(qint32 titulo)
     : m_titulo(titulo)
 {
-    DigitoAleatorio = [] { return int(QRandomGenerator::global()->bounded(10)); };
+    DigitoAleatorio = [] {
+        return int(QRandomGenerator::global()->bounded(10));
+    };
     RestaurarTextos();
 }
 
@@ -116,12 +118,13 @@ std::optional<QString> FormulaExportacao::itemCartao(QString &amostra)
     // A number as the operator may type it, a decimal comma included; a
     // fraction rounds to the nearest whole number.
     bool numero = false;
-    const double valor = QString(resposta->trimmed()).replace(QLatin1Char(','), QLatin1Char('.'))
+    const double valor = QString(resposta->trimmed())
+                             .replace(QLatin1Char(','), QLatin1Char('.'))
                              .toDouble(&numero);
     const int digitos = numero && std::isfinite(valor) ? int(std::lround(valor)) : 0;
     if (!numero || digitos < kMinDigitosCartao || digitos > kMaxDigitosCartao) {
-        modGlobal::ExibirMensagem(CarregarTexto(kDigitosCartaoInvalidos), modGlobal::vbCritical,
-            CarregarTexto(m_titulo));
+        modGlobal::ExibirMensagem(
+            CarregarTexto(kDigitosCartaoInvalidos), modGlobal::vbCritical, CarregarTexto(m_titulo));
         return std::nullopt;
     }
     amostra = kCartaoBotao.left(digitos);
@@ -336,8 +339,8 @@ void FormulaExportacao::RestaurarTextos()
 
 void FormulaExportacao::rotular()
 {
-    m_rotulos[0] = CarregarTexto(kRotuloEntradaSaida) + m_textos[0] + QStringLiteral(" / ")
-        + m_textos[1];
+    m_rotulos[0]
+        = CarregarTexto(kRotuloEntradaSaida) + m_textos[0] + QStringLiteral(" / ") + m_textos[1];
     for (int k = 1; k < kQuantidadeTipos; ++k)
         m_rotulos[k] = CarregarTexto(kRotuloFuncao) + QString::number(k - 1) + QStringLiteral(" - ")
             + m_textos[k + 1];
@@ -351,13 +354,13 @@ void FormulaExportacao::DefinirTextoTipoBilhete(int k)
         m_textos[0] = LeTexto(CarregarTexto(kTituloEntrada), m_textos[0]);
         m_textos[1] = LeTexto(CarregarTexto(kTituloSaida), m_textos[1]);
         // The button's own label has no blanks around the slash.
-        m_rotulos[0] = CarregarTexto(kRotuloEntradaSaida) + m_textos[0] + QLatin1Char('/')
-            + m_textos[1];
+        m_rotulos[0]
+            = CarregarTexto(kRotuloEntradaSaida) + m_textos[0] + QLatin1Char('/') + m_textos[1];
         return;
     }
     const int funcao = k - 1;
     m_textos[k + 1]
         = LeTexto(CarregarTexto(kTituloFuncao) + QString::number(funcao), m_textos[k + 1]);
-    m_rotulos[k]
-        = CarregarTexto(kRotuloFuncao) + QString::number(funcao) + QStringLiteral(" - ") + m_textos[k + 1];
+    m_rotulos[k] = CarregarTexto(kRotuloFuncao) + QString::number(funcao) + QStringLiteral(" - ")
+        + m_textos[k + 1];
 }

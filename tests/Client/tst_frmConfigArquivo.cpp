@@ -50,7 +50,9 @@ protected:
     {
         auto j = TesteJanelaCadastro::abrir(QStringLiteral("frmConfigArquivo"), nivel);
         if (j) {
-            j->Cadastro().Agora = [] { return kAgora; };
+            j->Cadastro().Agora = [] {
+                return kAgora;
+            };
             j->Cadastro().Formula().PedirTexto
                 = [this](const QString &, const QString &) -> std::optional<QString> {
                 if (respostas.empty())
@@ -91,15 +93,16 @@ protected:
     }
     qint64 arquivo(const QString &descricao)
     {
-        return valor(QStringLiteral("SELECT COD_ARQUIVO FROM Arquivos WHERE Descricao = ?"),
-            { descricao })
+        return valor(
+            QStringLiteral("SELECT COD_ARQUIVO FROM Arquivos WHERE Descricao = ?"), { descricao })
             .toLongLong();
     }
     QList<qint64> filhos(const QString &tabela, const QString &coluna, qint64 cod)
     {
         QList<qint64> l;
         auto r = conexao().consultar(
-            QStringLiteral("SELECT %1 FROM %2 WHERE COD_ARQUIVO = ? ORDER BY %1").arg(coluna, tabela),
+            QStringLiteral("SELECT %1 FROM %2 WHERE COD_ARQUIVO = ? ORDER BY %1")
+                .arg(coluna, tabela),
             { cod });
         for (r.primeiro(); !r.eof(); r.proximo())
             l << r.valor(0).toLongLong();
@@ -134,18 +137,19 @@ TEST_P(ConfigArquivo, AnEmptyTableOpensClearedWithItsListsInOrder)
         (QStringList { texto(2466), QStringLiteral("03 - Catraca 3"),
             QStringLiteral("07 - Catraca 7"), QStringLiteral("12 - Catraca 12") }));
     EXPECT_EQ(textos(j->lstLocais),
-        (QStringList { texto(2466), QStringLiteral("Garagem"), QString::fromUtf8("Recepção"),
-            texto(1504) }));
+        (QStringList {
+            texto(2466), QStringLiteral("Garagem"), QString::fromUtf8("Recepção"), texto(1504) }));
     EXPECT_EQ(textos(j->lstTipoBilhete).first(), texto(2463) + QStringLiteral("E / S"));
     EXPECT_EQ(textos(j->lstTipoBilhete).at(1), texto(2465) + QStringLiteral("0 - F0"));
     EXPECT_EQ(j->txtFormula->toPlainText(), FormulaExportacao::FormulaPadrao());
     // The samples of the default formula, at the moment the window opened.
     const QString exemplo = j->lblExemplo->toPlainText();
     EXPECT_TRUE(exemplo.startsWith(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy ")))
-        || exemplo.startsWith(QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy "))))
+        || exemplo.startsWith(
+            QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy "))))
         << exemplo.toStdString();
-    EXPECT_TRUE(exemplo.endsWith(
-        QStringLiteral(" %1 41597300163175 %2").arg(texto(2485), texto(2484))))
+    EXPECT_TRUE(
+        exemplo.endsWith(QStringLiteral(" %1 41597300163175 %2").arg(texto(2485), texto(2484))))
         << exemplo.toStdString();
     EXPECT_TRUE(j->optTodasMarcacoes->isChecked());
     EXPECT_TRUE(j->chkFuncionarios->isChecked());
@@ -250,7 +254,8 @@ TEST_P(ConfigArquivo, ASaveWritesTheRowWithItsFiltersAndADeleteTakesThemAway)
     EXPECT_EQ(linha.texto(QStringLiteral("TextoFuncao9")), QStringLiteral("F9"));
     EXPECT_EQ(filhos(QStringLiteral("ArquivosLocais"), QStringLiteral("Cod_Local"), cod),
         QList<qint64> { CadastroArquivo::kForaDaArea });
-    EXPECT_TRUE(filhos(QStringLiteral("ArquivosZarvos"), QStringLiteral("NumZarvo"), cod).isEmpty());
+    EXPECT_TRUE(
+        filhos(QStringLiteral("ArquivosZarvos"), QStringLiteral("NumZarvo"), cod).isEmpty());
 
     // Every ticket type stores 4094; the terminals replace the filters.
     clicar(*j, Ferramenta::Editar);
@@ -258,9 +263,9 @@ TEST_P(ConfigArquivo, ASaveWritesTheRowWithItsFiltersAndADeleteTakesThemAway)
         marcar(j->lstTipoBilhete, k);
     marcar(j->lstZarvos, 0);
     clicar(*j, Ferramenta::Salvar);
-    EXPECT_EQ(valor(QStringLiteral("SELECT TipoBilhetes FROM Arquivos WHERE COD_ARQUIVO = ?"),
-                  { cod })
-                  .toInt(),
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT TipoBilhetes FROM Arquivos WHERE COD_ARQUIVO = ?"), { cod })
+            .toInt(),
         4094);
     EXPECT_EQ(filhos(QStringLiteral("ArquivosZarvos"), QStringLiteral("NumZarvo"), cod),
         (QList<qint64> { 3, 7, 12 }));
@@ -410,7 +415,8 @@ TEST_P(ConfigArquivo, TheFileButtonOffersTheFormatsFilesAndAFolderToStartIn)
     EXPECT_EQ(pedidos[0].titulo, texto(2479));
     EXPECT_EQ(pedidos[0].extensaoPadrao, QStringLiteral("txt"));
     EXPECT_EQ(pedidos[0].filtro,
-        texto(2480) + QStringLiteral(" (*.txt)|*.txt|") + texto(2481) + QStringLiteral(" (*.*)|*.*"));
+        texto(2480) + QStringLiteral(" (*.txt)|*.txt|") + texto(2481)
+            + QStringLiteral(" (*.*)|*.*"));
     // Cancelled with no path: the program folder's saida.txt.
     EXPECT_EQ(j->txtCaminho->text(), modGlobal::CaminhoAplicacao() + QStringLiteral("saida.txt"));
     j->optCronvelCripto->click();
@@ -447,18 +453,24 @@ TEST_P(ConfigArquivo, TheItemButtonsAppendItemsAndSamplesAndUndoTakesThemBack)
     auto j = abrir();
     ASSERT_TRUE(j);
     clicar(*j, Ferramenta::Novo);
-    const auto formula = [&] { return j->txtFormula->toPlainText(); };
-    const auto exemplo = [&] { return j->lblExemplo->toPlainText(); };
-    const auto botao = [&](Botao b) { j->BotaoItem(b)->click(); };
+    const auto formula = [&] {
+        return j->txtFormula->toPlainText();
+    };
+    const auto exemplo = [&] {
+        return j->lblExemplo->toPlainText();
+    };
+    const auto botao = [&](Botao b) {
+        j->BotaoItem(b)->click();
+    };
     j->cmdLimpar->click();
 
     // The limit: 246 characters take {DD} and become 251; 247 refuse it.
-    const QString longo = QStringLiteral("[") + QString(244, QLatin1Char('x')) + QStringLiteral("]");
+    const QString longo
+        = QStringLiteral("[") + QString(244, QLatin1Char('x')) + QStringLiteral("]");
     for (const auto &[tamanho, aceito] : { std::pair { 246, true }, std::pair { 247, false } }) {
         roteiro->pedidos.clear();
-        j->Cadastro().Formula().Definir(longo.left(1) + QString(tamanho - 2, QLatin1Char('x'))
-                + QStringLiteral("]"),
-            kAgora);
+        j->Cadastro().Formula().Definir(
+            longo.left(1) + QString(tamanho - 2, QLatin1Char('x')) + QStringLiteral("]"), kAgora);
         const QString antes = j->Cadastro().Formula().Exemplo();
         botao(Botao::Dia);
         EXPECT_EQ(j->Cadastro().Formula().Formula().size(), aceito ? 251 : tamanho) << tamanho;
@@ -486,13 +498,15 @@ TEST_P(ConfigArquivo, TheItemButtonsAppendItemsAndSamplesAndUndoTakesThemBack)
         { Botao::Cartao, QStringLiteral("abc"), {}, {}, 2676 },
         { Botao::Cartao, QStringLiteral("  "), {}, {}, 0 },
         { Botao::Cartao, QString(), {}, {}, 0 },
-        { Botao::Sequencial, QStringLiteral("3"), QStringLiteral("{SSS}"), QStringLiteral("186"), 0 },
+        { Botao::Sequencial, QStringLiteral("3"), QStringLiteral("{SSS}"), QStringLiteral("186"),
+            0 },
         { Botao::Sequencial, QStringLiteral("12"), {}, {}, 0 },
         { Botao::Sequencial, QStringLiteral("0"), {}, {}, 0 },
         { Botao::Texto, QStringLiteral("/"), QStringLiteral("[/]"), QStringLiteral("/"), 0 },
         { Botao::Texto, QStringLiteral("a]b"), {}, {}, 2478 },
         { Botao::Texto, QString(41, QLatin1Char('a')), {}, {}, 2477 },
-        { Botao::Texto, QString(40, QLatin1Char('a')), QLatin1Char('[') + QString(40, QLatin1Char('a')) + QLatin1Char(']'),
+        { Botao::Texto, QString(40, QLatin1Char('a')),
+            QLatin1Char('[') + QString(40, QLatin1Char('a')) + QLatin1Char(']'),
             QString(40, QLatin1Char('a')), 0 },
         { Botao::Texto, QStringLiteral("  "), QStringLiteral("[  ]"), QStringLiteral("  "), 0 },
     };
@@ -547,7 +561,9 @@ TEST_P(ConfigArquivo, AStoredFormulaShowsTheRebuiltSamplesAndItsTicketTypeTexts)
         { QStringLiteral("Outro"), QStringLiteral("/x/outro.txt"), QStringLiteral("{DD}") });
     auto j = abrir();
     ASSERT_TRUE(j);
-    j->Cadastro().Formula().DigitoAleatorio = [] { return 4; };
+    j->Cadastro().Formula().DigitoAleatorio = [] {
+        return 4;
+    };
     clicar(*j, Ferramenta::Ultimo);
     clicar(*j, Ferramenta::Primeiro);
     // A 16-digit card item shows the 14 digits of the rebuilt sample.
@@ -572,7 +588,8 @@ TEST_P(ConfigArquivo, AStoredFormulaShowsTheRebuiltSamplesAndItsTicketTypeTexts)
     };
     j->cmdCustomTipoBilhete[0]->click();
     j->cmdCustomTipoBilhete[4]->click();
-    EXPECT_EQ(titulos, (QStringList { texto(2461), texto(2462), texto(2464) + QStringLiteral("3") }));
+    EXPECT_EQ(
+        titulos, (QStringList { texto(2461), texto(2462), texto(2464) + QStringLiteral("3") }));
     EXPECT_EQ(j->lstTipoBilhete->item(0)->text(), texto(2463) + QStringLiteral("E1/S1"));
     EXPECT_EQ(j->lstTipoBilhete->item(4)->text(), texto(2465) + QString::fromUtf8("3 - Almoço"));
     clicar(*j, Ferramenta::Salvar);

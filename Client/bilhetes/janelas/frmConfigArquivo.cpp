@@ -119,8 +119,8 @@ frmConfigArquivo::frmConfigArquivo(ContextoCliente &contexto, QWidget *parent)
     pagina->addWidget(montarOpcoes());
     pagina->addWidget(montarFormula());
 
-    EscolherArquivo = [this](const CadastroArquivo::PedidoArquivo &pedido)
-        -> std::optional<QString> {
+    EscolherArquivo
+        = [this](const CadastroArquivo::PedidoArquivo &pedido) -> std::optional<QString> {
         CFileDialog dialogo;
         dialogo.DialogTitle(pedido.titulo);
         dialogo.Directory(pedido.pasta);
@@ -133,11 +133,11 @@ frmConfigArquivo::frmConfigArquivo(ContextoCliente &contexto, QWidget *parent)
         return dialogo.FileName();
     };
     FormulaExportacao &formula = m_cadastro.Formula();
-    formula.PedirTexto = [this](const QString &prompt,
-                             const QString &proposta) -> std::optional<QString> {
+    formula.PedirTexto
+        = [this](const QString &prompt, const QString &proposta) -> std::optional<QString> {
         bool ok = false;
-        const QString t = QInputDialog::getText(
-            this, windowTitle(), prompt, QLineEdit::Normal, proposta, &ok);
+        const QString t
+            = QInputDialog::getText(this, windowTitle(), prompt, QLineEdit::Normal, proposta, &ok);
         return ok ? std::optional<QString>(t) : std::nullopt;
     };
     formula.LeTexto = [this](const QString &titulo, const QString &texto) {
@@ -214,7 +214,8 @@ QWidget *frmConfigArquivo::montarOpcoes()
     pessoas->addWidget(chkVisitantes);
 
     fraMarcacoes = CriarControle<QGroupBox>(opcoes, "fraMarcacoes", kLayoutFrameMarcacoes);
-    optTodasMarcacoes = CriarControle<QRadioButton>(fraMarcacoes, "optTodasMarcacoes", kLayoutTodas);
+    optTodasMarcacoes
+        = CriarControle<QRadioButton>(fraMarcacoes, "optTodasMarcacoes", kLayoutTodas);
     optPrimeiraUltima
         = CriarControle<QRadioButton>(fraMarcacoes, "optPrimeiraUltima", kLayoutPrimeiraUltima);
     auto *marcacoes = new QVBoxLayout(fraMarcacoes);
@@ -222,9 +223,11 @@ QWidget *frmConfigArquivo::montarOpcoes()
     marcacoes->addWidget(optPrimeiraUltima);
 
     fraFormato = CriarControle<QGroupBox>(opcoes, "fraFormato", kLayoutFrameFormato);
-    optCustomizavel = CriarControle<QRadioButton>(fraFormato, "optCustomizavel", kLayoutCustomizavel);
+    optCustomizavel
+        = CriarControle<QRadioButton>(fraFormato, "optCustomizavel", kLayoutCustomizavel);
     optCronvel = CriarControle<QRadioButton>(fraFormato, "optCronvel", kLayoutCronvel);
-    optCronvelCripto = CriarControle<QRadioButton>(fraFormato, "optCronvelCripto", kLayoutCronvelCripto);
+    optCronvelCripto
+        = CriarControle<QRadioButton>(fraFormato, "optCronvelCripto", kLayoutCronvelCripto);
     auto *formato = new QVBoxLayout(fraFormato);
     formato->addWidget(optCustomizavel);
     formato->addWidget(optCronvel);
@@ -272,8 +275,8 @@ QWidget *frmConfigArquivo::montarFormula()
     int posicao = 0;
     for (const BotaoItemLayout &b : kBotoesItem) {
         auto *botao = CriarControle<QPushButton>(fraFormula, b.nome, b.legenda);
-        botao->setToolTip(b.dica != 0 ? CarregarTexto(b.dica)
-                                      : legendaSemAcelerador(CarregarTexto(b.legenda)));
+        botao->setToolTip(
+            b.dica != 0 ? CarregarTexto(b.dica) : legendaSemAcelerador(CarregarTexto(b.legenda)));
         m_botoesItem[std::size_t(b.botao)] = botao;
         botoes->addWidget(botao, posicao / kColunas, posicao % kColunas);
         ++posicao;
@@ -391,9 +394,9 @@ void frmConfigArquivo::Mostrar()
     // An automatic layout's settings are forced: only its fixed format may
     // be chosen.
     const bool livres = m_cadastro.ControlesLivres();
-    for (QWidget *w : std::initializer_list<QWidget *> { lstZarvos, lstLocais, fraTipoBilhete,
-             optTodasMarcacoes, optPrimeiraUltima, chkFuncionarios, chkVisitantes, optCustomizavel,
-             fraFormula })
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { lstZarvos, lstLocais, fraTipoBilhete, optTodasMarcacoes,
+            optPrimeiraUltima, chkFuncionarios, chkVisitantes, optCustomizavel, fraFormula })
         w->setEnabled(livres);
     txtCaminho->setText(lBar().Campo(QStringLiteral("Caminho")).toString());
     mostrarFormula();

@@ -63,8 +63,7 @@ public:
     QPushButton *BotaoItem(FormulaExportacao::Botao botao) const;
 
     // The save-file dialog; tests answer it. No value: cancelled.
-    std::function<std::optional<QString>(const CadastroArquivo::PedidoArquivo &)>
-        EscolherArquivo;
+    std::function<std::optional<QString>(const CadastroArquivo::PedidoArquivo &)> EscolherArquivo;
 
     // IJanelaCadastro: the steps the logic takes inside the save and the
     // delete, and the focus after a refusal.
