@@ -6,6 +6,7 @@
 #   bench/executar.sh relatorio [build dir] [options]   a million-row report into a PDF
 #   bench/executar.sh exportacao [build dir] [options]  a million records into an export file
 #   bench/executar.sh visitantes [build dir] [options]  the visitor search and save
+#   bench/executar.sh layouts [build dir] [options]     moving between export layouts
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -34,6 +35,9 @@ elif [ "${1:-}" = exportacao ]; then
     shift
 elif [ "${1:-}" = visitantes ]; then
     programa=bench_visitantes
+    shift
+elif [ "${1:-}" = layouts ]; then
+    programa=bench_LayoutsExportacao
     shift
 elif [ "${1:-}" = relatorio ]; then
     programa=bench_relatorio

@@ -102,6 +102,33 @@ TEST_P(Exportacao, APassageIsAppendedAsTheFixedLine)
     EXPECT_TRUE(console.debug.isEmpty());
 }
 
+// The row and filters exactly as the layout editor saves an automatic
+// layout: every column written, every terminal and location listed, the
+// area outside access control included.
+TEST_P(Exportacao, AnAutomaticLayoutAsTheEditorSavesItIsAppendedTo)
+{
+    exec(QStringLiteral("INSERT INTO Arquivos (Descricao, Caminho, Formula, Marcacoes, "
+                        "PessoasExportar, TipoExportacao, Automatico, TipoBilhetes, TextoEntrada, "
+                        "TextoSaida, TextoFuncao0, TextoFuncao1, TextoFuncao2, TextoFuncao3, "
+                        "TextoFuncao4, TextoFuncao5, TextoFuncao6, TextoFuncao7, TextoFuncao8, "
+                        "TextoFuncao9) VALUES (?, ?, ?, 1, 3, 2, 1, 4094, 'E', 'S', 'F0', 'F1', "
+                        "'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9')"),
+        { QStringLiteral("Ponto"), arquivo,
+            QStringLiteral("{DD} [/] {MM} [/] {AAAA} [ ] {HH} [:] {NN} [ ] {P} [ ] "
+                           "{CCCCCCCCCCCCCC} [ ] {E/S}") });
+    const qint64 cod = valor(QStringLiteral("SELECT COD_ARQUIVO FROM Arquivos")).toLongLong();
+    for (qint32 n : { 7, 12, 253 })
+        exec(QStringLiteral("INSERT INTO ArquivosZarvos (COD_ARQUIVO, NumZarvo) VALUES (?, ?)"),
+            { cod, n });
+    for (qint32 local : { kLocalLeitor1, kOutroLocal, 9999 })
+        exec(QStringLiteral("INSERT INTO ArquivosLocais (COD_ARQUIVO, Cod_Local) VALUES (?, ?)"),
+            { cod, local });
+    funcionario(1, QStringLiteral("4711"), QStringLiteral("999"));
+    passagem(12, 1);
+    EXPECT_EQ(conteudo(), QByteArray("010 05/03/24 08:07 0000000000004711 012\r\n"));
+    EXPECT_TRUE(console.debug.isEmpty());
+}
+
 TEST_P(Exportacao, TheIdentifierFollowsTheEmployeeOrVisitorRow)
 {
     struct Caso

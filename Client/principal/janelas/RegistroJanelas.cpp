@@ -71,7 +71,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolRelTrilhasAuditorias", "frmSelRelTrilhaAuditoria", Modo::Modal, Lugar::Livre },
         { "tolRelAcessosNegados", "frmSelRelAcessosNegados", Modo::Modal, Lugar::Livre },
         { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, Lugar::Livre },
-        { "tolConfigurarArquivos", "frmConfigArquivo", Modo::Modal, Lugar::Livre },
         { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, Lugar::Livre },
         { "tolRelPresencaLocal", "frmSelRelatorioPresencas", Modo::Modal, Lugar::Livre },
         { "tolRelLocalTotais", "frmSelRelLocaisTotalizado", Modo::Modal, Lugar::Livre },

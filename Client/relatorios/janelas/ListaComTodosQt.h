@@ -14,12 +14,16 @@ class ListaComTodosQt : public QListWidget
 
 public:
     explicit ListaComTodosQt(bool teclaEspaco = true, QWidget *parent = nullptr);
+    // A view of a list a register's logic holds and fills.
+    explicit ListaComTodosQt(ListaComTodos &modelo, QWidget *parent = nullptr);
 
-    ListaComTodos &Modelo() { return m_modelo; }
-    const ListaComTodos &Modelo() const { return m_modelo; }
+    ListaComTodos &Modelo() { return *m_modelo; }
+    const ListaComTodos &Modelo() const { return *m_modelo; }
 
     // Fills the list and shows it (see ListaComTodos::Preencher).
     void Preencher(const QString &todos, const QList<ListaComTodos::Entrada> &registros);
+    // Shows the entries the model holds now, with their ticks.
+    void MostrarEntradas();
     // Shows the model's ticks, after the program changed them itself.
     void Espelhar();
 
@@ -32,5 +36,6 @@ protected:
 private:
     void item_Check(QListWidgetItem *item);
 
-    ListaComTodos m_modelo;
+    ListaComTodos m_proprio;
+    ListaComTodos *m_modelo = &m_proprio;
 };
