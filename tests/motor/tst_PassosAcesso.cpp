@@ -263,7 +263,7 @@ TEST_P(Acesso, TheCustomerVariantRefusesACardFromTheTerminalsBlockedList)
     // one, so no pulse.
     const std::vector<qint32> resto = percorrer(z);
     EXPECT_EQ(std::vector<qint32>(resto.begin(), resto.begin() + 2),
-        (std::vector<qint32> { estEnviaBipLongoAcessoNegado, estLigaLedVermelhoZarvoNet3 }));
+        (std::vector<qint32> { estEnviaBipLongoAcessoNegado, estPulsoRele2NegadoSedmara }));
     EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
 }
 
