@@ -6,6 +6,7 @@
 #include "CSecurityPolicy.h"
 #include "Conexao.h"
 #include "EnviadorEmailAlarme.h"
+#include "GravadorRegistros.h"
 #include "IEmailControl.h"
 #include "IPessoaAcesso.h"
 #include "LogonOperador.h"
@@ -71,6 +72,13 @@ EnviadorEmailAlarme &ContextoMonitor::EnviadorAlarme()
     if (!m_enviadorAlarme)
         m_enviadorAlarme = std::make_unique<EnviadorEmailAlarme>();
     return *m_enviadorAlarme;
+}
+
+GravadorRegistros &ContextoMonitor::Gravador()
+{
+    if (!m_gravador)
+        m_gravador = std::make_unique<GravadorRegistros>(*this);
+    return *m_gravador;
 }
 
 LogonOperador &ContextoMonitor::Logon()

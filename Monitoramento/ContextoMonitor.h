@@ -21,6 +21,7 @@
 
 class CCifrel;
 class EnviadorEmailAlarme;
+class GravadorRegistros;
 class CSecurityPolicy;
 class IConsoleZarvos;
 class IIdentificacaoPessoa;
@@ -193,6 +194,10 @@ public:
     }
     EnviadorEmailAlarme &EnviadorAlarme();
 
+    // The one writer of the access records and the Eventos rows, made at
+    // its first use.
+    GravadorRegistros &Gravador();
+
     // Set while the polling engine stops (from its stop request until it
     // polls again): an exchange with a terminal is then tried once, so that
     // terminals that do not answer cannot hold the program's end up.
@@ -217,4 +222,5 @@ private:
     std::shared_ptr<IIdentificacaoPessoa> m_identificacao;
     std::optional<EmailAlarme::Conta> m_contaEmailAlarme;
     std::unique_ptr<EnviadorEmailAlarme> m_enviadorAlarme;
+    std::unique_ptr<GravadorRegistros> m_gravador;
 };

@@ -4,9 +4,11 @@
 #include "COLZarvo.h"
 #include "CSecurityPolicy.h"
 #include "CZarvo.h"
+#include "ConsoleComRegistro.h"
 #include "ContextoMonitor.h"
 #include "DumpZarvos.h"
 #include "EmailAlarme.h"
+#include "GravadorRegistros.h"
 #include "LiberacoesManuais.h"
 #include "LinhaEvento.h"
 #include "LogonOperador.h"
@@ -123,59 +125,6 @@ QColor corVB(qint32 cor)
     return QColor(cor & 0xFF, (cor >> 8) & 0xFF, (cor >> 16) & 0xFF);
 }
 
-// The engine's events that only add a row, with the row's type.
-qint32 tipoDoEvento(EventosZarvo evento)
-{
-    switch (evento) {
-    case EventosZarvo::PassouCartao:
-        return 3;
-    case EventosZarvo::AcessoLiberado:
-        return 4;
-    case EventosZarvo::GirouCatraca:
-        return 15;
-    case EventosZarvo::PortaAberta:
-        return 5;
-    case EventosZarvo::PortaFechada:
-        return 6;
-    case EventosZarvo::PortaNaoFoiAberta:
-        return 16;
-    case EventosZarvo::PortaEsquecidaAberta:
-        return 1;
-    case EventosZarvo::Arrombamento:
-        return 2;
-    case EventosZarvo::ZarvosAbertos:
-        return 29;
-    case EventosZarvo::ZarvosFechados:
-        return 30;
-    case EventosZarvo::ZarvoPrincipalFechado:
-        return 31;
-    case EventosZarvo::ZarvoPrincipalAberto:
-        return 32;
-    case EventosZarvo::ZarvoAuxiliarFechado:
-        return 33;
-    case EventosZarvo::ZarvoAuxiliarAberto:
-        return 34;
-    case EventosZarvo::ModeloBioSemResposta:
-        return 35;
-    case EventosZarvo::InicioColetaBilhetesOFF:
-        return 17;
-    case EventosZarvo::FimColetaBilhetesOFF:
-        return 18;
-    case EventosZarvo::NaoGirouCatraca:
-        return 20;
-    case EventosZarvo::TipoBioInvalido:
-        return 25;
-    case EventosZarvo::ModeloBioInvalido:
-        return 26;
-    case EventosZarvo::teTipoBioInvalido16DigitosInferiorFW5:
-        return 27;
-    case EventosZarvo::UrnaCheia:
-        return 28;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 frmMain::frmMain(ContextoMonitor &contexto, QWidget *parent)
@@ -184,6 +133,7 @@ frmMain::frmMain(ContextoMonitor &contexto, QWidget *parent)
             | Qt::WindowCloseButtonHint)
     , m_contexto(contexto)
     , m_logon(contexto.Logon())
+    , m_comRegistro(std::make_unique<ConsoleComRegistro>(contexto.Gravador(), *this))
 {
     setObjectName(QStringLiteral("frmMain"));
     montar();
@@ -457,27 +407,19 @@ void frmMain::AtualizaNoZarvo(int indice, CZarvo &zarvo)
 
 void frmMain::AdicionaEvento(qint32 teTipo, CZarvo &zarvo)
 {
+    m_comRegistro->AdicionaEvento(teTipo, zarvo, QString());
+}
+
+void frmMain::listarEvento(qint32 teTipo, CZarvo &zarvo)
+{
     if (teTipo < 1 || teTipo > modGlobal::kTiposEventos) {
         qCWarning(lcPrincipal) << "event of unknown type" << teTipo << "for terminal"
                                << zarvo.Numero;
         return;
     }
     const modGlobal::TipoEvento &definicao = contexto().TiposEventos[size_t(teTipo)];
-    const LinhaEvento l = modLinhaEvento::Montar(
-        teTipo, zarvo, definicao, contexto().OperadorLogado, contexto().Relogio().agora());
-    inserirLinha(l);
-    if (l.registrar) {
-        // The row stays in the list whatever becomes of its record.
-        const platform::database::ErroBanco erro
-            = modLinhaEvento::GravarEvento(contexto().Conexao(), definicao.Gravar, teTipo,
-                l.codLocal, contexto().Relogio().agora(), zarvo.Numero, l.observacao);
-        if (!erro.ok())
-            GravarDebug(QStringLiteral("Eventos: the event of type %1 of terminal %2 was not "
-                                       "recorded: %3")
-                            .arg(teTipo)
-                            .arg(zarvo.Numero)
-                            .arg(erro.mensagem));
-    }
+    inserirLinha(modLinhaEvento::Montar(
+        teTipo, zarvo, definicao, contexto().OperadorLogado, contexto().Relogio().agora()));
     if (teTipo == 25 || teTipo == 27)
         m_existeTipoBioInvalido = true;
 }
@@ -518,21 +460,19 @@ void frmMain::Evento(EventosZarvo evento, CZarvo &zarvo)
         }
         return;
     case EventosZarvo::GravaBilhete:
-        // A failure is in log.txt; the engine goes on either way.
-        (void)modBilhetes::GravarBilhete(contexto(), zarvo);
-        return;
+        return; // stored by the engine; the lists do not show records
     case EventosZarvo::EnviarEmail:
         Zarvos_EnviarEmail(zarvo);
         return;
     case EventosZarvo::AcessoLiberado:
-        AdicionaEvento(4, zarvo);
+        listarEvento(4, zarvo);
         fotoDaPassagem(zarvo);
         return;
     default:
         break;
     }
-    if (const qint32 tipo = tipoDoEvento(evento); tipo != 0)
-        AdicionaEvento(tipo, zarvo);
+    if (const qint32 tipo = GravadorRegistros::TipoDoEvento(evento); tipo != 0)
+        listarEvento(tipo, zarvo);
     else
         qCWarning(lcPrincipal) << "event" << qint32(evento) << "has no handler";
 }
@@ -555,18 +495,12 @@ void frmMain::AcessoNegado(qint32 motivo, CZarvo &zarvo)
     // An invalid card has nobody's photo.
     if (motivo != 7 && modBilhetes::PessoaDoLeitor(zarvo))
         fotoDaPassagem(zarvo);
-    AdicionaEvento(motivo, zarvo);
+    listarEvento(motivo, zarvo);
 }
 
-void frmMain::GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete)
+void frmMain::GravaBilheteNegadoBloqueado(CZarvo &, quint8)
 {
-    const modBilhetes::ResultadoBilhete r
-        = modBilhetes::GravarBilheteTipo(contexto(), zarvo, tipoBilhete);
-    if (!r.ok())
-        GravarDebug(QStringLiteral("Bilhetes: the refused passage of terminal %1 was not "
-                                   "recorded: %2")
-                        .arg(zarvo.Numero)
-                        .arg(r.erro.mensagem));
+    // Stored by the engine; the lists do not show records.
 }
 
 void frmMain::GravarDebug(const QString &texto)
@@ -589,7 +523,7 @@ void frmMain::AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto)
         inserirLinha(modLinhaEvento::AlertaDoMotor(zarvo, texto, contexto().Relogio().agora()));
         return;
     }
-    AdicionaEvento(tipo, zarvo);
+    listarEvento(tipo, zarvo);
 }
 
 void frmMain::fotoDaPassagem(CZarvo &zarvo)
@@ -811,7 +745,7 @@ void frmMain::Liberar(MetodoLiberacao metodo, qint32 zarvo, quint8 rele)
     if (!m_zarvos)
         return;
     m_zarvos->EntreVisitas([this, metodo, zarvo, rele] {
-        LiberacoesManuais liberacoes(contexto(), *m_zarvos, *this);
+        LiberacoesManuais liberacoes(contexto(), *m_zarvos, *m_comRegistro);
         (void)liberacoes.Executar({ metodo, zarvo, rele });
     });
 }

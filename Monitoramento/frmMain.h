@@ -31,8 +31,9 @@ class QTreeWidgetItem;
 // context's FabricaColecao) and its polling loop, shows the terminal tree, the alert and event
 // lists and the status line, and ends the program when it closes (after an operator confirmed the
 // logoff, when operators exist). It is the collection's console: every event of the polling
-// engine arrives here, becomes a list row (and an Eventos row), an access record or a change of
-// a terminal's picture, and the engine's trace lines reach the debug window while it is on.
+// engine arrives here after the engine stored what it stores (GravadorRegistros), becomes a list
+// row, a photo or a change of a terminal's picture, and the engine's trace lines reach the debug
+// window while it is on.
 class frmMain : public QMainWindow, public IConsoleZarvos
 {
     Q_OBJECT
@@ -52,8 +53,9 @@ public:
     // The shutdown ran (during the window's load, the port did not open).
     bool Encerrado() const { return m_encerrado; }
 
-    // A row of the event type (1 to 36) for the terminal in its list, and
-    // in Eventos when the type is recorded.
+    // A row of the event type (1 to 36) for the terminal, raised by an
+    // operator's command: stored in Eventos through the one writer when the
+    // type is recorded, then listed.
     void AdicionaEvento(qint32 teTipo, CZarvo &zarvo);
     // Rebuilds one terminal's node after a reset (index: the node's place
     // in the tree, from 0).
@@ -80,7 +82,7 @@ public:
     frmFoto *JanelaFoto() const { return m_foto; }
     CDebug *PortarisDebug() const { return m_debug; }
 
-    // --- the polling engine's console ---
+    // --- the polling engine's console: it lists what was stored ---
     void Evento(EventosZarvo evento, CZarvo &zarvo) override;
     void AcessoNegado(qint32 motivo, CZarvo &zarvo) override;
     void GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete) override;
@@ -162,6 +164,8 @@ private:
     frmFoto &janelaFoto();
     // The photo of a passage the lists show: only while the window is open.
     void fotoDaPassagem(CZarvo &zarvo);
+    // The row of the event type in its list (nothing is stored here).
+    void listarEvento(qint32 teTipo, CZarvo &zarvo);
     // Alarm recipients without an alarm account: the installer is told.
     void avisarEmailSemConta();
     ContextoMonitor &contexto() const;
@@ -169,6 +173,9 @@ private:
     ContextoMonitor &m_contexto;
     LogonOperador &m_logon;
     std::unique_ptr<IColecaoZarvos> m_zarvos;
+    // This window behind the one writer, for the operator's commands that
+    // add rows (releases, resets).
+    std::unique_ptr<IConsoleZarvos> m_comRegistro;
     QPointer<frmTrocaUser> m_trocaUser;
     QPointer<frmFoto> m_foto;
     QPointer<frmAutorizacao> m_autorizacaoManual; // the console release awaiting consent

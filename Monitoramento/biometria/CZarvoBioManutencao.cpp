@@ -27,6 +27,21 @@ constexpr quint8 RequisicaoNumUsuarios = 3;
 // The board's status of a request it carried out.
 constexpr quint8 StatusFeito = 1;
 
+// A request to the board goes out in at most four tries; after a failed try
+// the caller's pause runs (after the last one too when it asks for it).
+bool enviarEmQuatroTentativas(const std::function<bool()> &tentar,
+    const std::function<void()> &aposFalha, bool pausaAposUltima)
+{
+    constexpr int tentativas = 4;
+    for (int i = 0; i < tentativas; ++i) {
+        if (tentar())
+            return true;
+        if (i < tentativas - 1 || pausaAposUltima)
+            aposFalha();
+    }
+    return false;
+}
+
 ZarvoBytes paraBytes(const QByteArray &a)
 {
     return ZarvoBytes(a.begin(), a.end());
@@ -483,15 +498,13 @@ void CZarvoBioManutencao::passoReceberNumUsuarios(const ModeloComunicacao &m)
 {
     if (m_zarvo->MeioComunicacao == 0)
         Esperar(100);
-    bool enviado = false;
-    for (int i = 0; i < 4 && !enviado; ++i) {
-        quint8 comando = m.comandoRequisicao;
-        const QByteArray p
-            = m_construtor->MontarRequisicao(m.modelo, RequisicaoNumUsuarios, comando);
-        enviado = enviar(p, m);
-        if (!enviado)
-            Pausar(100);
-    }
+    const bool enviado = enviarEmQuatroTentativas(
+        [&] {
+            quint8 comando = m.comandoRequisicao;
+            return enviar(
+                m_construtor->MontarRequisicao(m.modelo, RequisicaoNumUsuarios, comando), m);
+        },
+        [this] { Pausar(100); }, true);
     Pausar(1000);
     if (!enviado)
         return;
@@ -535,12 +548,11 @@ void CZarvoBioManutencao::ReceberNumeroUsuarios(const ModeloComunicacao &m)
 qint16 CZarvoBioManutencao::receberQuantidadeUsuariosZarvo()
 {
     CheckZarvo();
-    bool enviado = false;
-    for (int i = 0; i < 4 && !enviado; ++i) {
-        enviado = m_zarvo->Bio_Requisicao(RequisicaoNumUsuarios, QByteArray());
-        if (!enviado)
-            Esperar(100);
-    }
+    // The count is read whether the request went out or not; without an
+    // answer it is 0.
+    (void)enviarEmQuatroTentativas(
+        [this] { return m_zarvo->Bio_Requisicao(RequisicaoNumUsuarios, QByteArray()); },
+        [this] { Esperar(100); }, true);
     Esperar(60);
     qint32 n = 0;
     return m_zarvo->Bio_Num_Usuarios(n) == 1 ? qint16(n) : qint16(0);
@@ -772,15 +784,13 @@ void CZarvoBioManutencao::passoSolicitarLista(const ModeloComunicacao &m)
 {
     if (m_zarvo->MeioComunicacao == 0)
         Esperar(250);
-    bool enviado = false;
-    for (int i = 0; i < 4 && !enviado; ++i) {
-        quint8 comando = m.comandoRequisicao;
-        const QByteArray p
-            = m_construtor->MontarSolicitarListaUsuarios(m.modelo, m_numeroPacote, comando);
-        enviado = enviar(p, m);
-        if (!enviado && i < 3)
-            Esperar(220);
-    }
+    const bool enviado = enviarEmQuatroTentativas(
+        [&] {
+            quint8 comando = m.comandoRequisicao;
+            return enviar(
+                m_construtor->MontarSolicitarListaUsuarios(m.modelo, m_numeroPacote, comando), m);
+        },
+        [this] { Esperar(220); }, false);
     if (!enviado)
         return;
     m_respostaLista = true;
@@ -855,12 +865,8 @@ void CZarvoBioManutencao::passoSolicitarUsuario(const ModeloComunicacao &m)
     quint8 comando = m.comandoRequisicao;
     const QByteArray p
         = m_construtor->MontarSolicitarTemplate(m.modelo, m_receber->front(), comando);
-    bool enviado = false;
-    for (int i = 0; i < 4 && !enviado; ++i) {
-        enviado = enviar(p, m);
-        if (!enviado && i < 3)
-            Esperar(40);
-    }
+    const bool enviado
+        = enviarEmQuatroTentativas([&] { return enviar(p, m); }, [this] { Esperar(40); }, false);
     if (!enviado)
         return;
     m_respostaUsuario = true;

@@ -90,7 +90,7 @@ bool LiberacoesManuais::LiberarTorniquete(qint32 posicao)
     if (!Ocioso(z))
         return false;
     // The engine switches the tourniquet's relays on from this state.
-    liberarGiro(z, posicao, EstLiberaTorniqueteBipCurtoManual, kEventoTorniqueteLiberado);
+    liberarGiro(z, posicao, EstLiberaTorniqueteManualRele1, kEventoTorniqueteLiberado);
     return true;
 }
 
@@ -120,7 +120,7 @@ bool LiberacoesManuais::LiberarCancela(qint32 posicao)
         return false;
     const bool acionou = z.AcionaRele(1);
     if (acionou) {
-        definirEstado(z, EstEnviarListaUsrSemDigital);
+        definirEstado(z, EstBipCurtoCancelaManual);
         m_console.AdicionaEvento(kEventoCancelaLiberada, z, QString());
     }
     // The display and the sensors are set whether the relay went or not.

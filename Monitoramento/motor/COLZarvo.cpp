@@ -113,7 +113,7 @@ ErroBancoPasso::ErroBancoPasso(platform::database::ErroBanco erro)
 
 COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
     : m_contexto(contexto)
-    , m_console(console)
+    , m_console(std::make_unique<ConsoleComRegistro>(contexto.Gravador(), console))
     , m_autorizacoes([this] { return m_contexto.Relogio().tick(); })
 {
     m_timer.setSingleShot(true);
@@ -277,7 +277,7 @@ bool COLZarvo::Create()
                        "ORDER BY Numero"),
         { false });
     if (!r.ok()) {
-        m_console.GravarDebug(
+        m_console->GravarDebug(
             QStringLiteral("(Create) ERRO: cannot read the terminals: ") + r.erro().mensagem);
         if (tratarErroBanco(r.erro()))
             return false;
@@ -286,7 +286,7 @@ bool COLZarvo::Create()
     for (; existem && !r.eof(); r.proximo()) {
         const qint64 numero = r.inteiro(QStringLiteral("Numero"));
         if (numero < 1 || numero > 255) {
-            m_console.GravarDebug(
+            m_console->GravarDebug(
                 QStringLiteral("(Create) ERRO: terminal number %1 is out of 1-255").arg(numero));
             continue;
         }
@@ -298,10 +298,10 @@ bool COLZarvo::Create()
         if (!carga.ok) {
             // A terminal whose settings could not be read is not driven on
             // guesses; the next start tries again.
-            m_console.GravarDebug(QStringLiteral("(Create) (Zarvo: %1) ERRO: %2 %3")
-                                      .arg(numero)
-                                      .arg(carga.numero)
-                                      .arg(carga.descricao));
+            m_console->GravarDebug(QStringLiteral("(Create) (Zarvo: %1) ERRO: %2 %3")
+                                       .arg(numero)
+                                       .arg(carga.numero)
+                                       .arg(carga.descricao));
             continue;
         }
         Add(std::move(zarvo), Chave(qint32(numero)));
@@ -311,7 +311,7 @@ bool COLZarvo::Create()
             texto(kPortaNaoAbriu), modGlobal::vbExclamation, texto(kTituloMonitor));
         m_encerrado = true;
         mudarEstado(EstadoPolling::Parado);
-        m_console.EncerrarPrograma();
+        m_console->EncerrarPrograma();
     }
     return existem;
 }
@@ -323,7 +323,7 @@ void COLZarvo::mudarEstado(EstadoPolling estado)
     if (m_estado == estado)
         return;
     m_estado = estado;
-    m_console.EstadoPollingMudou(estado);
+    m_console->EstadoPollingMudou(estado);
 }
 
 void COLZarvo::IniciaPolling()
@@ -333,7 +333,7 @@ void COLZarvo::IniciaPolling()
         return;
     m_paradaPedida = false;
     m_contexto.PollingEncerrando = false;
-    m_console.GravarDebug(texto(kInicioMonitoramento));
+    m_console->GravarDebug(texto(kInicioMonitoramento));
     iniciarPassagens();
 }
 
@@ -578,7 +578,7 @@ void COLZarvo::supervisionar(CZarvo &t)
             modZarvo2K::FinalizarComunicacao(m_contexto);
             if (!modGlobal::AbrirPortaComunicacao(m_contexto))
                 qCWarning(lcMotor) << "the serial port did not open again";
-            m_console.GravarDebug(texto(kReiniciandoSerial));
+            m_console->GravarDebug(texto(kReiniciandoSerial));
             m_ultimaReaberturaSerial = agora;
         }
     }
@@ -665,15 +665,15 @@ void COLZarvo::fimDoLaco()
     if (m_estado == EstadoPolling::Parado)
         return; // stopped already (EncerraPolling during a pause)
     if (!m_paradaPedida && m_atualizarLista && m_todosOciosos) {
-        m_console.SetaStatus(texto(kAtualizandoListas), false);
+        m_console->SetaStatus(texto(kAtualizandoListas), false);
         mudarEstado(EstadoPolling::PausaLista);
-        m_console.PausaLista(*this);
+        m_console->PausaLista(*this);
         return;
     }
     if (!m_paradaPedida && m_fazerManutencaoTemplates) {
         m_fazerManutencaoTemplates = false;
         mudarEstado(EstadoPolling::PausaTemplates);
-        m_console.PausaTemplates(*this);
+        m_console->PausaTemplates(*this);
         return;
     }
     desligarBips();
@@ -694,7 +694,7 @@ void COLZarvo::RetomarPolling()
     if (m_encerrado)
         return;
     if (m_estado == EstadoPolling::PausaLista) {
-        m_console.SetaStatus(texto(kListasAtualizadas), true);
+        m_console->SetaStatus(texto(kListasAtualizadas), true);
         m_atualizarLista = false;
         m_todosOciosos = false;
         reiniciarZarvos();
@@ -747,7 +747,7 @@ void COLZarvo::EncerraPolling()
     m_paradaPedida = true;
     m_contexto.PollingEncerrando = true;
     desligarBips();
-    m_console.GravarDebug(texto(kFimMonitoramento));
+    m_console->GravarDebug(texto(kFimMonitoramento));
     if (m_emVisita)
         return; // the visit under way ends the loop
     if (m_pollingRodando) {
@@ -777,7 +777,7 @@ void COLZarvo::conexaoPerdida()
     modGlobal::ExibirMensagem(
         texto(kConexaoBancoInterrompida), modGlobal::vbCritical, texto(kTituloMonitor));
     mudarEstado(EstadoPolling::Parado);
-    m_console.EncerrarPrograma();
+    m_console->EncerrarPrograma();
 }
 
 // --- what the steps use -----------------------------------------------------
@@ -804,7 +804,7 @@ bool COLZarvo::TemPasso(qint32 estado) const
 
 void COLZarvo::GravarDebug(const QString &tag, const CZarvo &zarvo, const QString &texto)
 {
-    m_console.GravarDebug(
+    m_console->GravarDebug(
         QStringLiteral("(%1) (Zarvo: %2) %3").arg(tag).arg(zarvo.Numero).arg(texto));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "COLAutorizacoes.h"
+#include "ConsoleComRegistro.h"
 #include "EventosZarvo.h"
 #include "IColecaoZarvos.h"
 
@@ -164,10 +165,12 @@ public:
     // The housing, forced-door and external-button steps, with
     // RegistrarStatusTamper and RegistrarZarvoAberto.
     PassosSupervisao &Supervisao() const { return *m_supervisao; }
-    IConsoleZarvos &Console() const { return m_console; }
+    // The console behind the one writer: what an event stores is stored
+    // before the console hears of it.
+    IConsoleZarvos &Console() const { return *m_console; }
     ContextoMonitor &Contexto() const { return m_contexto; }
     COLAutorizacoes &Autorizacoes() { return m_autorizacoes; }
-    void Emitir(EventosZarvo evento, CZarvo &zarvo) { m_console.Evento(evento, zarvo); }
+    void Emitir(EventosZarvo evento, CZarvo &zarvo) { m_console->Evento(evento, zarvo); }
     // A debug line of the engine: the step's tag, the terminal, the text.
     void GravarDebug(const QString &tag, const CZarvo &zarvo, const QString &texto);
     // The other reader of a two-reader terminal: 2 for 1, 1 for 2, else 0.
@@ -227,7 +230,7 @@ private:
     bool modo(qint32 comunicacao) const;
 
     ContextoMonitor &m_contexto;
-    IConsoleZarvos &m_console;
+    std::unique_ptr<ConsoleComRegistro> m_console;
     std::vector<std::unique_ptr<CZarvo>> m_zarvos;
     std::vector<QString> m_chaves; // parallel to m_zarvos; empty: no key
     std::map<QString, CZarvo *> m_porChave;

@@ -17,7 +17,7 @@ platform::database::ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
         return {};
     }
     if (!m_exportaBilhete)
-        m_exportaBilhete = std::make_unique<CExportaBilhete>(conexao, m_console);
+        m_exportaBilhete = std::make_unique<CExportaBilhete>(conexao, *m_console);
     m_exportaBilhete->objZarvo = &zarvo;
     constexpr qint64 kCronvelCripto = 3;
     return m_exportaBilhete->ExportaBilhete(!layout.nulo(QStringLiteral("TipoExportacao"))

@@ -79,8 +79,9 @@ PassosAcesso::PassosAcesso(COLZarvo &colecao)
     m_colecao.DefinirPasso(estEnviaBipLongoAcessoNegado, *this, &PassosAcesso::bipLongoNegado);
     m_colecao.DefinirPasso(estEsperaParaMsgNegaAcesso, *this, &PassosAcesso::esperaMsgNegaAcesso);
     m_colecao.DefinirPasso(estHabilitaLeitores, *this, &PassosAcesso::habilitaLeitores);
-    m_colecao.DefinirPasso(estLigaLedVermelhoZarvoNet3, *this, &PassosAcesso::pulsoRele2Negado);
-    m_colecao.DefinirPasso(estDesLigaLedVermelhoZarvoNet3, *this, &PassosAcesso::ledVermelhoNegado);
+    m_colecao.DefinirPasso(estPulsoRele2NegadoSedmara, *this, &PassosAcesso::pulsoRele2Negado);
+    m_colecao.DefinirPasso(
+        estLigaLedVermelhoNegadoZarvoNet3, *this, &PassosAcesso::ledVermelhoNegado);
     // The decision writes the reasons of its refusals to the console's trace.
     if (auto *identificacao = dynamic_cast<IdentificacaoOnline *>(m_contexto.Identificacao()))
         identificacao->DefinirGravarDebug(
@@ -251,7 +252,7 @@ void PassosAcesso::eventoSensor(CZarvo &z, const QString &prefixo)
         if (z.VeioDaFila)
             z.RemoverDaFila();
         else
-            z.setEstadoAtual(EstReceberInformacoes);
+            z.setEstadoAtual(EstBotaoExternoRecolhedor);
         return;
     }
     if (VerificarArrombamento(z)) {

@@ -241,7 +241,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     z.DataHoraEspera = tick();
     // Without the event library the release needs no acknowledgement: the
     // confirmation beep follows at once.
-    z.setEstadoAtual(EstBufferReceberInformacoes);
+    z.setEstadoAtual(EstEsperaAposLiberacao);
     z.setProximoEstadoTCPOK(estBipCurtoAcessoLiberadoValidaAcesso);
     if (z.Catraca || z.IsTorniquete) {
         z.AguardaTicketGiroTCP = true;
@@ -480,9 +480,9 @@ void PassosAcesso::bipLongoNegado(CZarvo &z)
 {
     qint32 seguinte = estEsperaParaMsgNegaAcesso;
     if (z.VersaoSedmara)
-        seguinte = estLigaLedVermelhoZarvoNet3;
+        seguinte = estPulsoRele2NegadoSedmara;
     else if (z.ZarvoNet3)
-        seguinte = estDesLigaLedVermelhoZarvoNet3;
+        seguinte = estLigaLedVermelhoNegadoZarvoNet3;
     if (EstadoSeguinte::Enviar(z, seguinte, [&] { return z.BipLongo(); }))
         z.TimeOutMsgAcesso = tick();
 }
@@ -490,7 +490,7 @@ void PassosAcesso::bipLongoNegado(CZarvo &z)
 void PassosAcesso::esperaMsgNegaAcesso(CZarvo &z)
 {
     if (tick() - z.TimeOutMsgAcesso > kEsperaMensagemMs)
-        z.setEstadoAtual(z.ZarvoNet3 ? estVerificaSeTemBilhetesOFFZarvo3 : estHabilitaLeitores);
+        z.setEstadoAtual(z.ZarvoNet3 ? estDesligaLedVermelhoNegadoZarvoNet3 : estHabilitaLeitores);
 }
 
 void PassosAcesso::habilitaLeitores(CZarvo &z)

@@ -57,16 +57,15 @@ PassosBiometria::PassosBiometria(COLZarvo &colecao)
     m_colecao.DefinirPasso(estVerificaPlacaBio, *this, &PassosBiometria::pedeModelo);
     m_colecao.DefinirPasso(estRecebeModeloPlacaBio, *this, &PassosBiometria::sondaModelo);
     m_colecao.DefinirPasso(estVerificaBufferPlacaBio, *this, &PassosBiometria::leModelo);
-    m_colecao.DefinirPasso(EstRecebeBufferVersaoPlacaBio, *this, &PassosBiometria::pedeVersao);
-    m_colecao.DefinirPasso(EstLiberaTorniqueteManualRele1, *this, &PassosBiometria::sondaVersao);
-    m_colecao.DefinirPasso(EstLiberaTorniqueteManualRele2, *this, &PassosBiometria::leVersao);
+    m_colecao.DefinirPasso(EstPedeVersaoPlacaBio, *this, &PassosBiometria::pedeVersao);
+    m_colecao.DefinirPasso(EstAguardaVersaoPlacaBio, *this, &PassosBiometria::sondaVersao);
+    m_colecao.DefinirPasso(EstTrataVersaoPlacaBio, *this, &PassosBiometria::leVersao);
     m_colecao.DefinirPasso(estEnviaConfigBiometrica, *this, &PassosBiometria::enviaAjustes);
     m_colecao.DefinirPasso(EstEnviarIdentificacaoVerificacao, *this, &PassosBiometria::enviaModos);
-    m_colecao.DefinirPasso(
-        EstSolicitaRespostaIdentVerificacao, *this, &PassosBiometria::sondaAjustes);
-    m_colecao.DefinirPasso(EstTratarRespostaIdentVerificacao, *this, &PassosBiometria::leAjustes);
-    m_colecao.DefinirPasso(EstSinalizarAcessoLiberado, *this, &PassosBiometria::sondaModos);
-    m_colecao.DefinirPasso(EstAguardaRespostaRequisicao, *this, &PassosBiometria::leModos);
+    m_colecao.DefinirPasso(EstAguardaRespostaAjusteBio, *this, &PassosBiometria::sondaAjustes);
+    m_colecao.DefinirPasso(EstTrataRespostaAjusteBio, *this, &PassosBiometria::leAjustes);
+    m_colecao.DefinirPasso(EstAguardaRespostaIdentVerificacao, *this, &PassosBiometria::sondaModos);
+    m_colecao.DefinirPasso(EstTrataRespostaIdentVerificacao, *this, &PassosBiometria::leModos);
 }
 
 // --- the module family and the compatibility rule ------------------------------
@@ -131,7 +130,7 @@ qint32 PassosBiometria::limite() const
 
 void PassosBiometria::proximaVerificacao(CZarvo &z)
 {
-    z.setEstadoAtual(z.ZarvoNet3 ? estRecebeTemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF);
+    z.setEstadoAtual(z.ZarvoNet3 ? estPedeContagemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF);
 }
 
 bool PassosBiometria::semPacotes(CZarvo &z, const char *tag)
@@ -177,7 +176,7 @@ bool PassosBiometria::respostaAceita(CZarvo &z)
     // The visits that bring the count to 10 and 11 judge the same answer
     // again; the one after them carries on as if the board had taken it.
     if (++z.TentativasNenhumDado < kTentativasNenhumDado)
-        z.setEstadoAtual(EstSolicitaRespostaIdentVerificacao);
+        z.setEstadoAtual(EstAguardaRespostaAjusteBio);
     return false;
 }
 
@@ -240,7 +239,7 @@ void PassosBiometria::leModelo(CZarvo &z)
     if (Compativel(z.versaoFW, z.EquipamentoBiometria, modulo.familia, z.TipoBiometria)) {
         const bool comVersao = z.EquipamentoBiometria >= kPrimeiroEquipamentoComVersao
             && z.EquipamentoBiometria <= kUltimoEquipamentoComVersao;
-        z.setEstadoAtual(comVersao ? EstRecebeBufferVersaoPlacaBio : estEnviaConfigBiometrica);
+        z.setEstadoAtual(comVersao ? EstPedeVersaoPlacaBio : estEnviaConfigBiometrica);
         return;
     }
     // Once per configuration pass; an unrecognised module on an access-line
@@ -265,13 +264,13 @@ void PassosBiometria::pedeVersao(CZarvo &z)
         return;
     }
     (void)z.RequisitaVersaoPlacaBio();
-    EstadoSeguinte::Nomear(z, EstLiberaTorniqueteManualRele1);
+    EstadoSeguinte::Nomear(z, EstAguardaVersaoPlacaBio);
     z.NumTimeOuts = 0;
 }
 
 void PassosBiometria::sondaVersao(CZarvo &z)
 {
-    sondar(z, EstLiberaTorniqueteManualRele2, EstLiberaTorniqueteManualRele1, false);
+    sondar(z, EstTrataVersaoPlacaBio, EstAguardaVersaoPlacaBio, false);
 }
 
 void PassosBiometria::leVersao(CZarvo &z)
@@ -295,8 +294,8 @@ void PassosBiometria::leVersao(CZarvo &z)
         return;
     }
     if (status == kStatusNada && ++z.TentativasNenhumDado < kTentativasNenhumDado) {
-        z.setProximoEstadoTCPOK(EstLiberaTorniqueteManualRele1);
-        z.setEstadoAtual(EstLiberaTorniqueteManualRele1);
+        z.setProximoEstadoTCPOK(EstAguardaVersaoPlacaBio);
+        z.setEstadoAtual(EstAguardaVersaoPlacaBio);
         return;
     }
     m_colecao.Emitir(EventosZarvo::ModeloBioSemResposta, z);
@@ -315,7 +314,7 @@ void PassosBiometria::enviaAjustes(CZarvo &z)
         return;
     if (z.EnviaConfigBiometrica()) {
         z.NumTimeOuts = 0;
-        EstadoSeguinte::Nomear(z, EstSolicitaRespostaIdentVerificacao);
+        EstadoSeguinte::Nomear(z, EstAguardaRespostaAjusteBio);
         return;
     }
     ++z.NumTimeOuts;
@@ -326,7 +325,7 @@ void PassosBiometria::enviaAjustes(CZarvo &z)
 void PassosBiometria::sondaAjustes(CZarvo &z)
 {
     // No answer: the settings are sent again.
-    sondar(z, EstTratarRespostaIdentVerificacao, estEnviaConfigBiometrica, true);
+    sondar(z, EstTrataRespostaAjusteBio, estEnviaConfigBiometrica, true);
 }
 
 void PassosBiometria::leAjustes(CZarvo &z)
@@ -354,8 +353,8 @@ void PassosBiometria::enviaModos(CZarvo &z)
         return;
     if (z.ConfiguraIdentificacaoVerificacao()) {
         z.NumTimeOuts = 0;
-        z.setProximoEstadoTCPOK(EstSinalizarAcessoLiberado);
-        z.setEstadoAtual(EstSinalizarAcessoLiberado);
+        z.setProximoEstadoTCPOK(EstAguardaRespostaIdentVerificacao);
+        z.setEstadoAtual(EstAguardaRespostaIdentVerificacao);
         return;
     }
     ++z.NumTimeOuts;
@@ -366,7 +365,7 @@ void PassosBiometria::enviaModos(CZarvo &z)
 void PassosBiometria::sondaModos(CZarvo &z)
 {
     // No answer: the switches are sent again.
-    sondar(z, EstAguardaRespostaRequisicao, EstEnviarIdentificacaoVerificacao, true);
+    sondar(z, EstTrataRespostaIdentVerificacao, EstEnviarIdentificacaoVerificacao, true);
 }
 
 void PassosBiometria::leModos(CZarvo &z)

@@ -131,15 +131,15 @@ PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
         estEnviaCriptografiaBarras, *this, &PassosConfiguracao::enviaCriptografiaBarras);
     m_colecao.DefinirPasso(EstadoConfiguraZarvo2, *this, &PassosConfiguracao::configuraZarvo2);
     m_colecao.DefinirPasso(
-        estVerificaSeTemBilhetesOFFZarvo3, *this, &PassosConfiguracao::desligaLedVermelho);
+        estDesligaLedVermelhoNegadoZarvoNet3, *this, &PassosConfiguracao::desligaLedVermelho);
     m_colecao.DefinirPasso(
-        estRecebeTemBilhetesOFFZarvo3, *this, &PassosConfiguracao::pedeQuantidadeBilhetesOFF);
-    m_colecao.DefinirPasso(estVerificaBufferTemBilhetesOFFZarvo3, *this,
+        estPedeContagemBilhetesOFFZarvo3, *this, &PassosConfiguracao::pedeQuantidadeBilhetesOFF);
+    m_colecao.DefinirPasso(estRecebeContagemBilhetesOFFZarvo3, *this,
         &PassosConfiguracao::recebeQuantidadeBilhetesOFF);
-    m_colecao.DefinirPasso(EstBipCurtoPorta, *this, &PassosConfiguracao::tomaQuantidadeBilhetesOFF);
     m_colecao.DefinirPasso(
-        EstRequisitaVersaoPlacaBio, *this, &PassosConfiguracao::EstadoRecebeInformacoes);
-    m_colecao.DefinirPasso(EstSolicitaVersaoPlacaBio, *this, &PassosConfiguracao::gravaInformacoes);
+        estTrataContagemBilhetesOFFZarvo3, *this, &PassosConfiguracao::tomaQuantidadeBilhetesOFF);
+    m_colecao.DefinirPasso(EstPedeInformacoes, *this, &PassosConfiguracao::EstadoRecebeInformacoes);
+    m_colecao.DefinirPasso(EstTrataInformacoes, *this, &PassosConfiguracao::gravaInformacoes);
 }
 
 // --- what the steps share ----------------------------------------------------
@@ -312,15 +312,15 @@ void PassosConfiguracao::recebeBilhetesOFFEventos(CZarvo &z)
 
 void PassosConfiguracao::pedeQuantidadeBilhetesOFF(CZarvo &z)
 {
-    z.setEstadoAtual(z.VerificaSeTemBilhetesOff() ? estVerificaBufferTemBilhetesOFFZarvo3
-                                                  : estEnviaHorariosSirene);
+    z.setEstadoAtual(
+        z.VerificaSeTemBilhetesOff() ? estRecebeContagemBilhetesOFFZarvo3 : estEnviaHorariosSirene);
 }
 
 void PassosConfiguracao::recebeQuantidadeBilhetesOFF(CZarvo &z)
 {
     qint32 quantidade = 0;
     if (z.RecebeSeTemBilhetesOff(quantidade)) {
-        EstadoSeguinte::Nomear(z, EstBipCurtoPorta);
+        EstadoSeguinte::Nomear(z, estTrataContagemBilhetesOFFZarvo3);
         return;
     }
     // Without the count the collection is skipped for this pass, not marked
@@ -389,13 +389,13 @@ void PassosConfiguracao::EstadoRecebeVersaoFirmware(CZarvo &z)
                                "go over the event library only (communication mode 2)")
                     .arg(maior));
         z.setEstadoAtual(z.PossuiConfigBiometrica && !pacotes ? estVerificaPlacaBio
-                : z.ZarvoNet3                                 ? estRecebeTemBilhetesOFFZarvo3
+                : z.ZarvoNet3                                 ? estPedeContagemBilhetesOFFZarvo3
                                                               : estVerificaSeTemBilhetesOFF);
         return;
     }
     z.VersaoFwOKparaPingTCP = false;
     z.VersaoFwOKparaCriptoQXB = RegrasFirmware::CriptografiaBarras(maior, menor);
-    z.setEstadoAtual(z.ZarvoNet3 ? estRecebeTemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF);
+    z.setEstadoAtual(z.ZarvoNet3 ? estPedeContagemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF);
 }
 
 void PassosConfiguracao::verificaBufferVersaoFirmware(CZarvo &z)
@@ -469,9 +469,9 @@ void PassosConfiguracao::enviaHorariosSirene(CZarvo &z)
     if (repetido(z, { "EnviaHorariosSirene", 2893, 2894, false },
             [&] { return z.EnviaHorariosSirene(); })) {
         if (envia)
-            EstadoSeguinte::Nomear(z, EstRequisitaVersaoPlacaBio);
+            EstadoSeguinte::Nomear(z, EstPedeInformacoes);
         else
-            z.setEstadoAtual(EstRequisitaVersaoPlacaBio);
+            z.setEstadoAtual(EstPedeInformacoes);
     }
 }
 
@@ -516,8 +516,7 @@ void PassosConfiguracao::enviaConfiguracoesFuncoes(CZarvo &z)
             texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
     z.NumTimeOuts = 0;
     EstadoSeguinte::Nomear(z,
-        z.SensorViolacao == 1 && z.ZarvoAcesso2 ? EstVerificaBufferSensorViolacao
-                                                : estAjustaEstadoPorta1);
+        z.SensorViolacao == 1 && z.ZarvoAcesso2 ? EstPedeSensoresViolacao : estAjustaEstadoPorta1);
 }
 
 void PassosConfiguracao::enviaConfigEntrada(CZarvo &z)
@@ -690,7 +689,7 @@ void PassosConfiguracao::EstadoRecebeInformacoes(CZarvo &z)
 {
     const auto [comando, tamanho] = z.ComandoInformacoes();
     if (z.RecebeInformacoesZarvo(comando, tamanho)) {
-        z.setProximoEstadoTCPOK(EstSolicitaVersaoPlacaBio);
+        z.setProximoEstadoTCPOK(EstTrataInformacoes);
         return;
     }
     if (z.NumTimeOuts >= limite())

@@ -21,7 +21,7 @@ PassosListas::PassosListas(COLZarvo &colecao)
     m_colecao.DefinirPasso(
         estEnviaConfiguracaoListaOffLine, [this](CZarvo &z) { enviaConfiguracaoLista(z); });
     m_colecao.DefinirPasso(estEnviaListaOffLine, [this](CZarvo &z) { enviaLista(z); });
-    m_colecao.DefinirPasso(EstEnviarListaUsrSemDigital, [this](CZarvo &z) { bipCancelaManual(z); });
+    m_colecao.DefinirPasso(EstBipCurtoCancelaManual, [this](CZarvo &z) { bipCancelaManual(z); });
 }
 
 bool PassosListas::PassoDaLista(qint32 estado)
@@ -94,5 +94,5 @@ void PassosListas::bipCancelaManual(CZarvo &z)
 {
     EstadoSeguinte::Nomear(z, estEsperaAbrirPorta);
     if (!z.BipCurto())
-        z.setEstadoAtual(EstEnviarListaUsrSemDigital);
+        z.setEstadoAtual(EstBipCurtoCancelaManual);
 }

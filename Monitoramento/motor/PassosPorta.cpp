@@ -108,12 +108,12 @@ PassosPorta::PassosPorta(COLZarvo &colecao)
     m_colecao.DefinirPasso(estEsperaGiroCatraca, *this, &PassosPorta::esperaGiroCatraca);
     m_colecao.DefinirPasso(estBipCurtoLiberaCatraca, *this, &PassosPorta::bipCurtoLiberaCatraca);
     m_colecao.DefinirPasso(EstadoLigaLedVerdeZarvo2, *this, &PassosPorta::ledVerdeLiberado);
-    m_colecao.DefinirPasso(EstLiberaAcessoBotaoExterno, *this, &PassosPorta::ledVerdeUrna);
-    m_colecao.DefinirPasso(EstBufferReceberInformacoes, *this, &PassosPorta::guardaLiberacao);
-    m_colecao.DefinirPasso(EstLiberaTorniqueteBipCurtoManual, *this, &PassosPorta::torniqueteRele1);
-    m_colecao.DefinirPasso(EstLiberaTorniqueteLedverdeManual, *this, &PassosPorta::torniqueteRele2);
-    m_colecao.DefinirPasso(EstEnviarAjusteBio, *this, &PassosPorta::torniqueteBip);
-    m_colecao.DefinirPasso(EstSolicitaRespostaAjusteBio, *this, &PassosPorta::torniqueteLed);
+    m_colecao.DefinirPasso(EstLedVerdeAntesBipUrna, *this, &PassosPorta::ledVerdeUrna);
+    m_colecao.DefinirPasso(EstEsperaAposLiberacao, *this, &PassosPorta::guardaLiberacao);
+    m_colecao.DefinirPasso(EstLiberaTorniqueteManualRele1, *this, &PassosPorta::torniqueteRele1);
+    m_colecao.DefinirPasso(EstLiberaTorniqueteManualRele2, *this, &PassosPorta::torniqueteRele2);
+    m_colecao.DefinirPasso(EstLiberaTorniqueteBipCurtoManual, *this, &PassosPorta::torniqueteBip);
+    m_colecao.DefinirPasso(EstLiberaTorniqueteLedVerdeManual, *this, &PassosPorta::torniqueteLed);
 }
 
 // --- what the steps share ----------------------------------------------------
@@ -344,19 +344,15 @@ void PassosPorta::esperaFecharPorta(CZarvo &z)
             if (!z.LigaBipInfinito())
                 z.setEstadoAtual(estEnviaConfiguracao);
         } else if (p.numero == 1 && z.ZarvoAcesso2) {
-            z.setEstadoAtual(EstEspera);
+            z.setEstadoAtual(EstSinalizaPortaArrombada);
         }
         return;
     }
     z.VeioDaFila = false;
     const qint32 entrada = z.VerificaEstadoPorChegada();
     if (p.sensor != 0 && entrada == p.sensor) {
-        if (z.VeioDaFila)
-            z.RemoverDaFila();
-        if (z.SentidoCartao != z.NivelSensorFechado())
+        if (!sensorFechou(z, p, prefixo))
             return;
-        m_colecao.Emitir(EventosZarvo::PortaFechada, z);
-        debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
         if (p.rele == 0)
             z.setEstadoAtual(estDesativaBipInfinitoEsperaFecharPorta);
         else
@@ -365,6 +361,17 @@ void PassosPorta::esperaFecharPorta(CZarvo &z)
         return;
     }
     entradaDuranteEspera(z, entrada, prefixo, true);
+}
+
+bool PassosPorta::sensorFechou(CZarvo &z, const Porta &p, const QString &prefixo)
+{
+    if (z.VeioDaFila)
+        z.RemoverDaFila();
+    if (z.SentidoCartao != z.NivelSensorFechado())
+        return false;
+    m_colecao.Emitir(EventosZarvo::PortaFechada, z);
+    debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
+    return true;
 }
 
 void PassosPorta::entradaDuranteEspera(
@@ -423,7 +430,7 @@ void PassosPorta::mensagemArrombamento(CZarvo &z)
     if (z.AcionaBipPorta1 || z.AcionaBipPorta2)
         seguinte = estLigaBipInfinitoArrombamento;
     else if (z.ZarvoAcesso2)
-        seguinte = EstEspera;
+        seguinte = EstSinalizaPortaArrombada;
     EstadoSeguinte::Enviar(z, seguinte, [&] { return z.EnviaMensagem(0); });
 }
 
@@ -459,7 +466,7 @@ void PassosPorta::portaFechou(CZarvo &z)
         m_contexto.Relogio().processarEventos();
     } else if (z.TamperAlterado > 0) {
         // A housing change reported while the door was watched.
-        z.setEstadoAtual(EstStatusSensorViolacao);
+        z.setEstadoAtual(EstDesativaSinalizacaoZarvoAberto);
     }
 }
 
@@ -488,12 +495,8 @@ void PassosPorta::esperaFecharPortaBloqueada(CZarvo &z)
     z.VeioDaFila = false;
     const qint32 entrada = z.VerificaEstadoPorChegada();
     if (p.sensor != 0 && entrada == p.sensor) {
-        if (z.VeioDaFila)
-            z.RemoverDaFila();
-        if (z.SentidoCartao != z.NivelSensorFechado())
+        if (!sensorFechou(z, p, prefixo))
             return;
-        m_colecao.Emitir(EventosZarvo::PortaFechada, z);
-        debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
         EstadoSeguinte::Enviar(
             z, estDefineEstadosFechouAPorta, [&] { return z.DesligaBipInfinito(); });
         return;
@@ -584,8 +587,8 @@ void PassosPorta::cartaoCaiuNaUrna(CZarvo &z)
                    .erro);
         exigir(transacao.confirmar());
     }
-    const qint32 seguinte = z.ZarvoNet3 && z.ColetorUrna ? qint32(EstLiberaAcessoBotaoExterno)
-                                                         : qint32(estBipCurtoUrna);
+    const qint32 seguinte
+        = z.ZarvoNet3 && z.ColetorUrna ? qint32(EstLedVerdeAntesBipUrna) : qint32(estBipCurtoUrna);
     EstadoSeguinte::Enviar(z, seguinte, [&] { return z.DesativaRele(2); });
 }
 
@@ -644,8 +647,9 @@ void PassosPorta::fimDaEsperaDoGiro(CZarvo &z)
 {
     // Named before it is entered, so that every mode enters it at the next
     // visit.
-    const qint32 seguinte = z.ZarvoAcesso2 && z.IsTorniquete ? qint32(EstStatusSensorViolacao)
-                                                             : qint32(estEnviaConfigEntrada);
+    const qint32 seguinte = z.ZarvoAcesso2 && z.IsTorniquete
+        ? qint32(EstDesativaSinalizacaoZarvoAberto)
+        : qint32(estEnviaConfigEntrada);
     z.setProximoEstadoTCPOK(seguinte);
     z.setEstadoAtual(seguinte);
 }
@@ -900,23 +904,23 @@ bool PassosPorta::passoTorniquete(CZarvo &z, bool (*enviar)(CZarvo &))
 void PassosPorta::torniqueteRele1(CZarvo &z)
 {
     if (passoTorniquete(z, [](CZarvo &t) { return t.AcionaRele(1); }))
-        z.setEstadoAtual(EstLiberaTorniqueteLedverdeManual);
+        z.setEstadoAtual(EstLiberaTorniqueteManualRele2);
 }
 
 void PassosPorta::torniqueteRele2(CZarvo &z)
 {
     if (!passoTorniquete(z, [](CZarvo &t) { return t.AcionaRele(2); }))
         return;
-    z.setProximoEstadoTCPOK(EstEnviarAjusteBio);
-    z.setEstadoAtual(EstEnviarAjusteBio);
+    z.setProximoEstadoTCPOK(EstLiberaTorniqueteBipCurtoManual);
+    z.setEstadoAtual(EstLiberaTorniqueteBipCurtoManual);
 }
 
 void PassosPorta::torniqueteBip(CZarvo &z)
 {
     if (!passoTorniquete(z, [](CZarvo &t) { return t.BipCurto(); }))
         return;
-    z.setProximoEstadoTCPOK(EstSolicitaRespostaAjusteBio);
-    z.setEstadoAtual(EstSolicitaRespostaAjusteBio);
+    z.setProximoEstadoTCPOK(EstLiberaTorniqueteLedVerdeManual);
+    z.setEstadoAtual(EstLiberaTorniqueteLedVerdeManual);
 }
 
 void PassosPorta::torniqueteLed(CZarvo &z)

@@ -54,6 +54,10 @@ private:
     // The events 44 and 48 share: a card or code at a reader (a new access)
     // and a sensor of another door.
     void entradaDuranteEspera(CZarvo &z, qint32 entrada, const QString &prefixo, bool botao);
+    // The sensor of the watched door changed (44 and 48): the event leaves
+    // the queue; when the level is the closed one, PortaFechada and its
+    // trace line. False while the door is still open.
+    bool sensorFechou(CZarvo &z, const Porta &p, const QString &prefixo);
     // The keep-alive ping of the event library in 43, 44 and 48; true when
     // the visit was the ping's.
     bool manterLigacao(CZarvo &z, qint32 estado);

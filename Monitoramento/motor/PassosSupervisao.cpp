@@ -63,14 +63,15 @@ PassosSupervisao::PassosSupervisao(COLZarvo &colecao)
     : m_colecao(colecao)
     , m_contexto(colecao.Contexto())
 {
+    m_colecao.DefinirPasso(EstSinalizaZarvoAberto, *this, &PassosSupervisao::sinalizaViolacao);
     m_colecao.DefinirPasso(
-        EstDesativaSinalizacaoZarvoAcesso2, *this, &PassosSupervisao::sinalizaViolacao);
-    m_colecao.DefinirPasso(EstStatusSensorViolacao, *this, &PassosSupervisao::desligaSinalizacao);
+        EstDesativaSinalizacaoZarvoAberto, *this, &PassosSupervisao::desligaSinalizacao);
+    m_colecao.DefinirPasso(EstPedeSensoresViolacao, *this, &PassosSupervisao::pedeSensorViolacao);
     m_colecao.DefinirPasso(
-        EstVerificaBufferSensorViolacao, *this, &PassosSupervisao::pedeSensorViolacao);
-    m_colecao.DefinirPasso(EstSinalizarPortaArrombada, *this, &PassosSupervisao::leSensorViolacao);
-    m_colecao.DefinirPasso(EstEspera, *this, &PassosSupervisao::sinalizaArrombamento);
-    m_colecao.DefinirPasso(EstReceberInformacoes, *this, &PassosSupervisao::botaoExterno);
+        EstLeRespostaSensoresViolacao, *this, &PassosSupervisao::leSensorViolacao);
+    m_colecao.DefinirPasso(
+        EstSinalizaPortaArrombada, *this, &PassosSupervisao::sinalizaArrombamento);
+    m_colecao.DefinirPasso(EstBotaoExternoRecolhedor, *this, &PassosSupervisao::botaoExterno);
 }
 
 void PassosSupervisao::relatar(CZarvo &z, qint32 texto)
@@ -87,19 +88,19 @@ bool PassosSupervisao::registrarCaixaAberta(CZarvo &z, qint16 status)
     case 0:
         z.TamperAlterado = 0;
         relatar(z, kAmbosAbertos);
-        z.setEstadoAtual(EstDesativaSinalizacaoZarvoAcesso2);
+        z.setEstadoAtual(EstSinalizaZarvoAberto);
         return true;
     case 1:
         relatar(z, haviaAlterado ? kAuxiliarAberto : kPrincipalFechado);
         z.TamperAlterado = haviaAlterado ? 2 : 1;
         z.setEstadoAtual(
-            haviaAlterado ? EstDesativaSinalizacaoZarvoAcesso2 : EstStatusSensorViolacao);
+            haviaAlterado ? EstSinalizaZarvoAberto : EstDesativaSinalizacaoZarvoAberto);
         return true;
     case 2:
         relatar(z, haviaAlterado ? kPrincipalAberto : kAuxiliarFechado);
         z.TamperAlterado = haviaAlterado ? 1 : 2;
         z.setEstadoAtual(
-            haviaAlterado ? EstDesativaSinalizacaoZarvoAcesso2 : EstStatusSensorViolacao);
+            haviaAlterado ? EstSinalizaZarvoAberto : EstDesativaSinalizacaoZarvoAberto);
         return true;
     default:
         return false;
@@ -113,11 +114,11 @@ bool PassosSupervisao::RegistrarStatusTamper(CZarvo &z, qint16 status)
     static constexpr qint16 kAbertoPorStatus[] = { 0, 2, 1 };
     if (registrarCaixaAberta(z, status)) {
         z.TamperAberto = kAbertoPorStatus[status];
-        if (z.EstadoAtual() == EstStatusSensorViolacao) {
+        if (z.EstadoAtual() == EstDesativaSinalizacaoZarvoAberto) {
             // Naming the state that follows the acknowledgement parks the
             // terminal in event mode; the report itself goes on at once.
-            z.setProximoEstadoTCPOK(EstStatusSensorViolacao);
-            z.setEstadoAtual(EstStatusSensorViolacao);
+            z.setProximoEstadoTCPOK(EstDesativaSinalizacaoZarvoAberto);
+            z.setEstadoAtual(EstDesativaSinalizacaoZarvoAberto);
         }
         return true;
     }
@@ -136,8 +137,8 @@ bool PassosSupervisao::RegistrarStatusTamper(CZarvo &z, qint16 status)
     default:
         break;
     }
-    z.setProximoEstadoTCPOK(EstStatusSensorViolacao);
-    z.setEstadoAtual(EstStatusSensorViolacao);
+    z.setProximoEstadoTCPOK(EstDesativaSinalizacaoZarvoAberto);
+    z.setEstadoAtual(EstDesativaSinalizacaoZarvoAberto);
     z.TamperAlterado = -1;
     return false;
 }
@@ -180,15 +181,15 @@ void PassosSupervisao::pedeSensorViolacao(CZarvo &z)
     m_alarmeNaConfiguracao.erase(z.Numero);
     if (m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib) {
         // The answer's data event moves the terminal on to state 92.
-        z.setProximoEstadoTCPOK(EstSinalizarPortaArrombada);
+        z.setProximoEstadoTCPOK(EstLeRespostaSensoresViolacao);
         (void)z.NivelSensor(kTodosSensores);
         return;
     }
     // The synchronous modes have the answer at once, kept where state 92
     // reads it; a terminal that gave none starts its configuration again.
-    z.setProximoEstadoTCPOK(EstSinalizarPortaArrombada);
+    z.setProximoEstadoTCPOK(EstLeRespostaSensoresViolacao);
     const bool respondeu = z.NivelSensor(kTodosSensores).has_value();
-    z.setEstadoAtual(respondeu ? EstSinalizarPortaArrombada : estEnviaConfiguracao);
+    z.setEstadoAtual(respondeu ? EstLeRespostaSensoresViolacao : estEnviaConfiguracao);
 }
 
 void PassosSupervisao::leSensorViolacao(CZarvo &z)

@@ -84,7 +84,8 @@ PassosTemplates::PassosTemplates(COLZarvo &colecao)
     : m_colecao(colecao)
     , m_contexto(colecao.Contexto())
 {
-    m_colecao.DefinirPasso(EstSinalizarZarvoAberto, [this](CZarvo &z) { enviaListaSemDigital(z); });
+    m_colecao.DefinirPasso(
+        EstEnviaListaUsrSemDigital, [this](CZarvo &z) { enviaListaSemDigital(z); });
     m_colecao.Acesso().PassoTemplates = [this](CZarvo &z) {
         return Executar(z);
     };
@@ -184,7 +185,7 @@ bool PassosTemplates::Executar(CZarvo &z)
         respostaEventos(z);
         break;
     case kListaSemDigital:
-        z.setEstadoAtual(EstSinalizarZarvoAberto);
+        z.setEstadoAtual(EstEnviaListaUsrSemDigital);
         break;
     case kAguardaBiblioteca:
         aguardaBiblioteca(z);

@@ -53,7 +53,7 @@ qint32 CapacidadesEventos(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao
     if (!z.UsaBiometria) {
         z.VersaoFwOKparaPingTCP = maior >= 2 || (maior == 1 && menor >= 33);
         z.VersaoFwOKparaCriptoQXB = maior >= 2 || (maior == 1 && menor >= 32);
-        return z.ZarvoNet3 ? estRecebeTemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF;
+        return z.ZarvoNet3 ? estPedeContagemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF;
     }
     const bool linhaAcesso = z.ZarvoNet3;
     z.VersaoFwOKparaCriptoQXB = linhaAcesso;
@@ -82,7 +82,7 @@ qint32 CapacidadesEventos(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao
     }
     if (z.PossuiConfigBiometrica)
         return estVerificaPlacaBio;
-    return linhaAcesso ? estRecebeTemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF;
+    return linhaAcesso ? estPedeContagemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF;
 }
 
 bool TipoBioInvalido(const CZarvo &z)

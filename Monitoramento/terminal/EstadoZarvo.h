@@ -4,10 +4,13 @@
 #include <QtGlobal>
 
 // The states of a terminal's polling cycle, stored in CZarvo::EstadoAtual.
-// Numbers 0 to 109 have names; the polling engine also uses 110 and 111,
-// which have none. getEnumName is the one way of turning a number into its
-// name. From 81 on several names do not say what the state does: the
-// comment beside each does.
+// Numbers 0 to 109 have debug-file names; the polling engine also uses 110
+// and 111, which have none. getEnumName is the one way of turning a number
+// into its debug-file name. Each identifier says what the state's step does; the
+// debug file keeps printing the names installers know from its traces,
+// which for 81 to 109 are those of other steps (getEnumName(82) is
+// "estDesLigaLedVermelhoZarvoNet3" for the step that turns the red LED on).
+// The numbers are stored and traced: they never change.
 enum EstadoZarvo : qint32 {
     estEsperandoEventoZarvoTCPLib
     = 0, // mode 2: wait for the library event that answers the pending command
@@ -93,37 +96,37 @@ enum EstadoZarvo : qint32 {
     estVerificaPlacaBio = 78, // ask the biometric module model
     estRecebeModeloPlacaBio = 79, // poll for the biometric module model
     estVerificaBufferPlacaBio = 80, // decode the model, check it against the equipment
-    estLigaLedVermelhoZarvoNet3 = 81, // relay 2 pulse after a denial (VersaoSedmara)
-    estDesLigaLedVermelhoZarvoNet3 = 82, // red LED on after a denial (ZarvoNet3)
-    estVerificaSeTemBilhetesOFFZarvo3 = 83, // red LED off again after a denial (ZarvoNet3)
-    estRecebeTemBilhetesOFFZarvo3 = 84, // ask for the count of stored records (ZarvoNet3)
-    estVerificaBufferTemBilhetesOFFZarvo3 = 85, // receive that count (ZarvoNet3)
-    EstBipCurtoPorta = 86, // take the count of stored records, then collect
-    EstEnviarListaUsrSemDigital = 87, // short beep after a barrier opened by hand, then 43
-    EstSinalizarZarvoAberto = 88, // send the no-finger user list (template job)
-    EstDesativaSinalizacaoZarvoAcesso2 = 89, // sound the housing alarm, then 27
-    EstStatusSensorViolacao = 90, // silence the housing alarm, then 25
-    EstVerificaBufferSensorViolacao = 91, // ask the housing sensors (configuration)
-    EstSinalizarPortaArrombada = 92, // read the housing sensors' answer
-    EstLiberaAcessoBotaoExterno = 93, // green LED before the card urn's short beep
-    EstEspera = 94, // sound the forced-door signal, then 48
-    EstReceberInformacoes = 95, // the card collector's external button was pressed
-    EstBufferReceberInformacoes = 96, // time guard after a release
-    EstRequisitaVersaoPlacaBio = 97, // ask the terminal for its information
-    EstSolicitaVersaoPlacaBio = 98, // decode the information answer and store it
-    EstRecebeBufferVersaoPlacaBio = 99, // ask the biometric board for its version
-    EstLiberaTorniqueteManualRele1 = 100, // poll for the board-version answer
-    EstLiberaTorniqueteManualRele2 = 101, // decode the board version
-    EstLiberaTorniqueteBipCurtoManual = 102, // manual tourniquet release: relay 1
-    EstLiberaTorniqueteLedverdeManual = 103, // manual tourniquet release: relay 2
-    EstEnviarAjusteBio = 104, // manual tourniquet release: short beep
-    EstSolicitaRespostaAjusteBio = 105, // manual tourniquet release: green LED
+    estPulsoRele2NegadoSedmara = 81, // relay 2 pulse after a denial (VersaoSedmara)
+    estLigaLedVermelhoNegadoZarvoNet3 = 82, // red LED on after a denial (ZarvoNet3)
+    estDesligaLedVermelhoNegadoZarvoNet3 = 83, // red LED off again after a denial (ZarvoNet3)
+    estPedeContagemBilhetesOFFZarvo3 = 84, // ask for the count of stored records (ZarvoNet3)
+    estRecebeContagemBilhetesOFFZarvo3 = 85, // receive that count (ZarvoNet3)
+    estTrataContagemBilhetesOFFZarvo3 = 86, // take the count of stored records, then collect
+    EstBipCurtoCancelaManual = 87, // short beep after a barrier opened by hand, then 43
+    EstEnviaListaUsrSemDigital = 88, // send the no-finger user list (template job)
+    EstSinalizaZarvoAberto = 89, // sound the housing alarm, then 27
+    EstDesativaSinalizacaoZarvoAberto = 90, // silence the housing alarm, then 25
+    EstPedeSensoresViolacao = 91, // ask the housing sensors (configuration)
+    EstLeRespostaSensoresViolacao = 92, // read the housing sensors' answer
+    EstLedVerdeAntesBipUrna = 93, // green LED before the card urn's short beep
+    EstSinalizaPortaArrombada = 94, // sound the forced-door signal, then 48
+    EstBotaoExternoRecolhedor = 95, // the card collector's external button was pressed
+    EstEsperaAposLiberacao = 96, // time guard after a release
+    EstPedeInformacoes = 97, // ask the terminal for its information
+    EstTrataInformacoes = 98, // decode the information answer and store it
+    EstPedeVersaoPlacaBio = 99, // ask the biometric board for its version
+    EstAguardaVersaoPlacaBio = 100, // poll for the board-version answer
+    EstTrataVersaoPlacaBio = 101, // decode the board version
+    EstLiberaTorniqueteManualRele1 = 102, // manual tourniquet release: relay 1
+    EstLiberaTorniqueteManualRele2 = 103, // manual tourniquet release: relay 2
+    EstLiberaTorniqueteBipCurtoManual = 104, // manual tourniquet release: short beep
+    EstLiberaTorniqueteLedVerdeManual = 105, // manual tourniquet release: green LED
     EstEnviarIdentificacaoVerificacao = 106, // send the identification/verification mode
-    EstSolicitaRespostaIdentVerificacao = 107, // poll for the biometric settings' answer
-    EstTratarRespostaIdentVerificacao = 108, // judge the biometric settings' answer
-    EstSinalizarAcessoLiberado = 109, // poll for the identification/verification answer
-    // Without a name of their own:
-    EstAguardaRespostaRequisicao = 110, // judge the identification/verification answer
+    EstAguardaRespostaAjusteBio = 107, // poll for the biometric settings' answer
+    EstTrataRespostaAjusteBio = 108, // judge the biometric settings' answer
+    EstAguardaRespostaIdentVerificacao = 109, // poll for the identification/verification answer
+    // Without a debug-file name:
+    EstTrataRespostaIdentVerificacao = 110, // judge the identification/verification answer
     EstSinalizacaoSonoraTorniquete = 111, // sound signal before a tourniquet release
 };
 

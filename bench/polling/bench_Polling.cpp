@@ -60,6 +60,7 @@
 #include <ICaixaMensagem.h>
 #include <IdentificacaoOnline.h>
 #include <TextosMonitor.h>
+#include <modGlobalTabelas.h>
 #include <modZarvo2K.h>
 #include <shared/modGlobal.h>
 
@@ -357,6 +358,16 @@ public:
 
         m_contexto = std::make_unique<ContextoMonitor>(m_banco.conexao);
         m_contexto->Comunicacao = m_modo;
+        // The event rows a site keeps: every type that can be recorded is,
+        // so the passes pay for what the engine stores.
+        if (!executar(m_banco.conexao, QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"),
+                erro, { 0x3FFFFE }))
+            return false;
+        if (const modGlobal::ResultadoCarga r = modGlobal::CarregarTiposEventos(*m_contexto);
+            !r.ok) {
+            erro = r.erro;
+            return false;
+        }
         // The cards are looked up on the run's connection, as in the program.
         m_contexto->DefinirIdentificacao(std::make_shared<IdentificacaoOnline>(
             m_banco.conexao, m_contexto->Relogio(), m_contexto->Funcoes, m_contexto->Politica()));

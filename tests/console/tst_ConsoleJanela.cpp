@@ -10,6 +10,7 @@
 
 #include <ArvoreZarvos.h>
 #include <CDebug.h>
+#include <ConsoleComRegistro.h>
 #include <DumpZarvos.h>
 #include <EnviadorEmailAlarme.h>
 #include <LinhaEvento.h>
@@ -100,6 +101,13 @@ protected:
         janela = std::make_unique<frmMain>(*ambiente->contexto);
         return *janela;
     }
+    // The window told of the engine's events as the engine tells it: what an
+    // event stores is stored by the one writer first.
+    IConsoleZarvos &motor(frmMain &j)
+    {
+        pelaEscrita = std::make_unique<ConsoleComRegistro>(ambiente->contexto->Gravador(), j);
+        return *pelaEscrita;
+    }
 
     std::shared_ptr<PessoaOnlineTeste> pessoa(CZarvo &z, const QString &nome)
     {
@@ -140,6 +148,7 @@ protected:
     std::vector<std::unique_ptr<CZarvo>> pendentes;
     ColecaoRoteiro *colecao = nullptr;
     std::unique_ptr<frmMain> janela;
+    std::unique_ptr<ConsoleComRegistro> pelaEscrita;
 };
 
 // Every event that only adds a row: its list, its type text and colour, and
@@ -185,7 +194,7 @@ TEST_P(Console, EveryEngineEventGivesItsRowColourAndRecord)
         const size_t antes = eventos().size();
         const int alertas = j.lstViewAlertas->topLevelItemCount();
         const int linhas = j.lstViewEventos->topLevelItemCount();
-        j.Evento(c.evento, z);
+        motor(j).Evento(c.evento, z);
         QTreeWidget *lista = c.alerta ? j.lstViewAlertas : j.lstViewEventos;
         EXPECT_EQ(j.lstViewAlertas->topLevelItemCount(), alertas + (c.alerta ? 1 : 0));
         EXPECT_EQ(j.lstViewEventos->topLevelItemCount(), linhas + (c.alerta ? 0 : 1));
@@ -238,7 +247,7 @@ TEST_P(Console, DenialsAreListedUnderTheirReason)
         SCOPED_TRACE(motivo);
         if (motivo == 11)
             pessoa(z, QStringLiteral("Bruno"));
-        j.AcessoNegado(motivo, z);
+        motor(j).AcessoNegado(motivo, z);
         QTreeWidgetItem *l = j.lstViewEventos->topLevelItem(0);
         EXPECT_EQ(l->text(0), ambiente->contexto->TiposEventos[size_t(motivo)].Descricao);
         const QString usuario = l->text(1);
@@ -262,8 +271,8 @@ TEST_P(Console, ListsKeepTheNewest151Rows)
     gravarTodos(false);
     for (int i = 0; i < 160; ++i) {
         z.setCartao(QString::number(1000 + i));
-        j.Evento(EventosZarvo::PassouCartao, z);
-        j.Evento(EventosZarvo::Arrombamento, z);
+        motor(j).Evento(EventosZarvo::PassouCartao, z);
+        motor(j).Evento(EventosZarvo::Arrombamento, z);
     }
     EXPECT_EQ(j.lstViewEventos->topLevelItemCount(), 151);
     EXPECT_EQ(j.lstViewAlertas->topLevelItemCount(), 151);
@@ -283,13 +292,13 @@ TEST_P(Console, CardPassedWithAFunctionKeyNamesIt)
     z.FuncaoAtivaATM = 3;
     z.CatracaUnidirecional = true;
     frmMain &j = abrir();
-    j.Evento(EventosZarvo::PassouCartao, z);
+    motor(j).Evento(EventosZarvo::PassouCartao, z);
     EXPECT_EQ(
         j.lstViewEventos->topLevelItem(0)->text(0), QStringLiteral("Passou cartão - Função 3"));
     EXPECT_EQ(j.lstViewEventos->topLevelItem(0)->text(2), QStringLiteral("Recepção"));
     // At an input other than 1 to 3: no key, no Local, NULL location.
     z.tipoEntrada = 8;
-    j.Evento(EventosZarvo::PassouCartao, z);
+    motor(j).Evento(EventosZarvo::PassouCartao, z);
     EXPECT_EQ(j.lstViewEventos->topLevelItem(0)->text(0), QStringLiteral("Passou cartão"));
     EXPECT_TRUE(j.lstViewEventos->topLevelItem(0)->text(2).isEmpty());
     const auto e = eventos();
@@ -331,10 +340,10 @@ TEST_P(Console, EventRowsKeepQuotesCutLongTextsAndStoreNoLocationAsNull)
     frmMain &j = abrir();
     auto p = pessoa(z, QStringLiteral("Maria D'Ávila"));
     p->destino = -2;
-    j.Evento(EventosZarvo::AcessoLiberado, z);
+    motor(j).Evento(EventosZarvo::AcessoLiberado, z);
     p->destino = -1;
-    j.Evento(EventosZarvo::AcessoLiberado, z);
-    j.Evento(EventosZarvo::ZarvosFechados, z); // a 56-character text
+    motor(j).Evento(EventosZarvo::AcessoLiberado, z);
+    motor(j).Evento(EventosZarvo::ZarvosFechados, z); // a 56-character text
     const auto e = eventos();
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[0].observacao.toString(), QStringLiteral("Maria D'Ávila"));
@@ -350,8 +359,8 @@ TEST_P(Console, StoredRecordsComeFromTheEngineEvents)
     CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
     frmMain &j = abrir();
     pessoa(z, QStringLiteral("Ana"));
-    j.Evento(EventosZarvo::GravaBilhete, z);
-    j.GravaBilheteNegadoBloqueado(z, 13);
+    motor(j).Evento(EventosZarvo::GravaBilhete, z);
+    motor(j).GravaBilheteNegadoBloqueado(z, 13);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = 1520 AND "
                                    "Tipo = 10 AND Ordem = 1"))
                   .toInt(),
@@ -390,8 +399,8 @@ TEST_P(Console, TheAlarmMailOfAPassageLeavesThroughTheWindow)
     ASSERT_NE(j.PortarisDebug(), nullptr);
     pessoa(z, QStringLiteral("Ana"));
     z.DataHoraEvento = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9));
-    j.Evento(EventosZarvo::GravaBilhete, z);
-    j.Evento(EventosZarvo::EnviarEmail, z);
+    motor(j).Evento(EventosZarvo::GravaBilhete, z);
+    motor(j).Evento(EventosZarvo::EnviarEmail, z);
     ASSERT_TRUE(
         esperarEmail([&] { return !servidor.mensagens.isEmpty() && enviador.Pendentes() == 0; }));
     EXPECT_TRUE(servidor.comandos.contains("RCPT TO:<seguranca@site.example>"));
@@ -405,12 +414,12 @@ TEST_P(Console, TheAlarmMailOfAPassageLeavesThroughTheWindow)
     // A server nothing vouches for: the mail is not sent.
     conta.ArquivoCA.clear();
     ambiente->contexto->DefinirContaEmailAlarme(conta);
-    j.Evento(EventosZarvo::EnviarEmail, z);
+    motor(j).Evento(EventosZarvo::EnviarEmail, z);
     ASSERT_TRUE(esperarEmail([&] { return enviador.Pendentes() == 0; }));
     QCoreApplication::sendPostedEvents();
     // The recipients cannot be read.
     exec(QStringLiteral("ALTER TABLE LocaisDeAcessoEmails RENAME TO LocaisDeAcessoEmailsFora"));
-    j.Evento(EventosZarvo::EnviarEmail, z);
+    motor(j).Evento(EventosZarvo::EnviarEmail, z);
     exec(QStringLiteral("ALTER TABLE LocaisDeAcessoEmailsFora RENAME TO LocaisDeAcessoEmails"));
     j.miDebug->trigger();
     const QStringList linhas
@@ -435,7 +444,7 @@ TEST_P(Console, TheAlarmMailOfAPassageLeavesThroughTheWindow)
     ServidorMudo mudo;
     conta.Porta = mudo.porta();
     ambiente->contexto->DefinirContaEmailAlarme(conta);
-    j.Evento(EventosZarvo::EnviarEmail, z);
+    motor(j).Evento(EventosZarvo::EnviarEmail, z);
     ASSERT_TRUE(esperarEmail([&] { return mudo.conexoes() == 1; }));
     janela.reset();
     mudo.desligar();
@@ -522,8 +531,8 @@ TEST_P(Console, ListTimesCarryTheSecondsInTheStationsLocale)
             continue;
         }
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale).section(QLatin1Char('.'), 0, 0)));
-        j.Evento(EventosZarvo::PassouCartao, z);
-        j.Evento(EventosZarvo::PortaEsquecidaAberta, z);
+        motor(j).Evento(EventosZarvo::PassouCartao, z);
+        motor(j).Evento(EventosZarvo::PortaEsquecidaAberta, z);
         QLocale::setDefault(antes);
         const auto coluna = [](QTreeWidget *lista, int n) {
             return lista->topLevelItem(0)->text(n).replace(QChar(0x202F), QLatin1Char(' '));
@@ -573,12 +582,12 @@ TEST_P(Console, TreeShowsTerminalsAndSwitchesTheirPictures)
     EXPECT_EQ(no2->data(0, frmMain::PapelTag).toInt(), 2);
     EXPECT_EQ(no2->data(0, frmMain::PapelFigura).toString(), QStringLiteral("CatracaNormalX"));
     // Answers and silences switch the picture, never twice.
-    j.Evento(EventosZarvo::ZarvoRespondeu, catraca);
+    motor(j).Evento(EventosZarvo::ZarvoRespondeu, catraca);
     EXPECT_EQ(no2->data(0, frmMain::PapelFigura).toString(), QStringLiteral("CatracaNormal"));
-    j.Evento(EventosZarvo::ZarvoRespondeu, catraca);
+    motor(j).Evento(EventosZarvo::ZarvoRespondeu, catraca);
     EXPECT_EQ(no2->data(0, frmMain::PapelFigura).toString(), QStringLiteral("CatracaNormal"));
-    j.Evento(EventosZarvo::ZarvoNaoRespondeu, catraca);
-    j.Evento(EventosZarvo::ZarvoNaoRespondeu, catraca);
+    motor(j).Evento(EventosZarvo::ZarvoNaoRespondeu, catraca);
+    motor(j).Evento(EventosZarvo::ZarvoNaoRespondeu, catraca);
     EXPECT_EQ(no2->data(0, frmMain::PapelFigura).toString(), QStringLiteral("CatracaNormalX"));
     EXPECT_EQ(no->data(0, frmMain::PapelFigura).toString(), QStringLiteral("ZarvoX"));
     // An operator below the administrator without the policy's switch sees

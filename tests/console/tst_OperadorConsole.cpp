@@ -157,9 +157,9 @@ TEST_P(Operador, EachReleaseSendsItsFramesAndLeavesItsStateRowAndAudit)
         { "turnstile", MetodoLiberacao::LiberarCatraca, 0, nada, LiberaCatracaAmbos,
             estDefineEstadosValidaAcesso, 13, "Lib.Catraca,Zarvo2 - MON" },
         { "barrier", MetodoLiberacao::LiberarCancela, 0, nada, AcionaRele1,
-            EstEnviarListaUsrSemDigital, 24, "Lib.Cancela,Zarvo2 - MON" },
+            EstBipCurtoCancelaManual, 24, "Lib.Cancela,Zarvo2 - MON" },
         { "tourniquet", MetodoLiberacao::LiberarTorniquete, 0, nada, BipCurto,
-            EstLiberaTorniqueteBipCurtoManual, 36, "Lib.Catraca,Zarvo2 - MON" },
+            EstLiberaTorniqueteManualRele1, 36, "Lib.Catraca,Zarvo2 - MON" },
         { "door 1 with a sensor", MetodoLiberacao::LiberarPorta1, 2,
             [](CZarvo &z) {
                 z.Porta1Rele = 2;

@@ -3,34 +3,29 @@
 // The fixture of the online access road's tests and of the steps after a
 // release: a database with locations, a time zone, a profile, employees and a
 // visitor with their cards and visits; the simulator's terminals in process;
-// the real identification and decision; a console that stores the access
-// records as the main window does.
+// the real identification and decision; the engine storing the access
+// records through the one writer.
 
 #include "AmbienteMotor.h"
 
+#include <ConsoleComRegistro.h>
 #include <IdentificacaoOnline.h>
-#include <modBilhetes.h>
 
 #include <algorithm>
 #include <map>
 
-// A console that stores the access records as the main window does.
+// The engine's console of these tests. The engine stores the access records
+// itself; the failures it reports to its trace are kept apart.
 class ConsoleQueGrava : public ConsoleGravada
 {
 public:
-    ContextoMonitor *contexto = nullptr;
     QStringList falhas;
 
-    void Evento(EventosZarvo evento, CZarvo &zarvo) override
+    void GravarDebug(const QString &texto) override
     {
-        ConsoleGravada::Evento(evento, zarvo);
-        if (evento == EventosZarvo::GravaBilhete)
-            anotar(modBilhetes::GravarBilhete(*contexto, zarvo));
-    }
-    void GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipo) override
-    {
-        ConsoleGravada::GravaBilheteNegadoBloqueado(zarvo, tipo);
-        anotar(modBilhetes::GravarBilheteTipo(*contexto, zarvo, tipo));
+        ConsoleGravada::GravarDebug(texto);
+        if (texto.startsWith(ConsoleComRegistro::InicioFalhaBilhete()))
+            falhas << texto;
     }
     // The events of the road, in order, for one terminal.
     std::vector<EventosZarvo> estrada(qint32 numero) const
@@ -50,13 +45,6 @@ public:
                 r.push_back(e.argumento);
         return r;
     }
-
-private:
-    void anotar(const modBilhetes::ResultadoBilhete &r)
-    {
-        if (!r.ok())
-            falhas << r.erro.mensagem;
-    }
 };
 
 inline constexpr qint32 Ana = 1520, Beto = 1530, Caio = 1540, Eva = 1600;
@@ -69,7 +57,6 @@ protected:
         TesteMotor::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        gravadora.contexto = ambiente->contexto.get();
         L1 = local(QStringLiteral("Recepção"));
         A1 = local(QStringLiteral("Escritórios"));
         exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"),

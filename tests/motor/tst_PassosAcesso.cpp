@@ -6,6 +6,9 @@
 #include "AmbienteAcesso.h"
 
 #include <PassosAcesso.h>
+#include <modGlobalTabelas.h>
+
+#include <QFile>
 
 namespace {
 
@@ -53,6 +56,65 @@ TEST_P(Acesso, AnAllowedCardAtADoorWithoutSensorIsDecidedAndRecordedInTheSynchro
         EXPECT_EQ(mensagens(n).value(mensagens(n).size() - 2),
             QStringLiteral("    LIBERADO    ") + QStringLiteral("     ENTRE      "));
     }
+}
+
+// The engine is the one writer of a passage: its event rows and its access
+// record are in the database before the console hears of them, and a record
+// the database refuses reaches the engine's trace and log.txt while the
+// terminal goes back to waiting for cards.
+TEST_P(Acesso, TheEngineStoresAPassageAndItsEventsAndReportsARefusedRecord)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
+    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+    carregar(0, { { 1, {} } });
+    CZarvo &z = zarvo(1);
+    std::vector<qint32> tiposNoAviso; // the Eventos rows each event found stored
+    gravadora.aoEvento = [&](EventosZarvo evento, CZarvo &) {
+        if (evento == EventosZarvo::AcessoLiberado)
+            tiposNoAviso.push_back(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE "
+                                                        "nZarvo = ? AND Tipo = ?"),
+                { 1, 4 })
+                                       .toInt());
+        if (evento == EventosZarvo::GravaBilhete)
+            tiposNoAviso.push_back(bilhetes(1, 10));
+    };
+    const auto eventos = [&] {
+        std::vector<qint32> r;
+        platform::database::Registros q = conexao().consultar(
+            QStringLiteral("SELECT Tipo FROM Eventos WHERE nZarvo = ? ORDER BY Codigo"), { 1 });
+        for (q.primeiro(); !q.eof(); q.proximo())
+            r.push_back(q.valor(0).toInt());
+        return r;
+    };
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    percorrer(z);
+    EXPECT_EQ(eventos(), (std::vector<qint32> { 3, 4 }));
+    EXPECT_EQ(bilhetes(1, 10), 1);
+    EXPECT_EQ(tiposNoAviso, (std::vector<qint32> { 1, 1 })) << "stored before the console was told";
+    EXPECT_TRUE(gravadora.falhas.isEmpty());
+
+    if (postgres()) {
+        exec(QStringLiteral("CREATE OR REPLACE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql "
+                            "AS $$ BEGIN RAISE EXCEPTION 'refused by the site'; END $$"));
+        exec(QStringLiteral("CREATE TRIGGER recusa_Bilhetes_INSERT BEFORE INSERT ON Bilhetes FOR "
+                            "EACH ROW EXECUTE FUNCTION recusa()"));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER recusa_Bilhetes_INSERT BEFORE INSERT ON Bilhetes "
+                            "BEGIN SELECT RAISE(ABORT, 'refused by the site'); END"));
+    }
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    percorrer(z);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+    EXPECT_EQ(bilhetes(1, 10), 1);
+    EXPECT_EQ(eventos(), (std::vector<qint32> { 3, 4, 3, 4 }));
+    ASSERT_EQ(gravadora.falhas.size(), 1);
+    EXPECT_TRUE(gravadora.falhas[0].contains(QStringLiteral("terminal 1")));
+    EXPECT_TRUE(gravadora.falhas[0].contains(QStringLiteral("refused by the site")));
+    QFile log(ambiente->home.filePath(QStringLiteral("log.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("Evento = 'GravaBilhete'"), 1);
+    exec(postgres() ? QStringLiteral("DROP TRIGGER recusa_Bilhetes_INSERT ON Bilhetes")
+                    : QStringLiteral("DROP TRIGGER recusa_Bilhetes_INSERT"));
 }
 
 TEST_P(Acesso, ARefusalShowsItsMessageBeepsLongAndWaitsTwoSeconds)
@@ -201,7 +263,7 @@ TEST_P(Acesso, TheCustomerVariantRefusesACardFromTheTerminalsBlockedList)
     // one, so no pulse.
     const std::vector<qint32> resto = percorrer(z);
     EXPECT_EQ(std::vector<qint32>(resto.begin(), resto.begin() + 2),
-        (std::vector<qint32> { estEnviaBipLongoAcessoNegado, estLigaLedVermelhoZarvoNet3 }));
+        (std::vector<qint32> { estEnviaBipLongoAcessoNegado, estPulsoRele2NegadoSedmara }));
     EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
 }
 

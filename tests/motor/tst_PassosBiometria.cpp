@@ -242,8 +242,8 @@ TEST_P(Biometria, PollsAreAtLeastAHundredMillisecondsApart)
     CZarvo &z = bio(0, 4, 5);
     sim(4).falhas.bioOcupado = 1000; // every poll finds no data yet
     passo(z, estVerificaPlacaBio);
-    for (qint32 estado : { estRecebeModeloPlacaBio, EstLiberaTorniqueteManualRele1,
-             EstSolicitaRespostaIdentVerificacao, EstSinalizarAcessoLiberado }) {
+    for (qint32 estado : { estRecebeModeloPlacaBio, EstAguardaVersaoPlacaBio,
+             EstAguardaRespostaAjusteBio, EstAguardaRespostaIdentVerificacao }) {
         SCOPED_TRACE(estado);
         z.TempoRequisicao = ambiente->relogio->tick();
         const quint64 quadros = sim(4).logTotal;
@@ -264,7 +264,7 @@ TEST_P(Biometria, TheBoardVersion)
     // The older board's version bytes, as the simulator's board sends them.
     CZarvo &z = bio(0, 4, 5);
     sim(4).perfil.versaoPlacaBio = std::pair<quint8, quint8> { 0x1A, 0x05 };
-    passo(z, EstRecebeBufferVersaoPlacaBio);
+    passo(z, EstPedeVersaoPlacaBio);
     for (int i = 0; i < 5 && z.EstadoAtual() != estVerificaSeTemBilhetesOFF; ++i)
         visitarDepois();
     EXPECT_EQ(z.Informacoes->VersaoModuloBio, QStringLiteral("1A.5"));
@@ -281,12 +281,12 @@ TEST_P(Biometria, TheBoardVersion)
     };
     const Caso casos[] = {
         { 5, bytes({ 1, 0x1A, 0x05 }), false, "1A.5", estVerificaSeTemBilhetesOFF, 0 },
-        { 5, bytes({ 1, 0, 0x10 }), true, "0.10", estRecebeTemBilhetesOFFZarvo3, 0 },
+        { 5, bytes({ 1, 0, 0x10 }), true, "0.10", estPedeContagemBilhetesOFFZarvo3, 0 },
         { 7, bytes({ 2, 1, '0', '1', '0', '7' }), false, "01.07", estEnviaConfigBiometrica, 0 },
         { 6, bytes({ 2, 1, '1', 'x', '0', '3' }), false, "1.03", estEnviaConfigBiometrica, 0 },
         { 6, bytes({ 2, 7 }), false, nullptr, estVerificaSeTemBilhetesOFF, 1 },
-        { 4, bytes({ 9 }), true, nullptr, estRecebeTemBilhetesOFFZarvo3, 1 },
-        { 4, QByteArray(), false, nullptr, EstLiberaTorniqueteManualRele2, 0 },
+        { 4, bytes({ 9 }), true, nullptr, estPedeContagemBilhetesOFFZarvo3, 1 },
+        { 4, QByteArray(), false, nullptr, EstTrataVersaoPlacaBio, 0 },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.resposta.toHex().toStdString() + " on " + std::to_string(c.versao));
@@ -294,7 +294,7 @@ TEST_P(Biometria, TheBoardVersion)
         firmware(z, c.versao, c.zarvoNet3);
         z.Informacoes->VersaoModuloBio = QStringLiteral("-");
         z.setBufferRecebidoTCP(c.resposta);
-        passo(z, EstLiberaTorniqueteManualRele2);
+        passo(z, EstTrataVersaoPlacaBio);
         EXPECT_EQ(z.Informacoes->VersaoModuloBio,
             c.texto ? QString::fromLatin1(c.texto) : QStringLiteral("-"));
         EXPECT_EQ(z.EstadoAtual(), c.estado);
@@ -307,10 +307,10 @@ TEST_P(Biometria, TheBoardVersion)
     std::vector<qint32> depois;
     for (int i = 0; i < 10; ++i) {
         z.setBufferRecebidoTCP(bytes({ 0, 0, 0 }));
-        passo(z, EstLiberaTorniqueteManualRele2);
+        passo(z, EstTrataVersaoPlacaBio);
         depois.push_back(z.EstadoAtual());
     }
-    EXPECT_EQ(std::count(depois.begin(), depois.end(), EstLiberaTorniqueteManualRele1), 9);
+    EXPECT_EQ(std::count(depois.begin(), depois.end(), EstAguardaVersaoPlacaBio), 9);
     EXPECT_EQ(depois.back(), estVerificaSeTemBilhetesOFF);
     EXPECT_EQ(console.contar(EventosZarvo::ModeloBioSemResposta), 1);
 }
@@ -326,10 +326,10 @@ TEST_P(Biometria, AnswersWithoutDataToTheSettingsAndTheSwitches)
         qint32 depois;
     };
     const Caso casos[] = {
-        { EstTratarRespostaIdentVerificacao, 5, false, estVerificaSeTemBilhetesOFF },
-        { EstTratarRespostaIdentVerificacao, 7, true, estRecebeTemBilhetesOFFZarvo3 },
-        { EstAguardaRespostaRequisicao, 4, false, estVerificaSeTemBilhetesOFF },
-        { EstAguardaRespostaRequisicao, 6, true, estRecebeTemBilhetesOFFZarvo3 },
+        { EstTrataRespostaAjusteBio, 5, false, estVerificaSeTemBilhetesOFF },
+        { EstTrataRespostaAjusteBio, 7, true, estPedeContagemBilhetesOFFZarvo3 },
+        { EstTrataRespostaIdentVerificacao, 4, false, estVerificaSeTemBilhetesOFF },
+        { EstTrataRespostaIdentVerificacao, 6, true, estPedeContagemBilhetesOFFZarvo3 },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::to_string(c.estado) + " on " + std::to_string(c.versao));
@@ -344,7 +344,7 @@ TEST_P(Biometria, AnswersWithoutDataToTheSettingsAndTheSwitches)
             passo(z, c.estado);
             depois.push_back(z.EstadoAtual());
         }
-        std::vector<qint32> esperado(9, EstSolicitaRespostaIdentVerificacao);
+        std::vector<qint32> esperado(9, EstAguardaRespostaAjusteBio);
         esperado.insert(esperado.end(), { c.estado, c.estado, c.depois });
         EXPECT_EQ(depois, esperado);
 
@@ -374,7 +374,7 @@ TEST_P(Biometria, AnswersWithoutDataToTheSettingsAndTheSwitches)
         z.IsTorniquete = m.torniquete;
         z.ZarvoAcesso2 = m.acesso2;
         z.setBufferRecebidoTCP(resposta(m.versao, 1));
-        passo(z, EstTratarRespostaIdentVerificacao);
+        passo(z, EstTrataRespostaAjusteBio);
         EXPECT_EQ(z.EstadoAtual(), m.depois) << int(m.versao) << m.torniquete << m.acesso2;
     }
 }

@@ -200,10 +200,10 @@ TEST_P(Configuracao, TheEventLibrarysVersionAnswerSetsTheModelAndCapabilities)
             false, true, false, false, 410, "" },
         { "plain 1.31", false, 0, respostaVersao(1, 0, 1, 31), estVerificaSeTemBilhetesOFF, false,
             false, false, false, false, 131, "" },
-        { "access line", false, 0, respostaVersao(14, 0, 5, 20), estRecebeTemBilhetesOFFZarvo3,
+        { "access line", false, 0, respostaVersao(14, 0, 5, 20), estPedeContagemBilhetesOFFZarvo3,
             true, false, true, false, false, 520, "" },
         { "access 2 with a module, registered without", false, 0,
-            respostaVersao(18, 0, 6, 1, 1, 1, 1, 3), estRecebeTemBilhetesOFFZarvo3, true, true,
+            respostaVersao(18, 0, 6, 1, 1, 1, 1, 3), estPedeContagemBilhetesOFFZarvo3, true, true,
             true, false, true, 601, "LC" },
         { "access 2 LM 3.0", true, 8, respostaVersao(18, 0, 3, 0, 1, 2), estVerificaPlacaBio, true,
             true, true, true, false, 300, "LM" },
@@ -370,18 +370,18 @@ TEST_P(Configuracao, TheRedIndicatorGoesOffAfterADenial)
 {
     CZarvo &z = carregar(0, 8, QStringLiteral("zarvonet3"));
     z.NumTimeOuts = 2;
-    passo(z, estVerificaSeTemBilhetesOFFZarvo3);
+    passo(z, estDesligaLedVermelhoNegadoZarvoNet3);
     EXPECT_EQ(z.EstadoAtual(), estHabilitaLeitores);
     EXPECT_EQ(z.NumTimeOuts, 0);
     EXPECT_EQ(comandos(8, ComandoZarvo::DesligaLedVermelho), 1);
 
     sim(8).falhas.recusarComandos = { ComandoZarvo::DesligaLedVermelho };
-    passo(z, estVerificaSeTemBilhetesOFFZarvo3);
-    EXPECT_EQ(z.EstadoAtual(), estVerificaSeTemBilhetesOFFZarvo3);
+    passo(z, estDesligaLedVermelhoNegadoZarvoNet3);
+    EXPECT_EQ(z.EstadoAtual(), estDesligaLedVermelhoNegadoZarvoNet3);
     EXPECT_EQ(console.debug.last(),
         QStringLiteral("(EnviaConfigZarvoNet3) (Zarvo: 8) ") + texto(2816) + QStringLiteral(" 1"));
     z.NumTimeOuts = 5;
-    passo(z, estVerificaSeTemBilhetesOFFZarvo3);
+    passo(z, estDesligaLedVermelhoNegadoZarvoNet3);
     EXPECT_EQ(console.debug.last(), QStringLiteral("(ConfigZarvoNet3) (Zarvo: 8) ") + texto(2815));
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
 }
@@ -408,11 +408,11 @@ TEST_P(Configuracao, TheLumoNetworkByteAndTheSirenWithoutRelay)
     // A siren relay gets its times; without one nothing is sent.
     passo(z, estEnviaHorariosSirene);
     EXPECT_EQ(comandos(2, ComandoZarvo::HorariosSirene), 1);
-    EXPECT_EQ(z.EstadoAtual(), EstRequisitaVersaoPlacaBio);
+    EXPECT_EQ(z.EstadoAtual(), EstPedeInformacoes);
     z.ReleSirene = 0;
     passo(z, estEnviaHorariosSirene);
     EXPECT_EQ(comandos(2, ComandoZarvo::HorariosSirene), 1);
-    EXPECT_EQ(z.EstadoAtual(), EstRequisitaVersaoPlacaBio);
+    EXPECT_EQ(z.EstadoAtual(), EstPedeInformacoes);
 }
 
 TEST_P(Configuracao, WithoutASirenRelayModeTwoDoesNotWaitInStateZero)
@@ -420,7 +420,7 @@ TEST_P(Configuracao, WithoutASirenRelayModeTwoDoesNotWaitInStateZero)
     CZarvo &z = carregarEventos(5);
     z.ReleSirene = 0;
     passo(z, estEnviaHorariosSirene);
-    EXPECT_EQ(z.EstadoAtual(), EstRequisitaVersaoPlacaBio);
+    EXPECT_EQ(z.EstadoAtual(), EstPedeInformacoes);
 }
 
 TEST_P(Configuracao, TheInformationAnswerIsStoredForTheAdministration)
@@ -443,7 +443,7 @@ TEST_P(Configuracao, TheInformationAnswerIsStoredForTheAdministration)
         z.versaoFW = fw;
         z.Informacoes->IPGateway = QStringLiteral("antes");
         z.setBufferRecebidoTCP(fw >= 500 ? r : r.left(23));
-        passo(z, EstSolicitaVersaoPlacaBio);
+        passo(z, EstTrataInformacoes);
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfigONOFF);
         const auto linha = [&](const char *coluna) {
             return valor(
@@ -462,7 +462,7 @@ TEST_P(Configuracao, TheInformationAnswerIsStoredForTheAdministration)
     }
     // A cut answer leaves the row as it was.
     z.setBufferRecebidoTCP(r.left(20));
-    passo(z, EstSolicitaVersaoPlacaBio);
+    passo(z, EstTrataInformacoes);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfigONOFF);
     EXPECT_EQ(console.linhasDebug(QStringLiteral("information answer of 20 bytes ignored")), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM InformacaoZarvoOnline")).toInt(), 1);
@@ -474,10 +474,10 @@ TEST_P(Configuracao, TheInformationRequestFollowsTheFirmware)
     for (const auto &[fw, pedido] : { std::pair<qint16, quint8> { 499, 216 }, { 500, 218 } }) {
         SCOPED_TRACE(fw);
         z.versaoFW = fw;
-        passo(z, EstRequisitaVersaoPlacaBio);
+        passo(z, EstPedeInformacoes);
         EXPECT_EQ(ambiente->comandosRecebidos(6).back(), pedido);
         // The synchronous modes decode the answer they kept at once.
-        EXPECT_EQ(z.EstadoAtual(), EstSolicitaVersaoPlacaBio);
+        EXPECT_EQ(z.EstadoAtual(), EstTrataInformacoes);
         colecao->Visitar();
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfigONOFF);
         EXPECT_EQ(z.Informacoes->IPequipamento, QStringLiteral("10.0.0.6"));
@@ -487,10 +487,10 @@ TEST_P(Configuracao, TheInformationRequestFollowsTheFirmware)
     sim(6).falhas.silencio = true;
     z.NumTimeOuts = 0;
     for (int i = 0; i < 5; ++i) {
-        passo(z, EstRequisitaVersaoPlacaBio);
-        EXPECT_EQ(z.EstadoAtual(), EstRequisitaVersaoPlacaBio);
+        passo(z, EstPedeInformacoes);
+        EXPECT_EQ(z.EstadoAtual(), EstPedeInformacoes);
     }
-    passo(z, EstRequisitaVersaoPlacaBio);
+    passo(z, EstPedeInformacoes);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
 }
 
@@ -555,7 +555,7 @@ TEST_P(Configuracao, TheEventLibrarysCollectionAndTheAccessLinesCount)
     z.ZarvoNet3 = true;
     // The count: two bytes adding up to it.
     z.setBufferRecebidoTCP(QByteArray("\x00\x00", 2));
-    passo(z, EstBipCurtoPorta);
+    passo(z, estTrataContagemBilhetesOFFZarvo3);
     EXPECT_EQ(z.EstadoAtual(), estVerificaSeTemBilhetesOFF);
     EXPECT_TRUE(z.JaRecolheuBilhetesOFF);
     colecao->Visitar();
@@ -564,7 +564,7 @@ TEST_P(Configuracao, TheEventLibrarysCollectionAndTheAccessLinesCount)
 
     z.JaRecolheuBilhetesOFF = false;
     z.setBufferRecebidoTCP(QByteArray("\x02\x01", 2));
-    passo(z, EstBipCurtoPorta);
+    passo(z, estTrataContagemBilhetesOFFZarvo3);
     EXPECT_EQ(z.QtdBilhetesOff, 3);
     EXPECT_FALSE(z.JaRecolheuBilhetesOFF);
     colecao->Visitar();
@@ -762,7 +762,7 @@ TEST_P(CadeiaEventos, APlainTerminalWalksTheWholeChain)
     for (const auto &[estado, depois] : passos[1]) {
         const bool envia = estado != estVerificaBufferVersaoFirmware
             && estado != estVerificaSeTemBilhetesOFF && estado != estRecebeBilhetesOFFZarvoTCPLib
-            && estado != estEnviaHorariosSirene && estado != EstSolicitaVersaoPlacaBio
+            && estado != estEnviaHorariosSirene && estado != EstTrataInformacoes
             && estado != estVerificaBufferVersaoZarvo
             && estado != estVerficaBufferAjustaEstadoPorta1 && estado != estAjustaEstadoPorta2
             && estado != estEnviaCriptografiaBarras;

@@ -78,10 +78,10 @@ TEST_P(Listas, TheBeepAfterABarrierOpenedByHandIsTriedUntilItGoes)
 {
     CZarvo &z = carregar(0, 5);
     sim(5).falhas.recusar = true;
-    passo(z, EstEnviarListaUsrSemDigital);
-    EXPECT_EQ(z.EstadoAtual(), EstEnviarListaUsrSemDigital);
+    passo(z, EstBipCurtoCancelaManual);
+    EXPECT_EQ(z.EstadoAtual(), EstBipCurtoCancelaManual);
     colecao->Visitar();
-    EXPECT_EQ(z.EstadoAtual(), EstEnviarListaUsrSemDigital);
+    EXPECT_EQ(z.EstadoAtual(), EstBipCurtoCancelaManual);
     // Each refused beep was offered (and logged by the terminal) with the
     // serial line's retries; the one taken is one frame more.
     const int recusados = comandos(5, ComandoZarvo::BipCurto);

@@ -308,7 +308,8 @@ TEST_P(Porta, ADoorLeftOpenIsReportedAndWatchedBlockedUntilItCloses)
         qint32 depois; // the state after the report
     };
     for (const Caso c : { Caso { 1, false, false, estEsperaFecharPortaBlq },
-             Caso { 1, true, false, estEsperaFecharPortaBlq }, Caso { 1, false, true, EstEspera },
+             Caso { 1, true, false, estEsperaFecharPortaBlq },
+             Caso { 1, false, true, EstSinalizaPortaArrombada },
              Caso { 2, false, true, estEsperaFecharPortaBlq } }) {
         SCOPED_TRACE(QStringLiteral("door %1, beep %2, two-housing model %3")
                          .arg(c.porta)
@@ -337,7 +338,7 @@ TEST_P(Porta, ADoorLeftOpenIsReportedAndWatchedBlockedUntilItCloses)
         EXPECT_EQ(z.Bipando, c.bip);
         EXPECT_EQ(
             comandosDesde(1, antes), c.bip ? std::vector<quint8> { 17 } : std::vector<quint8> {});
-        if (c.depois == EstEspera) {
+        if (c.depois == EstSinalizaPortaArrombada) {
             passo(z);
             EXPECT_EQ(
                 ambiente->bloco(1, 108), QByteArray::fromHex("090100") + QByteArray(13, '\0'));
@@ -544,7 +545,8 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
         z.setEstadoAtual(estDefineEstadosFechouAPorta);
         ambiente->relogio->pausas.clear();
         passo(z);
-        EXPECT_EQ(z.EstadoAtual(), acesso2 ? EstStatusSensorViolacao : estEnviaConfigEntrada);
+        EXPECT_EQ(
+            z.EstadoAtual(), acesso2 ? EstDesativaSinalizacaoZarvoAberto : estEnviaConfigEntrada);
         EXPECT_EQ(
             ambiente->relogio->pausas, acesso2 ? std::vector<int> {} : std::vector<int> { 350 });
     }
@@ -950,15 +952,15 @@ TEST_P(Catraca, TheManualTourniquetReleaseDrivesBothRelaysTheBeepAndTheLedThenWa
         carregar(modo, { { 1, { { QStringLiteral("Torniquete"), true } } } });
         CZarvo &z = zarvo(1);
         const size_t antes = ambiente->comandosRecebidos(1).size();
-        z.setEstadoAtual(EstLiberaTorniqueteBipCurtoManual);
-        z.setProximoEstadoTCPOK(EstLiberaTorniqueteBipCurtoManual);
+        z.setEstadoAtual(EstLiberaTorniqueteManualRele1);
+        z.setProximoEstadoTCPOK(EstLiberaTorniqueteManualRele1);
         passos(z, estEsperaGiroCatraca);
         EXPECT_EQ(z.EstadoAtual(), estEsperaGiroCatraca);
         EXPECT_EQ(comandosDesde(1, antes), (std::vector<quint8> { 1, 2, 8, 14 }));
         EXPECT_TRUE(z.AguardaTicketGiroTCP);
         // A command that does not go out is repeated until the limit.
         ambiente->terminal(1).falhas.recusarComandos.insert(2);
-        z.setEstadoAtual(EstLiberaTorniqueteLedverdeManual);
+        z.setEstadoAtual(EstLiberaTorniqueteManualRele2);
         passos(z, estEnviaConfiguracao);
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
         ambiente->terminal(1).falhas.recusarComandos.clear();
@@ -1002,21 +1004,21 @@ TEST_P(Catraca, TheGreenLedLeadsToTheDoorTheTurnOrTheMessageWait)
     // The collector's LED before the urn's beep gives up after eleven.
     z.TentativasNenhumDado = 0;
     for (int i = 0; i < 11; ++i) {
-        z.setEstadoAtual(EstLiberaAcessoBotaoExterno);
+        z.setEstadoAtual(EstLedVerdeAntesBipUrna);
         passo(z);
     }
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
     ambiente->terminal(1).falhas.recusarComandos.clear();
-    z.setEstadoAtual(EstLiberaAcessoBotaoExterno);
+    z.setEstadoAtual(EstLedVerdeAntesBipUrna);
     passo(z);
     EXPECT_EQ(z.EstadoAtual(), estBipCurtoUrna);
 
     // The time guard after a release: two seconds alone, then a restart.
     z.DataHoraEspera = ambiente->relogio->agoraTick;
-    z.setEstadoAtual(EstBufferReceberInformacoes);
+    z.setEstadoAtual(EstEsperaAposLiberacao);
     avancar(2999);
     passo(z);
-    EXPECT_EQ(z.EstadoAtual(), EstBufferReceberInformacoes);
+    EXPECT_EQ(z.EstadoAtual(), EstEsperaAposLiberacao);
     avancar(1);
     passo(z);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);

@@ -94,7 +94,7 @@ TEST_P(Supervisao, HousingReportsFollowTheirTableAndSoundTheAlarm)
         }
         // A signal the terminal does not take starts the configuration again.
         sim(n).falhas.silencio = true;
-        for (qint32 estado : { EstDesativaSinalizacaoZarvoAcesso2, EstStatusSensorViolacao }) {
+        for (qint32 estado : { EstSinalizaZarvoAberto, EstDesativaSinalizacaoZarvoAberto }) {
             passo(z, estado);
             EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao) << estado;
         }
@@ -109,8 +109,8 @@ TEST_P(Supervisao, ModeTwoTakesTheAlarmStateAtOnce)
     z.TamperAlterado = 0;
     z.setEstadoAtual(estEsperaCartao);
     EXPECT_TRUE(colecao->Supervisao().RegistrarStatusTamper(z, 1));
-    EXPECT_EQ(z.EstadoAtual(), EstStatusSensorViolacao) << "not parked in state 0";
-    EXPECT_EQ(z.ProximoEstadoTCPOK(), EstStatusSensorViolacao);
+    EXPECT_EQ(z.EstadoAtual(), EstDesativaSinalizacaoZarvoAberto) << "not parked in state 0";
+    EXPECT_EQ(z.ProximoEstadoTCPOK(), EstDesativaSinalizacaoZarvoAberto);
 }
 
 TEST_P(Supervisao, TheHousingAnswerOfTheConfigurationChain)
@@ -126,11 +126,11 @@ TEST_P(Supervisao, TheHousingAnswerOfTheConfigurationChain)
     };
     const Caso casos[] = {
         { bytes({ 0, 0, 3 }), -1, estAjustaEstadoPorta1, 0, -1 },
-        { bytes({ 0, 0, 0 }), -1, EstDesativaSinalizacaoZarvoAcesso2, 1, 0 },
-        { bytes({ 0, 0, 1 }), 0, EstStatusSensorViolacao, 1, 1 },
-        { bytes({ 0, 0, 1 }), -1, EstDesativaSinalizacaoZarvoAcesso2, 1, 2 },
-        { bytes({ 0, 0, 2 }), 0, EstStatusSensorViolacao, 1, 2 },
-        { bytes({ 0, 0, 2 }), 2, EstDesativaSinalizacaoZarvoAcesso2, 1, 1 },
+        { bytes({ 0, 0, 0 }), -1, EstSinalizaZarvoAberto, 1, 0 },
+        { bytes({ 0, 0, 1 }), 0, EstDesativaSinalizacaoZarvoAberto, 1, 1 },
+        { bytes({ 0, 0, 1 }), -1, EstSinalizaZarvoAberto, 1, 2 },
+        { bytes({ 0, 0, 2 }), 0, EstDesativaSinalizacaoZarvoAberto, 1, 2 },
+        { bytes({ 0, 0, 2 }), 2, EstSinalizaZarvoAberto, 1, 1 },
         { bytes({ 0, 0, 7 }), 2, estAjustaEstadoPorta1, 0, 2 },
         { bytes({ 0, 0 }), 0, estAjustaEstadoPorta1, 0, 0 }, // a cut answer
     };
@@ -140,7 +140,7 @@ TEST_P(Supervisao, TheHousingAnswerOfTheConfigurationChain)
         z.TamperAberto = 1;
         z.TamperAlterado = c.alterado;
         z.setBufferRecebidoTCP(c.resposta);
-        passo(z, EstSinalizarPortaArrombada);
+        passo(z, EstLeRespostaSensoresViolacao);
         EXPECT_EQ(z.EstadoAtual(), c.estado);
         EXPECT_EQ(int(console.eventos.size()), c.eventos);
         EXPECT_EQ(z.TamperAlterado, c.alteradoDepois);
@@ -161,15 +161,15 @@ TEST_P(Supervisao, TheSynchronousModesReadTheHousingsInTheChain)
         const auto em = std::find(caminho.begin(), caminho.end(), estEnviaConfiguracoesFuncoes);
         ASSERT_NE(em, caminho.end()) << ::testing::PrintToString(caminho);
         EXPECT_EQ(std::vector<qint32>(em, em + 4),
-            (std::vector<qint32> { estEnviaConfiguracoesFuncoes, EstVerificaBufferSensorViolacao,
-                EstSinalizarPortaArrombada, estAjustaEstadoPorta1 }));
+            (std::vector<qint32> { estEnviaConfiguracoesFuncoes, EstPedeSensoresViolacao,
+                EstLeRespostaSensoresViolacao, estAjustaEstadoPorta1 }));
         EXPECT_EQ(console.contar(EventosZarvo::ZarvosFechados), 0);
 
         // An open auxiliary unit sounds the alarm, and the chain goes on
         // with the door check to the online configuration and state 27.
         sim(n).sensores = { 0, 0, 1 };
-        passo(z, EstVerificaBufferSensorViolacao);
-        EXPECT_EQ(z.EstadoAtual(), EstSinalizarPortaArrombada);
+        passo(z, EstPedeSensoresViolacao);
+        EXPECT_EQ(z.EstadoAtual(), EstLeRespostaSensoresViolacao);
         EXPECT_EQ(z.BufferRecebidoTCP(), bytes({ 0, 0, 1 }));
         visitar(2);
         EXPECT_EQ(console.contar(EventosZarvo::ZarvoAuxiliarAberto), 1);
@@ -192,7 +192,7 @@ TEST_P(Supervisao, TheSynchronousModesReadTheHousingsInTheChain)
         // on with the door check too.
         z.TamperAlterado = 0;
         sim(n).sensores = { 0, 0, 2 };
-        passo(z, EstVerificaBufferSensorViolacao);
+        passo(z, EstPedeSensoresViolacao);
         visitar(2);
         EXPECT_EQ(console.contar(EventosZarvo::ZarvoAuxiliarFechado), 1);
         EXPECT_EQ(sinal(n), bytes({ 22, 0, 2 }));
@@ -200,7 +200,7 @@ TEST_P(Supervisao, TheSynchronousModesReadTheHousingsInTheChain)
 
         // No answer: the configuration starts again.
         sim(n).falhas.silencio = true;
-        passo(z, EstVerificaBufferSensorViolacao);
+        passo(z, EstPedeSensoresViolacao);
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
         sim(n).falhas.silencio = false;
     }
@@ -219,12 +219,12 @@ TEST_P(Supervisao, TheForcedDoorSignalBeepsOnlyWhenNoDoorDoes)
         SCOPED_TRACE(std::to_string(c.bip1) + " " + std::to_string(c.bip2));
         z.AcionaBipPorta1 = c.bip1;
         z.AcionaBipPorta2 = c.bip2;
-        passo(z, EstEspera);
+        passo(z, EstSinalizaPortaArrombada);
         EXPECT_EQ(sinal(4), bytes({ 9, c.modo, 0 }));
         EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPortaBlq);
     }
     sim(4).falhas.silencio = true;
-    passo(z, EstEspera);
+    passo(z, EstSinalizaPortaArrombada);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
 }
 
@@ -267,7 +267,7 @@ TEST_P(Supervisao, TheCollectorsExternalButtonReleasesTheDoor)
         z.PortaAcionadaATM = 0;
         z.Leitor = 2;
         (void)z.setLiberarDireto(QStringLiteral("False"));
-        passo(z, EstReceberInformacoes);
+        passo(z, EstBotaoExternoRecolhedor);
         EXPECT_EQ(sim(4).reles[0], c.rele1);
         EXPECT_EQ(sim(4).reles[1], c.rele2);
         EXPECT_EQ(sim(4).bipsCurtos, bips + 1);
@@ -289,7 +289,7 @@ TEST_P(Supervisao, TheCollectorsExternalButtonReleasesTheDoor)
         z.ZarvoBloqueado.at(1) = bloqueado;
         z.BotaoExternoColetor = botao;
         const quint64 quadros = sim(4).logTotal;
-        passo(z, EstReceberInformacoes);
+        passo(z, EstBotaoExternoRecolhedor);
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
         EXPECT_EQ(sim(4).logTotal, quadros);
         EXPECT_TRUE(console.linhas.empty());
@@ -318,18 +318,18 @@ TEST_P(SupervisaoEventos, TwoHousingTerminalsWithTheSensorReachState27)
     const auto em = std::find(fechado.begin(), fechado.end(), estEnviaConfiguracoesFuncoes);
     ASSERT_NE(em, fechado.end()) << ::testing::PrintToString(fechado);
     EXPECT_EQ(std::vector<qint32>(em, em + 4),
-        (std::vector<qint32> { estEnviaConfiguracoesFuncoes, EstVerificaBufferSensorViolacao,
-            EstSinalizarPortaArrombada, estAjustaEstadoPorta1 }));
+        (std::vector<qint32> { estEnviaConfiguracoesFuncoes, EstPedeSensoresViolacao,
+            EstLeRespostaSensoresViolacao, estAjustaEstadoPorta1 }));
     EXPECT_EQ(fechado.back(), estEnviaMensagemPadraoConfigEntrada);
 
     // The open auxiliary unit: its alarm, then the door check and the
     // online configuration like any other terminal.
     const std::vector<qint32> aberto = caminho(2);
-    const auto alarme = std::find(aberto.begin(), aberto.end(), EstVerificaBufferSensorViolacao);
+    const auto alarme = std::find(aberto.begin(), aberto.end(), EstPedeSensoresViolacao);
     ASSERT_GE(aberto.end() - alarme, 4) << ::testing::PrintToString(aberto);
     EXPECT_EQ(std::vector<qint32>(alarme, alarme + 4),
-        (std::vector<qint32> { EstVerificaBufferSensorViolacao, EstSinalizarPortaArrombada,
-            EstDesativaSinalizacaoZarvoAcesso2, estAjustaEstadoPorta1 }));
+        (std::vector<qint32> { EstPedeSensoresViolacao, EstLeRespostaSensoresViolacao,
+            EstSinalizaZarvoAberto, estAjustaEstadoPorta1 }));
     EXPECT_EQ(aberto.back(), estEnviaMensagemPadraoConfigEntrada);
     EXPECT_EQ(respondeuNaCadeia(2), 1);
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoAuxiliarAberto, 2), 1);

@@ -387,7 +387,7 @@ TEST_P(TemplatesParticipacao, TheNoFingerListGoesToStateTwentyFiveOrTwentySeven)
         z.VersaoSuperior = versao;
         z.EstadoEnviaTemplate = 4;
         z.TentativasHamster = 0;
-        passo(z, EstSinalizarZarvoAberto);
+        passo(z, EstEnviaListaUsrSemDigital);
         EXPECT_EQ(z.EstadoAtual(), versao >= 5 ? estEnviaConfigEntrada : estEsperaCartao);
         EXPECT_EQ(z.EstadoEnviaTemplate, 0);
     }
@@ -401,7 +401,7 @@ TEST_P(TemplatesParticipacao, TheNoFingerListGoesToStateTwentyFiveOrTwentySeven)
     z.EstadoEnviaTemplate = 4;
     z.TentativasHamster = 0;
     for (int i = 1; i <= 3; ++i) {
-        passo(z, EstSinalizarZarvoAberto);
+        passo(z, EstEnviaListaUsrSemDigital);
         EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
         EXPECT_EQ(z.EstadoEnviaTemplate, i < 3 ? 4 : 0) << i;
     }

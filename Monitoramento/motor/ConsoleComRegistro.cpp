@@ -1,0 +1,73 @@
+#include "ConsoleComRegistro.h"
+
+#include "CZarvo.h"
+#include "GravadorRegistros.h"
+
+namespace {
+
+void relatarBilhete(
+    IConsoleZarvos &console, const modBilhetes::ResultadoBilhete &r, const CZarvo &zarvo)
+{
+    if (!r.ok())
+        console.GravarDebug(ConsoleComRegistro::InicioFalhaBilhete()
+            + QStringLiteral("the passage of terminal %1 was not recorded: %2")
+                  .arg(zarvo.Numero)
+                  .arg(r.erro.mensagem));
+}
+
+} // namespace
+
+ConsoleComRegistro::ConsoleComRegistro(GravadorRegistros &gravador, IConsoleZarvos &console)
+    : m_gravador(gravador)
+    , m_console(console)
+{ }
+
+QString ConsoleComRegistro::InicioFalhaBilhete()
+{
+    return QStringLiteral("Bilhetes: ");
+}
+
+void ConsoleComRegistro::Evento(EventosZarvo evento, CZarvo &zarvo)
+{
+    if (evento == EventosZarvo::GravaBilhete)
+        relatarBilhete(m_console, m_gravador.GravarBilhete(zarvo), zarvo);
+    else if (const qint32 tipo = GravadorRegistros::TipoDoEvento(evento); tipo != 0)
+        gravarEvento(tipo, zarvo);
+    m_console.Evento(evento, zarvo);
+}
+
+void ConsoleComRegistro::AcessoNegado(qint32 motivo, CZarvo &zarvo)
+{
+    gravarEvento(motivo, zarvo);
+    m_console.AcessoNegado(motivo, zarvo);
+}
+
+void ConsoleComRegistro::GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete)
+{
+    relatarBilhete(m_console, m_gravador.GravarBilheteTipo(zarvo, tipoBilhete), zarvo);
+    m_console.GravaBilheteNegadoBloqueado(zarvo, tipoBilhete);
+}
+
+void ConsoleComRegistro::AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto)
+{
+    // The engine's own alerts are shown, never stored.
+    if (tipo != AlertaDoMotor)
+        gravarEvento(tipo, zarvo);
+    m_console.AdicionaEvento(tipo, zarvo, texto);
+}
+
+void ConsoleComRegistro::gravarEvento(qint32 tipo, CZarvo &zarvo)
+{
+    const std::optional<GravadorRegistros::EventoGravado> r = m_gravador.GravarEvento(tipo, zarvo);
+    if (!r) {
+        m_console.GravarDebug(
+            QStringLiteral("Eventos: event of unknown type %1 for terminal %2").arg(tipo).arg(zarvo.Numero));
+        return;
+    }
+    if (!r->erro.ok())
+        m_console.GravarDebug(QStringLiteral("Eventos: the event of type %1 of terminal %2 was not "
+                                             "recorded: %3")
+                                  .arg(tipo)
+                                  .arg(zarvo.Numero)
+                                  .arg(r->erro.mensagem));
+}
