@@ -59,7 +59,8 @@ QString TextoFirmware(const QString &linha, const QString &versaoFirmware,
 {
     QString t = linha + QStringLiteral("-> FW: ") + versaoFirmware;
     if (complementar != QStringLiteral("0.0") && !complementar.isEmpty())
-        t += QStringLiteral("-> FW Comp. ") + complementar + QStringLiteral("-> ") + complementarBio;
+        t += QStringLiteral("-> FW Comp. ") + complementar + QStringLiteral("-> ")
+            + complementarBio;
     return t;
 }
 

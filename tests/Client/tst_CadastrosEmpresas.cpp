@@ -57,8 +57,8 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO Empresas (Descricao, CNPJ) VALUES (?, ?)"),
             { nome, cnpj.isValid() ? cnpj : QVariant(QMetaType::fromType<QString>()) });
-        return valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas WHERE Descricao = ?"),
-            { nome })
+        return valor(
+            QStringLiteral("SELECT COD_EMPRESA FROM Empresas WHERE Descricao = ?"), { nome })
             .toInt();
     }
     qint32 departamento(const QString &descricao, qint32 codEmpresa)
@@ -138,7 +138,8 @@ TEST_P(CadastroEmpresasBar, CNPJsAreComparedAsTypedAndABlankOneIsNeverCompared)
             EXPECT_EQ(roteiro->pedidos.size(), 1);
             EXPECT_EQ(ultima({ 616 }), std::make_pair(616, qint32(modGlobal::vbExclamation)));
             EXPECT_EQ(cadastro->CampoRecusado(), CadastroEmpresas::Campo::CNPJ);
-            EXPECT_TRUE(roteiro->pedidos.last().titulo.contains(modInternacional::CarregarTexto(601)));
+            EXPECT_TRUE(
+                roteiro->pedidos.last().titulo.contains(modInternacional::CarregarTexto(601)));
             bar->CancelaEdicao();
         }
     }
@@ -255,7 +256,8 @@ TEST_P(CadastroEmpresasBar, LevelFourOnlyBrowsesAndSearchesByNameOrCNPJ)
     EXPECT_FALSE(bar->Editando());
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Empresas")), 2);
     EXPECT_EQ(bar->Procuras(),
-        (QStringList { modInternacional::CarregarTexto(619), modInternacional::CarregarTexto(620) }));
+        (QStringList {
+            modInternacional::CarregarTexto(619), modInternacional::CarregarTexto(620) }));
     bar->SelecionarProcura(1);
     bar->DefinirTextoProcura(QStringLiteral("22"));
     bar->Clicar(Ferramenta::Procurar);
@@ -299,7 +301,8 @@ TEST_P(CadastroDepartamentosBar, ChecksInOrderAndOneDescriptionForAllCompanies)
             continue;
         }
         EXPECT_TRUE(bar->Editando());
-        EXPECT_EQ(ultima({ 404, 405, 407 }), std::make_pair(c.recusa, qint32(modGlobal::vbCritical)));
+        EXPECT_EQ(
+            ultima({ 404, 405, 407 }), std::make_pair(c.recusa, qint32(modGlobal::vbCritical)));
         EXPECT_TRUE(roteiro->pedidos.last().titulo.contains(modInternacional::CarregarTexto(401)));
         if (c.recusa != 407) {
             EXPECT_EQ(cadastro->CampoRecusado(), c.campo);

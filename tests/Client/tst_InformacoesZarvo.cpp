@@ -34,13 +34,14 @@ TEST_P(InformacoesZarvoLinhas, TheComposedCells)
         { "0.00", "", "Zarvo Bio-> FW: 3.10-> FW Comp. 0.00-> " },
     };
     for (const auto &c : firmwares)
-        EXPECT_EQ(InformacoesZarvo::TextoFirmware(QStringLiteral("Zarvo Bio"),
-                      QStringLiteral("3.10"), QString::fromLatin1(c.complementar),
-                      QString::fromLatin1(c.complementarBio)),
+        EXPECT_EQ(
+            InformacoesZarvo::TextoFirmware(QStringLiteral("Zarvo Bio"), QStringLiteral("3.10"),
+                QString::fromLatin1(c.complementar), QString::fromLatin1(c.complementarBio)),
             QString::fromLatin1(c.texto))
             << c.complementar;
 
-    EXPECT_EQ(InformacoesZarvo::TextoBiometria({}, QStringLiteral("FIM5060"), QStringLiteral("2.1")),
+    EXPECT_EQ(
+        InformacoesZarvo::TextoBiometria({}, QStringLiteral("FIM5060"), QStringLiteral("2.1")),
         QString());
     EXPECT_EQ(InformacoesZarvo::TextoBiometria(
                   QStringLiteral("LM"), QStringLiteral("FIM5060"), QStringLiteral("2.1")),

@@ -21,8 +21,8 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO Empresas (Descricao, CNPJ) VALUES (?, ?)"),
             { nome, cnpj.isValid() ? cnpj : QVariant(QMetaType::fromType<QString>()) });
-        return valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas WHERE Descricao = ?"),
-            { nome })
+        return valor(
+            QStringLiteral("SELECT COD_EMPRESA FROM Empresas WHERE Descricao = ?"), { nome })
             .toInt();
     }
     // Every control of the window lies inside it at its opening size.
@@ -88,8 +88,8 @@ TEST_P(CadEmpresas, EachFieldIsStoredInItsColumnsEncoding)
     EXPECT_FALSE(j->lBar().Editando());
     EXPECT_FALSE(j->txtCNPJ->isEnabled());
     for (const auto &c : casos) {
-        const QVariant v = valor(
-            QStringLiteral("SELECT %1 FROM Empresas").arg(QString::fromLatin1(c.coluna)));
+        const QVariant v
+            = valor(QStringLiteral("SELECT %1 FROM Empresas").arg(QString::fromLatin1(c.coluna)));
         EXPECT_EQ(v.isNull(), c.armazenado.isNull()) << c.coluna;
         EXPECT_EQ(v.toString(), c.armazenado.toString()) << c.coluna;
     }

@@ -39,8 +39,7 @@ TEST_P(frmInformacoes, ShowsOneLinePerTerminalAndAnEmptyRowBelowThem)
     EXPECT_EQ(j->cmdAtualizar->text(), texto(1348));
     EXPECT_EQ(j->cmdCancelar->text(), texto(9));
     const QStringList titulos { QStringLiteral("Zarvo"), texto(3609), texto(13747), texto(13751),
-        QStringLiteral("IP"), texto(13752), texto(13753), texto(13754),
-        QStringLiteral("Gateway") };
+        QStringLiteral("IP"), texto(13752), texto(13753), texto(13754), QStringLiteral("Gateway") };
     ASSERT_EQ(j->grdIps->columnCount(), 9);
     for (int c = 0; c < 9; ++c) {
         const auto *titulo = j->grdIps->horizontalHeaderItem(c);

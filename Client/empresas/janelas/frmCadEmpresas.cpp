@@ -89,9 +89,8 @@ frmCadEmpresas::frmCadEmpresas(ContextoCliente &contexto, QWidget *parent)
         grade->addWidget(caixa, p.linha, 2 * p.par + 1, 1, p.larga ? 3 : 1);
     }
     // The state's two letters, upper case as typed, stored trimmed.
-    Vinculos.Transformar(
-        QStringLiteral("UF"), [](const QVariant &v) { return QVariant(v.toString().trimmed()); },
-        {});
+    Vinculos.Transformar(QStringLiteral("UF"),
+        [](const QVariant &v) { return QVariant(v.toString().trimmed()); }, {});
 
     auto *rotulo = CriarControle<QLabel>(fraPrincipal, "lblObservacao", kRotuloObservacao);
     txtObservacao = CriarControle<QPlainTextEdit>(fraPrincipal, "txtObservacao");
