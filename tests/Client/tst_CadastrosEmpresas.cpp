@@ -5,6 +5,7 @@
 
 #include "AmbienteCliente.h"
 #include "CaixaRoteiro.h"
+#include "EmpresasDeTeste.h"
 
 #include "CVelBarCadastro.h"
 #include "CadastroDepartamentos.h"
@@ -55,11 +56,7 @@ protected:
     }
     qint32 empresa(const QString &nome, const QVariant &cnpj = {})
     {
-        exec(QStringLiteral("INSERT INTO Empresas (Descricao, CNPJ) VALUES (?, ?)"),
-            { nome, cnpj.isValid() ? cnpj : QVariant(QMetaType::fromType<QString>()) });
-        return valor(
-            QStringLiteral("SELECT COD_EMPRESA FROM Empresas WHERE Descricao = ?"), { nome })
-            .toInt();
+        return teste::InserirEmpresa(conexao(), nome, cnpj);
     }
     qint32 departamento(const QString &descricao, qint32 codEmpresa)
     {

@@ -2,6 +2,7 @@
 // windows opened as the program opens them, the fields as the operator types
 // them and what the saves leave in the database, the refusals with the field
 // they point to, the company list of the department window.
+#include "EmpresasDeTeste.h"
 #include "TesteJanelaCadastro.h"
 
 #include "frmCadDepartamentos.h"
@@ -19,11 +20,7 @@ class CadEmpresas : public teste::TesteJanelaCadastro<frmCadEmpresas>
 protected:
     qint32 empresa(const QString &nome, const QVariant &cnpj = {})
     {
-        exec(QStringLiteral("INSERT INTO Empresas (Descricao, CNPJ) VALUES (?, ?)"),
-            { nome, cnpj.isValid() ? cnpj : QVariant(QMetaType::fromType<QString>()) });
-        return valor(
-            QStringLiteral("SELECT COD_EMPRESA FROM Empresas WHERE Descricao = ?"), { nome })
-            .toInt();
+        return teste::InserirEmpresa(conexao(), nome, cnpj);
     }
     // Every control of the window lies inside it at its opening size.
     static void dentro(const QWidget &janela, const QWidget *w)
