@@ -14,9 +14,9 @@ namespace teste {
 inline qint32 InserirEmpresa(
     platform::database::Conexao &conexao, const QString &nome, const QVariant &cnpj = {})
 {
-    const auto e = conexao.executar(
-        QStringLiteral("INSERT INTO Empresas (Descricao, CNPJ) VALUES (?, ?)"),
-        { nome, cnpj.isValid() ? cnpj : QVariant(QMetaType::fromType<QString>()) });
+    const auto e
+        = conexao.executar(QStringLiteral("INSERT INTO Empresas (Descricao, CNPJ) VALUES (?, ?)"),
+            { nome, cnpj.isValid() ? cnpj : QVariant(QMetaType::fromType<QString>()) });
     EXPECT_TRUE(e.ok()) << e.erro.mensagem.toStdString();
     auto r = conexao.consultar(
         QStringLiteral("SELECT COD_EMPRESA FROM Empresas WHERE Descricao = ?"), { nome });

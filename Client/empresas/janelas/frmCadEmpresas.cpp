@@ -14,7 +14,8 @@ constexpr qint32 kTituloCadEmpresas = 601;
 constexpr int kTamanhoObservacao = 255;
 
 // A box of the window: its name, its width in characters, its column, how
-// the column is written, and its label's text.
+// the column is written, its label's text, and where it stands: its row,
+// its pair of grid columns (0 or 1), and whether it spans both pairs.
 struct CaixaEmpresa
 {
     const char *nome;
@@ -22,49 +23,29 @@ struct CaixaEmpresa
     const char *coluna;
     VinculoCampos::Tipo tipo;
     qint32 rotulo;
+    int linha;
+    int par;
+    bool larga;
 };
 
 using T = VinculoCampos::Tipo;
 // In the window's order. The corporate name is written trimmed by the
 // logic, after its check on the text as typed.
 const CaixaEmpresa CaixasEmpresa[] = {
-    { "txtDescricao", 50, "Descricao", T::Texto, 602 },
-    { "txtCNPJ", 18, "CNPJ", T::DigitadoOuNulo, 603 },
-    { "txtEndereco", 120, "Endereco", T::Aparado, 604 },
-    { "txtCEP", 9, "CEP", T::AparadoOuNulo, 605 },
-    { "txtComplemento", 70, "Complemento", T::Aparado, 606 },
-    { "txtCidade", 50, "Cidade", T::Aparado, 607 },
-    { "txtUF", 2, "UF", T::Maiusculas, 608 },
-    { "txtTelefone", 13, "Telefone", T::NuloSeVazio, 609 },
-    { "txtTelefone2", 13, "Telefone2", T::NuloSeVazio, 610 },
-    { "txtFax", 13, "Fax", T::NuloSeVazio, 611 },
-    { "txtContato", 80, "Contato", T::Aparado, 612 },
-    { "txtEmail", 70, "Email", T::Aparado, 613 },
+    { "txtDescricao", 50, "Descricao", T::Texto, 602, 0, 0, true },
+    { "txtCNPJ", 18, "CNPJ", T::DigitadoOuNulo, 603, 1, 0, false },
+    { "txtEndereco", 120, "Endereco", T::Aparado, 604, 2, 0, true },
+    { "txtCEP", 9, "CEP", T::AparadoOuNulo, 605, 3, 0, false },
+    { "txtComplemento", 70, "Complemento", T::Aparado, 606, 3, 1, false },
+    { "txtCidade", 50, "Cidade", T::Aparado, 607, 4, 0, false },
+    { "txtUF", 2, "UF", T::Maiusculas, 608, 4, 1, false },
+    { "txtTelefone", 13, "Telefone", T::NuloSeVazio, 609, 5, 0, false },
+    { "txtTelefone2", 13, "Telefone2", T::NuloSeVazio, 610, 5, 1, false },
+    { "txtFax", 13, "Fax", T::NuloSeVazio, 611, 6, 0, false },
+    { "txtContato", 80, "Contato", T::Aparado, 612, 7, 0, true },
+    { "txtEmail", 70, "Email", T::Aparado, 613, 8, 0, true },
 };
 constexpr qint32 kRotuloObservacao = 614;
-
-// Where each box stands: row, column pair (0 or 1), and whether it spans
-// both pairs.
-struct Posicao
-{
-    int linha;
-    int par;
-    bool larga;
-};
-const Posicao PosicoesEmpresa[] = {
-    { 0, 0, true }, // razão social
-    { 1, 0, false }, // CNPJ
-    { 2, 0, true }, // endereço
-    { 3, 0, false }, // CEP
-    { 3, 1, false }, // complemento
-    { 4, 0, false }, // cidade
-    { 4, 1, false }, // UF
-    { 5, 0, false }, // telefone
-    { 5, 1, false }, // telefone 2
-    { 6, 0, false }, // fax
-    { 7, 0, true }, // contato
-    { 8, 0, true }, // e-mail
-};
 
 } // namespace
 
@@ -79,14 +60,13 @@ frmCadEmpresas::frmCadEmpresas(ContextoCliente &contexto, QWidget *parent)
         &txtCidade, &txtUF, &txtTelefone, &txtTelefone2, &txtFax, &txtContato, &txtEmail };
     for (size_t i = 0; i < std::size(CaixasEmpresa); ++i) {
         const auto &c = CaixasEmpresa[i];
-        const auto &p = PosicoesEmpresa[i];
         auto *rotulo = CriarControle<QLabel>(
             fraPrincipal, QStringLiteral("lbl") + QString::fromLatin1(c.nome + 3), c.rotulo);
         QLineEdit *caixa = Caixa(c.nome, c.tamanho, c.coluna, c.tipo);
         rotulo->setBuddy(caixa);
         *caixas[i] = caixa;
-        grade->addWidget(rotulo, p.linha, 2 * p.par);
-        grade->addWidget(caixa, p.linha, 2 * p.par + 1, 1, p.larga ? 3 : 1);
+        grade->addWidget(rotulo, c.linha, 2 * c.par);
+        grade->addWidget(caixa, c.linha, 2 * c.par + 1, 1, c.larga ? 3 : 1);
     }
     // The state's two letters, upper case as typed, stored trimmed.
     Vinculos.Transformar(QStringLiteral("UF"),
