@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 
 namespace {
@@ -43,9 +44,20 @@ private:
     QLineEdit *m_caixa;
 };
 
+// A text box of one line or of several.
 QString TextoDe(QWidget *controle)
 {
+    if (auto *varias = qobject_cast<QPlainTextEdit *>(controle))
+        return varias->toPlainText();
     return static_cast<QLineEdit *>(controle)->text();
+}
+
+void DefinirTexto(QWidget *controle, const QString &texto)
+{
+    if (auto *varias = qobject_cast<QPlainTextEdit *>(controle))
+        varias->setPlainText(texto);
+    else
+        static_cast<QLineEdit *>(controle)->setText(texto);
 }
 
 bool EmBranco(const QString &texto)
@@ -95,7 +107,8 @@ void VinculoCampos::Mostrar(const Vinculo &v, const QVariant &armazenado) const
     case Tipo::NuloSeVazio:
     case Tipo::DigitadoOuNulo:
     case Tipo::Maiusculas:
-        static_cast<QLineEdit *>(v.controle)->setText(valor.toString());
+    case Tipo::Aparado:
+        DefinirTexto(v.controle, valor.toString());
         break;
     case Tipo::Senha:
         static_cast<QLineEdit *>(v.controle)->setText(valor.toString());
@@ -194,6 +207,9 @@ QVariant VinculoCampos::ValorDoControle(const Vinculo &v) const
         valor = EmBranco(t) ? nulo : QVariant(t);
         break;
     }
+    case Tipo::Aparado:
+        valor = TextoDe(v.controle).trimmed();
+        break;
     case Tipo::NaoSim:
         valor = !static_cast<QCheckBox *>(v.controle)->isChecked();
         break;

@@ -35,7 +35,9 @@ public:
         Maiusculas, // QLineEdit: as Texto, upper case while typing
         Senha, // QLineEdit: as Texto; the first key after a row is shown
                // empties the box before it is typed
+        Aparado, // QLineEdit: trimmed; blanks give ""
     };
+    // The text kinds take a QPlainTextEdit as well as a QLineEdit.
 
     void Adicionar(const QString &coluna, QWidget *controle, Tipo tipo = Tipo::Texto);
     // A value transform of the column: gravar from the control's value to

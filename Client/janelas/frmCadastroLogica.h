@@ -72,6 +72,11 @@ public:
         frmCadastro::Update();
         BloquearCampos(true);
     }
+    [[nodiscard]] platform::database::ErroBanco GravarAntes(
+        ContextoAntesGravacao &contexto) override
+    {
+        return m_cadastro.GravarAntes(contexto);
+    }
     [[nodiscard]] platform::database::ErroBanco GravarDependentes(
         ContextoGravacao &contexto) override
     {
@@ -90,6 +95,14 @@ public:
     void BeforeDelete(const QVariantMap &linha, bool &cancelar) override
     {
         m_cadastro.BeforeDelete(linha, cancelar);
+    }
+    [[nodiscard]] platform::database::ErroBanco ExcluirAntes(ContextoExclusao &contexto) override
+    {
+        return m_cadastro.ExcluirAntes(contexto);
+    }
+    [[nodiscard]] platform::database::ErroBanco ExcluirDepois(ContextoExclusao &contexto) override
+    {
+        return m_cadastro.ExcluirDepois(contexto);
     }
     void OnDeleteError(const ErroCadastro &erro, bool &tratado) override
     {

@@ -38,7 +38,7 @@ void CadastroPorDescricao::BeforeUpdate(bool &cancelar)
     if (m_textos.brancosRecusados)
         descricao = descricao.trimmed();
     if (descricao.isEmpty()) {
-        Mensagem(m_textos.semDescricao, modGlobal::vbCritical);
+        Mensagem(m_textos.semDescricao, m_textos.iconeSemDescricao);
         cancelar = true;
     }
 }

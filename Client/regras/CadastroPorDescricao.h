@@ -3,6 +3,8 @@
 #include "CVelBarCadastro.h"
 #include "IJanelaCadastro.h"
 
+#include <shared/modGlobal.h>
+
 class ContextoCliente;
 
 // What the access-rule registers share: a row named by its description,
@@ -27,6 +29,8 @@ protected:
         qint32 descricaoRepetida;
         // Whether a description of blanks alone is refused as none.
         bool brancosRecusados;
+        // The icon of the refusal of an empty description.
+        qint32 iconeSemDescricao = modGlobal::vbCritical;
     };
     CadastroPorDescricao(ContextoCliente &contexto, CVelBarCadastro &bar, const Textos &textos);
 

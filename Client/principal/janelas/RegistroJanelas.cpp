@@ -33,6 +33,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasRenomear(r);
     DeclararJanelasRelatorios(r);
     DeclararJanelasBilhetes(r);
+    DeclararJanelasEmpresas(r);
     return r;
 }
 
@@ -48,8 +49,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         Lugar lugar;
     };
     static constexpr Linha linhas[] = {
-        { "tolCadEmpresas", "frmCadEmpresas", Modo::Frente, Lugar::Filha },
-        { "tolCadDepartamentos", "frmCadDepartamentos", Modo::Frente, Lugar::Filha },
         { "tolCadFuncionarios", "frmCadFuncionarios", Modo::Frente, Lugar::Filha },
         { "tolCadVisitantes", "frmProcuraCadVisitantes", Modo::Frente, Lugar::Filha },
         { "tolCadCartoes", "frmCadCartoes", Modo::Frente, Lugar::Filha },
@@ -80,7 +79,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
             Lugar::Livre },
         { "TolRelFuncionarioDepartamento", "frmSelRelFuncionarioDepartamento", Modo::Simples,
             Lugar::Livre },
-        { "tolInformacoesZarvo", "frmInformacoesZarvo", Modo::Simples, Lugar::Filha },
         // Opened from the settings dialog's advanced page.
         { "", "frmConfigVisitantes", Modo::Modal, Lugar::Livre },
         { "", "frmConfigGerenciadorRep", Modo::Modal, Lugar::Livre },
