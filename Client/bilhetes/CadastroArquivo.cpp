@@ -20,28 +20,28 @@ using platform::database::ResultadoBanco;
 
 namespace {
 
-constexpr qint32 kTitulo = 2401;
-constexpr qint32 kProcuraDescricao = 2483;
-constexpr qint32 kTodos = 2466;
-constexpr qint32 kForaDaAreaTexto = 1504;
-constexpr qint32 kSemDescricao = 2468;
-constexpr qint32 kSemCaminho = 2469;
-constexpr qint32 kFormulaVazia = 2470;
-constexpr qint32 kSemPessoas = 2471;
-constexpr qint32 kSemFiltro = 2472;
-constexpr qint32 kSemTipo = 2473;
-constexpr qint32 kRepetido = 2474;
-constexpr qint32 kCriptoSemCrv = 2762;
-constexpr qint32 kCrvSemCripto = 2763;
-constexpr qint32 kJaAutomatico = 3417;
-constexpr qint32 kTituloArquivo = 2479;
-constexpr qint32 kArquivosTexto = 2480;
-constexpr qint32 kTodosArquivos = 2481;
-constexpr qint32 kArquivosCripto = 2747;
+constexpr qint32 kLayoutTitulo = 2401;
+constexpr qint32 kLayoutProcuraDescricao = 2483;
+constexpr qint32 kLayoutTodos = 2466;
+constexpr qint32 kLayoutForaDaAreaTexto = 1504;
+constexpr qint32 kLayoutSemDescricao = 2468;
+constexpr qint32 kLayoutSemCaminho = 2469;
+constexpr qint32 kLayoutFormulaVazia = 2470;
+constexpr qint32 kLayoutSemPessoas = 2471;
+constexpr qint32 kLayoutSemFiltro = 2472;
+constexpr qint32 kLayoutSemTipo = 2473;
+constexpr qint32 kLayoutRepetido = 2474;
+constexpr qint32 kLayoutCriptoSemCrv = 2762;
+constexpr qint32 kLayoutCrvSemCripto = 2763;
+constexpr qint32 kLayoutJaAutomatico = 3417;
+constexpr qint32 kLayoutTituloArquivo = 2479;
+constexpr qint32 kLayoutArquivosTexto = 2480;
+constexpr qint32 kLayoutTodosArquivos = 2481;
+constexpr qint32 kLayoutArquivosCripto = 2747;
 
 // The lock that lets one station at a time make a layout automatic
 // (PostgreSQL; SQLite has one writer at a time).
-constexpr qint32 kClasseBloqueioAutomatico = 0x4152514C; // "ARQL"
+constexpr qint32 kLayoutClasseBloqueioAutomatico = 0x4152514C; // "ARQL"
 
 const QString CodArquivo = QStringLiteral("COD_ARQUIVO");
 const QString ColDescricao = QStringLiteral("Descricao");
@@ -84,7 +84,7 @@ qint32 bitTipo(int k)
 CadastroArquivo::CadastroArquivo(ContextoCliente &contexto, CVelBarCadastro &bar)
     : m_contexto(contexto)
     , m_bar(bar)
-    , m_formula(kTitulo)
+    , m_formula(kLayoutTitulo)
 {
     // One skip flag for both lists: the terminal list swallows the space
     // key, the location list takes it as a tick.
@@ -99,7 +99,7 @@ DescricaoCadastro CadastroArquivo::Descricao(ContextoCliente &)
         colunas << colunaTexto(i);
     DescricaoCadastro d { QStringLiteral("Arquivos"), CodArquivo, CodArquivo, colunas };
     d.unicas = { ColDescricao, ColCaminho };
-    d.mensagensUnicas = { { ColDescricao, kRepetido }, { ColCaminho, kRepetido } };
+    d.mensagensUnicas = { { ColDescricao, kLayoutRepetido }, { ColCaminho, kLayoutRepetido } };
     return d;
 }
 
@@ -108,8 +108,8 @@ ErroBanco CadastroArquivo::Abrir()
     if (ErroBanco e = preencherListas(); !e.ok())
         return e;
     m_bar.DefinirSessao(m_contexto.Sessao());
-    m_bar.strMessageBoxTitle = CarregarTexto(kTitulo);
-    m_bar.AdicionaProcura(ColDescricao, CarregarTexto(kProcuraDescricao));
+    m_bar.strMessageBoxTitle = CarregarTexto(kLayoutTitulo);
+    m_bar.AdicionaProcura(ColDescricao, CarregarTexto(kLayoutProcuraDescricao));
     return m_bar.Tabela();
 }
 
@@ -142,10 +142,10 @@ ErroBanco CadastroArquivo::preencherListas()
     if (!e.ok())
         return e;
     locais << ListaComTodos::Entrada {
-        modInternacional::CarregarTextoParametros(kForaDaAreaTexto, {}), kForaDaArea
+        modInternacional::CarregarTextoParametros(kLayoutForaDaAreaTexto, {}), kForaDaArea
     };
-    m_zarvos.Preencher(CarregarTexto(kTodos), zarvos);
-    m_locais.Preencher(CarregarTexto(kTodos), locais);
+    m_zarvos.Preencher(CarregarTexto(kLayoutTodos), zarvos);
+    m_locais.Preencher(CarregarTexto(kLayoutTodos), locais);
     return {};
 }
 
@@ -199,12 +199,12 @@ CadastroArquivo::PedidoArquivo CadastroArquivo::PedirArquivo() const
 {
     const bool cripto = FormatoArquivo == Formato::CronvelCripto;
     PedidoArquivo p;
-    p.titulo = CarregarTexto(kTituloArquivo);
+    p.titulo = CarregarTexto(kLayoutTituloArquivo);
     p.pasta = modConfig::ObterDiretorio(m_bar.Campo(ColCaminho).toString());
     p.extensaoPadrao = cripto ? QStringLiteral("crv") : QStringLiteral("txt");
-    p.filtro = cripto ? CarregarTexto(kArquivosCripto) + QStringLiteral(" (*.crv)|*.crv|")
-                      : CarregarTexto(kArquivosTexto) + QStringLiteral(" (*.txt)|*.txt|");
-    p.filtro += CarregarTexto(kTodosArquivos) + QStringLiteral(" (*.*)|*.*");
+    p.filtro = cripto ? CarregarTexto(kLayoutArquivosCripto) + QStringLiteral(" (*.crv)|*.crv|")
+                      : CarregarTexto(kLayoutArquivosTexto) + QStringLiteral(" (*.txt)|*.txt|");
+    p.filtro += CarregarTexto(kLayoutTodosArquivos) + QStringLiteral(" (*.*)|*.*");
     return p;
 }
 
@@ -339,7 +339,7 @@ void CadastroArquivo::OnAddNewClick()
 
 void CadastroArquivo::mensagem(qint32 texto) const
 {
-    MensagemCadastro(texto, modGlobal::vbExclamation, kTitulo);
+    MensagemCadastro(texto, modGlobal::vbExclamation, kLayoutTitulo);
 }
 
 void CadastroArquivo::BeforeUpdate(bool &cancelar)
@@ -354,26 +354,26 @@ void CadastroArquivo::BeforeUpdate(bool &cancelar)
     };
     const QString descricao = m_bar.Campo(ColDescricao).toString().trimmed();
     if (descricao.isEmpty())
-        return recusar(kSemDescricao, Foco::Descricao);
+        return recusar(kLayoutSemDescricao, Foco::Descricao);
     if (m_bar.Campo(ColCaminho).toString().isEmpty())
-        return recusar(kSemCaminho, Foco::Arquivo);
+        return recusar(kLayoutSemCaminho, Foco::Arquivo);
     const bool cripto = FormatoArquivo == Formato::CronvelCripto;
     if (CaminhoCriptografado() != cripto)
-        return recusar(cripto ? kCriptoSemCrv : kCrvSemCripto, Foco::Arquivo);
+        return recusar(cripto ? kLayoutCriptoSemCrv : kLayoutCrvSemCripto, Foco::Arquivo);
     if (m_formula.Formula().isEmpty()) {
-        const qint32 resposta = modGlobal::ExibirMensagem(CarregarTexto(kFormulaVazia),
-            modGlobal::vbYesNo | modGlobal::vbQuestion, std::nullopt, CarregarTexto(kTitulo), -1);
+        const qint32 resposta = modGlobal::ExibirMensagem(CarregarTexto(kLayoutFormulaVazia),
+            modGlobal::vbYesNo | modGlobal::vbQuestion, std::nullopt, CarregarTexto(kLayoutTitulo), -1);
         if (resposta != modGlobal::vbYes)
             return recusar(0, Foco::Nenhum);
         // The example follows the formula it now shows.
         m_formula.Definir(FormulaExportacao::FormulaPadrao(), Agora());
     }
     if (!Funcionarios && !Visitantes)
-        return recusar(kSemPessoas, Foco::Funcionarios);
+        return recusar(kLayoutSemPessoas, Foco::Funcionarios);
     if (m_zarvos.Contagem() == 0 && m_locais.Contagem() == 0)
-        return recusar(kSemFiltro, Foco::Nenhum);
+        return recusar(kLayoutSemFiltro, Foco::Nenhum);
     if (TipoBilhetes() == 0)
-        return recusar(kSemTipo, Foco::TiposBilhete);
+        return recusar(kLayoutSemTipo, Foco::TiposBilhete);
 }
 
 void CadastroArquivo::Update()
@@ -398,7 +398,7 @@ ErroBanco CadastroArquivo::GravarAntes(ContextoAntesGravacao &contexto)
     if (contexto.conexao.motor() == Motor::PostgreSQL) {
         const Registros bloqueio = contexto.conexao.consultar(
             QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS integer))"),
-            { kClasseBloqueioAutomatico });
+            { kLayoutClasseBloqueioAutomatico });
         if (!bloqueio.ok())
             return bloqueio.erro();
     }
@@ -438,14 +438,14 @@ void CadastroArquivo::OnUpdateError(const ErroCadastro &erro, bool &tratado)
 {
     if (m_recusadoPorOutroAutomatico) {
         m_recusadoPorOutroAutomatico = false;
-        mensagem(kJaAutomatico);
+        mensagem(kLayoutJaAutomatico);
         DefinirAutomatico(false);
         m_automaticoHabilitado = false;
         tratado = true;
         return;
     }
     if (erro.erro.tipo == platform::database::TipoErro::Unicidade || !erro.colunaUnica.isEmpty()) {
-        mensagem(kRepetido);
+        mensagem(kLayoutRepetido);
         tratado = true;
     }
 }

@@ -12,20 +12,20 @@ using modInternacional::CarregarTexto;
 
 namespace {
 
-constexpr qint32 kCheia = 2475;
-constexpr qint32 kTextoLongo = 2477;
-constexpr qint32 kTextoComColchete = 2478;
-constexpr qint32 kPedirTexto = 2476;
-constexpr qint32 kPedirSequencia = 2482;
-constexpr qint32 kPedirDigitosCartao = 2487;
-constexpr qint32 kDigitosCartaoInvalidos = 2676;
-constexpr qint32 kAmostraTipo = 2484;
-constexpr qint32 kAmostraPessoa = 2485;
-constexpr qint32 kTituloEntrada = 2461;
-constexpr qint32 kTituloSaida = 2462;
-constexpr qint32 kRotuloEntradaSaida = 2463;
-constexpr qint32 kTituloFuncao = 2464;
-constexpr qint32 kRotuloFuncao = 2465;
+constexpr qint32 kFormulaCheia = 2475;
+constexpr qint32 kFormulaTextoLongo = 2477;
+constexpr qint32 kFormulaTextoComColchete = 2478;
+constexpr qint32 kFormulaPedirTexto = 2476;
+constexpr qint32 kFormulaPedirSequencia = 2482;
+constexpr qint32 kFormulaPedirDigitosCartao = 2487;
+constexpr qint32 kFormulaDigitosCartaoInvalidos = 2676;
+constexpr qint32 kFormulaAmostraTipo = 2484;
+constexpr qint32 kFormulaAmostraPessoa = 2485;
+constexpr qint32 kFormulaTituloEntrada = 2461;
+constexpr qint32 kFormulaTituloSaida = 2462;
+constexpr qint32 kFormulaRotuloEntradaSaida = 2463;
+constexpr qint32 kFormulaTituloFuncao = 2464;
+constexpr qint32 kFormulaRotuloFuncao = 2465;
 
 // The samples a button shows, and those a rebuilt example shows (its card
 // sample holds 14 digits at most).
@@ -93,7 +93,7 @@ void FormulaExportacao::Definir(const QString &formula, const QDateTime &agora)
 bool FormulaExportacao::AdicionarItemFormula(const QString &item)
 {
     if (m_formula.size() + item.size() > kLimite) {
-        aviso(kCheia);
+        aviso(kFormulaCheia);
         return false;
     }
     m_formula = m_formula.isEmpty() ? item : m_formula + QLatin1Char(' ') + item;
@@ -112,7 +112,7 @@ std::optional<QString> FormulaExportacao::itemCartao(QString &amostra)
 {
     if (!PedirTexto)
         return std::nullopt;
-    const auto resposta = PedirTexto(CarregarTexto(kPedirDigitosCartao), QStringLiteral("14"));
+    const auto resposta = PedirTexto(CarregarTexto(kFormulaPedirDigitosCartao), QStringLiteral("14"));
     if (!resposta || resposta->trimmed().isEmpty())
         return std::nullopt;
     // A number as the operator may type it, a decimal comma included; a
@@ -124,7 +124,7 @@ std::optional<QString> FormulaExportacao::itemCartao(QString &amostra)
     const int digitos = numero && std::isfinite(valor) ? int(std::lround(valor)) : 0;
     if (!numero || digitos < kMinDigitosCartao || digitos > kMaxDigitosCartao) {
         modGlobal::ExibirMensagem(
-            CarregarTexto(kDigitosCartaoInvalidos), modGlobal::vbCritical, CarregarTexto(m_titulo));
+            CarregarTexto(kFormulaDigitosCartaoInvalidos), modGlobal::vbCritical, CarregarTexto(m_titulo));
         return std::nullopt;
     }
     amostra = kCartaoBotao.left(digitos);
@@ -135,7 +135,7 @@ std::optional<QString> FormulaExportacao::itemSequencial(QString &amostra)
 {
     if (!PedirTexto)
         return std::nullopt;
-    const auto resposta = PedirTexto(CarregarTexto(kPedirSequencia), QString());
+    const auto resposta = PedirTexto(CarregarTexto(kFormulaPedirSequencia), QString());
     if (!resposta || resposta->size() != 1)
         return std::nullopt;
     const int digitos = resposta->at(0).unicode() - u'0';
@@ -149,15 +149,15 @@ std::optional<QString> FormulaExportacao::itemTexto(QString &amostra)
 {
     if (!PedirTexto)
         return std::nullopt;
-    const auto resposta = PedirTexto(CarregarTexto(kPedirTexto), QString());
+    const auto resposta = PedirTexto(CarregarTexto(kFormulaPedirTexto), QString());
     if (!resposta || resposta->isEmpty())
         return std::nullopt;
     if (resposta->contains(QLatin1Char('[')) || resposta->contains(QLatin1Char(']'))) {
-        aviso(kTextoComColchete);
+        aviso(kFormulaTextoComColchete);
         return std::nullopt;
     }
     if (resposta->size() > kTextoLivre) {
-        aviso(kTextoLongo);
+        aviso(kFormulaTextoLongo);
         return std::nullopt;
     }
     amostra = *resposta;
@@ -202,7 +202,7 @@ bool FormulaExportacao::Adicionar(Botao botao, const QDateTime &agora)
         break;
     case Botao::Pessoa:
         item = QStringLiteral("{P}");
-        amostra = CarregarTexto(kAmostraPessoa);
+        amostra = CarregarTexto(kFormulaAmostraPessoa);
         break;
     case Botao::Nome:
         item = QStringLiteral("{OOOOOOOOOOOOO}");
@@ -210,7 +210,7 @@ bool FormulaExportacao::Adicionar(Botao botao, const QDateTime &agora)
         break;
     case Botao::Tipo:
         item = QStringLiteral("{E/S}");
-        amostra = CarregarTexto(kAmostraTipo);
+        amostra = CarregarTexto(kFormulaAmostraTipo);
         break;
     case Botao::Zarvo:
         item = QStringLiteral("{II}");
@@ -293,13 +293,13 @@ void FormulaExportacao::MontarExemplo(const QDateTime &agora)
             amostra = kCartaoExemplo.left(std::max(cartao, 0));
             break;
         case TokenFormula::TipoPessoa:
-            amostra = CarregarTexto(kAmostraPessoa);
+            amostra = CarregarTexto(kFormulaAmostraPessoa);
             break;
         case TokenFormula::Nome:
             amostra = kNome;
             break;
         case TokenFormula::EntradaSaida:
-            amostra = CarregarTexto(kAmostraTipo);
+            amostra = CarregarTexto(kFormulaAmostraTipo);
             break;
         case TokenFormula::Literal:
             amostra = item.Texto;
@@ -340,9 +340,9 @@ void FormulaExportacao::RestaurarTextos()
 void FormulaExportacao::rotular()
 {
     m_rotulos[0]
-        = CarregarTexto(kRotuloEntradaSaida) + m_textos[0] + QStringLiteral(" / ") + m_textos[1];
+        = CarregarTexto(kFormulaRotuloEntradaSaida) + m_textos[0] + QStringLiteral(" / ") + m_textos[1];
     for (int k = 1; k < kQuantidadeTipos; ++k)
-        m_rotulos[k] = CarregarTexto(kRotuloFuncao) + QString::number(k - 1) + QStringLiteral(" - ")
+        m_rotulos[k] = CarregarTexto(kFormulaRotuloFuncao) + QString::number(k - 1) + QStringLiteral(" - ")
             + m_textos[k + 1];
 }
 
@@ -351,16 +351,16 @@ void FormulaExportacao::DefinirTextoTipoBilhete(int k)
     if (!LeTexto || k < 0 || k >= kQuantidadeTipos)
         return;
     if (k == 0) {
-        m_textos[0] = LeTexto(CarregarTexto(kTituloEntrada), m_textos[0]);
-        m_textos[1] = LeTexto(CarregarTexto(kTituloSaida), m_textos[1]);
+        m_textos[0] = LeTexto(CarregarTexto(kFormulaTituloEntrada), m_textos[0]);
+        m_textos[1] = LeTexto(CarregarTexto(kFormulaTituloSaida), m_textos[1]);
         // The button's own label has no blanks around the slash.
         m_rotulos[0]
-            = CarregarTexto(kRotuloEntradaSaida) + m_textos[0] + QLatin1Char('/') + m_textos[1];
+            = CarregarTexto(kFormulaRotuloEntradaSaida) + m_textos[0] + QLatin1Char('/') + m_textos[1];
         return;
     }
     const int funcao = k - 1;
     m_textos[k + 1]
-        = LeTexto(CarregarTexto(kTituloFuncao) + QString::number(funcao), m_textos[k + 1]);
-    m_rotulos[k] = CarregarTexto(kRotuloFuncao) + QString::number(funcao) + QStringLiteral(" - ")
+        = LeTexto(CarregarTexto(kFormulaTituloFuncao) + QString::number(funcao), m_textos[k + 1]);
+    m_rotulos[k] = CarregarTexto(kFormulaRotuloFuncao) + QString::number(funcao) + QStringLiteral(" - ")
         + m_textos[k + 1];
 }

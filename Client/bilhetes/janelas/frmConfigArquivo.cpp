@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 using modInternacional::CarregarTexto;
-using platform::database::ErroBanco;
 using BotaoFormula = FormulaExportacao::Botao;
 
 namespace {
@@ -445,16 +444,6 @@ void frmConfigArquivo::Update()
 {
     frmCadastroLogica::Update();
     m_cadastro.Update();
-}
-
-ErroBanco frmConfigArquivo::GravarAntes(ContextoAntesGravacao &contexto)
-{
-    return m_cadastro.GravarAntes(contexto);
-}
-
-ErroBanco frmConfigArquivo::ExcluirAntes(ContextoExclusao &contexto)
-{
-    return m_cadastro.ExcluirAntes(contexto);
 }
 
 void frmConfigArquivo::OnUpdateError(const ErroCadastro &erro, bool &tratado)

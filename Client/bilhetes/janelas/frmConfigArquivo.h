@@ -65,13 +65,10 @@ public:
     // The save-file dialog; tests answer it. No value: cancelled.
     std::function<std::optional<QString>(const CadastroArquivo::PedidoArquivo &)> EscolherArquivo;
 
-    // IJanelaCadastro: the steps the logic takes inside the save and the
-    // delete, and the focus after a refusal.
+    // IJanelaCadastro: the focus after a refusal, the window's values into
+    // the row.
     void BeforeUpdate(bool &cancelar) override;
     void Update() override;
-    [[nodiscard]] platform::database::ErroBanco GravarAntes(
-        ContextoAntesGravacao &contexto) override;
-    [[nodiscard]] platform::database::ErroBanco ExcluirAntes(ContextoExclusao &contexto) override;
     void OnAddNewClick() override;
     void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
 

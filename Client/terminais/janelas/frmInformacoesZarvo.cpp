@@ -19,8 +19,8 @@ constexpr qint32 kTituloInformacoes = 13756;
 constexpr qint32 kAtualizar = 1348;
 // Sizes and places of the design, in twips.
 constexpr int kTwipsPorPixel = 15;
-constexpr int kLarguraJanela = 9705;
-constexpr int kAlturaJanela = 6195;
+constexpr int kLarguraInformacoes = 9705;
+constexpr int kAlturaInformacoes = 6195;
 constexpr int kMargemGrade = 120;
 constexpr int kLarguraAtualizar = 1740;
 constexpr int kAlturaAtualizar = 405;
@@ -54,7 +54,7 @@ frmInformacoesZarvo::frmInformacoesZarvo(ContextoCliente &contexto, QWidget *par
 
     CarregarInformacoes();
     setWindowTitle(modInternacional::CarregarTexto(kTituloInformacoes));
-    resize(Pixels(kLarguraJanela), Pixels(kAlturaJanela));
+    resize(Pixels(kLarguraInformacoes), Pixels(kAlturaInformacoes));
 }
 
 void frmInformacoesZarvo::LimparGrade()
