@@ -362,7 +362,8 @@ void CadastroArquivo::BeforeUpdate(bool &cancelar)
         return recusar(cripto ? kLayoutCriptoSemCrv : kLayoutCrvSemCripto, Foco::Arquivo);
     if (m_formula.Formula().isEmpty()) {
         const qint32 resposta = modGlobal::ExibirMensagem(CarregarTexto(kLayoutFormulaVazia),
-            modGlobal::vbYesNo | modGlobal::vbQuestion, std::nullopt, CarregarTexto(kLayoutTitulo), -1);
+            modGlobal::vbYesNo | modGlobal::vbQuestion, std::nullopt, CarregarTexto(kLayoutTitulo),
+            -1);
         if (resposta != modGlobal::vbYes)
             return recusar(0, Foco::Nenhum);
         // The example follows the formula it now shows.

@@ -112,7 +112,8 @@ std::optional<QString> FormulaExportacao::itemCartao(QString &amostra)
 {
     if (!PedirTexto)
         return std::nullopt;
-    const auto resposta = PedirTexto(CarregarTexto(kFormulaPedirDigitosCartao), QStringLiteral("14"));
+    const auto resposta
+        = PedirTexto(CarregarTexto(kFormulaPedirDigitosCartao), QStringLiteral("14"));
     if (!resposta || resposta->trimmed().isEmpty())
         return std::nullopt;
     // A number as the operator may type it, a decimal comma included; a
@@ -123,8 +124,8 @@ std::optional<QString> FormulaExportacao::itemCartao(QString &amostra)
                              .toDouble(&numero);
     const int digitos = numero && std::isfinite(valor) ? int(std::lround(valor)) : 0;
     if (!numero || digitos < kMinDigitosCartao || digitos > kMaxDigitosCartao) {
-        modGlobal::ExibirMensagem(
-            CarregarTexto(kFormulaDigitosCartaoInvalidos), modGlobal::vbCritical, CarregarTexto(m_titulo));
+        modGlobal::ExibirMensagem(CarregarTexto(kFormulaDigitosCartaoInvalidos),
+            modGlobal::vbCritical, CarregarTexto(m_titulo));
         return std::nullopt;
     }
     amostra = kCartaoBotao.left(digitos);
@@ -339,11 +340,11 @@ void FormulaExportacao::RestaurarTextos()
 
 void FormulaExportacao::rotular()
 {
-    m_rotulos[0]
-        = CarregarTexto(kFormulaRotuloEntradaSaida) + m_textos[0] + QStringLiteral(" / ") + m_textos[1];
+    m_rotulos[0] = CarregarTexto(kFormulaRotuloEntradaSaida) + m_textos[0] + QStringLiteral(" / ")
+        + m_textos[1];
     for (int k = 1; k < kQuantidadeTipos; ++k)
-        m_rotulos[k] = CarregarTexto(kFormulaRotuloFuncao) + QString::number(k - 1) + QStringLiteral(" - ")
-            + m_textos[k + 1];
+        m_rotulos[k] = CarregarTexto(kFormulaRotuloFuncao) + QString::number(k - 1)
+            + QStringLiteral(" - ") + m_textos[k + 1];
 }
 
 void FormulaExportacao::DefinirTextoTipoBilhete(int k)
@@ -354,13 +355,13 @@ void FormulaExportacao::DefinirTextoTipoBilhete(int k)
         m_textos[0] = LeTexto(CarregarTexto(kFormulaTituloEntrada), m_textos[0]);
         m_textos[1] = LeTexto(CarregarTexto(kFormulaTituloSaida), m_textos[1]);
         // The button's own label has no blanks around the slash.
-        m_rotulos[0]
-            = CarregarTexto(kFormulaRotuloEntradaSaida) + m_textos[0] + QLatin1Char('/') + m_textos[1];
+        m_rotulos[0] = CarregarTexto(kFormulaRotuloEntradaSaida) + m_textos[0] + QLatin1Char('/')
+            + m_textos[1];
         return;
     }
     const int funcao = k - 1;
     m_textos[k + 1]
         = LeTexto(CarregarTexto(kFormulaTituloFuncao) + QString::number(funcao), m_textos[k + 1]);
-    m_rotulos[k] = CarregarTexto(kFormulaRotuloFuncao) + QString::number(funcao) + QStringLiteral(" - ")
-        + m_textos[k + 1];
+    m_rotulos[k] = CarregarTexto(kFormulaRotuloFuncao) + QString::number(funcao)
+        + QStringLiteral(" - ") + m_textos[k + 1];
 }

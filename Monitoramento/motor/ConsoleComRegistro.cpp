@@ -60,8 +60,9 @@ void ConsoleComRegistro::gravarEvento(qint32 tipo, CZarvo &zarvo)
 {
     const std::optional<GravadorRegistros::EventoGravado> r = m_gravador.GravarEvento(tipo, zarvo);
     if (!r) {
-        m_console.GravarDebug(
-            QStringLiteral("Eventos: event of unknown type %1 for terminal %2").arg(tipo).arg(zarvo.Numero));
+        m_console.GravarDebug(QStringLiteral("Eventos: event of unknown type %1 for terminal %2")
+                                  .arg(tipo)
+                                  .arg(zarvo.Numero));
         return;
     }
     if (!r->erro.ok())

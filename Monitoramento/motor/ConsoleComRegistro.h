@@ -20,7 +20,10 @@ public:
     void AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto) override;
 
     void GravarDebug(const QString &texto) override { m_console.GravarDebug(texto); }
-    void SetaStatus(const QString &texto, bool timer) override { m_console.SetaStatus(texto, timer); }
+    void SetaStatus(const QString &texto, bool timer) override
+    {
+        m_console.SetaStatus(texto, timer);
+    }
     void IncluirFoto(CZarvo &zarvo) override { m_console.IncluirFoto(zarvo); }
     void PausaLista(COLZarvo &colecao) override { m_console.PausaLista(colecao); }
     void PausaTemplates(COLZarvo &colecao) override { m_console.PausaTemplates(colecao); }

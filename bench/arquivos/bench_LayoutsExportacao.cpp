@@ -51,8 +51,8 @@ bool preparar(Conexao &c)
     if (!c.consultar(QStringLiteral("SELECT * FROM Arquivos WHERE 1 = 0")).ok()
         && !EsquemaAtual::criar(c).ok())
         return false;
-    for (const char *tabela : { "ArquivosZarvos", "ArquivosLocais", "Arquivos", "Zarvos",
-             "LocaisDeAcesso" })
+    for (const char *tabela :
+        { "ArquivosZarvos", "ArquivosLocais", "Arquivos", "Zarvos", "LocaisDeAcesso" })
         if (!passo(c, QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela))))
             return false;
     if (!c.iniciarTransacao().ok())
@@ -163,9 +163,11 @@ int main(int argc, char **argv)
             const qint32 cod = bar.Campo(QStringLiteral("COD_ARQUIVO")).toInt();
             const auto piso = bench::Relogio::now();
             const Registros zarvos = c.consultar(
-                QStringLiteral("SELECT NumZarvo FROM ArquivosZarvos WHERE COD_ARQUIVO = ?"), { cod });
+                QStringLiteral("SELECT NumZarvo FROM ArquivosZarvos WHERE COD_ARQUIVO = ?"),
+                { cod });
             const Registros locais = c.consultar(
-                QStringLiteral("SELECT Cod_Local FROM ArquivosLocais WHERE COD_ARQUIVO = ?"), { cod });
+                QStringLiteral("SELECT Cod_Local FROM ArquivosLocais WHERE COD_ARQUIVO = ?"),
+                { cod });
             if (!zarvos.ok() || !locais.ok())
                 return 1;
             pisos.push_back(bench::microssegundos(bench::Relogio::now() - piso));
