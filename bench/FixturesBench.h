@@ -102,4 +102,20 @@ inline bool passoFixture(platform::database::Conexao &c, const QString &sql, QSt
     return true;
 }
 
+// Rows of n generated numbers i = 1..n, in each engine's own form: the text
+// before the statement, and its FROM.
+inline QString numerosGerados(platform::database::Motor motor, qint64 n)
+{
+    return motor == platform::database::Motor::SQLite ? QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                                                            .arg(n)
+                                                      : QString();
+}
+inline QString deGerados(platform::database::Motor motor, qint64 n)
+{
+    return motor == platform::database::Motor::SQLite
+        ? QStringLiteral(" FROM n")
+        : QStringLiteral(" FROM generate_series(1, %1) AS n(i)").arg(n);
+}
+
 } // namespace bench

@@ -16,18 +16,13 @@ namespace FixtureDecisao {
 
 namespace {
 
-// Rows of n generated numbers i = 1..n, in each engine's own form.
 QString numeros(Motor motor, qint64 n)
 {
-    return motor == Motor::SQLite ? QStringLiteral(
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-                                        .arg(n)
-                                  : QString();
+    return bench::numerosGerados(motor, n);
 }
 QString de(Motor motor, qint64 n)
 {
-    return motor == Motor::SQLite ? QStringLiteral(" FROM n")
-                                  : QStringLiteral(" FROM generate_series(1, %1) AS n(i)").arg(n);
+    return bench::deGerados(motor, n);
 }
 // The moment of a person's k-th record: k hours into the year.
 QString momento(Motor motor, const QString &k)
