@@ -4,6 +4,7 @@
 // PostgreSQL server that bench/executar.sh starts and names.
 
 #include <Conexao.h>
+#include <CriacaoBanco.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -116,6 +118,54 @@ inline QString deGerados(platform::database::Motor motor, qint64 n)
     return motor == platform::database::Motor::SQLite
         ? QStringLiteral(" FROM n")
         : QStringLiteral(" FROM generate_series(1, %1) AS n(i)").arg(n);
+}
+
+// Opens a fixture kept between runs, making it first when pronto says it is
+// missing or incomplete: a SQLite file is made again; an incomplete
+// PostgreSQL database is left for the operator to drop. False with the
+// reason in erro.
+inline bool abrirFixture(platform::database::Conexao &conexao,
+    const platform::database::ParametrosConexao &parametros,
+    const std::function<bool(platform::database::Conexao &)> &pronto,
+    const std::function<bool(platform::database::Conexao &, QString &)> &gerar, QString &erro)
+{
+    using namespace platform::database;
+    ParametrosConexao p = parametros;
+    // Making the records takes minutes on the server: no statement limit.
+    p.limiteComandoMs = 0;
+    if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
+        if (const ErroBanco e = criarBancoPostgreSQL(p); !e.ok()) {
+            erro = e.mensagem;
+            return false;
+        }
+    } else {
+        p.criarArquivo = true;
+    }
+    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
+        erro = e.mensagem;
+        return false;
+    }
+    if (pronto(conexao))
+        return true;
+    conexao.fechar();
+    if (motorDoProvedor(p.provedor) == Motor::SQLite) {
+        QFile::remove(p.local);
+    } else {
+        erro = QStringLiteral("the PostgreSQL database %1 exists but is incomplete: drop it")
+                   .arg(p.banco);
+        if (Conexao teste; teste.abrir(p).ok()
+            && teste.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.tables "
+                                              "WHERE table_schema = 'public'"))
+                    .inteiro(QStringLiteral("n"))
+                > 0)
+            return false;
+        erro.clear();
+    }
+    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
+        erro = e.mensagem;
+        return false;
+    }
+    return gerar(conexao, erro);
 }
 
 } // namespace bench

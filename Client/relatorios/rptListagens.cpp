@@ -94,7 +94,8 @@ Secao vazia(const QString &nome, Secao::Tipo tipo, const QString &nivel = {})
 QList<Controle> periodoFixo(int y)
 {
     const Fonte f = fonte(11.25, true);
-    return { rotulo(QStringLiteral("Label2"), QRect(0, y, 1100, 330), QStringLiteral("Período:"), f),
+    return { rotulo(
+                 QStringLiteral("Label2"), QRect(0, y, 1100, 330), QStringLiteral("Período:"), f),
         rotulo(QStringLiteral("lblPeriodoInicio"), QRect(1140, y, 2000, 330),
             QString::fromLatin1(MarcadorData), f),
         rotulo(QStringLiteral("Label3"), QRect(3180, y, 400, 330), QStringLiteral("a"), f,
@@ -134,6 +135,14 @@ Layout auditoria(Layout l, const Controle &titulo, const QList<ColunaListagem> &
 
 constexpr auto FormatoAuditoria = "dd/mm/yyyy HH:MM:SS";
 
+// The entry's number and its date and time open every audit list.
+QList<ColunaListagem> idEDataHora(const QString &rotuloId, const QString &caixaId)
+{
+    return { { rotuloId, 1350, caixaId, QStringLiteral("IDAuditoria"), 0, 900 },
+        { QStringLiteral("Label4"), 1329, QStringLiteral("Text1"), QStringLiteral("DataHora"), 1000,
+            1900, QString::fromLatin1(FormatoAuditoria) } };
+}
+
 } // namespace
 
 Layout rptEstatistica()
@@ -146,12 +155,13 @@ Layout rptEstatistica()
     cabecalho.controles << periodo(QStringLiteral("Label2"), 9603, fonte(11.25, true),
         QStringLiteral("lblDataInicio"), QStringLiteral("Label4"), QStringLiteral("lblDataFim"),
         fonte(11.25, true));
-    Secao detalhe
-        = secao(QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270, QStringLiteral("rptEstatistica"));
+    Secao detalhe = secao(
+        QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270, QStringLiteral("rptEstatistica"));
     colunasListagem(cabecalho, 1020, detalhe,
-        { { QStringLiteral("Label3"), 9604, QStringLiteral("Text1"), QStringLiteral("Nome"), 0, 6800 },
-            { QStringLiteral("Label5"), 9605, QStringLiteral("Text2"), QStringLiteral("nVezes"), 7000,
-                2000 } });
+        { { QStringLiteral("Label3"), 9604, QStringLiteral("Text1"), QStringLiteral("Nome"), 0,
+              6800 },
+            { QStringLiteral("Label5"), 9605, QStringLiteral("Text2"), QStringLiteral("nVezes"),
+                7000, 2000 } });
     cabecalho.controles << linha(QStringLiteral("Line1"), 0, 1290, largura);
     l.secoes << cabecalho << detalhe;
     l.secoes << rodapePagina(QStringLiteral("Label7"), 9606, QStringLiteral("Label8"), largura, 9);
@@ -174,16 +184,17 @@ Layout rptVisitantesPorVisitado()
     Secao grupo = secao(QStringLiteral("Section6"), Secao::Tipo::CabecalhoGrupo, 1290, comando);
     const Fonte f = fonte(11.25, true);
     grupo.controles << texto(QStringLiteral("Label4"), 13502, QRect(0, 60, 2200, 330), f);
-    grupo.controles << campo(
-        QStringLiteral("txtNome"), QStringLiteral("NomeFuncionario"), QRect(2260, 60, 7300, 330), f);
-    QList<Controle> p = periodo(QStringLiteral("Label2"), 13503, f, QStringLiteral("lblPeriodoInicio"),
-        QStringLiteral("Label5"), QStringLiteral("lblPeriodoFim"), f);
+    grupo.controles << campo(QStringLiteral("txtNome"), QStringLiteral("NomeFuncionario"),
+        QRect(2260, 60, 7300, 330), f);
+    QList<Controle> p
+        = periodo(QStringLiteral("Label2"), 13503, f, QStringLiteral("lblPeriodoInicio"),
+            QStringLiteral("Label5"), QStringLiteral("lblPeriodoFim"), f);
     grupo.controles << p;
-    Secao detalhe = secao(QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270,
-        comando + QStringLiteral("GChild"));
+    Secao detalhe = secao(
+        QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270, comando + QStringLiteral("GChild"));
     colunasListagem(grupo, 960, detalhe,
-        { { QStringLiteral("Label7"), 13504, QStringLiteral("Text1"), QStringLiteral("NomeVisitante"),
-              0, 4300 },
+        { { QStringLiteral("Label7"), 13504, QStringLiteral("Text1"),
+              QStringLiteral("NomeVisitante"), 0, 4300 },
             { QStringLiteral("Label8"), 13505, QStringLiteral("txtRG"), QStringLiteral("Documento"),
                 4400, 2200 },
             { QStringLiteral("Label9"), 13506, QStringLiteral("txtData"),
@@ -207,7 +218,8 @@ Layout rptVisitantesPorVisitado()
     total.controles << texto(QStringLiteral("Label14"), 13509, QRect(8620, 90, 980, 240), f9);
     l.secoes << total;
     l.secoes << vazia(QStringLiteral("Section7"), Secao::Tipo::RodapeGrupo, comando);
-    l.secoes << rodapePagina(QStringLiteral("Label11"), 13510, QStringLiteral("Label12"), largura, 9);
+    l.secoes << rodapePagina(
+        QStringLiteral("Label11"), 13510, QStringLiteral("Label12"), largura, 9);
     l.secoes << vazia(QStringLiteral("Section5"), Secao::Tipo::RodapeRelatorio);
     return l;
 }
@@ -220,24 +232,24 @@ Layout rptVisitasCadastradas()
     cabecalho.controles << texto(
         QStringLiteral("Label1"), 11602, QRect(0, 0, largura, 390), fonteTitulo());
     cabecalho.controles << periodo(QStringLiteral("Label2"), 11603, fonte(11.25, true),
-        QStringLiteral("lblPeriodoInicio"), QStringLiteral("Label3"), QStringLiteral("lblPeriodoFim"),
-        fonte(11.25, true));
-    Secao detalhe = secao(
-        QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270, QStringLiteral("rptVisitasCadastradas"));
+        QStringLiteral("lblPeriodoInicio"), QStringLiteral("Label3"),
+        QStringLiteral("lblPeriodoFim"), fonte(11.25, true));
+    Secao detalhe = secao(QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270,
+        QStringLiteral("rptVisitasCadastradas"));
     const QString dataHora = QStringLiteral("dd/MM/yyyy HH:mm");
     // "Departamento" keeps its Portuguese caption in every language, as the
     // layout was drawn.
     colunasListagem(cabecalho, 1020, detalhe,
         { { QStringLiteral("Label4"), 11604, QStringLiteral("Text1"), QStringLiteral("Entrada"), 0,
               1700, dataHora },
-            { QStringLiteral("Label5"), 11605, QStringLiteral("Text2"), QStringLiteral("Saida"), 1800,
-                1700, dataHora },
+            { QStringLiteral("Label5"), 11605, QStringLiteral("Text2"), QStringLiteral("Saida"),
+                1800, 1700, dataHora },
             { QStringLiteral("Label6"), 11606, QStringLiteral("Text3"), QStringLiteral("Visitante"),
                 3600, 3300 },
             { QStringLiteral("Label11"), 13723, QStringLiteral("Text6"),
                 QStringLiteral("EmpresaVisitante"), 7000, 2600 },
-            { QStringLiteral("Label7"), 11607, QStringLiteral("Text4"), QStringLiteral("Funcionario"),
-                9700, 3200 },
+            { QStringLiteral("Label7"), 11607, QStringLiteral("Text4"),
+                QStringLiteral("Funcionario"), 9700, 3200 },
             { QStringLiteral("Label10"), QStringLiteral("Departamento"), QStringLiteral("Text5"),
                 QStringLiteral("Departamento"), 13000, 2300 } });
     cabecalho.controles << linha(QStringLiteral("Line1"), 0, 1290, largura);
@@ -250,23 +262,19 @@ Layout rptTrilhaAuditoriaFuncionarios()
 {
     Layout l = desenhado(QStringLiteral("rptTrilhaAuditoriaFuncionarios"),
         QStringLiteral("Relatorio de trilha de Auditoria"), LarguraPaisagem, true);
-    const QString formato = QString::fromLatin1(FormatoAuditoria);
     // The operator's name sits left of the employee's, whose room its
     // window gives the operator when the employee column is hidden.
     return auditoria(std::move(l),
         texto(QStringLiteral("Label1"), 1325, QRect(0, 0, LarguraPaisagem, 390), fonteTitulo()),
-        { { QStringLiteral("Label5"), 1350, QStringLiteral("Text2"), QStringLiteral("IDAuditoria"), 0,
-              900 },
-            { QStringLiteral("Label4"), 1329, QStringLiteral("Text1"), QStringLiteral("DataHora"), 1000,
-                1900, formato },
-            { QStringLiteral("Label6"), 1327, QStringLiteral("Text3"), QStringLiteral("IPEstacao"),
-                3000, 1700 },
-            { QStringLiteral("Label8"), 1610, QStringLiteral("Text5"), QStringLiteral("Nome"), 4800,
-                2600 },
-            { QStringLiteral("Label9"), 1345, QStringLiteral("Text6"),
-                QStringLiteral("NomeFuncionario"), 7400, 2600 },
-            { QStringLiteral("Label7"), 1328, QStringLiteral("Text4"), QStringLiteral("DESCALT"),
-                10100, 5200 } });
+        idEDataHora(QStringLiteral("Label5"), QStringLiteral("Text2"))
+            + QList<ColunaListagem> { { QStringLiteral("Label6"), 1327, QStringLiteral("Text3"),
+                                          QStringLiteral("IPEstacao"), 3000, 1700 },
+                { QStringLiteral("Label8"), 1610, QStringLiteral("Text5"), QStringLiteral("Nome"),
+                    4800, 2600 },
+                { QStringLiteral("Label9"), 1345, QStringLiteral("Text6"),
+                    QStringLiteral("NomeFuncionario"), 7400, 2600 },
+                { QStringLiteral("Label7"), 1328, QStringLiteral("Text4"),
+                    QStringLiteral("DESCALT"), 10100, 5200 } });
 }
 
 Layout rptFuncionariosPerfilAcessoAlterado()
@@ -274,40 +282,32 @@ Layout rptFuncionariosPerfilAcessoAlterado()
     const int largura = 12500;
     Layout l = desenhado(QStringLiteral("rptFuncionariosPerfilAcessoAlterado"),
         QStringLiteral("Relatório de Funcionarios com Perfil de acesso alterado"), largura, true);
-    const QString formato = QString::fromLatin1(FormatoAuditoria);
     return auditoria(std::move(l),
         rotulo(QStringLiteral("Label1"), QRect(0, 0, largura, 390),
             QStringLiteral("Portaris - Relatório de Funcionarios com Perfil de acesso alterado"),
             fonteTitulo()),
-        { { QStringLiteral("Label9"), 1350, QStringLiteral("Text6"), QStringLiteral("IDAuditoria"), 0,
-              900 },
-            { QStringLiteral("Label4"), 1329, QStringLiteral("Text1"), QStringLiteral("DataHora"), 1000,
-                1900, formato },
-            { QStringLiteral("Label6"), 1327, QStringLiteral("Text3"), QStringLiteral("IPEstacao"),
-                3000, 1700 },
-            { QStringLiteral("Label8"), 1610, QStringLiteral("Text5"), QStringLiteral("NomeTrilha"),
-                4800, 3700 },
-            { QStringLiteral("Label7"), 1345, QStringLiteral("Text4"),
-                QStringLiteral("NomeFuncionario"), 8600, 3900 } });
+        idEDataHora(QStringLiteral("Label9"), QStringLiteral("Text6"))
+            + QList<ColunaListagem> { { QStringLiteral("Label6"), 1327, QStringLiteral("Text3"),
+                                          QStringLiteral("IPEstacao"), 3000, 1700 },
+                { QStringLiteral("Label8"), 1610, QStringLiteral("Text5"),
+                    QStringLiteral("NomeTrilha"), 4800, 3700 },
+                { QStringLiteral("Label7"), 1345, QStringLiteral("Text4"),
+                    QStringLiteral("NomeFuncionario"), 8600, 3900 } });
 }
 
 Layout rptAcessosNegados()
 {
     Layout l = desenhado(QStringLiteral("rptAcessosNegados"),
         QStringLiteral("Relatorio de acessos negados"), LarguraPaisagem, true);
-    const QString formato = QString::fromLatin1(FormatoAuditoria);
     return auditoria(std::move(l),
         texto(QStringLiteral("Label1"), 1325, QRect(0, 0, LarguraPaisagem, 390), fonteTitulo()),
-        { { QStringLiteral("Label5"), 1350, QStringLiteral("Text2"), QStringLiteral("IDAuditoria"), 0,
-              900 },
-            { QStringLiteral("Label4"), 1329, QStringLiteral("Text1"), QStringLiteral("DataHora"), 1000,
-                1900, formato },
-            { QStringLiteral("Label6"), 1352, QStringLiteral("Text3"), QStringLiteral("NumZarvo"), 3000,
-                900 },
-            { QStringLiteral("Label9"), 1345, QStringLiteral("Text6"),
-                QStringLiteral("NomeFuncionario"), 4000, 3600 },
-            { QStringLiteral("Label7"), 1328, QStringLiteral("Text4"), QStringLiteral("DESCALT"), 7700,
-                7600 } });
+        idEDataHora(QStringLiteral("Label5"), QStringLiteral("Text2"))
+            + QList<ColunaListagem> { { QStringLiteral("Label6"), 1352, QStringLiteral("Text3"),
+                                          QStringLiteral("NumZarvo"), 3000, 900 },
+                { QStringLiteral("Label9"), 1345, QStringLiteral("Text6"),
+                    QStringLiteral("NomeFuncionario"), 4000, 3600 },
+                { QStringLiteral("Label7"), 1328, QStringLiteral("Text4"),
+                    QStringLiteral("DESCALT"), 7700, 7600 } });
 }
 
 Layout rptAcessoRefeicoesLocal()
@@ -331,8 +331,8 @@ Layout rptAcessoRefeicoesLocal()
     colunasListagem(grupo, 120, detalhe,
         { { QStringLiteral("Label3"), 8807, QStringLiteral("Text1"), QStringLiteral("Descricao"), 0,
               2500 },
-            { QStringLiteral("lblEmpresa"), 13579, QStringLiteral("Empresa"), QStringLiteral("Empresa"),
-                2600, 2600 },
+            { QStringLiteral("lblEmpresa"), 13579, QStringLiteral("Empresa"),
+                QStringLiteral("Empresa"), 2600, 2600 },
             // Portuguese in every language, as the layout was drawn.
             { QStringLiteral("lblDepartamento"), QStringLiteral("Departamento"),
                 QStringLiteral("txtDepartamento"), QStringLiteral("Departamento"), 5300, 2500 },
@@ -340,8 +340,8 @@ Layout rptAcessoRefeicoesLocal()
                 3500 },
             { QStringLiteral("Label6"), 8810, QStringLiteral("Text3"), QStringLiteral("DataHora"),
                 11500, 1700, QStringLiteral("dd/MM/yyyy Hh:Nn") },
-            { QStringLiteral("lblRefeicao"), 13578, QStringLiteral("Text2"), QStringLiteral("Refeicao"),
-                13300, 2000 } });
+            { QStringLiteral("lblRefeicao"), 13578, QStringLiteral("Text2"),
+                QStringLiteral("Refeicao"), 13300, 2000 } });
     // The location is the group's, printed on each of its meals.
     detalhe.controle(QStringLiteral("Text1"))->nivel = comando;
     l.secoes << grupo << detalhe;
@@ -363,23 +363,24 @@ Layout rptListaDeFuncionarios()
     cabecalho.controles << texto(QStringLiteral("lblData"), 11003, QRect(0, 450, 1100, 330), f);
     cabecalho.controles << rotulo(
         QStringLiteral("Label9"), QRect(1140, 450, 2000, 330), QStringLiteral("%d"), f);
-    Secao detalhe = secao(
-        QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270, QStringLiteral("rptListaDeFuncionarios"));
+    Secao detalhe = secao(QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270,
+        QStringLiteral("rptListaDeFuncionarios"));
     const QString formato = QStringLiteral("dd/mm/yyyy HH:MM:SS");
     colunasListagem(cabecalho, 1020, detalhe,
-        { { QStringLiteral("lblEmpresa"), 13579, QStringLiteral("Text1"), QStringLiteral("Empresa"), 0,
-              3700 },
-            { QStringLiteral("lblNome"), 8808, QStringLiteral("Text2"), QStringLiteral("Nome"), 3800,
-                5000 },
-            { QStringLiteral("lblControle"), 13721, QStringLiteral("Text5"), QStringLiteral("Bloqueado"),
-                8900, 2200 },
+        { { QStringLiteral("lblEmpresa"), 13579, QStringLiteral("Text1"), QStringLiteral("Empresa"),
+              0, 3700 },
+            { QStringLiteral("lblNome"), 8808, QStringLiteral("Text2"), QStringLiteral("Nome"),
+                3800, 5000 },
+            { QStringLiteral("lblControle"), 13721, QStringLiteral("Text5"),
+                QStringLiteral("Bloqueado"), 8900, 2200 },
             { QStringLiteral("lblInicio"), 12006, QStringLiteral("Text3"), QStringLiteral("Inicio"),
                 11200, 2000, formato },
-            { QStringLiteral("lblFim"), 12007, QStringLiteral("Text4"), QStringLiteral("Fim"), 13300,
-                2000, formato } });
+            { QStringLiteral("lblFim"), 12007, QStringLiteral("Text4"), QStringLiteral("Fim"),
+                13300, 2000, formato } });
     cabecalho.controles << linha(QStringLiteral("Line1"), 0, 1290, largura);
     l.secoes << cabecalho << detalhe;
-    l.secoes << rodapePagina(QStringLiteral("lblPagina"), 8811, QStringLiteral("Label8"), largura, 9);
+    l.secoes << rodapePagina(
+        QStringLiteral("lblPagina"), 8811, QStringLiteral("Label8"), largura, 9);
     l.secoes << vazia(QStringLiteral("Section5"), Secao::Tipo::RodapeRelatorio);
     return l;
 }
@@ -416,8 +417,8 @@ Layout rptFuncionariosDepartamento()
               5000 },
             { QStringLiteral("Label6"), 13721, QStringLiteral("txtSituacao"),
                 QStringLiteral("Situacao"), 5100, 1700 } });
-    detalhe.controles << campo(QStringLiteral("txtInicioBloqueio"), QStringLiteral("InicioBloqueio"),
-        QRect(6900, 15, 2000, 240), fonteLinha(), formato);
+    detalhe.controles << campo(QStringLiteral("txtInicioBloqueio"),
+        QStringLiteral("InicioBloqueio"), QRect(6900, 15, 2000, 240), fonteLinha(), formato);
     detalhe.controles << campo(QStringLiteral("txtFimBloqueio"), QStringLiteral("FimBloqueio"),
         QRect(9000, 15, 2000, 240), fonteLinha(), formato);
     l.secoes << grupo << detalhe;

@@ -4,10 +4,6 @@
 #include "../FixturesBench.h"
 #include "EsquemaAtual.h"
 
-#include <CriacaoBanco.h>
-
-#include <QFile>
-
 using namespace platform::database;
 
 namespace FixtureRelatorios {
@@ -64,8 +60,8 @@ bool gerarRelatorios(Conexao &c, QString &erro)
                 + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", "))
                 + QStringLiteral(")"),
             zarvo.values())
-        && passo(gerados(Funcionarios,
-            QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) SELECT i, 0")))
+        && passo(gerados(
+            Funcionarios, QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) SELECT i, 0")))
         // Every name holds an "a": a search for it matches all 100,000.
         && passo(gerados(Funcionarios,
             QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
@@ -88,45 +84,7 @@ bool gerarRelatorios(Conexao &c, QString &erro)
 
 bool Abrir(Conexao &conexao, const ParametrosConexao &parametros, QString &erro)
 {
-    ParametrosConexao p = parametros;
-    // Making the records takes minutes: no statement limit.
-    p.limiteComandoMs = 0;
-    const bool sqlite = motorDoProvedor(p.provedor) == Motor::SQLite;
-    if (!sqlite) {
-        if (const ErroBanco e = criarBancoPostgreSQL(p); !e.ok()) {
-            erro = e.mensagem;
-            return false;
-        }
-    } else {
-        p.criarArquivo = true;
-    }
-    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
-        erro = e.mensagem;
-        return false;
-    }
-    if (prontoRelatorios(conexao))
-        return true;
-    // An incomplete SQLite file is made again; an incomplete database on the
-    // server is left for the operator to drop.
-    conexao.fechar();
-    if (sqlite) {
-        QFile::remove(p.local);
-    } else if (Conexao teste; teste.abrir(p).ok()
-               && teste
-                       .consultar(QStringLiteral("SELECT COUNT(*) AS n FROM "
-                                                 "information_schema.tables WHERE table_schema "
-                                                 "= 'public'"))
-                       .inteiro(QStringLiteral("n"))
-                   > 0) {
-        erro = QStringLiteral("the PostgreSQL database %1 exists but is incomplete: drop it")
-                   .arg(p.banco);
-        return false;
-    }
-    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
-        erro = e.mensagem;
-        return false;
-    }
-    return gerarRelatorios(conexao, erro);
+    return bench::abrirFixture(conexao, parametros, prontoRelatorios, gerarRelatorios, erro);
 }
 
 } // namespace FixtureRelatorios

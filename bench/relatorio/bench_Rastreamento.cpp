@@ -75,8 +75,8 @@ bool lerAdiante(Conexao &c, const QString &sql, const QVariantList &valores, qin
 }
 
 // The report laid out into pages that are let go one by one.
-bool rodarRastreamento(Conexao &c, const RelatoriosRastreamento::Escolha &e, qint64 &linhas,
-    int &paginas)
+bool rodarRastreamento(
+    Conexao &c, const RelatoriosRastreamento::Escolha &e, qint64 &linhas, int &paginas)
 {
     PedidoRelatorio pedido = RelatoriosRastreamento::Pedido(e);
     PreencherLayout(pedido);
@@ -113,9 +113,10 @@ bool medir(Conexao &c, int rodadas)
             },
             procura)
         || !melhor(
-            rodadas,
-            [&] { return lerAdiante(c, Dialeto::comLimite(consulta, 501), padrao, n); }, limite)
-        || !melhor(1, [&] { return lerAdiante(c, consulta, padrao, nInteira); }, inteira))
+            rodadas, [&] { return lerAdiante(c, Dialeto::comLimite(consulta, 501), padrao, n); },
+            limite)
+        || !melhor(
+            1, [&] { return lerAdiante(c, consulta, padrao, nInteira); }, inteira))
         return false;
     std::printf("  search \"%%a%%\": %lld rows shown (%s), %lld with the limit, %lld without\n",
         static_cast<long long>(painel.Encontrados().size()),
@@ -130,7 +131,8 @@ bool medir(Conexao &c, int rodadas)
     dez.fim = FixtureRelatorios::FimMes();
     QStringList marcas;
     QVariantList valores;
-    for (qint32 k = 1; k <= FixtureRelatorios::Funcionarios; k += FixtureRelatorios::Funcionarios / 10) {
+    for (qint32 k = 1; k <= FixtureRelatorios::Funcionarios;
+         k += FixtureRelatorios::Funcionarios / 10) {
         dez.chaves << k;
         marcas << QStringLiteral("?");
         valores << k;
@@ -144,8 +146,10 @@ bool medir(Conexao &c, int rodadas)
     double relatorioDez = 0, pisoDez = 0;
     qint64 pessoas = 0, registros = 0;
     int paginas = 0;
-    if (!melhor(rodadas, [&] { return rodarRastreamento(c, dez, pessoas, paginas); }, relatorioDez)
-        || !melhor(rodadas, [&] { return lerAdiante(c, porChaves, valores, registros); }, pisoDez))
+    if (!melhor(
+            rodadas, [&] { return rodarRastreamento(c, dez, pessoas, paginas); }, relatorioDez)
+        || !melhor(
+            rodadas, [&] { return lerAdiante(c, porChaves, valores, registros); }, pisoDez))
         return false;
     std::printf("  tracking of 10: %lld persons, %lld records, %d pages\n",
         static_cast<long long>(pessoas), static_cast<long long>(registros), paginas);
@@ -155,17 +159,22 @@ bool medir(Conexao &c, int rodadas)
     RelatoriosRastreamento::Escolha todos = dez;
     todos.todos = true;
     todos.chaves.clear();
-    const QString doMes = QStringLiteral(
-        "SELECT B.COD_PESSOA, B.DataHora, B.COD_LOCAL FROM Bilhetes B WHERE B.DataHora BETWEEN ? AND ?");
+    const QString doMes = QStringLiteral("SELECT B.COD_PESSOA, B.DataHora, B.COD_LOCAL FROM "
+                                         "Bilhetes B WHERE B.DataHora BETWEEN ? AND ?");
     double relatorioTodos = 0, pisoTodos = 0;
     // A first read warms the engine's cache for both.
     if (!lerAdiante(c, doMes, { todos.inicio, todos.fim }, registros)
-        || !melhor(1, [&] { return lerAdiante(c, doMes, { todos.inicio, todos.fim }, registros); },
+        || !melhor(
+            1,
+            [&] {
+                return lerAdiante(c, doMes, { todos.inicio, todos.fim }, registros);
+            },
             pisoTodos))
         return false;
     bench::zerarPico();
     const double antes = bench::memoria("VmRSS:");
-    if (!melhor(1, [&] { return rodarRastreamento(c, todos, pessoas, paginas); }, relatorioTodos))
+    if (!melhor(
+            1, [&] { return rodarRastreamento(c, todos, pessoas, paginas); }, relatorioTodos))
         return false;
     std::printf("  tracking of all: %lld persons, %lld records in the month, %d pages\n",
         static_cast<long long>(pessoas), static_cast<long long>(registros), paginas);
@@ -198,8 +207,8 @@ int main(int argc, char **argv)
     }
     modInternacional::DefinirDeslocamento(0);
     int codigo = 0;
-    for (const auto &[nome, parametros] :
-        bench::motoresDoBench(QStringLiteral("relatorios.db"), QStringLiteral("portaris_bench_relatorios"))) {
+    for (const auto &[nome, parametros] : bench::motoresDoBench(
+             QStringLiteral("relatorios.db"), QStringLiteral("portaris_bench_relatorios"))) {
         if (!so.isEmpty() && so != nome)
             continue;
         Conexao c;

@@ -77,11 +77,11 @@ protected:
     {
         QJsonArray lista;
         for (const NivelTeste &n : niveis) {
-            lista.append(QJsonObject { { QStringLiteral("nome"), n.nome },
-                { QStringLiteral("sql"), n.sql },
-                { QStringLiteral("chavesPai"), QJsonArray::fromStringList(n.chavesPai) },
-                { QStringLiteral("chavesFilho"), QJsonArray::fromStringList(n.chavesFilho) },
-                { QStringLiteral("agrupamento"), QJsonArray::fromStringList(n.agrupamento) } });
+            lista.append(
+                QJsonObject { { QStringLiteral("nome"), n.nome }, { QStringLiteral("sql"), n.sql },
+                    { QStringLiteral("chavesPai"), QJsonArray::fromStringList(n.chavesPai) },
+                    { QStringLiteral("chavesFilho"), QJsonArray::fromStringList(n.chavesFilho) },
+                    { QStringLiteral("agrupamento"), QJsonArray::fromStringList(n.agrupamento) } });
         }
         const QString caminho = pasta.filePath(QStringLiteral("comando%1.json").arg(++m_arquivos));
         QFile f(caminho);
@@ -136,7 +136,8 @@ TEST_P(ListagensRelatorio, EachLayoutPrintsItsLevelsHeadingsAndFormats)
                 QStringLiteral("Olga"), nulo(T::QString), nulo(T::Int) } } };
     const auto niveisAuditoria = [](const QString &comando, const QString &colunas) {
         return QList<NivelTeste> {
-            { comando, QStringLiteral("SELECT IDAuditoria FROM LinhasAuditoria ORDER BY IDAuditoria") },
+            { comando,
+                QStringLiteral("SELECT IDAuditoria FROM LinhasAuditoria ORDER BY IDAuditoria") },
             { comando + QStringLiteral("Child"),
                 QStringLiteral("SELECT IDAuditoria, %1 FROM LinhasAuditoria ORDER BY IDAuditoria")
                     .arg(colunas),
@@ -154,20 +155,22 @@ TEST_P(ListagensRelatorio, EachLayoutPrintsItsLevelsHeadingsAndFormats)
                 QStringLiteral("Section2.lblDataFim=27/03/2024 14:35") },
             QStringLiteral("1"),
             { QStringLiteral("Portaris - Relatório de estatística de acessos"), periodoAte,
-                QStringLiteral("Nome Estatística"), QStringLiteral("Ana 3"), QStringLiteral("Bruno"),
-                pagina } },
+                QStringLiteral("Nome Estatística"), QStringLiteral("Ana 3"),
+                QStringLiteral("Bruno"), pagina } },
         // Three levels: the visited employee, the total, the visits; date and
         // time of one column.
         { "rptVisitantesPorVisitado",
             { { QStringLiteral("LinhasVisitados"),
-                  { col("COD", inteiro), col("NomeFuncionario", texto), col("TotalVisitas", inteiro) },
+                  { col("COD", inteiro), col("NomeFuncionario", texto),
+                      col("TotalVisitas", inteiro) },
                   { { 1, QStringLiteral("Ana"), 2 }, { 2, QStringLiteral("Bruno"), 1 } } },
                 { QStringLiteral("LinhasVisitas"),
                     { col("COD", inteiro), col("NomeVisitante", texto), col("Documento", texto),
                         col("VALIDADE_INICIO", momento) },
                     { { 1, QStringLiteral("Vera"), QStringLiteral("RG-1"), em(5, 8, 7, 9) },
                         { 1, QStringLiteral("Zeca"), nulo(T::QString), em(6, 17, 0) },
-                        { 2, QStringLiteral("Vera"), QStringLiteral("RG-1"), em(7, 9, 30, 5) } } } },
+                        { 2, QStringLiteral("Vera"), QStringLiteral("RG-1"),
+                            em(7, 9, 30, 5) } } } },
             { { QStringLiteral("rptVisitantesPorVisitado"),
                   QStringLiteral("SELECT COD, NomeFuncionario FROM LinhasVisitados ORDER BY COD") },
                 { QStringLiteral("rptVisitantesPorVisitadoChild"),
@@ -216,8 +219,8 @@ TEST_P(ListagensRelatorio, EachLayoutPrintsItsLevelsHeadingsAndFormats)
             niveisAuditoria(QStringLiteral("rptTrilhaAuditoriaFuncionarios"),
                 QStringLiteral("IPEstacao, DESCALT, DataHora, Nome, NomeFuncionario")),
             PeriodoPagina
-                + QStringList { QStringLiteral(
-                    "Section2.Label1=Portaris - Relatório de Trilha de Auditoria de Funcionários") },
+                + QStringList { QStringLiteral("Section2.Label1=Portaris - Relatório de Trilha de "
+                                               "Auditoria de Funcionários") },
             QStringLiteral("1"),
             { QStringLiteral("Portaris - Relatório de Trilha de Auditoria de Funcionários"),
                 periodoA, QStringLiteral("ID Data/Hora IP Operador Funcionário Descrição"),
@@ -232,7 +235,8 @@ TEST_P(ListagensRelatorio, EachLayoutPrintsItsLevelsHeadingsAndFormats)
             { QStringLiteral("Portaris - Relatório de Funcionarios com Perfil de acesso alterado"),
                 periodoA, QStringLiteral("ID Data/Hora IP Operador Funcionário"),
                 QStringLiteral("7 05/03/2024 08:07:09 10.0.0.5 Oscar Ana"),
-                QStringLiteral("8 26/03/2024 23:59:58 10.0.0.6 Olga"), QStringLiteral("Página: 1") } },
+                QStringLiteral("8 26/03/2024 23:59:58 10.0.0.6 Olga"),
+                QStringLiteral("Página: 1") } },
         { "rptAcessosNegados", { auditoria },
             niveisAuditoria(QStringLiteral("rptAcessosNegados"),
                 QStringLiteral("NumZarvo, DESCALT, DataHora, NomeFuncionario")),
@@ -240,22 +244,28 @@ TEST_P(ListagensRelatorio, EachLayoutPrintsItsLevelsHeadingsAndFormats)
             { QStringLiteral("Portaris - Relatório de Trilha de Auditoria"), periodoA,
                 QStringLiteral("ID Data/Hora Zarvo Funcionário Descrição"),
                 QStringLiteral("7 05/03/2024 08:07:09 3 Ana INC/ALT FUNCIONARIO:1 - (Nome)"),
-                QStringLiteral("8 26/03/2024 23:59:58 Configurações"), QStringLiteral("Página: 1") } },
+                QStringLiteral("8 26/03/2024 23:59:58 Configurações"),
+                QStringLiteral("Página: 1") } },
         // The location is the group's, printed on each of its meals.
         { "rptAcessoRefeicoesLocal",
-            { { QStringLiteral("LinhasLocais"), { col("COD_LOCAL", inteiro), col("Descricao", texto) },
-                  { { 1, QStringLiteral("Refeitório A") }, { 2, QStringLiteral("Refeitório B") } } },
+            { { QStringLiteral("LinhasLocais"),
+                  { col("COD_LOCAL", inteiro), col("Descricao", texto) },
+                  { { 1, QStringLiteral("Refeitório A") },
+                      { 2, QStringLiteral("Refeitório B") } } },
                 { QStringLiteral("LinhasRefeicoes"),
                     { col("COD_LOCAL", inteiro), col("Nome", texto), col("Empresa", texto),
-                        col("Departamento", texto), col("DataHora", momento), col("Refeicao", texto) },
+                        col("Departamento", texto), col("DataHora", momento),
+                        col("Refeicao", texto) },
                     { { 1, QStringLiteral("Ana"), QStringLiteral("Alfa"), QStringLiteral("Compras"),
                           em(5, 12, 1, 30), QStringLiteral("Almoço") },
                         { 1, QStringLiteral("Bruno"), QStringLiteral("Alfa"), nulo(T::QString),
                             em(5, 19, 0), QStringLiteral("Jantar") },
-                        { 2, QStringLiteral("Carla"), QStringLiteral("Beta"), QStringLiteral("Obras"),
-                            em(6, 12, 15), QStringLiteral("Almoço") } } } },
+                        { 2, QStringLiteral("Carla"), QStringLiteral("Beta"),
+                            QStringLiteral("Obras"), em(6, 12, 15),
+                            QStringLiteral("Almoço") } } } },
             { { QStringLiteral("rptRefeicoesAcessoLocal"),
-                  QStringLiteral("SELECT COD_LOCAL, Descricao FROM LinhasLocais ORDER BY COD_LOCAL") },
+                  QStringLiteral(
+                      "SELECT COD_LOCAL, Descricao FROM LinhasLocais ORDER BY COD_LOCAL") },
                 { QStringLiteral("rptRefeicoesAcessoLocalChild"),
                     QStringLiteral("SELECT * FROM LinhasRefeicoes ORDER BY COD_LOCAL, DataHora"),
                     { QStringLiteral("COD_LOCAL") }, { QStringLiteral("COD_LOCAL") } } },
@@ -280,7 +290,8 @@ TEST_P(ListagensRelatorio, EachLayoutPrintsItsLevelsHeadingsAndFormats)
             { { QStringLiteral("rptListaDeFuncionarios"),
                 QStringLiteral("SELECT * FROM LinhasFuncionarios ORDER BY Empresa, Nome") } },
             {}, QStringLiteral("1"),
-            { QStringLiteral("Portaris - Lista de funcionários"), QStringLiteral("Data: 27/03/2024"),
+            { QStringLiteral("Portaris - Lista de funcionários"),
+                QStringLiteral("Data: 27/03/2024"),
                 QStringLiteral("Empresa Nome Controle Início Fim"),
                 QStringLiteral("Alfa Ana Sim 01/03/2024 08:00:00 02/03/2024 18:30:15"),
                 QStringLiteral("Alfa Bruno Não"), pagina } },
@@ -299,8 +310,8 @@ TEST_P(ListagensRelatorio, EachLayoutPrintsItsLevelsHeadingsAndFormats)
             { { QStringLiteral("rptFuncionariosDepartamentos_Grouping"), QString(), {}, {},
                   { QStringLiteral("Empresa"), QStringLiteral("Departamento") } },
                 { QStringLiteral("rptFuncionariosDepartamentos"),
-                    QStringLiteral(
-                        "SELECT * FROM LinhasDepartamentos ORDER BY Empresa, Departamento, Nome") } },
+                    QStringLiteral("SELECT * FROM LinhasDepartamentos ORDER BY Empresa, "
+                                   "Departamento, Nome") } },
             {}, QStringLiteral("1"),
             { QStringLiteral("Relatório de funcionários por departamento"),
                 QStringLiteral("Empresa: Alfa"), QStringLiteral("Departamento: Compras"),
@@ -320,8 +331,8 @@ TEST_P(ListagensRelatorio, EachLayoutPrintsItsLevelsHeadingsAndFormats)
         }
         QStringList linhas;
         QString erros;
-        ASSERT_EQ(rodar(QString::fromLatin1(c.relatorio), c.niveis, c.rotulos, c.idioma, &linhas,
-                      &erros),
+        ASSERT_EQ(
+            rodar(QString::fromLatin1(c.relatorio), c.niveis, c.rotulos, c.idioma, &linhas, &erros),
             0)
             << erros.toStdString();
         EXPECT_EQ(linhas.join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
@@ -345,16 +356,18 @@ TEST_P(ListagensRelatorio, TheRunnerRefusesOtherLevelsUnknownLabelsAndWrites)
         QString erro;
     };
     const Caso casos[] = {
-        { "another command's level", { { QStringLiteral("rptVisitasCadastradas"), leitura } }, {}, 2,
-            QStringLiteral("are not those of the command rptEstatistica") },
+        { "another command's level", { { QStringLiteral("rptVisitasCadastradas"), leitura } }, {},
+            2, QStringLiteral("are not those of the command rptEstatistica") },
         { "a label the layout lacks", { { QStringLiteral("rptEstatistica"), leitura } },
             { QStringLiteral("Section2.lblPeriodoInicio=01/03/2024") }, 2,
             QStringLiteral("Section2.lblPeriodoInicio") },
-        { "a write", { { QStringLiteral("rptEstatistica"),
-                           QStringLiteral("UPDATE LinhasEstatistica SET nVezes = 0") } },
+        { "a write",
+            { { QStringLiteral("rptEstatistica"),
+                QStringLiteral("UPDATE LinhasEstatistica SET nVezes = 0") } },
             {}, 3, {} },
-        { "no row", { { QStringLiteral("rptEstatistica"), leitura + QStringLiteral(" WHERE 1 = 0") } },
-            {}, 1, QStringLiteral("Não foi encontrado nenhum registro no período selecionado!") },
+        { "no row",
+            { { QStringLiteral("rptEstatistica"), leitura + QStringLiteral(" WHERE 1 = 0") } }, {},
+            1, QStringLiteral("Não foi encontrado nenhum registro no período selecionado!") },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
