@@ -2,13 +2,15 @@
 // employees, a year of records at one every 3 seconds), each against its
 // floor, on each engine:
 //   - the search-and-pick panel's search for "a" (pattern "%a%", matching
-//     every employee), against the same query with LIMIT 501 read whole;
+//     every employee), against the same query with LIMIT 501 read whole on
+//     the same session;
 //     and, for scale, the same query without the limit;
 //   - the tracking report of 10 chosen employees over March (90 records)
 //     laid out into pages, against reading their records by the 10 keys;
 //   - the tracking report of every employee over March (892,800 records)
 //     laid out into pages, against a forward read of those records, with
-//     the process's peak resident memory over the run.
+//     the process's peak resident memory over the run; and that report's
+//     command alone (both levels read and joined, no page laid out).
 // Prints each time (the best of its rounds), the ratio and the memory.
 //
 //   bench_rastreamento                      SQLite, the fixture in the cache folder
@@ -94,6 +96,26 @@ bool rodarRastreamento(
     return erro.ok();
 }
 
+// Counts the rows of a command's levels, laying nothing out.
+class ContadorNiveis : public ConsumidorNiveis
+{
+public:
+    bool inicioGrupo(int, const LinhaNivel &) override { return ++linhas, true; }
+    bool detalhe(int, const LinhaNivel &) override { return ++linhas, true; }
+    bool fimGrupo(int, const LinhaNivel &) override { return true; }
+    qint64 linhas = 0;
+};
+
+// The report's command alone: both levels read and joined, no page made.
+bool avaliarComando(Conexao &c, const RelatoriosRastreamento::Escolha &e)
+{
+    ContadorNiveis contador;
+    const ErroBanco erro = RelatoriosRastreamento::Comando(e).avaliar(c, contador);
+    if (!erro.ok())
+        std::fprintf(stderr, "%s\n", qPrintable(erro.mensagem));
+    return erro.ok();
+}
+
 bool medir(Conexao &c, int rodadas)
 {
     // The panel's search, against its query with the limit, and without.
@@ -113,7 +135,13 @@ bool medir(Conexao &c, int rodadas)
             },
             procura)
         || !melhor(
-            rodadas, [&] { return lerAdiante(c, Dialeto::comLimite(consulta, 501), padrao, n); },
+            rodadas,
+            [&] {
+                // Read whole on the connection's own session, as the panel reads.
+                const Registros r = c.consultar(Dialeto::comLimite(consulta, 501), padrao);
+                n = r.contagem();
+                return r.ok();
+            },
             limite)
         || !melhor(
             1, [&] { return lerAdiante(c, consulta, padrao, nInteira); }, inteira))
@@ -179,6 +207,11 @@ bool medir(Conexao &c, int rodadas)
     std::printf("  tracking of all: %lld persons, %lld records in the month, %d pages\n",
         static_cast<long long>(pessoas), static_cast<long long>(registros), paginas);
     linha("tracking of every employee, March", relatorioTodos, pisoTodos, "forward read");
+    double comandoTodos = 0;
+    if (!melhor(
+            1, [&] { return avaliarComando(c, todos); }, comandoTodos))
+        return false;
+    linha("  its command alone (no pages)", comandoTodos, pisoTodos, "forward read");
     std::printf("  peak resident memory %.0f MB (%.0f MB before the run)\n",
         bench::memoria("VmHWM:"), antes);
     return true;
