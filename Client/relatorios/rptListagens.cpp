@@ -215,6 +215,7 @@ Layout rptVisitantesPorVisitado()
         Qt::AlignRight | Qt::AlignTop);
     total.controles << campo(QStringLiteral("txtTotal"), QStringLiteral("TotalVisitas"),
         QRect(7760, 90, 800, 240), f9, QStringLiteral("0"));
+    total.controles.last().alinhamento = Qt::AlignHCenter | Qt::AlignTop;
     total.controles << texto(QStringLiteral("Label14"), 13509, QRect(8620, 90, 980, 240), f9);
     l.secoes << total;
     l.secoes << vazia(QStringLiteral("Section7"), Secao::Tipo::RodapeGrupo, comando);
