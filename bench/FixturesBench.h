@@ -118,46 +118,81 @@ inline QString serie(
               .arg(insercao, colunas);
 }
 
-// Opens a benchmark's fixture: as it is when the row Parametros.Nome = marca
-// says it is complete, else made by gerar (on an empty SQLite file, or on the
-// PostgreSQL database, created when missing). A PostgreSQL database left
-// incomplete by a run cut short is refused: drop it by hand. False with the
+// Rows of n generated numbers i = 1..n, in each engine's own form: the text
+// before the statement, and its FROM.
+inline QString numerosGerados(platform::database::Motor motor, qint64 n)
+{
+    return motor == platform::database::Motor::SQLite ? QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                                                            .arg(n)
+                                                      : QString();
+}
+inline QString deGerados(platform::database::Motor motor, qint64 n)
+{
+    return motor == platform::database::Motor::SQLite
+        ? QStringLiteral(" FROM n")
+        : QStringLiteral(" FROM generate_series(1, %1) AS n(i)").arg(n);
+}
+
+// Opens a fixture kept between runs, making it first when pronto says it is
+// missing or incomplete: a SQLite file is made again; an incomplete
+// PostgreSQL database is left for the operator to drop. False with the
 // reason in erro.
 inline bool abrirFixture(platform::database::Conexao &conexao,
-    const platform::database::ParametrosConexao &parametros, const QString &marca,
+    const platform::database::ParametrosConexao &parametros,
+    const std::function<bool(platform::database::Conexao &)> &pronto,
     const std::function<bool(platform::database::Conexao &, QString &)> &gerar, QString &erro)
 {
     using namespace platform::database;
     ParametrosConexao p = parametros;
-    p.limiteComandoMs = 0; // making the rows takes minutes on the server
-    const bool sqlite = motorDoProvedor(p.provedor) == Motor::SQLite;
-    if (sqlite) {
+    // Making the records takes minutes on the server: no statement limit.
+    p.limiteComandoMs = 0;
+    if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
+        if (const ErroBanco e = criarBancoPostgreSQL(p); !e.ok()) {
+            erro = e.mensagem;
+            return false;
+        }
+    } else {
         p.criarArquivo = true;
-    } else if (const ErroBanco e = criarBancoPostgreSQL(p); !e.ok()) {
-        erro = e.mensagem;
-        return false;
     }
     if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
         erro = e.mensagem;
         return false;
     }
-    const Registros r = conexao.consultar(
-        QStringLiteral("SELECT Valor FROM Parametros WHERE Nome = ?"), { marca });
-    if (r.ok() && !r.vazio())
+    if (pronto(conexao))
         return true;
-    if (conexao.consultar(QStringLiteral("SELECT * FROM Parametros WHERE 1 = 0")).ok()) {
-        if (!sqlite) {
-            erro = QStringLiteral("the PostgreSQL database %1 is incomplete: drop it").arg(p.banco);
-            return false;
-        }
-        conexao.fechar();
+    conexao.fechar();
+    if (motorDoProvedor(p.provedor) == Motor::SQLite) {
         QFile::remove(p.local);
-        if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
-            erro = e.mensagem;
+    } else {
+        erro = QStringLiteral("the PostgreSQL database %1 exists but is incomplete: drop it")
+                   .arg(p.banco);
+        if (Conexao teste; teste.abrir(p).ok()
+            && teste.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.tables "
+                                              "WHERE table_schema = 'public'"))
+                    .inteiro(QStringLiteral("n"))
+                > 0)
             return false;
-        }
+        erro.clear();
+    }
+    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
+        erro = e.mensagem;
+        return false;
     }
     return gerar(conexao, erro);
+}
+
+// The same, complete when the row Parametros.Nome = marca exists.
+inline bool abrirFixture(platform::database::Conexao &conexao,
+    const platform::database::ParametrosConexao &parametros, const QString &marca,
+    const std::function<bool(platform::database::Conexao &, QString &)> &gerar, QString &erro)
+{
+    const auto pronto = [&marca](platform::database::Conexao &c) {
+        const platform::database::Registros r = c.consultar(
+            QStringLiteral("SELECT Valor FROM Parametros WHERE Nome = ?"), { marca });
+        return r.ok() && !r.vazio();
+    };
+    return abrirFixture(conexao, parametros, pronto, gerar, erro);
 }
 
 } // namespace bench

@@ -7,6 +7,7 @@
 #   bench/executar.sh exportacao [build dir] [options]  a million records into an export file
 #   bench/executar.sh visitantes [build dir] [options]  the visitor search and save
 #   bench/executar.sh layouts [build dir] [options]     moving between export layouts
+#   bench/executar.sh rastreamento [build dir] [options] the panel's search and the tracking reports
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -41,6 +42,9 @@ elif [ "${1:-}" = layouts ]; then
     shift
 elif [ "${1:-}" = relatorio ]; then
     programa=bench_relatorio
+    shift
+elif [ "${1:-}" = rastreamento ]; then
+    programa=bench_rastreamento
     shift
 fi
 build="$raiz/build"

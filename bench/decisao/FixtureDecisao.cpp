@@ -4,10 +4,6 @@
 #include "../FixturesBench.h"
 #include "EsquemaAtual.h"
 
-#include <CriacaoBanco.h>
-
-#include <QFile>
-
 #include <cstdio>
 
 using namespace platform::database;
@@ -16,18 +12,13 @@ namespace FixtureDecisao {
 
 namespace {
 
-// Rows of n generated numbers i = 1..n, in each engine's own form.
 QString numeros(Motor motor, qint64 n)
 {
-    return motor == Motor::SQLite ? QStringLiteral(
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-                                        .arg(n)
-                                  : QString();
+    return bench::numerosGerados(motor, n);
 }
 QString de(Motor motor, qint64 n)
 {
-    return motor == Motor::SQLite ? QStringLiteral(" FROM n")
-                                  : QStringLiteral(" FROM generate_series(1, %1) AS n(i)").arg(n);
+    return bench::deGerados(motor, n);
 }
 // The moment of a person's k-th record: k hours into the year.
 QString momento(Motor motor, const QString &k)
@@ -164,43 +155,9 @@ bool gerar(Conexao &c, Locais &locais, QString &erro)
 
 bool Abrir(Conexao &conexao, const ParametrosConexao &parametros, Locais &locais, QString &erro)
 {
-    ParametrosConexao p = parametros;
-    // Making the records takes minutes on the server: no statement limit.
-    p.limiteComandoMs = 0;
-    if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
-        if (const ErroBanco e = criarBancoPostgreSQL(p); !e.ok()) {
-            erro = e.mensagem;
-            return false;
-        }
-    } else {
-        p.criarArquivo = true;
-    }
-    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
-        erro = e.mensagem;
-        return false;
-    }
-    if (pronto(conexao, locais))
-        return true;
-    // An incomplete fixture is dropped and made again.
-    conexao.fechar();
-    if (motorDoProvedor(p.provedor) == Motor::SQLite) {
-        QFile::remove(p.local);
-    } else {
-        erro = QStringLiteral("the PostgreSQL database %1 exists but is incomplete: drop it")
-                   .arg(p.banco);
-        if (Conexao teste; teste.abrir(p).ok()
-            && teste.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.tables "
-                                              "WHERE table_schema = 'public'"))
-                    .inteiro(QStringLiteral("n"))
-                > 0)
-            return false;
-        erro.clear();
-    }
-    if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
-        erro = e.mensagem;
-        return false;
-    }
-    return gerar(conexao, locais, erro);
+    return bench::abrirFixture(
+        conexao, parametros, [&](Conexao &c) { return pronto(c, locais); },
+        [&](Conexao &c, QString &e) { return gerar(c, locais, e); }, erro);
 }
 
 } // namespace FixtureDecisao

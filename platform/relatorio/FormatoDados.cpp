@@ -43,6 +43,8 @@ bool padraoDeData(const QString &p)
 QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
 {
     QString r;
+    // "m" or "M" right after an hour (literals between them aside) is the
+    // minutes, elsewhere the month.
     bool depoisDeHora = false;
     const QDate d = momento.date();
     const QTime t = momento.time();
@@ -54,9 +56,9 @@ QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
         const QChar m = c.toLower();
         if (c == QLatin1Char('d') && n >= 2) {
             r += doisDigitos(d.day());
-        } else if (c == QLatin1Char('M') || (c == QLatin1Char('m') && !depoisDeHora)) {
+        } else if (m == QLatin1Char('m') && !depoisDeHora) {
             r += doisDigitos(d.month());
-        } else if (c == QLatin1Char('m') || m == QLatin1Char('n')) {
+        } else if (m == QLatin1Char('m') || m == QLatin1Char('n')) {
             r += doisDigitos(t.minute());
         } else if (m == QLatin1Char('y')) {
             r += n >= 4 ? QString::number(d.year()) : doisDigitos(d.year() % 100);
@@ -67,7 +69,11 @@ QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
             r += doisDigitos(t.second());
         } else {
             r += padrao.mid(i, n);
+            i += n;
+            continue;
         }
+        if (m != QLatin1Char('h'))
+            depoisDeHora = false;
         i += n;
     }
     return r;

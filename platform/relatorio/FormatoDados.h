@@ -6,8 +6,8 @@
 namespace platform::relatorio {
 
 // A text box's data format, in the classic syntax the layouts give: "dd" day,
-// "MM" month ("mm" where no hour precedes it), "yy"/"yyyy" year, "Hh", "HH"
-// or "hh" hour of a 24-hour clock, "Nn"/"nn" (or "mm" after an hour) minutes,
+// "MM"/"mm" month (minutes right after an hour), "yy"/"yyyy" year, "Hh", "HH"
+// or "hh" hour of a 24-hour clock, "Nn"/"nn" minutes,
 // "Ss"/"ss" seconds, "0" a whole number; everything else is written as it
 // stands. An empty format is the general one. A yes/no display shows one of
 // two texts.

@@ -29,6 +29,9 @@ struct Controle
     QString texto;
     // CaixaTexto: the field; Contagem: the level whose rows are counted.
     QString campo;
+    // CaixaTexto: the level whose field it prints when that is an outer level
+    // of the section's own (its open group's row); empty: the section's row.
+    QString nivel;
     FormatoDados formato;
     int espessura = 15;
 };

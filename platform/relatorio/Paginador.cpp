@@ -37,6 +37,7 @@ bool Paginador::inicioGrupo(int nivel, const LinhaNivel &linha)
         ++m_linhasPrimeiro;
     contar(nivel);
     m_contagens.append(QHash<int, qint64>());
+    m_grupos.append({ nivel, linha });
     const Secao *s = secaoDoNivel(Secao::Tipo::CabecalhoGrupo, nivel);
     return !s || colocar(*s, &linha);
 }
@@ -55,6 +56,7 @@ bool Paginador::fimGrupo(int nivel, const LinhaNivel &linha)
     const Secao *s = secaoDoNivel(Secao::Tipo::RodapeGrupo, nivel);
     const bool ok = !s || colocar(*s, &linha);
     m_contagens.removeLast();
+    m_grupos.removeLast();
     return ok;
 }
 
@@ -109,6 +111,16 @@ bool Paginador::terminar()
     return !m_aberta || fecharPagina();
 }
 
+const LinhaNivel *Paginador::linhaDoGrupo(const QString &nivel) const
+{
+    const int indice = m_comando.indiceNivel(nivel);
+    for (const auto &[n, linha] : m_grupos) {
+        if (n == indice)
+            return &linha;
+    }
+    return nullptr;
+}
+
 QString Paginador::textoDoRotulo(const QString &texto) const
 {
     if (!texto.contains(u'%'))
@@ -128,10 +140,12 @@ void Paginador::desenhar(const Secao &secao, int topo, const LinhaNivel *linha)
         case Controle::Tipo::Rotulo:
             m_tela.texto(caixa, textoDoRotulo(c.texto), c.fonte, c.alinhamento, prefixo + c.nome);
             break;
-        case Controle::Tipo::CaixaTexto:
-            m_tela.texto(caixa, c.formato.aplicar(linha ? linha->valor(c.campo) : QVariant()),
+        case Controle::Tipo::CaixaTexto: {
+            const LinhaNivel *origem = c.nivel.isEmpty() ? linha : linhaDoGrupo(c.nivel);
+            m_tela.texto(caixa, c.formato.aplicar(origem ? origem->valor(c.campo) : QVariant()),
                 c.fonte, c.alinhamento, prefixo + c.nome);
             break;
+        }
         case Controle::Tipo::Contagem: {
             const int nivel = c.campo.isEmpty() ? int(m_comando.niveis.size()) - 1
                                                 : m_comando.indiceNivel(c.campo);

@@ -45,6 +45,7 @@ private:
     void abrirPagina();
     bool fecharPagina();
     QString textoDoRotulo(const QString &texto) const;
+    const LinhaNivel *linhaDoGrupo(const QString &nivel) const;
     void contar(int nivel);
 
     const Layout &m_layout;
@@ -60,6 +61,9 @@ private:
     qint64 m_linhasPrimeiro = 0;
     // The rows counted in each open group, by level.
     QList<QHash<int, qint64>> m_contagens;
+    // The row of each open group, outermost first, for the text boxes that
+    // print a field of an outer level.
+    QList<std::pair<int, LinhaNivel>> m_grupos;
 };
 
 } // namespace platform::relatorio

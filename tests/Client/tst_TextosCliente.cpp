@@ -24,11 +24,13 @@ constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
 // admitted address follow it.
 constexpr qint32 kUltimoPortugues = 13788;
 
-// The Spanish table lacks these texts, as the original one does; they show in
-// Portuguese.
+// The Spanish table lacks 1324 to 1338, as the original one does; they show
+// in Portuguese. The audit layouts' labels are Portuguese only in every
+// language, as the audit reports run in Portuguese only.
 bool faltaPrevista(qint32 id, qint32 deslocamento)
 {
-    return deslocamento == kEspanhol && id >= 1324 && id <= 1338;
+    static const QSet<qint32> soPortugues { 1325, 1327, 1328, 1329, 1345, 1350, 1352 };
+    return (deslocamento == kEspanhol && id >= 1324 && id <= 1338) || soPortugues.contains(id);
 }
 
 std::shared_ptr<const TabelaTextos> tabelaCliente()

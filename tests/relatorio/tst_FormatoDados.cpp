@@ -38,6 +38,11 @@ TEST(FormatoDados, WritesEachFormatOfTheLayouts)
         { "seconds", Momento, com(u"dd/MM/yyyy Hh:Nn:Ss"_qs), u"05/01/2024 08:07:09"_qs },
         { "time alone", Momento, com(u"Hh:Nn:Ss"_qs), u"08:07:09"_qs },
         { "mm after an hour is minutes", Momento, com(u"HH:mm:ss"_qs), u"08:07:09"_qs },
+        // The audit and employee lists write their minutes in capitals, and
+        // a month may follow a time.
+        { "MM after an hour is minutes", Momento, com(u"dd/mm/yyyy HH:MM:SS"_qs),
+            u"05/01/2024 08:07:09"_qs },
+        { "a month after a time", Momento, com(u"HH:MM dd/MM/yyyy"_qs), u"08:07 05/01/2024"_qs },
         { "two-digit year", Momento, com(u"dd/MM/yy HH:nn:ss"_qs), u"05/01/24 08:07:09"_qs },
         { "date alone", Momento, com(u"dd/MM/yyyy"_qs), u"05/01/2024"_qs },
         { "date stored as text (SQLite)", u"2024-01-05 08:07:09"_qs, com(u"dd/MM/yyyy Hh:Nn"_qs),

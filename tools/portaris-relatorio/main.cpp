@@ -5,6 +5,16 @@
 //   portaris-relatorio --engine postgresql --location dbhost --report tolRelCartoesP
 //       --param inicio="2024-01-05 08:00" --param fim="2024-01-31 18:00"
 //       --param por=cartao --param chaves=0001,0002 --pdf provisorios.pdf
+//   portaris-relatorio --engine sqlite --location Portaris.db --report rptVisitasCadastradas
+//       --command visitas.json --label "Section2.lblPeriodoInicio=01/03/2024 00:00" --pdf v.pdf
+//
+// The listing layouts (visits, audit trail, meals, employee lists) run over
+// a command given in a file: a JSON object {"niveis": [...]}, one object per
+// level, outermost first, with "nome" (the level the layout binds), "sql",
+// and for a lower level "chavesPai" and "chavesFilho" (the fields that
+// relate it to the level above) or "agrupamento" (a level without a query:
+// the distinct values of these fields in the level below). The statements
+// run on a read-only session.
 //
 // PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or
 // PGUSER/PGPASSWORD; never from the command line.
@@ -18,9 +28,14 @@
 #include <RelatoriosRastreamento.h>
 #include <TextosCliente.h>
 #include <modInternacional.h>
+#include <rptListagens.h>
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <cstdio>
@@ -141,6 +156,49 @@ std::optional<RelatoriosRastreamento::Escolha> escolhaRastreamento(
     return e;
 }
 
+QStringList textos(const QJsonValue &v)
+{
+    QStringList r;
+    for (const QJsonValue &t : v.toArray())
+        r << t.toString();
+    return r;
+}
+
+// A listing's command from its file, its levels named as the data
+// environment names them.
+std::optional<platform::relatorio::ComandoHierarquico> comandoDoArquivo(
+    const QString &nomeComando, const QString &caminho, QString &erro)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        erro = caminho + u": "_qs + arquivo.errorString();
+        return std::nullopt;
+    }
+    QJsonParseError falha;
+    const QJsonDocument doc = QJsonDocument::fromJson(arquivo.readAll(), &falha);
+    if (!doc.isObject() || !doc.object().value(u"niveis"_qs).isArray()) {
+        erro = caminho + u": not a JSON object with \"niveis\": "_qs + falha.errorString();
+        return std::nullopt;
+    }
+    platform::relatorio::ComandoHierarquico comando;
+    comando.nome = nomeComando;
+    for (const QJsonValue &v : doc.object().value(u"niveis"_qs).toArray()) {
+        const QJsonObject o = v.toObject();
+        platform::relatorio::NivelComando n;
+        n.nome = o.value(u"nome"_qs).toString();
+        n.sql = o.value(u"sql"_qs).toString();
+        n.chavesPai = textos(o.value(u"chavesPai"_qs));
+        n.chavesFilho = textos(o.value(u"chavesFilho"_qs));
+        n.agrupamento = textos(o.value(u"agrupamento"_qs));
+        comando.niveis << n;
+    }
+    if (const ErroBanco e = PortarisData::Conferir(comando); !e.ok()) {
+        erro = caminho + u": "_qs + e.mensagem;
+        return std::nullopt;
+    }
+    return comando;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -152,7 +210,11 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(
         u"Runs a report of Portaris into a PDF file: the card lists rptCartoesF, rptCartoesV, "
         "rptCartoesL and rptCartoesP (or their tools tolRelCartoesF/V/L/P), the tracking "
-        "reports rptRastreamentoF, rptRastreamentoE and rptRastreamentoV.\n"
+        "reports rptRastreamentoF, rptRastreamentoE and rptRastreamentoV; and the listing "
+        "layouts rptEstatistica, rptVisitantesPorVisitado, rptVisitasCadastradas, "
+        "rptTrilhaAuditoriaFuncionarios, rptFuncionariosPerfilAcessoAlterado, rptAcessosNegados, "
+        "rptAcessoRefeicoesLocal, rptListaDeFuncionarios and rptFuncionariosDepartamento over "
+        "the command of --command.\n"
         "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD."_qs);
     parser.addHelpOption();
     const QCommandLineOption motor(u"engine"_qs, u"sqlite or postgresql."_qs, u"engine"_qs);
@@ -173,12 +235,20 @@ int main(int argc, char **argv)
         "departments, 2 companies) and chaves."_qs,
         u"name=value"_qs);
     const QCommandLineOption pdf(u"pdf"_qs, u"The PDF file to write."_qs, u"file"_qs);
+    const QCommandLineOption arquivoComando(u"command"_qs,
+        u"A listing layout's command: a JSON file of its levels (see the program's source)."_qs,
+        u"file"_qs);
+    const QCommandLineOption rotuloOpcao(u"label"_qs,
+        u"Section.Control=text: a label of a listing layout filled as its window fills it "
+        "(the period labels)."_qs,
+        u"label"_qs);
     const QCommandLineOption agora(u"now"_qs,
         u"The run's moment (yyyy-MM-dd HH:mm:ss), for repeatable output; default: now."_qs,
         u"moment"_qs);
     const QCommandLineOption idioma(u"language"_qs,
         u"Texts in 1 Portuguese (default), 2 Spanish, 3 English, 4 French."_qs, u"n"_qs, u"1"_qs);
-    parser.addOptions({ motor, provedor, local, banco, relatorio, parametro, pdf, agora, idioma });
+    parser.addOptions({ motor, provedor, local, banco, relatorio, parametro, pdf, arquivoComando,
+        rotuloOpcao, agora, idioma });
     parser.process(app);
 
     QString erroTextos;
@@ -196,10 +266,16 @@ int main(int argc, char **argv)
 
     const auto definicao = RelatoriosCartoes::DoNome(parser.value(relatorio));
     const auto alvo = alvoDoNome(parser.value(relatorio));
-    if ((!definicao && !alvo) || !parser.isSet(pdf)) {
+    auto listagem = rptListagens::DoNome(parser.value(relatorio));
+    if ((!definicao && !alvo && !listagem) || !parser.isSet(pdf)) {
         erros() << "portaris-relatorio: give --report rptCartoesF|rptCartoesV|rptCartoesL|"
-                   "rptCartoesP|rptRastreamentoF|rptRastreamentoE|rptRastreamentoV and --pdf FILE "
-                   "(see --help)\n";
+                   "rptCartoesP|rptRastreamentoF|rptRastreamentoE|rptRastreamentoV|"
+                << rptListagens::Nomes().join(u'|') << " and --pdf FILE (see --help)\n";
+        return 2;
+    }
+    if (listagem.has_value() != parser.isSet(arquivoComando)) {
+        erros() << "portaris-relatorio: --command FILE goes with a listing layout, and only "
+                   "with one\n";
         return 2;
     }
     QHash<QString, QString> params;
@@ -241,7 +317,34 @@ int main(int argc, char **argv)
     }
 
     PedidoRelatorio pedido;
-    if (alvo) {
+    if (listagem) {
+        QString erro;
+        const auto comando
+            = comandoDoArquivo(listagem->comando, parser.value(arquivoComando), erro);
+        if (!comando) {
+            erros() << "portaris-relatorio: " << erro << "\n";
+            return 2;
+        }
+        pedido.comando = *comando;
+        pedido.layout = std::move(listagem->layout);
+        for (const QString &r : parser.values(rotuloOpcao)) {
+            const qsizetype ponto = r.indexOf(u'.');
+            const qsizetype igual = r.indexOf(u'=');
+            if (ponto <= 0 || igual <= ponto + 1
+                || !pedido.layout.controle(r.left(ponto), r.mid(ponto + 1, igual - ponto - 1))) {
+                erros() << "portaris-relatorio: --label takes Section.Control=text, a label of "
+                           "the layout: "
+                        << r << "\n";
+                return 2;
+            }
+            pedido.rotulos.append(
+                { r.left(ponto), r.mid(ponto + 1, igual - ponto - 1), r.mid(igual + 1) });
+        }
+        pedido.textoVazio = 4606;
+        // A command from a file only reads: its sessions are read-only.
+        if (motorDoProvedor(p.provedor) == Motor::PostgreSQL)
+            qputenv("PGOPTIONS", "-c default_transaction_read_only=on");
+    } else if (alvo) {
         QString erro;
         const auto e = escolhaRastreamento(*alvo, params, erro);
         if (!e) {
@@ -266,6 +369,12 @@ int main(int argc, char **argv)
     if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
         erros() << "portaris-relatorio: " << e.mensagem << "\n";
         return 3;
+    }
+    if (listagem && conexao.motor() == Motor::SQLite) {
+        if (const ErroBanco e = conexao.executar(u"PRAGMA query_only = ON"_qs).erro; !e.ok()) {
+            erros() << "portaris-relatorio: " << e.mensagem << "\n";
+            return 3;
+        }
     }
     platform::relatorio::ExecucaoRelatorio execucao;
     execucao.momento = momentoRun;

@@ -1,0 +1,258 @@
+// The report selection and tracking costs on the reports' fixture (100,000
+// employees, a year of records at one every 3 seconds), each against its
+// floor, on each engine:
+//   - the search-and-pick panel's search for "a" (pattern "%a%", matching
+//     every employee), against the same query with LIMIT 501 read whole on
+//     the same session;
+//     and, for scale, the same query without the limit;
+//   - the tracking report of 10 chosen employees over March (90 records)
+//     laid out into pages, against reading their records by the 10 keys;
+//   - the tracking report of every employee over March (892,800 records)
+//     laid out into pages, against a forward read of those records, with
+//     the process's peak resident memory over the run; and that report's
+//     command alone (both levels read and joined, no page laid out).
+// Prints each time (the best of its rounds), the ratio and the memory.
+//
+//   bench_rastreamento                      SQLite, the fixture in the cache folder
+//   bench_rastreamento --engine postgresql  one engine only (sqlite, postgresql)
+//   bench_rastreamento --rounds 5           rounds of the small measures (default 5)
+//   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_rastreamento
+//                                           also PostgreSQL (bench/executar.sh
+//                                           starts a private server)
+
+#include "../FixturesBench.h"
+#include "FixtureRelatorios.h"
+
+#include <CSRFormaSelecao.h>
+#include <Dialeto.h>
+#include <PainelProcura.h>
+#include <PerfilPainelProcura.h>
+#include <Relatorio.h>
+#include <RelatoriosRastreamento.h>
+#include <TextosCliente.h>
+#include <modInternacional.h>
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <functional>
+
+using namespace platform::database;
+using namespace platform::relatorio;
+
+namespace {
+
+// The best time of `rodadas` runs of f, in ms; false when a run failed.
+bool melhor(int rodadas, const std::function<bool()> &f, double &ms)
+{
+    ms = -1;
+    for (int i = 0; i < rodadas; ++i) {
+        const auto t0 = bench::Relogio::now();
+        if (!f())
+            return false;
+        const double d = bench::microssegundos(bench::Relogio::now() - t0) / 1000.0;
+        if (ms < 0 || d < ms)
+            ms = d;
+    }
+    return true;
+}
+
+void linha(const char *medida, double ms, double piso, const char *nomePiso)
+{
+    std::printf("  %-44s %10.1f ms   %-28s %10.1f ms   razao %.2f\n", medida, ms, nomePiso, piso,
+        piso > 0 ? ms / piso : 0.0);
+}
+
+// Reads a query forward, counting its rows.
+bool lerAdiante(Conexao &c, const QString &sql, const QVariantList &valores, qint64 &linhas)
+{
+    linhas = 0;
+    const ErroBanco e = c.percorrer(sql, valores, [&](const LeitorAdiante &) {
+        ++linhas;
+        return true;
+    });
+    if (!e.ok())
+        std::fprintf(stderr, "%s\n", qPrintable(e.mensagem));
+    return e.ok();
+}
+
+// The report laid out into pages that are let go one by one.
+bool rodarRastreamento(
+    Conexao &c, const RelatoriosRastreamento::Escolha &e, qint64 &linhas, int &paginas)
+{
+    PedidoRelatorio pedido = RelatoriosRastreamento::Pedido(e);
+    PreencherLayout(pedido);
+    ExecucaoRelatorio execucao;
+    paginas = 0;
+    const ErroBanco erro = Relatorio::paginar(
+        c, pedido.layout, pedido.comando, execucao,
+        [&](PaginaDesenho &&) {
+            ++paginas;
+            return true;
+        },
+        &linhas);
+    if (!erro.ok())
+        std::fprintf(stderr, "%s\n", qPrintable(erro.mensagem));
+    return erro.ok();
+}
+
+// Counts the rows of a command's levels, laying nothing out.
+class ContadorNiveis : public ConsumidorNiveis
+{
+public:
+    bool inicioGrupo(int, const LinhaNivel &) override { return ++linhas, true; }
+    bool detalhe(int, const LinhaNivel &) override { return ++linhas, true; }
+    bool fimGrupo(int, const LinhaNivel &) override { return true; }
+    qint64 linhas = 0;
+};
+
+// The report's command alone: both levels read and joined, no page made.
+bool avaliarComando(Conexao &c, const RelatoriosRastreamento::Escolha &e)
+{
+    ContadorNiveis contador;
+    const ErroBanco erro = RelatoriosRastreamento::Comando(e).avaliar(c, contador);
+    if (!erro.ok())
+        std::fprintf(stderr, "%s\n", qPrintable(erro.mensagem));
+    return erro.ok();
+}
+
+bool medir(Conexao &c, int rodadas)
+{
+    // The panel's search, against its query with the limit, and without.
+    PainelProcura painel(PerfilPainelProcura::Funcionarios(), &c);
+    painel.Iniciar();
+    const QString consulta = QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios WHERE Nome")
+        + CSRFormaSelecao::OperadorContem() + QStringLiteral(" ORDER BY Nome, COD_PESSOA");
+    const QVariantList padrao { CSRFormaSelecao::PadraoContem(QStringLiteral("a")) };
+    double procura = 0, limite = 0, inteira = 0;
+    qint64 n = 0, nInteira = 0;
+    PainelProcura::Aviso aviso = PainelProcura::Aviso::Nenhum;
+    if (!melhor(
+            rodadas,
+            [&] {
+                aviso = painel.Procurar(QStringLiteral("a"));
+                return aviso != PainelProcura::Aviso::Falhou;
+            },
+            procura)
+        || !melhor(
+            rodadas,
+            [&] {
+                // Read whole on the connection's own session, as the panel reads.
+                const Registros r = c.consultar(Dialeto::comLimite(consulta, 501), padrao);
+                n = r.contagem();
+                return r.ok();
+            },
+            limite)
+        || !melhor(
+            1, [&] { return lerAdiante(c, consulta, padrao, nInteira); }, inteira))
+        return false;
+    std::printf("  search \"%%a%%\": %lld rows shown (%s), %lld with the limit, %lld without\n",
+        static_cast<long long>(painel.Encontrados().size()),
+        aviso == PainelProcura::Aviso::Muitos ? "more than 500" : "all", static_cast<long long>(n),
+        static_cast<long long>(nInteira));
+    linha("panel search \"%a%\"", procura, limite, "query LIMIT 501");
+    std::printf("  %-44s %10.1f ms\n", "the query without a limit", inteira);
+
+    // Ten employees over March, against their records by the ten keys.
+    RelatoriosRastreamento::Escolha dez;
+    dez.inicio = FixtureRelatorios::InicioMes();
+    dez.fim = FixtureRelatorios::FimMes();
+    QStringList marcas;
+    QVariantList valores;
+    for (qint32 k = 1; k <= FixtureRelatorios::Funcionarios;
+         k += FixtureRelatorios::Funcionarios / 10) {
+        dez.chaves << k;
+        marcas << QStringLiteral("?");
+        valores << k;
+    }
+    valores << dez.inicio << dez.fim;
+    const QString porChaves
+        = QStringLiteral("SELECT B.COD_PESSOA, B.DataHora, B.COD_LOCAL FROM Bilhetes B WHERE "
+                         "B.COD_PESSOA IN (%1) AND B.DataHora BETWEEN ? AND ? ORDER BY "
+                         "B.COD_PESSOA, B.DataHora, B.Ordem")
+              .arg(marcas.join(QStringLiteral(", ")));
+    double relatorioDez = 0, pisoDez = 0;
+    qint64 pessoas = 0, registros = 0;
+    int paginas = 0;
+    if (!melhor(
+            rodadas, [&] { return rodarRastreamento(c, dez, pessoas, paginas); }, relatorioDez)
+        || !melhor(
+            rodadas, [&] { return lerAdiante(c, porChaves, valores, registros); }, pisoDez))
+        return false;
+    std::printf("  tracking of 10: %lld persons, %lld records, %d pages\n",
+        static_cast<long long>(pessoas), static_cast<long long>(registros), paginas);
+    linha("tracking of 10 employees, March", relatorioDez, pisoDez, "their records by key");
+
+    // Every employee over March, against a forward read of the records.
+    RelatoriosRastreamento::Escolha todos = dez;
+    todos.todos = true;
+    todos.chaves.clear();
+    const QString doMes = QStringLiteral("SELECT B.COD_PESSOA, B.DataHora, B.COD_LOCAL FROM "
+                                         "Bilhetes B WHERE B.DataHora BETWEEN ? AND ?");
+    double relatorioTodos = 0, pisoTodos = 0;
+    // A first read warms the engine's cache for both.
+    if (!lerAdiante(c, doMes, { todos.inicio, todos.fim }, registros)
+        || !melhor(
+            1,
+            [&] {
+                return lerAdiante(c, doMes, { todos.inicio, todos.fim }, registros);
+            },
+            pisoTodos))
+        return false;
+    bench::zerarPico();
+    const double antes = bench::memoria("VmRSS:");
+    if (!melhor(
+            1, [&] { return rodarRastreamento(c, todos, pessoas, paginas); }, relatorioTodos))
+        return false;
+    std::printf("  tracking of all: %lld persons, %lld records in the month, %d pages\n",
+        static_cast<long long>(pessoas), static_cast<long long>(registros), paginas);
+    linha("tracking of every employee, March", relatorioTodos, pisoTodos, "forward read");
+    double comandoTodos = 0;
+    if (!melhor(
+            1, [&] { return avaliarComando(c, todos); }, comandoTodos))
+        return false;
+    linha("  its command alone (no pages)", comandoTodos, pisoTodos, "forward read");
+    std::printf("  peak resident memory %.0f MB (%.0f MB before the run)\n",
+        bench::memoria("VmHWM:"), antes);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QString so;
+    int rodadas = 5;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QStringLiteral("--engine") && i + 1 < args.size())
+            so = args.at(++i);
+        else if (args.at(i) == QStringLiteral("--rounds") && i + 1 < args.size())
+            rodadas = qMax(1, args.at(++i).toInt());
+    }
+    QString erro;
+    if (!TextosCliente::Instalar(&erro)) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro));
+        return 1;
+    }
+    modInternacional::DefinirDeslocamento(0);
+    int codigo = 0;
+    for (const auto &[nome, parametros] : bench::motoresDoBench(
+             QStringLiteral("relatorios.db"), QStringLiteral("portaris_bench_relatorios"))) {
+        if (!so.isEmpty() && so != nome)
+            continue;
+        Conexao c;
+        if (!FixtureRelatorios::Abrir(c, parametros, erro)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
+            codigo = 1;
+            continue;
+        }
+        std::printf("%s\n", qPrintable(nome));
+        if (!medir(c, rodadas))
+            codigo = 1;
+    }
+    return codigo;
+}
