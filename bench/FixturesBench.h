@@ -188,8 +188,8 @@ inline bool abrirFixture(platform::database::Conexao &conexao,
     const std::function<bool(platform::database::Conexao &, QString &)> &gerar, QString &erro)
 {
     const auto pronto = [&marca](platform::database::Conexao &c) {
-        const platform::database::Registros r = c.consultar(
-            QStringLiteral("SELECT Valor FROM Parametros WHERE Nome = ?"), { marca });
+        const platform::database::Registros r
+            = c.consultar(QStringLiteral("SELECT Valor FROM Parametros WHERE Nome = ?"), { marca });
         return r.ok() && !r.vazio();
     };
     return abrirFixture(conexao, parametros, pronto, gerar, erro);
