@@ -33,6 +33,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasRenomear(r);
     DeclararJanelasRelatorios(r);
     DeclararJanelasBilhetes(r);
+    DeclararJanelasRep(r);
     return r;
 }
 
