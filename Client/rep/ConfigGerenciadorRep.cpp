@@ -92,8 +92,8 @@ void ConfigGerenciadorRep::ClicarHabilita(bool marcado)
 
 void ConfigGerenciadorRep::SelecionarSql()
 {
-    m_salvosAccess = { m_estado.campos.caminho, QString(), m_estado.campos.usuario,
-        m_estado.campos.senha };
+    m_salvosAccess
+        = { m_estado.campos.caminho, QString(), m_estado.campos.usuario, m_estado.campos.senha };
     m_estado.sql = true;
     m_estado.layoutSql = true;
     m_estado.campos = m_salvosSql;
@@ -153,8 +153,8 @@ std::optional<ConfigGerenciadorRep::Resposta> ConfigGerenciadorRep::verificar(bo
     if (!m_estado.sql && (textoVazioRep(c.caminho) || textoVazioRep(c.senha)))
         return Resposta { kRepBrancosAccess, std::nullopt, Foco::Caminho, false };
     if (m_estado.sql
-        && (textoVazioRep(c.caminho) || textoVazioRep(c.senha) || textoVazioRep(c.nomeBD) || textoVazioRep(c.usuario)
-            || (comCpf && textoVazioRep(m_estado.cpf))))
+        && (textoVazioRep(c.caminho) || textoVazioRep(c.senha) || textoVazioRep(c.nomeBD)
+            || textoVazioRep(c.usuario) || (comCpf && textoVazioRep(m_estado.cpf))))
         return Resposta { kRepBrancosSql, std::nullopt, Foco::Caminho, false };
     return std::nullopt;
 }
@@ -162,8 +162,8 @@ std::optional<ConfigGerenciadorRep::Resposta> ConfigGerenciadorRep::verificar(bo
 bool ConfigGerenciadorRep::testarConexao(bool salvaDados)
 {
     const Campos &c = m_estado.campos;
-    return m_contexto.GerenciadorRep.TestConnect(c.caminho, c.usuario, c.senha, m_estado.sql,
-        c.nomeBD, ObterProvedor(), salvaDados, false);
+    return m_contexto.GerenciadorRep.TestConnect(
+        c.caminho, c.usuario, c.senha, m_estado.sql, c.nomeBD, ObterProvedor(), salvaDados, false);
 }
 
 ConfigGerenciadorRep::Resposta ConfigGerenciadorRep::Testar()
@@ -194,8 +194,8 @@ ConfigGerenciadorRep::Resposta ConfigGerenciadorRep::SalvarHabilitada()
         platform::database::Transacao t(principal);
         erro = t.erro();
         if (erro.ok())
-            erro = CGerenciadorRepBD::GravarHabilitada(
-                principal, m_contexto.Cifrel(), configuracao);
+            erro
+                = CGerenciadorRepBD::GravarHabilitada(principal, m_contexto.Cifrel(), configuracao);
         if (erro.ok()
             && !m_contexto.Politica().AddAuditEntry(QString::fromLatin1(kRepTipoAuditoria),
                 QStringLiteral("Habilitou a integração utilizando o banco: ") + c.caminho))
@@ -227,15 +227,15 @@ ConfigGerenciadorRep::Resposta ConfigGerenciadorRep::SalvarDesabilitada()
         if (erro.ok())
             erro = CGerenciadorRepBD::GravarDesabilitada(principal);
         if (erro.ok()
-            && !m_contexto.Politica().AddAuditEntry(QString::fromLatin1(kRepTipoAuditoria),
-                QStringLiteral("Desabilitou a integração")))
+            && !m_contexto.Politica().AddAuditEntry(
+                QString::fromLatin1(kRepTipoAuditoria), QStringLiteral("Desabilitou a integração")))
             erro = m_contexto.Politica().UltimoErro();
         if (erro.ok())
             erro = t.confirmar();
     }
     if (!erro.ok()) {
-        qCWarning(lcConfigRep).noquote() << "the disabled REP link was not stored:"
-                                         << erro.mensagem;
+        qCWarning(lcConfigRep).noquote()
+            << "the disabled REP link was not stored:" << erro.mensagem;
         return { kRepTarefaNaoConcluida, modDataBase::ErroNumerado(principal.motor(), erro),
             Foco::Nenhum, true };
     }

@@ -21,8 +21,8 @@ struct VinculoEmpresa
 // A stored link names the employer by its key and by the document (CNPJ or
 // CPF) it had when the link was made: a link whose document the employer no
 // longer has ticks nothing.
-bool vinculado(const QList<VinculoEmpresa> &vinculos, qint32 id, const QString &cnpj,
-    const QString &cpf)
+bool vinculado(
+    const QList<VinculoEmpresa> &vinculos, qint32 id, const QString &cnpj, const QString &cpf)
 {
     return std::any_of(vinculos.cbegin(), vinculos.cend(), [&](const VinculoEmpresa &v) {
         return v.empregadorId == id && (v.documento == cnpj || v.documento == cpf);

@@ -22,19 +22,19 @@ struct ColunaRep
 // per time clock, the time clocks, the send queues and the three kinds of
 // fingerprint templates. A table whose first column numbers itself has it
 // as its key.
-constexpr ColunaRep kEmpregador[] = { { "EmpregadorId", Tipo::AutoNumero },
-    { "RazaoSocial", Tipo::Texto, 150 }, { "Cnpj", Tipo::Texto, 18 }, { "Cpf", Tipo::Texto, 14 },
-    { "Cei", Tipo::Texto, 14 } };
+constexpr ColunaRep kEmpregador[]
+    = { { "EmpregadorId", Tipo::AutoNumero }, { "RazaoSocial", Tipo::Texto, 150 },
+          { "Cnpj", Tipo::Texto, 18 }, { "Cpf", Tipo::Texto, 14 }, { "Cei", Tipo::Texto, 14 } };
 constexpr ColunaRep kEmpregado[] = { { "EmpregadoId", Tipo::AutoNumero },
     { "EmpregadorId", Tipo::Inteiro }, { "Pis", Tipo::Texto, 20 }, { "Nome", Tipo::Texto, 100 },
     { "NomeExibicao", Tipo::Texto, 16 }, { "Senha", Tipo::Texto, 20 },
     { "VerificaBio", Tipo::SimNao }, { "Teclado", Tipo::Texto, 18 }, { "Numero", Tipo::Texto, 18 },
     { "NumeroProx", Tipo::Texto, 18 }, { "NumeroBarras", Tipo::Texto, 18 },
     { "DuplaVerificacao", Tipo::SimNao } };
-constexpr ColunaRep kLogEmpregados[] = { { "EmpregadoId", Tipo::Inteiro },
-    { "Pis", Tipo::Texto, 20 }, { "STATUS", Tipo::Texto, 50 }, { "RepId", Tipo::Inteiro },
-    { "TipoAtualizacao", Tipo::Texto, 1 }, { "Nome", Tipo::Texto, 100 },
-    { "EmpregadorId", Tipo::Inteiro } };
+constexpr ColunaRep kLogEmpregados[]
+    = { { "EmpregadoId", Tipo::Inteiro }, { "Pis", Tipo::Texto, 20 }, { "STATUS", Tipo::Texto, 50 },
+          { "RepId", Tipo::Inteiro }, { "TipoAtualizacao", Tipo::Texto, 1 },
+          { "Nome", Tipo::Texto, 100 }, { "EmpregadorId", Tipo::Inteiro } };
 constexpr ColunaRep kRep[] = { { "RepId", Tipo::AutoNumero }, { "EmpregadorId", Tipo::Inteiro },
     { "TerminalId", Tipo::Inteiro } };
 constexpr ColunaRep kEnvioRep[] = { { "EmpregadorId", Tipo::Inteiro }, { "Rep", Tipo::Inteiro },
@@ -130,9 +130,9 @@ qint64 BancoGerenciadorRep::inserir(const QString &tabela, const QVariantMap &co
     QStringList marcas;
     for (qsizetype i = 0; i < colunas.size(); ++i)
         marcas << QStringLiteral("?");
-    const Execucao r = m_conexao->executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                               .arg(tabela, colunas.keys().join(QLatin1Char(',')),
-                                                   marcas.join(QLatin1Char(','))),
+    const Execucao r = m_conexao->executar(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tabela, colunas.keys().join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
         colunas.values());
     EXPECT_TRUE(r.ok()) << tabela.toStdString() << ": " << r.erro.mensagem.toStdString();
     const Esquema e = esquema(m_motor);

@@ -44,10 +44,7 @@ public:
     Motor motor() const { return m_motor; }
     // An open connection of the test's own, to fill and read the tables.
     platform::database::Conexao &conexao() { return *m_conexao; }
-    const platform::database::ParametrosConexao &parametros() const
-    {
-        return m_banco.parametros();
-    }
+    const platform::database::ParametrosConexao &parametros() const { return m_banco.parametros(); }
 
     // What the link's settings row (ConfiguracoesIntegracao) holds to reach
     // it: the engine (0 file, 1 server), the file or the server, the

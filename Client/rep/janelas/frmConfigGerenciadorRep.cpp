@@ -162,7 +162,8 @@ void frmConfigGerenciadorRep::criarControles()
         m_config.SelecionarAccess();
         espelhar();
     });
-    connect(cmdEscolheArquivo, &QPushButton::clicked, this, &frmConfigGerenciadorRep::escolherArquivo);
+    connect(
+        cmdEscolheArquivo, &QPushButton::clicked, this, &frmConfigGerenciadorRep::escolherArquivo);
     connect(cmdTestar, &QPushButton::clicked, this, [this] {
         lerCaixas();
         responder(m_config.Testar());
@@ -203,8 +204,8 @@ void frmConfigGerenciadorRep::aplicarLayout(bool sql)
 
 void frmConfigGerenciadorRep::lerCaixas()
 {
-    m_config.DefinirCampos({ txtCaminhoBD->text(), txtNomeBD->text(), txtUsuario->text(),
-                               txtSenha->text() },
+    m_config.DefinirCampos(
+        { txtCaminhoBD->text(), txtNomeBD->text(), txtUsuario->text(), txtSenha->text() },
         txtCpfResponsavel->text());
     m_config.DefinirProvedor(cboProvedor->currentIndex());
 }
@@ -242,7 +243,8 @@ void frmConfigGerenciadorRep::responder(const ConfigGerenciadorRep::Resposta &re
         else if (resposta.fechar)
             modGlobal::ExibirMensagem(texto, modGlobal::vbOKOnly, std::nullopt, {}, -1);
         else
-            modGlobal::ExibirMensagem(texto, modGlobal::vbCritical, std::nullopt, windowTitle(), -1);
+            modGlobal::ExibirMensagem(
+                texto, modGlobal::vbCritical, std::nullopt, windowTitle(), -1);
     }
     if (resposta.foco == ConfigGerenciadorRep::Foco::Caminho)
         txtCaminhoBD->setFocus();
@@ -259,9 +261,8 @@ void frmConfigGerenciadorRep::clicarOK()
         responder(m_config.SalvarHabilitada());
         return;
     }
-    const qint32 resposta
-        = modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kDesabilitarRep),
-            modGlobal::vbYesNo, std::nullopt, {}, -1);
+    const qint32 resposta = modGlobal::ExibirMensagem(
+        modInternacional::CarregarTexto(kDesabilitarRep), modGlobal::vbYesNo, std::nullopt, {}, -1);
     if (resposta == modGlobal::vbYes)
         responder(m_config.SalvarDesabilitada());
     else
