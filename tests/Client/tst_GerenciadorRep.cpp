@@ -169,8 +169,8 @@ TEST_P(GerenciadorRep, SavingStoresThePasswordEncipheredAndThenSaysSoAndAudits)
     EXPECT_TRUE(CCifrel::TemFormaCifrada(guardada)) << guardada.toStdString();
     EXPECT_EQ(contexto->Cifrel().DecriptText(guardada), senha);
     EXPECT_EQ(auditoria(),
-        QStringList { QStringLiteral("Habilitou a integração utilizando o banco: ")
-            + rep->caminhoBD() });
+        QStringList {
+            QStringLiteral("Habilitou a integração utilizando o banco: ") + rep->caminhoBD() });
     // The run's link now reads the stored row.
     EXPECT_TRUE(contexto->GerenciadorRepHabilitado());
     EXPECT_EQ(contexto->GerenciadorRep.GetDBRepPwd(), senha);
@@ -221,9 +221,10 @@ TEST_P(GerenciadorRep, RefusalsAndFailuresStoreNothingAndWriteNoAuditEntry)
             kBrancosSql, Config::Foco::Caminho, {} },
         { "no password", [](Config::Campos &c, QString &) { c.senha.clear(); }, kBrancosSql,
             Config::Foco::Caminho, {} },
-        { "no CPF", [](Config::Campos &, QString &cpf) { cpf = QStringLiteral(" "); },
-            kBrancosSql, Config::Foco::Caminho, {} },
-        { "a wrong CPF", [](Config::Campos &, QString &cpf) { cpf = QStringLiteral("52998224724"); },
+        { "no CPF", [](Config::Campos &, QString &cpf) { cpf = QStringLiteral(" "); }, kBrancosSql,
+            Config::Foco::Caminho, {} },
+        { "a wrong CPF",
+            [](Config::Campos &, QString &cpf) { cpf = QStringLiteral("52998224724"); },
             kCpfInvalido, Config::Foco::Cpf, {} },
         { "a server that does not answer",
             [](Config::Campos &c, QString &) { c.caminho = QStringLiteral("127.0.0.1:1"); }, 0,
@@ -361,8 +362,8 @@ protected:
             { empresa, empregador, documento });
     }
 
-    static qint64 empregador(teste::BancoGerenciadorRep &rep, const char *nome, const QVariant &cnpj,
-        const QVariant &cpf, const char *cei)
+    static qint64 empregador(teste::BancoGerenciadorRep &rep, const char *nome,
+        const QVariant &cnpj, const QVariant &cpf, const char *cei)
     {
         return rep.inserir(QStringLiteral("Empregador"),
             { { QStringLiteral("RazaoSocial"), QString::fromUtf8(nome) },
@@ -381,8 +382,8 @@ TEST_P(EmpregadoresRepTeste, EveryEmployerIsListedAndTheCompanysOwnLinksTickThem
         const QString cpfB = QStringLiteral("529.982.247-25");
         const qint64 a = empregador(*rep, "Alfa Ltda", cnpjA, QString(), "111");
         const qint64 b = empregador(*rep, "Bruno Silva", QStringLiteral(""), cpfB, "222");
-        const qint64 c = empregador(*rep, "Centro Ltda", QStringLiteral("22.333.444/0001-90"),
-            QVariant(), "333");
+        const qint64 c = empregador(
+            *rep, "Centro Ltda", QStringLiteral("22.333.444/0001-90"), QVariant(), "333");
         const qint64 d = empregador(*rep, "Delta Ltda", QStringLiteral("33.444.555/0001-00"),
             QStringLiteral("111.444.777-35"), "444");
         vincular(7, a, cnpjA);
@@ -413,9 +414,11 @@ TEST_P(EmpregadoresRepTeste, EveryEmployerIsListedAndTheCompanysOwnLinksTickThem
                 QStringLiteral("Centro Ltda|22.333.444/0001-90|333"),
                 QStringLiteral("Delta Ltda|33.444.555/0001-00|444") }));
         marcados.sort();
-        EXPECT_EQ(marcados, (QStringList { QStringLiteral("Alfa Ltda"), QStringLiteral("Bruno Silva") }));
+        EXPECT_EQ(
+            marcados, (QStringList { QStringLiteral("Alfa Ltda"), QStringLiteral("Bruno Silva") }));
         EXPECT_EQ(EmpregadoresRep::Carregar(*contexto, 9).empregadores.size(), 4);
-        const auto de9 = EmpregadoresRep::Marcados(EmpregadoresRep::Carregar(*contexto, 9).empregadores);
+        const auto de9
+            = EmpregadoresRep::Marcados(EmpregadoresRep::Carregar(*contexto, 9).empregadores);
         ASSERT_EQ(de9.size(), 1);
         EXPECT_EQ(de9[0].empregadorId, d);
         // The link is open only while the list is read.
@@ -427,7 +430,8 @@ TEST_P(EmpregadoresRepTeste, EveryEmployerIsListedAndTheCompanysOwnLinksTickThem
 TEST_P(EmpregadoresRepTeste, AnUnreachableDatabaseListsNothingAndTurnsTheIntegrationOff)
 {
     QTemporaryDir pasta;
-    exec(QStringLiteral("UPDATE ConfiguracoesIntegracao SET Habilitada = ?, TipoBD = 0, CaminhoBD = ?"),
+    exec(QStringLiteral(
+             "UPDATE ConfiguracoesIntegracao SET Habilitada = ?, TipoBD = 0, CaminhoBD = ?"),
         { true, pasta.filePath(QStringLiteral("falta.db")) });
     reler();
     ASSERT_TRUE(contexto->GerenciadorRepHabilitado());

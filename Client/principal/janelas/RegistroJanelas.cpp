@@ -85,7 +85,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolInformacoesZarvo", "frmInformacoesZarvo", Modo::Simples, Lugar::Filha },
         // Opened from the settings dialog's advanced page.
         { "", "frmConfigVisitantes", Modo::Modal, Lugar::Livre },
-        { "", "frmConfigGerenciadorRep", Modo::Modal, Lugar::Livre },
     };
     QList<Declaracao> lista;
     for (const Linha &l : linhas) {

@@ -63,11 +63,14 @@ frmConfigGerenciadorRep::frmConfigGerenciadorRep(ContextoCliente &contexto, QWid
     setModal(true);
     modInternacional::DefinirTag(*this, kTituloRep);
     criarControles();
+    modInternacional::TraduzirFormulario(*this);
+    // Fixed at the size of the server's layout, the larger one, whichever
+    // shows first.
+    aplicarLayout(true);
+    const QSize tamanho = sizeHint().expandedTo(QSize(520, 0));
     m_config.Abrir();
     espelhar();
-    modInternacional::TraduzirFormulario(*this);
-    // Fixed at the size of the server's layout, the larger one.
-    setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
+    setFixedSize(tamanho);
 }
 
 frmConfigGerenciadorRep::~frmConfigGerenciadorRep()
@@ -195,6 +198,9 @@ void frmConfigGerenciadorRep::aplicarLayout(bool sql)
         m_grade->addWidget(l.rotulo, linha, 0);
         m_grade->addWidget(l.caixa, linha, 1, 1, 2);
     }
+    // The server's box takes the width the file's "..." leaves.
+    m_grade->removeWidget(txtCaminhoBD);
+    m_grade->addWidget(txtCaminhoBD, kLinhaCaminho, 1, 1, sql ? 2 : 1);
     lblServer->setVisible(sql);
     lblCaminhoMDB->setVisible(!sql);
     cmdEscolheArquivo->setVisible(!sql);
