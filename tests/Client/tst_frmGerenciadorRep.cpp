@@ -48,7 +48,8 @@ protected:
             teste::linkGuardado(rep, contexto->Cifrel().CriptText(QStringLiteral("segredo")),
                 QStringLiteral("SQLOLEDB.1"), cpf));
         CGerenciadorRepBD &r = contexto->GerenciadorRep;
-        r.IntegracaoRepHabilitada = r.GetServidor(conexao(), contexto->Cifrel(), false).value_or(false);
+        r.IntegracaoRepHabilitada
+            = r.GetServidor(conexao(), contexto->Cifrel(), false).value_or(false);
         ASSERT_TRUE(r.IntegracaoRepHabilitada);
     }
 
@@ -109,9 +110,10 @@ TEST_P(JanelasRep, AnActiveServerLinkShowsItsValuesAndOkStoresIt)
     EXPECT_TRUE(j->OptSql->isChecked());
     EXPECT_FALSE(j->OptAccess->isVisible());
     // The server's layout.
-    for (QWidget *w : std::initializer_list<QWidget *> { j->lblServer, j->txtCaminhoBD, j->lblNomeBD,
-             j->txtNomeBD, j->lblUsuario, j->txtUsuario, j->lblSenha, j->txtSenha, j->lblProvedor,
-             j->cboProvedor, j->txtCpfResponsavel, j->cmdTestar, j->cmdOK, j->cmdCancelar }) {
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { j->lblServer, j->txtCaminhoBD, j->lblNomeBD,
+            j->txtNomeBD, j->lblUsuario, j->txtUsuario, j->lblSenha, j->txtSenha, j->lblProvedor,
+            j->cboProvedor, j->txtCpfResponsavel, j->cmdTestar, j->cmdOK, j->cmdCancelar }) {
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     }
@@ -148,8 +150,8 @@ TEST_P(JanelasRep, AnInactiveLinkOpensEmptyTestsAConnectionAndAsksBeforeDisablin
     EXPECT_FALSE(j->chkHabilitaGerenciador->isChecked());
     EXPECT_FALSE(j->cmdOK->isEnabled());
     EXPECT_TRUE(j->txtCpfResponsavel->isEnabled());
-    for (QWidget *w : std::initializer_list<QWidget *> { j->txtCaminhoBD, j->txtUsuario,
-             j->txtSenha, j->cmdTestar, j->lblCaminhoMDB })
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             j->txtCaminhoBD, j->txtUsuario, j->txtSenha, j->cmdTestar, j->lblCaminhoMDB })
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     // The file's layout until the first tick.
     EXPECT_TRUE(j->lblCaminhoMDB->isVisible());
@@ -272,13 +274,14 @@ protected:
                 QVariantMap { { QStringLiteral("RazaoSocial"), QString::fromUtf8(nome) },
                     { QStringLiteral("Cnpj"), QString::fromUtf8(cnpj) },
                     { QStringLiteral("Cpf"), QString::fromUtf8(cpf) },
-                    { QStringLiteral("Cei"), QString(QStringLiteral("CEI-") + QString::fromUtf8(nome)) } });
+                    { QStringLiteral("Cei"),
+                        QString(QStringLiteral("CEI-") + QString::fromUtf8(nome)) } });
         };
         const qint64 a = empregador("Alfa", "11.222.333/0001-81", "");
         const qint64 b = empregador("Bruno", "", "529.982.247-25");
         empregador("Centro", "22.333.444/0001-90", "");
-        for (const auto &[id, documento] : { std::pair { a, "11.222.333/0001-81" },
-                 std::pair { b, "529.982.247-25" } })
+        for (const auto &[id, documento] :
+            { std::pair { a, "11.222.333/0001-81" }, std::pair { b, "529.982.247-25" } })
             exec(QStringLiteral("INSERT INTO EmpresaEmpregadorREP (Cod_Empresa, EmpregadorId, "
                                 "Cnpj_Cpf_EmpregadorId) VALUES (?, ?, ?)"),
                 { 7, id, QString::fromUtf8(documento) });
@@ -360,7 +363,8 @@ TEST_P(JanelaEmpresasRep, AnUnreachableDatabaseOffersNothingToHandOver)
                         "CaminhoBD = ?, NomeBD = ?"),
         { true, QStringLiteral("127.0.0.1:1"), QStringLiteral("rep") });
     contexto->GerenciadorRep.IntegracaoRepHabilitada
-        = contexto->GerenciadorRep.GetServidor(conexao(), contexto->Cifrel(), false).value_or(false);
+        = contexto->GerenciadorRep.GetServidor(conexao(), contexto->Cifrel(), false)
+              .value_or(false);
     frmCadEmpresasRep j(*contexto, nullptr, 7);
     j.show();
     EXPECT_EQ(mostradas({ 7603 }), QList<qint32> { 7603 });
