@@ -1,5 +1,6 @@
 #include "CGerenciadorRepBD.h"
 
+#include "CCifrel.h"
 #include "modDataBaseConexao.h"
 #include "modDataBaseFalhas.h"
 #include "modInternacional.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr qint32 kFalhaInicio = 13660;
 constexpr qint32 kProvedorAusente = 13739;
 constexpr qint32 kErroIniciando = 7603;
-constexpr qint32 kDadosSalvos = 13661;
 constexpr qint32 kConexaoRealizada = 13662;
 
 // The engine the REP manager's database lives on, as the programs' own
@@ -79,9 +79,8 @@ bool CGerenciadorRepBD::TestConnect(const QString &caminho, const QString &usuar
                 modGlobal::vbCritical, modDataBase::ErroDeAbertura(motor, erro), {}, -1);
         return false;
     }
-    if (!inicializacao)
-        modGlobal::ExibirMensagem(
-            modInternacional::CarregarTexto(salvaDados ? kDadosSalvos : kConexaoRealizada),
+    if (!inicializacao && !salvaDados)
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kConexaoRealizada),
             modGlobal::vbOKOnly, std::nullopt, {}, -1);
     return true;
 }
@@ -103,7 +102,7 @@ void CGerenciadorRepBD::Connect()
 }
 
 std::optional<bool> CGerenciadorRepBD::GetServidor(
-    platform::database::Conexao &principal, bool inicializacao)
+    platform::database::Conexao &principal, const CCifrel &cifrel, bool inicializacao)
 {
     platform::database::Registros r
         = principal.consultar(QStringLiteral("SELECT * FROM ConfiguracoesIntegracao"));
@@ -118,7 +117,11 @@ std::optional<bool> CGerenciadorRepBD::GetServidor(
         m_caminho = textoDoCampo(r, "CaminhoBD");
         m_nomeBD = textoDoCampo(r, "NomeBD");
         m_usuario = textoDoCampo(r, "Usuario");
-        m_senha = textoDoCampo(r, "Senha");
+        const CCifrel::ValorGuardado senha = cifrel.LerGuardado(textoDoCampo(r, "Senha"));
+        if (senha.forma == CCifrel::ValorGuardado::Indeterminado)
+            qCWarning(lcRep).noquote()
+                << "cannot tell whether the stored REP password is enciphered:" << senha.erro;
+        m_senha = senha.texto;
         m_provedor = textoDoCampo(r, "Provedor");
         m_cpf = textoDoCampo(r, "Cpf");
     }
@@ -130,6 +133,34 @@ std::optional<bool> CGerenciadorRepBD::GetServidor(
         return true;
     m_habilitada = false;
     return false;
+}
+
+platform::database::ErroBanco CGerenciadorRepBD::GravarHabilitada(
+    platform::database::Conexao &principal, const CCifrel &cifrel, const Configuracao &configuracao)
+{
+    QString erro;
+    const QString senha = cifrel.CriptText(configuracao.senha, &erro);
+    if (!erro.isEmpty())
+        return platform::database::ErroBanco::outro(
+            QStringLiteral("cannot encipher the password: ") + erro);
+    const platform::database::Execucao r = principal.executar(
+        QStringLiteral("UPDATE ConfiguracoesIntegracao SET Habilitada = ?, TipoBD = ?, "
+                       "CaminhoBD = ?, NomeBD = ?, Usuario = ?, Senha = ?, Provedor = ?, Cpf = ?"),
+        { true, configuracao.bancoSQL ? 1 : 0, configuracao.caminho, configuracao.nomeBD,
+            configuracao.usuario, senha, configuracao.provedor, configuracao.cpf });
+    return r.erro;
+}
+
+platform::database::ErroBanco CGerenciadorRepBD::GravarDesabilitada(
+    platform::database::Conexao &principal)
+{
+    // Empty texts, as the row holds them, not Null.
+    const QString vazio = QStringLiteral("");
+    const platform::database::Execucao r = principal.executar(
+        QStringLiteral("UPDATE ConfiguracoesIntegracao SET Habilitada = ?, Senha = ?, NomeBD = ?, "
+                       "CaminhoBD = ?, Usuario = ?"),
+        { false, vazio, vazio, vazio, vazio });
+    return r.erro;
 }
 
 void CGerenciadorRepBD::FechaConexao()

@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+
+class CCifrel;
 
 // The link to the database of the REP manager, the separate program that
 // manages electronic time clocks: its settings (the single row of
@@ -27,8 +30,9 @@ public:
     // Opens a connection from the values given and says how it went: at
     // start (inicializacao) only a failure is shown, with text 13660; from
     // the settings window a missing driver (13739), any other failure (7603)
-    // and a success (13661 after saving, else 13662). The connection stays
-    // open on success.
+    // and the success of a plain test (13662). A test before saving
+    // (salvaDados) shows no success: the save says 13661 once the row is
+    // stored. The connection stays open on success.
     [[nodiscard]] bool TestConnect(const QString &caminho, const QString &usuario,
         const QString &senha, bool bancoSQL, const QString &nomeBD, const QString &provedor,
         bool salvaDados, bool inicializacao);
@@ -50,15 +54,39 @@ public:
     // Reads the settings row over the program's connection and says whether
     // the integration is on: at start (inicializacao) an enabled link is
     // also tried, and a failure turns it off for the run (the row keeps
-    // saying enabled). nullopt when the row cannot be read.
+    // saying enabled). The password is stored enciphered; a row an older
+    // version wrote holds it plain and is read as it is. nullopt when the
+    // row cannot be read.
     [[nodiscard]] std::optional<bool> GetServidor(
-        platform::database::Conexao &principal, bool inicializacao);
+        platform::database::Conexao &principal, const CCifrel &cifrel, bool inicializacao);
     // Closes and drops the connection; nothing when there is none.
     void FechaConexao();
 
     // The one switch every user of the integration tests: false until the
     // start sets it.
     bool IntegracaoRepHabilitada = false;
+
+    // What the settings window stores to switch the link on.
+    struct Configuracao
+    {
+        bool bancoSQL = true;
+        QString caminho;
+        QString nomeBD;
+        QString usuario;
+        QString senha;
+        QString provedor;
+        QString cpf;
+    };
+    // Writes the single settings row as enabled, with the password
+    // enciphered (never plain: a password the cipher cannot take is a
+    // failure and nothing is written). Inside the caller's transaction.
+    [[nodiscard]] static platform::database::ErroBanco GravarHabilitada(
+        platform::database::Conexao &principal, const CCifrel &cifrel,
+        const Configuracao &configuracao);
+    // Writes the row as disabled: the flag off and the place, the login and
+    // the password cleared; the engine, the provider and the CPF are kept.
+    [[nodiscard]] static platform::database::ErroBanco GravarDesabilitada(
+        platform::database::Conexao &principal);
 
 private:
     static QString textoSimNao(bool valor)

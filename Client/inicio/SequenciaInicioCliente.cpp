@@ -207,7 +207,8 @@ bool SequenciaInicioCliente::configuracao()
 void SequenciaInicioCliente::integracaoRep()
 {
     CGerenciadorRepBD &rep = m_contexto.GerenciadorRep;
-    rep.IntegracaoRepHabilitada = rep.GetServidor(m_contexto.Conexao(), true).value_or(false);
+    rep.IntegracaoRepHabilitada
+        = rep.GetServidor(m_contexto.Conexao(), m_contexto.Cifrel(), true).value_or(false);
     rep.FechaConexao();
     qCInfo(lcInicioCli) << "REP manager integration"
                         << (rep.IntegracaoRepHabilitada ? "enabled" : "off");

@@ -176,7 +176,7 @@ TEST_P(ConfigCliente, TheRepLinkIsOnOnlyWhenEnabledAndReachable)
 {
     CGerenciadorRepBD rep;
     // The row of a new installation: off, and no connection is tried.
-    EXPECT_EQ(rep.GetServidor(conexao(), true), std::optional<bool>(false));
+    EXPECT_EQ(rep.GetServidor(conexao(), contexto->Cifrel(), true), std::optional<bool>(false));
     EXPECT_EQ(rep.Connection(), nullptr);
     EXPECT_EQ(rep.GetHabilitada(), QStringLiteral("False"));
 
@@ -186,7 +186,7 @@ TEST_P(ConfigCliente, TheRepLinkIsOnOnlyWhenEnabledAndReachable)
     exec(QStringLiteral("UPDATE ConfiguracoesIntegracao SET Habilitada = ?, TipoBD = NULL, "
                         "CaminhoBD = ?"),
         { true, pasta.filePath(QStringLiteral("falta.db")) });
-    EXPECT_EQ(rep.GetServidor(conexao(), true), std::optional<bool>(false));
+    EXPECT_EQ(rep.GetServidor(conexao(), contexto->Cifrel(), true), std::optional<bool>(false));
     // With the engine's details after the text.
     ASSERT_EQ(caixa->pedidos.size(), 1);
     EXPECT_TRUE(caixa->pedidos[0].texto.startsWith(modInternacional::CarregarTexto(13660)));
@@ -199,7 +199,7 @@ TEST_P(ConfigCliente, TheRepLinkIsOnOnlyWhenEnabledAndReachable)
         1);
 
     // Without the start's test the stored flag answers.
-    EXPECT_EQ(rep.GetServidor(conexao(), false), std::optional<bool>(true));
+    EXPECT_EQ(rep.GetServidor(conexao(), contexto->Cifrel(), false), std::optional<bool>(true));
     rep.FechaConexao();
     rep.FechaConexao();
     EXPECT_EQ(rep.Connection(), nullptr);

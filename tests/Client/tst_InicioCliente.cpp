@@ -1,6 +1,7 @@
 // The administration program's start, step by step, on both engines, with
 // its windows as a script.
 #include "AmbienteCliente.h"
+#include "AmbienteRep.h"
 
 #include "modRegistry.h"
 
@@ -169,6 +170,58 @@ TEST_P(InicioCliente, WithoutOperatorsTheStartOpensTheMainWindowWithAdministrato
     EXPECT_EQ(contexto->TiposEventos[3].Descricao, QStringLiteral("Passagem de cartão"));
     EXPECT_EQ(contexto->Config.NumDigitos, 14);
     EXPECT_FALSE(contexto->GerenciadorRepHabilitado());
+}
+
+TEST_P(InicioCliente, AnEnabledRepLinkIsTriedAtStartAndOneThatFailsOnlyTurnsItOff)
+{
+    PORTARIS_BANCO_REP(servidor, teste::Motor::PostgreSQL);
+    QTemporaryDir pasta;
+    struct Caso
+    {
+        const char *nome;
+        int tipoBD;
+        QString caminho;
+        QString nomeBD;
+        bool ligada;
+    };
+    const Caso casos[] = {
+        { "a file that is not there", 0, pasta.filePath(QStringLiteral("falta.db")), {}, false },
+        { "a server that does not answer", 1, QStringLiteral("127.0.0.1:1"), servidor->nomeBD(),
+            false },
+        { "the REP manager's server", 1, servidor->caminhoBD(), servidor->nomeBD(), true },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        reabrir();
+        contexto = std::make_unique<ContextoCliente>(conexao());
+        janelas = JanelasRoteiro();
+        caixa->pedidos.clear();
+        pronto();
+        exec(QStringLiteral("UPDATE ConfiguracoesIntegracao SET Habilitada = ?, TipoBD = ?, "
+                            "CaminhoBD = ?, NomeBD = ?, Usuario = ?, Senha = ?, Provedor = ?"),
+            { true, c.tipoBD, c.caminho, c.nomeBD, servidor->usuario(),
+                contexto->Cifrel().CriptText(QStringLiteral("segredo")),
+                QStringLiteral("SQLOLEDB.1") });
+        // The start goes on to the main window either way.
+        EXPECT_EQ(iniciar(), FimInicioCliente::JanelaAberta);
+        EXPECT_EQ(contexto->GerenciadorRepHabilitado(), c.ligada);
+        EXPECT_EQ(contexto->GerenciadorRep.Connection(), nullptr);
+        if (c.ligada) {
+            EXPECT_TRUE(caixa->pedidos.isEmpty());
+            EXPECT_EQ(contexto->GerenciadorRep.GetDBRepPwd(), QStringLiteral("segredo"));
+        } else {
+            // 13660 with the engine's details after it.
+            ASSERT_EQ(caixa->pedidos.size(), 1);
+            const QString texto = caixa->pedidos[0].texto;
+            EXPECT_TRUE(texto.startsWith(modInternacional::CarregarTexto(13660)));
+            EXPECT_GT(texto.size(), modInternacional::CarregarTexto(13660).size() + 4);
+        }
+        // The next start tries again.
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ConfiguracoesIntegracao WHERE "
+                                        "Habilitada = ?"),
+                      { true }),
+            1);
+    }
 }
 
 TEST_P(InicioCliente, ASettingThatDoesNotFitItsTypeEndsTheStart)

@@ -547,7 +547,12 @@ TEST(RegistroJanelasPrograma, EveryMenuToolHasAWindowAndEveryWindowATool)
         EXPECT_FALSE(nomes.contains(d.janela)) << "declared twice";
         nomes << d.janela;
         if (d.ferramenta.isEmpty()) {
-            EXPECT_TRUE(registro.Existe(d.abertaPor)) << "a window without a tool";
+            // Its opener declared, or still to come (the company register
+            // opens the REP employers' window).
+            const bool abridora = registro.Existe(d.abertaPor)
+                || std::any_of(porVir.cbegin(), porVir.cend(),
+                    [&d](const auto &v) { return v.janela == d.abertaPor; });
+            EXPECT_TRUE(abridora) << "a window without a tool";
         } else {
             EXPECT_TRUE(TemAcao(d.ferramenta) && !Interna(d.ferramenta))
                 << d.ferramenta.toStdString() << " is no tool of the menu";

@@ -290,17 +290,25 @@ TEST_P(JanelaConfiguracoes, TheRenamingButtonOpensItsRegisterAndMissingWindowsAr
     ASSERT_TRUE(j);
     EXPECT_TRUE(j->cmRenomearpalavras->isEnabled());
     EXPECT_FALSE(j->btnConfigVisitantes->isEnabled());
-    EXPECT_FALSE(j->btnIntegracaoGerenciador->isEnabled());
+    EXPECT_TRUE(j->btnIntegracaoGerenciador->isEnabled());
     EXPECT_TRUE(j->cmdUsuariosConectados->isHidden());
-    QString aberta;
-    QTimer::singleShot(0, [&aberta] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            aberta = w->objectName();
-            w->close();
-        }
-    });
-    QTest::mouseClick(j->cmRenomearpalavras, Qt::LeftButton);
-    EXPECT_EQ(aberta, QStringLiteral("frmCadRenomear"));
+    struct Botao
+    {
+        QPushButton *botao;
+        const char *janela;
+    };
+    for (const Botao &b : { Botao { j->cmRenomearpalavras, "frmCadRenomear" },
+             Botao { j->btnIntegracaoGerenciador, "frmConfigGerenciadorRep" } }) {
+        QString aberta;
+        QTimer::singleShot(0, [&aberta] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                aberta = w->objectName();
+                w->close();
+            }
+        });
+        QTest::mouseClick(b.botao, Qt::LeftButton);
+        EXPECT_EQ(aberta, QLatin1String(b.janela));
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(JanelaConfiguracoes);

@@ -13,3 +13,4 @@ void DeclararJanelasRenomear(RegistroJanelas &registro);
 void DeclararJanelasRelatorios(RegistroJanelas &registro);
 void DeclararJanelasBilhetes(RegistroJanelas &registro);
 void DeclararJanelasEmpresas(RegistroJanelas &registro);
+void DeclararJanelasRep(RegistroJanelas &registro);

@@ -34,6 +34,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasRelatorios(r);
     DeclararJanelasBilhetes(r);
     DeclararJanelasEmpresas(r);
+    DeclararJanelasRep(r);
     return r;
 }
 
@@ -81,7 +82,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
             Lugar::Livre },
         // Opened from the settings dialog's advanced page.
         { "", "frmConfigVisitantes", Modo::Modal, Lugar::Livre },
-        { "", "frmConfigGerenciadorRep", Modo::Modal, Lugar::Livre },
     };
     QList<Declaracao> lista;
     for (const Linha &l : linhas) {
