@@ -118,9 +118,8 @@ ErroBanco CadastroCartoes::Abrir()
     if (!r.ok())
         return r.erro();
     r.primeiro();
-    m_rotuloCodigo
-        = (!r.eof() && !r.nulo(QStringLiteral("TipoLeitor"))
-              && r.inteiro(QStringLiteral("TipoLeitor")) == 1)
+    m_rotuloCodigo = (!r.eof() && !r.nulo(QStringLiteral("TipoLeitor"))
+                         && r.inteiro(QStringLiteral("TipoLeitor")) == 1)
         ? kCodigoDeBarras
         : kNumeroDoCartao;
     m_bar.AdicionaProcura(CodigoDeBarras, Texto(m_rotuloCodigo).remove(QLatin1Char(':')));
@@ -196,8 +195,8 @@ void CadastroCartoes::Read()
         SemPortador();
         return;
     }
-    m_posse = { Texto(kEmPosseDo), Texto(kFuncionario) + p.texto(QStringLiteral("Nome")), true,
-        true };
+    m_posse
+        = { Texto(kEmPosseDo), Texto(kFuncionario) + p.texto(QStringLiteral("Nome")), true, true };
 }
 
 void CadastroCartoes::Clear()
@@ -316,8 +315,7 @@ void CadastroCartoes::BeforeUpdate(bool &cancelar)
     if (m_bar.Campo(Offline).toBool() || offlineArmazenado) {
         if (Nivel() != 0) {
             m_foco = Foco::Offline;
-            AvisoCadastro(
-                Texto(kSoAdministradorOffline), modGlobal::vbExclamation, kTituloCartoes);
+            AvisoCadastro(Texto(kSoAdministradorOffline), modGlobal::vbExclamation, kTituloCartoes);
             return;
         }
         QString numero = CampoTexto(armazenada, NumCartao);
@@ -379,8 +377,8 @@ void CadastroCartoes::BeforeDelete(const QVariantMap &linha, bool &cancelar)
 {
     cancelar = true;
     if (!Nulo(ConjuntoRegistros::valor(linha, CodPessoa))) {
-        const qint32 botoes = modGlobal::vbYesNo | modGlobal::vbExclamation
-            | modGlobal::vbDefaultButton2;
+        const qint32 botoes
+            = modGlobal::vbYesNo | modGlobal::vbExclamation | modGlobal::vbDefaultButton2;
         if (modGlobal::ExibirMensagem(Texto(kEmUso), botoes, QString()) != modGlobal::vbYes)
             return;
     }
@@ -464,9 +462,11 @@ bool CadastroCartoes::DarBaixa()
         if (!e.ok())
             return e.erro;
         FilaTemplates fila(c.conexao);
-        for (auto enfileirar : { &FilaTemplates::EnfileirarExclusaoHamster,
-                 &FilaTemplates::EnfileirarExclusaoCama, &FilaTemplates::EnfileirarExclusaoSagem }) {
-            if (const auto r = (fila.*enfileirar)(numero, FilaTemplates::CartoesSemDigital::Incluir);
+        for (auto enfileirar :
+            { &FilaTemplates::EnfileirarExclusaoHamster, &FilaTemplates::EnfileirarExclusaoCama,
+                &FilaTemplates::EnfileirarExclusaoSagem }) {
+            if (const auto r
+                = (fila.*enfileirar)(numero, FilaTemplates::CartoesSemDigital::Incluir);
                 !r.ok())
                 return r.erro;
         }

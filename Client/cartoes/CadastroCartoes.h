@@ -80,8 +80,7 @@ private:
     PortadorFuncionario(const QString &codigoDeBarras);
     // The rights for the operation, the holder looked up by bar code; a
     // refusal or a failed lookup is shown. True when allowed.
-    bool Permitir(DireitosCartao::Operacao operacao, const QString &codigoDeBarras,
-        qint32 recusa);
+    bool Permitir(DireitosCartao::Operacao operacao, const QString &codigoDeBarras, qint32 recusa);
     [[nodiscard]] platform::database::ResultadoBanco<bool> FuncionarioComCartao(
         const QString &numero);
     [[nodiscard]] platform::database::ResultadoBanco<bool> CodigoPossuiDigital(

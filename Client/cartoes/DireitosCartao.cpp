@@ -17,8 +17,8 @@ bool NivelEntre(const std::optional<qint32> &nivel, std::initializer_list<qint32
 
 } // namespace
 
-bool DireitosCartao::Permitido(Operacao operacao, qint32 nivelOperador,
-    qint32 departamentoOperador, const std::optional<Portador> &portador)
+bool DireitosCartao::Permitido(Operacao operacao, qint32 nivelOperador, qint32 departamentoOperador,
+    const std::optional<Portador> &portador)
 {
     // "Consulta" only browses, whatever the holder: its bar is read-only and
     // its take-back button disabled, and a call past them is refused too.

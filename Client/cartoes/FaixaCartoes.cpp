@@ -58,11 +58,13 @@ FaixaCartoes::Retorno FaixaCartoes::Cadastrar(const QString &inicio, const QStri
     }
     const auto auditar = m_contexto.Politica().IsAuditing_Cartoes();
     if (!auditar)
-        return { Resultado::Falhou, ErroBanco::outro(QStringLiteral("the audit switch is unread")) };
+        return { Resultado::Falhou,
+            ErroBanco::outro(QStringLiteral("the audit switch is unread")) };
     if (*auditar
         && !m_contexto.Politica().AddAuditEntry(QStringLiteral("CARTOES"),
             QStringLiteral("INC FAIXA CARTOES:") + de + QStringLiteral(" / ") + ate))
-        return { Resultado::Falhou, ErroBanco::outro(QStringLiteral("the audit entry was refused")) };
+        return { Resultado::Falhou,
+            ErroBanco::outro(QStringLiteral("the audit entry was refused")) };
     if (const auto e = t.confirmar(); !e.ok())
         return { Resultado::Falhou, e };
     return { Resultado::Criada, {}, feitos };

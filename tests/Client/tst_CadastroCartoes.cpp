@@ -43,7 +43,9 @@ TEST_P(DireitosDoPortador, DecideEveryOperationByTheHoldersLevel)
     std::optional<Portador> p;
     if (c.nivelPortador || c.portadorSemNivel)
         p = Portador { c.nivelPortador, c.departamento };
-    const auto permitido = [&](Op op) { return DireitosCartao::Permitido(op, c.nivelOperador, 5, p); };
+    const auto permitido = [&](Op op) {
+        return DireitosCartao::Permitido(op, c.nivelOperador, 5, p);
+    };
     EXPECT_EQ(permitido(Op::Gravar), c.gravar);
     EXPECT_EQ(permitido(Op::Excluir), c.excluir);
     EXPECT_EQ(permitido(Op::DarBaixa), c.darBaixa);
@@ -96,7 +98,10 @@ protected:
                             "VALUES (5, 1, 'Cinco'), (9, 1, 'Nove')"));
     }
 
-    void pessoa(qint32 cod) { exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod }); }
+    void pessoa(qint32 cod)
+    {
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
+    }
     void funcionario(qint32 cod, const QString &nome, const QVariant &nivel = {},
         const QVariant &departamento = {})
     {
@@ -108,13 +113,15 @@ protected:
     void visitante(qint32 cod, const QString &nome)
     {
         pessoa(cod);
-        exec(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)"), { cod, nome });
+        exec(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)"),
+            { cod, nome });
     }
     void cartao(const QString &numero, const QVariant &codPessoa = {}, bool offline = false,
         const QString &codigo = {})
     {
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, DarBaixa, "
-                            "Offline, SemDigital, EnviadoListaSemDigital) VALUES (?, ?, ?, ?, ?, 0, 0)"),
+        exec(QStringLiteral(
+                 "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, DarBaixa, "
+                 "Offline, SemDigital, EnviadoListaSemDigital) VALUES (?, ?, ?, ?, ?, 0, 0)"),
             { numero, codigo.isEmpty() ? numero : codigo, codPessoa, false, offline });
     }
     void zarvo(int numero, int equipamento)
@@ -130,7 +137,8 @@ protected:
     }
     void usuarioBio(const QString &tabela, const QString &codigo, qint32 codPessoa)
     {
-        exec(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Cartao, Template1) VALUES (?, ?, ?)").arg(tabela),
+        exec(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Cartao, Template1) VALUES (?, ?, ?)")
+                 .arg(tabela),
             { codPessoa, codigo, QByteArray(404, 'x') });
     }
 
@@ -143,7 +151,9 @@ protected:
         bar = std::make_unique<CVelBarCadastro>(
             contexto->Conexao(), CadastroCartoes::Descricao(*contexto));
         cadastro = std::make_unique<CadastroCartoes>(*contexto, *bar);
-        cadastro->Relogio = [this] { return agora; };
+        cadastro->Relogio = [this] {
+            return agora;
+        };
         bar->DefinirFormulario(cadastro.get());
         ASSERT_TRUE(cadastro->Abrir().ok());
         if (!numero.isEmpty()) {
@@ -188,8 +198,9 @@ TEST_P(TesteCartoes, TheHolderLineNamesEmployeeVisitorOrBorrower)
     cartao(QStringLiteral("5"));
     cartao(QStringLiteral("6"));
     const auto emprestimo = [this](const char *numero, QDateTime inicio, QDateTime fim) {
-        exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) "
-                            "VALUES (?, ?, ?, ?)"),
+        exec(
+            QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) "
+                           "VALUES (?, ?, ?, ?)"),
             { QString::fromLatin1(numero), 13, inicio, fim });
     };
     emprestimo("4", agora.addSecs(-60), agora.addSecs(60));
@@ -254,7 +265,8 @@ TEST_P(TesteCartoes, TakeBackClearsTheHolderQueuesEveryFamilyAndUnbindsTemplates
                              .arg(QString::fromLatin1(tabela)),
                       { QByteArray("a") }),
             linhas);
-        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabela))),
+        EXPECT_EQ(
+            contar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabela))),
             linhas);
     }
     for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" })
@@ -351,8 +363,9 @@ TEST_P(TesteCartoes, SaveChecksAndAudit)
     bar->Clicar(Ferramenta::Salvar);
     EXPECT_EQ(contarCartoes(QStringLiteral("NUM_CARTAO = '77'")), 1);
     EXPECT_EQ(contarCartoes(QStringLiteral("NUM_CARTAO = '7'")), 0);
-    EXPECT_EQ(trilha(), (QStringList { QStringLiteral("INC/ALT CARTAO:7 "),
-                            QStringLiteral("INC/ALT CARTAO:7 Valor Atual:77") }));
+    EXPECT_EQ(trilha(),
+        (QStringList { QStringLiteral("INC/ALT CARTAO:7 "),
+            QStringLiteral("INC/ALT CARTAO:7 Valor Atual:77") }));
 
     // Level 3 may not change the card of a level-3 holder, nor set a card
     // offline-only.
@@ -385,9 +398,12 @@ TEST_P(TesteCartoes, DeleteRefusalsAndTheUnbindingOfTemplates)
     usuarioBio(QStringLiteral("UsuariosBio"), QStringLiteral("44"), 12);
     usuarioBio(QStringLiteral("UsuariosBioCama"), QStringLiteral("44"), 12);
     zarvo(1, 1);
-    exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) VALUES (1, 'Portaria', ?)"), { false });
-    exec(QStringLiteral("INSERT INTO BilhetesOffline (NumeroCartao, NumeroZarvo, COD_LOCAL, DataHora, Ordem) "
-                        "VALUES ('3', 1, 1, ?, 1)"),
+    exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) VALUES "
+                        "(1, 'Portaria', ?)"),
+        { false });
+    exec(QStringLiteral(
+             "INSERT INTO BilhetesOffline (NumeroCartao, NumeroZarvo, COD_LOCAL, DataHora, Ordem) "
+             "VALUES ('3', 1, 1, ?, 1)"),
         { agora });
 
     // Level 1 deletes no card, not even a free one.
@@ -413,8 +429,10 @@ TEST_P(TesteCartoes, DeleteRefusalsAndTheUnbindingOfTemplates)
     bar->Clicar(Ferramenta::Excluir);
     EXPECT_EQ(contarCartoes(), 2);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM UsuariosBio WHERE Cartao IS NULL")), 1);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM UsuariosBioCama WHERE Cartao IS NULL")), 1);
-    EXPECT_EQ(trilha(), (QStringList { QStringLiteral("DEL CARTAO:2"), QStringLiteral("DEL CARTAO:4") }));
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM UsuariosBioCama WHERE Cartao IS NULL")), 1);
+    EXPECT_EQ(
+        trilha(), (QStringList { QStringLiteral("DEL CARTAO:2"), QStringLiteral("DEL CARTAO:4") }));
 }
 
 TEST_P(TesteCartoes, RangesAreWholeOrNothing)
@@ -425,8 +443,9 @@ TEST_P(TesteCartoes, RangesAreWholeOrNothing)
     EXPECT_EQ(contarCartoes(QStringLiteral("NUM_CARTAO = CodigoDeBarras AND COD_PESSOA IS NULL "
                                            "AND NUM_CARTAO IN ('50', '51', '52')")),
         3);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE DarBaixa = ? AND Offline = ?"),
-                  { false, false }),
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE DarBaixa = ? AND Offline = ?"),
+            { false, false }),
         3);
     EXPECT_EQ(trilha(), QStringList { QStringLiteral("INC FAIXA CARTOES:0050 / 0052") });
 
@@ -453,21 +472,30 @@ TEST_P(TesteCartoes, ALongRangeAsksShowsProgressAndStopsLeavingNothing)
     FaixaCartoes faixa(*contexto);
     using R = FaixaCartoes::Resultado;
     qint64 perguntado = 0;
-    const auto nao = [&](qint64 total) { perguntado = total; return false; };
+    const auto nao = [&](qint64 total) {
+        perguntado = total;
+        return false;
+    };
     EXPECT_EQ(faixa.Cadastrar(QStringLiteral("1"), QStringLiteral("5000"), nao).resultado,
         R::NaoConfirmada);
     EXPECT_EQ(perguntado, 5000);
     QList<qint64> passos;
-    const auto parar = [&](qint64 feitos, qint64) { passos << feitos; return feitos < 300; };
-    EXPECT_EQ(faixa.Cadastrar(QStringLiteral("1"), QStringLiteral("5000"),
-                  [](qint64) { return true; }, parar)
-                  .resultado,
+    const auto parar = [&](qint64 feitos, qint64) {
+        passos << feitos;
+        return feitos < 300;
+    };
+    EXPECT_EQ(
+        faixa
+            .Cadastrar(
+                QStringLiteral("1"), QStringLiteral("5000"), [](qint64) { return true; }, parar)
+            .resultado,
         R::Interrompida);
     EXPECT_EQ(passos, (QList<qint64> { 100, 200, 300 }));
     EXPECT_EQ(contarCartoes(), 0);
     EXPECT_TRUE(trilha().isEmpty());
     // A short run asks nothing.
-    EXPECT_EQ(faixa.Cadastrar(QStringLiteral("1"), QStringLiteral("1000"), nao).resultado, R::Criada);
+    EXPECT_EQ(
+        faixa.Cadastrar(QStringLiteral("1"), QStringLiteral("1000"), nao).resultado, R::Criada);
 }
 
 TEST_P(TesteCartoes, ExemptListLimitsOrderAndWrites)
@@ -488,13 +516,15 @@ TEST_P(TesteCartoes, ExemptListLimitsOrderAndWrites)
     platform::database::ErroBanco erro;
     EXPECT_EQ(lista.Incluir(QStringLiteral("007"), &erro), CartoesSemDigital::Inclusao::Incluido);
     EXPECT_EQ(lista.Incluir(QStringLiteral("9"), &erro), CartoesSemDigital::Inclusao::Incluido);
-    EXPECT_EQ(lista.Cartoes(), (QStringList { QStringLiteral("7"), QStringLiteral("9"),
-                                   QStringLiteral("10"), QStringLiteral("100") }));
+    EXPECT_EQ(lista.Cartoes(),
+        (QStringList { QStringLiteral("7"), QStringLiteral("9"), QStringLiteral("10"),
+            QStringLiteral("100") }));
     EXPECT_EQ(contarCartoes(QStringLiteral("CodigoDeBarras = '7' AND SemDigital = 1 AND "
                                            "EnviadoListaSemDigital = 0")),
         1);
     EXPECT_EQ(lista.Incluir(QStringLiteral("9"), &erro), CartoesSemDigital::Inclusao::JaIncluido);
-    EXPECT_EQ(lista.Incluir(QStringLiteral("55"), &erro), CartoesSemDigital::Inclusao::NaoCadastrado);
+    EXPECT_EQ(
+        lista.Incluir(QStringLiteral("55"), &erro), CartoesSemDigital::Inclusao::NaoCadastrado);
     // A pasted text that is no number: refused before any SQL.
     std::vector<QString> comandos;
     struct Observador : platform::database::ObservadorComandos
@@ -515,12 +545,14 @@ TEST_P(TesteCartoes, ExemptListLimitsOrderAndWrites)
     EXPECT_EQ(contarCartoes(QStringLiteral("CodigoDeBarras = '10' AND SemDigital = 2 AND "
                                            "EnviadoListaSemDigital = 0")),
         1);
-    EXPECT_EQ(contarCartoes(QStringLiteral("CodigoDeBarras = '100' AND EnviadoListaSemDigital = 0")), 1);
+    EXPECT_EQ(
+        contarCartoes(QStringLiteral("CodigoDeBarras = '100' AND EnviadoListaSemDigital = 0")), 1);
     EXPECT_EQ(lista.Total(), 3);
-    EXPECT_EQ(trilha(), (QStringList { QStringLiteral("INC/ALT CARTAO SEM DIG.:007"),
-                            QStringLiteral("INC/ALT CARTAO SEM DIG.:9"),
-                            QStringLiteral("INC/ALT CARTAO SEM DIG.:9"),
-                            QStringLiteral("DEL CARTAO SEM DIG.:10") }));
+    EXPECT_EQ(trilha(),
+        (QStringList { QStringLiteral("INC/ALT CARTAO SEM DIG.:007"),
+            QStringLiteral("INC/ALT CARTAO SEM DIG.:9"),
+            QStringLiteral("INC/ALT CARTAO SEM DIG.:9"),
+            QStringLiteral("DEL CARTAO SEM DIG.:10") }));
 }
 
 PORTARIS_AMBOS_MOTORES(TesteCartoes);

@@ -150,7 +150,8 @@ void frmCadCartoes::DarBaixa()
 
 void frmCadCartoes::MostrarDica(bool mostrar)
 {
-    lblMensagem->setText(mostrar ? modInternacional::CarregarTexto(kDicaCodigoBloqueado) : QString());
+    lblMensagem->setText(
+        mostrar ? modInternacional::CarregarTexto(kDicaCodigoBloqueado) : QString());
     fraMensagem->setVisible(mostrar);
 }
 

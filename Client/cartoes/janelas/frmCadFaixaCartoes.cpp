@@ -115,8 +115,8 @@ void frmCadFaixaCartoes::Cadastrar()
         progresso->setValue(static_cast<int>(feitos * 1000 / total));
         return !progresso->wasCanceled();
     };
-    const auto r = FaixaCartoes(m_contexto).Cadastrar(
-        txtInicio->text(), txtFim->text(), confirmar, avancar);
+    const auto r
+        = FaixaCartoes(m_contexto).Cadastrar(txtInicio->text(), txtFim->text(), confirmar, avancar);
     progresso.reset();
     ampulheta.restaurar();
     using R = FaixaCartoes::Resultado;
