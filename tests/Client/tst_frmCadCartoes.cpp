@@ -27,14 +27,16 @@ protected:
     }
     void cartao(const QString &numero, const QVariant &codPessoa = {}, int semDigital = 0)
     {
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, DarBaixa, "
-                            "Offline, SemDigital, EnviadoListaSemDigital) VALUES (?, ?, ?, ?, ?, ?, 1)"),
+        exec(QStringLiteral(
+                 "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, DarBaixa, "
+                 "Offline, SemDigital, EnviadoListaSemDigital) VALUES (?, ?, ?, ?, ?, ?, 1)"),
             { numero, numero, codPessoa, false, false, semDigital });
     }
     void funcionario(qint32 cod, const QString &nome)
     {
         exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
-        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, NivelDeAcesso) VALUES (?, ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO Funcionarios (COD_PESSOA, Nome, NivelDeAcesso) VALUES (?, ?, ?)"),
             { cod, nome, 1 });
     }
     qint64 cartoes(const QString &condicao)
