@@ -521,8 +521,8 @@ PORTARIS_AMBOS_MOTORES(JanelasCliente);
 
 // Every tool of the menu that acts opens a declared window, or is listed as
 // still to come (never both); every declared window is opened by a tool of
-// the menu or by another declared window; no name and no tool is declared
-// twice.
+// the menu or by another declared window (or one still to come); no name
+// and no tool is declared twice.
 TEST(RegistroJanelasPrograma, EveryMenuToolHasAWindowAndEveryWindowATool)
 {
     using namespace FerramentasMain;
@@ -547,7 +547,10 @@ TEST(RegistroJanelasPrograma, EveryMenuToolHasAWindowAndEveryWindowATool)
         EXPECT_FALSE(nomes.contains(d.janela)) << "declared twice";
         nomes << d.janela;
         if (d.ferramenta.isEmpty()) {
-            EXPECT_TRUE(registro.Existe(d.abertaPor)) << "a window without a tool";
+            // Its opener may be a window still to come.
+            const bool abridorPorVir = std::any_of(porVir.cbegin(), porVir.cend(),
+                [&d](const auto &v) { return v.janela == d.abertaPor; });
+            EXPECT_TRUE(registro.Existe(d.abertaPor) || abridorPorVir) << "a window without a tool";
         } else {
             EXPECT_TRUE(TemAcao(d.ferramenta) && !Interna(d.ferramenta))
                 << d.ferramenta.toStdString() << " is no tool of the menu";

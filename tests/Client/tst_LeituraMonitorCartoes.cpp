@@ -45,8 +45,9 @@ protected:
     void cartao(const QString &numero, const QString &codigo, const QVariant &codPessoa,
         int semDigital = 0, int enviado = 1)
     {
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, DarBaixa, "
-                            "Offline, SemDigital, EnviadoListaSemDigital) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, DarBaixa, "
+                 "Offline, SemDigital, EnviadoListaSemDigital) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             { numero, codigo, codPessoa, false, false, semDigital, enviado });
     }
     // The card shown in the register, taken back.
