@@ -88,4 +88,7 @@ struct DescricaoCadastro
     // neither fills the memory nor keeps every row's secrets there. None:
     // whole rows.
     QStringList colunasLeves = {};
+    // Whether a save may change the key the window writes (a card's
+    // number); the row is then stored under the new key.
+    bool chaveAlteravel = false;
 };

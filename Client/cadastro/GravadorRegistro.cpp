@@ -168,13 +168,25 @@ GravadorRegistro::Resultado GravadorRegistro::atualizar(
         r.conflito = true;
         return r;
     }
-    if (alteradas.isEmpty())
+    QVariant novaChave = chave;
+    if (m_descricao.chaveAlteravel && !chaveAutomatica()) {
+        const QVariant digitada = ConjuntoRegistros::valor(buffer, m_descricao.chave);
+        if (digitada.isValid() && !digitada.isNull()
+            && !mesmoValor(m_descricao.chave, digitada, chave))
+            novaChave = digitada;
+    }
+    const bool chaveMudou = novaChave != chave;
+    if (alteradas.isEmpty() && !chaveMudou)
         return { {}, chave };
 
     if (auto r = verificarUnicas(buffer, chave); !r.ok())
         return r;
     QStringList atribuicoes;
     QVariantList valores;
+    if (chaveMudou) {
+        atribuicoes << QStringLiteral("%1 = ?").arg(m_descricao.chave);
+        valores << paraColuna(m_descricao.chave, novaChave);
+    }
     for (const auto &c : alteradas) {
         atribuicoes << QStringLiteral("%1 = ?").arg(c);
         valores << paraColuna(c, ConjuntoRegistros::valor(buffer, c));
@@ -188,7 +200,7 @@ GravadorRegistro::Resultado GravadorRegistro::atualizar(
         return { e.erro, {} };
     if (e.linhasAfetadas == 0)
         return { ErroBanco::outro(QStringLiteral("the row was deleted meanwhile")), {} };
-    return { {}, chave };
+    return { {}, novaChave };
 }
 
 GravadorRegistro::Resultado GravadorRegistro::excluir(const QVariant &chave)

@@ -9,6 +9,8 @@ CampoNumeroCartao::CampoNumeroCartao(QWidget *parent)
 {
     setMaxLength(TamanhoMaximo);
     connect(this, &QLineEdit::textChanged, this, [this](const QString &texto) {
+        if (m_manterZeros)
+            return;
         const QString aceito = TextoAceito(texto);
         if (aceito != texto)
             setText(aceito);

@@ -21,7 +21,13 @@ public:
     static bool TeclaAceita(int tecla, Qt::KeyboardModifiers modificadores, const QString &texto);
     // The text the box keeps of what it holds after a change.
     static QString TextoAceito(const QString &texto);
+    // Keeps the text as typed (leading zeros, a pasted text): the keys are
+    // still filtered, and the caller reduces the text when it reads it.
+    void ManterZeros(bool manter) { m_manterZeros = manter; }
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    bool m_manterZeros = false;
 };

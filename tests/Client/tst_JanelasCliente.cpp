@@ -134,7 +134,7 @@ TEST_P(JanelasCliente, ToolsWithoutTheirWindowAreDisabledAndTheOthersOpenOnce)
     });
     sessao(0);
     auto w = principal();
-    EXPECT_FALSE(w->Ferramenta(31)->isEnabled()); // the card register is not built here
+    EXPECT_FALSE(w->Ferramenta(23)->isEnabled()); // the company register is not built here
     EXPECT_TRUE(w->Ferramenta(51)->isEnabled());
     EXPECT_TRUE(w->Ferramenta(8)->isEnabled());
     w->Ferramenta(51)->trigger();
@@ -521,8 +521,8 @@ PORTARIS_AMBOS_MOTORES(JanelasCliente);
 
 // Every tool of the menu that acts opens a declared window, or is listed as
 // still to come (never both); every declared window is opened by a tool of
-// the menu or by another declared window; no name and no tool is declared
-// twice.
+// the menu or by another declared window (or one still to come); no name
+// and no tool is declared twice.
 TEST(RegistroJanelasPrograma, EveryMenuToolHasAWindowAndEveryWindowATool)
 {
     using namespace FerramentasMain;
@@ -547,8 +547,8 @@ TEST(RegistroJanelasPrograma, EveryMenuToolHasAWindowAndEveryWindowATool)
         EXPECT_FALSE(nomes.contains(d.janela)) << "declared twice";
         nomes << d.janela;
         if (d.ferramenta.isEmpty()) {
-            // Its opener declared, or still to come (the company register
-            // opens the REP employers' window).
+            // Its opener declared, or still to come (the enrolment window
+            // opens the exempt-card list).
             const bool abridora = registro.Existe(d.abertaPor)
                 || std::any_of(porVir.cbegin(), porVir.cend(),
                     [&d](const auto &v) { return v.janela == d.abertaPor; });

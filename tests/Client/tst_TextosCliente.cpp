@@ -22,7 +22,7 @@ constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
 // The last text of the original table is 13780; the database-file texts of
 // the connection window, the refusal of a stale save and the terminal's
 // admitted address follow it.
-constexpr qint32 kUltimoPortugues = 13788;
+constexpr qint32 kUltimoPortugues = 13792;
 
 // The Spanish table lacks 1324 to 1338, as the original one does; they show
 // in Portuguese. The audit layouts' labels are Portuguese only in every

@@ -14,3 +14,4 @@ void DeclararJanelasRelatorios(RegistroJanelas &registro);
 void DeclararJanelasBilhetes(RegistroJanelas &registro);
 void DeclararJanelasEmpresas(RegistroJanelas &registro);
 void DeclararJanelasRep(RegistroJanelas &registro);
+void DeclararJanelasCartoes(RegistroJanelas &registro);

@@ -35,6 +35,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasBilhetes(r);
     DeclararJanelasEmpresas(r);
     DeclararJanelasRep(r);
+    DeclararJanelasCartoes(r);
     return r;
 }
 
@@ -52,8 +53,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
     static constexpr Linha linhas[] = {
         { "tolCadFuncionarios", "frmCadFuncionarios", Modo::Frente, Lugar::Filha },
         { "tolCadVisitantes", "frmProcuraCadVisitantes", Modo::Frente, Lugar::Filha },
-        { "tolCadCartoes", "frmCadCartoes", Modo::Frente, Lugar::Filha },
-        { "tolCadFaixaCartoes", "frmCadFaixaCartoes", Modo::FrenteSemAmpulheta, Lugar::Filha },
         { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
         { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },
         { "tolRelLocal", "frmSelRelatorioAcessos", Modo::Modal, Lugar::Livre },
