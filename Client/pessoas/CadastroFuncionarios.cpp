@@ -144,20 +144,20 @@ DescricaoCadastro CadastroFuncionarios::Descricao(ContextoCliente &contexto)
         QStringLiteral("FUNCIONARIOS"), {}, [](const QVariantMap &l) -> QString {
             return QStringLiteral("DEL FUNCIONARIO:") + ValorFunc(l, CodPessoa).toString();
         });
-    d.auditoria.entradasGravacao = [&contexto](const QVariantMap &antes,
-                                       const QVariantMap &gravada) {
-        const auto claro = [&contexto](const QVariantMap &linha, const QString &coluna) {
-            return Claro(linha, coluna, contexto.Cifrel());
-        };
-        const QStringList marcas = RegistrarAlteracoes(antes, gravada, claro).marcas();
-        const QString base = TextoFuncionario(gravada);
-        if (marcas.isEmpty())
-            return QStringList { base };
-        QStringList entradas;
-        for (const auto &m : marcas)
-            entradas << base + QStringLiteral(" - (") + m + QStringLiteral(")");
-        return entradas;
-    };
+    d.auditoria.entradasGravacao
+        = [&contexto](const QVariantMap &antes, const QVariantMap &gravada) {
+              const auto claro = [&contexto](const QVariantMap &linha, const QString &coluna) {
+                  return Claro(linha, coluna, contexto.Cifrel());
+              };
+              const QStringList marcas = RegistrarAlteracoes(antes, gravada, claro).marcas();
+              const QString base = TextoFuncionario(gravada);
+              if (marcas.isEmpty())
+                  return QStringList { base };
+              QStringList entradas;
+              for (const auto &m : marcas)
+                  entradas << base + QStringLiteral(" - (") + m + QStringLiteral(")");
+              return entradas;
+          };
     return d;
 }
 
@@ -203,8 +203,8 @@ QList<qint32> CadastroFuncionarios::NiveisNaLista()
 
 qint32 CadastroFuncionarios::TextoNivel(qint32 nivel)
 {
-    static const QHash<qint32, qint32> textos { { 0, 1298 }, { 1, 1300 }, { 2, 1301 },
-        { 3, 1299 }, { 4, 1302 }, { 5, 1319 }, { 6, 1320 }, { 7, 1322 } };
+    static const QHash<qint32, qint32> textos { { 0, 1298 }, { 1, 1300 }, { 2, 1301 }, { 3, 1299 },
+        { 4, 1302 }, { 5, 1319 }, { 6, 1320 }, { 7, 1322 } };
     return textos.value(nivel, 0);
 }
 
@@ -287,7 +287,7 @@ QString CadastroFuncionarios::SenhaEfetiva() const
     if (Campos.senhaDigitada)
         return Campos.senha;
     return m_bar.Registros().modo() == ConjuntoRegistros::NovoRegistro ? QString()
-                                                                        : SenhaGuardada();
+                                                                       : SenhaGuardada();
 }
 
 void CadastroFuncionarios::DefinirRota(bool ticada)
@@ -391,8 +391,7 @@ void CadastroFuncionarios::Read()
 
     Abas = AbasPorNivel(m_contexto.Sessao().NivelDeAcesso, c.nivel, Abas);
     CamposBloqueados = true;
-    Titulo = modInternacional::CarregarTexto(kTituloFuncionarios) + QStringLiteral(" - ")
-        + c.nome;
+    Titulo = modInternacional::CarregarTexto(kTituloFuncionarios) + QStringLiteral(" - ") + c.nome;
 }
 
 void CadastroFuncionarios::Clear()
@@ -450,8 +449,8 @@ void CadastroFuncionarios::BeforeUpdate(bool &cancelar)
         Verificacoes(cancelar);
 }
 
-CadastroFuncionarios::Alteracoes CadastroFuncionarios::RegistrarAlteracoes(
-    const QVariantMap &antes, const QVariantMap &depois,
+CadastroFuncionarios::Alteracoes CadastroFuncionarios::RegistrarAlteracoes(const QVariantMap &antes,
+    const QVariantMap &depois,
     const std::function<QString(const QVariantMap &, const QString &)> &textoClaro)
 {
     Alteracoes a;
@@ -523,7 +522,7 @@ void CadastroFuncionarios::Update()
         } else if (!Nulo(m_bar.Campo(ColSenha))) {
             // Untouched: the stored password, in the form the switch asks.
             senha = m_bar.Campo(ColCripted).toBool() == cifrando ? m_bar.Campo(ColSenha)
-                                                                  : Cifrado(SenhaGuardada());
+                                                                 : Cifrado(SenhaGuardada());
         }
         m_erroCifra = !login.isValid() || !senha.isValid();
     }
@@ -541,8 +540,8 @@ void CadastroFuncionarios::Update()
         definir("CountSenhaInvalida", 0);
     }
 
-    UltimasAlteracoes = RegistrarAlteracoes(antes, m_bar.Registros().buffer(),
-        [this](const QVariantMap &linha, const QString &coluna) {
+    UltimasAlteracoes = RegistrarAlteracoes(
+        antes, m_bar.Registros().buffer(), [this](const QVariantMap &linha, const QString &coluna) {
             return Claro(linha, coluna, m_contexto.Cifrel());
         });
 }
@@ -562,8 +561,8 @@ ErroBanco CadastroFuncionarios::GravarAntes(ContextoAntesGravacao &contexto)
         return {};
     // The person first, inside the save: a refused save leaves no Pessoas
     // row behind.
-    const auto r = contexto.conexao.executar(
-        QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
+    const auto r
+        = contexto.conexao.executar(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
     if (!r.ok())
         return r.erro;
     ErroBanco erro;

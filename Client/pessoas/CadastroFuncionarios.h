@@ -31,7 +31,14 @@ public:
     static DescricaoCadastro Descricao(ContextoCliente &contexto);
 
     // The tab pages, in the strip's order.
-    enum Aba { AbaDados, AbaPermissoes, AbaCartoesProvisorios, AbaExcecoes, AbaMensagens, AbaFotos };
+    enum Aba {
+        AbaDados,
+        AbaPermissoes,
+        AbaCartoesProvisorios,
+        AbaExcecoes,
+        AbaMensagens,
+        AbaFotos
+    };
     static constexpr int NumeroAbas = 6;
     using EstadoAbas = std::array<bool, NumeroAbas>;
 
@@ -167,8 +174,7 @@ public:
     [[nodiscard]] platform::database::ErroBanco GravarDependentes(
         ContextoGravacao &contexto) override;
     void AfterUpdate() override;
-    [[nodiscard]] platform::database::ErroBanco ExcluirDepois(
-        ContextoExclusao &contexto) override;
+    [[nodiscard]] platform::database::ErroBanco ExcluirDepois(ContextoExclusao &contexto) override;
     bool CustomSearchProc(const QString &oQue, const QString &texto, bool proximo) override;
     std::function<bool(const QVariantMap &)> CustomFilterProc(
         const QString &oQue, const QString &texto) override;

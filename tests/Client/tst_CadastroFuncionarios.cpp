@@ -53,9 +53,10 @@ TEST(AbasFuncionario, FramesFollowTheLevelsOfOperatorAndEmployee)
         { 6, 1, anteriores },
     };
     for (const auto &c : casos) {
-        SCOPED_TRACE(testing::Message() << c.operador << " / " << c.funcionario.toString().toStdString());
-        EXPECT_EQ(CadastroFuncionarios::AbasPorNivel(c.operador, c.funcionario, anteriores),
-            c.esperadas);
+        SCOPED_TRACE(
+            testing::Message() << c.operador << " / " << c.funcionario.toString().toStdString());
+        EXPECT_EQ(
+            CadastroFuncionarios::AbasPorNivel(c.operador, c.funcionario, anteriores), c.esperadas);
     }
 }
 
@@ -69,7 +70,8 @@ protected:
             return;
         modGlobal::DefinirCaixaMensagem(roteiro);
         exec(QStringLiteral("UPDATE Auditoria SET AltCadFunc = ?"), { true });
-        inserir(QStringLiteral("Empresas"), { { QStringLiteral("Descricao"), QStringLiteral("Acme") } });
+        inserir(QStringLiteral("Empresas"),
+            { { QStringLiteral("Descricao"), QStringLiteral("Acme") } });
         empresa = valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas")).toInt();
         inserir(QStringLiteral("Departamentos"),
             { { QStringLiteral("COD_EMPRESA"), empresa },
@@ -90,7 +92,9 @@ protected:
         bar = std::make_unique<CVelBarCadastro>(
             conexao(), CadastroFuncionarios::Descricao(*contexto));
         cadastro = std::make_unique<CadastroFuncionarios>(*contexto, *bar);
-        cadastro->Agora = [this] { return agora; };
+        cadastro->Agora = [this] {
+            return agora;
+        };
         bar->strOkMessage.clear();
         bar->DefinirFormulario(cadastro.get());
         const auto e = cadastro->Abrir();
@@ -103,7 +107,8 @@ protected:
         exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
         QVariantMap colunas { { QStringLiteral("COD_PESSOA"), cod },
             { QStringLiteral("Nome"), nome }, { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("IgnorarRota"), true }, { QStringLiteral("IgnorarAntiPassback"), false },
+            { QStringLiteral("IgnorarRota"), true },
+            { QStringLiteral("IgnorarAntiPassback"), false },
             { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } };
         for (auto i = outras.cbegin(); i != outras.cend(); ++i)
             colunas.insert(i.key(), i.value());
@@ -137,7 +142,8 @@ protected:
     }
     QVariant coluna(const QString &nome, const QString &col)
     {
-        return valor(QStringLiteral("SELECT %1 FROM Funcionarios WHERE Nome = ?").arg(col), { nome });
+        return valor(
+            QStringLiteral("SELECT %1 FROM Funcionarios WHERE Nome = ?").arg(col), { nome });
     }
     QStringList trilha()
     {
@@ -220,8 +226,7 @@ TEST_P(CadastroFuncionariosBanco, ControlsAreWrittenWithTheEncodingsTheMonitorRe
             },
             { { "IgnorarRota", false }, { "IgnorarAntiPassback", false },
                 { "IgnorarEntradas", true } } },
-        { "route unticked keeps anti-passback's box",
-            [](auto &c) { c.antipassback = false; },
+        { "route unticked keeps anti-passback's box", [](auto &c) { c.antipassback = false; },
             { { "IgnorarRota", true }, { "IgnorarAntiPassback", true } } },
         { "keypad password trimmed", [](auto &c) { c.senhaAcesso = QStringLiteral(" 12 "); },
             { { "SenhaAcesso", QStringLiteral("12") } } },
@@ -293,7 +298,8 @@ TEST_P(CadastroFuncionariosBanco, TheStoredPasswordIsNeverShownAndKeptUntilANewO
     c.nivel = 1;
     salvar();
     const QString nome = QStringLiteral("Ana");
-    EXPECT_EQ(coluna(nome, QStringLiteral("Login")).toString(), cifra.CriptText(QStringLiteral("ana")));
+    EXPECT_EQ(
+        coluna(nome, QStringLiteral("Login")).toString(), cifra.CriptText(QStringLiteral("ana")));
     EXPECT_EQ(coluna(nome, QStringLiteral("Senha")).toString(),
         cifra.CriptText(QStringLiteral("Segredo1")));
     EXPECT_TRUE(coluna(nome, QStringLiteral("CriptedData")).toBool());
@@ -355,8 +361,8 @@ TEST_P(CadastroFuncionariosBanco, NullSwitchesShowAsNeverThePreviousRow)
     funcionario(1, QStringLiteral("A"),
         { { QStringLiteral("PrecisaAlterarSenha"), true },
             { QStringLiteral("Login"), QStringLiteral("a") },
-            { QStringLiteral("Senha"), QStringLiteral("x") }, { QStringLiteral("NivelDeAcesso"), 1 },
-            { QStringLiteral("CountSenhaInvalida"), 99 } });
+            { QStringLiteral("Senha"), QStringLiteral("x") },
+            { QStringLiteral("NivelDeAcesso"), 1 }, { QStringLiteral("CountSenhaInvalida"), 99 } });
     funcionario(2, QStringLiteral("B"), { { QStringLiteral("IgnorarRota"), false } });
     exec(QStringLiteral("UPDATE PoliticaSeguranca SET BloqueioAposNMalSucedidas = 3"));
     abrir();
@@ -425,9 +431,9 @@ TEST_P(CadastroFuncionariosBanco, TheSaveRefusesColumnsOfATabTheLevelDisables)
     funcionario(1, QStringLiteral("A"),
         { { QStringLiteral("Login"), QStringLiteral("a") },
             { QStringLiteral("Senha"), QStringLiteral("x") } });
-    funcionario(2, QStringLiteral("B"), { { QStringLiteral("NivelDeAcesso"), 0 },
-                                            { QStringLiteral("Login"), QStringLiteral("b") },
-                                            { QStringLiteral("Senha"), QStringLiteral("y") } });
+    funcionario(2, QStringLiteral("B"),
+        { { QStringLiteral("NivelDeAcesso"), 0 }, { QStringLiteral("Login"), QStringLiteral("b") },
+            { QStringLiteral("Senha"), QStringLiteral("y") } });
     abrir(5);
     EXPECT_EQ(cadastro->Abas, (Abas { true, false, true, false, false, false }));
     // Driven past the disabled tab: a level for A is refused, nothing stored.
@@ -441,7 +447,8 @@ TEST_P(CadastroFuncionariosBanco, TheSaveRefusesColumnsOfATabTheLevelDisables)
     cadastro->Campos.nivel = QVariant();
     cadastro->Campos.matricula = QStringLiteral("77");
     salvar();
-    EXPECT_EQ(coluna(QStringLiteral("A"), QStringLiteral("Matricula")).toString(), QStringLiteral("77"));
+    EXPECT_EQ(
+        coluna(QStringLiteral("A"), QStringLiteral("Matricula")).toString(), QStringLiteral("77"));
     // The administrator B is closed to it altogether.
     bar->Clicar(Ferramenta::Proximo);
     EXPECT_EQ(cadastro->Abas, (Abas { false, false, false, false, false, false }));
@@ -473,8 +480,8 @@ TEST_P(CadastroFuncionariosBanco, TheCardSearchShowsEachHolderInNameOrderThenSay
         vistos << bar->Campo(QStringLiteral("Nome")).toString();
     }
     EXPECT_EQ(vistos,
-        (QStringList { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-            QStringLiteral("C") }));
+        (QStringList {
+            QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("C") }));
     EXPECT_EQ(roteiro->textos(), QStringList { texto(1289) });
     EXPECT_EQ(roteiro->pedidos.first().titulo, texto(1));
 

@@ -12,3 +12,4 @@ void DeclararJanelasTerminais(RegistroJanelas &registro);
 void DeclararJanelasRenomear(RegistroJanelas &registro);
 void DeclararJanelasRelatorios(RegistroJanelas &registro);
 void DeclararJanelasBilhetes(RegistroJanelas &registro);
+void DeclararJanelasPessoas(RegistroJanelas &registro);

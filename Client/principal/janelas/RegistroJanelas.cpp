@@ -33,6 +33,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasRenomear(r);
     DeclararJanelasRelatorios(r);
     DeclararJanelasBilhetes(r);
+    DeclararJanelasPessoas(r);
     return r;
 }
 
@@ -50,7 +51,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
     static constexpr Linha linhas[] = {
         { "tolCadEmpresas", "frmCadEmpresas", Modo::Frente, Lugar::Filha },
         { "tolCadDepartamentos", "frmCadDepartamentos", Modo::Frente, Lugar::Filha },
-        { "tolCadFuncionarios", "frmCadFuncionarios", Modo::Frente, Lugar::Filha },
         { "tolCadVisitantes", "frmProcuraCadVisitantes", Modo::Frente, Lugar::Filha },
         { "tolCadCartoes", "frmCadCartoes", Modo::Frente, Lugar::Filha },
         { "tolCadFaixaCartoes", "frmCadFaixaCartoes", Modo::FrenteSemAmpulheta, Lugar::Filha },
