@@ -24,7 +24,8 @@ protected:
         TesteJanelaCadastro::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        inserir(QStringLiteral("Empresas"), { { QStringLiteral("Descricao"), QStringLiteral("Acme") } });
+        inserir(QStringLiteral("Empresas"),
+            { { QStringLiteral("Descricao"), QStringLiteral("Acme") } });
         empresa = valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas")).toInt();
         inserir(QStringLiteral("Departamentos"),
             { { QStringLiteral("COD_EMPRESA"), empresa },
@@ -48,7 +49,8 @@ protected:
                 { QStringLiteral("COD_DEPARTAMENTO"), departamento },
                 { QStringLiteral("IgnorarRota"), false },
                 { QStringLiteral("IgnorarAntiPassback"), false },
-                { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false },
+                { QStringLiteral("IgnorarEntradas"), false },
+                { QStringLiteral("Bloqueado"), false },
                 { QStringLiteral("Login"), cifrado ? c.CriptText(login) : login },
                 { QStringLiteral("Senha"), cifrado ? c.CriptText(senha) : senha },
                 { QStringLiteral("NivelDeAcesso"), nivel },
@@ -86,8 +88,8 @@ TEST_P(CadFuncionarios, TheRowIsShownReadOnlyOnSixTabsWithoutItsPassword)
         for (int i = 0; i < j->tabPrincipal->count(); ++i)
             abas << j->tabPrincipal->tabText(i);
         EXPECT_EQ(abas,
-            (QStringList { texto(1202), texto(1203), texto(1312), texto(1204), texto(1205),
-                texto(1206) }));
+            (QStringList {
+                texto(1202), texto(1203), texto(1312), texto(1204), texto(1205), texto(1206) }));
         EXPECT_EQ(j->tabPrincipal->currentIndex(), 0);
         EXPECT_EQ(j->txtNome->text(), QStringLiteral("Ana"));
         EXPECT_EQ(j->cboEmpresa->currentText(), QStringLiteral("Acme"));
@@ -100,11 +102,10 @@ TEST_P(CadFuncionarios, TheRowIsShownReadOnlyOnSixTabsWithoutItsPassword)
         EXPECT_FALSE(j->txtNome->isEnabled());
         // At the opening size every data control shows, inside the window.
         for (QWidget *w : std::initializer_list<QWidget *> { j->txtNome, j->cboEmpresa,
-                 j->cboDepartamento, j->cboZonaPerfil, j->cboPerfil, j->txtCartao,
-                 j->txtDocumento, j->txtSenhaAcesso, j->chkRota, j->chkAntipassback,
-                 j->chkEntradas, j->txtMatricula, j->txtObservacao, j->txtIDExportacao,
-                 j->optBloqueado[0], j->optBloqueado[1], j->chkBloqueadoPeriodo,
-                 j->dtpBloqueadoInicio, j->dtpBloqueadoFim }) {
+                 j->cboDepartamento, j->cboZonaPerfil, j->cboPerfil, j->txtCartao, j->txtDocumento,
+                 j->txtSenhaAcesso, j->chkRota, j->chkAntipassback, j->chkEntradas, j->txtMatricula,
+                 j->txtObservacao, j->txtIDExportacao, j->optBloqueado[0], j->optBloqueado[1],
+                 j->chkBloqueadoPeriodo, j->dtpBloqueadoInicio, j->dtpBloqueadoFim }) {
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
             const QRect r(w->mapTo(j.get(), QPoint(0, 0)), w->size());
             EXPECT_TRUE(j->rect().contains(r)) << w->objectName().toStdString();
@@ -128,7 +129,8 @@ TEST_P(CadFuncionarios, TheRowIsShownReadOnlyOnSixTabsWithoutItsPassword)
         ASSERT_FALSE(j->lBar().Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(textos(*j).contains(QStringLiteral("Segredo1")));
         const QString senha
-            = valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 1")).toString();
+            = valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 1"))
+                  .toString();
         EXPECT_EQ(senha,
             cifrado ? contexto->Cifrel().CriptText(QStringLiteral("Segredo1"))
                     : QStringLiteral("Segredo1"));
@@ -183,7 +185,8 @@ TEST_P(CadFuncionarios, ANewEmployeeStartsFromTheDefaultsAndIsStoredFromTheContr
                        "COD_DEPARTAMENTO FROM Funcionarios WHERE Nome = ?"),
         { QStringLiteral("Bia") });
     r.primeiro();
-    ASSERT_FALSE(r.eof()) << valor(QStringLiteral("SELECT Nome FROM Funcionarios")).toString().toStdString();
+    ASSERT_FALSE(r.eof())
+        << valor(QStringLiteral("SELECT Nome FROM Funcionarios")).toString().toStdString();
     EXPECT_FALSE(r.booleano(QStringLiteral("IgnorarRota")));
     EXPECT_EQ(r.texto(QStringLiteral("SenhaAcesso")), QStringLiteral("123"));
     EXPECT_EQ(r.texto(QStringLiteral("Login")), QStringLiteral("bia"));
@@ -199,7 +202,8 @@ TEST_P(CadFuncionarios, ANewEmployeeStartsFromTheDefaultsAndIsStoredFromTheContr
 TEST_P(CadFuncionarios, LevelsCloseTabsAndTools)
 {
     guardado(1, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("x"), 0, false);
-    guardado(2, QStringLiteral("Bia"), QStringLiteral("bia"), QStringLiteral("y"), QVariant(), false);
+    guardado(
+        2, QStringLiteral("Bia"), QStringLiteral("bia"), QStringLiteral("y"), QVariant(), false);
     auto j = abrir(5);
     ASSERT_TRUE(j);
     EXPECT_FALSE(j->fraTab[0]->isEnabled());

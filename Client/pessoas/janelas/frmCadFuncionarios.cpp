@@ -79,8 +79,8 @@ frmCadFuncionarios::frmCadFuncionarios(ContextoCliente &contexto, QWidget *paren
                                                               : new QWidget;
         pagina->setObjectName(QStringLiteral("fraTab%1").arg(i));
         fraTab.at(static_cast<size_t>(i)) = pagina;
-        tabPrincipal->addTab(
-            pagina, modInternacional::CarregarTexto(kAbasFuncionario[static_cast<size_t>(i)].titulo));
+        tabPrincipal->addTab(pagina,
+            modInternacional::CarregarTexto(kAbasFuncionario[static_cast<size_t>(i)].titulo));
         tabPrincipal->setTabToolTip(
             i, modInternacional::CarregarTexto(kAbasFuncionario[static_cast<size_t>(i)].dica));
     }
@@ -92,12 +92,12 @@ frmCadFuncionarios::frmCadFuncionarios(ContextoCliente &contexto, QWidget *paren
         Mostrar();
     });
 
-    const ErroBanco erro = modPortarisClientGlobal::PreencherCombo(
-        *cboEmpresa, contexto.Conexao(), { "Empresas", "Descricao", "COD_EMPRESA", nullptr, {} }, true);
-    const ErroBanco erroZonas = modPortarisClientGlobal::PreencherCombo(
-        *cboZonaPerfil, contexto.Conexao(), { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, true);
-    const ErroBanco erroPerfis = modPortarisClientGlobal::PreencherCombo(
-        *cboPerfil, contexto.Conexao(), { "PerfisDeAcesso", "Descricao", "COD_PERFIL", nullptr, {} }, true);
+    const ErroBanco erro = modPortarisClientGlobal::PreencherCombo(*cboEmpresa, contexto.Conexao(),
+        { "Empresas", "Descricao", "COD_EMPRESA", nullptr, {} }, true);
+    const ErroBanco erroZonas = modPortarisClientGlobal::PreencherCombo(*cboZonaPerfil,
+        contexto.Conexao(), { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, true);
+    const ErroBanco erroPerfis = modPortarisClientGlobal::PreencherCombo(*cboPerfil,
+        contexto.Conexao(), { "PerfisDeAcesso", "Descricao", "COD_PERFIL", nullptr, {} }, true);
     for (const auto &e : { erro, erroZonas, erroPerfis }) {
         if (!e.ok()) {
             MostrarErroBanco(e);
@@ -318,11 +318,11 @@ void frmCadFuncionarios::BloquearCampos(bool bloquear)
 {
     const bool e = !bloquear;
     fraDados0->setEnabled(e);
-    for (QWidget *w : std::initializer_list<QWidget *> { txtNome, cboEmpresa, cboDepartamento,
-             cboZonaPerfil, cboPerfil, txtCartao, txtDocumento, txtSenhaAcesso, chkRota,
-             chkEntradas, txtMatricula, txtObservacao, optBloqueado[0], optBloqueado[1],
-             chkBloqueadoPeriodo, txtIDExportacao, txtNomeUsuario, txtSenha, cboNivel,
-             ckbForTrocaSenha })
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { txtNome, cboEmpresa, cboDepartamento, cboZonaPerfil,
+            cboPerfil, txtCartao, txtDocumento, txtSenhaAcesso, chkRota, chkEntradas, txtMatricula,
+            txtObservacao, optBloqueado[0], optBloqueado[1], chkBloqueadoPeriodo, txtIDExportacao,
+            txtNomeUsuario, txtSenha, cboNivel, ckbForTrocaSenha })
         w->setEnabled(e);
     chkAntipassback->setEnabled(e && !chkRota->isChecked());
     dtpBloqueadoInicio->setEnabled(e && chkBloqueadoPeriodo->isChecked());

@@ -57,8 +57,7 @@ public:
     void Update() override;
     [[nodiscard]] platform::database::ErroBanco GravarAntes(
         ContextoAntesGravacao &contexto) override;
-    [[nodiscard]] platform::database::ErroBanco ExcluirDepois(
-        ContextoExclusao &contexto) override;
+    [[nodiscard]] platform::database::ErroBanco ExcluirDepois(ContextoExclusao &contexto) override;
     void OnCancelEdit(int modoEdicao) override;
     bool CustomSearchProc(const QString &oQue, const QString &texto, bool proximo) override;
     std::function<bool(const QVariantMap &)> CustomFilterProc(
