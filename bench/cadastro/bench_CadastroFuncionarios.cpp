@@ -84,10 +84,10 @@ int main(int argc, char **argv)
         ContextoCliente contexto(conexao);
         const DescricaoCadastro descricao = CadastroFuncionarios::Descricao(contexto);
         // The statement the register's row set runs.
-        const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
-                                .arg(descricao.chave,
-                                    descricao.colunasLeves.join(QStringLiteral(", ")),
-                                    descricao.tabela, descricao.ordem);
+        const QString sql
+            = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
+                  .arg(descricao.chave, descricao.colunasLeves.join(QStringLiteral(", ")),
+                      descricao.tabela, descricao.ordem);
         double piso = -1;
         double abertura = -1;
         double crescimento = 0;

@@ -70,13 +70,7 @@ protected:
             return;
         modGlobal::DefinirCaixaMensagem(roteiro);
         exec(QStringLiteral("UPDATE Auditoria SET AltCadFunc = ?"), { true });
-        inserir(QStringLiteral("Empresas"),
-            { { QStringLiteral("Descricao"), QStringLiteral("Acme") } });
-        empresa = valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas")).toInt();
-        inserir(QStringLiteral("Departamentos"),
-            { { QStringLiteral("COD_EMPRESA"), empresa },
-                { QStringLiteral("Descricao"), QStringLiteral("Obras") } });
-        departamento = valor(QStringLiteral("SELECT COD_DEPARTAMENTO FROM Departamentos")).toInt();
+        departamento = departamentoDeTeste(empresa);
     }
     void TearDown() override
     {

@@ -24,13 +24,7 @@ protected:
         TesteJanelaCadastro::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        inserir(QStringLiteral("Empresas"),
-            { { QStringLiteral("Descricao"), QStringLiteral("Acme") } });
-        empresa = valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas")).toInt();
-        inserir(QStringLiteral("Departamentos"),
-            { { QStringLiteral("COD_EMPRESA"), empresa },
-                { QStringLiteral("Descricao"), QStringLiteral("Obras") } });
-        departamento = valor(QStringLiteral("SELECT COD_DEPARTAMENTO FROM Departamentos")).toInt();
+        departamento = departamentoDeTeste(empresa);
     }
 
     std::unique_ptr<frmCadFuncionarios> abrir(qint32 nivel = SessaoOperador::NivelAdministrador)
