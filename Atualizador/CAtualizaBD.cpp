@@ -107,7 +107,7 @@ int CAtualizaBD::completarAtual(Conexao &conexao)
 {
     const Registros r = conexao.consultar(QStringLiteral("SELECT * FROM Zarvos WHERE 1 = 0"));
     const bool semEnderecos = r.ok() && !r.temCampo(QStringLiteral("EnderecoIP"));
-    if (!semEnderecos && !AtualizacaoBD::indicesDasDigitaisFaltam(conexao))
+    if (!semEnderecos && !AtualizacaoBD::indicesPropriosFaltam(conexao))
         return rbdJaAtualizado;
     Transacao transacao(conexao);
     if (!transacao.erro().ok()) {
@@ -116,7 +116,7 @@ int CAtualizaBD::completarAtual(Conexao &conexao)
     }
     AtualizacaoBD::ExecutorPasso x(conexao, VersoesBD::IndiceAtual);
     AtualizacaoBD::enderecosDosTerminais(x);
-    AtualizacaoBD::indicesDasDigitais(x);
+    AtualizacaoBD::indicesProprios(x);
     if (!x.concluir().ok()) {
         m_falha = x.falha();
         return rbdFalha;

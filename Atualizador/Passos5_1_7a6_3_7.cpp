@@ -163,7 +163,7 @@ void p6_3_3(ExecutorPasso &x)
 void p6_3_6(ExecutorPasso &x)
 {
     enderecosDosTerminais(x);
-    indicesDasDigitais(x);
+    indicesProprios(x);
     x.criarIndice("Bilhetes", "IX_Bilhetes_PessoaOrdem", "-", "COD_PESSOA, Ordem DESC")
         .criarIndice("Bilhetes", "IX_Bilhetes_PessoaDataHora", "COD_PESSOA, DataHora")
         .carimbar(QString::fromLatin1(EsquemaAtual::Versao));
@@ -185,14 +185,17 @@ void enderecosDosTerminais(ExecutorPasso &x)
 
 namespace {
 
-struct IndiceDigitais
+struct IndiceProprio
 {
     const char *tabela;
     const char *nome;
     const char *colunas;
+    // Made on the server only: the file engine's own steps always made it
+    // (and on an upgrade it may still be waiting among their indexes).
+    bool soServidor = false;
 };
 
-constexpr IndiceDigitais IndicesDigitais[] = {
+constexpr IndiceProprio IndicesProprios[] = {
     { "UsuariosBio", "IX_UsuariosBio_Pessoa", "COD_PESSOA" },
     { "UsuariosBioCama", "IX_UsuariosBioCama_Cartao", "Cartao" },
     { "UsuariosBioCama", "IX_UsuariosBioCama_Pessoa", "COD_PESSOA" },
@@ -201,14 +204,19 @@ constexpr IndiceDigitais IndicesDigitais[] = {
     { "TemplatesHamster", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
     { "TemplatesHamsterCama", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
     { "TemplatesHamsterSagem", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
+    // Without them the server sorts every row by name at each opening of
+    // the register.
+    { "Funcionarios", "IX_NOME", "Nome", true },
+    { "Visitantes", "IX_NOME", "Nome", true },
 };
 
 // Whether the table can take the index and does not have it; a failing
 // catalog read counts as "no", so that the step's own statements report it.
-bool indiceFalta(platform::database::Conexao &conexao, const IndiceDigitais &ix)
+bool indiceFalta(platform::database::Conexao &conexao, const IndiceProprio &ix)
 {
     const QString tabela = QString::fromLatin1(ix.tabela);
-    if (!modAtualizaBD::TabelaExiste(conexao, tabela))
+    if ((ix.soServidor && conexao.motor() == Motor::SQLite)
+        || !modAtualizaBD::TabelaExiste(conexao, tabela))
         return false;
     const QString fisico
         = platform::database::Dialeto::nomeFisico(tabela, QString::fromLatin1(ix.nome));
@@ -223,16 +231,16 @@ bool indiceFalta(platform::database::Conexao &conexao, const IndiceDigitais &ix)
 
 } // namespace
 
-void indicesDasDigitais(ExecutorPasso &x)
+void indicesProprios(ExecutorPasso &x)
 {
-    for (const IndiceDigitais &ix : IndicesDigitais)
+    for (const IndiceProprio &ix : IndicesProprios)
         if (x.ativo() && indiceFalta(x.conexao(), ix))
             x.criarIndice(ix.tabela, ix.nome, ix.colunas);
 }
 
-bool indicesDasDigitaisFaltam(platform::database::Conexao &conexao)
+bool indicesPropriosFaltam(platform::database::Conexao &conexao)
 {
-    for (const IndiceDigitais &ix : IndicesDigitais)
+    for (const IndiceProprio &ix : IndicesProprios)
         if (indiceFalta(conexao, ix))
             return true;
     return false;

@@ -76,6 +76,18 @@ QString RemoverZeroInicial(const QVariant &valor)
     return texto.startsWith(QLatin1Char('0')) ? texto.mid(1) : texto;
 }
 
+QString RemoverZerosIniciais(const QString &texto)
+{
+    // One zero per pass, as each removal is itself a change.
+    QString atual = texto;
+    for (;;) {
+        const QString proximo = RemoverZeroInicial(atual);
+        if (proximo == atual)
+            return atual;
+        atual = proximo;
+    }
+}
+
 platform::database::ErroBanco ObterObservacao(
     platform::database::Conexao &conexao, qint32 codPessoa, QString &observacao)
 {

@@ -32,6 +32,9 @@ QVariant SeNulo(const QVariant &valor, const QVariant &substituto);
 // "" when the value is not a number; without its first character when that
 // is "0" (one zero only); else the value as text.
 QString RemoverZeroInicial(const QVariant &valor);
+// RemoverZeroInicial until nothing changes, as a card-number box applies it
+// after each of its own changes: every leading zero goes.
+QString RemoverZerosIniciais(const QString &texto);
 
 // An employee's remarks (Funcionarios.Observacao): empty for no row or a
 // Null value. A database failure is returned and leaves observacao empty.

@@ -1,5 +1,7 @@
 #include "ConjuntoRegistros.h"
 
+#include "LeitorAdiante.h"
+
 using platform::database::Conexao;
 using platform::database::ErroBanco;
 
@@ -37,21 +39,26 @@ ErroBanco ConjuntoRegistros::carregar(Conexao &conexao, const DescricaoCadastro 
                           descricao.tabela);
     if (!descricao.ordem.isEmpty())
         sql += QStringLiteral(" ORDER BY %1").arg(descricao.ordem);
-    auto r = conexao.consultar(sql);
-    if (!r.ok())
-        return r.erro();
-    // The names as the program spells them (PostgreSQL folds them), shared
-    // by every row.
+    // Read forward, each row straight into the set: a large register is
+    // never held twice while it loads.
     QStringList nomes;
-    for (int c = 0; c < r.campos(); ++c)
-        nomes << (leves.isEmpty() ? r.nomeCampo(c) : leves.at(c));
     QList<QVariantMap> linhas;
-    for (r.primeiro(); !r.eof(); r.proximo()) {
-        QVariantMap linha;
-        for (int c = 0; c < r.campos(); ++c)
-            linha.insert(nomes.at(c), r.valor(c));
-        linhas << linha;
-    }
+    const ErroBanco erro
+        = conexao.percorrer(sql, {}, [&](const platform::database::LeitorAdiante &r) {
+              if (nomes.isEmpty()) {
+                  // The names as the program spells them (PostgreSQL folds
+                  // them), shared by every row.
+                  for (int c = 0; c < r.campos(); ++c)
+                      nomes << (leves.isEmpty() ? r.nomes().at(c) : leves.at(c));
+              }
+              QVariantMap linha;
+              for (int c = 0; c < r.campos(); ++c)
+                  linha.insert(nomes.at(c), r.valor(c));
+              linhas << linha;
+              return true;
+          });
+    if (!erro.ok())
+        return erro;
     definir(std::move(linhas));
     m_colunasLeves = leves;
     return {};

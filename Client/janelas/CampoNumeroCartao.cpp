@@ -31,14 +31,7 @@ bool CampoNumeroCartao::TeclaAceita(
 
 QString CampoNumeroCartao::TextoAceito(const QString &texto)
 {
-    // One zero per pass, as each removal is itself a change.
-    QString atual = texto;
-    for (;;) {
-        const QString proximo = modPortarisClientGlobal::RemoverZeroInicial(atual);
-        if (proximo == atual)
-            return atual;
-        atual = proximo;
-    }
+    return modPortarisClientGlobal::RemoverZerosIniciais(texto);
 }
 
 void CampoNumeroCartao::keyPressEvent(QKeyEvent *evento)

@@ -30,7 +30,7 @@ void pessoas(ConstrutorEsquema &e)
         .col("Documento", "TEXT(20) NULL", "[nvarchar] (20) NULL");
 
     descreverVisitantesOriginais(e);
-    e.col("IDExportacao", "TEXT(20) NULL", "NVARCHAR(20) NULL").ix("IX_NOME", "-", "Nome");
+    e.col("IDExportacao", "TEXT(20) NULL", "NVARCHAR(20) NULL").ix("IX_NOME", "Nome");
 
     descreverVisitasOriginais(e);
     e.col("COD_VISITA", "COUNTER NOT NULL", "[Int] IDENTITY(1,1) PRIMARY KEY")
@@ -166,7 +166,7 @@ void descreverPessoasEFuncionariosOriginais(ConstrutorEsquema &e)
         .col("Bloqueado", SimNao0)
         .cols("InicioBloqueio, FimBloqueio", "DATETIME NULL")
         .pk("PK_Funcionarios", "COD_PESSOA")
-        .ix("IX_NOME", "-", "Nome")
+        .ix("IX_NOME", "Nome")
         .fk("FK_Funcionarios_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC)
         .fk("FK_Funcionarios_Departamentos", "COD_DEPARTAMENTO", "Departamentos",
             "COD_DEPARTAMENTO", SC)

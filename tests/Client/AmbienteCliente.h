@@ -52,6 +52,24 @@ protected:
                 precisaAlterar });
     }
 
+    // A company "Acme" with one department "Obras": the department's code,
+    // the company's in empresa.
+    qint32 departamentoDeTeste(qint32 &empresa)
+    {
+        inserir(QStringLiteral("Empresas"),
+            { { QStringLiteral("Descricao"), QStringLiteral("Acme") } });
+        empresa = valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas WHERE Descricao = ?"),
+            { QStringLiteral("Acme") })
+                      .toInt();
+        inserir(QStringLiteral("Departamentos"),
+            { { QStringLiteral("COD_EMPRESA"), empresa },
+                { QStringLiteral("Descricao"), QStringLiteral("Obras") } });
+        return valor(QStringLiteral("SELECT COD_DEPARTAMENTO FROM Departamentos WHERE "
+                                    "COD_EMPRESA = ?"),
+            { empresa })
+            .toInt();
+    }
+
     // The texts shown, by text number (of those given), in order.
     QList<qint32> mensagens(std::initializer_list<qint32> ids) const
     {

@@ -79,6 +79,12 @@ TEST_P(Cadeia, BancoAtualSemIndicesDasDigitaisRecebeOs)
     };
     for (const auto &[tabela, nome] : indices)
         b.exec(Dialeto(GetParam()).removerIndice(QLatin1String(tabela), QLatin1String(nome)));
+    // The name indexes the server lacked before; the file engine always had
+    // them.
+    if (GetParam() == Motor::PostgreSQL)
+        for (const char *tabela : { "Funcionarios", "Visitantes" })
+            b.exec(Dialeto(GetParam())
+                       .removerIndice(QLatin1String(tabela), QStringLiteral("IX_NOME")));
     ASSERT_NE(b.descrever(), completo);
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);

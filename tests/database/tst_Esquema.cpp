@@ -94,9 +94,9 @@ TEST(Descricao, KeepsEachEnginesOwnNames)
     EXPECT_EQ(pg.tabela(QStringLiteral("UsuariosBio"))->estrangeiras.size(), 2);
     EXPECT_TRUE(sqlite.tabela(QStringLiteral("FuncionariosIntegracao"))->chavePrimaria.has_value());
     EXPECT_FALSE(pg.tabela(QStringLiteral("FuncionariosIntegracao"))->chavePrimaria.has_value());
-    EXPECT_EQ(
-        sqlite.tabela(QStringLiteral("Funcionarios"))->indices.size(), 1); // IX_NOME on Access only
-    EXPECT_TRUE(pg.tabela(QStringLiteral("Funcionarios"))->indices.isEmpty());
+    // The registers open in name order on both engines.
+    EXPECT_EQ(sqlite.tabela(QStringLiteral("Funcionarios"))->indices.size(), 1);
+    EXPECT_EQ(pg.tabela(QStringLiteral("Funcionarios"))->indices.size(), 1);
 }
 
 struct CasoDefinicao

@@ -15,3 +15,4 @@ void DeclararJanelasBilhetes(RegistroJanelas &registro);
 void DeclararJanelasEmpresas(RegistroJanelas &registro);
 void DeclararJanelasRep(RegistroJanelas &registro);
 void DeclararJanelasCartoes(RegistroJanelas &registro);
+void DeclararJanelasPessoas(RegistroJanelas &registro);

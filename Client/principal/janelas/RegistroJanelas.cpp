@@ -36,6 +36,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasEmpresas(r);
     DeclararJanelasRep(r);
     DeclararJanelasCartoes(r);
+    DeclararJanelasPessoas(r);
     return r;
 }
 
@@ -52,6 +53,8 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
     };
     static constexpr Linha linhas[] = {
         { "tolCadFuncionarios", "frmCadFuncionarios", Modo::Frente, Lugar::Filha },
+        { "tolCadEmpresas", "frmCadEmpresas", Modo::Frente, Lugar::Filha },
+        { "tolCadDepartamentos", "frmCadDepartamentos", Modo::Frente, Lugar::Filha },
         { "tolCadVisitantes", "frmProcuraCadVisitantes", Modo::Frente, Lugar::Filha },
         { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
         { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },

@@ -1,0 +1,404 @@
+#include "frmCadFuncionarios.h"
+
+#include "CampoNumeroCartao.h"
+#include "ContextoCliente.h"
+
+#include <shared/modInternacional.h>
+#include <shared/modPortarisClientGlobal.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using platform::database::ErroBanco;
+
+namespace {
+
+constexpr qint32 kTituloCadFuncionarios = 1201;
+
+struct AbaFuncionario
+{
+    qint32 titulo;
+    qint32 dica;
+};
+constexpr AbaFuncionario kAbasFuncionario[] = { { 1202, 1207 }, { 1203, 1208 }, { 1312, 1312 },
+    { 1204, 1209 }, { 1205, 1210 }, { 1206, 1211 } };
+
+QLineEdit *CaixaTexto(QWidget *pai, const char *nome, int tamanho)
+{
+    auto *t = CriarControle<QLineEdit>(pai, nome);
+    t->setMaxLength(tamanho);
+    return t;
+}
+
+// Keys that type a character: only the digits.
+void SoDigitos(QLineEdit *t)
+{
+    t->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), t));
+}
+
+QLabel *Rotulo(QWidget *pai, const char *nome, qint32 texto)
+{
+    return CriarControle<QLabel>(pai, nome, texto);
+}
+
+QVariant ItemSelecionado(const QComboBox *c)
+{
+    return c->currentIndex() < 0 ? QVariant() : c->currentData();
+}
+
+void Selecionar(QComboBox *c, const QVariant &valor)
+{
+    if (valor.isValid() && !valor.isNull())
+        modPortarisClientGlobal::SelecionarItemCombo(*c, valor.toInt());
+    else
+        c->setCurrentIndex(-1);
+}
+
+} // namespace
+
+frmCadFuncionarios::frmCadFuncionarios(ContextoCliente &contexto, QWidget *parent)
+    : frmCadastroLogica(contexto, parent)
+    , m_contexto(contexto)
+{
+    setObjectName(QStringLiteral("frmCadFuncionarios"));
+    tabPrincipal = CriarControle<QTabWidget>(fraPrincipal, "tabPrincipal");
+    auto *layout = new QVBoxLayout(fraPrincipal);
+    layout->addWidget(tabPrincipal);
+    for (int i = 0; i < CadastroFuncionarios::NumeroAbas; ++i) {
+        QWidget *pagina = i == CadastroFuncionarios::AbaDados ? CriarDados()
+            : i == CadastroFuncionarios::AbaPermissoes        ? CriarPermissoes()
+                                                              : new QWidget;
+        pagina->setObjectName(QStringLiteral("fraTab%1").arg(i));
+        fraTab.at(static_cast<size_t>(i)) = pagina;
+        tabPrincipal->addTab(pagina,
+            modInternacional::CarregarTexto(kAbasFuncionario[static_cast<size_t>(i)].titulo));
+        tabPrincipal->setTabToolTip(
+            i, modInternacional::CarregarTexto(kAbasFuncionario[static_cast<size_t>(i)].dica));
+    }
+    // Each refresh starts from what the controls hold, so that what the
+    // operator typed survives it.
+    connect(tabPrincipal, &QTabWidget::currentChanged, this, [this](int i) {
+        Coletar();
+        Cadastro().SelecionarAba(i);
+        Mostrar();
+    });
+
+    const ErroBanco erro = modPortarisClientGlobal::PreencherCombo(*cboEmpresa, contexto.Conexao(),
+        { "Empresas", "Descricao", "COD_EMPRESA", nullptr, {} }, true);
+    const ErroBanco erroZonas = modPortarisClientGlobal::PreencherCombo(*cboZonaPerfil,
+        contexto.Conexao(), { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, true);
+    const ErroBanco erroPerfis = modPortarisClientGlobal::PreencherCombo(*cboPerfil,
+        contexto.Conexao(), { "PerfisDeAcesso", "Descricao", "COD_PERFIL", nullptr, {} }, true);
+    for (const auto &e : { erro, erroZonas, erroPerfis }) {
+        if (!e.ok()) {
+            MostrarErroBanco(e);
+            break;
+        }
+    }
+    for (qint32 nivel : CadastroFuncionarios::NiveisNaLista())
+        cboNivel->addItem(
+            modInternacional::CarregarTexto(CadastroFuncionarios::TextoNivel(nivel)), nivel);
+    cboNivel->setCurrentIndex(-1);
+
+    Cadastro().SelecionarAba(CadastroFuncionarios::AbaDados);
+    Abrir(kTituloCadFuncionarios, QSize(620, 0));
+    // The caption names the employee shown.
+    setWindowTitle(Cadastro().Titulo);
+    if (!Cadastro().TrocaSenhaVisivel) {
+        lblForcarTrocaSenha->hide();
+        ckbForTrocaSenha->hide();
+    }
+}
+
+QWidget *frmCadFuncionarios::CriarDados()
+{
+    auto *pagina = new QWidget;
+    fraDados0 = CriarControle<QWidget>(pagina, "fraDados0");
+    auto *fora = new QVBoxLayout(pagina);
+    fora->addWidget(fraDados0);
+    auto *f = new QFormLayout(fraDados0);
+    txtNome = CaixaTexto(fraDados0, "txtNome", 50);
+    SelecionarAoFocar(txtNome);
+    f->addRow(Rotulo(fraDados0, "lblNome", 2007), txtNome);
+    cboEmpresa = CriarControle<QComboBox>(fraDados0, "cboEmpresa");
+    f->addRow(Rotulo(fraDados0, "lblEmpresa", 2009), cboEmpresa);
+    cboDepartamento = CriarControle<QComboBox>(fraDados0, "cboDepartamento");
+    f->addRow(Rotulo(fraDados0, "lblDepartamento", 1214), cboDepartamento);
+    cboZonaPerfil = CriarControle<QComboBox>(fraDados0, "cboZonaPerfil");
+    f->addRow(Rotulo(fraDados0, "lblZonaPerfil", 1215), cboZonaPerfil);
+    cboPerfil = CriarControle<QComboBox>(fraDados0, "cboPerfil");
+    f->addRow(Rotulo(fraDados0, "lblPerfil", 1216), cboPerfil);
+    txtCartao = new CampoNumeroCartao(fraDados0);
+    txtCartao->setObjectName(QStringLiteral("txtCartao"));
+    f->addRow(Rotulo(fraDados0, "lblCartao", 1217), txtCartao);
+    txtDocumento = CaixaTexto(fraDados0, "txtDocumento", 20);
+    f->addRow(Rotulo(fraDados0, "lblDocumento", 2008), txtDocumento);
+    txtSenhaAcesso = CaixaTexto(fraDados0, "txtSenhaAcesso", 10);
+    txtSenhaAcesso->setEchoMode(QLineEdit::Password);
+    SoDigitos(txtSenhaAcesso);
+    txtSenhaAcesso->installEventFilter(this);
+    f->addRow(Rotulo(fraDados0, "lblSenhaAcesso", 2021), txtSenhaAcesso);
+
+    auto *controlar = new QHBoxLayout;
+    chkRota = CriarControle<QCheckBox>(fraDados0, "chkRota", 1220);
+    chkAntipassback = CriarControle<QCheckBox>(fraDados0, "chkAntipassback", 1221);
+    chkEntradas = CriarControle<QCheckBox>(fraDados0, "chkEntradas", 1222);
+    for (auto *c : { chkRota, chkAntipassback, chkEntradas })
+        controlar->addWidget(c);
+    f->addRow(Rotulo(fraDados0, "lblControlar", 1219), controlar);
+    connect(chkRota, &QCheckBox::clicked, this, [this](bool ticada) {
+        Coletar();
+        Cadastro().DefinirRota(ticada);
+        Mostrar();
+    });
+
+    txtMatricula = CaixaTexto(fraDados0, "txtMatricula", 20);
+    SelecionarAoFocar(txtMatricula);
+    f->addRow(Rotulo(fraDados0, "lblMatricula", 1223), txtMatricula);
+    txtObservacao = CaixaTexto(fraDados0, "txtObservacao", 255);
+    SelecionarAoFocar(txtObservacao);
+    f->addRow(Rotulo(fraDados0, "lblObservacao", 2011), txtObservacao);
+    txtIDExportacao = CaixaTexto(fraDados0, "txtIDExportacao", 16);
+    SoDigitos(txtIDExportacao);
+    auto *rotuloId = CriarControle<QLabel>(fraDados0, "lblIDExportacao");
+    rotuloId->setText(modInternacional::CarregarTexto(1305) + QLatin1Char(':'));
+    f->addRow(rotuloId, txtIDExportacao);
+
+    auto *bloqueio = new QHBoxLayout;
+    optBloqueado[0] = CriarControle<QRadioButton>(fraDados0, "optBloqueado0", 1321);
+    optBloqueado[1] = CriarControle<QRadioButton>(fraDados0, "optBloqueado1", 1225);
+    chkBloqueadoPeriodo = CriarControle<QCheckBox>(fraDados0, "chkBloqueadoPeriodo", 1226);
+    dtpBloqueadoInicio = CriarControle<QDateTimeEdit>(fraDados0, "dtpBloqueadoInicio");
+    dtpBloqueadoFim = CriarControle<QDateTimeEdit>(fraDados0, "dtpBloqueadoFim");
+    for (auto *d : { dtpBloqueadoInicio, dtpBloqueadoFim }) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+        d->setCalendarPopup(true);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *> { optBloqueado[0], optBloqueado[1],
+             chkBloqueadoPeriodo, dtpBloqueadoInicio, dtpBloqueadoFim })
+        bloqueio->addWidget(w);
+    f->addRow(bloqueio);
+    // Choosing either state clears the period; the period's box enables
+    // its pickers.
+    for (auto *o : optBloqueado)
+        connect(o, &QRadioButton::clicked, this, [this] {
+            Coletar();
+            Cadastro().Campos.periodo = false;
+            Mostrar();
+        });
+    connect(chkBloqueadoPeriodo, &QCheckBox::clicked, this, [this] {
+        Coletar();
+        Mostrar();
+    });
+    connect(cboEmpresa, &QComboBox::activated, this, [this] { PreencherDepartamentos(); });
+    return pagina;
+}
+
+QWidget *frmCadFuncionarios::CriarPermissoes()
+{
+    auto *pagina = new QWidget;
+    auto *f = new QFormLayout(pagina);
+    txtNomeUsuario = CaixaTexto(pagina, "txtNomeUsuario", 15);
+    SelecionarAoFocar(txtNomeUsuario);
+    f->addRow(Rotulo(pagina, "lblNomeUsuario", 2806), txtNomeUsuario);
+    txtSenha = CaixaTexto(pagina, "txtSenha", 15);
+    txtSenha->setEchoMode(QLineEdit::Password);
+    SelecionarAoFocar(txtSenha);
+    f->addRow(Rotulo(pagina, "lblSenha", 1229), txtSenha);
+    // Only what the operator types reaches the logic.
+    connect(txtSenha, &QLineEdit::textEdited, this,
+        [this](const QString &texto) { Cadastro().DigitarSenha(texto); });
+    cboNivel = CriarControle<QComboBox>(pagina, "cboNivel");
+    f->addRow(cboNivel);
+    lblForcarTrocaSenha = Rotulo(pagina, "lblForcarTrocaSenha", 13538);
+    ckbForTrocaSenha = CriarControle<QCheckBox>(pagina, "ckbForTrocaSenha");
+    f->addRow(lblForcarTrocaSenha, ckbForTrocaSenha);
+    optSenhaBloq = CriarControle<QRadioButton>(pagina, "optSenhaBloq", 13537);
+    optSenhaBloq->setAutoExclusive(false);
+    f->addRow(optSenhaBloq);
+    return pagina;
+}
+
+void frmCadFuncionarios::PreencherDepartamentos()
+{
+    cboDepartamento->clear();
+    const QVariant empresa = ItemSelecionado(cboEmpresa);
+    if (!empresa.isValid())
+        return;
+    const ErroBanco erro = modPortarisClientGlobal::PreencherCombo(*cboDepartamento,
+        m_contexto.Conexao(),
+        { "Departamentos", "Descricao", "COD_DEPARTAMENTO", "COD_EMPRESA = ?", { empresa } }, true);
+    if (!erro.ok())
+        MostrarErroBanco(erro);
+    cboDepartamento->setCurrentIndex(-1);
+}
+
+void frmCadFuncionarios::Coletar()
+{
+    auto &c = Cadastro().Campos;
+    c.nome = txtNome->text();
+    c.codEmpresa = ItemSelecionado(cboEmpresa);
+    c.codDepartamento = ItemSelecionado(cboDepartamento);
+    c.codZt = ItemSelecionado(cboZonaPerfil);
+    c.codPerfil = ItemSelecionado(cboPerfil);
+    c.rota = chkRota->isChecked();
+    c.antipassback = chkAntipassback->isChecked();
+    c.entradas = chkEntradas->isChecked();
+    c.cartao = txtCartao->text();
+    c.senhaAcesso = txtSenhaAcesso->text();
+    c.matricula = txtMatricula->text();
+    c.observacao = txtObservacao->text();
+    c.idExportacao = txtIDExportacao->text();
+    c.documento = txtDocumento->text();
+    c.bloqueado = optBloqueado[1]->isChecked();
+    c.periodo = chkBloqueadoPeriodo->isChecked();
+    c.inicioBloqueio = dtpBloqueadoInicio->dateTime();
+    c.fimBloqueio = dtpBloqueadoFim->dateTime();
+    c.nomeUsuario = txtNomeUsuario->text();
+    c.nivel = ItemSelecionado(cboNivel);
+    c.forcarTrocaSenha = ckbForTrocaSenha->isChecked();
+}
+
+void frmCadFuncionarios::Mostrar()
+{
+    frmCadastroLogica::Mostrar();
+    const auto &l = Cadastro();
+    const auto &c = l.Campos;
+    const QList<QWidget *> todos = findChildren<QWidget *>();
+    std::vector<std::unique_ptr<QSignalBlocker>> bloqueios;
+    for (QWidget *w : todos)
+        if (w != tabPrincipal)
+            bloqueios.push_back(std::make_unique<QSignalBlocker>(w));
+    txtNome->setText(c.nome);
+    Selecionar(cboEmpresa, c.codEmpresa);
+    if (ItemSelecionado(cboDepartamento) != c.codDepartamento || cboDepartamento->count() == 0)
+        PreencherDepartamentos();
+    Selecionar(cboDepartamento, c.codDepartamento);
+    Selecionar(cboZonaPerfil, c.codZt);
+    Selecionar(cboPerfil, c.codPerfil);
+    chkRota->setChecked(c.rota);
+    chkAntipassback->setChecked(c.antipassback);
+    chkEntradas->setChecked(c.entradas);
+    txtCartao->setText(c.cartao);
+    txtSenhaAcesso->setText(c.senhaAcesso);
+    txtMatricula->setText(c.matricula);
+    txtObservacao->setText(c.observacao);
+    txtIDExportacao->setText(c.idExportacao);
+    txtDocumento->setText(c.documento);
+    optBloqueado[0]->setChecked(!c.bloqueado);
+    optBloqueado[1]->setChecked(c.bloqueado);
+    chkBloqueadoPeriodo->setChecked(c.periodo);
+    dtpBloqueadoInicio->setDateTime(c.inicioBloqueio);
+    dtpBloqueadoFim->setDateTime(c.fimBloqueio);
+    txtNomeUsuario->setText(c.nomeUsuario);
+    // Empty unless the operator is typing a new one: the stored password
+    // never reaches this box.
+    txtSenha->setText(c.senhaDigitada ? c.senha : QString());
+    Selecionar(cboNivel, c.nivel);
+    ckbForTrocaSenha->setChecked(c.forcarTrocaSenha);
+    optSenhaBloq->setChecked(c.senhaBloqueada);
+    for (int i = 0; i < CadastroFuncionarios::NumeroAbas; ++i)
+        fraTab.at(static_cast<size_t>(i))->setEnabled(l.Abas.at(static_cast<size_t>(i)));
+    if (tabPrincipal->currentIndex() != l.AbaAtual && l.AbaAtual >= 0)
+        tabPrincipal->setCurrentIndex(l.AbaAtual);
+    setWindowTitle(l.Titulo);
+    BloquearCampos(l.CamposBloqueados);
+}
+
+void frmCadFuncionarios::BloquearCampos(bool bloquear)
+{
+    const bool e = !bloquear;
+    fraDados0->setEnabled(e);
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { txtNome, cboEmpresa, cboDepartamento, cboZonaPerfil,
+            cboPerfil, txtCartao, txtDocumento, txtSenhaAcesso, chkRota, chkEntradas, txtMatricula,
+            txtObservacao, optBloqueado[0], optBloqueado[1], chkBloqueadoPeriodo, txtIDExportacao,
+            txtNomeUsuario, txtSenha, cboNivel, ckbForTrocaSenha })
+        w->setEnabled(e);
+    chkAntipassback->setEnabled(e && !chkRota->isChecked());
+    dtpBloqueadoInicio->setEnabled(e && chkBloqueadoPeriodo->isChecked());
+    dtpBloqueadoFim->setEnabled(e && chkBloqueadoPeriodo->isChecked());
+    optSenhaBloq->setEnabled(false);
+}
+
+void frmCadFuncionarios::FocarDescricao()
+{
+    txtNome->setFocus();
+}
+
+bool frmCadFuncionarios::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // The stored keypad password is never edited in place: the first key
+    // taken starts a new one.
+    if (objeto == txtSenhaAcesso && evento->type() == QEvent::KeyPress
+        && Cadastro().SenhaAcessoLida) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        const bool digito = tecla->text().size() == 1 && tecla->text().at(0).isDigit();
+        if (digito || tecla->key() == Qt::Key_Backspace) {
+            txtSenhaAcesso->clear();
+            Cadastro().SenhaAcessoLida = false;
+        }
+    }
+    return frmCadastroLogica::eventFilter(objeto, evento);
+}
+
+void frmCadFuncionarios::OnAddNewClick()
+{
+    frmCadastroLogica::OnAddNewClick();
+    Mostrar();
+    FocarDescricao();
+}
+
+void frmCadFuncionarios::Editando()
+{
+    frmCadastroLogica::Editando();
+    Mostrar();
+}
+
+void frmCadFuncionarios::BeforeUpdate(bool &cancelar)
+{
+    Coletar();
+    frmCadastroLogica::BeforeUpdate(cancelar);
+}
+
+void frmCadFuncionarios::Update()
+{
+    Coletar();
+    frmCadastroLogica::Update();
+    Cadastro().Update();
+}
+
+ErroBanco frmCadFuncionarios::GravarAntes(ContextoAntesGravacao &contexto)
+{
+    return Cadastro().GravarAntes(contexto);
+}
+
+ErroBanco frmCadFuncionarios::ExcluirDepois(ContextoExclusao &contexto)
+{
+    return Cadastro().ExcluirDepois(contexto);
+}
+
+void frmCadFuncionarios::OnCancelEdit(int modoEdicao)
+{
+    Cadastro().OnCancelEdit(modoEdicao);
+}
+
+bool frmCadFuncionarios::CustomSearchProc(const QString &oQue, const QString &texto, bool proximo)
+{
+    return Cadastro().CustomSearchProc(oQue, texto, proximo);
+}
+
+std::function<bool(const QVariantMap &)> frmCadFuncionarios::CustomFilterProc(
+    const QString &oQue, const QString &texto)
+{
+    return Cadastro().CustomFilterProc(oQue, texto);
+}

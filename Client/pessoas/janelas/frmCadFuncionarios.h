@@ -1,0 +1,80 @@
+#pragma once
+
+#include "CadastroFuncionarios.h"
+#include "frmCadastroLogica.h"
+
+#include <array>
+
+class CampoNumeroCartao;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QRadioButton;
+class QTabWidget;
+
+// The employee register: one employee at a time on six tab pages, the data
+// and the operator account filled here, the other four pages' frames ready
+// for their contents. Its rules are CadastroFuncionarios'; the window
+// mirrors its values and hands the operator's changes back.
+class frmCadFuncionarios : public frmCadastroLogica<CadastroFuncionarios>
+{
+    Q_OBJECT
+
+public:
+    explicit frmCadFuncionarios(ContextoCliente &contexto, QWidget *parent = nullptr);
+
+    QTabWidget *tabPrincipal = nullptr;
+    std::array<QWidget *, CadastroFuncionarios::NumeroAbas> fraTab {};
+    QWidget *fraDados0 = nullptr;
+    QLineEdit *txtNome = nullptr;
+    QComboBox *cboEmpresa = nullptr;
+    QComboBox *cboDepartamento = nullptr;
+    QComboBox *cboZonaPerfil = nullptr;
+    QComboBox *cboPerfil = nullptr;
+    CampoNumeroCartao *txtCartao = nullptr;
+    QLineEdit *txtDocumento = nullptr;
+    QLineEdit *txtSenhaAcesso = nullptr;
+    QCheckBox *chkRota = nullptr;
+    QCheckBox *chkAntipassback = nullptr;
+    QCheckBox *chkEntradas = nullptr;
+    QLineEdit *txtMatricula = nullptr;
+    QLineEdit *txtObservacao = nullptr;
+    QLineEdit *txtIDExportacao = nullptr;
+    std::array<QRadioButton *, 2> optBloqueado {};
+    QCheckBox *chkBloqueadoPeriodo = nullptr;
+    QDateTimeEdit *dtpBloqueadoInicio = nullptr;
+    QDateTimeEdit *dtpBloqueadoFim = nullptr;
+    QLineEdit *txtNomeUsuario = nullptr;
+    QLineEdit *txtSenha = nullptr;
+    QComboBox *cboNivel = nullptr;
+    QLabel *lblForcarTrocaSenha = nullptr;
+    QCheckBox *ckbForTrocaSenha = nullptr;
+    QRadioButton *optSenhaBloq = nullptr;
+
+    void OnAddNewClick() override;
+    void Editando() override;
+    void BeforeUpdate(bool &cancelar) override;
+    void Update() override;
+    [[nodiscard]] platform::database::ErroBanco GravarAntes(
+        ContextoAntesGravacao &contexto) override;
+    [[nodiscard]] platform::database::ErroBanco ExcluirDepois(ContextoExclusao &contexto) override;
+    void OnCancelEdit(int modoEdicao) override;
+    bool CustomSearchProc(const QString &oQue, const QString &texto, bool proximo) override;
+    std::function<bool(const QVariantMap &)> CustomFilterProc(
+        const QString &oQue, const QString &texto) override;
+
+protected:
+    void BloquearCampos(bool bloquear) override;
+    void Mostrar() override;
+    void FocarDescricao() override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    QWidget *CriarDados();
+    QWidget *CriarPermissoes();
+    // The controls into the logic's values.
+    void Coletar();
+    void PreencherDepartamentos();
+
+    ContextoCliente &m_contexto;
+};

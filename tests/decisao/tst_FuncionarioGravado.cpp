@@ -1,0 +1,74 @@
+// The monitor reads an employee as the administration program's register
+// writes it: a block period saved through the register's logic refuses the
+// card inside the period and lets it through outside, on both engines.
+#include "AmbientePessoa.h"
+
+#include "CVelBarCadastro.h"
+#include "CadastroFuncionarios.h"
+#include "ContextoCliente.h"
+#include "TextosCliente.h"
+#include "TextosMonitor.h"
+
+namespace {
+
+class FuncionarioGravado : public PessoaNoBanco
+{
+};
+
+TEST_P(FuncionarioGravado, ABlockPeriodSavedByTheRegisterIsTheMonitorsToo)
+{
+    exec(QStringLiteral("INSERT INTO Empresas (Descricao) VALUES (?)"), { QStringLiteral("Acme") });
+    exec(QStringLiteral("INSERT INTO Departamentos (COD_EMPRESA, Descricao) SELECT COD_EMPRESA, ? "
+                        "FROM Empresas"),
+        { QStringLiteral("Obras") });
+    const qint32 departamento
+        = valor(QStringLiteral("SELECT COD_DEPARTAMENTO FROM Departamentos")).toInt();
+
+    // The administration program's part, with its own texts.
+    QString erro;
+    ASSERT_TRUE(TextosCliente::Instalar(&erro)) << erro.toStdString();
+    ContextoCliente cliente(conexao());
+    CVelBarCadastro bar(conexao(), CadastroFuncionarios::Descricao(cliente));
+    bar.strOkMessage.clear();
+    CadastroFuncionarios cadastro(cliente, bar);
+    bar.DefinirFormulario(&cadastro);
+    ASSERT_TRUE(cadastro.Abrir().ok());
+    bar.Clicar(Ferramenta::Novo);
+    auto &c = cadastro.Campos;
+    c.nome = QStringLiteral("Ana");
+    c.codDepartamento = departamento;
+    c.bloqueado = true;
+    c.periodo = true;
+    c.inicioBloqueio = QDateTime(QDate(2026, 3, 10), QTime(8, 0));
+    c.fimBloqueio = QDateTime(QDate(2026, 3, 20), QTime(18, 0));
+    bar.Clicar(Ferramenta::Salvar);
+    ASSERT_FALSE(bar.Editando());
+    cartao(QStringLiteral("1001"), bar.Campo(QStringLiteral("COD_PESSOA")));
+    // The monitor's part, with its texts again.
+    ASSERT_TRUE(TextosMonitor::Instalar(&erro)) << erro.toStdString();
+
+    struct Caso
+    {
+        QDateTime momento;
+        bool bloqueado;
+    } casos[] = {
+        { QDateTime(QDate(2026, 3, 15), QTime(14, 5)), true },
+        { QDateTime(QDate(2026, 3, 10), QTime(8, 0)), true },
+        { QDateTime(QDate(2026, 3, 21), QTime(9, 0)), false },
+        { QDateTime(QDate(2026, 3, 9), QTime(23, 59)), false },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.momento.toString(Qt::ISODate).toStdString());
+        z->DataHoraEvento = caso.momento;
+        auto [p, r] = identificar(QStringLiteral("1001"));
+        ASSERT_TRUE(r.ok() && *r);
+        EXPECT_EQ(p->Nome(), QStringLiteral("Ana"));
+        EXPECT_EQ(p->Bloqueado(), caso.bloqueado);
+        EXPECT_FALSE(p->AcessoNegado());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, FuncionarioGravado,
+    testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
+
+} // namespace
