@@ -40,7 +40,7 @@ constexpr qint32 kComBilhetesOffline = 13789;
 
 const QString NumCartao = QStringLiteral("NUM_CARTAO");
 const QString CodigoDeBarras = QStringLiteral("CodigoDeBarras");
-const QString CodPessoa = QStringLiteral("COD_PESSOA");
+const QString CodPessoaCartao = QStringLiteral("COD_PESSOA");
 const QString Offline = QStringLiteral("Offline");
 const QString DarBaixaColuna = QStringLiteral("DarBaixa");
 const QString TabelaBilhetesOffline = QStringLiteral("BilhetesOffline");
@@ -87,7 +87,7 @@ DescricaoCadastro CadastroCartoes::Descricao(ContextoCliente &contexto)
     // PostgreSQL for a number that is no number.
     DescricaoCadastro d { QStringLiteral("Cartoes"), NumCartao,
         QStringLiteral("LENGTH(NUM_CARTAO), NUM_CARTAO"),
-        { NumCartao, CodigoDeBarras, CodPessoa, Offline, DarBaixaColuna } };
+        { NumCartao, CodigoDeBarras, CodPessoaCartao, Offline, DarBaixaColuna } };
     d.chaveAlteravel = true;
     d.auditoria = AuditoriaPelaPolitica(contexto, &CSecurityPolicy::IsAuditing_Cartoes,
         QStringLiteral("CARTOES"), {}, [](const QVariantMap &l) -> QString {
@@ -141,7 +141,7 @@ void CadastroCartoes::Read()
     m_editouAtual = false;
     m_codigoBloqueado = false;
     auto &conexao = m_contexto.Conexao();
-    const QVariant codPessoa = m_bar.Campo(CodPessoa);
+    const QVariant codPessoa = m_bar.Campo(CodPessoaCartao);
     if (!Nulo(codPessoa)) {
         auto f = conexao.consultar(
             QStringLiteral("SELECT Nome FROM Funcionarios WHERE COD_PESSOA = ?"), { codPessoa });
@@ -208,7 +208,7 @@ void CadastroCartoes::Clear()
 void CadastroCartoes::OnAddNewClick()
 {
     m_codigoBloqueado = false;
-    m_bar.DefinirCampo(CodPessoa, QVariant());
+    m_bar.DefinirCampo(CodPessoaCartao, QVariant());
     m_bar.DefinirCampo(Offline, false);
     m_bar.DefinirCampo(DarBaixaColuna, false);
     SemPortador();
@@ -376,7 +376,7 @@ void CadastroCartoes::OnUpdateError(const ErroCadastro &erro, bool &tratado)
 void CadastroCartoes::BeforeDelete(const QVariantMap &linha, bool &cancelar)
 {
     cancelar = true;
-    if (!Nulo(ConjuntoRegistros::valor(linha, CodPessoa))) {
+    if (!Nulo(ConjuntoRegistros::valor(linha, CodPessoaCartao))) {
         const qint32 botoes
             = modGlobal::vbYesNo | modGlobal::vbExclamation | modGlobal::vbDefaultButton2;
         if (modGlobal::ExibirMensagem(Texto(kEmUso), botoes, QString()) != modGlobal::vbYes)

@@ -22,7 +22,7 @@ constexpr qint32 kDadosRecusados = 1291;
 constexpr qint32 kNivelRecusado = 1285;
 constexpr qint32 kTituloPrograma = 1;
 
-const QString CodPessoa = QStringLiteral("COD_PESSOA");
+const QString CodPessoaFuncionario = QStringLiteral("COD_PESSOA");
 const QString ColLogin = QStringLiteral("Login");
 const QString ColSenha = QStringLiteral("Senha");
 const QString ColNivel = QStringLiteral("NivelDeAcesso");
@@ -69,7 +69,7 @@ QString Claro(const QVariantMap &linha, const QString &coluna, const CCifrel &ci
 
 QString TextoFuncionario(const QVariantMap &linha)
 {
-    return QStringLiteral("INC/ALT FUNCIONARIO:") + ValorFunc(linha, CodPessoa).toString();
+    return QStringLiteral("INC/ALT FUNCIONARIO:") + ValorFunc(linha, CodPessoaFuncionario).toString();
 }
 
 const QStringList ColunasDados { QStringLiteral("Nome"), QStringLiteral("COD_DEPARTAMENTO"),
@@ -117,7 +117,7 @@ CadastroFuncionarios::CadastroFuncionarios(ContextoCliente &contexto, CVelBarCad
 
 DescricaoCadastro CadastroFuncionarios::Descricao(ContextoCliente &contexto)
 {
-    DescricaoCadastro d { QStringLiteral("Funcionarios"), CodPessoa, QStringLiteral("Nome"),
+    DescricaoCadastro d { QStringLiteral("Funcionarios"), CodPessoaFuncionario, QStringLiteral("Nome"),
         ColunasDados
             + QStringList { ColLogin, ColSenha, ColNivel, QStringLiteral("PrecisaAlterarSenha"),
                 QStringLiteral("DtUltimaAlteracaoSenha"), QStringLiteral("CountSenhaInvalida"),
@@ -142,7 +142,7 @@ DescricaoCadastro CadastroFuncionarios::Descricao(ContextoCliente &contexto)
     };
     d.auditoria = AuditoriaPelaPolitica(contexto, &CSecurityPolicy::IsAuditing_Funcionarios,
         QStringLiteral("FUNCIONARIOS"), {}, [](const QVariantMap &l) -> QString {
-            return QStringLiteral("DEL FUNCIONARIO:") + ValorFunc(l, CodPessoa).toString();
+            return QStringLiteral("DEL FUNCIONARIO:") + ValorFunc(l, CodPessoaFuncionario).toString();
         });
     d.auditoria.entradasGravacao
         = [&contexto](const QVariantMap &antes, const QVariantMap &gravada) {
@@ -556,7 +556,7 @@ ErroBanco CadastroFuncionarios::GravarAntes(ContextoAntesGravacao &contexto)
 {
     if (m_erroCifra)
         return ErroBanco::outro(QStringLiteral("the login could not be enciphered"));
-    const QVariant cod = ValorFunc(contexto.registro, CodPessoa);
+    const QVariant cod = ValorFunc(contexto.registro, CodPessoaFuncionario);
     if (!Nulo(cod) && cod.toInt() != 0)
         return {};
     // The person first, inside the save: a refused save leaves no Pessoas
@@ -569,7 +569,7 @@ ErroBanco CadastroFuncionarios::GravarAntes(ContextoAntesGravacao &contexto)
     const qint64 chave = contexto.conexao.ultimoIdInserido(&erro);
     if (!erro.ok())
         return erro;
-    ConjuntoRegistros::definirValor(contexto.registro, CodPessoa, chave);
+    ConjuntoRegistros::definirValor(contexto.registro, CodPessoaFuncionario, chave);
     return {};
 }
 
@@ -588,7 +588,7 @@ ErroBanco CadastroFuncionarios::ExcluirDepois(ContextoExclusao &contexto)
 {
     return contexto.conexao
         .executar(QStringLiteral("DELETE FROM Pessoas WHERE COD_PESSOA = ?"),
-            { ValorFunc(contexto.linha, CodPessoa) })
+            { ValorFunc(contexto.linha, CodPessoaFuncionario) })
         .erro;
 }
 
@@ -626,7 +626,7 @@ bool CadastroFuncionarios::CustomSearchProc(const QString &oQue, const QString &
     ++m_bar.nOcorrenciaProcura;
     TextoProcuraCartao = texto;
     const int p = m_bar.Registros().procurar(
-        [cod](const QVariantMap &linha) { return ValorFunc(linha, CodPessoa).toInt() == cod; }, 0);
+        [cod](const QVariantMap &linha) { return ValorFunc(linha, CodPessoaFuncionario).toInt() == cod; }, 0);
     if (p < 0)
         return naoEncontrado();
     m_bar.IrPara(p);
