@@ -69,7 +69,8 @@ QString Claro(const QVariantMap &linha, const QString &coluna, const CCifrel &ci
 
 QString TextoFuncionario(const QVariantMap &linha)
 {
-    return QStringLiteral("INC/ALT FUNCIONARIO:") + ValorFunc(linha, CodPessoaFuncionario).toString();
+    return QStringLiteral("INC/ALT FUNCIONARIO:")
+        + ValorFunc(linha, CodPessoaFuncionario).toString();
 }
 
 const QStringList ColunasDados { QStringLiteral("Nome"), QStringLiteral("COD_DEPARTAMENTO"),
@@ -117,7 +118,8 @@ CadastroFuncionarios::CadastroFuncionarios(ContextoCliente &contexto, CVelBarCad
 
 DescricaoCadastro CadastroFuncionarios::Descricao(ContextoCliente &contexto)
 {
-    DescricaoCadastro d { QStringLiteral("Funcionarios"), CodPessoaFuncionario, QStringLiteral("Nome"),
+    DescricaoCadastro d { QStringLiteral("Funcionarios"), CodPessoaFuncionario,
+        QStringLiteral("Nome"),
         ColunasDados
             + QStringList { ColLogin, ColSenha, ColNivel, QStringLiteral("PrecisaAlterarSenha"),
                 QStringLiteral("DtUltimaAlteracaoSenha"), QStringLiteral("CountSenhaInvalida"),
@@ -142,7 +144,8 @@ DescricaoCadastro CadastroFuncionarios::Descricao(ContextoCliente &contexto)
     };
     d.auditoria = AuditoriaPelaPolitica(contexto, &CSecurityPolicy::IsAuditing_Funcionarios,
         QStringLiteral("FUNCIONARIOS"), {}, [](const QVariantMap &l) -> QString {
-            return QStringLiteral("DEL FUNCIONARIO:") + ValorFunc(l, CodPessoaFuncionario).toString();
+            return QStringLiteral("DEL FUNCIONARIO:")
+                + ValorFunc(l, CodPessoaFuncionario).toString();
         });
     d.auditoria.entradasGravacao
         = [&contexto](const QVariantMap &antes, const QVariantMap &gravada) {
@@ -626,7 +629,10 @@ bool CadastroFuncionarios::CustomSearchProc(const QString &oQue, const QString &
     ++m_bar.nOcorrenciaProcura;
     TextoProcuraCartao = texto;
     const int p = m_bar.Registros().procurar(
-        [cod](const QVariantMap &linha) { return ValorFunc(linha, CodPessoaFuncionario).toInt() == cod; }, 0);
+        [cod](const QVariantMap &linha) {
+            return ValorFunc(linha, CodPessoaFuncionario).toInt() == cod;
+        },
+        0);
     if (p < 0)
         return naoEncontrado();
     m_bar.IrPara(p);

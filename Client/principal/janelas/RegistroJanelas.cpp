@@ -52,9 +52,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         Lugar lugar;
     };
     static constexpr Linha linhas[] = {
-        { "tolCadFuncionarios", "frmCadFuncionarios", Modo::Frente, Lugar::Filha },
-        { "tolCadEmpresas", "frmCadEmpresas", Modo::Frente, Lugar::Filha },
-        { "tolCadDepartamentos", "frmCadDepartamentos", Modo::Frente, Lugar::Filha },
         { "tolCadVisitantes", "frmProcuraCadVisitantes", Modo::Frente, Lugar::Filha },
         { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
         { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },
