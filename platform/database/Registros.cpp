@@ -8,9 +8,27 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cstdlib>
+
 namespace platform::database {
 
 namespace {
+
+// Every stored date read becomes a local QDateTime, and glibc, with no TZ in
+// the environment, looks at /etc/localtime again (a stat of the file) on
+// every local-time conversion: a third of a million-record export went to
+// the kernel for it. Naming that same file in TZ makes glibc read it once
+// per process; Qt reads ":/etc/localtime" as "the machine's zone" too, so
+// zone names and daylight-saving rules stay what they were. A process that
+// sets TZ itself (even empty, which means UTC) keeps its own. Done while the
+// program loads, before any thread could read the environment; a change of
+// the machine's zone is then seen at the program's next start.
+void fixarFusoDoProcesso()
+{
+    if (std::getenv("TZ") == nullptr)
+        ::setenv("TZ", ":/etc/localtime", 0);
+}
+Q_CONSTRUCTOR_FUNCTION(fixarFusoDoProcesso)
 
 int digitos(QStringView t, qsizetype de, qsizetype n)
 {
