@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+#include <malloc.h>
+
 namespace platform::database {
 
 namespace {
@@ -23,12 +25,20 @@ namespace {
 // sets TZ itself (even empty, which means UTC) keeps its own. Done while the
 // program loads, before any thread could read the environment; a change of
 // the machine's zone is then seen at the program's next start.
-void fixarFusoDoProcesso()
+//
+// SQLite releases each statement's savepoint at the end of the statement, and
+// glibc then gives the free top of the heap back to the system (by default
+// above 128 KiB), only to fault it in again for the next statement: on
+// a loaded machine that was nine tenths of a person's template removal (ten
+// statements). Keeping up to 8 MiB free at the top lets them reuse it.
+void ajustarProcessoParaOBanco()
 {
     if (std::getenv("TZ") == nullptr)
         ::setenv("TZ", ":/etc/localtime", 0);
+    constexpr int LivreNoTopoDoHeap = 8 * 1024 * 1024;
+    ::mallopt(M_TRIM_THRESHOLD, LivreNoTopoDoHeap);
 }
-Q_CONSTRUCTOR_FUNCTION(fixarFusoDoProcesso)
+Q_CONSTRUCTOR_FUNCTION(ajustarProcessoParaOBanco)
 
 int digitos(QStringView t, qsizetype de, qsizetype n)
 {
