@@ -116,21 +116,76 @@ FilaTemplates::Terminais FilaTemplates::TerminaisDe(Registros &linhas)
 
 namespace {
 
-Execucao enfileirarExclusao(Conexao &conexao, const FamiliaBio &familia, QLatin1String chave,
-    const QString &cartao, FilaTemplates::CartoesSemDigital regra)
+// The statement that queues a card's user for removal from every terminal of
+// the family, and its values.
+QString sqlExclusao(
+    const FamiliaBio &familia, QLatin1String chave, FilaTemplates::CartoesSemDigital regra)
 {
     const QLatin1String semDigital = regra == FilaTemplates::CartoesSemDigital::Omitir
         ? QLatin1String("AND COALESCE(Cartoes.SemDigital, 0) = 0 ")
         : QLatin1String();
-    return conexao.executar(
-        QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Acao) "
-                       "SELECT Zarvos.Numero, Cartoes.CodigoDeBarras, ?, 1 FROM Cartoes, Zarvos "
-                       "WHERE Cartoes.%3 = ? %4"
-                       "AND Zarvos.UsaBiometria = ? AND Zarvos.EquipamentoBiometria IN (%2) "
-                       "AND NOT EXISTS (SELECT * FROM %1 T WHERE T.NumZarvo = Zarvos.Numero "
-                       "AND T.Usuario = Cartoes.CodigoDeBarras AND T.Acao = 1)")
-            .arg(familia.fila, familia.equipamentos, chave, semDigital),
-        { QByteArray("a"), cartao, true });
+    return QStringLiteral("INSERT INTO %1 (NumZarvo, Usuario, Template, Acao) "
+                          "SELECT Zarvos.Numero, Cartoes.CodigoDeBarras, ?, 1 FROM Cartoes, Zarvos "
+                          "WHERE Cartoes.%3 = ? %4"
+                          "AND Zarvos.UsaBiometria = ? AND Zarvos.EquipamentoBiometria IN (%2) "
+                          "AND NOT EXISTS (SELECT * FROM %1 T WHERE T.NumZarvo = Zarvos.Numero "
+                          "AND T.Usuario = Cartoes.CodigoDeBarras AND T.Acao = 1)")
+        .arg(familia.fila, familia.equipamentos, chave, semDigital);
+}
+
+QVariantList valoresExclusao(const QString &cartao)
+{
+    return { QByteArray("a"), cartao, true };
+}
+
+Execucao enfileirarExclusao(Conexao &conexao, const FamiliaBio &familia, QLatin1String chave,
+    const QString &cartao, FilaTemplates::CartoesSemDigital regra)
+{
+    return conexao.executar(sqlExclusao(familia, chave, regra), valoresExclusao(cartao));
+}
+
+// A person's removal from every family in one statement of the server's
+// (changes in WITH): each statement is a round trip that costs the server
+// more than its work, and the purge removes visitors one by one. The
+// changes see the rows as they were when the statement began, which is what
+// the statements one by one see of each other here: each writes a table the
+// others only read, and a stored row's per-terminal rows, removed with it,
+// are found by that row.
+Execucao excluirDigitaisNoServidor(Conexao &conexao, qint64 codPessoa, const QString &cartao)
+{
+    QStringList partes;
+    QStringList enfileiradas;
+    QVariantList valores;
+    if (!cartao.isEmpty()) {
+        for (const FamiliaBio *familia : FamiliasBio) {
+            const QString nome = QStringLiteral("enfileiradas%1").arg(enfileiradas.size());
+            partes << QStringLiteral("%1 AS (%2 RETURNING 1)")
+                          .arg(nome,
+                              sqlExclusao(*familia, PorNumeroCartao,
+                                  FilaTemplates::CartoesSemDigital::Incluir));
+            enfileiradas << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(nome);
+            valores << valoresExclusao(cartao);
+        }
+    }
+    int n = 0;
+    for (const FamiliaBio *familia : FamiliasBio) {
+        const QString sufixo = QString::number(n++);
+        partes << QStringLiteral("especificos%1 AS (DELETE FROM %2 WHERE CodigoUsuario IN "
+                                 "(SELECT Codigo FROM %3 WHERE COD_PESSOA = ?))")
+                      .arg(sufixo, familia->especificos, familia->armazenados)
+               << QStringLiteral("armazenados%1 AS (DELETE FROM %2 WHERE COD_PESSOA = ?)")
+                      .arg(sufixo, familia->armazenados);
+        valores << codPessoa << codPessoa;
+    }
+    if (enfileiradas.isEmpty())
+        enfileiradas << QStringLiteral("0");
+    const Registros r = conexao.consultar(QStringLiteral("WITH ")
+            + partes.join(QStringLiteral(", ")) + QStringLiteral(" SELECT ")
+            + enfileiradas.join(QStringLiteral(" + ")) + QStringLiteral(" AS n"),
+        valores);
+    if (!r.ok())
+        return falhaDe(r.erro());
+    return { {}, int(r.inteiro(QStringLiteral("n"))) };
 }
 
 } // namespace
@@ -365,6 +420,8 @@ Execucao FilaTemplates::ExcluirUsuariosEspecificosBio(qint64 codPessoa)
 
 Execucao FilaTemplates::ExcluirDigitaisPessoa(qint64 codPessoa, const QString &cartao)
 {
+    if (m_conexao.motor() == platform::database::Motor::PostgreSQL)
+        return excluirDigitaisNoServidor(m_conexao, codPessoa, cartao);
     Execucao total { {}, 0 };
     if (!cartao.isEmpty()) {
         for (auto enfileirar : { &FilaTemplates::EnfileirarExclusaoHamster,

@@ -8,9 +8,37 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cstdlib>
+
+#include <malloc.h>
+
 namespace platform::database {
 
 namespace {
+
+// Every stored date read becomes a local QDateTime, and glibc, with no TZ in
+// the environment, looks at /etc/localtime again (a stat of the file) on
+// every local-time conversion: a third of a million-record export went to
+// the kernel for it. Naming that same file in TZ makes glibc read it once
+// per process; Qt reads ":/etc/localtime" as "the machine's zone" too, so
+// zone names and daylight-saving rules stay what they were. A process that
+// sets TZ itself (even empty, which means UTC) keeps its own. Done while the
+// program loads, before any thread could read the environment; a change of
+// the machine's zone is then seen at the program's next start.
+//
+// SQLite releases each statement's savepoint at the end of the statement, and
+// glibc then gives the free top of the heap back to the system (by default
+// above 128 KiB), only to fault it in again for the next statement: on
+// a loaded machine that was nine tenths of a person's template removal (ten
+// statements). Keeping up to 8 MiB free at the top lets them reuse it.
+void ajustarProcessoParaOBanco()
+{
+    if (std::getenv("TZ") == nullptr)
+        ::setenv("TZ", ":/etc/localtime", 0);
+    constexpr int LivreNoTopoDoHeap = 8 * 1024 * 1024;
+    ::mallopt(M_TRIM_THRESHOLD, LivreNoTopoDoHeap);
+}
+Q_CONSTRUCTOR_FUNCTION(ajustarProcessoParaOBanco)
 
 int digitos(QStringView t, qsizetype de, qsizetype n)
 {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <ctime>
+#include <optional>
 
 using namespace platform::database;
 
@@ -27,6 +28,34 @@ protected:
         return valor(QStringLiteral("SELECT COUNT(*) FROM LocaisDeAcesso WHERE ") + condicao, { v })
             .toInt();
     }
+};
+
+// The process's zone for the life of one test, as TZ names it; the zone the
+// process had (TZ set or not) comes back at the end.
+class ZonaDoTeste
+{
+public:
+    explicit ZonaDoTeste(const char *zona)
+        : m_antes(qgetenv("TZ"))
+        , m_tinha(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zona);
+        tzset();
+    }
+    ~ZonaDoTeste()
+    {
+        if (m_tinha)
+            qputenv("TZ", m_antes);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ZonaDoTeste(const ZonaDoTeste &) = delete;
+    ZonaDoTeste &operator=(const ZonaDoTeste &) = delete;
+
+private:
+    QByteArray m_antes;
+    bool m_tinha;
 };
 
 TEST_P(Valores, TextComparesWithoutCaseIncludingAccentedLetters)
@@ -113,13 +142,10 @@ TEST_P(Valores, StoredDateTextsReadAsTheStoredFormSays)
         QStringLiteral("2019-02-16 23:30:00"), QString() };
     for (qsizetype i = 0; i < textos.size(); ++i)
         locais({ textos.at(i).isEmpty() ? QStringLiteral("-") : textos.at(i) });
-    const QByteArray zona = qgetenv("TZ");
-    const bool tinhaZona = qEnvironmentVariableIsSet("TZ");
     for (const char *z : { static_cast<const char *>(nullptr), "America/Sao_Paulo" }) {
-        if (z) {
-            qputenv("TZ", z);
-            tzset();
-        }
+        std::optional<ZonaDoTeste> zona;
+        if (z)
+            zona.emplace(z);
         Registros r = conexao().consultar(
             QStringLiteral("SELECT Descricao FROM LocaisDeAcesso ORDER BY COD_LOCAL"));
         ASSERT_TRUE(r.ok());
@@ -130,11 +156,52 @@ TEST_P(Valores, StoredDateTextsReadAsTheStoredFormSays)
                 << qPrintable(t) << " in " << (z ? z : "the machine's zone");
         }
     }
-    if (tinhaZona)
-        qputenv("TZ", zona);
-    else
-        qunsetenv("TZ");
-    tzset();
+}
+
+// Stored dates on both sides of the clock changes of a zone with daylight
+// saving time stand for the instants the zone's rules give, whether read
+// whole or forward.
+TEST_P(Valores, StoredDatesFollowDaylightSavingTime)
+{
+    const ZonaDoTeste zona("Europe/Berlin");
+    struct Caso
+    {
+        const char *texto;
+        const char *utc;
+    };
+    const Caso casos[] = {
+        { "2026-01-15 08:00:00", "2026-01-15 07:00:00" },
+        { "2026-03-29 01:59:59", "2026-03-29 00:59:59" },
+        { "2026-03-29 03:00:00", "2026-03-29 01:00:00" },
+        { "2026-07-01 12:00:00", "2026-07-01 10:00:00" },
+        { "2026-10-25 01:59:59", "2026-10-24 23:59:59" },
+        { "2026-10-25 03:00:00", "2026-10-25 02:00:00" },
+        { "2026-12-31 23:59:59", "2026-12-31 22:59:59" },
+    };
+    for (const Caso &c : casos)
+        exec(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora) VALUES (?, ?)"),
+            { 1, QString::fromLatin1(c.texto) });
+    const QString sql = QStringLiteral("SELECT DataHora FROM Eventos ORDER BY DataHora");
+    QList<QDateTime> inteiros;
+    for (Registros r = conexao().consultar(sql); !r.eof(); r.proximo())
+        inteiros << r.dataHora(QStringLiteral("DataHora"));
+    QList<QDateTime> adiante;
+    ASSERT_TRUE(conexao()
+                    .percorrer(sql, {},
+                        [&](const LeitorAdiante &l) {
+                            adiante << l.dataHora(QStringLiteral("DataHora"));
+                            return true;
+                        })
+                    .ok());
+    const QString formato = QString::fromLatin1(Dialeto::FormatoDataHora);
+    for (const QList<QDateTime> &lidas : { inteiros, adiante }) {
+        ASSERT_EQ(lidas.size(), qsizetype(std::size(casos)));
+        for (qsizetype i = 0; i < lidas.size(); ++i) {
+            EXPECT_EQ(lidas.at(i).toString(formato), QLatin1String(casos[i].texto));
+            EXPECT_EQ(lidas.at(i).toUTC().toString(formato), QLatin1String(casos[i].utc))
+                << casos[i].texto;
+        }
+    }
 }
 
 TEST_P(Valores, TextThatIsNoDateIsRefusedOnBothEngines)
