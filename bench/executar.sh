@@ -24,29 +24,18 @@ if [ "${1:-}" = parar ]; then
     exit 0
 fi
 
-programa=bench_decisao
-if [ "${1:-}" = polling ]; then
-    programa=bench_polling
+# The first word names the benchmark; none runs the decision's.
+case "${1:-}" in
+polling | fila | exportacao | visitantes | relatorio | rastreamento)
+    programa="bench_$1"
     shift
-elif [ "${1:-}" = fila ]; then
-    programa=bench_fila
-    shift
-elif [ "${1:-}" = exportacao ]; then
-    programa=bench_exportacao
-    shift
-elif [ "${1:-}" = visitantes ]; then
-    programa=bench_visitantes
-    shift
-elif [ "${1:-}" = layouts ]; then
+    ;;
+layouts)
     programa=bench_LayoutsExportacao
     shift
-elif [ "${1:-}" = relatorio ]; then
-    programa=bench_relatorio
-    shift
-elif [ "${1:-}" = rastreamento ]; then
-    programa=bench_rastreamento
-    shift
-fi
+    ;;
+*) programa=bench_decisao ;;
+esac
 build="$raiz/build"
 if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
     build="$1"
