@@ -18,11 +18,14 @@ QVariantMap Linha(std::initializer_list<std::pair<QString, QVariant>> valores)
 TEST(ConjuntoRegistros, RowsGivenWithDifferentColumnsKeepEachTheirOwn)
 {
     ConjuntoRegistros conjunto;
-    conjunto.definir({ Linha({ { QStringLiteral("COD"), 1 }, { QStringLiteral("Nome"), QStringLiteral("Ana") } }),
-        Linha({ { QStringLiteral("COD"), 2 }, { QStringLiteral("Extra"), QVariant(QMetaType::fromType<QString>()) } }) });
+    conjunto.definir({ Linha({ { QStringLiteral("COD"), 1 },
+                           { QStringLiteral("Nome"), QStringLiteral("Ana") } }),
+        Linha({ { QStringLiteral("COD"), 2 },
+            { QStringLiteral("Extra"), QVariant(QMetaType::fromType<QString>()) } }) });
 
     ASSERT_EQ(conjunto.contagem(), 2);
-    EXPECT_EQ(conjunto.linha(0), Linha({ { QStringLiteral("COD"), 1 }, { QStringLiteral("Nome"), QStringLiteral("Ana") } }));
+    EXPECT_EQ(conjunto.linha(0),
+        Linha({ { QStringLiteral("COD"), 1 }, { QStringLiteral("Nome"), QStringLiteral("Ana") } }));
     // A stored Null stays a column of its row; a column the row never had
     // does not appear.
     const QVariantMap segunda = conjunto.linha(1);
@@ -36,15 +39,19 @@ TEST(ConjuntoRegistros, ASavedRowWithANewColumnJoinsAWholeSetAndFiltersSeeIt)
     ConjuntoRegistros conjunto;
     conjunto.definir({ Linha({ { QStringLiteral("COD"), 1 } }) });
     conjunto.novo();
-    conjunto.aceitar(Linha({ { QStringLiteral("cod"), 2 }, { QStringLiteral("Nome"), QStringLiteral("Bia") } }));
+    conjunto.aceitar(
+        Linha({ { QStringLiteral("cod"), 2 }, { QStringLiteral("Nome"), QStringLiteral("Bia") } }));
 
     ASSERT_EQ(conjunto.contagem(), 2);
     EXPECT_EQ(conjunto.posicao(), 1);
     // The column is known by the spelling first given; case does not matter.
     EXPECT_EQ(ConjuntoRegistros::valor(conjunto.atual(), QStringLiteral("COD")), 2);
-    EXPECT_EQ(ConjuntoRegistros::valor(conjunto.atual(), QStringLiteral("nome")), QStringLiteral("Bia"));
+    EXPECT_EQ(
+        ConjuntoRegistros::valor(conjunto.atual(), QStringLiteral("nome")), QStringLiteral("Bia"));
 
-    conjunto.filtrar([](const QVariantMap &l) { return ConjuntoRegistros::valor(l, QStringLiteral("Nome")).isValid(); });
+    conjunto.filtrar([](const QVariantMap &l) {
+        return ConjuntoRegistros::valor(l, QStringLiteral("Nome")).isValid();
+    });
     ASSERT_EQ(conjunto.contagem(), 1);
     EXPECT_EQ(ConjuntoRegistros::valor(conjunto.atual(), QStringLiteral("COD")), 2);
     conjunto.removerFiltro();
@@ -53,7 +60,12 @@ TEST(ConjuntoRegistros, ASavedRowWithANewColumnJoinsAWholeSetAndFiltersSeeIt)
 
     conjunto.removerAtual();
     ASSERT_EQ(conjunto.contagem(), 1);
-    EXPECT_EQ(conjunto.procurar([](const QVariantMap &l) { return ConjuntoRegistros::valor(l, QStringLiteral("COD")) == 1; }, 0), 0);
+    EXPECT_EQ(conjunto.procurar(
+                  [](const QVariantMap &l) {
+                      return ConjuntoRegistros::valor(l, QStringLiteral("COD")) == 1;
+                  },
+                  0),
+        0);
 }
 
 } // namespace
