@@ -1,6 +1,6 @@
 #include "ConjuntoRegistros.h"
 
-#include "LeitorAdiante.h"
+#include "Registros.h"
 
 using platform::database::Conexao;
 using platform::database::ErroBanco;
@@ -39,35 +39,34 @@ ErroBanco ConjuntoRegistros::carregar(Conexao &conexao, const DescricaoCadastro 
                           descricao.tabela);
     if (!descricao.ordem.isEmpty())
         sql += QStringLiteral(" ORDER BY %1").arg(descricao.ordem);
-    // Read forward, each row straight into the set: a large register is
-    // never held twice while it loads.
-    QStringList nomes;
-    QList<QVariantMap> linhas;
-    const ErroBanco erro
-        = conexao.percorrer(sql, {}, [&](const platform::database::LeitorAdiante &r) {
-              if (nomes.isEmpty()) {
-                  // The names as the program spells them (PostgreSQL folds
-                  // them), shared by every row.
-                  for (int c = 0; c < r.campos(); ++c)
-                      nomes << (leves.isEmpty() ? r.nomes().at(c) : leves.at(c));
-              }
-              QVariantMap linha;
-              for (int c = 0; c < r.campos(); ++c)
-                  linha.insert(nomes.at(c), r.valor(c));
-              linhas << linha;
-              return true;
-          });
-    if (!erro.ok())
-        return erro;
-    definir(std::move(linhas));
+    // The rows are kept as the query gives them, shared rather than copied.
+    // One query on the connection itself: a reader of its own would open
+    // another PostgreSQL session for every load.
+    const platform::database::Registros r = conexao.consultar(sql);
+    if (!r.ok())
+        return r.erro();
+    m_colunas.clear();
+    for (int c = 0; c < r.campos(); ++c)
+        m_colunas << (leves.isEmpty() ? r.nomeCampo(c) : leves.at(c));
+    m_linhas = r.linhas();
+    recomecar();
     m_colunasLeves = leves;
     return {};
 }
 
 void ConjuntoRegistros::definir(QList<QVariantMap> linhas)
 {
-    m_linhas = std::move(linhas);
+    m_colunas.clear();
+    m_linhas.clear();
+    m_linhas.reserve(linhas.size());
     m_colunasLeves.clear();
+    for (const QVariantMap &linha : std::as_const(linhas))
+        m_linhas << reduzida(linha);
+    recomecar();
+}
+
+void ConjuntoRegistros::recomecar()
+{
     m_completa.clear();
     m_indiceCompleta = -1;
     m_modo = SemEdicao;
@@ -81,7 +80,7 @@ QVariantMap ConjuntoRegistros::atual() const
     if (!temAtual())
         return {};
     const int indice = m_visiveis.at(m_posicao);
-    return indice == m_indiceCompleta ? m_completa : m_linhas.at(indice);
+    return indice == m_indiceCompleta ? m_completa : mapa(indice);
 }
 
 bool ConjuntoRegistros::precisaCompletar() const
@@ -97,20 +96,35 @@ void ConjuntoRegistros::completar(const QVariantMap &completa)
     m_indiceCompleta = m_visiveis.at(m_posicao);
 }
 
-QVariantMap ConjuntoRegistros::reduzida(const QVariantMap &linha) const
+QVariantList ConjuntoRegistros::reduzida(const QVariantMap &linha)
 {
-    if (m_colunasLeves.isEmpty())
-        return linha;
-    QVariantMap leve;
-    for (const auto &c : m_colunasLeves)
-        leve.insert(c, valor(linha, c));
-    return leve;
+    if (m_colunasLeves.isEmpty()) {
+        for (auto i = linha.cbegin(); i != linha.cend(); ++i) {
+            if (!m_colunas.contains(i.key(), Qt::CaseInsensitive))
+                m_colunas << i.key();
+        }
+    }
+    QVariantList valores;
+    valores.reserve(m_colunas.size());
+    for (const QString &c : std::as_const(m_colunas))
+        valores << valor(linha, c);
+    return valores;
+}
+
+QVariantMap ConjuntoRegistros::mapa(int indice) const
+{
+    const QVariantList &valores = m_linhas.at(indice);
+    QVariantMap linha;
+    for (qsizetype c = 0; c < valores.size() && c < m_colunas.size(); ++c) {
+        if (valores.at(c).isValid())
+            linha.insert(m_colunas.at(c), valores.at(c));
+    }
+    return linha;
 }
 
 QVariantMap ConjuntoRegistros::linha(int posicao) const
 {
-    return posicao >= 0 && posicao < contagem() ? m_linhas.at(m_visiveis.at(posicao))
-                                                : QVariantMap {};
+    return posicao >= 0 && posicao < contagem() ? mapa(m_visiveis.at(posicao)) : QVariantMap {};
 }
 
 void ConjuntoRegistros::primeiro()
@@ -222,7 +236,7 @@ void ConjuntoRegistros::refazerVisiveis()
 {
     m_visiveis.clear();
     for (int i = 0; i < m_linhas.size(); ++i) {
-        if (!m_filtro || m_filtro(m_linhas.at(i)))
+        if (!m_filtro || m_filtro(mapa(i)))
             m_visiveis << i;
     }
 }

@@ -76,10 +76,18 @@ public:
     void removerAtual();
 
 private:
+    void recomecar();
     void refazerVisiveis();
-    QVariantMap reduzida(const QVariantMap &linha) const;
+    // A row as the columns of the set hold it: the light columns only when
+    // the set is light; a column the set does not know yet joins it.
+    QVariantList reduzida(const QVariantMap &linha);
+    QVariantMap mapa(int indice) const;
 
-    QList<QVariantMap> m_linhas;
+    // Each row is its values in the order of m_colunas (a value missing from
+    // a row given as a map is invalid): a large register costs one list per
+    // row, not a map of its column names.
+    QStringList m_colunas;
+    QList<QVariantList> m_linhas;
     QList<int> m_visiveis; // indices into m_linhas
     Criterio m_filtro;
     int m_posicao = -1;

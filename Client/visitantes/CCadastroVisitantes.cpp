@@ -95,7 +95,10 @@ ComandoVisitante comandoProcuraVisitante(
 
 QString textoDoVisitante(const Registros &r, const char *campo)
 {
-    return r.nulo(QLatin1String(campo)) ? QString() : r.texto(QLatin1String(campo));
+    // One lookup of the field: this runs for each column of every row a
+    // search lists.
+    const QVariant v = r.valor(QLatin1String(campo));
+    return v.isNull() ? QString() : v.toString();
 }
 
 qint32 codigoDoVisitante(const Registros &r, const char *campo)

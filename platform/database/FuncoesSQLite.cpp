@@ -17,13 +17,6 @@ int compararUnicode(QByteArrayView a, QByteArrayView b)
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-QString textoDe(sqlite3_value *v)
-{
-    const auto *dados = static_cast<const char16_t *>(sqlite3_value_text16(v));
-    const int bytes = sqlite3_value_bytes16(v);
-    return dados ? QString::fromUtf16(dados, bytes / 2) : QString();
-}
-
 // Registered for UTF-8, the databases' encoding: SQLite prefers a collation
 // of the database's own encoding, so a UTF-16 one would not replace its own.
 int compararSemCaixa(void *, int tamanhoA, const void *a, int tamanhoB, const void *b)
@@ -32,28 +25,44 @@ int compararSemCaixa(void *, int tamanhoA, const void *a, int tamanhoB, const vo
         QByteArrayView(static_cast<const char *>(b), tamanhoB));
 }
 
-// Matches from position p of the pattern and t of the text; both already
-// case-folded.
-bool casar(QStringView padrao, QStringView texto, QChar escape)
+char minusculaAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+bool soAscii(const char *texto, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        if (static_cast<unsigned char>(texto[i]) & 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The match itself over units of either kind; igual compares a pattern unit
+// with a text unit. A trailing escape character stands for itself.
+template<typename Unidade, typename Igual>
+bool casar(const Unidade *padrao, qsizetype tamanhoPadrao, const Unidade *texto,
+    qsizetype tamanhoTexto, const Unidade *escape, Igual igual)
 {
     qsizetype p = 0;
     qsizetype t = 0;
     qsizetype voltaP = -1;
     qsizetype voltaT = -1;
-    while (t < texto.size()) {
-        if (p < padrao.size()) {
-            const QChar c = padrao.at(p);
-            if (!escape.isNull() && c == escape && p + 1 < padrao.size()) {
-                if (padrao.at(p + 1) == texto.at(t)) {
+    while (t < tamanhoTexto) {
+        if (p < tamanhoPadrao) {
+            const Unidade c = padrao[p];
+            if (escape && igual(c, *escape) && p + 1 < tamanhoPadrao) {
+                if (igual(padrao[p + 1], texto[t])) {
                     p += 2;
                     ++t;
                     continue;
                 }
-            } else if (c == QLatin1Char('%')) {
+            } else if (c == Unidade('%')) {
                 voltaP = ++p;
                 voltaT = t;
                 continue;
-            } else if (c == QLatin1Char('_') || c == texto.at(t)) {
+            } else if (c == Unidade('_') || igual(c, texto[t])) {
                 ++p;
                 ++t;
                 continue;
@@ -64,9 +73,42 @@ bool casar(QStringView padrao, QStringView texto, QChar escape)
         p = voltaP;
         t = ++voltaT;
     }
-    while (p < padrao.size() && padrao.at(p) == QLatin1Char('%'))
+    while (p < tamanhoPadrao && padrao[p] == Unidade('%'))
         ++p;
-    return p == padrao.size();
+    return p == tamanhoPadrao;
+}
+
+bool casarDobrados(const QString &padrao, const QString &texto, QChar escape)
+{
+    const QString p = padrao.toCaseFolded();
+    const QString t = texto.toCaseFolded();
+    const char16_t e = escape.toCaseFolded().unicode();
+    const auto *unidadesP = reinterpret_cast<const char16_t *>(p.utf16());
+    const auto *unidadesT = reinterpret_cast<const char16_t *>(t.utf16());
+    return casar(unidadesP, p.size(), unidadesT, t.size(), escape.isNull() ? nullptr : &e,
+        [](char16_t a, char16_t b) { return a == b; });
+}
+
+// Pattern and text as the database stores them (UTF-8): when both are ASCII
+// (most names, documents and card numbers) they are matched as they are,
+// the case of A to Z folded on the way, with no conversion; this runs for
+// every row a LIKE filters.
+bool casaLikeUtf8(QByteArrayView padrao, QByteArrayView texto, QChar escape)
+{
+    if (escape.unicode() < 0x80 && soAscii(padrao.data(), int(padrao.size()))
+        && soAscii(texto.data(), int(texto.size()))) {
+        const char e = minusculaAscii(char(escape.unicode()));
+        return casar(padrao.data(), padrao.size(), texto.data(), texto.size(),
+            escape.isNull() ? nullptr : &e,
+            [](char a, char b) { return minusculaAscii(a) == minusculaAscii(b); });
+    }
+    return casarDobrados(QString::fromUtf8(padrao), QString::fromUtf8(texto), escape);
+}
+
+QByteArrayView bytesDe(sqlite3_value *v)
+{
+    return QByteArrayView(
+        reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
 
 void funcaoLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -75,7 +117,7 @@ void funcaoLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return sqlite3_result_null(ctx);
     QChar escape;
     if (argc == 3) {
-        const QString e = textoDe(argv[2]);
+        const QString e = QString::fromUtf8(bytesDe(argv[2]));
         if (e.size() != 1) {
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;
@@ -83,7 +125,7 @@ void funcaoLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         escape = e.at(0);
     }
     // like(X, Y) is "Y LIKE X".
-    sqlite3_result_int(ctx, casaLike(textoDe(argv[0]), textoDe(argv[1]), escape) ? 1 : 0);
+    sqlite3_result_int(ctx, casaLikeUtf8(bytesDe(argv[0]), bytesDe(argv[1]), escape) ? 1 : 0);
 }
 
 } // namespace
@@ -115,8 +157,7 @@ int compararTextoSemCaixa(QByteArrayView a, QByteArrayView b)
 
 bool casaLike(const QString &padrao, const QString &texto, QChar escape)
 {
-    return casar(padrao.toCaseFolded(), texto.toCaseFolded(),
-        escape.isNull() ? escape : escape.toCaseFolded());
+    return casaLikeUtf8(padrao.toUtf8(), texto.toUtf8(), escape);
 }
 
 bool instalarFuncoesSQLite(const QSqlDatabase &banco, QString *erro)
@@ -127,7 +168,7 @@ bool instalarFuncoesSQLite(const QSqlDatabase &banco, QString *erro)
         return false;
     }
     sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
-    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, compararSemCaixa);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "like", 2, flags, nullptr, funcaoLike, nullptr, nullptr);

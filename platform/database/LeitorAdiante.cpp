@@ -68,9 +68,12 @@ bool LeitorAdiante::proximo()
         terminar();
         return false;
     }
-    m_linha.resize(m_nomes.size());
+    // A fresh list per row: a reader's caller may keep the previous one.
+    QList<QVariant> linha;
+    linha.reserve(m_nomes.size());
     for (qsizetype i = 0; i < m_nomes.size(); ++i)
-        m_linha[i] = Registros::valorLido(m_consulta->value(int(i)), m_deData.at(i));
+        linha << Registros::valorLido(m_consulta->value(int(i)), m_deData.at(i));
+    m_linha = std::move(linha);
     ++m_lidas;
     return true;
 }

@@ -44,6 +44,10 @@ public:
     bool proximo();
     int posicao() const { return static_cast<int>(m_atual); }
 
+    // Every row, each its values in field order (shared, not copied: a
+    // caller keeping the rows holds them once).
+    const QList<QList<QVariant>> &linhas() const { return m_linhas; }
+
     int campos() const { return static_cast<int>(m_nomes.size()); }
     QString nomeCampo(int indice) const { return m_nomes.value(indice); }
     // -1 when the row has no such field; case does not matter.

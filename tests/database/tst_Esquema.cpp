@@ -176,6 +176,15 @@ TEST(LikeSemCaixa, MatchesAsTheOlderEnginesDid)
         { u"ÇA%", u"çapato", true },
         { u"100!%", u"100%", true },
         { u"100!%", u"1000", false },
+        // Texts of plain ASCII, matched byte by byte.
+        { u"%ABC", u"xabABC", true },
+        { u"A_C", u"abc", true },
+        { u"a_c", u"ac", false },
+        { u"MARIA%SILVA", u"maria da silva", true },
+        { u"maria", u"maria ", false },
+        { u"!_x", u"_X", true },
+        { u"!_x", u"aX", false },
+        { u"ana%", u"", false },
     };
     for (const auto &c : casos) {
         const QString padrao = QString::fromUtf16(c.padrao);
