@@ -33,7 +33,10 @@ constexpr auto PerfisIntervalos
       "INNER JOIN LocaisDeAcesso L ON L.COD_LOCAL = PD.COD_LOCAL "
       "INNER JOIN ZonasDeTempoDados Z ON Z.COD_ZT = COALESCE(PD.COD_ZT, F.COD_ZT) ";
 
-constexpr auto CamposIntervalo = "L.COD_LOCAL, L.Descricao, Z.Inicio, Z.Fim, Z.Seg, Z.Ter, Z.Qua, "
+// The zone's times are stored as "hh:nn:ss" texts; the report shows hours
+// and minutes.
+constexpr auto CamposIntervalo = "L.COD_LOCAL, L.Descricao, SUBSTR(Z.Inicio, 1, 5) AS Inicio, "
+                                 "SUBSTR(Z.Fim, 1, 5) AS Fim, Z.Seg, Z.Ter, Z.Qua, "
                                  "Z.Qui, Z.Sex, Z.Sab, Z.Dom, Z.Fer ";
 
 } // namespace
@@ -41,8 +44,8 @@ constexpr auto CamposIntervalo = "L.COD_LOCAL, L.Descricao, Z.Inicio, Z.Fim, Z.S
 PedidoRelatorio FuncionariosPorLocal(const QList<qint32> &locais)
 {
     QVariantList valores;
-    const QString filtro = QStringLiteral("WHERE L.COD_LOCAL IN (%1) ")
-                               .arg(marcadoresDireitos(locais, valores));
+    const QString filtro
+        = QStringLiteral("WHERE L.COD_LOCAL IN (%1) ").arg(marcadoresDireitos(locais, valores));
     NivelComando locaisNivel;
     locaisNivel.nome = QStringLiteral("rptAcessosFuncionarioPorLocal");
     locaisNivel.sql = QStringLiteral("SELECT DISTINCT L.COD_LOCAL, L.Descricao ")
@@ -85,7 +88,7 @@ PedidoRelatorio LocaisPorFuncionario(const Escolha &escolha)
             + QLatin1String(PerfisLocais) + QStringLiteral("ORDER BY Nome");
         locais.sql = QStringLiteral("SELECT DISTINCT F.Nome AS Nome, ")
             + QLatin1String(CamposIntervalo) + QLatin1String(PerfisIntervalos)
-            + QStringLiteral("ORDER BY Nome, L.Descricao, L.COD_LOCAL, Z.Inicio, Z.Fim");
+            + QStringLiteral("ORDER BY Nome, L.Descricao, L.COD_LOCAL, Inicio, Fim");
         locais.chavesPai = { QStringLiteral("Nome") };
         locais.chavesFilho = { QStringLiteral("Nome") };
     } else {
@@ -99,8 +102,7 @@ PedidoRelatorio LocaisPorFuncionario(const Escolha &escolha)
         funcionarios.valores = valores;
         locais.sql = QStringLiteral("SELECT DISTINCT F.COD_PESSOA, F.Nome AS Nome, ")
             + QLatin1String(CamposIntervalo) + QLatin1String(PerfisIntervalos) + filtro
-            + QStringLiteral("ORDER BY Nome, F.COD_PESSOA, L.Descricao, L.COD_LOCAL, Z.Inicio, "
-                             "Z.Fim");
+            + QStringLiteral("ORDER BY Nome, F.COD_PESSOA, L.Descricao, L.COD_LOCAL, Inicio, Fim");
         locais.valores = valores;
         locais.chavesPai = { QStringLiteral("COD_PESSOA") };
         locais.chavesFilho = { QStringLiteral("COD_PESSOA") };

@@ -7,9 +7,9 @@
 
 #include <QStringList>
 
+using PeriodoRelatorio::Precisao;
 using platform::relatorio::ComandoHierarquico;
 using platform::relatorio::NivelComando;
-using PeriodoRelatorio::Precisao;
 
 namespace RelatoriosLocais {
 
@@ -53,24 +53,25 @@ PedidoRelatorio Acessos(const QList<qint32> &locais, const QDateTime &inicio, co
 
     NivelComando locaisNivel;
     locaisNivel.nome = QStringLiteral("rptAcessosLocal");
-    locaisNivel.sql = QStringLiteral("SELECT DISTINCT L.COD_LOCAL, L.Descricao FROM LocaisDeAcesso L "
-                                     "INNER JOIN Bilhetes B ON L.COD_LOCAL = B.COD_LOCAL "
-                                     "WHERE B.DataHora BETWEEN ? AND ? AND L.COD_LOCAL IN (%1) "
-                                     "ORDER BY L.Descricao, L.COD_LOCAL")
-                          .arg(lista);
+    locaisNivel.sql
+        = QStringLiteral("SELECT DISTINCT L.COD_LOCAL, L.Descricao FROM LocaisDeAcesso L "
+                         "INNER JOIN Bilhetes B ON L.COD_LOCAL = B.COD_LOCAL "
+                         "WHERE B.DataHora BETWEEN ? AND ? AND L.COD_LOCAL IN (%1) "
+                         "ORDER BY L.Descricao, L.COD_LOCAL")
+              .arg(lista);
     locaisNivel.valores = QVariantList { de, ate } + filtro;
 
     // The union merges the rows equal in name, moment, location and kind.
-    const QString ramo = QStringLiteral(
-        "SELECT L.Descricao, B.COD_LOCAL, P.Nome AS Nome, B.DataHora, CAST(? AS VARCHAR(20)) AS Tipo "
-        "FROM Bilhetes B INNER JOIN %1 P ON B.COD_PESSOA = P.COD_PESSOA "
-        "INNER JOIN LocaisDeAcesso L ON L.COD_LOCAL = B.COD_LOCAL "
-        "WHERE B.COD_LOCAL IN (%2) AND B.DataHora BETWEEN ? AND ?");
+    const QString ramo
+        = QStringLiteral("SELECT L.Descricao, B.COD_LOCAL, P.Nome AS Nome, B.DataHora, CAST(? AS "
+                         "VARCHAR(20)) AS Tipo "
+                         "FROM Bilhetes B INNER JOIN %1 P ON B.COD_PESSOA = P.COD_PESSOA "
+                         "INNER JOIN LocaisDeAcesso L ON L.COD_LOCAL = B.COD_LOCAL "
+                         "WHERE B.COD_LOCAL IN (%2) AND B.DataHora BETWEEN ? AND ?");
     NivelComando registros;
     registros.nome = QStringLiteral("rptAcessosLocalChild");
     registros.sql = ramo.arg(QStringLiteral("Funcionarios"), lista) + QStringLiteral(" UNION ")
-        + ramo.arg(QStringLiteral("Visitantes"), lista)
-        + QStringLiteral(" ORDER BY 1, 2, 3, 4");
+        + ramo.arg(QStringLiteral("Visitantes"), lista) + QStringLiteral(" ORDER BY 1, 2, 3, 4");
     for (qint32 texto : { 4608, 4609 })
         registros.valores += QVariantList { modInternacional::CarregarTexto(texto) } + filtro
             + QVariantList { de, ate };
@@ -81,7 +82,8 @@ PedidoRelatorio Acessos(const QList<qint32> &locais, const QDateTime &inicio, co
     pedido.comando.nome = locaisNivel.nome;
     pedido.comando.niveis = { locaisNivel, registros };
     pedido.layout = rptLocais::rptAcessosLocal();
-    pedido.rotulos = periodo(QStringLiteral("lblDataInicio"), QStringLiteral("lblDataFim"), inicio, fim);
+    pedido.rotulos
+        = periodo(QStringLiteral("lblDataInicio"), QStringLiteral("lblDataFim"), inicio, fim);
     pedido.textoVazio = 4606;
     pedido.tituloVazio = 1;
     return pedido;
@@ -92,10 +94,11 @@ PedidoRelatorio Totalizado(const QDateTime &inicio, const QDateTime &fim)
     NivelComando n;
     n.nome = QStringLiteral("rptAcessosLocalTotalizado");
     // Grouped by the description: locations of one description are one row.
-    n.sql = QStringLiteral("SELECT L.Descricao AS Local, COUNT(DISTINCT B.COD_PESSOA) AS Quantidade "
-                           "FROM Bilhetes B INNER JOIN LocaisDeAcesso L ON B.COD_LOCAL = L.COD_LOCAL "
-                           "WHERE B.DataHora BETWEEN ? AND ? GROUP BY L.Descricao "
-                           "ORDER BY L.Descricao");
+    n.sql
+        = QStringLiteral("SELECT L.Descricao AS Local, COUNT(DISTINCT B.COD_PESSOA) AS Quantidade "
+                         "FROM Bilhetes B INNER JOIN LocaisDeAcesso L ON B.COD_LOCAL = L.COD_LOCAL "
+                         "WHERE B.DataHora BETWEEN ? AND ? GROUP BY L.Descricao "
+                         "ORDER BY L.Descricao");
     n.valores = { PeriodoRelatorio::Limite(inicio, Precisao::Zero),
         PeriodoRelatorio::Limite(fim, Precisao::CinquentaENove) };
 
@@ -103,7 +106,8 @@ PedidoRelatorio Totalizado(const QDateTime &inicio, const QDateTime &fim)
     pedido.comando.nome = n.nome;
     pedido.comando.niveis = { n };
     pedido.layout = rptLocais::rptAcessosLocalTotalizado();
-    pedido.rotulos = periodo(QStringLiteral("lblDataInicio"), QStringLiteral("lblDataFim"), inicio, fim);
+    pedido.rotulos
+        = periodo(QStringLiteral("lblDataInicio"), QStringLiteral("lblDataFim"), inicio, fim);
     pedido.textoVazio = 4606;
     pedido.tituloVazio = 1;
     return pedido;
@@ -127,7 +131,8 @@ PedidoRelatorio SemAcesso(const QDateTime &inicio, const QDateTime &fim)
     pedido.comando.nome = n.nome;
     pedido.comando.niveis = { n };
     pedido.layout = rptLocais::rptFuncionariosSemAcesso();
-    pedido.rotulos = periodo(QStringLiteral("lblDataInicial"), QStringLiteral("lblDataFinal"), inicio, fim);
+    pedido.rotulos
+        = periodo(QStringLiteral("lblDataInicial"), QStringLiteral("lblDataFinal"), inicio, fim);
     pedido.textoVazio = 4203;
     pedido.tituloVazio = 4201;
     return pedido;

@@ -45,17 +45,15 @@ ComandoHierarquico porLocal(const QList<qint32> &locais)
     // A location whose latest records are all of persons that are neither
     // employees nor visitors keeps its group, with nobody under it.
     locaisNivel.sql = QStringLiteral("SELECT DISTINCT L.Descricao, L.COD_LOCAL FROM ")
-        + ultimosRegistros({}, filtro)
-        + QStringLiteral(" ORDER BY L.Descricao, L.COD_LOCAL");
+        + ultimosRegistros({}, filtro) + QStringLiteral(" ORDER BY L.Descricao, L.COD_LOCAL");
     locaisNivel.valores = valores;
 
     NivelComando pessoas;
     pessoas.nome = QStringLiteral("rptPresencaChild");
     // Employees and visitors are one list of names; DISTINCT merges the rows
     // equal in time, location and name, as a union of the two would.
-    pessoas.sql = QStringLiteral(
-                      "SELECT DISTINCT L.Descricao, B.COD_LOCAL AS LastCOD_LOCAL, "
-                      "P.DataHora AS LastDataHora, N.Nome AS Nome FROM ")
+    pessoas.sql = QStringLiteral("SELECT DISTINCT L.Descricao, B.COD_LOCAL AS LastCOD_LOCAL, "
+                                 "P.DataHora AS LastDataHora, N.Nome AS Nome FROM ")
         + ultimosRegistros(QStringLiteral(" INNER JOIN (SELECT COD_PESSOA, Nome FROM "
                                           "Funcionarios UNION ALL SELECT COD_PESSOA, Nome "
                                           "FROM Visitantes) N ON N.COD_PESSOA = B.COD_PESSOA"),

@@ -52,7 +52,8 @@ Layout rptAcessosFuncionarioPorLocal()
         QStringLiteral("Text2"), QStringLiteral("Nome"), QRect(0, 0, 8000, 240), fonte(9, false));
     l.secoes << detalhe;
     l.secoes << secao(QStringLiteral("Section5"), Secao::Tipo::RodapeGrupo, 75, locais);
-    l.secoes << rodapePagina(QStringLiteral("Label7"), 8811, QStringLiteral("Label8"), largura, 9.75);
+    l.secoes << rodapePagina(
+        QStringLiteral("Label7"), 8811, QStringLiteral("Label8"), largura, 9.75);
     return l;
 }
 
@@ -63,7 +64,8 @@ Layout rptAcessosLocalPorFuncionario()
     Layout l = novo(funcionarios, 8813, largura);
     l.secoes << cabecalhoDireitos(8813, 645, largura);
     const auto f9 = fonte(9, true);
-    Secao grupo = secao(QStringLiteral("Section4"), Secao::Tipo::CabecalhoGrupo, 1200, funcionarios);
+    Secao grupo
+        = secao(QStringLiteral("Section4"), Secao::Tipo::CabecalhoGrupo, 1200, funcionarios);
     grupo.controles << linha(QStringLiteral("Line1"), 0, 0, largura);
     grupo.controles << rotulo(QStringLiteral("Label3"), QRect(0, 90, 900, 240),
         modInternacional::CarregarTexto(8808) + u':', f9);
@@ -80,8 +82,8 @@ Layout rptAcessosLocalPorFuncionario()
         { "Label17", 2220 }, { "Label14", 2221 }, { "Label15", 2222 }, { "Label18", 2223 } };
     int x = XDias;
     for (const auto &d : dias) {
-        grupo.controles << texto(QLatin1String(d.rotulo), d.texto,
-            QRect(x, 900, LarguraDia, 240), f9, Qt::AlignHCenter | Qt::AlignTop);
+        grupo.controles << texto(QLatin1String(d.rotulo), d.texto, QRect(x, 900, LarguraDia, 240),
+            f9, Qt::AlignHCenter | Qt::AlignTop);
         x += LarguraDia;
     }
     Controle quadro;
@@ -119,7 +121,8 @@ Layout rptAcessosLocalPorFuncionario()
     detalhe.controles << celulas;
     l.secoes << detalhe;
     l.secoes << secao(QStringLiteral("Section5"), Secao::Tipo::RodapeGrupo, 405, funcionarios);
-    l.secoes << rodapePagina(QStringLiteral("Label7"), 8811, QStringLiteral("Label8"), largura, 9.75);
+    l.secoes << rodapePagina(
+        QStringLiteral("Label7"), 8811, QStringLiteral("Label8"), largura, 9.75);
     return l;
 }
 

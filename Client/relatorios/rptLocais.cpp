@@ -69,15 +69,16 @@ Layout rptAcessosLocal()
         QStringLiteral("rptAcessosLocalChild"));
     detalhe.controles << campo(
         QStringLiteral("Text2"), QStringLiteral("Nome"), QRect(0, 15, 4500, 240), f9n);
-    Controle tipo = campo(
-        QStringLiteral("Text4"), QStringLiteral("Tipo"), QRect(4600, 15, 900, 240), f9n);
+    Controle tipo
+        = campo(QStringLiteral("Text4"), QStringLiteral("Tipo"), QRect(4600, 15, 900, 240), f9n);
     tipo.alinhamento = Qt::AlignHCenter | Qt::AlignTop;
     detalhe.controles << tipo;
     detalhe.controles << campo(QStringLiteral("Text3"), QStringLiteral("DataHora"),
         QRect(5700, 15, 2800, 240), f9n, QStringLiteral("dd/MM/yyyy Hh:Nn"));
     l.secoes << detalhe;
     l.secoes << secao(QStringLiteral("Section5"), Secao::Tipo::RodapeGrupo, 75, locais);
-    l.secoes << rodapePagina(QStringLiteral("Label7"), 8811, QStringLiteral("Label8"), largura, 9.75);
+    l.secoes << rodapePagina(
+        QStringLiteral("Label7"), 8811, QStringLiteral("Label8"), largura, 9.75);
     return l;
 }
 
@@ -137,7 +138,8 @@ Layout rptFuncionariosSemAcesso()
     cabecalho.controles << texto(QStringLiteral("lblDataIni"), 10003, QRect(0, 420, 1500, 300), f);
     cabecalho.controles << rotulo(
         QStringLiteral("lblDataInicial"), QRect(1560, 420, 2000, 300), marcador, f);
-    cabecalho.controles << texto(QStringLiteral("lblDataFim"), 10007, QRect(3900, 420, 1400, 300), f);
+    cabecalho.controles << texto(
+        QStringLiteral("lblDataFim"), 10007, QRect(3900, 420, 1400, 300), f);
     cabecalho.controles << rotulo(
         QStringLiteral("lblDataFinal"), QRect(5360, 420, 2000, 300), marcador, f);
     const auto f9 = fonte(9, true);
@@ -154,7 +156,8 @@ Layout rptFuncionariosSemAcesso()
     detalhe.controles << campo(
         QStringLiteral("Text2"), QStringLiteral("Nome"), QRect(2300, 0, 6800, 240), f9n);
     l.secoes << detalhe;
-    l.secoes << rodapePagina(QStringLiteral("Label7"), 10006, QStringLiteral("Label8"), largura, 9.75);
+    l.secoes << rodapePagina(
+        QStringLiteral("Label7"), 10006, QStringLiteral("Label8"), largura, 9.75);
     l.secoes << secao(QStringLiteral("Section5"), Secao::Tipo::RodapeRelatorio, 0);
     return l;
 }

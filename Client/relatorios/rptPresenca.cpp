@@ -16,8 +16,8 @@ using namespace ControlesLayout;
 Secao cabecalhoPresenca(qint32 titulo, int altura, int largura)
 {
     Secao s = secao(QStringLiteral("Section2"), Secao::Tipo::CabecalhoPagina, altura);
-    s.controles << texto(QStringLiteral("Label1"), titulo, QRect(0, 60, largura - 2900, 360),
-        fonte(14.25, false));
+    s.controles << texto(
+        QStringLiteral("Label1"), titulo, QRect(0, 60, largura - 2900, 360), fonte(14.25, false));
     s.controles << texto(QStringLiteral("Label5"), 11003, QRect(largura - 2800, 90, 900, 300),
         fonte(12, true), Qt::AlignRight | Qt::AlignTop);
     s.controles << rotulo(QStringLiteral("Label3"), QRect(largura - 1850, 90, 1850, 300),
@@ -78,21 +78,21 @@ Layout rptPresenca()
     Layout l = novo(QStringLiteral("rptPresenca"), 11001, largura);
     l.secoes << cabecalhoPresenca(11002, 480, largura);
 
-    Secao grupo = secao(
-        QStringLiteral("Section4"), Secao::Tipo::CabecalhoGrupo, 645, QStringLiteral("rptPresenca"));
+    Secao grupo = secao(QStringLiteral("Section4"), Secao::Tipo::CabecalhoGrupo, 645,
+        QStringLiteral("rptPresenca"));
     grupo.controles << linha(QStringLiteral("Line1"), 0, 0, largura);
     grupo.controles << localEColunas(QStringLiteral("Descricao"), false);
     l.secoes << grupo;
 
-    Secao detalhe = secao(QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270,
-        QStringLiteral("rptPresencaChild"));
+    Secao detalhe = secao(
+        QStringLiteral("Section1"), Secao::Tipo::Detalhe, 270, QStringLiteral("rptPresencaChild"));
     detalhe.controles << pessoa(false);
     l.secoes << detalhe;
 
     Secao rodape = secao(
         QStringLiteral("Section5"), Secao::Tipo::RodapeGrupo, 345, QStringLiteral("rptPresenca"));
-    rodape.controles << texto(QStringLiteral("Label7"), 11007,
-        QRect(largura - 2600, 45, 1200, 255), fonte(9.75, true), Qt::AlignRight | Qt::AlignTop);
+    rodape.controles << texto(QStringLiteral("Label7"), 11007, QRect(largura - 2600, 45, 1200, 255),
+        fonte(9.75, true), Qt::AlignRight | Qt::AlignTop);
     rodape.controles << contagem(QStringLiteral("Function1"), QStringLiteral("rptPresencaChild"),
         QRect(largura - 1300, 45, 1300, 255));
     l.secoes << rodape;
@@ -135,11 +135,11 @@ Layout rptPresencaEmpresa()
         QStringLiteral("Function1"), pessoas, QRect(largura - 1300, 0, 1300, 255));
     l.secoes << totalLocal;
 
-    Secao totalEmpresa
-        = secao(QStringLiteral("Section5"), Secao::Tipo::RodapeGrupo, 675, empresas);
+    Secao totalEmpresa = secao(QStringLiteral("Section5"), Secao::Tipo::RodapeGrupo, 675, empresas);
     totalEmpresa.controles << linha(QStringLiteral("Line3"), 0, 90, largura);
-    totalEmpresa.controles << rotulo(QStringLiteral("Label12"), QRect(largura - 3400, 180, 2000, 255),
-        QStringLiteral("TOTAL EMPRESA:"), f, Qt::AlignRight | Qt::AlignTop);
+    totalEmpresa.controles << rotulo(QStringLiteral("Label12"),
+        QRect(largura - 3400, 180, 2000, 255), QStringLiteral("TOTAL EMPRESA:"), f,
+        Qt::AlignRight | Qt::AlignTop);
     totalEmpresa.controles << contagem(
         QStringLiteral("Function2"), pessoas, QRect(largura - 1300, 180, 1300, 255));
     l.secoes << totalEmpresa;

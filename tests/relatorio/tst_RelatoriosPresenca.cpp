@@ -77,7 +77,8 @@ protected:
         QVariantMap c { { QStringLiteral("COD_PESSOA"), cod }, { QStringLiteral("Nome"), nome } };
         if (tabela == QStringLiteral("Funcionarios")) {
             const QVariant nulo(QMetaType::fromType<int>());
-            c.insert(QStringLiteral("COD_DEPARTAMENTO"), departamento.isValid() ? departamento : nulo);
+            c.insert(
+                QStringLiteral("COD_DEPARTAMENTO"), departamento.isValid() ? departamento : nulo);
             c.insert(QStringLiteral("COD_PERFIL"), perfil.isValid() ? perfil : nulo);
             c.insert(QStringLiteral("COD_ZT"), zona.isValid() ? zona : nulo);
         }
@@ -231,8 +232,7 @@ TEST_P(PresencaRelatorio, ByCompanyTotalsPerLocationAndCompany)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.deslocamento);
         modInternacional::DefinirDeslocamento(c.deslocamento);
-        const QStringList linhas
-            = rodar(RelatoriosPresenca::Pedido(Alvo::Empresa, { 1, 2, 3, 4 }));
+        const QStringList linhas = rodar(RelatoriosPresenca::Pedido(Alvo::Empresa, { 1, 2, 3, 4 }));
         if (c.deslocamento == 0) {
             EXPECT_EQ(texto(linhas), texto(c.linhas));
             continue;
@@ -259,12 +259,12 @@ TEST_P(PresencaRelatorio, TwoConnectionsAtOnceBothRightAndNothingWritten)
     PreviasPresenca telaB;
     // The second run starts while the first one's preview is open, after a
     // newer record of Bruno at the Garagem.
-    ASSERT_EQ(ExecutarRelatorio(dadosA, RelatoriosPresenca::Pedido(Alvo::Local, { 1 }), telaA,
-                  quando(3, 9, 0)),
+    ASSERT_EQ(ExecutarRelatorio(
+                  dadosA, RelatoriosPresenca::Pedido(Alvo::Local, { 1 }), telaA, quando(3, 9, 0)),
         DesfechoRelatorio::Mostrado);
     registro(2, 1, quando(3, 8, 0));
-    ASSERT_EQ(ExecutarRelatorio(dadosB, RelatoriosPresenca::Pedido(Alvo::Local, { 1 }), telaB,
-                  quando(3, 9, 0)),
+    ASSERT_EQ(ExecutarRelatorio(
+                  dadosB, RelatoriosPresenca::Pedido(Alvo::Local, { 1 }), telaB, quando(3, 9, 0)),
         DesfechoRelatorio::Mostrado);
     const auto linhas = [&](DocumentoRelatorio &d, const char *nome) {
         const QString arquivo = pasta.filePath(QLatin1String(nome));
@@ -281,6 +281,141 @@ TEST_P(PresencaRelatorio, TwoConnectionsAtOnceBothRightAndNothingWritten)
     ASSERT_TRUE(presenca.ok());
     ASSERT_EQ(presenca.contagem(), 1);
     EXPECT_EQ(presenca.valor(QStringLiteral("COD_PESSOA")).toInt(), 77);
+}
+
+// Accesses by location: the bounds to the minute (the end is its first
+// second), the kind letter in the run's language, the message of no row.
+TEST_P(PresencaRelatorio, AccessesByLocationToTheMinuteWithTheKindLetter)
+{
+    registro(4, 1, quando(2, 10, 30, 15));
+    const auto acessos = [&](const QDateTime &fim) {
+        return rodar(RelatoriosLocais::Acessos({ 1, 2 }, quando(2, 0, 0), fim)).join(u'\n');
+    };
+    const QString ate1030 = acessos(quando(2, 10, 30));
+    // Davi's 10:30:15 lies after an end at 10:30: the Garagem has nothing.
+    EXPECT_FALSE(ate1030.contains(QStringLiteral("Garagem"))) << ate1030.toStdString();
+    EXPECT_FALSE(ate1030.contains(QStringLiteral("10:30 Davi"))) << ate1030.toStdString();
+    EXPECT_EQ(texto(rodar(RelatoriosLocais::Acessos({ 1, 2 }, quando(2, 0, 0), quando(2, 12, 0)))),
+        texto({ QStringLiteral("Portaris - Relatório de acessos por local"),
+            QStringLiteral("Período: 02/03/2024 00:00 até 02/03/2024 12:00 Legenda:"),
+            QStringLiteral("F - Funcionário"), QStringLiteral("V - Visitante"),
+            QStringLiteral("Local Garagem"), QStringLiteral("Nome Tipo Data/Hora"),
+            QStringLiteral("Carla F 02/03/2024 11:00"), QStringLiteral("Davi F 02/03/2024 10:30"),
+            QStringLiteral("Local Portaria"), QStringLiteral("Nome Tipo Data/Hora"),
+            QStringLiteral("Carla F 02/03/2024 11:00"), QStringLiteral("Davi F 02/03/2024 12:00"),
+            QStringLiteral("Vera V 02/03/2024 07:00"), QStringLiteral("Página: 1") }));
+    modInternacional::DefinirDeslocamento(35000);
+    const QString ingles = acessos(quando(2, 10, 31));
+    EXPECT_TRUE(ingles.contains(QStringLiteral("Davi H 02/03/2024 10:30"))) << ingles.toStdString();
+    modInternacional::DefinirDeslocamento(0);
+    EXPECT_EQ(rodar(RelatoriosLocais::Acessos({ 3 }, quando(2, 11, 0), quando(2, 12, 0))).value(1),
+        QStringLiteral("Não foi encontrado nenhum registro no período selecionado!"));
+}
+
+// Persons per location: one minute whole, each person once per location;
+// "Período:", "a" and "Página:" stay Portuguese.
+TEST_P(PresencaRelatorio, PersonsPerLocationCountTheWholeMinuteOncePerPerson)
+{
+    for (int s = 0; s < 10; ++s)
+        registro(1, 2, quando(2, 11, 0, 5 * s + 5));
+    for (int deslocamento : { 0, 35000 }) {
+        SCOPED_TRACE(deslocamento);
+        modInternacional::DefinirDeslocamento(deslocamento);
+        const QStringList linhas
+            = rodar(RelatoriosLocais::Totalizado(quando(2, 11, 0, 30), quando(2, 11, 0)));
+        EXPECT_EQ(texto(linhas.mid(1)),
+            texto({ QStringLiteral("Período: 02/03/2024 11:00 a 02/03/2024 11:00"),
+                modInternacional::CarregarTexto(13645) + u' '
+                    + modInternacional::CarregarTexto(13646),
+                QStringLiteral("Garagem 1"), QStringLiteral("Portaria 2"),
+                QStringLiteral("Página: 1") }));
+        EXPECT_EQ(linhas.value(0), modInternacional::CarregarTexto(13644));
+    }
+}
+
+// Employees without accesses: to the second, one row per card, an end
+// before the start lists everyone; no row gives 4203 under 4201.
+TEST_P(PresencaRelatorio, EmployeesWithoutAccessesPerCardToTheSecond)
+{
+    EXPECT_EQ(rodar(RelatoriosLocais::SemAcesso(quando(2, 0, 0), quando(2, 23, 59, 59))).value(1),
+        QStringLiteral("Nenhum registro encontrado!"));
+    ASSERT_EQ(caixa->pedidos.size(), 1);
+    EXPECT_EQ(caixa->pedidos.first().titulo,
+        QStringLiteral("Relatório de funcionários sem acessos registrados"));
+    const QString f = QStringLiteral("Funcionarios");
+    pessoa(7, f, QStringLiteral("Edu"), 10);
+    pessoa(8, f, QStringLiteral("Fabio"), 10);
+    for (const char *cartao : { "222", "111" })
+        inserir(QStringLiteral("Cartoes"),
+            { { QStringLiteral("NUM_CARTAO"), QLatin1String(cartao) },
+                { QStringLiteral("CodigoDeBarras"), QLatin1String(cartao) },
+                { QStringLiteral("COD_PESSOA"), 7 }, { QStringLiteral("Offline"), false } });
+    registro(8, 1, quando(2, 23, 59, 30));
+    const QStringList cabecalho
+        = { QStringLiteral("Portaris - Relatório de funcionários sem acessos registrados"),
+              QStringLiteral("Data Inicial: 02/03/2024 00:00 Data Final: 02/03/2024 23:59"),
+              QStringLiteral("Cartão Funcionário") };
+    EXPECT_EQ(texto(rodar(RelatoriosLocais::SemAcesso(quando(2, 0, 0), quando(2, 23, 59)))),
+        texto(cabecalho
+            + QStringList { QStringLiteral("111 Edu"), QStringLiteral("222 Edu"),
+                QStringLiteral("Fabio"), QStringLiteral("Página: 1") }));
+    EXPECT_EQ(texto(rodar(RelatoriosLocais::SemAcesso(quando(2, 23, 59), quando(2, 0, 0))).mid(3)),
+        texto({ QStringLiteral("Ana"), QStringLiteral("Bruno"), QStringLiteral("Carla"),
+            QStringLiteral("Davi"), QStringLiteral("111 Edu"), QStringLiteral("222 Edu"),
+            QStringLiteral("Fabio"), QStringLiteral("Página: 1") }));
+}
+
+// Access rights: zone 1 weekdays 08:00-18:00, zone 2 Saturdays and
+// holidays 22:00-23:59. Profile Geral holds the Garagem twice (zones 1 and
+// 2) and the Portaria without a zone; profile Visita the Recepção without
+// one. Ana (Geral, own zone 2), Bruno (Visita, no zone), Davi (Geral, no
+// zone).
+TEST_P(PresencaRelatorio, AccessRightsPerLocationAndPerEmployee)
+{
+    exec(QStringLiteral("INSERT INTO ZonasDeTempo (COD_ZT, Descricao) VALUES (1, 'Dia'), "
+                        "(2, 'Noite')"));
+    exec(QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, Fim, Seg, Ter, Qua, Qui, "
+                        "Sex, Sab, Dom, Fer) VALUES (1, '08:00:00', '18:00:00', ?, ?, ?, ?, ?, ?, "
+                        "?, ?), (2, '22:00:00', '23:59:00', ?, ?, ?, ?, ?, ?, ?, ?)"),
+        { true, true, true, true, true, false, false, false, false, false, false, false, false,
+            true, false, true });
+    exec(QStringLiteral("INSERT INTO PerfisDeAcesso (COD_PERFIL, Descricao) VALUES (1, 'Geral'), "
+                        "(2, 'Visita')"));
+    exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT) VALUES "
+                        "(1, 1, 1), (1, 1, 2), (1, 2, NULL), (2, 3, NULL)"));
+    exec(QStringLiteral("UPDATE Funcionarios SET COD_PERFIL = 1, COD_ZT = 2 WHERE COD_PESSOA = 1"));
+    exec(QStringLiteral("UPDATE Funcionarios SET COD_PERFIL = 2 WHERE COD_PESSOA = 2"));
+    exec(QStringLiteral("UPDATE Funcionarios SET COD_PERFIL = 1 WHERE COD_PESSOA = 4"));
+
+    // The Garagem is held on two rows of Geral: its employees twice.
+    EXPECT_EQ(texto(rodar(RelatoriosDireitosAcesso::FuncionariosPorLocal({ 1, 2, 3, 4 }))),
+        texto({ QStringLiteral("Portaris - Relatório de funcionários por local"),
+            QStringLiteral("Local Garagem"), QStringLiteral("Nome"), QStringLiteral("Ana"),
+            QStringLiteral("Ana"), QStringLiteral("Davi"), QStringLiteral("Davi"),
+            QStringLiteral("Local Portaria"), QStringLiteral("Nome"), QStringLiteral("Ana"),
+            QStringLiteral("Davi"), QStringLiteral("Local Recepção"), QStringLiteral("Nome"),
+            QStringLiteral("Bruno"), QStringLiteral("Página: 1") }));
+    EXPECT_EQ(rodar(RelatoriosDireitosAcesso::FuncionariosPorLocal({ 4 })).value(1),
+        QStringLiteral("Não foi encontrado nenhum registro no período selecionado!"));
+    const QString colunas = QStringLiteral("Local Início Fim Seg Ter Qua Qui Sex Sáb Dom Fer");
+    const QStringList ana = { QStringLiteral("Nome: Ana"), colunas,
+        QStringLiteral("Garagem 08:00 18:00 X X X X X"), QStringLiteral("Garagem 22:00 23:59 X X"),
+        QStringLiteral("Portaria 22:00 23:59 X X") };
+    // Davi has no zone of his own: the Portaria gives him nothing.
+    const QStringList davi
+        = { QStringLiteral("Nome: Davi"), colunas, QStringLiteral("Garagem 08:00 18:00 X X X X X"),
+              QStringLiteral("Garagem 22:00 23:59 X X") };
+    const QString titulo = QStringLiteral("Portaris - Relatório de locais por funcionário");
+    // All: Bruno, whose rows give no interval, with no line under him; the
+    // chosen Bruno is not read.
+    EXPECT_EQ(texto(rodar(RelatoriosDireitosAcesso::LocaisPorFuncionario({ true, { 2 } }))),
+        texto(QStringList { titulo } + ana + QStringList { QStringLiteral("Nome: Bruno"), colunas }
+            + davi + QStringList { QStringLiteral("Página: 1") }));
+    // Chosen: Bruno is absent.
+    EXPECT_EQ(texto(rodar(RelatoriosDireitosAcesso::LocaisPorFuncionario({ false, { 4, 2, 1 } }))),
+        texto(QStringList { titulo } + ana + davi + QStringList { QStringLiteral("Página: 1") }));
+    EXPECT_TRUE(RelatoriosDireitosAcesso::NadaEscolhido({ false, {} }));
+    EXPECT_FALSE(RelatoriosDireitosAcesso::NadaEscolhido({ true, {} }));
 }
 
 PORTARIS_AMBOS_MOTORES(PresencaRelatorio);
