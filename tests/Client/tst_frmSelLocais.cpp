@@ -112,8 +112,8 @@ TEST_P(SelLocaisJanela, OpensWithItsTextsListAndPeriod)
             ASSERT_EQ(j->lstLocais->count(), 3);
             EXPECT_EQ(j->lstLocais->item(0)->text(), texto(4607));
             EXPECT_EQ(j->lstLocais->item(1)->text(), QStringLiteral("Garagem"));
-            EXPECT_EQ(j->lstLocais->item(0)->checkState(),
-                c.todosMarcado ? Qt::Checked : Qt::Unchecked);
+            EXPECT_EQ(
+                j->lstLocais->item(0)->checkState(), c.todosMarcado ? Qt::Checked : Qt::Unchecked);
             EXPECT_EQ(j->lstLocais->item(1)->checkState(), Qt::Unchecked);
             EXPECT_FALSE(j->cmdOk->isEnabled());
             EXPECT_EQ(j->cmdOk->text(), texto(8));

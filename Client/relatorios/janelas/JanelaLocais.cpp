@@ -1,8 +1,8 @@
 #include "JanelaLocais.h"
 
 #include "ListaComTodosQt.h"
-#include "RelatoriosLocais.h"
 #include "PeriodoRelatorio.h"
+#include "RelatoriosLocais.h"
 #include "SeletorDataHora.h"
 
 #include <shared/modGlobal.h>
@@ -40,9 +40,9 @@ JanelaLocais::JanelaLocais(Configuracao configuracao, PortarisData &dados,
         auto rs = dados.Conexao().consultar(
             QStringLiteral("SELECT COD_LOCAL, Descricao FROM LocaisDeAcesso ORDER BY Descricao"));
         if (!rs.ok()) {
-            modGlobal::CaixaMensagem().Mostrar({ modInternacional::CarregarTexto(3612) + u' '
-                    + rs.erro().mensagem,
-                modGlobal::vbCritical, modInternacional::CarregarTexto(1), {}, -1 });
+            modGlobal::CaixaMensagem().Mostrar(
+                { modInternacional::CarregarTexto(3612) + u' ' + rs.erro().mensagem,
+                    modGlobal::vbCritical, modInternacional::CarregarTexto(1), {}, -1 });
         }
         for (rs.primeiro(); !rs.eof(); rs.proximo())
             locais.append({ rs.texto(QStringLiteral("Descricao")),
@@ -56,16 +56,16 @@ JanelaLocais::JanelaLocais(Configuracao configuracao, PortarisData &dados,
     }
     const bool inativos = c.periodo == Periodo::DoDia;
     if (c.periodo != Periodo::Nenhum) {
-        fraPeriodo
-            = new QGroupBox(modInternacional::CarregarTexto(inativos ? 4202 : 4602), this);
+        fraPeriodo = new QGroupBox(modInternacional::CarregarTexto(inativos ? 4202 : 4602), this);
         fraPeriodo->setObjectName(QStringLiteral("fraPeriodo"));
         auto *p = new QHBoxLayout(fraPeriodo);
         dtpInicio = new SeletorDataHora(fraPeriodo);
-        dtpInicio->setObjectName(inativos ? QStringLiteral("dtpDataInicial") : QStringLiteral("dtpInicio"));
+        dtpInicio->setObjectName(
+            inativos ? QStringLiteral("dtpDataInicial") : QStringLiteral("dtpInicio"));
         dtpFim = new SeletorDataHora(fraPeriodo);
         dtpFim->setObjectName(inativos ? QStringLiteral("dtpDataFinal") : QStringLiteral("dtpFim"));
-        lblFim = new QLabel(inativos ? QStringLiteral("a") : modInternacional::CarregarTexto(4604),
-            fraPeriodo);
+        lblFim = new QLabel(
+            inativos ? QStringLiteral("a") : modInternacional::CarregarTexto(4604), fraPeriodo);
         if (!inativos) {
             lblInicio = new QLabel(modInternacional::CarregarTexto(4603), fraPeriodo);
             p->addWidget(lblInicio);
@@ -79,12 +79,14 @@ JanelaLocais::JanelaLocais(Configuracao configuracao, PortarisData &dados,
             dtpFim->DefinirValor(PeriodoRelatorio::FimDoDia(agora));
         } else {
             dtpInicio->DefinirValor(PeriodoRelatorio::InicioDoMes(agora));
-            dtpFim->DefinirValor(PeriodoRelatorio::Limite(agora, PeriodoRelatorio::Precisao::Minuto));
+            dtpFim->DefinirValor(
+                PeriodoRelatorio::Limite(agora, PeriodoRelatorio::Precisao::Minuto));
         }
     }
     // The employees-without-accesses dialog keeps its design captions and
     // carries the texts in the tooltips.
-    cmdOk = new QPushButton(inativos ? QStringLiteral("&OK") : modInternacional::CarregarTexto(8), this);
+    cmdOk = new QPushButton(
+        inativos ? QStringLiteral("&OK") : modInternacional::CarregarTexto(8), this);
     cmdOk->setObjectName(inativos ? QStringLiteral("cmdOK") : QStringLiteral("cmdOk"));
     cmdCancelar = new QPushButton(
         inativos ? QStringLiteral("&Cancelar") : modInternacional::CarregarTexto(9), this);

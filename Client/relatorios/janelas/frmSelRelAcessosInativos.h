@@ -8,6 +8,6 @@ class frmSelRelAcessosInativos : public JanelaLocais
     Q_OBJECT
 
 public:
-    frmSelRelAcessosInativos(PortarisData &dados, IApresentacaoRelatorio &apresentacao, const QDateTime &agora,
-        QWidget *parent = nullptr);
+    frmSelRelAcessosInativos(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
+        const QDateTime &agora, QWidget *parent = nullptr);
 };

@@ -8,6 +8,6 @@ class frmSelRelLocaisTotalizado : public JanelaLocais
     Q_OBJECT
 
 public:
-    frmSelRelLocaisTotalizado(PortarisData &dados, IApresentacaoRelatorio &apresentacao, const QDateTime &agora,
-        QWidget *parent = nullptr);
+    frmSelRelLocaisTotalizado(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
+        const QDateTime &agora, QWidget *parent = nullptr);
 };

@@ -8,6 +8,6 @@ class frmSelRelatorioAcessos : public JanelaLocais
     Q_OBJECT
 
 public:
-    frmSelRelatorioAcessos(PortarisData &dados, IApresentacaoRelatorio &apresentacao, const QDateTime &agora,
-        QWidget *parent = nullptr);
+    frmSelRelatorioAcessos(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
+        const QDateTime &agora, QWidget *parent = nullptr);
 };

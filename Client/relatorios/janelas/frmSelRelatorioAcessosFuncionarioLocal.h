@@ -8,6 +8,6 @@ class frmSelRelatorioAcessosFuncionarioLocal : public JanelaLocais
     Q_OBJECT
 
 public:
-    frmSelRelatorioAcessosFuncionarioLocal(PortarisData &dados, IApresentacaoRelatorio &apresentacao, const QDateTime &agora,
-        QWidget *parent = nullptr);
+    frmSelRelatorioAcessosFuncionarioLocal(PortarisData &dados,
+        IApresentacaoRelatorio &apresentacao, const QDateTime &agora, QWidget *parent = nullptr);
 };

@@ -35,7 +35,8 @@ frmSelRelatorioAcessosLocalFuncionario::frmSelRelatorioAcessosLocalFuncionario(
     botoes->addWidget(cmdOK);
     botoes->addWidget(cmdCancelar);
     coluna->addLayout(botoes);
-    connect(cmdOK, &QPushButton::clicked, this, &frmSelRelatorioAcessosLocalFuncionario::cmdOK_Click);
+    connect(
+        cmdOK, &QPushButton::clicked, this, &frmSelRelatorioAcessosLocalFuncionario::cmdOK_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -8,6 +8,6 @@ class frmSelRelatorioPresencas : public JanelaLocais
     Q_OBJECT
 
 public:
-    frmSelRelatorioPresencas(PortarisData &dados, IApresentacaoRelatorio &apresentacao, const QDateTime &agora,
-        QWidget *parent = nullptr);
+    frmSelRelatorioPresencas(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
+        const QDateTime &agora, QWidget *parent = nullptr);
 };

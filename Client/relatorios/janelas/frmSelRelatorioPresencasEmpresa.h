@@ -8,6 +8,6 @@ class frmSelRelatorioPresencasEmpresa : public JanelaLocais
     Q_OBJECT
 
 public:
-    frmSelRelatorioPresencasEmpresa(PortarisData &dados, IApresentacaoRelatorio &apresentacao, const QDateTime &agora,
-        QWidget *parent = nullptr);
+    frmSelRelatorioPresencasEmpresa(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
+        const QDateTime &agora, QWidget *parent = nullptr);
 };
