@@ -185,8 +185,9 @@ bool medir(Conexao &c, int rodadas)
         "Bilhetes B WHERE B.COD_PESSOA = F.COD_PESSOA AND B.DataHora >= ? AND B.DataHora <= ?) "
         "ORDER BY F.Nome, F.COD_PESSOA, C.NUM_CARTAO");
     qint64 inativos = 0;
-    const double pisoInativos
-        = melhorDe(rodadas, [&] { return contarLinhas(c, semAcesso, { inicio, fim }, inativos); });
+    const double pisoInativos = melhorDe(rodadas, [&] {
+        return contarLinhas(c, semAcesso, { inicio, fim }, inativos);
+    });
     if (pisoInativos < 0)
         return false;
     return relatorio(c, rodadas, "employees without accesses, one day",
