@@ -2,6 +2,8 @@
 
 #include "rptDireitosAcesso.h"
 
+#include "RelatoriosLocais.h"
+
 #include <QStringList>
 
 using platform::relatorio::NivelComando;
@@ -9,16 +11,6 @@ using platform::relatorio::NivelComando;
 namespace RelatoriosDireitosAcesso {
 
 namespace {
-
-QString marcadoresDireitos(const QList<qint32> &chaves, QVariantList &valores)
-{
-    QStringList m;
-    for (qint32 c : chaves) {
-        m << QStringLiteral("?");
-        valores << c;
-    }
-    return m.isEmpty() ? QStringLiteral("NULL") : m.join(u',');
-}
 
 // The employees' profile rows with their location.
 constexpr auto PerfisLocais = "FROM Funcionarios F "
@@ -44,8 +36,8 @@ constexpr auto CamposIntervalo = "L.COD_LOCAL, L.Descricao, SUBSTR(Z.Inicio, 1, 
 PedidoRelatorio FuncionariosPorLocal(const QList<qint32> &locais)
 {
     QVariantList valores;
-    const QString filtro
-        = QStringLiteral("WHERE L.COD_LOCAL IN (%1) ").arg(marcadoresDireitos(locais, valores));
+    const QString filtro = QStringLiteral("WHERE L.COD_LOCAL IN (%1) ")
+                               .arg(RelatoriosLocais::Marcadores(locais, valores));
     NivelComando locaisNivel;
     locaisNivel.nome = QStringLiteral("rptAcessosFuncionarioPorLocal");
     locaisNivel.sql = QStringLiteral("SELECT DISTINCT L.COD_LOCAL, L.Descricao ")
@@ -94,7 +86,7 @@ PedidoRelatorio LocaisPorFuncionario(const Escolha &escolha)
     } else {
         QVariantList valores;
         const QString filtro = QStringLiteral("WHERE F.COD_PESSOA IN (%1) ")
-                                   .arg(marcadoresDireitos(escolha.chaves, valores));
+                                   .arg(RelatoriosLocais::Marcadores(escolha.chaves, valores));
         // The chosen employees with at least one interval.
         funcionarios.sql = QStringLiteral("SELECT DISTINCT F.COD_PESSOA, F.Nome AS Nome ")
             + QLatin1String(PerfisIntervalos) + filtro

@@ -20,16 +20,6 @@ QString dataRotulo(const QDateTime &d)
     return d.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-QString marcadoresLocais(const QList<qint32> &locais, QVariantList &valores)
-{
-    QStringList m;
-    for (qint32 c : locais) {
-        m << QStringLiteral("?");
-        valores << c;
-    }
-    return m.isEmpty() ? QStringLiteral("NULL") : m.join(u',');
-}
-
 QList<PedidoRelatorio::Rotulo> periodo(
     const QString &inicio, const QString &fim, const QDateTime &de, const QDateTime &ate)
 {
@@ -38,6 +28,34 @@ QList<PedidoRelatorio::Rotulo> periodo(
 }
 
 } // namespace
+
+QString Marcadores(const QList<qint32> &chaves, QVariantList &valores)
+{
+    QStringList m;
+    for (qint32 c : chaves) {
+        m << QStringLiteral("?");
+        valores << c;
+    }
+    return m.isEmpty() ? QStringLiteral("NULL") : m.join(u',');
+}
+
+PedidoRelatorio UmNivel(const QString &nome, const QString &sql, const QVariantList &valores,
+    platform::relatorio::Layout layout, QList<PedidoRelatorio::Rotulo> rotulos, qint32 textoVazio,
+    qint32 tituloVazio)
+{
+    NivelComando n;
+    n.nome = nome;
+    n.sql = sql;
+    n.valores = valores;
+    PedidoRelatorio pedido;
+    pedido.comando.nome = nome;
+    pedido.comando.niveis = { n };
+    pedido.layout = std::move(layout);
+    pedido.rotulos = std::move(rotulos);
+    pedido.textoVazio = textoVazio;
+    pedido.tituloVazio = tituloVazio;
+    return pedido;
+}
 
 bool PeriodoInvalido(const QDateTime &inicio, const QDateTime &fim)
 {
@@ -49,7 +67,7 @@ PedidoRelatorio Acessos(const QList<qint32> &locais, const QDateTime &inicio, co
     const QDateTime de = PeriodoRelatorio::Limite(inicio, Precisao::Minuto);
     const QDateTime ate = PeriodoRelatorio::Limite(fim, Precisao::Minuto);
     QVariantList filtro;
-    const QString lista = marcadoresLocais(locais, filtro);
+    const QString lista = Marcadores(locais, filtro);
 
     NivelComando locaisNivel;
     locaisNivel.nome = QStringLiteral("rptAcessosLocal");
@@ -91,51 +109,34 @@ PedidoRelatorio Acessos(const QList<qint32> &locais, const QDateTime &inicio, co
 
 PedidoRelatorio Totalizado(const QDateTime &inicio, const QDateTime &fim)
 {
-    NivelComando n;
-    n.nome = QStringLiteral("rptAcessosLocalTotalizado");
     // Grouped by the description: locations of one description are one row.
-    n.sql
-        = QStringLiteral("SELECT L.Descricao AS Local, COUNT(DISTINCT B.COD_PESSOA) AS Quantidade "
-                         "FROM Bilhetes B INNER JOIN LocaisDeAcesso L ON B.COD_LOCAL = L.COD_LOCAL "
-                         "WHERE B.DataHora BETWEEN ? AND ? GROUP BY L.Descricao "
-                         "ORDER BY L.Descricao");
-    n.valores = { PeriodoRelatorio::Limite(inicio, Precisao::Zero),
-        PeriodoRelatorio::Limite(fim, Precisao::CinquentaENove) };
-
-    PedidoRelatorio pedido;
-    pedido.comando.nome = n.nome;
-    pedido.comando.niveis = { n };
-    pedido.layout = rptLocais::rptAcessosLocalTotalizado();
-    pedido.rotulos
-        = periodo(QStringLiteral("lblDataInicio"), QStringLiteral("lblDataFim"), inicio, fim);
-    pedido.textoVazio = 4606;
-    pedido.tituloVazio = 1;
-    return pedido;
+    return UmNivel(QStringLiteral("rptAcessosLocalTotalizado"),
+        QStringLiteral("SELECT L.Descricao AS Local, COUNT(DISTINCT B.COD_PESSOA) AS Quantidade "
+                       "FROM Bilhetes B INNER JOIN LocaisDeAcesso L ON B.COD_LOCAL = L.COD_LOCAL "
+                       "WHERE B.DataHora BETWEEN ? AND ? GROUP BY L.Descricao "
+                       "ORDER BY L.Descricao"),
+        { PeriodoRelatorio::Limite(inicio, Precisao::Zero),
+            PeriodoRelatorio::Limite(fim, Precisao::CinquentaENove) },
+        rptLocais::rptAcessosLocalTotalizado(),
+        periodo(QStringLiteral("lblDataInicio"), QStringLiteral("lblDataFim"), inicio, fim), 4606,
+        1);
 }
 
 PedidoRelatorio SemAcesso(const QDateTime &inicio, const QDateTime &fim)
 {
-    NivelComando n;
-    n.nome = QStringLiteral("rptFuncionariosSemAcesso");
     // A probe of each employee's records of the period (by person and
     // moment) rather than a join with all of them.
-    n.sql = QStringLiteral("SELECT DISTINCT F.COD_PESSOA, C.NUM_CARTAO, F.Nome FROM Funcionarios F "
-                           "LEFT JOIN Cartoes C ON F.COD_PESSOA = C.COD_PESSOA "
-                           "WHERE NOT EXISTS (SELECT 1 FROM Bilhetes B WHERE B.COD_PESSOA = "
-                           "F.COD_PESSOA AND B.DataHora >= ? AND B.DataHora <= ?) "
-                           "ORDER BY F.Nome, F.COD_PESSOA, C.NUM_CARTAO");
-    n.valores = { PeriodoRelatorio::Limite(inicio, Precisao::Segundo),
-        PeriodoRelatorio::Limite(fim, Precisao::Segundo) };
-
-    PedidoRelatorio pedido;
-    pedido.comando.nome = n.nome;
-    pedido.comando.niveis = { n };
-    pedido.layout = rptLocais::rptFuncionariosSemAcesso();
-    pedido.rotulos
-        = periodo(QStringLiteral("lblDataInicial"), QStringLiteral("lblDataFinal"), inicio, fim);
-    pedido.textoVazio = 4203;
-    pedido.tituloVazio = 4201;
-    return pedido;
+    return UmNivel(QStringLiteral("rptFuncionariosSemAcesso"),
+        QStringLiteral("SELECT DISTINCT F.COD_PESSOA, C.NUM_CARTAO, F.Nome FROM Funcionarios F "
+                       "LEFT JOIN Cartoes C ON F.COD_PESSOA = C.COD_PESSOA "
+                       "WHERE NOT EXISTS (SELECT 1 FROM Bilhetes B WHERE B.COD_PESSOA = "
+                       "F.COD_PESSOA AND B.DataHora >= ? AND B.DataHora <= ?) "
+                       "ORDER BY F.Nome, F.COD_PESSOA, C.NUM_CARTAO"),
+        { PeriodoRelatorio::Limite(inicio, Precisao::Segundo),
+            PeriodoRelatorio::Limite(fim, Precisao::Segundo) },
+        rptLocais::rptFuncionariosSemAcesso(),
+        periodo(QStringLiteral("lblDataInicial"), QStringLiteral("lblDataFinal"), inicio, fim),
+        4203, 4201);
 }
 
 } // namespace RelatoriosLocais

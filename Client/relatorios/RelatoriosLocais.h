@@ -10,6 +10,14 @@
 // location; and the employees with no record in the period.
 namespace RelatoriosLocais {
 
+// One "?" per key, joined by ",", the keys appended to valores; "NULL"
+// for no key, so that an IN list of no key selects nothing.
+QString Marcadores(const QList<qint32> &chaves, QVariantList &valores);
+// A report of one level: its command, layout, labels and empty message.
+PedidoRelatorio UmNivel(const QString &nome, const QString &sql, const QVariantList &valores,
+    platform::relatorio::Layout layout, QList<PedidoRelatorio::Rotulo> rotulos, qint32 textoVazio,
+    qint32 tituloVazio);
+
 // The end before the start (equal passes).
 [[nodiscard]] bool PeriodoInvalido(const QDateTime &inicio, const QDateTime &fim);
 

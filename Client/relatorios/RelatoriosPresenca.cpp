@@ -2,6 +2,8 @@
 
 #include "rptPresenca.h"
 
+#include "RelatoriosLocais.h"
+
 #include <QStringList>
 
 using platform::relatorio::ComandoHierarquico;
@@ -25,21 +27,10 @@ QString ultimosRegistros(const QString &juncoes, const QString &filtro)
         .arg(juncoes, filtro);
 }
 
-QString marcadoresPresenca(const QList<qint32> &locais, QVariantList &valores)
-{
-    QStringList m;
-    for (qint32 c : locais) {
-        m << QStringLiteral("?");
-        valores << c;
-    }
-    // No key gives no row (an empty IN list is not valid SQL).
-    return m.isEmpty() ? QStringLiteral("NULL") : m.join(u',');
-}
-
 ComandoHierarquico porLocal(const QList<qint32> &locais)
 {
     QVariantList valores;
-    const QString filtro = marcadoresPresenca(locais, valores);
+    const QString filtro = RelatoriosLocais::Marcadores(locais, valores);
     NivelComando locaisNivel;
     locaisNivel.nome = QStringLiteral("rptPresenca");
     // A location whose latest records are all of persons that are neither
@@ -77,7 +68,7 @@ ComandoHierarquico porEmpresa(const QList<qint32> &locais)
         QStringLiteral(" INNER JOIN Funcionarios F ON F.COD_PESSOA = B.COD_PESSOA"
                        " INNER JOIN Departamentos D ON D.COD_DEPARTAMENTO = F.COD_DEPARTAMENTO"
                        " INNER JOIN Empresas E ON E.COD_EMPRESA = D.COD_EMPRESA"),
-        marcadoresPresenca(locais, valores));
+        RelatoriosLocais::Marcadores(locais, valores));
     // The companies are the distinct companies of the level below.
     NivelComando empresas;
     empresas.nome = QStringLiteral("rptPresencaEmpresa");

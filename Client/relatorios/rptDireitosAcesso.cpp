@@ -30,6 +30,23 @@ Secao cabecalhoDireitos(qint32 titulo, int altura, int largura)
 constexpr int XDias = 6200;
 constexpr int LarguraDia = 540;
 
+// The rectangle of the eight day cells, divided by seven vertical lines.
+QList<Controle> celulasDias(const QString &nome, int y, int altura)
+{
+    Controle quadro;
+    quadro.nome = nome;
+    quadro.tipo = Controle::Tipo::Retangulo;
+    quadro.caixa = QRect(XDias, y, 8 * LarguraDia, altura);
+    QList<Controle> c { quadro };
+    for (int k = 1; k < 8; ++k) {
+        Controle divisa
+            = linha(nome + QStringLiteral("Linha%1").arg(k), XDias + k * LarguraDia, y, 0);
+        divisa.caixa = QRect(XDias + k * LarguraDia, y, 0, altura);
+        c << divisa;
+    }
+    return c;
+}
+
 } // namespace
 
 Layout rptAcessosFuncionarioPorLocal()
@@ -86,11 +103,7 @@ Layout rptAcessosLocalPorFuncionario()
             f9, Qt::AlignHCenter | Qt::AlignTop);
         x += LarguraDia;
     }
-    Controle quadro;
-    quadro.nome = QStringLiteral("Shape1");
-    quadro.tipo = Controle::Tipo::Retangulo;
-    quadro.caixa = QRect(XDias, 870, 8 * LarguraDia, 300);
-    grupo.controles << quadro;
+    grupo.controles << celulasDias(QStringLiteral("Shape1"), 870, 300);
     l.secoes << grupo;
 
     const auto f9n = fonte(9, false);
@@ -114,11 +127,7 @@ Layout rptAcessosLocalPorFuncionario()
         detalhe.controles << dia;
         x += LarguraDia;
     }
-    Controle celulas;
-    celulas.nome = QStringLiteral("Shape2");
-    celulas.tipo = Controle::Tipo::Retangulo;
-    celulas.caixa = QRect(XDias, 0, 8 * LarguraDia, 270);
-    detalhe.controles << celulas;
+    detalhe.controles << celulasDias(QStringLiteral("Shape2"), 0, 270);
     l.secoes << detalhe;
     l.secoes << secao(QStringLiteral("Section5"), Secao::Tipo::RodapeGrupo, 405, funcionarios);
     l.secoes << rodapePagina(
