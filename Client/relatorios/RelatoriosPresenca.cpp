@@ -13,18 +13,19 @@ namespace RelatoriosPresenca {
 
 namespace {
 
-// Each person's latest moment and the records of that moment, with their
-// location, the joins given and the filter of the ticked locations (its
-// markers).
-QString ultimosRegistros(const QString &juncoes, const QString &filtro)
+// The records of each person's latest moment, with their location, for the
+// persons of origem (aliased P, with COD_PESSOA), the joins given and the
+// filter of the ticked locations (its markers). The latest moment is one
+// probe per person of the index on person and moment, rather than a
+// grouping of every record.
+QString ultimosRegistros(const QString &origem, const QString &juncoes, const QString &filtro)
 {
-    return QStringLiteral("(SELECT COD_PESSOA, MAX(DataHora) AS DataHora FROM Bilhetes "
-                          "GROUP BY COD_PESSOA) P "
-                          "INNER JOIN Bilhetes B ON B.COD_PESSOA = P.COD_PESSOA "
-                          "AND B.DataHora = P.DataHora "
-                          "INNER JOIN LocaisDeAcesso L ON L.COD_LOCAL = B.COD_LOCAL%1 "
-                          "WHERE B.COD_LOCAL IN (%2)")
-        .arg(juncoes, filtro);
+    return QStringLiteral("%1 INNER JOIN Bilhetes B ON B.COD_PESSOA = P.COD_PESSOA "
+                          "AND B.DataHora = (SELECT MAX(X.DataHora) FROM Bilhetes X "
+                          "WHERE X.COD_PESSOA = P.COD_PESSOA) "
+                          "INNER JOIN LocaisDeAcesso L ON L.COD_LOCAL = B.COD_LOCAL%2 "
+                          "WHERE B.COD_LOCAL IN (%3)")
+        .arg(origem, juncoes, filtro);
 }
 
 ComandoHierarquico porLocal(const QList<qint32> &locais)
@@ -33,10 +34,11 @@ ComandoHierarquico porLocal(const QList<qint32> &locais)
     const QString filtro = RelatoriosLocais::Marcadores(locais, valores);
     NivelComando locaisNivel;
     locaisNivel.nome = QStringLiteral("rptPresenca");
-    // A location whose latest records are all of persons that are neither
-    // employees nor visitors keeps its group, with nobody under it.
+    // A location whose latest records are all of registered persons that are
+    // neither employees nor visitors keeps its group, with nobody under it.
     locaisNivel.sql = QStringLiteral("SELECT DISTINCT L.Descricao, L.COD_LOCAL FROM ")
-        + ultimosRegistros({}, filtro) + QStringLiteral(" ORDER BY L.Descricao, L.COD_LOCAL");
+        + ultimosRegistros(QStringLiteral("Pessoas P"), {}, filtro)
+        + QStringLiteral(" ORDER BY L.Descricao, L.COD_LOCAL");
     locaisNivel.valores = valores;
 
     NivelComando pessoas;
@@ -44,11 +46,10 @@ ComandoHierarquico porLocal(const QList<qint32> &locais)
     // Employees and visitors are one list of names; DISTINCT merges the rows
     // equal in time, location and name, as a union of the two would.
     pessoas.sql = QStringLiteral("SELECT DISTINCT L.Descricao, B.COD_LOCAL AS LastCOD_LOCAL, "
-                                 "P.DataHora AS LastDataHora, N.Nome AS Nome FROM ")
-        + ultimosRegistros(QStringLiteral(" INNER JOIN (SELECT COD_PESSOA, Nome FROM "
-                                          "Funcionarios UNION ALL SELECT COD_PESSOA, Nome "
-                                          "FROM Visitantes) N ON N.COD_PESSOA = B.COD_PESSOA"),
-            filtro)
+                                 "B.DataHora AS LastDataHora, P.Nome AS Nome FROM ")
+        + ultimosRegistros(QStringLiteral("(SELECT COD_PESSOA, Nome FROM Funcionarios "
+                                          "UNION ALL SELECT COD_PESSOA, Nome FROM Visitantes) P"),
+            {}, filtro)
         + QStringLiteral(" ORDER BY L.Descricao, LastCOD_LOCAL, Nome, LastDataHora");
     pessoas.valores = valores;
     pessoas.chavesPai = { QStringLiteral("COD_LOCAL") };
@@ -64,9 +65,8 @@ ComandoHierarquico porEmpresa(const QList<qint32> &locais)
 {
     QVariantList valores;
     // Only employees of a department of a company are present here.
-    const QString origem = ultimosRegistros(
-        QStringLiteral(" INNER JOIN Funcionarios F ON F.COD_PESSOA = B.COD_PESSOA"
-                       " INNER JOIN Departamentos D ON D.COD_DEPARTAMENTO = F.COD_DEPARTAMENTO"
+    const QString origem = ultimosRegistros(QStringLiteral("Funcionarios P"),
+        QStringLiteral(" INNER JOIN Departamentos D ON D.COD_DEPARTAMENTO = P.COD_DEPARTAMENTO"
                        " INNER JOIN Empresas E ON E.COD_EMPRESA = D.COD_EMPRESA"),
         RelatoriosLocais::Marcadores(locais, valores));
     // The companies are the distinct companies of the level below.
@@ -86,11 +86,11 @@ ComandoHierarquico porEmpresa(const QList<qint32> &locais)
     pessoas.nome = QStringLiteral("rptPresencaEmpresaChild2");
     pessoas.sql = QStringLiteral("SELECT DISTINCT E.Descricao AS DescEmpresa, "
                                  "E.COD_EMPRESA AS ActualCOD_EMPRESA, L.Descricao AS DescLocal, "
-                                 "L.COD_LOCAL AS LastCOD_LOCAL, F.COD_PESSOA, F.Nome AS Nome, "
-                                 "D.Descricao AS DescDpto, P.DataHora AS LastDataHora FROM ")
+                                 "L.COD_LOCAL AS LastCOD_LOCAL, P.COD_PESSOA, P.Nome AS Nome, "
+                                 "D.Descricao AS DescDpto, B.DataHora AS LastDataHora FROM ")
         + origem
         + QStringLiteral(" ORDER BY DescEmpresa, ActualCOD_EMPRESA, DescLocal, LastCOD_LOCAL, "
-                         "Nome, F.COD_PESSOA");
+                         "Nome, P.COD_PESSOA");
     pessoas.valores = valores;
     pessoas.chavesPai = { QStringLiteral("LastCOD_EMPRESA"), QStringLiteral("COD_LOCAL") };
     pessoas.chavesFilho = { QStringLiteral("ActualCOD_EMPRESA"), QStringLiteral("LastCOD_LOCAL") };
