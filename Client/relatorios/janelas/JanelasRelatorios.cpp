@@ -7,6 +7,13 @@
 #include "RegistroJanelas.h"
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
+#include "frmSelRelAcessosInativos.h"
+#include "frmSelRelLocaisTotalizado.h"
+#include "frmSelRelatorioAcessos.h"
+#include "frmSelRelatorioAcessosFuncionarioLocal.h"
+#include "frmSelRelatorioAcessosLocalFuncionario.h"
+#include "frmSelRelatorioPresencas.h"
+#include "frmSelRelatorioPresencasEmpresa.h"
 #include "frmSelVisitante.h"
 #include "frmSelecaoRegistro.h"
 
@@ -82,4 +89,18 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
         Lugar::Livre, dialogo<frmSelFuncionarioEmpresa>());
     r.Declarar<frmSelVisitante>(
         "tolRelRastreamentoVisitante", Modo::Modal, Lugar::Livre, dialogo<frmSelVisitante>());
+    r.Declarar<frmSelRelatorioPresencas>(
+        "tolRelPresencaLocal", Modo::Modal, Lugar::Livre, dialogo<frmSelRelatorioPresencas>());
+    r.Declarar<frmSelRelatorioPresencasEmpresa>("tolRelPresencaLocalEmpresa", Modo::Modal,
+        Lugar::Livre, dialogo<frmSelRelatorioPresencasEmpresa>());
+    r.Declarar<frmSelRelatorioAcessos>(
+        "tolRelLocal", Modo::Modal, Lugar::Livre, dialogo<frmSelRelatorioAcessos>());
+    r.Declarar<frmSelRelLocaisTotalizado>(
+        "tolRelLocalTotais", Modo::Modal, Lugar::Livre, dialogo<frmSelRelLocaisTotalizado>());
+    r.Declarar<frmSelRelAcessosInativos>(
+        "tolRelFuncSemAcesso", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosInativos>());
+    r.Declarar<frmSelRelatorioAcessosFuncionarioLocal>("tolRelFuncionariosLocais", Modo::Modal,
+        Lugar::Livre, dialogo<frmSelRelatorioAcessosFuncionarioLocal>());
+    r.Declarar<frmSelRelatorioAcessosLocalFuncionario>("tolRelLocaisFuncionarios", Modo::Modal,
+        Lugar::Livre, dialogo<frmSelRelatorioAcessosLocalFuncionario>());
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "SequenciaRelatorio.h"
+
+#include <QDateTime>
+#include <QDialog>
+
+#include <functional>
+
+class ListaComTodosQt;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class SeletorDataHora;
+
+// The selection dialogs of the location reports: a check list of locations
+// with "Todos" first, a period, or both; OK and Cancel. OK checks the
+// period, runs the report through the run sequence and closes once the
+// preview is open; a refusal or an empty result leaves the dialog open with
+// its choices.
+class JanelaLocais : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Periodo {
+        Nenhum,
+        DoMes, // from the first of the month at 00:00 to now, to the minute
+        DoDia, // today from 00:00 to 23:59, seconds 00
+    };
+    struct Configuracao
+    {
+        QString nome;
+        qint32 caption = 0;
+        bool lista = false;
+        // "Todos" ticked as the list opens (it ticks no location).
+        bool todosAoAbrir = false;
+        Periodo periodo = Periodo::Nenhum;
+        // An end before the start is refused with text 4605.
+        bool conferePeriodo = true;
+        std::function<PedidoRelatorio(const QList<qint32> &, const QDateTime &, const QDateTime &)>
+            pedido;
+    };
+
+    JanelaLocais(Configuracao configuracao, PortarisData &dados,
+        IApresentacaoRelatorio &apresentacao, const QDateTime &agora, QWidget *parent);
+
+    QGroupBox *fraLista = nullptr;
+    ListaComTodosQt *lstLocais = nullptr;
+    QGroupBox *fraPeriodo = nullptr;
+    QLabel *lblInicio = nullptr;
+    SeletorDataHora *dtpInicio = nullptr;
+    QLabel *lblFim = nullptr;
+    SeletorDataHora *dtpFim = nullptr;
+    QPushButton *cmdOk = nullptr;
+    QPushButton *cmdCancelar = nullptr;
+
+private:
+    void cmdOk_Click();
+
+    Configuracao m_configuracao;
+    PortarisData &m_dados;
+    IApresentacaoRelatorio &m_apresentacao;
+};

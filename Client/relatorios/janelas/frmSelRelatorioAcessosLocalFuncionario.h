@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PainelProcuraQt.h"
+#include "RelatoriosDireitosAcesso.h"
+
+#include <QDialog>
+
+class QPushButton;
+
+// The locations per employee: the employees picked with the search panel,
+// or every employee; no period. OK refuses no choice with text 4019.
+class frmSelRelatorioAcessosLocalFuncionario : public QDialog
+{
+    Q_OBJECT
+
+public:
+    frmSelRelatorioAcessosLocalFuncionario(PortarisData &dados,
+        IApresentacaoRelatorio &apresentacao, const QDateTime &agora, QWidget *parent = nullptr);
+
+    RelatoriosDireitosAcesso::Escolha Escolha() const;
+
+    PainelProcuraQt *painel;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancelar;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    void cmdOK_Click();
+
+    PortarisData &m_dados;
+    IApresentacaoRelatorio &m_apresentacao;
+};
