@@ -2,6 +2,7 @@
 
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
+#include "GravacaoFuncionario.h"
 
 #include <shared/modInternacional.h>
 #include <shared/modPortarisClientGlobal.h>
@@ -367,7 +368,32 @@ void frmCadFuncionarios::Editando()
 void frmCadFuncionarios::BeforeUpdate(bool &cancelar)
 {
     Coletar();
-    frmCadastroLogica::BeforeUpdate(cancelar);
+    Vinculos.Gravar(lBar());
+    // The control that had the focus loses it before any check runs.
+    if (QWidget *w = focusWidget())
+        w->clearFocus();
+    Cadastro().BeforeUpdate(cancelar);
+    // The checks keep the card's digits only and may fill the export
+    // identification: shown whatever the outcome, with a refusal's tab.
+    Mostrar();
+    if (cancelar)
+        FocarControle(Cadastro().Gravacao().ControleFoco);
+}
+
+void frmCadFuncionarios::OnUpdateError(const ErroCadastro &erro, bool &tratado)
+{
+    frmCadastroLogica::OnUpdateError(erro, tratado);
+    Mostrar();
+    FocarControle(Cadastro().Gravacao().ControleFoco);
+}
+
+void frmCadFuncionarios::FocarControle(const QString &nome)
+{
+    if (nome.isEmpty())
+        return;
+    auto *w = findChild<QWidget *>(nome);
+    if (w && w->isVisible() && w->isEnabled())
+        w->setFocus();
 }
 
 void frmCadFuncionarios::Update()
