@@ -25,7 +25,7 @@ constexpr qint32 kDadosNaoSalvos = 1291;
 constexpr qint32 kAvisoCartaoRemovido = 13757;
 constexpr qint32 kAvisoDigitalEnviada = 13758;
 constexpr qint32 kAvisoCartaoAlterado = 13759;
-constexpr qint32 kExcluirUnicoOperador = 13798;
+constexpr qint32 kExcluirUnicoOperador = 13793;
 constexpr qint32 kTituloAplicacao = 1;
 // The level whose holder keeps no operator permissions.
 constexpr qint32 kNivelUsuario = 1;
@@ -83,8 +83,9 @@ void GravacaoFuncionario::Verificar(bool &cancelar)
     auto &c = m_cadastro.Campos;
     // A login emptied takes the untouched password with it, as the save
     // does: only a password typed without a login is refused.
-    const QString senha
-        = c.senhaDigitada || c.nomeUsuario.trimmed().isEmpty() ? c.senha : m_cadastro.SenhaEfetiva();
+    const QString senha = c.senhaDigitada || c.nomeUsuario.trimmed().isEmpty()
+        ? c.senha
+        : m_cadastro.SenhaEfetiva();
     VerificacoesFuncionario::Entrada entrada { c,
         emEdicao ? m_bar.Registros().atual() : QVariantMap {}, senha, Provisorios };
     VerificacoesFuncionario verificacoes(m_contexto, m_cadastro.Agora);
@@ -237,8 +238,7 @@ void GravacaoFuncionario::BeforeDelete(const QVariantMap &linha, bool &cancelar)
     if (NivelGuardado(linha) != 0)
         return;
     const auto outros = VerificacoesFuncionario::TotalOutros(m_contexto.Conexao());
-    const auto adm = outros.ok() ? VerificacoesFuncionario::TotalAdm(m_contexto.Conexao())
-                                 : outros;
+    const auto adm = outros.ok() ? VerificacoesFuncionario::TotalAdm(m_contexto.Conexao()) : outros;
     if (!adm.ok()) {
         MostrarErroBanco(adm.erro());
         cancelar = true;
@@ -254,10 +254,10 @@ void GravacaoFuncionario::BeforeDelete(const QVariantMap &linha, bool &cancelar)
     }
     // The last operator of all: without him the program starts with no
     // logon, at the administrator's level, for whoever sits at a station.
-    const qint32 resposta = modGlobal::ExibirMensagem(
-        modInternacional::CarregarTexto(kExcluirUnicoOperador),
-        modGlobal::vbYesNo | modGlobal::vbExclamation | modGlobal::vbDefaultButton2, std::nullopt,
-        modInternacional::CarregarTexto(kTituloCadastroFuncionario), -1);
+    const qint32 resposta
+        = modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kExcluirUnicoOperador),
+            modGlobal::vbYesNo | modGlobal::vbExclamation | modGlobal::vbDefaultButton2,
+            std::nullopt, modInternacional::CarregarTexto(kTituloCadastroFuncionario), -1);
     if (resposta != modGlobal::vbYes)
         cancelar = true;
 }

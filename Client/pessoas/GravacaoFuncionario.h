@@ -22,8 +22,8 @@ class ContextoCliente;
 class GravacaoFuncionario
 {
 public:
-    GravacaoFuncionario(ContextoCliente &contexto, CVelBarCadastro &bar,
-        CadastroFuncionarios &cadastro);
+    GravacaoFuncionario(
+        ContextoCliente &contexto, CVelBarCadastro &bar, CadastroFuncionarios &cadastro);
 
     // The employee's provisional cards as edited, checked before a save;
     // none while that tab is not there.

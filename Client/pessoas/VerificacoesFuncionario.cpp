@@ -192,9 +192,9 @@ Verificacao VerificacoesFuncionario::permissoes(Entrada &e)
         return RecusarPermissoes(13, kLoginInvalido, vbCritical, "txtNomeUsuario");
 
     const QVariant nivelGuardado = Armazenado(e.armazenada, "NivelDeAcesso");
-    if (CodArmazenado(e.armazenada) != 0 && Escolhido(nivelGuardado) && nivelGuardado.toInt() == 0) {
-        const bool deixaDeSer
-            = !Escolhido(c.nivel) || (!login && !senha) || c.nivel.toInt() != 0;
+    if (CodArmazenado(e.armazenada) != 0 && Escolhido(nivelGuardado)
+        && nivelGuardado.toInt() == 0) {
+        const bool deixaDeSer = !Escolhido(c.nivel) || (!login && !senha) || c.nivel.toInt() != 0;
         if (deixaDeSer) {
             const auto adm = TotalAdm(m_contexto.Conexao());
             if (!adm.ok())
@@ -307,8 +307,8 @@ Verificacao VerificacoesFuncionario::liberacoes(Entrada &e)
     const qint32 operador = m_contexto.Sessao().NivelDeAcesso;
     if (operador == 0 || operador == 2 || operador == 5 || operador == 7)
         return Passa();
-    const auto zona = modOperador::OperadorPodeLiberarZonaDeTempo(
-        m_contexto, e.campos.codZt.toInt());
+    const auto zona
+        = modOperador::OperadorPodeLiberarZonaDeTempo(m_contexto, e.campos.codZt.toInt());
     if (!zona)
         return m_contexto.Conexao().ultimoErro().ok()
             ? ErroBanco::outro(QStringLiteral("the operator's time zones could not be read"))
@@ -364,7 +364,7 @@ Verificacao VerificacoesFuncionario::mestres(Entrada &e)
     if (!cartaoLivre.ok())
         return cartaoLivre.erro();
     if (!*cartaoLivre)
-        return Recusar({ 23, kCartaoRecusado, vbCritical, {}, 0, CadastroFuncionarios::AbaDados,
-            {}, Foco::Nenhum });
+        return Recusar({ 23, kCartaoRecusado, vbCritical, {}, 0, CadastroFuncionarios::AbaDados, {},
+            Foco::Nenhum });
     return Passa();
 }

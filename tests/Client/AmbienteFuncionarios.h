@@ -151,8 +151,7 @@ public:
         exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
                             "DarBaixa, Offline) VALUES (?, ?, ?, ?, ?)"),
             { numero, QString(QStringLiteral("00") + numero),
-                pessoa.isValid() ? pessoa : QVariant(QMetaType::fromType<int>()), false,
-                offline });
+                pessoa.isValid() ? pessoa : QVariant(QMetaType::fromType<int>()), false, offline });
     }
     // A stored template of each family bound to the card's bar code (to none
     // without a card).
@@ -186,8 +185,8 @@ public:
     {
         qint64 n = 0;
         for (const char *t : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" })
-            n += contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao = ?")
-                            .arg(QLatin1String(t)),
+            n += contar(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao = ?").arg(QLatin1String(t)),
                 { codigo });
         return n;
     }

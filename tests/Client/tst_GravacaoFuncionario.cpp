@@ -51,7 +51,9 @@ struct CasoCartao
 
 TEST_P(GravacaoFuncionarioBanco, TheCardAndTheTemplatesFollowTheSaveWithTheirNotice)
 {
-    const auto t = [](qint32 id) { return modInternacional::CarregarTexto(id); };
+    const auto t = [](qint32 id) {
+        return modInternacional::CarregarTexto(id);
+    };
     const CasoCartao casos[] = {
         { "card changed with templates and an automatic terminal", "100", true, "200", 3, 3, 1,
             t(13759) },
@@ -80,8 +82,8 @@ TEST_P(GravacaoFuncionarioBanco, TheCardAndTheTemplatesFollowTheSaveWithTheirNot
         salvar();
 
         // He holds exactly the typed card.
-        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE COD_PESSOA = ?"),
-                      { 57 }),
+        EXPECT_EQ(
+            contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE COD_PESSOA = ?"), { 57 }),
             depois.isEmpty() ? 0 : 1);
         if (!depois.isEmpty()) {
             EXPECT_EQ(titular(depois).toInt(), 57);
@@ -100,7 +102,8 @@ TEST_P(GravacaoFuncionarioBanco, TheCardAndTheTemplatesFollowTheSaveWithTheirNot
                                         "AND NumZarvo = 1")),
             caso.enviosDoNovo);
         if (caso.aviso.isEmpty()) {
-            EXPECT_TRUE(roteiro->pedidos.isEmpty()) << roteiro->textos().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(roteiro->pedidos.isEmpty())
+                << roteiro->textos().join(QLatin1Char('|')).toStdString();
         } else {
             ASSERT_EQ(roteiro->pedidos.size(), 1);
             EXPECT_EQ(roteiro->pedidos.first().texto, caso.aviso);
@@ -230,9 +233,10 @@ TEST_P(GravacaoFuncionarioBanco, TheOperatorsLevelDecidesWhoHeMayDelete)
     operadorGuardado(81, QStringLiteral("Eva"), 0);
     abrir();
     for (const auto &c : casos) {
-        SCOPED_TRACE(testing::Message()
-            << c.operador << " deletes " << c.nivel.toString().toStdString());
-        operadorLogado(c.operador, 0, c.departamentoOperador < 0 ? outroDepartamento : departamento);
+        SCOPED_TRACE(
+            testing::Message() << c.operador << " deletes " << c.nivel.toString().toStdString());
+        operadorLogado(
+            c.operador, 0, c.departamentoOperador < 0 ? outroDepartamento : departamento);
         QVariantMap linha { { QStringLiteral("COD_PESSOA"), 57 },
             { QStringLiteral("COD_DEPARTAMENTO"), departamento },
             { QStringLiteral("NivelDeAcesso"), c.nivel } };
@@ -273,7 +277,7 @@ TEST_P(GravacaoFuncionarioBanco, TheOnlyOperatorIsDeletedOnlyAfterAConfirmationT
     roteiro->respostas = { modGlobal::vbNo };
     bar->Clicar(Ferramenta::Excluir);
     ASSERT_EQ(roteiro->pedidos.size(), 1);
-    EXPECT_EQ(roteiro->pedidos.first().texto, texto(13798));
+    EXPECT_EQ(roteiro->pedidos.first().texto, texto(13793));
     EXPECT_EQ(roteiro->pedidos.first().botoes & 0xF, modGlobal::vbYesNo);
     EXPECT_EQ(linhas("Funcionarios"), 1);
     EXPECT_TRUE(trilha().isEmpty());
@@ -303,9 +307,9 @@ TEST_P(GravacaoFuncionarioBanco, TheDeleteCleansUpInItsTransactionAndKeepsTheAcc
     exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora) "
                         "VALUES (?, ?, ?, ?, ?)"),
         { 57, local, 1, 1, agora });
-    const char *const removidas[] = { "FuncionariosIntegracao", "Mensagens",
-        "PerfisDeAcessoExcecao", "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem",
-        "Funcionarios", "Pessoas" };
+    const char *const removidas[]
+        = { "FuncionariosIntegracao", "Mensagens", "PerfisDeAcessoExcecao", "UsuariosBio",
+              "UsuariosBioCama", "UsuariosBioSagem", "Funcionarios", "Pessoas" };
 
     abrir();
     mostrar(57);

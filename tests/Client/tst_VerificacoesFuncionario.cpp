@@ -58,16 +58,21 @@ struct CasoRecusa
 TEST_P(VerificacoesFuncionarioBanco, EachCheckRefusesInItsOrderWithMessageTabAndFocus)
 {
     using T = VerificacoesFuncionarioBanco;
-    const auto nada = [](T &) {};
+    const auto nada = [](T &) {
+    };
     const auto login = [](T &t, Campos &c, const QVariant &nivel) {
         c.nomeUsuario = QStringLiteral("novo");
         t.cadastro->DigitarSenha(QStringLiteral("s3nha"));
         c.nivel = nivel;
     };
     const auto cartao = [](const char *n) {
-        return [n](T &, Campos &c) { c.cartao = QString::fromLatin1(n); };
+        return [n](T &, Campos &c) {
+            c.cartao = QString::fromLatin1(n);
+        };
     };
-    const auto comAdministrador = [](T &t) { t.operadorGuardado(80, QStringLiteral("Root"), 0); };
+    const auto comAdministrador = [](T &t) {
+        t.operadorGuardado(80, QStringLiteral("Root"), 0);
+    };
     const int dados = CadastroFuncionarios::AbaDados;
     const int permissoes = CadastroFuncionarios::AbaPermissoes;
     const CasoRecusa casos[] = {
@@ -93,8 +98,7 @@ TEST_P(VerificacoesFuncionarioBanco, EachCheckRefusesInItsOrderWithMessageTabAnd
             [](T &, Campos &c) { c.idExportacao = QStringLiteral("x7"); }, 8, 1277, dados,
             "txtIDExportacao" },
         { "login and password without a level", nada,
-            [&](T &t, Campos &c) { login(t, c, QVariant()); }, 10, 1282, permissoes,
-            "cboNivel" },
+            [&](T &t, Campos &c) { login(t, c, QVariant()); }, 10, 1282, permissoes, "cboNivel" },
         { "login without a password", nada,
             [](T &, Campos &c) { c.nomeUsuario = QStringLiteral("novo"); }, 11, 1279, permissoes,
             "txtSenha" },
@@ -121,9 +125,8 @@ TEST_P(VerificacoesFuncionarioBanco, EachCheckRefusesInItsOrderWithMessageTabAnd
             },
             cartao("500"), 15, 1284, -1, "" },
         { "card nobody has", nada, cartao("999"), 15, 1284, -1, "" },
-        { "free card kept for offline use",
-            [](T &t) { t.cartao(QStringLiteral("600"), {}, true); }, cartao("600"), 15, 1353, -1,
-            "" },
+        { "free card kept for offline use", [](T &t) { t.cartao(QStringLiteral("600"), {}, true); },
+            cartao("600"), 15, 1353, -1, "" },
         { "card lent as a provisional card until later",
             [](T &t) {
                 t.cartao(QStringLiteral("700"));
@@ -149,8 +152,8 @@ TEST_P(VerificacoesFuncionarioBanco, EachCheckRefusesInItsOrderWithMessageTabAnd
                 t.operadorLogado(6, 0, t.departamento);
             },
             [&](T &t, Campos &c) { login(t, c, 6); }, 17, 1285, -1, "" },
-        { "a level without any administrator", nada,
-            [&](T &t, Campos &c) { login(t, c, 1); }, 18, 1286, -1, "" },
+        { "a level without any administrator", nada, [&](T &t, Campos &c) { login(t, c, 1); }, 18,
+            1286, -1, "" },
         { "level 6 operator and another department",
             [](T &t) { t.operadorLogado(6, 0, t.outroDepartamento); }, [](T &, Campos &) {}, 19,
             1273, -1, "cboDepartamento" },
@@ -185,11 +188,10 @@ TEST_P(VerificacoesFuncionarioBanco, EachCheckRefusesInItsOrderWithMessageTabAnd
             },
             21, 1316, CadastroFuncionarios::AbaCartoesProvisorios, "", "850", 1201 },
         { "keypad password of zeros", nada,
-            [](T &, Campos &c) { c.senhaAcesso = QStringLiteral("000"); }, 22, 13552, dados, "",
-            "", 1279 },
-        { "card that is a terminal's master card",
-            [](T &t) { t.cartao(QStringLiteral("4321")); }, cartao("4321"), 23, 1284, dados,
-            "" },
+            [](T &, Campos &c) { c.senhaAcesso = QStringLiteral("000"); }, 22, 13552, dados, "", "",
+            1279 },
+        { "card that is a terminal's master card", [](T &t) { t.cartao(QStringLiteral("4321")); },
+            cartao("4321"), 23, 1284, dados, "" },
     };
     const int abaDoSalvar = CadastroFuncionarios::AbaFotos;
     for (const auto &caso : casos) {
@@ -300,9 +302,9 @@ TEST_P(VerificacoesFuncionarioBanco, TheOnlyAdministratorMayLoseTheLevelOnceTher
     cadastro->Campos.nivel = 3;
     EXPECT_FALSE(salvarNaAba(CadastroFuncionarios::AbaPermissoes))
         << roteiro->textos().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(valor(QStringLiteral("SELECT NivelDeAcesso FROM Funcionarios WHERE COD_PESSOA = ?"),
-                  { 57 })
-                  .toInt(),
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT NivelDeAcesso FROM Funcionarios WHERE COD_PESSOA = ?"), { 57 })
+            .toInt(),
         3);
 }
 
@@ -310,7 +312,9 @@ TEST_P(VerificacoesFuncionarioBanco, ALookupThatFailsEndsTheAttemptWithTheErrorS
 {
     // Each lookup in turn: the provisional cards, the operator's locations.
     const std::pair<const char *, std::function<void()>> casos[] = {
-        { "CartoesProvisorios", [] {} },
+        { "CartoesProvisorios",
+            [] {
+            } },
         { "PerfisDeAcessoDados",
             [this] {
                 operadorGuardado(90, QStringLiteral("Chefe"), 3);

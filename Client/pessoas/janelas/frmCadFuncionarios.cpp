@@ -276,8 +276,10 @@ void frmCadFuncionarios::Mostrar()
     const auto &c = l.Campos;
     const QList<QWidget *> todos = findChildren<QWidget *>();
     std::vector<std::unique_ptr<QSignalBlocker>> bloqueios;
+    // The tab strip's own bar and page stack keep their signals: a tab
+    // chosen here must also bring its page to the front.
     for (QWidget *w : todos)
-        if (w != tabPrincipal)
+        if (w != tabPrincipal && w->parentWidget() != tabPrincipal)
             bloqueios.push_back(std::make_unique<QSignalBlocker>(w));
     txtNome->setText(c.nome);
     Selecionar(cboEmpresa, c.codEmpresa);
