@@ -5,7 +5,7 @@
 // one biometric terminal of each template family (the Nitgen one with a
 // master card), cards, and the employee register's logic driven through its
 // record bar with a scripted message box that notes whether each box came
-// while a transaction was open.
+// while a transaction was open (CaixaRoteiroTransacao).
 
 #include "../terminal/ZarvoPadrao.h"
 #include "AmbienteCliente.h"
@@ -22,23 +22,6 @@
 
 namespace teste {
 
-class CaixaFuncionarios : public CaixaRoteiro
-{
-public:
-    explicit CaixaFuncionarios(platform::database::Conexao &conexao)
-        : m_conexao(conexao)
-    { }
-    qint32 Mostrar(const PedidoMensagem &pedido) override
-    {
-        emTransacao << m_conexao.emTransacao();
-        return CaixaRoteiro::Mostrar(pedido);
-    }
-    QList<bool> emTransacao;
-
-private:
-    platform::database::Conexao &m_conexao;
-};
-
 class TesteFuncionarios : public TesteCliente
 {
 protected:
@@ -47,7 +30,7 @@ protected:
         TesteCliente::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        roteiro = std::make_shared<CaixaFuncionarios>(conexao());
+        roteiro = std::make_shared<CaixaRoteiroTransacao>(conexao());
         modGlobal::DefinirCaixaMensagem(roteiro);
         exec(QStringLiteral("UPDATE Auditoria SET AltCadFunc = ?"), { true });
         departamento = departamentoDeTeste(empresa);
@@ -58,11 +41,10 @@ protected:
                                                  "WHERE Descricao = ?"),
             { QStringLiteral("Vendas") })
                                 .toInt();
-        zona = comDescricao("ZonasDeTempo", "COD_ZT", "Comercial");
+        zona = zonaEPerfilDeTeste(perfil);
         exec(QStringLiteral("INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES (?, ?)"),
             { QStringLiteral("Portaria"), false });
         local = valor(QStringLiteral("SELECT MAX(COD_LOCAL) FROM LocaisDeAcesso")).toInt();
-        perfil = comDescricao("PerfisDeAcesso", "COD_PERFIL", "Geral");
         exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT) "
                             "VALUES (?, ?, ?)"),
             { perfil, local, zona });
@@ -90,16 +72,6 @@ public:
     // The cases of the tests' tables reach these through the fixture.
     using TesteBanco::exec;
 
-    qint32 comDescricao(const char *tabela, const char *chave, const char *descricao)
-    {
-        inserir(QLatin1String(tabela),
-            { { QStringLiteral("Descricao"), QString::fromUtf8(descricao) } });
-        return valor(QStringLiteral("SELECT %1 FROM %2 WHERE Descricao = ?")
-                         .arg(QLatin1String(chave), QLatin1String(tabela)),
-            { QString::fromUtf8(descricao) })
-            .toInt();
-    }
-
     // The logged-in operator.
     void operadorLogado(qint32 nivel, qint32 cod = 0, qint32 depto = 0)
     {
@@ -126,16 +98,11 @@ public:
     // A stored employee of the fixture's department, zone and profile.
     void funcionario(qint32 cod, const QString &nome, const QVariantMap &outras = {})
     {
-        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
-        QVariantMap colunas { { QStringLiteral("COD_PESSOA"), cod },
-            { QStringLiteral("Nome"), nome }, { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("COD_ZT"), zona }, { QStringLiteral("COD_PERFIL"), perfil },
-            { QStringLiteral("IgnorarRota"), true },
-            { QStringLiteral("IgnorarAntiPassback"), false },
-            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } };
-        for (auto i = outras.cbegin(); i != outras.cend(); ++i)
-            colunas.insert(i.key(), i.value());
-        inserir(QStringLiteral("Funcionarios"), colunas);
+        QVariantMap colunas { { QStringLiteral("Nome"), nome },
+            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+            { QStringLiteral("COD_ZT"), zona }, { QStringLiteral("COD_PERFIL"), perfil } };
+        colunas.insert(outras);
+        funcionarioDeTeste(cod, colunas);
     }
     // A stored operator of that level (plain login and password).
     void operadorGuardado(qint32 cod, const QString &nome, qint32 nivel)
@@ -152,21 +119,6 @@ public:
                             "DarBaixa, Offline) VALUES (?, ?, ?, ?, ?)"),
             { numero, QString(QStringLiteral("00") + numero),
                 pessoa.isValid() ? pessoa : QVariant(QMetaType::fromType<int>()), false, offline });
-    }
-    // A stored template of each family bound to the card's bar code (to none
-    // without a card).
-    void digital(qint32 pessoa, const QString &cartaoDela)
-    {
-        const std::pair<const char *, int> familias[]
-            = { { "UsuariosBio", 404 }, { "UsuariosBioCama", 498 }, { "UsuariosBioSagem", 256 } };
-        for (const auto &[tabela, tamanho] : familias)
-            exec(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Cartao, Template1, Template2) "
-                                "VALUES (?, ?, ?, ?)")
-                     .arg(QLatin1String(tabela)),
-                { pessoa,
-                    cartaoDela.isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                         : QVariant(QStringLiteral("00") + cartaoDela),
-                    QByteArray(tamanho, 'T'), QVariant(QMetaType::fromType<QByteArray>()) });
     }
     // Queue rows of a user, by action (1 removal, 0 send), in the three
     // families together.
@@ -245,7 +197,7 @@ public:
     qint32 local = 0;
     qint32 perfil = 0;
     QDateTime agora { QDate(2026, 3, 9), QTime(14, 25, 41) };
-    std::shared_ptr<CaixaFuncionarios> roteiro;
+    std::shared_ptr<CaixaRoteiroTransacao> roteiro;
     std::unique_ptr<CVelBarCadastro> bar;
     std::unique_ptr<CadastroFuncionarios> cadastro;
 };

@@ -71,13 +71,7 @@ protected:
         modGlobal::DefinirCaixaMensagem(roteiro);
         exec(QStringLiteral("UPDATE Auditoria SET AltCadFunc = ?"), { true });
         departamento = departamentoDeTeste(empresa);
-        // The time zone and profile every employee needs to pass the checks.
-        inserir(QStringLiteral("ZonasDeTempo"),
-            { { QStringLiteral("Descricao"), QStringLiteral("Comercial") } });
-        zona = valor(QStringLiteral("SELECT MAX(COD_ZT) FROM ZonasDeTempo")).toInt();
-        inserir(QStringLiteral("PerfisDeAcesso"),
-            { { QStringLiteral("Descricao"), QStringLiteral("Geral") } });
-        perfil = valor(QStringLiteral("SELECT MAX(COD_PERFIL) FROM PerfisDeAcesso")).toInt();
+        zona = zonaEPerfilDeTeste(perfil);
     }
     void TearDown() override
     {
@@ -105,16 +99,11 @@ protected:
     // A stored employee, written as an older station would have.
     void funcionario(qint32 cod, const QString &nome, const QVariantMap &outras = {})
     {
-        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
-        QVariantMap colunas { { QStringLiteral("COD_PESSOA"), cod },
-            { QStringLiteral("Nome"), nome }, { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("COD_ZT"), zona }, { QStringLiteral("COD_PERFIL"), perfil },
-            { QStringLiteral("IgnorarRota"), true },
-            { QStringLiteral("IgnorarAntiPassback"), false },
-            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } };
-        for (auto i = outras.cbegin(); i != outras.cend(); ++i)
-            colunas.insert(i.key(), i.value());
-        inserir(QStringLiteral("Funcionarios"), colunas);
+        QVariantMap colunas { { QStringLiteral("Nome"), nome },
+            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+            { QStringLiteral("COD_ZT"), zona }, { QStringLiteral("COD_PERFIL"), perfil } };
+        colunas.insert(outras);
+        funcionarioDeTeste(cod, colunas);
     }
     // An administrator, so that other levels may be given.
     void administrador()

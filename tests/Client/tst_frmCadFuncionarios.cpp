@@ -25,13 +25,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         departamento = departamentoDeTeste(empresa);
-        // The time zone and profile every employee needs to pass the checks.
-        inserir(QStringLiteral("ZonasDeTempo"),
-            { { QStringLiteral("Descricao"), QStringLiteral("Comercial") } });
-        zona = valor(QStringLiteral("SELECT MAX(COD_ZT) FROM ZonasDeTempo")).toInt();
-        inserir(QStringLiteral("PerfisDeAcesso"),
-            { { QStringLiteral("Descricao"), QStringLiteral("Geral") } });
-        perfil = valor(QStringLiteral("SELECT MAX(COD_PERFIL) FROM PerfisDeAcesso")).toInt();
+        zona = zonaEPerfilDeTeste(perfil);
     }
 
     std::unique_ptr<frmCadFuncionarios> abrir(qint32 nivel = SessaoOperador::NivelAdministrador)

@@ -23,10 +23,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         departamento = departamentoDeTeste(empresa);
-        inserir(QStringLiteral("ZonasDeTempo"),
-            { { QStringLiteral("Descricao"), QStringLiteral("Comercial") } });
-        inserir(QStringLiteral("PerfisDeAcesso"),
-            { { QStringLiteral("Descricao"), QStringLiteral("Geral") } });
+        qint32 perfil = 0;
+        zonaEPerfilDeTeste(perfil);
         // Another person's provisional card 700, lent until tomorrow.
         exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { 41 });
         exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, "
@@ -77,19 +75,27 @@ TEST_P(CadFuncionariosRecusas, EachRefusalShowsItsTabAndFocusWithTheControlsOpen
     const int dados = CadastroFuncionarios::AbaDados;
     const CasoJanela casos[] = {
         { "empty name", [](J &j) { digitar(j.txtNome, QString()); }, 1271, "", dados,
-            [](J &j) -> QWidget * { return j.txtNome; } },
+            [](J &j) -> QWidget * {
+                return j.txtNome;
+            } },
         { "no profile", [](J &j) { j.cboPerfil->setCurrentIndex(-1); }, 1274, "", dados,
-            [](J &j) -> QWidget * { return j.cboPerfil; } },
+            [](J &j) -> QWidget * {
+                return j.cboPerfil;
+            } },
         { "login without a password",
             [](J &j) {
                 j.tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaPermissoes);
                 digitar(j.txtNomeUsuario, QStringLiteral("bia"));
             },
             1279, "", CadastroFuncionarios::AbaPermissoes,
-            [](J &j) -> QWidget * { return j.txtSenha; } },
+            [](J &j) -> QWidget * {
+                return j.txtSenha;
+            } },
         { "card lent as a provisional card",
             [](J &j) { j.txtCartao->setText(QStringLiteral("700")); }, 1316, "700", dados,
-            [](J &j) -> QWidget * { return j.txtCartao; } },
+            [](J &j) -> QWidget * {
+                return j.txtCartao;
+            } },
         { "card nobody has", [](J &j) { j.txtCartao->setText(QStringLiteral("999")); }, 1284, "",
             CadastroFuncionarios::AbaMensagens, nullptr },
         { "keypad password of zeros",
