@@ -205,6 +205,15 @@ Execucao FilaTemplates::EnfileirarExclusaoSagem(const QString &cartao, CartoesSe
     return enfileirarExclusao(m_conexao, Lm, PorNumeroCartao, cartao, regra);
 }
 
+Execucao FilaTemplates::EnfileirarExclusaoTodas(const QString &cartao, CartoesSemDigital regra)
+{
+    Execucao total { {}, 0 };
+    for (const FamiliaBio *familia : FamiliasBio)
+        if (!somar(total, enfileirarExclusao(m_conexao, *familia, PorNumeroCartao, cartao, regra)))
+            break;
+    return total;
+}
+
 Execucao FilaTemplates::EnfileirarExclusaoCodigoDeBarras(
     const QString &codigoDeBarras, CartoesSemDigital regra)
 {
@@ -423,12 +432,8 @@ Execucao FilaTemplates::ExcluirDigitaisPessoa(qint64 codPessoa, const QString &c
     if (m_conexao.motor() == platform::database::Motor::PostgreSQL)
         return excluirDigitaisNoServidor(m_conexao, codPessoa, cartao);
     Execucao total { {}, 0 };
-    if (!cartao.isEmpty()) {
-        for (auto enfileirar : { &FilaTemplates::EnfileirarExclusaoHamster,
-                 &FilaTemplates::EnfileirarExclusaoCama, &FilaTemplates::EnfileirarExclusaoSagem })
-            if (!somar(total, (this->*enfileirar)(cartao, CartoesSemDigital::Incluir)))
-                return total;
-    }
+    if (!cartao.isEmpty() && !somar(total, EnfileirarExclusaoTodas(cartao)))
+        return total;
     const ResultadoBanco<bool> possui = PossuiDigitalCadastrada(codPessoa);
     if (!possui.ok())
         return falhaDe(possui.erro());

@@ -79,6 +79,10 @@ public:
         const QString &cartao, CartoesSemDigital regra = CartoesSemDigital::Incluir);
     [[nodiscard]] platform::database::Execucao EnfileirarExclusaoSagem(
         const QString &cartao, CartoesSemDigital regra = CartoesSemDigital::Incluir);
+    // The three above in turn, for the card whose NUM_CARTAO is given;
+    // linhasAfetadas: the removal rows of all three.
+    [[nodiscard]] platform::database::Execucao EnfileirarExclusaoTodas(
+        const QString &cartao, CartoesSemDigital regra = CartoesSemDigital::Incluir);
     // The same in all three families, for the card whose CodigoDeBarras is
     // given: the code a terminal read (the monitor holds no NUM_CARTAO then).
     [[nodiscard]] platform::database::Execucao EnfileirarExclusaoCodigoDeBarras(

@@ -3,6 +3,7 @@
 #include "ApoioCadastro.h"
 #include "CCifrel.h"
 #include "ContextoCliente.h"
+#include "GravacaoFuncionario.h"
 #include "LeitorAdiante.h"
 #include "modInternacional.h"
 
@@ -112,9 +113,21 @@ QStringList CadastroFuncionarios::Alteracoes::marcas() const
 CadastroFuncionarios::CadastroFuncionarios(ContextoCliente &contexto, CVelBarCadastro &bar)
     : m_contexto(contexto)
     , m_bar(bar)
+    , m_gravacao(std::make_unique<GravacaoFuncionario>(contexto, bar, *this))
 {
     Abas.fill(true);
+    Verificacoes = [this](bool &cancelar) {
+        m_gravacao->Verificar(cancelar);
+    };
+    Etapas.cartao = [this](ContextoGravacao &c) {
+        return m_gravacao->AtribuirCartao(c);
+    };
+    Etapas.filas = [this](ContextoGravacao &c) {
+        return m_gravacao->Filas(c);
+    };
 }
+
+CadastroFuncionarios::~CadastroFuncionarios() = default;
 
 DescricaoCadastro CadastroFuncionarios::Descricao(ContextoCliente &contexto)
 {
@@ -551,8 +564,25 @@ void CadastroFuncionarios::Update()
 
 void CadastroFuncionarios::AfterUpdate()
 {
+    // Once the save is confirmed: what the terminals will do with his card.
+    m_gravacao->MostrarAviso();
     // The stored row shown again, as every display shows it.
     Read();
+}
+
+void CadastroFuncionarios::OnUpdateError(const ErroCadastro &erro, bool &tratado)
+{
+    m_gravacao->OnUpdateError(erro, tratado);
+}
+
+void CadastroFuncionarios::BeforeDelete(const QVariantMap &linha, bool &cancelar)
+{
+    m_gravacao->BeforeDelete(linha, cancelar);
+}
+
+ErroBanco CadastroFuncionarios::ExcluirAntes(ContextoExclusao &contexto)
+{
+    return m_gravacao->ExcluirAntes(contexto);
 }
 
 ErroBanco CadastroFuncionarios::GravarAntes(ContextoAntesGravacao &contexto)

@@ -11,8 +11,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class CCifrel;
+class GravacaoFuncionario;
 class ContextoCliente;
 
 // The employee register without widgets: an employee is a Pessoas row (Tipo
@@ -27,6 +29,7 @@ class CadastroFuncionarios : public IJanelaCadastro
 {
 public:
     CadastroFuncionarios(ContextoCliente &contexto, CVelBarCadastro &bar);
+    ~CadastroFuncionarios() override;
 
     static DescricaoCadastro Descricao(ContextoCliente &contexto);
 
@@ -155,6 +158,9 @@ public:
     // The checks before a save: set cancelar to refuse it (first failure
     // only, with its message).
     std::function<void(bool &cancelar)> Verificacoes;
+    // The checks, the card and the queues of a save, and the delete's rights
+    // and clean-up.
+    GravacaoFuncionario &Gravacao() { return *m_gravacao; }
 
     // The clock the saves and the emptied pickers read.
     std::function<QDateTime()> Agora = [] {
@@ -174,6 +180,9 @@ public:
     [[nodiscard]] platform::database::ErroBanco GravarDependentes(
         ContextoGravacao &contexto) override;
     void AfterUpdate() override;
+    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
+    void BeforeDelete(const QVariantMap &linha, bool &cancelar) override;
+    [[nodiscard]] platform::database::ErroBanco ExcluirAntes(ContextoExclusao &contexto) override;
     [[nodiscard]] platform::database::ErroBanco ExcluirDepois(ContextoExclusao &contexto) override;
     bool CustomSearchProc(const QString &oQue, const QString &texto, bool proximo) override;
     std::function<bool(const QVariantMap &)> CustomFilterProc(
@@ -201,4 +210,5 @@ private:
     // The cipher failed on the login or the password being written: the
     // save is refused rather than storing them empty.
     bool m_erroCifra = false;
+    std::unique_ptr<GravacaoFuncionario> m_gravacao;
 };

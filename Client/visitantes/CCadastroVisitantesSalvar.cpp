@@ -301,19 +301,12 @@ ResultadoBanco<bool> CCadastroVisitantes::retirarCartaoAnterior(bool novo)
     if (novo || anterior.isEmpty() || cartao == anterior)
         return false;
     FilaTemplates fila(conexao());
-    int filas = 0;
-    using Fila = platform::database::Execucao (FilaTemplates::*)(
-        const QString &, FilaTemplates::CartoesSemDigital);
-    for (Fila familia : { &FilaTemplates::EnfileirarExclusaoHamster,
-             &FilaTemplates::EnfileirarExclusaoCama, &FilaTemplates::EnfileirarExclusaoSagem }) {
-        const auto execucao = (fila.*familia)(anterior, FilaTemplates::CartoesSemDigital::Incluir);
-        if (!execucao.ok())
-            return execucao.erro;
-        filas += qMax(0, execucao.linhasAfetadas);
-    }
+    const auto execucao = fila.EnfileirarExclusaoTodas(anterior);
+    if (!execucao.ok())
+        return execucao.erro;
     if (const auto r = fila.DesvincularCartaoUsuariosBio(anterior); !r.ok())
         return r.erro;
-    return filas > 0;
+    return execucao.linhasAfetadas > 0;
 }
 
 ResultadoBanco<std::optional<CCadastroVisitantes::Aviso>> CCadastroVisitantes::avisoDigitais(

@@ -70,6 +70,53 @@ protected:
             .toInt();
     }
 
+    // A time zone "Comercial" and an access profile "Geral", the least an
+    // employee needs to pass the register's checks: the zone's code, the
+    // profile's in perfil.
+    qint32 zonaEPerfilDeTeste(qint32 &perfil)
+    {
+        inserir(QStringLiteral("ZonasDeTempo"),
+            { { QStringLiteral("Descricao"), QStringLiteral("Comercial") } });
+        inserir(QStringLiteral("PerfisDeAcesso"),
+            { { QStringLiteral("Descricao"), QStringLiteral("Geral") } });
+        perfil = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso WHERE Descricao = ?"),
+            { QStringLiteral("Geral") })
+                     .toInt();
+        return valor(QStringLiteral("SELECT COD_ZT FROM ZonasDeTempo WHERE Descricao = ?"),
+            { QStringLiteral("Comercial") })
+            .toInt();
+    }
+
+    // A stored employee as an older station would have written him: the
+    // switches in their usual state, then the columns given.
+    void funcionarioDeTeste(qint32 cod, const QVariantMap &colunas)
+    {
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
+        QVariantMap linha { { QStringLiteral("COD_PESSOA"), cod },
+            { QStringLiteral("IgnorarRota"), true },
+            { QStringLiteral("IgnorarAntiPassback"), false },
+            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } };
+        for (auto i = colunas.cbegin(); i != colunas.cend(); ++i)
+            linha.insert(i.key(), i.value());
+        inserir(QStringLiteral("Funcionarios"), linha);
+    }
+
+    // A stored template of each family, of its usual size, bound to the bar
+    // code "00" and the card (to none without a card).
+    void digital(qint32 pessoa, const QString &cartaoDela)
+    {
+        const std::pair<const char *, int> familias[]
+            = { { "UsuariosBio", 404 }, { "UsuariosBioCama", 498 }, { "UsuariosBioSagem", 256 } };
+        for (const auto &[tabela, tamanho] : familias)
+            exec(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Cartao, Template1, Template2) "
+                                "VALUES (?, ?, ?, ?)")
+                     .arg(QLatin1String(tabela)),
+                { pessoa,
+                    cartaoDela.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                         : QVariant(QStringLiteral("00") + cartaoDela),
+                    QByteArray(tamanho, 'T'), QVariant(QMetaType::fromType<QByteArray>()) });
+    }
+
     // The texts shown, by text number (of those given), in order.
     QList<qint32> mensagens(std::initializer_list<qint32> ids) const
     {

@@ -16,24 +16,7 @@
 
 namespace teste {
 
-// A scripted box that also notes whether each box came while the program's
-// connection held a transaction open.
-class CaixaVisitantes : public CaixaRoteiro
-{
-public:
-    explicit CaixaVisitantes(platform::database::Conexao &conexao)
-        : m_conexao(conexao)
-    { }
-    qint32 Mostrar(const PedidoMensagem &pedido) override
-    {
-        emTransacao << m_conexao.emTransacao();
-        return CaixaRoteiro::Mostrar(pedido);
-    }
-    QList<bool> emTransacao;
-
-private:
-    platform::database::Conexao &m_conexao;
-};
+using CaixaVisitantes = CaixaRoteiroTransacao;
 
 class TesteVisitantes : public TesteCliente
 {
@@ -141,21 +124,6 @@ protected:
         exec(QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, VALIDADE_FIM, "
                             "COD_VISITADO, PassouCartao) VALUES (?, ?, ?, ?, ?)"),
             { visitante, inicio, fim, bruno, passou });
-    }
-    // A stored template of each family, of its usual size, bound to the
-    // card's bar code.
-    void digital(qint32 pessoa, const QString &cartaoDela)
-    {
-        const std::pair<const char *, int> familias[]
-            = { { "UsuariosBio", 404 }, { "UsuariosBioCama", 498 }, { "UsuariosBioSagem", 256 } };
-        for (const auto &[tabela, tamanho] : familias)
-            exec(QStringLiteral("INSERT INTO %1 (COD_PESSOA, Cartao, Template1, Template2) "
-                                "VALUES (?, ?, ?, ?)")
-                     .arg(QLatin1String(tabela)),
-                { pessoa,
-                    cartaoDela.isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                         : QVariant(QStringLiteral("00") + cartaoDela),
-                    QByteArray(tamanho, 'T'), QVariant(QMetaType::fromType<QByteArray>()) });
     }
     // The removals of a card's user queued in the three families.
     qint64 remocoes(const QString &cartaoDela)

@@ -2,6 +2,8 @@
 
 #include "ICaixaMensagem.h"
 
+#include <Conexao.h>
+
 #include <shared/modGlobal.h>
 
 #include <QList>
@@ -29,6 +31,25 @@ public:
     QList<qint32> respostas;
     qint32 padrao = modGlobal::vbYes;
     QList<PedidoMensagem> pedidos;
+};
+
+// A scripted box that also notes whether each box came while the program's
+// connection held a transaction open.
+class CaixaRoteiroTransacao : public CaixaRoteiro
+{
+public:
+    explicit CaixaRoteiroTransacao(platform::database::Conexao &conexao)
+        : m_conexao(conexao)
+    { }
+    qint32 Mostrar(const PedidoMensagem &pedido) override
+    {
+        emTransacao << m_conexao.emTransacao();
+        return CaixaRoteiro::Mostrar(pedido);
+    }
+    QList<bool> emTransacao;
+
+private:
+    platform::database::Conexao &m_conexao;
 };
 
 } // namespace teste

@@ -71,6 +71,7 @@ protected:
         modGlobal::DefinirCaixaMensagem(roteiro);
         exec(QStringLiteral("UPDATE Auditoria SET AltCadFunc = ?"), { true });
         departamento = departamentoDeTeste(empresa);
+        zona = zonaEPerfilDeTeste(perfil);
     }
     void TearDown() override
     {
@@ -98,15 +99,19 @@ protected:
     // A stored employee, written as an older station would have.
     void funcionario(qint32 cod, const QString &nome, const QVariantMap &outras = {})
     {
-        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
-        QVariantMap colunas { { QStringLiteral("COD_PESSOA"), cod },
-            { QStringLiteral("Nome"), nome }, { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("IgnorarRota"), true },
-            { QStringLiteral("IgnorarAntiPassback"), false },
-            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } };
-        for (auto i = outras.cbegin(); i != outras.cend(); ++i)
-            colunas.insert(i.key(), i.value());
-        inserir(QStringLiteral("Funcionarios"), colunas);
+        QVariantMap colunas { { QStringLiteral("Nome"), nome },
+            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+            { QStringLiteral("COD_ZT"), zona }, { QStringLiteral("COD_PERFIL"), perfil } };
+        colunas.insert(outras);
+        funcionarioDeTeste(cod, colunas);
+    }
+    // An administrator, so that other levels may be given.
+    void administrador()
+    {
+        funcionario(90, QStringLiteral("Root"),
+            { { QStringLiteral("NivelDeAcesso"), 0 },
+                { QStringLiteral("Login"), QStringLiteral("root") },
+                { QStringLiteral("Senha"), QStringLiteral("x") } });
     }
     void cartao(const QString &numero, qint32 cod)
     {
@@ -128,6 +133,8 @@ protected:
         c.nome = nome;
         c.codEmpresa = empresa;
         c.codDepartamento = departamento;
+        c.codZt = zona;
+        c.codPerfil = perfil;
     }
     void salvar()
     {
@@ -154,6 +161,8 @@ protected:
 
     qint32 empresa = 0;
     qint32 departamento = 0;
+    qint32 zona = 0;
+    qint32 perfil = 0;
     QDateTime agora { QDate(2026, 3, 9), QTime(14, 25, 41) };
     std::shared_ptr<teste::CaixaRoteiro> roteiro = std::make_shared<teste::CaixaRoteiro>();
     std::unique_ptr<CVelBarCadastro> bar;
@@ -188,6 +197,9 @@ TEST_P(CadastroFuncionariosBanco, ANewEmployeeStartsWithTheDefaultsAndGetsOnePes
     // The first save is refused by the database (no such department): the
     // person it created goes with it; the second is stored with one.
     cadastro->Campos.nome = QStringLiteral("Ana");
+    cadastro->Campos.codEmpresa = empresa;
+    cadastro->Campos.codZt = zona;
+    cadastro->Campos.codPerfil = perfil;
     cadastro->Campos.codDepartamento = 9999;
     bar->Clicar(Ferramenta::Salvar);
     ASSERT_TRUE(bar->Editando());
@@ -209,6 +221,7 @@ struct CasoCodificacao
 
 TEST_P(CadastroFuncionariosBanco, ControlsAreWrittenWithTheEncodingsTheMonitorReads)
 {
+    administrador();
     abrir();
     const QVariant nulo;
     const CasoCodificacao casos[] = {
@@ -283,6 +296,7 @@ TEST_P(CadastroFuncionariosBanco, ControlsAreWrittenWithTheEncodingsTheMonitorRe
 TEST_P(CadastroFuncionariosBanco, TheStoredPasswordIsNeverShownAndKeptUntilANewOneIsTyped)
 {
     cifrar(true);
+    administrador();
     abrir();
     const CCifrel &cifra = contexto->Cifrel();
     novo(QStringLiteral("Ana"));
@@ -424,7 +438,8 @@ TEST_P(CadastroFuncionariosBanco, TheSaveRefusesColumnsOfATabTheLevelDisables)
 {
     funcionario(1, QStringLiteral("A"),
         { { QStringLiteral("Login"), QStringLiteral("a") },
-            { QStringLiteral("Senha"), QStringLiteral("x") } });
+            { QStringLiteral("Senha"), QStringLiteral("x") },
+            { QStringLiteral("NivelDeAcesso"), 4 } });
     funcionario(2, QStringLiteral("B"),
         { { QStringLiteral("NivelDeAcesso"), 0 }, { QStringLiteral("Login"), QStringLiteral("b") },
             { QStringLiteral("Senha"), QStringLiteral("y") } });
@@ -436,9 +451,9 @@ TEST_P(CadastroFuncionariosBanco, TheSaveRefusesColumnsOfATabTheLevelDisables)
     bar->Clicar(Ferramenta::Salvar);
     EXPECT_TRUE(bar->Editando());
     EXPECT_TRUE(roteiro->textos().contains(texto(1285)));
-    EXPECT_TRUE(coluna(QStringLiteral("A"), QStringLiteral("NivelDeAcesso")).isNull());
+    EXPECT_EQ(coluna(QStringLiteral("A"), QStringLiteral("NivelDeAcesso")).toInt(), 4);
     // The data tab is its to change.
-    cadastro->Campos.nivel = QVariant();
+    cadastro->Campos.nivel = 4;
     cadastro->Campos.matricula = QStringLiteral("77");
     salvar();
     EXPECT_EQ(

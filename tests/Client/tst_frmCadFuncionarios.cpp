@@ -25,6 +25,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         departamento = departamentoDeTeste(empresa);
+        zona = zonaEPerfilDeTeste(perfil);
     }
 
     std::unique_ptr<frmCadFuncionarios> abrir(qint32 nivel = SessaoOperador::NivelAdministrador)
@@ -41,6 +42,7 @@ protected:
         inserir(QStringLiteral("Funcionarios"),
             { { QStringLiteral("COD_PESSOA"), cod }, { QStringLiteral("Nome"), nome },
                 { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+                { QStringLiteral("COD_ZT"), zona }, { QStringLiteral("COD_PERFIL"), perfil },
                 { QStringLiteral("IgnorarRota"), false },
                 { QStringLiteral("IgnorarAntiPassback"), false },
                 { QStringLiteral("IgnorarEntradas"), false },
@@ -64,6 +66,8 @@ protected:
 
     qint32 empresa = 0;
     qint32 departamento = 0;
+    qint32 zona = 0;
+    qint32 perfil = 0;
 };
 
 TEST_P(CadFuncionarios, TheRowIsShownReadOnlyOnSixTabsWithoutItsPassword)
@@ -75,6 +79,9 @@ TEST_P(CadFuncionarios, TheRowIsShownReadOnlyOnSixTabsWithoutItsPassword)
             { cifrado });
         guardado(1, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("Segredo1"), 1,
             cifrado);
+        // An administrator, so that Ana may keep her level.
+        guardado(
+            9, QStringLiteral("Zeca"), QStringLiteral("zeca"), QStringLiteral("z"), 0, cifrado);
         auto j = abrir();
         ASSERT_TRUE(j);
         EXPECT_EQ(j->windowTitle(), texto(1201) + QStringLiteral(" - Ana"));
@@ -165,6 +172,8 @@ TEST_P(CadFuncionarios, ANewEmployeeStartsFromTheDefaultsAndIsStoredFromTheContr
     EXPECT_EQ(j->cboDepartamento->count(), 1);
     EXPECT_EQ(j->cboDepartamento->currentIndex(), -1);
     j->cboDepartamento->setCurrentIndex(0);
+    j->cboZonaPerfil->setCurrentIndex(0);
+    j->cboPerfil->setCurrentIndex(0);
     j->chkRota->click();
     EXPECT_FALSE(j->chkAntipassback->isEnabled());
     digitar(j->txtSenhaAcesso, QStringLiteral("12a3"));
@@ -172,6 +181,8 @@ TEST_P(CadFuncionarios, ANewEmployeeStartsFromTheDefaultsAndIsStoredFromTheContr
     digitar(j->txtNomeUsuario, QStringLiteral("bia"));
     digitar(j->txtSenha, QStringLiteral("Nova1"));
     j->cboNivel->setCurrentIndex(2);
+    // An administrator stored meanwhile, so that another level may be given.
+    guardado(9, QStringLiteral("Zeca"), QStringLiteral("zeca"), QStringLiteral("z"), 0, false);
     clicar(*j, Ferramenta::Salvar);
     ASSERT_FALSE(j->lBar().Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
     auto r = conexao().consultar(
@@ -187,7 +198,7 @@ TEST_P(CadFuncionarios, ANewEmployeeStartsFromTheDefaultsAndIsStoredFromTheContr
     EXPECT_EQ(r.texto(QStringLiteral("Senha")), QStringLiteral("Nova1"));
     EXPECT_EQ(r.inteiro(QStringLiteral("NivelDeAcesso")), 1);
     EXPECT_EQ(r.inteiro(QStringLiteral("COD_DEPARTAMENTO")), departamento);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Pessoas")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE COD_PESSOA <> 9")), 1);
     // Shown again as stored: the box the password was typed in is empty.
     EXPECT_TRUE(j->txtSenha->text().isEmpty());
     EXPECT_EQ(j->windowTitle(), texto(1201) + QStringLiteral(" - Bia"));

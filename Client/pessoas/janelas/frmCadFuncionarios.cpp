@@ -2,6 +2,7 @@
 
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
+#include "GravacaoFuncionario.h"
 
 #include <shared/modInternacional.h>
 #include <shared/modPortarisClientGlobal.h>
@@ -275,8 +276,10 @@ void frmCadFuncionarios::Mostrar()
     const auto &c = l.Campos;
     const QList<QWidget *> todos = findChildren<QWidget *>();
     std::vector<std::unique_ptr<QSignalBlocker>> bloqueios;
+    // The tab strip's own bar and page stack keep their signals: a tab
+    // chosen here must also bring its page to the front.
     for (QWidget *w : todos)
-        if (w != tabPrincipal)
+        if (w != tabPrincipal && w->parentWidget() != tabPrincipal)
             bloqueios.push_back(std::make_unique<QSignalBlocker>(w));
     txtNome->setText(c.nome);
     Selecionar(cboEmpresa, c.codEmpresa);
@@ -367,7 +370,32 @@ void frmCadFuncionarios::Editando()
 void frmCadFuncionarios::BeforeUpdate(bool &cancelar)
 {
     Coletar();
-    frmCadastroLogica::BeforeUpdate(cancelar);
+    Vinculos.Gravar(lBar());
+    // The control that had the focus loses it before any check runs.
+    if (QWidget *w = focusWidget())
+        w->clearFocus();
+    Cadastro().BeforeUpdate(cancelar);
+    // The checks keep the card's digits only and may fill the export
+    // identification: shown whatever the outcome, with a refusal's tab.
+    Mostrar();
+    if (cancelar)
+        FocarControle(Cadastro().Gravacao().ControleFoco);
+}
+
+void frmCadFuncionarios::OnUpdateError(const ErroCadastro &erro, bool &tratado)
+{
+    frmCadastroLogica::OnUpdateError(erro, tratado);
+    Mostrar();
+    FocarControle(Cadastro().Gravacao().ControleFoco);
+}
+
+void frmCadFuncionarios::FocarControle(const QString &nome)
+{
+    if (nome.isEmpty())
+        return;
+    auto *w = findChild<QWidget *>(nome);
+    if (w && w->isVisible() && w->isEnabled())
+        w->setFocus();
 }
 
 void frmCadFuncionarios::Update()

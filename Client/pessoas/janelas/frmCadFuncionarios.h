@@ -54,6 +54,7 @@ public:
     void OnAddNewClick() override;
     void Editando() override;
     void BeforeUpdate(bool &cancelar) override;
+    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
     void Update() override;
     [[nodiscard]] platform::database::ErroBanco GravarAntes(
         ContextoAntesGravacao &contexto) override;
@@ -75,6 +76,8 @@ private:
     // The controls into the logic's values.
     void Coletar();
     void PreencherDepartamentos();
+    // A refusal's control takes the focus when it can.
+    void FocarControle(const QString &nome);
 
     ContextoCliente &m_contexto;
 };

@@ -1,0 +1,291 @@
+#include "GravacaoFuncionario.h"
+
+#include "ApoioCadastro.h"
+#include "CVelBarCadastro.h"
+#include "CadastroFuncionarios.h"
+#include "ContextoCliente.h"
+
+#include <Conexao.h>
+#include <FilaTemplates.h>
+
+#include <shared/modGlobal.h>
+#include <shared/modInternacional.h>
+#include <shared/modPortarisClientGlobal.h>
+
+using platform::database::ErroBanco;
+using Foco = VerificacoesFuncionario::Foco;
+
+namespace {
+
+constexpr qint32 kTituloCadastroFuncionario = 1201;
+constexpr qint32 kCartaoIndisponivel = 1284;
+constexpr qint32 kNaoPodeExcluir = 1269;
+constexpr qint32 kUnicoAdministradorComOutros = 1270;
+constexpr qint32 kDadosNaoSalvos = 1291;
+constexpr qint32 kAvisoCartaoRemovido = 13757;
+constexpr qint32 kAvisoDigitalEnviada = 13758;
+constexpr qint32 kAvisoCartaoAlterado = 13759;
+constexpr qint32 kExcluirUnicoOperador = 13793;
+constexpr qint32 kTituloAplicacao = 1;
+// The level whose holder keeps no operator permissions.
+constexpr qint32 kNivelUsuario = 1;
+
+QVariant ColunaFuncionario(const QVariantMap &linha, const char *coluna)
+{
+    return ConjuntoRegistros::valor(linha, QString::fromLatin1(coluna));
+}
+
+// A stored level; -1 for Null.
+qint32 NivelGuardado(const QVariantMap &linha)
+{
+    const QVariant v = ColunaFuncionario(linha, "NivelDeAcesso");
+    return !v.isValid() || v.isNull() ? -1 : v.toInt();
+}
+
+// Whether an operator of this level may delete that employee.
+bool PodeExcluir(const SessaoOperador &operador, const QVariantMap &linha)
+{
+    const qint32 nivel = NivelGuardado(linha);
+    switch (operador.NivelDeAcesso) {
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+        return false;
+    case 3:
+        return nivel != 0 && nivel != 3;
+    case 6:
+        return nivel != 0 && nivel != 3 && nivel != 6
+            && ColunaFuncionario(linha, "COD_DEPARTAMENTO").toInt() == operador.CodDepartamento;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+GravacaoFuncionario::GravacaoFuncionario(
+    ContextoCliente &contexto, CVelBarCadastro &bar, CadastroFuncionarios &cadastro)
+    : m_contexto(contexto)
+    , m_bar(bar)
+    , m_cadastro(cadastro)
+{ }
+
+void GravacaoFuncionario::Verificar(bool &cancelar)
+{
+    cancelar = true;
+    UltimaRecusa.reset();
+    ControleFoco.clear();
+    m_aviso.reset();
+    if (m_contexto.Sessao().NivelDeAcesso == 7)
+        m_cadastro.EditandoProvisorios = false;
+    const bool emEdicao = m_bar.Registros().modo() == ConjuntoRegistros::EmEdicao;
+    auto &c = m_cadastro.Campos;
+    // A login emptied takes the untouched password with it, as the save
+    // does: only a password typed without a login is refused.
+    const QString senha = c.senhaDigitada || c.nomeUsuario.trimmed().isEmpty()
+        ? c.senha
+        : m_cadastro.SenhaEfetiva();
+    VerificacoesFuncionario::Entrada entrada { c,
+        emEdicao ? m_bar.Registros().atual() : QVariantMap {}, senha, Provisorios };
+    VerificacoesFuncionario verificacoes(m_contexto, m_cadastro.Agora);
+    const auto resultado = verificacoes.Verificar(entrada);
+    if (!resultado.ok()) {
+        MostrarErroBanco(resultado.erro());
+        return;
+    }
+    if (!resultado->has_value()) {
+        cancelar = false;
+        return;
+    }
+    const auto &r = **resultado;
+    UltimaRecusa = r;
+    const QString texto = r.pares.isEmpty()
+        ? modInternacional::CarregarTexto(r.texto)
+        : modInternacional::CarregarTextoParametros(r.texto, r.pares);
+    if (r.tituloSimples != 0)
+        AvisoCadastro(texto, r.icone, r.tituloSimples);
+    else
+        modGlobal::ExibirMensagem(texto, r.icone, std::nullopt,
+            modInternacional::CarregarTexto(kTituloCadastroFuncionario), -1);
+    if (r.aba >= 0)
+        m_cadastro.SelecionarAba(r.aba);
+    const auto &abas = m_cadastro.Abas;
+    const bool focavel = r.foco == Foco::Visivel
+        || (r.foco == Foco::Dados && !m_cadastro.CamposBloqueados
+            && abas.at(CadastroFuncionarios::AbaDados))
+        || (r.foco == Foco::Permissoes && abas.at(CadastroFuncionarios::AbaPermissoes));
+    if (focavel)
+        ControleFoco = r.controle;
+}
+
+ErroBanco GravacaoFuncionario::AtribuirCartao(ContextoGravacao &contexto)
+{
+    m_aviso.reset();
+    auto &conexao = contexto.conexao;
+    const qint32 cod = contexto.chave.toInt();
+    auto r = conexao.executar(
+        QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE COD_PESSOA = ?"), { cod });
+    const QString &cartao = m_cadastro.Campos.cartao;
+    if (!r.ok() || cartao.isEmpty())
+        return r.erro;
+    // Only a card still free: another station may have given it since the
+    // checks.
+    r = conexao.executar(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = ? WHERE NUM_CARTAO = ? "
+                                        "AND (COD_PESSOA IS NULL OR COD_PESSOA = ?)"),
+        { cod, cartao, cod });
+    if (r.ok() && r.linhasAfetadas < 1)
+        return ErroBanco::outro(modInternacional::CarregarTexto(kCartaoIndisponivel));
+    return r.erro;
+}
+
+ErroBanco GravacaoFuncionario::Filas(ContextoGravacao &contexto)
+{
+    auto &conexao = contexto.conexao;
+    const qint32 cod = contexto.chave.toInt();
+    if (NivelGuardado(m_bar.Registros().buffer()) == kNivelUsuario) {
+        for (const char *tabela : { "LocaisDeAcessoPermissoes", "ZonasDeTempoPermissoes" }) {
+            // The table is one of the two constants above.
+            const auto r = conexao.executar(
+                QStringLiteral("DELETE FROM %1 WHERE COD_PESSOA = ?").arg(QLatin1String(tabela)),
+                { cod });
+            if (!r.ok())
+                return r.erro;
+        }
+    }
+    const QString &cartao = m_cadastro.Campos.cartao;
+    if (cartao == m_cadastro.CartaoAnterior)
+        return {};
+    return filasDoCartao(conexao, cod, cartao);
+}
+
+ErroBanco GravacaoFuncionario::filasDoCartao(
+    platform::database::Conexao &conexao, qint32 cod, const QString &cartao)
+{
+    const QString anterior = m_cadastro.CartaoAnterior;
+    FilaTemplates fila(conexao);
+    bool removidas = false;
+    if (!anterior.isEmpty()) {
+        if (const auto r = fila.DesvincularCartaoUsuariosBio(anterior); !r.ok())
+            return r.erro;
+        const auto r = fila.EnfileirarExclusaoTodas(anterior);
+        if (!r.ok())
+            return r.erro;
+        removidas = r.linhasAfetadas > 0;
+    }
+    const QString removido = modInternacional::CarregarTextoParametros(
+        kAvisoCartaoRemovido, { QStringLiteral("|1"), anterior });
+    bool digitais = false;
+    if (!cartao.isEmpty()) {
+        const auto possui = fila.PossuiDigitalCadastrada(cod);
+        if (!possui.ok())
+            return possui.erro();
+        digitais = *possui;
+    }
+    if (!digitais) {
+        if (cartao.isEmpty() && removidas)
+            m_aviso = removido;
+        return {};
+    }
+    if (const auto r = fila.VincularCartaoUsuariosBio(cod, cartao); !r.ok())
+        return r.erro;
+    const auto envio = fila.EnviarDigitaisVisitanteAutomatico(cod);
+    if (!envio.ok())
+        return envio.erro;
+    if (envio.linhasAfetadas > 0)
+        m_aviso = anterior.isEmpty()
+            ? modInternacional::CarregarTextoParametros(kAvisoDigitalEnviada, {})
+                + QStringLiteral(": ") + cartao + QLatin1Char('.')
+            : modInternacional::CarregarTextoParametros(kAvisoCartaoAlterado, {});
+    else if (removidas)
+        m_aviso = removido;
+    return {};
+}
+
+void GravacaoFuncionario::MostrarAviso()
+{
+    if (!m_aviso)
+        return;
+    const QString texto = *m_aviso;
+    m_aviso.reset();
+    modGlobal::ExibirMensagem(
+        texto, modGlobal::vbInformation, modInternacional::CarregarTexto(kTituloAplicacao));
+}
+
+void GravacaoFuncionario::OnUpdateError(const ErroCadastro &erro, bool &tratado)
+{
+    m_cadastro.CamposBloqueados = false;
+    UltimaRecusa.reset();
+    ControleFoco.clear();
+    if (!erro.erro.violacaoDeIntegridade())
+        return;
+    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kDadosNaoSalvos)
+            + QStringLiteral("\r\n") + erro.erro.mensagem,
+        modGlobal::vbCritical, std::nullopt,
+        modInternacional::CarregarTexto(kTituloCadastroFuncionario), -1);
+    m_cadastro.SelecionarAba(CadastroFuncionarios::AbaDados);
+    ControleFoco = QStringLiteral("txtNome");
+    tratado = true;
+}
+
+void GravacaoFuncionario::BeforeDelete(const QVariantMap &linha, bool &cancelar)
+{
+    if (!PodeExcluir(m_contexto.Sessao(), linha)) {
+        MensagemCadastro(kNaoPodeExcluir, modGlobal::vbExclamation, kTituloCadastroFuncionario);
+        cancelar = true;
+        return;
+    }
+    if (NivelGuardado(linha) != 0)
+        return;
+    const auto outros = VerificacoesFuncionario::TotalOutros(m_contexto.Conexao());
+    const auto adm = outros.ok() ? VerificacoesFuncionario::TotalAdm(m_contexto.Conexao()) : outros;
+    if (!adm.ok()) {
+        MostrarErroBanco(adm.erro());
+        cancelar = true;
+        return;
+    }
+    if (*adm != 1)
+        return;
+    if (*outros != 0) {
+        MensagemCadastro(
+            kUnicoAdministradorComOutros, modGlobal::vbCritical, kTituloCadastroFuncionario);
+        cancelar = true;
+        return;
+    }
+    // The last operator of all: without him the program starts with no
+    // logon, at the administrator's level, for whoever sits at a station.
+    const qint32 resposta
+        = modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kExcluirUnicoOperador),
+            modGlobal::vbYesNo | modGlobal::vbExclamation | modGlobal::vbDefaultButton2,
+            std::nullopt, modInternacional::CarregarTexto(kTituloCadastroFuncionario), -1);
+    if (resposta != modGlobal::vbYes)
+        cancelar = true;
+}
+
+ErroBanco GravacaoFuncionario::ExcluirAntes(ContextoExclusao &contexto)
+{
+    auto &conexao = contexto.conexao;
+    const qint32 cod = ColunaFuncionario(contexto.linha, "COD_PESSOA").toInt();
+    // The card as stored, not as the box shows it: its user is the one the
+    // terminals know.
+    QString cartao;
+    if (auto e = CadastroFuncionarios::GetCartao(conexao, cod, cartao); !e.ok())
+        return e;
+    if (auto e = modPortarisClientGlobal::ExcluirDigitaisPessoa(conexao, cod, cartao); !e.ok())
+        return e;
+    // His rows that no foreign key takes along with the person; each table is
+    // a constant of this list.
+    const char *const comandos[] = {
+        "DELETE FROM FuncionariosIntegracao WHERE COD_PESSOA = ?",
+        "UPDATE Cartoes SET COD_PESSOA = NULL WHERE COD_PESSOA = ?",
+        "DELETE FROM Visitas WHERE COD_VISITADO = ?",
+        "DELETE FROM Mensagens WHERE COD_PESSOA = ?",
+        "DELETE FROM PerfisDeAcessoExcecao WHERE COD_PESSOA = ?",
+    };
+    for (const char *sql : comandos) {
+        const auto r = conexao.executar(QString::fromLatin1(sql), { cod });
+        if (!r.ok())
+            return r.erro;
+    }
+    return {};
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "IJanelaCadastro.h"
+#include "VerificacoesFuncionario.h"
+
+#include <QString>
+
+#include <optional>
+
+class CadastroFuncionarios;
+class CVelBarCadastro;
+class COLCartaoProvisorio;
+class ContextoCliente;
+
+// What saving and deleting an employee does beyond the employee's own row,
+// for the employee register: the checks shown with their tab and focus, the
+// card given inside the save's transaction, the permission rows of a plain
+// user dropped, the stored templates following a changed card with the
+// terminals' removal and send rows, the notice of what the terminals will
+// do once the save is confirmed; and the delete's rights and clean-up inside
+// the delete's transaction.
+class GravacaoFuncionario
+{
+public:
+    GravacaoFuncionario(
+        ContextoCliente &contexto, CVelBarCadastro &bar, CadastroFuncionarios &cadastro);
+
+    // The employee's provisional cards as edited, checked before a save;
+    // none while that tab is not there.
+    COLCartaoProvisorio *Provisorios = nullptr;
+
+    // The checks before a save: a refusal is shown, its tab chosen, and the
+    // control to focus named in ControleFoco; a database error is shown and
+    // refuses too.
+    void Verificar(bool &cancelar);
+    std::optional<VerificacoesFuncionario::Recusa> UltimaRecusa;
+    // The control that takes the focus after the last refusal (its object
+    // name; empty: none), as the frames it lies in allow. A control needing
+    // only to be visible is named; the window looks at that itself.
+    QString ControleFoco;
+
+    // Inside the save's transaction, after the row: the employee holds the
+    // typed card only; no other station may have given it meanwhile.
+    [[nodiscard]] platform::database::ErroBanco AtribuirCartao(ContextoGravacao &contexto);
+    // Then, after the photos and child rows: the permission rows of a plain
+    // user, and the stored templates and terminal queues of a changed card.
+    [[nodiscard]] platform::database::ErroBanco Filas(ContextoGravacao &contexto);
+    // After the commit: what the terminals will do, when a card change
+    // queued anything.
+    void MostrarAviso();
+
+    // A store the database refused as an integrity violation: its words
+    // shown, the data tab in front, the focus on the name; the edit goes on.
+    void OnUpdateError(const ErroCadastro &erro, bool &tratado);
+
+    // The rights by level, the last administrator, and a confirmation
+    // before the only operator leaves the program without a logon.
+    void BeforeDelete(const QVariantMap &linha, bool &cancelar);
+    // Inside the delete's transaction, before the row goes: the fingerprints
+    // and the terminals' users of his card, his time-clock data, his cards
+    // freed, and his rows without a foreign key (messages, profile
+    // exceptions, the visits that name him).
+    [[nodiscard]] platform::database::ErroBanco ExcluirAntes(ContextoExclusao &contexto);
+
+private:
+    [[nodiscard]] platform::database::ErroBanco filasDoCartao(
+        platform::database::Conexao &conexao, qint32 cod, const QString &cartao);
+
+    ContextoCliente &m_contexto;
+    CVelBarCadastro &m_bar;
+    CadastroFuncionarios &m_cadastro;
+    std::optional<QString> m_aviso;
+};
