@@ -1,5 +1,6 @@
 #include "ContagemPorLocal.h"
 
+#include "PainelProcura.h"
 #include "RelatoriosContagem.h"
 #include "rptContagemAcessos.h"
 
@@ -8,6 +9,16 @@
 using RelatoriosContagem::Comando;
 
 namespace ContagemPorLocal {
+
+qint32 EscolherRelatorio(PainelProcura &painel, TipoRelatorio relatorio)
+{
+    const bool sintetico = relatorio == TipoRelatorio::Sintetico;
+    if (!sintetico && (painel.TipoSelecao() == Departamento || painel.TipoSelecao() == Empresa))
+        painel.EscolherTipo(Funcionario);
+    painel.HabilitarTipo(Departamento, sintetico);
+    painel.HabilitarTipo(Empresa, sintetico);
+    return sintetico ? 4436 : 4435;
+}
 
 Recusa Conferir(const Escolha &e)
 {

@@ -2,6 +2,8 @@
 
 #include "SequenciaRelatorio.h"
 
+class PainelProcura;
+
 #include <QDateTime>
 #include <QList>
 
@@ -44,6 +46,12 @@ enum class Recusa {
     SemRegistro, // nothing picked for kinds 0 to 3
     PeriodoInvalido, // the end before the start (equal passes)
 };
+
+// The report kind chosen: the analytic kinds take no department or
+// company, so such a choice moves to the employees (both grids emptied) and
+// those two options are disabled; the synthetic kind enables them again.
+// Returns the caption of the kinds' frame.
+qint32 EscolherRelatorio(PainelProcura &painel, TipoRelatorio relatorio);
 
 // The checks of OK, in their order.
 [[nodiscard]] Recusa Conferir(const Escolha &escolha);

@@ -4,9 +4,9 @@
 
 #include <QStringList>
 
+using PeriodoRelatorio::Precisao;
 using platform::relatorio::ComandoHierarquico;
 using platform::relatorio::NivelComando;
-using PeriodoRelatorio::Precisao;
 
 namespace RelatoriosContagem {
 
@@ -49,8 +49,8 @@ QString em(const QString &coluna, const std::optional<QList<qint32>> &chaves, QV
 
 // The period and the filters of one reading. Only the employees' readings
 // have companies and departments.
-QString onde(const Filtro &f, Precisao precisao, const QString &s, bool funcionarios,
-    QVariantList &valores)
+QString onde(
+    const Filtro &f, Precisao precisao, const QString &s, bool funcionarios, QVariantList &valores)
 {
     valores << PeriodoRelatorio::Limite(f.inicio, precisao)
             << PeriodoRelatorio::Limite(f.fim, precisao);
@@ -110,8 +110,8 @@ QString semApelidos(const QString &colunas)
 
 // The counts per location under the groups: the group columns (selected,
 // grouped and ordered by), then the location's description.
-QString contagemAgrupada(const QString &colunas, const QString &ordem, const QString &deOnde,
-    const QString &extra = {})
+QString contagemAgrupada(
+    const QString &colunas, const QString &ordem, const QString &deOnde, const QString &extra = {})
 {
     return QStringLiteral("SELECT %1, L.Descricao, COUNT(B.DataHora) AS nAcessos%2%3 GROUP BY "
                           "%4, L.Descricao ORDER BY %5, L.Descricao")
@@ -137,8 +137,8 @@ ComandoHierarquico analitico(Comando comando, const Filtro &f)
             + w1 + QStringLiteral(" ORDER BY L.Descricao, L.COD_LOCAL"),
         v1);
 
-    const QString de = dePessoas(
-        f.visitantes ? QStringLiteral("Visitantes") : QStringLiteral("Funcionarios"));
+    const QString de
+        = dePessoas(f.visitantes ? QStringLiteral("Visitantes") : QStringLiteral("Funcionarios"));
     QVariantList v2;
     const QString w2 = onde(f, Precisao::Minuto, {}, false, v2);
     NivelComando pessoas = consulta(filho,
@@ -234,14 +234,15 @@ ComandoHierarquico Montar(Comando comando, const Filtro &f)
             + deFuncionarios(s) + wMinuto + u')';
         c.niveis << grupo(raiz, grupoEmpresa())
                  << consulta(raiz + QStringLiteral("Child"),
-                        contagemAgrupada(empresa, ordemEmpresa, deFuncionarios({}) + w, comRegistro),
+                        contagemAgrupada(
+                            empresa, ordemEmpresa, deFuncionarios({}) + w, comRegistro),
                         v);
         break;
     }
     case Comando::Visitantes: {
         const QString w = onde(f, Precisao::Segundo, {}, false, v);
-        c.niveis << grupo(raiz,
-            { QStringLiteral("COD_LOCAL"), QStringLiteral("DescLocal AS Descricao") });
+        c.niveis << grupo(
+            raiz, { QStringLiteral("COD_LOCAL"), QStringLiteral("DescLocal AS Descricao") });
         // The visitors' counts: grouped by name under each location.
         c.niveis << consulta(raiz + QStringLiteral("Child"),
             QStringLiteral("SELECT L.COD_LOCAL, L.Descricao AS DescLocal, P.Nome, "

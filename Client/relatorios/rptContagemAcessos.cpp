@@ -65,7 +65,8 @@ Secao cabecalhoGrupo(const QString &nome, const QString &nivel, int profundidade
     const QString &rotulo, qint32 textoRotulo, const QString &caixa, const QString &campoNome,
     int larguraRotulo = 1300)
 {
-    Secao s = secao(nome, Secao::Tipo::CabecalhoGrupo, AlturaGrupo + (profundidade ? 0 : 30), nivel);
+    Secao s
+        = secao(nome, Secao::Tipo::CabecalhoGrupo, AlturaGrupo + (profundidade ? 0 : 30), nivel);
     const int x = profundidade * Recuo;
     const int y = profundidade ? 0 : 30;
     const Fonte f = fonte(9, true);
@@ -88,8 +89,8 @@ Secao detalheContagem(const QString &nivel, int profundidade, const QString &rot
     s.controles << texto(rotuloNome, textoNome, QRect(x, 0, 900, 240), f);
     s.controles << campo(caixaNome, campoNome, QRect(x + 960, 0, 4400 - x, 240), f);
     s.controles << texto(rotuloNumero, textoNumero, QRect(5500, 0, 1900, 240), f);
-    Controle numero = campo(caixaNumero, QStringLiteral("nAcessos"), QRect(7440, 0, 1200, 240), f,
-        QStringLiteral("0"));
+    Controle numero = campo(
+        caixaNumero, QStringLiteral("nAcessos"), QRect(7440, 0, 1200, 240), f, QStringLiteral("0"));
     numero.alinhamento = Qt::AlignRight | Qt::AlignTop;
     s.controles << numero;
     return s;
@@ -104,8 +105,8 @@ void rodapesVazios(Layout &l, const QStringList &secoes)
 // Both analytic layouts, with or without the totals.
 Layout analitico(bool totais)
 {
-    const QString comando
-        = totais ? QStringLiteral("rptAcessosAnaliticoComTotais") : QStringLiteral("rptAcessosAnalitico");
+    const QString comando = totais ? QStringLiteral("rptAcessosAnaliticoComTotais")
+                                   : QStringLiteral("rptAcessosAnalitico");
     const TextosContagem t { totais ? QStringLiteral("rptAcessosAnaliticoFuncionarioComTotais")
                                     : QStringLiteral("rptAcessosAnaliticoFuncionario"),
         comando, 8601, 8602, 8603, 8607 };
@@ -129,26 +130,26 @@ Layout analitico(bool totais)
         rodapesVazios(l, { QStringLiteral("Section9"), QStringLiteral("Section7") });
     } else {
         const Fonte fb = fonte(11.25, true);
-        const auto total = [&](const QString &nome, int altura, const QString &nivel,
-                               const QString &nomeRotulo, const QString &textoDesenho,
-                               const QString &caixa, const QString &campoNome,
-                               const QString &funcao) {
-            Secao s = secao(nome, Secao::Tipo::RodapeGrupo, altura, nivel);
-            s.controles << rotulo(nomeRotulo, QRect(Recuo, 60, 3800, 300), textoDesenho, fb);
-            Controle c = campo(caixa, campoNome, QRect(Recuo + 3860, 60, 3600, 300), fb);
-            c.nivel = nivel;
-            s.controles << c;
-            Controle n;
-            n.nome = funcao;
-            n.tipo = Controle::Tipo::Contagem;
-            n.caixa = QRect(LarguraContagem - 1000, 60, 1000, 300);
-            n.fonte = fb;
-            n.campo = neto;
-            n.formato.formato = QStringLiteral("0");
-            n.alinhamento = Qt::AlignRight | Qt::AlignTop;
-            s.controles << n;
-            return s;
-        };
+        const auto total
+            = [&](const QString &nome, int altura, const QString &nivel, const QString &nomeRotulo,
+                  const QString &textoDesenho, const QString &caixa, const QString &campoNome,
+                  const QString &funcao) {
+                  Secao s = secao(nome, Secao::Tipo::RodapeGrupo, altura, nivel);
+                  s.controles << rotulo(nomeRotulo, QRect(Recuo, 60, 3800, 300), textoDesenho, fb);
+                  Controle c = campo(caixa, campoNome, QRect(Recuo + 3860, 60, 3600, 300), fb);
+                  c.nivel = nivel;
+                  s.controles << c;
+                  Controle n;
+                  n.nome = funcao;
+                  n.tipo = Controle::Tipo::Contagem;
+                  n.caixa = QRect(LarguraContagem - 1000, 60, 1000, 300);
+                  n.fonte = fb;
+                  n.campo = neto;
+                  n.formato.formato = QStringLiteral("0");
+                  n.alinhamento = Qt::AlignRight | Qt::AlignTop;
+                  s.controles << n;
+                  return s;
+              };
         l.secoes << total(QStringLiteral("Section9"), 878, filho, QStringLiteral("Label5"),
             QStringLiteral("Total de acessos do funcionario:"), QStringLiteral("Text4"),
             QStringLiteral("Nome"), QStringLiteral("Function1"));

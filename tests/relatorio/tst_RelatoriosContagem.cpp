@@ -226,8 +226,8 @@ TEST_P(ContagemRelatorio, EachReportShowsItsLevelsCountsAndPeriodEnds)
         // employee's record under it, and so no visitor.
         { "analytic with totals, every visitor",
             escolha(TodosVisitantes, {}, TipoRelatorio::AnaliticoComTotais),
-            { analitico, periodo, QStringLiteral("Local: Garagem"), QStringLiteral("Visitante: Vera"),
-                QStringLiteral("Data/Hora: 10/01/2024 09:00"),
+            { analitico, periodo, QStringLiteral("Local: Garagem"),
+                QStringLiteral("Visitante: Vera"), QStringLiteral("Data/Hora: 10/01/2024 09:00"),
                 QStringLiteral("Total dos acessos do visitante: Vera 1"),
                 QStringLiteral("Total dos acessos ao local: Garagem 1"),
                 QStringLiteral("Local: Portaria"), QStringLiteral("Visitante: Xavier"),
@@ -254,17 +254,18 @@ TEST_P(ContagemRelatorio, OneLocationLimitsEveryLevelAndNothingFoundIsSaid)
     e.todosLocais = false;
     e.local = 3;
     EXPECT_EQ(rodar(ContagemPorLocal::Pedido(e)).join(u'\n').toStdString(),
-        QStringList({ QStringLiteral("Portaris - Relatório sintético de acessos"),
-                        QStringLiteral("Período: 10/01/2024 00:00 até 10/01/2024 10:30"),
-                        QStringLiteral("Empresa: Alfa"), QStringLiteral("Departamento: Compras"),
-                        QStringLiteral("Funcionário: Ana"),
-                        QStringLiteral("Local: Portaria Nº de acessos: 1"),
-                        QStringLiteral("Página: 1") })
+        QStringList(
+            { QStringLiteral("Portaris - Relatório sintético de acessos"),
+                QStringLiteral("Período: 10/01/2024 00:00 até 10/01/2024 10:30"),
+                QStringLiteral("Empresa: Alfa"), QStringLiteral("Departamento: Compras"),
+                QStringLiteral("Funcionário: Ana"),
+                QStringLiteral("Local: Portaria Nº de acessos: 1"), QStringLiteral("Página: 1") })
             .join(u'\n')
             .toStdString());
     e.local = 4;
     EXPECT_EQ(rodar(ContagemPorLocal::Pedido(e)),
-        (QStringList { QStringLiteral("not shown"), QStringLiteral("Nenhum registro encontrado!") }));
+        (QStringList {
+            QStringLiteral("not shown"), QStringLiteral("Nenhum registro encontrado!") }));
     ASSERT_EQ(caixa->pedidos.size(), 1);
     EXPECT_EQ(caixa->pedidos.first().titulo, QStringLiteral("Relatório Estatístico de Acessos"));
     EXPECT_EQ(caixa->pedidos.first().botoes, 64);

@@ -58,7 +58,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolRelLocal", "frmSelRelatorioAcessos", Modo::Modal, Lugar::Livre },
         { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
         { "tolRelEventos", "frmSelEventos", Modo::Modal, Lugar::Livre },
-        { "tolRelNumero", "frmSelRelAcessosPorLocal", Modo::Modal, Lugar::Livre },
         { "tolRelFuncSemAcesso", "frmSelRelAcessosInativos", Modo::Modal, Lugar::Livre },
         { "tolRelCartoesOffline", "frmSelRelAcessosOffline", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, Lugar::Livre },

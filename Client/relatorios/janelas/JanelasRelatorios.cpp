@@ -7,6 +7,7 @@
 #include "RegistroJanelas.h"
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
+#include "frmSelRelAcessosPorLocal.h"
 #include "frmSelVisitante.h"
 #include "frmSelecaoRegistro.h"
 
@@ -82,4 +83,6 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
         Lugar::Livre, dialogo<frmSelFuncionarioEmpresa>());
     r.Declarar<frmSelVisitante>(
         "tolRelRastreamentoVisitante", Modo::Modal, Lugar::Livre, dialogo<frmSelVisitante>());
+    r.Declarar<frmSelRelAcessosPorLocal>(
+        "tolRelNumero", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosPorLocal>());
 }
