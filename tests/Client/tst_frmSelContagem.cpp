@@ -3,9 +3,11 @@
 // the report kind's effect on the kinds, and a report shown.
 #include "TesteJanela.h"
 
+#include "ListaComTodosQt.h"
 #include "PainelProcuraQt.h"
 #include "PreviaRelatorio.h"
 #include "SeletorDataHora.h"
+#include "frmSelContagemAcessos.h"
 #include "frmSelRelAcessosPorLocal.h"
 
 #include <QApplication>
@@ -89,8 +91,8 @@ TEST_P(SelContagemJanela, AcessosPorLocalOpensWithItsTextsAndDefaults)
     for (QRadioButton *o : j->painel->opcoes)
         opcoes << o->text();
     EXPECT_EQ(opcoes,
-        (QStringList { texto(4406), texto(4407), texto(4408), texto(4409), texto(4439),
-            texto(4440) }));
+        (QStringList {
+            texto(4406), texto(4407), texto(4408), texto(4409), texto(4439), texto(4440) }));
     EXPECT_TRUE(j->painel->opcoes.at(0)->isChecked());
     EXPECT_TRUE(j->optRelSintetico->isChecked());
     // The locations sorted by name, none chosen.
@@ -98,11 +100,11 @@ TEST_P(SelContagemJanela, AcessosPorLocalOpensWithItsTextsAndDefaults)
     EXPECT_EQ(j->cboLocais->itemText(0), QStringLiteral("Garagem"));
     EXPECT_EQ(j->cboLocais->itemData(0).toInt(), 2);
     EXPECT_EQ(j->cboLocais->currentIndex(), -1);
-    for (QWidget *w : { static_cast<QWidget *>(j->cboLocais),
-             static_cast<QWidget *>(j->painel->txtProcura),
-             static_cast<QWidget *>(j->painel->grdProcura),
-             static_cast<QWidget *>(j->painel->grdSelecao), static_cast<QWidget *>(j->dtpInicio),
-             static_cast<QWidget *>(j->dtpFim), static_cast<QWidget *>(j->cmdOK) }) {
+    for (QWidget *w :
+        { static_cast<QWidget *>(j->cboLocais), static_cast<QWidget *>(j->painel->txtProcura),
+            static_cast<QWidget *>(j->painel->grdProcura),
+            static_cast<QWidget *>(j->painel->grdSelecao), static_cast<QWidget *>(j->dtpInicio),
+            static_cast<QWidget *>(j->dtpFim), static_cast<QWidget *>(j->cmdOK) }) {
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
         EXPECT_GE(w->width(), 60) << w->objectName().toStdString();
     }
@@ -190,6 +192,114 @@ TEST_P(SelContagemJanela, AnalyticKindsMoveDepartmentsToEmployeesAndDisableThem)
     EXPECT_TRUE(funcionario->isChecked());
     EXPECT_EQ(j->fraAgrupamento->title(), texto(4436));
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+}
+
+// A tick on a check list's entry, as the operator gives it.
+void marcarItem(ListaComTodosQt *lista, int linha)
+{
+    lista->setCurrentRow(linha);
+    QListWidgetItem *item = lista->item(linha);
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+QStringList entradas(const ListaComTodosQt *lista)
+{
+    QStringList t;
+    for (int i = 0; i < lista->count(); ++i)
+        t << lista->item(i)->text();
+    return t;
+}
+
+TEST_P(SelContagemJanela, ContagemAcessosOpensInPortugueseAndRunsItsReport)
+{
+    modInternacional::DefinirDeslocamento(35000);
+    const QDateTime antes = QDateTime::currentDateTime();
+    auto j = abrir<frmSelContagemAcessos>(QStringLiteral("frmSelContagemAcessos"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    EXPECT_EQ(j->windowTitle(), QStringLiteral("Relatório de Estatística de Acessos"));
+    EXPECT_EQ(j->chkVisitantes->text(), QStringLiteral("Visitante(s):"));
+    EXPECT_EQ(j->optSintetico->text(), QStringLiteral("Sintético"));
+    EXPECT_EQ(j->cmdCancelar->text(), QStringLiteral("Cancelar"));
+    EXPECT_TRUE(j->optSintetico->isChecked());
+    EXPECT_EQ(entradas(j->lstLocais),
+        (QStringList {
+            QStringLiteral("Todas"), QStringLiteral("Garagem"), QStringLiteral("Portaria") }));
+    EXPECT_EQ(entradas(j->lstEmpresas),
+        (QStringList { QStringLiteral("Todas"), QStringLiteral("Alfa") }));
+    // No visitor: no "all" entry either.
+    EXPECT_EQ(j->lstVisitantes->count(), 0);
+    EXPECT_EQ(j->lstDepartamentos->count(), 0);
+    EXPECT_FALSE(j->lstVisitantes->isEnabled());
+    for (QWidget *w : { static_cast<QWidget *>(j->lstLocais),
+             static_cast<QWidget *>(j->lstEmpresas), static_cast<QWidget *>(j->lstDepartamentos),
+             static_cast<QWidget *>(j->lstFuncionarios), static_cast<QWidget *>(j->dtpInicio),
+             static_cast<QWidget *>(j->dtpFim), static_cast<QWidget *>(j->cmdOK) }) {
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), 60) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(j->dtpInicio->Valor(),
+        QDateTime(QDate(antes.date().year(), antes.date().month(), 1), QTime(0, 0)));
+    EXPECT_EQ(j->dtpFim->Valor().time().second(), 0);
+
+    QTest::mouseClick(j->chkVisitantes, Qt::LeftButton);
+    EXPECT_TRUE(j->lstVisitantes->isEnabled());
+    EXPECT_FALSE(j->lstEmpresas->isEnabled());
+    QTest::mouseClick(j->chkVisitantes, Qt::LeftButton);
+
+    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(mensagens(), QStringList { QStringLiteral("Escolha pelo menos um local!") });
+    EXPECT_EQ(roteiro->pedidos.last().botoes & 16, 16);
+    EXPECT_TRUE(j->lstLocais->hasFocus());
+
+    // A company ticked fills its departments; a department, its employees.
+    marcarItem(j->lstLocais, 0);
+    marcarItem(j->lstEmpresas, 1);
+    EXPECT_EQ(entradas(j->lstDepartamentos),
+        (QStringList { QStringLiteral("Todos"), QStringLiteral("Compras - Alfa"),
+            QStringLiteral("Vendas - Alfa") }));
+    marcarItem(j->lstDepartamentos, 2);
+    EXPECT_EQ(entradas(j->lstFuncionarios),
+        (QStringList { QStringLiteral("Todos"), QStringLiteral("Ana Souza") }));
+    QTest::mouseClick(j->optAnalitico, Qt::LeftButton);
+    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(mensagens().last(), QStringLiteral("Escolha pelo menos um funcionário!"));
+    EXPECT_TRUE(j->lstFuncionarios->hasFocus());
+    marcarItem(j->lstFuncionarios, 1);
+    // Unticking the company empties the employees and reloads the
+    // departments with nothing ticked.
+    marcarItem(j->lstEmpresas, 1);
+    marcarItem(j->lstEmpresas, 1);
+    EXPECT_EQ(j->lstFuncionarios->count(), 0);
+    EXPECT_EQ(j->lstDepartamentos->item(2)->checkState(), Qt::Unchecked);
+    marcarItem(j->lstDepartamentos, 2);
+    marcarItem(j->lstFuncionarios, 1);
+
+    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(mensagens().size(), 2) << mensagens().join(u'|').toStdString();
+    EXPECT_EQ(j->result(), QDialog::Accepted);
+    EXPECT_EQ(previasVisiveis(), 1);
+}
+
+TEST_P(SelContagemJanela, ContagemAcessosSaysWhatFailedWhileItsListsFilled)
+{
+    exec(QStringLiteral("ALTER TABLE Visitantes RENAME TO VisitantesGuardados"));
+    auto j = abrir<frmSelContagemAcessos>(QStringLiteral("frmSelContagemAcessos"));
+    ASSERT_TRUE(j);
+    ASSERT_EQ(roteiro->pedidos.size(), 1);
+    const PedidoMensagem &m = roteiro->pedidos.first();
+    EXPECT_TRUE(m.texto.startsWith(QStringLiteral(
+        "Erro ao carregar as listas.\r\nExistem muitos itens para serem carregados.\r\r")))
+        << m.texto.toStdString();
+    // The database's own words name what is missing.
+    EXPECT_TRUE(m.texto.contains(QStringLiteral("visitantes"), Qt::CaseInsensitive))
+        << m.texto.toStdString();
+    EXPECT_TRUE(m.titulo.endsWith(QStringLiteral(" - Portaris"))) << m.titulo.toStdString();
+    EXPECT_EQ(m.botoes & 16, 16);
+    // The lists loaded before the failure stay.
+    EXPECT_EQ(j->lstLocais->count(), 3);
+    EXPECT_EQ(j->lstEmpresas->count(), 2);
 }
 
 PORTARIS_AMBOS_MOTORES(SelContagemJanela);

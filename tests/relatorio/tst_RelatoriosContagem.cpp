@@ -6,6 +6,7 @@
 #include "BancoDeTeste.h"
 #include "LinhasPdf.h"
 
+#include <ContagemAcessos.h>
 #include <ContagemPorLocal.h>
 #include <RelatoriosContagem.h>
 #include <SequenciaRelatorio.h>
@@ -325,6 +326,131 @@ TEST_P(ContagemRelatorio, AnalyticLabelsFollowThePersonKind)
     for (int tipo : { 10, 110, 11, 211 })
         EXPECT_EQ(RelatoriosContagem::Funcao(tipo, funcao).toString(), QString()) << tipo;
     EXPECT_TRUE(RelatoriosContagem::Funcao(QVariant(), funcao).isNull());
+}
+
+QStringList textos(const ListaComTodos &lista)
+{
+    QStringList t;
+    for (int i = 0; i < lista.Quantidade(); ++i)
+        t << lista.Item(i).texto;
+    return t;
+}
+
+// The dialog without a menu entry: its lists load, the companies' ticks
+// reload the departments and empty the employees, the departments' ticks
+// reload the employees.
+TEST_P(ContagemRelatorio, TheUnlistedDialogsListsLoadAndCascade)
+{
+    ContagemAcessos c(conexao());
+    ASSERT_TRUE(c.Carregar().ok());
+    EXPECT_EQ(textos(c.lista(ContagemAcessos::Locais)),
+        (QStringList { QStringLiteral("Todas"), QStringLiteral("Garagem"),
+            QStringLiteral("Portaria"), QStringLiteral("Portaria"),
+            QStringLiteral("Refeitório") }));
+    EXPECT_EQ(textos(c.lista(ContagemAcessos::Empresas)),
+        (QStringList { QStringLiteral("Todas"), QStringLiteral("Alfa"), QStringLiteral("Beta") }));
+    EXPECT_EQ(textos(c.lista(ContagemAcessos::Visitantes)),
+        (QStringList { QStringLiteral("Todas"), QStringLiteral("Vera"), QStringLiteral("Vera"),
+            QStringLiteral("Xavier") }));
+    EXPECT_EQ(c.lista(ContagemAcessos::Departamentos).Quantidade(), 0);
+
+    ListaComTodos &empresas = c.lista(ContagemAcessos::Empresas);
+    empresas.DefinirAtual(1);
+    ASSERT_TRUE(empresas.Marcar(1, true));
+    ASSERT_TRUE(c.EmpresasMudaram().ok());
+    EXPECT_EQ(textos(c.lista(ContagemAcessos::Departamentos)),
+        (QStringList { QStringLiteral("Todos"), QStringLiteral("Compras - Alfa"),
+            QStringLiteral("Vendas - Alfa") }));
+    ListaComTodos &departamentos = c.lista(ContagemAcessos::Departamentos);
+    departamentos.DefinirAtual(2);
+    ASSERT_TRUE(departamentos.Marcar(2, true));
+    ASSERT_TRUE(c.DepartamentosMudaram().ok());
+    EXPECT_EQ(textos(c.lista(ContagemAcessos::Funcionarios)),
+        (QStringList { QStringLiteral("Todos"), QStringLiteral("Bruno") }));
+
+    // "All" of the companies: every department of every company, nothing
+    // ticked, and no employee.
+    empresas.DefinirAtual(0);
+    ASSERT_TRUE(empresas.Marcar(0, true));
+    ASSERT_TRUE(c.EmpresasMudaram().ok());
+    EXPECT_EQ(textos(c.lista(ContagemAcessos::Departamentos)),
+        (QStringList { QStringLiteral("Todos"), QStringLiteral("Compras - Alfa"),
+            QStringLiteral("Vendas - Alfa"), QStringLiteral("Obras - Beta") }));
+    EXPECT_EQ(c.lista(ContagemAcessos::Departamentos).Contagem(), 0);
+    EXPECT_EQ(c.lista(ContagemAcessos::Funcionarios).Quantidade(), 0);
+}
+
+// Which report the ticks choose, what it shows, and the checks of OK.
+TEST_P(ContagemRelatorio, TheUnlistedDialogChoosesItsReportByTheTicks)
+{
+    ContagemAcessos c(conexao());
+    ASSERT_TRUE(c.Carregar().ok());
+    const auto marcar = [&](ContagemAcessos::Lista l, int k) {
+        c.lista(l).DefinirAtual(k);
+        ASSERT_TRUE(c.lista(l).Marcar(k, !c.lista(l).Marcada(k)));
+    };
+    ContagemAcessos::Escolha e { dia10(0, 0), dia10(10, 30, 59), false, false };
+    EXPECT_EQ(c.Conferir(e), ContagemAcessos::Recusa::SemLocal);
+    marcar(ContagemAcessos::Locais, 0);
+    marcar(ContagemAcessos::Empresas, 1);
+    ASSERT_TRUE(c.EmpresasMudaram().ok());
+    const QString sintetico = QStringLiteral("Portaris - Relatório sintético de acessos");
+    const QString periodo = QStringLiteral("Período: 10/01/2024 00:00 até 10/01/2024 10:30");
+    const QString pagina = QStringLiteral("Página: 1");
+    // No department: the company counts.
+    EXPECT_EQ(rodar(c.Pedido(e)),
+        (QStringList { sintetico, periodo, QStringLiteral("Empresa: Alfa"),
+            QStringLiteral("Local: Garagem Nº de acessos: 3"),
+            QStringLiteral("Local: Portaria Nº de acessos: 2"), pagina }));
+    // A department, no employee: the department counts.
+    marcar(ContagemAcessos::Departamentos, 1);
+    ASSERT_TRUE(c.DepartamentosMudaram().ok());
+    EXPECT_EQ(rodar(c.Pedido(e)),
+        (QStringList { sintetico, periodo, QStringLiteral("Empresa: Alfa"),
+            QStringLiteral("Departamento: Compras"),
+            QStringLiteral("Local: Garagem Nº de acessos: 1"),
+            QStringLiteral("Local: Portaria Nº de acessos: 2"), pagina }));
+    e.analitico = true;
+    EXPECT_EQ(c.Conferir(e), ContagemAcessos::Recusa::SemFuncionario);
+    marcar(ContagemAcessos::Funcionarios, 1);
+    EXPECT_EQ(c.Conferir(e), ContagemAcessos::Recusa::Nenhuma);
+    e.analitico = false;
+    EXPECT_EQ(rodar(c.Pedido(e)),
+        (QStringList { sintetico, periodo, QStringLiteral("Empresa: Alfa"),
+            QStringLiteral("Departamento: Compras"), QStringLiteral("Funcionário: Ana"),
+            QStringLiteral("Local: Garagem Nº de acessos: 1"),
+            QStringLiteral("Local: Portaria Nº de acessos: 2"), pagina }));
+
+    // Visitors: the employees' ticks play no part.
+    e.visitantes = true;
+    EXPECT_EQ(c.Conferir(e), ContagemAcessos::Recusa::SemVisitante);
+    marcar(ContagemAcessos::Visitantes, 1);
+    e.analitico = true;
+    const PedidoRelatorio analitico = c.Pedido(e);
+    EXPECT_EQ(analitico.rotulos.last().texto, QStringLiteral("Visitante:"));
+    EXPECT_EQ(rodar(analitico).mid(2),
+        (QStringList { QStringLiteral("Local: Garagem"), QStringLiteral("Visitante: Vera"),
+            QStringLiteral("Data/Hora: 10/01/2024 09:00"), pagina }));
+    // The other Vera's record in the last minute counts to the second;
+    // nothing before the start.
+    e.analitico = false;
+    marcar(ContagemAcessos::Visitantes, 1);
+    marcar(ContagemAcessos::Visitantes, 2);
+    e.inicio = dia10(9, 1);
+    EXPECT_EQ(rodar(c.Pedido(e)).mid(2),
+        (QStringList { QStringLiteral("Local: Garagem"),
+            QStringLiteral("Nome: Vera Nº de acessos: 1"), pagina }));
+    e.fim = dia10(9, 30);
+    EXPECT_EQ(rodar(c.Pedido(e)),
+        (QStringList {
+            QStringLiteral("not shown"), QStringLiteral("Nenhum registro encontrado!") }));
+    EXPECT_EQ(caixa->pedidos.last().titulo, QStringLiteral("Relatório Sintético de Acessos"));
+
+    e.fim = e.inicio.addSecs(-60);
+    EXPECT_EQ(c.Conferir(e), ContagemAcessos::Recusa::PeriodoInvalido);
+    EXPECT_EQ(ContagemAcessos::TextoRecusa(c.Conferir(e)), QStringLiteral("Período inválido!"));
+    e.fim = e.inicio;
+    EXPECT_EQ(c.Conferir(e), ContagemAcessos::Recusa::Nenhuma);
 }
 
 PORTARIS_AMBOS_MOTORES(ContagemRelatorio);

@@ -5,6 +5,7 @@
 #include "JanelasDoPrograma.h"
 #include "PreviaRelatorio.h"
 #include "RegistroJanelas.h"
+#include "frmSelContagemAcessos.h"
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
 #include "frmSelRelAcessosPorLocal.h"
@@ -85,4 +86,7 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
         "tolRelRastreamentoVisitante", Modo::Modal, Lugar::Livre, dialogo<frmSelVisitante>());
     r.Declarar<frmSelRelAcessosPorLocal>(
         "tolRelNumero", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosPorLocal>());
+    // Neither the menu nor another window opens it: registered by its name.
+    r.Declarar({ QStringLiteral("frmSelContagemAcessos"), {}, {}, Modo::Modal, Lugar::Livre,
+        dialogo<frmSelContagemAcessos>() });
 }

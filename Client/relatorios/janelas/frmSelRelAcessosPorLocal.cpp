@@ -107,8 +107,8 @@ frmSelRelAcessosPorLocal::frmSelRelAcessosPorLocal(PortarisData &dados,
     dtpInicio->DefinirValor(PeriodoRelatorio::InicioDoDia(agora));
     dtpFim->DefinirValor(PeriodoRelatorio::FimDoMinuto(agora));
 
-    connect(chkTodosLocais, &QCheckBox::toggled, this,
-        &frmSelRelAcessosPorLocal::chkTodosLocais_Click);
+    connect(
+        chkTodosLocais, &QCheckBox::toggled, this, &frmSelRelAcessosPorLocal::chkTodosLocais_Click);
     connect(optRelSintetico, &QRadioButton::clicked, this,
         [this] { optRel_Click(TipoRelatorio::Sintetico); });
     connect(optRelAnalitico, &QRadioButton::clicked, this,
@@ -163,8 +163,8 @@ void frmSelRelAcessosPorLocal::cmdOK_Click()
             dtpInicio->setFocus();
         return;
     }
-    const auto desfecho = ExecutarRelatorio(m_dados, ContagemPorLocal::Pedido(escolha),
-        m_apresentacao, QDateTime::currentDateTime());
+    const auto desfecho = ExecutarRelatorio(
+        m_dados, ContagemPorLocal::Pedido(escolha), m_apresentacao, QDateTime::currentDateTime());
     if (desfecho == DesfechoRelatorio::Mostrado)
         accept();
 }
