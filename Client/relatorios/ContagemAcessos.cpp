@@ -213,8 +213,8 @@ PedidoRelatorio ContagemAcessos::Pedido(const Escolha &e) const
         { QStringLiteral("Section2"), QStringLiteral("lblPeriodoFim"), data(e.fim) },
     };
     if (e.analitico && e.visitantes)
-        pedido.rotulos.append(
-            { QStringLiteral("Section8"), QStringLiteral("lblPessoa"), QStringLiteral("Visitante:") });
+        pedido.rotulos.append({ QStringLiteral("Section8"), QStringLiteral("lblPessoa"),
+            QStringLiteral("Visitante:") });
     pedido.textoVazioFixo = QStringLiteral("Nenhum registro encontrado!");
     pedido.tituloVazioFixo = e.analitico ? QStringLiteral("Relatório Analítico de Acessos")
                                          : QStringLiteral("Relatório Sintético de Acessos");

@@ -40,6 +40,11 @@ RegistroJanelas RegistroJanelas::Programa()
     return r;
 }
 
+QStringList RegistroJanelas::SoPeloNome()
+{
+    return { QStringLiteral("frmSelContagemAcessos") };
+}
+
 QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
 {
     // By the names the finished windows will have. A window declared for

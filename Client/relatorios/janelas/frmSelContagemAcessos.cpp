@@ -58,10 +58,10 @@ frmSelContagemAcessos::frmSelContagemAcessos(PortarisData &dados,
     lstVisitantes
         = listaContagem(m_modelo.lista(ContagemAcessos::Visitantes), "lstVisitantes", 160, Frame1);
     int linha = 0;
-    for (const auto &[texto, lista] : { std::pair { "Local(is):", lstLocais },
-             std::pair { "Empresa(s):", lstEmpresas },
-             std::pair { "Departamento(s):", lstDepartamentos },
-             std::pair { "Funcionário(s):", lstFuncionarios } }) {
+    for (const auto &[texto, lista] :
+        { std::pair { "Local(is):", lstLocais }, std::pair { "Empresa(s):", lstEmpresas },
+            std::pair { "Departamento(s):", lstDepartamentos },
+            std::pair { "Funcionário(s):", lstFuncionarios } }) {
         grade->addWidget(rotulo(texto), linha, 0, Qt::AlignTop);
         grade->addWidget(lista, linha++, 1);
     }
@@ -108,8 +108,8 @@ frmSelContagemAcessos::frmSelContagemAcessos(PortarisData &dados,
     dtpInicio->DefinirValor(PeriodoRelatorio::InicioDoMes(agora));
     dtpFim->DefinirValor(PeriodoRelatorio::Limite(agora, PeriodoRelatorio::Precisao::Minuto));
     const auto erro = m_modelo.Carregar();
-    for (ListaComTodosQt *l : { lstLocais, lstEmpresas, lstDepartamentos, lstFuncionarios,
-             lstVisitantes })
+    for (ListaComTodosQt *l :
+        { lstLocais, lstEmpresas, lstDepartamentos, lstFuncionarios, lstVisitantes })
         l->MostrarEntradas();
     chkVisitantes_Click();
 
