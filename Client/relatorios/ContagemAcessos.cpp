@@ -205,13 +205,7 @@ PedidoRelatorio ContagemAcessos::Pedido(const Escolha &e) const
                                        : rptContagemAcessos::rptNumeroAcessos();
     }
     pedido.comando = RelatoriosContagem::Montar(comando, f);
-    const auto data = [](const QDateTime &d) {
-        return d.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-    };
-    pedido.rotulos = {
-        { QStringLiteral("Section2"), QStringLiteral("lblPeriodoInicio"), data(e.inicio) },
-        { QStringLiteral("Section2"), QStringLiteral("lblPeriodoFim"), data(e.fim) },
-    };
+    pedido.rotulos = RelatoriosContagem::RotulosPeriodo(e.inicio, e.fim);
     if (e.analitico && e.visitantes)
         pedido.rotulos.append({ QStringLiteral("Section8"), QStringLiteral("lblPessoa"),
             QStringLiteral("Visitante:") });

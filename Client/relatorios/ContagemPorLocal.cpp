@@ -102,13 +102,7 @@ PedidoRelatorio Pedido(const Escolha &e)
     }
     pedido.comando = RelatoriosContagem::Montar(comando, f);
 
-    const auto data = [](const QDateTime &d) {
-        return d.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-    };
-    pedido.rotulos = {
-        { QStringLiteral("Section2"), QStringLiteral("lblPeriodoInicio"), data(e.inicio) },
-        { QStringLiteral("Section2"), QStringLiteral("lblPeriodoFim"), data(e.fim) },
-    };
+    pedido.rotulos = RelatoriosContagem::RotulosPeriodo(e.inicio, e.fim);
     const auto rotulo = [&](const char *secao, const char *controle, qint32 id) {
         pedido.rotulos.append({ QString::fromLatin1(secao), QString::fromLatin1(controle),
             modInternacional::CarregarTexto(id) });

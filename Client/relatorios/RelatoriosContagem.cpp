@@ -96,27 +96,28 @@ QStringList grupoDepartamento()
         QStringLiteral("DescDepartamento AS Descricao") };
 }
 
-// Columns of a GROUP BY without their aliases.
-QString semApelidos(const QString &colunas)
+// The counts per location under the groups. The records are counted by
+// the key of the deepest group (chave) and the location's description;
+// the groups' rows (colunas, from deGrupos) are numbered once in their
+// order (ordem), and the counts follow that number: the month's records
+// are never sorted by the groups' names, only the groups themselves.
+QString contagemAgrupada(const QString &colunas, const QString &ordem, const QString &chave,
+    const QString &deGrupos, const QString &deOnde, const QString &extra = {})
 {
-    QStringList r;
-    for (const QString &c : colunas.split(u',')) {
-        const QString t = c.trimmed();
-        const qsizetype como = t.indexOf(QLatin1String(" AS "));
-        r << (como < 0 ? t : t.left(como));
-    }
-    return r.join(QStringLiteral(", "));
+    const QString campoChave = chave.mid(chave.indexOf(u'.') + 1);
+    return QStringLiteral(
+        "SELECT P.*, C.Descricao, C.nAcessos FROM (SELECT %3 AS Chave, L.Descricao, "
+        "COUNT(B.DataHora) AS nAcessos%4%5 GROUP BY %3, L.Descricao) C INNER JOIN (SELECT %1, "
+        "ROW_NUMBER() OVER (ORDER BY %2) AS Posicao FROM %6) P ON C.Chave = P.%7 ORDER BY "
+        "P.Posicao, C.Descricao")
+        .arg(colunas, ordem, chave, deOnde, extra, deGrupos, campoChave);
 }
 
-// The counts per location under the groups: the group columns (selected,
-// grouped and ordered by), then the location's description.
-QString contagemAgrupada(
-    const QString &colunas, const QString &ordem, const QString &deOnde, const QString &extra = {})
-{
-    return QStringLiteral("SELECT %1, L.Descricao, COUNT(B.DataHora) AS nAcessos%2%3 GROUP BY "
-                          "%4, L.Descricao ORDER BY %5, L.Descricao")
-        .arg(colunas, deOnde, extra, semApelidos(colunas), ordem);
-}
+const QString gruposFuncionarios = QStringLiteral(
+    "Funcionarios F INNER JOIN Departamentos D ON F.COD_DEPARTAMENTO = D.COD_DEPARTAMENTO INNER "
+    "JOIN Empresas E ON D.COD_EMPRESA = E.COD_EMPRESA");
+const QString gruposDepartamentos
+    = QStringLiteral("Departamentos D INNER JOIN Empresas E ON D.COD_EMPRESA = E.COD_EMPRESA");
 
 ComandoHierarquico analitico(Comando comando, const Filtro &f)
 {
@@ -209,6 +210,7 @@ ComandoHierarquico Montar(Comando comando, const Filtro &f)
                                 + QStringLiteral(", F.COD_PESSOA, F.Nome"),
                             ordemEmpresa + QStringLiteral(", ") + ordemDepartamento
                                 + QStringLiteral(", F.Nome, F.COD_PESSOA"),
+                            QStringLiteral("F.COD_PESSOA"), gruposFuncionarios,
                             deFuncionarios({}) + w),
                         v);
         break;
@@ -220,6 +222,7 @@ ComandoHierarquico Montar(Comando comando, const Filtro &f)
                  << consulta(raiz + QStringLiteral("GChild"),
                         contagemAgrupada(empresa + QStringLiteral(", ") + departamento,
                             ordemEmpresa + QStringLiteral(", ") + ordemDepartamento,
+                            QStringLiteral("D.COD_DEPARTAMENTO"), gruposDepartamentos,
                             deFuncionarios({}) + w),
                         v);
         break;
@@ -234,8 +237,8 @@ ComandoHierarquico Montar(Comando comando, const Filtro &f)
             + deFuncionarios(s) + wMinuto + u')';
         c.niveis << grupo(raiz, grupoEmpresa())
                  << consulta(raiz + QStringLiteral("Child"),
-                        contagemAgrupada(
-                            empresa, ordemEmpresa, deFuncionarios({}) + w, comRegistro),
+                        contagemAgrupada(empresa, ordemEmpresa, QStringLiteral("E.COD_EMPRESA"),
+                            QStringLiteral("Empresas E"), deFuncionarios({}) + w, comRegistro),
                         v);
         break;
     }
@@ -258,6 +261,16 @@ ComandoHierarquico Montar(Comando comando, const Filtro &f)
         break;
     }
     return c;
+}
+
+QList<PedidoRelatorio::Rotulo> RotulosPeriodo(const QDateTime &inicio, const QDateTime &fim)
+{
+    const QString formato = QStringLiteral("dd/MM/yyyy HH:mm");
+    return {
+        { QStringLiteral("Section2"), QStringLiteral("lblPeriodoInicio"),
+            inicio.toString(formato) },
+        { QStringLiteral("Section2"), QStringLiteral("lblPeriodoFim"), fim.toString(formato) },
+    };
 }
 
 QVariant Funcao(const QVariant &tipo, const QString &texto)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SequenciaRelatorio.h"
+
 #include <ComandoHierarquico.h>
 
 #include <QDateTime>
@@ -53,6 +55,10 @@ struct Filtro
 
 // The levels of the command, named as the layouts bind them.
 platform::relatorio::ComandoHierarquico Montar(Comando comando, const Filtro &filtro);
+
+// The period's labels of every layout of these reports: start and end as
+// "dd/mm/yyyy Hh:Nn".
+QList<PedidoRelatorio::Rotulo> RotulosPeriodo(const QDateTime &inicio, const QDateTime &fim);
 
 // The function of an access record, from its type: empty for the plain
 // passages (the type's last two digits 10 or 11), otherwise the word, a

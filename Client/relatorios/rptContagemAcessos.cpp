@@ -161,6 +161,23 @@ Layout analitico(bool totais)
     return l;
 }
 
+// The counts under one group (a company, a location): the texts from
+// the caption's id on (caption, title, "Período:", the group's label, the
+// detail's two labels, "Página:"), the detail's name field.
+Layout doisNiveis(const QString &c, qint32 caption, const QString &campoNome)
+{
+    const TextosContagem t { c, c, caption, caption + 1, caption + 2, caption + 6 };
+    Layout l = moldura(t);
+    l.secoes << cabecalhoGrupo(QStringLiteral("Section6"), c, 0, QStringLiteral("Label4"),
+        caption + 3, QStringLiteral("Text1"), QStringLiteral("Descricao"));
+    l.secoes << detalheContagem(c + QStringLiteral("Child"), 1, QStringLiteral("Label6"),
+        caption + 4, QStringLiteral("Text3"), campoNome, QStringLiteral("Label7"), caption + 5,
+        QStringLiteral("Text4"));
+    rodapesVazios(l, { QStringLiteral("Section7") });
+    fechar(l, t);
+    return l;
+}
+
 } // namespace
 
 Layout rptNumeroAcessos()
@@ -182,17 +199,8 @@ Layout rptNumeroAcessos()
 
 Layout rptNumeroAcessosEmpresa()
 {
-    const QString c = QStringLiteral("rptNumeroAcessosEmpresa");
-    const TextosContagem t { c, c, 10401, 10402, 10403, 10407 };
-    Layout l = moldura(t);
-    l.secoes << cabecalhoGrupo(QStringLiteral("Section6"), c, 0, QStringLiteral("Label4"), 10404,
-        QStringLiteral("Text1"), QStringLiteral("Descricao"));
-    l.secoes << detalheContagem(c + QStringLiteral("Child"), 1, QStringLiteral("Label6"), 10405,
-        QStringLiteral("Text3"), QStringLiteral("Descricao"), QStringLiteral("Label7"), 10406,
-        QStringLiteral("Text4"));
-    rodapesVazios(l, { QStringLiteral("Section7") });
-    fechar(l, t);
-    return l;
+    return doisNiveis(
+        QStringLiteral("rptNumeroAcessosEmpresa"), 10401, QStringLiteral("Descricao"));
 }
 
 Layout rptNumeroAcessosFuncionario()
@@ -218,17 +226,7 @@ Layout rptNumeroAcessosFuncionario()
 
 Layout rptNumeroAcessosVisitantes()
 {
-    const QString c = QStringLiteral("rptNumeroAcessosVisitantes");
-    const TextosContagem t { c, c, 10801, 10802, 10803, 10807 };
-    Layout l = moldura(t);
-    l.secoes << cabecalhoGrupo(QStringLiteral("Section6"), c, 0, QStringLiteral("Label4"), 10804,
-        QStringLiteral("Text1"), QStringLiteral("Descricao"));
-    l.secoes << detalheContagem(c + QStringLiteral("Child"), 1, QStringLiteral("Label6"), 10805,
-        QStringLiteral("Text3"), QStringLiteral("Nome"), QStringLiteral("Label7"), 10806,
-        QStringLiteral("Text4"));
-    rodapesVazios(l, { QStringLiteral("Section7") });
-    fechar(l, t);
-    return l;
+    return doisNiveis(QStringLiteral("rptNumeroAcessosVisitantes"), 10801, QStringLiteral("Nome"));
 }
 
 Layout rptAcessosAnaliticoFuncionario()

@@ -78,12 +78,21 @@ struct Cursor
             valores << c.valor(lida);
         return LinhaNivel(indices, std::move(valores));
     }
-    QVariantList valores(const QStringList &campos) const
+    // The fields by their index in the row, looked up once per command.
+    QVariantList valores(const QList<int> &indicesCampos) const
     {
         QVariantList v;
-        for (const QString &c : campos)
-            v << leitor->valor(c);
+        v.reserve(indicesCampos.size());
+        for (int k : indicesCampos)
+            v << leitor->valor(k);
         return v;
+    }
+    QList<int> indicesDe(const QStringList &campos) const
+    {
+        QList<int> r;
+        for (const QString &c : campos)
+            r << leitor->indiceCampo(c);
+        return r;
     }
 };
 
@@ -132,6 +141,21 @@ public:
             if (!c.leitor->ok())
                 return c.leitor->erro();
         }
+        m_idxFilho.resize(niveis.size());
+        m_idxPaiFilhos.resize(niveis.size());
+        m_idxOrigem.resize(niveis.size());
+        for (qsizetype i = 0; i < niveis.size(); ++i) {
+            qsizetype q = i;
+            while (agrupa(q))
+                ++q;
+            const Cursor &c = m_cursores[size_t(q)];
+            if (i > 0)
+                m_idxFilho[size_t(i)] = c.indicesDe(keysOfChild(i));
+            if (agrupa(i))
+                m_idxOrigem[size_t(i)] = c.indicesDe(camposAgrupamento(niveis.at(i), false));
+            else if (i + 1 < niveis.size())
+                m_idxPaiFilhos[size_t(i)] = c.indicesDe(keysOfParent(i + 1));
+        }
         if (!nivel(0, nullptr))
             return m_erro;
         for (size_t i = 1; i < m_cursores.size(); ++i) {
@@ -179,7 +203,7 @@ private:
     {
         if (!chave)
             return true;
-        const QVariantList propria = c.valores(keysOfChild(i));
+        const QVariantList propria = c.valores(m_idxFilho[size_t(i)]);
         for (qsizetype k = 0; k < propria.size(); ++k) {
             if (!mesmaChave(propria.at(k), chave->at(k)))
                 return false;
@@ -211,7 +235,7 @@ private:
                 if (!m_consumidor.detalhe(int(i), linha))
                     return false;
             } else {
-                const QVariantList chaveFilhos = c.valores(keysOfParent(i + 1));
+                const QVariantList chaveFilhos = c.valores(m_idxPaiFilhos[size_t(i)]);
                 if (!m_consumidor.inicioGrupo(int(i), linha) || !nivel(i + 1, &chaveFilhos)
                     || !m_consumidor.fimGrupo(int(i), linha))
                     return false;
@@ -232,7 +256,7 @@ private:
         while (agrupa(consulta))
             ++consulta;
         Cursor &abaixo = m_cursores[size_t(consulta)];
-        const QStringList origem = camposAgrupamento(n, false);
+        const QList<int> &origem = m_idxOrigem[size_t(i)];
         const QStringList mostrados = camposAgrupamento(n, true);
         auto indices = QSharedPointer<QHash<QString, int>>::create();
         for (qsizetype k = 0; k < mostrados.size(); ++k)
@@ -252,6 +276,11 @@ private:
     const ComandoHierarquico &m_comando;
     ConsumidorNiveis &m_consumidor;
     std::vector<Cursor> m_cursores;
+    // Per level: its relation fields in the cursor its rows come from; a
+    // grouping's fields; a query level's fields that relate the level below.
+    std::vector<QList<int>> m_idxFilho;
+    std::vector<QList<int>> m_idxOrigem;
+    std::vector<QList<int>> m_idxPaiFilhos;
     ErroBanco m_erro;
 };
 
