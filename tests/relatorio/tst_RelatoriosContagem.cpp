@@ -3,6 +3,7 @@
 // which levels and order, with which counts and labels; the period's ends
 // as each report takes them; the grouping by names; the checks of OK.
 
+#include "ApresentacaoGravada.h"
 #include "BancoDeTeste.h"
 #include "LinhasPdf.h"
 
@@ -24,25 +25,6 @@ using ContagemPorLocal::TipoRelatorio;
 namespace teste {
 namespace {
 
-class CaixaContagem : public ICaixaMensagem
-{
-public:
-    qint32 Mostrar(const PedidoMensagem &pedido) override
-    {
-        pedidos.append(pedido);
-        return modGlobal::vbOK;
-    }
-    QList<PedidoMensagem> pedidos;
-};
-
-class PreviasContagem : public IApresentacaoRelatorio
-{
-public:
-    void Ampulheta(bool) override { }
-    void Mostrar(DocumentoRelatorio &&documento) override { previas << std::move(documento); }
-    QList<DocumentoRelatorio> previas;
-};
-
 QDateTime dia10(int hora, int minuto, int segundo = 0)
 {
     return QDateTime(QDate(2024, 1, 10), QTime(hora, minuto, segundo));
@@ -58,7 +40,7 @@ protected:
             return;
         ASSERT_TRUE(TextosCliente::Instalar());
         modInternacional::DefinirDeslocamento(0);
-        caixa = std::make_shared<CaixaContagem>();
+        caixa = std::make_shared<CaixaGravada>();
         modGlobal::DefinirCaixaMensagem(caixa);
         fixture();
     }
@@ -147,7 +129,7 @@ protected:
     QStringList rodar(const PedidoRelatorio &pedido)
     {
         PortarisData dados(conexao());
-        PreviasContagem tela;
+        PreviasGravadas tela;
         const auto desfecho = ExecutarRelatorio(dados, pedido, tela, dia10(10, 31));
         if (desfecho != DesfechoRelatorio::Mostrado || tela.previas.size() != 1) {
             return { QStringLiteral("not shown"),
@@ -161,7 +143,7 @@ protected:
     }
 
     QTemporaryDir pasta;
-    std::shared_ptr<CaixaContagem> caixa;
+    std::shared_ptr<CaixaGravada> caixa;
     int ordem = 0;
 };
 
