@@ -82,7 +82,8 @@ bool medirContagem(Conexao &c, int rodadas, bool paginas)
         "INNER JOIN Funcionarios F ON B.COD_PESSOA = F.COD_PESSOA INNER JOIN LocaisDeAcesso L "
         "ON B.COD_LOCAL = L.COD_LOCAL WHERE B.DataHora BETWEEN ? AND ? GROUP BY B.COD_PESSOA, "
         "L.Descricao");
-    const QDateTime fimMinuto = QDateTime(e.fim.date(), QTime(e.fim.time().hour(), e.fim.time().minute()));
+    const QDateTime fimMinuto
+        = QDateTime(e.fim.date(), QTime(e.fim.time().hour(), e.fim.time().minute()));
     qint64 contagens = 0;
     const double piso = cronometrar(rodadas, [&] {
         contagens = 0;
@@ -97,9 +98,10 @@ bool medirContagem(Conexao &c, int rodadas, bool paginas)
     qint64 lidas = 0;
     const double consulta = cronometrar(rodadas, [&] {
         lidas = 0;
-        return c.percorrer(contas.sql, contas.valores, [&](const LeitorAdiante &) {
-                    return ++lidas, true;
-                }).ok();
+        return c
+            .percorrer(
+                contas.sql, contas.valores, [&](const LeitorAdiante &) { return ++lidas, true; })
+            .ok();
     });
     if (comando < 0 || piso < 0 || consulta < 0)
         return false;
@@ -109,8 +111,8 @@ bool medirContagem(Conexao &c, int rodadas, bool paginas)
                 "%lld rows\n",
         static_cast<long long>(linhas.detalhes), static_cast<long long>(linhas.grupos),
         static_cast<long long>(contagens));
-    std::printf("  %-40s %10.1f ms   %-24s %10.1f ms   razao %.2f\n", "the counts' command", comando,
-        "one grouped query", piso, comando / piso);
+    std::printf("  %-40s %10.1f ms   %-24s %10.1f ms   razao %.2f\n", "the counts' command",
+        comando, "one grouped query", piso, comando / piso);
     if (!paginas)
         return true;
     PedidoRelatorio comPaginas = pedido;
