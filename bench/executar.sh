@@ -9,6 +9,7 @@
 #   bench/executar.sh layouts [build dir] [options]     moving between export layouts
 #   bench/executar.sh rastreamento [build dir] [options] the panel's search and the tracking reports
 #   bench/executar.sh presenca [build dir] [options]    the presence and inactive-employee reports
+#   bench/executar.sh contagem [build dir] [options]    the access count reports over a month
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -27,7 +28,7 @@ fi
 
 # The first word names the benchmark; none runs the decision's.
 case "${1:-}" in
-polling | fila | exportacao | visitantes | relatorio | rastreamento | presenca)
+polling | fila | exportacao | visitantes | relatorio | rastreamento | presenca | contagem)
     programa="bench_$1"
     shift
     ;;

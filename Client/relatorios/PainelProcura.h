@@ -73,6 +73,18 @@ public:
     {
         return !m_todos || m_perfil.todos == PerfilPainelProcura::Todos::MantemTipos;
     }
+    // One kind's option, which a dialog may disable on its own account.
+    void HabilitarTipo(int tipo, bool habilitado)
+    {
+        if (habilitado)
+            m_tiposDesabilitados.removeAll(tipo);
+        else if (!m_tiposDesabilitados.contains(tipo))
+            m_tiposDesabilitados.append(tipo);
+    }
+    bool TipoHabilitado(int tipo) const
+    {
+        return TiposHabilitados() && !m_tiposDesabilitados.contains(tipo);
+    }
 
     // The keys of the selected grid in grid order.
     QList<qint32> Chaves() const;
@@ -92,5 +104,6 @@ private:
     bool m_todos = false;
     QList<Linha> m_encontrados;
     QList<Linha> m_selecionados;
+    QList<int> m_tiposDesabilitados;
     platform::database::ErroBanco m_erro;
 };

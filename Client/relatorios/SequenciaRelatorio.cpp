@@ -44,8 +44,12 @@ DesfechoRelatorio ExecutarRelatorio(PortarisData &dados, PedidoRelatorio pedido,
     }
     if (documento.linhas == 0) {
         apresentacao.Ampulheta(false);
-        mensagem(modInternacional::CarregarTexto(pedido.textoVazio), IconeInformacao,
-            modInternacional::CarregarTexto(pedido.tituloVazio));
+        mensagem(pedido.textoVazioFixo.isEmpty()
+                ? modInternacional::CarregarTexto(pedido.textoVazio)
+                : pedido.textoVazioFixo,
+            IconeInformacao,
+            pedido.tituloVazioFixo.isEmpty() ? modInternacional::CarregarTexto(pedido.tituloVazio)
+                                             : pedido.tituloVazioFixo);
         return DesfechoRelatorio::Vazio;
     }
     apresentacao.Mostrar(std::move(documento));

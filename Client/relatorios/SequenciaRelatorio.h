@@ -36,6 +36,10 @@ struct PedidoRelatorio
     // The message of an empty result and its title, by text id.
     qint32 textoVazio = 0;
     qint32 tituloVazio = 1;
+    // The same as they stand, for a dialog that is not translated; they
+    // take the place of the ids when set.
+    QString textoVazioFixo;
+    QString tituloVazioFixo;
 };
 
 // Writes the run's labels and empty-value texts into its layout.

@@ -59,6 +59,7 @@ struct Cursor
 {
     std::unique_ptr<LeitorAdiante> leitor;
     QSharedPointer<QHash<QString, int>> indices;
+    const QList<NivelComando::CampoCalculado> *calculados = nullptr;
     bool temLinha = false;
 
     bool avancar()
@@ -66,13 +67,32 @@ struct Cursor
         temLinha = leitor->proximo();
         return temLinha;
     }
-    LinhaNivel linha() const { return LinhaNivel(indices, leitor->linha()); }
-    QVariantList valores(const QStringList &campos) const
+    LinhaNivel linha() const
+    {
+        LinhaNivel lida(indices, leitor->linha());
+        if (!calculados || calculados->isEmpty())
+            return lida;
+        QList<QVariant> valores = lida.valores();
+        valores.resize(leitor->nomes().size());
+        for (const auto &c : *calculados)
+            valores << c.valor(lida);
+        return LinhaNivel(indices, std::move(valores));
+    }
+    // The fields by their index in the row, looked up once per command.
+    QVariantList valores(const QList<int> &indicesCampos) const
     {
         QVariantList v;
-        for (const QString &c : campos)
-            v << leitor->valor(c);
+        v.reserve(indicesCampos.size());
+        for (int k : indicesCampos)
+            v << leitor->valor(k);
         return v;
+    }
+    QList<int> indicesDe(const QStringList &campos) const
+    {
+        QList<int> r;
+        for (const QString &c : campos)
+            r << leitor->indiceCampo(c);
+        return r;
     }
 };
 
@@ -94,9 +114,10 @@ public:
         for (qsizetype i = 0; i < niveis.size(); ++i) {
             const NivelComando &n = niveis.at(i);
             if (!n.agrupamento.isEmpty() && n.sql.isEmpty()) {
-                if (i != 0 || niveis.size() < 2)
-                    return ErroBanco::outro(QStringLiteral("the grouping level %1 must be the "
-                                                           "first of two or more")
+                if ((i != 0 && !agrupa(i - 1)) || i + 1 == niveis.size())
+                    return ErroBanco::outro(QStringLiteral("the grouping level %1 must stand "
+                                                           "above a query level, under groupings "
+                                                           "only")
                                                 .arg(n.nome));
                 continue;
             }
@@ -111,10 +132,29 @@ public:
             auto indices = QSharedPointer<QHash<QString, int>>::create();
             for (qsizetype k = 0; k < c.leitor->nomes().size(); ++k)
                 indices->insert(c.leitor->nomes().at(k).toLower(), int(k));
+            for (qsizetype k = 0; k < n.calculados.size(); ++k)
+                indices->insert(
+                    n.calculados.at(k).nome.toLower(), int(c.leitor->nomes().size() + k));
             c.indices = indices;
+            c.calculados = &n.calculados;
             c.avancar();
             if (!c.leitor->ok())
                 return c.leitor->erro();
+        }
+        m_idxFilho.resize(niveis.size());
+        m_idxPaiFilhos.resize(niveis.size());
+        m_idxOrigem.resize(niveis.size());
+        for (qsizetype i = 0; i < niveis.size(); ++i) {
+            qsizetype q = i;
+            while (agrupa(q))
+                ++q;
+            const Cursor &c = m_cursores[size_t(q)];
+            if (i > 0)
+                m_idxFilho[size_t(i)] = c.indicesDe(keysOfChild(i));
+            if (agrupa(i))
+                m_idxOrigem[size_t(i)] = c.indicesDe(camposAgrupamento(niveis.at(i), false));
+            else if (i + 1 < niveis.size())
+                m_idxPaiFilhos[size_t(i)] = c.indicesDe(keysOfParent(i + 1));
         }
         if (!nivel(0, nullptr))
             return m_erro;
@@ -129,25 +169,41 @@ public:
     }
 
 private:
+    bool agrupa(qsizetype i) const
+    {
+        const NivelComando &n = m_comando.niveis.at(i);
+        return !n.agrupamento.isEmpty() && n.sql.isEmpty();
+    }
+    // A grouping's fields as the query below names them ("A AS B": A), or
+    // as the grouping shows them (B).
+    static QStringList camposAgrupamento(const NivelComando &n, bool mostrados)
+    {
+        QStringList campos;
+        for (const QString &c : n.agrupamento) {
+            const qsizetype como = c.indexOf(QLatin1String(" AS "), 0, Qt::CaseInsensitive);
+            campos << (como < 0 ? c
+                    : mostrados ? c.mid(como + 4).trimmed()
+                                : c.left(como).trimmed());
+        }
+        return campos;
+    }
     // The fields of level i's parent that relate it.
     QStringList keysOfParent(qsizetype i) const
     {
-        const NivelComando &pai = m_comando.niveis.at(i - 1);
-        return pai.agrupamento.isEmpty() || !pai.sql.isEmpty() ? m_comando.niveis.at(i).chavesPai
-                                                               : pai.agrupamento;
+        return agrupa(i - 1) ? camposAgrupamento(m_comando.niveis.at(i - 1), false)
+                             : m_comando.niveis.at(i).chavesPai;
     }
     QStringList keysOfChild(qsizetype i) const
     {
-        const NivelComando &pai = m_comando.niveis.at(i - 1);
-        return pai.agrupamento.isEmpty() || !pai.sql.isEmpty() ? m_comando.niveis.at(i).chavesFilho
-                                                               : pai.agrupamento;
+        return agrupa(i - 1) ? camposAgrupamento(m_comando.niveis.at(i - 1), false)
+                             : m_comando.niveis.at(i).chavesFilho;
     }
 
     bool pertence(const Cursor &c, qsizetype i, const QVariantList *chave) const
     {
         if (!chave)
             return true;
-        const QVariantList propria = c.valores(keysOfChild(i));
+        const QVariantList propria = c.valores(m_idxFilho[size_t(i)]);
         for (qsizetype k = 0; k < propria.size(); ++k) {
             if (!mesmaChave(propria.at(k), chave->at(k)))
                 return false;
@@ -179,7 +235,7 @@ private:
                 if (!m_consumidor.detalhe(int(i), linha))
                     return false;
             } else {
-                const QVariantList chaveFilhos = c.valores(keysOfParent(i + 1));
+                const QVariantList chaveFilhos = c.valores(m_idxPaiFilhos[size_t(i)]);
                 if (!m_consumidor.inicioGrupo(int(i), linha) || !nivel(i + 1, &chaveFilhos)
                     || !m_consumidor.fimGrupo(int(i), linha))
                     return false;
@@ -196,13 +252,17 @@ private:
     bool agrupamento(qsizetype i, const QVariantList *chave)
     {
         const NivelComando &n = m_comando.niveis.at(i);
-        Cursor &abaixo = m_cursores[size_t(i + 1)];
+        qsizetype consulta = i + 1;
+        while (agrupa(consulta))
+            ++consulta;
+        Cursor &abaixo = m_cursores[size_t(consulta)];
+        const QList<int> &origem = m_idxOrigem[size_t(i)];
+        const QStringList mostrados = camposAgrupamento(n, true);
         auto indices = QSharedPointer<QHash<QString, int>>::create();
-        for (qsizetype k = 0; k < n.agrupamento.size(); ++k)
-            indices->insert(n.agrupamento.at(k).toLower(), int(k));
-        Q_UNUSED(chave);
-        while (abaixo.temLinha) {
-            const QVariantList grupo = abaixo.valores(n.agrupamento);
+        for (qsizetype k = 0; k < mostrados.size(); ++k)
+            indices->insert(mostrados.at(k).toLower(), int(k));
+        while (abaixo.temLinha && pertence(abaixo, i, chave)) {
+            const QVariantList grupo = abaixo.valores(origem);
             const LinhaNivel linha(indices, grupo);
             if (!m_consumidor.inicioGrupo(int(i), linha) || !nivel(i + 1, &grupo)
                 || !m_consumidor.fimGrupo(int(i), linha))
@@ -216,6 +276,11 @@ private:
     const ComandoHierarquico &m_comando;
     ConsumidorNiveis &m_consumidor;
     std::vector<Cursor> m_cursores;
+    // Per level: its relation fields in the cursor its rows come from; a
+    // grouping's fields; a query level's fields that relate the level below.
+    std::vector<QList<int>> m_idxFilho;
+    std::vector<QList<int>> m_idxOrigem;
+    std::vector<QList<int>> m_idxPaiFilhos;
     ErroBanco m_erro;
 };
 

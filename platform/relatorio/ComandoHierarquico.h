@@ -12,6 +12,8 @@
 
 namespace platform::relatorio {
 
+class LinhaNivel;
+
 // One level of a command: a query with "?" markers and its bound values, and
 // how its rows hang under the level above.
 struct NivelComando
@@ -27,9 +29,21 @@ struct NivelComando
     QStringList chavesPai;
     QStringList chavesFilho;
     // A level without a query of its own: its rows are the distinct values of
-    // these fields in the rows of the level below, in their order (a
-    // grouping); the level below is related by the same fields.
+    // these fields in the rows of the first query level below, in their order
+    // (a grouping); the level below is related by the same fields. Groupings
+    // may nest, from the first level down to a query level. "DescEmpresa AS
+    // Descricao" shows the field DescEmpresa under the name Descricao, where
+    // the query's own Descricao is another thing.
     QStringList agrupamento;
+    // Fields worked out from each row after it is read, added to the row
+    // under their names: words in the run's language never enter a
+    // statement, so that a renamed word cannot break it.
+    struct CampoCalculado
+    {
+        QString nome;
+        std::function<QVariant(const LinhaNivel &)> valor;
+    };
+    QList<CampoCalculado> calculados;
 };
 
 // A row of one level, taken from its reader.

@@ -551,7 +551,8 @@ TEST(RegistroJanelasPrograma, EveryMenuToolHasAWindowAndEveryWindowATool)
             // opens the exempt-card list).
             const bool abridora = registro.Existe(d.abertaPor)
                 || std::any_of(porVir.cbegin(), porVir.cend(),
-                    [&d](const auto &v) { return v.janela == d.abertaPor; });
+                    [&d](const auto &v) { return v.janela == d.abertaPor; })
+                || (d.abertaPor.isEmpty() && RegistroJanelas::SoPeloNome().contains(d.janela));
             EXPECT_TRUE(abridora) << "a window without a tool";
         } else {
             EXPECT_TRUE(TemAcao(d.ferramenta) && !Interna(d.ferramenta))

@@ -3,6 +3,7 @@
 // records in which order, the label of a record without a location, and
 // the period's bounds.
 
+#include "ApresentacaoGravada.h"
 #include "BancoDeTeste.h"
 #include "FerramentaRelatorio.h"
 #include "LinhasPdf.h"
@@ -23,25 +24,6 @@ using RelatoriosRastreamento::Recusa;
 namespace teste {
 namespace {
 
-class CaixaRastreamento : public ICaixaMensagem
-{
-public:
-    qint32 Mostrar(const PedidoMensagem &pedido) override
-    {
-        pedidos.append(pedido);
-        return modGlobal::vbOK;
-    }
-    QList<PedidoMensagem> pedidos;
-};
-
-class PreviasGravadas : public IApresentacaoRelatorio
-{
-public:
-    void Ampulheta(bool) override { }
-    void Mostrar(DocumentoRelatorio &&documento) override { previas << std::move(documento); }
-    QList<DocumentoRelatorio> previas;
-};
-
 QDateTime dt(int dia, int hora, int minuto, int segundo = 0)
 {
     return QDateTime(QDate(2024, 1, dia), QTime(hora, minuto, segundo));
@@ -57,7 +39,7 @@ protected:
             return;
         ASSERT_TRUE(TextosCliente::Instalar());
         modInternacional::DefinirDeslocamento(0);
-        caixa = std::make_shared<CaixaRastreamento>();
+        caixa = std::make_shared<CaixaGravada>();
         modGlobal::DefinirCaixaMensagem(caixa);
         fixture();
     }
@@ -151,7 +133,7 @@ protected:
     }
 
     QTemporaryDir pasta;
-    std::shared_ptr<CaixaRastreamento> caixa;
+    std::shared_ptr<CaixaGravada> caixa;
 };
 
 TEST_P(RastreamentoRelatorio, ListsTheChosenPersonsRecordsInOrderUnderTheirHeadings)

@@ -40,6 +40,11 @@ RegistroJanelas RegistroJanelas::Programa()
     return r;
 }
 
+QStringList RegistroJanelas::SoPeloNome()
+{
+    return { QStringLiteral("frmSelContagemAcessos") };
+}
+
 QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
 {
     // By the names the finished windows will have. A window declared for
@@ -57,7 +62,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },
         { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
         { "tolRelEventos", "frmSelEventos", Modo::Modal, Lugar::Livre },
-        { "tolRelNumero", "frmSelRelAcessosPorLocal", Modo::Modal, Lugar::Livre },
         { "tolRelCartoesOffline", "frmSelRelAcessosOffline", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasVisitado", "frmSelRelVisitasPorVisitado", Modo::Modal, Lugar::Livre },

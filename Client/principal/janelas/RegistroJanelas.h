@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <type_traits>
@@ -76,6 +77,10 @@ public:
     // The window a tool opens; null when none is declared for it.
     const Declaracao *DaFerramenta(const QString &ferramenta) const;
     const QList<Declaracao> &Declaracoes() const { return m_declaracoes; }
+
+    // Windows that neither the menu nor another window opens, declared
+    // under their names all the same for whoever opens them by name.
+    static QStringList SoPeloNome();
 
     // The registry with every window the program has.
     static RegistroJanelas Programa();

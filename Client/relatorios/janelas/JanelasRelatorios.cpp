@@ -5,9 +5,11 @@
 #include "JanelasDoPrograma.h"
 #include "PreviaRelatorio.h"
 #include "RegistroJanelas.h"
+#include "frmSelContagemAcessos.h"
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
 #include "frmSelRelAcessosInativos.h"
+#include "frmSelRelAcessosPorLocal.h"
 #include "frmSelRelLocaisTotalizado.h"
 #include "frmSelRelatorioAcessos.h"
 #include "frmSelRelatorioAcessosFuncionarioLocal.h"
@@ -103,4 +105,9 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
         Lugar::Livre, dialogo<frmSelRelatorioAcessosFuncionarioLocal>());
     r.Declarar<frmSelRelatorioAcessosLocalFuncionario>("tolRelLocaisFuncionarios", Modo::Modal,
         Lugar::Livre, dialogo<frmSelRelatorioAcessosLocalFuncionario>());
+    r.Declarar<frmSelRelAcessosPorLocal>(
+        "tolRelNumero", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosPorLocal>());
+    // Neither the menu nor another window opens it: registered by its name.
+    r.Declarar({ QStringLiteral("frmSelContagemAcessos"), {}, {}, Modo::Modal, Lugar::Livre,
+        dialogo<frmSelContagemAcessos>() });
 }

@@ -176,7 +176,7 @@ void PainelProcuraQt::Espelhar(bool encontrados)
     for (int i = 0; i < opcoes.size(); ++i) {
         const QSignalBlocker bloqueio(opcoes.at(i));
         opcoes.at(i)->setChecked(i == m_modelo.TipoSelecao());
-        opcoes.at(i)->setEnabled(m_modelo.TiposHabilitados());
+        opcoes.at(i)->setEnabled(m_modelo.TipoHabilitado(i));
     }
     if (chkTodos) {
         const QSignalBlocker bloqueio(chkTodos);

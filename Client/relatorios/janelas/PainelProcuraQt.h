@@ -30,6 +30,8 @@ public:
     // The dialog's activation: the focus goes to the search text when the
     // profile says so.
     void AoAtivar();
+    // Shows the model's state after the dialog changed it.
+    void Atualizar() { Espelhar(); }
 
     QGroupBox *Frame1 = nullptr; // kinds and chkTodos; none without either
     QList<QRadioButton *> opcoes;
