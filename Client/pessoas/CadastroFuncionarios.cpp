@@ -110,10 +110,14 @@ QStringList CadastroFuncionarios::Alteracoes::marcas() const
 }
 
 CadastroFuncionarios::CadastroFuncionarios(ContextoCliente &contexto, CVelBarCadastro &bar)
-    : m_contexto(contexto)
+    : Filhos(contexto)
+    , m_contexto(contexto)
     , m_bar(bar)
 {
     Abas.fill(true);
+    Etapas.filhos = [this](ContextoGravacao &gravacao) {
+        return Filhos.Salvar(gravacao.conexao, gravacao.chave.toInt());
+    };
 }
 
 DescricaoCadastro CadastroFuncionarios::Descricao(ContextoCliente &contexto)
@@ -391,6 +395,8 @@ void CadastroFuncionarios::Read()
         c.nivel = QVariant();
     c.documento = campo("Documento").toString();
     BiometriaHabilitada = !c.cartao.isEmpty();
+    if (const ErroBanco erro = Filhos.Carregar(cod); !erro.ok())
+        MostrarErroBanco(erro);
 
     Abas = AbasPorNivel(m_contexto.Sessao().NivelDeAcesso, c.nivel, Abas);
     CamposBloqueados = true;
@@ -405,6 +411,7 @@ void CadastroFuncionarios::Clear()
     SenhaAcessoLida = false;
     CamposBloqueados = true;
     Abas.fill(true);
+    Filhos.Limpar();
 }
 
 void CadastroFuncionarios::OnAddNewClick()

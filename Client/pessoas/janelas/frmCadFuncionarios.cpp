@@ -1,5 +1,6 @@
 #include "frmCadFuncionarios.h"
 
+#include "AbaExcecoesPerfil.h"
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
 
@@ -76,7 +77,9 @@ frmCadFuncionarios::frmCadFuncionarios(ContextoCliente &contexto, QWidget *paren
     for (int i = 0; i < CadastroFuncionarios::NumeroAbas; ++i) {
         QWidget *pagina = i == CadastroFuncionarios::AbaDados ? CriarDados()
             : i == CadastroFuncionarios::AbaPermissoes        ? CriarPermissoes()
-                                                              : new QWidget;
+            : i == CadastroFuncionarios::AbaExcecoes
+            ? (abaExcecoes = new AbaExcecoesPerfil(contexto, Cadastro().Filhos.Excecoes))
+            : new QWidget;
         pagina->setObjectName(QStringLiteral("fraTab%1").arg(i));
         fraTab.at(static_cast<size_t>(i)) = pagina;
         tabPrincipal->addTab(pagina,
@@ -317,6 +320,7 @@ void frmCadFuncionarios::Mostrar()
 void frmCadFuncionarios::BloquearCampos(bool bloquear)
 {
     const bool e = !bloquear;
+    abaExcecoes->Bloquear(bloquear);
     fraDados0->setEnabled(e);
     for (QWidget *w :
         std::initializer_list<QWidget *> { txtNome, cboEmpresa, cboDepartamento, cboZonaPerfil,
@@ -349,6 +353,18 @@ bool frmCadFuncionarios::eventFilter(QObject *objeto, QEvent *evento)
         }
     }
     return frmCadastroLogica::eventFilter(objeto, evento);
+}
+
+void frmCadFuncionarios::Read()
+{
+    frmCadastroLogica::Read();
+    abaExcecoes->Mostrar();
+}
+
+void frmCadFuncionarios::Clear()
+{
+    frmCadastroLogica::Clear();
+    abaExcecoes->Mostrar();
 }
 
 void frmCadFuncionarios::OnAddNewClick()

@@ -5,6 +5,7 @@
 
 #include <array>
 
+class AbaExcecoesPerfil;
 class CampoNumeroCartao;
 class QCheckBox;
 class QComboBox;
@@ -50,7 +51,10 @@ public:
     QLabel *lblForcarTrocaSenha = nullptr;
     QCheckBox *ckbForTrocaSenha = nullptr;
     QRadioButton *optSenhaBloq = nullptr;
+    AbaExcecoesPerfil *abaExcecoes = nullptr;
 
+    void Read() override;
+    void Clear() override;
     void OnAddNewClick() override;
     void Editando() override;
     void BeforeUpdate(bool &cancelar) override;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ExcecoesPerfil.h"
+
+#include <ErroBanco.h>
+
+class ContextoCliente;
+
+namespace platform::database {
+class Conexao;
+}
+
+// The child rows an employee owns besides his own row, as the employee
+// window edits them on their tabs: loaded when an employee is shown, emptied
+// for a new one, and rewritten inside the employee's save, each kind after
+// the other so that a failing statement rolls the whole save back.
+class DadosComplementares
+{
+public:
+    explicit DadosComplementares(ContextoCliente &contexto);
+
+    ExcecoesPerfil Excecoes;
+
+    // Every kind loaded for the person; the first failure is returned, the
+    // kinds after it left empty.
+    [[nodiscard]] platform::database::ErroBanco Carregar(qint32 codPessoa);
+    void Limpar();
+    // Every kind written for the person, on the save's connection.
+    [[nodiscard]] platform::database::ErroBanco Salvar(
+        platform::database::Conexao &conexao, qint32 codPessoa);
+
+private:
+    ContextoCliente &m_contexto;
+};

@@ -1,0 +1,404 @@
+// An employee's profile exceptions on both engines: loaded with the row,
+// checked as the operator confirms them, kept Null where they were Null,
+// refused where the operator may not release the location or the time zone,
+// rewritten inside the employee's save; and the tab as the operator sees it.
+
+#include "AmbienteCliente.h"
+#include "CaixaRoteiro.h"
+#include "TesteJanelaCadastro.h"
+
+#include "AbaExcecoesPerfil.h"
+#include "CVelBarCadastro.h"
+#include "CadastroFuncionarios.h"
+#include "ContextoCliente.h"
+#include "frmCadFuncionarios.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <shared/modInternacional.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using Edicao = ExcecoesPerfil::Edicao;
+
+// Locations, time zones and an employee stored, for every test here.
+class FilhosBanco : public teste::TesteCliente
+{
+protected:
+    void SetUp() override
+    {
+        TesteCliente::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        modGlobal::DefinirCaixaMensagem(roteiro);
+        departamento = departamentoDeTeste(empresa);
+        for (const char *l : { "Portaria", "Almoxarifado" }) {
+            exec(QStringLiteral("INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) "
+                                "VALUES (?, ?)"),
+                { QString::fromLatin1(l), false });
+        }
+        portaria = valor(QStringLiteral("SELECT COD_LOCAL FROM LocaisDeAcesso WHERE Descricao = ?"),
+            { QStringLiteral("Portaria") })
+                       .toInt();
+        almoxarifado
+            = valor(QStringLiteral("SELECT COD_LOCAL FROM LocaisDeAcesso WHERE Descricao = ?"),
+                { QStringLiteral("Almoxarifado") })
+                  .toInt();
+        exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"),
+            { QStringLiteral("Comercial") });
+        comercial = valor(QStringLiteral("SELECT COD_ZT FROM ZonasDeTempo")).toInt();
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { Ana });
+        inserir(QStringLiteral("Funcionarios"),
+            { { QStringLiteral("COD_PESSOA"), Ana }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
+                { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+                { QStringLiteral("IgnorarRota"), true },
+                { QStringLiteral("IgnorarAntiPassback"), false },
+                { QStringLiteral("IgnorarEntradas"), false },
+                { QStringLiteral("Bloqueado"), false } });
+    }
+    void TearDown() override
+    {
+        cadastro.reset();
+        bar.reset();
+        TesteCliente::TearDown();
+    }
+
+    void abrir(qint32 nivel = SessaoOperador::NivelAdministrador)
+    {
+        contexto->OperadorSessao.NivelDeAcesso = nivel;
+        bar = std::make_unique<CVelBarCadastro>(
+            conexao(), CadastroFuncionarios::Descricao(*contexto));
+        cadastro = std::make_unique<CadastroFuncionarios>(*contexto, *bar);
+        bar->strOkMessage.clear();
+        bar->DefinirFormulario(cadastro.get());
+        const auto e = cadastro->Abrir();
+        ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    }
+    ExcecoesPerfil &excecoes() { return cadastro->Filhos.Excecoes; }
+    static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
+    QStringList mensagens() const { return roteiro->textos(); }
+
+    void excecao(const QVariant &local, const QVariant &zona, const QVariant &entradas,
+        const QDateTime &inicio, const QDateTime &fim)
+    {
+        exec(QStringLiteral("INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, COD_ZT, "
+                            "NumEntradas, Inicio, Fim) VALUES (?, ?, ?, ?, ?, ?)"),
+            { Ana, local, zona, entradas, inicio, fim });
+    }
+    // The stored rows, as text, ordered for comparison.
+    QStringList guardadas()
+    {
+        QStringList t;
+        auto r = conexao().consultar(
+            QStringLiteral("SELECT COD_LOCAL, COD_ZT, NumEntradas, Inicio, Fim FROM "
+                           "PerfisDeAcessoExcecao WHERE COD_PESSOA = ? ORDER BY COD_LOCAL, Inicio"),
+            { Ana });
+        for (r.primeiro(); !r.eof(); r.proximo()) {
+            const auto nulo = [&r](int i) {
+                return r.valor(i).isNull() ? QStringLiteral("Null") : r.valor(i).toString();
+            };
+            t << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(nulo(0), nulo(1), nulo(2),
+                         r.valor(3).toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                         r.valor(4).toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        }
+        return t;
+    }
+    QStringList linhaDaGrade(int linha)
+    {
+        QStringList t;
+        const auto &g = excecoes().Grade();
+        for (int c = 0; c < g.columnCount(); ++c)
+            t << g.data(g.index(linha, c)).toString();
+        return t;
+    }
+    // An operator of level 3 who may release the porter's lodge only.
+    void operadorRestrito()
+    {
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { Operador });
+        inserir(QStringLiteral("Funcionarios"),
+            { { QStringLiteral("COD_PESSOA"), Operador },
+                { QStringLiteral("Nome"), QStringLiteral("Oto") },
+                { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+                { QStringLiteral("IgnorarRota"), true },
+                { QStringLiteral("IgnorarAntiPassback"), false },
+                { QStringLiteral("IgnorarEntradas"), false },
+                { QStringLiteral("Bloqueado"), false }, { QStringLiteral("Login"), QStringLiteral("oto") },
+                { QStringLiteral("Senha"), QStringLiteral("x") },
+                { QStringLiteral("NivelDeAcesso"), 3 } });
+        exec(QStringLiteral("INSERT INTO LocaisDeAcessoPermissoes (COD_LOCAL, COD_PESSOA) "
+                            "VALUES (?, ?)"),
+            { portaria, Operador });
+        exec(QStringLiteral("INSERT INTO ZonasDeTempoPermissoes (COD_ZT, COD_PESSOA) "
+                            "VALUES (?, ?)"),
+            { comercial, Operador });
+        contexto->OperadorSessao.CodPessoa = Operador;
+    }
+
+    static constexpr qint32 Ana = 57, Operador = 90;
+    qint32 empresa = 0, departamento = 0, portaria = 0, almoxarifado = 0, comercial = 0;
+    std::shared_ptr<teste::CaixaRoteiro> roteiro = std::make_shared<teste::CaixaRoteiro>();
+    std::unique_ptr<CVelBarCadastro> bar;
+    std::unique_ptr<CadastroFuncionarios> cadastro;
+};
+
+const QDateTime Manha(QDate(2026, 3, 16), QTime(8, 0));
+const QDateTime Tarde(QDate(2026, 3, 16), QTime(17, 30));
+
+TEST_P(FilhosBanco, NullsSurviveALoadAndASaveAndMissingLocationsAreDropped)
+{
+    excecao(portaria, QVariant(QMetaType::fromType<int>()), QVariant(QMetaType::fromType<int>()),
+        Manha, Tarde);
+    excecao(almoxarifado, comercial, 3, Manha, Tarde);
+    // A location deleted behind the register's back: its row is not shown.
+    exec(QStringLiteral("INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, Inicio, Fim) "
+                        "SELECT ?, 9999, Inicio, Fim FROM PerfisDeAcessoExcecao WHERE COD_LOCAL = ?"),
+        { Ana, portaria });
+    abrir();
+    const auto &g = excecoes().Grade();
+    // Two children and the blank row.
+    ASSERT_EQ(g.rowCount(), 3);
+    QList<QStringList> linhas { linhaDaGrade(0), linhaDaGrade(1) };
+    std::sort(linhas.begin(), linhas.end(),
+        [](const QStringList &a, const QStringList &b) { return a.at(0) > b.at(0); });
+    EXPECT_EQ(linhas.at(0),
+        (QStringList { QStringLiteral("Portaria"), texto(1247), QStringLiteral("X"),
+            QStringLiteral("16/03/2026 08:00"), QStringLiteral("16/03/2026 17:30"),
+            QString::number(portaria), QStringLiteral("-1") }));
+    EXPECT_EQ(linhas.at(1),
+        (QStringList { QStringLiteral("Almoxarifado"), QStringLiteral("Comercial"),
+            QStringLiteral("3"), QStringLiteral("16/03/2026 08:00"),
+            QStringLiteral("16/03/2026 17:30"), QString::number(almoxarifado),
+            QString::number(comercial) }));
+    EXPECT_EQ(g.headerData(1, Qt::Horizontal).toString(), texto(1293));
+    EXPECT_TRUE(linhaDaGrade(2).join(QString()).isEmpty());
+
+    bar->Clicar(Ferramenta::Editar);
+    bar->Clicar(Ferramenta::Salvar);
+    ASSERT_FALSE(bar->Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(guardadas(),
+        (QStringList { QStringLiteral("%1 Null Null 16/03/2026 08:00 16/03/2026 17:30").arg(portaria),
+            QStringLiteral("%1 %2 3 16/03/2026 08:00 16/03/2026 17:30")
+                .arg(almoxarifado)
+                .arg(comercial) }));
+}
+
+struct CasoOk
+{
+    const char *nome;
+    bool controlado;
+    const char *numero;
+    const char *inicio;
+    const char *fim;
+    qint32 mensagem;
+    ExcecoesPerfil::Campo foco;
+};
+
+TEST_P(FilhosBanco, TheEditorsChecksComeInTheirOrder)
+{
+    using C = ExcecoesPerfil::Campo;
+    const CasoOk casos[] = {
+        { "no maximum typed", true, "", "16/03/2026 08:00", "16/03/2026 09:00", 1262, C::Numero },
+        { "a maximum of zero", true, "0", "16/03/2026 08:00", "16/03/2026 09:00", 1262, C::Numero },
+        { "a maximum of zeros", true, "000", "16/03/2026 08:00", "16/03/2026 09:00", 1262,
+            C::Numero },
+        { "an incomplete start", false, "", "16/03/2026 08:__", "16/03/2026 09:00", 1265,
+            C::Inicio },
+        { "a day that does not exist", false, "", "16/03/2026 08:00", "31/02/2026 09:00", 1266,
+            C::Fim },
+        { "an end a minute before the start", false, "", "16/03/2026 08:00", "16/03/2026 07:59",
+            1267, C::Fim },
+        { "an end equal to the start", false, "", "16/03/2026 08:00", "16/03/2026 08:00", 0,
+            C::Nenhum },
+        { "not counted with a number typed before", false, "12", "16/03/2026 08:00",
+            "16/03/2026 09:00", 0, C::Nenhum },
+        { "a maximum of seven", true, "007", "16/03/2026 08:00", "16/03/2026 09:00", 0, C::Nenhum },
+    };
+    abrir();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Edicao e;
+        e.codLocal = portaria;
+        e.local = QStringLiteral("Portaria");
+        e.codZona = comercial;
+        e.zona = QStringLiteral("Comercial");
+        e.controlado = c.controlado;
+        e.numero = QString::fromLatin1(c.numero);
+        e.inicio = QString::fromLatin1(c.inicio);
+        e.fim = QString::fromLatin1(c.fim);
+        const int antes = excecoes().Grade().Quantidade();
+        const auto v = excecoes().Confirmar(antes, e);
+        EXPECT_EQ(v.mensagem, c.mensagem);
+        EXPECT_EQ(v.foco, c.foco);
+        EXPECT_EQ(excecoes().Grade().Quantidade(), antes + (c.mensagem == 0 ? 1 : 0));
+    }
+    // No location, then no time zone: the first two checks.
+    Edicao vazia;
+    EXPECT_EQ(excecoes().Confirmar(0, vazia).mensagem, 1260);
+    vazia.codLocal = portaria;
+    EXPECT_EQ(excecoes().Confirmar(0, vazia).mensagem, 1261);
+    const auto &g = excecoes().Grade();
+    EXPECT_EQ(g.data(g.index(1, 2)).toString(), QStringLiteral("X"));
+    EXPECT_EQ(g.data(g.index(2, 2)).toString(), QStringLiteral("007"));
+}
+
+TEST_P(FilhosBanco, AnOperatorGrantsOnlyWhatHeMayRelease)
+{
+    excecao(almoxarifado, comercial, 3, Manha, Tarde);
+    excecao(portaria, QVariant(QMetaType::fromType<int>()), 1, Manha, Tarde);
+    operadorRestrito();
+    abrir(3);
+    ASSERT_EQ(excecoes().Grade().Quantidade(), 2);
+    const int almox = excecoes().Grade().Procurar(ExcecoesPerfil::CodLocal, almoxarifado);
+    const int port = excecoes().Grade().Procurar(ExcecoesPerfil::CodLocal, portaria);
+    Edicao e;
+    EXPECT_EQ(excecoes().Editar(almox, e).mensagem, 1248);
+    EXPECT_EQ(excecoes().Excluir(almox).mensagem, 1250);
+    EXPECT_EQ(excecoes().Grade().Quantidade(), 2);
+    // His own location, with the person's own zone: no zone right asked.
+    ASSERT_TRUE(excecoes().Editar(port, e).ok());
+    EXPECT_EQ(e.codZona.toInt(), ExcecoesPerfil::SemZona);
+    EXPECT_EQ(e.inicio, QStringLiteral("16/03/2026 08:00"));
+    EXPECT_EQ(e.numero, QStringLiteral("1"));
+    e.codLocal = almoxarifado;
+    const auto v = excecoes().Confirmar(port, e);
+    EXPECT_EQ(v.mensagem, 1263);
+    EXPECT_EQ(v.foco, ExcecoesPerfil::Campo::Local);
+    // A zone he has no row for.
+    exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"), { QStringLiteral("Noite") });
+    const qint32 noite = valor(QStringLiteral("SELECT MAX(COD_ZT) FROM ZonasDeTempo")).toInt();
+    e.codLocal = portaria;
+    e.codZona = noite;
+    EXPECT_EQ(excecoes().Confirmar(port, e).mensagem, 1264);
+    e.codZona = comercial;
+    EXPECT_TRUE(excecoes().Confirmar(port, e).ok());
+    EXPECT_TRUE(excecoes().Excluir(port).ok());
+    EXPECT_EQ(excecoes().Grade().Quantidade(), 1);
+    // The administrator of a department passes every check.
+    contexto->OperadorSessao.NivelDeAcesso = 6;
+    EXPECT_TRUE(excecoes().Excluir(0).ok());
+}
+
+TEST_P(FilhosBanco, AFailingRowRollsTheWholeSaveBack)
+{
+    excecao(portaria, comercial, 2, Manha, Tarde);
+    abrir();
+    bar->Clicar(Ferramenta::Editar);
+    cadastro->Campos.nome = QStringLiteral("Ana Maria");
+    exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"), { QStringLiteral("Noite") });
+    const qint32 noite = valor(QStringLiteral("SELECT MAX(COD_ZT) FROM ZonasDeTempo")).toInt();
+    Edicao e;
+    e.codLocal = almoxarifado;
+    e.local = QStringLiteral("Almoxarifado");
+    e.codZona = noite;
+    e.inicio = QStringLiteral("17/03/2026 08:00");
+    e.fim = QStringLiteral("17/03/2026 09:00");
+    ASSERT_TRUE(excecoes().Confirmar(excecoes().Grade().Quantidade(), e).ok());
+    // The time zone goes while the operator edits: its row cannot be written
+    // after the first one was.
+    exec(QStringLiteral("DELETE FROM ZonasDeTempo WHERE COD_ZT = ?"), { noite });
+    bar->Clicar(Ferramenta::Salvar);
+    EXPECT_TRUE(bar->Editando());
+    EXPECT_FALSE(mensagens().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT Nome FROM Funcionarios WHERE COD_PESSOA = ?"), { Ana })
+                  .toString(),
+        QStringLiteral("Ana"));
+    EXPECT_EQ(guardadas(),
+        (QStringList { QStringLiteral("%1 %2 2 16/03/2026 08:00 16/03/2026 17:30")
+                           .arg(portaria)
+                           .arg(comercial) }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, FilhosBanco,
+    testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
+
+// The tab offscreen, as the operator sees it and works it.
+class AbaExcecoes : public teste::TesteJanelaCadastro<frmCadFuncionarios>
+{
+};
+
+TEST_P(AbaExcecoes, AnExceptionAddedOnTheTabIsStoredWithTheEmployee)
+{
+    qint32 empresa = 0;
+    const qint32 departamento = departamentoDeTeste(empresa);
+    exec(QStringLiteral("INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES (?, ?)"),
+        { QStringLiteral("Portaria"), false });
+    const qint32 local = valor(QStringLiteral("SELECT COD_LOCAL FROM LocaisDeAcesso")).toInt();
+    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (57, 0)"));
+    inserir(QStringLiteral("Funcionarios"),
+        { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
+            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+            { QStringLiteral("IgnorarRota"), true }, { QStringLiteral("IgnorarAntiPassback"), false },
+            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
+    auto j = abrir(QStringLiteral("frmCadFuncionarios"));
+    ASSERT_TRUE(j);
+    j->tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaExcecoes);
+    AbaExcecoesPerfil &a = *j->abaExcecoes;
+    EXPECT_EQ(j->tabPrincipal->tabText(CadastroFuncionarios::AbaExcecoes), texto(1204));
+    EXPECT_TRUE(a.grdPerfil->isVisible());
+    EXPECT_FALSE(a.fraEditaPerfil->isVisible());
+    EXPECT_EQ(a.grdPerfil->model()->rowCount(), 1);
+    EXPECT_FALSE(a.cmdIncluir->isEnabled());
+    EXPECT_FALSE(a.cmdEditar->isEnabled());
+    EXPECT_TRUE(a.grdPerfil->isColumnHidden(5));
+    EXPECT_TRUE(a.grdPerfil->isColumnHidden(6));
+    EXPECT_EQ(a.cmdIncluir->text(), texto(4));
+    // The time zone list starts with the person's own.
+    EXPECT_EQ(a.cboZonaExcecao->itemText(0), texto(1247));
+    EXPECT_EQ(a.cboLocalExcecao->itemText(0), QStringLiteral("Portaria"));
+
+    clicar(*j, Ferramenta::Editar);
+    ASSERT_TRUE(a.cmdIncluir->isEnabled());
+    a.cmdIncluir->click();
+    EXPECT_TRUE(a.fraEditaPerfil->isVisible());
+    EXPECT_FALSE(a.grdPerfil->isEnabled());
+    EXPECT_FALSE(a.cmdIncluir->isVisible());
+    EXPECT_TRUE(a.optEntradaNaoControlada->isChecked());
+    EXPECT_FALSE(a.txtNEntradas->isEnabled());
+    EXPECT_EQ(a.mskInicio->displayText(), ExcecoesPerfil::PeriodoVazio);
+    a.cmdOk->click();
+    EXPECT_EQ(mensagens().value(0), texto(1260));
+    EXPECT_TRUE(a.fraEditaPerfil->isVisible());
+    a.cboLocalExcecao->setCurrentIndex(0);
+    a.cboZonaExcecao->setCurrentIndex(0);
+    a.optEntradaControlada->click();
+    EXPECT_TRUE(a.txtNEntradas->isEnabled());
+    digitar(a.txtNEntradas, QStringLiteral("2a5"));
+    EXPECT_EQ(a.txtNEntradas->text(), QStringLiteral("25"));
+    a.mskInicio->setFocus();
+    QTest::keyClicks(a.mskInicio, QStringLiteral("160320260800"));
+    a.mskFim->setFocus();
+    QTest::keyClicks(a.mskFim, QStringLiteral("160320261800"));
+    EXPECT_EQ(a.mskFim->displayText(), QStringLiteral("16/03/2026 18:00"));
+    a.cmdOk->click();
+    EXPECT_EQ(mensagens().size(), 1);
+    EXPECT_FALSE(a.fraEditaPerfil->isVisible());
+    ASSERT_EQ(a.grdPerfil->model()->rowCount(), 2);
+    EXPECT_EQ(a.grdPerfil->model()->index(0, 1).data().toString(), texto(1247));
+    EXPECT_EQ(a.grdPerfil->model()->index(0, 2).data().toString(), QStringLiteral("25"));
+    EXPECT_TRUE(a.cmdEditar->isEnabled());
+
+    clicar(*j, Ferramenta::Salvar);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PerfisDeAcessoExcecao WHERE COD_PESSOA = "
+                                   "57 AND COD_ZT IS NULL AND NumEntradas = 25 AND COD_LOCAL = ?"),
+                  { local })
+                  .toInt(),
+        1);
+    // Shown again after the save, the blank row last.
+    EXPECT_EQ(a.grdPerfil->model()->rowCount(), 2);
+    EXPECT_FALSE(a.cmdEditar->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, AbaExcecoes,
+    testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
+
+} // namespace
