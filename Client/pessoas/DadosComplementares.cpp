@@ -12,15 +12,20 @@ DadosComplementares::DadosComplementares(ContextoCliente &contexto)
 ErroBanco DadosComplementares::Carregar(qint32 codPessoa)
 {
     Limpar();
-    return Excecoes.Carregar(m_contexto.Conexao(), codPessoa);
+    if (auto erro = Excecoes.Carregar(m_contexto.Conexao(), codPessoa); !erro.ok())
+        return erro;
+    return Mensagens.Carregar(m_contexto.Conexao(), codPessoa);
 }
 
 void DadosComplementares::Limpar()
 {
     Excecoes.Limpar();
+    Mensagens.Limpar();
 }
 
 ErroBanco DadosComplementares::Salvar(platform::database::Conexao &conexao, qint32 codPessoa)
 {
-    return Excecoes.Gravar(conexao, codPessoa);
+    if (auto erro = Excecoes.Gravar(conexao, codPessoa); !erro.ok())
+        return erro;
+    return Mensagens.Gravar(conexao, codPessoa);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExcecoesPerfil.h"
+#include "MensagensFuncionario.h"
 
 #include <ErroBanco.h>
 
@@ -20,6 +21,7 @@ public:
     explicit DadosComplementares(ContextoCliente &contexto);
 
     ExcecoesPerfil Excecoes;
+    MensagensFuncionario Mensagens;
 
     // Every kind loaded for the person; the first failure is returned, the
     // kinds after it left empty.

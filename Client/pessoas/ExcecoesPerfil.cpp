@@ -51,7 +51,9 @@ QString TextoOuMenosUm(const QVariant &v)
 
 QList<ModeloGradeFilhos::Coluna> ColunasExcecoes()
 {
-    const auto t = [](qint32 id) { return modInternacional::CarregarTexto(id); };
+    const auto t = [](qint32 id) {
+        return modInternacional::CarregarTexto(id);
+    };
     const Qt::Alignment centro = Qt::AlignCenter;
     return {
         { ExcecoesPerfil::Local, t(1292), false, 2670, centro },
@@ -120,8 +122,8 @@ ExcecoesPerfil::Veredito ExcecoesPerfil::Editar(int linha, Edicao &edicao)
     if (m_grade.LinhaDeInsercao(linha))
         return { -1 };
     const QVariantMap l = m_grade.Linha(linha);
-    Veredito v = permitido(l.value(CodLocal), l.value(CodZona), kNaoPodeEditarLocal,
-        kNaoPodeEditarZona);
+    Veredito v
+        = permitido(l.value(CodLocal), l.value(CodZona), kNaoPodeEditarLocal, kNaoPodeEditarZona);
     if (!v.ok())
         return v;
     edicao = Edicao {};
@@ -150,8 +152,8 @@ ExcecoesPerfil::Veredito ExcecoesPerfil::Excluir(int linha)
     if (m_grade.LinhaDeInsercao(linha))
         return { -1 };
     const QVariantMap l = m_grade.Linha(linha);
-    Veredito v = permitido(l.value(CodLocal), l.value(CodZona), kNaoPodeExcluirLocal,
-        kNaoPodeExcluirZona);
+    Veredito v
+        = permitido(l.value(CodLocal), l.value(CodZona), kNaoPodeExcluirLocal, kNaoPodeExcluirZona);
     if (!v.ok())
         return v;
     m_grade.Remover(linha);
@@ -226,9 +228,8 @@ ErroBanco ExcecoesPerfil::Carregar(platform::database::Conexao &conexao, qint32 
             linhas << QVariantMap {
                 { Local, TextoOuMenosUm(l.valor(QStringLiteral("DescricaoLocal"))) },
                 { Zona,
-                    NuloExcecao(zona)
-                        ? modInternacional::CarregarTexto(kUsarZonaDaPessoa)
-                        : TextoOuMenosUm(l.valor(QStringLiteral("DescricaoCODZT"))) },
+                    NuloExcecao(zona) ? modInternacional::CarregarTexto(kUsarZonaDaPessoa)
+                                      : TextoOuMenosUm(l.valor(QStringLiteral("DescricaoCODZT"))) },
                 { Entradas, NuloExcecao(numero) ? kNaoControlado : numero.toString() },
                 { TextoInicio, textoData(inicio) },
                 { TextoFim, textoData(fim) },
@@ -250,8 +251,9 @@ ErroBanco ExcecoesPerfil::Carregar(platform::database::Conexao &conexao, qint32 
 
 ErroBanco ExcecoesPerfil::Gravar(platform::database::Conexao &conexao, qint32 codPessoa) const
 {
-    if (const auto r = conexao.executar(
-            QStringLiteral("DELETE FROM PerfisDeAcessoExcecao WHERE COD_PESSOA = ?"), { codPessoa });
+    if (const auto r
+        = conexao.executar(QStringLiteral("DELETE FROM PerfisDeAcessoExcecao WHERE COD_PESSOA = ?"),
+            { codPessoa });
         !r.ok())
         return r.erro;
     for (const QVariantMap &l : m_grade.Linhas()) {

@@ -8,12 +8,15 @@
 #include "TesteJanelaCadastro.h"
 
 #include "AbaExcecoesPerfil.h"
+#include "AbaMensagensFuncionario.h"
 #include "CVelBarCadastro.h"
 #include "CadastroFuncionarios.h"
 #include "ContextoCliente.h"
 #include "frmCadFuncionarios.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -58,7 +61,8 @@ protected:
         comercial = valor(QStringLiteral("SELECT COD_ZT FROM ZonasDeTempo")).toInt();
         exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { Ana });
         inserir(QStringLiteral("Funcionarios"),
-            { { QStringLiteral("COD_PESSOA"), Ana }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
+            { { QStringLiteral("COD_PESSOA"), Ana },
+                { QStringLiteral("Nome"), QStringLiteral("Ana") },
                 { QStringLiteral("COD_DEPARTAMENTO"), departamento },
                 { QStringLiteral("IgnorarRota"), true },
                 { QStringLiteral("IgnorarAntiPassback"), false },
@@ -132,7 +136,8 @@ protected:
                 { QStringLiteral("IgnorarRota"), true },
                 { QStringLiteral("IgnorarAntiPassback"), false },
                 { QStringLiteral("IgnorarEntradas"), false },
-                { QStringLiteral("Bloqueado"), false }, { QStringLiteral("Login"), QStringLiteral("oto") },
+                { QStringLiteral("Bloqueado"), false },
+                { QStringLiteral("Login"), QStringLiteral("oto") },
                 { QStringLiteral("Senha"), QStringLiteral("x") },
                 { QStringLiteral("NivelDeAcesso"), 3 } });
         exec(QStringLiteral("INSERT INTO LocaisDeAcessoPermissoes (COD_LOCAL, COD_PESSOA) "
@@ -160,8 +165,9 @@ TEST_P(FilhosBanco, NullsSurviveALoadAndASaveAndMissingLocationsAreDropped)
         Manha, Tarde);
     excecao(almoxarifado, comercial, 3, Manha, Tarde);
     // A location deleted behind the register's back: its row is not shown.
-    exec(QStringLiteral("INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, Inicio, Fim) "
-                        "SELECT ?, 9999, Inicio, Fim FROM PerfisDeAcessoExcecao WHERE COD_LOCAL = ?"),
+    exec(QStringLiteral(
+             "INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, Inicio, Fim) "
+             "SELECT ?, 9999, Inicio, Fim FROM PerfisDeAcessoExcecao WHERE COD_LOCAL = ?"),
         { Ana, portaria });
     abrir();
     const auto &g = excecoes().Grade();
@@ -186,7 +192,8 @@ TEST_P(FilhosBanco, NullsSurviveALoadAndASaveAndMissingLocationsAreDropped)
     bar->Clicar(Ferramenta::Salvar);
     ASSERT_FALSE(bar->Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(guardadas(),
-        (QStringList { QStringLiteral("%1 Null Null 16/03/2026 08:00 16/03/2026 17:30").arg(portaria),
+        (QStringList {
+            QStringLiteral("%1 Null Null 16/03/2026 08:00 16/03/2026 17:30").arg(portaria),
             QStringLiteral("%1 %2 3 16/03/2026 08:00 16/03/2026 17:30")
                 .arg(almoxarifado)
                 .arg(comercial) }));
@@ -274,7 +281,8 @@ TEST_P(FilhosBanco, AnOperatorGrantsOnlyWhatHeMayRelease)
     EXPECT_EQ(v.mensagem, 1263);
     EXPECT_EQ(v.foco, ExcecoesPerfil::Campo::Local);
     // A zone he has no row for.
-    exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"), { QStringLiteral("Noite") });
+    exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"),
+        { QStringLiteral("Noite") });
     const qint32 noite = valor(QStringLiteral("SELECT MAX(COD_ZT) FROM ZonasDeTempo")).toInt();
     e.codLocal = portaria;
     e.codZona = noite;
@@ -294,7 +302,8 @@ TEST_P(FilhosBanco, AFailingRowRollsTheWholeSaveBack)
     abrir();
     bar->Clicar(Ferramenta::Editar);
     cadastro->Campos.nome = QStringLiteral("Ana Maria");
-    exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"), { QStringLiteral("Noite") });
+    exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"),
+        { QStringLiteral("Noite") });
     const qint32 noite = valor(QStringLiteral("SELECT MAX(COD_ZT) FROM ZonasDeTempo")).toInt();
     Edicao e;
     e.codLocal = almoxarifado;
@@ -318,6 +327,146 @@ TEST_P(FilhosBanco, AFailingRowRollsTheWholeSaveBack)
                            .arg(comercial) }));
 }
 
+TEST_P(FilhosBanco, MessagesLoadByStartAndAnUntouchedOneIsWrittenAsRead)
+{
+    const auto mensagem = [this](bool dataHora, const QVariant &linha1, const QVariant &al1,
+                              const QVariant &tempo, const QVariant &inicio, const QVariant &fim) {
+        exec(QStringLiteral("INSERT INTO Mensagens (COD_PESSOA, DataHora, Linha1, AlinhamentoL1, "
+                            "Linha2, AlinhamentoL2, Tempo, Inicio, Fim) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { Ana, dataHora, linha1, al1, QStringLiteral("Bom dia"), 3, tempo, inicio, fim });
+    };
+    const QVariant semTempo(QMetaType::fromType<int>());
+    mensagem(false, QStringLiteral("Ana"), 7, semTempo, Tarde, Tarde.addDays(1));
+    mensagem(true, QStringLiteral("velho"), 2, 5, Manha, Manha.addSecs(60));
+    abrir();
+    MensagensFuncionario &m = cadastro->Filhos.Mensagens;
+    const auto &g = m.Grade();
+    ASSERT_EQ(g.rowCount(), 2);
+    // The date-and-time message first (it starts first), previewed.
+    const QString previa = g.data(g.index(0, 0)).toString();
+    EXPECT_TRUE(QDateTime::fromString(previa, QStringLiteral("dd/MM/yyyy HH:mm")).isValid())
+        << previa.toStdString();
+    EXPECT_EQ(g.data(g.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+        Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_EQ(g.data(g.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+        Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(g.data(g.index(1, 0)).toString(), QStringLiteral("Ana"));
+    // A code no terminal knows leaves the cell as the grid stands it.
+    EXPECT_FALSE(g.data(g.index(1, 0), Qt::TextAlignmentRole).isValid());
+    EXPECT_EQ(g.data(g.index(1, 2)).toString(), QString());
+    EXPECT_EQ(g.data(g.index(1, 3)).toString(), QStringLiteral("16/03/2026 17:30"));
+
+    bar->Clicar(Ferramenta::Editar);
+    bar->Clicar(Ferramenta::Salvar);
+    ASSERT_FALSE(bar->Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+    auto r = conexao().consultar(
+        QStringLiteral("SELECT DataHora, Linha1, AlinhamentoL1, Linha2, AlinhamentoL2, Tempo "
+                       "FROM Mensagens WHERE COD_PESSOA = ? ORDER BY Inicio"),
+        { Ana });
+    QStringList lidas;
+    for (r.primeiro(); !r.eof(); r.proximo()) {
+        const auto numero = [&r](int i) {
+            return r.valor(i).isNull() ? QStringLiteral("Null")
+                                       : QString::number(r.valor(i).toInt());
+        };
+        const auto texto = [&r](int i) {
+            return QStringLiteral("'%1'").arg(r.valor(i).toString());
+        };
+        const QStringList l { QString::number(r.valor(0).toBool() ? 1 : 0), texto(1), numero(2),
+            texto(3), numero(4), numero(5) };
+        lidas << l.join(QLatin1Char(' '));
+    }
+    EXPECT_EQ(lidas,
+        (QStringList { QStringLiteral("1 '' 2 'Bom dia' 3 5"),
+            QStringLiteral("0 'Ana' 7 'Bom dia' 3 Null") }));
+}
+
+struct CasoMensagem
+{
+    const char *nome;
+    bool dataHora;
+    const char *linha1;
+    const char *linha2;
+    const char *tempo;
+    QDateTime inicio;
+    QDateTime fim;
+    qint32 mensagem;
+};
+
+TEST_P(FilhosBanco, TheMessageEditorsChecks)
+{
+    abrir();
+    MensagensFuncionario &m = cadastro->Filhos.Mensagens;
+    m.Agora = [] {
+        return QDateTime(QDate(2026, 3, 16), QTime(7, 15, 42));
+    };
+    // One message stored in the grid: 16/03 10:00:00 to 12:00:00.
+    const QDateTime dez(QDate(2026, 3, 16), QTime(10, 0));
+    MensagensFuncionario::Edicao base = m.Nova();
+    EXPECT_EQ(base.inicio, QDateTime(QDate(2026, 3, 16), QTime(7, 15)));
+    base.linha1 = QStringLiteral("Bem-vindo");
+    base.tempo = QStringLiteral("3");
+    base.inicio = dez;
+    base.fim = dez.addSecs(7200);
+    ASSERT_TRUE(m.Confirmar(-1, base).ok());
+    const QDateTime noite(QDate(2026, 3, 16), QTime(20, 0));
+    const CasoMensagem casos[] = {
+        { "both lines blank", false, "  ", " ", "3", noite, noite, 1256 },
+        { "the start after the end", false, "a", "", "3", noite.addSecs(60), noite, 1257 },
+        { "a time of 0", false, "a", "", "0", noite, noite, 1258 },
+        { "a time of 11", false, "a", "", "11", noite, noite, 1258 },
+        { "no time", false, "a", "", "", noite, noite, 1258 },
+        { "starting in the minute the other ends", false, "a", "", "3", dez.addSecs(7200 + 30),
+            noite, 1259 },
+        { "containing the other", false, "a", "", "3", dez.addSecs(-60), noite, 1259 },
+        { "ending in the minute the other starts", false, "a", "", "3", dez.addSecs(-3600),
+            dez.addSecs(59), 1259 },
+        { "date and time without a second line", true, "", "", "10", noite, noite, 0 },
+        { "only line 2, a time of 01", false, "", "Oi", "01", noite.addSecs(120),
+            noite.addSecs(180), 0 },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        MensagensFuncionario::Edicao e = m.Nova();
+        m.MarcarDataHora(e, c.dataHora);
+        if (!c.dataHora)
+            e.linha1 = QString::fromUtf8(c.linha1);
+        e.linha2 = QString::fromUtf8(c.linha2);
+        e.tempo = QString::fromLatin1(c.tempo);
+        e.inicio = c.inicio;
+        e.fim = c.fim;
+        const int antes = m.Grade().Quantidade();
+        EXPECT_EQ(m.Confirmar(-1, e).mensagem, c.mensagem);
+        EXPECT_EQ(m.Grade().Quantidade(), antes + (c.mensagem == 0 ? 1 : 0));
+    }
+    const auto &g = m.Grade();
+    ASSERT_EQ(g.Quantidade(), 3);
+    EXPECT_EQ(g.data(g.index(1, 0)).toString(), QStringLiteral("16/03/2026 07:15"));
+    EXPECT_EQ(g.data(g.index(2, 2)).toString(), QStringLiteral("01"));
+    // Changing a message without touching its period: not compared with
+    // itself; moved onto another: refused.
+    MensagensFuncionario::Edicao e = m.Editar(0);
+    EXPECT_EQ(e.linha1, QStringLiteral("Bem-vindo"));
+    e.linha2 = QStringLiteral("Ana");
+    EXPECT_TRUE(m.Confirmar(0, e).ok());
+    e.fim = noite;
+    EXPECT_EQ(m.Confirmar(0, e).mensagem, 1259);
+
+    bar->Clicar(Ferramenta::Editar);
+    bar->Clicar(Ferramenta::Salvar);
+    ASSERT_FALSE(bar->Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Mensagens WHERE COD_PESSOA = ? AND "
+                                   "DataHora = ? AND Linha1 = '' AND Tempo = 10"),
+                  { Ana, true })
+                  .toInt(),
+        1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Tempo FROM Mensagens WHERE Linha2 = ?"),
+                  { QStringLiteral("Oi") })
+                  .toInt(),
+        1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FilhosBanco,
     testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
 
@@ -337,7 +486,8 @@ TEST_P(AbaExcecoes, AnExceptionAddedOnTheTabIsStoredWithTheEmployee)
     inserir(QStringLiteral("Funcionarios"),
         { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
             { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("IgnorarRota"), true }, { QStringLiteral("IgnorarAntiPassback"), false },
+            { QStringLiteral("IgnorarRota"), true },
+            { QStringLiteral("IgnorarAntiPassback"), false },
             { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
     auto j = abrir(QStringLiteral("frmCadFuncionarios"));
     ASSERT_TRUE(j);
@@ -396,6 +546,72 @@ TEST_P(AbaExcecoes, AnExceptionAddedOnTheTabIsStoredWithTheEmployee)
     // Shown again after the save, the blank row last.
     EXPECT_EQ(a.grdPerfil->model()->rowCount(), 2);
     EXPECT_FALSE(a.cmdEditar->isEnabled());
+}
+
+TEST_P(AbaExcecoes, AMessageTypedOnTheTabKeepsItsAlignmentsAndItsDate)
+{
+    qint32 empresa = 0;
+    const qint32 departamento = departamentoDeTeste(empresa);
+    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (57, 0)"));
+    inserir(QStringLiteral("Funcionarios"),
+        { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
+            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+            { QStringLiteral("IgnorarRota"), true },
+            { QStringLiteral("IgnorarAntiPassback"), false },
+            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
+    auto j = abrir(QStringLiteral("frmCadFuncionarios"));
+    ASSERT_TRUE(j);
+    j->tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaMensagens);
+    AbaMensagensFuncionario &a = *j->abaMensagens;
+    EXPECT_TRUE(a.grdMensagens->isVisible());
+    EXPECT_FALSE(a.fraCadastroMsg->isVisible());
+    EXPECT_EQ(a.grdMensagens->model()->headerData(0, Qt::Horizontal).toString(), texto(1307));
+    EXPECT_FALSE(a.cmdIncluirMsg->isEnabled());
+    clicar(*j, Ferramenta::Editar);
+    EXPECT_TRUE(a.cmdIncluirMsg->isEnabled());
+    EXPECT_FALSE(a.cmdAlterarMsg->isEnabled());
+
+    a.cmdIncluirMsg->click();
+    ASSERT_TRUE(a.fraCadastroMsg->isVisible());
+    EXPECT_EQ(a.chkDataHora->text(), texto(1240));
+    EXPECT_FALSE(a.grdMensagens->isEnabled());
+    EXPECT_EQ(a.txtMensagem[1]->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    // The line 2 button cycles left, centre, right and left again.
+    const Qt::Alignment ciclo[]
+        = { Qt::AlignHCenter, Qt::AlignRight, Qt::AlignLeft, Qt::AlignHCenter };
+    for (Qt::Alignment esperado : ciclo) {
+        a.cmdAlinhamento[1]->click();
+        EXPECT_EQ(a.txtMensagem[1]->alignment() & Qt::AlignHorizontal_Mask, esperado);
+    }
+    a.cmdMsgOK->click();
+    EXPECT_EQ(mensagens().value(0), texto(1256));
+    EXPECT_TRUE(a.fraCadastroMsg->isVisible());
+    a.chkDataHora->click();
+    EXPECT_FALSE(a.txtMensagem[0]->isEnabled());
+    EXPECT_EQ(a.txtMensagem[0]->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(a.txtMensagem[0]->text().size(), 16);
+    digitar(a.txtMensagem[1], QStringLiteral("Bom dia a todos!x"));
+    EXPECT_EQ(a.txtMensagem[1]->text(), QStringLiteral("Bom dia a todos!"));
+    digitar(a.txtTempoMsg, QStringLiteral("11"));
+    a.cmdMsgOK->click();
+    EXPECT_EQ(mensagens().value(1), texto(1258));
+    digitar(a.txtTempoMsg, QStringLiteral("01"));
+    a.cmdMsgOK->click();
+    EXPECT_EQ(mensagens().size(), 2);
+    EXPECT_FALSE(a.fraCadastroMsg->isVisible());
+    ASSERT_EQ(a.grdMensagens->model()->rowCount(), 1);
+    EXPECT_EQ(a.grdMensagens->model()->index(0, 2).data().toString(), QStringLiteral("01"));
+    EXPECT_TRUE(a.cmdAlterarMsg->isEnabled());
+
+    clicar(*j, Ferramenta::Salvar);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Mensagens WHERE COD_PESSOA = 57 AND "
+                                   "DataHora = ? AND Linha1 = '' AND AlinhamentoL1 = 2 AND "
+                                   "Linha2 = ? AND AlinhamentoL2 = 2 AND Tempo = 1"),
+                  { true, QStringLiteral("Bom dia a todos!") })
+                  .toInt(),
+        1);
+    ASSERT_EQ(a.grdMensagens->model()->rowCount(), 1);
+    EXPECT_FALSE(a.cmdExcluirMsg->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, AbaExcecoes,

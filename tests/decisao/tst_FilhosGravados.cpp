@@ -61,10 +61,11 @@ TEST_P(FilhosGravados, AnExceptionWithoutZoneUsesThePersonsOwnZone)
     bar.Clicar(Ferramenta::Salvar);
     ASSERT_FALSE(bar.Editando());
     const QVariant ana = bar.Campo(QStringLiteral("COD_PESSOA"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PerfisDeAcessoExcecao WHERE COD_PESSOA = ? "
-                                   "AND COD_ZT IS NULL AND NumEntradas IS NULL"),
-                  { ana })
-                  .toInt(),
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM PerfisDeAcessoExcecao WHERE COD_PESSOA = ? "
+                             "AND COD_ZT IS NULL AND NumEntradas IS NULL"),
+            { ana })
+            .toInt(),
         1);
     cartao(QStringLiteral("1001"), ana);
     ASSERT_TRUE(TextosMonitor::Instalar(&erro)) << erro.toStdString();

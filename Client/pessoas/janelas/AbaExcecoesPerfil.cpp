@@ -61,11 +61,12 @@ AbaExcecoesPerfil::AbaExcecoesPerfil(
     cboZonaExcecao = CriarControle<QComboBox>(fraEditaPerfil, "cboZonaExcecao");
     optEntradaNaoControlada
         = CriarControle<QRadioButton>(fraEditaPerfil, "optEntradaNaoControlada", 1234);
-    optEntradaControlada = CriarControle<QRadioButton>(fraEditaPerfil, "optEntradaControlada", 1235);
+    optEntradaControlada
+        = CriarControle<QRadioButton>(fraEditaPerfil, "optEntradaControlada", 1235);
     txtNEntradas = CriarControle<QLineEdit>(fraEditaPerfil, "txtNEntradas");
     txtNEntradas->setMaxLength(3);
-    txtNEntradas->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d*")), txtNEntradas));
+    txtNEntradas->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), txtNEntradas));
     mskInicio = CaixaPeriodo(fraEditaPerfil, "mskInicio");
     mskFim = CaixaPeriodo(fraEditaPerfil, "mskFim");
     cmdOk = CriarControle<QPushButton>(fraEditaPerfil, "cmdOk", 8);
@@ -99,11 +100,11 @@ AbaExcecoesPerfil::AbaExcecoesPerfil(
     // release is checked when he uses one.
     cboZonaExcecao->addItem(
         modInternacional::CarregarTexto(kZonaDaPessoa), ExcecoesPerfil::SemZona);
-    for (const auto &erro : {
-             modPortarisClientGlobal::PreencherCombo(*cboLocalExcecao, contexto.Conexao(),
-                 { "LocaisDeAcesso", "Descricao", "COD_LOCAL", nullptr, {} }, true),
-             modPortarisClientGlobal::PreencherCombo(*cboZonaExcecao, contexto.Conexao(),
-                 { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, false) }) {
+    for (const auto &erro :
+        { modPortarisClientGlobal::PreencherCombo(*cboLocalExcecao, contexto.Conexao(),
+              { "LocaisDeAcesso", "Descricao", "COD_LOCAL", nullptr, {} }, true),
+            modPortarisClientGlobal::PreencherCombo(*cboZonaExcecao, contexto.Conexao(),
+                { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, false) }) {
         if (!erro.ok()) {
             MostrarErroBanco(erro);
             break;

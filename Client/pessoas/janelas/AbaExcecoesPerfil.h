@@ -22,7 +22,8 @@ class AbaExcecoesPerfil : public QWidget
     Q_OBJECT
 
 public:
-    AbaExcecoesPerfil(ContextoCliente &contexto, ExcecoesPerfil &excecoes, QWidget *parent = nullptr);
+    AbaExcecoesPerfil(
+        ContextoCliente &contexto, ExcecoesPerfil &excecoes, QWidget *parent = nullptr);
 
     QTableView *grdPerfil = nullptr;
     QPushButton *cmdIncluir = nullptr;

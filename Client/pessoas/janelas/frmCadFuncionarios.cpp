@@ -1,6 +1,7 @@
 #include "frmCadFuncionarios.h"
 
 #include "AbaExcecoesPerfil.h"
+#include "AbaMensagensFuncionario.h"
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
 
@@ -79,6 +80,8 @@ frmCadFuncionarios::frmCadFuncionarios(ContextoCliente &contexto, QWidget *paren
             : i == CadastroFuncionarios::AbaPermissoes        ? CriarPermissoes()
             : i == CadastroFuncionarios::AbaExcecoes
             ? (abaExcecoes = new AbaExcecoesPerfil(contexto, Cadastro().Filhos.Excecoes))
+            : i == CadastroFuncionarios::AbaMensagens
+            ? (abaMensagens = new AbaMensagensFuncionario(Cadastro().Filhos.Mensagens))
             : new QWidget;
         pagina->setObjectName(QStringLiteral("fraTab%1").arg(i));
         fraTab.at(static_cast<size_t>(i)) = pagina;
@@ -321,6 +324,7 @@ void frmCadFuncionarios::BloquearCampos(bool bloquear)
 {
     const bool e = !bloquear;
     abaExcecoes->Bloquear(bloquear);
+    abaMensagens->Bloquear(bloquear);
     fraDados0->setEnabled(e);
     for (QWidget *w :
         std::initializer_list<QWidget *> { txtNome, cboEmpresa, cboDepartamento, cboZonaPerfil,
@@ -359,12 +363,14 @@ void frmCadFuncionarios::Read()
 {
     frmCadastroLogica::Read();
     abaExcecoes->Mostrar();
+    abaMensagens->Mostrar();
 }
 
 void frmCadFuncionarios::Clear()
 {
     frmCadastroLogica::Clear();
     abaExcecoes->Mostrar();
+    abaMensagens->Mostrar();
 }
 
 void frmCadFuncionarios::OnAddNewClick()

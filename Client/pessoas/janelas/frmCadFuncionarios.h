@@ -6,6 +6,7 @@
 #include <array>
 
 class AbaExcecoesPerfil;
+class AbaMensagensFuncionario;
 class CampoNumeroCartao;
 class QCheckBox;
 class QComboBox;
@@ -52,6 +53,7 @@ public:
     QCheckBox *ckbForTrocaSenha = nullptr;
     QRadioButton *optSenhaBloq = nullptr;
     AbaExcecoesPerfil *abaExcecoes = nullptr;
+    AbaMensagensFuncionario *abaMensagens = nullptr;
 
     void Read() override;
     void Clear() override;
