@@ -562,6 +562,13 @@ void CadastroFuncionarios::AfterUpdate()
     Read();
 }
 
+void CadastroFuncionarios::OnUpdateError(const ErroCadastro &erro, bool &tratado)
+{
+    // The save rolled back: what the child steps marked as written is not.
+    Filhos.DesfazerGravacao();
+    IJanelaCadastro::OnUpdateError(erro, tratado);
+}
+
 ErroBanco CadastroFuncionarios::GravarAntes(ContextoAntesGravacao &contexto)
 {
     if (m_erroCifra)

@@ -178,6 +178,7 @@ public:
     [[nodiscard]] platform::database::ErroBanco GravarDependentes(
         ContextoGravacao &contexto) override;
     void AfterUpdate() override;
+    void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
     [[nodiscard]] platform::database::ErroBanco ExcluirDepois(ContextoExclusao &contexto) override;
     bool CustomSearchProc(const QString &oQue, const QString &texto, bool proximo) override;
     std::function<bool(const QVariantMap &)> CustomFilterProc(

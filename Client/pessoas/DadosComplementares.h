@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CartoesProvisoriosFuncionario.h"
 #include "ExcecoesPerfil.h"
 #include "MensagensFuncionario.h"
 
@@ -22,6 +23,9 @@ public:
 
     ExcecoesPerfil Excecoes;
     MensagensFuncionario Mensagens;
+    CartoesProvisoriosFuncionario Cartoes;
+    // The employee shown; 0 for a new one, which no card belongs to yet.
+    qint32 CodPessoa() const { return m_codPessoa; }
 
     // Every kind loaded for the person; the first failure is returned, the
     // kinds after it left empty.
@@ -30,7 +34,13 @@ public:
     // Every kind written for the person, on the save's connection.
     [[nodiscard]] platform::database::ErroBanco Salvar(
         platform::database::Conexao &conexao, qint32 codPessoa);
+    // After the save's rollback: the cards as they were before it, so that
+    // the next save writes them again.
+    void DesfazerGravacao();
 
 private:
     ContextoCliente &m_contexto;
+    qint32 m_codPessoa = 0;
+    // The cards were written by a save that has not been shown again yet.
+    bool m_cartoesGravados = false;
 };

@@ -38,7 +38,9 @@ QDateTime AoMinuto(const QDateTime &d)
 
 QList<ModeloGradeFilhos::Coluna> ColunasMensagens()
 {
-    const auto t = [](qint32 id) { return modInternacional::CarregarTexto(id); };
+    const auto t = [](qint32 id) {
+        return modInternacional::CarregarTexto(id);
+    };
     using M = MensagensFuncionario;
     return {
         { M::Linha1, t(1307), false, 0, {}, M::AlinhamentoL1 },
@@ -122,8 +124,8 @@ MensagensFuncionario::Veredito MensagensFuncionario::Confirmar(int alterada, con
         const QDateTime f = AoMinuto(m_grade.Linha(i).value(Fim).toDateTime());
         if (!s.isValid() || !f.isValid())
             continue;
-        const bool sobrepoe = (s <= inicio && inicio <= f) || (s <= fim && fim <= f)
-            || (inicio <= s && f <= fim);
+        const bool sobrepoe
+            = (s <= inicio && inicio <= f) || (s <= fim && fim <= f) || (inicio <= s && f <= fim);
         if (sobrepoe)
             return { kPeriodoOcupado, Campo::Inicio };
     }
@@ -190,8 +192,7 @@ ErroBanco MensagensFuncionario::Carregar(platform::database::Conexao &conexao, q
     return {};
 }
 
-ErroBanco MensagensFuncionario::Gravar(
-    platform::database::Conexao &conexao, qint32 codPessoa) const
+ErroBanco MensagensFuncionario::Gravar(platform::database::Conexao &conexao, qint32 codPessoa) const
 {
     if (const auto r = conexao.executar(
             QStringLiteral("DELETE FROM Mensagens WHERE COD_PESSOA = ?"), { codPessoa });

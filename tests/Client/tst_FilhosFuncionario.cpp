@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -465,6 +466,99 @@ TEST_P(FilhosBanco, TheMessageEditorsChecks)
                   { QStringLiteral("Oi") })
                   .toInt(),
         1);
+}
+
+TEST_P(FilhosBanco, ProvisionalCardsKeepTheirStatesUntilTheSave)
+{
+    const auto cartao = [this](const QString &numero, const QVariant &pessoa, bool offline) {
+        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
+                            "DarBaixa, Offline) VALUES (?, ?, ?, ?, ?)"),
+            { numero, numero, pessoa, false, offline });
+    };
+    const QVariant ninguem(QMetaType::fromType<int>());
+    for (const char *n : { "101", "102", "103", "104" })
+        cartao(QString::fromLatin1(n), ninguem, false);
+    cartao(QStringLiteral("500"), Ana, false);
+    cartao(QStringLiteral("600"), Operador, false);
+    cartao(QStringLiteral("700"), ninguem, true);
+    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { Operador });
+    exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) "
+                        "VALUES (?, ?, ?, ?), (?, ?, ?, ?)"),
+        { QStringLiteral("103"), Ana, Manha, Tarde, QStringLiteral("104"), Ana, Manha.addDays(1),
+            Tarde.addDays(1) });
+    abrir();
+    CartoesProvisoriosFuncionario &c = cadastro->Filhos.Cartoes;
+    const auto &g = c.Grade();
+    ASSERT_EQ(g.Quantidade(), 2);
+    // Newest start first; a card starting at midnight shows its date alone.
+    EXPECT_EQ(g.data(g.index(0, 0)).toString(), QStringLiteral("104"));
+    EXPECT_EQ(CartoesProvisoriosFuncionario::FormaGeral(QDateTime(QDate(2026, 3, 16), QTime(0, 0))),
+        QLocale().toString(QDate(2026, 3, 16), QLocale::ShortFormat));
+    EXPECT_EQ(g.headerData(0, Qt::Horizontal).toString(), texto(1313));
+
+    struct Caso
+    {
+        const char *numero;
+        qint32 mensagem;
+    } const recusas[]
+        = { { "", 1317 }, { "abc", 1317 }, { "999", 1284 }, { "600", 1284 }, { "700", 1353 } };
+    for (const auto &r : recusas) {
+        SCOPED_TRACE(r.numero);
+        EXPECT_EQ(
+            c.Confirmar(-1, QString::fromLatin1(r.numero), Manha, Tarde, Ana).mensagem, r.mensagem);
+    }
+    EXPECT_EQ(c.Confirmar(-1, QStringLiteral("101"), Tarde, Manha, Ana).mensagem, 1318);
+    EXPECT_EQ(g.Quantidade(), 2);
+
+    bar->Clicar(Ferramenta::Editar);
+    // Two added, the first deleted, a third added: R2 and R3 remain. The
+    // employee's own card may be lent to him; "-0102" is read as 102.
+    ASSERT_TRUE(c.Confirmar(-1, QStringLiteral("101"), Manha, Tarde, Ana).ok());
+    ASSERT_TRUE(c.Confirmar(-1, QStringLiteral("-0102"), Manha, Manha, Ana).ok());
+    c.Excluir(2);
+    ASSERT_TRUE(c.Confirmar(-1, QStringLiteral("500"), Manha, Tarde, Ana).ok());
+    ASSERT_EQ(g.Quantidade(), 4);
+    EXPECT_EQ(
+        g.Linha(2).value(CartoesProvisoriosFuncionario::Chave).toString(), QStringLiteral("R2"));
+    EXPECT_EQ(g.data(g.index(2, 0)).toString(), QStringLiteral("102"));
+    EXPECT_EQ(
+        g.Linha(3).value(CartoesProvisoriosFuncionario::Chave).toString(), QStringLiteral("R3"));
+    EXPECT_FALSE(c.Colecao().Item(QStringLiteral("R1")));
+    // A changed stored card is marked changed, a changed added one stays new.
+    ASSERT_TRUE(c.Confirmar(1, QStringLiteral("103"), Manha, Tarde.addSecs(60), Ana).ok());
+    ASSERT_TRUE(c.Confirmar(2, QStringLiteral("102"), Manha, Tarde, Ana).ok());
+    const qint32 cod104 = g.Linha(0).value(CartoesProvisoriosFuncionario::Codigo).toInt();
+    const qint32 cod103 = g.Linha(1).value(CartoesProvisoriosFuncionario::Codigo).toInt();
+    EXPECT_EQ(c.Colecao().Item(QString::number(cod103))->Estado, CCartaoProvisorio::EstadoAlterado);
+    EXPECT_EQ(c.Colecao().Item(QStringLiteral("R2"))->Estado, CCartaoProvisorio::EstadoNovo);
+    // A deleted stored card leaves the grid and waits for the save.
+    c.Excluir(0);
+    EXPECT_EQ(g.Quantidade(), 3);
+    EXPECT_EQ(c.Colecao().Item(QString::number(cod104))->Estado, CCartaoProvisorio::EstadoExcluir);
+
+    // Cancelled: the table as it was.
+    bar->Clicar(Ferramenta::Cancelar);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CartoesProvisorios")).toInt(), 2);
+    ASSERT_EQ(g.Quantidade(), 2);
+
+    // Done again and saved: 104 gone, 103 changed, 102 and 500 added.
+    bar->Clicar(Ferramenta::Editar);
+    ASSERT_TRUE(c.Confirmar(-1, QStringLiteral("102"), Manha, Tarde, Ana).ok());
+    ASSERT_TRUE(c.Confirmar(-1, QStringLiteral("500"), Manha, Tarde, Ana).ok());
+    ASSERT_TRUE(c.Confirmar(1, QStringLiteral("103"), Manha, Tarde.addSecs(60), Ana).ok());
+    c.Excluir(0);
+    bar->Clicar(Ferramenta::Salvar);
+    ASSERT_FALSE(bar->Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+    QStringList guardados;
+    auto r = conexao().consultar(QStringLiteral("SELECT NumeroCartao, COD_PESSOA, Fim FROM "
+                                                "CartoesProvisorios ORDER BY NumeroCartao"));
+    for (r.primeiro(); !r.eof(); r.proximo())
+        guardados << QStringLiteral("%1 %2 %3")
+                         .arg(r.valor(0).toString(), r.valor(1).toString(),
+                             r.valor(2).toDateTime().toString(QStringLiteral("HH:mm")));
+    EXPECT_EQ(guardados,
+        (QStringList { QStringLiteral("102 57 17:30"), QStringLiteral("103 57 17:31"),
+            QStringLiteral("500 57 17:30") }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, FilhosBanco,

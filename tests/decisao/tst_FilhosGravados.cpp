@@ -95,6 +95,59 @@ TEST_P(FilhosGravados, AnExceptionWithoutZoneUsesThePersonsOwnZone)
     }
 }
 
+TEST_P(FilhosGravados, AProvisionalCardSavedByTheRegisterNamesItsBorrowerInItsPeriod)
+{
+    exec(QStringLiteral("INSERT INTO Empresas (Descricao) VALUES (?)"), { QStringLiteral("Acme") });
+    exec(QStringLiteral("INSERT INTO Departamentos (COD_EMPRESA, Descricao) SELECT COD_EMPRESA, ? "
+                        "FROM Empresas"),
+        { QStringLiteral("Obras") });
+    const qint32 departamento
+        = valor(QStringLiteral("SELECT COD_DEPARTAMENTO FROM Departamentos")).toInt();
+    // A free card of the register, lent for one day.
+    cartao(QStringLiteral("2002"), QVariant(QMetaType::fromType<int>()));
+
+    QString erro;
+    ASSERT_TRUE(TextosCliente::Instalar(&erro)) << erro.toStdString();
+    ContextoCliente cliente(conexao());
+    CVelBarCadastro bar(conexao(), CadastroFuncionarios::Descricao(cliente));
+    bar.strOkMessage.clear();
+    CadastroFuncionarios cadastro(cliente, bar);
+    bar.DefinirFormulario(&cadastro);
+    ASSERT_TRUE(cadastro.Abrir().ok());
+    bar.Clicar(Ferramenta::Novo);
+    cadastro.Campos.nome = QStringLiteral("Ana");
+    cadastro.Campos.codDepartamento = departamento;
+    const QDateTime inicio(QDate(2026, 3, 16), QTime(8, 0));
+    const QDateTime fim(QDate(2026, 3, 16), QTime(18, 0));
+    // Not saved yet: checked as nobody's.
+    ASSERT_TRUE(cadastro.Filhos.Cartoes
+                    .Confirmar(-1, QStringLiteral("2002"), inicio, fim, cadastro.Filhos.CodPessoa())
+                    .ok());
+    bar.Clicar(Ferramenta::Salvar);
+    ASSERT_FALSE(bar.Editando());
+    ASSERT_TRUE(TextosMonitor::Instalar(&erro)) << erro.toStdString();
+
+    struct Caso
+    {
+        QDateTime momento;
+        bool dela;
+    } casos[] = {
+        { QDateTime(QDate(2026, 3, 16), QTime(12, 0)), true },
+        { inicio, true },
+        { fim, true },
+        { QDateTime(QDate(2026, 3, 16), QTime(18, 1)), false },
+        { QDateTime(QDate(2026, 3, 15), QTime(12, 0)), false },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.momento.toString(Qt::ISODate).toStdString());
+        porta();
+        z->DataHoraEvento = caso.momento;
+        auto [p, r] = identificar(QStringLiteral("2002"));
+        ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        EXPECT_EQ(*r && p->Nome() == QStringLiteral("Ana"), caso.dela);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FilhosGravados,
     testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
 

@@ -93,8 +93,8 @@ AbaMensagensFuncionario::AbaMensagensFuncionario(MensagensFuncionario &mensagens
     f->addRow(QString(), chkDataHora);
     txtTempoMsg = CriarControle<QLineEdit>(fraCadastroMsg, "txtTempoMsg");
     txtTempoMsg->setMaxLength(2);
-    txtTempoMsg->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d*")), txtTempoMsg));
+    txtTempoMsg->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), txtTempoMsg));
     f->addRow(CriarControle<QLabel>(fraCadastroMsg, "lblTempoMsg", 1241), txtTempoMsg);
     dtpMsgInicio = CriarControle<QDateTimeEdit>(fraCadastroMsg, "dtpMsgInicio");
     dtpMsgFim = CriarControle<QDateTimeEdit>(fraCadastroMsg, "dtpMsgFim");

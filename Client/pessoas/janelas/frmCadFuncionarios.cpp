@@ -1,5 +1,6 @@
 #include "frmCadFuncionarios.h"
 
+#include "AbaCartoesProvisorios.h"
 #include "AbaExcecoesPerfil.h"
 #include "AbaMensagensFuncionario.h"
 #include "CampoNumeroCartao.h"
@@ -78,6 +79,9 @@ frmCadFuncionarios::frmCadFuncionarios(ContextoCliente &contexto, QWidget *paren
     for (int i = 0; i < CadastroFuncionarios::NumeroAbas; ++i) {
         QWidget *pagina = i == CadastroFuncionarios::AbaDados ? CriarDados()
             : i == CadastroFuncionarios::AbaPermissoes        ? CriarPermissoes()
+            : i == CadastroFuncionarios::AbaCartoesProvisorios
+            ? (abaCartoesProvisorios = new AbaCartoesProvisorios(
+                   Cadastro().Filhos.Cartoes, [this] { return Cadastro().Filhos.CodPessoa(); }))
             : i == CadastroFuncionarios::AbaExcecoes
             ? (abaExcecoes = new AbaExcecoesPerfil(contexto, Cadastro().Filhos.Excecoes))
             : i == CadastroFuncionarios::AbaMensagens
@@ -325,6 +329,7 @@ void frmCadFuncionarios::BloquearCampos(bool bloquear)
     const bool e = !bloquear;
     abaExcecoes->Bloquear(bloquear);
     abaMensagens->Bloquear(bloquear);
+    abaCartoesProvisorios->Bloquear(bloquear);
     fraDados0->setEnabled(e);
     for (QWidget *w :
         std::initializer_list<QWidget *> { txtNome, cboEmpresa, cboDepartamento, cboZonaPerfil,
@@ -364,6 +369,7 @@ void frmCadFuncionarios::Read()
     frmCadastroLogica::Read();
     abaExcecoes->Mostrar();
     abaMensagens->Mostrar();
+    abaCartoesProvisorios->Mostrar();
 }
 
 void frmCadFuncionarios::Clear()
@@ -371,6 +377,7 @@ void frmCadFuncionarios::Clear()
     frmCadastroLogica::Clear();
     abaExcecoes->Mostrar();
     abaMensagens->Mostrar();
+    abaCartoesProvisorios->Mostrar();
 }
 
 void frmCadFuncionarios::OnAddNewClick()

@@ -5,6 +5,7 @@
 
 #include <array>
 
+class AbaCartoesProvisorios;
 class AbaExcecoesPerfil;
 class AbaMensagensFuncionario;
 class CampoNumeroCartao;
@@ -52,6 +53,7 @@ public:
     QLabel *lblForcarTrocaSenha = nullptr;
     QCheckBox *ckbForTrocaSenha = nullptr;
     QRadioButton *optSenhaBloq = nullptr;
+    AbaCartoesProvisorios *abaCartoesProvisorios = nullptr;
     AbaExcecoesPerfil *abaExcecoes = nullptr;
     AbaMensagensFuncionario *abaMensagens = nullptr;
 
