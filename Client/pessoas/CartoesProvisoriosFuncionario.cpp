@@ -24,7 +24,9 @@ constexpr qint32 kSomenteOffline = 1353;
 
 QList<ModeloGradeFilhos::Coluna> ColunasProvisorios()
 {
-    const auto t = [](qint32 id) { return modInternacional::CarregarTexto(id); };
+    const auto t = [](qint32 id) {
+        return modInternacional::CarregarTexto(id);
+    };
     using P = CartoesProvisoriosFuncionario;
     return {
         { P::Numero, t(1313) },

@@ -64,7 +64,8 @@ public:
 
 private:
     COLCartaoProvisorio::Cartao Item(int linha) const;
-    QVariantMap LinhaDoCartao(const CCartaoProvisorio &c, const QString &chave, qint32 codigo) const;
+    QVariantMap LinhaDoCartao(
+        const CCartaoProvisorio &c, const QString &chave, qint32 codigo) const;
 
     platform::database::Conexao &m_conexao;
     COLCartaoProvisorio m_colecao;

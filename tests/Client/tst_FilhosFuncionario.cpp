@@ -561,6 +561,36 @@ TEST_P(FilhosBanco, ProvisionalCardsKeepTheirStatesUntilTheSave)
             QStringLiteral("500 57 17:30") }));
 }
 
+TEST_P(FilhosBanco, CardsOfARefusedSaveAreWrittenByTheNextOne)
+{
+    exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, DarBaixa, Offline) "
+                        "VALUES (?, ?, ?, ?)"),
+        { QStringLiteral("101"), QStringLiteral("101"), false, false });
+    abrir();
+    CartoesProvisoriosFuncionario &c = cadastro->Filhos.Cartoes;
+    bar->Clicar(Ferramenta::Editar);
+    ASSERT_TRUE(c.Confirmar(-1, QStringLiteral("101"), Manha, Tarde, Ana).ok());
+    // A step after the child rows refuses: the whole save rolls back.
+    cadastro->Etapas.filas = [](ContextoGravacao &) {
+        return platform::database::ErroBanco::outro(QStringLiteral("queue refused"));
+    };
+    bar->Clicar(Ferramenta::Salvar);
+    ASSERT_TRUE(bar->Editando());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CartoesProvisorios")).toInt(), 0);
+    // The card is still the added one the tab shows, and the next save
+    // writes it.
+    ASSERT_TRUE(c.Colecao().Item(QStringLiteral("R1")));
+    EXPECT_EQ(c.Colecao().Item(QStringLiteral("R1"))->Estado, CCartaoProvisorio::EstadoNovo);
+    ASSERT_TRUE(c.Confirmar(0, QStringLiteral("101"), Manha, Tarde.addSecs(60), Ana).ok());
+    cadastro->Etapas.filas = {};
+    bar->Clicar(Ferramenta::Salvar);
+    ASSERT_FALSE(bar->Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CartoesProvisorios WHERE COD_PESSOA = ?"),
+                  { Ana })
+                  .toInt(),
+        1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FilhosBanco,
     testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
 

@@ -33,9 +33,12 @@ AbaCartoesProvisorios::AbaCartoesProvisorios(
     grdCartoesProvisorios = CriarControle<QTableView>(this, "grdCartoesProvisorios");
     PrepararGrade(*grdCartoesProvisorios, cartoes.Grade());
     auto *botoes = new QWidget(this);
-    cmdIncluirCartaoProvisorio = CriarControle<QPushButton>(botoes, "cmdIncluirCartaoProvisorio", 4);
-    cmdAlterarCartaoProvisorio = CriarControle<QPushButton>(botoes, "cmdAlterarCartaoProvisorio", 7);
-    cmdExcluirCartaoProvisorio = CriarControle<QPushButton>(botoes, "cmdExcluirCartaoProvisorio", 6);
+    cmdIncluirCartaoProvisorio
+        = CriarControle<QPushButton>(botoes, "cmdIncluirCartaoProvisorio", 4);
+    cmdAlterarCartaoProvisorio
+        = CriarControle<QPushButton>(botoes, "cmdAlterarCartaoProvisorio", 7);
+    cmdExcluirCartaoProvisorio
+        = CriarControle<QPushButton>(botoes, "cmdExcluirCartaoProvisorio", 6);
     auto *lb = new QHBoxLayout(botoes);
     lb->setContentsMargins(0, 0, 0, 0);
     lb->addWidget(cmdIncluirCartaoProvisorio);
@@ -72,15 +75,15 @@ AbaCartoesProvisorios::AbaCartoesProvisorios(
     v->addWidget(fraCadastroCartaoProvisorio);
     fraCadastroCartaoProvisorio->hide();
 
-    connect(cmdIncluirCartaoProvisorio, &QPushButton::clicked, this,
-        &AbaCartoesProvisorios::Incluir);
-    connect(cmdAlterarCartaoProvisorio, &QPushButton::clicked, this,
-        &AbaCartoesProvisorios::Alterar);
-    connect(cmdExcluirCartaoProvisorio, &QPushButton::clicked, this,
-        &AbaCartoesProvisorios::Excluir);
+    connect(
+        cmdIncluirCartaoProvisorio, &QPushButton::clicked, this, &AbaCartoesProvisorios::Incluir);
+    connect(
+        cmdAlterarCartaoProvisorio, &QPushButton::clicked, this, &AbaCartoesProvisorios::Alterar);
+    connect(
+        cmdExcluirCartaoProvisorio, &QPushButton::clicked, this, &AbaCartoesProvisorios::Excluir);
     connect(cmdOKCartaoProvisorio, &QPushButton::clicked, this, &AbaCartoesProvisorios::Confirmar);
-    connect(cmdCancelarCartaoProvisorio, &QPushButton::clicked, this,
-        &AbaCartoesProvisorios::Fechar);
+    connect(
+        cmdCancelarCartaoProvisorio, &QPushButton::clicked, this, &AbaCartoesProvisorios::Fechar);
 }
 
 int AbaCartoesProvisorios::LinhaAtual() const
