@@ -5,8 +5,10 @@
 
 #include "AmbienteCliente.h"
 #include "CaixaRoteiro.h"
+#include "CampoNumeroCartao.h"
 #include "TesteJanelaCadastro.h"
 
+#include "AbaCartoesProvisorios.h"
 #include "AbaExcecoesPerfil.h"
 #include "AbaMensagensFuncionario.h"
 #include "CVelBarCadastro.h"
@@ -736,6 +738,55 @@ TEST_P(AbaExcecoes, AMessageTypedOnTheTabKeepsItsAlignmentsAndItsDate)
         1);
     ASSERT_EQ(a.grdMensagens->model()->rowCount(), 1);
     EXPECT_FALSE(a.cmdExcluirMsg->isEnabled());
+}
+
+TEST_P(AbaExcecoes, AProvisionalCardLentOnTheTab)
+{
+    qint32 empresa = 0;
+    const qint32 departamento = departamentoDeTeste(empresa);
+    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (57, 0)"));
+    inserir(QStringLiteral("Funcionarios"),
+        { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
+            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+            { QStringLiteral("IgnorarRota"), true },
+            { QStringLiteral("IgnorarAntiPassback"), false },
+            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
+    exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, DarBaixa, Offline) "
+                        "VALUES (?, ?, ?, ?)"),
+        { QStringLiteral("7"), QStringLiteral("7"), false, false });
+    auto j = abrir(QStringLiteral("frmCadFuncionarios"));
+    ASSERT_TRUE(j);
+    j->tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaCartoesProvisorios);
+    AbaCartoesProvisorios &a = *j->abaCartoesProvisorios;
+    EXPECT_TRUE(a.grdCartoesProvisorios->isVisible());
+    EXPECT_TRUE(a.grdCartoesProvisorios->isColumnHidden(3));
+    EXPECT_EQ(
+        a.grdCartoesProvisorios->model()->headerData(1, Qt::Horizontal).toString(), texto(1314));
+    EXPECT_FALSE(a.fraCadastroCartaoProvisorio->isVisible());
+    clicar(*j, Ferramenta::Editar);
+    a.cmdIncluirCartaoProvisorio->click();
+    ASSERT_TRUE(a.fraCadastroCartaoProvisorio->isVisible());
+    EXPECT_FALSE(a.grdCartoesProvisorios->isEnabled());
+    EXPECT_FALSE(a.cmdIncluirCartaoProvisorio->isEnabled());
+    EXPECT_EQ(a.dtpInicioCartaoProvisorio->dateTime().time().second(), 0);
+    a.cmdOKCartaoProvisorio->click();
+    EXPECT_EQ(mensagens().value(0), texto(1317));
+    a.txtCartaoProvisorio->setFocus();
+    QTest::keyClicks(a.txtCartaoProvisorio, QStringLiteral("007"));
+    EXPECT_EQ(a.txtCartaoProvisorio->text(), QStringLiteral("7"));
+    a.cmdOKCartaoProvisorio->click();
+    EXPECT_EQ(mensagens().size(), 1);
+    EXPECT_FALSE(a.fraCadastroCartaoProvisorio->isVisible());
+    ASSERT_EQ(a.grdCartoesProvisorios->model()->rowCount(), 1);
+    EXPECT_EQ(a.grdCartoesProvisorios->model()->index(0, 0).data().toString(), QStringLiteral("7"));
+    EXPECT_TRUE(a.cmdAlterarCartaoProvisorio->isEnabled());
+    clicar(*j, Ferramenta::Salvar);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CartoesProvisorios WHERE COD_PESSOA = 57 "
+                                   "AND NumeroCartao = ?"),
+                  { QStringLiteral("7") })
+                  .toInt(),
+        1);
+    EXPECT_EQ(a.grdCartoesProvisorios->model()->rowCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, AbaExcecoes,
