@@ -115,6 +115,9 @@ CadastroFuncionarios::CadastroFuncionarios(ContextoCliente &contexto, CVelBarCad
     , m_bar(bar)
 {
     Abas.fill(true);
+    Etapas.fotos = [this](ContextoGravacao &gravacao) {
+        return Filhos.SalvarFotos(gravacao.conexao, gravacao.chave.toInt());
+    };
     Etapas.filhos = [this](ContextoGravacao &gravacao) {
         return Filhos.Salvar(gravacao.conexao, gravacao.chave.toInt());
     };

@@ -4,6 +4,20 @@
 
 using platform::database::ErroBanco;
 
+namespace {
+
+// A photo that could not be encoded fails the save as the database would.
+ErroBanco Banco(const ErroFotos &erro)
+{
+    if (!erro.banco.ok())
+        return erro.banco;
+    if (erro.numero != 0)
+        return ErroBanco::outro(erro.descricao);
+    return {};
+}
+
+} // namespace
+
 DadosComplementares::DadosComplementares(ContextoCliente &contexto)
     : Excecoes(contexto)
     , Cartoes(contexto.Conexao())
@@ -18,7 +32,9 @@ ErroBanco DadosComplementares::Carregar(qint32 codPessoa)
         return erro;
     if (auto erro = Mensagens.Carregar(m_contexto.Conexao(), codPessoa); !erro.ok())
         return erro;
-    return Cartoes.Carregar(codPessoa);
+    if (auto erro = Cartoes.Carregar(codPessoa); !erro.ok())
+        return erro;
+    return Banco(Fotos.Carregar(m_contexto.Conexao(), codPessoa));
 }
 
 void DadosComplementares::Limpar()
@@ -26,8 +42,14 @@ void DadosComplementares::Limpar()
     Excecoes.Limpar();
     Mensagens.Limpar();
     Cartoes.Limpar();
+    Fotos.Limpar();
     m_codPessoa = 0;
     m_cartoesGravados = false;
+}
+
+ErroBanco DadosComplementares::SalvarFotos(platform::database::Conexao &conexao, qint32 codPessoa)
+{
+    return Banco(Fotos.Gravar(conexao, codPessoa));
 }
 
 void DadosComplementares::DesfazerGravacao()

@@ -2,6 +2,7 @@
 
 #include "CartoesProvisoriosFuncionario.h"
 #include "ExcecoesPerfil.h"
+#include "FotosFuncionario.h"
 #include "MensagensFuncionario.h"
 
 #include <ErroBanco.h>
@@ -24,6 +25,7 @@ public:
     ExcecoesPerfil Excecoes;
     MensagensFuncionario Mensagens;
     CartoesProvisoriosFuncionario Cartoes;
+    FotosFuncionario Fotos;
     // The employee shown; 0 for a new one, which no card belongs to yet.
     qint32 CodPessoa() const { return m_codPessoa; }
 
@@ -33,6 +35,9 @@ public:
     void Limpar();
     // Every kind written for the person, on the save's connection.
     [[nodiscard]] platform::database::ErroBanco Salvar(
+        platform::database::Conexao &conexao, qint32 codPessoa);
+    // The photos, at their own step of the save, before the child rows.
+    [[nodiscard]] platform::database::ErroBanco SalvarFotos(
         platform::database::Conexao &conexao, qint32 codPessoa);
     // After the save's rollback: the cards as they were before it, so that
     // the next save writes them again.

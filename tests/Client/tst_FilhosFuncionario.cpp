@@ -10,20 +10,30 @@
 
 #include "AbaCartoesProvisorios.h"
 #include "AbaExcecoesPerfil.h"
+#include "AbaFotosFuncionario.h"
 #include "AbaMensagensFuncionario.h"
 #include "CVelBarCadastro.h"
 #include "CadastroFuncionarios.h"
+#include "Cam.h"
 #include "ContextoCliente.h"
+#include "FonteArquivoImagem.h"
 #include "frmCadFuncionarios.h"
+#include "frmCapturaFoto.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFile>
+#include <QFileDialog>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <shared/modInternacional.h>
 
@@ -593,6 +603,89 @@ TEST_P(FilhosBanco, CardsOfARefusedSaveAreWrittenByTheNextOne)
         1);
 }
 
+// A picture of one colour, so that the strip's slots tell which photo they hold.
+QImage Cor(Qt::GlobalColor cor)
+{
+    QImage i(8, 6, QImage::Format_RGB32);
+    i.fill(cor);
+    return i;
+}
+
+TEST_P(FilhosBanco, ThePhotoStripScrollsToANewPhotoAndFilesAreRead)
+{
+    abrir();
+    FotosFuncionario &f = cadastro->Filhos.Fotos;
+    const Qt::GlobalColor cores[] = { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan };
+    for (int i = 0; i < 3; ++i)
+        f.Incluir(Cor(cores[i]));
+    EXPECT_EQ(f.Maximo(), 0);
+    EXPECT_EQ(f.Valor(), 0);
+    // A fourth photo raises the maximum to 1 and scrolls to it.
+    f.Incluir(Cor(cores[3]));
+    EXPECT_EQ(f.Maximo(), 1);
+    EXPECT_EQ(f.Valor(), 1);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(f.Vaga(k).pixelColor(0, 0), QColor(cores[k + 1])) << k;
+    f.Incluir(Cor(cores[4]));
+    EXPECT_EQ(f.Maximo(), 2);
+    f.Rolar(1);
+    EXPECT_EQ(f.Vaga(0).pixelColor(0, 0), QColor(cores[1]));
+    // Deleting at the end lowers the maximum; the last three remain shown.
+    f.Rolar(2);
+    f.Selecionar(2);
+    EXPECT_TRUE(f.Excluir());
+    EXPECT_EQ(f.Maximo(), 1);
+    EXPECT_EQ(f.Valor(), 1);
+    EXPECT_EQ(f.Vaga(2).pixelColor(0, 0), QColor(cores[3]));
+    EXPECT_EQ(f.Selecionada(), -1);
+    // An empty slot selected: nothing to delete or make the default.
+    f.Limpar();
+    f.Incluir(Cor(Qt::red));
+    f.Selecionar(2);
+    EXPECT_FALSE(f.Excluir());
+    EXPECT_FALSE(f.DefinirPadrao());
+    EXPECT_TRUE(f.Vaga(2).isNull());
+
+    EXPECT_EQ(FotosFuncionario::Filtro(),
+        QStringLiteral("Arquivos de imagem (*.bmp, *.gif, *.jpg)|*.bmp;*.gif;*.jpg|"
+                       "Todos os arquivos (*.*)|*.*"));
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString bmp = pasta.filePath(QStringLiteral("a.bmp"));
+    const QString jpg = pasta.filePath(QStringLiteral("a.jpg"));
+    const QString gif = pasta.filePath(QStringLiteral("a.gif"));
+    const QString ruim = pasta.filePath(QStringLiteral("ruim.jpg"));
+    ASSERT_TRUE(Cor(Qt::red).save(bmp, "BMP"));
+    ASSERT_TRUE(Cor(Qt::red).save(jpg, "JPG"));
+    // A GIF of one white pixel, as a file of another program would hold it.
+    const QByteArray pixel = QByteArray::fromHex(
+        "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+    const auto gravar = [](const QString &caminho, const QByteArray &bytes) {
+        QFile a(caminho);
+        return a.open(QIODevice::WriteOnly) && a.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(gravar(gif, pixel));
+    ASSERT_TRUE(gravar(ruim, QByteArrayLiteral("not a picture")));
+    for (const QString &a : { bmp, jpg, gif })
+        EXPECT_FALSE(f.IncluirDeArquivo(a).has_value()) << a.toStdString();
+    EXPECT_EQ(f.Fotos().NumImagens(), 4);
+    const auto erro = f.IncluirDeArquivo(ruim);
+    ASSERT_TRUE(erro.has_value());
+    EXPECT_FALSE(erro->descricao.isEmpty());
+    EXPECT_FALSE(f.IncluirDeBytes(QByteArrayLiteral("no picture either")));
+    EXPECT_EQ(f.Fotos().NumImagens(), 4);
+
+    // Saved with the employee, read back with him.
+    bar->Clicar(Ferramenta::Editar);
+    bar->Clicar(Ferramenta::Salvar);
+    ASSERT_FALSE(bar->Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM Fotos WHERE COD_PESSOA = ?"), { Ana }).toInt(),
+        4);
+    EXPECT_EQ(f.Fotos().NumImagens(), 4);
+    EXPECT_EQ(f.Maximo(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FilhosBanco,
     testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
 
@@ -787,6 +880,73 @@ TEST_P(AbaExcecoes, AProvisionalCardLentOnTheTab)
                   .toInt(),
         1);
     EXPECT_EQ(a.grdCartoesProvisorios->model()->rowCount(), 1);
+}
+
+TEST_P(AbaExcecoes, APhotoCapturedThroughTheCameraJoinsTheStrip)
+{
+    qint32 empresa = 0;
+    const qint32 departamento = departamentoDeTeste(empresa);
+    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (57, 0)"));
+    inserir(QStringLiteral("Funcionarios"),
+        { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
+            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+            { QStringLiteral("IgnorarRota"), true },
+            { QStringLiteral("IgnorarAntiPassback"), false },
+            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString retrato = pasta.filePath(QStringLiteral("retrato.png"));
+    QImage imagem(40, 30, QImage::Format_RGB32);
+    imagem.fill(Qt::blue);
+    ASSERT_TRUE(imagem.save(retrato));
+
+    auto j = abrir(QStringLiteral("frmCadFuncionarios"));
+    ASSERT_TRUE(j);
+    AbaFotosFuncionario &a = *j->abaFotos;
+    a.DefinirCamera(std::make_unique<Cam>(
+        [] { return true; }, [retrato] { return std::make_unique<FonteArquivoImagem>(retrato); }));
+    j->tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaFotos);
+    for (auto *w : std::initializer_list<QWidget *> { a.imgFotos[0], a.imgFotos[2], a.hscFotos,
+             a.cmdCapturaFoto, a.cmdIncluirFotoArq, a.cmdLimpaFoto, a.cmdFotoPadrao, a.Label11 })
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_EQ(a.cmdIncluirFotoArq->text(), texto(1244));
+    EXPECT_EQ(a.Label11->text(), texto(1246));
+    EXPECT_FALSE(a.cmdCapturaFoto->isEnabled());
+    clicar(*j, Ferramenta::Editar);
+    ASSERT_TRUE(a.cmdCapturaFoto->isEnabled());
+    EXPECT_FALSE(a.cmdLimpaFoto->isEnabled());
+
+    // The file dialog offers the picture files, and a cancel adds nothing.
+    QStringList filtros;
+    QTimer::singleShot(0, qApp, [&filtros] {
+        if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            filtros = d->nameFilters();
+            d->reject();
+        }
+    });
+    a.cmdIncluirFotoArq->click();
+    // The description as the register gives it, then the patterns the
+    // dialog lists by.
+    EXPECT_EQ(filtros,
+        (QStringList {
+            QStringLiteral("Arquivos de imagem (*.bmp, *.gif, *.jpg) (*.bmp *.gif *.jpg)"),
+            QStringLiteral("Todos os arquivos (*.*) (*)") }));
+
+    QTimer::singleShot(0, qApp, [] {
+        if (auto *c = qobject_cast<frmCapturaFoto *>(QApplication::activeModalWidget()))
+            QTest::mouseClick(c->cmdOK, Qt::LeftButton);
+        else
+            ADD_FAILURE() << "no capture window";
+    });
+    a.cmdCapturaFoto->click();
+    EXPECT_EQ(j->Cadastro().Filhos.Fotos.Fotos().NumImagens(), 1);
+    EXPECT_FALSE(a.imgFotos[0]->pixmap().isNull());
+    EXPECT_TRUE(a.imgFotos[1]->pixmap().isNull());
+    QTest::mouseClick(a.imgFotos[0], Qt::LeftButton);
+    EXPECT_TRUE(a.shpFotoSel->isVisible());
+    EXPECT_TRUE(a.cmdLimpaFoto->isEnabled());
+    clicar(*j, Ferramenta::Salvar);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Fotos WHERE COD_PESSOA = 57")).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, AbaExcecoes,

@@ -2,7 +2,9 @@
 
 #include "AbaCartoesProvisorios.h"
 #include "AbaExcecoesPerfil.h"
+#include "AbaFotosFuncionario.h"
 #include "AbaMensagensFuncionario.h"
+#include "Cam.h"
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
 
@@ -84,6 +86,8 @@ frmCadFuncionarios::frmCadFuncionarios(ContextoCliente &contexto, QWidget *paren
                    Cadastro().Filhos.Cartoes, [this] { return Cadastro().Filhos.CodPessoa(); }))
             : i == CadastroFuncionarios::AbaExcecoes
             ? (abaExcecoes = new AbaExcecoesPerfil(contexto, Cadastro().Filhos.Excecoes))
+            : i == CadastroFuncionarios::AbaFotos
+            ? (abaFotos = new AbaFotosFuncionario(Cadastro().Filhos.Fotos, std::make_unique<Cam>()))
             : i == CadastroFuncionarios::AbaMensagens
             ? (abaMensagens = new AbaMensagensFuncionario(Cadastro().Filhos.Mensagens))
             : new QWidget;
@@ -330,6 +334,7 @@ void frmCadFuncionarios::BloquearCampos(bool bloquear)
     abaExcecoes->Bloquear(bloquear);
     abaMensagens->Bloquear(bloquear);
     abaCartoesProvisorios->Bloquear(bloquear);
+    abaFotos->Bloquear(bloquear);
     fraDados0->setEnabled(e);
     for (QWidget *w :
         std::initializer_list<QWidget *> { txtNome, cboEmpresa, cboDepartamento, cboZonaPerfil,
@@ -370,6 +375,7 @@ void frmCadFuncionarios::Read()
     abaExcecoes->Mostrar();
     abaMensagens->Mostrar();
     abaCartoesProvisorios->Mostrar();
+    abaFotos->Mostrar();
 }
 
 void frmCadFuncionarios::Clear()
@@ -378,6 +384,7 @@ void frmCadFuncionarios::Clear()
     abaExcecoes->Mostrar();
     abaMensagens->Mostrar();
     abaCartoesProvisorios->Mostrar();
+    abaFotos->Mostrar();
 }
 
 void frmCadFuncionarios::OnAddNewClick()

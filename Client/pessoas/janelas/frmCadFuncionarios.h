@@ -7,6 +7,7 @@
 
 class AbaCartoesProvisorios;
 class AbaExcecoesPerfil;
+class AbaFotosFuncionario;
 class AbaMensagensFuncionario;
 class CampoNumeroCartao;
 class QCheckBox;
@@ -55,6 +56,7 @@ public:
     QRadioButton *optSenhaBloq = nullptr;
     AbaCartoesProvisorios *abaCartoesProvisorios = nullptr;
     AbaExcecoesPerfil *abaExcecoes = nullptr;
+    AbaFotosFuncionario *abaFotos = nullptr;
     AbaMensagensFuncionario *abaMensagens = nullptr;
 
     void Read() override;
