@@ -1,11 +1,17 @@
 #pragma once
 
+#include <shared/AlinhamentoMensagem.h>
+
 #include <QString>
 
 // One display message of a terminal: two lines of up to 16 columns.
 struct MensagemDisplay
 {
-    enum Alinhamento { Esquerda = 1, Centro = 2, Direita = 3 };
+    enum Alinhamento {
+        Esquerda = AlinhamentoMensagem::Esquerda,
+        Centro = AlinhamentoMensagem::Centro,
+        Direita = AlinhamentoMensagem::Direita
+    };
 
     QString Linha1;
     QString Linha2;

@@ -1,5 +1,7 @@
 #include "ModeloGradeFilhos.h"
 
+#include <shared/AlinhamentoMensagem.h>
+
 ModeloGradeFilhos::ModeloGradeFilhos(QList<Coluna> colunas, bool linhaInsercao, QObject *parent)
     : QAbstractTableModel(parent)
     , m_colunas(std::move(colunas))
@@ -85,11 +87,11 @@ Qt::Alignment ModeloGradeFilhos::AlinhamentoDoCodigo(const QVariant &codigo)
     if (codigo.isNull())
         return {};
     switch (codigo.toInt()) {
-    case 1:
+    case AlinhamentoMensagem::Esquerda:
         return Qt::AlignLeft | Qt::AlignVCenter;
-    case 2:
+    case AlinhamentoMensagem::Centro:
         return Qt::AlignHCenter | Qt::AlignVCenter;
-    case 3:
+    case AlinhamentoMensagem::Direita:
         return Qt::AlignRight | Qt::AlignVCenter;
     default:
         return {};

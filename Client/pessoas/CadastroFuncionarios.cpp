@@ -111,11 +111,14 @@ QStringList CadastroFuncionarios::Alteracoes::marcas() const
 }
 
 CadastroFuncionarios::CadastroFuncionarios(ContextoCliente &contexto, CVelBarCadastro &bar)
-    : m_contexto(contexto)
+    : Filhos(contexto)
+    , m_contexto(contexto)
     , m_bar(bar)
     , m_gravacao(std::make_unique<GravacaoFuncionario>(contexto, bar, *this))
 {
     Abas.fill(true);
+    // The checks compare the cards lent on the tab with everybody else's.
+    m_gravacao->Provisorios = &Filhos.Cartoes.Colecao();
     Verificacoes = [this](bool &cancelar) {
         m_gravacao->Verificar(cancelar);
     };
@@ -124,6 +127,12 @@ CadastroFuncionarios::CadastroFuncionarios(ContextoCliente &contexto, CVelBarCad
     };
     Etapas.filas = [this](ContextoGravacao &c) {
         return m_gravacao->Filas(c);
+    };
+    Etapas.fotos = [this](ContextoGravacao &gravacao) {
+        return Filhos.SalvarFotos(gravacao.conexao, gravacao.chave.toInt());
+    };
+    Etapas.filhos = [this](ContextoGravacao &gravacao) {
+        return Filhos.Salvar(gravacao.conexao, gravacao.chave.toInt());
     };
 }
 
@@ -404,6 +413,8 @@ void CadastroFuncionarios::Read()
         c.nivel = QVariant();
     c.documento = campo("Documento").toString();
     BiometriaHabilitada = !c.cartao.isEmpty();
+    if (const ErroBanco erro = Filhos.Carregar(cod); !erro.ok())
+        MostrarErroBanco(erro);
 
     Abas = AbasPorNivel(m_contexto.Sessao().NivelDeAcesso, c.nivel, Abas);
     CamposBloqueados = true;
@@ -418,6 +429,7 @@ void CadastroFuncionarios::Clear()
     SenhaAcessoLida = false;
     CamposBloqueados = true;
     Abas.fill(true);
+    Filhos.Limpar();
 }
 
 void CadastroFuncionarios::OnAddNewClick()
@@ -572,6 +584,8 @@ void CadastroFuncionarios::AfterUpdate()
 
 void CadastroFuncionarios::OnUpdateError(const ErroCadastro &erro, bool &tratado)
 {
+    // The save rolled back: what the child steps marked as written is not.
+    Filhos.DesfazerGravacao();
     m_gravacao->OnUpdateError(erro, tratado);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVelBarCadastro.h"
+#include "DadosComplementares.h"
 #include "DescricaoCadastro.h"
 #include "IJanelaCadastro.h"
 
@@ -155,6 +156,9 @@ public:
         std::function<platform::database::ErroBanco(ContextoGravacao &)> filas;
     };
     EtapasGravacao Etapas;
+    // The employee's child rows on their tabs: loaded with the row, emptied
+    // with the window, written at the child-row step of the save.
+    DadosComplementares Filhos;
     // The checks before a save: set cancelar to refuse it (first failure
     // only, with its message).
     std::function<void(bool &cancelar)> Verificacoes;

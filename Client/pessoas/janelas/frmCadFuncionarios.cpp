@@ -1,5 +1,10 @@
 #include "frmCadFuncionarios.h"
 
+#include "AbaCartoesProvisorios.h"
+#include "AbaExcecoesPerfil.h"
+#include "AbaFotosFuncionario.h"
+#include "AbaMensagensFuncionario.h"
+#include "Cam.h"
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
 #include "GravacaoFuncionario.h"
@@ -77,7 +82,16 @@ frmCadFuncionarios::frmCadFuncionarios(ContextoCliente &contexto, QWidget *paren
     for (int i = 0; i < CadastroFuncionarios::NumeroAbas; ++i) {
         QWidget *pagina = i == CadastroFuncionarios::AbaDados ? CriarDados()
             : i == CadastroFuncionarios::AbaPermissoes        ? CriarPermissoes()
-                                                              : new QWidget;
+            : i == CadastroFuncionarios::AbaCartoesProvisorios
+            ? (abaCartoesProvisorios = new AbaCartoesProvisorios(
+                   Cadastro().Filhos.Cartoes, [this] { return Cadastro().Filhos.CodPessoa(); }))
+            : i == CadastroFuncionarios::AbaExcecoes
+            ? (abaExcecoes = new AbaExcecoesPerfil(contexto, Cadastro().Filhos.Excecoes))
+            : i == CadastroFuncionarios::AbaFotos
+            ? (abaFotos = new AbaFotosFuncionario(Cadastro().Filhos.Fotos, std::make_unique<Cam>()))
+            : i == CadastroFuncionarios::AbaMensagens
+            ? (abaMensagens = new AbaMensagensFuncionario(Cadastro().Filhos.Mensagens))
+            : new QWidget;
         pagina->setObjectName(QStringLiteral("fraTab%1").arg(i));
         fraTab.at(static_cast<size_t>(i)) = pagina;
         tabPrincipal->addTab(pagina,
@@ -320,6 +334,10 @@ void frmCadFuncionarios::Mostrar()
 void frmCadFuncionarios::BloquearCampos(bool bloquear)
 {
     const bool e = !bloquear;
+    abaExcecoes->Bloquear(bloquear);
+    abaMensagens->Bloquear(bloquear);
+    abaCartoesProvisorios->Bloquear(bloquear);
+    abaFotos->Bloquear(bloquear);
     fraDados0->setEnabled(e);
     for (QWidget *w :
         std::initializer_list<QWidget *> { txtNome, cboEmpresa, cboDepartamento, cboZonaPerfil,
@@ -352,6 +370,24 @@ bool frmCadFuncionarios::eventFilter(QObject *objeto, QEvent *evento)
         }
     }
     return frmCadastroLogica::eventFilter(objeto, evento);
+}
+
+void frmCadFuncionarios::Read()
+{
+    frmCadastroLogica::Read();
+    abaExcecoes->Mostrar();
+    abaMensagens->Mostrar();
+    abaCartoesProvisorios->Mostrar();
+    abaFotos->Mostrar();
+}
+
+void frmCadFuncionarios::Clear()
+{
+    frmCadastroLogica::Clear();
+    abaExcecoes->Mostrar();
+    abaMensagens->Mostrar();
+    abaCartoesProvisorios->Mostrar();
+    abaFotos->Mostrar();
 }
 
 void frmCadFuncionarios::OnAddNewClick()

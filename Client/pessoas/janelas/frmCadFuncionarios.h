@@ -5,6 +5,10 @@
 
 #include <array>
 
+class AbaCartoesProvisorios;
+class AbaExcecoesPerfil;
+class AbaFotosFuncionario;
+class AbaMensagensFuncionario;
 class CampoNumeroCartao;
 class QCheckBox;
 class QComboBox;
@@ -50,7 +54,13 @@ public:
     QLabel *lblForcarTrocaSenha = nullptr;
     QCheckBox *ckbForTrocaSenha = nullptr;
     QRadioButton *optSenhaBloq = nullptr;
+    AbaCartoesProvisorios *abaCartoesProvisorios = nullptr;
+    AbaExcecoesPerfil *abaExcecoes = nullptr;
+    AbaFotosFuncionario *abaFotos = nullptr;
+    AbaMensagensFuncionario *abaMensagens = nullptr;
 
+    void Read() override;
+    void Clear() override;
     void OnAddNewClick() override;
     void Editando() override;
     void BeforeUpdate(bool &cancelar) override;

@@ -1,0 +1,197 @@
+#include "AbaCartoesProvisorios.h"
+
+#include "ApoioCadastro.h"
+#include "CampoNumeroCartao.h"
+#include "CartoesProvisoriosFuncionario.h"
+#include "CriarControle.h"
+#include "GradeFilhos.h"
+
+#include <shared/modGlobal.h>
+#include <shared/modInternacional.h>
+
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint32 kTituloCadastroCartoes = 1201;
+
+} // namespace
+
+AbaCartoesProvisorios::AbaCartoesProvisorios(
+    CartoesProvisoriosFuncionario &cartoes, std::function<qint32()> pessoa, QWidget *parent)
+    : QWidget(parent)
+    , Agora([] { return QDateTime::currentDateTime(); })
+    , m_cartoes(cartoes)
+    , m_pessoa(std::move(pessoa))
+{
+    grdCartoesProvisorios = CriarControle<QTableView>(this, "grdCartoesProvisorios");
+    PrepararGrade(*grdCartoesProvisorios, cartoes.Grade());
+    auto *botoes = new QWidget(this);
+    cmdIncluirCartaoProvisorio
+        = CriarControle<QPushButton>(botoes, "cmdIncluirCartaoProvisorio", 4);
+    cmdAlterarCartaoProvisorio
+        = CriarControle<QPushButton>(botoes, "cmdAlterarCartaoProvisorio", 7);
+    cmdExcluirCartaoProvisorio
+        = CriarControle<QPushButton>(botoes, "cmdExcluirCartaoProvisorio", 6);
+    auto *lb = new QHBoxLayout(botoes);
+    lb->setContentsMargins(0, 0, 0, 0);
+    lb->addWidget(cmdIncluirCartaoProvisorio);
+    lb->addWidget(cmdAlterarCartaoProvisorio);
+    lb->addWidget(cmdExcluirCartaoProvisorio);
+    lb->addStretch();
+
+    fraCadastroCartaoProvisorio = CriarControle<QWidget>(this, "fraCadastroCartaoProvisorio");
+    txtCartaoProvisorio = new CampoNumeroCartao(fraCadastroCartaoProvisorio);
+    txtCartaoProvisorio->setObjectName(QStringLiteral("txtCartaoProvisorio"));
+    dtpInicioCartaoProvisorio
+        = CriarControle<QDateTimeEdit>(fraCadastroCartaoProvisorio, "dtpInicioCartaoProvisorio");
+    dtpFimCartaoProvisorio
+        = CriarControle<QDateTimeEdit>(fraCadastroCartaoProvisorio, "dtpFimCartaoProvisorio");
+    for (auto *d : { dtpInicioCartaoProvisorio, dtpFimCartaoProvisorio })
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    cmdOKCartaoProvisorio
+        = CriarControle<QPushButton>(fraCadastroCartaoProvisorio, "cmdOKCartaoProvisorio", 8);
+    cmdCancelarCartaoProvisorio
+        = CriarControle<QPushButton>(fraCadastroCartaoProvisorio, "cmdCancelarCartaoProvisorio", 9);
+    auto *e = new QHBoxLayout(fraCadastroCartaoProvisorio);
+    e->addWidget(CriarControle<QLabel>(fraCadastroCartaoProvisorio, "lblCartaoProvisorio", 1217));
+    e->addWidget(txtCartaoProvisorio);
+    e->addWidget(CriarControle<QLabel>(fraCadastroCartaoProvisorio, "lblPeriodoProvisorio", 1226));
+    e->addWidget(dtpInicioCartaoProvisorio);
+    e->addWidget(CriarControle<QLabel>(fraCadastroCartaoProvisorio, "lblAteProvisorio", 11));
+    e->addWidget(dtpFimCartaoProvisorio);
+    e->addWidget(cmdOKCartaoProvisorio);
+    e->addWidget(cmdCancelarCartaoProvisorio);
+
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(grdCartoesProvisorios, 1);
+    v->addWidget(botoes);
+    v->addWidget(fraCadastroCartaoProvisorio);
+    fraCadastroCartaoProvisorio->hide();
+
+    connect(
+        cmdIncluirCartaoProvisorio, &QPushButton::clicked, this, &AbaCartoesProvisorios::Incluir);
+    connect(
+        cmdAlterarCartaoProvisorio, &QPushButton::clicked, this, &AbaCartoesProvisorios::Alterar);
+    connect(
+        cmdExcluirCartaoProvisorio, &QPushButton::clicked, this, &AbaCartoesProvisorios::Excluir);
+    connect(cmdOKCartaoProvisorio, &QPushButton::clicked, this, &AbaCartoesProvisorios::Confirmar);
+    connect(
+        cmdCancelarCartaoProvisorio, &QPushButton::clicked, this, &AbaCartoesProvisorios::Fechar);
+}
+
+int AbaCartoesProvisorios::LinhaAtual() const
+{
+    const int l = LinhaSelecionada(*grdCartoesProvisorios);
+    return l >= 0 && l < m_cartoes.Grade().Quantidade() ? l : -1;
+}
+
+void AbaCartoesProvisorios::Mostrar()
+{
+    fraCadastroCartaoProvisorio->hide();
+    grdCartoesProvisorios->setEnabled(true);
+    if (m_cartoes.Grade().Quantidade() > 0)
+        grdCartoesProvisorios->selectRow(0);
+    Bloquear(m_bloqueado);
+}
+
+void AbaCartoesProvisorios::Bloquear(bool bloquear)
+{
+    m_bloqueado = bloquear;
+    const bool livre = !bloquear && !fraCadastroCartaoProvisorio->isVisible();
+    for (auto *b :
+        { cmdIncluirCartaoProvisorio, cmdAlterarCartaoProvisorio, cmdExcluirCartaoProvisorio })
+        b->setEnabled(livre);
+}
+
+void AbaCartoesProvisorios::Abrir()
+{
+    fraCadastroCartaoProvisorio->show();
+    grdCartoesProvisorios->setEnabled(false);
+    Bloquear(m_bloqueado);
+}
+
+void AbaCartoesProvisorios::Incluir()
+{
+    txtCartaoProvisorio->clear();
+    const QDateTime agora = Agora();
+    const QDateTime minuto(agora.date(), QTime(agora.time().hour(), agora.time().minute()));
+    dtpInicioCartaoProvisorio->setDateTime(minuto);
+    dtpFimCartaoProvisorio->setDateTime(minuto);
+    m_modo = 1;
+    Abrir();
+    txtCartaoProvisorio->setFocus();
+}
+
+void AbaCartoesProvisorios::Alterar()
+{
+    const int linha = LinhaAtual();
+    if (linha < 0)
+        return;
+    m_modo = 2;
+    const QVariantMap l = m_cartoes.Grade().Linha(linha);
+    const qint32 codigo = l.value(CartoesProvisoriosFuncionario::Codigo).toInt();
+    const auto c = codigo != 0
+        ? m_cartoes.Colecao().Item(QString::number(codigo))
+        : m_cartoes.Colecao().Item(l.value(CartoesProvisoriosFuncionario::Chave).toString());
+    if (c) {
+        txtCartaoProvisorio->setText(c->NumeroCartao.toString());
+        dtpInicioCartaoProvisorio->setDateTime(c->Inicio);
+        dtpFimCartaoProvisorio->setDateTime(c->Fim);
+    }
+    Abrir();
+}
+
+void AbaCartoesProvisorios::Excluir()
+{
+    const int linha = LinhaAtual();
+    if (linha < 0)
+        return;
+    m_cartoes.Excluir(linha);
+    if (m_cartoes.Grade().Quantidade() > 0)
+        grdCartoesProvisorios->selectRow(std::min(linha, m_cartoes.Grade().Quantidade() - 1));
+}
+
+void AbaCartoesProvisorios::Confirmar()
+{
+    if (m_modo != 1 && m_modo != 2) {
+        Fechar();
+        return;
+    }
+    const int alterada = m_modo == 2 ? LinhaAtual() : -1;
+    const auto v = m_cartoes.Confirmar(alterada, txtCartaoProvisorio->text(),
+        dtpInicioCartaoProvisorio->dateTime(), dtpFimCartaoProvisorio->dateTime(), m_pessoa());
+    if (!v.erro.ok()) {
+        MostrarErroBanco(v.erro);
+        return;
+    }
+    if (v.mensagem != 0) {
+        const QString texto = modInternacional::CarregarTexto(v.mensagem);
+        const QString titulo = modInternacional::CarregarTexto(kTituloCadastroCartoes);
+        if (v.foco == CartoesProvisoriosFuncionario::Campo::Nenhum) {
+            modGlobal::ExibirMensagem(texto, modGlobal::vbCritical, std::nullopt, titulo, -1);
+            return;
+        }
+        modGlobal::ExibirMensagem(texto, modGlobal::vbExclamation, titulo);
+        if (v.foco == CartoesProvisoriosFuncionario::Campo::Numero)
+            txtCartaoProvisorio->setFocus();
+        else
+            dtpInicioCartaoProvisorio->setFocus();
+        return;
+    }
+    Fechar();
+}
+
+void AbaCartoesProvisorios::Fechar()
+{
+    fraCadastroCartaoProvisorio->hide();
+    grdCartoesProvisorios->setEnabled(true);
+    grdCartoesProvisorios->setFocus();
+    Bloquear(m_bloqueado);
+}
