@@ -106,9 +106,9 @@ protected:
             QStringList campos;
             for (int i = 0; i < r.campos(); ++i) {
                 const QVariant v = r.valor(i);
-                campos << (v.isNull()                        ? QString()
+                campos << (v.isNull()                   ? QString()
                         : v.typeId() == QMetaType::Bool ? QString::number(v.toBool() ? 1 : 0)
-                                                             : v.toString());
+                                                        : v.toString());
             }
             resultado << campos.join(QLatin1Char('|'));
         }
@@ -118,9 +118,10 @@ protected:
     // Sorted: an update may move a row on the server engine.
     QStringList envios()
     {
-        return ordenadas(linhas(QStringLiteral("SELECT EmpregadorId, Rep, TipoRegistro, Enviado, RepClient, "
-                                     "AcaoTemplate, CpfResponsavel, ModeloTemplate, "
-                                     "ChamadaClient, CancelarOperacao FROM EnvioRep")));
+        return ordenadas(
+            linhas(QStringLiteral("SELECT EmpregadorId, Rep, TipoRegistro, Enviado, RepClient, "
+                                  "AcaoTemplate, CpfResponsavel, ModeloTemplate, "
+                                  "ChamadaClient, CancelarOperacao FROM EnvioRep")));
     }
 
     QStringList logs()
@@ -192,8 +193,9 @@ protected:
     {
         for (const char *t : { "Empregado", "LogEmpregados", "EnvioRep", "TemplatesNitgen",
                  "TemplatesCama", "TemplatesSagem", "TemplatesEnvioREP" })
-            ASSERT_TRUE(
-                rep->conexao().executar(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t)).ok());
+            ASSERT_TRUE(rep->conexao()
+                            .executar(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t))
+                            .ok());
     }
 
     // Texts shown through the message box, by number.
@@ -302,18 +304,22 @@ TEST_P(CadastroRep, AnEmployeesSaveWritesItsRowLogsTheChangeAndQueuesASendPerClo
                 return QStringList { linha(id, kP1, pend, "E"), linha(id, kP2, pend, "I") };
             } },
         // The exclusion of the old PIS stays as written.
-        { "a PIS changed over a pending change", kP1, true,
-            { QStringLiteral("Exclusão Pendente") },
+        { "a PIS changed over a pending change", kP1, true, { QStringLiteral("Exclusão Pendente") },
             [&](const QString &id) {
                 return QStringList { linha(id, kP2, pend, "I"), linha(id, kP1, pend, "E") };
             } },
-        { "the same PIS over a pending change", kP2, true,
-            { QStringLiteral("Exclusão Pendente") },
-            [&](const QString &id) { return QStringList { linha(id, kP2, pend, "I") }; } },
+        { "the same PIS over a pending change", kP2, true, { QStringLiteral("Exclusão Pendente") },
+            [&](const QString &id) {
+                return QStringList { linha(id, kP2, pend, "I") };
+            } },
         { "the same PIS, nothing pending", kP2, true, {},
-            [&](const QString &id) { return QStringList { linha(id, kP2, pend, "I") }; } },
+            [&](const QString &id) {
+                return QStringList { linha(id, kP2, pend, "I") };
+            } },
         { "a new employee", kP2, false, {},
-            [&](const QString &id) { return QStringList { linha(id, kP2, pend, "I") }; } },
+            [&](const QString &id) {
+                return QStringList { linha(id, kP2, pend, "I") };
+            } },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -351,10 +357,10 @@ TEST_P(CadastroRep, AnEmployeesSaveWritesItsRowLogsTheChangeAndQueuesASendPerClo
             EXPECT_EQ(id, n(antigo));
         }
         EXPECT_EQ(empregados[0],
-            QStringList({ id, n(e), kP2, nome, QStringLiteral("JOSE DAVILA"),
-                            QStringLiteral("1234"), QStringLiteral("1"), QStringLiteral("77"),
-                            QStringLiteral("M5"), QStringLiteral("88"), QStringLiteral("99"),
-                            QStringLiteral("0") })
+            QStringList(
+                { id, n(e), kP2, nome, QStringLiteral("JOSE DAVILA"), QStringLiteral("1234"),
+                    QStringLiteral("1"), QStringLiteral("77"), QStringLiteral("M5"),
+                    QStringLiteral("88"), QStringLiteral("99"), QStringLiteral("0") })
                 .join(QLatin1Char('|')));
         EXPECT_EQ(logs(), ordenadas(c.logDepois(id)));
         const QString de = n(e) + QStringLiteral("|") + n(r);
@@ -390,7 +396,7 @@ TEST_P(CadastroRep, EveryExistingLinkedEmployerGetsTheEmployeeAndSynchronisingQu
         QStringList({ n(a) + QStringLiteral("|") + kP1 + QStringLiteral("|ANA"),
             n(b) + QStringLiteral("|") + kP1 + QStringLiteral("|ANA") }));
     EXPECT_EQ(ordenadas(linhas(QStringLiteral("SELECT RepId, EmpregadorId, TipoAtualizacao FROM "
-                                    "LogEmpregados"))),
+                                              "LogEmpregados"))),
         QStringList({ n(a1) + QStringLiteral("|") + n(a) + QStringLiteral("|I"),
             n(a2) + QStringLiteral("|") + n(a) + QStringLiteral("|I") }));
     // The clock of the employer that is not there still gets its send.
@@ -437,8 +443,8 @@ TEST_P(CadastroRep, DeletingLogsQueuesAndRemovesTheEmployeeAndItsTemplatesFromTh
     EXPECT_TRUE(r.avisos.isEmpty());
     EXPECT_EQ(logs(),
         ordenadas({ QStringList { n(id), kP1, QStringLiteral("Exclusão Pendente"), n(ln),
-                          QStringLiteral("E"), QStringLiteral("ANA S"), n(a) }
-                          .join(QLatin1Char('|')),
+                        QStringLiteral("E"), QStringLiteral("ANA S"), n(a) }
+                        .join(QLatin1Char('|')),
             QStringList { n(id), kP1, QStringLiteral("Exclusão Pendente"), n(lc),
                 QStringLiteral("E"), QStringLiteral("ANA S"), n(a) }
                 .join(QLatin1Char('|')) }));
@@ -455,16 +461,19 @@ TEST_P(CadastroRep, DeletingLogsQueuesAndRemovesTheEmployeeAndItsTemplatesFromTh
         QStringList({ n(t) + QStringLiteral("|") + n(ln) + QStringLiteral("|") + n(id)
             + QStringLiteral("|2|0|E") }));
     EXPECT_EQ(rep->valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesNitgen")).toInt(), 0);
-    EXPECT_EQ(linhas(QStringLiteral("SELECT EmpregadoId FROM Empregado")), QStringList { n(semPis) });
+    EXPECT_EQ(
+        linhas(QStringLiteral("SELECT EmpregadoId FROM Empregado")), QStringList { n(semPis) });
 
     // A person without a PIS touches nothing, not even the employee stored
     // without one.
     exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (2, 0)"));
-    exec(QStringLiteral("INSERT INTO FuncionariosIntegracao (COD_PESSOA, NomeExibicao, PIS) VALUES (2, '', '')"));
+    exec(QStringLiteral(
+        "INSERT INTO FuncionariosIntegracao (COD_PESSOA, NomeExibicao, PIS) VALUES (2, '', '')"));
     const QStringList enviosAntes = envios();
     ASSERT_TRUE(cadastro.DeletaFuncionario(2, kEmpresa).ok());
     ASSERT_TRUE(cadastro.DeletaFuncionario(3, kEmpresa).ok());
-    EXPECT_EQ(linhas(QStringLiteral("SELECT EmpregadoId FROM Empregado")), QStringList { n(semPis) });
+    EXPECT_EQ(
+        linhas(QStringLiteral("SELECT EmpregadoId FROM Empregado")), QStringList { n(semPis) });
     EXPECT_EQ(envios(), enviosAntes);
     EXPECT_EQ(logs().size(), 2);
 }
@@ -489,16 +498,295 @@ TEST_P(CadastroRep, OnlySentRowsOfTheThreeKindsAreDeleted)
     }
     Cadastro cadastro(*contexto);
     ASSERT_TRUE(cadastro.ApagarEnviaRep().ok());
-    EXPECT_EQ(linhas(QStringLiteral("SELECT TipoRegistro, Enviado FROM EnvioRep ORDER BY #")),
-        ficam);
+    EXPECT_EQ(
+        linhas(QStringLiteral("SELECT TipoRegistro, Enviado FROM EnvioRep ORDER BY #")), ficam);
 
     // The log of one employer goes, another's stays.
     for (qint64 dono : { e, e + 1 })
         rep->inserir(QStringLiteral("LogEmpregados"),
             { { QStringLiteral("EmpregadoId"), 1 }, { QStringLiteral("EmpregadorId"), dono } });
     ASSERT_TRUE(cadastro.ApagaLogEmpregados(qint32(e)).ok());
-    EXPECT_EQ(linhas(QStringLiteral("SELECT EmpregadorId FROM LogEmpregados")),
-        QStringList { n(e + 1) });
+    EXPECT_EQ(
+        linhas(QStringLiteral("SELECT EmpregadorId FROM LogEmpregados")), QStringList { n(e + 1) });
+}
+
+// The template row of each kind, as the REP manager's row holds it.
+TEST_P(CadastroRep, EachKindsTemplateRowCarriesItsCodesAndItsBytesAsLowerCaseHex)
+{
+    const qint64 e = empregador(kCnpj);
+    QByteArray longo(500, '\0');
+    for (int i = 0; i < longo.size(); ++i)
+        longo[i] = char(i % 256);
+    const QString zeros(32, QLatin1Char('0'));
+    struct Caso
+    {
+        const char *nome;
+        Bio tipo;
+        QByteArray t1;
+        QByteArray t2;
+        const char *quantidade;
+        const char *tabela;
+        // Senha, TipoTemplate, Template1, Template2
+        QStringList valores;
+    };
+    const Caso casos[] = {
+        { "LN", Bio::LN, QByteArray("\x0a\xff", 2), QByteArray("\x00\x10", 2), "2",
+            "TemplatesNitgen",
+            { QStringLiteral("9b2e81c4d7a03f6e5c19b8d2a47e0f3c"), QStringLiteral("2"),
+                QStringLiteral("0aff"), QStringLiteral("0010") } },
+        { "LC", Bio::LC, QByteArray("\xab\x01", 2), QByteArray("\xcd", 1), "2", "TemplatesCama",
+            { zeros, QStringLiteral("4"), QStringLiteral("ab01"), QStringLiteral("cd") } },
+        // Only the last 498 bytes of an LC template go.
+        { "LC, 500 bytes", Bio::LC, longo, longo, "2", "TemplatesCama",
+            { zeros, QStringLiteral("4"), QString::fromLatin1(longo.mid(2).toHex()),
+                QString::fromLatin1(longo.mid(2).toHex()) } },
+        { "LC, one template per person", Bio::LC, QByteArray("\x01", 1), QByteArray("\x02", 1), "1",
+            "TemplatesCama",
+            { zeros, QStringLiteral("4"), QStringLiteral("01"), QStringLiteral("01") } },
+        { "LC, the count left empty", Bio::LC, QByteArray("\x01", 1), QByteArray("\x02", 1), "",
+            "TemplatesCama",
+            { zeros, QStringLiteral("4"), QStringLiteral("01"), QStringLiteral("02") } },
+        { "LM as digits", Bio::LM, QByteArray(256, '\x5a').toHex().toUpper(),
+            QByteArray(256, '\x01'), "2", "TemplatesSagem",
+            { zeros, QStringLiteral("5"), QString::fromLatin1(QByteArray(256, '\x5a').toHex()),
+                QString::fromLatin1(QByteArray(256, '\x01').toHex()) } },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        limparRep();
+        const qint64 id = empregado(e, kP1);
+        exec(QStringLiteral("UPDATE Configuracoes SET QtdeTemplatesBio = ?"),
+            { QString::fromLatin1(c.quantidade) });
+        Cadastro cadastro(*contexto);
+        EXPECT_FALSE(cadastro.getAssociouBio());
+        if (c.tipo == Bio::LN)
+            cadastro.SetTemplateLN(c.t1, c.t2);
+        else if (c.tipo == Bio::LC)
+            cadastro.SetTemplateLC(c.t1, c.t2);
+        else
+            cadastro.SetTemplateLM(c.t1, c.t2);
+        EXPECT_TRUE(cadastro.getAssociouBio());
+        const QString sql
+            = QStringLiteral("SELECT TemplatesId, Senha, TipoTemplate, Template1, Template2, "
+                             "EmpregadorId, InfoNivelSeguranca, NivelSeguranca, EmpregadoId, "
+                             "CartaoSemEmpregado FROM %1")
+                  .arg(QString::fromLatin1(c.tabela));
+        // A second export rewrites the same row.
+        for (int vez = 0; vez < 2; ++vez) {
+            const Cadastro::Resultado r = cadastro.EnvioBiometria(kP1, qint32(e), false);
+            ASSERT_TRUE(r.ok()) << r.erro.mensagem.toStdString();
+            const QStringList linhasTemplate = linhas(sql);
+            ASSERT_EQ(linhasTemplate.size(), 1);
+            EXPECT_EQ(linhasTemplate[0].section(QLatin1Char('|'), 1),
+                (c.valores
+                    + QStringList { n(e), QStringLiteral("255"), QStringLiteral("255"), n(id),
+                        QStringLiteral("0") })
+                    .join(QLatin1Char('|')));
+        }
+    }
+}
+
+TEST_P(CadastroRep, TemplatesAreQueuedForTheClocksOfTheirKindWithARemovalFirstUpToModel12)
+{
+    const qint64 e = empregador(kCnpj);
+    const qint64 r8 = relogio(e, 8);
+    const qint64 r13 = relogio(e, 13);
+    relogio(e, 25);
+    const qint64 r26 = relogio(e, 26);
+    // A clock of another employer.
+    relogio(empregador(QStringLiteral("22.333.444/0001-90")), 12);
+    const qint64 id = empregado(e, kP1);
+    const QString cpf = kCpf;
+    const auto fila = [&](const QString &t, qint64 relogioId, int tipo, const char *acao) {
+        return QStringList { t, n(relogioId), n(id), n(tipo), QStringLiteral("0"),
+            QString::fromLatin1(acao) }
+            .join(QLatin1Char('|'));
+    };
+    const auto envio = [&](qint64 relogioId, const char *acao, int modelo, int chamada) {
+        return QStringList {
+            n(e), n(relogioId), QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("0"),
+            QString::fromLatin1(acao), cpf, n(modelo), n(chamada), {}
+        }.join(QLatin1Char('|'));
+    };
+    const QString ordemEnvios = QStringLiteral(
+        "SELECT EmpregadorId, Rep, TipoRegistro, Enviado, RepClient, AcaoTemplate, "
+        "CpfResponsavel, ModeloTemplate, ChamadaClient, CancelarOperacao FROM EnvioRep "
+        "ORDER BY #");
+
+    Cadastro cadastro(*contexto);
+    cadastro.SetTemplateLN(QByteArray("\x01", 1), QByteArray("\x02", 1));
+    ASSERT_TRUE(cadastro.EnvioBiometria(kP1, qint32(e), false).ok());
+    const QString ln = linhas(QStringLiteral("SELECT TemplatesId FROM TemplatesNitgen")).value(0);
+    EXPECT_EQ(filaTemplates(),
+        QStringList({ fila(ln, r8, 2, "E"), fila(ln, r8, 2, "I"), fila(ln, r13, 2, "I") }));
+    EXPECT_EQ(linhas(ordemEnvios),
+        QStringList({ envio(r8, "E", 0, 1), envio(r8, "I", 0, 0), envio(r13, "I", 0, 0) }));
+
+    limparRep();
+    const qint64 id2 = empregado(e, kP1);
+    cadastro.SetTemplateLM(QByteArray(256, '\x07'), QByteArray(256, '\x08'));
+    ASSERT_TRUE(cadastro.EnvioBiometria(kP1, qint32(e), false).ok());
+    const QString lm = linhas(QStringLiteral("SELECT TemplatesId FROM TemplatesSagem")).value(0);
+    EXPECT_EQ(filaTemplates(),
+        QStringList({ QStringList {
+            lm, n(r26), n(id2), QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("I") }
+                          .join(QLatin1Char('|')) }));
+    EXPECT_EQ(linhas(ordemEnvios), QStringList({ envio(r26, "I", 2, 0) }));
+
+    // A company's synchronisation queues the template rows only, the
+    // inclusion under the kind's number; the closing step sends per clock.
+    limparRep();
+    const qint64 id3 = empregado(e, kP1);
+    cadastro.SetTemplateLN(QByteArray("\x01", 1), QByteArray("\x02", 1));
+    ASSERT_TRUE(cadastro.EnvioBiometria(kP1, qint32(e), true).ok());
+    const QString ln3 = linhas(QStringLiteral("SELECT TemplatesId FROM TemplatesNitgen")).value(0);
+    const auto fila3 = [&](qint64 relogioId, int tipo, const char *acao) {
+        return QStringList { ln3, n(relogioId), n(id3), n(tipo), QStringLiteral("0"),
+            QString::fromLatin1(acao) }
+            .join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(
+        filaTemplates(), QStringList({ fila3(r8, 2, "E"), fila3(r8, 0, "I"), fila3(r13, 0, "I") }));
+    EXPECT_TRUE(linhas(ordemEnvios).isEmpty());
+    ASSERT_TRUE(cadastro.SincronizaEnvioRepTemplates(qint32(e), r8, 0).ok());
+    ASSERT_TRUE(cadastro.SincronizaEnvioRepTemplates(qint32(e), r13, 0).ok());
+    EXPECT_EQ(linhas(ordemEnvios),
+        QStringList({ envio(r8, "E", 0, 1), envio(r8, "I", 0, 1), envio(r13, "I", 0, 1) }));
+
+    // No Empregado row under the employer: the operator is told, nothing is written.
+    limparRep();
+    const Cadastro::Resultado r = cadastro.EnvioBiometria(kP2, qint32(e), false);
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.avisos.size(), 1);
+    EXPECT_EQ(r.avisos[0].texto, kNaoVinculado);
+    EXPECT_FALSE(r.avisos[0].critico);
+    EXPECT_EQ(rep->valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesNitgen")).toInt(), 0);
+    EXPECT_TRUE(filaTemplates().isEmpty());
+    EXPECT_TRUE(linhas(ordemEnvios).isEmpty());
+}
+
+TEST_P(CadastroRep, TheCardsStoredTemplatesGoUnderEveryLinkedEmployerKindByKind)
+{
+    const qint64 a = empregador(kCnpj);
+    const qint64 b = empregador(QStringLiteral("22.333.444/0001-90"));
+    vincular(a, kCnpj);
+    vincular(b, QStringLiteral("22.333.444/0001-90"));
+    const qint64 ea = empregado(a, kP1);
+    const qint64 eb = empregado(b, kP1);
+    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0)"));
+    exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline) "
+                        "VALUES (?, ?, 1, ?)"),
+        { QStringLiteral("1234"), QStringLiteral("000001234"), false });
+    // LN bytes with a NUL and bytes above 127; LM as the capture tool's
+    // digits and as the board's bytes.
+    const QByteArray ln1("\x00\x80\xff\x41", 4);
+    const QByteArray ln2("\x7f", 1);
+    QByteArray placa(256, '\0');
+    for (int i = 0; i < placa.size(); ++i)
+        placa[i] = char(i);
+    exec(QStringLiteral("INSERT INTO UsuariosBio (Cartao, Template1, Template2, COD_PESSOA) "
+                        "VALUES (?, ?, ?, 1)"),
+        { QStringLiteral("000001234"), ln1, ln2 });
+    exec(QStringLiteral("INSERT INTO UsuariosBioSagem (Cartao, Template1, Template2, COD_PESSOA) "
+                        "VALUES (?, ?, ?, 1)"),
+        { QStringLiteral("000001234"), placa.toHex().toUpper(), placa });
+
+    Cadastro cadastro(*contexto);
+    const Cadastro::Resultado r
+        = cadastro.VerificaTemplate(QStringLiteral("1234"), kEmpresa, kP1, false);
+    ASSERT_TRUE(r.ok()) << r.erro.mensagem.toStdString();
+    EXPECT_TRUE(r.avisos.isEmpty());
+    EXPECT_EQ(cadastro.tipoBio(), Bio::LM);
+    const QString hexPlaca = QString::fromLatin1(placa.toHex());
+    EXPECT_EQ(linhas(QStringLiteral("SELECT EmpregadorId, EmpregadoId, Template1, Template2 "
+                                    "FROM TemplatesNitgen ORDER BY EmpregadorId")),
+        QStringList({ n(a) + QStringLiteral("|") + n(ea) + QStringLiteral("|0080ff41|7f"),
+            n(b) + QStringLiteral("|") + n(eb) + QStringLiteral("|0080ff41|7f") }));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT EmpregadorId, Template1, Template2 FROM "
+                                    "TemplatesSagem ORDER BY EmpregadorId")),
+        QStringList({ n(a) + QStringLiteral("|") + hexPlaca + QStringLiteral("|") + hexPlaca,
+            n(b) + QStringLiteral("|") + hexPlaca + QStringLiteral("|") + hexPlaca }));
+    EXPECT_EQ(rep->valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesCama")).toInt(), 0);
+
+    // A card without templates, and a card that does not exist, do nothing.
+    limparRep();
+    for (const char *cartao : { "000001234", "999" }) {
+        const Cadastro::Resultado nada
+            = cadastro.VerificaTemplate(QString::fromLatin1(cartao), kEmpresa, kP1, false);
+        EXPECT_TRUE(nada.ok());
+    }
+    EXPECT_EQ(rep->valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesNitgen")).toInt(), 0);
+}
+
+TEST_P(CadastroRep, RemovingAnEmployeesTemplatesQueuesTheRemovalOnTheClocksOfTheirKind)
+{
+    const qint64 e = empregador(kCnpj);
+    const qint64 ln = relogio(e, 7);
+    const qint64 lc1 = relogio(e, 25);
+    const qint64 lc2 = relogio(e, 17);
+    const qint64 lm = relogio(e, 30);
+    struct Caso
+    {
+        const char *tabela;
+        QList<qint64> reps;
+        int tipoTemplate;
+        int modelo;
+    };
+    const Caso casos[] = {
+        { "TemplatesNitgen", { ln }, 2, 0 },
+        { "TemplatesCama", { lc1, lc2 }, 3, 1 },
+        { "TemplatesSagem", { lm }, 0, 2 },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tabela);
+        limparRep();
+        const qint64 id = empregado(e, kP1);
+        const qint64 t = rep->inserir(QString::fromLatin1(c.tabela),
+            { { QStringLiteral("EmpregadorId"), e }, { QStringLiteral("EmpregadoId"), id } });
+        Cadastro cadastro(*contexto);
+        const Cadastro::Resultado r = cadastro.ExcluiTemplatesFuncionarios(kP1, qint32(e));
+        ASSERT_TRUE(r.ok()) << r.erro.mensagem.toStdString();
+        QStringList fila;
+        QStringList envios;
+        for (qint64 rr : c.reps) {
+            fila << QStringList { n(t), n(rr), n(id), n(c.tipoTemplate), QStringLiteral("0"),
+                QStringLiteral("E") }
+                        .join(QLatin1Char('|'));
+            envios << QStringList { n(rr), QStringLiteral("E"), n(c.modelo), QStringLiteral("1") }
+                          .join(QLatin1Char('|'));
+        }
+        EXPECT_EQ(filaTemplates(), fila);
+        EXPECT_EQ(linhas(QStringLiteral("SELECT Rep, AcaoTemplate, ModeloTemplate, ChamadaClient "
+                                        "FROM EnvioRep ORDER BY #")),
+            envios);
+        EXPECT_EQ(
+            rep->valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.tabela)))
+                .toInt(),
+            0);
+    }
+}
+
+TEST_P(CadastroRep, StoppingTheQueueWithdrawsTheSendsOfEveryExistingLinkedEmployer)
+{
+    const qint64 a = empregador(kCnpj);
+    const qint64 c = empregador(QStringLiteral("33.444.555/0001-00"));
+    const qint64 d = empregador(QStringLiteral("44.555.666/0001-00"));
+    vincular(a, kCnpj);
+    // A link whose document the employer no longer has, and another
+    // company's employer.
+    vincular(c, QStringLiteral("99.999.999/0001-99"));
+    vincular(d, QStringLiteral("44.555.666/0001-00"), kEmpresa + 1);
+    for (qint64 dono : { a, c, d }) {
+        envio(dono, 1, 1, 0);
+        envio(dono, 1, 4, 1);
+    }
+    Cadastro cadastro(*contexto);
+    ASSERT_TRUE(cadastro.PararEnvioRepProcessando(kEmpresa).ok());
+    EXPECT_EQ(ordenadas(linhas(QStringLiteral(
+                  "SELECT EmpregadorId, TipoRegistro, CancelarOperacao FROM EnvioRep"))),
+        ordenadas({ n(a) + QStringLiteral("|1|1"), n(a) + QStringLiteral("|4|1"),
+            n(c) + QStringLiteral("|1|"), n(c) + QStringLiteral("|4|"),
+            n(d) + QStringLiteral("|1|"), n(d) + QStringLiteral("|4|") }));
 }
 
 PORTARIS_AMBOS_MOTORES(CadastroRep);
