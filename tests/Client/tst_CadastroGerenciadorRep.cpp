@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <ostream>
 
 // Failures show texts as text.
@@ -789,6 +791,159 @@ TEST_P(CadastroRep, StoppingTheQueueWithdrawsTheSendsOfEveryExistingLinkedEmploy
             n(d) + QStringLiteral("|1|"), n(d) + QStringLiteral("|4|") }));
 }
 
+// What the REP manager's database held before a call that must leave it as
+// it was.
+struct RetratoRep
+{
+    QStringList empregados;
+    QStringList logs;
+    QStringList envios;
+    QStringList fila;
+    int templates = 0;
+    bool operator==(const RetratoRep &) const = default;
+};
+
+void PrintTo(const RetratoRep &r, std::ostream *os)
+{
+    *os << (QStringList { r.empregados.join(QLatin1Char(';')), r.logs.join(QLatin1Char(';')),
+        r.envios.join(QLatin1Char(';')), r.fila.join(QLatin1Char(';')),
+        QString::number(r.templates) }
+                .join(QStringLiteral(" / "))
+                .toStdString());
+}
+
+class CadastroRepFalhas : public CadastroRep
+{
+protected:
+    // An employer with an LN clock, its employee under the old PIS, a sent
+    // and a pending employee send; the person with the new PIS.
+    void preparar()
+    {
+        m_empregador = empregador(kCnpj);
+        m_relogio = relogio(m_empregador, 8);
+        vincular(m_empregador, kCnpj);
+        empregado(m_empregador, kP1, QStringLiteral("VELHO"));
+        envio(m_empregador, m_relogio, 1, 1);
+        envio(m_empregador, m_relogio, 1, 0);
+        funcionario(1, QStringLiteral("Ana"), kP2);
+    }
+
+    QStringList empregados()
+    {
+        return linhas(QStringLiteral("SELECT EmpregadoId, Pis, Nome FROM Empregado"));
+    }
+
+    RetratoRep retrato()
+    {
+        return { empregados(), logs(), envios(), filaTemplates(),
+            rep->valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesNitgen")).toInt() };
+    }
+
+    qint64 m_empregador = 0;
+    qint64 m_relogio = 0;
+};
+
+TEST_P(CadastroRepFalhas, AnUnreachableDatabaseGetsNothingWrittenAndTheCallerIsToldWhy)
+{
+    preparar();
+    const RetratoRep antes = retrato();
+    // The same link pointing where nothing answers.
+    QTemporaryDir pasta;
+    exec(QStringLiteral("UPDATE ConfiguracoesIntegracao SET CaminhoBD = ?"),
+        { rep->motor() == Motor::SQLite ? pasta.filePath(QStringLiteral("falta.db"))
+                                        : QStringLiteral("127.0.0.1:1") });
+    struct Caso
+    {
+        const char *nome;
+        std::function<Cadastro::Resultado(Cadastro &)> chamada;
+    };
+    const qint32 e = qint32(m_empregador);
+    const Caso casos[] = {
+        { "save",
+            [](Cadastro &c) {
+                return c.CadastraGerenciadorRep(kEmpresa, 1, false);
+            } },
+        { "delete",
+            [](Cadastro &c) {
+                return c.DeletaFuncionario(1, kEmpresa);
+            } },
+        { "templates",
+            [&](Cadastro &c) {
+                return c.EnvioBiometria(kP1, e, false);
+            } },
+        { "sent rows",
+            [](Cadastro &c) {
+                return c.ApagarEnviaRep();
+            } },
+        { "withdrawal",
+            [](Cadastro &c) {
+                return c.PararEnvioRepProcessando(kEmpresa);
+            } },
+        { "employee sends",
+            [&](Cadastro &c) {
+                return c.EnviaRepEmpregados(e);
+            } },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        reler();
+        ASSERT_TRUE(contexto->GerenciadorRepHabilitado());
+        caixa->pedidos.clear();
+        Cadastro cadastro(*contexto);
+        cadastro.SetSalvaPis(kP1);
+        cadastro.SetTemplateLN(QByteArray("\x01", 1), QByteArray("\x02", 1));
+        const Cadastro::Resultado r = c.chamada(cadastro);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.erro.tipo, platform::database::TipoErro::ConexaoPerdida);
+        // Said once, and the integration is off for the run.
+        EXPECT_EQ(mostradas({ kErroIniciando }), QList<qint32> { kErroIniciando });
+        EXPECT_FALSE(contexto->GerenciadorRepHabilitado());
+    }
+    EXPECT_EQ(retrato(), antes);
+}
+
+TEST_P(CadastroRepFalhas, AFailingStatementLeavesNothingOfTheEmployersOperation)
+{
+    preparar();
+    const RetratoRep antes = retrato();
+    ASSERT_TRUE(rep->conexao()
+                    .executar(QStringLiteral("ALTER TABLE LogEmpregados RENAME TO LogEmpregadosX"))
+                    .ok());
+    Cadastro cadastro(*contexto);
+    cadastro.SetSalvaPis(kP1);
+    const Cadastro::Resultado r = cadastro.CadastraGerenciadorRep(kEmpresa, 1, false);
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.erro.mensagem.isEmpty());
+    // The rewritten employee and the deleted sent row came back.
+    EXPECT_EQ(empregados(), antes.empregados);
+    EXPECT_EQ(envios(), antes.envios);
+    // The database answered: the integration stays on.
+    EXPECT_TRUE(contexto->GerenciadorRepHabilitado());
+    EXPECT_TRUE(caixa->pedidos.isEmpty());
+
+    // A template send that keeps failing is tried three times, then its
+    // error comes back, with nothing of it left.
+    ASSERT_TRUE(rep->conexao()
+                    .executar(QStringLiteral("ALTER TABLE LogEmpregadosX RENAME TO LogEmpregados"))
+                    .ok());
+    ASSERT_TRUE(
+        rep->conexao()
+            .executar(QStringLiteral("ALTER TABLE TemplatesEnvioREP RENAME TO TemplatesEnvioX"))
+            .ok());
+    ContadorComandos fila(QStringLiteral("INSERT INTO TemplatesEnvioREP"));
+    ASSERT_NE(contexto->GerenciadorRep.Connection(), nullptr);
+    contexto->GerenciadorRep.Connection()->definirObservador(&fila);
+    cadastro.SetTemplateLN(QByteArray("\x01", 1), QByteArray("\x02", 1));
+    const Cadastro::Resultado t = cadastro.EnvioBiometria(kP1, qint32(m_empregador), false);
+    contexto->GerenciadorRep.Connection()->definirObservador(nullptr);
+    EXPECT_FALSE(t.ok());
+    EXPECT_EQ(fila.vezes, 3);
+    EXPECT_EQ(rep->valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesNitgen")).toInt(), 0);
+    EXPECT_EQ(envios(), antes.envios);
+    EXPECT_TRUE(contexto->GerenciadorRepHabilitado());
+}
+
 PORTARIS_AMBOS_MOTORES(CadastroRep);
+PORTARIS_AMBOS_MOTORES(CadastroRepFalhas);
 
 } // namespace
