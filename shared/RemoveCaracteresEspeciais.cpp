@@ -6,8 +6,8 @@ namespace {
 // small one is, as the time clocks' character set has it.
 const QString &caracteresAceitos()
 {
-    static const QString aceitos = QStringLiteral(
-        "0123456789àáâãäèéêëìíîïòóôõöùúûüÀÁÂÃÄÈÉÊËÌÍÎÒÓÔÕÖÙÚÛÜçÇñÑ/.,- ");
+    static const QString aceitos
+        = QStringLiteral("0123456789àáâãäèéêëìíîïòóôõöùúûüÀÁÂÃÄÈÉÊËÌÍÎÒÓÔÕÖÙÚÛÜçÇñÑ/.,- ");
     return aceitos;
 }
 

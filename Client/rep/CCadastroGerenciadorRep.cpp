@@ -162,15 +162,15 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::gravarEmpregado(
         { m_salvaPis, empregadorId });
     if (!achado.ok())
         return falhaDe(achado.erro());
-    const QVariantList valores { RemoveCaracteresEspeciais(
-                                     textoDaColunaRep(funcionario, "Nome"))
-                                     .toUpper(),
+    const QVariantList valores {
+        RemoveCaracteresEspeciais(textoDaColunaRep(funcionario, "Nome")).toUpper(),
         textoDaColunaRep(funcionario, "NomeExibicao"), textoDaColunaRep(funcionario, "Senha"),
         textoDaColunaRep(funcionario, "Pis"), empregadorId,
         simNaoDaColuna(funcionario, "VerificaBio"), textoDaColunaRep(funcionario, "Numero"),
         textoDaColunaRep(funcionario, "Matricula"), textoDaColunaRep(funcionario, "NumeroProx"),
         textoDaColunaRep(funcionario, "NumeroBarras"),
-        simNaoDaColuna(funcionario, "DuplaVerificacao") };
+        simNaoDaColuna(funcionario, "DuplaVerificacao")
+    };
     Execucao e;
     if (achado.eof()) {
         e = rep.executar(
@@ -253,14 +253,14 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::enviaRepEmpregados(
                                              "EmpregadorId = ? AND Rep = ? AND TipoRegistro = ? "
                                              "ORDER BY %1 LIMIT 1)")
                                   .arg(idLinha),
-                           { empregadorId, m.repId, kRegistroEmpregado })
+                        { empregadorId, m.repId, kRegistroEmpregado })
                      .erro;
         if (r.ok())
             r.erro = rep.executar(QStringLiteral("INSERT INTO EnvioRep (EmpregadorId, Rep, "
                                                  "TipoRegistro, Enviado, RepClient, "
                                                  "CpfResponsavel, ChamadaClient) "
                                                  "VALUES (?, ?, ?, 0, 0, ?, 1)"),
-                               { empregadorId, m.repId, kRegistroEmpregado, cpfResponsavel() })
+                            { empregadorId, m.repId, kRegistroEmpregado, cpfResponsavel() })
                          .erro;
     }
     return r;
@@ -275,7 +275,8 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::apagarEnviaRep(Conex
 {
     for (int tipo : kTiposRegistroEnviados) {
         const Execucao e = rep.executar(
-            QStringLiteral("DELETE FROM EnvioRep WHERE Enviado = 1 AND TipoRegistro = ?"), { tipo });
+            QStringLiteral("DELETE FROM EnvioRep WHERE Enviado = 1 AND TipoRegistro = ?"),
+            { tipo });
         if (!e.ok())
             return falhaDe(e.erro);
     }
@@ -292,12 +293,12 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::ApagaLogEmpregados(q
     });
 }
 
-CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::GravaLogEmpregados(Conexao &rep,
-    qint32 empregadorId, const QString &pis, QChar tipo, const QString &nome)
+CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::GravaLogEmpregados(
+    Conexao &rep, qint32 empregadorId, const QString &pis, QChar tipo, const QString &nome)
 {
     const bool exclusao = tipo == QLatin1Char('E');
-    const QString status = exclusao ? QStringLiteral("Exclusão Pendente")
-                                    : QStringLiteral("Atualização Pendente");
+    const QString status
+        = exclusao ? QStringLiteral("Exclusão Pendente") : QStringLiteral("Atualização Pendente");
     const QString nomeLog = nome.toUpper();
     Empregado empregado;
     Resultado r = empregadoDe(rep, pis, empregadorId, empregado);
@@ -322,18 +323,17 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::GravaLogEmpregados(C
             r.erro = rep.executar(QStringLiteral("UPDATE LogEmpregados SET Pis = ?, STATUS = ?, "
                                                  "TipoAtualizacao = ?, Nome = ? "
                                                  "WHERE EmpregadoId = ? AND RepId = ?"),
-                               { pis, status, QString(tipo), nomeLog, empregado.empregadoId,
-                                   m.repId })
+                            { pis, status, QString(tipo), nomeLog, empregado.empregadoId, m.repId })
                          .erro;
         if (r.ok() && !exclusao && pis != m_salvaPis)
             r.erro = rep.executar(inserir,
-                               { empregado.empregadoId, m_salvaPis, status, m.repId,
-                                   QStringLiteral("E"), nomeLog, empregadorId })
+                            { empregado.empregadoId, m_salvaPis, status, m.repId,
+                                QStringLiteral("E"), nomeLog, empregadorId })
                          .erro;
         if (r.ok() && existentes.eof())
             r.erro = rep.executar(inserir,
-                               { empregado.empregadoId, pis, status, m.repId, QString(tipo),
-                                   nomeLog, empregadorId })
+                            { empregado.empregadoId, pis, status, m.repId, QString(tipo), nomeLog,
+                                empregadorId })
                          .erro;
     }
     return r;
@@ -370,7 +370,8 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::repsDe(
     Conexao &rep, qint32 empregadorId, const QString &modelos, QList<RepModelo> &reps)
 {
     // The model sets are the program's own constants.
-    const QString filtro = modelos.isEmpty() ? QString() : QStringLiteral(" AND TerminalId ") + modelos;
+    const QString filtro
+        = modelos.isEmpty() ? QString() : QStringLiteral(" AND TerminalId ") + modelos;
     Registros r = rep.consultar(QStringLiteral("SELECT RepId, TerminalId FROM Rep WHERE "
                                                "EmpregadorId = ?%1 ORDER BY RepId")
                                     .arg(filtro),

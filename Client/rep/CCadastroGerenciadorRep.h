@@ -132,8 +132,8 @@ public:
     // removal on models up to 12. EnviarUmTemplate also queues the sends
     // (EnvioRep); EnviarTodosTemplates, for a company synchronisation, only
     // the template rows.
-    Resultado EnviarUmTemplate(qint64 templatesId, const QList<RepModelo> &reps,
-        qint64 empregadoId, qint32 empregadorId, TipoBio tipo);
+    Resultado EnviarUmTemplate(qint64 templatesId, const QList<RepModelo> &reps, qint64 empregadoId,
+        qint32 empregadorId, TipoBio tipo);
     Resultado EnviarTodosTemplates(qint64 templatesId, const QList<RepModelo> &reps,
         qint64 empregadoId, qint32 empregadorId, TipoBio tipo);
     // Queues the template send of one clock (after a removal on models up
@@ -164,23 +164,23 @@ private:
     Resultado numaTransacao(const std::function<Resultado(platform::database::Conexao &)> &passos);
     platform::database::ErroBanco vinculos(qint32 codEmpresa, QList<Vinculo> &lista);
 
-    Resultado gravarEmpregado(platform::database::Conexao &rep, const platform::database::Registros &funcionario,
-        qint32 empregadorId);
+    Resultado gravarEmpregado(platform::database::Conexao &rep,
+        const platform::database::Registros &funcionario, qint32 empregadorId);
     Resultado GravaLogEmpregados(platform::database::Conexao &rep, qint32 empregadorId,
         const QString &pis, QChar tipo, const QString &nome);
     Resultado enviaRepEmpregados(platform::database::Conexao &rep, qint32 empregadorId);
     Resultado apagarEnviaRep(platform::database::Conexao &rep);
-    Resultado ExisteEmpregador(
-        platform::database::Conexao &rep, qint32 empregadorId, const QString &documento, bool &existe);
+    Resultado ExisteEmpregador(platform::database::Conexao &rep, qint32 empregadorId,
+        const QString &documento, bool &existe);
     static Resultado empregadoDe(platform::database::Conexao &rep, const QString &pis,
         qint32 empregadorId, Empregado &empregado);
     static Resultado repsDe(platform::database::Conexao &rep, qint32 empregadorId,
         const QString &modelos, QList<RepModelo> &reps);
 
-    Resultado envioBiometria(platform::database::Conexao &rep, const QString &pis,
-        qint32 empregadorId, bool sincroniza);
-    Resultado GravaTemplateEmpregado(
-        platform::database::Conexao &rep, qint64 empregadoId, qint32 empregadorId, qint64 &templatesId);
+    Resultado envioBiometria(
+        platform::database::Conexao &rep, const QString &pis, qint32 empregadorId, bool sincroniza);
+    Resultado GravaTemplateEmpregado(platform::database::Conexao &rep, qint64 empregadoId,
+        qint32 empregadorId, qint64 &templatesId);
     Resultado ApagaTemplatesEmpregado(platform::database::Conexao &rep, qint64 empregadoId);
     Resultado excluiTemplatesFuncionarios(
         platform::database::Conexao &rep, const QString &pis, qint32 empregadorId);

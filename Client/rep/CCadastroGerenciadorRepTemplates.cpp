@@ -98,7 +98,8 @@ QByteArray bytesDaColunaRep(const Registros &r, const char *coluna)
 
 } // namespace
 
-void CCadastroGerenciadorRep::SetTemplateLN(const QByteArray &template1, const QByteArray &template2)
+void CCadastroGerenciadorRep::SetTemplateLN(
+    const QByteArray &template1, const QByteArray &template2)
 {
     m_template1 = template1;
     m_template2 = template2;
@@ -106,7 +107,8 @@ void CCadastroGerenciadorRep::SetTemplateLN(const QByteArray &template1, const Q
     m_tipo = TipoBio::LN;
 }
 
-void CCadastroGerenciadorRep::SetTemplateLC(const QByteArray &template1, const QByteArray &template2)
+void CCadastroGerenciadorRep::SetTemplateLC(
+    const QByteArray &template1, const QByteArray &template2)
 {
     m_templateLC1 = template1;
     m_templateLC2 = template2;
@@ -114,7 +116,8 @@ void CCadastroGerenciadorRep::SetTemplateLC(const QByteArray &template1, const Q
     m_tipo = TipoBio::LC;
 }
 
-void CCadastroGerenciadorRep::SetTemplateLM(const QByteArray &template1, const QByteArray &template2)
+void CCadastroGerenciadorRep::SetTemplateLM(
+    const QByteArray &template1, const QByteArray &template2)
 {
     m_template1 = BytesTemplateLM(template1);
     m_template2 = BytesTemplateLM(template2);
@@ -266,14 +269,13 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::GravaTemplateEmprega
     QString template2;
     if (m_tipo == TipoBio::LC) {
         template1 = hexMinusculo(m_templateLC1).right(kDigitosLC);
-        template2
-            = quantidade == 2 ? hexMinusculo(m_templateLC2).right(kDigitosLC) : template1;
+        template2 = quantidade == 2 ? hexMinusculo(m_templateLC2).right(kDigitosLC) : template1;
     } else {
         template1 = hexMinusculo(m_template1);
         template2 = hexMinusculo(m_template2);
     }
-    const QString senha = QString::fromLatin1(
-        m_tipo == TipoBio::LN ? kSenhaTemplateLN : kSenhaTemplateZeros);
+    const QString senha
+        = QString::fromLatin1(m_tipo == TipoBio::LN ? kSenhaTemplateLN : kSenhaTemplateZeros);
     constexpr int kNivelSeguranca = 255;
 
     Registros achado = rep.consultar(
@@ -437,8 +439,8 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::excluiTemplatesFunci
             return r;
         const qint64 templatesId = achado.inteiro(QStringLiteral("TemplatesId"));
         for (const RepModelo &m : reps) {
-            Resultado passo
-                = enviaExcluiTemplatesReps(rep, templatesId, m.repId, empregado.empregadoId, empregadorId);
+            Resultado passo = enviaExcluiTemplatesReps(
+                rep, templatesId, m.repId, empregado.empregadoId, empregadorId);
             r.avisos += passo.avisos;
             if (!passo.ok())
                 return passo;
@@ -458,8 +460,8 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::EnviaExcluiTemplates
     });
 }
 
-CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::enviaExcluiTemplatesReps(Conexao &rep,
-    qint64 templatesId, qint64 repId, qint64 empregadoId, qint32 empregadorId)
+CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::enviaExcluiTemplatesReps(
+    Conexao &rep, qint64 templatesId, qint64 repId, qint64 empregadoId, qint32 empregadorId)
 {
     const int tipoTemplate = m_tipo == TipoBio::LM ? 0 : tipoRemocao(m_tipo);
     // A removal that fails on one clock is undone alone and reported; the
@@ -488,8 +490,9 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::ApagaTemplatesEmpreg
     Conexao &rep, qint64 empregadoId)
 {
     for (const TipoTemplateRep &t : kTiposTemplateRep) {
-        const Execucao e = rep.executar(
-            QStringLiteral("DELETE FROM %1 WHERE EmpregadoId = ?").arg(t.tabelaRep), { empregadoId });
+        const Execucao e
+            = rep.executar(QStringLiteral("DELETE FROM %1 WHERE EmpregadoId = ?").arg(t.tabelaRep),
+                { empregadoId });
         if (!e.ok())
             return falhaTemplate(e.erro);
     }
