@@ -8,6 +8,7 @@
 #   bench/executar.sh visitantes [build dir] [options]  the visitor search and save
 #   bench/executar.sh layouts [build dir] [options]     moving between export layouts
 #   bench/executar.sh rastreamento [build dir] [options] the panel's search and the tracking reports
+#   bench/executar.sh rep [build dir] [options]         a company's resync with the REP manager
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -32,6 +33,10 @@ polling | fila | exportacao | visitantes | relatorio | rastreamento)
     ;;
 layouts)
     programa=bench_LayoutsExportacao
+    shift
+    ;;
+rep)
+    programa=bench_SincronizacaoRep
     shift
     ;;
 *) programa=bench_decisao ;;

@@ -92,8 +92,21 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::numaTransacao(
     return r;
 }
 
+CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::NumaTransacao(
+    const std::function<Resultado()> &passos)
+{
+    m_lote.emplace();
+    Resultado r = numaTransacao([&](Conexao &) { return passos(); });
+    m_lote.reset();
+    return r;
+}
+
 ErroBanco CCadastroGerenciadorRep::vinculos(qint32 codEmpresa, QList<Vinculo> &lista)
 {
+    if (m_lote && m_lote->vinculos.contains(codEmpresa)) {
+        lista = m_lote->vinculos.value(codEmpresa);
+        return {};
+    }
     Registros r = m_contexto.Conexao().consultar(
         QStringLiteral("SELECT EmpregadorId, Cnpj_Cpf_EmpregadorId FROM EmpresaEmpregadorREP "
                        "WHERE Cod_Empresa = ?"),
@@ -101,6 +114,8 @@ ErroBanco CCadastroGerenciadorRep::vinculos(qint32 codEmpresa, QList<Vinculo> &l
     for (; r.ok() && !r.eof(); r.proximo())
         lista.append({ qint32(r.inteiro(QStringLiteral("EmpregadorId"))),
             textoDaColunaRep(r, "Cnpj_Cpf_EmpregadorId") });
+    if (m_lote && r.ok())
+        m_lote->vinculos.insert(codEmpresa, lista);
     return r.erro();
 }
 
@@ -342,10 +357,17 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::GravaLogEmpregados(
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::ExisteEmpregador(
     Conexao &rep, qint32 empregadorId, const QString &documento, bool &existe)
 {
+    const QString chave = QString::number(empregadorId) + QLatin1Char('|') + documento;
+    if (m_lote && m_lote->empregadores.contains(chave)) {
+        existe = m_lote->empregadores.value(chave);
+        return {};
+    }
     Registros r = rep.consultar(QStringLiteral("SELECT EmpregadorId FROM Empregador WHERE "
                                                "EmpregadorId = ? AND (Cnpj = ? OR Cpf = ?)"),
         { empregadorId, documento, documento });
     existe = r.ok() && !r.eof();
+    if (m_lote && r.ok())
+        m_lote->empregadores.insert(chave, existe);
     return falhaDe(r.erro());
 }
 
@@ -369,6 +391,11 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::empregadoDe(
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::repsDe(
     Conexao &rep, qint32 empregadorId, const QString &modelos, QList<RepModelo> &reps)
 {
+    const QString chave = QString::number(empregadorId) + QLatin1Char('|') + modelos;
+    if (m_lote && m_lote->reps.contains(chave)) {
+        reps = m_lote->reps.value(chave);
+        return {};
+    }
     // The model sets are the program's own constants.
     const QString filtro
         = modelos.isEmpty() ? QString() : QStringLiteral(" AND TerminalId ") + modelos;
@@ -381,5 +408,7 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::repsDe(
             r.nulo(QStringLiteral("TerminalId"))
                 ? 0
                 : qint32(r.inteiro(QStringLiteral("TerminalId"))) });
+    if (m_lote && r.ok())
+        m_lote->reps.insert(chave, reps);
     return falhaDe(r.erro());
 }

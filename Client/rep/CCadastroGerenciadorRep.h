@@ -6,7 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <QHash>
+
 #include <functional>
+#include <optional>
 
 class ContextoCliente;
 
@@ -66,6 +69,12 @@ public:
     };
 
     explicit CCadastroGerenciadorRep(ContextoCliente &contexto);
+
+    // Runs the calls made in passos in one transaction on the REP manager's
+    // database, which each of them then joins: a company's
+    // resynchronisation, thousands of rows, commits once and is undone
+    // whole when a call fails.
+    Resultado NumaTransacao(const std::function<Resultado()> &passos);
 
     // --- employees -------------------------------------------------------
 
@@ -174,8 +183,8 @@ private:
         const QString &documento, bool &existe);
     static Resultado empregadoDe(platform::database::Conexao &rep, const QString &pis,
         qint32 empregadorId, Empregado &empregado);
-    static Resultado repsDe(platform::database::Conexao &rep, qint32 empregadorId,
-        const QString &modelos, QList<RepModelo> &reps);
+    Resultado repsDe(platform::database::Conexao &rep, qint32 empregadorId, const QString &modelos,
+        QList<RepModelo> &reps);
 
     Resultado envioBiometria(
         platform::database::Conexao &rep, const QString &pis, qint32 empregadorId, bool sincroniza);
@@ -199,6 +208,17 @@ private:
     QString cpfResponsavel() const;
 
     ContextoCliente &m_contexto;
+    // Inside NumaTransacao, what every employee of the batch reads alike
+    // (the company's links, the employers, their clocks, the template count)
+    // is read once; outside it, every call reads afresh.
+    struct Lote
+    {
+        QHash<qint32, QList<Vinculo>> vinculos;
+        QHash<QString, bool> empregadores;
+        QHash<QString, QList<RepModelo>> reps;
+        std::optional<qint16> quantidade;
+    };
+    std::optional<Lote> m_lote;
     bool m_associouBio = false;
     QByteArray m_template1;
     QByteArray m_template2;

@@ -177,6 +177,10 @@ ErroBanco CCadastroGerenciadorRep::CarregaTemplate(TipoBio tipo, const QString &
 
 ErroBanco CCadastroGerenciadorRep::quantidadeTemplates(qint16 &quantidade)
 {
+    if (m_lote && m_lote->quantidade) {
+        quantidade = *m_lote->quantidade;
+        return {};
+    }
     Registros r = m_contexto.Conexao().consultar(
         QStringLiteral("SELECT QtdeTemplatesBio FROM Configuracoes"));
     quantidade = 2;
@@ -186,6 +190,8 @@ ErroBanco CCadastroGerenciadorRep::quantidadeTemplates(qint16 &quantidade)
         if (ok)
             quantidade = qint16(q);
     }
+    if (m_lote && r.ok())
+        m_lote->quantidade = quantidade;
     return r.erro();
 }
 
