@@ -171,37 +171,47 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::CadastraGerenciadorR
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::gravarEmpregado(
     Conexao &rep, const Registros &funcionario, qint32 empregadorId)
 {
-    Registros achado = rep.consultar(
-        QStringLiteral("SELECT EmpregadoId FROM Empregado WHERE Pis = ? AND EmpregadorId = ? "
-                       "ORDER BY EmpregadoId"),
-        { m_salvaPis, empregadorId });
-    if (!achado.ok())
-        return falhaDe(achado.erro());
+    Empregado achado;
+    if (Resultado r = empregadoDe(rep, m_salvaPis, empregadorId, achado); !r.ok())
+        return r;
+    const QString pis = textoDaColunaRep(funcionario, "Pis");
+    const QString nomeExibicao = textoDaColunaRep(funcionario, "NomeExibicao");
     const QVariantList valores {
-        RemoveCaracteresEspeciais(textoDaColunaRep(funcionario, "Nome")).toUpper(),
-        textoDaColunaRep(funcionario, "NomeExibicao"), textoDaColunaRep(funcionario, "Senha"),
-        textoDaColunaRep(funcionario, "Pis"), empregadorId,
+        RemoveCaracteresEspeciais(textoDaColunaRep(funcionario, "Nome")).toUpper(), nomeExibicao,
+        textoDaColunaRep(funcionario, "Senha"), pis, empregadorId,
         simNaoDaColuna(funcionario, "VerificaBio"), textoDaColunaRep(funcionario, "Numero"),
         textoDaColunaRep(funcionario, "Matricula"), textoDaColunaRep(funcionario, "NumeroProx"),
         textoDaColunaRep(funcionario, "NumeroBarras"),
         simNaoDaColuna(funcionario, "DuplaVerificacao")
     };
-    Execucao e;
-    if (achado.eof()) {
-        e = rep.executar(
-            QStringLiteral("INSERT INTO Empregado (Nome, NomeExibicao, Senha, Pis, EmpregadorId, "
-                           "VerificaBio, Teclado, Numero, NumeroProx, NumeroBarras, "
-                           "DuplaVerificacao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            valores);
-    } else {
-        e = rep.executar(QStringLiteral("UPDATE Empregado SET Nome = ?, NomeExibicao = ?, "
-                                        "Senha = ?, Pis = ?, EmpregadorId = ?, VerificaBio = ?, "
-                                        "Teclado = ?, Numero = ?, NumeroProx = ?, "
-                                        "NumeroBarras = ?, DuplaVerificacao = ? "
-                                        "WHERE EmpregadoId = ?"),
-            valores + QVariantList { achado.inteiro(QStringLiteral("EmpregadoId")) });
+    if (achado.achado) {
+        const Execucao e
+            = rep.executar(QStringLiteral("UPDATE Empregado SET Nome = ?, NomeExibicao = ?, "
+                                          "Senha = ?, Pis = ?, EmpregadorId = ?, VerificaBio = ?, "
+                                          "Teclado = ?, Numero = ?, NumeroProx = ?, "
+                                          "NumeroBarras = ?, DuplaVerificacao = ? "
+                                          "WHERE EmpregadoId = ?"),
+                valores + QVariantList { achado.empregadoId });
+        // A changed PIS moves the row: read the employer's again when asked.
+        if (e.ok() && pis.toUpper() != m_salvaPis.toUpper())
+            esquecerEmpregados(empregadorId);
+        else if (e.ok() && m_lote && m_lote->empregados.contains(empregadorId))
+            m_lote->empregados[empregadorId][pis.toUpper()].nomeExibicao = nomeExibicao;
+        return falhaDe(e.erro);
     }
-    return falhaDe(e.erro);
+    Registros novo = rep.consultar(
+        QStringLiteral("INSERT INTO Empregado (Nome, NomeExibicao, Senha, Pis, EmpregadorId, "
+                       "VerificaBio, Teclado, Numero, NumeroProx, NumeroBarras, "
+                       "DuplaVerificacao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                       "RETURNING EmpregadoId"),
+        valores);
+    if (!novo.ok())
+        return falhaDe(novo.erro());
+    if (m_lote && m_lote->empregados.contains(empregadorId)
+        && !m_lote->empregados[empregadorId].contains(pis.toUpper()))
+        m_lote->empregados[empregadorId].insert(
+            pis.toUpper(), { true, novo.inteiro(QStringLiteral("EmpregadoId")), nomeExibicao });
+    return {};
 }
 
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::DeletaFuncionario(
@@ -232,6 +242,8 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::DeletaFuncionario(
                 passo = enviaRepEmpregados(rep, v.empregadorId);
             if (passo.ok())
                 juntar(passo, excluiTemplatesFuncionarios(rep, pis, v.empregadorId));
+            if (passo.ok())
+                esquecerEmpregados(v.empregadorId);
             if (passo.ok())
                 passo = falhaDe(rep.executar(QStringLiteral("DELETE FROM Empregado WHERE Pis = ? "
                                                             "AND EmpregadorId = ?"),
@@ -288,6 +300,12 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::ApagarEnviaRep()
 
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::apagarEnviaRep(Conexao &rep)
 {
+    // Once per batch: rows marked sent meanwhile go at the next save.
+    if (m_lote) {
+        if (m_lote->enviadosApagados)
+            return {};
+        m_lote->enviadosApagados = true;
+    }
     for (int tipo : kTiposRegistroEnviados) {
         const Execucao e = rep.executar(
             QStringLiteral("DELETE FROM EnvioRep WHERE Enviado = 1 AND TipoRegistro = ?"),
@@ -374,6 +392,28 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::ExisteEmpregador(
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::empregadoDe(
     Conexao &rep, const QString &pis, qint32 empregadorId, Empregado &empregado)
 {
+    // A batch reads each employer's employees once; the first of a PIS wins,
+    // as it does when read one by one.
+    if (m_lote) {
+        if (!m_lote->empregados.contains(empregadorId)) {
+            Registros r = rep.consultar(
+                QStringLiteral("SELECT EmpregadoId, Pis, NomeExibicao FROM Empregado WHERE "
+                               "EmpregadorId = ? ORDER BY EmpregadoId"),
+                { empregadorId });
+            if (!r.ok())
+                return falhaDe(r.erro());
+            QHash<QString, Empregado> &doEmpregador = m_lote->empregados[empregadorId];
+            for (; !r.eof(); r.proximo()) {
+                const QString chave = textoDaColunaRep(r, "Pis").toUpper();
+                if (!doEmpregador.contains(chave))
+                    doEmpregador.insert(chave,
+                        { true, r.inteiro(QStringLiteral("EmpregadoId")),
+                            textoDaColunaRep(r, "NomeExibicao") });
+            }
+        }
+        empregado = m_lote->empregados.value(empregadorId).value(pis.toUpper());
+        return {};
+    }
     Registros r = rep.consultar(
         QStringLiteral("SELECT EmpregadoId, NomeExibicao FROM Empregado WHERE Pis = ? AND "
                        "EmpregadorId = ? ORDER BY EmpregadoId"),
@@ -386,6 +426,12 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::empregadoDe(
         empregado.nomeExibicao = textoDaColunaRep(r, "NomeExibicao");
     }
     return {};
+}
+
+void CCadastroGerenciadorRep::esquecerEmpregados(qint32 empregadorId)
+{
+    if (m_lote)
+        m_lote->empregados.remove(empregadorId);
 }
 
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::repsDe(

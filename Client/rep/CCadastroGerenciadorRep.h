@@ -181,8 +181,13 @@ private:
     Resultado apagarEnviaRep(platform::database::Conexao &rep);
     Resultado ExisteEmpregador(platform::database::Conexao &rep, qint32 empregadorId,
         const QString &documento, bool &existe);
-    static Resultado empregadoDe(platform::database::Conexao &rep, const QString &pis,
-        qint32 empregadorId, Empregado &empregado);
+    Resultado empregadoDe(platform::database::Conexao &rep, const QString &pis, qint32 empregadorId,
+        Empregado &empregado);
+    void esquecerEmpregados(qint32 empregadorId);
+    // The employee's template row of the current kind under the employer; 0
+    // when there is none.
+    Resultado templateDe(platform::database::Conexao &rep, qint64 empregadoId, qint32 empregadorId,
+        qint64 &templatesId);
     Resultado repsDe(platform::database::Conexao &rep, qint32 empregadorId, const QString &modelos,
         QList<RepModelo> &reps);
 
@@ -200,9 +205,17 @@ private:
         bool comEnvio);
     Resultado sincronizaEnvioRepTemplates(
         platform::database::Conexao &rep, qint32 empregadorId, qint64 repId, qint32 tipoTemplate);
-    // Loads the card's templates of one kind (SetTemplate...); false when it
-    // has none.
-    platform::database::ErroBanco CarregaTemplate(TipoBio tipo, const QString &cartao, bool &achou);
+    // The card's stored templates of each kind, in one read.
+    struct TemplatesCartao
+    {
+        TipoBio tipo = TipoBio::LN;
+        QByteArray template1;
+        QByteArray template2;
+    };
+    platform::database::ErroBanco CarregaTemplates(
+        const QString &cartao, QList<TemplatesCartao> &achados);
+    // Takes one kind's pair in, as the reader's SetTemplate operation does.
+    void CarregaTemplate(const TemplatesCartao &achado);
     platform::database::ErroBanco quantidadeTemplates(qint16 &quantidade);
 
     QString cpfResponsavel() const;
@@ -217,6 +230,12 @@ private:
         QHash<QString, bool> empregadores;
         QHash<QString, QList<RepModelo>> reps;
         std::optional<qint16> quantidade;
+        // The employees (by employer and PIS) and template rows (by table
+        // and employer, then employee) of the employers read so far, kept as
+        // the batch writes them.
+        QHash<qint32, QHash<QString, Empregado>> empregados;
+        QHash<QString, QHash<qint64, qint64>> templates;
+        bool enviadosApagados = false;
     };
     std::optional<Lote> m_lote;
     bool m_associouBio = false;

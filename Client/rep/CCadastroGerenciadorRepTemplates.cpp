@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cctype>
 
 Q_LOGGING_CATEGORY(lcTemplatesRep, "portaris.cli.rep.templates")
@@ -147,32 +148,46 @@ QByteArray CCadastroGerenciadorRep::BytesTemplateLM(const QByteArray &guardado)
 
 // --- loading -----------------------------------------------------------------
 
-ErroBanco CCadastroGerenciadorRep::CarregaTemplate(TipoBio tipo, const QString &cartao, bool &achou)
+ErroBanco CCadastroGerenciadorRep::CarregaTemplates(
+    const QString &cartao, QList<TemplatesCartao> &achados)
 {
-    const QString tabela = tipoTemplateRep(tipo).tabelaLocal;
+    QStringList partes;
+    for (const TipoTemplateRep &t : kTiposTemplateRep)
+        partes << QStringLiteral("SELECT %2 AS Tipo, %1.Template1, %1.Template2 FROM %1 "
+                                 "INNER JOIN Cartoes ON Cartoes.CodigoDeBarras = %1.Cartao "
+                                 "WHERE Cartoes.NUM_CARTAO = ?")
+                      .arg(t.tabelaLocal)
+                      .arg(static_cast<int>(t.tipo));
     Registros r = m_contexto.Conexao().consultar(
-        QStringLiteral("SELECT %1.Template1, %1.Template2 FROM %1 INNER JOIN Cartoes ON "
-                       "Cartoes.CodigoDeBarras = %1.Cartao WHERE Cartoes.NUM_CARTAO = ?")
-            .arg(tabela),
-        { cartao });
-    achou = r.ok() && !r.eof();
-    if (!achou)
-        return r.erro();
-    // A second template left empty (one finger enrolled) goes out empty.
-    const QByteArray t1 = bytesDaColunaRep(r, "Template1");
-    const QByteArray t2 = bytesDaColunaRep(r, "Template2");
-    switch (tipo) {
+        partes.join(QStringLiteral(" UNION ALL ")), { cartao, cartao, cartao });
+    for (; r.ok() && !r.eof(); r.proximo()) {
+        // A second template left empty (one finger enrolled) goes out empty.
+        const TemplatesCartao achado { TipoBio(r.inteiro(QStringLiteral("Tipo"))),
+            bytesDaColunaRep(r, "Template1"), bytesDaColunaRep(r, "Template2") };
+        // The first row of a kind, as a read of that kind alone gives it.
+        const bool repetido = std::any_of(achados.cbegin(), achados.cend(),
+            [&](const TemplatesCartao &a) { return a.tipo == achado.tipo; });
+        if (!repetido)
+            achados.append(achado);
+    }
+    std::stable_sort(achados.begin(), achados.end(),
+        [](const TemplatesCartao &a, const TemplatesCartao &b) { return a.tipo < b.tipo; });
+    return r.erro();
+}
+
+void CCadastroGerenciadorRep::CarregaTemplate(const TemplatesCartao &achado)
+{
+    switch (achado.tipo) {
     case TipoBio::LN:
-        SetTemplateLN(t1, t2);
+        SetTemplateLN(achado.template1, achado.template2);
         break;
     case TipoBio::LC:
-        SetTemplateLC(t1, t2);
+        SetTemplateLC(achado.template1, achado.template2);
         break;
     case TipoBio::LM:
-        SetTemplateLM(t1, t2);
+        SetTemplateLM(achado.template1, achado.template2);
         break;
     }
-    return {};
 }
 
 ErroBanco CCadastroGerenciadorRep::quantidadeTemplates(qint16 &quantidade)
@@ -197,16 +212,53 @@ ErroBanco CCadastroGerenciadorRep::quantidadeTemplates(qint16 &quantidade)
 
 // --- export ------------------------------------------------------------------
 
+CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::templateDe(
+    Conexao &rep, qint64 empregadoId, qint32 empregadorId, qint64 &templatesId)
+{
+    const TipoTemplateRep &t = tipoTemplateRep(m_tipo);
+    templatesId = 0;
+    // A batch reads each employer's rows of the kind once.
+    if (m_lote) {
+        const QString chave = t.tabelaRep + QLatin1Char('|') + QString::number(empregadorId);
+        if (!m_lote->templates.contains(chave)) {
+            Registros r = rep.consultar(
+                QStringLiteral("SELECT TemplatesId, EmpregadoId FROM %1 WHERE EmpregadorId = ? "
+                               "ORDER BY TemplatesId")
+                    .arg(t.tabelaRep),
+                { empregadorId });
+            if (!r.ok())
+                return falhaTemplate(r.erro());
+            QHash<qint64, qint64> &linhas = m_lote->templates[chave];
+            for (; !r.eof(); r.proximo()) {
+                const qint64 empregado = r.inteiro(QStringLiteral("EmpregadoId"));
+                if (!linhas.contains(empregado))
+                    linhas.insert(empregado, r.inteiro(QStringLiteral("TemplatesId")));
+            }
+        }
+        templatesId = m_lote->templates.value(chave).value(empregadoId);
+        return {};
+    }
+    Registros achado = rep.consultar(
+        QStringLiteral("SELECT TemplatesId FROM %1 WHERE EmpregadorId = ? AND EmpregadoId = ? "
+                       "ORDER BY TemplatesId")
+            .arg(t.tabelaRep),
+        { empregadorId, empregadoId });
+    if (!achado.ok())
+        return falhaTemplate(achado.erro());
+    if (!achado.eof())
+        templatesId = achado.inteiro(QStringLiteral("TemplatesId"));
+    return {};
+}
+
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::VerificaTemplate(
     const QString &cartao, qint32 codEmpresa, const QString &pis, bool sincroniza)
 {
+    QList<TemplatesCartao> achados;
+    if (ErroBanco e = CarregaTemplates(cartao, achados); !e.ok())
+        return falhaTemplate(e);
     Resultado total;
-    for (const TipoTemplateRep &t : kTiposTemplateRep) {
-        bool achou = false;
-        if (ErroBanco e = CarregaTemplate(t.tipo, cartao, achou); !e.ok())
-            return falhaTemplate(e);
-        if (!achou)
-            continue;
+    for (const TemplatesCartao &achado : achados) {
+        CarregaTemplate(achado);
         QList<Vinculo> links;
         if (ErroBanco e = vinculos(codEmpresa, links); !e.ok())
             return falhaTemplate(e);
@@ -284,17 +336,11 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::GravaTemplateEmprega
         = QString::fromLatin1(m_tipo == TipoBio::LN ? kSenhaTemplateLN : kSenhaTemplateZeros);
     constexpr int kNivelSeguranca = 255;
 
-    Registros achado = rep.consultar(
-        QStringLiteral("SELECT TemplatesId FROM %1 WHERE EmpregadorId = ? AND EmpregadoId = ? "
-                       "ORDER BY TemplatesId")
-            .arg(t.tabelaRep),
-        { empregadorId, empregadoId });
-    if (!achado.ok())
-        return falhaTemplate(achado.erro());
+    if (Resultado r = templateDe(rep, empregadoId, empregadorId, templatesId); !r.ok())
+        return r;
     const QVariantList valores { senha, t.tipoTemplate, template1, template2, empregadorId,
         kNivelSeguranca, kNivelSeguranca, empregadoId, 0 };
-    if (!achado.eof()) {
-        templatesId = achado.inteiro(QStringLiteral("TemplatesId"));
+    if (templatesId != 0) {
         return falhaTemplate(
             rep.executar(QStringLiteral("UPDATE %1 SET Senha = ?, TipoTemplate = ?, "
                                         "Template1 = ?, Template2 = ?, EmpregadorId = ?, "
@@ -305,17 +351,22 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::GravaTemplateEmprega
                    valores + QVariantList { templatesId })
                 .erro);
     }
-    const Execucao e = rep.executar(
+    Registros novo = rep.consultar(
         QStringLiteral("INSERT INTO %1 (Senha, TipoTemplate, Template1, Template2, EmpregadorId, "
                        "InfoNivelSeguranca, NivelSeguranca, EmpregadoId, CartaoSemEmpregado) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING TemplatesId")
             .arg(t.tabelaRep),
         valores);
-    if (!e.ok())
-        return falhaTemplate(e.erro);
-    ErroBanco erro;
-    templatesId = rep.ultimoIdInserido(&erro);
-    return falhaTemplate(erro);
+    if (!novo.ok())
+        return falhaTemplate(novo.erro());
+    templatesId = novo.inteiro(QStringLiteral("TemplatesId"));
+    if (m_lote) {
+        QHash<qint64, qint64> &linhas
+            = m_lote->templates[t.tabelaRep + QLatin1Char('|') + QString::number(empregadorId)];
+        if (!linhas.contains(empregadoId))
+            linhas.insert(empregadoId, templatesId);
+    }
+    return {};
 }
 
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::EnviarUmTemplate(qint64 templatesId,
@@ -495,6 +546,8 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::enviaExcluiTemplates
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::ApagaTemplatesEmpregado(
     Conexao &rep, qint64 empregadoId)
 {
+    if (m_lote)
+        m_lote->templates.clear();
     for (const TipoTemplateRep &t : kTiposTemplateRep) {
         const Execucao e
             = rep.executar(QStringLiteral("DELETE FROM %1 WHERE EmpregadoId = ?").arg(t.tabelaRep),

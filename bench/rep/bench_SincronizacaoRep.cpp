@@ -65,8 +65,10 @@ bool prepararPrincipal(Conexao &c)
         template1[i] = char(i * 7);
     for (int p = 1; ok && p <= Empregados; ++p) {
         const QString cartao = QString::number(p);
-        ok = passoRep(c, QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { p })
-            && passoRep(c, QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) VALUES (?, ?)"),
+        ok = passoRep(
+                 c, QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { p })
+            && passoRep(c,
+                QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) VALUES (?, ?)"),
                 { p, QStringLiteral("Funcionário %1").arg(p) })
             && passoRep(c,
                 QStringLiteral("INSERT INTO FuncionariosIntegracao (COD_PESSOA, NomeExibicao, PIS, "
@@ -110,12 +112,13 @@ bool prepararRep(Conexao &c)
                 QStringLiteral("CREATE INDEX IX_%1 ON %1 (%2)")
                     .arg(QLatin1String(tabela), QLatin1String(colunas)));
     for (int e = 1; ok && e <= Empregadores; ++e) {
-        ok = passoRep(c,
-            QStringLiteral("INSERT INTO Empregador (RazaoSocial, Cnpj) VALUES (?, ?)"),
-            { QStringLiteral("Empregador %1").arg(e), QStringLiteral("0%1.222.333/0001-81").arg(e) });
+        ok = passoRep(c, QStringLiteral("INSERT INTO Empregador (RazaoSocial, Cnpj) VALUES (?, ?)"),
+            { QStringLiteral("Empregador %1").arg(e),
+                QStringLiteral("0%1.222.333/0001-81").arg(e) });
         for (int modelo : ModelosRep)
             ok = ok
-                && passoRep(c, QStringLiteral("INSERT INTO Rep (EmpregadorId, TerminalId) VALUES (?, ?)"),
+                && passoRep(c,
+                    QStringLiteral("INSERT INTO Rep (EmpregadorId, TerminalId) VALUES (?, ?)"),
                     { e, modelo });
     }
     return ok;

@@ -791,6 +791,102 @@ TEST_P(CadastroRep, StoppingTheQueueWithdrawsTheSendsOfEveryExistingLinkedEmploy
             n(d) + QStringLiteral("|1|"), n(d) + QStringLiteral("|4|") }));
 }
 
+// A company's resynchronisation as the company register runs it, one by one
+// and as one batch: the same rows either way.
+TEST_P(CadastroRep, ACompanysResynchronisationInOneBatchWritesWhatTheCallsWriteOneByOne)
+{
+    const qint64 a = empregador(kCnpj);
+    const qint64 b = empregador(QStringLiteral("22.333.444/0001-90"));
+    for (qint64 e : { a, b }) {
+        relogio(e, 8);
+        relogio(e, 13);
+    }
+    vincular(a, kCnpj);
+    vincular(b, QStringLiteral("22.333.444/0001-90"));
+    const QByteArray ln("\x01\xfe", 2);
+    for (int p = 1; p <= 3; ++p) {
+        funcionario(p, QStringLiteral("Pessoa %1").arg(p), kP1.left(11) + n(p));
+        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
+                            "Offline) VALUES (?, ?, ?, ?)"),
+            { n(p), n(p), p, false });
+        exec(QStringLiteral("INSERT INTO UsuariosBio (Cartao, Template1, Template2, COD_PESSOA) "
+                            "VALUES (?, ?, ?, ?)"),
+            { n(p), ln, ln, p });
+    }
+    // One employee already there under the first employer, with a template row.
+    const qint64 antigo = empregado(a, kP1.left(11) + n(2), QStringLiteral("VELHO"));
+    rep->inserir(QStringLiteral("TemplatesNitgen"),
+        { { QStringLiteral("EmpregadorId"), a }, { QStringLiteral("EmpregadoId"), antigo } });
+
+    const auto ressincronizar = [&](Cadastro &c) {
+        Cadastro::Resultado r = c.PararEnvioRepProcessando(kEmpresa);
+        for (int p = 1; r.ok() && p <= 3; ++p)
+            r = c.CadastraGerenciadorRep(kEmpresa, p, true);
+        if (r.ok())
+            r = c.ApagarEnviaRep();
+        for (qint64 e : { a, b }) {
+            if (r.ok())
+                r = c.ApagaLogEmpregados(qint32(e));
+            if (r.ok())
+                r = c.EnviaRepEmpregados(qint32(e));
+        }
+        for (int p = 1; r.ok() && p <= 3; ++p)
+            r = c.VerificaTemplate(n(p), kEmpresa, kP1.left(11) + n(p), true);
+        return r;
+    };
+    const auto retrato = [&] {
+        return QStringList {
+            ordenadas(linhas(QStringLiteral("SELECT EmpregadorId, Pis, Nome FROM Empregado")))
+                .join(QLatin1Char(';')),
+            ordenadas(linhas(QStringLiteral("SELECT Empregado.EmpregadorId, Empregado.Pis, "
+                                            "Template1, Template2 FROM TemplatesNitgen INNER "
+                                            "JOIN Empregado ON Empregado.EmpregadoId = "
+                                            "TemplatesNitgen.EmpregadoId")))
+                .join(QLatin1Char(';')),
+            ordenadas(
+                linhas(QStringLiteral("SELECT Empregado.Pis, Rep, TipoTemplate, Acao FROM "
+                                      "TemplatesEnvioREP INNER JOIN Empregado ON "
+                                      "Empregado.EmpregadoId = TemplatesEnvioREP.EmpregadoId")))
+                .join(QLatin1Char(';')),
+            envios().join(QLatin1Char(';'))
+        };
+    };
+    const QStringList inicio = retrato();
+
+    Cadastro umPorUm(*contexto);
+    ASSERT_TRUE(ressincronizar(umPorUm).ok());
+    const QStringList esperado = retrato();
+    // Every employee under both employers, the one already there kept.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM Empregado")), QStringList { n(6) });
+    EXPECT_EQ(
+        linhas(QStringLiteral("SELECT COUNT(*) FROM Empregado WHERE EmpregadoId = ?"), { antigo }),
+        QStringList { n(1) });
+
+    // The same, from the same start, as one batch.
+    limparRep();
+    const qint64 antigo2 = empregado(a, kP1.left(11) + n(2), QStringLiteral("VELHO"));
+    rep->inserir(QStringLiteral("TemplatesNitgen"),
+        { { QStringLiteral("EmpregadorId"), a }, { QStringLiteral("EmpregadoId"), antigo2 } });
+    ASSERT_EQ(retrato(), inicio);
+    Cadastro lote(*contexto);
+    const Cadastro::Resultado r = lote.NumaTransacao([&] { return ressincronizar(lote); });
+    ASSERT_TRUE(r.ok()) << r.erro.mensagem.toStdString();
+    EXPECT_EQ(retrato(), esperado);
+    EXPECT_EQ(rep->valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesNitgen")).toInt(), 6);
+
+    // A batch that fails leaves nothing of itself.
+    limparRep();
+    Cadastro falho(*contexto);
+    const Cadastro::Resultado f = falho.NumaTransacao([&] {
+        Cadastro::Resultado feito = ressincronizar(falho);
+        feito.erro = platform::database::ErroBanco::outro(QStringLiteral("stopped"));
+        return feito;
+    });
+    EXPECT_FALSE(f.ok());
+    EXPECT_EQ(rep->valor(QStringLiteral("SELECT COUNT(*) FROM Empregado")).toInt(), 0);
+    EXPECT_TRUE(filaTemplates().isEmpty());
+}
+
 // What the REP manager's database held before a call that must leave it as
 // it was.
 struct RetratoRep
