@@ -10,6 +10,7 @@
 #   bench/executar.sh rastreamento [build dir] [options] the panel's search and the tracking reports
 #   bench/executar.sh presenca [build dir] [options]    the presence and inactive-employee reports
 #   bench/executar.sh contagem [build dir] [options]    the access count reports over a month
+#   bench/executar.sh rep [build dir] [options]         a company's resync with the REP manager
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -34,6 +35,10 @@ polling | fila | exportacao | visitantes | relatorio | rastreamento | presenca |
     ;;
 layouts)
     programa=bench_LayoutsExportacao
+    shift
+    ;;
+rep)
+    programa=bench_SincronizacaoRep
     shift
     ;;
 *) programa=bench_decisao ;;

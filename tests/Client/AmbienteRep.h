@@ -33,6 +33,20 @@ inline QVariantList linkGuardado(const BancoGerenciadorRep &rep, const QString &
         rep.tipoBD() == 1 ? provedor : QString(), cpf };
 }
 
+// The texts shown through the recording box, by number (of those given), in
+// order; a text with the error's details after it counts.
+inline QList<qint32> textosMostrados(const CaixaGravadora &caixa, std::initializer_list<qint32> ids)
+{
+    QList<qint32> achados;
+    for (const auto &p : caixa.pedidos) {
+        for (qint32 id : ids) {
+            if (p.texto.startsWith(modInternacional::CarregarTexto(id)))
+                achados << id;
+        }
+    }
+    return achados;
+}
+
 inline constexpr auto kGuardarLink
     = "UPDATE ConfiguracoesIntegracao SET Habilitada = ?, TipoBD = ?, CaminhoBD = ?, "
       "NomeBD = ?, Usuario = ?, Senha = ?, Provedor = ?, Cpf = ?";

@@ -63,14 +63,7 @@ protected:
     // the error's details after it counts.
     QList<qint32> mostradas(std::initializer_list<qint32> ids) const
     {
-        QList<qint32> achados;
-        for (const auto &p : caixa->pedidos) {
-            for (qint32 id : ids) {
-                if (p.texto.startsWith(modInternacional::CarregarTexto(id)))
-                    achados << id;
-            }
-        }
-        return achados;
+        return teste::textosMostrados(*caixa, ids);
     }
 };
 
