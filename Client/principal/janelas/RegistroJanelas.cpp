@@ -57,7 +57,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },
         { "tolRelLocal", "frmSelRelatorioAcessos", Modo::Modal, Lugar::Livre },
         { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
-        { "tolRelEventos", "frmSelEventos", Modo::Modal, Lugar::Livre },
         { "tolRelNumero", "frmSelRelAcessosPorLocal", Modo::Modal, Lugar::Livre },
         { "tolRelFuncSemAcesso", "frmSelRelAcessosInativos", Modo::Modal, Lugar::Livre },
         { "tolRelCartoesOffline", "frmSelRelAcessosOffline", Modo::Modal, Lugar::Livre },

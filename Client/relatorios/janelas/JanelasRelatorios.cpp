@@ -5,6 +5,7 @@
 #include "JanelasDoPrograma.h"
 #include "PreviaRelatorio.h"
 #include "RegistroJanelas.h"
+#include "frmSelEventos.h"
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
 #include "frmSelVisitante.h"
@@ -82,4 +83,5 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
         Lugar::Livre, dialogo<frmSelFuncionarioEmpresa>());
     r.Declarar<frmSelVisitante>(
         "tolRelRastreamentoVisitante", Modo::Modal, Lugar::Livre, dialogo<frmSelVisitante>());
+    r.Declarar<frmSelEventos>("tolRelEventos", Modo::Modal, Lugar::Livre, dialogo<frmSelEventos>());
 }

@@ -1,0 +1,109 @@
+#include "frmSelEventos.h"
+
+#include "PeriodoRelatorio.h"
+#include "SeletorDataHora.h"
+
+#include <shared/modGlobal.h>
+#include <shared/modInternacional.h>
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using RelatoriosEventos::Recusa;
+
+frmSelEventos::frmSelEventos(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
+    const QDateTime &agora, QWidget *parent)
+    : QDialog(parent)
+    , m_dados(dados)
+    , m_apresentacao(apresentacao)
+{
+    setObjectName(QStringLiteral("frmSelEventos"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowCloseButtonHint);
+    setWindowTitle(modInternacional::CarregarTexto(3801));
+    modEventos::CarregarTiposEventos(m_tipos);
+
+    auto *coluna = new QVBoxLayout(this);
+    fraPrincipal = new QGroupBox(modInternacional::CarregarTexto(13559), this);
+    fraPrincipal->setObjectName(QStringLiteral("fraPrincipal"));
+    auto *periodo = new QGridLayout(fraPrincipal);
+    lblInicio = new QLabel(modInternacional::CarregarTexto(3802), fraPrincipal);
+    dtpInicio = new SeletorDataHora(fraPrincipal);
+    dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
+    lblFim = new QLabel(modInternacional::CarregarTexto(3803), fraPrincipal);
+    dtpFim = new SeletorDataHora(fraPrincipal);
+    dtpFim->setObjectName(QStringLiteral("dtpFim"));
+    periodo->addWidget(lblInicio, 0, 0);
+    periodo->addWidget(dtpInicio, 0, 1);
+    periodo->addWidget(lblFim, 1, 0);
+    periodo->addWidget(dtpFim, 1, 1);
+    coluna->addWidget(fraPrincipal);
+
+    fraEvento = new QGroupBox(modInternacional::CarregarTexto(13557), this);
+    fraEvento->setObjectName(QStringLiteral("fraEvento"));
+    auto *evento = new QVBoxLayout(fraEvento);
+    cboEventos = new QComboBox(fraEvento);
+    cboEventos->setObjectName(QStringLiteral("cboEventos"));
+    cboEventos->setEditable(false);
+    cboEventos->setMinimumContentsLength(24);
+    for (const auto &o : RelatoriosEventos::Opcoes(m_tipos))
+        cboEventos->addItem(o.texto, o.codigo);
+    // Nothing is chosen until the operator chooses.
+    cboEventos->setCurrentIndex(-1);
+    evento->addWidget(cboEventos);
+    coluna->addWidget(fraEvento);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    cmdOk = new QPushButton(modInternacional::CarregarTexto(8), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdCancelar = new QPushButton(modInternacional::CarregarTexto(9), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar->setAutoDefault(false);
+    botoes->addWidget(cmdOk);
+    botoes->addWidget(cmdCancelar);
+    coluna->addLayout(botoes);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    dtpInicio->DefinirValor(PeriodoRelatorio::InicioDoMes(agora));
+    dtpFim->DefinirValor(PeriodoRelatorio::FimDoMinuto(agora));
+    connect(cmdOk, &QPushButton::clicked, this, &frmSelEventos::cmdOk_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+RelatoriosEventos::Escolha frmSelEventos::Escolha() const
+{
+    RelatoriosEventos::Escolha e { dtpInicio->Valor(), dtpFim->Valor(), std::nullopt };
+    if (cboEventos->currentIndex() >= 0)
+        e.opcao = cboEventos->currentData().toInt();
+    return e;
+}
+
+void frmSelEventos::cmdOk_Click()
+{
+    cmdOk->setFocus();
+    const RelatoriosEventos::Escolha escolha = Escolha();
+    switch (RelatoriosEventos::Conferir(escolha)) {
+    case Recusa::PeriodoInvalido:
+        modGlobal::CaixaMensagem().Mostrar({ modInternacional::CarregarTexto(3804),
+            modGlobal::vbExclamation, modInternacional::CarregarTexto(3805), {}, -1 });
+        dtpInicio->setFocus();
+        return;
+    case Recusa::NadaEscolhido:
+        modGlobal::CaixaMensagem().Mostrar({ modInternacional::CarregarTexto(4818),
+            modGlobal::vbExclamation, windowTitle(), {}, -1 });
+        return;
+    case Recusa::Nenhuma:
+        break;
+    }
+    const auto desfecho = RelatoriosEventos::Executar(
+        m_dados.Conexao(), m_tipos, escolha, m_apresentacao, QDateTime::currentDateTime());
+    if (desfecho == DesfechoRelatorio::Mostrado)
+        accept();
+}

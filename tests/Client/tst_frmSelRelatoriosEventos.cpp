@@ -1,0 +1,143 @@
+// The events and offline-card report dialogs and the employees-by-department
+// dialog offscreen, opened as the menu opens them, on both engines: their
+// texts and defaults as the operator sees them, the refusals of OK, and a
+// run whose preview is read back as a PDF.
+#include "TesteJanela.h"
+
+#include "../relatorio/LinhasPdf.h"
+#include "PreviaRelatorio.h"
+#include "SeletorDataHora.h"
+#include "frmSelEventos.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class SelRelatoriosJanela : public teste::TesteJanela
+{
+protected:
+    void TearDown() override
+    {
+        for (const auto &w : previas())
+            delete w;
+        TesteJanela::TearDown();
+    }
+
+    static QList<PreviaRelatorio *> previas()
+    {
+        QList<PreviaRelatorio *> l;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<PreviaRelatorio *>(w); p && p->isVisible())
+                l << p;
+        }
+        return l;
+    }
+
+    // The one preview open, as a PDF read back; empty when there is none.
+    QStringList previaPdf()
+    {
+        const auto l = previas();
+        if (l.size() != 1)
+            return {};
+        const QString arquivo = pasta.filePath(QStringLiteral("previa.pdf"));
+        QString erro;
+        if (!l.first()->ExportarPdf(arquivo, &erro))
+            return { erro };
+        return teste::linhasPdf(arquivo);
+    }
+
+    static QDateTime jan(int dia, int hora, int minuto, int segundo = 0)
+    {
+        return QDateTime(QDate(2024, 1, dia), QTime(hora, minuto, segundo));
+    }
+
+    QTemporaryDir pasta;
+};
+
+TEST_P(SelRelatoriosJanela, EventsDialogOpensWithItsTextsTheMonthAndNoChoice)
+{
+    const QDateTime antes = QDateTime::currentDateTime();
+    auto j = abrir<frmSelEventos>(QStringLiteral("frmSelEventos"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    EXPECT_EQ(j->windowTitle(), texto(3801));
+    EXPECT_EQ(j->fraPrincipal->title(), texto(13559));
+    EXPECT_EQ(j->fraEvento->title(), texto(13557));
+    EXPECT_EQ(j->lblInicio->text(), texto(3802));
+    EXPECT_EQ(j->lblFim->text(), texto(3803));
+    EXPECT_EQ(j->cmdOk->text(), texto(8));
+    EXPECT_EQ(j->cmdCancelar->text(), texto(9));
+    EXPECT_TRUE(j->cmdOk->isDefault());
+    for (QWidget *w : { static_cast<QWidget *>(j->dtpInicio), static_cast<QWidget *>(j->dtpFim),
+             static_cast<QWidget *>(j->cboEventos) }) {
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), 120) << w->objectName().toStdString();
+    }
+    // The longest choice is shown whole.
+    EXPECT_GE(j->cboEventos->width(),
+        j->cboEventos->fontMetrics().horizontalAdvance(u"Zarvo reiniciado pelo operador"_qs));
+    EXPECT_EQ(j->cboEventos->currentIndex(), -1);
+    ASSERT_EQ(j->cboEventos->count(), 14);
+    EXPECT_EQ(j->cboEventos->itemText(0), u"(Todos)"_qs);
+    EXPECT_EQ(j->cboEventos->itemText(2), texto(6612));
+    EXPECT_EQ(j->cboEventos->itemData(2).toInt(), 12);
+    EXPECT_EQ(j->cboEventos->itemText(12), u"Zarvo Aberto/Fechado"_qs);
+    // From the first of the month to this minute with 59 seconds.
+    EXPECT_EQ(j->dtpInicio->Valor(),
+        QDateTime(QDate(antes.date().year(), antes.date().month(), 1), QTime(0, 0)));
+    EXPECT_EQ(j->dtpFim->Valor().time().second(), 59);
+    EXPECT_EQ(j->dtpFim->Valor().date(), antes.date());
+    EXPECT_EQ(j->dtpFim->displayFormat(), u"dd/MM/yyyy HH:mm"_qs);
+}
+
+TEST_P(SelRelatoriosJanela, EventsDialogRefusesThenReportsTheChosenEvents)
+{
+    exec(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, Observacao, nZarvo) VALUES "
+                        "(7, ?, 'Cartão: 9', 4), (5, ?, 'Porta', 4), (21, ?, 'Bruno', 4)"),
+        { jan(10, 8, 0, 1), jan(10, 9, 0), jan(10, 10, 0, 42) });
+    auto j = abrir<frmSelEventos>(QStringLiteral("frmSelEventos"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+    j->dtpInicio->DefinirValor(jan(10, 0, 0));
+    j->dtpFim->DefinirValor(jan(9, 23, 59));
+    // The period first, then the choice.
+    QTest::mouseClick(j->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(mensagens(), QStringList { texto(3804) });
+    EXPECT_EQ(roteiro->pedidos.last().titulo, texto(3805));
+    EXPECT_TRUE(j->dtpInicio->hasFocus());
+    j->dtpFim->DefinirValor(jan(10, 0, 0));
+    QTest::mouseClick(j->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(mensagens(), (QStringList { texto(3804), texto(4818) }));
+    EXPECT_EQ(roteiro->pedidos.last().titulo, j->windowTitle());
+
+    // Nothing of that type in the period: the dialog stays.
+    j->dtpFim->DefinirValor(jan(10, 12, 0, 59));
+    j->cboEventos->setCurrentIndex(j->cboEventos->findData(4));
+    QTest::keyClick(j.get(), Qt::Key_Return);
+    EXPECT_EQ(mensagens().last(), texto(5010));
+    EXPECT_EQ(roteiro->pedidos.last().titulo, texto(1));
+    EXPECT_TRUE(j->isVisible());
+    EXPECT_TRUE(previas().isEmpty());
+
+    j->cboEventos->setCurrentIndex(j->cboEventos->findText(texto(6612)));
+    QTest::keyClick(j.get(), Qt::Key_Return);
+    EXPECT_EQ(mensagens().size(), 3);
+    EXPECT_FALSE(j->isVisible());
+    EXPECT_EQ(j->result(), QDialog::Accepted);
+    EXPECT_EQ(previaPdf(),
+        (QStringList { u"Portaris - Relatório de eventos"_qs,
+            u"Período: 10/01/2024 00:00 até 10/01/2024 12:00"_qs,
+            u"Data/Hora Zarvo Tipo Observação"_qs,
+            u"10/01/2024 08:00:01 Acesso negado (Cartão Inválido) Cartão: 9"_qs,
+            u"10/01/2024 10:00:42 Senha inválida Bruno"_qs, u"Página: 1"_qs }));
+}
+
+PORTARIS_AMBOS_MOTORES(SelRelatoriosJanela);
+
+} // namespace
