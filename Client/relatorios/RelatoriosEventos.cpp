@@ -55,9 +55,9 @@ private:
     ConsumidorNiveis &m_destino;
     const modEventos::TabelaTiposEventos &m_tipos;
     const QSharedPointer<const QHash<QString, int>> m_indices
-        = QSharedPointer<const QHash<QString, int>>::create(QHash<QString, int> {
-            { QStringLiteral("datahora"), 0 }, { QStringLiteral("tipo"), 1 },
-            { QStringLiteral("observacao"), 2 }, { QStringLiteral("zarvo"), 3 } });
+        = QSharedPointer<const QHash<QString, int>>::create(
+            QHash<QString, int> { { QStringLiteral("datahora"), 0 }, { QStringLiteral("tipo"), 1 },
+                { QStringLiteral("observacao"), 2 }, { QStringLiteral("zarvo"), 3 } });
 };
 
 } // namespace

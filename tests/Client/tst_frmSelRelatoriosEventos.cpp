@@ -8,8 +8,10 @@
 #include "PreviaRelatorio.h"
 #include "SeletorDataHora.h"
 #include "frmSelEventos.h"
+#include "frmSelRelAcessosOffline.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -136,6 +138,89 @@ TEST_P(SelRelatoriosJanela, EventsDialogRefusesThenReportsTheChosenEvents)
             u"Data/Hora Zarvo Tipo Observação"_qs,
             u"10/01/2024 08:00:01 Acesso negado (Cartão Inválido) Cartão: 9"_qs,
             u"10/01/2024 10:00:42 Senha inválida Bruno"_qs, u"Página: 1"_qs }));
+}
+
+TEST_P(SelRelatoriosJanela, OfflineDialogOpensWithTodayAndTakesOnlyDigits)
+{
+    const QDateTime antes = QDateTime::currentDateTime();
+    auto j = abrir<frmSelRelAcessosOffline>(QStringLiteral("frmSelRelAcessosOffline"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+    EXPECT_EQ(j->windowTitle(), texto(13201));
+    EXPECT_EQ(j->Label1->text(), texto(13202));
+    EXPECT_EQ(j->chkTodos->text(), texto(13203));
+    EXPECT_FALSE(j->chkTodos->isChecked());
+    EXPECT_EQ(j->Frame2->title(), texto(4602));
+    EXPECT_EQ(j->Label2->text(), texto(4603));
+    EXPECT_EQ(j->Label3->text(), texto(4604));
+    EXPECT_TRUE(j->cmdOk->isDefault());
+    for (QWidget *w :
+        { static_cast<QWidget *>(j->txtNumeroCartao), static_cast<QWidget *>(j->dtpInicio),
+            static_cast<QWidget *>(j->dtpFim), static_cast<QWidget *>(j->chkTodos) }) {
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), 100) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(j->dtpInicio->Valor(), QDateTime(antes.date(), QTime(0, 0)));
+    EXPECT_EQ(j->dtpFim->Valor().time().second(), 59);
+    EXPECT_EQ(j->dtpFim->Valor().date(), antes.date());
+
+    j->txtNumeroCartao->setFocus();
+    QTest::keyClicks(j->txtNumeroCartao, u"12a 3-4,5x"_qs);
+    EXPECT_EQ(j->txtNumeroCartao->text(), u"12345"_qs);
+    QTest::keyClick(j->txtNumeroCartao, Qt::Key_Backspace);
+    QTest::keyClicks(j->txtNumeroCartao, u"678901234567"_qs);
+    EXPECT_EQ(j->txtNumeroCartao->text(), u"12346789012345"_qs);
+
+    QTest::mouseClick(j->chkTodos, Qt::LeftButton);
+    EXPECT_FALSE(j->txtNumeroCartao->isEnabled());
+    QTest::mouseClick(j->chkTodos, Qt::LeftButton);
+    EXPECT_TRUE(j->txtNumeroCartao->isEnabled());
+}
+
+TEST_P(SelRelatoriosJanela, OfflineDialogRefusesThenReportsTheTypedCard)
+{
+    exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
+                        "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
+                        "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
+                        "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
+                        "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
+        QVariantList(9, false));
+    exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, DarBaixa) "
+                        "VALUES ('123', '1', ?, ?), ('45', '2', ?, ?)"),
+        { true, false, true, false });
+    exec(QStringLiteral("INSERT INTO BilhetesOffline (NumeroCartao, NumeroZarvo, Tipo, DataHora, "
+                        "Ordem) VALUES ('123', 3, 1, ?, 1), ('45', 3, 1, ?, 2)"),
+        { jan(10, 8, 0), jan(10, 9, 0) });
+    auto j = abrir<frmSelRelAcessosOffline>(QStringLiteral("frmSelRelAcessosOffline"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+    j->dtpInicio->DefinirValor(jan(10, 0, 0));
+    j->dtpFim->DefinirValor(jan(9, 23, 0));
+    QTest::mouseClick(j->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(mensagens(), QStringList { texto(13204) });
+    EXPECT_EQ(roteiro->pedidos.last().titulo, texto(13201));
+    EXPECT_TRUE(j->txtNumeroCartao->hasFocus());
+    // Every card: the box is not read; the period is.
+    QTest::mouseClick(j->chkTodos, Qt::LeftButton);
+    QTest::mouseClick(j->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(mensagens(), (QStringList { texto(13204), texto(4020) }));
+    EXPECT_EQ(roteiro->pedidos.last().titulo, texto(13201));
+    EXPECT_TRUE(j->dtpInicio->hasFocus());
+    EXPECT_TRUE(j->isVisible());
+
+    QTest::mouseClick(j->chkTodos, Qt::LeftButton);
+    j->dtpFim->DefinirValor(jan(10, 23, 59));
+    j->txtNumeroCartao->setFocus();
+    QTest::keyClicks(j->txtNumeroCartao, u"000123"_qs);
+    QTest::keyClick(j->txtNumeroCartao, Qt::Key_Return);
+    EXPECT_EQ(mensagens().size(), 2);
+    EXPECT_FALSE(j->isVisible());
+    EXPECT_EQ(j->result(), QDialog::Accepted);
+    EXPECT_EQ(previaPdf(),
+        (QStringList { u"Portaris - Relatório de acessos dos cartões offline"_qs,
+            u"Período: 10/01/2024 00:00 até 10/01/2024 23:59"_qs, u"Cartão: 123"_qs,
+            u"Data/hora Local"_qs, u"10/01/2024 08:00 (fora da área de controle de acesso)"_qs,
+            u"Página: 1"_qs }));
 }
 
 PORTARIS_AMBOS_MOTORES(SelRelatoriosJanela);

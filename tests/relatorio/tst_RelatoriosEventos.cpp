@@ -17,8 +17,7 @@
 #include <QTemporaryDir>
 
 using namespace platform::relatorio;
-using RelatoriosEventos::Escolha;
-using RelatoriosEventos::Recusa;
+namespace Eventos = RelatoriosEventos;
 
 namespace teste {
 namespace {
@@ -104,13 +103,13 @@ protected:
         evento(12, dia10(12, 30, 30), 3, u"Davi"_qs);
     }
 
-    static Escolha escolha(std::optional<qint32> opcao)
+    static Eventos::Escolha escolha(std::optional<qint32> opcao)
     {
         // The dialog's pickers at 12:30 of the 10th, from midnight.
         return { dia10(0, 0), dia10(12, 30, 59), opcao };
     }
 
-    QStringList rodar(const Escolha &e, DesfechoRelatorio *desfecho = nullptr)
+    QStringList rodar(const Eventos::Escolha &e, DesfechoRelatorio *desfecho = nullptr)
     {
         PreviasEventos tela;
         const DesfechoRelatorio d
@@ -137,7 +136,8 @@ protected:
 TEST_P(EventosRelatorio, EachChoiceListsItsEventsOldestFirstWithSecondsTypeAndTerminal)
 {
     const QStringList cabecalho = { u"Portaris - Relatório de eventos"_qs,
-        u"Período: 10/01/2024 00:00 até 10/01/2024 12:30"_qs, u"Data/Hora Zarvo Tipo Observação"_qs };
+        u"Período: 10/01/2024 00:00 até 10/01/2024 12:30"_qs,
+        u"Data/Hora Zarvo Tipo Observação"_qs };
     const QString cartao = u"10/01/2024 08:00:05 Portaria Norte Passagem de cartão Cartão: 123"_qs;
     const QString invalido
         = u"10/01/2024 08:01:10 Portaria Norte Acesso negado (Cartão Inválido) Cartão: 9"_qs;
@@ -171,8 +171,8 @@ TEST_P(EventosRelatorio, EachChoiceListsItsEventsOldestFirstWithSecondsTypeAndTe
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(rodar(escolha(c.opcao)).join(u'\n').toStdString(),
-            c.linhas.join(u'\n').toStdString());
+        EXPECT_EQ(
+            rodar(escolha(c.opcao)).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
         // Landscape, for this report's pages alone.
         EXPECT_GT(papel.width(), papel.height());
     }
@@ -222,14 +222,14 @@ TEST_P(EventosRelatorio, ChoicesAreSortedByTextAndChecksComeInOrder)
     {
         QDateTime inicio, fim;
         std::optional<qint32> opcao;
-        Recusa recusa;
+        Eventos::Recusa recusa;
     };
     const Caso casos[] = {
-        { dia10(8, 0), dia10(8, 0), 0, Recusa::Nenhuma },
-        { dia10(8, 1), dia10(8, 0), 0, Recusa::PeriodoInvalido },
+        { dia10(8, 0), dia10(8, 0), 0, Eventos::Recusa::Nenhuma },
+        { dia10(8, 1), dia10(8, 0), 0, Eventos::Recusa::PeriodoInvalido },
         // The period is checked first.
-        { dia10(8, 1), dia10(8, 0), std::nullopt, Recusa::PeriodoInvalido },
-        { dia10(8, 0), dia10(8, 1), std::nullopt, Recusa::NadaEscolhido },
+        { dia10(8, 1), dia10(8, 0), std::nullopt, Eventos::Recusa::PeriodoInvalido },
+        { dia10(8, 0), dia10(8, 1), std::nullopt, Eventos::Recusa::NadaEscolhido },
     };
     for (const Caso &c : casos)
         EXPECT_EQ(RelatoriosEventos::Conferir({ c.inicio, c.fim, c.opcao }), c.recusa);

@@ -59,7 +59,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
         { "tolRelNumero", "frmSelRelAcessosPorLocal", Modo::Modal, Lugar::Livre },
         { "tolRelFuncSemAcesso", "frmSelRelAcessosInativos", Modo::Modal, Lugar::Livre },
-        { "tolRelCartoesOffline", "frmSelRelAcessosOffline", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasVisitado", "frmSelRelVisitasPorVisitado", Modo::Modal, Lugar::Livre },
         { "tolRelLocaisFuncionarios", "frmSelRelatorioAcessosLocalFuncionario", Modo::Modal,

@@ -8,6 +8,7 @@
 #include "frmSelEventos.h"
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
+#include "frmSelRelAcessosOffline.h"
 #include "frmSelVisitante.h"
 #include "frmSelecaoRegistro.h"
 
@@ -84,4 +85,6 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
     r.Declarar<frmSelVisitante>(
         "tolRelRastreamentoVisitante", Modo::Modal, Lugar::Livre, dialogo<frmSelVisitante>());
     r.Declarar<frmSelEventos>("tolRelEventos", Modo::Modal, Lugar::Livre, dialogo<frmSelEventos>());
+    r.Declarar<frmSelRelAcessosOffline>(
+        "tolRelCartoesOffline", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosOffline>());
 }

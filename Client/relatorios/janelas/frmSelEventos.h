@@ -20,8 +20,8 @@ class frmSelEventos : public QDialog
 
 public:
     // agora: the moment the default period is taken from.
-    frmSelEventos(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
-        const QDateTime &agora, QWidget *parent = nullptr);
+    frmSelEventos(PortarisData &dados, IApresentacaoRelatorio &apresentacao, const QDateTime &agora,
+        QWidget *parent = nullptr);
 
     RelatoriosEventos::Escolha Escolha() const;
 
