@@ -5,10 +5,13 @@
 #include "TesteJanela.h"
 
 #include "../relatorio/LinhasPdf.h"
+#include "ListaComTodosQt.h"
 #include "PreviaRelatorio.h"
+#include "RegistroJanelas.h"
 #include "SeletorDataHora.h"
 #include "frmSelEventos.h"
 #include "frmSelRelAcessosOffline.h"
+#include "frmSelRelFuncionarioDepartamento.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -57,6 +61,36 @@ protected:
     static QDateTime jan(int dia, int hora, int minuto, int segundo = 0)
     {
         return QDateTime(QDate(2024, 1, dia), QTime(hora, minuto, segundo));
+    }
+
+    // A tick as the list view gives it: the entry becomes current, then
+    // shows its new state.
+    static void clicar(ListaComTodosQt *lista, int linha)
+    {
+        lista->setCurrentRow(linha);
+        QListWidgetItem *i = lista->item(linha);
+        i->setCheckState(i->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+    static QStringList entradas(const ListaComTodosQt *lista)
+    {
+        QStringList l;
+        for (int i = 0; i < lista->count(); ++i)
+            l << lista->item(i)->text();
+        return l;
+    }
+
+    // Companies Alfa (Vendas, Compras), Beta (Obras) and Gama (none); Ana
+    // in Compras, Bruno blocked in Vendas.
+    void empresas()
+    {
+        exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa'), "
+                            "(2, 'Beta'), (3, 'Gama')"));
+        exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
+                            "VALUES (10, 1, 'Vendas'), (11, 1, 'Compras'), (20, 2, 'Obras')"));
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0), (2, 0)"));
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
+                            "Bloqueado) VALUES (1, 'Ana', 11, ?), (2, 'Bruno', 10, ?)"),
+            { false, true });
     }
 
     QTemporaryDir pasta;
@@ -221,6 +255,113 @@ TEST_P(SelRelatoriosJanela, OfflineDialogRefusesThenReportsTheTypedCard)
             u"Período: 10/01/2024 00:00 até 10/01/2024 23:59"_qs, u"Cartão: 123"_qs,
             u"Data/hora Local"_qs, u"10/01/2024 08:00 (fora da área de controle de acesso)"_qs,
             u"Página: 1"_qs }));
+}
+
+TEST_P(SelRelatoriosJanela, DepartmentDialogIsNotModalAndRefillsDepartmentsOnEachCompanyTick)
+{
+    empresas();
+    const auto *declaracao
+        = RegistroJanelas::Programa().Procurar(QStringLiteral("frmSelRelFuncionarioDepartamento"));
+    ASSERT_NE(declaracao, nullptr);
+    EXPECT_EQ(declaracao->modo, RegistroJanelas::Modo::Simples);
+    auto j = abrir<frmSelRelFuncionarioDepartamento>(
+        QStringLiteral("frmSelRelFuncionarioDepartamento"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    // The main window stays usable.
+    EXPECT_FALSE(j->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(j->windowTitle(), texto(13769));
+    EXPECT_EQ(j->lblEmpresas->text(), u"Empresas:"_qs);
+    EXPECT_EQ(j->lblDepartamento->text(), u"Departamentos:"_qs);
+    EXPECT_EQ(j->fraAcesso->title(), texto(13715));
+    EXPECT_EQ(j->optTodos->text(), texto(4404));
+    EXPECT_EQ(j->optAtivo->text(), texto(13767));
+    EXPECT_EQ(j->optBloqueado->text(), texto(1225));
+    EXPECT_EQ(j->cmdCancelar->text(), texto(7814));
+    EXPECT_TRUE(j->optTodos->isChecked());
+    EXPECT_FALSE(j->cmdOK->isEnabled());
+    EXPECT_TRUE(j->cmdOK->isDefault());
+    for (QWidget *w :
+        { static_cast<QWidget *>(j->lstEmpresas), static_cast<QWidget *>(j->lstDepartamentos) }) {
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_GE(w->width(), 300);
+        EXPECT_GE(w->height(), 150);
+    }
+    EXPECT_EQ(entradas(j->lstEmpresas),
+        (QStringList { u"Todas"_qs, u"Alfa"_qs, u"Beta"_qs, u"Gama"_qs }));
+    EXPECT_TRUE(entradas(j->lstDepartamentos).isEmpty());
+
+    clicar(j->lstEmpresas, 2);
+    EXPECT_EQ(entradas(j->lstDepartamentos), (QStringList { u"Todos"_qs, u"Obras - Beta"_qs }));
+    EXPECT_FALSE(j->cmdOK->isEnabled());
+    clicar(j->lstDepartamentos, 1);
+    EXPECT_TRUE(j->cmdOK->isEnabled());
+    // Another company: the departments come again, unticked.
+    clicar(j->lstEmpresas, 1);
+    EXPECT_EQ(entradas(j->lstDepartamentos),
+        (QStringList {
+            u"Todos"_qs, u"Compras - Alfa"_qs, u"Vendas - Alfa"_qs, u"Obras - Beta"_qs }));
+    EXPECT_EQ(j->lstDepartamentos->Modelo().Contagem(), 0);
+    EXPECT_FALSE(j->cmdOK->isEnabled());
+    clicar(j->lstEmpresas, 0);
+    EXPECT_EQ(entradas(j->lstDepartamentos),
+        (QStringList {
+            u"Todas"_qs, u"Compras - Alfa"_qs, u"Vendas - Alfa"_qs, u"Obras - Beta"_qs }));
+    clicar(j->lstEmpresas, 0);
+    EXPECT_TRUE(entradas(j->lstDepartamentos).isEmpty());
+    EXPECT_TRUE(mensagens().isEmpty());
+}
+
+TEST_P(SelRelatoriosJanela, DepartmentDialogStaysOnNoRowsAndClosesOnItsReport)
+{
+    empresas();
+    auto j = abrir<frmSelRelFuncionarioDepartamento>(
+        QStringLiteral("frmSelRelFuncionarioDepartamento"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+    clicar(j->lstEmpresas, 1);
+    clicar(j->lstDepartamentos, 1); // Compras: Ana, active
+    QTest::mouseClick(j->optBloqueado, Qt::LeftButton);
+    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(mensagens(), QStringList { texto(13541) });
+    EXPECT_EQ(roteiro->pedidos.last().titulo, texto(1));
+    EXPECT_TRUE(j->isVisible());
+    EXPECT_EQ(j->lstDepartamentos->Modelo().Chaves(), QList<qint32> { 11 });
+    EXPECT_TRUE(previas().isEmpty());
+
+    clicar(j->lstDepartamentos, 2); // and Vendas: Bruno, blocked
+    QTest::keyClick(j.get(), Qt::Key_Return);
+    EXPECT_EQ(mensagens().size(), 1);
+    EXPECT_FALSE(j->isVisible());
+    EXPECT_EQ(previaPdf(),
+        (QStringList { u"Relatório de funcionários por departamento"_qs, u"Empresa: Alfa"_qs,
+            u"Departamento: Vendas"_qs, u"Funcionários Controle"_qs, u"Bruno Bloqueado"_qs,
+            u"Página: 1"_qs }));
+}
+
+TEST_P(SelRelatoriosJanela, DepartmentListErrorShowsWhatWentWrong)
+{
+    empresas();
+    auto j = abrir<frmSelRelFuncionarioDepartamento>(
+        QStringLiteral("frmSelRelFuncionarioDepartamento"));
+    ASSERT_TRUE(j);
+    exec(QStringLiteral("DELETE FROM Funcionarios"));
+    exec(conexao().motor() == platform::database::Motor::PostgreSQL
+            ? QStringLiteral("DROP TABLE Departamentos CASCADE")
+            : QStringLiteral("DROP TABLE Departamentos"));
+    clicar(j->lstEmpresas, 1);
+    ASSERT_EQ(mensagens().size(), 1);
+    const QString m = mensagens().first();
+    EXPECT_TRUE(m.startsWith(
+        u"Erro ao carregar as listas.\r\nExistem muitos itens para serem carregados."_qs));
+    // What went wrong follows, naming the missing table.
+    EXPECT_TRUE(m.contains(u"departamentos"_qs, Qt::CaseInsensitive)) << m.toStdString();
+    EXPECT_TRUE(roteiro->pedidos.first().titulo.endsWith(u" - Erro - Portaris"_qs))
+        << roteiro->pedidos.first().titulo.toStdString();
+    EXPECT_TRUE(entradas(j->lstDepartamentos).isEmpty());
+    EXPECT_FALSE(j->cmdOK->isEnabled());
+    EXPECT_TRUE(j->isVisible());
 }
 
 PORTARIS_AMBOS_MOTORES(SelRelatoriosJanela);

@@ -107,8 +107,8 @@ protected:
     {
         PortarisData dados(conexao());
         PreviasOffline tela;
-        const auto desfecho = ExecutarRelatorio(
-            dados, RelatoriosAcessosOffline::Pedido(e), tela, em10(12, 31));
+        const auto desfecho
+            = ExecutarRelatorio(dados, RelatoriosAcessosOffline::Pedido(e), tela, em10(12, 31));
         if (desfecho != DesfechoRelatorio::Mostrado || tela.previas.size() != 1)
             return {};
         EXPECT_LT(tela.previas.first().papel.width(), tela.previas.first().papel.height());
@@ -145,7 +145,8 @@ TEST_P(AcessosOfflineRelatorio, ListsTheListedCardsAccessesInRecordingOrder)
         // The box is not read when every card is asked for.
         { "every card, a text typed", escolha(true, u"45"_qs),
             cabecalho + c123 + c45 + QStringList { pagina } },
-        { "leading zeros", escolha(false, u"000123"_qs), cabecalho + c123 + QStringList { pagina } },
+        { "leading zeros", escolha(false, u"000123"_qs),
+            cabecalho + c123 + QStringList { pagina } },
         { "one card", escolha(false, u"45"_qs), cabecalho + c45 + QStringList { pagina } },
     };
     for (const Caso &c : casos) {

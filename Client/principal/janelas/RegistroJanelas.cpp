@@ -75,8 +75,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
             Lugar::Livre },
         { "tolRelListaDeFuncionarios", "frmSelRelatorioListaDeFuncionario", Modo::Modal,
             Lugar::Livre },
-        { "TolRelFuncionarioDepartamento", "frmSelRelFuncionarioDepartamento", Modo::Simples,
-            Lugar::Livre },
         // Opened from the settings dialog's advanced page.
         { "", "frmConfigVisitantes", Modo::Modal, Lugar::Livre },
     };

@@ -9,6 +9,7 @@
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
 #include "frmSelRelAcessosOffline.h"
+#include "frmSelRelFuncionarioDepartamento.h"
 #include "frmSelVisitante.h"
 #include "frmSelecaoRegistro.h"
 
@@ -87,4 +88,6 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
     r.Declarar<frmSelEventos>("tolRelEventos", Modo::Modal, Lugar::Livre, dialogo<frmSelEventos>());
     r.Declarar<frmSelRelAcessosOffline>(
         "tolRelCartoesOffline", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosOffline>());
+    r.Declarar<frmSelRelFuncionarioDepartamento>("TolRelFuncionarioDepartamento", Modo::Simples,
+        Lugar::Livre, dialogo<frmSelRelFuncionarioDepartamento>());
 }
