@@ -8,6 +8,7 @@
 #   bench/executar.sh visitantes [build dir] [options]  the visitor search and save
 #   bench/executar.sh layouts [build dir] [options]     moving between export layouts
 #   bench/executar.sh rastreamento [build dir] [options] the panel's search and the tracking reports
+#   bench/executar.sh eventos [build dir] [options]     the events report over a month
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -26,7 +27,7 @@ fi
 
 # The first word names the benchmark; none runs the decision's.
 case "${1:-}" in
-polling | fila | exportacao | visitantes | relatorio | rastreamento)
+polling | fila | exportacao | visitantes | relatorio | rastreamento | eventos)
     programa="bench_$1"
     shift
     ;;

@@ -155,6 +155,14 @@ PedidoRelatorio Pedido(const Escolha &escolha)
     return pedido;
 }
 
+ErroBanco LerEventos(platform::database::Conexao &conexao,
+    const modEventos::TabelaTiposEventos &tipos, const ComandoHierarquico &comando,
+    ConsumidorNiveis &destino)
+{
+    LinhasEventos linhas(destino, tipos);
+    return comando.avaliar(conexao, linhas);
+}
+
 ErroBanco Documento(platform::database::Conexao &conexao,
     const modEventos::TabelaTiposEventos &tipos, const ComandoHierarquico &comando,
     const platform::relatorio::Layout &layout,
@@ -171,8 +179,7 @@ ErroBanco Documento(platform::database::Conexao &conexao,
             return true;
         },
         execucao.metrica);
-    LinhasEventos linhas(paginador, tipos);
-    const ErroBanco erro = comando.avaliar(conexao, linhas);
+    const ErroBanco erro = LerEventos(conexao, tipos, comando, paginador);
     if (erro.ok())
         paginador.terminar();
     documento.linhas = paginador.linhasPrimeiroNivel();

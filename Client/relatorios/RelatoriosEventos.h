@@ -60,6 +60,13 @@ QString TextoTipo(const modEventos::TabelaTiposEventos &tipos, const QVariant &c
 // The layout with its period labels ("dd/mm/yyyy Hh:Nn"), and the command.
 PedidoRelatorio Pedido(const Escolha &escolha);
 
+// Reads the events forward and hands each on to destino as the layout binds
+// it: DataHora, Tipo (the type's text), Observacao and Zarvo.
+[[nodiscard]] platform::database::ErroBanco LerEventos(platform::database::Conexao &conexao,
+    const modEventos::TabelaTiposEventos &tipos,
+    const platform::relatorio::ComandoHierarquico &comando,
+    platform::relatorio::ConsumidorNiveis &destino);
+
 // Reads the events forward and lays them out with the type's text in place
 // of its code, one row at a time.
 [[nodiscard]] platform::database::ErroBanco Documento(platform::database::Conexao &conexao,

@@ -66,9 +66,8 @@ ErroBanco Departamentos(Conexao &conexao, bool todasEmpresas, const QList<qint32
                        "ORDER BY E.Descricao, D.Descricao")
             .arg(onde),
         valores, [&](const LeitorAdiante &l) {
-            entradas.append(
-                { l.valor(0).toString() + QStringLiteral(" - ") + l.valor(1).toString(),
-                    l.valor(2).toInt() });
+            entradas.append({ l.valor(0).toString() + QStringLiteral(" - ") + l.valor(1).toString(),
+                l.valor(2).toInt() });
             return true;
         });
 }

@@ -65,8 +65,8 @@ protected:
         const QVariant nulo(QMetaType::fromType<QDateTime>());
         funcionario(1, u"Ana"_qs, 11, false, nulo, nulo);
         funcionario(2, u"Bruno"_qs, 10, true, nulo, nulo);
-        funcionario(3, u"Carla"_qs, 10, true,
-            QDateTime(QDate(2024, 3, 1), QTime(8, 0)), QDateTime(QDate(2024, 3, 2), QTime(18, 30, 15)));
+        funcionario(3, u"Carla"_qs, 10, true, QDateTime(QDate(2024, 3, 1), QTime(8, 0)),
+            QDateTime(QDate(2024, 3, 2), QTime(18, 30, 15)));
         funcionario(4, u"Davi"_qs, 20, false, nulo, nulo);
     }
     void TearDown() override

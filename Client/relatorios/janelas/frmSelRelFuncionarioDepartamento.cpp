@@ -108,8 +108,8 @@ void frmSelRelFuncionarioDepartamento::CarregarListas(int modo)
         const ListaComTodos &empresas = lstEmpresas->Modelo();
         QString todos;
         if (empresas.Quantidade() > 0) {
-            erro = FuncDep::Departamentos(m_dados.Conexao(), empresas.Marcada(0),
-                empresas.Chaves(), entradas, todos);
+            erro = FuncDep::Departamentos(
+                m_dados.Conexao(), empresas.Marcada(0), empresas.Chaves(), entradas, todos);
         }
         lstDepartamentos->Preencher(todos, entradas);
     }
@@ -128,8 +128,8 @@ void frmSelRelFuncionarioDepartamento::lstEmpresas_ItemCheck()
 void frmSelRelFuncionarioDepartamento::cmdOk_Click()
 {
     cmdOK->setFocus();
-    const auto desfecho = ExecutarRelatorio(m_dados, FuncDep::Pedido(Escolha()),
-        m_apresentacao, QDateTime::currentDateTime());
+    const auto desfecho = ExecutarRelatorio(
+        m_dados, FuncDep::Pedido(Escolha()), m_apresentacao, QDateTime::currentDateTime());
     if (desfecho == DesfechoRelatorio::Mostrado)
         close();
 }
