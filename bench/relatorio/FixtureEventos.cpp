@@ -43,7 +43,8 @@ bool Acrescentar(Conexao &c, QString &erro)
                   .arg(momento)
             + bench::deGerados(m, Eventos))
         && passo(QStringLiteral("ANALYZE Eventos"))
-        && passo(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, Observacao) VALUES (?, ?, ?)"),
+        && passo(
+            QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, Observacao) VALUES (?, ?, ?)"),
             { 1, QDateTime(QDate(2025, 12, 31), QTime(23, 0)), QString::fromLatin1(MarcaEventos) });
 }
 

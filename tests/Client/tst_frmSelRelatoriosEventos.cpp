@@ -4,7 +4,7 @@
 // run whose preview is read back as a PDF.
 #include "TesteJanela.h"
 
-#include "../relatorio/LinhasPdf.h"
+#include "../relatorio/AmbienteRelatorios.h"
 #include "ListaComTodosQt.h"
 #include "PreviaRelatorio.h"
 #include "RegistroJanelas.h"
@@ -213,12 +213,7 @@ TEST_P(SelRelatoriosJanela, OfflineDialogOpensWithTodayAndTakesOnlyDigits)
 
 TEST_P(SelRelatoriosJanela, OfflineDialogRefusesThenReportsTheTypedCard)
 {
-    exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
-                        "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                        "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                        "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                        "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
-        QVariantList(9, false));
+    teste::inserirZarvo(conexao(), 3);
     exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline, DarBaixa) "
                         "VALUES ('123', '1', ?, ?), ('45', '2', ?, ?)"),
         { true, false, true, false });
@@ -311,6 +306,9 @@ TEST_P(SelRelatoriosJanela, DepartmentDialogIsNotModalAndRefillsDepartmentsOnEac
     clicar(j->lstEmpresas, 0);
     EXPECT_TRUE(entradas(j->lstDepartamentos).isEmpty());
     EXPECT_TRUE(mensagens().isEmpty());
+    QTest::keyClick(j.get(), Qt::Key_Escape);
+    EXPECT_FALSE(j->isVisible());
+    EXPECT_TRUE(previas().isEmpty());
 }
 
 TEST_P(SelRelatoriosJanela, DepartmentDialogStaysOnNoRowsAndClosesOnItsReport)

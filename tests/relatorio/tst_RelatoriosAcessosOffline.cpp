@@ -4,15 +4,9 @@
 // recording order with the text of a missing location, the period's
 // bounds to the minute, and the refusals.
 
-#include "BancoDeTeste.h"
-#include "LinhasPdf.h"
+#include "AmbienteRelatorios.h"
 
 #include <RelatoriosAcessosOffline.h>
-#include <TextosCliente.h>
-#include <modGlobal.h>
-#include <modInternacional.h>
-
-#include <QTemporaryDir>
 
 using namespace platform::relatorio;
 namespace Offline = RelatoriosAcessosOffline;
@@ -20,48 +14,20 @@ namespace Offline = RelatoriosAcessosOffline;
 namespace teste {
 namespace {
 
-class CaixaOffline : public ICaixaMensagem
-{
-public:
-    qint32 Mostrar(const PedidoMensagem &pedido) override
-    {
-        pedidos.append(pedido);
-        return modGlobal::vbOK;
-    }
-    QList<PedidoMensagem> pedidos;
-};
-
-class PreviasOffline : public IApresentacaoRelatorio
-{
-public:
-    void Ampulheta(bool) override { }
-    void Mostrar(DocumentoRelatorio &&documento) override { previas << std::move(documento); }
-    QList<DocumentoRelatorio> previas;
-};
-
 QDateTime em10(int hora, int minuto, int segundo = 0)
 {
     return QDateTime(QDate(2024, 1, 10), QTime(hora, minuto, segundo));
 }
 
-class AcessosOfflineRelatorio : public TesteBanco
+class AcessosOfflineRelatorio : public TesteRelatorio
 {
 protected:
     void SetUp() override
     {
-        TesteBanco::SetUp();
+        TesteRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(TextosCliente::Instalar());
-        modInternacional::DefinirDeslocamento(0);
-        caixa = std::make_shared<CaixaOffline>();
-        modGlobal::DefinirCaixaMensagem(caixa);
-        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
-                            "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                            "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                            "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                            "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
-            QVariantList(9, false));
+        zarvo(3);
         exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
                             "VALUES (1, 'Garagem', ?), (2, 'Portaria', ?)"),
             { false, false });
@@ -77,12 +43,6 @@ protected:
         acesso(u"77"_qs, 1, em10(9, 30), 4);
         acesso(u"500"_qs, 1, QDateTime(QDate(2024, 1, 9), QTime(23, 59, 59)), 5);
     }
-    void TearDown() override
-    {
-        modGlobal::DefinirCaixaMensagem(nullptr);
-        TesteBanco::TearDown();
-    }
-
     void cartao(const QString &numero, bool offline)
     {
         inserir(QStringLiteral("Cartoes"),
@@ -106,21 +66,12 @@ protected:
     QStringList rodar(const Offline::Escolha &e)
     {
         PortarisData dados(conexao());
-        PreviasOffline tela;
-        const auto desfecho
-            = ExecutarRelatorio(dados, RelatoriosAcessosOffline::Pedido(e), tela, em10(12, 31));
-        if (desfecho != DesfechoRelatorio::Mostrado || tela.previas.size() != 1)
-            return {};
-        EXPECT_LT(tela.previas.first().papel.width(), tela.previas.first().papel.height());
-        const QString arquivo = pasta.filePath(QStringLiteral("o.pdf"));
-        QString erro;
-        if (!Relatorio::pdf(tela.previas.first(), arquivo, &erro))
-            return { erro };
-        return linhasPdf(arquivo);
+        PreviasRelatorioGravadas tela;
+        (void)ExecutarRelatorio(dados, RelatoriosAcessosOffline::Pedido(e), tela, em10(12, 31));
+        for (const DocumentoRelatorio &d : tela.previas)
+            EXPECT_LT(d.papel.width(), d.papel.height());
+        return pdf(tela);
     }
-
-    QTemporaryDir pasta;
-    std::shared_ptr<CaixaOffline> caixa;
 };
 
 TEST_P(AcessosOfflineRelatorio, ListsTheListedCardsAccessesInRecordingOrder)

@@ -4,17 +4,10 @@
 // minute, the empty result and the page's orientation, through the run
 // sequence into a PDF read back.
 
-#include "BancoDeTeste.h"
-#include "LinhasPdf.h"
+#include "AmbienteRelatorios.h"
 
 #include <LinhaEvento.h>
 #include <RelatoriosEventos.h>
-#include <TextosCliente.h>
-#include <modGlobal.h>
-#include <modInternacional.h>
-
-#include <QProcess>
-#include <QTemporaryDir>
 
 using namespace platform::relatorio;
 namespace Eventos = RelatoriosEventos;
@@ -22,50 +15,21 @@ namespace Eventos = RelatoriosEventos;
 namespace teste {
 namespace {
 
-class CaixaEventos : public ICaixaMensagem
-{
-public:
-    qint32 Mostrar(const PedidoMensagem &pedido) override
-    {
-        pedidos.append(pedido);
-        return modGlobal::vbOK;
-    }
-    QList<PedidoMensagem> pedidos;
-};
-
-class PreviasEventos : public IApresentacaoRelatorio
-{
-public:
-    void Ampulheta(bool ligada) override { ampulheta = ligada; }
-    void Mostrar(DocumentoRelatorio &&documento) override { previas << std::move(documento); }
-    QList<DocumentoRelatorio> previas;
-    bool ampulheta = false;
-};
-
 QDateTime dia10(int hora, int minuto, int segundo = 0)
 {
     return QDateTime(QDate(2024, 1, 10), QTime(hora, minuto, segundo));
 }
 
-class EventosRelatorio : public TesteBanco
+class EventosRelatorio : public TesteRelatorio
 {
 protected:
     void SetUp() override
     {
-        TesteBanco::SetUp();
+        TesteRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(TextosCliente::Instalar());
-        modInternacional::DefinirDeslocamento(0);
         modEventos::CarregarTiposEventos(tipos);
-        caixa = std::make_shared<CaixaEventos>();
-        modGlobal::DefinirCaixaMensagem(caixa);
         fixture();
-    }
-    void TearDown() override
-    {
-        modGlobal::DefinirCaixaMensagem(nullptr);
-        TesteBanco::TearDown();
     }
 
     void evento(qint32 tipo, const QDateTime &quando, quint8 zarvo, const QString &observacao)
@@ -78,13 +42,7 @@ protected:
     // Terminal 3 "Portaria Norte" is registered, terminal 9 is not.
     void fixture()
     {
-        exec(QStringLiteral("INSERT INTO Zarvos (Numero, Descricao, ExibirFoto, "
-                            "Leitor1NegaVisitante, Leitor2NegaVisitante, CatUnidirecional, "
-                            "ReleSirene, DuracaoSirene, Leitor1BaixaAutomatica, "
-                            "Leitor2BaixaAutomatica, BalcaoBidirecional, UsaBiometria, "
-                            "EquipamentoBiometria, HabMsgVerLeitor2) "
-                            "VALUES (3, 'Portaria Norte', ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
-            QVariantList(9, false));
+        zarvo(3, u"Portaria Norte"_qs);
         exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
                             "VALUES (1, 'Garagem', ?)"),
             { false });
@@ -111,25 +69,18 @@ protected:
 
     QStringList rodar(const Eventos::Escolha &e, DesfechoRelatorio *desfecho = nullptr)
     {
-        PreviasEventos tela;
+        PreviasRelatorioGravadas tela;
         const DesfechoRelatorio d
             = RelatoriosEventos::Executar(conexao(), tipos, e, tela, dia10(12, 31));
         if (desfecho)
             *desfecho = d;
         EXPECT_FALSE(tela.ampulheta);
-        if (d != DesfechoRelatorio::Mostrado || tela.previas.size() != 1)
-            return {};
-        papel = tela.previas.first().papel;
-        const QString arquivo = pasta.filePath(QStringLiteral("e.pdf"));
-        QString erro;
-        if (!Relatorio::pdf(tela.previas.first(), arquivo, &erro))
-            return { erro };
-        return linhasPdf(arquivo);
+        if (!tela.previas.isEmpty())
+            papel = tela.previas.first().papel;
+        return pdf(tela);
     }
 
     modEventos::TabelaTiposEventos tipos;
-    QTemporaryDir pasta;
-    std::shared_ptr<CaixaEventos> caixa;
     QSize papel;
 };
 

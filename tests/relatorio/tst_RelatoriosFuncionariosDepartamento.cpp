@@ -3,40 +3,15 @@
 // sequence into a PDF read back: which employees under which company and
 // department, with which access state, for each state chosen.
 
-#include "BancoDeTeste.h"
-#include "LinhasPdf.h"
+#include "AmbienteRelatorios.h"
 
 #include <RelatoriosFuncionariosDepartamento.h>
-#include <TextosCliente.h>
-#include <modGlobal.h>
-#include <modInternacional.h>
-
-#include <QTemporaryDir>
 
 using namespace platform::relatorio;
 namespace FuncDepTeste = RelatoriosFuncionariosDepartamento;
 
 namespace teste {
 namespace {
-
-class CaixaFuncDep : public ICaixaMensagem
-{
-public:
-    qint32 Mostrar(const PedidoMensagem &pedido) override
-    {
-        pedidos.append(pedido);
-        return modGlobal::vbOK;
-    }
-    QList<PedidoMensagem> pedidos;
-};
-
-class PreviasFuncDep : public IApresentacaoRelatorio
-{
-public:
-    void Ampulheta(bool) override { }
-    void Mostrar(DocumentoRelatorio &&documento) override { previas << std::move(documento); }
-    QList<DocumentoRelatorio> previas;
-};
 
 QStringList textos(const QList<ListaComTodos::Entrada> &entradas)
 {
@@ -46,18 +21,14 @@ QStringList textos(const QList<ListaComTodos::Entrada> &entradas)
     return t;
 }
 
-class FuncionariosDepartamentoRelatorio : public TesteBanco
+class FuncionariosDepartamentoRelatorio : public TesteRelatorio
 {
 protected:
     void SetUp() override
     {
-        TesteBanco::SetUp();
+        TesteRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(TextosCliente::Instalar());
-        modInternacional::DefinirDeslocamento(0);
-        caixa = std::make_shared<CaixaFuncDep>();
-        modGlobal::DefinirCaixaMensagem(caixa);
         exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa'), "
                             "(2, 'Beta'), (3, 'Gama')"));
         exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
@@ -69,13 +40,6 @@ protected:
             QDateTime(QDate(2024, 3, 2), QTime(18, 30, 15)));
         funcionario(4, u"Davi"_qs, 20, false, nulo, nulo);
     }
-    void TearDown() override
-    {
-        modInternacional::DefinirDeslocamento(0);
-        modGlobal::DefinirCaixaMensagem(nullptr);
-        TesteBanco::TearDown();
-    }
-
     void funcionario(int cod, const QString &nome, int departamento, bool bloqueado,
         const QVariant &inicio, const QVariant &fim)
     {
@@ -88,20 +52,11 @@ protected:
     QStringList rodar(const FuncDepTeste::Escolha &e)
     {
         PortarisData dados(conexao());
-        PreviasFuncDep tela;
-        const auto desfecho = ExecutarRelatorio(
+        PreviasRelatorioGravadas tela;
+        (void)ExecutarRelatorio(
             dados, FuncDepTeste::Pedido(e), tela, QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
-        if (desfecho != DesfechoRelatorio::Mostrado || tela.previas.size() != 1)
-            return {};
-        const QString arquivo = pasta.filePath(QStringLiteral("f.pdf"));
-        QString erro;
-        if (!Relatorio::pdf(tela.previas.first(), arquivo, &erro))
-            return { erro };
-        return linhasPdf(arquivo);
+        return pdf(tela);
     }
-
-    QTemporaryDir pasta;
-    std::shared_ptr<CaixaFuncDep> caixa;
 };
 
 TEST_P(FuncionariosDepartamentoRelatorio, ListsCompaniesAndTheTickedCompaniesDepartments)

@@ -1,5 +1,6 @@
 #include "frmSelEventos.h"
 
+#include "BotoesSelecao.h"
 #include "PeriodoRelatorio.h"
 #include "SeletorDataHora.h"
 
@@ -14,8 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using RelatoriosEventos::Recusa;
-
 frmSelEventos::frmSelEventos(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
     const QDateTime &agora, QWidget *parent)
     : QDialog(parent)
@@ -23,7 +22,8 @@ frmSelEventos::frmSelEventos(PortarisData &dados, IApresentacaoRelatorio &aprese
     , m_apresentacao(apresentacao)
 {
     setObjectName(QStringLiteral("frmSelEventos"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+    // A tool window: no entry of its own in the task bar.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint);
     setWindowTitle(modInternacional::CarregarTexto(3801));
     modEventos::CarregarTiposEventos(m_tipos);
@@ -60,14 +60,9 @@ frmSelEventos::frmSelEventos(PortarisData &dados, IApresentacaoRelatorio &aprese
 
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    cmdOk = new QPushButton(modInternacional::CarregarTexto(8), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancelar = new QPushButton(modInternacional::CarregarTexto(9), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setAutoDefault(false);
-    botoes->addWidget(cmdOk);
-    botoes->addWidget(cmdCancelar);
+    const BotoesSelecao b(this, botoes, QStringLiteral("cmdOk"));
+    cmdOk = b.ok;
+    cmdCancelar = b.cancelar;
     coluna->addLayout(botoes);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -90,16 +85,16 @@ void frmSelEventos::cmdOk_Click()
     cmdOk->setFocus();
     const RelatoriosEventos::Escolha escolha = Escolha();
     switch (RelatoriosEventos::Conferir(escolha)) {
-    case Recusa::PeriodoInvalido:
+    case RelatoriosEventos::Recusa::PeriodoInvalido:
         modGlobal::CaixaMensagem().Mostrar({ modInternacional::CarregarTexto(3804),
             modGlobal::vbExclamation, modInternacional::CarregarTexto(3805), {}, -1 });
         dtpInicio->setFocus();
         return;
-    case Recusa::NadaEscolhido:
+    case RelatoriosEventos::Recusa::NadaEscolhido:
         modGlobal::CaixaMensagem().Mostrar({ modInternacional::CarregarTexto(4818),
             modGlobal::vbExclamation, windowTitle(), {}, -1 });
         return;
-    case Recusa::Nenhuma:
+    case RelatoriosEventos::Recusa::Nenhuma:
         break;
     }
     const auto desfecho = RelatoriosEventos::Executar(

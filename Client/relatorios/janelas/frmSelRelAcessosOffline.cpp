@@ -1,5 +1,6 @@
 #include "frmSelRelAcessosOffline.h"
 
+#include "BotoesSelecao.h"
 #include "PeriodoRelatorio.h"
 #include "SeletorDataHora.h"
 
@@ -15,8 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-using RelatoriosAcessosOffline::Recusa;
 
 frmSelRelAcessosOffline::frmSelRelAcessosOffline(PortarisData &dados,
     IApresentacaoRelatorio &apresentacao, const QDateTime &agora, QWidget *parent)
@@ -62,14 +61,9 @@ frmSelRelAcessosOffline::frmSelRelAcessosOffline(PortarisData &dados,
 
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    cmdOk = new QPushButton(modInternacional::CarregarTexto(8), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancelar = new QPushButton(modInternacional::CarregarTexto(9), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setAutoDefault(false);
-    botoes->addWidget(cmdOk);
-    botoes->addWidget(cmdCancelar);
+    const BotoesSelecao b(this, botoes, QStringLiteral("cmdOk"));
+    cmdOk = b.ok;
+    cmdCancelar = b.cancelar;
     coluna->addLayout(botoes);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -106,12 +100,12 @@ void frmSelRelAcessosOffline::cmdOk_Click()
 {
     cmdOk->setFocus();
     const RelatoriosAcessosOffline::Escolha escolha = Escolha();
-    const Recusa recusa = RelatoriosAcessosOffline::Conferir(escolha);
-    if (recusa != Recusa::Nenhuma) {
+    const RelatoriosAcessosOffline::Recusa recusa = RelatoriosAcessosOffline::Conferir(escolha);
+    if (recusa != RelatoriosAcessosOffline::Recusa::Nenhuma) {
         modGlobal::CaixaMensagem().Mostrar(
             { modInternacional::CarregarTexto(RelatoriosAcessosOffline::TextoRecusa(recusa)),
                 modGlobal::vbExclamation, modInternacional::CarregarTexto(13201), {}, -1 });
-        if (recusa == Recusa::CartaoInvalido)
+        if (recusa == RelatoriosAcessosOffline::Recusa::CartaoInvalido)
             txtNumeroCartao->setFocus();
         else
             dtpInicio->setFocus();

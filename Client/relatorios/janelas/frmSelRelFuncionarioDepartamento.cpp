@@ -1,5 +1,6 @@
 #include "frmSelRelFuncionarioDepartamento.h"
 
+#include "BotoesSelecao.h"
 #include "ListaComTodosQt.h"
 
 #include <shared/modGlobal.h>
@@ -65,15 +66,10 @@ frmSelRelFuncionarioDepartamento::frmSelRelFuncionarioDepartamento(PortarisData 
     optTodos->setChecked(true);
     lado->addWidget(fraAcesso);
     lado->addStretch(1);
-    cmdOK = new QPushButton(modInternacional::CarregarTexto(8), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
+    const BotoesSelecao b(this, lado, QStringLiteral("cmdOK"), 7814);
+    cmdOK = b.ok;
+    cmdCancelar = b.cancelar;
     cmdOK->setEnabled(false);
-    cmdCancelar = new QPushButton(modInternacional::CarregarTexto(7814), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setAutoDefault(false);
-    lado->addWidget(cmdOK);
-    lado->addWidget(cmdCancelar);
     grade->addLayout(lado, 0, 1, 4, 1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
