@@ -13,43 +13,17 @@
 //   bench_eventos --rounds 5           rounds of the rows and their floor (default 5)
 //   bench/executar.sh eventos ...      also PostgreSQL, on the bench's private server
 
-#include "../FixturesBench.h"
 #include "FixtureEventos.h"
-#include "FixtureRelatorios.h"
+#include "MedidasRelatorios.h"
 
 #include <RelatoriosEventos.h>
-#include <TextosCliente.h>
-#include <modInternacional.h>
-
-#include <QGuiApplication>
-
-#include <cstdio>
-#include <functional>
 
 using namespace platform::database;
 using namespace platform::relatorio;
+using MedidasRelatorios::linha;
+using MedidasRelatorios::melhor;
 
 namespace {
-
-bool melhorDe(int rodadas, const std::function<bool()> &f, double &ms)
-{
-    ms = -1;
-    for (int i = 0; i < rodadas; ++i) {
-        const auto t0 = bench::Relogio::now();
-        if (!f())
-            return false;
-        const double d = bench::microssegundos(bench::Relogio::now() - t0) / 1000.0;
-        if (ms < 0 || d < ms)
-            ms = d;
-    }
-    return true;
-}
-
-void imprimir(const char *medida, double ms, double piso, const char *nomePiso)
-{
-    std::printf("  %-44s %10.1f ms   %-28s %10.1f ms   razao %.2f\n", medida, ms, nomePiso, piso,
-        piso > 0 ? ms / piso : 0.0);
-}
 
 bool falhou(const ErroBanco &e)
 {
@@ -99,13 +73,12 @@ bool medir(Conexao &c, int rodadas)
     };
     double piso = 0, linhas = 0;
     // A first read warms the engine's cache for both.
-    if (!lerMes() || !melhorDe(rodadas, lerMes, piso)
-        || !melhorDe(rodadas, linhasDoRelatorio, linhas))
+    if (!lerMes() || !melhor(rodadas, lerMes, piso) || !melhor(rodadas, linhasDoRelatorio, linhas))
         return false;
     std::printf("  March: %lld events read, %lld report rows (%lld without a type's text)\n",
         static_cast<long long>(lidas), static_cast<long long>(contador.linhas),
         static_cast<long long>(contador.semTipo));
-    imprimir("the events report's rows, March", linhas, piso, "forward read of the month");
+    linha("the events report's rows, March", linhas, piso, "forward read of the month");
 
     bench::zerarPico();
     const double antes = bench::memoria("VmRSS:");
@@ -113,7 +86,7 @@ bool medir(Conexao &c, int rodadas)
     PreencherLayout(pedido);
     DocumentoRelatorio documento;
     double inteiro = 0;
-    if (!melhorDe(
+    if (!melhor(
             1,
             [&] {
                 return !falhou(RelatoriosEventos::Documento(
@@ -123,7 +96,7 @@ bool medir(Conexao &c, int rodadas)
         return false;
     std::printf("  the whole report: %lld rows, %lld pages kept\n",
         static_cast<long long>(documento.linhas), static_cast<long long>(documento.paginas.size()));
-    imprimir("  the whole report, its pages kept", inteiro, piso, "forward read of the month");
+    linha("  the whole report, its pages kept", inteiro, piso, "forward read of the month");
     std::printf("  peak resident memory %.0f MB (%.0f MB before the report)\n",
         bench::memoria("VmHWM:"), antes);
     return true;
@@ -133,39 +106,5 @@ bool medir(Conexao &c, int rodadas)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QString so;
-    int rodadas = 5;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QStringLiteral("--engine") && i + 1 < args.size())
-            so = args.at(++i);
-        else if (args.at(i) == QStringLiteral("--rounds") && i + 1 < args.size())
-            rodadas = qMax(1, args.at(++i).toInt());
-    }
-    QString erro;
-    if (!TextosCliente::Instalar(&erro)) {
-        std::fprintf(stderr, "%s\n", qPrintable(erro));
-        return 1;
-    }
-    modInternacional::DefinirDeslocamento(0);
-    int codigo = 0;
-    for (const auto &[nome, parametros] : bench::motoresDoBench(
-             QStringLiteral("relatorios.db"), QStringLiteral("portaris_bench_relatorios"))) {
-        if (!so.isEmpty() && so != nome)
-            continue;
-        Conexao c;
-        if (!FixtureRelatorios::Abrir(c, parametros, erro)
-            || !FixtureEventos::Acrescentar(c, erro)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
-            codigo = 1;
-            continue;
-        }
-        std::printf("%s\n", qPrintable(nome));
-        if (!medir(c, rodadas))
-            codigo = 1;
-    }
-    return codigo;
+    return MedidasRelatorios::executar(argc, argv, FixtureEventos::Acrescentar, medir);
 }

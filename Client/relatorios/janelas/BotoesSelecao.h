@@ -14,6 +14,6 @@ struct BotoesSelecao
     QPushButton *ok;
     QPushButton *cancelar;
 
-    BotoesSelecao(QWidget *dialogo, QBoxLayout *lugar, const QString &nomeOk,
-        qint32 textoCancelar = 9);
+    BotoesSelecao(
+        QWidget *dialogo, QBoxLayout *lugar, const QString &nomeOk, qint32 textoCancelar = 9);
 };

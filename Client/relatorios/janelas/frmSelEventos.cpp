@@ -2,6 +2,7 @@
 
 #include "BotoesSelecao.h"
 #include "PeriodoRelatorio.h"
+#include "QuadroPeriodo.h"
 #include "SeletorDataHora.h"
 
 #include <shared/modGlobal.h>
@@ -29,19 +30,12 @@ frmSelEventos::frmSelEventos(PortarisData &dados, IApresentacaoRelatorio &aprese
     modEventos::CarregarTiposEventos(m_tipos);
 
     auto *coluna = new QVBoxLayout(this);
-    fraPrincipal = new QGroupBox(modInternacional::CarregarTexto(13559), this);
-    fraPrincipal->setObjectName(QStringLiteral("fraPrincipal"));
-    auto *periodo = new QGridLayout(fraPrincipal);
-    lblInicio = new QLabel(modInternacional::CarregarTexto(3802), fraPrincipal);
-    dtpInicio = new SeletorDataHora(fraPrincipal);
-    dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-    lblFim = new QLabel(modInternacional::CarregarTexto(3803), fraPrincipal);
-    dtpFim = new SeletorDataHora(fraPrincipal);
-    dtpFim->setObjectName(QStringLiteral("dtpFim"));
-    periodo->addWidget(lblInicio, 0, 0);
-    periodo->addWidget(dtpInicio, 0, 1);
-    periodo->addWidget(lblFim, 1, 0);
-    periodo->addWidget(dtpFim, 1, 1);
+    const QuadroPeriodo periodo(this, QStringLiteral("fraPrincipal"), 13559, 3802, 3803);
+    fraPrincipal = periodo.quadro;
+    lblInicio = periodo.rotuloInicio;
+    dtpInicio = periodo.inicio;
+    lblFim = periodo.rotuloFim;
+    dtpFim = periodo.fim;
     coluna->addWidget(fraPrincipal);
 
     fraEvento = new QGroupBox(modInternacional::CarregarTexto(13557), this);

@@ -2,6 +2,7 @@
 
 #include "BotoesSelecao.h"
 #include "PeriodoRelatorio.h"
+#include "QuadroPeriodo.h"
 #include "SeletorDataHora.h"
 
 #include <shared/modGlobal.h>
@@ -43,19 +44,12 @@ frmSelRelAcessosOffline::frmSelRelAcessosOffline(PortarisData &dados,
     grade->addWidget(txtNumeroCartao, 0, 1);
     grade->addWidget(chkTodos, 1, 1);
 
-    Frame2 = new QGroupBox(modInternacional::CarregarTexto(4602), Frame1);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    auto *periodo = new QGridLayout(Frame2);
-    Label2 = new QLabel(modInternacional::CarregarTexto(4603), Frame2);
-    dtpInicio = new SeletorDataHora(Frame2);
-    dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-    Label3 = new QLabel(modInternacional::CarregarTexto(4604), Frame2);
-    dtpFim = new SeletorDataHora(Frame2);
-    dtpFim->setObjectName(QStringLiteral("dtpFim"));
-    periodo->addWidget(Label2, 0, 0);
-    periodo->addWidget(dtpInicio, 0, 1);
-    periodo->addWidget(Label3, 1, 0);
-    periodo->addWidget(dtpFim, 1, 1);
+    const QuadroPeriodo periodo(Frame1, QStringLiteral("Frame2"), 4602, 4603, 4604);
+    Frame2 = periodo.quadro;
+    Label2 = periodo.rotuloInicio;
+    dtpInicio = periodo.inicio;
+    Label3 = periodo.rotuloFim;
+    dtpFim = periodo.fim;
     grade->addWidget(Frame2, 2, 0, 1, 2);
     coluna->addWidget(Frame1);
 
