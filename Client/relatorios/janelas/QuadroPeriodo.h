@@ -18,6 +18,6 @@ struct QuadroPeriodo
     SeletorDataHora *fim;
 
     // nome: the frame's object name; the pickers are dtpInicio and dtpFim.
-    QuadroPeriodo(QWidget *pai, const QString &nome, qint32 titulo, qint32 textoInicio,
-        qint32 textoFim);
+    QuadroPeriodo(
+        QWidget *pai, const QString &nome, qint32 titulo, qint32 textoInicio, qint32 textoFim);
 };
