@@ -28,14 +28,27 @@ void PreencherLayout(PedidoRelatorio &pedido)
 DesfechoRelatorio ExecutarRelatorio(PortarisData &dados, PedidoRelatorio pedido,
     IApresentacaoRelatorio &apresentacao, const QDateTime &momento)
 {
+    const platform::relatorio::ComandoHierarquico comando = pedido.comando;
+    return ExecutarRelatorio(
+        std::move(pedido),
+        [&](const platform::relatorio::Layout &layout,
+            const platform::relatorio::ExecucaoRelatorio &execucao,
+            platform::relatorio::DocumentoRelatorio &documento) {
+            return dados.Executar(comando, layout, execucao, documento);
+        },
+        apresentacao, momento);
+}
+
+DesfechoRelatorio ExecutarRelatorio(PedidoRelatorio pedido, const GeradorDocumento &gerar,
+    IApresentacaoRelatorio &apresentacao, const QDateTime &momento)
+{
     using namespace SequenciaRelatorioMensagens;
     apresentacao.Ampulheta(true);
     PreencherLayout(pedido);
     platform::relatorio::ExecucaoRelatorio execucao;
     execucao.momento = momento;
     platform::relatorio::DocumentoRelatorio documento;
-    const platform::database::ErroBanco erro
-        = dados.Executar(pedido.comando, pedido.layout, execucao, documento);
+    const platform::database::ErroBanco erro = gerar(pedido.layout, execucao, documento);
     if (!erro.ok()) {
         apresentacao.Ampulheta(false);
         mensagem(modInternacional::CarregarTexto(3612) + u' ' + erro.mensagem, IconeErro,

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
+
 // What a report run shows the operator, apart from its messages (which go
 // through the program's message box): the hourglass and the preview. The
 // program implements it with the window system; tests record it.
@@ -58,4 +60,17 @@ enum class DesfechoRelatorio {
 // error's description under the program's name with the error icon,
 // restores the pointer and changes nothing else.
 DesfechoRelatorio ExecutarRelatorio(PortarisData &dados, PedidoRelatorio pedido,
+    IApresentacaoRelatorio &apresentacao, const QDateTime &momento);
+
+// Lays a run's layout out into kept pages; a report whose rows are not a
+// command's as they stand (the events, whose type codes become texts) gives
+// its own.
+using GeradorDocumento
+    = std::function<platform::database::ErroBanco(const platform::relatorio::Layout &layout,
+        const platform::relatorio::ExecucaoRelatorio &execucao,
+        platform::relatorio::DocumentoRelatorio &documento)>;
+
+// The same sequence with the pages laid out by gerar (pedido.comando is not
+// read).
+DesfechoRelatorio ExecutarRelatorio(PedidoRelatorio pedido, const GeradorDocumento &gerar,
     IApresentacaoRelatorio &apresentacao, const QDateTime &momento);

@@ -417,11 +417,12 @@ Layout rptFuncionariosDepartamento()
         { { QStringLiteral("Label3"), 2422, QStringLiteral("txtNome"), QStringLiteral("Nome"), 0,
               5000 },
             { QStringLiteral("Label6"), 13721, QStringLiteral("txtSituacao"),
-                QStringLiteral("Situacao"), 5100, 1700 } });
+                QStringLiteral("Situacao"), 5100, 2100 } });
+    // The state's longest text ("Bloqueado por período") clears the start.
     detalhe.controles << campo(QStringLiteral("txtInicioBloqueio"),
-        QStringLiteral("InicioBloqueio"), QRect(6900, 15, 2000, 240), fonteLinha(), formato);
+        QStringLiteral("InicioBloqueio"), QRect(7300, 15, 1800, 240), fonteLinha(), formato);
     detalhe.controles << campo(QStringLiteral("txtFimBloqueio"), QStringLiteral("FimBloqueio"),
-        QRect(9000, 15, 2000, 240), fonteLinha(), formato);
+        QRect(9200, 15, 1800, 240), fonteLinha(), formato);
     l.secoes << grupo << detalhe;
     l.secoes << vazia(QStringLiteral("Section7"), Secao::Tipo::RodapeGrupo, grupoNivel);
     l.secoes << rodapePagina(QStringLiteral("Label7"), 8811, QStringLiteral("Label8"), largura, 9);

@@ -20,8 +20,7 @@
 //                                           also PostgreSQL (bench/executar.sh
 //                                           starts a private server)
 
-#include "../FixturesBench.h"
-#include "FixtureRelatorios.h"
+#include "MedidasRelatorios.h"
 
 #include <CSRFormaSelecao.h>
 #include <Dialeto.h>
@@ -39,29 +38,10 @@
 
 using namespace platform::database;
 using namespace platform::relatorio;
+using MedidasRelatorios::linha;
+using MedidasRelatorios::melhor;
 
 namespace {
-
-// The best time of `rodadas` runs of f, in ms; false when a run failed.
-bool melhor(int rodadas, const std::function<bool()> &f, double &ms)
-{
-    ms = -1;
-    for (int i = 0; i < rodadas; ++i) {
-        const auto t0 = bench::Relogio::now();
-        if (!f())
-            return false;
-        const double d = bench::microssegundos(bench::Relogio::now() - t0) / 1000.0;
-        if (ms < 0 || d < ms)
-            ms = d;
-    }
-    return true;
-}
-
-void linha(const char *medida, double ms, double piso, const char *nomePiso)
-{
-    std::printf("  %-44s %10.1f ms   %-28s %10.1f ms   razao %.2f\n", medida, ms, nomePiso, piso,
-        piso > 0 ? ms / piso : 0.0);
-}
 
 // Reads a query forward, counting its rows.
 bool lerAdiante(Conexao &c, const QString &sql, const QVariantList &valores, qint64 &linhas)
@@ -221,38 +201,6 @@ bool medir(Conexao &c, int rodadas)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QString so;
-    int rodadas = 5;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QStringLiteral("--engine") && i + 1 < args.size())
-            so = args.at(++i);
-        else if (args.at(i) == QStringLiteral("--rounds") && i + 1 < args.size())
-            rodadas = qMax(1, args.at(++i).toInt());
-    }
-    QString erro;
-    if (!TextosCliente::Instalar(&erro)) {
-        std::fprintf(stderr, "%s\n", qPrintable(erro));
-        return 1;
-    }
-    modInternacional::DefinirDeslocamento(0);
-    int codigo = 0;
-    for (const auto &[nome, parametros] : bench::motoresDoBench(
-             QStringLiteral("relatorios.db"), QStringLiteral("portaris_bench_relatorios"))) {
-        if (!so.isEmpty() && so != nome)
-            continue;
-        Conexao c;
-        if (!FixtureRelatorios::Abrir(c, parametros, erro)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
-            codigo = 1;
-            continue;
-        }
-        std::printf("%s\n", qPrintable(nome));
-        if (!medir(c, rodadas))
-            codigo = 1;
-    }
-    return codigo;
+    return MedidasRelatorios::executar(
+        argc, argv, [](Conexao &, QString &) { return true; }, medir);
 }

@@ -61,8 +61,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
         { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },
         { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
-        { "tolRelEventos", "frmSelEventos", Modo::Modal, Lugar::Livre },
-        { "tolRelCartoesOffline", "frmSelRelAcessosOffline", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasVisitado", "frmSelRelVisitasPorVisitado", Modo::Modal, Lugar::Livre },
         { "tolRelTrilhasAuditorias", "frmSelRelTrilhaAuditoria", Modo::Modal, Lugar::Livre },
@@ -70,8 +68,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, Lugar::Livre },
         { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, Lugar::Livre },
         { "tolRelListaDeFuncionarios", "frmSelRelatorioListaDeFuncionario", Modo::Modal,
-            Lugar::Livre },
-        { "TolRelFuncionarioDepartamento", "frmSelRelFuncionarioDepartamento", Modo::Simples,
             Lugar::Livre },
         // Opened from the settings dialog's advanced page.
         { "", "frmConfigVisitantes", Modo::Modal, Lugar::Livre },

@@ -6,16 +6,19 @@
 #include "PreviaRelatorio.h"
 #include "RegistroJanelas.h"
 #include "frmSelContagemAcessos.h"
+#include "frmSelEventos.h"
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
 #include "frmSelRelAcessosInativos.h"
+#include "frmSelRelAcessosOffline.h"
 #include "frmSelRelAcessosPorLocal.h"
-#include "frmSelRelLocaisTotalizado.h"
 #include "frmSelRelatorioAcessos.h"
 #include "frmSelRelatorioAcessosFuncionarioLocal.h"
 #include "frmSelRelatorioAcessosLocalFuncionario.h"
 #include "frmSelRelatorioPresencas.h"
 #include "frmSelRelatorioPresencasEmpresa.h"
+#include "frmSelRelFuncionarioDepartamento.h"
+#include "frmSelRelLocaisTotalizado.h"
 #include "frmSelVisitante.h"
 #include "frmSelecaoRegistro.h"
 
@@ -110,4 +113,9 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
     // Neither the menu nor another window opens it: registered by its name.
     r.Declarar({ QStringLiteral("frmSelContagemAcessos"), {}, {}, Modo::Modal, Lugar::Livre,
         dialogo<frmSelContagemAcessos>() });
+    r.Declarar<frmSelEventos>("tolRelEventos", Modo::Modal, Lugar::Livre, dialogo<frmSelEventos>());
+    r.Declarar<frmSelRelAcessosOffline>(
+        "tolRelCartoesOffline", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosOffline>());
+    r.Declarar<frmSelRelFuncionarioDepartamento>("TolRelFuncionarioDepartamento", Modo::Simples,
+        Lugar::Livre, dialogo<frmSelRelFuncionarioDepartamento>());
 }

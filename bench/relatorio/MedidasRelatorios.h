@@ -1,0 +1,82 @@
+#pragma once
+
+#include "../FixturesBench.h"
+#include "FixtureRelatorios.h"
+
+#include <TextosCliente.h>
+#include <modInternacional.h>
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <functional>
+
+// What the reports' benchmarks share: the best of several rounds, a line of
+// a measure against its floor, and the run over each engine's fixture.
+namespace MedidasRelatorios {
+
+// The best time of `rodadas` runs of f, in ms; false when a run failed.
+inline bool melhor(int rodadas, const std::function<bool()> &f, double &ms)
+{
+    ms = -1;
+    for (int i = 0; i < rodadas; ++i) {
+        const auto t0 = bench::Relogio::now();
+        if (!f())
+            return false;
+        const double d = bench::microssegundos(bench::Relogio::now() - t0) / 1000.0;
+        if (ms < 0 || d < ms)
+            ms = d;
+    }
+    return true;
+}
+
+inline void linha(const char *medida, double ms, double piso, const char *nomePiso)
+{
+    std::printf("  %-44s %10.1f ms   %-28s %10.1f ms   razao %.2f\n", medida, ms, nomePiso, piso,
+        piso > 0 ? ms / piso : 0.0);
+}
+
+// The program: "--engine <sqlite|postgresql>" and "--rounds n" (default 5);
+// opens the reports' fixture on each engine, completes it with acrescentar
+// and measures on it. The exit code is 1 when anything failed.
+inline int executar(int argc, char **argv,
+    const std::function<bool(platform::database::Conexao &, QString &)> &acrescentar,
+    const std::function<bool(platform::database::Conexao &, int rodadas)> &medir)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QString so;
+    int rodadas = 5;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QStringLiteral("--engine") && i + 1 < args.size())
+            so = args.at(++i);
+        else if (args.at(i) == QStringLiteral("--rounds") && i + 1 < args.size())
+            rodadas = qMax(1, args.at(++i).toInt());
+    }
+    QString erro;
+    if (!TextosCliente::Instalar(&erro)) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro));
+        return 1;
+    }
+    modInternacional::DefinirDeslocamento(0);
+    int codigo = 0;
+    for (const auto &[nome, parametros] : bench::motoresDoBench(
+             QStringLiteral("relatorios.db"), QStringLiteral("portaris_bench_relatorios"))) {
+        if (!so.isEmpty() && so != nome)
+            continue;
+        platform::database::Conexao c;
+        if (!FixtureRelatorios::Abrir(c, parametros, erro) || !acrescentar(c, erro)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
+            codigo = 1;
+            continue;
+        }
+        std::printf("%s\n", qPrintable(nome));
+        if (!medir(c, rodadas))
+            codigo = 1;
+    }
+    return codigo;
+}
+
+} // namespace MedidasRelatorios

@@ -1,0 +1,110 @@
+// The events report over a month on the reports' fixture with its million
+// events (FixtureEventos), on each engine:
+//   - the report's rows of March (every type: 86,398 events read forward,
+//     joined with their terminal and given their type's text, as the layout
+//     takes them), against a forward read of the month's events on the same
+//     connection;
+//   - for scale, the whole report as its preview holds it (every page laid
+//     out and kept), with the process's peak resident memory.
+// Prints each time (the best of its rounds), the ratio and the memory.
+//
+//   bench_eventos                      SQLite, the fixture in the cache folder
+//   bench_eventos --engine postgresql  one engine only (sqlite, postgresql)
+//   bench_eventos --rounds 5           rounds of the rows and their floor (default 5)
+//   bench/executar.sh eventos ...      also PostgreSQL, on the bench's private server
+
+#include "FixtureEventos.h"
+#include "MedidasRelatorios.h"
+
+#include <RelatoriosEventos.h>
+
+using namespace platform::database;
+using namespace platform::relatorio;
+using MedidasRelatorios::linha;
+using MedidasRelatorios::melhor;
+
+namespace {
+
+bool falhou(const ErroBanco &e)
+{
+    if (!e.ok())
+        std::fprintf(stderr, "%s\n", qPrintable(e.mensagem));
+    return !e.ok();
+}
+
+// Counts the rows handed on, laying nothing out.
+class ContadorEventos : public ConsumidorNiveis
+{
+public:
+    bool inicioGrupo(int, const LinhaNivel &) override { return true; }
+    bool detalhe(int, const LinhaNivel &linha) override
+    {
+        ++linhas;
+        semTipo += linha.valor(QStringLiteral("Tipo")).toString().isEmpty() ? 1 : 0;
+        return true;
+    }
+    bool fimGrupo(int, const LinhaNivel &) override { return true; }
+    qint64 linhas = 0;
+    qint64 semTipo = 0;
+};
+
+bool medir(Conexao &c, int rodadas)
+{
+    modEventos::TabelaTiposEventos tipos;
+    modEventos::CarregarTiposEventos(tipos);
+    const RelatoriosEventos::Escolha marco { FixtureRelatorios::InicioMes(),
+        FixtureRelatorios::FimMes(), RelatoriosEventos::OpcaoTodos };
+    const ComandoHierarquico comando = RelatoriosEventos::Comando(marco);
+    const QString doMes = QStringLiteral("SELECT Tipo, DataHora, Observacao, nZarvo FROM Eventos "
+                                         "WHERE DataHora BETWEEN ? AND ? ORDER BY DataHora");
+    const QVariantList periodo = comando.niveis.first().valores;
+    qint64 lidas = 0;
+    const auto lerMes = [&] {
+        lidas = 0;
+        return !falhou(c.percorrer(doMes, periodo, [&](const LeitorAdiante &) {
+            ++lidas;
+            return true;
+        }));
+    };
+    ContadorEventos contador;
+    const auto linhasDoRelatorio = [&] {
+        contador = ContadorEventos();
+        return !falhou(RelatoriosEventos::LerEventos(c, tipos, comando, contador));
+    };
+    double piso = 0, linhas = 0;
+    // A first read warms the engine's cache for both.
+    if (!lerMes() || !melhor(rodadas, lerMes, piso) || !melhor(rodadas, linhasDoRelatorio, linhas))
+        return false;
+    std::printf("  March: %lld events read, %lld report rows (%lld without a type's text)\n",
+        static_cast<long long>(lidas), static_cast<long long>(contador.linhas),
+        static_cast<long long>(contador.semTipo));
+    linha("the events report's rows, March", linhas, piso, "forward read of the month");
+
+    bench::zerarPico();
+    const double antes = bench::memoria("VmRSS:");
+    PedidoRelatorio pedido = RelatoriosEventos::Pedido(marco);
+    PreencherLayout(pedido);
+    DocumentoRelatorio documento;
+    double inteiro = 0;
+    if (!melhor(
+            1,
+            [&] {
+                return !falhou(RelatoriosEventos::Documento(
+                    c, tipos, comando, pedido.layout, ExecucaoRelatorio(), documento));
+            },
+            inteiro))
+        return false;
+    std::printf("  the whole report: %lld rows, %lld pages kept\n",
+        static_cast<long long>(documento.linhas), static_cast<long long>(documento.paginas.size()));
+    linha("  the whole report, its pages kept", inteiro, piso, "forward read of the month");
+    std::printf("  peak resident memory %.0f MB (%.0f MB before the report)\n",
+        bench::memoria("VmHWM:"), antes);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return MedidasRelatorios::executar(argc, argv, FixtureEventos::Acrescentar, medir);
+}

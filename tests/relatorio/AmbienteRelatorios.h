@@ -1,0 +1,99 @@
+#pragma once
+
+#include "BancoDeTeste.h"
+#include "LinhasPdf.h"
+
+#include <SequenciaRelatorio.h>
+#include <TextosCliente.h>
+#include <modGlobal.h>
+#include <modInternacional.h>
+
+#include <QTemporaryDir>
+
+namespace teste {
+
+// The messages a report run shows, answered with OK.
+class CaixaRelatorioGravada : public ICaixaMensagem
+{
+public:
+    qint32 Mostrar(const PedidoMensagem &pedido) override
+    {
+        pedidos.append(pedido);
+        return modGlobal::vbOK;
+    }
+    QList<PedidoMensagem> pedidos;
+};
+
+// The previews a report run opens, kept, and the hourglass as it was left.
+class PreviasRelatorioGravadas : public IApresentacaoRelatorio
+{
+public:
+    void Ampulheta(bool ligada) override { ampulheta = ligada; }
+    void Mostrar(platform::relatorio::DocumentoRelatorio &&documento) override
+    {
+        previas << std::move(documento);
+    }
+    QList<platform::relatorio::DocumentoRelatorio> previas;
+    bool ampulheta = false;
+};
+
+// A terminal with the settings every terminal row needs.
+inline void inserirZarvo(
+    platform::database::Conexao &conexao, int numero, const QVariant &descricao = {})
+{
+    const auto e = conexao.executar(
+        QStringLiteral("INSERT INTO Zarvos (Numero, Descricao, ExibirFoto, "
+                       "Leitor1NegaVisitante, Leitor2NegaVisitante, CatUnidirecional, "
+                       "ReleSirene, DuracaoSirene, Leitor1BaixaAutomatica, "
+                       "Leitor2BaixaAutomatica, BalcaoBidirecional, UsaBiometria, "
+                       "EquipamentoBiometria, HabMsgVerLeitor2) "
+                       "VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
+        QVariantList { numero, descricao } + QVariantList(9, false));
+    EXPECT_TRUE(e.ok()) << e.erro.mensagem.toStdString();
+}
+
+// A report test on a database of the engine under test: the administration
+// program's texts in Portuguese, the message box recorded.
+class TesteRelatorio : public TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(TextosCliente::Instalar());
+        modInternacional::DefinirDeslocamento(0);
+        caixa = std::make_shared<CaixaRelatorioGravada>();
+        modGlobal::DefinirCaixaMensagem(caixa);
+    }
+    void TearDown() override
+    {
+        modInternacional::DefinirDeslocamento(0);
+        modGlobal::DefinirCaixaMensagem(nullptr);
+        TesteBanco::TearDown();
+    }
+
+    void zarvo(int numero, const QVariant &descricao = {})
+    {
+        inserirZarvo(conexao(), numero, descricao);
+    }
+
+    // The one preview a run opened, as a PDF read back; empty when the run
+    // opened none.
+    QStringList pdf(const PreviasRelatorioGravadas &tela)
+    {
+        if (tela.previas.size() != 1)
+            return {};
+        const QString arquivo = pasta.filePath(QStringLiteral("relatorio.pdf"));
+        QString erro;
+        if (!platform::relatorio::Relatorio::pdf(tela.previas.first(), arquivo, &erro))
+            return { erro };
+        return linhasPdf(arquivo);
+    }
+
+    QTemporaryDir pasta;
+    std::shared_ptr<CaixaRelatorioGravada> caixa;
+};
+
+} // namespace teste
