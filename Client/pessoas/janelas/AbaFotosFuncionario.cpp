@@ -171,14 +171,16 @@ void AbaFotosFuncionario::Capturar()
 {
     if (!m_camera)
         return;
-    const auto t = [](qint32 id) { return modInternacional::CarregarTexto(id); };
+    const auto t = [](qint32 id) {
+        return modInternacional::CarregarTexto(id);
+    };
     const QByteArray bytes = m_camera->BuscarFoto(t(6202), t(13774), t(3075), t(2077), window());
     if (bytes.isEmpty())
         return;
     if (!m_fotos.IncluirDeBytes(bytes)) {
         // Bytes that hold no picture add nothing, and the operator is told.
-        modGlobal::ExibirMensagem(t(1255), modGlobal::vbCritical, std::nullopt,
-            t(kTituloCadastroFotos), -1);
+        modGlobal::ExibirMensagem(
+            t(1255), modGlobal::vbCritical, std::nullopt, t(kTituloCadastroFotos), -1);
         return;
     }
     Mostrar();

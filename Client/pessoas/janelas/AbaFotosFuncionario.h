@@ -21,8 +21,8 @@ class AbaFotosFuncionario : public QWidget
     Q_OBJECT
 
 public:
-    AbaFotosFuncionario(FotosFuncionario &fotos, std::unique_ptr<Cam> camera,
-        QWidget *parent = nullptr);
+    AbaFotosFuncionario(
+        FotosFuncionario &fotos, std::unique_ptr<Cam> camera, QWidget *parent = nullptr);
     ~AbaFotosFuncionario() override;
 
     std::array<QLabel *, 3> imgFotos {};
