@@ -19,7 +19,7 @@ namespace {
 
 constexpr qint32 kProvisorioInvalido = 1317;
 constexpr qint32 kPeriodoProvisorioInvalido = 1318;
-constexpr qint32 kCartaoIndisponivel = 1284;
+constexpr qint32 kProvisorioIndisponivel = 1284;
 constexpr qint32 kSomenteOffline = 1353;
 
 QList<ModeloGradeFilhos::Coluna> ColunasProvisorios()
@@ -89,7 +89,7 @@ CartoesProvisoriosFuncionario::Veredito CartoesProvisoriosFuncionario::Confirmar
         return { 0, Campo::Nenhum, disponivel.erro() };
     using D = RegrasCartao::Disponibilidade;
     if (*disponivel == D::DeOutraPessoa || *disponivel == D::Inexistente)
-        return { kCartaoIndisponivel };
+        return { kProvisorioIndisponivel };
     if (*disponivel == D::SomenteOffline)
         return { kSomenteOffline };
 

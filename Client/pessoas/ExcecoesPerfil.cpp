@@ -28,7 +28,7 @@ constexpr qint32 kNaoPodeEditarZona = 1249;
 constexpr qint32 kNaoPodeExcluirLocal = 1250;
 constexpr qint32 kNaoPodeExcluirZona = 1251;
 constexpr qint32 kLocalInvalido = 1260;
-constexpr qint32 kZonaInvalida = 1261;
+constexpr qint32 kExcecaoZonaInvalida = 1261;
 constexpr qint32 kEntradasInvalidas = 1262;
 constexpr qint32 kNaoPodeLiberarLocal = 1263;
 constexpr qint32 kNaoPodeLiberarZona = 1264;
@@ -165,7 +165,7 @@ ExcecoesPerfil::Veredito ExcecoesPerfil::Confirmar(int linha, const Edicao &e)
     if (NuloExcecao(e.codLocal))
         return { kLocalInvalido, Campo::Local };
     if (NuloExcecao(e.codZona))
-        return { kZonaInvalida, Campo::Zona };
+        return { kExcecaoZonaInvalida, Campo::Zona };
     bool numerico = false;
     const int entradas = e.numero.trimmed().toInt(&numerico);
     if (e.controlado && (!numerico || entradas == 0))
