@@ -72,11 +72,16 @@ protected:
         exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"),
             { QStringLiteral("Comercial") });
         comercial = valor(QStringLiteral("SELECT COD_ZT FROM ZonasDeTempo")).toInt();
+        // The checks before a save want a time zone and a profile.
+        inserir(QStringLiteral("PerfisDeAcesso"),
+            { { QStringLiteral("Descricao"), QStringLiteral("Geral") } });
+        perfil = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso")).toInt();
         exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { Ana });
         inserir(QStringLiteral("Funcionarios"),
             { { QStringLiteral("COD_PESSOA"), Ana },
                 { QStringLiteral("Nome"), QStringLiteral("Ana") },
                 { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+                { QStringLiteral("COD_ZT"), comercial }, { QStringLiteral("COD_PERFIL"), perfil },
                 { QStringLiteral("IgnorarRota"), true },
                 { QStringLiteral("IgnorarAntiPassback"), false },
                 { QStringLiteral("IgnorarEntradas"), false },
@@ -163,7 +168,7 @@ protected:
     }
 
     static constexpr qint32 Ana = 57, Operador = 90;
-    qint32 empresa = 0, departamento = 0, portaria = 0, almoxarifado = 0, comercial = 0;
+    qint32 empresa = 0, departamento = 0, portaria = 0, almoxarifado = 0, comercial = 0, perfil = 0;
     std::shared_ptr<teste::CaixaRoteiro> roteiro = std::make_shared<teste::CaixaRoteiro>();
     std::unique_ptr<CVelBarCadastro> bar;
     std::unique_ptr<CadastroFuncionarios> cadastro;
@@ -692,6 +697,9 @@ INSTANTIATE_TEST_SUITE_P(Motores, FilhosBanco,
 // The tab offscreen, as the operator sees it and works it.
 class AbaExcecoes : public teste::TesteJanelaCadastro<frmCadFuncionarios>
 {
+protected:
+    // The checks before a save want a time zone and a profile.
+    qint32 perfil = 0;
 };
 
 TEST_P(AbaExcecoes, AnExceptionAddedOnTheTabIsStoredWithTheEmployee)
@@ -705,7 +713,8 @@ TEST_P(AbaExcecoes, AnExceptionAddedOnTheTabIsStoredWithTheEmployee)
     inserir(QStringLiteral("Funcionarios"),
         { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
             { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("IgnorarRota"), true },
+            { QStringLiteral("COD_ZT"), zonaEPerfilDeTeste(perfil) },
+            { QStringLiteral("COD_PERFIL"), perfil }, { QStringLiteral("IgnorarRota"), true },
             { QStringLiteral("IgnorarAntiPassback"), false },
             { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
     auto j = abrir(QStringLiteral("frmCadFuncionarios"));
@@ -775,7 +784,8 @@ TEST_P(AbaExcecoes, AMessageTypedOnTheTabKeepsItsAlignmentsAndItsDate)
     inserir(QStringLiteral("Funcionarios"),
         { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
             { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("IgnorarRota"), true },
+            { QStringLiteral("COD_ZT"), zonaEPerfilDeTeste(perfil) },
+            { QStringLiteral("COD_PERFIL"), perfil }, { QStringLiteral("IgnorarRota"), true },
             { QStringLiteral("IgnorarAntiPassback"), false },
             { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
     auto j = abrir(QStringLiteral("frmCadFuncionarios"));
@@ -841,7 +851,8 @@ TEST_P(AbaExcecoes, AProvisionalCardLentOnTheTab)
     inserir(QStringLiteral("Funcionarios"),
         { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
             { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("IgnorarRota"), true },
+            { QStringLiteral("COD_ZT"), zonaEPerfilDeTeste(perfil) },
+            { QStringLiteral("COD_PERFIL"), perfil }, { QStringLiteral("IgnorarRota"), true },
             { QStringLiteral("IgnorarAntiPassback"), false },
             { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
     exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, DarBaixa, Offline) "
@@ -890,7 +901,8 @@ TEST_P(AbaExcecoes, APhotoCapturedThroughTheCameraJoinsTheStrip)
     inserir(QStringLiteral("Funcionarios"),
         { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
             { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("IgnorarRota"), true },
+            { QStringLiteral("COD_ZT"), zonaEPerfilDeTeste(perfil) },
+            { QStringLiteral("COD_PERFIL"), perfil }, { QStringLiteral("IgnorarRota"), true },
             { QStringLiteral("IgnorarAntiPassback"), false },
             { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
     QTemporaryDir pasta;

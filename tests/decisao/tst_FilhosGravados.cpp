@@ -48,6 +48,7 @@ TEST_P(FilhosGravados, AnExceptionWithoutZoneUsesThePersonsOwnZone)
     bar.Clicar(Ferramenta::Novo);
     auto &c = cadastro.Campos;
     c.nome = QStringLiteral("Ana");
+    c.codEmpresa = valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas"));
     c.codDepartamento = departamento;
     c.codZt = zona;
     c.codPerfil = perfil;
@@ -116,7 +117,15 @@ TEST_P(FilhosGravados, AProvisionalCardSavedByTheRegisterNamesItsBorrowerInItsPe
     ASSERT_TRUE(cadastro.Abrir().ok());
     bar.Clicar(Ferramenta::Novo);
     cadastro.Campos.nome = QStringLiteral("Ana");
+    cadastro.Campos.codEmpresa = valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas"));
     cadastro.Campos.codDepartamento = departamento;
+    // The checks before a save want a time zone and a profile.
+    exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"),
+        { QStringLiteral("Comercial") });
+    exec(QStringLiteral("INSERT INTO PerfisDeAcesso (Descricao) VALUES (?)"),
+        { QStringLiteral("Geral") });
+    cadastro.Campos.codZt = valor(QStringLiteral("SELECT COD_ZT FROM ZonasDeTempo"));
+    cadastro.Campos.codPerfil = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso"));
     const QDateTime inicio(QDate(2026, 3, 16), QTime(8, 0));
     const QDateTime fim(QDate(2026, 3, 16), QTime(18, 0));
     // Not saved yet: checked as nobody's.

@@ -36,7 +36,15 @@ TEST_P(FuncionarioGravado, ABlockPeriodSavedByTheRegisterIsTheMonitorsToo)
     bar.Clicar(Ferramenta::Novo);
     auto &c = cadastro.Campos;
     c.nome = QStringLiteral("Ana");
+    c.codEmpresa = valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas"));
     c.codDepartamento = departamento;
+    // The checks before a save want a time zone and a profile.
+    exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"),
+        { QStringLiteral("Comercial") });
+    exec(QStringLiteral("INSERT INTO PerfisDeAcesso (Descricao) VALUES (?)"),
+        { QStringLiteral("Geral") });
+    c.codZt = valor(QStringLiteral("SELECT COD_ZT FROM ZonasDeTempo"));
+    c.codPerfil = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso"));
     c.bloqueado = true;
     c.periodo = true;
     c.inicioBloqueio = QDateTime(QDate(2026, 3, 10), QTime(8, 0));
