@@ -37,6 +37,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasRep(r);
     DeclararJanelasCartoes(r);
     DeclararJanelasPessoas(r);
+    DeclararJanelasVisitantes(r);
     return r;
 }
 
@@ -52,7 +53,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         Lugar lugar;
     };
     static constexpr Linha linhas[] = {
-        { "tolCadVisitantes", "frmProcuraCadVisitantes", Modo::Frente, Lugar::Filha },
         { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
         { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },
         { "tolRelLocal", "frmSelRelatorioAcessos", Modo::Modal, Lugar::Livre },
@@ -79,8 +79,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
             Lugar::Livre },
         { "TolRelFuncionarioDepartamento", "frmSelRelFuncionarioDepartamento", Modo::Simples,
             Lugar::Livre },
-        // Opened from the settings dialog's advanced page.
-        { "", "frmConfigVisitantes", Modo::Modal, Lugar::Livre },
     };
     QList<Declaracao> lista;
     for (const Linha &l : linhas) {
