@@ -41,10 +41,10 @@ ResultadoBanco<std::optional<ConfiguracoesVisitantes::Linha>> lerConfigVisitante
 {
     // SQLite has no row locks: its writer is alone in the file.
     const bool comBloqueio = bloquear && conexao.motor() == Motor::PostgreSQL;
-    Registros r = conexao.consultar(QStringLiteral("SELECT %1 FROM ConfiguracoesVisitantes%2")
-                                        .arg(QLatin1String(kColunasConfigVisitantes),
-                                            comBloqueio ? QStringLiteral(" FOR UPDATE")
-                                                        : QString()));
+    Registros r
+        = conexao.consultar(QStringLiteral("SELECT %1 FROM ConfiguracoesVisitantes%2")
+                                .arg(QLatin1String(kColunasConfigVisitantes),
+                                    comBloqueio ? QStringLiteral(" FOR UPDATE") : QString()));
     if (!r.ok())
         return r.erro();
     if (r.vazio())
@@ -99,8 +99,8 @@ std::optional<ConfiguracoesVisitantes::Padroes> ConfiguracoesVisitantes::Padroes
     return p;
 }
 
-ResultadoBanco<std::optional<ConfiguracoesVisitantes::Padroes>>
-ConfiguracoesVisitantes::LerPadroes(Conexao &conexao)
+ResultadoBanco<std::optional<ConfiguracoesVisitantes::Padroes>> ConfiguracoesVisitantes::LerPadroes(
+    Conexao &conexao)
 {
     auto linha = Ler(conexao);
     if (!linha.ok())
@@ -116,8 +116,8 @@ std::optional<QTime> ConfiguracoesVisitantes::LerTempoVisita(const QString &text
     bool okM = false;
     const int h = texto.left(2).toInt(&okH);
     const int m = texto.mid(3, 2).toInt(&okM);
-    if (!okH || !okM || !texto.at(0).isDigit() || !texto.at(1).isDigit()
-        || !texto.at(3).isDigit() || !texto.at(4).isDigit())
+    if (!okH || !okM || !texto.at(0).isDigit() || !texto.at(1).isDigit() || !texto.at(3).isDigit()
+        || !texto.at(4).isDigit())
         return std::nullopt;
     if (h > 23 || m > 59 || (h == 0 && m == 0))
         return std::nullopt;
@@ -201,18 +201,19 @@ ResultadoBanco<ConfiguracoesVisitantes::Gravacao> ConfiguracoesVisitantes::Grava
     if (edicao.habilitada) {
         const QTime tempo = LerTempoVisita(edicao.tempoVisita).value_or(QTime(0, 0));
         r = conexao.executar(
-            QStringLiteral("UPDATE ConfiguracoesVisitantes SET ConfiguraVisitantes = ?, COD_ZT = ?, "
-                           "COD_PERFIL = ?, COD_VISITADO = ?, IgnorarRota = ?, "
-                           "IgnorarAntiPassback = ?, IgnorarEntradas = ?, TempoVisita = ?, "
-                           "SenhaAcesso = ?"),
+            QStringLiteral(
+                "UPDATE ConfiguracoesVisitantes SET ConfiguraVisitantes = ?, COD_ZT = ?, "
+                "COD_PERFIL = ?, COD_VISITADO = ?, IgnorarRota = ?, "
+                "IgnorarAntiPassback = ?, IgnorarEntradas = ?, TempoVisita = ?, "
+                "SenhaAcesso = ?"),
             { true, edicao.zona.value_or(0), edicao.perfil.value_or(0), edicao.visitado.value_or(0),
                 !edicao.rota, !edicao.antipassback, !edicao.entradas,
-                QDateTime(kDiaDoTempoVisita, tempo), edicao.senhaAcesso.isNull()
-                    ? QString(QLatin1String(""))
-                    : edicao.senhaAcesso });
+                QDateTime(kDiaDoTempoVisita, tempo),
+                edicao.senhaAcesso.isNull() ? QString(QLatin1String("")) : edicao.senhaAcesso });
     } else {
         r = conexao.executar(
-            QStringLiteral("UPDATE ConfiguracoesVisitantes SET ConfiguraVisitantes = ?"), { false });
+            QStringLiteral("UPDATE ConfiguracoesVisitantes SET ConfiguraVisitantes = ?"),
+            { false });
     }
     if (!r.ok())
         return r.erro;

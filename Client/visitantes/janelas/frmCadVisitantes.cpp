@@ -133,9 +133,9 @@ void frmCadVisitantes::criarControles()
     cmdEditarDados = CriarControle<QPushButton>(this, "cmdEditarDados", 2078);
     cmdExcluirDados = CriarControle<QPushButton>(this, "cmdExcluirDados", 2075);
     cmdSair = CriarControle<QPushButton>(this, "cmdSair", 2079);
-    const std::pair<QPushButton *, qint32> dicas[] = { { cmdSalvarDados, 2081 },
-        { cmdCancelarDados, 2082 }, { cmdEditarDados, 2083 }, { cmdExcluirDados, 2080 },
-        { cmdSair, 2084 } };
+    const std::pair<QPushButton *, qint32> dicas[]
+        = { { cmdSalvarDados, 2081 }, { cmdCancelarDados, 2082 }, { cmdEditarDados, 2083 },
+              { cmdExcluirDados, 2080 }, { cmdSair, 2084 } };
     auto *botoes = new QHBoxLayout;
     for (const auto &[botao, dica] : dicas) {
         botao->setToolTip(QString::number(dica));
@@ -191,12 +191,11 @@ QWidget *frmCadVisitantes::criarPaginaDados()
     cmdDarBaixaCartao = CriarControle<QPushButton>(p, "cmdDarBaixaCartao", 2020);
     cmdCadastrarBio = CriarControle<QPushButton>(p, "cmdCadastrarBio", 13666);
 
-    const std::tuple<const char *, qint32, QWidget *> linhas[] = {
-        { "lblNome", 2007, txtNome }, { "lblCartao", 2018, txtCartao },
-        { "lblDocumento", 2008, txtDocumento }, { "lblEmpresa", 2009, txtEmpresa },
-        { "lblFone", 2010, txtFone }, { "lblObservacao", 2011, txtObservacao },
-        { "lblZona", 2012, cboZona }, { "lblPerfil", 2013, cboPerfil },
-        { "lblSenhaAcesso", 2021, txtSenhaAcesso },
+    const std::tuple<const char *, qint32, QWidget *> linhas[] = { { "lblNome", 2007, txtNome },
+        { "lblCartao", 2018, txtCartao }, { "lblDocumento", 2008, txtDocumento },
+        { "lblEmpresa", 2009, txtEmpresa }, { "lblFone", 2010, txtFone },
+        { "lblObservacao", 2011, txtObservacao }, { "lblZona", 2012, cboZona },
+        { "lblPerfil", 2013, cboPerfil }, { "lblSenhaAcesso", 2021, txtSenhaAcesso },
         { "lblIDExportacao", 2023, txtIDExportacao } };
     int linha = 0;
     for (const auto &[nome, tag, controle] : linhas) {
@@ -341,8 +340,8 @@ void frmCadVisitantes::conectar()
     connect(cmdOk, &QPushButton::clicked, this, &frmCadVisitantes::okVisita);
     connect(cmdCancelar, &QPushButton::clicked, this, &frmCadVisitantes::cancelarVisita);
     connect(cmdProcurar, &QPushButton::clicked, this, &frmCadVisitantes::procurarVisitado);
-    connect(grdVisitas, &QTableWidget::currentCellChanged, this,
-        [this] { atualizarBotoesVisita(); });
+    connect(
+        grdVisitas, &QTableWidget::currentCellChanged, this, [this] { atualizarBotoesVisita(); });
     connect(cboVisitado, &QComboBox::currentIndexChanged, this, [this](int indice) {
         QString observacao;
         if (indice >= 0) {
@@ -372,18 +371,15 @@ bool frmCadVisitantes::ExibirVisitante(qint32 CodigoVisitante, bool abrir)
         Servico().RetornarUltimoErro(numero, descricao);
         if (numero == 0) {
             modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kNaoEncontradoVisitante),
-                modGlobal::vbInformation,
-                modInternacional::CarregarTexto(kTituloProdutoVisitante));
+                modGlobal::vbInformation, modInternacional::CarregarTexto(kTituloProdutoVisitante));
         } else {
             erroGeral();
         }
         return false;
     }
     m_codigoVisitante = CodigoVisitante;
-    if (abrir) {
-        carregar();
+    if (abrir)
         exec();
-    }
     return true;
 }
 
@@ -391,7 +387,6 @@ void frmCadVisitantes::InserirNovoVisitante(bool abrir)
 {
     m_codigoVisitante = -1;
     Servico().InserirNovoRegistro();
-    carregar();
     if (abrir)
         exec();
 }
@@ -409,7 +404,8 @@ void frmCadVisitantes::carregar()
         { cboPerfil, { "PerfisDeAcesso", "Descricao", "COD_PERFIL", nullptr, {} } },
     };
     for (const auto &[lista, fonte] : listas) {
-        if (const auto erro = PreencherCombo(*lista, m_contexto.Conexao(), fonte, false); !erro.ok())
+        if (const auto erro = PreencherCombo(*lista, m_contexto.Conexao(), fonte, false);
+            !erro.ok())
             qWarning("visitor window: a list could not be filled: %s", qPrintable(erro.mensagem));
         lista->setCurrentIndex(-1);
     }
@@ -420,7 +416,6 @@ void frmCadVisitantes::carregar()
     s.SQLServer(true);
     m_fotoSelecionada = -1;
     if (m_codigoVisitante < 0) {
-        LimparTela();
         HabilitarBotoesEdicao(true);
         BloquearCampos(false);
         fraPrincipal->setCurrentIndex(0);
@@ -448,10 +443,10 @@ void frmCadVisitantes::carregar()
 void frmCadVisitantes::BloquearCampos(bool bloquear)
 {
     m_bloqueado = bloquear;
-    for (QWidget *w : std::initializer_list<QWidget *> { txtNome, txtDocumento, txtEmpresa,
-             txtFone, txtObservacao, cboZona, cboPerfil, chkIgnorarRota, chkIgnorarEntradas,
-             txtCartao, txtSenhaAcesso, chkBloqueado, grdVisitas, cmdIncluir, cmdIncluirFotoArq,
-             cmdLimpaFoto, cmdFotoPadrao })
+    for (QWidget *w : std::initializer_list<QWidget *> { txtNome, txtDocumento, txtEmpresa, txtFone,
+             txtObservacao, cboZona, cboPerfil, chkIgnorarRota, chkIgnorarEntradas, txtCartao,
+             txtSenhaAcesso, chkBloqueado, grdVisitas, cmdIncluir, cmdIncluirFotoArq, cmdLimpaFoto,
+             cmdFotoPadrao })
         w->setEnabled(!bloquear);
     chkIgnorarAntipassback->setEnabled(!chkIgnorarRota->isChecked() && !bloquear);
     txtIDExportacao->setReadOnly(bloquear);
@@ -710,8 +705,8 @@ void frmCadVisitantes::okVisita()
     visita->CodigoVisitante(Servico().Visitante().CodigoDaPessoa());
     visita->PassouCartao(m_passouCartao);
     const int alterando = m_alterandoVisita ? grdVisitas->currentRow() : -1;
-    const bool conflito = GradeVisitas::Conflito(linhasDaGrade(), visitadoSelecionado(),
-        { mskInicio->text(), mskFim->text() }, alterando);
+    const bool conflito = GradeVisitas::Conflito(
+        linhasDaGrade(), visitadoSelecionado(), { mskInicio->text(), mskFim->text() }, alterando);
     qint32 resultado = CCadastroVisitantes::VisitaSobreposta;
     qint32 numero = -1;
     if (m_alterandoVisita) {
@@ -792,6 +787,14 @@ void frmCadVisitantes::cartaoMudou()
     cmdDarBaixaCartao->setEnabled(temCartao);
 }
 
+void frmCadVisitantes::showEvent(QShowEvent *evento)
+{
+    // The visitor is in place before the window first shows: loading it
+    // then is what the window's opening does.
+    carregar();
+    QDialog::showEvent(evento);
+}
+
 bool frmCadVisitantes::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == txtSenhaAcesso && evento->type() == QEvent::KeyPress) {
@@ -799,8 +802,7 @@ bool frmCadVisitantes::eventFilter(QObject *objeto, QEvent *evento)
         // The stored password is never added to: the first key typed
         // starts a new one.
         if (Servico().SenhaOriginal()
-            && CampoNumeroCartao::TeclaAceita(
-                tecla->key(), tecla->modifiers(), tecla->text())
+            && CampoNumeroCartao::TeclaAceita(tecla->key(), tecla->modifiers(), tecla->text())
             && !tecla->text().isEmpty()) {
             txtSenhaAcesso->clear();
             Servico().SenhaOriginal(false);
@@ -853,7 +855,8 @@ void frmCadVisitantes::salvar()
         QString descricao;
         Servico().RetornarUltimoErro(numero, descricao);
         BloquearCampos(false);
-        if (numero == static_cast<qint32>(0x80040E21) || numero == static_cast<qint32>(0x80040E2F)) {
+        if (numero == static_cast<qint32>(0x80040E21)
+            || numero == static_cast<qint32>(0x80040E2F)) {
             modGlobal::ExibirMensagem(
                 modInternacional::CarregarTexto(2066) + QStringLiteral("\r\n") + descricao,
                 modGlobal::vbCritical, std::nullopt,
@@ -1098,8 +1101,8 @@ void frmCadVisitantes::darBaixaCartao()
         if (numero != 0)
             erroGeral();
         else
-            modGlobal::ExibirMensagem(modInternacional::CarregarTexto(2036),
-                modGlobal::vbCritical, std::nullopt, QString(), -1);
+            modGlobal::ExibirMensagem(modInternacional::CarregarTexto(2036), modGlobal::vbCritical,
+                std::nullopt, QString(), -1);
         break;
     }
     default:
@@ -1125,15 +1128,15 @@ void frmCadVisitantes::imprimirCracha()
         return;
     }
     const modConfig::Configuracao &config = m_contexto.Config;
-    const auto posicao = PosicaoCracha::Perguntar(config.EtiqLinhas, config.EtiqColunas,
-        [this](bool linha) -> std::optional<QString> {
+    const auto posicao = PosicaoCracha::Perguntar(
+        config.EtiqLinhas, config.EtiqColunas, [this](bool linha) -> std::optional<QString> {
             const QString prompt = modInternacional::CarregarTexto(linha ? 2039 : 2041);
             if (PerguntarPosicao)
                 return PerguntarPosicao(prompt);
             bool ok = false;
-            const QString resposta = QInputDialog::getText(this,
-                modInternacional::CarregarTexto(kCadastroVisitantes), prompt, QLineEdit::Normal,
-                QStringLiteral("1"), &ok);
+            const QString resposta
+                = QInputDialog::getText(this, modInternacional::CarregarTexto(kCadastroVisitantes),
+                    prompt, QLineEdit::Normal, QStringLiteral("1"), &ok);
             return ok ? std::optional<QString>(resposta) : std::nullopt;
         });
     if (posicao.resposta == PosicaoCracha::Resposta::LinhaInvalida) {

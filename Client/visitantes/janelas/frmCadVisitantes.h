@@ -38,11 +38,11 @@ public:
     explicit frmCadVisitantes(ContextoCliente &contexto, QWidget *parent = nullptr);
     ~frmCadVisitantes() override;
 
-    // Loads the visitor; when abrir, shows the window modally and returns
-    // when it closes. False (after message 2065 or the error box) when he
-    // cannot be loaded.
+    // Puts the visitor in place (the window shows him when it opens); when
+    // abrir, shows the window modally and returns when it closes. False
+    // (after message 2065 or the error box) when he cannot be loaded.
     bool ExibirVisitante(qint32 CodigoVisitante, bool abrir);
-    // Starts a new visitor; when abrir, shows the window modally.
+    // Puts a new visitor in place; when abrir, shows the window modally.
     void InserirNovoVisitante(bool abrir = true);
     // The picture that image-file bytes hold; a null image when they hold
     // none.
@@ -108,6 +108,7 @@ public:
     QPushButton *cmdFotoPadrao;
 
 protected:
+    void showEvent(QShowEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

@@ -229,8 +229,7 @@ void frmConfigVisitantes::clicarOK()
         });
     if (!gravada.ok()) {
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(2074).section(u'\r', 0, 0),
-            modGlobal::vbCritical,
-            modGlobal::Erro { ErroNaoEspecificado, gravada.erro().mensagem },
+            modGlobal::vbCritical, modGlobal::Erro { ErroNaoEspecificado, gravada.erro().mensagem },
             modInternacional::CarregarTexto(kTituloConfigVisitantes), -1);
         return;
     }

@@ -58,7 +58,8 @@ frmProcuraCadVisitantes::frmProcuraCadVisitantes(ContextoCliente &contexto, QWid
     cmdProcurar->setAutoDefault(true);
     fraRegistrosEncontrados
         = CriarControle<QGroupBox>(this, "fraRegistrosEncontrados", kRegistrosEncontrados);
-    grdItensEncontrados = CriarControle<QTableWidget>(fraRegistrosEncontrados, "grdItensEncontrados");
+    grdItensEncontrados
+        = CriarControle<QTableWidget>(fraRegistrosEncontrados, "grdItensEncontrados");
     grdItensEncontrados->setColumnCount(kColunasProcura);
     grdItensEncontrados->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdItensEncontrados->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -90,8 +91,8 @@ frmProcuraCadVisitantes::frmProcuraCadVisitantes(ContextoCliente &contexto, QWid
     coluna->addWidget(fraRegistrosEncontrados);
 
     connect(cmdProcurar, &QPushButton::clicked, this, &frmProcuraCadVisitantes::procurar);
-    connect(cmdSelecionar, &QPushButton::clicked, this,
-        &frmProcuraCadVisitantes::SelecionarVisitante);
+    connect(
+        cmdSelecionar, &QPushButton::clicked, this, &frmProcuraCadVisitantes::SelecionarVisitante);
     connect(grdItensEncontrados, &QTableWidget::cellDoubleClicked, this,
         &frmProcuraCadVisitantes::SelecionarVisitante);
     connect(cmdNovo, &QPushButton::clicked, this, &frmProcuraCadVisitantes::novo);
@@ -104,13 +105,15 @@ frmProcuraCadVisitantes::frmProcuraCadVisitantes(ContextoCliente &contexto, QWid
     cboSelecionarPor->setCurrentIndex(kPosicaoNome);
     resize(600, 400);
     setFixedSize(size());
-    PrepararGrade();
     LimparGrade();
+    PrepararGrade();
 }
 
 void frmProcuraCadVisitantes::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
+    layout()->activate();
+    PrepararGrade();
     txtProcurarPor->setFocus();
 }
 
@@ -122,12 +125,6 @@ bool frmProcuraCadVisitantes::eventFilter(QObject *objeto, QEvent *evento)
             return true;
     }
     return QDialog::eventFilter(objeto, evento);
-}
-
-void frmProcuraCadVisitantes::resizeEvent(QResizeEvent *evento)
-{
-    QDialog::resizeEvent(evento);
-    PrepararGrade();
 }
 
 void frmProcuraCadVisitantes::PrepararGrade()
@@ -182,8 +179,8 @@ void frmProcuraCadVisitantes::procurar()
     }
     for (const VisitantePtr &v : r.visitantes) {
         const int linha = grdItensEncontrados->rowCount() - 1;
-        const QStringList celulas { QString::number(v->CodigoDaPessoa()), v->Nome(),
-            v->Documento(), v->Empresa() };
+        const QStringList celulas { QString::number(v->CodigoDaPessoa()), v->Nome(), v->Documento(),
+            v->Empresa() };
         for (int c = 0; c < kColunasProcura; ++c)
             grdItensEncontrados->setItem(linha, c, new QTableWidgetItem(celulas.at(c)));
         grdItensEncontrados->insertRow(linha + 1);

@@ -31,7 +31,6 @@ public:
 protected:
     void showEvent(QShowEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
-    void resizeEvent(QResizeEvent *evento) override;
 
 private:
     void PrepararGrade();

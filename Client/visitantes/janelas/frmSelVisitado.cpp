@@ -135,7 +135,8 @@ void frmSelVisitado::localizar()
         cboDpto->setFocus();
         return;
     case ProcuraVisitado::Resposta::TextoVazio:
-        aviso(kTextoCurtoVisitado, modGlobal::vbExclamation, { QStringLiteral("|1"), QStringLiteral("1") });
+        aviso(kTextoCurtoVisitado, modGlobal::vbExclamation,
+            { QStringLiteral("|1"), QStringLiteral("1") });
         txtProcura->setFocus();
         return;
     case ProcuraVisitado::Resposta::NadaEncontrado:
