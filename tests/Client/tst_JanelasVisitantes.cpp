@@ -17,6 +17,7 @@
 #include "frmProcuraCadVisitantes.h"
 #include "frmRelatorios.h"
 #include "frmSelVisitado.h"
+#include "frmZoomFoto.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -277,6 +278,13 @@ TEST_P(JanelasVisitantes, ANewVisitorTakesTheDefaultsThatAreInForce)
         EXPECT_FALSE(j->cmdCadastrarBio->isEnabled());
         EXPECT_EQ(j->cmdSalvarDados->text(), texto(2076));
         EXPECT_EQ(j->fraPrincipal->count(), 2);
+        EXPECT_EQ(j->fraPrincipal->tabText(0), texto(1202));
+        EXPECT_EQ(j->fraPrincipal->tabText(1), texto(1206));
+        EXPECT_EQ(j->grdVisitas->horizontalHeaderItem(0)->text(), texto(2032));
+        EXPECT_EQ(j->grdVisitas->horizontalHeaderItem(1)->text(), texto(2033));
+        EXPECT_EQ(j->grdVisitas->horizontalHeaderItem(2)->text(), texto(2034));
+        for (int c = 3; c < 6; ++c)
+            EXPECT_TRUE(j->grdVisitas->isColumnHidden(c)) << c;
         // Adding a visit proposes a minute ago to now.
         clicar(j->cmdIncluir);
         EXPECT_TRUE(j->fraEditaVisita->isVisible());
@@ -520,6 +528,18 @@ TEST_P(JanelasVisitantes, PhotosComeFromTheCameraAndFromFilesAndScrollInTheStrip
     j->fraPrincipal->setCurrentIndex(1);
     EXPECT_TRUE(j->cmdCapturaFoto->isEnabled());
     EXPECT_FALSE(j->cmdLimpaFoto->isEnabled());
+    // An empty slot opens no zoom window.
+    QString aberta;
+    QTimer::singleShot(0, [&aberta, &j] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w != j.get()) {
+            aberta = w->objectName();
+            w->close();
+        }
+    });
+    QTest::mouseDClick(j->imgFotos[0], Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(aberta.isEmpty());
     for (int i = 0; i < 3; ++i) {
         quandoAbrir<frmCapturaFoto>([](frmCapturaFoto &c) { clicar(c.cmdOK); });
         clicar(j->cmdCapturaFoto);
@@ -541,6 +561,14 @@ TEST_P(JanelasVisitantes, PhotosComeFromTheCameraAndFromFilesAndScrollInTheStrip
     EXPECT_EQ(j->hscFotos->maximum(), 1);
     EXPECT_EQ(j->hscFotos->value(), 1);
     EXPECT_EQ(j->imgFotos[2]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::blue));
+    // A photo opens enlarged.
+    QColor ampliada;
+    quandoAbrir<frmZoomFoto>([&ampliada](frmZoomFoto &z) {
+        ampliada = z.imgZoom->pixmap().toImage().pixelColor(1, 1);
+        z.close();
+    });
+    QTest::mouseDClick(j->imgFotos[2], Qt::LeftButton);
+    EXPECT_EQ(ampliada, QColor(Qt::blue));
 
     // Removing needs a selected slot and a yes.
     clicar(j->cmdLimpaFoto);

@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,6 +51,8 @@ constexpr int kColunaPassouCartao = 4;
 constexpr int kColunaNumeroVisita = 5;
 constexpr int kColunasVisitas = 6;
 constexpr auto kMascaraVisita = "99/99/9999 99:99;_";
+constexpr qint32 kTabDados = 1202;
+constexpr qint32 kTabFotos = 1206;
 
 // What each save result shows: its text, whether it is an error box (else a
 // plain box with its icon and title), and the control that gets the focus.
@@ -109,6 +112,16 @@ frmCadVisitantes::frmCadVisitantes(ContextoCliente &contexto, QWidget *parent)
     conectar();
     modInternacional::TraduzirFormulario(*this);
     setWindowTitle(modInternacional::CarregarTexto(kCadastroVisitantes));
+    // The lists are filled when the window opens: their width does not
+    // follow what they will hold.
+    for (QComboBox *lista : { cboZona, cboPerfil, cboVisitado }) {
+        lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        lista->setMinimumContentsLength(20);
+    }
+    for (QLineEdit *campo : std::initializer_list<QLineEdit *> { txtNome, txtDocumento,
+             txtEmpresa, txtFone, txtObservacao, txtCartao, mskInicio, mskFim })
+        campo->installEventFilter(this);
+    m_temCadastroBio = RegistroJanelas::Programa().Existe(QStringLiteral("frmHamster"));
 }
 
 frmCadVisitantes::~frmCadVisitantes()
@@ -144,8 +157,10 @@ void frmCadVisitantes::criarControles()
     }
     botoes->addStretch();
     fraPrincipal = CriarControle<QTabWidget>(this, "fraPrincipal");
-    fraPrincipal->addTab(criarPaginaDados(), QStringLiteral("Dados"));
-    fraPrincipal->addTab(criarPaginaFotos(), QStringLiteral("Fotos"));
+    fraPrincipal->addTab(criarPaginaDados(), QString());
+    fraPrincipal->addTab(criarPaginaFotos(), QString());
+    fraPrincipal->tabBar()->setTabData(0, kTabDados);
+    fraPrincipal->tabBar()->setTabData(1, kTabFotos);
     auto *coluna = new QVBoxLayout(this);
     coluna->addLayout(botoes);
     coluna->addWidget(fraPrincipal);
@@ -396,6 +411,10 @@ void frmCadVisitantes::carregar()
     if (m_carregada)
         return;
     m_carregada = true;
+    // Both pages and the visit editor fit the size it opens at.
+    fraEditaVisita->setVisible(true);
+    setFixedSize(sizeHint());
+    fraEditaVisita->setVisible(false);
     LimparGradeVisitas();
     using modPortarisClientGlobal::PreencherCombo;
     const std::pair<QComboBox *, modPortarisClientGlobal::FonteCombo> listas[] = {
@@ -510,7 +529,7 @@ void frmCadVisitantes::ExibirDadosVisitante()
     hscFotos->setRange(0, fotos > 3 ? fotos - 3 : 0);
     hscFotos->setValue(0);
     RedesenharFotos();
-    cmdCadastrarBio->setEnabled(false);
+    habilitarCadastroBio();
 }
 
 void frmCadVisitantes::LimparTela()
@@ -789,6 +808,8 @@ void frmCadVisitantes::cartaoMudou()
 
 void frmCadVisitantes::showEvent(QShowEvent *evento)
 {
+
+
     // The visitor is in place before the window first shows: loading it
     // then is what the window's opening does.
     carregar();
@@ -797,6 +818,13 @@ void frmCadVisitantes::showEvent(QShowEvent *evento)
 
 bool frmCadVisitantes::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (evento->type() == QEvent::FocusIn && objeto != txtSenhaAcesso
+        && qobject_cast<QLineEdit *>(objeto)) {
+        // After the click that gave the focus has placed the cursor.
+        auto *campo = static_cast<QLineEdit *>(objeto);
+        QTimer::singleShot(0, campo, [campo] { modPortarisClientGlobal::SelecionarTexto(campo); });
+        return false;
+    }
     if (objeto == txtSenhaAcesso && evento->type() == QEvent::KeyPress) {
         auto *tecla = static_cast<QKeyEvent *>(evento);
         // The stored password is never added to: the first key typed
@@ -843,7 +871,7 @@ void frmCadVisitantes::salvar()
         mostrarFoto(imgFotoPadrao, v.Fotos().ImagemPadrao());
         HabilitarBotoesEdicao(false);
         BloquearCampos(true);
-        cmdCadastrarBio->setEnabled(false);
+        habilitarCadastroBio();
         if (m_contexto.Politica().IsAuditing_Visitantes().value_or(false)) {
             m_contexto.Politica().AddAuditEntry(QStringLiteral("VISITANTES"),
                 QStringLiteral("INC/ALT VISITANTE:") + QString::number(m_codigoVisitante));
@@ -1156,10 +1184,18 @@ void frmCadVisitantes::imprimirCracha()
         imgFotoPadrao->pixmap().isNull() ? QImage() : imgFotoPadrao->pixmap().toImage());
 }
 
+void frmCadVisitantes::habilitarCadastroBio()
+{
+    // The enrolment window belongs to the biometrics part of the program:
+    // while the program has none, the button stays disabled.
+    cmdCadastrarBio->setEnabled(m_temCadastroBio && !txtCartao->text().isEmpty());
+}
+
 void frmCadVisitantes::cadastrarBio()
 {
-    // The enrolment window belongs to the biometrics part of the program;
-    // the button stays disabled while the program has none.
+    // The enrolment of this one person is the enrolment window's to do; it
+    // is opened from here once the program has it (the button is disabled
+    // until then).
 }
 
 void frmCadVisitantes::erroGeral()

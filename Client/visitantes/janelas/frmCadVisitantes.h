@@ -158,6 +158,7 @@ private:
     void definirFotoPadrao();
     void darBaixaCartao();
     void imprimirCracha();
+    void habilitarCadastroBio();
     void cadastrarBio();
 
     void erroGeral();
@@ -172,4 +173,5 @@ private:
     bool m_bloqueado = false;
     int m_fotoSelecionada = -1;
     bool m_carregada = false;
+    bool m_temCadastroBio = false;
 };
