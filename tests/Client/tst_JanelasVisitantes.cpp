@@ -87,7 +87,8 @@ protected:
         const qint32 p = novaPessoa();
         exec(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome, Documento, Empresa, "
                             "COD_ZT, COD_PERFIL) VALUES (?, ?, ?, ?, ?, ?)"),
-            { p, nome, QString(QStringLiteral("RG ") + nome), QStringLiteral("Acme"), zona, perfil });
+            { p, nome, QString(QStringLiteral("RG ") + nome), QStringLiteral("Acme"), zona,
+                perfil });
         if (!cartao.isEmpty()) {
             exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
                                 "Offline) VALUES (?, ?, ?, ?)"),
@@ -116,8 +117,12 @@ protected:
     std::unique_ptr<frmCadVisitantes> janela()
     {
         auto j = std::make_unique<frmCadVisitantes>(*contexto);
-        j->Relogio = [this] { return Agora; };
-        j->FabricaCamera = [] { return std::make_unique<Cam>([] { return false; }, nullptr); };
+        j->Relogio = [this] {
+            return Agora;
+        };
+        j->FabricaCamera = [] {
+            return std::make_unique<Cam>([] { return false; }, nullptr);
+        };
         return j;
     }
     std::unique_ptr<frmCadVisitantes> novo()
@@ -190,8 +195,7 @@ TEST_P(JanelasVisitantes, TheSearchWindowOpensOnTheNameAndListsWhatItFinds)
     QStringList criterios;
     for (int i = 0; i < j->cboSelecionarPor->count(); ++i)
         criterios << j->cboSelecionarPor->itemText(i);
-    EXPECT_EQ(criterios,
-        textos({ "Cartão", "Documento", "Empresa", "IDExportação", "Nome" }));
+    EXPECT_EQ(criterios, textos({ "Cartão", "Documento", "Empresa", "IDExportação", "Nome" }));
     EXPECT_EQ(j->cboSelecionarPor->currentText(), QStringLiteral("Nome"));
     EXPECT_TRUE(j->txtProcurarPor->hasFocus());
     EXPECT_EQ(j->grdItensEncontrados->rowCount(), 2);
@@ -346,9 +350,18 @@ TEST_P(JanelasVisitantes, TheWindowsOwnOverlapCheckAndTheSave)
     ASSERT_EQ(j->grdVisitas->rowCount(), 2);
     EXPECT_FALSE(j->cmdIncluir->isEnabled());
     EXPECT_FALSE(j->txtNome->isEnabled());
+    exec(QStringLiteral("UPDATE Visitantes SET SenhaAcesso = ? WHERE COD_PESSOA = ?"),
+        { QStringLiteral("1234"), vera });
     clicar(j->cmdEditarDados);
     EXPECT_TRUE(j->cmdIncluir->isEnabled());
     EXPECT_TRUE(j->txtNome->isEnabled());
+    // The first key typed replaces the stored password; the next ones add.
+    EXPECT_EQ(j->txtSenhaAcesso->text(), QStringLiteral("1234"));
+    j->txtSenhaAcesso->setFocus();
+    j->txtSenhaAcesso->end(false);
+    QTest::keyClick(j->txtSenhaAcesso, Qt::Key_5);
+    QTest::keyClick(j->txtSenhaAcesso, Qt::Key_6);
+    EXPECT_EQ(j->txtSenhaAcesso->text(), QStringLiteral("56"));
 
     auto adicionar = [&](qint32 quem, const char *inicio, const char *fim) {
         clicar(j->cmdIncluir);
@@ -401,8 +414,8 @@ TEST_P(JanelasVisitantes, TheWindowsOwnOverlapCheckAndTheSave)
     roteiro->pedidos.clear();
     clicar(j->cmdSalvarDados);
     EXPECT_EQ(mensagens(), QStringList { texto(2073) });
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"),
-                  { vera }),
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { vera }),
         4);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ? AND "
                                     "VALIDADE_INICIO = ?"),
@@ -440,6 +453,13 @@ TEST_P(JanelasVisitantes, ANewVisitorIsSavedAndCancelLeavesAnEmptyWindow)
                               .toInt();
     EXPECT_EQ(j->CodigoVisitante(), codigo);
     EXPECT_TRUE(j->cmdEditarDados->isEnabled());
+    // Deleted after the question: the window empties.
+    roteiro->pedidos.clear();
+    clicar(j->cmdExcluirDados);
+    EXPECT_EQ(mensagens(), QStringList({ texto(13589), texto(2085) }));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitantes")), 0);
+    EXPECT_TRUE(j->txtNome->text().isEmpty());
+    EXPECT_EQ(j->CodigoVisitante(), -1);
 
     // Cancel of a visitor never saved.
     auto k = novo();
@@ -452,6 +472,10 @@ TEST_P(JanelasVisitantes, ANewVisitorIsSavedAndCancelLeavesAnEmptyWindow)
     EXPECT_TRUE(k->chkIgnorarEntradas->isChecked());
     EXPECT_FALSE(k->chkBloqueado->isChecked());
     EXPECT_EQ(k->CodigoVisitante(), -1);
+    // A visitor never saved has nothing to delete.
+    roteiro->pedidos.clear();
+    clicar(k->cmdExcluirDados);
+    EXPECT_TRUE(mensagens().isEmpty());
 }
 
 TEST_P(JanelasVisitantes, TheCardButtonsGiveTheCardBackAndPrintTheBadge)
@@ -506,8 +530,8 @@ TEST_P(JanelasVisitantes, TheCardButtonsGiveTheCardBackAndPrintTheBadge)
     EXPECT_TRUE(j->txtCartao->text().isEmpty());
     EXPECT_FALSE(j->cmdImprimirCracha->isEnabled());
     EXPECT_FALSE(j->cmdDarBaixaCartao->isEnabled());
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE COD_PESSOA = ?"), { vera }),
-        0);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE COD_PESSOA = ?"), { vera }), 0);
 }
 
 TEST_P(JanelasVisitantes, PhotosComeFromTheCameraAndFromFilesAndScrollInTheStrip)
@@ -664,9 +688,9 @@ TEST_P(JanelasVisitantes, TheSettingsDialogChecksAuditsAndStores)
     ASSERT_TRUE(j);
     EXPECT_EQ(j->windowTitle(), texto(5210));
     EXPECT_FALSE(j->chkHabilitada->isChecked());
-    for (QWidget *w : std::initializer_list<QWidget *> { j->cboZona, j->cboPerfil,
-             j->cboVisitado, j->chkRota, j->chkAntipassback, j->chkNumeroEntradas,
-             j->mskTempoVisita, j->txtSenhaAcesso })
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { j->cboZona, j->cboPerfil, j->cboVisitado, j->chkRota,
+            j->chkAntipassback, j->chkNumeroEntradas, j->mskTempoVisita, j->txtSenhaAcesso })
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     for (QComboBox *c : { j->cboZona, j->cboPerfil, j->cboVisitado }) {
         EXPECT_EQ(c->currentText(), texto(2764));
@@ -721,8 +745,8 @@ TEST_P(JanelasVisitantes, TheSettingsDialogChecksAuditsAndStores)
     EXPECT_EQ(mensagens(), QStringList { texto(13783) });
     EXPECT_EQ(m->cboZona->currentData().toInt(), zona);
     EXPECT_EQ(m->cboPerfil->currentData().toInt(), perfil);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PERFIL FROM ConfiguracoesVisitantes")).toInt(),
-        perfil);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COD_PERFIL FROM ConfiguracoesVisitantes")).toInt(), perfil);
 
     // Switched off: only the switch, no entry.
     clicar(m->chkHabilitada);

@@ -187,7 +187,8 @@ TEST_P(RegrasVisitantes, SavingAuditsEachChangedFieldOnceAndComparesTheDurationB
         { QDateTime(QDate(2001, 5, 6), QTime(1, 30, 27)) });
     exec(QStringLiteral("INSERT INTO PerfisDeAcesso (Descricao) VALUES (?)"),
         { QStringLiteral("Visitas") });
-    const qint32 perfil = valor(QStringLiteral("SELECT MAX(COD_PERFIL) FROM PerfisDeAcesso")).toInt();
+    const qint32 perfil
+        = valor(QStringLiteral("SELECT MAX(COD_PERFIL) FROM PerfisDeAcesso")).toInt();
     lida = Config::Ler(conexao());
     ASSERT_TRUE(lida.ok());
     EXPECT_EQ(lida.valor()->tempoVisita, QTime(1, 30));
@@ -257,8 +258,8 @@ TEST_P(RegrasVisitantes, AnotherStationsChangeIsNeverOverwritten)
     // another station's.
     exec(QStringLiteral("DELETE FROM ConfiguracoesVisitantes"));
     EXPECT_TRUE(gravar(std::nullopt, e));
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ConfiguracoesVisitantes WHERE COD_ZT = 5")),
-        1);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM ConfiguracoesVisitantes WHERE COD_ZT = 5")), 1);
     EXPECT_TRUE(gravar(std::nullopt, e, Config::Gravacao::AlteradaPorOutra));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ConfiguracoesVisitantes")), 1);
 }
@@ -286,15 +287,12 @@ TEST_P(RegrasVisitantes, TheOverlapCheckComparesTheRowsItShould)
         { "covers it", 7, "10/03/2026 09:00", "10/03/2026 12:00", -1, true },
         { "another employee is not compared", 9, "10/03/2026 10:30", "10/03/2026 10:40", -1,
             false },
-        { "no employee selected", std::nullopt, "10/03/2026 10:30", "10/03/2026 10:40", -1,
-            false },
-        { "an inverted period with a row to compare", 7, "10/03/2026 12:00", "10/03/2026 11:30",
-            -1, true },
-        { "unreadable with a row to compare", 7, "1x/03/2026 12:00", "10/03/2026 11:30", -1,
+        { "no employee selected", std::nullopt, "10/03/2026 10:30", "10/03/2026 10:40", -1, false },
+        { "an inverted period with a row to compare", 7, "10/03/2026 12:00", "10/03/2026 11:30", -1,
             true },
+        { "unreadable with a row to compare", 7, "1x/03/2026 12:00", "10/03/2026 11:30", -1, true },
         { "unreadable without one", 9, "1x/03/2026 12:00", "10/03/2026 11:30", -1, false },
-        { "a changed row against every other", 7, "10/03/2026 14:30", "10/03/2026 14:40", 0,
-            true },
+        { "a changed row against every other", 7, "10/03/2026 14:30", "10/03/2026 14:40", 0, true },
         { "a changed row skips itself", 7, "10/03/2026 10:30", "10/03/2026 10:40", 0, false },
     };
     for (const Caso &c : casos) {
@@ -332,7 +330,8 @@ TEST_P(RegrasVisitantes, TheVisitedEmployeeSearch)
     // The department check comes before the text check.
     EXPECT_EQ(ProcuraVisitado::Procurar(conexao(), false, std::nullopt, QString()).resposta,
         R::SemDepartamento);
-    EXPECT_EQ(ProcuraVisitado::Procurar(conexao(), true, std::nullopt, QStringLiteral("  ")).resposta,
+    EXPECT_EQ(
+        ProcuraVisitado::Procurar(conexao(), true, std::nullopt, QStringLiteral("  ")).resposta,
         R::TextoVazio);
     auto nomes = [this](bool todos, std::optional<qint32> dpto, const char *texto) {
         QStringList l;
@@ -341,9 +340,8 @@ TEST_P(RegrasVisitantes, TheVisitedEmployeeSearch)
             l << f.nome;
         return l;
     };
-    EXPECT_EQ(nomes(true, std::nullopt, "silva"), nomesDe({ "100% Silva", "Ana Silva",
-                                                      "Bia Silva", "Caio Silva's",
-                                                      "Caio_Silva" }));
+    EXPECT_EQ(nomes(true, std::nullopt, "silva"),
+        nomesDe({ "100% Silva", "Ana Silva", "Bia Silva", "Caio Silva's", "Caio_Silva" }));
     EXPECT_EQ(nomes(false, obras, "Silva"), QStringList { QStringLiteral("Ana Silva") });
     // Typed wildcards match themselves; an apostrophe is plain text.
     EXPECT_EQ(nomes(true, std::nullopt, "%"), QStringList { QStringLiteral("100% Silva") });
@@ -356,7 +354,8 @@ TEST_P(RegrasVisitantes, TheVisitedEmployeeSearch)
                   .funcionarios.first()
                   .codigo,
         bloqueado);
-    EXPECT_EQ(ProcuraVisitado::Procurar(conexao(), true, std::nullopt, QStringLiteral("zzz")).resposta,
+    EXPECT_EQ(
+        ProcuraVisitado::Procurar(conexao(), true, std::nullopt, QStringLiteral("zzz")).resposta,
         R::NadaEncontrado);
 }
 
@@ -380,8 +379,8 @@ TEST_P(RegrasVisitantes, TheCardCriterionTakesNumbersOnly)
         = { { "123", true }, { "", false }, { "12ab", false }, { " ", false }, { "007", true } };
     for (const auto &[texto, valido] : casos)
         EXPECT_EQ(ProcuraVisitantes::CartaoValido(QLatin1String(texto)), valido) << texto;
-    EXPECT_EQ(ProcuraVisitantes::SemAspas(QStringLiteral("d'Ávila \"Jr\"")),
-        QStringLiteral("dÁvila Jr"));
+    EXPECT_EQ(
+        ProcuraVisitantes::SemAspas(QStringLiteral("d'Ávila \"Jr\"")), QStringLiteral("dÁvila Jr"));
 }
 
 TEST_P(RegrasVisitantes, TheBadgePositionIsAskedOnlyWhenTheSheetHasAChoice)

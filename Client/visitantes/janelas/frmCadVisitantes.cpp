@@ -118,8 +118,8 @@ frmCadVisitantes::frmCadVisitantes(ContextoCliente &contexto, QWidget *parent)
         lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         lista->setMinimumContentsLength(20);
     }
-    for (QLineEdit *campo : std::initializer_list<QLineEdit *> { txtNome, txtDocumento,
-             txtEmpresa, txtFone, txtObservacao, txtCartao, mskInicio, mskFim })
+    for (QLineEdit *campo : std::initializer_list<QLineEdit *> { txtNome, txtDocumento, txtEmpresa,
+             txtFone, txtObservacao, txtCartao, mskInicio, mskFim })
         campo->installEventFilter(this);
     m_temCadastroBio = RegistroJanelas::Programa().Existe(QStringLiteral("frmHamster"));
 }
@@ -808,7 +808,6 @@ void frmCadVisitantes::cartaoMudou()
 
 void frmCadVisitantes::showEvent(QShowEvent *evento)
 {
-
 
     // The visitor is in place before the window first shows: loading it
     // then is what the window's opening does.
