@@ -4,6 +4,7 @@
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "MensagensVisitantes.h"
 #include "PosicaoCracha.h"
 #include "RegistroJanelas.h"
 #include "TextosBotoes.h"
@@ -39,7 +40,6 @@
 namespace {
 
 constexpr qint32 kCadastroVisitantes = 2001;
-constexpr qint32 kErroDesconhecidoVisitante = 2074;
 constexpr qint32 kNaoEncontradoVisitante = 2065;
 constexpr qint32 kTituloProdutoVisitante = 1;
 constexpr qint32 kSucessoVisitante = 2035;
@@ -1202,11 +1202,7 @@ void frmCadVisitantes::erroGeral()
     qint32 numero = 0;
     QString descricao;
     Servico().RetornarUltimoErro(numero, descricao);
-    modGlobal::ExibirMensagem(
-        modInternacional::CarregarTextoParametros(kErroDesconhecidoVisitante,
-            { QStringLiteral("|1"), QString::number(quint32(numero), 16).toUpper(),
-                QStringLiteral("|2"), descricao }),
-        modGlobal::vbCritical, std::nullopt, QString(), -1);
+    MostrarErroVisitantes(numero, descricao);
 }
 
 void frmCadVisitantes::caixaErro(qint32 texto)

@@ -4,6 +4,7 @@
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "MensagensVisitantes.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
@@ -123,8 +124,9 @@ void frmConfigVisitantes::ler()
 {
     auto linha = ConfiguracoesVisitantes::Ler(m_contexto.Conexao());
     if (!linha.ok()) {
-        modGlobal::ExibirMensagem(linha.erro().mensagem, modGlobal::vbCritical, std::nullopt,
-            modInternacional::CarregarTexto(kTituloConfigVisitantes), -1);
+        // What the dialog then shows is not saved over a row it could not
+        // read: the save finds the row differs and says so.
+        MostrarErroVisitantes(NumeroErro(linha.erro()), linha.erro().mensagem);
         m_lida.reset();
         return;
     }
@@ -228,9 +230,7 @@ void frmConfigVisitantes::clicarOK()
             return politica.AddAuditEntry(QStringLiteral("CONFIGURACOES"), descricao);
         });
     if (!gravada.ok()) {
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(2074).section(u'\r', 0, 0),
-            modGlobal::vbCritical, modGlobal::Erro { ErroNaoEspecificado, gravada.erro().mensagem },
-            modInternacional::CarregarTexto(kTituloConfigVisitantes), -1);
+        MostrarErroVisitantes(NumeroErro(gravada.erro()), gravada.erro().mensagem);
         return;
     }
     if (gravada.valor() == ConfiguracoesVisitantes::Gravacao::AlteradaPorOutra) {

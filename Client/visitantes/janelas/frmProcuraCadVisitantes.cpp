@@ -3,6 +3,7 @@
 #include "CCadastroVisitantes.h"
 #include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "MensagensVisitantes.h"
 #include "ProcuraVisitantes.h"
 #include "frmCadVisitantes.h"
 #include "modInternacional.h"
@@ -31,7 +32,6 @@ constexpr qint32 kSelecionarVisitante = 12806;
 constexpr qint32 kNovoVisitante = 12807;
 constexpr qint32 kCartaoInvalidoProcura = 212;
 constexpr qint32 kNaoEncontradoProcura = 2065;
-constexpr qint32 kErroDesconhecidoProcura = 2074;
 constexpr qint32 kTituloProduto = 1;
 constexpr int kColunasProcura = 4;
 // The criterion the window opens on: "Nome", the last of the sorted list.
@@ -168,11 +168,7 @@ void frmProcuraCadVisitantes::procurar()
             modGlobal::vbInformation, modInternacional::CarregarTexto(kTituloProduto));
         return;
     case ProcuraVisitantes::Resposta::Falhou:
-        modGlobal::ExibirMensagem(
-            modInternacional::CarregarTextoParametros(kErroDesconhecidoProcura,
-                { QStringLiteral("|1"), QString::number(quint32(r.numeroErro), 16).toUpper(),
-                    QStringLiteral("|2"), r.descricaoErro }),
-            modGlobal::vbCritical, QString());
+        MostrarErroVisitantes(r.numeroErro, r.descricaoErro);
         return;
     case ProcuraVisitantes::Resposta::Encontrou:
         break;
