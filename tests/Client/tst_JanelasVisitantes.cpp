@@ -497,21 +497,25 @@ TEST_P(JanelasVisitantes, TheCardButtonsGiveTheCardBackAndPrintTheBadge)
     clicar(j->cmdImprimirCracha);
     EXPECT_EQ(mensagens(), QStringList { texto(2086) });
 
-    QStringList perguntas;
-    QList<std::optional<QString>> respostas { QStringLiteral("4") };
-    j->PerguntarPosicao = [&](const QString &p) -> std::optional<QString> {
-        perguntas << p;
-        return respostas.isEmpty() ? std::nullopt : respostas.takeFirst();
+    auto perguntas = [this] {
+        QStringList p;
+        for (const PedidoTexto &t : roteiro->perguntasTexto) {
+            EXPECT_EQ(t.titulo, texto(2001));
+            EXPECT_EQ(t.padrao, QStringLiteral("1"));
+            p << t.prompt;
+        }
+        return p;
     };
+    roteiro->respostasTexto = { QStringLiteral("4") };
     j->grdVisitas->setCurrentCell(0, 0);
     roteiro->pedidos.clear();
     clicar(j->cmdImprimirCracha);
-    EXPECT_EQ(perguntas, QStringList { texto(2039) });
+    EXPECT_EQ(perguntas(), QStringList { texto(2039) });
     EXPECT_EQ(mensagens(), QStringList { texto(2040) });
 
     // Row 2, column 2: the badge's preview shows it.
-    respostas = { QStringLiteral("2"), QStringLiteral("2") };
-    perguntas.clear();
+    roteiro->respostasTexto = { QStringLiteral("2"), QStringLiteral("2") };
+    roteiro->perguntasTexto.clear();
     roteiro->pedidos.clear();
     QString titulo;
     quandoAbrir<frmRelatorios>([&titulo](frmRelatorios &r) {
@@ -519,7 +523,7 @@ TEST_P(JanelasVisitantes, TheCardButtonsGiveTheCardBackAndPrintTheBadge)
         r.close();
     });
     clicar(j->cmdImprimirCracha);
-    EXPECT_EQ(perguntas, QStringList({ texto(2039), texto(2041) }));
+    EXPECT_EQ(perguntas(), QStringList({ texto(2039), texto(2041) }));
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(titulo, texto(2043));
 

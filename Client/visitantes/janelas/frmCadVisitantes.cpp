@@ -26,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1155,17 +1154,11 @@ void frmCadVisitantes::imprimirCracha()
         return;
     }
     const modConfig::Configuracao &config = m_contexto.Config;
-    const auto posicao = PosicaoCracha::Perguntar(
-        config.EtiqLinhas, config.EtiqColunas, [this](bool linha) -> std::optional<QString> {
-            const QString prompt = modInternacional::CarregarTexto(linha ? 2039 : 2041);
-            if (PerguntarPosicao)
-                return PerguntarPosicao(prompt);
-            bool ok = false;
-            const QString resposta
-                = QInputDialog::getText(this, modInternacional::CarregarTexto(kCadastroVisitantes),
-                    prompt, QLineEdit::Normal, QStringLiteral("1"), &ok);
-            return ok ? std::optional<QString>(resposta) : std::nullopt;
-        });
+    const auto posicao
+        = PosicaoCracha::Perguntar(config.EtiqLinhas, config.EtiqColunas, [](bool linha) {
+              return modGlobal::PerguntarTexto(modInternacional::CarregarTexto(linha ? 2039 : 2041),
+                  modInternacional::CarregarTexto(kCadastroVisitantes), QStringLiteral("1"));
+          });
     if (posicao.resposta == PosicaoCracha::Resposta::LinhaInvalida) {
         erro(2040);
         return;

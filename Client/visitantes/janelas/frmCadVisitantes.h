@@ -55,10 +55,6 @@ public:
     // visitor is loaded).
     std::function<std::unique_ptr<Cam>()> FabricaCamera;
 
-    // Asks a badge's label row or column (the prompt given); nullopt when
-    // cancelled. The input box unless a test answers.
-    std::function<std::optional<QString>(const QString &prompt)> PerguntarPosicao;
-
     qint32 CodigoVisitante() const { return m_codigoVisitante; }
     CCadastroVisitantes &Servico();
 
