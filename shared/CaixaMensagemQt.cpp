@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -135,4 +136,14 @@ qint32 CaixaMensagemQt::Mostrar(const PedidoMensagem &pedido)
         }
         return Resposta(*caixa, clicado);
     }
+}
+
+std::optional<QString> CaixaMensagemQt::PerguntarTexto(const PedidoTexto &pedido)
+{
+    bool ok = false;
+    const QString texto = QInputDialog::getText(
+        m_pai, pedido.titulo, pedido.prompt, QLineEdit::Normal, pedido.padrao, &ok);
+    if (!ok)
+        return std::nullopt;
+    return texto;
 }

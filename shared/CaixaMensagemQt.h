@@ -19,6 +19,8 @@ public:
     explicit CaixaMensagemQt(QWidget *pai = nullptr);
 
     qint32 Mostrar(const PedidoMensagem &pedido) override;
+    // A modal QInputDialog.
+    std::optional<QString> PerguntarTexto(const PedidoTexto &pedido) override;
 
     // The box as Mostrar shows it, not yet shown.
     static std::unique_ptr<QMessageBox> Montar(

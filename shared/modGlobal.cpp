@@ -109,6 +109,12 @@ qint32 ExibirMensagem(const QString &texto, qint32 botoes, const QString &titulo
         { texto, botoes, titulo.isEmpty() ? QStringLiteral("Portaris") : titulo, {}, -1 });
 }
 
+std::optional<QString> PerguntarTexto(
+    const QString &prompt, const QString &titulo, const QString &padrao)
+{
+    return CaixaMensagem().PerguntarTexto({ prompt, titulo, padrao });
+}
+
 Versao VersaoPrograma()
 {
     return { PORTARIS_VERSION_MAJOR, PORTARIS_VERSION_MINOR, PORTARIS_VERSION_PATCH };

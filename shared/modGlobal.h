@@ -60,6 +60,11 @@ qint32 ExibirMensagem(const QString &texto, qint32 botoes, const std::optional<E
 // The monitor's box: the title given, "Portaris" when it is empty.
 qint32 ExibirMensagem(const QString &texto, qint32 botoes, const QString &titulo);
 
+// An input box through the program's message box: the text typed, nullopt
+// when cancelled.
+std::optional<QString> PerguntarTexto(
+    const QString &prompt, const QString &titulo, const QString &padrao);
+
 // The error details as ExibirMensagem appends them.
 QString DetalhesErro(const Erro &erro);
 

@@ -21,6 +21,11 @@ public:
         pedidos << pedido;
         return respostas.isEmpty() ? padrao : respostas.takeFirst();
     }
+    std::optional<QString> PerguntarTexto(const PedidoTexto &pedido) override
+    {
+        perguntasTexto << pedido;
+        return respostasTexto.isEmpty() ? std::nullopt : respostasTexto.takeFirst();
+    }
     QStringList textos() const
     {
         QStringList t;
@@ -31,6 +36,10 @@ public:
     QList<qint32> respostas;
     qint32 padrao = modGlobal::vbYes;
     QList<PedidoMensagem> pedidos;
+    // The input boxes: their answers in order (then cancelled), what they
+    // asked.
+    QList<std::optional<QString>> respostasTexto;
+    QList<PedidoTexto> perguntasTexto;
 };
 
 // A scripted box that also notes whether each box came while the program's

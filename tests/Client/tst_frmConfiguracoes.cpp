@@ -289,7 +289,7 @@ TEST_P(JanelaConfiguracoes, TheRenamingButtonOpensItsRegisterAndMissingWindowsAr
     auto j = abrir();
     ASSERT_TRUE(j);
     EXPECT_TRUE(j->cmRenomearpalavras->isEnabled());
-    EXPECT_FALSE(j->btnConfigVisitantes->isEnabled());
+    EXPECT_TRUE(j->btnConfigVisitantes->isEnabled());
     EXPECT_TRUE(j->btnIntegracaoGerenciador->isEnabled());
     EXPECT_TRUE(j->cmdUsuariosConectados->isHidden());
     struct Botao
@@ -298,7 +298,8 @@ TEST_P(JanelaConfiguracoes, TheRenamingButtonOpensItsRegisterAndMissingWindowsAr
         const char *janela;
     };
     for (const Botao &b : { Botao { j->cmRenomearpalavras, "frmCadRenomear" },
-             Botao { j->btnIntegracaoGerenciador, "frmConfigGerenciadorRep" } }) {
+             Botao { j->btnIntegracaoGerenciador, "frmConfigGerenciadorRep" },
+             Botao { j->btnConfigVisitantes, "frmConfigVisitantes" } }) {
         QString aberta;
         QTimer::singleShot(0, [&aberta] {
             if (QWidget *w = QApplication::activeModalWidget()) {

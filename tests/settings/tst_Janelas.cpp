@@ -9,9 +9,11 @@
 #include "modRegistry.h"
 #include "modRenomear.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -231,6 +233,38 @@ TEST(CaixaMensagemQt, BuildsTheBoxTheFlagsAskFor)
         for (QMessageBox::StandardButton b : caso.botoes)
             EXPECT_TRUE(caixa->button(b)) << caso.flags;
         EXPECT_EQ(caixa->defaultButton(), caixa->button(caso.padrao)) << caso.flags;
+    }
+}
+
+// The input box as the operator answers it: what he typed, or nothing when
+// he cancels.
+TEST(CaixaMensagemQt, TheInputBoxGivesWhatWasTypedOrNothingWhenCancelled)
+{
+    CaixaMensagemQt caixa;
+    const struct
+    {
+        bool aceitar;
+        std::optional<QString> esperado;
+    } casos[] = { { true, QStringLiteral("23") }, { false, std::nullopt } };
+    for (const auto &caso : casos) {
+        QString titulo;
+        QString proposto;
+        QTimer::singleShot(0, [&, aceitar = caso.aceitar] {
+            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            titulo = d->windowTitle();
+            proposto = d->textValue();
+            d->setTextValue(QStringLiteral("23"));
+            if (aceitar)
+                d->accept();
+            else
+                d->reject();
+        });
+        const auto resposta = caixa.PerguntarTexto(
+            { QStringLiteral("Qual linha?"), QStringLiteral("Crachá"), QStringLiteral("1") });
+        EXPECT_EQ(resposta, caso.esperado);
+        EXPECT_EQ(titulo, QStringLiteral("Crachá"));
+        EXPECT_EQ(proposto, QStringLiteral("1"));
     }
 }
 

@@ -16,3 +16,4 @@ void DeclararJanelasEmpresas(RegistroJanelas &registro);
 void DeclararJanelasRep(RegistroJanelas &registro);
 void DeclararJanelasCartoes(RegistroJanelas &registro);
 void DeclararJanelasPessoas(RegistroJanelas &registro);
+void DeclararJanelasVisitantes(RegistroJanelas &registro);

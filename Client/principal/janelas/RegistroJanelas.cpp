@@ -37,6 +37,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasRep(r);
     DeclararJanelasCartoes(r);
     DeclararJanelasPessoas(r);
+    DeclararJanelasVisitantes(r);
     return r;
 }
 
@@ -57,7 +58,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         Lugar lugar;
     };
     static constexpr Linha linhas[] = {
-        { "tolCadVisitantes", "frmProcuraCadVisitantes", Modo::Frente, Lugar::Filha },
         { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
         { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },
         { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
@@ -69,8 +69,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, Lugar::Livre },
         { "tolRelListaDeFuncionarios", "frmSelRelatorioListaDeFuncionario", Modo::Modal,
             Lugar::Livre },
-        // Opened from the settings dialog's advanced page.
-        { "", "frmConfigVisitantes", Modo::Modal, Lugar::Livre },
     };
     QList<Declaracao> lista;
     for (const Linha &l : linhas) {

@@ -1,0 +1,768 @@
+// The visitor windows offscreen on both engines, as the operator sees them:
+// the search window and its criteria, the visitor window with its defaults,
+// visits, save and card buttons, the visited-employee picker and the visitor
+// settings, each modal dialog answered as it comes up.
+
+#include "TesteJanela.h"
+
+#include "AmbienteCracha.h"
+
+#include "CCadastroVisitantes.h"
+#include "Cam.h"
+#include "CampoNumeroCartao.h"
+#include "FonteArquivoImagem.h"
+#include "frmCadVisitantes.h"
+#include "frmCapturaFoto.h"
+#include "frmConfigVisitantes.h"
+#include "frmProcuraCadVisitantes.h"
+#include "frmRelatorios.h"
+#include "frmSelVisitado.h"
+#include "frmZoomFoto.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace teste {
+namespace {
+
+QStringList textos(std::initializer_list<const char *> itens)
+{
+    QStringList l;
+    for (const char *i : itens)
+        l << QString::fromUtf8(i);
+    return l;
+}
+
+class JanelasVisitantes : public TesteJanela
+{
+protected:
+    const QDateTime Agora = QDateTime(QDate(2026, 3, 10), QTime(9, 15, 20));
+
+    void SetUp() override
+    {
+        TesteJanela::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        zona = comDescricao("ZonasDeTempo", "COD_ZT", "Comercial");
+        perfil = comDescricao("PerfisDeAcesso", "COD_PERFIL", "Visitas");
+        bruno = funcionario(QStringLiteral("Bruno"));
+        carla = funcionario(QStringLiteral("Carla"));
+    }
+
+    qint32 comDescricao(const char *tabela, const char *chave, const char *descricao)
+    {
+        exec(QStringLiteral("INSERT INTO %1 (Descricao) VALUES (?)").arg(QLatin1String(tabela)),
+            { QString::fromUtf8(descricao) });
+        return valor(QStringLiteral("SELECT MAX(%1) FROM %2")
+                         .arg(QLatin1String(chave), QLatin1String(tabela)))
+            .toInt();
+    }
+    qint32 novaPessoa()
+    {
+        exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
+        return valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toInt();
+    }
+    qint32 funcionario(const QString &nome)
+    {
+        const qint32 p = novaPessoa();
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, NivelDeAcesso, "
+                            "Bloqueado) VALUES (?, ?, ?, ?)"),
+            { p, nome, 1, false });
+        return p;
+    }
+    qint32 visitante(const QString &nome, const QString &cartao = QString())
+    {
+        const qint32 p = novaPessoa();
+        exec(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome, Documento, Empresa, "
+                            "COD_ZT, COD_PERFIL) VALUES (?, ?, ?, ?, ?, ?)"),
+            { p, nome, QString(QStringLiteral("RG ") + nome), QStringLiteral("Acme"), zona,
+                perfil });
+        if (!cartao.isEmpty()) {
+            exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
+                                "Offline) VALUES (?, ?, ?, ?)"),
+                { cartao, cartao, p, false });
+        }
+        return p;
+    }
+    void visita(qint32 quem, const QDateTime &inicio, const QDateTime &fim, qint32 visitado)
+    {
+        exec(QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, VALIDADE_FIM, "
+                            "COD_VISITADO, PassouCartao) VALUES (?, ?, ?, ?, ?)"),
+            { quem, inicio, fim, visitado, 0 });
+    }
+    // Visitor defaults switched on for a visit of 1h30.
+    void padroes(qint32 visitado)
+    {
+        exec(QStringLiteral("UPDATE ConfiguracoesVisitantes SET ConfiguraVisitantes = ?, "
+                            "COD_ZT = ?, COD_PERFIL = ?, COD_VISITADO = ?, IgnorarRota = ?, "
+                            "IgnorarAntiPassback = ?, IgnorarEntradas = ?, TempoVisita = ?, "
+                            "SenhaAcesso = ?"),
+            { true, zona, perfil, visitado, false, false, true,
+                QDateTime(QDate(1899, 12, 30), QTime(1, 30)), QStringLiteral("4321") });
+    }
+    // The visitor window as the search window makes it, on the test's clock
+    // and without a camera.
+    std::unique_ptr<frmCadVisitantes> janela()
+    {
+        auto j = std::make_unique<frmCadVisitantes>(*contexto);
+        j->Relogio = [this] {
+            return Agora;
+        };
+        j->FabricaCamera = [] {
+            return std::make_unique<Cam>([] { return false; }, nullptr);
+        };
+        return j;
+    }
+    std::unique_ptr<frmCadVisitantes> novo()
+    {
+        auto j = janela();
+        j->InserirNovoVisitante(false);
+        j->show();
+        return j;
+    }
+    std::unique_ptr<frmCadVisitantes> existente(qint32 codigo)
+    {
+        auto j = janela();
+        EXPECT_TRUE(j->ExibirVisitante(codigo, false));
+        j->show();
+        return j;
+    }
+    static QStringList linhaDaGrade(const QTableWidget *g, int linha)
+    {
+        QStringList l;
+        for (int c = 0; c < g->columnCount(); ++c)
+            l << (g->item(linha, c) ? g->item(linha, c)->text() : QString());
+        return l;
+    }
+    // The names the picker lists, top to bottom.
+    static QStringList linhas2(const frmSelVisitado &p)
+    {
+        QStringList l;
+        for (int i = 0; i < p.grdProcura->count(); ++i)
+            l << p.grdProcura->item(i)->text();
+        return l;
+    }
+    // A click where the operator would give it: near the left edge, where a
+    // check box has its box.
+    static void clicar(QAbstractButton *b)
+    {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    }
+    // Runs what the operator does in the next modal window that comes up.
+    template<typename Janela> static void quandoAbrir(std::function<void(Janela &)> operador)
+    {
+        QTimer::singleShot(0, [operador] {
+            auto *j = qobject_cast<Janela *>(QApplication::activeModalWidget());
+            if (!j) {
+                ADD_FAILURE() << "the expected window did not come up";
+                if (QWidget *w = QApplication::activeModalWidget())
+                    w->close();
+                return;
+            }
+            operador(*j);
+        });
+    }
+
+    qint32 zona = 0, perfil = 0, bruno = 0, carla = 0;
+};
+
+TEST_P(JanelasVisitantes, TheSearchWindowOpensOnTheNameAndListsWhatItFinds)
+{
+    visitante(QStringLiteral("Ana Souza"));
+    visitante(QStringLiteral("Beto Rosales"));
+    visitante(QStringLiteral("Caio Vasalo"));
+    visitante(QStringLiteral("Davi"));
+    auto j = abrir<frmProcuraCadVisitantes>(QStringLiteral("frmProcuraCadVisitantes"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    EXPECT_EQ(j->windowTitle(), texto(12801));
+    EXPECT_EQ(j->fraRegistrosEncontrados->title(), texto(12804));
+    EXPECT_EQ(j->cmdProcurar->text(), texto(12805));
+    EXPECT_EQ(j->cmdSelecionar->text(), texto(12806));
+    EXPECT_EQ(j->cmdNovo->text(), texto(12807));
+    QStringList criterios;
+    for (int i = 0; i < j->cboSelecionarPor->count(); ++i)
+        criterios << j->cboSelecionarPor->itemText(i);
+    EXPECT_EQ(criterios, textos({ "Cartão", "Documento", "Empresa", "IDExportação", "Nome" }));
+    EXPECT_EQ(j->cboSelecionarPor->currentText(), QStringLiteral("Nome"));
+    EXPECT_TRUE(j->txtProcurarPor->hasFocus());
+    EXPECT_EQ(j->grdItensEncontrados->rowCount(), 2);
+    EXPECT_EQ(linhaDaGrade(j->grdItensEncontrados, 0),
+        textos({ "COD_PESSOA", "Nome", "Documento", "Empresa" }));
+    EXPECT_TRUE(j->grdItensEncontrados->isVisible());
+    EXPECT_GT(j->grdItensEncontrados->columnWidth(1), 50);
+
+    // Quotes typed are dropped.
+    digitar(j->txtProcurarPor, QStringLiteral("s'a\"l"));
+    EXPECT_EQ(j->txtProcurarPor->text(), QStringLiteral("sal"));
+    QTest::keyClick(j->txtProcurarPor, Qt::Key_Return);
+    ASSERT_EQ(j->grdItensEncontrados->rowCount(), 4);
+    digitar(j->txtProcurarPor, QStringLiteral("o"));
+    clicar(j->cmdProcurar);
+    // Three results: header, three rows, the empty row; row 1 current.
+    ASSERT_EQ(j->grdItensEncontrados->rowCount(), 5);
+    EXPECT_EQ(j->grdItensEncontrados->currentRow(), 1);
+    EXPECT_EQ(linhaDaGrade(j->grdItensEncontrados, 1).mid(1),
+        textos({ "Ana Souza", "RG Ana Souza", "Acme" }));
+    EXPECT_EQ(linhaDaGrade(j->grdItensEncontrados, 4), textos({ "", "", "", "" }));
+    EXPECT_TRUE(mensagens().isEmpty());
+
+    // The header row and the empty row open nothing.
+    for (int linha : { 0, 4 }) {
+        j->grdItensEncontrados->setCurrentCell(linha, 1);
+        clicar(j->cmdSelecionar);
+    }
+    EXPECT_TRUE(mensagens().isEmpty());
+    // A result opens the visitor window on him.
+    QString aberto;
+    quandoAbrir<frmCadVisitantes>([&aberto](frmCadVisitantes &v) {
+        aberto = v.txtNome->text();
+        EXPECT_FALSE(v.txtNome->isEnabled());
+        clicar(v.cmdSair);
+    });
+    duploClique(j->grdItensEncontrados, 2);
+    EXPECT_EQ(aberto, QStringLiteral("Beto Rosales"));
+}
+
+TEST_P(JanelasVisitantes, TheSearchWindowRefusesWhatItCannotSearch)
+{
+    auto j = abrir<frmProcuraCadVisitantes>(QStringLiteral("frmProcuraCadVisitantes"));
+    ASSERT_TRUE(j);
+    struct Caso
+    {
+        const char *criterio;
+        const char *texto;
+        qint32 mensagem;
+        bool esvaziado;
+    };
+    const Caso casos[] = {
+        { "Cartão", "12ab", 212, true },
+        { "Cartão", "", 212, true },
+        { "Documento", "   ", 2065, false },
+        { "Nome", "Zeca", 2065, false },
+    };
+    for (const Caso &c : casos) {
+        roteiro->pedidos.clear();
+        j->cboSelecionarPor->setCurrentText(QString::fromUtf8(c.criterio));
+        digitar(j->txtProcurarPor, QString::fromUtf8(c.texto));
+        clicar(j->cmdProcurar);
+        EXPECT_EQ(mensagens(), QStringList { texto(c.mensagem) }) << c.criterio << c.texto;
+        EXPECT_EQ(j->txtProcurarPor->text().isEmpty(), c.esvaziado || !*c.texto) << c.texto;
+        EXPECT_EQ(j->grdItensEncontrados->rowCount(), 2);
+    }
+    EXPECT_EQ(roteiro->pedidos.last().titulo, texto(1));
+}
+
+TEST_P(JanelasVisitantes, ANewVisitorTakesTheDefaultsThatAreInForce)
+{
+    // Without defaults: no visit, the three control boxes unticked.
+    {
+        auto j = novo();
+        EXPECT_EQ(j->windowTitle(), texto(2001));
+        EXPECT_EQ(j->grdVisitas->rowCount(), 1);
+        EXPECT_FALSE(j->fraEditaVisita->isVisible());
+        EXPECT_FALSE(j->chkIgnorarRota->isChecked());
+        EXPECT_FALSE(j->chkIgnorarAntipassback->isChecked());
+        EXPECT_FALSE(j->chkIgnorarEntradas->isChecked());
+        EXPECT_TRUE(j->chkIgnorarAntipassback->isEnabled());
+        EXPECT_TRUE(j->cmdSalvarDados->isEnabled());
+        EXPECT_FALSE(j->cmdEditarDados->isEnabled());
+        EXPECT_FALSE(j->cmdCadastrarBio->isEnabled());
+        EXPECT_EQ(j->cmdSalvarDados->text(), texto(2076));
+        EXPECT_EQ(j->fraPrincipal->count(), 2);
+        EXPECT_EQ(j->fraPrincipal->tabText(0), texto(1202));
+        EXPECT_EQ(j->fraPrincipal->tabText(1), texto(1206));
+        EXPECT_EQ(j->grdVisitas->horizontalHeaderItem(0)->text(), texto(2032));
+        EXPECT_EQ(j->grdVisitas->horizontalHeaderItem(1)->text(), texto(2033));
+        EXPECT_EQ(j->grdVisitas->horizontalHeaderItem(2)->text(), texto(2034));
+        for (int c = 3; c < 6; ++c)
+            EXPECT_TRUE(j->grdVisitas->isColumnHidden(c)) << c;
+        // Adding a visit proposes a minute ago to now.
+        clicar(j->cmdIncluir);
+        EXPECT_TRUE(j->fraEditaVisita->isVisible());
+        EXPECT_EQ(j->mskInicio->text(), QStringLiteral("10/03/2026 09:14"));
+        EXPECT_EQ(j->mskFim->text(), QStringLiteral("10/03/2026 09:15"));
+    }
+    // Defaults naming a visited employee: one visit already in the grid,
+    // from a minute ago for 1h30, and the editor closed.
+    padroes(bruno);
+    {
+        auto j = novo();
+        ASSERT_EQ(j->grdVisitas->rowCount(), 2);
+        EXPECT_EQ(linhaDaGrade(j->grdVisitas, 0).mid(0, 3),
+            textos({ "Bruno", "10/03/2026 09:14", "10/03/2026 10:45" }));
+        EXPECT_FALSE(j->fraEditaVisita->isVisible());
+        EXPECT_EQ(j->cboZona->currentData().toInt(), zona);
+        EXPECT_EQ(j->cboPerfil->currentData().toInt(), perfil);
+        EXPECT_TRUE(j->chkIgnorarRota->isChecked());
+        EXPECT_TRUE(j->chkIgnorarAntipassback->isChecked());
+        EXPECT_FALSE(j->chkIgnorarAntipassback->isEnabled());
+        EXPECT_FALSE(j->chkIgnorarEntradas->isChecked());
+        EXPECT_EQ(j->txtSenhaAcesso->text(), QStringLiteral("4321"));
+        EXPECT_TRUE(mensagens().isEmpty());
+    }
+    // Defaults without a visited employee: the editor waits, Save says so.
+    padroes(0);
+    {
+        auto j = novo();
+        EXPECT_EQ(j->grdVisitas->rowCount(), 1);
+        EXPECT_TRUE(j->fraEditaVisita->isVisible());
+        EXPECT_EQ(j->mskFim->text(), QStringLiteral("10/03/2026 10:45"));
+        digitar(j->txtNome, QStringLiteral("Vera"));
+        clicar(j->cmdSalvarDados);
+        EXPECT_EQ(mensagens(), QStringList { texto(2061) });
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitantes")), 0);
+    }
+    // A half-written row counts as no defaults.
+    exec(QStringLiteral("UPDATE ConfiguracoesVisitantes SET TempoVisita = NULL"));
+    {
+        auto j = novo();
+        EXPECT_FALSE(j->fraEditaVisita->isVisible());
+        EXPECT_TRUE(j->txtSenhaAcesso->text().isEmpty());
+    }
+}
+
+TEST_P(JanelasVisitantes, TheWindowsOwnOverlapCheckAndTheSave)
+{
+    exec(QStringLiteral("UPDATE Auditoria SET AltCadVisit = ?"), { true });
+    const qint32 vera = visitante(QStringLiteral("Vera"));
+    const QDate dia(2026, 3, 20);
+    // Another visitor's visits first: the stored visit's code stays apart
+    // from the numbers the service gives the visits added in the window.
+    const qint32 outro = visitante(QStringLiteral("Otto"));
+    for (int h = 1; h <= 4; ++h)
+        visita(outro, QDateTime(dia, QTime(h, 0)), QDateTime(dia, QTime(h, 30)), bruno);
+    visita(vera, QDateTime(dia, QTime(10, 0)), QDateTime(dia, QTime(11, 0)), bruno);
+    auto j = existente(vera);
+    EXPECT_EQ(j->windowTitle(), QStringLiteral("Vera - ") + texto(2001));
+    ASSERT_EQ(j->grdVisitas->rowCount(), 2);
+    EXPECT_FALSE(j->cmdIncluir->isEnabled());
+    EXPECT_FALSE(j->txtNome->isEnabled());
+    exec(QStringLiteral("UPDATE Visitantes SET SenhaAcesso = ? WHERE COD_PESSOA = ?"),
+        { QStringLiteral("1234"), vera });
+    clicar(j->cmdEditarDados);
+    EXPECT_TRUE(j->cmdIncluir->isEnabled());
+    EXPECT_TRUE(j->txtNome->isEnabled());
+    // The first key typed replaces the stored password; the next ones add.
+    EXPECT_EQ(j->txtSenhaAcesso->text(), QStringLiteral("1234"));
+    j->txtSenhaAcesso->setFocus();
+    j->txtSenhaAcesso->end(false);
+    QTest::keyClick(j->txtSenhaAcesso, Qt::Key_5);
+    QTest::keyClick(j->txtSenhaAcesso, Qt::Key_6);
+    EXPECT_EQ(j->txtSenhaAcesso->text(), QStringLiteral("56"));
+
+    auto adicionar = [&](qint32 quem, const char *inicio, const char *fim) {
+        clicar(j->cmdIncluir);
+        j->cboVisitado->setCurrentIndex(j->cboVisitado->findData(quem));
+        j->mskInicio->setText(QLatin1String(inicio));
+        j->mskFim->setText(QLatin1String(fim));
+        clicar(j->cmdOk);
+    };
+    adicionar(bruno, "20/03/2026 11:00", "20/03/2026 12:00");
+    EXPECT_EQ(mensagens(), QStringList { texto(2088) });
+    EXPECT_EQ(roteiro->pedidos.last().botoes, modGlobal::vbCritical);
+    EXPECT_TRUE(j->fraEditaVisita->isVisible());
+    EXPECT_EQ(j->grdVisitas->rowCount(), 2);
+    clicar(j->cmdCancelar);
+    roteiro->pedidos.clear();
+    adicionar(bruno, "20/03/2026 11:01", "20/03/2026 12:00");
+    EXPECT_TRUE(mensagens().isEmpty());
+    EXPECT_FALSE(j->fraEditaVisita->isVisible());
+    // A visit to another employee is not compared with the rows: it may
+    // share the new visit's time.
+    adicionar(carla, "20/03/2026 11:30", "20/03/2026 11:45");
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(j->grdVisitas->rowCount(), 4);
+    EXPECT_EQ(linhaDaGrade(j->grdVisitas, 2).mid(0, 3),
+        textos({ "Carla", "20/03/2026 11:30", "20/03/2026 11:45" }));
+    adicionar(carla, "20/03/2026 13:00", "20/03/2026 13:30");
+    ASSERT_EQ(j->grdVisitas->rowCount(), 5);
+    // A changed visit is compared with every other row, whoever it is for.
+    j->grdVisitas->setCurrentCell(0, 0);
+    EXPECT_TRUE(j->cmdEditar->isEnabled());
+    clicar(j->cmdEditar);
+    EXPECT_EQ(j->cboVisitado->currentText(), QStringLiteral("Bruno"));
+    EXPECT_EQ(j->mskInicio->text(), QStringLiteral("20/03/2026 10:00"));
+    j->mskInicio->setText(QStringLiteral("20/03/2026 13:10"));
+    j->mskFim->setText(QStringLiteral("20/03/2026 13:20"));
+    clicar(j->cmdOk);
+    EXPECT_EQ(mensagens(), QStringList { texto(2088) });
+    j->mskInicio->setText(QStringLiteral("20/03/2026 09:00"));
+    j->mskFim->setText(QStringLiteral("20/03/2026 09:30"));
+    roteiro->pedidos.clear();
+    clicar(j->cmdOk);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(linhaDaGrade(j->grdVisitas, 0).mid(0, 3),
+        textos({ "Bruno", "20/03/2026 09:00", "20/03/2026 09:30" }));
+    // The empty last row can be neither changed nor removed.
+    j->grdVisitas->setCurrentCell(4, 0);
+    EXPECT_FALSE(j->cmdEditar->isEnabled());
+    EXPECT_FALSE(j->cmdExcluir->isEnabled());
+
+    roteiro->pedidos.clear();
+    clicar(j->cmdSalvarDados);
+    EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { vera }),
+        4);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ? AND "
+                                    "VALIDADE_INICIO = ?"),
+                  { vera, QDateTime(dia, QTime(9, 0)) }),
+        1);
+    EXPECT_FALSE(j->cmdSalvarDados->isEnabled());
+    EXPECT_FALSE(j->txtNome->isEnabled());
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCALT FROM TrilhaAuditoria WHERE TPEVENTO = ?"),
+                  { QStringLiteral("VISITANTES") })
+                  .toString(),
+        QStringLiteral("INC/ALT VISITANTE:%1").arg(vera));
+}
+
+TEST_P(JanelasVisitantes, ANewVisitorIsSavedAndCancelLeavesAnEmptyWindow)
+{
+    auto j = novo();
+    // Refused first: no name.
+    clicar(j->cmdSalvarDados);
+    EXPECT_EQ(mensagens(), QStringList { texto(2054) });
+    EXPECT_EQ(roteiro->pedidos.last().titulo.endsWith(texto(2001)), true);
+    // The card box keeps digits without leading zeros.
+    digitar(j->txtCartao, QStringLiteral("007"));
+    EXPECT_EQ(j->txtCartao->text(), QStringLiteral("7"));
+    digitar(j->txtCartao, QString());
+    EXPECT_FALSE(j->cmdImprimirCracha->isEnabled());
+    EXPECT_FALSE(j->cmdDarBaixaCartao->isEnabled());
+    digitar(j->txtNome, QStringLiteral("Nina"));
+    j->cboZona->setCurrentIndex(j->cboZona->findData(zona));
+    j->cboPerfil->setCurrentIndex(j->cboPerfil->findData(perfil));
+    roteiro->pedidos.clear();
+    clicar(j->cmdSalvarDados);
+    EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+    const qint32 codigo = valor(QStringLiteral("SELECT COD_PESSOA FROM Visitantes WHERE Nome = ?"),
+        { QStringLiteral("Nina") })
+                              .toInt();
+    EXPECT_EQ(j->CodigoVisitante(), codigo);
+    EXPECT_TRUE(j->cmdEditarDados->isEnabled());
+    // Deleted after the question: the window empties.
+    roteiro->pedidos.clear();
+    clicar(j->cmdExcluirDados);
+    EXPECT_EQ(mensagens(), QStringList({ texto(13589), texto(2085) }));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitantes")), 0);
+    EXPECT_TRUE(j->txtNome->text().isEmpty());
+    EXPECT_EQ(j->CodigoVisitante(), -1);
+
+    // Cancel of a visitor never saved.
+    auto k = novo();
+    digitar(k->txtNome, QStringLiteral("Rascunho"));
+    clicar(k->chkBloqueado);
+    clicar(k->cmdCancelarDados);
+    EXPECT_TRUE(k->txtNome->text().isEmpty());
+    EXPECT_FALSE(k->chkIgnorarRota->isChecked());
+    EXPECT_TRUE(k->chkIgnorarAntipassback->isChecked());
+    EXPECT_TRUE(k->chkIgnorarEntradas->isChecked());
+    EXPECT_FALSE(k->chkBloqueado->isChecked());
+    EXPECT_EQ(k->CodigoVisitante(), -1);
+    // A visitor never saved has nothing to delete.
+    roteiro->pedidos.clear();
+    clicar(k->cmdExcluirDados);
+    EXPECT_TRUE(mensagens().isEmpty());
+}
+
+TEST_P(JanelasVisitantes, TheCardButtonsGiveTheCardBackAndPrintTheBadge)
+{
+    const qint32 vera = visitante(QStringLiteral("Vera"), QStringLiteral("4455"));
+    visita(vera, QDateTime(QDate(2026, 3, 20), QTime(10, 0)),
+        QDateTime(QDate(2026, 3, 20), QTime(11, 0)), bruno);
+    contexto->Config = folhaDeTeste();
+    contexto->Config.EtiqColunas = 2;
+    auto j = existente(vera);
+    EXPECT_EQ(j->txtCartao->text(), QStringLiteral("4455"));
+    EXPECT_TRUE(j->cmdImprimirCracha->isEnabled());
+    EXPECT_TRUE(j->cmdDarBaixaCartao->isEnabled());
+    // The enrolment window is not part of the program yet.
+    EXPECT_FALSE(j->cmdCadastrarBio->isEnabled());
+
+    // The empty last row current: the visited employee is missing.
+    j->grdVisitas->setCurrentCell(1, 0);
+    clicar(j->cmdImprimirCracha);
+    EXPECT_EQ(mensagens(), QStringList { texto(2086) });
+
+    auto perguntas = [this] {
+        QStringList p;
+        for (const PedidoTexto &t : roteiro->perguntasTexto) {
+            EXPECT_EQ(t.titulo, texto(2001));
+            EXPECT_EQ(t.padrao, QStringLiteral("1"));
+            p << t.prompt;
+        }
+        return p;
+    };
+    roteiro->respostasTexto = { QStringLiteral("4") };
+    j->grdVisitas->setCurrentCell(0, 0);
+    roteiro->pedidos.clear();
+    clicar(j->cmdImprimirCracha);
+    EXPECT_EQ(perguntas(), QStringList { texto(2039) });
+    EXPECT_EQ(mensagens(), QStringList { texto(2040) });
+
+    // Row 2, column 2: the badge's preview shows it.
+    roteiro->respostasTexto = { QStringLiteral("2"), QStringLiteral("2") };
+    roteiro->perguntasTexto.clear();
+    roteiro->pedidos.clear();
+    QString titulo;
+    quandoAbrir<frmRelatorios>([&titulo](frmRelatorios &r) {
+        titulo = r.windowTitle();
+        r.close();
+    });
+    clicar(j->cmdImprimirCracha);
+    EXPECT_EQ(perguntas(), QStringList({ texto(2039), texto(2041) }));
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(titulo, texto(2043));
+
+    // The give-back: the card leaves him, the card buttons follow.
+    roteiro->pedidos.clear();
+    clicar(j->cmdDarBaixaCartao);
+    EXPECT_EQ(mensagens(), QStringList { texto(2035) });
+    EXPECT_TRUE(j->txtCartao->text().isEmpty());
+    EXPECT_FALSE(j->cmdImprimirCracha->isEnabled());
+    EXPECT_FALSE(j->cmdDarBaixaCartao->isEnabled());
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE COD_PESSOA = ?"), { vera }), 0);
+}
+
+TEST_P(JanelasVisitantes, PhotosComeFromTheCameraAndFromFilesAndScrollInTheStrip)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("retrato.png"));
+    QImage imagem(80, 40, QImage::Format_RGB32);
+    imagem.fill(Qt::red);
+    ASSERT_TRUE(imagem.save(arquivo));
+    auto j = janela();
+    j->FabricaCamera = [arquivo] {
+        return std::make_unique<Cam>([] { return true; },
+            [arquivo] { return std::make_unique<FonteArquivoImagem>(arquivo); });
+    };
+    j->InserirNovoVisitante(false);
+    j->show();
+    j->fraPrincipal->setCurrentIndex(1);
+    EXPECT_TRUE(j->cmdCapturaFoto->isEnabled());
+    EXPECT_FALSE(j->cmdLimpaFoto->isEnabled());
+    // An empty slot opens no zoom window.
+    QString aberta;
+    QTimer::singleShot(0, [&aberta, &j] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w != j.get()) {
+            aberta = w->objectName();
+            w->close();
+        }
+    });
+    QTest::mouseDClick(j->imgFotos[0], Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(aberta.isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        quandoAbrir<frmCapturaFoto>([](frmCapturaFoto &c) { clicar(c.cmdOK); });
+        clicar(j->cmdCapturaFoto);
+    }
+    EXPECT_EQ(j->Servico().TotalDeFotos(), 3);
+    EXPECT_EQ(j->hscFotos->maximum(), 0);
+    EXPECT_FALSE(j->imgFotos[2]->pixmap().isNull());
+    // A fourth from a file scrolls the strip to show it in the last slot.
+    QImage azul(30, 20, QImage::Format_RGB32);
+    azul.fill(Qt::blue);
+    const QString outro = pasta.filePath(QStringLiteral("azul.bmp"));
+    ASSERT_TRUE(azul.save(outro));
+    quandoAbrir<QFileDialog>([outro](QFileDialog &d) {
+        d.selectFile(outro);
+        static_cast<QDialog &>(d).accept();
+    });
+    clicar(j->cmdIncluirFotoArq);
+    EXPECT_EQ(j->Servico().TotalDeFotos(), 4);
+    EXPECT_EQ(j->hscFotos->maximum(), 1);
+    EXPECT_EQ(j->hscFotos->value(), 1);
+    EXPECT_EQ(j->imgFotos[2]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::blue));
+    // A photo opens enlarged.
+    QColor ampliada;
+    quandoAbrir<frmZoomFoto>([&ampliada](frmZoomFoto &z) {
+        ampliada = z.imgZoom->pixmap().toImage().pixelColor(1, 1);
+        z.close();
+    });
+    QTest::mouseDClick(j->imgFotos[2], Qt::LeftButton);
+    EXPECT_EQ(ampliada, QColor(Qt::blue));
+
+    // Removing needs a selected slot and a yes.
+    clicar(j->cmdLimpaFoto);
+    QTest::mouseClick(j->imgFotos[0], Qt::LeftButton);
+    EXPECT_TRUE(j->shpFotoSel->isVisible());
+    EXPECT_TRUE(j->cmdLimpaFoto->isEnabled());
+    roteiro->pedidos.clear();
+    clicar(j->cmdLimpaFoto);
+    EXPECT_EQ(mensagens(), QStringList { texto(2049) });
+    EXPECT_EQ(j->Servico().TotalDeFotos(), 3);
+    EXPECT_EQ(j->hscFotos->maximum(), 0);
+    EXPECT_FALSE(j->shpFotoSel->isVisible());
+
+    // A file that holds no picture is refused.
+    const QString estragado = pasta.filePath(QStringLiteral("nada.jpg"));
+    QFile f(estragado);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    roteiro->pedidos.clear();
+    quandoAbrir<QFileDialog>([estragado](QFileDialog &d) {
+        d.selectFile(estragado);
+        static_cast<QDialog &>(d).accept();
+    });
+    clicar(j->cmdIncluirFotoArq);
+    ASSERT_EQ(roteiro->pedidos.size(), 1);
+    EXPECT_TRUE(roteiro->pedidos.first().texto.startsWith(texto(2047)));
+    EXPECT_EQ(j->Servico().TotalDeFotos(), 3);
+}
+
+TEST_P(JanelasVisitantes, ThePickerSearchesByDepartmentAndNameAndReturnsTheChoice)
+{
+    qint32 empresa = 0;
+    const qint32 obras = departamentoDeTeste(empresa);
+    exec(QStringLiteral("UPDATE Funcionarios SET COD_DEPARTAMENTO = ? WHERE COD_PESSOA = ?"),
+        { obras, carla });
+    frmSelVisitado p(*contexto);
+    p.show();
+    EXPECT_EQ(p.windowTitle(), texto(5201));
+    EXPECT_EQ(p.chkTodosDpto->text(), texto(4404));
+    EXPECT_EQ(p.cboDpto->currentIndex(), -1);
+    // No department and "all" unticked comes before the blank text.
+    clicar(p.cmdLocalizar);
+    EXPECT_EQ(mensagens(), QStringList { texto(5209) });
+    EXPECT_EQ(roteiro->pedidos.last().titulo, texto(5201));
+    p.cboDpto->setCurrentIndex(0);
+    roteiro->pedidos.clear();
+    clicar(p.cmdLocalizar);
+    EXPECT_EQ(mensagens(),
+        QStringList { modInternacional::CarregarTextoParametros(
+            5207, { QStringLiteral("|1"), QStringLiteral("1") }) });
+    digitar(p.txtProcura, QStringLiteral("r"));
+    clicar(p.cmdLocalizar);
+    EXPECT_EQ(linhas2(p), QStringList { QStringLiteral("Carla") });
+    clicar(p.chkTodosDpto);
+    EXPECT_FALSE(p.cboDpto->isEnabled());
+    EXPECT_EQ(p.cboDpto->currentIndex(), -1);
+    clicar(p.cmdLocalizar);
+    EXPECT_EQ(linhas2(p), textos({ "Bruno", "Carla" }));
+    // Nothing found keeps the list.
+    roteiro->pedidos.clear();
+    digitar(p.txtProcura, QStringLiteral("zz"));
+    clicar(p.cmdLocalizar);
+    EXPECT_EQ(mensagens(), QStringList { texto(5205) });
+    EXPECT_EQ(linhas2(p), textos({ "Bruno", "Carla" }));
+    p.grdProcura->setCurrentRow(1);
+    clicar(p.cmdOK);
+    EXPECT_EQ(p.Resultado(), carla);
+
+    // Modal, as the visitor window opens it: Cancel gives -1, a double
+    // click the employee.
+    frmSelVisitado q(*contexto);
+    quandoAbrir<frmSelVisitado>([](frmSelVisitado &s) { clicar(s.cmdCancelar); });
+    EXPECT_EQ(q.LocalizarFuncionario(), -1);
+    auto j = novo();
+    quandoAbrir<frmSelVisitado>([](frmSelVisitado &s) {
+        clicar(s.chkTodosDpto);
+        digitar(s.txtProcura, QStringLiteral("Bru"));
+        QTest::keyClick(s.txtProcura, Qt::Key_Return);
+        ASSERT_EQ(s.grdProcura->count(), 1);
+        const QRect r = s.grdProcura->visualItemRect(s.grdProcura->item(0));
+        QTest::mouseClick(s.grdProcura->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(s.grdProcura->viewport(), Qt::LeftButton, {}, r.center());
+    });
+    clicar(j->cmdIncluir);
+    clicar(j->cmdProcurar);
+    EXPECT_EQ(j->cboVisitado->currentData().toInt(), bruno);
+}
+
+TEST_P(JanelasVisitantes, TheSettingsDialogChecksAuditsAndStores)
+{
+    auto j = abrir<frmConfigVisitantes>(QStringLiteral("frmConfigVisitantes"));
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->windowTitle(), texto(5210));
+    EXPECT_FALSE(j->chkHabilitada->isChecked());
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { j->cboZona, j->cboPerfil, j->cboVisitado, j->chkRota,
+            j->chkAntipassback, j->chkNumeroEntradas, j->mskTempoVisita, j->txtSenhaAcesso })
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QComboBox *c : { j->cboZona, j->cboPerfil, j->cboVisitado }) {
+        EXPECT_EQ(c->currentText(), texto(2764));
+        EXPECT_EQ(c->currentData().toInt(), 0);
+    }
+    EXPECT_FALSE(j->chkRota->isChecked() || j->chkAntipassback->isChecked()
+        || j->chkNumeroEntradas->isChecked());
+
+    clicar(j->chkHabilitada);
+    EXPECT_TRUE(j->cboZona->isEnabled());
+    clicar(j->chkRota);
+    EXPECT_TRUE(j->chkAntipassback->isChecked());
+    EXPECT_FALSE(j->chkAntipassback->isEnabled());
+    clicar(j->chkRota);
+    EXPECT_TRUE(j->chkAntipassback->isEnabled());
+    EXPECT_TRUE(j->chkAntipassback->isChecked());
+    clicar(j->chkAntipassback);
+    const std::pair<const char *, bool> tempos[]
+        = { { "", false }, { "0000", false }, { "0001", true } };
+    for (const auto &[tempo, aceito] : tempos) {
+        roteiro->pedidos.clear();
+        digitar(j->mskTempoVisita, QLatin1String(tempo));
+        clicar(j->cmdOK);
+        EXPECT_EQ(mensagens().isEmpty(), aceito) << tempo;
+        if (!aceito) {
+            EXPECT_EQ(mensagens(), QStringList { texto(2087) });
+            EXPECT_EQ(j->focusWidget(), j->mskTempoVisita);
+        }
+    }
+    EXPECT_EQ(j->result(), QDialog::Accepted);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria")), 0);
+
+    // Only the profile changes: one entry.
+    auto k = abrir<frmConfigVisitantes>(QStringLiteral("frmConfigVisitantes"));
+    EXPECT_TRUE(k->chkHabilitada->isChecked());
+    EXPECT_EQ(k->mskTempoVisita->text(), QStringLiteral("00:01"));
+    k->cboPerfil->setCurrentIndex(k->cboPerfil->findData(perfil));
+    clicar(k->cmdOK);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCALT FROM TrilhaAuditoria WHERE TPEVENTO = ?"),
+                  { QStringLiteral("CONFIGURACOES") })
+                  .toString(),
+        QStringLiteral("Configuração Visitantes: Perfil de Acesso"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria")), 1);
+
+    // Another station changes the row while the dialog is open: the dialog
+    // says so and shows what is stored.
+    auto m = abrir<frmConfigVisitantes>(QStringLiteral("frmConfigVisitantes"));
+    exec(QStringLiteral("UPDATE ConfiguracoesVisitantes SET COD_ZT = ?"), { zona });
+    m->cboPerfil->setCurrentIndex(0);
+    roteiro->pedidos.clear();
+    clicar(m->cmdOK);
+    EXPECT_EQ(mensagens(), QStringList { texto(13783) });
+    EXPECT_EQ(m->cboZona->currentData().toInt(), zona);
+    EXPECT_EQ(m->cboPerfil->currentData().toInt(), perfil);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COD_PERFIL FROM ConfiguracoesVisitantes")).toInt(), perfil);
+
+    // Switched off: only the switch, no entry.
+    clicar(m->chkHabilitada);
+    clicar(m->cmdOK);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ConfiguracoesVisitantes WHERE "
+                                    "ConfiguraVisitantes = ? AND COD_PERFIL = ?"),
+                  { false, perfil }),
+        1);
+}
+
+PORTARIS_AMBOS_MOTORES(JanelasVisitantes);
+
+} // namespace
+} // namespace teste
