@@ -263,19 +263,10 @@ bool SequenciaInicio::comunicacao()
 
 void SequenciaInicio::tabelas()
 {
-    const std::pair<const char *, modGlobal::ResultadoCarga (*)(ContextoMonitor &)> cargas[] = {
-        { "event types",
-            [](ContextoMonitor &c) {
-                return modGlobal::CarregarTiposEventos(c);
-            } },
-        { "function keys",
-            [](ContextoMonitor &c) {
-                return modGlobal::CarregarFuncoes(c);
-            } },
-        { "SMTP settings",
-            [](ContextoMonitor &c) {
-                return modGlobal::CarregarConfiguracaoSMTP(c);
-            } },
+    const std::pair<const char *, modGlobal::ResultadoCarga (*)(ContextoMotor &)> cargas[] = {
+        { "event types", modGlobal::CarregarTiposEventos },
+        { "function keys", modGlobal::CarregarFuncoes },
+        { "SMTP settings", modGlobal::CarregarConfiguracaoSMTP },
     };
     for (const auto &[nome, carregar] : cargas) {
         const modGlobal::ResultadoCarga feito = carregar(m_contexto);

@@ -7,4 +7,5 @@
 // to the terminals (mode, libraries, clock, the boards' models) and the
 // operator's security (connection, policy, where a failure is recorded).
 class ContextoManutencaoBio : public virtual ContextoTransporte, public virtual IContextoSeguranca
-{ };
+{
+};

@@ -7,4 +7,5 @@
 // link to the terminals (mode, libraries, clock) and the operator's
 // security (connection, session, policy, cipher).
 class ContextoConsole : public virtual ContextoTransporte, public virtual IContextoSeguranca
-{ };
+{
+};

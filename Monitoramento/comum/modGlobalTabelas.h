@@ -60,7 +60,7 @@ struct [[nodiscard]] ResultadoCarga
 // of Configuracoes.GravaEventos.
 ResultadoCarga CarregarTiposEventos(ContextoMotor &contexto);
 // The function keys from table Funcoes.
-ResultadoCarga CarregarFuncoes(ContextoTerminal &contexto);
+ResultadoCarga CarregarFuncoes(ContextoMotor &contexto);
 // The SMTP server, port and account of Configuracoes (Null gives "" and 0).
 ResultadoCarga CarregarConfiguracaoSMTP(ContextoMotor &contexto);
 

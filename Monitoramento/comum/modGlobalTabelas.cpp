@@ -124,7 +124,7 @@ ResultadoCarga CarregarTiposEventos(ContextoMotor &contexto)
     return {};
 }
 
-ResultadoCarga CarregarFuncoes(ContextoTerminal &contexto)
+ResultadoCarga CarregarFuncoes(ContextoMotor &contexto)
 {
     Registros r
         = contexto.Conexao().consultar(QStringLiteral("SELECT * FROM Funcoes ORDER BY COD_FUNCAO"));
