@@ -263,7 +263,7 @@ bool SequenciaInicio::comunicacao()
 
 void SequenciaInicio::tabelas()
 {
-    const std::pair<const char *, modGlobal::ResultadoCarga (*)(ContextoMonitor &)> cargas[] = {
+    const std::pair<const char *, modGlobal::ResultadoCarga (*)(ContextoMotor &)> cargas[] = {
         { "event types", modGlobal::CarregarTiposEventos },
         { "function keys", modGlobal::CarregarFuncoes },
         { "SMTP settings", modGlobal::CarregarConfiguracaoSMTP },

@@ -322,7 +322,7 @@ void frmMain::Form_Activate()
 {
     if (m_encerrado || !m_zarvos)
         return;
-    if (contexto().Comunicacao == ContextoMonitor::ComunicacaoTCPLib && !contexto().ZarvoTCPLib)
+    if (contexto().Comunicacao == ContextoTransporte::ComunicacaoTCPLib && !contexto().ZarvoTCPLib)
         return;
     // A window activated again while the loop runs (after a message box)
     // must not start a second loop.

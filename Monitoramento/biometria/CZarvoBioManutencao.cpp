@@ -5,7 +5,7 @@
 #include "CSecurityPolicy.h"
 #include "CZarvoGerenciador.h"
 #include "CZarvos.h"
-#include "ContextoMonitor.h"
+#include "ContextoManutencaoBio.h"
 #include "ErroZarvo.h"
 #include "InterfaceBioVestrel.h"
 #include "RelogioZarvo.h"
@@ -77,8 +77,8 @@ bool umDe(int valor, std::initializer_list<int> valores)
 
 } // namespace
 
-CZarvoBioManutencao::CZarvoBioManutencao(ContextoMonitor &contexto, IJanelaManutencaoBio *janela,
-    std::unique_ptr<IBiometriaVestrel> construtor, QObject *parent)
+CZarvoBioManutencao::CZarvoBioManutencao(ContextoManutencaoBio &contexto,
+    IJanelaManutencaoBio *janela, std::unique_ptr<IBiometriaVestrel> construtor, QObject *parent)
     : QObject(parent)
     , m_contexto(contexto)
     , m_janela(janela)

@@ -15,7 +15,7 @@
 #include <vector>
 
 class CGerenteConexao;
-class ContextoMonitor;
+class ContextoManutencaoBio;
 class CSecurityPolicy;
 class CZarvoGerenciador;
 
@@ -73,7 +73,7 @@ public:
     };
 
     // The builder defaults to ours; a test may hand another.
-    CZarvoBioManutencao(ContextoMonitor &contexto, IJanelaManutencaoBio *janela,
+    CZarvoBioManutencao(ContextoManutencaoBio &contexto, IJanelaManutencaoBio *janela,
         std::unique_ptr<IBiometriaVestrel> construtor = {}, QObject *parent = nullptr);
     ~CZarvoBioManutencao() override;
 
@@ -200,7 +200,7 @@ private:
     void respostaEnvio(const ModeloComunicacao &m);
     void enviadoOuRecusado(bool aceito);
 
-    ContextoMonitor &m_contexto;
+    ContextoManutencaoBio &m_contexto;
     IJanelaManutencaoBio *m_janela;
     std::unique_ptr<IBiometriaVestrel> m_construtor;
     std::unique_ptr<CGerenteConexao> m_conector;

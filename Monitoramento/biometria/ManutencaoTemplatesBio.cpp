@@ -4,7 +4,7 @@
 #include "CZarvo.h"
 #include "CZarvoGerenciador.h"
 #include "CZarvos.h"
-#include "ContextoMonitor.h"
+#include "ContextoManutencaoBio.h"
 #include "ErroZarvo.h"
 #include "ManutencaoTemplatesBioTextos.h"
 #include "RelogioZarvo.h"
@@ -51,9 +51,9 @@ bool oferecido(const CZarvo &z)
 qint32 meioComunicacao(qint32 modo)
 {
     switch (modo) {
-    case ContextoMonitor::ComunicacaoTCP:
+    case ContextoTransporte::ComunicacaoTCP:
         return 2;
-    case ContextoMonitor::ComunicacaoTCPLib:
+    case ContextoTransporte::ComunicacaoTCPLib:
         return 3;
     default:
         return 0;
@@ -62,7 +62,7 @@ qint32 meioComunicacao(qint32 modo)
 
 } // namespace
 
-ManutencaoTemplatesBio::ManutencaoTemplatesBio(ContextoMonitor &contexto, QObject *parent)
+ManutencaoTemplatesBio::ManutencaoTemplatesBio(ContextoManutencaoBio &contexto, QObject *parent)
     : QObject(parent)
     , m_contexto(contexto)
 { }

@@ -2,7 +2,7 @@
 
 #include "CSecurityPolicy.h"
 #include "CZarvoGerenciador.h"
-#include "ContextoMonitor.h"
+#include "ContextoManutencaoBio.h"
 #include "ErroZarvo.h"
 #include "ManutencaoTemplatesBioTextos.h"
 #include "RelogioZarvo.h"

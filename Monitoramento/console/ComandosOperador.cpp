@@ -2,7 +2,7 @@
 
 #include "CSecurityPolicy.h"
 #include "CZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoConsole.h"
 #include "EstadoZarvo.h"
 #include "IColecaoZarvos.h"
 
@@ -21,14 +21,14 @@ constexpr qint32 kTipoBioInvalido = 3610;
 
 // In mode 2 the event library is out of the engine's hands while the
 // template maintenance holds it.
-bool bibliotecaIndisponivel(const ContextoMonitor &contexto)
+bool bibliotecaIndisponivel(const ContextoConsole &contexto)
 {
-    return contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib && !contexto.ZarvoTCPLib;
+    return contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib && !contexto.ZarvoTCPLib;
 }
 
 } // namespace
 
-std::optional<Status> SincronizarRelogios(ContextoMonitor &contexto, IColecaoZarvos *zarvos)
+std::optional<Status> SincronizarRelogios(ContextoConsole &contexto, IColecaoZarvos *zarvos)
 {
     if (bibliotecaIndisponivel(contexto))
         return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<Status> SincronizarRelogios(ContextoMonitor &contexto, IColecaoZar
     return Status { kRelogiosSincronizados, true };
 }
 
-std::optional<Status> EnviarListas(ContextoMonitor &contexto, IColecaoZarvos *zarvos)
+std::optional<Status> EnviarListas(ContextoConsole &contexto, IColecaoZarvos *zarvos)
 {
     if (bibliotecaIndisponivel(contexto))
         return std::nullopt;
@@ -61,13 +61,13 @@ std::optional<Status> EnviarListas(ContextoMonitor &contexto, IColecaoZarvos *za
     if (r.valor(0).toInt() == 0)
         return Status { kSemListaOffline, true };
     // In modes 0 and 1 the text stays until the engine says it is sending.
-    const bool timer = contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib;
+    const bool timer = contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib;
     zarvos->setAtualizarLista(true);
     return Status { kListaSeraAtualizada, timer };
 }
 
 std::optional<Status> ManutencaoTemplates(
-    ContextoMonitor &contexto, IColecaoZarvos *zarvos, bool existeTipoBioInvalido)
+    ContextoConsole &contexto, IColecaoZarvos *zarvos, bool existeTipoBioInvalido)
 {
     for (qint32 i = 1; zarvos && i <= zarvos->Count(); ++i) {
         CZarvo &z = zarvos->Item(i);
@@ -95,7 +95,7 @@ bool PodeReiniciar(const CZarvo &zarvo)
         || estado == estEsperaFecharPorta;
 }
 
-ResultadoReset ReiniciarZarvo(ContextoMonitor &contexto, CZarvo &zarvo)
+ResultadoReset ReiniciarZarvo(ContextoConsole &contexto, CZarvo &zarvo)
 {
     ResultadoReset r;
     if (!PodeReiniciar(zarvo))

@@ -1,12 +1,12 @@
 #include "ConsentimentoOperador.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoConsole.h"
 
 #include <CCifrel.h>
 #include <CSecurityPolicy.h>
 #include <Conexao.h>
 
-ConsentimentoOperador::ConsentimentoOperador(ContextoMonitor &contexto)
+ConsentimentoOperador::ConsentimentoOperador(ContextoConsole &contexto)
     : m_contexto(contexto)
 { }
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class ContextoMonitor;
+class ContextoConsole;
 
 // What the authorization window does on OK, without the window: whether the
 // typed login and password are an administrator's (access level 0), and the
@@ -12,7 +12,7 @@ class ContextoMonitor;
 class ConsentimentoOperador
 {
 public:
-    explicit ConsentimentoOperador(ContextoMonitor &contexto);
+    explicit ConsentimentoOperador(ContextoConsole &contexto);
 
     struct Resultado
     {
@@ -40,5 +40,5 @@ public:
         const Resultado &resultado) const;
 
 private:
-    ContextoMonitor &m_contexto;
+    ContextoConsole &m_contexto;
 };

@@ -1,7 +1,7 @@
 #include "EnvioListas.h"
 
 #include "CZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoConsole.h"
 #include "IColecaoZarvos.h"
 #include "RelogioZarvo.h"
 
@@ -24,7 +24,7 @@ constexpr int kVerificacaoMs = 50;
 } // namespace
 
 EnvioListas::EnvioListas(
-    ContextoMonitor &contexto, IColecaoZarvos &zarvos, std::function<void(const QString &)> mostrar)
+    ContextoConsole &contexto, IColecaoZarvos &zarvos, std::function<void(const QString &)> mostrar)
     : m_contexto(contexto)
     , m_zarvos(zarvos)
     , m_mostrar(std::move(mostrar))
@@ -37,7 +37,7 @@ void EnvioListas::Executar()
     mostrarProgresso(modInternacional::CarregarTexto(kIniciando));
     for (qint32 i = 1; i <= m_zarvos.Count(); ++i) {
         CZarvo &z = m_zarvos.Item(i);
-        if (m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCP)
+        if (m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCP)
             esperarConexao(z);
         mostrarProgresso(
             modInternacional::CarregarTexto(kEnviandoLista) + QString::number(z.Numero));

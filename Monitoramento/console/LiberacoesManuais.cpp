@@ -2,7 +2,7 @@
 
 #include "CSecurityPolicy.h"
 #include "CZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoConsole.h"
 #include "EstadoZarvo.h"
 #include "EventosZarvo.h"
 #include "IColecaoZarvos.h"
@@ -26,7 +26,7 @@ constexpr qint32 kEventoTorniqueteLiberado = 36;
 } // namespace
 
 LiberacoesManuais::LiberacoesManuais(
-    ContextoMonitor &contexto, IColecaoZarvos &zarvos, IConsoleZarvos &console)
+    ContextoConsole &contexto, IColecaoZarvos &zarvos, IConsoleZarvos &console)
     : m_contexto(contexto)
     , m_zarvos(zarvos)
     , m_console(console)
@@ -181,7 +181,7 @@ bool LiberacoesManuais::liberarPorta(qint32 posicao, quint8 rele, quint8 porta)
 void LiberacoesManuais::bip(CZarvo &z)
 {
     if (z.VersaoSuperior >= kVersaoComBip
-        && m_contexto.Comunicacao != ContextoMonitor::ComunicacaoSerial)
+        && m_contexto.Comunicacao != ContextoTransporte::ComunicacaoSerial)
         return;
     m_contexto.Relogio().aguardar(kPausaMs);
     (void)z.BipCurto();

@@ -4,7 +4,7 @@
 #include "CExportaBilhete.h"
 #include "CZarvo.h"
 #include "ComunsPassos.h"
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "IEmailControl.h"
@@ -111,7 +111,7 @@ ErroBancoPasso::ErroBancoPasso(platform::database::ErroBanco erro)
     , m_erro(std::move(erro))
 { }
 
-COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
+COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
     : m_contexto(contexto)
     , m_console(std::make_unique<ConsoleComRegistro>(contexto.Gravador(), console))
     , m_autorizacoes([this] { return m_contexto.Relogio().tick(); })
@@ -140,7 +140,7 @@ COLZarvo::COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console)
     try {
         criarBibliotecaEventos();
     } catch (const std::exception &e) {
-        if (modo(ContextoMonitor::ComunicacaoTCPLib))
+        if (modo(ContextoTransporte::ComunicacaoTCPLib))
             throw;
         // Modes 0 and 1 never use it.
         qCInfo(lcMotor) << "no event library object:" << e.what();
@@ -358,7 +358,7 @@ void COLZarvo::iniciarPassagens()
 
 void COLZarvo::primeiraPassagem()
 {
-    const bool leEventos = !modo(ContextoMonitor::ComunicacaoTCPLib);
+    const bool leEventos = !modo(ContextoTransporte::ComunicacaoTCPLib);
     for (const auto &zarvo : m_zarvos) {
         CZarvo &z = *zarvo;
         z.NumTimeOuts = 0;
@@ -414,7 +414,7 @@ void COLZarvo::Visitar()
         m_contexto.LimiteTimeOuts = t.UsaBiometria ? 20 : 5;
         m_autorizacao->Purgar(t);
         executarPasso(t);
-        if (!m_encerrado && modo(ContextoMonitor::ComunicacaoSerial)) {
+        if (!m_encerrado && modo(ContextoTransporte::ComunicacaoSerial)) {
             m_contexto.Relogio().processarEventos();
             pausa = kPausaSerialMs;
         }
@@ -428,7 +428,7 @@ void COLZarvo::Visitar()
         const bool fimDePassagem = m_numZarvoAtual >= Count();
         proximoZarvo();
         m_passagemComVisita = m_passagemComVisita || visita;
-        if (fimDePassagem && !modo(ContextoMonitor::ComunicacaoSerial)) {
+        if (fimDePassagem && !modo(ContextoTransporte::ComunicacaoSerial)) {
             if (m_contadorPassagens >= kPassagensPorPausa) {
                 pausa = kPausaPassagemMs;
                 m_contadorPassagens = 0;
@@ -457,7 +457,7 @@ void COLZarvo::Visitar()
 
 bool COLZarvo::adiarCalado(CZarvo &t)
 {
-    if (modo(ContextoMonitor::ComunicacaoTCPLib))
+    if (modo(ContextoTransporte::ComunicacaoTCPLib))
         return false;
     const qint64 agora = m_contexto.Relogio().tick();
     // Only a terminal that the loop has given up (sent back to the start of
@@ -513,7 +513,7 @@ void COLZarvo::executarPasso(CZarvo &t)
 void COLZarvo::esperandoEvento(CZarvo &t)
 {
     const qint64 agora = m_contexto.Relogio().tick();
-    if (modo(ContextoMonitor::ComunicacaoTCPLib)) {
+    if (modo(ContextoTransporte::ComunicacaoTCPLib)) {
         if ((agora - t.TimeOutTCP) / 1000 > kSegundosEsperaEvento)
             t.setEstadoAtual(estEnviaConfiguracao);
         return;
@@ -572,7 +572,7 @@ void COLZarvo::supervisionar(CZarvo &t)
             GravarDebug(QStringLiteral("GetDadosZarvo"), t,
                 QStringLiteral("ERRO: %1 %2").arg(carga.numero).arg(carga.descricao));
     }
-    if (modo(ContextoMonitor::ComunicacaoSerial) && todosSilenciosos()) {
+    if (modo(ContextoTransporte::ComunicacaoSerial) && todosSilenciosos()) {
         const qint64 agora = m_contexto.Relogio().tick();
         if (!m_ultimaReaberturaSerial || agora - *m_ultimaReaberturaSerial >= kReaberturaSerialMs) {
             modZarvo2K::FinalizarComunicacao(m_contexto);
@@ -629,7 +629,7 @@ void COLZarvo::pedidoLista()
 {
     if (!m_atualizarLista)
         return;
-    if (modo(ContextoMonitor::ComunicacaoTCPLib)) {
+    if (modo(ContextoTransporte::ComunicacaoTCPLib)) {
         for (const auto &z : m_zarvos)
             z->AguardaEnvioListaOffLineTCPLib = true;
         m_atualizarLista = false;
@@ -653,7 +653,7 @@ void COLZarvo::pedidoTemplates()
         return;
     }
     modZarvo2K::FinalizarComunicacao(m_contexto);
-    if (modo(ContextoMonitor::ComunicacaoTCPLib))
+    if (modo(ContextoTransporte::ComunicacaoTCPLib))
         soltarBibliotecaEventos();
     m_finalizaPolling = true;
 }
@@ -700,7 +700,7 @@ void COLZarvo::RetomarPolling()
         reiniciarZarvos();
     } else if (m_estado == EstadoPolling::PausaTemplates) {
         reiniciarZarvos();
-        if (modo(ContextoMonitor::ComunicacaoTCPLib))
+        if (modo(ContextoTransporte::ComunicacaoTCPLib))
             criarBibliotecaEventos();
         if (!modGlobal::AbrirPortaComunicacao(m_contexto))
             qCWarning(lcMotor) << "the communication port did not open again";

@@ -21,7 +21,7 @@
 
 class CExportaBilhete;
 class CZarvo;
-class ContextoMonitor;
+class ContextoMotor;
 class PassosAcesso;
 class PassosAutorizacao;
 class PassosBiometria;
@@ -80,7 +80,7 @@ public:
     // an authorization, and the e-mail component with the configured SMTP
     // server and account. Raises zarvo::ErroBiblioteca in mode 2 when the
     // event library cannot be had.
-    COLZarvo(ContextoMonitor &contexto, IConsoleZarvos &console);
+    COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console);
     ~COLZarvo() override;
     COLZarvo(const COLZarvo &) = delete;
     COLZarvo &operator=(const COLZarvo &) = delete;
@@ -168,7 +168,7 @@ public:
     // The console behind the one writer: what an event stores is stored
     // before the console hears of it.
     IConsoleZarvos &Console() const { return *m_console; }
-    ContextoMonitor &Contexto() const { return m_contexto; }
+    ContextoMotor &Contexto() const { return m_contexto; }
     COLAutorizacoes &Autorizacoes() { return m_autorizacoes; }
     void Emitir(EventosZarvo evento, CZarvo &zarvo) { m_console->Evento(evento, zarvo); }
     // A debug line of the engine: the step's tag, the terminal, the text.
@@ -229,7 +229,7 @@ private:
     void listaAbandonada(CZarvo &z);
     bool modo(qint32 comunicacao) const;
 
-    ContextoMonitor &m_contexto;
+    ContextoMotor &m_contexto;
     std::unique_ptr<ConsoleComRegistro> m_console;
     std::vector<std::unique_ptr<CZarvo>> m_zarvos;
     std::vector<QString> m_chaves; // parallel to m_zarvos; empty: no key

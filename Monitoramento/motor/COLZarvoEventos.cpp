@@ -4,7 +4,7 @@
 #include "COLZarvo.h"
 
 #include "CZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 #include "EstadoZarvo.h"
 #include "PassosListas.h"
 #include "PassosTemplates.h"

@@ -1,6 +1,6 @@
 #include "CExportaBilhete.h"
 #include "COLZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 
 #include <Conexao.h>
 

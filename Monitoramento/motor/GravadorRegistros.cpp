@@ -1,10 +1,10 @@
 #include "GravadorRegistros.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 #include "EventosZarvo.h"
 #include "RelogioZarvo.h"
 
-GravadorRegistros::GravadorRegistros(ContextoMonitor &contexto)
+GravadorRegistros::GravadorRegistros(ContextoMotor &contexto)
     : m_contexto(contexto)
 { }
 
@@ -24,7 +24,7 @@ std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
     if (tipo < 1 || tipo > modGlobal::kTiposEventos)
         return std::nullopt;
     const modGlobal::TipoEvento &definicao = m_contexto.TiposEventos[size_t(tipo)];
-    EventoGravado r { modLinhaEvento::Montar(tipo, zarvo, definicao, m_contexto.OperadorLogado,
+    EventoGravado r { modLinhaEvento::Montar(tipo, zarvo, definicao, m_contexto.Sessao(),
                           m_contexto.Relogio().agora()),
         {} };
     if (r.linha.registrar)

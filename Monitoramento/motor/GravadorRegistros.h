@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class ContextoMonitor;
+class ContextoMotor;
 class CZarvo;
 enum class EventosZarvo : qint32;
 
@@ -19,7 +19,7 @@ enum class EventosZarvo : qint32;
 class GravadorRegistros
 {
 public:
-    explicit GravadorRegistros(ContextoMonitor &contexto);
+    explicit GravadorRegistros(ContextoMotor &contexto);
 
     // The access record of the passage at the terminal's current reader (a
     // failure also goes to log.txt).
@@ -41,5 +41,5 @@ public:
     static qint32 TipoDoEvento(EventosZarvo evento);
 
 private:
-    ContextoMonitor &m_contexto;
+    ContextoMotor &m_contexto;
 };

@@ -9,7 +9,7 @@
 
 class COLZarvo;
 class CZarvo;
-class ContextoMonitor;
+class ContextoMotor;
 class IPessoaOnline;
 
 // The online access road of a terminal, from the card read in state 27 to the
@@ -119,5 +119,5 @@ private:
     qint64 tick() const;
 
     COLZarvo &m_colecao;
-    ContextoMonitor &m_contexto;
+    ContextoMotor &m_contexto;
 };

@@ -3,7 +3,7 @@
 #include "COLZarvo.h"
 #include "CZarvo.h"
 #include "ComunsPassos.h"
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 #include "EstadoZarvo.h"
 #include "IPessoaOnline.h"
 #include "PassosAcesso.h"
@@ -49,7 +49,7 @@ void PassosAutorizacao::solicitandoSenhaOperador(CZarvo &z)
     }
     if (z.ExibirFoto)
         m_colecao.Console().IncluirFoto(z);
-    if (m_colecao.Contexto().Comunicacao != ContextoMonitor::ComunicacaoTCPLib)
+    if (m_colecao.Contexto().Comunicacao != ContextoTransporte::ComunicacaoTCPLib)
         (void)z.ManterOnline();
     const auto destino = p->DestinoNome();
     if (!destino.ok())

@@ -3,7 +3,7 @@
 #include "BytesZarvo.h"
 #include "COLZarvo.h"
 #include "CZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "RelogioZarvo.h"
@@ -135,7 +135,7 @@ void PassosBiometria::proximaVerificacao(CZarvo &z)
 
 bool PassosBiometria::semPacotes(CZarvo &z, const char *tag)
 {
-    if (m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib)
+    if (m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib)
         return false;
     m_colecao.GravarDebug(QLatin1String(tag), z, QString::fromLatin1(kSemPacotes));
     proximaVerificacao(z);

@@ -7,7 +7,7 @@
 
 class COLZarvo;
 class CZarvo;
-class ContextoMonitor;
+class ContextoMotor;
 
 // The biometric board of a terminal during the configuration chain: which
 // fingerprint module it carries (states 78 to 80) and whether that module
@@ -77,5 +77,5 @@ private:
     void leModos(CZarvo &z); // 110
 
     COLZarvo &m_colecao;
-    ContextoMonitor &m_contexto;
+    ContextoMotor &m_contexto;
 };

@@ -5,7 +5,7 @@
 #include "CSecurityPolicy.h"
 #include "CZarvo.h"
 #include "ComunsPassos.h"
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "RegrasFirmware.h"
@@ -146,7 +146,7 @@ PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
 
 bool PassosConfiguracao::modoEventos() const
 {
-    return m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib;
+    return m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib;
 }
 
 qint32 PassosConfiguracao::limite() const
@@ -241,7 +241,7 @@ void PassosConfiguracao::verificaSeTemBilhetesOFF(CZarvo &z)
     }
     const QDateTime agora = m_contexto.Relogio().agora();
     switch (m_contexto.Comunicacao) {
-    case ContextoMonitor::ComunicacaoSerial:
+    case ContextoTransporte::ComunicacaoSerial:
         debug("EsperaCartao", z, texto(kInicioColetaSerial));
         m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
         z.setEstadoAtual(estRecebeBilhetesOFF);
@@ -249,14 +249,14 @@ void PassosConfiguracao::verificaSeTemBilhetesOFF(CZarvo &z)
         debug("EsperaCartao", z, texto(kFimColetaSerial));
         z.BaseCheia = false;
         break;
-    case ContextoMonitor::ComunicacaoTCP:
+    case ContextoTransporte::ComunicacaoTCP:
         debug("EsperaCartao", z, texto(kInicioColetaTCP));
         m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
         z.setEstadoAtual(estRecebeBilhetesOFF);
         z.UltimoRecolhimentoOFF = agora;
         z.BaseCheia = false;
         break;
-    case ContextoMonitor::ComunicacaoTCPLib:
+    case ContextoTransporte::ComunicacaoTCPLib:
         debug("EsperaCartao", z, texto(kInicioColetaTCP));
         m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
         z.BaseCheia = false;

@@ -7,7 +7,7 @@
 
 class COLZarvo;
 class CZarvo;
-class ContextoMonitor;
+class ContextoMotor;
 
 // The configuration chain that every terminal runs before it serves online
 // accesses, and again whenever anything goes wrong with it: from state 1
@@ -83,5 +83,5 @@ private:
     static void aposPortas(CZarvo &z);
 
     COLZarvo &m_colecao;
-    ContextoMonitor &m_contexto;
+    ContextoMotor &m_contexto;
 };

@@ -2,7 +2,7 @@
 
 #include "COLZarvo.h"
 #include "CZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 

@@ -5,13 +5,13 @@
 
 class COLZarvo;
 class CZarvo;
-class ContextoMonitor;
+class ContextoMotor;
 
 // The offline card list of a terminal in communication mode 2 (states 70
 // and 71): its offline operating configuration, then the list itself, as one
 // command or, on the access line, as two packets of command 136, the second
 // sent once the first was acknowledged. The loop's list gate lets one
-// access-line terminal at a time in (ContextoMonitor::EnviandoListaEstendida,
+// access-line terminal at a time in (ContextoMotor::EnviandoListaEstendida,
 // once named EnviandoListaNet3); a failure releases the gate, writes text 206
 // to the alert list and the trace, and starts the terminal's configuration
 // again. Also the short beep after the operator opened a barrier by hand
@@ -41,5 +41,5 @@ private:
     void avisar(CZarvo &z, const char *tag, const QString &motivo);
 
     COLZarvo &m_colecao;
-    ContextoMonitor &m_contexto;
+    ContextoMotor &m_contexto;
 };

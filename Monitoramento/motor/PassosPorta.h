@@ -5,7 +5,7 @@
 
 class COLZarvo;
 class CZarvo;
-class ContextoMonitor;
+class ContextoMotor;
 class IPessoaOnline;
 
 // What follows a release until the passage is on record: the watch of a door
@@ -95,5 +95,5 @@ private:
     qint64 tick() const;
 
     COLZarvo &m_colecao;
-    ContextoMonitor &m_contexto;
+    ContextoMotor &m_contexto;
 };

@@ -7,7 +7,7 @@
 
 class COLZarvo;
 class CZarvo;
-class ContextoMonitor;
+class ContextoMotor;
 
 // What the loop does about a terminal's housings, its forced-door signal and
 // a card collector's external button. A two-housing terminal (ZarvoAcesso2,
@@ -50,7 +50,7 @@ private:
     void botaoExterno(CZarvo &z); // 95
 
     COLZarvo &m_colecao;
-    ContextoMonitor &m_contexto;
+    ContextoMotor &m_contexto;
     // Terminals whose alarm state was entered from the configuration chain.
     std::set<qint32> m_alarmeNaConfiguracao;
 };

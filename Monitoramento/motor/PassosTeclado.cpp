@@ -3,7 +3,7 @@
 #include "COLZarvo.h"
 #include "CZarvo.h"
 #include "ComunsPassos.h"
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
 #include "IPessoaOnline.h"

@@ -3,7 +3,7 @@
 #include "BytesZarvo.h"
 #include "COLZarvo.h"
 #include "CZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 #include "EstadoZarvo.h"
 #include "PassosAcesso.h"
 #include "RelogioZarvo.h"
@@ -118,12 +118,12 @@ qint64 PassosTemplates::tick() const
 
 bool PassosTemplates::modoEventos() const
 {
-    return m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib;
+    return m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib;
 }
 
 bool PassosTemplates::modoSerial() const
 {
-    return m_contexto.Comunicacao == ContextoMonitor::ComunicacaoSerial;
+    return m_contexto.Comunicacao == ContextoTransporte::ComunicacaoSerial;
 }
 
 bool PassosTemplates::depoisDaEspera(const CZarvo &z) const

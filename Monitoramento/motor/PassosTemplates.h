@@ -9,7 +9,7 @@
 
 class COLZarvo;
 class CZarvo;
-class ContextoMonitor;
+class ContextoMotor;
 
 // The fingerprint-template work of an idle biometric terminal: one queued
 // row per job (send a user's templates, replace a user the board already
@@ -100,7 +100,7 @@ private:
     qint64 tick() const;
 
     COLZarvo &m_colecao;
-    ContextoMonitor &m_contexto;
+    ContextoMotor &m_contexto;
     std::map<qint32, Trabalho> m_trabalhos;
     // Terminals told once that their board's packets cannot go over the
     // synchronous link.

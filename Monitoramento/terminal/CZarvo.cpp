@@ -1,6 +1,6 @@
 #include "CZarvo.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 #include "InterfaceBioVestrel.h"
 #include "RelogioZarvo.h"
 
@@ -17,7 +17,7 @@ QString campoDisplay(const QString &texto)
 
 } // namespace
 
-CZarvo::CZarvo(ContextoMonitor &contexto)
+CZarvo::CZarvo(ContextoTerminal &contexto)
     : InterfaceBio(std::make_shared<InterfaceBioVestrel>())
     , m_contexto(contexto)
 {
@@ -36,12 +36,12 @@ platform::database::Conexao &CZarvo::conexao() const
 
 bool CZarvo::modoEventos() const
 {
-    return m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib;
+    return m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib;
 }
 
 bool CZarvo::modoSerial() const
 {
-    return m_contexto.Comunicacao == ContextoMonitor::ComunicacaoSerial;
+    return m_contexto.Comunicacao == ContextoTransporte::ComunicacaoSerial;
 }
 
 ResultadoZarvo CZarvo::Create(quint8 nZarvo)

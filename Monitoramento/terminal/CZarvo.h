@@ -25,7 +25,7 @@
 namespace platform::database {
 class Conexao;
 }
-class ContextoMonitor;
+class ContextoTerminal;
 class IBiometriaVestrel;
 class LinhaTabelaZarvo;
 
@@ -60,7 +60,7 @@ public:
     static constexpr qint32 ErroEstouro = 6;
     static constexpr qint32 ErroSemZarvo = 2608; // no row in Zarvos
 
-    explicit CZarvo(ContextoMonitor &contexto);
+    explicit CZarvo(ContextoTerminal &contexto);
     ~CZarvo();
     CZarvo(const CZarvo &) = delete;
     CZarvo &operator=(const CZarvo &) = delete;
@@ -676,7 +676,7 @@ public:
 
 protected:
     platform::database::Conexao &conexao() const;
-    ContextoMonitor &contexto() { return m_contexto; }
+    ContextoTerminal &contexto() { return m_contexto; }
 
 private:
     // Biometric block (CZarvoTemplates.cpp).
@@ -718,7 +718,7 @@ private:
     bool modoEventos() const;
     bool modoSerial() const;
 
-    ContextoMonitor &m_contexto;
+    ContextoTerminal &m_contexto;
 
     qint32 m_EstadoAtual = 0;
     qint32 m_ProximoEstadoTCPOK = 0;

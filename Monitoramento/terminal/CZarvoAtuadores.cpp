@@ -3,7 +3,7 @@
 // a terminal and its queue of events held for later.
 #include "CZarvo.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 
 #include "BytesZarvo.h"
 #include "ComandosZarvo.h"

@@ -5,7 +5,7 @@
 // database failure keeps nothing of it and the terminal keeps the record.
 #include "CZarvo.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 
 #include "CCartaoProvisorio.h"
 #include "RelogioZarvo.h"

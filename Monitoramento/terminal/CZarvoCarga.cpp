@@ -3,7 +3,7 @@
 // siren times, plus the run-time fields every load starts clean.
 #include "CZarvo.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 
 #include "CConfiguracoesBD.h"
 #include "ComandosZarvo.h"

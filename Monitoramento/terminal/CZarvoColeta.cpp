@@ -7,7 +7,7 @@
 #include "CZarvo.h"
 
 #include "ComandosZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 #include "modBases.h"
 #include "modZarvo2K.h"
 
@@ -78,12 +78,12 @@ BilheteColetado CZarvo::DecodificarBilheteOFF(
     const QByteArray &registro, qint32 modo, bool PadraoVestrel) const
 {
     BilheteColetado b;
-    const int base = modo == ContextoMonitor::ComunicacaoTCPLib ? 3 : 1;
+    const int base = modo == ContextoTransporte::ComunicacaoTCPLib ? 3 : 1;
     b.Tipo = byteDoRegistro(registro, base);
     b.DataHora = dataComTransporte(byteDoRegistro(registro, base + 1),
         byteDoRegistro(registro, base + 2), 2000 + byteDoRegistro(registro, base + 3),
         byteDoRegistro(registro, base + 4), byteDoRegistro(registro, base + 5));
-    if (modo == ContextoMonitor::ComunicacaoTCPLib) {
+    if (modo == ContextoTransporte::ComunicacaoTCPLib) {
         if (PadraoVestrel) {
             b.Cartao = NumeroCartao16Bits(registro);
         } else {
@@ -94,7 +94,7 @@ BilheteColetado CZarvo::DecodificarBilheteOFF(
         return b;
     }
     b.Cartao = cartaoCompactado(registro, 7);
-    if (modo == ContextoMonitor::ComunicacaoSerial && BalcaoBidirecional && CatracaInvertida)
+    if (modo == ContextoTransporte::ComunicacaoSerial && BalcaoBidirecional && CatracaInvertida)
         b.Tipo = trocaSentido(b.Tipo);
     return b;
 }
@@ -118,10 +118,10 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
         return false;
     }
     switch (m_contexto.Comunicacao) {
-    case ContextoMonitor::ComunicacaoSerial:
-    case ContextoMonitor::ComunicacaoTCP:
+    case ContextoTransporte::ComunicacaoSerial:
+    case ContextoTransporte::ComunicacaoTCP:
         return recolherPorPedido(listaOffline);
-    case ContextoMonitor::ComunicacaoTCPLib: {
+    case ContextoTransporte::ComunicacaoTCPLib: {
         // A record cut short would be stored with made-up fields: refused, the
         // terminal keeps it.
         if (BufferTCPLib.size() < TamanhoRegistroTicket) {
@@ -131,9 +131,10 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
                                       .arg(QString::fromLatin1(BufferTCPLib.toHex(' '))));
             return false;
         }
-        const auto r = ArmazenarBilheteColetado(
-            DecodificarBilheteOFF(BufferTCPLib, ContextoMonitor::ComunicacaoTCPLib, PadraoVestrel),
-            listaOffline);
+        const auto r
+            = ArmazenarBilheteColetado(DecodificarBilheteOFF(BufferTCPLib,
+                                           ContextoTransporte::ComunicacaoTCPLib, PadraoVestrel),
+                listaOffline);
         if (!r.ok())
             m_ErroColetaOFF = { false, ErroBanco, r.erro.mensagem };
         return r.ok();
@@ -145,8 +146,9 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
 
 bool CZarvo::receberBilhete(QByteArray &registro)
 {
-    int restantes
-        = m_contexto.Comunicacao == ContextoMonitor::ComunicacaoSerial ? TentativasSerialColeta : 1;
+    int restantes = m_contexto.Comunicacao == ContextoTransporte::ComunicacaoSerial
+        ? TentativasSerialColeta
+        : 1;
     while (restantes-- > 0) {
         registro = QByteArray(ComandoZarvo::TamanhoRespostaBilheteOffline, ' ');
         if (modZarvo2K::ReceberDadosSemResposta(m_contexto, Numero, registro,
@@ -189,7 +191,7 @@ bool CZarvo::recolherPorPedido(bool listaOffline)
             m_BilheteSemConfirmacao = registro;
             break;
         }
-        if (modo != ContextoMonitor::ComunicacaoSerial)
+        if (modo != ContextoTransporte::ComunicacaoSerial)
             break;
     }
     return algum;

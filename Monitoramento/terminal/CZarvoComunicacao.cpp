@@ -7,7 +7,7 @@
 #include "CZarvo.h"
 
 #include "ComandosZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 #include "RelogioZarvo.h"
 #include "modZarvo2K.h"
 
@@ -19,9 +19,9 @@ constexpr int TentativasSerial = 15;
 constexpr int PausaEntreTentativasMs = 100;
 constexpr qint32 ProtocoloPadrao = 0;
 
-int tentativas(const ContextoMonitor &contexto)
+int tentativas(const ContextoTerminal &contexto)
 {
-    return contexto.Comunicacao == ContextoMonitor::ComunicacaoSerial ? TentativasSerial : 1;
+    return contexto.Comunicacao == ContextoTransporte::ComunicacaoSerial ? TentativasSerial : 1;
 }
 
 bool tentativaUnica(qint16 comando)
@@ -57,7 +57,7 @@ bool semResposta(qint32 status)
 // terminal that has stopped answering gets one try: its retries would only
 // hold the line from the terminals that answer.
 template<typename Operacao>
-bool tentar(ContextoMonitor &contexto, CZarvo &zarvo, qint32 esperado, bool pausar, bool unica,
+bool tentar(ContextoTerminal &contexto, CZarvo &zarvo, qint32 esperado, bool pausar, bool unica,
     Operacao operacao)
 {
     const bool calado = zarvo.Calado(contexto.Relogio().tick());

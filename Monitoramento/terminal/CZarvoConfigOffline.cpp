@@ -5,7 +5,7 @@
 // and always has its full length.
 #include "CZarvo.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 
 #include "CodigoLeitor.h"
 #include "ComandosZarvo.h"

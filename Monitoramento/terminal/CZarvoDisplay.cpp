@@ -2,7 +2,7 @@
 // and the bar-code cipher table.
 #include "CZarvo.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 
 #include "ComandosZarvo.h"
 #include "RegistroDebug.h"

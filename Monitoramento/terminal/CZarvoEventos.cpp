@@ -12,7 +12,7 @@
 // direction, card and time.
 #include "CZarvo.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 
 #include "IPessoaAcesso.h"
 #include "RelogioZarvo.h"

@@ -7,7 +7,7 @@
 // count at a two-way counter with biometric identification.
 #include "CZarvo.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 
 #include "ComandosZarvo.h"
 #include "RelogioZarvo.h"

@@ -4,7 +4,7 @@
 #include "CZarvo.h"
 
 #include "ComandosZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 #include "RelogioZarvo.h"
 #include "modBases.h"
 #include "modGlobal.h"

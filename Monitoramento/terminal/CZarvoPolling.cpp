@@ -6,7 +6,7 @@
 #include "CZarvo.h"
 
 #include "ComandosZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 #include "RelogioZarvo.h"
 #include "modZarvo2K.h"
 

@@ -3,7 +3,7 @@
 // deleted once handled. The polling engine runs the job's steps.
 #include "CZarvo.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTerminal.h"
 #include "IBiometriaVestrel.h"
 #include "InterfaceBioVestrel.h"
 #include "RegistroDebug.h"
@@ -87,7 +87,7 @@ bool CZarvo::EnviarPacoteBio(const QByteArray &pacote, quint8 comando)
 {
     if (pacote.isEmpty())
         return false;
-    if (m_contexto.Comunicacao != ContextoMonitor::ComunicacaoTCPLib) {
+    if (m_contexto.Comunicacao != ContextoTransporte::ComunicacaoTCPLib) {
         // The serial and TCP libraries carry a packet only as the older
         // boards' biometric request (command 120, below firmware 6); the
         // newer boards' command goes through the event library only.
@@ -191,7 +191,7 @@ qint32 CZarvo::RecebeRetornoBio()
     // The event library answers later, as an event, for every firmware: what
     // its events left is all there is to read. Asking it for reply 207 would
     // only send the request.
-    const bool eventos = m_contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib;
+    const bool eventos = m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib;
     qint32 status = 0;
     // The serial and TCP libraries fill no buffer by events: the verdict is
     // the board's online record, read as reply 207, for every firmware.

@@ -3,7 +3,7 @@
 #include "CZarvoConexaoSerial.h"
 #include "CZarvoConexaoTCPIP.h"
 #include "CZarvoConexaoTCPLib.h"
-#include "ContextoMonitor.h"
+#include "ContextoTransporte.h"
 #include "ErroZarvo.h"
 
 #include <QCoreApplication>
@@ -54,7 +54,7 @@ bool abrirEscuta(const std::shared_ptr<Adaptador> adaptador, qint32 porta)
 
 } // namespace
 
-CGerenteConexao::CGerenteConexao(ContextoMonitor &contexto, QObject *parent)
+CGerenteConexao::CGerenteConexao(ContextoTransporte &contexto, QObject *parent)
     : CGerenteConexao(contexto, std::make_shared<CZarvoConexaoSerial>(contexto.Serial()),
         std::make_shared<CZarvoConexaoTCPIP>(contexto.Tcp()),
         std::make_shared<CZarvoConexaoTCPLib>(
@@ -62,7 +62,7 @@ CGerenteConexao::CGerenteConexao(ContextoMonitor &contexto, QObject *parent)
         parent)
 { }
 
-CGerenteConexao::CGerenteConexao(ContextoMonitor &contexto,
+CGerenteConexao::CGerenteConexao(ContextoTransporte &contexto,
     std::shared_ptr<CZarvoConexaoSerial> serial, std::shared_ptr<CZarvoConexaoTCPIP> tcp,
     std::shared_ptr<CZarvoConexaoTCPLib> tcpLib, QObject *parent)
     : QObject(parent)

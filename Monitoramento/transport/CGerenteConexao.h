@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class ContextoMonitor;
+class ContextoTransporte;
 class CZarvoConexaoSerial;
 class CZarvoConexaoTCPIP;
 class CZarvoConexaoTCPLib;
@@ -57,9 +57,9 @@ public:
 
     // The ports and modem settings come from the run's context, the adapters
     // from its libraries.
-    explicit CGerenteConexao(ContextoMonitor &contexto, QObject *parent = nullptr);
+    explicit CGerenteConexao(ContextoTransporte &contexto, QObject *parent = nullptr);
     // Adapters given by the caller (another library, a test's recorder).
-    CGerenteConexao(ContextoMonitor &contexto, std::shared_ptr<CZarvoConexaoSerial> serial,
+    CGerenteConexao(ContextoTransporte &contexto, std::shared_ptr<CZarvoConexaoSerial> serial,
         std::shared_ptr<CZarvoConexaoTCPIP> tcp, std::shared_ptr<CZarvoConexaoTCPLib> tcpLib,
         QObject *parent = nullptr);
     ~CGerenteConexao() override;
@@ -117,7 +117,7 @@ private:
     Passo cancelar();
     void liberarAdaptadores();
 
-    ContextoMonitor &m_contexto;
+    ContextoTransporte &m_contexto;
     std::shared_ptr<CZarvos> m_zarvos;
     std::array<bool, MaiorTerminal + 1> m_selecionados {};
     std::array<qint32, MaiorTerminal + 1> m_estados {};

@@ -69,7 +69,7 @@ QString meio(qint32 meioComunicacao)
 
 } // namespace
 
-CZarvoGerenciador::CZarvoGerenciador(ContextoMonitor &contexto)
+CZarvoGerenciador::CZarvoGerenciador(ContextoTransporte &contexto)
     : m_contexto(&contexto)
     , m_mensagens(std::make_shared<CZarvoMensagens>())
 {

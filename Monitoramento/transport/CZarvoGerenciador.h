@@ -15,12 +15,12 @@
 // link (set by the connection manager once the terminal answered). Every send
 // and receive goes through the wrappers below, which add the terminal's
 // number; without a link they give false and touch nothing.
-class ContextoMonitor;
+class ContextoTransporte;
 
 class CZarvoGerenciador
 {
 public:
-    explicit CZarvoGerenciador(ContextoMonitor &contexto);
+    explicit CZarvoGerenciador(ContextoTransporte &contexto);
 
     // Reported by the terminal.
     qint16 VersaoSuperior = 0; // major firmware level
@@ -216,7 +216,7 @@ private:
 
     // The run the terminal belongs to: its clock and what the polling engine
     // learnt of the terminal.
-    ContextoMonitor *m_contexto;
+    ContextoTransporte *m_contexto;
     std::shared_ptr<CZarvoMensagens> m_mensagens;
     std::shared_ptr<IZarvoConexao> m_conexao;
     std::array<QDateTime, HorariosColeta> m_horariosColeta;

@@ -8,7 +8,7 @@
 #include "CCadastroListaBio.h"
 #include "CZarvo.h"
 #include "CZarvoBio.h"
-#include "ContextoMonitor.h"
+#include "ContextoTransporte.h"
 #include "RelogioZarvo.h"
 #include "modGlobal.h"
 #include "modGlobalTemplates.h"

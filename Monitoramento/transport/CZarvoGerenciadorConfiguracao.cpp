@@ -3,7 +3,7 @@
 // clock and the counters, and the sending of the whole configuration.
 #include "CZarvoGerenciador.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTransporte.h"
 
 #include "ErroZarvo.h"
 #include "RelogioZarvo.h"

@@ -3,7 +3,7 @@
 // command is answered by a one-byte result (answer 240).
 #include "CZarvoGerenciador.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTransporte.h"
 
 #include "ErroZarvo.h"
 #include "RelogioZarvo.h"

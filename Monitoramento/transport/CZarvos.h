@@ -18,7 +18,7 @@ public:
     using Entrada = std::pair<QString, std::shared_ptr<CZarvoGerenciador>>;
 
     // The objects Add makes belong to this run.
-    explicit CZarvos(ContextoMonitor &contexto)
+    explicit CZarvos(ContextoTransporte &contexto)
         : m_contexto(contexto)
     { }
 
@@ -54,6 +54,6 @@ private:
     void adicionar(const QString &chave, std::shared_ptr<CZarvoGerenciador> zarvo);
     std::vector<Entrada>::const_iterator achar(const QString &chave) const;
 
-    ContextoMonitor &m_contexto;
+    ContextoTransporte &m_contexto;
     std::vector<Entrada> m_entradas;
 };

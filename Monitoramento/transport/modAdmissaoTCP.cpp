@@ -1,6 +1,6 @@
 #include "modAdmissaoTCP.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTransporte.h"
 
 #include <Conexao.h>
 #include <ZarvoBibliotecas.h>
@@ -56,10 +56,10 @@ ListaAdmissao LerTerminaisAdmitidos(platform::database::Conexao &conexao)
     return lista;
 }
 
-bool DefinirTerminaisAdmitidos(ContextoMonitor &contexto, platform::database::Conexao &conexao)
+bool DefinirTerminaisAdmitidos(ContextoTransporte &contexto, platform::database::Conexao &conexao)
 {
-    const bool tcp = contexto.Comunicacao == ContextoMonitor::ComunicacaoTCP;
-    if (!tcp && contexto.Comunicacao != ContextoMonitor::ComunicacaoTCPLib)
+    const bool tcp = contexto.Comunicacao == ContextoTransporte::ComunicacaoTCP;
+    if (!tcp && contexto.Comunicacao != ContextoTransporte::ComunicacaoTCPLib)
         return true;
     const ListaAdmissao lista = LerTerminaisAdmitidos(conexao);
     if (!lista.ok) {

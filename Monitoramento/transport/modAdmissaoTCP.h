@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class ContextoMonitor;
+class ContextoTransporte;
 namespace platform::database {
 class Conexao;
 }
@@ -39,6 +39,6 @@ struct ListaAdmissao
 // the port must then stay closed, since any client could name itself as any
 // terminal.
 [[nodiscard]] bool DefinirTerminaisAdmitidos(
-    ContextoMonitor &contexto, platform::database::Conexao &conexao);
+    ContextoTransporte &contexto, platform::database::Conexao &conexao);
 
 } // namespace modAdmissaoTCP

@@ -1,6 +1,6 @@
 #include "modLumo.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTransporte.h"
 #include "ErroZarvo.h"
 #include "RelogioZarvo.h"
 #include "modZarvo2K.h"
@@ -53,7 +53,7 @@ std::optional<QByteArray> QuadroBaixaCartao(const QString &cartao, quint8 n)
 }
 
 qint32 EnviarBaixaCartao(
-    ContextoMonitor &contexto, qint32 terminal, const QString &cartao, quint8 n)
+    ContextoTransporte &contexto, qint32 terminal, const QString &cartao, quint8 n)
 {
     std::optional<QByteArray> quadro = QuadroBaixaCartao(cartao, n);
     if (!quadro)
@@ -67,7 +67,7 @@ qint32 EnviarBaixaCartao(
         // No library to send with (or no event library object): nothing went out.
         return NaoEnviado;
     }
-    if (contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib) {
+    if (contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib) {
         // The result is asked for once; it comes back as the library's Data
         // event (reply 240), where the engine reads the terminal's answers.
         QByteArray resposta;
@@ -77,7 +77,7 @@ qint32 EnviarBaixaCartao(
     return AguardarRespostaLumo(contexto, terminal);
 }
 
-qint32 AguardarRespostaLumo(ContextoMonitor &contexto, qint32 terminal)
+qint32 AguardarRespostaLumo(ContextoTransporte &contexto, qint32 terminal)
 {
     IRelogioZarvo &relogio = contexto.Relogio();
     const qint64 inicio = relogio.tick();

@@ -15,7 +15,7 @@
 // The wait is bounded (LimiteRespostaMs on the monotonic clock, a pause of
 // PausaMs between asks): a terminal that never answers, or only ever
 // answers 6, gives SemResposta instead of holding the polling loop.
-class ContextoMonitor;
+class ContextoTransporte;
 
 namespace modLumo {
 
@@ -46,9 +46,9 @@ std::optional<QByteArray> QuadroBaixaCartao(const QString &cartao, quint8 n);
 // waits for its result: the result byte, or NaoEnviado, SemResposta,
 // RespostaPorEvento. A card that does not fit the field is not sent.
 qint32 EnviarBaixaCartao(
-    ContextoMonitor &contexto, qint32 terminal, const QString &cartao, quint8 n);
+    ContextoTransporte &contexto, qint32 terminal, const QString &cartao, quint8 n);
 
 // Asks for the result until it is not 6, within the bound.
-qint32 AguardarRespostaLumo(ContextoMonitor &contexto, qint32 terminal);
+qint32 AguardarRespostaLumo(ContextoTransporte &contexto, qint32 terminal);
 
 } // namespace modLumo

@@ -1,6 +1,6 @@
 #include "modZarvo2K.h"
 
-#include "ContextoMonitor.h"
+#include "ContextoTransporte.h"
 #include "ErroZarvo.h"
 #include "RelogioZarvo.h"
 
@@ -13,19 +13,19 @@ namespace {
 const QString OrigemZarvo2K = QStringLiteral("modZarvo2K");
 
 // The library of modes 0 and 1; null in any other mode.
-std::shared_ptr<zarvo::BibliotecaZarvo> bibliotecaDoModo(ContextoMonitor &contexto)
+std::shared_ptr<zarvo::BibliotecaZarvo> bibliotecaDoModo(ContextoTransporte &contexto)
 {
     switch (contexto.Comunicacao) {
-    case ContextoMonitor::ComunicacaoSerial:
+    case ContextoTransporte::ComunicacaoSerial:
         return contexto.Serial();
-    case ContextoMonitor::ComunicacaoTCP:
+    case ContextoTransporte::ComunicacaoTCP:
         return contexto.Tcp();
     default:
         return nullptr;
     }
 }
 
-IZarvo &zarvoTCPLib(ContextoMonitor &contexto)
+IZarvo &zarvoTCPLib(ContextoTransporte &contexto)
 {
     if (!contexto.ZarvoTCPLib)
         throw ErroZarvo(ErroZarvo::ObjetoInexistente, OrigemZarvo2K,
@@ -38,7 +38,7 @@ bool cabeEmByte(qint32 valor)
     return valor >= 0 && valor <= 255;
 }
 
-qint32 enviarPacote(ContextoMonitor &contexto, qint32 terminal, qint32 comando,
+qint32 enviarPacote(ContextoTransporte &contexto, qint32 terminal, qint32 comando,
     const ZarvoBytes &pacote, std::uint8_t numero)
 {
     return zarvoTCPLib(contexto).SendData(terminal, std::uint8_t(comando), pacote, numero)
@@ -48,7 +48,7 @@ qint32 enviarPacote(ContextoMonitor &contexto, qint32 terminal, qint32 comando,
 
 // The two halves of an extended list, the second only once the engine saw
 // the first acknowledged.
-qint32 enviarListaEstendida(ContextoMonitor &contexto, qint32 terminal, const ZarvoBytes &bytes,
+qint32 enviarListaEstendida(ContextoTransporte &contexto, qint32 terminal, const ZarvoBytes &bytes,
     qint32 comando, bool pacote1Enviado, bool terminouEnvioPacote1)
 {
     if (!pacote1Enviado && terminouEnvioPacote1)
@@ -87,12 +87,12 @@ ZarvoBytes TextoParaBytes(const QByteArray &texto, qint32 tamanho)
     return bytes;
 }
 
-qint32 EnviarDados(ContextoMonitor &contexto, qint32 terminal, QByteArray &dados, qint32 comando,
+qint32 EnviarDados(ContextoTransporte &contexto, qint32 terminal, QByteArray &dados, qint32 comando,
     qint32 tamanho, qint32 protocolo, bool pacote1Enviado, bool terminouEnvioPacote1)
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->Envia_Dados(terminal, dados, comando, tamanho, protocolo);
-    if (contexto.Comunicacao != ContextoMonitor::ComunicacaoTCPLib || !cabeEmByte(comando))
+    if (contexto.Comunicacao != ContextoTransporte::ComunicacaoTCPLib || !cabeEmByte(comando))
         return StatusNadaFeito;
     const ZarvoBytes bytes = tamanho > 0 ? TextoParaBytes(dados, tamanho) : ZarvoBytes();
     if (dados.size() <= MaiorPacoteUnico || comando != ComandoListaEstendida)
@@ -101,7 +101,7 @@ qint32 EnviarDados(ContextoMonitor &contexto, qint32 terminal, QByteArray &dados
         contexto, terminal, bytes, comando, pacote1Enviado, terminouEnvioPacote1);
 }
 
-qint32 EnviarBuffer(ContextoMonitor &contexto, qint32 terminal, const ZarvoBytes &dados,
+qint32 EnviarBuffer(ContextoTransporte &contexto, qint32 terminal, const ZarvoBytes &dados,
     qint32 comando, qint32, qint32, bool)
 {
     if (!cabeEmByte(comando))
@@ -111,12 +111,12 @@ qint32 EnviarBuffer(ContextoMonitor &contexto, qint32 terminal, const ZarvoBytes
         : StatusNadaFeito;
 }
 
-qint32 ReceberDados(ContextoMonitor &contexto, qint32 terminal, QByteArray &dados, qint32 comando,
-    qint32 tamanho, qint32 protocolo)
+qint32 ReceberDados(ContextoTransporte &contexto, qint32 terminal, QByteArray &dados,
+    qint32 comando, qint32 tamanho, qint32 protocolo)
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->Recebe_Dados(terminal, dados, comando, tamanho, protocolo);
-    if (contexto.Comunicacao != ContextoMonitor::ComunicacaoTCPLib || !cabeEmByte(comando))
+    if (contexto.Comunicacao != ContextoTransporte::ComunicacaoTCPLib || !cabeEmByte(comando))
         return StatusNadaFeito;
     if (!zarvoTCPLib(contexto).ReceiveData(terminal, std::uint8_t(comando), tamanho))
         return StatusRecusado;
@@ -124,7 +124,7 @@ qint32 ReceberDados(ContextoMonitor &contexto, qint32 terminal, QByteArray &dado
     return StatusRecebido;
 }
 
-qint32 ReceberDadosSemResposta(ContextoMonitor &contexto, qint32 terminal, QByteArray &dados,
+qint32 ReceberDadosSemResposta(ContextoTransporte &contexto, qint32 terminal, QByteArray &dados,
     qint32 comando, qint32 tamanho, qint32 protocolo)
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
@@ -133,45 +133,45 @@ qint32 ReceberDadosSemResposta(ContextoMonitor &contexto, qint32 terminal, QByte
     return StatusNadaFeito;
 }
 
-qint32 EnviarResposta(ContextoMonitor &contexto, qint32 terminal, qint32 resposta)
+qint32 EnviarResposta(ContextoTransporte &contexto, qint32 terminal, qint32 resposta)
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->Envia_Resposta(terminal, resposta);
     return 0;
 }
 
-qint32 InicializarComunicacao(ContextoMonitor &contexto, qint32 porta, qint32 velocidade)
+qint32 InicializarComunicacao(ContextoTransporte &contexto, qint32 porta, qint32 velocidade)
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->InicializaCom(porta, velocidade);
-    if (contexto.Comunicacao != ContextoMonitor::ComunicacaoTCPLib)
+    if (contexto.Comunicacao != ContextoTransporte::ComunicacaoTCPLib)
         return 0;
     return zarvoTCPLib(contexto).InitComm(porta) ? 1 : 0;
 }
 
-void FinalizarComunicacao(ContextoMonitor &contexto)
+void FinalizarComunicacao(ContextoTransporte &contexto)
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
         biblioteca->FinalizaCom();
-    else if (contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib && contexto.ZarvoTCPLib)
+    else if (contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib && contexto.ZarvoTCPLib)
         contexto.ZarvoTCPLib->FinishComm();
 }
 
-TrafegoZarvo Trafego(ContextoMonitor &contexto)
+TrafegoZarvo Trafego(ContextoTransporte &contexto)
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->Trafego();
-    if (contexto.Comunicacao == ContextoMonitor::ComunicacaoTCPLib && contexto.ZarvoTCPLib)
+    if (contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib && contexto.ZarvoTCPLib)
         return contexto.ZarvoTCPLib->Trafego();
     return {};
 }
 
-qint32 VerificarConexaoZarvo(ContextoMonitor &contexto, qint32 terminal)
+qint32 VerificarConexaoZarvo(ContextoTransporte &contexto, qint32 terminal)
 {
     switch (contexto.Comunicacao) {
-    case ContextoMonitor::ComunicacaoTCP:
+    case ContextoTransporte::ComunicacaoTCP:
         return contexto.Tcp()->Conectado(terminal);
-    case ContextoMonitor::ComunicacaoTCPLib:
+    case ContextoTransporte::ComunicacaoTCPLib:
         return 1;
     default:
         return 0;

@@ -1,6 +1,6 @@
 #include "modGlobal.h"
 
-#include "terminal/CZarvo.h"
+#include "CZarvo.h"
 
 #include <biometria/NBioBSP.h>
 

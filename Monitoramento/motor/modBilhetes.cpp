@@ -2,7 +2,7 @@
 
 #include "CSecurityPolicy.h"
 #include "CZarvo.h"
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 #include "IPessoaOnline.h"
 #include "ProgramFolder.h"
 #include "RelogioZarvo.h"
@@ -59,10 +59,10 @@ ResultadoBilhete inserir(
     return r;
 }
 
-void registrarFalha(ContextoMonitor &contexto, const IPessoaOnline &pessoa, const ErroBanco &erro)
+void registrarFalha(ContextoMotor &contexto, const IPessoaOnline &pessoa, const ErroBanco &erro)
 {
-    const QString linha = LinhaLog(contexto.Relogio().agora(), contexto.OperadorLogado.Login,
-        contexto.OperadorLogado.Nome, pessoa.CodPessoa(), contexto.OperadorLogado.IPEstacao,
+    const QString linha = LinhaLog(contexto.Relogio().agora(), contexto.Sessao().Login,
+        contexto.Sessao().Nome, pessoa.CodPessoa(), contexto.Sessao().IPEstacao,
         modDataBase::ErroNumerado(contexto.Conexao().motor(), erro));
     qCWarning(lcBilhetes).noquote() << linha;
     QFile arquivo(platform::ProgramFolder::filePath(QStringLiteral("log.txt")));
@@ -87,7 +87,7 @@ quint8 TipoBilhete(const IPessoaOnline &pessoa)
     return pessoa.Destino() == ForaDaArea ? TipoSaida : TipoEntrada;
 }
 
-ResultadoBilhete GravarBilhete(ContextoMonitor &contexto, CZarvo &zarvo)
+ResultadoBilhete GravarBilhete(ContextoMotor &contexto, CZarvo &zarvo)
 {
     Conexao &conexao = contexto.Conexao();
     const std::shared_ptr<IPessoaOnline> pessoa = PessoaDoLeitor(zarvo);
@@ -111,7 +111,7 @@ ResultadoBilhete GravarBilhete(ContextoMonitor &contexto, CZarvo &zarvo)
     return r;
 }
 
-ResultadoBilhete GravarBilheteTipo(ContextoMonitor &contexto, CZarvo &zarvo, quint8 tipo)
+ResultadoBilhete GravarBilheteTipo(ContextoMotor &contexto, CZarvo &zarvo, quint8 tipo)
 {
     const std::shared_ptr<IPessoaOnline> pessoa = PessoaDoLeitor(zarvo);
     if (!pessoa) {

@@ -14,7 +14,8 @@
 
 #include <array>
 
-class ContextoMonitor;
+class ContextoMotor;
+class ContextoTerminal;
 
 namespace modGlobal {
 
@@ -57,17 +58,17 @@ struct [[nodiscard]] ResultadoCarga
 
 // The event types: fixed icon, colour, text and list; Gravar from the bits
 // of Configuracoes.GravaEventos.
-ResultadoCarga CarregarTiposEventos(ContextoMonitor &contexto);
+ResultadoCarga CarregarTiposEventos(ContextoMotor &contexto);
 // The function keys from table Funcoes.
-ResultadoCarga CarregarFuncoes(ContextoMonitor &contexto);
+ResultadoCarga CarregarFuncoes(ContextoMotor &contexto);
 // The SMTP server, port and account of Configuracoes (Null gives "" and 0).
-ResultadoCarga CarregarConfiguracaoSMTP(ContextoMonitor &contexto);
+ResultadoCarga CarregarConfiguracaoSMTP(ContextoMotor &contexto);
 
 // The context's transport opened on the port of Configuracoes (Porta in mode
 // 0, PortaTCP otherwise) at 9600 baud; the port read is kept in the context.
 // A TCP port opens only once its library holds the terminals it may admit
 // (modAdmissaoTCP). False on any failure.
-bool AbrirPortaComunicacao(ContextoMonitor &contexto);
+bool AbrirPortaComunicacao(ContextoTerminal &contexto);
 // Some operator has both a login and a password (empty texts count; Null
 // does not). False when the query fails.
 bool ExistemOperadores(platform::database::Conexao &conexao);

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class ContextoMonitor;
+class ContextoMotor;
 class CZarvo;
 class IPessoaOnline;
 
@@ -47,11 +47,11 @@ quint8 TipoBilhete(const IPessoaOnline &pessoa);
 // are watched, deletes the person's pending passages. Any failure appends
 // one line to log.txt in the program folder; a reader without a person
 // stores and writes nothing.
-ResultadoBilhete GravarBilhete(ContextoMonitor &contexto, CZarvo &zarvo);
+ResultadoBilhete GravarBilhete(ContextoMotor &contexto, CZarvo &zarvo);
 
 // The same row with the kind given (13 for a person on the blocked list),
 // without the cleanup and without a log line.
-ResultadoBilhete GravarBilheteTipo(ContextoMonitor &contexto, CZarvo &zarvo, quint8 tipo);
+ResultadoBilhete GravarBilheteTipo(ContextoMotor &contexto, CZarvo &zarvo, quint8 tipo);
 
 // The log.txt line of a record that was not stored (without its CR LF): one
 // line whatever the error's text holds, its error part a decimal number, one

@@ -1,7 +1,7 @@
 #include "modGlobalTabelas.h"
 
 #include "Components.h"
-#include "ContextoMonitor.h"
+#include "ContextoMotor.h"
 #include "Dialeto.h"
 #include "modAdmissaoTCP.h"
 #include "modInternacional.h"
@@ -94,7 +94,7 @@ QString linhaDisplay(const QString &linha)
 
 } // namespace
 
-ResultadoCarga CarregarTiposEventos(ContextoMonitor &contexto)
+ResultadoCarga CarregarTiposEventos(ContextoMotor &contexto)
 {
     const Registros r
         = contexto.Conexao().consultar(QStringLiteral("SELECT GravaEventos FROM Configuracoes"));
@@ -124,7 +124,7 @@ ResultadoCarga CarregarTiposEventos(ContextoMonitor &contexto)
     return {};
 }
 
-ResultadoCarga CarregarFuncoes(ContextoMonitor &contexto)
+ResultadoCarga CarregarFuncoes(ContextoMotor &contexto)
 {
     Registros r
         = contexto.Conexao().consultar(QStringLiteral("SELECT * FROM Funcoes ORDER BY COD_FUNCAO"));
@@ -147,7 +147,7 @@ ResultadoCarga CarregarFuncoes(ContextoMonitor &contexto)
     return {};
 }
 
-ResultadoCarga CarregarConfiguracaoSMTP(ContextoMonitor &contexto)
+ResultadoCarga CarregarConfiguracaoSMTP(ContextoMotor &contexto)
 {
     const Registros r = contexto.Conexao().consultar(QStringLiteral(
         "SELECT IPServidorSMTP, PortaServidorSMTP, UserSMTP, PassSMTP FROM Configuracoes"));
@@ -164,9 +164,9 @@ ResultadoCarga CarregarConfiguracaoSMTP(ContextoMonitor &contexto)
     return {};
 }
 
-bool AbrirPortaComunicacao(ContextoMonitor &contexto)
+bool AbrirPortaComunicacao(ContextoTerminal &contexto)
 {
-    const bool serial = contexto.Comunicacao == ContextoMonitor::ComunicacaoSerial;
+    const bool serial = contexto.Comunicacao == ContextoTransporte::ComunicacaoSerial;
     const Registros r = contexto.Conexao().consultar(serial
             ? QStringLiteral("SELECT Porta FROM Configuracoes")
             : QStringLiteral("SELECT PortaTCP AS Porta FROM Configuracoes"));

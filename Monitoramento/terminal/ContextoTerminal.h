@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ContextoTransporte.h"
+#include "modGlobalTabelas.h"
+
+#include <array>
+
+class IIdentificacaoPessoa;
+
+namespace platform::database {
+class Conexao;
+}
+
+// What a terminal object takes from the run beyond its link: the one
+// connection (offline records, lists), the identification that turns what
+// a reader sent into a person, and the function keys' table.
+class ContextoTerminal : public virtual ContextoTransporte
+{
+public:
+    virtual platform::database::Conexao &Conexao() = 0;
+
+    // The identification every terminal object of the run uses; none until
+    // the access decision installs its own (tests install a fake).
+    virtual IIdentificacaoPessoa *Identificacao() const = 0;
+
+    // Funcoes.COD_FUNCAO, 0 to 9, loaded once at start.
+    std::array<modGlobal::DadosFuncao, modGlobal::kFuncoes> Funcoes;
+};
