@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApresentacaoGravada.h"
 #include "BancoDeTeste.h"
 #include "LinhasPdf.h"
 
@@ -11,31 +12,6 @@
 #include <QTemporaryDir>
 
 namespace teste {
-
-// The messages a report run shows, answered with OK.
-class CaixaRelatorioGravada : public ICaixaMensagem
-{
-public:
-    qint32 Mostrar(const PedidoMensagem &pedido) override
-    {
-        pedidos.append(pedido);
-        return modGlobal::vbOK;
-    }
-    QList<PedidoMensagem> pedidos;
-};
-
-// The previews a report run opens, kept, and the hourglass as it was left.
-class PreviasRelatorioGravadas : public IApresentacaoRelatorio
-{
-public:
-    void Ampulheta(bool ligada) override { ampulheta = ligada; }
-    void Mostrar(platform::relatorio::DocumentoRelatorio &&documento) override
-    {
-        previas << std::move(documento);
-    }
-    QList<platform::relatorio::DocumentoRelatorio> previas;
-    bool ampulheta = false;
-};
 
 // A terminal with the settings every terminal row needs.
 inline void inserirZarvo(
@@ -64,7 +40,7 @@ protected:
             return;
         ASSERT_TRUE(TextosCliente::Instalar());
         modInternacional::DefinirDeslocamento(0);
-        caixa = std::make_shared<CaixaRelatorioGravada>();
+        caixa = std::make_shared<CaixaGravada>();
         modGlobal::DefinirCaixaMensagem(caixa);
     }
     void TearDown() override
@@ -81,7 +57,7 @@ protected:
 
     // The one preview a run opened, as a PDF read back; empty when the run
     // opened none.
-    QStringList pdf(const PreviasRelatorioGravadas &tela)
+    QStringList pdf(const PreviasGravadas &tela)
     {
         if (tela.previas.size() != 1)
             return {};
@@ -93,7 +69,7 @@ protected:
     }
 
     QTemporaryDir pasta;
-    std::shared_ptr<CaixaRelatorioGravada> caixa;
+    std::shared_ptr<CaixaGravada> caixa;
 };
 
 } // namespace teste

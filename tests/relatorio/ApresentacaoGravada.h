@@ -20,16 +20,17 @@ public:
     QList<PedidoMensagem> pedidos;
 };
 
-// The previews a run opens, kept.
+// The previews a run opens, kept, and the hourglass as it was left.
 class PreviasGravadas : public IApresentacaoRelatorio
 {
 public:
-    void Ampulheta(bool) override { }
+    void Ampulheta(bool ligada) override { ampulheta = ligada; }
     void Mostrar(platform::relatorio::DocumentoRelatorio &&documento) override
     {
         previas << std::move(documento);
     }
     QList<platform::relatorio::DocumentoRelatorio> previas;
+    bool ampulheta = false;
 };
 
 } // namespace teste

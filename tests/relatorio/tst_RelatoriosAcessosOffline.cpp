@@ -66,7 +66,7 @@ protected:
     QStringList rodar(const Offline::Escolha &e)
     {
         PortarisData dados(conexao());
-        PreviasRelatorioGravadas tela;
+        PreviasGravadas tela;
         (void)ExecutarRelatorio(dados, RelatoriosAcessosOffline::Pedido(e), tela, em10(12, 31));
         for (const DocumentoRelatorio &d : tela.previas)
             EXPECT_LT(d.papel.width(), d.papel.height());

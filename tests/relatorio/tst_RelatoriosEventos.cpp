@@ -69,7 +69,7 @@ protected:
 
     QStringList rodar(const Eventos::Escolha &e, DesfechoRelatorio *desfecho = nullptr)
     {
-        PreviasRelatorioGravadas tela;
+        PreviasGravadas tela;
         const DesfechoRelatorio d
             = RelatoriosEventos::Executar(conexao(), tipos, e, tela, dia10(12, 31));
         if (desfecho)

@@ -52,7 +52,7 @@ protected:
     QStringList rodar(const FuncDepTeste::Escolha &e)
     {
         PortarisData dados(conexao());
-        PreviasRelatorioGravadas tela;
+        PreviasGravadas tela;
         (void)ExecutarRelatorio(
             dados, FuncDepTeste::Pedido(e), tela, QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
         return pdf(tela);

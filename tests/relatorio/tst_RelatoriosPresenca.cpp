@@ -3,6 +3,7 @@
 // location or company, in which order, with which totals and labels; the
 // period bounds of each; and that the presence reports write nothing.
 
+#include "ApresentacaoGravada.h"
 #include "BancoDeTeste.h"
 #include "LinhasPdf.h"
 
@@ -22,25 +23,6 @@ using RelatoriosPresenca::Alvo;
 namespace teste {
 namespace {
 
-class CaixaPresenca : public ICaixaMensagem
-{
-public:
-    qint32 Mostrar(const PedidoMensagem &pedido) override
-    {
-        pedidos.append(pedido);
-        return modGlobal::vbOK;
-    }
-    QList<PedidoMensagem> pedidos;
-};
-
-class PreviasPresenca : public IApresentacaoRelatorio
-{
-public:
-    void Ampulheta(bool) override { }
-    void Mostrar(DocumentoRelatorio &&documento) override { previas << std::move(documento); }
-    QList<DocumentoRelatorio> previas;
-};
-
 QDateTime quando(int dia, int hora, int minuto, int segundo = 0)
 {
     return QDateTime(QDate(2024, 3, dia), QTime(hora, minuto, segundo));
@@ -56,7 +38,7 @@ protected:
             return;
         ASSERT_TRUE(TextosCliente::Instalar());
         modInternacional::DefinirDeslocamento(0);
-        caixa = std::make_shared<CaixaPresenca>();
+        caixa = std::make_shared<CaixaGravada>();
         modGlobal::DefinirCaixaMensagem(caixa);
         fixture();
     }
@@ -138,7 +120,7 @@ protected:
     QStringList rodar(PedidoRelatorio pedido, platform::database::Conexao *outra = nullptr)
     {
         PortarisData dados(outra ? *outra : conexao());
-        PreviasPresenca tela;
+        PreviasGravadas tela;
         const auto desfecho = ExecutarRelatorio(dados, std::move(pedido), tela, quando(3, 9, 0));
         if (desfecho != DesfechoRelatorio::Mostrado || tela.previas.size() != 1) {
             return { QStringLiteral("not shown"),
@@ -154,7 +136,7 @@ protected:
     static std::string texto(const QStringList &l) { return l.join(u'\n').toStdString(); }
 
     QTemporaryDir pasta;
-    std::shared_ptr<CaixaPresenca> caixa;
+    std::shared_ptr<CaixaGravada> caixa;
     int ordem = 0;
     int pdfs = 0;
 };
@@ -255,8 +237,8 @@ TEST_P(PresencaRelatorio, TwoConnectionsAtOnceBothRightAndNothingWritten)
     ASSERT_TRUE(segunda.abrir(m_banco->parametros()).ok());
     PortarisData dadosA(conexao());
     PortarisData dadosB(segunda);
-    PreviasPresenca telaA;
-    PreviasPresenca telaB;
+    PreviasGravadas telaA;
+    PreviasGravadas telaB;
     // The second run starts while the first one's preview is open, after a
     // newer record of Bruno at the Garagem.
     ASSERT_EQ(ExecutarRelatorio(
