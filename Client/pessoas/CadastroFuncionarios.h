@@ -114,6 +114,13 @@ public:
     void SelecionarAba(int aba);
     int AbaAtual = -1;
 
+    // The enrolment button: only for an employee shown (not edited) who
+    // has a card, and only when the program has the enrolment window.
+    bool CadastroBiometriaHabilitado(bool temJanelaCadastro) const
+    {
+        return temJanelaCadastro && CamposBloqueados && !Campos.cartao.isEmpty();
+    }
+
     // Window values.
     bool CamposBloqueados = true;
     EstadoAbas Abas {};

@@ -79,6 +79,10 @@ TEST_P(CadFuncionarios, TheRowIsShownReadOnlyOnSixTabsWithoutItsPassword)
             { cifrado });
         guardado(1, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("Segredo1"), 1,
             cifrado);
+        exec(QStringLiteral("DELETE FROM Cartoes"));
+        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
+                            "DarBaixa, Offline) VALUES (?, ?, ?, ?, ?)"),
+            { QStringLiteral("4321"), QStringLiteral("B4321"), 1, false, false });
         // An administrator, so that Ana may keep her level.
         guardado(
             9, QStringLiteral("Zeca"), QStringLiteral("zeca"), QStringLiteral("z"), 0, cifrado);
@@ -101,12 +105,18 @@ TEST_P(CadFuncionarios, TheRowIsShownReadOnlyOnSixTabsWithoutItsPassword)
         EXPECT_EQ(j->optBloqueado[0]->text(), texto(1321));
         EXPECT_TRUE(j->optBloqueado[0]->isChecked());
         EXPECT_FALSE(j->txtNome->isEnabled());
+        // Ana has a card, yet the enrolment button waits for the enrolment
+        // window.
+        EXPECT_EQ(j->txtCartao->text(), QStringLiteral("4321"));
+        EXPECT_EQ(j->cmdCadBiometria->text(), texto(13666));
+        EXPECT_FALSE(j->cmdCadBiometria->isEnabled());
         // At the opening size every data control shows, inside the window.
-        for (QWidget *w : std::initializer_list<QWidget *> { j->txtNome, j->cboEmpresa,
-                 j->cboDepartamento, j->cboZonaPerfil, j->cboPerfil, j->txtCartao, j->txtDocumento,
-                 j->txtSenhaAcesso, j->chkRota, j->chkAntipassback, j->chkEntradas, j->txtMatricula,
-                 j->txtObservacao, j->txtIDExportacao, j->optBloqueado[0], j->optBloqueado[1],
-                 j->chkBloqueadoPeriodo, j->dtpBloqueadoInicio, j->dtpBloqueadoFim }) {
+        for (QWidget *w :
+            std::initializer_list<QWidget *> { j->txtNome, j->cboEmpresa, j->cboDepartamento,
+                j->cboZonaPerfil, j->cboPerfil, j->txtCartao, j->txtDocumento, j->txtSenhaAcesso,
+                j->chkRota, j->chkAntipassback, j->chkEntradas, j->txtMatricula, j->txtObservacao,
+                j->txtIDExportacao, j->optBloqueado[0], j->optBloqueado[1], j->chkBloqueadoPeriodo,
+                j->dtpBloqueadoInicio, j->dtpBloqueadoFim, j->cmdCadBiometria }) {
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
             const QRect r(w->mapTo(j.get(), QPoint(0, 0)), w->size());
             EXPECT_TRUE(j->rect().contains(r)) << w->objectName().toStdString();

@@ -8,6 +8,7 @@
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
 #include "GravacaoFuncionario.h"
+#include "RegistroJanelas.h"
 
 #include <shared/modInternacional.h>
 #include <shared/modPortarisClientGlobal.h>
@@ -18,6 +19,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -74,6 +76,7 @@ void Selecionar(QComboBox *c, const QVariant &valor)
 frmCadFuncionarios::frmCadFuncionarios(ContextoCliente &contexto, QWidget *parent)
     : frmCadastroLogica(contexto, parent)
     , m_contexto(contexto)
+    , m_temCadastroBio(RegistroJanelas::Programa().Existe(QStringLiteral("frmHamster")))
 {
     setObjectName(QStringLiteral("frmCadFuncionarios"));
     tabPrincipal = CriarControle<QTabWidget>(fraPrincipal, "tabPrincipal");
@@ -155,6 +158,11 @@ QWidget *frmCadFuncionarios::CriarDados()
     txtCartao = new CampoNumeroCartao(fraDados0);
     txtCartao->setObjectName(QStringLiteral("txtCartao"));
     f->addRow(Rotulo(fraDados0, "lblCartao", 1217), txtCartao);
+    // Enrols the shown employee's fingers for his card in the enrolment
+    // window, which opens it for him once the program has it.
+    cmdCadBiometria = CriarControle<QPushButton>(fraDados0, "cmdCadBiometria", 13666);
+    cmdCadBiometria->setEnabled(false);
+    f->addRow(QString(), cmdCadBiometria);
     txtDocumento = CaixaTexto(fraDados0, "txtDocumento", 20);
     f->addRow(Rotulo(fraDados0, "lblDocumento", 2008), txtDocumento);
     txtSenhaAcesso = CaixaTexto(fraDados0, "txtSenhaAcesso", 10);
@@ -329,6 +337,7 @@ void frmCadFuncionarios::Mostrar()
         tabPrincipal->setCurrentIndex(l.AbaAtual);
     setWindowTitle(l.Titulo);
     BloquearCampos(l.CamposBloqueados);
+    cmdCadBiometria->setEnabled(l.CadastroBiometriaHabilitado(m_temCadastroBio));
 }
 
 void frmCadFuncionarios::BloquearCampos(bool bloquear)

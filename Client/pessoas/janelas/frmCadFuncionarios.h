@@ -13,6 +13,7 @@ class CampoNumeroCartao;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
@@ -36,6 +37,7 @@ public:
     QComboBox *cboZonaPerfil = nullptr;
     QComboBox *cboPerfil = nullptr;
     CampoNumeroCartao *txtCartao = nullptr;
+    QPushButton *cmdCadBiometria = nullptr;
     QLineEdit *txtDocumento = nullptr;
     QLineEdit *txtSenhaAcesso = nullptr;
     QCheckBox *chkRota = nullptr;
@@ -90,4 +92,7 @@ private:
     void FocarControle(const QString &nome);
 
     ContextoCliente &m_contexto;
+    // The enrolment window is looked up once: the registry does not change
+    // while the program runs.
+    bool m_temCadastroBio = false;
 };
