@@ -30,24 +30,33 @@ inline bool melhor(int rodadas, const std::function<bool()> &f, double &ms)
     return true;
 }
 
+// The same, as a number: negative when a run failed.
+inline double melhor(int rodadas, const std::function<bool()> &f)
+{
+    double ms = -1;
+    return melhor(rodadas, f, ms) ? ms : -1;
+}
+
 inline void linha(const char *medida, double ms, double piso, const char *nomePiso)
 {
     std::printf("  %-44s %10.1f ms   %-28s %10.1f ms   razao %.2f\n", medida, ms, nomePiso, piso,
         piso > 0 ? ms / piso : 0.0);
 }
 
-// The program: "--engine <sqlite|postgresql>" and "--rounds n" (default 5);
+// The program: "--engine <sqlite|postgresql>" and "--rounds n" (default
+// rodadasPadrao);
 // opens the reports' fixture on each engine, completes it with acrescentar
 // and measures on it. The exit code is 1 when anything failed.
 inline int executar(int argc, char **argv,
     const std::function<bool(platform::database::Conexao &, QString &)> &acrescentar,
-    const std::function<bool(platform::database::Conexao &, int rodadas)> &medir)
+    const std::function<bool(platform::database::Conexao &, int rodadas)> &medir,
+    int rodadasPadrao = 5)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString so;
-    int rodadas = 5;
+    int rodadas = rodadasPadrao;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args.at(i) == QStringLiteral("--engine") && i + 1 < args.size())

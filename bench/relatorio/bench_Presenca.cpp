@@ -17,14 +17,11 @@
 
 #include "../FixturesBench.h"
 #include "FixtureRelatorios.h"
+#include "MedidasRelatorios.h"
 
 #include <Relatorio.h>
 #include <RelatoriosLocais.h>
 #include <RelatoriosPresenca.h>
-#include <TextosCliente.h>
-#include <modInternacional.h>
-
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <functional>
@@ -48,27 +45,6 @@ public:
     int vistos = 0;
     int escritas = 0;
 };
-
-// The best of `rodadas` runs of f, in ms; negative when a run failed.
-double melhorDe(int rodadas, const std::function<bool()> &f)
-{
-    double ms = -1;
-    for (int i = 0; i < rodadas; ++i) {
-        const auto t0 = bench::Relogio::now();
-        if (!f())
-            return -1;
-        const double d = bench::microssegundos(bench::Relogio::now() - t0) / 1000.0;
-        if (ms < 0 || d < ms)
-            ms = d;
-    }
-    return ms;
-}
-
-void imprimir(const char *medida, double ms, double piso, const char *nomePiso)
-{
-    std::printf("  %-44s %10.1f ms   %-28s %10.1f ms   razao %.2f\n", medida, ms, nomePiso, piso,
-        piso > 0 ? ms / piso : 0.0);
-}
 
 bool contarLinhas(Conexao &c, const QString &sql, const QVariantList &valores, qint64 &linhas)
 {
@@ -124,15 +100,16 @@ bool relatorio(Conexao &c, int rodadas, const char *nome, const PedidoRelatorio 
 {
     qint64 linhas = 0, detalhes = 0;
     int n = 0;
-    const double total = melhorDe(rodadas, [&] { return paginas(c, pedido, linhas, n); });
-    const double comando
-        = melhorDe(rodadas, [&] { return soComando(c, pedido.comando, detalhes); });
+    const double total
+        = MedidasRelatorios::melhor(rodadas, [&] { return paginas(c, pedido, linhas, n); });
+    const double comando = MedidasRelatorios::melhor(
+        rodadas, [&] { return soComando(c, pedido.comando, detalhes); });
     if (total < 0 || comando < 0)
         return false;
     std::printf("  %s: %lld rows of the first level, %lld detail rows, %d pages\n", nome,
         static_cast<long long>(linhas), static_cast<long long>(detalhes), n);
-    imprimir(nome, total, piso, nomePiso);
-    imprimir("  its command alone (no pages)", comando, piso, nomePiso);
+    MedidasRelatorios::linha(nome, total, piso, nomePiso);
+    MedidasRelatorios::linha("  its command alone (no pages)", comando, piso, nomePiso);
     return true;
 }
 
@@ -152,7 +129,8 @@ bool medir(Conexao &c, int rodadas)
     // A first read warms the engine's cache for every measure.
     if (!contarLinhas(c, ultimos, {}, pessoas))
         return false;
-    const double piso = melhorDe(rodadas, [&] { return contarLinhas(c, ultimos, {}, pessoas); });
+    const double piso
+        = MedidasRelatorios::melhor(rodadas, [&] { return contarLinhas(c, ultimos, {}, pessoas); });
     std::printf("  latest moments: %lld persons\n", static_cast<long long>(pessoas));
 
     const auto presenca = [&] {
@@ -185,7 +163,7 @@ bool medir(Conexao &c, int rodadas)
         "Bilhetes B WHERE B.COD_PESSOA = F.COD_PESSOA AND B.DataHora >= ? AND B.DataHora <= ?) "
         "ORDER BY F.Nome, F.COD_PESSOA, C.NUM_CARTAO");
     qint64 inativos = 0;
-    const double pisoInativos = melhorDe(rodadas, [&] {
+    const double pisoInativos = MedidasRelatorios::melhor(rodadas, [&] {
         return contarLinhas(c, semAcesso, { inicio, fim }, inativos);
     });
     if (pisoInativos < 0)
@@ -198,38 +176,6 @@ bool medir(Conexao &c, int rodadas)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QString so;
-    int rodadas = 3;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QStringLiteral("--engine") && i + 1 < args.size())
-            so = args.at(++i);
-        else if (args.at(i) == QStringLiteral("--rounds") && i + 1 < args.size())
-            rodadas = qMax(1, args.at(++i).toInt());
-    }
-    QString erro;
-    if (!TextosCliente::Instalar(&erro)) {
-        std::fprintf(stderr, "%s\n", qPrintable(erro));
-        return 1;
-    }
-    modInternacional::DefinirDeslocamento(0);
-    int codigo = 0;
-    for (const auto &[nome, parametros] : bench::motoresDoBench(
-             QStringLiteral("relatorios.db"), QStringLiteral("portaris_bench_relatorios"))) {
-        if (!so.isEmpty() && so != nome)
-            continue;
-        Conexao c;
-        if (!FixtureRelatorios::Abrir(c, parametros, erro)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
-            codigo = 1;
-            continue;
-        }
-        std::printf("%s\n", qPrintable(nome));
-        if (!medir(c, rodadas))
-            codigo = 1;
-    }
-    return codigo;
+    return MedidasRelatorios::executar(
+        argc, argv, [](Conexao &, QString &) { return true; }, medir, 3);
 }
