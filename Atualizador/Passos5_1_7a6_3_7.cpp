@@ -204,6 +204,9 @@ constexpr IndiceProprio IndicesProprios[] = {
     { "TemplatesHamster", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
     { "TemplatesHamsterCama", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
     { "TemplatesHamsterSagem", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
+    // Every employee card asks whether a loan covers its holder: without it
+    // each decision reads every loan the site ever made.
+    { "CartoesProvisorios", "IX_CartoesProvisorios_COD_PESSOA", "COD_PESSOA" },
     // Without them the server sorts every row by name at each opening of
     // the register.
     { "Funcionarios", "IX_NOME", "Nome", true },

@@ -76,6 +76,7 @@ TEST_P(Cadeia, BancoAtualSemIndicesDasDigitaisRecebeOs)
         { "TemplatesHamster", "IX_NumZarvoUsuario" },
         { "TemplatesHamsterCama", "IX_NumZarvoUsuario" },
         { "TemplatesHamsterSagem", "IX_NumZarvoUsuario" },
+        { "CartoesProvisorios", "IX_CartoesProvisorios_COD_PESSOA" },
     };
     for (const auto &[tabela, nome] : indices)
         b.exec(Dialeto(GetParam()).removerIndice(QLatin1String(tabela), QLatin1String(nome)));

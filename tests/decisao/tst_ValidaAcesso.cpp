@@ -3,7 +3,10 @@
 // audit rows.
 #include "AmbientePessoa.h"
 
+#include <QRegularExpression>
+
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -457,6 +460,138 @@ TEST_P(Decisao, AtalhoDoFuncionarioNaCatracaComUrna)
         EXPECT_EQ(z->LiberaSaidaBioProxUrna, c.saidaPelaUrna);
         EXPECT_TRUE(linhas.empty());
     }
+}
+
+// Every statement a decision runs finds its rows through an index on the
+// tables that grow with the years (records, loans, visits, messages, people):
+// a full scan there makes a decision slower each year the site runs.
+class PlanoDasConsultas : public platform::database::ObservadorComandos
+{
+public:
+    void comando(const QString &sql, const QVariantList &) override
+    {
+        if (sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+            comandos.insert(sql);
+    }
+    std::set<QString> comandos;
+};
+
+// The statement with PostgreSQL's numbered markers, for PREPARE.
+QString numerados(const QString &sql)
+{
+    QString r;
+    int n = 0;
+    bool emTexto = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\''))
+            emTexto = !emTexto;
+        if (c == QLatin1Char('?') && !emTexto)
+            r += QLatin1Char('$') + QString::number(++n);
+        else
+            r += c;
+    }
+    return r;
+}
+
+TEST_P(Decisao, NoStatementScansATableThatGrowsWithTime)
+{
+    const auto em = [](int h, int m) {
+        return QDateTime(Segunda.date(), QTime(h, m));
+    };
+    PlanoDasConsultas plano;
+    conexao().definirObservador(&plano);
+    const auto decidirCom = [&](const char *cartaoLido, const std::function<void()> &preparar) {
+        porta();
+        z->DataHoraEvento = Segunda;
+        preparar();
+        const auto [p, r] = decidir(QString::fromLatin1(cartaoLido));
+        ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+    };
+    conexao().definirObservador(nullptr);
+    bilhete(Ana, L1, 10, em(9, 0), 1, 4);
+    provisorio(QStringLiteral("1002"), Ana, em(7, 0), em(8, 0));
+    exec(QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, VALIDADE_FIM, "
+                        "PassouCartao) VALUES (?, ?, ?, 1)"),
+        { Eva, em(8, 0), em(18, 0) });
+    exec(QStringLiteral("INSERT INTO Feriados (Descricao, Data, Repete) VALUES (?, ?, ?)"),
+        { QStringLiteral("Carnaval"), QDateTime(QDate(2026, 2, 17), QTime(0, 0)), true });
+    exec(QStringLiteral("INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, COD_ZT, "
+                        "NumEntradas, Inicio, Fim) VALUES (?, ?, ?, ?, ?, ?)"),
+        { Ana, L2, zona, 3, em(0, 0), em(23, 59) });
+    conexao().definirObservador(&plano);
+    decidirCom("1001", [] {});
+    decidirCom("1001", [&] {
+        z->AntiPassbackHabilitado = true;
+        z->ControlarEntradas = true;
+        permitir(A1, QVariant(zona), 2);
+        configuracoes(true, true);
+    });
+    decidirCom("1001", [&] {
+        z->Catraca = z->CatracaUrna = true;
+        z->TipoLeitor = 5;
+        funcionario(QStringLiteral("IgnorarAntiPassback = ?"), { true });
+    });
+    decidirCom("1005", [] {});
+    decidirCom("1005", [&] {
+        z->Catraca = z->CatracaUrna = z->LiberaSaidaVisita = true;
+        z->LeitorPassouCartaoCatracaUrna = 3;
+        z->tipoEntrada = 3;
+        z->SentidoCartao = 0;
+    });
+    conexao().definirObservador(nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QStringList crescem { QStringLiteral("Bilhetes"), QStringLiteral("BilhetesTemp"),
+        QStringLiteral("CartoesProvisorios"), QStringLiteral("Visitas"),
+        QStringLiteral("Mensagens"), QStringLiteral("Cartoes"), QStringLiteral("Pessoas"),
+        QStringLiteral("Funcionarios"), QStringLiteral("Visitantes"),
+        QStringLiteral("PerfisDeAcessoExcecao"), QStringLiteral("Eventos"),
+        QStringLiteral("TrilhaAuditoria"), QStringLiteral("TrilhaAuditoriaAcessosNegados") };
+    const bool sqlite = conexao().motor() == platform::database::Motor::SQLite;
+    // With sequential scans priced out and one plan for every value, a scan
+    // that remains is one no index can serve.
+    if (!sqlite) {
+        exec(QStringLiteral("SET enable_seqscan = off"));
+        exec(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
+    }
+    const QRegularExpression varredura(
+        sqlite ? QStringLiteral("^SCAN (\\w+)") : QStringLiteral("Seq Scan on (\\w+)"));
+    bool provisoriosVistos = false;
+    for (const QString &sql : plano.comandos) {
+        SCOPED_TRACE(sql.toStdString());
+        provisoriosVistos |= sql.contains(QLatin1String("CartoesProvisorios"));
+        QStringList linhasDoPlano;
+        if (sqlite) {
+            const qsizetype marcas = sql.count(QLatin1Char('?'));
+            auto r = conexao().consultar(QStringLiteral("EXPLAIN QUERY PLAN ") + sql,
+                QVariantList(marcas, QVariant(QMetaType::fromType<int>())));
+            ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+            for (; !r.eof(); r.proximo())
+                linhasDoPlano << r.texto(QStringLiteral("detail"));
+        } else {
+            exec(QStringLiteral("PREPARE plano_decisao AS ") + numerados(sql));
+            QStringList nulos;
+            for (qsizetype i = 0; i < sql.count(QLatin1Char('?')); ++i)
+                nulos << QStringLiteral("NULL");
+            auto r = conexao().consultar(QStringLiteral("EXPLAIN EXECUTE plano_decisao")
+                + (nulos.isEmpty()
+                        ? QString()
+                        : QLatin1Char('(') + nulos.join(QLatin1Char(',')) + QLatin1Char(')')));
+            ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+            for (; !r.eof(); r.proximo())
+                linhasDoPlano << r.valor(0).toString();
+            exec(QStringLiteral("DEALLOCATE plano_decisao"));
+        }
+        for (const QString &linha : std::as_const(linhasDoPlano)) {
+            const auto m = varredura.match(linha.trimmed());
+            if (m.hasMatch()) {
+                EXPECT_FALSE(crescem.contains(m.captured(1), Qt::CaseInsensitive))
+                    << linhasDoPlano.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(provisoriosVistos);
+    EXPECT_GE(plano.comandos.size(), 8u);
 }
 
 PORTARIS_AMBOS_MOTORES(Decisao);
