@@ -151,13 +151,60 @@ bool gerar(Conexao &c, Locais &locais, QString &erro)
     return true;
 }
 
+// Years of a site's history that no decision should pay for: loans of
+// provisional cards long returned, and blocking periods long over. Added to a
+// fixture of any age, once (the loans are their own mark), with the loans'
+// index such a fixture may predate.
+bool historia(Conexao &c, QString &erro)
+{
+    const Motor m = c.motor();
+    const QString indice = Dialeto::nomeFisico(
+        QStringLiteral("CartoesProvisorios"), QStringLiteral("IX_CartoesProvisorios_COD_PESSOA"));
+    if (!passo(c,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON CartoesProvisorios (COD_PESSOA)")
+                .arg(indice),
+            erro))
+        return false;
+    const Registros r = c.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM CartoesProvisorios"));
+    if (!r.ok()) {
+        erro = r.erro().mensagem;
+        return false;
+    }
+    if (r.inteiro(QStringLiteral("n")) >= EmprestimosEncerrados)
+        return true;
+    // The i-th loan: one day, i minutes into 2024, to person i of the site.
+    const QString inicio = m == Motor::SQLite
+        ? QStringLiteral("datetime('2024-01-01 00:00:00', '+' || i || ' minutes')")
+        : QStringLiteral("TIMESTAMP '2024-01-01 00:00:00' + i * INTERVAL '1 minute'");
+    const QString fim = m == Motor::SQLite
+        ? QStringLiteral("datetime('2024-01-02 00:00:00', '+' || i || ' minutes')")
+        : QStringLiteral("TIMESTAMP '2024-01-02 00:00:00' + i * INTERVAL '1 minute'");
+    return passo(c,
+               numeros(m, EmprestimosEncerrados)
+                   + QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, "
+                                    "Inicio, Fim) SELECT CAST(900000000 + i AS VARCHAR(16)), "
+                                    "(i - 1) % %1 + 1, %2, %3")
+                         .arg(Pessoas)
+                         .arg(inicio, fim)
+                   + de(m, EmprestimosEncerrados),
+               erro)
+        && passo(c,
+            QStringLiteral("UPDATE Funcionarios SET Bloqueado = ?, InicioBloqueio = ?, "
+                           "FimBloqueio = ? WHERE COD_PESSOA % 10 = 0"),
+            erro,
+            { true, QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+                QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)) })
+        && passo(c, QStringLiteral("ANALYZE"), erro);
+}
+
 } // namespace
 
 bool Abrir(Conexao &conexao, const ParametrosConexao &parametros, Locais &locais, QString &erro)
 {
     return bench::abrirFixture(
-        conexao, parametros, [&](Conexao &c) { return pronto(c, locais); },
-        [&](Conexao &c, QString &e) { return gerar(c, locais, e); }, erro);
+               conexao, parametros, [&](Conexao &c) { return pronto(c, locais); },
+               [&](Conexao &c, QString &e) { return gerar(c, locais, e); }, erro)
+        && historia(conexao, erro);
 }
 
 } // namespace FixtureDecisao

@@ -6,7 +6,10 @@
 
 // The decision benchmark's database: the current schema, 100,000 employees
 // with a card, a profile and a time zone and 100 access records each (10
-// million records), one employee with 200,000 records and one with none.
+// million records), one employee with 200,000 records and one with none;
+// and the history a site keeps: 50,000 ended loans of provisional cards, and
+// every tenth employee blocked with a period that ended years ago (so not
+// blocked now).
 // Made once per engine and kept: a SQLite file in the cache folder, a
 // database on the PostgreSQL server; a later run finds it complete and uses
 // it as it is.
@@ -19,6 +22,8 @@ inline constexpr qint32 RegistrosPesada = 200000;
 inline constexpr qint32 PessoaSemRegistros = Pessoas + 2;
 // A person of the typical class.
 inline constexpr qint32 PessoaTipica = Pessoas / 2;
+// Provisional-card loans ended long ago, spread over the employees.
+inline constexpr qint32 EmprestimosEncerrados = 50000;
 
 // The door every card is read at: from outside into Dentro.
 struct Locais
