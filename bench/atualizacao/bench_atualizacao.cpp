@@ -181,6 +181,9 @@ struct Rodada
     qint64 chao = 0;
     qint64 atualizacao = 0;
     std::optional<qint64> indices;
+    // SQLite: the floor's own copy of the upgraded file (its larger size and
+    // sorted indexes copied, nothing sorted again).
+    std::optional<qint64> chaoAtualizado;
     QList<AtualizadorBD::Tempo> tempos;
 };
 
@@ -198,12 +201,14 @@ struct Resultado
             m = std::min(m, r.chao);
         return m;
     }
-    std::optional<qint64> indices() const
+    std::optional<qint64> indices() const { return menor(&Rodada::indices); }
+    std::optional<qint64> chaoAtualizado() const { return menor(&Rodada::chaoAtualizado); }
+    std::optional<qint64> menor(std::optional<qint64> Rodada::*campo) const
     {
         std::optional<qint64> m;
         for (const auto &r : rodadas) {
-            if (r.indices)
-                m = m ? std::min(*m, *r.indices) : *r.indices;
+            if (const auto &v = r.*campo)
+                m = m ? std::min(*m, *v) : *v;
         }
         return m;
     }
@@ -263,6 +268,18 @@ void relatar(
                        .arg(r.rodadas.size())
                        .arg(segundos(*indices), 0, 'f', 3)
                        .arg(razao(*indices, r.chao()), 0, 'f', 2);
+        // The work no upgrade can avoid: copying the old data and sorting
+        // the indexes it adds.
+        saida() << QStringLiteral("  ratio to the floor plus those indexes: %1\n")
+                       .arg(razao(melhor.atualizacao, r.chao() + *indices), 0, 'f', 2);
+    }
+    if (const auto copia = r.chaoAtualizado()) {
+        saida() << QStringLiteral("  floor of the upgraded file (%1 of it, best of %2): %3 s, "
+                                  "ratio %4\n")
+                       .arg(nomeChao)
+                       .arg(r.rodadas.size())
+                       .arg(segundos(*copia), 0, 'f', 3)
+                       .arg(razao(melhor.atualizacao, *copia), 0, 'f', 2);
     }
     QList<AtualizadorBD::Tempo> ordem = melhor.tempos;
     std::stable_sort(
@@ -403,6 +420,20 @@ Resultado medirSQLite(
         item.SetCaminhoArquivo(copia);
         r.atualizacao = atualizar(item, r);
         r.indices = indicesSozinhos(chao, copia);
+        {
+            const QString copiaAtualizada = pasta + QStringLiteral("/chao-atualizado.db");
+            QFile::remove(copiaAtualizada);
+            Conexao c;
+            abrirSQLite(c, copia);
+            QElapsedTimer relogio;
+            relogio.start();
+            if (const Execucao e = c.executar(QStringLiteral("VACUUM INTO ?"), { copiaAtualizada });
+                !e.ok())
+                abortar(e.erro.mensagem);
+            r.chaoAtualizado = decorrido(relogio);
+            c.fechar();
+            QFile::remove(copiaAtualizada);
+        }
         resultado.rodadas.append(r);
     }
     return resultado;
