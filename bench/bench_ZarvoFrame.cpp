@@ -1,12 +1,14 @@
 // The frame decoder's cost per received byte: on random bytes, and on crafted
-// input where every 13 bytes hold a header with a valid checksum that claims
-// the largest body, whose check then fails. The crafted input must not cost
-// much more than noise: CraftedToRandom reports the ratio of the two times
-// (the goal is 2 or less).
+// inputs: every 13 bytes a header with a valid checksum that claims the
+// largest body, whose check then fails; overlapping valid headers every 6
+// bytes; a sync pair and a frame type every 3 bytes. No crafted input may
+// cost much more than noise: the ...ToRandom benchmarks report each one's
+// time over random input's (the goal is 2 or less for every one).
 #include <ZarvoFrame.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <random>
 
@@ -40,6 +42,58 @@ std::vector<std::uint8_t> forjado()
     while (v.size() + cabecalho.size() <= kInput)
         v.insert(v.end(), cabecalho.begin(), cabecalho.end());
     v.resize(kInput, 0x5A);
+    return v;
+}
+
+// A header with a valid checksum starting every 6 bytes, each claiming a body
+// of more than 64 KiB: each header's packet and sequence bytes are the next
+// one's sync pair, its size the next one's type and terminal, its checksum
+// the next one's command and the sync byte after that. Every header passes
+// its check and waits for its body, whose check then fails.
+std::vector<std::uint8_t> cabecalhosSobrepostos()
+{
+    std::vector<std::uint8_t> v { zarvo::kSync0, zarvo::kSync1,
+        static_cast<std::uint8_t>(zarvo::FrameType::Command), 0, 0, 0 };
+    v.reserve(kInput + 16);
+    while (v.size() < kInput) {
+        // v ends with the 6 first bytes of a header (sync, type, terminal,
+        // command); its packet and sequence are the next sync pair, the
+        // first byte of its size the next type.
+        const std::size_t h = v.size() - 6;
+        v.insert(v.end(),
+            { zarvo::kSync0, zarvo::kSync1, static_cast<std::uint8_t>(zarvo::FrameType::Command), 0,
+                0, 0, 0 });
+        bool achado = false;
+        for (unsigned meio = 0; meio < 65536 && !achado; ++meio) {
+            v[h + 9] = static_cast<std::uint8_t>(meio >> 8);
+            v[h + 10] = static_cast<std::uint8_t>(meio & 0xFF);
+            const std::uint16_t crc = zarvo::crc16Ccitt(v.data() + h, 11);
+            if ((crc & 0xFF) == zarvo::kSync0) {
+                v[h + 11] = static_cast<std::uint8_t>(crc >> 8);
+                v[h + 12] = zarvo::kSync0;
+                achado = true;
+            }
+        }
+        if (!achado)
+            std::abort();
+        // The next header's command is this one's checksum's high byte,
+        // already in place; its packet byte is the sync byte just written.
+        v.resize(h + 12);
+    }
+    v.resize(kInput);
+    return v;
+}
+
+// A sync pair and a known frame type every 3 bytes: every position is a
+// candidate whose header checksum must be computed, and fails.
+std::vector<std::uint8_t> sincroniasDensas()
+{
+    std::vector<std::uint8_t> v;
+    v.reserve(kInput);
+    while (v.size() + 3 <= kInput)
+        v.insert(v.end(),
+            { zarvo::kSync0, zarvo::kSync1, static_cast<std::uint8_t>(zarvo::FrameType::Command) });
+    v.resize(kInput, zarvo::kSync0);
     return v;
 }
 
@@ -81,9 +135,21 @@ double segundosDeProcessador()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-void CraftedToRandom(benchmark::State &state)
+void OverlappingHeaders(benchmark::State &state)
 {
-    const auto a = aleatorio(), f = forjado();
+    medir(state, cabecalhosSobrepostos());
+}
+
+void DenseSyncPairs(benchmark::State &state)
+{
+    medir(state, sincroniasDensas());
+}
+
+// Each crafted input's processor time over random input's, measured in turns
+// within one run.
+void razaoSobreAleatorio(benchmark::State &state, const std::vector<std::uint8_t> &f)
+{
+    const auto a = aleatorio();
     double tempoAleatorio = 0, tempoForjado = 0;
     for (auto _ : state) {
         const double t0 = segundosDeProcessador();
@@ -96,10 +162,29 @@ void CraftedToRandom(benchmark::State &state)
     state.counters["ratio"] = tempoForjado / tempoAleatorio;
 }
 
+void CraftedToRandom(benchmark::State &state)
+{
+    razaoSobreAleatorio(state, forjado());
+}
+
+void OverlappingHeadersToRandom(benchmark::State &state)
+{
+    razaoSobreAleatorio(state, cabecalhosSobrepostos());
+}
+
+void DenseSyncPairsToRandom(benchmark::State &state)
+{
+    razaoSobreAleatorio(state, sincroniasDensas());
+}
+
 } // namespace
 
 BENCHMARK(Random)->Unit(benchmark::kMillisecond);
 BENCHMARK(Crafted)->Unit(benchmark::kMillisecond);
+BENCHMARK(OverlappingHeaders)->Unit(benchmark::kMillisecond);
+BENCHMARK(DenseSyncPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(CraftedToRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(OverlappingHeadersToRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(DenseSyncPairsToRandom)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,10 @@
 #include <array>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace zarvo {
 
 namespace {
@@ -82,6 +86,38 @@ std::uint32_t multiplyModPoly(std::uint32_t a, std::uint32_t b)
     for (int shift = 4; shift < 32; shift += 4)
         product = (product >> 4) ^ kTimesX4[product & 0xFU] ^ multiples[(a >> shift) & 0xFU];
     return product;
+}
+
+#if defined(__x86_64__)
+// The same product by the processor's carry-less multiply, where it has one:
+// the frame check runs once per candidate header, and input crafted to hold
+// a valid header every few bytes made the portable product the decoder's
+// largest cost. Reflected operands give the reflected 63-bit product one bit
+// low; its high half is the product's x^0..x^31, its low half the
+// x^32..x^63 that four zero bytes through the register reduce.
+__attribute__((target("pclmul,sse2"))) std::uint32_t multiplyModPolyClmul(
+    std::uint32_t a, std::uint32_t b)
+{
+    const __m128i product = _mm_clmulepi64_si128(
+        _mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)), 0);
+    const std::uint64_t wide = static_cast<std::uint64_t>(_mm_cvtsi128_si64(product)) << 1;
+    std::uint32_t low = static_cast<std::uint32_t>(wide);
+    const auto &table = crc32Table();
+    for (int k = 0; k < 4; ++k)
+        low = table[low & 0xFF] ^ (low >> 8);
+    return static_cast<std::uint32_t>(wide >> 32) ^ low;
+}
+#endif
+
+using Multiply = std::uint32_t (*)(std::uint32_t, std::uint32_t);
+
+Multiply fastestMultiply()
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("pclmul"))
+        return multiplyModPolyClmul;
+#endif
+    return multiplyModPoly;
 }
 
 // x^(8n) modulo the polynomial for every n a frame can span: what a checksum
@@ -228,8 +264,9 @@ void FrameDecoder::dropFront(std::size_t count)
 // two prefixes comes from the two prefix checksums.
 std::uint32_t FrameDecoder::crcOf(std::size_t from, std::size_t to) const
 {
+    static const Multiply multiply = fastestMultiply();
     return m_prefixCrc[m_start + to]
-        ^ multiplyModPoly(byteShifts()[to - from], m_prefixCrc[m_start + from]);
+        ^ multiply(byteShifts()[to - from], m_prefixCrc[m_start + from]);
 }
 
 std::optional<Frame> FrameDecoder::next()
@@ -251,47 +288,56 @@ FrameDecoder::Scan FrameDecoder::scanOne(Frame &out)
 {
     const std::uint8_t *buffer = m_buffer.data() + m_start;
     const std::size_t buffered = bufferedBytes();
-    // Look for the sync pair; everything before it is garbage.
+    // Candidates that fail are passed over here rather than one call each:
+    // input crafted to put a sync pair every few bytes must not cost a round
+    // of the caller's loop per candidate.
     std::size_t i = 0;
-    while (i + 1 < buffered && !(buffer[i] == kSync0 && buffer[i + 1] == kSync1))
-        ++i;
-    if (i > 0) {
-        // Keep a last lone first sync byte: its partner may still come.
+    for (;; ++i) {
+        // Look for the sync pair; everything before it is garbage.
+        while (i + 1 < buffered && !(buffer[i] == kSync0 && buffer[i + 1] == kSync1))
+            ++i;
+        if (i + 1 >= buffered || buffered - i < kHeaderSize) {
+            // Keep a last lone first sync byte, or a header's beginning:
+            // the rest may still come.
+            if (i == 0)
+                return Scan::NeedMore;
+            dropFront(i);
+            return Scan::Dropped;
+        }
+        const std::uint8_t *header = buffer + i;
+        const auto headerCrc = static_cast<std::uint16_t>((header[11] << 8) | header[12]);
+        const std::size_t size
+            = (std::size_t(header[8]) << 16) | (std::size_t(header[9]) << 8) | header[10];
+        if (!isKnownFrameType(header[2]) || size > kMaxPayload
+            || crc16Ccitt(header, 11) != headerCrc) {
+            ++m_rejected;
+            continue;
+        }
+        const std::size_t total = kHeaderSize + size + kTrailerSize;
+        if (buffered - i < total) {
+            if (i == 0)
+                return Scan::NeedMore;
+            dropFront(i);
+            return Scan::Dropped;
+        }
+        const std::uint8_t *end = header + total;
+        const std::uint32_t expected = (std::uint32_t(end[-4]) << 24)
+            | (std::uint32_t(end[-3]) << 16) | (std::uint32_t(end[-2]) << 8)
+            | std::uint32_t(end[-1]);
+        if (crcOf(i, i + total - kTrailerSize) != expected) {
+            ++m_rejected;
+            continue;
+        }
         dropFront(i);
-        return Scan::Dropped;
+        out.type = static_cast<FrameType>(header[2]);
+        out.terminal = static_cast<std::uint16_t>((header[3] << 8) | header[4]);
+        out.command = header[5];
+        out.packet = header[6];
+        out.sequence = header[7];
+        out.payload.assign(header + kHeaderSize, header + kHeaderSize + size);
+        m_start += total;
+        return Scan::Complete;
     }
-    if (buffered < kHeaderSize)
-        return Scan::NeedMore;
-
-    const std::uint8_t *header = buffer;
-    const auto headerCrc = static_cast<std::uint16_t>((header[11] << 8) | header[12]);
-    const std::size_t size
-        = (std::size_t(header[8]) << 16) | (std::size_t(header[9]) << 8) | header[10];
-    if (!isKnownFrameType(header[2]) || size > kMaxPayload || crc16Ccitt(header, 11) != headerCrc) {
-        ++m_rejected;
-        dropFront(1);
-        return Scan::Dropped;
-    }
-    const std::size_t total = kHeaderSize + size + kTrailerSize;
-    if (buffered < total)
-        return Scan::NeedMore;
-
-    const std::uint32_t expected = (std::uint32_t(buffer[total - 4]) << 24)
-        | (std::uint32_t(buffer[total - 3]) << 16) | (std::uint32_t(buffer[total - 2]) << 8)
-        | std::uint32_t(buffer[total - 1]);
-    if (crcOf(0, total - kTrailerSize) != expected) {
-        ++m_rejected;
-        dropFront(1);
-        return Scan::Dropped;
-    }
-    out.type = static_cast<FrameType>(header[2]);
-    out.terminal = static_cast<std::uint16_t>((header[3] << 8) | header[4]);
-    out.command = header[5];
-    out.packet = header[6];
-    out.sequence = header[7];
-    out.payload.assign(buffer + kHeaderSize, buffer + kHeaderSize + size);
-    m_start += total;
-    return Scan::Complete;
 }
 
 } // namespace zarvo

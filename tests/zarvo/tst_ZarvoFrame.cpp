@@ -163,6 +163,47 @@ TEST(FrameDecoder, RealFramesAmongCraftedLargestHeadersComeThrough)
     }
 }
 
+// Frames of every kind of size at every kind of offset, each after noise
+// that holds sync pairs: the body check must hold for any position of the
+// frame in the stream, and all the noise is counted as discarded.
+TEST(FrameDecoder, FramesAfterNoiseAtAnyOffsetComeThroughAndTheNoiseIsCounted)
+{
+    std::mt19937 rng(2024);
+    std::vector<std::uint8_t> bytes;
+    std::vector<Frame> esperados;
+    std::uint64_t ruido = 0;
+    for (int k = 0; k < 300; ++k) {
+        const std::size_t antes = rng() % 40;
+        for (std::size_t i = 0; i < antes; ++i)
+            bytes.push_back(i % 5 == 0 ? kSync0
+                    : i % 5 == 1       ? kSync1
+                                       : static_cast<std::uint8_t>(rng()));
+        ruido += antes;
+        const std::size_t tamanho = k % 50 == 0 ? rng() % (kMaxPayload + 1) : rng() % 700;
+        Frame f = sample(k % 2 ? FrameType::Reply : FrameType::Ticket, tamanho,
+            static_cast<std::uint8_t>(rng()));
+        const auto codificado = encodeFrame(f);
+        bytes.insert(bytes.end(), codificado.begin(), codificado.end());
+        esperados.push_back(std::move(f));
+    }
+    for (const std::size_t pedaco : { std::size_t(1460), std::size_t(13), std::size_t(0) }) {
+        SCOPED_TRACE(pedaco);
+        FrameDecoder d;
+        std::vector<Frame> lidos;
+        const std::size_t passo = pedaco ? pedaco : bytes.size();
+        for (std::size_t i = 0; i < bytes.size(); i += passo) {
+            d.feed(bytes.data() + i, std::min(passo, bytes.size() - i));
+            while (auto f = d.next())
+                lidos.push_back(*f);
+        }
+        ASSERT_EQ(lidos.size(), esperados.size());
+        for (std::size_t i = 0; i < lidos.size(); ++i)
+            ASSERT_EQ(lidos[i], esperados[i]) << "frame " << i;
+        EXPECT_EQ(d.discardedBytes(), ruido);
+        EXPECT_EQ(d.bufferedBytes(), 0u);
+    }
+}
+
 TEST(FrameDecoder, RandomNoiseNeverYieldsAFrameAndStaysSmall)
 {
     std::mt19937 rng(12345);
