@@ -4,7 +4,6 @@
 #include "Registros.h"
 #include "Transacao.h"
 
-
 using platform::database::ErroBanco;
 using platform::database::Registros;
 
@@ -37,9 +36,8 @@ SelZarvosEnviaBio::Familia FamiliaDoEquipamento(qint32 equipamento)
 
 // Queueing goes LM, LC, Nitgen, as the terminals have always received a
 // person who holds several families.
-constexpr SelZarvosEnviaBio::Familia OrdemEnvio[]
-    = { SelZarvosEnviaBio::Familia::Lm, SelZarvosEnviaBio::Familia::Lc,
-          SelZarvosEnviaBio::Familia::Nitgen };
+constexpr SelZarvosEnviaBio::Familia OrdemEnvio[] = { SelZarvosEnviaBio::Familia::Lm,
+    SelZarvosEnviaBio::Familia::Lc, SelZarvosEnviaBio::Familia::Nitgen };
 
 } // namespace
 

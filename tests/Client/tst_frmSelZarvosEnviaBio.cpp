@@ -5,10 +5,10 @@
 #include "../terminal/ZarvoPadrao.h"
 #include "RegistroJanelas.h"
 
-#include <shared/FilaTemplates.h>
 #include "SelZarvosEnviaBio.h"
 #include "TesteJanela.h"
 #include "frmSelZarvosEnviaBio.h"
+#include <shared/FilaTemplates.h>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -87,7 +87,8 @@ protected:
     qint64 pessoa(const QString &cartao)
     {
         exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
-        const qint64 cod = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
+        const qint64 cod
+            = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
         exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, "
                             "SemDigital) VALUES (?, ?, ?, ?, ?)"),
             { cartao, cartao, cod, false, 0 });
@@ -123,7 +124,8 @@ protected:
                 .arg(QLatin1String(tabela)));
         QStringList l;
         for (; !r.eof(); r.proximo())
-            l << QStringLiteral("%1:%2").arg(r.inteiro(QStringLiteral("NumZarvo")))
+            l << QStringLiteral("%1:%2")
+                     .arg(r.inteiro(QStringLiteral("NumZarvo")))
                      .arg(r.texto(QStringLiteral("Usuario")));
         return l;
     }
@@ -251,10 +253,9 @@ TEST_P(EnvioBiometria, ASendRecordsTheTerminalsAndQueuesEachFamily)
     EXPECT_EQ(especificos(1), textos({ "5" }));
     EXPECT_EQ(especificos(2), textos({ "6" }));
     EXPECT_EQ(fila("TemplatesHamster"),
-        textos({ "1:123", "1:123", "2:123", "2:123", "3:0000000000000123",
-            "3:0000000000000123", "4:0000000000000123", "4:0000000000000123" }));
-    EXPECT_EQ(fila("TemplatesHamsterCama"),
-        textos({ "5:0000000000000123", "5:0000000000000123" }));
+        textos({ "1:123", "1:123", "2:123", "2:123", "3:0000000000000123", "3:0000000000000123",
+            "4:0000000000000123", "4:0000000000000123" }));
+    EXPECT_EQ(fila("TemplatesHamsterCama"), textos({ "5:0000000000000123", "5:0000000000000123" }));
     EXPECT_EQ(fila("TemplatesHamsterSagem"), textos({ "6:0000000000000123" }));
     EXPECT_EQ(valor(QStringLiteral("SELECT Template FROM TemplatesHamsterSagem")).toByteArray(),
         FilaTemplates::BytesParaHex(bytesModelo(256, 1)));
@@ -285,9 +286,10 @@ TEST_P(EnvioBiometria, TheWindowSendsTheTickedTerminals)
             QStringLiteral("Zarvo Bio 2 - Porta 2|ZarvoBio"),
             QStringLiteral("Zarvo Bio 3 - Porta 3|ZarvoBio"),
             QStringLiteral("Zarvo Bio 4 - Porta 4|ZarvoBio") }));
-    for (QWidget *w : std::initializer_list<QWidget *> { j->lstZarvosBio, j->btnEnviar,
-             j->btnCancelar, j->lblFuncionario })
-        EXPECT_TRUE(w->isVisible() && !w->visibleRegion().isEmpty()) << w->objectName().toStdString();
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             j->lstZarvosBio, j->btnEnviar, j->btnCancelar, j->lblFuncionario })
+        EXPECT_TRUE(w->isVisible() && !w->visibleRegion().isEmpty())
+            << w->objectName().toStdString();
     EXPECT_TRUE(mensagens().isEmpty());
 
     // Nothing ticked: refused, nothing written, the window stays.
@@ -320,7 +322,8 @@ TEST_P(EnvioBiometria, TerminalsThatCannotTakeTheCardAreNamedNotPromised)
     ASSERT_TRUE(j);
     marcar(j->lstZarvosBio, 0, true); // model 1: at most 10 digits
     QTest::mouseClick(j->btnEnviar, Qt::LeftButton);
-    EXPECT_EQ(mensagens(), QStringList({ texto(13799) + QStringLiteral("\nZarvo Bio 1 - Porta 1") }));
+    EXPECT_EQ(
+        mensagens(), QStringList({ texto(13799) + QStringLiteral("\nZarvo Bio 1 - Porta 1") }));
     EXPECT_FALSE(j->isVisible());
     EXPECT_EQ(especificos(0), textos({ "1" }));
     EXPECT_TRUE(fila("TemplatesHamster").isEmpty());

@@ -38,8 +38,8 @@ protected:
             "PORTARIS_HOME", QFile::encodeName(m_pasta.path()));
         m_nomeBanco = std::make_unique<VariavelDeAmbiente>(
             "PORTARIS_DB_NAME", m_banco->parametros().banco.toUtf8());
-        ASSERT_TRUE(
-            modRegistry::Gravar(modRegistry::Configuracoes::Provedor, m_banco->parametros().provedor));
+        ASSERT_TRUE(modRegistry::Gravar(
+            modRegistry::Configuracoes::Provedor, m_banco->parametros().provedor));
         // Terminals 6 and 7 take LM templates, 1 Nitgen ones.
         for (const auto &[numero, equipamento] :
             std::initializer_list<std::pair<int, int>> { { 1, 1 }, { 6, 8 }, { 7, 8 } }) {
@@ -53,7 +53,8 @@ protected:
     qint64 pessoaComCartao(const QString &cartao)
     {
         exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
-        const qint64 cod = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
+        const qint64 cod
+            = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
         exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, "
                             "SemDigital) VALUES (?, ?, ?, ?, ?)"),
             { cartao, cartao, cod, false, 0 });
@@ -71,7 +72,8 @@ protected:
         f.close();
         const VariavelDeAmbiente arquivo("PORTARIS_DEDOS", QFile::encodeName(dedos));
         const auto &p = m_banco->parametros();
-        LeitorLM lm({ p.local, p.usuario, p.senha }, [] { return QStringLiteral("1"); },
+        LeitorLM lm(
+            { p.local, p.usuario, p.senha }, [] { return QStringLiteral("1"); },
             QStringLiteral(PORTARIS_USBLM_DIR));
         const auto falha = lm.RealizarLeituraLM(cartao, terminais);
         ASSERT_FALSE(falha) << falha->descricao.toStdString();
@@ -141,8 +143,8 @@ TEST_P(FerramentaLM, TheToolStoresTheHoldersTemplatesAndQueuesThemForTheLmTermin
             "SELECT Codigo, COD_PESSOA, Cartao, DataHoraCadastro FROM UsuariosBioSagem"));
         ASSERT_EQ(armazenados.size(), 1) << "run " << vez;
         const QString codigo = armazenados.first().section(QLatin1Char('|'), 0, 0);
-        EXPECT_EQ(armazenados.first().section(QLatin1Char('|'), 1),
-            QStringLiteral("%1|123|").arg(cod));
+        EXPECT_EQ(
+            armazenados.first().section(QLatin1Char('|'), 1), QStringLiteral("%1|123|").arg(cod));
         EXPECT_EQ(linhas(QStringLiteral("SELECT NumeroZarvo, CodigoUsuario FROM "
                                         "UsuariosEspecificosBioSagem ORDER BY NumeroZarvo")),
             QStringList({ QStringLiteral("6|") + codigo, QStringLiteral("7|") + codigo }));
@@ -151,8 +153,10 @@ TEST_P(FerramentaLM, TheToolStoresTheHoldersTemplatesAndQueuesThemForTheLmTermin
             textos({ "6|0000000000000123", "7|0000000000000123" }));
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamsterSagem")).toInt(), 2);
     }
-    const QByteArray t1 = valor(QStringLiteral("SELECT Template1 FROM UsuariosBioSagem")).toByteArray();
-    const QByteArray t2 = valor(QStringLiteral("SELECT Template2 FROM UsuariosBioSagem")).toByteArray();
+    const QByteArray t1
+        = valor(QStringLiteral("SELECT Template1 FROM UsuariosBioSagem")).toByteArray();
+    const QByteArray t2
+        = valor(QStringLiteral("SELECT Template2 FROM UsuariosBioSagem")).toByteArray();
     EXPECT_EQ(t1.size(), 512);
     EXPECT_TRUE(hexMaiusculo(t1) && hexMaiusculo(t2));
     EXPECT_NE(t1, t2);

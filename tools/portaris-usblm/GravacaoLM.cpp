@@ -92,10 +92,10 @@ GravacaoLM::Resultado GravacaoLM::Gravar(const QString &cartao, const QByteArray
     FilaTemplates fila(m_conexao);
     FilaTemplates::Terminais lm;
     for (qint32 numero : terminais) {
-        Registros z = m_conexao.consultar(
-            QStringLiteral("SELECT Numero, EquipamentoBiometria FROM Zarvos "
-                           "WHERE Numero = ? AND EquipamentoBiometria = ?"),
-            { numero, kEquipamentoLM });
+        Registros z
+            = m_conexao.consultar(QStringLiteral("SELECT Numero, EquipamentoBiometria FROM Zarvos "
+                                                 "WHERE Numero = ? AND EquipamentoBiometria = ?"),
+                { numero, kEquipamentoLM });
         if (!z.ok())
             return falhou(z.erro());
         if (z.eof() || resultado.terminais.contains(numero))
@@ -103,8 +103,8 @@ GravacaoLM::Resultado GravacaoLM::Gravar(const QString &cartao, const QByteArray
         lm << FilaTemplates::TerminaisDe(z);
         resultado.terminais << numero;
         if (temDono) {
-            const auto r
-                = fila.GravarUsuarioEspecifico(FilaTemplates::Familia::Lm, resultado.codigo, numero);
+            const auto r = fila.GravarUsuarioEspecifico(
+                FilaTemplates::Familia::Lm, resultado.codigo, numero);
             if (!r.ok())
                 return falhou(r.erro);
         }

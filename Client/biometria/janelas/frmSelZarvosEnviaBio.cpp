@@ -50,8 +50,10 @@ PessoaChamador PessoaDoChamador(QObject *dono)
             continue;
         QString codigo;
         QString nome;
-        QMetaObject::invokeMethod(o, "getCodPessoa", Qt::DirectConnection, Q_RETURN_ARG(QString, codigo));
-        QMetaObject::invokeMethod(o, "GetPessoaNome", Qt::DirectConnection, Q_RETURN_ARG(QString, nome));
+        QMetaObject::invokeMethod(
+            o, "getCodPessoa", Qt::DirectConnection, Q_RETURN_ARG(QString, codigo));
+        QMetaObject::invokeMethod(
+            o, "GetPessoaNome", Qt::DirectConnection, Q_RETURN_ARG(QString, nome));
         return { codigo.trimmed().toLongLong(), nome };
     }
     return {};
