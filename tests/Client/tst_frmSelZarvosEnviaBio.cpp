@@ -264,6 +264,26 @@ TEST_P(EnvioBiometria, ASendRecordsTheTerminalsAndQueuesEachFamily)
     EXPECT_EQ(nada.resultado, SelZarvosEnviaBio::Envio::Resultado::NadaMarcado);
 }
 
+// A send that fails halfway leaves nothing: the per-terminal rows go with
+// the queue rows or not at all.
+TEST_P(EnvioBiometria, ASendThatFailsHalfwayWritesNothing)
+{
+    const qint64 cod = pessoa(QStringLiteral("321"));
+    armazenar(0, cod, QStringLiteral("321"));
+    armazenar(2, cod, QStringLiteral("321"));
+    SelZarvosEnviaBio logica(conexao());
+    ASSERT_TRUE(logica.Carregar(cod).ok());
+    ASSERT_EQ(logica.Itens().size(), 5);
+    // The Nitgen queue, written last, is gone.
+    exec(QStringLiteral("DROP TABLE TemplatesHamster"));
+    const auto envio = logica.Enviar(QList<bool>(5, true));
+    EXPECT_EQ(envio.resultado, SelZarvosEnviaBio::Envio::Resultado::Falhou);
+    EXPECT_FALSE(envio.erro.ok());
+    EXPECT_TRUE(especificos(0).isEmpty());
+    EXPECT_TRUE(especificos(2).isEmpty());
+    EXPECT_TRUE(fila("TemplatesHamsterSagem").isEmpty());
+}
+
 // The window as the operator sees it: the person, the list with the
 // terminal that holds the user ticked, OK with nothing ticked refused, and a
 // send that leaves one per-terminal row and a new send row.
