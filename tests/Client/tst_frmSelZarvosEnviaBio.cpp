@@ -7,6 +7,7 @@
 
 #include "SelZarvosEnviaBio.h"
 #include "TesteJanela.h"
+#include "TitularDeTeste.h"
 #include "frmSelZarvosEnviaBio.h"
 #include <shared/FilaTemplates.h>
 
@@ -50,14 +51,6 @@ const char *const Armazenados[] = { "UsuariosBio", "UsuariosBioCama", "UsuariosB
 const char *const Especificos[]
     = { "UsuariosEspecificosBio", "UsuariosEspecificosBioCama", "UsuariosEspecificosBioSagem" };
 
-QStringList textos(std::initializer_list<const char *> lista)
-{
-    QStringList l;
-    for (const char *t : lista)
-        l << QString::fromUtf8(t);
-    return l;
-}
-
 QByteArray bytesModelo(int tamanho, int semente)
 {
     QByteArray b(tamanho, '\0');
@@ -83,17 +76,6 @@ protected:
         }
     }
 
-    // A person holding the card (bar code and number alike).
-    qint64 pessoa(const QString &cartao)
-    {
-        exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
-        const qint64 cod
-            = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, "
-                            "SemDigital) VALUES (?, ?, ?, ?, ?)"),
-            { cartao, cartao, cod, false, 0 });
-        return cod;
-    }
     // The person's stored row of family f (0 Nitgen, 1 LC, 2 LM); its Codigo.
     qint64 armazenar(int f, qint64 cod, const QString &cartao)
     {
@@ -196,7 +178,7 @@ TEST_P(EnvioBiometria, ListsOnlyTheActiveTerminalsThatTakeThePersonsFamilies)
     int n = 0;
     for (const auto &caso : casos) {
         const QString cartao = QString::number(100 + n++);
-        const qint64 cod = pessoa(cartao);
+        const qint64 cod = pessoaComCartao(conexao(), cartao);
         for (int f : caso.familias)
             armazenar(f, cod, cartao);
         SelZarvosEnviaBio logica(conexao());
@@ -208,12 +190,12 @@ TEST_P(EnvioBiometria, ListsOnlyTheActiveTerminalsThatTakeThePersonsFamilies)
     }
 
     // The rows as the list shows them; a per-terminal row ticks its terminal.
-    const qint64 cod = pessoa(QStringLiteral("555"));
+    const qint64 cod = pessoaComCartao(conexao(), QStringLiteral("555"));
     const qint64 bio = armazenar(0, cod, QStringLiteral("555"));
     const qint64 lm = armazenar(2, cod, QStringLiteral("555"));
     especifico(0, bio, 3);
     especifico(2, lm, 6);
-    const qint64 outro = pessoa(QStringLiteral("556"));
+    const qint64 outro = pessoaComCartao(conexao(), QStringLiteral("556"));
     especifico(0, armazenar(0, outro, QStringLiteral("556")), 1); // another person's user
     SelZarvosEnviaBio logica(conexao());
     ASSERT_TRUE(logica.Carregar(cod).ok());
@@ -233,7 +215,7 @@ TEST_P(EnvioBiometria, ListsOnlyTheActiveTerminalsThatTakeThePersonsFamilies)
 // terminal, the LM row replaced rather than doubled on a second send.
 TEST_P(EnvioBiometria, ASendRecordsTheTerminalsAndQueuesEachFamily)
 {
-    const qint64 cod = pessoa(QStringLiteral("123"));
+    const qint64 cod = pessoaComCartao(conexao(), QStringLiteral("123"));
     const qint64 bio = armazenar(0, cod, QStringLiteral("123"));
     armazenar(1, cod, QStringLiteral("123"));
     armazenar(2, cod, QStringLiteral("123"));
@@ -268,7 +250,7 @@ TEST_P(EnvioBiometria, ASendRecordsTheTerminalsAndQueuesEachFamily)
 // the queue rows or not at all.
 TEST_P(EnvioBiometria, ASendThatFailsHalfwayWritesNothing)
 {
-    const qint64 cod = pessoa(QStringLiteral("321"));
+    const qint64 cod = pessoaComCartao(conexao(), QStringLiteral("321"));
     armazenar(0, cod, QStringLiteral("321"));
     armazenar(2, cod, QStringLiteral("321"));
     SelZarvosEnviaBio logica(conexao());
@@ -289,7 +271,7 @@ TEST_P(EnvioBiometria, ASendThatFailsHalfwayWritesNothing)
 // send that leaves one per-terminal row and a new send row.
 TEST_P(EnvioBiometria, TheWindowSendsTheTickedTerminals)
 {
-    const qint64 cod = pessoa(QStringLiteral("123"));
+    const qint64 cod = pessoaComCartao(conexao(), QStringLiteral("123"));
     const qint64 bio = armazenar(0, cod, QStringLiteral("123"));
     especifico(0, bio, 1);
     auto j = abrirPara(cod, QStringLiteral("Ana Souza"));
@@ -336,7 +318,7 @@ TEST_P(EnvioBiometria, TheWindowSendsTheTickedTerminals)
 // no send row, and the window names it instead of promising a send.
 TEST_P(EnvioBiometria, TerminalsThatCannotTakeTheCardAreNamedNotPromised)
 {
-    const qint64 cod = pessoa(QStringLiteral("12345678901"));
+    const qint64 cod = pessoaComCartao(conexao(), QStringLiteral("12345678901"));
     armazenar(0, cod, QStringLiteral("12345678901"));
     auto j = abrirPara(cod, QStringLiteral("Bruno"));
     ASSERT_TRUE(j);
@@ -363,7 +345,7 @@ TEST_P(EnvioBiometria, TerminalsThatCannotTakeTheCardAreNamedNotPromised)
 // No terminal takes the person's templates: the window says so and closes.
 TEST_P(EnvioBiometria, WithoutACompatibleTerminalTheWindowSaysSoAndCloses)
 {
-    const qint64 cod = pessoa(QStringLiteral("77"));
+    const qint64 cod = pessoaComCartao(conexao(), QStringLiteral("77"));
     armazenar(1, cod, QStringLiteral("77"));
     exec(QStringLiteral("UPDATE Zarvos SET ZarvoInativo = ? WHERE Numero = ?"), { true, 5 });
     auto j = abrirPara(cod, QStringLiteral("Carla"));

@@ -5,6 +5,7 @@
 #include "../VariavelDeAmbiente.h"
 #include "../terminal/ZarvoPadrao.h"
 #include "BancoDeTeste.h"
+#include "TitularDeTeste.h"
 
 #include <CZarvoBioManutencao.h>
 #include <LeitorLM.h>
@@ -48,17 +49,6 @@ protected:
             colunas[QStringLiteral("EquipamentoBiometria")] = equipamento;
             inserir(QStringLiteral("Zarvos"), colunas);
         }
-    }
-
-    qint64 pessoaComCartao(const QString &cartao)
-    {
-        exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
-        const qint64 cod
-            = valor(QStringLiteral("SELECT MAX(COD_PESSOA) FROM Pessoas")).toLongLong();
-        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, Offline, "
-                            "SemDigital) VALUES (?, ?, ?, ?, ?)"),
-            { cartao, cartao, cod, false, 0 });
-        return cod;
     }
 
     // One enrolment through the reader layer, as the window starts it: the
@@ -113,14 +103,6 @@ protected:
     int m_execucoes = 0;
 };
 
-QStringList textos(std::initializer_list<const char *> lista)
-{
-    QStringList l;
-    for (const char *t : lista)
-        l << QString::fromUtf8(t);
-    return l;
-}
-
 bool hexMaiusculo(const QByteArray &texto)
 {
     for (char c : texto)
@@ -134,7 +116,7 @@ bool hexMaiusculo(const QByteArray &texto)
 // enrolment of the card keeps one row of each.
 TEST_P(FerramentaLM, TheToolStoresTheHoldersTemplatesAndQueuesThemForTheLmTerminals)
 {
-    const qint64 cod = pessoaComCartao(QStringLiteral("123"));
+    const qint64 cod = pessoaComCartao(conexao(), QStringLiteral("123"));
     for (int vez = 1; vez <= 2; ++vez) {
         enrolar(QStringLiteral("123"), { 6, 1, 7 });
         if (HasFatalFailure())
@@ -188,7 +170,7 @@ TEST_P(FerramentaLM, ACardWithoutAHolderIsQueuedOnly)
 // not finger two.
 TEST_P(FerramentaLM, TheMonitorReadsTheStoredTemplates)
 {
-    pessoaComCartao(QStringLiteral("88"));
+    pessoaComCartao(conexao(), QStringLiteral("88"));
     enrolar(QStringLiteral("88"), { 6 });
     const QByteArray armazenado
         = valor(QStringLiteral("SELECT Template1 FROM UsuariosBioSagem")).toByteArray();
