@@ -87,7 +87,8 @@ ErroBanco SelZarvosEnviaBio::Carregar(qint64 codPessoa)
         { false, true });
     if (!zarvos.ok())
         return zarvos.erro();
-    for (const Registros &z = zarvos; !zarvos.eof(); zarvos.proximo()) {
+    for (; !zarvos.eof(); zarvos.proximo()) {
+        const Registros &z = zarvos;
         Item item;
         item.numero = qint32(z.inteiro(QStringLiteral("Numero")));
         item.descricao = z.texto(QStringLiteral("Descricao"));
@@ -103,8 +104,11 @@ ErroBanco SelZarvosEnviaBio::Carregar(qint64 codPessoa)
                     .arg(FilaTemplates::TabelaEspecificos(item.familia)),
                 1),
             { item.numero, u.codigo });
-        if (!especifico.ok())
+        if (!especifico.ok()) {
+            // A half list would offer fewer terminals than the person has.
+            m_itens.clear();
             return especifico.erro();
+        }
         item.marcado = !especifico.eof();
         m_itens << item;
     }

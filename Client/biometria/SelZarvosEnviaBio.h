@@ -42,7 +42,7 @@ public:
     { }
 
     // The person's stored users by family and the terminals that can take
-    // them, in terminal order.
+    // them, in terminal order; an empty list when the database refused.
     [[nodiscard]] platform::database::ErroBanco Carregar(qint64 codPessoa);
     const QList<Item> &Itens() const { return m_itens; }
     qint64 Pessoa() const { return m_pessoa; }
