@@ -104,6 +104,29 @@ QVariant comoHex(const Registros &linha, const QString &campo)
 
 } // namespace
 
+QLatin1String FilaTemplates::TabelaArmazenados(Familia familia)
+{
+    return FamiliasBio[static_cast<int>(familia)]->armazenados;
+}
+
+QLatin1String FilaTemplates::TabelaEspecificos(Familia familia)
+{
+    return FamiliasBio[static_cast<int>(familia)]->especificos;
+}
+
+Execucao FilaTemplates::GravarUsuarioEspecifico(
+    Familia familia, qint64 codigoUsuario, qint32 numeroZarvo)
+{
+    // The casts give the values a type on PostgreSQL, where a bare
+    // parameter in a select list has none.
+    return m_conexao.executar(
+        QStringLiteral("INSERT INTO %1 (NumeroZarvo, CodigoUsuario) "
+                       "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER) WHERE NOT EXISTS "
+                       "(SELECT * FROM %1 WHERE NumeroZarvo = ? AND CodigoUsuario = ?)")
+            .arg(TabelaEspecificos(familia)),
+        { numeroZarvo, codigoUsuario, numeroZarvo, codigoUsuario });
+}
+
 FilaTemplates::Terminais FilaTemplates::TerminaisDe(Registros &linhas)
 {
     Terminais terminais;
@@ -314,17 +337,22 @@ Execucao FilaTemplates::EnfileirarDigitaisSagem(qint64 codPessoa, const Terminai
     const Registros armazenado = armazenadoDaPessoa(m_conexao, Lm, codPessoa);
     if (!armazenado.ok())
         return falhaDe(armazenado.erro());
-    Execucao total { {}, 0 };
     if (armazenado.eof())
-        return total;
+        return { {}, 0 };
     const QString cartao = armazenado.nulo(QStringLiteral("Cartao"))
         ? QStringLiteral("0")
         : armazenado.texto(QStringLiteral("Cartao"));
+    return EnfileirarTemplatesSagem(cartao, comoHex(armazenado, QStringLiteral("Template1")),
+        comoHex(armazenado, QStringLiteral("Template2")), terminais);
+}
+
+Execucao FilaTemplates::EnfileirarTemplatesSagem(const QString &cartao, const QVariant &template1,
+    const QVariant &template2, const Terminais &terminais)
+{
+    Execucao total { {}, 0 };
     if (!cartaoPositivo(cartao))
         return total;
     const QString usuario = completarComZeros(cartao);
-    const QVariant template1 = comoHex(armazenado, QStringLiteral("Template1"));
-    const QVariant template2 = comoHex(armazenado, QStringLiteral("Template2"));
     for (const Terminal &terminal : terminais) {
         // The newest pending row of the terminal and user takes the new
         // templates and becomes a send: kept a removal, it would take the user

@@ -51,6 +51,13 @@ public:
     // since templates may have been sent before the card became exempt.
     enum class CartoesSemDigital { Incluir, Omitir };
 
+    // The template families, by the terminal's EquipamentoBiometria: 1, 3, 5
+    // and 6 Nitgen, 7 LC, 8 LM.
+    enum class Familia { Nitgen, Lc, Lm };
+    // The family's stored-template and per-terminal tables.
+    static QLatin1String TabelaArmazenados(Familia familia);
+    static QLatin1String TabelaEspecificos(Familia familia);
+
     // A terminal templates are queued for.
     struct Terminal
     {
@@ -114,6 +121,11 @@ public:
     // second one; a pending removal there becomes this send.
     [[nodiscard]] platform::database::Execucao EnfileirarDigitaisSagem(
         qint64 codPessoa, const Terminais &terminais);
+    // The same for templates of no stored row (a card without a holder, sent
+    // to the terminals only): the card as the terminals know it and the
+    // templates in their hexadecimal form (or NULL).
+    [[nodiscard]] platform::database::Execucao EnfileirarTemplatesSagem(const QString &cartao,
+        const QVariant &template1, const QVariant &template2, const Terminais &terminais);
 
     // Upper-case hexadecimal digits, two per byte ("0A" for 10); a value of
     // 512 bytes or more comes back unchanged, an empty one empty.
@@ -128,6 +140,12 @@ public:
     // Whether the person has a stored row in any family.
     [[nodiscard]] platform::database::ResultadoBanco<bool> PossuiDigitalCadastrada(
         qint64 codPessoa);
+
+    // The per-terminal row that records the stored user (its Codigo) as sent
+    // to the terminal, unless the row is there already (another station may
+    // have written it meanwhile). linhasAfetadas: 1 when written, else 0.
+    [[nodiscard]] platform::database::Execucao GravarUsuarioEspecifico(
+        Familia familia, qint64 codigoUsuario, qint32 numeroZarvo);
 
     // The per-terminal rows of the person's stored rows, in all three
     // families. linhasAfetadas: the rows deleted.

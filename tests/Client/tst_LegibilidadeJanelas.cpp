@@ -2,6 +2,7 @@
 // its opening size in each of the four languages, as the operator reads it:
 // no visible label, box or button narrower than its text, and no visible
 // control lying over a sibling.
+#include "../terminal/ZarvoPadrao.h"
 #include "TesteJanela.h"
 
 #include "CartoesMain.h"
@@ -157,6 +158,17 @@ protected:
         exec(QStringLiteral("INSERT INTO Arquivos (Descricao, Caminho, TipoExportacao, "
                             "Automatico) VALUES (?, ?, 1, 0)"),
             { QStringLiteral("Ponto"), QDir::temp().filePath(QStringLiteral("ponto.txt")) });
+        // The template send closes at once when no terminal takes the
+        // person's templates; opened here without the enrolment window, its
+        // person is 0.
+        QVariantMap zarvo = zarvoPadrao(1);
+        zarvo[QStringLiteral("UsaBiometria")] = true;
+        zarvo[QStringLiteral("EquipamentoBiometria")] = 1;
+        zarvo[QStringLiteral("ZarvoInativo")] = false;
+        inserir(QStringLiteral("Zarvos"), zarvo);
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (0, 0)"));
+        exec(QStringLiteral("INSERT INTO UsuariosBio (COD_PESSOA, Template1) VALUES (0, ?)"),
+            { QByteArray(404, 'x') });
     }
 
     void TearDown() override

@@ -25,7 +25,7 @@ namespace {
 
 constexpr qint32 kTituloCadastroExcecoes = 1201;
 constexpr qint32 kTituloProgramaExcecoes = 1;
-constexpr qint32 kZonaDaPessoa = 1247;
+constexpr qint32 kZonaDaPessoaExcecao = 1247;
 
 QLineEdit *CaixaPeriodo(QWidget *pai, const char *nome)
 {
@@ -99,7 +99,7 @@ AbaExcecoesPerfil::AbaExcecoesPerfil(
     // The lists offer every location and time zone: what the operator may
     // release is checked when he uses one.
     cboZonaExcecao->addItem(
-        modInternacional::CarregarTexto(kZonaDaPessoa), ExcecoesPerfil::SemZona);
+        modInternacional::CarregarTexto(kZonaDaPessoaExcecao), ExcecoesPerfil::SemZona);
     for (const auto &erro :
         { modPortarisClientGlobal::PreencherCombo(*cboLocalExcecao, contexto.Conexao(),
               { "LocaisDeAcesso", "Descricao", "COD_LOCAL", nullptr, {} }, true),

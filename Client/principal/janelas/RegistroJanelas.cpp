@@ -38,6 +38,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasCartoes(r);
     DeclararJanelasPessoas(r);
     DeclararJanelasVisitantes(r);
+    DeclararJanelasBiometria(r);
     return r;
 }
 
