@@ -16,7 +16,6 @@
 #include <shared/modLeitorLM.h>
 #include <shared/modPortarisClientGlobal.h>
 
-
 using platform::database::Conexao;
 using platform::database::ErroBanco;
 using platform::database::Registros;
@@ -45,13 +44,17 @@ QByteArray bytesDoExport(const platform::biometria::CNitExportData &exportado)
 CadastroBiometria::Dependencias CadastroBiometria::DoSistema()
 {
     Dependencias d;
-    d.nitgen = [] { return std::make_unique<platform::biometria::NitHamsterLib>(); };
+    d.nitgen = [] {
+        return std::make_unique<platform::biometria::NitHamsterLib>();
+    };
     d.sdkLC = platform::biometria::SdkLCPorNome();
     d.espera = platform::biometria::EsperaSistema();
     d.bancoLM = modLeitorLM::LerDadosBanco();
     d.idioma = &modLeitorLM::LerIdioma;
     d.pastaPrograma = modGlobal::CaminhoAplicacao();
-    d.relogio = [] { return QDateTime::currentDateTime(); };
+    d.relogio = [] {
+        return QDateTime::currentDateTime();
+    };
     return d;
 }
 
@@ -62,7 +65,9 @@ CadastroBiometria::CadastroBiometria(
     , m_dep(std::move(dependencias))
 {
     if (!m_dep.relogio)
-        m_dep.relogio = [] { return QDateTime::currentDateTime(); };
+        m_dep.relogio = [] {
+            return QDateTime::currentDateTime();
+        };
     if (!m_dep.espera)
         m_dep.espera = platform::biometria::EsperaSistema();
     if (m_dep.sdkLC)
@@ -344,8 +349,7 @@ bool CadastroBiometria::verificarAntesDaCaptura()
     bool associado = false;
     if (!cartaoAssociadoPessoa(associado))
         return false;
-    if (!associado
-        && aviso(13724, modGlobal::vbQuestion | modGlobal::vbYesNo) != modGlobal::vbYes)
+    if (!associado && aviso(13724, modGlobal::vbQuestion | modGlobal::vbYesNo) != modGlobal::vbYes)
         return false;
     if (TerminaisMarcados().isEmpty()) {
         aviso(13414, modGlobal::vbExclamation);
@@ -422,6 +426,7 @@ void CadastroBiometria::Tick()
     m_emTick = true;
     passo();
     m_emTick = false;
+    Q_EMIT Mudou();
 }
 
 bool CadastroBiometria::capturarNitgen()

@@ -96,8 +96,8 @@ public:
     };
     static Dependencias DoSistema();
 
-    CadastroBiometria(ContextoCliente &contexto, Dependencias dependencias,
-        QObject *parent = nullptr);
+    CadastroBiometria(
+        ContextoCliente &contexto, Dependencias dependencias, QObject *parent = nullptr);
     ~CadastroBiometria() override;
 
     // The registers' person mode, until the next closing.
@@ -119,6 +119,9 @@ public:
     // The operator ticked or unticked terminal row k (0 is "Todos").
     void MarcarTerminal(int k, bool marcada);
     const ListaComTodos &Terminais() const { return m_terminais; }
+    // The list the window's view ticks directly (the "Todos" rules are the
+    // list's own).
+    ListaComTodos &Terminais() { return m_terminais; }
 
     // "Capturar e enviar", "Capturar", "Fechar"/"Cancelar". Fechar answers
     // true when the window is to close.
@@ -206,7 +209,6 @@ public:
     void LeitorLiberado() override;
 
 private:
-
     ContextoCliente &m_contexto;
     Dependencias m_dep;
     std::unique_ptr<platform::biometria::NitHamsterLib> m_nitgen;

@@ -86,7 +86,8 @@ bool CadastroBiometria::gravarLocal(const Familia &familia, const QByteArray &te
             { cartao });
         if (!armazenado.ok())
             return falhar(armazenado.erro());
-        const QString data = familia.dataVazia ? QStringLiteral(", DataHoraCadastro = ?") : QString();
+        const QString data
+            = familia.dataVazia ? QStringLiteral(", DataHoraCadastro = ?") : QString();
         QVariantList valores { cartao, template1, template2, pessoa };
         if (familia.dataVazia)
             valores << QString(QLatin1String(""));
@@ -133,7 +134,8 @@ ErroBanco CadastroBiometria::usuariosEspecificosBio(const QString &tipoBio, qint
     Conexao &c = m_contexto.Conexao();
     for (qint32 numero : TerminaisMarcados()) {
         const Registros existe = c.consultar(
-            QStringLiteral("SELECT CodigoUsuario FROM %1 WHERE CodigoUsuario = ? AND NumeroZarvo = ?")
+            QStringLiteral(
+                "SELECT CodigoUsuario FROM %1 WHERE CodigoUsuario = ? AND NumeroZarvo = ?")
                 .arg(tipoBio),
             { codigo, numero });
         if (!existe.ok())
@@ -141,15 +143,16 @@ ErroBanco CadastroBiometria::usuariosEspecificosBio(const QString &tipoBio, qint
         if (!existe.eof())
             continue;
         // The pair must name a terminal that still exists.
-        const Registros zarvo = c.consultar(
-            QStringLiteral("SELECT Numero FROM Zarvos WHERE Numero = ?"), { numero });
+        const Registros zarvo
+            = c.consultar(QStringLiteral("SELECT Numero FROM Zarvos WHERE Numero = ?"), { numero });
         if (!zarvo.ok())
             return zarvo.erro();
         if (zarvo.eof())
             continue;
-        const auto feito = c.executar(
-            QStringLiteral("INSERT INTO %1 (CodigoUsuario, NumeroZarvo) VALUES (?, ?)").arg(tipoBio),
-            { codigo, numero });
+        const auto feito
+            = c.executar(QStringLiteral("INSERT INTO %1 (CodigoUsuario, NumeroZarvo) VALUES (?, ?)")
+                             .arg(tipoBio),
+                { codigo, numero });
         if (!feito.ok())
             return feito.erro;
     }
@@ -163,7 +166,8 @@ bool CadastroBiometria::GravarDigitalNitgen(const Capturas &capturas)
     const QString cartao = m_tela.cartao.trimmed();
     const QDateTime agora = m_dep.relogio();
     std::optional<qint64> titular;
-    const bool ok = gravarLocal(nitgen, capturas.std1, capturas.std2,
+    const bool ok = gravarLocal(
+        nitgen, capturas.std1, capturas.std2,
         [&](qint32, qint32 modelo) -> QVariantList {
             switch (modelo) {
             case 1:
@@ -195,7 +199,8 @@ bool CadastroBiometria::GravarDigitalLC(const Capturas &capturas)
         CCadastroGerenciadorRep::TipoBio::LC };
     const QString cartao = m_tela.cartao.trimmed();
     std::optional<qint64> titular;
-    const bool ok = gravarLocal(lc, capturas.lc1, capturas.lc2,
+    const bool ok = gravarLocal(
+        lc, capturas.lc1, capturas.lc2,
         [&](qint32, qint32) -> QVariantList {
             return { usuarioCompleto(cartao), capturas.lc1, capturas.lc2 };
         },
@@ -260,8 +265,8 @@ bool CadastroBiometria::GravarDigitalLM()
     return true;
 }
 
-void CadastroBiometria::copiarGerenciadorRep(
-    qint64 titular, const Familia &familia, const QByteArray &template1, const QByteArray &template2)
+void CadastroBiometria::copiarGerenciadorRep(qint64 titular, const Familia &familia,
+    const QByteArray &template1, const QByteArray &template2)
 {
     if (!m_contexto.GerenciadorRepHabilitado())
         return;

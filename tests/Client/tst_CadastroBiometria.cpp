@@ -65,12 +65,16 @@ protected:
     std::unique_ptr<CadastroBiometria> novo()
     {
         CadastroBiometria::Dependencias d;
-        d.nitgen = [] { return std::make_unique<platform::biometria::NitHamsterLib>(); };
+        d.nitgen = [] {
+            return std::make_unique<platform::biometria::NitHamsterLib>();
+        };
         d.sdkLC = platform::biometria::SdkLCPorNome();
         d.espera = espera;
         d.pastaPrograma = m_pasta.path();
         d.raizUsb = m_pasta.path();
-        d.relogio = [] { return Agora; };
+        d.relogio = [] {
+            return Agora;
+        };
         return std::make_unique<CadastroBiometria>(*contexto, std::move(d));
     }
 
@@ -82,8 +86,8 @@ protected:
                  "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
                  "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2, ZarvoInativo) "
                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            { numero, QStringLiteral("Portaria %1").arg(numero), false, false, false, false, 0,
-                0, false, false, false, true, equipamento, false, inativo });
+            { numero, QStringLiteral("Portaria %1").arg(numero), false, false, false, false, 0, 0,
+                false, false, false, true, equipamento, false, inativo });
     }
 
     void cartao(const QString &codigo, const QVariant &pessoa)
@@ -210,9 +214,8 @@ TEST_P(CadastroBiometriaTeste, CardBoxKeepsDigitsWithoutLeadingZeros)
     {
         const char *colado;
         const char *fica;
-    } casos[] = { { "00123", "123" }, { "12-34", "" }, { "0", "" }, { "1234567890123456789",
-                                                                          "1234567890123456" },
-        { " 42", "42" }, { "700", "700" } };
+    } casos[] = { { "00123", "123" }, { "12-34", "" }, { "0", "" },
+        { "1234567890123456789", "1234567890123456" }, { " 42", "42" }, { "700", "700" } };
     for (const auto &caso : casos) {
         c->AlterarCartao(QString::fromLatin1(caso.colado));
         EXPECT_EQ(c->TelaAtual().cartao, QString::fromLatin1(caso.fica)) << caso.colado;
@@ -252,8 +255,7 @@ TEST_P(CadastroBiometriaTeste, ChecksBeforeACaptureInTheirOrder)
         { "no device", -1, "123", { 1 }, {}, { 13411 }, false },
         { "empty card", 0, "", { 1 }, {}, { 13412 }, false },
         { "card without holder, No", 0, "99", { 1 }, { modGlobal::vbNo }, { 13724 }, false },
-        { "card without holder, Yes", 0, "99", {}, { modGlobal::vbYes }, { 13724, 13414 },
-            false },
+        { "card without holder, Yes", 0, "99", {}, { modGlobal::vbYes }, { 13724, 13414 }, false },
         { "nothing ticked", 0, "123", {}, {}, { 13414 }, false },
         { "9 digits, Bio Light", 0, "123456789", { 2 }, {}, { 13659 }, false },
         { "9 digits, Bio, 5 and 6", 0, "123456789", { 1, 3, 4 }, {}, {}, true },
@@ -298,7 +300,8 @@ TEST_P(CadastroBiometriaTeste, NitgenEnrolmentStoresTheRowsOfEachModel)
     ASSERT_NO_FATAL_FAILURE(cicloNitgen(*c, 40));
     EXPECT_EQ(c->TelaAtual().status, modInternacional::CarregarTexto(13421));
     EXPECT_EQ(c->TelaAtual().corStatus, CadastroBiometria::Cor::Azul);
-    EXPECT_TRUE(roteiro->pedidos.isEmpty()) << roteiro->textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(roteiro->pedidos.isEmpty())
+        << roteiro->textos().join(QLatin1Char('|')).toStdString();
 
     ASSERT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM UsuariosBio")), 1);
     const QByteArray std1

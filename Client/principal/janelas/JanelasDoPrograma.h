@@ -17,3 +17,4 @@ void DeclararJanelasRep(RegistroJanelas &registro);
 void DeclararJanelasCartoes(RegistroJanelas &registro);
 void DeclararJanelasPessoas(RegistroJanelas &registro);
 void DeclararJanelasVisitantes(RegistroJanelas &registro);
+void DeclararJanelasBiometria(RegistroJanelas &registro);

@@ -38,6 +38,7 @@ RegistroJanelas RegistroJanelas::Programa()
     DeclararJanelasCartoes(r);
     DeclararJanelasPessoas(r);
     DeclararJanelasVisitantes(r);
+    DeclararJanelasBiometria(r);
     return r;
 }
 
@@ -59,7 +60,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
     };
     static constexpr Linha linhas[] = {
         { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
-        { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },
         { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasVisitado", "frmSelRelVisitasPorVisitado", Modo::Modal, Lugar::Livre },

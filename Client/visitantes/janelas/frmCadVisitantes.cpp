@@ -1,5 +1,9 @@
 #include "frmCadVisitantes.h"
 
+#include "AberturaCadastroBiometria.h"
+#include "ApoioCadastro.h"
+#include "CadastroFuncionarios.h"
+
 #include "CCadastroVisitantes.h"
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
@@ -120,7 +124,7 @@ frmCadVisitantes::frmCadVisitantes(ContextoCliente &contexto, QWidget *parent)
     for (QLineEdit *campo : std::initializer_list<QLineEdit *> { txtNome, txtDocumento, txtEmpresa,
              txtFone, txtObservacao, txtCartao, mskInicio, mskFim })
         campo->installEventFilter(this);
-    m_temCadastroBio = RegistroJanelas::Programa().Existe(QStringLiteral("frmHamster"));
+    m_temCadastroBio = AberturaCadastroBiometria::Disponivel();
 }
 
 frmCadVisitantes::~frmCadVisitantes()
@@ -1178,16 +1182,25 @@ void frmCadVisitantes::imprimirCracha()
 
 void frmCadVisitantes::habilitarCadastroBio()
 {
-    // The enrolment window belongs to the biometrics part of the program:
-    // while the program has none, the button stays disabled.
+    // Enabled only while the program declares the enrolment window.
     cmdCadastrarBio->setEnabled(m_temCadastroBio && !txtCartao->text().isEmpty());
 }
 
 void frmCadVisitantes::cadastrarBio()
 {
-    // The enrolment of this one person is the enrolment window's to do; it
-    // is opened from here once the program has it (the button is disabled
-    // until then).
+    // The enrolment knows the visitor by the bar code of the card he holds;
+    // a card typed but not yet saved goes as typed.
+    QString codigo;
+    if (const auto erro
+        = CadastroFuncionarios::GetCodigoDeBarras(m_contexto.Conexao(), m_codigoVisitante, codigo);
+        !erro.ok()) {
+        MostrarErroBanco(erro);
+        return;
+    }
+    if (codigo.isEmpty())
+        codigo = txtCartao->text().trimmed();
+    (void)AberturaCadastroBiometria::Abrir(m_contexto, this, txtNome->text().trimmed(), codigo,
+        QString::number(m_codigoVisitante), true);
 }
 
 void frmCadVisitantes::erroGeral()
