@@ -52,16 +52,16 @@ protected:
                  "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, DarBaixa, "
                  "Offline, SemDigital, EnviadoListaSemDigital) VALUES (?, ?, ?, ?, ?, 0, 0)"),
             { QStringLiteral("123"), QStringLiteral("123"), 5, false, false });
-        for (const auto &[numero, modelo] : { std::pair { 1, 1 }, std::pair { 3, 3 },
-                 std::pair { 7, 7 }, std::pair { 8, 8 } })
+        for (const auto &[numero, modelo] :
+            { std::pair { 1, 1 }, std::pair { 3, 3 }, std::pair { 7, 7 }, std::pair { 8, 8 } })
             exec(QStringLiteral(
                      "INSERT INTO Zarvos (Numero, Descricao, ExibirFoto, Leitor1NegaVisitante, "
                      "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
                      "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
                      "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                { numero, QStringLiteral("Portaria %1").arg(numero), false, false, false, false,
-                    0, 0, false, false, false, true, modelo, false });
+                { numero, QStringLiteral("Portaria %1").arg(numero), false, false, false, false, 0,
+                    0, false, false, false, true, modelo, false });
     }
 
     static QStringList itens(const QComboBox *c)
@@ -140,7 +140,8 @@ TEST_P(JanelaHamster, AnEnrolmentThroughTheButtons)
     EXPECT_TRUE(j->cmdCapturar->isEnabled());
     EXPECT_FALSE(j->cmdCapturarEnviar->isEnabled());
     EXPECT_FALSE(j->lstZarvosBio->isEnabled());
-    EXPECT_EQ(j->lblInfo->text(), QStringLiteral("Posicione o primeiro dedo e clique em 'Capturar'"));
+    EXPECT_EQ(
+        j->lblInfo->text(), QStringLiteral("Posicione o primeiro dedo e clique em 'Capturar'"));
     EXPECT_EQ(j->lblInfo->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 
     CadastroBiometria &logica = j->Logica();
@@ -148,7 +149,8 @@ TEST_P(JanelaHamster, AnEnrolmentThroughTheButtons)
     dedoNoLeitor(11);
     logica.Tick();
     logica.Tick();
-    EXPECT_EQ(j->lblInfo->text(), QStringLiteral("Posicione o segundo dedo e clique em 'Capturar'"));
+    EXPECT_EQ(
+        j->lblInfo->text(), QStringLiteral("Posicione o segundo dedo e clique em 'Capturar'"));
     QTest::mouseClick(j->cmdCapturar, Qt::LeftButton);
     dedoNoLeitor(12);
     for (int i = 0; i < 6 && logica.TimerAtivo(); ++i)

@@ -37,8 +37,8 @@ frmHamster::frmHamster(ContextoCliente &contexto, QWidget *parent)
     setObjectName(QStringLiteral("frmHamster"));
     modInternacional::DefinirTag(*this, TituloHamster);
     if (!m_contexto.CadastroDigitais)
-        m_contexto.CadastroDigitais = std::make_shared<CadastroBiometria>(
-            m_contexto, CadastroBiometria::DoSistema());
+        m_contexto.CadastroDigitais
+            = std::make_shared<CadastroBiometria>(m_contexto, CadastroBiometria::DoSistema());
     m_logica = m_contexto.CadastroDigitais;
 
     const RegistroJanelas registro = RegistroJanelas::Programa();
@@ -111,8 +111,7 @@ frmHamster::frmHamster(ContextoCliente &contexto, QWidget *parent)
         [this](int i) { m_logica->EscolherDispositivo(i); });
     connect(txtCartao, &QLineEdit::textEdited, this,
         [this](const QString &t) { m_logica->AlterarCartao(t); });
-    connect(cmdCapturarEnviar, &QPushButton::clicked, this,
-        [this] { m_logica->CapturarEnviar(); });
+    connect(cmdCapturarEnviar, &QPushButton::clicked, this, [this] { m_logica->CapturarEnviar(); });
     connect(cmdCapturar, &QPushButton::clicked, this, [this] { m_logica->Capturar(); });
     connect(cmdFechar, &QPushButton::clicked, this, [this] {
         if (m_logica->FecharOuCancelar())
@@ -218,16 +217,18 @@ void frmHamster::espelhar()
     lblInfo->setText(t.status);
     QPalette cor = lblInfo->palette();
     cor.setColor(QPalette::WindowText,
-        t.corStatus == CadastroBiometria::Cor::Azul           ? QColor(0, 0, 255)
-            : t.corStatus == CadastroBiometria::Cor::Vermelho ? QColor(255, 0, 0)
-                                                               : palette().color(QPalette::WindowText));
+        t.corStatus == CadastroBiometria::Cor::Azul ? QColor(0, 0, 255)
+            : t.corStatus == CadastroBiometria::Cor::Vermelho
+            ? QColor(255, 0, 0)
+            : palette().color(QPalette::WindowText));
     lblInfo->setPalette(cor);
     picDigital->setPixmap(t.imagem.isNull()
             ? QPixmap()
             : QPixmap::fromImage(t.imagem.scaled(picDigital->size(), Qt::KeepAspectRatio)));
     cmdCapturarEnviar->setEnabled(t.capturarEnviarHabilitado);
     cmdCapturar->setEnabled(t.capturarHabilitado);
-    cmdFechar->setText(modInternacional::CarregarTexto(t.fecharCancela ? TextoCancelar : TextoFechar));
+    cmdFechar->setText(
+        modInternacional::CarregarTexto(t.fecharCancela ? TextoCancelar : TextoFechar));
     cboDispositivo->setEnabled(t.listasHabilitadas);
     lstZarvosBio->setEnabled(t.listasHabilitadas);
     setEnabled(t.janelaHabilitada);
