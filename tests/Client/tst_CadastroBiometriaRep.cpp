@@ -55,8 +55,8 @@ protected:
                  "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
                  "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            { 1, QStringLiteral("Portaria"), false, false, false, false, 0, 0, false, false,
-                false, true, 1, false });
+            { 1, QStringLiteral("Portaria"), false, false, false, false, 0, 0, false, false, false,
+                true, 1, false });
         empregador = rep->inserir(QStringLiteral("Empregador"),
             { { QStringLiteral("RazaoSocial"), QStringLiteral("Acme") },
                 { QStringLiteral("Cnpj"), QStringLiteral("11.222.333/0001-81") } });
@@ -92,7 +92,9 @@ protected:
     bool gravar(const CadastroBiometria::Capturas &capturas)
     {
         CadastroBiometria::Dependencias d;
-        d.nitgen = [] { return std::make_unique<platform::biometria::NitHamsterLib>(); };
+        d.nitgen = [] {
+            return std::make_unique<platform::biometria::NitHamsterLib>();
+        };
         d.espera = platform::biometria::EsperaSistema();
         d.pastaPrograma = m_pasta.path();
         d.raizUsb = m_pasta.path();
