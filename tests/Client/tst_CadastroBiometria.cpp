@@ -490,6 +490,87 @@ TEST_P(CadastroBiometriaTeste, LcEnrolmentWithTicksFallingDueDuringTheCapture)
     c->Fechar();
 }
 
+TEST_P(CadastroBiometriaTeste, LmStepConvertsWhatTheToolStoredAndAuditsIt)
+{
+    const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "lm");
+    pessoa(5);
+    cartao(QStringLiteral("555"), 5);
+    zarvo(8, 8);
+    const QByteArray placa(256, '\x5a');
+    const QByteArray bruto(256, '\x01');
+    auto c = novo();
+    c->Abrir();
+    ASSERT_EQ(textosDispositivos(*c), QStringList { QStringLiteral("Leitor LM - USB") });
+    c->AlterarCartao(QStringLiteral("555"));
+    EXPECT_FALSE(c->GravarDigitalLM()) << "the tool stored nothing for the card";
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"),
+                  { QStringLiteral("CAD_DIGITAIS_HAMSTER") }),
+        0);
+
+    exec(QStringLiteral("INSERT INTO UsuariosBioSagem (COD_PESSOA, Cartao, Template1, Template2) "
+                        "VALUES (?, ?, ?, ?)"),
+        { 5, QStringLiteral("555"), placa.toHex().toUpper(), bruto });
+    ASSERT_TRUE(c->GravarDigitalLM());
+    auto r = conexao().consultar(
+        QStringLiteral("SELECT Template1, Template2, DataHoraCadastro FROM UsuariosBioSagem"));
+    ASSERT_EQ(r.contagem(), 1);
+    EXPECT_EQ(r.bytes(QStringLiteral("Template1")), placa) << "512 digits become the 256 bytes";
+    EXPECT_EQ(r.bytes(QStringLiteral("Template2")), bruto);
+    EXPECT_FALSE(r.nulo(QStringLiteral("DataHoraCadastro")));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ? "
+                                    "AND DescAlt = ?"),
+                  { QStringLiteral("CAD_DIGITAIS_HAMSTER"),
+                      QStringLiteral("Cadastrou Digital Cartão:555") }),
+        1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamsterSagem")), 0)
+        << "the tool queues the LM rows, not the store";
+
+    // Without the capture tool the run ends with its failure, and the window
+    // is usable again.
+    c->MarcarTerminal(0, true);
+    roteiro->pedidos.clear();
+    c->CapturarEnviar();
+    EXPECT_FALSE(c->TimerAtivo());
+    EXPECT_EQ(roteiro->pedidos.size(), 1);
+    EXPECT_TRUE(c->TelaAtual().janelaHabilitada);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"),
+                  { QStringLiteral("CAD_DIGITAIS_HAMSTER") }),
+        1);
+    c->Fechar();
+}
+
+TEST_P(CadastroBiometriaTeste, AStoreThatFailsPartWayLeavesNothingBehind)
+{
+    const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "nitgen");
+    pessoa(5);
+    cartao(QStringLiteral("123"), 5);
+    zarvo(1, 1);
+    zarvo(5, 5);
+    auto c = novo();
+    c->Abrir();
+    c->AlterarCartao(QStringLiteral("123"));
+    c->MarcarTerminal(0, true);
+    // The per-terminal rows come after the queue rows and the stored row.
+    exec(QStringLiteral("ALTER TABLE UsuariosEspecificosBio RENAME TO UsuariosEspecificosBioX"));
+    CadastroBiometria::Capturas capturas;
+    capturas.std1 = QByteArray(404, '\x11');
+    capturas.std2 = QByteArray(404, '\x22');
+    capturas.light1 = QByteArray(400, '\x33');
+    capturas.light2 = QByteArray(400, '\x44');
+    EXPECT_FALSE(c->GravarDigitalNitgen(capturas));
+    EXPECT_EQ(roteiro->pedidos.size(), 1) << "the database's error is shown";
+    for (const char *tabela : { "TemplatesHamster", "UsuariosBio" })
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))), 0)
+            << tabela;
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"),
+                  { QStringLiteral("CAD_DIGITAIS_HAMSTER") }),
+        0);
+    exec(QStringLiteral("ALTER TABLE UsuariosEspecificosBioX RENAME TO UsuariosEspecificosBio"));
+    EXPECT_TRUE(c->GravarDigitalNitgen(capturas));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster")), 2);
+    c->Fechar();
+}
+
 TEST_P(CadastroBiometriaTeste, LevelsWithoutTheToolCannotEnrol)
 {
     const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "nitgen");
