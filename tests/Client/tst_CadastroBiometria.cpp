@@ -3,6 +3,7 @@
 // box, the checks before a capture, the capture machine tick by tick and
 // the rows one enrolment stores.
 #include "../VariavelDeAmbiente.h"
+#include "../biometria/DedoVirtual.h"
 #include "AmbienteCliente.h"
 #include "CaixaRoteiro.h"
 
@@ -17,23 +18,12 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 namespace {
 
 using platform::biometria::NomeNBioBSP;
 using platform::biometria::NomeSPL_ASO15;
 
-void colocarDedo(const char *biblioteca, uint32_t dedo)
-{
-    void *handle = dlopen(biblioteca, RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(handle, nullptr) << biblioteca << " is not loaded";
-    auto colocar
-        = reinterpret_cast<void (*)(uint32_t)>(dlsym(handle, "BiometriaVirtual_ColocarDedo"));
-    ASSERT_NE(colocar, nullptr);
-    colocar(dedo);
-    dlclose(handle);
-}
+using teste::colocarDedo;
 
 // The capture waits of the LC reader, which may let a tick of the state
 // timer fall due (as the event loop would deliver it).
@@ -80,14 +70,7 @@ protected:
 
     void zarvo(int numero, int equipamento, bool inativo = false)
     {
-        exec(QStringLiteral(
-                 "INSERT INTO Zarvos (Numero, Descricao, ExibirFoto, Leitor1NegaVisitante, "
-                 "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                 "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                 "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2, ZarvoInativo) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            { numero, QStringLiteral("Portaria %1").arg(numero), false, false, false, false, 0, 0,
-                false, false, false, true, equipamento, false, inativo });
+        zarvoBiometrico(numero, equipamento, inativo);
     }
 
     void cartao(const QString &codigo, const QVariant &pessoa)
@@ -101,6 +84,30 @@ protected:
     void pessoa(int cod)
     {
         funcionarioDeTeste(cod, { { QStringLiteral("Nome"), QStringLiteral("Ana") } });
+    }
+
+    // Ana (5) holding card 123 and the terminals of the models given.
+    void anaComTerminais(std::initializer_list<std::pair<int, int>> terminais)
+    {
+        pessoa(5);
+        cartao(QStringLiteral("123"), 5);
+        for (const auto &[numero, modelo] : terminais)
+            zarvo(numero, modelo);
+    }
+
+    // The object opened with card 123 typed.
+    std::unique_ptr<CadastroBiometria> abertoComCartao123()
+    {
+        auto c = novo();
+        c->Abrir();
+        c->AlterarCartao(QStringLiteral("123"));
+        return c;
+    }
+
+    qint64 auditorias()
+    {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"),
+            { QStringLiteral("CAD_DIGITAIS_HAMSTER") });
     }
 
     QStringList textosDispositivos(const CadastroBiometria &c) const
@@ -289,13 +296,8 @@ TEST_P(CadastroBiometriaTeste, ChecksBeforeACaptureInTheirOrder)
 TEST_P(CadastroBiometriaTeste, NitgenEnrolmentStoresTheRowsOfEachModel)
 {
     const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "nitgen");
-    pessoa(5);
-    cartao(QStringLiteral("123"), 5);
-    for (int modelo : { 1, 3, 5, 6 })
-        zarvo(10 + modelo, modelo);
-    auto c = novo();
-    c->Abrir();
-    c->AlterarCartao(QStringLiteral("123"));
+    anaComTerminais({ { 11, 1 }, { 13, 3 }, { 15, 5 }, { 16, 6 } });
+    auto c = abertoComCartao123();
     c->MarcarTerminal(0, true);
     ASSERT_NO_FATAL_FAILURE(cicloNitgen(*c, 40));
     EXPECT_EQ(c->TelaAtual().status, modInternacional::CarregarTexto(13421));
@@ -388,12 +390,8 @@ TEST_P(CadastroBiometriaTeste, CardWithoutHolderGoesToTheTerminalsOnly)
 TEST_P(CadastroBiometriaTeste, FailedCaptureOrCancelStoresAndAuditsNothing)
 {
     const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "nitgen");
-    pessoa(5);
-    cartao(QStringLiteral("123"), 5);
-    zarvo(1, 1);
-    auto c = novo();
-    c->Abrir();
-    c->AlterarCartao(QStringLiteral("123"));
+    anaComTerminais({ { 1, 1 } });
+    auto c = abertoComCartao123();
     c->MarcarTerminal(1, true);
 
     // No finger on the reader: the first capture fails.
@@ -423,10 +421,7 @@ TEST_P(CadastroBiometriaTeste, FailedCaptureOrCancelStoresAndAuditsNothing)
     ASSERT_NO_FATAL_FAILURE(cicloNitgen(*c, 20));
     EXPECT_EQ(c->TelaAtual().status, modInternacional::CarregarTexto(13421));
 
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"),
-                  { QStringLiteral("CAD_DIGITAIS_HAMSTER") }),
-        1)
-        << "only the stored enrolment is audited";
+    EXPECT_EQ(auditorias(), 1) << "only the stored enrolment is audited";
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster")), 1);
     c->Fechar();
 }
@@ -503,9 +498,7 @@ TEST_P(CadastroBiometriaTeste, LmStepConvertsWhatTheToolStoredAndAuditsIt)
     ASSERT_EQ(textosDispositivos(*c), QStringList { QStringLiteral("Leitor LM - USB") });
     c->AlterarCartao(QStringLiteral("555"));
     EXPECT_FALSE(c->GravarDigitalLM()) << "the tool stored nothing for the card";
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"),
-                  { QStringLiteral("CAD_DIGITAIS_HAMSTER") }),
-        0);
+    EXPECT_EQ(auditorias(), 0);
 
     exec(QStringLiteral("INSERT INTO UsuariosBioSagem (COD_PESSOA, Cartao, Template1, Template2) "
                         "VALUES (?, ?, ?, ?)"),
@@ -533,22 +526,15 @@ TEST_P(CadastroBiometriaTeste, LmStepConvertsWhatTheToolStoredAndAuditsIt)
     EXPECT_FALSE(c->TimerAtivo());
     EXPECT_EQ(roteiro->pedidos.size(), 1);
     EXPECT_TRUE(c->TelaAtual().janelaHabilitada);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"),
-                  { QStringLiteral("CAD_DIGITAIS_HAMSTER") }),
-        1);
+    EXPECT_EQ(auditorias(), 1);
     c->Fechar();
 }
 
 TEST_P(CadastroBiometriaTeste, AStoreThatFailsPartWayLeavesNothingBehind)
 {
     const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "nitgen");
-    pessoa(5);
-    cartao(QStringLiteral("123"), 5);
-    zarvo(1, 1);
-    zarvo(5, 5);
-    auto c = novo();
-    c->Abrir();
-    c->AlterarCartao(QStringLiteral("123"));
+    anaComTerminais({ { 1, 1 }, { 5, 5 } });
+    auto c = abertoComCartao123();
     c->MarcarTerminal(0, true);
     // The per-terminal rows come after the queue rows and the stored row.
     exec(QStringLiteral("ALTER TABLE UsuariosEspecificosBio RENAME TO UsuariosEspecificosBioX"));
@@ -562,9 +548,7 @@ TEST_P(CadastroBiometriaTeste, AStoreThatFailsPartWayLeavesNothingBehind)
     for (const char *tabela : { "TemplatesHamster", "UsuariosBio" })
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))), 0)
             << tabela;
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = ?"),
-                  { QStringLiteral("CAD_DIGITAIS_HAMSTER") }),
-        0);
+    EXPECT_EQ(auditorias(), 0);
     exec(QStringLiteral("ALTER TABLE UsuariosEspecificosBioX RENAME TO UsuariosEspecificosBio"));
     EXPECT_TRUE(c->GravarDigitalNitgen(capturas));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TemplatesHamster")), 2);
@@ -574,9 +558,7 @@ TEST_P(CadastroBiometriaTeste, AStoreThatFailsPartWayLeavesNothingBehind)
 TEST_P(CadastroBiometriaTeste, LevelsWithoutTheToolCannotEnrol)
 {
     const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "nitgen");
-    pessoa(5);
-    cartao(QStringLiteral("123"), 5);
-    zarvo(1, 1);
+    anaComTerminais({ { 1, 1 } });
     auto c = novo();
     c->Abrir();
     for (qint32 nivel = 0; nivel <= 7; ++nivel) {
@@ -602,9 +584,7 @@ TEST_P(CadastroBiometriaTeste, LevelsWithoutTheToolCannotEnrol)
 TEST_P(CadastroBiometriaTeste, PersonModeLastsUntilTheClosing)
 {
     const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "nitgen");
-    pessoa(5);
-    cartao(QStringLiteral("123"), 5);
-    zarvo(1, 1);
+    anaComTerminais({ { 1, 1 } });
     auto c = novo();
     c->CadastroFuncionario(QStringLiteral("Ana"), QStringLiteral("123"), QStringLiteral("5"));
     EXPECT_EQ(c->GetPessoaNome(), QStringLiteral("Ana"));

@@ -25,13 +25,8 @@ protected:
         TesteCliente::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        rep = std::make_unique<teste::BancoGerenciadorRep>(GetParam());
-        QString motivo;
-        if (!rep->preparar(&motivo)) {
-            if (postgres() && !teste::BancoDeTeste::postgreSQLObrigatorio())
-                GTEST_SKIP() << motivo.toStdString();
-            FAIL() << motivo.toStdString();
-        }
+        PORTARIS_BANCO_REP(banco, GetParam());
+        rep = std::move(banco);
         exec(QString::fromLatin1(teste::kGuardarLink),
             teste::linkGuardado(*rep, contexto->Cifrel().CriptText(QStringLiteral("segredo"))));
         ligarRep();
@@ -49,14 +44,7 @@ protected:
                  "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, DarBaixa, "
                  "Offline, SemDigital, EnviadoListaSemDigital) VALUES (?, ?, ?, ?, ?, 0, 0)"),
             { QStringLiteral("123"), QStringLiteral("123"), 5, false, false });
-        exec(QStringLiteral(
-                 "INSERT INTO Zarvos (Numero, Descricao, ExibirFoto, Leitor1NegaVisitante, "
-                 "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                 "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                 "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            { 1, QStringLiteral("Portaria"), false, false, false, false, 0, 0, false, false, false,
-                true, 1, false });
+        zarvoBiometrico(1, 1);
         empregador = rep->inserir(QStringLiteral("Empregador"),
             { { QStringLiteral("RazaoSocial"), QStringLiteral("Acme") },
                 { QStringLiteral("Cnpj"), QStringLiteral("11.222.333/0001-81") } });

@@ -2,6 +2,7 @@
 // virtual readers: what the operator sees in card and in person mode, and an
 // enrolment run through the window's own buttons.
 #include "../VariavelDeAmbiente.h"
+#include "../biometria/DedoVirtual.h"
 #include "TesteJanela.h"
 
 #include "AberturaCadastroBiometria.h"
@@ -16,19 +17,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <dlfcn.h>
-
 namespace {
 
 void dedoNoLeitor(uint32_t dedo)
 {
-    void *handle = dlopen(platform::biometria::NomeNBioBSP, RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(handle, nullptr);
-    auto colocar
-        = reinterpret_cast<void (*)(uint32_t)>(dlsym(handle, "BiometriaVirtual_ColocarDedo"));
-    ASSERT_NE(colocar, nullptr);
-    colocar(dedo);
-    dlclose(handle);
+    teste::colocarDedo(platform::biometria::NomeNBioBSP, dedo);
 }
 
 QWidget *janelaAberta(const char *nome)
@@ -52,16 +45,8 @@ protected:
                  "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, DarBaixa, "
                  "Offline, SemDigital, EnviadoListaSemDigital) VALUES (?, ?, ?, ?, ?, 0, 0)"),
             { QStringLiteral("123"), QStringLiteral("123"), 5, false, false });
-        for (const auto &[numero, modelo] :
-            { std::pair { 1, 1 }, std::pair { 3, 3 }, std::pair { 7, 7 }, std::pair { 8, 8 } })
-            exec(QStringLiteral(
-                     "INSERT INTO Zarvos (Numero, Descricao, ExibirFoto, Leitor1NegaVisitante, "
-                     "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                     "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                     "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                { numero, QStringLiteral("Portaria %1").arg(numero), false, false, false, false, 0,
-                    0, false, false, false, true, modelo, false });
+        for (int modelo : { 1, 3, 7, 8 })
+            zarvoBiometrico(modelo, modelo);
     }
 
     static QStringList itens(const QComboBox *c)

@@ -5,7 +5,6 @@
 #include "AbaFotosFuncionario.h"
 #include "AbaMensagensFuncionario.h"
 #include "AberturaCadastroBiometria.h"
-#include "ApoioCadastro.h"
 #include "Cam.h"
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
@@ -347,17 +346,8 @@ void frmCadFuncionarios::Mostrar()
 
 void frmCadFuncionarios::CadastrarBiometria()
 {
-    // The enrolment knows the person by the bar code the terminals read.
-    const qint32 cod = lBar().Campo(QStringLiteral("COD_PESSOA")).toInt();
-    QString codigo;
-    if (const auto erro
-        = CadastroFuncionarios::GetCodigoDeBarras(m_contexto.Conexao(), cod, codigo);
-        !erro.ok()) {
-        MostrarErroBanco(erro);
-        return;
-    }
-    (void)AberturaCadastroBiometria::Abrir(
-        m_contexto, this, Cadastro().Campos.nome, codigo, QString::number(cod), false);
+    (void)AberturaCadastroBiometria::AbrirPessoa(m_contexto, this, Cadastro().Campos.nome,
+        lBar().Campo(QStringLiteral("COD_PESSOA")).toInt(), txtCartao->text(), false);
 }
 
 void frmCadFuncionarios::BloquearCampos(bool bloquear)

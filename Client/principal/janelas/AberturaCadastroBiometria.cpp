@@ -1,5 +1,8 @@
 #include "AberturaCadastroBiometria.h"
 
+#include "ApoioCadastro.h"
+#include "CadastroFuncionarios.h"
+#include "ContextoCliente.h"
 #include "RegistroJanelas.h"
 
 #include <QApplication>
@@ -44,6 +47,21 @@ bool Abrir(ContextoCliente &contexto, QWidget *origem, const QString &nome, cons
     w->raise();
     w->activateWindow();
     return true;
+}
+
+bool AbrirPessoa(ContextoCliente &contexto, QWidget *origem, const QString &nome, qint32 codPessoa,
+    const QString &cartaoMostrado, bool modal)
+{
+    QString codigo;
+    if (const auto erro
+        = CadastroFuncionarios::GetCodigoDeBarras(contexto.Conexao(), codPessoa, codigo);
+        !erro.ok()) {
+        MostrarErroBanco(erro);
+        return false;
+    }
+    if (codigo.isEmpty())
+        codigo = cartaoMostrado.trimmed();
+    return Abrir(contexto, origem, nome, codigo, QString::number(codPessoa), modal);
 }
 
 } // namespace AberturaCadastroBiometria

@@ -19,5 +19,10 @@ inline constexpr auto Janela = "frmHamster";
 bool Disponivel();
 bool Abrir(ContextoCliente &contexto, QWidget *origem, const QString &nome, const QString &cartao,
     const QString &codigo, bool modal);
+// The same for a stored person: the terminals know him by his card's bar
+// code, read here; without a stored card, the card as the register shows
+// it. A database failure is shown and opens nothing.
+bool AbrirPessoa(ContextoCliente &contexto, QWidget *origem, const QString &nome, qint32 codPessoa,
+    const QString &cartaoMostrado, bool modal);
 
 } // namespace AberturaCadastroBiometria

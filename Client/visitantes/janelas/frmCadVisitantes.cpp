@@ -1,8 +1,6 @@
 #include "frmCadVisitantes.h"
 
 #include "AberturaCadastroBiometria.h"
-#include "ApoioCadastro.h"
-#include "CadastroFuncionarios.h"
 
 #include "CCadastroVisitantes.h"
 #include "CampoNumeroCartao.h"
@@ -1188,19 +1186,8 @@ void frmCadVisitantes::habilitarCadastroBio()
 
 void frmCadVisitantes::cadastrarBio()
 {
-    // The enrolment knows the visitor by the bar code of the card he holds;
-    // a card typed but not yet saved goes as typed.
-    QString codigo;
-    if (const auto erro
-        = CadastroFuncionarios::GetCodigoDeBarras(m_contexto.Conexao(), m_codigoVisitante, codigo);
-        !erro.ok()) {
-        MostrarErroBanco(erro);
-        return;
-    }
-    if (codigo.isEmpty())
-        codigo = txtCartao->text().trimmed();
-    (void)AberturaCadastroBiometria::Abrir(m_contexto, this, txtNome->text().trimmed(), codigo,
-        QString::number(m_codigoVisitante), true);
+    (void)AberturaCadastroBiometria::AbrirPessoa(
+        m_contexto, this, txtNome->text().trimmed(), m_codigoVisitante, txtCartao->text(), true);
 }
 
 void frmCadVisitantes::erroGeral()
