@@ -18,6 +18,7 @@
 
 class CCifrel;
 class LogonOperador;
+class CadastroBiometria;
 
 // Everything the administration program shares across its parts for one
 // run: made once by main and handed to what needs it; a test makes one of
@@ -83,6 +84,11 @@ public:
         QDateTime ultimoLogin;
     };
     std::optional<MaquinaConectada> EstacaoRegistrada;
+
+    // The fingerprint enrolment's logic, made at the enrolment window's first
+    // opening and kept for the run: its readers' state and the LM tool's
+    // settings outlive a closing.
+    std::shared_ptr<CadastroBiometria> CadastroDigitais;
 
 private:
     CPortarisDB m_banco;

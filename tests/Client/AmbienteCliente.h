@@ -101,6 +101,20 @@ protected:
         inserir(QStringLiteral("Funcionarios"), linha);
     }
 
+    // An active terminal with biometrics on, of the biometric model given,
+    // described "Portaria <numero>".
+    void zarvoBiometrico(int numero, int equipamento, bool inativo = false)
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO Zarvos (Numero, Descricao, ExibirFoto, Leitor1NegaVisitante, "
+                 "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
+                 "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
+                 "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2, ZarvoInativo) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { numero, QStringLiteral("Portaria %1").arg(numero), false, false, false, false, 0, 0,
+                false, false, false, true, equipamento, false, inativo });
+    }
+
     // A stored template of each family, of its usual size, bound to the bar
     // code "00" and the card (to none without a card).
     void digital(qint32 pessoa, const QString &cartaoDela)

@@ -489,8 +489,8 @@ TEST_P(JanelasVisitantes, TheCardButtonsGiveTheCardBackAndPrintTheBadge)
     EXPECT_EQ(j->txtCartao->text(), QStringLiteral("4455"));
     EXPECT_TRUE(j->cmdImprimirCracha->isEnabled());
     EXPECT_TRUE(j->cmdDarBaixaCartao->isEnabled());
-    // The enrolment window is not part of the program yet.
-    EXPECT_FALSE(j->cmdCadastrarBio->isEnabled());
+    // A visitor with a card can be enrolled.
+    EXPECT_TRUE(j->cmdCadastrarBio->isEnabled());
 
     // The empty last row current: the visited employee is missing.
     j->grdVisitas->setCurrentCell(1, 0);

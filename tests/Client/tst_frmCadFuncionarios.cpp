@@ -2,17 +2,21 @@
 // its six tabs, the row shown read-only, a new employee's defaults and save,
 // the operator password that no control ever holds, and the tabs a level
 // closes.
+#include "../VariavelDeAmbiente.h"
 #include "TesteJanelaCadastro.h"
 
 #include "CCifrel.h"
 #include "CampoNumeroCartao.h"
 #include "frmCadFuncionarios.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -105,11 +109,10 @@ TEST_P(CadFuncionarios, TheRowIsShownReadOnlyOnSixTabsWithoutItsPassword)
         EXPECT_EQ(j->optBloqueado[0]->text(), texto(1321));
         EXPECT_TRUE(j->optBloqueado[0]->isChecked());
         EXPECT_FALSE(j->txtNome->isEnabled());
-        // Ana has a card, yet the enrolment button waits for the enrolment
-        // window.
+        // Ana has a card and is shown, not edited: she can be enrolled.
         EXPECT_EQ(j->txtCartao->text(), QStringLiteral("4321"));
         EXPECT_EQ(j->cmdCadBiometria->text(), texto(13666));
-        EXPECT_FALSE(j->cmdCadBiometria->isEnabled());
+        EXPECT_TRUE(j->cmdCadBiometria->isEnabled());
         // At the opening size every data control shows, inside the window.
         for (QWidget *w :
             std::initializer_list<QWidget *> { j->txtNome, j->cboEmpresa, j->cboDepartamento,
@@ -240,6 +243,31 @@ TEST_P(CadFuncionarios, LevelsCloseTabsAndTools)
         EXPECT_FALSE(k->Acao(Ferramenta::Editar)->isEnabled());
         EXPECT_FALSE(k->Acao(Ferramenta::Excluir)->isEnabled());
     }
+}
+
+TEST_P(CadFuncionarios, TheEnrolmentButtonOpensTheEnrolmentForTheEmployee)
+{
+    const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "nitgen");
+    guardado(1, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("x"), 1, false);
+    exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
+                        "DarBaixa, Offline) VALUES (?, ?, ?, ?, ?)"),
+        { QStringLiteral("4321"), QStringLiteral("654321"), 1, false, false });
+    auto j = abrir();
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(j->cmdCadBiometria->isEnabled());
+    QTest::mouseClick(j->cmdCadBiometria, Qt::LeftButton);
+    QWidget *enrolamento = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmHamster") && w->isVisible())
+            enrolamento = w;
+    ASSERT_NE(enrolamento, nullptr);
+    // The terminals know Ana by her card's bar code.
+    EXPECT_EQ(enrolamento->findChild<QLineEdit *>(QStringLiteral("txtCartao"))->text(),
+        QStringLiteral("654321"));
+    EXPECT_EQ(enrolamento->findChild<QLineEdit *>(QStringLiteral("txtFuncionario"))->text(),
+        QStringLiteral("Ana"));
+    EXPECT_TRUE(enrolamento->isWindow());
+    enrolamento->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CadFuncionarios,

@@ -2,6 +2,7 @@
 // and LC libraries found (and not found) by name under the layers.
 
 #include "../VariavelDeAmbiente.h"
+#include "DedoVirtual.h"
 
 #include <EsperaLeitor.h>
 #include <LeitorLC.h>
@@ -24,18 +25,7 @@ using namespace platform::biometria;
 
 namespace {
 
-// Lays a finger on the virtual reader of one library, as the demo's finger
-// file does.
-void colocarDedo(const char *biblioteca, uint32_t dedo)
-{
-    void *handle = dlopen(biblioteca, RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(handle, nullptr) << biblioteca << " is not loaded";
-    auto colocar
-        = reinterpret_cast<void (*)(uint32_t)>(dlsym(handle, "BiometriaVirtual_ColocarDedo"));
-    ASSERT_NE(colocar, nullptr);
-    colocar(dedo);
-    dlclose(handle);
-}
+using teste::colocarDedo;
 
 TEST(LeitorVirtual, CapturesOfOneFingerMatchAndOtherFingersDoNot)
 {

@@ -9,6 +9,7 @@
 #include <modGlobal.h>
 #include <modGlobalBiometria.h>
 #include <shared/FilaTemplates.h>
+#include <shared/MontaTemplate.h>
 
 #include <set>
 
@@ -373,6 +374,41 @@ TEST_P(TemplatesNoSimulador, TheStoredTextIsSplitAtItsLengths)
     ASSERT_TRUE(um.has_value());
     EXPECT_EQ(um->first, t816.left(404));
     EXPECT_TRUE(um->second.isEmpty());
+    EXPECT_EQ(linhas(Nitgen), 0);
+}
+
+// The rows an enrolment writes for each Nitgen model, with the Bio and Bio
+// Light texts built as the administration program builds them: the board
+// holds the enrolled templates, whatever the row's layout.
+TEST_P(TemplatesNoSimulador, EnrolledRowsOfEveryNitgenModelReachTheBoard)
+{
+    const QByteArray std1 = Cabecalho404 + padrao(400, 21), std2 = Cabecalho404 + padrao(400, 22);
+    const QByteArray light1 = padrao(400, 23), light2 = padrao(400, 24);
+    const QDateTime momento(QDate(2026, 12, 15), QTime(1, 45, 0));
+    struct Caso
+    {
+        const char *nome;
+        QString usuario;
+        QByteArray modelo, modelo2;
+        QByteArray esperadoA, esperadoB;
+    };
+    const Caso casos[] = {
+        { "Bio", QStringLiteral("123"),
+            modTemplatesZarvo::MontaTemplate(std1, std2, false, momento), std2, std1, std2 },
+        { "Bio Light", QStringLiteral("124"),
+            modTemplatesZarvo::MontaTemplate(light1, light2, true, momento), light2,
+            Cabecalho404 + light1, Cabecalho404 + light2 },
+        { "up to 16 digits", QStringLiteral("0000000000000125"), std1, std2, std1, std2 },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        fila(Nitgen, c.usuario, c.modelo, c.modelo2);
+        ASSERT_EQ(job(Nitgen), 1);
+        const auto recebido = naPlaca(Nitgen, c.usuario);
+        ASSERT_TRUE(recebido.has_value());
+        EXPECT_EQ(recebido->first.toHex(), c.esperadoA.toHex());
+        EXPECT_EQ(recebido->second.toHex(), c.esperadoB.toHex());
+    }
     EXPECT_EQ(linhas(Nitgen), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "AbaExcecoesPerfil.h"
 #include "AbaFotosFuncionario.h"
 #include "AbaMensagensFuncionario.h"
+#include "AberturaCadastroBiometria.h"
 #include "Cam.h"
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
@@ -76,7 +77,7 @@ void Selecionar(QComboBox *c, const QVariant &valor)
 frmCadFuncionarios::frmCadFuncionarios(ContextoCliente &contexto, QWidget *parent)
     : frmCadastroLogica(contexto, parent)
     , m_contexto(contexto)
-    , m_temCadastroBio(RegistroJanelas::Programa().Existe(QStringLiteral("frmHamster")))
+    , m_temCadastroBio(AberturaCadastroBiometria::Disponivel())
 {
     setObjectName(QStringLiteral("frmCadFuncionarios"));
     tabPrincipal = CriarControle<QTabWidget>(fraPrincipal, "tabPrincipal");
@@ -160,9 +161,12 @@ QWidget *frmCadFuncionarios::CriarDados()
     f->addRow(Rotulo(fraDados0, "lblCartao", 1217), txtCartao);
     // Enrols the shown employee's fingers for his card in the enrolment
     // window, which opens it for him once the program has it.
-    cmdCadBiometria = CriarControle<QPushButton>(fraDados0, "cmdCadBiometria", 13666);
+    // Outside the data frame, which is disabled while the employee is shown:
+    // that is when he can be enrolled.
+    cmdCadBiometria = CriarControle<QPushButton>(pagina, "cmdCadBiometria", 13666);
     cmdCadBiometria->setEnabled(false);
-    f->addRow(QString(), cmdCadBiometria);
+    fora->addWidget(cmdCadBiometria, 0, Qt::AlignLeft);
+    connect(cmdCadBiometria, &QPushButton::clicked, this, &frmCadFuncionarios::CadastrarBiometria);
     txtDocumento = CaixaTexto(fraDados0, "txtDocumento", 20);
     f->addRow(Rotulo(fraDados0, "lblDocumento", 2008), txtDocumento);
     txtSenhaAcesso = CaixaTexto(fraDados0, "txtSenhaAcesso", 10);
@@ -338,6 +342,12 @@ void frmCadFuncionarios::Mostrar()
     setWindowTitle(l.Titulo);
     BloquearCampos(l.CamposBloqueados);
     cmdCadBiometria->setEnabled(l.CadastroBiometriaHabilitado(m_temCadastroBio));
+}
+
+void frmCadFuncionarios::CadastrarBiometria()
+{
+    (void)AberturaCadastroBiometria::AbrirPessoa(m_contexto, this, Cadastro().Campos.nome,
+        lBar().Campo(QStringLiteral("COD_PESSOA")).toInt(), txtCartao->text(), false);
 }
 
 void frmCadFuncionarios::BloquearCampos(bool bloquear)

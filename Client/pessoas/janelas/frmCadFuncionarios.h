@@ -95,4 +95,5 @@ private:
     // The enrolment window is looked up once: the registry does not change
     // while the program runs.
     bool m_temCadastroBio = false;
+    void CadastrarBiometria();
 };

@@ -30,7 +30,7 @@ constexpr qint32 kZona = 1804;
 constexpr qint32 kNumeroEntradas = 1805;
 constexpr qint32 kNaoControlado = 1806;
 constexpr qint32 kNoMaximo = 1807;
-constexpr qint32 kZonaDaPessoa = 1811;
+constexpr qint32 kZonaDaPessoaPerfil = 1811;
 constexpr qint32 kLocalInvalido = 1815;
 constexpr qint32 kZonaInvalida = 1816;
 constexpr qint32 kEntradasInvalidas = 1817;
@@ -71,7 +71,7 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *p
     auto erro = modPortarisClientGlobal::PreencherCombo(*cboLocal, contexto.Conexao(),
         { "LocaisDeAcesso", "Descricao", "COD_LOCAL", nullptr, {} }, false);
     cboZona->addItem(
-        modInternacional::CarregarTexto(kZonaDaPessoa), CadastroPerfisDeAcesso::ZonaDaPessoa);
+        modInternacional::CarregarTexto(kZonaDaPessoaPerfil), CadastroPerfisDeAcesso::ZonaDaPessoa);
     if (erro.ok())
         erro = modPortarisClientGlobal::PreencherCombo(*cboZona, contexto.Conexao(),
             { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, false);

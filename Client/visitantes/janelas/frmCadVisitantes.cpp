@@ -1,5 +1,7 @@
 #include "frmCadVisitantes.h"
 
+#include "AberturaCadastroBiometria.h"
+
 #include "CCadastroVisitantes.h"
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
@@ -120,7 +122,7 @@ frmCadVisitantes::frmCadVisitantes(ContextoCliente &contexto, QWidget *parent)
     for (QLineEdit *campo : std::initializer_list<QLineEdit *> { txtNome, txtDocumento, txtEmpresa,
              txtFone, txtObservacao, txtCartao, mskInicio, mskFim })
         campo->installEventFilter(this);
-    m_temCadastroBio = RegistroJanelas::Programa().Existe(QStringLiteral("frmHamster"));
+    m_temCadastroBio = AberturaCadastroBiometria::Disponivel();
 }
 
 frmCadVisitantes::~frmCadVisitantes()
@@ -1178,16 +1180,14 @@ void frmCadVisitantes::imprimirCracha()
 
 void frmCadVisitantes::habilitarCadastroBio()
 {
-    // The enrolment window belongs to the biometrics part of the program:
-    // while the program has none, the button stays disabled.
+    // Enabled only while the program declares the enrolment window.
     cmdCadastrarBio->setEnabled(m_temCadastroBio && !txtCartao->text().isEmpty());
 }
 
 void frmCadVisitantes::cadastrarBio()
 {
-    // The enrolment of this one person is the enrolment window's to do; it
-    // is opened from here once the program has it (the button is disabled
-    // until then).
+    (void)AberturaCadastroBiometria::AbrirPessoa(
+        m_contexto, this, txtNome->text().trimmed(), m_codigoVisitante, txtCartao->text(), true);
 }
 
 void frmCadVisitantes::erroGeral()
