@@ -9,13 +9,13 @@
 
 #include <algorithm>
 
+using PeriodoRelatorio::Precisao;
 using platform::database::Conexao;
 using platform::database::ErroBanco;
 using platform::database::LeitorAdiante;
 using platform::relatorio::ComandoHierarquico;
 using platform::relatorio::LinhaNivel;
 using platform::relatorio::NivelComando;
-using PeriodoRelatorio::Precisao;
 
 namespace RelatoriosVisitas {
 
@@ -169,9 +169,8 @@ ComandoHierarquico ComandoEstatistica(const EscolhaEstatistica &escolha)
     NivelComando n;
     n.nome = QStringLiteral("rptEstatistica");
     periodoMinuto(escolha.inicio, escolha.fim, n.valores);
-    const QString coluna = escolha.tipo == Tipo::Visitante
-        ? QStringLiteral("Visitas.COD_VISITANTE")
-        : QStringLiteral("Visitas.COD_VISITADO");
+    const QString coluna = escolha.tipo == Tipo::Visitante ? QStringLiteral("Visitas.COD_VISITANTE")
+                                                           : QStringLiteral("Visitas.COD_VISITADO");
     const QString filtro = escolha.todos ? QStringLiteral("1 = 1")
                                          : condicaoVisitas(coluna, escolha.chaves, n.valores);
     n.sql = consultaContagem(escolha.tipo, filtro, {}) + QStringLiteral(" ORDER BY P.Nome");
@@ -213,12 +212,11 @@ ComandoHierarquico ComandoAmbos(const EscolhaAmbos &escolha)
         const bool visitante = tipo == Tipo::Visitante;
         periodoMinuto(escolha.inicio, escolha.fim, n.valores);
         // Code 0 heads each list, so that neither is ever empty.
-        const QString filtro = condicaoVisitas(
-            visitante ? QStringLiteral("Visitas.COD_VISITANTE")
-                      : QStringLiteral("Visitas.COD_VISITADO"),
+        const QString filtro = condicaoVisitas(visitante ? QStringLiteral("Visitas.COD_VISITANTE")
+                                                         : QStringLiteral("Visitas.COD_VISITADO"),
             QList<qint32> { 0 } + (visitante ? escolha.visitantes : escolha.visitados), n.valores);
-        partes[int(tipo)] = consultaContagem(
-            tipo, filtro, visitante ? QStringLiteral(", 0 AS Tipo") : QStringLiteral(", 1 AS Tipo"));
+        partes[int(tipo)] = consultaContagem(tipo, filtro,
+            visitante ? QStringLiteral(", 0 AS Tipo") : QStringLiteral(", 1 AS Tipo"));
     }
     // The kind orders a visitor and an employee of the same name alike on
     // every engine; the two sentences already keep them apart.
@@ -228,9 +226,9 @@ ComandoHierarquico ComandoAmbos(const EscolhaAmbos &escolha)
     n.calculados << NivelComando::CampoCalculado { QStringLiteral("nVezes"),
         [](const LinhaNivel &linha) {
             const bool visitante = linha.valor(QStringLiteral("Tipo")).toInt() == 0;
-            return QVariant(FraseVezes(
-                visitante ? QStringLiteral("Visitou ") : QStringLiteral("Visitado "),
-                linha.valor(QStringLiteral("Vezes")).toLongLong(), QStringLiteral("vez(es).")));
+            return QVariant(
+                FraseVezes(visitante ? QStringLiteral("Visitou ") : QStringLiteral("Visitado "),
+                    linha.valor(QStringLiteral("Vezes")).toLongLong(), QStringLiteral("vez(es).")));
         } };
     return umNivel(std::move(n));
 }

@@ -81,8 +81,8 @@ struct EscolhaAmbos
 
 // The persons of a check list by name (Visitantes or Funcionarios, a
 // program constant). A failure leaves the entries read before it.
-[[nodiscard]] platform::database::ErroBanco Pessoas(platform::database::Conexao &conexao,
-    Tipo tipo, QList<ListaComTodos::Entrada> &entradas);
+[[nodiscard]] platform::database::ErroBanco Pessoas(
+    platform::database::Conexao &conexao, Tipo tipo, QList<ListaComTodos::Entrada> &entradas);
 
 platform::relatorio::ComandoHierarquico ComandoAmbos(const EscolhaAmbos &escolha);
 PedidoRelatorio PedidoAmbos(const EscolhaAmbos &escolha);

@@ -193,16 +193,16 @@ TEST_P(VisitasRelatorio, RegisteredVisitsListStartOrEndInPeriodWithEntryAndExit)
 {
     const Visitas::EscolhaCadastradas e { dia(10, 0, 0), dia(10, 17, 0), Visitas::Ordem::DataHora };
     EXPECT_EQ(rodar(Visitas::PedidoCadastradas(e)).join(u'\n').toStdString(),
-        QStringList({ u"Portaris - Relatório de visitas"_qs,
-                        u"Período: 10/01/2024 00:00 até 10/01/2024 17:00"_qs,
-                        u"Entrada Saída Visitante Emp. do Visitante Visitado Departamento"_qs,
-                        u"Flavio Beta SA Carla Obras"_qs,
-                        u"10/01/2024 08:05 10/01/2024 10:30 Eva Acme Ana Compras"_qs,
-                        u"10/01/2024 11:02 10/01/2024 18:00 Eva Acme Bruno Vendas"_qs,
-                        u"10/01/2024 13:05 Eva Delta Ana Compras"_qs,
-                        u"10/01/2024 14:10 Ana Gama Carla Obras"_qs,
-                        u"10/01/2024 15:10 10/01/2024 15:50 Hugo Omega Bruno Vendas"_qs,
-                        u"Página: 1"_qs })
+        QStringList(
+            { u"Portaris - Relatório de visitas"_qs,
+                u"Período: 10/01/2024 00:00 até 10/01/2024 17:00"_qs,
+                u"Entrada Saída Visitante Emp. do Visitante Visitado Departamento"_qs,
+                u"Flavio Beta SA Carla Obras"_qs,
+                u"10/01/2024 08:05 10/01/2024 10:30 Eva Acme Ana Compras"_qs,
+                u"10/01/2024 11:02 10/01/2024 18:00 Eva Acme Bruno Vendas"_qs,
+                u"10/01/2024 13:05 Eva Delta Ana Compras"_qs,
+                u"10/01/2024 14:10 Ana Gama Carla Obras"_qs,
+                u"10/01/2024 15:10 10/01/2024 15:50 Hugo Omega Bruno Vendas"_qs, u"Página: 1"_qs })
             .join(u'\n')
             .toStdString());
     EXPECT_TRUE(caixa->pedidos.isEmpty());
@@ -271,12 +271,13 @@ TEST_P(VisitasRelatorio, RegisteredVisitsComeInTheChosenOrder)
 
 TEST_P(VisitasRelatorio, RegisteredVisitsRefuseAnInvertedPeriodAndTellAnEmptyOne)
 {
-    EXPECT_EQ(Visitas::ConferirCadastradas({ dia(10, 9, 0), dia(10, 9, 0) }),
-        Visitas::Recusa::Nenhuma);
+    EXPECT_EQ(
+        Visitas::ConferirCadastradas({ dia(10, 9, 0), dia(10, 9, 0) }), Visitas::Recusa::Nenhuma);
     EXPECT_EQ(Visitas::ConferirCadastradas({ dia(10, 9, 1), dia(10, 9, 0) }),
         Visitas::Recusa::PeriodoInvalido);
     DesfechoRelatorio d {};
-    EXPECT_TRUE(rodar(Visitas::PedidoCadastradas({ dia(12, 0, 0), dia(12, 23, 59) }), &d).isEmpty());
+    EXPECT_TRUE(
+        rodar(Visitas::PedidoCadastradas({ dia(12, 0, 0), dia(12, 23, 59) }), &d).isEmpty());
     EXPECT_EQ(d, DesfechoRelatorio::Vazio);
     ASSERT_EQ(caixa->pedidos.size(), 1);
     EXPECT_EQ(caixa->pedidos.last().texto, u"Nenhum registro encontrado."_qs);
@@ -301,9 +302,11 @@ TEST_P(VisitasRelatorio, StatisticsCountVisitsUsedInsideValidityAndPeriod)
         { "every visitor", { T::Visitante, true, {}, dia(10, 0, 0), dia(10, 17, 0, 59) },
             { u"Ana Visitou 2 vez(es)."_qs, u"Eva Visitou 3 vez(es)."_qs,
                 u"Hugo Visitou 1 vez(es)."_qs } },
-        { "two visitors of one name", { T::Visitante, false, { 115, 111 }, dia(10, 0, 0), dia(10, 17, 0) },
+        { "two visitors of one name",
+            { T::Visitante, false, { 115, 111 }, dia(10, 0, 0), dia(10, 17, 0) },
             { u"Eva Visitou 3 vez(es)."_qs } },
-        { "ticked all, the selection ignored", { T::Visitado, true, { 103 }, dia(10, 0, 0), dia(10, 17, 0) },
+        { "ticked all, the selection ignored",
+            { T::Visitado, true, { 103 }, dia(10, 0, 0), dia(10, 17, 0) },
             { u"Ana Visitado 2 vez(es)."_qs, u"Bruno Visitado 3 vez(es)."_qs,
                 u"Carla Visitado 1 vez(es)."_qs } },
         { "one employee", { T::Visitado, false, { 103 }, dia(10, 0, 0), dia(10, 17, 0) },
@@ -327,16 +330,16 @@ TEST_P(VisitasRelatorio, StatisticsCountVisitsUsedInsideValidityAndPeriod)
 TEST_P(VisitasRelatorio, StatisticsSentenceFollowsTheLanguageAndEmptyTellsIt)
 {
     modInternacional::DefinirDeslocamento(20000);
-    EXPECT_EQ(linhas(Visitas::ComandoEstatistica(
-                         { Visitas::Tipo::Visitante, false, { 111 }, dia(10, 0, 0), dia(10, 17, 0) }),
+    EXPECT_EQ(linhas(Visitas::ComandoEstatistica({ Visitas::Tipo::Visitante, false, { 111 },
+                         dia(10, 0, 0), dia(10, 17, 0) }),
                   { u"Nome"_qs, u"nVezes"_qs }),
         QStringList { u"Eva|Visitó 2 vez/veces."_qs });
     modInternacional::DefinirDeslocamento(0);
 
     // Flavio's only record lies outside his visit.
     DesfechoRelatorio d {};
-    EXPECT_TRUE(rodar(Visitas::PedidoEstatistica(
-                          { Visitas::Tipo::Visitante, false, { 112 }, dia(10, 0, 0), dia(10, 17, 0) }),
+    EXPECT_TRUE(rodar(Visitas::PedidoEstatistica({ Visitas::Tipo::Visitante, false, { 112 },
+                          dia(10, 0, 0), dia(10, 17, 0) }),
         &d)
                     .isEmpty());
     EXPECT_EQ(d, DesfechoRelatorio::Vazio);
@@ -381,8 +384,8 @@ TEST_P(VisitasRelatorio, BothKindsMergeByNameInFixedPortuguese)
             c.linhas);
     }
     DesfechoRelatorio d {};
-    EXPECT_TRUE(rodar(Visitas::PedidoAmbos({ { 112 }, {}, dia(10, 0, 0), dia(10, 17, 0) }), &d)
-                    .isEmpty());
+    EXPECT_TRUE(
+        rodar(Visitas::PedidoAmbos({ { 112 }, {}, dia(10, 0, 0), dia(10, 17, 0) }), &d).isEmpty());
     EXPECT_EQ(d, DesfechoRelatorio::Vazio);
     ASSERT_EQ(caixa->pedidos.size(), 1);
     EXPECT_EQ(caixa->pedidos.last().texto, u"Nenhum registro encontrado neste período."_qs);
@@ -393,7 +396,8 @@ TEST_P(VisitasRelatorio, BothKindsMergeByNameInFixedPortuguese)
     QStringList nomes;
     for (const auto &e : entradas)
         nomes << e.texto + u':' + QString::number(e.chave);
-    EXPECT_EQ(nomes, (QStringList { u"Ana:101"_qs, u"Bruno:102"_qs, u"Carla:103"_qs, u"Davi:104"_qs }));
+    EXPECT_EQ(
+        nomes, (QStringList { u"Ana:101"_qs, u"Bruno:102"_qs, u"Carla:103"_qs, u"Davi:104"_qs }));
 }
 
 // ---- Visits by visited person ----
@@ -406,16 +410,16 @@ TEST_P(VisitasRelatorio, VisitsByVisitedListEveryChosenEmployeeWithTotal)
                               "Total de visitas no período = %1 visitas")
             .arg(n);
     };
-    const QStringList ana = { u"Nome do Visitado: Ana"_qs, u"Período: 10/01/2024 00:00 até 10/01/2024 13:00"_qs,
-        u"Visitante Documento Data Hora"_qs, u"Eva RG1 10/01/2024 08:00:00"_qs,
-        u"Eva RG5 10/01/2024 13:00:00"_qs, total(2) };
-    const QStringList bruno = { u"Nome do Visitado: Bruno"_qs, u"Período: 10/01/2024 00:00 até 10/01/2024 13:00"_qs,
-        u"Visitante Documento Data Hora"_qs, u"Eva RG1 10/01/2024 11:00:00"_qs,
-        total(1) };
+    const QStringList ana = { u"Nome do Visitado: Ana"_qs,
+        u"Período: 10/01/2024 00:00 até 10/01/2024 13:00"_qs, u"Visitante Documento Data Hora"_qs,
+        u"Eva RG1 10/01/2024 08:00:00"_qs, u"Eva RG5 10/01/2024 13:00:00"_qs, total(2) };
+    const QStringList bruno
+        = { u"Nome do Visitado: Bruno"_qs, u"Período: 10/01/2024 00:00 até 10/01/2024 13:00"_qs,
+              u"Visitante Documento Data Hora"_qs, u"Eva RG1 10/01/2024 11:00:00"_qs, total(1) };
     const auto vazio = [&total](const char *nome) {
         return QStringList { u"Nome do Visitado: "_qs + QString::fromLatin1(nome),
-            u"Período: 10/01/2024 00:00 até 10/01/2024 13:00"_qs, u"Visitante Documento Data Hora"_qs,
-            total(0) };
+            u"Período: 10/01/2024 00:00 até 10/01/2024 13:00"_qs,
+            u"Visitante Documento Data Hora"_qs, total(0) };
     };
     struct Caso
     {
