@@ -1,6 +1,7 @@
 #include "RelatoriosVisitas.h"
 
 #include "PeriodoRelatorio.h"
+#include "RelatoriosLocais.h"
 #include "rptListagens.h"
 
 #include <modInternacional.h>
@@ -21,18 +22,10 @@ namespace RelatoriosVisitas {
 
 namespace {
 
-// "coluna IN (?,?)" with the keys bound; a condition that holds for no row
-// when there is no key (an empty IN list is not valid SQL).
+// "coluna IN (?,?)" with the keys bound; no key selects nothing.
 QString condicaoVisitas(const QString &coluna, const QList<qint32> &chaves, QVariantList &valores)
 {
-    if (chaves.isEmpty())
-        return QStringLiteral("1 = 0");
-    QStringList m;
-    for (qint32 c : chaves) {
-        m << QStringLiteral("?");
-        valores << c;
-    }
-    return coluna + QStringLiteral(" IN (") + m.join(u',') + u')';
+    return coluna + QStringLiteral(" IN (") + RelatoriosLocais::Marcadores(chaves, valores) + u')';
 }
 
 QString textoPeriodo(const QDateTime &d)
@@ -71,10 +64,18 @@ void periodoMinuto(const QDateTime &inicio, const QDateTime &fim, QVariantList &
             << PeriodoRelatorio::Limite(fim, Precisao::Minuto);
 }
 
+// The period's two labels of a layout's section.
+QList<PedidoRelatorio::Rotulo> rotulosPeriodo(const QString &secao, const QString &rotuloInicio,
+    const QString &rotuloFim, const QDateTime &inicio, const QDateTime &fim)
+{
+    return { { secao, rotuloInicio, textoPeriodo(inicio) },
+        { secao, rotuloFim, textoPeriodo(fim) } };
+}
+
 QList<PedidoRelatorio::Rotulo> rotulosEstatistica(const QDateTime &inicio, const QDateTime &fim)
 {
-    return { { QStringLiteral("Section2"), QStringLiteral("lblDataInicio"), textoPeriodo(inicio) },
-        { QStringLiteral("Section2"), QStringLiteral("lblDataFim"), textoPeriodo(fim) } };
+    return rotulosPeriodo(QStringLiteral("Section2"), QStringLiteral("lblDataInicio"),
+        QStringLiteral("lblDataFim"), inicio, fim);
 }
 
 NivelComando::CampoCalculado campoVezes(std::function<QString(const LinhaNivel &)> palavra)
@@ -138,11 +139,8 @@ PedidoRelatorio PedidoCadastradas(const EscolhaCadastradas &escolha)
     PedidoRelatorio pedido;
     pedido.comando = ComandoCadastradas(escolha);
     pedido.layout = rptListagens::rptVisitasCadastradas();
-    pedido.rotulos = {
-        { QStringLiteral("Section2"), QStringLiteral("lblPeriodoInicio"),
-            textoPeriodo(escolha.inicio) },
-        { QStringLiteral("Section2"), QStringLiteral("lblPeriodoFim"), textoPeriodo(escolha.fim) },
-    };
+    pedido.rotulos = rotulosPeriodo(QStringLiteral("Section2"), QStringLiteral("lblPeriodoInicio"),
+        QStringLiteral("lblPeriodoFim"), escolha.inicio, escolha.fim);
     pedido.textoVazio = 5010;
     pedido.tituloVazio = 5001;
     return pedido;
@@ -321,11 +319,8 @@ PedidoRelatorio PedidoPorVisitado(const EscolhaPorVisitado &escolha)
     PedidoRelatorio pedido;
     pedido.comando = ComandoPorVisitado(escolha);
     pedido.layout = rptListagens::rptVisitantesPorVisitado();
-    pedido.rotulos = {
-        { QStringLiteral("Section6"), QStringLiteral("lblPeriodoInicio"),
-            textoPeriodo(escolha.inicio) },
-        { QStringLiteral("Section6"), QStringLiteral("lblPeriodoFim"), textoPeriodo(escolha.fim) },
-    };
+    pedido.rotulos = rotulosPeriodo(QStringLiteral("Section6"), QStringLiteral("lblPeriodoInicio"),
+        QStringLiteral("lblPeriodoFim"), escolha.inicio, escolha.fim);
     pedido.mostrarVazio = true;
     return pedido;
 }

@@ -43,7 +43,8 @@ protected:
         exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
         exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
                             "VALUES (10, 1, 'Vendas')"));
-        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0), (2, 0), (9, 1)"));
+        exec(
+            QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0), (2, 0), (9, 1)"));
         exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO) "
                             "VALUES (1, 'Ana', 10), (2, 'Bruno', 10)"));
         exec(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome, Empresa, Documento) "
@@ -51,8 +52,9 @@ protected:
         exec(QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, VALIDADE_FIM, "
                             "COD_VISITADO, PassouCartao) VALUES (9, ?, ?, 1, 0)"),
             { jan(9, 0), jan(10, 0) });
-        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
-                            "DataHora, Ordem) VALUES (9, NULL, 10, 3, ?, 1), (9, NULL, 11, 3, ?, 2)"),
+        exec(QStringLiteral(
+                 "INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                 "DataHora, Ordem) VALUES (9, NULL, 10, 3, ?, 1), (9, NULL, 11, 3, ?, 2)"),
             { jan(9, 5), jan(9, 55) });
     }
     void TearDown() override
@@ -190,8 +192,8 @@ TEST_P(SelVisitasJanela, StatisticsDialogChecksThePeriodFirstThenReportsTheKind)
     auto j = abrir<frmSelRelEstatisticaVisitas>(QStringLiteral("frmSelRelEstatisticaVisitas"));
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
-    EXPECT_EQ(RegistroJanelas::Programa().Procurar(j->objectName())->ferramenta,
-        u"tolRelEstVisitas"_qs);
+    EXPECT_EQ(
+        RegistroJanelas::Programa().Procurar(j->objectName())->ferramenta, u"tolRelEstVisitas"_qs);
     EXPECT_EQ(j->windowTitle(), texto(4801));
     EXPECT_EQ(j->painel->Frame1->title(), texto(4802));
     ASSERT_EQ(j->painel->opcoes.size(), 2);

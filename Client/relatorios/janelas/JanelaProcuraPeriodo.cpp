@@ -19,7 +19,7 @@ JanelaProcuraPeriodo::JanelaProcuraPeriodo(PerfilPainelProcura perfil, const Tex
     , m_dados(dados)
     , m_apresentacao(apresentacao)
 {
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint);
     setWindowTitle(modInternacional::CarregarTexto(textos.caption));
     auto *coluna = new QVBoxLayout(this);
@@ -52,7 +52,6 @@ JanelaProcuraPeriodo::JanelaProcuraPeriodo(PerfilPainelProcura perfil, const Tex
     botoes->addStretch(1);
     base->addLayout(botoes);
     coluna->addLayout(base);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     dtpInicio->DefinirValor(PeriodoRelatorio::InicioDoDia(agora));
     dtpFim->DefinirValor(PeriodoRelatorio::FimDoMinuto(agora));
@@ -71,9 +70,9 @@ void JanelaProcuraPeriodo::showEvent(QShowEvent *evento)
 
 void JanelaProcuraPeriodo::Recusar(qint32 texto, bool periodo, qint32 titulo)
 {
-    modGlobal::CaixaMensagem().Mostrar({ modInternacional::CarregarTexto(texto),
-        modGlobal::vbExclamation, titulo ? modInternacional::CarregarTexto(titulo) : windowTitle(),
-        {}, -1 });
+    modGlobal::CaixaMensagem().Mostrar(
+        { modInternacional::CarregarTexto(texto), modGlobal::vbExclamation,
+            titulo ? modInternacional::CarregarTexto(titulo) : windowTitle(), {}, -1 });
     if (periodo)
         dtpInicio->setFocus();
 }

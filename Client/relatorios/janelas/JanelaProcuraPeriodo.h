@@ -10,11 +10,11 @@ class QLabel;
 class QPushButton;
 class SeletorDataHora;
 
-// A visit report's selection dialog: the search-and-pick panel, the period
-// (today from midnight to this minute with 59 seconds), OK and Cancel. OK
-// takes the focus and hands the choice to the report's own check and run;
-// the dialog closes once the preview is open and stays otherwise with the
-// choices as they were.
+// A report's selection dialog over the search-and-pick panel: the panel,
+// the period (today from midnight to this minute with 59 seconds), OK and
+// Cancel. OK takes the focus and hands the choice to the report's own check
+// and run; the dialog closes once the preview is open and stays otherwise
+// with the choices as they were.
 class JanelaProcuraPeriodo : public QDialog
 {
     Q_OBJECT

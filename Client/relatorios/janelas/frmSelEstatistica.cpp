@@ -84,8 +84,8 @@ frmSelEstatistica::frmSelEstatistica(PortarisData &dados, IApresentacaoRelatorio
 
 RelatoriosVisitas::EscolhaAmbos frmSelEstatistica::Escolha() const
 {
-    return { lstVisitantes->Modelo().Chaves(), lstVisitados->Modelo().Chaves(),
-        dtpInicio->Valor(), dtpFim->Valor() };
+    return { lstVisitantes->Modelo().Chaves(), lstVisitados->Modelo().Chaves(), dtpInicio->Valor(),
+        dtpFim->Valor() };
 }
 
 bool frmSelEstatistica::CarregarListas()

@@ -2,12 +2,15 @@
 
 #include "SeletorDataHora.h"
 
+#include <QLayout>
+
 frmSelRelEstatisticaVisitas::frmSelRelEstatisticaVisitas(PortarisData &dados,
     IApresentacaoRelatorio &apresentacao, const QDateTime &agora, QWidget *parent)
     : JanelaProcuraPeriodo(PerfilPainelProcura::EstatisticaVisitas(), { 4801, 4811, 4812, 4813 },
         dados, apresentacao, agora, parent)
 {
     setObjectName(QStringLiteral("frmSelRelEstatisticaVisitas"));
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 RelatoriosVisitas::EscolhaEstatistica frmSelRelEstatisticaVisitas::Escolha() const

@@ -2,12 +2,15 @@
 
 #include "SeletorDataHora.h"
 
+#include <QLayout>
+
 frmSelRelVisitasPorVisitado::frmSelRelVisitasPorVisitado(PortarisData &dados,
     IApresentacaoRelatorio &apresentacao, const QDateTime &agora, QWidget *parent)
     : JanelaProcuraPeriodo(PerfilPainelProcura::Funcionarios(), { 13511, 4013, 4014, 4015 }, dados,
         apresentacao, agora, parent)
 {
     setObjectName(QStringLiteral("frmSelRelVisitasPorVisitado"));
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 RelatoriosVisitas::EscolhaPorVisitado frmSelRelVisitasPorVisitado::Escolha() const
