@@ -78,14 +78,14 @@ QList<PedidoRelatorio::Rotulo> rotulosEstatistica(const QDateTime &inicio, const
         QStringLiteral("lblDataFim"), inicio, fim);
 }
 
-NivelComando::CampoCalculado campoVezes(std::function<QString(const LinhaNivel &)> palavra)
+// The count's sentence, made after the query: words in the run's language
+// never enter the statement, and the number keeps its decimal form on every
+// engine.
+NivelComando::CampoCalculado campoVezes(const QString &palavra, const QString &vezes)
 {
-    // Built after the query: words in the run's language never enter the
-    // statement, and the number keeps its decimal form on every engine.
-    const QString vezes = modInternacional::CarregarTexto(4823);
     return { QStringLiteral("nVezes"), [palavra, vezes](const LinhaNivel &linha) {
-                return QVariant(FraseVezes(
-                    palavra(linha), linha.valor(QStringLiteral("Vezes")).toLongLong(), vezes));
+                return QVariant(
+                    FraseVezes(palavra, linha.valor(QStringLiteral("Vezes")).toLongLong(), vezes));
             } };
 }
 
@@ -174,7 +174,7 @@ ComandoHierarquico ComandoEstatistica(const EscolhaEstatistica &escolha)
     n.sql = consultaContagem(escolha.tipo, filtro, {}) + QStringLiteral(" ORDER BY P.Nome");
     const QString palavra
         = modInternacional::CarregarTexto(escolha.tipo == Tipo::Visitante ? 4822 : 4824);
-    n.calculados << campoVezes([palavra](const LinhaNivel &) { return palavra; });
+    n.calculados << campoVezes(palavra, modInternacional::CarregarTexto(4823));
     return umNivel(std::move(n));
 }
 

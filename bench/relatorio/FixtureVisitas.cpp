@@ -44,12 +44,14 @@ bool Acrescentar(Conexao &c, QString &erro)
         return bench::numerosGerados(m, n) + insercao + bench::deGerados(m, n);
     };
     const QString inicio = QStringLiteral("(i - 1) * %1").arg(SegundosEntreVisitas);
-    const QString visitante = QStringLiteral("(i - 1) % %1 + %2").arg(Visitantes).arg(PrimeiroVisitante);
+    const QString visitante
+        = QStringLiteral("(i - 1) % %1 + %2").arg(Visitantes).arg(PrimeiroVisitante);
     // Both passages of visit i, its entry (k = 0) and its exit (k = 1).
     const QString passagem = QStringLiteral("%1 + CASE WHEN k = 0 THEN 300 ELSE %2 END")
                                  .arg(inicio)
                                  .arg(DuracaoVisita - 300);
-    return passo(QStringLiteral("DELETE FROM Bilhetes WHERE COD_PESSOA >= ?"), { PrimeiroVisitante })
+    return passo(
+               QStringLiteral("DELETE FROM Bilhetes WHERE COD_PESSOA >= ?"), { PrimeiroVisitante })
         && passo(QStringLiteral("DELETE FROM Visitas"))
         && passo(QStringLiteral("DELETE FROM Visitantes"))
         && passo(QStringLiteral("DELETE FROM Pessoas WHERE COD_PESSOA >= ?"), { PrimeiroVisitante })
@@ -73,8 +75,8 @@ bool Acrescentar(Conexao &c, QString &erro)
             + bench::deGerados(m, Visitas)
             + QStringLiteral(" CROSS JOIN (SELECT 0 AS k UNION ALL SELECT 1) AS p"))
         && passo(QStringLiteral("ANALYZE"))
-        && passo(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 1)"),
-            { CodigoMarca })
+        && passo(
+            QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 1)"), { CodigoMarca })
         && passo(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)"),
             { CodigoMarca, QString::fromLatin1(MarcaVisitas) });
 }

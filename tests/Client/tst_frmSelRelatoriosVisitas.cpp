@@ -301,6 +301,23 @@ TEST_P(SelVisitasJanela, OlderStatisticsDialogIsOpenedByNameWithFixedWords)
         << pdf;
 }
 
+TEST_P(SelVisitasJanela, OlderStatisticsDialogWithoutVisitorsListsNoTodos)
+{
+    exec(QStringLiteral("DELETE FROM Visitas"));
+    exec(QStringLiteral("DELETE FROM Visitantes"));
+    auto j = abrir<frmSelEstatistica>(QStringLiteral("frmSelEstatistica"));
+    ASSERT_TRUE(j);
+    EXPECT_TRUE(entradas(j->lstVisitantes).isEmpty());
+    EXPECT_EQ(entradas(j->lstVisitados), (QStringList { u"Todos"_qs, u"Ana"_qs, u"Bruno"_qs }));
+    // Nothing counted: the fixed message under "Portaris", the dialog stays.
+    marcar(j->lstVisitados, 1);
+    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(mensagens(), QStringList { u"Nenhum registro encontrado neste período."_qs });
+    EXPECT_EQ(roteiro->pedidos.last().titulo, u"Portaris"_qs);
+    EXPECT_TRUE(j->isVisible());
+    EXPECT_TRUE(previas().isEmpty());
+}
+
 TEST_P(SelVisitasJanela, VisitsByVisitedDialogRefusesThenListsEveryEmployee)
 {
     auto j = abrir<frmSelRelVisitasPorVisitado>(QStringLiteral("frmSelRelVisitasPorVisitado"));

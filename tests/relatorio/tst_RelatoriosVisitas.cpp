@@ -284,6 +284,19 @@ TEST_P(VisitasRelatorio, RegisteredVisitsRefuseAnInvertedPeriodAndTellAnEmptyOne
     EXPECT_EQ(caixa->pedidos.last().titulo, u"Relatório de visitas"_qs);
 }
 
+TEST_P(VisitasRelatorio, RegisteredVisitsKeepTheDepartmentHeadingInEveryLanguage)
+{
+    modInternacional::DefinirDeslocamento(35000);
+    const QStringList l = rodar(Visitas::PedidoCadastradas(
+        { dia(10, 15, 0), dia(10, 15, 30), Visitas::Ordem::Departamento }));
+    ASSERT_EQ(l.size(), 6) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l.at(2), u"In Out Visitor Visitor's Company Visited Departamento"_qs);
+    // By department; Hugo has no later visit, so his exit is searched up to
+    // the period's end only.
+    EXPECT_EQ(l.at(3), u"10/01/2024 14:10 Ana Gama Carla Obras"_qs);
+    EXPECT_EQ(l.at(4), u"10/01/2024 15:10 Hugo Omega Bruno Vendas"_qs);
+}
+
 // ---- Visit statistics ----
 
 TEST_P(VisitasRelatorio, StatisticsCountVisitsUsedInsideValidityAndPeriod)
