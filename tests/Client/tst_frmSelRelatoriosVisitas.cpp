@@ -4,7 +4,7 @@
 // read back as a PDF.
 #include "TesteJanela.h"
 
-#include "../relatorio/LinhasPdf.h"
+#include "../relatorio/AmbienteRelatorios.h"
 #include "ListaComTodosQt.h"
 #include "PreviaRelatorio.h"
 #include "RegistroJanelas.h"
@@ -34,12 +34,7 @@ protected:
             return;
         // Ana and Bruno in Vendas of Alfa; Vera of Acme visits Ana on the
         // 10th from 09:00 to 10:00, in at 09:05 and out at 09:55.
-        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
-                            "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                            "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                            "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                            "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
-            QVariantList(9, false));
+        teste::inserirZarvo(conexao(), 3);
         exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
         exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
                             "VALUES (10, 1, 'Vendas')"));
