@@ -55,7 +55,7 @@ DesfechoRelatorio ExecutarRelatorio(PedidoRelatorio pedido, const GeradorDocumen
             modInternacional::CarregarTexto(1));
         return DesfechoRelatorio::Falhou;
     }
-    if (documento.linhas == 0) {
+    if (documento.linhas == 0 && !pedido.mostrarVazio) {
         apresentacao.Ampulheta(false);
         mensagem(pedido.textoVazioFixo.isEmpty()
                 ? modInternacional::CarregarTexto(pedido.textoVazio)

@@ -42,6 +42,8 @@ struct PedidoRelatorio
     // take the place of the ids when set.
     QString textoVazioFixo;
     QString tituloVazioFixo;
+    // A report shown whatever the number of rows: no empty-result message.
+    bool mostrarVazio = false;
 };
 
 // Writes the run's labels and empty-value texts into its layout.

@@ -44,7 +44,7 @@ RegistroJanelas RegistroJanelas::Programa()
 
 QStringList RegistroJanelas::SoPeloNome()
 {
-    return { QStringLiteral("frmSelContagemAcessos") };
+    return { QStringLiteral("frmSelContagemAcessos"), QStringLiteral("frmSelEstatistica") };
 }
 
 QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
@@ -60,9 +60,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
     };
     static constexpr Linha linhas[] = {
         { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
-        { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
-        { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, Lugar::Livre },
-        { "tolRelVisitasVisitado", "frmSelRelVisitasPorVisitado", Modo::Modal, Lugar::Livre },
         { "tolRelTrilhasAuditorias", "frmSelRelTrilhaAuditoria", Modo::Modal, Lugar::Livre },
         { "tolRelAcessosNegados", "frmSelRelAcessosNegados", Modo::Modal, Lugar::Livre },
         { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, Lugar::Livre },

@@ -6,14 +6,18 @@
 #include "PreviaRelatorio.h"
 #include "RegistroJanelas.h"
 #include "frmSelContagemAcessos.h"
+#include "frmSelEstatistica.h"
 #include "frmSelEventos.h"
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
 #include "frmSelRelAcessosInativos.h"
 #include "frmSelRelAcessosOffline.h"
 #include "frmSelRelAcessosPorLocal.h"
+#include "frmSelRelEstatisticaVisitas.h"
 #include "frmSelRelFuncionarioDepartamento.h"
 #include "frmSelRelLocaisTotalizado.h"
+#include "frmSelRelVisitasCadastradas.h"
+#include "frmSelRelVisitasPorVisitado.h"
 #include "frmSelRelatorioAcessos.h"
 #include "frmSelRelatorioAcessosFuncionarioLocal.h"
 #include "frmSelRelatorioAcessosLocalFuncionario.h"
@@ -118,4 +122,13 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
         "tolRelCartoesOffline", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosOffline>());
     r.Declarar<frmSelRelFuncionarioDepartamento>("TolRelFuncionarioDepartamento", Modo::Simples,
         Lugar::Livre, dialogo<frmSelRelFuncionarioDepartamento>());
+    r.Declarar<frmSelRelVisitasCadastradas>(
+        "tolRelVisitasPeriodo", Modo::Modal, Lugar::Livre, dialogo<frmSelRelVisitasCadastradas>());
+    r.Declarar<frmSelRelEstatisticaVisitas>(
+        "tolRelEstVisitas", Modo::Modal, Lugar::Livre, dialogo<frmSelRelEstatisticaVisitas>());
+    r.Declarar<frmSelRelVisitasPorVisitado>(
+        "tolRelVisitasVisitado", Modo::Modal, Lugar::Livre, dialogo<frmSelRelVisitasPorVisitado>());
+    // Neither the menu nor another window opens it: registered by its name.
+    r.Declarar({ QStringLiteral("frmSelEstatistica"), {}, {}, Modo::Modal, Lugar::Livre,
+        dialogo<frmSelEstatistica>() });
 }

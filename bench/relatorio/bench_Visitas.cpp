@@ -1,0 +1,97 @@
+// The registered visits report over March on the reports' fixture with its
+// 100,000 visits (FixtureVisitas), on each engine: the report's rows, each
+// visit with its entry and exit taken from the access records, against the
+// same visits query without those two subqueries, read forward on the same
+// connection in the same run. Prints each time (the best of its rounds) and
+// the ratio.
+//
+//   bench_visitas                      SQLite, the fixture in the cache folder
+//   bench_visitas --engine postgresql  one engine only (sqlite, postgresql)
+//   bench_visitas --rounds 5           rounds of each measure (default 5)
+//   bench/executar.sh visitas ...      also PostgreSQL, on the bench's private server
+
+#include "FixtureVisitas.h"
+#include "MedidasRelatorios.h"
+
+#include <RelatoriosVisitas.h>
+
+using namespace platform::database;
+using namespace platform::relatorio;
+using MedidasRelatorios::linha;
+using MedidasRelatorios::melhor;
+
+namespace {
+
+bool falhouVisitas(const ErroBanco &e)
+{
+    if (!e.ok())
+        std::fprintf(stderr, "%s\n", qPrintable(e.mensagem));
+    return !e.ok();
+}
+
+// Counts the rows handed on and those with an entry and an exit.
+class ContadorVisitas : public ConsumidorNiveis
+{
+public:
+    bool inicioGrupo(int, const LinhaNivel &) override { return true; }
+    bool detalhe(int, const LinhaNivel &linha) override
+    {
+        ++linhas;
+        completas += !linha.valor(QStringLiteral("Entrada")).isNull()
+                && !linha.valor(QStringLiteral("Saida")).isNull()
+            ? 1
+            : 0;
+        return true;
+    }
+    bool fimGrupo(int, const LinhaNivel &) override { return true; }
+    qint64 linhas = 0;
+    qint64 completas = 0;
+};
+
+bool medir(Conexao &c, int rodadas)
+{
+    const RelatoriosVisitas::EscolhaCadastradas marco { FixtureRelatorios::InicioMes(),
+        FixtureRelatorios::FimMes(), RelatoriosVisitas::Ordem::DataHora };
+    const ComandoHierarquico comando = RelatoriosVisitas::ComandoCadastradas(marco);
+    // The same joins, period and order, without the entry and the exit.
+    const QString semSubconsultas = QStringLiteral(
+        "SELECT VS.Nome AS Visitante, VS.Empresa AS EmpresaVisitante, F.Nome AS Funcionario, "
+        "D.Descricao AS Departamento "
+        "FROM Visitantes VS INNER JOIN Visitas V ON VS.COD_PESSOA = V.COD_VISITANTE "
+        "INNER JOIN Funcionarios F ON V.COD_VISITADO = F.COD_PESSOA "
+        "INNER JOIN Departamentos D ON D.COD_DEPARTAMENTO = F.COD_DEPARTAMENTO "
+        "WHERE (V.VALIDADE_INICIO BETWEEN ? AND ? OR V.VALIDADE_FIM BETWEEN ? AND ?) "
+        "ORDER BY V.VALIDADE_INICIO, V.VALIDADE_FIM");
+    const QVariantList periodo = comando.niveis.first().valores.mid(1);
+    qint64 lidas = 0;
+    const auto lerVisitas = [&] {
+        lidas = 0;
+        return !falhouVisitas(c.percorrer(semSubconsultas, periodo, [&](const LeitorAdiante &) {
+            ++lidas;
+            return true;
+        }));
+    };
+    ContadorVisitas contador;
+    const auto linhasDoRelatorio = [&] {
+        contador = ContadorVisitas();
+        return !falhouVisitas(comando.avaliar(c, contador));
+    };
+    double piso = 0, linhas = 0;
+    // A first read warms the engine's cache for both.
+    if (!lerVisitas() || !melhor(rodadas, lerVisitas, piso)
+        || !melhor(rodadas, linhasDoRelatorio, linhas))
+        return false;
+    std::printf("  March: %lld visits read, %lld report rows (%lld with entry and exit)\n",
+        static_cast<long long>(lidas), static_cast<long long>(contador.linhas),
+        static_cast<long long>(contador.completas));
+    linha("registered visits with entry and exit, March", linhas, piso,
+        "the visits without the subqueries");
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return MedidasRelatorios::executar(argc, argv, FixtureVisitas::Acrescentar, medir);
+}
