@@ -118,8 +118,8 @@ QString padrao(const char *palavra)
 }
 
 // One of the words, each a bound pattern.
-QString algum(const QString &coluna, std::initializer_list<const char *> palavras,
-    QVariantList &valores)
+QString algum(
+    const QString &coluna, std::initializer_list<const char *> palavras, QVariantList &valores)
 {
     QStringList partes;
     for (const char *p : palavras) {
@@ -145,8 +145,8 @@ QString condicao(Tipo tipo, QVariantList &valores)
         QString c = QStringLiteral("NOT ")
             + algum(desc, { "Login", "Senha", "Nivel de Acesso" }, valores);
         c += QStringLiteral(" AND ")
-            + algum(desc,
-                { "Nome", "Perfil de Acesso", "INC/ALT FUNCIONARIO", "DEL FUNCIONARIO" }, valores);
+            + algum(desc, { "Nome", "Perfil de Acesso", "INC/ALT FUNCIONARIO", "DEL FUNCIONARIO" },
+                valores);
         c += QStringLiteral(" AND ") + contem(evento);
         valores << padrao("FUNCIONARIOS");
         return c;
@@ -285,10 +285,11 @@ ComandoHierarquico montar(const Escolha &escolha, const QSharedPointer<NomesPorC
                     CodigoPessoa(linha.valor(QStringLiteral("DescAlt")).toString(), corte));
             } };
     } else {
-        const auto vazio = [](const LinhaNivel &) -> QVariant { return QString(); };
-        filho.calculados << NivelComando::CampoCalculado { QStringLiteral("CodigoPessoa"), vazio }
-                         << NivelComando::CampoCalculado { QStringLiteral("NomeFuncionario"),
-                                vazio };
+        const auto vazio = [](const LinhaNivel &) -> QVariant {
+            return QString();
+        };
+        filho.calculados << NivelComando::CampoCalculado { QStringLiteral("CodigoPessoa"),
+            vazio } << NivelComando::CampoCalculado { QStringLiteral("NomeFuncionario"), vazio };
     }
     ComandoHierarquico c;
     c.nome = nome;

@@ -163,7 +163,8 @@ protected:
         entrada(dia5(8, 5, 0), f, u"DEL FUNCIONARIO:7"_qs);
         entrada(dia5(8, 6, 0), u"CAD_DIGITAIS_HAMSTER"_qs, u"Cadastrou Digital Cartão:4500"_qs);
         entrada(dia5(8, 7, 0), u"TEMPLATES_BIO"_qs, u"Cadastrou Digital Cartão:ABC"_qs);
-        entrada(dia5(8, 8, 0), u"CONFIGURACOES"_qs, u"Configuração Visitantes: Perfil de Acesso"_qs);
+        entrada(
+            dia5(8, 8, 0), u"CONFIGURACOES"_qs, u"Configuração Visitantes: Perfil de Acesso"_qs);
         entrada(dia5(8, 9, 0), u"LOGIN"_qs, u"Efetuou Login CLI"_qs);
         entrada(dia5(8, 10, 0), u"VISITANTES"_qs, u"INC/ALT FUNCIONARIO:7-Perfil de Acesso"_qs);
         entrada(dia5(8, 10, 0), f, u"INC/ALT FUNCIONARIO:123"_qs);
@@ -221,8 +222,8 @@ TEST_P(AuditoriaRelatorio, EachKindListsItsEntriesInOrderWithTheEmployeesName)
         // without a name.
         { "employees", Tipo::Funcionarios,
             cabecalho("Funcionários")
-                + QStringList {
-                    linha(3, "08:01:00", "Bruno INC/ALT FUNCIONARIO:7 - (Perfil de Acesso)"),
+                + QStringList { linha(3, "08:01:00",
+                                    "Bruno INC/ALT FUNCIONARIO:7 - (Perfil de Acesso)"),
                     linha(4, "08:02:00", "Ana INC/ALT FUNCIONARIO:123 - (Nome)"),
                     linha(5, "08:03:00", "INC/ALT FUNCIONARIO:abc - (Nome)"),
                     linha(6, "08:04:00", "INC/ALT FUNCIONARIO:999 - (Perfil de Acesso)"),
@@ -252,14 +253,15 @@ TEST_P(AuditoriaRelatorio, ProfileChangesListEveryKindOfEntryThatNamesTheProfile
     const QStringList esperado { u"Portaris - Relatório de Trilha de Auditoria de Funcionário com "
                                  u"Perfil de Acesso Alterado"_qs,
         u"Período: 05/03/2024 00:00 a 05/03/2024 12:30"_qs,
-        u"ID Data/Hora IP Operador Funcionário"_qs, u"3 05/03/2024 08:01:00 10.0.0.5 Oscar Bruno"_qs,
+        u"ID Data/Hora IP Operador Funcionário"_qs,
+        u"3 05/03/2024 08:01:00 10.0.0.5 Oscar Bruno"_qs,
         // Nobody of that code.
         u"6 05/03/2024 08:04:00 10.0.0.5 Oscar"_qs,
         // Of another event kind, with no "-" after the code: still listed,
         // by the code before the "-".
         u"12 05/03/2024 08:10:00 10.0.0.5 Oscar Bruno"_qs, u"Página: 1"_qs };
-    EXPECT_EQ(rodar(Tipo::PerfilAlterado).join(u'\n').toStdString(),
-        esperado.join(u'\n').toStdString());
+    EXPECT_EQ(
+        rodar(Tipo::PerfilAlterado).join(u'\n').toStdString(), esperado.join(u'\n').toStdString());
     EXPECT_EQ(titulo, u"Relatório de trilhas de auditoria "_qs);
 }
 

@@ -63,8 +63,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasVisitado", "frmSelRelVisitasPorVisitado", Modo::Modal, Lugar::Livre },
-        { "tolRelTrilhasAuditorias", "frmSelRelTrilhaAuditoria", Modo::Modal, Lugar::Livre },
-        { "tolRelAcessosNegados", "frmSelRelAcessosNegados", Modo::Modal, Lugar::Livre },
         { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, Lugar::Livre },
         { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, Lugar::Livre },
         { "tolRelListaDeFuncionarios", "frmSelRelatorioListaDeFuncionario", Modo::Modal,

@@ -10,10 +10,12 @@
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
 #include "frmSelRelAcessosInativos.h"
+#include "frmSelRelAcessosNegados.h"
 #include "frmSelRelAcessosOffline.h"
 #include "frmSelRelAcessosPorLocal.h"
 #include "frmSelRelFuncionarioDepartamento.h"
 #include "frmSelRelLocaisTotalizado.h"
+#include "frmSelRelTrilhaAuditoria.h"
 #include "frmSelRelatorioAcessos.h"
 #include "frmSelRelatorioAcessosFuncionarioLocal.h"
 #include "frmSelRelatorioAcessosLocalFuncionario.h"
@@ -118,4 +120,8 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
         "tolRelCartoesOffline", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosOffline>());
     r.Declarar<frmSelRelFuncionarioDepartamento>("TolRelFuncionarioDepartamento", Modo::Simples,
         Lugar::Livre, dialogo<frmSelRelFuncionarioDepartamento>());
+    r.Declarar<frmSelRelTrilhaAuditoria>(
+        "tolRelTrilhasAuditorias", Modo::Modal, Lugar::Livre, dialogo<frmSelRelTrilhaAuditoria>());
+    r.Declarar<frmSelRelAcessosNegados>(
+        "tolRelAcessosNegados", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosNegados>());
 }
