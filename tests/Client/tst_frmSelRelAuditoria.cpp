@@ -92,8 +92,7 @@ TEST_P(SelRelAuditoriaJanela, AuditDialogOpensWithItsKindsTheMonthAndNoChoice)
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
     EXPECT_EQ(j->windowTitle(), texto(1324));
-    visiveisComLargura(j.get(),
-        { j->dtpInicio, j->dtpFim, j->cboTipoRelatorio });
+    visiveisComLargura(j.get(), { j->dtpInicio, j->dtpFim, j->cboTipoRelatorio });
     ASSERT_EQ(j->cboTipoRelatorio->count(), 5);
     const qint32 ids[] = { 1331, 1333, 1334, 1335, 1351 };
     for (int i = 0; i < 5; ++i) {
@@ -149,11 +148,14 @@ TEST_P(SelRelAuditoriaJanela, AuditDialogRefusesThenReportsTheSettingsWithoutThe
     EXPECT_FALSE(j->isVisible());
     EXPECT_EQ(j->result(), QDialog::Accepted);
     EXPECT_EQ(previaPdf().join(u'\n').toStdString(),
-        (QStringList { texto(1324), u"Portaris - Relatório de Trilha de Auditoria de Configurações "
-                                    u"Avançadas"_qs,
-            u"Período: 05/03/2024 08:00 a 05/03/2024 08:00"_qs,
-            u"ID Data/Hora IP Operador Descrição"_qs,
-            u"1 05/03/2024 08:00:30 10.0.0.5 Oscar Alterou Configurações"_qs, u"Página: 1"_qs }).join(u'\n').toStdString());
+        (QStringList { texto(1324),
+             u"Portaris - Relatório de Trilha de Auditoria de Configurações "
+             u"Avançadas"_qs,
+             u"Período: 05/03/2024 08:00 a 05/03/2024 08:00"_qs,
+             u"ID Data/Hora IP Operador Descrição"_qs,
+             u"1 05/03/2024 08:00:30 10.0.0.5 Oscar Alterou Configurações"_qs, u"Página: 1"_qs })
+            .join(u'\n')
+            .toStdString());
 }
 
 TEST_P(SelRelAuditoriaJanela, AuditDialogsLastKindListsTheProfileChanges)
@@ -174,11 +176,12 @@ TEST_P(SelRelAuditoriaJanela, AuditDialogsLastKindListsTheProfileChanges)
     EXPECT_TRUE(mensagens().isEmpty());
     EXPECT_FALSE(j->isVisible());
     EXPECT_EQ(previaPdf().join(u'\n').toStdString(),
-        (QStringList { texto(1324),
-            texto(1325) + u" de "_qs + texto(1351),
-            u"Período: 01/03/2024 00:00 a 31/03/2024 23:59"_qs,
-            u"ID Data/Hora IP Operador Funcionário"_qs,
-            u"1 05/03/2024 09:00:00 10.0.0.5 Oscar Ana"_qs, u"Página: 1"_qs }).join(u'\n').toStdString());
+        (QStringList { texto(1324), texto(1325) + u" de "_qs + texto(1351),
+             u"Período: 01/03/2024 00:00 a 31/03/2024 23:59"_qs,
+             u"ID Data/Hora IP Operador Funcionário"_qs,
+             u"1 05/03/2024 09:00:00 10.0.0.5 Oscar Ana"_qs, u"Página: 1"_qs })
+            .join(u'\n')
+            .toStdString());
 }
 
 TEST_P(SelRelAuditoriaJanela, DeniedDialogTicksReasonsAndFindsTheTimeZoneDenialsByTheirText)
@@ -204,8 +207,8 @@ TEST_P(SelRelAuditoriaJanela, DeniedDialogTicksReasonsAndFindsTheTimeZoneDenials
         EXPECT_EQ(item->text(), texto(ids[i]));
         EXPECT_EQ(item->checkState(), Qt::Unchecked);
         // Each reason shown whole, without scrolling.
-        EXPECT_TRUE(j->lstTiposRel->viewport()->rect().contains(
-            j->lstTiposRel->visualItemRect(item)))
+        EXPECT_TRUE(
+            j->lstTiposRel->viewport()->rect().contains(j->lstTiposRel->visualItemRect(item)))
             << i;
     }
     EXPECT_EQ(j->dtpInicio->Valor(),
@@ -223,10 +226,12 @@ TEST_P(SelRelAuditoriaJanela, DeniedDialogTicksReasonsAndFindsTheTimeZoneDenials
     EXPECT_FALSE(j->isVisible());
     EXPECT_EQ(previaPdf().join(u'\n').toStdString(),
         (QStringList { texto(1341), texto(1342), u"Período: 05/03/2024 00:00 a 05/03/2024 12:00"_qs,
-            u"ID Data/Hora Zarvo Funcionário Descrição"_qs,
-            u"1 05/03/2024 08:00:00 3 Ana ACESSO_NEG: Fora da faixa de Horário ou Local sem "
-            u"permissão (1)"_qs,
-            u"Página: 1"_qs }).join(u'\n').toStdString());
+             u"ID Data/Hora Zarvo Funcionário Descrição"_qs,
+             u"1 05/03/2024 08:00:00 3 Ana ACESSO_NEG: Fora da faixa de Horário ou Local sem "
+             u"permissão (1)"_qs,
+             u"Página: 1"_qs })
+            .join(u'\n')
+            .toStdString());
 }
 
 PORTARIS_AMBOS_MOTORES(SelRelAuditoriaJanela);

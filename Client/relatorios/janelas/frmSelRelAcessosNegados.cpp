@@ -51,8 +51,8 @@ frmSelRelAcessosNegados::frmSelRelAcessosNegados(PortarisData &dados,
     }
     // Every reason shown whole, without scrolling.
     lstTiposRel->setMinimumWidth(largura + 60);
-    lstTiposRel->setFixedHeight(lstTiposRel->sizeHintForRow(0) * int(opcoes.size())
-        + 2 * lstTiposRel->frameWidth() + 4);
+    lstTiposRel->setFixedHeight(
+        lstTiposRel->sizeHintForRow(0) * int(opcoes.size()) + 2 * lstTiposRel->frameWidth() + 4);
     lista->addWidget(lstTiposRel);
     coluna->addWidget(fraLista);
 
