@@ -28,8 +28,8 @@ TEST(MarcasAcessoNegado, EachMarkerStandsInTheMonitorsTextOfItsLanguage)
     ASSERT_TRUE(tabela) << erro.toStdString();
     // The monitor's offsets: Portuguese, Spanish, English, French.
     const qint32 deslocamentos[] = { 0, 20000, 10000, 50000 };
-    const std::pair<Motivo, qint32> textos[] = { { Motivo::AntiPassback, 3014 },
-        { Motivo::RotaInvalida, 3009 } };
+    const std::pair<Motivo, qint32> textos[]
+        = { { Motivo::AntiPassback, 3014 }, { Motivo::RotaInvalida, 3009 } };
     for (const auto &[motivo, id] : textos) {
         const auto &linha = *std::find_if(MarcasAcessoNegado::Tabela().cbegin(),
             MarcasAcessoNegado::Tabela().cend(),
@@ -81,7 +81,8 @@ protected:
                 false });
         exec(QStringLiteral("INSERT INTO PerfisDeAcesso (Descricao) VALUES (?)"),
             { QStringLiteral("Geral") });
-        const qint32 perfil = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso")).toInt();
+        const qint32 perfil
+            = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso")).toInt();
         exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT) "
                             "VALUES (?, ?, ?)"),
             { perfil, A1, zona });
