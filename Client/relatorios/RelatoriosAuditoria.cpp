@@ -3,6 +3,8 @@
 #include "PeriodoRelatorio.h"
 #include "rptListagens.h"
 
+#include <Paginador.h>
+
 #include <Registros.h>
 #include <modInternacional.h>
 
@@ -14,6 +16,7 @@
 using platform::database::Conexao;
 using platform::database::ErroBanco;
 using platform::relatorio::ComandoHierarquico;
+using platform::relatorio::ConsumidorNiveis;
 using platform::relatorio::LinhaNivel;
 using platform::relatorio::NivelComando;
 
@@ -23,8 +26,8 @@ namespace {
 
 // The employee an entry is about, found by the number its description
 // names: by his code, or by the number of the card it names. Each number
-// is read once per run; a failed read stops nothing here, it is the run's
-// error afterwards.
+// is read once per run, employees' codes many at a time; a failed read
+// stops nothing here, it is the run's error afterwards.
 class NomesPorCodigo
 {
 public:
@@ -35,47 +38,77 @@ public:
         , m_chave(chave)
     { }
 
+    // Reads the names of the numbers not read yet, in as few statements as
+    // their number allows (employees; cards one by one).
+    void resolver(const QList<qint64> &numeros)
+    {
+        QList<qint64> faltam;
+        for (qint64 n : numeros) {
+            if (!m_nomes.contains(n) && !faltam.contains(n))
+                faltam << n;
+        }
+        if (m_chave == Chave::Cartao) {
+            for (qint64 n : faltam)
+                m_nomes.insert(n, lerCartao(n));
+            return;
+        }
+        constexpr qsizetype PorLeitura = 500;
+        for (qsizetype i = 0; i < faltam.size(); i += PorLeitura)
+            lerFuncionarios(faltam.mid(i, PorLeitura));
+    }
+
     QString nome(const QString &codigo)
     {
         const std::optional<qint64> numero = CodigoNumerico(codigo);
         if (!numero)
             return {};
-        const auto achado = m_nomes.constFind(*numero);
-        if (achado != m_nomes.constEnd())
-            return *achado;
-        const QString n = ler(*numero);
-        m_nomes.insert(*numero, n);
-        return n;
+        if (!m_nomes.contains(*numero))
+            resolver({ *numero });
+        return m_nomes.value(*numero);
     }
 
     const std::optional<ErroBanco> &erro() const { return m_erro; }
 
 private:
-    QString ler(qint64 numero)
+    void lerFuncionarios(const QList<qint64> &numeros)
+    {
+        QVariantList chaves;
+        for (qint64 n : numeros) {
+            // COD_PESSOA is a 32-bit column: a larger number names nobody.
+            m_nomes.insert(n, QString());
+            if (n <= std::numeric_limits<qint32>::max())
+                chaves << qint32(n);
+        }
+        if (chaves.isEmpty() || m_erro)
+            return;
+        const QString marcas = QStringList(chaves.size(), QStringLiteral("?")).join(u',');
+        auto r = m_conexao.consultar(
+            QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios WHERE COD_PESSOA IN (")
+                + marcas + QLatin1Char(')'),
+            chaves);
+        if (!lido(r))
+            return;
+        for (; !r.eof(); r.proximo())
+            m_nomes.insert(r.valor(QStringLiteral("COD_PESSOA")).toLongLong(),
+                r.texto(QStringLiteral("Nome")));
+    }
+
+    QString lerCartao(qint64 numero)
     {
         if (m_erro)
             return {};
-        if (m_chave == Chave::Funcionario) {
-            // COD_PESSOA is a 32-bit column: a larger number names nobody.
-            if (numero > std::numeric_limits<qint32>::max())
-                return {};
-            const auto r = m_conexao.consultar(
-                QStringLiteral("SELECT Nome FROM Funcionarios WHERE COD_PESSOA = ?"),
-                { qint32(numero) });
-            return lido(r) && !r.eof() ? r.texto(QStringLiteral("Nome")) : QString();
-        }
         // A card's number is its bar code read as a number ("0045" is 45);
         // bar codes that are no number at all name nobody.
-        const auto r = m_conexao.consultar(
+        auto r = m_conexao.consultar(
             QStringLiteral("SELECT C.CodigoDeBarras, F.Nome FROM Cartoes C "
                            "LEFT JOIN Funcionarios F ON C.COD_PESSOA = F.COD_PESSOA "
                            "WHERE C.CodigoDeBarras LIKE ? ORDER BY C.CodigoDeBarras"),
             { QString(QLatin1Char('%') + QString::number(numero)) });
         if (!lido(r))
             return {};
-        for (auto linhas = r; !linhas.eof(); linhas.proximo()) {
-            if (CodigoNumerico(linhas.texto(QStringLiteral("CodigoDeBarras"))) == numero)
-                return linhas.texto(QStringLiteral("Nome"));
+        for (; !r.eof(); r.proximo()) {
+            if (CodigoNumerico(r.texto(QStringLiteral("CodigoDeBarras"))) == numero)
+                return r.texto(QStringLiteral("Nome"));
         }
         return {};
     }
@@ -91,6 +124,100 @@ private:
     Chave m_chave;
     QHash<qint64, QString> m_nomes;
     std::optional<ErroBanco> m_erro;
+};
+
+// The fields of an entry's row as the command gives them: the query's
+// columns, then the code and the name worked out.
+const QStringList CamposEntrada { QStringLiteral("IDAuditoria"), QStringLiteral("TpEvento"),
+    QStringLiteral("Nome"), QStringLiteral("NomeTrilha"), QStringLiteral("Login"),
+    QStringLiteral("IPEstacao"), QStringLiteral("DescAlt"), QStringLiteral("DataHora"),
+    QStringLiteral("CodigoPessoa"), QStringLiteral("NomeFuncionario") };
+
+// The entries handed on with their employee's name: held a batch at a time,
+// so that the names of a whole batch are read together, then passed on in
+// their order.
+class EntradasComNomes : public ConsumidorNiveis
+{
+public:
+    EntradasComNomes(ConsumidorNiveis &destino, NomesPorCodigo &nomes)
+        : m_destino(destino)
+        , m_nomes(nomes)
+    {
+        QHash<QString, int> indices;
+        for (int i = 0; i < CamposEntrada.size(); ++i)
+            indices.insert(CamposEntrada.at(i).toLower(), i);
+        m_indices = QSharedPointer<const QHash<QString, int>>::create(std::move(indices));
+    }
+
+    bool inicioGrupo(int nivel, const LinhaNivel &linha) override
+    {
+        m_retidos.append({ Evento::Inicio, nivel, linha });
+        return true;
+    }
+    bool detalhe(int nivel, const LinhaNivel &linha) override
+    {
+        m_retidos.append({ Evento::Detalhe, nivel, linha });
+        if (const auto n = CodigoNumerico(linha.valor(QStringLiteral("CodigoPessoa")).toString()))
+            m_numeros << *n;
+        return ++m_detalhes < PorLote || passar();
+    }
+    bool fimGrupo(int nivel, const LinhaNivel &linha) override
+    {
+        m_retidos.append({ Evento::Fim, nivel, linha });
+        return true;
+    }
+
+    // Hands on what is held; false when the destination stopped.
+    bool passar()
+    {
+        m_nomes.resolver(m_numeros);
+        m_numeros.clear();
+        m_detalhes = 0;
+        const QList<Retido> retidos = std::exchange(m_retidos, {});
+        for (const Retido &r : retidos) {
+            bool segue = true;
+            switch (r.evento) {
+            case Evento::Inicio:
+                segue = m_destino.inicioGrupo(r.nivel, r.linha);
+                break;
+            case Evento::Detalhe:
+                segue = m_destino.detalhe(r.nivel, comNome(r.linha));
+                break;
+            case Evento::Fim:
+                segue = m_destino.fimGrupo(r.nivel, r.linha);
+                break;
+            }
+            if (!segue)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int PorLote = 1000;
+    enum class Evento { Inicio, Detalhe, Fim };
+    struct Retido
+    {
+        Evento evento;
+        int nivel;
+        LinhaNivel linha;
+    };
+
+    LinhaNivel comNome(const LinhaNivel &linha) const
+    {
+        QList<QVariant> valores = linha.valores();
+        if (valores.size() != CamposEntrada.size())
+            return linha;
+        valores.last() = m_nomes.nome(linha.valor(QStringLiteral("CodigoPessoa")).toString());
+        return LinhaNivel(m_indices, std::move(valores));
+    }
+
+    ConsumidorNiveis &m_destino;
+    NomesPorCodigo &m_nomes;
+    QSharedPointer<const QHash<QString, int>> m_indices;
+    QList<Retido> m_retidos;
+    QList<qint64> m_numeros;
+    int m_detalhes = 0;
 };
 
 // Blanks at either end, as the older reports trimmed them: spaces only.
@@ -240,19 +367,14 @@ QString PalavraTitulo(Tipo tipo)
 
 namespace {
 
-QSharedPointer<NomesPorCodigo> nomesDoTipo(const Escolha &escolha, Conexao &conexao)
+bool temFuncionario(Tipo tipo)
 {
-    const Tipo tipo = escolha.tipo.value_or(Tipo::Operadores);
-    if (tipo == Tipo::Configuracoes)
-        return {};
-    return QSharedPointer<NomesPorCodigo>::create(conexao,
-        tipo == Tipo::Digitais ? NomesPorCodigo::Chave::Cartao
-                               : NomesPorCodigo::Chave::Funcionario);
+    return tipo != Tipo::Configuracoes;
 }
 
-// The command with its names read through nomes (none for a kind without
-// an employee).
-ComandoHierarquico montar(const Escolha &escolha, const QSharedPointer<NomesPorCodigo> &nomes)
+} // namespace
+
+ComandoHierarquico Comando(const Escolha &escolha)
 {
     const Tipo tipo = escolha.tipo.value_or(Tipo::Operadores);
     const bool perfil = tipo == Tipo::PerfilAlterado;
@@ -273,16 +395,16 @@ ComandoHierarquico montar(const Escolha &escolha, const QSharedPointer<NomesPorC
                                "FROM TrilhaAuditoria a WHERE (")
         + onde + QStringLiteral(") AND (a.DataHora BETWEEN ? AND ?) ORDER BY a.IDAuditoria");
     filho.valores = valores;
-    if (nomes) {
+    if (temFuncionario(tipo)) {
         const Corte corte = perfil ? Corte::SemHifenFinal : Corte::ComHifenFinal;
         filho.calculados << NivelComando::CampoCalculado { QStringLiteral("CodigoPessoa"),
             [corte](const LinhaNivel &linha) -> QVariant {
                 return CodigoPessoa(linha.valor(QStringLiteral("DescAlt")).toString(), corte);
             } };
+        // Filled a batch at a time by EntradasComNomes.
         filho.calculados << NivelComando::CampoCalculado { QStringLiteral("NomeFuncionario"),
-            [corte, nomes](const LinhaNivel &linha) -> QVariant {
-                return nomes->nome(
-                    CodigoPessoa(linha.valor(QStringLiteral("DescAlt")).toString(), corte));
+            [](const LinhaNivel &) -> QVariant {
+                return QString();
             } };
     } else {
         const auto vazio = [](const LinhaNivel &) -> QVariant {
@@ -297,11 +419,11 @@ ComandoHierarquico montar(const Escolha &escolha, const QSharedPointer<NomesPorC
     return c;
 }
 
-PedidoRelatorio pedidoCom(const Escolha &escolha, ComandoHierarquico comando)
+PedidoRelatorio Pedido(const Escolha &escolha)
 {
     const Tipo tipo = escolha.tipo.value_or(Tipo::Operadores);
     PedidoRelatorio pedido;
-    pedido.comando = std::move(comando);
+    pedido.comando = Comando(escolha);
     pedido.layout = tipo == Tipo::PerfilAlterado
         ? rptListagens::rptFuncionariosPerfilAcessoAlterado()
         : rptListagens::rptTrilhaAuditoriaFuncionarios();
@@ -327,32 +449,59 @@ PedidoRelatorio pedidoCom(const Escolha &escolha, ComandoHierarquico comando)
     return pedido;
 }
 
-} // namespace
-
-ComandoHierarquico Comando(const Escolha &escolha, Conexao &conexao)
+ErroBanco LerEntradas(Conexao &conexao, const Escolha &escolha, const ComandoHierarquico &comando,
+    ConsumidorNiveis &destino)
 {
-    return montar(escolha, nomesDoTipo(escolha, conexao));
+    const Tipo tipo = escolha.tipo.value_or(Tipo::Operadores);
+    if (!temFuncionario(tipo))
+        return comando.avaliar(conexao, destino);
+    NomesPorCodigo nomes(conexao,
+        tipo == Tipo::Digitais ? NomesPorCodigo::Chave::Cartao
+                               : NomesPorCodigo::Chave::Funcionario);
+    EntradasComNomes entradas(destino, nomes);
+    ErroBanco erro = comando.avaliar(conexao, entradas);
+    if (erro.ok())
+        (void)entradas.passar();
+    if (erro.ok() && nomes.erro())
+        return *nomes.erro();
+    return erro;
 }
 
-PedidoRelatorio Pedido(const Escolha &escolha, Conexao &conexao)
+ErroBanco Documento(Conexao &conexao, const Escolha &escolha, const ComandoHierarquico &comando,
+    const platform::relatorio::Layout &layout,
+    const platform::relatorio::ExecucaoRelatorio &execucao,
+    platform::relatorio::DocumentoRelatorio &documento)
 {
-    return pedidoCom(escolha, Comando(escolha, conexao));
+    if (ErroBanco e = PortarisData::Conferir(comando); !e.ok())
+        return e;
+    documento = platform::relatorio::DocumentoRelatorio();
+    documento.titulo = layout.titulo;
+    documento.papel = layout.papel();
+    platform::relatorio::Paginador paginador(
+        layout, comando, execucao.momento,
+        [&](platform::relatorio::PaginaDesenho &&p) {
+            documento.paginas.append(std::move(p));
+            return true;
+        },
+        execucao.metrica);
+    const ErroBanco erro = LerEntradas(conexao, escolha, comando, paginador);
+    if (erro.ok())
+        paginador.terminar();
+    documento.linhas = paginador.linhasPrimeiroNivel();
+    return erro;
 }
 
 DesfechoRelatorio Executar(PortarisData &dados, const Escolha &escolha,
     IApresentacaoRelatorio &apresentacao, const QDateTime &momento)
 {
-    const QSharedPointer<NomesPorCodigo> nomes = nomesDoTipo(escolha, dados.Conexao());
-    const ComandoHierarquico comando = montar(escolha, nomes);
+    PedidoRelatorio pedido = Pedido(escolha);
+    const ComandoHierarquico comando = pedido.comando;
     return ExecutarRelatorio(
-        pedidoCom(escolha, comando),
+        std::move(pedido),
         [&](const platform::relatorio::Layout &layout,
             const platform::relatorio::ExecucaoRelatorio &execucao,
             platform::relatorio::DocumentoRelatorio &documento) {
-            const ErroBanco erro = dados.Executar(comando, layout, execucao, documento);
-            if (erro.ok() && nomes && nomes->erro())
-                return *nomes->erro();
-            return erro;
+            return Documento(dados.Conexao(), escolha, comando, layout, execucao, documento);
         },
         apresentacao, momento);
 }

@@ -68,17 +68,29 @@ enum class Recusa {
 QString PalavraTitulo(Tipo tipo);
 
 // The entries of the chosen kind in the period, in the order they were
-// written; each takes its CodigoPessoa and NomeFuncionario, the name read
-// through conexao by the code.
-platform::relatorio::ComandoHierarquico Comando(
-    const Escolha &escolha, platform::database::Conexao &conexao);
+// written, each with its CodigoPessoa; its NomeFuncionario is given by
+// LerEntradas.
+platform::relatorio::ComandoHierarquico Comando(const Escolha &escolha);
 
 // The layout with its title, period and caption (and, for the settings, the
 // operator's name in the room of the employee's), and the command.
-PedidoRelatorio Pedido(const Escolha &escolha, platform::database::Conexao &conexao);
+PedidoRelatorio Pedido(const Escolha &escolha);
 
-// The run: the shared sequence over those rows. A failed name lookup is the
-// run's error.
+// Reads the entries forward and hands each on to destino with its
+// employee's name, read by the codes of a thousand entries at a time. A
+// failed name lookup is the read's error.
+[[nodiscard]] platform::database::ErroBanco LerEntradas(platform::database::Conexao &conexao,
+    const Escolha &escolha, const platform::relatorio::ComandoHierarquico &comando,
+    platform::relatorio::ConsumidorNiveis &destino);
+
+// Lays the entries out into kept pages.
+[[nodiscard]] platform::database::ErroBanco Documento(platform::database::Conexao &conexao,
+    const Escolha &escolha, const platform::relatorio::ComandoHierarquico &comando,
+    const platform::relatorio::Layout &layout,
+    const platform::relatorio::ExecucaoRelatorio &execucao,
+    platform::relatorio::DocumentoRelatorio &documento);
+
+// The run: the shared sequence over those rows.
 DesfechoRelatorio Executar(PortarisData &dados, const Escolha &escolha,
     IApresentacaoRelatorio &apresentacao, const QDateTime &momento);
 
