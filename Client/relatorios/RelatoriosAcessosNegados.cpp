@@ -30,16 +30,15 @@ Recusa Conferir(const Escolha &escolha)
 
 ComandoHierarquico Comando(const Escolha &escolha)
 {
-    // Without regard to case, as the older server compared them: the
-    // monitor writes "Rota inválida" where the list shows "Rota Inválida".
-    // The markers' letters beyond ASCII are lower case already, which both
-    // engines' LOWER leave as they are.
+    // Without regard to case, as the older server compared them and both
+    // engines compare text: the monitor writes "Rota inválida" where the
+    // list shows "Rota Inválida".
     QStringList testes;
     QVariantList valores;
     for (const MarcasAcessoNegado::Motivo m : escolha.motivos) {
         for (const QString &p : MarcasAcessoNegado::Padroes(m)) {
-            testes << QStringLiteral("LOWER(DescAlt) LIKE ?");
-            valores << QString(QLatin1Char('%') + p.toLower() + QLatin1Char('%'));
+            testes << QStringLiteral("DescAlt LIKE ?");
+            valores << QString(QLatin1Char('%') + p + QLatin1Char('%'));
         }
     }
     if (testes.isEmpty())

@@ -9,6 +9,7 @@
 #include <modInternacional.h>
 
 #include <QHash>
+#include <QSet>
 #include <QSharedPointer>
 
 #include <limits>
@@ -43,18 +44,45 @@ public:
     void resolver(const QList<qint64> &numeros)
     {
         QList<qint64> faltam;
+        QSet<qint64> vistos;
         for (qint64 n : numeros) {
-            if (!m_nomes.contains(n) && !faltam.contains(n))
+            if (!m_nomes.contains(n) && !vistos.contains(n)) {
+                vistos.insert(n);
                 faltam << n;
+            }
         }
         if (m_chave == Chave::Cartao) {
             for (qint64 n : faltam)
                 m_nomes.insert(n, lerCartao(n));
             return;
         }
+        if (m_todos)
+            return;
+        // A batch that names many employees not read yet (a long period of
+        // a large site) costs less as one forward read of every name than
+        // as lookups scattered over the whole table.
         constexpr qsizetype PorLeitura = 500;
+        if (faltam.size() > PorLeitura / 2) {
+            lerTodos();
+            return;
+        }
         for (qsizetype i = 0; i < faltam.size(); i += PorLeitura)
             lerFuncionarios(faltam.mid(i, PorLeitura));
+    }
+
+    // The name when it is known without a read: empty for a code that is no
+    // number; none while the number is still to be read.
+    std::optional<QString> conhecido(const QString &codigo) const
+    {
+        const std::optional<qint64> numero = CodigoNumerico(codigo);
+        if (!numero)
+            return QString();
+        const auto achado = m_nomes.constFind(*numero);
+        if (achado != m_nomes.constEnd())
+            return *achado;
+        if (m_todos)
+            return QString();
+        return std::nullopt;
     }
 
     QString nome(const QString &codigo)
@@ -62,7 +90,7 @@ public:
         const std::optional<qint64> numero = CodigoNumerico(codigo);
         if (!numero)
             return {};
-        if (!m_nomes.contains(*numero))
+        if (!m_todos && !m_nomes.contains(*numero))
             resolver({ *numero });
         return m_nomes.value(*numero);
     }
@@ -91,6 +119,22 @@ private:
         for (; !r.eof(); r.proximo())
             m_nomes.insert(r.valor(QStringLiteral("COD_PESSOA")).toLongLong(),
                 r.texto(QStringLiteral("Nome")));
+    }
+
+    void lerTodos()
+    {
+        if (m_erro)
+            return;
+        const ErroBanco e
+            = m_conexao.percorrer(QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios"), {},
+                [this](const platform::database::LeitorAdiante &l) {
+                    m_nomes.insert(l.valor(0).toLongLong(), l.valor(1).toString());
+                    return true;
+                });
+        if (!e.ok())
+            m_erro = e;
+        // Every employee is known now: a code not read names nobody.
+        m_todos = e.ok();
     }
 
     QString lerCartao(qint64 numero)
@@ -123,6 +167,7 @@ private:
     Conexao &m_conexao;
     Chave m_chave;
     QHash<qint64, QString> m_nomes;
+    bool m_todos = false;
     std::optional<ErroBanco> m_erro;
 };
 
@@ -133,9 +178,10 @@ const QStringList CamposEntrada { QStringLiteral("IDAuditoria"), QStringLiteral(
     QStringLiteral("IPEstacao"), QStringLiteral("DescAlt"), QStringLiteral("DataHora"),
     QStringLiteral("CodigoPessoa"), QStringLiteral("NomeFuncionario") };
 
-// The entries handed on with their employee's name: held a batch at a time,
-// so that the names of a whole batch are read together, then passed on in
-// their order.
+// The entries handed on with their employee's name. An entry whose name is
+// known goes on at once; the others are held, with what follows them, until
+// a thousand wait, so that their names are read together; then they go on
+// in their order.
 class EntradasComNomes : public ConsumidorNiveis
 {
 public:
@@ -156,23 +202,46 @@ public:
     }
     bool detalhe(int nivel, const LinhaNivel &linha) override
     {
+        const QString codigo = linha.valor(QStringLiteral("CodigoPessoa")).toString();
+        if (m_pendentes == 0 && m_nomes.conhecido(codigo)) {
+            // Its name was given as it was read.
+            return passarRetidos() && m_destino.detalhe(nivel, linha);
+        }
         m_retidos.append({ Evento::Detalhe, nivel, linha });
-        if (const auto n = CodigoNumerico(linha.valor(QStringLiteral("CodigoPessoa")).toString()))
+        if (const auto n = CodigoNumerico(codigo))
             m_numeros << *n;
-        return ++m_detalhes < PorLote || passar();
+        return ++m_pendentes < PorLote || passar();
     }
     bool fimGrupo(int nivel, const LinhaNivel &linha) override
     {
+        if (m_retidos.isEmpty())
+            return m_destino.fimGrupo(nivel, linha);
         m_retidos.append({ Evento::Fim, nivel, linha });
         return true;
     }
 
-    // Hands on what is held; false when the destination stopped.
+    // Reads the names held entries wait for and hands everything held on;
+    // false when the destination stopped.
     bool passar()
     {
         m_nomes.resolver(m_numeros);
         m_numeros.clear();
-        m_detalhes = 0;
+        m_pendentes = 0;
+        return passarRetidos();
+    }
+
+private:
+    static constexpr int PorLote = 1000;
+    enum class Evento { Inicio, Detalhe, Fim };
+    struct Retido
+    {
+        Evento evento;
+        int nivel;
+        LinhaNivel linha;
+    };
+
+    bool passarRetidos()
+    {
         const QList<Retido> retidos = std::exchange(m_retidos, {});
         for (const Retido &r : retidos) {
             bool segue = true;
@@ -193,22 +262,13 @@ public:
         return true;
     }
 
-private:
-    static constexpr int PorLote = 1000;
-    enum class Evento { Inicio, Detalhe, Fim };
-    struct Retido
-    {
-        Evento evento;
-        int nivel;
-        LinhaNivel linha;
-    };
-
     LinhaNivel comNome(const LinhaNivel &linha) const
     {
         QList<QVariant> valores = linha.valores();
         if (valores.size() != CamposEntrada.size())
             return linha;
-        valores.last() = m_nomes.nome(linha.valor(QStringLiteral("CodigoPessoa")).toString());
+        valores.last() = m_nomes.conhecido(linha.valor(QStringLiteral("CodigoPessoa")).toString())
+                             .value_or(QString());
         return LinhaNivel(m_indices, std::move(valores));
     }
 
@@ -217,7 +277,7 @@ private:
     QSharedPointer<const QHash<QString, int>> m_indices;
     QList<Retido> m_retidos;
     QList<qint64> m_numeros;
-    int m_detalhes = 0;
+    int m_pendentes = 0;
 };
 
 // Blanks at either end, as the older reports trimmed them: spaces only.
@@ -232,16 +292,16 @@ QString semBrancos(const QString &texto)
     return texto.mid(inicio, fim - inicio);
 }
 
-// A description "contains" a word as the older server compared it: without
-// regard to case.
+// A description "contains" a word without regard to case, as the older
+// server compared them: both engines compare text so.
 QString contem(const QString &coluna)
 {
-    return QStringLiteral("LOWER(") + coluna + QStringLiteral(") LIKE ?");
+    return coluna + QStringLiteral(" LIKE ?");
 }
 
 QString padrao(const char *palavra)
 {
-    return QLatin1Char('%') + QString::fromUtf8(palavra).toLower() + QLatin1Char('%');
+    return QLatin1Char('%') + QString::fromUtf8(palavra) + QLatin1Char('%');
 }
 
 // One of the words, each a bound pattern.
@@ -281,8 +341,8 @@ QString condicao(Tipo tipo, QVariantList &valores)
     case Tipo::Digitais:
         return algum(evento, { "CAD_DIGITAIS_HAMSTER", "TEMPLATES_BIO" }, valores);
     case Tipo::Configuracoes:
-        valores << QStringLiteral("configuracoes");
-        return QStringLiteral("LOWER(a.TpEvento) = ?");
+        valores << QStringLiteral("CONFIGURACOES");
+        return QStringLiteral("a.TpEvento = ?");
     case Tipo::PerfilAlterado:
         break;
     }
@@ -401,7 +461,7 @@ ComandoHierarquico Comando(const Escolha &escolha)
             [corte](const LinhaNivel &linha) -> QVariant {
                 return CodigoPessoa(linha.valor(QStringLiteral("DescAlt")).toString(), corte);
             } };
-        // Filled a batch at a time by EntradasComNomes.
+        // Given by LerEntradas, which reads the names.
         filho.calculados << NivelComando::CampoCalculado { QStringLiteral("NomeFuncionario"),
             [](const LinhaNivel &) -> QVariant {
                 return QString();
@@ -458,8 +518,20 @@ ErroBanco LerEntradas(Conexao &conexao, const Escolha &escolha, const ComandoHie
     NomesPorCodigo nomes(conexao,
         tipo == Tipo::Digitais ? NomesPorCodigo::Chave::Cartao
                                : NomesPorCodigo::Chave::Funcionario);
+    // The names already read are given as each entry is read.
+    ComandoHierarquico comNomes = comando;
+    const Corte corte = tipo == Tipo::PerfilAlterado ? Corte::SemHifenFinal : Corte::ComHifenFinal;
+    for (auto &c : comNomes.niveis.last().calculados) {
+        if (c.nome == QStringLiteral("NomeFuncionario"))
+            c.valor = [&nomes, corte](const LinhaNivel &linha) -> QVariant {
+                return nomes
+                    .conhecido(
+                        CodigoPessoa(linha.valor(QStringLiteral("DescAlt")).toString(), corte))
+                    .value_or(QString());
+            };
+    }
     EntradasComNomes entradas(destino, nomes);
-    ErroBanco erro = comando.avaliar(conexao, entradas);
+    ErroBanco erro = comNomes.avaliar(conexao, entradas);
     if (erro.ok())
         (void)entradas.passar();
     if (erro.ok() && nomes.erro())

@@ -41,17 +41,6 @@ TEST(MarcasAcessoNegado, EachMarkerStandsInTheMonitorsTextOfItsLanguage)
                 << t->toStdString();
         }
     }
-    // Found without regard to case, by both engines' LOWER: their letters
-    // beyond ASCII are lower case already.
-    for (const auto &m : MarcasAcessoNegado::Tabela()) {
-        for (const char *p : m.idiomas) {
-            for (QChar c : QString::fromUtf8(p)) {
-                if (c.unicode() > 127) {
-                    EXPECT_TRUE(c.isLower() || !c.isLetter()) << p;
-                }
-            }
-        }
-    }
     EXPECT_EQ(MarcasAcessoNegado::Padroes(Motivo::AntiPassback),
         (QStringList { u"Sistema anti-passback"_qs, u"Anti-passback system"_qs,
             u"Système anti-passback"_qs }));
