@@ -3,8 +3,6 @@
 #include "PeriodoRelatorio.h"
 #include "rptListagens.h"
 
-#include <Paginador.h>
-
 #include <Registros.h>
 #include <modInternacional.h>
 
@@ -546,21 +544,8 @@ ErroBanco Documento(Conexao &conexao, const Escolha &escolha, const ComandoHiera
 {
     if (ErroBanco e = PortarisData::Conferir(comando); !e.ok())
         return e;
-    documento = platform::relatorio::DocumentoRelatorio();
-    documento.titulo = layout.titulo;
-    documento.papel = layout.papel();
-    platform::relatorio::Paginador paginador(
-        layout, comando, execucao.momento,
-        [&](platform::relatorio::PaginaDesenho &&p) {
-            documento.paginas.append(std::move(p));
-            return true;
-        },
-        execucao.metrica);
-    const ErroBanco erro = LerEntradas(conexao, escolha, comando, paginador);
-    if (erro.ok())
-        paginador.terminar();
-    documento.linhas = paginador.linhasPrimeiroNivel();
-    return erro;
+    return DocumentoDeLinhas(layout, comando, execucao, documento,
+        [&](ConsumidorNiveis &destino) { return LerEntradas(conexao, escolha, comando, destino); });
 }
 
 DesfechoRelatorio Executar(PortarisData &dados, const Escolha &escolha,

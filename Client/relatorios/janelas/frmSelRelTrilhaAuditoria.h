@@ -1,20 +1,15 @@
 #pragma once
 
+#include "JanelaAuditoria.h"
 #include "RelatoriosAuditoria.h"
 
-#include <QDialog>
-
 class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class SeletorDataHora;
 
 // The audit trail's selection: the period and the kind of entries (the last
 // kind lists the employees whose access profile was changed). OK checks the
 // choice, runs the report and closes once the preview is open; a refusal,
 // an empty result or an error leaves the dialog open with the choices.
-class frmSelRelTrilhaAuditoria : public QDialog
+class frmSelRelTrilhaAuditoria : public JanelaAuditoria
 {
     Q_OBJECT
 
@@ -25,19 +20,8 @@ public:
 
     RelatoriosAuditoria::Escolha Escolha() const;
 
-    QGroupBox *Frame1;
-    QLabel *Label2;
-    SeletorDataHora *dtpInicio;
-    QLabel *Label3;
-    SeletorDataHora *dtpFim;
-    QGroupBox *fraLista;
     QComboBox *cboTipoRelatorio;
-    QPushButton *cmdOk;
-    QPushButton *cmdCancelar;
 
 private:
     void cmdOk_Click();
-
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
 };
