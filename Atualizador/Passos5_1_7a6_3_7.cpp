@@ -211,6 +211,8 @@ constexpr IndiceProprio IndicesProprios[] = {
     // the register.
     { "Funcionarios", "IX_NOME", "Nome", true },
     { "Visitantes", "IX_NOME", "Nome", true },
+    // The audit-trail reports read one period of the whole trail.
+    { "TrilhaAuditoria", "IX_TrilhaAuditoria_DataHora", "DATAHORA" },
 };
 
 // Whether the table can take the index and does not have it; a failing

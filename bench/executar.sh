@@ -13,6 +13,7 @@
 #   bench/executar.sh rep [build dir] [options]         a company's resync with the REP manager
 #   bench/executar.sh eventos [build dir] [options]     the events report over a month
 #   bench/executar.sh visitas [build dir] [options]     the registered visits over a month
+#   bench/executar.sh auditoria [build dir] [options]   the audit-trail report over a month
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -31,7 +32,7 @@ fi
 
 # The first word names the benchmark; none runs the decision's.
 case "${1:-}" in
-polling | fila | exportacao | visitantes | relatorio | rastreamento | presenca | contagem | eventos | visitas)
+polling | fila | exportacao | visitantes | relatorio | rastreamento | presenca | contagem | eventos | visitas | auditoria)
     programa="bench_$1"
     shift
     ;;

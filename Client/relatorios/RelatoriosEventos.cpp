@@ -3,7 +3,6 @@
 #include "PeriodoRelatorio.h"
 #include "rptCartoes.h"
 
-#include <Paginador.h>
 #include <modInternacional.h>
 
 #include <QStringList>
@@ -169,21 +168,8 @@ ErroBanco Documento(platform::database::Conexao &conexao,
     const platform::relatorio::ExecucaoRelatorio &execucao,
     platform::relatorio::DocumentoRelatorio &documento)
 {
-    documento = platform::relatorio::DocumentoRelatorio();
-    documento.titulo = layout.titulo;
-    documento.papel = layout.papel();
-    platform::relatorio::Paginador paginador(
-        layout, comando, execucao.momento,
-        [&](platform::relatorio::PaginaDesenho &&p) {
-            documento.paginas.append(std::move(p));
-            return true;
-        },
-        execucao.metrica);
-    const ErroBanco erro = LerEventos(conexao, tipos, comando, paginador);
-    if (erro.ok())
-        paginador.terminar();
-    documento.linhas = paginador.linhasPrimeiroNivel();
-    return erro;
+    return DocumentoDeLinhas(layout, comando, execucao, documento,
+        [&](ConsumidorNiveis &destino) { return LerEventos(conexao, tipos, comando, destino); });
 }
 
 DesfechoRelatorio Executar(platform::database::Conexao &conexao,

@@ -1,5 +1,7 @@
 #include "SequenciaRelatorio.h"
 
+#include <Paginador.h>
+
 #include <modGlobal.h>
 #include <modInternacional.h>
 
@@ -37,6 +39,30 @@ DesfechoRelatorio ExecutarRelatorio(PortarisData &dados, PedidoRelatorio pedido,
             return dados.Executar(comando, layout, execucao, documento);
         },
         apresentacao, momento);
+}
+
+platform::database::ErroBanco DocumentoDeLinhas(const platform::relatorio::Layout &layout,
+    const platform::relatorio::ComandoHierarquico &comando,
+    const platform::relatorio::ExecucaoRelatorio &execucao,
+    platform::relatorio::DocumentoRelatorio &documento,
+    const std::function<platform::database::ErroBanco(platform::relatorio::ConsumidorNiveis &)>
+        &ler)
+{
+    documento = platform::relatorio::DocumentoRelatorio();
+    documento.titulo = layout.titulo;
+    documento.papel = layout.papel();
+    platform::relatorio::Paginador paginador(
+        layout, comando, execucao.momento,
+        [&](platform::relatorio::PaginaDesenho &&p) {
+            documento.paginas.append(std::move(p));
+            return true;
+        },
+        execucao.metrica);
+    const platform::database::ErroBanco erro = ler(paginador);
+    if (erro.ok())
+        paginador.terminar();
+    documento.linhas = paginador.linhasPrimeiroNivel();
+    return erro;
 }
 
 DesfechoRelatorio ExecutarRelatorio(PedidoRelatorio pedido, const GeradorDocumento &gerar,

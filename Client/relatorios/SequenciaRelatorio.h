@@ -72,6 +72,17 @@ using GeradorDocumento
         const platform::relatorio::ExecucaoRelatorio &execucao,
         platform::relatorio::DocumentoRelatorio &documento)>;
 
+// Lays a layout out into kept pages over the rows that ler hands on to the
+// paginator it is given: a report whose rows are not a command's as they
+// stand reads them through a consumer of its own.
+[[nodiscard]] platform::database::ErroBanco DocumentoDeLinhas(
+    const platform::relatorio::Layout &layout,
+    const platform::relatorio::ComandoHierarquico &comando,
+    const platform::relatorio::ExecucaoRelatorio &execucao,
+    platform::relatorio::DocumentoRelatorio &documento,
+    const std::function<platform::database::ErroBanco(platform::relatorio::ConsumidorNiveis &)>
+        &ler);
+
 // The same sequence with the pages laid out by gerar (pedido.comando is not
 // read).
 DesfechoRelatorio ExecutarRelatorio(PedidoRelatorio pedido, const GeradorDocumento &gerar,

@@ -15,6 +15,14 @@
 // a measure against its floor, and the run over each engine's fixture.
 namespace MedidasRelatorios {
 
+// Whether a database step failed; its message goes to the error output.
+inline bool falhou(const platform::database::ErroBanco &e)
+{
+    if (!e.ok())
+        std::fprintf(stderr, "%s\n", qPrintable(e.mensagem));
+    return !e.ok();
+}
+
 // The best time of `rodadas` runs of f, in ms; false when a run failed.
 inline bool melhor(int rodadas, const std::function<bool()> &f, double &ms)
 {

@@ -20,17 +20,11 @@
 
 using namespace platform::database;
 using namespace platform::relatorio;
+using MedidasRelatorios::falhou;
 using MedidasRelatorios::linha;
 using MedidasRelatorios::melhor;
 
 namespace {
-
-bool falhou(const ErroBanco &e)
-{
-    if (!e.ok())
-        std::fprintf(stderr, "%s\n", qPrintable(e.mensagem));
-    return !e.ok();
-}
 
 // Counts the rows handed on, laying nothing out.
 class ContadorEventos : public ConsumidorNiveis

@@ -173,6 +173,9 @@ void seguranca(ConstrutorEsquema &e)
                 "varchar(50) NULL")
             .col("DESCALT", "VARCHAR(255) NULL", "varchar(255) NULL")
             .col("DATAHORA", "DATETIME NULL", "datetime NULL");
+        // The audit-trail reports read one period of a table that only grows.
+        if (QByteArray(nome) == "TrilhaAuditoria")
+            e.ix("IX_TrilhaAuditoria_DataHora", "DATAHORA");
     }
     e.col("NumZarvo", "INT NOT NULL DEFAULT 0", "INT NOT NULL DEFAULT 0");
 

@@ -60,8 +60,8 @@ TEST_P(Cadeia, DeCadaVersaoConhecidaChegaAoEsquemaDeUmBancoNovo)
 }
 
 // A database already current that lacks the indexes of the fingerprint
-// tables (made before they were described) gets them, and is still reported
-// current.
+// tables or the audit trail's by date (made before they were described) gets
+// them, and is still reported current.
 TEST_P(Cadeia, BancoAtualSemIndicesDasDigitaisRecebeOs)
 {
     BancoAtualizavel b(GetParam());
@@ -77,6 +77,7 @@ TEST_P(Cadeia, BancoAtualSemIndicesDasDigitaisRecebeOs)
         { "TemplatesHamsterCama", "IX_NumZarvoUsuario" },
         { "TemplatesHamsterSagem", "IX_NumZarvoUsuario" },
         { "CartoesProvisorios", "IX_CartoesProvisorios_COD_PESSOA" },
+        { "TrilhaAuditoria", "IX_TrilhaAuditoria_DataHora" },
     };
     for (const auto &[tabela, nome] : indices)
         b.exec(Dialeto(GetParam()).removerIndice(QLatin1String(tabela), QLatin1String(nome)));

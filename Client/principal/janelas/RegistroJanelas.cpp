@@ -60,8 +60,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
     };
     static constexpr Linha linhas[] = {
         { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
-        { "tolRelTrilhasAuditorias", "frmSelRelTrilhaAuditoria", Modo::Modal, Lugar::Livre },
-        { "tolRelAcessosNegados", "frmSelRelAcessosNegados", Modo::Modal, Lugar::Livre },
         { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, Lugar::Livre },
         { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, Lugar::Livre },
         { "tolRelListaDeFuncionarios", "frmSelRelatorioListaDeFuncionario", Modo::Modal,

@@ -11,6 +11,7 @@
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
 #include "frmSelRelAcessosInativos.h"
+#include "frmSelRelAcessosNegados.h"
 #include "frmSelRelAcessosOffline.h"
 #include "frmSelRelAcessosPorLocal.h"
 #include "frmSelRelEstatisticaVisitas.h"
@@ -18,6 +19,7 @@
 #include "frmSelRelLocaisTotalizado.h"
 #include "frmSelRelVisitasCadastradas.h"
 #include "frmSelRelVisitasPorVisitado.h"
+#include "frmSelRelTrilhaAuditoria.h"
 #include "frmSelRelatorioAcessos.h"
 #include "frmSelRelatorioAcessosFuncionarioLocal.h"
 #include "frmSelRelatorioAcessosLocalFuncionario.h"
@@ -131,4 +133,8 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
     // Neither the menu nor another window opens it: registered by its name.
     r.Declarar({ QStringLiteral("frmSelEstatistica"), {}, {}, Modo::Modal, Lugar::Livre,
         dialogo<frmSelEstatistica>() });
+    r.Declarar<frmSelRelTrilhaAuditoria>(
+        "tolRelTrilhasAuditorias", Modo::Modal, Lugar::Livre, dialogo<frmSelRelTrilhaAuditoria>());
+    r.Declarar<frmSelRelAcessosNegados>(
+        "tolRelAcessosNegados", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosNegados>());
 }

@@ -1,0 +1,119 @@
+// The audit-trail report over a month on the reports' fixture with its
+// million audit entries (FixtureAuditoria), on each engine:
+//   - the report's rows of March for the employees' kind (their codes cut
+//     from the descriptions in code and the employees' names read by those
+//     codes a thousand entries at a time), against a forward read of the
+//     month's entries on the same connection;
+//   - for scale, the whole report as its preview holds it (every page laid
+//     out and kept), with the process's peak resident memory.
+// Prints each time (the best of its rounds), the ratio and the memory.
+//
+//   bench_auditoria                      SQLite, the fixture in the cache folder
+//   bench_auditoria --engine postgresql  one engine only (sqlite, postgresql)
+//   bench_auditoria --rounds 5           rounds of the rows and their floor (default 5)
+//   bench/executar.sh auditoria ...      also PostgreSQL, on the bench's private server
+
+#include "FixtureAuditoria.h"
+#include "MedidasRelatorios.h"
+
+#include <PeriodoRelatorio.h>
+#include <RelatoriosAuditoria.h>
+
+using namespace platform::database;
+using namespace platform::relatorio;
+using MedidasRelatorios::falhou;
+using MedidasRelatorios::linha;
+using MedidasRelatorios::melhor;
+
+namespace {
+
+// Counts the rows handed on, laying nothing out.
+class ContadorEntradas : public ConsumidorNiveis
+{
+public:
+    bool inicioGrupo(int, const LinhaNivel &) override { return true; }
+    bool detalhe(int, const LinhaNivel &linha) override
+    {
+        ++linhas;
+        semNome += linha.valor(QStringLiteral("NomeFuncionario")).toString().isEmpty() ? 1 : 0;
+        return true;
+    }
+    bool fimGrupo(int, const LinhaNivel &) override { return true; }
+    qint64 linhas = 0;
+    qint64 semNome = 0;
+};
+
+bool medir(Conexao &c, int rodadas)
+{
+    const RelatoriosAuditoria::Escolha marco { FixtureRelatorios::InicioMes(),
+        FixtureRelatorios::FimMes(), RelatoriosAuditoria::Tipo::Funcionarios };
+    const ComandoHierarquico comando = RelatoriosAuditoria::Comando(marco);
+    const QString doMes = QStringLiteral(
+        "SELECT IDAuditoria, TpEvento, Nome, Login, IPEstacao, DescAlt, DataHora "
+        "FROM TrilhaAuditoria WHERE DataHora BETWEEN ? AND ? ORDER BY IDAuditoria");
+    using PeriodoRelatorio::Precisao;
+    const QVariantList periodo { PeriodoRelatorio::Limite(marco.inicio, Precisao::Zero),
+        PeriodoRelatorio::Limite(marco.fim, Precisao::CinquentaENove) };
+    qint64 lidas = 0;
+    const auto lerMes = [&] {
+        lidas = 0;
+        return !falhou(c.percorrer(doMes, periodo, [&](const LeitorAdiante &) {
+            ++lidas;
+            return true;
+        }));
+    };
+    ContadorEntradas contador;
+    const auto linhasDoRelatorio = [&] {
+        contador = ContadorEntradas();
+        return !falhou(RelatoriosAuditoria::LerEntradas(c, marco, comando, contador));
+    };
+    ContadorEntradas soComando;
+    const auto linhasSemNomes = [&] {
+        soComando = ContadorEntradas();
+        return !falhou(comando.avaliar(c, soComando));
+    };
+    double piso = 0, linhas = 0, semNomes = 0;
+    // A first read warms the engine's cache for both.
+    if (!lerMes() || !melhor(rodadas, lerMes, piso) || !melhor(rodadas, linhasDoRelatorio, linhas))
+        return false;
+    std::printf("  March: %lld entries read, %lld report rows (%lld without a name)\n",
+        static_cast<long long>(lidas), static_cast<long long>(contador.linhas),
+        static_cast<long long>(contador.semNome));
+    linha("the audit trail's rows, employees, March", linhas, piso, "forward read of the month");
+    if (!melhor(rodadas, linhasSemNomes, semNomes))
+        return false;
+    linha("  the same rows without the names", semNomes, piso, "forward read of the month");
+
+    bench::zerarPico();
+    const double antes = bench::memoria("VmRSS:");
+    PedidoRelatorio pedido = RelatoriosAuditoria::Pedido(marco);
+    PreencherLayout(pedido);
+    DocumentoRelatorio documento;
+    double inteiro = 0;
+    if (!melhor(
+            1,
+            [&] {
+                return !falhou(RelatoriosAuditoria::Documento(
+                    c, marco, comando, pedido.layout, ExecucaoRelatorio(), documento));
+            },
+            inteiro))
+        return false;
+    std::printf("  the whole report: %lld entries, %lld pages kept\n",
+        static_cast<long long>(documento.linhas), static_cast<long long>(documento.paginas.size()));
+    linha("  the whole report, its pages kept", inteiro, piso, "forward read of the month");
+    std::printf("  peak resident memory %.0f MB (%.0f MB before the report)\n",
+        bench::memoria("VmHWM:"), antes);
+    return true;
+}
+
+bool acrescentar(Conexao &c, QString &erro)
+{
+    return FixtureAuditoria::Acrescentar(c, erro);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return MedidasRelatorios::executar(argc, argv, acrescentar, medir);
+}

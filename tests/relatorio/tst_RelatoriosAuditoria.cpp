@@ -1,0 +1,293 @@
+// The audit-trail and profile-change reports on both engines, over entries
+// written through the shared security policy as the registers write them:
+// the person's code cut from the description in code, which entries each
+// kind selects, the period's bounds at ":00" and ":59", names by code and by
+// card, entries that name nobody or no number, through the run sequence into
+// a PDF read back.
+
+#include "AmbienteRelatorios.h"
+
+#include <CCifrel.h>
+#include <CSecurityPolicy.h>
+#include <IContextoSeguranca.h>
+#include <RelatoriosAuditoria.h>
+
+using namespace platform::relatorio;
+namespace Auditoria = RelatoriosAuditoria;
+using Auditoria::Corte;
+using Auditoria::Tipo;
+
+namespace teste {
+namespace {
+
+TEST(CodigoPessoaAuditoria, CutsTheCodeWithAndWithoutTheFinalHyphen)
+{
+    struct Caso
+    {
+        const char *descricao;
+        const char *comHifen;
+        const char *semHifen;
+    };
+    const Caso casos[] = {
+        { "INC/ALT FUNCIONARIO:123 - (Perfil de Acesso)", "123", "123" },
+        { "Cadastrou Digital Cartão:4500", "4500", "" },
+        { "INC/ALT FUNCIONARIO:77", "77", "" },
+        { "DEL FUNCIONARIO: 9 ", "9", "" },
+        // Without ":" the text is read from its first character.
+        { "42 - (Nome)", "42", "42" },
+        { "sem dois pontos", "sem dois pontos", "" },
+        // The first ":" and the first "-" after it.
+        { "A:B:12-x-y", "B:12", "B:12" },
+        { "INC/ALT FUNCIONARIO:abc - (Nome)", "abc", "abc" },
+        { "Configuração Visitantes: Perfil de Acesso", "Perfil de Acesso", "" },
+        { "", "", "" },
+        { "x:", "", "" },
+    };
+    for (const Caso &c : casos) {
+        const QString d = QString::fromUtf8(c.descricao);
+        SCOPED_TRACE(c.descricao);
+        EXPECT_EQ(Auditoria::CodigoPessoa(d, Corte::ComHifenFinal), QString::fromUtf8(c.comHifen));
+        EXPECT_EQ(Auditoria::CodigoPessoa(d, Corte::SemHifenFinal), QString::fromUtf8(c.semHifen));
+    }
+    EXPECT_EQ(Auditoria::CodigoNumerico(u"0045"_qs), 45);
+    EXPECT_EQ(Auditoria::CodigoNumerico(u"4500"_qs), 4500);
+    for (const char *nenhum : { "", "abc", "12a", "-3", "1.5", "1234567890123456789" })
+        EXPECT_EQ(Auditoria::CodigoNumerico(QString::fromLatin1(nenhum)), std::nullopt) << nenhum;
+}
+
+TEST(CodigoPessoaAuditoria, KindsChecksAndTitles)
+{
+    QList<qint32> textos;
+    QList<Tipo> tipos;
+    for (const auto &o : Auditoria::Opcoes()) {
+        textos << o.texto;
+        tipos << o.tipo;
+    }
+    EXPECT_EQ(textos, (QList<qint32> { 1331, 1333, 1334, 1335, 1351 }));
+    EXPECT_EQ(tipos,
+        (QList<Tipo> { Tipo::Operadores, Tipo::Funcionarios, Tipo::Digitais, Tipo::Configuracoes,
+            Tipo::PerfilAlterado }));
+    const QDateTime t(QDate(2024, 3, 5), QTime(8, 0));
+    struct Caso
+    {
+        QDateTime inicio, fim;
+        std::optional<Tipo> tipo;
+        Auditoria::Recusa recusa;
+    };
+    const Caso casos[] = {
+        { t, t, Tipo::Digitais, Auditoria::Recusa::Nenhuma },
+        { t, t.addSecs(-60), Tipo::Digitais, Auditoria::Recusa::PeriodoInvalido },
+        { t, t.addSecs(-60), std::nullopt, Auditoria::Recusa::PeriodoInvalido },
+        { t, t, std::nullopt, Auditoria::Recusa::NadaEscolhido },
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(Auditoria::Conferir({ c.inicio, c.fim, c.tipo }), c.recusa);
+}
+
+// A program's context as the security policy sees it, with the test's clock.
+class ContextoAuditoria : public IContextoSeguranca
+{
+public:
+    ContextoAuditoria(platform::database::Conexao &conexao, CSecurityPolicy::Relogio relogio)
+        : m_conexao(conexao)
+        , m_cifrel(QStringLiteral("0123456789ABCDEF"), QStringLiteral("FEDCBA9876543210"))
+        , m_politica(*this, std::move(relogio))
+    { }
+    platform::database::Conexao &Conexao() override { return m_conexao; }
+    SessaoOperador &Sessao() override { return sessao; }
+    const CCifrel &Cifrel() override { return m_cifrel; }
+    CSecurityPolicy &Politica() override { return m_politica; }
+    void GravarFalha(const QString &mensagem) override { falhas << mensagem; }
+
+    SessaoOperador sessao;
+    QStringList falhas;
+
+private:
+    platform::database::Conexao &m_conexao;
+    CCifrel m_cifrel;
+    CSecurityPolicy m_politica;
+};
+
+QDateTime dia5(int hora, int minuto, int segundo = 0)
+{
+    return QDateTime(QDate(2024, 3, 5), QTime(hora, minuto, segundo));
+}
+
+class AuditoriaRelatorio : public TesteRelatorio
+{
+protected:
+    void SetUp() override
+    {
+        TesteRelatorio::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        contexto = std::make_unique<ContextoAuditoria>(conexao(), [this] { return agora; });
+        contexto->sessao.Nome = u"Oscar"_qs;
+        contexto->sessao.Login = u"oscar"_qs;
+        contexto->sessao.IPEstacao = u"10.0.0.5"_qs;
+        dados = std::make_unique<PortarisData>(conexao());
+        fixture();
+    }
+    void TearDown() override
+    {
+        dados.reset();
+        contexto.reset();
+        TesteRelatorio::TearDown();
+    }
+
+    void entrada(const QDateTime &quando, const QString &tipo, const QString &descricao)
+    {
+        agora = quando;
+        ASSERT_TRUE(contexto->Politica().AddAuditEntry(tipo, descricao))
+            << contexto->falhas.join(u'\n').toStdString();
+    }
+
+    // Ana (123) and Bruno (7); Bruno holds card 0000004500.
+    void fixture()
+    {
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (123, 0), (7, 0)"));
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) VALUES (123, 'Ana'), "
+                            "(7, 'Bruno')"));
+        exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
+                            "Offline) VALUES ('4500', '0000004500', 7, ?), ('X1', 'ABC', 7, ?)"),
+            { false, false });
+        const QString f = u"FUNCIONARIOS"_qs;
+        // Before the period's first minute.
+        entrada(QDateTime(QDate(2024, 3, 4), QTime(23, 59, 59)), f,
+            u"INC/ALT FUNCIONARIO:123 - (Nome)"_qs);
+        entrada(dia5(8, 0, 0), f, u"INC/ALT FUNCIONARIO:123 - (Login)"_qs);
+        entrada(dia5(8, 1, 0), f, u"INC/ALT FUNCIONARIO:7 - (Perfil de Acesso)"_qs);
+        entrada(dia5(8, 2, 0), f, u"INC/ALT FUNCIONARIO:123 - (Nome)"_qs);
+        entrada(dia5(8, 3, 0), f, u"INC/ALT FUNCIONARIO:abc - (Nome)"_qs);
+        entrada(dia5(8, 4, 0), f, u"INC/ALT FUNCIONARIO:999 - (Perfil de Acesso)"_qs);
+        entrada(dia5(8, 5, 0), f, u"DEL FUNCIONARIO:7"_qs);
+        entrada(dia5(8, 6, 0), u"CAD_DIGITAIS_HAMSTER"_qs, u"Cadastrou Digital Cartão:4500"_qs);
+        entrada(dia5(8, 7, 0), u"TEMPLATES_BIO"_qs, u"Cadastrou Digital Cartão:ABC"_qs);
+        entrada(
+            dia5(8, 8, 0), u"CONFIGURACOES"_qs, u"Configuração Visitantes: Perfil de Acesso"_qs);
+        entrada(dia5(8, 9, 0), u"LOGIN"_qs, u"Efetuou Login CLI"_qs);
+        entrada(dia5(8, 10, 0), u"VISITANTES"_qs, u"INC/ALT FUNCIONARIO:7-Perfil de Acesso"_qs);
+        entrada(dia5(8, 10, 0), f, u"INC/ALT FUNCIONARIO:123"_qs);
+        // The end's own minute is whole: 59 seconds in.
+        entrada(dia5(12, 30, 59), f, u"INC/ALT FUNCIONARIO:123 - (Senha)"_qs);
+        entrada(dia5(12, 31, 0), f, u"INC/ALT FUNCIONARIO:123 - (Nivel de Acesso)"_qs);
+    }
+
+    QStringList rodar(std::optional<Tipo> tipo, DesfechoRelatorio *desfecho = nullptr,
+        const QDateTime &inicio = dia5(0, 0), const QDateTime &fim = dia5(12, 30))
+    {
+        PreviasGravadas tela;
+        const DesfechoRelatorio d
+            = Auditoria::Executar(*dados, { inicio, fim, tipo }, tela, dia5(13, 0));
+        if (desfecho)
+            *desfecho = d;
+        EXPECT_FALSE(tela.ampulheta);
+        if (!tela.previas.isEmpty())
+            titulo = tela.previas.first().titulo;
+        return pdf(tela);
+    }
+
+    QDateTime agora;
+    std::unique_ptr<ContextoAuditoria> contexto;
+    std::unique_ptr<PortarisData> dados;
+    QString titulo;
+};
+
+TEST_P(AuditoriaRelatorio, EachKindListsItsEntriesInOrderWithTheEmployeesName)
+{
+    const QString periodo = u"Período: 05/03/2024 00:00 a 05/03/2024 12:30"_qs;
+    const QString colunas = u"ID Data/Hora IP Operador Funcionário Descrição"_qs;
+    const auto cabecalho = [&](const char *palavra) {
+        return QStringList { u"Portaris - Relatório de Trilha de Auditoria de "_qs
+                + QString::fromUtf8(palavra),
+            periodo, colunas };
+    };
+    const auto linha = [](int id, const char *hora, const char *resto) -> QString {
+        return QString::number(id) + u" 05/03/2024 "_qs + QString::fromLatin1(hora)
+            + u" 10.0.0.5 Oscar "_qs + QString::fromUtf8(resto);
+    };
+    const QString pagina = u"Página: 1"_qs;
+    struct Caso
+    {
+        const char *nome;
+        Tipo tipo;
+        QStringList linhas;
+    };
+    const Caso casos[] = {
+        { "operators", Tipo::Operadores,
+            cabecalho("Operadores")
+                + QStringList { linha(2, "08:00:00", "Ana INC/ALT FUNCIONARIO:123 - (Login)"),
+                    linha(14, "12:30:59", "Ana INC/ALT FUNCIONARIO:123 - (Senha)"), pagina } },
+        // The entry whose code is no number, or names nobody, is listed
+        // without a name.
+        { "employees", Tipo::Funcionarios,
+            cabecalho("Funcionários")
+                + QStringList { linha(3, "08:01:00",
+                                    "Bruno INC/ALT FUNCIONARIO:7 - (Perfil de Acesso)"),
+                    linha(4, "08:02:00", "Ana INC/ALT FUNCIONARIO:123 - (Nome)"),
+                    linha(5, "08:03:00", "INC/ALT FUNCIONARIO:abc - (Nome)"),
+                    linha(6, "08:04:00", "INC/ALT FUNCIONARIO:999 - (Perfil de Acesso)"),
+                    linha(7, "08:05:00", "Bruno DEL FUNCIONARIO:7"),
+                    linha(13, "08:10:00", "Ana INC/ALT FUNCIONARIO:123"), pagina } },
+        // By the card's number, its bar code read as a number.
+        { "fingerprints", Tipo::Digitais,
+            cabecalho("Digitais")
+                + QStringList { linha(8, "08:06:00", "Bruno Cadastrou Digital Cartão:4500"),
+                    linha(9, "08:07:00", "Cadastrou Digital Cartão:ABC"), pagina } },
+        { "settings", Tipo::Configuracoes,
+            QStringList { u"Portaris - Relatório de Trilha de Auditoria de Configurações "
+                          u"Avançadas"_qs,
+                periodo, u"ID Data/Hora IP Operador Descrição"_qs,
+                linha(10, "08:08:00", "Configuração Visitantes: Perfil de Acesso"), pagina } },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(rodar(c.tipo).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
+        EXPECT_EQ(titulo, u"Relatório de trilhas de auditoria "_qs);
+    }
+    EXPECT_TRUE(caixa->pedidos.isEmpty());
+}
+
+TEST_P(AuditoriaRelatorio, ProfileChangesListEveryKindOfEntryThatNamesTheProfile)
+{
+    const QStringList esperado { u"Portaris - Relatório de Trilha de Auditoria de Funcionário com "
+                                 u"Perfil de Acesso Alterado"_qs,
+        u"Período: 05/03/2024 00:00 a 05/03/2024 12:30"_qs,
+        u"ID Data/Hora IP Operador Funcionário"_qs,
+        u"3 05/03/2024 08:01:00 10.0.0.5 Oscar Bruno"_qs,
+        // Nobody of that code.
+        u"6 05/03/2024 08:04:00 10.0.0.5 Oscar"_qs,
+        // Of another event kind, with no "-" after the code: still listed,
+        // by the code before the "-".
+        u"12 05/03/2024 08:10:00 10.0.0.5 Oscar Bruno"_qs, u"Página: 1"_qs };
+    EXPECT_EQ(
+        rodar(Tipo::PerfilAlterado).join(u'\n').toStdString(), esperado.join(u'\n').toStdString());
+    EXPECT_EQ(titulo, u"Relatório de trilhas de auditoria "_qs);
+}
+
+TEST_P(AuditoriaRelatorio, OneMinutePeriodTakesItsWholeMinuteAndNothingGivesTheMessage)
+{
+    // Start and end in the same minute: seconds 00 to 59.
+    const QStringList minuto = rodar(Tipo::Operadores, nullptr, dia5(12, 30), dia5(12, 30));
+    ASSERT_EQ(minuto.size(), 5) << minuto.join(u'\n').toStdString();
+    EXPECT_TRUE(minuto.at(3).startsWith(u"14 05/03/2024 12:30:59"_qs));
+
+    DesfechoRelatorio d {};
+    EXPECT_TRUE(rodar(Tipo::Digitais, &d, dia5(9, 0), dia5(12, 0)).isEmpty());
+    EXPECT_EQ(d, DesfechoRelatorio::Vazio);
+    ASSERT_EQ(caixa->pedidos.size(), 1);
+    EXPECT_EQ(caixa->pedidos.last().texto, modInternacional::CarregarTexto(4606));
+    EXPECT_EQ(caixa->pedidos.last().titulo, u"Portaris"_qs);
+    EXPECT_EQ(caixa->pedidos.last().botoes, modGlobal::vbInformation);
+
+    // The names are read after the rows: a failed read is the run's error.
+    exec(QStringLiteral("ALTER TABLE Funcionarios RENAME TO FuncionariosAntes"));
+    EXPECT_TRUE(rodar(Tipo::Funcionarios, &d).isEmpty());
+    EXPECT_EQ(d, DesfechoRelatorio::Falhou);
+    EXPECT_EQ(caixa->pedidos.last().botoes, modGlobal::vbCritical);
+}
+
+PORTARIS_AMBOS_MOTORES(AuditoriaRelatorio);
+
+} // namespace
+} // namespace teste
