@@ -24,7 +24,8 @@ QJsonObject paraJson(const DiarioRegistros::Registro &r)
     if (r.tipo == DiarioRegistros::Registro::Tipo::Bilhete) {
         o.insert(QStringLiteral("k"), QStringLiteral("B"));
         o.insert(QStringLiteral("p"), r.codPessoa);
-        o.insert(QStringLiteral("l"), r.local.isNull() ? QJsonValue() : QJsonValue(r.local.toInt()));
+        o.insert(
+            QStringLiteral("l"), r.local.isNull() ? QJsonValue() : QJsonValue(r.local.toInt()));
         o.insert(QStringLiteral("t"), r.tipoBilhete);
         o.insert(QStringLiteral("x"), r.limparPendentes);
     } else {
