@@ -121,6 +121,65 @@ TEST_P(Diario, ALaterRunStoresWhatAnEarlierRunKeptOnceEachInOrder)
     }
 }
 
+// The database's disk refuses writes while people pass a door: the operator
+// reads that the disk is full (on the server, that the database is
+// read-only), the monitor goes on serving the terminal, and the passages
+// wait at the station until there is room, then are stored once each.
+TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitForRoom)
+{
+    carregar(0, { { 1, porta() } });
+    CZarvo &z = zarvo(1);
+    const auto passar = [&] {
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        percorrer(z);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto deAna = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+            .toInt();
+    };
+    if (postgres()) {
+        exec(QStringLiteral("SET default_transaction_read_only = on"));
+    } else {
+        // The database may not grow; Beto's old records fill the room left
+        // in its last pages, as a busy site's would.
+        exec(QStringLiteral("PRAGMA max_page_count = 1"));
+        platform::database::ErroBanco erro;
+        for (int i = 0; i < 100000 && erro.ok(); ++i)
+            erro = conexao()
+                       .executar(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
+                                                "NumZarvo, DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
+                           { Beto, A1, 10, 1, QDateTime(QDate(2020, 1, 1), QTime(8, 0)), i + 1 })
+                       .erro;
+        ASSERT_EQ(erro.tipo, platform::database::TipoErro::DiscoCheio)
+            << erro.mensagem.toStdString();
+    }
+    passar();
+    passar();
+    EXPECT_EQ(deAna(), 0);
+    GravadorRegistros &gravador = ambiente->contexto->Gravador();
+    EXPECT_GE(gravador.Pendentes(), 2);
+    const QString aviso = postgres() ? QStringLiteral("The database is read-only")
+                                     : QStringLiteral("The database disk is full");
+    int avisos = 0;
+    for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+        avisos += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(aviso);
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(gravadora.encerramentos, 0);
+    EXPECT_TRUE(gravadora.falhas.isEmpty()) << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
+
+    exec(postgres() ? QStringLiteral("SET default_transaction_read_only = off")
+                    : QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+    colecao->Visitar();
+    EXPECT_EQ(gravador.Pendentes(), 0);
+    EXPECT_EQ(deAna(), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                  .toInt(),
+        2);
+}
+
 PORTARIS_AMBOS_MOTORES(Diario);
 
 } // namespace
