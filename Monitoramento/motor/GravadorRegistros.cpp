@@ -142,18 +142,31 @@ bool GravadorRegistros::guardar(Registro registro, const ErroBanco &causa)
 
 modBilhetes::ResultadoBilhete GravadorRegistros::GravarBilhete(CZarvo &zarvo)
 {
+    return gravarBilhete(zarvo, std::nullopt);
+}
+
+modBilhetes::ResultadoBilhete GravadorRegistros::GravarBilheteTipo(CZarvo &zarvo, quint8 tipo)
+{
+    return gravarBilhete(zarvo, tipo);
+}
+
+modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
+    CZarvo &zarvo, std::optional<quint8> tipoDado)
+{
+    modBilhetes::ResultadoBilhete r;
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa) {
-        modBilhetes::ResultadoBilhete r;
         r.semPessoa = true;
         return r;
     }
     (void)Escoar();
-    const modBilhetes::LinhaBilhete linha
-        = modBilhetes::Linha(zarvo, *pessoa, modBilhetes::TipoBilhete(*pessoa));
-    modBilhetes::ResultadoBilhete r;
+    // A passage of its own kind; one of a given kind (a refusal on record)
+    // has no pending turn and no log line.
+    const bool passagem = !tipoDado;
+    const quint8 tipo = tipoDado.value_or(modBilhetes::TipoBilhete(*pessoa));
     if (diario().vazio()) {
-        r = modBilhetes::GravarBilhete(m_contexto, zarvo, EsperaBloqueioMs);
+        r = passagem ? modBilhetes::GravarBilhete(m_contexto, zarvo, EsperaBloqueioMs)
+                     : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
         if (r.gravado || !r.erro.passageira())
             return r;
     } else {
@@ -162,39 +175,17 @@ modBilhetes::ResultadoBilhete GravadorRegistros::GravarBilhete(CZarvo &zarvo)
     }
     // The turn is done whether or not its record is stored: the person's
     // pending passage goes now if it can, or with the record later.
-    bool limpar
-        = m_contexto.Politica().MonitoraGiroCatraca().value_or(false) && pessoa->CodPessoa() != 0;
+    bool limpar = passagem && m_contexto.Politica().MonitoraGiroCatraca().value_or(false)
+        && pessoa->CodPessoa() != 0;
     if (limpar)
         limpar
             = !ExecutarNaPassagem(QStringLiteral("DELETE FROM BilhetesTemp WHERE COD_PESSOA = ?"),
                 { pessoa->CodPessoa() })
                    .ok();
-    r.guardado = guardar(registroDoBilhete(linha, limpar), r.erro);
-    if (!r.guardado)
-        modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
-    return r;
-}
-
-modBilhetes::ResultadoBilhete GravadorRegistros::GravarBilheteTipo(CZarvo &zarvo, quint8 tipo)
-{
-    const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
-    if (!pessoa) {
-        modBilhetes::ResultadoBilhete r;
-        r.semPessoa = true;
-        return r;
-    }
-    (void)Escoar();
-    modBilhetes::ResultadoBilhete r;
-    if (diario().vazio()) {
-        r = modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
-        if (r.gravado || !r.erro.passageira())
-            return r;
-    } else {
-        r.erro = ErroBanco::outro(
-            QStringLiteral("earlier records wait in the journal"), TipoErro::TempoEsgotado);
-    }
     r.guardado
-        = guardar(registroDoBilhete(modBilhetes::Linha(zarvo, *pessoa, tipo), false), r.erro);
+        = guardar(registroDoBilhete(modBilhetes::Linha(zarvo, *pessoa, tipo), limpar), r.erro);
+    if (!r.guardado && passagem)
+        modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
     return r;
 }
 

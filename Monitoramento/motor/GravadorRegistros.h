@@ -96,6 +96,8 @@ public:
     static QString AvisoGuardando(const platform::database::ErroBanco &erro);
 
 private:
+    [[nodiscard]] modBilhetes::ResultadoBilhete gravarBilhete(
+        CZarvo &zarvo, std::optional<quint8> tipoDado);
     DiarioRegistros &diario();
     // Keeps the row in the journal; false when even the journal refused it.
     [[nodiscard]] bool guardar(

@@ -214,6 +214,23 @@ void prepararSitioSimulado(const QTemporaryDir &pasta, const QProcessEnvironment
     ASSERT_TRUE(esperarTexto(simulador, saidaSim, "zarvo-sim: ready")) << saidaSim.toStdString();
 }
 
+// The simulated demo site of prepararSitioSimulado in the folder, the
+// environment of its programs (the engine's trace on from the start, as the
+// demo has it), the simulator running and the monitor's main window open.
+void abrirSitioSimulado(const QTemporaryDir &pasta, QProcessEnvironment &ambiente,
+    QProcess &simulador, QProcess &monitor, QByteArray &saida)
+{
+    ASSERT_TRUE(pasta.isValid());
+    ambiente = ambienteDemo(pasta);
+    ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
+    const quint16 porta = portaLivre();
+    ASSERT_NE(porta, 0);
+    prepararSitioSimulado(pasta, ambiente, porta, simulador);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+}
+
 // Follows the monitor's output and its trace (Debug.txt in the folder) until
 // each of the terminals was taken through its configuration; the trace read.
 QByteArray esperarConfigurados(const QTemporaryDir &pasta, QProcess &monitor, QByteArray &saida,
@@ -248,19 +265,13 @@ QByteArray esperarConfigurados(const QTemporaryDir &pasta, QProcess &monitor, QB
 TEST(DemoMonitor, TheMonitorConfiguresTheDemoSitesSixTerminals)
 {
     QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    QProcessEnvironment ambiente = ambienteDemo(pasta);
-    ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
-    const quint16 porta = portaLivre();
-    ASSERT_NE(porta, 0);
+    QProcessEnvironment ambiente;
     QProcess simulador;
-    prepararSitioSimulado(pasta, ambiente, porta, simulador);
-    if (HasFatalFailure())
-        return;
-
     QProcess monitor;
     QByteArray saida;
-    ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+    abrirSitioSimulado(pasta, ambiente, simulador, monitor, saida);
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(saida.contains("communication mode 2")) << saida.toStdString();
     EXPECT_TRUE(saida.contains("terminals in the tree: 6")) << saida.toStdString();
     (void)esperarConfigurados(pasta, monitor, saida, { 1, 2, 3, 4, 5, 6 });
@@ -296,18 +307,13 @@ QString controlarSimulador(const QTemporaryDir &pasta, const QString &comando)
 TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
 {
     QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    QProcessEnvironment ambiente = ambienteDemo(pasta);
-    ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
-    const quint16 porta = portaLivre();
-    ASSERT_NE(porta, 0);
+    QProcessEnvironment ambiente;
     QProcess simulador;
-    prepararSitioSimulado(pasta, ambiente, porta, simulador);
-    if (HasFatalFailure())
-        return;
     QProcess monitor;
     QByteArray saida;
-    ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+    abrirSitioSimulado(pasta, ambiente, simulador, monitor, saida);
+    if (HasFatalFailure())
+        return;
     (void)esperarConfigurados(pasta, monitor, saida, { 1, 6 });
     ASSERT_FALSE(::testing::Test::HasFailure());
 

@@ -148,8 +148,9 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
         platform::database::ErroBanco erro;
         for (int i = 0; i < 100000 && erro.ok(); ++i)
             erro = conexao()
-                       .executar(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
-                                                "NumZarvo, DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
+                       .executar(
+                           QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
+                                          "NumZarvo, DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
                            { Beto, A1, 10, 1, QDateTime(QDate(2020, 1, 1), QTime(8, 0)), i + 1 })
                        .erro;
         ASSERT_EQ(erro.tipo, platform::database::TipoErro::DiscoCheio)
@@ -167,7 +168,8 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
         avisos += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(aviso);
     EXPECT_EQ(avisos, 1);
     EXPECT_EQ(gravadora.encerramentos, 0);
-    EXPECT_TRUE(gravadora.falhas.isEmpty()) << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(gravadora.falhas.isEmpty())
+        << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
 
     exec(postgres() ? QStringLiteral("SET default_transaction_read_only = off")
                     : QStringLiteral("PRAGMA max_page_count = 1073741823"));
