@@ -39,6 +39,21 @@ TipoErro classificarPostgreSQL(const QString &estado, const QString &mensagem)
 constexpr int SqliteIoErr = 10;
 constexpr int SqliteReadOnly = 8;
 constexpr int SqliteFull = 13;
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteCantOpen = 14;
+constexpr int SqliteNotADb = 26;
+
+// The result codes after which the file itself is out of reach.
+bool arquivoFora(const QString &codigo)
+{
+    bool numero = false;
+    const int bruto = codigo.toInt(&numero);
+    if (!numero || bruto <= 0)
+        return true;
+    const int resultado = bruto & 0xff;
+    return resultado == SqliteCantOpen || resultado == SqliteNotADb;
+}
 
 TipoErro classificarSQLite(const QString &codigo, const QString &mensagem)
 {
@@ -54,6 +69,8 @@ TipoErro classificarSQLite(const QString &codigo, const QString &mensagem)
             return TipoErro::SomenteLeitura;
         if (resultado == SqliteIoErr)
             return TipoErro::FalhaDisco;
+        if (resultado == SqliteBusy || resultado == SqliteLocked)
+            return TipoErro::TempoEsgotado;
     }
     if (mensagem.contains(QLatin1String("FOREIGN KEY constraint failed")))
         return TipoErro::ChaveEstrangeira;
@@ -94,7 +111,10 @@ ErroBanco ErroBanco::de(const QSqlError &erro, Motor motor)
     } else {
         e.tipo = classificarSQLite(e.codigo, e.mensagem);
     }
-    if (e.tipo == TipoErro::Outro && erro.type() == QSqlError::ConnectionError)
+    // Qt's SQLite driver calls every failed step a connection error: only a
+    // file out of reach is one (a trigger's refusal, say, is not).
+    if (e.tipo == TipoErro::Outro && erro.type() == QSqlError::ConnectionError
+        && (motor == Motor::PostgreSQL || arquivoFora(e.codigo)))
         e.tipo = TipoErro::ConexaoPerdida;
     return e;
 }
