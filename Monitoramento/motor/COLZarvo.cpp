@@ -424,6 +424,10 @@ void COLZarvo::Visitar()
             t.Numero, QStringLiteral("Supervisao"), [&] { supervisionar(t); });
         (void)ok; // logged; the terminal is watched again at its next visit
     }
+    // The records the database could not take wait for it here, between two
+    // visits, also after a restart; the writer paces its own tries.
+    if (!m_encerrado)
+        m_console->Escoar(t);
     if (!m_encerrado) {
         const bool fimDePassagem = m_numZarvoAtual >= Count();
         proximoZarvo();

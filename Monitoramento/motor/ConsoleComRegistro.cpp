@@ -8,7 +8,12 @@ namespace {
 void relatarBilhete(
     IConsoleZarvos &console, const modBilhetes::ResultadoBilhete &r, const CZarvo &zarvo)
 {
-    if (!r.ok())
+    if (r.guardado)
+        console.GravarDebug(QStringLiteral("Journal: the passage of terminal %1 is kept at this "
+                                           "station until the database takes it: %2")
+                                .arg(zarvo.Numero)
+                                .arg(r.erro.mensagem));
+    else if (!r.ok())
         console.GravarDebug(ConsoleComRegistro::InicioFalhaBilhete()
             + QStringLiteral("the passage of terminal %1 was not recorded: %2")
                   .arg(zarvo.Numero)
@@ -33,18 +38,39 @@ void ConsoleComRegistro::Evento(EventosZarvo evento, CZarvo &zarvo)
         relatarBilhete(m_console, m_gravador.GravarBilhete(zarvo), zarvo);
     else if (const qint32 tipo = GravadorRegistros::TipoDoEvento(evento); tipo != 0)
         gravarEvento(tipo, zarvo);
+    avisar(zarvo);
     m_console.Evento(evento, zarvo);
+}
+
+void ConsoleComRegistro::Escoar(CZarvo &zarvo)
+{
+    const GravadorRegistros::Escoamento e = m_gravador.Escoar();
+    if (e.gravados > 0 || e.recusados > 0)
+        m_console.GravarDebug(QStringLiteral("Journal: %1 kept rows stored, %2 refused, %3 wait")
+                                  .arg(e.gravados)
+                                  .arg(e.recusados)
+                                  .arg(m_gravador.Pendentes()));
+    avisar(zarvo);
+}
+
+void ConsoleComRegistro::avisar(CZarvo &zarvo)
+{
+    // In the alert list: a message box would hold every terminal.
+    for (const QString &aviso : m_gravador.TomarAvisos())
+        m_console.AdicionaEvento(AlertaDoMotor, zarvo, aviso);
 }
 
 void ConsoleComRegistro::AcessoNegado(qint32 motivo, CZarvo &zarvo)
 {
     gravarEvento(motivo, zarvo);
+    avisar(zarvo);
     m_console.AcessoNegado(motivo, zarvo);
 }
 
 void ConsoleComRegistro::GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete)
 {
     relatarBilhete(m_console, m_gravador.GravarBilheteTipo(zarvo, tipoBilhete), zarvo);
+    avisar(zarvo);
     m_console.GravaBilheteNegadoBloqueado(zarvo, tipoBilhete);
 }
 
@@ -53,6 +79,7 @@ void ConsoleComRegistro::AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QStrin
     // The engine's own alerts are shown, never stored.
     if (tipo != AlertaDoMotor)
         gravarEvento(tipo, zarvo);
+    avisar(zarvo);
     m_console.AdicionaEvento(tipo, zarvo, texto);
 }
 
@@ -65,7 +92,13 @@ void ConsoleComRegistro::gravarEvento(qint32 tipo, CZarvo &zarvo)
                                   .arg(zarvo.Numero));
         return;
     }
-    if (!r->erro.ok())
+    if (r->guardado)
+        m_console.GravarDebug(QStringLiteral("Journal: the event of type %1 of terminal %2 is kept "
+                                             "at this station until the database takes it: %3")
+                                  .arg(tipo)
+                                  .arg(zarvo.Numero)
+                                  .arg(r->erro.mensagem));
+    else if (!r->erro.ok())
         m_console.GravarDebug(QStringLiteral("Eventos: the event of type %1 of terminal %2 was not "
                                              "recorded: %3")
                                   .arg(tipo)

@@ -7,8 +7,10 @@ class GravadorRegistros;
 // The console as the engine and the operator's commands speak to it: what an
 // event stores (an access record, an Eventos row) is stored first, through the
 // one writer, and only then is the console told, so that it lists what was
-// stored. A failure to store becomes a debug line of the engine (the access
-// record's also a line of log.txt); the engine goes on either way.
+// stored. A row the database cannot take now waits in the writer's journal
+// (a debug line, and an alert when the keeping starts and ends); one it
+// refuses for good becomes a debug line of the engine (the access record's
+// also a line of log.txt); the engine goes on either way.
 class ConsoleComRegistro final : public IConsoleZarvos
 {
 public:
@@ -30,11 +32,16 @@ public:
     void EstadoPollingMudou(EstadoPolling estado) override { m_console.EstadoPollingMudou(estado); }
     void EncerrarPrograma() override { m_console.EncerrarPrograma(); }
 
+    // Stores what the writer keeps in its journal when its try is due, and
+    // tells the operator (at the terminal given) what changed.
+    void Escoar(CZarvo &zarvo);
+
     // The start of the debug line of an access record that was not stored.
     static QString InicioFalhaBilhete();
 
 private:
     void gravarEvento(qint32 tipo, CZarvo &zarvo);
+    void avisar(CZarvo &zarvo);
 
     GravadorRegistros &m_gravador;
     IConsoleZarvos &m_console;

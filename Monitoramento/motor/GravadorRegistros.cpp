@@ -1,21 +1,192 @@
 #include "GravadorRegistros.h"
 
+#include "CSecurityPolicy.h"
+#include "CZarvo.h"
 #include "ContextoMotor.h"
 #include "EventosZarvo.h"
+#include "IPessoaOnline.h"
+#include "ProgramFolder.h"
 #include "RelogioZarvo.h"
+#include "Transacao.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcGravador, "portaris.mon.gravador")
+
+using platform::database::ErroBanco;
+using platform::database::TipoErro;
+using Registro = DiarioRegistros::Registro;
+
+namespace {
+
+// Only letters and digits of a server's name go into a file name.
+QString paraNomeDeArquivo(const QString &texto)
+{
+    QString r;
+    for (const QChar c : texto)
+        r += c.isLetterOrNumber() && c.unicode() < 128 ? c : QLatin1Char('_');
+    return r;
+}
+
+Registro registroDoBilhete(const modBilhetes::LinhaBilhete &linha, bool limparPendentes)
+{
+    Registro r;
+    r.tipo = Registro::Tipo::Bilhete;
+    r.dataHora = linha.dataHora;
+    r.numZarvo = linha.numZarvo;
+    r.codPessoa = linha.codPessoa;
+    r.local = linha.local;
+    r.tipoBilhete = linha.tipo;
+    r.limparPendentes = limparPendentes;
+    return r;
+}
+
+} // namespace
 
 GravadorRegistros::GravadorRegistros(ContextoMotor &contexto)
     : m_contexto(contexto)
 { }
 
+GravadorRegistros::~GravadorRegistros() = default;
+
+QString GravadorRegistros::ArquivoDiario() const
+{
+    const platform::database::Conexao &conexao = m_contexto.Conexao();
+    const platform::database::ParametrosConexao &p = conexao.parametros();
+    if (conexao.motor() == platform::database::Motor::SQLite)
+        return platform::database::ParametrosConexao::arquivoSQLite(p.local)
+            + QStringLiteral("-pendentes");
+    // A server's database has no folder of this station beside it: the
+    // station keeps its rows in its own folder, one file per database.
+    return platform::ProgramFolder::filePath(QStringLiteral("RegistrosPendentes-")
+        + paraNomeDeArquivo(p.local) + QLatin1Char('-') + paraNomeDeArquivo(p.banco)
+        + QStringLiteral(".diario"));
+}
+
+DiarioRegistros &GravadorRegistros::diario()
+{
+    if (m_diario)
+        return *m_diario;
+    m_diario = std::make_unique<DiarioRegistros>(ArquivoDiario());
+    if (!m_diario->carregar())
+        qCWarning(lcGravador).noquote()
+            << "the journal of kept records cannot be read:" << m_diario->arquivo()
+            << m_diario->erro();
+    m_verificarPrimeiro = !m_diario->vazio();
+    if (!m_diario->vazio()) {
+        qCInfo(lcGravador).noquote()
+            << m_diario->pendentes().size() << "records kept by an earlier run wait in"
+            << m_diario->arquivo();
+        m_causaAnunciada = TipoErro::Outro;
+        m_avisos << QStringLiteral(
+            "Passages and events kept at this station by an earlier run wait to be stored.");
+    }
+    return *m_diario;
+}
+
+qint64 GravadorRegistros::Pendentes()
+{
+    return qint64(diario().pendentes().size());
+}
+
+QStringList GravadorRegistros::TomarAvisos()
+{
+    return std::exchange(m_avisos, {});
+}
+
+QString GravadorRegistros::AvisoGuardando(const ErroBanco &erro)
+{
+    const QString guardados = QStringLiteral(
+        "passages and events are kept at this station and stored as soon as it takes them.");
+    switch (erro.tipo) {
+    case TipoErro::DiscoCheio:
+        return QStringLiteral("The database disk is full: ") + guardados;
+    case TipoErro::SomenteLeitura:
+        return QStringLiteral("The database is read-only: ") + guardados;
+    case TipoErro::FalhaDisco:
+        return QStringLiteral("The database disk failed a write: ") + guardados;
+    case TipoErro::TempoEsgotado:
+        return QStringLiteral("The database is held by another station: ") + guardados;
+    case TipoErro::ConexaoPerdida:
+        return QStringLiteral("The connection to the database is interrupted: ") + guardados;
+    default:
+        return QStringLiteral("The database does not take writes: ") + guardados;
+    }
+}
+
+void GravadorRegistros::anunciarCausa(const ErroBanco &causa)
+{
+    // Once per cause: every passage of an outage would otherwise repeat it.
+    if (causa.tipo == m_causaAnunciada)
+        return;
+    m_causaAnunciada = causa.tipo;
+    m_avisos << AvisoGuardando(causa);
+    qCWarning(lcGravador).noquote()
+        << "records kept in" << diario().arquivo() << ":" << causa.mensagem;
+}
+
+bool GravadorRegistros::guardar(Registro registro, const ErroBanco &causa)
+{
+    const bool primeiro = diario().vazio();
+    if (!diario().acrescentar(std::move(registro))) {
+        qCCritical(lcGravador).noquote()
+            << "the journal of kept records refused a row:" << diario().erro();
+        return false;
+    }
+    if (primeiro)
+        anunciarCausa(causa);
+    // The next try waits its turn: the database has just said no.
+    m_proximaTentativa = m_contexto.Relogio().tick() + IntervaloTentativasMs;
+    return true;
+}
+
 modBilhetes::ResultadoBilhete GravadorRegistros::GravarBilhete(CZarvo &zarvo)
 {
-    return modBilhetes::GravarBilhete(m_contexto, zarvo);
+    return gravarBilhete(zarvo, std::nullopt);
 }
 
 modBilhetes::ResultadoBilhete GravadorRegistros::GravarBilheteTipo(CZarvo &zarvo, quint8 tipo)
 {
-    return modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo);
+    return gravarBilhete(zarvo, tipo);
+}
+
+modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
+    CZarvo &zarvo, std::optional<quint8> tipoDado)
+{
+    modBilhetes::ResultadoBilhete r;
+    const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
+    if (!pessoa) {
+        r.semPessoa = true;
+        return r;
+    }
+    (void)Escoar();
+    // A passage of its own kind; one of a given kind (a refusal on record)
+    // has no pending turn and no log line.
+    const bool passagem = !tipoDado;
+    const quint8 tipo = tipoDado.value_or(modBilhetes::TipoBilhete(*pessoa));
+    if (diario().vazio()) {
+        r = passagem ? modBilhetes::GravarBilhete(m_contexto, zarvo, EsperaBloqueioMs)
+                     : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
+        if (r.gravado || !r.erro.passageira())
+            return r;
+    } else {
+        r.erro = ErroBanco::outro(
+            QStringLiteral("earlier records wait in the journal"), TipoErro::TempoEsgotado);
+    }
+    // The turn is done whether or not its record is stored: the person's
+    // pending passage goes now if it can, or with the record later.
+    bool limpar = passagem && m_contexto.Politica().MonitoraGiroCatraca().value_or(false)
+        && pessoa->CodPessoa() != 0;
+    if (limpar)
+        limpar
+            = !ExecutarNaPassagem(QStringLiteral("DELETE FROM BilhetesTemp WHERE COD_PESSOA = ?"),
+                { pessoa->CodPessoa() })
+                   .ok();
+    r.guardado
+        = guardar(registroDoBilhete(modBilhetes::Linha(zarvo, *pessoa, tipo), limpar), r.erro);
+    if (!r.guardado && passagem)
+        modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
+    return r;
 }
 
 std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
@@ -24,13 +195,150 @@ std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
     if (tipo < 1 || tipo > modGlobal::kTiposEventos)
         return std::nullopt;
     const modGlobal::TipoEvento &definicao = m_contexto.TiposEventos[size_t(tipo)];
-    EventoGravado r { modLinhaEvento::Montar(tipo, zarvo, definicao, m_contexto.Sessao(),
-                          m_contexto.Relogio().agora()),
-        {} };
-    if (r.linha.registrar)
-        r.erro = modLinhaEvento::GravarEvento(m_contexto.Conexao(), definicao.Gravar, tipo,
-            r.linha.codLocal, m_contexto.Relogio().agora(), zarvo.Numero, r.linha.observacao);
+    const QDateTime agora = m_contexto.Relogio().agora();
+    EventoGravado r { modLinhaEvento::Montar(tipo, zarvo, definicao, m_contexto.Sessao(), agora),
+        {}, false };
+    if (!r.linha.registrar || !definicao.Gravar)
+        return r;
+    Registro registro;
+    registro.tipo = Registro::Tipo::Evento;
+    registro.dataHora = agora;
+    registro.numZarvo = zarvo.Numero;
+    registro.tipoEvento = tipo;
+    registro.codLocal = r.linha.codLocal;
+    registro.observacao = r.linha.observacao;
+    (void)Escoar();
+    if (diario().vazio()) {
+        r.erro = gravarEventoAgora(registro, EsperaBloqueioMs);
+        if (r.erro.ok() || !r.erro.passageira())
+            return r;
+    } else {
+        r.erro = ErroBanco::outro(
+            QStringLiteral("earlier records wait in the journal"), TipoErro::TempoEsgotado);
+    }
+    r.guardado = guardar(std::move(registro), r.erro);
     return r;
+}
+
+ErroBanco GravadorRegistros::gravarEventoAgora(const Registro &registro, int esperaMs)
+{
+    platform::database::Conexao &conexao = m_contexto.Conexao();
+    platform::database::Transacao t(conexao);
+    if (!t.ativa())
+        return t.erro();
+    if (ErroBanco e = conexao.limitarEsperaNaTransacao(esperaMs); !e.ok())
+        return e;
+    if (ErroBanco e = modLinhaEvento::GravarEvento(conexao, true, registro.tipoEvento,
+            registro.codLocal, registro.dataHora, registro.numZarvo, registro.observacao);
+        !e.ok())
+        return e;
+    return t.confirmar();
+}
+
+platform::database::Execucao GravadorRegistros::ExecutarNaPassagem(
+    const QString &sql, const QVariantList &valores)
+{
+    platform::database::Conexao &conexao = m_contexto.Conexao();
+    platform::database::Execucao r;
+    platform::database::Transacao t(conexao);
+    if (!t.ativa()) {
+        r.erro = t.erro();
+        return r;
+    }
+    if (r.erro = conexao.limitarEsperaNaTransacao(EsperaBloqueioMs); !r.erro.ok())
+        return r;
+    r = conexao.executar(sql, valores);
+    if (r.ok())
+        r.erro = t.confirmar();
+    return r;
+}
+
+ErroBanco GravadorRegistros::gravarDoDiario(const Registro &registro)
+{
+    if (registro.tipo == Registro::Tipo::Evento)
+        return gravarEventoAgora(registro, EsperaBloqueioMs);
+    const modBilhetes::LinhaBilhete linha { registro.codPessoa, registro.local,
+        quint8(registro.tipoBilhete), registro.numZarvo, registro.dataHora };
+    modBilhetes::ResultadoBilhete r
+        = modBilhetes::Inserir(m_contexto.Conexao(), linha, EsperaBloqueioMs);
+    if (r.gravado && registro.limparPendentes) {
+        // The passage's pending turn is done; a later passage of the person
+        // may be pending by now, and stays.
+        const ErroBanco e = m_contexto.Conexao()
+                                .executar(QStringLiteral("DELETE FROM BilhetesTemp WHERE "
+                                                         "COD_PESSOA = ? AND DataHora <= ?"),
+                                    { registro.codPessoa, registro.dataHora })
+                                .erro;
+        if (!e.ok())
+            qCWarning(lcGravador).noquote()
+                << "the pending passages of person" << registro.codPessoa
+                << "were not removed:" << e.mensagem;
+    }
+    return r.erro;
+}
+
+bool GravadorRegistros::jaGravado(const Registro &registro)
+{
+    const platform::database::Registros r = registro.tipo == Registro::Tipo::Bilhete
+        ? m_contexto.Conexao().consultar(
+            QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND NumZarvo = ? "
+                           "AND Tipo = ? AND DataHora = ?"),
+            { registro.codPessoa, qint32(registro.numZarvo), registro.tipoBilhete,
+                registro.dataHora })
+        : m_contexto.Conexao().consultar(
+            QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ? AND nZarvo = ? AND "
+                           "DataHora = ?"),
+            { registro.tipoEvento, qint32(registro.numZarvo), registro.dataHora });
+    return r.ok() && !r.vazio() && r.valor(0).toLongLong() > 0;
+}
+
+GravadorRegistros::Escoamento GravadorRegistros::Escoar()
+{
+    Escoamento e;
+    DiarioRegistros &d = diario();
+    const qint64 agora = m_contexto.Relogio().tick();
+    if (d.vazio() || agora < m_proximaTentativa)
+        return e;
+    for (int i = 0; i < LoteEscoamento && !d.vazio(); ++i) {
+        const Registro registro = d.pendentes().front();
+        // Only the row that was on its way when a run ended (or a
+        // connection dropped) may be there already: nothing later was tried.
+        const bool estava = m_verificarPrimeiro && jaGravado(registro);
+        const ErroBanco erro = estava ? ErroBanco {} : gravarDoDiario(registro);
+        if (!erro.ok() && erro.passageira()) {
+            if (erro.tipo == TipoErro::ConexaoPerdida)
+                m_verificarPrimeiro = true;
+            m_proximaTentativa = agora + IntervaloTentativasMs;
+            if (erro.falhaDeDisco())
+                anunciarCausa(erro);
+            e.erro = erro;
+            return e;
+        }
+        if (!erro.ok()) {
+            // Refused for good (a constraint): it would refuse it again.
+            ++e.recusados;
+            if (registro.tipo == Registro::Tipo::Bilhete)
+                modBilhetes::RegistrarFalha(m_contexto, registro.codPessoa, erro);
+            else
+                qCWarning(lcGravador).noquote() << "the kept event of type" << registro.tipoEvento
+                                                << "was refused:" << erro.mensagem;
+        } else if (!estava) {
+            ++e.gravados;
+        }
+        if (!d.concluirPrimeiro()) {
+            // Stored, not marked: the next try looks before it stores.
+            m_verificarPrimeiro = true;
+            m_proximaTentativa = agora + IntervaloTentativasMs;
+            e.erro = ErroBanco::outro(d.erro());
+            return e;
+        }
+        m_verificarPrimeiro = false;
+    }
+    if (d.vazio() && m_causaAnunciada != TipoErro::Nenhum) {
+        m_causaAnunciada = TipoErro::Nenhum;
+        m_avisos << QStringLiteral("The passages and events kept at this station are stored.");
+    }
+    return e;
 }
 
 qint32 GravadorRegistros::TipoDoEvento(EventosZarvo evento)

@@ -8,6 +8,7 @@
 #include "ContextoMotor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
+#include "GravadorRegistros.h"
 #include "IPessoaOnline.h"
 #include "IdentificacaoOnline.h"
 #include "RelogioZarvo.h"
@@ -642,7 +643,7 @@ void PassosAcesso::marcarVisita(CZarvo &z, const IPessoaOnline &p)
         return;
     // The program's one connection stays open: what a reopening would give
     // (the stored settings) it already has.
-    const auto r = m_contexto.Conexao().executar(
+    const auto r = m_contexto.Gravador().ExecutarNaPassagem(
         QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE COD_VISITANTE = ? AND ? "
                        "BETWEEN VALIDADE_INICIO AND VALIDADE_FIM"),
         { 1, p.CodPessoa(), m_contexto.Relogio().agora() });

@@ -9,6 +9,7 @@
 #include "ContextoMotor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
+#include "GravadorRegistros.h"
 #include "IPessoaOnline.h"
 #include "RelogioZarvo.h"
 #include "modGlobal.h"
@@ -212,7 +213,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
         if (passou) {
             // The door already opened: a failed mark is reported, the
             // passage still recorded.
-            const auto r = m_contexto.Conexao().executar(
+            const auto r = m_contexto.Gravador().ExecutarNaPassagem(
                 QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE COD_VISITANTE = ? AND ? "
                                "BETWEEN VALIDADE_INICIO AND VALIDADE_FIM"),
                 { *passou, p->CodPessoa(), m_contexto.Relogio().agora() });
@@ -228,7 +229,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
             errosBanco(z, "ValidaAcesso", erroGiro.mensagem,
                 erroGiro.tipo == platform::database::TipoErro::ConexaoPerdida);
         if (giro && *giro) {
-            const auto r = m_contexto.Conexao().executar(
+            const auto r = m_contexto.Gravador().ExecutarNaPassagem(
                 QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, COD_LOCAL, NumZarvo, "
                                "DataHora) VALUES (?, ?, ?, ?)"),
                 { p->CodPessoa(), p->Destino() == -1 ? QVariant() : QVariant(p->Destino()),

@@ -9,6 +9,7 @@
 #include "ContextoMotor.h"
 #include "EstadoSeguinte.h"
 #include "EstadoZarvo.h"
+#include "GravadorRegistros.h"
 #include "IPessoaOnline.h"
 #include "PassosAcesso.h"
 #include "RelogioZarvo.h"
@@ -191,7 +192,7 @@ void PassosPorta::marcarVisita(const IPessoaOnline &p, int passou)
 {
     // The program's one connection stays open: what a reopening would give
     // (the stored settings) it already has.
-    const auto r = m_contexto.Conexao().executar(
+    const auto r = m_contexto.Gravador().ExecutarNaPassagem(
         QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE COD_VISITANTE = ? AND ? "
                        "BETWEEN VALIDADE_INICIO AND VALIDADE_FIM"),
         { passou, p.CodPessoa(), m_contexto.Relogio().agora() });

@@ -27,8 +27,18 @@ namespace {
 
 constexpr qint32 ForaDaArea = -1;
 
-ResultadoBilhete inserir(
-    Conexao &conexao, const CZarvo &zarvo, const IPessoaOnline &pessoa, quint8 tipo)
+} // namespace
+
+LinhaBilhete Linha(const CZarvo &zarvo, const IPessoaOnline &pessoa, quint8 tipo)
+{
+    // Outside the controlled area is no location; the open direction (-2)
+    // is kept as it is.
+    return { pessoa.CodPessoa(),
+        pessoa.Destino() == ForaDaArea ? QVariant() : QVariant(qint32(pessoa.Destino())), tipo,
+        zarvo.Numero, pessoa.DataHoraBilhete() };
+}
+
+ResultadoBilhete Inserir(Conexao &conexao, const LinhaBilhete &linha, int esperaMs)
 {
     ResultadoBilhete r;
     Transacao t(conexao);
@@ -36,20 +46,20 @@ ResultadoBilhete inserir(
         r.erro = t.erro();
         return r;
     }
-    const ResultadoBanco<qint32> ordem = OrdemBilhete::Proxima(conexao, pessoa.CodPessoa());
+    if (esperaMs > 0) {
+        if (r.erro = conexao.limitarEsperaNaTransacao(esperaMs); !r.erro.ok())
+            return r;
+    }
+    const ResultadoBanco<qint32> ordem = OrdemBilhete::Proxima(conexao, linha.codPessoa);
     if (!ordem.ok()) {
         r.erro = ordem.erro();
         return r;
     }
-    // Outside the controlled area is no location; the open direction (-2)
-    // is kept as it is.
-    const QVariant local
-        = pessoa.Destino() == ForaDaArea ? QVariant() : QVariant(qint32(pessoa.Destino()));
     r.erro = conexao
                  .executar(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
                                           "NumZarvo, DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
-                     { pessoa.CodPessoa(), local, qint32(tipo), qint32(zarvo.Numero),
-                         pessoa.DataHoraBilhete(), *ordem })
+                     { linha.codPessoa, linha.local, qint32(linha.tipo), qint32(linha.numZarvo),
+                         linha.dataHora, *ordem })
                  .erro;
     if (r.erro.ok())
         r.erro = t.confirmar();
@@ -59,10 +69,10 @@ ResultadoBilhete inserir(
     return r;
 }
 
-void registrarFalha(ContextoMotor &contexto, const IPessoaOnline &pessoa, const ErroBanco &erro)
+void RegistrarFalha(ContextoMotor &contexto, qint32 codPessoa, const ErroBanco &erro)
 {
     const QString linha = LinhaLog(contexto.Relogio().agora(), contexto.Sessao().Login,
-        contexto.Sessao().Nome, pessoa.CodPessoa(), contexto.Sessao().IPEstacao,
+        contexto.Sessao().Nome, codPessoa, contexto.Sessao().IPEstacao,
         modDataBase::ErroNumerado(contexto.Conexao().motor(), erro));
     qCWarning(lcBilhetes).noquote() << linha;
     QFile arquivo(platform::ProgramFolder::filePath(QStringLiteral("log.txt")));
@@ -70,8 +80,6 @@ void registrarFalha(ContextoMotor &contexto, const IPessoaOnline &pessoa, const 
         return; // the log is a last resort: its own failure has nowhere to go
     arquivo.write(linha.toUtf8() + "\r\n");
 }
-
-} // namespace
 
 std::shared_ptr<IPessoaOnline> PessoaDoLeitor(const CZarvo &zarvo)
 {
@@ -87,7 +95,7 @@ quint8 TipoBilhete(const IPessoaOnline &pessoa)
     return pessoa.Destino() == ForaDaArea ? TipoSaida : TipoEntrada;
 }
 
-ResultadoBilhete GravarBilhete(ContextoMotor &contexto, CZarvo &zarvo)
+ResultadoBilhete GravarBilhete(ContextoMotor &contexto, CZarvo &zarvo, int esperaMs)
 {
     Conexao &conexao = contexto.Conexao();
     const std::shared_ptr<IPessoaOnline> pessoa = PessoaDoLeitor(zarvo);
@@ -96,7 +104,9 @@ ResultadoBilhete GravarBilhete(ContextoMotor &contexto, CZarvo &zarvo)
         r.semPessoa = true;
         return r;
     }
-    ResultadoBilhete r = inserir(conexao, zarvo, *pessoa, TipoBilhete(*pessoa));
+    ResultadoBilhete r = Inserir(conexao, Linha(zarvo, *pessoa, TipoBilhete(*pessoa)), esperaMs);
+    if (!r.gravado && r.erro.passageira())
+        return r;
     if (r.gravado) {
         // The watched turn is done: the person's pending passages go.
         const std::optional<bool> monitora = contexto.Politica().MonitoraGiroCatraca();
@@ -107,11 +117,12 @@ ResultadoBilhete GravarBilhete(ContextoMotor &contexto, CZarvo &zarvo)
             r.erro = modGlobal::LimparBilhetesTemp(conexao, pessoa->CodPessoa(), 0);
     }
     if (!r.ok())
-        registrarFalha(contexto, *pessoa, r.erro);
+        RegistrarFalha(contexto, pessoa->CodPessoa(), r.erro);
     return r;
 }
 
-ResultadoBilhete GravarBilheteTipo(ContextoMotor &contexto, CZarvo &zarvo, quint8 tipo)
+ResultadoBilhete GravarBilheteTipo(
+    ContextoMotor &contexto, CZarvo &zarvo, quint8 tipo, int esperaMs)
 {
     const std::shared_ptr<IPessoaOnline> pessoa = PessoaDoLeitor(zarvo);
     if (!pessoa) {
@@ -119,7 +130,7 @@ ResultadoBilhete GravarBilheteTipo(ContextoMotor &contexto, CZarvo &zarvo, quint
         r.semPessoa = true;
         return r;
     }
-    return inserir(contexto.Conexao(), zarvo, *pessoa, tipo);
+    return Inserir(contexto.Conexao(), Linha(zarvo, *pessoa, tipo), esperaMs);
 }
 
 QString LinhaLog(const QDateTime &momento, const QString &login, const QString &nome,

@@ -400,7 +400,10 @@ ErroBanco Conexao::confirmar()
     if (!m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
     m_emTransacao = false;
-    return lembrar(m_banco.commit() ? ErroBanco {} : ErroBanco::de(m_banco.lastError(), motor()));
+    const ErroBanco e
+        = m_banco.commit() ? ErroBanco {} : ErroBanco::de(m_banco.lastError(), motor());
+    restaurarEspera();
+    return lembrar(e);
 }
 
 ErroBanco Conexao::desfazer()
@@ -409,7 +412,33 @@ ErroBanco Conexao::desfazer()
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
     m_emTransacao = false;
     esquecerPreparados();
-    return lembrar(m_banco.rollback() ? ErroBanco {} : ErroBanco::de(m_banco.lastError(), motor()));
+    const ErroBanco e
+        = m_banco.rollback() ? ErroBanco {} : ErroBanco::de(m_banco.lastError(), motor());
+    restaurarEspera();
+    return lembrar(e);
+}
+
+ErroBanco Conexao::limitarEsperaNaTransacao(int ms)
+{
+    if (!m_emTransacao)
+        return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
+    const int propria = m_parametros.esperaBloqueioMs;
+    const int espera = std::max(1, propria > 0 ? std::min(ms, propria) : ms);
+    if (motor() == Motor::PostgreSQL)
+        return lembrar(simples(QStringLiteral("SET LOCAL lock_timeout = %1").arg(espera)));
+    if (!definirEsperaSQLite(m_banco, espera))
+        return lembrar(ErroBanco::outro(QStringLiteral("no SQLite handle on the connection")));
+    m_esperaLimitada = true;
+    return {};
+}
+
+void Conexao::restaurarEspera()
+{
+    if (!m_esperaLimitada)
+        return;
+    m_esperaLimitada = false;
+    if (!definirEsperaSQLite(m_banco, m_parametros.esperaBloqueioMs))
+        qWarning("the connection's lock wait could not be given back");
 }
 
 ErroBanco Conexao::criarPonto(const QString &nome)

@@ -136,6 +136,11 @@ public:
     ErroBanco confirmar();
     ErroBanco desfazer();
     bool emTransacao() const { return m_emTransacao; }
+    // Inside an open transaction: its later statements wait at most ms for
+    // a lock another session holds (a writer that has somewhere else to put
+    // its rows need not hold the program for the whole wait). The
+    // connection's own wait comes back when the transaction ends.
+    ErroBanco limitarEsperaNaTransacao(int ms);
     ErroBanco criarPonto(const QString &nome);
     ErroBanco voltarAoPonto(const QString &nome);
     ErroBanco liberarPonto(const QString &nome);
@@ -169,6 +174,7 @@ private:
     void concluir(const QString &sql, Rodada &r);
     void esquecerPreparados();
     ErroBanco simples(const QString &sql);
+    void restaurarEspera();
 
     ParametrosConexao m_parametros;
     Dialeto m_dialeto { Motor::SQLite };
@@ -176,6 +182,7 @@ private:
     QSqlDatabase m_banco;
     ErroBanco m_ultimoErro;
     bool m_emTransacao = false;
+    bool m_esperaLimitada = false; // SQLite: the wait to give back at the transaction's end
     ObservadorComandos *m_observador = nullptr;
     // Statements with values that read or change rows, prepared once and run
     // again with new values: QtSql's prepare costs more than a short indexed read on

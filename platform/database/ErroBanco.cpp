@@ -23,14 +23,55 @@ TipoErro classificarPostgreSQL(const QString &estado, const QString &mensagem)
                                                          : TipoErro::Verificacao;
     if (estado == QLatin1String("55P03") || estado == QLatin1String("57014"))
         return TipoErro::TempoEsgotado;
+    if (estado == QLatin1String("53100"))
+        return TipoErro::DiscoCheio;
+    if (estado == QLatin1String("25006"))
+        return TipoErro::SomenteLeitura;
+    if (estado == QLatin1String("58030"))
+        return TipoErro::FalhaDisco;
     if (estado.startsWith(QLatin1String("08")) || estado == QLatin1String("57P01")
         || estado == QLatin1String("57P02") || estado == QLatin1String("57P03"))
         return TipoErro::ConexaoPerdida;
     return TipoErro::Outro;
 }
 
-TipoErro classificarSQLite(const QString &mensagem)
+// SQLite's primary result codes of a disk that refuses the write.
+constexpr int SqliteIoErr = 10;
+constexpr int SqliteReadOnly = 8;
+constexpr int SqliteFull = 13;
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteCantOpen = 14;
+constexpr int SqliteNotADb = 26;
+
+// The result codes after which the file itself is out of reach.
+bool arquivoFora(const QString &codigo)
 {
+    bool numero = false;
+    const int bruto = codigo.toInt(&numero);
+    if (!numero || bruto <= 0)
+        return true;
+    const int resultado = bruto & 0xff;
+    return resultado == SqliteCantOpen || resultado == SqliteNotADb;
+}
+
+TipoErro classificarSQLite(const QString &codigo, const QString &mensagem)
+{
+    // The engine's result code first: Qt's driver reports a failed step as a
+    // connection error whatever its cause, and its message may be
+    // translated. An extended code carries the primary one in its low byte.
+    bool numero = false;
+    const int resultado = codigo.toInt(&numero) & 0xff;
+    if (numero) {
+        if (resultado == SqliteFull)
+            return TipoErro::DiscoCheio;
+        if (resultado == SqliteReadOnly)
+            return TipoErro::SomenteLeitura;
+        if (resultado == SqliteIoErr)
+            return TipoErro::FalhaDisco;
+        if (resultado == SqliteBusy || resultado == SqliteLocked)
+            return TipoErro::TempoEsgotado;
+    }
     if (mensagem.contains(QLatin1String("FOREIGN KEY constraint failed")))
         return TipoErro::ChaveEstrangeira;
     if (mensagem.contains(QLatin1String("UNIQUE constraint failed")))
@@ -42,8 +83,13 @@ TipoErro classificarSQLite(const QString &mensagem)
                                                          : TipoErro::Verificacao;
     if (mensagem.contains(QLatin1String("database is locked")))
         return TipoErro::TempoEsgotado;
-    if (mensagem.contains(QLatin1String("unable to open"))
-        || mensagem.contains(QLatin1String("disk I/O error")))
+    if (mensagem.contains(QLatin1String("database or disk is full")))
+        return TipoErro::DiscoCheio;
+    if (mensagem.contains(QLatin1String("attempt to write a readonly database")))
+        return TipoErro::SomenteLeitura;
+    if (mensagem.contains(QLatin1String("disk I/O error")))
+        return TipoErro::FalhaDisco;
+    if (mensagem.contains(QLatin1String("unable to open")))
         return TipoErro::ConexaoPerdida;
     return TipoErro::Outro;
 }
@@ -63,9 +109,12 @@ ErroBanco ErroBanco::de(const QSqlError &erro, Motor motor)
         if (e.codigo.isEmpty() && erro.type() == QSqlError::ConnectionError)
             e.tipo = TipoErro::ConexaoPerdida;
     } else {
-        e.tipo = classificarSQLite(e.mensagem);
+        e.tipo = classificarSQLite(e.codigo, e.mensagem);
     }
-    if (e.tipo == TipoErro::Outro && erro.type() == QSqlError::ConnectionError)
+    // Qt's SQLite driver calls every failed step a connection error: only a
+    // file out of reach is one (a trigger's refusal, say, is not).
+    if (e.tipo == TipoErro::Outro && erro.type() == QSqlError::ConnectionError
+        && (motor == Motor::PostgreSQL || arquivoFora(e.codigo)))
         e.tipo = TipoErro::ConexaoPerdida;
     return e;
 }
@@ -97,6 +146,12 @@ QString nomeTipoErro(TipoErro tipo)
         return QStringLiteral("connection lost");
     case TipoErro::TempoEsgotado:
         return QStringLiteral("timed out");
+    case TipoErro::DiscoCheio:
+        return QStringLiteral("disk full");
+    case TipoErro::SomenteLeitura:
+        return QStringLiteral("read-only");
+    case TipoErro::FalhaDisco:
+        return QStringLiteral("disk error");
     case TipoErro::Outro:
         break;
     }

@@ -18,6 +18,9 @@ enum class TipoErro {
     ValorLongo, // a text or byte string longer than its column
     ConexaoPerdida, // the connection is gone or could not be made
     TempoEsgotado, // a lock was not had, or the statement ran out of time: nothing was done
+    DiscoCheio, // the disk (or the database's own size limit) has no room: nothing was written
+    SomenteLeitura, // the database or its disk takes no writes
+    FalhaDisco, // the disk failed a read or a write
     Outro,
 };
 
@@ -34,6 +37,22 @@ struct [[nodiscard]] ErroBanco
         return tipo == TipoErro::ChaveEstrangeira || tipo == TipoErro::Unicidade
             || tipo == TipoErro::NaoNulo || tipo == TipoErro::Verificacao
             || tipo == TipoErro::ValorLongo;
+    }
+
+    // The disk refused the write (full, read-only or failing): the database
+    // is there and answers, and a later write may go through once an
+    // installer has made room.
+    bool falhaDeDisco() const
+    {
+        return tipo == TipoErro::DiscoCheio || tipo == TipoErro::SomenteLeitura
+            || tipo == TipoErro::FalhaDisco;
+    }
+    // A failure that says nothing against the data itself: the same write may
+    // go through later (a lock, a lost connection, a disk without room).
+    bool passageira() const
+    {
+        return tipo == TipoErro::TempoEsgotado || tipo == TipoErro::ConexaoPerdida
+            || falhaDeDisco();
     }
 
     static ErroBanco de(const QSqlError &erro, Motor motor);

@@ -160,6 +160,15 @@ bool casaLike(const QString &padrao, const QString &texto, QChar escape)
     return casaLikeUtf8(padrao.toUtf8(), texto.toUtf8(), escape);
 }
 
+bool definirEsperaSQLite(const QSqlDatabase &banco, int ms)
+{
+    const QVariant handle = banco.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    return sqlite3_busy_timeout(*static_cast<sqlite3 *const *>(handle.constData()), std::max(0, ms))
+        == SQLITE_OK;
+}
+
 bool instalarFuncoesSQLite(const QSqlDatabase &banco, QString *erro)
 {
     const QVariant handle = banco.driver()->handle();

@@ -12,6 +12,10 @@ namespace platform::database {
 // the case of all of Unicode. LIKE keeps its "%" and "_" and its ESCAPE.
 bool instalarFuncoesSQLite(const QSqlDatabase &banco, QString *erro);
 
+// How long the connection's statements wait for another connection's lock on
+// the file, in milliseconds; false when the connection has no SQLite handle.
+bool definirEsperaSQLite(const QSqlDatabase &banco, int ms);
+
 // The NOCASE collation itself (UTF-8 texts, -1, 0 or 1), for tests.
 int compararTextoSemCaixa(QByteArrayView a, QByteArrayView b);
 

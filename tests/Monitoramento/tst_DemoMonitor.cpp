@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
@@ -177,18 +178,13 @@ TEST(DemoMonitor, ASerialPortThatDoesNotOpenEndsTheMonitorWithAFailure)
     EXPECT_NE(monitor.exitCode(), 0) << saida.toStdString();
 }
 
-// The demo command's site: made once and kept, its six terminals served by
-// the simulator over the event library (communication mode 2), loaded into
-// the tree and each taken through its configuration, as the engine's trace
-// (switched on from the start, as the demo does) shows.
-TEST(DemoMonitor, TheMonitorConfiguresTheDemoSitesSixTerminals)
+// The demo command's site in the folder, made once and kept (the second run
+// says so), with the scenario of its six terminals for the simulator program
+// (its control channel in the folder, no script), and that program started
+// and ready.
+void prepararSitioSimulado(const QTemporaryDir &pasta, const QProcessEnvironment &ambiente,
+    quint16 porta, QProcess &simulador)
 {
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    QProcessEnvironment ambiente = ambienteDemo(pasta);
-    ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
-    const quint16 porta = portaLivre();
-    ASSERT_NE(porta, 0);
     const QString textoPorta = QString::number(porta);
     const QString arquivoCenario = pasta.filePath(QStringLiteral("zarvo-sim.ini"));
     // Twice: the second run keeps the site; then the scenario, without the script.
@@ -211,23 +207,39 @@ TEST(DemoMonitor, TheMonitorConfiguresTheDemoSitesSixTerminals)
             EXPECT_TRUE(preparar.readAllStandardOutput().contains("kept"));
         }
     }
-    QProcess simulador;
     simulador.setProcessChannelMode(QProcess::MergedChannels);
     simulador.start(QStringLiteral(ZARVO_SIM), { arquivoCenario });
     ASSERT_TRUE(simulador.waitForStarted());
     QByteArray saidaSim;
     ASSERT_TRUE(esperarTexto(simulador, saidaSim, "zarvo-sim: ready")) << saidaSim.toStdString();
+}
 
-    QProcess monitor;
-    QByteArray saida;
+// The simulated demo site of prepararSitioSimulado in the folder, the
+// environment of its programs (the engine's trace on from the start, as the
+// demo has it), the simulator running and the monitor's main window open.
+void abrirSitioSimulado(const QTemporaryDir &pasta, QProcessEnvironment &ambiente,
+    QProcess &simulador, QProcess &monitor, QByteArray &saida)
+{
+    ASSERT_TRUE(pasta.isValid());
+    ambiente = ambienteDemo(pasta);
+    ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
+    const quint16 porta = portaLivre();
+    ASSERT_NE(porta, 0);
+    prepararSitioSimulado(pasta, ambiente, porta, simulador);
+    if (::testing::Test::HasFatalFailure())
+        return;
     ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
-    EXPECT_TRUE(saida.contains("communication mode 2")) << saida.toStdString();
-    EXPECT_TRUE(saida.contains("terminals in the tree: 6")) << saida.toStdString();
+}
 
+// Follows the monitor's output and its trace (Debug.txt in the folder) until
+// each of the terminals was taken through its configuration; the trace read.
+QByteArray esperarConfigurados(const QTemporaryDir &pasta, QProcess &monitor, QByteArray &saida,
+    std::initializer_list<int> terminais)
+{
     QFile rastro(pasta.filePath(QStringLiteral("Debug.txt")));
     QByteArray linhas;
-    const auto configurados = [&linhas] {
-        for (int n = 1; n <= 6; ++n)
+    const auto configurados = [&] {
+        for (const int n : terminais)
             if (!linhas.contains(
                     QStringLiteral("(EnviaConfiguracaoOnLine) (Zarvo: %1)").arg(n).toUtf8()))
                 return false;
@@ -243,11 +255,140 @@ TEST(DemoMonitor, TheMonitorConfiguresTheDemoSitesSixTerminals)
         }
     }
     EXPECT_TRUE(configurados()) << linhas.toStdString();
+    return linhas;
+}
+
+// The demo command's site: made once and kept, its six terminals served by
+// the simulator over the event library (communication mode 2), loaded into
+// the tree and each taken through its configuration, as the engine's trace
+// (switched on from the start, as the demo does) shows.
+TEST(DemoMonitor, TheMonitorConfiguresTheDemoSitesSixTerminals)
+{
+    QTemporaryDir pasta;
+    QProcessEnvironment ambiente;
+    QProcess simulador;
+    QProcess monitor;
+    QByteArray saida;
+    abrirSitioSimulado(pasta, ambiente, simulador, monitor, saida);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(saida.contains("communication mode 2")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("terminals in the tree: 6")) << saida.toStdString();
+    (void)esperarConfigurados(pasta, monitor, saida, { 1, 2, 3, 4, 5, 6 });
     EXPECT_EQ(monitor.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
     ASSERT_TRUE(monitor.waitForFinished(30000));
     saida += monitor.readAll();
     EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
+    simulador.terminate();
+    ASSERT_TRUE(simulador.waitForFinished(30000));
+}
+
+// One line to the simulator's control channel; its answer.
+QString controlarSimulador(const QTemporaryDir &pasta, const QString &comando)
+{
+    QLocalSocket s;
+    s.connectToServer(pasta.filePath(QStringLiteral("zarvo-sim.sock")));
+    if (!s.waitForConnected(5000))
+        return QStringLiteral("no control channel");
+    s.write(comando.toUtf8() + '\n');
+    s.flush();
+    while (!s.canReadLine())
+        if (!s.waitForReadyRead(5000))
+            return QStringLiteral("no answer");
+    return QString::fromUtf8(s.readLine()).trimmed();
+}
+
+// An administration station holds the site's database for a long save while
+// people pass two terminals: their passages and events wait in the
+// monitor's journal beside the database. The monitor is killed (kill -9)
+// before the database is free; the next run stores what was kept, once
+// each, and empties the journal.
+TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
+{
+    QTemporaryDir pasta;
+    QProcessEnvironment ambiente;
+    QProcess simulador;
+    QProcess monitor;
+    QByteArray saida;
+    abrirSitioSimulado(pasta, ambiente, simulador, monitor, saida);
+    if (HasFatalFailure())
+        return;
+    (void)esperarConfigurados(pasta, monitor, saida, { 1, 6 });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    const AplicacaoDoDriver aplicacao;
+    const QString nomeBanco = QStringLiteral("administracao");
+    const QString arquivoDiario = pasta.filePath(QStringLiteral("Portaris.db-pendentes"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeBanco);
+        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        const auto contar = [&](const QString &sql) {
+            return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+        };
+        const int bilhetesAntes = contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes"));
+        const int eventosAntes = contar(QStringLiteral("SELECT COUNT(*) FROM Eventos"));
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        // Ana through the door of T1, Eva through the tourniquet of T6.
+        for (const char *comando : { "card 1 1 1001", "card 6 1 1005" })
+            ASSERT_EQ(
+                controlarSimulador(pasta, QString::fromLatin1(comando)), QStringLiteral("OK"));
+        QByteArray diario;
+        const auto guardados = [&](const QByteArray &tipo) {
+            const QByteArray marca = QByteArray("\"k\":\"") + tipo + QByteArray("\"");
+            return int(diario.count(marca));
+        };
+        QDeadlineTimer limite(60000);
+        while (guardados("B") < 2 && !limite.hasExpired() && monitor.state() == QProcess::Running) {
+            monitor.waitForReadyRead(200);
+            saida += monitor.readAll();
+            QFile f(arquivoDiario);
+            if (f.open(QIODevice::ReadOnly))
+                diario = f.readAll();
+        }
+        ASSERT_EQ(guardados("B"), 2) << saida.toStdString();
+        ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+        QFile f(arquivoDiario);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        diario = f.readAll();
+        const int bilhetesGuardados = guardados("B");
+        const int eventosGuardados = guardados("E");
+        EXPECT_GT(eventosGuardados, 0);
+        // Nothing reached the database while it was held.
+        ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")), bilhetesAntes);
+
+        QProcess seguinte;
+        QByteArray saidaSeguinte;
+        ASSERT_TRUE(abrirMonitor(seguinte, ambiente, saidaSeguinte)) << saidaSeguinte.toStdString();
+        QDeadlineTimer fim(60000);
+        while (QFile::exists(arquivoDiario) && !fim.hasExpired()
+            && seguinte.state() == QProcess::Running) {
+            seguinte.waitForReadyRead(200);
+            saidaSeguinte += seguinte.readAll();
+        }
+        EXPECT_FALSE(QFile::exists(arquivoDiario)) << saidaSeguinte.toStdString();
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")),
+            bilhetesAntes + bilhetesGuardados);
+        // The events of the next run come on top; those kept are there once.
+        EXPECT_GE(contar(QStringLiteral("SELECT COUNT(*) FROM Eventos")),
+            eventosAntes + eventosGuardados);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo FROM "
+                                        "Eventos GROUP BY Tipo, DataHora, nZarvo HAVING COUNT(*) "
+                                        "> 1)")),
+            0);
+        EXPECT_EQ(
+            contar(QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, Ordem FROM "
+                                  "Bilhetes GROUP BY COD_PESSOA, Ordem HAVING COUNT(*) > 1)")),
+            0);
+        ::kill(static_cast<pid_t>(seguinte.processId()), SIGINT);
+        EXPECT_TRUE(seguinte.waitForFinished(30000));
+    }
+    QSqlDatabase::removeDatabase(nomeBanco);
     simulador.terminate();
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }

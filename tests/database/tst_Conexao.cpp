@@ -124,6 +124,47 @@ TEST_P(Transacoes, AStatementThatCannotGetItsLockOrRunsTooLongFails)
     }
 }
 
+// A disk that has no room (here the database's own size limit) or that takes
+// no writes is named as such, not as a lost connection: the connection stays
+// open and usable, and the write goes through once there is room.
+TEST_P(Transacoes, ADiskWithoutRoomOrThatTakesNoWritesIsNamedAsSuch)
+{
+    const QString inserir = QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)");
+    struct Caso
+    {
+        const char *nome;
+        bool sqlite; // the engine the case runs on
+        QString recusar; // what makes the disk refuse
+        QString liberar; // and what gives room again
+        TipoErro esperado;
+    };
+    const Caso casos[] = {
+        { "full", true, QStringLiteral("PRAGMA max_page_count = 1"),
+            QStringLiteral("PRAGMA max_page_count = 1073741823"), TipoErro::DiscoCheio },
+        { "read-only", true, QStringLiteral("PRAGMA query_only = 1"),
+            QStringLiteral("PRAGMA query_only = 0"), TipoErro::SomenteLeitura },
+        { "read-only", false, QStringLiteral("SET default_transaction_read_only = on"),
+            QStringLiteral("SET default_transaction_read_only = off"), TipoErro::SomenteLeitura },
+    };
+    for (const Caso &c : casos) {
+        if (c.sqlite == postgres())
+            continue;
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(conexao().executar(c.recusar).ok());
+        ErroBanco erro;
+        // The size limit holds back only a new page: the rows fill the last
+        // one first.
+        for (int i = 0; i < 10000 && erro.ok(); ++i)
+            erro = conexao().executar(inserir, { 0 }).erro;
+        EXPECT_EQ(erro.tipo, c.esperado) << erro.mensagem.toStdString();
+        EXPECT_TRUE(erro.falhaDeDisco());
+        EXPECT_TRUE(erro.passageira());
+        EXPECT_TRUE(conexao().consultar(QStringLiteral("SELECT COUNT(*) FROM Pessoas")).ok());
+        ASSERT_TRUE(conexao().executar(c.liberar).ok());
+        EXPECT_TRUE(conexao().executar(inserir, { 0 }).ok());
+    }
+}
+
 // A statement text runs again and again on one prepared statement: a schema
 // change or a rollback through the connection must never leave one prepared
 // for the tables as they were, nor a failure leave its text unusable.

@@ -7,9 +7,12 @@
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
 
+#include <GravadorRegistros.h>
 #include <LiberacoesManuais.h>
 #include <PassosAcesso.h>
 #include <SimControle.h>
+
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -1136,6 +1139,84 @@ TEST_P(PortaEventos, ATurnReportedByTicketIsRecorded)
         (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
             EventosZarvo::GirouCatraca, EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail }));
     EXPECT_EQ(bilhetes(1, 10), 1);
+}
+
+// Another station holds the database (a long save, a purge) while people pass
+// the turnstile: the turnstile keeps turning, every passage and its events
+// are kept at this station, and once the database is free they are stored
+// once each, in the order of the passages. The engine's connection waits a
+// minute for a lock here: a writer that waited for it would hold the
+// terminals that long per row.
+TEST_P(PortaEventos, PassagesWhileAnotherStationHoldsTheDatabaseAreKeptAndStoredOnceInOrder)
+{
+    platform::database::ParametrosConexao parametros = m_banco->parametros();
+    parametros.esperaBloqueioMs = 60000;
+    conexao().fechar();
+    ASSERT_TRUE(conexao().abrir(parametros).ok());
+    // Every event of the road is one the site stores.
+    for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
+        tipo.Gravar = true;
+    iniciar(QStringLiteral("turnstile 1 auto 66 1000"), { { QStringLiteral("Catraca"), true } });
+    const auto passar = [&](int vez) {
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(esperar(
+            [&] {
+                return gravadora.contar(EventosZarvo::GravaBilhete) == vez
+                    && zarvo(1).EstadoAtual() == estEsperaCartao;
+            },
+            30000))
+            << vez << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto eventos = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Eventos")).toInt();
+    };
+    const int eventosAntes = eventos();
+    passar(1);
+    const int eventosPorPassagem = eventos() - eventosAntes;
+    ASSERT_GT(eventosPorPassagem, 0);
+    ASSERT_EQ(bilhetes(1, 10), 1);
+
+    platform::database::Conexao outra;
+    ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(outra.iniciarTransacao().ok());
+    ASSERT_TRUE(
+        outra
+            .executar(postgres() ? QStringLiteral("LOCK TABLE Bilhetes, Eventos IN SHARE MODE")
+                                 : QStringLiteral("UPDATE Bilhetes SET Ordem = Ordem WHERE 1 = 0"))
+            .ok());
+    for (int vez = 2; vez <= 4; ++vez)
+        passar(vez);
+    GravadorRegistros &gravador = ambiente->contexto->Gravador();
+    EXPECT_EQ(bilhetes(1, 10), 1);
+    EXPECT_EQ(eventos(), eventosAntes + eventosPorPassagem);
+    EXPECT_EQ(gravador.Pendentes(), 3 * (1 + eventosPorPassagem));
+    EXPECT_TRUE(QFile::exists(gravador.ArquivoDiario()));
+    const auto alertas = [&](const QString &inicio) {
+        int n = 0;
+        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+            n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(inicio);
+        return n;
+    };
+    EXPECT_EQ(alertas(QStringLiteral("The database is held by another station")), 1);
+    EXPECT_TRUE(gravadora.falhas.isEmpty())
+        << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(outra.desfazer().ok());
+    ASSERT_TRUE(esperar([&] { return gravador.Pendentes() == 0; }, 30000));
+    EXPECT_EQ(bilhetes(1, 10), 4);
+    EXPECT_EQ(eventos(), eventosAntes + 4 * eventosPorPassagem);
+    // In the order of the passages, numbered on from the first.
+    const platform::database::Registros linhas = conexao().consultar(
+        QStringLiteral("SELECT Ordem FROM Bilhetes WHERE COD_PESSOA = ? ORDER BY DataHora, Ordem"),
+        { Ana });
+    ASSERT_TRUE(linhas.ok());
+    std::vector<qint32> ordens;
+    for (const QList<QVariant> &linha : linhas.linhas())
+        ordens.push_back(linha.at(0).toInt());
+    EXPECT_EQ(ordens, (std::vector<qint32> { 1, 2, 3, 4 }));
+    EXPECT_EQ(
+        alertas(QStringLiteral("The passages and events kept at this station are stored")), 1);
+    EXPECT_FALSE(QFile::exists(gravador.ArquivoDiario()));
 }
 
 TEST_P(PortaEventos, AVisitorsCardFallingIntoTheUrnIsFreedAndRecorded)

@@ -1,0 +1,157 @@
+#include "DiarioRegistros.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <map>
+#include <optional>
+
+#include <unistd.h>
+
+namespace {
+
+// The keys of a line: short, the file may hold a long outage's rows.
+constexpr auto ChaveNumero = "n";
+constexpr auto ChaveConcluido = "ok";
+
+QJsonObject paraJson(const DiarioRegistros::Registro &r)
+{
+    QJsonObject o;
+    o.insert(QLatin1String(ChaveNumero), r.numero);
+    o.insert(QStringLiteral("d"), r.dataHora.toString(Qt::ISODateWithMs));
+    o.insert(QStringLiteral("z"), qint32(r.numZarvo));
+    if (r.tipo == DiarioRegistros::Registro::Tipo::Bilhete) {
+        o.insert(QStringLiteral("k"), QStringLiteral("B"));
+        o.insert(QStringLiteral("p"), r.codPessoa);
+        o.insert(
+            QStringLiteral("l"), r.local.isNull() ? QJsonValue() : QJsonValue(r.local.toInt()));
+        o.insert(QStringLiteral("t"), r.tipoBilhete);
+        o.insert(QStringLiteral("x"), r.limparPendentes);
+    } else {
+        o.insert(QStringLiteral("k"), QStringLiteral("E"));
+        o.insert(QStringLiteral("e"), r.tipoEvento);
+        o.insert(QStringLiteral("c"), r.codLocal);
+        o.insert(QStringLiteral("o"), r.observacao);
+    }
+    return o;
+}
+
+std::optional<DiarioRegistros::Registro> deJson(const QJsonObject &o)
+{
+    DiarioRegistros::Registro r;
+    r.numero = o.value(QLatin1String(ChaveNumero)).toInteger(0);
+    r.dataHora = QDateTime::fromString(o.value(QStringLiteral("d")).toString(), Qt::ISODateWithMs);
+    r.numZarvo = quint8(o.value(QStringLiteral("z")).toInt());
+    const QString tipo = o.value(QStringLiteral("k")).toString();
+    if (r.numero <= 0 || !r.dataHora.isValid())
+        return std::nullopt;
+    if (tipo == QLatin1String("B")) {
+        r.tipo = DiarioRegistros::Registro::Tipo::Bilhete;
+        r.codPessoa = o.value(QStringLiteral("p")).toInt();
+        const QJsonValue local = o.value(QStringLiteral("l"));
+        r.local = local.isDouble() ? QVariant(local.toInt()) : QVariant();
+        r.tipoBilhete = o.value(QStringLiteral("t")).toInt();
+        r.limparPendentes = o.value(QStringLiteral("x")).toBool();
+        return r;
+    }
+    if (tipo == QLatin1String("E")) {
+        r.tipo = DiarioRegistros::Registro::Tipo::Evento;
+        r.tipoEvento = o.value(QStringLiteral("e")).toInt();
+        r.codLocal = o.value(QStringLiteral("c")).toInt();
+        r.observacao = o.value(QStringLiteral("o")).toString();
+        return r;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+DiarioRegistros::DiarioRegistros(QString arquivo)
+    : m_arquivo(std::move(arquivo))
+{ }
+
+bool DiarioRegistros::carregar()
+{
+    m_pendentes.clear();
+    m_erro.clear();
+    QFile f(m_arquivo);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadWrite)) {
+        m_erro = f.errorString();
+        return false;
+    }
+    const QByteArray conteudo = f.readAll();
+    // A crash while a line was written leaves it without its end: that row
+    // was never reported kept, and the next line must start on a line of
+    // its own.
+    const qsizetype fimUltima = conteudo.lastIndexOf('\n') + 1;
+    if (fimUltima < conteudo.size() && !f.resize(fimUltima)) {
+        m_erro = f.errorString();
+        return false;
+    }
+    std::map<qint64, Registro> abertos;
+    for (const QByteArray &linha : conteudo.left(fimUltima).split('\n')) {
+        if (linha.trimmed().isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(linha).object();
+        if (const qint64 feito = o.value(QLatin1String(ChaveConcluido)).toInteger(0); feito > 0) {
+            abertos.erase(feito);
+            m_ultimoNumero = std::max(m_ultimoNumero, feito);
+            continue;
+        }
+        if (const std::optional<Registro> r = deJson(o)) {
+            abertos[r->numero] = *r;
+            m_ultimoNumero = std::max(m_ultimoNumero, r->numero);
+        }
+    }
+    for (auto &[numero, registro] : abertos)
+        m_pendentes.push_back(std::move(registro));
+    return true;
+}
+
+bool DiarioRegistros::acrescentar(Registro registro)
+{
+    registro.numero = m_ultimoNumero + 1;
+    if (!gravarLinha(QJsonDocument(paraJson(registro)).toJson(QJsonDocument::Compact)))
+        return false;
+    m_ultimoNumero = registro.numero;
+    m_pendentes.push_back(std::move(registro));
+    return true;
+}
+
+bool DiarioRegistros::concluirPrimeiro()
+{
+    if (m_pendentes.empty())
+        return true;
+    QJsonObject o;
+    o.insert(QLatin1String(ChaveConcluido), m_pendentes.front().numero);
+    if (!gravarLinha(QJsonDocument(o).toJson(QJsonDocument::Compact)))
+        return false;
+    m_pendentes.pop_front();
+    // Nothing pending: the file goes, so that it never grows past an
+    // outage. Should removing it fail, its lines still say all is stored.
+    if (m_pendentes.empty())
+        QFile::remove(m_arquivo);
+    return true;
+}
+
+bool DiarioRegistros::gravarLinha(const QByteArray &linha)
+{
+    QFile f(m_arquivo);
+    if (!f.open(QIODevice::Append)) {
+        m_erro = f.errorString();
+        return false;
+    }
+    // The row must be on the disk before the step that reported it goes on:
+    // the program may be killed or the power cut at the next instruction.
+    if (f.write(linha + '\n') != linha.size() + 1 || !f.flush() || ::fsync(f.handle()) != 0) {
+        m_erro = f.errorString();
+        // Whatever part reached the file ends with a line end, so that it
+        // reads as a damaged line, never as the start of the next one.
+        (void)f.write("\n");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,187 @@
+// The one writer's journal of the rows the database could not take: what an
+// earlier run kept (killed in the middle of storing it, a line cut short) is
+// stored by the next, once each and in order; a row the database refuses for
+// good is logged and dropped; a disk without room is named to the operator,
+// the terminals are served meanwhile, and the rows wait until there is room.
+// On databases of both engines.
+
+#include "AmbienteAcesso.h"
+
+#include <DiarioRegistros.h>
+#include <GravadorRegistros.h>
+
+#include <QFile>
+
+namespace {
+
+using Registro = DiarioRegistros::Registro;
+
+class Diario : public Acesso
+{
+protected:
+    static Registro bilhete(qint32 pessoa, qint32 tipo, const QDateTime &quando)
+    {
+        Registro r;
+        r.tipo = Registro::Tipo::Bilhete;
+        r.codPessoa = pessoa;
+        r.tipoBilhete = tipo;
+        r.numZarvo = 1;
+        r.dataHora = quando;
+        return r;
+    }
+    static Registro evento(qint32 tipo, const QDateTime &quando)
+    {
+        Registro r;
+        r.tipo = Registro::Tipo::Evento;
+        r.tipoEvento = tipo;
+        r.numZarvo = 1;
+        r.dataHora = quando;
+        r.observacao = QStringLiteral("Ana");
+        return r;
+    }
+    int linhasLog(const QString &trecho)
+    {
+        QFile f(ambiente->home.filePath(QStringLiteral("log.txt")));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return int(QString::fromUtf8(f.readAll()).count(trecho));
+    }
+    std::vector<std::pair<qint32, qint32>> bilhetesDe(qint32 pessoa)
+    {
+        std::vector<std::pair<qint32, qint32>> r;
+        const platform::database::Registros linhas = conexao().consultar(
+            QStringLiteral(
+                "SELECT Tipo, Ordem FROM Bilhetes WHERE COD_PESSOA = ? ORDER BY DataHora, Ordem"),
+            { pessoa });
+        for (const QList<QVariant> &l : linhas.linhas())
+            r.emplace_back(l.at(0).toInt(), l.at(1).toInt());
+        return r;
+    }
+};
+
+TEST_P(Diario, ALaterRunStoresWhatAnEarlierRunKeptOnceEachInOrder)
+{
+    inserirZarvo(1, porta());
+    const QDateTime t0(QDate(2026, 12, 14), QTime(8, 0, 1));
+    Registro linhas[] = {
+        bilhete(Ana, 10, t0),
+        evento(3, t0),
+        bilhete(Ana, 11, t0.addSecs(60)),
+        bilhete(Ana, 10, t0.addSecs(61)), // at a terminal since removed: refused for good
+        evento(4, t0.addSecs(62)),
+    };
+    struct Caso
+    {
+        const char *nome;
+        bool primeiroJaGravado; // killed between storing the first row and its mark
+    };
+    linhas[3].numZarvo = 2;
+    for (const Caso &c : { Caso { "killed before storing", false },
+             Caso { "killed after storing the first row", true } }) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        exec(QStringLiteral("DELETE FROM Eventos"));
+        const int logAntes = linhasLog(QStringLiteral("Cod_Pessoa_Bilhete = '1520'"));
+        const QString arquivo = ambiente->contexto->Gravador().ArquivoDiario();
+        {
+            DiarioRegistros anterior(arquivo);
+            ASSERT_TRUE(anterior.carregar());
+            for (const Registro &r : linhas)
+                ASSERT_TRUE(anterior.acrescentar(r)) << anterior.erro().toStdString();
+        }
+        if (c.primeiroJaGravado)
+            exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                                "DataHora, Ordem) VALUES (?, NULL, 10, 1, ?, 1)"),
+                { Ana, t0 });
+        {
+            // The last line was being written when the program died.
+            QFile f(arquivo);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(R"({"n":6,"k":"B","d":"2026-12-14T08:)");
+        }
+
+        GravadorRegistros seguinte(*ambiente->contexto);
+        EXPECT_EQ(seguinte.Pendentes(), 5);
+        const GravadorRegistros::Escoamento e = seguinte.Escoar();
+        EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+        EXPECT_EQ(e.gravados, c.primeiroJaGravado ? 3 : 4);
+        EXPECT_EQ(e.recusados, 1);
+        EXPECT_EQ(seguinte.Pendentes(), 0);
+        EXPECT_EQ(
+            bilhetesDe(Ana), (std::vector<std::pair<qint32, qint32>> { { 10, 1 }, { 11, 2 } }));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt(), 2);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3")).toInt(), 1);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 4")).toInt(), 1);
+        EXPECT_EQ(linhasLog(QStringLiteral("Cod_Pessoa_Bilhete = '1520'")), logAntes + 1);
+        EXPECT_FALSE(QFile::exists(arquivo));
+        const QStringList avisos = seguinte.TomarAvisos();
+        ASSERT_EQ(avisos.size(), 2) << avisos.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(avisos[0].contains(QLatin1String("by an earlier run")));
+        EXPECT_TRUE(avisos[1].contains(QLatin1String("are stored")));
+    }
+}
+
+// The database's disk refuses writes while people pass a door: the operator
+// reads that the disk is full (on the server, that the database is
+// read-only), the monitor goes on serving the terminal, and the passages
+// wait at the station until there is room, then are stored once each.
+TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitForRoom)
+{
+    carregar(0, { { 1, porta() } });
+    CZarvo &z = zarvo(1);
+    const auto passar = [&] {
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        percorrer(z);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto deAna = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+            .toInt();
+    };
+    if (postgres()) {
+        exec(QStringLiteral("SET default_transaction_read_only = on"));
+    } else {
+        // The database may not grow; Beto's old records fill the room left
+        // in its last pages, as a busy site's would.
+        exec(QStringLiteral("PRAGMA max_page_count = 1"));
+        platform::database::ErroBanco erro;
+        for (int i = 0; i < 100000 && erro.ok(); ++i)
+            erro = conexao()
+                       .executar(
+                           QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
+                                          "NumZarvo, DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
+                           { Beto, A1, 10, 1, QDateTime(QDate(2020, 1, 1), QTime(8, 0)), i + 1 })
+                       .erro;
+        ASSERT_EQ(erro.tipo, platform::database::TipoErro::DiscoCheio)
+            << erro.mensagem.toStdString();
+    }
+    passar();
+    passar();
+    EXPECT_EQ(deAna(), 0);
+    GravadorRegistros &gravador = ambiente->contexto->Gravador();
+    EXPECT_GE(gravador.Pendentes(), 2);
+    const QString aviso = postgres() ? QStringLiteral("The database is read-only")
+                                     : QStringLiteral("The database disk is full");
+    int avisos = 0;
+    for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+        avisos += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(aviso);
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(gravadora.encerramentos, 0);
+    EXPECT_TRUE(gravadora.falhas.isEmpty())
+        << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
+
+    exec(postgres() ? QStringLiteral("SET default_transaction_read_only = off")
+                    : QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+    colecao->Visitar();
+    EXPECT_EQ(gravador.Pendentes(), 0);
+    EXPECT_EQ(deAna(), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                  .toInt(),
+        2);
+}
+
+PORTARIS_AMBOS_MOTORES(Diario);
+
+} // namespace
