@@ -207,6 +207,9 @@ constexpr IndiceProprio IndicesProprios[] = {
     // Every employee card asks whether a loan covers its holder: without it
     // each decision reads every loan the site ever made.
     { "CartoesProvisorios", "IX_CartoesProvisorios_COD_PESSOA", "COD_PESSOA" },
+    // A visitor's visits in time order: the registered-visits report asks
+    // for each visit's next one.
+    { "Visitas", "IX_Visitas_VisitanteInicio", "COD_VISITANTE, VALIDADE_INICIO" },
     // Without them the server sorts every row by name at each opening of
     // the register.
     { "Funcionarios", "IX_NOME", "Nome", true },

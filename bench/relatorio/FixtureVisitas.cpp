@@ -34,9 +34,17 @@ QString momentoVisita(Motor m, const QString &segundos)
 
 bool Acrescentar(Conexao &c, QString &erro)
 {
+    const Motor m = c.motor();
+    // A fixture made before the visits had this index gets it.
+    if (!bench::passoFixture(c,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON Visitas (COD_VISITANTE, "
+                           "VALIDADE_INICIO)")
+                .arg(Dialeto::nomeFisico(
+                    QStringLiteral("Visitas"), QStringLiteral("IX_Visitas_VisitanteInicio"))),
+            erro))
+        return false;
     if (prontas(c))
         return true;
-    const Motor m = c.motor();
     const auto passo = [&](const QString &sql, const QVariantList &valores = {}) {
         return bench::passoFixture(c, sql, erro, valores);
     };

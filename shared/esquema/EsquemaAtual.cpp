@@ -34,7 +34,8 @@ void pessoas(ConstrutorEsquema &e)
 
     descreverVisitasOriginais(e);
     e.col("COD_VISITA", "COUNTER NOT NULL", "[Int] IDENTITY(1,1) PRIMARY KEY")
-        .pk("PK_COD_VISITA", "PK_Visitas", "COD_VISITA");
+        .pk("PK_COD_VISITA", "PK_Visitas", "COD_VISITA")
+        .ix("IX_Visitas_VisitanteInicio", "COD_VISITANTE, VALIDADE_INICIO");
 
     e.tabela("ConfiguracoesVisitantes")
         .col("ConfiguraVisitantes", "YESNO NULL", "[bit] NULL")

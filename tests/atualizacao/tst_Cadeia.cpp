@@ -77,6 +77,7 @@ TEST_P(Cadeia, BancoAtualSemIndicesDasDigitaisRecebeOs)
         { "TemplatesHamsterCama", "IX_NumZarvoUsuario" },
         { "TemplatesHamsterSagem", "IX_NumZarvoUsuario" },
         { "CartoesProvisorios", "IX_CartoesProvisorios_COD_PESSOA" },
+        { "Visitas", "IX_Visitas_VisitanteInicio" },
         { "TrilhaAuditoria", "IX_TrilhaAuditoria_DataHora" },
     };
     for (const auto &[tabela, nome] : indices)
