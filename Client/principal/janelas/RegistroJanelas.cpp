@@ -65,10 +65,7 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         { "tolRelVisitasVisitado", "frmSelRelVisitasPorVisitado", Modo::Modal, Lugar::Livre },
         { "tolRelTrilhasAuditorias", "frmSelRelTrilhaAuditoria", Modo::Modal, Lugar::Livre },
         { "tolRelAcessosNegados", "frmSelRelAcessosNegados", Modo::Modal, Lugar::Livre },
-        { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, Lugar::Livre },
         { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, Lugar::Livre },
-        { "tolRelListaDeFuncionarios", "frmSelRelatorioListaDeFuncionario", Modo::Modal,
-            Lugar::Livre },
     };
     QList<Declaracao> lista;
     for (const Linha &l : linhas) {

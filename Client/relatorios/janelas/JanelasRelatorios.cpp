@@ -9,6 +9,7 @@
 #include "frmSelEventos.h"
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
+#include "frmSelRelAcessoRefeicao.h"
 #include "frmSelRelAcessosInativos.h"
 #include "frmSelRelAcessosOffline.h"
 #include "frmSelRelAcessosPorLocal.h"
@@ -17,6 +18,7 @@
 #include "frmSelRelatorioAcessos.h"
 #include "frmSelRelatorioAcessosFuncionarioLocal.h"
 #include "frmSelRelatorioAcessosLocalFuncionario.h"
+#include "frmSelRelatorioListaDeFuncionario.h"
 #include "frmSelRelatorioPresencas.h"
 #include "frmSelRelatorioPresencasEmpresa.h"
 #include "frmSelVisitante.h"
@@ -118,4 +120,8 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
         "tolRelCartoesOffline", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosOffline>());
     r.Declarar<frmSelRelFuncionarioDepartamento>("TolRelFuncionarioDepartamento", Modo::Simples,
         Lugar::Livre, dialogo<frmSelRelFuncionarioDepartamento>());
+    r.Declarar<frmSelRelAcessoRefeicao>(
+        "tolRelRefeicaoLocal", Modo::Frente, Lugar::Livre, dialogo<frmSelRelAcessoRefeicao>());
+    r.Declarar<frmSelRelatorioListaDeFuncionario>("tolRelListaDeFuncionarios", Modo::Modal,
+        Lugar::Livre, dialogo<frmSelRelatorioListaDeFuncionario>());
 }
