@@ -83,8 +83,7 @@ QString NomeCsv(const QString &caminho)
 QString NomePlanilha(const QString &caminho)
 {
     const qsizetype barra = caminho.lastIndexOf(u'/');
-    if (caminho.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)
-        && caminho.size() - barra > 4)
+    if (caminho.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) && caminho.size() - barra > 4)
         return caminho + u'x';
     return caminho;
 }
@@ -187,18 +186,18 @@ Resultado ExportarXLS(Conexao &conexao, const Definicao &definicao, const QStrin
     QList<int> indices;
     int larguraUltima = 0;
     QString erro;
-    const auto celula = [&](lxw_row_t linha, lxw_col_t coluna, const QString &texto,
-                            lxw_format *formato) {
-        if (texto.isEmpty())
-            return true;
-        const lxw_error e = worksheet_write_string(
-            folha, linha, coluna, texto.toUtf8().constData(), formato);
-        if (e != LXW_NO_ERROR)
-            erro = erroXlsx(e);
-        if (coluna + 1 == lxw_col_t(definicao.colunas.size()))
-            larguraUltima = std::max(larguraUltima, int(texto.size()));
-        return e == LXW_NO_ERROR;
-    };
+    const auto celula
+        = [&](lxw_row_t linha, lxw_col_t coluna, const QString &texto, lxw_format *formato) {
+              if (texto.isEmpty())
+                  return true;
+              const lxw_error e = worksheet_write_string(
+                  folha, linha, coluna, texto.toUtf8().constData(), formato);
+              if (e != LXW_NO_ERROR)
+                  erro = erroXlsx(e);
+              if (coluna + 1 == lxw_col_t(definicao.colunas.size()))
+                  larguraUltima = std::max(larguraUltima, int(texto.size()));
+              return e == LXW_NO_ERROR;
+          };
     const ErroBanco banco = conexao.percorrer(
         definicao.consulta.sql, definicao.consulta.valores, [&](const LeitorAdiante &l) {
             if (r.linhas == 0) {
@@ -227,8 +226,8 @@ Resultado ExportarXLS(Conexao &conexao, const Definicao &definicao, const QStrin
                 negrito = workbook_add_format(livro.get());
                 format_set_bold(negrito);
                 for (qsizetype c = 0; c < definicao.colunas.size(); ++c) {
-                    if (!celula(0, lxw_col_t(c), definicao.colunas.at(c).cabecalhoPlanilha,
-                            negrito))
+                    if (!celula(
+                            0, lxw_col_t(c), definicao.colunas.at(c).cabecalhoPlanilha, negrito))
                         return false;
                 }
             }

@@ -16,7 +16,9 @@ qint32 Recusa(const Escolha &escolha)
 
 ExportacaoRelatorio::ConsultaLinhas MontaConsulta(const Escolha &escolha)
 {
-    const auto texto = [](qint32 id) { return modInternacional::CarregarTexto(id); };
+    const auto texto = [](qint32 id) {
+        return modInternacional::CarregarTexto(id);
+    };
     ExportacaoRelatorio::ConsultaLinhas c;
     // The kind's words are bound, never written into the statement.
     c.valores = { false, texto(13716), texto(13717), texto(13718), texto(13719) };
@@ -45,21 +47,20 @@ ExportacaoRelatorio::ConsultaLinhas MontaConsulta(const Escolha &escolha)
         if (tipos.isEmpty())
             tipos << QStringLiteral("1 = 0");
     }
-    c.sql = QStringLiteral(
-        "SELECT E.Descricao AS Empresa, F.Nome AS Nome, "
-        "CASE WHEN F.Bloqueado = ? THEN (CASE WHEN F.InicioBloqueio IS NULL "
-        "THEN CAST(? AS VARCHAR(60)) ELSE CAST(? AS VARCHAR(60)) END) "
-        "ELSE (CASE WHEN F.InicioBloqueio IS NULL THEN CAST(? AS VARCHAR(60)) "
-        "ELSE CAST(? AS VARCHAR(60)) END) END AS Bloqueado, "
-        "F.InicioBloqueio AS Inicio, F.FimBloqueio AS Fim "
-        "FROM Funcionarios F "
-        "INNER JOIN Departamentos D ON F.COD_DEPARTAMENTO = D.COD_DEPARTAMENTO "
-        "INNER JOIN Empresas E ON D.COD_EMPRESA = E.COD_EMPRESA "
-        "WHERE E.COD_EMPRESA IN (%1)%2 ORDER BY F.Nome, F.COD_PESSOA")
+    c.sql = QStringLiteral("SELECT E.Descricao AS Empresa, F.Nome AS Nome, "
+                           "CASE WHEN F.Bloqueado = ? THEN (CASE WHEN F.InicioBloqueio IS NULL "
+                           "THEN CAST(? AS VARCHAR(60)) ELSE CAST(? AS VARCHAR(60)) END) "
+                           "ELSE (CASE WHEN F.InicioBloqueio IS NULL THEN CAST(? AS VARCHAR(60)) "
+                           "ELSE CAST(? AS VARCHAR(60)) END) END AS Bloqueado, "
+                           "F.InicioBloqueio AS Inicio, F.FimBloqueio AS Fim "
+                           "FROM Funcionarios F "
+                           "INNER JOIN Departamentos D ON F.COD_DEPARTAMENTO = D.COD_DEPARTAMENTO "
+                           "INNER JOIN Empresas E ON D.COD_EMPRESA = E.COD_EMPRESA "
+                           "WHERE E.COD_EMPRESA IN (%1)%2 ORDER BY F.Nome, F.COD_PESSOA")
                 .arg(empresas,
-                    tipos.isEmpty() ? QString()
-                                    : QStringLiteral(" AND (") + tipos.join(QStringLiteral(" OR "))
-                            + u')');
+                    tipos.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" AND (") + tipos.join(QStringLiteral(" OR ")) + u')');
     return c;
 }
 

@@ -45,7 +45,8 @@ bool PeriodoInvalido(const Escolha &escolha)
 ExportacaoRelatorio::ConsultaLinhas MontaQuery(
     const Escolha &escolha, const Dialeto &dialeto, bool porLocal)
 {
-    const QDateTime de = PeriodoRelatorio::Limite(escolha.inicio, PeriodoRelatorio::Precisao::Minuto);
+    const QDateTime de
+        = PeriodoRelatorio::Limite(escolha.inicio, PeriodoRelatorio::Precisao::Minuto);
     const QDateTime ate = PeriodoRelatorio::Limite(escolha.fim, PeriodoRelatorio::Precisao::Minuto);
     QVariantList filtro;
     const QString lista = RelatoriosLocais::Marcadores(escolha.locais, filtro);
@@ -83,7 +84,8 @@ ExportacaoRelatorio::ConsultaLinhas MontaQuery(
 
 PedidoRelatorio Pedido(const Escolha &escolha, const Dialeto &dialeto)
 {
-    const QDateTime de = PeriodoRelatorio::Limite(escolha.inicio, PeriodoRelatorio::Precisao::Minuto);
+    const QDateTime de
+        = PeriodoRelatorio::Limite(escolha.inicio, PeriodoRelatorio::Precisao::Minuto);
     const QDateTime ate = PeriodoRelatorio::Limite(escolha.fim, PeriodoRelatorio::Precisao::Minuto);
     QVariantList filtro;
     const QString lista = RelatoriosLocais::Marcadores(escolha.locais, filtro);
@@ -123,7 +125,8 @@ ExportacaoRelatorio::Definicao Exportacao(const Escolha &escolha, const Dialeto 
     return { MontaQuery(escolha, dialeto),
         { C { u"Empresa"_qs, u"Empresa"_qs, u"Empresa"_qs },
             C { u"Departamento"_qs, u"Departamento"_qs, u"Departamento"_qs },
-            C { u"Local"_qs, u"Local"_qs, u"Descricao"_qs }, C { u"Nome"_qs, u"Nome"_qs, u"Nome"_qs },
+            C { u"Local"_qs, u"Local"_qs, u"Descricao"_qs },
+            C { u"Nome"_qs, u"Nome"_qs, u"Nome"_qs },
             C { u"Data/Hora"_qs, u" Data/Hora"_qs, u"DataHora"_qs, true },
             C { u"Tipo Refeição"_qs, u" Tipo Refeição"_qs, u"Refeicao"_qs } },
         QStringLiteral("Refeições por local") };

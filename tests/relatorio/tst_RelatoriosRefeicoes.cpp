@@ -50,7 +50,8 @@ QStringList linhasPlanilha(const QByteArray &xml)
         if (r.isStartElement() && r.name() == u"row") {
             linha.clear();
         } else if (r.isStartElement() && r.name() == u"c") {
-            celula = r.attributes().value(u"r"_qs).toString().remove(QRegularExpression(u"[0-9]"_qs));
+            celula
+                = r.attributes().value(u"r"_qs).toString().remove(QRegularExpression(u"[0-9]"_qs));
             estilo = r.attributes().hasAttribute(u"s"_qs);
         } else if (r.isStartElement() && r.name() == u"t") {
             linha += (linha.isEmpty() ? QString() : QStringLiteral("|")) + celula
@@ -129,9 +130,9 @@ protected:
         funcionario(3, u"Carla"_qs, 50);
         funcionario(4, u"Sem Departamento"_qs, {});
         visitante(5, u"Vera"_qs, u"Silva; Filhos \"SA\""_qs);
-        for (const QDateTime &q : { em(14, 21, 59, 59), em(14, 22, 0), em(14, 23, 59, 59),
-                 em(15, 0, 0), em(15, 2, 0), em(15, 2, 0, 1), em(15, 11, 0), em(15, 14, 0),
-                 em(15, 14, 0, 1) })
+        for (const QDateTime &q :
+            { em(14, 21, 59, 59), em(14, 22, 0), em(14, 23, 59, 59), em(15, 0, 0), em(15, 2, 0),
+                em(15, 2, 0, 1), em(15, 11, 0), em(15, 14, 0), em(15, 14, 0, 1) })
             acesso(1, 1, q);
         acesso(2, 2, em(15, 13, 30));
         acesso(3, 2, em(15, 14, 30));
@@ -243,10 +244,12 @@ TEST_P(RefeicoesRelatorio, ListsTheEmployeesOfTheTickedCompaniesAndKinds)
         QStringList linhas;
     };
     const QString ana = u"Gama Ana Bloqueado"_qs;
-    const QString beto = u"Épsilon Beto Bloqueado por período 01/03/2024 08:00:00 02/03/2024 18:30:15"_qs;
+    const QString beto
+        = u"Épsilon Beto Bloqueado por período 01/03/2024 08:00:00 02/03/2024 18:30:15"_qs;
     const QString caio = u"Alfa Caio Bloqueado"_qs;
     const QString dora = u"Gama Dora Controlado"_qs;
-    const QString fabio = u"Épsilon Fábio Controlado por período 01/03/2024 08:00:00 02/03/2024 18:30:15"_qs;
+    const QString fabio
+        = u"Épsilon Fábio Controlado por período 01/03/2024 08:00:00 02/03/2024 18:30:15"_qs;
     const Caso casos[] = {
         { "blocked of companies 3 and 5", { 3, 5 }, { false, false, true, false }, { ana } },
         { "every kind", { 1, 3, 5 }, { true, true, true, true }, { ana, beto, caio, dora, fabio } },
@@ -270,8 +273,7 @@ TEST_P(RefeicoesRelatorio, ListsTheEmployeesOfTheTickedCompaniesAndKinds)
     EXPECT_EQ(caixa->pedidos.last().texto,
         u"Não foi encontrado nenhum registro nos locais selecionados"_qs);
     modInternacional::DefinirDeslocamento(35000);
-    const QString ingles
-        = rodar(Lista::Pedido({ { 3 }, { true, true, true, true } })).join(u'\n');
+    const QString ingles = rodar(Lista::Pedido({ { 3 }, { true, true, true, true } })).join(u'\n');
     EXPECT_TRUE(ingles.contains(u"Ana Blocked"_qs)) << ingles.toStdString();
 }
 
@@ -290,12 +292,15 @@ TEST_P(RefeicoesRelatorio, WritesTheMealRowsToCsvAndWorkbookFiles)
     const QByteArray bytes = ler(r.arquivo);
     const QList<QByteArray> linhas = bytes.split('\n');
     ASSERT_EQ(linhas.size(), 12);
-    EXPECT_EQ(linhas.at(0), QByteArray("Empresa;Departamento;Local;Nome; Data/Hora; Tipo Refei\xe7\xe3o\r"));
+    EXPECT_EQ(linhas.at(0),
+        QByteArray("Empresa;Departamento;Local;Nome; Data/Hora; Tipo Refei\xe7\xe3o\r"));
     EXPECT_EQ(linhas.at(1), QByteArray("Alfa;Cozinha;Refeit\xf3rio;Ana;03/14/2024 22:00;Ceia\r"));
-    EXPECT_EQ(linhas.at(9), QByteArray("\xc9psilon;Vendas;Cantina;Carla;03/15/2024 14:30;Lanche\r"));
+    EXPECT_EQ(
+        linhas.at(9), QByteArray("\xc9psilon;Vendas;Cantina;Carla;03/15/2024 14:30;Lanche\r"));
     // A field with ";" or a quote is quoted, its quotes doubled.
     EXPECT_EQ(linhas.at(10),
-        QByteArray("\"Silva; Filhos \"\"SA\"\"\";Visitante;Cantina;Vera;03/15/2024 12:05;Almo\xe7o\r"));
+        QByteArray(
+            "\"Silva; Filhos \"\"SA\"\"\";Visitante;Cantina;Vera;03/15/2024 12:05;Almo\xe7o\r"));
     EXPECT_TRUE(linhas.at(11).isEmpty());
     EXPECT_EQ(bytes.count("\r\n"), 11);
 
@@ -310,12 +315,15 @@ TEST_P(RefeicoesRelatorio, WritesTheMealRowsToCsvAndWorkbookFiles)
                     .contains(u"name=\"Refeições por local\""_qs));
     EXPECT_TRUE(membro(p.arquivo, u"xl/styles.xml"_qs).contains("<b/>"));
     const QByteArray folha = membro(p.arquivo, u"xl/worksheets/sheet1.xml"_qs);
-    EXPECT_TRUE(folha.contains("<col min=\"6\" max=\"6\" width=\"")) << folha.left(600).toStdString();
+    EXPECT_TRUE(folha.contains("<col min=\"6\" max=\"6\" width=\""))
+        << folha.left(600).toStdString();
     const QStringList planilha = linhasPlanilha(folha);
     ASSERT_EQ(planilha.size(), 11);
-    EXPECT_EQ(planilha.at(0), u"A*=Empresa|B*=Departamento|C*=Local|D*=Nome|E*=Data/Hora|F*=Tipo Refeição"_qs);
+    EXPECT_EQ(planilha.at(0),
+        u"A*=Empresa|B*=Departamento|C*=Local|D*=Nome|E*=Data/Hora|F*=Tipo Refeição"_qs);
     EXPECT_EQ(planilha.at(1), u"A=Alfa|B=Cozinha|C=Refeitório|D=Ana|E=03/14/2024 22:00|F=Ceia"_qs);
-    EXPECT_EQ(planilha.at(10), u"A=Silva; Filhos \"SA\"|B=Visitante|C=Cantina|D=Vera|E=03/15/2024 12:05|F=Almoço"_qs);
+    EXPECT_EQ(planilha.at(10),
+        u"A=Silva; Filhos \"SA\"|B=Visitante|C=Cantina|D=Vera|E=03/15/2024 12:05|F=Almoço"_qs);
 }
 
 TEST_P(RefeicoesRelatorio, AFailedExportLeavesTheFileOfThatNameAsItWas)
@@ -328,9 +336,8 @@ TEST_P(RefeicoesRelatorio, AFailedExportLeavesTheFileOfThatNameAsItWas)
     vazio.fim = em(1, 23, 0);
     Exportacao::Definicao semCampo = Refeicoes::Exportacao(escolha(), conexao().dialeto());
     semCampo.colunas.last().campo = u"Nada"_qs;
-    const Exportacao::Definicao definicoes[]
-        = { Refeicoes::Exportacao(vazio, conexao().dialeto()), semCampo,
-              Lista::Exportacao({ {}, { true, true, true, true } }) };
+    const Exportacao::Definicao definicoes[] = { Refeicoes::Exportacao(vazio, conexao().dialeto()),
+        semCampo, Lista::Exportacao({ {}, { true, true, true, true } }) };
     for (const char *nome : { "antigo.csv", "antigo.xlsx" }) {
         const QString arquivo = pasta.filePath(QString::fromLatin1(nome));
         QFile f(arquivo);
@@ -344,24 +351,26 @@ TEST_P(RefeicoesRelatorio, AFailedExportLeavesTheFileOfThatNameAsItWas)
             EXPECT_FALSE(r.ok) << nome;
             EXPECT_EQ(ler(arquivo), QByteArray("antes")) << nome;
         }
-        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), nome[7] == 'c' ? 1 : 2);
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(),
+            nome[7] == 'c' ? 1 : 2);
     }
 
     // The employee list in the operator's language replaces the file.
     const QString csv = pasta.filePath(u"antigo.csv"_qs);
-    Exportacao::Resultado r
-        = Exportacao::ExportarCSV(conexao(), Lista::Exportacao({ { 3 }, { true, true, true, true } }), csv);
+    Exportacao::Resultado r = Exportacao::ExportarCSV(
+        conexao(), Lista::Exportacao({ { 3 }, { true, true, true, true } }), csv);
     ASSERT_TRUE(r.ok) << r.erro.toStdString();
-    EXPECT_EQ(ler(csv), QByteArray("Empresa;Nome;Controle;In\xed" "cio;Fim\r\nGama;Bruno;Controlado;;\r\n"
-                                   "Gama;Zeca;Controlado;;\r\n"));
+    EXPECT_EQ(ler(csv),
+        QByteArray("Empresa;Nome;Controle;In\xed"
+                   "cio;Fim\r\nGama;Bruno;Controlado;;\r\n"
+                   "Gama;Zeca;Controlado;;\r\n"));
     modInternacional::DefinirDeslocamento(35000);
     r = Exportacao::ExportarXLS(conexao(), Lista::Exportacao({ { 3 }, { true, true, true, true } }),
         pasta.filePath(u"antigo.xlsx"_qs));
     ASSERT_TRUE(r.ok) << r.erro.toStdString();
     EXPECT_TRUE(QString::fromUtf8(membro(r.arquivo, u"xl/workbook.xml"_qs))
                     .contains(u"name=\"Lista de Funcionarios\""_qs));
-    const QStringList planilha
-        = linhasPlanilha(membro(r.arquivo, u"xl/worksheets/sheet1.xml"_qs));
+    const QStringList planilha = linhasPlanilha(membro(r.arquivo, u"xl/worksheets/sheet1.xml"_qs));
     ASSERT_EQ(planilha.size(), 3);
     EXPECT_EQ(planilha.at(0), u"A*=Company|B*=Name|C*=Control|D*=From|E*=To"_qs);
     EXPECT_EQ(planilha.at(1), u"A=Gama|B=Bruno|C=Controlled"_qs);

@@ -90,7 +90,9 @@ frmSelRelAcessoRefeicao::frmSelRelAcessoRefeicao(PortarisData &dados,
     connect(btnExportarExcel, &QPushButton::clicked, this, [this] {
         m_exportar->Exportar(
             m_dados.Conexao(), [this] { return ConferirPeriodo(); },
-            [this] { return RelatoriosRefeicoes::Exportacao(Escolha(), m_dados.Conexao().dialeto()); });
+            [this] {
+                return RelatoriosRefeicoes::Exportacao(Escolha(), m_dados.Conexao().dialeto());
+            });
     });
 }
 

@@ -119,9 +119,8 @@ void frmSelRelatorioListaDeFuncionario::cmdOk_Click()
     cmdOk->setFocus();
     if (!ConferirTipos())
         return;
-    const auto desfecho
-        = ExecutarRelatorio(m_dados, RelatoriosListaFuncionarios::Pedido(Escolha()),
-            m_apresentacao, QDateTime::currentDateTime());
+    const auto desfecho = ExecutarRelatorio(m_dados, RelatoriosListaFuncionarios::Pedido(Escolha()),
+        m_apresentacao, QDateTime::currentDateTime());
     if (desfecho == DesfechoRelatorio::Mostrado)
         accept();
 }
