@@ -121,8 +121,8 @@ TEST_P(SelRefeicoesJanela, MealsDialogTicksRefusesRunsAndExports)
     EXPECT_EQ(j->lblInicio->text(), QStringLiteral("Início:"));
     EXPECT_EQ(j->lblFim->text(), QStringLiteral("Fim:"));
     EXPECT_EQ(j->btnExportarExcel->text(), QStringLiteral("Exportar Excel"));
-    for (QWidget *w : std::initializer_list<QWidget *> { j->lstLocais, j->dtpInicio, j->dtpFim,
-             j->cmdOk, j->cmdCancelar, j->btnExportarExcel })
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             j->lstLocais, j->dtpInicio, j->dtpFim, j->cmdOk, j->cmdCancelar, j->btnExportarExcel })
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
     EXPECT_FALSE(j->pgbExportarXLS->isVisible());
     EXPECT_GE(j->lstLocais->height(), 150);
@@ -199,10 +199,11 @@ TEST_P(SelRefeicoesJanela, EmployeeListOpensWithEveryCompanyAndAsksForAKind)
     EXPECT_EQ(j->windowTitle(), QStringLiteral("Lista de funcionários"));
     EXPECT_EQ(j->fraLista->title(), QStringLiteral("Empresa"));
     EXPECT_EQ(j->fraAcesso->title(), QStringLiteral("Acesso"));
-    const QList<QCheckBox *> tipos
-        = { j->chkControlado, j->chkControladoPorPeriodo, j->chkBloqueado, j->chkBloqueadoPorPeriodo };
-    const QStringList textos = { QStringLiteral("Controlado"), QStringLiteral("Controlado por período"),
-        QStringLiteral("Bloqueado"), QStringLiteral("Bloqueado por período") };
+    const QList<QCheckBox *> tipos = { j->chkControlado, j->chkControladoPorPeriodo,
+        j->chkBloqueado, j->chkBloqueadoPorPeriodo };
+    const QStringList textos
+        = { QStringLiteral("Controlado"), QStringLiteral("Controlado por período"),
+              QStringLiteral("Bloqueado"), QStringLiteral("Bloqueado por período") };
     for (int i = 0; i < tipos.size(); ++i) {
         EXPECT_EQ(tipos.at(i)->text(), textos.at(i));
         EXPECT_TRUE(tipos.at(i)->isVisible());

@@ -83,9 +83,11 @@ protected:
         const qint32 ceia = refeicao(u"Ceia"_qs, u"22:00:00"_qs, u"02:00:00"_qs);
         const qint32 almoco = refeicao(u"Almoço"_qs, u"11:00:00"_qs, u"14:00:00"_qs);
         const qint32 lanche = refeicao(u"Lanche"_qs, u"13:00:00"_qs, u"15:00:00"_qs);
+        // A window of one second.
+        const qint32 cafe = refeicao(u"Café"_qs, u"07:05:00"_qs, u"07:05:00"_qs);
         exec(QStringLiteral("INSERT INTO LocaisRefeicao (CodLocal, CodRefeicao) VALUES "
-                            "(1, ?), (1, ?), (2, ?), (2, ?)"),
-            { ceia, almoco, almoco, lanche });
+                            "(1, ?), (1, ?), (2, ?), (2, ?), (3, ?)"),
+            { ceia, almoco, almoco, lanche, cafe });
     }
 
     qint32 refeicao(const QString &descricao, const QString &inicio, const QString &fim)
@@ -140,6 +142,9 @@ protected:
         acesso(4, 1, em(15, 12, 0));
         acesso(5, 2, em(15, 12, 5));
         acesso(1, 3, em(15, 12, 0));
+        acesso(1, 3, em(15, 7, 5));
+        acesso(1, 3, em(15, 7, 5, 1));
+        acesso(1, 3, em(15, 7, 4, 59));
     }
 
     Refeicoes::Escolha escolha(QList<qint32> locais = { 1, 2 }) const
@@ -167,8 +172,9 @@ TEST_P(RefeicoesRelatorio, ListsTheAccessesInsideEachMealsWindowUnderTheirLocati
     acessos();
     QList<ListaComTodos::Entrada> locais;
     ASSERT_TRUE(Refeicoes::Locais(conexao(), locais).ok());
-    ASSERT_EQ(locais.size(), 2);
-    EXPECT_EQ(locais.at(0).texto + locais.at(1).texto, u"CantinaRefeitório"_qs);
+    ASSERT_EQ(locais.size(), 3);
+    EXPECT_EQ(locais.at(0).texto + locais.at(1).texto + locais.at(2).texto,
+        u"CantinaPortariaRefeitório"_qs);
 
     const QString colunas = u"Local Empresa Departamento Nome Data/Hora Tipo refeição"_qs;
     const QStringList esperado = { u"Portaris - Relatório de refeições por local"_qs,
@@ -188,6 +194,10 @@ TEST_P(RefeicoesRelatorio, ListsTheAccessesInsideEachMealsWindowUnderTheirLocati
         u"Refeitório Alfa Cozinha Ana 15/03/2024 11:00 Almoço"_qs,
         u"Refeitório Alfa Cozinha Ana 15/03/2024 14:00 Almoço"_qs, u"Página: 1"_qs };
     const QStringList linhas = rodar(Refeicoes::Pedido(escolha(), conexao().dialeto()));
+    // A window whose start is its end takes that second only.
+    const QStringList portaria
+        = rodar(Refeicoes::Pedido(escolha({ 3 }), conexao().dialeto())).filter(u"Portaria"_qs);
+    EXPECT_EQ(portaria, QStringList { u"Portaria Alfa Cozinha Ana 15/03/2024 07:05 Café"_qs });
     EXPECT_EQ(linhas.join(u'\n').toStdString(), esperado.join(u'\n').toStdString());
     for (const auto &p : caixa->pedidos)
         ADD_FAILURE() << p.texto.toStdString();
@@ -374,6 +384,31 @@ TEST_P(RefeicoesRelatorio, AFailedExportLeavesTheFileOfThatNameAsItWas)
     ASSERT_EQ(planilha.size(), 3);
     EXPECT_EQ(planilha.at(0), u"A*=Company|B*=Name|C*=Control|D*=From|E*=To"_qs);
     EXPECT_EQ(planilha.at(1), u"A=Gama|B=Bruno|C=Controlled"_qs);
+}
+
+// Far more rows than a 16-bit counter holds, in both formats.
+TEST_P(RefeicoesRelatorio, ExportsHaveNoRowLimit)
+{
+    const int n = 40000;
+    const QString serie = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                              .arg(n);
+    exec(serie + QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) SELECT i, 0 FROM n"));
+    exec(serie
+            + QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
+                             "Bloqueado) SELECT i, 'F' || i, 30, ? FROM n"),
+        { false });
+    const Exportacao::Definicao d = Lista::Exportacao({ { 3 }, { true, true, true, true } });
+    const Exportacao::Resultado csv
+        = Exportacao::ExportarCSV(conexao(), d, pasta.filePath(u"grande.csv"_qs));
+    ASSERT_TRUE(csv.ok) << csv.erro.toStdString();
+    EXPECT_EQ(csv.linhas, n);
+    EXPECT_EQ(ler(csv.arquivo).count("\r\n"), n + 1);
+    const Exportacao::Resultado xlsx
+        = Exportacao::ExportarXLS(conexao(), d, pasta.filePath(u"grande.xlsx"_qs));
+    ASSERT_TRUE(xlsx.ok) << xlsx.erro.toStdString();
+    EXPECT_EQ(xlsx.linhas, n);
+    EXPECT_EQ(linhasPlanilha(membro(xlsx.arquivo, u"xl/worksheets/sheet1.xml"_qs)).size(), n + 1);
 }
 
 TEST(NomeExportacao, TheCsvNameTakesItsExtensionAndTheWorkbookItsOwn)
