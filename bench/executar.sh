@@ -12,6 +12,7 @@
 #   bench/executar.sh contagem [build dir] [options]    the access count reports over a month
 #   bench/executar.sh rep [build dir] [options]         a company's resync with the REP manager
 #   bench/executar.sh eventos [build dir] [options]     the events report over a month
+#   bench/executar.sh refeicoes [build dir] [options]   the meal rows to CSV and workbook files
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -30,7 +31,7 @@ fi
 
 # The first word names the benchmark; none runs the decision's.
 case "${1:-}" in
-polling | fila | exportacao | visitantes | relatorio | rastreamento | presenca | contagem | eventos)
+polling | fila | exportacao | visitantes | relatorio | rastreamento | presenca | contagem | eventos | refeicoes)
     programa="bench_$1"
     shift
     ;;
