@@ -14,6 +14,7 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using platform::database::Conexao;
@@ -58,6 +59,39 @@ struct FechaPlanilha
             (void)workbook_close(w);
     }
 };
+
+// Reads the rows forward: at the first row the columns' fields are found
+// and abrir makes the file; then each row goes to escrever as its texts.
+// The failure's reason, or empty; no row is a failure.
+QString percorrerLinhas(Conexao &conexao, const Definicao &definicao, Resultado &r,
+    const std::function<QString()> &abrir,
+    const std::function<QString(const QStringList &)> &escrever)
+{
+    QList<int> indices;
+    QString erro;
+    QStringList textos;
+    const ErroBanco banco = conexao.percorrer(
+        definicao.consulta.sql, definicao.consulta.valores, [&](const LeitorAdiante &l) {
+            if (r.linhas == 0) {
+                indices = indicesColunas(l, definicao.colunas, erro);
+                if (erro.isEmpty())
+                    erro = abrir();
+                if (!erro.isEmpty())
+                    return false;
+            }
+            textos.clear();
+            for (qsizetype i = 0; i < indices.size(); ++i)
+                textos << TextoValor(l.valor(indices.at(i)), definicao.colunas.at(i).data);
+            ++r.linhas;
+            erro = escrever(textos);
+            return erro.isEmpty();
+        });
+    if (!banco.ok())
+        return banco.mensagem;
+    if (erro.isEmpty() && r.linhas == 0)
+        return QStringLiteral("no rows");
+    return erro;
+}
 
 QString erroXlsx(lxw_error e)
 {
@@ -124,43 +158,30 @@ Resultado ExportarCSV(Conexao &conexao, const Definicao &definicao, const QStrin
     r.arquivo = NomeCsv(caminho);
     // Written beside the file and put in its place at the end.
     QSaveFile arquivo(r.arquivo);
-    QList<int> indices;
     QByteArray bloco;
-    QString erro;
     const auto escrever = [&]() {
-        if (arquivo.write(bloco) != bloco.size())
-            erro = arquivo.errorString();
+        const bool ok = arquivo.write(bloco) == bloco.size();
         bloco.clear();
-        return erro.isEmpty();
+        return ok ? QString() : arquivo.errorString();
     };
-    const ErroBanco banco = conexao.percorrer(
-        definicao.consulta.sql, definicao.consulta.valores, [&](const LeitorAdiante &l) {
-            if (r.linhas == 0) {
-                indices = indicesColunas(l, definicao.colunas, erro);
-                if (!erro.isEmpty())
-                    return false;
-                if (!arquivo.open(QIODevice::WriteOnly)) {
-                    erro = arquivo.errorString();
-                    return false;
-                }
-                QStringList cabecalho;
-                for (const Coluna &c : definicao.colunas)
-                    cabecalho << c.cabecalhoCsv;
-                bloco = linhaCsv(cabecalho);
-            }
-            QStringList campos;
-            campos.reserve(indices.size());
-            for (qsizetype i = 0; i < indices.size(); ++i)
-                campos << TextoValor(l.valor(indices.at(i)), definicao.colunas.at(i).data);
+    QString erro = percorrerLinhas(
+        conexao, definicao, r,
+        [&] {
+            if (!arquivo.open(QIODevice::WriteOnly))
+                return arquivo.errorString();
+            QStringList cabecalho;
+            for (const Coluna &c : definicao.colunas)
+                cabecalho << c.cabecalhoCsv;
+            bloco = linhaCsv(cabecalho);
+            return QString();
+        },
+        [&](const QStringList &campos) {
             bloco += linhaCsv(campos);
-            ++r.linhas;
-            return bloco.size() < BlocoCsv || escrever();
+            return bloco.size() < BlocoCsv ? QString() : escrever();
         });
-    if (!banco.ok())
-        erro = banco.mensagem;
-    else if (erro.isEmpty() && r.linhas == 0)
-        erro = QStringLiteral("no rows");
-    if (erro.isEmpty() && escrever() && !arquivo.commit())
+    if (erro.isEmpty())
+        erro = escrever();
+    if (erro.isEmpty() && !arquivo.commit())
         erro = arquivo.errorString();
     if (!erro.isEmpty()) {
         arquivo.cancelWriting();
@@ -183,66 +204,46 @@ Resultado ExportarXLS(Conexao &conexao, const Definicao &definicao, const QStrin
     std::unique_ptr<lxw_workbook, FechaPlanilha> livro;
     lxw_worksheet *folha = nullptr;
     lxw_format *negrito = nullptr;
-    QList<int> indices;
     int larguraUltima = 0;
-    QString erro;
     const auto celula
         = [&](lxw_row_t linha, lxw_col_t coluna, const QString &texto, lxw_format *formato) {
               if (texto.isEmpty())
-                  return true;
-              const lxw_error e = worksheet_write_string(
-                  folha, linha, coluna, texto.toUtf8().constData(), formato);
-              if (e != LXW_NO_ERROR)
-                  erro = erroXlsx(e);
+                  return QString();
               if (coluna + 1 == lxw_col_t(definicao.colunas.size()))
                   larguraUltima = std::max(larguraUltima, int(texto.size()));
-              return e == LXW_NO_ERROR;
+              const lxw_error e = worksheet_write_string(
+                  folha, linha, coluna, texto.toUtf8().constData(), formato);
+              return e == LXW_NO_ERROR ? QString() : erroXlsx(e);
           };
-    const ErroBanco banco = conexao.percorrer(
-        definicao.consulta.sql, definicao.consulta.valores, [&](const LeitorAdiante &l) {
-            if (r.linhas == 0) {
-                indices = indicesColunas(l, definicao.colunas, erro);
-                if (!erro.isEmpty())
-                    return false;
-                if (!temporario.open()) {
-                    erro = temporario.errorString();
-                    return false;
-                }
-                temporario.close();
-                // The writer makes the file itself, with the usual rights.
-                QFile::remove(temporario.fileName());
-                // Rows go to the file as they are written: the memory stays
-                // the same whatever the number of rows.
-                lxw_workbook_options opcoes {};
-                opcoes.constant_memory = LXW_TRUE;
-                const QByteArray nome = QFile::encodeName(temporario.fileName());
-                livro.reset(workbook_new_opt(nome.constData(), &opcoes));
-                const QByteArray planilha = definicao.planilha.toUtf8();
-                folha = livro ? workbook_add_worksheet(livro.get(), planilha.constData()) : nullptr;
-                if (!folha) {
-                    erro = QStringLiteral("the workbook could not be made");
-                    return false;
-                }
-                negrito = workbook_add_format(livro.get());
-                format_set_bold(negrito);
-                for (qsizetype c = 0; c < definicao.colunas.size(); ++c) {
-                    if (!celula(
-                            0, lxw_col_t(c), definicao.colunas.at(c).cabecalhoPlanilha, negrito))
-                        return false;
-                }
-            }
-            ++r.linhas;
-            for (qsizetype c = 0; c < indices.size(); ++c) {
-                if (!celula(lxw_row_t(r.linhas), lxw_col_t(c),
-                        TextoValor(l.valor(indices.at(c)), definicao.colunas.at(c).data), nullptr))
-                    return false;
-            }
-            return true;
-        });
-    if (!banco.ok())
-        erro = banco.mensagem;
-    else if (erro.isEmpty() && r.linhas == 0)
-        erro = QStringLiteral("no rows");
+    const auto abrir = [&] {
+        if (!temporario.open())
+            return temporario.errorString();
+        temporario.close();
+        // The writer makes the file itself, with the usual rights.
+        QFile::remove(temporario.fileName());
+        // Rows go to the file as they are written: the memory stays the
+        // same whatever the number of rows.
+        lxw_workbook_options opcoes {};
+        opcoes.constant_memory = LXW_TRUE;
+        const QByteArray nome = QFile::encodeName(temporario.fileName());
+        livro.reset(workbook_new_opt(nome.constData(), &opcoes));
+        const QByteArray planilha = definicao.planilha.toUtf8();
+        folha = livro ? workbook_add_worksheet(livro.get(), planilha.constData()) : nullptr;
+        if (!folha)
+            return QStringLiteral("the workbook could not be made");
+        negrito = workbook_add_format(livro.get());
+        format_set_bold(negrito);
+        QString erro;
+        for (qsizetype c = 0; c < definicao.colunas.size() && erro.isEmpty(); ++c)
+            erro = celula(0, lxw_col_t(c), definicao.colunas.at(c).cabecalhoPlanilha, negrito);
+        return erro;
+    };
+    QString erro = percorrerLinhas(conexao, definicao, r, abrir, [&](const QStringList &textos) {
+        QString e;
+        for (qsizetype c = 0; c < textos.size() && e.isEmpty(); ++c)
+            e = celula(lxw_row_t(r.linhas), lxw_col_t(c), textos.at(c), nullptr);
+        return e;
+    });
     if (erro.isEmpty()) {
         // The last column as wide as its longest text.
         const lxw_col_t ultima = lxw_col_t(definicao.colunas.size() - 1);

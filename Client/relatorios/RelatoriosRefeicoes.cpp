@@ -15,15 +15,6 @@ using platform::relatorio::NivelComando;
 
 namespace RelatoriosRefeicoes {
 
-namespace {
-
-QString rotuloRefeicao(const QDateTime &d)
-{
-    return d.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-}
-
-} // namespace
-
 ErroBanco Locais(Conexao &conexao, QList<ListaComTodos::Entrada> &entradas)
 {
     entradas.clear();
@@ -109,9 +100,8 @@ PedidoRelatorio Pedido(const Escolha &escolha, const Dialeto &dialeto)
     pedido.comando.nome = locais.nome;
     pedido.comando.niveis = { locais, refeicoes };
     pedido.layout = rptListagens::rptAcessoRefeicoesLocal();
-    pedido.rotulos = { { QStringLiteral("Section2"), QStringLiteral("lblDataInicio"),
-                           rotuloRefeicao(escolha.inicio) },
-        { QStringLiteral("Section2"), QStringLiteral("lblDataFim"), rotuloRefeicao(escolha.fim) } };
+    pedido.rotulos = RelatoriosLocais::RotulosPeriodo(
+        QStringLiteral("lblDataInicio"), QStringLiteral("lblDataFim"), escolha.inicio, escolha.fim);
     pedido.textoVazio = 4606;
     pedido.tituloVazio = 1;
     return pedido;

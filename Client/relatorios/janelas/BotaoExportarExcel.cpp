@@ -17,6 +17,8 @@ BotaoExportarExcel::BotaoExportarExcel(QDialog *dialogo, QBoxLayout *botoes, QBo
 {
     btnExportarExcel->setObjectName(QStringLiteral("btnExportarExcel"));
     btnExportarExcel->setAutoDefault(false);
+    // Enabled with the dialog's OK.
+    btnExportarExcel->setEnabled(false);
     pgbExportarXLS->setObjectName(QStringLiteral("pgbExportarXLS"));
     pgbExportarXLS->setTextVisible(false);
     pgbExportarXLS->hide();

@@ -68,7 +68,6 @@ frmSelRelAcessoRefeicao::frmSelRelAcessoRefeicao(PortarisData &dados,
     m_exportar = std::make_unique<BotaoExportarExcel>(this, botoes, coluna);
     btnExportarExcel = m_exportar->btnExportarExcel;
     pgbExportarXLS = m_exportar->pgbExportarXLS;
-    btnExportarExcel->setEnabled(false);
     botoes->addStretch(1);
     topo->addLayout(botoes);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

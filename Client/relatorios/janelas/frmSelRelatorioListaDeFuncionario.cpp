@@ -60,7 +60,6 @@ frmSelRelatorioListaDeFuncionario::frmSelRelatorioListaDeFuncionario(PortarisDat
     m_exportar = std::make_unique<BotaoExportarExcel>(this, lado, coluna);
     btnExportarExcel = m_exportar->btnExportarExcel;
     pgbExportarXLS = m_exportar->pgbExportarXLS;
-    btnExportarExcel->setEnabled(false);
     lado->addStretch(1);
     topo->addLayout(lado);
 
