@@ -8,7 +8,7 @@
 #include "CadastroRefeicoes.h"
 #include "GravadorRegistro.h"
 #include "ListaComTodosQt.h"
-#include "PreviaRelatorio.h"
+#include "PreviasAbertas.h"
 #include "SeletorDataHora.h"
 #include "frmSelRelAcessoRefeicao.h"
 #include "frmSelRelatorioListaDeFuncionario.h"
@@ -66,22 +66,8 @@ protected:
 
     void TearDown() override
     {
-        QList<QPointer<QWidget>> previas;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<PreviaRelatorio *>(w))
-                previas << w;
-        }
-        for (const auto &w : previas)
-            delete w.data();
+        teste::fecharPrevias();
         TesteJanela::TearDown();
-    }
-
-    static int previasAbertas()
-    {
-        int n = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            n += qobject_cast<PreviaRelatorio *>(w) && w->isVisible() ? 1 : 0;
-        return n;
     }
 
     static void marcar(ListaComTodosQt *lista, int k, bool marcado = true)
@@ -185,7 +171,7 @@ TEST_P(SelRefeicoesJanela, MealsDialogTicksRefusesRunsAndExports)
     marcar(j->lstLocais, 0);
     QPointer<frmSelRelAcessoRefeicao> aberta(j.release());
     QTest::mouseClick(aberta->cmdOk, Qt::LeftButton);
-    EXPECT_EQ(previasAbertas(), 1);
+    EXPECT_EQ(teste::previasAbertas(), 1);
     EXPECT_TRUE(!aberta || !aberta->isVisible());
     delete aberta.data();
 }
@@ -237,7 +223,7 @@ TEST_P(SelRefeicoesJanela, EmployeeListOpensWithEveryCompanyAndAsksForAKind)
     EXPECT_TRUE(j->isVisible());
 
     QTest::mouseClick(j->cmdOk, Qt::LeftButton);
-    EXPECT_EQ(previasAbertas(), 1);
+    EXPECT_EQ(teste::previasAbertas(), 1);
     EXPECT_FALSE(j->isVisible());
     EXPECT_EQ(j->result(), QDialog::Accepted);
 }
