@@ -2,7 +2,7 @@
 // against a forward read of the same meal rows in the same run, on each
 // engine. Four meals are added to the fixture once (two all-day ones at
 // locations 1 and 2, a night one across midnight at location 3, lunch at
-// location 4); the first 14 days of March give 102,381 meal rows:
+// location 4); the first 14 days of March give 110,061 meal rows:
 //   - the CSV file (Windows-1252, quoted where needed), goal razao <= 1.5;
 //   - the workbook (constant memory), goal razao <= 3, with the peak
 //     resident memory the export added.
@@ -106,7 +106,7 @@ bool medir(Conexao &c, int rodadas)
     QList<qint32> locais;
     for (const RefeicaoBench &b : RefeicoesBench)
         locais << b.local;
-    // The first 14 days of March: 102,381 meal rows.
+    // The first 14 days of March: 110,061 meal rows.
     const RelatoriosRefeicoes::Escolha escolha { locais, FixtureRelatorios::InicioMes(),
         FixtureRelatorios::InicioMes().addDays(14).addSecs(-60) };
     const ExportacaoRelatorio::Definicao d = RelatoriosRefeicoes::Exportacao(escolha, c.dialeto());
