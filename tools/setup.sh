@@ -21,6 +21,8 @@ packages=(
     # lld for linking the test programs)
     clang libclang-rt-dev lld
     libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth
+    # the exported workbooks are unpacked in the tests
+    unzip
     # the reports ask for Arial; Liberation Sans has its metrics
     fonts-liberation2
     # Qt's own texts (standard buttons, dialogs) in the operators' languages

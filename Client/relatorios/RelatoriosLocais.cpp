@@ -20,14 +20,14 @@ QString dataRotulo(const QDateTime &d)
     return d.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-QList<PedidoRelatorio::Rotulo> periodo(
+} // namespace
+
+QList<PedidoRelatorio::Rotulo> RotulosPeriodo(
     const QString &inicio, const QString &fim, const QDateTime &de, const QDateTime &ate)
 {
     return { { QStringLiteral("Section2"), inicio, dataRotulo(de) },
         { QStringLiteral("Section2"), fim, dataRotulo(ate) } };
 }
-
-} // namespace
 
 QString Marcadores(const QList<qint32> &chaves, QVariantList &valores)
 {
@@ -100,8 +100,8 @@ PedidoRelatorio Acessos(const QList<qint32> &locais, const QDateTime &inicio, co
     pedido.comando.nome = locaisNivel.nome;
     pedido.comando.niveis = { locaisNivel, registros };
     pedido.layout = rptLocais::rptAcessosLocal();
-    pedido.rotulos
-        = periodo(QStringLiteral("lblDataInicio"), QStringLiteral("lblDataFim"), inicio, fim);
+    pedido.rotulos = RotulosPeriodo(
+        QStringLiteral("lblDataInicio"), QStringLiteral("lblDataFim"), inicio, fim);
     pedido.textoVazio = 4606;
     pedido.tituloVazio = 1;
     return pedido;
@@ -118,8 +118,8 @@ PedidoRelatorio Totalizado(const QDateTime &inicio, const QDateTime &fim)
         { PeriodoRelatorio::Limite(inicio, Precisao::Zero),
             PeriodoRelatorio::Limite(fim, Precisao::CinquentaENove) },
         rptLocais::rptAcessosLocalTotalizado(),
-        periodo(QStringLiteral("lblDataInicio"), QStringLiteral("lblDataFim"), inicio, fim), 4606,
-        1);
+        RotulosPeriodo(QStringLiteral("lblDataInicio"), QStringLiteral("lblDataFim"), inicio, fim),
+        4606, 1);
 }
 
 PedidoRelatorio SemAcesso(const QDateTime &inicio, const QDateTime &fim)
@@ -135,7 +135,8 @@ PedidoRelatorio SemAcesso(const QDateTime &inicio, const QDateTime &fim)
         { PeriodoRelatorio::Limite(inicio, Precisao::Segundo),
             PeriodoRelatorio::Limite(fim, Precisao::Segundo) },
         rptLocais::rptFuncionariosSemAcesso(),
-        periodo(QStringLiteral("lblDataInicial"), QStringLiteral("lblDataFinal"), inicio, fim),
+        RotulosPeriodo(
+            QStringLiteral("lblDataInicial"), QStringLiteral("lblDataFinal"), inicio, fim),
         4203, 4201);
 }
 

@@ -18,6 +18,10 @@ PedidoRelatorio UmNivel(const QString &nome, const QString &sql, const QVariantL
     platform::relatorio::Layout layout, QList<PedidoRelatorio::Rotulo> rotulos, qint32 textoVazio,
     qint32 tituloVazio);
 
+// The period's labels of Section2, each "dd/MM/yyyy HH:mm".
+QList<PedidoRelatorio::Rotulo> RotulosPeriodo(
+    const QString &inicio, const QString &fim, const QDateTime &de, const QDateTime &ate);
+
 // The end before the start (equal passes).
 [[nodiscard]] bool PeriodoInvalido(const QDateTime &inicio, const QDateTime &fim);
 

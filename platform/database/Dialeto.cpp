@@ -285,6 +285,13 @@ QString Dialeto::comLimite(const QString &select, int linhas)
     return select + QStringLiteral(" LIMIT ") + QString::number(linhas);
 }
 
+QString Dialeto::horaDoDia(const QString &expressao) const
+{
+    // SQLite keeps dates as the ISO text "yyyy-MM-dd HH:mm:ss".
+    return m_motor == Motor::SQLite ? QStringLiteral("substr(%1, 12, 8)").arg(expressao)
+                                    : QStringLiteral("to_char(%1, 'HH24:MI:SS')").arg(expressao);
+}
+
 QString Dialeto::ultimoIdInserido() const
 {
     return m_motor == Motor::SQLite ? QStringLiteral("SELECT last_insert_rowid()")

@@ -51,6 +51,10 @@ public:
 
     // "SELECT ..." limited to n rows (the older engines' TOP n).
     static QString comLimite(const QString &select, int linhas);
+    // The time of day of a date column as the text "HH:mm:ss" (two digits
+    // each, 24-hour clock), the form meal windows are stored in, so that the
+    // two compare as text on both engines.
+    QString horaDoDia(const QString &expressao) const;
     // The key the engine gave the row inserted last on this connection.
     QString ultimoIdInserido() const;
     // The statement that gives the space of deleted rows back: run outside

@@ -60,10 +60,7 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
     };
     static constexpr Linha linhas[] = {
         { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
-        { "tolRelRefeicaoLocal", "frmSelRelAcessoRefeicao", Modo::Frente, Lugar::Livre },
         { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, Lugar::Livre },
-        { "tolRelListaDeFuncionarios", "frmSelRelatorioListaDeFuncionario", Modo::Modal,
-            Lugar::Livre },
     };
     QList<Declaracao> lista;
     for (const Linha &l : linhas) {

@@ -10,6 +10,7 @@
 #include "frmSelEventos.h"
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
+#include "frmSelRelAcessoRefeicao.h"
 #include "frmSelRelAcessosInativos.h"
 #include "frmSelRelAcessosNegados.h"
 #include "frmSelRelAcessosOffline.h"
@@ -23,6 +24,7 @@
 #include "frmSelRelatorioAcessos.h"
 #include "frmSelRelatorioAcessosFuncionarioLocal.h"
 #include "frmSelRelatorioAcessosLocalFuncionario.h"
+#include "frmSelRelatorioListaDeFuncionario.h"
 #include "frmSelRelatorioPresencas.h"
 #include "frmSelRelatorioPresencasEmpresa.h"
 #include "frmSelVisitante.h"
@@ -137,4 +139,8 @@ void DeclararJanelasRelatorios(RegistroJanelas &r)
         "tolRelTrilhasAuditorias", Modo::Modal, Lugar::Livre, dialogo<frmSelRelTrilhaAuditoria>());
     r.Declarar<frmSelRelAcessosNegados>(
         "tolRelAcessosNegados", Modo::Modal, Lugar::Livre, dialogo<frmSelRelAcessosNegados>());
+    r.Declarar<frmSelRelAcessoRefeicao>(
+        "tolRelRefeicaoLocal", Modo::Frente, Lugar::Livre, dialogo<frmSelRelAcessoRefeicao>());
+    r.Declarar<frmSelRelatorioListaDeFuncionario>("tolRelListaDeFuncionarios", Modo::Modal,
+        Lugar::Livre, dialogo<frmSelRelatorioListaDeFuncionario>());
 }

@@ -1,0 +1,269 @@
+#include "ExportacaoRelatorio.h"
+
+#include "AnsiCodePage.h"
+
+#include <Dialeto.h>
+#include <LeitorAdiante.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using platform::database::Conexao;
+using platform::database::Dialeto;
+using platform::database::ErroBanco;
+using platform::database::LeitorAdiante;
+
+namespace ExportacaoRelatorio {
+
+namespace {
+
+// The fields of the columns in the row, found once on the first row.
+QList<int> indicesColunas(const LeitorAdiante &l, const QList<Coluna> &colunas, QString &erro)
+{
+    QList<int> indices;
+    for (const Coluna &c : colunas) {
+        const int i = l.indiceCampo(c.campo);
+        if (i < 0)
+            erro = QStringLiteral("field %1 missing from the rows").arg(c.campo);
+        indices << i;
+    }
+    return indices;
+}
+
+QByteArray linhaCsv(const QStringList &campos)
+{
+    QStringList citados;
+    citados.reserve(campos.size());
+    for (const QString &c : campos)
+        citados << CampoCsv(c);
+    return platform::AnsiCodePage::fromUnicode(citados.join(u';')) + "\r\n";
+}
+
+// Buffered writes: the file takes the rows in blocks.
+constexpr qsizetype BlocoCsv = 1 << 16;
+
+struct FechaPlanilha
+{
+    void operator()(lxw_workbook *w) const
+    {
+        if (w)
+            (void)workbook_close(w);
+    }
+};
+
+// Reads the rows forward: at the first row the columns' fields are found
+// and abrir makes the file; then each row goes to escrever as its texts.
+// The failure's reason, or empty; no row is a failure.
+QString percorrerLinhas(Conexao &conexao, const Definicao &definicao, Resultado &r,
+    const std::function<QString()> &abrir,
+    const std::function<QString(const QStringList &)> &escrever)
+{
+    QList<int> indices;
+    QString erro;
+    QStringList textos;
+    const ErroBanco banco = conexao.percorrer(
+        definicao.consulta.sql, definicao.consulta.valores, [&](const LeitorAdiante &l) {
+            if (r.linhas == 0) {
+                indices = indicesColunas(l, definicao.colunas, erro);
+                if (erro.isEmpty())
+                    erro = abrir();
+                if (!erro.isEmpty())
+                    return false;
+            }
+            textos.clear();
+            for (qsizetype i = 0; i < indices.size(); ++i)
+                textos << TextoValor(l.valor(indices.at(i)), definicao.colunas.at(i).data);
+            ++r.linhas;
+            erro = escrever(textos);
+            return erro.isEmpty();
+        });
+    if (!banco.ok())
+        return banco.mensagem;
+    if (erro.isEmpty() && r.linhas == 0)
+        return QStringLiteral("no rows");
+    return erro;
+}
+
+QString erroXlsx(lxw_error e)
+{
+    return QString::fromUtf8(lxw_strerror(e));
+}
+
+} // namespace
+
+QString NomeCsv(const QString &caminho)
+{
+    const qsizetype barra = caminho.lastIndexOf(u'/');
+    const QString pasta = caminho.left(barra + 1);
+    const QString nome = caminho.mid(barra + 1);
+    const QStringList partes = nome.split(u'.');
+    const QString csv = QStringLiteral(".csv");
+    if (partes.size() == 1)
+        return pasta + nome + csv;
+    if (partes.size() == 3 && partes.at(1).toLower() == u"csv")
+        return caminho;
+    return pasta + partes.first() + csv;
+}
+
+QString NomePlanilha(const QString &caminho)
+{
+    const qsizetype barra = caminho.lastIndexOf(u'/');
+    if (caminho.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) && caminho.size() - barra > 4)
+        return caminho + u'x';
+    return caminho;
+}
+
+QString CampoCsv(const QString &texto)
+{
+    static const QString especiais = QStringLiteral(";\"\r\n");
+    for (QChar c : texto) {
+        if (especiais.contains(c)) {
+            QString citado = texto;
+            citado.replace(u'"', QStringLiteral("\"\""));
+            return u'"' + citado + u'"';
+        }
+    }
+    return texto;
+}
+
+QString TextoValor(const QVariant &valor, bool data)
+{
+    if (valor.isNull())
+        return {};
+    if (!data)
+        return valor.toString();
+    QDateTime momento = valor.toDateTime();
+    if (valor.typeId() == QMetaType::QString) {
+        // SQLite hands dates back as the text it keeps them in.
+        momento = QDateTime::fromString(valor.toString(), QLatin1String(Dialeto::FormatoDataHora));
+        if (!momento.isValid())
+            momento = QDateTime::fromString(valor.toString(), Qt::ISODate);
+    }
+    return momento.isValid() ? momento.toString(QStringLiteral("MM/dd/yyyy HH:mm"))
+                             : valor.toString();
+}
+
+Resultado ExportarCSV(Conexao &conexao, const Definicao &definicao, const QString &caminho)
+{
+    Resultado r;
+    r.arquivo = NomeCsv(caminho);
+    // Written beside the file and put in its place at the end.
+    QSaveFile arquivo(r.arquivo);
+    QByteArray bloco;
+    const auto escrever = [&]() {
+        const bool ok = arquivo.write(bloco) == bloco.size();
+        bloco.clear();
+        return ok ? QString() : arquivo.errorString();
+    };
+    QString erro = percorrerLinhas(
+        conexao, definicao, r,
+        [&] {
+            if (!arquivo.open(QIODevice::WriteOnly))
+                return arquivo.errorString();
+            QStringList cabecalho;
+            for (const Coluna &c : definicao.colunas)
+                cabecalho << c.cabecalhoCsv;
+            bloco = linhaCsv(cabecalho);
+            return QString();
+        },
+        [&](const QStringList &campos) {
+            bloco += linhaCsv(campos);
+            return bloco.size() < BlocoCsv ? QString() : escrever();
+        });
+    if (erro.isEmpty())
+        erro = escrever();
+    if (erro.isEmpty() && !arquivo.commit())
+        erro = arquivo.errorString();
+    if (!erro.isEmpty()) {
+        arquivo.cancelWriting();
+        r.erro = erro;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+Resultado ExportarXLS(Conexao &conexao, const Definicao &definicao, const QString &caminho)
+{
+    Resultado r;
+    r.arquivo = NomePlanilha(caminho);
+    const QFileInfo destino(r.arquivo);
+    // The workbook is written under a name of its own in the same folder and
+    // renamed over the chosen one only once it is whole.
+    QTemporaryFile temporario(
+        destino.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(destino.fileName())));
+    std::unique_ptr<lxw_workbook, FechaPlanilha> livro;
+    lxw_worksheet *folha = nullptr;
+    lxw_format *negrito = nullptr;
+    int larguraUltima = 0;
+    const auto celula
+        = [&](lxw_row_t linha, lxw_col_t coluna, const QString &texto, lxw_format *formato) {
+              if (texto.isEmpty())
+                  return QString();
+              if (coluna + 1 == lxw_col_t(definicao.colunas.size()))
+                  larguraUltima = std::max(larguraUltima, int(texto.size()));
+              const lxw_error e = worksheet_write_string(
+                  folha, linha, coluna, texto.toUtf8().constData(), formato);
+              return e == LXW_NO_ERROR ? QString() : erroXlsx(e);
+          };
+    const auto abrir = [&] {
+        if (!temporario.open())
+            return temporario.errorString();
+        temporario.close();
+        // The writer makes the file itself, with the usual rights.
+        QFile::remove(temporario.fileName());
+        // Rows go to the file as they are written: the memory stays the
+        // same whatever the number of rows.
+        lxw_workbook_options opcoes {};
+        opcoes.constant_memory = LXW_TRUE;
+        const QByteArray nome = QFile::encodeName(temporario.fileName());
+        livro.reset(workbook_new_opt(nome.constData(), &opcoes));
+        const QByteArray planilha = definicao.planilha.toUtf8();
+        folha = livro ? workbook_add_worksheet(livro.get(), planilha.constData()) : nullptr;
+        if (!folha)
+            return QStringLiteral("the workbook could not be made");
+        negrito = workbook_add_format(livro.get());
+        format_set_bold(negrito);
+        QString erro;
+        for (qsizetype c = 0; c < definicao.colunas.size() && erro.isEmpty(); ++c)
+            erro = celula(0, lxw_col_t(c), definicao.colunas.at(c).cabecalhoPlanilha, negrito);
+        return erro;
+    };
+    QString erro = percorrerLinhas(conexao, definicao, r, abrir, [&](const QStringList &textos) {
+        QString e;
+        for (qsizetype c = 0; c < textos.size() && e.isEmpty(); ++c)
+            e = celula(lxw_row_t(r.linhas), lxw_col_t(c), textos.at(c), nullptr);
+        return e;
+    });
+    if (erro.isEmpty()) {
+        // The last column as wide as its longest text.
+        const lxw_col_t ultima = lxw_col_t(definicao.colunas.size() - 1);
+        (void)worksheet_set_column(folha, ultima, ultima, larguraUltima + 1, nullptr);
+        const lxw_error e = workbook_close(livro.release());
+        if (e != LXW_NO_ERROR)
+            erro = erroXlsx(e);
+    }
+    if (erro.isEmpty()
+        && std::rename(QFile::encodeName(temporario.fileName()).constData(),
+               QFile::encodeName(r.arquivo).constData())
+            != 0)
+        erro = QStringLiteral("the workbook could not take the chosen name");
+    if (!erro.isEmpty()) {
+        r.erro = erro;
+        return r;
+    }
+    temporario.setAutoRemove(false);
+    r.ok = true;
+    return r;
+}
+
+} // namespace ExportacaoRelatorio

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <Conexao.h>
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+// A report's rows written to a file in place of the preview: a workbook
+// (.xlsx, one sheet, a bold header row) or a CSV file (";" between fields,
+// CR LF, Windows-1252). The rows are read forward and written as they come,
+// so that the size of an export is bounded by neither the memory nor a row
+// counter. A file of the chosen name is replaced only by a finished export:
+// a failed or empty one leaves it as it was.
+namespace ExportacaoRelatorio {
+
+// A report's row query with its bound values.
+struct ConsultaLinhas
+{
+    QString sql;
+    QVariantList valores;
+};
+
+struct Coluna
+{
+    // The header cell of the workbook and the header field of the CSV file
+    // (they differ where the CSV's have always had a leading blank).
+    QString cabecalhoPlanilha;
+    QString cabecalhoCsv;
+    QString campo;
+    // Written as "MM/dd/yyyy HH:mm".
+    bool data = false;
+};
+
+struct Definicao
+{
+    ConsultaLinhas consulta;
+    QList<Coluna> colunas;
+    QString planilha;
+};
+
+struct Resultado
+{
+    bool ok = false;
+    // The file written (or that would have been).
+    QString arquivo;
+    qint64 linhas = 0;
+    // Why it failed, for diagnostics: the operator sees only the message of
+    // a failed export.
+    QString erro;
+};
+
+// The CSV file's name from the typed one: the folder kept as typed; in the
+// name, no dot gives name.csv, one or three and more give the first part
+// with .csv, two keep the name when the middle part is "csv" (a.csv.bak)
+// and give the first part with .csv otherwise.
+QString NomeCsv(const QString &caminho);
+// The workbook is an OOXML file: a typed ".xls" becomes ".xlsx", which
+// spreadsheet programs open without a warning about its contents.
+QString NomePlanilha(const QString &caminho);
+
+// A field as the CSV file holds it: quoted, with its quotes doubled, when it
+// holds ";", a quote, CR or LF.
+QString CampoCsv(const QString &texto);
+// A value as the files hold it; empty for a null value.
+QString TextoValor(const QVariant &valor, bool data);
+
+// Writes the rows. No row is a failure that touches no file.
+[[nodiscard]] Resultado ExportarCSV(
+    platform::database::Conexao &conexao, const Definicao &definicao, const QString &caminho);
+[[nodiscard]] Resultado ExportarXLS(
+    platform::database::Conexao &conexao, const Definicao &definicao, const QString &caminho);
+
+} // namespace ExportacaoRelatorio

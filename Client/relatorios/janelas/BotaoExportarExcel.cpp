@@ -1,0 +1,59 @@
+#include "BotaoExportarExcel.h"
+
+#include <shared/CFileDialog.h>
+#include <shared/modGlobal.h>
+#include <shared/modInternacional.h>
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QProgressBar>
+#include <QPushButton>
+
+BotaoExportarExcel::BotaoExportarExcel(QDialog *dialogo, QBoxLayout *botoes, QBoxLayout *base)
+    : btnExportarExcel(new QPushButton(QStringLiteral("Exportar Excel"), dialogo))
+    , pgbExportarXLS(new QProgressBar(dialogo))
+    , m_dialogo(dialogo)
+{
+    btnExportarExcel->setObjectName(QStringLiteral("btnExportarExcel"));
+    btnExportarExcel->setAutoDefault(false);
+    // Enabled with the dialog's OK.
+    btnExportarExcel->setEnabled(false);
+    pgbExportarXLS->setObjectName(QStringLiteral("pgbExportarXLS"));
+    pgbExportarXLS->setTextVisible(false);
+    pgbExportarXLS->hide();
+    botoes->addWidget(btnExportarExcel);
+    base->addWidget(pgbExportarXLS);
+}
+
+void BotaoExportarExcel::Exportar(platform::database::Conexao &conexao,
+    const std::function<bool()> &pode,
+    const std::function<ExportacaoRelatorio::Definicao()> &definicao)
+{
+    if (!pode())
+        return;
+    CFileDialog dialogo;
+    // The workbook is an OOXML file, so its filter names .xlsx.
+    dialogo.Filter(QStringLiteral("Arquivos excel (*.xlsx)|*.xlsx|Arquivos CSV (*.csv)|*.csv"));
+    dialogo.FilterIndex(1);
+    if (!dialogo.ShowOpen() || dialogo.FileName().isEmpty())
+        return;
+
+    // The rows are read forward, their number unknown until the end: the
+    // bar shows that the export is running.
+    pgbExportarXLS->setRange(0, 0);
+    pgbExportarXLS->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const ExportacaoRelatorio::Definicao d = definicao();
+    const ExportacaoRelatorio::Resultado r = dialogo.FilterIndex() == 1
+        ? ExportacaoRelatorio::ExportarXLS(conexao, d, dialogo.FileName())
+        : ExportacaoRelatorio::ExportarCSV(conexao, d, dialogo.FileName());
+    QApplication::restoreOverrideCursor();
+    if (!r.ok)
+        qWarning("export to %s failed: %s", qUtf8Printable(r.arquivo), qUtf8Printable(r.erro));
+    (void)modGlobal::ExibirMensagem(modInternacional::CarregarTexto(r.ok ? 13587 : 13588),
+        r.ok ? modGlobal::vbInformation : modGlobal::vbCritical, std::nullopt, QString(), -1);
+    pgbExportarXLS->hide();
+    m_dialogo->adjustSize();
+}

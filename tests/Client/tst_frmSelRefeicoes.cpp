@@ -1,0 +1,233 @@
+// The meals by location and employee list dialogs offscreen, opened as the
+// menu opens them, on both engines: their texts and lists as the operator
+// sees them, the ticks that enable OK and the export, the refusals, a run
+// that opens the preview, and an export through the file dialog whose file
+// is read back.
+#include "TesteJanela.h"
+
+#include "CadastroRefeicoes.h"
+#include "GravadorRegistro.h"
+#include "ListaComTodosQt.h"
+#include "PreviasAbertas.h"
+#include "SeletorDataHora.h"
+#include "frmSelRelAcessoRefeicao.h"
+#include "frmSelRelatorioListaDeFuncionario.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+class SelRefeicoesJanela : public teste::TesteJanela
+{
+protected:
+    void SetUp() override
+    {
+        TesteJanela::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
+                            "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
+                            "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
+                            "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
+                            "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
+            QVariantList(9, false));
+        exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
+                            "VALUES (1, 'Refeitório', ?), (2, 'Cantina', ?), (3, 'Portaria', ?)"),
+            { false, false, false });
+        exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa'), "
+                            "(2, 'Beta')"));
+        exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
+                            "VALUES (10, 1, 'Cozinha')"));
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0)"));
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
+                            "Bloqueado) VALUES (1, 'Ana', 10, ?)"),
+            { true });
+        GravadorRegistro gravador(conexao(), CadastroRefeicoes::Descricao());
+        const auto r = gravador.inserir({ { QStringLiteral("Descricao"), QStringLiteral("Almoço") },
+            { QStringLiteral("HoraInicio"), QStringLiteral("11:00:00") },
+            { QStringLiteral("HoraFim"), QStringLiteral("14:00:00") } });
+        ASSERT_TRUE(r.ok());
+        exec(QStringLiteral("INSERT INTO LocaisRefeicao (CodLocal, CodRefeicao) VALUES (1, ?), "
+                            "(2, ?)"),
+            { r.chave, r.chave });
+        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                            "DataHora, Ordem) VALUES (1, 1, 1, 3, ?, 1)"),
+            { QDateTime(QDate(2024, 3, 15), QTime(12, 5)) });
+    }
+
+    void TearDown() override
+    {
+        teste::fecharPrevias();
+        TesteJanela::TearDown();
+    }
+
+    static void marcar(ListaComTodosQt *lista, int k, bool marcado = true)
+    {
+        lista->setCurrentRow(k);
+        lista->item(k)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+    }
+
+    // The operator types the name in the file dialog, with that filter.
+    static void escolherArquivo(const QString &arquivo, int filtro)
+    {
+        QTimer::singleShot(0, [arquivo, filtro] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d) {
+                ADD_FAILURE() << "no file dialog";
+                return;
+            }
+            d->selectNameFilter(d->nameFilters().value(filtro));
+            d->selectFile(arquivo);
+            static_cast<QDialog *>(d)->accept();
+        });
+    }
+
+    QTemporaryDir pasta;
+};
+
+TEST_P(SelRefeicoesJanela, MealsDialogTicksRefusesRunsAndExports)
+{
+    const QDateTime antes = QDateTime::currentDateTime();
+    auto j = abrir<frmSelRelAcessoRefeicao>(QStringLiteral("frmSelRelAcessoRefeicao"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    EXPECT_FALSE(j->isModal());
+    EXPECT_EQ(j->windowTitle(), QStringLiteral("Refeições por local"));
+    EXPECT_EQ(j->fraLista->title(), QStringLiteral("Locais:"));
+    EXPECT_EQ(j->fraPeriodo->title(), QStringLiteral("Período:"));
+    EXPECT_EQ(j->lblInicio->text(), QStringLiteral("Início:"));
+    EXPECT_EQ(j->lblFim->text(), QStringLiteral("Fim:"));
+    EXPECT_EQ(j->btnExportarExcel->text(), QStringLiteral("Exportar Excel"));
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             j->lstLocais, j->dtpInicio, j->dtpFim, j->cmdOk, j->cmdCancelar, j->btnExportarExcel })
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_FALSE(j->pgbExportarXLS->isVisible());
+    EXPECT_GE(j->lstLocais->height(), 150);
+    EXPECT_GE(j->dtpFim->width(), 100);
+    // The meal locations only, by name.
+    ASSERT_EQ(j->lstLocais->count(), 3);
+    EXPECT_EQ(j->lstLocais->item(0)->text(), QStringLiteral("Todos"));
+    EXPECT_EQ(j->lstLocais->item(1)->text(), QStringLiteral("Cantina"));
+    EXPECT_EQ(j->lstLocais->item(2)->text(), QStringLiteral("Refeitório"));
+    EXPECT_EQ(j->dtpInicio->Valor(),
+        QDateTime(QDate(antes.date().year(), antes.date().month(), 1), QTime(0, 0)));
+    EXPECT_EQ(j->dtpFim->Valor().time().second(), 0);
+    EXPECT_FALSE(j->cmdOk->isEnabled());
+    EXPECT_FALSE(j->btnExportarExcel->isEnabled());
+
+    // Each location ticked ticks "Todos"; one unticked unticks it alone.
+    marcar(j->lstLocais, 1);
+    EXPECT_TRUE(j->cmdOk->isEnabled());
+    marcar(j->lstLocais, 2);
+    EXPECT_EQ(j->lstLocais->item(0)->checkState(), Qt::Checked);
+    marcar(j->lstLocais, 1, false);
+    EXPECT_EQ(j->lstLocais->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(j->lstLocais->item(2)->checkState(), Qt::Checked);
+    EXPECT_TRUE(j->cmdOk->isEnabled());
+    EXPECT_TRUE(j->btnExportarExcel->isEnabled());
+
+    // An end before the start: OK and the export refuse it alike.
+    j->dtpInicio->DefinirValor(QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+    j->dtpFim->DefinirValor(QDateTime(QDate(2024, 3, 14), QTime(0, 0)));
+    QTest::mouseClick(j->cmdOk, Qt::LeftButton);
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    EXPECT_EQ(mensagens(), QStringList(2, QStringLiteral("Período inválido!")));
+    EXPECT_TRUE(j->dtpInicio->hasFocus());
+
+    // The export to a CSV file: the dialog stays open, at its height.
+    const int altura = j->height();
+    j->dtpFim->DefinirValor(QDateTime(QDate(2024, 3, 15), QTime(23, 0)));
+    escolherArquivo(pasta.filePath(QStringLiteral("refeicoes")), 1);
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    EXPECT_EQ(mensagens().last(), QStringLiteral("Arquivo criado com sucesso!"));
+    EXPECT_EQ(roteiro->pedidos.last().botoes, modGlobal::vbInformation);
+    QFile csv(pasta.filePath(QStringLiteral("refeicoes.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(),
+        QByteArray("Empresa;Departamento;Local;Nome; Data/Hora; Tipo Refei\xe7\xe3o\r\n"
+                   "Alfa;Cozinha;Refeit\xf3rio;Ana;03/15/2024 12:05;Almo\xe7o\r\n"));
+    EXPECT_TRUE(j->isVisible());
+    EXPECT_FALSE(j->pgbExportarXLS->isVisible());
+    EXPECT_EQ(j->height(), altura);
+    // Only the Cantina: nothing to write, the failure's message.
+    marcar(j->lstLocais, 1);
+    marcar(j->lstLocais, 2, false);
+    escolherArquivo(pasta.filePath(QStringLiteral("cantina.xlsx")), 0);
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    EXPECT_EQ(mensagens().last(), QStringLiteral("Erro ao criar o arquivo!"));
+    EXPECT_EQ(roteiro->pedidos.last().botoes, modGlobal::vbCritical);
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("cantina.xlsx"))));
+
+    // The Refeitório's meal opens the preview and closes the dialog.
+    marcar(j->lstLocais, 0);
+    QPointer<frmSelRelAcessoRefeicao> aberta(j.release());
+    QTest::mouseClick(aberta->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(teste::previasAbertas(), 1);
+    EXPECT_TRUE(!aberta || !aberta->isVisible());
+    delete aberta.data();
+}
+
+TEST_P(SelRefeicoesJanela, EmployeeListOpensWithEveryCompanyAndAsksForAKind)
+{
+    auto j = abrir<frmSelRelatorioListaDeFuncionario>(
+        QStringLiteral("frmSelRelatorioListaDeFuncionario"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    EXPECT_EQ(j->windowTitle(), QStringLiteral("Lista de funcionários"));
+    EXPECT_EQ(j->fraLista->title(), QStringLiteral("Empresa"));
+    EXPECT_EQ(j->fraAcesso->title(), QStringLiteral("Acesso"));
+    const QList<QCheckBox *> tipos = { j->chkControlado, j->chkControladoPorPeriodo,
+        j->chkBloqueado, j->chkBloqueadoPorPeriodo };
+    const QStringList textos
+        = { QStringLiteral("Controlado"), QStringLiteral("Controlado por período"),
+              QStringLiteral("Bloqueado"), QStringLiteral("Bloqueado por período") };
+    for (int i = 0; i < tipos.size(); ++i) {
+        EXPECT_EQ(tipos.at(i)->text(), textos.at(i));
+        EXPECT_TRUE(tipos.at(i)->isVisible());
+        EXPECT_FALSE(tipos.at(i)->isChecked());
+    }
+    ASSERT_EQ(j->lstEmpresas->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(j->lstEmpresas->item(i)->checkState(), Qt::Checked) << i;
+    EXPECT_TRUE(j->cmdOk->isEnabled());
+    EXPECT_TRUE(j->btnExportarExcel->isEnabled());
+    EXPECT_FALSE(j->pgbExportarXLS->isVisible());
+
+    // No kind: OK and the export refuse alike, under the dialog's caption,
+    // before any file is asked for.
+    QTest::mouseClick(j->cmdOk, Qt::LeftButton);
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    EXPECT_EQ(mensagens(), QStringList(2, QStringLiteral("Necessário escolher o tipo acesso.")));
+    EXPECT_EQ(roteiro->pedidos.last().titulo, j->windowTitle());
+    EXPECT_EQ(roteiro->pedidos.last().botoes, modGlobal::vbExclamation);
+
+    // "Todos" unticked: nothing to run.
+    marcar(j->lstEmpresas, 0, false);
+    EXPECT_FALSE(j->cmdOk->isEnabled());
+    EXPECT_FALSE(j->btnExportarExcel->isEnabled());
+    marcar(j->lstEmpresas, 1);
+    j->chkBloqueado->setChecked(true);
+    escolherArquivo(pasta.filePath(QStringLiteral("lista.xls")), 0);
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    EXPECT_EQ(mensagens().last(), QStringLiteral("Arquivo criado com sucesso!"));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("lista.xlsx"))));
+    EXPECT_TRUE(j->isVisible());
+
+    QTest::mouseClick(j->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(teste::previasAbertas(), 1);
+    EXPECT_FALSE(j->isVisible());
+    EXPECT_EQ(j->result(), QDialog::Accepted);
+}
+
+PORTARIS_AMBOS_MOTORES(SelRefeicoesJanela);
+
+} // namespace

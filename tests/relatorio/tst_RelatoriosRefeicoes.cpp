@@ -1,0 +1,447 @@
+// The meals by location and the employee list on both engines: which rows,
+// under which location, in which order, through the run sequence into a PDF
+// read back; and their rows written to CSV files (read back byte for byte)
+// and workbooks (unpacked, the sheet read as XML).
+
+#include "AmbienteRelatorios.h"
+
+#include <CadastroRefeicoes.h>
+#include <ExportacaoRelatorio.h>
+#include <GravadorRegistro.h>
+#include <RelatoriosListaFuncionarios.h>
+#include <RelatoriosRefeicoes.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QXmlStreamReader>
+
+namespace Exportacao = ExportacaoRelatorio;
+namespace Refeicoes = RelatoriosRefeicoes;
+namespace Lista = RelatoriosListaFuncionarios;
+
+namespace teste {
+namespace {
+
+QDateTime em(int dia, int h, int m, int s = 0)
+{
+    return QDateTime(QDate(2024, 3, dia), QTime(h, m, s));
+}
+
+// The member of a workbook as the archive holds it.
+QByteArray membro(const QString &arquivo, const QString &nome)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), { QStringLiteral("-p"), arquivo, nome });
+    if (!p.waitForFinished() || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// The sheet's rows, each cell's text by column letter ("A=Empresa"), a
+// header cell with its style marked "*".
+QStringList linhasPlanilha(const QByteArray &xml)
+{
+    QStringList linhas;
+    QXmlStreamReader r(xml);
+    QString linha, celula;
+    bool estilo = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == u"row") {
+            linha.clear();
+        } else if (r.isStartElement() && r.name() == u"c") {
+            celula
+                = r.attributes().value(u"r"_qs).toString().remove(QRegularExpression(u"[0-9]"_qs));
+            estilo = r.attributes().hasAttribute(u"s"_qs);
+        } else if (r.isStartElement() && r.name() == u"t") {
+            linha += (linha.isEmpty() ? QString() : QStringLiteral("|")) + celula
+                + (estilo ? u"*" : u"") + u'=' + r.readElementText();
+        } else if (r.isEndElement() && r.name() == u"row") {
+            linhas << linha;
+        }
+    }
+    return linhas;
+}
+
+class RefeicoesRelatorio : public TesteRelatorio
+{
+protected:
+    void SetUp() override
+    {
+        TesteRelatorio::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        zarvo(3);
+        exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa'), "
+                            "(3, 'Gama'), (5, 'Épsilon')"));
+        exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
+                            "VALUES (10, 1, 'Cozinha'), (30, 3, 'Obras'), (50, 5, 'Vendas')"));
+        exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
+                            "VALUES (1, 'Refeitório', ?), (2, 'Cantina', ?), (3, 'Portaria', ?)"),
+            { false, false, false });
+        // Written as the meal register writes them, from its masked boxes.
+        const qint32 ceia = refeicao(u"Ceia"_qs, u"22:00:00"_qs, u"02:00:00"_qs);
+        const qint32 almoco = refeicao(u"Almoço"_qs, u"11:00:00"_qs, u"14:00:00"_qs);
+        const qint32 lanche = refeicao(u"Lanche"_qs, u"13:00:00"_qs, u"15:00:00"_qs);
+        // A window of one second.
+        const qint32 cafe = refeicao(u"Café"_qs, u"07:05:00"_qs, u"07:05:00"_qs);
+        exec(QStringLiteral("INSERT INTO LocaisRefeicao (CodLocal, CodRefeicao) VALUES "
+                            "(1, ?), (1, ?), (2, ?), (2, ?), (3, ?)"),
+            { ceia, almoco, almoco, lanche, cafe });
+    }
+
+    qint32 refeicao(const QString &descricao, const QString &inicio, const QString &fim)
+    {
+        GravadorRegistro gravador(conexao(), CadastroRefeicoes::Descricao());
+        const auto r = gravador.inserir({ { u"Descricao"_qs, descricao },
+            { u"HoraInicio"_qs, inicio }, { u"HoraFim"_qs, fim } });
+        EXPECT_TRUE(r.ok()) << r.erro.mensagem.toStdString();
+        return r.chave.toInt();
+    }
+
+    void funcionario(int cod, const QString &nome, const QVariant &departamento,
+        bool bloqueado = false, const QVariant &inicio = {}, const QVariant &fim = {})
+    {
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
+        const QVariant nulo(QMetaType::fromType<QDateTime>());
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
+                            "Bloqueado, InicioBloqueio, FimBloqueio) VALUES (?, ?, ?, ?, ?, ?)"),
+            { cod, nome, departamento, bloqueado, inicio.isValid() ? inicio : nulo,
+                fim.isValid() ? fim : nulo });
+    }
+    void visitante(int cod, const QString &nome, const QVariant &empresa)
+    {
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 1)"), { cod });
+        exec(QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome, Empresa) VALUES (?, ?, ?)"),
+            { cod, nome, empresa });
+    }
+    void acesso(int pessoa, int local, const QDateTime &quando)
+    {
+        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                            "DataHora, Ordem) VALUES (?, ?, 1, 3, ?, 1)"),
+            { pessoa, local, quando });
+    }
+
+    // Ana's accesses around the night meal and lunch at the Refeitório,
+    // Bruno's inside two meals at the Cantina, Carla's at the period's end,
+    // the visitor Vera at lunch, and an access at the Portaria.
+    void acessos()
+    {
+        funcionario(1, u"Ana"_qs, 10);
+        funcionario(2, u"Bruno"_qs, 30);
+        funcionario(3, u"Carla"_qs, 50);
+        funcionario(4, u"Sem Departamento"_qs, {});
+        visitante(5, u"Vera"_qs, u"Silva; Filhos \"SA\""_qs);
+        for (const QDateTime &q :
+            { em(14, 21, 59, 59), em(14, 22, 0), em(14, 23, 59, 59), em(15, 0, 0), em(15, 2, 0),
+                em(15, 2, 0, 1), em(15, 11, 0), em(15, 14, 0), em(15, 14, 0, 1) })
+            acesso(1, 1, q);
+        acesso(2, 2, em(15, 13, 30));
+        acesso(3, 2, em(15, 14, 30));
+        acesso(3, 2, em(15, 14, 30, 20));
+        acesso(4, 1, em(15, 12, 0));
+        acesso(5, 2, em(15, 12, 5));
+        acesso(1, 3, em(15, 12, 0));
+        acesso(1, 3, em(15, 7, 5));
+        acesso(1, 3, em(15, 7, 5, 1));
+        acesso(1, 3, em(15, 7, 4, 59));
+    }
+
+    Refeicoes::Escolha escolha(QList<qint32> locais = { 1, 2 }) const
+    {
+        return { locais, em(14, 0, 0), em(15, 14, 30, 59) };
+    }
+
+    QStringList rodar(PedidoRelatorio pedido)
+    {
+        PortarisData dados(conexao());
+        PreviasGravadas tela;
+        (void)ExecutarRelatorio(dados, std::move(pedido), tela, em(20, 9, 0));
+        return pdf(tela);
+    }
+
+    QByteArray ler(const QString &arquivo)
+    {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+};
+
+TEST_P(RefeicoesRelatorio, ListsTheAccessesInsideEachMealsWindowUnderTheirLocation)
+{
+    acessos();
+    QList<ListaComTodos::Entrada> locais;
+    ASSERT_TRUE(Refeicoes::Locais(conexao(), locais).ok());
+    ASSERT_EQ(locais.size(), 3);
+    EXPECT_EQ(locais.at(0).texto + locais.at(1).texto + locais.at(2).texto,
+        u"CantinaPortariaRefeitório"_qs);
+
+    const QString colunas = u"Local Empresa Departamento Nome Data/Hora Tipo refeição"_qs;
+    const QStringList esperado = { u"Portaris - Relatório de refeições por local"_qs,
+        u"Período: 14/03/2024 00:00 até 15/03/2024 14:30"_qs, colunas,
+        // Both meals of the Cantina take Bruno's 13:30; the end minute's
+        // 14:30:20 is outside the period.
+        u"Cantina Gama Obras Bruno 15/03/2024 13:30 Almoço"_qs,
+        u"Cantina Gama Obras Bruno 15/03/2024 13:30 Lanche"_qs,
+        u"Cantina Épsilon Vendas Carla 15/03/2024 14:30 Lanche"_qs,
+        u"Cantina Silva; Filhos \"SA\" Visitante Vera 15/03/2024 12:05 Almoço"_qs, colunas,
+        // The night meal from 22:00:00 to 02:00:00 and lunch to 14:00:00,
+        // both bounds included to the second.
+        u"Refeitório Alfa Cozinha Ana 14/03/2024 22:00 Ceia"_qs,
+        u"Refeitório Alfa Cozinha Ana 14/03/2024 23:59 Ceia"_qs,
+        u"Refeitório Alfa Cozinha Ana 15/03/2024 00:00 Ceia"_qs,
+        u"Refeitório Alfa Cozinha Ana 15/03/2024 02:00 Ceia"_qs,
+        u"Refeitório Alfa Cozinha Ana 15/03/2024 11:00 Almoço"_qs,
+        u"Refeitório Alfa Cozinha Ana 15/03/2024 14:00 Almoço"_qs, u"Página: 1"_qs };
+    const QStringList linhas = rodar(Refeicoes::Pedido(escolha(), conexao().dialeto()));
+    // A window whose start is its end takes that second only.
+    const QStringList portaria
+        = rodar(Refeicoes::Pedido(escolha({ 3 }), conexao().dialeto())).filter(u"Portaria"_qs);
+    EXPECT_EQ(portaria, QStringList { u"Portaria Alfa Cozinha Ana 15/03/2024 07:05 Café"_qs });
+    EXPECT_EQ(linhas.join(u'\n').toStdString(), esperado.join(u'\n').toStdString());
+    for (const auto &p : caixa->pedidos)
+        ADD_FAILURE() << p.texto.toStdString();
+    caixa->pedidos.clear();
+
+    // The export's rows: the same, by name and moment.
+    PortarisData dados(conexao());
+    int n = 0;
+    QStringList nomes;
+    const auto c = Refeicoes::MontaQuery(escolha(), conexao().dialeto());
+    ASSERT_TRUE(conexao()
+                    .percorrer(c.sql, c.valores,
+                        [&](const auto &l) {
+                            ++n;
+                            nomes << l.valor(u"Nome"_qs).toString();
+
+                            return true;
+                        })
+                    .ok());
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(nomes.first(), u"Ana"_qs);
+    EXPECT_EQ(nomes.last(), u"Vera"_qs);
+
+    // One location ticked: only its rows; a location without meal accesses
+    // in the period shows the message.
+    const QStringList cantina = rodar(Refeicoes::Pedido(escolha({ 2 }), conexao().dialeto()));
+    EXPECT_EQ(cantina.filter(u"Refeitório"_qs).size(), 0);
+    EXPECT_EQ(cantina.filter(u"Cantina"_qs).size(), 4);
+    Refeicoes::Escolha antes = escolha();
+    antes.inicio = em(1, 0, 0);
+    antes.fim = em(1, 23, 0);
+    EXPECT_TRUE(rodar(Refeicoes::Pedido(antes, conexao().dialeto())).isEmpty());
+    ASSERT_EQ(caixa->pedidos.size(), 1);
+    EXPECT_EQ(caixa->pedidos.last().texto,
+        u"Não foi encontrado nenhum registro no período selecionado!"_qs);
+}
+
+TEST_P(RefeicoesRelatorio, ListsTheEmployeesOfTheTickedCompaniesAndKinds)
+{
+    const QDateTime inicio = em(1, 8, 0), fim = em(2, 18, 30, 15);
+    funcionario(1, u"Ana"_qs, 30, true);
+    funcionario(2, u"Beto"_qs, 50, true, inicio, fim);
+    funcionario(3, u"Caio"_qs, 10, true);
+    funcionario(4, u"Dora"_qs, 30);
+    funcionario(5, u"Eva"_qs, {}, true);
+    funcionario(6, u"Fábio"_qs, 50, false, inicio, fim);
+
+    using T = Lista::Tipos;
+    struct Caso
+    {
+        const char *nome;
+        QList<qint32> empresas;
+        T tipos;
+        QStringList linhas;
+    };
+    const QString ana = u"Gama Ana Bloqueado"_qs;
+    const QString beto
+        = u"Épsilon Beto Bloqueado por período 01/03/2024 08:00:00 02/03/2024 18:30:15"_qs;
+    const QString caio = u"Alfa Caio Bloqueado"_qs;
+    const QString dora = u"Gama Dora Controlado"_qs;
+    const QString fabio
+        = u"Épsilon Fábio Controlado por período 01/03/2024 08:00:00 02/03/2024 18:30:15"_qs;
+    const Caso casos[] = {
+        { "blocked of companies 3 and 5", { 3, 5 }, { false, false, true, false }, { ana } },
+        { "every kind", { 1, 3, 5 }, { true, true, true, true }, { ana, beto, caio, dora, fabio } },
+        { "by period", { 1, 3, 5 }, { false, true, false, true }, { beto, fabio } },
+        { "controlled", { 3, 5 }, { true, false, false, false }, { dora } },
+    };
+    const QStringList topo = { u"Portaris - Lista de funcionários"_qs, u"Data: 20/03/2024"_qs,
+        u"Empresa Nome Controle Início Fim"_qs };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(rodar(Lista::Pedido({ c.empresas, c.tipos })).join(u'\n').toStdString(),
+            (topo + c.linhas + QStringList { u"Página: 1"_qs }).join(u'\n').toStdString());
+    }
+    EXPECT_TRUE(caixa->pedidos.isEmpty());
+    EXPECT_EQ(Lista::Recusa({ { 1 }, {} }), 13722);
+    EXPECT_EQ(Lista::Recusa({ { 1 }, { false, false, false, true } }), 0);
+
+    // Nobody of that kind: the message; the kinds follow the language.
+    EXPECT_TRUE(rodar(Lista::Pedido({ { 1 }, { true, false, false, false } })).isEmpty());
+    ASSERT_EQ(caixa->pedidos.size(), 1);
+    EXPECT_EQ(caixa->pedidos.last().texto,
+        u"Não foi encontrado nenhum registro nos locais selecionados"_qs);
+    modInternacional::DefinirDeslocamento(35000);
+    const QString ingles = rodar(Lista::Pedido({ { 3 }, { true, true, true, true } })).join(u'\n');
+    EXPECT_TRUE(ingles.contains(u"Ana Blocked"_qs)) << ingles.toStdString();
+}
+
+TEST_P(RefeicoesRelatorio, WritesTheMealRowsToCsvAndWorkbookFiles)
+{
+    acessos();
+    const Exportacao::Definicao d = Refeicoes::Exportacao(escolha(), conexao().dialeto());
+
+    // A name the CSV rule changes, in a folder with a dot.
+    ASSERT_TRUE(QDir(pasta.path()).mkpath(u"saida.v2"_qs));
+    const QString csv = pasta.filePath(u"saida.v2/refeicoes.txt"_qs);
+    const Exportacao::Resultado r = Exportacao::ExportarCSV(conexao(), d, csv);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(r.arquivo, pasta.filePath(u"saida.v2/refeicoes.csv"_qs));
+    EXPECT_EQ(r.linhas, 10);
+    const QByteArray bytes = ler(r.arquivo);
+    const QList<QByteArray> linhas = bytes.split('\n');
+    ASSERT_EQ(linhas.size(), 12);
+    EXPECT_EQ(linhas.at(0),
+        QByteArray("Empresa;Departamento;Local;Nome; Data/Hora; Tipo Refei\xe7\xe3o\r"));
+    EXPECT_EQ(linhas.at(1), QByteArray("Alfa;Cozinha;Refeit\xf3rio;Ana;03/14/2024 22:00;Ceia\r"));
+    EXPECT_EQ(
+        linhas.at(9), QByteArray("\xc9psilon;Vendas;Cantina;Carla;03/15/2024 14:30;Lanche\r"));
+    // A field with ";" or a quote is quoted, its quotes doubled.
+    EXPECT_EQ(linhas.at(10),
+        QByteArray(
+            "\"Silva; Filhos \"\"SA\"\"\";Visitante;Cantina;Vera;03/15/2024 12:05;Almo\xe7o\r"));
+    EXPECT_TRUE(linhas.at(11).isEmpty());
+    EXPECT_EQ(bytes.count("\r\n"), 11);
+
+    // The workbook: its sheet, a bold header row, every row, the last
+    // column as wide as its longest text.
+    const QString xlsx = pasta.filePath(u"refeicoes.xls"_qs);
+    const Exportacao::Resultado p = Exportacao::ExportarXLS(conexao(), d, xlsx);
+    ASSERT_TRUE(p.ok) << p.erro.toStdString();
+    EXPECT_EQ(p.arquivo, xlsx + u'x');
+    EXPECT_FALSE(QFile::exists(xlsx));
+    EXPECT_TRUE(QString::fromUtf8(membro(p.arquivo, u"xl/workbook.xml"_qs))
+                    .contains(u"name=\"Refeições por local\""_qs));
+    EXPECT_TRUE(membro(p.arquivo, u"xl/styles.xml"_qs).contains("<b/>"));
+    const QByteArray folha = membro(p.arquivo, u"xl/worksheets/sheet1.xml"_qs);
+    EXPECT_TRUE(folha.contains("<col min=\"6\" max=\"6\" width=\""))
+        << folha.left(600).toStdString();
+    const QStringList planilha = linhasPlanilha(folha);
+    ASSERT_EQ(planilha.size(), 11);
+    EXPECT_EQ(planilha.at(0),
+        u"A*=Empresa|B*=Departamento|C*=Local|D*=Nome|E*=Data/Hora|F*=Tipo Refeição"_qs);
+    EXPECT_EQ(planilha.at(1), u"A=Alfa|B=Cozinha|C=Refeitório|D=Ana|E=03/14/2024 22:00|F=Ceia"_qs);
+    EXPECT_EQ(planilha.at(10),
+        u"A=Silva; Filhos \"SA\"|B=Visitante|C=Cantina|D=Vera|E=03/15/2024 12:05|F=Almoço"_qs);
+}
+
+TEST_P(RefeicoesRelatorio, AFailedExportLeavesTheFileOfThatNameAsItWas)
+{
+    acessos();
+    funcionario(9, u"Zeca"_qs, 30);
+    // Nothing in the period; an unknown field.
+    Refeicoes::Escolha vazio = escolha();
+    vazio.inicio = em(1, 0, 0);
+    vazio.fim = em(1, 23, 0);
+    Exportacao::Definicao semCampo = Refeicoes::Exportacao(escolha(), conexao().dialeto());
+    semCampo.colunas.last().campo = u"Nada"_qs;
+    const Exportacao::Definicao definicoes[] = { Refeicoes::Exportacao(vazio, conexao().dialeto()),
+        semCampo, Lista::Exportacao({ {}, { true, true, true, true } }) };
+    for (const char *nome : { "antigo.csv", "antigo.xlsx" }) {
+        const QString arquivo = pasta.filePath(QString::fromLatin1(nome));
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antes");
+        f.close();
+        for (const Exportacao::Definicao &d : definicoes) {
+            const Exportacao::Resultado r = QByteArray(nome).endsWith("csv")
+                ? Exportacao::ExportarCSV(conexao(), d, arquivo)
+                : Exportacao::ExportarXLS(conexao(), d, arquivo);
+            EXPECT_FALSE(r.ok) << nome;
+            EXPECT_EQ(ler(arquivo), QByteArray("antes")) << nome;
+        }
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(),
+            nome[7] == 'c' ? 1 : 2);
+    }
+
+    // The employee list in the operator's language replaces the file.
+    const QString csv = pasta.filePath(u"antigo.csv"_qs);
+    Exportacao::Resultado r = Exportacao::ExportarCSV(
+        conexao(), Lista::Exportacao({ { 3 }, { true, true, true, true } }), csv);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(ler(csv),
+        QByteArray("Empresa;Nome;Controle;In\xed"
+                   "cio;Fim\r\nGama;Bruno;Controlado;;\r\n"
+                   "Gama;Zeca;Controlado;;\r\n"));
+    modInternacional::DefinirDeslocamento(35000);
+    r = Exportacao::ExportarXLS(conexao(), Lista::Exportacao({ { 3 }, { true, true, true, true } }),
+        pasta.filePath(u"antigo.xlsx"_qs));
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(membro(r.arquivo, u"xl/workbook.xml"_qs))
+                    .contains(u"name=\"Lista de Funcionarios\""_qs));
+    const QStringList planilha = linhasPlanilha(membro(r.arquivo, u"xl/worksheets/sheet1.xml"_qs));
+    ASSERT_EQ(planilha.size(), 3);
+    EXPECT_EQ(planilha.at(0), u"A*=Company|B*=Name|C*=Control|D*=From|E*=To"_qs);
+    EXPECT_EQ(planilha.at(1), u"A=Gama|B=Bruno|C=Controlled"_qs);
+}
+
+// Far more rows than a 16-bit counter holds, in both formats.
+TEST_P(RefeicoesRelatorio, ExportsHaveNoRowLimit)
+{
+    const int n = 40000;
+    const QString serie = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                              .arg(n);
+    exec(serie + QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) SELECT i, 0 FROM n"));
+    exec(serie
+            + QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
+                             "Bloqueado) SELECT i, 'F' || i, 30, ? FROM n"),
+        { false });
+    const Exportacao::Definicao d = Lista::Exportacao({ { 3 }, { true, true, true, true } });
+    const Exportacao::Resultado csv
+        = Exportacao::ExportarCSV(conexao(), d, pasta.filePath(u"grande.csv"_qs));
+    ASSERT_TRUE(csv.ok) << csv.erro.toStdString();
+    EXPECT_EQ(csv.linhas, n);
+    EXPECT_EQ(ler(csv.arquivo).count("\r\n"), n + 1);
+    const Exportacao::Resultado xlsx
+        = Exportacao::ExportarXLS(conexao(), d, pasta.filePath(u"grande.xlsx"_qs));
+    ASSERT_TRUE(xlsx.ok) << xlsx.erro.toStdString();
+    EXPECT_EQ(xlsx.linhas, n);
+    EXPECT_EQ(linhasPlanilha(membro(xlsx.arquivo, u"xl/worksheets/sheet1.xml"_qs)).size(), n + 1);
+}
+
+TEST(NomeExportacao, TheCsvNameTakesItsExtensionAndTheWorkbookItsOwn)
+{
+    const struct
+    {
+        const char *digitado;
+        const char *csv;
+    } casos[] = {
+        { "/tmp/relatorio", "/tmp/relatorio.csv" },
+        { "/tmp/relatorio.txt", "/tmp/relatorio.csv" },
+        { "/tmp/relatorio.csv", "/tmp/relatorio.csv" },
+        { "/tmp/a.b.c", "/tmp/a.csv" },
+        { "/tmp/a.csv.bak", "/tmp/a.csv.bak" },
+        { "/tmp/a.CSV.bak", "/tmp/a.CSV.bak" },
+        { "/tmp/x.y.z.w", "/tmp/x.csv" },
+        { "/tmp/pasta.v1/relatorio", "/tmp/pasta.v1/relatorio.csv" },
+        { "/tmp/pasta.v1/a.b.c", "/tmp/pasta.v1/a.csv" },
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(Exportacao::NomeCsv(QString::fromLatin1(c.digitado)), QString::fromLatin1(c.csv))
+            << c.digitado;
+    }
+    EXPECT_EQ(Exportacao::NomePlanilha(u"/tmp/a.xls"_qs), u"/tmp/a.xlsx"_qs);
+    EXPECT_EQ(Exportacao::NomePlanilha(u"/tmp/a.XLS"_qs), u"/tmp/a.XLSx"_qs);
+    EXPECT_EQ(Exportacao::NomePlanilha(u"/tmp/a.xlsx"_qs), u"/tmp/a.xlsx"_qs);
+    EXPECT_EQ(Exportacao::NomePlanilha(u"/tmp/a"_qs), u"/tmp/a"_qs);
+    EXPECT_EQ(Exportacao::NomePlanilha(u"/tmp/p.xls/a"_qs), u"/tmp/p.xls/a"_qs);
+    EXPECT_EQ(Exportacao::CampoCsv(u"a\r\nb"_qs), u"\"a\r\nb\""_qs);
+    EXPECT_EQ(Exportacao::CampoCsv(u"simples"_qs), u"simples"_qs);
+}
+
+PORTARIS_AMBOS_MOTORES(RefeicoesRelatorio);
+
+} // namespace
+} // namespace teste
