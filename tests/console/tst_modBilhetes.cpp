@@ -6,7 +6,10 @@
 #include "PessoaOnlineTeste.h"
 
 #include <modBilhetes.h>
+#include <shared/GravadorBilhete.h>
 #include <shared/OrdemBilhete.h>
+
+#include <Transacao.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -351,6 +354,69 @@ TEST_P(Bilhetes, ConcurrentWritersNeverTakeTheSameNumber)
     EXPECT_EQ(ordens.size(), size_t(2 * kPorEscritor));
     EXPECT_EQ(*ordens.begin(), 1);
     EXPECT_EQ(*ordens.rbegin(), 2 * kPorEscritor);
+}
+
+// A manual marking stored by the administration program's shared writer
+// while the monitor stores online passages of the same person, on both
+// engines: distinct numbers with no gap.
+TEST_P(Bilhetes, AMarkingBesideOnlinePassagesTakesItsOwnNumber)
+{
+    constexpr int kPorEscritor = 30;
+    const platform::database::ParametrosConexao parametros = conexao().parametros();
+    std::vector<std::string> falhas[2];
+    const auto monitor = [&] {
+        Conexao propria;
+        if (const auto e = propria.abrir(parametros); !e.ok()) {
+            falhas[0].push_back(e.mensagem.toStdString());
+            return;
+        }
+        ContextoMonitor contexto(propria);
+        CZarvo zarvo(contexto);
+        zarvo.Numero = 4;
+        zarvo.Leitor = 1;
+        auto p = std::make_shared<PessoaOnlineTeste>(*pessoa);
+        zarvo.Pessoa[1] = p;
+        for (int i = 0; i < kPorEscritor; ++i) {
+            p->dataHora = kMomento.addSecs(i);
+            const modBilhetes::ResultadoBilhete r
+                = modBilhetes::GravarBilheteTipo(contexto, zarvo, modBilhetes::TipoEntrada);
+            if (!r.ok())
+                falhas[0].push_back("online: " + r.erro.mensagem.toStdString());
+        }
+        propria.fechar();
+    };
+    const auto marcacao = [&] {
+        Conexao propria;
+        if (const auto e = propria.abrir(parametros); !e.ok()) {
+            falhas[1].push_back(e.mensagem.toStdString());
+            return;
+        }
+        for (int i = 0; i < kPorEscritor; ++i) {
+            platform::database::Transacao t(propria);
+            const auto ordem = GravadorBilhete::Inserir(
+                propria, { 1520, 11, -1, 4, kMomento.addDays(1).addSecs(i) });
+            const auto e = ordem.ok() ? t.confirmar() : ordem.erro();
+            if (!e.ok())
+                falhas[1].push_back("marking: " + e.mensagem.toStdString());
+        }
+        propria.fechar();
+    };
+    std::thread a(monitor);
+    std::thread b(marcacao);
+    a.join();
+    b.join();
+    EXPECT_TRUE(falhas[0].empty() && falhas[1].empty())
+        << (falhas[0].empty() ? falhas[1].front() : falhas[0].front());
+    std::set<int> ordens;
+    int saidasSemLocal = 0;
+    for (const Linha &l : linhas()) {
+        ordens.insert(l.ordem.toInt());
+        saidasSemLocal += l.tipo.toInt() == 11 && l.local.isNull();
+    }
+    EXPECT_EQ(ordens.size(), size_t(2 * kPorEscritor));
+    EXPECT_EQ(*ordens.begin(), 1);
+    EXPECT_EQ(*ordens.rbegin(), 2 * kPorEscritor);
+    EXPECT_EQ(saidasSemLocal, kPorEscritor) << "a marking's exit leads outside: no location";
 }
 
 PORTARIS_AMBOS_MOTORES(Bilhetes);
