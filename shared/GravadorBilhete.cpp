@@ -33,15 +33,15 @@ ResultadoBanco<qint32> Inserir(Conexao &conexao, const Bilhete &bilhete)
     const ResultadoBanco<qint32> ordem = OrdemBilhete::Proxima(conexao, bilhete.codPessoa);
     if (!ordem.ok())
         return ordem;
-    const QVariant local = bilhete.codLocal == -1 ? QVariant(QMetaType(QMetaType::Int))
-                                                  : QVariant(bilhete.codLocal);
-    const ErroBanco erro = conexao
-                               .executar(QStringLiteral(
-                                             "INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, "
-                                             "NumZarvo, DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
-                                   { bilhete.codPessoa, bilhete.tipo, local, bilhete.numZarvo,
-                                       bilhete.dataHora, *ordem })
-                               .erro;
+    const QVariant local
+        = bilhete.codLocal == -1 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(bilhete.codLocal);
+    const ErroBanco erro
+        = conexao
+              .executar(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, "
+                                       "NumZarvo, DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
+                  { bilhete.codPessoa, bilhete.tipo, local, bilhete.numZarvo, bilhete.dataHora,
+                      *ordem })
+              .erro;
     if (!erro.ok())
         return erro;
     return ordem;

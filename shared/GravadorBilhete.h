@@ -47,10 +47,11 @@ platform::database::ResultadoBanco<bool> Visitante(
 
 // The card-passed flag of the visitor's visit valid at agora (the present
 // moment, not the record's: a late record marks the visit under way).
-platform::database::ErroBanco MarcarPassagemVisita(platform::database::Conexao &conexao,
-    qint32 codVisitante, bool passou, const QDateTime &agora);
+platform::database::ErroBanco MarcarPassagemVisita(
+    platform::database::Conexao &conexao, qint32 codVisitante, bool passou, const QDateTime &agora);
 
 // Every card the person holds becomes free.
-platform::database::ErroBanco LiberarCartoes(platform::database::Conexao &conexao, qint32 codPessoa);
+platform::database::ErroBanco LiberarCartoes(
+    platform::database::Conexao &conexao, qint32 codPessoa);
 
 } // namespace GravadorBilhete
