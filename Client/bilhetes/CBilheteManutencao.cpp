@@ -25,8 +25,10 @@ bool CBilheteManutencao::RegistroValido(const QByteArray &registro)
 bool CBilheteManutencao::DiskToBil(const QByteArray &registro, CBilhete &bilhete) const
 {
     bilhete.setTipo(QStringLiteral("%1").arg(byteDe(registro, 1), 3, 10, QLatin1Char('0')));
-    const int ano = byteDe(registro, 4) > 89 ? 1900 + byteDe(registro, 4) : 2000 + byteDe(registro, 4);
-    bilhete.setData(QStringLiteral("%1/%2/%3").arg(byteDe(registro, 2)).arg(byteDe(registro, 3)).arg(ano));
+    const int ano
+        = byteDe(registro, 4) > 89 ? 1900 + byteDe(registro, 4) : 2000 + byteDe(registro, 4);
+    bilhete.setData(
+        QStringLiteral("%1/%2/%3").arg(byteDe(registro, 2)).arg(byteDe(registro, 3)).arg(ano));
     bilhete.setHora(QStringLiteral("%1:%2").arg(byteDe(registro, 5)).arg(byteDe(registro, 6)));
     bilhete.setZarvo(QString::number(byteDe(registro, 15)));
     bilhete.setCartao(cartao(registro));

@@ -39,7 +39,7 @@ qint32 CZarvoDisk::ColetarBilhetesDisquete(const QDateTime &agora)
 
     if (const ErroArquivo e = m_volume.TestarEscrita(QStringLiteral("TEMP.TMP")); !e.ok())
         return falha(e,
-            e.numero == VolumeDisquete::PermissaoNegada ? Protegido
+            e.numero == VolumeDisquete::PermissaoNegada      ? Protegido
                 : e.numero == VolumeDisquete::DiscoNaoPronto ? SemDisquete
                                                              : FalhaInesperada);
     QByteArray conteudo;
@@ -76,7 +76,8 @@ qint32 CZarvoDisk::ColetarBilhetesDisquete(const QDateTime &agora)
 ErroArquivo CZarvoDisk::copiar(const QByteArray &conteudo, const QDateTime &agora)
 {
     const QDir pasta(m_pastaCopias);
-    const QString base = QStringLiteral("VESTREL-") + agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base
+        = QStringLiteral("VESTREL-") + agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString nome = base + QStringLiteral(".DAT");
     for (int n = 2; QFileInfo::exists(pasta.filePath(nome)); ++n)
         nome = QStringLiteral("%1-%2.DAT").arg(base).arg(n);

@@ -85,7 +85,8 @@ void CZarvoPortaris::anotar(std::vector<qint32> &lista, qint32 numero)
 
 qint32 CZarvoPortaris::ExisteZarvoCadastrado()
 {
-    const Registros r = m_conexao.consultar(QStringLiteral("SELECT COUNT(*) AS mZarvos FROM Zarvos"));
+    const Registros r
+        = m_conexao.consultar(QStringLiteral("SELECT COUNT(*) AS mZarvos FROM Zarvos"));
     if (!r.ok()) {
         falha(r.erro());
         return 0;
@@ -139,8 +140,9 @@ CZarvoPortaris::Desfecho CZarvoPortaris::salvarBilhete(
         return Desfecho::Ignorado;
     if (!zarvos[n]) {
         const Registros r = m_conexao.consultar(
-            QStringLiteral("SELECT Catraca, Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, "
-                           "Leitor1AcessoA, Leitor2AcessoA, Leitor1Local FROM Zarvos WHERE Numero = ?"),
+            QStringLiteral(
+                "SELECT Catraca, Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, "
+                "Leitor1AcessoA, Leitor2AcessoA, Leitor1Local FROM Zarvos WHERE Numero = ?"),
             { n });
         if (!r.ok())
             return falha(r.erro());

@@ -15,7 +15,7 @@ constexpr qint32 kOkCancelar = 0x01;
 constexpr qint32 kIconeErro = 0x10;
 constexpr qint32 kIconeInformacao = 0x40;
 constexpr qint32 kCancelar = 2;
-constexpr qint32 kTextoCopia = 13861;
+constexpr qint32 kTextoCopia = 13794;
 
 qint32 mostrar(const QString &texto, qint32 botoes)
 {

@@ -20,7 +20,8 @@ struct Coleta
     QString pastaCopias;
     QDateTime agora;
     // The hourglass while the diskette is read.
-    std::function<void(bool)> ampulheta = [](bool) {};
+    std::function<void(bool)> ampulheta = [](bool) {
+    };
 };
 
 // The drive of this station (setting "Diskette Folder").

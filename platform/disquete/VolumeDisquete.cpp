@@ -94,7 +94,8 @@ ErroArquivo VolumeDisquete::erro(int numeroSistema, const QString &nome) const
     }
     return { numero,
         QStringLiteral("%1 (%2: %3)")
-            .arg(textoErro(numero), caminho(nome), QString::fromLocal8Bit(std::strerror(numeroSistema))) };
+            .arg(textoErro(numero), caminho(nome),
+                QString::fromLocal8Bit(std::strerror(numeroSistema))) };
 }
 
 ErroArquivo VolumeDisquete::TestarEscrita(const QString &nome) const

@@ -29,8 +29,8 @@ namespace {
 const QDateTime kAgora(QDate(2024, 3, 20), QTime(10, 15, 30));
 
 // One record: the 15 bytes given and their exclusive-or.
-QByteArray registro(int tipo, int dia, int mes, int ano, int hora, int minuto,
-    const char *cartao16, int zarvo)
+QByteArray registro(
+    int tipo, int dia, int mes, int ano, int hora, int minuto, const char *cartao16, int zarvo)
 {
     QByteArray r;
     for (int b : { tipo, dia, mes, ano, hora, minuto })
@@ -86,7 +86,8 @@ struct Drive
 TEST(ArquivoDisquete, TheExampleRecordAndTheEmptiedFile)
 {
     Drive d;
-    const QByteArray exemplo = QByteArray::fromHex("0A0503040805000000123456789007" "9A");
+    const QByteArray exemplo = QByteArray::fromHex("0A0503040805000000123456789007"
+                                                   "9A");
     const QByteArray original = cabecalho() + exemplo;
     gravar(d.arquivo(), original);
     CZarvoDisk disco(d.volume(), d.copias);
@@ -145,7 +146,7 @@ TEST(ArquivoDisquete, RecordsTakenAndSkipped)
         QStringList lidos;
         for (const CBilhete &b : disco.Bilhetes())
             lidos << QStringList { b.Tipo(), b.Data().trimmed(), b.Hora().trimmed(),
-                         b.Zarvo().trimmed(), b.Cartao() }
+                b.Zarvo().trimmed(), b.Cartao() }
                          .join(u'|');
         EXPECT_EQ(lidos, c.esperado);
         EXPECT_EQ(conteudo(d.arquivo()), CZarvoDisk::ArquivoVazio());
@@ -181,7 +182,8 @@ public:
                 return;
             m_montada = true;
             gravar(QDir(pasta).filePath(QStringLiteral("VESTREL.DAT")), arquivo);
-            m_pronta = ::mount(nullptr, p.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+            m_pronta
+                = ::mount(nullptr, p.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
         } else {
             gravar(QDir(pasta).filePath(QStringLiteral("VESTREL.DAT")), arquivo);
             m_pronta = ::chmod(p.constData(), 0555) == 0;
@@ -215,7 +217,8 @@ TEST(ArquivoDisquete, ResultCodesOfTheDrive)
         EXPECT_EQ(conteudo(d.arquivo()), original);
         EXPECT_EQ(QDir(d.pasta).entryList(QDir::Files).size(), 1);
     }
-    for (const QString &rotulo : { QStringLiteral("vestrel"), QString(), QStringLiteral("VESTREL2") }) {
+    for (const QString &rotulo :
+        { QStringLiteral("vestrel"), QString(), QStringLiteral("VESTREL2") }) {
         SCOPED_TRACE(rotulo.toStdString());
         Drive d;
         gravar(d.arquivo(), original);
@@ -243,7 +246,8 @@ TEST(ArquivoDisquete, ResultCodesOfTheDrive)
         disco.RetornarUltimoErro(erro, descricao);
         EXPECT_EQ(erro, 53);
         EXPECT_TRUE(descricao.startsWith(QStringLiteral("Arquivo não encontrado")));
-        EXPECT_TRUE(QDir(d.pasta).entryList(QDir::Files).isEmpty()) << "the write test leaves nothing";
+        EXPECT_TRUE(QDir(d.pasta).entryList(QDir::Files).isEmpty())
+            << "the write test leaves nothing";
     }
     {
         SCOPED_TRACE("no diskette: the drive's folder is not there");
@@ -285,8 +289,8 @@ protected:
         TesteJanela::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (auto [cod, nome] : { std::pair { 5, "Portaria" }, std::pair { 6, "Garagem" },
-                 std::pair { 7, "Hall" } })
+        for (auto [cod, nome] :
+            { std::pair { 5, "Portaria" }, std::pair { 6, "Garagem" }, std::pair { 7, "Hall" } })
             inserir(QStringLiteral("LocaisDeAcesso"),
                 { { QStringLiteral("COD_LOCAL"), cod },
                     { QStringLiteral("Descricao"), QString::fromLatin1(nome) },
@@ -317,8 +321,9 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, ?)"),
             { cod, visitante ? 1 : 0 });
-        exec(visitante ? QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)")
-                       : QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) VALUES (?, ?)"),
+        exec(visitante
+                ? QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)")
+                : QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) VALUES (?, ?)"),
             { cod, QStringLiteral("P%1").arg(cod) });
         exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
                             "Offline) VALUES (?, ?, ?, ?)"),
@@ -395,10 +400,12 @@ TEST_P(ColetaDisquete, LocationsOrderAndTheResultMessage)
             QStringLiteral("1 11 6 1 43 2024-03-05 09:00"),
             QStringLiteral("2 10 5 2 1 2024-03-05 10:00"),
             QStringLiteral("2 11 null 2 2 2024-03-05 11:00") }));
-    EXPECT_TRUE(valor(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE COD_PESSOA = 2")).toInt() == 0)
+    EXPECT_TRUE(
+        valor(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE COD_PESSOA = 2")).toInt() == 0)
         << "the visitor who left through a write-off reader gives back all his cards";
-    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = '1234567890'"))
-                  .toInt(),
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = '1234567890'"))
+            .toInt(),
         1);
     ASSERT_EQ(roteiro->pedidos.size(), 2);
     EXPECT_EQ(roteiro->pedidos[0].texto, modInternacional::CarregarTexto(3086));

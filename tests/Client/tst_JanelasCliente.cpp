@@ -134,7 +134,8 @@ TEST_P(JanelasCliente, ToolsWithoutTheirWindowAreDisabledAndTheOthersOpenOnce)
     });
     sessao(0);
     auto w = principal();
-    EXPECT_FALSE(w->Ferramenta(60)->isEnabled()); // the mark generation is not built here
+    EXPECT_FALSE(w->Ferramenta(65)->isEnabled()); // the template users are not built here
+    EXPECT_TRUE(w->Ferramenta(60)->isEnabled());
     EXPECT_TRUE(w->Ferramenta(2)->isEnabled());
     EXPECT_TRUE(w->Ferramenta(51)->isEnabled());
     EXPECT_TRUE(w->Ferramenta(8)->isEnabled());

@@ -23,7 +23,7 @@ constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
 // the connection window, the refusal of a stale save, the terminal's
 // admitted address, the card ranges and the question before the only
 // operator is deleted follow it.
-constexpr qint32 kUltimoPortugues = 13793;
+constexpr qint32 kUltimoPortugues = 13794;
 
 // The Spanish table lacks 1324 to 1338, as the original one does; they show
 // in Portuguese. The audit layouts' labels are Portuguese only in every

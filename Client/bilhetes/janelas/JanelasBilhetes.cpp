@@ -1,10 +1,11 @@
-// The tickets' way in and out: the diskette collection, the export layouts
-// and the batch export of a period.
+// The tickets' way in and out: the diskette collection, manual markings, the
+// export layouts and the batch export of a period.
 #include "Ampulheta.h"
 #include "ContextoCliente.h"
 #include "JanelasDoPrograma.h"
 #include "RegistroJanelas.h"
 #include "frmConfigArquivo.h"
+#include "frmGerarMarcacao.h"
 #include "frmPeriodo.h"
 #include "modDisk.h"
 
@@ -18,6 +19,7 @@ void DeclararJanelasBilhetes(RegistroJanelas &r)
     using Lugar = RegistroJanelas::Lugar;
     r.Declarar<frmConfigArquivo>("tolConfigurarArquivos", Modo::Modal, Lugar::Livre);
     r.Declarar<frmPeriodo>("tolExportarBilhetes", Modo::Modal, Lugar::Livre);
+    r.Declarar<frmGerarMarcacao>("tolGerarMarcacao", Modo::Frente, Lugar::Filha);
     r.Declarar(
         { QStringLiteral("modDisk.ColetarDisquete"), QStringLiteral("tolColetarBilZarvoDisk"), {},
             Modo::Operacao, Lugar::Livre, [](ContextoCliente &contexto, QWidget *) -> QWidget * {

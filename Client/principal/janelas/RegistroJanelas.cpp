@@ -58,7 +58,6 @@ QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
         Lugar lugar;
     };
     static constexpr Linha linhas[] = {
-        { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
         { "tolCadTemplates", "frmHamster", Modo::Frente, Lugar::Livre },
         { "tolRelEstVisitas", "frmSelRelEstatisticaVisitas", Modo::Modal, Lugar::Livre },
         { "tolRelVisitasPeriodo", "frmSelRelVisitasCadastradas", Modo::Modal, Lugar::Livre },
