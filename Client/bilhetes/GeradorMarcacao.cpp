@@ -59,7 +59,8 @@ ErroBanco GeradorMarcacao::Gerar(const Escolha &escolha, const QDateTime &agora)
     // The disabled tool is not the only way to this window: the policy is
     // checked where the marking is written.
     if (m_proibido)
-        return ErroBanco::outro(modInternacional::CarregarTexto(kTextoProibido), TipoErro::Verificacao);
+        return ErroBanco::outro(
+            modInternacional::CarregarTexto(kTextoProibido), TipoErro::Verificacao);
     if (Verificar(escolha) != Falta::Nenhuma)
         return ErroBanco::outro(
             modInternacional::CarregarTexto(qint32(Verificar(escolha))), TipoErro::Verificacao);
@@ -82,22 +83,25 @@ ErroBanco GeradorMarcacao::escrever(const Escolha &escolha, const QDateTime &ago
     if (saida) {
         // The visitor's card (an employee has none found here) goes back.
         const Registros cartao = m_conexao.consultar(
-            QStringLiteral("SELECT c.NUM_CARTAO FROM Cartoes c INNER JOIN Visitantes v ON "
-                           "v.COD_PESSOA = c.COD_PESSOA WHERE c.COD_PESSOA = ? ORDER BY c.NUM_CARTAO"),
+            QStringLiteral(
+                "SELECT c.NUM_CARTAO FROM Cartoes c INNER JOIN Visitantes v ON "
+                "v.COD_PESSOA = c.COD_PESSOA WHERE c.COD_PESSOA = ? ORDER BY c.NUM_CARTAO"),
             { escolha.codPessoa });
         if (!cartao.ok())
             return cartao.erro();
         if (!cartao.vazio()) {
-            const ErroBanco e = m_conexao
-                                    .executar(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL "
-                                                             "WHERE NUM_CARTAO = ? AND COD_PESSOA = ?"),
-                                        { cartao.valor(0), escolha.codPessoa })
-                                    .erro;
+            const ErroBanco e
+                = m_conexao
+                      .executar(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL "
+                                               "WHERE NUM_CARTAO = ? AND COD_PESSOA = ?"),
+                          { cartao.valor(0), escolha.codPessoa })
+                      .erro;
             if (!e.ok())
                 return e;
         }
     }
-    if (ErroBanco e = GravadorBilhete::MarcarPassagemVisita(m_conexao, escolha.codPessoa, !saida, agora);
+    if (ErroBanco e
+        = GravadorBilhete::MarcarPassagemVisita(m_conexao, escolha.codPessoa, !saida, agora);
         !e.ok())
         return e;
     if (m_politica.IsAuditing_Marcacoes().value_or(false)) {

@@ -46,7 +46,8 @@ public:
 
     // Stores a complete marking (agora: the present moment, which picks the
     // visit). Stops at the first failure, keeping nothing of the marking.
-    [[nodiscard]] platform::database::ErroBanco Gerar(const Escolha &escolha, const QDateTime &agora);
+    [[nodiscard]] platform::database::ErroBanco Gerar(
+        const Escolha &escolha, const QDateTime &agora);
 
 private:
     platform::database::ErroBanco escrever(const Escolha &escolha, const QDateTime &agora);

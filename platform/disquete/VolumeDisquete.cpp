@@ -98,20 +98,25 @@ ErroArquivo VolumeDisquete::erro(int numeroSistema, const QString &nome) const
                 QString::fromLocal8Bit(std::strerror(numeroSistema))) };
 }
 
-ErroArquivo VolumeDisquete::TestarEscrita(const QString &nome) const
+ErroArquivo VolumeDisquete::abrir(const QString &nome, int modo, int &fd) const
 {
     if (!QFileInfo(m_pasta).isDir())
         return erro(ENOENT, nome);
-    const QByteArray c = QFile::encodeName(caminho(nome));
-    Descritor d { ::open(c.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) };
-    if (d.fd < 0)
-        return erro(errno, nome);
+    fd = ::open(QFile::encodeName(caminho(nome)).constData(), modo | O_CLOEXEC, 0666);
+    return fd < 0 ? erro(errno, nome) : ErroArquivo {};
+}
+
+ErroArquivo VolumeDisquete::TestarEscrita(const QString &nome) const
+{
+    Descritor d;
+    if (const ErroArquivo e = abrir(nome, O_WRONLY | O_CREAT | O_TRUNC, d.fd); !e.ok())
+        return e;
     if (::close(d.fd) != 0) {
         d.fd = -1;
         return erro(errno, nome);
     }
     d.fd = -1;
-    if (::unlink(c.constData()) != 0)
+    if (::unlink(QFile::encodeName(caminho(nome)).constData()) != 0)
         return erro(errno, nome);
     return {};
 }
@@ -119,12 +124,9 @@ ErroArquivo VolumeDisquete::TestarEscrita(const QString &nome) const
 ErroArquivo VolumeDisquete::Ler(const QString &nome, QByteArray &conteudo) const
 {
     conteudo.clear();
-    if (!QFileInfo(m_pasta).isDir())
-        return erro(ENOENT, nome);
-    const QByteArray c = QFile::encodeName(caminho(nome));
-    Descritor d { ::open(c.constData(), O_RDONLY | O_CLOEXEC) };
-    if (d.fd < 0)
-        return erro(errno, nome);
+    Descritor d;
+    if (const ErroArquivo e = abrir(nome, O_RDONLY, d.fd); !e.ok())
+        return e;
     char bloco[16384];
     for (;;) {
         const ssize_t n = ::read(d.fd, bloco, sizeof bloco);
@@ -143,12 +145,9 @@ ErroArquivo VolumeDisquete::Ler(const QString &nome, QByteArray &conteudo) const
 
 ErroArquivo VolumeDisquete::Gravar(const QString &nome, const QByteArray &conteudo) const
 {
-    if (!QFileInfo(m_pasta).isDir())
-        return erro(ENOENT, nome);
-    const QByteArray c = QFile::encodeName(caminho(nome));
-    Descritor d { ::open(c.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) };
-    if (d.fd < 0)
-        return erro(errno, nome);
+    Descritor d;
+    if (const ErroArquivo e = abrir(nome, O_WRONLY | O_CREAT | O_TRUNC, d.fd); !e.ok())
+        return e;
     qsizetype escrito = 0;
     while (escrito < conteudo.size()) {
         const ssize_t n = ::write(d.fd, conteudo.constData() + escrito, conteudo.size() - escrito);

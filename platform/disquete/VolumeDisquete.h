@@ -47,6 +47,8 @@ public:
 private:
     QString caminho(const QString &nome) const;
     ErroArquivo erro(int numeroSistema, const QString &nome) const;
+    // The file opened (flags of open(2)); fd -1 on failure.
+    ErroArquivo abrir(const QString &nome, int modo, int &fd) const;
 
     QString m_pasta;
     std::optional<QString> m_rotulo;

@@ -4,6 +4,8 @@
 // operator's command and its messages, on both engines.
 #include "TesteJanela.h"
 
+#include "LinhasBilhetes.h"
+
 #include "../terminal/ZarvoPadrao.h"
 
 #include "CBilheteManutencao.h"
@@ -330,27 +332,7 @@ protected:
             { cartao, cartao, cod, false });
     }
 
-    // Rows of Bilhetes as "pessoa tipo local zarvo ordem data".
-    QStringList bilhetes()
-    {
-        QStringList r;
-        auto q = conexao().consultar(QStringLiteral(
-            "SELECT COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, Ordem, DataHora FROM Bilhetes "
-            "ORDER BY COD_PESSOA, Ordem"));
-        EXPECT_TRUE(q.ok()) << q.erro().mensagem.toStdString();
-        for (q.primeiro(); !q.eof(); q.proximo())
-            r << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                     .arg(q.inteiro(QStringLiteral("COD_PESSOA")))
-                     .arg(q.inteiro(QStringLiteral("Tipo")))
-                     .arg(q.nulo(QStringLiteral("COD_LOCAL"))
-                             ? QStringLiteral("null")
-                             : QString::number(q.inteiro(QStringLiteral("COD_LOCAL"))))
-                     .arg(q.inteiro(QStringLiteral("NumZarvo")))
-                     .arg(q.inteiro(QStringLiteral("Ordem")))
-                     .arg(q.dataHora(QStringLiteral("DataHora"))
-                              .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-        return r;
-    }
+    QStringList bilhetes() { return teste::LinhasBilhetes(conexao(), true); }
 
     // The whole command on a diskette holding these records.
     void coletar(const QByteArray &registros)

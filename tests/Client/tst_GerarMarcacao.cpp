@@ -5,6 +5,8 @@
 // that forbids markings.
 #include "TesteJanela.h"
 
+#include "LinhasBilhetes.h"
+
 #include "../terminal/ZarvoPadrao.h"
 
 #include "CFormSelecaoRegistros.h"
@@ -89,8 +91,9 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, ?)"),
             { cod, visitante ? 1 : 0 });
-        exec(visitante ? QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)")
-                       : QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) VALUES (?, ?)"),
+        exec(visitante
+                ? QStringLiteral("INSERT INTO Visitantes (COD_PESSOA, Nome) VALUES (?, ?)")
+                : QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome) VALUES (?, ?)"),
             { cod, nome });
         exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, COD_PESSOA, "
                             "Offline) VALUES (?, ?, ?, ?)"),
@@ -102,24 +105,7 @@ protected:
         exec(QStringLiteral("UPDATE Auditoria SET Marcacoes = ?"), { ligado });
     }
 
-    // Rows of Bilhetes as "pessoa tipo local zarvo ordem".
-    QStringList bilhetes()
-    {
-        QStringList r;
-        auto q = conexao().consultar(QStringLiteral("SELECT COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, "
-                                                    "Ordem FROM Bilhetes ORDER BY Ordem"));
-        EXPECT_TRUE(q.ok()) << q.erro().mensagem.toStdString();
-        for (q.primeiro(); !q.eof(); q.proximo())
-            r << QStringLiteral("%1 %2 %3 %4 %5")
-                     .arg(q.inteiro(QStringLiteral("COD_PESSOA")))
-                     .arg(q.inteiro(QStringLiteral("Tipo")))
-                     .arg(q.nulo(QStringLiteral("COD_LOCAL"))
-                             ? QStringLiteral("null")
-                             : QString::number(q.inteiro(QStringLiteral("COD_LOCAL"))))
-                     .arg(q.inteiro(QStringLiteral("NumZarvo")))
-                     .arg(q.inteiro(QStringLiteral("Ordem")));
-        return r;
-    }
+    QStringList bilhetes() { return teste::LinhasBilhetes(conexao(), false); }
     int trilhas()
     {
         return valor(QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = "
@@ -167,7 +153,9 @@ TEST_P(GerarMarcacao, TheWindowAsTheOperatorSeesItAndAMarkingThroughIt)
 
     // The checks in their order, nothing written.
     w->cmdGerar->click();
-    w->Seletor = [] { return std::make_unique<PickerRoteiro>(QStringLiteral("Ana")); };
+    w->Seletor = [] {
+        return std::make_unique<PickerRoteiro>(QStringLiteral("Ana"));
+    };
     w->cmdLocalizar->click();
     EXPECT_EQ(w->txtNome->text(), QStringLiteral("Ana Souza"));
     EXPECT_EQ(w->CodPessoa(), 1);
@@ -208,7 +196,9 @@ TEST_P(GerarMarcacao, TheWindowAsTheOperatorSeesItAndAMarkingThroughIt)
     // the person.
     QStringList modos;
     w->optVisitante->setChecked(true);
-    w->Seletor = [&modos] { return std::make_unique<PickerRoteiro>(QString(), &modos); };
+    w->Seletor = [&modos] {
+        return std::make_unique<PickerRoteiro>(QString(), &modos);
+    };
     w->cmdLocalizar->click();
     EXPECT_EQ(modos, QStringList { QStringLiteral("Visitante") });
     EXPECT_EQ(w->CodPessoa(), 1);
@@ -222,22 +212,21 @@ TEST_P(GerarMarcacao, NumbersKindsVisitsAndCards)
     exec(QStringLiteral("UPDATE Bilhetes SET Ordem = 41"));
     ASSERT_TRUE(g.Gerar(escolha(1, -1), kAgora).ok());
     // An employee's exit frees nothing.
-    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = '100'")).toInt(),
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = '100'")).toInt(),
         1);
     ASSERT_TRUE(g.Gerar(escolha(2, 5), kAgora).ok());
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE PassouCartao = 1"))
-                  .toInt(),
-        2)
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE PassouCartao = 1")).toInt(), 2)
         << "the entry marks the visit valid now, and the old one already was";
     ASSERT_TRUE(g.Gerar(escolha(2, -1), kAgora).ok());
     EXPECT_EQ(bilhetes(),
-        (QStringList { QStringLiteral("2 10 5 4 1"), QStringLiteral("2 11 null 4 2"),
-            QStringLiteral("1 10 6 4 41"), QStringLiteral("1 11 null 4 42") }));
+        (QStringList { QStringLiteral("1 10 6 4 41"), QStringLiteral("1 11 null 4 42"),
+            QStringLiteral("2 10 5 4 1"), QStringLiteral("2 11 null 4 2") }));
     EXPECT_TRUE(
         valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = '200'")).isNull());
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE PassouCartao = 1"))
-                  .toInt(),
-        1)
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE PassouCartao = 1")).toInt(), 1)
         << "the exit ends the visit valid now and leaves the old one";
 }
 
@@ -258,8 +247,8 @@ TEST_P(GerarMarcacao, AFailedStepKeepsNothingOfTheMarking)
     const auto erro = g.Gerar(escolha(2, -1), kAgora);
     EXPECT_FALSE(erro.ok());
     EXPECT_TRUE(bilhetes().isEmpty());
-    EXPECT_EQ(valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = '200'")).toInt(),
-        2)
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = '200'")).toInt(), 2)
         << "the card stays with the visitor when the marking failed";
     EXPECT_EQ(trilhas(), 0);
     EXPECT_FALSE(conexao().emTransacao());

@@ -87,6 +87,32 @@ protected:
                 { QStringLiteral("Ordem"), ordem } });
     }
 
+    // The monitor storing n online entries of the person, a second apart
+    // from inicio, on a connection of its own (a thread of its own).
+    void gravarOnline(const platform::database::ParametrosConexao &parametros,
+        const QDateTime &inicio, int n, std::vector<std::string> &falhas)
+    {
+        Conexao propria;
+        if (const auto e = propria.abrir(parametros); !e.ok()) {
+            falhas.push_back(e.mensagem.toStdString());
+            return;
+        }
+        ContextoMonitor contexto(propria);
+        CZarvo zarvo(contexto);
+        zarvo.Numero = 4;
+        zarvo.Leitor = 1;
+        auto p = std::make_shared<PessoaOnlineTeste>(*pessoa);
+        zarvo.Pessoa[1] = p;
+        for (int i = 0; i < n; ++i) {
+            p->dataHora = inicio.addSecs(i);
+            const modBilhetes::ResultadoBilhete r
+                = modBilhetes::GravarBilheteTipo(contexto, zarvo, modBilhetes::TipoEntrada);
+            if (!r.ok())
+                falhas.push_back("online: " + r.erro.mensagem.toStdString());
+        }
+        propria.fechar();
+    }
+
     std::unique_ptr<CZarvo> z;
     std::shared_ptr<PessoaOnlineTeste> pessoa;
 };
@@ -322,25 +348,7 @@ TEST_P(Bilhetes, ConcurrentWritersNeverTakeTheSameNumber)
     const platform::database::ParametrosConexao parametros = conexao().parametros();
     std::vector<std::string> falhas[2];
     const auto escritor = [&](int indice) {
-        Conexao propria;
-        if (const auto e = propria.abrir(parametros); !e.ok()) {
-            falhas[indice].push_back(e.mensagem.toStdString());
-            return;
-        }
-        ContextoMonitor contexto(propria);
-        CZarvo zarvo(contexto);
-        zarvo.Numero = 4;
-        zarvo.Leitor = 1;
-        auto p = std::make_shared<PessoaOnlineTeste>(*pessoa);
-        zarvo.Pessoa[1] = p;
-        for (int i = 0; i < kPorEscritor; ++i) {
-            p->dataHora = kMomento.addSecs(indice * 1000 + i);
-            const modBilhetes::ResultadoBilhete r
-                = modBilhetes::GravarBilheteTipo(contexto, zarvo, modBilhetes::TipoEntrada);
-            if (!r.ok())
-                falhas[indice].push_back(r.erro.mensagem.toStdString());
-        }
-        propria.fechar();
+        gravarOnline(parametros, kMomento.addSecs(indice * 1000), kPorEscritor, falhas[indice]);
     };
     std::thread a(escritor, 0);
     std::thread b(escritor, 1);
@@ -365,25 +373,7 @@ TEST_P(Bilhetes, AMarkingBesideOnlinePassagesTakesItsOwnNumber)
     const platform::database::ParametrosConexao parametros = conexao().parametros();
     std::vector<std::string> falhas[2];
     const auto monitor = [&] {
-        Conexao propria;
-        if (const auto e = propria.abrir(parametros); !e.ok()) {
-            falhas[0].push_back(e.mensagem.toStdString());
-            return;
-        }
-        ContextoMonitor contexto(propria);
-        CZarvo zarvo(contexto);
-        zarvo.Numero = 4;
-        zarvo.Leitor = 1;
-        auto p = std::make_shared<PessoaOnlineTeste>(*pessoa);
-        zarvo.Pessoa[1] = p;
-        for (int i = 0; i < kPorEscritor; ++i) {
-            p->dataHora = kMomento.addSecs(i);
-            const modBilhetes::ResultadoBilhete r
-                = modBilhetes::GravarBilheteTipo(contexto, zarvo, modBilhetes::TipoEntrada);
-            if (!r.ok())
-                falhas[0].push_back("online: " + r.erro.mensagem.toStdString());
-        }
-        propria.fechar();
+        gravarOnline(parametros, kMomento, kPorEscritor, falhas[0]);
     };
     const auto marcacao = [&] {
         Conexao propria;

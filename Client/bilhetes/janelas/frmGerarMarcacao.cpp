@@ -38,7 +38,8 @@ constexpr qint32 kCaptionsSeletor = 12220;
 } // namespace
 
 frmGerarMarcacao::frmGerarMarcacao(ContextoCliente &contexto, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+    : QWidget(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowCloseButtonHint)
     , Seletor([this] { return std::make_unique<frmSelecaoRegistro>(this); })
     , m_contexto(contexto)
@@ -156,7 +157,8 @@ void frmGerarMarcacao::cmdLocalizar_Click()
     seletor.PeriodoVisivel = false;
     seletor.PermiteSelecionarTodos = false;
     const bool funcionario = optFuncionario->isChecked();
-    (void)seletor.AdicionarFormaSelecao(modInternacional::CarregarTexto(funcionario ? 12203 : 12204),
+    (void)seletor.AdicionarFormaSelecao(
+        modInternacional::CarregarTexto(funcionario ? 12203 : 12204),
         funcionario ? QStringLiteral("Funcionarios") : QStringLiteral("Visitantes"),
         QStringLiteral("COD_PESSOA"), QStringLiteral("Nome"));
     seletor.Show(1);
@@ -192,7 +194,7 @@ void frmGerarMarcacao::cmdGerar_Click()
     const Falta falta = GeradorMarcacao::Verificar(e);
     if (falta != Falta::Nenhuma) {
         mensagem(modInternacional::CarregarTexto(qint32(falta)), modGlobal::vbExclamation);
-        (falta == Falta::Pessoa ? static_cast<QWidget *>(cmdLocalizar)
+        (falta == Falta::Pessoa         ? static_cast<QWidget *>(cmdLocalizar)
                 : falta == Falta::Local ? static_cast<QWidget *>(cboLocal)
                                         : static_cast<QWidget *>(cboZarvo))
             ->setFocus();

@@ -48,7 +48,9 @@ public:
     // The person picker the search button opens (the program's dialog
     // unless a test gives its own), and the present moment.
     std::function<std::unique_ptr<IJanelaSelecaoRegistro>()> Seletor;
-    std::function<QDateTime()> Relogio = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> Relogio = [] {
+        return QDateTime::currentDateTime();
+    };
 
     qint32 CodPessoa() const { return m_codPessoa; }
 
