@@ -33,6 +33,13 @@ ErroBanco bloquearPessoa(Conexao &conexao, qint32 codPessoa)
 
 } // namespace
 
+ErroBanco Bloquear(Conexao &conexao, qint32 codPessoa)
+{
+    if (!conexao.emTransacao())
+        return ErroBanco::outro(QStringLiteral("the person's lock needs an open transaction"));
+    return bloquearPessoa(conexao, codPessoa);
+}
+
 ResultadoBanco<qint32> Proxima(Conexao &conexao, qint32 codPessoa)
 {
     if (!conexao.emTransacao())

@@ -13,6 +13,13 @@ namespace OrdemBilhete {
 // The person's highest Ordem plus 1; 1 when the person has no numbered
 // record. Must run inside an open transaction. Fails, storing nothing, when
 // the lock is not had in time or the number would leave 32 bits.
+// The person's lock alone, for a writer that reads the person's records
+// before numbering one (whether a record sent again is stored already): on
+// SQLite a read first would leave the transaction unable to write once
+// another station has written. Must run inside an open transaction; taking
+// it again in the same transaction is harmless.
+platform::database::ErroBanco Bloquear(platform::database::Conexao &conexao, qint32 codPessoa);
+
 platform::database::ResultadoBanco<qint32> Proxima(
     platform::database::Conexao &conexao, qint32 codPessoa);
 

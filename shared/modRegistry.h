@@ -124,6 +124,10 @@ inline constexpr Configuracao EmailAlarmeTempoLimite { HKEY_LOCAL_MACHINE, kChav
 // The programs' help file, opened by message boxes that name a topic.
 inline constexpr Configuracao ArquivoAjuda { HKEY_LOCAL_MACHINE, kChavePortaris, "Arquivo Ajuda",
     "", false };
+// The folder the diskette drive's medium is mounted on: the drive the
+// offline terminals' collection diskettes are read from.
+inline constexpr Configuracao PastaDisquete { HKEY_LOCAL_MACHINE, kChavePortaris, "Diskette Folder",
+    "/media/floppy", false };
 // The maker's web address the about windows link to; none shown when empty.
 inline constexpr Configuracao EnderecoFabricante { HKEY_LOCAL_MACHINE, kChavePortaris,
     "Endereco Fabricante", "", false };

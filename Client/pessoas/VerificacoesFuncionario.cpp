@@ -25,7 +25,7 @@ namespace {
 constexpr qint32 kNomeInvalido = 1271;
 constexpr qint32 kEmpresaInvalida = 1272;
 constexpr qint32 kDepartamentoInvalido = 1273;
-constexpr qint32 kZonaInvalida = 1261;
+constexpr qint32 kZonaFuncionarioInvalida = 1261;
 constexpr qint32 kPerfilInvalido = 1274;
 constexpr qint32 kPeriodoInvalido = 1275;
 constexpr qint32 kSenhaAcessoInvalida = 1276;
@@ -158,7 +158,7 @@ Verificacao VerificacoesFuncionario::dados(Entrada &e)
     if (!Escolhido(c.codDepartamento))
         return RecusarDados(3, kDepartamentoInvalido, "cboDepartamento");
     if (!Escolhido(c.codZt))
-        return RecusarDados(4, kZonaInvalida, "cboZonaPerfil");
+        return RecusarDados(4, kZonaFuncionarioInvalida, "cboZonaPerfil");
     if (!Escolhido(c.codPerfil))
         return RecusarDados(5, kPerfilInvalido, "cboPerfil");
     if (c.periodo && c.fimBloqueio <= c.inicioBloqueio)

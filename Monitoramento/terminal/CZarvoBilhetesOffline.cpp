@@ -7,7 +7,8 @@
 
 #include "ContextoTerminal.h"
 
-#include "CCartaoProvisorio.h"
+#include "GravadorBilhete.h"
+#include "OrdemBilhete.h"
 #include "RelogioZarvo.h"
 #include "modGlobalBiometria.h"
 
@@ -161,37 +162,14 @@ ResultadoArmazenamento CZarvo::armazenarInvalido(const BilheteColetado &bilhete)
 
 namespace {
 
-// The holder of the record's card: a provisional card valid at the record's
-// minute first, then the card's own holder; 0 for none.
-std::optional<qint64> pessoaDoCartao(
-    platform::database::Conexao &conexao, const BilheteColetado &b, BancoErro &erro)
+// The offline list numbers its rows per card number, not per person: no other
+// writer numbers that table.
+std::optional<qint64> proximaOrdemOffline(
+    platform::database::Conexao &conexao, const QString &cartao, BancoErro &erro)
 {
-    CCartaoProvisorio provisorio;
-    provisorio.CreateMonitor(conexao);
-    if (provisorio.CarregarPorCartao(b.Cartao, b.DataHora))
-        return provisorio.Pessoa;
     const Registros r = conexao.consultar(
-        QStringLiteral(
-            "SELECT COD_PESSOA FROM Cartoes WHERE CodigoDeBarras = ? AND COD_PESSOA IS NOT NULL"),
-        { b.Cartao });
-    if (!r.ok()) {
-        erro = r.erro();
-        return std::nullopt;
-    }
-    return r.vazio() ? 0 : r.inteiro(QStringLiteral("COD_PESSOA"));
-}
-
-std::optional<qint64> proximaOrdem(platform::database::Conexao &conexao, bool listaOffline,
-    const QString &cartao, qint64 codPessoa, BancoErro &erro)
-{
-    const Registros r = listaOffline
-        ? conexao.consultar(
-            QStringLiteral(
-                "SELECT MAX(Ordem) AS UltOrdem FROM BilhetesOffline WHERE NumeroCartao = ?"),
-            { cartao })
-        : conexao.consultar(
-            QStringLiteral("SELECT MAX(Ordem) AS UltOrdem FROM Bilhetes WHERE COD_PESSOA = ?"),
-            { codPessoa });
+        QStringLiteral("SELECT MAX(Ordem) AS UltOrdem FROM BilhetesOffline WHERE NumeroCartao = ?"),
+        { cartao });
     if (!r.ok()) {
         erro = r.erro();
         return std::nullopt;
@@ -217,9 +195,10 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
             return { false, false, c.erro() };
         atribuivel = !c.vazio();
     } else {
-        const auto pessoa = pessoaDoCartao(conexao(), bilhete, erro);
-        if (!pessoa)
-            return { false, false, erro };
+        const auto pessoa = GravadorBilhete::PessoaDoCartao(conexao(), bilhete.Cartao,
+            bilhete.DataHora, GravadorBilhete::BuscaProvisorio::PorCodigoLido);
+        if (!pessoa.ok())
+            return { false, false, pessoa.erro() };
         codPessoa = *pessoa;
         atribuivel = codPessoa >= 1;
     }
@@ -231,6 +210,14 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
     platform::database::Transacao t(conexao());
     if (!t.ativa())
         return { false, false, t.erro() };
+    // The person's lock before the look-up: another station storing the same
+    // person's records waits here instead of making this transaction's write
+    // fail, and a record sent again to two stations is stored once.
+    if (!listaOffline) {
+        erro = OrdemBilhete::Bloquear(conexao(), qint32(codPessoa));
+        if (!erro.ok())
+            return { false, false, erro };
+    }
     const auto existe = listaOffline
         ? jaGravado(conexao(),
             QStringLiteral("SELECT 1 FROM BilhetesOffline WHERE NumeroZarvo = ? AND DataHora = ? "
@@ -244,10 +231,10 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
         return { false, false, erro };
     if (*existe)
         return repetido();
-    const auto ordem = proximaOrdem(conexao(), listaOffline, bilhete.Cartao, codPessoa, erro);
-    if (!ordem)
-        return { false, false, erro };
     if (listaOffline) {
+        const auto ordem = proximaOrdemOffline(conexao(), bilhete.Cartao, erro);
+        if (!ordem)
+            return { false, false, erro };
         erro = conexao()
                    .executar(QStringLiteral("INSERT INTO BilhetesOffline (NumeroCartao, Tipo, "
                                             "COD_LOCAL, NumeroZarvo, "
@@ -256,14 +243,10 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
                            bilhete.DataHora, *ordem })
                    .erro;
     } else {
-        erro = conexao()
-                   .executar(
-                       QStringLiteral(
-                           "INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, "
-                           "Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
-                       { codPessoa, int(bilhete.Tipo), local(destino->Destino), int(Numero),
-                           bilhete.DataHora, *ordem })
-                   .erro;
+        const auto ordem = GravadorBilhete::Inserir(conexao(),
+            { qint32(codPessoa), int(bilhete.Tipo), destino->Destino, int(Numero),
+                bilhete.DataHora });
+        erro = ordem.erro();
         if (erro.ok())
             erro = seguimento(bilhete, qint32(codPessoa), *destino);
     }
@@ -282,20 +265,12 @@ BancoErro CZarvo::seguimento(
         return AnalisaBaixaAutomaticaOffline
             ? AnalisaBaixaAutomaticaOffline(codPessoa, destino.Destino, destino.Leitor)
             : BancoErro {};
-    const Registros v = conexao().consultar(
-        QStringLiteral("SELECT COD_PESSOA FROM Visitantes WHERE COD_PESSOA = ?"), { codPessoa });
-    if (!v.ok() || v.vazio())
-        return v.erro();
+    const auto visitante = GravadorBilhete::Visitante(conexao(), codPessoa);
+    if (!visitante.ok() || !*visitante)
+        return visitante.erro();
     const bool saida = destino.Seguimento == S::SaidaVisitante;
-    // The visit valid now, not at the record's time: a collection marks the
-    // visit under way.
-    BancoErro erro
-        = conexao()
-              .executar(
-                  QStringLiteral("UPDATE Visitas SET PassouCartao = ? WHERE COD_VISITANTE = ? "
-                                 "AND ? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM"),
-                  { saida ? 0 : 1, codPessoa, m_contexto.Relogio().agora() })
-              .erro;
+    BancoErro erro = GravadorBilhete::MarcarPassagemVisita(
+        conexao(), codPessoa, !saida, m_contexto.Relogio().agora());
     if (!erro.ok() || !saida)
         return erro;
     // The terminal reports the code it reads, the code its board knows.

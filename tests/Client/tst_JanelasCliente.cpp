@@ -125,6 +125,14 @@ TEST_P(JanelasCliente, NoMarkingsForOperatorsDisablesBothMarkingTools)
 
 TEST_P(JanelasCliente, ToolsWithoutTheirWindowAreDisabledAndTheOthersOpenOnce)
 {
+    // Every tool has its window: a registry without the enrolment's stands
+    // for a program whose window is still to come.
+    RegistroJanelas semDigitais;
+    for (const auto &d : janelas.Declaracoes()) {
+        if (d.ferramenta != QLatin1String("tolCadTemplates"))
+            semDigitais.Declarar(d);
+    }
+    janelas = semDigitais;
     int feitas = 0;
     substituir("frmCadFeriados", [&feitas](ContextoCliente &, QWidget *) {
         ++feitas;
@@ -134,7 +142,8 @@ TEST_P(JanelasCliente, ToolsWithoutTheirWindowAreDisabledAndTheOthersOpenOnce)
     });
     sessao(0);
     auto w = principal();
-    EXPECT_FALSE(w->Ferramenta(60)->isEnabled()); // the mark generation is not built here
+    EXPECT_FALSE(w->Ferramenta(65)->isEnabled());
+    EXPECT_TRUE(w->Ferramenta(60)->isEnabled());
     EXPECT_TRUE(w->Ferramenta(2)->isEnabled());
     EXPECT_TRUE(w->Ferramenta(51)->isEnabled());
     EXPECT_TRUE(w->Ferramenta(8)->isEnabled());

@@ -6,7 +6,10 @@
 #include "PessoaOnlineTeste.h"
 
 #include <modBilhetes.h>
+#include <shared/GravadorBilhete.h>
 #include <shared/OrdemBilhete.h>
+
+#include <Transacao.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -82,6 +85,32 @@ protected:
                 { QStringLiteral("NumZarvo"), 4 },
                 { QStringLiteral("DataHora"), kMomento.addDays(-1) },
                 { QStringLiteral("Ordem"), ordem } });
+    }
+
+    // The monitor storing n online entries of the person, a second apart
+    // from inicio, on a connection of its own (a thread of its own).
+    void gravarOnline(const platform::database::ParametrosConexao &parametros,
+        const QDateTime &inicio, int n, std::vector<std::string> &falhas)
+    {
+        Conexao propria;
+        if (const auto e = propria.abrir(parametros); !e.ok()) {
+            falhas.push_back(e.mensagem.toStdString());
+            return;
+        }
+        ContextoMonitor contexto(propria);
+        CZarvo zarvo(contexto);
+        zarvo.Numero = 4;
+        zarvo.Leitor = 1;
+        auto p = std::make_shared<PessoaOnlineTeste>(*pessoa);
+        zarvo.Pessoa[1] = p;
+        for (int i = 0; i < n; ++i) {
+            p->dataHora = inicio.addSecs(i);
+            const modBilhetes::ResultadoBilhete r
+                = modBilhetes::GravarBilheteTipo(contexto, zarvo, modBilhetes::TipoEntrada);
+            if (!r.ok())
+                falhas.push_back("online: " + r.erro.mensagem.toStdString());
+        }
+        propria.fechar();
     }
 
     std::unique_ptr<CZarvo> z;
@@ -319,25 +348,7 @@ TEST_P(Bilhetes, ConcurrentWritersNeverTakeTheSameNumber)
     const platform::database::ParametrosConexao parametros = conexao().parametros();
     std::vector<std::string> falhas[2];
     const auto escritor = [&](int indice) {
-        Conexao propria;
-        if (const auto e = propria.abrir(parametros); !e.ok()) {
-            falhas[indice].push_back(e.mensagem.toStdString());
-            return;
-        }
-        ContextoMonitor contexto(propria);
-        CZarvo zarvo(contexto);
-        zarvo.Numero = 4;
-        zarvo.Leitor = 1;
-        auto p = std::make_shared<PessoaOnlineTeste>(*pessoa);
-        zarvo.Pessoa[1] = p;
-        for (int i = 0; i < kPorEscritor; ++i) {
-            p->dataHora = kMomento.addSecs(indice * 1000 + i);
-            const modBilhetes::ResultadoBilhete r
-                = modBilhetes::GravarBilheteTipo(contexto, zarvo, modBilhetes::TipoEntrada);
-            if (!r.ok())
-                falhas[indice].push_back(r.erro.mensagem.toStdString());
-        }
-        propria.fechar();
+        gravarOnline(parametros, kMomento.addSecs(indice * 1000), kPorEscritor, falhas[indice]);
     };
     std::thread a(escritor, 0);
     std::thread b(escritor, 1);
@@ -351,6 +362,51 @@ TEST_P(Bilhetes, ConcurrentWritersNeverTakeTheSameNumber)
     EXPECT_EQ(ordens.size(), size_t(2 * kPorEscritor));
     EXPECT_EQ(*ordens.begin(), 1);
     EXPECT_EQ(*ordens.rbegin(), 2 * kPorEscritor);
+}
+
+// A manual marking stored by the administration program's shared writer
+// while the monitor stores online passages of the same person, on both
+// engines: distinct numbers with no gap.
+TEST_P(Bilhetes, AMarkingBesideOnlinePassagesTakesItsOwnNumber)
+{
+    constexpr int kPorEscritor = 30;
+    const platform::database::ParametrosConexao parametros = conexao().parametros();
+    std::vector<std::string> falhas[2];
+    const auto monitor = [&] {
+        gravarOnline(parametros, kMomento, kPorEscritor, falhas[0]);
+    };
+    const auto marcacao = [&] {
+        Conexao propria;
+        if (const auto e = propria.abrir(parametros); !e.ok()) {
+            falhas[1].push_back(e.mensagem.toStdString());
+            return;
+        }
+        for (int i = 0; i < kPorEscritor; ++i) {
+            platform::database::Transacao t(propria);
+            const auto ordem = GravadorBilhete::Inserir(
+                propria, { 1520, 11, -1, 4, kMomento.addDays(1).addSecs(i) });
+            const auto e = ordem.ok() ? t.confirmar() : ordem.erro();
+            if (!e.ok())
+                falhas[1].push_back("marking: " + e.mensagem.toStdString());
+        }
+        propria.fechar();
+    };
+    std::thread a(monitor);
+    std::thread b(marcacao);
+    a.join();
+    b.join();
+    EXPECT_TRUE(falhas[0].empty() && falhas[1].empty())
+        << (falhas[0].empty() ? falhas[1].front() : falhas[0].front());
+    std::set<int> ordens;
+    int saidasSemLocal = 0;
+    for (const Linha &l : linhas()) {
+        ordens.insert(l.ordem.toInt());
+        saidasSemLocal += l.tipo.toInt() == 11 && l.local.isNull();
+    }
+    EXPECT_EQ(ordens.size(), size_t(2 * kPorEscritor));
+    EXPECT_EQ(*ordens.begin(), 1);
+    EXPECT_EQ(*ordens.rbegin(), 2 * kPorEscritor);
+    EXPECT_EQ(saidasSemLocal, kPorEscritor) << "a marking's exit leads outside: no location";
 }
 
 PORTARIS_AMBOS_MOTORES(Bilhetes);

@@ -4,9 +4,14 @@
 #include "AmbienteTerminal.h"
 
 #include <CCartaoProvisorio.h>
+#include <Transacao.h>
 #include <modGlobalTabelas.h>
+#include <shared/GravadorBilhete.h>
 
+#include <atomic>
 #include <random>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -603,6 +608,127 @@ TEST_P(Offline, AVisitorLeavingThroughTheCollectorEndsTheVisitAndFreesTheCard)
         emp)
         << "an employee through the same collector only gets the record";
     EXPECT_EQ(contar(QStringLiteral("Bilhetes")), 3);
+}
+
+// Another station stores one person's records at the same time as this
+// monitor's collection (a diskette collection at the administration program,
+// or a second monitor): every record gets its own number, and the numbers
+// follow each other with no gap.
+TEST_P(Offline, AnotherStationStoringThePersonsRecordsAtOnceNeverTakesTheSameNumber)
+{
+    constexpr int kPorEstacao = 40;
+    const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
+    portaEntre(1, QVariant(), dentro);
+    portaEntre(2, QVariant(), dentro);
+    const qint64 ana = funcionario(QStringLiteral("Ana"));
+    cartao(QStringLiteral("777"), ana);
+    const platform::database::ParametrosConexao parametros = m_banco->parametros();
+    std::vector<std::string> falhas[2];
+    const auto monitor = [&] {
+        platform::database::Conexao propria;
+        if (const auto e = propria.abrir(parametros); !e.ok()) {
+            falhas[0].push_back(e.mensagem.toStdString());
+            return;
+        }
+        ContextoMonitor contexto(propria);
+        CZarvo zarvo(contexto);
+        zarvo.Numero = 1;
+        zarvo.Leitor1AcessoA = dentro;
+        for (int i = 0; i < kPorEstacao; ++i) {
+            const ResultadoArmazenamento r = zarvo.ArmazenarBilheteColetado(
+                BilheteColetado {
+                    10, quando(1, 4, 2024, 8, 0).addSecs(60 * i), QStringLiteral("777") },
+                false);
+            if (!r.ok() || !r.Gravado)
+                falhas[0].push_back("collection: " + r.erro.mensagem.toStdString());
+        }
+        propria.fechar();
+    };
+    const auto outraEstacao = [&] {
+        platform::database::Conexao propria;
+        if (const auto e = propria.abrir(parametros); !e.ok()) {
+            falhas[1].push_back(e.mensagem.toStdString());
+            return;
+        }
+        for (int i = 0; i < kPorEstacao; ++i) {
+            platform::database::Transacao t(propria);
+            const auto ordem = GravadorBilhete::Inserir(
+                propria, { qint32(ana), 10, dentro, 2, quando(2, 4, 2024, 8, 0).addSecs(60 * i) });
+            const ErroBanco e = ordem.ok() ? t.confirmar() : ordem.erro();
+            if (!e.ok())
+                falhas[1].push_back("other station: " + e.mensagem.toStdString());
+        }
+        propria.fechar();
+    };
+    std::thread a(monitor);
+    std::thread b(outraEstacao);
+    a.join();
+    b.join();
+    EXPECT_TRUE(falhas[0].empty() && falhas[1].empty())
+        << (falhas[0].empty() ? falhas[1].front() : falhas[0].front());
+    std::set<int> ordens;
+    const QStringList linhas = bilhetes();
+    for (const QString &l : linhas)
+        ordens.insert(l.split(QLatin1Char(' ')).at(3).toInt());
+    EXPECT_EQ(linhas.size(), 2 * kPorEstacao);
+    EXPECT_EQ(ordens.size(), size_t(2 * kPorEstacao)) << "two records took one number";
+    EXPECT_EQ(*ordens.begin(), 1);
+    EXPECT_EQ(*ordens.rbegin(), 2 * kPorEstacao);
+}
+
+// The other station has numbered the person's record and not yet committed
+// when the collection stores one: the collection waits for it instead of
+// reading the same highest number. The server shows the wait among its locks.
+TEST_P(Offline, ACollectionWaitsForTheNumberAnotherStationHasNotCommitted)
+{
+    if (!postgres())
+        GTEST_SKIP() << "the file engine shows no lock waits; the concurrent test covers it";
+    const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
+    portaEntre(1, QVariant(), dentro);
+    portaEntre(2, QVariant(), dentro);
+    const qint64 ana = funcionario(QStringLiteral("Ana"));
+    cartao(QStringLiteral("777"), ana);
+    exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, "
+                        "Ordem) VALUES (?, 10, ?, 1, ?, 41)"),
+        { ana, dentro, quando(1, 4, 2024, 7, 0) });
+
+    platform::database::Conexao estacao;
+    ASSERT_TRUE(estacao.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(estacao.iniciarTransacao().ok());
+    const auto dela = GravadorBilhete::Inserir(
+        estacao, { qint32(ana), 10, dentro, 2, quando(1, 4, 2024, 8, 0) });
+    ASSERT_TRUE(dela.ok()) << dela.erro().mensagem.toStdString();
+    EXPECT_EQ(*dela, 42);
+
+    std::atomic<bool> terminou = false;
+    ResultadoArmazenamento r;
+    std::thread monitor([&] {
+        platform::database::Conexao propria;
+        if (propria.abrir(m_banco->parametros()).ok()) {
+            ContextoMonitor contexto(propria);
+            CZarvo zarvo(contexto);
+            zarvo.Numero = 1;
+            zarvo.Leitor1AcessoA = dentro;
+            r = zarvo.ArmazenarBilheteColetado(
+                BilheteColetado { 10, quando(1, 4, 2024, 8, 1), QStringLiteral("777") }, false);
+            propria.fechar();
+        }
+        terminou = true;
+    });
+    // Until the collection either waits on the person's lock or is done.
+    bool esperando = false;
+    while (!terminou && !esperando)
+        esperando = valor(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = "
+                                         "'advisory' AND NOT granted"))
+                        .toInt()
+            > 0;
+    EXPECT_TRUE(esperando) << "the collection stored its record without waiting";
+    EXPECT_TRUE(estacao.confirmar().ok());
+    monitor.join();
+    EXPECT_TRUE(r.ok() && r.Gravado) << r.erro.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(DISTINCT Ordem) FROM Bilhetes")).toInt(), 3);
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes")).toInt(), 43);
+    estacao.fechar();
 }
 
 // ---- the provisional-card lookup ----

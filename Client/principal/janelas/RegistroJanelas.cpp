@@ -49,24 +49,7 @@ QStringList RegistroJanelas::SoPeloNome()
 
 QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()
 {
-    // By the names the finished windows will have. A window declared for
-    // one of these tools takes its line out of this list.
-    struct Linha
-    {
-        const char *ferramenta;
-        const char *janela;
-        Modo modo;
-        Lugar lugar;
-    };
-    static constexpr Linha linhas[] = {
-        { "tolGerarMarcacao", "frmGerarMarcacao", Modo::Frente, Lugar::Filha },
-        { "tolColetarBilZarvoDisk", "modDisk.ColetarDisquete", Modo::Operacao, Lugar::Livre },
-    };
-    QList<Declaracao> lista;
-    for (const Linha &l : linhas) {
-        const bool semFerramenta = !*l.ferramenta;
-        lista.append({ QString::fromLatin1(l.janela), QString::fromLatin1(l.ferramenta),
-            semFerramenta ? QStringLiteral("frmConfiguracoes") : QString(), l.modo, l.lugar, {} });
-    }
-    return lista;
+    // Every tool of the menu has its window now; a tool added to the menu
+    // before its window is listed here by the name the window will have.
+    return {};
 }
