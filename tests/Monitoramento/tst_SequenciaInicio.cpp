@@ -97,6 +97,41 @@ protected:
             QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = 'LOGIN'"));
     }
 
+    void terminal(int numero, bool inativo = false)
+    {
+        QVariantList valores { numero, inativo };
+        valores.append(QVariantList(9, false));
+        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ZarvoInativo, ExibirFoto, "
+                            "Leitor1NegaVisitante, Leitor2NegaVisitante, CatUnidirecional, "
+                            "ReleSirene, DuracaoSirene, Leitor1BaixaAutomatica, "
+                            "Leitor2BaixaAutomatica, BalcaoBidirecional, UsaBiometria, "
+                            "EquipamentoBiometria, HabMsgVerLeitor2) "
+                            "VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
+            valores);
+    }
+
+    // This station's PORTARIS.INI: the terminals it leaves to others.
+    void deixarAOutraEstacao(std::initializer_list<int> numeros)
+    {
+        QFile ini(QDir(home()).filePath(QStringLiteral("PORTARIS.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[NaoCarregar]\n");
+        for (int n : numeros)
+            ini.write(QStringLiteral("ZARVO%1=1\n").arg(n).toLatin1());
+    }
+
+    // The terminals with rows left in a table, in order.
+    QList<int> terminaisCom(const QString &tabela, const QString &coluna)
+    {
+        QList<int> numeros;
+        auto r = conexao().consultar(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(coluna, tabela));
+        EXPECT_TRUE(r.ok());
+        for (; r.ok() && !r.eof(); r.proximo())
+            numeros.append(int(r.inteiro(coluna)));
+        return numeros;
+    }
+
     JanelasGravadoras janelas;
     bool jpeg = true;
     QString bibliotecaEmail;
@@ -105,6 +140,7 @@ protected:
 TEST_P(InicioMonitor, AStartWithTheStoredLanguageOpensTheMainWindowAndEmptiesWhatTerminalsReported)
 {
     idioma(QStringLiteral("3"));
+    terminal(1);
     exec(QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo) VALUES (1)"));
     EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
     EXPECT_EQ(janelas.idiomaPedido, 0);
@@ -278,6 +314,7 @@ TEST_P(InicioMonitor, TheLoginEntryIsWrittenOnlyWhenAnOperatorGotIn)
 TEST_P(InicioMonitor, PendingPassagesAreEmptiedOnlyWhenTurnsAreMonitored)
 {
     idioma(QStringLiteral("1"));
+    terminal(1);
     for (bool monitora : { false, true }) {
         exec(QStringLiteral("DELETE FROM BilhetesTemp"));
         exec(QStringLiteral(
@@ -286,6 +323,49 @@ TEST_P(InicioMonitor, PendingPassagesAreEmptiedOnlyWhenTurnsAreMonitored)
         exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { monitora });
         EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp")), monitora ? 0 : 1);
+    }
+}
+
+// Two stations on one database, each driving its own terminals (the other's
+// left out in its PORTARIS.INI): a start empties what its own terminals
+// reported and their pending turns, and leaves the other station's rows, and
+// those of an inactive terminal, alone.
+TEST_P(InicioMonitor, AStartEmptiesOnlyTheRowsOfThisStationsOwnTerminals)
+{
+    idioma(QStringLiteral("1"));
+    for (int n : { 1, 2, 3, 4 })
+        terminal(n);
+    terminal(5, true);
+    const auto preencher = [this] {
+        exec(QStringLiteral("DELETE FROM InformacaoZarvoOnline"));
+        exec(QStringLiteral("DELETE FROM BilhetesTemp"));
+        for (int n : { 1, 2, 3, 4, 5 }) {
+            exec(QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo) VALUES (?)"),
+                { n });
+            exec(QStringLiteral(
+                     "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)"),
+                { 100 + n, n, QDateTime::currentDateTime() });
+        }
+    };
+    const struct
+    {
+        std::initializer_list<int> deOutra;
+        QList<int> restam;
+    } estacoes[] = {
+        { { 1, 2 }, { 1, 2, 5 } }, // station B restarts: A's rows stay
+        { { 3, 4 }, { 3, 4, 5 } }, // station A restarts: B's rows stay
+        { {}, { 5 } }, // a site of one station
+    };
+    for (const auto &estacao : estacoes) {
+        SCOPED_TRACE(::testing::PrintToString(estacao.restam));
+        preencher();
+        deixarAOutraEstacao(estacao.deOutra);
+        ASSERT_EQ(iniciar(), FimInicio::JanelaAberta);
+        EXPECT_EQ(
+            terminaisCom(QStringLiteral("InformacaoZarvoOnline"), QStringLiteral("NumeroZarvo")),
+            estacao.restam);
+        EXPECT_EQ(terminaisCom(QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo")),
+            estacao.restam);
     }
 }
 
