@@ -418,6 +418,131 @@ TEST(EnviadorEmailAlarme, AFullQueueDropsAndTheEndAbandonsTheAttempt)
     EXPECT_EQ(resultados, 0);
 }
 
+// Lines the program logs, gathered while the object lives.
+class LinhasDoRegistro
+{
+public:
+    LinhasDoRegistro()
+    {
+        s_atual = this;
+        m_anterior = qInstallMessageHandler(&LinhasDoRegistro::mensagem);
+    }
+    ~LinhasDoRegistro()
+    {
+        qInstallMessageHandler(m_anterior);
+        s_atual = nullptr;
+    }
+    LinhasDoRegistro(const LinhasDoRegistro &) = delete;
+    LinhasDoRegistro &operator=(const LinhasDoRegistro &) = delete;
+
+    QStringList linhas;
+
+private:
+    static void mensagem(QtMsgType, const QMessageLogContext &, const QString &texto)
+    {
+        if (s_atual)
+            s_atual->linhas << texto;
+    }
+    static inline LinhasDoRegistro *s_atual = nullptr;
+    QtMessageHandler m_anterior = nullptr;
+};
+
+// The sender on its own against a local server that falls silent at one
+// step of the dialogue.
+class EsperasDoEnvio : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_certificado = std::make_unique<CertificadoTeste>(); }
+    static void TearDownTestSuite() { s_certificado.reset(); }
+    void SetUp() override
+    {
+        garantirAplicacao();
+        ASSERT_TRUE(s_certificado->pronto()) << "openssl could not make the test certificate";
+        ASSERT_TRUE(QSslSocket::supportsSsl());
+    }
+
+    static EmailAlarme::Conta conta(quint16 porta, qint32 limite)
+    {
+        EmailAlarme::Conta c;
+        c.Ativo = true;
+        c.Servidor = QStringLiteral("127.0.0.1");
+        c.Porta = porta;
+        c.Usuario = QStringLiteral("alarme@portaris.example");
+        c.Senha = QStringLiteral("segredo-da-conta");
+        c.ArquivoCA = s_certificado->arquivo();
+        c.TempoLimiteSegundos = limite;
+        return c;
+    }
+    static EmailAlarme::Mensagem mensagem(const QString &assunto)
+    {
+        return { QStringLiteral("a@site.example"), QStringLiteral("alarme@portaris.example"),
+            assunto, QStringLiteral("Corpo") };
+    }
+
+    static inline std::unique_ptr<CertificadoTeste> s_certificado;
+    QObject dono;
+};
+
+// Wherever the server falls silent, the message's attempt ends within the
+// account's time limit (here 1 s, far below libcurl's own two minutes, which
+// the generous wait of the test would not see through), and the next alarm
+// is sent after it. Silence after the final dot is a failure, though the
+// server holds the data; silence at QUIT is not, the message having been
+// taken.
+TEST_F(EsperasDoEnvio, AServerSilentAtAnyStepHoldsAMailNoLongerThanTheTimeLimit)
+{
+    const struct
+    {
+        PassoSmtp passo;
+        bool entregue; // the first message's outcome is a success
+        qsizetype dados; // mails whose data the server received
+    } passos[] = {
+        { PassoSmtp::Saudacao, false, 1 },
+        { PassoSmtp::Auth, false, 1 },
+        { PassoSmtp::Data, false, 1 },
+        { PassoSmtp::Ponto, false, 2 },
+        { PassoSmtp::Quit, true, 2 },
+    };
+    for (const auto &[passo, entregue, dados] : passos) {
+        SCOPED_TRACE(static_cast<int>(passo));
+        ServidorSmtps servidor(s_certificado->tls(), passo);
+        EnviadorEmailAlarme enviador;
+        QStringList resultados;
+        for (const char *assunto : { "primeiro", "segundo" })
+            ASSERT_TRUE(
+                enviador.Enviar(conta(servidor.porta(), 1), mensagem(QString::fromLatin1(assunto)),
+                    &dono, [&resultados](const QString &erro) { resultados << erro; }));
+        ASSERT_TRUE(esperarEmail([&] { return resultados.size() == 2; }))
+            << "the sending did not end; server silent: " << servidor.calado;
+        EXPECT_TRUE(servidor.calado);
+        EXPECT_EQ(resultados[0].isEmpty(), entregue) << resultados[0].toStdString();
+        EXPECT_TRUE(resultados[1].isEmpty()) << resultados[1].toStdString();
+        EXPECT_EQ(servidor.mensagens.size(), dados);
+    }
+}
+
+// At the program's end a mail whose server keeps silent at QUIT, with a long
+// time limit, is left behind after a few seconds, with a log line, instead of
+// holding the end for the time limit; its outcome came before.
+TEST_F(EsperasDoEnvio, TheEndAbandonsAMailStillWaitingOnItsServer)
+{
+    ServidorSmtps servidor(s_certificado->tls(), PassoSmtp::Quit);
+    LinhasDoRegistro registro;
+    QStringList resultados;
+    {
+        EnviadorEmailAlarme enviador;
+        ASSERT_TRUE(
+            enviador.Enviar(conta(servidor.porta(), 600), mensagem(QStringLiteral("alarme")), &dono,
+                [&resultados](const QString &erro) { resultados << erro; }));
+        ASSERT_TRUE(esperarEmail([&] { return servidor.calado && resultados.size() == 1; }));
+        EXPECT_TRUE(resultados[0].isEmpty()) << resultados[0].toStdString();
+        EXPECT_EQ(enviador.Pendentes(), 1u);
+    }
+    EXPECT_EQ(registro.linhas.filter(QStringLiteral("abandoned")).size(), 1)
+        << registro.linhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(servidor.mensagens.size(), 1);
+}
+
 TEST(EmailAlarmeConta, TheAccountIsReadFromTheStoreWithItsPasswordEnciphered)
 {
     QTemporaryDir home;
