@@ -220,6 +220,7 @@ bool SequenciaInicio::abrirBanco()
         return false;
     }
     qCInfo(lcInicio).noquote() << "database open, version" << modGlobal::VersaoTexto();
+    modDataBase::AvisarProtecaoLink(conexao());
     return true;
 }
 

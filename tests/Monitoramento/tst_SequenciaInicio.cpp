@@ -1,3 +1,4 @@
+#include "../RegistroCapturado.h"
 #include "AmbienteInicio.h"
 
 #include "RegistroDebug.h"
@@ -366,6 +367,29 @@ TEST_P(InicioMonitor, AStartEmptiesOnlyTheRowsOfThisStationsOwnTerminals)
             estacao.restam);
         EXPECT_EQ(terminaisCom(QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo")),
             estacao.restam);
+    }
+}
+
+// A start whose link to the database server travels a network without
+// being encrypted and verified says so once in its log and goes on; a file
+// or the server's local socket says nothing.
+TEST_P(InicioMonitor, AnUnprotectedLinkToTheServerIsLoggedOnceAtStart)
+{
+    idioma(QStringLiteral("1"));
+    const auto &p = m_banco->parametros();
+    const QString porta = p.local.section(QLatin1Char(':'), -1);
+    for (const bool rede : { false, true }) {
+        if (rede && !postgres())
+            continue;
+        SCOPED_TRACE(rede);
+        if (rede) {
+            ASSERT_TRUE(modDataBase::GravarConexao(QStringLiteral("127.0.0.1:") + porta, p.usuario,
+                p.senha, QStringLiteral("SQLOLEDB.1")));
+        }
+        teste::RegistroCapturado registro;
+        ASSERT_EQ(iniciar(), FimInicio::JanelaAberta);
+        EXPECT_EQ(registro.linhas.filter(QStringLiteral("is not encrypted")).size(), rede ? 1 : 0)
+            << registro.linhas.join(QLatin1Char('\n')).toStdString();
     }
 }
 

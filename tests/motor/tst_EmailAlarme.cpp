@@ -2,6 +2,7 @@
 // account in the settings store, the sending through libcurl to a local
 // implicit-TLS server, and a mail server that does not answer while the
 // polling loop runs against the simulator, on databases of both engines.
+#include "../RegistroCapturado.h"
 #include "../console/PessoaOnlineTeste.h"
 #include "AmbienteMotor.h"
 #include "ServidorSmtps.h"
@@ -418,35 +419,6 @@ TEST(EnviadorEmailAlarme, AFullQueueDropsAndTheEndAbandonsTheAttempt)
     EXPECT_EQ(resultados, 0);
 }
 
-// Lines the program logs, gathered while the object lives.
-class LinhasDoRegistro
-{
-public:
-    LinhasDoRegistro()
-    {
-        s_atual = this;
-        m_anterior = qInstallMessageHandler(&LinhasDoRegistro::mensagem);
-    }
-    ~LinhasDoRegistro()
-    {
-        qInstallMessageHandler(m_anterior);
-        s_atual = nullptr;
-    }
-    LinhasDoRegistro(const LinhasDoRegistro &) = delete;
-    LinhasDoRegistro &operator=(const LinhasDoRegistro &) = delete;
-
-    QStringList linhas;
-
-private:
-    static void mensagem(QtMsgType, const QMessageLogContext &, const QString &texto)
-    {
-        if (s_atual)
-            s_atual->linhas << texto;
-    }
-    static inline LinhasDoRegistro *s_atual = nullptr;
-    QtMessageHandler m_anterior = nullptr;
-};
-
 // The sender on its own against a local server that falls silent at one
 // step of the dialogue.
 class EsperasDoEnvio : public ::testing::Test
@@ -527,7 +499,7 @@ TEST_F(EsperasDoEnvio, AServerSilentAtAnyStepHoldsAMailNoLongerThanTheTimeLimit)
 TEST_F(EsperasDoEnvio, TheEndAbandonsAMailStillWaitingOnItsServer)
 {
     ServidorSmtps servidor(s_certificado->tls(), PassoSmtp::Quit);
-    LinhasDoRegistro registro;
+    teste::RegistroCapturado registro;
     QStringList resultados;
     {
         EnviadorEmailAlarme enviador;
