@@ -7,16 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <functional>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
 
 using namespace teste;
+using platform::database::Conexao;
+using platform::database::ParametrosConexao;
 
 // Windows that answer at once and remember what was asked of them.
 class JanelasGravadoras : public IJanelasInicio
@@ -63,6 +72,15 @@ TEST(IdiomaGravado, TheStoredLanguageIsReadByItsLeadingNumber)
     };
     for (const auto &[texto, esperado] : casos)
         EXPECT_EQ(SequenciaInicio::OffsetDoIdioma(QString::fromLatin1(texto)), esperado) << texto;
+}
+
+// A TCP port nobody listens on now.
+quint16 portaLivre()
+{
+    QTcpServer servidor;
+    if (!servidor.listen(QHostAddress::LocalHost))
+        return 0;
+    return servidor.serverPort();
 }
 
 class InicioMonitor : public TesteInicio
@@ -390,6 +408,117 @@ TEST_P(InicioMonitor, AnUnprotectedLinkToTheServerIsLoggedOnceAtStart)
         ASSERT_EQ(iniciar(), FimInicio::JanelaAberta);
         EXPECT_EQ(registro.linhas.filter(QStringLiteral("is not encrypted")).size(), rede ? 1 : 0)
             << registro.linhas.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Reads a program's output until it holds the text; false when the program
+// ended first or the generous bound passed (a hang, not a slow machine).
+bool esperarSaida(QProcess &programa, QByteArray &saida, const QByteArray &texto)
+{
+    QDeadlineTimer limite(60000);
+    while (!saida.contains(texto)) {
+        if (programa.state() != QProcess::Running || limite.hasExpired())
+            return false;
+        programa.waitForReadyRead(500);
+        saida += programa.readAll();
+    }
+    return true;
+}
+
+// Two monitor programs on one database, station A driving terminals 1 and 2,
+// station B 3 and 4: while A runs, B's start empties its own terminals' rows
+// and leaves A's pending passages and terminal information alone.
+TEST_P(InicioMonitor, TwoMonitorProgramsOnOneDatabaseEachClearOnlyTheirOwnRows)
+{
+    idioma(QStringLiteral("1"));
+    for (int n : { 1, 2, 3, 4 })
+        terminal(n);
+    exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?, Comunicacao = 2, "
+                        "PortaTCP = ?"),
+        { true, int(portaLivre()) });
+    // The programs open the site's database by its name, "portaris": on the
+    // server, a copy of the test's, dropped at the end.
+    std::optional<Conexao> servidor;
+    if (postgres()) {
+        ParametrosConexao p = m_banco->parametros();
+        conexao().fechar();
+        servidor.emplace();
+        const QString modelo = p.banco;
+        p.banco = QStringLiteral("postgres");
+        ASSERT_TRUE(servidor->abrir(p).ok());
+        ASSERT_TRUE(
+            servidor->executar(QStringLiteral("CREATE DATABASE portaris TEMPLATE ") + modelo).ok());
+        p.banco = QStringLiteral("portaris");
+        ASSERT_TRUE(conexao().abrir(p).ok());
+    }
+    const auto apagarCopia = qScopeGuard([this, &servidor] {
+        if (!servidor)
+            return;
+        conexao().fechar();
+        (void)servidor->executar(QStringLiteral("DROP DATABASE IF EXISTS portaris WITH (FORCE)"));
+    });
+    const auto pendentes = [this](std::initializer_list<int> numeros) {
+        for (int n : numeros) {
+            exec(QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo) VALUES (?)"),
+                { n });
+            exec(QStringLiteral(
+                     "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)"),
+                { 100 + n, n, QDateTime::currentDateTime() });
+        }
+    };
+
+    // Each station's installation: the site's settings (this test's, which
+    // name its database), and its own PORTARIS.INI.
+    const auto estacao = [this](QTemporaryDir &pasta, const QByteArray &outras) {
+        EXPECT_TRUE(QFile::copy(QDir(home()).filePath(QStringLiteral("registry.ini")),
+            pasta.filePath(QStringLiteral("registry.ini"))));
+        QFile ini(pasta.filePath(QStringLiteral("PORTARIS.INI")));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[NaoCarregar]\n" + outras);
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("PORTARIS_HOME"), pasta.path());
+        ambiente.insert(
+            QStringLiteral("XDG_CONFIG_HOME"), pasta.filePath(QStringLiteral("config")));
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return ambiente;
+    };
+    QTemporaryDir pastaA, pastaB;
+    ASSERT_TRUE(pastaA.isValid() && pastaB.isValid());
+    QProcess a, b;
+    for (QProcess *p : { &a, &b })
+        p->setProcessChannelMode(QProcess::MergedChannels);
+    a.setProcessEnvironment(estacao(pastaA, "ZARVO3=1\nZARVO4=1\n"));
+    b.setProcessEnvironment(estacao(pastaB, "ZARVO1=1\nZARVO2=1\n"));
+
+    pendentes({ 3, 4 }); // left by B's last run
+    QByteArray saidaA, saidaB;
+    a.start(QStringLiteral(PORTARIS_MON), {});
+    ASSERT_TRUE(a.waitForStarted());
+    ASSERT_TRUE(esperarSaida(a, saidaA, "main window open")) << saidaA.toStdString();
+    pendentes({ 1, 2 }); // A's terminals at work
+    EXPECT_EQ(terminaisCom(QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo")),
+        (QList<int> { 1, 2, 3, 4 }));
+
+    // B restarts while A runs. (On this one machine B cannot listen on the
+    // port A holds; its start is what matters here.)
+    b.start(QStringLiteral(PORTARIS_MON), {});
+    ASSERT_TRUE(b.waitForStarted());
+    ASSERT_TRUE(esperarSaida(b, saidaB, "communication mode")) << saidaB.toStdString();
+    EXPECT_TRUE(saidaB.contains("pending passages of this station's terminals cleared"))
+        << saidaB.toStdString();
+    for (const auto &[tabela, coluna] : { std::pair { "InformacaoZarvoOnline", "NumeroZarvo" },
+             std::pair { "BilhetesTemp", "NumZarvo" } })
+        EXPECT_EQ(terminaisCom(QLatin1String(tabela), QLatin1String(coluna)), (QList<int> { 1, 2 }))
+            << tabela;
+    EXPECT_EQ(a.state(), QProcess::Running) << saidaA.toStdString();
+
+    for (QProcess *p : { &a, &b }) {
+        if (p->state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+        if (!p->waitForFinished(30000)) {
+            p->kill();
+            p->waitForFinished(10000);
+        }
     }
 }
 
