@@ -1,5 +1,6 @@
 #include "../RegistroCapturado.h"
 #include "AmbienteInicio.h"
+#include "ProgramaMonitor.h"
 
 #include "RegistroDebug.h"
 #include "SequenciaInicio.h"
@@ -7,13 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -72,15 +71,6 @@ TEST(IdiomaGravado, TheStoredLanguageIsReadByItsLeadingNumber)
     };
     for (const auto &[texto, esperado] : casos)
         EXPECT_EQ(SequenciaInicio::OffsetDoIdioma(QString::fromLatin1(texto)), esperado) << texto;
-}
-
-// A TCP port nobody listens on now.
-quint16 portaLivre()
-{
-    QTcpServer servidor;
-    if (!servidor.listen(QHostAddress::LocalHost))
-        return 0;
-    return servidor.serverPort();
 }
 
 class InicioMonitor : public TesteInicio
@@ -411,20 +401,6 @@ TEST_P(InicioMonitor, AnUnprotectedLinkToTheServerIsLoggedOnceAtStart)
     }
 }
 
-// Reads a program's output until it holds the text; false when the program
-// ended first or the generous bound passed (a hang, not a slow machine).
-bool esperarSaida(QProcess &programa, QByteArray &saida, const QByteArray &texto)
-{
-    QDeadlineTimer limite(60000);
-    while (!saida.contains(texto)) {
-        if (programa.state() != QProcess::Running || limite.hasExpired())
-            return false;
-        programa.waitForReadyRead(500);
-        saida += programa.readAll();
-    }
-    return true;
-}
-
 // Two monitor programs on one database, station A driving terminals 1 and 2,
 // station B 3 and 4: while A runs, B's start empties its own terminals' rows
 // and leaves A's pending passages and terminal information alone.
@@ -494,7 +470,7 @@ TEST_P(InicioMonitor, TwoMonitorProgramsOnOneDatabaseEachClearOnlyTheirOwnRows)
     QByteArray saidaA, saidaB;
     a.start(QStringLiteral(PORTARIS_MON), {});
     ASSERT_TRUE(a.waitForStarted());
-    ASSERT_TRUE(esperarSaida(a, saidaA, "main window open")) << saidaA.toStdString();
+    ASSERT_TRUE(esperarTexto(a, saidaA, "main window open")) << saidaA.toStdString();
     pendentes({ 1, 2 }); // A's terminals at work
     EXPECT_EQ(terminaisCom(QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo")),
         (QList<int> { 1, 2, 3, 4 }));
@@ -503,7 +479,7 @@ TEST_P(InicioMonitor, TwoMonitorProgramsOnOneDatabaseEachClearOnlyTheirOwnRows)
     // port A holds; its start is what matters here.)
     b.start(QStringLiteral(PORTARIS_MON), {});
     ASSERT_TRUE(b.waitForStarted());
-    ASSERT_TRUE(esperarSaida(b, saidaB, "communication mode")) << saidaB.toStdString();
+    ASSERT_TRUE(esperarTexto(b, saidaB, "communication mode")) << saidaB.toStdString();
     EXPECT_TRUE(saidaB.contains("pending passages of this station's terminals cleared"))
         << saidaB.toStdString();
     for (const auto &[tabela, coluna] : { std::pair { "InformacaoZarvoOnline", "NumeroZarvo" },

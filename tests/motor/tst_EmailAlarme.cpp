@@ -66,6 +66,19 @@ struct MailRecebido
     QString corpo;
 };
 
+// The alarm account on a local test server, trusting the CA file given.
+EmailAlarme::Conta contaLocal(quint16 porta, const QString &arquivoCA)
+{
+    EmailAlarme::Conta c;
+    c.Ativo = true;
+    c.Servidor = QStringLiteral("127.0.0.1");
+    c.Porta = porta;
+    c.Usuario = QStringLiteral("alarme@portaris.example");
+    c.Senha = QStringLiteral("segredo-da-conta");
+    c.ArquivoCA = arquivoCA;
+    return c;
+}
+
 class Alarme : public TesteMotor
 {
 protected:
@@ -118,14 +131,7 @@ protected:
     }
     EmailAlarme::Conta conta(quint16 porta, bool confiavel = true) const
     {
-        EmailAlarme::Conta c;
-        c.Ativo = true;
-        c.Servidor = QStringLiteral("127.0.0.1");
-        c.Porta = porta;
-        c.Usuario = QStringLiteral("alarme@portaris.example");
-        c.Senha = QStringLiteral("segredo-da-conta");
-        c.ArquivoCA = confiavel ? s_certificado->arquivo() : QString();
-        return c;
+        return contaLocal(porta, confiavel ? s_certificado->arquivo() : QString());
     }
     QSslConfiguration tls() const { return s_certificado->tls(); }
     // What the main window's handler of EnviarEmail does, its debug lines into the
@@ -435,13 +441,7 @@ protected:
 
     static EmailAlarme::Conta conta(quint16 porta, qint32 limite)
     {
-        EmailAlarme::Conta c;
-        c.Ativo = true;
-        c.Servidor = QStringLiteral("127.0.0.1");
-        c.Porta = porta;
-        c.Usuario = QStringLiteral("alarme@portaris.example");
-        c.Senha = QStringLiteral("segredo-da-conta");
-        c.ArquivoCA = s_certificado->arquivo();
+        EmailAlarme::Conta c = contaLocal(porta, s_certificado->arquivo());
         c.TempoLimiteSegundos = limite;
         return c;
     }
