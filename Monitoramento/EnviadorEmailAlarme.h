@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -19,10 +20,15 @@
 // The worker owns nothing but the messages handed to it. Each outcome comes
 // back on the thread that made the sender, through the event loop.
 //
-// Messages go out one after the other. While a server does not answer,
+// Messages go out one after the other; every wait of a message's dialogue
+// (the connection, each answer of the server, the end of the connection) is
+// bounded by the account's time limit, so a server that stalls holds the
+// messages behind it no longer than that. While a server does not answer,
 // at most limiteFila messages wait; a further one is dropped and reported.
 // Destroying the sender abandons what is queued and ends a transfer under
-// way within about a second.
+// way; a worker still waiting on a server after esperaAoFechar is left
+// behind, with a log line, so that the program's end never waits on a mail
+// server.
 class EnviadorEmailAlarme
 {
 public:
@@ -31,7 +37,10 @@ public:
     // Enviar still exists.
     using Resultado = std::function<void(const QString &erro)>;
 
-    explicit EnviadorEmailAlarme(std::size_t limiteFila = 100);
+    static constexpr std::chrono::milliseconds kEsperaAoFechar { 3000 };
+
+    explicit EnviadorEmailAlarme(
+        std::size_t limiteFila = 100, std::chrono::milliseconds esperaAoFechar = kEsperaAoFechar);
     ~EnviadorEmailAlarme();
     EnviadorEmailAlarme(const EnviadorEmailAlarme &) = delete;
     EnviadorEmailAlarme &operator=(const EnviadorEmailAlarme &) = delete;
@@ -53,18 +62,26 @@ private:
         QPointer<QObject> dono;
         Resultado aoTerminar;
     };
-    void trabalhar();
-    // Empty on success, else the reason.
-    QString transmitir(const Pedido &pedido);
+    // What the worker shares with the sender; the worker keeps it alive when
+    // it is left behind.
+    struct Estado
+    {
+        std::mutex mutex;
+        std::condition_variable condicao;
+        std::deque<std::unique_ptr<Pedido>> fila;
+        bool enviando = false;
+        bool terminado = false;
+        std::atomic<bool> parar { false };
+        // Lives on the sender's thread: the outcomes are posted to it while
+        // parar is false.
+        QObject *receptor = nullptr;
+    };
+    static void trabalhar(const std::shared_ptr<Estado> &estado);
 
     const std::size_t m_limiteFila;
+    const std::chrono::milliseconds m_esperaAoFechar;
     bool m_curlIniciado = false;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_condicao;
-    std::deque<std::unique_ptr<Pedido>> m_fila;
-    bool m_enviando = false;
-    std::atomic<bool> m_parar { false };
-    // Lives on the sender's thread: the outcomes are posted to it.
+    std::shared_ptr<Estado> m_estado;
     std::unique_ptr<QObject> m_receptor;
     std::thread m_trabalhador;
 };

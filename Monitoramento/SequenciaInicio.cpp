@@ -91,9 +91,10 @@ FimInicio SequenciaInicio::Executar()
         compactar();
     if (!abrirBanco())
         return FimInicio::Encerrar;
-    limparInformacoes();
+    const std::optional<QList<qint16>> terminais = terminaisDaEstacao();
+    limparInformacoes(terminais);
     qCInfo(lcInicio) << "renaming table:" << modRenomear::CarregarRenomear(conexao()) << "pairs";
-    limparBilhetesTemp();
+    limparBilhetesTemp(terminais);
     if (!comunicacao())
         return FimInicio::Encerrar;
     tabelas();
@@ -219,26 +220,42 @@ bool SequenciaInicio::abrirBanco()
         return false;
     }
     qCInfo(lcInicio).noquote() << "database open, version" << modGlobal::VersaoTexto();
+    modDataBase::AvisarProtecaoLink(conexao());
     return true;
 }
 
-void SequenciaInicio::limparInformacoes()
+std::optional<QList<qint16>> SequenciaInicio::terminaisDaEstacao()
 {
-    // What the terminals reported in the last run; they report it again.
-    const auto feito = conexao().executar(QStringLiteral("DELETE FROM InformacaoZarvoOnline"));
-    if (!feito.ok())
-        qCWarning(lcInicio).noquote()
-            << "cannot empty InformacaoZarvoOnline:" << feito.erro.mensagem;
+    const modGlobal::TerminaisEstacao t = modGlobal::LerTerminaisDaEstacao(conexao());
+    if (!t.erro.ok()) {
+        qCWarning(lcInicio).noquote() << "cannot read this station's terminals:" << t.erro.mensagem;
+        return std::nullopt;
+    }
+    return t.numeros;
 }
 
-void SequenciaInicio::limparBilhetesTemp()
+void SequenciaInicio::limparInformacoes(const std::optional<QList<qint16>> &terminais)
+{
+    // What this station's terminals reported in the last run; they report it
+    // again. Other stations' terminals on the same database are theirs.
+    if (!terminais)
+        return;
+    const auto erro = modGlobal::LimparDosTerminais(conexao(),
+        QStringLiteral("InformacaoZarvoOnline"), QStringLiteral("NumeroZarvo"), *terminais);
+    if (!erro.ok())
+        qCWarning(lcInicio).noquote() << "cannot empty InformacaoZarvoOnline:" << erro.mensagem;
+}
+
+void SequenciaInicio::limparBilhetesTemp(const std::optional<QList<qint16>> &terminais)
 {
     // A switch that cannot be read empties the table all the same.
-    if (!m_contexto.Politica().MonitoraGiroCatraca().value_or(true))
+    if (!m_contexto.Politica().MonitoraGiroCatraca().value_or(true) || !terminais)
         return;
-    const auto erro = modGlobal::LimparBilhetesTemp(conexao(), 0, 0);
+    // Another station's pending turn belongs to that station's run.
+    const auto erro = modGlobal::LimparDosTerminais(
+        conexao(), QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo"), *terminais);
     if (erro.ok())
-        qCInfo(lcInicio) << "pending passages cleared";
+        qCInfo(lcInicio) << "pending passages of this station's terminals cleared";
     else
         qCWarning(lcInicio).noquote() << "cannot empty BilhetesTemp:" << erro.mensagem;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -74,8 +75,9 @@ private:
     bool email();
     void compactar();
     bool abrirBanco();
-    void limparInformacoes();
-    void limparBilhetesTemp();
+    std::optional<QList<qint16>> terminaisDaEstacao();
+    void limparInformacoes(const std::optional<QList<qint16>> &terminais);
+    void limparBilhetesTemp(const std::optional<QList<qint16>> &terminais);
     bool comunicacao();
     void tabelas();
     FimInicio janelas();

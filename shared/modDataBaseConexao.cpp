@@ -281,6 +281,17 @@ ParametrosConexao ParametrosDaConexao(const QString &servidor, const QString &us
     return p;
 }
 
+void AvisarProtecaoLink(platform::database::Conexao &conexao)
+{
+    const auto protecao = conexao.protecaoLink();
+    if (!protecao.ok())
+        qCWarning(lcBanco).noquote()
+            << "cannot tell whether the link to the database server is encrypted:"
+            << protecao.erro().mensagem;
+    else if (const QString aviso = protecao->aviso(); !aviso.isEmpty())
+        qCWarning(lcBanco).noquote() << aviso;
+}
+
 bool AbrirBanco(ProgramaBanco &programa)
 {
     for (;;) {

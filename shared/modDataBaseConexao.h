@@ -226,4 +226,10 @@ platform::database::ParametrosConexao ParametrosDaConexao(const QString &servido
 // shown): the program must end.
 [[nodiscard]] bool AbrirBanco(ProgramaBanco &programa);
 
+// Logs, for a program's start, a link to the database server that travels a
+// network without being encrypted and verified, with the settings that make
+// it so; nothing for a protected or local link. The connection stays usable
+// either way: sites on a closed network may keep the default.
+void AvisarProtecaoLink(platform::database::Conexao &conexao);
+
 } // namespace modDataBase

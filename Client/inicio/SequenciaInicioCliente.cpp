@@ -1,6 +1,7 @@
 #include "SequenciaInicioCliente.h"
 
 #include "ContextoCliente.h"
+#include "modDataBaseConexao.h"
 #include "modInternacional.h"
 #include "modRegistry.h"
 #include "modRenomear.h"
@@ -133,8 +134,10 @@ bool SequenciaInicioCliente::abrirBanco()
         if (!m_contexto.BancoDeDados().Connect() && m_contexto.Encerrado())
             return false;
     }
-    if (m_contexto.Conexao().aberta())
+    if (m_contexto.Conexao().aberta()) {
+        modDataBase::AvisarProtecaoLink(m_contexto.Conexao());
         return true;
+    }
     erroFatal(kErroSemConexao, QStringLiteral("no database connection"));
     return false;
 }

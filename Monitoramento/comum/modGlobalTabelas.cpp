@@ -6,6 +6,7 @@
 #include "modAdmissaoTCP.h"
 #include "modInternacional.h"
 #include "modZarvo2K.h"
+#include <modINI.h>
 
 #include <shared/LeitorColunas.h>
 
@@ -225,6 +226,47 @@ ErroBanco LimparBilhetesTemp(Conexao &conexao, qint32 codPessoa, qint16 numZarvo
                 QStringLiteral("DELETE FROM BilhetesTemp WHERE COD_PESSOA = ?"), { codPessoa })
             .erro;
     return conexao.executar(QStringLiteral("DELETE FROM BilhetesTemp")).erro;
+}
+
+bool TerminalDaEstacao(qint64 numero, bool inativo)
+{
+    return numero >= 1 && numero <= 255 && !inativo
+        && modINI::LerNaoCarregar(qint16(numero)) != QLatin1String("1");
+}
+
+TerminaisEstacao LerTerminaisDaEstacao(Conexao &conexao)
+{
+    TerminaisEstacao t;
+    Registros r = conexao.consultar(
+        QStringLiteral("SELECT Numero, ZarvoInativo FROM Zarvos ORDER BY Numero"));
+    if (!r.ok()) {
+        t.erro = r.erro();
+        return t;
+    }
+    for (; !r.eof(); r.proximo()) {
+        const qint64 numero = r.inteiro(QStringLiteral("Numero"));
+        if (TerminalDaEstacao(numero, r.booleano(QStringLiteral("ZarvoInativo"))))
+            t.numeros.append(qint16(numero));
+    }
+    return t;
+}
+
+ErroBanco LimparDosTerminais(Conexao &conexao, const QString &tabela, const QString &colunaTerminal,
+    const QList<qint16> &numeros)
+{
+    if (numeros.isEmpty())
+        return {};
+    QStringList marcas;
+    QVariantList valores;
+    for (qint16 n : numeros) {
+        marcas.append(QStringLiteral("?"));
+        valores.append(n);
+    }
+    return conexao
+        .executar(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                      .arg(tabela, colunaTerminal, marcas.join(QLatin1Char(','))),
+            valores)
+        .erro;
 }
 
 void RegistrarDLL(const QString &caminho)

@@ -10,6 +10,7 @@
 
 #include "Conexao.h"
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -76,6 +77,21 @@ bool ExistemOperadores(platform::database::Conexao &conexao);
 // when a terminal is given (it wins), else a person's.
 platform::database::ErroBanco LimparBilhetesTemp(
     platform::database::Conexao &conexao, qint32 codPessoa, qint16 numZarvo);
+// Whether this station drives a terminal of Zarvos: an active one of a valid
+// number that this station's PORTARIS.INI does not leave to another station
+// (NaoCarregar).
+bool TerminalDaEstacao(qint64 numero, bool inativo);
+// The numbers of the terminals this station drives, in order.
+struct TerminaisEstacao
+{
+    QList<qint16> numeros;
+    platform::database::ErroBanco erro;
+};
+[[nodiscard]] TerminaisEstacao LerTerminaisDaEstacao(platform::database::Conexao &conexao);
+// Deletes the rows of a table whose terminal column holds one of the
+// numbers; nothing when there are none.
+[[nodiscard]] platform::database::ErroBanco LimparDosTerminais(platform::database::Conexao &conexao,
+    const QString &tabela, const QString &colunaTerminal, const QList<qint16> &numeros);
 // Lets a component library register its classes. Failures are only logged:
 // the caller checks by creating the object afterwards.
 void RegistrarDLL(const QString &caminho);

@@ -22,7 +22,6 @@
 #include "modGlobalTabelas.h"
 #include "modZarvo2K.h"
 
-#include <modINI.h>
 #include <modInternacional.h>
 #include <shared/modGlobal.h>
 
@@ -290,8 +289,7 @@ bool COLZarvo::Create()
                 QStringLiteral("(Create) ERRO: terminal number %1 is out of 1-255").arg(numero));
             continue;
         }
-        if (modINI::LerNaoCarregar(qint16(numero)) == QLatin1String("1")
-            || r.booleano(QStringLiteral("ZarvoInativo")))
+        if (!modGlobal::TerminalDaEstacao(numero, r.booleano(QStringLiteral("ZarvoInativo"))))
             continue;
         auto zarvo = std::make_unique<CZarvo>(m_contexto);
         const ResultadoZarvo carga = zarvo->Create(quint8(numero));

@@ -34,7 +34,7 @@ bool nomeDePontoValido(const QString &nome)
 // The connection options of the TLS settings. The provider's demand for
 // encryption stays whatever the mode says; a CA file must be a plain path,
 // as libpq reads its options from one text.
-ErroBanco opcoesTls(const ParametrosConexao &p, QString *opcoes)
+ErroBanco opcoesTls(const ParametrosConexao &p, QString *opcoes, QString *modoEfetivo)
 {
     static const QStringList modos = { QStringLiteral("disable"), QStringLiteral("allow"),
         QStringLiteral("prefer"), QStringLiteral("require"), QStringLiteral("verify-ca"),
@@ -48,6 +48,7 @@ ErroBanco opcoesTls(const ParametrosConexao &p, QString *opcoes)
             TipoErro::ConexaoPerdida);
     if (p.exigirTls)
         modo = std::max(modo, modos.indexOf(QStringLiteral("require")));
+    *modoEfetivo = modos.at(modo);
     *opcoes = QStringLiteral(";sslmode=") + modos.at(modo);
     if (p.arquivoCA.isEmpty())
         return {};
@@ -186,7 +187,7 @@ ErroBanco Conexao::abrirPostgreSQL()
     if (!m_parametros.senha.isEmpty())
         m_banco.setPassword(m_parametros.senha);
     QString tls;
-    if (ErroBanco e = opcoesTls(m_parametros, &tls); !e.ok())
+    if (ErroBanco e = opcoesTls(m_parametros, &tls, &m_modoTls); !e.ok())
         return e;
     m_banco.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=")
         + ParametrosConexao::nomeAplicacao(m_parametros.maquina) + tls);
@@ -205,6 +206,42 @@ ErroBanco Conexao::abrirPostgreSQL()
             return e;
     }
     return {};
+}
+
+QString ProtecaoLink::aviso() const
+{
+    const QString comoExigir = QStringLiteral(
+        "set \"DB SSL Mode\" to verify-full and \"DB CA File\" to the server's CA certificate "
+        "to require and verify TLS");
+    if (!rede || (cifrado && verificado))
+        return {};
+    if (!cifrado)
+        return QStringLiteral("the link to the database server is not encrypted: ") + comoExigir;
+    return QStringLiteral("the link to the database server is encrypted, but the server's "
+                          "certificate is not verified: ")
+        + comoExigir;
+}
+
+ResultadoBanco<ProtecaoLink> Conexao::protecaoLink()
+{
+    ProtecaoLink p;
+    if (motor() != Motor::PostgreSQL)
+        return p;
+    // The server knows no client address for its local socket, which TLS
+    // does not cover and no network carries.
+    Registros r = consultar(
+        QStringLiteral("SELECT s.ssl, inet_client_addr() IS NOT NULL AS rede FROM pg_stat_ssl s "
+                       "WHERE s.pid = pg_backend_pid()"));
+    if (!r.ok())
+        return r.erro();
+    if (r.eof())
+        return ErroBanco::outro(QStringLiteral("the server does not show this session's link"));
+    p.rede = r.booleano(QStringLiteral("rede"));
+    p.cifrado = r.booleano(QStringLiteral("ssl"));
+    // libpq refuses a verify-full connection whose certificate or name does
+    // not check out.
+    p.verificado = p.cifrado && m_modoTls == QLatin1String("verify-full");
+    return p;
 }
 
 // A statement with values that only reads or changes rows is prepared once

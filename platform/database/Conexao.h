@@ -4,6 +4,7 @@
 #include "ErroBanco.h"
 #include "LeitorAdiante.h"
 #include "Registros.h"
+#include "ResultadoBanco.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -25,6 +26,22 @@ public:
     virtual ~ObservadorComandos() = default;
     // sql as given, with its "?" markers; valores as they were bound.
     virtual void comando(const QString &sql, const QVariantList &valores) = 0;
+};
+
+// How the link to the database server is protected.
+struct ProtecaoLink
+{
+    // The link travels a network: a PostgreSQL server reached over TCP (a
+    // SQLite file or a server's local socket does not).
+    bool rede = false;
+    // TLS is in use on it.
+    bool cifrado = false;
+    // The server's certificate and name were checked (sslmode verify-full).
+    bool verificado = false;
+
+    // The line to log for a link that travels a network without being both
+    // encrypted and verified; empty otherwise.
+    QString aviso() const;
 };
 
 // Where the database is and who opens it.
@@ -106,6 +123,8 @@ public:
     Motor motor() const { return m_dialeto.motor(); }
     const Dialeto &dialeto() const { return m_dialeto; }
     const ParametrosConexao &parametros() const { return m_parametros; }
+    // How the open connection's link is protected, as the server sees it.
+    [[nodiscard]] ResultadoBanco<ProtecaoLink> protecaoLink();
 
     Execucao executar(const QString &sql, const QVariantList &valores = {});
     Registros consultar(const QString &sql, const QVariantList &valores = {});
@@ -177,6 +196,8 @@ private:
     void restaurarEspera();
 
     ParametrosConexao m_parametros;
+    // The sslmode the PostgreSQL connection was opened with.
+    QString m_modoTls;
     Dialeto m_dialeto { Motor::SQLite };
     QString m_nome;
     QSqlDatabase m_banco;

@@ -75,15 +75,53 @@ std::string TcpServer::refusalOf(std::uint16_t terminal, const Connection &conn)
                 + (it->second.address.empty() ? std::string("missing") : it->second.address);
     }
     const int live = fdOf(terminal);
-    if (live >= 0 && m_connections.at(live).peer != conn.peer)
-        return "already connected from " + m_connections.at(live).peer;
+    if (live < 0)
+        return {};
+    const Connection &liveConn = m_connections.at(live);
+    if (liveConn.peer != conn.peer)
+        return "already connected from " + liveConn.peer;
+    if (now() - liveConn.heardAt < m_linkTimeout && !hasClosed(live))
+        return "its connection from this address is alive";
     return {};
+}
+
+std::string TcpServer::refusalAtAccept(const std::string &peer) const
+{
+    if (m_admission) {
+        bool everyChecked = true;
+        bool known = false;
+        for (const auto &[terminal, rule] : *m_admission) {
+            everyChecked = everyChecked && rule.checkAddress;
+            known = known || (!rule.address.empty() && rule.address == peer);
+        }
+        if (everyChecked && !known)
+            return "not the address of any terminal";
+    }
+    std::size_t strangers = 0;
+    for (const auto &[fd, conn] : m_connections)
+        if (conn.terminal < 0 && conn.peer == peer)
+            ++strangers;
+    if (strangers >= kMaxStrangersPerAddress)
+        return std::to_string(strangers) + " of its connections have not identified themselves";
+    return {};
+}
+
+bool TcpServer::hasClosed(int fd) const
+{
+    std::uint8_t byte = 0;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 void TcpServer::refuse(int fd, const std::string &peer, const std::string &why)
 {
     closeConnection(fd);
-    const auto now = Clock::now();
+    logRefusal(peer, why);
+}
+
+void TcpServer::logRefusal(const std::string &peer, const std::string &why)
+{
+    const auto now = this->now();
     const auto last = m_lastRefusalLog.find(peer);
     if (last != m_lastRefusalLog.end() && now - last->second < kRefusalLogInterval)
         return;
@@ -166,12 +204,19 @@ void TcpServer::acceptPending()
             ::close(fd);
             continue;
         }
+        std::string peer = peerAddress(fd);
+        if (const std::string why = refusalAtAccept(peer); !why.empty()) {
+            ::close(fd);
+            logRefusal(peer, why);
+            continue;
+        }
         const int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         Connection conn;
         conn.channel = Channel(fd);
-        conn.openedAt = Clock::now();
-        conn.peer = peerAddress(fd);
+        conn.openedAt = now();
+        conn.heardAt = conn.openedAt;
+        conn.peer = std::move(peer);
         m_connections.emplace(fd, std::move(conn));
     }
     dropSilentStrangers();
@@ -181,7 +226,7 @@ void TcpServer::dropSilentStrangers()
 {
     std::vector<int> late;
     for (const auto &[fd, conn] : m_connections)
-        if (conn.terminal < 0 && Clock::now() - conn.openedAt > kIdentTime)
+        if (conn.terminal < 0 && now() - conn.openedAt > kIdentTime)
             late.push_back(fd);
     for (int fd : late)
         closeConnection(fd);
@@ -193,6 +238,8 @@ void TcpServer::service(int fd)
     if (it == m_connections.end())
         return;
     const Channel::ReadResult result = it->second.channel.readAvailable();
+    if (result == Channel::ReadResult::Data)
+        it->second.heardAt = now();
     // A terminal names itself in its first frame and waits for the answer:
     // more than that from a stranger is refused before it is even decoded.
     if (it->second.terminal < 0 && it->second.channel.bytesRead() > kMaxBytesBeforeIdent) {
@@ -226,7 +273,7 @@ void TcpServer::handleFrame(int fd, Connection &conn, const Frame &frame)
             }
             const int old = fdOf(frame.terminal);
             if (old >= 0)
-                closeConnection(old); // the terminal came back from its address (it restarted)
+                closeConnection(old); // the terminal came back: its old link is gone
             conn.terminal = frame.terminal;
         }
         Frame ack { FrameType::Ack, frame.terminal, frame.command, 0, frame.sequence,

@@ -27,14 +27,29 @@ struct TerminalAdmission
 // With an admission list an identification is refused (the connection closed
 // without an acknowledgement) for a number not on it, from an address other
 // than the stored one, or for a terminal that is connected from another
-// address; the live connection stays. A terminal that comes back from its own
-// address replaces its old connection (it restarted). Without a list every
-// number is taken from any address (the simulator's and the tools' links).
+// address; the live connection stays. When every terminal on the list has its
+// address checked, a peer whose address is no terminal's is refused as soon as
+// it connects. Without a list every number is taken from any address (the
+// simulator's and the tools' links).
+//
+// The protocol carries no secret, so a host that shares a terminal's address
+// could otherwise take its link: a new connection from a terminal's address
+// replaces the live one only once the live one has closed or has been silent
+// for the link time-out (the terminal restarted, its old connection lost).
+// Each address may hold only a few connections that have not identified
+// themselves, so that one host cannot take every slot.
 class TcpServer
 {
 public:
     // Bytes a connection may send before it has identified itself.
     static constexpr std::uint64_t kMaxBytesBeforeIdent = 1024;
+    // Connections one address may hold before they identify themselves:
+    // room for the terminals behind one gateway connecting at once.
+    static constexpr std::size_t kMaxStrangersPerAddress = 16;
+    // How long a live terminal's connection must have been silent before a
+    // new connection may take its place; the monitor's keep-alive and
+    // polling make a live terminal speak far more often.
+    static constexpr std::chrono::seconds kDefaultLinkTimeout { 30 };
 
     std::function<void(std::uint16_t terminal)> onConnected;
     std::function<void(const Frame &frame)> onFrame;
@@ -47,6 +62,11 @@ public:
     // The list as the libraries' callers give it; numbers outside 0-65535
     // name no terminal and are left out.
     void setAdmission(const std::vector<TerminalAdmitido> &terminais);
+
+    void setLinkTimeout(Clock::duration timeout) { m_linkTimeout = timeout; }
+    // The clock of the server's waits (identification, link time-out, refusal
+    // log); the steady clock unless a test drives it.
+    void setClock(std::function<Clock::time_point()> clock) { m_clock = std::move(clock); }
 
     ~TcpServer();
 
@@ -81,8 +101,17 @@ private:
         Channel channel;
         int terminal = -1;
         Clock::time_point openedAt;
+        Clock::time_point heardAt; // when it last sent anything
         std::string peer; // the peer's IPv4 address, dotted
     };
+    Clock::time_point now() const { return m_clock ? m_clock() : Clock::now(); }
+    // Why a new connection from this address is not taken at all; empty when
+    // it is.
+    std::string refusalAtAccept(const std::string &peer) const;
+    // Whether the live connection has closed, as far as the socket knows
+    // before it is serviced.
+    bool hasClosed(int fd) const;
+    void logRefusal(const std::string &peer, const std::string &why);
     void handleFrame(int fd, Connection &conn, const Frame &frame);
     // Why this identification may not stand; empty when it may.
     std::string refusalOf(std::uint16_t terminal, const Connection &conn) const;
@@ -97,6 +126,8 @@ private:
     std::map<int, Connection> m_connections;
     std::optional<std::map<std::uint16_t, TerminalAdmission>> m_admission;
     std::map<std::string, Clock::time_point> m_lastRefusalLog;
+    Clock::duration m_linkTimeout = kDefaultLinkTimeout;
+    std::function<Clock::time_point()> m_clock;
     TrafegoZarvo m_closedTraffic;
 };
 

@@ -3,6 +3,7 @@
 // with the demo site's simulated terminals it configures all six.
 
 #include "../VariavelDeAmbiente.h"
+#include "ProgramaMonitor.h"
 
 #include <CCifrel.h>
 #include <modRegistry.h>
@@ -27,6 +28,9 @@
 
 namespace {
 
+using teste::esperarTexto;
+using teste::portaLivre;
+
 // What the demo command sets for its programs: an installation of its own in
 // the folder, and no display.
 QProcessEnvironment ambienteDemo(const QTemporaryDir &pasta)
@@ -36,20 +40,6 @@ QProcessEnvironment ambienteDemo(const QTemporaryDir &pasta)
     ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta.filePath(QStringLiteral("config")));
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return ambiente;
-}
-
-// Reads the program's output until it holds the text; false when the program
-// ended first or the generous limit passed.
-bool esperarTexto(QProcess &programa, QByteArray &saida, const QByteArray &texto)
-{
-    QDeadlineTimer limite(60000);
-    while (!saida.contains(texto)) {
-        if (programa.state() != QProcess::Running || limite.hasExpired())
-            return false;
-        programa.waitForReadyRead(500);
-        saida += programa.readAll();
-    }
-    return true;
 }
 
 // The database driver is a plugin, which only an application loads: one
@@ -78,15 +68,6 @@ bool abrirMonitor(QProcess &monitor, const QProcessEnvironment &ambiente, QByteA
     monitor.setProcessChannelMode(QProcess::MergedChannels);
     monitor.start(QStringLiteral(PORTARIS_MON), {});
     return monitor.waitForStarted() && esperarTexto(monitor, saida, "main window open");
-}
-
-// A TCP port nobody listens on now.
-quint16 portaLivre()
-{
-    QTcpServer servidor;
-    if (!servidor.listen(QHostAddress::LocalHost))
-        return 0;
-    return servidor.serverPort();
 }
 
 TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)

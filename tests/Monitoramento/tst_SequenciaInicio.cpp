@@ -1,4 +1,6 @@
+#include "../RegistroCapturado.h"
 #include "AmbienteInicio.h"
+#include "ProgramaMonitor.h"
 
 #include "RegistroDebug.h"
 #include "SequenciaInicio.h"
@@ -8,14 +10,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <functional>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
 
 using namespace teste;
+using platform::database::Conexao;
+using platform::database::ParametrosConexao;
 
 // Windows that answer at once and remember what was asked of them.
 class JanelasGravadoras : public IJanelasInicio
@@ -97,6 +106,41 @@ protected:
             QStringLiteral("SELECT COUNT(*) FROM TrilhaAuditoria WHERE TpEvento = 'LOGIN'"));
     }
 
+    void terminal(int numero, bool inativo = false)
+    {
+        QVariantList valores { numero, inativo };
+        valores.append(QVariantList(9, false));
+        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ZarvoInativo, ExibirFoto, "
+                            "Leitor1NegaVisitante, Leitor2NegaVisitante, CatUnidirecional, "
+                            "ReleSirene, DuracaoSirene, Leitor1BaixaAutomatica, "
+                            "Leitor2BaixaAutomatica, BalcaoBidirecional, UsaBiometria, "
+                            "EquipamentoBiometria, HabMsgVerLeitor2) "
+                            "VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
+            valores);
+    }
+
+    // This station's PORTARIS.INI: the terminals it leaves to others.
+    void deixarAOutraEstacao(std::initializer_list<int> numeros)
+    {
+        QFile ini(QDir(home()).filePath(QStringLiteral("PORTARIS.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[NaoCarregar]\n");
+        for (int n : numeros)
+            ini.write(QStringLiteral("ZARVO%1=1\n").arg(n).toLatin1());
+    }
+
+    // The terminals with rows left in a table, in order.
+    QList<int> terminaisCom(const QString &tabela, const QString &coluna)
+    {
+        QList<int> numeros;
+        auto r = conexao().consultar(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(coluna, tabela));
+        EXPECT_TRUE(r.ok());
+        for (; r.ok() && !r.eof(); r.proximo())
+            numeros.append(int(r.inteiro(coluna)));
+        return numeros;
+    }
+
     JanelasGravadoras janelas;
     bool jpeg = true;
     QString bibliotecaEmail;
@@ -105,6 +149,7 @@ protected:
 TEST_P(InicioMonitor, AStartWithTheStoredLanguageOpensTheMainWindowAndEmptiesWhatTerminalsReported)
 {
     idioma(QStringLiteral("3"));
+    terminal(1);
     exec(QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo) VALUES (1)"));
     EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
     EXPECT_EQ(janelas.idiomaPedido, 0);
@@ -278,6 +323,7 @@ TEST_P(InicioMonitor, TheLoginEntryIsWrittenOnlyWhenAnOperatorGotIn)
 TEST_P(InicioMonitor, PendingPassagesAreEmptiedOnlyWhenTurnsAreMonitored)
 {
     idioma(QStringLiteral("1"));
+    terminal(1);
     for (bool monitora : { false, true }) {
         exec(QStringLiteral("DELETE FROM BilhetesTemp"));
         exec(QStringLiteral(
@@ -286,6 +332,169 @@ TEST_P(InicioMonitor, PendingPassagesAreEmptiedOnlyWhenTurnsAreMonitored)
         exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { monitora });
         EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp")), monitora ? 0 : 1);
+    }
+}
+
+// Two stations on one database, each driving its own terminals (the other's
+// left out in its PORTARIS.INI): a start empties what its own terminals
+// reported and their pending turns, and leaves the other station's rows, and
+// those of an inactive terminal, alone.
+TEST_P(InicioMonitor, AStartEmptiesOnlyTheRowsOfThisStationsOwnTerminals)
+{
+    idioma(QStringLiteral("1"));
+    for (int n : { 1, 2, 3, 4 })
+        terminal(n);
+    terminal(5, true);
+    const auto preencher = [this] {
+        exec(QStringLiteral("DELETE FROM InformacaoZarvoOnline"));
+        exec(QStringLiteral("DELETE FROM BilhetesTemp"));
+        for (int n : { 1, 2, 3, 4, 5 }) {
+            exec(QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo) VALUES (?)"),
+                { n });
+            exec(QStringLiteral(
+                     "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)"),
+                { 100 + n, n, QDateTime::currentDateTime() });
+        }
+    };
+    const struct
+    {
+        std::initializer_list<int> deOutra;
+        QList<int> restam;
+    } estacoes[] = {
+        { { 1, 2 }, { 1, 2, 5 } }, // station B restarts: A's rows stay
+        { { 3, 4 }, { 3, 4, 5 } }, // station A restarts: B's rows stay
+        { {}, { 5 } }, // a site of one station
+    };
+    for (const auto &estacao : estacoes) {
+        SCOPED_TRACE(::testing::PrintToString(estacao.restam));
+        preencher();
+        deixarAOutraEstacao(estacao.deOutra);
+        ASSERT_EQ(iniciar(), FimInicio::JanelaAberta);
+        EXPECT_EQ(
+            terminaisCom(QStringLiteral("InformacaoZarvoOnline"), QStringLiteral("NumeroZarvo")),
+            estacao.restam);
+        EXPECT_EQ(terminaisCom(QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo")),
+            estacao.restam);
+    }
+}
+
+// A start whose link to the database server travels a network without
+// being encrypted and verified says so once in its log and goes on; a file
+// or the server's local socket says nothing.
+TEST_P(InicioMonitor, AnUnprotectedLinkToTheServerIsLoggedOnceAtStart)
+{
+    idioma(QStringLiteral("1"));
+    const auto &p = m_banco->parametros();
+    const QString porta = p.local.section(QLatin1Char(':'), -1);
+    for (const bool rede : { false, true }) {
+        if (rede && !postgres())
+            continue;
+        SCOPED_TRACE(rede);
+        if (rede) {
+            ASSERT_TRUE(modDataBase::GravarConexao(QStringLiteral("127.0.0.1:") + porta, p.usuario,
+                p.senha, QStringLiteral("SQLOLEDB.1")));
+        }
+        teste::RegistroCapturado registro;
+        ASSERT_EQ(iniciar(), FimInicio::JanelaAberta);
+        EXPECT_EQ(registro.linhas.filter(QStringLiteral("is not encrypted")).size(), rede ? 1 : 0)
+            << registro.linhas.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Two monitor programs on one database, station A driving terminals 1 and 2,
+// station B 3 and 4: while A runs, B's start empties its own terminals' rows
+// and leaves A's pending passages and terminal information alone.
+TEST_P(InicioMonitor, TwoMonitorProgramsOnOneDatabaseEachClearOnlyTheirOwnRows)
+{
+    idioma(QStringLiteral("1"));
+    for (int n : { 1, 2, 3, 4 })
+        terminal(n);
+    exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?, Comunicacao = 2, "
+                        "PortaTCP = ?"),
+        { true, int(portaLivre()) });
+    // The programs open the site's database by its name, "portaris": on the
+    // server, a copy of the test's, dropped at the end.
+    std::optional<Conexao> servidor;
+    if (postgres()) {
+        ParametrosConexao p = m_banco->parametros();
+        conexao().fechar();
+        servidor.emplace();
+        const QString modelo = p.banco;
+        p.banco = QStringLiteral("postgres");
+        ASSERT_TRUE(servidor->abrir(p).ok());
+        ASSERT_TRUE(
+            servidor->executar(QStringLiteral("CREATE DATABASE portaris TEMPLATE ") + modelo).ok());
+        p.banco = QStringLiteral("portaris");
+        ASSERT_TRUE(conexao().abrir(p).ok());
+    }
+    const auto apagarCopia = qScopeGuard([this, &servidor] {
+        if (!servidor)
+            return;
+        conexao().fechar();
+        (void)servidor->executar(QStringLiteral("DROP DATABASE IF EXISTS portaris WITH (FORCE)"));
+    });
+    const auto pendentes = [this](std::initializer_list<int> numeros) {
+        for (int n : numeros) {
+            exec(QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo) VALUES (?)"),
+                { n });
+            exec(QStringLiteral(
+                     "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)"),
+                { 100 + n, n, QDateTime::currentDateTime() });
+        }
+    };
+
+    // Each station's installation: the site's settings (this test's, which
+    // name its database), and its own PORTARIS.INI.
+    const auto estacao = [this](QTemporaryDir &pasta, const QByteArray &outras) {
+        EXPECT_TRUE(QFile::copy(QDir(home()).filePath(QStringLiteral("registry.ini")),
+            pasta.filePath(QStringLiteral("registry.ini"))));
+        QFile ini(pasta.filePath(QStringLiteral("PORTARIS.INI")));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[NaoCarregar]\n" + outras);
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("PORTARIS_HOME"), pasta.path());
+        ambiente.insert(
+            QStringLiteral("XDG_CONFIG_HOME"), pasta.filePath(QStringLiteral("config")));
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return ambiente;
+    };
+    QTemporaryDir pastaA, pastaB;
+    ASSERT_TRUE(pastaA.isValid() && pastaB.isValid());
+    QProcess a, b;
+    for (QProcess *p : { &a, &b })
+        p->setProcessChannelMode(QProcess::MergedChannels);
+    a.setProcessEnvironment(estacao(pastaA, "ZARVO3=1\nZARVO4=1\n"));
+    b.setProcessEnvironment(estacao(pastaB, "ZARVO1=1\nZARVO2=1\n"));
+
+    pendentes({ 3, 4 }); // left by B's last run
+    QByteArray saidaA, saidaB;
+    a.start(QStringLiteral(PORTARIS_MON), {});
+    ASSERT_TRUE(a.waitForStarted());
+    ASSERT_TRUE(esperarTexto(a, saidaA, "main window open")) << saidaA.toStdString();
+    pendentes({ 1, 2 }); // A's terminals at work
+    EXPECT_EQ(terminaisCom(QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo")),
+        (QList<int> { 1, 2, 3, 4 }));
+
+    // B restarts while A runs. (On this one machine B cannot listen on the
+    // port A holds; its start is what matters here.)
+    b.start(QStringLiteral(PORTARIS_MON), {});
+    ASSERT_TRUE(b.waitForStarted());
+    ASSERT_TRUE(esperarTexto(b, saidaB, "communication mode")) << saidaB.toStdString();
+    EXPECT_TRUE(saidaB.contains("pending passages of this station's terminals cleared"))
+        << saidaB.toStdString();
+    for (const auto &[tabela, coluna] : { std::pair { "InformacaoZarvoOnline", "NumeroZarvo" },
+             std::pair { "BilhetesTemp", "NumZarvo" } })
+        EXPECT_EQ(terminaisCom(QLatin1String(tabela), QLatin1String(coluna)), (QList<int> { 1, 2 }))
+            << tabela;
+    EXPECT_EQ(a.state(), QProcess::Running) << saidaA.toStdString();
+
+    for (QProcess *p : { &a, &b }) {
+        if (p->state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+        if (!p->waitForFinished(30000)) {
+            p->kill();
+            p->waitForFinished(10000);
+        }
     }
 }
 

@@ -292,6 +292,73 @@ TEST(ConexaoTls, TheModeAndTheCaFileDecideWhetherAPlainServerIsAccepted)
     }
 }
 
+// What a link's protection makes the programs log at their start.
+TEST(ConexaoTls, OnlyALinkOverANetworkThatIsNotEncryptedAndVerifiedIsWarnedOf)
+{
+    const struct
+    {
+        ProtecaoLink link;
+        const char *aviso; // a part of the line; null: none
+    } casos[] = {
+        { { false, false, false }, nullptr }, // a file, or the server's local socket
+        { { true, false, false }, "is not encrypted" },
+        { { true, true, false }, "certificate is not verified" },
+        { { true, true, true }, nullptr },
+    };
+    for (const auto &caso : casos) {
+        const QString aviso = caso.link.aviso();
+        SCOPED_TRACE(aviso.toStdString());
+        if (!caso.aviso) {
+            EXPECT_TRUE(aviso.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(aviso.contains(QLatin1String(caso.aviso)));
+        // It says how to mend it, with the settings' own names.
+        EXPECT_TRUE(aviso.contains(QLatin1String("\"DB SSL Mode\" to verify-full")));
+        EXPECT_TRUE(aviso.contains(QLatin1String("\"DB CA File\"")));
+    }
+}
+
+// The link as the server sees it: the test server speaks no TLS, so over
+// TCP with the default mode the link is plain; through the server's local
+// socket, and for a SQLite file, no network carries it.
+TEST(ConexaoTls, TheLinksProtectionIsReadFromTheServer)
+{
+    auto servidor = BancoDeTeste::servidorPostgreSQL();
+    if (!servidor) {
+        if (BancoDeTeste::postgreSQLObrigatorio())
+            FAIL() << "no PostgreSQL server for the test run";
+        GTEST_SKIP() << "no PostgreSQL server";
+    }
+    servidor->banco = QStringLiteral("postgres");
+    const QString porta = servidor->local.section(QLatin1Char(':'), -1);
+    for (const QString &local :
+        QStringList { servidor->local, QStringLiteral("127.0.0.1:") + porta }) {
+        SCOPED_TRACE(local.toStdString());
+        ParametrosConexao p = *servidor;
+        p.local = local;
+        Conexao c;
+        ASSERT_TRUE(c.abrir(p).ok());
+        const auto protecao = c.protecaoLink();
+        ASSERT_TRUE(protecao.ok()) << protecao.erro().mensagem.toStdString();
+        const bool tcp = local.startsWith(QLatin1String("127."));
+        EXPECT_EQ(protecao->rede, tcp);
+        EXPECT_FALSE(protecao->cifrado);
+        EXPECT_FALSE(protecao->verificado);
+    }
+
+    QTemporaryDir pasta;
+    Conexao arquivo;
+    ParametrosConexao p;
+    p.provedor = QStringLiteral("SQLite");
+    p.local = pasta.filePath(QStringLiteral("Portaris.db"));
+    p.criarArquivo = true;
+    ASSERT_TRUE(arquivo.abrir(p).ok());
+    const auto protecao = arquivo.protecaoLink();
+    ASSERT_TRUE(protecao.ok());
+    EXPECT_FALSE(protecao->rede);
+}
+
 TEST(Conexao, UnknownProviderOrMissingFileIsRefused)
 {
     Conexao c;

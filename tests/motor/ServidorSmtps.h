@@ -80,10 +80,17 @@ private:
     bool m_pronto = false;
 };
 
+// The steps of the dialogue at which the server can fall silent.
+enum class PassoSmtp { Nenhum, Saudacao, Auth, Data, Ponto, Quit };
+
 class ServidorSmtps : public QObject
 {
 public:
-    explicit ServidorSmtps(const QSslConfiguration &tls)
+    // calarEm: the step at which the server's first connection to reach it
+    // gets no answer, ever (the connection stays open); later ones are
+    // answered.
+    explicit ServidorSmtps(const QSslConfiguration &tls, PassoSmtp calarEm = PassoSmtp::Nenhum)
+        : m_calarEm(calarEm)
     {
         m_servidor.setSslConfiguration(tls);
         m_servidor.listen(QHostAddress::LocalHost);
@@ -98,13 +105,24 @@ public:
     QList<QByteArray> comandos; // every line outside a mail's data
     QByteArray credenciais; // the PLAIN answer, decoded
     QList<QByteArray> mensagens; // the data of every mail, without its end
+    bool calado = false; // the silent step was reached
 
 private:
+    // True when this step is the one to keep silent at (once).
+    bool calar(PassoSmtp passo)
+    {
+        if (passo != m_calarEm)
+            return false;
+        m_calarEm = PassoSmtp::Nenhum;
+        calado = true;
+        return true;
+    }
     void atender(QTcpSocket *socket)
     {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ler(socket); });
-        socket->write("220 teste ESMTP\r\n");
+        if (!calar(PassoSmtp::Saudacao))
+            socket->write("220 teste ESMTP\r\n");
     }
     void ler(QTcpSocket *socket)
     {
@@ -117,7 +135,8 @@ private:
                 mensagens << m_entrada.left(fim + 2);
                 m_entrada.remove(0, fim + 5);
                 m_dados = false;
-                socket->write("250 recebido\r\n");
+                if (!calar(PassoSmtp::Ponto))
+                    socket->write("250 recebido\r\n");
                 continue;
             }
             const qsizetype fim = m_entrada.indexOf("\r\n");
@@ -139,6 +158,8 @@ private:
             socket->write("235 aceito\r\n");
         } else if (verbo == "EHLO") {
             socket->write("250-teste\r\n250 AUTH PLAIN\r\n");
+        } else if (verbo == "AUTH" && calar(PassoSmtp::Auth)) {
+            // no answer
         } else if (verbo == "AUTH") {
             const QByteArray inicial = partes.value(2);
             if (inicial.isEmpty()) {
@@ -148,6 +169,10 @@ private:
                 credenciais = QByteArray::fromBase64(inicial);
                 socket->write("235 aceito\r\n");
             }
+        } else if (verbo == "DATA" && calar(PassoSmtp::Data)) {
+            // no answer
+        } else if (verbo == "QUIT" && calar(PassoSmtp::Quit)) {
+            // no answer
         } else if (verbo == "DATA") {
             m_dados = true;
             socket->write("354 envie\r\n");
@@ -160,6 +185,7 @@ private:
     }
 
     QSslServer m_servidor;
+    PassoSmtp m_calarEm;
     QByteArray m_entrada;
     bool m_dados = false;
     bool m_esperaCredenciais = false;

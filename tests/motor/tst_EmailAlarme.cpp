@@ -2,6 +2,7 @@
 // account in the settings store, the sending through libcurl to a local
 // implicit-TLS server, and a mail server that does not answer while the
 // polling loop runs against the simulator, on databases of both engines.
+#include "../RegistroCapturado.h"
 #include "../console/PessoaOnlineTeste.h"
 #include "AmbienteMotor.h"
 #include "ServidorSmtps.h"
@@ -65,6 +66,19 @@ struct MailRecebido
     QString corpo;
 };
 
+// The alarm account on a local test server, trusting the CA file given.
+EmailAlarme::Conta contaLocal(quint16 porta, const QString &arquivoCA)
+{
+    EmailAlarme::Conta c;
+    c.Ativo = true;
+    c.Servidor = QStringLiteral("127.0.0.1");
+    c.Porta = porta;
+    c.Usuario = QStringLiteral("alarme@portaris.example");
+    c.Senha = QStringLiteral("segredo-da-conta");
+    c.ArquivoCA = arquivoCA;
+    return c;
+}
+
 class Alarme : public TesteMotor
 {
 protected:
@@ -117,14 +131,7 @@ protected:
     }
     EmailAlarme::Conta conta(quint16 porta, bool confiavel = true) const
     {
-        EmailAlarme::Conta c;
-        c.Ativo = true;
-        c.Servidor = QStringLiteral("127.0.0.1");
-        c.Porta = porta;
-        c.Usuario = QStringLiteral("alarme@portaris.example");
-        c.Senha = QStringLiteral("segredo-da-conta");
-        c.ArquivoCA = confiavel ? s_certificado->arquivo() : QString();
-        return c;
+        return contaLocal(porta, confiavel ? s_certificado->arquivo() : QString());
     }
     QSslConfiguration tls() const { return s_certificado->tls(); }
     // What the main window's handler of EnviarEmail does, its debug lines into the
@@ -416,6 +423,96 @@ TEST(EnviadorEmailAlarme, AFullQueueDropsAndTheEndAbandonsTheAttempt)
     }
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(resultados, 0);
+}
+
+// The sender on its own against a local server that falls silent at one
+// step of the dialogue.
+class EsperasDoEnvio : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_certificado = std::make_unique<CertificadoTeste>(); }
+    static void TearDownTestSuite() { s_certificado.reset(); }
+    void SetUp() override
+    {
+        garantirAplicacao();
+        ASSERT_TRUE(s_certificado->pronto()) << "openssl could not make the test certificate";
+        ASSERT_TRUE(QSslSocket::supportsSsl());
+    }
+
+    static EmailAlarme::Conta conta(quint16 porta, qint32 limite)
+    {
+        EmailAlarme::Conta c = contaLocal(porta, s_certificado->arquivo());
+        c.TempoLimiteSegundos = limite;
+        return c;
+    }
+    static EmailAlarme::Mensagem mensagem(const QString &assunto)
+    {
+        return { QStringLiteral("a@site.example"), QStringLiteral("alarme@portaris.example"),
+            assunto, QStringLiteral("Corpo") };
+    }
+
+    static inline std::unique_ptr<CertificadoTeste> s_certificado;
+    QObject dono;
+};
+
+// Wherever the server falls silent, the message's attempt ends within the
+// account's time limit (here 1 s, far below libcurl's own two minutes, which
+// the generous wait of the test would not see through), and the next alarm
+// is sent after it. Silence after the final dot is a failure, though the
+// server holds the data; silence at QUIT is not, the message having been
+// taken.
+TEST_F(EsperasDoEnvio, AServerSilentAtAnyStepHoldsAMailNoLongerThanTheTimeLimit)
+{
+    const struct
+    {
+        PassoSmtp passo;
+        bool entregue; // the first message's outcome is a success
+        qsizetype dados; // mails whose data the server received
+    } passos[] = {
+        { PassoSmtp::Saudacao, false, 1 },
+        { PassoSmtp::Auth, false, 1 },
+        { PassoSmtp::Data, false, 1 },
+        { PassoSmtp::Ponto, false, 2 },
+        { PassoSmtp::Quit, true, 2 },
+    };
+    for (const auto &[passo, entregue, dados] : passos) {
+        SCOPED_TRACE(static_cast<int>(passo));
+        ServidorSmtps servidor(s_certificado->tls(), passo);
+        EnviadorEmailAlarme enviador;
+        QStringList resultados;
+        for (const char *assunto : { "primeiro", "segundo" })
+            ASSERT_TRUE(
+                enviador.Enviar(conta(servidor.porta(), 1), mensagem(QString::fromLatin1(assunto)),
+                    &dono, [&resultados](const QString &erro) { resultados << erro; }));
+        ASSERT_TRUE(esperarEmail([&] { return resultados.size() == 2; }))
+            << "the sending did not end; server silent: " << servidor.calado;
+        EXPECT_TRUE(servidor.calado);
+        EXPECT_EQ(resultados[0].isEmpty(), entregue) << resultados[0].toStdString();
+        EXPECT_TRUE(resultados[1].isEmpty()) << resultados[1].toStdString();
+        EXPECT_EQ(servidor.mensagens.size(), dados);
+    }
+}
+
+// At the program's end a mail whose server keeps silent at QUIT, with a long
+// time limit, is left behind after a few seconds, with a log line, instead of
+// holding the end for the time limit; its outcome came before.
+TEST_F(EsperasDoEnvio, TheEndAbandonsAMailStillWaitingOnItsServer)
+{
+    ServidorSmtps servidor(s_certificado->tls(), PassoSmtp::Quit);
+    teste::RegistroCapturado registro;
+    QStringList resultados;
+    {
+        EnviadorEmailAlarme enviador;
+        ASSERT_TRUE(
+            enviador.Enviar(conta(servidor.porta(), 600), mensagem(QStringLiteral("alarme")), &dono,
+                [&resultados](const QString &erro) { resultados << erro; }));
+        ASSERT_TRUE(esperarEmail([&] { return servidor.calado && resultados.size() == 1; }));
+        EXPECT_TRUE(resultados[0].isEmpty()) << resultados[0].toStdString();
+        EXPECT_EQ(enviador.Pendentes(), 1u);
+    }
+    EXPECT_EQ(registro.linhas.filter(QStringLiteral("abandoned")).size(), 1)
+        << registro.linhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(servidor.mensagens.size(), 1);
 }
 
 TEST(EmailAlarmeConta, TheAccountIsReadFromTheStoreWithItsPasswordEnciphered)

@@ -268,9 +268,11 @@ TEST_P(AdmissaoTCP, ATerminalSavedThroughTheRegisterIsAdmittedFromItsAddressOnly
                 || !recusas.de(QLatin1String(origem)).isEmpty();
         })) << recusas.linhas().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(contexto.Tcp()->Conectado(3) == 1, admitido);
+        // Every terminal's address checked: a peer at none of them is cut
+        // off as it connects.
         if (!admitido) {
             EXPECT_TRUE(recusas.de(QLatin1String(origem))
-                            .endsWith(QStringLiteral("its stored address is 127.0.0.1")));
+                            .endsWith(QStringLiteral("not the address of any terminal")));
         }
         modZarvo2K::FinalizarComunicacao(contexto);
     }

@@ -74,6 +74,7 @@ class Admissao : public ::testing::Test
 protected:
     void SetUp() override
     {
+        servidor.setClock([this] { return agora; });
         std::string erro;
         ASSERT_TRUE(servidor.listen(0, erro)) << erro;
         servidor.onRefusal = [this](const std::string &linha) {
@@ -98,6 +99,8 @@ protected:
         return c;
     }
 
+    // The server's clock, moved by the tests.
+    Clock::time_point agora = Clock::now();
     TcpServer servidor;
     std::vector<std::string> recusas;
 };
@@ -115,13 +118,24 @@ TEST_F(Admissao, ATerminalIsTakenOnlyFromItsStoredAddress)
         { "registered, from its address", { { 5, "*", true } }, 5, true, "" },
         { "a number not registered", { { 5, "*", true } }, 6, false,
             "terminal 6: not a registered terminal" },
-        { "another address", { { 5, "10.0.0.9", true } }, 5, false,
+        // Terminal 9, unchecked, lets any peer as far as the identification.
+        { "another address", { { 5, "10.0.0.9", true }, { 9, "10.0.0.8", false } }, 5, false,
             "terminal 5: its stored address is 10.0.0.9" },
-        { "no stored address", { { 5, "", true } }, 5, false,
+        { "no stored address", { { 5, "", true }, { 9, "10.0.0.8", false } }, 5, false,
             "terminal 5: its stored address is missing" },
         { "address check switched off", { { 5, "10.0.0.9", false } }, 5, true, "" },
-        { "a stored address with blanks is no address", { { 5, " *", true } }, 5, false,
+        { "a stored address with blanks is no address",
+            { { 5, " *", true }, { 9, "10.0.0.8", false } }, 5, false,
             "terminal 5: its stored address is missing" },
+        // Every terminal checked: a peer at no terminal's address is cut off
+        // as it connects; at another terminal's, it may still not be this one.
+        { "every address checked, the peer's is none of them",
+            { { 5, "10.0.0.9", true }, { 6, "10.0.0.8", true } }, 5, false,
+            "not the address of any terminal" },
+        { "every address checked, the peer's is another terminal's",
+            { { 5, "10.0.0.9", true }, { 6, "*", true } }, 5, false,
+            "terminal 5: its stored address is 10.0.0.9" },
+        { "no terminal admitted at all", {}, 5, false, "not the address of any terminal" },
     };
     std::uint16_t n = 0;
     for (const auto &c : casos) {
@@ -163,10 +177,80 @@ TEST_F(Admissao, TheLiveConnectionStaysWhenAnotherClaimsItsNumber)
     EXPECT_TRUE(servidor.isConnected(5));
     EXPECT_EQ(primeiro->resposta(), std::nullopt) << "the live connection is untouched";
 
-    // The terminal itself, restarted, comes back from its own address.
+    // The terminal itself, restarted, comes back from its own address once
+    // its old connection has been silent for the link time-out.
+    agora += TcpServer::kDefaultLinkTimeout;
     auto denovo = conectado(5, "127.0.0.1");
     EXPECT_EQ(respostaDe(*primeiro), std::optional<bool>(false)) << "the old connection is closed";
     EXPECT_TRUE(servidor.isConnected(5));
+}
+
+// Another host at a terminal's address (or a terminal behind a gateway that
+// another one shares) cannot take a link that is alive: the live connection
+// stays while it has been heard within the link time-out, and gives way once
+// it has been silent that long or has closed.
+TEST_F(Admissao, ANewConnectionFromTheTerminalsAddressWaitsForTheLiveOneToFallSilent)
+{
+    servidor.setAdmission({ TerminalAdmitido { 5, "127.0.0.1", true } });
+    auto vivo = conectado(5, "127.0.0.1");
+
+    agora += TcpServer::kDefaultLinkTimeout - std::chrono::seconds(1);
+    vivo->identificar(5); // anything it sends counts: it is heard now
+    EXPECT_EQ(respostaDe(*vivo), std::optional<bool>(true));
+    agora += std::chrono::seconds(2);
+    {
+        Cliente outro(servidor.port(), "127.0.0.1");
+        outro.identificar(5);
+        EXPECT_EQ(respostaDe(outro), std::optional<bool>(false));
+    }
+    ASSERT_EQ(recusas.size(), 1u);
+    EXPECT_EQ(recusas[0],
+        "TCP connection from 127.0.0.1 refused: terminal 5: its connection from this address is "
+        "alive");
+    EXPECT_EQ(vivo->resposta(), std::nullopt) << "the live connection is untouched";
+    EXPECT_TRUE(servidor.isConnected(5));
+
+    // Closed by its end, it gives way at once, though not yet serviced.
+    vivo.reset();
+    auto novo = conectado(5, "127.0.0.1");
+    EXPECT_TRUE(servidor.isConnected(5));
+
+    // Silent for the link time-out, it gives way too.
+    agora += TcpServer::kDefaultLinkTimeout;
+    auto terceiro = conectado(5, "127.0.0.1");
+    EXPECT_EQ(respostaDe(*novo), std::optional<bool>(false)) << "the silent one is closed";
+}
+
+// One address holds only so many connections that have not named
+// themselves; a further one is closed as it comes, and other addresses, the
+// terminals among them, are still served.
+TEST_F(Admissao, OneAddressCannotHoldEverySlotUnidentified)
+{
+    servidor.setAdmission({ TerminalAdmitido { 5, "127.0.0.9", false } });
+    std::vector<std::unique_ptr<Cliente>> estranhos;
+    for (std::size_t i = 0; i < TcpServer::kMaxStrangersPerAddress; ++i)
+        estranhos.push_back(std::make_unique<Cliente>(servidor.port(), "127.0.0.8"));
+    for (int i = 0; i < 200 && servidor.connectionFds().size() < estranhos.size(); ++i)
+        servidor.pump(10);
+    ASSERT_EQ(servidor.connectionFds().size(), estranhos.size());
+
+    Cliente mais(servidor.port(), "127.0.0.8");
+    EXPECT_EQ(respostaDe(mais), std::optional<bool>(false));
+    EXPECT_EQ(servidor.connectionFds().size(), estranhos.size());
+    ASSERT_EQ(recusas.size(), 1u);
+    EXPECT_EQ(recusas[0],
+        "TCP connection from 127.0.0.8 refused: 16 of its connections have not identified "
+        "themselves");
+
+    auto terminal = conectado(5, "127.0.0.9");
+    EXPECT_TRUE(servidor.isConnected(5));
+    // One that names itself frees its address's place.
+    estranhos[0]->identificar(5);
+    EXPECT_EQ(respostaDe(*estranhos[0]), std::optional<bool>(false));
+    auto outro = std::make_unique<Cliente>(servidor.port(), "127.0.0.8");
+    for (int i = 0; i < 200 && servidor.connectionFds().size() < estranhos.size() + 1; ++i)
+        servidor.pump(10);
+    EXPECT_EQ(outro->resposta(), std::nullopt) << "taken and waiting for its identification";
 }
 
 TEST_F(Admissao, RefusalsAreLoggedOncePerPeerAndMinute)
