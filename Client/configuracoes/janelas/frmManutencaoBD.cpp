@@ -26,7 +26,7 @@ constexpr qint32 kBilhetes = 3204;
 constexpr qint32 kVisitantes = 3205;
 constexpr qint32 kNotaVisitantes = 3206;
 constexpr qint32 kPeriodo = 3207;
-constexpr qint32 kAte = 11;
+constexpr qint32 kAteManutencao = 11;
 
 } // namespace
 
@@ -88,7 +88,7 @@ frmManutencaoBD::frmManutencaoBD(ContextoCliente &contexto, QWidget *parent)
     modInternacional::DefinirTag(*chkVisitantes, kVisitantes);
     modInternacional::DefinirTag(*Label4, kNotaVisitantes);
     modInternacional::DefinirTag(*Label2, kPeriodo);
-    modInternacional::DefinirTag(*Label3, kAte);
+    modInternacional::DefinirTag(*Label3, kAteManutencao);
     modInternacional::DefinirTag(*cmdExcluir, kExcluir);
     modInternacional::DefinirTag(*cmdCancelar, kCancelar);
     modInternacional::TraduzirFormulario(*this);
