@@ -15,6 +15,7 @@
 #   bench/executar.sh visitas [build dir] [options]     the registered visits over a month
 #   bench/executar.sh auditoria [build dir] [options]   the audit-trail report over a month
 #   bench/executar.sh refeicoes [build dir] [options]   the meal rows to CSV and workbook files
+#   bench/executar.sh coleta [build dir] [records]    a full diskette's records stored
 #   bench/executar.sh parar                              stop the bench's server
 # The SQLite fixture is a file in the cache folder; the PostgreSQL fixture is
 # a database on a private server of the bench's own, started on first use and
@@ -35,6 +36,10 @@ fi
 case "${1:-}" in
 polling | fila | exportacao | visitantes | relatorio | rastreamento | presenca | contagem | eventos | visitas | auditoria | refeicoes)
     programa="bench_$1"
+    shift
+    ;;
+coleta)
+    programa=bench_ColetaDisquete
     shift
     ;;
 layouts)
