@@ -40,6 +40,15 @@ ErroBanco Bloquear(Conexao &conexao, qint32 codPessoa)
     return bloquearPessoa(conexao, codPessoa);
 }
 
+ErroBanco ReservarEscrita(Conexao &conexao)
+{
+    if (!conexao.emTransacao())
+        return ErroBanco::outro(QStringLiteral("the write lock needs an open transaction"));
+    if (conexao.motor() == Motor::PostgreSQL)
+        return {};
+    return conexao.executar(QStringLiteral("UPDATE Bilhetes SET Ordem = Ordem WHERE 1 = 0")).erro;
+}
+
 ResultadoBanco<qint32> Proxima(Conexao &conexao, qint32 codPessoa)
 {
     if (!conexao.emTransacao())

@@ -20,6 +20,12 @@ namespace OrdemBilhete {
 // it again in the same transaction is harmless.
 platform::database::ErroBanco Bloquear(platform::database::Conexao &conexao, qint32 codPessoa);
 
+// The write lock of a transaction that reads before its first write, taken
+// at once: on SQLite, once another station has written, such a transaction
+// could no longer write at all; on PostgreSQL nothing is needed, as rows are
+// locked when they are written. Must run inside an open transaction.
+platform::database::ErroBanco ReservarEscrita(platform::database::Conexao &conexao);
+
 platform::database::ResultadoBanco<qint32> Proxima(
     platform::database::Conexao &conexao, qint32 codPessoa);
 

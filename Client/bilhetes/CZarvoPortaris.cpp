@@ -2,6 +2,7 @@
 
 #include <Transacao.h>
 #include <shared/GravadorBilhete.h>
+#include <shared/OrdemBilhete.h>
 #include <shared/modINI.h>
 
 #include <QRegularExpression>
@@ -109,6 +110,13 @@ bool CZarvoPortaris::SalvarBilhetes()
         Transacao t(m_conexao);
         if (!t.ativa()) {
             falha(t.erro());
+            return false;
+        }
+        // A batch reads terminals and cards before it writes: a monitor
+        // storing a passage in between would otherwise leave it unable to
+        // write on SQLite.
+        if (const ErroBanco e = OrdemBilhete::ReservarEscrita(m_conexao); !e.ok()) {
+            falha(e);
             return false;
         }
         // Read once per batch: nothing of a terminal changes what a record

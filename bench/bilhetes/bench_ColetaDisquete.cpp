@@ -60,8 +60,8 @@ std::vector<CBilhete> Disquete(qint64 n)
 
 bool Limpar(Conexao &c, QString &erro)
 {
-    return bench::passoFixture(c, QStringLiteral("DELETE FROM Bilhetes WHERE DataHora >= ?"),
-        erro, { QDateTime(InicioDoDisquete, QTime(0, 0)) });
+    return bench::passoFixture(c, QStringLiteral("DELETE FROM Bilhetes WHERE DataHora >= ?"), erro,
+        { QDateTime(InicioDoDisquete, QTime(0, 0)) });
 }
 
 // The floor: as many rows, one transaction, one statement kept prepared.
@@ -114,7 +114,7 @@ void Passagens(const ParametrosConexao &parametros, const std::atomic<bool> &ati
         const Execucao e = c.executar(
             QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
                            "DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
-            { FixtureDecisao::PessoaSemRegistros, QVariant(QMetaType::fromType<int>()), 10, 2,
+            { FixtureDecisao::PessoaSemRegistros, QVariant(QMetaType::fromType<int>()), 10, 1,
                 inicio.addSecs(m.gravadas), qint32(m.gravadas + 1) });
         const double ms = bench::microssegundos(bench::Relogio::now() - t0) / 1000;
         if (!e.ok()) {
@@ -167,7 +167,8 @@ int main(int argc, char **argv)
         if (!monitor.erro.isEmpty())
             return parar(QStringLiteral("the monitor's connection: ") + monitor.erro);
         if (coleta.TotalBilhetesSalvos() != n)
-            return parar(QStringLiteral("%1 of %2 records stored").arg(coleta.TotalBilhetesSalvos()).arg(n));
+            return parar(
+                QStringLiteral("%1 of %2 records stored").arg(coleta.TotalBilhetesSalvos()).arg(n));
         if (!Limpar(conexao, erro))
             return parar(erro);
         std::printf("%-10s  records %lld  floor %7.3f s  store %7.3f s  razao %5.2f  "

@@ -14,6 +14,8 @@
 #include "RegistroJanelas.h"
 #include "modDisk.h"
 
+#include <Transacao.h>
+#include <shared/GravadorBilhete.h>
 #include <shared/modInternacional.h>
 
 #include <gtest/gtest.h>
@@ -491,6 +493,56 @@ TEST_P(ColetaDisquete, ADatabaseFailureIsMessage3092AndTheCopyKeepsTheRecords)
     EXPECT_EQ(roteiro->pedidos[1].botoes, 0x10);
     ASSERT_EQ(drive.copiasFeitas().size(), 1);
     EXPECT_EQ(conteudo(QDir(drive.copias).filePath(drive.copiasFeitas().front())).size(), 512 + 16);
+}
+
+// A monitor on another connection stores a passage just as the store of a
+// diskette, having read its terminals and cards, is about to write: the
+// passage waits for the batch or goes in before it, and the store still
+// stores every record.
+TEST_P(ColetaDisquete, AMonitorsPassageWhileTheRecordsAreStoredNeitherFailsTheStoreNorIsLost)
+{
+    platform::database::ParametrosConexao p = m_banco->parametros();
+    p.esperaBloqueioMs = 100;
+    platform::database::Conexao monitor;
+    ASSERT_TRUE(monitor.abrir(p).ok());
+    struct AntesDaEscrita : platform::database::ObservadorComandos
+    {
+        platform::database::Conexao *monitor = nullptr;
+        bool leu = false, feito = false, passagemGravada = false;
+        void comando(const QString &sql, const QVariantList &) override
+        {
+            const bool escrita = !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+            leu |= !escrita;
+            if (!escrita || !leu || feito)
+                return;
+            feito = true;
+            // Numbered as the monitor numbers its passages, under the
+            // person's lock.
+            platform::database::Transacao t(*monitor);
+            passagemGravada = t.ativa()
+                && GravadorBilhete::Inserir(
+                    *monitor, { 1, 10, 5, 1, QDateTime(QDate(2024, 3, 4), QTime(7, 0)) })
+                       .ok()
+                && t.confirmar().ok();
+        }
+    } observador;
+    observador.monitor = &monitor;
+    conexao().definirObservador(&observador);
+    coletar(registro(10, 5, 3, 24, 8, 5, "0000001234567890", 1)
+        + registro(11, 5, 3, 24, 17, 30, "0000001234567890", 1));
+    conexao().definirObservador(nullptr);
+    ASSERT_TRUE(observador.feito);
+    ASSERT_GE(roteiro->pedidos.size(), 1);
+    EXPECT_TRUE(roteiro->pedidos.back().texto.contains(QStringLiteral("Bilhetes Salvos: 2")))
+        << roteiro->pedidos.back().texto.toStdString();
+    // Whether the passage went in before the batch or was refused while it
+    // held the file, no record of the diskette is lost or shares a number.
+    const auto r = conexao().consultar(
+        QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT Ordem) AS o FROM Bilhetes "
+                       "WHERE COD_PESSOA = ?"),
+        { 1 });
+    EXPECT_EQ(r.inteiro(QStringLiteral("n")), 2 + (observador.passagemGravada ? 1 : 0));
+    EXPECT_EQ(r.inteiro(QStringLiteral("o")), r.inteiro(QStringLiteral("n")));
 }
 
 TEST_P(ColetaDisquete, TheToolRunsTheCommandAndOpensNoWindow)
