@@ -295,7 +295,11 @@ TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
     abrirSitioSimulado(pasta, ambiente, simulador, monitor, saida);
     if (HasFatalFailure())
         return;
-    (void)esperarConfigurados(pasta, monitor, saida, { 1, 6 });
+    // Every terminal through its configuration before the database is held:
+    // a terminal still being configured would wait on the held file at each
+    // of its own writes, and on a loaded machine hold the passages' visits
+    // past the wait below.
+    (void)esperarConfigurados(pasta, monitor, saida, { 1, 2, 3, 4, 5, 6 });
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     const AplicacaoDoDriver aplicacao;
