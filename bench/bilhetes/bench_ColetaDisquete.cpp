@@ -4,7 +4,8 @@
 // records in one transaction with one prepared statement through the same
 // connection layer, in the same run. Meanwhile a second connection stores one
 // access record after another, as a monitor beside the administration
-// station does; espera_monitor_ms is the longest any of them waited.
+// station does (one every 10 ms); espera_monitor_ms is the longest any of
+// them waited.
 //
 //   bench_ColetaDisquete [records]   SQLite (the cached decision file); also
 //   PostgreSQL when PORTARIS_BENCH_PGHOST and PORTARIS_BENCH_PGUSER name a
@@ -21,6 +22,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -123,6 +125,10 @@ void Passagens(const ParametrosConexao &parametros, const std::atomic<bool> &ati
         }
         m.maisLonga = std::max(m.maisLonga, ms);
         ++m.gravadas;
+        // A busy site's pace: a passage every 10 ms. Back to back, the
+        // inserts would take SQLite's file from the store between every two
+        // of them, which no monitor does.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
