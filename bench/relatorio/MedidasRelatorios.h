@@ -3,6 +3,7 @@
 #include "../FixturesBench.h"
 #include "FixtureRelatorios.h"
 
+#include <ComandoHierarquico.h>
 #include <TextosCliente.h>
 #include <modInternacional.h>
 
@@ -14,6 +15,30 @@
 // What the reports' benchmarks share: the best of several rounds, a line of
 // a measure against its floor, and the run over each engine's fixture.
 namespace MedidasRelatorios {
+
+// Counts the detail rows a report's command hands on, and those `marca`
+// picks out, laying nothing out.
+class ContadorDetalhes : public platform::relatorio::ConsumidorNiveis
+{
+public:
+    explicit ContadorDetalhes(std::function<bool(const platform::relatorio::LinhaNivel &)> marca)
+        : m_marca(std::move(marca))
+    { }
+    bool inicioGrupo(int, const platform::relatorio::LinhaNivel &) override { return true; }
+    bool detalhe(int, const platform::relatorio::LinhaNivel &linha) override
+    {
+        ++linhas;
+        marcadas += m_marca(linha) ? 1 : 0;
+        return true;
+    }
+    bool fimGrupo(int, const platform::relatorio::LinhaNivel &) override { return true; }
+    void zerar() { linhas = marcadas = 0; }
+    qint64 linhas = 0;
+    qint64 marcadas = 0;
+
+private:
+    std::function<bool(const platform::relatorio::LinhaNivel &)> m_marca;
+};
 
 // Whether a database step failed; its message goes to the error output.
 inline bool falhou(const platform::database::ErroBanco &e)

@@ -21,27 +21,12 @@
 
 using namespace platform::database;
 using namespace platform::relatorio;
+using MedidasRelatorios::ContadorDetalhes;
 using MedidasRelatorios::falhou;
 using MedidasRelatorios::linha;
 using MedidasRelatorios::melhor;
 
 namespace {
-
-// Counts the rows handed on, laying nothing out.
-class ContadorEntradas : public ConsumidorNiveis
-{
-public:
-    bool inicioGrupo(int, const LinhaNivel &) override { return true; }
-    bool detalhe(int, const LinhaNivel &linha) override
-    {
-        ++linhas;
-        semNome += linha.valor(QStringLiteral("NomeFuncionario")).toString().isEmpty() ? 1 : 0;
-        return true;
-    }
-    bool fimGrupo(int, const LinhaNivel &) override { return true; }
-    qint64 linhas = 0;
-    qint64 semNome = 0;
-};
 
 bool medir(Conexao &c, int rodadas)
 {
@@ -62,14 +47,18 @@ bool medir(Conexao &c, int rodadas)
             return true;
         }));
     };
-    ContadorEntradas contador;
+    // Marks the entries that name nobody.
+    const auto semNome = [](const LinhaNivel &linha) {
+        return linha.valor(QStringLiteral("NomeFuncionario")).toString().isEmpty();
+    };
+    ContadorDetalhes contador(semNome);
     const auto linhasDoRelatorio = [&] {
-        contador = ContadorEntradas();
+        contador.zerar();
         return !falhou(RelatoriosAuditoria::LerEntradas(c, marco, comando, contador));
     };
-    ContadorEntradas soComando;
+    ContadorDetalhes soComando(semNome);
     const auto linhasSemNomes = [&] {
-        soComando = ContadorEntradas();
+        soComando.zerar();
         return !falhou(comando.avaliar(c, soComando));
     };
     double piso = 0, linhas = 0, semNomes = 0;
@@ -78,7 +67,7 @@ bool medir(Conexao &c, int rodadas)
         return false;
     std::printf("  March: %lld entries read, %lld report rows (%lld without a name)\n",
         static_cast<long long>(lidas), static_cast<long long>(contador.linhas),
-        static_cast<long long>(contador.semNome));
+        static_cast<long long>(contador.marcadas));
     linha("the audit trail's rows, employees, March", linhas, piso, "forward read of the month");
     if (!melhor(rodadas, linhasSemNomes, semNomes))
         return false;

@@ -20,27 +20,12 @@
 
 using namespace platform::database;
 using namespace platform::relatorio;
+using MedidasRelatorios::ContadorDetalhes;
 using MedidasRelatorios::falhou;
 using MedidasRelatorios::linha;
 using MedidasRelatorios::melhor;
 
 namespace {
-
-// Counts the rows handed on, laying nothing out.
-class ContadorEventos : public ConsumidorNiveis
-{
-public:
-    bool inicioGrupo(int, const LinhaNivel &) override { return true; }
-    bool detalhe(int, const LinhaNivel &linha) override
-    {
-        ++linhas;
-        semTipo += linha.valor(QStringLiteral("Tipo")).toString().isEmpty() ? 1 : 0;
-        return true;
-    }
-    bool fimGrupo(int, const LinhaNivel &) override { return true; }
-    qint64 linhas = 0;
-    qint64 semTipo = 0;
-};
 
 bool medir(Conexao &c, int rodadas)
 {
@@ -60,9 +45,12 @@ bool medir(Conexao &c, int rodadas)
             return true;
         }));
     };
-    ContadorEventos contador;
+    // Marks the events printed without a type.
+    ContadorDetalhes contador([](const LinhaNivel &linha) {
+        return linha.valor(QStringLiteral("Tipo")).toString().isEmpty();
+    });
     const auto linhasDoRelatorio = [&] {
-        contador = ContadorEventos();
+        contador.zerar();
         return !falhou(RelatoriosEventos::LerEventos(c, tipos, comando, contador));
     };
     double piso = 0, linhas = 0;
@@ -71,7 +59,7 @@ bool medir(Conexao &c, int rodadas)
         return false;
     std::printf("  March: %lld events read, %lld report rows (%lld without a type's text)\n",
         static_cast<long long>(lidas), static_cast<long long>(contador.linhas),
-        static_cast<long long>(contador.semTipo));
+        static_cast<long long>(contador.marcadas));
     linha("the events report's rows, March", linhas, piso, "forward read of the month");
 
     bench::zerarPico();

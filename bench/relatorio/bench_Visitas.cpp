@@ -17,36 +17,12 @@
 
 using namespace platform::database;
 using namespace platform::relatorio;
+using MedidasRelatorios::ContadorDetalhes;
+using MedidasRelatorios::falhou;
 using MedidasRelatorios::linha;
 using MedidasRelatorios::melhor;
 
 namespace {
-
-bool falhouVisitas(const ErroBanco &e)
-{
-    if (!e.ok())
-        std::fprintf(stderr, "%s\n", qPrintable(e.mensagem));
-    return !e.ok();
-}
-
-// Counts the rows handed on and those with an entry and an exit.
-class ContadorVisitas : public ConsumidorNiveis
-{
-public:
-    bool inicioGrupo(int, const LinhaNivel &) override { return true; }
-    bool detalhe(int, const LinhaNivel &linha) override
-    {
-        ++linhas;
-        completas += !linha.valor(QStringLiteral("Entrada")).isNull()
-                && !linha.valor(QStringLiteral("Saida")).isNull()
-            ? 1
-            : 0;
-        return true;
-    }
-    bool fimGrupo(int, const LinhaNivel &) override { return true; }
-    qint64 linhas = 0;
-    qint64 completas = 0;
-};
 
 bool medir(Conexao &c, int rodadas)
 {
@@ -66,15 +42,19 @@ bool medir(Conexao &c, int rodadas)
     qint64 lidas = 0;
     const auto lerVisitas = [&] {
         lidas = 0;
-        return !falhouVisitas(c.percorrer(semSubconsultas, periodo, [&](const LeitorAdiante &) {
+        return !falhou(c.percorrer(semSubconsultas, periodo, [&](const LeitorAdiante &) {
             ++lidas;
             return true;
         }));
     };
-    ContadorVisitas contador;
+    // Marks the visits with an entry and an exit.
+    ContadorDetalhes contador([](const LinhaNivel &linha) {
+        return !linha.valor(QStringLiteral("Entrada")).isNull()
+            && !linha.valor(QStringLiteral("Saida")).isNull();
+    });
     const auto linhasDoRelatorio = [&] {
-        contador = ContadorVisitas();
-        return !falhouVisitas(comando.avaliar(c, contador));
+        contador.zerar();
+        return !falhou(comando.avaliar(c, contador));
     };
     double piso = 0, linhas = 0;
     // A first read warms the engine's cache for both.
@@ -83,7 +63,7 @@ bool medir(Conexao &c, int rodadas)
         return false;
     std::printf("  March: %lld visits read, %lld report rows (%lld with entry and exit)\n",
         static_cast<long long>(lidas), static_cast<long long>(contador.linhas),
-        static_cast<long long>(contador.completas));
+        static_cast<long long>(contador.marcadas));
     linha("registered visits with entry and exit, March", linhas, piso,
         "the visits without the subqueries");
     return true;
