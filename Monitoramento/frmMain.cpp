@@ -333,6 +333,7 @@ void frmMain::Form_Activate()
 void frmMain::preencherArvore(ArvoreZarvos::Preenchimento modo)
 {
     tvwZarvos->clear();
+    m_nosPorNumero.clear();
     if (!m_zarvos)
         return;
     // The policy is read once per fill: a change between two terminals of
@@ -345,6 +346,7 @@ void frmMain::preencherArvore(ArvoreZarvos::Preenchimento modo)
         auto *item = new QTreeWidgetItem(tvwZarvos, { no.texto });
         item->setData(0, PapelChave, no.chave);
         item->setData(0, PapelTag, no.tag);
+        m_nosPorNumero.insert(z.Numero, item);
         mudarFigura(*item, no.figura);
         adicionarFilhos(*item, z, permitidas, modo);
         item->setExpanded(true);
@@ -374,13 +376,7 @@ void frmMain::mudarFigura(QTreeWidgetItem &no, const QString &chave)
 
 QTreeWidgetItem *frmMain::noDoZarvo(const CZarvo &zarvo) const
 {
-    const QString chave = ArvoreZarvos::ChaveZarvo(zarvo);
-    for (int i = 0; i < tvwZarvos->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *no = tvwZarvos->topLevelItem(i);
-        if (no->data(0, PapelChave).toString() == chave)
-            return no;
-    }
-    return nullptr;
+    return m_nosPorNumero.value(zarvo.Numero, nullptr);
 }
 
 void frmMain::PreencheTreeViewPorta()

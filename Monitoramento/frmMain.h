@@ -9,6 +9,7 @@
 #include "frmFoto.h"
 #include "frmTrocaUser.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -173,6 +174,10 @@ private:
     ContextoMonitor &m_contexto;
     LogonOperador &m_logon;
     std::unique_ptr<IColecaoZarvos> m_zarvos;
+    // The tree's node of each terminal, by number: every visit reports
+    // whether its terminal answered, and a search of the tree for each would
+    // cost as much as the visits themselves on a large site.
+    QHash<qint32, QTreeWidgetItem *> m_nosPorNumero;
     // This window behind the one writer, for the operator's commands that
     // add rows (releases, resets).
     std::unique_ptr<IConsoleZarvos> m_comRegistro;

@@ -19,6 +19,7 @@
 #include "PassosTeclado.h"
 #include "PassosTemplates.h"
 #include "RelogioZarvo.h"
+#include "RepousoLaco.h"
 #include "modGlobalTabelas.h"
 #include "modZarvo2K.h"
 
@@ -28,6 +29,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcMotor, "portaris.mon.polling")
 
@@ -116,7 +118,7 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
     , m_autorizacoes([this] { return m_contexto.Relogio().tick(); })
 {
     m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { Visitar(); });
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { turno(); });
     m_passos[EstSinalizacaoSonoraTorniquete] = [this](CZarvo &z) {
         estado111(z);
     };
@@ -391,16 +393,42 @@ void COLZarvo::agendar(int ms)
 
 void COLZarvo::Visitar()
 {
-    if (m_emVisita || !m_pollingRodando || m_encerrado)
+    bool fimDePassagem = false;
+    if (const std::optional<int> pausa = visita(fimDePassagem))
+        agendar(fimDePassagem ? depoisDaPassagem(*pausa) : *pausa);
+}
+
+void COLZarvo::turno()
+{
+    if (!modo(ContextoTransporte::ComunicacaoTCPLib)) {
+        Visitar();
         return;
+    }
+    for (;;) {
+        bool fimDePassagem = false;
+        const std::optional<int> pausa = visita(fimDePassagem);
+        if (!pausa)
+            return;
+        if (fimDePassagem || *pausa > 0) {
+            agendar(fimDePassagem ? depoisDaPassagem(*pausa) : *pausa);
+            return;
+        }
+    }
+}
+
+std::optional<int> COLZarvo::visita(bool &fimDePassagem)
+{
+    fimDePassagem = false;
+    if (m_emVisita || !m_pollingRodando || m_encerrado)
+        return std::nullopt;
+    m_dormindo = false;
     if (m_emComando) {
         // An operator's command is talking to a terminal: the visit waits.
-        agendar(kPausaComandoMs);
-        return;
+        return kPausaComandoMs;
     }
     if (m_finalizaPolling) {
         fimDoLaco();
-        return;
+        return std::nullopt;
     }
     m_emVisita = true;
     CZarvo &t = *m_zarvoAtual;
@@ -427,7 +455,7 @@ void COLZarvo::Visitar()
     if (!m_encerrado)
         m_console->Escoar(t);
     if (!m_encerrado) {
-        const bool fimDePassagem = m_numZarvoAtual >= Count();
+        fimDePassagem = m_numZarvoAtual >= Count();
         proximoZarvo();
         m_passagemComVisita = m_passagemComVisita || visita;
         if (fimDePassagem && !modo(ContextoTransporte::ComunicacaoSerial)) {
@@ -450,11 +478,70 @@ void COLZarvo::Visitar()
     m_emVisita = false;
     comandosAdiados();
     if (m_encerrado)
-        return;
-    if (m_finalizaPolling)
+        return std::nullopt;
+    if (m_finalizaPolling) {
         fimDoLaco();
-    else
-        agendar(pausa);
+        return std::nullopt;
+    }
+    return pausa;
+}
+
+int COLZarvo::depoisDaPassagem(int pausa)
+{
+    if (!modo(ContextoTransporte::ComunicacaoTCPLib))
+        return pausa;
+    const std::optional<qint64> espera = esperaDeRepouso();
+    if (!espera)
+        return pausa;
+    m_dormindo = true;
+    const qint64 ms = std::max<qint64>(pausa, *espera);
+    m_despertar = m_contexto.Relogio().tick() + ms;
+    return int(ms);
+}
+
+std::optional<qint64> COLZarvo::esperaDeRepouso() const
+{
+    if (!m_comandosAdiados.empty() || m_atualizarLista || m_fazerManutencaoTemplates
+        || !m_autorizacoes.Pendentes().empty() || !m_autorizacoes.Liberadas().empty()
+        || !m_autorizacoes.Negadas().empty())
+        return std::nullopt;
+    qint64 proximo = std::numeric_limits<qint64>::max();
+    for (const auto &z : m_zarvos) {
+        const std::optional<qint64> p
+            = RepousoLaco::ProximoTrabalho(*z, PassosTemplates::Participa(*z));
+        if (!p)
+            return std::nullopt;
+        proximo = std::min(proximo, *p);
+    }
+    return RepousoLaco::Espera(m_contexto.Relogio().tick(), proximo);
+}
+
+void COLZarvo::Acordar(const CZarvo *zarvo)
+{
+    if (!m_dormindo || m_emVisita || !m_pollingRodando || m_encerrado)
+        return;
+    if (zarvo) {
+        const std::optional<qint64> p
+            = RepousoLaco::ProximoTrabalho(*zarvo, PassosTemplates::Participa(*zarvo));
+        if (p && *p >= m_despertar)
+            return;
+    }
+    m_dormindo = false;
+    agendar(0);
+}
+
+void COLZarvo::setAtualizarLista(bool valor)
+{
+    m_atualizarLista = valor;
+    if (valor)
+        Acordar(nullptr);
+}
+
+void COLZarvo::setFazerManutencaoTemplates(bool valor)
+{
+    m_fazerManutencaoTemplates = valor;
+    if (valor)
+        Acordar(nullptr);
 }
 
 bool COLZarvo::adiarCalado(CZarvo &t)
@@ -663,6 +750,7 @@ void COLZarvo::pedidoTemplates()
 void COLZarvo::fimDoLaco()
 {
     m_timer.stop();
+    m_dormindo = false;
     m_pollingRodando = false;
     if (m_estado == EstadoPolling::Parado)
         return; // stopped already (EncerraPolling during a pause)
@@ -715,8 +803,11 @@ void COLZarvo::RetomarPolling()
 void COLZarvo::EntreVisitas(std::function<void()> comando)
 {
     m_comandosAdiados.push_back(std::move(comando));
-    if (!m_emVisita)
-        comandosAdiados();
+    if (m_emVisita)
+        return;
+    comandosAdiados();
+    // The command may have changed any terminal.
+    Acordar(nullptr);
 }
 
 void COLZarvo::comandosAdiados()
@@ -775,6 +866,7 @@ void COLZarvo::conexaoPerdida()
         return;
     m_encerrado = true;
     m_timer.stop();
+    m_dormindo = false;
     m_pollingRodando = false;
     modGlobal::ExibirMensagem(
         texto(kConexaoBancoInterrompida), modGlobal::vbCritical, texto(kTituloMonitor));

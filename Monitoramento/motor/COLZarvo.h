@@ -54,11 +54,17 @@ private:
 // of the current terminal's state machine per visit, followed by the loop's
 // own supervision of that terminal.
 //
-// The loop runs on the window thread, one visit per tick of a timer:
-// IniciaPolling starts it and returns. A yield inside a step (beeps, retry
-// pauses) lets other events run but never a second visit. In communication
-// mode 2 the collection is also the sink of the event library's events,
-// which move the terminals' states between visits.
+// The loop runs on the window thread, driven by a timer: IniciaPolling
+// starts it and returns. In modes 0 and 1 each tick is one visit (each waits
+// for the line's answers while the window's events run); in mode 2 each tick
+// is the rest of a pass, so that the event loop's look at every socket is
+// paid once a pass rather than once a visit, and when a pass ends with every
+// terminal resting (RepousoLaco) the loop sleeps until one of the library's
+// events changes a terminal, an operator's command or request comes, or a
+// terminal's own timer falls due. A yield inside a step (beeps, retry pauses)
+// lets other events run but never a second visit. In communication mode 2
+// the collection is also the sink of the event library's events, which move
+// the terminals' states between visits.
 //
 // The steps of states 1 to 111 live with the work they do; each is entered
 // into the step table with DefinirPasso. The constructor enters the
@@ -118,7 +124,9 @@ public:
     // The pause window closed: polling goes on from its start.
     void RetomarPolling();
     EstadoPolling Estado() const { return m_estado; }
-    // One visit: what each tick of the timer runs (tests call it directly).
+    // One visit, and the loop's next turn booked after it (tests call it
+    // directly); in mode 2 a tick of the timer runs visits to the end of the
+    // pass.
     // In modes 0 and 1 a terminal that has stopped answering (CZarvo::Calado)
     // and that the loop has given up (state 1) is passed over, without its
     // step and checks, as VisitaAdiada decides.
@@ -128,13 +136,19 @@ public:
     // terminal is in the middle of an access (not resting in 1, 27 or 48)
     // until 60 s after its last visit.
     static bool VisitaAdiada(qint64 agora, std::optional<qint64> ultimaVisita, bool acessoEmCurso);
+    // True while the loop sleeps with every terminal resting (mode 2).
+    bool Dormindo() const { return m_dormindo; }
+    // Something changed that terminal (null: anything) outside a visit: a
+    // sleeping loop makes a pass at once unless the terminal still rests
+    // with nothing due before the loop wakes anyway.
+    void Acordar(const CZarvo *zarvo);
 
     bool FinalizaPolling() const { return m_finalizaPolling; }
     void setFinalizaPolling(bool valor) { m_finalizaPolling = valor; }
     bool AtualizarLista() const override { return m_atualizarLista; }
-    void setAtualizarLista(bool valor) override { m_atualizarLista = valor; }
+    void setAtualizarLista(bool valor) override;
     bool FazerManutencaoTemplates() const override { return m_fazerManutencaoTemplates; }
-    void setFazerManutencaoTemplates(bool valor) override { m_fazerManutencaoTemplates = valor; }
+    void setFazerManutencaoTemplates(bool valor) override;
     void EntreVisitas(std::function<void()> comando) override;
 
     qint32 NumZarvoAtual() const { return m_numZarvoAtual; }
@@ -204,6 +218,19 @@ private:
     void iniciarPassagens();
     void primeiraPassagem();
     void agendar(int ms);
+    // What a tick of the timer runs: one visit in modes 0 and 1, the rest of
+    // the pass in mode 2.
+    void turno();
+    // One visit and what follows it; the pause before the next visit, none
+    // when the loop does not go on by itself. `fimDePassagem`: the visit
+    // ended a pass.
+    std::optional<int> visita(bool &fimDePassagem);
+    // The pause after a pass: the pacing's, or in mode 2 the sleep until the
+    // next work when every terminal rests.
+    int depoisDaPassagem(int pausa);
+    // The sleep when every terminal rests with nothing to do now; none
+    // otherwise.
+    std::optional<qint64> esperaDeRepouso() const;
     // True when the current terminal's visit is passed over (see Visitar).
     bool adiarCalado(CZarvo &zarvo);
     void executarPasso(CZarvo &zarvo);
@@ -264,6 +291,8 @@ private:
     qint32 m_zarvosConectados = 0;
     qint32 m_contadorPassagens = 0;
     bool m_passagemComVisita = false; // a step ran in the pass under way
+    bool m_dormindo = false; // mode 2: every terminal rests; the timer wakes
+    qint64 m_despertar = 0; // the tick the sleeping loop wakes at
     std::optional<qint64> m_ultimaReaberturaSerial;
     // Per terminal number: the state whose step parked the terminal in
     // state 0, which sends its command again after a refusal.

@@ -55,10 +55,29 @@ bool aguardando(const CZarvo &z)
     return z.EstadoAtual() == estEsperandoEventoZarvoTCPLib;
 }
 
+// Whatever the event changed, a sleeping loop looks at the terminal as the
+// handler returns.
+class AcordarAoSair
+{
+public:
+    AcordarAoSair(COLZarvo &colecao, std::int32_t terminal)
+        : m_colecao(colecao)
+        , m_terminal(terminal)
+    { }
+    ~AcordarAoSair() { m_colecao.Acordar(m_colecao.ZarvoPorNumero(m_terminal)); }
+    AcordarAoSair(const AcordarAoSair &) = delete;
+    AcordarAoSair &operator=(const AcordarAoSair &) = delete;
+
+private:
+    COLZarvo &m_colecao;
+    std::int32_t m_terminal;
+};
+
 } // namespace
 
 void COLZarvo::Ack(std::int32_t terminal, std::uint8_t comando)
 {
+    const AcordarAoSair acordar(*this, terminal);
     if (comando >= kPrimeiroComandoSemResposta)
         return;
     CZarvo *z = ZarvoPorNumero(terminal);
@@ -79,6 +98,7 @@ void COLZarvo::Ack(std::int32_t terminal, std::uint8_t comando)
 
 void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
 {
+    const AcordarAoSair acordar(*this, terminal);
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
@@ -101,6 +121,7 @@ void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
 
 void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
 {
+    const AcordarAoSair acordar(*this, terminal);
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
@@ -128,6 +149,7 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
 
 void COLZarvo::Data(std::int32_t terminal, std::uint8_t, const ZarvoBytes &dados)
 {
+    const AcordarAoSair acordar(*this, terminal);
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
@@ -138,6 +160,7 @@ void COLZarvo::Data(std::int32_t terminal, std::uint8_t, const ZarvoBytes &dados
 
 void COLZarvo::Connected(std::int32_t terminal)
 {
+    const AcordarAoSair acordar(*this, terminal);
     if (m_zarvosConectados >= Count())
         return;
     CZarvo *z = ZarvoPorNumero(terminal);
@@ -150,6 +173,7 @@ void COLZarvo::Connected(std::int32_t terminal)
 
 void COLZarvo::Disconnected(std::int32_t terminal)
 {
+    const AcordarAoSair acordar(*this, terminal);
     if (m_zarvosConectados <= 0)
         return;
     CZarvo *z = ZarvoPorNumero(terminal);
@@ -166,6 +190,7 @@ void COLZarvo::Disconnected(std::int32_t terminal)
 
 void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &respostaAck)
 {
+    const AcordarAoSair acordar(*this, terminal);
     respostaAck = false;
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)

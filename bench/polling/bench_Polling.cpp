@@ -75,8 +75,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 
 using namespace platform::database;
@@ -172,6 +174,7 @@ struct Opcoes
     int mudo = 127;
     int terminaisLinha = 3;
     int respostas = 20;
+    int repousoMs = 10000;
     bool detalhado = false;
 };
 
@@ -285,6 +288,9 @@ struct Medida
     TrafegoZarvo enlace; // counted by the monitor's link
     QString simulador; // the simulator's own count ("traffic")
     int negados = 0;
+    // Each card answered within the measured passes: from the control
+    // command that presented it to the end of the step that denied it.
+    std::vector<double> respostasMs;
 
     double bytesPorPassagem() const
     {
@@ -300,6 +306,27 @@ struct VisitaMudo
     qint32 estado = 0;
     double passoMs = 0;
 };
+
+// A stretch of real time with no card presented: what the loop costs a site
+// at rest.
+struct Repouso
+{
+    double cpuMs = 0;
+    double realMs = 0;
+    TrafegoZarvo enlace;
+    int passagens = 0;
+
+    double fioMs() const
+    {
+        return double(enlace.bytesEnviados + enlace.bytesRecebidos) * kBitsPorByte / kBaud * 1000.0;
+    }
+};
+
+double medianaDe(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // The engine over the simulator program: the collection with its real
 // steps, each wrapped to see where a pass begins.
@@ -417,6 +444,32 @@ public:
         return ok;
     }
 
+    // Runs the loop for `duracaoMs` of real time with no card presented,
+    // after `aquecerMs` to let the start's last exchanges end.
+    bool repousar(int aquecerMs, int duracaoMs, Repouso &r)
+    {
+        const auto passou = [](Relogio::time_point fim) {
+            return [fim] {
+                return Relogio::now() >= fim;
+            };
+        };
+        ate(passou(Relogio::now() + std::chrono::milliseconds(aquecerMs)), aquecerMs + 1000);
+        const TrafegoZarvo t0 = modZarvo2K::Trafego(*m_contexto);
+        const int passagens0 = m_passagens;
+        const double cpu0 = cpuMs();
+        const auto inicio = Relogio::now();
+        ate(passou(inicio + std::chrono::milliseconds(duracaoMs)), duracaoMs + 1000);
+        r.cpuMs = cpuMs() - cpu0;
+        r.realMs = ms(Relogio::now() - inicio);
+        const TrafegoZarvo t = modZarvo2K::Trafego(*m_contexto);
+        r.enlace.quadrosEnviados = t.quadrosEnviados - t0.quadrosEnviados;
+        r.enlace.bytesEnviados = t.bytesEnviados - t0.bytesEnviados;
+        r.enlace.quadrosRecebidos = t.quadrosRecebidos - t0.quadrosRecebidos;
+        r.enlace.bytesRecebidos = t.bytesRecebidos - t0.bytesRecebidos;
+        r.passagens = m_passagens - passagens0;
+        return todosEmRepouso();
+    }
+
     QString controle(const QString &comando) { return m_sim.controle(comando); }
     const std::vector<VisitaMudo> &visitasMudo() const { return m_visitasMudo; }
     COLZarvo &colecao() { return *m_colecao; }
@@ -449,8 +502,16 @@ private:
         const auto t0 = Relogio::now();
         const qint32 estado = z.EstadoAtual();
         passo(z);
-        if (m_console.negadosNoPasso.erase(z.Numero) != 0)
+        if (m_console.negadosNoPasso.erase(z.Numero) != 0) {
             respondidos[z.Numero] = Relogio::now();
+            auto apresentado = m_apresentados.find(z.Numero);
+            if (apresentado != m_apresentados.end() && !apresentado->second.empty()) {
+                if (m_medida)
+                    m_medida->respostasMs.push_back(
+                        ms(respondidos[z.Numero] - apresentado->second.front()));
+                apresentado->second.pop_front();
+            }
+        }
         if (mudo)
             m_visitasMudo.push_back({ estado, ms(Relogio::now() - t0) });
     }
@@ -482,10 +543,16 @@ private:
             m_medida->negados = m_console.negados - m_negados0;
             m_carga = false;
         }
-        if (m_carga)
-            m_sim.controle(QStringLiteral("load 1-%1 %2 now cards 1000-99999")
-                               .arg(m_opcoes.terminais)
-                               .arg(m_opcoes.cartoes));
+        if (!m_carga)
+            return;
+        // The bench draws each card's terminal (from a fixed seed, so a run
+        // repeats) to know when the card at that terminal was presented.
+        std::uniform_int_distribution<int> terminal(1, m_opcoes.terminais);
+        for (int i = 0; i < m_opcoes.cartoes; ++i) {
+            const int t = terminal(m_sorteio);
+            m_apresentados[t].push_back(Relogio::now());
+            m_sim.controle(QStringLiteral("load %1-%1 1 now cards 1000-99999").arg(t));
+        }
     }
 
     Banco &m_banco;
@@ -510,6 +577,9 @@ private:
     double m_cpu0 = 0;
     std::vector<VisitaMudo> m_visitasMudo;
     qint32 m_estadoMudo = 0;
+    std::mt19937 m_sorteio { 7 };
+    // Per terminal: when each of its cards not yet answered was presented.
+    std::map<qint32, std::deque<Relogio::time_point>> m_apresentados;
 };
 
 void relatar(const QString &titulo, const Medida &m, const Opcoes &o)
@@ -523,6 +593,23 @@ void relatar(const QString &titulo, const Medida &m, const Opcoes &o)
     std::printf("  real time per pass %.1f ms\n", m.realMs / m.passagens);
     std::printf("  cpu_ms_per_pass %.3f  wire_ms_per_pass %.1f  razao %.4f\n", m.cpuPorPassagem(),
         m.fioPorPassagem(), m.cpuPorPassagem() / m.fioPorPassagem());
+    if (!m.respostasMs.empty())
+        std::printf("  card to answer: %zu cards, median %.1f ms, worst %.1f ms\n",
+            m.respostasMs.size(), medianaDe(m.respostasMs),
+            *std::max_element(m.respostasMs.begin(), m.respostasMs.end()));
+    std::fflush(stdout);
+}
+
+// At rest the floor is the wire time of the keep-alives and polls that went
+// over the link; the goals are 0.05 of it and 5 % of one core.
+void relatarRepouso(const QString &titulo, const Repouso &r)
+{
+    std::printf("%s, at rest (no card) for %.1f s:\n", qPrintable(titulo), r.realMs / 1000.0);
+    std::printf("  link: %.0f frames, %.0f bytes, %d passes\n",
+        double(r.enlace.quadrosEnviados + r.enlace.quadrosRecebidos),
+        double(r.enlace.bytesEnviados + r.enlace.bytesRecebidos), r.passagens);
+    std::printf("  cpu_ms %.1f  wire_ms %.1f  razao %.4f  share of one core %.2f %%\n", r.cpuMs,
+        r.fioMs(), r.fioMs() > 0 ? r.cpuMs / r.fioMs() : 0.0, 100.0 * r.cpuMs / r.realMs);
     std::fflush(stdout);
 }
 
@@ -557,6 +644,11 @@ bool ciclo(Banco &banco, qint32 modo, const Opcoes &o, bool comMudo)
         = modo == ContextoMonitor::ComunicacaoTCPLib ? o.passagensEventos : o.passagens;
     Medida m;
     if (!comMudo) {
+        Repouso repouso;
+        const bool emRepouso = r.repousar(2000, o.repousoMs, repouso);
+        relatarRepouso(titulo, repouso);
+        if (!emRepouso)
+            std::printf("  (not every terminal was resting at the end)\n");
         if (!r.medir(2, passagens, 3600000, m)) {
             std::fprintf(stderr, "%s: the loop stalled\n", qPrintable(titulo));
             return false;
@@ -634,12 +726,7 @@ struct Respostas
     double paradaMs = 0;
     int paradasLongas = 0;
 
-    double mediana() const
-    {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
+    double mediana() const { return medianaDe(ms); }
     double pior() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
@@ -759,12 +846,15 @@ int main(int argc, char **argv)
     const QCommandLineOption answers(QStringLiteral("answers"),
         QStringLiteral("cards of each case of the answer variant"), QStringLiteral("n"),
         QStringLiteral("20"));
+    const QCommandLineOption rest(QStringLiteral("rest-seconds"),
+        QStringLiteral("seconds measured at rest before the load of each cycle"),
+        QStringLiteral("s"), QStringLiteral("10"));
     const QCommandLineOption cache(QStringLiteral("cache"),
         QStringLiteral("folder of the SQLite fixture"), QStringLiteral("dir"));
     const QCommandLineOption verbose(
         QStringLiteral("verbose"), QStringLiteral("show the loop's debug lines"));
     cli.addOptions({ engine, mode, terminals, passes, passesEvents, cards, silent, only,
-        lineTerminals, answers, cache, verbose });
+        lineTerminals, answers, rest, cache, verbose });
     cli.process(app);
 
     Opcoes o;
@@ -776,6 +866,7 @@ int main(int argc, char **argv)
     o.detalhado = cli.isSet(verbose);
     o.terminaisLinha = std::clamp(cli.value(lineTerminals).toInt(), 1, 250);
     o.respostas = std::max(1, cli.value(answers).toInt());
+    o.repousoMs = std::max(1, cli.value(rest).toInt()) * 1000;
 
     QString erro;
     if (!TextosMonitor::Instalar(&erro)) {

@@ -5,6 +5,11 @@
 #include "AmbienteMotor.h"
 
 #include <ComandosZarvo.h>
+#include <RepousoLaco.h>
+
+#include <functional>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -255,6 +260,179 @@ TEST_P(EventosBiblioteca, AStoredRecordIsTakenOnlyWhileRecordsAreCollected)
     colecao->Ticket(1, ZarvoBytes(10, 0), ack);
     EXPECT_FALSE(ack) << "a short record is refused";
     EXPECT_TRUE(console.linhasDebug(QStringLiteral("stored record of 10 bytes refused")));
+}
+
+// What a terminal waits for when its visit would find nothing to do: the
+// tick of its next work by time alone, or none when it has work now.
+TEST_P(EventosBiblioteca, WhatARestingTerminalWaitsFor)
+{
+    carregar({ 1 });
+    constexpr qint64 nunca = std::numeric_limits<qint64>::max();
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(CZarvo &)> preparar;
+        bool templates;
+        std::optional<qint64> esperado;
+    };
+    const Caso casos[] = {
+        { "waiting for a card, no keep-alive", [](CZarvo &) {}, false, nunca },
+        { "the keep-alive 5 s after the last",
+            [](CZarvo &t) {
+                t.VersaoFwOKparaPingTCP = true;
+                t.dwTickPingTCP = 10000;
+            },
+            false, 15001 },
+        { "a keep-alive never sent", [](CZarvo &t) { t.VersaoFwOKparaPingTCP = true; }, false, 0 },
+        { "the template turn",
+            [](CZarvo &t) {
+                t.UltimoEnvioTemplate = 20000;
+                t.IntervaloTemplate = 30;
+            },
+            true, 50001 },
+        { "a card handed over", [](CZarvo &t) { t.RecebeuTicketTCP = true; }, false, std::nullopt },
+        { "a report queued", [](CZarvo &t) { t.InserirNaFila(t.EventoAtual()); }, false,
+            std::nullopt },
+        { "a beep left on after its door closed",
+            [](CZarvo &t) {
+                t.Bipando = true;
+                t.Leitor = 1;
+            },
+            false, std::nullopt },
+        { "a beep on while its door is open",
+            [](CZarvo &t) {
+                t.Bipando = true;
+                t.Leitor = 1;
+                t.EstadoPorta.at(1) = 1;
+            },
+            false, nunca },
+        { "a failed exchange", [](CZarvo &t) { t.NumTimeOuts = 1; }, false, std::nullopt },
+        { "a list to send", [](CZarvo &t) { t.AguardaEnvioListaOffLineTCPLib = true; }, false,
+            std::nullopt },
+        { "a template job under way", [](CZarvo &t) { t.EstadoEnviaTemplate = 3; }, false,
+            std::nullopt },
+        { "the wait for an answer",
+            [](CZarvo &t) {
+                t.setEstadoAtual(estEsperandoEventoZarvoTCPLib);
+                t.TimeOutTCP = 5000;
+            },
+            false, 96000 },
+        { "the wait for an answer of a silent terminal",
+            [](CZarvo &t) {
+                t.setEstadoAtual(estEsperandoEventoZarvoTCPLib);
+                t.NumTimeOuts = 10;
+            },
+            false, std::nullopt },
+        { "the configuration's first try",
+            [](CZarvo &t) {
+                t.setEstadoAtual(estEnviaConfiguracao);
+                t.InicioPolling = true;
+            },
+            false, std::nullopt },
+        { "the configuration tried again after 15 s",
+            [](CZarvo &t) {
+                t.setEstadoAtual(estEnviaConfiguracao);
+                t.dwTickEnviaConfigTCP = 7000;
+            },
+            false, 22001 },
+        { "an access under way", [](CZarvo &t) { t.setEstadoAtual(estEnviaRelogio); }, false,
+            std::nullopt },
+    };
+    for (const Caso &c : casos) {
+        CZarvo z(*ambiente->contexto);
+        ASSERT_TRUE(z.Create(1).ok);
+        z.setEstadoAtual(estEsperaCartao);
+        z.VersaoFwOKparaPingTCP = false;
+        c.preparar(z);
+        EXPECT_EQ(RepousoLaco::ProximoTrabalho(z, c.templates), c.esperado) << c.nome;
+    }
+    // The sleep: at least a quarter of a second, at most one.
+    EXPECT_EQ(RepousoLaco::Espera(1000, 0), 250);
+    EXPECT_EQ(RepousoLaco::Espera(1000, 1500), 500);
+    EXPECT_EQ(RepousoLaco::Espera(1000, 100000), 1000);
+}
+
+// A pass that ends with every terminal resting puts the loop to sleep; an
+// event that gives a terminal work, an operator's command or request wakes
+// it at once; an event that changes nothing (the keep-alive's answer) does
+// not.
+TEST_P(EventosBiblioteca, ARestingLoopSleepsUntilSomethingGivesWork)
+{
+    carregar();
+    colecao->DefinirPasso(estEsperaCartao, [](CZarvo &) {});
+    colecao->DefinirPasso(estEnviaRelogio, [](CZarvo &) {});
+    colecao->IniciaPolling();
+    const auto passagem = [&](std::function<void()> mudar = {}) {
+        for (const auto &z : *colecao) {
+            z->setEstadoAtual(estEsperaCartao);
+            z->AguardaEnvioListaOffLineTCPLib = false;
+            z->VersaoFwOKparaPingTCP = false;
+        }
+        if (mudar)
+            mudar();
+        colecao->setNumZarvoAtual(1);
+        visitar(3);
+    };
+    passagem();
+    EXPECT_TRUE(colecao->Dormindo());
+    colecao->Ack(1, 26);
+    EXPECT_TRUE(colecao->Dormindo()) << "the keep-alive's answer";
+
+    passagem([&] { zarvo(2).setEstadoAtual(estEnviaRelogio); });
+    EXPECT_FALSE(colecao->Dormindo()) << "a terminal at work";
+
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> antes; // before the pass
+        std::function<void()> acordar;
+    };
+    bool ack = false;
+    const Caso casos[] = {
+        { "the answer a terminal waited for",
+            [&] { aguardando(3, estEnviaRelogio).setEstadoAtual(estEsperandoEventoZarvoTCPLib); },
+            [&] {
+                colecao->Ack(3, ComandoZarvo::RelogioSemSegundos);
+            } },
+        { "a keep-alive unanswered", {},
+            [&] {
+                colecao->Timeout(1, 26);
+            } },
+        { "the operator's list request", {},
+            [&] {
+                colecao->setAtualizarLista(true);
+            } },
+        { "the operator's template request", {},
+            [&] {
+                colecao->setFazerManutencaoTemplates(true);
+            } },
+        { "an operator's command", {},
+            [&] {
+                colecao->EntreVisitas([] {});
+            } },
+        // Last: the stand-in step leaves the card where it is.
+        { "a card read", {},
+            [&] {
+                // Reader 1, card 1234: a digit a byte, the rest unused.
+                ZarvoBytes cartao(24, 0xFF);
+                cartao[0] = 1;
+                cartao[1] = 0;
+                cartao[2] = 1;
+                cartao[3] = 66;
+                for (quint8 i = 0; i < 4; ++i)
+                    cartao[4 + i] = quint8(i + 1);
+                colecao->Ticket(2, cartao, ack);
+                ASSERT_TRUE(ack);
+            } },
+    };
+    for (const Caso &c : casos) {
+        colecao->setAtualizarLista(false);
+        colecao->setFazerManutencaoTemplates(false);
+        passagem(c.antes);
+        ASSERT_TRUE(colecao->Dormindo()) << c.nome;
+        c.acordar();
+        EXPECT_FALSE(colecao->Dormindo()) << c.nome;
+    }
 }
 
 // The whole cycle: three terminals of the simulator program connect, are
