@@ -461,11 +461,7 @@ public:
         ate(passou(inicio + std::chrono::milliseconds(duracaoMs)), duracaoMs + 1000);
         r.cpuMs = cpuMs() - cpu0;
         r.realMs = ms(Relogio::now() - inicio);
-        const TrafegoZarvo t = modZarvo2K::Trafego(*m_contexto);
-        r.enlace.quadrosEnviados = t.quadrosEnviados - t0.quadrosEnviados;
-        r.enlace.bytesEnviados = t.bytesEnviados - t0.bytesEnviados;
-        r.enlace.quadrosRecebidos = t.quadrosRecebidos - t0.quadrosRecebidos;
-        r.enlace.bytesRecebidos = t.bytesRecebidos - t0.bytesRecebidos;
+        r.enlace = desde(t0);
         r.passagens = m_passagens - passagens0;
         return todosEmRepouso();
     }
@@ -488,6 +484,18 @@ private:
                     && z->ProximoEstadoTCPOK() == estEsperaCartao))
                 return false;
         return true;
+    }
+
+    // What the monitor's link carried since the count `antes`.
+    TrafegoZarvo desde(const TrafegoZarvo &antes) const
+    {
+        const TrafegoZarvo t = modZarvo2K::Trafego(*m_contexto);
+        TrafegoZarvo d;
+        d.quadrosEnviados = t.quadrosEnviados - antes.quadrosEnviados;
+        d.bytesEnviados = t.bytesEnviados - antes.bytesEnviados;
+        d.quadrosRecebidos = t.quadrosRecebidos - antes.quadrosRecebidos;
+        d.bytesRecebidos = t.bytesRecebidos - antes.bytesRecebidos;
+        return d;
     }
 
     void visitar(CZarvo &z, const COLZarvo::Passo &passo)
@@ -534,11 +542,7 @@ private:
         } else if (m_medida && m_passagens == m_fimMedida) {
             m_medida->cpuMs = cpuMs() - m_cpu0;
             m_medida->realMs = ms(Relogio::now() - m_inicio);
-            const TrafegoZarvo t = modZarvo2K::Trafego(*m_contexto);
-            m_medida->enlace.quadrosEnviados = t.quadrosEnviados - m_enlace0.quadrosEnviados;
-            m_medida->enlace.bytesEnviados = t.bytesEnviados - m_enlace0.bytesEnviados;
-            m_medida->enlace.quadrosRecebidos = t.quadrosRecebidos - m_enlace0.quadrosRecebidos;
-            m_medida->enlace.bytesRecebidos = t.bytesRecebidos - m_enlace0.bytesRecebidos;
+            m_medida->enlace = desde(m_enlace0);
             m_medida->simulador = m_sim.controle(QStringLiteral("traffic"));
             m_medida->negados = m_console.negados - m_negados0;
             m_carga = false;
