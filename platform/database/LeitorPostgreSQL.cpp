@@ -117,10 +117,10 @@ ErroBanco erroPg(const PGresult *resultado, pg_conn *sessao)
     const char *estado = resultado ? PQresultErrorField(resultado, PG_DIAG_SQLSTATE) : nullptr;
     const char *texto = resultado ? PQresultErrorMessage(resultado) : PQerrorMessage(sessao);
     const bool perdida = PQstatus(sessao) != CONNECTION_OK;
-    return ErroBanco::de(QSqlError(QString(), QString::fromUtf8(texto).trimmed(),
-                             perdida || !estado ? QSqlError::ConnectionError
-                                                : QSqlError::StatementError,
-                             QString::fromLatin1(estado ? estado : "")),
+    return ErroBanco::de(
+        QSqlError(QString(), QString::fromUtf8(texto).trimmed(),
+            perdida || !estado ? QSqlError::ConnectionError : QSqlError::StatementError,
+            QString::fromLatin1(estado ? estado : "")),
         Motor::PostgreSQL);
 }
 
@@ -203,8 +203,8 @@ SessaoPg SessoesLeitura::abrir(ErroBanco &erro) const
     valores.push_back(nullptr);
     SessaoPg sessao(PQconnectdbParams(chaves.data(), valores.data(), 0));
     if (!sessao) {
-        erro = ErroBanco::outro(QStringLiteral("out of memory for a database session"),
-            TipoErro::ConexaoPerdida);
+        erro = ErroBanco::outro(
+            QStringLiteral("out of memory for a database session"), TipoErro::ConexaoPerdida);
         return {};
     }
     if (PQstatus(sessao.get()) != CONNECTION_OK) {
@@ -279,14 +279,24 @@ LeitorPostgreSQL::LeitorPostgreSQL(std::shared_ptr<SessoesLeitura> sessoes, Sess
 std::unique_ptr<LeitorPostgreSQL> LeitorPostgreSQL::abrir(std::shared_ptr<SessoesLeitura> sessoes,
     const QString &sql, const QVariantList &valores, ErroBanco &erro)
 {
-    SessaoPg sessao = sessoes->tomar(erro);
-    if (!sessao)
-        return {};
+    SessaoPg sessao;
+    // A kept session the server has let go meanwhile (a restart, an
+    // administrator) fails its first statement: the next one is tried, and
+    // at the end a new one.
+    for (std::size_t tentativa = 0; !sessao; ++tentativa) {
+        sessao = sessoes->tomar(erro);
+        if (!sessao)
+            return {};
+        if (comandoPg(sessao.get(), "BEGIN", erro))
+            break;
+        if (PQstatus(sessao.get()) == CONNECTION_OK || tentativa > SessoesGuardadas)
+            return {};
+        sessao.reset();
+    }
+    erro = {};
     std::unique_ptr<LeitorPostgreSQL> leitor(
         new LeitorPostgreSQL(std::move(sessoes), std::move(sessao)));
     pg_conn *s = leitor->m_sessao.get();
-    if (!comandoPg(s, "BEGIN", erro))
-        return {};
 
     // Every value travels apart from the statement, as text in the form the
     // server reads for the type it infers from where the marker stands (as
@@ -309,9 +319,9 @@ std::unique_ptr<LeitorPostgreSQL> LeitorPostgreSQL::abrir(std::shared_ptr<Sessoe
         case QMetaType::Float: {
             const double d = v.toDouble();
             textos[i] = std::isnan(d) ? QByteArrayLiteral("NaN")
-                : std::isinf(d)       ? (d > 0 ? QByteArrayLiteral("Infinity")
-                                               : QByteArrayLiteral("-Infinity"))
-                                      : QByteArray::number(d, 'g', 17);
+                : std::isinf(d)
+                ? (d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity"))
+                : QByteArray::number(d, 'g', 17);
             break;
         }
         case QMetaType::QByteArray:
@@ -450,8 +460,7 @@ QVariant LeitorPostgreSQL::valor(int l, int c) const
         return dataHoraDoTexto(texto, tamanho);
     case QMetaType::QByteArray: {
         size_t n = 0;
-        unsigned char *bytes
-            = PQunescapeBytea(reinterpret_cast<const unsigned char *>(texto), &n);
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(texto), &n);
         QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(n));
         PQfreemem(bytes);
         return b;

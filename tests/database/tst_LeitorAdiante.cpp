@@ -183,7 +183,7 @@ TEST_P(LeituraAdiante, EveryKindOfValueReadsAsConsultarReadsIt)
 // Results of many rows come in whole, in order, however the engine hands
 // them over; a reader let go halfway leaves the connection's next readers
 // and statements working; readers one after another share one server
-// session of their own.
+// session of their own, and a new one when the server has ended it.
 TEST_P(LeituraAdiante, LongResultsReadWholeAndReadersLetGoEarlyLeaveNothingBehind)
 {
     const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
@@ -234,6 +234,13 @@ TEST_P(LeituraAdiante, LongResultsReadWholeAndReadersLetGoEarlyLeaveNothingBehin
     const qint64 primeira = sessaoDoLeitor();
     EXPECT_NE(primeira, valor(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
     EXPECT_EQ(sessaoDoLeitor(), primeira);
+    // A kept session the server ends is replaced by the next reader.
+    ASSERT_TRUE(valor(
+        QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER), 10000)"), { primeira })
+                    .toBool());
+    const qint64 nova = sessaoDoLeitor();
+    EXPECT_NE(nova, 0);
+    EXPECT_NE(nova, primeira);
 }
 
 PORTARIS_AMBOS_MOTORES(LeituraAdiante);
