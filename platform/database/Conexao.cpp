@@ -2,6 +2,7 @@
 
 #include "ComandoDeDados.h"
 #include "FuncoesSQLite.h"
+#include "LeitorPostgreSQL.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -82,6 +83,10 @@ bool Conexao::aberta() const
 void Conexao::fechar()
 {
     esquecerPreparados();
+    if (m_sessoesLeitura) {
+        m_sessoesLeitura->encerrar();
+        m_sessoesLeitura.reset();
+    }
     if (m_banco.isValid()) {
         m_banco.close();
         m_banco = QSqlDatabase();
@@ -205,6 +210,7 @@ ErroBanco Conexao::abrirPostgreSQL()
         if (ErroBanco e = simples(sql); !e.ok())
             return e;
     }
+    m_sessoesLeitura = std::make_shared<SessoesLeitura>(m_parametros, m_modoTls);
     return {};
 }
 
@@ -351,15 +357,21 @@ LeitorAdiante Conexao::abrirLeitor(const QString &sql, const QVariantList &valor
         return LeitorAdiante(lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
     avisarObservador(sql, valores);
-    std::unique_ptr<Conexao> sessao;
     if (motor() == Motor::PostgreSQL) {
-        sessao = std::make_unique<Conexao>();
-        if (const ErroBanco e = sessao->abrir(m_parametros); !e.ok())
+        QVariantList ligados;
+        ligados.reserve(valores.size());
+        for (const auto &v : valores)
+            ligados << m_dialeto.valorParaBanco(v);
+        ErroBanco e;
+        auto leitor = LeitorPostgreSQL::abrir(m_sessoesLeitura, sql, ligados, e);
+        if (!leitor)
             return LeitorAdiante(lembrar(e));
+        m_ultimoErro = {};
+        return LeitorAdiante(std::move(leitor));
     }
     // A query of its own, never one of the cache: the reader outlives this
     // call, and another reader may run the same text meanwhile.
-    auto consulta = std::make_unique<QSqlQuery>(sessao ? sessao->m_banco : m_banco);
+    auto consulta = std::make_unique<QSqlQuery>(m_banco);
     consulta->setForwardOnly(true);
     bool ok = consulta->prepare(sql);
     for (qsizetype i = 0; ok && i < valores.size(); ++i)
@@ -368,7 +380,7 @@ LeitorAdiante Conexao::abrirLeitor(const QString &sql, const QVariantList &valor
     if (!ok)
         return LeitorAdiante(lembrar(ErroBanco::de(consulta->lastError(), motor())));
     m_ultimoErro = {};
-    return LeitorAdiante(std::move(consulta), motor(), std::move(sessao));
+    return LeitorAdiante(std::move(consulta), motor());
 }
 
 ErroBanco Conexao::percorrer(const QString &sql, const QVariantList &valores,

@@ -16,6 +16,8 @@
 
 namespace platform::database {
 
+class SessoesLeitura;
+
 // Sees every statement a connection runs, with the values bound to it. For
 // measuring tools only (a benchmark replays a decision's statements through
 // the engines' own client libraries): the programs set none, and the
@@ -133,9 +135,9 @@ public:
     // exports). Several readers may be open at once on one connection, and
     // the connection runs other statements meanwhile: on PostgreSQL, whose
     // client streams one result at a time per session, each reader runs on
-    // a session of its own, opened with the same parameters and closed with
-    // the reader (so it does not see what an open transaction of this
-    // connection has not confirmed yet).
+    // a session of its own, opened with the same parameters and kept for the
+    // next reader when this one is done (so it does not see what an open
+    // transaction of this connection has not confirmed yet).
     [[nodiscard]] LeitorAdiante abrirLeitor(const QString &sql, const QVariantList &valores = {});
     // Reads a query forward and hands each row to porLinha, which returns
     // false to stop early. The query's error, or a row's, is the result.
@@ -212,6 +214,8 @@ private:
     // a setting) and a rollback empty it: a prepared statement may no longer
     // fit the tables it was made for.
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_preparados;
+    // PostgreSQL: the sessions the forward readers run on.
+    std::shared_ptr<SessoesLeitura> m_sessoesLeitura;
 };
 
 } // namespace platform::database

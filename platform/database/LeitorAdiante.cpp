@@ -1,6 +1,6 @@
 #include "LeitorAdiante.h"
 
-#include "Conexao.h"
+#include "LeitorPostgreSQL.h"
 #include "Registros.h"
 
 #include <QSqlError>
@@ -12,10 +12,19 @@ LeitorAdiante::LeitorAdiante(ErroBanco erro)
     : m_erro(std::move(erro))
 { }
 
-LeitorAdiante::LeitorAdiante(
-    std::unique_ptr<QSqlQuery> consulta, Motor motor, std::unique_ptr<Conexao> sessao)
-    : m_sessao(std::move(sessao))
-    , m_consulta(std::move(consulta))
+LeitorAdiante::LeitorAdiante(std::unique_ptr<LeitorPostgreSQL> leitor)
+    : m_postgres(std::move(leitor))
+    , m_motor(Motor::PostgreSQL)
+{
+    m_nomes = m_postgres->nomes();
+    for (qsizetype i = 0; i < m_nomes.size(); ++i) {
+        m_indices.insert(m_nomes.at(i).toLower(), int(i));
+        m_deData << false;
+    }
+}
+
+LeitorAdiante::LeitorAdiante(std::unique_ptr<QSqlQuery> consulta, Motor motor)
+    : m_consulta(std::move(consulta))
     , m_motor(motor)
 {
     const QSqlRecord registro = m_consulta->record();
@@ -32,7 +41,7 @@ LeitorAdiante &LeitorAdiante::operator=(LeitorAdiante &&outro) noexcept
 {
     if (this != &outro) {
         terminar();
-        m_sessao = std::move(outro.m_sessao);
+        m_postgres = std::move(outro.m_postgres);
         m_consulta = std::move(outro.m_consulta);
         m_motor = outro.m_motor;
         m_erro = std::move(outro.m_erro);
@@ -53,11 +62,23 @@ LeitorAdiante::~LeitorAdiante()
 void LeitorAdiante::terminar()
 {
     m_consulta.reset();
-    m_sessao.reset();
+    m_postgres.reset();
 }
 
 bool LeitorAdiante::proximo()
 {
+    if (m_postgres && m_erro.ok()) {
+        // A fresh list per row: a reader's caller may keep the previous one.
+        QList<QVariant> linha;
+        if (!m_postgres->proximo(linha, m_erro)) {
+            m_linha.clear();
+            terminar();
+            return false;
+        }
+        m_linha = std::move(linha);
+        ++m_lidas;
+        return true;
+    }
     if (!m_consulta || !m_erro.ok())
         return false;
     if (!m_consulta->next()) {

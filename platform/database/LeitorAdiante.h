@@ -13,7 +13,7 @@
 
 namespace platform::database {
 
-class Conexao;
+class LeitorPostgreSQL;
 
 // A query read one row at a time, forward only: the rows are never held
 // whole, so a report of a million records costs the memory of one. Values
@@ -25,10 +25,10 @@ class LeitorAdiante
 public:
     // A reader that failed before its first row.
     explicit LeitorAdiante(ErroBanco erro);
-    // Over an executed query (taken over), with the session of its own it
-    // runs on when it has one (taken over too).
-    LeitorAdiante(
-        std::unique_ptr<QSqlQuery> consulta, Motor motor, std::unique_ptr<Conexao> sessao = {});
+    // Over an executed query (taken over).
+    LeitorAdiante(std::unique_ptr<QSqlQuery> consulta, Motor motor);
+    // Over a query read through the PostgreSQL client itself (taken over).
+    explicit LeitorAdiante(std::unique_ptr<LeitorPostgreSQL> leitor);
     LeitorAdiante(LeitorAdiante &&) noexcept;
     LeitorAdiante &operator=(LeitorAdiante &&) noexcept;
     ~LeitorAdiante();
@@ -58,8 +58,7 @@ public:
 private:
     void terminar();
 
-    // Destroyed after the query that runs on it.
-    std::unique_ptr<Conexao> m_sessao;
+    std::unique_ptr<LeitorPostgreSQL> m_postgres;
     std::unique_ptr<QSqlQuery> m_consulta;
     Motor m_motor = Motor::SQLite;
     ErroBanco m_erro;

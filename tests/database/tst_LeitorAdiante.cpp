@@ -127,6 +127,122 @@ TEST_P(LeituraAdiante, StopsEarlyAndReportsAFailedQuery)
     EXPECT_FALSE(conexao().ultimoErro().ok());
 }
 
+// Each kind of value, bound and read back, as consultar binds and reads it:
+// the same type, the same value, NULL kept typed; a "?" inside quotes is
+// text, not a marker.
+TEST_P(LeituraAdiante, EveryKindOfValueReadsAsConsultarReadsIt)
+{
+    QByteArray bytes(300, '\0');
+    for (int i = 0; i < bytes.size(); i += 7)
+        bytes[i] = static_cast<char>(255 - i % 256);
+    exec(QStringLiteral(
+             "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline) VALUES (?, ?, ?)"),
+        { QStringLiteral("12"), QStringLiteral("0012"), true });
+    exec(QStringLiteral("INSERT INTO UsuariosBio (Cartao, Template1, Template2) VALUES (?, ?, ?)"),
+        { QStringLiteral("0012"), bytes, QVariant(QMetaType(QMetaType::QByteArray)) });
+    eventos({ dt(9, 7, 30, 15) });
+    const struct
+    {
+        const char *sql;
+        QVariantList valores;
+    } casos[] = {
+        { "SELECT CAST(? AS INTEGER) AS n", { 42 } },
+        { "SELECT CAST(? AS INTEGER) AS n", { -7 } },
+        { "SELECT CAST(? AS BIGINT) AS n", { Q_INT64_C(5000000000) } },
+        { "SELECT CAST(? AS DOUBLE PRECISION) AS n", { 2.5 } },
+        { "SELECT CAST(? AS INTEGER) AS n", { QVariant(QMetaType(QMetaType::Int)) } },
+        { "SELECT ? || 'a?b' AS t, '?' AS q", { QStringLiteral("D'Ávila \"?\"") } },
+        { "SELECT Offline, NUM_CARTAO FROM Cartoes WHERE Offline = ?", { true } },
+        { "SELECT COUNT(*) AS n FROM Cartoes WHERE Offline = ?", { false } },
+        { "SELECT Template1, Template2 FROM UsuariosBio WHERE Template1 = ?", { bytes } },
+        { "SELECT DataHora, Observacao FROM Eventos WHERE DataHora = ?", { dt(9, 7, 30, 15) } },
+    };
+    for (const auto &caso : casos) {
+        const QString sql = QString::fromUtf8(caso.sql);
+        Registros todos = conexao().consultar(sql, caso.valores);
+        ASSERT_TRUE(todos.ok()) << caso.sql << ": " << todos.erro().mensagem.toStdString();
+        ASSERT_FALSE(todos.eof()) << caso.sql;
+        int linhas = 0;
+        const ErroBanco e = conexao().percorrer(sql, caso.valores, [&](const LeitorAdiante &l) {
+            ++linhas;
+            EXPECT_EQ(l.campos(), todos.campos()) << caso.sql;
+            for (int c = 0; c < l.campos(); ++c) {
+                const QVariant lido = l.valor(c);
+                const QVariant esperado = todos.valor(c);
+                EXPECT_EQ(lido.typeId(), esperado.typeId()) << caso.sql << " field " << c;
+                EXPECT_EQ(lido.isNull(), esperado.isNull()) << caso.sql << " field " << c;
+                EXPECT_EQ(lido, esperado) << caso.sql << " field " << c;
+            }
+            return true;
+        });
+        EXPECT_TRUE(e.ok()) << caso.sql << ": " << e.mensagem.toStdString();
+        EXPECT_EQ(linhas, 1) << caso.sql;
+    }
+}
+
+// Results of many rows come in whole, in order, however the engine hands
+// them over; a reader let go halfway leaves the connection's next readers
+// and statements working; readers one after another share one server
+// session of their own, and a new one when the server has ended it.
+TEST_P(LeituraAdiante, LongResultsReadWholeAndReadersLetGoEarlyLeaveNothingBehind)
+{
+    const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                         "FROM n WHERE i < ?) SELECT i FROM n ORDER BY i");
+    for (const int total : { 0, 1, 511, 512, 513, 20000 }) {
+        qint64 esperado = 0;
+        qint64 linhas = 0;
+        const ErroBanco e = conexao().percorrer(serie, { total }, [&](const LeitorAdiante &l) {
+            EXPECT_EQ(l.valor(0).toLongLong(), ++esperado);
+            ++linhas;
+            return true;
+        });
+        EXPECT_TRUE(e.ok()) << total << ": " << e.mensagem.toStdString();
+        // The series starts at 1 even when the bound stops it there.
+        EXPECT_EQ(linhas, std::max(total, 1)) << total;
+    }
+    for (const int parada : { 1, 600, 9000 }) {
+        LeitorAdiante l = conexao().abrirLeitor(serie, { 20000 });
+        for (int i = 0; i < parada; ++i)
+            ASSERT_TRUE(l.proximo()) << parada;
+        EXPECT_EQ(l.valor(0).toInt(), parada);
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos")).toInt(), 0);
+    qint64 linhas = 0;
+    EXPECT_TRUE(conexao()
+                    .percorrer(serie, { 700 },
+                        [&](const LeitorAdiante &) {
+                            ++linhas;
+                            return true;
+                        })
+                    .ok());
+    EXPECT_EQ(linhas, 700);
+    if (!postgres())
+        return;
+    // On the server, readers run apart from the connection's own session,
+    // one after another on the same one.
+    const auto sessaoDoLeitor = [&] {
+        qint64 pid = 0;
+        EXPECT_TRUE(conexao()
+                        .percorrer(QStringLiteral("SELECT pg_backend_pid()"), {},
+                            [&](const LeitorAdiante &l) {
+                                pid = l.valor(0).toLongLong();
+                                return true;
+                            })
+                        .ok());
+        return pid;
+    };
+    const qint64 primeira = sessaoDoLeitor();
+    EXPECT_NE(primeira, valor(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
+    EXPECT_EQ(sessaoDoLeitor(), primeira);
+    // A kept session the server ends is replaced by the next reader.
+    ASSERT_TRUE(valor(
+        QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER), 10000)"), { primeira })
+                    .toBool());
+    const qint64 nova = sessaoDoLeitor();
+    EXPECT_NE(nova, 0);
+    EXPECT_NE(nova, primeira);
+}
+
 PORTARIS_AMBOS_MOTORES(LeituraAdiante);
 
 } // namespace

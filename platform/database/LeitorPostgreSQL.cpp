@@ -1,0 +1,473 @@
+#include "LeitorPostgreSQL.h"
+
+#include "Conexao.h"
+#include "Registros.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace platform::database {
+
+namespace {
+
+// The server's type numbers (pg_type.oid) the reader converts from their text.
+constexpr Oid TipoBool = 16;
+constexpr Oid TipoBytea = 17;
+constexpr Oid TipoInt8 = 20;
+constexpr Oid TipoInt2 = 21;
+constexpr Oid TipoInt4 = 23;
+constexpr Oid TipoRegproc = 24;
+constexpr Oid TipoOid = 26;
+constexpr Oid TipoXid = 28;
+constexpr Oid TipoCid = 29;
+constexpr Oid TipoFloat4 = 700;
+constexpr Oid TipoFloat8 = 701;
+constexpr Oid TipoAbstime = 702;
+constexpr Oid TipoReltime = 703;
+constexpr Oid TipoDate = 1082;
+constexpr Oid TipoTime = 1083;
+constexpr Oid TipoTimestamp = 1114;
+constexpr Oid TipoTimestamptz = 1184;
+constexpr Oid TipoTimetz = 1266;
+constexpr Oid TipoNumeric = 1700;
+
+constexpr auto NomeCursor = "portaris_leitura";
+// A small first block gives a report's short levels their rows at once; the
+// later ones are large enough that a fetch's round trip is lost in its rows.
+constexpr int PrimeiroBloco = 512;
+constexpr int BlocoCheio = 8192;
+// Sessions kept for later readers: a report's levels, and a few over.
+constexpr std::size_t SessoesGuardadas = 8;
+
+// The column types as QtSql's PostgreSQL driver gives them, so that a value
+// read forward is the value consultar reads.
+QMetaType::Type tipoDaColuna(Oid tipo)
+{
+    switch (tipo) {
+    case TipoBool:
+        return QMetaType::Bool;
+    case TipoInt8:
+        return QMetaType::LongLong;
+    case TipoInt2:
+    case TipoInt4:
+    case TipoOid:
+    case TipoRegproc:
+    case TipoXid:
+    case TipoCid:
+        return QMetaType::Int;
+    case TipoNumeric:
+    case TipoFloat4:
+    case TipoFloat8:
+        return QMetaType::Double;
+    case TipoAbstime:
+    case TipoReltime:
+    case TipoDate:
+        return QMetaType::QDate;
+    case TipoTime:
+    case TipoTimetz:
+        return QMetaType::QTime;
+    case TipoTimestamp:
+    case TipoTimestamptz:
+        return QMetaType::QDateTime;
+    case TipoBytea:
+        return QMetaType::QByteArray;
+    default:
+        return QMetaType::QString;
+    }
+}
+
+QVariant realDoTexto(const char *texto, int tamanho)
+{
+    bool ok = false;
+    const double v = QByteArray::fromRawData(texto, tamanho).toDouble(&ok);
+    if (ok)
+        return v;
+    const QByteArrayView t(texto, tamanho);
+    if (t.compare("NaN", Qt::CaseInsensitive) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (t.compare("Infinity", Qt::CaseInsensitive) == 0)
+        return std::numeric_limits<double>::infinity();
+    if (t.compare("-Infinity", Qt::CaseInsensitive) == 0)
+        return -std::numeric_limits<double>::infinity();
+    return QVariant(QMetaType(QMetaType::Double));
+}
+
+QVariant dataHoraDoTexto(const char *texto, int tamanho)
+{
+    QString t = QString::fromLatin1(texto, tamanho);
+    // The session's ISO style without fractions or zone is the stored form,
+    // read field by field; anything else as the driver reads it.
+    if (tamanho == 19)
+        return Registros::dataHoraDe(t);
+    if (t.size() > 10 && (t.at(t.size() - 3) == u'+' || t.at(t.size() - 3) == u'-'))
+        t += QStringLiteral(":00");
+    return QDateTime::fromString(t, Qt::ISODate).toLocalTime();
+}
+
+ErroBanco erroPg(const PGresult *resultado, pg_conn *sessao)
+{
+    const char *estado = resultado ? PQresultErrorField(resultado, PG_DIAG_SQLSTATE) : nullptr;
+    const char *texto = resultado ? PQresultErrorMessage(resultado) : PQerrorMessage(sessao);
+    const bool perdida = PQstatus(sessao) != CONNECTION_OK;
+    return ErroBanco::de(
+        QSqlError(QString(), QString::fromUtf8(texto).trimmed(),
+            perdida || !estado ? QSqlError::ConnectionError : QSqlError::StatementError,
+            QString::fromLatin1(estado ? estado : "")),
+        Motor::PostgreSQL);
+}
+
+// A statement that returns nothing, run to its end.
+bool comandoPg(pg_conn *sessao, const char *sql, ErroBanco &erro)
+{
+    const ResultadoPg r(PQexec(sessao, sql));
+    if (PQresultStatus(r.get()) == PGRES_COMMAND_OK)
+        return true;
+    erro = erroPg(r.get(), sessao);
+    return false;
+}
+
+// The results still on their way, read and dropped.
+void esvaziarSessao(pg_conn *sessao)
+{
+    while (PGresult *r = PQgetResult(sessao))
+        PQclear(r);
+}
+
+} // namespace
+
+void FecharSessaoPg::operator()(pg_conn *sessao) const
+{
+    PQfinish(sessao);
+}
+
+void LiberarResultadoPg::operator()(pg_result *resultado) const
+{
+    PQclear(resultado);
+}
+
+SessoesLeitura::SessoesLeitura(const ParametrosConexao &p, const QString &modoTls)
+{
+    // The same place, login and link protection as the connection's own
+    // session; passed as separate values, so no setting can add options.
+    QString host = p.local.trimmed();
+    QString porta;
+    static const QRegularExpression comPorta(QStringLiteral("^(.*):(\\d{1,5})$"));
+    if (const auto m = comPorta.match(host); m.hasMatch()) {
+        host = m.captured(1);
+        porta = m.captured(2);
+    }
+    const auto opcao = [this](const char *chave, const QString &valor) {
+        if (valor.isEmpty())
+            return;
+        m_chaves << QByteArray(chave);
+        m_valores << valor.toUtf8();
+    };
+    opcao("host", host);
+    opcao("port", porta);
+    opcao("dbname", p.banco);
+    opcao("user", p.usuario);
+    opcao("password", p.senha);
+    opcao("connect_timeout", QStringLiteral("15"));
+    opcao("application_name", ParametrosConexao::nomeAplicacao(p.maquina));
+    opcao("client_encoding", QStringLiteral("UTF8"));
+    opcao("sslmode", modoTls);
+    opcao("sslrootcert", p.arquivoCA);
+    // The connection's own settings; a cursor planned for its whole result,
+    // as the plain statement is, rather than for its first tenth.
+    m_ajustes = QStringLiteral("SET datestyle = 'ISO, YMD'; SET lock_timeout = %1; "
+                               "SET statement_timeout = %2; SET cursor_tuple_fraction = 1")
+                    .arg(std::max(0, p.esperaBloqueioMs))
+                    .arg(std::max(0, p.limiteComandoMs))
+                    .toLatin1();
+}
+
+SessoesLeitura::~SessoesLeitura() = default;
+
+SessaoPg SessoesLeitura::abrir(ErroBanco &erro) const
+{
+    std::vector<const char *> chaves;
+    std::vector<const char *> valores;
+    for (qsizetype i = 0; i < m_chaves.size(); ++i) {
+        chaves.push_back(m_chaves.at(i).constData());
+        valores.push_back(m_valores.at(i).constData());
+    }
+    chaves.push_back(nullptr);
+    valores.push_back(nullptr);
+    SessaoPg sessao(PQconnectdbParams(chaves.data(), valores.data(), 0));
+    if (!sessao) {
+        erro = ErroBanco::outro(
+            QStringLiteral("out of memory for a database session"), TipoErro::ConexaoPerdida);
+        return {};
+    }
+    if (PQstatus(sessao.get()) != CONNECTION_OK) {
+        erro = ErroBanco::outro(
+            QString::fromUtf8(PQerrorMessage(sessao.get())).trimmed(), TipoErro::ConexaoPerdida);
+        return {};
+    }
+    if (!comandoPg(sessao.get(), m_ajustes.constData(), erro))
+        return {};
+    return sessao;
+}
+
+SessaoPg SessoesLeitura::tomar(ErroBanco &erro)
+{
+    {
+        const QMutexLocker trava(&m_trava);
+        if (!m_livres.empty()) {
+            SessaoPg s = std::move(m_livres.back());
+            m_livres.pop_back();
+            return s;
+        }
+    }
+    return abrir(erro);
+}
+
+void SessoesLeitura::devolver(SessaoPg sessao)
+{
+    if (!sessao || PQstatus(sessao.get()) != CONNECTION_OK
+        || PQtransactionStatus(sessao.get()) != PQTRANS_IDLE)
+        return;
+    const QMutexLocker trava(&m_trava);
+    if (!m_encerrada && m_livres.size() < SessoesGuardadas)
+        m_livres.push_back(std::move(sessao));
+}
+
+void SessoesLeitura::encerrar()
+{
+    std::vector<SessaoPg> livres;
+    {
+        const QMutexLocker trava(&m_trava);
+        m_encerrada = true;
+        livres.swap(m_livres);
+    }
+}
+
+QByteArray LeitorPostgreSQL::comMarcadoresNumerados(const QString &sql)
+{
+    QString r;
+    r.reserve(sql.size() + 16);
+    QChar aspas;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!aspas.isNull()) {
+            if (c == aspas)
+                aspas = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            aspas = c;
+        } else if (c == u'?') {
+            r += u'$' + QString::number(++n);
+            continue;
+        }
+        r += c;
+    }
+    return r.toUtf8();
+}
+
+LeitorPostgreSQL::LeitorPostgreSQL(std::shared_ptr<SessoesLeitura> sessoes, SessaoPg sessao)
+    : m_sessoes(std::move(sessoes))
+    , m_sessao(std::move(sessao))
+{ }
+
+std::unique_ptr<LeitorPostgreSQL> LeitorPostgreSQL::abrir(std::shared_ptr<SessoesLeitura> sessoes,
+    const QString &sql, const QVariantList &valores, ErroBanco &erro)
+{
+    SessaoPg sessao;
+    // A kept session the server has let go meanwhile (a restart, an
+    // administrator) fails its first statement: the next one is tried, and
+    // at the end a new one.
+    for (std::size_t tentativa = 0; !sessao; ++tentativa) {
+        sessao = sessoes->tomar(erro);
+        if (!sessao)
+            return {};
+        if (comandoPg(sessao.get(), "BEGIN", erro))
+            break;
+        if (PQstatus(sessao.get()) == CONNECTION_OK || tentativa > SessoesGuardadas)
+            return {};
+        sessao.reset();
+    }
+    erro = {};
+    std::unique_ptr<LeitorPostgreSQL> leitor(
+        new LeitorPostgreSQL(std::move(sessoes), std::move(sessao)));
+    pg_conn *s = leitor->m_sessao.get();
+
+    // Every value travels apart from the statement, as text in the form the
+    // server reads for the type it infers from where the marker stands (as
+    // the driver's prepared statements have it), bytes as they are.
+    const int n = int(valores.size());
+    QList<QByteArray> textos(n);
+    std::vector<const char *> ponteiros(n, nullptr);
+    std::vector<int> tamanhos(n, 0);
+    std::vector<int> formatos(n, 0);
+    std::vector<Oid> tipos(n, 0);
+    for (int i = 0; i < n; ++i) {
+        const QVariant &v = valores.at(i);
+        if (v.isNull())
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            textos[i] = v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            textos[i] = std::isnan(d) ? QByteArrayLiteral("NaN")
+                : std::isinf(d)
+                ? (d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity"))
+                : QByteArray::number(d, 'g', 17);
+            break;
+        }
+        case QMetaType::QByteArray:
+            textos[i] = v.toByteArray();
+            formatos[i] = 1;
+            tipos[i] = TipoBytea;
+            break;
+        default:
+            textos[i] = v.toString().toUtf8();
+            break;
+        }
+        ponteiros[i] = textos.at(i).constData();
+        tamanhos[i] = int(textos.at(i).size());
+    }
+    const QByteArray declaracao = QByteArrayLiteral("DECLARE ") + NomeCursor
+        + QByteArrayLiteral(" NO SCROLL CURSOR FOR ") + comMarcadoresNumerados(sql);
+    {
+        const ResultadoPg r(PQexecParams(s, declaracao.constData(), n, tipos.data(),
+            ponteiros.data(), tamanhos.data(), formatos.data(), 0));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+            erro = erroPg(r.get(), s);
+            return {};
+        }
+    }
+    leitor->m_tamanhoBloco = PrimeiroBloco;
+    if (!leitor->pedirBloco(erro) || !leitor->receberBloco(erro))
+        return {};
+    const int campos = PQnfields(leitor->m_bloco.get());
+    for (int c = 0; c < campos; ++c) {
+        leitor->m_nomes << QString::fromUtf8(PQfname(leitor->m_bloco.get(), c));
+        leitor->m_tipos << tipoDaColuna(PQftype(leitor->m_bloco.get(), c));
+    }
+    return leitor;
+}
+
+LeitorPostgreSQL::~LeitorPostgreSQL()
+{
+    encerrar();
+}
+
+void LeitorPostgreSQL::encerrar()
+{
+    if (!m_sessao)
+        return;
+    m_bloco.reset();
+    // A block asked for and not taken is read to its end, and the read's
+    // transaction closed, so that the session can serve the next reader.
+    if (m_pedido)
+        esvaziarSessao(m_sessao.get());
+    m_pedido = false;
+    ErroBanco ignorado;
+    if (PQtransactionStatus(m_sessao.get()) != PQTRANS_IDLE)
+        (void)comandoPg(m_sessao.get(), "ROLLBACK", ignorado);
+    m_sessoes->devolver(std::move(m_sessao));
+}
+
+bool LeitorPostgreSQL::pedirBloco(ErroBanco &erro)
+{
+    const QByteArray sql = QByteArrayLiteral("FETCH FORWARD ") + QByteArray::number(m_tamanhoBloco)
+        + QByteArrayLiteral(" FROM ") + NomeCursor;
+    if (!PQsendQuery(m_sessao.get(), sql.constData())) {
+        erro = erroPg(nullptr, m_sessao.get());
+        return false;
+    }
+    m_pedido = true;
+    return true;
+}
+
+bool LeitorPostgreSQL::receberBloco(ErroBanco &erro)
+{
+    ResultadoPg bloco(PQgetResult(m_sessao.get()));
+    esvaziarSessao(m_sessao.get());
+    m_pedido = false;
+    if (PQresultStatus(bloco.get()) != PGRES_TUPLES_OK) {
+        erro = erroPg(bloco.get(), m_sessao.get());
+        return false;
+    }
+    m_bloco = std::move(bloco);
+    m_linhasNoBloco = PQntuples(m_bloco.get());
+    m_posicao = 0;
+    m_fim = m_linhasNoBloco < m_tamanhoBloco;
+    if (m_fim)
+        return true;
+    // The server reads the next block while this one is converted.
+    m_tamanhoBloco = BlocoCheio;
+    return pedirBloco(erro);
+}
+
+bool LeitorPostgreSQL::proximo(QList<QVariant> &linha, ErroBanco &erro)
+{
+    if (!m_sessao)
+        return false;
+    if (m_posicao >= m_linhasNoBloco) {
+        if (m_fim || !receberBloco(erro)) {
+            encerrar();
+            return false;
+        }
+        if (m_linhasNoBloco == 0) {
+            encerrar();
+            return false;
+        }
+    }
+    const int campos = int(m_tipos.size());
+    linha.reserve(campos);
+    for (int c = 0; c < campos; ++c)
+        linha << valor(m_posicao, c);
+    ++m_posicao;
+    return true;
+}
+
+QVariant LeitorPostgreSQL::valor(int l, int c) const
+{
+    const QMetaType::Type tipo = m_tipos.at(c);
+    pg_result *r = m_bloco.get();
+    if (PQgetisnull(r, l, c))
+        return QVariant(QMetaType(tipo));
+    const char *texto = PQgetvalue(r, l, c);
+    const int tamanho = PQgetlength(r, l, c);
+    switch (tipo) {
+    case QMetaType::Bool:
+        return texto[0] == 't';
+    case QMetaType::Int:
+        return int(std::strtol(texto, nullptr, 10));
+    case QMetaType::LongLong:
+        // The driver's own way: unsigned unless negative.
+        if (texto[0] == '-')
+            return qlonglong(std::strtoll(texto, nullptr, 10));
+        return qulonglong(std::strtoull(texto, nullptr, 10));
+    case QMetaType::Double:
+        return realDoTexto(texto, tamanho);
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(texto, tamanho), Qt::ISODate);
+    case QMetaType::QTime:
+        return QTime::fromString(QString::fromLatin1(texto, tamanho), Qt::ISODate);
+    case QMetaType::QDateTime:
+        return dataHoraDoTexto(texto, tamanho);
+    case QMetaType::QByteArray: {
+        size_t n = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(texto), &n);
+        QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(n));
+        PQfreemem(bytes);
+        return b;
+    }
+    default:
+        return QString::fromUtf8(texto, tamanho);
+    }
+}
+
+} // namespace platform::database

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "ErroBanco.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QMutex>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace platform::database {
+
+struct ParametrosConexao;
+
+// libpq's own handles, closed or cleared when their owner goes.
+struct FecharSessaoPg
+{
+    void operator()(pg_conn *sessao) const;
+};
+struct LiberarResultadoPg
+{
+    void operator()(pg_result *resultado) const;
+};
+using SessaoPg = std::unique_ptr<pg_conn, FecharSessaoPg>;
+using ResultadoPg = std::unique_ptr<pg_result, LiberarResultadoPg>;
+
+// The server sessions a connection's forward readers run on, opened with the
+// connection's own parameters and settings and kept for the next reader when
+// one is done: a report opens a reader for each of its levels, and a session
+// costs more to open than most of those levels take to read. Shared by the
+// connection and its open readers, which may outlive it: once the connection
+// has closed, a returned session is closed too.
+class SessoesLeitura
+{
+public:
+    // modoTls: the sslmode the connection itself was opened with.
+    SessoesLeitura(const ParametrosConexao &parametros, const QString &modoTls);
+    ~SessoesLeitura();
+    SessoesLeitura(const SessoesLeitura &) = delete;
+    SessoesLeitura &operator=(const SessoesLeitura &) = delete;
+
+    // A kept session, or a new one; null with erro set when none could be
+    // opened.
+    SessaoPg tomar(ErroBanco &erro);
+    // Keeps a session that is idle and sound for the next reader; closes any
+    // other.
+    void devolver(SessaoPg sessao);
+    // Closes the kept sessions; later returns are closed at once.
+    void encerrar();
+
+private:
+    SessaoPg abrir(ErroBanco &erro) const;
+
+    // libpq's connection keywords and values, in its own order.
+    QList<QByteArray> m_chaves;
+    QList<QByteArray> m_valores;
+    QByteArray m_ajustes;
+    QMutex m_trava;
+    std::vector<SessaoPg> m_livres;
+    bool m_encerrada = false;
+};
+
+// A query read forward on a session of its own through libpq: a cursor on
+// the server, fetched in blocks, the next block asked for while the caller
+// works on the current one. Each fetch is a statement of its own, so the
+// connection's time limit bounds a block rather than the whole read, which
+// a slow consumer (an export's file, a report's pages) would otherwise run
+// out of. Values come back typed as QtSql's driver types them, so that a
+// reader gives what Conexao::consultar gives.
+class LeitorPostgreSQL
+{
+public:
+    // Runs sql (with "?" markers) with its values, as Dialeto::valorParaBanco
+    // gives them, and fetches its first block; null with erro set when the
+    // query fails there.
+    static std::unique_ptr<LeitorPostgreSQL> abrir(std::shared_ptr<SessoesLeitura> sessoes,
+        const QString &sql, const QVariantList &valores, ErroBanco &erro);
+    ~LeitorPostgreSQL();
+    LeitorPostgreSQL(const LeitorPostgreSQL &) = delete;
+    LeitorPostgreSQL &operator=(const LeitorPostgreSQL &) = delete;
+
+    const QStringList &nomes() const { return m_nomes; }
+    // The next row into linha; false at the end, or on an error (erro set).
+    [[nodiscard]] bool proximo(QList<QVariant> &linha, ErroBanco &erro);
+
+    // The statement with each "?" outside quotes made a numbered marker.
+    static QByteArray comMarcadoresNumerados(const QString &sql);
+
+private:
+    LeitorPostgreSQL(std::shared_ptr<SessoesLeitura> sessoes, SessaoPg sessao);
+    [[nodiscard]] bool pedirBloco(ErroBanco &erro);
+    [[nodiscard]] bool receberBloco(ErroBanco &erro);
+    QVariant valor(int linha, int coluna) const;
+    void encerrar();
+
+    std::shared_ptr<SessoesLeitura> m_sessoes;
+    SessaoPg m_sessao;
+    ResultadoPg m_bloco;
+    int m_linhasNoBloco = 0;
+    int m_posicao = 0;
+    // A fetch is on its way; the last block came back short (the end).
+    bool m_pedido = false;
+    bool m_fim = false;
+    int m_tamanhoBloco = 0;
+    QStringList m_nomes;
+    QList<QMetaType::Type> m_tipos;
+};
+
+} // namespace platform::database
