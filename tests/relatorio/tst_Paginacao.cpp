@@ -79,6 +79,15 @@ Layout layoutEventos()
     return l;
 }
 
+// A grouping level by one field of the query level below.
+NivelComando grupoPor(const QString &nome, const QString &campo)
+{
+    NivelComando n;
+    n.nome = nome;
+    n.agrupamento = QStringList { campo };
+    return n;
+}
+
 class Paginacao : public TesteBanco
 {
 protected:
@@ -205,9 +214,7 @@ TEST_P(Paginacao, AGroupingLevelGroupsTheRowsBelowByItsFields)
     evento(sul, 1, u"s1"_qs);
     ComandoHierarquico c;
     c.nome = u"locais"_qs;
-    NivelComando grupo;
-    grupo.nome = u"locais"_qs;
-    grupo.agrupamento = QStringList { u"Descricao"_qs };
+    const NivelComando grupo = grupoPor(u"locais"_qs, u"Descricao"_qs);
     NivelComando linhas;
     linhas.nome = u"filhos"_qs;
     linhas.sql = u"SELECT Descricao, DataHora, Observacao FROM Eventos INNER JOIN LocaisDeAcesso "
@@ -237,9 +244,6 @@ TEST_P(Paginacao, ALevelOverRowsBelowLeavesOutRowsWithoutAnyAndTheirGroups)
     evento(norte, 1, u"n1"_qs);
     ComandoHierarquico c;
     c.nome = u"regioes"_qs;
-    NivelComando regioes;
-    regioes.nome = u"regioes"_qs;
-    regioes.agrupamento = QStringList { u"Regiao"_qs };
     const QString regiao = u"CASE WHEN Descricao LIKE 'Zona%' THEN 'Z' ELSE 'A' END"_qs;
     NivelComando locais;
     locais.nome = u"locais"_qs;
@@ -247,7 +251,7 @@ TEST_P(Paginacao, ALevelOverRowsBelowLeavesOutRowsWithoutAnyAndTheirGroups)
                  "Regiao, Descricao"_qs.arg(regiao);
     locais.somenteComFilhos = true;
     NivelComando filhos = comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0))).niveis.at(1);
-    c.niveis << regioes << locais << filhos;
+    c.niveis << grupoPor(u"regioes"_qs, u"Regiao"_qs) << locais << filhos;
 
     Layout l = layoutEventos();
     l.secoes.insert(2,
