@@ -96,21 +96,29 @@ QStringList grupoDepartamento()
         QStringLiteral("DescDepartamento AS Descricao") };
 }
 
+// The groups' rows (colunas, from deGrupos) numbered once in their order
+// (ordem), as P.
+QString numerados(const QString &colunas, const QString &ordem, const QString &deGrupos)
+{
+    return QStringLiteral("(SELECT %1, ROW_NUMBER() OVER (ORDER BY %2) AS Posicao FROM %3) P")
+        .arg(colunas, ordem, deGrupos);
+}
+
 // The counts per location under the groups. The records are counted by
 // the key of the deepest group (chave) and the location's description;
-// the groups' rows (colunas, from deGrupos) are numbered once in their
-// order (ordem), and the counts follow that number: the month's records
-// are never sorted by the groups' names, only the groups themselves.
+// the groups' rows are numbered (numerados) and the counts follow that
+// number: the month's records are never sorted by the groups' names, only
+// the groups themselves. lidas: the group's columns each count row gives.
 QString contagemAgrupada(const QString &colunas, const QString &ordem, const QString &chave,
-    const QString &deGrupos, const QString &deOnde, const QString &extra = {})
+    const QString &deGrupos, const QString &deOnde, const QString &extra = {},
+    const QString &lidas = QStringLiteral("P.*"))
 {
     const QString campoChave = chave.mid(chave.indexOf(u'.') + 1);
-    return QStringLiteral(
-        "SELECT P.*, C.Descricao, C.nAcessos FROM (SELECT %3 AS Chave, L.Descricao, "
-        "COUNT(B.DataHora) AS nAcessos%4%5 GROUP BY %3, L.Descricao) C INNER JOIN (SELECT %1, "
-        "ROW_NUMBER() OVER (ORDER BY %2) AS Posicao FROM %6) P ON C.Chave = P.%7 ORDER BY "
-        "P.Posicao, C.Descricao")
-        .arg(colunas, ordem, chave, deOnde, extra, deGrupos, campoChave);
+    return QStringLiteral("SELECT %1, C.Descricao, C.nAcessos FROM (SELECT %2 AS Chave, "
+                          "L.Descricao, COUNT(B.DataHora) AS nAcessos%3%4 GROUP BY %2, "
+                          "L.Descricao) C INNER JOIN %5 ON C.Chave = P.%6 ORDER BY P.Posicao, "
+                          "C.Descricao")
+        .arg(lidas, chave, deOnde, extra, numerados(colunas, ordem, deGrupos), campoChave);
 }
 
 const QString gruposFuncionarios = QStringLiteral(
@@ -199,20 +207,28 @@ ComandoHierarquico Montar(Comando comando, const Filtro &f)
     QVariantList v;
     switch (comando) {
     case Comando::Funcionarios: {
+        // The employees are read on their own, numbered in their order, and
+        // the counts give only that number: a count row is three fields
+        // however long the names above it. An employee without a count is
+        // left out, as the counts' join leaves it out.
+        const QString ordemPessoa = ordemEmpresa + QStringLiteral(", ") + ordemDepartamento
+            + QStringLiteral(", F.Nome, F.COD_PESSOA");
+        NivelComando pessoas = consulta(raiz + QStringLiteral("GChild"),
+            QStringLiteral("SELECT %1, F.COD_PESSOA, F.Nome, ROW_NUMBER() OVER (ORDER BY %2) AS "
+                           "Posicao FROM %3 ORDER BY %2")
+                .arg(
+                    empresa + QStringLiteral(", ") + departamento, ordemPessoa, gruposFuncionarios),
+            {});
+        pessoas.somenteComFilhos = true;
         const QString w = onde(f, Precisao::Minuto, {}, true, v);
+        NivelComando contas = consulta(raiz + QStringLiteral("GGChild"),
+            contagemAgrupada(QStringLiteral("F.COD_PESSOA"), ordemPessoa,
+                QStringLiteral("F.COD_PESSOA"), gruposFuncionarios, deFuncionarios({}) + w, {},
+                QStringLiteral("P.Posicao")),
+            v);
+        contas.chavesPai = contas.chavesFilho = QStringList { QStringLiteral("Posicao") };
         c.niveis << grupo(raiz, grupoEmpresa())
-                 << grupo(raiz + QStringLiteral("Child"), grupoDepartamento())
-                 << grupo(raiz + QStringLiteral("GChild"),
-                        { QStringLiteral("COD_PESSOA"), QStringLiteral("Nome"),
-                            QStringLiteral("COD_DEPARTAMENTO") })
-                 << consulta(raiz + QStringLiteral("GGChild"),
-                        contagemAgrupada(empresa + QStringLiteral(", ") + departamento
-                                + QStringLiteral(", F.COD_PESSOA, F.Nome"),
-                            ordemEmpresa + QStringLiteral(", ") + ordemDepartamento
-                                + QStringLiteral(", F.Nome, F.COD_PESSOA"),
-                            QStringLiteral("F.COD_PESSOA"), gruposFuncionarios,
-                            deFuncionarios({}) + w),
-                        v);
+                 << grupo(raiz + QStringLiteral("Child"), grupoDepartamento()) << pessoas << contas;
         break;
     }
     case Comando::Departamentos: {

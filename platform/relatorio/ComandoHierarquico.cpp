@@ -15,9 +15,12 @@ LinhaNivel::LinhaNivel(QSharedPointer<const QHash<QString, int>> indices, QList<
 
 QVariant LinhaNivel::valor(const QString &campo) const
 {
-    if (!m_indices)
-        return {};
-    return m_valores.value(m_indices->value(campo.toLower(), -1));
+    return valor(indice(campo));
+}
+
+int LinhaNivel::indice(const QString &campo) const
+{
+    return m_indices ? m_indices->value(campo.toLower(), -1) : -1;
 }
 
 int ComandoHierarquico::indiceNivel(const QString &n) const
@@ -48,10 +51,17 @@ bool mesmaChave(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
-    bool na = false, nb = false;
-    const double da = a.toDouble(&na), db = b.toDouble(&nb);
-    if (na && nb && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
-        return da == db;
+    const int ta = a.typeId(), tb = b.typeId();
+    // The usual case, a key compared with a key of the same reader, without
+    // a conversion.
+    if (ta == tb && (ta == QMetaType::Int || ta == QMetaType::LongLong))
+        return ta == QMetaType::Int ? a.toInt() == b.toInt() : a.toLongLong() == b.toLongLong();
+    if (ta != QMetaType::QString && tb != QMetaType::QString) {
+        bool na = false, nb = false;
+        const double da = a.toDouble(&na), db = b.toDouble(&nb);
+        if (na && nb)
+            return da == db;
+    }
     return a.toString() == b.toString();
 }
 
@@ -140,10 +150,16 @@ public:
             c.avancar();
             if (!c.leitor->ok())
                 return c.leitor->erro();
+            if (n.somenteComFilhos && (i + 1 == niveis.size() || niveis.at(i + 1).sql.isEmpty()))
+                return ErroBanco::outro(
+                    QStringLiteral("the level %1 stands only over rows below, and has no query "
+                                   "level below")
+                        .arg(n.nome));
         }
         m_idxFilho.resize(niveis.size());
         m_idxPaiFilhos.resize(niveis.size());
         m_idxOrigem.resize(niveis.size());
+        m_indicesGrupo.resize(size_t(niveis.size()));
         for (qsizetype i = 0; i < niveis.size(); ++i) {
             qsizetype q = i;
             while (agrupa(q))
@@ -155,6 +171,12 @@ public:
                 m_idxOrigem[size_t(i)] = c.indicesDe(camposAgrupamento(niveis.at(i), false));
             else if (i + 1 < niveis.size())
                 m_idxPaiFilhos[size_t(i)] = c.indicesDe(keysOfParent(i + 1));
+        }
+        // The levels that stand only over rows below are put on their first
+        // such row, the deepest first, as the rows below are.
+        for (qsizetype i = niveis.size() - 1; i >= 0; --i) {
+            if (niveis.at(i).somenteComFilhos && !semFilhosAdiante(i))
+                return m_erro;
         }
         if (!nivel(0, nullptr))
             return m_erro;
@@ -203,12 +225,47 @@ private:
     {
         if (!chave)
             return true;
-        const QVariantList propria = c.valores(m_idxFilho[size_t(i)]);
-        for (qsizetype k = 0; k < propria.size(); ++k) {
-            if (!mesmaChave(propria.at(k), chave->at(k)))
+        const QList<int> &campos = m_idxFilho[size_t(i)];
+        const QList<QVariant> &linha = c.leitor->linha();
+        for (qsizetype k = 0; k < campos.size(); ++k) {
+            const int campo = campos.at(k);
+            if (!mesmaChave(campo >= 0 && campo < linha.size() ? linha.at(campo) : QVariant(),
+                    chave->at(k)))
                 return false;
         }
         return true;
+    }
+
+    // Whether the level below's current row belongs to level i's current row.
+    bool temFilhos(qsizetype i) const
+    {
+        const Cursor &abaixo = m_cursores[size_t(i + 1)];
+        if (!abaixo.temLinha)
+            return false;
+        const QVariantList chave = m_cursores[size_t(i)].valores(m_idxPaiFilhos[size_t(i)]);
+        return pertence(abaixo, i + 1, &chave);
+    }
+
+    // Skips level i's rows that have no row below; false when reading failed.
+    bool semFilhosAdiante(qsizetype i)
+    {
+        Cursor &c = m_cursores[size_t(i)];
+        while (c.temLinha && !temFilhos(i)) {
+            c.avancar();
+            if (falhou(c))
+                return false;
+        }
+        return true;
+    }
+
+    // The next row of query level i.
+    bool avancar(qsizetype i)
+    {
+        Cursor &c = m_cursores[size_t(i)];
+        c.avancar();
+        if (falhou(c))
+            return false;
+        return !m_comando.niveis.at(i).somenteComFilhos || semFilhosAdiante(i);
     }
 
     bool falhou(const Cursor &c)
@@ -240,8 +297,7 @@ private:
                     || !m_consumidor.fimGrupo(int(i), linha))
                     return false;
             }
-            c.avancar();
-            if (falhou(c))
+            if (!avancar(i))
                 return false;
         }
         return true;
@@ -257,10 +313,13 @@ private:
             ++consulta;
         Cursor &abaixo = m_cursores[size_t(consulta)];
         const QList<int> &origem = m_idxOrigem[size_t(i)];
-        const QStringList mostrados = camposAgrupamento(n, true);
-        auto indices = QSharedPointer<QHash<QString, int>>::create();
-        for (qsizetype k = 0; k < mostrados.size(); ++k)
-            indices->insert(mostrados.at(k).toLower(), int(k));
+        QSharedPointer<QHash<QString, int>> &indices = m_indicesGrupo[size_t(i)];
+        if (!indices) {
+            const QStringList mostrados = camposAgrupamento(n, true);
+            indices = QSharedPointer<QHash<QString, int>>::create();
+            for (qsizetype k = 0; k < mostrados.size(); ++k)
+                indices->insert(mostrados.at(k).toLower(), int(k));
+        }
         while (abaixo.temLinha && pertence(abaixo, i, chave)) {
             const QVariantList grupo = abaixo.valores(origem);
             const LinhaNivel linha(indices, grupo);
@@ -281,6 +340,8 @@ private:
     std::vector<QList<int>> m_idxFilho;
     std::vector<QList<int>> m_idxOrigem;
     std::vector<QList<int>> m_idxPaiFilhos;
+    // A grouping level's field names, made on its first row.
+    std::vector<QSharedPointer<QHash<QString, int>>> m_indicesGrupo;
     ErroBanco m_erro;
 };
 

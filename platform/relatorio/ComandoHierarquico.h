@@ -35,6 +35,11 @@ struct NivelComando
     // Descricao" shows the field DescEmpresa under the name Descricao, where
     // the query's own Descricao is another thing.
     QStringList agrupamento;
+    // A query level whose rows stand only over rows of the query level
+    // below, as an inner join: a row without any is left out, and so is a
+    // grouping row above that only such rows would make. The level below
+    // then reads what it counts without the names of the levels above.
+    bool somenteComFilhos = false;
     // Fields worked out from each row after it is read, added to the row
     // under their names: words in the run's language never enter a
     // statement, so that a renamed word cannot break it.
@@ -55,6 +60,12 @@ public:
 
     // The field's value; invalid for an unknown field. Case does not matter.
     QVariant valor(const QString &campo) const;
+    // The same by the field's position, which indice gives (-1: unknown);
+    // the position holds for every row of the level, which the names of
+    // (nomes) tell apart from another level's.
+    int indice(const QString &campo) const;
+    QVariant valor(int indice) const { return m_valores.value(indice); }
+    const QSharedPointer<const QHash<QString, int>> &nomes() const { return m_indices; }
     const QList<QVariant> &valores() const { return m_valores; }
 
 private:

@@ -9,9 +9,36 @@ namespace platform::relatorio {
 
 namespace {
 
-QString doisDigitos(int n)
+// Every field of every row goes through here: two digits are appended
+// directly rather than through a formatted text.
+void doisDigitos(QString &r, int n)
 {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    if (n < 0 || n > 99) {
+        r += QString::number(n);
+        return;
+    }
+    r += QChar(u'0' + n / 10);
+    r += QChar(u'0' + n % 10);
+}
+
+// A pattern's letters are ASCII: their lower case without the tables.
+QChar minuscula(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z')
+        return QChar(char16_t(u + (u'a' - u'A')));
+    return u < 128 ? c : c.toLower();
+}
+
+// Whether a text may hold a date: dates are written from their digits (a
+// sign or a space at most before them). Names and descriptions, which a
+// general format meets on every row, are let through without a parse.
+bool podeSerData(const QString &t)
+{
+    if (t.isEmpty())
+        return false;
+    const QChar c = t.at(0);
+    return c.isDigit() || c.isSpace() || c == u'-' || c == u'+';
 }
 
 bool ehData(const QVariant &v)
@@ -26,6 +53,8 @@ QDateTime comoDataHora(const QVariant &v)
         return QDateTime(v.toDate(), QTime(0, 0));
     if (v.typeId() == QMetaType::QTime)
         return QDateTime(QDate(1899, 12, 30), v.toTime());
+    if (v.typeId() == QMetaType::QString && !podeSerData(v.toString()))
+        return {};
     return database::Registros::dataHoraDe(v);
 }
 
@@ -43,6 +72,7 @@ bool padraoDeData(const QString &p)
 QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
 {
     QString r;
+    r.reserve(padrao.size() + 2);
     // "m" or "M" right after an hour (literals between them aside) is the
     // minutes, elsewhere the month.
     bool depoisDeHora = false;
@@ -51,24 +81,27 @@ QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
     for (qsizetype i = 0; i < padrao.size();) {
         const QChar c = padrao.at(i);
         qsizetype n = 1;
-        while (i + n < padrao.size() && padrao.at(i + n).toLower() == c.toLower())
+        const QChar m = minuscula(c);
+        while (i + n < padrao.size() && minuscula(padrao.at(i + n)) == m)
             ++n;
-        const QChar m = c.toLower();
         if (c == QLatin1Char('d') && n >= 2) {
-            r += doisDigitos(d.day());
+            doisDigitos(r, d.day());
         } else if (m == QLatin1Char('m') && !depoisDeHora) {
-            r += doisDigitos(d.month());
+            doisDigitos(r, d.month());
         } else if (m == QLatin1Char('m') || m == QLatin1Char('n')) {
-            r += doisDigitos(t.minute());
+            doisDigitos(r, t.minute());
         } else if (m == QLatin1Char('y')) {
-            r += n >= 4 ? QString::number(d.year()) : doisDigitos(d.year() % 100);
+            if (n >= 4)
+                r += QString::number(d.year());
+            else
+                doisDigitos(r, d.year() % 100);
         } else if (m == QLatin1Char('h')) {
-            r += doisDigitos(t.hour());
+            doisDigitos(r, t.hour());
             depoisDeHora = true;
         } else if (m == QLatin1Char('s')) {
-            r += doisDigitos(t.second());
+            doisDigitos(r, t.second());
         } else {
-            r += padrao.mid(i, n);
+            r += QStringView(padrao).mid(i, n);
             i += n;
             continue;
         }

@@ -13,6 +13,25 @@ Paginador::Paginador(const Layout &layout, const ComandoHierarquico &comando, QD
 {
     const Secao *rodape = layout.secaoDoTipo(Secao::Tipo::RodapePagina);
     m_base = layout.papel().height() - Layout::MargemVertical - (rodape ? rodape->altura : 0);
+    for (const Secao &secao : layout.secoes) {
+        QList<ControlePronto> prontos;
+        prontos.reserve(secao.controles.size());
+        for (const Controle &c : secao.controles) {
+            ControlePronto p;
+            p.origem = secao.nome + u'.' + c.nome;
+            if (c.tipo == Controle::Tipo::CaixaTexto && !c.nivel.isEmpty())
+                p.nivel = comando.indiceNivel(c.nivel);
+            else if (c.tipo == Controle::Tipo::Contagem)
+                p.nivel = c.campo.isEmpty() ? int(comando.niveis.size()) - 1
+                                            : comando.indiceNivel(c.campo);
+            prontos << p;
+        }
+        m_prontos << prontos;
+    }
+    for (int n = 0; n < int(comando.niveis.size()); ++n) {
+        m_secoesNivel.append({ secaoDoNivel(Secao::Tipo::CabecalhoGrupo, n),
+            secaoDoNivel(Secao::Tipo::Detalhe, n), secaoDoNivel(Secao::Tipo::RodapeGrupo, n) });
+    }
 }
 
 const Secao *Paginador::secaoDoNivel(Secao::Tipo tipo, int nivel) const
@@ -36,9 +55,9 @@ bool Paginador::inicioGrupo(int nivel, const LinhaNivel &linha)
     if (nivel == 0)
         ++m_linhasPrimeiro;
     contar(nivel);
-    m_contagens.append(QHash<int, qint64>());
+    m_contagens.append(QList<qint64>(m_comando.niveis.size(), 0));
     m_grupos.append({ nivel, linha });
-    const Secao *s = secaoDoNivel(Secao::Tipo::CabecalhoGrupo, nivel);
+    const Secao *s = m_secoesNivel.at(nivel)[0];
     return !s || colocar(*s, &linha);
 }
 
@@ -47,13 +66,13 @@ bool Paginador::detalhe(int nivel, const LinhaNivel &linha)
     if (nivel == 0)
         ++m_linhasPrimeiro;
     contar(nivel);
-    const Secao *s = secaoDoNivel(Secao::Tipo::Detalhe, nivel);
+    const Secao *s = m_secoesNivel.at(nivel)[1];
     return !s || colocar(*s, &linha);
 }
 
 bool Paginador::fimGrupo(int nivel, const LinhaNivel &linha)
 {
-    const Secao *s = secaoDoNivel(Secao::Tipo::RodapeGrupo, nivel);
+    const Secao *s = m_secoesNivel.at(nivel)[2];
     const bool ok = !s || colocar(*s, &linha);
     m_contagens.removeLast();
     m_grupos.removeLast();
@@ -111,9 +130,8 @@ bool Paginador::terminar()
     return !m_aberta || fecharPagina();
 }
 
-const LinhaNivel *Paginador::linhaDoGrupo(const QString &nivel) const
+const LinhaNivel *Paginador::linhaDoGrupo(int indice) const
 {
-    const int indice = m_comando.indiceNivel(nivel);
     for (const auto &[n, linha] : m_grupos) {
         if (n == indice)
             return &linha;
@@ -133,34 +151,37 @@ QString Paginador::textoDoRotulo(const QString &texto) const
 
 void Paginador::desenhar(const Secao &secao, int topo, const LinhaNivel *linha)
 {
-    const QString prefixo = secao.nome + u'.';
-    for (const Controle &c : secao.controles) {
+    QList<ControlePronto> &prontos = m_prontos[&secao - m_layout.secoes.constData()];
+    for (qsizetype k = 0; k < secao.controles.size(); ++k) {
+        const Controle &c = secao.controles.at(k);
+        ControlePronto &p = prontos[k];
         const QRect caixa = c.caixa.translated(m_esquerda, topo);
         switch (c.tipo) {
         case Controle::Tipo::Rotulo:
-            m_tela.texto(caixa, textoDoRotulo(c.texto), c.fonte, c.alinhamento, prefixo + c.nome);
+            m_tela.texto(caixa, textoDoRotulo(c.texto), c.fonte, c.alinhamento, p.origem);
             break;
         case Controle::Tipo::CaixaTexto: {
-            const LinhaNivel *origem = c.nivel.isEmpty() ? linha : linhaDoGrupo(c.nivel);
-            m_tela.texto(caixa, c.formato.aplicar(origem ? origem->valor(c.campo) : QVariant()),
-                c.fonte, c.alinhamento, prefixo + c.nome);
+            const LinhaNivel *origem = c.nivel.isEmpty() ? linha : linhaDoGrupo(p.nivel);
+            if (origem && origem->nomes() != p.nomes) {
+                p.nomes = origem->nomes();
+                p.indice = origem->indice(c.campo);
+            }
+            m_tela.texto(caixa, c.formato.aplicar(origem ? origem->valor(p.indice) : QVariant()),
+                c.fonte, c.alinhamento, p.origem);
             break;
         }
         case Controle::Tipo::Contagem: {
-            const int nivel = c.campo.isEmpty() ? int(m_comando.niveis.size()) - 1
-                                                : m_comando.indiceNivel(c.campo);
             const qint64 n
-                = m_contagens.isEmpty() ? m_linhasPrimeiro : m_contagens.last().value(nivel);
-            m_tela.texto(caixa, c.formato.aplicar(n), c.fonte, c.alinhamento, prefixo + c.nome);
+                = m_contagens.isEmpty() ? m_linhasPrimeiro : m_contagens.last().value(p.nivel);
+            m_tela.texto(caixa, c.formato.aplicar(n), c.fonte, c.alinhamento, p.origem);
             break;
         }
         case Controle::Tipo::Linha:
             m_tela.linha(caixa.topLeft(),
-                caixa.topLeft() + QPoint(c.caixa.width(), c.caixa.height()), c.espessura,
-                prefixo + c.nome);
+                caixa.topLeft() + QPoint(c.caixa.width(), c.caixa.height()), c.espessura, p.origem);
             break;
         case Controle::Tipo::Retangulo:
-            m_tela.retangulo(caixa, c.espessura, prefixo + c.nome);
+            m_tela.retangulo(caixa, c.espessura, p.origem);
             break;
         }
     }

@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <array>
+
 #include <functional>
 
 namespace platform::relatorio {
@@ -45,8 +47,19 @@ private:
     void abrirPagina();
     bool fecharPagina();
     QString textoDoRotulo(const QString &texto) const;
-    const LinhaNivel *linhaDoGrupo(const QString &nivel) const;
+    const LinhaNivel *linhaDoGrupo(int nivel) const;
     void contar(int nivel);
+
+    // What a control needs on every row, worked out once per run: its
+    // origin's name, the level it reads or counts, and the position of its
+    // field in the rows of the level last seen.
+    struct ControlePronto
+    {
+        QString origem;
+        int nivel = -1;
+        QSharedPointer<const QHash<QString, int>> nomes;
+        int indice = -1;
+    };
 
     const Layout &m_layout;
     const ComandoHierarquico &m_comando;
@@ -59,8 +72,12 @@ private:
     int m_numero = 0;
     bool m_aberta = false;
     qint64 m_linhasPrimeiro = 0;
+    // By section, in the layout's order.
+    QList<QList<ControlePronto>> m_prontos;
+    // By level: its group header, detail and group footer sections.
+    QList<std::array<const Secao *, 3>> m_secoesNivel;
     // The rows counted in each open group, by level.
-    QList<QHash<int, qint64>> m_contagens;
+    QList<QList<qint64>> m_contagens;
     // The row of each open group, outermost first, for the text boxes that
     // print a field of an outer level.
     QList<std::pair<int, LinhaNivel>> m_grupos;

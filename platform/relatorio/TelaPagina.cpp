@@ -86,6 +86,8 @@ PaginaDesenho TelaPagina::tomarPagina()
     PaginaDesenho p = std::move(m_pagina);
     m_pagina = PaginaDesenho();
     m_pagina.papel = p.papel;
+    // The next page of a report holds about as much as this one.
+    m_pagina.itens.reserve(p.itens.size());
     return p;
 }
 

@@ -79,6 +79,15 @@ Layout layoutEventos()
     return l;
 }
 
+// A grouping level by one field of the query level below.
+NivelComando grupoPor(const QString &nome, const QString &campo)
+{
+    NivelComando n;
+    n.nome = nome;
+    n.agrupamento = QStringList { campo };
+    return n;
+}
+
 class Paginacao : public TesteBanco
 {
 protected:
@@ -205,9 +214,7 @@ TEST_P(Paginacao, AGroupingLevelGroupsTheRowsBelowByItsFields)
     evento(sul, 1, u"s1"_qs);
     ComandoHierarquico c;
     c.nome = u"locais"_qs;
-    NivelComando grupo;
-    grupo.nome = u"locais"_qs;
-    grupo.agrupamento = QStringList { u"Descricao"_qs };
+    const NivelComando grupo = grupoPor(u"locais"_qs, u"Descricao"_qs);
     NivelComando linhas;
     linhas.nome = u"filhos"_qs;
     linhas.sql = u"SELECT Descricao, DataHora, Observacao FROM Eventos INNER JOIN LocaisDeAcesso "
@@ -221,6 +228,60 @@ TEST_P(Paginacao, AGroupingLevelGroupsTheRowsBelowByItsFields)
         (QStringList { u"Norte"_qs, u"01/01/2024 09:30"_qs, u"n1"_qs, u"Total:"_qs, u"1"_qs,
             u"Sul"_qs, u"01/01/2024 09:30"_qs, u"s1"_qs, u"02/01/2024 09:30"_qs, u"s2"_qs,
             u"Total:"_qs, u"2"_qs, u"Fim do relatório"_qs }));
+}
+
+// A level that stands only over rows below: its rows without any are left
+// out, at the start, between and at the end, and so is a group above that
+// only such rows made; without it they print with nothing under them.
+TEST_P(Paginacao, ALevelOverRowsBelowLeavesOutRowsWithoutAnyAndTheirGroups)
+{
+    local(u"Centro"_qs);
+    const qint64 norte = local(u"Norte"_qs);
+    local(u"Oeste"_qs);
+    const qint64 sul = local(u"Sul"_qs);
+    local(u"Zona vazia"_qs);
+    evento(sul, 2, u"s2"_qs);
+    evento(norte, 1, u"n1"_qs);
+    ComandoHierarquico c;
+    c.nome = u"regioes"_qs;
+    const QString regiao = u"CASE WHEN Descricao LIKE 'Zona%' THEN 'Z' ELSE 'A' END"_qs;
+    NivelComando locais;
+    locais.nome = u"locais"_qs;
+    locais.sql = u"SELECT COD_LOCAL, Descricao, %1 AS Regiao FROM LocaisDeAcesso ORDER BY "
+                 "Regiao, Descricao"_qs.arg(regiao);
+    locais.somenteComFilhos = true;
+    NivelComando filhos = comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0))).niveis.at(1);
+    c.niveis << grupoPor(u"regioes"_qs, u"Regiao"_qs) << locais << filhos;
+
+    Layout l = layoutEventos();
+    l.secoes.insert(2,
+        secao(u"Section8"_qs, Secao::Tipo::CabecalhoGrupo, 300, u"regioes"_qs,
+            { campo(u"txtRegiao"_qs, u"Regiao"_qs) }));
+    ExecucaoRelatorio e;
+    e.momento = QDateTime(QDate(2024, 3, 2), QTime(10, 0));
+    e.metrica = MetricaTexto::fixa();
+    const auto textos = [&](const ComandoHierarquico &comando) {
+        DocumentoRelatorio d;
+        const ErroBanco erro = Relatorio::documento(conexao(), l, comando, e, d);
+        EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+        return d.paginas.isEmpty() ? QStringList() : d.paginas.at(0).textos().mid(3);
+    };
+    EXPECT_EQ(textos(c),
+        (QStringList { u"A"_qs, u"Norte"_qs, u"01/01/2024 09:30"_qs, u"n1"_qs, u"Total:"_qs,
+            u"1"_qs, u"Sul"_qs, u"02/01/2024 09:30"_qs, u"s2"_qs, u"Total:"_qs, u"1"_qs,
+            u"Fim do relatório"_qs, u"Página:"_qs, u"1"_qs }));
+    c.niveis[1].somenteComFilhos = false;
+    EXPECT_EQ(textos(c),
+        (QStringList { u"A"_qs, u"Centro"_qs, u"Total:"_qs, u"0"_qs, u"Norte"_qs,
+            u"01/01/2024 09:30"_qs, u"n1"_qs, u"Total:"_qs, u"1"_qs, u"Oeste"_qs, u"Total:"_qs,
+            u"0"_qs, u"Sul"_qs, u"02/01/2024 09:30"_qs, u"s2"_qs, u"Total:"_qs, u"1"_qs, u"Z"_qs,
+            u"Zona vazia"_qs, u"Total:"_qs, u"0"_qs, u"Fim do relatório"_qs, u"Página:"_qs,
+            u"1"_qs }));
+
+    // Nothing below at all: no row, no page.
+    c.niveis[1].somenteComFilhos = true;
+    c.niveis[2].valores = { QDateTime(QDate(2030, 1, 1), QTime(0, 0)) };
+    EXPECT_TRUE(textos(c).isEmpty());
 }
 
 PORTARIS_AMBOS_MOTORES(Paginacao);
