@@ -44,6 +44,10 @@ struct PedidoRelatorio
     QString tituloVazioFixo;
     // A report shown whatever the number of rows: no empty-result message.
     bool mostrarVazio = false;
+    // The command's detail rows the report lists; the others only make the
+    // groups above them (which stay, if need be with no row under them).
+    // None: every row.
+    std::function<bool(const platform::relatorio::LinhaNivel &linha)> listarDetalhe;
 };
 
 // Writes the run's labels and empty-value texts into its layout.
