@@ -49,6 +49,17 @@ private:
 
 } // namespace
 
+platform::database::ErroBanco LerLinhas(platform::database::Conexao &conexao,
+    const platform::relatorio::ComandoHierarquico &comando,
+    const std::function<bool(const platform::relatorio::LinhaNivel &)> &listar,
+    platform::relatorio::ConsumidorNiveis &destino)
+{
+    if (!listar)
+        return comando.avaliar(conexao, destino);
+    DetalhesListados listados(destino, listar);
+    return comando.avaliar(conexao, listados);
+}
+
 void PreencherLayout(PedidoRelatorio &pedido)
 {
     for (const auto &r : pedido.rotulos)
@@ -75,8 +86,7 @@ DesfechoRelatorio ExecutarRelatorio(PortarisData &dados, PedidoRelatorio pedido,
                 return e;
             return DocumentoDeLinhas(layout, comando, execucao, documento,
                 [&](platform::relatorio::ConsumidorNiveis &destino) {
-                    DetalhesListados listados(destino, listar);
-                    return comando.avaliar(dados.Conexao(), listados);
+                    return LerLinhas(dados.Conexao(), comando, listar, destino);
                 });
         },
         apresentacao, momento);

@@ -50,6 +50,13 @@ struct PedidoRelatorio
     std::function<bool(const platform::relatorio::LinhaNivel &linha)> listarDetalhe;
 };
 
+// Reads a run's rows into destino: the command's, less the detail rows that
+// listar (when given) leaves out.
+[[nodiscard]] platform::database::ErroBanco LerLinhas(platform::database::Conexao &conexao,
+    const platform::relatorio::ComandoHierarquico &comando,
+    const std::function<bool(const platform::relatorio::LinhaNivel &linha)> &listar,
+    platform::relatorio::ConsumidorNiveis &destino);
+
 // Writes the run's labels and empty-value texts into its layout.
 void PreencherLayout(PedidoRelatorio &pedido);
 
