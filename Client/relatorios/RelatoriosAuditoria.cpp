@@ -123,14 +123,20 @@ private:
     {
         if (m_erro)
             return;
+        // Gathered first, so that the table of names is sized once: growing
+        // it name by name cost as much as reading them.
+        QList<std::pair<qint64, QString>> lidos;
         const ErroBanco e
             = m_conexao.percorrer(QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios"), {},
-                [this](const platform::database::LeitorAdiante &l) {
-                    m_nomes.insert(l.valor(0).toLongLong(), l.valor(1).toString());
+                [&lidos](const platform::database::LeitorAdiante &l) {
+                    lidos.append({ l.valor(0).toLongLong(), l.valor(1).toString() });
                     return true;
                 });
         if (!e.ok())
             m_erro = e;
+        m_nomes.reserve(m_nomes.size() + lidos.size());
+        for (auto &[numero, nome] : lidos)
+            m_nomes.insert(numero, std::move(nome));
         // Every employee is known now: a code not read names nobody.
         m_todos = e.ok();
     }
@@ -599,16 +605,23 @@ ErroBanco LerEntradas(Conexao &conexao, const Escolha &escolha, const ComandoHie
     NomesPorCodigo nomes(conexao,
         tipo == Tipo::Digitais ? NomesPorCodigo::Chave::Cartao
                                : NomesPorCodigo::Chave::Funcionario);
-    // The names already read are given as each entry is read.
+    // The names already read are given as each entry is read, by the code
+    // cut for the entry's own field (lerDoTipo works the fields out in their
+    // order), so that each description is cut once.
     ComandoHierarquico comNomes = comando;
     const Corte corte = tipo == Tipo::PerfilAlterado ? Corte::SemHifenFinal : Corte::ComHifenFinal;
+    QString codigo;
     for (auto &c : comNomes.niveis.last().calculados) {
-        if (c.nome == QStringLiteral("NomeFuncionario"))
-            c.valor = [&nomes, corte](const LinhaNivel &linha) -> QVariant {
-                return nomes
-                    .conhecido(CodigoPessoa(naPosicao(linha, CampoDescAlt).toString(), corte))
-                    .value_or(QString());
+        if (c.nome == QStringLiteral("CodigoPessoa")) {
+            c.valor = [&codigo, corte](const LinhaNivel &linha) -> QVariant {
+                codigo = CodigoPessoa(naPosicao(linha, CampoDescAlt).toString(), corte);
+                return codigo;
             };
+        } else if (c.nome == QStringLiteral("NomeFuncionario")) {
+            c.valor = [&nomes, &codigo](const LinhaNivel &) -> QVariant {
+                return nomes.conhecido(codigo).value_or(QString());
+            };
+        }
     }
     EntradasComNomes entradas(destino, nomes);
     ErroBanco erro = lerDoTipo(conexao, tipo, comNomes, entradas);
