@@ -123,14 +123,20 @@ private:
     {
         if (m_erro)
             return;
+        // Gathered first, so that the table of names is sized once: growing
+        // it name by name cost as much as reading them.
+        QList<std::pair<qint64, QString>> lidos;
         const ErroBanco e
             = m_conexao.percorrer(QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios"), {},
-                [this](const platform::database::LeitorAdiante &l) {
-                    m_nomes.insert(l.valor(0).toLongLong(), l.valor(1).toString());
+                [&lidos](const platform::database::LeitorAdiante &l) {
+                    lidos.append({ l.valor(0).toLongLong(), l.valor(1).toString() });
                     return true;
                 });
         if (!e.ok())
             m_erro = e;
+        m_nomes.reserve(m_nomes.size() + lidos.size());
+        for (auto &[numero, nome] : lidos)
+            m_nomes.insert(numero, std::move(nome));
         // Every employee is known now: a code not read names nobody.
         m_todos = e.ok();
     }
@@ -176,6 +182,21 @@ const QStringList CamposEntrada { QStringLiteral("IDAuditoria"), QStringLiteral(
     QStringLiteral("IPEstacao"), QStringLiteral("DescAlt"), QStringLiteral("DataHora"),
     QStringLiteral("CodigoPessoa"), QStringLiteral("NomeFuncionario") };
 
+// The fields by their place, as the statement gives them: a row's field
+// looked up by name would cost a lowered copy of the name on every entry.
+qsizetype campo(const char *nome)
+{
+    return CamposEntrada.indexOf(QLatin1StringView(nome));
+}
+const qsizetype CampoTpEvento = campo("TpEvento");
+const qsizetype CampoDescAlt = campo("DescAlt");
+const qsizetype CampoCodigoPessoa = campo("CodigoPessoa");
+
+QVariant naPosicao(const LinhaNivel &linha, qsizetype posicao)
+{
+    return linha.valores().value(posicao);
+}
+
 // The entries handed on with their employee's name. An entry whose name is
 // known goes on at once; the others are held, with what follows them, until
 // a thousand wait, so that their names are read together; then they go on
@@ -200,7 +221,7 @@ public:
     }
     bool detalhe(int nivel, const LinhaNivel &linha) override
     {
-        const QString codigo = linha.valor(QStringLiteral("CodigoPessoa")).toString();
+        const QString codigo = naPosicao(linha, CampoCodigoPessoa).toString();
         if (m_pendentes == 0 && m_nomes.conhecido(codigo)) {
             // Its name was given as it was read.
             return passarRetidos() && m_destino.detalhe(nivel, linha);
@@ -265,8 +286,8 @@ private:
         QList<QVariant> valores = linha.valores();
         if (valores.size() != CamposEntrada.size())
             return linha;
-        valores.last() = m_nomes.conhecido(linha.valor(QStringLiteral("CodigoPessoa")).toString())
-                             .value_or(QString());
+        valores.last()
+            = m_nomes.conhecido(naPosicao(linha, CampoCodigoPessoa).toString()).value_or(QString());
         return LinhaNivel(m_indices, std::move(valores));
     }
 
@@ -290,64 +311,80 @@ QString semBrancos(const QString &texto)
     return texto.mid(inicio, fim - inicio);
 }
 
-// A description "contains" a word without regard to case, as the older
-// server compared them: both engines compare text so.
-QString contem(const QString &coluna)
+// The words a kind looks for, as the older reports matched them with LIKE:
+// letters without regard to case, "_" standing for any one character.
+bool contemPalavra(const QString &texto, QLatin1StringView palavra)
 {
-    return coluna + QStringLiteral(" LIKE ?");
-}
-
-QString padrao(const char *palavra)
-{
-    return QLatin1Char('%') + QString::fromUtf8(palavra) + QLatin1Char('%');
-}
-
-// One of the words, each a bound pattern.
-QString algum(
-    const QString &coluna, std::initializer_list<const char *> palavras, QVariantList &valores)
-{
-    QStringList partes;
-    for (const char *p : palavras) {
-        partes << contem(coluna);
-        valores << padrao(p);
+    const auto minuscula = [](char16_t c) -> char16_t {
+        return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+    };
+    const qsizetype n = palavra.size();
+    for (qsizetype i = 0; i + n <= texto.size(); ++i) {
+        qsizetype j = 0;
+        while (j < n
+            && (palavra.at(j) == u'_'
+                || minuscula(texto.at(i + j).unicode())
+                    == minuscula(char16_t(palavra.at(j).unicode()))))
+            ++j;
+        if (j == n)
+            return true;
     }
-    return QLatin1Char('(') + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return false;
 }
 
-// What selects the entries of a kind; its values are bound in its order.
-QString condicao(Tipo tipo, QVariantList &valores)
+// Whether the column's text holds one of the words; a column without a value
+// holds none, and is not "without" them either (as NULL fails both tests).
+std::optional<bool> algumaPalavra(
+    const QVariant &coluna, std::initializer_list<QLatin1StringView> palavras)
 {
-    const QString desc = QStringLiteral("a.DescAlt");
-    const QString evento = QStringLiteral("a.TpEvento");
+    if (coluna.isNull())
+        return std::nullopt;
+    const QString texto = coluna.toString();
+    for (QLatin1StringView p : palavras) {
+        if (contemPalavra(texto, p))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool DoTipo(Tipo tipo, const QVariant &evento, const QVariant &descricao)
+{
+    using namespace Qt::Literals::StringLiterals;
+    const auto sim = [](std::optional<bool> v) {
+        return v.value_or(false);
+    };
+    const auto deOperador = [&] {
+        return algumaPalavra(descricao, { "Login"_L1, "Senha"_L1, "Nivel de Acesso"_L1 });
+    };
+    const auto deFuncionarios = [&] {
+        return sim(algumaPalavra(evento, { "FUNCIONARIOS"_L1 }));
+    };
     switch (tipo) {
-    case Tipo::Operadores: {
-        QString c = algum(desc, { "Login", "Senha", "Nivel de Acesso" }, valores);
-        c += QStringLiteral(" AND ") + contem(evento);
-        valores << padrao("FUNCIONARIOS");
-        return c;
-    }
+    case Tipo::Operadores:
+        return sim(deOperador()) && deFuncionarios();
     case Tipo::Funcionarios: {
-        QString c = QStringLiteral("NOT ")
-            + algum(desc, { "Login", "Senha", "Nivel de Acesso" }, valores);
-        c += QStringLiteral(" AND ")
-            + algum(desc, { "Nome", "Perfil de Acesso", "INC/ALT FUNCIONARIO", "DEL FUNCIONARIO" },
-                valores);
-        c += QStringLiteral(" AND ") + contem(evento);
-        valores << padrao("FUNCIONARIOS");
-        return c;
+        const std::optional<bool> operador = deOperador();
+        return operador == false
+            && sim(algumaPalavra(descricao,
+                { "Nome"_L1, "Perfil de Acesso"_L1, "INC/ALT FUNCIONARIO"_L1,
+                    "DEL FUNCIONARIO"_L1 }))
+            && deFuncionarios();
     }
     case Tipo::Digitais:
-        return algum(evento, { "CAD_DIGITAIS_HAMSTER", "TEMPLATES_BIO" }, valores);
+        return sim(algumaPalavra(evento, { "CAD_DIGITAIS_HAMSTER"_L1, "TEMPLATES_BIO"_L1 }));
     case Tipo::Configuracoes:
-        valores << QStringLiteral("CONFIGURACOES");
-        return QStringLiteral("a.TpEvento = ?");
+        // Chosen by the statement: an equality, as each engine compares text.
+        return true;
     case Tipo::PerfilAlterado:
         break;
     }
-    QString c = contem(desc) + QStringLiteral(" AND ") + contem(desc);
-    valores << padrao("INC/ALT FUNCIONARIO") << padrao("Perfil de Acesso");
-    return c;
+    return sim(algumaPalavra(descricao, { "INC/ALT FUNCIONARIO"_L1 }))
+        && sim(algumaPalavra(descricao, { "Perfil de Acesso"_L1 }));
 }
+
+namespace {
 
 QString dataRotulo(const QDateTime &d)
 {
@@ -444,20 +481,27 @@ ComandoHierarquico Comando(const Escolha &escolha)
     NivelComando filho;
     filho.nome = nome + QStringLiteral("Child");
     QVariantList valores;
-    const QString onde = condicao(tipo, valores);
+    QString onde;
+    if (tipo == Tipo::Configuracoes) {
+        onde = QStringLiteral("a.TpEvento = ? AND ");
+        valores << QStringLiteral("CONFIGURACOES");
+    }
     using PeriodoRelatorio::Precisao;
     valores << PeriodoRelatorio::Limite(escolha.inicio, Precisao::Zero)
             << PeriodoRelatorio::Limite(escolha.fim, Precisao::CinquentaENove);
+    // The other kinds' words are looked for in code (DoTipo) over the
+    // period's entries, as the index on the moment reads them: on the server
+    // they were seven case-less LIKE tests on every entry of the period.
     filho.sql = QStringLiteral("SELECT a.IDAuditoria, a.TpEvento, a.Nome, a.Nome AS NomeTrilha, "
                                "a.Login, a.IPEstacao, a.DescAlt, a.DataHora "
-                               "FROM TrilhaAuditoria a WHERE (")
-        + onde + QStringLiteral(") AND (a.DataHora BETWEEN ? AND ?) ORDER BY a.IDAuditoria");
+                               "FROM TrilhaAuditoria a WHERE ")
+        + onde + QStringLiteral("a.DataHora BETWEEN ? AND ? ORDER BY a.IDAuditoria");
     filho.valores = valores;
     if (temFuncionario(tipo)) {
         const Corte corte = perfil ? Corte::SemHifenFinal : Corte::ComHifenFinal;
         filho.calculados << NivelComando::CampoCalculado { QStringLiteral("CodigoPessoa"),
             [corte](const LinhaNivel &linha) -> QVariant {
-                return CodigoPessoa(linha.valor(QStringLiteral("DescAlt")).toString(), corte);
+                return CodigoPessoa(naPosicao(linha, CampoDescAlt).toString(), corte);
             } };
         // Given by LerEntradas, which reads the names.
         filho.calculados << NivelComando::CampoCalculado { QStringLiteral("NomeFuncionario"),
@@ -507,29 +551,80 @@ PedidoRelatorio Pedido(const Escolha &escolha)
     return pedido;
 }
 
+namespace {
+
+// The command's entries read forward, those of the kind handed on as the
+// command's two levels give them: each entry inside a group of its own. The
+// period's rows are read once, as they come, and an entry of another kind
+// costs no row of the report.
+ErroBanco lerDoTipo(
+    Conexao &conexao, Tipo tipo, const ComandoHierarquico &comando, ConsumidorNiveis &destino)
+{
+    const NivelComando &entradas = comando.niveis.last();
+    const QStringList &agrupamento = comando.niveis.first().agrupamento;
+    auto indicesGrupo = QSharedPointer<QHash<QString, int>>::create();
+    for (const QString &c : agrupamento)
+        indicesGrupo->insert(c.toLower(), int(indicesGrupo->size()));
+    QList<int> camposGrupo;
+    QSharedPointer<QHash<QString, int>> indices;
+    return conexao.percorrer(
+        entradas.sql, entradas.valores, [&](const platform::database::LeitorAdiante &leitor) {
+            if (!indices) {
+                indices = QSharedPointer<QHash<QString, int>>::create();
+                for (const QString &n : leitor.nomes())
+                    indices->insert(n.toLower(), int(indices->size()));
+                for (const auto &c : entradas.calculados)
+                    indices->insert(c.nome.toLower(), int(indices->size()));
+                for (const QString &c : agrupamento)
+                    camposGrupo << indices->value(c.toLower(), -1);
+            }
+            QList<QVariant> valores = leitor.linha();
+            if (!DoTipo(tipo, leitor.valor(CampoTpEvento), leitor.valor(CampoDescAlt)))
+                return true;
+            const LinhaNivel lida(indices, valores);
+            for (const auto &c : entradas.calculados)
+                valores << c.valor(lida);
+            QList<QVariant> chave;
+            for (int k : camposGrupo)
+                chave << valores.value(k);
+            const LinhaNivel grupo(indicesGrupo, std::move(chave));
+            return destino.inicioGrupo(0, grupo)
+                && destino.detalhe(1, LinhaNivel(indices, std::move(valores)))
+                && destino.fimGrupo(0, grupo);
+        });
+}
+
+} // namespace
+
 ErroBanco LerEntradas(Conexao &conexao, const Escolha &escolha, const ComandoHierarquico &comando,
     ConsumidorNiveis &destino)
 {
     const Tipo tipo = escolha.tipo.value_or(Tipo::Operadores);
     if (!temFuncionario(tipo))
-        return comando.avaliar(conexao, destino);
+        return lerDoTipo(conexao, tipo, comando, destino);
     NomesPorCodigo nomes(conexao,
         tipo == Tipo::Digitais ? NomesPorCodigo::Chave::Cartao
                                : NomesPorCodigo::Chave::Funcionario);
-    // The names already read are given as each entry is read.
+    // The names already read are given as each entry is read, by the code
+    // cut for the entry's own field (lerDoTipo works the fields out in their
+    // order), so that each description is cut once.
     ComandoHierarquico comNomes = comando;
     const Corte corte = tipo == Tipo::PerfilAlterado ? Corte::SemHifenFinal : Corte::ComHifenFinal;
+    QString codigo;
     for (auto &c : comNomes.niveis.last().calculados) {
-        if (c.nome == QStringLiteral("NomeFuncionario"))
-            c.valor = [&nomes, corte](const LinhaNivel &linha) -> QVariant {
-                return nomes
-                    .conhecido(
-                        CodigoPessoa(linha.valor(QStringLiteral("DescAlt")).toString(), corte))
-                    .value_or(QString());
+        if (c.nome == QStringLiteral("CodigoPessoa")) {
+            c.valor = [&codigo, corte](const LinhaNivel &linha) -> QVariant {
+                codigo = CodigoPessoa(naPosicao(linha, CampoDescAlt).toString(), corte);
+                return codigo;
             };
+        } else if (c.nome == QStringLiteral("NomeFuncionario")) {
+            c.valor = [&nomes, &codigo](const LinhaNivel &) -> QVariant {
+                return nomes.conhecido(codigo).value_or(QString());
+            };
+        }
     }
     EntradasComNomes entradas(destino, nomes);
-    ErroBanco erro = comNomes.avaliar(conexao, entradas);
+    ErroBanco erro = lerDoTipo(conexao, tipo, comNomes, entradas);
     if (erro.ok())
         (void)entradas.passar();
     if (erro.ok() && nomes.erro())

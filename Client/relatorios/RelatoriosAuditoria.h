@@ -67,16 +67,22 @@ enum class Recusa {
 // list takes its list text instead).
 QString PalavraTitulo(Tipo tipo);
 
-// The entries of the chosen kind in the period, in the order they were
-// written, each with its CodigoPessoa; its NomeFuncionario is given by
-// LerEntradas.
+// Whether an entry of this event kind and description is of the kind: the
+// words of each kind looked for without regard to the case of letters, "_"
+// in a word standing for any one character, an entry without the column
+// tested never of the kind. The settings' kind is chosen by its command.
+bool DoTipo(Tipo tipo, const QVariant &evento, const QVariant &descricao);
+
+// The entries of the period in the order they were written (for the
+// settings' kind, its entries only), each with its CodigoPessoa; LerEntradas
+// keeps those of the kind (DoTipo) and gives their NomeFuncionario.
 platform::relatorio::ComandoHierarquico Comando(const Escolha &escolha);
 
 // The layout with its title, period and caption (and, for the settings, the
 // operator's name in the room of the employee's), and the command.
 PedidoRelatorio Pedido(const Escolha &escolha);
 
-// Reads the entries forward and hands each on to destino with its
+// Reads the entries forward and hands those of the kind on to destino with its
 // employee's name, read by the codes of a thousand entries at a time. A
 // failed name lookup is the read's error.
 [[nodiscard]] platform::database::ErroBanco LerEntradas(platform::database::Conexao &conexao,

@@ -32,28 +32,31 @@ ComandoHierarquico porLocal(const QList<qint32> &locais)
 {
     QVariantList valores;
     const QString filtro = RelatoriosLocais::Marcadores(locais, valores);
+    // The locations are those of the rows below, so that every person's
+    // latest moment is looked for once per run.
     NivelComando locaisNivel;
     locaisNivel.nome = QStringLiteral("rptPresenca");
-    // A location whose latest records are all of registered persons that are
-    // neither employees nor visitors keeps its group, with nobody under it.
-    locaisNivel.sql = QStringLiteral("SELECT DISTINCT L.Descricao, L.COD_LOCAL FROM ")
-        + ultimosRegistros(QStringLiteral("Pessoas P"), {}, filtro)
-        + QStringLiteral(" ORDER BY L.Descricao, L.COD_LOCAL");
-    locaisNivel.valores = valores;
+    locaisNivel.agrupamento
+        = { QStringLiteral("Descricao"), QStringLiteral("LastCOD_LOCAL AS COD_LOCAL") };
 
     NivelComando pessoas;
     pessoas.nome = QStringLiteral("rptPresencaChild");
     // Employees and visitors are one list of names; DISTINCT merges the rows
-    // equal in time, location and name, as a union of the two would.
+    // equal in time, location and name, as a union of the two would. A
+    // registered person that is neither is not listed (Listado 0), but his
+    // location keeps its group, with nobody under it.
     pessoas.sql = QStringLiteral("SELECT DISTINCT L.Descricao, B.COD_LOCAL AS LastCOD_LOCAL, "
-                                 "B.DataHora AS LastDataHora, P.Nome AS Nome FROM ")
-        + ultimosRegistros(QStringLiteral("(SELECT COD_PESSOA, Nome FROM Funcionarios "
-                                          "UNION ALL SELECT COD_PESSOA, Nome FROM Visitantes) P"),
+                                 "B.DataHora AS LastDataHora, P.Nome AS Nome, P.Listado FROM ")
+        + ultimosRegistros(
+            QStringLiteral("(SELECT COD_PESSOA, Nome, 1 AS Listado FROM Funcionarios "
+                           "UNION ALL SELECT COD_PESSOA, Nome, 1 AS Listado FROM Visitantes "
+                           "UNION ALL SELECT X.COD_PESSOA, NULL AS Nome, 0 AS Listado "
+                           "FROM Pessoas X WHERE NOT EXISTS (SELECT 1 FROM Funcionarios F "
+                           "WHERE F.COD_PESSOA = X.COD_PESSOA) AND NOT EXISTS (SELECT 1 FROM "
+                           "Visitantes V WHERE V.COD_PESSOA = X.COD_PESSOA)) P"),
             {}, filtro)
         + QStringLiteral(" ORDER BY L.Descricao, LastCOD_LOCAL, Nome, LastDataHora");
     pessoas.valores = valores;
-    pessoas.chavesPai = { QStringLiteral("COD_LOCAL") };
-    pessoas.chavesFilho = { QStringLiteral("LastCOD_LOCAL") };
 
     ComandoHierarquico c;
     c.nome = locaisNivel.nome;
@@ -69,18 +72,17 @@ ComandoHierarquico porEmpresa(const QList<qint32> &locais)
         QStringLiteral(" INNER JOIN Departamentos D ON D.COD_DEPARTAMENTO = P.COD_DEPARTAMENTO"
                        " INNER JOIN Empresas E ON E.COD_EMPRESA = D.COD_EMPRESA"),
         RelatoriosLocais::Marcadores(locais, valores));
-    // The companies are the distinct companies of the level below.
+    // The companies, and their locations, are those of the rows below: every
+    // employee's latest moment is looked for once per run.
     NivelComando empresas;
     empresas.nome = QStringLiteral("rptPresencaEmpresa");
-    empresas.agrupamento = { QStringLiteral("DescEmpresa"), QStringLiteral("COD_EMPRESA") };
+    empresas.agrupamento
+        = { QStringLiteral("DescEmpresa"), QStringLiteral("ActualCOD_EMPRESA AS COD_EMPRESA") };
 
     NivelComando empresaLocais;
     empresaLocais.nome = QStringLiteral("rptPresencaEmpresaChild");
-    empresaLocais.sql = QStringLiteral("SELECT DISTINCT E.Descricao AS DescEmpresa, "
-                                       "E.COD_EMPRESA, E.COD_EMPRESA AS LastCOD_EMPRESA, "
-                                       "L.Descricao AS DescLocal, L.COD_LOCAL FROM ")
-        + origem + QStringLiteral(" ORDER BY DescEmpresa, E.COD_EMPRESA, DescLocal, L.COD_LOCAL");
-    empresaLocais.valores = valores;
+    empresaLocais.agrupamento
+        = { QStringLiteral("DescLocal"), QStringLiteral("LastCOD_LOCAL AS COD_LOCAL") };
 
     NivelComando pessoas;
     pessoas.nome = QStringLiteral("rptPresencaEmpresaChild2");
@@ -92,8 +94,6 @@ ComandoHierarquico porEmpresa(const QList<qint32> &locais)
         + QStringLiteral(" ORDER BY DescEmpresa, ActualCOD_EMPRESA, DescLocal, LastCOD_LOCAL, "
                          "Nome, P.COD_PESSOA");
     pessoas.valores = valores;
-    pessoas.chavesPai = { QStringLiteral("LastCOD_EMPRESA"), QStringLiteral("COD_LOCAL") };
-    pessoas.chavesFilho = { QStringLiteral("ActualCOD_EMPRESA"), QStringLiteral("LastCOD_LOCAL") };
 
     ComandoHierarquico c;
     c.nome = empresas.nome;
@@ -114,6 +114,11 @@ PedidoRelatorio Pedido(Alvo alvo, const QList<qint32> &locais)
     pedido.comando = Comando(alvo, locais);
     pedido.layout
         = alvo == Alvo::Local ? rptPresenca::rptPresenca() : rptPresenca::rptPresencaEmpresa();
+    if (alvo == Alvo::Local) {
+        pedido.listarDetalhe = [](const platform::relatorio::LinhaNivel &linha) {
+            return linha.valor(QStringLiteral("Listado")).toInt() != 0;
+        };
+    }
     pedido.textoVazio = 13541;
     pedido.tituloVazio = 1;
     return pedido;

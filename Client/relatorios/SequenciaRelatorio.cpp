@@ -17,6 +17,49 @@ void mensagem(const QString &texto, qint32 botoes, const QString &titulo)
 
 } // namespace SequenciaRelatorioMensagens
 
+namespace {
+
+// Hands on the groups as they come and the detail rows the report lists.
+class DetalhesListados : public platform::relatorio::ConsumidorNiveis
+{
+public:
+    DetalhesListados(platform::relatorio::ConsumidorNiveis &destino,
+        const std::function<bool(const platform::relatorio::LinhaNivel &)> &listar)
+        : m_destino(destino)
+        , m_listar(listar)
+    { }
+
+    bool inicioGrupo(int nivel, const platform::relatorio::LinhaNivel &linha) override
+    {
+        return m_destino.inicioGrupo(nivel, linha);
+    }
+    bool detalhe(int nivel, const platform::relatorio::LinhaNivel &linha) override
+    {
+        return !m_listar(linha) || m_destino.detalhe(nivel, linha);
+    }
+    bool fimGrupo(int nivel, const platform::relatorio::LinhaNivel &linha) override
+    {
+        return m_destino.fimGrupo(nivel, linha);
+    }
+
+private:
+    platform::relatorio::ConsumidorNiveis &m_destino;
+    const std::function<bool(const platform::relatorio::LinhaNivel &)> &m_listar;
+};
+
+} // namespace
+
+platform::database::ErroBanco LerLinhas(platform::database::Conexao &conexao,
+    const platform::relatorio::ComandoHierarquico &comando,
+    const std::function<bool(const platform::relatorio::LinhaNivel &)> &listar,
+    platform::relatorio::ConsumidorNiveis &destino)
+{
+    if (!listar)
+        return comando.avaliar(conexao, destino);
+    DetalhesListados listados(destino, listar);
+    return comando.avaliar(conexao, listados);
+}
+
 void PreencherLayout(PedidoRelatorio &pedido)
 {
     for (const auto &r : pedido.rotulos)
@@ -31,12 +74,20 @@ DesfechoRelatorio ExecutarRelatorio(PortarisData &dados, PedidoRelatorio pedido,
     IApresentacaoRelatorio &apresentacao, const QDateTime &momento)
 {
     const platform::relatorio::ComandoHierarquico comando = pedido.comando;
+    const auto listar = pedido.listarDetalhe;
     return ExecutarRelatorio(
         std::move(pedido),
         [&](const platform::relatorio::Layout &layout,
             const platform::relatorio::ExecucaoRelatorio &execucao,
-            platform::relatorio::DocumentoRelatorio &documento) {
-            return dados.Executar(comando, layout, execucao, documento);
+            platform::relatorio::DocumentoRelatorio &documento) -> platform::database::ErroBanco {
+            if (!listar)
+                return dados.Executar(comando, layout, execucao, documento);
+            if (auto e = PortarisData::Conferir(comando); !e.ok())
+                return e;
+            return DocumentoDeLinhas(layout, comando, execucao, documento,
+                [&](platform::relatorio::ConsumidorNiveis &destino) {
+                    return LerLinhas(dados.Conexao(), comando, listar, destino);
+                });
         },
         apresentacao, momento);
 }

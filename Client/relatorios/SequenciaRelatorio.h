@@ -44,7 +44,18 @@ struct PedidoRelatorio
     QString tituloVazioFixo;
     // A report shown whatever the number of rows: no empty-result message.
     bool mostrarVazio = false;
+    // The command's detail rows the report lists; the others only make the
+    // groups above them (which stay, if need be with no row under them).
+    // None: every row.
+    std::function<bool(const platform::relatorio::LinhaNivel &linha)> listarDetalhe;
 };
+
+// Reads a run's rows into destino: the command's, less the detail rows that
+// listar (when given) leaves out.
+[[nodiscard]] platform::database::ErroBanco LerLinhas(platform::database::Conexao &conexao,
+    const platform::relatorio::ComandoHierarquico &comando,
+    const std::function<bool(const platform::relatorio::LinhaNivel &linha)> &listar,
+    platform::relatorio::ConsumidorNiveis &destino);
 
 // Writes the run's labels and empty-value texts into its layout.
 void PreencherLayout(PedidoRelatorio &pedido);

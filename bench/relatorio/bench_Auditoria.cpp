@@ -1,9 +1,10 @@
 // The audit-trail report over a month on the reports' fixture with its
 // million audit entries (FixtureAuditoria), on each engine:
-//   - the report's rows of March for the employees' kind (their codes cut
-//     from the descriptions in code and the employees' names read by those
-//     codes a thousand entries at a time), against a forward read of the
-//     month's entries on the same connection;
+//   - the report's rows of March for the employees' kind (the kind's words
+//     looked for in code, the codes cut from the descriptions in code and
+//     the employees' names read by those codes), against a forward read of
+//     the month's entries on the same connection; and the command alone
+//     through the report engine (every entry of the month, no names);
 //   - for scale, the whole report as its preview holds it (every page laid
 //     out and kept), with the process's peak resident memory.
 // Prints each time (the best of its rounds), the ratio and the memory.
@@ -71,7 +72,8 @@ bool medir(Conexao &c, int rodadas)
     linha("the audit trail's rows, employees, March", linhas, piso, "forward read of the month");
     if (!melhor(rodadas, linhasSemNomes, semNomes))
         return false;
-    linha("  the same rows without the names", semNomes, piso, "forward read of the month");
+    linha(
+        "  the command alone (every kind, no names)", semNomes, piso, "forward read of the month");
 
     bench::zerarPico();
     const double antes = bench::memoria("VmRSS:");

@@ -19,6 +19,7 @@
 #include "FixtureRelatorios.h"
 #include "MedidasRelatorios.h"
 
+#include <Paginador.h>
 #include <Relatorio.h>
 #include <RelatoriosLocais.h>
 #include <RelatoriosPresenca.h>
@@ -58,18 +59,24 @@ bool contarLinhas(Conexao &c, const QString &sql, const QVariantList &valores, q
     return e.ok();
 }
 
+// The run's rows as the program reads them (the persons it does not list
+// left out), laid out into pages that are counted and let go.
 bool paginas(Conexao &c, PedidoRelatorio pedido, qint64 &linhas, int &n)
 {
     PreencherLayout(pedido);
     ExecucaoRelatorio execucao;
     n = 0;
-    const ErroBanco erro = Relatorio::paginar(
-        c, pedido.layout, pedido.comando, execucao,
+    Paginador paginador(
+        pedido.layout, pedido.comando, execucao.momento,
         [&](PaginaDesenho &&) {
             ++n;
             return true;
         },
-        &linhas);
+        execucao.metrica);
+    const ErroBanco erro = LerLinhas(c, pedido.comando, pedido.listarDetalhe, paginador);
+    if (erro.ok())
+        paginador.terminar();
+    linhas = paginador.linhasPrimeiroNivel();
     if (!erro.ok())
         std::fprintf(stderr, "%s\n", qPrintable(erro.mensagem));
     return erro.ok();
@@ -84,10 +91,10 @@ public:
     qint64 detalhes = 0;
 };
 
-bool soComando(Conexao &c, const ComandoHierarquico &comando, qint64 &detalhes)
+bool soComando(Conexao &c, const PedidoRelatorio &pedido, qint64 &detalhes)
 {
     SomaNiveis soma;
-    const ErroBanco erro = comando.avaliar(c, soma);
+    const ErroBanco erro = LerLinhas(c, pedido.comando, pedido.listarDetalhe, soma);
     if (!erro.ok())
         std::fprintf(stderr, "%s\n", qPrintable(erro.mensagem));
     detalhes = soma.detalhes;
@@ -102,8 +109,8 @@ bool relatorio(Conexao &c, int rodadas, const char *nome, const PedidoRelatorio 
     int n = 0;
     const double total
         = MedidasRelatorios::melhor(rodadas, [&] { return paginas(c, pedido, linhas, n); });
-    const double comando = MedidasRelatorios::melhor(
-        rodadas, [&] { return soComando(c, pedido.comando, detalhes); });
+    const double comando
+        = MedidasRelatorios::melhor(rodadas, [&] { return soComando(c, pedido, detalhes); });
     if (total < 0 || comando < 0)
         return false;
     std::printf("  %s: %lld rows of the first level, %lld detail rows, %d pages\n", nome,

@@ -55,6 +55,49 @@ TEST(CodigoPessoaAuditoria, CutsTheCodeWithAndWithoutTheFinalHyphen)
         EXPECT_EQ(Auditoria::CodigoNumerico(QString::fromLatin1(nenhum)), std::nullopt) << nenhum;
 }
 
+// Which entries each kind takes, as the words were matched on the server:
+// letters of any case, "_" any one character, a missing column never.
+TEST(CodigoPessoaAuditoria, EachKindTakesTheEntriesWithItsWords)
+{
+    const QVariant nulo(QMetaType::fromType<QString>());
+    struct Caso
+    {
+        const char *nome;
+        QVariant evento;
+        QVariant descricao;
+        QList<Tipo> tipos;
+    };
+    const QVariant f(u"FUNCIONARIOS"_qs);
+    const Caso casos[] = {
+        { "login change", f, u"INC/ALT FUNCIONARIO:1 - (Login)"_qs, { Tipo::Operadores } },
+        { "any case", u"funcionarios"_qs, u"inc/alt funcionario:1 - (nivel de acesso)"_qs,
+            { Tipo::Operadores } },
+        { "name change", f, u"INC/ALT FUNCIONARIO:1 - (Nome)"_qs, { Tipo::Funcionarios } },
+        { "profile change", f, u"INC/ALT FUNCIONARIO:1 - (Perfil de Acesso)"_qs,
+            { Tipo::Funcionarios, Tipo::PerfilAlterado } },
+        { "within a longer event kind", u"X_FUNCIONARIOS_Y"_qs, u"DEL FUNCIONARIO:1"_qs,
+            { Tipo::Funcionarios } },
+        { "profile named by another kind", u"VISITANTES"_qs,
+            u"INC/ALT FUNCIONARIO:7-Perfil de Acesso"_qs, { Tipo::PerfilAlterado } },
+        { "employee words without the event kind", u"LOGIN"_qs, u"Nome"_qs, {} },
+        { "no description", f, nulo, {} },
+        { "no event kind", nulo, u"INC/ALT FUNCIONARIO:1 - (Senha)"_qs, {} },
+        { "fingerprints", u"CAD_DIGITAIS_HAMSTER"_qs, u"Cadastrou Digital Cartão:4500"_qs,
+            { Tipo::Digitais } },
+        // "_" stands for any one character, as it did in the pattern.
+        { "any character for _", u"templates-bio"_qs, nulo, { Tipo::Digitais } },
+        { "a character is needed for _", u"TEMPLATESBIO"_qs, nulo, {} },
+        { "accents are not letters of the word", f, u"INC/ALT FUNCIONARIO:1 - (Nível de Acesso)"_qs,
+            { Tipo::Funcionarios } },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (Tipo t :
+            { Tipo::Operadores, Tipo::Funcionarios, Tipo::Digitais, Tipo::PerfilAlterado })
+            EXPECT_EQ(Auditoria::DoTipo(t, c.evento, c.descricao), c.tipos.contains(t)) << int(t);
+    }
+}
+
 TEST(CodigoPessoaAuditoria, KindsChecksAndTitles)
 {
     QList<qint32> textos;
