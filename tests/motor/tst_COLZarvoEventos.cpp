@@ -4,7 +4,7 @@
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteMotor.h"
 
-#include <ComandosZarvo.h>
+#include "terminal/ComandosZarvo.h"
 
 namespace {
 
