@@ -1,6 +1,6 @@
 #include "CDebug.h"
 
-#include "RegistroDebug.h"
+#include "comum/RegistroDebug.h"
 #include "frmDebug.h"
 
 #include <FormatoDataVB.h>

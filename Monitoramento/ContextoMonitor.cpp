@@ -1,18 +1,18 @@
 #include "ContextoMonitor.h"
 
-#include "LinhaZarvo.h"
+#include "transport/LinhaZarvo.h"
 
 #include "CCifrel.h"
 #include "CSecurityPolicy.h"
 #include "Conexao.h"
 #include "EnviadorEmailAlarme.h"
-#include "GravadorRegistros.h"
 #include "IEmailControl.h"
-#include "IPessoaAcesso.h"
 #include "LogonOperador.h"
-#include "RegistroDebug.h"
-#include "RelogioZarvo.h"
+#include "comum/RegistroDebug.h"
 #include "modRegistry.h"
+#include "motor/GravadorRegistros.h"
+#include "terminal/IPessoaAcesso.h"
+#include "transport/RelogioZarvo.h"
 
 #include <Components.h>
 

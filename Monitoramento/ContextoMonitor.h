@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ContextoConsole.h"
-#include "ContextoManutencaoBio.h"
-#include "ContextoMotor.h"
 #include "EmailAlarme.h"
-#include "IColecaoZarvos.h"
 #include "SessaoOperador.h"
+#include "console/ContextoConsole.h"
+#include "manutencao/ContextoManutencaoBio.h"
 #include "modDataBaseConexao.h"
+#include "motor/ContextoMotor.h"
+#include "motor/IColecaoZarvos.h"
 
 #include <QString>
 

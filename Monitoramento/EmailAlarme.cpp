@@ -1,12 +1,12 @@
 #include "EmailAlarme.h"
 
-#include "CZarvo.h"
 #include "ContextoMonitor.h"
 #include "EnviadorEmailAlarme.h"
 #include "FormatoDataVB.h"
-#include "IPessoaOnline.h"
 #include "modInternacional.h"
 #include "modRegistry.h"
+#include "terminal/CZarvo.h"
+#include "terminal/IPessoaOnline.h"
 
 #include <Conexao.h>
 

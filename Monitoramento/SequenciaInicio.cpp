@@ -3,15 +3,16 @@
 #include "CCifrel.h"
 #include "CSecurityPolicy.h"
 #include "ContextoMonitor.h"
-#include "RegistroDebug.h"
+#include "comum/RegistroDebug.h"
+#include "comum/modGlobalTabelas.h"
+#include "comum/modLog.h"
 #include "modComponenteEmail.h"
 #include "modDataBaseConexao.h"
-#include "modGlobalTabelas.h"
 #include "modInternacional.h"
-#include "modLog.h"
 #include "modRegistry.h"
 #include "modRenomear.h"
 #include "modUpdate.h"
+#include "motor/CargaTabelas.h"
 
 #include <Components.h>
 

@@ -1,6 +1,6 @@
 #include "frmAtualizaLista.h"
 
-#include "EnvioListas.h"
+#include "console/EnvioListas.h"
 #include "modInternacionalJanelas.h"
 
 #include <QCloseEvent>

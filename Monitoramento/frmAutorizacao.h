@@ -1,8 +1,8 @@
 #pragma once
 
-#include "COLAutorizacoes.h"
-#include "ConsentimentoOperador.h"
-#include "MetodoLiberacao.h"
+#include "console/ConsentimentoOperador.h"
+#include "console/MetodoLiberacao.h"
+#include "motor/COLAutorizacoes.h"
 
 #include <QDialog>
 #include <QPointer>

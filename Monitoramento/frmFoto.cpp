@@ -1,13 +1,13 @@
 #include "frmFoto.h"
 
-#include "CZarvo.h"
 #include "ContextoMonitor.h"
-#include "IPessoaOnline.h"
 #include "Twips.h"
-#include "modBilhetes.h"
 #include "modDBPicPessoa.h"
 #include "modInternacionalJanelas.h"
 #include "modRegistry.h"
+#include "motor/modBilhetes.h"
+#include "terminal/CZarvo.h"
+#include "terminal/IPessoaOnline.h"
 
 #include <QCloseEvent>
 #include <QFrame>

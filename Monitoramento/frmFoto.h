@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FotosExibidas.h"
+#include "console/FotosExibidas.h"
 
 #include <ErroBanco.h>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ArvoreZarvos.h"
-#include "ComandosOperador.h"
-#include "EventosZarvo.h"
-#include "IColecaoZarvos.h"
-#include "LinhaEvento.h"
-#include "MetodoLiberacao.h"
+#include "console/ArvoreZarvos.h"
+#include "console/ComandosOperador.h"
+#include "console/MetodoLiberacao.h"
 #include "frmFoto.h"
 #include "frmTrocaUser.h"
+#include "motor/EventosZarvo.h"
+#include "motor/IColecaoZarvos.h"
+#include "motor/LinhaEvento.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 #include "frmTemplatesBio.h"
 
-#include "COLZarvo.h"
 #include "Twips.h"
 #include "frmListaErro.h"
+#include "motor/COLZarvo.h"
 
 #include <modInternacional.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ManutencaoTemplatesBio.h"
+#include "manutencao/ManutencaoTemplatesBio.h"
 
 #include <QDialog>
 

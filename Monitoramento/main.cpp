@@ -1,17 +1,17 @@
 // PortarisMon, the monitor: the program's entry. Everything it does lives in
 // the monitor's libraries; this file sets up the application, the message
 // box, the texts and the log, and runs the start.
-#include "COLZarvo.h"
 #include "CaixaMensagemQt.h"
 #include "ContextoMonitor.h"
-#include "IdentificacaoOnline.h"
-#include "RegistroDebug.h"
 #include "TextosMonitor.h"
+#include "comum/RegistroDebug.h"
+#include "decisao/IdentificacaoOnline.h"
 #include "frmAutorizacao.h"
 #include "frmConexaoBD.h"
 #include "frmMain.h"
 #include "modGlobalMain.h"
 #include "modProcesso.h"
+#include "motor/COLZarvo.h"
 
 #include <shared/modGlobal.h>
 

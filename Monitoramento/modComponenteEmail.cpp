@@ -1,8 +1,8 @@
 #include "modComponenteEmail.h"
 
 #include "IEmailControl.h"
-#include "RegistroDebug.h"
-#include "modGlobalTabelas.h"
+#include "comum/RegistroDebug.h"
+#include "comum/modGlobalTabelas.h"
 #include "modRegistry.h"
 
 #include <Components.h>

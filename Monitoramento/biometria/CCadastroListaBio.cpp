@@ -1,4 +1,4 @@
-#include "CCadastroListaBio.h"
+#include "biometria/CCadastroListaBio.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CUsrListaBio.h"
+#include "biometria/CUsrListaBio.h"
 
 #include <vector>
 

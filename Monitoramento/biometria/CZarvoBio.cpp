@@ -1,6 +1,6 @@
-#include "CZarvoBio.h"
+#include "biometria/CZarvoBio.h"
 
-#include "modListaSemDigital.h"
+#include "biometria/modListaSemDigital.h"
 
 void CZarvoBio::LimparListaBio()
 {

@@ -1,6 +1,6 @@
-#include "modListaSemDigital.h"
+#include "biometria/modListaSemDigital.h"
 
-#include "modGlobal.h"
+#include "comum/modGlobal.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "CConfiguracoesBD.h"
+#include "comum/CConfiguracoesBD.h"
 
 #include <QStringList>
 

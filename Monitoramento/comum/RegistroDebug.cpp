@@ -1,4 +1,4 @@
-#include "RegistroDebug.h"
+#include "comum/RegistroDebug.h"
 
 #include "ProgramFolder.h"
 

@@ -1,4 +1,4 @@
-#include "modBases.h"
+#include "comum/modBases.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,4 @@
-#include "modGlobal.h"
-
-#include "CZarvo.h"
+#include "comum/modGlobal.h"
 
 #include <biometria/NBioBSP.h>
 
@@ -140,12 +138,6 @@ std::optional<QString> LinhaDisplay(const QString &linha, int alinhamento)
     return QString(*brancos + linha)
         .left(ColunasDisplay)
         .leftJustified(ColunasDisplay, QLatin1Char(' '));
-}
-
-void AlinharMensagemLiberadoLinha2(CZarvo &zarvo)
-{
-    if (const auto linha = AlinharLinha2(zarvo.MensagemLiberado()))
-        zarvo.setMsgLinha2(*linha);
 }
 
 QString RemoverZerosEsquerda(const QString &texto)

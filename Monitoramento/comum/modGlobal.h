@@ -4,7 +4,7 @@
 // shares.
 #include <shared/modGlobal.h>
 
-#include "MensagemDisplay.h"
+#include "comum/MensagemDisplay.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -16,7 +16,6 @@ namespace platform::biometria {
 class NBioBSP;
 class FPData;
 } // namespace platform::biometria
-class CZarvo;
 
 // Value encoders of the terminal protocol: hex text to bytes and back, the
 // plus-one encoding of user numbers, the clock in BCD or binary, display
@@ -42,8 +41,13 @@ std::optional<QString> AlinharLinha2(const MensagemDisplay &mensagem);
 // a longer text keeps its first 16 characters. Nothing for another alignment.
 std::optional<QString> LinhaDisplay(const QString &linha, int alinhamento);
 // The terminal's display line 2 from line 2 of its access-granted message by
-// that line's alignment; unchanged for an unknown alignment.
-void AlinharMensagemLiberadoLinha2(CZarvo &zarvo);
+// that line's alignment; unchanged for an unknown alignment. A template so
+// that these global modules need not know the terminal object.
+template<typename Terminal> void AlinharMensagemLiberadoLinha2(Terminal &zarvo)
+{
+    if (const auto linha = AlinharLinha2(zarvo.MensagemLiberado()))
+        zarvo.setMsgLinha2(*linha);
+}
 QString RemoverZerosEsquerda(const QString &texto);
 
 // Packed decimal digits of a value written with at least n digits: taken

@@ -1,4 +1,4 @@
-#include "modGlobalBiometria.h"
+#include "comum/modGlobalBiometria.h"
 
 #include <ChaveCartao.h>
 #include <Transacao.h>

@@ -16,6 +16,10 @@
 // in this order. The result carries the database's error, or the number of rows queued.
 namespace modGlobal {
 
+// Templates per fingerprint user (1 or 2), one value for the whole program:
+// the terminal loaded last sets it, and the maintenance links read it.
+inline qint16 QtdeTemplatesBio = 0;
+
 platform::database::Execucao EnfileirarExclusaoHamster(
     platform::database::Conexao &conexao, const QString &cartao);
 platform::database::Execucao EnfileirarExclusaoCama(

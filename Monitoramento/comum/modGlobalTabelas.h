@@ -15,9 +15,6 @@
 
 #include <array>
 
-class ContextoMotor;
-class ContextoTerminal;
-
 namespace modGlobal {
 
 // One event type: its icon in the main window's list, text colour (RGB with
@@ -57,19 +54,6 @@ struct [[nodiscard]] ResultadoCarga
     QString erro;
 };
 
-// The event types: fixed icon, colour, text and list; Gravar from the bits
-// of Configuracoes.GravaEventos.
-ResultadoCarga CarregarTiposEventos(ContextoMotor &contexto);
-// The function keys from table Funcoes.
-ResultadoCarga CarregarFuncoes(ContextoMotor &contexto);
-// The SMTP server, port and account of Configuracoes (Null gives "" and 0).
-ResultadoCarga CarregarConfiguracaoSMTP(ContextoMotor &contexto);
-
-// The context's transport opened on the port of Configuracoes (Porta in mode
-// 0, PortaTCP otherwise) at 9600 baud; the port read is kept in the context.
-// A TCP port opens only once its library holds the terminals it may admit
-// (modAdmissaoTCP). False on any failure.
-bool AbrirPortaComunicacao(ContextoTerminal &contexto);
 // Some operator has both a login and a password (empty texts count; Null
 // does not). False when the query fails.
 bool ExistemOperadores(platform::database::Conexao &conexao);

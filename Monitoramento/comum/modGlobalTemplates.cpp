@@ -1,6 +1,6 @@
-#include "modGlobalTemplates.h"
+#include "comum/modGlobalTemplates.h"
 
-#include "modGlobal.h"
+#include "comum/modGlobal.h"
 
 #include <NBioBSP.h>
 

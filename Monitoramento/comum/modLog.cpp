@@ -1,4 +1,4 @@
-#include "modLog.h"
+#include "comum/modLog.h"
 
 namespace modLog {
 

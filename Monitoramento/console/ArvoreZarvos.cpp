@@ -1,8 +1,8 @@
-#include "ArvoreZarvos.h"
+#include "console/ArvoreZarvos.h"
 
 #include "CSecurityPolicy.h"
-#include "CZarvo.h"
 #include "SessaoOperador.h"
+#include "terminal/CZarvo.h"
 
 #include <modInternacional.h>
 

@@ -1,10 +1,10 @@
-#include "ComandosOperador.h"
+#include "console/ComandosOperador.h"
 
 #include "CSecurityPolicy.h"
-#include "CZarvo.h"
-#include "ContextoConsole.h"
-#include "EstadoZarvo.h"
-#include "IColecaoZarvos.h"
+#include "console/ContextoConsole.h"
+#include "motor/IColecaoZarvos.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
 
 #include <Conexao.h>
 

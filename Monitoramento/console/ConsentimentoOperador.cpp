@@ -1,6 +1,6 @@
-#include "ConsentimentoOperador.h"
+#include "console/ConsentimentoOperador.h"
 
-#include "ContextoConsole.h"
+#include "console/ContextoConsole.h"
 
 #include <CCifrel.h>
 #include <CSecurityPolicy.h>

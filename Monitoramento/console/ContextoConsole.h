@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ContextoTransporte.h"
 #include "IContextoSeguranca.h"
+#include "transport/ContextoTransporte.h"
 
 // What the console's commands, releases and consent take from the run: the
 // link to the terminals (mode, libraries, clock) and the operator's

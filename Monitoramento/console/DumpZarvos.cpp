@@ -1,6 +1,6 @@
-#include "DumpZarvos.h"
+#include "console/DumpZarvos.h"
 
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
 #include <modInternacional.h>
 

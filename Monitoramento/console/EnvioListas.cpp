@@ -1,9 +1,9 @@
-#include "EnvioListas.h"
+#include "console/EnvioListas.h"
 
-#include "CZarvo.h"
-#include "ContextoConsole.h"
-#include "IColecaoZarvos.h"
-#include "RelogioZarvo.h"
+#include "console/ContextoConsole.h"
+#include "motor/IColecaoZarvos.h"
+#include "terminal/CZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 #include <modInternacional.h>
 #include <shared/modGlobal.h>

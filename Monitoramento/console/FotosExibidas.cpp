@@ -1,4 +1,4 @@
-#include "FotosExibidas.h"
+#include "console/FotosExibidas.h"
 
 #include <Conexao.h>
 

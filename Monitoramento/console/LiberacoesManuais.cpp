@@ -1,13 +1,13 @@
-#include "LiberacoesManuais.h"
+#include "console/LiberacoesManuais.h"
 
 #include "CSecurityPolicy.h"
-#include "CZarvo.h"
-#include "ContextoConsole.h"
-#include "EstadoZarvo.h"
-#include "EventosZarvo.h"
-#include "IColecaoZarvos.h"
-#include "RelogioZarvo.h"
-#include "modGlobal.h"
+#include "comum/modGlobal.h"
+#include "console/ContextoConsole.h"
+#include "motor/EventosZarvo.h"
+#include "motor/IColecaoZarvos.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 namespace {
 

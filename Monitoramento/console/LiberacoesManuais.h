@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MetodoLiberacao.h"
+#include "console/MetodoLiberacao.h"
 
 #include <QString>
 #include <QVariant>

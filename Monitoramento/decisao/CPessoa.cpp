@@ -2,10 +2,10 @@
 // the access cycle needs of that person: flags, password, blocking at that
 // moment, the display message due, the visit, the last access record, and
 // the passage (CPessoaPassagem.cpp).
-#include "CPessoa.h"
+#include "decisao/CPessoa.h"
 #include <DadosFuncao.h>
 
-#include <CZarvo.h>
+#include "terminal/CZarvo.h"
 #include <modInternacional.h>
 
 using platform::database::ErroBanco;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ConsultaPessoa.h"
+#include "decisao/ConsultaPessoa.h"
 
-#include <IPessoaOnline.h>
-#include <RelogioZarvo.h>
-#include <modGlobalTabelas.h>
+#include "comum/modGlobalTabelas.h"
+#include "terminal/IPessoaOnline.h"
+#include "transport/RelogioZarvo.h"
 
 #include <QDateTime>
 #include <QString>

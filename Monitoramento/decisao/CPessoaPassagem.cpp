@@ -3,9 +3,9 @@
 // where the equipment cannot tell the direction before the person passes,
 // where the person was last recorded. Sets Origem, Destino and whether the
 // passage needs an operator's consent.
-#include "CPessoa.h"
+#include "decisao/CPessoa.h"
 
-#include <CZarvo.h>
+#include "terminal/CZarvo.h"
 
 #include <limits>
 

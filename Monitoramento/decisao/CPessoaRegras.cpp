@@ -3,10 +3,10 @@
 // the person), anti-passback (no second passage in the same direction
 // through the same door), the same minute and the turnstile's turn; and
 // whether each rule applies, which a function key may decide.
-#include "CPessoa.h"
+#include "decisao/CPessoa.h"
 #include <DadosFuncao.h>
 
-#include <CZarvo.h>
+#include "terminal/CZarvo.h"
 #include <modInternacional.h>
 
 using platform::database::ErroBanco;

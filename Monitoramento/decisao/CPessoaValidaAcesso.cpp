@@ -5,10 +5,10 @@
 // access profile with its time zones, exceptions, entry limits and visits.
 // Most refusals leave one debug line; route, anti-passback and time-zone
 // refusals also leave a denied-access audit entry when that audit is on.
-#include "CPessoa.h"
+#include "decisao/CPessoa.h"
 
+#include "terminal/CZarvo.h"
 #include <CSecurityPolicy.h>
-#include <CZarvo.h>
 #include <modInternacional.h>
 
 using platform::database::ErroBanco;

@@ -2,9 +2,9 @@
 // allows the event when an interval of its time zone covers the event's
 // time of day on an enabled day (or holiday), and, when the row limits the
 // entries, while the person has not used them up that day.
-#include "CPessoa.h"
+#include "decisao/CPessoa.h"
 
-#include <CZarvo.h>
+#include "terminal/CZarvo.h"
 #include <modInternacional.h>
 
 using platform::database::ErroBanco;

@@ -1,7 +1,7 @@
-#include "ConsultaPessoa.h"
+#include "decisao/ConsultaPessoa.h"
 
 #include "CCartaoProvisorio.h"
-#include "LeitorLinha.h"
+#include "decisao/LeitorLinha.h"
 #include <CCartaoProvisorio.h>
 
 #include <Dialeto.h>

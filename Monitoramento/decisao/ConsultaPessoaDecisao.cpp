@@ -1,9 +1,9 @@
 // The statements of the access decision: visits, holidays, profile and
 // exception rows, time-zone intervals, entry counts, the newest record and
 // waiting turnstile passage, and the terminal of the last record.
-#include "ConsultaPessoa.h"
+#include "decisao/ConsultaPessoa.h"
 
-#include "LeitorLinha.h"
+#include "decisao/LeitorLinha.h"
 
 #include <Dialeto.h>
 

@@ -1,4 +1,4 @@
-#include "IdentificacaoOnline.h"
+#include "decisao/IdentificacaoOnline.h"
 
 ContextoPessoa IdentificacaoOnline::contexto()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CPessoa.h"
+#include "decisao/CPessoa.h"
 
-#include <IPessoaOnline.h>
+#include "terminal/IPessoaOnline.h"
 
 // The identification every terminal object uses, and the maker of the
 // person object of each online card read: both bound to the program's

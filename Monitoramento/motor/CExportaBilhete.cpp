@@ -1,12 +1,12 @@
-#include "CExportaBilhete.h"
+#include "motor/CExportaBilhete.h"
 
 #include "ArquivoExportacao.h"
-#include "CZarvo.h"
-#include "EventosZarvo.h"
-#include "IPessoaOnline.h"
 #include "LayoutCronvel.h"
 #include "cCriptaDecripta.h"
 #include "modInternacional.h"
+#include "motor/EventosZarvo.h"
+#include "terminal/CZarvo.h"
+#include "terminal/IPessoaOnline.h"
 #include <DadosFuncao.h>
 
 #include <Conexao.h>

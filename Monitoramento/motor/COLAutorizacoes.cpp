@@ -1,4 +1,4 @@
-#include "COLAutorizacoes.h"
+#include "motor/COLAutorizacoes.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CAutorizacao.h"
+#include "motor/CAutorizacao.h"
 
 #include <QtGlobal>
 

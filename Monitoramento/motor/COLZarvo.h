@@ -1,9 +1,9 @@
 #pragma once
 
-#include "COLAutorizacoes.h"
-#include "ConsoleComRegistro.h"
-#include "EventosZarvo.h"
-#include "IColecaoZarvos.h"
+#include "motor/COLAutorizacoes.h"
+#include "motor/ConsoleComRegistro.h"
+#include "motor/EventosZarvo.h"
+#include "motor/IColecaoZarvos.h"
 
 #include <ErroBanco.h>
 #include <ZarvoCom.h>

@@ -1,14 +1,14 @@
 // The event library's events (communication mode 2). They arrive between
 // visits and move the terminals' states; the next visit runs what they
 // selected.
-#include "COLZarvo.h"
+#include "motor/COLZarvo.h"
 
-#include "CZarvo.h"
-#include "ContextoMotor.h"
-#include "EstadoZarvo.h"
-#include "PassosListas.h"
-#include "PassosTemplates.h"
-#include "RelogioZarvo.h"
+#include "motor/ContextoMotor.h"
+#include "motor/PassosListas.h"
+#include "motor/PassosTemplates.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "CExportaBilhete.h"
-#include "COLZarvo.h"
-#include "ContextoMotor.h"
+#include "motor/CExportaBilhete.h"
+#include "motor/COLZarvo.h"
+#include "motor/ContextoMotor.h"
 
 #include <Conexao.h>
 

@@ -1,7 +1,7 @@
-#include "ConsoleComRegistro.h"
+#include "motor/ConsoleComRegistro.h"
 
-#include "CZarvo.h"
-#include "GravadorRegistros.h"
+#include "motor/GravadorRegistros.h"
+#include "terminal/CZarvo.h"
 
 namespace {
 

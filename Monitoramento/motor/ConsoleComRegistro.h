@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EventosZarvo.h"
+#include "motor/EventosZarvo.h"
 
 class GravadorRegistros;
 

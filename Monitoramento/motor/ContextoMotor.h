@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ContextoTerminal.h"
 #include "IContextoSeguranca.h"
-#include "modGlobalTabelas.h"
+#include "comum/modGlobalTabelas.h"
+#include "terminal/ContextoTerminal.h"
 
 #include <QString>
 

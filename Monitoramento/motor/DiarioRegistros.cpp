@@ -1,4 +1,4 @@
-#include "DiarioRegistros.h"
+#include "motor/DiarioRegistros.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CZarvo.h"
-#include "EstadoZarvo.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
 
 #include <utility>
 

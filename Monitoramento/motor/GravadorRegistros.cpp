@@ -1,13 +1,13 @@
-#include "GravadorRegistros.h"
+#include "motor/GravadorRegistros.h"
 
 #include "CSecurityPolicy.h"
-#include "CZarvo.h"
-#include "ContextoMotor.h"
-#include "EventosZarvo.h"
-#include "IPessoaOnline.h"
 #include "ProgramFolder.h"
-#include "RelogioZarvo.h"
 #include "Transacao.h"
+#include "motor/ContextoMotor.h"
+#include "motor/EventosZarvo.h"
+#include "terminal/CZarvo.h"
+#include "terminal/IPessoaOnline.h"
+#include "transport/RelogioZarvo.h"
 
 #include <QLoggingCategory>
 

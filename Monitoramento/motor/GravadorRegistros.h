@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DiarioRegistros.h"
-#include "LinhaEvento.h"
-#include "modBilhetes.h"
+#include "motor/DiarioRegistros.h"
+#include "motor/LinhaEvento.h"
+#include "motor/modBilhetes.h"
 
 #include <Conexao.h>
 #include <ErroBanco.h>

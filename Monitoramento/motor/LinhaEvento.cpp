@@ -1,10 +1,10 @@
-#include "LinhaEvento.h"
+#include "motor/LinhaEvento.h"
 
-#include "CZarvo.h"
 #include "Conexao.h"
-#include "IPessoaOnline.h"
 #include "SessaoOperador.h"
-#include "modBilhetes.h"
+#include "motor/modBilhetes.h"
+#include "terminal/CZarvo.h"
+#include "terminal/IPessoaOnline.h"
 #include <DadosFuncao.h>
 
 #include <modInternacional.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modGlobalTabelas.h"
+#include "comum/modGlobalTabelas.h"
 
 #include <QDateTime>
 #include <QLocale>

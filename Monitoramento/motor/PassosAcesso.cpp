@@ -1,17 +1,17 @@
 // The wait for a card and the events met there, the reader entry routines,
 // the door routines, and the identification steps up to the decision.
-#include "PassosAcesso.h"
+#include "motor/PassosAcesso.h"
 
-#include "COLZarvo.h"
-#include "CZarvo.h"
-#include "ComunsPassos.h"
-#include "ContextoMotor.h"
-#include "EstadoSeguinte.h"
-#include "EstadoZarvo.h"
-#include "GravadorRegistros.h"
-#include "IPessoaOnline.h"
-#include "IdentificacaoOnline.h"
-#include "RelogioZarvo.h"
+#include "decisao/IdentificacaoOnline.h"
+#include "motor/COLZarvo.h"
+#include "motor/ComunsPassos.h"
+#include "motor/ContextoMotor.h"
+#include "motor/EstadoSeguinte.h"
+#include "motor/GravadorRegistros.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "terminal/IPessoaOnline.h"
+#include "transport/RelogioZarvo.h"
 #include <DadosFuncao.h>
 
 #include <CIntertravamento.h>

@@ -1,18 +1,18 @@
 // The decision, the release, the confirmation beeps and the access record,
 // and the denial with its display, long beep and wait.
-#include "PassosAcesso.h"
+#include "motor/PassosAcesso.h"
 
-#include "COLZarvo.h"
 #include "CSecurityPolicy.h"
-#include "CZarvo.h"
-#include "ComunsPassos.h"
-#include "ContextoMotor.h"
-#include "EstadoSeguinte.h"
-#include "EstadoZarvo.h"
-#include "GravadorRegistros.h"
-#include "IPessoaOnline.h"
-#include "RelogioZarvo.h"
-#include "modGlobal.h"
+#include "comum/modGlobal.h"
+#include "motor/COLZarvo.h"
+#include "motor/ComunsPassos.h"
+#include "motor/ContextoMotor.h"
+#include "motor/EstadoSeguinte.h"
+#include "motor/GravadorRegistros.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "terminal/IPessoaOnline.h"
+#include "transport/RelogioZarvo.h"
 #include <DadosFuncao.h>
 
 #include <Conexao.h>

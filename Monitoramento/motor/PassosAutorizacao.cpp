@@ -1,12 +1,12 @@
-#include "PassosAutorizacao.h"
+#include "motor/PassosAutorizacao.h"
 
-#include "COLZarvo.h"
-#include "CZarvo.h"
-#include "ComunsPassos.h"
-#include "ContextoMotor.h"
-#include "EstadoZarvo.h"
-#include "IPessoaOnline.h"
-#include "PassosAcesso.h"
+#include "motor/COLZarvo.h"
+#include "motor/ComunsPassos.h"
+#include "motor/ContextoMotor.h"
+#include "motor/PassosAcesso.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "terminal/IPessoaOnline.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "PassosBiometria.h"
+#include "motor/PassosBiometria.h"
 
-#include "BytesZarvo.h"
-#include "COLZarvo.h"
-#include "CZarvo.h"
-#include "ContextoMotor.h"
-#include "EstadoSeguinte.h"
-#include "EstadoZarvo.h"
-#include "RelogioZarvo.h"
-#include "cZarvoInformacao.h"
+#include "motor/COLZarvo.h"
+#include "motor/ContextoMotor.h"
+#include "motor/EstadoSeguinte.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "terminal/cZarvoInformacao.h"
+#include "transport/BytesZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 #include <utility>
 

@@ -1,16 +1,16 @@
-#include "PassosConfiguracao.h"
+#include "motor/PassosConfiguracao.h"
 
-#include "BytesZarvo.h"
-#include "COLZarvo.h"
 #include "CSecurityPolicy.h"
-#include "CZarvo.h"
-#include "ComunsPassos.h"
-#include "ContextoMotor.h"
-#include "EstadoSeguinte.h"
-#include "EstadoZarvo.h"
-#include "RegrasFirmware.h"
-#include "RelogioZarvo.h"
-#include "modGlobalTabelas.h"
+#include "comum/modGlobalTabelas.h"
+#include "motor/COLZarvo.h"
+#include "motor/ComunsPassos.h"
+#include "motor/ContextoMotor.h"
+#include "motor/EstadoSeguinte.h"
+#include "motor/RegrasFirmware.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "transport/BytesZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 #include <modInternacional.h>
 

@@ -1,10 +1,10 @@
-#include "PassosListas.h"
+#include "motor/PassosListas.h"
 
-#include "COLZarvo.h"
-#include "CZarvo.h"
-#include "ContextoMotor.h"
-#include "EstadoSeguinte.h"
-#include "EstadoZarvo.h"
+#include "motor/COLZarvo.h"
+#include "motor/ContextoMotor.h"
+#include "motor/EstadoSeguinte.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
 
 #include <modInternacional.h>
 

@@ -1,20 +1,20 @@
 // The door watch, the card urn, the turnstile's turn, the green LED of the
 // models that have one, the time guard after a release and the manual
 // tourniquet release.
-#include "PassosPorta.h"
+#include "motor/PassosPorta.h"
 
-#include "COLZarvo.h"
-#include "CZarvo.h"
-#include "ComunsPassos.h"
-#include "ContextoMotor.h"
-#include "EstadoSeguinte.h"
-#include "EstadoZarvo.h"
-#include "GravadorRegistros.h"
-#include "IPessoaOnline.h"
-#include "PassosAcesso.h"
-#include "RelogioZarvo.h"
-#include "modGlobalBiometria.h"
-#include "modGlobalTabelas.h"
+#include "comum/modGlobalBiometria.h"
+#include "comum/modGlobalTabelas.h"
+#include "motor/COLZarvo.h"
+#include "motor/ComunsPassos.h"
+#include "motor/ContextoMotor.h"
+#include "motor/EstadoSeguinte.h"
+#include "motor/GravadorRegistros.h"
+#include "motor/PassosAcesso.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "terminal/IPessoaOnline.h"
+#include "transport/RelogioZarvo.h"
 
 #include <CSecurityPolicy.h>
 #include <Conexao.h>

@@ -1,12 +1,12 @@
-#include "PassosSupervisao.h"
+#include "motor/PassosSupervisao.h"
 
-#include "COLZarvo.h"
-#include "CZarvo.h"
-#include "ContextoMotor.h"
-#include "EstadoSeguinte.h"
-#include "EstadoZarvo.h"
-#include "RelogioZarvo.h"
-#include "modGlobal.h"
+#include "comum/modGlobal.h"
+#include "motor/COLZarvo.h"
+#include "motor/ContextoMotor.h"
+#include "motor/EstadoSeguinte.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 #include <modInternacional.h>
 

@@ -1,14 +1,14 @@
-#include "PassosTeclado.h"
+#include "motor/PassosTeclado.h"
 
-#include "COLZarvo.h"
-#include "CZarvo.h"
-#include "ComunsPassos.h"
-#include "ContextoMotor.h"
-#include "EstadoSeguinte.h"
-#include "EstadoZarvo.h"
-#include "IPessoaOnline.h"
-#include "PassosAcesso.h"
-#include "RelogioZarvo.h"
+#include "motor/COLZarvo.h"
+#include "motor/ComunsPassos.h"
+#include "motor/ContextoMotor.h"
+#include "motor/EstadoSeguinte.h"
+#include "motor/PassosAcesso.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "terminal/IPessoaOnline.h"
+#include "transport/RelogioZarvo.h"
 
 #include <modInternacional.h>
 

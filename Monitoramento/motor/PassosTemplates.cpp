@@ -1,12 +1,12 @@
-#include "PassosTemplates.h"
+#include "motor/PassosTemplates.h"
 
-#include "BytesZarvo.h"
-#include "COLZarvo.h"
-#include "CZarvo.h"
-#include "ContextoMotor.h"
-#include "EstadoZarvo.h"
-#include "PassosAcesso.h"
-#include "RelogioZarvo.h"
+#include "motor/COLZarvo.h"
+#include "motor/ContextoMotor.h"
+#include "motor/PassosAcesso.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "transport/BytesZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 #include <modInternacional.h>
 

@@ -1,7 +1,7 @@
-#include "RegrasFirmware.h"
+#include "motor/RegrasFirmware.h"
 
-#include "CZarvo.h"
-#include "EstadoZarvo.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
 
 namespace RegrasFirmware {
 

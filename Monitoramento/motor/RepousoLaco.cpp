@@ -1,7 +1,7 @@
-#include "RepousoLaco.h"
+#include "motor/RepousoLaco.h"
 
-#include "CZarvo.h"
-#include "EstadoZarvo.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,13 +1,13 @@
-#include "modBilhetes.h"
+#include "motor/modBilhetes.h"
 
 #include "CSecurityPolicy.h"
-#include "CZarvo.h"
-#include "ContextoMotor.h"
-#include "IPessoaOnline.h"
 #include "ProgramFolder.h"
-#include "RelogioZarvo.h"
 #include "Transacao.h"
-#include "modGlobalTabelas.h"
+#include "comum/modGlobalTabelas.h"
+#include "motor/ContextoMotor.h"
+#include "terminal/CZarvo.h"
+#include "terminal/IPessoaOnline.h"
+#include "transport/RelogioZarvo.h"
 #include <DadosFuncao.h>
 
 #include <shared/OrdemBilhete.h>

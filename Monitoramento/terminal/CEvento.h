@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NumeroDecimal.h"
+#include "terminal/NumeroDecimal.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ContextoTerminal.h"
 #include "InterfaceBioVestrel.h"
-#include "RelogioZarvo.h"
+#include "terminal/ContextoTerminal.h"
+#include "transport/RelogioZarvo.h"
 
 #include <modInternacional.h>
 

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "BilheteColetado.h"
-#include "CEvento.h"
-#include "CTemplateOnline.h"
-#include "EstadoZarvo.h"
-#include "IPessoaAcesso.h"
-#include "IPessoaZarvo.h"
-#include "MensagemDisplay.h"
-#include "NumeroDecimal.h"
-#include "cZarvoInformacao.h"
+#include "comum/MensagemDisplay.h"
+#include "comum/modGlobalBiometria.h"
+#include "terminal/BilheteColetado.h"
+#include "terminal/CEvento.h"
+#include "terminal/CTemplateOnline.h"
+#include "terminal/EstadoZarvo.h"
+#include "terminal/IPessoaAcesso.h"
+#include "terminal/IPessoaZarvo.h"
+#include "terminal/NumeroDecimal.h"
+#include "terminal/cZarvoInformacao.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -264,7 +265,7 @@ public:
     void setProcessandoTemplatesOnline(bool v) { mvarProcessandoTemplatesOnline = v; }
 
     // One value for the whole program: the terminal loaded last sets it.
-    static inline qint16 QtdeTemplatesBio = 0;
+    static inline qint16 &QtdeTemplatesBio = modGlobal::QtdeTemplatesBio;
 
     // Settings only the load writes, read by the senders and by the other
     // parts of the monitor.

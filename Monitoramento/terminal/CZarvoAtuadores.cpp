@@ -1,13 +1,13 @@
 // Direct commands to the terminal's outputs (beeper, relays, turnstile), the
 // input configurations of a held door or a blocked terminal, the restart of
 // a terminal and its queue of events held for later.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ContextoTerminal.h"
+#include "terminal/ContextoTerminal.h"
 
-#include "BytesZarvo.h"
-#include "ComandosZarvo.h"
-#include "RelogioZarvo.h"
+#include "terminal/ComandosZarvo.h"
+#include "transport/BytesZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 #include <algorithm>
 

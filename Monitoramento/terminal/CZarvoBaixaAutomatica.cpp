@@ -2,9 +2,9 @@
 // a reader set for it gives the card back. Every card of the visitor is
 // marked returned and freed, every biometric terminal is asked to forget the
 // card's fingerprint user, and the stored fingerprint users lose the card.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "modGlobalBiometria.h"
+#include "comum/modGlobalBiometria.h"
 
 #include <Conexao.h>
 #include <Transacao.h>

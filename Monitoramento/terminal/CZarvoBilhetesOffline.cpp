@@ -3,17 +3,17 @@
 // person's sequence, where the device says it led, and one row with its
 // follow-up. Everything of one record is written in one transaction, so a
 // database failure keeps nothing of it and the terminal keeps the record.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ContextoTerminal.h"
+#include "terminal/ContextoTerminal.h"
 
 #include "GravadorBilhete.h"
 #include "OrdemBilhete.h"
-#include "RelogioZarvo.h"
-#include "modGlobalBiometria.h"
+#include "comum/modGlobalBiometria.h"
+#include "transport/RelogioZarvo.h"
 
+#include "comum/RegistroDebug.h"
 #include <Conexao.h>
-#include <RegistroDebug.h>
 #include <Transacao.h>
 
 using BancoErro = platform::database::ErroBanco;

@@ -2,12 +2,12 @@
 // board, and the card's biometric user removed from the user tables once no
 // terminal holds it. Writing a card off at a Lumo terminal: the write-off
 // frame, with the removals queued for the fingerprint terminals.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "RegistroDebug.h"
-#include "modGlobalBiometria.h"
-#include "modLumo.h"
-#include "modTemplatesZarvo.h"
+#include "comum/RegistroDebug.h"
+#include "comum/modGlobalBiometria.h"
+#include "terminal/modTemplatesZarvo.h"
+#include "transport/modLumo.h"
 
 #include <Conexao.h>
 #include <Registros.h>

@@ -1,16 +1,16 @@
 // The settings load of a terminal: the system settings, the terminal's row,
 // its locations, the configuration reader, the two INI switches and the
 // siren times, plus the run-time fields every load starts clean.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ContextoTerminal.h"
+#include "terminal/ContextoTerminal.h"
 
-#include "CConfiguracoesBD.h"
-#include "ComandosZarvo.h"
-#include "RelogioZarvo.h"
+#include "comum/CConfiguracoesBD.h"
+#include "terminal/ComandosZarvo.h"
+#include "transport/RelogioZarvo.h"
 
+#include "comum/RegistroDebug.h"
 #include <Conexao.h>
-#include <RegistroDebug.h>
 #include <modINI.h>
 #include <modInternacional.h>
 #include <shared/modGlobal.h>

@@ -4,15 +4,15 @@
 // automatic acknowledgement and answered after the record was stored; in
 // mode 2 the result is the ticket's answer. A record that could not be stored
 // is refused and stays with the terminal for the next collection.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ComandosZarvo.h"
-#include "ContextoTerminal.h"
-#include "modBases.h"
-#include "modZarvo2K.h"
+#include "comum/modBases.h"
+#include "terminal/ComandosZarvo.h"
+#include "terminal/ContextoTerminal.h"
+#include "transport/modZarvo2K.h"
 
+#include "comum/RegistroDebug.h"
 #include <Conexao.h>
-#include <RegistroDebug.h>
 
 #include <QRegularExpression>
 

@@ -4,12 +4,12 @@
 // once, the engine's next visit being the retry. Pings, keep-alives and the
 // clock with seconds are never repeated within one call, and nothing is
 // repeated once polling stops.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ComandosZarvo.h"
-#include "ContextoTerminal.h"
-#include "RelogioZarvo.h"
-#include "modZarvo2K.h"
+#include "terminal/ComandosZarvo.h"
+#include "terminal/ContextoTerminal.h"
+#include "transport/RelogioZarvo.h"
+#include "transport/modZarvo2K.h"
 
 #include <ZarvoStatus.h>
 

@@ -3,14 +3,14 @@
 // texts it shows, its ten function keys, the keypad-entry settings and the
 // siren times. Each block is rebuilt from the current settings at every send
 // and always has its full length.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ContextoTerminal.h"
+#include "terminal/ContextoTerminal.h"
 
-#include "CodigoLeitor.h"
-#include "ComandosZarvo.h"
-#include "modGlobal.h"
-#include "modGlobalTabelas.h"
+#include "comum/modGlobal.h"
+#include "comum/modGlobalTabelas.h"
+#include "terminal/CodigoLeitor.h"
+#include "terminal/ComandosZarvo.h"
 
 #include <AnsiCodePage.h>
 

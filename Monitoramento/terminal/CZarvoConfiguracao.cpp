@@ -1,14 +1,14 @@
 // The configuration blocks: 100 (general), 114 (on-line and off-line modes),
 // 134 (display of the arrow-key models) and 107 (inputs accepted now). Each
 // is rebuilt from the current settings at every send.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "BytesZarvo.h"
-#include "CodigoLeitor.h"
-#include "ComandosZarvo.h"
-#include "ContextoTerminal.h"
-#include "modGlobal.h"
-#include "modGlobalTabelas.h"
+#include "comum/modGlobal.h"
+#include "comum/modGlobalTabelas.h"
+#include "terminal/CodigoLeitor.h"
+#include "terminal/ComandosZarvo.h"
+#include "terminal/ContextoTerminal.h"
+#include "transport/BytesZarvo.h"
 
 bool CZarvo::EnviaConfiguracao()
 {

@@ -1,13 +1,13 @@
 // The terminal's clock, its two-line display, the status LEDs of two models
 // and the bar-code cipher table.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ContextoTerminal.h"
+#include "terminal/ContextoTerminal.h"
 
-#include "ComandosZarvo.h"
-#include "RegistroDebug.h"
-#include "RelogioZarvo.h"
-#include "modGlobal.h"
+#include "comum/RegistroDebug.h"
+#include "comum/modGlobal.h"
+#include "terminal/ComandosZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 #include <AnsiCodePage.h>
 #include <modInternacional.h>

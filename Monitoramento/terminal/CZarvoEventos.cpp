@@ -10,15 +10,15 @@
 // decoders read it there: a ticket queued behind a pending one is decoded at
 // the same offsets as the first, so that a second card read keeps its type,
 // direction, card and time.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ContextoTerminal.h"
+#include "terminal/ContextoTerminal.h"
 
-#include "IPessoaAcesso.h"
-#include "RelogioZarvo.h"
-#include "modBases.h"
+#include "comum/modBases.h"
+#include "terminal/IPessoaAcesso.h"
+#include "transport/RelogioZarvo.h"
 
-#include <RegistroDebug.h>
+#include "comum/RegistroDebug.h"
 
 #include <optional>
 

@@ -3,12 +3,12 @@
 // 500, 218 from 500 on), which the event library's terminals give. Both are
 // read into the object and its information record, which is published as
 // the terminal's one row of InformacaoZarvoOnline.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ComandosZarvo.h"
+#include "terminal/ComandosZarvo.h"
 
+#include "comum/RegistroDebug.h"
 #include <Conexao.h>
-#include <RegistroDebug.h>
 #include <Transacao.h>
 #include <modInternacional.h>
 

@@ -5,13 +5,13 @@
 // live here because they only choose a direction: the access profile of a
 // passage whose direction the turnstile could not tell, and the day's entry
 // count at a two-way counter with biometric identification.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ContextoTerminal.h"
+#include "terminal/ContextoTerminal.h"
 
-#include "ComandosZarvo.h"
-#include "RelogioZarvo.h"
-#include "modGlobalTabelas.h"
+#include "comum/modGlobalTabelas.h"
+#include "terminal/ComandosZarvo.h"
+#include "transport/RelogioZarvo.h"
 #include <DadosFuncao.h>
 
 #include <Conexao.h>

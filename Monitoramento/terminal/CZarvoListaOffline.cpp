@@ -1,15 +1,15 @@
 // The offline card list: the cards that may pass at this terminal when it
 // decides by itself, in a fixed-size record of packed-decimal entries. Built
 // afresh from the database at every send.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ComandosZarvo.h"
-#include "ContextoTerminal.h"
-#include "RelogioZarvo.h"
-#include "modBases.h"
-#include "modGlobal.h"
+#include "comum/modBases.h"
+#include "comum/modGlobal.h"
+#include "terminal/ComandosZarvo.h"
+#include "terminal/ContextoTerminal.h"
+#include "transport/RelogioZarvo.h"
 
-#include <RegistroDebug.h>
+#include "comum/RegistroDebug.h"
 
 #include <Conexao.h>
 #include <shared/modPortarisClientGlobal.h>

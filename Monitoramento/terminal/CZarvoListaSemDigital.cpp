@@ -2,14 +2,14 @@
 // pass without a fingerprint (Cartoes.SemDigital), sent whole whenever one of
 // them changed, and the block of biometric settings of the terminal (columns
 // of Zarvos), sent when the terminal is configured.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
 #include "IBiometriaVestrel.h"
-#include "modListaSemDigital.h"
+#include "biometria/modListaSemDigital.h"
 
+#include "comum/RegistroDebug.h"
 #include <Conexao.h>
 #include <Dialeto.h>
-#include <RegistroDebug.h>
 #include <Registros.h>
 
 #include <array>

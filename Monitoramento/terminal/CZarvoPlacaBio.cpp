@@ -3,12 +3,12 @@
 // answer of a newer board turned into ModeloBio. The polling engine runs
 // these from its states: the request at one visit, the answer at the next.
 // Packet layouts: platform/zarvo/BiometriaVestrel.md.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ComandosZarvo.h"
-#include "ContextoTerminal.h"
 #include "IBiometriaVestrel.h"
-#include "modTemplatesZarvo.h"
+#include "terminal/ComandosZarvo.h"
+#include "terminal/ContextoTerminal.h"
+#include "terminal/modTemplatesZarvo.h"
 
 namespace {
 

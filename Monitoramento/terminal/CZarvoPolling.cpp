@@ -3,12 +3,12 @@
 // event library's keep-alive and its timers), the sensor levels, the names
 // of the readers' destinations, the offline-record check, the sound
 // signalling and the end of a direct release.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ComandosZarvo.h"
-#include "ContextoTerminal.h"
-#include "RelogioZarvo.h"
-#include "modZarvo2K.h"
+#include "terminal/ComandosZarvo.h"
+#include "terminal/ContextoTerminal.h"
+#include "transport/RelogioZarvo.h"
+#include "transport/modZarvo2K.h"
 
 #include <Conexao.h>
 

@@ -1,15 +1,15 @@
 // The template job of a biometric terminal: the next queued row, the
 // inclusion packet, the board's verdict, the removal of a user and the row
 // deleted once handled. The polling engine runs the job's steps.
-#include "CZarvo.h"
+#include "terminal/CZarvo.h"
 
-#include "ContextoTerminal.h"
 #include "IBiometriaVestrel.h"
 #include "InterfaceBioVestrel.h"
-#include "RegistroDebug.h"
-#include "modGlobal.h"
-#include "modGlobalTemplates.h"
-#include "modTemplatesZarvo.h"
+#include "comum/RegistroDebug.h"
+#include "comum/modGlobal.h"
+#include "comum/modGlobalTemplates.h"
+#include "terminal/ContextoTerminal.h"
+#include "terminal/modTemplatesZarvo.h"
 
 #include <modPortarisClientGlobal.h>
 

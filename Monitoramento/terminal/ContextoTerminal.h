@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ContextoTransporte.h"
-#include "modGlobalTabelas.h"
+#include "comum/modGlobalTabelas.h"
+#include "transport/ContextoTransporte.h"
 
 #include <array>
 

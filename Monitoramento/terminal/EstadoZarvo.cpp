@@ -1,4 +1,4 @@
-#include "EstadoZarvo.h"
+#include "terminal/EstadoZarvo.h"
 
 #include <array>
 

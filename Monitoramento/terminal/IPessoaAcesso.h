@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IPessoaZarvo.h"
-#include "NumeroDecimal.h"
+#include "terminal/IPessoaZarvo.h"
+#include "terminal/NumeroDecimal.h"
 
 #include <QDateTime>
 

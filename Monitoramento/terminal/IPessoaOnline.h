@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IPessoaAcesso.h"
+#include "terminal/IPessoaAcesso.h"
 
 #include <ResultadoBanco.h>
 

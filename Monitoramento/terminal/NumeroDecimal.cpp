@@ -1,4 +1,4 @@
-#include "NumeroDecimal.h"
+#include "terminal/NumeroDecimal.h"
 
 #include <algorithm>
 

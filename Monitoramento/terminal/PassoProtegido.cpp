@@ -1,6 +1,6 @@
-#include "PassoProtegido.h"
+#include "terminal/PassoProtegido.h"
 
-#include "RegistroDebug.h"
+#include "comum/RegistroDebug.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "cZarvoInformacao.h"
+#include "terminal/cZarvoInformacao.h"
 
 bool cZarvoInformacao::setPortaServidor(const QString &texto)
 {

@@ -1,4 +1,4 @@
-#include "modTemplatesZarvo.h"
+#include "terminal/modTemplatesZarvo.h"
 
 namespace modTemplatesZarvo {
 

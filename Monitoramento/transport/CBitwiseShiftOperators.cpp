@@ -1,6 +1,6 @@
-#include "CBitwiseShiftOperators.h"
+#include "transport/CBitwiseShiftOperators.h"
 
-#include "ErroZarvo.h"
+#include "transport/ErroZarvo.h"
 
 namespace {
 

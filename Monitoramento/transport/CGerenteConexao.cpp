@@ -1,10 +1,10 @@
-#include "CGerenteConexao.h"
+#include "transport/CGerenteConexao.h"
 
-#include "CZarvoConexaoSerial.h"
-#include "CZarvoConexaoTCPIP.h"
-#include "CZarvoConexaoTCPLib.h"
-#include "ContextoTransporte.h"
-#include "ErroZarvo.h"
+#include "transport/CZarvoConexaoSerial.h"
+#include "transport/CZarvoConexaoTCPIP.h"
+#include "transport/CZarvoConexaoTCPLib.h"
+#include "transport/ContextoTransporte.h"
+#include "transport/ErroZarvo.h"
 
 #include <QCoreApplication>
 #include <QThread>

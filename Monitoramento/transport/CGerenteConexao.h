@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CZarvos.h"
+#include "transport/CZarvos.h"
 
 #include <QObject>
 #include <QString>

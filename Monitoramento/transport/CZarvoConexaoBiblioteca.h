@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IZarvoConexao.h"
-#include "modZarvo2K.h"
+#include "transport/IZarvoConexao.h"
+#include "transport/modZarvo2K.h"
 
 #include <ZarvoBibliotecas.h>
 

@@ -1,4 +1,4 @@
-#include "CZarvoConexaoSerial.h"
+#include "transport/CZarvoConexaoSerial.h"
 
 CZarvoConexaoSerial::CZarvoConexaoSerial(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca)
     : CZarvoConexaoBiblioteca(std::move(biblioteca), "serial")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CZarvoConexaoBiblioteca.h"
+#include "transport/CZarvoConexaoBiblioteca.h"
 
 // Maintenance link over the serial library: a serial line, or a modem on it
 // (Modem). Changing the port, speed or modem mode while open closes the port.

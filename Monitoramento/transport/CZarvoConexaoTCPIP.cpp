@@ -1,6 +1,6 @@
-#include "CZarvoConexaoTCPIP.h"
+#include "transport/CZarvoConexaoTCPIP.h"
 
-#include "ErroZarvo.h"
+#include "transport/ErroZarvo.h"
 
 CZarvoConexaoTCPIP::CZarvoConexaoTCPIP(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca)
     : CZarvoConexaoBiblioteca(std::move(biblioteca), "TCP")

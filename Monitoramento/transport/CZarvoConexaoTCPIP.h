@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CZarvoConexaoBiblioteca.h"
+#include "transport/CZarvoConexaoBiblioteca.h"
 
 // Maintenance link over the TCP library: terminals that connect to the port
 // the monitor listens on. It has no modem.

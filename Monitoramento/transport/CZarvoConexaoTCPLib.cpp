@@ -1,8 +1,8 @@
-#include "CZarvoConexaoTCPLib.h"
+#include "transport/CZarvoConexaoTCPLib.h"
 
 #include <ZarvoBibliotecas.h>
 
-#include "ErroZarvo.h"
+#include "transport/ErroZarvo.h"
 
 #include <QtGlobal>
 

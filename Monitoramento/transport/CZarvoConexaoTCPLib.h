@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IZarvoConexao.h"
+#include "transport/IZarvoConexao.h"
 
 #include <QString>
 

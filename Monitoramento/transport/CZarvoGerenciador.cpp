@@ -1,6 +1,6 @@
-#include "CZarvoGerenciador.h"
+#include "transport/CZarvoGerenciador.h"
 
-#include "ErroZarvo.h"
+#include "transport/ErroZarvo.h"
 
 #include <cmath>
 

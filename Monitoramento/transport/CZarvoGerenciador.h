@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CZarvoMensagens.h"
-#include "IZarvoConexao.h"
+#include "transport/CZarvoMensagens.h"
+#include "transport/IZarvoConexao.h"
 
 #include <QByteArray>
 #include <QDateTime>

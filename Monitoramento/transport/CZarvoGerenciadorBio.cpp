@@ -3,17 +3,17 @@
 // byte 2), the user list (222), one user with templates in the older (121 /
 // 221) and newer (131 / 231) record forms, the firmware answer (250) and
 // configuration byte 50 (200), and the list of users without fingerprint.
-#include "CZarvoGerenciador.h"
+#include "transport/CZarvoGerenciador.h"
 
-#include "CCadastroListaBio.h"
-#include "CZarvo.h"
-#include "CZarvoBio.h"
-#include "ContextoTransporte.h"
-#include "RelogioZarvo.h"
-#include "modGlobal.h"
-#include "modGlobalTemplates.h"
+#include "biometria/CCadastroListaBio.h"
+#include "biometria/CZarvoBio.h"
+#include "comum/modGlobal.h"
+#include "comum/modGlobalBiometria.h"
+#include "comum/modGlobalTemplates.h"
+#include "transport/ContextoTransporte.h"
+#include "transport/RelogioZarvo.h"
 
-#include <RegistroDebug.h>
+#include "comum/RegistroDebug.h"
 
 #include <cctype>
 
@@ -245,7 +245,7 @@ bool CZarvoGerenciador::Bio_Recebe_Usuario(UsuarioBio &u)
         u.dataHora = r.mid(836, 8);
         return true;
     }
-    if (CZarvo::QtdeTemplatesBio == 1)
+    if (modGlobal::QtdeTemplatesBio == 1)
         m_tamanhoUsuarioBio = UmTemplate;
     // Before any accepted answer told the size, the two-template record.
     const int tamanho = m_tamanhoUsuarioBio == UmTemplate ? UmTemplate : DoisTemplates;
@@ -302,7 +302,7 @@ bool CZarvoGerenciador::Bio_Inclui_Usuario(const UsuarioBio &u)
     }
     QString hex = QString::fromLatin1(u.usuario);
     const QByteArray usuario = modGlobal::HexParaBytesMaisUm(hex);
-    const bool umTemplate = CZarvo::QtdeTemplatesBio == 1;
+    const bool umTemplate = modGlobal::QtdeTemplatesBio == 1;
     const QByteArray r
         = registroNovo(u, usuario, modeloBio().toInt() == modGlobal::FormatoDataHoraBcd, umTemplate,
             m_contexto->Relogio().agora());

@@ -1,14 +1,14 @@
 // The configuration frames of a maintenance terminal: the 50-byte block, the
 // daylight-saving period, the collection times, the display messages, the
 // clock and the counters, and the sending of the whole configuration.
-#include "CZarvoGerenciador.h"
+#include "transport/CZarvoGerenciador.h"
 
-#include "ContextoTransporte.h"
+#include "transport/ContextoTransporte.h"
 
-#include "ErroZarvo.h"
-#include "RelogioZarvo.h"
-#include "modGlobal.h"
-#include "modZarvoGerenciador.h"
+#include "comum/modGlobal.h"
+#include "transport/ErroZarvo.h"
+#include "transport/RelogioZarvo.h"
+#include "transport/modZarvoGerenciador.h"
 
 #include <AnsiCodePage.h>
 

@@ -1,14 +1,14 @@
 // The user base of a Lumo verification terminal: add, delete, locate and
 // read users, count them, and set the terminal's network options. Every
 // command is answered by a one-byte result (answer 240).
-#include "CZarvoGerenciador.h"
+#include "transport/CZarvoGerenciador.h"
 
-#include "ContextoTransporte.h"
+#include "transport/ContextoTransporte.h"
 
-#include "ErroZarvo.h"
-#include "RelogioZarvo.h"
-#include "modGlobal.h"
-#include "modLumo.h"
+#include "comum/modGlobal.h"
+#include "transport/ErroZarvo.h"
+#include "transport/RelogioZarvo.h"
+#include "transport/modLumo.h"
 
 #include <modInternacional.h>
 

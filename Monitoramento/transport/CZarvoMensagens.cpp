@@ -1,6 +1,6 @@
-#include "CZarvoMensagens.h"
+#include "transport/CZarvoMensagens.h"
 
-#include "ErroZarvo.h"
+#include "transport/ErroZarvo.h"
 
 CZarvoMensagens::CZarvoMensagens() = default;
 

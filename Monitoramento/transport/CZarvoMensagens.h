@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CZarvoMensagem.h"
+#include "transport/CZarvoMensagem.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "CZarvos.h"
+#include "transport/CZarvos.h"
 
-#include "ErroZarvo.h"
+#include "transport/ErroZarvo.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CZarvoGerenciador.h"
+#include "transport/CZarvoGerenciador.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "LinhaZarvo.h"
+#include "transport/LinhaZarvo.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
-#include "RelogioZarvo.h"
+#include "transport/RelogioZarvo.h"
 
-#include "modGlobal.h"
+#include "comum/modGlobal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

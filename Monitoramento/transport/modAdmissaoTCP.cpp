@@ -1,6 +1,6 @@
-#include "modAdmissaoTCP.h"
+#include "transport/modAdmissaoTCP.h"
 
-#include "ContextoTransporte.h"
+#include "transport/ContextoTransporte.h"
 
 #include <Conexao.h>
 #include <ZarvoBibliotecas.h>

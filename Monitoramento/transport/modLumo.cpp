@@ -1,9 +1,9 @@
-#include "modLumo.h"
+#include "transport/modLumo.h"
 
-#include "ContextoTransporte.h"
-#include "ErroZarvo.h"
-#include "RelogioZarvo.h"
-#include "modZarvo2K.h"
+#include "transport/ContextoTransporte.h"
+#include "transport/ErroZarvo.h"
+#include "transport/RelogioZarvo.h"
+#include "transport/modZarvo2K.h"
 
 namespace modLumo {
 

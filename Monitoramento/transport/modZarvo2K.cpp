@@ -1,8 +1,8 @@
-#include "modZarvo2K.h"
+#include "transport/modZarvo2K.h"
 
-#include "ContextoTransporte.h"
-#include "ErroZarvo.h"
-#include "RelogioZarvo.h"
+#include "transport/ContextoTransporte.h"
+#include "transport/ErroZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "modZarvoGerenciador.h"
+#include "transport/modZarvoGerenciador.h"
 
 #include <QPointer>
 #include <QVariant>

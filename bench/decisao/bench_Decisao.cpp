@@ -22,13 +22,13 @@
 #include "FixtureDecisao.h"
 #include "ReproducaoDireta.h"
 
-#include <CPessoa.h>
+#include "comum/modGlobalTabelas.h"
+#include "decisao/CPessoa.h"
+#include "terminal/CZarvo.h"
+#include "transport/RelogioZarvo.h"
 #include <CSecurityPolicy.h>
-#include <CZarvo.h>
 #include <ContextoMonitor.h>
-#include <RelogioZarvo.h>
 #include <TextosMonitor.h>
-#include <modGlobalTabelas.h>
 
 #include <benchmark/benchmark.h>
 

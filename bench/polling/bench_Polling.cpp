@@ -51,17 +51,18 @@
 #include "../../tests/zarvo/SimProcesso.h"
 #include "../FixturesBench.h"
 
-#include <COLZarvo.h>
-#include <CZarvo.h>
+#include "comum/modGlobalTabelas.h"
+#include "decisao/IdentificacaoOnline.h"
+#include "motor/COLZarvo.h"
+#include "motor/CargaTabelas.h"
+#include "terminal/CZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "transport/modZarvo2K.h"
 #include <ContextoMonitor.h>
 #include <CriacaoBanco.h>
 #include <EsquemaAtual.h>
-#include <EstadoZarvo.h>
 #include <ICaixaMensagem.h>
-#include <IdentificacaoOnline.h>
 #include <TextosMonitor.h>
-#include <modGlobalTabelas.h>
-#include <modZarvo2K.h>
 #include <shared/modGlobal.h>
 
 #include <QCommandLineParser>

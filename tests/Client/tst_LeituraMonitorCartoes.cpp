@@ -6,12 +6,12 @@
 #include "CaixaRoteiro.h"
 
 #include "CVelBarCadastro.h"
-#include "CZarvo.h"
 #include "CadastroCartoes.h"
 #include "CartoesSemDigital.h"
-#include "ConsultaPessoa.h"
 #include "ContextoCliente.h"
 #include "ContextoMonitor.h"
+#include "decisao/ConsultaPessoa.h"
+#include "terminal/CZarvo.h"
 
 #include <gtest/gtest.h>
 

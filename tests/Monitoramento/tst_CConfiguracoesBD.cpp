@@ -1,6 +1,6 @@
 #include "AmbienteMonitor.h"
 
-#include "CConfiguracoesBD.h"
+#include "comum/CConfiguracoesBD.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "CSecurityPolicy.h"
 #include "ContextoMonitor.h"
-#include "RegistroDebug.h"
+#include "comum/RegistroDebug.h"
 #include "modRegistry.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "AmbienteInicio.h"
 #include "ProgramaMonitor.h"
 
-#include "RegistroDebug.h"
 #include "SequenciaInicio.h"
+#include "comum/RegistroDebug.h"
 #include "modRegistry.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // takes the component's lines into its own debug file.
 #include "../VariavelDeAmbiente.h"
 
+#include "comum/RegistroDebug.h"
 #include <IEmailControl.h>
-#include <RegistroDebug.h>
 #include <modComponenteEmail.h>
 #include <modRegistry.h>
 

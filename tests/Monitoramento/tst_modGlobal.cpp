@@ -1,4 +1,4 @@
-#include <modGlobal.h>
+#include "comum/modGlobal.h"
 
 #include <biometria/NBioBSP.h>
 

@@ -1,8 +1,10 @@
 #include "AmbienteMonitor.h"
 
 #include "ContextoMonitor.h"
-#include "modGlobalTabelas.h"
+#include "comum/modGlobalTabelas.h"
 #include "modRenomear.h"
+#include "motor/CargaTabelas.h"
+#include "terminal/PortaComunicacao.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // through the fingerprint layer's own implementation: with the layer's
 // objects made, on a fresh start without them, and on an installation
 // without a fingerprint SDK (PORTARIS_BIOMETRIA=nenhum).
-#include <modGlobal.h>
-#include <modGlobalTemplates.h>
+#include "comum/modGlobal.h"
+#include "comum/modGlobalTemplates.h"
 #include <shared/modGlobal.h>
 
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "BancoDeTeste.h"
 #include "TitularDeTeste.h"
 
-#include <CZarvoBioManutencao.h>
+#include "manutencao/CZarvoBioManutencao.h"
+#include "terminal/modTemplatesZarvo.h"
 #include <LeitorLM.h>
 #include <LeitorVirtual.h>
 #include <modRegistry.h>
-#include <modTemplatesZarvo.h>
 
 #include <QCoreApplication>
 #include <QFile>

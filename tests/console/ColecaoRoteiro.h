@@ -3,8 +3,8 @@
 // The engine as the main window and the console's commands see it:
 // terminals given by the test, nothing polled, commands run at once.
 
-#include <CZarvo.h>
-#include <IColecaoZarvos.h>
+#include "motor/IColecaoZarvos.h"
+#include "terminal/CZarvo.h"
 
 #include <memory>
 #include <vector>

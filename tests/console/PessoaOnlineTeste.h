@@ -3,7 +3,7 @@
 // A person of an online card read whose every value the test sets, for the
 // console's and the record storing's tests.
 
-#include <IPessoaOnline.h>
+#include "terminal/IPessoaOnline.h"
 
 class PessoaOnlineTeste final : public IPessoaOnline
 {

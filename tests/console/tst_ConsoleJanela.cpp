@@ -8,16 +8,17 @@
 #include "JanelaNoBanco.h"
 #include "PessoaOnlineTeste.h"
 
-#include <ArvoreZarvos.h>
+#include "comum/modGlobalTabelas.h"
+#include "console/ArvoreZarvos.h"
+#include "console/DumpZarvos.h"
+#include "motor/CargaTabelas.h"
+#include "motor/ConsoleComRegistro.h"
+#include "motor/LinhaEvento.h"
 #include <CDebug.h>
-#include <ConsoleComRegistro.h>
-#include <DumpZarvos.h>
 #include <EnviadorEmailAlarme.h>
-#include <LinhaEvento.h>
 #include <frmAutorizacao.h>
 #include <frmDebug.h>
 #include <frmMain.h>
-#include <modGlobalTabelas.h>
 
 #include <modInternacional.h>
 

@@ -8,16 +8,17 @@
 #include "JanelaNoBanco.h"
 #include "PessoaOnlineTeste.h"
 
-#include <ComandosOperador.h>
-#include <ComandosZarvo.h>
-#include <EnvioListas.h>
-#include <FotosExibidas.h>
-#include <LiberacoesManuais.h>
+#include "comum/modGlobalTabelas.h"
+#include "console/ComandosOperador.h"
+#include "console/EnvioListas.h"
+#include "console/FotosExibidas.h"
+#include "console/LiberacoesManuais.h"
+#include "motor/CargaTabelas.h"
+#include "terminal/ComandosZarvo.h"
 #include <frmAtualizaLista.h>
 #include <frmFoto.h>
 #include <frmMain.h>
 #include <frmSobre.h>
-#include <modGlobalTabelas.h>
 
 #include <modInternacional.h>
 #include <modRegistry.h>

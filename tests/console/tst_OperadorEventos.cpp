@@ -9,10 +9,11 @@
 #include "../terminal/SimuladorEventos.h"
 #include "JanelaNoBanco.h"
 
-#include <ComandosZarvo.h>
+#include "comum/modGlobalTabelas.h"
+#include "motor/CargaTabelas.h"
+#include "terminal/ComandosZarvo.h"
+#include "transport/modZarvo2K.h"
 #include <frmMain.h>
-#include <modGlobalTabelas.h>
-#include <modZarvo2K.h>
 
 #include <QTreeWidget>
 

@@ -8,9 +8,9 @@
 #include "../Monitoramento/AplicacaoTeste.h"
 #include "../motor/AmbienteConfiguracao.h"
 
-#include <CGerenteConexao.h>
-#include <ComandosOperador.h>
-#include <ManutencaoTemplatesBio.h>
+#include "console/ComandosOperador.h"
+#include "manutencao/ManutencaoTemplatesBio.h"
+#include "transport/CGerenteConexao.h"
 #include <frmTemplatesBio.h>
 
 #include <modInternacional.h>

@@ -5,7 +5,7 @@
 #include "../terminal/AmbienteTerminal.h"
 #include "PessoaOnlineTeste.h"
 
-#include <modBilhetes.h>
+#include "motor/modBilhetes.h"
 #include <shared/GravadorBilhete.h>
 #include <shared/OrdemBilhete.h>
 

@@ -7,7 +7,7 @@
 
 #include "../terminal/AmbienteTerminal.h"
 
-#include <CPessoa.h>
+#include "decisao/CPessoa.h"
 #include <CSecurityPolicy.h>
 
 // Texts as text in the failure messages.

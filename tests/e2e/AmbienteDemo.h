@@ -13,9 +13,11 @@
 #include "../zarvo/SimProcesso.h"
 #include "ConsoleEspelho.h"
 
-#include <COLZarvo.h>
-#include <EstadoZarvo.h>
-#include <IdentificacaoOnline.h>
+#include "comum/modGlobalTabelas.h"
+#include "decisao/IdentificacaoOnline.h"
+#include "motor/COLZarvo.h"
+#include "motor/CargaTabelas.h"
+#include "terminal/EstadoZarvo.h"
 #include <SimCenario.h>
 #include <SimControle.h>
 #include <SiteDemo.h>
@@ -23,7 +25,6 @@
 #include <ZarvoBibliotecas.h>
 #include <frmAutorizacao.h>
 #include <frmMain.h>
-#include <modGlobalTabelas.h>
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,8 +6,9 @@
 
 #include "AmbienteDemo.h"
 
-#include <ArvoreZarvos.h>
-#include <ComandosZarvo.h>
+#include "console/ArvoreZarvos.h"
+#include "motor/CargaTabelas.h"
+#include "terminal/ComandosZarvo.h"
 #include <modInternacional.h>
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "AmbienteMotor.h"
 
-#include <ConsoleComRegistro.h>
-#include <IdentificacaoOnline.h>
+#include "decisao/IdentificacaoOnline.h"
+#include "motor/ConsoleComRegistro.h"
 
 #include <algorithm>
 #include <map>

@@ -8,7 +8,7 @@
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteMotor.h"
 
-#include <ComandosZarvo.h>
+#include "terminal/ComandosZarvo.h"
 
 #include <modInternacional.h>
 

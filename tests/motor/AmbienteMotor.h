@@ -8,8 +8,8 @@
 #include "../zarvo/SimProcesso.h"
 #include "ConsoleGravada.h"
 
-#include <COLZarvo.h>
-#include <EstadoZarvo.h>
+#include "motor/COLZarvo.h"
+#include "terminal/EstadoZarvo.h"
 #include <IEmailControl.h>
 
 #include <gtest/gtest.h>

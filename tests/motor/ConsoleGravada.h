@@ -3,8 +3,8 @@
 // A console that records what the polling engine tells it, for the engine's
 // tests and for the tests of the work built on the engine.
 
-#include <COLZarvo.h>
-#include <CZarvo.h>
+#include "motor/COLZarvo.h"
+#include "terminal/CZarvo.h"
 
 #include <QString>
 #include <QStringList>

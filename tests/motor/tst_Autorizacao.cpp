@@ -5,9 +5,9 @@
 #include "../Monitoramento/AplicacaoTeste.h"
 #include "AmbienteAcesso.h"
 
+#include "console/ConsentimentoOperador.h"
+#include "motor/COLAutorizacoes.h"
 #include <CCifrel.h>
-#include <COLAutorizacoes.h>
-#include <ConsentimentoOperador.h>
 #include <frmAutorizacao.h>
 
 #include <QLabel>

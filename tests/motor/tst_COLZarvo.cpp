@@ -5,9 +5,10 @@
 // terminal answers.
 #include "AmbienteMotor.h"
 
-#include <ComandosZarvo.h>
+#include "comum/modGlobalTabelas.h"
+#include "motor/CargaTabelas.h"
+#include "terminal/ComandosZarvo.h"
 #include <Components.h>
-#include <modGlobalTabelas.h>
 
 #include <modInternacional.h>
 

@@ -4,8 +4,8 @@
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteMotor.h"
 
-#include <ComandosZarvo.h>
-#include <RepousoLaco.h>
+#include "motor/RepousoLaco.h"
+#include "terminal/ComandosZarvo.h"
 
 #include <functional>
 #include <limits>

@@ -7,9 +7,9 @@
 #include "AmbienteMotor.h"
 #include "ServidorSmtps.h"
 
+#include "terminal/EstadoZarvo.h"
 #include <EmailAlarme.h>
 #include <EnviadorEmailAlarme.h>
-#include <EstadoZarvo.h>
 #include <modRegistry.h>
 
 #include <QFile>

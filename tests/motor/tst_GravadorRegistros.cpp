@@ -7,8 +7,8 @@
 
 #include "AmbienteAcesso.h"
 
-#include <DiarioRegistros.h>
-#include <GravadorRegistros.h>
+#include "motor/DiarioRegistros.h"
+#include "motor/GravadorRegistros.h"
 
 #include <QFile>
 

@@ -5,8 +5,9 @@
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
 
-#include <PassosAcesso.h>
-#include <modGlobalTabelas.h>
+#include "comum/modGlobalTabelas.h"
+#include "motor/CargaTabelas.h"
+#include "motor/PassosAcesso.h"
 
 #include <QFile>
 

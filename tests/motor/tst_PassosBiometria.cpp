@@ -5,8 +5,8 @@
 // on databases of both engines.
 #include "AmbienteConfiguracao.h"
 
-#include <PassosBiometria.h>
-#include <cZarvoInformacao.h>
+#include "motor/PassosBiometria.h"
+#include "terminal/cZarvoInformacao.h"
 
 namespace {
 

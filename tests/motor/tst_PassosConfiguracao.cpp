@@ -3,9 +3,9 @@
 // over the event library (mode 2), on databases of both engines.
 #include "AmbienteConfiguracao.h"
 
-#include <ComandosZarvo.h>
-#include <PassosConfiguracao.h>
-#include <RegrasFirmware.h>
+#include "motor/PassosConfiguracao.h"
+#include "motor/RegrasFirmware.h"
+#include "terminal/ComandosZarvo.h"
 
 #include <modInternacional.h>
 

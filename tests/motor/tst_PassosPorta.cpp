@@ -7,9 +7,9 @@
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
 
-#include <GravadorRegistros.h>
-#include <LiberacoesManuais.h>
-#include <PassosAcesso.h>
+#include "console/LiberacoesManuais.h"
+#include "motor/GravadorRegistros.h"
+#include "motor/PassosAcesso.h"
 #include <SimControle.h>
 
 #include <QFile>

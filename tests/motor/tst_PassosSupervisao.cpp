@@ -5,7 +5,7 @@
 // (mode 2), on databases of both engines.
 #include "AmbienteConfiguracao.h"
 
-#include <PassosSupervisao.h>
+#include "motor/PassosSupervisao.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // engines.
 #include "AmbienteConfiguracao.h"
 
-#include <RelogioZarvo.h>
+#include "transport/RelogioZarvo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "AmbienteRelatorios.h"
 
-#include <LinhaEvento.h>
+#include "motor/LinhaEvento.h"
 #include <RelatoriosEventos.h>
 
 using namespace platform::relatorio;

@@ -3,9 +3,9 @@
 
 #include "BancoDeTeste.h"
 #include "CFotosPessoa.h"
-#include "FotosExibidas.h"
 #include "TextosCliente.h"
 #include "Transacao.h"
+#include "console/FotosExibidas.h"
 #include "mIntelJPEGLibrary.h"
 #include "modDBPic.h"
 #include "modDBPicPessoa.h"

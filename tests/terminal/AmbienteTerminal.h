@@ -11,15 +11,15 @@
 #include "../transporte/Gravadores.h"
 #include "ZarvoPadrao.h"
 
-#include <CZarvo.h>
+#include "comum/RegistroDebug.h"
+#include "terminal/CZarvo.h"
+#include "transport/RelogioZarvo.h"
 #include <ContextoMonitor.h>
-#include <RegistroDebug.h>
-#include <RelogioZarvo.h>
 
+#include "transport/modZarvo2K.h"
 #include <SimLoopback.h>
 #include <TextosMonitor.h>
 #include <functional>
-#include <modZarvo2K.h>
 #include <shared/modGlobal.h>
 
 #include <QFile>

@@ -3,8 +3,8 @@
 // A person as the access decision would hand it to the terminal object,
 // with every answer set by the test, and an identification that returns it.
 
-#include <CZarvo.h>
-#include <IPessoaAcesso.h>
+#include "terminal/CZarvo.h"
+#include "terminal/IPessoaAcesso.h"
 
 class PessoaAcessoTeste final : public IPessoaAcesso
 {

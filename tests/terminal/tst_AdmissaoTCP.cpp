@@ -6,9 +6,10 @@
 #include "AmbienteTerminal.h"
 #include "SimuladorEventos.h"
 
+#include "comum/modGlobalTabelas.h"
+#include "terminal/PortaComunicacao.h"
+#include "transport/modAdmissaoTCP.h"
 #include <ZarvoBibliotecas.h>
-#include <modAdmissaoTCP.h>
-#include <modGlobalTabelas.h>
 
 #include <QFile>
 #include <QProcess>

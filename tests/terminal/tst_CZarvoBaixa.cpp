@@ -6,7 +6,7 @@
 #include "PessoaAcessoTeste.h"
 #include "SimuladorEventos.h"
 
-#include <modLumo.h>
+#include "transport/modLumo.h"
 
 namespace {
 

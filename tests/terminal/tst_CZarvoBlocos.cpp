@@ -2,9 +2,9 @@
 // simulated terminal received, for every kind of terminal.
 #include "AmbienteTerminal.h"
 
-#include <RegistroDebug.h>
+#include "comum/RegistroDebug.h"
 
-#include <modGlobalTabelas.h>
+#include "comum/modGlobalTabelas.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // the exact card numbers.
 #include "AmbienteTerminal.h"
 
-#include <ComandosZarvo.h>
-#include <EstadoZarvo.h>
-#include <NumeroDecimal.h>
-#include <modGlobal.h>
+#include "comum/modGlobal.h"
+#include "terminal/ComandosZarvo.h"
+#include "terminal/EstadoZarvo.h"
+#include "terminal/NumeroDecimal.h"
 
 namespace {
 

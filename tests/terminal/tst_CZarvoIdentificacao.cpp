@@ -3,7 +3,7 @@
 // record, and the record's one row in InformacaoZarvoOnline.
 #include "AmbienteTerminal.h"
 
-#include <ComandosZarvo.h>
+#include "terminal/ComandosZarvo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "AmbienteTerminal.h"
 #include "PessoaAcessoTeste.h"
 
-#include <modGlobalTabelas.h>
+#include "comum/modGlobalTabelas.h"
 
 namespace {
 

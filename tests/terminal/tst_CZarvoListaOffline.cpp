@@ -2,9 +2,9 @@
 // use, and the offline configuration blocks, byte for byte.
 #include "AmbienteTerminal.h"
 
-#include <ComandosZarvo.h>
-#include <modBases.h>
-#include <modGlobalTabelas.h>
+#include "comum/modBases.h"
+#include "comum/modGlobalTabelas.h"
+#include "terminal/ComandosZarvo.h"
 
 #include <set>
 

@@ -4,7 +4,7 @@
 // left out, the settings block of each technology.
 #include "AmbienteTerminal.h"
 
-#include <RegistroDebug.h>
+#include "comum/RegistroDebug.h"
 
 #include <QFile>
 

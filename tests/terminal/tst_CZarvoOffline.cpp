@@ -3,9 +3,9 @@
 // provisional-card lookup they use; the offline list and the offline blocks.
 #include "AmbienteTerminal.h"
 
+#include "comum/modGlobalTabelas.h"
 #include <CCartaoProvisorio.h>
 #include <Transacao.h>
-#include <modGlobalTabelas.h>
 #include <shared/GravadorBilhete.h>
 
 #include <atomic>

@@ -6,9 +6,9 @@
 #include "AmbienteTerminal.h"
 #include "PessoaAcessoTeste.h"
 
-#include <ComandosZarvo.h>
-#include <EstadoZarvo.h>
-#include <modGlobalTabelas.h>
+#include "comum/modGlobalTabelas.h"
+#include "terminal/ComandosZarvo.h"
+#include "terminal/EstadoZarvo.h"
 
 #include <array>
 #include <random>

@@ -3,7 +3,7 @@
 // older board through the simulated terminal.
 #include "AmbienteTerminal.h"
 
-#include <RegistroDebug.h>
+#include "comum/RegistroDebug.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 // The enrolment's Bio and Bio Light queue texts read back by the monitor's
 // split: what one program writes the other must take apart again.
-#include <modTemplatesZarvo.h>
+#include "terminal/modTemplatesZarvo.h"
 #include <shared/MontaTemplate.h>
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "../VariavelDeAmbiente.h"
 
-#include <ErroZarvo.h>
-#include <PassoProtegido.h>
-#include <RegistroDebug.h>
+#include "comum/RegistroDebug.h"
+#include "terminal/PassoProtegido.h"
+#include "transport/ErroZarvo.h"
 #include <ZarvoBibliotecas.h>
 
 #include <QFile>

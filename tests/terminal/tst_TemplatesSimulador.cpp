@@ -6,8 +6,8 @@
 #include "AmbienteTerminal.h"
 #include "SimuladorEventos.h"
 
-#include <modGlobal.h>
-#include <modGlobalBiometria.h>
+#include "comum/modGlobal.h"
+#include "comum/modGlobalBiometria.h"
 #include <shared/FilaTemplates.h>
 #include <shared/MontaTemplate.h>
 

@@ -2,7 +2,7 @@
 // received from a terminal, on databases of both engines.
 #include "AmbienteTerminal.h"
 
-#include <modGlobalBiometria.h>
+#include "comum/modGlobalBiometria.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The no-finger list layouts: kind, command, length and header by the
 // terminal's capacity flags and firmware; entries packed and bounded; the
 // list of 250 that the maintenance side builds is the same list.
-#include <CZarvoBio.h>
-#include <modListaSemDigital.h>
+#include "biometria/CZarvoBio.h"
+#include "biometria/modListaSemDigital.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The template queue's plain rules: tables by technology, the split of a
 // stored template text, hexadecimal templates and the board's verdicts.
+#include "terminal/modTemplatesZarvo.h"
 #include <LeitorVirtual.h>
-#include <modTemplatesZarvo.h>
 
 #include <gtest/gtest.h>
 

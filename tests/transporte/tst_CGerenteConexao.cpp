@@ -5,11 +5,11 @@
 // status events and that the command object can then really talk.
 #include "Ambiente.h"
 
-#include <CGerenteConexao.h>
-#include <CZarvoConexaoSerial.h>
-#include <CZarvoConexaoTCPIP.h>
-#include <CZarvoConexaoTCPLib.h>
-#include <ErroZarvo.h>
+#include "transport/CGerenteConexao.h"
+#include "transport/CZarvoConexaoSerial.h"
+#include "transport/CZarvoConexaoTCPIP.h"
+#include "transport/CZarvoConexaoTCPLib.h"
+#include "transport/ErroZarvo.h"
 #include <SimLoopback.h>
 
 #include <QRegularExpression>

@@ -9,18 +9,18 @@
 #include "../Monitoramento/AplicacaoTeste.h"
 #include "Ambiente.h"
 
-#include <CGerenteConexao.h>
-#include <CZarvo.h>
-#include <CZarvoBioManutencao.h>
-#include <CZarvoGerenciador.h>
-#include <CZarvos.h>
-#include <ErroZarvo.h>
+#include "comum/modGlobal.h"
+#include "manutencao/CZarvoBioManutencao.h"
+#include "terminal/CZarvo.h"
+#include "transport/CGerenteConexao.h"
+#include "transport/CZarvoGerenciador.h"
+#include "transport/CZarvos.h"
+#include "transport/ErroZarvo.h"
+#include "transport/RelogioZarvo.h"
 #include <IBiometriaVestrel.h>
 #include <InterfaceBioVestrel.h>
-#include <RelogioZarvo.h>
 #include <TextosMonitor.h>
 #include <frmListaErro.h>
-#include <modGlobal.h>
 
 #include <QElapsedTimer>
 #include <QListWidget>

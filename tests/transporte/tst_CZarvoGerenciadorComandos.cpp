@@ -6,16 +6,16 @@
 
 #include "../VariavelDeAmbiente.h"
 
-#include <CCadastroListaBio.h>
-#include <CZarvo.h>
-#include <CZarvoBio.h>
-#include <CZarvoConexaoTCPIP.h>
-#include <CZarvoConexaoTCPLib.h>
-#include <CZarvoGerenciador.h>
+#include "biometria/CCadastroListaBio.h"
+#include "biometria/CZarvoBio.h"
+#include "terminal/CZarvo.h"
+#include "transport/CZarvoConexaoTCPIP.h"
+#include "transport/CZarvoConexaoTCPLib.h"
+#include "transport/CZarvoGerenciador.h"
+#include "transport/ErroZarvo.h"
+#include "transport/RelogioZarvo.h"
 #include <ContextoMonitor.h>
-#include <ErroZarvo.h>
 #include <InterfaceBioVestrel.h>
-#include <RelogioZarvo.h>
 #include <SimLoopback.h>
 #include <SimProcesso.h>
 #include <TextosMonitor.h>

@@ -5,8 +5,8 @@
 // loads by name.
 #include "Ambiente.h"
 
-#include <ComandosZarvo.h>
-#include <modZarvo2K.h>
+#include "terminal/ComandosZarvo.h"
+#include "transport/modZarvo2K.h"
 
 #include <ZarvoStatus.h>
 

@@ -1,13 +1,13 @@
 // The maintenance side's register, messages, command object settings and
 // conversions, as tables of cases.
-#include <CBitwiseShiftOperators.h>
-#include <CZarvoGerenciador.h>
-#include <CZarvoMensagens.h>
-#include <CZarvos.h>
+#include "transport/CBitwiseShiftOperators.h"
+#include "transport/CZarvoGerenciador.h"
+#include "transport/CZarvoMensagens.h"
+#include "transport/CZarvos.h"
+#include "transport/ErroZarvo.h"
+#include "transport/modZarvo2K.h"
+#include "transport/modZarvoGerenciador.h"
 #include <ContextoMonitor.h>
-#include <ErroZarvo.h>
-#include <modZarvo2K.h>
-#include <modZarvoGerenciador.h>
 
 #include <QApplication>
 #include <QWidget>

@@ -3,8 +3,8 @@
 // library and the event library over sockets.
 #include "Ambiente.h"
 
-#include <ErroZarvo.h>
-#include <modZarvo2K.h>
+#include "transport/ErroZarvo.h"
+#include "transport/modZarvo2K.h"
 
 #include <ZarvoStatus.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CZarvoBioDadosUsuario.h"
 #include "IBiometriaVestrel.h"
+#include "biometria/CZarvoBioDadosUsuario.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -3,7 +3,7 @@
 // The texts of the biometric maintenance window's logic and the two
 // helpers that show them; for ManutencaoTemplatesBio's own files only.
 
-#include "modGlobal.h"
+#include "comum/modGlobal.h"
 #include "modInternacional.h"
 
 #include <QString>

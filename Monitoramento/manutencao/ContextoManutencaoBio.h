@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ContextoTransporte.h"
 #include "IContextoSeguranca.h"
+#include "transport/ContextoTransporte.h"
 
 // What the biometric maintenance takes from the run: the maintenance links
 // to the terminals (mode, libraries, clock, the boards' models) and the

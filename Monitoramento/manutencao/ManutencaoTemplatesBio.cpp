@@ -1,15 +1,15 @@
-#include "ManutencaoTemplatesBio.h"
+#include "manutencao/ManutencaoTemplatesBio.h"
 
-#include "CGerenteConexao.h"
-#include "CZarvo.h"
-#include "CZarvoGerenciador.h"
-#include "CZarvos.h"
-#include "ContextoManutencaoBio.h"
-#include "ErroZarvo.h"
-#include "ManutencaoTemplatesBioTextos.h"
-#include "RelogioZarvo.h"
 #include "TabelasTemplatesZarvo.h"
-#include "modGlobal.h"
+#include "comum/modGlobal.h"
+#include "manutencao/ContextoManutencaoBio.h"
+#include "manutencao/ManutencaoTemplatesBioTextos.h"
+#include "terminal/CZarvo.h"
+#include "transport/CGerenteConexao.h"
+#include "transport/CZarvoGerenciador.h"
+#include "transport/CZarvos.h"
+#include "transport/ErroZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 #include <ZarvoBibliotecas.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CZarvoBioDadosUsuario.h"
-#include "CZarvoBioManutencao.h"
+#include "biometria/CZarvoBioDadosUsuario.h"
+#include "manutencao/CZarvoBioManutencao.h"
 
 #include <Conexao.h>
 

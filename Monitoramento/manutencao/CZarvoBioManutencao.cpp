@@ -1,20 +1,20 @@
-#include "CZarvoBioManutencao.h"
+#include "manutencao/CZarvoBioManutencao.h"
 
-#include "BytesZarvo.h"
-#include "CGerenteConexao.h"
 #include "CSecurityPolicy.h"
-#include "CZarvoGerenciador.h"
-#include "CZarvos.h"
-#include "ContextoManutencaoBio.h"
-#include "ErroZarvo.h"
 #include "InterfaceBioVestrel.h"
-#include "RelogioZarvo.h"
-#include "modGlobal.h"
-#include "modGlobalTemplates.h"
+#include "comum/modGlobal.h"
+#include "comum/modGlobalTemplates.h"
+#include "manutencao/ContextoManutencaoBio.h"
 #include "modInternacional.h"
+#include "transport/BytesZarvo.h"
+#include "transport/CGerenteConexao.h"
+#include "transport/CZarvoGerenciador.h"
+#include "transport/CZarvos.h"
+#include "transport/ErroZarvo.h"
+#include "transport/RelogioZarvo.h"
 
-#include <CZarvo.h>
-#include <RegistroDebug.h>
+#include "comum/RegistroDebug.h"
+#include "terminal/CZarvo.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "ManutencaoTemplatesBio.h"
+#include "manutencao/ManutencaoTemplatesBio.h"
 
 #include "CSecurityPolicy.h"
-#include "CZarvoGerenciador.h"
-#include "ContextoManutencaoBio.h"
-#include "ErroZarvo.h"
-#include "ManutencaoTemplatesBioTextos.h"
-#include "RelogioZarvo.h"
-#include "modGlobalBiometria.h"
+#include "comum/modGlobalBiometria.h"
+#include "manutencao/ContextoManutencaoBio.h"
+#include "manutencao/ManutencaoTemplatesBioTextos.h"
+#include "transport/CZarvoGerenciador.h"
+#include "transport/ErroZarvo.h"
+#include "transport/RelogioZarvo.h"
 
 #include <Transacao.h>
 

@@ -1,0 +1,16 @@
+#pragma once
+
+// The terminals' transport opened on the port the settings give.
+#include "comum/modGlobalTabelas.h"
+
+class ContextoTerminal;
+
+namespace modGlobal {
+
+// The context's transport opened on the port of Configuracoes (Porta in mode
+// 0, PortaTCP otherwise) at 9600 baud; the port read is kept in the context.
+// A TCP port opens only once its library holds the terminals it may admit
+// (modAdmissaoTCP). False on any failure.
+bool AbrirPortaComunicacao(ContextoTerminal &contexto);
+
+} // namespace modGlobal
