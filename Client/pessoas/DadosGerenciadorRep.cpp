@@ -34,9 +34,9 @@ constexpr int kCamposSemRegraPis = 6;
 DadosGerenciadorRep::Verificacao RecusaRelogio(
     qint32 passo, qint32 texto, int aba, const char *controle)
 {
-    return std::optional<RecusaRep>(RecusaRep { passo, texto, 0, {}, 0, aba,
-        QString::fromLatin1(controle), VerificacoesFuncionario::Foco::Visivel,
-        RecusaRep::Titulo::Janela });
+    return std::optional<RecusaRep>(
+        RecusaRep { passo, texto, 0, {}, 0, aba, QString::fromLatin1(controle),
+            VerificacoesFuncionario::Foco::Visivel, RecusaRep::Titulo::Janela });
 }
 
 QString TextoDaColuna(const Registros &r, const char *coluna)
@@ -185,8 +185,7 @@ DadosGerenciadorRep::Verificacao DadosGerenciadorRep::Verificar(Conexao &conexao
 {
     auto &d = Dados;
     d.pis = modPortarisClientGlobal::SomenteDigitos(d.pis.trimmed());
-    for (QString *caixa :
-        { &d.numCartaoBarras, &d.matricula, &d.numTeclado, &d.numCartaoProx })
+    for (QString *caixa : { &d.numCartaoBarras, &d.matricula, &d.numTeclado, &d.numCartaoProx })
         *caixa = DigitosSemZeros(*caixa);
     d.senha = modPortarisClientGlobal::SomenteDigitos(d.senha.trimmed());
     d.confirmaSenha = modPortarisClientGlobal::SomenteDigitos(d.confirmaSenha.trimmed());
@@ -227,19 +226,20 @@ DadosGerenciadorRep::Verificacao DadosGerenciadorRep::Verificar(Conexao &conexao
             : d.senha != d.confirmaSenha                                    ? kSenhasDiferentes
                                                                             : 0;
         if (texto != 0)
-            return RecusaRelogio(
-                35, texto, CadastroFuncionarios::AbaDados, "txtSenhaGerenciador");
+            return RecusaRelogio(35, texto, CadastroFuncionarios::AbaDados, "txtSenhaGerenciador");
     }
     return std::optional<Recusa>();
 }
 
-std::optional<DadosGerenciadorRep::Recusa> DadosGerenciadorRep::VerificarPIS(const std::function<bool()> &aceitarPis12)
+std::optional<DadosGerenciadorRep::Recusa> DadosGerenciadorRep::VerificarPIS(
+    const std::function<bool()> &aceitarPis12)
 {
     // The PIS box lies on the data tab: it comes to the front first, so that
     // the box can take the focus.
     const auto recusa = [](qint32 texto) {
         return Recusa { 29, texto, 0, {}, 0, CadastroFuncionarios::AbaDados,
-            QStringLiteral("txtPis"), VerificacoesFuncionario::Foco::Visivel, Recusa::Titulo::Janela };
+            QStringLiteral("txtPis"), VerificacoesFuncionario::Foco::Visivel,
+            Recusa::Titulo::Janela };
     };
     const QString t = Dados.pis.trimmed();
     if (t.size() == kTamanhoPis) {
@@ -271,14 +271,15 @@ DadosGerenciadorRep::Verificacao DadosGerenciadorRep::VerificarDadosGerenciador(
         if (!existe.ok())
             return existe.erro();
         if (*existe)
-            return std::optional<Recusa>(Recusa { 34, kUnicas[i].texto, 0, {}, 0,
-                CadastroFuncionarios::AbaDados, {}, VerificacoesFuncionario::Foco::Nenhum, Recusa::Titulo::Nenhum });
+            return std::optional<Recusa>(
+                Recusa { 34, kUnicas[i].texto, 0, {}, 0, CadastroFuncionarios::AbaDados, {},
+                    VerificacoesFuncionario::Foco::Nenhum, Recusa::Titulo::Nenhum });
     }
     return std::optional<Recusa>();
 }
 
-ResultadoBanco<bool> DadosGerenciadorRep::ExisteDuplicidadeGerenciador(Conexao &conexao,
-    const char *coluna, const QString &valor, qint32 codEmpresa, qint32 codPessoa)
+ResultadoBanco<bool> DadosGerenciadorRep::ExisteDuplicidadeGerenciador(
+    Conexao &conexao, const char *coluna, const QString &valor, qint32 codEmpresa, qint32 codPessoa)
 {
     PossuiIntegracao = false;
     if (codPessoa != 0) {
@@ -330,11 +331,12 @@ ErroBanco DadosGerenciadorRep::Salvar(
         d.modo == Biometrico, d.modo == Dupla,
         d.modo == Senha ? d.senha.trimmed() : QStringLiteral(""), codPessoa };
     // Another station may have written or deleted his row since it was read.
-    auto r = conexao.executar(QStringLiteral("UPDATE FuncionariosIntegracao SET NomeExibicao = ?, "
-                                             "PIS = ?, Numero = ?, NumeroProx = ?, "
-                                             "NumeroBarras = ?, Matricula = ?, VerificaBio = ?, "
-                                             "DuplaVerificacao = ?, Senha = ? WHERE COD_PESSOA = ?"),
-        valores);
+    auto r
+        = conexao.executar(QStringLiteral("UPDATE FuncionariosIntegracao SET NomeExibicao = ?, "
+                                          "PIS = ?, Numero = ?, NumeroProx = ?, "
+                                          "NumeroBarras = ?, Matricula = ?, VerificaBio = ?, "
+                                          "DuplaVerificacao = ?, Senha = ? WHERE COD_PESSOA = ?"),
+            valores);
     if (!r.ok() || r.linhasAfetadas > 0)
         return r.erro;
     return conexao

@@ -97,8 +97,7 @@ public:
     [[nodiscard]] Verificacao Verificar(
         platform::database::Conexao &conexao, const Entrada &entrada);
     // The PIS box alone: an eleven-digit PIS gets its leading 0.
-    [[nodiscard]] std::optional<Recusa> VerificarPIS(
-        const std::function<bool()> &aceitarPis12);
+    [[nodiscard]] std::optional<Recusa> VerificarPIS(const std::function<bool()> &aceitarPis12);
     // No other employee of the company holds the PIS or a number, in this
     // order: PIS, keypad, proximity, bar code, employee number.
     [[nodiscard]] Verificacao VerificarDadosGerenciador(
