@@ -52,7 +52,8 @@ TEST(ValidarPIS, TheClockNameKeepsSixteenCleanedCharactersInCapitals)
     EXPECT_EQ(limpo.size(), nome.size());
     EXPECT_EQ(limpo, QStringLiteral("Jos\u00e9 D \u00c1vila    ris \u00ef"));
     // Blanks included.
-    EXPECT_EQ(DadosGerenciadorRep::NomeExibicao(nome), QStringLiteral("JOS\u00c9 D \u00c1VILA    "));
+    EXPECT_EQ(
+        DadosGerenciadorRep::NomeExibicao(nome), QStringLiteral("JOS\u00c9 D \u00c1VILA    "));
     EXPECT_EQ(DadosGerenciadorRep::NomeExibicao(QStringLiteral("  Ana  ")), QStringLiteral("ANA"));
 }
 
@@ -107,10 +108,11 @@ protected:
                                    .arg(colunas.join(QStringLiteral(", "))))
                         .ok());
         if (campos > 6) {
-            ASSERT_TRUE(c.executar(QStringLiteral("INSERT INTO Configuracoes (Campo1, ValidaPis) "
-                                                  "VALUES (1, ?)"),
-                             { validaPis.isValid() ? validaPis : QVariant(QMetaType::fromType<bool>()) })
-                            .ok());
+            ASSERT_TRUE(
+                c.executar(QStringLiteral("INSERT INTO Configuracoes (Campo1, ValidaPis) "
+                                          "VALUES (1, ?)"),
+                     { validaPis.isValid() ? validaPis : QVariant(QMetaType::fromType<bool>()) })
+                    .ok());
         }
     }
 
@@ -126,7 +128,8 @@ protected:
     }
     QVariant codigo(const QString &nome)
     {
-        return valor(QStringLiteral("SELECT COD_PESSOA FROM Funcionarios WHERE Nome = ?"), { nome });
+        return valor(
+            QStringLiteral("SELECT COD_PESSOA FROM Funcionarios WHERE Nome = ?"), { nome });
     }
     // His stored row, its columns joined by "|" (yes/no as 1 or 0).
     QString integracao(const QVariant &cod)
@@ -169,8 +172,8 @@ protected:
         auto r = rep->conexao().consultar(QStringLiteral(
             "SELECT EmpregadorId, Pis, NomeExibicao FROM Empregado ORDER BY EmpregadorId, Pis"));
         for (; r.ok() && !r.eof(); r.proximo())
-            e << QStringLiteral("%1|%2|%3").arg(r.valor(0).toString(), r.valor(1).toString(),
-                r.valor(2).toString());
+            e << QStringLiteral("%1|%2|%3")
+                     .arg(r.valor(0).toString(), r.valor(1).toString(), r.valor(2).toString());
         return e;
     }
     bool mostrou(qint32 id) const
@@ -217,8 +220,7 @@ TEST_P(GerenciadorRepFuncionario, ThePisFollowsTheManagersRuleAndIsStoredAsTwelv
         { "a zero without the rule", "0", 7, false, {}, { 13669 }, "", "000000000000" },
         { "five digits without the rule", "12345", 7, false, {}, {}, "000000012345",
             "000000012345" },
-        { "ValidaPis Null", "12054321098", 7, QVariant(), {}, {}, "012054321098",
-            "012054321098" },
+        { "ValidaPis Null", "12054321098", 7, QVariant(), {}, {}, "012054321098", "012054321098" },
         { "six fields: always the rule", "12054321098", 6, QVariant(), {}, { 13669 }, "",
             "12054321098" },
         { "digits only", " 120.543.210-97 ", 7, true, {}, {}, "012054321097", "012054321097" },
@@ -311,8 +313,7 @@ TEST_P(GerenciadorRepFuncionario, TheOtherTimeClockChecksRefuseInTheirOrder)
         { "keypad", { livre, "005", "6", "7", "8" }, 0, "", "", 13678 },
         { "bar code", { livre, "1", "2", "07", "8" }, 0, "", "", 13677 },
         { "employee number", { livre, "1", "2", "3", "8" }, 0, "", "", 13679 },
-        { "another company's numbers", { "10000000040", "25", "26", "27", "28" },
-            0, "", "", 0 },
+        { "another company's numbers", { "10000000040", "25", "26", "27", "28" }, 0, "", "", 0 },
         { "password of two digits", { livre, "1", "2", "3", "4" }, 3, "12", "12", 13674 },
         { "passwords that differ", { livre, "1", "2", "3", "4" }, 3, "1234", "4321", 13672 },
         { "no confirmation", { livre, "1", "2", "3", "4" }, 3, "1234", "", 13671 },
@@ -343,7 +344,8 @@ TEST_P(GerenciadorRepFuncionario, TheOtherTimeClockChecksRefuseInTheirOrder)
                 caso.modo == 3 ? QStringLiteral("1|2|3|4|0|0|1234")
                                : numeros.mid(1).join(QLatin1Char('|'))
                         + (caso.modo == 1 ? QStringLiteral("|1|0|") : QStringLiteral("|0|0|")));
-            exec(QStringLiteral("DELETE FROM FuncionariosIntegracao WHERE COD_PESSOA = ?"), { cod });
+            exec(
+                QStringLiteral("DELETE FROM FuncionariosIntegracao WHERE COD_PESSOA = ?"), { cod });
             exec(QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL"));
         } else {
             EXPECT_TRUE(bar->Editando());
@@ -396,8 +398,8 @@ TEST_P(GerenciadorRepFuncionario, EmptyNumbersAreFilledFromTheCardOrThePis)
         ASSERT_TRUE(g.PreencherNumerosCartao(conexao(), QString::fromLatin1(numero)).ok());
         const QString esperado = qstrcmp(numero, "300") == 0 ? QStringLiteral("00300")
                                                              : QStringLiteral("012054321097");
-        for (const QString &n :
-            { g.Dados.numCartaoBarras, g.Dados.numCartaoProx, g.Dados.matricula, g.Dados.numTeclado })
+        for (const QString &n : { g.Dados.numCartaoBarras, g.Dados.numCartaoProx, g.Dados.matricula,
+                 g.Dados.numTeclado })
             EXPECT_EQ(n, esperado);
     }
 }
@@ -458,7 +460,8 @@ TEST_P(GerenciadorRepFuncionario, TheSaveWritesHisRowAndTheRepManagerFollowsAfte
         QStringLiteral("JOS\u00c9 D \u00c1VILA   F|012054321097|11|12|13|12|1|0|"));
     EXPECT_EQ(empregados(),
         QStringList { QStringLiteral("%1|012054321097|JOS\u00c9 D \u00c1VILA   F").arg(id) });
-    EXPECT_TRUE(roteiro->pedidos.isEmpty()) << roteiro->textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(roteiro->pedidos.isEmpty())
+        << roteiro->textos().join(QLatin1Char('|')).toStdString();
 
     // Moved to a company linked to another employer: he leaves the first.
     qint32 outra = teste::InserirEmpresa(conexao(), QStringLiteral("Outra"), {});
@@ -496,7 +499,8 @@ TEST_P(GerenciadorRepFuncionario, TheDeleteTakesHimOutOfTheRepManager)
         { QStringLiteral("012054321097"), QStringLiteral("1"), QStringLiteral("2"),
             QStringLiteral("3"), QStringLiteral("4") });
     rep->inserir(QStringLiteral("Empregado"),
-        { { QStringLiteral("EmpregadorId"), id }, { QStringLiteral("Pis"), QStringLiteral("012054321097") },
+        { { QStringLiteral("EmpregadorId"), id },
+            { QStringLiteral("Pis"), QStringLiteral("012054321097") },
             { QStringLiteral("Nome"), QStringLiteral("RUI") },
             { QStringLiteral("NomeExibicao"), QStringLiteral("RUI") } });
     abrir();

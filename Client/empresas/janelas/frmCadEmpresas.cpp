@@ -182,8 +182,10 @@ void frmCadEmpresas::Ajusta_Grid()
     const auto &empresas = Cadastro().EmpresasRep;
     grdEmpresasRep->clearContents();
     grdEmpresasRep->setRowCount(static_cast<int>(empresas.size()) + 1);
-    for (int i = 0; i < empresas.size(); ++i) {
-        const auto &e = empresas.at(i);
+    // The last row stays empty, its cells there but blank.
+    for (int i = 0; i <= empresas.size(); ++i) {
+        const bool vazia = i == empresas.size();
+        const auto e = vazia ? EmpregadoresRep::Empregador {} : empresas.at(i);
         const QString celulas[] = { e.razaoSocial, e.documento, e.cei };
         for (int coluna = 0; coluna < 3; ++coluna) {
             auto *item = new QTableWidgetItem(celulas[coluna]);
