@@ -492,6 +492,34 @@ TEST_P(GerenciadorRepFuncionario, TheSaveWritesHisRowAndTheRepManagerFollowsAfte
     EXPECT_EQ(integracao(cod).section(QLatin1Char('|'), 5, 5), QStringLiteral("77"));
 }
 
+TEST_P(GerenciadorRepFuncionario, AFirstCardKeepsHisOwnTemplatesAndDropsAnothersOnIt)
+{
+    funcionario(57, QStringLiteral("Dora"));
+    funcionario(58, QStringLiteral("Ivo"));
+    cartao(QStringLiteral("200"));
+    // His templates, bound to no card; Ivo's left behind on card 200.
+    digital(57, QString());
+    digital(58, QStringLiteral("200"));
+    abrir();
+    editar(57);
+    cadastro->Campos.cartao = QStringLiteral("200");
+    cadastro->Gerenciador().Dados.pis = QStringLiteral("12054321097");
+    bar->Clicar(Ferramenta::Salvar);
+    ASSERT_FALSE(bar->Editando()) << roteiro->textos().join(QLatin1Char('|')).toStdString();
+    for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" }) {
+        SCOPED_TRACE(tabela);
+        const auto donos = [&](qint32 cod) {
+            return contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao = ? AND "
+                                         "COD_PESSOA = ?")
+                              .arg(QLatin1String(tabela)),
+                { QStringLiteral("00200"), cod });
+        };
+        EXPECT_EQ(donos(57), 1);
+        // The clocks' two families lose Ivo's; the third keeps them.
+        EXPECT_EQ(donos(58), qstrcmp(tabela, "UsuariosBioSagem") == 0 ? 1 : 0);
+    }
+}
+
 TEST_P(GerenciadorRepFuncionario, TheDeleteTakesHimOutOfTheRepManager)
 {
     const qint64 id = empregador(QStringLiteral("11.222.333/0001-81"), empresa);
