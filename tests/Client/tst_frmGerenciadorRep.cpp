@@ -95,6 +95,21 @@ protected:
         return t;
     }
 
+    // Employee 40, Ana, of that department, with time-clock data: PIS
+    // 012054321097, numbers 5 to 8.
+    void ana(qint32 depto, bool biometrica, const QString &senha)
+    {
+        funcionarioDeTeste(40,
+            { { QStringLiteral("Nome"), QStringLiteral("Ana") },
+                { QStringLiteral("COD_DEPARTAMENTO"), depto } });
+        exec(QStringLiteral("INSERT INTO FuncionariosIntegracao (COD_PESSOA, NomeExibicao, PIS, "
+                            "Numero, NumeroProx, NumeroBarras, Matricula, VerificaBio, "
+                            "DuplaVerificacao, Senha) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { 40, QStringLiteral("ANA"), QStringLiteral("012054321097"), QStringLiteral("5"),
+                QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), biometrica, false,
+                senha });
+    }
+
     // A click on the box itself (the widget spans the window's width).
     static void marcar(QCheckBox &caixa)
     {
@@ -396,16 +411,7 @@ TEST_P(JanelasRep, TheEmployeeWindowShowsItsTimeClockFrameOnlyWithTheLinkOn)
     PORTARIS_BANCO_REP(rep, GetParam());
     qint32 empresa = 0;
     const qint32 depto = departamentoDeTeste(empresa);
-    funcionarioDeTeste(40,
-        { { QStringLiteral("Nome"), QStringLiteral("Ana") },
-            { QStringLiteral("COD_DEPARTAMENTO"), depto } });
-    exec(
-        QStringLiteral("INSERT INTO FuncionariosIntegracao (COD_PESSOA, NomeExibicao, PIS, Numero, "
-                       "NumeroProx, NumeroBarras, Matricula, VerificaBio, DuplaVerificacao, "
-                       "Senha) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { 40, QStringLiteral("ANA"), QStringLiteral("012054321097"), QStringLiteral("5"),
-            QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), true, false,
-            QStringLiteral("1234") });
+    ana(depto, true, QStringLiteral("1234"));
     // Off first: the frame is not there, and the window is the shorter.
     auto sem = abrir<frmCadFuncionarios>(QStringLiteral("frmCadFuncionarios"));
     ASSERT_TRUE(sem);
@@ -498,16 +504,7 @@ TEST_P(JanelasRep, TheCompanyWindowShowsItsEmployersAndTheSaveFollowsInTheRepMan
     exec(QStringLiteral("INSERT INTO EmpresaEmpregadorREP (Cod_Empresa, EmpregadorId, "
                         "Cnpj_Cpf_EmpregadorId) VALUES (?, ?, ?)"),
         { empresa, alfa, QStringLiteral("11.222.333/0001-81") });
-    funcionarioDeTeste(40,
-        { { QStringLiteral("Nome"), QStringLiteral("Ana") },
-            { QStringLiteral("COD_DEPARTAMENTO"), depto } });
-    exec(
-        QStringLiteral("INSERT INTO FuncionariosIntegracao (COD_PESSOA, NomeExibicao, PIS, Numero, "
-                       "NumeroProx, NumeroBarras, Matricula, VerificaBio, DuplaVerificacao, "
-                       "Senha) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { 40, QStringLiteral("ANA"), QStringLiteral("012054321097"), QStringLiteral("5"),
-            QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), false, false,
-            QString() });
+    ana(depto, false, QString());
 
     auto j = abrir<frmCadEmpresas>(QStringLiteral("frmCadEmpresas"));
     ASSERT_TRUE(j);
