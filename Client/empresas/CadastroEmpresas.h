@@ -2,6 +2,9 @@
 
 #include "CadastroPorDescricao.h"
 #include "DescricaoCadastro.h"
+#include "EmpregadoresRep.h"
+
+#include <QList>
 
 class ContextoCliente;
 
@@ -11,12 +14,35 @@ class ContextoCliente;
 // deleted company takes its links to the time-clock manager's employers
 // (EmpresaEmpregadorREP) along, in the delete's transaction. Messages go
 // through the program's box under the register's caption.
+//
+// With the link to the REP manager on as the register opens, a company also
+// shows the employers of the REP manager's database it is linked to
+// (EmpresasRep). They change only in memory until the save, which rewrites
+// the company's links inside its transaction and, once committed, brings
+// the REP manager's database up to date for the company's employees.
 class CadastroEmpresas : public CadastroPorDescricao
 {
 public:
     CadastroEmpresas(ContextoCliente &contexto, CVelBarCadastro &bar);
 
     static DescricaoCadastro Descricao(ContextoCliente &contexto);
+
+    // The links' frame is shown: the link was on as the register opened.
+    bool ComGerenciador() const { return m_comGerenciador; }
+    bool GerenciadorAtivo() const;
+    // The employers the company on show is linked to, in the grid's order.
+    QList<EmpregadoresRep::Empregador> EmpresasRep;
+    // The company's stored links, each shown when its employer is still in
+    // the REP manager's database with the stored CNPJ or CPF. A failure
+    // shows its box and keeps the employers read so far.
+    void CarregarEmpresasRep();
+    // The grid's rows replaced by the employers chosen in the picker.
+    void DefinirEmpresasRep(const QList<EmpregadoresRep::Empregador> &escolhidos);
+    // One row taken out of the grid (0 the first); nothing outside it.
+    void RemoverEmpresaRep(int linha);
+    // The company on show (0 for one not yet stored): the picker ticks its
+    // links.
+    qint32 CodigoAtual() const;
 
     // The field a refusal points the operator to.
     enum class Campo { Nenhum, Descricao, CNPJ };
@@ -34,6 +60,12 @@ public:
     void BeforeUpdate(bool &cancelar) override;
     [[nodiscard]] platform::database::ErroBanco GravarAntes(
         ContextoAntesGravacao &contexto) override;
+    [[nodiscard]] platform::database::ErroBanco GravarDependentes(
+        ContextoGravacao &contexto) override;
+    void AfterUpdate() override;
+    void Read() override;
+    void Clear() override;
+    void OnAddNewClick() override;
     void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
     void BeforeDelete(const QVariantMap &linha, bool &cancelar) override;
     [[nodiscard]] platform::database::ErroBanco ExcluirDepois(ContextoExclusao &contexto) override;
@@ -44,6 +76,11 @@ private:
     // shown and refuses the save.
     bool CNPJRepetido(const QString &cnpj);
 
+    // After the commit: the REP manager's database follows the company's
+    // links, in one transaction there.
+    void SincronizarGerenciador(qint32 codEmpresa);
+
     Campo m_recusado = Campo::Nenhum;
     qint32 m_codEmpresa = 0;
+    bool m_comGerenciador = false;
 };

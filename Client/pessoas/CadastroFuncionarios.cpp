@@ -1,8 +1,10 @@
 #include "CadastroFuncionarios.h"
 
 #include "ApoioCadastro.h"
+#include "CCadastroGerenciadorRep.h"
 #include "CCifrel.h"
 #include "ContextoCliente.h"
+#include "DadosGerenciadorRep.h"
 #include "GravacaoFuncionario.h"
 #include "LeitorAdiante.h"
 #include "modInternacional.h"
@@ -115,6 +117,9 @@ CadastroFuncionarios::CadastroFuncionarios(ContextoCliente &contexto, CVelBarCad
     , m_contexto(contexto)
     , m_bar(bar)
     , m_gravacao(std::make_unique<GravacaoFuncionario>(contexto, bar, *this))
+    , m_comGerenciador(contexto.GerenciadorRepHabilitado())
+    , m_dadosRep(std::make_unique<DadosGerenciadorRep>())
+    , m_rep(std::make_unique<CCadastroGerenciadorRep>(contexto))
 {
     Abas.fill(true);
     // The checks compare the cards lent on the tab with everybody else's.
@@ -137,6 +142,13 @@ CadastroFuncionarios::CadastroFuncionarios(ContextoCliente &contexto, CVelBarCad
 }
 
 CadastroFuncionarios::~CadastroFuncionarios() = default;
+
+bool CadastroFuncionarios::GerenciadorAtivo() const
+{
+    // A link that went off while the register is open stops the time-clock
+    // work; the frame stays as it was laid out.
+    return m_comGerenciador && m_contexto.GerenciadorRepHabilitado();
+}
 
 DescricaoCadastro CadastroFuncionarios::Descricao(ContextoCliente &contexto)
 {
@@ -415,6 +427,11 @@ void CadastroFuncionarios::Read()
     BiometriaHabilitada = !c.cartao.isEmpty();
     if (const ErroBanco erro = Filhos.Carregar(cod); !erro.ok())
         MostrarErroBanco(erro);
+    m_rep = std::make_unique<CCadastroGerenciadorRep>(m_contexto);
+    if (GerenciadorAtivo()) {
+        if (const ErroBanco erro = Gerenciador().Carregar(m_contexto.Conexao(), cod); !erro.ok())
+            MostrarErroBanco(erro);
+    }
 
     Abas = AbasPorNivel(m_contexto.Sessao().NivelDeAcesso, c.nivel, Abas);
     CamposBloqueados = true;
@@ -430,6 +447,7 @@ void CadastroFuncionarios::Clear()
     CamposBloqueados = true;
     Abas.fill(true);
     Filhos.Limpar();
+    Gerenciador().Novo();
 }
 
 void CadastroFuncionarios::OnAddNewClick()
@@ -440,6 +458,8 @@ void CadastroFuncionarios::OnAddNewClick()
     Titulo = modInternacional::CarregarTexto(kTituloFuncionarios);
     BiometriaHabilitada = false;
     CartaoAnterior.clear();
+    Gerenciador().Novo();
+    m_rep = std::make_unique<CCadastroGerenciadorRep>(m_contexto);
 }
 
 void CadastroFuncionarios::Editando()
@@ -456,6 +476,9 @@ void CadastroFuncionarios::Editando()
     CamposBloqueados = false;
     CartaoAnterior = Campos.cartao;
     BiometriaHabilitada = false;
+    Gerenciador().PossuiIntegracao = true;
+    // The company he leaves, should the edit move him to another.
+    m_rep->SetSalvaEmpresa(static_cast<qint16>(Campos.codEmpresa.toInt()));
 }
 
 void CadastroFuncionarios::OnCancelEdit(int modoEdicao)
@@ -578,6 +601,9 @@ void CadastroFuncionarios::AfterUpdate()
 {
     // Once the save is confirmed: what the terminals will do with his card.
     m_gravacao->MostrarAviso();
+    // The REP manager's database cannot join our transaction: it follows
+    // the committed save, before the row is read again.
+    m_gravacao->SincronizarGerenciador(m_bar.Campo(CodPessoaFuncionario).toInt());
     // The stored row shown again, as every display shows it.
     Read();
 }
@@ -597,6 +623,11 @@ void CadastroFuncionarios::BeforeDelete(const QVariantMap &linha, bool &cancelar
 ErroBanco CadastroFuncionarios::ExcluirAntes(ContextoExclusao &contexto)
 {
     return m_gravacao->ExcluirAntes(contexto);
+}
+
+void CadastroFuncionarios::AfterDelete()
+{
+    m_gravacao->AposExcluir();
 }
 
 ErroBanco CadastroFuncionarios::GravarAntes(ContextoAntesGravacao &contexto)

@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+class CCadastroGerenciadorRep;
 class CCifrel;
+class DadosGerenciadorRep;
 class GravacaoFuncionario;
 class ContextoCliente;
 
@@ -166,6 +168,15 @@ public:
     // The employee's child rows on their tabs: loaded with the row, emptied
     // with the window, written at the child-row step of the save.
     DadosComplementares Filhos;
+    // The employee's time-clock data, shown only when the link to the REP
+    // manager was on as the register opened (ComGerenciador); while it
+    // stays on, they are loaded, checked and saved with him.
+    DadosGerenciadorRep &Gerenciador() { return *m_dadosRep; }
+    bool ComGerenciador() const { return m_comGerenciador; }
+    bool GerenciadorAtivo() const;
+    // The REP manager's side of the employee shown, made anew for each
+    // employee read or begun: the company and PIS he had before the edit.
+    CCadastroGerenciadorRep &Rep() { return *m_rep; }
     // The checks before a save: set cancelar to refuse it (first failure
     // only, with its message).
     std::function<void(bool &cancelar)> Verificacoes;
@@ -194,6 +205,7 @@ public:
     void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
     void BeforeDelete(const QVariantMap &linha, bool &cancelar) override;
     [[nodiscard]] platform::database::ErroBanco ExcluirAntes(ContextoExclusao &contexto) override;
+    void AfterDelete() override;
     [[nodiscard]] platform::database::ErroBanco ExcluirDepois(ContextoExclusao &contexto) override;
     bool CustomSearchProc(const QString &oQue, const QString &texto, bool proximo) override;
     std::function<bool(const QVariantMap &)> CustomFilterProc(
@@ -222,4 +234,7 @@ private:
     // save is refused rather than storing them empty.
     bool m_erroCifra = false;
     std::unique_ptr<GravacaoFuncionario> m_gravacao;
+    bool m_comGerenciador = false;
+    std::unique_ptr<DadosGerenciadorRep> m_dadosRep;
+    std::unique_ptr<CCadastroGerenciadorRep> m_rep;
 };

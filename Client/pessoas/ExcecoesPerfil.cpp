@@ -27,9 +27,9 @@ constexpr qint32 kNaoPodeEditarLocal = 1248;
 constexpr qint32 kNaoPodeEditarZona = 1249;
 constexpr qint32 kNaoPodeExcluirLocal = 1250;
 constexpr qint32 kNaoPodeExcluirZona = 1251;
-constexpr qint32 kLocalInvalido = 1260;
+constexpr qint32 kLocalExcecaoInvalido = 1260;
 constexpr qint32 kExcecaoZonaInvalida = 1261;
-constexpr qint32 kEntradasInvalidas = 1262;
+constexpr qint32 kEntradasExcecaoInvalidas = 1262;
 constexpr qint32 kNaoPodeLiberarLocal = 1263;
 constexpr qint32 kNaoPodeLiberarZona = 1264;
 constexpr qint32 kInicioInvalido = 1265;
@@ -163,13 +163,13 @@ ExcecoesPerfil::Veredito ExcecoesPerfil::Excluir(int linha)
 ExcecoesPerfil::Veredito ExcecoesPerfil::Confirmar(int linha, const Edicao &e)
 {
     if (NuloExcecao(e.codLocal))
-        return { kLocalInvalido, Campo::Local };
+        return { kLocalExcecaoInvalido, Campo::Local };
     if (NuloExcecao(e.codZona))
         return { kExcecaoZonaInvalida, Campo::Zona };
     bool numerico = false;
     const int entradas = e.numero.trimmed().toInt(&numerico);
     if (e.controlado && (!numerico || entradas == 0))
-        return { kEntradasInvalidas, Campo::Numero };
+        return { kEntradasExcecaoInvalidas, Campo::Numero };
     Veredito v = permitido(e.codLocal, e.codZona, kNaoPodeLiberarLocal, kNaoPodeLiberarZona,
         Campo::Local, Campo::Zona);
     if (!v.ok())

@@ -4,6 +4,7 @@
 #include "CVelBarCadastro.h"
 #include "CadastroFuncionarios.h"
 #include "ContextoCliente.h"
+#include "DadosGerenciadorRep.h"
 
 #include <Conexao.h>
 #include <FilaTemplates.h>
@@ -27,6 +28,8 @@ constexpr qint32 kAvisoDigitalEnviada = 13758;
 constexpr qint32 kAvisoCartaoAlterado = 13759;
 constexpr qint32 kExcluirUnicoOperador = 13793;
 constexpr qint32 kTituloAplicacao = 1;
+constexpr qint32 kTarefaNaoConcluida = 3612;
+constexpr qint32 kPis12Digitos = 13673;
 // The level whose holder keeps no operator permissions.
 constexpr qint32 kNivelUsuario = 1;
 
@@ -89,7 +92,21 @@ void GravacaoFuncionario::Verificar(bool &cancelar)
     VerificacoesFuncionario::Entrada entrada { c,
         emEdicao ? m_bar.Registros().atual() : QVariantMap {}, senha, Provisorios };
     VerificacoesFuncionario verificacoes(m_contexto, m_cadastro.Agora);
-    const auto resultado = verificacoes.Verificar(entrada);
+    auto resultado = verificacoes.Verificar(entrada);
+    if (resultado.ok() && !resultado->has_value() && m_cadastro.GerenciadorAtivo()) {
+        CGerenciadorRepBD &link = m_contexto.GerenciadorRep;
+        const DadosGerenciadorRep::Entrada dados { c.cartao, c.codEmpresa,
+            entrada.armazenada.isEmpty()
+                ? 0
+                : ColunaFuncionario(entrada.armazenada, "COD_PESSOA").toInt(),
+            link.GetCpfResponsavel(), [&link] { return DadosGerenciadorRep::RegraPis(link); },
+            [this] {
+                return modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kPis12Digitos),
+                           modGlobal::vbYesNo, std::nullopt, m_cadastro.Titulo, -1)
+                    == modGlobal::vbYes;
+            } };
+        resultado = m_cadastro.Gerenciador().Verificar(m_contexto.Conexao(), dados);
+    }
     if (!resultado.ok()) {
         MostrarErroBanco(resultado.erro());
         return;
@@ -100,14 +117,20 @@ void GravacaoFuncionario::Verificar(bool &cancelar)
     }
     const auto &r = **resultado;
     UltimaRecusa = r;
-    const QString texto = r.pares.isEmpty()
-        ? modInternacional::CarregarTexto(r.texto)
-        : modInternacional::CarregarTextoParametros(r.texto, r.pares);
-    if (r.tituloSimples != 0)
+    const QString texto = r.texto == 0 ? QString()
+        : r.pares.isEmpty()            ? modInternacional::CarregarTexto(r.texto)
+                            : modInternacional::CarregarTextoParametros(r.texto, r.pares);
+    using Titulo = VerificacoesFuncionario::Recusa::Titulo;
+    // No text: the operator answered a question that said it all.
+    if (r.texto != 0 && r.tituloSimples != 0)
         AvisoCadastro(texto, r.icone, r.tituloSimples);
-    else
+    else if (r.texto != 0)
         modGlobal::ExibirMensagem(texto, r.icone, std::nullopt,
-            modInternacional::CarregarTexto(kTituloCadastroFuncionario), -1);
+            r.titulo == Titulo::Cadastro
+                ? modInternacional::CarregarTexto(kTituloCadastroFuncionario)
+                : r.titulo == Titulo::Janela ? m_cadastro.Titulo
+                                             : QString(),
+            -1);
     if (r.aba >= 0)
         m_cadastro.SelecionarAba(r.aba);
     const auto &abas = m_cadastro.Abas;
@@ -124,6 +147,9 @@ ErroBanco GravacaoFuncionario::AtribuirCartao(ContextoGravacao &contexto)
     m_aviso.reset();
     auto &conexao = contexto.conexao;
     const qint32 cod = contexto.chave.toInt();
+    m_cartaoGuardado.clear();
+    if (auto e = CadastroFuncionarios::GetCartao(conexao, cod, m_cartaoGuardado); !e.ok())
+        return e;
     auto r = conexao.executar(
         QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE COD_PESSOA = ?"), { cod });
     const QString &cartao = m_cadastro.Campos.cartao;
@@ -154,9 +180,123 @@ ErroBanco GravacaoFuncionario::Filas(ContextoGravacao &contexto)
         }
     }
     const QString &cartao = m_cadastro.Campos.cartao;
-    if (cartao == m_cadastro.CartaoAnterior)
+    if (cartao != m_cadastro.CartaoAnterior) {
+        if (auto e = filasDoCartao(conexao, cod, cartao); !e.ok())
+            return e;
+    }
+    if (!m_cadastro.GerenciadorAtivo() || m_cadastro.Gerenciador().Dados.pis.isEmpty())
         return {};
-    return filasDoCartao(conexao, cod, cartao);
+    return SalvarGerenciador(conexao, cod);
+}
+
+ErroBanco GravacaoFuncionario::SalvarGerenciador(platform::database::Conexao &conexao, qint32 cod)
+{
+    if (auto e
+        = m_cadastro.Gerenciador().Salvar(conexao, cod, m_cadastro.Campos.nome, m_cadastro.Rep());
+        !e.ok())
+        return e;
+    const QString &cartao = m_cadastro.Campos.cartao;
+    if (cartao == m_cartaoGuardado)
+        return {};
+    const auto codigoDe
+        = [&conexao](const QString &numero) -> platform::database::ResultadoBanco<QVariant> {
+        const auto r = conexao.consultar(
+            QStringLiteral("SELECT CodigoDeBarras FROM Cartoes WHERE NUM_CARTAO = ?"), { numero });
+        if (!r.ok())
+            return r.erro();
+        return r.eof() ? QVariant() : r.valor(0);
+    };
+    const auto novo = codigoDe(cartao);
+    if (!novo.ok())
+        return novo.erro();
+    if (!novo->isValid())
+        return {};
+    // The two template tables the REP manager's readers take.
+    const char *const tabelas[] = { "UsuariosBio", "UsuariosBioCama" };
+    if (m_cartaoGuardado.isEmpty()) {
+        // Templates another person left on his new card; his own, bound to
+        // it a moment ago, stay.
+        for (const char *tabela : tabelas) {
+            const auto r = conexao.executar(
+                QStringLiteral("DELETE FROM %1 WHERE Cartao = ? AND (COD_PESSOA IS NULL OR "
+                               "COD_PESSOA <> ?)")
+                    .arg(QLatin1String(tabela)),
+                { *novo, cod });
+            if (!r.ok())
+                return r.erro;
+        }
+        return {};
+    }
+    const auto antigo = codigoDe(m_cartaoGuardado);
+    if (!antigo.ok())
+        return antigo.erro();
+    if (!antigo->isValid())
+        return {};
+    for (const char *tabela : tabelas) {
+        const auto r = conexao.executar(
+            QStringLiteral("UPDATE %1 SET Cartao = ? WHERE Cartao = ?").arg(QLatin1String(tabela)),
+            { *novo, *antigo });
+        if (!r.ok())
+            return r.erro;
+    }
+    return {};
+}
+
+bool GravacaoFuncionario::Relatar(const CCadastroGerenciadorRep::Resultado &resultado)
+{
+    for (const auto &a : resultado.avisos)
+        modGlobal::ExibirMensagem(a.texto ? modInternacional::CarregarTexto(a.texto) : a.descricao,
+            a.critico ? modGlobal::vbCritical : modGlobal::vbInformation, std::nullopt, a.titulo,
+            -1);
+    if (resultado.ok())
+        return true;
+    // A database that could not be opened has said so itself, and the link
+    // is off.
+    if (m_contexto.GerenciadorRepHabilitado())
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kTarefaNaoConcluida),
+            modGlobal::vbExclamation, modGlobal::Erro { 0, resultado.erro.mensagem },
+            m_cadastro.Titulo, -1);
+    return false;
+}
+
+void GravacaoFuncionario::SincronizarGerenciador(qint32 cod)
+{
+    if (!m_cadastro.GerenciadorAtivo())
+        return;
+    const auto &dados = m_cadastro.Gerenciador();
+    const QString pis = dados.Dados.pis.trimmed();
+    if (pis.isEmpty())
+        return;
+    CCadastroGerenciadorRep &rep = m_cadastro.Rep();
+    const auto &c = m_cadastro.Campos;
+    const qint32 empresa = c.codEmpresa.toInt();
+    const qint32 anterior = rep.getSalvaEmpresa();
+    const auto vinculada = [this](qint32 codEmpresa) {
+        const auto r = m_contexto.Conexao().consultar(
+            QStringLiteral("SELECT COUNT(*) FROM EmpresaEmpregadorREP WHERE Cod_Empresa = ?"),
+            { codEmpresa });
+        if (!r.ok()) {
+            Relatar({ r.erro(), {} });
+            return false;
+        }
+        return !r.eof() && r.valor(0).toLongLong() > 0;
+    };
+    // Each step stands alone on that database: one failing does not keep
+    // the next from running, unless the database is gone.
+    (void)Relatar(rep.ApagarEnviaRep());
+    if (!m_contexto.GerenciadorRepHabilitado())
+        return;
+    if (anterior != empresa && dados.PossuiIntegracao && vinculada(anterior))
+        (void)Relatar(rep.DeletaFuncionario(cod, anterior));
+    if (!m_contexto.GerenciadorRepHabilitado() || !vinculada(empresa))
+        return;
+    (void)Relatar(rep.CadastraGerenciadorRep(empresa, cod, false));
+    if (!m_contexto.GerenciadorRepHabilitado())
+        return;
+    const QString &cartao = c.cartao;
+    if (!modPortarisClientGlobal::SomenteDigitos(cartao).isEmpty()
+        && (cartao != m_cadastro.CartaoLido || pis != dados.PisLido || empresa != anterior))
+        (void)Relatar(rep.VerificaTemplate(cartao, empresa, pis, false));
 }
 
 ErroBanco GravacaoFuncionario::filasDoCartao(
@@ -229,6 +369,39 @@ void GravacaoFuncionario::OnUpdateError(const ErroCadastro &erro, bool &tratado)
 }
 
 void GravacaoFuncionario::BeforeDelete(const QVariantMap &linha, bool &cancelar)
+{
+    m_falhasExclusao.clear();
+    podeExcluir(linha, cancelar);
+    if (!cancelar)
+        ExcluirDoGerenciador(linha);
+}
+
+void GravacaoFuncionario::ExcluirDoGerenciador(const QVariantMap &linha)
+{
+    if (!m_cadastro.GerenciadorAtivo())
+        return;
+    CCadastroGerenciadorRep rep(m_contexto);
+    const qint32 cod = ColunaFuncionario(linha, "COD_PESSOA").toInt();
+    for (const auto &r : { rep.ApagarEnviaRep(),
+             m_contexto.GerenciadorRepHabilitado()
+                 ? rep.DeletaFuncionario(cod, m_cadastro.Campos.codEmpresa.toInt())
+                 : CCadastroGerenciadorRep::Resultado {} }) {
+        for (const auto &a : r.avisos)
+            m_falhasExclusao << (a.texto ? modInternacional::CarregarTexto(a.texto) : a.descricao);
+        if (!r.ok() && m_contexto.GerenciadorRepHabilitado())
+            m_falhasExclusao << r.erro.mensagem;
+    }
+}
+
+void GravacaoFuncionario::AposExcluir()
+{
+    for (const QString &falha : std::exchange(m_falhasExclusao, {}))
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kTarefaNaoConcluida),
+            modGlobal::vbExclamation, modGlobal::Erro { 0, falha },
+            modInternacional::CarregarTexto(kTituloCadastroFuncionario), -1);
+}
+
+void GravacaoFuncionario::podeExcluir(const QVariantMap &linha, bool &cancelar)
 {
     if (!PodeExcluir(m_contexto.Sessao(), linha)) {
         MensagemCadastro(kNaoPodeExcluir, modGlobal::vbExclamation, kTituloCadastroFuncionario);

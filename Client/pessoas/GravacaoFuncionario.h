@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CCadastroGerenciadorRep.h"
 #include "IJanelaCadastro.h"
 #include "VerificacoesFuncionario.h"
 
@@ -48,6 +49,12 @@ public:
     // After the commit: what the terminals will do, when a card change
     // queued anything.
     void MostrarAviso();
+    // After the commit, while the link is on and he has a PIS: the REP
+    // manager's database follows the save (the sent queue cleared, the
+    // company he left, his rows under the company's employers, his
+    // templates). Each failure is shown and the steps after it still run,
+    // unless the database could not be opened; the save stays.
+    void SincronizarGerenciador(qint32 codPessoa);
 
     // A store the database refused as an integrity violation: its words
     // shown, the data tab in front, the focus on the name; the edit goes on.
@@ -61,8 +68,22 @@ public:
     // freed, and his rows without a foreign key (messages, profile
     // exceptions, the visits that name him).
     [[nodiscard]] platform::database::ErroBanco ExcluirAntes(ContextoExclusao &contexto);
+    // After the delete: what the REP manager's database refused, shown.
+    void AposExcluir();
 
 private:
+    // Inside the save, with the link on and a PIS: his time-clock row, and
+    // the stored templates of the card he held moved to the new card.
+    [[nodiscard]] platform::database::ErroBanco SalvarGerenciador(
+        platform::database::Conexao &conexao, qint32 cod);
+    // Before the delete's transaction (his PIS is read from his time-clock
+    // row, which the delete takes): the REP manager's rows of him under the
+    // company's employers.
+    void ExcluirDoGerenciador(const QVariantMap &linha);
+    void podeExcluir(const QVariantMap &linha, bool &cancelar);
+    // One step on the REP manager's database: its warnings and its failure
+    // shown; false when it failed.
+    bool Relatar(const CCadastroGerenciadorRep::Resultado &resultado);
     [[nodiscard]] platform::database::ErroBanco filasDoCartao(
         platform::database::Conexao &conexao, qint32 cod, const QString &cartao);
 
@@ -70,4 +91,8 @@ private:
     CVelBarCadastro &m_bar;
     CadastroFuncionarios &m_cadastro;
     std::optional<QString> m_aviso;
+    // The card he held as the save began, read inside it.
+    QString m_cartaoGuardado;
+    // The REP manager's failures of the delete, shown after it.
+    QStringList m_falhasExclusao;
 };

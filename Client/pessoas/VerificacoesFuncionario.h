@@ -47,6 +47,11 @@ public:
         // The control's object name; empty leaves the focus alone.
         QString controle;
         Foco foco = Foco::Nenhum;
+        // The extra title of the register's box: the register's name, the
+        // window's caption, or none. No text (0) shows no box: the operator
+        // has already answered a question.
+        enum class Titulo { Cadastro, Janela, Nenhum };
+        Titulo titulo = Titulo::Cadastro;
     };
 
     // The row as stored (empty for an employee never saved) and what the

@@ -5,7 +5,10 @@
 #include "AmbienteRep.h"
 #include "TesteJanela.h"
 
+#include "DadosGerenciadorRep.h"
+#include "frmCadEmpresas.h"
 #include "frmCadEmpresasRep.h"
+#include "frmCadFuncionarios.h"
 #include "frmConfigGerenciadorRep.h"
 #include "frmConfiguracoes.h"
 #include "modRegistry.h"
@@ -16,9 +19,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -76,6 +82,32 @@ protected:
             }
         }
         return achados;
+    }
+
+    // The grid's rows, each its three cells joined by "|".
+    static QStringList celulas(const QTableWidget *grade)
+    {
+        QStringList t;
+        for (int i = 0; i < grade->rowCount(); ++i)
+            t << QStringLiteral("%1|%2|%3")
+                     .arg(grade->item(i, 0)->text(), grade->item(i, 1)->text(),
+                         grade->item(i, 2)->text());
+        return t;
+    }
+
+    // Employee 40, Ana, of that department, with time-clock data: PIS
+    // 012054321097, numbers 5 to 8.
+    void ana(qint32 depto, bool biometrica, const QString &senha)
+    {
+        funcionarioDeTeste(40,
+            { { QStringLiteral("Nome"), QStringLiteral("Ana") },
+                { QStringLiteral("COD_DEPARTAMENTO"), depto } });
+        exec(QStringLiteral("INSERT INTO FuncionariosIntegracao (COD_PESSOA, NomeExibicao, PIS, "
+                            "Numero, NumeroProx, NumeroBarras, Matricula, VerificaBio, "
+                            "DuplaVerificacao, Senha) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { 40, QStringLiteral("ANA"), QStringLiteral("012054321097"), QStringLiteral("5"),
+                QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), biometrica, false,
+                senha });
     }
 
     // A click on the box itself (the widget spans the window's width).
@@ -372,6 +404,191 @@ TEST_P(JanelaEmpresasRep, AnUnreachableDatabaseOffersNothingToHandOver)
     EXPECT_FALSE(j.btnIncluir->isEnabled());
     EXPECT_EQ(j.AbrirJanela(), std::nullopt);
     EXPECT_FALSE(contexto->GerenciadorRepHabilitado());
+}
+
+TEST_P(JanelasRep, TheEmployeeWindowShowsItsTimeClockFrameOnlyWithTheLinkOn)
+{
+    PORTARIS_BANCO_REP(rep, GetParam());
+    qint32 empresa = 0;
+    const qint32 depto = departamentoDeTeste(empresa);
+    ana(depto, true, QStringLiteral("1234"));
+    // Off first: the frame is not there, and the window is the shorter.
+    auto sem = abrir<frmCadFuncionarios>(QStringLiteral("frmCadFuncionarios"));
+    ASSERT_TRUE(sem);
+    EXPECT_FALSE(sem->Frame2->isVisible());
+    const int alturaSem = sem->height();
+    cabe(*sem);
+    sem.reset();
+
+    guardar(*rep, QStringLiteral("52998224725"));
+    auto j = abrir<frmCadFuncionarios>(QStringLiteral("frmCadFuncionarios"));
+    ASSERT_TRUE(j);
+    EXPECT_TRUE(j->Frame2->isVisible());
+    EXPECT_GT(j->height(), alturaSem);
+    cabe(*j);
+    const struct
+    {
+        const char *rotulo;
+        const char *texto;
+    } rotulos[] = { { "lblPis", "Pis:" }, { "lblNumTeclado", "Número Teclado:" },
+        { "lblNumCartaoBarras", "Número Cartão Barras:" },
+        { "lblNumCartaoProx", "Número Cartão Prox:" }, { "lblMatriculaGerenciador", "Matrícula:" },
+        { "lblVerificacao", "Verificação" }, { "lblSenhaGerenciador", "Senha:" },
+        { "lblConfirmaSenhaGerenciador", "Confirma Senha:" } };
+    for (const auto &r : rotulos) {
+        auto *l = j->findChild<QLabel *>(QString::fromLatin1(r.rotulo));
+        ASSERT_TRUE(l) << r.rotulo;
+        EXPECT_EQ(l->text(), QString::fromUtf8(r.texto));
+    }
+    QStringList modos;
+    for (int i = 0; i < j->cboVerificacao->count(); ++i)
+        modos << j->cboVerificacao->itemText(i);
+    EXPECT_EQ(modos,
+        (QStringList { QStringLiteral("Desabilitado"), QStringLiteral("Biométrico"),
+            QStringLiteral("Dupla"), QStringLiteral("Senha") }));
+    // The stored row, its password verifying.
+    EXPECT_EQ(j->txtPis->text(), QStringLiteral("012054321097"));
+    EXPECT_EQ(j->txtNumTeclado->text(), QStringLiteral("5"));
+    EXPECT_EQ(j->txtNumCartaoProx->text(), QStringLiteral("6"));
+    EXPECT_EQ(j->txtNumCartaoBarras->text(), QStringLiteral("7"));
+    EXPECT_EQ(j->txtMatriculaGerenciador->text(), QStringLiteral("8"));
+    EXPECT_EQ(j->cboVerificacao->currentIndex(), DadosGerenciadorRep::Senha);
+    EXPECT_TRUE(j->txtSenhaGerenciador->isVisible());
+    EXPECT_EQ(j->txtSenhaGerenciador->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(j->txtPis->isEnabled());
+
+    // Editing: another mode hides the passwords; the PIS box takes digits
+    // only.
+    j->Acao(Ferramenta::Editar)->trigger();
+    EXPECT_TRUE(j->txtPis->isEnabled());
+    j->cboVerificacao->setCurrentIndex(DadosGerenciadorRep::Biometrico);
+    emit j->cboVerificacao->activated(DadosGerenciadorRep::Biometrico);
+    EXPECT_FALSE(j->txtSenhaGerenciador->isVisible());
+    EXPECT_FALSE(j->lblConfirmaSenhaGerenciador->isVisible());
+    j->txtPis->clear();
+    j->txtPis->setFocus();
+    QTest::keyClicks(j->txtPis, QStringLiteral("12a-3"));
+    EXPECT_EQ(j->txtPis->text(), QStringLiteral("123"));
+    // Leaving the bar-code box fills the empty numbers from it.
+    for (QLineEdit *t : { j->txtNumTeclado, j->txtNumCartaoProx, j->txtMatriculaGerenciador })
+        t->clear();
+    j->txtNumCartaoBarras->setFocus();
+    j->txtNumCartaoBarras->setText(QStringLiteral("90"));
+    emit j->txtNumCartaoBarras->editingFinished();
+    EXPECT_EQ(j->txtNumTeclado->text(), QStringLiteral("90"));
+    EXPECT_EQ(j->txtNumCartaoProx->text(), QStringLiteral("90"));
+    EXPECT_EQ(j->txtMatriculaGerenciador->text(), QStringLiteral("90"));
+    j->Acao(Ferramenta::Cancelar)->trigger();
+}
+
+TEST_P(JanelasRep, TheCompanyWindowShowsItsEmployersAndTheSaveFollowsInTheRepManager)
+{
+    PORTARIS_BANCO_REP(rep, GetParam());
+    {
+        auto sem = abrir<frmCadEmpresas>(QStringLiteral("frmCadEmpresas"));
+        ASSERT_TRUE(sem);
+        EXPECT_FALSE(sem->Frame1->isVisible());
+    }
+    guardar(*rep, QStringLiteral("52998224725"));
+    const auto empregador = [&rep](const char *nome, const char *cnpj) {
+        return rep->inserir(QStringLiteral("Empregador"),
+            { { QStringLiteral("RazaoSocial"), QString::fromLatin1(nome) },
+                { QStringLiteral("Cnpj"), QString::fromLatin1(cnpj) },
+                { QStringLiteral("Cei"),
+                    QString(QStringLiteral("CEI-") + QString::fromLatin1(nome)) } });
+    };
+    const qint64 alfa = empregador("Alfa", "11.222.333/0001-81");
+    const qint64 beta = empregador("Beta", "22.333.444/0001-90");
+    qint32 empresa = 0;
+    const qint32 depto = departamentoDeTeste(empresa);
+    exec(QStringLiteral("INSERT INTO EmpresaEmpregadorREP (Cod_Empresa, EmpregadorId, "
+                        "Cnpj_Cpf_EmpregadorId) VALUES (?, ?, ?)"),
+        { empresa, alfa, QStringLiteral("11.222.333/0001-81") });
+    ana(depto, false, QString());
+
+    auto j = abrir<frmCadEmpresas>(QStringLiteral("frmCadEmpresas"));
+    ASSERT_TRUE(j);
+    EXPECT_TRUE(j->Frame1->isVisible());
+    EXPECT_EQ(j->Frame1->title(), QStringLiteral("Empresas REP"));
+    EXPECT_EQ(j->btnAddEmpresa->text(), QStringLiteral("Adicionar Empresa"));
+    EXPECT_EQ(j->btnRemoverEmpresa->text(), QStringLiteral("Remover Empresa"));
+    QStringList cabecalho;
+    for (int c = 0; c < 3; ++c)
+        cabecalho << j->grdEmpresasRep->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(cabecalho,
+        (QStringList {
+            QStringLiteral("Empresa"), QStringLiteral("CNPJ/CPF"), QStringLiteral("Cei") }));
+    cabe(*j);
+    // Its link, then the empty last row; nothing to remove while browsing.
+    EXPECT_EQ(celulas(j->grdEmpresasRep),
+        (QStringList { QStringLiteral("Alfa|11.222.333/0001-81|CEI-Alfa"), QStringLiteral("||") }));
+    EXPECT_FALSE(j->btnRemoverEmpresa->isEnabled());
+    EXPECT_FALSE(j->btnAddEmpresa->isEnabled());
+
+    j->Acao(Ferramenta::Editar)->trigger();
+    EXPECT_TRUE(j->btnAddEmpresa->isEnabled());
+    j->grdEmpresasRep->setCurrentCell(1, 0);
+    EXPECT_FALSE(j->btnRemoverEmpresa->isEnabled());
+    j->grdEmpresasRep->setCurrentCell(0, 0);
+    ASSERT_TRUE(j->btnRemoverEmpresa->isEnabled());
+    QTest::mouseClick(j->btnRemoverEmpresa, Qt::LeftButton);
+    EXPECT_EQ(celulas(j->grdEmpresasRep), QStringList { QStringLiteral("||") });
+    EXPECT_FALSE(j->btnRemoverEmpresa->isEnabled());
+    // What the picker hands over replaces the rows; only the save stores it.
+    EmpregadoresRep::Empregador b;
+    b.empregadorId = static_cast<qint32>(beta);
+    b.razaoSocial = QStringLiteral("Beta");
+    b.documento = QStringLiteral("22.333.444/0001-90");
+    b.cei = QStringLiteral("CEI-Beta");
+    j->Cadastro().DefinirEmpresasRep({ b });
+    j->Ajusta_Grid();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM EmpresaEmpregadorREP WHERE "
+                                    "EmpregadorId = ?"),
+                  { alfa }),
+        1);
+    j->Acao(Ferramenta::Salvar)->trigger();
+    ASSERT_FALSE(j->lBar().Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM EmpresaEmpregadorREP WHERE "
+                                    "Cod_Empresa = ? AND EmpregadorId = ?"),
+                  { empresa, beta }),
+        1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM EmpresaEmpregadorREP")), 1);
+    // Her time-clock data reach the employer now linked.
+    EXPECT_EQ(rep->valor(QStringLiteral("SELECT COUNT(*) FROM Empregado WHERE EmpregadorId = ? "
+                                        "AND Pis = ?"),
+                     { beta, QStringLiteral("012054321097") })
+                  .toInt(),
+        1);
+    EXPECT_EQ(celulas(j->grdEmpresasRep),
+        (QStringList { QStringLiteral("Beta|22.333.444/0001-90|CEI-Beta"), QStringLiteral("||") }));
+    EXPECT_TRUE(mostradas({ 3612 }).isEmpty());
+
+    // The REP manager's database failing: shown, the company stays saved.
+    ASSERT_TRUE(rep->conexao().executar(QStringLiteral("DROP TABLE Empregado")).ok());
+    j->Acao(Ferramenta::Editar)->trigger();
+    digitar(j->txtCidade, QStringLiteral("Recife"));
+    j->Acao(Ferramenta::Salvar)->trigger();
+    EXPECT_FALSE(j->lBar().Editando());
+    EXPECT_EQ(mostradas({ 3612 }), QList<qint32> { 3612 });
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Cidade FROM Empresas WHERE COD_EMPRESA = ?"), { empresa })
+            .toString(),
+        QStringLiteral("Recife"));
+}
+
+TEST_P(JanelasRep, WithoutTheResponsibleCpfACompanySaveIsRefused)
+{
+    PORTARIS_BANCO_REP(rep, GetParam());
+    guardar(*rep, QStringLiteral(" "));
+    auto j = abrir<frmCadEmpresas>(QStringLiteral("frmCadEmpresas"));
+    ASSERT_TRUE(j);
+    j->Acao(Ferramenta::Novo)->trigger();
+    digitar(j->txtDescricao, QStringLiteral("Vestrel"));
+    j->Acao(Ferramenta::Salvar)->trigger();
+    EXPECT_TRUE(j->lBar().Editando());
+    EXPECT_EQ(mostradas({ 13773 }), QList<qint32> { 13773 });
+    EXPECT_EQ(j->focusWidget(), j->txtCNPJ);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Empresas")), 0);
 }
 
 PORTARIS_AMBOS_MOTORES(JanelasRep);

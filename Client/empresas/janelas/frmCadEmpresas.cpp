@@ -1,12 +1,19 @@
 #include "frmCadEmpresas.h"
 
 #include "ContextoCliente.h"
+#include "frmCadEmpresasRep.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTextCursor>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -46,11 +53,17 @@ const CaixaEmpresa CaixasEmpresa[] = {
     { "txtEmail", 70, "Email", T::Aparado, 613, 8, 0, true },
 };
 constexpr qint32 kRotuloObservacao = 614;
+constexpr qint32 kMolduraEmpresasRep = 13693;
+constexpr qint32 kAdicionarEmpresa = 13691;
+constexpr qint32 kRemoverEmpresa = 13692;
+constexpr qint32 kColunaEmpresaRep = 335;
+constexpr qint32 kColunaDocumentoRep = 13697;
 
 } // namespace
 
 frmCadEmpresas::frmCadEmpresas(ContextoCliente &contexto, QWidget *parent)
     : frmCadastroLogica(contexto, parent)
+    , m_contexto(contexto)
 {
     setObjectName(QStringLiteral("frmCadEmpresas"));
     modInternacional::DefinirTag(*this, kTituloCadEmpresas);
@@ -91,6 +104,8 @@ frmCadEmpresas::frmCadEmpresas(ContextoCliente &contexto, QWidget *parent)
     });
     grade->setColumnStretch(1, 1);
     grade->setColumnStretch(3, 1);
+    CriarEmpresasRep(fraPrincipal);
+    grade->addWidget(Frame1, 10, 0, 1, 4);
 
     Abrir(kTituloCadEmpresas, QSize(640, 0));
     setFixedSize(size());
@@ -109,6 +124,8 @@ QLineEdit *frmCadEmpresas::Caixa(
 void frmCadEmpresas::BloquearCampos(bool bloquear)
 {
     Vinculos.Habilitar(!bloquear);
+    btnAddEmpresa->setEnabled(!bloquear);
+    grdEmpresasRep->setEnabled(!bloquear);
 }
 
 void frmCadEmpresas::FocarDescricao()
@@ -124,4 +141,105 @@ void frmCadEmpresas::OnUpdateError(const ErroCadastro &erro, bool &tratado)
     frmCadastroLogica::OnUpdateError(erro, tratado);
     if (tratado)
         FocarDescricao();
+}
+
+void frmCadEmpresas::CriarEmpresasRep(QWidget *pai)
+{
+    Frame1 = CriarControle<QGroupBox>(pai, "Frame1", kMolduraEmpresasRep);
+    grdEmpresasRep = CriarControle<QTableWidget>(Frame1, "grdEmpresasRep");
+    grdEmpresasRep->setColumnCount(3);
+    grdEmpresasRep->setHorizontalHeaderLabels({ modInternacional::CarregarTexto(kColunaEmpresaRep),
+        modInternacional::CarregarTexto(kColunaDocumentoRep), QStringLiteral("Cei") });
+    grdEmpresasRep->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grdEmpresasRep->setColumnWidth(0, 230);
+    grdEmpresasRep->setColumnWidth(1, 230);
+    grdEmpresasRep->horizontalHeader()->setStretchLastSection(true);
+    grdEmpresasRep->verticalHeader()->hide();
+    grdEmpresasRep->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdEmpresasRep->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdEmpresasRep->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    btnAddEmpresa = CriarControle<QPushButton>(Frame1, "btnAddEmpresa", kAdicionarEmpresa);
+    btnRemoverEmpresa = CriarControle<QPushButton>(Frame1, "btnRemoverEmpresa", kRemoverEmpresa);
+    auto *dentro = new QVBoxLayout(Frame1);
+    dentro->addWidget(grdEmpresasRep);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(btnAddEmpresa);
+    botoes->addWidget(btnRemoverEmpresa);
+    botoes->addStretch();
+    dentro->addLayout(botoes);
+    connect(btnAddEmpresa, &QPushButton::clicked, this, &frmCadEmpresas::AdicionarEmpresa);
+    connect(btnRemoverEmpresa, &QPushButton::clicked, this, &frmCadEmpresas::RemoverEmpresa);
+    // Mouse and keyboard alike move the current row.
+    connect(grdEmpresasRep, &QTableWidget::currentCellChanged, this,
+        [this](int linha) { LinhaAtual(linha); });
+    Frame1->setVisible(Cadastro().ComGerenciador());
+    Ajusta_Grid();
+}
+
+void frmCadEmpresas::Ajusta_Grid()
+{
+    const QSignalBlocker bloqueio(grdEmpresasRep);
+    const auto &empresas = Cadastro().EmpresasRep;
+    grdEmpresasRep->clearContents();
+    grdEmpresasRep->setRowCount(static_cast<int>(empresas.size()) + 1);
+    // The last row stays empty, its cells there but blank.
+    for (int i = 0; i <= empresas.size(); ++i) {
+        const bool vazia = i == empresas.size();
+        const auto e = vazia ? EmpregadoresRep::Empregador {} : empresas.at(i);
+        const QString celulas[] = { e.razaoSocial, e.documento, e.cei };
+        for (int coluna = 0; coluna < 3; ++coluna) {
+            auto *item = new QTableWidgetItem(celulas[coluna]);
+            item->setTextAlignment(
+                coluna == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+            grdEmpresasRep->setItem(i, coluna, item);
+        }
+    }
+    grdEmpresasRep->setCurrentCell(static_cast<int>(empresas.size()), 0);
+    btnRemoverEmpresa->setEnabled(false);
+}
+
+void frmCadEmpresas::LinhaAtual(int linha)
+{
+    if (linha >= 0)
+        grdEmpresasRep->selectRow(linha);
+    btnRemoverEmpresa->setEnabled(linha >= 0 && linha < grdEmpresasRep->rowCount() - 1);
+}
+
+void frmCadEmpresas::AdicionarEmpresa()
+{
+    frmCadEmpresasRep picker(m_contexto, this, Cadastro().CodigoAtual());
+    if (const auto escolhidos = picker.AbrirJanela()) {
+        Cadastro().DefinirEmpresasRep(*escolhidos);
+        Ajusta_Grid();
+    }
+}
+
+void frmCadEmpresas::RemoverEmpresa()
+{
+    const int linha = grdEmpresasRep->currentRow();
+    if (linha < 0 || linha >= grdEmpresasRep->rowCount() - 1)
+        return;
+    Cadastro().RemoverEmpresaRep(linha);
+    Ajusta_Grid();
+    const int proxima = std::min(linha, grdEmpresasRep->rowCount() - 1);
+    grdEmpresasRep->setCurrentCell(proxima, 0);
+    LinhaAtual(proxima);
+}
+
+void frmCadEmpresas::Read()
+{
+    frmCadastroLogica::Read();
+    Ajusta_Grid();
+}
+
+void frmCadEmpresas::Clear()
+{
+    frmCadastroLogica::Clear();
+    Ajusta_Grid();
+}
+
+void frmCadEmpresas::OnAddNewClick()
+{
+    frmCadastroLogica::OnAddNewClick();
+    Ajusta_Grid();
 }

@@ -4,7 +4,10 @@
 #include "frmCadastroLogica.h"
 
 class ContextoCliente;
+class QGroupBox;
 class QLabel;
+class QPushButton;
+class QTableWidget;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -30,16 +33,34 @@ public:
     QLineEdit *txtContato;
     QLineEdit *txtEmail;
     QPlainTextEdit *txtObservacao;
+    // "Empresas REP": the employers the company is linked to, shown only
+    // when the link to the REP manager is on as the window opens. The
+    // grid's last row is always empty.
+    QGroupBox *Frame1;
+    QTableWidget *grdEmpresasRep;
+    QPushButton *btnAddEmpresa;
+    QPushButton *btnRemoverEmpresa;
 
     // The company code taken before a delete.
     qint32 getCod_Empresa() { return Cadastro().getCod_Empresa(); }
 
     void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;
+    void Read() override;
+    void Clear() override;
+    void OnAddNewClick() override;
+    // The grid from the logic's employers, with its empty last row.
+    void Ajusta_Grid();
 
 protected:
     void BloquearCampos(bool bloquear) override;
     void FocarDescricao() override;
 
 private:
+    void CriarEmpresasRep(QWidget *pai);
+    void AdicionarEmpresa();
+    void RemoverEmpresa();
+    void LinhaAtual(int linha);
+
+    ContextoCliente &m_contexto;
     QLineEdit *Caixa(const char *nome, int tamanho, const char *coluna, VinculoCampos::Tipo tipo);
 };

@@ -8,6 +8,7 @@
 #include "Cam.h"
 #include "CampoNumeroCartao.h"
 #include "ContextoCliente.h"
+#include "DadosGerenciadorRep.h"
 #include "GravacaoFuncionario.h"
 #include "RegistroJanelas.h"
 
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -227,7 +230,81 @@ QWidget *frmCadFuncionarios::CriarDados()
         Mostrar();
     });
     connect(cboEmpresa, &QComboBox::activated, this, [this] { PreencherDepartamentos(); });
+    f->addRow(CriarGerenciador(fraDados0));
     return pagina;
+}
+
+QGroupBox *frmCadFuncionarios::CriarGerenciador(QWidget *pai)
+{
+    Frame2 = CriarControle<QGroupBox>(pai, "Frame2");
+    auto *g = new QGridLayout(Frame2);
+    const auto caixa = [this](const char *nome, int tamanho, bool digitos) {
+        QLineEdit *t = CaixaTexto(Frame2, nome, tamanho);
+        if (digitos)
+            SoDigitos(t);
+        return t;
+    };
+    txtPis = caixa("txtPis", 12, true);
+    txtNumTeclado = caixa("txtNumTeclado", 16, true);
+    txtNumCartaoBarras = caixa("txtNumCartaoBarras", 16, true);
+    txtNumCartaoProx = caixa("txtNumCartaoProx", 16, true);
+    txtMatriculaGerenciador = caixa("txtMatriculaGerenciador", 16, false);
+    cboVerificacao = CriarControle<QComboBox>(Frame2, "cboVerificacao");
+    for (qint32 texto : DadosGerenciadorRep::TextosModos())
+        cboVerificacao->addItem(modInternacional::CarregarTexto(texto));
+    txtSenhaGerenciador = caixa("txtSenhaGerenciador", 4, true);
+    txtConfirmaSenhaGerenciador = caixa("txtConfirmaSenhaGerenciador", 4, true);
+    for (auto *t : { txtSenhaGerenciador, txtConfirmaSenhaGerenciador })
+        t->setEchoMode(QLineEdit::Password);
+    lblSenhaGerenciador = Rotulo(Frame2, "lblSenhaGerenciador", 13689);
+    lblConfirmaSenhaGerenciador = Rotulo(Frame2, "lblConfirmaSenhaGerenciador", 13707);
+    g->addWidget(Rotulo(Frame2, "lblPis", 13698), 0, 0);
+    g->addWidget(txtPis, 0, 1);
+    g->addWidget(Rotulo(Frame2, "lblNumCartaoBarras", 13699), 0, 2);
+    g->addWidget(txtNumCartaoBarras, 0, 3);
+    g->addWidget(Rotulo(Frame2, "lblMatriculaGerenciador", 1223), 0, 4);
+    g->addWidget(txtMatriculaGerenciador, 0, 5);
+    g->addWidget(Rotulo(Frame2, "lblNumTeclado", 13700), 1, 0);
+    g->addWidget(txtNumTeclado, 1, 1);
+    g->addWidget(Rotulo(Frame2, "lblNumCartaoProx", 13701), 1, 2);
+    g->addWidget(txtNumCartaoProx, 1, 3);
+    g->addWidget(Rotulo(Frame2, "lblVerificacao", 13702), 2, 0);
+    g->addWidget(cboVerificacao, 2, 1);
+    g->addWidget(lblSenhaGerenciador, 2, 2);
+    g->addWidget(txtSenhaGerenciador, 2, 3);
+    g->addWidget(lblConfirmaSenhaGerenciador, 2, 4);
+    g->addWidget(txtConfirmaSenhaGerenciador, 2, 5);
+    // Leaving the card box fills the numbers from the new card, as leaving
+    // the PIS box does.
+    for (QLineEdit *t :
+        { txtPis, txtNumCartaoBarras, txtNumCartaoProx, static_cast<QLineEdit *>(txtCartao) })
+        connect(t, &QLineEdit::editingFinished, this, [this, t] { SairDoGerenciador(t); });
+    connect(cboVerificacao, &QComboBox::activated, this, [this] {
+        Coletar();
+        Mostrar();
+    });
+    // The layout is chosen once: a link that goes off later keeps it.
+    Frame2->setVisible(Cadastro().ComGerenciador());
+    return Frame2;
+}
+
+void frmCadFuncionarios::SairDoGerenciador(QLineEdit *caixa)
+{
+    if (!Cadastro().ComGerenciador() || Cadastro().CamposBloqueados)
+        return;
+    Coletar();
+    auto &dados = Cadastro().Gerenciador();
+    if (caixa == txtNumCartaoBarras)
+        dados.SairCartaoBarras();
+    else if (caixa == txtNumCartaoProx)
+        dados.SairCartaoProx();
+    else if (Cadastro().GerenciadorAtivo()) {
+        if (const ErroBanco erro
+            = dados.PreencherNumerosCartao(m_contexto.Conexao(), txtCartao->text());
+            !erro.ok())
+            MostrarErroBanco(erro);
+    }
+    Mostrar();
 }
 
 QWidget *frmCadFuncionarios::CriarPermissoes()
@@ -293,6 +370,17 @@ void frmCadFuncionarios::Coletar()
     c.nomeUsuario = txtNomeUsuario->text();
     c.nivel = ItemSelecionado(cboNivel);
     c.forcarTrocaSenha = ckbForTrocaSenha->isChecked();
+    if (!Cadastro().ComGerenciador())
+        return;
+    auto &d = Cadastro().Gerenciador().Dados;
+    d.pis = txtPis->text();
+    d.numTeclado = txtNumTeclado->text();
+    d.numCartaoBarras = txtNumCartaoBarras->text();
+    d.numCartaoProx = txtNumCartaoProx->text();
+    d.matricula = txtMatriculaGerenciador->text();
+    d.modo = std::max(0, cboVerificacao->currentIndex());
+    d.senha = txtSenhaGerenciador->text();
+    d.confirmaSenha = txtConfirmaSenhaGerenciador->text();
 }
 
 void frmCadFuncionarios::Mostrar()
@@ -340,6 +428,22 @@ void frmCadFuncionarios::Mostrar()
     if (tabPrincipal->currentIndex() != l.AbaAtual && l.AbaAtual >= 0)
         tabPrincipal->setCurrentIndex(l.AbaAtual);
     setWindowTitle(l.Titulo);
+    if (l.ComGerenciador()) {
+        const auto &d = Cadastro().Gerenciador().Dados;
+        txtPis->setText(d.pis);
+        txtNumTeclado->setText(d.numTeclado);
+        txtNumCartaoBarras->setText(d.numCartaoBarras);
+        txtNumCartaoProx->setText(d.numCartaoProx);
+        txtMatriculaGerenciador->setText(d.matricula);
+        cboVerificacao->setCurrentIndex(d.modo);
+        txtSenhaGerenciador->setText(d.senha);
+        txtConfirmaSenhaGerenciador->setText(d.confirmaSenha);
+        // The password only for a verification by password.
+        const bool senha = d.modo == DadosGerenciadorRep::Senha;
+        for (QWidget *w : std::initializer_list<QWidget *> { lblSenhaGerenciador,
+                 txtSenhaGerenciador, lblConfirmaSenhaGerenciador, txtConfirmaSenhaGerenciador })
+            w->setVisible(senha);
+    }
     BloquearCampos(l.CamposBloqueados);
     cmdCadBiometria->setEnabled(l.CadastroBiometriaHabilitado(m_temCadastroBio));
 }
@@ -362,7 +466,9 @@ void frmCadFuncionarios::BloquearCampos(bool bloquear)
         std::initializer_list<QWidget *> { txtNome, cboEmpresa, cboDepartamento, cboZonaPerfil,
             cboPerfil, txtCartao, txtDocumento, txtSenhaAcesso, chkRota, chkEntradas, txtMatricula,
             txtObservacao, optBloqueado[0], optBloqueado[1], chkBloqueadoPeriodo, txtIDExportacao,
-            txtNomeUsuario, txtSenha, cboNivel, ckbForTrocaSenha })
+            txtNomeUsuario, txtSenha, cboNivel, ckbForTrocaSenha, txtPis, txtNumTeclado,
+            txtNumCartaoBarras, txtNumCartaoProx, txtMatriculaGerenciador, cboVerificacao,
+            txtSenhaGerenciador, txtConfirmaSenhaGerenciador })
         w->setEnabled(e);
     chkAntipassback->setEnabled(e && !chkRota->isChecked());
     dtpBloqueadoInicio->setEnabled(e && chkBloqueadoPeriodo->isChecked());

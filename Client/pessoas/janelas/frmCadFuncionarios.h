@@ -13,6 +13,7 @@ class CampoNumeroCartao;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -60,6 +61,19 @@ public:
     AbaExcecoesPerfil *abaExcecoes = nullptr;
     AbaFotosFuncionario *abaFotos = nullptr;
     AbaMensagensFuncionario *abaMensagens = nullptr;
+    // The time-clock frame, laid out only when the link to the REP manager
+    // is on as the window opens.
+    QGroupBox *Frame2 = nullptr;
+    QLineEdit *txtPis = nullptr;
+    QLineEdit *txtNumTeclado = nullptr;
+    QLineEdit *txtNumCartaoBarras = nullptr;
+    QLineEdit *txtNumCartaoProx = nullptr;
+    QLineEdit *txtMatriculaGerenciador = nullptr;
+    QComboBox *cboVerificacao = nullptr;
+    QLabel *lblSenhaGerenciador = nullptr;
+    QLineEdit *txtSenhaGerenciador = nullptr;
+    QLabel *lblConfirmaSenhaGerenciador = nullptr;
+    QLineEdit *txtConfirmaSenhaGerenciador = nullptr;
 
     void Read() override;
     void Clear() override;
@@ -85,6 +99,9 @@ protected:
 private:
     QWidget *CriarDados();
     QWidget *CriarPermissoes();
+    QGroupBox *CriarGerenciador(QWidget *pai);
+    // A box of the frame losing the focus completes the others.
+    void SairDoGerenciador(QLineEdit *caixa);
     // The controls into the logic's values.
     void Coletar();
     void PreencherDepartamentos();
