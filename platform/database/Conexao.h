@@ -16,6 +16,8 @@
 
 namespace platform::database {
 
+class ComandosPreparadosSQLite;
+
 // Sees every statement a connection runs, with the values bound to it. For
 // measuring tools only (a benchmark replays a decision's statements through
 // the engines' own client libraries): the programs set none, and the
@@ -187,6 +189,9 @@ private:
     ErroBanco abrirPostgreSQL();
     ErroBanco lembrar(ErroBanco erro);
     Rodada rodar(const QString &sql, const QVariantList &valores);
+    // The SQLite connection's kept statements when sql is one of them (a
+    // statement that reads or changes rows); nullptr otherwise.
+    ComandosPreparadosSQLite *preparadosPara(const QString &sql);
     void avisarObservador(const QString &sql, const QVariantList &valores);
     // Done with a query of the cache (its read released), or dropped from it
     // when the statement failed: a failure may leave it unusable.
@@ -210,8 +215,11 @@ private:
     // SQLite, and takes two more round trips on PostgreSQL (PREPARE and,
     // when the query goes, DEALLOCATE). Any other statement (a schema change,
     // a setting) and a rollback empty it: a prepared statement may no longer
-    // fit the tables it was made for.
+    // fit the tables it was made for. On SQLite they are kept and run on the
+    // engine's own handle (m_preparadosSQLite): QtSql's statement object, its
+    // value conversions and bookkeeping cost as much as the engine's work.
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_preparados;
+    std::unique_ptr<ComandosPreparadosSQLite> m_preparadosSQLite;
 };
 
 } // namespace platform::database
