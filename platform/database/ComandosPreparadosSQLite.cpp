@@ -32,8 +32,8 @@ bool ligadoComoNulo(const QVariant &v)
 
 int ligarTexto(sqlite3_stmt *st, int i, const QString &texto)
 {
-    return sqlite3_bind_text16(st, i, texto.utf16(), int(texto.size() * sizeof(char16_t)),
-        SQLITE_TRANSIENT);
+    return sqlite3_bind_text16(
+        st, i, texto.utf16(), int(texto.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
 
 // As Qt's SQLite driver binds a value: whole numbers of int size and yes/no
@@ -138,10 +138,10 @@ ErroBanco ComandosPreparadosSQLite::erroDoMotor(const char *oQueFalhou, bool aoE
 {
     // As QtSql words it, so that the errors read the same whichever way the
     // statement ran: a failed step is a "connection error" there.
-    return ErroBanco::de(QSqlError(QString::fromLatin1(oQueFalhou),
-                             QString::fromUtf8(sqlite3_errmsg(m_db)),
-                             aoExecutar ? QSqlError::ConnectionError : QSqlError::StatementError,
-                             QString::number(sqlite3_extended_errcode(m_db))),
+    return ErroBanco::de(
+        QSqlError(QString::fromLatin1(oQueFalhou), QString::fromUtf8(sqlite3_errmsg(m_db)),
+            aoExecutar ? QSqlError::ConnectionError : QSqlError::StatementError,
+            QString::number(sqlite3_extended_errcode(m_db))),
         Motor::SQLite);
 }
 
@@ -159,10 +159,10 @@ ComandosPreparadosSQLite::Comando *ComandosPreparadosSQLite::preparar(
         return nullptr;
     }
     // One statement per text, as QtSql allows: anything after it but blanks
-    // and a semicolon is refused rather than silently left out.
+    // is refused rather than silently left out.
     const auto *fim = reinterpret_cast<const char16_t *>(sql.utf16()) + sql.size();
     for (auto *c = static_cast<const char16_t *>(resto); c && c < fim; ++c) {
-        if (!QChar(*c).isSpace() && *c != u';') {
+        if (!QChar(*c).isSpace()) {
             *erro = ErroBanco::de(
                 QSqlError(QStringLiteral("Unable to execute multiple statements at a time"),
                     QString(), QSqlError::StatementError),
