@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the benchmarks against both engines.
-#   bench/executar.sh [build dir] [benchmark options]   the decision (fixtures made once)
+#   bench/executar.sh [decisao] [build dir] [options]    the decision (fixtures made once)
 #   bench/executar.sh polling [build dir] [options]     the polling loop
 #   bench/executar.sh fila [build dir] [options]        the template queue
 #   bench/executar.sh relatorio [build dir] [options]   a million-row report into a PDF
@@ -36,6 +36,10 @@ fi
 case "${1:-}" in
 polling | fila | exportacao | visitantes | relatorio | rastreamento | presenca | contagem | eventos | visitas | auditoria | refeicoes)
     programa="bench_$1"
+    shift
+    ;;
+decisao)
+    programa=bench_decisao
     shift
     ;;
 coleta)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <map>
+
 using platform::database::ParametrosConexao;
 
 namespace {
@@ -14,19 +16,23 @@ namespace {
 class DiretoSQLite final : public ReproducaoDireta
 {
 public:
-    explicit DiretoSQLite(sqlite3 *db)
+    DiretoSQLite(sqlite3 *db, Preparo preparo)
         : m_db(db)
+        , m_preparo(preparo)
     { }
-    ~DiretoSQLite() override { sqlite3_close(m_db); }
+    ~DiretoSQLite() override
+    {
+        for (const auto &[sql, st] : m_mantidos)
+            sqlite3_finalize(st);
+        sqlite3_close(m_db);
+    }
 
     bool Executar(const std::vector<Comando> &comandos, QString &erro) override
     {
         for (const Comando &c : comandos) {
-            const QByteArray sql = c.sql.toUtf8();
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr)
-                != SQLITE_OK)
-                return falha(erro, c, st);
+            sqlite3_stmt *st = preparar(c, erro);
+            if (!st)
+                return false;
             for (int i = 0; i < c.valores.size(); ++i) {
                 if (ligar(st, i + 1, c.valores.at(i)) != SQLITE_OK)
                     return falha(erro, c, st);
@@ -38,7 +44,7 @@ public:
             }
             if (rc != SQLITE_DONE)
                 return falha(erro, c, st);
-            sqlite3_finalize(st);
+            concluir(st);
         }
         return true;
     }
@@ -99,14 +105,50 @@ private:
         }
     }
 
-    bool falha(QString &erro, const Comando &c, sqlite3_stmt *st) const
+    // The statement of a text: the one kept from an earlier call, or a new
+    // one; nothing, with the reason, when it cannot be prepared.
+    sqlite3_stmt *preparar(const Comando &c, QString &erro)
+    {
+        const QByteArray sql = c.sql.toUtf8();
+        if (m_preparo == Preparo::Mantido) {
+            if (const auto kept = m_mantidos.find(sql); kept != m_mantidos.end())
+                return kept->second;
+        }
+        sqlite3_stmt *st = nullptr;
+        const unsigned flags = m_preparo == Preparo::Mantido ? SQLITE_PREPARE_PERSISTENT : 0;
+        if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), flags, &st, nullptr)
+            != SQLITE_OK) {
+            falha(erro, c, st);
+            return nullptr;
+        }
+        if (m_preparo == Preparo::Mantido)
+            m_mantidos.emplace(sql, st);
+        return st;
+    }
+
+    // Done with a run: a kept statement is reset for the next one (its
+    // bindings are all replaced then), any other finalized.
+    void concluir(sqlite3_stmt *st)
+    {
+        if (m_preparo == Preparo::Mantido)
+            sqlite3_reset(st);
+        else
+            sqlite3_finalize(st);
+    }
+
+    bool falha(QString &erro, const Comando &c, sqlite3_stmt *st)
     {
         erro = QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" in: ") + c.sql;
-        sqlite3_finalize(st);
+        if (st && m_preparo == Preparo::Mantido && m_mantidos.count(c.sql.toUtf8()))
+            sqlite3_reset(st);
+        else
+            sqlite3_finalize(st);
         return false;
     }
 
     sqlite3 *m_db;
+    Preparo m_preparo;
+    std::map<QByteArray, sqlite3_stmt *> m_mantidos;
 };
 
 // "?" markers become libpq's numbered ones; a "?" inside a quoted literal or
@@ -135,15 +177,15 @@ QByteArray marcadoresNumerados(const QString &sql)
 class DiretoPostgreSQL final : public ReproducaoDireta
 {
 public:
-    explicit DiretoPostgreSQL(PGconn *c)
+    DiretoPostgreSQL(PGconn *c, Preparo preparo)
         : m_c(c)
+        , m_preparo(preparo)
     { }
     ~DiretoPostgreSQL() override { PQfinish(m_c); }
 
     bool Executar(const std::vector<Comando> &comandos, QString &erro) override
     {
         for (const Comando &c : comandos) {
-            const QByteArray sql = marcadoresNumerados(c.sql);
             // Every value in the text form the server reads for any type;
             // bytes in binary form.
             std::vector<QByteArray> textos(std::size_t(c.valores.size()));
@@ -163,8 +205,17 @@ public:
                 valores[i] = textos[i].constData();
                 tamanhos[i] = int(textos[i].size());
             }
-            PGresult *r = PQexecParams(m_c, sql.constData(), int(valores.size()), nullptr,
-                valores.data(), tamanhos.data(), formatos.data(), 0);
+            PGresult *r = nullptr;
+            if (m_preparo == Preparo::Mantido) {
+                const QByteArray *nome = preparado(c, erro);
+                if (!nome)
+                    return false;
+                r = PQexecPrepared(m_c, nome->constData(), int(valores.size()), valores.data(),
+                    tamanhos.data(), formatos.data(), 0);
+            } else {
+                r = PQexecParams(m_c, marcadoresNumerados(c.sql).constData(), int(valores.size()),
+                    nullptr, valores.data(), tamanhos.data(), formatos.data(), 0);
+            }
             const ExecStatusType s = PQresultStatus(r);
             if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK) {
                 erro = QString::fromUtf8(PQresultErrorMessage(r)) + QStringLiteral(" in: ") + c.sql;
@@ -183,12 +234,33 @@ public:
     }
 
 private:
+    // The server-side name of a text's statement, prepared on its first
+    // call; nothing, with the reason, when the server refuses it.
+    const QByteArray *preparado(const Comando &c, QString &erro)
+    {
+        if (const auto kept = m_nomes.find(c.sql); kept != m_nomes.end())
+            return &kept->second;
+        const QByteArray nome = "direto_" + QByteArray::number(qulonglong(m_nomes.size()));
+        PGresult *r = PQprepare(m_c, nome.constData(), marcadoresNumerados(c.sql).constData(),
+            int(c.valores.size()), nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok)
+            erro = QString::fromUtf8(PQresultErrorMessage(r)) + QStringLiteral(" in: ") + c.sql;
+        PQclear(r);
+        if (!ok)
+            return nullptr;
+        return &m_nomes.emplace(c.sql, nome).first->second;
+    }
+
     PGconn *m_c;
+    Preparo m_preparo;
+    std::map<QString, QByteArray> m_nomes;
 };
 
 } // namespace
 
-std::unique_ptr<ReproducaoDireta> ReproducaoDireta::SQLite(const QString &arquivo, QString &erro)
+std::unique_ptr<ReproducaoDireta> ReproducaoDireta::SQLite(
+    const QString &arquivo, QString &erro, Preparo preparo)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
@@ -197,11 +269,11 @@ std::unique_ptr<ReproducaoDireta> ReproducaoDireta::SQLite(const QString &arquiv
         sqlite3_close(db);
         return nullptr;
     }
-    return std::make_unique<DiretoSQLite>(db);
+    return std::make_unique<DiretoSQLite>(db, preparo);
 }
 
 std::unique_ptr<ReproducaoDireta> ReproducaoDireta::PostgreSQL(
-    const ParametrosConexao &parametros, QString &erro)
+    const ParametrosConexao &parametros, QString &erro, Preparo preparo)
 {
     // The location as the connection layer reads it: "host" or "host:port".
     QString host = parametros.local.trimmed();
@@ -238,5 +310,5 @@ std::unique_ptr<ReproducaoDireta> ReproducaoDireta::PostgreSQL(
         PQfinish(c);
         return nullptr;
     }
-    return std::make_unique<DiretoPostgreSQL>(c);
+    return std::make_unique<DiretoPostgreSQL>(c, preparo);
 }

@@ -9,9 +9,13 @@
 #include <vector>
 
 // The statements one decision ran, replayed through the engine's own client
-// library (the sqlite3 C API, libpq) with the same values: each one
-// prepared, bound, run and read to its last row, as the decision's layers
-// do with it. What the decision would cost without those layers.
+// library (the sqlite3 C API, libpq) with the same values: each one bound,
+// run and read to its last row, as the decision's layers do with it. What
+// the decision would cost without those layers. Preparo::Mantido is a lean
+// client that prepares each text once and runs it again with new values
+// (sqlite3_reset and new bindings; PQprepare once, then PQexecPrepared), as
+// the layers keep theirs; Preparo::PorChamada prepares every statement on
+// every call (PQexecParams), as a client that keeps nothing does.
 class ReproducaoDireta
 {
 public:
@@ -33,6 +37,8 @@ public:
         std::vector<Comando> comandos;
     };
 
+    enum class Preparo { PorChamada, Mantido };
+
     virtual ~ReproducaoDireta() = default;
     // False with the reason when a statement fails.
     virtual bool Executar(const std::vector<Comando> &comandos, QString &erro) = 0;
@@ -40,7 +46,9 @@ public:
     // On the SQLite file (read only), or on the PostgreSQL database of the
     // connection's parameters; nothing, with the reason, when it cannot be
     // opened.
-    static std::unique_ptr<ReproducaoDireta> SQLite(const QString &arquivo, QString &erro);
+    static std::unique_ptr<ReproducaoDireta> SQLite(
+        const QString &arquivo, QString &erro, Preparo preparo = Preparo::PorChamada);
     static std::unique_ptr<ReproducaoDireta> PostgreSQL(
-        const platform::database::ParametrosConexao &parametros, QString &erro);
+        const platform::database::ParametrosConexao &parametros, QString &erro,
+        Preparo preparo = Preparo::PorChamada);
 };

@@ -7,10 +7,14 @@
 //             unconnected terminal object;
 //   direto    the statements that decision ran, with the same values,
 //             through the engine's own client library (the sqlite3 C API,
-//             libpq).
-// Reported as counters: piso_us, decisao_us, direto_us, razao =
-// decisao/piso, camadas = decisao/direto (the cost of our layers) and, for
-// the heavy class, crescimento = decisao(heavy)/decisao(typical).
+//             libpq) by a lean client that keeps each statement prepared
+//             and runs it again with new values;
+//   avulso    the same through a client that prepares every statement on
+//             every call (PQexecParams on PostgreSQL).
+// Reported as counters: piso_us, decisao_us, direto_us, avulso_us, razao =
+// decisao/piso, camadas = decisao/direto (the cost of our layers over the
+// lean client) and, for the heavy class, crescimento =
+// decisao(heavy)/decisao(typical).
 //
 //   bench_decisao                       SQLite, file in the cache folder
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_decisao
@@ -59,6 +63,7 @@ struct Motor_
     std::unique_ptr<CSecurityPolicy> politica;
     std::unique_ptr<CZarvo> zarvo;
     std::unique_ptr<ReproducaoDireta> direto;
+    std::unique_ptr<ReproducaoDireta> avulso;
     std::map<QString, double> decisaoTipica;
 };
 
@@ -131,7 +136,7 @@ void BM_Decisao(benchmark::State &state, Motor_ *m, QString classe, qint32 pesso
         state.SkipWithError("the decision failed");
         return;
     }
-    double piso_us = 0, decisao_us = 0, direto_us = 0;
+    double piso_us = 0, decisao_us = 0, direto_us = 0, avulso_us = 0;
     for (auto _ : state) {
         const auto t0 = Relogio::now();
         if (!piso(*m, cartao, pessoa)) {
@@ -149,18 +154,26 @@ void BM_Decisao(benchmark::State &state, Motor_ *m, QString classe, qint32 pesso
             return;
         }
         const auto t3 = Relogio::now();
+        if (QString erro; !m->avulso->Executar(gravador.comandos, erro)) {
+            state.SkipWithError(erro.toStdString().c_str());
+            return;
+        }
+        const auto t4 = Relogio::now();
         piso_us += microssegundos(t1 - t0);
         decisao_us += microssegundos(t2 - t1);
         direto_us += microssegundos(t3 - t2);
+        avulso_us += microssegundos(t4 - t3);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
     const double n = double(state.iterations());
     piso_us /= n;
     decisao_us /= n;
     direto_us /= n;
+    avulso_us /= n;
     state.counters["piso_us"] = piso_us;
     state.counters["decisao_us"] = decisao_us;
     state.counters["direto_us"] = direto_us;
+    state.counters["avulso_us"] = avulso_us;
     state.counters["razao"] = decisao_us / piso_us;
     state.counters["camadas"] = decisao_us / direto_us;
     state.counters["comandos"] = double(gravador.comandos.size());
@@ -184,10 +197,17 @@ bool prepararMotor(Motor_ &m, QString &erro)
         return false;
     }
     prepararPorta(*m.zarvo, m.locais.dentro);
-    m.direto = m.conexao.motor() == Motor::SQLite
-        ? ReproducaoDireta::SQLite(ParametrosConexao::arquivoSQLite(m.parametros.local), erro)
-        : ReproducaoDireta::PostgreSQL(m.parametros, erro);
-    return m.direto != nullptr;
+    const auto replay = [&](ReproducaoDireta::Preparo preparo) {
+        return m.conexao.motor() == Motor::SQLite
+            ? ReproducaoDireta::SQLite(
+                ParametrosConexao::arquivoSQLite(m.parametros.local), erro, preparo)
+            : ReproducaoDireta::PostgreSQL(m.parametros, erro, preparo);
+    };
+    m.direto = replay(ReproducaoDireta::Preparo::Mantido);
+    if (!m.direto)
+        return false;
+    m.avulso = replay(ReproducaoDireta::Preparo::PorChamada);
+    return m.avulso != nullptr;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Conexao.h"
 
 #include "ComandoDeDados.h"
+#include "ComandosPreparadosSQLite.h"
 #include "FuncoesSQLite.h"
 #include "LeitorPostgreSQL.h"
 
@@ -83,6 +84,9 @@ bool Conexao::aberta() const
 void Conexao::fechar()
 {
     esquecerPreparados();
+    // Finalized before the handle closes: SQLite keeps a handle with live
+    // statements open.
+    m_preparadosSQLite.reset();
     if (m_sessoesLeitura) {
         m_sessoesLeitura->encerrar();
         m_sessoesLeitura.reset();
@@ -136,6 +140,8 @@ ErroBanco Conexao::abrirSQLite()
         return ErroBanco::de(m_banco.lastError(), Motor::SQLite);
     if (QString erro; !instalarFuncoesSQLite(m_banco, &erro))
         return ErroBanco::outro(erro);
+    m_preparadosSQLite
+        = std::make_unique<ComandosPreparadosSQLite>(handleSQLite(m_banco), LimitePreparados);
     // Write-ahead log: a long read (a report, an export) keeps its snapshot
     // while the monitor goes on storing access records. The mode is kept by
     // the file; a file that cannot take it (its folder is read-only, the log
@@ -317,6 +323,17 @@ void Conexao::concluir(const QString &sql, Rodada &r)
 void Conexao::esquecerPreparados()
 {
     m_preparados.clear();
+    if (m_preparadosSQLite)
+        m_preparadosSQLite->esquecer();
+}
+
+ComandosPreparadosSQLite *Conexao::preparadosPara(const QString &sql)
+{
+    // A query without values is kept too: the decision reads its settings
+    // by fixed texts on every card.
+    if (!m_preparadosSQLite || !comandoDeDados(sql))
+        return nullptr;
+    return m_preparadosSQLite.get();
 }
 
 ErroBanco Conexao::lembrar(ErroBanco erro)
@@ -339,6 +356,12 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
     if (!aberta()) {
         r.erro = lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
+        return r;
+    }
+    if (ComandosPreparadosSQLite *preparados = preparadosPara(sql)) {
+        avisarObservador(sql, valores);
+        r.erro = preparados->executar(sql, valores, &r.linhasAfetadas);
+        m_ultimoErro = r.erro;
         return r;
     }
     Rodada rodada = rodar(sql, valores);
@@ -399,6 +422,12 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
     if (!aberta())
         return Registros(lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
+    if (ComandosPreparadosSQLite *preparados = preparadosPara(sql)) {
+        avisarObservador(sql, valores);
+        Registros r = preparados->consultar(sql, valores);
+        m_ultimoErro = r.erro();
+        return r;
+    }
     Rodada rodada = rodar(sql, valores);
     Registros r = rodada.ok ? Registros::ler(*rodada.consulta, motor())
                             : Registros(ErroBanco::de(rodada.consulta->lastError(), motor()));

@@ -17,6 +17,7 @@
 namespace platform::database {
 
 class SessoesLeitura;
+class ComandosPreparadosSQLite;
 
 // Sees every statement a connection runs, with the values bound to it. For
 // measuring tools only (a benchmark replays a decision's statements through
@@ -189,6 +190,9 @@ private:
     ErroBanco abrirPostgreSQL();
     ErroBanco lembrar(ErroBanco erro);
     Rodada rodar(const QString &sql, const QVariantList &valores);
+    // The SQLite connection's kept statements when sql is one of them (a
+    // statement that reads or changes rows); nullptr otherwise.
+    ComandosPreparadosSQLite *preparadosPara(const QString &sql);
     void avisarObservador(const QString &sql, const QVariantList &valores);
     // Done with a query of the cache (its read released), or dropped from it
     // when the statement failed: a failure may leave it unusable.
@@ -212,10 +216,13 @@ private:
     // SQLite, and takes two more round trips on PostgreSQL (PREPARE and,
     // when the query goes, DEALLOCATE). Any other statement (a schema change,
     // a setting) and a rollback empty it: a prepared statement may no longer
-    // fit the tables it was made for.
+    // fit the tables it was made for. On SQLite they are kept and run on the
+    // engine's own handle (m_preparadosSQLite): QtSql's statement object, its
+    // value conversions and bookkeeping cost as much as the engine's work.
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_preparados;
     // PostgreSQL: the sessions the forward readers run on.
     std::shared_ptr<SessoesLeitura> m_sessoesLeitura;
+    std::unique_ptr<ComandosPreparadosSQLite> m_preparadosSQLite;
 };
 
 } // namespace platform::database

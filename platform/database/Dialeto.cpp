@@ -298,23 +298,54 @@ QString Dialeto::ultimoIdInserido() const
                                     : QStringLiteral("SELECT lastval()");
 }
 
+QString Dialeto::textoDataHora(const QDate &data, const QTime &hora)
+{
+    // Written digit by digit: QDateTime::toString parses its format on every
+    // call, which cost more than the indexed read the date was bound to.
+    // Years outside four digits keep the general writer.
+    const int ano = data.year();
+    if (ano < 1 || ano > 9999)
+        return QDateTime(data, hora).toString(QString::fromLatin1(FormatoDataHora));
+    char16_t t[19];
+    const auto dois = [&t](int em, int v) {
+        t[em] = char16_t(u'0' + v / 10);
+        t[em + 1] = char16_t(u'0' + v % 10);
+    };
+    dois(0, ano / 100);
+    dois(2, ano % 100);
+    t[4] = u'-';
+    dois(5, data.month());
+    t[7] = u'-';
+    dois(8, data.day());
+    t[10] = u' ';
+    dois(11, hora.hour());
+    t[13] = u':';
+    dois(14, hora.minute());
+    t[16] = u':';
+    dois(17, hora.second());
+    return QString(reinterpret_cast<const QChar *>(t), 19);
+}
+
 QVariant Dialeto::valorParaBanco(const QVariant &valor) const
 {
-    const QString formato = QString::fromLatin1(FormatoDataHora);
     switch (valor.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = valor.toDateTime();
-        return dt.isValid() ? QVariant(dt.toString(formato))
+        return dt.isValid() ? QVariant(textoDataHora(dt.date(), dt.time()))
                             : QVariant(QMetaType(QMetaType::QString));
     }
     case QMetaType::QDate: {
         const QDate d = valor.toDate();
-        return d.isValid() ? QVariant(d.startOfDay().toString(formato))
-                           : QVariant(QMetaType(QMetaType::QString));
+        if (!d.isValid())
+            return QVariant(QMetaType(QMetaType::QString));
+        // The start of the day as the machine's zone has it (a zone whose
+        // clocks skip midnight starts the day later).
+        const QDateTime inicio = d.startOfDay();
+        return QVariant(textoDataHora(inicio.date(), inicio.time()));
     }
     case QMetaType::QTime: {
         const QTime t = valor.toTime();
-        return t.isValid() ? QVariant(QDateTime(QDate(1899, 12, 30), t).toString(formato))
+        return t.isValid() ? QVariant(textoDataHora(QDate(1899, 12, 30), t))
                            : QVariant(QMetaType(QMetaType::QString));
     }
     default:

@@ -2,7 +2,9 @@
 
 #include "Esquema.h"
 
+#include <QDate>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
 
 namespace platform::database {
@@ -66,6 +68,8 @@ public:
     // it), everything else goes as it is.
     QVariant valorParaBanco(const QVariant &valor) const;
     static constexpr auto FormatoDataHora = "yyyy-MM-dd HH:mm:ss";
+    // A day and a time of day in that form.
+    static QString textoDataHora(const QDate &data, const QTime &hora);
 
 private:
     QString checagens(const Coluna &coluna) const;

@@ -160,23 +160,27 @@ bool casaLike(const QString &padrao, const QString &texto, QChar escape)
     return casaLikeUtf8(padrao.toUtf8(), texto.toUtf8(), escape);
 }
 
+sqlite3 *handleSQLite(const QSqlDatabase &banco)
+{
+    const QVariant handle = banco.isValid() ? banco.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
 bool definirEsperaSQLite(const QSqlDatabase &banco, int ms)
 {
-    const QVariant handle = banco.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    return sqlite3_busy_timeout(*static_cast<sqlite3 *const *>(handle.constData()), std::max(0, ms))
-        == SQLITE_OK;
+    sqlite3 *db = handleSQLite(banco);
+    return db && sqlite3_busy_timeout(db, std::max(0, ms)) == SQLITE_OK;
 }
 
 bool instalarFuncoesSQLite(const QSqlDatabase &banco, QString *erro)
 {
-    const QVariant handle = banco.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+    sqlite3 *db = handleSQLite(banco);
+    if (!db) {
         *erro = QStringLiteral("no SQLite handle on the connection");
         return false;
     }
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, compararSemCaixa);
     if (rc == SQLITE_OK)

@@ -4,7 +4,12 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 namespace platform::database {
+
+// The engine's handle of an open SQLite connection; nullptr for any other.
+sqlite3 *handleSQLite(const QSqlDatabase &banco);
 
 // SQLite compares without regard to case only for ASCII letters. The older
 // engines ignored the case of every letter ("JOÃO" = "joão"), so each SQLite

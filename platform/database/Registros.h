@@ -68,6 +68,9 @@ public:
     QByteArray bytes(const QString &campo) const;
 
 private:
+    // Fills the rows of the statements it runs on the engine's own handle.
+    friend class ComandosPreparadosSQLite;
+
     ErroBanco m_erro;
     QStringList m_nomes;
     QHash<QString, int> m_indices; // name as the engine gave it -> position

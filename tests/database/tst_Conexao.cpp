@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -487,6 +488,171 @@ TEST(ConexaoSQLite, CompactionShrinksTheFileAndEmptiesItsLog)
     EXPECT_LT(QFileInfo(arquivo).size(), 100'000) << "was " << antes;
     EXPECT_EQ(QFileInfo(arquivo + QStringLiteral("-wal")).size(), 0);
     EXPECT_EQ(pragma(c, "journal_mode"), QStringLiteral("wal"));
+}
+
+// ---- statements kept on the engine's handle ----
+
+// The same statement through QtSql's own statement object, bound as the
+// connection binds (Dialeto::valorParaBanco): what the kept statements must
+// match value for value.
+Registros pelaQtSql(Conexao &c, const QString &sql, const QVariantList &valores)
+{
+    QSqlQuery q(c.banco());
+    q.setForwardOnly(true);
+    EXPECT_TRUE(q.prepare(sql)) << sql.toStdString();
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        q.bindValue(int(i), c.dialeto().valorParaBanco(valores.at(i)));
+    EXPECT_TRUE(q.exec()) << sql.toStdString();
+    return Registros::ler(q, Motor::SQLite);
+}
+
+void mesmasLinhas(const Registros &a, const Registros &b)
+{
+    ASSERT_TRUE(a.ok()) << a.erro().mensagem.toStdString();
+    ASSERT_TRUE(b.ok()) << b.erro().mensagem.toStdString();
+    ASSERT_EQ(a.campos(), b.campos());
+    for (int i = 0; i < a.campos(); ++i)
+        EXPECT_EQ(a.nomeCampo(i), b.nomeCampo(i));
+    ASSERT_EQ(a.contagem(), b.contagem());
+    for (int l = 0; l < a.contagem(); ++l) {
+        for (int i = 0; i < a.campos(); ++i) {
+            const QVariant &x = a.linhas().at(l).at(i), &y = b.linhas().at(l).at(i);
+            EXPECT_EQ(x.typeId(), y.typeId())
+                << "row " << l << ", " << a.nomeCampo(i).toStdString();
+            EXPECT_EQ(x.isNull(), y.isNull())
+                << "row " << l << ", " << a.nomeCampo(i).toStdString();
+            EXPECT_EQ(x, y) << "row " << l << ", " << a.nomeCampo(i).toStdString();
+        }
+    }
+}
+
+// Every kind of value a program binds goes into the file as QtSql would put
+// it (an integer stays an integer, a text a text: SQLite compares the two
+// differently), and every stored kind reads back with the same type, name
+// and value, NULL included.
+TEST(ConexaoSQLite, KeptStatementsBindAndReadEveryValueAsQtSqlDoes)
+{
+    QTemporaryDir pasta;
+    Conexao c;
+    ASSERT_TRUE(c.abrir(arquivoSQLite(pasta.filePath(QStringLiteral("Portaris.db")))).ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE Valores (Caso INTEGER, V, I INTEGER, "
+                                          "T VARCHAR(20), R DOUBLE, B BLOB, D DATETIME, "
+                                          "Y BOOLEAN, \"Com Aspas\" INTEGER)"))
+                    .ok());
+    const QByteArray bytes("a\0b\xff", 4);
+    const QVariantList valores { 7, qint64(1) << 40, QVariant::fromValue(uint(4000000000u)),
+        QVariant::fromValue(qulonglong(12)), QVariant::fromValue(short(-3)), true, false, 2.5,
+        QVariant::fromValue(1.25f), QStringLiteral("Jo\u00e3o \u2603"),
+        QString(QStringLiteral("a\0b")), QString(QLatin1String("")), QString(), bytes,
+        QByteArray(""), QByteArray(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)),
+        QDate(2026, 6, 1), QTime(8, 5, 9), QDateTime(), QVariant(),
+        QVariant::fromValue(QStringLiteral("42")) };
+    const QString inserir = QStringLiteral("INSERT INTO Valores (Caso, V) VALUES (?, ?)");
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        const Execucao e = c.executar(inserir, { int(i), valores.at(i) });
+        ASSERT_TRUE(e.ok()) << i << ": " << e.erro.mensagem.toStdString();
+        EXPECT_EQ(e.linhasAfetadas, 1);
+        pelaQtSql(c, inserir, { int(i) + 1000, valores.at(i) });
+    }
+    mesmasLinhas(c.consultar(QStringLiteral("SELECT typeof(V), V FROM Valores WHERE Caso < ? "
+                                            "ORDER BY Caso"),
+                     { 1000 }),
+        c.consultar(QStringLiteral("SELECT typeof(V), V FROM Valores WHERE Caso >= ? "
+                                   "ORDER BY Caso"),
+            { 1000 }));
+
+    // Stored kinds read back, by a statement with values and by one without.
+    ASSERT_TRUE(c.executar(QStringLiteral("INSERT INTO Valores (Caso, I, T, R, B, D, Y, "
+                                          "\"Com Aspas\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     { 2000, 5, QStringLiteral("\u00e7\u00e3o"), 0.1, bytes,
+                         QDateTime(QDate(2025, 1, 1), QTime(0, 0)), true, 3 })
+                    .ok());
+    for (const QString &sql :
+        { QStringLiteral("SELECT * FROM Valores WHERE Caso >= ? ORDER BY Caso"),
+            QStringLiteral("SELECT Caso AS \"Número\", I + ? AS Soma, * FROM Valores ORDER BY "
+                           "Caso") }) {
+        SCOPED_TRACE(sql.toStdString());
+        mesmasLinhas(c.consultar(sql, { 0 }), pelaQtSql(c, sql, { 0 }));
+    }
+    const QString semValores = QStringLiteral("SELECT * FROM Valores ORDER BY Caso");
+    mesmasLinhas(c.consultar(semValores), pelaQtSql(c, semValores, {}));
+}
+
+// What QtSql refuses a kept statement refuses too, with the engine's own
+// words, and its text runs again once the cause is gone.
+TEST(ConexaoSQLite, KeptStatementsRefuseWhatQtSqlRefusesAndRunAgainAfterAFailure)
+{
+    QTemporaryDir pasta;
+    Conexao c;
+    ASSERT_TRUE(c.abrir(arquivoSQLite(pasta.filePath(QStringLiteral("Portaris.db")))).ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE Chaves (Codigo INTEGER PRIMARY KEY, "
+                                          "Nome VARCHAR(10) NOT NULL)"))
+                    .ok());
+    const QString inserir = QStringLiteral("INSERT INTO Chaves (Codigo, Nome) VALUES (?, ?)");
+    struct Caso
+    {
+        const char *nome;
+        QString sql;
+        QVariantList valores;
+        TipoErro esperado;
+        const char *palavras; // in the message
+    };
+    const Caso casos[] = {
+        { "two statements in one text", QStringLiteral("SELECT 1 WHERE 1 = ?; SELECT 2"), { 1 },
+            TipoErro::Outro, "multiple statements" },
+        { "fewer values than markers", inserir, { 9 }, TipoErro::Outro, "Parameter count" },
+        { "more values than markers", inserir, { 9, QStringLiteral("x"), 3 }, TipoErro::Outro,
+            "Parameter count" },
+        { "a column that does not exist",
+            QStringLiteral("SELECT Nada FROM Chaves WHERE Codigo = ?"), { 1 }, TipoErro::Outro,
+            "no such column" },
+        { "a key taken", inserir, { 1, QStringLiteral("b") }, TipoErro::Unicidade, "UNIQUE" },
+        { "a required value left empty", inserir, { 2, QVariant() }, TipoErro::NaoNulo,
+            "NOT NULL" },
+    };
+    ASSERT_TRUE(c.executar(inserir, { 1, QStringLiteral("a") }).ok());
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const Registros r = c.consultar(caso.sql, caso.valores);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.erro().tipo, caso.esperado) << r.erro().mensagem.toStdString();
+        EXPECT_TRUE(r.erro().mensagem.contains(QLatin1String(caso.palavras)))
+            << r.erro().mensagem.toStdString();
+        EXPECT_EQ(c.ultimoErro().tipo, caso.esperado);
+    }
+    EXPECT_EQ(c.executar(inserir, { 1, QStringLiteral("b") }).erro.tipo, TipoErro::Unicidade);
+    const Execucao depois = c.executar(inserir, { 2, QStringLiteral("b") });
+    EXPECT_TRUE(depois.ok()) << depois.erro.mensagem.toStdString();
+    EXPECT_TRUE(c.ultimoErro().ok());
+    EXPECT_EQ(c.consultar(QStringLiteral("SELECT Nome FROM Chaves WHERE Codigo = ?"), { 2 })
+                  .valor(0)
+                  .toString(),
+        QStringLiteral("b"));
+    // A trailing semicolon and blanks are one statement.
+    EXPECT_TRUE(
+        c.consultar(QStringLiteral("SELECT Nome FROM Chaves WHERE Codigo = ? ;  "), { 2 }).ok());
+}
+
+// A table changed by another connection (another program on the same file)
+// is read as it is now through a statement kept before the change.
+TEST(ConexaoSQLite, AKeptStatementSeesAnotherConnectionsSchemaChange)
+{
+    QTemporaryDir pasta;
+    const ParametrosConexao p = arquivoSQLite(pasta.filePath(QStringLiteral("Portaris.db")));
+    Conexao c, outra;
+    ASSERT_TRUE(c.abrir(p).ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE Mudada (A INTEGER)")).ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("INSERT INTO Mudada (A) VALUES (?)"), { 1 }).ok());
+    const QString todos = QStringLiteral("SELECT * FROM Mudada WHERE A = ?");
+    EXPECT_EQ(c.consultar(todos, { 1 }).campos(), 1);
+    ASSERT_TRUE(outra.abrir(p).ok());
+    ASSERT_TRUE(outra.executar(QStringLiteral("ALTER TABLE Mudada ADD COLUMN Nova INTEGER")).ok());
+    ASSERT_TRUE(outra.executar(QStringLiteral("UPDATE Mudada SET Nova = ?"), { 5 }).ok());
+    Registros r = c.consultar(todos, { 1 });
+    ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+    ASSERT_EQ(r.campos(), 2);
+    EXPECT_EQ(r.nomeCampo(1), QStringLiteral("Nova"));
+    EXPECT_EQ(r.inteiro(QStringLiteral("Nova")), 5);
 }
 
 } // namespace

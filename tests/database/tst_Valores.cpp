@@ -264,5 +264,33 @@ TEST_P(Valores, TemplateSizeFollowsItsEngine)
 
 PORTARIS_AMBOS_MOTORES(Valores);
 
+// The stored form is written digit by digit; it must read as the general
+// writer of that form writes it, at the ends of the four-digit years too,
+// and years beyond them still come out whole.
+TEST(TextoDataHora, WritesWhatTheGeneralWriterOfTheStoredFormWrites)
+{
+    const QString formato = QString::fromLatin1(Dialeto::FormatoDataHora);
+    const std::pair<QDate, QTime> casos[] = {
+        { QDate(2024, 2, 29), QTime(23, 59, 59) },
+        { QDate(1, 1, 1), QTime(0, 0, 0) },
+        { QDate(9999, 12, 31), QTime(23, 59, 59, 999) },
+        { QDate(1899, 12, 30), QTime(8, 5, 9) },
+        { QDate(999, 10, 7), QTime(12, 0, 1) },
+        { QDate(10000, 1, 1), QTime(1, 2, 3) },
+        { QDate(-44, 3, 15), QTime(10, 0, 0) },
+    };
+    for (const auto &[data, hora] : casos) {
+        SCOPED_TRACE(data.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(Dialeto::textoDataHora(data, hora), QDateTime(data, hora).toString(formato));
+    }
+    Dialeto d(Motor::SQLite);
+    const QDateTime momento(QDate(2026, 6, 1), QTime(10, 0, 30));
+    EXPECT_EQ(d.valorParaBanco(momento).toString(), momento.toString(formato));
+    EXPECT_EQ(d.valorParaBanco(QDate(2026, 6, 1)).toString(),
+        QDate(2026, 6, 1).startOfDay().toString(formato));
+    EXPECT_EQ(d.valorParaBanco(QTime(7, 8, 9)).toString(), QStringLiteral("1899-12-30 07:08:09"));
+    EXPECT_TRUE(d.valorParaBanco(QDateTime()).isNull());
+}
+
 } // namespace
 } // namespace teste

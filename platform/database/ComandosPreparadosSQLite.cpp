@@ -1,0 +1,250 @@
+#include "ComandosPreparadosSQLite.h"
+
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+namespace platform::database {
+
+namespace {
+
+// A value Qt's SQL layer binds as NULL: a null variant, or a null text, byte
+// string, date or time inside one.
+bool ligadoComoNulo(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime *>(v.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate *>(v.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime *>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+int ligarTexto(sqlite3_stmt *st, int i, const QString &texto)
+{
+    return sqlite3_bind_text16(
+        st, i, texto.utf16(), int(texto.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+}
+
+// As Qt's SQLite driver binds a value: whole numbers of int size and yes/no
+// through sqlite3_bind_int, unsigned and 64-bit ones as 64-bit, doubles as
+// reals, bytes as a blob and anything else (dates arrive as their stored text)
+// as its text. The same kinds must go in as through QtSql: SQLite compares
+// an integer and a text differently in a column without affinity.
+int ligarValor(sqlite3_stmt *st, int i, const QVariant &v)
+{
+    if (ligadoComoNulo(v))
+        return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto *b = static_cast<const QByteArray *>(v.constData());
+        return sqlite3_bind_blob(st, i, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, i, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::QString:
+        return ligarTexto(st, i, *static_cast<const QString *>(v.constData()));
+    default:
+        return ligarTexto(st, i, v.toString());
+    }
+}
+
+// A column's value as Qt's SQLite driver reads it: whole numbers as 64-bit,
+// reals as doubles, blobs as bytes, texts as texts and NULL as a null text.
+// No declared type becomes a date there: stored dates read as their text,
+// which the readers of Registros turn into dates.
+QVariant valorDaColuna(sqlite3_stmt *st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_BLOB: {
+        const void *dados = sqlite3_column_blob(st, col);
+        return QVariant(
+            QByteArray(static_cast<const char *>(dados), sqlite3_column_bytes(st, col)));
+    }
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default: {
+        const auto *texto = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        return QVariant(QString::fromUtf8(texto, sqlite3_column_bytes(st, col)));
+    }
+    }
+}
+
+} // namespace
+
+struct ComandosPreparadosSQLite::Comando
+{
+    sqlite3_stmt *st = nullptr;
+    // The result's field names as QtSql names them (without double quotes),
+    // read again whenever the engine had to prepare the statement anew (a
+    // schema change by another connection may change a "*").
+    QStringList nomes;
+    QHash<QString, int> indices;
+    int repreparos = -1;
+
+    ~Comando() { sqlite3_finalize(st); }
+
+    void lerNomes()
+    {
+        const int vezes = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (vezes == repreparos)
+            return;
+        repreparos = vezes;
+        nomes.clear();
+        indices.clear();
+        const int n = sqlite3_column_count(st);
+        for (int i = 0; i < n; ++i) {
+            QString nome = QString::fromUtf8(sqlite3_column_name(st, i));
+            nome.remove(QLatin1Char('"'));
+            nomes << nome;
+            indices.insert(nome, i);
+        }
+    }
+};
+
+ComandosPreparadosSQLite::ComandosPreparadosSQLite(sqlite3 *db, std::size_t limite)
+    : m_db(db)
+    , m_limite(limite)
+{ }
+
+ComandosPreparadosSQLite::~ComandosPreparadosSQLite() = default;
+
+void ComandosPreparadosSQLite::esquecer()
+{
+    m_comandos.clear();
+}
+
+ErroBanco ComandosPreparadosSQLite::erroDoMotor(const char *oQueFalhou, bool aoExecutar) const
+{
+    // As QtSql words it, so that the errors read the same whichever way the
+    // statement ran: a failed step is a "connection error" there.
+    return ErroBanco::de(
+        QSqlError(QString::fromLatin1(oQueFalhou), QString::fromUtf8(sqlite3_errmsg(m_db)),
+            aoExecutar ? QSqlError::ConnectionError : QSqlError::StatementError,
+            QString::number(sqlite3_extended_errcode(m_db))),
+        Motor::SQLite);
+}
+
+ComandosPreparadosSQLite::Comando *ComandosPreparadosSQLite::preparar(
+    const QString &sql, ErroBanco *erro)
+{
+    if (const auto kept = m_comandos.find(sql); kept != m_comandos.end())
+        return kept->second.get();
+    auto novo = std::make_unique<Comando>();
+    const void *resto = nullptr;
+    if (sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * sizeof(char16_t)),
+            SQLITE_PREPARE_PERSISTENT, &novo->st, &resto)
+        != SQLITE_OK) {
+        *erro = erroDoMotor("Unable to execute statement", false);
+        return nullptr;
+    }
+    // One statement per text, as QtSql allows: anything after it but blanks
+    // is refused rather than silently left out.
+    const auto *fim = reinterpret_cast<const char16_t *>(sql.utf16()) + sql.size();
+    for (auto *c = static_cast<const char16_t *>(resto); c && c < fim; ++c) {
+        if (!QChar(*c).isSpace()) {
+            *erro = ErroBanco::de(
+                QSqlError(QStringLiteral("Unable to execute multiple statements at a time"),
+                    QString(), QSqlError::StatementError),
+                Motor::SQLite);
+            return nullptr;
+        }
+    }
+    if (m_comandos.size() >= m_limite)
+        esquecer();
+    return m_comandos.emplace(sql, std::move(novo)).first->second.get();
+}
+
+ErroBanco ComandosPreparadosSQLite::rodar(
+    const QString &sql, const QVariantList &valores, Registros *linhas)
+{
+    ErroBanco erro;
+    Comando *c = preparar(sql, &erro);
+    if (!c)
+        return erro;
+    sqlite3_stmt *st = c->st;
+    if (sqlite3_bind_parameter_count(st) != valores.size()) {
+        erro = ErroBanco::de(QSqlError(QString(), QStringLiteral("Parameter count mismatch"),
+                                 QSqlError::StatementError),
+            Motor::SQLite);
+        m_comandos.erase(sql);
+        return erro;
+    }
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        const QVariant &v = valores.at(i);
+        const bool deData = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate
+            || v.typeId() == QMetaType::QTime;
+        if (ligarValor(st, int(i + 1), deData ? m_dialeto.valorParaBanco(v) : v) != SQLITE_OK) {
+            erro = erroDoMotor("Unable to bind parameters", false);
+            sqlite3_clear_bindings(st);
+            m_comandos.erase(sql);
+            return erro;
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!linhas)
+            continue;
+        const int n = sqlite3_data_count(st);
+        QList<QVariant> linha;
+        linha.reserve(n);
+        for (int col = 0; col < n; ++col)
+            linha << valorDaColuna(st, col);
+        linhas->m_linhas << std::move(linha);
+    }
+    if (rc != SQLITE_DONE) {
+        erro = erroDoMotor("Unable to fetch row", true);
+        // A failure may leave the statement unusable: it goes, and the next
+        // run of the text prepares it anew.
+        m_comandos.erase(sql);
+        return erro;
+    }
+    if (linhas) {
+        c->lerNomes();
+        linhas->m_nomes = c->nomes;
+        linhas->m_indices = c->indices;
+    }
+    // Released now, not at the next run: a reset statement holds no read
+    // and no blob of its values.
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return {};
+}
+
+Registros ComandosPreparadosSQLite::consultar(const QString &sql, const QVariantList &valores)
+{
+    Registros r;
+    if (ErroBanco e = rodar(sql, valores, &r); !e.ok())
+        return Registros(std::move(e));
+    return r;
+}
+
+ErroBanco ComandosPreparadosSQLite::executar(
+    const QString &sql, const QVariantList &valores, int *linhasAfetadas)
+{
+    ErroBanco e = rodar(sql, valores, nullptr);
+    *linhasAfetadas = e.ok() ? sqlite3_changes(m_db) : -1;
+    return e;
+}
+
+} // namespace platform::database

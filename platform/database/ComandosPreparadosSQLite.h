@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Dialeto.h"
+#include "ErroBanco.h"
+#include "Registros.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::database {
+
+// The statements with values that one SQLite connection runs again and
+// again, kept prepared on the engine's own handle and run there: a new run
+// resets the statement, binds the new values and steps it, without QtSql's
+// statement object, its value conversions or its bookkeeping, which cost
+// more than a short indexed read. Values are bound and read exactly as Qt's
+// SQLite driver binds and reads them, so that a caller sees the same rows
+// whichever way a statement ran. Every run ends with the statement reset:
+// a kept statement never holds a read open (which would hold up another
+// program's checkpoint).
+class ComandosPreparadosSQLite
+{
+public:
+    // At most limite statements are kept: a new text beyond them empties the
+    // set and starts it again (texts made with varying values must not grow
+    // it without end).
+    ComandosPreparadosSQLite(sqlite3 *db, std::size_t limite);
+    ~ComandosPreparadosSQLite();
+    ComandosPreparadosSQLite(const ComandosPreparadosSQLite &) = delete;
+    ComandosPreparadosSQLite &operator=(const ComandosPreparadosSQLite &) = delete;
+
+    // A query's rows, or its error. Dates, days and times among the values
+    // are bound in the stored form (Dialeto::valorParaBanco).
+    [[nodiscard]] Registros consultar(const QString &sql, const QVariantList &valores);
+    // A change's error; the rows it changed in linhasAfetadas.
+    [[nodiscard]] ErroBanco executar(
+        const QString &sql, const QVariantList &valores, int *linhasAfetadas);
+
+    // Finalizes every kept statement (before a schema change, a rollback,
+    // the connection's close).
+    void esquecer();
+    std::size_t quantidade() const { return m_comandos.size(); }
+
+private:
+    struct Comando;
+
+    // The kept statement of a text, prepared on its first run; nothing,
+    // with the engine's error, when it cannot be prepared.
+    Comando *preparar(const QString &sql, ErroBanco *erro);
+    // Binds, steps and resets; the rows go into linhas when it is given.
+    ErroBanco rodar(const QString &sql, const QVariantList &valores, Registros *linhas);
+    ErroBanco erroDoMotor(const char *oQueFalhou, bool aoExecutar) const;
+
+    sqlite3 *m_db;
+    std::size_t m_limite;
+    Dialeto m_dialeto { Motor::SQLite };
+    std::unordered_map<QString, std::unique_ptr<Comando>> m_comandos;
+};
+
+} // namespace platform::database
