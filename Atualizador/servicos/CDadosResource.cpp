@@ -40,12 +40,14 @@ bool sincronizar(const QString &caminho)
     return ok;
 }
 
-// The payloads of the runs in progress, by their name in lower case.
+// The payloads of the runs in progress, by their name in lower case, and the
+// names the updater carries.
 struct CargasGuardadas
 {
     std::mutex trava;
     int execucoes = 0;
     QHash<QString, QByteArray> porNome;
+    QStringList nomes;
 };
 
 CargasGuardadas &cargasGuardadas()
@@ -67,8 +69,10 @@ CDadosResource::CargasDaExecucao::~CargasDaExecucao()
 {
     CargasGuardadas &c = cargasGuardadas();
     std::lock_guard trava(c.trava);
-    if (--c.execucoes == 0)
+    if (--c.execucoes == 0) {
         c.porNome.clear();
+        c.nomes.clear();
+    }
 }
 
 QString CDadosResource::CaminhoRecurso(const QString &tipo)
@@ -76,7 +80,16 @@ QString CDadosResource::CaminhoRecurso(const QString &tipo)
     if (tipo.isEmpty())
         return {};
     const QDir pasta(QString::fromLatin1(PrefixoCarga));
-    const QStringList nomes = pasta.entryList(QDir::Files);
+    QStringList nomes;
+    {
+        CargasGuardadas &cargas = cargasGuardadas();
+        std::lock_guard trava(cargas.trava);
+        if (cargas.execucoes > 0 && cargas.nomes.isEmpty())
+            cargas.nomes = pasta.entryList(QDir::Files);
+        nomes = cargas.nomes;
+    }
+    if (nomes.isEmpty())
+        nomes = pasta.entryList(QDir::Files);
     for (const QString &nome : nomes) {
         if (nome.compare(tipo, Qt::CaseInsensitive) == 0)
             return pasta.filePath(nome);
