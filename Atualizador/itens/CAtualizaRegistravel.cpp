@@ -43,7 +43,9 @@ int CAtualizaRegistravel::Atualizar()
     // A registration the library refuses is logged by the registration and
     // leaves the file in place, as the registration of the older platform
     // did; only a helper that cannot run fails the item.
-    return CRegistroComponente::Registrar(m_caminho) == CRegistroComponente::Resultado::NaoIniciado
+    // The file now holds the payload's bytes: those are read, not the file.
+    return CRegistroComponente::Registrar(m_caminho, m_carga.Dados())
+            == CRegistroComponente::Resultado::NaoIniciado
         ? 0
         : m_biblioteca.codigoFeito;
 }

@@ -36,7 +36,8 @@ bool ItemArquivo::copiarParaSistema(const char *nome, const char *versao, bool r
         return false;
     m_dados.TamanhoAtual = m_carga.TamanhoRes();
     if (registrar
-        && CRegistroComponente::Registrar(caminho) == CRegistroComponente::Resultado::NaoIniciado)
+        && CRegistroComponente::Registrar(caminho, m_carga.Dados())
+            == CRegistroComponente::Resultado::NaoIniciado)
         return false;
     m_dados.AtualizadoPara = QString::fromLatin1(versao);
     return true;

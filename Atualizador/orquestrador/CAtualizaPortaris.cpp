@@ -1,5 +1,7 @@
 #include "CAtualizaPortaris.h"
 
+#include "CDadosResource.h"
+
 #include "CErro.h"
 
 #include <QLoggingCategory>
@@ -300,6 +302,7 @@ int CAtualizaPortaris::resultadoFinal() const
 
 int CAtualizaPortaris::Atualizar()
 {
+    const CDadosResource::CargasDaExecucao cargas;
     m_codigosDestaChamada.clear();
     const auto paraEste = [this](const Item &item) {
         return m_tipoExecutavel >= 0 && m_tipoExecutavel <= 2

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -38,14 +40,56 @@ bool sincronizar(const QString &caminho)
     return ok;
 }
 
+// The payloads of the runs in progress, by their name in lower case, and the
+// names the updater carries.
+struct CargasGuardadas
+{
+    std::mutex trava;
+    int execucoes = 0;
+    QHash<QString, QByteArray> porNome;
+    QStringList nomes;
+};
+
+CargasGuardadas &cargasGuardadas()
+{
+    static CargasGuardadas cargas;
+    return cargas;
+}
+
 } // namespace
+
+CDadosResource::CargasDaExecucao::CargasDaExecucao()
+{
+    CargasGuardadas &c = cargasGuardadas();
+    std::lock_guard trava(c.trava);
+    ++c.execucoes;
+}
+
+CDadosResource::CargasDaExecucao::~CargasDaExecucao()
+{
+    CargasGuardadas &c = cargasGuardadas();
+    std::lock_guard trava(c.trava);
+    if (--c.execucoes == 0) {
+        c.porNome.clear();
+        c.nomes.clear();
+    }
+}
 
 QString CDadosResource::CaminhoRecurso(const QString &tipo)
 {
     if (tipo.isEmpty())
         return {};
     const QDir pasta(QString::fromLatin1(PrefixoCarga));
-    const QStringList nomes = pasta.entryList(QDir::Files);
+    QStringList nomes;
+    {
+        CargasGuardadas &cargas = cargasGuardadas();
+        std::lock_guard trava(cargas.trava);
+        if (cargas.execucoes > 0 && cargas.nomes.isEmpty())
+            cargas.nomes = pasta.entryList(QDir::Files);
+        nomes = cargas.nomes;
+    }
+    if (nomes.isEmpty())
+        nomes = pasta.entryList(QDir::Files);
     for (const QString &nome : nomes) {
         if (nome.compare(tipo, Qt::CaseInsensitive) == 0)
             return pasta.filePath(nome);
@@ -56,6 +100,17 @@ QString CDadosResource::CaminhoRecurso(const QString &tipo)
 bool CDadosResource::LerDadosResource(qint16 IDResource, const QString &Tipo)
 {
     Q_UNUSED(IDResource)
+    CargasGuardadas &cargas = cargasGuardadas();
+    const QString chave = Tipo.toLower();
+    {
+        std::lock_guard trava(cargas.trava);
+        if (const auto guardada = cargas.porNome.constFind(chave);
+            guardada != cargas.porNome.cend()) {
+            m_dados = *guardada;
+            m_carregado = true;
+            return true;
+        }
+    }
     const QString recurso = CaminhoRecurso(Tipo);
     QFile arquivo(recurso);
     if (recurso.isEmpty() || !arquivo.open(QIODevice::ReadOnly)) {
@@ -71,6 +126,9 @@ bool CDadosResource::LerDadosResource(qint16 IDResource, const QString &Tipo)
         return false;
     }
     m_carregado = true;
+    std::lock_guard trava(cargas.trava);
+    if (cargas.execucoes > 0)
+        cargas.porNome.insert(chave, m_dados);
     return true;
 }
 

@@ -19,6 +19,8 @@ public:
 
     // Bytes loaded; 0 when nothing was ever loaded.
     double TamanhoRes() const { return double(m_dados.size()); }
+    // The payload last loaded.
+    const QByteArray &Dados() const { return m_dados; }
     // Loads the payload named Tipo (the file name; letter case does not
     // count); IDResource is kept for the callers' sake. True when at least 2
     // bytes were loaded; the shared holder says why not.
@@ -35,6 +37,18 @@ public:
     static QString CaminhoRecurso(const QString &tipo);
     // True when a running process's program is that file.
     static bool ProgramaEmExecucao(const QString &caminho);
+
+    // One update run: while it lasts, each payload is found and unpacked
+    // once (the resources are compressed, and several items deploy the same
+    // file) and kept for the next item that loads it; they go with it.
+    class CargasDaExecucao
+    {
+    public:
+        CargasDaExecucao();
+        ~CargasDaExecucao();
+        CargasDaExecucao(const CargasDaExecucao &) = delete;
+        CargasDaExecucao &operator=(const CargasDaExecucao &) = delete;
+    };
 
 private:
     QByteArray m_dados;

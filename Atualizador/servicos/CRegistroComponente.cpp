@@ -48,9 +48,27 @@ bool CRegistroComponente::OfereceRegistro(const QString &biblioteca)
     return oferece;
 }
 
+bool CRegistroComponente::OfereceRegistro(const QByteArray &conteudo)
+{
+    return LeitorElf::ExportaSimbolo(reinterpret_cast<const uchar *>(conteudo.constData()),
+        conteudo.size(), PORTARIS_REGISTER_SERVER_SYMBOL);
+}
+
 CRegistroComponente::Resultado CRegistroComponente::Registrar(const QString &biblioteca)
 {
-    if (!OfereceRegistro(biblioteca)) {
+    return registrarSeOferece(biblioteca, OfereceRegistro(biblioteca));
+}
+
+CRegistroComponente::Resultado CRegistroComponente::Registrar(
+    const QString &biblioteca, const QByteArray &conteudo)
+{
+    return registrarSeOferece(biblioteca, OfereceRegistro(conteudo));
+}
+
+CRegistroComponente::Resultado CRegistroComponente::registrarSeOferece(
+    const QString &biblioteca, bool oferece)
+{
+    if (!oferece) {
         qCDebug(lcRegistroComponente).noquote() << biblioteca << "offers no registration";
         return Resultado::SemRegistro;
     }

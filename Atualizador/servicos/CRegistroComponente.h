@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The registration of a library the updater installed, through the component
@@ -25,10 +26,18 @@ public:
     // Whether the library exports the registration function, read from its
     // dynamic symbol table without loading it.
     static bool OfereceRegistro(const QString &biblioteca);
+    // The same, of a library's bytes already in memory.
+    static bool OfereceRegistro(const QByteArray &conteudo);
     [[nodiscard]] static Resultado Registrar(const QString &biblioteca);
+    // The same, of a library the caller has just written with conteudo,
+    // which is read instead of the file.
+    [[nodiscard]] static Resultado Registrar(const QString &biblioteca, const QByteArray &conteudo);
 
     // The helper program: beside the running program, unless set (tools,
     // tests); an empty text restores the default.
     static QString Programa();
     static void DefinirPrograma(const QString &programa);
+
+private:
+    static Resultado registrarSeOferece(const QString &biblioteca, bool oferece);
 };

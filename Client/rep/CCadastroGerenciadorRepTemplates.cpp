@@ -86,9 +86,12 @@ CCadastroGerenciadorRep::Resultado falhaTemplate(const ErroBanco &erro)
     return CCadastroGerenciadorRep::Resultado { erro, {} };
 }
 
+// The REP manager's template columns take the digits in lower case: what
+// BinToAsc spells, lowered, straight from the bytes (a Unicode lowering of
+// 1,600 digits per row cost more than the row's insert).
 QString hexMinusculo(const QByteArray &bytes)
 {
-    return CCadastroGerenciadorRep::BinToAsc(bytes).toLower();
+    return QString::fromLatin1(bytes.toHex());
 }
 
 QByteArray bytesDaColunaRep(const Registros &r, const char *coluna)
@@ -387,24 +390,79 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::EnviarTodosTemplates
 
 namespace {
 
+// The queue rows of one call, written as one statement per table: the rows,
+// and their order within each table, are those of one insert per row, at a
+// round trip per table instead of per row.
+class FilaRep
+{
+public:
+    FilaRep(const char *inicio, const char *tupla)
+        : m_inicio(QLatin1String(inicio))
+        , m_tupla(QLatin1String(tupla))
+    { }
+    void juntar(const QVariantList &valores)
+    {
+        m_valores += valores;
+        ++m_linhas;
+    }
+    Execucao gravar(Conexao &rep) const
+    {
+        if (m_linhas == 0)
+            return {};
+        QString sql = m_inicio;
+        for (int i = 0; i < m_linhas; ++i)
+            sql += (i ? QLatin1String(", ") : QLatin1String(" VALUES ")) + m_tupla;
+        return rep.executar(sql, m_valores);
+    }
+
+private:
+    QLatin1String m_inicio;
+    QLatin1String m_tupla;
+    QVariantList m_valores;
+    int m_linhas = 0;
+};
+
+FilaRep filaTemplates()
+{
+    return FilaRep("INSERT INTO TemplatesEnvioREP (TemplatesId, Rep, EmpregadoId, TipoTemplate, "
+                   "Enviado, Acao)",
+        "(?, ?, ?, ?, 0, ?)");
+}
+
+FilaRep filaEnviosTemplate()
+{
+    return FilaRep("INSERT INTO EnvioRep (EmpregadorId, Rep, TipoRegistro, Enviado, RepClient, "
+                   "AcaoTemplate, CpfResponsavel, ModeloTemplate, ChamadaClient)",
+        "(?, ?, ?, 0, 0, ?, ?, ?, ?)");
+}
+
+QVariantList linhaTemplate(
+    qint64 templatesId, qint64 repId, qint64 empregadoId, int tipoTemplate, char acao)
+{
+    return { templatesId, repId, empregadoId, tipoTemplate, QString(QLatin1Char(acao)) };
+}
+
+QVariantList linhaEnvioTemplate(qint32 empregadorId, qint64 repId, char acao, const QString &cpf,
+    int modeloTemplate, int chamadaClient)
+{
+    return { empregadorId, repId, kRegistroTemplate, QString(QLatin1Char(acao)), cpf,
+        modeloTemplate, chamadaClient };
+}
+
 Execucao filaTemplate(
     Conexao &rep, qint64 templatesId, qint64 repId, qint64 empregadoId, int tipoTemplate, char acao)
 {
-    return rep.executar(QStringLiteral("INSERT INTO TemplatesEnvioREP (TemplatesId, Rep, "
-                                       "EmpregadoId, TipoTemplate, Enviado, Acao) "
-                                       "VALUES (?, ?, ?, ?, 0, ?)"),
-        { templatesId, repId, empregadoId, tipoTemplate, QString(QLatin1Char(acao)) });
+    FilaRep fila = filaTemplates();
+    fila.juntar(linhaTemplate(templatesId, repId, empregadoId, tipoTemplate, acao));
+    return fila.gravar(rep);
 }
 
 Execucao filaEnvioTemplate(Conexao &rep, qint32 empregadorId, qint64 repId, char acao,
     const QString &cpf, int modeloTemplate, int chamadaClient)
 {
-    return rep.executar(QStringLiteral("INSERT INTO EnvioRep (EmpregadorId, Rep, TipoRegistro, "
-                                       "Enviado, RepClient, AcaoTemplate, CpfResponsavel, "
-                                       "ModeloTemplate, ChamadaClient) "
-                                       "VALUES (?, ?, ?, 0, 0, ?, ?, ?, ?)"),
-        { empregadorId, repId, kRegistroTemplate, QString(QLatin1Char(acao)), cpf, modeloTemplate,
-            chamadaClient });
+    FilaRep fila = filaEnviosTemplate();
+    fila.juntar(linhaEnvioTemplate(empregadorId, repId, acao, cpf, modeloTemplate, chamadaClient));
+    return fila.gravar(rep);
 }
 
 } // namespace
@@ -417,21 +475,24 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::enviarTemplate(Conex
     // The company synchronisation queues the inclusion under the kind's own
     // number; its closing step sends per clock and kind.
     const int inclusao = comEnvio ? tipoInclusao(tipo) : kind;
+    const QString cpf = comEnvio ? cpfResponsavel() : QString();
+    FilaRep templates = filaTemplates();
+    FilaRep envios = filaEnviosTemplate();
     for (const RepModelo &m : reps) {
-        Execucao e;
         if (m.terminalId <= kUltimoModeloComRemocao) {
-            e = filaTemplate(rep, templatesId, m.repId, empregadoId, tipoRemocao(tipo), 'E');
-            if (e.ok() && comEnvio)
-                e = filaEnvioTemplate(rep, empregadorId, m.repId, 'E', cpfResponsavel(), kind, 1);
+            templates.juntar(
+                linhaTemplate(templatesId, m.repId, empregadoId, tipoRemocao(tipo), 'E'));
+            if (comEnvio)
+                envios.juntar(linhaEnvioTemplate(empregadorId, m.repId, 'E', cpf, kind, 1));
         }
-        if (e.ok())
-            e = filaTemplate(rep, templatesId, m.repId, empregadoId, inclusao, 'I');
-        if (e.ok() && comEnvio)
-            e = filaEnvioTemplate(rep, empregadorId, m.repId, 'I', cpfResponsavel(), kind, 0);
-        if (!e.ok())
-            return falhaTemplate(e.erro);
+        templates.juntar(linhaTemplate(templatesId, m.repId, empregadoId, inclusao, 'I'));
+        if (comEnvio)
+            envios.juntar(linhaEnvioTemplate(empregadorId, m.repId, 'I', cpf, kind, 0));
     }
-    return {};
+    Execucao e = templates.gravar(rep);
+    if (e.ok())
+        e = envios.gravar(rep);
+    return falhaTemplate(e.erro);
 }
 
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::SincronizaEnvioRepTemplates(

@@ -134,14 +134,16 @@ bool esvaziarRep(Conexao &c)
     return true;
 }
 
-// Counts the statements that write, of those sent to the REP manager.
+// Counts the row writes sent to the REP manager: one per row an insert
+// carries (several rows may go in one statement), one per update or delete.
 class ContadorEscritas final : public ObservadorComandos
 {
 public:
     void comando(const QString &sql, const QVariantList &) override
     {
-        if (sql.startsWith(QLatin1String("INSERT")) || sql.startsWith(QLatin1String("UPDATE"))
-            || sql.startsWith(QLatin1String("DELETE")))
+        if (sql.startsWith(QLatin1String("INSERT")))
+            escritas += int(sql.count(QLatin1String("), ("))) + 1;
+        else if (sql.startsWith(QLatin1String("UPDATE")) || sql.startsWith(QLatin1String("DELETE")))
             ++escritas;
     }
     int escritas = 0;

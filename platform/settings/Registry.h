@@ -20,10 +20,13 @@ enum class RegistryScope { Machine, User };
 // paths in their Windows spelling ("Software\\Vestrel\\Portaris"), each with
 // named text values. Key paths and value names compare without regard to
 // case. A scope is one file (machine: PORTARIS_HOME/registry.ini, user:
-// XDG_CONFIG_HOME/portaris/registry.ini). Every call reads the file anew;
-// every write takes the store's lock file, reads the current content, applies
-// its change and replaces the file atomically, so programs that write at the
-// same time lose nothing. Values are kept whole whatever their length.
+// XDG_CONFIG_HOME/portaris/registry.ini). A read answers from the file as it
+// is now: the parsed file is kept for the process and read again when its
+// inode, size or times changed (a write by any program) or after a write of
+// this process. Every write takes the store's lock file, reads the current
+// content from the file itself, applies its change and replaces the file
+// atomically, so programs that write at the same time lose nothing. Values
+// are kept whole whatever their length.
 class Registry
 {
 public:
@@ -52,7 +55,12 @@ public:
     Outcome deleteTree(const QString &key);
 
 private:
-    std::optional<RegistryDocument> load(Outcome *status) const;
+    // CacheOrFile answers from the parsed file kept for the process while the
+    // file is unchanged; File always reads the file (a write, under the
+    // lock).
+    enum class Source { CacheOrFile, File };
+    std::optional<RegistryDocument> load(
+        Outcome *status, Source source = Source::CacheOrFile) const;
     // Runs change on the current content under the lock and stores the result
     // when change answers success.
     Outcome modify(const std::function<Outcome(RegistryDocument &)> &change);

@@ -3,8 +3,11 @@
 #include "ProgramFolder.h"
 #include "Registry.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <optional>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -172,6 +175,80 @@ TEST_F(RegistryTest, AStoreThatCannotBeCreatedReportsWhy)
     EXPECT_FALSE(falha.ok);
     EXPECT_NE(falha.code, 0);
     EXPECT_FALSE(falha.message.isEmpty());
+}
+
+// A program keeps the store it parsed while the file stays as it was; every
+// change another program makes, however it makes it, is read at the next
+// call, including one made within the moment after this program's read.
+TEST_F(RegistryTest, AChangeByAnotherProgramIsReadAtTheNextCall)
+{
+    const QString arquivo = maquina().storeFile();
+    const QString outro = pasta() + QStringLiteral("/outro.ini");
+    struct Caso
+    {
+        const char *nome;
+        // The program run and its arguments; empty: none.
+        QString programa;
+        QStringList argumentos;
+        std::optional<QString> idioma; // what reads back after it
+        std::optional<QString> escrito; // P_0, written by our own writer
+    };
+    const Caso casos[] = {
+        // Our own writer: the file replaced through a rename.
+        { "a writer of the store", QStringLiteral(REGISTRO_ESCRITOR),
+            { arquivo, QStringLiteral("P"), QStringLiteral("1") }, QStringLiteral("1"),
+            QStringLiteral("0") },
+        // An editor or a copy: the same file rewritten in place, with the
+        // same size, at once.
+        { "a copy over the file", QStringLiteral("cp"), { outro, arquivo }, QStringLiteral("2"),
+            std::nullopt },
+        { "the file removed", QStringLiteral("rm"), { arquivo }, std::nullopt, std::nullopt },
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QFile::remove(arquivo);
+        ASSERT_TRUE(maquina().setValue(kChave, QStringLiteral("Idioma"), QStringLiteral("1")));
+        {
+            QFile f(outro);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            QFile atual(arquivo);
+            ASSERT_TRUE(atual.open(QIODevice::ReadOnly));
+            f.write(atual.readAll().replace("Idioma=1", "Idioma=2"));
+        }
+        // A file written a while ago, whose read is kept.
+        {
+            QFile f(arquivo);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(
+                QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        ASSERT_EQ(maquina().value(kChave, QStringLiteral("Idioma")), QStringLiteral("1"));
+        EXPECT_EQ(QProcess::execute(caso.programa, caso.argumentos), 0);
+        EXPECT_EQ(maquina().value(kChave, QStringLiteral("Idioma")), caso.idioma);
+        EXPECT_EQ(maquina().value(kChave, QStringLiteral("P_0")), caso.escrito);
+        // This program's next write reads back as well.
+        ASSERT_TRUE(
+            maquina().setValue(kChave, QStringLiteral("Marca"), QString::fromLatin1(caso.nome)));
+        EXPECT_EQ(maquina().value(kChave, QStringLiteral("Marca")), QString::fromLatin1(caso.nome));
+    }
+}
+
+// This program's own writes are read back at once, from any Registry object
+// of the same file, and a read between them never hides the next write.
+TEST_F(RegistryTest, OwnWritesAreReadAtOnce)
+{
+    for (int i = 0; i < 20; ++i) {
+        const QString valor = QString(i % 7 + 1, QLatin1Char('a' + i % 26));
+        ASSERT_TRUE(maquina().setValue(kChave, QStringLiteral("Valor"), valor));
+        EXPECT_EQ(maquina().value(kChave, QStringLiteral("Valor")), valor);
+        EXPECT_EQ(Registry(maquina().storeFile(), RegistryScope::Machine)
+                      .value(kChave, QStringLiteral("Valor")),
+            valor);
+    }
+    ASSERT_TRUE(maquina().deleteValue(kChave, QStringLiteral("Valor")));
+    EXPECT_FALSE(maquina().value(kChave, QStringLiteral("Valor")).has_value());
+    ASSERT_TRUE(maquina().deleteTree(QStringLiteral("Software")));
+    EXPECT_FALSE(maquina().keyExists(kChave));
 }
 
 // Programs that start together write to one store at the same moment: every
