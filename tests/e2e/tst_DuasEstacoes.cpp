@@ -16,10 +16,10 @@
 #include <modRegistry.h>
 
 #include <QCoreApplication>
-#include <QTcpServer>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -112,8 +112,8 @@ protected:
         ASSERT_TRUE(m_escritorio.abrir(p).ok());
 
         QString erro;
-        ASSERT_TRUE(modDataBase::GravarConexao(p.local, p.usuario, p.senha,
-            QStringLiteral("SQLOLEDB.1"), &erro))
+        ASSERT_TRUE(modDataBase::GravarConexao(
+            p.local, p.usuario, p.senha, QStringLiteral("SQLOLEDB.1"), &erro))
             << erro.toStdString();
         ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::Idioma, QStringLiteral("1")));
     }
@@ -148,8 +148,8 @@ protected:
 
     // The simulator's scenario of the station's terminals, connecting from
     // the loopback's first address, where the site admits them.
-    QString cenario(const QString &endereco, const QList<int> &terminais,
-        const SimuladorTerminais &sim) const
+    QString cenario(
+        const QString &endereco, const QList<int> &terminais, const SimuladorTerminais &sim) const
     {
         QStringList linhas { QStringLiteral("[simulator]"),
             QStringLiteral("tcp=%1:%2").arg(endereco).arg(porta),
@@ -157,10 +157,11 @@ protected:
         for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados()) {
             if (!terminais.contains(t.numero))
                 continue;
-            linhas << QStringLiteral("[terminal.%1]").arg(t.numero) << QStringLiteral("link=tcp")
-                   << QStringLiteral("source=127.0.0.1") << QStringLiteral("profile=") + t.perfil
-                   << t.chaves
-                   << QStringLiteral("setup=\"%1\"").arg(t.comportamento.join(QStringLiteral("; ")));
+            linhas
+                << QStringLiteral("[terminal.%1]").arg(t.numero) << QStringLiteral("link=tcp")
+                << QStringLiteral("source=127.0.0.1") << QStringLiteral("profile=") + t.perfil
+                << t.chaves
+                << QStringLiteral("setup=\"%1\"").arg(t.comportamento.join(QStringLiteral("; ")));
         }
         return linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
@@ -168,8 +169,8 @@ protected:
     void comando(std::size_t estacao, const QString &linha)
     {
         const QString r = simuladores.at(estacao)->controlar(linha);
-        ASSERT_TRUE(r.startsWith(QLatin1String("OK"))) << linha.toStdString() << ": "
-                                                       << r.toStdString();
+        ASSERT_TRUE(r.startsWith(QLatin1String("OK")))
+            << linha.toStdString() << ": " << r.toStdString();
     }
     void cartao(std::size_t estacao, int terminal, int numero)
     {
@@ -195,10 +196,7 @@ protected:
         return r;
     }
     // How many passages a station's journal holds, kept and not yet stored.
-    static int guardados(const EstacaoMonitor &e)
-    {
-        return int(e.diario().count("\"k\":\"B\""));
-    }
+    static int guardados(const EstacaoMonitor &e) { return int(e.diario().count("\"k\":\"B\"")); }
 
     QTemporaryDir pasta;
     quint16 porta = 0;
@@ -229,8 +227,9 @@ TEST_P(DuasEstacoes, NoPassageIsLostOrDoubledAcrossTwoStationsALongLockAndAKille
 
     // The office's long save holds the passages' tables.
     ASSERT_TRUE(m_escritorio.iniciarTransacao().ok());
-    ASSERT_TRUE(m_escritorio.executar(QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE"))
-                    .ok());
+    ASSERT_TRUE(
+        m_escritorio.executar(QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE"))
+            .ok());
     cartao(0, SiteDemo::T1, 1001);
     cartao(0, SiteDemo::T1, 1002);
     cartao(0, SiteDemo::T3, 1003);
@@ -253,10 +252,11 @@ TEST_P(DuasEstacoes, NoPassageIsLostOrDoubledAcrossTwoStationsALongLockAndAKille
         { SiteDemo::T3, 1004 }, { SiteDemo::T3, 1003 } };
     int minuto = 0;
     for (const auto &[terminal, numero] : coletados)
-        comando(0, QStringLiteral("offline %1 10 %2 %3")
-                       .arg(terminal)
-                       .arg(numero)
-                       .arg(base.addSecs(60 * minuto++).toString(QStringLiteral("yyyy-MM-ddTHH:mm"))));
+        comando(0,
+            QStringLiteral("offline %1 10 %2 %3")
+                .arg(terminal)
+                .arg(numero)
+                .arg(base.addSecs(60 * minuto++).toString(QStringLiteral("yyyy-MM-ddTHH:mm"))));
     QString erro;
     cartao(1, SiteDemo::T5, 1001);
     cartao(1, SiteDemo::T5, 1002);
@@ -316,20 +316,21 @@ TEST_P(DuasEstacoes, NoPassageIsLostOrDoubledAcrossTwoStationsALongLockAndAKille
                                     "Eventos GROUP BY Tipo, DataHora, nZarvo HAVING COUNT(*) > 1) "
                                     "d")),
         0);
-    for (const auto &[terminal, quantos] : { std::pair { 1, 4 }, std::pair { 3, 4 },
-             std::pair { 5, 4 }, std::pair { 6, 2 } })
+    for (const auto &[terminal, quantos] :
+        { std::pair { 1, 4 }, std::pair { 3, 4 }, std::pair { 5, 4 }, std::pair { 6, 2 } })
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ?"),
                       { terminal }),
             quantos)
             << "terminal " << terminal;
-    const auto resumo = SiteDemo::LerResumo(conexao(), pasta.filePath(QStringLiteral("export.txt")));
+    const auto resumo
+        = SiteDemo::LerResumo(conexao(), pasta.filePath(QStringLiteral("export.txt")));
     ASSERT_TRUE(resumo.ok());
     EXPECT_EQ(resumo->liberados, 5 + 2 + 2 + 1);
     EXPECT_EQ(resumo->negados, 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos")), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidor, DuasEstacoes, ::testing::Values(Motor::PostgreSQL),
-    ::teste::nomeDoMotor);
+INSTANTIATE_TEST_SUITE_P(
+    Servidor, DuasEstacoes, ::testing::Values(Motor::PostgreSQL), ::teste::nomeDoMotor);
 
 } // namespace

@@ -71,8 +71,8 @@ bool EstacaoMonitor::instalar(QString *erro)
     ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
     ambiente.insert(QStringLiteral("PORTARIS_ZARVO_TCP_ADDRESS"), m_opcoes.enderecoEscuta);
     for (const QString &variavel : m_opcoes.ambiente)
-        ambiente.insert(variavel.section(QLatin1Char('='), 0, 0),
-            variavel.section(QLatin1Char('='), 1));
+        ambiente.insert(
+            variavel.section(QLatin1Char('='), 0, 0), variavel.section(QLatin1Char('='), 1));
     m_processo.setProcessEnvironment(ambiente);
     m_processo.setStandardOutputFile(
         pasta.filePath(QStringLiteral("saida.log")), QIODevice::Append);
@@ -93,7 +93,9 @@ bool EstacaoMonitor::iniciar(QString *erro, int limiteMs)
         *erro = m_processo.errorString();
         return false;
     }
-    const auto aberta = [&] { return saida().indexOf("main window open", antes) >= 0; };
+    const auto aberta = [&] {
+        return saida().indexOf("main window open", antes) >= 0;
+    };
     if (esperarCondicao([&] { return aberta() || !rodando(); }, limiteMs) && aberta())
         return true;
     *erro = QStringLiteral("the monitor did not open its main window:\n")

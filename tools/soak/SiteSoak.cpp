@@ -61,7 +61,8 @@ ErroBanco pessoas(Conexao &c, int quantas)
             const int codigo = 1000 + i;
             const QString cartao = QString::number(kPrimeiroCartao + i);
             for (const auto &[sql, valores] : {
-                     std::pair { QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"),
+                     std::pair {
+                         QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"),
                          QVariantList { codigo } },
                      std::pair { QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, "
                                                 "Matricula, COD_PERFIL, COD_ZT, IgnorarRota, "

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using platform::database::Conexao;
 using platform::database::ParametrosConexao;
@@ -160,7 +161,8 @@ bool Soak::prepararBanco()
         m_pastaServidor = QDir(m_c.pasta).filePath(QStringLiteral("pg"));
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(QStringLiteral("bash"), { m_c.scriptServidor, QStringLiteral("start"), m_pastaServidor });
+        p.start(QStringLiteral("bash"),
+            { m_c.scriptServidor, QStringLiteral("start"), m_pastaServidor });
         if (!p.waitForFinished(180000) || p.exitCode() != 0) {
             dizer(QStringLiteral("cannot start the PostgreSQL server"));
             return false;
@@ -198,12 +200,12 @@ bool Soak::prepararBanco()
     ambiente.insert(QStringLiteral("PORTARIS_DB_USER"), m_parametros.usuario);
     criar.setProcessEnvironment(ambiente);
     criar.start(programa(QStringLiteral("portaris-db")),
-        m_c.postgres ? QStringList { QStringLiteral("create"), QStringLiteral("--engine"),
-            QStringLiteral("postgresql"), QStringLiteral("--location"), m_parametros.local,
-            QStringLiteral("--database"), QStringLiteral("portaris") }
-                     : QStringList { QStringLiteral("create"), QStringLiteral("--engine"),
-                         QStringLiteral("sqlite"), QStringLiteral("--location"),
-                         m_parametros.local });
+        m_c.postgres
+            ? QStringList { QStringLiteral("create"), QStringLiteral("--engine"),
+                QStringLiteral("postgresql"), QStringLiteral("--location"), m_parametros.local,
+                QStringLiteral("--database"), QStringLiteral("portaris") }
+            : QStringList { QStringLiteral("create"), QStringLiteral("--engine"),
+                QStringLiteral("sqlite"), QStringLiteral("--location"), m_parametros.local });
     if (!criar.waitForFinished(300000) || criar.exitCode() != 0) {
         dizer(QStringLiteral("portaris-db could not create the database"));
         return false;
@@ -219,7 +221,9 @@ bool Soak::prepararBanco()
     o.comunicacao = m_c.serial ? 0 : 2;
     o.portaTcp = m_porta;
     o.arquivoExportacao = QDir(m_c.pasta).filePath(QStringLiteral("export.txt"));
-    dizer(QStringLiteral("making the site: %1 terminals, %2 people").arg(m_c.terminais).arg(m_c.pessoas));
+    dizer(QStringLiteral("making the site: %1 terminals, %2 people")
+              .arg(m_c.terminais)
+              .arg(m_c.pessoas));
     if (const auto e = SiteSoak::Criar(m_leitura, o); !e.ok()) {
         dizer(QStringLiteral("cannot make the site: ") + e.mensagem);
         return false;
@@ -242,10 +246,11 @@ bool Soak::abrirLados()
     const QString registro = QDir(m_c.pasta).filePath(QStringLiteral("site/registry.ini"));
     for (int i = 0; i < 2; ++i) {
         Lado &l = m_lados[i];
-        const QString base = QDir(m_c.pasta).filePath(i == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+        const QString base
+            = QDir(m_c.pasta).filePath(i == 0 ? QStringLiteral("A") : QStringLiteral("B"));
         const QString endereco = i == 0 ? QStringLiteral("127.0.0.1") : QStringLiteral("127.0.0.2");
-        l.simulador = std::make_unique<SimuladorTerminais>(programa(QStringLiteral("zarvo-sim")),
-            base + QStringLiteral("/sim"));
+        l.simulador = std::make_unique<SimuladorTerminais>(
+            programa(QStringLiteral("zarvo-sim")), base + QStringLiteral("/sim"));
         const QString linhaSerial = base + QStringLiteral("/sim/ttyZ1");
         QStringList cenario { QStringLiteral("[simulator]"),
             QStringLiteral("control=") + l.simulador->controle(),
@@ -350,9 +355,16 @@ void Soak::reiniciarServidor()
     m_leitura.fechar();
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(m_binServidor + QStringLiteral("/pg_ctl"),
-        { QStringLiteral("-D"), m_dadosServidor + QStringLiteral("/data"), QStringLiteral("-m"),
-            QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("restart") });
+    // The server refuses to run as root: there it is the "postgres" user's,
+    // as the script that started it made it.
+    QStringList comando { m_binServidor + QStringLiteral("/pg_ctl"), QStringLiteral("-D"),
+        m_dadosServidor + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("fast"),
+        QStringLiteral("-w"), QStringLiteral("restart") };
+    if (::geteuid() == 0)
+        comando
+            = QStringList { QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--") }
+            + comando;
+    p.start(::geteuid() == 0 ? QStringLiteral("runuser") : comando.takeFirst(), comando);
     p.setStandardOutputFile(QProcess::nullDevice());
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         dizer(QStringLiteral("the server did not restart"));
@@ -382,12 +394,30 @@ QList<Linha> Soak::balanco(bool final)
     const auto linha = [&r](const QString &nome, qint64 valor, bool ok) {
         r << Linha { nome, QString::number(valor), ok };
     };
-    const qint64 ordens = contar(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, Ordem FROM Bilhetes GROUP BY COD_PESSOA, Ordem HAVING COUNT(*) > 1) d"));
+    const qint64 ordens = contar(c,
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, Ordem FROM Bilhetes GROUP BY "
+                       "COD_PESSOA, Ordem HAVING COUNT(*) > 1) d"));
     linha(QStringLiteral("(person, Ordem) pairs stored twice"), ordens, ordens == 0);
-    const qint64 dobrados = contar(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, NumZarvo, DataHora FROM Bilhetes GROUP BY COD_PESSOA, NumZarvo, DataHora HAVING COUNT(*) > 1) d"));
+    const qint64 dobrados = contar(c,
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, NumZarvo, DataHora FROM Bilhetes "
+                       "GROUP BY COD_PESSOA, NumZarvo, DataHora HAVING COUNT(*) > 1) d"));
     linha(QStringLiteral("passages stored twice"), dobrados, dobrados == 0);
-    const qint64 eventos = contar(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo, Observacao FROM Eventos GROUP BY Tipo, DataHora, nZarvo, Observacao HAVING COUNT(*) > 1) d"));
+    const qint64 eventos = contar(c,
+        QStringLiteral(
+            "SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo, Observacao FROM Eventos GROUP BY "
+            "Tipo, DataHora, nZarvo, Observacao HAVING COUNT(*) > 1) d"));
     linha(QStringLiteral("events stored twice"), eventos, eventos == 0);
+    if (eventos > 0) {
+        const platform::database::Registros d = c.consultar(QStringLiteral(
+            "SELECT Tipo, DataHora, nZarvo, Observacao, COUNT(*) FROM Eventos GROUP BY Tipo, "
+            "DataHora, nZarvo, Observacao HAVING COUNT(*) > 1"));
+        for (const QList<QVariant> &l : d.linhas().mid(0, 10)) {
+            QStringList campos;
+            for (const QVariant &v : l)
+                campos << v.toString();
+            dizer(QStringLiteral("  stored twice: ") + campos.join(QStringLiteral(" | ")));
+        }
+    }
     const qint64 invalidos = contar(c, QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos"));
     linha(QStringLiteral("invented rows in BilhetesInvalidos"), invalidos, invalidos == 0);
     if (!final)
@@ -499,8 +529,8 @@ int Soak::executar()
         if (agora / (qint64(m_c.verificacaoMinutos) * 60000) > verificacoes) {
             ++verificacoes;
             for (const Linha &l : balanco(false)) {
-                dizer(QStringLiteral("hourly check: %1 = %2%3").arg(l.nome, l.valor,
-                    l.ok ? QString() : QStringLiteral("  OFF")));
+                dizer(QStringLiteral("hourly check: %1 = %2%3")
+                          .arg(l.nome, l.valor, l.ok ? QString() : QStringLiteral("  OFF")));
                 ok = ok && l.ok;
             }
         }
@@ -552,7 +582,8 @@ int Soak::executar()
     m_leitura.fechar();
     if (m_c.postgres) {
         QProcess p;
-        p.start(QStringLiteral("bash"), { m_c.scriptServidor, QStringLiteral("stop"), m_pastaServidor });
+        p.start(QStringLiteral("bash"),
+            { m_c.scriptServidor, QStringLiteral("stop"), m_pastaServidor });
         p.waitForFinished(60000);
     }
     saida() << (ok ? "soak: every count is right" : "soak: a count is off") << Qt::endl;
@@ -572,26 +603,33 @@ int main(int argc, char **argv)
     p.addHelpOption();
     Configuracao c;
     const auto opcao = [&p](const char *nome, const char *ajuda, const QString &padrao) {
-        QCommandLineOption o(QString::fromLatin1(nome), QString::fromLatin1(ajuda),
-            QStringLiteral("value"), padrao);
+        QCommandLineOption o(
+            QString::fromLatin1(nome), QString::fromLatin1(ajuda), QStringLiteral("value"), padrao);
         p.addOption(o);
         return o;
     };
     const auto minutos = opcao("minutes", "length of the run", QStringLiteral("10"));
-    const auto terminais = opcao("terminals", "terminals, split between the stations", QStringLiteral("32"));
+    const auto terminais
+        = opcao("terminals", "terminals, split between the stations", QStringLiteral("32"));
     const auto pessoas = opcao("people", "people with a card", QStringLiteral("20000"));
     const auto taxa = opcao("rate", "cards a second across the site", QStringLiteral("10"));
     const auto rajada = opcao("burst", "cards at each shift change", QStringLiteral("100"));
-    const auto rajadaMin = opcao("burst-every", "minutes between shift changes", QStringLiteral("5"));
+    const auto rajadaMin
+        = opcao("burst-every", "minutes between shift changes", QStringLiteral("5"));
     const auto semente = opcao("seed", "seed of the traffic and the faults", QStringLiteral("1"));
     const auto banco = opcao("engine", "postgresql or sqlite", QStringLiteral("postgresql"));
     const auto ligacao = opcao("link", "tcp (mode 2) or serial (mode 0)", QStringLiteral("tcp"));
-    const auto falha = opcao("fault-every", "seconds between line faults (0: none)", QStringLiteral("20"));
-    const auto morte = opcao("kill-every", "minutes between kills of station A (0: none)", QStringLiteral("3"));
-    const auto trava = opcao("lock-every", "minutes between office locks (0: none)", QStringLiteral("4"));
+    const auto falha
+        = opcao("fault-every", "seconds between line faults (0: none)", QStringLiteral("20"));
+    const auto morte
+        = opcao("kill-every", "minutes between kills of station A (0: none)", QStringLiteral("3"));
+    const auto trava
+        = opcao("lock-every", "minutes between office locks (0: none)", QStringLiteral("4"));
     const auto travaSeg = opcao("lock-seconds", "length of an office lock", QStringLiteral("30"));
-    const auto servidor = opcao("server-restart-every", "minutes between PostgreSQL restarts (0: none)", QStringLiteral("7"));
-    const auto verificacao = opcao("check-every", "minutes between ledger checks", QStringLiteral("60"));
+    const auto servidor = opcao("server-restart-every",
+        "minutes between PostgreSQL restarts (0: none)", QStringLiteral("7"));
+    const auto verificacao
+        = opcao("check-every", "minutes between ledger checks", QStringLiteral("60"));
     const auto pasta = opcao("folder", "where the run keeps its files (made)", QString());
     const auto script = opcao("pg-script", "the script that starts a private PostgreSQL server",
         QStringLiteral(PORTARIS_SERVIDOR_PG));
@@ -611,10 +649,9 @@ int main(int argc, char **argv)
     c.travaSegundos = p.value(travaSeg).toInt();
     c.reinicioServidorMinutos = p.value(servidor).toInt();
     c.verificacaoMinutos = std::max(1, p.value(verificacao).toInt());
-    c.pasta = p.value(pasta).isEmpty()
-        ? QDir::temp().filePath(QStringLiteral("portaris-soak-")
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-        : p.value(pasta);
+    c.pasta = p.value(pasta).isEmpty() ? QDir::temp().filePath(QStringLiteral("portaris-soak-")
+                  + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                                       : p.value(pasta);
     c.scriptServidor = p.value(script);
     saida() << "portaris-soak: files in " << c.pasta << Qt::endl;
     return Soak(c).executar();
