@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTextStream>
 #include <QThread>
 
@@ -78,6 +79,8 @@ struct Lado
     qint64 apresentados = 0;
     qint64 apresentadosForaDoAr = 0;
     qint64 mortes = 0;
+    qint64 fins = 0; // ended by itself and started again
+    qint64 ignorados = 0; // cards at a reader switched off
 };
 
 struct Linha
@@ -149,6 +152,7 @@ private:
     qint64 m_travas = 0, m_reiniciosServidor = 0, m_falhas = 0;
     qint64 m_memoriaInicial = -1, m_arquivosIniciais = -1;
     qint64 m_memoriaFinal = -1, m_arquivosFinais = -1;
+    qint64 m_processoAmostrado = 0;
 };
 
 bool Soak::prepararBanco()
@@ -214,7 +218,16 @@ bool Soak::prepararBanco()
         dizer(QStringLiteral("cannot open the database: ") + e.mensagem);
         return false;
     }
-    m_porta = 20000 + int(m_sorte.bounded(30000));
+    {
+        // A port nobody listens on now, on any address: the seed must not
+        // make two runs on one host meet on one port.
+        QTcpServer livre;
+        if (!livre.listen(QHostAddress::Any)) {
+            dizer(QStringLiteral("no free TCP port"));
+            return false;
+        }
+        m_porta = livre.serverPort();
+    }
     SiteSoak::Opcoes o;
     o.terminais = m_c.terminais;
     o.pessoas = m_c.pessoas;
@@ -278,8 +291,12 @@ bool Soak::abrirLados()
         l.noAr = true;
     }
     for (Lado &l : m_lados)
-        if (!esperarCondicao([&] { return l.estacao->configurados(l.terminais); }, 600000)) {
-            dizer(QStringLiteral("the terminals were not all configured"));
+        if (!esperarCondicao(
+                [&] { return l.estacao->configurados(l.terminais) || !l.estacao->rodando(); },
+                600000)
+            || !l.estacao->rodando()) {
+            dizer(QStringLiteral("the terminals were not all configured:\n")
+                + QString::fromUtf8(l.estacao->saida().right(2000)));
             return false;
         }
     m_comCartao = SiteSoak::TerminaisComCartao(m_c.terminais);
@@ -291,8 +308,18 @@ void Soak::apresentarCartao()
     const int terminal = m_comCartao.at(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
     const int cartao = SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas));
     Lado *l = ladoDe(terminal);
-    if (!comando(*l, QStringLiteral("card %1 1 %2").arg(terminal).arg(cartao)))
+    const QString r
+        = l->simulador->controlar(QStringLiteral("card %1 1 %2").arg(terminal).arg(cartao));
+    // A reader the monitor switched off while it decides the card before
+    // takes nothing: that card was never presented.
+    if (r.startsWith(QLatin1String("OK ignored"))) {
+        ++l->ignorados;
         return;
+    }
+    if (!r.startsWith(QLatin1String("OK"))) {
+        dizer(QStringLiteral("simulator refused a card: ") + r);
+        return;
+    }
     ++l->apresentados;
     if (!l->noAr)
         ++l->apresentadosForaDoAr;
@@ -379,7 +406,8 @@ void Soak::amostrarMemoria()
     if (m_memoriaInicial < 0) {
         m_memoriaInicial = b.memoriaResidenteKb();
         m_arquivosIniciais = b.arquivosAbertos();
-    } else {
+        m_processoAmostrado = b.pid();
+    } else if (b.pid() == m_processoAmostrado) {
         m_memoriaFinal = b.memoriaResidenteKb();
         m_arquivosFinais = b.arquivosAbertos();
     }
@@ -429,6 +457,8 @@ QList<Linha> Soak::balanco(bool final)
     const qint64 decididos = resumo.ok() ? resumo->liberados + resumo->negados : -1;
     linha(QStringLiteral("cards presented"), apresentados, true);
     linha(QStringLiteral("  of them while their monitor was down"), foraDoAr, true);
+    linha(QStringLiteral("cards at a reader switched off (not presented)"),
+        m_lados[0].ignorados + m_lados[1].ignorados, true);
     linha(QStringLiteral("decisions stored (allowed + denied)"), decididos,
         decididos <= apresentados && decididos >= apresentados - foraDoAr);
     linha(QStringLiteral("  allowed"), resumo.ok() ? resumo->liberados : -1, true);
@@ -442,13 +472,17 @@ QList<Linha> Soak::balanco(bool final)
     const auto dentro = [](qint64 inicial, qint64 ultimo) {
         return inicial > 0 && ultimo > 0 && ultimo <= inicial * 11 / 10;
     };
+    // A station B started again since the first sample has no run to compare.
+    const bool mesmo = m_memoriaFinal >= 0;
     linha(QStringLiteral("station B resident memory (kB), first sample"), m_memoriaInicial, true);
     linha(QStringLiteral("station B resident memory (kB), end"), m_memoriaFinal,
-        dentro(m_memoriaInicial, m_memoriaFinal));
+        !mesmo || dentro(m_memoriaInicial, m_memoriaFinal));
     linha(QStringLiteral("station B open files, first sample"), m_arquivosIniciais, true);
     linha(QStringLiteral("station B open files, end"), m_arquivosFinais,
-        dentro(m_arquivosIniciais, m_arquivosFinais));
+        !mesmo || dentro(m_arquivosIniciais, m_arquivosFinais));
     linha(QStringLiteral("kill -9 of station A"), m_lados[0].mortes, true);
+    linha(QStringLiteral("stations that ended by themselves (started again)"),
+        m_lados[0].fins + m_lados[1].fins, true);
     linha(QStringLiteral("office locks"), m_travas, true);
     linha(QStringLiteral("PostgreSQL restarts"), m_reiniciosServidor, true);
     linha(QStringLiteral("line faults"), m_falhas, true);
@@ -500,12 +534,23 @@ int Soak::executar()
             ++mortes;
             matarEReiniciar(m_lados[0]);
         }
-        if (!m_lados[0].noAr) {
-            QString erro;
-            if (m_lados[0].estacao->iniciar(&erro))
-                m_lados[0].noAr = true;
-            else
-                dizer(erro);
+        // A station that ended on its own (the monitor closes itself when
+        // its connection to the database is lost) is started again, as a
+        // service manager would.
+        for (Lado &l : m_lados) {
+            if (l.noAr && !l.estacao->rodando()) {
+                l.noAr = false;
+                ++l.fins;
+                dizer(QStringLiteral("station %1 ended by itself")
+                          .arg(&l == &m_lados[0] ? 'A' : 'B'));
+            }
+            if (!l.noAr) {
+                QString erro;
+                if (l.estacao->iniciar(&erro))
+                    l.noAr = true;
+                else
+                    dizer(erro);
+            }
         }
         if (m_c.travaMinutos > 0 && agora / (qint64(m_c.travaMinutos) * 60000) > travas) {
             ++travas;
