@@ -1,5 +1,6 @@
 #include "EstacaoMonitor.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,8 @@ bool esperarCondicao(const std::function<bool()> &condicao, int limiteMs)
         if (limite.hasExpired())
             return false;
         QThread::msleep(25);
+        // A program that ended is only known as such once its end is read.
+        QCoreApplication::processEvents();
     }
     return true;
 }

@@ -580,6 +580,8 @@ int Soak::executar()
             }
         }
         QThread::msleep(20);
+        // A station that ended is only known as such once its end is read.
+        QCoreApplication::processEvents();
     }
 
     // The end: traffic and faults stop, and the stations get the time to
