@@ -100,11 +100,13 @@ if(NOT PORTARIS_LLD)
     message(STATUS "lld not found: test programs link with the default linker (tools/setup.sh installs lld)")
 endif()
 
-# portaris_test(<name> SOURCES ... [LINKS ...] [LABELS ...] [TIMEOUT s] [FIXTURES f])
+# portaris_test(<name> SOURCES ... [LINKS ...] [LABELS ...] [TIMEOUT s] [FIXTURES f]
+#               [RESOURCE_LOCK r])
 # GUI tests run offscreen; every test gets a time-out so a hang fails the run.
-# FIXTURES names ctest fixtures the tests need (a server started for the run).
+# FIXTURES names ctest fixtures the tests need (a server started for the run);
+# RESOURCE_LOCK a resource its tests never share with another's at once.
 function(portaris_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT;FIXTURES" "SOURCES;LINKS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;FIXTURES;RESOURCE_LOCK" "SOURCES;LINKS;LABELS" ${ARGN})
     # Optional properties only when given: an empty value would drop out of
     # the property list and shift every later name and value.
     set(extras)
@@ -113,6 +115,9 @@ function(portaris_test name)
     endif()
     if(ARG_FIXTURES)
         list(APPEND extras FIXTURES_REQUIRED ${ARG_FIXTURES})
+    endif()
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND extras RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)

@@ -475,11 +475,16 @@ public:
     // What the event-library ticket handler does with an online ticket of a
     // terminal not collecting stored records: decodes the first pending one
     // into the object, queues the next ones and those that arrive while a
-    // template transfer runs (transferenciaTemplate). Returns the ticket's
+    // template transfer runs (transferenciaTemplate) or while the access of
+    // the event read last is being decided. Returns the ticket's
     // answer: true only for a ticket decoded into the object or a biometric
     // verdict; a queued ticket, and one that is short, not an online record
     // or garbled (written to the debug file), are refused.
     bool ReceberTicketOnline(const QByteArray &ticket, bool transferenciaTemplate);
+    // Whether the terminal is between reading a card and the end of its
+    // decision (also while a command of those steps awaits its answer): the
+    // card, reader and direction in the object are the access's own.
+    bool DecidindoAcesso() const;
     // The 22-byte record of a whole, well-formed online ticket; nothing
     // (and a debug line) otherwise.
     std::optional<QByteArray> RegistroDoTicket(const QByteArray &ticket) const;

@@ -366,6 +366,30 @@ std::optional<QByteArray> CZarvo::RegistroDoTicket(const QByteArray &ticket) con
     return std::nullopt;
 }
 
+bool CZarvo::DecidindoAcesso() const
+{
+    const qint32 estado
+        = EstadoAtual() == estEsperandoEventoZarvoTCPLib ? ProximoEstadoTCPOK() : EstadoAtual();
+    // The keypad's and the operator's password steps read the next event
+    // themselves.
+    switch (estado) {
+    case estPassouCartao:
+    case estDesligaBipInfinitoPassouCartao:
+    case estEnviaMensagemFuncionario:
+    case estEnviaMensagemPadraoValidaAcesso:
+    case estVerificaSeSolicitaSenhaOperador:
+    case estValidaAcesso:
+    case estLiberaAcesso:
+    case estBipCurtoAcessoLiberadoValidaAcesso:
+    case estDefineEstadosValidaAcesso:
+    case estBipCurtoNegadoValidaAcesso:
+    case estDefineEstadosNegadoValidaAcesso:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Only a ticket decoded into the object is acknowledged. Another one is
 // refused, so that a terminal keeps a stored record it sent here for the
 // offline collection; an online event the polling loop cannot take yet waits
@@ -379,7 +403,7 @@ bool CZarvo::ReceberTicketOnline(const QByteArray &ticket, bool transferenciaTem
     if (tipo == EventoBioResposta)
         return true;
     const bool giro = tipo == EventoCatracaNaoGirou || tipo == EventoCatracaGirou;
-    if (RecebeuTicketTCP || (transferenciaTemplate && !giro)) {
+    if (RecebeuTicketTCP || (!giro && (transferenciaTemplate || DecidindoAcesso()))) {
         auto evento = std::make_shared<CEvento>();
         DecodificarBufferRecebidoEvento(*evento, ticket);
         InserirNaFila(std::move(evento));

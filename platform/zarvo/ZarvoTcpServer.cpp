@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -160,6 +161,14 @@ bool TcpServer::listen(int port, std::string &error)
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    // An installer may keep the terminals' port to the interface of their
+    // own network segment; several stations on one host each take one.
+    if (const char *local = std::getenv("PORTARIS_ZARVO_TCP_ADDRESS");
+        local != nullptr && *local != '\0' && ::inet_pton(AF_INET, local, &addr.sin_addr) != 1) {
+        error = std::string("PORTARIS_ZARVO_TCP_ADDRESS is no IPv4 address: ") + local;
+        ::close(fd);
+        return false;
+    }
     if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
         || ::listen(fd, 64) != 0) {
         error = "port " + std::to_string(port) + ": " + std::strerror(errno);

@@ -90,6 +90,42 @@ TEST_P(EventosTCP, ASecondCardReadIsQueuedAndDecodedAlike)
     EXPECT_LT(qAbs(z->DataHoraEvento.secsTo(primeiro)), 120);
 }
 
+// A card read is decided over several visits; tickets that arrive
+// meanwhile (the next person's card, the door's sensor) wait in the queue
+// and leave the card, reader and direction of the access under way alone,
+// also while one of its commands awaits its answer. Once the terminal waits
+// for events again they come in order.
+TEST_P(EventosTCP, TicketsArrivingWhileAnAccessIsDecidedWaitTheirTurn)
+{
+    for (const qint32 estado : { qint32(estPassouCartao), qint32(estValidaAcesso),
+             qint32(estLiberaAcesso), qint32(estEsperandoEventoZarvoTCPLib) }) {
+        SCOPED_TRACE(estado);
+        z->setEstadoAtual(estEsperaCartao);
+        ASSERT_EQ(sim.controle(QStringLiteral("card 3 1 1001")).left(2), QStringLiteral("OK"));
+        ASSERT_TRUE(esperar([&] { return z->RecebeuTicketTCP; }));
+        ASSERT_EQ(z->VerificaEstado(), 2);
+        ASSERT_EQ(z->Cartao().texto(), QStringLiteral("1001"));
+        if (estado == estEsperandoEventoZarvoTCPLib)
+            z->setProximoEstadoTCPOK(estValidaAcesso);
+        else
+            z->setEstadoAtual(estado);
+
+        ASSERT_EQ(sim.controle(QStringLiteral("card 3 2 1003 67")).left(2), QStringLiteral("OK"));
+        ASSERT_TRUE(esperar([&] { return z->ExisteElementoNaFila() == 1; }));
+        EXPECT_FALSE(z->RecebeuTicketTCP);
+        EXPECT_EQ(z->Cartao().texto(), QStringLiteral("1001"));
+        EXPECT_EQ(z->tipoEntrada, 2);
+        EXPECT_EQ(z->SentidoCartao, 66);
+
+        z->setEstadoAtual(estEsperaCartao);
+        EXPECT_EQ(z->VerificaEstado(), 3);
+        EXPECT_TRUE(z->VeioDaFila);
+        EXPECT_EQ(z->Cartao().texto(), QStringLiteral("1003"));
+        EXPECT_EQ(z->SentidoCartao, 67);
+        z->RemoverDaFila();
+    }
+}
+
 // The simulator pushes a stored record as a ticket as soon as it has one.
 // Outside the offline collection it is refused, so the terminal keeps it for
 // the collection instead of deleting a record nobody stored.

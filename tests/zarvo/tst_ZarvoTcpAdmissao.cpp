@@ -1,6 +1,8 @@
 // Who may become terminal N on the TCP server: real sockets on the loopback
 // (127.0.0.1 and 127.0.0.2 stand for two hosts), the server pumped until the
 // exchange is over.
+#include "../VariavelDeAmbiente.h"
+
 #include <ZarvoTcpServer.h>
 
 #include <gtest/gtest.h>
@@ -298,3 +300,49 @@ TEST_F(Admissao, AConnectionThatDoesNotIdentifyItselfIsCutOff)
 }
 
 } // namespace
+
+namespace {
+
+// Whether something listens at the address and port of the loopback.
+bool aceitaEm(const char *endereco, int porta)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in destino {};
+    destino.sin_family = AF_INET;
+    destino.sin_port = htons(static_cast<std::uint16_t>(porta));
+    ::inet_pton(AF_INET, endereco, &destino.sin_addr);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&destino), sizeof destino) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+// Two stations on one host, each listening on its own address at the site's
+// one port; an address that is none is refused with the reason.
+TEST(PortaTerminais, EachStationListensOnlyOnTheAddressItWasGiven)
+{
+    TcpServer primeira, segunda;
+    std::string erro;
+    {
+        const teste::VariavelDeAmbiente endereco("PORTARIS_ZARVO_TCP_ADDRESS", "127.0.0.1");
+        ASSERT_TRUE(primeira.listen(0, erro)) << erro;
+    }
+    const int porta = primeira.port();
+    {
+        const teste::VariavelDeAmbiente endereco("PORTARIS_ZARVO_TCP_ADDRESS", "127.0.0.2");
+        ASSERT_TRUE(segunda.listen(porta, erro)) << erro;
+    }
+    EXPECT_TRUE(aceitaEm("127.0.0.1", porta));
+    EXPECT_TRUE(aceitaEm("127.0.0.2", porta));
+    EXPECT_FALSE(aceitaEm("127.0.0.3", porta));
+
+    for (const char *invalido : { "127.0.0", "terminais", "::1" }) {
+        const teste::VariavelDeAmbiente endereco("PORTARIS_ZARVO_TCP_ADDRESS", invalido);
+        TcpServer outra;
+        erro.clear();
+        EXPECT_FALSE(outra.listen(0, erro)) << invalido;
+        EXPECT_NE(erro.find(invalido), std::string::npos) << erro;
+        EXPECT_FALSE(outra.isListening());
+    }
+}

@@ -1,0 +1,336 @@
+// Two monitor programs on one PostgreSQL server, each driving its own
+// terminals of the demo site through a simulator program of its own: an
+// office connection holds the passages' tables while people pass at both
+// stations and one station is killed and started again; collected and
+// online records of the same people meet; a station's restart leaves the
+// other's rows alone. Every passage and event is counted at the end.
+
+#include "../VariavelDeAmbiente.h"
+#include "../database/BancoDeTeste.h"
+
+#include <EstacaoMonitor.h>
+#include <SimuladorTerminais.h>
+#include <SiteDemo.h>
+#include <Transacao.h>
+#include <modDataBaseConexao.h>
+#include <modRegistry.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// A TCP port nobody listens on now, on any address.
+quint16 portaLivre()
+{
+    QTcpServer servidor;
+    return servidor.listen(QHostAddress::Any) ? servidor.serverPort() : 0;
+}
+
+using platform::database::Conexao;
+using platform::database::Motor;
+using platform::database::ParametrosConexao;
+
+// The stations: A drives the entrance, the offices' door and the
+// tourniquet; B the visitors' turnstile and both laboratory doors.
+const QList<int> kTerminaisA { SiteDemo::T1, SiteDemo::T3, SiteDemo::T6 };
+const QList<int> kTerminaisB { SiteDemo::T2, SiteDemo::T4, SiteDemo::T5 };
+
+class DuasEstacoes : public teste::TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance() == nullptr)
+            m_aplicacao.emplace(m_argc, m_argv);
+        teste::TesteBanco::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(pasta.isValid());
+        m_home.emplace("PORTARIS_HOME", QFile::encodeName(pasta.filePath(QStringLiteral("site"))));
+        ASSERT_TRUE(QDir(pasta.path()).mkpath(QStringLiteral("site")));
+        porta = portaLivre();
+    }
+    void TearDown() override
+    {
+        estacoes.clear();
+        simuladores.clear();
+        if (m_servidor) {
+            conexao().fechar();
+            m_escritorio.fechar();
+            (void)m_servidor->executar(
+                QStringLiteral("DROP DATABASE IF EXISTS portaris WITH (FORCE)"));
+        }
+        teste::TesteBanco::TearDown();
+    }
+
+    // The demo site where everyone may pass every door at any hour of the
+    // run, as often as they like: what is counted is the records, not the
+    // rules. The programs open the site's database by its name, "portaris":
+    // a copy of the test's on the server, dropped at the end.
+    void prepararSite()
+    {
+        {
+            platform::database::Transacao t(conexao());
+            const auto e = SiteDemo::Criar(conexao(), QDateTime::currentDateTime(),
+                { pasta.filePath(QStringLiteral("export.txt")), 2, porta });
+            ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+            ASSERT_TRUE(t.confirmar().ok());
+        }
+        const QVariant geral = valor(QStringLiteral("SELECT COD_PERFIL FROM Funcionarios WHERE "
+                                                    "COD_PESSOA = 1"));
+        const QVariant zona = valor(QStringLiteral("SELECT COD_ZT FROM Funcionarios WHERE "
+                                                   "COD_PESSOA = 1"));
+        exec(QStringLiteral("UPDATE Funcionarios SET IgnorarRota = ?, IgnorarAntiPassback = ?, "
+                            "Bloqueado = ?, SenhaAcesso = NULL, COD_PERFIL = ?, COD_ZT = ?"),
+            { true, true, false, geral, zona });
+        exec(QStringLiteral("UPDATE Zarvos SET AntiPassback = ?"), { false });
+        exec(QStringLiteral("DELETE FROM IntertravamentosDados"));
+        exec(QStringLiteral("UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = ?"), { false });
+
+        ParametrosConexao p = m_banco->parametros();
+        conexao().fechar();
+        const QString modelo = p.banco;
+        p.banco = QStringLiteral("postgres");
+        m_servidor = std::make_unique<Conexao>();
+        ASSERT_TRUE(m_servidor->abrir(p).ok());
+        (void)m_servidor->executar(QStringLiteral("DROP DATABASE IF EXISTS portaris WITH (FORCE)"));
+        const auto copia
+            = m_servidor->executar(QStringLiteral("CREATE DATABASE portaris TEMPLATE ") + modelo);
+        ASSERT_TRUE(copia.ok()) << copia.erro.mensagem.toStdString();
+        p.banco = QStringLiteral("portaris");
+        ASSERT_TRUE(conexao().abrir(p).ok());
+        ASSERT_TRUE(m_escritorio.abrir(p).ok());
+
+        QString erro;
+        ASSERT_TRUE(modDataBase::GravarConexao(
+            p.local, p.usuario, p.senha, QStringLiteral("SQLOLEDB.1"), &erro))
+            << erro.toStdString();
+        ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::Idioma, QStringLiteral("1")));
+    }
+
+    // Station A on 127.0.0.1 and B on 127.0.0.2, both at the site's port,
+    // each with its simulated terminals, every terminal configured.
+    void abrirEstacoes()
+    {
+        const QString registro = pasta.filePath(QStringLiteral("site/registry.ini"));
+        for (const auto &[nome, endereco, proprios, outros] :
+            { std::tuple { "A", "127.0.0.1", kTerminaisA, kTerminaisB },
+                std::tuple { "B", "127.0.0.2", kTerminaisB, kTerminaisA } }) {
+            const QString base = pasta.filePath(QString::fromLatin1(nome));
+            auto sim = std::make_unique<SimuladorTerminais>(
+                QStringLiteral(ZARVO_SIM_PATH), base + QStringLiteral("/sim"));
+            QString erro;
+            ASSERT_TRUE(sim->iniciar(cenario(QString::fromLatin1(endereco), proprios, *sim), &erro))
+                << erro.toStdString();
+            simuladores.push_back(std::move(sim));
+            auto estacao = std::make_unique<EstacaoMonitor>(EstacaoMonitor::Opcoes {
+                QStringLiteral(PORTARIS_MON), base + QStringLiteral("/estacao"), registro, outros,
+                QString::fromLatin1(endereco) });
+            ASSERT_TRUE(estacao->iniciar(&erro)) << erro.toStdString();
+            estacoes.push_back(std::move(estacao));
+        }
+        for (std::size_t i = 0; i < estacoes.size(); ++i) {
+            const QList<int> &proprios = i == 0 ? kTerminaisA : kTerminaisB;
+            ASSERT_TRUE(esperarCondicao([&] { return estacoes[i]->configurados(proprios); }, 60000))
+                << estacoes[i]->rastro().right(4000).toStdString();
+        }
+    }
+
+    // The simulator's scenario of the station's terminals, connecting from
+    // the loopback's first address, where the site admits them.
+    QString cenario(
+        const QString &endereco, const QList<int> &terminais, const SimuladorTerminais &sim) const
+    {
+        QStringList linhas { QStringLiteral("[simulator]"),
+            QStringLiteral("tcp=%1:%2").arg(endereco).arg(porta),
+            QStringLiteral("control=") + sim.controle(), QStringLiteral("seed=1") };
+        for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados()) {
+            if (!terminais.contains(t.numero))
+                continue;
+            linhas
+                << QStringLiteral("[terminal.%1]").arg(t.numero) << QStringLiteral("link=tcp")
+                << QStringLiteral("source=127.0.0.1") << QStringLiteral("profile=") + t.perfil
+                << t.chaves
+                << QStringLiteral("setup=\"%1\"").arg(t.comportamento.join(QStringLiteral("; ")));
+        }
+        return linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+
+    void comando(std::size_t estacao, const QString &linha)
+    {
+        const QString r = simuladores.at(estacao)->controlar(linha);
+        ASSERT_TRUE(r.startsWith(QLatin1String("OK")))
+            << linha.toStdString() << ": " << r.toStdString();
+    }
+    void cartao(std::size_t estacao, int terminal, int numero)
+    {
+        comando(estacao, QStringLiteral("card %1 1 %2").arg(terminal).arg(numero));
+    }
+
+    qint64 contar(const QString &sql, const QVariantList &valores = {})
+    {
+        return valor(sql, valores).toLongLong();
+    }
+    // The rows of a table, one text per row, in order.
+    QStringList linhasDe(const QString &sql)
+    {
+        QStringList r;
+        const auto registros = conexao().consultar(sql);
+        EXPECT_TRUE(registros.ok()) << registros.erro().mensagem.toStdString();
+        for (const QList<QVariant> &linha : registros.linhas()) {
+            QStringList campos;
+            for (const QVariant &v : linha)
+                campos << v.toString();
+            r << campos.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+    // How many passages a station's journal holds, kept and not yet stored.
+    static int guardados(const EstacaoMonitor &e) { return int(e.diario().count("\"k\":\"B\"")); }
+
+    QTemporaryDir pasta;
+    quint16 porta = 0;
+    std::vector<std::unique_ptr<SimuladorTerminais>> simuladores;
+    std::vector<std::unique_ptr<EstacaoMonitor>> estacoes;
+    // An administration station's own connection to the site's database.
+    Conexao m_escritorio;
+
+private:
+    int m_argc = 1;
+    char m_nome[20] = "tst_DuasEstacoes";
+    char *m_argv[2] = { m_nome, nullptr };
+    std::optional<QCoreApplication> m_aplicacao;
+    std::optional<teste::VariavelDeAmbiente> m_home;
+    std::unique_ptr<Conexao> m_servidor;
+};
+
+TEST_P(DuasEstacoes, NoPassageIsLostOrDoubledAcrossTwoStationsALongLockAndAKilledMonitor)
+{
+    prepararSite();
+    if (HasFatalFailure())
+        return;
+    abrirEstacoes();
+    if (HasFatalFailure())
+        return;
+    const qint64 bilhetesAntes = contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes"));
+    EXPECT_EQ(bilhetesAntes, 0);
+
+    // The office's long save holds the passages' tables.
+    ASSERT_TRUE(m_escritorio.iniciarTransacao().ok());
+    ASSERT_TRUE(
+        m_escritorio.executar(QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE"))
+            .ok());
+    cartao(0, SiteDemo::T1, 1001);
+    cartao(0, SiteDemo::T1, 1002);
+    cartao(0, SiteDemo::T3, 1003);
+    cartao(0, SiteDemo::T3, 1004);
+    cartao(0, SiteDemo::T6, 1005);
+    cartao(1, SiteDemo::T5, 1001);
+    cartao(1, SiteDemo::T5, 1003);
+    EstacaoMonitor &a = *estacoes[0];
+    EstacaoMonitor &b = *estacoes[1];
+    ASSERT_TRUE(esperarCondicao([&] { return guardados(a) == 5 && guardados(b) == 2; }, 60000))
+        << "A kept " << guardados(a) << ", B " << guardados(b) << "\n"
+        << a.saida().toStdString() << b.saida().toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")), 0);
+
+    // A dies; meanwhile its terminals keep what people do there, and B's
+    // see the same people online.
+    a.matar();
+    const QDateTime base = QDateTime::currentDateTime().addSecs(-3600);
+    const std::pair<int, int> coletados[] = { { SiteDemo::T1, 1001 }, { SiteDemo::T1, 1002 },
+        { SiteDemo::T3, 1004 }, { SiteDemo::T3, 1003 } };
+    int minuto = 0;
+    for (const auto &[terminal, numero] : coletados)
+        comando(0,
+            QStringLiteral("offline %1 10 %2 %3")
+                .arg(terminal)
+                .arg(numero)
+                .arg(base.addSecs(60 * minuto++).toString(QStringLiteral("yyyy-MM-ddTHH:mm"))));
+    QString erro;
+    cartao(1, SiteDemo::T5, 1001);
+    cartao(1, SiteDemo::T5, 1002);
+    ASSERT_TRUE(a.iniciar(&erro)) << erro.toStdString();
+    ASSERT_TRUE(m_escritorio.desfazer().ok());
+
+    const qint64 esperados = 5 + 2 + 4 + 2;
+    ASSERT_TRUE(esperarCondicao(
+        [&] {
+            return contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")) == esperados
+                && guardados(a) == 0 && guardados(b) == 0;
+        },
+        60000))
+        << contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")) << " passages; journals "
+        << a.diario().toStdString() << " / " << b.diario().toStdString();
+
+    // A pending passage at A's tourniquet, and A's terminals' information,
+    // while B starts again.
+    comando(0, QStringLiteral("turnstile 6 off"));
+    cartao(0, SiteDemo::T6, 1005);
+    const QString temp = QStringLiteral("SELECT COD_PESSOA, NumZarvo, DataHora FROM BilhetesTemp "
+                                        "ORDER BY NumZarvo");
+    ASSERT_TRUE(esperarCondicao([&] { return linhasDe(temp).size() == 1; }, 30000))
+        << a.rastro().right(3000).toStdString();
+    const QString informacao = QStringLiteral("SELECT * FROM InformacaoZarvoOnline WHERE "
+                                              "NumeroZarvo IN (1, 3, 6) ORDER BY NumeroZarvo");
+    const QStringList informacaoA = linhasDe(informacao);
+    const QStringList pendenteA = linhasDe(temp);
+    EXPECT_FALSE(informacaoA.isEmpty());
+    ASSERT_TRUE(b.parar());
+    ASSERT_TRUE(b.iniciar(&erro)) << erro.toStdString();
+    EXPECT_TRUE(b.saida().contains("pending passages of this station's terminals cleared"));
+    EXPECT_EQ(linhasDe(informacao), informacaoA);
+    EXPECT_EQ(linhasDe(temp), pendenteA);
+    comando(0, QStringLiteral("turn 6 66"));
+    ASSERT_TRUE(esperarCondicao(
+        [&] {
+            return contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")) == esperados + 1
+                && linhasDe(temp).isEmpty();
+        },
+        30000))
+        << a.rastro().right(3000).toStdString();
+
+    // Once each: per person and order, per person, terminal and moment;
+    // every event once, and one "allowed" per card presented online.
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, Ordem FROM Bilhetes "
+                                    "GROUP BY COD_PESSOA, Ordem HAVING COUNT(*) > 1) d")),
+        0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, NumZarvo, DataHora "
+                                    "FROM Bilhetes GROUP BY COD_PESSOA, NumZarvo, DataHora "
+                                    "HAVING COUNT(*) > 1) d")),
+        0)
+        << linhasDe(QStringLiteral("SELECT * FROM Bilhetes ORDER BY COD_PESSOA, Ordem"))
+               .join(QLatin1Char('\n'))
+               .toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo FROM "
+                                    "Eventos GROUP BY Tipo, DataHora, nZarvo HAVING COUNT(*) > 1) "
+                                    "d")),
+        0);
+    for (const auto &[terminal, quantos] :
+        { std::pair { 1, 4 }, std::pair { 3, 4 }, std::pair { 5, 4 }, std::pair { 6, 2 } })
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ?"),
+                      { terminal }),
+            quantos)
+            << "terminal " << terminal;
+    const auto resumo
+        = SiteDemo::LerResumo(conexao(), pasta.filePath(QStringLiteral("export.txt")));
+    ASSERT_TRUE(resumo.ok());
+    EXPECT_EQ(resumo->liberados, 5 + 2 + 2 + 1);
+    EXPECT_EQ(resumo->negados, 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servidor, DuasEstacoes, ::testing::Values(Motor::PostgreSQL), ::teste::nomeDoMotor);
+
+} // namespace

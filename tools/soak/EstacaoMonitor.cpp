@@ -1,0 +1,176 @@
+#include "EstacaoMonitor.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+QByteArray lerArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+bool esperarCondicao(const std::function<bool()> &condicao, int limiteMs)
+{
+    const QDeadlineTimer limite(limiteMs);
+    while (!condicao()) {
+        if (limite.hasExpired())
+            return false;
+        QThread::msleep(25);
+        // A program that ended is only known as such once its end is read.
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+EstacaoMonitor::EstacaoMonitor(Opcoes opcoes)
+    : m_opcoes(std::move(opcoes))
+{
+    m_processo.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+EstacaoMonitor::~EstacaoMonitor()
+{
+    if (rodando() && !parar())
+        matar();
+}
+
+bool EstacaoMonitor::instalar(QString *erro)
+{
+    const QDir pasta(m_opcoes.pasta);
+    if (!pasta.mkpath(QStringLiteral("config"))) {
+        *erro = QStringLiteral("cannot make ") + m_opcoes.pasta;
+        return false;
+    }
+    const QString registro = pasta.filePath(QStringLiteral("registry.ini"));
+    QFile::remove(registro);
+    if (!QFile::copy(m_opcoes.registroSite, registro)) {
+        *erro = QStringLiteral("cannot copy the site's settings from ") + m_opcoes.registroSite;
+        return false;
+    }
+    QFile ini(pasta.filePath(QStringLiteral("PORTARIS.INI")));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *erro = ini.errorString();
+        return false;
+    }
+    ini.write("[NaoCarregar]\n");
+    for (int n : m_opcoes.outrosTerminais)
+        ini.write(QStringLiteral("ZARVO%1=1\n").arg(n).toLatin1());
+    ini.close();
+
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("PORTARIS_HOME"), m_opcoes.pasta);
+    ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta.filePath(QStringLiteral("config")));
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
+    ambiente.insert(QStringLiteral("PORTARIS_ZARVO_TCP_ADDRESS"), m_opcoes.enderecoEscuta);
+    for (const QString &variavel : m_opcoes.ambiente)
+        ambiente.insert(
+            variavel.section(QLatin1Char('='), 0, 0), variavel.section(QLatin1Char('='), 1));
+    m_processo.setProcessEnvironment(ambiente);
+    m_processo.setStandardOutputFile(
+        pasta.filePath(QStringLiteral("saida.log")), QIODevice::Append);
+    m_instalado = true;
+    return true;
+}
+
+bool EstacaoMonitor::iniciar(QString *erro, int limiteMs)
+{
+    QString motivo;
+    if (erro == nullptr)
+        erro = &motivo;
+    if (!m_instalado && !instalar(erro))
+        return false;
+    const qsizetype antes = saida().size();
+    m_processo.start(m_opcoes.programa, {});
+    if (!m_processo.waitForStarted()) {
+        *erro = m_processo.errorString();
+        return false;
+    }
+    const auto aberta = [&] {
+        return saida().indexOf("main window open", antes) >= 0;
+    };
+    if (esperarCondicao([&] { return aberta() || !rodando(); }, limiteMs) && aberta())
+        return true;
+    *erro = QStringLiteral("the monitor did not open its main window:\n")
+        + QString::fromUtf8(saida().mid(antes));
+    return false;
+}
+
+void EstacaoMonitor::matar()
+{
+    if (!rodando())
+        return;
+    ::kill(static_cast<pid_t>(m_processo.processId()), SIGKILL);
+    m_processo.waitForFinished(-1);
+}
+
+bool EstacaoMonitor::parar(int limiteMs)
+{
+    if (!rodando())
+        return true;
+    ::kill(static_cast<pid_t>(m_processo.processId()), SIGTERM);
+    if (!m_processo.waitForFinished(limiteMs))
+        return false;
+    return m_processo.exitStatus() == QProcess::NormalExit && m_processo.exitCode() == 0;
+}
+
+QByteArray EstacaoMonitor::saida() const
+{
+    return lerArquivo(QDir(m_opcoes.pasta).filePath(QStringLiteral("saida.log")));
+}
+
+QByteArray EstacaoMonitor::rastro() const
+{
+    return lerArquivo(QDir(m_opcoes.pasta).filePath(QStringLiteral("Debug.txt")));
+}
+
+QByteArray EstacaoMonitor::diario() const
+{
+    const QDir pasta(m_opcoes.pasta);
+    QByteArray r;
+    for (const QString &nome :
+        pasta.entryList({ QStringLiteral("RegistrosPendentes-*") }, QDir::Files, QDir::Name))
+        r += lerArquivo(pasta.filePath(nome));
+    return r;
+}
+
+bool EstacaoMonitor::configurados(const QList<int> &terminais) const
+{
+    const QByteArray linhas = rastro();
+    for (int n : terminais)
+        if (!linhas.contains(
+                QStringLiteral("(EnviaConfiguracaoOnLine) (Zarvo: %1)").arg(n).toUtf8()))
+            return false;
+    return true;
+}
+
+qint64 EstacaoMonitor::memoriaResidenteKb() const
+{
+    if (!rodando())
+        return -1;
+    const QByteArray estado
+        = lerArquivo(QStringLiteral("/proc/%1/status").arg(m_processo.processId()));
+    for (const QByteArray &linha : estado.split('\n'))
+        if (linha.startsWith("VmRSS:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+int EstacaoMonitor::arquivosAbertos() const
+{
+    if (!rodando())
+        return -1;
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(m_processo.processId()))
+                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+                   .size());
+}

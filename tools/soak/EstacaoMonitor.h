@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// One monitor station of a site on this host, as the two-station test and
+// the soak run start it: an installation folder of its own (the site's
+// database settings, the terminals of the other stations left unloaded), the
+// terminals' port on a local address of its own, and the PortarisMon
+// program, offscreen, started, stopped, killed and started again. Its output
+// goes to a file in the folder, so that nothing waits on a reader.
+class EstacaoMonitor
+{
+public:
+    struct Opcoes
+    {
+        QString programa; // PortarisMon
+        QString pasta; // the installation folder, made when missing
+        QString registroSite; // a registry.ini that holds the site's connection
+        QList<int> outrosTerminais; // the other stations' terminals
+        QString enderecoEscuta; // the address its terminals' port listens on
+        QStringList ambiente = {}; // more of its environment, "NAME=value"
+    };
+
+    explicit EstacaoMonitor(Opcoes opcoes);
+    ~EstacaoMonitor();
+    EstacaoMonitor(const EstacaoMonitor &) = delete;
+    EstacaoMonitor &operator=(const EstacaoMonitor &) = delete;
+
+    // Writes the installation (once) and starts the program; true once its
+    // main window is open, false (erro says why) when it ended first or took
+    // longer than limiteMs.
+    [[nodiscard]] bool iniciar(QString *erro, int limiteMs = 60000);
+    // kill -9, as a power cut or a crash would end it; returns once it ended.
+    void matar();
+    // The stop request of a service manager; true when it ended cleanly.
+    [[nodiscard]] bool parar(int limiteMs = 30000);
+    bool rodando() const { return m_processo.state() == QProcess::Running; }
+    qint64 pid() const { return m_processo.processId(); }
+
+    const QString &pasta() const { return m_opcoes.pasta; }
+    // Everything the program wrote since the folder was made, every run.
+    QByteArray saida() const;
+    // The engine's trace (Debug.txt) of every run.
+    QByteArray rastro() const;
+    // The journal of passages and events the database did not take yet
+    // (empty when there is none).
+    QByteArray diario() const;
+    // Whether each terminal went through its configuration, by the trace.
+    bool configurados(const QList<int> &terminais) const;
+
+    // Resident memory (kB) and open descriptors of the running program, from
+    // /proc; -1 when it is not running.
+    qint64 memoriaResidenteKb() const;
+    int arquivosAbertos() const;
+
+private:
+    bool instalar(QString *erro);
+
+    Opcoes m_opcoes;
+    QProcess m_processo;
+    bool m_instalado = false;
+};
+
+// Waits until the condition holds, at most limiteMs; every turn waits a
+// little on the given processes (any one that ends wakes it) rather than
+// spinning. False when the time ran out.
+[[nodiscard]] bool esperarCondicao(const std::function<bool()> &condicao, int limiteMs);

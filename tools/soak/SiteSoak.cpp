@@ -1,0 +1,153 @@
+#include "SiteSoak.h"
+
+#include <Conexao.h>
+#include <Registros.h>
+#include <SiteDemo.h>
+#include <Transacao.h>
+
+#include <QDateTime>
+#include <QStringList>
+
+using platform::database::Conexao;
+using platform::database::ErroBanco;
+
+namespace SiteSoak {
+
+namespace {
+
+// A row of a table copied under another terminal number.
+ErroBanco copiarTerminal(Conexao &c, int modelo, int numero)
+{
+    const platform::database::Registros r
+        = c.consultar(QStringLiteral("SELECT * FROM Zarvos WHERE Numero = ?"), { modelo });
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return ErroBanco::outro(QStringLiteral("no terminal %1 to copy").arg(modelo));
+    QStringList colunas, marcas;
+    QVariantList valores;
+    for (int i = 0; i < r.campos(); ++i) {
+        const QString nome = r.nomeCampo(i);
+        colunas << nome;
+        marcas << QStringLiteral("?");
+        if (nome.compare(QLatin1String("Numero"), Qt::CaseInsensitive) == 0)
+            valores << numero;
+        else if (nome.compare(QLatin1String("Descricao"), Qt::CaseInsensitive) == 0)
+            valores << QStringLiteral("Porta %1").arg(numero);
+        else
+            valores << r.linhas().first().at(i);
+    }
+    return c
+        .executar(QStringLiteral("INSERT INTO Zarvos (%1) VALUES (%2)")
+                      .arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+            valores)
+        .erro;
+}
+
+ErroBanco pessoas(Conexao &c, int quantas)
+{
+    const platform::database::Registros r = c.consultar(
+        QStringLiteral("SELECT COD_PERFIL, COD_ZT FROM Funcionarios WHERE COD_PESSOA = 1"));
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return ErroBanco::outro(QStringLiteral("the demo site's first person is missing"));
+    const QVariant perfil = r.linhas().first().at(0);
+    const QVariant zona = r.linhas().first().at(1);
+    constexpr int kLote = 1000;
+    for (int inicio = 0; inicio < quantas; inicio += kLote) {
+        platform::database::Transacao t(c);
+        for (int i = inicio; i < std::min(quantas, inicio + kLote); ++i) {
+            const int codigo = 1000 + i;
+            const QString cartao = QString::number(kPrimeiroCartao + i);
+            for (const auto &[sql, valores] : {
+                     std::pair {
+                         QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"),
+                         QVariantList { codigo } },
+                     std::pair { QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, "
+                                                "Matricula, COD_PERFIL, COD_ZT, IgnorarRota, "
+                                                "IgnorarAntiPassback, IgnorarEntradas, Bloqueado) "
+                                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         QVariantList { codigo, QStringLiteral("Pessoa %1").arg(i), cartao, perfil,
+                             zona, true, false, true, false } },
+                     std::pair { QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, "
+                                                "COD_PESSOA, Offline) VALUES (?, ?, ?, ?)"),
+                         QVariantList { cartao, cartao, codigo, false } },
+                 })
+                if (const auto e = c.executar(sql, valores); !e.ok())
+                    return e.erro;
+        }
+        if (ErroBanco e = t.confirmar(); !e.ok())
+            return e;
+    }
+    return {};
+}
+
+} // namespace
+
+ErroBanco Criar(Conexao &c, const Opcoes &opcoes)
+{
+    {
+        platform::database::Transacao t(c);
+        if (ErroBanco e = SiteDemo::Criar(c, QDateTime::currentDateTime(),
+                { opcoes.arquivoExportacao, opcoes.comunicacao, quint16(opcoes.portaTcp) });
+            !e.ok())
+            return e;
+        // Every hour of every day: a run of many hours keeps its doors.
+        if (const auto e = c.executar(
+                QStringLiteral("UPDATE ZonasDeTempoDados SET Inicio = ?, Fim = ? WHERE COD_ZT = "
+                               "(SELECT COD_ZT FROM ZonasDeTempo WHERE Descricao = ?)"),
+                { QStringLiteral("00:00:00"), QStringLiteral("23:59:59"),
+                    QStringLiteral("Comercial") });
+            !e.ok())
+            return e.erro;
+        if (const auto e = c.executar(
+                QStringLiteral("UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = ?"), { false });
+            !e.ok())
+            return e.erro;
+        for (int n = 7; n <= opcoes.terminais; ++n)
+            if (ErroBanco e = copiarTerminal(c, SiteDemo::T3, n); !e.ok())
+                return e;
+        if (opcoes.terminais < 6)
+            if (const auto e = c.executar(
+                    QStringLiteral("DELETE FROM Zarvos WHERE Numero > ?"), { opcoes.terminais });
+                !e.ok())
+                return e.erro;
+        if (ErroBanco e = t.confirmar(); !e.ok())
+            return e;
+    }
+    return pessoas(c, opcoes.pessoas);
+}
+
+QList<int> TerminaisComCartao(int terminais)
+{
+    QList<int> r;
+    for (int n = 1; n <= terminais; ++n)
+        if (n != SiteDemo::T2 && n != SiteDemo::T4)
+            r << n;
+    return r;
+}
+
+QString SecaoCenario(int numero, bool serial)
+{
+    QStringList linhas { QStringLiteral("[terminal.%1]").arg(numero),
+        serial ? QStringLiteral("link=serial") : QStringLiteral("link=tcp") };
+    if (!serial)
+        linhas << QStringLiteral("source=127.0.0.1");
+    QStringList comportamento { QStringLiteral("walk %1 1 open 300 close 1500").arg(numero) };
+    QString perfil = QStringLiteral("plus");
+    for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados()) {
+        if (t.numero != numero)
+            continue;
+        perfil = t.perfil;
+        linhas << t.chaves;
+        comportamento = t.comportamento;
+        for (QString &c : comportamento)
+            c.replace(QLatin1String("open 1500 close 4000"), QLatin1String("open 300 close 1500"));
+    }
+    linhas << QStringLiteral("profile=") + perfil
+           << QStringLiteral("setup=\"%1\"").arg(comportamento.join(QStringLiteral("; ")));
+    return linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace SiteSoak

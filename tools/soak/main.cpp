@@ -1,0 +1,705 @@
+// portaris-soak: a large site played for hours against two monitor stations
+// on one database, with faults drawn from a seed, and the ledger of what the
+// run presented checked against what the database stored. Run by hand (see
+// README.md); exits non-zero when a count is off.
+
+#include "EstacaoMonitor.h"
+#include "SimuladorTerminais.h"
+#include "SiteSoak.h"
+
+#include <Conexao.h>
+#include <CriacaoBanco.h>
+#include <Registros.h>
+#include <SiteDemo.h>
+#include <modDataBaseConexao.h>
+#include <modRegistry.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+using platform::database::Conexao;
+using platform::database::ParametrosConexao;
+
+namespace {
+
+QTextStream &saida()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+void dizer(const QString &texto)
+{
+    saida() << QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss ")) << texto
+            << Qt::endl;
+}
+
+struct Configuracao
+{
+    int minutos = 10;
+    int terminais = 32;
+    int pessoas = 20000;
+    double cartoesPorSegundo = 10;
+    int rajada = 100;
+    int rajadaMinutos = 5;
+    quint32 semente = 1;
+    bool postgres = true;
+    bool serial = false;
+    int falhaSegundos = 20;
+    int morteMinutos = 3;
+    int travaMinutos = 4;
+    int travaSegundos = 30;
+    int reinicioServidorMinutos = 7;
+    int verificacaoMinutos = 60;
+    QString pasta;
+    QString scriptServidor;
+};
+
+// One station's share of the site and the counts of what was presented there.
+struct Lado
+{
+    QList<int> terminais;
+    std::unique_ptr<SimuladorTerminais> simulador;
+    std::unique_ptr<EstacaoMonitor> estacao;
+    bool noAr = false;
+    qint64 apresentados = 0;
+    qint64 apresentadosForaDoAr = 0;
+    qint64 mortes = 0;
+    qint64 fins = 0; // ended by itself and started again
+    qint64 ignorados = 0; // cards at a reader switched off
+};
+
+struct Linha
+{
+    QString nome;
+    QString valor;
+    bool ok;
+};
+
+qint64 contar(Conexao &c, const QString &sql)
+{
+    const platform::database::Registros r = c.consultar(sql);
+    if (!r.ok() || r.vazio())
+        return -1;
+    return r.linhas().first().value(0).toLongLong();
+}
+
+class Soak
+{
+public:
+    explicit Soak(Configuracao c)
+        : m_c(std::move(c))
+        , m_sorte(m_c.semente)
+    { }
+
+    int executar();
+
+private:
+    bool prepararBanco();
+    bool abrirLados();
+    void apresentarCartao();
+    void falhaAleatoria();
+    void matarEReiniciar(Lado &lado);
+    void travar(bool ligar);
+    void reiniciarServidor();
+    QList<Linha> balanco(bool final);
+    void amostrarMemoria();
+    QString programa(const QString &nome) const
+    {
+        return QDir(QCoreApplication::applicationDirPath()).filePath(nome);
+    }
+    Lado *ladoDe(int terminal)
+    {
+        for (Lado &l : m_lados)
+            if (l.terminais.contains(terminal))
+                return &l;
+        return nullptr;
+    }
+    bool comando(Lado &l, const QString &linha)
+    {
+        const QString r = l.simulador->controlar(linha);
+        if (!r.startsWith(QLatin1String("OK")))
+            dizer(QStringLiteral("simulator refused \"%1\": %2").arg(linha, r));
+        return r.startsWith(QLatin1String("OK"));
+    }
+
+    Configuracao m_c;
+    QRandomGenerator m_sorte;
+    ParametrosConexao m_parametros;
+    QString m_pastaServidor;
+    QString m_dadosServidor;
+    QString m_binServidor;
+    Conexao m_leitura;
+    Conexao m_escritorio;
+    bool m_travado = false;
+    Lado m_lados[2];
+    QList<int> m_comCartao;
+    int m_porta = 0;
+    qint64 m_travas = 0, m_reiniciosServidor = 0, m_falhas = 0;
+    qint64 m_memoriaInicial = -1, m_arquivosIniciais = -1;
+    qint64 m_memoriaFinal = -1, m_arquivosFinais = -1;
+    qint64 m_processoAmostrado = 0;
+};
+
+bool Soak::prepararBanco()
+{
+    QDir().mkpath(m_c.pasta);
+    const QString site = QDir(m_c.pasta).filePath(QStringLiteral("site"));
+    QDir().mkpath(site);
+    qputenv("PORTARIS_HOME", QFile::encodeName(site));
+    if (m_c.postgres) {
+        m_pastaServidor = QDir(m_c.pasta).filePath(QStringLiteral("pg"));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral("bash"),
+            { m_c.scriptServidor, QStringLiteral("start"), m_pastaServidor });
+        if (!p.waitForFinished(180000) || p.exitCode() != 0) {
+            dizer(QStringLiteral("cannot start the PostgreSQL server"));
+            return false;
+        }
+        QFile env(QDir(m_pastaServidor).filePath(QStringLiteral("conexao.env")));
+        if (!env.open(QIODevice::ReadOnly))
+            return false;
+        QString porta, usuario;
+        for (const QByteArray &l : env.readAll().split('\n')) {
+            const QString t = QString::fromUtf8(l);
+            if (t.startsWith(QLatin1String("PORTARIS_TEST_PGPORT=")))
+                porta = t.section(QLatin1Char('='), 1);
+            else if (t.startsWith(QLatin1String("PORTARIS_TEST_PGUSER=")))
+                usuario = t.section(QLatin1Char('='), 1);
+            else if (t.startsWith(QLatin1String("PORTARIS_TEST_PGDATA=")))
+                m_dadosServidor = t.section(QLatin1Char('='), 1);
+        }
+        m_binServidor = qEnvironmentVariable("PORTARIS_PG_BIN");
+        if (m_binServidor.isEmpty()) {
+            QStringList versoes = QDir(QStringLiteral("/usr/lib/postgresql"))
+                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+            if (!versoes.isEmpty())
+                m_binServidor = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(versoes.last());
+        }
+        m_parametros = modDataBase::ParametrosDaConexao(QStringLiteral("127.0.0.1:") + porta,
+            usuario, QString(), QStringLiteral("SQLOLEDB.1"), QStringLiteral("portaris"));
+    } else {
+        m_parametros = modDataBase::ParametrosDaConexao(
+            QDir(m_c.pasta).filePath(QStringLiteral("Portaris.db")), QString(), QString(),
+            QStringLiteral("SQLite"), QStringLiteral("portaris"));
+    }
+    QProcess criar;
+    criar.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("PORTARIS_DB_USER"), m_parametros.usuario);
+    criar.setProcessEnvironment(ambiente);
+    criar.start(programa(QStringLiteral("portaris-db")),
+        m_c.postgres
+            ? QStringList { QStringLiteral("create"), QStringLiteral("--engine"),
+                QStringLiteral("postgresql"), QStringLiteral("--location"), m_parametros.local,
+                QStringLiteral("--database"), QStringLiteral("portaris") }
+            : QStringList { QStringLiteral("create"), QStringLiteral("--engine"),
+                QStringLiteral("sqlite"), QStringLiteral("--location"), m_parametros.local });
+    if (!criar.waitForFinished(300000) || criar.exitCode() != 0) {
+        dizer(QStringLiteral("portaris-db could not create the database"));
+        return false;
+    }
+    if (const auto e = m_leitura.abrir(m_parametros); !e.ok()) {
+        dizer(QStringLiteral("cannot open the database: ") + e.mensagem);
+        return false;
+    }
+    {
+        // A port nobody listens on now, on any address: the seed must not
+        // make two runs on one host meet on one port.
+        QTcpServer livre;
+        if (!livre.listen(QHostAddress::Any)) {
+            dizer(QStringLiteral("no free TCP port"));
+            return false;
+        }
+        m_porta = livre.serverPort();
+    }
+    SiteSoak::Opcoes o;
+    o.terminais = m_c.terminais;
+    o.pessoas = m_c.pessoas;
+    o.comunicacao = m_c.serial ? 0 : 2;
+    o.portaTcp = m_porta;
+    o.arquivoExportacao = QDir(m_c.pasta).filePath(QStringLiteral("export.txt"));
+    dizer(QStringLiteral("making the site: %1 terminals, %2 people")
+              .arg(m_c.terminais)
+              .arg(m_c.pessoas));
+    if (const auto e = SiteSoak::Criar(m_leitura, o); !e.ok()) {
+        dizer(QStringLiteral("cannot make the site: ") + e.mensagem);
+        return false;
+    }
+    QString erro;
+    if (!modDataBase::GravarConexao(m_parametros.local, m_parametros.usuario, m_parametros.senha,
+            m_c.postgres ? QStringLiteral("SQLOLEDB.1") : QStringLiteral("SQLite"), &erro)
+        || !modRegistry::Gravar(modRegistry::Configuracoes::Idioma, QStringLiteral("1"))) {
+        dizer(QStringLiteral("cannot write the site's settings: ") + erro);
+        return false;
+    }
+    return true;
+}
+
+bool Soak::abrirLados()
+{
+    const int metade = m_c.terminais / 2;
+    for (int n = 1; n <= m_c.terminais; ++n)
+        m_lados[n <= std::max(metade, 6) ? 0 : 1].terminais << n;
+    const QString registro = QDir(m_c.pasta).filePath(QStringLiteral("site/registry.ini"));
+    for (int i = 0; i < 2; ++i) {
+        Lado &l = m_lados[i];
+        const QString base
+            = QDir(m_c.pasta).filePath(i == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+        const QString endereco = i == 0 ? QStringLiteral("127.0.0.1") : QStringLiteral("127.0.0.2");
+        l.simulador = std::make_unique<SimuladorTerminais>(
+            programa(QStringLiteral("zarvo-sim")), base + QStringLiteral("/sim"));
+        const QString linhaSerial = base + QStringLiteral("/sim/ttyZ1");
+        QStringList cenario { QStringLiteral("[simulator]"),
+            QStringLiteral("control=") + l.simulador->controle(),
+            QStringLiteral("seed=%1").arg(m_c.semente + quint32(i)) };
+        cenario << (m_c.serial ? QStringLiteral("serial=") + linhaSerial
+                               : QStringLiteral("tcp=%1:%2").arg(endereco).arg(m_porta));
+        for (int n : l.terminais)
+            cenario << SiteSoak::SecaoCenario(n, m_c.serial);
+        QString erro;
+        if (!l.simulador->iniciar(cenario.join(QLatin1Char('\n')) + QLatin1Char('\n'), &erro)) {
+            dizer(erro);
+            return false;
+        }
+        QList<int> outros;
+        for (int n = 1; n <= m_c.terminais; ++n)
+            if (!l.terminais.contains(n))
+                outros << n;
+        l.estacao = std::make_unique<EstacaoMonitor>(EstacaoMonitor::Opcoes {
+            programa(QStringLiteral("PortarisMon")), base + QStringLiteral("/estacao"), registro,
+            outros, endereco, { QStringLiteral("PORTARIS_ZARVO_COM1=") + linhaSerial } });
+        if (!l.estacao->iniciar(&erro)) {
+            dizer(erro);
+            return false;
+        }
+        l.noAr = true;
+    }
+    for (Lado &l : m_lados)
+        if (!esperarCondicao(
+                [&] { return l.estacao->configurados(l.terminais) || !l.estacao->rodando(); },
+                600000)
+            || !l.estacao->rodando()) {
+            dizer(QStringLiteral("the terminals were not all configured:\n")
+                + QString::fromUtf8(l.estacao->saida().right(2000)));
+            return false;
+        }
+    m_comCartao = SiteSoak::TerminaisComCartao(m_c.terminais);
+    return true;
+}
+
+void Soak::apresentarCartao()
+{
+    const int terminal = m_comCartao.at(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
+    const int cartao = SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas));
+    Lado *l = ladoDe(terminal);
+    const QString r
+        = l->simulador->controlar(QStringLiteral("card %1 1 %2").arg(terminal).arg(cartao));
+    // A reader the monitor switched off while it decides the card before
+    // takes nothing: that card was never presented.
+    if (r.startsWith(QLatin1String("OK ignored"))) {
+        ++l->ignorados;
+        return;
+    }
+    if (!r.startsWith(QLatin1String("OK"))) {
+        dizer(QStringLiteral("simulator refused a card: ") + r);
+        return;
+    }
+    ++l->apresentados;
+    if (!l->noAr)
+        ++l->apresentadosForaDoAr;
+}
+
+void Soak::falhaAleatoria()
+{
+    const int terminal = int(1 + m_sorte.bounded(m_c.terminais));
+    Lado &l = *ladoDe(terminal);
+    const QString t = QString::number(terminal);
+    static const char *const kFalhas[] = { "noise %1 0.002", "ackloss %1 2", "ack %1 duplicate 3",
+        "drop %1 2000", "silent %1 on", "ack %1 delay 300 3" };
+    const QString falha
+        = QString::fromLatin1(kFalhas[m_sorte.bounded(int(std::size(kFalhas)))]).arg(t);
+    ++m_falhas;
+    (void)comando(l, falha);
+}
+
+void Soak::matarEReiniciar(Lado &lado)
+{
+    dizer(QStringLiteral("kill -9 of station %1").arg(&lado == &m_lados[0] ? 'A' : 'B'));
+    lado.estacao->matar();
+    lado.noAr = false;
+    ++lado.mortes;
+}
+
+void Soak::travar(bool ligar)
+{
+    if (ligar == m_travado)
+        return;
+    if (ligar) {
+        if (!m_escritorio.aberta() && !m_escritorio.abrir(m_parametros).ok())
+            return;
+        if (!m_escritorio.iniciarTransacao().ok())
+            return;
+        const auto e = m_escritorio.executar(m_c.postgres
+                ? QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE")
+                : QStringLiteral("DELETE FROM Bilhetes WHERE 1 = 0"));
+        m_travado = e.ok();
+        if (m_travado) {
+            ++m_travas;
+            dizer(QStringLiteral("office lock on"));
+        } else {
+            (void)m_escritorio.desfazer();
+        }
+    } else {
+        (void)m_escritorio.desfazer();
+        m_travado = false;
+        dizer(QStringLiteral("office lock off"));
+    }
+}
+
+void Soak::reiniciarServidor()
+{
+    if (!m_c.postgres || m_dadosServidor.isEmpty())
+        return;
+    dizer(QStringLiteral("restarting the PostgreSQL server"));
+    travar(false);
+    m_escritorio.fechar();
+    m_leitura.fechar();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server refuses to run as root: there it is the "postgres" user's,
+    // as the script that started it made it.
+    QStringList comando { m_binServidor + QStringLiteral("/pg_ctl"), QStringLiteral("-D"),
+        m_dadosServidor + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("fast"),
+        QStringLiteral("-w"), QStringLiteral("restart") };
+    if (::geteuid() == 0)
+        comando
+            = QStringList { QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--") }
+            + comando;
+    p.start(::geteuid() == 0 ? QStringLiteral("runuser") : comando.takeFirst(), comando);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        dizer(QStringLiteral("the server did not restart"));
+    else
+        ++m_reiniciosServidor;
+    (void)m_leitura.abrir(m_parametros);
+}
+
+void Soak::amostrarMemoria()
+{
+    EstacaoMonitor &b = *m_lados[1].estacao;
+    if (m_memoriaInicial < 0) {
+        m_memoriaInicial = b.memoriaResidenteKb();
+        m_arquivosIniciais = b.arquivosAbertos();
+        m_processoAmostrado = b.pid();
+    } else if (b.pid() == m_processoAmostrado) {
+        m_memoriaFinal = b.memoriaResidenteKb();
+        m_arquivosFinais = b.arquivosAbertos();
+    }
+}
+
+QList<Linha> Soak::balanco(bool final)
+{
+    if (!m_leitura.aberta())
+        (void)m_leitura.abrir(m_parametros);
+    Conexao &c = m_leitura;
+    QList<Linha> r;
+    const auto linha = [&r](const QString &nome, qint64 valor, bool ok) {
+        r << Linha { nome, QString::number(valor), ok };
+    };
+    const qint64 ordens = contar(c,
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, Ordem FROM Bilhetes GROUP BY "
+                       "COD_PESSOA, Ordem HAVING COUNT(*) > 1) d"));
+    linha(QStringLiteral("(person, Ordem) pairs stored twice"), ordens, ordens == 0);
+    const qint64 dobrados = contar(c,
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, NumZarvo, DataHora FROM Bilhetes "
+                       "GROUP BY COD_PESSOA, NumZarvo, DataHora HAVING COUNT(*) > 1) d"));
+    linha(QStringLiteral("passages stored twice"), dobrados, dobrados == 0);
+    const qint64 eventos = contar(c,
+        QStringLiteral(
+            "SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo, Observacao FROM Eventos GROUP BY "
+            "Tipo, DataHora, nZarvo, Observacao HAVING COUNT(*) > 1) d"));
+    linha(QStringLiteral("events stored twice"), eventos, eventos == 0);
+    if (eventos > 0) {
+        const platform::database::Registros d = c.consultar(QStringLiteral(
+            "SELECT Tipo, DataHora, nZarvo, Observacao, COUNT(*) FROM Eventos GROUP BY Tipo, "
+            "DataHora, nZarvo, Observacao HAVING COUNT(*) > 1"));
+        for (const QList<QVariant> &l : d.linhas().mid(0, 10)) {
+            QStringList campos;
+            for (const QVariant &v : l)
+                campos << v.toString();
+            dizer(QStringLiteral("  stored twice: ") + campos.join(QStringLiteral(" | ")));
+        }
+    }
+    const qint64 invalidos = contar(c, QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos"));
+    linha(QStringLiteral("invented rows in BilhetesInvalidos"), invalidos, invalidos == 0);
+    if (!final)
+        return r;
+    const auto resumo
+        = SiteDemo::LerResumo(c, QDir(m_c.pasta).filePath(QStringLiteral("export.txt")));
+    const qint64 apresentados = m_lados[0].apresentados + m_lados[1].apresentados;
+    const qint64 foraDoAr = m_lados[0].apresentadosForaDoAr + m_lados[1].apresentadosForaDoAr;
+    const qint64 decididos = resumo.ok() ? resumo->liberados + resumo->negados : -1;
+    linha(QStringLiteral("cards presented"), apresentados, true);
+    linha(QStringLiteral("  of them while their monitor was down"), foraDoAr, true);
+    linha(QStringLiteral("cards at a reader switched off (not presented)"),
+        m_lados[0].ignorados + m_lados[1].ignorados, true);
+    linha(QStringLiteral("decisions stored (allowed + denied)"), decididos,
+        decididos <= apresentados && decididos >= apresentados - foraDoAr);
+    linha(QStringLiteral("  allowed"), resumo.ok() ? resumo->liberados : -1, true);
+    const qint64 bilhetes = contar(c, QStringLiteral("SELECT COUNT(*) FROM Bilhetes"));
+    linha(QStringLiteral("passages stored (Bilhetes) = allowed"), bilhetes,
+        resumo.ok() && bilhetes == resumo->liberados);
+    qint64 pendentes = 0;
+    for (const Lado &l : m_lados)
+        pendentes += l.estacao->diario().count("\"k\":\"B\"") > 0 ? 1 : 0;
+    linha(QStringLiteral("stations with a journal left"), pendentes, pendentes == 0);
+    const auto dentro = [](qint64 inicial, qint64 ultimo) {
+        return inicial > 0 && ultimo > 0 && ultimo <= inicial * 11 / 10;
+    };
+    // A station B started again since the first sample has no run to compare.
+    const bool mesmo = m_memoriaFinal >= 0;
+    linha(QStringLiteral("station B resident memory (kB), first sample"), m_memoriaInicial, true);
+    linha(QStringLiteral("station B resident memory (kB), end"), m_memoriaFinal,
+        !mesmo || dentro(m_memoriaInicial, m_memoriaFinal));
+    linha(QStringLiteral("station B open files, first sample"), m_arquivosIniciais, true);
+    linha(QStringLiteral("station B open files, end"), m_arquivosFinais,
+        !mesmo || dentro(m_arquivosIniciais, m_arquivosFinais));
+    linha(QStringLiteral("kill -9 of station A"), m_lados[0].mortes, true);
+    linha(QStringLiteral("stations that ended by themselves (started again)"),
+        m_lados[0].fins + m_lados[1].fins, true);
+    linha(QStringLiteral("office locks"), m_travas, true);
+    linha(QStringLiteral("PostgreSQL restarts"), m_reiniciosServidor, true);
+    linha(QStringLiteral("line faults"), m_falhas, true);
+    return r;
+}
+
+int Soak::executar()
+{
+    if (!prepararBanco() || !abrirLados())
+        return 2;
+    dizer(QStringLiteral("traffic: %1 cards a second, bursts of %2 every %3 min, for %4 min")
+              .arg(m_c.cartoesPorSegundo)
+              .arg(m_c.rajada)
+              .arg(m_c.rajadaMinutos)
+              .arg(m_c.minutos));
+    QElapsedTimer relogio;
+    relogio.start();
+    const qint64 fim = qint64(m_c.minutos) * 60000;
+    const qint64 amostra = std::min<qint64>(3600000, fim / 5);
+    qint64 cartoes = 0, rajadas = 0, falhas = 0, mortes = 0, travas = 0, reinicios = 0,
+           verificacoes = 0, fimTrava = 0, silencioAte = 0;
+    bool amostrado = false;
+    bool ok = true;
+    while (relogio.elapsed() < fim) {
+        const qint64 agora = relogio.elapsed();
+        while (cartoes < qint64(double(agora) * m_c.cartoesPorSegundo / 1000.0)) {
+            apresentarCartao();
+            ++cartoes;
+        }
+        if (agora / (qint64(m_c.rajadaMinutos) * 60000) > rajadas) {
+            ++rajadas;
+            dizer(QStringLiteral("shift change: %1 cards").arg(m_c.rajada));
+            for (int i = 0; i < m_c.rajada; ++i)
+                apresentarCartao();
+        }
+        if (m_c.falhaSegundos > 0 && agora / (qint64(m_c.falhaSegundos) * 1000) > falhas) {
+            ++falhas;
+            falhaAleatoria();
+            // Terminals that went silent come back after a while.
+            silencioAte = agora + 15000;
+        }
+        if (silencioAte != 0 && agora > silencioAte) {
+            silencioAte = 0;
+            for (Lado &l : m_lados)
+                for (int n : l.terminais)
+                    (void)l.simulador->controlar(QStringLiteral("silent %1 off").arg(n));
+        }
+        if (m_c.morteMinutos > 0 && agora / (qint64(m_c.morteMinutos) * 60000) > mortes) {
+            ++mortes;
+            matarEReiniciar(m_lados[0]);
+        }
+        // A station that ended on its own (the monitor closes itself when
+        // its connection to the database is lost) is started again, as a
+        // service manager would.
+        for (Lado &l : m_lados) {
+            if (l.noAr && !l.estacao->rodando()) {
+                l.noAr = false;
+                ++l.fins;
+                dizer(QStringLiteral("station %1 ended by itself")
+                          .arg(&l == &m_lados[0] ? 'A' : 'B'));
+            }
+            if (!l.noAr) {
+                QString erro;
+                if (l.estacao->iniciar(&erro))
+                    l.noAr = true;
+                else
+                    dizer(erro);
+            }
+        }
+        if (m_c.travaMinutos > 0 && agora / (qint64(m_c.travaMinutos) * 60000) > travas) {
+            ++travas;
+            travar(true);
+            fimTrava = agora + qint64(m_c.travaSegundos) * 1000;
+        }
+        if (m_travado && agora > fimTrava)
+            travar(false);
+        if (m_c.postgres && m_c.reinicioServidorMinutos > 0
+            && agora / (qint64(m_c.reinicioServidorMinutos) * 60000) > reinicios) {
+            ++reinicios;
+            reiniciarServidor();
+        }
+        if (!amostrado && agora > amostra) {
+            amostrado = true;
+            amostrarMemoria();
+            dizer(QStringLiteral("station B: %1 kB resident, %2 files open")
+                      .arg(m_memoriaInicial)
+                      .arg(m_arquivosIniciais));
+        }
+        if (agora / (qint64(m_c.verificacaoMinutos) * 60000) > verificacoes) {
+            ++verificacoes;
+            for (const Linha &l : balanco(false)) {
+                dizer(QStringLiteral("hourly check: %1 = %2%3")
+                          .arg(l.nome, l.valor, l.ok ? QString() : QStringLiteral("  OFF")));
+                ok = ok && l.ok;
+            }
+        }
+        QThread::msleep(20);
+        // A station that ended is only known as such once its end is read.
+        QCoreApplication::processEvents();
+    }
+
+    // The end: traffic and faults stop, and the stations get the time to
+    // store what they hold.
+    dizer(QStringLiteral("traffic stopped; waiting for the stations to store what they hold"));
+    travar(false);
+    for (Lado &l : m_lados)
+        for (int n : l.terminais)
+            for (const QString &c : { QStringLiteral("noise %1 off"), QStringLiteral("drop %1 off"),
+                     QStringLiteral("silent %1 off"), QStringLiteral("ack %1 normal"),
+                     QStringLiteral("ackloss %1 off") })
+                (void)l.simulador->controlar(c.arg(n));
+    amostrarMemoria();
+    qint64 anterior = -1;
+    QElapsedTimer estavel;
+    estavel.start();
+    (void)esperarCondicao(
+        [&] {
+            if (!m_leitura.aberta())
+                (void)m_leitura.abrir(m_parametros);
+            const qint64 n = contar(m_leitura, QStringLiteral("SELECT COUNT(*) FROM Eventos"));
+            if (n != anterior) {
+                anterior = n;
+                estavel.restart();
+            }
+            return estavel.elapsed() > 60000;
+        },
+        900000);
+    const QList<Linha> linhas = balanco(true);
+    saida() << Qt::endl;
+    for (const Linha &l : linhas) {
+        saida() << QStringLiteral("| %1 | %2 | %3 |")
+                       .arg(l.nome, -48)
+                       .arg(l.valor, 10)
+                       .arg(l.ok ? QStringLiteral("ok") : QStringLiteral("OFF"))
+                << Qt::endl;
+        ok = ok && l.ok;
+    }
+    for (Lado &l : m_lados) {
+        if (!l.estacao->parar())
+            l.estacao->matar();
+        l.simulador->parar();
+    }
+    m_escritorio.fechar();
+    m_leitura.fechar();
+    if (m_c.postgres) {
+        QProcess p;
+        p.start(QStringLiteral("bash"),
+            { m_c.scriptServidor, QStringLiteral("stop"), m_pastaServidor });
+        p.waitForFinished(60000);
+    }
+    saida() << (ok ? "soak: every count is right" : "soak: a count is off") << Qt::endl;
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("portaris-soak"));
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Plays a large site for a while against two monitor stations on one database, with "
+        "faults, and checks the ledger at the end."));
+    p.addHelpOption();
+    Configuracao c;
+    const auto opcao = [&p](const char *nome, const char *ajuda, const QString &padrao) {
+        QCommandLineOption o(
+            QString::fromLatin1(nome), QString::fromLatin1(ajuda), QStringLiteral("value"), padrao);
+        p.addOption(o);
+        return o;
+    };
+    const auto minutos = opcao("minutes", "length of the run", QStringLiteral("10"));
+    const auto terminais
+        = opcao("terminals", "terminals, split between the stations", QStringLiteral("32"));
+    const auto pessoas = opcao("people", "people with a card", QStringLiteral("20000"));
+    const auto taxa = opcao("rate", "cards a second across the site", QStringLiteral("10"));
+    const auto rajada = opcao("burst", "cards at each shift change", QStringLiteral("100"));
+    const auto rajadaMin
+        = opcao("burst-every", "minutes between shift changes", QStringLiteral("5"));
+    const auto semente = opcao("seed", "seed of the traffic and the faults", QStringLiteral("1"));
+    const auto banco = opcao("engine", "postgresql or sqlite", QStringLiteral("postgresql"));
+    const auto ligacao = opcao("link", "tcp (mode 2) or serial (mode 0)", QStringLiteral("tcp"));
+    const auto falha
+        = opcao("fault-every", "seconds between line faults (0: none)", QStringLiteral("20"));
+    const auto morte
+        = opcao("kill-every", "minutes between kills of station A (0: none)", QStringLiteral("3"));
+    const auto trava
+        = opcao("lock-every", "minutes between office locks (0: none)", QStringLiteral("4"));
+    const auto travaSeg = opcao("lock-seconds", "length of an office lock", QStringLiteral("30"));
+    const auto servidor = opcao("server-restart-every",
+        "minutes between PostgreSQL restarts (0: none)", QStringLiteral("7"));
+    const auto verificacao
+        = opcao("check-every", "minutes between ledger checks", QStringLiteral("60"));
+    const auto pasta = opcao("folder", "where the run keeps its files (made)", QString());
+    const auto script = opcao("pg-script", "the script that starts a private PostgreSQL server",
+        QStringLiteral(PORTARIS_SERVIDOR_PG));
+    p.process(app);
+    c.minutos = p.value(minutos).toInt();
+    c.terminais = std::clamp(p.value(terminais).toInt(), 6, 253);
+    c.pessoas = std::max(1, p.value(pessoas).toInt());
+    c.cartoesPorSegundo = p.value(taxa).toDouble();
+    c.rajada = p.value(rajada).toInt();
+    c.rajadaMinutos = std::max(1, p.value(rajadaMin).toInt());
+    c.semente = p.value(semente).toUInt();
+    c.postgres = p.value(banco) != QLatin1String("sqlite");
+    c.serial = p.value(ligacao) == QLatin1String("serial");
+    c.falhaSegundos = p.value(falha).toInt();
+    c.morteMinutos = p.value(morte).toInt();
+    c.travaMinutos = p.value(trava).toInt();
+    c.travaSegundos = p.value(travaSeg).toInt();
+    c.reinicioServidorMinutos = p.value(servidor).toInt();
+    c.verificacaoMinutos = std::max(1, p.value(verificacao).toInt());
+    c.pasta = p.value(pasta).isEmpty() ? QDir::temp().filePath(QStringLiteral("portaris-soak-")
+                  + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                                       : p.value(pasta);
+    c.scriptServidor = p.value(script);
+    saida() << "portaris-soak: files in " << c.pasta << Qt::endl;
+    return Soak(c).executar();
+}
