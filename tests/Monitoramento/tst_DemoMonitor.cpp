@@ -195,12 +195,23 @@ void prepararSitioSimulado(const QTemporaryDir &pasta, const QProcessEnvironment
     ASSERT_TRUE(esperarTexto(simulador, saidaSim, "zarvo-sim: ready")) << saidaSim.toStdString();
 }
 
+// What a test on the simulated demo site holds: its folder, the environment
+// of its programs, the simulator, the monitor and the monitor's output.
+struct SitioSimulado
+{
+    QTemporaryDir pasta;
+    QProcessEnvironment ambiente;
+    QProcess simulador;
+    QProcess monitor;
+    QByteArray saida;
+};
+
 // The simulated demo site of prepararSitioSimulado in the folder, the
 // environment of its programs (the engine's trace on from the start, as the
 // demo has it), the simulator running and the monitor's main window open.
-void abrirSitioSimulado(const QTemporaryDir &pasta, QProcessEnvironment &ambiente,
-    QProcess &simulador, QProcess &monitor, QByteArray &saida)
+void abrirSitioSimulado(SitioSimulado &sitio)
 {
+    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
     ASSERT_TRUE(pasta.isValid());
     ambiente = ambienteDemo(pasta);
     ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
@@ -245,14 +256,11 @@ QByteArray esperarConfigurados(const QTemporaryDir &pasta, QProcess &monitor, QB
 // (switched on from the start, as the demo does) shows.
 TEST(DemoMonitor, TheMonitorConfiguresTheDemoSitesSixTerminals)
 {
-    QTemporaryDir pasta;
-    QProcessEnvironment ambiente;
-    QProcess simulador;
-    QProcess monitor;
-    QByteArray saida;
-    abrirSitioSimulado(pasta, ambiente, simulador, monitor, saida);
+    SitioSimulado sitio;
+    abrirSitioSimulado(sitio);
     if (HasFatalFailure())
         return;
+    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
     EXPECT_TRUE(saida.contains("communication mode 2")) << saida.toStdString();
     EXPECT_TRUE(saida.contains("terminals in the tree: 6")) << saida.toStdString();
     (void)esperarConfigurados(pasta, monitor, saida, { 1, 2, 3, 4, 5, 6 });
@@ -287,14 +295,11 @@ QString controlarSimulador(const QTemporaryDir &pasta, const QString &comando)
 // each, and empties the journal.
 TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
 {
-    QTemporaryDir pasta;
-    QProcessEnvironment ambiente;
-    QProcess simulador;
-    QProcess monitor;
-    QByteArray saida;
-    abrirSitioSimulado(pasta, ambiente, simulador, monitor, saida);
+    SitioSimulado sitio;
+    abrirSitioSimulado(sitio);
     if (HasFatalFailure())
         return;
+    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
     // Every terminal through its configuration before the database is held:
     // a terminal still being configured would wait on the held file at each
     // of its own writes, and on a loaded machine hold the passages' visits
