@@ -68,6 +68,17 @@ protected:
         return linhasPdf(arquivo);
     }
 
+    // A run as the tests read it: its one preview as a PDF read back, or
+    // "not shown" and the last message the run gave.
+    QStringList mostrado(DesfechoRelatorio desfecho, const PreviasGravadas &tela)
+    {
+        if (desfecho != DesfechoRelatorio::Mostrado || tela.previas.size() != 1) {
+            return { QStringLiteral("not shown"),
+                caixa->pedidos.isEmpty() ? QString() : caixa->pedidos.last().texto };
+        }
+        return pdf(tela);
+    }
+
     QTemporaryDir pasta;
     std::shared_ptr<CaixaGravada> caixa;
 };

@@ -3,19 +3,11 @@
 // which levels and order, with which counts and labels; the period's ends
 // as each report takes them; the grouping by names; the checks of OK.
 
-#include "ApresentacaoGravada.h"
-#include "BancoDeTeste.h"
-#include "LinhasPdf.h"
+#include "AmbienteRelatorios.h"
 
 #include <ContagemAcessos.h>
 #include <ContagemPorLocal.h>
 #include <RelatoriosContagem.h>
-#include <SequenciaRelatorio.h>
-#include <TextosCliente.h>
-#include <modGlobal.h>
-#include <modInternacional.h>
-
-#include <QTemporaryDir>
 
 using namespace platform::relatorio;
 using ContagemPorLocal::Escolha;
@@ -30,24 +22,15 @@ QDateTime dia10(int hora, int minuto, int segundo = 0)
     return QDateTime(QDate(2024, 1, 10), QTime(hora, minuto, segundo));
 }
 
-class ContagemRelatorio : public TesteBanco
+class ContagemRelatorio : public TesteRelatorio
 {
 protected:
     void SetUp() override
     {
-        TesteBanco::SetUp();
+        TesteRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(TextosCliente::Instalar());
-        modInternacional::DefinirDeslocamento(0);
-        caixa = std::make_shared<CaixaGravada>();
-        modGlobal::DefinirCaixaMensagem(caixa);
         fixture();
-    }
-    void TearDown() override
-    {
-        modGlobal::DefinirCaixaMensagem(nullptr);
-        TesteBanco::TearDown();
     }
 
     void pessoa(int cod, const QString &tabela, const QString &nome, const QVariant &departamento)
@@ -75,12 +58,7 @@ protected:
     // minute.
     void fixture()
     {
-        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
-                            "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                            "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                            "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                            "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
-            QVariantList(9, false));
+        zarvo(3);
         exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa'), "
                             "(2, 'Beta')"));
         exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
@@ -131,19 +109,9 @@ protected:
         PortarisData dados(conexao());
         PreviasGravadas tela;
         const auto desfecho = ExecutarRelatorio(dados, pedido, tela, dia10(10, 31));
-        if (desfecho != DesfechoRelatorio::Mostrado || tela.previas.size() != 1) {
-            return { QStringLiteral("not shown"),
-                caixa->pedidos.isEmpty() ? QString() : caixa->pedidos.last().texto };
-        }
-        const QString arquivo = pasta.filePath(QStringLiteral("c.pdf"));
-        QString erro;
-        if (!Relatorio::pdf(tela.previas.first(), arquivo, &erro))
-            return { erro };
-        return linhasPdf(arquivo);
+        return mostrado(desfecho, tela);
     }
 
-    QTemporaryDir pasta;
-    std::shared_ptr<CaixaGravada> caixa;
     int ordem = 0;
 };
 

@@ -3,19 +3,11 @@
 // location or company, in which order, with which totals and labels; the
 // period bounds of each; and that the presence reports write nothing.
 
-#include "ApresentacaoGravada.h"
-#include "BancoDeTeste.h"
-#include "LinhasPdf.h"
+#include "AmbienteRelatorios.h"
 
 #include <RelatoriosDireitosAcesso.h>
 #include <RelatoriosLocais.h>
 #include <RelatoriosPresenca.h>
-#include <SequenciaRelatorio.h>
-#include <TextosCliente.h>
-#include <modGlobal.h>
-#include <modInternacional.h>
-
-#include <QTemporaryDir>
 
 using namespace platform::relatorio;
 using RelatoriosPresenca::Alvo;
@@ -28,25 +20,15 @@ QDateTime quando(int dia, int hora, int minuto, int segundo = 0)
     return QDateTime(QDate(2024, 3, dia), QTime(hora, minuto, segundo));
 }
 
-class PresencaRelatorio : public TesteBanco
+class PresencaRelatorio : public TesteRelatorio
 {
 protected:
     void SetUp() override
     {
-        TesteBanco::SetUp();
+        TesteRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(TextosCliente::Instalar());
-        modInternacional::DefinirDeslocamento(0);
-        caixa = std::make_shared<CaixaGravada>();
-        modGlobal::DefinirCaixaMensagem(caixa);
         fixture();
-    }
-    void TearDown() override
-    {
-        modInternacional::DefinirDeslocamento(0);
-        modGlobal::DefinirCaixaMensagem(nullptr);
-        TesteBanco::TearDown();
     }
 
     void pessoa(int cod, const QString &tabela, const QString &nome, const QVariant &departamento,
@@ -82,12 +64,7 @@ protected:
     // Portaria; person 6, neither employee nor visitor, at the Sala.
     void fixture()
     {
-        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
-                            "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                            "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                            "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                            "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
-            QVariantList(9, false));
+        zarvo(3);
         exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa'), "
                             "(2, 'Beta')"));
         exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
@@ -122,23 +99,12 @@ protected:
         PortarisData dados(outra ? *outra : conexao());
         PreviasGravadas tela;
         const auto desfecho = ExecutarRelatorio(dados, std::move(pedido), tela, quando(3, 9, 0));
-        if (desfecho != DesfechoRelatorio::Mostrado || tela.previas.size() != 1) {
-            return { QStringLiteral("not shown"),
-                caixa->pedidos.isEmpty() ? QString() : caixa->pedidos.last().texto };
-        }
-        const QString arquivo = pasta.filePath(QStringLiteral("p%1.pdf").arg(++pdfs));
-        QString erro;
-        if (!Relatorio::pdf(tela.previas.first(), arquivo, &erro))
-            return { erro };
-        return linhasPdf(arquivo);
+        return mostrado(desfecho, tela);
     }
 
     static std::string texto(const QStringList &l) { return l.join(u'\n').toStdString(); }
 
-    QTemporaryDir pasta;
-    std::shared_ptr<CaixaGravada> caixa;
     int ordem = 0;
-    int pdfs = 0;
 };
 
 TEST_P(PresencaRelatorio, ListsEachPersonAtTheLocationOfTheLatestRecord)

@@ -3,18 +3,10 @@
 // records in which order, the label of a record without a location, and
 // the period's bounds.
 
-#include "ApresentacaoGravada.h"
-#include "BancoDeTeste.h"
+#include "AmbienteRelatorios.h"
 #include "FerramentaRelatorio.h"
-#include "LinhasPdf.h"
 
 #include <RelatoriosRastreamento.h>
-#include <SequenciaRelatorio.h>
-#include <TextosCliente.h>
-#include <modGlobal.h>
-#include <modInternacional.h>
-
-#include <QTemporaryDir>
 
 using namespace platform::relatorio;
 using RelatoriosRastreamento::Alvo;
@@ -29,24 +21,15 @@ QDateTime dt(int dia, int hora, int minuto, int segundo = 0)
     return QDateTime(QDate(2024, 1, dia), QTime(hora, minuto, segundo));
 }
 
-class RastreamentoRelatorio : public TesteBanco
+class RastreamentoRelatorio : public TesteRelatorio
 {
 protected:
     void SetUp() override
     {
-        TesteBanco::SetUp();
+        TesteRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(TextosCliente::Instalar());
-        modInternacional::DefinirDeslocamento(0);
-        caixa = std::make_shared<CaixaGravada>();
-        modGlobal::DefinirCaixaMensagem(caixa);
         fixture();
-    }
-    void TearDown() override
-    {
-        modGlobal::DefinirCaixaMensagem(nullptr);
-        TesteBanco::TearDown();
     }
 
     void pessoa(int cod, const QString &tabela, const QString &nome, const QVariant &departamento,
@@ -75,12 +58,7 @@ protected:
     // is not registered.
     void fixture()
     {
-        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
-                            "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                            "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                            "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                            "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
-            QVariantList(9, false));
+        zarvo(3);
         exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa'), "
                             "(2, 'Beta')"));
         exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
@@ -121,19 +99,8 @@ protected:
         PreviasGravadas tela;
         const auto desfecho
             = ExecutarRelatorio(dados, RelatoriosRastreamento::Pedido(e), tela, dt(10, 12, 31));
-        if (desfecho != DesfechoRelatorio::Mostrado || tela.previas.size() != 1) {
-            return { QStringLiteral("not shown"),
-                caixa->pedidos.isEmpty() ? QString() : caixa->pedidos.last().texto };
-        }
-        const QString arquivo = pasta.filePath(QStringLiteral("r.pdf"));
-        QString erro;
-        if (!Relatorio::pdf(tela.previas.first(), arquivo, &erro))
-            return { erro };
-        return linhasPdf(arquivo);
+        return mostrado(desfecho, tela);
     }
-
-    QTemporaryDir pasta;
-    std::shared_ptr<CaixaGravada> caixa;
 };
 
 TEST_P(RastreamentoRelatorio, ListsTheChosenPersonsRecordsInOrderUnderTheirHeadings)
