@@ -2,56 +2,25 @@
 // menu opens them, on both engines: their texts and defaults as the operator
 // sees them, the refusals of OK, and runs whose previews are read back as
 // PDFs.
-#include "TesteJanela.h"
+#include "TesteDialogoRelatorio.h"
 
-#include "../relatorio/AmbienteRelatorios.h"
-#include "PreviaRelatorio.h"
 #include "SeletorDataHora.h"
 #include "frmSelRelAcessosNegados.h"
 #include "frmSelRelTrilhaAuditoria.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 namespace {
 
-class SelRelAuditoriaJanela : public teste::TesteJanela
+class SelRelAuditoriaJanela : public teste::TesteDialogoRelatorio
 {
 protected:
-    void TearDown() override
-    {
-        for (const auto &w : previas())
-            delete w;
-        TesteJanela::TearDown();
-    }
-
-    static QList<PreviaRelatorio *> previas()
-    {
-        QList<PreviaRelatorio *> l;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *p = qobject_cast<PreviaRelatorio *>(w); p && p->isVisible())
-                l << p;
-        }
-        return l;
-    }
-
     // The one preview open, as a PDF read back, with its caption first.
-    QStringList previaPdf()
-    {
-        const auto l = previas();
-        if (l.size() != 1)
-            return {};
-        const QString arquivo = pasta.filePath(QStringLiteral("previa.pdf"));
-        QString erro;
-        if (!l.first()->ExportarPdf(arquivo, &erro))
-            return { erro };
-        return QStringList { l.first()->windowTitle() } + teste::linhasPdf(arquivo);
-    }
+    QStringList previaPdf() { return TesteDialogoRelatorio::previaPdf(true); }
 
     static QDateTime mar(int dia, int hora, int minuto, int segundo = 0)
     {
@@ -81,8 +50,6 @@ protected:
         EXPECT_EQ(j->Label3->text(), texto(4604));
         EXPECT_EQ(j->fraLista->title(), texto(1330));
     }
-
-    QTemporaryDir pasta;
 };
 
 TEST_P(SelRelAuditoriaJanela, AuditDialogOpensWithItsKindsTheMonthAndNoChoice)

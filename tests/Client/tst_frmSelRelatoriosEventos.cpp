@@ -2,18 +2,15 @@
 // dialog offscreen, opened as the menu opens them, on both engines: their
 // texts and defaults as the operator sees them, the refusals of OK, and a
 // run whose preview is read back as a PDF.
-#include "TesteJanela.h"
+#include "TesteDialogoRelatorio.h"
 
-#include "../relatorio/AmbienteRelatorios.h"
 #include "ListaComTodosQt.h"
-#include "PreviaRelatorio.h"
 #include "RegistroJanelas.h"
 #include "SeletorDataHora.h"
 #include "frmSelEventos.h"
 #include "frmSelRelAcessosOffline.h"
 #include "frmSelRelFuncionarioDepartamento.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,43 +18,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 namespace {
 
-class SelRelatoriosJanela : public teste::TesteJanela
+class SelRelatoriosJanela : public teste::TesteDialogoRelatorio
 {
 protected:
-    void TearDown() override
-    {
-        for (const auto &w : previas())
-            delete w;
-        TesteJanela::TearDown();
-    }
-
-    static QList<PreviaRelatorio *> previas()
-    {
-        QList<PreviaRelatorio *> l;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *p = qobject_cast<PreviaRelatorio *>(w); p && p->isVisible())
-                l << p;
-        }
-        return l;
-    }
-
-    // The one preview open, as a PDF read back; empty when there is none.
-    QStringList previaPdf()
-    {
-        const auto l = previas();
-        if (l.size() != 1)
-            return {};
-        const QString arquivo = pasta.filePath(QStringLiteral("previa.pdf"));
-        QString erro;
-        if (!l.first()->ExportarPdf(arquivo, &erro))
-            return { erro };
-        return teste::linhasPdf(arquivo);
-    }
-
     static QDateTime jan(int dia, int hora, int minuto, int segundo = 0)
     {
         return QDateTime(QDate(2024, 1, dia), QTime(hora, minuto, segundo));
@@ -70,13 +36,6 @@ protected:
         lista->setCurrentRow(linha);
         QListWidgetItem *i = lista->item(linha);
         i->setCheckState(i->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
-    static QStringList entradas(const ListaComTodosQt *lista)
-    {
-        QStringList l;
-        for (int i = 0; i < lista->count(); ++i)
-            l << lista->item(i)->text();
-        return l;
     }
 
     // Companies Alfa (Vendas, Compras), Beta (Obras) and Gama (none); Ana
@@ -92,8 +51,6 @@ protected:
                             "Bloqueado) VALUES (1, 'Ana', 11, ?), (2, 'Bruno', 10, ?)"),
             { false, true });
     }
-
-    QTemporaryDir pasta;
 };
 
 TEST_P(SelRelatoriosJanela, EventsDialogOpensWithItsTextsTheMonthAndNoChoice)

@@ -2,11 +2,9 @@
 // opens them, on both engines: their texts and defaults as the operator sees
 // them, the refusals of OK, the empty results, and a run whose preview is
 // read back as a PDF.
-#include "TesteJanela.h"
+#include "TesteDialogoRelatorio.h"
 
-#include "../relatorio/AmbienteRelatorios.h"
 #include "ListaComTodosQt.h"
-#include "PreviaRelatorio.h"
 #include "RegistroJanelas.h"
 #include "SeletorDataHora.h"
 #include "frmSelEstatistica.h"
@@ -14,22 +12,20 @@
 #include "frmSelRelVisitasCadastradas.h"
 #include "frmSelRelVisitasPorVisitado.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 namespace {
 
-class SelVisitasJanela : public teste::TesteJanela
+class SelVisitasJanela : public teste::TesteDialogoRelatorio
 {
 protected:
     void SetUp() override
     {
-        TesteJanela::SetUp();
+        TesteDialogoRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // Ana and Bruno in Vendas of Alfa; Vera of Acme visits Ana on the
@@ -52,38 +48,13 @@ protected:
                  "DataHora, Ordem) VALUES (9, NULL, 10, 3, ?, 1), (9, NULL, 11, 3, ?, 2)"),
             { jan(9, 5), jan(9, 55) });
     }
-    void TearDown() override
-    {
-        for (const auto &w : previas())
-            delete w;
-        TesteJanela::TearDown();
-    }
 
     static QDateTime jan(int hora, int minuto, int dia = 10)
     {
         return QDateTime(QDate(2024, 1, dia), QTime(hora, minuto));
     }
-    static QList<PreviaRelatorio *> previas()
-    {
-        QList<PreviaRelatorio *> l;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *p = qobject_cast<PreviaRelatorio *>(w); p && p->isVisible())
-                l << p;
-        }
-        return l;
-    }
     // The one preview open, as a PDF read back; empty when there is none.
-    std::string previaPdf()
-    {
-        const auto l = previas();
-        if (l.size() != 1)
-            return {};
-        const QString arquivo = pasta.filePath(QStringLiteral("previa.pdf"));
-        QString erro;
-        if (!l.first()->ExportarPdf(arquivo, &erro))
-            return erro.toStdString();
-        return teste::linhasPdf(arquivo).join(u'\n').toStdString();
-    }
+    std::string previaPdf() { return juntar(TesteDialogoRelatorio::previaPdf()); }
     static std::string juntar(const QStringList &linhas)
     {
         return linhas.join(u'\n').toStdString();
@@ -93,15 +64,6 @@ protected:
         lista->setCurrentRow(linha);
         lista->item(linha)->setCheckState(Qt::Checked);
     }
-    static QStringList entradas(const ListaComTodosQt *lista)
-    {
-        QStringList l;
-        for (int i = 0; i < lista->count(); ++i)
-            l << lista->item(i)->text();
-        return l;
-    }
-
-    QTemporaryDir pasta;
 };
 
 TEST_P(SelVisitasJanela, RegisteredVisitsDialogOpensWithTodayAndItsFiveOrders)
