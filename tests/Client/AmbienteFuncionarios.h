@@ -8,8 +8,8 @@
 // while a transaction was open (CaixaRoteiroTransacao).
 
 #include "../terminal/ZarvoPadrao.h"
-#include "AmbienteCliente.h"
 #include "CaixaRoteiro.h"
+#include "TesteCadastroFuncionarios.h"
 
 #include "CVelBarCadastro.h"
 #include "CadastroFuncionarios.h"
@@ -22,12 +22,12 @@
 
 namespace teste {
 
-class TesteFuncionarios : public TesteCliente
+class TesteFuncionarios : public TesteCadastroFuncionarios
 {
 protected:
     void SetUp() override
     {
-        TesteCliente::SetUp();
+        TesteCadastroFuncionarios::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         roteiro = std::make_shared<CaixaRoteiroTransacao>(conexao());
@@ -61,12 +61,6 @@ protected:
             inserir(QStringLiteral("Zarvos"), t);
         }
     }
-    void TearDown() override
-    {
-        cadastro.reset();
-        bar.reset();
-        TesteCliente::TearDown();
-    }
 
 public:
     // The cases of the tests' tables reach these through the fixture.
@@ -80,29 +74,11 @@ public:
         contexto->OperadorSessao.CodDepartamento = depto;
     }
 
+    // The register open at the fixture's moment; a delete asks nothing.
     void abrir()
     {
-        bar = std::make_unique<CVelBarCadastro>(
-            conexao(), CadastroFuncionarios::Descricao(*contexto));
-        cadastro = std::make_unique<CadastroFuncionarios>(*contexto, *bar);
-        cadastro->Agora = [this] {
-            return agora;
-        };
-        bar->strOkMessage.clear();
+        abrirCadastro([this] { return agora; });
         bar->strDeleteMessage.clear();
-        bar->DefinirFormulario(cadastro.get());
-        const auto e = cadastro->Abrir();
-        ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
-    }
-
-    // A stored employee of the fixture's department, zone and profile.
-    void funcionario(qint32 cod, const QString &nome, const QVariantMap &outras = {})
-    {
-        QVariantMap colunas { { QStringLiteral("Nome"), nome },
-            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("COD_ZT"), zona }, { QStringLiteral("COD_PERFIL"), perfil } };
-        colunas.insert(outras);
-        funcionarioDeTeste(cod, colunas);
     }
     // A stored operator of that level (plain login and password).
     void operadorGuardado(qint32 cod, const QString &nome, qint32 nivel)
@@ -190,16 +166,10 @@ public:
     }
     static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
 
-    qint32 empresa = 0;
-    qint32 departamento = 0;
     qint32 outroDepartamento = 0;
-    qint32 zona = 0;
     qint32 local = 0;
-    qint32 perfil = 0;
     QDateTime agora { QDate(2026, 3, 9), QTime(14, 25, 41) };
     std::shared_ptr<CaixaRoteiroTransacao> roteiro;
-    std::unique_ptr<CVelBarCadastro> bar;
-    std::unique_ptr<CadastroFuncionarios> cadastro;
 };
 
 } // namespace teste

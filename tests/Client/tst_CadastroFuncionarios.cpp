@@ -3,8 +3,8 @@
 // columns with the cipher on and off, the operator's rights by level and
 // the card search, each driven through the record bar.
 
-#include "AmbienteCliente.h"
 #include "CaixaRoteiro.h"
+#include "TesteCadastroFuncionarios.h"
 
 #include "CCifrel.h"
 #include "CVelBarCadastro.h"
@@ -60,12 +60,12 @@ TEST(AbasFuncionario, FramesFollowTheLevelsOfOperatorAndEmployee)
     }
 }
 
-class CadastroFuncionariosBanco : public teste::TesteCliente
+class CadastroFuncionariosBanco : public teste::TesteCadastroFuncionarios
 {
 protected:
     void SetUp() override
     {
-        TesteCliente::SetUp();
+        TesteCadastroFuncionarios::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         modGlobal::DefinirCaixaMensagem(roteiro);
@@ -73,38 +73,13 @@ protected:
         departamento = departamentoDeTeste(empresa);
         zona = zonaEPerfilDeTeste(perfil);
     }
-    void TearDown() override
-    {
-        cadastro.reset();
-        bar.reset();
-        TesteCliente::TearDown();
-    }
-
     void abrir(qint32 nivel = SessaoOperador::NivelAdministrador)
     {
         contexto->OperadorSessao.NivelDeAcesso = nivel;
         contexto->DefinirRelogio([this] { return agora; });
-        bar = std::make_unique<CVelBarCadastro>(
-            conexao(), CadastroFuncionarios::Descricao(*contexto));
-        cadastro = std::make_unique<CadastroFuncionarios>(*contexto, *bar);
-        cadastro->Agora = [this] {
-            return agora;
-        };
-        bar->strOkMessage.clear();
-        bar->DefinirFormulario(cadastro.get());
-        const auto e = cadastro->Abrir();
-        ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+        abrirCadastro([this] { return agora; });
     }
 
-    // A stored employee, written as an older station would have.
-    void funcionario(qint32 cod, const QString &nome, const QVariantMap &outras = {})
-    {
-        QVariantMap colunas { { QStringLiteral("Nome"), nome },
-            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("COD_ZT"), zona }, { QStringLiteral("COD_PERFIL"), perfil } };
-        colunas.insert(outras);
-        funcionarioDeTeste(cod, colunas);
-    }
     // An administrator, so that other levels may be given.
     void administrador()
     {
@@ -159,14 +134,8 @@ protected:
     }
     static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
 
-    qint32 empresa = 0;
-    qint32 departamento = 0;
-    qint32 zona = 0;
-    qint32 perfil = 0;
     QDateTime agora { QDate(2026, 3, 9), QTime(14, 25, 41) };
     std::shared_ptr<teste::CaixaRoteiro> roteiro = std::make_shared<teste::CaixaRoteiro>();
-    std::unique_ptr<CVelBarCadastro> bar;
-    std::unique_ptr<CadastroFuncionarios> cadastro;
 };
 
 TEST_P(CadastroFuncionariosBanco, ANewEmployeeStartsWithTheDefaultsAndGetsOnePessoasRow)

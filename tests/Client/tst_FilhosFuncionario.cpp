@@ -3,9 +3,9 @@
 // refused where the operator may not release the location or the time zone,
 // rewritten inside the employee's save; and the tab as the operator sees it.
 
-#include "AmbienteCliente.h"
 #include "CaixaRoteiro.h"
 #include "CampoNumeroCartao.h"
+#include "TesteCadastroFuncionarios.h"
 #include "TesteJanelaCadastro.h"
 
 #include "AbaCartoesProvisorios.h"
@@ -47,12 +47,12 @@ namespace {
 using Edicao = ExcecoesPerfil::Edicao;
 
 // Locations, time zones and an employee stored, for every test here.
-class FilhosBanco : public teste::TesteCliente
+class FilhosBanco : public teste::TesteCadastroFuncionarios
 {
 protected:
     void SetUp() override
     {
-        TesteCliente::SetUp();
+        TesteCadastroFuncionarios::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         modGlobal::DefinirCaixaMensagem(roteiro);
@@ -87,34 +87,21 @@ protected:
                 { QStringLiteral("IgnorarEntradas"), false },
                 { QStringLiteral("Bloqueado"), false } });
     }
-    void TearDown() override
-    {
-        cadastro.reset();
-        bar.reset();
-        TesteCliente::TearDown();
-    }
-
     void abrir(qint32 nivel = SessaoOperador::NivelAdministrador)
     {
         contexto->OperadorSessao.NivelDeAcesso = nivel;
-        bar = std::make_unique<CVelBarCadastro>(
-            conexao(), CadastroFuncionarios::Descricao(*contexto));
-        cadastro = std::make_unique<CadastroFuncionarios>(*contexto, *bar);
-        bar->strOkMessage.clear();
-        bar->DefinirFormulario(cadastro.get());
-        const auto e = cadastro->Abrir();
-        ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+        abrirCadastro();
     }
     ExcecoesPerfil &excecoes() { return cadastro->Filhos.Excecoes; }
     static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
     QStringList mensagens() const { return roteiro->textos(); }
 
-    void excecao(const QVariant &local, const QVariant &zona, const QVariant &entradas,
+    void excecao(const QVariant &local, const QVariant &zonaDeTempo, const QVariant &entradas,
         const QDateTime &inicio, const QDateTime &fim)
     {
         exec(QStringLiteral("INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, COD_ZT, "
                             "NumEntradas, Inicio, Fim) VALUES (?, ?, ?, ?, ?, ?)"),
-            { Ana, local, zona, entradas, inicio, fim });
+            { Ana, local, zonaDeTempo, entradas, inicio, fim });
     }
     // The stored rows, as text, ordered for comparison.
     QStringList guardadas()
@@ -168,10 +155,8 @@ protected:
     }
 
     static constexpr qint32 Ana = 57, Operador = 90;
-    qint32 empresa = 0, departamento = 0, portaria = 0, almoxarifado = 0, comercial = 0, perfil = 0;
+    qint32 portaria = 0, almoxarifado = 0, comercial = 0;
     std::shared_ptr<teste::CaixaRoteiro> roteiro = std::make_shared<teste::CaixaRoteiro>();
-    std::unique_ptr<CVelBarCadastro> bar;
-    std::unique_ptr<CadastroFuncionarios> cadastro;
 };
 
 const QDateTime Manha(QDate(2026, 3, 16), QTime(8, 0));
@@ -698,25 +683,33 @@ INSTANTIATE_TEST_SUITE_P(Motores, FilhosBanco,
 class AbaExcecoes : public teste::TesteJanelaCadastro<frmCadFuncionarios>
 {
 protected:
-    // The checks before a save want a time zone and a profile.
+    // Ana (57), stored in a department with a time zone and a profile, as
+    // the checks before a save want.
+    void ana()
+    {
+        qint32 empresa = 0;
+        const qint32 departamento = departamentoDeTeste(empresa);
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (57, 0)"));
+        inserir(QStringLiteral("Funcionarios"),
+            { { QStringLiteral("COD_PESSOA"), 57 },
+                { QStringLiteral("Nome"), QStringLiteral("Ana") },
+                { QStringLiteral("COD_DEPARTAMENTO"), departamento },
+                { QStringLiteral("COD_ZT"), zonaEPerfilDeTeste(perfil) },
+                { QStringLiteral("COD_PERFIL"), perfil }, { QStringLiteral("IgnorarRota"), true },
+                { QStringLiteral("IgnorarAntiPassback"), false },
+                { QStringLiteral("IgnorarEntradas"), false },
+                { QStringLiteral("Bloqueado"), false } });
+    }
+
     qint32 perfil = 0;
 };
 
 TEST_P(AbaExcecoes, AnExceptionAddedOnTheTabIsStoredWithTheEmployee)
 {
-    qint32 empresa = 0;
-    const qint32 departamento = departamentoDeTeste(empresa);
     exec(QStringLiteral("INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES (?, ?)"),
         { QStringLiteral("Portaria"), false });
     const qint32 local = valor(QStringLiteral("SELECT COD_LOCAL FROM LocaisDeAcesso")).toInt();
-    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (57, 0)"));
-    inserir(QStringLiteral("Funcionarios"),
-        { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
-            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("COD_ZT"), zonaEPerfilDeTeste(perfil) },
-            { QStringLiteral("COD_PERFIL"), perfil }, { QStringLiteral("IgnorarRota"), true },
-            { QStringLiteral("IgnorarAntiPassback"), false },
-            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
+    ana();
     auto j = abrir(QStringLiteral("frmCadFuncionarios"));
     ASSERT_TRUE(j);
     j->tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaExcecoes);
@@ -778,16 +771,7 @@ TEST_P(AbaExcecoes, AnExceptionAddedOnTheTabIsStoredWithTheEmployee)
 
 TEST_P(AbaExcecoes, AMessageTypedOnTheTabKeepsItsAlignmentsAndItsDate)
 {
-    qint32 empresa = 0;
-    const qint32 departamento = departamentoDeTeste(empresa);
-    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (57, 0)"));
-    inserir(QStringLiteral("Funcionarios"),
-        { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
-            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("COD_ZT"), zonaEPerfilDeTeste(perfil) },
-            { QStringLiteral("COD_PERFIL"), perfil }, { QStringLiteral("IgnorarRota"), true },
-            { QStringLiteral("IgnorarAntiPassback"), false },
-            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
+    ana();
     auto j = abrir(QStringLiteral("frmCadFuncionarios"));
     ASSERT_TRUE(j);
     j->tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaMensagens);
@@ -845,16 +829,7 @@ TEST_P(AbaExcecoes, AMessageTypedOnTheTabKeepsItsAlignmentsAndItsDate)
 
 TEST_P(AbaExcecoes, AProvisionalCardLentOnTheTab)
 {
-    qint32 empresa = 0;
-    const qint32 departamento = departamentoDeTeste(empresa);
-    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (57, 0)"));
-    inserir(QStringLiteral("Funcionarios"),
-        { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
-            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("COD_ZT"), zonaEPerfilDeTeste(perfil) },
-            { QStringLiteral("COD_PERFIL"), perfil }, { QStringLiteral("IgnorarRota"), true },
-            { QStringLiteral("IgnorarAntiPassback"), false },
-            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
+    ana();
     exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, DarBaixa, Offline) "
                         "VALUES (?, ?, ?, ?)"),
         { QStringLiteral("7"), QStringLiteral("7"), false, false });
@@ -895,16 +870,7 @@ TEST_P(AbaExcecoes, AProvisionalCardLentOnTheTab)
 
 TEST_P(AbaExcecoes, APhotoCapturedThroughTheCameraJoinsTheStrip)
 {
-    qint32 empresa = 0;
-    const qint32 departamento = departamentoDeTeste(empresa);
-    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (57, 0)"));
-    inserir(QStringLiteral("Funcionarios"),
-        { { QStringLiteral("COD_PESSOA"), 57 }, { QStringLiteral("Nome"), QStringLiteral("Ana") },
-            { QStringLiteral("COD_DEPARTAMENTO"), departamento },
-            { QStringLiteral("COD_ZT"), zonaEPerfilDeTeste(perfil) },
-            { QStringLiteral("COD_PERFIL"), perfil }, { QStringLiteral("IgnorarRota"), true },
-            { QStringLiteral("IgnorarAntiPassback"), false },
-            { QStringLiteral("IgnorarEntradas"), false }, { QStringLiteral("Bloqueado"), false } });
+    ana();
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const QString retrato = pasta.filePath(QStringLiteral("retrato.png"));

@@ -2,28 +2,18 @@
 // program's register writes them: an exception without a time zone of its
 // own lets the person's own zone rule the location during its period, on
 // both engines.
-#include "AmbientePessoa.h"
-
-#include "CVelBarCadastro.h"
-#include "CadastroFuncionarios.h"
-#include "ContextoCliente.h"
-#include "TextosCliente.h"
+#include "FuncionarioPeloCadastro.h"
 #include "TextosMonitor.h"
 
 namespace {
 
-class FilhosGravados : public PessoaNoBanco
+class FilhosGravados : public FuncionarioPeloCadastro
 {
 };
 
 TEST_P(FilhosGravados, AnExceptionWithoutZoneUsesThePersonsOwnZone)
 {
-    exec(QStringLiteral("INSERT INTO Empresas (Descricao) VALUES (?)"), { QStringLiteral("Acme") });
-    exec(QStringLiteral("INSERT INTO Departamentos (COD_EMPRESA, Descricao) SELECT COD_EMPRESA, ? "
-                        "FROM Empresas"),
-        { QStringLiteral("Obras") });
-    const qint32 departamento
-        = valor(QStringLiteral("SELECT COD_DEPARTAMENTO FROM Departamentos")).toInt();
+    const qint32 departamento = departamentoObras();
     // The person's own zone: weekdays from 8 to 18. His profile allows
     // nothing, so only the exception can let him in.
     exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"),
@@ -38,18 +28,10 @@ TEST_P(FilhosGravados, AnExceptionWithoutZoneUsesThePersonsOwnZone)
     const qint32 perfil = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso")).toInt();
 
     QString erro;
-    ASSERT_TRUE(TextosCliente::Instalar(&erro)) << erro.toStdString();
-    ContextoCliente cliente(conexao());
-    CVelBarCadastro bar(conexao(), CadastroFuncionarios::Descricao(cliente));
-    bar.strOkMessage.clear();
-    CadastroFuncionarios cadastro(cliente, bar);
-    bar.DefinirFormulario(&cadastro);
-    ASSERT_TRUE(cadastro.Abrir().ok());
-    bar.Clicar(Ferramenta::Novo);
+    const auto registro = novoFuncionario(QStringLiteral("Ana"), departamento);
+    ASSERT_TRUE(registro);
+    auto &[cliente, bar, cadastro] = *registro;
     auto &c = cadastro.Campos;
-    c.nome = QStringLiteral("Ana");
-    c.codEmpresa = valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas"));
-    c.codDepartamento = departamento;
     c.codZt = zona;
     c.codPerfil = perfil;
     ExcecoesPerfil::Edicao e;
@@ -98,27 +80,14 @@ TEST_P(FilhosGravados, AnExceptionWithoutZoneUsesThePersonsOwnZone)
 
 TEST_P(FilhosGravados, AProvisionalCardSavedByTheRegisterNamesItsBorrowerInItsPeriod)
 {
-    exec(QStringLiteral("INSERT INTO Empresas (Descricao) VALUES (?)"), { QStringLiteral("Acme") });
-    exec(QStringLiteral("INSERT INTO Departamentos (COD_EMPRESA, Descricao) SELECT COD_EMPRESA, ? "
-                        "FROM Empresas"),
-        { QStringLiteral("Obras") });
-    const qint32 departamento
-        = valor(QStringLiteral("SELECT COD_DEPARTAMENTO FROM Departamentos")).toInt();
+    const qint32 departamento = departamentoObras();
     // A free card of the register, lent for one day.
     cartao(QStringLiteral("2002"), QVariant(QMetaType::fromType<int>()));
 
     QString erro;
-    ASSERT_TRUE(TextosCliente::Instalar(&erro)) << erro.toStdString();
-    ContextoCliente cliente(conexao());
-    CVelBarCadastro bar(conexao(), CadastroFuncionarios::Descricao(cliente));
-    bar.strOkMessage.clear();
-    CadastroFuncionarios cadastro(cliente, bar);
-    bar.DefinirFormulario(&cadastro);
-    ASSERT_TRUE(cadastro.Abrir().ok());
-    bar.Clicar(Ferramenta::Novo);
-    cadastro.Campos.nome = QStringLiteral("Ana");
-    cadastro.Campos.codEmpresa = valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas"));
-    cadastro.Campos.codDepartamento = departamento;
+    const auto registro = novoFuncionario(QStringLiteral("Ana"), departamento);
+    ASSERT_TRUE(registro);
+    auto &[cliente, bar, cadastro] = *registro;
     // The checks before a save want a time zone and a profile.
     exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"),
         { QStringLiteral("Comercial") });

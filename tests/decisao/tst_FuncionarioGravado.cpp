@@ -1,43 +1,25 @@
 // The monitor reads an employee as the administration program's register
 // writes it: a block period saved through the register's logic refuses the
 // card inside the period and lets it through outside, on both engines.
-#include "AmbientePessoa.h"
-
-#include "CVelBarCadastro.h"
-#include "CadastroFuncionarios.h"
-#include "ContextoCliente.h"
-#include "TextosCliente.h"
+#include "FuncionarioPeloCadastro.h"
 #include "TextosMonitor.h"
 
 namespace {
 
-class FuncionarioGravado : public PessoaNoBanco
+class FuncionarioGravado : public FuncionarioPeloCadastro
 {
 };
 
 TEST_P(FuncionarioGravado, ABlockPeriodSavedByTheRegisterIsTheMonitorsToo)
 {
-    exec(QStringLiteral("INSERT INTO Empresas (Descricao) VALUES (?)"), { QStringLiteral("Acme") });
-    exec(QStringLiteral("INSERT INTO Departamentos (COD_EMPRESA, Descricao) SELECT COD_EMPRESA, ? "
-                        "FROM Empresas"),
-        { QStringLiteral("Obras") });
-    const qint32 departamento
-        = valor(QStringLiteral("SELECT COD_DEPARTAMENTO FROM Departamentos")).toInt();
+    const qint32 departamento = departamentoObras();
 
     // The administration program's part, with its own texts.
     QString erro;
-    ASSERT_TRUE(TextosCliente::Instalar(&erro)) << erro.toStdString();
-    ContextoCliente cliente(conexao());
-    CVelBarCadastro bar(conexao(), CadastroFuncionarios::Descricao(cliente));
-    bar.strOkMessage.clear();
-    CadastroFuncionarios cadastro(cliente, bar);
-    bar.DefinirFormulario(&cadastro);
-    ASSERT_TRUE(cadastro.Abrir().ok());
-    bar.Clicar(Ferramenta::Novo);
+    const auto registro = novoFuncionario(QStringLiteral("Ana"), departamento);
+    ASSERT_TRUE(registro);
+    auto &[cliente, bar, cadastro] = *registro;
     auto &c = cadastro.Campos;
-    c.nome = QStringLiteral("Ana");
-    c.codEmpresa = valor(QStringLiteral("SELECT COD_EMPRESA FROM Empresas"));
-    c.codDepartamento = departamento;
     // The checks before a save want a time zone and a profile.
     exec(QStringLiteral("INSERT INTO ZonasDeTempo (Descricao) VALUES (?)"),
         { QStringLiteral("Comercial") });
