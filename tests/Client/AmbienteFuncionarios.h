@@ -153,17 +153,6 @@ public:
         return valor(
             QStringLiteral("SELECT COD_PESSOA FROM Cartoes WHERE NUM_CARTAO = ?"), { numero });
     }
-    QStringList trilha()
-    {
-        QStringList t;
-        auto r = conexao().consultar(
-            QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria WHERE TpEvento = ? "
-                           "ORDER BY IDAUDITORIA"),
-            { QStringLiteral("FUNCIONARIOS") });
-        for (r.primeiro(); !r.eof(); r.proximo())
-            t << r.valor(0).toString();
-        return t;
-    }
     static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
 
     qint32 outroDepartamento = 0;

@@ -50,6 +50,18 @@ public:
         colunas.insert(outras);
         funcionarioDeTeste(cod, colunas);
     }
+    // The audit trail of the employee register, oldest first.
+    QStringList trilha()
+    {
+        QStringList t;
+        auto r = conexao().consultar(
+            QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria WHERE TpEvento = ? "
+                           "ORDER BY IDAUDITORIA"),
+            { QStringLiteral("FUNCIONARIOS") });
+        for (r.primeiro(); !r.eof(); r.proximo())
+            t << r.valor(0).toString();
+        return t;
+    }
 
     qint32 empresa = 0;
     qint32 departamento = 0;

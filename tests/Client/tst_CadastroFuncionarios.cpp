@@ -121,17 +121,6 @@ protected:
         return valor(
             QStringLiteral("SELECT %1 FROM Funcionarios WHERE Nome = ?").arg(col), { nome });
     }
-    QStringList trilha()
-    {
-        QStringList t;
-        auto r = conexao().consultar(
-            QStringLiteral("SELECT DescAlt FROM TrilhaAuditoria WHERE TpEvento = ? "
-                           "ORDER BY IDAUDITORIA"),
-            { QStringLiteral("FUNCIONARIOS") });
-        for (r.primeiro(); !r.eof(); r.proximo())
-            t << r.valor(0).toString();
-        return t;
-    }
     static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
 
     QDateTime agora { QDate(2026, 3, 9), QTime(14, 25, 41) };

@@ -45,8 +45,7 @@ protected:
     // The register open with the administration program's texts and a new
     // employee of that name begun in the department; none when it did not
     // open.
-    std::unique_ptr<RegistroFuncionarios> novoFuncionario(
-        const QString &nome, qint32 departamento)
+    std::unique_ptr<RegistroFuncionarios> novoFuncionario(const QString &nome, qint32 departamento)
     {
         QString erro;
         const bool textos = TextosCliente::Instalar(&erro);
