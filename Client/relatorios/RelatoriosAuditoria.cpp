@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSharedPointer>
+#include <QVarLengthArray>
 
 #include <limits>
 
@@ -191,6 +192,7 @@ qsizetype campo(const char *nome)
 const qsizetype CampoTpEvento = campo("TpEvento");
 const qsizetype CampoDescAlt = campo("DescAlt");
 const qsizetype CampoCodigoPessoa = campo("CodigoPessoa");
+const qsizetype CampoNomeFuncionario = campo("NomeFuncionario");
 
 QVariant naPosicao(const LinhaNivel &linha, qsizetype posicao)
 {
@@ -221,13 +223,12 @@ public:
     }
     bool detalhe(int nivel, const LinhaNivel &linha) override
     {
-        const QString codigo = naPosicao(linha, CampoCodigoPessoa).toString();
-        if (m_pendentes == 0 && m_nomes.conhecido(codigo)) {
-            // Its name was given as it was read.
+        // The name given as the entry was read is null while still to be
+        // read, so that a known one costs no second cut or lookup here.
+        if (m_pendentes == 0 && !naPosicao(linha, CampoNomeFuncionario).isNull())
             return passarRetidos() && m_destino.detalhe(nivel, linha);
-        }
         m_retidos.append({ Evento::Detalhe, nivel, linha });
-        if (const auto n = CodigoNumerico(codigo))
+        if (const auto n = CodigoNumerico(naPosicao(linha, CampoCodigoPessoa).toString()))
             m_numeros << *n;
         return ++m_pendentes < PorLote || passar();
     }
@@ -578,12 +579,20 @@ ErroBanco lerDoTipo(
                 for (const QString &c : agrupamento)
                     camposGrupo << indices->value(c.toLower(), -1);
             }
-            QList<QVariant> valores = leitor.linha();
             if (!DoTipo(tipo, leitor.valor(CampoTpEvento), leitor.valor(CampoDescAlt)))
                 return true;
-            const LinhaNivel lida(indices, valores);
-            for (const auto &c : entradas.calculados)
-                valores << c.valor(lida);
+            QList<QVariant> valores = leitor.linha();
+            QVarLengthArray<QVariant, 4> calculados;
+            {
+                // Worked out on the row as read, then appended once the row
+                // is no longer shared, so that it is not copied for them.
+                const LinhaNivel lida(indices, valores);
+                for (const auto &c : entradas.calculados)
+                    calculados.append(c.valor(lida));
+            }
+            valores.reserve(valores.size() + calculados.size());
+            for (QVariant &v : calculados)
+                valores << std::move(v);
             QList<QVariant> chave;
             for (int k : camposGrupo)
                 chave << valores.value(k);
@@ -619,7 +628,10 @@ ErroBanco LerEntradas(Conexao &conexao, const Escolha &escolha, const ComandoHie
             };
         } else if (c.nome == QStringLiteral("NomeFuncionario")) {
             c.valor = [&nomes, &codigo](const LinhaNivel &) -> QVariant {
-                return nomes.conhecido(codigo).value_or(QString());
+                // Null while the name is still to be read (EntradasComNomes
+                // holds the entry until it is).
+                const std::optional<QString> nome = nomes.conhecido(codigo);
+                return nome ? QVariant(*nome) : QVariant();
             };
         }
     }
