@@ -9,7 +9,10 @@
 #include "terminal/IPessoaOnline.h"
 #include "transport/RelogioZarvo.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QSysInfo>
 
 Q_LOGGING_CATEGORY(lcGravador, "portaris.mon.gravador")
 
@@ -49,13 +52,38 @@ GravadorRegistros::GravadorRegistros(ContextoMotor &contexto)
 
 GravadorRegistros::~GravadorRegistros() = default;
 
+QString GravadorRegistros::IdentidadeEstacao()
+{
+    // The machine tells stations on a shared folder apart; the program
+    // folder (which holds the station's own terminal list) tells apart two
+    // stations installed on one machine. A digest keeps the name short and
+    // the same from run to run.
+    const QByteArray pasta = QCryptographicHash::hash(
+        platform::ProgramFolder::path().toUtf8(), QCryptographicHash::Sha1)
+                                 .toHex()
+                                 .left(8);
+    return paraNomeDeArquivo(QSysInfo::machineHostName()) + QLatin1Char('-')
+        + QString::fromLatin1(pasta);
+}
+
+QString GravadorRegistros::ArquivoDiarioAnterior() const
+{
+    const platform::database::Conexao &conexao = m_contexto.Conexao();
+    if (conexao.motor() != platform::database::Motor::SQLite)
+        return {};
+    return platform::database::ParametrosConexao::arquivoSQLite(conexao.parametros().local)
+        + QStringLiteral("-pendentes");
+}
+
 QString GravadorRegistros::ArquivoDiario() const
 {
     const platform::database::Conexao &conexao = m_contexto.Conexao();
     const platform::database::ParametrosConexao &p = conexao.parametros();
+    // Beside the file every station opens, each station keeps a journal of
+    // its own: one shared would let a station store the rows another is
+    // storing at the same moment.
     if (conexao.motor() == platform::database::Motor::SQLite)
-        return platform::database::ParametrosConexao::arquivoSQLite(p.local)
-            + QStringLiteral("-pendentes");
+        return ArquivoDiarioAnterior() + QLatin1Char('-') + IdentidadeEstacao();
     // A server's database has no folder of this station beside it: the
     // station keeps its rows in its own folder, one file per database.
     return platform::ProgramFolder::filePath(QStringLiteral("RegistrosPendentes-")
@@ -63,11 +91,32 @@ QString GravadorRegistros::ArquivoDiario() const
         + QStringLiteral(".diario"));
 }
 
+void GravadorRegistros::adotarDiarioAnterior(const QString &proprio)
+{
+    const QString anterior = ArquivoDiarioAnterior();
+    if (anterior.isEmpty() || !QFile::exists(anterior))
+        return;
+    // The one name all stations shared until each kept its own: the rows
+    // it holds become this station's. The rename is the claim, so that of
+    // two stations starting together only one takes them.
+    if (QFile::exists(proprio)) {
+        qCWarning(lcGravador).noquote()
+            << "a journal of kept records left by an older run stays in" << anterior
+            << "because this station's own" << proprio << "is not empty";
+        return;
+    }
+    if (QFile::rename(anterior, proprio))
+        qCInfo(lcGravador).noquote() << "the journal of kept records left by an older run in"
+                                     << anterior << "is this station's now:" << proprio;
+}
+
 DiarioRegistros &GravadorRegistros::diario()
 {
     if (m_diario)
         return *m_diario;
-    m_diario = std::make_unique<DiarioRegistros>(ArquivoDiario());
+    const QString arquivo = ArquivoDiario();
+    adotarDiarioAnterior(arquivo);
+    m_diario = std::make_unique<DiarioRegistros>(arquivo);
     if (!m_diario->carregar())
         qCWarning(lcGravador).noquote()
             << "the journal of kept records cannot be read:" << m_diario->arquivo()

@@ -80,9 +80,16 @@ public:
 
     // The rows waiting in the journal.
     qint64 Pendentes();
-    // The journal's file: beside an SQLite database, in the program folder
-    // for a server.
+    // The journal's file: beside an SQLite database (named after the
+    // station), in the program folder for a server.
     QString ArquivoDiario() const;
+    // The name every station on an SQLite file shared for its journal once;
+    // a journal left there is taken over by the first station to start.
+    // Empty for a server.
+    QString ArquivoDiarioAnterior() const;
+    // What tells this station's files from another's beside one database:
+    // the machine's name and a digest of the program folder.
+    static QString IdentidadeEstacao();
 
     // The operator's messages since the last call: that rows are kept at the
     // station and why, that they were stored.
@@ -99,6 +106,7 @@ private:
     [[nodiscard]] modBilhetes::ResultadoBilhete gravarBilhete(
         CZarvo &zarvo, std::optional<quint8> tipoDado);
     DiarioRegistros &diario();
+    void adotarDiarioAnterior(const QString &proprio);
     // Keeps the row in the journal; false when even the journal refused it.
     [[nodiscard]] bool guardar(
         DiarioRegistros::Registro registro, const platform::database::ErroBanco &causa);

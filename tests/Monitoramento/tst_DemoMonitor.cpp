@@ -309,7 +309,13 @@ TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
 
     const AplicacaoDoDriver aplicacao;
     const QString nomeBanco = QStringLiteral("administracao");
-    const QString arquivoDiario = pasta.filePath(QStringLiteral("Portaris.db-pendentes"));
+    // The station's journal beside the database bears the station's name.
+    const auto arquivoDiario = [&] {
+        const QStringList nomes
+            = QDir(pasta.path())
+                  .entryList({ QStringLiteral("Portaris.db-pendentes-*") }, QDir::Files);
+        return nomes.isEmpty() ? QString() : pasta.filePath(nomes.first());
+    };
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeBanco);
         db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
@@ -335,14 +341,14 @@ TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
         while (guardados("B") < 2 && !limite.hasExpired() && monitor.state() == QProcess::Running) {
             monitor.waitForReadyRead(200);
             saida += monitor.readAll();
-            QFile f(arquivoDiario);
+            QFile f(arquivoDiario());
             if (f.open(QIODevice::ReadOnly))
                 diario = f.readAll();
         }
         ASSERT_EQ(guardados("B"), 2) << saida.toStdString();
         ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
         ASSERT_TRUE(monitor.waitForFinished(30000));
-        QFile f(arquivoDiario);
+        QFile f(arquivoDiario());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         diario = f.readAll();
         const int bilhetesGuardados = guardados("B");
@@ -356,12 +362,12 @@ TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
         QByteArray saidaSeguinte;
         ASSERT_TRUE(abrirMonitor(seguinte, ambiente, saidaSeguinte)) << saidaSeguinte.toStdString();
         QDeadlineTimer fim(60000);
-        while (QFile::exists(arquivoDiario) && !fim.hasExpired()
+        while (QFile::exists(arquivoDiario()) && !fim.hasExpired()
             && seguinte.state() == QProcess::Running) {
             seguinte.waitForReadyRead(200);
             saidaSeguinte += seguinte.readAll();
         }
-        EXPECT_FALSE(QFile::exists(arquivoDiario)) << saidaSeguinte.toStdString();
+        EXPECT_FALSE(QFile::exists(arquivoDiario())) << saidaSeguinte.toStdString();
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")),
             bilhetesAntes + bilhetesGuardados);
         // The events of the next run come on top; those kept are there once.

@@ -5,12 +5,14 @@
 // the terminals are served meanwhile, and the rows wait until there is room.
 // On databases of both engines.
 
+#include "../VariavelDeAmbiente.h"
 #include "AmbienteAcesso.h"
 
 #include "motor/DiarioRegistros.h"
 #include "motor/GravadorRegistros.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -180,6 +182,51 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
     EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                   .toInt(),
         2);
+}
+
+// Two stations on one database each keep their own journal, so that one
+// never stores the rows the other is storing. On an SQLite file the journal
+// every station once shared beside it is taken over, whole, by the first
+// station to start, and its rows are stored once.
+TEST_P(Diario, EachStationKeepsItsOwnJournalAndTheSharedOneOfAnOlderRunIsTakenOverOnce)
+{
+    inserirZarvo(1, porta());
+    const QDateTime t0(QDate(2026, 12, 14), QTime(8, 0, 1));
+    const QString compartilhado = postgres()
+        ? QString()
+        : platform::database::ParametrosConexao::arquivoSQLite(conexao().parametros().local)
+            + QStringLiteral("-pendentes");
+    if (!postgres()) {
+        DiarioRegistros anterior(compartilhado);
+        ASSERT_TRUE(anterior.carregar());
+        ASSERT_TRUE(anterior.acrescentar(bilhete(Ana, 10, t0)));
+        ASSERT_TRUE(anterior.acrescentar(evento(3, t0)));
+    }
+
+    GravadorRegistros a(*ambiente->contexto);
+    const QString arquivoA = a.ArquivoDiario();
+    EXPECT_EQ(a.Pendentes(), postgres() ? 0 : 2);
+    if (!postgres()) {
+        EXPECT_FALSE(QFile::exists(compartilhado));
+        EXPECT_TRUE(QFile::exists(arquivoA));
+    }
+
+    // The other station: another installation folder.
+    QTemporaryDir outraPasta;
+    ASSERT_TRUE(outraPasta.isValid());
+    const teste::VariavelDeAmbiente outra("PORTARIS_HOME", QFile::encodeName(outraPasta.path()));
+    GravadorRegistros b(*ambiente->contexto);
+    EXPECT_NE(b.ArquivoDiario(), arquivoA);
+    EXPECT_EQ(b.Pendentes(), 0);
+    EXPECT_EQ(b.Escoar().gravados, 0);
+
+    const GravadorRegistros::Escoamento e = a.Escoar();
+    EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+    EXPECT_EQ(e.gravados, postgres() ? 0 : 2);
+    EXPECT_EQ(a.Pendentes(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt(), postgres() ? 0 : 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3")).toInt(),
+        postgres() ? 0 : 1);
 }
 
 PORTARIS_AMBOS_MOTORES(Diario);
