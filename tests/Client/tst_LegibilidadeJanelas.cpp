@@ -3,10 +3,13 @@
 // no visible label, box or button narrower than its text, and no visible
 // control lying over a sibling.
 #include "../terminal/ZarvoPadrao.h"
+#include "AmbienteRep.h"
 #include "TesteJanela.h"
 
 #include "CartoesMain.h"
 #include "RegistroJanelas.h"
+#include "frmCadEmpresas.h"
+#include "frmCadFuncionarios.h"
 #include "frmCadastro.h"
 #include "frmSelecaoRegistro.h"
 
@@ -245,6 +248,42 @@ TEST_P(LegibilidadeJanelas, TheRecordPickerIsReadableAtItsOpeningSizeInEveryLang
         EXPECT_GE(j->cmdOK->y(), j->fraPeriodo->geometry().bottom()) << nome.toStdString();
         EXPECT_LE(j->cmdOK->geometry().bottom(), j->height()) << nome.toStdString();
         j->reject();
+    }
+    falhas.removeDuplicates();
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.size() << "\n"
+                                  << falhas.join(QLatin1Char('\n')).toStdString();
+}
+
+// The employee and company registers grow a time-clock frame only while the
+// REP manager link is on, which the registry's pass above never sees.
+TEST_P(LegibilidadeJanelas, TheTimeClockFramesAreReadableInEveryLanguage)
+{
+    PORTARIS_BANCO_REP(rep, GetParam());
+    exec(QString::fromLatin1(teste::kGuardarLink),
+        teste::linkGuardado(*rep, contexto->Cifrel().CriptText(QStringLiteral("segredo"))));
+    CGerenciadorRepBD &r = contexto->GerenciadorRep;
+    r.IntegracaoRepHabilitada = r.GetServidor(conexao(), contexto->Cifrel(), false).value_or(false);
+    ASSERT_TRUE(r.IntegracaoRepHabilitada);
+    QStringList falhas;
+    for (const Idioma &idioma : Idiomas) {
+        modInternacional::DefinirDeslocamento(idioma.deslocamento);
+        auto funcionarios = abrir<frmCadFuncionarios>(QStringLiteral("frmCadFuncionarios"));
+        ASSERT_TRUE(funcionarios);
+        funcionarios->show();
+        auto empresas = abrir<frmCadEmpresas>(QStringLiteral("frmCadEmpresas"));
+        ASSERT_TRUE(empresas);
+        empresas->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(funcionarios->Frame2->isVisible());
+        ASSERT_TRUE(empresas->Frame1->isVisible());
+        const auto *pis = funcionarios->findChild<QLabel *>(QStringLiteral("lblPis"));
+        ASSERT_TRUE(pis);
+        EXPECT_EQ(pis->text(), modInternacional::CarregarTexto(13698));
+        EXPECT_EQ(empresas->Frame1->title(), modInternacional::CarregarTexto(13693));
+        const QString sufixo = QLatin1Char('/') + QLatin1String(idioma.nome);
+        EXPECT_GT(
+            examinar(*funcionarios, QStringLiteral("frmCadFuncionarios") + sufixo, falhas), 0);
+        EXPECT_GT(examinar(*empresas, QStringLiteral("frmCadEmpresas") + sufixo, falhas), 0);
     }
     falhas.removeDuplicates();
     EXPECT_TRUE(falhas.isEmpty()) << falhas.size() << "\n"
