@@ -7,6 +7,7 @@
 
 #include "../VariavelDeAmbiente.h"
 #include "AmbienteAcesso.h"
+#include "EnlaceCortado.h"
 
 #include "motor/DiarioRegistros.h"
 #include "motor/GravadorRegistros.h"
@@ -227,6 +228,130 @@ TEST_P(Diario, EachStationKeepsItsOwnJournalAndTheSharedOneOfAnOlderRunIsTakenOv
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt(), postgres() ? 0 : 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3")).toInt(),
         postgres() ? 0 : 1);
+}
+
+// The link to the server drops while a passage's record (or an event's row)
+// is committed, so that the station cannot tell whether the server took it:
+// cut before the server got the COMMIT, or after it committed with its answer
+// lost. The row waits in the journal, and whether it is stored from there by
+// the running writer once connected again or by the next run, the database
+// ends with exactly the rows of the same passage made without a fault.
+TEST_P(Diario, ARowWhoseCommitLostItsLinkIsStoredExactlyOnce)
+{
+    if (!postgres())
+        GTEST_SKIP() << "an SQLite file commits inside the process: no link can lose the answer";
+    const int portaServidor = m_banco->parametros().local.section(QLatin1Char(':'), -1).toInt();
+    ASSERT_GT(portaServidor, 0) << m_banco->parametros().local.toStdString();
+    using Corte = EnlaceCortado::Corte;
+    struct Caso
+    {
+        const char *nome;
+        Corte corte;
+        const char *depoisDe; // the statement whose COMMIT is cut
+        bool proximaExecucao; // stored by the next run, not the running writer
+        // What the database ends with; empty: what the passage stores
+        // without a fault.
+        const char *linhas;
+    };
+    // The card's event is stored before the person is let through: with the
+    // link lost there, the monitor stops before the door opens, and only that
+    // event belongs in the database.
+    const char *soOCartao = "Bilhetes 0, Eventos 3: 1";
+    const Caso casos[] = {
+        { "no fault", Corte::Nenhum, "", false, "" },
+        { "record: committed, answer lost; running writer", Corte::DepoisDoCommit,
+            "INSERT INTO Bilhetes", false, "" },
+        { "record: committed, answer lost; next run", Corte::DepoisDoCommit, "INSERT INTO Bilhetes",
+            true, "" },
+        { "record: COMMIT never arrived; running writer", Corte::AntesDoCommit,
+            "INSERT INTO Bilhetes", false, "" },
+        { "record: COMMIT never arrived; next run", Corte::AntesDoCommit, "INSERT INTO Bilhetes",
+            true, "" },
+        { "event: committed, answer lost; running writer", Corte::DepoisDoCommit,
+            "INSERT INTO Eventos", false, soOCartao },
+        { "event: COMMIT never arrived; next run", Corte::AntesDoCommit, "INSERT INTO Eventos",
+            true, soOCartao },
+    };
+    // What the passage stored: Ana's records, and the events by type.
+    const auto linhas = [&] {
+        QStringList r;
+        r << QStringLiteral("Bilhetes %1")
+                 .arg(valor(
+                     QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                          .toInt());
+        const platform::database::Registros eventos = conexao().consultar(
+            QStringLiteral("SELECT Tipo, COUNT(*) FROM Eventos GROUP BY Tipo ORDER BY Tipo"));
+        for (const QList<QVariant> &l : eventos.linhas())
+            r << QStringLiteral("Eventos %1: %2").arg(l.at(0).toInt()).arg(l.at(1).toInt());
+        return r.join(QLatin1String(", ")).toStdString();
+    };
+    std::string semFalha;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        colecao.reset();
+        ambiente.reset();
+        for (const char *tabela : { "BilhetesTemp", "Bilhetes", "Eventos", "Zarvos" })
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        gravadora = ConsoleQueGrava();
+
+        // The station's own connection goes through the link.
+        EnlaceCortado enlace(portaServidor);
+        ASSERT_GT(enlace.porta(), 0);
+        platform::database::ParametrosConexao p = m_banco->parametros();
+        p.local = QStringLiteral("127.0.0.1:%1").arg(enlace.porta());
+        p.modoTls = QStringLiteral("disable");
+        platform::database::Conexao viaEnlace;
+        const platform::database::ErroBanco aberta = viaEnlace.abrir(p);
+        ASSERT_TRUE(aberta.ok()) << aberta.mensagem.toStdString();
+        ambiente = std::make_unique<AmbienteZarvo>(&viaEnlace);
+        ambiente->contexto->DefinirFabricaZarvoInterface([] { return std::unique_ptr<IZarvo>(); });
+        carregar(0, { { 1, porta() } });
+        CZarvo &z = zarvo(1);
+        // Every event of the passage is one the site stores.
+        for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
+            tipo.Gravar = true;
+
+        enlace.armar(c.corte, c.depoisDe);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        bool saiu = false;
+        for (int i = 0; i < 200 && gravadora.encerramentos == 0; ++i) {
+            colecao->Visitar();
+            ambiente->relogio->agoraTick += 250;
+            saiu = saiu || z.EstadoAtual() != estEsperaCartao;
+            if (saiu && z.EstadoAtual() == estEsperaCartao)
+                break;
+        }
+        EXPECT_EQ(enlace.cortou(), c.corte != Corte::Nenhum);
+        // A lost connection stops the monitor, as ever.
+        EXPECT_EQ(gravadora.encerramentos > 0, c.corte != Corte::Nenhum);
+        GravadorRegistros &gravador = ambiente->contexto->Gravador();
+        // The row cut, and those of the passage after it.
+        EXPECT_EQ(gravador.Pendentes() > 0, c.corte != Corte::Nenhum)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        colecao.reset();
+
+        // Connected again, as the station connects (its journal is named
+        // after the server's address).
+        const platform::database::ErroBanco deNovo = viaEnlace.abrir(p);
+        ASSERT_TRUE(deNovo.ok()) << deNovo.mensagem.toStdString();
+        ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+        std::unique_ptr<GravadorRegistros> seguinte;
+        if (c.proximaExecucao)
+            seguinte = std::make_unique<GravadorRegistros>(*ambiente->contexto);
+        GravadorRegistros &escoador = seguinte ? *seguinte : gravador;
+        const GravadorRegistros::Escoamento e = escoador.Escoar();
+        EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+        EXPECT_EQ(e.recusados, 0);
+        EXPECT_EQ(escoador.Pendentes(), 0);
+        if (c.corte == Corte::Nenhum) {
+            semFalha = linhas();
+            EXPECT_EQ(semFalha.substr(0, 12), "Bilhetes 1, ") << semFalha;
+        } else {
+            EXPECT_EQ(linhas(), *c.linhas ? std::string(c.linhas) : semFalha);
+        }
+        seguinte.reset();
+        ambiente.reset();
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(Diario);
