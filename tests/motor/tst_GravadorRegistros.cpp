@@ -9,6 +9,7 @@
 #include "AmbienteAcesso.h"
 #include "EnlaceCortado.h"
 
+#include "comum/modGlobalTabelas.h"
 #include "motor/DiarioRegistros.h"
 #include "motor/GravadorRegistros.h"
 
@@ -351,6 +352,79 @@ TEST_P(Diario, ARowWhoseCommitLostItsLinkIsStoredExactlyOnce)
         }
         seguinte.reset();
         ambiente.reset();
+    }
+}
+
+// A turnstile's passage with its turn watched: released, the person waits
+// in BilhetesTemp until the turnstile turns. The monitor dies (nothing more
+// of the run is written) and the next start empties its own terminals'
+// pending turns. A turn that came while the database was held is kept with
+// its record in the journal and stored once by the next run; a release whose
+// turn never came stays a passage that did not happen. Either way no pending
+// row outlives the start.
+TEST_P(Diario, AStartThatEmptiesThePendingTurnsLosesNoPassageThatTurned)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
+    struct Caso
+    {
+        const char *nome;
+        bool girou; // the turn came, while another station held the database
+    };
+    for (const Caso &c : { Caso { "the turnstile turned", true },
+             Caso { "the monitor died before the turn", false } }) {
+        SCOPED_TRACE(c.nome);
+        colecao.reset();
+        for (const char *tabela : { "BilhetesTemp", "Bilhetes", "Eventos", "Zarvos" })
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        carregar(0, { { 1, { { QStringLiteral("Catraca"), true } } } });
+        CZarvo &z = zarvo(1);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        percorrer(z, estEsperaGiroCatraca);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaGiroCatraca)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        const auto pendentesDeAna = [&] {
+            return valor(
+                QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE COD_PESSOA = ?"), { Ana })
+                .toInt();
+        };
+        ASSERT_EQ(pendentesDeAna(), 1);
+
+        if (c.girou) {
+            platform::database::Conexao outra;
+            ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+            for (const QString &sql : postgres()
+                    ? QStringList { QStringLiteral("BEGIN"),
+                        QStringLiteral("LOCK TABLE Bilhetes, BilhetesTemp IN EXCLUSIVE MODE") }
+                    : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
+                const platform::database::ErroBanco e = outra.executar(sql).erro;
+                ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+            }
+            ASSERT_TRUE(ambiente->motor.girar(1, true, 66));
+            percorrer(z);
+            EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+            EXPECT_GE(ambiente->contexto->Gravador().Pendentes(), 1);
+            ASSERT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+        }
+        // Killed: the run ends here, whatever it had still to do.
+        colecao.reset();
+        EXPECT_EQ(pendentesDeAna(), 1);
+
+        // The next start empties this station's pending turns, then its
+        // writer stores what the journal kept.
+        ASSERT_TRUE(modGlobal::LimparDosTerminais(
+            conexao(), QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo"), { 1 })
+                        .ok());
+        GravadorRegistros seguinte(*ambiente->contexto);
+        const GravadorRegistros::Escoamento e = seguinte.Escoar();
+        EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+        EXPECT_EQ(seguinte.Pendentes(), 0);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                .toInt(),
+            c.girou ? 1 : 0);
+        EXPECT_EQ(pendentesDeAna(), 0);
+        EXPECT_TRUE(gravadora.falhas.isEmpty())
+            << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
     }
 }
 
