@@ -130,8 +130,8 @@ private:
             const qsizetype cabeca = p.iniciado ? 5 : 4;
             if (p.doCliente.size() < cabeca)
                 return;
-            const uchar *b = reinterpret_cast<const uchar *>(p.doCliente.constData())
-                + (p.iniciado ? 1 : 0);
+            const uchar *b
+                = reinterpret_cast<const uchar *>(p.doCliente.constData()) + (p.iniciado ? 1 : 0);
             const qsizetype corpo = qsizetype((quint32(b[0]) << 24) | (quint32(b[1]) << 16)
                 | (quint32(b[2]) << 8) | quint32(b[3]));
             const qsizetype total = corpo + (p.iniciado ? 1 : 0);
@@ -142,12 +142,12 @@ private:
             // The startup message (not an SSL or GSS request, which are
             // answered by one byte before it) ends the untyped ones.
             if (!p.iniciado && mensagem.size() >= 8) {
-                const quint32 versao = (quint32(uchar(mensagem[4])) << 24)
-                    | (quint32(uchar(mensagem[5])) << 16);
+                const quint32 versao
+                    = (quint32(uchar(mensagem[4])) << 24) | (quint32(uchar(mensagem[5])) << 16);
                 p.iniciado = versao == 3u << 16;
             }
-            const bool commit = p.iniciado && mensagem.startsWith('Q')
-                && mensagem.mid(5).startsWith("COMMIT");
+            const bool commit
+                = p.iniciado && mensagem.startsWith('Q') && mensagem.mid(5).startsWith("COMMIT");
             if (m_corte != Corte::Nenhum && !m_visto && mensagem.contains(m_depoisDe))
                 m_visto = true;
             if (commit && m_corte != Corte::Nenhum && m_visto) {

@@ -305,6 +305,7 @@ TEST_P(Diario, ARowWhoseCommitLostItsLinkIsStoredExactlyOnce)
         const platform::database::ErroBanco aberta = viaEnlace.abrir(p);
         ASSERT_TRUE(aberta.ok()) << aberta.mensagem.toStdString();
         ambiente = std::make_unique<AmbienteZarvo>(&viaEnlace);
+        ambiente->contexto->DefinirFabricaEmail([this] { return email; });
         ambiente->contexto->DefinirFabricaZarvoInterface([] { return std::unique_ptr<IZarvo>(); });
         carregar(0, { { 1, porta() } });
         CZarvo &z = zarvo(1);
