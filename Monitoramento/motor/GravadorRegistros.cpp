@@ -182,8 +182,13 @@ bool GravadorRegistros::guardar(Registro registro, const ErroBanco &causa)
             << "the journal of kept records refused a row:" << diario().erro();
         return false;
     }
-    if (primeiro)
+    if (primeiro) {
         anunciarCausa(causa);
+        // The link dropped during the write, perhaps after the server had
+        // committed it: the row is looked for before it is stored again.
+        if (causa.tipo == TipoErro::ConexaoPerdida)
+            m_verificarPrimeiro = true;
+    }
     // The next try waits its turn: the database has just said no.
     m_proximaTentativa = m_contexto.Relogio().tick() + IntervaloTentativasMs;
     return true;

@@ -119,8 +119,9 @@ private:
 
     ContextoMotor &m_contexto;
     std::unique_ptr<DiarioRegistros> m_diario;
-    // The first row may be in the database already: a crash (or a lost
-    // connection) fell between its commit and its mark.
+    // The first row may be in the database already: a crash fell between
+    // its commit and its mark, or the connection was lost while it was
+    // written directly or from the journal.
     bool m_verificarPrimeiro = false;
     qint64 m_proximaTentativa = 0;
     platform::database::TipoErro m_causaAnunciada = platform::database::TipoErro::Nenhum;

@@ -8,14 +8,32 @@
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 
 namespace platform::database {
 
 namespace {
+
+// The server's link of a PostgreSQL connection is gone (closed by the
+// server, cut): the driver closes the connection once it finds so.
+bool linkPostgreSQLPerdido(const QSqlDatabase &banco)
+{
+    if (!banco.isValid() || !banco.isOpen())
+        return true;
+    const QVariant handle = banco.driver()->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0
+            && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    const PGconn *sessao = *static_cast<PGconn *const *>(handle.constData());
+    return !sessao || PQstatus(sessao) != CONNECTION_OK;
+}
 
 QString nomeNovo()
 {
@@ -342,11 +360,24 @@ ErroBanco Conexao::lembrar(ErroBanco erro)
     return erro;
 }
 
+ErroBanco Conexao::erroDe(const QSqlError &erro) const
+{
+    ErroBanco e = ErroBanco::de(erro, motor());
+    // A statement the server never answered (no state) on a link that is
+    // gone: the driver calls a lost COMMIT a failed transaction and a lost
+    // INSERT a failed statement, yet whether the server carried either out
+    // is unknown, and the same write may go through once connected again.
+    if (!e.ok() && e.codigo.isEmpty() && motor() == Motor::PostgreSQL
+        && linkPostgreSQLPerdido(m_banco))
+        e.tipo = TipoErro::ConexaoPerdida;
+    return e;
+}
+
 ErroBanco Conexao::simples(const QString &sql)
 {
     QSqlQuery q(m_banco);
     if (!q.exec(sql))
-        return ErroBanco::de(q.lastError(), motor());
+        return erroDe(q.lastError());
     return {};
 }
 
@@ -366,7 +397,7 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
     }
     Rodada rodada = rodar(sql, valores);
     if (!rodada.ok)
-        r.erro = ErroBanco::de(rodada.consulta->lastError(), motor());
+        r.erro = erroDe(rodada.consulta->lastError());
     else
         r.linhasAfetadas = rodada.consulta->numRowsAffected();
     concluir(sql, rodada);
@@ -430,7 +461,7 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
     }
     Rodada rodada = rodar(sql, valores);
     Registros r = rodada.ok ? Registros::ler(*rodada.consulta, motor())
-                            : Registros(ErroBanco::de(rodada.consulta->lastError(), motor()));
+                            : Registros(erroDe(rodada.consulta->lastError()));
     if (!r.ok())
         rodada.ok = false;
     concluir(sql, rodada);
@@ -464,8 +495,7 @@ ErroBanco Conexao::iniciarTransacao()
 {
     if (m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("a transaction is already open")));
-    ErroBanco e
-        = m_banco.transaction() ? ErroBanco {} : ErroBanco::de(m_banco.lastError(), motor());
+    ErroBanco e = m_banco.transaction() ? ErroBanco {} : erroDe(m_banco.lastError());
     if (e.ok() && !m_banco.isOpen())
         e = ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida);
@@ -478,8 +508,7 @@ ErroBanco Conexao::confirmar()
     if (!m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
     m_emTransacao = false;
-    const ErroBanco e
-        = m_banco.commit() ? ErroBanco {} : ErroBanco::de(m_banco.lastError(), motor());
+    const ErroBanco e = m_banco.commit() ? ErroBanco {} : erroDe(m_banco.lastError());
     restaurarEspera();
     return lembrar(e);
 }
@@ -490,8 +519,7 @@ ErroBanco Conexao::desfazer()
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
     m_emTransacao = false;
     esquecerPreparados();
-    const ErroBanco e
-        = m_banco.rollback() ? ErroBanco {} : ErroBanco::de(m_banco.lastError(), motor());
+    const ErroBanco e = m_banco.rollback() ? ErroBanco {} : erroDe(m_banco.lastError());
     restaurarEspera();
     return lembrar(e);
 }

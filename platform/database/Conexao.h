@@ -199,6 +199,8 @@ private:
     void concluir(const QString &sql, Rodada &r);
     void esquecerPreparados();
     ErroBanco simples(const QString &sql);
+    // The error of a failed call of the driver, a lost link named as such.
+    ErroBanco erroDe(const QSqlError &erro) const;
     void restaurarEspera();
 
     ParametrosConexao m_parametros;

@@ -7,7 +7,9 @@
 
 #include "../VariavelDeAmbiente.h"
 #include "AmbienteAcesso.h"
+#include "EnlaceCortado.h"
 
+#include "comum/modGlobalTabelas.h"
 #include "motor/DiarioRegistros.h"
 #include "motor/GravadorRegistros.h"
 
@@ -227,6 +229,204 @@ TEST_P(Diario, EachStationKeepsItsOwnJournalAndTheSharedOneOfAnOlderRunIsTakenOv
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt(), postgres() ? 0 : 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3")).toInt(),
         postgres() ? 0 : 1);
+}
+
+// The link to the server drops while a passage's record (or an event's row)
+// is committed, so that the station cannot tell whether the server took it:
+// cut before the server got the COMMIT, or after it committed with its answer
+// lost. The row waits in the journal, and whether it is stored from there by
+// the running writer once connected again or by the next run, the database
+// ends with exactly the rows of the same passage made without a fault.
+TEST_P(Diario, ARowWhoseCommitLostItsLinkIsStoredExactlyOnce)
+{
+    if (!postgres())
+        GTEST_SKIP() << "an SQLite file commits inside the process: no link can lose the answer";
+    const int portaServidor = m_banco->parametros().local.section(QLatin1Char(':'), -1).toInt();
+    ASSERT_GT(portaServidor, 0) << m_banco->parametros().local.toStdString();
+    using Corte = EnlaceCortado::Corte;
+    struct Caso
+    {
+        const char *nome;
+        Corte corte;
+        const char *depoisDe; // the statement whose COMMIT is cut
+        bool proximaExecucao; // stored by the next run, not the running writer
+        // What the database ends with; empty: what the passage stores
+        // without a fault.
+        const char *linhas;
+    };
+    // The card's event is stored before the person is let through: with the
+    // link lost there, the monitor stops before the door opens, and only that
+    // event belongs in the database.
+    const char *soOCartao = "Bilhetes 0, Eventos 3: 1";
+    const Caso casos[] = {
+        { "no fault", Corte::Nenhum, "", false, "" },
+        { "record: committed, answer lost; running writer", Corte::DepoisDoCommit,
+            "INSERT INTO Bilhetes", false, "" },
+        { "record: committed, answer lost; next run", Corte::DepoisDoCommit, "INSERT INTO Bilhetes",
+            true, "" },
+        { "record: COMMIT never arrived; running writer", Corte::AntesDoCommit,
+            "INSERT INTO Bilhetes", false, "" },
+        { "record: COMMIT never arrived; next run", Corte::AntesDoCommit, "INSERT INTO Bilhetes",
+            true, "" },
+        { "event: committed, answer lost; running writer", Corte::DepoisDoCommit,
+            "INSERT INTO Eventos", false, soOCartao },
+        { "event: COMMIT never arrived; next run", Corte::AntesDoCommit, "INSERT INTO Eventos",
+            true, soOCartao },
+    };
+    // What the passage stored: Ana's records, and the events by type.
+    const auto linhas = [&] {
+        QStringList r;
+        r << QStringLiteral("Bilhetes %1")
+                 .arg(valor(
+                     QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                          .toInt());
+        const platform::database::Registros eventos = conexao().consultar(
+            QStringLiteral("SELECT Tipo, COUNT(*) FROM Eventos GROUP BY Tipo ORDER BY Tipo"));
+        for (const QList<QVariant> &l : eventos.linhas())
+            r << QStringLiteral("Eventos %1: %2").arg(l.at(0).toInt()).arg(l.at(1).toInt());
+        return r.join(QLatin1String(", ")).toStdString();
+    };
+    std::string semFalha;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        colecao.reset();
+        ambiente.reset();
+        for (const char *tabela : { "BilhetesTemp", "Bilhetes", "Eventos", "Zarvos" })
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        gravadora = ConsoleQueGrava();
+
+        // The station's own connection goes through the link.
+        EnlaceCortado enlace(portaServidor);
+        ASSERT_GT(enlace.porta(), 0);
+        platform::database::ParametrosConexao p = m_banco->parametros();
+        p.local = QStringLiteral("127.0.0.1:%1").arg(enlace.porta());
+        p.modoTls = QStringLiteral("disable");
+        platform::database::Conexao viaEnlace;
+        const platform::database::ErroBanco aberta = viaEnlace.abrir(p);
+        ASSERT_TRUE(aberta.ok()) << aberta.mensagem.toStdString();
+        ambiente = std::make_unique<AmbienteZarvo>(&viaEnlace);
+        ambiente->contexto->DefinirFabricaEmail([this] { return email; });
+        ambiente->contexto->DefinirFabricaZarvoInterface([] { return std::unique_ptr<IZarvo>(); });
+        carregar(0, { { 1, porta() } });
+        CZarvo &z = zarvo(1);
+        // Every event of the passage is one the site stores.
+        for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
+            tipo.Gravar = true;
+
+        enlace.armar(c.corte, c.depoisDe);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        bool saiu = false;
+        for (int i = 0; i < 200 && gravadora.encerramentos == 0; ++i) {
+            colecao->Visitar();
+            ambiente->relogio->agoraTick += 250;
+            saiu = saiu || z.EstadoAtual() != estEsperaCartao;
+            if (saiu && z.EstadoAtual() == estEsperaCartao)
+                break;
+        }
+        EXPECT_EQ(enlace.cortou(), c.corte != Corte::Nenhum);
+        // A lost connection stops the monitor, as ever.
+        EXPECT_EQ(gravadora.encerramentos > 0, c.corte != Corte::Nenhum);
+        GravadorRegistros &gravador = ambiente->contexto->Gravador();
+        // The row cut, and those of the passage after it.
+        EXPECT_EQ(gravador.Pendentes() > 0, c.corte != Corte::Nenhum)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        colecao.reset();
+
+        // Connected again, as the station connects (its journal is named
+        // after the server's address).
+        const platform::database::ErroBanco deNovo = viaEnlace.abrir(p);
+        ASSERT_TRUE(deNovo.ok()) << deNovo.mensagem.toStdString();
+        ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+        std::unique_ptr<GravadorRegistros> seguinte;
+        if (c.proximaExecucao)
+            seguinte = std::make_unique<GravadorRegistros>(*ambiente->contexto);
+        GravadorRegistros &escoador = seguinte ? *seguinte : gravador;
+        const GravadorRegistros::Escoamento e = escoador.Escoar();
+        EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+        EXPECT_EQ(e.recusados, 0);
+        EXPECT_EQ(escoador.Pendentes(), 0);
+        if (c.corte == Corte::Nenhum) {
+            semFalha = linhas();
+            EXPECT_EQ(semFalha.substr(0, 12), "Bilhetes 1, ") << semFalha;
+        } else {
+            EXPECT_EQ(linhas(), *c.linhas ? std::string(c.linhas) : semFalha);
+        }
+        seguinte.reset();
+        ambiente.reset();
+    }
+}
+
+// A turnstile's passage with its turn watched: released, the person waits
+// in BilhetesTemp until the turnstile turns. The monitor dies (nothing more
+// of the run is written) and the next start empties its own terminals'
+// pending turns. A turn that came while the database was held is kept with
+// its record in the journal and stored once by the next run; a release whose
+// turn never came stays a passage that did not happen. Either way no pending
+// row outlives the start.
+TEST_P(Diario, AStartThatEmptiesThePendingTurnsLosesNoPassageThatTurned)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
+    struct Caso
+    {
+        const char *nome;
+        bool girou; // the turn came, while another station held the database
+    };
+    for (const Caso &c : { Caso { "the turnstile turned", true },
+             Caso { "the monitor died before the turn", false } }) {
+        SCOPED_TRACE(c.nome);
+        colecao.reset();
+        for (const char *tabela : { "BilhetesTemp", "Bilhetes", "Eventos", "Zarvos" })
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        carregar(0, { { 1, { { QStringLiteral("Catraca"), true } } } });
+        CZarvo &z = zarvo(1);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        percorrer(z, estEsperaGiroCatraca);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaGiroCatraca)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        const auto pendentesDeAna = [&] {
+            return valor(
+                QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE COD_PESSOA = ?"), { Ana })
+                .toInt();
+        };
+        ASSERT_EQ(pendentesDeAna(), 1);
+
+        if (c.girou) {
+            platform::database::Conexao outra;
+            ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+            for (const QString &sql : postgres()
+                    ? QStringList { QStringLiteral("BEGIN"),
+                        QStringLiteral("LOCK TABLE Bilhetes, BilhetesTemp IN EXCLUSIVE MODE") }
+                    : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
+                const platform::database::ErroBanco e = outra.executar(sql).erro;
+                ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+            }
+            ASSERT_TRUE(ambiente->motor.girar(1, true, 66));
+            percorrer(z);
+            EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+            EXPECT_GE(ambiente->contexto->Gravador().Pendentes(), 1);
+            ASSERT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+        }
+        // Killed: the run ends here, whatever it had still to do.
+        colecao.reset();
+        EXPECT_EQ(pendentesDeAna(), 1);
+
+        // The next start empties this station's pending turns, then its
+        // writer stores what the journal kept.
+        ASSERT_TRUE(modGlobal::LimparDosTerminais(
+            conexao(), QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo"), { 1 })
+                        .ok());
+        GravadorRegistros seguinte(*ambiente->contexto);
+        const GravadorRegistros::Escoamento e = seguinte.Escoar();
+        EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+        EXPECT_EQ(seguinte.Pendentes(), 0);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                .toInt(),
+            c.girou ? 1 : 0);
+        EXPECT_EQ(pendentesDeAna(), 0);
+        EXPECT_TRUE(gravadora.falhas.isEmpty())
+            << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(Diario);
