@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QSet>
 #include <QSharedPointer>
-#include <QVarLengthArray>
 
 #include <limits>
 
@@ -38,42 +37,29 @@ public:
         , m_chave(chave)
     { }
 
-    // Reads the names of the numbers not read yet, in as few statements as
-    // their number allows (employees; cards one by one).
-    void resolver(const QList<qint64> &numeros)
+    // Reads the names of the numbers not read yet (employees' in one
+    // statement, cards one by one).
+    void resolver(const QSet<qint64> &numeros)
     {
+        if (m_todos)
+            return;
         QList<qint64> faltam;
-        QSet<qint64> vistos;
         for (qint64 n : numeros) {
-            if (!m_nomes.contains(n) && !vistos.contains(n)) {
-                vistos.insert(n);
+            if (!m_nomes.contains(n))
                 faltam << n;
-            }
         }
         if (m_chave == Chave::Cartao) {
             for (qint64 n : faltam)
                 m_nomes.insert(n, lerCartao(n));
             return;
         }
-        if (m_todos)
-            return;
-        // A batch that names many employees not read yet (a long period of
-        // a large site) costs less as one forward read of every name than
-        // as lookups scattered over the whole table.
-        constexpr qsizetype PorLeitura = 500;
-        if (faltam.size() > PorLeitura / 2) {
-            lerTodos();
-            return;
-        }
-        for (qsizetype i = 0; i < faltam.size(); i += PorLeitura)
-            lerFuncionarios(faltam.mid(i, PorLeitura));
+        lerFuncionarios(faltam);
     }
 
-    // The name when it is known without a read: empty for a code that is no
-    // number; none while the number is still to be read.
-    std::optional<QString> conhecido(const QString &codigo) const
+    // The name when it is known without a read: empty for an entry that
+    // names no number; none while the number is still to be read.
+    std::optional<QString> conhecido(std::optional<qint64> numero) const
     {
-        const std::optional<qint64> numero = CodigoNumerico(codigo);
         if (!numero)
             return QString();
         const auto achado = m_nomes.constFind(*numero);
@@ -84,16 +70,36 @@ public:
         return std::nullopt;
     }
 
-    QString nome(const QString &codigo)
+    // Every employee's name in one forward read: a code not among them then
+    // names nobody.
+    void lerTodos()
     {
-        const std::optional<qint64> numero = CodigoNumerico(codigo);
-        if (!numero)
-            return {};
-        if (!m_todos && !m_nomes.contains(*numero))
-            resolver({ *numero });
-        return m_nomes.value(*numero);
+        if (m_erro)
+            return;
+        // Gathered first, so that the table of names is sized once: growing
+        // it name by name cost as much as reading them.
+        QList<std::pair<qint64, QString>> lidos;
+        const ErroBanco e
+            = m_conexao.percorrer(QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios"), {},
+                [&lidos](const platform::database::LeitorAdiante &l) {
+                    lidos.append({ l.valor(0).toLongLong(), l.valor(1).toString() });
+                    return true;
+                });
+        if (!e.ok()) {
+            falhou(e);
+            return;
+        }
+        m_nomes.reserve(m_nomes.size() + lidos.size());
+        for (auto &[numero, nome] : lidos)
+            m_nomes.insert(numero, std::move(nome));
+        m_todos = true;
     }
 
+    void falhou(const ErroBanco &erro)
+    {
+        if (!m_erro)
+            m_erro = erro;
+    }
     const std::optional<ErroBanco> &erro() const { return m_erro; }
 
 private:
@@ -120,28 +126,6 @@ private:
                 r.texto(QStringLiteral("Nome")));
     }
 
-    void lerTodos()
-    {
-        if (m_erro)
-            return;
-        // Gathered first, so that the table of names is sized once: growing
-        // it name by name cost as much as reading them.
-        QList<std::pair<qint64, QString>> lidos;
-        const ErroBanco e
-            = m_conexao.percorrer(QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios"), {},
-                [&lidos](const platform::database::LeitorAdiante &l) {
-                    lidos.append({ l.valor(0).toLongLong(), l.valor(1).toString() });
-                    return true;
-                });
-        if (!e.ok())
-            m_erro = e;
-        m_nomes.reserve(m_nomes.size() + lidos.size());
-        for (auto &[numero, nome] : lidos)
-            m_nomes.insert(numero, std::move(nome));
-        // Every employee is known now: a code not read names nobody.
-        m_todos = e.ok();
-    }
-
     QString lerCartao(qint64 numero)
     {
         if (m_erro)
@@ -165,7 +149,7 @@ private:
     bool lido(const platform::database::Registros &r)
     {
         if (!r.ok())
-            m_erro = r.erro();
+            falhou(r.erro());
         return r.ok();
     }
 
@@ -191,114 +175,11 @@ qsizetype campo(const char *nome)
 }
 const qsizetype CampoTpEvento = campo("TpEvento");
 const qsizetype CampoDescAlt = campo("DescAlt");
-const qsizetype CampoCodigoPessoa = campo("CodigoPessoa");
-const qsizetype CampoNomeFuncionario = campo("NomeFuncionario");
 
 QVariant naPosicao(const LinhaNivel &linha, qsizetype posicao)
 {
     return linha.valores().value(posicao);
 }
-
-// The entries handed on with their employee's name. An entry whose name is
-// known goes on at once; the others are held, with what follows them, until
-// a thousand wait, so that their names are read together; then they go on
-// in their order.
-class EntradasComNomes : public ConsumidorNiveis
-{
-public:
-    EntradasComNomes(ConsumidorNiveis &destino, NomesPorCodigo &nomes)
-        : m_destino(destino)
-        , m_nomes(nomes)
-    {
-        QHash<QString, int> indices;
-        for (int i = 0; i < CamposEntrada.size(); ++i)
-            indices.insert(CamposEntrada.at(i).toLower(), i);
-        m_indices = QSharedPointer<const QHash<QString, int>>::create(std::move(indices));
-    }
-
-    bool inicioGrupo(int nivel, const LinhaNivel &linha) override
-    {
-        m_retidos.append({ Evento::Inicio, nivel, linha });
-        return true;
-    }
-    bool detalhe(int nivel, const LinhaNivel &linha) override
-    {
-        // The name given as the entry was read is null while still to be
-        // read, so that a known one costs no second cut or lookup here.
-        if (m_pendentes == 0 && !naPosicao(linha, CampoNomeFuncionario).isNull())
-            return passarRetidos() && m_destino.detalhe(nivel, linha);
-        m_retidos.append({ Evento::Detalhe, nivel, linha });
-        if (const auto n = CodigoNumerico(naPosicao(linha, CampoCodigoPessoa).toString()))
-            m_numeros << *n;
-        return ++m_pendentes < PorLote || passar();
-    }
-    bool fimGrupo(int nivel, const LinhaNivel &linha) override
-    {
-        if (m_retidos.isEmpty())
-            return m_destino.fimGrupo(nivel, linha);
-        m_retidos.append({ Evento::Fim, nivel, linha });
-        return true;
-    }
-
-    // Reads the names held entries wait for and hands everything held on;
-    // false when the destination stopped.
-    bool passar()
-    {
-        m_nomes.resolver(m_numeros);
-        m_numeros.clear();
-        m_pendentes = 0;
-        return passarRetidos();
-    }
-
-private:
-    static constexpr int PorLote = 1000;
-    enum class Evento { Inicio, Detalhe, Fim };
-    struct Retido
-    {
-        Evento evento;
-        int nivel;
-        LinhaNivel linha;
-    };
-
-    bool passarRetidos()
-    {
-        const QList<Retido> retidos = std::exchange(m_retidos, {});
-        for (const Retido &r : retidos) {
-            bool segue = true;
-            switch (r.evento) {
-            case Evento::Inicio:
-                segue = m_destino.inicioGrupo(r.nivel, r.linha);
-                break;
-            case Evento::Detalhe:
-                segue = m_destino.detalhe(r.nivel, comNome(r.linha));
-                break;
-            case Evento::Fim:
-                segue = m_destino.fimGrupo(r.nivel, r.linha);
-                break;
-            }
-            if (!segue)
-                return false;
-        }
-        return true;
-    }
-
-    LinhaNivel comNome(const LinhaNivel &linha) const
-    {
-        QList<QVariant> valores = linha.valores();
-        if (valores.size() != CamposEntrada.size())
-            return linha;
-        valores.last()
-            = m_nomes.conhecido(naPosicao(linha, CampoCodigoPessoa).toString()).value_or(QString());
-        return LinhaNivel(m_indices, std::move(valores));
-    }
-
-    ConsumidorNiveis &m_destino;
-    NomesPorCodigo &m_nomes;
-    QSharedPointer<const QHash<QString, int>> m_indices;
-    QList<Retido> m_retidos;
-    QList<qint64> m_numeros;
-    int m_pendentes = 0;
-};
 
 // Blanks at either end, as the older reports trimmed them: spaces only.
 QString semBrancos(const QString &texto)
@@ -409,18 +290,28 @@ QList<Opcao> Opcoes()
 
 QString CodigoPessoa(const QString &descricao, Corte corte)
 {
+    // Cut as a view of the description, so that only the code itself is
+    // copied: every entry of a report's period is cut.
     const qsizetype doisPontos = descricao.indexOf(u':');
-    QString resto = descricao.mid(doisPontos + 1);
-    if (corte == Corte::ComHifenFinal)
-        resto += u'-';
-    else if (doisPontos < 0)
+    QStringView resto = QStringView(descricao).sliced(doisPontos + 1);
+    qsizetype hifen = resto.indexOf(u'-');
+    if (corte == Corte::ComHifenFinal) {
+        // As if a "-" ended the text: a code without a field after it.
+        if (hifen < 0)
+            hifen = resto.size();
+    } else if (doisPontos < 0 && hifen == resto.size() - 1) {
         // Without a ":" the older query looked for the "-" in all but the
         // last character.
-        resto.chop(1);
-    const qsizetype hifen = resto.indexOf(u'-');
+        hifen = -1;
+    }
     if (hifen < 0)
         return {};
-    return semBrancos(resto.left(hifen));
+    QStringView codigo = resto.first(hifen);
+    while (!codigo.isEmpty() && codigo.front() == u' ')
+        codigo = codigo.sliced(1);
+    while (!codigo.isEmpty() && codigo.back() == u' ')
+        codigo.chop(1);
+    return codigo.toString();
 }
 
 std::optional<qint64> CodigoNumerico(const QString &codigo)
@@ -554,94 +445,167 @@ PedidoRelatorio Pedido(const Escolha &escolha)
 
 namespace {
 
-// The command's entries read forward, those of the kind handed on as the
-// command's two levels give them: each entry inside a group of its own. The
-// period's rows are read once, as they come, and an entry of another kind
-// costs no row of the report.
-ErroBanco lerDoTipo(
-    Conexao &conexao, Tipo tipo, const ComandoHierarquico &comando, ConsumidorNiveis &destino)
+// The period's entries of a kind read forward and handed on as the command's
+// two levels give them: each entry inside a group of its own, its fields the
+// statement's, then its person's code and name. An entry of another kind is
+// dropped as it is read, before any row of the report is made. An entry whose
+// name is known goes on at once; the others are held, with what follows them,
+// until their names are read together, then go on in their order.
+class LeituraEntradas
 {
-    const NivelComando &entradas = comando.niveis.last();
-    const QStringList &agrupamento = comando.niveis.first().agrupamento;
-    auto indicesGrupo = QSharedPointer<QHash<QString, int>>::create();
-    for (const QString &c : agrupamento)
-        indicesGrupo->insert(c.toLower(), int(indicesGrupo->size()));
-    QList<int> camposGrupo;
-    QSharedPointer<QHash<QString, int>> indices;
-    return conexao.percorrer(
-        entradas.sql, entradas.valores, [&](const platform::database::LeitorAdiante &leitor) {
-            if (!indices) {
-                indices = QSharedPointer<QHash<QString, int>>::create();
-                for (const QString &n : leitor.nomes())
-                    indices->insert(n.toLower(), int(indices->size()));
-                for (const auto &c : entradas.calculados)
-                    indices->insert(c.nome.toLower(), int(indices->size()));
-                for (const QString &c : agrupamento)
-                    camposGrupo << indices->value(c.toLower(), -1);
-            }
-            if (!DoTipo(tipo, leitor.valor(CampoTpEvento), leitor.valor(CampoDescAlt)))
-                return true;
-            QList<QVariant> valores = leitor.linha();
-            QVarLengthArray<QVariant, 4> calculados;
-            {
-                // Worked out on the row as read, then appended once the row
-                // is no longer shared, so that it is not copied for them.
-                const LinhaNivel lida(indices, valores);
-                for (const auto &c : entradas.calculados)
-                    calculados.append(c.valor(lida));
-            }
-            valores.reserve(valores.size() + calculados.size());
-            for (QVariant &v : calculados)
-                valores << std::move(v);
-            QList<QVariant> chave;
-            for (int k : camposGrupo)
-                chave << valores.value(k);
-            const LinhaNivel grupo(indicesGrupo, std::move(chave));
-            return destino.inicioGrupo(0, grupo)
-                && destino.detalhe(1, LinhaNivel(indices, std::move(valores)))
-                && destino.fimGrupo(0, grupo);
-        });
-}
+public:
+    LeituraEntradas(
+        Conexao &conexao, Tipo tipo, const ComandoHierarquico &comando, ConsumidorNiveis &destino)
+        : m_conexao(conexao)
+        , m_tipo(tipo)
+        , m_comando(comando)
+        , m_destino(destino)
+        , m_corte(tipo == Tipo::PerfilAlterado ? Corte::SemHifenFinal : Corte::ComHifenFinal)
+    {
+        if (temFuncionario(tipo)) {
+            m_chave = tipo == Tipo::Digitais ? NomesPorCodigo::Chave::Cartao
+                                             : NomesPorCodigo::Chave::Funcionario;
+            m_nomes.emplace(conexao, m_chave);
+        }
+    }
+
+    ErroBanco executar()
+    {
+        const NivelComando &entradas = m_comando.niveis.last();
+        ErroBanco erro = m_conexao.percorrer(entradas.sql, entradas.valores,
+            [this](const platform::database::LeitorAdiante &leitor) { return entrada(leitor); });
+        if (erro.ok() && !m_parou)
+            (void)tomar(std::exchange(m_anterior, {}));
+        if (erro.ok() && !m_parou && !m_retidas.isEmpty())
+            (void)soltar();
+        if (erro.ok() && m_nomes && m_nomes->erro())
+            return *m_nomes->erro();
+        return erro;
+    }
+
+private:
+    // A batch that names many employees not read yet (a long period of a
+    // large site) costs less as one forward read of every name than as
+    // lookups scattered over the whole table.
+    static constexpr qsizetype MuitosNomes = 250;
+    static constexpr qsizetype PorLote = 1000;
+
+    struct Retida
+    {
+        QList<QVariant> valores;
+        std::optional<qint64> numero;
+    };
+
+    // An entry of the kind is taken on when the next one is read: the
+    // reader gives each row a list of its own and lets it go then, so that
+    // the row is no longer shared and its values are kept, not copied, with
+    // the code and the name appended.
+    bool entrada(const platform::database::LeitorAdiante &leitor)
+    {
+        if (!m_indices)
+            conhecer(leitor);
+        const QList<QVariant> &lida = leitor.linha();
+        if (!DoTipo(m_tipo, lida.value(CampoTpEvento), lida.value(CampoDescAlt)))
+            return true;
+        return tomar(std::exchange(m_anterior, lida));
+    }
+
+    bool tomar(QList<QVariant> valores)
+    {
+        if (valores.isEmpty())
+            return true;
+        valores.reserve(valores.size() + 2);
+        if (!m_nomes) {
+            valores << QString() << QString();
+            return passar(std::move(valores));
+        }
+        QString codigo = CodigoPessoa(valores.value(CampoDescAlt).toString(), m_corte);
+        const std::optional<qint64> numero = CodigoNumerico(codigo);
+        valores << std::move(codigo);
+        std::optional<QString> nome = m_nomes->conhecido(numero);
+        if (m_retidas.isEmpty() && nome) {
+            valores << std::move(*nome);
+            return passar(std::move(valores));
+        }
+        valores << QVariant();
+        m_retidas.append({ std::move(valores), numero });
+        if (!nome)
+            m_faltam.insert(*numero);
+        if (m_chave == NomesPorCodigo::Chave::Funcionario && m_faltam.size() > MuitosNomes) {
+            m_nomes->lerTodos();
+            return soltar();
+        }
+        return m_retidas.size() < PorLote || soltar();
+    }
+
+    // The row's fields, known once the statement's are.
+    void conhecer(const platform::database::LeitorAdiante &leitor)
+    {
+        auto indices = QSharedPointer<QHash<QString, int>>::create();
+        for (const QString &n : leitor.nomes())
+            indices->insert(n.toLower(), int(indices->size()));
+        for (const auto &c : m_comando.niveis.last().calculados)
+            indices->insert(c.nome.toLower(), int(indices->size()));
+        auto indicesGrupo = QSharedPointer<QHash<QString, int>>::create();
+        for (const QString &c : m_comando.niveis.first().agrupamento) {
+            indicesGrupo->insert(c.toLower(), int(indicesGrupo->size()));
+            m_camposGrupo << indices->value(c.toLower(), -1);
+        }
+        m_indices = std::move(indices);
+        m_indicesGrupo = std::move(indicesGrupo);
+    }
+
+    // Reads the names the held entries wait for and hands them on; false
+    // when the destination stopped.
+    bool soltar()
+    {
+        m_nomes->resolver(m_faltam);
+        m_faltam.clear();
+        QList<Retida> retidas = std::exchange(m_retidas, {});
+        for (Retida &r : retidas) {
+            r.valores.last() = m_nomes->conhecido(r.numero).value_or(QString());
+            if (!passar(std::move(r.valores)))
+                return false;
+        }
+        return true;
+    }
+
+    bool passar(QList<QVariant> &&valores)
+    {
+        QList<QVariant> chave;
+        chave.reserve(m_camposGrupo.size());
+        for (int k : std::as_const(m_camposGrupo))
+            chave << valores.value(k);
+        const LinhaNivel grupo(m_indicesGrupo, std::move(chave));
+        m_parou = !(m_destino.inicioGrupo(0, grupo)
+            && m_destino.detalhe(1, LinhaNivel(m_indices, std::move(valores)))
+            && m_destino.fimGrupo(0, grupo));
+        return !m_parou;
+    }
+
+    Conexao &m_conexao;
+    const Tipo m_tipo;
+    const ComandoHierarquico &m_comando;
+    ConsumidorNiveis &m_destino;
+    const Corte m_corte;
+    NomesPorCodigo::Chave m_chave = NomesPorCodigo::Chave::Funcionario;
+    std::optional<NomesPorCodigo> m_nomes;
+    QSharedPointer<const QHash<QString, int>> m_indices;
+    QSharedPointer<const QHash<QString, int>> m_indicesGrupo;
+    QList<int> m_camposGrupo;
+    QList<QVariant> m_anterior;
+    QList<Retida> m_retidas;
+    QSet<qint64> m_faltam;
+    bool m_parou = false;
+};
 
 } // namespace
 
 ErroBanco LerEntradas(Conexao &conexao, const Escolha &escolha, const ComandoHierarquico &comando,
     ConsumidorNiveis &destino)
 {
-    const Tipo tipo = escolha.tipo.value_or(Tipo::Operadores);
-    if (!temFuncionario(tipo))
-        return lerDoTipo(conexao, tipo, comando, destino);
-    NomesPorCodigo nomes(conexao,
-        tipo == Tipo::Digitais ? NomesPorCodigo::Chave::Cartao
-                               : NomesPorCodigo::Chave::Funcionario);
-    // The names already read are given as each entry is read, by the code
-    // cut for the entry's own field (lerDoTipo works the fields out in their
-    // order), so that each description is cut once.
-    ComandoHierarquico comNomes = comando;
-    const Corte corte = tipo == Tipo::PerfilAlterado ? Corte::SemHifenFinal : Corte::ComHifenFinal;
-    QString codigo;
-    for (auto &c : comNomes.niveis.last().calculados) {
-        if (c.nome == QStringLiteral("CodigoPessoa")) {
-            c.valor = [&codigo, corte](const LinhaNivel &linha) -> QVariant {
-                codigo = CodigoPessoa(naPosicao(linha, CampoDescAlt).toString(), corte);
-                return codigo;
-            };
-        } else if (c.nome == QStringLiteral("NomeFuncionario")) {
-            c.valor = [&nomes, &codigo](const LinhaNivel &) -> QVariant {
-                // Null while the name is still to be read (EntradasComNomes
-                // holds the entry until it is).
-                const std::optional<QString> nome = nomes.conhecido(codigo);
-                return nome ? QVariant(*nome) : QVariant();
-            };
-        }
-    }
-    EntradasComNomes entradas(destino, nomes);
-    ErroBanco erro = lerDoTipo(conexao, tipo, comNomes, entradas);
-    if (erro.ok())
-        (void)entradas.passar();
-    if (erro.ok() && nomes.erro())
-        return *nomes.erro();
-    return erro;
+    return LeituraEntradas(conexao, escolha.tipo.value_or(Tipo::Operadores), comando, destino)
+        .executar();
 }
 
 ErroBanco Documento(Conexao &conexao, const Escolha &escolha, const ComandoHierarquico &comando,

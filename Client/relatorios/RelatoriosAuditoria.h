@@ -83,8 +83,9 @@ platform::relatorio::ComandoHierarquico Comando(const Escolha &escolha);
 PedidoRelatorio Pedido(const Escolha &escolha);
 
 // Reads the entries forward and hands those of the kind on to destino with its
-// employee's name, read by the codes of a thousand entries at a time. A
-// failed name lookup is the read's error.
+// employee's name, read by the codes of a thousand entries at a time, or,
+// when they name many employees, every employee's name in one read. A failed
+// name lookup is the read's error.
 [[nodiscard]] platform::database::ErroBanco LerEntradas(platform::database::Conexao &conexao,
     const Escolha &escolha, const platform::relatorio::ComandoHierarquico &comando,
     platform::relatorio::ConsumidorNiveis &destino);

@@ -11,6 +11,7 @@
 #include <CSecurityPolicy.h>
 #include <IContextoSeguranca.h>
 #include <RelatoriosAuditoria.h>
+#include <Transacao.h>
 
 using namespace platform::relatorio;
 namespace Auditoria = RelatoriosAuditoria;
@@ -328,6 +329,118 @@ TEST_P(AuditoriaRelatorio, OneMinutePeriodTakesItsWholeMinuteAndNothingGivesTheM
     EXPECT_TRUE(rodar(Tipo::Funcionarios, &d).isEmpty());
     EXPECT_EQ(d, DesfechoRelatorio::Falhou);
     EXPECT_EQ(caixa->pedidos.last().botoes, modGlobal::vbCritical);
+}
+
+// The entries of a long period go on in their order whatever way their
+// names are read: held a thousand at a time and read by their codes, or, once
+// they name many employees not read yet, every employee's name in one read;
+// an entry of another kind in between is dropped, and a code that names
+// nobody or is no number gives an empty name.
+TEST_P(AuditoriaRelatorio, LongPeriodKeepsTheOrderAndTheNamesWhicheverWayTheyAreRead)
+{
+    // Each entry as "id|code|name" and each inside a group of its own.
+    class Colhidas : public ConsumidorNiveis
+    {
+    public:
+        bool inicioGrupo(int nivel, const LinhaNivel &) override
+        {
+            abertos += nivel == 0 ? 1 : 100;
+            return true;
+        }
+        bool detalhe(int nivel, const LinhaNivel &linha) override
+        {
+            EXPECT_EQ(nivel, 1);
+            EXPECT_EQ(abertos, 1);
+            linhas << linha.valor(u"IDAuditoria"_qs).toString() + u'|'
+                    + linha.valor(u"CodigoPessoa"_qs).toString() + u'|'
+                    + linha.valor(u"NomeFuncionario"_qs).toString();
+            return true;
+        }
+        bool fimGrupo(int, const LinhaNivel &) override
+        {
+            --abertos;
+            return true;
+        }
+        int abertos = 0;
+        QStringList linhas;
+    };
+    struct Caso
+    {
+        const char *nome;
+        int primeiro; // the first employee's code
+        int existentes; // employees of the codes from primeiro on
+        int codigos; // distinct codes the entries name, cycled over
+        int entradas;
+    };
+    const Caso casos[] = {
+        { "few employees, more entries than a batch", 1001, 50, 60, 2300 },
+        { "many employees", 3001, 500, 600, 1300 },
+    };
+    const QDateTime inicio(QDate(2024, 3, 6), QTime(0, 0));
+    QStringList esperadas;
+    qint64 id = 15; // the fixture's entries come first
+    {
+        platform::database::Transacao t(conexao());
+        ASSERT_TRUE(t.ativa());
+        for (const Caso &c : casos) {
+            for (int k = c.primeiro; k < c.primeiro + c.existentes; ++k) {
+                exec(u"INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"_qs, { k });
+                exec(u"INSERT INTO Funcionarios (COD_PESSOA, Nome) VALUES (?, ?)"_qs,
+                    { k, QString(u"F"_qs + QString::number(k)) });
+            }
+        }
+        // Each case within an hour of its own.
+        int hora = 0;
+        for (const Caso &c : casos) {
+            for (int i = 0; i < c.entradas; ++i) {
+                const QDateTime quando = inicio.addSecs(hora * 3600 + i);
+                const QString insercao
+                    = u"INSERT INTO TrilhaAuditoria (TpEvento, Nome, Login, "
+                      u"IPEstacao, DescAlt, DataHora) VALUES (?, ?, ?, ?, ?, ?)"_qs;
+                if (i % 10 == 9) {
+                    // Another kind: dropped.
+                    exec(insercao,
+                        { u"LOGIN"_qs, u"Oscar"_qs, u"oscar"_qs, u"10.0.0.5"_qs,
+                            u"Efetuou Login CLI"_qs, quando });
+                    ++id;
+                    continue;
+                }
+                const int k = c.primeiro + (i * 7) % c.codigos;
+                const QString codigo
+                    = i % 13 == 5 ? u"x"_qs + QString::number(k) : QString::number(k);
+                exec(insercao,
+                    { u"FUNCIONARIOS"_qs, u"Oscar"_qs, u"oscar"_qs, u"10.0.0.5"_qs,
+                        QString(u"INC/ALT FUNCIONARIO:"_qs + codigo + u" - (Nome)"_qs), quando });
+                ++id;
+                const bool nomeado = codigo == QString::number(k) && k < c.primeiro + c.existentes;
+                esperadas << QString::number(id) + u'|' + codigo + u'|'
+                        + (nomeado ? u"F"_qs + QString::number(k) : QString());
+            }
+            ++hora;
+        }
+        ASSERT_TRUE(t.confirmar().ok());
+    }
+    // Each case alone (its hour, the last minute taken whole), then both.
+    qsizetype antes = 0;
+    int hora = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qsizetype suas = c.entradas - c.entradas / 10;
+        const Auditoria::Escolha escolha { inicio.addSecs(hora * 3600),
+            inicio.addSecs(hora * 3600 + 59 * 60), Tipo::Funcionarios };
+        ++hora;
+        Colhidas colhidas;
+        ASSERT_TRUE(
+            Auditoria::LerEntradas(conexao(), escolha, Auditoria::Comando(escolha), colhidas).ok());
+        EXPECT_EQ(colhidas.linhas.join(u'\n').toStdString(),
+            esperadas.mid(antes, suas).join(u'\n').toStdString());
+        EXPECT_EQ(colhidas.abertos, 0);
+        antes += suas;
+    }
+    const Auditoria::Escolha tudo { inicio, inicio.addSecs(2 * 3600 - 60), Tipo::Funcionarios };
+    Colhidas colhidas;
+    ASSERT_TRUE(Auditoria::LerEntradas(conexao(), tudo, Auditoria::Comando(tudo), colhidas).ok());
+    EXPECT_EQ(colhidas.linhas.join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
 }
 
 PORTARIS_AMBOS_MOTORES(AuditoriaRelatorio);
