@@ -4,6 +4,7 @@
 #include "ComandosPreparadosSQLite.h"
 #include "FuncoesSQLite.h"
 #include "LeitorPostgreSQL.h"
+#include "LeitorSQLite.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -387,6 +388,20 @@ LeitorAdiante Conexao::abrirLeitor(const QString &sql, const QVariantList &valor
             ligados << m_dialeto.valorParaBanco(v);
         ErroBanco e;
         auto leitor = LeitorPostgreSQL::abrir(m_sessoesLeitura, sql, ligados, e);
+        if (!leitor)
+            return LeitorAdiante(lembrar(e));
+        m_ultimoErro = {};
+        return LeitorAdiante(std::move(leitor));
+    }
+    if (sqlite3 *db = handleSQLite(m_banco)) {
+        // A statement of its own, never a kept one: the reader outlives this
+        // call, and another reader may run the same text meanwhile.
+        QVariantList ligados;
+        ligados.reserve(valores.size());
+        for (const auto &v : valores)
+            ligados << m_dialeto.valorParaBanco(v);
+        ErroBanco e;
+        auto leitor = LeitorSQLite::abrir(db, sql, ligados, e);
         if (!leitor)
             return LeitorAdiante(lembrar(e));
         m_ultimoErro = {};
