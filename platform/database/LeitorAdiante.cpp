@@ -17,18 +17,21 @@ LeitorAdiante::LeitorAdiante(std::unique_ptr<LeitorPostgreSQL> leitor)
     : m_postgres(std::move(leitor))
     , m_motor(Motor::PostgreSQL)
 {
-    m_nomes = m_postgres->nomes();
-    for (qsizetype i = 0; i < m_nomes.size(); ++i) {
-        m_indices.insert(m_nomes.at(i).toLower(), int(i));
-        m_deData << false;
-    }
+    tomarNomes(m_postgres->nomes());
 }
 
 LeitorAdiante::LeitorAdiante(std::unique_ptr<LeitorSQLite> leitor)
     : m_sqlite(std::move(leitor))
     , m_motor(Motor::SQLite)
 {
-    m_nomes = m_sqlite->nomes();
+    tomarNomes(m_sqlite->nomes());
+}
+
+void LeitorAdiante::tomarNomes(const QStringList &nomes)
+{
+    // These readers give each value as Qt's driver of their engine gives it:
+    // nothing is converted afterwards.
+    m_nomes = nomes;
     for (qsizetype i = 0; i < m_nomes.size(); ++i) {
         m_indices.insert(m_nomes.at(i).toLower(), int(i));
         m_deData << false;

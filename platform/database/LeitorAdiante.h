@@ -60,6 +60,7 @@ public:
 
 private:
     void terminar();
+    void tomarNomes(const QStringList &nomes);
 
     std::unique_ptr<LeitorPostgreSQL> m_postgres;
     std::unique_ptr<LeitorSQLite> m_sqlite;
