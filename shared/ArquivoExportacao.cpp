@@ -111,6 +111,8 @@ LinhaExportacao linhaCustomizavel(const ArquivoExportacao &a, const LinhaBilhete
     const TextosExportacao &textos)
 {
     LinhaExportacao r;
+    // Room for a usual line at once rather than growing it item by item.
+    r.texto.reserve(96);
     const QDate dia = l.DataHora.date();
     const QTime hora = l.DataHora.time();
     for (const ItemFormula &item : a.Itens) {

@@ -4,6 +4,7 @@
 
 #include <Conexao.h>
 #include <LeitorAdiante.h>
+#include <Registros.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 using platform::database::Conexao;
 using platform::database::ErroBanco;
 using platform::database::LeitorAdiante;
+using platform::database::Registros;
 
 namespace {
 
@@ -33,7 +35,12 @@ LinhaBilheteExportacao linhaDe(const LeitorAdiante &l)
 {
     LinhaBilheteExportacao b;
     b.COD_PESSOA = l.valor(cPessoa).toLongLong();
-    b.DataHora = l.valor(cDataHora).toDateTime();
+    // The stored form read field by field; Qt's general parser costs more
+    // per row than SQLite's read of it.
+    const QVariant dataHora = l.valor(cDataHora);
+    b.DataHora = Registros::dataHoraDe(dataHora);
+    if (!b.DataHora.isValid())
+        b.DataHora = dataHora.toDateTime();
     b.TipoMarcacao = l.valor(cTipo).toInt();
     b.COD_LOCAL = l.valor(cLocal);
     b.NUM_CARTAO = l.valor(cCartao).toString();

@@ -36,12 +36,14 @@ int ligarTexto(sqlite3_stmt *st, int i, const QString &texto)
         st, i, texto.utf16(), int(texto.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
 
+} // namespace
+
 // As Qt's SQLite driver binds a value: whole numbers of int size and yes/no
 // through sqlite3_bind_int, unsigned and 64-bit ones as 64-bit, doubles as
 // reals, bytes as a blob and anything else (dates arrive as their stored text)
 // as its text. The same kinds must go in as through QtSql: SQLite compares
 // an integer and a text differently in a column without affinity.
-int ligarValor(sqlite3_stmt *st, int i, const QVariant &v)
+int ligarValorSQLite(sqlite3_stmt *st, int i, const QVariant &v)
 {
     if (ligadoComoNulo(v))
         return sqlite3_bind_null(st, i);
@@ -69,7 +71,7 @@ int ligarValor(sqlite3_stmt *st, int i, const QVariant &v)
 // reals as doubles, blobs as bytes, texts as texts and NULL as a null text.
 // No declared type becomes a date there: stored dates read as their text,
 // which the readers of Registros turn into dates.
-QVariant valorDaColuna(sqlite3_stmt *st, int col)
+QVariant valorColunaSQLite(sqlite3_stmt *st, int col)
 {
     switch (sqlite3_column_type(st, col)) {
     case SQLITE_INTEGER:
@@ -90,7 +92,44 @@ QVariant valorDaColuna(sqlite3_stmt *st, int col)
     }
 }
 
-} // namespace
+ErroBanco erroSQLite(sqlite3 *db, const char *oQueFalhou, bool aoExecutar)
+{
+    // As QtSql words it, so that the errors read the same whichever way the
+    // statement ran: a failed step is a "connection error" there.
+    return ErroBanco::de(
+        QSqlError(QString::fromLatin1(oQueFalhou), QString::fromUtf8(sqlite3_errmsg(db)),
+            aoExecutar ? QSqlError::ConnectionError : QSqlError::StatementError,
+            QString::number(sqlite3_extended_errcode(db))),
+        Motor::SQLite);
+}
+
+ErroBanco prepararSQLite(sqlite3 *db, const QString &sql, unsigned int opcoes, sqlite3_stmt **st)
+{
+    *st = nullptr;
+    const void *resto = nullptr;
+    if (sqlite3_prepare16_v3(
+            db, sql.utf16(), int(sql.size() * sizeof(char16_t)), opcoes, st, &resto)
+        != SQLITE_OK) {
+        ErroBanco erro = erroSQLite(db, "Unable to execute statement", false);
+        sqlite3_finalize(*st);
+        *st = nullptr;
+        return erro;
+    }
+    // One statement per text, as QtSql allows: anything after it but blanks
+    // is refused rather than silently left out.
+    const auto *fim = reinterpret_cast<const char16_t *>(sql.utf16()) + sql.size();
+    for (auto *c = static_cast<const char16_t *>(resto); c && c < fim; ++c) {
+        if (!QChar(*c).isSpace()) {
+            sqlite3_finalize(*st);
+            *st = nullptr;
+            return ErroBanco::de(
+                QSqlError(QStringLiteral("Unable to execute multiple statements at a time"),
+                    QString(), QSqlError::StatementError),
+                Motor::SQLite);
+        }
+    }
+    return {};
+}
 
 struct ComandosPreparadosSQLite::Comando
 {
@@ -136,13 +175,7 @@ void ComandosPreparadosSQLite::esquecer()
 
 ErroBanco ComandosPreparadosSQLite::erroDoMotor(const char *oQueFalhou, bool aoExecutar) const
 {
-    // As QtSql words it, so that the errors read the same whichever way the
-    // statement ran: a failed step is a "connection error" there.
-    return ErroBanco::de(
-        QSqlError(QString::fromLatin1(oQueFalhou), QString::fromUtf8(sqlite3_errmsg(m_db)),
-            aoExecutar ? QSqlError::ConnectionError : QSqlError::StatementError,
-            QString::number(sqlite3_extended_errcode(m_db))),
-        Motor::SQLite);
+    return erroSQLite(m_db, oQueFalhou, aoExecutar);
 }
 
 ComandosPreparadosSQLite::Comando *ComandosPreparadosSQLite::preparar(
@@ -151,24 +184,9 @@ ComandosPreparadosSQLite::Comando *ComandosPreparadosSQLite::preparar(
     if (const auto kept = m_comandos.find(sql); kept != m_comandos.end())
         return kept->second.get();
     auto novo = std::make_unique<Comando>();
-    const void *resto = nullptr;
-    if (sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * sizeof(char16_t)),
-            SQLITE_PREPARE_PERSISTENT, &novo->st, &resto)
-        != SQLITE_OK) {
-        *erro = erroDoMotor("Unable to execute statement", false);
+    if (ErroBanco e = prepararSQLite(m_db, sql, SQLITE_PREPARE_PERSISTENT, &novo->st); !e.ok()) {
+        *erro = std::move(e);
         return nullptr;
-    }
-    // One statement per text, as QtSql allows: anything after it but blanks
-    // is refused rather than silently left out.
-    const auto *fim = reinterpret_cast<const char16_t *>(sql.utf16()) + sql.size();
-    for (auto *c = static_cast<const char16_t *>(resto); c && c < fim; ++c) {
-        if (!QChar(*c).isSpace()) {
-            *erro = ErroBanco::de(
-                QSqlError(QStringLiteral("Unable to execute multiple statements at a time"),
-                    QString(), QSqlError::StatementError),
-                Motor::SQLite);
-            return nullptr;
-        }
     }
     if (m_comandos.size() >= m_limite)
         esquecer();
@@ -194,7 +212,8 @@ ErroBanco ComandosPreparadosSQLite::rodar(
         const QVariant &v = valores.at(i);
         const bool deData = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate
             || v.typeId() == QMetaType::QTime;
-        if (ligarValor(st, int(i + 1), deData ? m_dialeto.valorParaBanco(v) : v) != SQLITE_OK) {
+        if (ligarValorSQLite(st, int(i + 1), deData ? m_dialeto.valorParaBanco(v) : v)
+            != SQLITE_OK) {
             erro = erroDoMotor("Unable to bind parameters", false);
             sqlite3_clear_bindings(st);
             m_comandos.erase(sql);
@@ -209,7 +228,7 @@ ErroBanco ComandosPreparadosSQLite::rodar(
         QList<QVariant> linha;
         linha.reserve(n);
         for (int col = 0; col < n; ++col)
-            linha << valorDaColuna(st, col);
+            linha << valorColunaSQLite(st, col);
         linhas->m_linhas << std::move(linha);
     }
     if (rc != SQLITE_DONE) {

@@ -16,6 +16,17 @@ struct sqlite3_stmt;
 
 namespace platform::database {
 
+// Binds a value (1-based) and reads a column as Qt's SQLite driver does, so
+// that rows read past QtSql equal the rows read through it.
+int ligarValorSQLite(sqlite3_stmt *st, int i, const QVariant &v);
+QVariant valorColunaSQLite(sqlite3_stmt *st, int col);
+// The engine's last error on db, worded as QtSql words it.
+ErroBanco erroSQLite(sqlite3 *db, const char *oQueFalhou, bool aoExecutar);
+// Prepares one statement (a text holding more is refused, as QtSql refuses
+// it); *st is null on an error.
+[[nodiscard]] ErroBanco prepararSQLite(
+    sqlite3 *db, const QString &sql, unsigned int opcoes, sqlite3_stmt **st);
+
 // The statements with values that one SQLite connection runs again and
 // again, kept prepared on the engine's own handle and run there: a new run
 // resets the statement, binds the new values and steps it, without QtSql's

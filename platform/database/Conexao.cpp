@@ -4,6 +4,7 @@
 #include "ComandosPreparadosSQLite.h"
 #include "FuncoesSQLite.h"
 #include "LeitorPostgreSQL.h"
+#include "LeitorSQLite.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform::database {
 
@@ -411,17 +413,27 @@ LeitorAdiante Conexao::abrirLeitor(const QString &sql, const QVariantList &valor
         return LeitorAdiante(lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
     avisarObservador(sql, valores);
-    if (motor() == Motor::PostgreSQL) {
+    sqlite3 *db = motor() == Motor::SQLite ? handleSQLite(m_banco) : nullptr;
+    if (motor() == Motor::PostgreSQL || db) {
         QVariantList ligados;
         ligados.reserve(valores.size());
         for (const auto &v : valores)
             ligados << m_dialeto.valorParaBanco(v);
         ErroBanco e;
-        auto leitor = LeitorPostgreSQL::abrir(m_sessoesLeitura, sql, ligados, e);
+        // On SQLite a statement of its own, never a kept one: the reader
+        // outlives this call, and another reader may run the same text
+        // meanwhile.
+        std::optional<LeitorAdiante> leitor;
+        if (db) {
+            if (auto l = LeitorSQLite::abrir(db, sql, ligados, e))
+                leitor.emplace(std::move(l));
+        } else if (auto l = LeitorPostgreSQL::abrir(m_sessoesLeitura, sql, ligados, e)) {
+            leitor.emplace(std::move(l));
+        }
         if (!leitor)
             return LeitorAdiante(lembrar(e));
         m_ultimoErro = {};
-        return LeitorAdiante(std::move(leitor));
+        return std::move(*leitor);
     }
     // A query of its own, never one of the cache: the reader outlives this
     // call, and another reader may run the same text meanwhile.

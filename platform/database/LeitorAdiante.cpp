@@ -1,6 +1,7 @@
 #include "LeitorAdiante.h"
 
 #include "LeitorPostgreSQL.h"
+#include "LeitorSQLite.h"
 #include "Registros.h"
 
 #include <QSqlError>
@@ -16,7 +17,21 @@ LeitorAdiante::LeitorAdiante(std::unique_ptr<LeitorPostgreSQL> leitor)
     : m_postgres(std::move(leitor))
     , m_motor(Motor::PostgreSQL)
 {
-    m_nomes = m_postgres->nomes();
+    tomarNomes(m_postgres->nomes());
+}
+
+LeitorAdiante::LeitorAdiante(std::unique_ptr<LeitorSQLite> leitor)
+    : m_sqlite(std::move(leitor))
+    , m_motor(Motor::SQLite)
+{
+    tomarNomes(m_sqlite->nomes());
+}
+
+void LeitorAdiante::tomarNomes(const QStringList &nomes)
+{
+    // These readers give each value as Qt's driver of their engine gives it:
+    // nothing is converted afterwards.
+    m_nomes = nomes;
     for (qsizetype i = 0; i < m_nomes.size(); ++i) {
         m_indices.insert(m_nomes.at(i).toLower(), int(i));
         m_deData << false;
@@ -42,6 +57,7 @@ LeitorAdiante &LeitorAdiante::operator=(LeitorAdiante &&outro) noexcept
     if (this != &outro) {
         terminar();
         m_postgres = std::move(outro.m_postgres);
+        m_sqlite = std::move(outro.m_sqlite);
         m_consulta = std::move(outro.m_consulta);
         m_motor = outro.m_motor;
         m_erro = std::move(outro.m_erro);
@@ -63,14 +79,17 @@ void LeitorAdiante::terminar()
 {
     m_consulta.reset();
     m_postgres.reset();
+    m_sqlite.reset();
 }
 
 bool LeitorAdiante::proximo()
 {
-    if (m_postgres && m_erro.ok()) {
+    if ((m_postgres || m_sqlite) && m_erro.ok()) {
         // A fresh list per row: a reader's caller may keep the previous one.
         QList<QVariant> linha;
-        if (!m_postgres->proximo(linha, m_erro)) {
+        const bool lida
+            = m_postgres ? m_postgres->proximo(linha, m_erro) : m_sqlite->proximo(linha, m_erro);
+        if (!lida) {
             m_linha.clear();
             terminar();
             return false;

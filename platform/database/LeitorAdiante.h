@@ -14,6 +14,7 @@
 namespace platform::database {
 
 class LeitorPostgreSQL;
+class LeitorSQLite;
 
 // A query read one row at a time, forward only: the rows are never held
 // whole, so a report of a million records costs the memory of one. Values
@@ -29,6 +30,8 @@ public:
     LeitorAdiante(std::unique_ptr<QSqlQuery> consulta, Motor motor);
     // Over a query read through the PostgreSQL client itself (taken over).
     explicit LeitorAdiante(std::unique_ptr<LeitorPostgreSQL> leitor);
+    // Over a query stepped on SQLite's own handle (taken over).
+    explicit LeitorAdiante(std::unique_ptr<LeitorSQLite> leitor);
     LeitorAdiante(LeitorAdiante &&) noexcept;
     LeitorAdiante &operator=(LeitorAdiante &&) noexcept;
     ~LeitorAdiante();
@@ -57,8 +60,10 @@ public:
 
 private:
     void terminar();
+    void tomarNomes(const QStringList &nomes);
 
     std::unique_ptr<LeitorPostgreSQL> m_postgres;
+    std::unique_ptr<LeitorSQLite> m_sqlite;
     std::unique_ptr<QSqlQuery> m_consulta;
     Motor m_motor = Motor::SQLite;
     ErroBanco m_erro;

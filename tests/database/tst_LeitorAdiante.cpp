@@ -127,6 +127,40 @@ TEST_P(LeituraAdiante, StopsEarlyAndReportsAFailedQuery)
     EXPECT_FALSE(conexao().ultimoErro().ok());
 }
 
+// A statement the engine refuses, and one that fails after rows have come,
+// end the read with the engine's error: never as an early end taken for the
+// whole result. The connection serves the next statement either way.
+TEST_P(LeituraAdiante, AFailureAtAnyRowEndsTheReadWithItsError)
+{
+    const struct
+    {
+        const char *sql;
+        QVariantList valores;
+    } casos[] = {
+        { "SELECT 1 AS n; SELECT 2 AS n", {} },
+        { "SELECT ? AS n", {} },
+        { "SELECT CAST(? AS INTEGER) AS n", { 1, 2 } },
+        { "SELECT FROM WHERE", {} },
+        // The third row overflows: the rows before it may come first.
+        { "SELECT abs(i) AS n FROM (SELECT CAST(1 AS BIGINT) AS i UNION ALL "
+          "SELECT CAST(2 AS BIGINT) UNION ALL SELECT CAST(-9223372036854775807 AS BIGINT) - 1) "
+          "AS v",
+            {} },
+    };
+    for (const auto &caso : casos) {
+        int linhas = 0;
+        const ErroBanco e = conexao().percorrer(
+            QString::fromUtf8(caso.sql), caso.valores, [&](const LeitorAdiante &) {
+                ++linhas;
+                return true;
+            });
+        EXPECT_FALSE(e.ok()) << caso.sql << " read " << linhas << " rows";
+        EXPECT_FALSE(e.mensagem.isEmpty()) << caso.sql;
+        EXPECT_LE(linhas, 2) << caso.sql;
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos")).toInt(), 0) << caso.sql;
+    }
+}
+
 // Each kind of value, bound and read back, as consultar binds and reads it:
 // the same type, the same value, NULL kept typed; a "?" inside quotes is
 // text, not a marker.

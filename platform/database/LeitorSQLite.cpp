@@ -1,0 +1,77 @@
+#include "LeitorSQLite.h"
+
+#include "ComandosPreparadosSQLite.h"
+
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+namespace platform::database {
+
+std::unique_ptr<LeitorSQLite> LeitorSQLite::abrir(
+    sqlite3 *db, const QString &sql, const QVariantList &valores, ErroBanco &erro)
+{
+    sqlite3_stmt *st = nullptr;
+    if (ErroBanco e = prepararSQLite(db, sql, 0, &st); !e.ok()) {
+        erro = std::move(e);
+        return nullptr;
+    }
+    std::unique_ptr<LeitorSQLite> leitor(new LeitorSQLite(db, st));
+    if (sqlite3_bind_parameter_count(st) != valores.size()) {
+        erro = ErroBanco::de(QSqlError(QString(), QStringLiteral("Parameter count mismatch"),
+                                 QSqlError::StatementError),
+            Motor::SQLite);
+        return nullptr;
+    }
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        if (ligarValorSQLite(st, int(i + 1), valores.at(i)) != SQLITE_OK) {
+            erro = erroSQLite(db, "Unable to bind parameters", false);
+            return nullptr;
+        }
+    }
+    if (!leitor->passo(erro))
+        return nullptr;
+    leitor->m_linhaPendente = leitor->m_temLinha;
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        QString nome = QString::fromUtf8(sqlite3_column_name(st, i));
+        nome.remove(QLatin1Char('"'));
+        leitor->m_nomes << nome;
+    }
+    return leitor;
+}
+
+LeitorSQLite::LeitorSQLite(sqlite3 *db, sqlite3_stmt *st)
+    : m_db(db)
+    , m_st(st)
+{ }
+
+LeitorSQLite::~LeitorSQLite()
+{
+    sqlite3_finalize(m_st);
+}
+
+bool LeitorSQLite::passo(ErroBanco &erro)
+{
+    const int rc = sqlite3_step(m_st);
+    m_temLinha = rc == SQLITE_ROW;
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return true;
+    erro = erroSQLite(m_db, "Unable to fetch row", true);
+    return false;
+}
+
+bool LeitorSQLite::proximo(QList<QVariant> &linha, ErroBanco &erro)
+{
+    if (m_linhaPendente)
+        m_linhaPendente = false;
+    else if (!m_temLinha || !passo(erro) || !m_temLinha)
+        return false;
+    const int n = int(m_nomes.size());
+    linha.reserve(n);
+    for (int col = 0; col < n; ++col)
+        linha << valorColunaSQLite(m_st, col);
+    return true;
+}
+
+} // namespace platform::database
