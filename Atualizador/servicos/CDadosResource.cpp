@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -38,6 +40,29 @@ bool sincronizar(const QString &caminho)
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// Whether the file holds exactly these bytes. Read piece by piece into one
+// small buffer, and left at the first difference: most files compared are
+// current, and a whole copy of each would cost more than the comparison.
+bool mesmosBytes(const QString &caminho, const QByteArray &dados)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || arquivo.size() != dados.size())
+        return false;
+    constexpr qint64 kPedaco = 64 * 1024;
+    std::array<char, kPedaco> pedaco;
+    for (qint64 feito = 0; feito < dados.size();) {
+        const qint64 n = std::min(kPedaco, dados.size() - feito);
+        if (arquivo.read(pedaco.data(), n) != n
+            || std::memcmp(pedaco.data(), dados.constData() + feito, size_t(n)) != 0)
+            return false;
+        feito += n;
+    }
+    // A file that grew since its size was read is not the payload.
+    char mais;
+    return arquivo.read(&mais, 1) == 0;
 }
 
 // The payloads of the runs in progress, by their name in lower case, and the
@@ -161,11 +186,9 @@ bool CDadosResource::GerarArquivo(const QString &NomeCaminhoArquivo)
     const QFileInfo destino(NomeCaminhoArquivo);
     // A file that already holds these very bytes is left as it is: an update
     // of a current site rewrites nothing, and waits for no disk.
-    if (destino.isFile() && destino.size() == m_dados.size()) {
-        QFile instalado(NomeCaminhoArquivo);
-        if (instalado.open(QIODevice::ReadOnly) && instalado.readAll() == m_dados)
-            return true;
-    }
+    if (destino.isFile() && destino.size() == m_dados.size()
+        && mesmosBytes(NomeCaminhoArquivo, m_dados))
+        return true;
     if (destino.exists() && ProgramaEmExecucao(NomeCaminhoArquivo)) {
         registrarFalhaGerar(ErroArquivoEmUso,
             QStringLiteral("The file is a program that is running: ") + NomeCaminhoArquivo);
