@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QResource>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -136,15 +137,22 @@ bool CDadosResource::LerDadosResource(qint16 IDResource, const QString &Tipo)
             return true;
         }
     }
-    const QString recurso = CaminhoRecurso(Tipo);
-    QFile arquivo(recurso);
-    if (recurso.isEmpty() || !arquivo.open(QIODevice::ReadOnly)) {
+    const QString caminho = CaminhoRecurso(Tipo);
+    const QResource recurso(caminho);
+    if (caminho.isEmpty() || !recurso.isValid()) {
         m_carregado = false;
         ErroAtualizacao().SetarErro2(ErroRecursoInexistente,
             CErro::Descrever(QStringLiteral("The updater carries no file ") + Tipo, kLocalLer));
         return false;
     }
-    m_dados = arquivo.readAll();
+    // A payload carried as it is stays where the program holds it (the
+    // payloads are linked into the program and live as long as it does); the
+    // others are unpacked.
+    if (recurso.compressionAlgorithm() == QResource::NoCompression)
+        m_dados = QByteArray::fromRawData(
+            reinterpret_cast<const char *>(recurso.data()), recurso.size());
+    else
+        m_dados = recurso.uncompressedData();
     if (m_dados.size() < 2) {
         m_carregado = false;
         ErroAtualizacao().SetarErro2(0, CErro::Descrever(QString(), kLocalLer));
