@@ -362,10 +362,17 @@ TEST_F(Servicos, VersionStampsReadFromFilesAndDeliverables)
     QByteArray nomesFora = cifrel;
     nomesFora[0x3E] = char(0xFF); // the section of the names' table
     nomesFora[0x3F] = char(0x7F);
+    // Every section as long as the address space: its end wraps round.
+    QByteArray tamanhosEnormes = cifrel;
+    const auto *cabecalho = reinterpret_cast<const uchar *>(cifrel.constData());
+    const quint64 tabela = qFromLittleEndian<quint64>(cabecalho + 0x28);
+    for (quint16 i = 0; i < qFromLittleEndian<quint16>(cabecalho + 0x3C); ++i)
+        qToLittleEndian<quint64>(Q_UINT64_C(0xFFFFFFFFFFFFF000),
+            reinterpret_cast<uchar *>(tamanhosEnormes.data()) + tabela + 64 * i + 0x20);
     for (const auto &[nome, conteudo] :
         { std::pair { "cortado.so", cifrel.left(cifrel.size() - 200) },
-            std::pair { "tabela_longe.so", tabelaLonge },
-            std::pair { "nomes_fora.so", nomesFora } }) {
+            std::pair { "tabela_longe.so", tabelaLonge }, std::pair { "nomes_fora.so", nomesFora },
+            std::pair { "tamanhos_enormes.so", tamanhosEnormes } }) {
         const QString caminho = QDir(pasta("sistema")).filePath(QString::fromLatin1(nome));
         QFile f(caminho);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
