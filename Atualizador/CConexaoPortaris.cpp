@@ -69,13 +69,18 @@ void CConexaoPortaris::SetCredenciais(const QString &usuario, const QString &sen
     m_credenciais = qMakePair(usuario, senha);
 }
 
-QString CConexaoPortaris::GetDBDir() const
+CCifrel::ValorGuardado CConexaoPortaris::lerLocalGuardado(const CCifrel &cifrel)
 {
     const QString guardado
         = modRegistry::LerRegistroHKLM(QString::fromLatin1(modRegistry::kChavePortaris),
             QString::fromLatin1(modRegistry::Configuracoes::DBPath.nome));
+    return cifrel.LerGuardado(guardado);
+}
+
+QString CConexaoPortaris::GetDBDir() const
+{
     // An older installation's plain value is read as it is.
-    return modRegistry::NovoCifrel().LerGuardado(guardado).texto;
+    return lerLocalGuardado(modRegistry::NovoCifrel()).texto;
 }
 
 ParametrosConexao CConexaoPortaris::parametros() const
@@ -109,7 +114,9 @@ ParametrosConexao CConexaoPortaris::parametros() const
 bool CConexaoPortaris::AbrirConexaoBD(std::unique_ptr<Conexao> &conexao)
 {
     FecharConexao(conexao);
-    m_local = m_caminho.isEmpty() ? GetDBDir() : m_caminho;
+    const CCifrel cifrel = modRegistry::NovoCifrel();
+    const CCifrel::ValorGuardado lembrado = lerLocalGuardado(cifrel);
+    m_local = m_caminho.isEmpty() ? lembrado.texto : m_caminho;
     m_erro = {};
     if (m_local.isEmpty()) {
         m_erro = ErroBanco::outro(
@@ -132,9 +139,13 @@ bool CConexaoPortaris::AbrirConexaoBD(std::unique_ptr<Conexao> &conexao)
         return false;
     }
     // Remembered enciphered for the next run and the other programs; a store
-    // that cannot be written does not make the connection fail.
+    // that cannot be written does not make the connection fail. A location
+    // already remembered so is not stored again: a write takes the store's
+    // lock and reads the file anew, for a value the store already holds.
+    if (lembrado.forma == CCifrel::ValorGuardado::Cifrado && lembrado.texto == m_local)
+        return true;
     if (platform::Outcome falha;
-        !modRegistry::Gravar(modRegistry::Configuracoes::DBPath, m_local, &falha))
+        !modRegistry::Gravar(modRegistry::Configuracoes::DBPath, m_local, cifrel, &falha))
         qWarning().noquote() << "cannot store \"DB Path\":" << falha.message;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CCifrel.h"
 #include "Conexao.h"
 
 #include <memory>
@@ -52,6 +53,8 @@ public:
     const platform::database::ErroBanco &erro() const { return m_erro; }
 
 private:
+    // "DB Path" as stored, read by the enciphered-value rule.
+    static CCifrel::ValorGuardado lerLocalGuardado(const CCifrel &cifrel);
     platform::database::ParametrosConexao parametros() const;
     platform::database::ErroBanco limitarEspera(platform::database::Conexao &conexao) const;
 

@@ -113,6 +113,62 @@ std::string quatroBits(int valor)
     return saida;
 }
 
+// The table's bits (1-based, counted from the highest of largura bits) of
+// entrada, the first one the highest of the result.
+template<std::size_t N>
+std::uint64_t permutarNumero(std::uint64_t entrada, int largura, const int (&tabela)[N])
+{
+    std::uint64_t saida = 0;
+    for (const int posicao : tabela)
+        saida = (saida << 1) | ((entrada >> (largura - posicao)) & 1u);
+    return saida;
+}
+
+std::uint32_t rotacionar28(std::uint32_t metade, int passos)
+{
+    passos %= 28;
+    if (passos == 0)
+        return metade;
+    return ((metade << passos) | (metade >> (28 - passos))) & 0x0FFFFFFFu;
+}
+
+std::uint64_t desNumerico(std::uint64_t bloco, std::uint64_t chave, bool cifrar)
+{
+    const std::uint64_t escolhida = permutarNumero(chave, 64, kPC1);
+    const auto c0 = static_cast<std::uint32_t>(escolhida >> 28);
+    const auto d0 = static_cast<std::uint32_t>(escolhida & 0x0FFFFFFFu);
+    std::array<std::uint64_t, 16> subchaves {};
+    for (std::size_t n = 0; n < 16; ++n) {
+        const std::uint64_t cd = (std::uint64_t(rotacionar28(c0, kDeslocamentoAcumulado[n])) << 28)
+            | rotacionar28(d0, kDeslocamentoAcumulado[n]);
+        subchaves[n] = permutarNumero(cd, 56, kPC2);
+    }
+
+    const std::uint64_t inicial = permutarNumero(bloco, 64, kIP);
+    auto esquerda = static_cast<std::uint32_t>(inicial >> 32);
+    auto direita = static_cast<std::uint32_t>(inicial);
+    for (int passo = 0; passo < 16; ++passo) {
+        const std::size_t rodada = cifrar ? std::size_t(passo) : std::size_t(15 - passo);
+        const std::uint64_t misturada = permutarNumero(direita, 32, kExpansao) ^ subchaves[rodada];
+        std::uint32_t juntos = 0;
+        for (int caixa = 0; caixa < 8; ++caixa) {
+            const auto grupo = static_cast<unsigned>((misturada >> (42 - 6 * caixa)) & 0x3Fu);
+            const unsigned linha = ((grupo >> 4) & 2u) | (grupo & 1u);
+            const unsigned coluna = (grupo >> 1) & 0xFu;
+            juntos = (juntos << 4) | std::uint32_t(kSBoxes[caixa][linha][coluna]);
+        }
+        const auto novaEsquerda
+            = esquerda ^ static_cast<std::uint32_t>(permutarNumero(juntos, 32, kP));
+        if (passo < 15) {
+            esquerda = direita;
+            direita = novaEsquerda;
+        } else {
+            esquerda = novaEsquerda;
+        }
+    }
+    return permutarNumero((std::uint64_t(esquerda) << 32) | direita, 64, kIPInversa);
+}
+
 // The trace is a side channel for diagnostics; a failed write must never
 // disturb the computation, so return values are deliberately not checked.
 void escrever(const std::string &texto)
@@ -201,6 +257,16 @@ std::string CBlocoDes::Cifrar()
 std::string CBlocoDes::Decifrar()
 {
     return executar(Sentido::Decifrar);
+}
+
+std::uint64_t CBlocoDes::CifrarBloco(std::uint64_t bloco, std::uint64_t chave)
+{
+    return desNumerico(bloco, chave, true);
+}
+
+std::uint64_t CBlocoDes::DecifrarBloco(std::uint64_t bloco, std::uint64_t chave)
+{
+    return desNumerico(bloco, chave, false);
 }
 
 void CBlocoDes::calcularSubchaves()

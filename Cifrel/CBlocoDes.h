@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace Cifrel {
@@ -26,6 +27,12 @@ public:
     void CarregarBloco(const std::string &bloco, const std::string &chave);
     std::string Cifrar();
     std::string Decifrar();
+
+    // The same cipher with the block and the key as 64-bit numbers, the
+    // text's first bit the highest: no text is made along the way, so no
+    // trace either. What the library runs when no trace is asked for.
+    static std::uint64_t CifrarBloco(std::uint64_t bloco, std::uint64_t chave);
+    static std::uint64_t DecifrarBloco(std::uint64_t bloco, std::uint64_t chave);
 
 private:
     enum class Sentido { Cifrar, Decifrar };

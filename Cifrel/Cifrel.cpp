@@ -2,6 +2,7 @@
 
 #include "CBlocoDes.h"
 
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -36,6 +37,26 @@ std::string passo(CBlocoDes &des, const std::string &entrada, const char *chave,
     return CBlocoDes::BitsParaHex(cifrar ? des.Cifrar() : des.Decifrar());
 }
 
+// A block of 16 digits already checked by blocoValido.
+std::uint64_t numeroDoBloco(const char *hex)
+{
+    std::uint64_t valor = 0;
+    for (std::size_t i = 0; i < kDigitosBloco; ++i) {
+        const char c = hex[i];
+        valor = (valor << 4) | std::uint64_t(c <= '9' ? c - '0' : c - 'A' + 10);
+    }
+    return valor;
+}
+
+std::string blocoDoNumero(std::uint64_t valor)
+{
+    static constexpr char kDigitos[] = "0123456789ABCDEF";
+    std::string hex(kDigitosBloco, '0');
+    for (std::size_t i = kDigitosBloco; i-- > 0; valor >>= 4)
+        hex[i] = kDigitos[valor & 0xFu];
+    return hex;
+}
+
 // Runs the three block operations; empty when the input is outside the contract
 // or the computation fails. No exception may cross the C boundary.
 std::optional<std::string> triploDes(
@@ -43,6 +64,23 @@ std::optional<std::string> triploDes(
 {
     if (!blocoValido(texto) || !blocoValido(chave1) || !blocoValido(chave2))
         return std::nullopt;
+    // Without a trace the blocks go through as numbers: the settings of every
+    // program are deciphered and checked this way at each start.
+    if (!Cifrel::rastroLigado()) {
+        const std::uint64_t k1 = numeroDoBloco(chave1);
+        const std::uint64_t k2 = numeroDoBloco(chave2);
+        std::uint64_t valor = numeroDoBloco(texto);
+        if (operacao == Operacao::Encriptar) {
+            valor = CBlocoDes::CifrarBloco(valor, k1);
+            valor = CBlocoDes::DecifrarBloco(valor, k2);
+            valor = CBlocoDes::CifrarBloco(valor, k1);
+        } else {
+            valor = CBlocoDes::DecifrarBloco(valor, k1);
+            valor = CBlocoDes::CifrarBloco(valor, k2);
+            valor = CBlocoDes::DecifrarBloco(valor, k1);
+        }
+        return blocoDoNumero(valor);
+    }
     try {
         auto des = std::make_unique<CBlocoDes>(chave1, chave2);
         const bool cifrar = operacao == Operacao::Encriptar;

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -84,24 +85,60 @@ int valorHex(QChar c)
     return -1;
 }
 
-// Runs fn over each 16-digit block; empty on the first failure, never a
-// partial result.
-QString porBlocos(const QString &hex, CifrelBlocoFn fn, const QByteArray &chave1,
+// Runs fn over each 16-digit block (a short last one padded with "0");
+// empty on the first failure, never a partial result.
+QByteArray porBlocos(const QByteArray &hex, CifrelBlocoFn fn, const QByteArray &chave1,
     const QByteArray &chave2, QString *erro)
 {
-    QString resultado;
+    QByteArray resultado(hex.size() + (kDigitosBloco - hex.size() % kDigitosBloco) % kDigitosBloco,
+        Qt::Uninitialized);
+    char bloco[kDigitosBloco + 1] = {};
     for (qsizetype i = 0; i < hex.size(); i += kDigitosBloco) {
-        QByteArray bloco = hex.mid(i, kDigitosBloco).toLatin1();
-        bloco = bloco.leftJustified(kDigitosBloco, '0');
-        char saida[kDigitosBloco];
-        if (fn(bloco.constData(), chave1.constData(), chave2.constData(), saida) != 0) {
+        const qsizetype n = std::min<qsizetype>(kDigitosBloco, hex.size() - i);
+        std::memcpy(bloco, hex.constData() + i, size_t(n));
+        std::memset(bloco + n, '0', size_t(kDigitosBloco - n));
+        if (fn(bloco, chave1.constData(), chave2.constData(), resultado.data() + i) != 0) {
             if (erro)
                 *erro = QStringLiteral("the cipher library reported a failure on a block");
             return {};
         }
-        resultado += QString::fromLatin1(saida, kDigitosBloco);
     }
     return resultado;
+}
+
+// Two upper-case digits per code, "~" written as the code of a line feed.
+void acrescentarHex(QByteArray &hex, const QByteArray &codigos)
+{
+    static constexpr char kDigitos[] = "0123456789ABCDEF";
+    for (const char c : codigos) {
+        const auto codigo = static_cast<unsigned char>(c == '~' ? '\n' : c);
+        hex.append(kDigitos[codigo >> 4]);
+        hex.append(kDigitos[codigo & 0xF]);
+    }
+}
+
+// One code per pair of digits, a last digit alone read by itself, the pairs
+// "00" left out when asked (the padding of a deciphered block); empty and ok
+// false at the first digit that is not hexadecimal.
+QByteArray codigosDeHex(const QChar *digitos, qsizetype n, bool semZeros, bool &ok)
+{
+    QByteArray codigos;
+    codigos.reserve(n / 2 + 1);
+    ok = true;
+    for (qsizetype i = 0; i < n; i += 2) {
+        int codigo = 0;
+        for (qsizetype j = i; j < std::min(i + 2, n); ++j) {
+            const int digito = valorHex(digitos[j]);
+            if (digito < 0) {
+                ok = false;
+                return {};
+            }
+            codigo = codigo * 16 + digito;
+        }
+        if (!(semZeros && codigo == 0 && i + 1 < n))
+            codigos.append(static_cast<char>(codigo));
+    }
+    return codigos;
 }
 
 // What an operator can have typed: printable characters, and the line feed a
@@ -130,11 +167,16 @@ QString CCifrel::CriptText(const QString &texto, QString *erro) const
             *erro = b.erro;
         return {};
     }
-    QString hex;
-    for (qsizetype i = 0; i < texto.size(); i += kCaracteresBloco)
-        hex += string2hex(texto.mid(i, kCaracteresBloco))
-                   .leftJustified(kDigitosBloco, QLatin1Char('0'));
-    return porBlocos(hex, b.encripta, m_chave1.toLatin1(), m_chave2.toLatin1(), erro);
+    // Each block of 8 characters is its codes in hex, padded with "0".
+    QByteArray hex;
+    hex.reserve((texto.size() + kCaracteresBloco - 1) / kCaracteresBloco * kDigitosBloco);
+    for (qsizetype i = 0; i < texto.size(); i += kCaracteresBloco) {
+        acrescentarHex(hex, platform::AnsiCodePage::fromUnicode(texto.mid(i, kCaracteresBloco)));
+        if (const qsizetype resto = hex.size() % kDigitosBloco)
+            hex.append(kDigitosBloco - resto, '0');
+    }
+    return QString::fromLatin1(
+        porBlocos(hex, b.encripta, m_chave1.toLatin1(), m_chave2.toLatin1(), erro));
 }
 
 QString CCifrel::DecriptText(const QString &texto, QString *erro) const
@@ -147,18 +189,13 @@ QString CCifrel::DecriptText(const QString &texto, QString *erro) const
             *erro = b.erro;
         return {};
     }
-    const QString digitos
-        = porBlocos(texto, b.decripta, m_chave1.toLatin1(), m_chave2.toLatin1(), erro);
+    const QString digitos = QString::fromLatin1(
+        porBlocos(texto.toLatin1(), b.decripta, m_chave1.toLatin1(), m_chave2.toLatin1(), erro));
     // Drop the zero padding one whole character at a time. Scanning for "00"
     // anywhere would also eat across pairs: "500A" would lose a real "P".
-    QString pares;
-    pares.reserve(digitos.size());
-    for (qsizetype i = 0; i < digitos.size(); i += 2) {
-        const QStringView par = QStringView(digitos).mid(i, 2);
-        if (par != u"00")
-            pares += par;
-    }
-    return HexToString(pares);
+    bool ok = false;
+    const QByteArray codigos = codigosDeHex(digitos.constData(), digitos.size(), true, ok);
+    return ok ? platform::AnsiCodePage::toUnicode(codigos) : QString();
 }
 
 bool CCifrel::TemFormaCifrada(const QString &valor)
@@ -192,39 +229,16 @@ CCifrel::ValorGuardado CCifrel::LerGuardado(const QString &guardado) const
 
 QString CCifrel::string2hex(const QString &texto)
 {
-    QString hex;
-    const QByteArray codigos = platform::AnsiCodePage::fromUnicode(texto);
-    hex.reserve(codigos.size() * 2);
-    for (const char c : codigos) {
-        const auto codigo = static_cast<unsigned char>(c);
-        if (codigo == '~')
-            hex += QStringLiteral("0A");
-        else
-            hex += QStringLiteral("%1").arg(codigo, 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return hex;
+    QByteArray hex;
+    acrescentarHex(hex, platform::AnsiCodePage::fromUnicode(texto));
+    return QString::fromLatin1(hex);
 }
 
 QString CCifrel::HexToString(const QString &hex, bool *ok)
 {
-    QByteArray codigos;
-    codigos.reserve(hex.size() / 2 + 1);
-    bool tudoValido = true;
-    for (qsizetype i = 0; i < hex.size(); i += 2) {
-        int codigo = 0;
-        for (qsizetype j = i; j < std::min(i + 2, hex.size()); ++j) {
-            const int digito = valorHex(hex.at(j));
-            if (digito < 0) {
-                tudoValido = false;
-                break;
-            }
-            codigo = codigo * 16 + digito;
-        }
-        if (!tudoValido)
-            break;
-        codigos.append(static_cast<char>(codigo));
-    }
+    bool valido = false;
+    const QByteArray codigos = codigosDeHex(hex.constData(), hex.size(), false, valido);
     if (ok)
-        *ok = tudoValido;
-    return tudoValido ? platform::AnsiCodePage::toUnicode(codigos) : QString();
+        *ok = valido;
+    return valido ? platform::AnsiCodePage::toUnicode(codigos) : QString();
 }

@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QResource>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -38,6 +41,29 @@ bool sincronizar(const QString &caminho)
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// Whether the file holds exactly these bytes. Read piece by piece into one
+// small buffer, and left at the first difference: most files compared are
+// current, and a whole copy of each would cost more than the comparison.
+bool mesmosBytes(const QString &caminho, const QByteArray &dados)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || arquivo.size() != dados.size())
+        return false;
+    constexpr qint64 kPedaco = 64 * 1024;
+    std::array<char, kPedaco> pedaco;
+    for (qint64 feito = 0; feito < dados.size();) {
+        const qint64 n = std::min(kPedaco, dados.size() - feito);
+        if (arquivo.read(pedaco.data(), n) != n
+            || std::memcmp(pedaco.data(), dados.constData() + feito, size_t(n)) != 0)
+            return false;
+        feito += n;
+    }
+    // A file that grew since its size was read is not the payload.
+    char mais;
+    return arquivo.read(&mais, 1) == 0;
 }
 
 // The payloads of the runs in progress, by their name in lower case, and the
@@ -111,15 +137,22 @@ bool CDadosResource::LerDadosResource(qint16 IDResource, const QString &Tipo)
             return true;
         }
     }
-    const QString recurso = CaminhoRecurso(Tipo);
-    QFile arquivo(recurso);
-    if (recurso.isEmpty() || !arquivo.open(QIODevice::ReadOnly)) {
+    const QString caminho = CaminhoRecurso(Tipo);
+    const QResource recurso(caminho);
+    if (caminho.isEmpty() || !recurso.isValid()) {
         m_carregado = false;
         ErroAtualizacao().SetarErro2(ErroRecursoInexistente,
             CErro::Descrever(QStringLiteral("The updater carries no file ") + Tipo, kLocalLer));
         return false;
     }
-    m_dados = arquivo.readAll();
+    // A payload carried as it is stays where the program holds it (the
+    // payloads are linked into the program and live as long as it does); the
+    // others are unpacked.
+    if (recurso.compressionAlgorithm() == QResource::NoCompression)
+        m_dados = QByteArray::fromRawData(
+            reinterpret_cast<const char *>(recurso.data()), recurso.size());
+    else
+        m_dados = recurso.uncompressedData();
     if (m_dados.size() < 2) {
         m_carregado = false;
         ErroAtualizacao().SetarErro2(0, CErro::Descrever(QString(), kLocalLer));
@@ -161,11 +194,9 @@ bool CDadosResource::GerarArquivo(const QString &NomeCaminhoArquivo)
     const QFileInfo destino(NomeCaminhoArquivo);
     // A file that already holds these very bytes is left as it is: an update
     // of a current site rewrites nothing, and waits for no disk.
-    if (destino.isFile() && destino.size() == m_dados.size()) {
-        QFile instalado(NomeCaminhoArquivo);
-        if (instalado.open(QIODevice::ReadOnly) && instalado.readAll() == m_dados)
-            return true;
-    }
+    if (destino.isFile() && destino.size() == m_dados.size()
+        && mesmosBytes(NomeCaminhoArquivo, m_dados))
+        return true;
     if (destino.exists() && ProgramaEmExecucao(NomeCaminhoArquivo)) {
         registrarFalhaGerar(ErroArquivoEmUso,
             QStringLiteral("The file is a program that is running: ") + NomeCaminhoArquivo);

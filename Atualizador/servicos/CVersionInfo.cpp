@@ -77,21 +77,28 @@ bool CVersionInfo::GetVersionInfo(const QString &strFile)
     m_data = info.lastModified();
     m_tamanho = double(info.size());
 
+    // Unbuffered: the stamp's section is read in a few small pieces.
     QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    const uchar *mapa = arquivo.map(0, arquivo.size());
-    QByteArray lido;
-    if (!mapa) {
-        lido = arquivo.readAll();
-        mapa = reinterpret_cast<const uchar *>(lido.constData());
-    }
-    QByteArrayView conteudo(mapa, arquivo.size());
     // A program carries its own stamp in a section of its own; the updater
     // also carries other stamped files, whose stamps must not be taken for
-    // its own.
-    if (const auto secao = LeitorElf::Secao(mapa, arquivo.size(), ".portaris_versao"))
-        conteudo = conteudo.sliced(secao->first, secao->second);
+    // its own. Only that section is read: the programs are many megabytes.
+    QByteArray lido;
+    const uchar *mapa = nullptr;
+    QByteArrayView conteudo;
+    if (auto secao = LeitorElf::LerSecao(arquivo, ".portaris_versao")) {
+        lido = std::move(*secao);
+        conteudo = lido;
+    } else {
+        mapa = arquivo.map(0, arquivo.size());
+        if (!mapa) {
+            if (!arquivo.seek(0))
+                return false;
+            lido = arquivo.readAll();
+        }
+        conteudo = mapa ? QByteArrayView(mapa, arquivo.size()) : QByteArrayView(lido);
+    }
     const QByteArray marcador = marcadorVersao();
     const qsizetype tamanhoRegistro = PalavrasRegistro * 4;
     for (qsizetype pos = conteudo.indexOf(marcador); pos >= 0;

@@ -1,5 +1,6 @@
 #include "LeitorElf.h"
 
+#include <QFileDevice>
 #include <QtEndian>
 
 #include <cstring>
@@ -43,26 +44,49 @@ struct CabecalhoSecao
     quint64 offset = 0, tamanho = 0;
 };
 
-std::optional<CabecalhoSecao> secao(const uchar *e, qint64 n, const Cabecalho &c, quint32 i)
+// The section header at pos of a table of n bytes, its contents within a file
+// of tamanhoArquivo bytes.
+std::optional<CabecalhoSecao> secaoEm(
+    const uchar *tabela, qint64 n, qint64 pos, qint64 tamanhoArquivo)
 {
-    const qint64 sh = qint64(c.shoff) + qint64(i) * c.shentsize;
     CabecalhoSecao s;
-    if (i >= c.shnum || !lerCampo(e, n, sh, s.nome) || !lerCampo(e, n, sh + 4, s.tipo)
-        || !lerCampo(e, n, sh + 0x18, s.offset) || !lerCampo(e, n, sh + 0x20, s.tamanho)
-        || !lerCampo(e, n, sh + 0x28, s.link) || qint64(s.offset) < 0
-        || qint64(s.offset + s.tamanho) > n)
+    if (!lerCampo(tabela, n, pos, s.nome) || !lerCampo(tabela, n, pos + 4, s.tipo)
+        || !lerCampo(tabela, n, pos + 0x18, s.offset) || !lerCampo(tabela, n, pos + 0x20, s.tamanho)
+        || !lerCampo(tabela, n, pos + 0x28, s.link) || s.tamanho > quint64(tamanhoArquivo)
+        || s.offset > quint64(tamanhoArquivo) - s.tamanho)
         return std::nullopt;
     return s;
 }
 
-// The NUL-terminated name at that offset of a string table, when it is
-// exactly the one asked for.
-bool nomeIgual(const uchar *e, const CabecalhoSecao &tabela, quint32 deslocamento, const char *nome)
+std::optional<CabecalhoSecao> secao(const uchar *e, qint64 n, const Cabecalho &c, quint32 i)
+{
+    if (i >= c.shnum)
+        return std::nullopt;
+    return secaoEm(e, n, qint64(c.shoff) + qint64(i) * c.shentsize, n);
+}
+
+// The NUL-terminated name at that offset of a string table of n bytes, when it
+// is exactly the one asked for.
+bool nomeIgual(const uchar *nomes, quint64 n, quint32 deslocamento, const char *nome)
 {
     const quint64 tamanhoNome = std::strlen(nome);
-    if (deslocamento + tamanhoNome >= tabela.tamanho)
+    if (deslocamento + tamanhoNome >= n)
         return false;
-    return std::memcmp(e + tabela.offset + deslocamento, nome, tamanhoNome + 1) == 0;
+    return std::memcmp(nomes + deslocamento, nome, tamanhoNome + 1) == 0;
+}
+
+bool nomeIgual(const uchar *e, const CabecalhoSecao &tabela, quint32 deslocamento, const char *nome)
+{
+    return nomeIgual(e + tabela.offset, tabela.tamanho, deslocamento, nome);
+}
+
+// Reads n bytes at pos of the file; empty when the file has not that many.
+QByteArray lerTrecho(QFileDevice &arquivo, qint64 pos, qint64 n)
+{
+    QByteArray trecho(n, Qt::Uninitialized);
+    if (!arquivo.seek(pos) || arquivo.read(trecho.data(), n) != n)
+        return {};
+    return trecho;
 }
 
 } // namespace
@@ -109,6 +133,47 @@ std::optional<std::pair<qint64, qint64>> Secao(const uchar *e, qint64 n, const c
         const auto s = secao(e, n, *c, i);
         if (s && nomeIgual(e, *nomes, s->nome, nome))
             return std::pair { qint64(s->offset), qint64(s->tamanho) };
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> LerSecao(QFileDevice &arquivo, const char *nome)
+{
+    // A stamp or a name table is small; a size beyond this is a damaged file.
+    constexpr qint64 kMaximoLido = 1 << 20;
+    const qint64 tamanhoArquivo = arquivo.size();
+    const QByteArray inicio = lerTrecho(arquivo, 0, 64);
+    const auto *e = reinterpret_cast<const uchar *>(inicio.constData());
+    const auto c = cabecalho(e, inicio.size());
+    if (!c)
+        return std::nullopt;
+    const qint64 tamanhoTabela = qint64(c->shnum) * c->shentsize;
+    if (tamanhoTabela > tamanhoArquivo || c->shoff > quint64(tamanhoArquivo - tamanhoTabela))
+        return std::nullopt;
+    const QByteArray tabela = lerTrecho(arquivo, qint64(c->shoff), tamanhoTabela);
+    const auto *t = reinterpret_cast<const uchar *>(tabela.constData());
+    const auto entrada = [&](quint32 i) -> std::optional<CabecalhoSecao> {
+        if (i >= c->shnum)
+            return std::nullopt;
+        return secaoEm(t, tabela.size(), qint64(i) * c->shentsize, tamanhoArquivo);
+    };
+    const auto tabelaNomes = entrada(c->shstrndx);
+    if (tabela.isEmpty() || !tabelaNomes || qint64(tabelaNomes->tamanho) > kMaximoLido)
+        return std::nullopt;
+    const QByteArray nomes
+        = lerTrecho(arquivo, qint64(tabelaNomes->offset), qint64(tabelaNomes->tamanho));
+    for (quint16 i = 0; i < c->shnum; ++i) {
+        const auto s = entrada(i);
+        if (!s
+            || !nomeIgual(reinterpret_cast<const uchar *>(nomes.constData()), quint64(nomes.size()),
+                s->nome, nome))
+            continue;
+        if (qint64(s->tamanho) > kMaximoLido)
+            return std::nullopt;
+        QByteArray conteudo = lerTrecho(arquivo, qint64(s->offset), qint64(s->tamanho));
+        if (conteudo.size() != qint64(s->tamanho))
+            return std::nullopt;
+        return conteudo;
     }
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 
 namespace {
@@ -47,6 +49,32 @@ TEST(CBlocoDes, ParityBitsOfTheKeyAreIgnored)
     // Every eighth bit flipped.
     des.CarregarBloco(bloco, CBlocoDes::HexParaBits("123556789ABDDEF0"));
     EXPECT_EQ(des.Cifrar(), a);
+}
+
+// The library deciphers with numbers when no trace is asked for: the same
+// bits as the traced engine, both ways, for any block and key.
+TEST(CBlocoDes, NumbersGiveTheSameBitsAsTheTracedEngine)
+{
+    const auto hex = [](std::uint64_t v) {
+        char texto[17];
+        std::snprintf(texto, sizeof texto, "%016llX", static_cast<unsigned long long>(v));
+        return std::string(texto);
+    };
+    std::mt19937_64 gerador(20261215);
+    CBlocoDes des("", "");
+    for (int i = 0; i < 300; ++i) {
+        const std::uint64_t bloco = i == 0 ? 0 : i == 1 ? ~0ull : gerador();
+        const std::uint64_t chave = i == 0 ? ~0ull : gerador();
+        const std::string bits = CBlocoDes::HexParaBits(hex(bloco).c_str());
+        const std::string bitsChave = CBlocoDes::HexParaBits(hex(chave).c_str());
+        des.CarregarBloco(bits, bitsChave);
+        ASSERT_EQ(hex(CBlocoDes::CifrarBloco(bloco, chave)), CBlocoDes::BitsParaHex(des.Cifrar()))
+            << hex(bloco) << " " << hex(chave);
+        des.CarregarBloco(bits, bitsChave);
+        ASSERT_EQ(
+            hex(CBlocoDes::DecifrarBloco(bloco, chave)), CBlocoDes::BitsParaHex(des.Decifrar()))
+            << hex(bloco) << " " << hex(chave);
+    }
 }
 
 TEST(CBlocoDes, ShortBitStringsAreRefused)

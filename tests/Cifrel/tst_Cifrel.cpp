@@ -216,6 +216,30 @@ TEST_F(Trace, SilentUnlessSwitchedOn)
         "");
 }
 
+// With or without the trace, the same answers.
+TEST_F(Trace, DoesNotChangeTheResult)
+{
+    struct Caso
+    {
+        const char *texto, *chave1, *chave2;
+    };
+    for (const Caso &c : { Caso { "0123456789ABCDEF", "133457799BBCDFF1", "0E329232EA6D0D73" },
+             Caso { "6162630000000000", "9E1A7C0F3B86D2E5", "F07B19E3A6C58D21" },
+             Caso { "FFFFFFFFFFFFFFFF", "0000000000000000", "FFFFFFFFFFFFFFFF" } }) {
+        unsetenv("CIFREL_TRACE");
+        const std::string cifrado = encripta(c.texto, c.chave1, c.chave2);
+        const std::string decifrado = decripta(c.texto, c.chave1, c.chave2);
+        setenv("CIFREL_TRACE", "1", 1);
+        std::string comRastro, decifradoComRastro;
+        capturarSaida([&] {
+            comRastro = encripta(c.texto, c.chave1, c.chave2);
+            decifradoComRastro = decripta(c.texto, c.chave1, c.chave2);
+        });
+        EXPECT_EQ(comRastro, cifrado) << c.texto;
+        EXPECT_EQ(decifradoComRastro, decifrado) << c.texto;
+    }
+}
+
 TEST_F(Trace, HasEveryStageOfThreeBlockOperations)
 {
     setenv("CIFREL_TRACE", "1", 1);

@@ -24,6 +24,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace {
 
 using teste::gravarCarimbado;
@@ -512,6 +514,46 @@ TEST_F(Itens, EveryCarriedFileIsStampedWithItsItemsVersion)
         ASSERT_TRUE(r.LerDadosResource(1, QString::fromLatin1(caso.recurso))) << caso.recurso;
         ASSERT_TRUE(r.GerarArquivo(caminho));
         EXPECT_EQ(versaoDe(caminho), QString::fromLatin1(caso.versao)) << caso.recurso;
+    }
+}
+
+// A file that already holds the payload is left in place (the same file,
+// not a copy); one of the same size that differs anywhere, even in a byte
+// far into it, is written over.
+TEST_F(Itens, APayloadIsWrittenOverEveryFileButAnIdenticalOne)
+{
+    const QByteArray payload = carga("NBioBSPCOM.dll");
+    ASSERT_GT(payload.size(), 3 * 64 * 1024);
+    struct Caso
+    {
+        const char *nome;
+        qsizetype mudado; // the byte changed; -1: none
+        bool mantido;
+    };
+    for (const Caso &c : { Caso { "igual.so", -1, true }, Caso { "primeiro.so", 0, false },
+             Caso { "fronteira.so", 64 * 1024, false },
+             Caso { "ultimo.so", payload.size() - 1, false } }) {
+        const QString caminho = sistema(QString::fromLatin1(c.nome));
+        QByteArray antes = payload;
+        if (c.mudado >= 0)
+            antes[c.mudado] = char(antes[c.mudado] ^ 0x5A);
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(antes), antes.size());
+        }
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(caminho).constData(), &st), 0);
+        const ino_t inode = st.st_ino;
+
+        CDadosResource r;
+        ASSERT_TRUE(r.LerDadosResource(1, QStringLiteral("NBioBSPCOM.dll")));
+        ASSERT_TRUE(r.GerarArquivo(caminho)) << c.nome;
+        EXPECT_EQ(lerArquivo(caminho), payload) << c.nome;
+        ASSERT_EQ(::stat(QFile::encodeName(caminho).constData(), &st), 0);
+        EXPECT_EQ(st.st_ino == inode, c.mantido) << c.nome;
     }
 }
 

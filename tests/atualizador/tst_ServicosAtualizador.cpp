@@ -352,6 +352,37 @@ TEST_F(Servicos, VersionStampsReadFromFilesAndDeliverables)
         EXPECT_EQ(info.ProductVersion(), versao);
         EXPECT_EQ(info.FilePath(), QFileInfo(entregavel).absoluteFilePath());
     }
+    // A deliverable whose section table is lost or points anywhere is
+    // searched whole for its stamp, as a file of another kind.
+    const QByteArray cifrel = lerArquivo(QStringLiteral(CIFREL_PATH));
+    ASSERT_GT(cifrel.size(), 4096);
+    QByteArray tabelaLonge = cifrel;
+    for (int i = 0; i < 8; ++i)
+        tabelaLonge[0x28 + i] = char(i == 0 ? 0xF0 : 0xFF);
+    QByteArray nomesFora = cifrel;
+    nomesFora[0x3E] = char(0xFF); // the section of the names' table
+    nomesFora[0x3F] = char(0x7F);
+    // Every section as long as the address space: its end wraps round.
+    QByteArray tamanhosEnormes = cifrel;
+    const auto *cabecalho = reinterpret_cast<const uchar *>(cifrel.constData());
+    const quint64 tabela = qFromLittleEndian<quint64>(cabecalho + 0x28);
+    for (quint16 i = 0; i < qFromLittleEndian<quint16>(cabecalho + 0x3C); ++i)
+        qToLittleEndian<quint64>(Q_UINT64_C(0xFFFFFFFFFFFFF000),
+            reinterpret_cast<uchar *>(tamanhosEnormes.data()) + tabela + 64 * i + 0x20);
+    for (const auto &[nome, conteudo] :
+        { std::pair { "cortado.so", cifrel.left(cifrel.size() - 200) },
+            std::pair { "tabela_longe.so", tabelaLonge }, std::pair { "nomes_fora.so", nomesFora },
+            std::pair { "tamanhos_enormes.so", tamanhosEnormes } }) {
+        const QString caminho = QDir(pasta("sistema")).filePath(QString::fromLatin1(nome));
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(conteudo), conteudo.size());
+        f.close();
+        CVersionInfo info;
+        EXPECT_TRUE(info.GetVersionInfo(caminho)) << nome;
+        EXPECT_EQ(info.FileVersion(), QStringLiteral("2.0.0.0")) << nome;
+    }
+
     QFile::copy(QStringLiteral(CIFREL_PATH),
         QDir(pasta("sistema")).filePath(QStringLiteral("libCopia.so")));
     CVersionInfo porNome;
