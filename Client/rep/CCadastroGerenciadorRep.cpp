@@ -20,6 +20,11 @@ namespace {
 // kind only the REP manager writes; all three are deleted once sent.
 constexpr int kRegistroEmpregado = 1;
 constexpr int kTiposRegistroEnviados[] = { 1, 4, 5 };
+// Where the Empregado row's values (in the order of its statements) hold
+// what gravarEmpregado reads back.
+constexpr qsizetype kColunaNomeExibicao = 1;
+constexpr qsizetype kColunaPis = 3;
+constexpr qsizetype kColunaEmpregador = 4;
 
 QString textoDaColunaRep(const Registros &r, const char *coluna)
 {
@@ -96,7 +101,22 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::NumaTransacao(
     const std::function<Resultado()> &passos)
 {
     m_lote.emplace();
-    Resultado r = numaTransacao([&](Conexao &) { return passos(); });
+    Resultado r = numaTransacao([&](Conexao &rep) {
+        // On SQLite every read outside a transaction takes and drops the
+        // file's locks and checks the log again: a resynchronisation reads
+        // the program's database thousands of times, so the batch reads it
+        // in one read transaction (one picture of it, as the save left it).
+        Conexao &principal = m_contexto.Conexao();
+        const bool lerNumaSo = principal.motor() == platform::database::Motor::SQLite
+            && &principal != &rep && !principal.emTransacao() && principal.iniciarTransacao().ok();
+        Resultado feito = passos();
+        if (lerNumaSo) {
+            const ErroBanco fim = principal.confirmar();
+            if (feito.ok())
+                feito.erro = fim;
+        }
+        return feito;
+    });
     m_lote.reset();
     return r;
 }
@@ -147,13 +167,21 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::CadastraGerenciadorR
         return {};
     const QString nome = RemoveCaracteresEspeciais(textoDaColunaRep(funcionario, "Nome")).toUpper();
 
+    // The row's values, read off the person once for every employer.
+    const QString nomeExibicao = textoDaColunaRep(funcionario, "NomeExibicao");
+    const QVariantList valores { nome, nomeExibicao, textoDaColunaRep(funcionario, "Senha"), pis,
+        QVariant(), simNaoDaColuna(funcionario, "VerificaBio"),
+        textoDaColunaRep(funcionario, "Numero"), textoDaColunaRep(funcionario, "Matricula"),
+        textoDaColunaRep(funcionario, "NumeroProx"), textoDaColunaRep(funcionario, "NumeroBarras"),
+        simNaoDaColuna(funcionario, "DuplaVerificacao") };
+
     Resultado total;
     for (const Vinculo &v : links) {
         Resultado r = numaTransacao([&](Conexao &rep) {
             bool existe = false;
             Resultado passo = ExisteEmpregador(rep, v.empregadorId, v.documento, existe);
             if (passo.ok() && existe)
-                passo = gravarEmpregado(rep, funcionario, v.empregadorId);
+                passo = gravarEmpregado(rep, valores, v.empregadorId);
             if (passo.ok())
                 passo = apagarEnviaRep(rep);
             if (passo.ok() && !sincroniza)
@@ -169,21 +197,14 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::CadastraGerenciadorR
 }
 
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::gravarEmpregado(
-    Conexao &rep, const Registros &funcionario, qint32 empregadorId)
+    Conexao &rep, QVariantList valores, qint32 empregadorId)
 {
     Empregado achado;
     if (Resultado r = empregadoDe(rep, m_salvaPis, empregadorId, achado); !r.ok())
         return r;
-    const QString pis = textoDaColunaRep(funcionario, "Pis");
-    const QString nomeExibicao = textoDaColunaRep(funcionario, "NomeExibicao");
-    const QVariantList valores {
-        RemoveCaracteresEspeciais(textoDaColunaRep(funcionario, "Nome")).toUpper(), nomeExibicao,
-        textoDaColunaRep(funcionario, "Senha"), pis, empregadorId,
-        simNaoDaColuna(funcionario, "VerificaBio"), textoDaColunaRep(funcionario, "Numero"),
-        textoDaColunaRep(funcionario, "Matricula"), textoDaColunaRep(funcionario, "NumeroProx"),
-        textoDaColunaRep(funcionario, "NumeroBarras"),
-        simNaoDaColuna(funcionario, "DuplaVerificacao")
-    };
+    valores[kColunaEmpregador] = empregadorId;
+    const QString pis = valores.at(kColunaPis).toString();
+    const QString nomeExibicao = valores.at(kColunaNomeExibicao).toString();
     if (achado.achado) {
         const Execucao e
             = rep.executar(QStringLiteral("UPDATE Empregado SET Nome = ?, NomeExibicao = ?, "
