@@ -25,6 +25,10 @@ constexpr int kTiposRegistroEnviados[] = { 1, 4, 5 };
 constexpr qsizetype kColunaNomeExibicao = 1;
 constexpr qsizetype kColunaPis = 3;
 constexpr qsizetype kColunaEmpregador = 4;
+// The page cache of a batch on SQLite (PRAGMA cache_size: negative, in KiB),
+// room for a company's template rows in one transaction; a limit, taken only
+// as pages are written.
+constexpr int kCacheLoteKiB = -65536;
 
 QString textoDaColunaRep(const Registros &r, const char *coluna)
 {
@@ -101,6 +105,19 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::NumaTransacao(
     const std::function<Resultado()> &passos)
 {
     m_lote.emplace();
+    // A resynchronisation writes megabytes of template rows: with SQLite's
+    // default page cache (2 MB) the transaction spills its pages into the
+    // log halfway and writes again those it dirties later. The batch's own
+    // cache is larger; the connection gets its own back afterwards.
+    std::optional<QVariant> cacheAntes;
+    ErroBanco semLigacao;
+    if (Conexao *rep = ligacao(semLigacao);
+        rep && rep->motor() == platform::database::Motor::SQLite && !rep->emTransacao()) {
+        const Registros atual = rep->consultar(QStringLiteral("PRAGMA cache_size"));
+        if (atual.ok() && !atual.eof()
+            && rep->executar(QStringLiteral("PRAGMA cache_size = %1").arg(kCacheLoteKiB)).ok())
+            cacheAntes = atual.valor(0);
+    }
     Resultado r = numaTransacao([&](Conexao &rep) {
         // On SQLite every read outside a transaction takes and drops the
         // file's locks and checks the log again: a resynchronisation reads
@@ -118,6 +135,13 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::NumaTransacao(
         return feito;
     });
     m_lote.reset();
+    if (Conexao *rep = m_contexto.GerenciadorRep.Connection(); cacheAntes && rep && rep->aberta()) {
+        const Execucao volta
+            = rep->executar(QStringLiteral("PRAGMA cache_size = %1").arg(cacheAntes->toLongLong()));
+        if (!volta.ok())
+            qCWarning(lcCadastroRep).noquote()
+                << "the REP manager's page cache stays at the batch's size:" << volta.erro.mensagem;
+    }
     return r;
 }
 
