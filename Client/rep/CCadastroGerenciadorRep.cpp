@@ -20,6 +20,15 @@ namespace {
 // kind only the REP manager writes; all three are deleted once sent.
 constexpr int kRegistroEmpregado = 1;
 constexpr int kTiposRegistroEnviados[] = { 1, 4, 5 };
+// Where the Empregado row's values (in the order of its statements) hold
+// what gravarEmpregado reads back.
+constexpr qsizetype kColunaNomeExibicao = 1;
+constexpr qsizetype kColunaPis = 3;
+constexpr qsizetype kColunaEmpregador = 4;
+// The page cache of a batch on SQLite (PRAGMA cache_size: negative, in KiB),
+// room for a company's template rows in one transaction; a limit, taken only
+// as pages are written.
+constexpr int kCacheLoteKiB = -65536;
 
 QString textoDaColunaRep(const Registros &r, const char *coluna)
 {
@@ -96,8 +105,43 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::NumaTransacao(
     const std::function<Resultado()> &passos)
 {
     m_lote.emplace();
-    Resultado r = numaTransacao([&](Conexao &) { return passos(); });
+    // A resynchronisation writes megabytes of template rows: with SQLite's
+    // default page cache (2 MB) the transaction spills its pages into the
+    // log halfway and writes again those it dirties later. The batch's own
+    // cache is larger; the connection gets its own back afterwards.
+    std::optional<QVariant> cacheAntes;
+    ErroBanco semLigacao;
+    if (Conexao *rep = ligacao(semLigacao);
+        rep && rep->motor() == platform::database::Motor::SQLite && !rep->emTransacao()) {
+        const Registros atual = rep->consultar(QStringLiteral("PRAGMA cache_size"));
+        if (atual.ok() && !atual.eof()
+            && rep->executar(QStringLiteral("PRAGMA cache_size = %1").arg(kCacheLoteKiB)).ok())
+            cacheAntes = atual.valor(0);
+    }
+    Resultado r = numaTransacao([&](Conexao &rep) {
+        // On SQLite every read outside a transaction takes and drops the
+        // file's locks and checks the log again: a resynchronisation reads
+        // the program's database thousands of times, so the batch reads it
+        // in one read transaction (one picture of it, as the save left it).
+        Conexao &principal = m_contexto.Conexao();
+        const bool lerNumaSo = principal.motor() == platform::database::Motor::SQLite
+            && &principal != &rep && !principal.emTransacao() && principal.iniciarTransacao().ok();
+        Resultado feito = passos();
+        if (lerNumaSo) {
+            const ErroBanco fim = principal.confirmar();
+            if (feito.ok())
+                feito.erro = fim;
+        }
+        return feito;
+    });
     m_lote.reset();
+    if (Conexao *rep = m_contexto.GerenciadorRep.Connection(); cacheAntes && rep && rep->aberta()) {
+        const Execucao volta
+            = rep->executar(QStringLiteral("PRAGMA cache_size = %1").arg(cacheAntes->toLongLong()));
+        if (!volta.ok())
+            qCWarning(lcCadastroRep).noquote()
+                << "the REP manager's page cache stays at the batch's size:" << volta.erro.mensagem;
+    }
     return r;
 }
 
@@ -147,13 +191,21 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::CadastraGerenciadorR
         return {};
     const QString nome = RemoveCaracteresEspeciais(textoDaColunaRep(funcionario, "Nome")).toUpper();
 
+    // The row's values, read off the person once for every employer.
+    const QString nomeExibicao = textoDaColunaRep(funcionario, "NomeExibicao");
+    const QVariantList valores { nome, nomeExibicao, textoDaColunaRep(funcionario, "Senha"), pis,
+        QVariant(), simNaoDaColuna(funcionario, "VerificaBio"),
+        textoDaColunaRep(funcionario, "Numero"), textoDaColunaRep(funcionario, "Matricula"),
+        textoDaColunaRep(funcionario, "NumeroProx"), textoDaColunaRep(funcionario, "NumeroBarras"),
+        simNaoDaColuna(funcionario, "DuplaVerificacao") };
+
     Resultado total;
     for (const Vinculo &v : links) {
         Resultado r = numaTransacao([&](Conexao &rep) {
             bool existe = false;
             Resultado passo = ExisteEmpregador(rep, v.empregadorId, v.documento, existe);
             if (passo.ok() && existe)
-                passo = gravarEmpregado(rep, funcionario, v.empregadorId);
+                passo = gravarEmpregado(rep, valores, v.empregadorId);
             if (passo.ok())
                 passo = apagarEnviaRep(rep);
             if (passo.ok() && !sincroniza)
@@ -169,21 +221,14 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::CadastraGerenciadorR
 }
 
 CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::gravarEmpregado(
-    Conexao &rep, const Registros &funcionario, qint32 empregadorId)
+    Conexao &rep, QVariantList valores, qint32 empregadorId)
 {
     Empregado achado;
     if (Resultado r = empregadoDe(rep, m_salvaPis, empregadorId, achado); !r.ok())
         return r;
-    const QString pis = textoDaColunaRep(funcionario, "Pis");
-    const QString nomeExibicao = textoDaColunaRep(funcionario, "NomeExibicao");
-    const QVariantList valores {
-        RemoveCaracteresEspeciais(textoDaColunaRep(funcionario, "Nome")).toUpper(), nomeExibicao,
-        textoDaColunaRep(funcionario, "Senha"), pis, empregadorId,
-        simNaoDaColuna(funcionario, "VerificaBio"), textoDaColunaRep(funcionario, "Numero"),
-        textoDaColunaRep(funcionario, "Matricula"), textoDaColunaRep(funcionario, "NumeroProx"),
-        textoDaColunaRep(funcionario, "NumeroBarras"),
-        simNaoDaColuna(funcionario, "DuplaVerificacao")
-    };
+    valores[kColunaEmpregador] = empregadorId;
+    const QString pis = valores.at(kColunaPis).toString();
+    const QString nomeExibicao = valores.at(kColunaNomeExibicao).toString();
     if (achado.achado) {
         const Execucao e
             = rep.executar(QStringLiteral("UPDATE Empregado SET Nome = ?, NomeExibicao = ?, "

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <QHash>
 
@@ -73,7 +74,9 @@ public:
     // Runs the calls made in passos in one transaction on the REP manager's
     // database, which each of them then joins: a company's
     // resynchronisation, thousands of rows, commits once and is undone
-    // whole when a call fails.
+    // whole when a call fails. On SQLite the program's database is read in
+    // one read transaction meanwhile: passos reads it and writes only
+    // through these calls.
     Resultado NumaTransacao(const std::function<Resultado()> &passos);
 
     // --- employees -------------------------------------------------------
@@ -173,8 +176,10 @@ private:
     Resultado numaTransacao(const std::function<Resultado(platform::database::Conexao &)> &passos);
     platform::database::ErroBanco vinculos(qint32 codEmpresa, QList<Vinculo> &lista);
 
-    Resultado gravarEmpregado(platform::database::Conexao &rep,
-        const platform::database::Registros &funcionario, qint32 empregadorId);
+    // valores: the Empregado row's columns as its statements list them, the
+    // employer's left to fill.
+    Resultado gravarEmpregado(
+        platform::database::Conexao &rep, QVariantList valores, qint32 empregadorId);
     Resultado GravaLogEmpregados(platform::database::Conexao &rep, qint32 empregadorId,
         const QString &pis, QChar tipo, const QString &nome);
     Resultado enviaRepEmpregados(platform::database::Conexao &rep, qint32 empregadorId);

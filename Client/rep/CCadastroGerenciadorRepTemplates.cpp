@@ -4,6 +4,7 @@
 #include "CCadastroGerenciadorRep.h"
 
 #include "ContextoCliente.h"
+#include "TextoUtf8.h"
 #include "Transacao.h"
 
 #include <QLoggingCategory>
@@ -88,10 +89,11 @@ CCadastroGerenciadorRep::Resultado falhaTemplate(const ErroBanco &erro)
 
 // The REP manager's template columns take the digits in lower case: what
 // BinToAsc spells, lowered, straight from the bytes (a Unicode lowering of
-// 1,600 digits per row cost more than the row's insert).
-QString hexMinusculo(const QByteArray &bytes)
+// 1,600 digits per row cost more than the row's insert). The digits are
+// bound as the UTF-8 text they already are.
+QByteArray hexMinusculo(const QByteArray &bytes)
 {
-    return QString::fromLatin1(bytes.toHex());
+    return bytes.toHex();
 }
 
 QByteArray bytesDaColunaRep(const Registros &r, const char *coluna)
@@ -326,8 +328,8 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::GravaTemplateEmprega
     qint16 quantidade = 2;
     if (ErroBanco e = quantidadeTemplates(quantidade); !e.ok())
         return falhaTemplate(e);
-    QString template1;
-    QString template2;
+    QByteArray template1;
+    QByteArray template2;
     if (m_tipo == TipoBio::LC) {
         template1 = hexMinusculo(m_templateLC1).right(kDigitosLC);
         template2 = quantidade == 2 ? hexMinusculo(m_templateLC2).right(kDigitosLC) : template1;
@@ -341,7 +343,9 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::GravaTemplateEmprega
 
     if (Resultado r = templateDe(rep, empregadoId, empregadorId, templatesId); !r.ok())
         return r;
-    const QVariantList valores { senha, t.tipoTemplate, template1, template2, empregadorId,
+    const QVariantList valores { senha, t.tipoTemplate,
+        QVariant::fromValue(platform::database::TextoUtf8 { template1 }),
+        QVariant::fromValue(platform::database::TextoUtf8 { template2 }), empregadorId,
         kNivelSeguranca, kNivelSeguranca, empregadoId, 0 };
     if (templatesId != 0) {
         return falhaTemplate(

@@ -279,29 +279,37 @@ int main(int argc, char **argv)
             return 1;
         Conexao &ligacao = *contexto.GerenciadorRep.Connection();
 
+        const auto rodada = [&] {
+            CCadastroGerenciadorRep cadastro(contexto);
+            return cadastro
+                .NumaTransacao([&] {
+                    CCadastroGerenciadorRep::Resultado feito;
+                    if (!ressincronizar(cadastro, ligacao))
+                        feito.erro = ErroBanco::outro(QStringLiteral("failed"));
+                    return feito;
+                })
+                .ok();
+        };
+        // The writes are counted in a round of their own: the counting is
+        // the bench's, not the resynchronisation's.
+        ContadorEscritas contador;
+        ligacao.definirObservador(&contador);
+        const bool contada = esvaziarRep(rep) && rodada();
+        ligacao.definirObservador(nullptr);
+        if (!contada)
+            return 1;
+        const int escritas = contador.escritas;
+
         std::vector<double> tempos;
         std::vector<double> pisos;
-        int escritas = 0;
         for (int r = 0; r < rodadas; ++r) {
             if (!esvaziarRep(rep))
                 return 1;
-            ContadorEscritas contador;
-            ligacao.definirObservador(&contador);
             const auto inicio = bench::Relogio::now();
-            CCadastroGerenciadorRep cadastro(contexto);
-            const bool ok = cadastro
-                                .NumaTransacao([&] {
-                                    CCadastroGerenciadorRep::Resultado feito;
-                                    if (!ressincronizar(cadastro, ligacao))
-                                        feito.erro = ErroBanco::outro(QStringLiteral("failed"));
-                                    return feito;
-                                })
-                                .ok();
+            const bool ok = rodada();
             tempos.push_back(bench::microssegundos(bench::Relogio::now() - inicio) / 1000.0);
-            ligacao.definirObservador(nullptr);
             if (!ok)
                 return 1;
-            escritas = contador.escritas;
 
             const auto chao = bench::Relogio::now();
             if (!piso(ligacao, escritas))

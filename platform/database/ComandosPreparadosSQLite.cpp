@@ -1,5 +1,7 @@
 #include "ComandosPreparadosSQLite.h"
 
+#include "TextoUtf8.h"
+
 #include <QSqlError>
 
 #include <sqlite3.h>
@@ -14,6 +16,8 @@ bool ligadoComoNulo(const QVariant &v)
 {
     if (v.isNull())
         return true;
+    if (v.typeId() == qMetaTypeId<TextoUtf8>())
+        return static_cast<const TextoUtf8 *>(v.constData())->bytes.isNull();
     switch (v.typeId()) {
     case QMetaType::QString:
         return static_cast<const QString *>(v.constData())->isNull();
@@ -47,6 +51,10 @@ int ligarValorSQLite(sqlite3_stmt *st, int i, const QVariant &v)
 {
     if (ligadoComoNulo(v))
         return sqlite3_bind_null(st, i);
+    if (v.typeId() == qMetaTypeId<TextoUtf8>()) {
+        const QByteArray &b = static_cast<const TextoUtf8 *>(v.constData())->bytes;
+        return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
     switch (v.typeId()) {
     case QMetaType::QByteArray: {
         const auto *b = static_cast<const QByteArray *>(v.constData());

@@ -1,5 +1,7 @@
 #include "Dialeto.h"
 
+#include "TextoUtf8.h"
+
 #include <QDateTime>
 #include <QSet>
 
@@ -349,6 +351,11 @@ QVariant Dialeto::valorParaBanco(const QVariant &valor) const
                            : QVariant(QMetaType(QMetaType::QString));
     }
     default:
+        if (valor.typeId() == qMetaTypeId<TextoUtf8>()) {
+            const QByteArray &b = static_cast<const TextoUtf8 *>(valor.constData())->bytes;
+            return b.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(QString::fromUtf8(b));
+        }
         return valor;
     }
 }

@@ -880,6 +880,52 @@ TEST_P(CadastroRep, ACompanysResynchronisationInOneBatchWritesWhatTheCallsWriteO
     EXPECT_TRUE(filaTemplates().isEmpty());
 }
 
+// A batch, whether it commits or fails, leaves the program's database free
+// for the caller's next save and the REP manager's connection as it was.
+TEST_P(CadastroRep, ABatchLeavesBothConnectionsAsItFoundThem)
+{
+    const qint64 a = empregador(kCnpj);
+    relogio(a, 8);
+    vincular(a, kCnpj);
+    funcionario(1, QStringLiteral("Pessoa"), kP1);
+    CGerenciadorRepBD &link = contexto->GerenciadorRep;
+    link.Connect();
+    ASSERT_NE(link.Connection(), nullptr);
+    platform::database::Conexao &ligacao = *link.Connection();
+    const auto cache = [&] {
+        return ligacao.motor() == platform::database::Motor::SQLite
+            ? ligacao.consultar(QStringLiteral("PRAGMA cache_size")).valor(0).toLongLong()
+            : 0;
+    };
+    const qint64 cacheAntes = cache();
+
+    for (const bool falha : { false, true }) {
+        SCOPED_TRACE(falha ? "failing batch" : "committed batch");
+        Cadastro lote(*contexto);
+        const Cadastro::Resultado r = lote.NumaTransacao([&] {
+            Cadastro::Resultado feito = lote.CadastraGerenciadorRep(kEmpresa, 1, true);
+            if (falha)
+                feito.erro = platform::database::ErroBanco::outro(QStringLiteral("stopped"));
+            return feito;
+        });
+        EXPECT_EQ(r.ok(), !falha) << r.erro.mensagem.toStdString();
+        EXPECT_EQ(
+            rep->valor(QStringLiteral("SELECT COUNT(*) FROM Empregado")).toInt(), falha ? 0 : 1);
+        EXPECT_FALSE(conexao().emTransacao());
+        EXPECT_FALSE(ligacao.emTransacao());
+        EXPECT_EQ(cache(), cacheAntes);
+        // The caller's next save opens its own transaction there.
+        ASSERT_TRUE(conexao().iniciarTransacao().ok());
+        EXPECT_TRUE(conexao()
+                        .executar(QStringLiteral("UPDATE Funcionarios SET Nome = ? WHERE "
+                                                 "COD_PESSOA = ?"),
+                            { QStringLiteral("Outra"), 1 })
+                        .ok());
+        EXPECT_TRUE(conexao().confirmar().ok());
+        limparRep();
+    }
+}
+
 // What the REP manager's database held before a call that must leave it as
 // it was.
 struct RetratoRep

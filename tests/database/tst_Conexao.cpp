@@ -1,6 +1,7 @@
 // Connections, transactions, savepoints and record reading.
 
 #include "BancoDeTeste.h"
+#include "TextoUtf8.h"
 #include "Transacao.h"
 
 #include <QDir>
@@ -85,6 +86,47 @@ TEST_P(Transacoes, RecordsReadByNameWhateverTheCaseAndByPosition)
     EXPECT_FALSE(r.valor(0).isValid());
     r.primeiro();
     EXPECT_EQ(r.inteiro(QStringLiteral("cod_empresa")), 1);
+}
+
+// A text given as its UTF-8 bytes is stored as the same text a QString puts
+// there: it reads back alike and compares equal to it (a blob would not).
+TEST_P(Transacoes, ATextGivenAsUtf8BytesIsStoredAsTheSameText)
+{
+    const struct
+    {
+        const char *caso;
+        QByteArray bytes;
+    } casos[] = {
+        { "hexadecimal digits", QByteArray("0aff10c3").repeated(5) },
+        { "accented letters", QStringLiteral("Aç\u00e3o São Paulo").toUtf8() },
+        { "empty", QByteArray("") },
+        { "null", QByteArray() },
+    };
+    exec(QStringLiteral("CREATE TABLE TextosUtf8 (Id INTEGER NOT NULL, Texto TEXT NULL)"));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec(QStringLiteral("DELETE FROM TextosUtf8"));
+        const QVariant comoTexto = c.bytes.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                                    : QVariant(QString::fromUtf8(c.bytes));
+        exec(QStringLiteral("INSERT INTO TextosUtf8 (Id, Texto) VALUES (1, ?)"),
+            { QVariant::fromValue(TextoUtf8 { c.bytes }) });
+        exec(QStringLiteral("INSERT INTO TextosUtf8 (Id, Texto) VALUES (2, ?)"), { comoTexto });
+        Registros r
+            = conexao().consultar(QStringLiteral("SELECT Texto FROM TextosUtf8 ORDER BY Id"));
+        ASSERT_TRUE(r.ok());
+        ASSERT_EQ(r.contagem(), 2);
+        const QVariant dosBytes = r.valor(0);
+        EXPECT_EQ(r.nulo(QStringLiteral("Texto")), c.bytes.isNull());
+        EXPECT_EQ(dosBytes.toString(), QString::fromUtf8(c.bytes));
+        ASSERT_TRUE(r.proximo());
+        EXPECT_EQ(dosBytes, r.valor(0));
+        const QString iguais = c.bytes.isNull()
+            ? QStringLiteral("SELECT COUNT(*) FROM TextosUtf8 WHERE Texto IS NULL")
+            : QStringLiteral("SELECT COUNT(*) FROM TextosUtf8 WHERE Texto = ?");
+        EXPECT_EQ(
+            valor(iguais, c.bytes.isNull() ? QVariantList {} : QVariantList { comoTexto }).toInt(),
+            2);
+    }
 }
 
 TEST_P(Transacoes, AFailedQueryCarriesItsError)
