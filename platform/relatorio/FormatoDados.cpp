@@ -47,37 +47,81 @@ bool ehData(const QVariant &v)
     return t == QMetaType::QDateTime || t == QMetaType::QDate || t == QMetaType::QTime;
 }
 
-QDateTime comoDataHora(const QVariant &v)
+// A day and its time of day, all that a printed date needs.
+struct Momento
 {
-    if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    if (v.typeId() == QMetaType::QTime)
-        return QDateTime(QDate(1899, 12, 30), v.toTime());
-    if (v.typeId() == QMetaType::QString && !podeSerData(v.toString()))
-        return {};
-    return database::Registros::dataHoraDe(v);
+    QDate dia;
+    QTime hora;
+
+    bool valido() const { return dia.isValid() && hora.isValid(); }
+};
+
+Momento partes(const QDateTime &dt)
+{
+    return dt.isValid() ? Momento { dt.date(), dt.time() } : Momento {};
 }
 
-bool padraoDeData(const QString &p)
+int digitos(QStringView t, qsizetype de, qsizetype n)
 {
-    for (const QChar c : p) {
-        if (QStringLiteral("dMmyHhNnSs").contains(c))
-            return true;
+    int v = 0;
+    for (qsizetype i = de; i < de + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
     }
-    return false;
+    return v;
 }
 
-} // namespace
+// A text in the stored form ("yyyy-MM-dd HH:mm:ss") read straight into its
+// parts: every record's date of a report comes this way on the file engine,
+// and a date-time of the local zone would look up the zone's rules twice
+// for each of them only to print the same figures.
+Momento partesArmazenadas(QStringView t)
+{
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':'
+        || t[16] != u':')
+        return {};
+    const int ano = digitos(t, 0, 4), mes = digitos(t, 5, 2), dia = digitos(t, 8, 2);
+    const int hora = digitos(t, 11, 2), minuto = digitos(t, 14, 2), segundo = digitos(t, 17, 2);
+    if (ano < 0 || mes < 0 || dia < 0 || hora < 0 || minuto < 0 || segundo < 0)
+        return {};
+    return { QDate(ano, mes, dia), QTime(hora, minuto, segundo) };
+}
 
-QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
+Momento comoMomento(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return { v.toDate(), QTime(0, 0) };
+    case QMetaType::QTime:
+        return { QDate(1899, 12, 30), v.toTime() };
+    case QMetaType::QDateTime:
+        return partes(v.toDateTime());
+    case QMetaType::QString: {
+        const QString t = v.toString();
+        if (!podeSerData(t))
+            return {};
+        if (const Momento m = partesArmazenadas(t); m.valido())
+            return m;
+        break;
+    }
+    default:
+        break;
+    }
+    return partes(database::Registros::dataHoraDe(v));
+}
+
+// A date or time as the pattern writes it.
+QString escrever(const Momento &momento, const QString &padrao)
 {
     QString r;
     r.reserve(padrao.size() + 2);
     // "m" or "M" right after an hour (literals between them aside) is the
     // minutes, elsewhere the month.
     bool depoisDeHora = false;
-    const QDate d = momento.date();
-    const QTime t = momento.time();
+    const QDate &d = momento.dia;
+    const QTime &t = momento.hora;
     for (qsizetype i = 0; i < padrao.size();) {
         const QChar c = padrao.at(i);
         qsizetype n = 1;
@@ -112,14 +156,31 @@ QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
     return r;
 }
 
+bool padraoDeData(const QString &p)
+{
+    for (const QChar c : p) {
+        if (QStringLiteral("dMmyHhNnSs").contains(c))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
+{
+    return escrever(partes(momento), padrao);
+}
+
 QString FormatoDados::geral(const QVariant &valor)
 {
     if (valor.isNull() || !valor.isValid())
         return {};
-    const QDateTime dt = comoDataHora(valor);
-    if ((ehData(valor) || valor.typeId() == QMetaType::QString) && dt.isValid()) {
-        return dt.time() == QTime(0, 0) ? data(dt, QStringLiteral("dd/MM/yyyy"))
-                                        : data(dt, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (ehData(valor) || valor.typeId() == QMetaType::QString) {
+        if (const Momento m = comoMomento(valor); m.valido()) {
+            return m.hora == QTime(0, 0) ? escrever(m, QStringLiteral("dd/MM/yyyy"))
+                                         : escrever(m, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        }
     }
     if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)
         return QLocale::c().toString(valor.toDouble(), 'g', 15);
@@ -140,9 +201,8 @@ QString FormatoDados::aplicar(const QVariant &valor) const
         return ok ? QString::number(qRound64(n)) : valor.toString();
     }
     if (padraoDeData(formato)) {
-        const QDateTime dt = comoDataHora(valor);
-        if (dt.isValid())
-            return data(dt, formato);
+        if (const Momento m = comoMomento(valor); m.valido())
+            return escrever(m, formato);
     }
     return valor.toString();
 }
