@@ -61,34 +61,6 @@ Momento partes(const QDateTime &dt)
     return dt.isValid() ? Momento { dt.date(), dt.time() } : Momento {};
 }
 
-int digitos(QStringView t, qsizetype de, qsizetype n)
-{
-    int v = 0;
-    for (qsizetype i = de; i < de + n; ++i) {
-        const char16_t c = t[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
-// A text in the stored form ("yyyy-MM-dd HH:mm:ss") read straight into its
-// parts: every record's date of a report comes this way on the file engine,
-// and a date-time of the local zone would look up the zone's rules twice
-// for each of them only to print the same figures.
-Momento partesArmazenadas(QStringView t)
-{
-    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':'
-        || t[16] != u':')
-        return {};
-    const int ano = digitos(t, 0, 4), mes = digitos(t, 5, 2), dia = digitos(t, 8, 2);
-    const int hora = digitos(t, 11, 2), minuto = digitos(t, 14, 2), segundo = digitos(t, 17, 2);
-    if (ano < 0 || mes < 0 || dia < 0 || hora < 0 || minuto < 0 || segundo < 0)
-        return {};
-    return { QDate(ano, mes, dia), QTime(hora, minuto, segundo) };
-}
-
 Momento comoMomento(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -102,7 +74,10 @@ Momento comoMomento(const QVariant &v)
         const QString t = v.toString();
         if (!podeSerData(t))
             return {};
-        if (const Momento m = partesArmazenadas(t); m.valido())
+        // Every record's date of a report comes this way on the file
+        // engine: a date-time of the local zone would look up the zone's
+        // rules twice for each only to print the same figures.
+        if (Momento m; database::Registros::partesArmazenadas(t, m.dia, m.hora))
             return m;
         break;
     }
