@@ -216,6 +216,9 @@ constexpr IndiceProprio IndicesProprios[] = {
     { "Visitantes", "IX_NOME", "Nome", true },
     // The audit-trail reports read one period of the whole trail.
     { "TrilhaAuditoria", "IX_TrilhaAuditoria_DataHora", "DATAHORA" },
+    // The tracking reports read each person's records of a period from
+    // the index alone.
+    { "Bilhetes", "IX_Bilhetes_PessoaDataHoraLocal", "COD_PESSOA, DataHora, Ordem, COD_LOCAL" },
 };
 
 // Whether the table can take the index and does not have it; a failing

@@ -63,9 +63,10 @@ void enderecosDosTerminais(ExecutorPasso &x);
 // and user (the template queues), the loans per person (asked by every
 // employee card's decision), a visitor's visits in time order, by which the employee and visitor
 // registers open in name order (IX_NOME, which the file engine always had), and by which the
-// audit-trail reports read a period (its DATAHORA); each only where its table exists and it is
-// missing. Run by the last step and on a database already at the current version that lacks one
-// (indicesPropriosFaltam).
+// audit-trail reports read a period (its DATAHORA), and by which the tracking reports read a
+// person's records of a period (COD_PESSOA, DataHora, Ordem, COD_LOCAL); each only where its table
+// exists and it is missing. Run by the last step and on a database already at the current version
+// that lacks one (indicesPropriosFaltam).
 void indicesProprios(ExecutorPasso &x);
 bool indicesPropriosFaltam(platform::database::Conexao &conexao);
 

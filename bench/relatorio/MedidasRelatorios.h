@@ -9,8 +9,10 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 // What the reports' benchmarks share: the best of several rounds, a line of
 // a measure against its floor, and the run over each engine's fixture.
@@ -59,6 +61,32 @@ inline bool melhor(int rodadas, const std::function<bool()> &f, double &ms)
         const double d = bench::microssegundos(bench::Relogio::now() - t0) / 1000.0;
         if (ms < 0 || d < ms)
             ms = d;
+    }
+    return true;
+}
+
+// The median time of runs of f and g taken in turn, `vezes` of each, in ms;
+// false when a run failed. For measures of a fraction of a millisecond,
+// where the best of a few runs is decided by the machine's load as much as
+// by the code, and a measure and its floor should meet the same load.
+inline bool medianas(int vezes, const std::function<bool()> &f, const std::function<bool()> &g,
+    double &msF, double &msG)
+{
+    std::vector<double> tf, tg;
+    for (int i = 0; i < vezes; ++i) {
+        for (auto [h, t] : { std::pair { &f, &tf }, std::pair { &g, &tg } }) {
+            const auto t0 = bench::Relogio::now();
+            if (!(*h)())
+                return false;
+            t->push_back(bench::microssegundos(bench::Relogio::now() - t0) / 1000.0);
+        }
+    }
+    if (vezes < 1)
+        return false;
+    for (auto [t, ms] : { std::pair { &tf, &msF }, std::pair { &tg, &msG } }) {
+        const auto meio = t->begin() + qsizetype(t->size() / 2);
+        std::nth_element(t->begin(), meio, t->end());
+        *ms = *meio;
     }
     return true;
 }

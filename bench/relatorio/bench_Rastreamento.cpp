@@ -11,7 +11,8 @@
 //     laid out into pages, against a forward read of those records, with
 //     the process's peak resident memory over the run; and that report's
 //     command alone (both levels read and joined, no page laid out).
-// Prints each time (the best of its rounds), the ratio and the memory.
+// Prints each time (the best of its rounds; for the ten employees, the median
+// of 401 runs taken in turn with their floor's), the ratio and the memory.
 //
 //   bench_rastreamento                      SQLite, the fixture in the cache folder
 //   bench_rastreamento --engine postgresql  one engine only (sqlite, postgresql)
@@ -23,7 +24,9 @@
 #include "MedidasRelatorios.h"
 
 #include <CSRFormaSelecao.h>
+#include <Catalogo.h>
 #include <Dialeto.h>
+#include <EsquemaAtual.h>
 #include <PainelProcura.h>
 #include <PerfilPainelProcura.h>
 #include <Relatorio.h>
@@ -39,9 +42,13 @@
 using namespace platform::database;
 using namespace platform::relatorio;
 using MedidasRelatorios::linha;
+using MedidasRelatorios::medianas;
 using MedidasRelatorios::melhor;
 
 namespace {
+
+// Runs of the tracking of ten employees and of its floor, for their medians.
+constexpr int VezesDez = 401;
 
 // Reads a query forward, counting its rows.
 bool lerAdiante(Conexao &c, const QString &sql, const QVariantList &valores, qint64 &linhas)
@@ -154,10 +161,10 @@ bool medir(Conexao &c, int rodadas)
     double relatorioDez = 0, pisoDez = 0;
     qint64 pessoas = 0, registros = 0;
     int paginas = 0;
-    if (!melhor(
-            rodadas, [&] { return rodarRastreamento(c, dez, pessoas, paginas); }, relatorioDez)
-        || !melhor(
-            rodadas, [&] { return lerAdiante(c, porChaves, valores, registros); }, pisoDez))
+    // A fraction of a millisecond each: the median of many runs, in turn.
+    if (!medianas(
+            VezesDez, [&] { return rodarRastreamento(c, dez, pessoas, paginas); },
+            [&] { return lerAdiante(c, porChaves, valores, registros); }, relatorioDez, pisoDez))
         return false;
     std::printf("  tracking of 10: %lld persons, %lld records, %d pages\n",
         static_cast<long long>(pessoas), static_cast<long long>(registros), paginas);
@@ -197,10 +204,33 @@ bool medir(Conexao &c, int rodadas)
     return true;
 }
 
+// A fixture made before the records' table had all of its indexes gets the
+// missing ones, as the updater gives them to a current site's database.
+bool acrescentar(Conexao &c, QString &erro)
+{
+    const QString tabela = QStringLiteral("Bilhetes");
+    const Tabela *t = EsquemaAtual::esquema(c.motor()).tabela(tabela);
+    ErroBanco e;
+    const std::optional<QString> catalogo = textoDoBanco(c, &e);
+    if (!t || !catalogo) {
+        erro = t ? e.mensagem : QStringLiteral("the current schema has no table %1").arg(tabela);
+        return false;
+    }
+    for (const Indice &ix : t->indices) {
+        if (catalogo->contains(QStringLiteral(" index %1 (").arg(ix.nome.toLower())))
+            continue;
+        std::printf("adding the index %s to the fixture\n", qPrintable(ix.nome));
+        if (const Execucao x = c.executar(Dialeto(c.motor()).criarIndice(tabela, ix)); !x.ok()) {
+            erro = x.erro.mensagem;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return MedidasRelatorios::executar(
-        argc, argv, [](Conexao &, QString &) { return true; }, medir);
+    return MedidasRelatorios::executar(argc, argv, acrescentar, medir);
 }

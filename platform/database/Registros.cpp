@@ -58,19 +58,12 @@ int digitos(QStringView t, qsizetype de, qsizetype n)
 // local time that does not exist, goes through the general parser.
 QDateTime dataHoraArmazenada(const QString &texto)
 {
-    const QStringView t(texto);
-    if (t.size() == 19 && t[4] == u'-' && t[7] == u'-' && t[10] == u' ' && t[13] == u':'
-        && t[16] == u':') {
-        const int ano = digitos(t, 0, 4), mes = digitos(t, 5, 2), dia = digitos(t, 8, 2);
-        const int hora = digitos(t, 11, 2), minuto = digitos(t, 14, 2), segundo = digitos(t, 17, 2);
-        const QDate data(ano, mes, dia);
-        const QTime tempo(hora, minuto, segundo);
-        if (ano >= 0 && mes >= 0 && dia >= 0 && hora >= 0 && minuto >= 0 && segundo >= 0
-            && data.isValid() && tempo.isValid()) {
-            const QDateTime dt(data, tempo);
-            if (dt.isValid() && dt.date() == data && dt.time() == tempo)
-                return dt;
-        }
+    QDate data;
+    QTime tempo;
+    if (Registros::partesArmazenadas(texto, data, tempo)) {
+        const QDateTime dt(data, tempo);
+        if (dt.isValid() && dt.date() == data && dt.time() == tempo)
+            return dt;
     }
     return QDateTime::fromString(texto, QString::fromLatin1(Dialeto::FormatoDataHora));
 }
@@ -180,6 +173,20 @@ bool Registros::booleano(const QString &campo) const
         return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s.toLongLong() != 0;
     }
     return v.toBool();
+}
+
+bool Registros::partesArmazenadas(QStringView t, QDate &dia, QTime &hora)
+{
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':'
+        || t[16] != u':')
+        return false;
+    const int a = digitos(t, 0, 4), m = digitos(t, 5, 2), d = digitos(t, 8, 2);
+    const int h = digitos(t, 11, 2), n = digitos(t, 14, 2), s = digitos(t, 17, 2);
+    if (a < 0 || m < 0 || d < 0 || h < 0 || n < 0 || s < 0)
+        return false;
+    dia = QDate(a, m, d);
+    hora = QTime(h, n, s);
+    return dia.isValid() && hora.isValid();
 }
 
 QDateTime Registros::dataHoraDe(const QVariant &v)

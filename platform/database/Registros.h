@@ -31,6 +31,10 @@ public:
     // A date from a value read: a date as it is, a text in the stored form
     // (SQLite) parsed; invalid otherwise.
     static QDateTime dataHoraDe(const QVariant &valor);
+    // The day and time of day a text in the stored form writes, read from
+    // its figures without a date-time of the local zone; false when the text
+    // is not in that form or names no real day or time.
+    static bool partesArmazenadas(QStringView texto, QDate &dia, QTime &hora);
     // A value as the engine gave it, as the readers return it.
     static QVariant valorLido(const QVariant &bruto, bool colunaDeData);
 

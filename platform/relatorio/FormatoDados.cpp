@@ -47,37 +47,56 @@ bool ehData(const QVariant &v)
     return t == QMetaType::QDateTime || t == QMetaType::QDate || t == QMetaType::QTime;
 }
 
-QDateTime comoDataHora(const QVariant &v)
+// A day and its time of day, all that a printed date needs.
+struct Momento
 {
-    if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    if (v.typeId() == QMetaType::QTime)
-        return QDateTime(QDate(1899, 12, 30), v.toTime());
-    if (v.typeId() == QMetaType::QString && !podeSerData(v.toString()))
-        return {};
-    return database::Registros::dataHoraDe(v);
+    QDate dia;
+    QTime hora;
+
+    bool valido() const { return dia.isValid() && hora.isValid(); }
+};
+
+Momento partes(const QDateTime &dt)
+{
+    return dt.isValid() ? Momento { dt.date(), dt.time() } : Momento {};
 }
 
-bool padraoDeData(const QString &p)
+Momento comoMomento(const QVariant &v)
 {
-    for (const QChar c : p) {
-        if (QStringLiteral("dMmyHhNnSs").contains(c))
-            return true;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return { v.toDate(), QTime(0, 0) };
+    case QMetaType::QTime:
+        return { QDate(1899, 12, 30), v.toTime() };
+    case QMetaType::QDateTime:
+        return partes(v.toDateTime());
+    case QMetaType::QString: {
+        const QString t = v.toString();
+        if (!podeSerData(t))
+            return {};
+        // Every record's date of a report comes this way on the file
+        // engine: a date-time of the local zone would look up the zone's
+        // rules twice for each only to print the same figures.
+        if (Momento m; database::Registros::partesArmazenadas(t, m.dia, m.hora))
+            return m;
+        break;
     }
-    return false;
+    default:
+        break;
+    }
+    return partes(database::Registros::dataHoraDe(v));
 }
 
-} // namespace
-
-QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
+// A date or time as the pattern writes it.
+QString escrever(const Momento &momento, const QString &padrao)
 {
     QString r;
     r.reserve(padrao.size() + 2);
     // "m" or "M" right after an hour (literals between them aside) is the
     // minutes, elsewhere the month.
     bool depoisDeHora = false;
-    const QDate d = momento.date();
-    const QTime t = momento.time();
+    const QDate &d = momento.dia;
+    const QTime &t = momento.hora;
     for (qsizetype i = 0; i < padrao.size();) {
         const QChar c = padrao.at(i);
         qsizetype n = 1;
@@ -112,14 +131,31 @@ QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
     return r;
 }
 
+bool padraoDeData(const QString &p)
+{
+    for (const QChar c : p) {
+        if (QStringLiteral("dMmyHhNnSs").contains(c))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
+{
+    return escrever(partes(momento), padrao);
+}
+
 QString FormatoDados::geral(const QVariant &valor)
 {
     if (valor.isNull() || !valor.isValid())
         return {};
-    const QDateTime dt = comoDataHora(valor);
-    if ((ehData(valor) || valor.typeId() == QMetaType::QString) && dt.isValid()) {
-        return dt.time() == QTime(0, 0) ? data(dt, QStringLiteral("dd/MM/yyyy"))
-                                        : data(dt, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (ehData(valor) || valor.typeId() == QMetaType::QString) {
+        if (const Momento m = comoMomento(valor); m.valido()) {
+            return m.hora == QTime(0, 0) ? escrever(m, QStringLiteral("dd/MM/yyyy"))
+                                         : escrever(m, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        }
     }
     if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)
         return QLocale::c().toString(valor.toDouble(), 'g', 15);
@@ -140,9 +176,8 @@ QString FormatoDados::aplicar(const QVariant &valor) const
         return ok ? QString::number(qRound64(n)) : valor.toString();
     }
     if (padraoDeData(formato)) {
-        const QDateTime dt = comoDataHora(valor);
-        if (dt.isValid())
-            return data(dt, formato);
+        if (const Momento m = comoMomento(valor); m.valido())
+            return escrever(m, formato);
     }
     return valor.toString();
 }

@@ -91,11 +91,12 @@ PaginaDesenho TelaPagina::tomarPagina()
     return p;
 }
 
-void TelaPagina::texto(const QRect &caixa, const QString &texto, const Fonte &fonte,
+void TelaPagina::texto(const QRect &caixa, QString texto, const Fonte &fonte,
     Qt::Alignment alinhamento, const QString &origem)
 {
-    m_pagina.itens.append(
-        ItemDesenho { ItemDesenho::Tipo::Texto, caixa, texto, fonte, alinhamento, 0, origem, {} });
+    // Every field of every row becomes one of these: its text is moved in.
+    m_pagina.itens.emplaceBack(ItemDesenho {
+        ItemDesenho::Tipo::Texto, caixa, std::move(texto), fonte, alinhamento, 0, origem, {} });
 }
 
 void TelaPagina::linha(QPoint de, QPoint ate, int espessura, const QString &origem)

@@ -35,7 +35,7 @@ public:
     PaginaDesenho tomarPagina();
     void definirNumero(int numero) { m_pagina.numero = numero; }
 
-    void texto(const QRect &caixa, const QString &texto, const Fonte &fonte,
+    void texto(const QRect &caixa, QString texto, const Fonte &fonte,
         Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignTop, const QString &origem = {});
     void linha(QPoint de, QPoint ate, int espessura = 15, const QString &origem = {});
     void retangulo(const QRect &caixa, int espessura = 15, const QString &origem = {});

@@ -31,6 +31,10 @@ void bilhetes(ConstrutorEsquema &e)
         // by date, and counts a person's records of one day.
         .ix("IX_Bilhetes_PessoaOrdem", "-", "COD_PESSOA, Ordem DESC")
         .ix("IX_Bilhetes_PessoaDataHora", "COD_PESSOA, DataHora")
+        // The tracking reports read each person's records of a period in
+        // time order, with their order and location: from the index alone,
+        // without fetching a row per record.
+        .ix("IX_Bilhetes_PessoaDataHoraLocal", "COD_PESSOA, DataHora, Ordem, COD_LOCAL")
         .fk("FK_Bilhetes_Zarvos", "NumZarvo", "Zarvos", "Numero", CC);
 
     e.tabela("BilhetesOffline")

@@ -60,8 +60,9 @@ TEST_P(Cadeia, DeCadaVersaoConhecidaChegaAoEsquemaDeUmBancoNovo)
 }
 
 // A database already current that lacks the indexes of the fingerprint
-// tables or the audit trail's by date (made before they were described) gets
-// them, and is still reported current.
+// tables, the audit trail's by date or the records' by person and period
+// (made before they were described) gets them, and is still reported
+// current.
 TEST_P(Cadeia, BancoAtualSemIndicesDasDigitaisRecebeOs)
 {
     BancoAtualizavel b(GetParam());
@@ -79,6 +80,7 @@ TEST_P(Cadeia, BancoAtualSemIndicesDasDigitaisRecebeOs)
         { "CartoesProvisorios", "IX_CartoesProvisorios_COD_PESSOA" },
         { "Visitas", "IX_Visitas_VisitanteInicio" },
         { "TrilhaAuditoria", "IX_TrilhaAuditoria_DataHora" },
+        { "Bilhetes", "IX_Bilhetes_PessoaDataHoraLocal" },
     };
     for (const auto &[tabela, nome] : indices)
         b.exec(Dialeto(GetParam()).removerIndice(QLatin1String(tabela), QLatin1String(nome)));
