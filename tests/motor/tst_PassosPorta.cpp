@@ -1597,47 +1597,40 @@ TEST_P(PortaEventos, ADoorOpeningForTheReleaseOfACardLetThroughWhileItStoodOpenI
     if (HasFatalFailure())
         return;
     CZarvo &z = zarvo(1);
-    const auto espera = [&](const std::function<bool()> &condicao) {
-        return esperar(condicao, 30000);
+    using E = EventosZarvo;
+    // A control command to the simulator, then the wait until the engine
+    // has taken what it did.
+    const auto apos = [&](const char *comando, const std::function<bool()> &pronto) {
+        return sim->controle(QString::fromLatin1(comando)) == QStringLiteral("OK")
+            && esperar(pronto, 30000);
+    };
+    const auto contou = [&](E evento, int vezes, qint32 estado) {
+        return [&, evento, vezes, estado] {
+            return gravadora.contar(evento) == vezes && z.EstadoAtual() == estado;
+        };
+    };
+    const auto rastro = [&] {
+        return gravadora.debug.join(QLatin1Char('\n')).toStdString();
     };
     const auto linhas = [&](qint32 tipo) {
         return valor(
             QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ? AND nZarvo = 1"), { tipo })
             .toInt();
     };
-    const QString rastro = QStringLiteral("\n");
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(chegou(z, estEsperaAbrirPorta));
-    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
-    ASSERT_TRUE(espera([&] {
-        return gravadora.contar(EventosZarvo::GravaBilhete) == 1
-            && z.EstadoAtual() == estEsperaFecharPorta;
-    })) << gravadora.debug.join(rastro).toStdString();
+    ASSERT_TRUE(apos("card 1 1 1001 1", [&] { return z.EstadoAtual() == estEsperaAbrirPorta; }));
+    ASSERT_TRUE(apos("door 1 1 open", contou(E::GravaBilhete, 1, estEsperaFecharPorta)))
+        << rastro();
     // The second card while the door stands open: released, and on record
     // at once.
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(espera([&] {
-        return gravadora.contar(EventosZarvo::GravaBilhete) == 2
-            && z.EstadoAtual() == estEsperaFecharPorta;
-    })) << gravadora.debug.join(rastro).toStdString();
-    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
-    ASSERT_TRUE(espera([&] {
-        return gravadora.contar(EventosZarvo::PortaFechada) == 1
-            && z.EstadoAtual() == estEsperaCartao;
-    })) << gravadora.debug.join(rastro).toStdString();
+    ASSERT_TRUE(apos("card 1 1 1001 1", contou(E::GravaBilhete, 2, estEsperaFecharPorta)))
+        << rastro();
+    ASSERT_TRUE(apos("door 1 1 close", contou(E::PortaFechada, 1, estEsperaCartao))) << rastro();
     // The door opens for the second card's release, and closes.
-    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
-    ASSERT_TRUE(espera([&] {
-        return gravadora.contar(EventosZarvo::PortaAberta) == 2
-            || gravadora.contar(EventosZarvo::Arrombamento) == 1;
-    })) << gravadora.debug.join(rastro).toStdString();
-    EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 0);
-    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
-    ASSERT_TRUE(espera([&] {
-        return gravadora.contar(EventosZarvo::PortaFechada) == 2
-            && z.EstadoAtual() == estEsperaCartao;
-    })) << gravadora.debug.join(rastro).toStdString();
-    using E = EventosZarvo;
+    ASSERT_TRUE(apos("door 1 1 open", [&] {
+        return gravadora.contar(E::PortaAberta) == 2 || gravadora.contar(E::Arrombamento) == 1;
+    })) << rastro();
+    EXPECT_EQ(gravadora.contar(E::Arrombamento), 0);
+    ASSERT_TRUE(apos("door 1 1 close", contou(E::PortaFechada, 2, estEsperaCartao))) << rastro();
     EXPECT_EQ(gravadora.estrada(1),
         (std::vector<EventosZarvo> { E::PassouCartao, E::AcessoLiberado, E::PortaAberta,
             E::GravaBilhete, E::EnviarEmail, E::PassouCartao, E::AcessoLiberado, E::GravaBilhete,
@@ -1655,9 +1648,8 @@ TEST_P(PortaEventos, ADoorOpeningForTheReleaseOfACardLetThroughWhileItStoodOpenI
     EXPECT_TRUE(gravadora.falhas.isEmpty());
 
     // That release is spent: the door opening once more is forced.
-    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
-    ASSERT_TRUE(espera([&] { return gravadora.contar(EventosZarvo::Arrombamento) == 1; }))
-        << gravadora.debug.join(rastro).toStdString();
+    ASSERT_TRUE(apos("door 1 1 open", [&] { return gravadora.contar(E::Arrombamento) == 1; }))
+        << rastro();
     EXPECT_TRUE(z.ZarvoBloqueado.at(1));
 }
 
