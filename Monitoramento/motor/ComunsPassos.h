@@ -27,7 +27,17 @@ inline constexpr qint32 kCartaoLeitor1 = 2831;
 inline constexpr qint32 kTextoCartao = 2832;
 inline constexpr qint32 kTextoSentido = 2833;
 inline constexpr qint32 kCartaoLeitor2 = 2835;
+inline constexpr qint32 kErroCfgEntradaPorta = 2846;
+inline constexpr qint32 kPorta1Aberta = 2861;
+inline constexpr qint32 kPorta2Aberta = 2862;
 inline constexpr qint32 kErroMensagemPadrao = 2872;
 
 // How long a biometric terminal may take to answer, in seconds.
 inline constexpr qint64 kSegundosBiometrico = 15;
+
+// How long after its release a door may still open for it, in milliseconds:
+// the door's relay time (0 is taken as 5 seconds) and a second and a half.
+inline constexpr qint64 LimiteAberturaMs(quint8 tempoRele)
+{
+    return qint64(tempoRele == 0 ? 5 : tempoRele) * 1000 + 1500;
+}

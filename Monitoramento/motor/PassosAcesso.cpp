@@ -256,6 +256,8 @@ void PassosAcesso::eventoSensor(CZarvo &z, const QString &prefixo)
             z.setEstadoAtual(EstBotaoExternoRecolhedor);
         return;
     }
+    if (AbriuPelaLiberacao(z, prefixo))
+        return;
     if (VerificarArrombamento(z)) {
         m_colecao.Console().GravarDebug(
             prefixo + texto(z.PortaAcionadaATM == 1 ? kArrombadaPorta1 : kArrombadaPorta2));
@@ -339,6 +341,41 @@ bool PassosAcesso::VerificarArrombamento(CZarvo &z)
     m_colecao.Emitir(EventosZarvo::Arrombamento, z);
     EstadoSeguinte::Enviar(
         z, estEnviaMensagemPadraoArrombamento, [&] { return z.EnviaConfigBloqueio(bloquear); });
+    return true;
+}
+
+bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
+{
+    const auto p = portaDoSensor(z);
+    if (!p || p->porta != z.LiberacaoPendente.porta || z.Catraca
+        || z.SentidoCartao != z.NivelSensorAberto() || !portaHabilitada(z, p->leitor)
+        || z.EstadoPorta.at(p->leitor != 0 ? p->leitor : 1) != 0)
+        return false;
+    const quint8 tempoRele = p->porta == 1 ? z.Porta1TempoRele : z.Porta2TempoRele;
+    const qint64 agora = tick();
+    if (agora < z.LiberacaoPendente.tick
+        || agora - z.LiberacaoPendente.tick > LimiteAberturaMs(tempoRele))
+        return false;
+    if (z.VeioDaFila)
+        z.RemoverDaFila();
+    // One release lets the door open once more; a further opening is forced.
+    z.LiberacaoPendente = {};
+    for (quint8 i : { 1, 2 }) {
+        if (p->leitor != 0 && i != p->leitor)
+            continue;
+        z.EstadoPorta.at(i) = 1;
+        z.ZarvoBloqueado.at(i) = false;
+    }
+    // The door wait measures the open time at reader 1 of a shared door.
+    const quint8 leitor = p->leitor != 0 ? p->leitor : 1;
+    z.Leitor = leitor;
+    z.PortaAcionadaATM = p->porta;
+    m_colecao.Console().GravarDebug(prefixo + texto(p->porta == 1 ? kPorta1Aberta : kPorta2Aberta));
+    m_colecao.Emitir(EventosZarvo::PortaAberta, z);
+    const quint8 codigo = aceitarQualificados(z);
+    z.UltimoEvento.at(leitor) = agora;
+    if (!EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); }))
+        m_colecao.Console().GravarDebug(prefixo + texto(kErroCfgEntradaPorta));
     return true;
 }
 

@@ -45,6 +45,13 @@ public:
     // which they then took off the queue. Call VerificarArrombamento first.
     bool VerificarArrombamento(CZarvo &z);
     bool VerificarPortaFechada(CZarvo &z);
+    // Called before VerificarArrombamento: a door that closed after a card
+    // was let through it while it stood open, and opens again while the
+    // release sent for that card still holds, opens for that card (whose
+    // passage is on record already), not by force. Then the opening is
+    // traced with the prefix, reported (PortaAberta) and watched until the
+    // door closes (state 44); true when it was such an opening.
+    bool AbriuPelaLiberacao(CZarvo &z, const QString &prefixo);
     // The reader entry routines every card or keypad entry of a waiting
     // terminal passes: the three debug lines are the caller's (function
     // request, standard message not sent, card).

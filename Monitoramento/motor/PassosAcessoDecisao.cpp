@@ -178,6 +178,8 @@ bool PassosAcesso::enviarMensagemSistema(CZarvo &z)
 void PassosAcesso::liberaAcesso(CZarvo &z)
 {
     z.Bipando = false;
+    // A release before this one no longer lets its door open again.
+    z.LiberacaoPendente = {};
     z.UltimoEvento.at(z.Leitor <= 2 ? z.Leitor : 0) = tick();
     if (z.VersaoSedmara && !z.IsListaLiberadaZarvo && !z.Catraca) {
         EstadoSeguinte::Enviar(
@@ -351,6 +353,11 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
         z.setEstadoAtual(estEnviaConfigEntrada);
         return;
     }
+    // The door may close before this card's holder is through and open
+    // again for the release: state 38 stamped when it went out.
+    const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor2Porta;
+    if (porta == 1 || porta == 2)
+        z.LiberacaoPendente = { quint8(porta), z.UltimoEvento.at(leitor) };
     EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); });
 }
 

@@ -23,11 +23,8 @@
 
 namespace {
 
-constexpr qint32 kErroCfgEntradaPorta = 2846;
 constexpr qint32 kPorta1NaoAberta = 2860;
 constexpr qint32 kPorta2NaoAberta = 2897;
-constexpr qint32 kPorta1Aberta = 2861;
-constexpr qint32 kPorta2Aberta = 2862;
 constexpr qint32 kCartaoNaoCaiu = 2863;
 constexpr qint32 kCartaoCaiu = 2864;
 constexpr qint32 kErroLiberacaoUrna = 2865;
@@ -55,8 +52,6 @@ constexpr qint32 kForaDaArea = -1;
 constexpr qint32 kSentidoEmAberto = -2;
 
 // Limits of the waits.
-constexpr qint64 kFolgaAberturaMs = 1500;
-constexpr quint8 kTempoRelePadrao = 5;
 constexpr qint64 kEsperaUrnaMs = 2000;
 constexpr qint64 kSegundosGuardaLiberacao = 2;
 constexpr qint32 kTentativasLed = 10;
@@ -220,9 +215,7 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
         return;
     }
     const QString prefixo = PassosAcesso::Prefixo("EsperaAbrirPorta", z);
-    const qint64 limiteMs
-        = qint64(p.tempoRele == 0 ? kTempoRelePadrao : p.tempoRele) * 1000 + kFolgaAberturaMs;
-    if (qAbs(tick() - z.UltimoEvento.at(p.leitor)) > limiteMs) {
+    if (qAbs(tick() - z.UltimoEvento.at(p.leitor)) > LimiteAberturaMs(p.tempoRele)) {
         debug(prefixo, p.numero == 1 ? kPorta1NaoAberta : kPorta2NaoAberta);
         m_colecao.Emitir(EventosZarvo::PortaNaoFoiAberta, z);
         if (!z.LiberarDiretoAtivo() && z.Leitor != 0) {
@@ -392,6 +385,8 @@ void PassosPorta::entradaDuranteEspera(
     case kSensor1:
     case kSensor2:
     case kSensor3:
+        if (acesso.AbriuPelaLiberacao(z, prefixo))
+            return;
         if (acesso.VerificarArrombamento(z)) {
             debug(prefixo, z.PortaAcionadaATM == 1 ? kPorta1Arrombada : kPorta2Arrombada);
             return;

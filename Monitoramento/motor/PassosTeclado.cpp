@@ -111,6 +111,8 @@ std::optional<qint32> PassosTeclado::esperar(
     const qint32 entrada = z.VerificaEstado();
     if (entrada >= kSensor1 && entrada <= kSensor3) {
         PassosAcesso &acesso = m_colecao.Acesso();
+        if (acesso.AbriuPelaLiberacao(z, PassosAcesso::Prefixo(tag, z)))
+            return std::nullopt;
         if (acesso.VerificarArrombamento(z)) {
             debug(z, tag, texto(kPortaArrombada));
             return std::nullopt;

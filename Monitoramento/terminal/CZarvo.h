@@ -429,6 +429,15 @@ public:
     QString Senha;
     std::array<bool, 3> EstaSolicitandoSenhaOperador {};
     std::array<qint64, 3> UltimoEvento {};
+    // The release of an allowed card sent while its door stood open, whose
+    // passage went on record at once: the door may still close and then open
+    // for it while its relay holds. Door 0: none; tick: when it was sent.
+    struct LiberacaoComPortaAberta
+    {
+        quint8 porta = 0;
+        qint64 tick = 0;
+    };
+    LiberacaoComPortaAberta LiberacaoPendente;
     qint16 MotivoNegado = 0;
     qint64 TempoLiberarDireto = 0;
 

@@ -555,6 +555,91 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
     }
 }
 
+// A card let through a door that stands open is on record at once; the door
+// may close before its holder is through and open again while that card's
+// release holds (relay time 5 s and a second and a half). Such an opening is
+// the card's, watched like any other; one later than that, or after a card
+// let through the door while it was closed, is forced. Each closing is
+// reported once, and every card is recorded once.
+TEST_P(Porta, ADoorOpeningAgainWhileTheReleaseOfACardLetThroughTheOpenDoorHoldsIsNotForced)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool portaAbertaNaLiberacao; // the second card comes while the door stands open
+        qint64 reabreMs; // after the second card's release
+        bool arrombada;
+    };
+    const Caso casos[] = {
+        { "at the end of the release", true, 6500, false },
+        { "after the release", true, 6501, true },
+        { "after a card let through the closed door", false, 6500, true },
+    };
+    for (const qint32 modo : { 0, 1 }) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + ", mode " + std::to_string(modo));
+            colecao.reset();
+            exec(QStringLiteral("DELETE FROM Zarvos"));
+            exec(QStringLiteral("DELETE FROM Bilhetes"));
+            carregar(modo, { { 1, portaComSensor(5, 30) } });
+            CZarvo &z = zarvo(1);
+            // Ana's first card opens the door.
+            apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta);
+            ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+            passos(z, estEsperaFecharPorta);
+            ASSERT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
+            if (!c.portaAbertaNaLiberacao) {
+                ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+                passos(z, estEsperaCartao);
+            }
+            // Her second card.
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+            passos(z, c.portaAbertaNaLiberacao ? estEsperaFecharPorta : estEsperaAbrirPorta);
+            const qint64 liberacao = z.UltimoEvento.at(1);
+            if (!c.portaAbertaNaLiberacao) {
+                ASSERT_EQ(z.EstadoAtual(), estEsperaAbrirPorta);
+                ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+                passos(z, estEsperaFecharPorta);
+            }
+            ASSERT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
+            EXPECT_EQ(gravadora.contar(EventosZarvo::GravaBilhete), 2);
+            // The door closes; the terminal waits for a card again.
+            ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+            passos(z, estEsperaCartao);
+            ASSERT_EQ(z.EstadoAtual(), estEsperaCartao);
+            ASSERT_LT(ambiente->relogio->agoraTick - liberacao, c.reabreMs);
+            avancar(liberacao + c.reabreMs - ambiente->relogio->agoraTick);
+            ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+            passo(z);
+            EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), c.arrombada ? 1 : 0);
+            EXPECT_EQ(z.ZarvoBloqueado.at(1), c.arrombada);
+            if (!c.arrombada) {
+                EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
+                EXPECT_EQ(gravadora.contar(EventosZarvo::PortaAberta), 2);
+                EXPECT_EQ(gravadora.linhasDebug(
+                              QStringLiteral("(EsperaCartao) (Zarvo: 1) Porta 1 aberta")),
+                    1);
+                EXPECT_EQ(z.UltimoEvento.at(1), ambiente->relogio->agoraTick)
+                    << "the open time runs from the opening";
+            }
+            ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+            passos(z, estEnviaConfigEntrada);
+            passos(z, estEsperaCartao);
+            EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+            // One report for each closing: the door closed twice, or three
+            // times when it closed before the second card as well.
+            EXPECT_EQ(
+                gravadora.contar(EventosZarvo::PortaFechada), c.portaAbertaNaLiberacao ? 2 : 3);
+            EXPECT_EQ(gravadora.contar(EventosZarvo::GravaBilhete), 2);
+            EXPECT_EQ(bilhetes(1, 10), 2);
+            EXPECT_EQ(z.EstadoPorta.at(1), 0);
+            EXPECT_FALSE(z.ZarvoBloqueado.at(1));
+            EXPECT_TRUE(z.AceitaLeitor(1));
+            EXPECT_TRUE(gravadora.falhas.isEmpty());
+        }
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(Porta);
 
 // --- the card urn and the turnstile -----------------------------------------
@@ -1494,6 +1579,78 @@ TEST_P(PortaEventos, CardsDeferredWhileTheDoorWaitsAreTakenInTheOrderTheyWereRea
     EXPECT_EQ(gravados, (std::vector<qint32> { Ana, Beto, Ana }));
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaNaoFoiAberta), 0);
     EXPECT_TRUE(gravadora.falhas.isEmpty());
+}
+
+// Over the event library, with the rows the site stores: a card let through
+// the door while it stands open, the door closing before its holder is
+// through and the terminal back waiting for cards, then the door opening for
+// that card's release and closing. No forced door, one report and one row
+// for each opening and closing, each card recorded once; the release lets
+// the door open only once, so a further opening is forced.
+TEST_P(PortaEventos, ADoorOpeningForTheReleaseOfACardLetThroughWhileItStoodOpenIsThatCardsPassage)
+{
+    for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
+        tipo.Gravar = true;
+    iniciar(QStringLiteral("walk 1 1 never"),
+        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 20 },
+            { QStringLiteral("TempoPorta1Aberta"), 60 } });
+    if (HasFatalFailure())
+        return;
+    CZarvo &z = zarvo(1);
+    using E = EventosZarvo;
+    // A control command to the simulator, then the wait until the engine
+    // has taken what it did.
+    const auto apos = [&](const char *comando, const std::function<bool()> &pronto) {
+        return sim->controle(QString::fromLatin1(comando)) == QStringLiteral("OK")
+            && esperar(pronto, 30000);
+    };
+    const auto contou = [&](E evento, int vezes, qint32 estado) {
+        return [&, evento, vezes, estado] {
+            return gravadora.contar(evento) == vezes && z.EstadoAtual() == estado;
+        };
+    };
+    const auto rastro = [&] {
+        return gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto linhas = [&](qint32 tipo) {
+        return valor(
+            QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ? AND nZarvo = 1"), { tipo })
+            .toInt();
+    };
+    ASSERT_TRUE(apos("card 1 1 1001 1", [&] { return z.EstadoAtual() == estEsperaAbrirPorta; }));
+    ASSERT_TRUE(apos("door 1 1 open", contou(E::GravaBilhete, 1, estEsperaFecharPorta)))
+        << rastro();
+    // The second card while the door stands open: released, and on record
+    // at once.
+    ASSERT_TRUE(apos("card 1 1 1001 1", contou(E::GravaBilhete, 2, estEsperaFecharPorta)))
+        << rastro();
+    ASSERT_TRUE(apos("door 1 1 close", contou(E::PortaFechada, 1, estEsperaCartao))) << rastro();
+    // The door opens for the second card's release, and closes.
+    ASSERT_TRUE(apos("door 1 1 open", [&] {
+        return gravadora.contar(E::PortaAberta) == 2 || gravadora.contar(E::Arrombamento) == 1;
+    })) << rastro();
+    EXPECT_EQ(gravadora.contar(E::Arrombamento), 0);
+    ASSERT_TRUE(apos("door 1 1 close", contou(E::PortaFechada, 2, estEsperaCartao))) << rastro();
+    EXPECT_EQ(gravadora.estrada(1),
+        (std::vector<EventosZarvo> { E::PassouCartao, E::AcessoLiberado, E::PortaAberta,
+            E::GravaBilhete, E::EnviarEmail, E::PassouCartao, E::AcessoLiberado, E::GravaBilhete,
+            E::EnviarEmail, E::PortaFechada, E::PortaAberta, E::PortaFechada }));
+    EXPECT_EQ(
+        gravadora.linhasDebug(QStringLiteral("(EsperaFecharPorta) (Zarvo: 1) Porta 1 fechada")), 2);
+    EXPECT_EQ(gravadora.linhasDebug(QStringLiteral("arrombada")), 0);
+    EXPECT_EQ(linhas(2), 0) << "Porta arrombada";
+    EXPECT_EQ(linhas(5), 2) << "Porta Aberta";
+    EXPECT_EQ(linhas(6), 2) << "Porta Fechada";
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                  .toInt(),
+        2);
+    EXPECT_FALSE(z.ZarvoBloqueado.at(1));
+    EXPECT_TRUE(gravadora.falhas.isEmpty());
+
+    // That release is spent: the door opening once more is forced.
+    ASSERT_TRUE(apos("door 1 1 open", [&] { return gravadora.contar(E::Arrombamento) == 1; }))
+        << rastro();
+    EXPECT_TRUE(z.ZarvoBloqueado.at(1));
 }
 
 PORTARIS_AMBOS_MOTORES(PortaEventos);
