@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
 
@@ -88,22 +89,38 @@ bool EstacaoMonitor::iniciar(QString *erro, int limiteMs)
     QString motivo;
     if (erro == nullptr)
         erro = &motivo;
+    if (!comecar(erro))
+        return false;
+    if (esperarCondicao([&] { return aberta() || !rodando(); }, limiteMs) && aberta())
+        return true;
+    *erro = QStringLiteral("the monitor did not open its main window:\n")
+        + QString::fromUtf8(saida().mid(m_inicioSaida));
+    return false;
+}
+
+bool EstacaoMonitor::comecar(QString *erro)
+{
+    QString motivo;
+    if (erro == nullptr)
+        erro = &motivo;
     if (!m_instalado && !instalar(erro))
         return false;
-    const qsizetype antes = saida().size();
+    m_inicioSaida = QFileInfo(QDir(m_opcoes.pasta).filePath(QStringLiteral("saida.log"))).size();
     m_processo.start(m_opcoes.programa, {});
     if (!m_processo.waitForStarted()) {
         *erro = m_processo.errorString();
         return false;
     }
-    const auto aberta = [&] {
-        return saida().indexOf("main window open", antes) >= 0;
-    };
-    if (esperarCondicao([&] { return aberta() || !rodando(); }, limiteMs) && aberta())
-        return true;
-    *erro = QStringLiteral("the monitor did not open its main window:\n")
-        + QString::fromUtf8(saida().mid(antes));
-    return false;
+    return true;
+}
+
+bool EstacaoMonitor::aberta() const
+{
+    // Only this start's output is read: the log of a long run grows large.
+    QFile f(QDir(m_opcoes.pasta).filePath(QStringLiteral("saida.log")));
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(m_inicioSaida))
+        return false;
+    return f.readAll().contains("main window open");
 }
 
 void EstacaoMonitor::matar()

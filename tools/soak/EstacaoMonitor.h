@@ -36,6 +36,11 @@ public:
     // main window is open, false (erro says why) when it ended first or took
     // longer than limiteMs.
     [[nodiscard]] bool iniciar(QString *erro, int limiteMs = 60000);
+    // Starts the program and returns at once (false, erro says why, when it
+    // could not be started), so that a caller keeps its own work going;
+    // aberta() tells when the main window of this start is open.
+    [[nodiscard]] bool comecar(QString *erro);
+    bool aberta() const;
     // kill -9, as a power cut or a crash would end it; returns once it ended.
     void matar();
     // The stop request of a service manager; true when it ended cleanly.
@@ -65,6 +70,7 @@ private:
     Opcoes m_opcoes;
     QProcess m_processo;
     bool m_instalado = false;
+    qint64 m_inicioSaida = 0; // where this start's output begins in the file
 };
 
 // Waits until the condition holds, at most limiteMs; every turn waits a

@@ -1,0 +1,84 @@
+#include "BalancoSoak.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <set>
+
+namespace BalancoSoak {
+
+namespace {
+
+Linha contagem(const QString &nome, qint64 valor, bool ok)
+{
+    return Linha { nome, QString::number(valor), ok };
+}
+
+} // namespace
+
+QList<Linha> Duplas(const Contagens &c)
+{
+    return {
+        contagem(QStringLiteral("(person, Ordem) pairs stored twice"), c.ordensDuplas,
+            c.ordensDuplas == 0),
+        contagem(QStringLiteral("passages stored twice"), c.bilhetesDuplos, c.bilhetesDuplos == 0),
+        contagem(QStringLiteral("events stored twice"), c.eventosDuplos, c.eventosDuplos == 0),
+        contagem(QStringLiteral("invented rows in BilhetesInvalidos"), c.invalidos,
+            c.invalidos == 0),
+    };
+}
+
+QList<Linha> Final(const Contagens &c)
+{
+    QList<Linha> r = Duplas(c);
+    r << contagem(QStringLiteral("cards presented"), c.apresentados, c.apresentados >= 0)
+      << contagem(QStringLiteral("  of them while their monitor was down"),
+             c.apresentadosForaDoAr,
+             c.apresentadosForaDoAr >= 0 && c.apresentadosForaDoAr <= c.apresentados)
+      << contagem(QStringLiteral("cards at a reader switched off (not presented)"), c.ignorados,
+             true);
+    // A card presented while its station was down waits in its terminal and
+    // is decided once the station is back, or is given up: those are the
+    // only cards that may lack a decision. No card gets two.
+    const bool decididosLidos = c.decididos >= 0;
+    const qint64 semDecisao = decididosLidos ? c.apresentados - c.decididos : -1;
+    const bool decisoesCertas
+        = decididosLidos && semDecisao >= 0 && semDecisao <= c.apresentadosForaDoAr;
+    r << contagem(
+        QStringLiteral("decisions stored (allowed + denied)"), c.decididos, decisoesCertas)
+      << contagem(QStringLiteral("  cards without a decision (presented while down)"), semDecisao,
+             decisoesCertas)
+      << contagem(QStringLiteral("  allowed"), c.liberados, c.liberados >= 0);
+    qint64 vistas = 0, gravadas = 0, divergentes = 0;
+    for (const auto &[numero, p] : c.passagens) {
+        vistas += p.vistas;
+        gravadas += p.gravadas;
+        if (p.vistas != p.gravadas)
+            ++divergentes;
+    }
+    r << contagem(QStringLiteral("passages the terminals saw completed"), vistas, true)
+      << contagem(QStringLiteral("passages stored (Bilhetes)"), gravadas, gravadas == vistas)
+      << contagem(QStringLiteral("  terminals whose stored passages differ"), divergentes,
+             divergentes == 0)
+      << contagem(QStringLiteral("stations with a journal left"), c.diariosPendentes,
+             c.diariosPendentes == 0);
+    return r;
+}
+
+qint64 RegistrosPendentes(const QByteArray &diario)
+{
+    std::set<qint64> abertas;
+    for (const QByteArray &linha : diario.split('\n')) {
+        if (linha.trimmed().isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(linha).object();
+        if (const qint64 feito = o.value(QLatin1String("ok")).toInteger(0); feito > 0)
+            abertas.erase(feito);
+        else if (const QString k = o.value(QLatin1String("k")).toString();
+                 k == QLatin1String("B") || k == QLatin1String("E"))
+            abertas.insert(o.value(QLatin1String("n")).toInteger(0));
+    }
+    return qint64(abertas.size());
+}
+
+} // namespace BalancoSoak

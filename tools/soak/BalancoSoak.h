@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <map>
+
+// The soak run's ledger: what the run presented and what the terminals saw
+// completed, against what the database stored, each row with whether it is
+// right. A plain reckoning of counts, so that its arithmetic is tested apart
+// from a run of hours.
+namespace BalancoSoak {
+
+struct Linha
+{
+    QString nome;
+    QString valor;
+    bool ok = true;
+};
+
+// What a passage count of one terminal came to.
+struct PassagensTerminal
+{
+    qint64 vistas = 0; // completed, as the simulator saw them
+    qint64 gravadas = 0; // rows of that terminal in Bilhetes
+};
+
+struct Contagens
+{
+    // Doubles the database holds; -1 when they could not be read.
+    qint64 ordensDuplas = 0; // (person, Ordem) pairs stored twice
+    qint64 bilhetesDuplos = 0; // (person, terminal, moment) stored twice
+    qint64 eventosDuplos = 0; // (type, moment, terminal, text) stored twice
+    qint64 invalidos = 0; // rows in BilhetesInvalidos: the run hands over none
+
+    qint64 apresentados = 0; // cards the terminals reported
+    // Of them, those presented while their station's monitor was down or its
+    // database out of reach: they may be decided late, or never.
+    qint64 apresentadosForaDoAr = 0;
+    qint64 ignorados = 0; // at a reader the monitor switched off: never reported
+    qint64 decididos = -1; // allowed + denied events; -1 not read
+    qint64 liberados = -1;
+    std::map<int, PassagensTerminal> passagens; // by terminal
+    qint64 diariosPendentes = 0; // journals still holding records not stored
+};
+
+// The counts of doubles, checked during the run as well as at the end.
+[[nodiscard]] QList<Linha> Duplas(const Contagens &c);
+
+// The whole ledger at the end: the doubles, then the cards and the passages.
+// Every card reported got exactly one decision, or was presented while its
+// station was down; every passage a terminal saw completed is stored once,
+// at that terminal.
+[[nodiscard]] QList<Linha> Final(const Contagens &c);
+
+// The records (passages "k":"B", events "k":"E") a station's journal, one
+// JSON object a line, still holds for the database: those written and not
+// marked done after ("ok" with their number "n").
+[[nodiscard]] qint64 RegistrosPendentes(const QByteArray &diario);
+
+} // namespace BalancoSoak
