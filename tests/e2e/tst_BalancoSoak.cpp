@@ -21,20 +21,23 @@ std::vector<std::string> linhasErradas(const QList<BalancoSoak::Linha> &linhas)
     return r;
 }
 
-// A run where every count is right: 1,000 cards, 40 of them while a station
-// was down and 25 of those never decided; terminals 1 and 3 saw 300 and 200
+// A run where every count is right: 600 cards at terminal 1, 30 of them
+// while it had no monitor and 20 of those never decided; 400 at terminal 3,
+// 10 with no monitor, all decided late; terminals 1 and 3 saw 300 and 200
 // passages and the database stored as many at each.
 Contagens certo()
 {
     Contagens c;
-    c.apresentados = 1000;
-    c.apresentadosForaDoAr = 40;
+    c.cartoes = { { 1, { 600, 30, 580 } }, { 3, { 400, 10, 400 } } };
     c.ignorados = 7;
-    c.decididos = 975;
     c.liberados = 500;
     c.passagens = { { 1, { 300, 300 } }, { 3, { 200, 200 } } };
     return c;
 }
+
+const std::vector<std::string> kDecisoesErradas { "decisions stored (allowed + denied)",
+    "cards without a decision (presented with no monitor)",
+    "terminals with a card lost or decided twice" };
 
 TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
 {
@@ -46,32 +49,34 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
     };
     const Caso casos[] = {
         { "all right", [](Contagens &) {}, {} },
-        { "every card presented while down never decided",
-            [](Contagens &c) { c.decididos = 960; }, {} },
-        { "every card decided, the late ones too", [](Contagens &c) { c.decididos = 1000; },
-            {} },
-        { "one card lost while its station was up", [](Contagens &c) { c.decididos = 959; },
-            { "decisions stored (allowed + denied)",
-                "cards without a decision (presented while down)" } },
-        { "a card decided twice", [](Contagens &c) { c.decididos = 1001; },
-            { "decisions stored (allowed + denied)",
-                "cards without a decision (presented while down)" } },
-        { "no station ever down, one card lost",
+        { "every card presented with no monitor never decided",
+            [](Contagens &c) { c.cartoes[3].decididos = 390; }, {} },
+        { "every card decided, the late ones too",
+            [](Contagens &c) { c.cartoes[1].decididos = 600; }, {} },
+        { "one card lost while its terminal had a monitor",
+            [](Contagens &c) { c.cartoes[1].decididos = 569; }, kDecisoesErradas },
+        { "a card decided twice", [](Contagens &c) { c.cartoes[3].decididos = 401; },
+            kDecisoesErradas },
+        { "a loss hidden behind another terminal's outage",
             [](Contagens &c) {
-                c.apresentadosForaDoAr = 0;
-                c.decididos = 999;
+                c.cartoes[1].decididos = 600; // its outage's cards all decided
+                c.cartoes[3].decididos = 385; // five more missing than its outage
             },
-            { "decisions stored (allowed + denied)",
-                "cards without a decision (presented while down)" } },
+            kDecisoesErradas },
+        { "a terminal never down loses one",
+            [](Contagens &c) {
+                c.cartoes[5] = { 10, 0, 9 };
+            },
+            kDecisoesErradas },
         { "the decisions could not be read",
             [](Contagens &c) {
-                c.decididos = -1;
+                c.decisoesLidas = false;
                 c.liberados = -1;
             },
             { "decisions stored (allowed + denied)",
-                "cards without a decision (presented while down)", "allowed" } },
-        { "a passage lost at one terminal",
-            [](Contagens &c) { c.passagens[3].gravadas = 199; },
+                "cards without a decision (presented with no monitor)",
+                "terminals with a card lost or decided twice", "allowed" } },
+        { "a passage lost at one terminal", [](Contagens &c) { c.passagens[3].gravadas = 199; },
             { "passages stored (Bilhetes)", "terminals whose stored passages differ" } },
         { "a passage stored at the wrong terminal",
             [](Contagens &c) {
@@ -80,7 +85,9 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
             },
             { "terminals whose stored passages differ" } },
         { "a passage stored that no terminal saw",
-            [](Contagens &c) { c.passagens[5] = { 0, 1 }; },
+            [](Contagens &c) {
+                c.passagens[5] = { 0, 1 };
+            },
             { "passages stored (Bilhetes)", "terminals whose stored passages differ" } },
         { "a pair stored twice", [](Contagens &c) { c.ordensDuplas = 1; },
             { "(person, Ordem) pairs stored twice" } },
@@ -106,7 +113,7 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
 TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
 {
     Contagens c = certo();
-    c.decididos = 0; // not read during the run: no row of it
+    c.cartoes.clear(); // not read during the run: no row of them
     c.bilhetesDuplos = 1;
     const QList<BalancoSoak::Linha> linhas = BalancoSoak::Duplas(c);
     EXPECT_EQ(linhas.size(), 4);

@@ -23,31 +23,38 @@ QList<Linha> Duplas(const Contagens &c)
             c.ordensDuplas == 0),
         contagem(QStringLiteral("passages stored twice"), c.bilhetesDuplos, c.bilhetesDuplos == 0),
         contagem(QStringLiteral("events stored twice"), c.eventosDuplos, c.eventosDuplos == 0),
-        contagem(QStringLiteral("invented rows in BilhetesInvalidos"), c.invalidos,
-            c.invalidos == 0),
+        contagem(
+            QStringLiteral("invented rows in BilhetesInvalidos"), c.invalidos, c.invalidos == 0),
     };
 }
 
 QList<Linha> Final(const Contagens &c)
 {
     QList<Linha> r = Duplas(c);
-    r << contagem(QStringLiteral("cards presented"), c.apresentados, c.apresentados >= 0)
-      << contagem(QStringLiteral("  of them while their monitor was down"),
-             c.apresentadosForaDoAr,
-             c.apresentadosForaDoAr >= 0 && c.apresentadosForaDoAr <= c.apresentados)
-      << contagem(QStringLiteral("cards at a reader switched off (not presented)"), c.ignorados,
-             true);
-    // A card presented while its station was down waits in its terminal and
-    // is decided once the station is back, or is given up: those are the
-    // only cards that may lack a decision. No card gets two.
-    const bool decididosLidos = c.decididos >= 0;
-    const qint64 semDecisao = decididosLidos ? c.apresentados - c.decididos : -1;
-    const bool decisoesCertas
-        = decididosLidos && semDecisao >= 0 && semDecisao <= c.apresentadosForaDoAr;
-    r << contagem(
-        QStringLiteral("decisions stored (allowed + denied)"), c.decididos, decisoesCertas)
-      << contagem(QStringLiteral("  cards without a decision (presented while down)"), semDecisao,
-             decisoesCertas)
+    // A card presented while its terminal had no monitor waits in the
+    // terminal and is decided once the station is back, or is given up:
+    // those are the only cards that may lack a decision. No card gets two.
+    qint64 apresentados = 0, foraDoAr = 0, decididos = 0, semDecisao = 0, terminaisErrados = 0;
+    for (const auto &[numero, t] : c.cartoes) {
+        apresentados += t.apresentados;
+        foraDoAr += t.foraDoAr;
+        decididos += t.decididos;
+        const qint64 falta = t.apresentados - t.decididos;
+        semDecisao += falta;
+        if (falta < 0 || falta > t.foraDoAr)
+            ++terminaisErrados;
+    }
+    const bool decisoesCertas = c.decisoesLidas && terminaisErrados == 0;
+    r << contagem(QStringLiteral("cards presented"), apresentados, true)
+      << contagem(QStringLiteral("  of them while their terminal had no monitor"), foraDoAr, true)
+      << contagem(
+             QStringLiteral("cards at a reader switched off (not presented)"), c.ignorados, true)
+      << contagem(QStringLiteral("decisions stored (allowed + denied)"),
+             c.decisoesLidas ? decididos : -1, decisoesCertas)
+      << contagem(QStringLiteral("  cards without a decision (presented with no monitor)"),
+             c.decisoesLidas ? semDecisao : -1, decisoesCertas)
+      << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
+             c.decisoesLidas ? terminaisErrados : -1, decisoesCertas)
       << contagem(QStringLiteral("  allowed"), c.liberados, c.liberados >= 0);
     qint64 vistas = 0, gravadas = 0, divergentes = 0;
     for (const auto &[numero, p] : c.passagens) {

@@ -18,6 +18,18 @@ struct Linha
     bool ok = true;
 };
 
+// The cards of one terminal.
+struct CartoesTerminal
+{
+    qint64 apresentados = 0; // cards the terminal reported
+    // Of them, those presented while the terminal had no monitor: from its
+    // station's end until the station, started again, configured it, and
+    // while the database was out of reach. They may be decided late, or
+    // never.
+    qint64 foraDoAr = 0;
+    qint64 decididos = 0; // allowed + refused events of that terminal
+};
+
 // What a passage count of one terminal came to.
 struct PassagensTerminal
 {
@@ -33,13 +45,10 @@ struct Contagens
     qint64 eventosDuplos = 0; // (type, moment, terminal, text) stored twice
     qint64 invalidos = 0; // rows in BilhetesInvalidos: the run hands over none
 
-    qint64 apresentados = 0; // cards the terminals reported
-    // Of them, those presented while their station's monitor was down or its
-    // database out of reach: they may be decided late, or never.
-    qint64 apresentadosForaDoAr = 0;
+    std::map<int, CartoesTerminal> cartoes; // by terminal
+    bool decisoesLidas = true; // false: the decisions could not be read
     qint64 ignorados = 0; // at a reader the monitor switched off: never reported
-    qint64 decididos = -1; // allowed + denied events; -1 not read
-    qint64 liberados = -1;
+    qint64 liberados = -1; // -1 not read
     std::map<int, PassagensTerminal> passagens; // by terminal
     qint64 diariosPendentes = 0; // journals still holding records not stored
 };
@@ -48,9 +57,9 @@ struct Contagens
 [[nodiscard]] QList<Linha> Duplas(const Contagens &c);
 
 // The whole ledger at the end: the doubles, then the cards and the passages.
-// Every card reported got exactly one decision, or was presented while its
-// station was down; every passage a terminal saw completed is stored once,
-// at that terminal.
+// At every terminal each card reported got exactly one decision, or was
+// presented while the terminal had no monitor; every passage a terminal saw
+// completed is stored once, at that terminal.
 [[nodiscard]] QList<Linha> Final(const Contagens &c);
 
 // The records (passages "k":"B", events "k":"E") a station's journal, one

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unistd.h>
 
 using platform::database::Conexao;
@@ -73,9 +74,9 @@ struct Configuracao
 // One station's share of the site and the counts of what was presented there.
 struct Lado
 {
-    // A station is started again without stopping the traffic: from its end
-    // until its main window is open again its cards are presented while it
-    // is down.
+    // A station is started again without stopping the traffic. From its end
+    // until the new start configured a terminal, that terminal's cards are
+    // presented with no monitor.
     enum class Estado { Parada, Iniciando, NoAr };
     QList<int> terminais;
     std::unique_ptr<SimuladorTerminais> simulador;
@@ -83,10 +84,9 @@ struct Lado
     Estado estado = Estado::Parada;
     qint64 desde = 0; // when it came to its state, on the run's clock
     qint64 esperaInicio = 0; // how long it stays stopped before it is started
-    qint64 apresentados = 0;
-    qint64 apresentadosForaDoAr = 0;
-    // Its counts when the server's last restart began.
-    qint64 apresentadosNoReinicio = 0, foraDoArNoReinicio = 0;
+    std::map<int, BalancoSoak::CartoesTerminal> cartoes; // presented, with no monitor
+    std::map<int, BalancoSoak::CartoesTerminal> cartoesNoReinicio; // when the last restart began
+    std::set<int> semMonitor; // its terminals not configured since it ended
     qint64 mortes = 0;
     qint64 fins = 0; // ended by itself and started again
     qint64 ignorados = 0; // cards at a reader switched off
@@ -341,9 +341,10 @@ void Soak::apresentarCartao()
         dizer(QStringLiteral("simulator refused a card: ") + r);
         return;
     }
-    ++l->apresentados;
-    if (l->estado != Lado::Estado::NoAr || m_reinicio)
-        ++l->apresentadosForaDoAr;
+    BalancoSoak::CartoesTerminal &t = l->cartoes[terminal];
+    ++t.apresentados;
+    if (l->semMonitor.contains(terminal) || m_reinicio)
+        ++t.foraDoAr;
 }
 
 void Soak::falhaAleatoria()
@@ -363,6 +364,7 @@ void Soak::matarEReiniciar(Lado &lado, qint64 agora)
 {
     dizer(QStringLiteral("kill -9 of station %1").arg(lado.nome));
     lado.estacao->matar();
+    lado.semMonitor = { lado.terminais.begin(), lado.terminais.end() };
     lado.estado = Lado::Estado::Parada;
     lado.desde = agora;
     lado.esperaInicio = 0;
@@ -377,15 +379,21 @@ void Soak::matarEReiniciar(Lado &lado, qint64 agora)
 void Soak::cuidarDasEstacoes(qint64 agora)
 {
     for (Lado &l : m_lados) {
+        if (!l.semMonitor.empty() && l.estado != Lado::Estado::Parada)
+            for (int n : l.estacao->novosConfigurados())
+                l.semMonitor.erase(n);
         switch (l.estado) {
         case Lado::Estado::NoAr:
             if (l.estacao->rodando())
                 break;
             ++l.fins;
             dizer(QStringLiteral("station %1 ended by itself").arg(l.nome));
+            l.semMonitor = { l.terminais.begin(), l.terminais.end() };
             if (m_inicioReinicio >= 0 && agora - m_inicioReinicio < kFimPorReinicioMs)
-                l.apresentadosForaDoAr
-                    = l.foraDoArNoReinicio + (l.apresentados - l.apresentadosNoReinicio);
+                for (auto &[n, t] : l.cartoes) {
+                    const BalancoSoak::CartoesTerminal &antes = l.cartoesNoReinicio[n];
+                    t.foraDoAr = antes.foraDoAr + (t.apresentados - antes.apresentados);
+                }
             l.estado = Lado::Estado::Parada;
             l.desde = agora;
             l.esperaInicio = 0;
@@ -465,10 +473,8 @@ void Soak::reiniciarServidor(qint64 agora)
     m_escritorio.fechar();
     m_leitura.fechar();
     m_inicioReinicio = agora;
-    for (Lado &l : m_lados) {
-        l.apresentadosNoReinicio = l.apresentados;
-        l.foraDoArNoReinicio = l.apresentadosForaDoAr;
-    }
+    for (Lado &l : m_lados)
+        l.cartoesNoReinicio = l.cartoes;
     m_reinicio = std::make_unique<QProcess>();
     m_reinicio->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_reinicio->setStandardOutputFile(QProcess::nullDevice());
@@ -545,11 +551,15 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     const auto resumo
         = SiteDemo::LerResumo(c, QDir(m_c.pasta).filePath(QStringLiteral("export.txt")));
     for (const Lado &l : m_lados) {
-        r.apresentados += l.apresentados;
-        r.apresentadosForaDoAr += l.apresentadosForaDoAr;
+        for (const auto &[n, t] : l.cartoes)
+            r.cartoes[n] = t;
         r.ignorados += l.ignorados;
     }
-    r.decididos = resumo.ok() ? resumo->liberados + resumo->negados : -1;
+    const auto decisoes = SiteDemo::LerDecisoesPorTerminal(c);
+    r.decisoesLidas = decisoes.ok();
+    if (decisoes.ok())
+        for (const auto &[n, d] : *decisoes)
+            r.cartoes[n].decididos = d;
     r.liberados = resumo.ok() ? resumo->liberados : -1;
     // Each simulator's own count of the passages its terminals completed,
     // "N=COUNT" for every terminal, against the rows stored at each.
