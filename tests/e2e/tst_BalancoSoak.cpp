@@ -110,6 +110,19 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
     }
 }
 
+TEST(BalancoSoak, TheTerminalsOffAreNamedWithTheirCounts)
+{
+    Contagens c = certo();
+    EXPECT_TRUE(BalancoSoak::TerminaisErrados(c).isEmpty());
+    c.cartoes[3].decididos = 385;
+    c.passagens[7] = { 4, 3 }; // a terminal with passages and no card counted
+    EXPECT_EQ(BalancoSoak::TerminaisErrados(c),
+        QStringList({ QStringLiteral("terminal 3: cards 400, with no monitor 10, decided 385; "
+                                     "passages seen 200, stored 200"),
+            QStringLiteral("terminal 7: cards 0, with no monitor 0, decided 0; passages seen 4, "
+                           "stored 3") }));
+}
+
 TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
 {
     Contagens c = certo();

@@ -72,6 +72,34 @@ QList<Linha> Final(const Contagens &c)
     return r;
 }
 
+QStringList TerminaisErrados(const Contagens &c)
+{
+    std::set<int> numeros;
+    for (const auto &[n, t] : c.cartoes)
+        numeros.insert(n);
+    for (const auto &[n, p] : c.passagens)
+        numeros.insert(n);
+    QStringList r;
+    for (int n : numeros) {
+        const auto ct = c.cartoes.find(n);
+        const auto pt = c.passagens.find(n);
+        const CartoesTerminal t = ct == c.cartoes.end() ? CartoesTerminal {} : ct->second;
+        const PassagensTerminal p = pt == c.passagens.end() ? PassagensTerminal {} : pt->second;
+        const qint64 falta = t.apresentados - t.decididos;
+        if (falta >= 0 && falta <= t.foraDoAr && p.vistas == p.gravadas)
+            continue;
+        r << QStringLiteral(
+            "terminal %1: cards %2, with no monitor %3, decided %4; passages seen %5, stored %6")
+                 .arg(n)
+                 .arg(t.apresentados)
+                 .arg(t.foraDoAr)
+                 .arg(t.decididos)
+                 .arg(p.vistas)
+                 .arg(p.gravadas);
+    }
+    return r;
+}
+
 qint64 RegistrosPendentes(const QByteArray &diario)
 {
     std::set<qint64> abertas;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -61,6 +62,10 @@ struct Contagens
 // presented while the terminal had no monitor; every passage a terminal saw
 // completed is stored once, at that terminal.
 [[nodiscard]] QList<Linha> Final(const Contagens &c);
+
+// One line for each terminal whose counts are off, to tell where to look:
+// "terminal N: cards P, with no monitor D, decided X; passages seen S, stored B".
+[[nodiscard]] QStringList TerminaisErrados(const Contagens &c);
 
 // The records (passages "k":"B", events "k":"E") a station's journal, one
 // JSON object a line, still holds for the database: those written and not

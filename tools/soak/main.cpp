@@ -603,7 +603,10 @@ QList<Linha> Soak::balanco(bool final)
 {
     if (!final)
         return BalancoSoak::Duplas(contagens(false));
-    QList<Linha> r = BalancoSoak::Final(contagens(true));
+    const BalancoSoak::Contagens contas = contagens(true);
+    for (const QString &t : BalancoSoak::TerminaisErrados(contas))
+        dizer(QStringLiteral("  ") + t);
+    QList<Linha> r = BalancoSoak::Final(contas);
     const auto linha = [&r](const QString &nome, qint64 valor, bool ok) {
         r << Linha { nome, QString::number(valor), ok };
     };
