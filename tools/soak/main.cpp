@@ -357,6 +357,9 @@ void Soak::falhaAleatoria()
     const QString falha
         = QString::fromLatin1(kFalhas[m_sorte.bounded(int(std::size(kFalhas)))]).arg(t);
     ++m_falhas;
+    // Named in the output, so that a terminal whose counts are off at the end
+    // can be matched with the faults it had.
+    dizer(QStringLiteral("line fault: ") + falha);
     (void)comando(l, falha);
 }
 
