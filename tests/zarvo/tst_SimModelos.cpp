@@ -373,6 +373,20 @@ TEST_F(Modelos, TheLineLosesRefusesAndDrops)
     EXPECT_TRUE(trafego.startsWith(QLatin1String("OK rx_frames=6 "))) << qPrintable(trafego);
 }
 
+// A ticket garbled on the line is never answered: the terminal sends it
+// again, the same, a while later, and once it is answered it is gone.
+TEST_F(Modelos, ATicketLeftUnansweredGoesAgain)
+{
+    controle(QStringLiteral("noise 3 1"));
+    controle(QStringLiteral("card 3 1 4711"));
+    controle(QStringLiteral("noise 3 off"));
+    EXPECT_TRUE(sim.controle(QStringLiteral("state 3")).contains(QStringLiteral(" events=1 ")))
+        << "still waiting for its answer";
+    avancar(3000);
+    EXPECT_EQ(proximoEvento(3), QByteArray("0242")) << "the card at reader 1, sent again";
+    EXPECT_TRUE(semEventos(3));
+}
+
 // "load ... now" presents its cards at once at terminals of the range, drawn
 // from the seed; the run's counter sums every terminal's traffic and starts
 // again from zero, and it counts what the event library itself counted.

@@ -125,7 +125,8 @@ private:
     bool prepararBanco();
     bool abrirLados();
     void apresentarCartao();
-    void falhaAleatoria();
+    int falhaAleatoria();
+    void sararLinha(int terminal);
     void matarEReiniciar(Lado &lado, qint64 agora);
     void cuidarDasEstacoes(qint64 agora);
     bool todasNoAr() const;
@@ -347,7 +348,18 @@ void Soak::apresentarCartao()
         ++t.foraDoAr;
 }
 
-void Soak::falhaAleatoria()
+// Every line fault of a terminal off: it talks as before.
+void Soak::sararLinha(int terminal)
+{
+    Lado &l = *ladoDe(terminal);
+    for (const QString &c : { QStringLiteral("noise %1 off"), QStringLiteral("drop %1 off"),
+             QStringLiteral("silent %1 off"), QStringLiteral("ack %1 normal"),
+             QStringLiteral("ackloss %1 off") })
+        (void)l.simulador->controlar(c.arg(terminal));
+}
+
+// A line fault at a random terminal; returns the terminal.
+int Soak::falhaAleatoria()
 {
     const int terminal = int(1 + m_sorte.bounded(m_c.terminais));
     Lado &l = *ladoDe(terminal);
@@ -361,6 +373,7 @@ void Soak::falhaAleatoria()
     // can be matched with the faults it had.
     dizer(QStringLiteral("line fault: ") + falha);
     (void)comando(l, falha);
+    return terminal;
 }
 
 void Soak::matarEReiniciar(Lado &lado, qint64 agora)
@@ -647,7 +660,8 @@ int Soak::executar()
     const qint64 fim = qint64(m_c.minutos) * 60000;
     const qint64 amostra = std::min<qint64>(3600000, fim / 5);
     qint64 cartoes = 0, rajadas = 0, falhas = 0, mortes = 0, travas = 0, reinicios = 0,
-           verificacoes = 0, fimTrava = 0, silencioAte = 0;
+           verificacoes = 0, fimTrava = 0;
+    std::map<int, qint64> falhasAte; // terminal -> when its line fault ends
     bool amostrado = false;
     bool ok = true;
     while (relogio.elapsed() < fim) {
@@ -664,15 +678,16 @@ int Soak::executar()
         }
         if (m_c.falhaSegundos > 0 && agora / (qint64(m_c.falhaSegundos) * 1000) > falhas) {
             ++falhas;
-            falhaAleatoria();
-            // Terminals that went silent come back after a while.
-            silencioAte = agora + 15000;
+            falhasAte[falhaAleatoria()] = agora + 15000;
         }
-        if (silencioAte != 0 && agora > silencioAte) {
-            silencioAte = 0;
-            for (Lado &l : m_lados)
-                for (int n : l.terminais)
-                    (void)l.simulador->controlar(QStringLiteral("silent %1 off").arg(n));
+        // A line fault lasts a while, then the terminal talks as before.
+        for (auto it = falhasAte.begin(); it != falhasAte.end();) {
+            if (agora <= it->second) {
+                ++it;
+                continue;
+            }
+            sararLinha(it->first);
+            it = falhasAte.erase(it);
         }
         if (m_c.morteMinutos > 0 && agora / (qint64(m_c.morteMinutos) * 60000) > mortes) {
             ++mortes;
@@ -716,12 +731,8 @@ int Soak::executar()
     // store what they hold.
     dizer(QStringLiteral("traffic stopped; waiting for the stations to store what they hold"));
     travar(false);
-    for (Lado &l : m_lados)
-        for (int n : l.terminais)
-            for (const QString &c : { QStringLiteral("noise %1 off"), QStringLiteral("drop %1 off"),
-                     QStringLiteral("silent %1 off"), QStringLiteral("ack %1 normal"),
-                     QStringLiteral("ackloss %1 off") })
-                (void)l.simulador->controlar(c.arg(n));
+    for (int n = 1; n <= m_c.terminais; ++n)
+        sararLinha(n);
     amostrarMemoria();
     qint64 anterior = -1;
     QElapsedTimer estavel;

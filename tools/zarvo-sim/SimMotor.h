@@ -69,7 +69,9 @@ public:
     std::function<bool(quint16 numero, int ms)> aoCair;
 
     // Event link: the next ticket to push to the monitor for that terminal,
-    // none while one is waiting for its answer or when there is nothing.
+    // none while one is waiting for its answer or when there is nothing. A
+    // ticket left unanswered for a while (it reached the monitor garbled, or
+    // not at all) goes again, with its sequence, as a terminal repeats it.
     std::optional<zarvo::Frame> proximoTicket(quint16 numero);
     // The link of that terminal was lost: a ticket in flight counts as unanswered.
     void conexaoPerdida(quint16 numero);
@@ -109,6 +111,8 @@ private:
     {
         quint8 sequencia = 0;
         TipoTicket tipo = TipoTicket::Online;
+        zarvo::Frame quadro; // sent again, the same, while no answer comes
+        QDateTime enviado;
     };
 
     struct Acao
