@@ -74,6 +74,11 @@ SimMotor::Saida SimMotor::enviar(quint16 numero, const Frame &quadro)
         for (std::size_t i = 0; i < tamanho; ++i)
             if (sorteio() < t->falhas.ruido)
                 s.bitsTrocados.emplace_back(i, std::uint8_t(1u << sorteio(0, 7)));
+    // A ticket garbled on the way never reaches the monitor: the terminal
+    // hears no answer and repeats it.
+    if (const auto voo = m_tickets.find(numero); voo != m_tickets.end()
+        && quadro.type == FrameType::Ticket && quadro.sequence == voo->second.sequencia)
+        voo->second.truncado = !s.bitsTrocados.empty();
     ++t->trafego.quadrosEnviados;
     t->trafego.bytesEnviados += tamanho;
     return s;
@@ -295,7 +300,7 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
     if (t == nullptr || t->falhas.silencio || surdo(numero))
         return std::nullopt;
     if (const auto voo = m_tickets.find(numero); voo != m_tickets.end()) {
-        if (voo->second.enviado.msecsTo(agora()) < kReenvioTicketMs)
+        if (!voo->second.truncado || voo->second.enviado.msecsTo(agora()) < kReenvioTicketMs)
             return std::nullopt;
         voo->second.enviado = agora();
         return voo->second.quadro;
