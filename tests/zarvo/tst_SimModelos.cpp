@@ -223,6 +223,62 @@ TEST_F(Modelos, ATurnstileTurnsAfterItsReleaseInTheDirectionGiven)
     EXPECT_TRUE(semEventos(3));
 }
 
+// The terminal counts the passages it saw completed: a door that opened
+// after its release, a turn after a release; a forced door, a release while
+// the door stood open, a release nobody used and a turn by hand are none.
+TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
+{
+    struct Passo
+    {
+        const char *acao; // "release CODE", "advance MS" or a control command
+        int passagens; // terminal 3's count after it
+    };
+    const Passo passos[] = {
+        { "walk 3 1 open 500 close 2000", 0 },
+        { "release 1", 0 },
+        { "advance 499", 0 },
+        { "advance 1", 1 }, // it opened
+        { "release 1", 1 }, // again while it stands open
+        { "advance 1000", 1 },
+        { "advance 2000", 1 }, // closed
+        { "force 3 1 close 100", 1 },
+        { "advance 100", 1 },
+        { "walk 3 1 never", 1 },
+        { "release 1", 1 },
+        { "advance 5000", 1 },
+        { "walk 3 1 open 100 stay", 1 },
+        { "release 1", 1 },
+        { "advance 100", 2 },
+        { "door 3 1 close", 2 },
+        { "turnstile 3 next 66 300", 2 },
+        { "release 13", 2 },
+        { "advance 300", 3 },
+        { "turnstile 3 next none 300", 3 },
+        { "release 16", 3 },
+        { "advance 5000", 3 }, // the release ended without a turn
+        { "turn 3 66", 3 }, // by hand, without a release
+        { "turnstile 3 auto 67 100", 3 },
+        { "release 12", 3 },
+        { "advance 100", 4 },
+        { "release 12", 4 },
+        { "advance 100", 5 },
+    };
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(p.acao);
+        const QStringList a = QString::fromLatin1(p.acao).split(QLatin1Char(' '));
+        if (a[0] == QLatin1String("release"))
+            comando(3, a[1].toInt());
+        else if (a[0] == QLatin1String("advance"))
+            avancar(a[1].toInt());
+        else
+            controle(a.join(QLatin1Char(' ')));
+        EXPECT_EQ(
+            sim.controle(QStringLiteral("passages 3")), QStringLiteral("OK %1").arg(p.passagens));
+    }
+    EXPECT_EQ(sim.controle(QStringLiteral("passages")), QStringLiteral("OK 3=5 7=0"));
+    EXPECT_EQ(sim.controle(QStringLiteral("passages 9")), QStringLiteral("ERR no such terminal"));
+}
+
 // The visitor's card falls into the urn after relay 2, or does not fall, or
 // the urn is full.
 TEST_F(Modelos, TheUrnTakesTheCardDoesNotOrIsFull)
@@ -315,6 +371,20 @@ TEST_F(Modelos, TheLineLosesRefusesAndDrops)
     comando(7, 10);
     const QString trafego = sim.controle(QStringLiteral("traffic 3"));
     EXPECT_TRUE(trafego.startsWith(QLatin1String("OK rx_frames=6 "))) << qPrintable(trafego);
+}
+
+// A ticket garbled on the line is never answered: the terminal sends it
+// again, the same, a while later, and once it is answered it is gone.
+TEST_F(Modelos, ATicketLeftUnansweredGoesAgain)
+{
+    controle(QStringLiteral("noise 3 1"));
+    controle(QStringLiteral("card 3 1 4711"));
+    controle(QStringLiteral("noise 3 off"));
+    EXPECT_TRUE(sim.controle(QStringLiteral("state 3")).contains(QStringLiteral(" events=1 ")))
+        << "still waiting for its answer";
+    avancar(3000);
+    EXPECT_EQ(proximoEvento(3), QByteArray("0242")) << "the card at reader 1, sent again";
+    EXPECT_TRUE(semEventos(3));
 }
 
 // "load ... now" presents its cards at once at terminals of the range, drawn

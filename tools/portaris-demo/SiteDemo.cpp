@@ -515,6 +515,21 @@ ResultadoBanco<Resumo> LerResumo(Conexao &c, const QString &arquivoExportacao)
     return s;
 }
 
+ResultadoBanco<std::map<int, qint64>> LerDecisoesPorTerminal(Conexao &c)
+{
+    const Registros r = c.consultar(
+        QStringLiteral("SELECT nZarvo, COUNT(*) FROM Eventos WHERE Tipo = %1 OR Tipo IN (%2) "
+                       "GROUP BY nZarvo")
+            .arg(kTipoLiberado)
+            .arg(kTiposNegados));
+    if (!r.ok())
+        return r.erro();
+    std::map<int, qint64> decisoes;
+    for (const QList<QVariant> &linha : r.linhas())
+        decisoes[linha.value(0).toInt()] = linha.value(1).toLongLong();
+    return decisoes;
+}
+
 QString TextoResumo(const Resumo &r)
 {
     QString texto;

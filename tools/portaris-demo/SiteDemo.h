@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <map>
 #include <vector>
 
 namespace platform::database {
@@ -97,6 +98,10 @@ struct Resumo
 
 [[nodiscard]] platform::database::ResultadoBanco<Resumo> LerResumo(
     platform::database::Conexao &c, const QString &arquivoExportacao);
+
+// The accesses allowed and refused (as counted in Resumo) at each terminal.
+[[nodiscard]] platform::database::ResultadoBanco<std::map<int, qint64>> LerDecisoesPorTerminal(
+    platform::database::Conexao &c);
 
 // The summary as the demo prints it, one "name: count" line each.
 QString TextoResumo(const Resumo &r);

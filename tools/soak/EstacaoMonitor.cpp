@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
 
@@ -88,22 +89,45 @@ bool EstacaoMonitor::iniciar(QString *erro, int limiteMs)
     QString motivo;
     if (erro == nullptr)
         erro = &motivo;
+    if (!comecar(erro))
+        return false;
+    if (esperarCondicao([&] { return aberta() || !rodando(); }, limiteMs) && aberta())
+        return true;
+    *erro = QStringLiteral("the monitor did not open its main window:\n")
+        + QString::fromUtf8(saida().mid(m_inicioSaida));
+    return false;
+}
+
+bool EstacaoMonitor::comecar(QString *erro)
+{
+    QString motivo;
+    if (erro == nullptr)
+        erro = &motivo;
     if (!m_instalado && !instalar(erro))
         return false;
-    const qsizetype antes = saida().size();
+    m_inicioSaida = QFileInfo(QDir(m_opcoes.pasta).filePath(QStringLiteral("saida.log"))).size();
+    // The monitor makes its trace anew at every start; the last start's is
+    // moved aside first, so that the trace there is always this start's.
+    const QDir pasta(m_opcoes.pasta);
+    QFile::remove(pasta.filePath(QStringLiteral("Debug.anterior.txt")));
+    QFile::rename(pasta.filePath(QStringLiteral("Debug.txt")),
+        pasta.filePath(QStringLiteral("Debug.anterior.txt")));
+    m_posicaoRastro = 0;
     m_processo.start(m_opcoes.programa, {});
     if (!m_processo.waitForStarted()) {
         *erro = m_processo.errorString();
         return false;
     }
-    const auto aberta = [&] {
-        return saida().indexOf("main window open", antes) >= 0;
-    };
-    if (esperarCondicao([&] { return aberta() || !rodando(); }, limiteMs) && aberta())
-        return true;
-    *erro = QStringLiteral("the monitor did not open its main window:\n")
-        + QString::fromUtf8(saida().mid(antes));
-    return false;
+    return true;
+}
+
+bool EstacaoMonitor::aberta() const
+{
+    // Only this start's output is read: the log of a long run grows large.
+    QFile f(QDir(m_opcoes.pasta).filePath(QStringLiteral("saida.log")));
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(m_inicioSaida))
+        return false;
+    return f.readAll().contains("main window open");
 }
 
 void EstacaoMonitor::matar()
@@ -152,6 +176,24 @@ bool EstacaoMonitor::configurados(const QList<int> &terminais) const
                 QStringLiteral("(EnviaConfiguracaoOnLine) (Zarvo: %1)").arg(n).toUtf8()))
             return false;
     return true;
+}
+
+QList<int> EstacaoMonitor::novosConfigurados()
+{
+    QFile f(QDir(m_opcoes.pasta).filePath(QStringLiteral("Debug.txt")));
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(m_posicaoRastro))
+        return {};
+    const QByteArray novo = f.readAll();
+    // A line still being written is read whole at the next call.
+    const qsizetype fim = novo.lastIndexOf('\n') + 1;
+    m_posicaoRastro += fim;
+    static const QByteArray marca = QByteArrayLiteral("(EnviaConfiguracaoOnLine) (Zarvo: ");
+    QList<int> r;
+    for (qsizetype i = novo.indexOf(marca); i >= 0 && i < fim; i = novo.indexOf(marca, i + 1)) {
+        const qsizetype inicio = i + marca.size();
+        r << novo.mid(inicio, novo.indexOf(')', inicio) - inicio).toInt();
+    }
+    return r;
 }
 
 qint64 EstacaoMonitor::memoriaResidenteKb() const

@@ -36,6 +36,11 @@ public:
     // main window is open, false (erro says why) when it ended first or took
     // longer than limiteMs.
     [[nodiscard]] bool iniciar(QString *erro, int limiteMs = 60000);
+    // Starts the program and returns at once (false, erro says why, when it
+    // could not be started), so that a caller keeps its own work going;
+    // aberta() tells when the main window of this start is open.
+    [[nodiscard]] bool comecar(QString *erro);
+    bool aberta() const;
     // kill -9, as a power cut or a crash would end it; returns once it ended.
     void matar();
     // The stop request of a service manager; true when it ended cleanly.
@@ -46,13 +51,17 @@ public:
     const QString &pasta() const { return m_opcoes.pasta; }
     // Everything the program wrote since the folder was made, every run.
     QByteArray saida() const;
-    // The engine's trace (Debug.txt) of every run.
+    // The engine's trace (Debug.txt) of the last start; the one before is
+    // kept as Debug.anterior.txt.
     QByteArray rastro() const;
     // The journal of passages and events the database did not take yet
     // (empty when there is none).
     QByteArray diario() const;
     // Whether each terminal went through its configuration, by the trace.
     bool configurados(const QList<int> &terminais) const;
+    // The terminals this start configured since the last call, read from
+    // where the last call stopped (the trace of a long run grows large).
+    QList<int> novosConfigurados();
 
     // Resident memory (kB) and open descriptors of the running program, from
     // /proc; -1 when it is not running.
@@ -65,6 +74,8 @@ private:
     Opcoes m_opcoes;
     QProcess m_processo;
     bool m_instalado = false;
+    qint64 m_inicioSaida = 0; // where this start's output begins in the file
+    qint64 m_posicaoRastro = 0; // how far this start's trace was read
 };
 
 // Waits until the condition holds, at most limiteMs; every turn waits a

@@ -3,6 +3,7 @@
 // run presented checked against what the database stored. Run by hand (see
 // README.md); exits non-zero when a count is off.
 
+#include "BalancoSoak.h"
 #include "EstacaoMonitor.h"
 #include "SimuladorTerminais.h"
 #include "SiteSoak.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unistd.h>
 
 using platform::database::Conexao;
@@ -72,23 +74,34 @@ struct Configuracao
 // One station's share of the site and the counts of what was presented there.
 struct Lado
 {
+    // A station is started again without stopping the traffic. From its end
+    // until the new start configured a terminal, that terminal's cards are
+    // presented with no monitor.
+    enum class Estado { Parada, Iniciando, NoAr };
     QList<int> terminais;
     std::unique_ptr<SimuladorTerminais> simulador;
     std::unique_ptr<EstacaoMonitor> estacao;
-    bool noAr = false;
-    qint64 apresentados = 0;
-    qint64 apresentadosForaDoAr = 0;
+    Estado estado = Estado::Parada;
+    qint64 desde = 0; // when it came to its state, on the run's clock
+    qint64 esperaInicio = 0; // how long it stays stopped before it is started
+    std::map<int, BalancoSoak::CartoesTerminal> cartoes; // presented, with no monitor
+    std::map<int, BalancoSoak::CartoesTerminal> cartoesNoReinicio; // when the last restart began
+    std::set<int> semMonitor; // its terminals not configured since it ended
     qint64 mortes = 0;
     qint64 fins = 0; // ended by itself and started again
     qint64 ignorados = 0; // cards at a reader switched off
+    char nome = 'A';
 };
 
-struct Linha
-{
-    QString nome;
-    QString valor;
-    bool ok;
-};
+using BalancoSoak::Linha;
+
+// A station that closes itself this soon after a restart of the server
+// began lost its database with it: its cards since then count as presented
+// while it was down.
+constexpr qint64 kFimPorReinicioMs = 120000;
+// A station whose main window is not open after this long is killed and
+// started again.
+constexpr qint64 kLimiteInicioMs = 120000;
 
 qint64 contar(Conexao &c, const QString &sql)
 {
@@ -112,11 +125,16 @@ private:
     bool prepararBanco();
     bool abrirLados();
     void apresentarCartao();
-    void falhaAleatoria();
-    void matarEReiniciar(Lado &lado);
+    int falhaAleatoria();
+    void sararLinha(int terminal);
+    void matarEReiniciar(Lado &lado, qint64 agora);
+    void cuidarDasEstacoes(qint64 agora);
+    bool todasNoAr() const;
     void travar(bool ligar);
-    void reiniciarServidor();
+    void reiniciarServidor(qint64 agora);
+    void acompanharReinicio();
     QList<Linha> balanco(bool final);
+    BalancoSoak::Contagens contagens(bool final);
     void amostrarMemoria();
     QString programa(const QString &nome) const
     {
@@ -146,6 +164,9 @@ private:
     Conexao m_leitura;
     Conexao m_escritorio;
     bool m_travado = false;
+    std::unique_ptr<QProcess> m_reinicio; // the server's restart while it runs
+    qint64 m_inicioReinicio = -1;
+    QElapsedTimer m_relogio;
     Lado m_lados[2];
     QList<int> m_comCartao;
     int m_porta = 0;
@@ -259,6 +280,7 @@ bool Soak::abrirLados()
     const QString registro = QDir(m_c.pasta).filePath(QStringLiteral("site/registry.ini"));
     for (int i = 0; i < 2; ++i) {
         Lado &l = m_lados[i];
+        l.nome = i == 0 ? 'A' : 'B';
         const QString base
             = QDir(m_c.pasta).filePath(i == 0 ? QStringLiteral("A") : QStringLiteral("B"));
         const QString endereco = i == 0 ? QStringLiteral("127.0.0.1") : QStringLiteral("127.0.0.2");
@@ -288,7 +310,7 @@ bool Soak::abrirLados()
             dizer(erro);
             return false;
         }
-        l.noAr = true;
+        l.estado = Lado::Estado::NoAr;
     }
     for (Lado &l : m_lados)
         if (!esperarCondicao(
@@ -320,12 +342,24 @@ void Soak::apresentarCartao()
         dizer(QStringLiteral("simulator refused a card: ") + r);
         return;
     }
-    ++l->apresentados;
-    if (!l->noAr)
-        ++l->apresentadosForaDoAr;
+    BalancoSoak::CartoesTerminal &t = l->cartoes[terminal];
+    ++t.apresentados;
+    if (l->semMonitor.contains(terminal) || m_reinicio)
+        ++t.foraDoAr;
 }
 
-void Soak::falhaAleatoria()
+// Every line fault of a terminal off: it talks as before.
+void Soak::sararLinha(int terminal)
+{
+    Lado &l = *ladoDe(terminal);
+    for (const QString &c : { QStringLiteral("noise %1 off"), QStringLiteral("drop %1 off"),
+             QStringLiteral("silent %1 off"), QStringLiteral("ack %1 normal"),
+             QStringLiteral("ackloss %1 off") })
+        (void)l.simulador->controlar(c.arg(terminal));
+}
+
+// A line fault at a random terminal; returns the terminal.
+int Soak::falhaAleatoria()
 {
     const int terminal = int(1 + m_sorte.bounded(m_c.terminais));
     Lado &l = *ladoDe(terminal);
@@ -335,15 +369,85 @@ void Soak::falhaAleatoria()
     const QString falha
         = QString::fromLatin1(kFalhas[m_sorte.bounded(int(std::size(kFalhas)))]).arg(t);
     ++m_falhas;
+    // Named in the output, so that a terminal whose counts are off at the end
+    // can be matched with the faults it had.
+    dizer(QStringLiteral("line fault: ") + falha);
     (void)comando(l, falha);
+    return terminal;
 }
 
-void Soak::matarEReiniciar(Lado &lado)
+void Soak::matarEReiniciar(Lado &lado, qint64 agora)
 {
-    dizer(QStringLiteral("kill -9 of station %1").arg(&lado == &m_lados[0] ? 'A' : 'B'));
+    dizer(QStringLiteral("kill -9 of station %1").arg(lado.nome));
     lado.estacao->matar();
-    lado.noAr = false;
+    lado.semMonitor = { lado.terminais.begin(), lado.terminais.end() };
+    lado.estado = Lado::Estado::Parada;
+    lado.desde = agora;
+    lado.esperaInicio = 0;
     ++lado.mortes;
+}
+
+// One turn of the stations' care, between cards: a station that ended is
+// started again (as a service manager would: the monitor closes itself when
+// it loses its database), without waiting for it; one that is starting is
+// on the air once its main window is open. Nothing here waits, so that the
+// cards keep coming while a station is down.
+void Soak::cuidarDasEstacoes(qint64 agora)
+{
+    for (Lado &l : m_lados) {
+        if (!l.semMonitor.empty() && l.estado != Lado::Estado::Parada)
+            for (int n : l.estacao->novosConfigurados())
+                l.semMonitor.erase(n);
+        switch (l.estado) {
+        case Lado::Estado::NoAr:
+            if (l.estacao->rodando())
+                break;
+            ++l.fins;
+            dizer(QStringLiteral("station %1 ended by itself").arg(l.nome));
+            l.semMonitor = { l.terminais.begin(), l.terminais.end() };
+            if (m_inicioReinicio >= 0 && agora - m_inicioReinicio < kFimPorReinicioMs)
+                for (auto &[n, t] : l.cartoes) {
+                    const BalancoSoak::CartoesTerminal &antes = l.cartoesNoReinicio[n];
+                    t.foraDoAr = antes.foraDoAr + (t.apresentados - antes.apresentados);
+                }
+            l.estado = Lado::Estado::Parada;
+            l.desde = agora;
+            l.esperaInicio = 0;
+            break;
+        case Lado::Estado::Iniciando:
+            if (l.estacao->aberta()) {
+                l.estado = Lado::Estado::NoAr;
+                dizer(QStringLiteral("station %1 back after %2 s")
+                          .arg(l.nome)
+                          .arg(double(agora - l.desde) / 1000.0, 0, 'f', 1));
+            } else if (!l.estacao->rodando() || agora - l.desde > kLimiteInicioMs) {
+                dizer(
+                    QStringLiteral("station %1 did not start; again in a few seconds").arg(l.nome));
+                l.estacao->matar();
+                l.estado = Lado::Estado::Parada;
+                l.esperaInicio = 5000;
+            }
+            break;
+        case Lado::Estado::Parada:
+            // While the server restarts a monitor could not open its database.
+            if (m_reinicio || agora - l.desde < l.esperaInicio)
+                break;
+            if (QString erro; !l.estacao->comecar(&erro)) {
+                dizer(erro);
+                l.esperaInicio = 5000;
+            } else {
+                l.estado = Lado::Estado::Iniciando;
+            }
+            l.desde = agora;
+            break;
+        }
+    }
+}
+
+bool Soak::todasNoAr() const
+{
+    return std::all_of(std::begin(m_lados), std::end(m_lados),
+        [](const Lado &l) { return l.estado == Lado::Estado::NoAr; });
 }
 
 void Soak::travar(bool ligar)
@@ -351,6 +455,8 @@ void Soak::travar(bool ligar)
     if (ligar == m_travado)
         return;
     if (ligar) {
+        if (m_reinicio)
+            return;
         if (!m_escritorio.aberta() && !m_escritorio.abrir(m_parametros).ok())
             return;
         if (!m_escritorio.iniciarTransacao().ok())
@@ -372,16 +478,22 @@ void Soak::travar(bool ligar)
     }
 }
 
-void Soak::reiniciarServidor()
+// Starts the restart and returns: the cards keep coming while the server is
+// down, and count as presented while down at every station.
+void Soak::reiniciarServidor(qint64 agora)
 {
-    if (!m_c.postgres || m_dadosServidor.isEmpty())
+    if (!m_c.postgres || m_dadosServidor.isEmpty() || m_reinicio)
         return;
     dizer(QStringLiteral("restarting the PostgreSQL server"));
     travar(false);
     m_escritorio.fechar();
     m_leitura.fechar();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_inicioReinicio = agora;
+    for (Lado &l : m_lados)
+        l.cartoesNoReinicio = l.cartoes;
+    m_reinicio = std::make_unique<QProcess>();
+    m_reinicio->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_reinicio->setStandardOutputFile(QProcess::nullDevice());
     // The server refuses to run as root: there it is the "postgres" user's,
     // as the script that started it made it.
     QStringList comando { m_binServidor + QStringLiteral("/pg_ctl"), QStringLiteral("-D"),
@@ -391,12 +503,21 @@ void Soak::reiniciarServidor()
         comando
             = QStringList { QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--") }
             + comando;
-    p.start(::geteuid() == 0 ? QStringLiteral("runuser") : comando.takeFirst(), comando);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+    m_reinicio->start(::geteuid() == 0 ? QStringLiteral("runuser") : comando.takeFirst(), comando);
+}
+
+// Whether the restart ended; once it did, the run's own connection opens again.
+void Soak::acompanharReinicio()
+{
+    if (!m_reinicio || m_reinicio->state() != QProcess::NotRunning)
+        return;
+    if (m_reinicio->exitStatus() != QProcess::NormalExit || m_reinicio->exitCode() != 0) {
         dizer(QStringLiteral("the server did not restart"));
-    else
+    } else {
         ++m_reiniciosServidor;
+        dizer(QStringLiteral("the PostgreSQL server is back"));
+    }
+    m_reinicio.reset();
     (void)m_leitura.abrir(m_parametros);
 }
 
@@ -413,29 +534,23 @@ void Soak::amostrarMemoria()
     }
 }
 
-QList<Linha> Soak::balanco(bool final)
+BalancoSoak::Contagens Soak::contagens(bool final)
 {
     if (!m_leitura.aberta())
         (void)m_leitura.abrir(m_parametros);
     Conexao &c = m_leitura;
-    QList<Linha> r;
-    const auto linha = [&r](const QString &nome, qint64 valor, bool ok) {
-        r << Linha { nome, QString::number(valor), ok };
-    };
-    const qint64 ordens = contar(c,
+    BalancoSoak::Contagens r;
+    r.ordensDuplas = contar(c,
         QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, Ordem FROM Bilhetes GROUP BY "
                        "COD_PESSOA, Ordem HAVING COUNT(*) > 1) d"));
-    linha(QStringLiteral("(person, Ordem) pairs stored twice"), ordens, ordens == 0);
-    const qint64 dobrados = contar(c,
+    r.bilhetesDuplos = contar(c,
         QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, NumZarvo, DataHora FROM Bilhetes "
                        "GROUP BY COD_PESSOA, NumZarvo, DataHora HAVING COUNT(*) > 1) d"));
-    linha(QStringLiteral("passages stored twice"), dobrados, dobrados == 0);
-    const qint64 eventos = contar(c,
+    r.eventosDuplos = contar(c,
         QStringLiteral(
             "SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo, Observacao FROM Eventos GROUP BY "
             "Tipo, DataHora, nZarvo, Observacao HAVING COUNT(*) > 1) d"));
-    linha(QStringLiteral("events stored twice"), eventos, eventos == 0);
-    if (eventos > 0) {
+    if (r.eventosDuplos > 0) {
         const platform::database::Registros d = c.consultar(QStringLiteral(
             "SELECT Tipo, DataHora, nZarvo, Observacao, COUNT(*) FROM Eventos GROUP BY Tipo, "
             "DataHora, nZarvo, Observacao HAVING COUNT(*) > 1"));
@@ -446,29 +561,71 @@ QList<Linha> Soak::balanco(bool final)
             dizer(QStringLiteral("  stored twice: ") + campos.join(QStringLiteral(" | ")));
         }
     }
-    const qint64 invalidos = contar(c, QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos"));
-    linha(QStringLiteral("invented rows in BilhetesInvalidos"), invalidos, invalidos == 0);
+    r.invalidos = contar(c, QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos"));
     if (!final)
         return r;
     const auto resumo
         = SiteDemo::LerResumo(c, QDir(m_c.pasta).filePath(QStringLiteral("export.txt")));
-    const qint64 apresentados = m_lados[0].apresentados + m_lados[1].apresentados;
-    const qint64 foraDoAr = m_lados[0].apresentadosForaDoAr + m_lados[1].apresentadosForaDoAr;
-    const qint64 decididos = resumo.ok() ? resumo->liberados + resumo->negados : -1;
-    linha(QStringLiteral("cards presented"), apresentados, true);
-    linha(QStringLiteral("  of them while their monitor was down"), foraDoAr, true);
-    linha(QStringLiteral("cards at a reader switched off (not presented)"),
-        m_lados[0].ignorados + m_lados[1].ignorados, true);
-    linha(QStringLiteral("decisions stored (allowed + denied)"), decididos,
-        decididos <= apresentados && decididos >= apresentados - foraDoAr);
-    linha(QStringLiteral("  allowed"), resumo.ok() ? resumo->liberados : -1, true);
-    const qint64 bilhetes = contar(c, QStringLiteral("SELECT COUNT(*) FROM Bilhetes"));
-    linha(QStringLiteral("passages stored (Bilhetes) = allowed"), bilhetes,
-        resumo.ok() && bilhetes == resumo->liberados);
-    qint64 pendentes = 0;
+    for (const Lado &l : m_lados) {
+        for (const auto &[n, t] : l.cartoes)
+            r.cartoes[n] = t;
+        r.ignorados += l.ignorados;
+    }
+    const auto decisoes = SiteDemo::LerDecisoesPorTerminal(c);
+    r.decisoesLidas = decisoes.ok();
+    if (decisoes.ok())
+        for (const auto &[n, d] : *decisoes)
+            r.cartoes[n].decididos = d;
+    r.liberados = resumo.ok() ? resumo->liberados : -1;
+    // Each simulator's own count of the passages its terminals completed,
+    // "N=COUNT" for every terminal, against the rows stored at each.
+    for (Lado &l : m_lados) {
+        const QString resposta = l.simulador->controlar(QStringLiteral("passages"));
+        if (!resposta.startsWith(QLatin1String("OK"))) {
+            dizer(QStringLiteral("the simulator did not give its passages: ") + resposta);
+            for (int n : l.terminais)
+                r.passagens[n].vistas = -1;
+            continue;
+        }
+        for (const QString &par : resposta.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            r.passagens[par.section(QLatin1Char('='), 0, 0).toInt()].vistas
+                = par.section(QLatin1Char('='), 1).toLongLong();
+    }
+    const platform::database::Registros porTerminal
+        = c.consultar(QStringLiteral("SELECT NumZarvo, COUNT(*) FROM Bilhetes GROUP BY NumZarvo"));
+    if (!porTerminal.ok())
+        dizer(QStringLiteral("cannot read the passages stored: ") + porTerminal.erro().mensagem);
+    for (const QList<QVariant> &l : porTerminal.linhas())
+        r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
+    // A station keeps its journal in its own folder for a server's database,
+    // beside the database file for a SQLite one.
+    QList<QByteArray> diarios;
     for (const Lado &l : m_lados)
-        pendentes += l.estacao->diario().count("\"k\":\"B\"") > 0 ? 1 : 0;
-    linha(QStringLiteral("stations with a journal left"), pendentes, pendentes == 0);
+        diarios << l.estacao->diario();
+    if (!m_c.postgres) {
+        const QDir pasta(m_c.pasta);
+        for (const QString &nome : pasta.entryList(
+                 { QStringLiteral("Portaris.db-pendentes*") }, QDir::Files, QDir::Name)) {
+            QFile f(pasta.filePath(nome));
+            diarios << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        }
+    }
+    for (const QByteArray &d : diarios)
+        r.diariosPendentes += BalancoSoak::RegistrosPendentes(d) > 0 ? 1 : 0;
+    return r;
+}
+
+QList<Linha> Soak::balanco(bool final)
+{
+    if (!final)
+        return BalancoSoak::Duplas(contagens(false));
+    const BalancoSoak::Contagens contas = contagens(true);
+    for (const QString &t : BalancoSoak::TerminaisErrados(contas))
+        dizer(QStringLiteral("  ") + t);
+    QList<Linha> r = BalancoSoak::Final(contas);
+    const auto linha = [&r](const QString &nome, qint64 valor, bool ok) {
+        r << Linha { nome, QString::number(valor), ok };
+    };
     const auto dentro = [](qint64 inicial, qint64 ultimo) {
         return inicial > 0 && ultimo > 0 && ultimo <= inicial * 11 / 10;
     };
@@ -498,12 +655,13 @@ int Soak::executar()
               .arg(m_c.rajada)
               .arg(m_c.rajadaMinutos)
               .arg(m_c.minutos));
-    QElapsedTimer relogio;
+    QElapsedTimer &relogio = m_relogio;
     relogio.start();
     const qint64 fim = qint64(m_c.minutos) * 60000;
     const qint64 amostra = std::min<qint64>(3600000, fim / 5);
     qint64 cartoes = 0, rajadas = 0, falhas = 0, mortes = 0, travas = 0, reinicios = 0,
-           verificacoes = 0, fimTrava = 0, silencioAte = 0;
+           verificacoes = 0, fimTrava = 0;
+    std::map<int, qint64> falhasAte; // terminal -> when its line fault ends
     bool amostrado = false;
     bool ok = true;
     while (relogio.elapsed() < fim) {
@@ -520,38 +678,23 @@ int Soak::executar()
         }
         if (m_c.falhaSegundos > 0 && agora / (qint64(m_c.falhaSegundos) * 1000) > falhas) {
             ++falhas;
-            falhaAleatoria();
-            // Terminals that went silent come back after a while.
-            silencioAte = agora + 15000;
+            falhasAte[falhaAleatoria()] = agora + 15000;
         }
-        if (silencioAte != 0 && agora > silencioAte) {
-            silencioAte = 0;
-            for (Lado &l : m_lados)
-                for (int n : l.terminais)
-                    (void)l.simulador->controlar(QStringLiteral("silent %1 off").arg(n));
+        // A line fault lasts a while, then the terminal talks as before.
+        for (auto it = falhasAte.begin(); it != falhasAte.end();) {
+            if (agora <= it->second) {
+                ++it;
+                continue;
+            }
+            sararLinha(it->first);
+            it = falhasAte.erase(it);
         }
         if (m_c.morteMinutos > 0 && agora / (qint64(m_c.morteMinutos) * 60000) > mortes) {
             ++mortes;
-            matarEReiniciar(m_lados[0]);
+            matarEReiniciar(m_lados[0], agora);
         }
-        // A station that ended on its own (the monitor closes itself when
-        // its connection to the database is lost) is started again, as a
-        // service manager would.
-        for (Lado &l : m_lados) {
-            if (l.noAr && !l.estacao->rodando()) {
-                l.noAr = false;
-                ++l.fins;
-                dizer(QStringLiteral("station %1 ended by itself")
-                          .arg(&l == &m_lados[0] ? 'A' : 'B'));
-            }
-            if (!l.noAr) {
-                QString erro;
-                if (l.estacao->iniciar(&erro))
-                    l.noAr = true;
-                else
-                    dizer(erro);
-            }
-        }
+        acompanharReinicio();
+        cuidarDasEstacoes(agora);
         if (m_c.travaMinutos > 0 && agora / (qint64(m_c.travaMinutos) * 60000) > travas) {
             ++travas;
             travar(true);
@@ -562,7 +705,7 @@ int Soak::executar()
         if (m_c.postgres && m_c.reinicioServidorMinutos > 0
             && agora / (qint64(m_c.reinicioServidorMinutos) * 60000) > reinicios) {
             ++reinicios;
-            reiniciarServidor();
+            reiniciarServidor(agora);
         }
         if (!amostrado && agora > amostra) {
             amostrado = true;
@@ -571,7 +714,7 @@ int Soak::executar()
                       .arg(m_memoriaInicial)
                       .arg(m_arquivosIniciais));
         }
-        if (agora / (qint64(m_c.verificacaoMinutos) * 60000) > verificacoes) {
+        if (!m_reinicio && agora / (qint64(m_c.verificacaoMinutos) * 60000) > verificacoes) {
             ++verificacoes;
             for (const Linha &l : balanco(false)) {
                 dizer(QStringLiteral("hourly check: %1 = %2%3")
@@ -588,18 +731,21 @@ int Soak::executar()
     // store what they hold.
     dizer(QStringLiteral("traffic stopped; waiting for the stations to store what they hold"));
     travar(false);
-    for (Lado &l : m_lados)
-        for (int n : l.terminais)
-            for (const QString &c : { QStringLiteral("noise %1 off"), QStringLiteral("drop %1 off"),
-                     QStringLiteral("silent %1 off"), QStringLiteral("ack %1 normal"),
-                     QStringLiteral("ackloss %1 off") })
-                (void)l.simulador->controlar(c.arg(n));
+    for (int n = 1; n <= m_c.terminais; ++n)
+        sararLinha(n);
     amostrarMemoria();
     qint64 anterior = -1;
     QElapsedTimer estavel;
     estavel.start();
     (void)esperarCondicao(
         [&] {
+            // A station down at the end is started again and given its minute.
+            acompanharReinicio();
+            cuidarDasEstacoes(relogio.elapsed());
+            if (m_reinicio || !todasNoAr()) {
+                estavel.restart();
+                return false;
+            }
             if (!m_leitura.aberta())
                 (void)m_leitura.abrir(m_parametros);
             const qint64 n = contar(m_leitura, QStringLiteral("SELECT COUNT(*) FROM Eventos"));

@@ -21,7 +21,7 @@ const char *const kAjuda
       "silent N on|off|after K | refuse N [CODE] on|off | lumobusy N K|always|off | "
       "noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
       "load FIRST-LAST RATE [for MS] [cards FROM-TO] | load FIRST-LAST COUNT now [cards FROM-TO] | "
-      "load off | traffic [N] [reset] | "
+      "load off | traffic [N] [reset] | passages [N] | "
       "state N | log N [count|last] | block N CODE | lumodeleted N | "
       "bio N [user USER|capacity K] | nofinger N [entry 5|8] | clock set ISO|advance MS|free | "
       "seed S | help";
@@ -120,6 +120,14 @@ QString SimControle::executar(const QString &linha)
         return carga(a);
     if (cmd == QLatin1String("traffic") && (a.size() == 1 || a.value(1) == QLatin1String("reset")))
         return trafego(a);
+    // "passages": every terminal's completed passages as "N=COUNT", in the
+    // terminals' order, so that a driver reads the whole site at once.
+    if (cmd == QLatin1String("passages") && a.size() == 1) {
+        QStringList contagens;
+        for (const auto &[numero, t] : m_motor.terminais())
+            contagens << QStringLiteral("%1=%2").arg(numero).arg(t.passagens);
+        return ok(contagens.join(QLatin1Char(' ')));
+    }
     m_motor.processarAgenda();
     bool numeroOk = false;
     const uint numero = a.size() > 1 ? a[1].toUInt(&numeroOk) : 0;
@@ -210,6 +218,8 @@ QString SimControle::executar(const QString &linha)
     }
     if (cmd == QLatin1String("state"))
         return ok(estado(*t));
+    if (cmd == QLatin1String("passages") && a.size() == 2)
+        return ok(QString::number(t->passagens));
     if (cmd == QLatin1String("log"))
         return registro(*t, a);
     // "lumodeleted N": the card of every 176 frame received, in order, as

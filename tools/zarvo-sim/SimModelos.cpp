@@ -25,7 +25,8 @@ void releLigado(SimMotor &motor, SimTerminal &t, int rele)
         motor.agendar(porta.abreMs, t.numero, [&motor, p](SimTerminal &x) {
             const ModeloPorta &d = x.portas[std::size_t(p - 1)];
             const bool fecha = d.passagem == ModeloPorta::Passagem::AbreEFecha;
-            abrirPorta(motor, x, p);
+            if (abrirPorta(motor, x, p))
+                ++x.passagens;
             if (fecha)
                 motor.agendar(
                     d.fechaMs, x.numero, [&motor, p](SimTerminal &y) { fecharPorta(motor, y, p); });
@@ -48,8 +49,10 @@ void catracaLiberada(SimMotor &motor, SimTerminal &t)
         return;
     const bool gira = c.gira;
     const quint8 sentido = c.sentido;
-    motor.agendar(c.aposMs, t.numero,
-        [&motor, gira, sentido](SimTerminal &x) { motor.girar(x.numero, gira, sentido); });
+    motor.agendar(c.aposMs, t.numero, [&motor, gira, sentido](SimTerminal &x) {
+        if (motor.girar(x.numero, gira, sentido) && gira)
+            ++x.passagens;
+    });
     if (c.modo == ModeloCatraca::Modo::Proxima)
         c.modo = ModeloCatraca::Modo::Manual;
 }
@@ -89,14 +92,15 @@ void aposComando(SimMotor &motor, SimTerminal &t, quint8 codigo)
     }
 }
 
-void abrirPorta(SimMotor &motor, SimTerminal &t, int porta)
+bool abrirPorta(SimMotor &motor, SimTerminal &t, int porta)
 {
     ModeloPorta &d = t.portas[std::size_t(porta - 1)];
     if (d.aberta)
-        return;
+        return false;
     d.aberta = true;
     if (d.sensor != 0)
         motor.porta(t.numero, d.sensor, true);
+    return true;
 }
 
 void fecharPorta(SimMotor &motor, SimTerminal &t, int porta)

@@ -14,8 +14,9 @@ namespace sim {
 // What follows a command the terminal carried out.
 void aposComando(SimMotor &motor, SimTerminal &t, quint8 codigo);
 
-// A door (1 or 2) opens or closes; its sensor reports it.
-void abrirPorta(SimMotor &motor, SimTerminal &t, int porta);
+// A door (1 or 2) opens or closes; its sensor reports it. Opening says
+// whether the door was closed until then.
+bool abrirPorta(SimMotor &motor, SimTerminal &t, int porta);
 void fecharPorta(SimMotor &motor, SimTerminal &t, int porta);
 
 // How long a relay (1 or 2) stays on: the time of the last configuration

@@ -10,6 +10,8 @@ namespace {
 
 // A stored record the monitor refused waits this long before it is offered again.
 constexpr qint64 kEsperaOfflineRecusadoMs = 2000;
+// How long a terminal waits for the answer to a ticket before it sends it again.
+constexpr qint64 kReenvioTicketMs = 3000;
 
 Frame quadroDeResposta(FrameType tipo, const Frame &entrada, QByteArray dados = {})
 {
@@ -72,6 +74,11 @@ SimMotor::Saida SimMotor::enviar(quint16 numero, const Frame &quadro)
         for (std::size_t i = 0; i < tamanho; ++i)
             if (sorteio() < t->falhas.ruido)
                 s.bitsTrocados.emplace_back(i, std::uint8_t(1u << sorteio(0, 7)));
+    // A ticket garbled on the way never reaches the monitor: the terminal
+    // hears no answer and repeats it.
+    if (const auto voo = m_tickets.find(numero); voo != m_tickets.end()
+        && quadro.type == FrameType::Ticket && quadro.sequence == voo->second.sequencia)
+        voo->second.truncado = !s.bitsTrocados.empty();
     ++t->trafego.quadrosEnviados;
     t->trafego.bytesEnviados += tamanho;
     return s;
@@ -290,8 +297,14 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
 {
     processarAgenda();
     SimTerminal *t = terminal(numero);
-    if (t == nullptr || t->falhas.silencio || surdo(numero) || m_tickets.count(numero) != 0)
+    if (t == nullptr || t->falhas.silencio || surdo(numero))
         return std::nullopt;
+    if (const auto voo = m_tickets.find(numero); voo != m_tickets.end()) {
+        if (!voo->second.truncado || voo->second.enviado.msecsTo(agora()) < kReenvioTicketMs)
+            return std::nullopt;
+        voo->second.enviado = agora();
+        return voo->second.quadro;
+    }
     QByteArray dados;
     TipoTicket tipo;
     if (t->vereditoBio) {
@@ -309,9 +322,9 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
         return std::nullopt;
     }
     const quint8 sequencia = ++m_sequenciaTicket;
-    m_tickets[numero] = { sequencia, tipo };
     Frame f { FrameType::Ticket, numero, 0, 0, sequencia, {} };
     f.payload.assign(dados.begin(), dados.end());
+    m_tickets[numero] = { sequencia, tipo, f, agora() };
     return f;
 }
 

@@ -69,7 +69,10 @@ public:
     std::function<bool(quint16 numero, int ms)> aoCair;
 
     // Event link: the next ticket to push to the monitor for that terminal,
-    // none while one is waiting for its answer or when there is nothing.
+    // none while one is waiting for its answer or when there is nothing. A
+    // ticket garbled on the line (the monitor never got it) goes again, the
+    // same, a while later, as a terminal that heard no answer repeats it; an
+    // intact one waits for its answer, however long the monitor takes.
     std::optional<zarvo::Frame> proximoTicket(quint16 numero);
     // The link of that terminal was lost: a ticket in flight counts as unanswered.
     void conexaoPerdida(quint16 numero);
@@ -109,6 +112,9 @@ private:
     {
         quint8 sequencia = 0;
         TipoTicket tipo = TipoTicket::Online;
+        zarvo::Frame quadro; // sent again, the same, when it went garbled
+        QDateTime enviado;
+        bool truncado = false; // garbled on the line: the monitor never got it
     };
 
     struct Acao

@@ -193,6 +193,10 @@ struct SimTerminal
     std::array<int, 2> geracaoRele { 0, 0 }; // a relay switched on again outlives the earlier timer
     qint64 atrasoRelogioMs = 0; // a lag that survives setting the clock (clockskew ... keep)
     Trafego trafego;
+    // Passages the terminal saw completed: a door that opened after its
+    // release, a turnstile that turned after its release. A forced door, a
+    // release while the door stood open or one nobody used count nothing.
+    quint64 passagens = 0;
 
     std::deque<QByteArray> eventosOnline; // 22-byte online event records
     std::deque<RegistroOffline> registrosOffline;

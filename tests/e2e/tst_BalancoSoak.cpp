@@ -1,0 +1,170 @@
+// The soak run's ledger: from the counts the run kept and those the database
+// holds to the rows that are off, and the records a station's journal still
+// holds for the database.
+#include <BalancoSoak.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using BalancoSoak::Contagens;
+
+std::vector<std::string> linhasErradas(const QList<BalancoSoak::Linha> &linhas)
+{
+    std::vector<std::string> r;
+    for (const BalancoSoak::Linha &l : linhas)
+        if (!l.ok)
+            r.push_back(l.nome.trimmed().toStdString());
+    return r;
+}
+
+// A run where every count is right: 600 cards at terminal 1, 30 of them
+// while it had no monitor and 20 of those never decided; 400 at terminal 3,
+// 10 with no monitor, all decided late; terminals 1 and 3 saw 300 and 200
+// passages and the database stored as many at each.
+Contagens certo()
+{
+    Contagens c;
+    c.cartoes = { { 1, { 600, 30, 580 } }, { 3, { 400, 10, 400 } } };
+    c.ignorados = 7;
+    c.liberados = 500;
+    c.passagens = { { 1, { 300, 300 } }, { 3, { 200, 200 } } };
+    return c;
+}
+
+const std::vector<std::string> kDecisoesErradas { "decisions stored (allowed + denied)",
+    "cards without a decision (presented with no monitor)",
+    "terminals with a card lost or decided twice" };
+
+TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
+{
+    struct Caso
+    {
+        const char *nome;
+        void (*mudar)(Contagens &);
+        std::vector<std::string> erradas;
+    };
+    const Caso casos[] = {
+        { "all right", [](Contagens &) {}, {} },
+        { "every card presented with no monitor never decided",
+            [](Contagens &c) { c.cartoes[3].decididos = 390; }, {} },
+        { "every card decided, the late ones too",
+            [](Contagens &c) { c.cartoes[1].decididos = 600; }, {} },
+        { "one card lost while its terminal had a monitor",
+            [](Contagens &c) { c.cartoes[1].decididos = 569; }, kDecisoesErradas },
+        { "a card decided twice", [](Contagens &c) { c.cartoes[3].decididos = 401; },
+            kDecisoesErradas },
+        { "a loss hidden behind another terminal's outage",
+            [](Contagens &c) {
+                c.cartoes[1].decididos = 600; // its outage's cards all decided
+                c.cartoes[3].decididos = 385; // five more missing than its outage
+            },
+            kDecisoesErradas },
+        { "a terminal never down loses one",
+            [](Contagens &c) {
+                c.cartoes[5] = { 10, 0, 9 };
+            },
+            kDecisoesErradas },
+        { "the decisions could not be read",
+            [](Contagens &c) {
+                c.decisoesLidas = false;
+                c.liberados = -1;
+            },
+            { "decisions stored (allowed + denied)",
+                "cards without a decision (presented with no monitor)",
+                "terminals with a card lost or decided twice", "allowed" } },
+        { "a passage lost at one terminal", [](Contagens &c) { c.passagens[3].gravadas = 199; },
+            { "passages stored (Bilhetes)", "terminals whose stored passages differ" } },
+        { "a passage stored at the wrong terminal",
+            [](Contagens &c) {
+                c.passagens[1].gravadas = 301;
+                c.passagens[3].gravadas = 199;
+            },
+            { "terminals whose stored passages differ" } },
+        { "a passage stored that no terminal saw",
+            [](Contagens &c) {
+                c.passagens[5] = { 0, 1 };
+            },
+            { "passages stored (Bilhetes)", "terminals whose stored passages differ" } },
+        { "a pair stored twice", [](Contagens &c) { c.ordensDuplas = 1; },
+            { "(person, Ordem) pairs stored twice" } },
+        { "a passage stored twice", [](Contagens &c) { c.bilhetesDuplos = 2; },
+            { "passages stored twice" } },
+        { "an event stored twice", [](Contagens &c) { c.eventosDuplos = 1; },
+            { "events stored twice" } },
+        { "doubles that could not be read", [](Contagens &c) { c.eventosDuplos = -1; },
+            { "events stored twice" } },
+        { "an invented row", [](Contagens &c) { c.invalidos = 1; },
+            { "invented rows in BilhetesInvalidos" } },
+        { "a journal left", [](Contagens &c) { c.diariosPendentes = 1; },
+            { "stations with a journal left" } },
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Contagens c = certo();
+        caso.mudar(c);
+        EXPECT_EQ(linhasErradas(BalancoSoak::Final(c)), caso.erradas);
+    }
+}
+
+TEST(BalancoSoak, TheTerminalsOffAreNamedWithTheirCounts)
+{
+    Contagens c = certo();
+    EXPECT_TRUE(BalancoSoak::TerminaisErrados(c).isEmpty());
+    c.cartoes[3].decididos = 385;
+    c.passagens[7] = { 4, 3 }; // a terminal with passages and no card counted
+    EXPECT_EQ(BalancoSoak::TerminaisErrados(c),
+        QStringList({ QStringLiteral("terminal 3: cards 400, with no monitor 10, decided 385; "
+                                     "passages seen 200, stored 200"),
+            QStringLiteral("terminal 7: cards 0, with no monitor 0, decided 0; passages seen 4, "
+                           "stored 3") }));
+}
+
+TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
+{
+    Contagens c = certo();
+    c.cartoes.clear(); // not read during the run: no row of them
+    c.bilhetesDuplos = 1;
+    const QList<BalancoSoak::Linha> linhas = BalancoSoak::Duplas(c);
+    EXPECT_EQ(linhas.size(), 4);
+    EXPECT_EQ(linhasErradas(linhas), std::vector<std::string> { "passages stored twice" });
+}
+
+TEST(BalancoSoak, AJournalHoldsTheRecordsNotMarkedDone)
+{
+    const struct
+    {
+        const char *diario;
+        qint64 pendentes;
+    } casos[] = {
+        { "", 0 },
+        { R"({"n":1,"k":"B","p":7}
+{"n":2,"k":"E","e":3}
+)",
+            2 },
+        { R"({"n":1,"k":"B","p":7}
+{"n":2,"k":"E","e":3}
+{"ok":1}
+{"ok":2}
+)",
+            0 },
+        { R"({"n":1,"k":"B","p":7}
+{"ok":1}
+{"n":2,"k":"B","p":8}
+{"n":3,"k":"B","p":9})",
+            2 }, // a last line without its end still names its record
+        { R"({"n":4,"k":"B","p":7}
+{"ok":9}
+)",
+            1 },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.diario);
+        EXPECT_EQ(BalancoSoak::RegistrosPendentes(QByteArray(c.diario)), c.pendentes);
+    }
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "BalancoSoak.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <set>
+
+namespace BalancoSoak {
+
+namespace {
+
+Linha contagem(const QString &nome, qint64 valor, bool ok)
+{
+    return Linha { nome, QString::number(valor), ok };
+}
+
+} // namespace
+
+QList<Linha> Duplas(const Contagens &c)
+{
+    return {
+        contagem(QStringLiteral("(person, Ordem) pairs stored twice"), c.ordensDuplas,
+            c.ordensDuplas == 0),
+        contagem(QStringLiteral("passages stored twice"), c.bilhetesDuplos, c.bilhetesDuplos == 0),
+        contagem(QStringLiteral("events stored twice"), c.eventosDuplos, c.eventosDuplos == 0),
+        contagem(
+            QStringLiteral("invented rows in BilhetesInvalidos"), c.invalidos, c.invalidos == 0),
+    };
+}
+
+QList<Linha> Final(const Contagens &c)
+{
+    QList<Linha> r = Duplas(c);
+    // A card presented while its terminal had no monitor waits in the
+    // terminal and is decided once the station is back, or is given up:
+    // those are the only cards that may lack a decision. No card gets two.
+    qint64 apresentados = 0, foraDoAr = 0, decididos = 0, semDecisao = 0, terminaisErrados = 0;
+    for (const auto &[numero, t] : c.cartoes) {
+        apresentados += t.apresentados;
+        foraDoAr += t.foraDoAr;
+        decididos += t.decididos;
+        const qint64 falta = t.apresentados - t.decididos;
+        semDecisao += falta;
+        if (falta < 0 || falta > t.foraDoAr)
+            ++terminaisErrados;
+    }
+    const bool decisoesCertas = c.decisoesLidas && terminaisErrados == 0;
+    r << contagem(QStringLiteral("cards presented"), apresentados, true)
+      << contagem(QStringLiteral("  of them while their terminal had no monitor"), foraDoAr, true)
+      << contagem(
+             QStringLiteral("cards at a reader switched off (not presented)"), c.ignorados, true)
+      << contagem(QStringLiteral("decisions stored (allowed + denied)"),
+             c.decisoesLidas ? decididos : -1, decisoesCertas)
+      << contagem(QStringLiteral("  cards without a decision (presented with no monitor)"),
+             c.decisoesLidas ? semDecisao : -1, decisoesCertas)
+      << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
+             c.decisoesLidas ? terminaisErrados : -1, decisoesCertas)
+      << contagem(QStringLiteral("  allowed"), c.liberados, c.liberados >= 0);
+    qint64 vistas = 0, gravadas = 0, divergentes = 0;
+    for (const auto &[numero, p] : c.passagens) {
+        vistas += p.vistas;
+        gravadas += p.gravadas;
+        if (p.vistas != p.gravadas)
+            ++divergentes;
+    }
+    r << contagem(QStringLiteral("passages the terminals saw completed"), vistas, true)
+      << contagem(QStringLiteral("passages stored (Bilhetes)"), gravadas, gravadas == vistas)
+      << contagem(QStringLiteral("  terminals whose stored passages differ"), divergentes,
+             divergentes == 0)
+      << contagem(QStringLiteral("stations with a journal left"), c.diariosPendentes,
+             c.diariosPendentes == 0);
+    return r;
+}
+
+QStringList TerminaisErrados(const Contagens &c)
+{
+    std::set<int> numeros;
+    for (const auto &[n, t] : c.cartoes)
+        numeros.insert(n);
+    for (const auto &[n, p] : c.passagens)
+        numeros.insert(n);
+    QStringList r;
+    for (int n : numeros) {
+        const auto ct = c.cartoes.find(n);
+        const auto pt = c.passagens.find(n);
+        const CartoesTerminal t = ct == c.cartoes.end() ? CartoesTerminal {} : ct->second;
+        const PassagensTerminal p = pt == c.passagens.end() ? PassagensTerminal {} : pt->second;
+        const qint64 falta = t.apresentados - t.decididos;
+        if (falta >= 0 && falta <= t.foraDoAr && p.vistas == p.gravadas)
+            continue;
+        r << QStringLiteral(
+            "terminal %1: cards %2, with no monitor %3, decided %4; passages seen %5, stored %6")
+                 .arg(n)
+                 .arg(t.apresentados)
+                 .arg(t.foraDoAr)
+                 .arg(t.decididos)
+                 .arg(p.vistas)
+                 .arg(p.gravadas);
+    }
+    return r;
+}
+
+qint64 RegistrosPendentes(const QByteArray &diario)
+{
+    std::set<qint64> abertas;
+    for (const QByteArray &linha : diario.split('\n')) {
+        if (linha.trimmed().isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(linha).object();
+        if (const qint64 feito = o.value(QLatin1String("ok")).toInteger(0); feito > 0)
+            abertas.erase(feito);
+        else if (const QString k = o.value(QLatin1String("k")).toString();
+                 k == QLatin1String("B") || k == QLatin1String("E"))
+            abertas.insert(o.value(QLatin1String("n")).toInteger(0));
+    }
+    return qint64(abertas.size());
+}
+
+} // namespace BalancoSoak

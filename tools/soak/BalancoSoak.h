@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+// The soak run's ledger: what the run presented and what the terminals saw
+// completed, against what the database stored, each row with whether it is
+// right. A plain reckoning of counts, so that its arithmetic is tested apart
+// from a run of hours.
+namespace BalancoSoak {
+
+struct Linha
+{
+    QString nome;
+    QString valor;
+    bool ok = true;
+};
+
+// The cards of one terminal.
+struct CartoesTerminal
+{
+    qint64 apresentados = 0; // cards the terminal reported
+    // Of them, those presented while the terminal had no monitor: from its
+    // station's end until the station, started again, configured it, and
+    // while the database was out of reach. They may be decided late, or
+    // never.
+    qint64 foraDoAr = 0;
+    qint64 decididos = 0; // allowed + refused events of that terminal
+};
+
+// What a passage count of one terminal came to.
+struct PassagensTerminal
+{
+    qint64 vistas = 0; // completed, as the simulator saw them
+    qint64 gravadas = 0; // rows of that terminal in Bilhetes
+};
+
+struct Contagens
+{
+    // Doubles the database holds; -1 when they could not be read.
+    qint64 ordensDuplas = 0; // (person, Ordem) pairs stored twice
+    qint64 bilhetesDuplos = 0; // (person, terminal, moment) stored twice
+    qint64 eventosDuplos = 0; // (type, moment, terminal, text) stored twice
+    qint64 invalidos = 0; // rows in BilhetesInvalidos: the run hands over none
+
+    std::map<int, CartoesTerminal> cartoes; // by terminal
+    bool decisoesLidas = true; // false: the decisions could not be read
+    qint64 ignorados = 0; // at a reader the monitor switched off: never reported
+    qint64 liberados = -1; // -1 not read
+    std::map<int, PassagensTerminal> passagens; // by terminal
+    qint64 diariosPendentes = 0; // journals still holding records not stored
+};
+
+// The counts of doubles, checked during the run as well as at the end.
+[[nodiscard]] QList<Linha> Duplas(const Contagens &c);
+
+// The whole ledger at the end: the doubles, then the cards and the passages.
+// At every terminal each card reported got exactly one decision, or was
+// presented while the terminal had no monitor; every passage a terminal saw
+// completed is stored once, at that terminal.
+[[nodiscard]] QList<Linha> Final(const Contagens &c);
+
+// One line for each terminal whose counts are off, to tell where to look:
+// "terminal N: cards P, with no monitor D, decided X; passages seen S, stored B".
+[[nodiscard]] QStringList TerminaisErrados(const Contagens &c);
+
+// The records (passages "k":"B", events "k":"E") a station's journal, one
+// JSON object a line, still holds for the database: those written and not
+// marked done after ("ok" with their number "n").
+[[nodiscard]] qint64 RegistrosPendentes(const QByteArray &diario);
+
+} // namespace BalancoSoak
