@@ -12,6 +12,8 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 using platform::database::Conexao;
 using platform::database::ErroBanco;
@@ -82,9 +84,7 @@ public:
         for (QDate dia = desde.date(); dia.startOfDay() < ate; dia = dia.addDays(1)) {
             const QDateTime inicio = std::max(desde, dia.startOfDay());
             const QDateTime fim = std::min(ate, dia.addDays(1).startOfDay());
-            if (ErroBanco e = primeiras(tipo, inicio, fim); !e.ok())
-                return e;
-            if (ErroBanco e = ultimas(tipo, inicio, fim); !e.ok())
+            if (ErroBanco e = primeirasEUltimasDoDia(tipo, inicio, fim); !e.ok())
                 return e;
         }
         return {};
@@ -93,38 +93,44 @@ public:
     qint32 linhas() const { return m_linhas; }
 
 private:
-    ErroBanco primeiras(TipoPessoaExportada tipo, const QDateTime &desde, const QDateTime &ate)
+    // One read of the day in time order gives both: a person's first row is
+    // written at once, his last is held until the day's firsts are out. A
+    // second read latest-first would cost as much as the first.
+    ErroBanco primeirasEUltimasDoDia(
+        TipoPessoaExportada tipo, const QDateTime &desde, const QDateTime &ate)
     {
         EstadoAlternancia alternancia;
-        qint64 ultimaPessoa = -1;
-        return percorrer(tipo, ExportarBilhetes::Passagem::Primeiras, desde, ate,
-            [&](const LinhaBilheteExportacao &b) {
-                if (b.COD_PESSOA == ultimaPessoa)
-                    return true;
-                ultimaPessoa = b.COD_PESSOA;
-                return gravar(b, tipo, PosicaoMarcacao::Primeira, alternancia);
-            });
-    }
-
-    // Latest first: a person's first row is the last ticket, written once
-    // a second row of the same person shows it was not the only one.
-    ErroBanco ultimas(TipoPessoaExportada tipo, const QDateTime &desde, const QDateTime &ate)
-    {
-        EstadoAlternancia alternancia;
+        std::vector<LinhaBilheteExportacao> ultimas;
         std::optional<LinhaBilheteExportacao> ultima;
-        bool escrita = false;
-        return percorrer(tipo, ExportarBilhetes::Passagem::Ultimas, desde, ate,
+        bool varias = false;
+        const auto guardarUltima = [&] {
+            if (ultima && varias)
+                ultimas.push_back(std::move(*ultima));
+        };
+        ErroBanco e = percorrer(tipo, ExportarBilhetes::Passagem::Primeiras, desde, ate,
             [&](const LinhaBilheteExportacao &b) {
                 if (!ultima || ultima->COD_PESSOA != b.COD_PESSOA) {
+                    guardarUltima();
                     ultima = b;
-                    escrita = false;
-                    return true;
+                    varias = false;
+                    return gravar(b, tipo, PosicaoMarcacao::Primeira, alternancia);
                 }
-                if (escrita)
-                    return true;
-                escrita = true;
-                return gravar(*ultima, tipo, PosicaoMarcacao::Ultima, alternancia);
+                varias = true;
+                // Rows of one moment (a person with several cards) keep the
+                // first read, as a latest-first read would give it.
+                if (b.DataHora > ultima->DataHora)
+                    ultima = b;
+                return true;
             });
+        if (!e.ok())
+            return e;
+        guardarUltima();
+        EstadoAlternancia alternanciaUltimas;
+        for (const LinhaBilheteExportacao &b : ultimas) {
+            if (!gravar(b, tipo, PosicaoMarcacao::Ultima, alternanciaUltimas))
+                return erroEscrita();
+        }
+        return {};
     }
 
     template<typename PorLinha>
@@ -138,9 +144,14 @@ private:
         if (!e.ok())
             return e;
         if (!escreveu)
-            return ErroBanco::outro(QStringLiteral("the export file could not be written: %1")
-                                        .arg(m_saida.errorString()));
+            return erroEscrita();
         return {};
+    }
+
+    ErroBanco erroEscrita() const
+    {
+        return ErroBanco::outro(
+            QStringLiteral("the export file could not be written: %1").arg(m_saida.errorString()));
     }
 
     bool gravar(const LinhaBilheteExportacao &b, TipoPessoaExportada tipo, PosicaoMarcacao posicao,
@@ -259,10 +270,9 @@ QString ExportarBilhetes::Consulta(
         "%2 JOIN Cartoes ON %1.COD_PESSOA = Cartoes.COD_PESSOA "
         "LEFT JOIN LocaisDeAcesso ON Bilhetes.COD_LOCAL = LocaisDeAcesso.COD_LOCAL "
         "WHERE Bilhetes.DataHora >= ? AND Bilhetes.DataHora < ?%3%4%5 "
-        "ORDER BY %1.COD_PESSOA, Bilhetes.DataHora%6")
+        "ORDER BY %1.COD_PESSOA, Bilhetes.DataHora")
         .arg(pessoas, cartoes, arquivo.CondicaoLocais(), arquivo.CondicaoZarvos(),
-            arquivo.CondicaoTipos(),
-            passagem == Passagem::Ultimas ? QStringLiteral(" DESC") : QString());
+            arquivo.CondicaoTipos());
 }
 
 QVariantList ExportarBilhetes::Valores(

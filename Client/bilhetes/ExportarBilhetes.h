@@ -73,7 +73,7 @@ public:
     // The select of one pass, the tickets of a person kind in a period, in
     // the pass's order; its values are the period's two bounds (the first
     // moment in, the first moment out) then the layout's ValoresCondicoes.
-    enum class Passagem { Todas, Primeiras, Ultimas };
+    enum class Passagem { Todas, Primeiras };
     static QString Consulta(
         const ArquivoExportacao &arquivo, TipoPessoaExportada tipo, Passagem passagem);
     static QVariantList Valores(

@@ -264,6 +264,34 @@ TEST_P(ExportacaoBilhetes, FirstAndLastGivesEachDaysFirstTicketsThenTheLastOnes)
             "da" }));
 }
 
+// A person with two cards has each ticket twice among the rows read: the
+// day's first and last are still one line each, and a lone ticket read twice
+// also gives a last line, as a read latest-first did.
+TEST_P(ExportacaoBilhetes, FirstAndLastOfAPersonWithTwoCards)
+{
+    pessoa(4, QStringLiteral("Dora"), QStringLiteral("4"),
+        { QStringLiteral("41"), QStringLiteral("42") });
+    bilhete(4, dh(5, 9, 15), 10, 5, 1);
+    bilhete(4, dh(5, 17, 45), 11, 5, 1);
+    bilhete(4, dh(6, 9, 5), 10, 5, 1);
+    Layout l;
+    l.marcacoes = 0;
+    l.pessoas = 1;
+    l.formula = QStringLiteral("{OOOO}[ ]{DD}[ ]{HH}[:]{NN}[ ]{E/S}");
+    const ExportarBilhetes::Resultado r = exportar(layout(l));
+    EXPECT_EQ(conteudo(),
+        linhasArquivo(
+            { "Ana Souza 05 07:58 E", "Bruno 05 08:30 E", "Caio 05 09:00 E", "Dora 05 09:15 E",
+                "Ana Souza 05 18:01 Sa\xED"
+                "da",
+                "Dora 05 17:45 Sa\xED"
+                "da",
+                "Ana Souza 06 08:00 E", "Dora 06 09:05 E",
+                "Dora 06 09:05 Sa\xED"
+                "da" }));
+    EXPECT_EQ(r.linhas, 9);
+}
+
 TEST_P(ExportacaoBilhetes, TheLayoutsTypesLocationsAndTerminalsChooseTheTickets)
 {
     bilhete(1, dh(5, 13, 0), 9, 5, 1);
