@@ -8,7 +8,12 @@
 // Against the floor: the same number of row writes, bound single-row
 // inserts, in one transaction on the same connection. Prints, per engine,
 // the median of each, the writes and their ratio (razao, target 3 or less),
-// and the load average of the run.
+// and the load average of the run. A second floor writes the rows the
+// resynchronisation wrote, as they were written (the same tables and
+// values, each row a bound single-row insert, the updates and deletes as
+// they ran), in one transaction on an emptied REP side: what those rows
+// cost the engine whatever writes them, without the reads and the work
+// around them; its ratio is printed beside the first.
 //
 //   bench_SincronizacaoRep [--engine sqlite|postgresql] [--rounds N]
 //
@@ -29,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 using namespace platform::database;
@@ -149,6 +155,42 @@ public:
     int escritas = 0;
 };
 
+// Keeps the row writes sent to the REP manager, each insert row as a
+// single-row insert of its own (the same columns, the same values, no
+// RETURNING), each update or delete as it ran; replayed in the same order
+// they make the second floor.
+class GravadorEscritas final : public ObservadorComandos
+{
+public:
+    void comando(const QString &sql, const QVariantList &valores) override
+    {
+        if (sql.startsWith(QLatin1String("UPDATE")) || sql.startsWith(QLatin1String("DELETE"))) {
+            escritas.append({ sql, valores });
+            return;
+        }
+        if (!sql.startsWith(QLatin1String("INSERT")))
+            return;
+        const qsizetype inicioValores = sql.indexOf(QLatin1String(" VALUES "));
+        const qsizetype abre = sql.indexOf(QLatin1Char('('), inicioValores);
+        const qsizetype fecha = sql.indexOf(QLatin1Char(')'), abre);
+        if (inicioValores < 0 || abre < 0 || fecha < 0) {
+            malFormado = true;
+            return;
+        }
+        const QString tupla = sql.mid(abre, fecha - abre + 1);
+        const qsizetype porLinha = tupla.count(QLatin1Char('?'));
+        const QString umaLinha = sql.left(inicioValores) + QLatin1String(" VALUES ") + tupla;
+        if (porLinha == 0 || valores.size() % porLinha != 0) {
+            malFormado = true;
+            return;
+        }
+        for (qsizetype i = 0; i < valores.size(); i += porLinha)
+            escritas.append({ umaLinha, valores.mid(i, porLinha) });
+    }
+    QList<std::pair<QString, QVariantList>> escritas;
+    bool malFormado = false;
+};
+
 bool falhou(const CCadastroGerenciadorRep::Resultado &r)
 {
     if (!r.ok())
@@ -200,6 +242,22 @@ bool piso(Conexao &rep, int escritas)
                     { i, 1, i, 2, QStringLiteral("I") })
                  .ok())
             return false;
+    return rep.confirmar().ok();
+}
+
+// The second floor: the resynchronisation's own row writes replayed.
+bool pisoMesmasLinhas(Conexao &rep, const GravadorEscritas &gravadas)
+{
+    if (!rep.iniciarTransacao().ok())
+        return false;
+    for (const auto &[sql, valores] : gravadas.escritas) {
+        const Execucao e = rep.executar(sql, valores);
+        if (!e.ok()) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.erro.mensagem));
+            static_cast<void>(rep.desfazer());
+            return false;
+        }
+    }
     return rep.confirmar().ok();
 }
 
@@ -299,9 +357,19 @@ int main(int argc, char **argv)
         if (!contada)
             return 1;
         const int escritas = contador.escritas;
+        GravadorEscritas gravadas;
+        ligacao.definirObservador(&gravadas);
+        const bool gravada = esvaziarRep(rep) && rodada();
+        ligacao.definirObservador(nullptr);
+        if (!gravada || gravadas.malFormado || gravadas.escritas.size() != escritas) {
+            std::fprintf(stderr, "%s: the resync's writes could not be kept (%lld of %d)\n",
+                qPrintable(nome), static_cast<long long>(gravadas.escritas.size()), escritas);
+            return 1;
+        }
 
         std::vector<double> tempos;
         std::vector<double> pisos;
+        std::vector<double> pisosMesmasLinhas;
         for (int r = 0; r < rodadas; ++r) {
             if (!esvaziarRep(rep))
                 return 1;
@@ -315,11 +383,22 @@ int main(int argc, char **argv)
             if (!piso(ligacao, escritas))
                 return 1;
             pisos.push_back(bench::microssegundos(bench::Relogio::now() - chao) / 1000.0);
+
+            if (!esvaziarRep(rep))
+                return 1;
+            const auto mesmas = bench::Relogio::now();
+            if (!pisoMesmasLinhas(ligacao, gravadas))
+                return 1;
+            pisosMesmasLinhas.push_back(
+                bench::microssegundos(bench::Relogio::now() - mesmas) / 1000.0);
         }
         const double tempo = medianaRep(tempos);
         const double chao = medianaRep(pisos);
+        const double chaoMesmas = medianaRep(pisosMesmasLinhas);
         std::printf("%-10s resync %9.0f ms  floor %9.0f ms  writes %6d  razao %.2f\n",
             qPrintable(nome), tempo, chao, escritas, chao > 0 ? tempo / chao : 0);
+        std::printf("%-10s resync %9.0f ms  floor of the same rows %9.0f ms  razao %.2f\n",
+            qPrintable(nome), tempo, chaoMesmas, chaoMesmas > 0 ? tempo / chaoMesmas : 0);
     }
     return 0;
 }
