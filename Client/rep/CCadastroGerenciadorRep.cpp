@@ -171,8 +171,15 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::CadastraGerenciadorR
     QList<Vinculo> links;
     if (ErroBanco e = vinculos(codEmpresa, links); !e.ok())
         return falhaDe(e);
+    // The columns the row takes, named as they are read below: a name read
+    // in another case is looked up through a lowered copy of every name.
     Registros funcionario = m_contexto.Conexao().consultar(
-        QStringLiteral("SELECT Funcionarios.Nome, FuncionariosIntegracao.* FROM "
+        QStringLiteral("SELECT Funcionarios.Nome, FuncionariosIntegracao.PIS AS Pis, "
+                       "FuncionariosIntegracao.NomeExibicao, FuncionariosIntegracao.Senha, "
+                       "FuncionariosIntegracao.VerificaBio, FuncionariosIntegracao.Numero, "
+                       "FuncionariosIntegracao.Matricula, FuncionariosIntegracao.NumeroProx, "
+                       "FuncionariosIntegracao.NumeroBarras, "
+                       "FuncionariosIntegracao.DuplaVerificacao FROM "
                        "FuncionariosIntegracao INNER JOIN Funcionarios ON "
                        "FuncionariosIntegracao.COD_PESSOA = Funcionarios.COD_PESSOA "
                        "WHERE FuncionariosIntegracao.COD_PESSOA = ?"),
@@ -244,18 +251,39 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::gravarEmpregado(
             m_lote->empregados[empregadorId][pis.toUpper()].nomeExibicao = nomeExibicao;
         return falhaDe(e.erro);
     }
-    Registros novo = rep.consultar(
-        QStringLiteral("INSERT INTO Empregado (Nome, NomeExibicao, Senha, Pis, EmpregadorId, "
-                       "VerificaBio, Teclado, Numero, NumeroProx, NumeroBarras, "
-                       "DuplaVerificacao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                       "RETURNING EmpregadoId"),
-        valores);
-    if (!novo.ok())
-        return falhaDe(novo.erro());
+    qint64 empregadoId = 0;
+    if (Resultado r = inserirComChave(rep,
+            QStringLiteral("INSERT INTO Empregado (Nome, NomeExibicao, Senha, Pis, EmpregadorId, "
+                           "VerificaBio, Teclado, Numero, NumeroProx, NumeroBarras, "
+                           "DuplaVerificacao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            QStringLiteral("EmpregadoId"), valores, empregadoId);
+        !r.ok())
+        return r;
     if (m_lote && m_lote->empregados.contains(empregadorId)
         && !m_lote->empregados[empregadorId].contains(pis.toUpper()))
-        m_lote->empregados[empregadorId].insert(
-            pis.toUpper(), { true, novo.inteiro(QStringLiteral("EmpregadoId")), nomeExibicao });
+        m_lote->empregados[empregadorId].insert(pis.toUpper(), { true, empregadoId, nomeExibicao });
+    return {};
+}
+
+CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::inserirComChave(Conexao &rep,
+    const QString &insercao, const QString &chave, const QVariantList &valores, qint64 &id)
+{
+    // SQLite keeps the rows RETURNING gives back in a temporary table of
+    // their own, made and dropped at every insert, which costs more than
+    // the insert of a small row; the key of the connection's last insert
+    // is the same value (the numbering key is the row's identity there).
+    if (rep.motor() == platform::database::Motor::SQLite) {
+        const Execucao e = rep.executar(insercao, valores);
+        if (!e.ok())
+            return falhaDe(e.erro);
+        ErroBanco erro;
+        id = rep.ultimoIdInserido(&erro);
+        return falhaDe(erro);
+    }
+    Registros novo = rep.consultar(insercao + QStringLiteral(" RETURNING ") + chave, valores);
+    if (!novo.ok())
+        return falhaDe(novo.erro());
+    id = novo.inteiro(chave);
     return {};
 }
 

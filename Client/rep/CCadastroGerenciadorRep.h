@@ -176,6 +176,10 @@ private:
     Resultado numaTransacao(const std::function<Resultado(platform::database::Conexao &)> &passos);
     platform::database::ErroBanco vinculos(qint32 codEmpresa, QList<Vinculo> &lista);
 
+    // Runs the insert (without RETURNING) and gives back the key the engine
+    // gave the new row in its column chave.
+    static Resultado inserirComChave(platform::database::Conexao &rep, const QString &insercao,
+        const QString &chave, const QVariantList &valores, qint64 &id);
     // valores: the Empregado row's columns as its statements list them, the
     // employer's left to fill.
     Resultado gravarEmpregado(

@@ -358,15 +358,14 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::GravaTemplateEmprega
                    valores + QVariantList { templatesId })
                 .erro);
     }
-    Registros novo = rep.consultar(
-        QStringLiteral("INSERT INTO %1 (Senha, TipoTemplate, Template1, Template2, EmpregadorId, "
-                       "InfoNivelSeguranca, NivelSeguranca, EmpregadoId, CartaoSemEmpregado) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING TemplatesId")
-            .arg(t.tabelaRep),
-        valores);
-    if (!novo.ok())
-        return falhaTemplate(novo.erro());
-    templatesId = novo.inteiro(QStringLiteral("TemplatesId"));
+    if (Resultado r = inserirComChave(rep,
+            QStringLiteral("INSERT INTO %1 (Senha, TipoTemplate, Template1, Template2, "
+                           "EmpregadorId, InfoNivelSeguranca, NivelSeguranca, EmpregadoId, "
+                           "CartaoSemEmpregado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(t.tabelaRep),
+            QStringLiteral("TemplatesId"), valores, templatesId);
+        !r.ok())
+        return r;
     if (m_lote) {
         QHash<qint64, qint64> &linhas
             = m_lote->templates[t.tabelaRep + QLatin1Char('|') + QString::number(empregadorId)];
