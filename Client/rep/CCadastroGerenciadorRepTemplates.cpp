@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 Q_LOGGING_CATEGORY(lcTemplatesRep, "portaris.cli.rep.templates")
@@ -156,15 +157,18 @@ QByteArray CCadastroGerenciadorRep::BytesTemplateLM(const QByteArray &guardado)
 ErroBanco CCadastroGerenciadorRep::CarregaTemplates(
     const QString &cartao, QList<TemplatesCartao> &achados)
 {
-    QStringList partes;
-    for (const TipoTemplateRep &t : kTiposTemplateRep)
-        partes << QStringLiteral("SELECT %2 AS Tipo, %1.Template1, %1.Template2 FROM %1 "
-                                 "INNER JOIN Cartoes ON Cartoes.CodigoDeBarras = %1.Cartao "
-                                 "WHERE Cartoes.NUM_CARTAO = ?")
-                      .arg(t.tabelaLocal)
-                      .arg(static_cast<int>(t.tipo));
-    Registros r = m_contexto.Conexao().consultar(
-        partes.join(QStringLiteral(" UNION ALL ")), { cartao, cartao, cartao });
+    // Made once: a company's resynchronisation reads a card per employee.
+    static const QString consulta = [] {
+        QStringList partes;
+        for (const TipoTemplateRep &t : kTiposTemplateRep)
+            partes << QStringLiteral("SELECT %2 AS Tipo, %1.Template1, %1.Template2 FROM %1 "
+                                     "INNER JOIN Cartoes ON Cartoes.CodigoDeBarras = %1.Cartao "
+                                     "WHERE Cartoes.NUM_CARTAO = ?")
+                          .arg(t.tabelaLocal)
+                          .arg(static_cast<int>(t.tipo));
+        return partes.join(QStringLiteral(" UNION ALL "));
+    }();
+    Registros r = m_contexto.Conexao().consultar(consulta, { cartao, cartao, cartao });
     for (; r.ok() && !r.eof(); r.proximo()) {
         // A second template left empty (one finger enrolled) goes out empty.
         const TemplatesCartao achado { TipoBio(r.inteiro(QStringLiteral("Tipo"))),
@@ -358,11 +362,18 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::GravaTemplateEmprega
                    valores + QVariantList { templatesId })
                 .erro);
     }
-    if (Resultado r = inserirComChave(rep,
-            QStringLiteral("INSERT INTO %1 (Senha, TipoTemplate, Template1, Template2, "
-                           "EmpregadorId, InfoNivelSeguranca, NivelSeguranca, EmpregadoId, "
-                           "CartaoSemEmpregado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                .arg(t.tabelaRep),
+    // The three kinds' texts, made once: one insert per employee and employer.
+    static const auto insercoes = [] {
+        std::array<QString, std::size(kTiposTemplateRep)> textos;
+        for (std::size_t i = 0; i < textos.size(); ++i)
+            textos[i] = QStringLiteral(
+                "INSERT INTO %1 (Senha, TipoTemplate, Template1, Template2, EmpregadorId, "
+                "InfoNivelSeguranca, NivelSeguranca, EmpregadoId, CartaoSemEmpregado) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                            .arg(kTiposTemplateRep[i].tabelaRep);
+        return textos;
+    }();
+    if (Resultado r = inserirComChave(rep, insercoes[static_cast<std::size_t>(m_tipo)],
             QStringLiteral("TemplatesId"), valores, templatesId);
         !r.ok())
         return r;
@@ -393,9 +404,12 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::EnviarTodosTemplates
 
 namespace {
 
-// The queue rows of one call, written as one statement per table: the rows,
-// and their order within each table, are those of one insert per row, at a
-// round trip per table instead of per row.
+// The queue rows of one call, written in the order they were given. On a
+// server they go as one statement per table, a round trip per table
+// instead of per row. On SQLite each row is an insert of its own: an insert
+// of several rows may stop halfway, so the engine copies every page it
+// touches into a statement journal first, which costs more than the
+// single-row inserts it saves.
 class FilaRep
 {
 public:
@@ -412,6 +426,14 @@ public:
     {
         if (m_linhas == 0)
             return {};
+        if (rep.motor() == platform::database::Motor::SQLite) {
+            const QString sql = m_inicio + QLatin1String(" VALUES ") + m_tupla;
+            const qsizetype porLinha = m_valores.size() / m_linhas;
+            Execucao e;
+            for (int i = 0; i < m_linhas && e.ok(); ++i)
+                e = rep.executar(sql, m_valores.mid(i * porLinha, porLinha));
+            return e;
+        }
         QString sql = m_inicio;
         for (int i = 0; i < m_linhas; ++i)
             sql += (i ? QLatin1String(", ") : QLatin1String(" VALUES ")) + m_tupla;
