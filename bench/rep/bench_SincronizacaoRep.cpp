@@ -245,20 +245,36 @@ bool piso(Conexao &rep, int escritas)
     return rep.confirmar().ok();
 }
 
-// The second floor: the resynchronisation's own row writes replayed.
+// The second floor: the resynchronisation's own row writes replayed. On
+// SQLite with the page cache the resynchronisation's batch takes (64 MB),
+// so that neither spills its pages into the log before the commit.
 bool pisoMesmasLinhas(Conexao &rep, const GravadorEscritas &gravadas)
 {
-    if (!rep.iniciarTransacao().ok())
-        return false;
-    for (const auto &[sql, valores] : gravadas.escritas) {
+    const bool sqlite = rep.motor() == Motor::SQLite;
+    QVariant cacheAntes;
+    if (sqlite) {
+        const Registros atual = rep.consultar(QStringLiteral("PRAGMA cache_size"));
+        if (!atual.ok() || atual.eof()
+            || !rep.executar(QStringLiteral("PRAGMA cache_size = -65536")).ok())
+            return false;
+        cacheAntes = atual.valor(0);
+    }
+    bool ok = rep.iniciarTransacao().ok();
+    for (qsizetype i = 0; ok && i < gravadas.escritas.size(); ++i) {
+        const auto &[sql, valores] = gravadas.escritas.at(i);
         const Execucao e = rep.executar(sql, valores);
         if (!e.ok()) {
             std::fprintf(stderr, "%s\n", qPrintable(e.erro.mensagem));
             static_cast<void>(rep.desfazer());
-            return false;
+            ok = false;
         }
     }
-    return rep.confirmar().ok();
+    ok = ok && rep.confirmar().ok();
+    if (sqlite)
+        ok = rep.executar(QStringLiteral("PRAGMA cache_size = %1").arg(cacheAntes.toLongLong()))
+                 .ok()
+            && ok;
+    return ok;
 }
 
 double medianaRep(std::vector<double> v)
