@@ -11,6 +11,7 @@
 #include <QSharedPointer>
 
 #include <limits>
+#include <vector>
 
 using platform::database::Conexao;
 using platform::database::ErroBanco;
@@ -153,7 +154,8 @@ private:
     // so most names go in a list at their code's place, with no hashing (a
     // table of 100,000 names cost as much as reading them); a code far
     // beyond the names read so far goes in a table, so that one stray large
-    // code cannot grow the list.
+    // code cannot grow the list. Taken in the order the engine gives them:
+    // gathering them first to size the list once cost more.
     class TodosNomes
     {
     public:
@@ -161,12 +163,15 @@ private:
         {
             ++m_lidos;
             if (numero >= 0 && numero <= 4 * m_lidos + 65536) {
-                if (numero >= m_porCodigo.size()) {
-                    if (numero >= m_porCodigo.capacity())
-                        m_porCodigo.reserve(qMax(numero + 1, 2 * m_porCodigo.capacity()));
-                    m_porCodigo.resize(numero + 1);
+                const auto lugar = static_cast<std::size_t>(numero);
+                if (lugar >= m_porCodigo.size()) {
+                    // Grown by moving the names: QList's reserve copies
+                    // them, touching every name read so far again.
+                    if (lugar >= m_porCodigo.capacity())
+                        m_porCodigo.reserve(qMax(lugar + 1, 2 * m_porCodigo.capacity()));
+                    m_porCodigo.resize(lugar + 1);
                 }
-                m_porCodigo[numero] = std::move(nome);
+                m_porCodigo[lugar] = std::move(nome);
             } else {
                 m_outros.insert(numero, std::move(nome));
             }
@@ -174,10 +179,10 @@ private:
         // Empty for a code of nobody.
         QString nome(qint64 numero) const
         {
-            if (numero >= 0 && numero < m_porCodigo.size()) {
+            if (numero >= 0 && static_cast<std::size_t>(numero) < m_porCodigo.size()) {
                 // A place left empty may be a code kept in the table before
                 // the list reached it.
-                const QString &nome = m_porCodigo.at(numero);
+                const QString &nome = m_porCodigo[static_cast<std::size_t>(numero)];
                 if (!nome.isNull())
                     return nome;
             }
@@ -185,7 +190,7 @@ private:
         }
 
     private:
-        QList<QString> m_porCodigo;
+        std::vector<QString> m_porCodigo;
         QHash<qint64, QString> m_outros;
         qint64 m_lidos = 0;
     };
@@ -552,7 +557,9 @@ private:
     {
         if (valores.isEmpty())
             return true;
-        valores.reserve(valores.size() + 2);
+        // No reserve for the code and the name: QList's reserve copies the
+        // values into the new room (every text's count touched twice), where
+        // growing by the append moves them.
         if (!m_nomes) {
             valores << QString() << QString();
             return passar(std::move(valores));
