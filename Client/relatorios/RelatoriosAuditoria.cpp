@@ -11,6 +11,7 @@
 #include <QSharedPointer>
 
 #include <limits>
+#include <vector>
 
 using platform::database::Conexao;
 using platform::database::ErroBanco;
@@ -62,11 +63,11 @@ public:
     {
         if (!numero)
             return QString();
+        if (m_todos)
+            return m_todosNomes.nome(*numero);
         const auto achado = m_nomes.constFind(*numero);
         if (achado != m_nomes.constEnd())
             return *achado;
-        if (m_todos)
-            return QString();
         return std::nullopt;
     }
 
@@ -76,23 +77,19 @@ public:
     {
         if (m_erro)
             return;
-        // Gathered first, so that the table of names is sized once: growing
-        // it name by name cost as much as reading them.
-        QList<std::pair<qint64, QString>> lidos;
         const ErroBanco e
             = m_conexao.percorrer(QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios"), {},
-                [&lidos](const platform::database::LeitorAdiante &l) {
-                    lidos.append({ l.valor(0).toLongLong(), l.valor(1).toString() });
+                [this](const platform::database::LeitorAdiante &l) {
+                    const QList<QVariant> &linha = l.linha();
+                    m_todosNomes.guardar(linha.at(0).toLongLong(), linha.at(1).toString());
                     return true;
                 });
         if (!e.ok()) {
             falhou(e);
             return;
         }
-        m_nomes.reserve(m_nomes.size() + lidos.size());
-        for (auto &[numero, nome] : lidos)
-            m_nomes.insert(numero, std::move(nome));
         m_todos = true;
+        m_nomes.clear();
     }
 
     void falhou(const ErroBanco &erro)
@@ -153,9 +150,55 @@ private:
         return r.ok();
     }
 
+    // Every employee's name by his code. Codes are given in a run from 1,
+    // so most names go in a list at their code's place, with no hashing (a
+    // table of 100,000 names cost as much as reading them); a code far
+    // beyond the names read so far goes in a table, so that one stray large
+    // code cannot grow the list. Taken in the order the engine gives them:
+    // gathering them first to size the list once cost more.
+    class TodosNomes
+    {
+    public:
+        void guardar(qint64 numero, QString nome)
+        {
+            ++m_lidos;
+            if (numero >= 0 && numero <= 4 * m_lidos + 65536) {
+                const auto lugar = static_cast<std::size_t>(numero);
+                if (lugar >= m_porCodigo.size()) {
+                    // Grown by moving the names: QList's reserve copies
+                    // them, touching every name read so far again.
+                    if (lugar >= m_porCodigo.capacity())
+                        m_porCodigo.reserve(qMax(lugar + 1, 2 * m_porCodigo.capacity()));
+                    m_porCodigo.resize(lugar + 1);
+                }
+                m_porCodigo[lugar] = std::move(nome);
+            } else {
+                m_outros.insert(numero, std::move(nome));
+            }
+        }
+        // Empty for a code of nobody.
+        QString nome(qint64 numero) const
+        {
+            if (numero >= 0 && static_cast<std::size_t>(numero) < m_porCodigo.size()) {
+                // A place left empty may be a code kept in the table before
+                // the list reached it.
+                const QString &nome = m_porCodigo[static_cast<std::size_t>(numero)];
+                if (!nome.isNull())
+                    return nome;
+            }
+            return m_outros.value(numero);
+        }
+
+    private:
+        std::vector<QString> m_porCodigo;
+        QHash<qint64, QString> m_outros;
+        qint64 m_lidos = 0;
+    };
+
     Conexao &m_conexao;
     Chave m_chave;
     QHash<qint64, QString> m_nomes;
+    TodosNomes m_todosNomes;
     bool m_todos = false;
     std::optional<ErroBanco> m_erro;
 };
@@ -514,7 +557,9 @@ private:
     {
         if (valores.isEmpty())
             return true;
-        valores.reserve(valores.size() + 2);
+        // No reserve for the code and the name: QList's reserve copies the
+        // values into the new room (every text's count touched twice), where
+        // growing by the append moves them.
         if (!m_nomes) {
             valores << QString() << QString();
             return passar(std::move(valores));

@@ -48,9 +48,16 @@ bool medir(Conexao &c, int rodadas)
             return true;
         }));
     };
-    // Marks the entries that name nobody.
-    const auto semNome = [](const LinhaNivel &linha) {
-        return linha.valor(QStringLiteral("NomeFuncionario")).toString().isEmpty();
+    // Marks the entries that name nobody. The field's place is looked up once
+    // per set of names, as a layout does: by name on every row, the counter
+    // itself cost a lowered copy of the name per entry.
+    const auto semNome = [nomes = static_cast<const void *>(nullptr), indice = -1](
+                             const LinhaNivel &linha) mutable {
+        if (linha.nomes().data() != nomes) {
+            nomes = linha.nomes().data();
+            indice = linha.indice(QStringLiteral("NomeFuncionario"));
+        }
+        return linha.valor(indice).toString().isEmpty();
     };
     ContadorDetalhes contador(semNome);
     const auto linhasDoRelatorio = [&] {

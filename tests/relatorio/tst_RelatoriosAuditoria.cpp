@@ -375,6 +375,8 @@ TEST_P(AuditoriaRelatorio, LongPeriodKeepsTheOrderAndTheNamesWhicheverWayTheyAre
     const Caso casos[] = {
         { "few employees, more entries than a batch", 1001, 50, 60, 2300 },
         { "many employees", 3001, 500, 600, 1300 },
+        // Codes far beyond the number of employees, near the column's top.
+        { "many employees of large codes", 2147483000, 300, 400, 900 },
     };
     const QDateTime inicio(QDate(2024, 3, 6), QTime(0, 0));
     QStringList esperadas;
@@ -437,7 +439,7 @@ TEST_P(AuditoriaRelatorio, LongPeriodKeepsTheOrderAndTheNamesWhicheverWayTheyAre
         EXPECT_EQ(colhidas.abertos, 0);
         antes += suas;
     }
-    const Auditoria::Escolha tudo { inicio, inicio.addSecs(2 * 3600 - 60), Tipo::Funcionarios };
+    const Auditoria::Escolha tudo { inicio, inicio.addSecs(hora * 3600 - 60), Tipo::Funcionarios };
     Colhidas colhidas;
     ASSERT_TRUE(Auditoria::LerEntradas(conexao(), tudo, Auditoria::Comando(tudo), colhidas).ok());
     EXPECT_EQ(colhidas.linhas.join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
