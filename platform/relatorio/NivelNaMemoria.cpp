@@ -1,0 +1,279 @@
+#include "NivelNaMemoria.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace platform::relatorio {
+
+using database::ErroBanco;
+
+namespace {
+
+// Past this many different texts a column is taken for one of texts that
+// rarely repeat (a date stored as text): its new texts go into its block
+// without being looked up.
+constexpr qsizetype LimiteInternos = 4096;
+constexpr int BitsTamanho = 20;
+constexpr qint64 MaiorTamanho = (qint64(1) << BitsTamanho) - 1;
+
+template<typename T>
+int tres(const T &a, const T &b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+} // namespace
+
+void NivelNaMemoria::Coluna::guardar(const QVariant &v)
+{
+    const auto por = [&](Tipo t, qint64 valor) {
+        tipos.push_back(t);
+        valores.push_back(valor);
+    };
+    if (v.isNull()) {
+        por(Nulo, v.typeId());
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        por(Inteiro, v.toInt());
+        return;
+    case QMetaType::LongLong:
+        por(Longo, v.toLongLong());
+        return;
+    case QMetaType::ULongLong:
+        por(SemSinal, qint64(v.toULongLong()));
+        return;
+    case QMetaType::Double:
+        por(Real, std::bit_cast<qint64>(v.toDouble()));
+        return;
+    case QMetaType::QDateTime:
+        por(Data, qint64(datas.size()));
+        datas.push_back(v.toDateTime());
+        return;
+    case QMetaType::QString: {
+        const QString t = v.toString();
+        if (internando) {
+            auto onde = internos.constFind(t);
+            if (onde == internos.cend()) {
+                onde = internos.insert(t, qint32(textos.size()));
+                textos << t;
+            }
+            por(Interno, *onde);
+            internando = textos.size() < LimiteInternos;
+            return;
+        }
+        if (t.size() <= MaiorTamanho) {
+            por(Bloco, qint64(bloco.size()) << BitsTamanho | t.size());
+            bloco.insert(bloco.end(), t.utf16(), t.utf16() + t.size());
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    por(Outro, outros.size());
+    outros << v;
+}
+
+QVariant NivelNaMemoria::Coluna::valor(qsizetype linha) const
+{
+    const qint64 v = valores[size_t(linha)];
+    switch (tipos[size_t(linha)]) {
+    case Nulo:
+        return QVariant(QMetaType(int(v)));
+    case Inteiro:
+        return QVariant(int(v));
+    case Longo:
+        return QVariant(qlonglong(v));
+    case SemSinal:
+        return QVariant(qulonglong(v));
+    case Real:
+        return QVariant(std::bit_cast<double>(v));
+    case Interno:
+        return QVariant(textos.at(v));
+    case Bloco:
+        return QVariant(texto(linha).toString());
+    case Data:
+        return QVariant(datas[size_t(v)]);
+    case Outro:
+        break;
+    }
+    return outros.at(v);
+}
+
+QStringView NivelNaMemoria::Coluna::texto(qsizetype linha) const
+{
+    const qint64 v = valores[size_t(linha)];
+    if (tipos[size_t(linha)] == Interno)
+        return textos.at(v);
+    return QStringView(bloco.data() + (v >> BitsTamanho), qsizetype(v & MaiorTamanho));
+}
+
+bool NivelNaMemoria::chaveDe(const QVariant &v, qint64 &chave)
+{
+    bool ok = false;
+    switch (v.typeId()) {
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        ok = std::isfinite(d) && d == std::trunc(d);
+        chave = qint64(d);
+        return ok;
+    }
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        chave = v.toLongLong(&ok);
+        return ok;
+    default:
+        return false;
+    }
+}
+
+ErroBanco NivelNaMemoria::ler(
+    database::LeitorAdiante &leitor, int chave, const QList<int> &ordem, bool nulosPrimeiro)
+{
+    m_colunas.assign(size_t(leitor.campos()), Coluna());
+    m_camposOrdem = ordem;
+    m_nulosPrimeiro = nulosPrimeiro;
+    std::vector<qint32> grupoDaLinha;
+    while (leitor.proximo()) {
+        const QList<QVariant> &linha = leitor.linha();
+        const QVariant &k = linha.at(chave);
+        if (k.isNull())
+            continue;
+        qint64 valor = 0;
+        if (!chaveDe(k, valor))
+            return ErroBanco::outro(
+                QStringLiteral("the field %1 of a level held in memory is not a whole number")
+                    .arg(leitor.nomes().at(chave)));
+        const auto grupo = m_grupos.try_emplace(valor, qint32(m_grupos.size())).first->second;
+        grupoDaLinha.push_back(grupo);
+        for (size_t c = 0; c < m_colunas.size(); ++c)
+            m_colunas[c].guardar(linha.at(qsizetype(c)));
+    }
+    if (!leitor.ok())
+        return leitor.erro();
+    agrupar(grupoDaLinha);
+    return {};
+}
+
+void NivelNaMemoria::agrupar(const std::vector<qint32> &grupoDaLinha)
+{
+    // A counting sort by group keeps the query's order inside each group.
+    m_inicios.assign(m_grupos.size() + 1, 0);
+    for (qint32 g : grupoDaLinha)
+        ++m_inicios[size_t(g) + 1];
+    for (size_t g = 1; g < m_inicios.size(); ++g)
+        m_inicios[g] += m_inicios[g - 1];
+    std::vector<qint32> proxima(m_inicios.begin(), m_inicios.end() - 1);
+    m_ordem.resize(grupoDaLinha.size());
+    for (size_t l = 0; l < grupoDaLinha.size(); ++l)
+        m_ordem[size_t(proxima[size_t(grupoDaLinha[l])]++)] = qint32(l);
+    m_tomados.assign(m_grupos.size(), false);
+    const auto menor = [this](qint32 a, qint32 b) { return comparar(a, b) < 0; };
+    for (size_t g = 0; g + 1 < m_inicios.size(); ++g) {
+        const auto inicio = m_ordem.begin() + m_inicios[g];
+        const auto fim = m_ordem.begin() + m_inicios[g + 1];
+        // Read in time order, a person's records usually are in order already.
+        if (!std::is_sorted(inicio, fim, menor))
+            std::stable_sort(inicio, fim, menor);
+    }
+}
+
+int NivelNaMemoria::comparar(qint32 a, qint32 b) const
+{
+    const auto classe = [this](Tipo t) {
+        switch (t) {
+        case Nulo:
+            return m_nulosPrimeiro ? 0 : 9;
+        case Inteiro:
+        case Longo:
+        case SemSinal:
+        case Real:
+            return 1;
+        case Data:
+            return 2;
+        case Interno:
+        case Bloco:
+            return 3;
+        case Outro:
+            break;
+        }
+        return 4;
+    };
+    for (int campo : m_camposOrdem) {
+        const Coluna &c = m_colunas[size_t(campo)];
+        const Tipo ta = c.tipos[size_t(a)], tb = c.tipos[size_t(b)];
+        const qint64 va = c.valores[size_t(a)], vb = c.valores[size_t(b)];
+        int r = tres(classe(ta), classe(tb));
+        if (r == 0) {
+            switch (classe(ta)) {
+            case 1:
+                if ((ta == Inteiro || ta == Longo) && (tb == Inteiro || tb == Longo))
+                    r = tres(va, vb);
+                else if (ta == SemSinal && tb == SemSinal)
+                    r = tres(quint64(va), quint64(vb));
+                else
+                    r = tres(c.valor(a).toDouble(), c.valor(b).toDouble());
+                break;
+            case 2:
+                r = tres(c.datas[size_t(va)], c.datas[size_t(vb)]);
+                break;
+            case 3:
+                r = c.texto(a).compare(c.texto(b));
+                r = r < 0 ? -1 : r > 0 ? 1 : 0;
+                break;
+            case 4: {
+                const QPartialOrdering o
+                    = QVariant::compare(c.outros.at(va), c.outros.at(vb));
+                r = o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (r != 0)
+            return r;
+    }
+    return 0;
+}
+
+bool NivelNaMemoria::tem(const QVariant &chave) const
+{
+    qint64 k = 0;
+    if (chave.isNull() || !chaveDe(chave, k))
+        return false;
+    const auto g = m_grupos.find(k);
+    return g != m_grupos.end() && !m_tomados[size_t(g->second)];
+}
+
+std::span<const qint32> NivelNaMemoria::tomar(const QVariant &chave)
+{
+    if (!tem(chave))
+        return {};
+    qint64 k = 0;
+    chaveDe(chave, k);
+    const qint32 g = m_grupos.at(k);
+    m_tomados[size_t(g)] = true;
+    return std::span<const qint32>(m_ordem.data() + m_inicios[size_t(g)],
+        size_t(m_inicios[size_t(g) + 1] - m_inicios[size_t(g)]));
+}
+
+QList<QVariant> NivelNaMemoria::valores(qint32 linha) const
+{
+    QList<QVariant> v;
+    v.reserve(qsizetype(m_colunas.size()));
+    for (const Coluna &c : m_colunas)
+        v << c.valor(linha);
+    return v;
+}
+
+} // namespace platform::relatorio
