@@ -17,8 +17,7 @@ constexpr qsizetype LimiteInternos = 4096;
 constexpr int BitsTamanho = 20;
 constexpr qint64 MaiorTamanho = (qint64(1) << BitsTamanho) - 1;
 
-template<typename T>
-int tres(const T &a, const T &b)
+template<typename T> int tres(const T &a, const T &b)
 {
     return a < b ? -1 : b < a ? 1 : 0;
 }
@@ -177,7 +176,9 @@ void NivelNaMemoria::agrupar(const std::vector<qint32> &grupoDaLinha)
     for (size_t l = 0; l < grupoDaLinha.size(); ++l)
         m_ordem[size_t(proxima[size_t(grupoDaLinha[l])]++)] = qint32(l);
     m_tomados.assign(m_grupos.size(), false);
-    const auto menor = [this](qint32 a, qint32 b) { return comparar(a, b) < 0; };
+    const auto menor = [this](qint32 a, qint32 b) {
+        return comparar(a, b) < 0;
+    };
     for (size_t g = 0; g + 1 < m_inicios.size(); ++g) {
         const auto inicio = m_ordem.begin() + m_inicios[g];
         const auto fim = m_ordem.begin() + m_inicios[g + 1];
@@ -231,8 +232,7 @@ int NivelNaMemoria::comparar(qint32 a, qint32 b) const
                 r = r < 0 ? -1 : r > 0 ? 1 : 0;
                 break;
             case 4: {
-                const QPartialOrdering o
-                    = QVariant::compare(c.outros.at(va), c.outros.at(vb));
+                const QPartialOrdering o = QVariant::compare(c.outros.at(va), c.outros.at(vb));
                 r = o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
                 break;
             }

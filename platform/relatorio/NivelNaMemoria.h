@@ -29,8 +29,8 @@ public:
     // out. ordem: the positions of the fields that order a key's rows;
     // nulos primeiro: whether nulls come before every value there (SQLite)
     // or after (PostgreSQL). Ties keep the order the query gave.
-    [[nodiscard]] database::ErroBanco ler(database::LeitorAdiante &leitor, int chave,
-        const QList<int> &ordem, bool nulosPrimeiro);
+    [[nodiscard]] database::ErroBanco ler(
+        database::LeitorAdiante &leitor, int chave, const QList<int> &ordem, bool nulosPrimeiro);
 
     // Whether a key has rows not yet handed out.
     bool tem(const QVariant &chave) const;
