@@ -175,6 +175,55 @@ TEST_P(Paginacao, EachPageShowsItsHeadersRowsCountsAndNumber)
     }
 }
 
+// A report of many pages, drawn on several threads, hands its pages on in
+// their order, each with its own number, every row once; a destination that
+// stops the run gets no page after it stopped.
+TEST_P(Paginacao, ALongReportHandsOnEveryPageInOrder)
+{
+    QStringList esperado;
+    for (const QString &nome : { u"Leste"_qs, u"Norte"_qs, u"Sul"_qs }) {
+        const qint64 l = local(nome);
+        esperado << nome;
+        for (int d = 1; d <= 20; ++d) {
+            evento(l, d, nome + QString::number(d));
+            esperado << QDate(2024, 1, d).toString(u"dd/MM/yyyy"_qs) + u" 09:30"_qs
+                     << nome + QString::number(d);
+        }
+        esperado << u"Total:"_qs << u"20"_qs;
+    }
+    esperado.prepend(u"Início do relatório"_qs);
+    esperado << u"Fim do relatório"_qs;
+
+    const DocumentoRelatorio d = executar(comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0))));
+    ASSERT_GT(d.paginas.size(), 8);
+    QStringList corpo;
+    for (qsizetype i = 0; i < d.paginas.size(); ++i) {
+        const PaginaDesenho &p = d.paginas.at(i);
+        EXPECT_EQ(p.numero, i + 1);
+        QStringList t = p.textos();
+        // The page header first, the page footer with the page's number last.
+        ASSERT_GE(t.size(), 4);
+        const qsizetype cabecalho = i == 0 ? 1 : 0;
+        EXPECT_EQ(t.mid(cabecalho, 2), (QStringList { u"Eventos por local"_qs, u"02/03/2024"_qs }));
+        EXPECT_EQ(t.mid(t.size() - 2), (QStringList { u"Página:"_qs, QString::number(i + 1) }));
+        if (cabecalho)
+            corpo << t.first();
+        corpo << t.mid(cabecalho + 2, t.size() - cabecalho - 4);
+    }
+    EXPECT_EQ(corpo, esperado);
+
+    ExecucaoRelatorio e;
+    e.metrica = MetricaTexto::fixa();
+    QList<int> entregues;
+    const ErroBanco erro = Relatorio::paginar(conexao(), layoutEventos(),
+        comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0))), e, [&](PaginaDesenho &&p) {
+            entregues << p.numero;
+            return p.numero < 7;
+        });
+    EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+    EXPECT_EQ(entregues, (QList<int> { 1, 2, 3, 4, 5, 6, 7 }));
+}
+
 TEST_P(Paginacao, AnEmptyResultGivesNoPage)
 {
     local(u"Norte"_qs);
