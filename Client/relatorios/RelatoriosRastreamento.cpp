@@ -125,12 +125,16 @@ ComandoHierarquico Comando(const Escolha &escolha)
     if (p.filtro.isEmpty()) {
         // Every employee: the period's records are read as they lie and
         // put under their persons in memory (the records of visitors among
-        // them belong to no person of the report and are left out).
+        // them belong to no person of the report and are left out). Records
+        // of the same second and Ordem keep the order of the index on
+        // person, time, Ordem and location that the chosen persons' read
+        // follows.
         registros.sql = QStringLiteral(
-            "SELECT L.Descricao, B.DataHora, B.COD_PESSOA, B.Ordem FROM Bilhetes B "
+            "SELECT L.Descricao, B.DataHora, B.COD_PESSOA, B.Ordem, B.COD_LOCAL FROM Bilhetes B "
             "LEFT JOIN LocaisDeAcesso L ON B.COD_LOCAL = L.COD_LOCAL "
             "WHERE B.DataHora BETWEEN ? AND ?");
-        registros.ordemNaMemoria = { QStringLiteral("DataHora"), QStringLiteral("Ordem") };
+        registros.ordemNaMemoria
+            = { QStringLiteral("DataHora"), QStringLiteral("Ordem"), QStringLiteral("COD_LOCAL") };
     } else {
         registros.sql
             = QStringLiteral("SELECT L.Descricao, B.DataHora, B.COD_PESSOA FROM Bilhetes B "
