@@ -188,6 +188,10 @@ PaginaDesenho Paginador::desenharPlano(const Plano &plano) const
 {
     TelaPagina tela(m_layout.papel(), m_metrica);
     tela.definirNumero(plano.numero);
+    qsizetype itens = 0;
+    for (const Colocacao &c : plano.colocacoes)
+        itens += c.secao->controles.size();
+    tela.reservar(itens);
     // Each page works out its controls' fields anew, on its own copy.
     Prontos prontos = m_prontos;
     for (const Colocacao &c : plano.colocacoes) {
