@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+
+#include <sys/mman.h>
 
 namespace platform::relatorio {
 
@@ -16,6 +19,10 @@ namespace {
 constexpr qsizetype LimiteInternos = 4096;
 constexpr int BitsTamanho = 20;
 constexpr qint64 MaiorTamanho = (qint64(1) << BitsTamanho) - 1;
+// A block holds a longest text.
+constexpr std::size_t TamanhoBloco = std::size_t(1) << BitsTamanho;
+// A level of this many rows is a large one.
+constexpr qsizetype LinhasGrande = 65536;
 
 template<typename T> int tres(const T &a, const T &b)
 {
@@ -24,11 +31,41 @@ template<typename T> int tres(const T &a, const T &b)
 
 } // namespace
 
-void NivelNaMemoria::Coluna::guardar(const QVariant &v)
+void NivelNaMemoria::LiberarPedaco::operator()(void *p) const
+{
+    std::free(p);
+}
+
+NivelNaMemoria::Pedaco NivelNaMemoria::novoPedaco(bool grande)
+{
+    static_assert(TamanhoBloco * sizeof(char16_t) == BytesPedaco);
+    Pedaco p(std::aligned_alloc(BytesPedaco, BytesPedaco));
+    if (!p)
+        throw std::bad_alloc();
+    if (grande)
+        paginasGrandes(p.get());
+    return p;
+}
+
+void NivelNaMemoria::paginasGrandes(void *pedaco)
+{
+    // Only a wish: without such pages the memory is the same.
+    (void)madvise(pedaco, BytesPedaco, MADV_HUGEPAGE);
+}
+
+void NivelNaMemoria::Coluna::tornarGrandes()
+{
+    valores.tornarGrandes();
+    tipos.tornarGrandes();
+    for (const Pedaco &p : blocos)
+        paginasGrandes(p.get());
+}
+
+void NivelNaMemoria::Coluna::guardar(const QVariant &v, bool grande)
 {
     const auto por = [&](Tipo t, qint64 valor) {
-        tipos.push_back(t);
-        valores.push_back(valor);
+        tipos.acrescentar(t, grande);
+        valores.acrescentar(valor, grande);
     };
     if (v.isNull()) {
         por(Nulo, v.typeId());
@@ -64,8 +101,16 @@ void NivelNaMemoria::Coluna::guardar(const QVariant &v)
             return;
         }
         if (t.size() <= MaiorTamanho) {
-            por(Bloco, qint64(bloco.size()) << BitsTamanho | t.size());
-            bloco.insert(bloco.end(), t.utf16(), t.utf16() + t.size());
+            if (blocos.empty() || usadoNoBloco + std::size_t(t.size()) > TamanhoBloco) {
+                blocos.push_back(novoPedaco(grande));
+                usadoNoBloco = 0;
+            }
+            std::copy_n(
+                t.utf16(), t.size(), static_cast<char16_t *>(blocos.back().get()) + usadoNoBloco);
+            por(Bloco,
+                qint64(blocos.size() - 1) << (2 * BitsTamanho) | qint64(usadoNoBloco) << BitsTamanho
+                    | t.size());
+            usadoNoBloco += std::size_t(t.size());
             return;
         }
         break;
@@ -108,7 +153,8 @@ QStringView NivelNaMemoria::Coluna::texto(qsizetype linha) const
     const qint64 v = valores[size_t(linha)];
     if (tipos[size_t(linha)] == Interno)
         return textos.at(v);
-    return QStringView(bloco.data() + (v >> BitsTamanho), qsizetype(v & MaiorTamanho));
+    const auto *bloco = static_cast<const char16_t *>(blocos[size_t(v >> (2 * BitsTamanho))].get());
+    return QStringView(bloco + ((v >> BitsTamanho) & MaiorTamanho), qsizetype(v & MaiorTamanho));
 }
 
 bool NivelNaMemoria::chaveDe(const QVariant &v, qint64 &chave)
@@ -138,7 +184,7 @@ bool NivelNaMemoria::chaveDe(const QVariant &v, qint64 &chave)
 ErroBanco NivelNaMemoria::ler(
     database::LeitorAdiante &leitor, int chave, const QList<int> &ordem, bool nulosPrimeiro)
 {
-    m_colunas.assign(size_t(leitor.campos()), Coluna());
+    m_colunas = std::vector<Coluna>(size_t(leitor.campos()));
     m_camposOrdem = ordem;
     m_nulosPrimeiro = nulosPrimeiro;
     std::vector<qint32> grupoDaLinha;
@@ -154,8 +200,13 @@ ErroBanco NivelNaMemoria::ler(
                     .arg(leitor.nomes().at(chave)));
         const auto grupo = m_grupos.try_emplace(valor, qint32(m_grupos.size())).first->second;
         grupoDaLinha.push_back(grupo);
+        if (!m_grande && qsizetype(grupoDaLinha.size()) == LinhasGrande) {
+            m_grande = true;
+            for (Coluna &c : m_colunas)
+                c.tornarGrandes();
+        }
         for (size_t c = 0; c < m_colunas.size(); ++c)
-            m_colunas[c].guardar(linha.at(qsizetype(c)));
+            m_colunas[c].guardar(linha.at(qsizetype(c)), m_grande);
     }
     if (!leitor.ok())
         return leitor.erro();

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <bit>
+#include <deque>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +45,49 @@ public:
     qsizetype linhas() const { return qsizetype(m_ordem.size()); }
 
 private:
+    // Memory in pieces of 2 MB. A large level's pieces are asked of the
+    // system in pages of that size: the first touch of each small page of
+    // fresh memory costs a trap into the system, which for a month of
+    // records cost more than reading them.
+    struct LiberarPedaco
+    {
+        void operator()(void *p) const;
+    };
+    using Pedaco = std::unique_ptr<void, LiberarPedaco>;
+    static constexpr std::size_t BytesPedaco = std::size_t(1) << 21;
+    static Pedaco novoPedaco(bool grande);
+    static void paginasGrandes(void *pedaco);
+
+    // Values added one by one into pieces: growing never copies what is
+    // there.
+    template<typename T> class Pedacos
+    {
+    public:
+        static constexpr int Bits = std::countr_zero(BytesPedaco / sizeof(T));
+        static constexpr std::size_t Tamanho = std::size_t(1) << Bits;
+
+        void acrescentar(T v, bool grande)
+        {
+            if (m_n % Tamanho == 0)
+                m_pedacos.push_back(novoPedaco(grande));
+            static_cast<T *>(m_pedacos.back().get())[m_n % Tamanho] = v;
+            ++m_n;
+        }
+        T operator[](std::size_t i) const
+        {
+            return static_cast<const T *>(m_pedacos[i >> Bits].get())[i & (Tamanho - 1)];
+        }
+        void tornarGrandes()
+        {
+            for (const Pedaco &p : m_pedacos)
+                paginasGrandes(p.get());
+        }
+
+    private:
+        std::vector<Pedaco> m_pedacos;
+        std::size_t m_n = 0;
+    };
+
     enum Tipo : quint8 {
         Nulo, // the value: its type's id
         Inteiro, // int
@@ -49,22 +95,26 @@ private:
         SemSinal, // quint64, as PostgreSQL's reader gives a large number
         Real, // the double's bits
         Interno, // a text kept once: its position in textos
-        Bloco, // a text in the column's block: position << 20 | length
+        Bloco, // a text in the column's blocks: block << 40 | position << 20 | length
         Data, // its position in datas
         Outro, // its position in outros
     };
     struct Coluna
     {
-        std::vector<qint64> valores;
-        std::vector<Tipo> tipos;
+        Pedacos<qint64> valores;
+        Pedacos<Tipo> tipos;
         QList<QString> textos;
         QHash<QString, qint32> internos;
         bool internando = true;
-        std::vector<char16_t> bloco;
-        std::vector<QDateTime> datas;
+        // Texts that rarely repeat, one after another in blocks of a fixed
+        // size (a text never spans two).
+        std::vector<Pedaco> blocos;
+        std::size_t usadoNoBloco = 0;
+        std::deque<QDateTime> datas;
         QList<QVariant> outros;
 
-        void guardar(const QVariant &v);
+        void guardar(const QVariant &v, bool grande);
+        void tornarGrandes();
         QVariant valor(qsizetype linha) const;
         QStringView texto(qsizetype linha) const;
     };
@@ -83,6 +133,7 @@ private:
     std::vector<qint32> m_ordem;
     QList<int> m_camposOrdem;
     bool m_nulosPrimeiro = true;
+    bool m_grande = false;
 };
 
 } // namespace platform::relatorio
