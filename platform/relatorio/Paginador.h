@@ -6,13 +6,9 @@
 
 #include <QDateTime>
 
-#include <QThreadPool>
-
 #include <array>
-#include <deque>
+
 #include <functional>
-#include <future>
-#include <memory>
 
 namespace platform::relatorio {
 
@@ -25,24 +21,12 @@ using DestinoPaginas = std::function<bool(PaginaDesenho &&pagina)>;
 // header before and a group footer after each row of an outer level, the
 // detail for each row of the deepest level. A section that does not fit the
 // rest of a page starts the next one. Holds one page at a time.
-//
-// Where a section falls depends on the heights of the sections before it
-// alone, so a long report only places its sections on the caller's thread
-// (each with its row, and the groups and counts it prints) and draws its
-// pages on other threads, several at once; the pages are handed on in their
-// order, on the caller's thread, a few pages behind the rows. A report of a
-// few pages is drawn as it goes, without them.
 class Paginador : public ConsumidorNiveis
 {
 public:
     // momento: the run's moment, which "%d" shows.
     Paginador(const Layout &layout, const ComandoHierarquico &comando, QDateTime momento,
         DestinoPaginas destino, std::shared_ptr<const MetricaTexto> metrica = {});
-    // Waits for pages still being drawn, which a run that stopped early
-    // never hands on.
-    ~Paginador() override;
-    Paginador(const Paginador &) = delete;
-    Paginador &operator=(const Paginador &) = delete;
 
     bool inicioGrupo(int nivel, const LinhaNivel &linha) override;
     bool detalhe(int nivel, const LinhaNivel &linha) override;
@@ -57,6 +41,15 @@ public:
     int paginas() const { return m_numero; }
 
 private:
+    const Secao *secaoDoNivel(Secao::Tipo tipo, int nivel) const;
+    bool colocar(const Secao &secao, const LinhaNivel *linha);
+    void desenhar(const Secao &secao, int topo, const LinhaNivel *linha);
+    void abrirPagina();
+    bool fecharPagina();
+    QString textoDoRotulo(const QString &texto) const;
+    const LinhaNivel *linhaDoGrupo(int nivel) const;
+    void contar(int nivel);
+
     // What a control needs on every row, worked out once per run: its
     // origin's name, the level it reads or counts, and the position of its
     // field in the rows of the level last seen.
@@ -67,58 +60,11 @@ private:
         QSharedPointer<const QHash<QString, int>> nomes;
         int indice = -1;
     };
-    using Prontos = QList<QList<ControlePronto>>;
-    // What a section prints besides the layout: its row, the rows of the
-    // open groups, the counts of the innermost open group (none: no group
-    // is open), the rows of the first level so far.
-    struct EstadoSecao
-    {
-        const LinhaNivel *linha = nullptr;
-        const QList<std::pair<int, LinhaNivel>> *grupos = nullptr;
-        const QList<qint64> *contagens = nullptr;
-        qint64 linhasPrimeiro = 0;
-    };
-    // A section placed on a page to be drawn elsewhere, with copies of what
-    // it prints (a copy of a row shares its values).
-    struct Colocacao
-    {
-        const Secao *secao = nullptr;
-        int topo = 0;
-        bool temLinha = false;
-        LinhaNivel linha;
-        QList<std::pair<int, LinhaNivel>> grupos;
-        bool temContagens = false;
-        QList<qint64> contagens;
-        qint64 linhasPrimeiro = 0;
-    };
-    struct Plano
-    {
-        int numero = 0;
-        QList<Colocacao> colocacoes;
-    };
-
-    const Secao *secaoDoNivel(Secao::Tipo tipo, int nivel) const;
-    bool colocar(const Secao &secao, const LinhaNivel *linha);
-    // Draws the section now, or places it on the page's plan.
-    void por(const Secao &secao, int topo, const LinhaNivel *linha);
-    void desenhar(TelaPagina &tela, Prontos &prontos, int numero, const Secao &secao, int topo,
-        const EstadoSecao &estado) const;
-    PaginaDesenho desenharPlano(const Plano &plano) const;
-    void abrirPagina();
-    bool fecharPagina();
-    // Hands on the pages drawn elsewhere that are done (all of them: todas),
-    // waiting for the first ones while too many are on their way.
-    bool entregar(bool todas);
-    QString textoDoRotulo(const QString &texto, int numero) const;
-    static const LinhaNivel *linhaDoGrupo(
-        const QList<std::pair<int, LinhaNivel>> &grupos, int nivel);
-    void contar(int nivel);
 
     const Layout &m_layout;
     const ComandoHierarquico &m_comando;
     QDateTime m_momento;
     DestinoPaginas m_destino;
-    std::shared_ptr<const MetricaTexto> m_metrica;
     TelaPagina m_tela;
     int m_esquerda = 0;
     int m_y = 0;
@@ -135,14 +81,6 @@ private:
     // The row of each open group, outermost first, for the text boxes that
     // print a field of an outer level.
     QList<std::pair<int, LinhaNivel>> m_grupos;
-    // By section: whether it prints a field of an outer level, a count.
-    QList<std::pair<bool, bool>> m_usos;
-
-    // Drawing elsewhere, from the page after the first few on.
-    std::unique_ptr<QThreadPool> m_desenhistas;
-    std::deque<std::future<PaginaDesenho>> m_aCaminho;
-    Plano m_plano;
-    bool m_parou = false;
 };
 
 } // namespace platform::relatorio

@@ -34,8 +34,6 @@ public:
     // Hands the page over and starts an empty one of the same paper.
     PaginaDesenho tomarPagina();
     void definirNumero(int numero) { m_pagina.numero = numero; }
-    // Room for this many items drawn, known ahead.
-    void reservar(qsizetype itens) { m_pagina.itens.reserve(itens); }
 
     void texto(const QRect &caixa, QString texto, const Fonte &fonte,
         Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignTop, const QString &origem = {});

@@ -175,9 +175,9 @@ TEST_P(Paginacao, EachPageShowsItsHeadersRowsCountsAndNumber)
     }
 }
 
-// A report of many pages, drawn on several threads, hands its pages on in
-// their order, each with its own number, every row once; a destination that
-// stops the run gets no page after it stopped.
+// A report of many pages hands its pages on in their order, each with its
+// own number, every row once; a destination that stops the run gets no page
+// after it stopped.
 TEST_P(Paginacao, ALongReportHandsOnEveryPageInOrder)
 {
     QStringList esperado;
