@@ -24,6 +24,45 @@ constexpr std::size_t TamanhoBloco = std::size_t(1) << BitsTamanho;
 // A level of this many rows is a large one.
 constexpr qsizetype LinhasGrande = 65536;
 
+// A date as SQLite stores it, "yyyy-MM-dd hh:mm:ss": its 14 digits as one
+// number, which writes it back exactly, and orders as the text does.
+constexpr char ModeloData[] = "0000-00-00 00:00:00";
+constexpr qsizetype TamanhoData = sizeof(ModeloData) - 1;
+
+bool comoNumeroDeData(const QString &t, qint64 &numero)
+{
+    if (t.size() != TamanhoData)
+        return false;
+    numero = 0;
+    for (qsizetype i = 0; i < TamanhoData; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (ModeloData[i] != '0') {
+            if (c != char16_t(ModeloData[i]))
+                return false;
+        } else if (c < u'0' || c > u'9') {
+            return false;
+        } else {
+            numero = numero * 10 + (c - u'0');
+        }
+    }
+    return true;
+}
+
+QString textoDeData(qint64 numero)
+{
+    QString t(TamanhoData, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(t.data());
+    for (qsizetype i = TamanhoData - 1; i >= 0; --i) {
+        if (ModeloData[i] != '0') {
+            d[i] = char16_t(ModeloData[i]);
+        } else {
+            d[i] = char16_t(u'0' + numero % 10);
+            numero /= 10;
+        }
+    }
+    return t;
+}
+
 template<typename T> int tres(const T &a, const T &b)
 {
     return a < b ? -1 : b < a ? 1 : 0;
@@ -90,6 +129,10 @@ void NivelNaMemoria::Coluna::guardar(const QVariant &v, bool grande)
         return;
     case QMetaType::QString: {
         const QString t = v.toString();
+        if (qint64 numero = 0; comoNumeroDeData(t, numero)) {
+            por(DataTexto, numero);
+            return;
+        }
         if (internando) {
             auto onde = internos.constFind(t);
             if (onde == internos.cend()) {
@@ -140,6 +183,8 @@ QVariant NivelNaMemoria::Coluna::valor(qsizetype linha) const
         return QVariant(textos.at(v));
     case Bloco:
         return QVariant(texto(linha).toString());
+    case DataTexto:
+        return QVariant(textoDeData(v));
     case Data:
         return QVariant(datas[size_t(v)]);
     case Outro:
@@ -254,6 +299,7 @@ int NivelNaMemoria::comparar(qint32 a, qint32 b) const
             return 2;
         case Interno:
         case Bloco:
+        case DataTexto:
             return 3;
         case Outro:
             break;
@@ -279,7 +325,12 @@ int NivelNaMemoria::comparar(qint32 a, qint32 b) const
                 r = tres(c.datas[size_t(va)], c.datas[size_t(vb)]);
                 break;
             case 3:
-                r = c.texto(a).compare(c.texto(b));
+                if (ta == DataTexto && tb == DataTexto)
+                    r = tres(va, vb);
+                else if (ta != DataTexto && tb != DataTexto)
+                    r = c.texto(a).compare(c.texto(b));
+                else
+                    r = c.valor(a).toString().compare(c.valor(b).toString());
                 r = r < 0 ? -1 : r > 0 ? 1 : 0;
                 break;
             case 4: {

@@ -23,7 +23,8 @@ namespace platform::relatorio {
 // each key's rows in the order of some of their fields. Kept compactly, a
 // few tens of bytes a row: a value of a kind a row holds by itself (a
 // number, a date-time) takes eight bytes, a text repeated over many rows (a
-// location's name) is kept once, any other text in one block of its column.
+// location's name) is kept once, a date stored as text as a number, any
+// other text in blocks of its column.
 class NivelNaMemoria
 {
 public:
@@ -96,6 +97,7 @@ private:
         Real, // the double's bits
         Interno, // a text kept once: its position in textos
         Bloco, // a text in the column's blocks: block << 40 | position << 20 | length
+        DataTexto, // a date stored as text: its digits as one number
         Data, // its position in datas
         Outro, // its position in outros
     };
