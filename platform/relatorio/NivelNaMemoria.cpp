@@ -232,7 +232,7 @@ ErroBanco NivelNaMemoria::ler(
     m_colunas = std::vector<Coluna>(size_t(leitor.campos()));
     m_camposOrdem = ordem;
     m_nulosPrimeiro = nulosPrimeiro;
-    std::vector<qint32> grupoDaLinha;
+    Pedacos<qint32> grupoDaLinha;
     while (leitor.proximo()) {
         const QList<QVariant> &linha = leitor.linha();
         const QVariant &k = linha.at(chave);
@@ -244,9 +244,10 @@ ErroBanco NivelNaMemoria::ler(
                 QStringLiteral("the field %1 of a level held in memory is not a whole number")
                     .arg(leitor.nomes().at(chave)));
         const auto grupo = m_grupos.try_emplace(valor, qint32(m_grupos.size())).first->second;
-        grupoDaLinha.push_back(grupo);
-        if (!m_grande && qsizetype(grupoDaLinha.size()) == LinhasGrande) {
+        grupoDaLinha.acrescentar(grupo, m_grande);
+        if (!m_grande && qsizetype(grupoDaLinha.tamanho()) == LinhasGrande) {
             m_grande = true;
+            grupoDaLinha.tornarGrandes();
             for (Coluna &c : m_colunas)
                 c.tornarGrandes();
         }
@@ -259,17 +260,18 @@ ErroBanco NivelNaMemoria::ler(
     return {};
 }
 
-void NivelNaMemoria::agrupar(const std::vector<qint32> &grupoDaLinha)
+void NivelNaMemoria::agrupar(const Pedacos<qint32> &grupoDaLinha)
 {
     // A counting sort by group keeps the query's order inside each group.
     m_inicios.assign(m_grupos.size() + 1, 0);
-    for (qint32 g : grupoDaLinha)
-        ++m_inicios[size_t(g) + 1];
+    const std::size_t linhas = grupoDaLinha.tamanho();
+    for (std::size_t l = 0; l < linhas; ++l)
+        ++m_inicios[size_t(grupoDaLinha[l]) + 1];
     for (size_t g = 1; g < m_inicios.size(); ++g)
         m_inicios[g] += m_inicios[g - 1];
     std::vector<qint32> proxima(m_inicios.begin(), m_inicios.end() - 1);
-    m_ordem.resize(grupoDaLinha.size());
-    for (size_t l = 0; l < grupoDaLinha.size(); ++l)
+    m_ordem.resize(linhas);
+    for (size_t l = 0; l < linhas; ++l)
         m_ordem[size_t(proxima[size_t(grupoDaLinha[l])]++)] = qint32(l);
     m_tomados.assign(m_grupos.size(), false);
     const auto menor = [this](qint32 a, qint32 b) {

@@ -78,6 +78,7 @@ private:
         {
             return static_cast<const T *>(m_pedacos[i >> Bits].get())[i & (Tamanho - 1)];
         }
+        std::size_t tamanho() const { return m_n; }
         void tornarGrandes()
         {
             for (const Pedaco &p : m_pedacos)
@@ -123,7 +124,7 @@ private:
     // Whole numbers only: a key of another kind has no rows here.
     static bool chaveDe(const QVariant &v, qint64 &chave);
     int comparar(qint32 a, qint32 b) const;
-    void agrupar(const std::vector<qint32> &grupoDaLinha);
+    void agrupar(const Pedacos<qint32> &grupoDaLinha);
 
     std::vector<Coluna> m_colunas;
     // Per key, its group; per group, where its rows start in m_ordem (one
