@@ -122,14 +122,29 @@ ComandoHierarquico Comando(const Escolha &escolha)
 
     NivelComando registros;
     registros.nome = p.nome + QStringLiteral("Child");
-    registros.sql
-        = QStringLiteral("SELECT L.Descricao, B.DataHora, B.COD_PESSOA FROM Bilhetes B "
-                         "INNER JOIN %1 ON B.COD_PESSOA = F.COD_PESSOA%2 "
-                         "LEFT JOIN LocaisDeAcesso L ON B.COD_LOCAL = L.COD_LOCAL "
-                         "WHERE %3B.DataHora BETWEEN ? AND ? ORDER BY %4, B.DataHora, B.Ordem")
-              .arg(p.tabela, p.juncoes,
-                  p.filtro.isEmpty() ? QString() : p.filtro + QStringLiteral(" AND "), p.ordem);
-    registros.valores = valoresPessoas;
+    if (p.filtro.isEmpty()) {
+        // Every employee: the period's records are read as they lie and
+        // put under their persons in memory (the records of visitors among
+        // them belong to no person of the report and are left out). Records
+        // of the same second and Ordem keep the order of the index on
+        // person, time, Ordem and location that the chosen persons' read
+        // follows.
+        registros.sql = QStringLiteral(
+            "SELECT L.Descricao, B.DataHora, B.COD_PESSOA, B.Ordem, B.COD_LOCAL FROM Bilhetes B "
+            "LEFT JOIN LocaisDeAcesso L ON B.COD_LOCAL = L.COD_LOCAL "
+            "WHERE B.DataHora BETWEEN ? AND ?");
+        registros.ordemNaMemoria
+            = { QStringLiteral("DataHora"), QStringLiteral("Ordem"), QStringLiteral("COD_LOCAL") };
+    } else {
+        registros.sql
+            = QStringLiteral("SELECT L.Descricao, B.DataHora, B.COD_PESSOA FROM Bilhetes B "
+                             "INNER JOIN %1 ON B.COD_PESSOA = F.COD_PESSOA%2 "
+                             "LEFT JOIN LocaisDeAcesso L ON B.COD_LOCAL = L.COD_LOCAL "
+                             "WHERE %3 AND B.DataHora BETWEEN ? AND ? "
+                             "ORDER BY %4, B.DataHora, B.Ordem")
+                  .arg(p.tabela, p.juncoes, p.filtro, p.ordem);
+        registros.valores = valoresPessoas;
+    }
     registros.valores << escolha.inicio << escolha.fim;
     registros.chavesPai = { QStringLiteral("COD_PESSOA") };
     registros.chavesFilho = { QStringLiteral("COD_PESSOA") };

@@ -1,5 +1,7 @@
 #include "ComandoHierarquico.h"
 
+#include "NivelNaMemoria.h"
+
 #include <memory>
 #include <vector>
 
@@ -71,15 +73,18 @@ struct Cursor
     QSharedPointer<QHash<QString, int>> indices;
     const QList<NivelComando::CampoCalculado> *calculados = nullptr;
     bool temLinha = false;
+    // A level read whole ahead, whose reader is done.
+    std::unique_ptr<NivelNaMemoria> memoria;
 
     bool avancar()
     {
         temLinha = leitor->proximo();
         return temLinha;
     }
-    LinhaNivel linha() const
+    LinhaNivel linha() const { return linhaDe(leitor->linha()); }
+    LinhaNivel linhaDe(QList<QVariant> lidos) const
     {
-        LinhaNivel lida(indices, leitor->linha());
+        LinhaNivel lida(indices, std::move(lidos));
         if (!calculados || calculados->isEmpty())
             return lida;
         QList<QVariant> valores = lida.valores();
@@ -147,6 +152,11 @@ public:
                     n.calculados.at(k).nome.toLower(), int(c.leitor->nomes().size() + k));
             c.indices = indices;
             c.calculados = &n.calculados;
+            if (!n.ordemNaMemoria.isEmpty()) {
+                if (ErroBanco e = lerNaMemoria(i, c, conexao.motor()); !e.ok())
+                    return e;
+                continue;
+            }
             c.avancar();
             if (!c.leitor->ok())
                 return c.leitor->erro();
@@ -191,6 +201,27 @@ public:
     }
 
 private:
+    // Reads level i whole into memory, after checking that it may be.
+    ErroBanco lerNaMemoria(qsizetype i, Cursor &c, database::Motor motor)
+    {
+        const NivelComando &n = m_comando.niveis.at(i);
+        if (i == 0 || i + 1 != m_comando.niveis.size() || agrupa(i - 1)
+            || keysOfChild(i).size() != 1)
+            return ErroBanco::outro(QStringLiteral("the level %1 is held in memory: it must be "
+                                                   "the deepest, under a query level, related "
+                                                   "by one field")
+                                        .arg(n.nome));
+        const int chave = c.leitor->indiceCampo(keysOfChild(i).constFirst());
+        QList<int> ordem = c.indicesDe(n.ordemNaMemoria);
+        if (chave < 0 || ordem.contains(-1))
+            return ErroBanco::outro(QStringLiteral("the level %1 has no field %2")
+                                        .arg(n.nome,
+                                            chave < 0 ? keysOfChild(i).constFirst()
+                                                      : n.ordemNaMemoria.at(ordem.indexOf(-1))));
+        c.memoria = std::make_unique<NivelNaMemoria>();
+        return c.memoria->ler(*c.leitor, chave, ordem, motor != database::Motor::PostgreSQL);
+    }
+
     bool agrupa(qsizetype i) const
     {
         const NivelComando &n = m_comando.niveis.at(i);
@@ -240,6 +271,9 @@ private:
     bool temFilhos(qsizetype i) const
     {
         const Cursor &abaixo = m_cursores[size_t(i + 1)];
+        if (abaixo.memoria)
+            return abaixo.memoria->tem(
+                m_cursores[size_t(i)].valores(m_idxPaiFilhos[size_t(i)]).constFirst());
         if (!abaixo.temLinha)
             return false;
         const QVariantList chave = m_cursores[size_t(i)].valores(m_idxPaiFilhos[size_t(i)]);
@@ -286,6 +320,13 @@ private:
         if (!n.agrupamento.isEmpty() && n.sql.isEmpty())
             return agrupamento(i, chave);
         Cursor &c = m_cursores[size_t(i)];
+        if (c.memoria) {
+            for (qint32 l : c.memoria->tomar(chave->constFirst())) {
+                if (!m_consumidor.detalhe(int(i), c.linhaDe(c.memoria->valores(l))))
+                    return false;
+            }
+            return true;
+        }
         while (c.temLinha && pertence(c, i, chave)) {
             const LinhaNivel linha = c.linha();
             if (ultimo) {

@@ -40,6 +40,18 @@ struct NivelComando
     // grouping row above that only such rows would make. The level below
     // then reads what it counts without the names of the levels above.
     bool somenteComFilhos = false;
+    // The deepest level, related by one whole-number field, may give its
+    // rows in any order, the one cheapest for the engine (a month of records
+    // read by time rather than in the order of their persons' names, which
+    // costs an index search per person on SQLite and a sort of the month on
+    // PostgreSQL): with these fields named, its rows are read whole before
+    // the first row above, held compactly (see NivelNaMemoria) and handed
+    // under each row above in the order of these fields, each ascending
+    // (numbers, dates, or texts compared code by code; nulls first on SQLite
+    // and last on PostgreSQL, as each engine orders them), ties in the
+    // query's order. A row whose relation value no row above has is left
+    // out, as an inner join with the level above leaves it out.
+    QStringList ordemNaMemoria;
     // Fields worked out from each row after it is read, added to the row
     // under their names: words in the run's language never enter a
     // statement, so that a renamed word cannot break it.
@@ -103,7 +115,7 @@ struct ComandoHierarquico
     // relation fields equal its own. Rows of a lower level that belong to no
     // row of the level above, or come out of its order, are an error: a
     // report never drops rows silently. Holds one row per level, whatever
-    // the size of the result.
+    // the size of the result, but for a level held in memory.
     [[nodiscard]] database::ErroBanco avaliar(
         database::Conexao &conexao, ConsumidorNiveis &consumidor) const;
 };

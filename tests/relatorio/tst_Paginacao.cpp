@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace platform::relatorio;
 using platform::database::ErroBanco;
 
@@ -173,6 +175,55 @@ TEST_P(Paginacao, EachPageShowsItsHeadersRowsCountsAndNumber)
     }
 }
 
+// A report of many pages hands its pages on in their order, each with its
+// own number, every row once; a destination that stops the run gets no page
+// after it stopped.
+TEST_P(Paginacao, ALongReportHandsOnEveryPageInOrder)
+{
+    QStringList esperado;
+    for (const QString &nome : { u"Leste"_qs, u"Norte"_qs, u"Sul"_qs }) {
+        const qint64 l = local(nome);
+        esperado << nome;
+        for (int d = 1; d <= 20; ++d) {
+            evento(l, d, nome + QString::number(d));
+            esperado << QDate(2024, 1, d).toString(u"dd/MM/yyyy"_qs) + u" 09:30"_qs
+                     << nome + QString::number(d);
+        }
+        esperado << u"Total:"_qs << u"20"_qs;
+    }
+    esperado.prepend(u"Início do relatório"_qs);
+    esperado << u"Fim do relatório"_qs;
+
+    const DocumentoRelatorio d = executar(comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0))));
+    ASSERT_GT(d.paginas.size(), 8);
+    QStringList corpo;
+    for (qsizetype i = 0; i < d.paginas.size(); ++i) {
+        const PaginaDesenho &p = d.paginas.at(i);
+        EXPECT_EQ(p.numero, i + 1);
+        QStringList t = p.textos();
+        // The page header first, the page footer with the page's number last.
+        ASSERT_GE(t.size(), 4);
+        const qsizetype cabecalho = i == 0 ? 1 : 0;
+        EXPECT_EQ(t.mid(cabecalho, 2), (QStringList { u"Eventos por local"_qs, u"02/03/2024"_qs }));
+        EXPECT_EQ(t.mid(t.size() - 2), (QStringList { u"Página:"_qs, QString::number(i + 1) }));
+        if (cabecalho)
+            corpo << t.first();
+        corpo << t.mid(cabecalho + 2, t.size() - cabecalho - 4);
+    }
+    EXPECT_EQ(corpo, esperado);
+
+    ExecucaoRelatorio e;
+    e.metrica = MetricaTexto::fixa();
+    QList<int> entregues;
+    const ErroBanco erro = Relatorio::paginar(conexao(), layoutEventos(),
+        comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0))), e, [&](PaginaDesenho &&p) {
+            entregues << p.numero;
+            return p.numero < 7;
+        });
+    EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+    EXPECT_EQ(entregues, (QList<int> { 1, 2, 3, 4, 5, 6, 7 }));
+}
+
 TEST_P(Paginacao, AnEmptyResultGivesNoPage)
 {
     local(u"Norte"_qs);
@@ -282,6 +333,127 @@ TEST_P(Paginacao, ALevelOverRowsBelowLeavesOutRowsWithoutAnyAndTheirGroups)
     c.niveis[1].somenteComFilhos = true;
     c.niveis[2].valores = { QDateTime(QDate(2030, 1, 1), QTime(0, 0)) };
     EXPECT_TRUE(textos(c).isEmpty());
+}
+
+// The rows of a command as texts: "k" for a row above, "k|o|t" for a row
+// below.
+class Coletor : public ConsumidorNiveis
+{
+public:
+    bool inicioGrupo(int, const LinhaNivel &l) override
+    {
+        linhas << l.valor(u"k"_qs).toString();
+        return true;
+    }
+    bool detalhe(int, const LinhaNivel &l) override
+    {
+        QStringList campos;
+        for (const QVariant &v : l.valores())
+            campos << (v.isNull() ? u"null"_qs : v.toString());
+        linhas << campos.join(u'|');
+        return true;
+    }
+    bool fimGrupo(int, const LinhaNivel &) override { return true; }
+    QStringList linhas;
+};
+
+// A level held in memory prints what the same query ordered by the engine
+// prints: the parents' order, each parent's rows by the fields named (nulls
+// where the engine puts them, texts past those kept once), ties in the
+// query's order, rows of a key that no parent has left out, a parent
+// without rows.
+TEST_P(Paginacao, ALevelHeldInMemoryPrintsWhatTheEngineOrderingPrints)
+{
+    // 5,000 rows under keys 0 to 6 (3 has no parent), each with a text of
+    // its own and a number that repeats, null on every tenth row.
+    const QString numeros = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < 5000) "_qs;
+    const QString filhos = numeros
+        + u"SELECT i % 7 AS k, CASE WHEN i % 10 = 0 THEN NULL ELSE i % 3 END AS o, "
+          "'x' || (5000 - i) AS t, i FROM n"_qs;
+    NivelComando pais;
+    pais.nome = u"pais"_qs;
+    pais.sql = u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 7) "
+               "SELECT i AS k FROM n WHERE i <> 3 ORDER BY i DESC"_qs;
+    struct Caso
+    {
+        const char *nome;
+        QStringList ordem;
+        QString ordemDoMotor;
+    };
+    const Caso casos[] = {
+        { "by a number, then a text", { u"o"_qs, u"T"_qs }, u"o, t"_qs },
+        { "ties in the query's order", { u"o"_qs }, u"o, i"_qs },
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto linhas = [&](const NivelComando &abaixo) {
+            ComandoHierarquico c;
+            c.nome = u"pais"_qs;
+            c.niveis << pais << abaixo;
+            Coletor coletor;
+            const ErroBanco erro = c.avaliar(conexao(), coletor);
+            EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+            return coletor.linhas;
+        };
+        NivelComando ordenado;
+        ordenado.nome = u"filhos"_qs;
+        ordenado.sql = u"SELECT * FROM (%1) f WHERE k <> 3 ORDER BY k DESC, %2"_qs.arg(
+            filhos, caso.ordemDoMotor);
+        ordenado.chavesPai = ordenado.chavesFilho = QStringList { u"k"_qs };
+        NivelComando naMemoria = ordenado;
+        naMemoria.sql = filhos;
+        naMemoria.ordemNaMemoria = caso.ordem;
+        const QStringList esperadas = linhas(ordenado);
+        ASSERT_EQ(esperadas.size(), 7 + 5000 - 714);
+        EXPECT_EQ(esperadas.first(), u"7"_qs);
+        EXPECT_EQ(esperadas.at(1), u"6"_qs);
+        EXPECT_EQ(linhas(naMemoria), esperadas);
+    }
+}
+
+// A level held in memory that cannot be: the run fails and names it.
+TEST_P(Paginacao, ALevelHeldInMemoryThatCannotBeFailsTheRun)
+{
+    local(u"Norte"_qs);
+    const ComandoHierarquico base = comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(ComandoHierarquico &)> mudar;
+    };
+    const Caso casos[] = {
+        { "not the deepest level",
+            [](ComandoHierarquico &c) {
+                c.niveis[1].ordemNaMemoria = QStringList { u"DataHora"_qs };
+                NivelComando abaixo = c.niveis.at(1);
+                abaixo.nome = u"netos"_qs;
+                abaixo.ordemNaMemoria.clear();
+                c.niveis << abaixo;
+            } },
+        { "an order field it does not have",
+            [](ComandoHierarquico &c) {
+                c.niveis[1].ordemNaMemoria = QStringList { u"Nada"_qs };
+            } },
+        { "related by a text",
+            [](ComandoHierarquico &c) {
+                c.niveis[0].sql = u"SELECT Descricao AS COD_LOCAL FROM LocaisDeAcesso"_qs;
+                c.niveis[1].sql = u"SELECT Descricao AS COD_LOCAL FROM LocaisDeAcesso"_qs;
+                c.niveis[1].valores.clear();
+                c.niveis[1].ordemNaMemoria = QStringList { u"COD_LOCAL"_qs };
+            } },
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ComandoHierarquico c = base;
+        caso.mudar(c);
+        Coletor coletor;
+        const ErroBanco erro = c.avaliar(conexao(), coletor);
+        EXPECT_FALSE(erro.ok());
+        EXPECT_TRUE(erro.mensagem.contains(u"filhos"_qs)
+            || erro.mensagem.contains(u"COD_LOCAL"_qs, Qt::CaseInsensitive))
+            << erro.mensagem.toStdString();
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(Paginacao);

@@ -1,0 +1,383 @@
+#include "NivelNaMemoria.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+
+#include <sys/mman.h>
+
+namespace platform::relatorio {
+
+using database::ErroBanco;
+
+namespace {
+
+// Past this many different texts a column is taken for one of texts that
+// rarely repeat (a date stored as text): its new texts go into its block
+// without being looked up.
+constexpr qsizetype LimiteInternos = 4096;
+constexpr int BitsTamanho = 20;
+constexpr qint64 MaiorTamanho = (qint64(1) << BitsTamanho) - 1;
+// A block holds a longest text.
+constexpr std::size_t TamanhoBloco = std::size_t(1) << BitsTamanho;
+// A level of this many rows is a large one.
+constexpr qsizetype LinhasGrande = 65536;
+
+// A date as SQLite stores it, "yyyy-MM-dd hh:mm:ss": its 14 digits as one
+// number, which writes it back exactly, and orders as the text does.
+constexpr char ModeloData[] = "0000-00-00 00:00:00";
+constexpr qsizetype TamanhoData = sizeof(ModeloData) - 1;
+
+bool comoNumeroDeData(const QString &t, qint64 &numero)
+{
+    if (t.size() != TamanhoData)
+        return false;
+    numero = 0;
+    for (qsizetype i = 0; i < TamanhoData; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (ModeloData[i] != '0') {
+            if (c != char16_t(ModeloData[i]))
+                return false;
+        } else if (c < u'0' || c > u'9') {
+            return false;
+        } else {
+            numero = numero * 10 + (c - u'0');
+        }
+    }
+    return true;
+}
+
+QString textoDeData(qint64 numero)
+{
+    QString t(TamanhoData, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(t.data());
+    for (qsizetype i = TamanhoData - 1; i >= 0; --i) {
+        if (ModeloData[i] != '0') {
+            d[i] = char16_t(ModeloData[i]);
+        } else {
+            d[i] = char16_t(u'0' + numero % 10);
+            numero /= 10;
+        }
+    }
+    return t;
+}
+
+template<typename T> int tres(const T &a, const T &b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+} // namespace
+
+void NivelNaMemoria::LiberarPedaco::operator()(void *p) const
+{
+    std::free(p);
+}
+
+NivelNaMemoria::Pedaco NivelNaMemoria::novoPedaco(bool grande)
+{
+    static_assert(TamanhoBloco * sizeof(char16_t) == BytesPedaco);
+    Pedaco p(std::aligned_alloc(BytesPedaco, BytesPedaco));
+    if (!p)
+        throw std::bad_alloc();
+    if (grande)
+        paginasGrandes(p.get());
+    return p;
+}
+
+void NivelNaMemoria::paginasGrandes(void *pedaco)
+{
+    // Only a wish: without such pages the memory is the same.
+    (void)madvise(pedaco, BytesPedaco, MADV_HUGEPAGE);
+}
+
+void NivelNaMemoria::Coluna::tornarGrandes()
+{
+    valores.tornarGrandes();
+    tipos.tornarGrandes();
+    for (const Pedaco &p : blocos)
+        paginasGrandes(p.get());
+}
+
+void NivelNaMemoria::Coluna::guardar(const QVariant &v, bool grande)
+{
+    const auto por = [&](Tipo t, qint64 valor) {
+        tipos.acrescentar(t, grande);
+        valores.acrescentar(valor, grande);
+    };
+    if (v.isNull()) {
+        por(Nulo, v.typeId());
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        por(Inteiro, v.toInt());
+        return;
+    case QMetaType::LongLong:
+        por(Longo, v.toLongLong());
+        return;
+    case QMetaType::ULongLong:
+        por(SemSinal, qint64(v.toULongLong()));
+        return;
+    case QMetaType::Double:
+        por(Real, std::bit_cast<qint64>(v.toDouble()));
+        return;
+    case QMetaType::QDateTime:
+        por(Data, qint64(datas.size()));
+        datas.push_back(v.toDateTime());
+        return;
+    case QMetaType::QString: {
+        const QString t = v.toString();
+        if (qint64 numero = 0; comoNumeroDeData(t, numero)) {
+            por(DataTexto, numero);
+            return;
+        }
+        if (internando) {
+            auto onde = internos.constFind(t);
+            if (onde == internos.cend()) {
+                onde = internos.insert(t, qint32(textos.size()));
+                textos << t;
+            }
+            por(Interno, *onde);
+            internando = textos.size() < LimiteInternos;
+            return;
+        }
+        if (t.size() <= MaiorTamanho) {
+            if (blocos.empty() || usadoNoBloco + std::size_t(t.size()) > TamanhoBloco) {
+                blocos.push_back(novoPedaco(grande));
+                usadoNoBloco = 0;
+            }
+            std::copy_n(
+                t.utf16(), t.size(), static_cast<char16_t *>(blocos.back().get()) + usadoNoBloco);
+            por(Bloco,
+                qint64(blocos.size() - 1) << (2 * BitsTamanho) | qint64(usadoNoBloco) << BitsTamanho
+                    | t.size());
+            usadoNoBloco += std::size_t(t.size());
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    por(Outro, outros.size());
+    outros << v;
+}
+
+QVariant NivelNaMemoria::Coluna::valor(qsizetype linha) const
+{
+    const qint64 v = valores[size_t(linha)];
+    switch (tipos[size_t(linha)]) {
+    case Nulo:
+        return QVariant(QMetaType(int(v)));
+    case Inteiro:
+        return QVariant(int(v));
+    case Longo:
+        return QVariant(qlonglong(v));
+    case SemSinal:
+        return QVariant(qulonglong(v));
+    case Real:
+        return QVariant(std::bit_cast<double>(v));
+    case Interno:
+        return QVariant(textos.at(v));
+    case Bloco:
+        return QVariant(texto(linha).toString());
+    case DataTexto:
+        return QVariant(textoDeData(v));
+    case Data:
+        return QVariant(datas[size_t(v)]);
+    case Outro:
+        break;
+    }
+    return outros.at(v);
+}
+
+QStringView NivelNaMemoria::Coluna::texto(qsizetype linha) const
+{
+    const qint64 v = valores[size_t(linha)];
+    if (tipos[size_t(linha)] == Interno)
+        return textos.at(v);
+    const auto *bloco = static_cast<const char16_t *>(blocos[size_t(v >> (2 * BitsTamanho))].get());
+    return QStringView(bloco + ((v >> BitsTamanho) & MaiorTamanho), qsizetype(v & MaiorTamanho));
+}
+
+bool NivelNaMemoria::chaveDe(const QVariant &v, qint64 &chave)
+{
+    bool ok = false;
+    switch (v.typeId()) {
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        ok = std::isfinite(d) && d == std::trunc(d);
+        chave = qint64(d);
+        return ok;
+    }
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        chave = v.toLongLong(&ok);
+        return ok;
+    default:
+        return false;
+    }
+}
+
+ErroBanco NivelNaMemoria::ler(
+    database::LeitorAdiante &leitor, int chave, const QList<int> &ordem, bool nulosPrimeiro)
+{
+    m_colunas = std::vector<Coluna>(size_t(leitor.campos()));
+    m_camposOrdem = ordem;
+    m_nulosPrimeiro = nulosPrimeiro;
+    Pedacos<qint32> grupoDaLinha;
+    while (leitor.proximo()) {
+        const QList<QVariant> &linha = leitor.linha();
+        const QVariant &k = linha.at(chave);
+        if (k.isNull())
+            continue;
+        qint64 valor = 0;
+        if (!chaveDe(k, valor))
+            return ErroBanco::outro(
+                QStringLiteral("the field %1 of a level held in memory is not a whole number")
+                    .arg(leitor.nomes().at(chave)));
+        const auto grupo = m_grupos.try_emplace(valor, qint32(m_grupos.size())).first->second;
+        grupoDaLinha.acrescentar(grupo, m_grande);
+        if (!m_grande && qsizetype(grupoDaLinha.tamanho()) == LinhasGrande) {
+            m_grande = true;
+            grupoDaLinha.tornarGrandes();
+            for (Coluna &c : m_colunas)
+                c.tornarGrandes();
+        }
+        for (size_t c = 0; c < m_colunas.size(); ++c)
+            m_colunas[c].guardar(linha.at(qsizetype(c)), m_grande);
+    }
+    if (!leitor.ok())
+        return leitor.erro();
+    agrupar(grupoDaLinha);
+    return {};
+}
+
+void NivelNaMemoria::agrupar(const Pedacos<qint32> &grupoDaLinha)
+{
+    // A counting sort by group keeps the query's order inside each group.
+    m_inicios.assign(m_grupos.size() + 1, 0);
+    const std::size_t linhas = grupoDaLinha.tamanho();
+    for (std::size_t l = 0; l < linhas; ++l)
+        ++m_inicios[size_t(grupoDaLinha[l]) + 1];
+    for (size_t g = 1; g < m_inicios.size(); ++g)
+        m_inicios[g] += m_inicios[g - 1];
+    std::vector<qint32> proxima(m_inicios.begin(), m_inicios.end() - 1);
+    m_ordem.resize(linhas);
+    for (size_t l = 0; l < linhas; ++l)
+        m_ordem[size_t(proxima[size_t(grupoDaLinha[l])]++)] = qint32(l);
+    m_tomados.assign(m_grupos.size(), false);
+    const auto menor = [this](qint32 a, qint32 b) {
+        return comparar(a, b) < 0;
+    };
+    for (size_t g = 0; g + 1 < m_inicios.size(); ++g) {
+        const auto inicio = m_ordem.begin() + m_inicios[g];
+        const auto fim = m_ordem.begin() + m_inicios[g + 1];
+        // Read in time order, a person's records usually are in order already.
+        if (!std::is_sorted(inicio, fim, menor))
+            std::stable_sort(inicio, fim, menor);
+    }
+}
+
+int NivelNaMemoria::comparar(qint32 a, qint32 b) const
+{
+    const auto classe = [this](Tipo t) {
+        switch (t) {
+        case Nulo:
+            return m_nulosPrimeiro ? 0 : 9;
+        case Inteiro:
+        case Longo:
+        case SemSinal:
+        case Real:
+            return 1;
+        case Data:
+            return 2;
+        case Interno:
+        case Bloco:
+        case DataTexto:
+            return 3;
+        case Outro:
+            break;
+        }
+        return 4;
+    };
+    for (int campo : m_camposOrdem) {
+        const Coluna &c = m_colunas[size_t(campo)];
+        const Tipo ta = c.tipos[size_t(a)], tb = c.tipos[size_t(b)];
+        const qint64 va = c.valores[size_t(a)], vb = c.valores[size_t(b)];
+        int r = tres(classe(ta), classe(tb));
+        if (r == 0) {
+            switch (classe(ta)) {
+            case 1:
+                if ((ta == Inteiro || ta == Longo) && (tb == Inteiro || tb == Longo))
+                    r = tres(va, vb);
+                else if (ta == SemSinal && tb == SemSinal)
+                    r = tres(quint64(va), quint64(vb));
+                else
+                    r = tres(c.valor(a).toDouble(), c.valor(b).toDouble());
+                break;
+            case 2:
+                r = tres(c.datas[size_t(va)], c.datas[size_t(vb)]);
+                break;
+            case 3:
+                if (ta == DataTexto && tb == DataTexto)
+                    r = tres(va, vb);
+                else if (ta != DataTexto && tb != DataTexto)
+                    r = c.texto(a).compare(c.texto(b));
+                else
+                    r = c.valor(a).toString().compare(c.valor(b).toString());
+                r = r < 0 ? -1 : r > 0 ? 1 : 0;
+                break;
+            case 4: {
+                const QPartialOrdering o = QVariant::compare(c.outros.at(va), c.outros.at(vb));
+                r = o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (r != 0)
+            return r;
+    }
+    return 0;
+}
+
+bool NivelNaMemoria::tem(const QVariant &chave) const
+{
+    qint64 k = 0;
+    if (chave.isNull() || !chaveDe(chave, k))
+        return false;
+    const auto g = m_grupos.find(k);
+    return g != m_grupos.end() && !m_tomados[size_t(g->second)];
+}
+
+std::span<const qint32> NivelNaMemoria::tomar(const QVariant &chave)
+{
+    if (!tem(chave))
+        return {};
+    qint64 k = 0;
+    chaveDe(chave, k);
+    const qint32 g = m_grupos.at(k);
+    m_tomados[size_t(g)] = true;
+    return std::span<const qint32>(m_ordem.data() + m_inicios[size_t(g)],
+        size_t(m_inicios[size_t(g) + 1] - m_inicios[size_t(g)]));
+}
+
+QList<QVariant> NivelNaMemoria::valores(qint32 linha) const
+{
+    QList<QVariant> v;
+    v.reserve(qsizetype(m_colunas.size()));
+    for (const Coluna &c : m_colunas)
+        v << c.valor(linha);
+    return v;
+}
+
+} // namespace platform::relatorio

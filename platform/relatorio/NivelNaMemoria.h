@@ -1,0 +1,142 @@
+#pragma once
+
+#include <ErroBanco.h>
+#include <LeitorAdiante.h>
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <bit>
+#include <deque>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::relatorio {
+
+// The rows of a level read whole, in whatever order its query gives them,
+// and handed out by the value of one whole-number field (a person's key),
+// each key's rows in the order of some of their fields. Kept compactly, a
+// few tens of bytes a row: a value of a kind a row holds by itself (a
+// number, a date-time) takes eight bytes, a text repeated over many rows (a
+// location's name) is kept once, a date stored as text as a number, any
+// other text in blocks of its column.
+class NivelNaMemoria
+{
+public:
+    // Reads the reader to its end. chave: the position of the relation
+    // field; rows whose value there is null belong to no row and are left
+    // out. ordem: the positions of the fields that order a key's rows;
+    // nulos primeiro: whether nulls come before every value there (SQLite)
+    // or after (PostgreSQL). Ties keep the order the query gave.
+    [[nodiscard]] database::ErroBanco ler(
+        database::LeitorAdiante &leitor, int chave, const QList<int> &ordem, bool nulosPrimeiro);
+
+    // Whether a key has rows not yet handed out.
+    bool tem(const QVariant &chave) const;
+    // The rows of a key, in order, for valores(); each key's rows are
+    // handed out once, as a merge of ordered levels reads them once.
+    std::span<const qint32> tomar(const QVariant &chave);
+    // A row's values, as the reader gave them.
+    QList<QVariant> valores(qint32 linha) const;
+    qsizetype linhas() const { return qsizetype(m_ordem.size()); }
+
+private:
+    // Memory in pieces of 2 MB. A large level's pieces are asked of the
+    // system in pages of that size: the first touch of each small page of
+    // fresh memory costs a trap into the system, which for a month of
+    // records cost more than reading them.
+    struct LiberarPedaco
+    {
+        void operator()(void *p) const;
+    };
+    using Pedaco = std::unique_ptr<void, LiberarPedaco>;
+    static constexpr std::size_t BytesPedaco = std::size_t(1) << 21;
+    static Pedaco novoPedaco(bool grande);
+    static void paginasGrandes(void *pedaco);
+
+    // Values added one by one into pieces: growing never copies what is
+    // there.
+    template<typename T> class Pedacos
+    {
+    public:
+        static constexpr int Bits = std::countr_zero(BytesPedaco / sizeof(T));
+        static constexpr std::size_t Tamanho = std::size_t(1) << Bits;
+
+        void acrescentar(T v, bool grande)
+        {
+            if (m_n % Tamanho == 0)
+                m_pedacos.push_back(novoPedaco(grande));
+            static_cast<T *>(m_pedacos.back().get())[m_n % Tamanho] = v;
+            ++m_n;
+        }
+        T operator[](std::size_t i) const
+        {
+            return static_cast<const T *>(m_pedacos[i >> Bits].get())[i & (Tamanho - 1)];
+        }
+        std::size_t tamanho() const { return m_n; }
+        void tornarGrandes()
+        {
+            for (const Pedaco &p : m_pedacos)
+                paginasGrandes(p.get());
+        }
+
+    private:
+        std::vector<Pedaco> m_pedacos;
+        std::size_t m_n = 0;
+    };
+
+    enum Tipo : quint8 {
+        Nulo, // the value: its type's id
+        Inteiro, // int
+        Longo, // qint64
+        SemSinal, // quint64, as PostgreSQL's reader gives a large number
+        Real, // the double's bits
+        Interno, // a text kept once: its position in textos
+        Bloco, // a text in the column's blocks: block << 40 | position << 20 | length
+        DataTexto, // a date stored as text: its digits as one number
+        Data, // its position in datas
+        Outro, // its position in outros
+    };
+    struct Coluna
+    {
+        Pedacos<qint64> valores;
+        Pedacos<Tipo> tipos;
+        QList<QString> textos;
+        QHash<QString, qint32> internos;
+        bool internando = true;
+        // Texts that rarely repeat, one after another in blocks of a fixed
+        // size (a text never spans two).
+        std::vector<Pedaco> blocos;
+        std::size_t usadoNoBloco = 0;
+        std::deque<QDateTime> datas;
+        QList<QVariant> outros;
+
+        void guardar(const QVariant &v, bool grande);
+        void tornarGrandes();
+        QVariant valor(qsizetype linha) const;
+        QStringView texto(qsizetype linha) const;
+    };
+    // Whole numbers only: a key of another kind has no rows here.
+    static bool chaveDe(const QVariant &v, qint64 &chave);
+    int comparar(qint32 a, qint32 b) const;
+    void agrupar(const Pedacos<qint32> &grupoDaLinha);
+
+    std::vector<Coluna> m_colunas;
+    // Per key, its group; per group, where its rows start in m_ordem (one
+    // more for the end), and whether they were handed out.
+    std::unordered_map<qint64, qint32> m_grupos;
+    std::vector<qint32> m_inicios;
+    std::vector<bool> m_tomados;
+    // The rows, group after group, each group in order.
+    std::vector<qint32> m_ordem;
+    QList<int> m_camposOrdem;
+    bool m_nulosPrimeiro = true;
+    bool m_grande = false;
+};
+
+} // namespace platform::relatorio
