@@ -133,6 +133,46 @@ TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
     EXPECT_EQ(linhasErradas(linhas), std::vector<std::string> { "passages stored twice" });
 }
 
+// The passages a terminal saw completed that no stored row answers: the
+// same terminal and person, at most two seconds apart, each stored row
+// answering one passage only (the first seen takes it).
+TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
+{
+    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
+    const auto p = [&](int terminal, qint64 pessoa, qint64 ms) {
+        return BalancoSoak::Passagem { terminal, pessoa, t0.addMSecs(ms) };
+    };
+    const struct
+    {
+        const char *nome;
+        QList<BalancoSoak::Passagem> vistas, gravadas;
+        QList<int> perdidas; // indexes into vistas
+    } casos[] = {
+        { "every one stored, to the second", { p(1, 1000, 300), p(1, 1001, 5300) },
+            { p(1, 1001, 5000), p(1, 1000, 0) }, {} },
+        { "one never stored", { p(1, 1000, 300), p(1, 1001, 5300) }, { p(1, 1000, 0) }, { 1 } },
+        { "stored at another terminal", { p(1, 1000, 300) }, { p(2, 1000, 0) }, { 0 } },
+        { "stored for another person", { p(1, 1000, 300) }, { p(1, 1002, 0) }, { 0 } },
+        { "stored too far from it", { p(1, 1000, 300) }, { p(1, 1000, 60000) }, { 0 } },
+        { "one row answers one passage of a person passing twice",
+            { p(1, 1000, 300), p(1, 1000, 1800) }, { p(1, 1000, 2000) }, { 1 } },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QList<BalancoSoak::Passagem> esperadas;
+        for (int i : caso.perdidas)
+            esperadas << caso.vistas[i];
+        const QList<BalancoSoak::Passagem> achadas
+            = BalancoSoak::PassagensNaoGravadas(caso.vistas, caso.gravadas);
+        ASSERT_EQ(achadas.size(), esperadas.size());
+        for (qsizetype i = 0; i < achadas.size(); ++i) {
+            EXPECT_EQ(achadas[i].terminal, esperadas[i].terminal);
+            EXPECT_EQ(achadas[i].pessoa, esperadas[i].pessoa);
+            EXPECT_EQ(achadas[i].quando, esperadas[i].quando);
+        }
+    }
+}
+
 TEST(BalancoSoak, AJournalHoldsTheRecordsNotMarkedDone)
 {
     const struct

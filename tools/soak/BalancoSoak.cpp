@@ -4,6 +4,7 @@
 #include <QJsonObject>
 
 #include <set>
+#include <vector>
 
 namespace BalancoSoak {
 
@@ -96,6 +97,29 @@ QStringList TerminaisErrados(const Contagens &c)
                  .arg(t.decididos)
                  .arg(p.vistas)
                  .arg(p.gravadas);
+    }
+    return r;
+}
+
+QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas, const QList<Passagem> &gravadas)
+{
+    constexpr qint64 kFolgaMs = 2000;
+    std::map<std::pair<int, qint64>, std::vector<QDateTime>> livres;
+    for (const Passagem &g : gravadas)
+        livres[{ g.terminal, g.pessoa }].push_back(g.quando);
+    QList<Passagem> r;
+    for (const Passagem &v : vistas) {
+        std::vector<QDateTime> &candidatas = livres[{ v.terminal, v.pessoa }];
+        auto melhor = candidatas.end();
+        for (auto it = candidatas.begin(); it != candidatas.end(); ++it)
+            if (qAbs(it->msecsTo(v.quando)) <= kFolgaMs
+                && (melhor == candidatas.end()
+                    || qAbs(it->msecsTo(v.quando)) < qAbs(melhor->msecsTo(v.quando))))
+                melhor = it;
+        if (melhor == candidatas.end())
+            r << v;
+        else
+            candidatas.erase(melhor);
     }
     return r;
 }

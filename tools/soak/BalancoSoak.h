@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,23 @@ struct Contagens
 // One line for each terminal whose counts are off, to tell where to look:
 // "terminal N: cards P, with no monitor D, decided X; passages seen S, stored B".
 [[nodiscard]] QStringList TerminaisErrados(const Contagens &c);
+
+// A passage: at a terminal, for a person, at a moment (for one the
+// simulator saw, the terminal's clock when the door opened or the turnstile
+// turned; for one stored, its DataHora).
+struct Passagem
+{
+    int terminal = 0;
+    qint64 pessoa = 0;
+    QDateTime quando;
+};
+
+// The passages seen that no stored one answers: a stored passage answers a
+// seen one at the same terminal, for the same person, at most two seconds
+// apart, and answers one only: each passage, in the order seen, takes the
+// nearest stored one still free.
+[[nodiscard]] QList<Passagem> PassagensNaoGravadas(
+    const QList<Passagem> &vistas, const QList<Passagem> &gravadas);
 
 // The records (passages "k":"B", events "k":"E") a station's journal, one
 // JSON object a line, still holds for the database: those written and not

@@ -135,6 +135,7 @@ private:
     void acompanharReinicio();
     QList<Linha> balanco(bool final);
     BalancoSoak::Contagens contagens(bool final);
+    void nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r);
     void amostrarMemoria();
     QString programa(const QString &nome) const
     {
@@ -289,7 +290,8 @@ bool Soak::abrirLados()
         const QString linhaSerial = base + QStringLiteral("/sim/ttyZ1");
         QStringList cenario { QStringLiteral("[simulator]"),
             QStringLiteral("control=") + l.simulador->controle(),
-            QStringLiteral("seed=%1").arg(m_c.semente + quint32(i)) };
+            QStringLiteral("seed=%1").arg(m_c.semente + quint32(i)),
+            QStringLiteral("passages-log=") + base + QStringLiteral("/sim/passagens.log") };
         cenario << (m_c.serial ? QStringLiteral("serial=") + linhaSerial
                                : QStringLiteral("tcp=%1:%2").arg(endereco).arg(m_porta));
         for (int n : l.terminais)
@@ -597,6 +599,7 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         dizer(QStringLiteral("cannot read the passages stored: ") + porTerminal.erro().mensagem);
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
+    nomearPassagensPerdidas(c, r);
     // A station keeps its journal in its own folder for a server's database,
     // beside the database file for a SQLite one.
     QList<QByteArray> diarios;
@@ -613,6 +616,45 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     for (const QByteArray &d : diarios)
         r.diariosPendentes += BalancoSoak::RegistrosPendentes(d) > 0 ? 1 : 0;
     return r;
+}
+
+// Each passage a terminal saw completed that no stored row answers, named
+// with its moment and card, for the terminals whose counts differ: to hold
+// them against the kills and restarts the run told of.
+void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
+{
+    std::set<int> divergentes;
+    for (const auto &[n, p] : r.passagens)
+        if (p.vistas >= 0 && p.vistas != p.gravadas)
+            divergentes.insert(n);
+    if (divergentes.empty())
+        return;
+    QList<BalancoSoak::Passagem> vistas, gravadas;
+    for (const QString &base : { QStringLiteral("A"), QStringLiteral("B") }) {
+        QFile f(QDir(m_c.pasta).filePath(base + QStringLiteral("/sim/passagens.log")));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        while (!f.atEnd()) {
+            const QStringList campos
+                = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
+            if (campos.size() != 3 || !divergentes.contains(campos[1].toInt()))
+                continue;
+            vistas << BalancoSoak::Passagem { campos[1].toInt(),
+                campos[2].toLongLong() - SiteSoak::kPrimeiroCartao + 1000,
+                QDateTime::fromString(campos[0], Qt::ISODateWithMs) };
+        }
+    }
+    const platform::database::Registros linhas
+        = c.consultar(QStringLiteral("SELECT NumZarvo, COD_PESSOA, DataHora FROM Bilhetes"));
+    for (const QList<QVariant> &l : linhas.linhas())
+        if (divergentes.contains(l.value(0).toInt()))
+            gravadas << BalancoSoak::Passagem { l.value(0).toInt(), l.value(1).toLongLong(),
+                l.value(2).toDateTime() };
+    for (const BalancoSoak::Passagem &p : BalancoSoak::PassagensNaoGravadas(vistas, gravadas))
+        dizer(QStringLiteral("  passage not stored: terminal %1, person %2, at %3")
+                  .arg(p.terminal)
+                  .arg(p.pessoa)
+                  .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz"))));
 }
 
 QList<Linha> Soak::balanco(bool final)

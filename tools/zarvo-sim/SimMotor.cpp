@@ -74,11 +74,6 @@ SimMotor::Saida SimMotor::enviar(quint16 numero, const Frame &quadro)
         for (std::size_t i = 0; i < tamanho; ++i)
             if (sorteio() < t->falhas.ruido)
                 s.bitsTrocados.emplace_back(i, std::uint8_t(1u << sorteio(0, 7)));
-    // A ticket garbled on the way never reaches the monitor: the terminal
-    // hears no answer and repeats it.
-    if (const auto voo = m_tickets.find(numero); voo != m_tickets.end()
-        && quadro.type == FrameType::Ticket && quadro.sequence == voo->second.sequencia)
-        voo->second.truncado = !s.bitsTrocados.empty();
     ++t->trafego.quadrosEnviados;
     t->trafego.bytesEnviados += tamanho;
     return s;
@@ -300,9 +295,10 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
     if (t == nullptr || t->falhas.silencio || surdo(numero))
         return std::nullopt;
     if (const auto voo = m_tickets.find(numero); voo != m_tickets.end()) {
-        if (!voo->second.truncado || voo->second.enviado.msecsTo(agora()) < kReenvioTicketMs)
+        if (!voo->second.linhaCaiu && voo->second.enviado.msecsTo(agora()) < kReenvioTicketMs)
             return std::nullopt;
         voo->second.enviado = agora();
+        voo->second.linhaCaiu = false;
         return voo->second.quadro;
     }
     QByteArray dados;
@@ -324,7 +320,7 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
     const quint8 sequencia = ++m_sequenciaTicket;
     Frame f { FrameType::Ticket, numero, 0, 0, sequencia, {} };
     f.payload.assign(dados.begin(), dados.end());
-    m_tickets[numero] = { sequencia, tipo, f, agora() };
+    m_tickets[numero] = { sequencia, tipo, f, agora(), false };
     return f;
 }
 
@@ -342,8 +338,7 @@ void SimMotor::respostaAoTicket(SimTerminal &t, const Frame &entrada)
         break;
     case TipoTicket::Online:
         // An online event goes once: a monitor that says no has queued or dropped it.
-        if (!t.eventosOnline.empty())
-            t.eventosOnline.pop_front();
+        sim::eventoTomado(t);
         break;
     case TipoTicket::Offline:
         if (aceito && !t.registrosOffline.empty())
@@ -354,9 +349,17 @@ void SimMotor::respostaAoTicket(SimTerminal &t, const Frame &entrada)
     }
 }
 
+void SimMotor::passou(SimTerminal &t, const QString &cartao)
+{
+    ++t.passagens;
+    if (aoPassar)
+        aoPassar(t, cartao, t.relogio(instante()));
+}
+
 void SimMotor::conexaoPerdida(quint16 numero)
 {
-    m_tickets.erase(numero);
+    if (const auto voo = m_tickets.find(numero); voo != m_tickets.end())
+        voo->second.linhaCaiu = true;
     m_pendentes.erase(numero);
 }
 

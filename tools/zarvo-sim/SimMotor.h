@@ -68,13 +68,23 @@ public:
     bool surdo(quint16 numero) const;
     std::function<bool(quint16 numero, int ms)> aoCair;
 
+    // A passage the terminal saw completed (a door that opened after its
+    // release, a turn after one): counted, and told with the card the
+    // release was for and the terminal's clock.
+    void passou(SimTerminal &t, const QString &cartao);
+    std::function<void(const SimTerminal &t, const QString &cartao, const QDateTime &quando)>
+        aoPassar;
+
     // Event link: the next ticket to push to the monitor for that terminal,
     // none while one is waiting for its answer or when there is nothing. A
-    // ticket garbled on the line (the monitor never got it) goes again, the
-    // same, a while later, as a terminal that heard no answer repeats it; an
-    // intact one waits for its answer, however long the monitor takes.
+    // ticket with no answer a while after it went (garbled on the line, its
+    // answer lost, a monitor still busy with it) goes again, the same, with
+    // its sequence number, as a terminal that heard no answer repeats it; so
+    // does one in flight when the link dropped, once it is back. The monitor
+    // tells a repeat by its sequence number.
     std::optional<zarvo::Frame> proximoTicket(quint16 numero);
-    // The link of that terminal was lost: a ticket in flight counts as unanswered.
+    // The link of that terminal was lost: a ticket in flight counts as
+    // unanswered, and goes again first when the link is back.
     void conexaoPerdida(quint16 numero);
 
     // Operator actions. Every event carries the direction it is given (66
@@ -112,9 +122,9 @@ private:
     {
         quint8 sequencia = 0;
         TipoTicket tipo = TipoTicket::Online;
-        zarvo::Frame quadro; // sent again, the same, when it went garbled
+        zarvo::Frame quadro; // sent again, the same, until it is answered
         QDateTime enviado;
-        bool truncado = false; // garbled on the line: the monitor never got it
+        bool linhaCaiu = false; // the link dropped since: it goes again as soon as it is back
     };
 
     struct Acao

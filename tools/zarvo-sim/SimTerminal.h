@@ -197,6 +197,9 @@ struct SimTerminal
     // release, a turnstile that turned after its release. A forced door, a
     // release while the door stood open or one nobody used count nothing.
     quint64 passagens = 0;
+    // The card of the last reader, keypad or finger event the monitor took:
+    // the one a release that follows it is for.
+    QString cartaoTomado;
 
     std::deque<QByteArray> eventosOnline; // 22-byte online event records
     std::deque<RegistroOffline> registrosOffline;
@@ -249,6 +252,10 @@ constexpr int kDigitosCartaoMax = 16;
 // The 22-byte online event record (type, direction, card digits ending in
 // 255, day, month, two-digit year, hour, minute, second). Digits beyond the
 // fourteenth take the places of the day and the month.
+// The monitor took the online event at the head of the queue: off it, and
+// its card (if it carries one) is the one the next release is for.
+void eventoTomado(SimTerminal &t);
+
 QByteArray eventoOnline(
     quint8 tipo, quint8 sentido, const QString &digitos, const QDateTime &quando);
 // The 16-byte record of reply 204 (serial and TCP library layout).
