@@ -32,6 +32,9 @@ Contagens certo()
     c.ignorados = 7;
     c.liberados = 500;
     c.passagens = { { 1, { 300, 300 } }, { 3, { 200, 200 } } };
+    // Terminal 3's door reported 125 openings and 121 closings; 122 opening
+    // rows (opened or forced) and 121 closing rows were stored.
+    c.portas = { { 3, { 125, 121, 122, 121 } } };
     return c;
 }
 
@@ -94,9 +97,19 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
         { "a passage stored twice", [](Contagens &c) { c.bilhetesDuplos = 2; },
             { "passages stored twice" } },
         { "an event stored twice", [](Contagens &c) { c.eventosDuplos = 1; },
-            { "events stored twice" } },
+            { "events stored twice (door events apart)" } },
         { "doubles that could not be read", [](Contagens &c) { c.eventosDuplos = -1; },
-            { "events stored twice" } },
+            { "events stored twice (door events apart)" } },
+        { "a door closing stored twice",
+            [](Contagens &c) { c.portas[3].fechamentosGravados = 122; },
+            { "door events beyond the doors' own reports" } },
+        { "a door opening stored that the door never reported",
+            [](Contagens &c) {
+                c.portas[1] = { 0, 0, 1, 0 };
+            },
+            { "door events beyond the doors' own reports" } },
+        { "door events not stored (a closing while its monitor was down)",
+            [](Contagens &c) { c.portas[3].fechamentosGravados = 100; }, {} },
         { "an invented row", [](Contagens &c) { c.invalidos = 1; },
             { "invented rows in BilhetesInvalidos" } },
         { "a journal left", [](Contagens &c) { c.diariosPendentes = 1; },
@@ -140,7 +153,7 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
 {
     const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
     const auto p = [&](int terminal, qint64 pessoa, qint64 ms) {
-        return BalancoSoak::Passagem { terminal, pessoa, t0.addMSecs(ms) };
+        return BalancoSoak::Passagem { terminal, pessoa, t0.addMSecs(ms), {} };
     };
     const struct
     {

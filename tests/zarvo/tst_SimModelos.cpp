@@ -284,6 +284,9 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
             sim.controle(QStringLiteral("passages 3")), QStringLiteral("OK %1").arg(p.passagens));
     }
     EXPECT_EQ(sim.controle(QStringLiteral("passages")), QStringLiteral("OK 3=6 7=0"));
+    // The door opened four times (three releases used, one forced) and
+    // closed as often.
+    EXPECT_EQ(sim.controle(QStringLiteral("doors")), QStringLiteral("OK 3=4/4 7=0/0"));
     // Each passage on its line, with the terminal's clock and the card its
     // release was for.
     QFile registro(sim.caminho(QStringLiteral("passagens.log")));

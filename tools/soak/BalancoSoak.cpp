@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -23,15 +24,28 @@ QList<Linha> Duplas(const Contagens &c)
         contagem(QStringLiteral("(person, Ordem) pairs stored twice"), c.ordensDuplas,
             c.ordensDuplas == 0),
         contagem(QStringLiteral("passages stored twice"), c.bilhetesDuplos, c.bilhetesDuplos == 0),
-        contagem(QStringLiteral("events stored twice"), c.eventosDuplos, c.eventosDuplos == 0),
+        contagem(QStringLiteral("events stored twice (door events apart)"), c.eventosDuplos,
+            c.eventosDuplos == 0),
         contagem(
             QStringLiteral("invented rows in BilhetesInvalidos"), c.invalidos, c.invalidos == 0),
     };
 }
 
+qint64 EventosDePortaAMais(const Contagens &c)
+{
+    qint64 r = 0;
+    for (const auto &[n, p] : c.portas)
+        r += std::max<qint64>(0, p.aberturasGravadas - p.aberturas)
+            + std::max<qint64>(0, p.fechamentosGravados - p.fechamentos);
+    return r;
+}
+
 QList<Linha> Final(const Contagens &c)
 {
     QList<Linha> r = Duplas(c);
+    const qint64 portasAMais = EventosDePortaAMais(c);
+    r << contagem(
+        QStringLiteral("door events beyond the doors' own reports"), portasAMais, portasAMais == 0);
     // A card presented while its terminal had no monitor waits in the
     // terminal and is decided once the station is back, or is given up:
     // those are the only cards that may lack a decision. No card gets two.

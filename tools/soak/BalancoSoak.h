@@ -39,12 +39,24 @@ struct PassagensTerminal
     qint64 gravadas = 0; // rows of that terminal in Bilhetes
 };
 
+// The door events of one terminal: the sensor changes it reported, and the
+// rows stored for them.
+struct PortasTerminal
+{
+    qint64 aberturas = 0, fechamentos = 0; // reported by the terminal
+    qint64 aberturasGravadas = 0; // "Porta Aberta" and "Porta arrombada" rows
+    qint64 fechamentosGravados = 0; // "Porta Fechada" rows
+};
+
 struct Contagens
 {
     // Doubles the database holds; -1 when they could not be read.
     qint64 ordensDuplas = 0; // (person, Ordem) pairs stored twice
     qint64 bilhetesDuplos = 0; // (person, terminal, moment) stored twice
-    qint64 eventosDuplos = 0; // (type, moment, terminal, text) stored twice
+    // (type, moment, terminal, text) stored twice, door events left out: a
+    // door that closed twice within a second after a backlog is two rows of
+    // one moment (an event takes the moment it is stored).
+    qint64 eventosDuplos = 0;
     qint64 invalidos = 0; // rows in BilhetesInvalidos: the run hands over none
 
     std::map<int, CartoesTerminal> cartoes; // by terminal
@@ -52,6 +64,7 @@ struct Contagens
     qint64 ignorados = 0; // at a reader the monitor switched off: never reported
     qint64 liberados = -1; // -1 not read
     std::map<int, PassagensTerminal> passagens; // by terminal
+    std::map<int, PortasTerminal> portas; // by terminal; empty when not read
     qint64 diariosPendentes = 0; // journals still holding records not stored
 };
 
@@ -64,6 +77,11 @@ struct Contagens
 // completed is stored once, at that terminal.
 [[nodiscard]] QList<Linha> Final(const Contagens &c);
 
+// Door events stored beyond the sensor changes the terminals reported: at
+// each terminal, the opening rows above its openings and the closing rows
+// above its closings.
+[[nodiscard]] qint64 EventosDePortaAMais(const Contagens &c);
+
 // One line for each terminal whose counts are off, to tell where to look:
 // "terminal N: cards P, with no monitor D, decided X; passages seen S, stored B".
 [[nodiscard]] QStringList TerminaisErrados(const Contagens &c);
@@ -74,8 +92,9 @@ struct Contagens
 struct Passagem
 {
     int terminal = 0;
-    qint64 pessoa = 0;
+    qint64 pessoa = 0; // 0 when not known: then the moment alone tells
     QDateTime quando;
+    QString cartao; // as the simulator named it; not compared
 };
 
 // The passages seen that no stored one answers: a stored passage answers a

@@ -103,9 +103,13 @@ constexpr qint64 kFimPorReinicioMs = 120000;
 // started again.
 constexpr qint64 kLimiteInicioMs = 120000;
 
-qint64 contar(Conexao &c, const QString &sql)
+// The door events (Eventos.Tipo): forced open, opened, closed.
+constexpr int kPortaArrombada = 2, kPortaAberta = 5, kPortaFechada = 6;
+const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
+
+qint64 contar(Conexao &c, const QString &sql, const QVariantList &valores = {})
 {
-    const platform::database::Registros r = c.consultar(sql);
+    const platform::database::Registros r = c.consultar(sql, valores);
     if (!r.ok() || r.vazio())
         return -1;
     return r.linhas().first().value(0).toLongLong();
@@ -550,12 +554,16 @@ BalancoSoak::Contagens Soak::contagens(bool final)
                        "GROUP BY COD_PESSOA, NumZarvo, DataHora HAVING COUNT(*) > 1) d"));
     r.eventosDuplos = contar(c,
         QStringLiteral(
-            "SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo, Observacao FROM Eventos GROUP BY "
-            "Tipo, DataHora, nZarvo, Observacao HAVING COUNT(*) > 1) d"));
+            "SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo, Observacao FROM Eventos WHERE "
+            "Tipo NOT IN (?, ?, ?) GROUP BY Tipo, DataHora, nZarvo, Observacao HAVING COUNT(*) > "
+            "1) d"),
+        kEventosDePorta);
     if (r.eventosDuplos > 0) {
-        const platform::database::Registros d = c.consultar(QStringLiteral(
-            "SELECT Tipo, DataHora, nZarvo, Observacao, COUNT(*) FROM Eventos GROUP BY Tipo, "
-            "DataHora, nZarvo, Observacao HAVING COUNT(*) > 1"));
+        const platform::database::Registros d = c.consultar(
+            QStringLiteral("SELECT Tipo, DataHora, nZarvo, Observacao, COUNT(*) FROM Eventos WHERE "
+                           "Tipo NOT IN (?, ?, ?) GROUP BY Tipo, DataHora, nZarvo, Observacao "
+                           "HAVING COUNT(*) > 1"),
+            kEventosDePorta);
         for (const QList<QVariant> &l : d.linhas().mid(0, 10)) {
             QStringList campos;
             for (const QVariant &v : l)
@@ -592,6 +600,32 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         for (const QString &par : resposta.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
             r.passagens[par.section(QLatin1Char('='), 0, 0).toInt()].vistas
                 = par.section(QLatin1Char('='), 1).toLongLong();
+    }
+    // Each simulator's door sensor reports, "N=OPENED/CLOSED", against the
+    // door events stored at each terminal.
+    for (Lado &l : m_lados) {
+        const QString resposta = l.simulador->controlar(QStringLiteral("doors"));
+        if (!resposta.startsWith(QLatin1String("OK"))) {
+            dizer(QStringLiteral("the simulator did not give its doors: ") + resposta);
+            continue;
+        }
+        for (const QString &par : resposta.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            BalancoSoak::PortasTerminal &p = r.portas[par.section(QLatin1Char('='), 0, 0).toInt()];
+            const QString contas = par.section(QLatin1Char('='), 1);
+            p.aberturas = contas.section(QLatin1Char('/'), 0, 0).toLongLong();
+            p.fechamentos = contas.section(QLatin1Char('/'), 1).toLongLong();
+        }
+    }
+    const platform::database::Registros portas = c.consultar(
+        QStringLiteral("SELECT nZarvo, Tipo, COUNT(*) FROM Eventos WHERE Tipo IN (?, ?, ?) GROUP "
+                       "BY nZarvo, Tipo"),
+        kEventosDePorta);
+    if (!portas.ok())
+        dizer(QStringLiteral("cannot read the door events stored: ") + portas.erro().mensagem);
+    for (const QList<QVariant> &l : portas.linhas()) {
+        BalancoSoak::PortasTerminal &p = r.portas[l.value(0).toInt()];
+        (l.value(1).toInt() == kPortaFechada ? p.fechamentosGravados : p.aberturasGravadas)
+            += l.value(2).toLongLong();
     }
     const platform::database::Registros porTerminal
         = c.consultar(QStringLiteral("SELECT NumZarvo, COUNT(*) FROM Bilhetes GROUP BY NumZarvo"));
@@ -639,22 +673,24 @@ void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
                 = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
             if (campos.size() != 3 || !divergentes.contains(campos[1].toInt()))
                 continue;
-            vistas << BalancoSoak::Passagem { campos[1].toInt(),
-                campos[2].toLongLong() - SiteSoak::kPrimeiroCartao + 1000,
-                QDateTime::fromString(campos[0], Qt::ISODateWithMs) };
+            // Matched on the terminal and the moment alone: the card is the
+            // last one the monitor took before the release, which under a
+            // backlog may be a later card than the one released.
+            vistas << BalancoSoak::Passagem { campos[1].toInt(), 0,
+                QDateTime::fromString(campos[0], Qt::ISODateWithMs), campos[2] };
         }
     }
     const platform::database::Registros linhas
-        = c.consultar(QStringLiteral("SELECT NumZarvo, COD_PESSOA, DataHora FROM Bilhetes"));
+        = c.consultar(QStringLiteral("SELECT NumZarvo, DataHora FROM Bilhetes"));
     for (const QList<QVariant> &l : linhas.linhas())
         if (divergentes.contains(l.value(0).toInt()))
-            gravadas << BalancoSoak::Passagem { l.value(0).toInt(), l.value(1).toLongLong(),
-                l.value(2).toDateTime() };
+            gravadas << BalancoSoak::Passagem { l.value(0).toInt(), 0, l.value(1).toDateTime(),
+                {} };
     for (const BalancoSoak::Passagem &p : BalancoSoak::PassagensNaoGravadas(vistas, gravadas))
-        dizer(QStringLiteral("  passage not stored: terminal %1, person %2, at %3")
+        dizer(QStringLiteral("  passage not stored: terminal %1 at %2 (last card taken before "
+                             "its release %3)")
                   .arg(p.terminal)
-                  .arg(p.pessoa)
-                  .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz"))));
+                  .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz")), p.cartao));
 }
 
 QList<Linha> Soak::balanco(bool final)

@@ -432,6 +432,7 @@ bool SimMotor::porta(quint16 numero, int sensor, bool aberta)
     for (ModeloPorta &p : t->portas)
         if (p.sensor == sensor)
             p.aberta = aberta;
+    ++(aberta ? t->portasAbertas : t->portasFechadas);
     return true;
 }
 

@@ -197,6 +197,9 @@ struct SimTerminal
     // release, a turnstile that turned after its release. A forced door, a
     // release while the door stood open or one nobody used count nothing.
     quint64 passagens = 0;
+    // Door sensors the terminal reported opening and closing, whatever
+    // moved the door (a release, a forced door, an operator).
+    quint64 portasAbertas = 0, portasFechadas = 0;
     // The card of the last reader, keypad or finger event the monitor took:
     // the one a release that follows it is for.
     QString cartaoTomado;
