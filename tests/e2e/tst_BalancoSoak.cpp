@@ -80,18 +80,33 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
                 "cards without a decision (presented with no monitor)",
                 "terminals with a card lost or decided twice", "allowed" } },
         { "a passage lost at one terminal", [](Contagens &c) { c.passagens[3].gravadas = 199; },
-            { "passages stored (Bilhetes)", "terminals whose stored passages differ" } },
+            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
         { "a passage stored at the wrong terminal",
             [](Contagens &c) {
                 c.passagens[1].gravadas = 301;
                 c.passagens[3].gravadas = 199;
             },
-            { "terminals whose stored passages differ" } },
+            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
         { "a passage stored that no terminal saw",
             [](Contagens &c) {
                 c.passagens[5] = { 0, 1 };
             },
-            { "passages stored (Bilhetes)", "terminals whose stored passages differ" } },
+            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
+        { "passages whose door a monitor that did not release them heard, not stored",
+            [](Contagens &c) {
+                c.passagens[3] = { 200, 197, 3 };
+            },
+            {} },
+        { "one more lost than those",
+            [](Contagens &c) {
+                c.passagens[3] = { 200, 196, 3 };
+            },
+            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
+        { "a passage stored twice among those",
+            [](Contagens &c) {
+                c.passagens[3] = { 200, 201, 3 };
+            },
+            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
         { "a pair stored twice", [](Contagens &c) { c.ordensDuplas = 1; },
             { "(person, Ordem) pairs stored twice" } },
         { "a passage stored twice", [](Contagens &c) { c.bilhetesDuplos = 2; },
@@ -131,9 +146,9 @@ TEST(BalancoSoak, TheTerminalsOffAreNamedWithTheirCounts)
     c.passagens[7] = { 4, 3 }; // a terminal with passages and no card counted
     EXPECT_EQ(BalancoSoak::TerminaisErrados(c),
         QStringList({ QStringLiteral("terminal 3: cards 400, with no monitor 10, decided 385; "
-                                     "passages seen 200, stored 200"),
+                                     "passages seen 200, heard by another monitor 0, stored 200"),
             QStringLiteral("terminal 7: cards 0, with no monitor 0, decided 0; passages seen 4, "
-                           "stored 3") }));
+                           "heard by another monitor 0, stored 3") }));
 }
 
 TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)

@@ -287,17 +287,34 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
     // The door opened four times (three releases used, one forced) and
     // closed as often.
     EXPECT_EQ(sim.controle(QStringLiteral("doors")), QStringLiteral("OK 3=4/4 7=0/0"));
-    // Each passage on its line, with the terminal's clock and the card its
-    // release was for.
+    // Each passage on its line once the monitor took its event, with the
+    // terminal's clock, the card its release was for, and whether the
+    // monitor took that event over the link its release came over.
+    EXPECT_TRUE(semEventos(3));
     QFile registro(sim.caminho(QStringLiteral("passagens.log")));
     ASSERT_TRUE(registro.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList linhas
         = QString::fromUtf8(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 6);
-    EXPECT_EQ(linhas[0], QStringLiteral("2024-05-01T10:00:00.500 3 -"));
-    EXPECT_EQ(linhas[1], QStringLiteral("2024-05-01T10:00:03.500 3 4711"));
+    EXPECT_EQ(linhas[0], QStringLiteral("2024-05-01T10:00:00.500 3 - same"));
+    EXPECT_EQ(linhas[1], QStringLiteral("2024-05-01T10:00:03.500 3 4711 same"));
     for (const QString &l : linhas.mid(1))
-        EXPECT_TRUE(l.endsWith(QLatin1String(" 3 4711"))) << qPrintable(l);
+        EXPECT_TRUE(l.endsWith(QLatin1String(" 3 4711 same"))) << qPrintable(l);
+
+    // The link drops between a release and its door's opening: the monitor
+    // that released it never hears the door open.
+    controle(QStringLiteral("walk 3 1 open 500 close 2000"));
+    comando(3, 1);
+    controle(QStringLiteral("disconnect 3 100"));
+    ASSERT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));
+    avancar(500);
+    EXPECT_TRUE(semEventos(3));
+    ASSERT_TRUE(esperar([&] {
+        registro.seek(0);
+        return QString::fromUtf8(registro.readAll()).count(QLatin1Char('\n')) == 7;
+    }));
+    registro.seek(0);
+    EXPECT_TRUE(QString::fromUtf8(registro.readAll()).endsWith(QLatin1String(" 3 4711 other\n")));
     EXPECT_EQ(sim.controle(QStringLiteral("passages 9")), QStringLiteral("ERR no such terminal"));
 }
 

@@ -71,16 +71,20 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
              c.decisoesLidas ? terminaisErrados : -1, decisoesCertas)
       << contagem(QStringLiteral("  allowed"), c.liberados, c.liberados >= 0);
-    qint64 vistas = 0, gravadas = 0, divergentes = 0;
+    qint64 vistas = 0, semMonitor = 0, gravadas = 0, divergentes = 0;
     for (const auto &[numero, p] : c.passagens) {
         vistas += p.vistas;
+        semMonitor += p.semMonitor;
         gravadas += p.gravadas;
-        if (p.vistas != p.gravadas)
+        if (!p.certa())
             ++divergentes;
     }
     r << contagem(QStringLiteral("passages the terminals saw completed"), vistas, true)
-      << contagem(QStringLiteral("passages stored (Bilhetes)"), gravadas, gravadas == vistas)
-      << contagem(QStringLiteral("  terminals whose stored passages differ"), divergentes,
+      << contagem(QStringLiteral("  of them, their event heard by a monitor that did not release "
+                                 "them"),
+             semMonitor, true)
+      << contagem(QStringLiteral("passages stored (Bilhetes)"), gravadas, divergentes == 0)
+      << contagem(QStringLiteral("  terminals whose stored passages are off"), divergentes,
              divergentes == 0)
       << contagem(QStringLiteral("stations with a journal left"), c.diariosPendentes,
              c.diariosPendentes == 0);
@@ -101,15 +105,16 @@ QStringList TerminaisErrados(const Contagens &c)
         const CartoesTerminal t = ct == c.cartoes.end() ? CartoesTerminal {} : ct->second;
         const PassagensTerminal p = pt == c.passagens.end() ? PassagensTerminal {} : pt->second;
         const qint64 falta = t.apresentados - t.decididos;
-        if (falta >= 0 && falta <= t.foraDoAr && p.vistas == p.gravadas)
+        if (falta >= 0 && falta <= t.foraDoAr && p.certa())
             continue;
-        r << QStringLiteral(
-            "terminal %1: cards %2, with no monitor %3, decided %4; passages seen %5, stored %6")
+        r << QStringLiteral("terminal %1: cards %2, with no monitor %3, decided %4; passages seen "
+                            "%5, heard by another monitor %6, stored %7")
                  .arg(n)
                  .arg(t.apresentados)
                  .arg(t.foraDoAr)
                  .arg(t.decididos)
                  .arg(p.vistas)
+                 .arg(p.semMonitor)
                  .arg(p.gravadas);
     }
     return r;

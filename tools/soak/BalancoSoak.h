@@ -37,6 +37,12 @@ struct PassagensTerminal
 {
     qint64 vistas = 0; // completed, as the simulator saw them
     qint64 gravadas = 0; // rows of that terminal in Bilhetes
+    // Of those seen, the ones whose door or turn event reached a monitor
+    // over a new link: the monitor that released them ended, or lost the
+    // link, before it heard the door open, and the next one cannot tell
+    // that opening from a forced door. They may be stored, or not.
+    qint64 semMonitor = 0;
+    bool certa() const { return gravadas <= vistas && gravadas >= vistas - semMonitor; }
 };
 
 // The door events of one terminal: the sensor changes it reported, and the
@@ -83,7 +89,8 @@ struct Contagens
 [[nodiscard]] qint64 EventosDePortaAMais(const Contagens &c);
 
 // One line for each terminal whose counts are off, to tell where to look:
-// "terminal N: cards P, with no monitor D, decided X; passages seen S, stored B".
+// "terminal N: cards P, with no monitor D, decided X; passages seen S, heard
+// by another monitor O, stored B".
 [[nodiscard]] QStringList TerminaisErrados(const Contagens &c);
 
 // A passage: at a terminal, for a person, at a moment (for one the

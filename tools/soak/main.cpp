@@ -627,6 +627,19 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         (l.value(1).toInt() == kPortaFechada ? p.fechamentosGravados : p.aberturasGravadas)
             += l.value(2).toLongLong();
     }
+    // The passages whose event a monitor that did not release them heard,
+    // from the simulators' logs.
+    for (const QString &lado : { QStringLiteral("A"), QStringLiteral("B") }) {
+        QFile f(QDir(m_c.pasta).filePath(lado + QStringLiteral("/sim/passagens.log")));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        while (!f.atEnd()) {
+            const QStringList campos
+                = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
+            if (campos.size() == 4 && campos[3] == QLatin1String("other"))
+                ++r.passagens[campos[1].toInt()].semMonitor;
+        }
+    }
     const platform::database::Registros porTerminal
         = c.consultar(QStringLiteral("SELECT NumZarvo, COUNT(*) FROM Bilhetes GROUP BY NumZarvo"));
     if (!porTerminal.ok())
@@ -671,13 +684,17 @@ void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
         while (!f.atEnd()) {
             const QStringList campos
                 = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
-            if (campos.size() != 3 || !divergentes.contains(campos[1].toInt()))
+            if (campos.size() != 4 || !divergentes.contains(campos[1].toInt()))
                 continue;
             // Matched on the terminal and the moment alone: the card is the
             // last one the monitor took before the release, which under a
             // backlog may be a later card than the one released.
             vistas << BalancoSoak::Passagem { campos[1].toInt(), 0,
-                QDateTime::fromString(campos[0], Qt::ISODateWithMs), campos[2] };
+                QDateTime::fromString(campos[0], Qt::ISODateWithMs),
+                campos[2]
+                    + (campos[3] == QLatin1String("other") ? QStringLiteral(
+                           "; its door heard by a monitor that did not release it")
+                                                           : QString()) };
         }
     }
     const platform::database::Registros linhas
@@ -686,11 +703,22 @@ void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
         if (divergentes.contains(l.value(0).toInt()))
             gravadas << BalancoSoak::Passagem { l.value(0).toInt(), 0, l.value(1).toDateTime(),
                 {} };
-    for (const BalancoSoak::Passagem &p : BalancoSoak::PassagensNaoGravadas(vistas, gravadas))
-        dizer(QStringLiteral("  passage not stored: terminal %1 at %2 (last card taken before "
-                             "its release %3)")
+    for (const BalancoSoak::Passagem &p : BalancoSoak::PassagensNaoGravadas(vistas, gravadas)) {
+        // The nearest row stored at that terminal, to tell a lost passage
+        // from one stored at another moment.
+        QString perto = QStringLiteral("none");
+        qint64 menor = -1;
+        for (const BalancoSoak::Passagem &g : gravadas)
+            if (g.terminal == p.terminal
+                && (menor < 0 || qAbs(g.quando.msecsTo(p.quando)) < menor)) {
+                menor = qAbs(g.quando.msecsTo(p.quando));
+                perto = g.quando.toString(QStringLiteral("HH:mm:ss"));
+            }
+        dizer(QStringLiteral("  passage not stored: terminal %1 at %2 (nearest row stored %3; "
+                             "last card taken before its release %4)")
                   .arg(p.terminal)
-                  .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz")), p.cartao));
+                  .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz")), perto, p.cartao));
+    }
 }
 
 QList<Linha> Soak::balanco(bool final)

@@ -202,6 +202,7 @@ std::vector<SimMotor::Saida> SimMotor::receber(const Frame &entrada)
     default:
         break;
     }
+    contarPassagens(*t);
     alterarRespostas(*t, saida);
     for (Saida &s : saida) {
         const bool corromper = s.corromper;
@@ -349,11 +350,20 @@ void SimMotor::respostaAoTicket(SimTerminal &t, const Frame &entrada)
     }
 }
 
-void SimMotor::passou(SimTerminal &t, const QString &cartao)
+void SimMotor::passou(SimTerminal &t, const QString &cartao, quint32 sessaoLiberacao)
 {
     ++t.passagens;
-    if (aoPassar)
-        aoPassar(t, cartao, t.relogio(instante()));
+    // Its event is the one the door or the turnstile reported just now.
+    t.passagensPendentes.push_back(
+        { t.relogio(instante()), cartao, sessaoLiberacao, t.eventosEmpurrados, true });
+}
+
+void SimMotor::contarPassagens(SimTerminal &t)
+{
+    for (const SimTerminal::PassagemVista &p : t.passagensTomadas)
+        if (aoPassar)
+            aoPassar(t, p);
+    t.passagensTomadas.clear();
 }
 
 void SimMotor::conexaoPerdida(quint16 numero)
@@ -361,6 +371,8 @@ void SimMotor::conexaoPerdida(quint16 numero)
     if (const auto voo = m_tickets.find(numero); voo != m_tickets.end())
         voo->second.linhaCaiu = true;
     m_pendentes.erase(numero);
+    if (SimTerminal *t = terminal(numero))
+        ++t->sessao;
 }
 
 bool SimMotor::evento(quint16 numero, quint8 tipo, quint8 sentido, const QString &digitos)
@@ -371,6 +383,7 @@ bool SimMotor::evento(quint16 numero, quint8 tipo, quint8 sentido, const QString
     if (t->aceitaEntrada(tipo, sentido)) {
         t->eventosOnline.push_back(
             sim::eventoOnline(tipo, sentido, digitos, t->relogio(instante())));
+        ++t->eventosEmpurrados;
         mudou(numero);
     }
     return true;

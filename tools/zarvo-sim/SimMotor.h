@@ -53,6 +53,8 @@ public:
     // load generator), run when the simulator's clock reaches them.
     void agendar(qint64 ms, quint16 numero, std::function<void(SimTerminal &)> acao);
     void processarAgenda();
+    // Tells the passages whose events the monitor took.
+    void contarPassagens(SimTerminal &t);
     // The moment of the action running now, else the clock.
     QDateTime instante() const;
     void semear(quint64 semente) { m_aleatorio.seed(semente); }
@@ -69,11 +71,13 @@ public:
     std::function<bool(quint16 numero, int ms)> aoCair;
 
     // A passage the terminal saw completed (a door that opened after its
-    // release, a turn after one): counted, and told with the card the
-    // release was for and the terminal's clock.
-    void passou(SimTerminal &t, const QString &cartao);
-    std::function<void(const SimTerminal &t, const QString &cartao, const QDateTime &quando)>
-        aoPassar;
+    // release, a turn after one), with the card the release was for and the
+    // link's run the release came over: counted now, and told once the
+    // monitor took its event (aoPassar), with whether it took it over the
+    // same link (a monitor that ended, or a link lost, between the release
+    // and that event leaves the passage to a monitor that never released it).
+    void passou(SimTerminal &t, const QString &cartao, quint32 sessaoLiberacao);
+    std::function<void(const SimTerminal &t, const SimTerminal::PassagemVista &p)> aoPassar;
 
     // Event link: the next ticket to push to the monitor for that terminal,
     // none while one is waiting for its answer or when there is nothing. A

@@ -160,6 +160,13 @@ void eventoTomado(SimTerminal &t)
         return;
     const QByteArray r = t.eventosOnline.front();
     t.eventosOnline.pop_front();
+    const quint64 evento = ++t.eventosTomados;
+    while (!t.passagensPendentes.empty() && t.passagensPendentes.front().evento <= evento) {
+        SimTerminal::PassagemVista p = t.passagensPendentes.front();
+        t.passagensPendentes.pop_front();
+        p.mesmaSessao = p.sessaoLiberacao == t.sessao;
+        t.passagensTomadas.push_back(p);
+    }
     // Keypad, readers 1 and 2, a finger, the list cards: the events a release answers.
     const auto tipo = quint8(r.at(0));
     if (tipo != 1 && tipo != 2 && tipo != 3 && tipo != 12 && tipo != 98 && tipo != 99)

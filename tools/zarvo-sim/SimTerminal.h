@@ -203,6 +203,24 @@ struct SimTerminal
     // The card of the last reader, keypad or finger event the monitor took:
     // the one a release that follows it is for.
     QString cartaoTomado;
+    // The link's run: one more each time the link to the monitor is lost
+    // (a monitor that ended loses it too).
+    quint32 sessao = 0;
+    // Events reported and taken by the monitor, counted, so that a passage
+    // knows when the monitor took its own event (the door's opening, the turn).
+    quint64 eventosEmpurrados = 0, eventosTomados = 0;
+    // A passage completed: when (the terminal's clock), the card of its
+    // release, the link's run its release came over, and its event.
+    struct PassagemVista
+    {
+        QDateTime quando;
+        QString cartao;
+        quint32 sessaoLiberacao = 0;
+        quint64 evento = 0;
+        bool mesmaSessao = true; // its event was taken over the link its release came over
+    };
+    std::deque<PassagemVista> passagensPendentes; // their events not taken yet
+    std::vector<PassagemVista> passagensTomadas; // their events taken; the motor tells them
 
     std::deque<QByteArray> eventosOnline; // 22-byte online event records
     std::deque<RegistroOffline> registrosOffline;

@@ -35,15 +35,15 @@ bool montar(const SimCenario &c, SimMotor &motor, SimServidor &servidor, QString
             erro = c.registroPassagens + QStringLiteral(": ") + arquivo->errorString();
             return false;
         }
-        motor.aoPassar
-            = [arquivo](const SimTerminal &t, const QString &cartao, const QDateTime &quando) {
-                  arquivo->write(QStringLiteral("%1 %2 %3\n")
-                                     .arg(quando.toString(Qt::ISODateWithMs))
-                                     .arg(t.numero)
-                                     .arg(cartao.isEmpty() ? QStringLiteral("-") : cartao)
-                                     .toUtf8());
-                  arquivo->flush();
-              };
+        motor.aoPassar = [arquivo](const SimTerminal &t, const SimTerminal::PassagemVista &p) {
+            arquivo->write(QStringLiteral("%1 %2 %3 %4\n")
+                               .arg(p.quando.toString(Qt::ISODateWithMs))
+                               .arg(t.numero)
+                               .arg(p.cartao.isEmpty() ? QStringLiteral("-") : p.cartao,
+                                   p.mesmaSessao ? QStringLiteral("same") : QStringLiteral("other"))
+                               .toUtf8());
+            arquivo->flush();
+        };
     }
     bool temSerial = false;
     for (const SimCenario::Terminal &t : c.terminais) {
