@@ -104,7 +104,7 @@ constexpr qint64 kFimPorReinicioMs = 120000;
 constexpr qint64 kLimiteInicioMs = 120000;
 
 // The door events (Eventos.Tipo): forced open, opened, closed.
-constexpr int kPortaArrombada = 2, kPortaAberta = 5, kPortaFechada = 6;
+constexpr int kPortaArrombada = 2, kPortaAberta = 5, kPortaFechada = 6, kPortaNaoAberta = 16;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
 
 qint64 contar(Conexao &c, const QString &sql, const QVariantList &valores = {})
@@ -743,6 +743,19 @@ QList<Linha> Soak::balanco(bool final)
     linha(QStringLiteral("station B open files, first sample"), m_arquivosIniciais, true);
     linha(QStringLiteral("station B open files, end"), m_arquivosFinais,
         !mesmo || dentro(m_arquivosIniciais, m_arquivosFinais));
+    // Every door of the run opens after its release and none is forced, so
+    // these rows tell where passages went: a wait given up before the
+    // door's opening was read, an opening no monitor had released.
+    if (m_leitura.aberta()) {
+        linha(QStringLiteral("door waits given up (\"Porta não foi aberta\")"),
+            contar(m_leitura, QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ?"),
+                { kPortaNaoAberta }),
+            true);
+        linha(QStringLiteral("forced doors (\"Porta arrombada\")"),
+            contar(m_leitura, QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ?"),
+                { kPortaArrombada }),
+            true);
+    }
     linha(QStringLiteral("kill -9 of station A"), m_lados[0].mortes, true);
     linha(QStringLiteral("stations that ended by themselves (started again)"),
         m_lados[0].fins + m_lados[1].fins, true);
