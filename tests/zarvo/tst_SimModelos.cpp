@@ -287,10 +287,11 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
     // The door opened four times (three releases used, one forced) and
     // closed as often.
     EXPECT_EQ(sim.controle(QStringLiteral("doors")), QStringLiteral("OK 3=4/4 7=0/0"));
-    // Each passage on its line once the monitor took its event, with the
-    // terminal's clock, the card its release was for, and whether the
-    // monitor took that event over the link its release came over.
+    // Each passage on its line once the monitor took its event and sent a
+    // command after it, with the terminal's clock, the card its release was
+    // for, and whether all that came over the link its release came over.
     EXPECT_TRUE(semEventos(3));
+    comando(3, 10);
     QFile registro(sim.caminho(QStringLiteral("passagens.log")));
     ASSERT_TRUE(registro.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList linhas
@@ -302,7 +303,9 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
         EXPECT_TRUE(l.endsWith(QLatin1String(" 3 4711 same"))) << qPrintable(l);
 
     // The link drops between a release and its door's opening: the monitor
-    // that released it never hears the door open.
+    // that released it never hears the door open. Then one taken, but the
+    // link drops before the monitor sends anything more: it may have ended
+    // before it acted on the opening.
     controle(QStringLiteral("walk 3 1 open 500 close 2000"));
     comando(3, 1);
     controle(QStringLiteral("disconnect 3 100"));
@@ -312,6 +315,19 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
     ASSERT_TRUE(esperar([&] {
         registro.seek(0);
         return QString::fromUtf8(registro.readAll()).count(QLatin1Char('\n')) == 7;
+    }));
+    registro.seek(0);
+    EXPECT_TRUE(QString::fromUtf8(registro.readAll()).endsWith(QLatin1String(" 3 4711 other\n")));
+    avancar(2000); // closed
+    EXPECT_TRUE(semEventos(3));
+    comando(3, 1);
+    avancar(500);
+    EXPECT_TRUE(semEventos(3));
+    controle(QStringLiteral("disconnect 3 100"));
+    ASSERT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));
+    ASSERT_TRUE(esperar([&] {
+        registro.seek(0);
+        return QString::fromUtf8(registro.readAll()).count(QLatin1Char('\n')) == 8;
     }));
     registro.seek(0);
     EXPECT_TRUE(QString::fromUtf8(registro.readAll()).endsWith(QLatin1String(" 3 4711 other\n")));

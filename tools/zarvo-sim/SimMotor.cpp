@@ -164,6 +164,12 @@ std::vector<SimMotor::Saida> SimMotor::receber(const Frame &entrada)
     if (linhaCaiu(*t) || calado(*t, entrada))
         return {};
     std::vector<Saida> saida;
+    if (entrada.type == FrameType::Command || entrada.type == FrameType::Request) {
+        // The monitor goes on with this terminal after taking their events.
+        t->passagensProntas.insert(
+            t->passagensProntas.end(), t->passagensTomadas.begin(), t->passagensTomadas.end());
+        t->passagensTomadas.clear();
+    }
     switch (entrada.type) {
     case FrameType::Command:
         if (auto r = t->falhas.recusasPorComando.find(entrada.command);
@@ -360,10 +366,10 @@ void SimMotor::passou(SimTerminal &t, const QString &cartao, quint32 sessaoLiber
 
 void SimMotor::contarPassagens(SimTerminal &t)
 {
-    for (const SimTerminal::PassagemVista &p : t.passagensTomadas)
+    for (const SimTerminal::PassagemVista &p : t.passagensProntas)
         if (aoPassar)
             aoPassar(t, p);
-    t.passagensTomadas.clear();
+    t.passagensProntas.clear();
 }
 
 void SimMotor::conexaoPerdida(quint16 numero)
@@ -371,8 +377,17 @@ void SimMotor::conexaoPerdida(quint16 numero)
     if (const auto voo = m_tickets.find(numero); voo != m_tickets.end())
         voo->second.linhaCaiu = true;
     m_pendentes.erase(numero);
-    if (SimTerminal *t = terminal(numero))
+    if (SimTerminal *t = terminal(numero)) {
+        // Taken, and no command came after: the monitor may have ended
+        // before it acted on them.
+        for (SimTerminal::PassagemVista &p : t->passagensTomadas) {
+            p.mesmaSessao = false;
+            t->passagensProntas.push_back(p);
+        }
+        t->passagensTomadas.clear();
         ++t->sessao;
+        contarPassagens(*t);
+    }
 }
 
 bool SimMotor::evento(quint16 numero, quint8 tipo, quint8 sentido, const QString &digitos)

@@ -72,10 +72,12 @@ public:
 
     // A passage the terminal saw completed (a door that opened after its
     // release, a turn after one), with the card the release was for and the
-    // link's run the release came over: counted now, and told once the
-    // monitor took its event (aoPassar), with whether it took it over the
-    // same link (a monitor that ended, or a link lost, between the release
-    // and that event leaves the passage to a monitor that never released it).
+    // link's run the release came over: counted now, and told (aoPassar)
+    // once the monitor took its event and either sent the terminal a command
+    // after it over the same link (it lived to act on the door's opening) or
+    // did not (the link's run ended first, or the event was taken over a new
+    // one: the monitor that released it ended or lost the link, and the
+    // passage is left to a monitor that never released it).
     void passou(SimTerminal &t, const QString &cartao, quint32 sessaoLiberacao);
     std::function<void(const SimTerminal &t, const SimTerminal::PassagemVista &p)> aoPassar;
 

@@ -165,7 +165,7 @@ void eventoTomado(SimTerminal &t)
         SimTerminal::PassagemVista p = t.passagensPendentes.front();
         t.passagensPendentes.pop_front();
         p.mesmaSessao = p.sessaoLiberacao == t.sessao;
-        t.passagensTomadas.push_back(p);
+        (p.mesmaSessao ? t.passagensTomadas : t.passagensProntas).push_back(p);
     }
     // Keypad, readers 1 and 2, a finger, the list cards: the events a release answers.
     const auto tipo = quint8(r.at(0));

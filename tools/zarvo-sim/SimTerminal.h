@@ -217,10 +217,15 @@ struct SimTerminal
         QString cartao;
         quint32 sessaoLiberacao = 0;
         quint64 evento = 0;
-        bool mesmaSessao = true; // its event was taken over the link its release came over
+        // The monitor that released it took its event, and sent a command
+        // after that over the same link (so it lived to act on it).
+        bool mesmaSessao = true;
     };
     std::deque<PassagemVista> passagensPendentes; // their events not taken yet
-    std::vector<PassagemVista> passagensTomadas; // their events taken; the motor tells them
+    // Their events taken over the link their release came over; no command
+    // came after yet.
+    std::vector<PassagemVista> passagensTomadas;
+    std::vector<PassagemVista> passagensProntas; // judged; the motor tells them
 
     std::deque<QByteArray> eventosOnline; // 22-byte online event records
     std::deque<RegistroOffline> registrosOffline;
