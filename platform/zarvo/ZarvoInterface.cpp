@@ -166,12 +166,27 @@ void ZarvoInterface::onFrame(const Frame &frame)
 
 void ZarvoInterface::onTicket(const Frame &frame)
 {
+    const auto last = m_lastTicket.find(frame.terminal);
+    if (last != m_lastTicket.end() && last->second.sequence == frame.sequence
+        && last->second.payload == frame.payload) {
+        // A repeat: the first one's answer goes again, or goes when its
+        // handler has run.
+        if (last->second.answer)
+            sendFrame({ FrameType::TicketAnswer, frame.terminal, frame.command, frame.packet,
+                frame.sequence, { *last->second.answer } });
+        return;
+    }
+    m_lastTicket[frame.terminal] = { frame.sequence, frame.payload, std::nullopt };
     // The handler's answer goes back to the terminal after the event ran.
     post([this, frame](IEventos &sink) {
         bool answer = false;
         sink.Ticket(frame.terminal, frame.payload, answer);
+        const auto a = static_cast<std::uint8_t>(answer ? 1 : 0);
+        if (const auto l = m_lastTicket.find(frame.terminal);
+            l != m_lastTicket.end() && l->second.sequence == frame.sequence)
+            l->second.answer = a;
         sendFrame({ FrameType::TicketAnswer, frame.terminal, frame.command, frame.packet,
-            frame.sequence, { static_cast<std::uint8_t>(answer ? 1 : 0) } });
+            frame.sequence, { a } });
     });
 }
 

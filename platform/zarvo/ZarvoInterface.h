@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 // The event-driven link of communication mode 2 over TCP, run by the Qt event
 // loop of the thread that opened it. Frames are read when their socket is
@@ -42,6 +43,15 @@ private:
         zarvo::Clock::time_point deadline;
     };
     using Key = std::pair<std::uint16_t, std::uint8_t>; // terminal, sequence
+    // The last ticket a terminal sent, so that a repeat of it (the terminal
+    // heard no answer: it was lost, or the handler is still at work) is told
+    // by its sequence number and contents and not handed over twice.
+    struct LastTicket
+    {
+        std::uint8_t sequence = 0;
+        ZarvoBytes payload;
+        std::optional<std::uint8_t> answer; // none while its handler has not run
+    };
 
     bool sendFrame(zarvo::Frame frame);
     // A command or request whose answer (or time-out) becomes an event.
@@ -60,6 +70,7 @@ private:
     std::map<int, std::unique_ptr<QSocketNotifier>> m_notifiers;
     QTimer m_deadlineTimer;
     std::map<Key, Pending> m_pending;
+    std::map<std::uint16_t, LastTicket> m_lastTicket; // by terminal; kept across reconnections
     std::deque<std::function<void(IEventos &)>> m_events;
     IEventos *m_sink = nullptr;
     std::uint8_t m_sequence = 0;

@@ -32,6 +32,9 @@ Contagens certo()
     c.ignorados = 7;
     c.liberados = 500;
     c.passagens = { { 1, { 300, 300 } }, { 3, { 200, 200 } } };
+    // Terminal 3's door reported 125 openings and 121 closings; 122 opening
+    // rows (opened or forced) and 121 closing rows were stored.
+    c.portas = { { 3, { 125, 121, 122, 121 } } };
     return c;
 }
 
@@ -77,26 +80,51 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
                 "cards without a decision (presented with no monitor)",
                 "terminals with a card lost or decided twice", "allowed" } },
         { "a passage lost at one terminal", [](Contagens &c) { c.passagens[3].gravadas = 199; },
-            { "passages stored (Bilhetes)", "terminals whose stored passages differ" } },
+            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
         { "a passage stored at the wrong terminal",
             [](Contagens &c) {
                 c.passagens[1].gravadas = 301;
                 c.passagens[3].gravadas = 199;
             },
-            { "terminals whose stored passages differ" } },
+            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
         { "a passage stored that no terminal saw",
             [](Contagens &c) {
                 c.passagens[5] = { 0, 1 };
             },
-            { "passages stored (Bilhetes)", "terminals whose stored passages differ" } },
+            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
+        { "passages whose door a monitor that did not release them heard, not stored",
+            [](Contagens &c) {
+                c.passagens[3] = { 200, 197, 3 };
+            },
+            {} },
+        { "one more lost than those",
+            [](Contagens &c) {
+                c.passagens[3] = { 200, 196, 3 };
+            },
+            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
+        { "a passage stored twice among those",
+            [](Contagens &c) {
+                c.passagens[3] = { 200, 201, 3 };
+            },
+            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
         { "a pair stored twice", [](Contagens &c) { c.ordensDuplas = 1; },
             { "(person, Ordem) pairs stored twice" } },
         { "a passage stored twice", [](Contagens &c) { c.bilhetesDuplos = 2; },
             { "passages stored twice" } },
         { "an event stored twice", [](Contagens &c) { c.eventosDuplos = 1; },
-            { "events stored twice" } },
+            { "events stored twice (door events apart)" } },
         { "doubles that could not be read", [](Contagens &c) { c.eventosDuplos = -1; },
-            { "events stored twice" } },
+            { "events stored twice (door events apart)" } },
+        { "a door closing stored twice",
+            [](Contagens &c) { c.portas[3].fechamentosGravados = 122; },
+            { "door events beyond the doors' own reports" } },
+        { "a door opening stored that the door never reported",
+            [](Contagens &c) {
+                c.portas[1] = { 0, 0, 1, 0 };
+            },
+            { "door events beyond the doors' own reports" } },
+        { "door events not stored (a closing while its monitor was down)",
+            [](Contagens &c) { c.portas[3].fechamentosGravados = 100; }, {} },
         { "an invented row", [](Contagens &c) { c.invalidos = 1; },
             { "invented rows in BilhetesInvalidos" } },
         { "a journal left", [](Contagens &c) { c.diariosPendentes = 1; },
@@ -118,9 +146,9 @@ TEST(BalancoSoak, TheTerminalsOffAreNamedWithTheirCounts)
     c.passagens[7] = { 4, 3 }; // a terminal with passages and no card counted
     EXPECT_EQ(BalancoSoak::TerminaisErrados(c),
         QStringList({ QStringLiteral("terminal 3: cards 400, with no monitor 10, decided 385; "
-                                     "passages seen 200, stored 200"),
+                                     "passages seen 200, heard by another monitor 0, stored 200"),
             QStringLiteral("terminal 7: cards 0, with no monitor 0, decided 0; passages seen 4, "
-                           "stored 3") }));
+                           "heard by another monitor 0, stored 3") }));
 }
 
 TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
@@ -131,6 +159,46 @@ TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
     const QList<BalancoSoak::Linha> linhas = BalancoSoak::Duplas(c);
     EXPECT_EQ(linhas.size(), 4);
     EXPECT_EQ(linhasErradas(linhas), std::vector<std::string> { "passages stored twice" });
+}
+
+// The passages a terminal saw completed that no stored row answers: the
+// same terminal and person, at most two seconds apart, each stored row
+// answering one passage only (the first seen takes it).
+TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
+{
+    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
+    const auto p = [&](int terminal, qint64 pessoa, qint64 ms) {
+        return BalancoSoak::Passagem { terminal, pessoa, t0.addMSecs(ms), {} };
+    };
+    const struct
+    {
+        const char *nome;
+        QList<BalancoSoak::Passagem> vistas, gravadas;
+        QList<int> perdidas; // indexes into vistas
+    } casos[] = {
+        { "every one stored, to the second", { p(1, 1000, 300), p(1, 1001, 5300) },
+            { p(1, 1001, 5000), p(1, 1000, 0) }, {} },
+        { "one never stored", { p(1, 1000, 300), p(1, 1001, 5300) }, { p(1, 1000, 0) }, { 1 } },
+        { "stored at another terminal", { p(1, 1000, 300) }, { p(2, 1000, 0) }, { 0 } },
+        { "stored for another person", { p(1, 1000, 300) }, { p(1, 1002, 0) }, { 0 } },
+        { "stored too far from it", { p(1, 1000, 300) }, { p(1, 1000, 60000) }, { 0 } },
+        { "one row answers one passage of a person passing twice",
+            { p(1, 1000, 300), p(1, 1000, 1800) }, { p(1, 1000, 2000) }, { 1 } },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QList<BalancoSoak::Passagem> esperadas;
+        for (int i : caso.perdidas)
+            esperadas << caso.vistas[i];
+        const QList<BalancoSoak::Passagem> achadas
+            = BalancoSoak::PassagensNaoGravadas(caso.vistas, caso.gravadas);
+        ASSERT_EQ(achadas.size(), esperadas.size());
+        for (qsizetype i = 0; i < achadas.size(); ++i) {
+            EXPECT_EQ(achadas[i].terminal, esperadas[i].terminal);
+            EXPECT_EQ(achadas[i].pessoa, esperadas[i].pessoa);
+            EXPECT_EQ(achadas[i].quando, esperadas[i].quando);
+        }
+    }
 }
 
 TEST(BalancoSoak, AJournalHoldsTheRecordsNotMarkedDone)

@@ -11,6 +11,7 @@
 #include <ZarvoStatus.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ protected:
         const quint16 porta = portaLivre();
         ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\n"
                                                "tcp=127.0.0.1:%1\nclock=2024-05-01T10:00:00\n"
+                                               "passages-log={dir}/passagens.log\n"
                                                "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n"
                                                "[terminal.7]\nlink=tcp\nprofile=acesso2\n")
                                     .arg(porta)));
@@ -235,33 +237,36 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
     };
     const Passo passos[] = {
         { "walk 3 1 open 500 close 2000", 0 },
-        { "release 1", 0 },
-        { "advance 499", 0 },
-        { "advance 1", 1 }, // it opened
-        { "release 1", 1 }, // again while it stands open
-        { "advance 1000", 1 },
-        { "advance 2000", 1 }, // closed
-        { "force 3 1 close 100", 1 },
-        { "advance 100", 1 },
-        { "walk 3 1 never", 1 },
+        { "release 1", 0 }, // before any card: for no card
+        { "advance 3000", 1 },
+        { "card 3 1 4711", 1 }, // the card the releases after it are for
         { "release 1", 1 },
-        { "advance 5000", 1 },
-        { "walk 3 1 open 100 stay", 1 },
-        { "release 1", 1 },
+        { "advance 499", 1 },
+        { "advance 1", 2 }, // it opened
+        { "release 1", 2 }, // again while it stands open
+        { "advance 1000", 2 },
+        { "advance 2000", 2 }, // closed
+        { "force 3 1 close 100", 2 },
         { "advance 100", 2 },
-        { "door 3 1 close", 2 },
-        { "turnstile 3 next 66 300", 2 },
-        { "release 13", 2 },
-        { "advance 300", 3 },
-        { "turnstile 3 next none 300", 3 },
-        { "release 16", 3 },
-        { "advance 5000", 3 }, // the release ended without a turn
-        { "turn 3 66", 3 }, // by hand, without a release
-        { "turnstile 3 auto 67 100", 3 },
-        { "release 12", 3 },
-        { "advance 100", 4 },
+        { "walk 3 1 never", 2 },
+        { "release 1", 2 },
+        { "advance 5000", 2 },
+        { "walk 3 1 open 100 stay", 2 },
+        { "release 1", 2 },
+        { "advance 100", 3 },
+        { "door 3 1 close", 3 },
+        { "turnstile 3 next 66 300", 3 },
+        { "release 13", 3 },
+        { "advance 300", 4 },
+        { "turnstile 3 next none 300", 4 },
+        { "release 16", 4 },
+        { "advance 5000", 4 }, // the release ended without a turn
+        { "turn 3 66", 4 }, // by hand, without a release
+        { "turnstile 3 auto 67 100", 4 },
         { "release 12", 4 },
         { "advance 100", 5 },
+        { "release 12", 5 },
+        { "advance 100", 6 },
     };
     for (const Passo &p : passos) {
         SCOPED_TRACE(p.acao);
@@ -272,10 +277,60 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
             avancar(a[1].toInt());
         else
             controle(a.join(QLatin1Char(' ')));
+        if (a[0] == QLatin1String("card")) { // taken by the monitor before the release
+            EXPECT_TRUE(semEventos(3));
+        }
         EXPECT_EQ(
             sim.controle(QStringLiteral("passages 3")), QStringLiteral("OK %1").arg(p.passagens));
     }
-    EXPECT_EQ(sim.controle(QStringLiteral("passages")), QStringLiteral("OK 3=5 7=0"));
+    EXPECT_EQ(sim.controle(QStringLiteral("passages")), QStringLiteral("OK 3=6 7=0"));
+    // The door opened four times (three releases used, one forced) and
+    // closed as often.
+    EXPECT_EQ(sim.controle(QStringLiteral("doors")), QStringLiteral("OK 3=4/4 7=0/0"));
+    // Each passage on its line once the monitor took its event and sent a
+    // command after it, with the terminal's clock, the card its release was
+    // for, and whether all that came over the link its release came over.
+    EXPECT_TRUE(semEventos(3));
+    comando(3, 10);
+    QFile registro(sim.caminho(QStringLiteral("passagens.log")));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList linhas
+        = QString::fromUtf8(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 6);
+    EXPECT_EQ(linhas[0], QStringLiteral("2024-05-01T10:00:00.500 3 - same"));
+    EXPECT_EQ(linhas[1], QStringLiteral("2024-05-01T10:00:03.500 3 4711 same"));
+    for (const QString &l : linhas.mid(1))
+        EXPECT_TRUE(l.endsWith(QLatin1String(" 3 4711 same"))) << qPrintable(l);
+
+    // The link drops between a release and its door's opening: the monitor
+    // that released it never hears the door open. Then one taken, but the
+    // link drops before the monitor sends anything more: it may have ended
+    // before it acted on the opening.
+    controle(QStringLiteral("walk 3 1 open 500 close 2000"));
+    comando(3, 1);
+    controle(QStringLiteral("disconnect 3 100"));
+    ASSERT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));
+    avancar(500);
+    EXPECT_TRUE(semEventos(3));
+    ASSERT_TRUE(esperar([&] {
+        registro.seek(0);
+        return QString::fromUtf8(registro.readAll()).count(QLatin1Char('\n')) == 7;
+    }));
+    registro.seek(0);
+    EXPECT_TRUE(QString::fromUtf8(registro.readAll()).endsWith(QLatin1String(" 3 4711 other\n")));
+    avancar(2000); // closed
+    EXPECT_TRUE(semEventos(3));
+    comando(3, 1);
+    avancar(500);
+    EXPECT_TRUE(semEventos(3));
+    controle(QStringLiteral("disconnect 3 100"));
+    ASSERT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));
+    ASSERT_TRUE(esperar([&] {
+        registro.seek(0);
+        return QString::fromUtf8(registro.readAll()).count(QLatin1Char('\n')) == 8;
+    }));
+    registro.seek(0);
+    EXPECT_TRUE(QString::fromUtf8(registro.readAll()).endsWith(QLatin1String(" 3 4711 other\n")));
     EXPECT_EQ(sim.controle(QStringLiteral("passages 9")), QStringLiteral("ERR no such terminal"));
 }
 

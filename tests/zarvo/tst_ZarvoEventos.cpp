@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 class Eventos : public ::testing::Test
@@ -125,6 +128,73 @@ TEST_F(Eventos, ExtendedListGoesInTwoPacketsTheSecondAfterTheFirstIsAcknowledged
         QStringLiteral("OK ")
             + QString::fromLatin1(
                 QByteArray(reinterpret_cast<const char *>(lista.data()), 131072).toHex()));
+}
+
+// A terminal that hears no answer to a ticket sends it again, the same, with
+// its sequence number: the answer was lost with a dropped link, or the
+// handler was still at work. The repeat is answered as the first was and
+// never handed over a second time; the next card is a new ticket.
+TEST_F(Eventos, ARepeatedTicketIsHandedOverOnceAndAnsweredAgain)
+{
+    const auto enviados = [&] {
+        return sim.controle(QStringLiteral("traffic 3"))
+            .section(QStringLiteral("tx_frames="), 1)
+            .section(QLatin1Char(' '), 0, 0)
+            .toInt();
+    };
+    const auto respostas = [&] {
+        return sim.controle(QStringLiteral("log 3")).count(QStringLiteral("ticket-answer:"));
+    };
+    struct Caso
+    {
+        const char *nome;
+        // Run by the handler before it answers.
+        std::function<void()> enquantoDecide;
+        int respostas; // answers the terminal hears: the first is lost with the link
+    };
+    const std::vector<Caso> casos {
+        { "the link drops before the answer",
+            [&] { EXPECT_EQ(sim.controle(QStringLiteral("drop 3 200")), QStringLiteral("OK")); },
+            1 },
+        { "the handler takes longer than the terminal waits",
+            [&] {
+                const int antes = enviados();
+                ASSERT_TRUE(sim.controle(QStringLiteral("clock advance 4000"))
+                                .startsWith(QLatin1String("OK")));
+                // The repeat is on its way before the first answer goes.
+                for (int i = 0; i < 100000 && enviados() == antes; ++i) { }
+                EXPECT_GT(enviados(), antes);
+            },
+            2 },
+    };
+    int cartao = 27182;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ASSERT_TRUE(sim.controle(QStringLiteral("clock set 2026-03-02T10:00:00"))
+                        .startsWith(QLatin1String("OK")));
+        const int antes = respostas();
+        bool primeiro = true;
+        coletor.aceitarTicket = [&](const ZarvoBytes &) {
+            if (std::exchange(primeiro, false))
+                caso.enquantoDecide();
+            return true;
+        };
+        ASSERT_EQ(sim.controle(QStringLiteral("card 3 2 %1").arg(++cartao)), QStringLiteral("OK"));
+        ASSERT_TRUE(coletor.esperar(QStringLiteral("Ticket"), 3));
+        EXPECT_TRUE(esperar([&] {
+            return respostas() >= antes + caso.respostas
+                && sim.controle(QStringLiteral("state 3")).contains(QStringLiteral("events=0"));
+        }));
+        EXPECT_TRUE(std::none_of(coletor.eventos.begin(), coletor.eventos.end(),
+            [](const Evento &e) { return e.nome == QStringLiteral("Ticket"); }))
+            << "handed over twice";
+
+        ASSERT_EQ(sim.controle(QStringLiteral("card 3 2 %1").arg(++cartao)), QStringLiteral("OK"));
+        const auto seguinte = coletor.esperar(QStringLiteral("Ticket"), 3);
+        ASSERT_TRUE(seguinte);
+        coletor.eventos.clear();
+        ASSERT_EQ(sim.controle(QStringLiteral("clock free")).left(2), QStringLiteral("OK"));
+    }
 }
 
 TEST_F(Eventos, ADroppedTerminalIsReportedAndComesBack)

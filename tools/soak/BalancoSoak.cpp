@@ -3,7 +3,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace BalancoSoak {
 
@@ -22,15 +24,28 @@ QList<Linha> Duplas(const Contagens &c)
         contagem(QStringLiteral("(person, Ordem) pairs stored twice"), c.ordensDuplas,
             c.ordensDuplas == 0),
         contagem(QStringLiteral("passages stored twice"), c.bilhetesDuplos, c.bilhetesDuplos == 0),
-        contagem(QStringLiteral("events stored twice"), c.eventosDuplos, c.eventosDuplos == 0),
+        contagem(QStringLiteral("events stored twice (door events apart)"), c.eventosDuplos,
+            c.eventosDuplos == 0),
         contagem(
             QStringLiteral("invented rows in BilhetesInvalidos"), c.invalidos, c.invalidos == 0),
     };
 }
 
+qint64 EventosDePortaAMais(const Contagens &c)
+{
+    qint64 r = 0;
+    for (const auto &[n, p] : c.portas)
+        r += std::max<qint64>(0, p.aberturasGravadas - p.aberturas)
+            + std::max<qint64>(0, p.fechamentosGravados - p.fechamentos);
+    return r;
+}
+
 QList<Linha> Final(const Contagens &c)
 {
     QList<Linha> r = Duplas(c);
+    const qint64 portasAMais = EventosDePortaAMais(c);
+    r << contagem(
+        QStringLiteral("door events beyond the doors' own reports"), portasAMais, portasAMais == 0);
     // A card presented while its terminal had no monitor waits in the
     // terminal and is decided once the station is back, or is given up:
     // those are the only cards that may lack a decision. No card gets two.
@@ -56,16 +71,20 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
              c.decisoesLidas ? terminaisErrados : -1, decisoesCertas)
       << contagem(QStringLiteral("  allowed"), c.liberados, c.liberados >= 0);
-    qint64 vistas = 0, gravadas = 0, divergentes = 0;
+    qint64 vistas = 0, semMonitor = 0, gravadas = 0, divergentes = 0;
     for (const auto &[numero, p] : c.passagens) {
         vistas += p.vistas;
+        semMonitor += p.semMonitor;
         gravadas += p.gravadas;
-        if (p.vistas != p.gravadas)
+        if (!p.certa())
             ++divergentes;
     }
     r << contagem(QStringLiteral("passages the terminals saw completed"), vistas, true)
-      << contagem(QStringLiteral("passages stored (Bilhetes)"), gravadas, gravadas == vistas)
-      << contagem(QStringLiteral("  terminals whose stored passages differ"), divergentes,
+      << contagem(QStringLiteral("  of them, their event heard by a monitor that did not release "
+                                 "them"),
+             semMonitor, true)
+      << contagem(QStringLiteral("passages stored (Bilhetes)"), gravadas, divergentes == 0)
+      << contagem(QStringLiteral("  terminals whose stored passages are off"), divergentes,
              divergentes == 0)
       << contagem(QStringLiteral("stations with a journal left"), c.diariosPendentes,
              c.diariosPendentes == 0);
@@ -86,16 +105,40 @@ QStringList TerminaisErrados(const Contagens &c)
         const CartoesTerminal t = ct == c.cartoes.end() ? CartoesTerminal {} : ct->second;
         const PassagensTerminal p = pt == c.passagens.end() ? PassagensTerminal {} : pt->second;
         const qint64 falta = t.apresentados - t.decididos;
-        if (falta >= 0 && falta <= t.foraDoAr && p.vistas == p.gravadas)
+        if (falta >= 0 && falta <= t.foraDoAr && p.certa())
             continue;
-        r << QStringLiteral(
-            "terminal %1: cards %2, with no monitor %3, decided %4; passages seen %5, stored %6")
+        r << QStringLiteral("terminal %1: cards %2, with no monitor %3, decided %4; passages seen "
+                            "%5, heard by another monitor %6, stored %7")
                  .arg(n)
                  .arg(t.apresentados)
                  .arg(t.foraDoAr)
                  .arg(t.decididos)
                  .arg(p.vistas)
+                 .arg(p.semMonitor)
                  .arg(p.gravadas);
+    }
+    return r;
+}
+
+QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas, const QList<Passagem> &gravadas)
+{
+    constexpr qint64 kFolgaMs = 2000;
+    std::map<std::pair<int, qint64>, std::vector<QDateTime>> livres;
+    for (const Passagem &g : gravadas)
+        livres[{ g.terminal, g.pessoa }].push_back(g.quando);
+    QList<Passagem> r;
+    for (const Passagem &v : vistas) {
+        std::vector<QDateTime> &candidatas = livres[{ v.terminal, v.pessoa }];
+        auto melhor = candidatas.end();
+        for (auto it = candidatas.begin(); it != candidatas.end(); ++it)
+            if (qAbs(it->msecsTo(v.quando)) <= kFolgaMs
+                && (melhor == candidatas.end()
+                    || qAbs(it->msecsTo(v.quando)) < qAbs(melhor->msecsTo(v.quando))))
+                melhor = it;
+        if (melhor == candidatas.end())
+            r << v;
+        else
+            candidatas.erase(melhor);
     }
     return r;
 }

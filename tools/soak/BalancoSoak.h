@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,21 @@ struct PassagensTerminal
 {
     qint64 vistas = 0; // completed, as the simulator saw them
     qint64 gravadas = 0; // rows of that terminal in Bilhetes
+    // Of those seen, the ones whose door or turn event reached a monitor
+    // over a new link: the monitor that released them ended, or lost the
+    // link, before it heard the door open, and the next one cannot tell
+    // that opening from a forced door. They may be stored, or not.
+    qint64 semMonitor = 0;
+    bool certa() const { return gravadas <= vistas && gravadas >= vistas - semMonitor; }
+};
+
+// The door events of one terminal: the sensor changes it reported, and the
+// rows stored for them.
+struct PortasTerminal
+{
+    qint64 aberturas = 0, fechamentos = 0; // reported by the terminal
+    qint64 aberturasGravadas = 0; // "Porta Aberta" and "Porta arrombada" rows
+    qint64 fechamentosGravados = 0; // "Porta Fechada" rows
 };
 
 struct Contagens
@@ -43,7 +59,10 @@ struct Contagens
     // Doubles the database holds; -1 when they could not be read.
     qint64 ordensDuplas = 0; // (person, Ordem) pairs stored twice
     qint64 bilhetesDuplos = 0; // (person, terminal, moment) stored twice
-    qint64 eventosDuplos = 0; // (type, moment, terminal, text) stored twice
+    // (type, moment, terminal, text) stored twice, door events left out: a
+    // door that closed twice within a second after a backlog is two rows of
+    // one moment (an event takes the moment it is stored).
+    qint64 eventosDuplos = 0;
     qint64 invalidos = 0; // rows in BilhetesInvalidos: the run hands over none
 
     std::map<int, CartoesTerminal> cartoes; // by terminal
@@ -51,6 +70,7 @@ struct Contagens
     qint64 ignorados = 0; // at a reader the monitor switched off: never reported
     qint64 liberados = -1; // -1 not read
     std::map<int, PassagensTerminal> passagens; // by terminal
+    std::map<int, PortasTerminal> portas; // by terminal; empty when not read
     qint64 diariosPendentes = 0; // journals still holding records not stored
 };
 
@@ -63,9 +83,33 @@ struct Contagens
 // completed is stored once, at that terminal.
 [[nodiscard]] QList<Linha> Final(const Contagens &c);
 
+// Door events stored beyond the sensor changes the terminals reported: at
+// each terminal, the opening rows above its openings and the closing rows
+// above its closings.
+[[nodiscard]] qint64 EventosDePortaAMais(const Contagens &c);
+
 // One line for each terminal whose counts are off, to tell where to look:
-// "terminal N: cards P, with no monitor D, decided X; passages seen S, stored B".
+// "terminal N: cards P, with no monitor D, decided X; passages seen S, heard
+// by another monitor O, stored B".
 [[nodiscard]] QStringList TerminaisErrados(const Contagens &c);
+
+// A passage: at a terminal, for a person, at a moment (for one the
+// simulator saw, the terminal's clock when the door opened or the turnstile
+// turned; for one stored, its DataHora).
+struct Passagem
+{
+    int terminal = 0;
+    qint64 pessoa = 0; // 0 when not known: then the moment alone tells
+    QDateTime quando;
+    QString cartao; // as the simulator named it; not compared
+};
+
+// The passages seen that no stored one answers: a stored passage answers a
+// seen one at the same terminal, for the same person, at most two seconds
+// apart, and answers one only: each passage, in the order seen, takes the
+// nearest stored one still free.
+[[nodiscard]] QList<Passagem> PassagensNaoGravadas(
+    const QList<Passagem> &vistas, const QList<Passagem> &gravadas);
 
 // The records (passages "k":"B", events "k":"E") a station's journal, one
 // JSON object a line, still holds for the database: those written and not

@@ -103,9 +103,13 @@ constexpr qint64 kFimPorReinicioMs = 120000;
 // started again.
 constexpr qint64 kLimiteInicioMs = 120000;
 
-qint64 contar(Conexao &c, const QString &sql)
+// The door events (Eventos.Tipo): forced open, opened, closed.
+constexpr int kPortaArrombada = 2, kPortaAberta = 5, kPortaFechada = 6, kPortaNaoAberta = 16;
+const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
+
+qint64 contar(Conexao &c, const QString &sql, const QVariantList &valores = {})
 {
-    const platform::database::Registros r = c.consultar(sql);
+    const platform::database::Registros r = c.consultar(sql, valores);
     if (!r.ok() || r.vazio())
         return -1;
     return r.linhas().first().value(0).toLongLong();
@@ -135,6 +139,7 @@ private:
     void acompanharReinicio();
     QList<Linha> balanco(bool final);
     BalancoSoak::Contagens contagens(bool final);
+    void nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r);
     void amostrarMemoria();
     QString programa(const QString &nome) const
     {
@@ -289,7 +294,8 @@ bool Soak::abrirLados()
         const QString linhaSerial = base + QStringLiteral("/sim/ttyZ1");
         QStringList cenario { QStringLiteral("[simulator]"),
             QStringLiteral("control=") + l.simulador->controle(),
-            QStringLiteral("seed=%1").arg(m_c.semente + quint32(i)) };
+            QStringLiteral("seed=%1").arg(m_c.semente + quint32(i)),
+            QStringLiteral("passages-log=") + base + QStringLiteral("/sim/passagens.log") };
         cenario << (m_c.serial ? QStringLiteral("serial=") + linhaSerial
                                : QStringLiteral("tcp=%1:%2").arg(endereco).arg(m_porta));
         for (int n : l.terminais)
@@ -548,12 +554,16 @@ BalancoSoak::Contagens Soak::contagens(bool final)
                        "GROUP BY COD_PESSOA, NumZarvo, DataHora HAVING COUNT(*) > 1) d"));
     r.eventosDuplos = contar(c,
         QStringLiteral(
-            "SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo, Observacao FROM Eventos GROUP BY "
-            "Tipo, DataHora, nZarvo, Observacao HAVING COUNT(*) > 1) d"));
+            "SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo, Observacao FROM Eventos WHERE "
+            "Tipo NOT IN (?, ?, ?) GROUP BY Tipo, DataHora, nZarvo, Observacao HAVING COUNT(*) > "
+            "1) d"),
+        kEventosDePorta);
     if (r.eventosDuplos > 0) {
-        const platform::database::Registros d = c.consultar(QStringLiteral(
-            "SELECT Tipo, DataHora, nZarvo, Observacao, COUNT(*) FROM Eventos GROUP BY Tipo, "
-            "DataHora, nZarvo, Observacao HAVING COUNT(*) > 1"));
+        const platform::database::Registros d = c.consultar(
+            QStringLiteral("SELECT Tipo, DataHora, nZarvo, Observacao, COUNT(*) FROM Eventos WHERE "
+                           "Tipo NOT IN (?, ?, ?) GROUP BY Tipo, DataHora, nZarvo, Observacao "
+                           "HAVING COUNT(*) > 1"),
+            kEventosDePorta);
         for (const QList<QVariant> &l : d.linhas().mid(0, 10)) {
             QStringList campos;
             for (const QVariant &v : l)
@@ -591,12 +601,52 @@ BalancoSoak::Contagens Soak::contagens(bool final)
             r.passagens[par.section(QLatin1Char('='), 0, 0).toInt()].vistas
                 = par.section(QLatin1Char('='), 1).toLongLong();
     }
+    // Each simulator's door sensor reports, "N=OPENED/CLOSED", against the
+    // door events stored at each terminal.
+    for (Lado &l : m_lados) {
+        const QString resposta = l.simulador->controlar(QStringLiteral("doors"));
+        if (!resposta.startsWith(QLatin1String("OK"))) {
+            dizer(QStringLiteral("the simulator did not give its doors: ") + resposta);
+            continue;
+        }
+        for (const QString &par : resposta.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            BalancoSoak::PortasTerminal &p = r.portas[par.section(QLatin1Char('='), 0, 0).toInt()];
+            const QString contas = par.section(QLatin1Char('='), 1);
+            p.aberturas = contas.section(QLatin1Char('/'), 0, 0).toLongLong();
+            p.fechamentos = contas.section(QLatin1Char('/'), 1).toLongLong();
+        }
+    }
+    const platform::database::Registros portas = c.consultar(
+        QStringLiteral("SELECT nZarvo, Tipo, COUNT(*) FROM Eventos WHERE Tipo IN (?, ?, ?) GROUP "
+                       "BY nZarvo, Tipo"),
+        kEventosDePorta);
+    if (!portas.ok())
+        dizer(QStringLiteral("cannot read the door events stored: ") + portas.erro().mensagem);
+    for (const QList<QVariant> &l : portas.linhas()) {
+        BalancoSoak::PortasTerminal &p = r.portas[l.value(0).toInt()];
+        (l.value(1).toInt() == kPortaFechada ? p.fechamentosGravados : p.aberturasGravadas)
+            += l.value(2).toLongLong();
+    }
+    // The passages whose event a monitor that did not release them heard,
+    // from the simulators' logs.
+    for (const QString &lado : { QStringLiteral("A"), QStringLiteral("B") }) {
+        QFile f(QDir(m_c.pasta).filePath(lado + QStringLiteral("/sim/passagens.log")));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        while (!f.atEnd()) {
+            const QStringList campos
+                = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
+            if (campos.size() == 4 && campos[3] == QLatin1String("other"))
+                ++r.passagens[campos[1].toInt()].semMonitor;
+        }
+    }
     const platform::database::Registros porTerminal
         = c.consultar(QStringLiteral("SELECT NumZarvo, COUNT(*) FROM Bilhetes GROUP BY NumZarvo"));
     if (!porTerminal.ok())
         dizer(QStringLiteral("cannot read the passages stored: ") + porTerminal.erro().mensagem);
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
+    nomearPassagensPerdidas(c, r);
     // A station keeps its journal in its own folder for a server's database,
     // beside the database file for a SQLite one.
     QList<QByteArray> diarios;
@@ -613,6 +663,62 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     for (const QByteArray &d : diarios)
         r.diariosPendentes += BalancoSoak::RegistrosPendentes(d) > 0 ? 1 : 0;
     return r;
+}
+
+// Each passage a terminal saw completed that no stored row answers, named
+// with its moment and card, for the terminals whose counts differ: to hold
+// them against the kills and restarts the run told of.
+void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
+{
+    std::set<int> divergentes;
+    for (const auto &[n, p] : r.passagens)
+        if (p.vistas >= 0 && p.vistas != p.gravadas)
+            divergentes.insert(n);
+    if (divergentes.empty())
+        return;
+    QList<BalancoSoak::Passagem> vistas, gravadas;
+    for (const QString &base : { QStringLiteral("A"), QStringLiteral("B") }) {
+        QFile f(QDir(m_c.pasta).filePath(base + QStringLiteral("/sim/passagens.log")));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        while (!f.atEnd()) {
+            const QStringList campos
+                = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
+            if (campos.size() != 4 || !divergentes.contains(campos[1].toInt()))
+                continue;
+            // Matched on the terminal and the moment alone: the card is the
+            // last one the monitor took before the release, which under a
+            // backlog may be a later card than the one released.
+            vistas << BalancoSoak::Passagem { campos[1].toInt(), 0,
+                QDateTime::fromString(campos[0], Qt::ISODateWithMs),
+                campos[2]
+                    + (campos[3] == QLatin1String("other") ? QStringLiteral(
+                           "; its door heard by a monitor that did not release it")
+                                                           : QString()) };
+        }
+    }
+    const platform::database::Registros linhas
+        = c.consultar(QStringLiteral("SELECT NumZarvo, DataHora FROM Bilhetes"));
+    for (const QList<QVariant> &l : linhas.linhas())
+        if (divergentes.contains(l.value(0).toInt()))
+            gravadas << BalancoSoak::Passagem { l.value(0).toInt(), 0, l.value(1).toDateTime(),
+                {} };
+    for (const BalancoSoak::Passagem &p : BalancoSoak::PassagensNaoGravadas(vistas, gravadas)) {
+        // The nearest row stored at that terminal, to tell a lost passage
+        // from one stored at another moment.
+        QString perto = QStringLiteral("none");
+        qint64 menor = -1;
+        for (const BalancoSoak::Passagem &g : gravadas)
+            if (g.terminal == p.terminal
+                && (menor < 0 || qAbs(g.quando.msecsTo(p.quando)) < menor)) {
+                menor = qAbs(g.quando.msecsTo(p.quando));
+                perto = g.quando.toString(QStringLiteral("HH:mm:ss"));
+            }
+        dizer(QStringLiteral("  passage not stored: terminal %1 at %2 (nearest row stored %3; "
+                             "last card taken before its release %4)")
+                  .arg(p.terminal)
+                  .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz")), perto, p.cartao));
+    }
 }
 
 QList<Linha> Soak::balanco(bool final)
@@ -637,6 +743,19 @@ QList<Linha> Soak::balanco(bool final)
     linha(QStringLiteral("station B open files, first sample"), m_arquivosIniciais, true);
     linha(QStringLiteral("station B open files, end"), m_arquivosFinais,
         !mesmo || dentro(m_arquivosIniciais, m_arquivosFinais));
+    // Every door of the run opens after its release and none is forced, so
+    // these rows tell where passages went: a wait given up before the
+    // door's opening was read, an opening no monitor had released.
+    if (m_leitura.aberta()) {
+        linha(QStringLiteral("door waits given up (\"Porta não foi aberta\")"),
+            contar(m_leitura, QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ?"),
+                { kPortaNaoAberta }),
+            true);
+        linha(QStringLiteral("forced doors (\"Porta arrombada\")"),
+            contar(m_leitura, QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ?"),
+                { kPortaArrombada }),
+            true);
+    }
     linha(QStringLiteral("kill -9 of station A"), m_lados[0].mortes, true);
     linha(QStringLiteral("stations that ended by themselves (started again)"),
         m_lados[0].fins + m_lados[1].fins, true);

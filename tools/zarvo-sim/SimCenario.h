@@ -36,6 +36,7 @@ struct SimCenario
     quint16 tcpPorta = 0;
     QString controle;
     QString relogio;
+    QString registroPassagens; // a line for each passage completed is appended here
     quint64 semente = 1; // the line faults' and the load's random draws
     int baud = 0; // serial line speed; 0: bytes go at once
     std::vector<Terminal> terminais;

@@ -436,8 +436,8 @@ void consomeEvento(SimTerminal &t)
 {
     if (t.vereditoBio)
         t.vereditoBio.reset();
-    else if (!t.eventosOnline.empty())
-        t.eventosOnline.pop_front();
+    else
+        sim::eventoTomado(t);
 }
 
 Resposta niveisSensores(Contexto &c, int)

@@ -21,7 +21,7 @@ const char *const kAjuda
       "silent N on|off|after K | refuse N [CODE] on|off | lumobusy N K|always|off | "
       "noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
       "load FIRST-LAST RATE [for MS] [cards FROM-TO] | load FIRST-LAST COUNT now [cards FROM-TO] | "
-      "load off | traffic [N] [reset] | passages [N] | "
+      "load off | traffic [N] [reset] | passages [N] | doors | "
       "state N | log N [count|last] | block N CODE | lumodeleted N | "
       "bio N [user USER|capacity K] | nofinger N [entry 5|8] | clock set ISO|advance MS|free | "
       "seed S | help";
@@ -126,6 +126,16 @@ QString SimControle::executar(const QString &linha)
         QStringList contagens;
         for (const auto &[numero, t] : m_motor.terminais())
             contagens << QStringLiteral("%1=%2").arg(numero).arg(t.passagens);
+        return ok(contagens.join(QLatin1Char(' ')));
+    }
+    // "doors": every terminal's door sensor reports as "N=OPENED/CLOSED".
+    if (cmd == QLatin1String("doors") && a.size() == 1) {
+        QStringList contagens;
+        for (const auto &[numero, t] : m_motor.terminais())
+            contagens << QStringLiteral("%1=%2/%3")
+                             .arg(numero)
+                             .arg(t.portasAbertas)
+                             .arg(t.portasFechadas);
         return ok(contagens.join(QLatin1Char(' ')));
     }
     m_motor.processarAgenda();

@@ -22,15 +22,16 @@ void releLigado(SimMotor &motor, SimTerminal &t, int rele)
         const ModeloPorta &porta = t.portas[std::size_t(p - 1)];
         if (porta.rele != rele || porta.passagem == ModeloPorta::Passagem::Nunca)
             continue;
-        motor.agendar(porta.abreMs, t.numero, [&motor, p](SimTerminal &x) {
-            const ModeloPorta &d = x.portas[std::size_t(p - 1)];
-            const bool fecha = d.passagem == ModeloPorta::Passagem::AbreEFecha;
-            if (abrirPorta(motor, x, p))
-                ++x.passagens;
-            if (fecha)
-                motor.agendar(
-                    d.fechaMs, x.numero, [&motor, p](SimTerminal &y) { fecharPorta(motor, y, p); });
-        });
+        motor.agendar(porta.abreMs, t.numero,
+            [&motor, p, cartao = t.cartaoTomado, sessao = t.sessao](SimTerminal &x) {
+                const ModeloPorta &d = x.portas[std::size_t(p - 1)];
+                const bool fecha = d.passagem == ModeloPorta::Passagem::AbreEFecha;
+                if (abrirPorta(motor, x, p))
+                    motor.passou(x, cartao, sessao);
+                if (fecha)
+                    motor.agendar(d.fechaMs, x.numero,
+                        [&motor, p](SimTerminal &y) { fecharPorta(motor, y, p); });
+            });
     }
     if (rele == 2 && t.urna.resultado != ModeloUrna::Resultado::Nada) {
         const bool cai = t.urna.resultado == ModeloUrna::Resultado::Cai;
@@ -49,10 +50,11 @@ void catracaLiberada(SimMotor &motor, SimTerminal &t)
         return;
     const bool gira = c.gira;
     const quint8 sentido = c.sentido;
-    motor.agendar(c.aposMs, t.numero, [&motor, gira, sentido](SimTerminal &x) {
-        if (motor.girar(x.numero, gira, sentido) && gira)
-            ++x.passagens;
-    });
+    motor.agendar(c.aposMs, t.numero,
+        [&motor, gira, sentido, cartao = t.cartaoTomado, sessao = t.sessao](SimTerminal &x) {
+            if (motor.girar(x.numero, gira, sentido) && gira)
+                motor.passou(x, cartao, sessao);
+        });
     if (c.modo == ModeloCatraca::Modo::Proxima)
         c.modo = ModeloCatraca::Modo::Manual;
 }

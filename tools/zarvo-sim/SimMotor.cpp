@@ -74,11 +74,6 @@ SimMotor::Saida SimMotor::enviar(quint16 numero, const Frame &quadro)
         for (std::size_t i = 0; i < tamanho; ++i)
             if (sorteio() < t->falhas.ruido)
                 s.bitsTrocados.emplace_back(i, std::uint8_t(1u << sorteio(0, 7)));
-    // A ticket garbled on the way never reaches the monitor: the terminal
-    // hears no answer and repeats it.
-    if (const auto voo = m_tickets.find(numero); voo != m_tickets.end()
-        && quadro.type == FrameType::Ticket && quadro.sequence == voo->second.sequencia)
-        voo->second.truncado = !s.bitsTrocados.empty();
     ++t->trafego.quadrosEnviados;
     t->trafego.bytesEnviados += tamanho;
     return s;
@@ -169,6 +164,12 @@ std::vector<SimMotor::Saida> SimMotor::receber(const Frame &entrada)
     if (linhaCaiu(*t) || calado(*t, entrada))
         return {};
     std::vector<Saida> saida;
+    if (entrada.type == FrameType::Command || entrada.type == FrameType::Request) {
+        // The monitor goes on with this terminal after taking their events.
+        t->passagensProntas.insert(
+            t->passagensProntas.end(), t->passagensTomadas.begin(), t->passagensTomadas.end());
+        t->passagensTomadas.clear();
+    }
     switch (entrada.type) {
     case FrameType::Command:
         if (auto r = t->falhas.recusasPorComando.find(entrada.command);
@@ -207,6 +208,7 @@ std::vector<SimMotor::Saida> SimMotor::receber(const Frame &entrada)
     default:
         break;
     }
+    contarPassagens(*t);
     alterarRespostas(*t, saida);
     for (Saida &s : saida) {
         const bool corromper = s.corromper;
@@ -300,9 +302,10 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
     if (t == nullptr || t->falhas.silencio || surdo(numero))
         return std::nullopt;
     if (const auto voo = m_tickets.find(numero); voo != m_tickets.end()) {
-        if (!voo->second.truncado || voo->second.enviado.msecsTo(agora()) < kReenvioTicketMs)
+        if (!voo->second.linhaCaiu && voo->second.enviado.msecsTo(agora()) < kReenvioTicketMs)
             return std::nullopt;
         voo->second.enviado = agora();
+        voo->second.linhaCaiu = false;
         return voo->second.quadro;
     }
     QByteArray dados;
@@ -324,7 +327,7 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
     const quint8 sequencia = ++m_sequenciaTicket;
     Frame f { FrameType::Ticket, numero, 0, 0, sequencia, {} };
     f.payload.assign(dados.begin(), dados.end());
-    m_tickets[numero] = { sequencia, tipo, f, agora() };
+    m_tickets[numero] = { sequencia, tipo, f, agora(), false };
     return f;
 }
 
@@ -342,8 +345,7 @@ void SimMotor::respostaAoTicket(SimTerminal &t, const Frame &entrada)
         break;
     case TipoTicket::Online:
         // An online event goes once: a monitor that says no has queued or dropped it.
-        if (!t.eventosOnline.empty())
-            t.eventosOnline.pop_front();
+        sim::eventoTomado(t);
         break;
     case TipoTicket::Offline:
         if (aceito && !t.registrosOffline.empty())
@@ -354,10 +356,38 @@ void SimMotor::respostaAoTicket(SimTerminal &t, const Frame &entrada)
     }
 }
 
+void SimMotor::passou(SimTerminal &t, const QString &cartao, quint32 sessaoLiberacao)
+{
+    ++t.passagens;
+    // Its event is the one the door or the turnstile reported just now.
+    t.passagensPendentes.push_back(
+        { t.relogio(instante()), cartao, sessaoLiberacao, t.eventosEmpurrados, true });
+}
+
+void SimMotor::contarPassagens(SimTerminal &t)
+{
+    for (const SimTerminal::PassagemVista &p : t.passagensProntas)
+        if (aoPassar)
+            aoPassar(t, p);
+    t.passagensProntas.clear();
+}
+
 void SimMotor::conexaoPerdida(quint16 numero)
 {
-    m_tickets.erase(numero);
+    if (const auto voo = m_tickets.find(numero); voo != m_tickets.end())
+        voo->second.linhaCaiu = true;
     m_pendentes.erase(numero);
+    if (SimTerminal *t = terminal(numero)) {
+        // Taken, and no command came after: the monitor may have ended
+        // before it acted on them.
+        for (SimTerminal::PassagemVista &p : t->passagensTomadas) {
+            p.mesmaSessao = false;
+            t->passagensProntas.push_back(p);
+        }
+        t->passagensTomadas.clear();
+        ++t->sessao;
+        contarPassagens(*t);
+    }
 }
 
 bool SimMotor::evento(quint16 numero, quint8 tipo, quint8 sentido, const QString &digitos)
@@ -368,6 +398,7 @@ bool SimMotor::evento(quint16 numero, quint8 tipo, quint8 sentido, const QString
     if (t->aceitaEntrada(tipo, sentido)) {
         t->eventosOnline.push_back(
             sim::eventoOnline(tipo, sentido, digitos, t->relogio(instante())));
+        ++t->eventosEmpurrados;
         mudou(numero);
     }
     return true;
@@ -429,6 +460,7 @@ bool SimMotor::porta(quint16 numero, int sensor, bool aberta)
     for (ModeloPorta &p : t->portas)
         if (p.sensor == sensor)
             p.aberta = aberta;
+    ++(aberta ? t->portasAbertas : t->portasFechadas);
     return true;
 }
 

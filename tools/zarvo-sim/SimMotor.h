@@ -53,6 +53,8 @@ public:
     // load generator), run when the simulator's clock reaches them.
     void agendar(qint64 ms, quint16 numero, std::function<void(SimTerminal &)> acao);
     void processarAgenda();
+    // Tells the passages whose events the monitor took.
+    void contarPassagens(SimTerminal &t);
     // The moment of the action running now, else the clock.
     QDateTime instante() const;
     void semear(quint64 semente) { m_aleatorio.seed(semente); }
@@ -68,13 +70,27 @@ public:
     bool surdo(quint16 numero) const;
     std::function<bool(quint16 numero, int ms)> aoCair;
 
+    // A passage the terminal saw completed (a door that opened after its
+    // release, a turn after one), with the card the release was for and the
+    // link's run the release came over: counted now, and told (aoPassar)
+    // once the monitor took its event and either sent the terminal a command
+    // after it over the same link (it lived to act on the door's opening) or
+    // did not (the link's run ended first, or the event was taken over a new
+    // one: the monitor that released it ended or lost the link, and the
+    // passage is left to a monitor that never released it).
+    void passou(SimTerminal &t, const QString &cartao, quint32 sessaoLiberacao);
+    std::function<void(const SimTerminal &t, const SimTerminal::PassagemVista &p)> aoPassar;
+
     // Event link: the next ticket to push to the monitor for that terminal,
     // none while one is waiting for its answer or when there is nothing. A
-    // ticket garbled on the line (the monitor never got it) goes again, the
-    // same, a while later, as a terminal that heard no answer repeats it; an
-    // intact one waits for its answer, however long the monitor takes.
+    // ticket with no answer a while after it went (garbled on the line, its
+    // answer lost, a monitor still busy with it) goes again, the same, with
+    // its sequence number, as a terminal that heard no answer repeats it; so
+    // does one in flight when the link dropped, once it is back. The monitor
+    // tells a repeat by its sequence number.
     std::optional<zarvo::Frame> proximoTicket(quint16 numero);
-    // The link of that terminal was lost: a ticket in flight counts as unanswered.
+    // The link of that terminal was lost: a ticket in flight counts as
+    // unanswered, and goes again first when the link is back.
     void conexaoPerdida(quint16 numero);
 
     // Operator actions. Every event carries the direction it is given (66
@@ -112,9 +128,9 @@ private:
     {
         quint8 sequencia = 0;
         TipoTicket tipo = TipoTicket::Online;
-        zarvo::Frame quadro; // sent again, the same, when it went garbled
+        zarvo::Frame quadro; // sent again, the same, until it is answered
         QDateTime enviado;
-        bool truncado = false; // garbled on the line: the monitor never got it
+        bool linhaCaiu = false; // the link dropped since: it goes again as soon as it is back
     };
 
     struct Acao

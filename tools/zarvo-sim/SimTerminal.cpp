@@ -154,6 +154,29 @@ void SimTerminal::configurarEntradas(quint8 selecao)
 
 namespace sim {
 
+void eventoTomado(SimTerminal &t)
+{
+    if (t.eventosOnline.empty())
+        return;
+    const QByteArray r = t.eventosOnline.front();
+    t.eventosOnline.pop_front();
+    const quint64 evento = ++t.eventosTomados;
+    while (!t.passagensPendentes.empty() && t.passagensPendentes.front().evento <= evento) {
+        SimTerminal::PassagemVista p = t.passagensPendentes.front();
+        t.passagensPendentes.pop_front();
+        p.mesmaSessao = p.sessaoLiberacao == t.sessao;
+        (p.mesmaSessao ? t.passagensTomadas : t.passagensProntas).push_back(p);
+    }
+    // Keypad, readers 1 and 2, a finger, the list cards: the events a release answers.
+    const auto tipo = quint8(r.at(0));
+    if (tipo != 1 && tipo != 2 && tipo != 3 && tipo != 12 && tipo != 98 && tipo != 99)
+        return;
+    QString digitos;
+    for (int i = 2; i < 2 + kDigitosCartaoMax && i < r.size() && quint8(r.at(i)) <= 9; ++i)
+        digitos += QChar(u'0' + r.at(i));
+    t.cartaoTomado = digitos;
+}
+
 QByteArray eventoOnline(
     quint8 tipo, quint8 sentido, const QString &digitos, const QDateTime &quando)
 {

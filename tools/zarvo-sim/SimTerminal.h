@@ -197,6 +197,35 @@ struct SimTerminal
     // release, a turnstile that turned after its release. A forced door, a
     // release while the door stood open or one nobody used count nothing.
     quint64 passagens = 0;
+    // Door sensors the terminal reported opening and closing, whatever
+    // moved the door (a release, a forced door, an operator).
+    quint64 portasAbertas = 0, portasFechadas = 0;
+    // The card of the last reader, keypad or finger event the monitor took:
+    // the one a release that follows it is for.
+    QString cartaoTomado;
+    // The link's run: one more each time the link to the monitor is lost
+    // (a monitor that ended loses it too).
+    quint32 sessao = 0;
+    // Events reported and taken by the monitor, counted, so that a passage
+    // knows when the monitor took its own event (the door's opening, the turn).
+    quint64 eventosEmpurrados = 0, eventosTomados = 0;
+    // A passage completed: when (the terminal's clock), the card of its
+    // release, the link's run its release came over, and its event.
+    struct PassagemVista
+    {
+        QDateTime quando;
+        QString cartao;
+        quint32 sessaoLiberacao = 0;
+        quint64 evento = 0;
+        // The monitor that released it took its event, and sent a command
+        // after that over the same link (so it lived to act on it).
+        bool mesmaSessao = true;
+    };
+    std::deque<PassagemVista> passagensPendentes; // their events not taken yet
+    // Their events taken over the link their release came over; no command
+    // came after yet.
+    std::vector<PassagemVista> passagensTomadas;
+    std::vector<PassagemVista> passagensProntas; // judged; the motor tells them
 
     std::deque<QByteArray> eventosOnline; // 22-byte online event records
     std::deque<RegistroOffline> registrosOffline;
@@ -249,6 +278,10 @@ constexpr int kDigitosCartaoMax = 16;
 // The 22-byte online event record (type, direction, card digits ending in
 // 255, day, month, two-digit year, hour, minute, second). Digits beyond the
 // fourteenth take the places of the day and the month.
+// The monitor took the online event at the head of the queue: off it, and
+// its card (if it carries one) is the one the next release is for.
+void eventoTomado(SimTerminal &t);
+
 QByteArray eventoOnline(
     quint8 tipo, quint8 sentido, const QString &digitos, const QDateTime &quando);
 // The 16-byte record of reply 204 (serial and TCP library layout).

@@ -8,9 +8,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -25,6 +27,24 @@ bool montar(const SimCenario &c, SimMotor &motor, SimServidor &servidor, QString
         motor.relogio().parar(m);
     }
     motor.semear(c.semente);
+    if (!c.registroPassagens.isEmpty()) {
+        // Written line by line, so that a run that reads it while the
+        // simulator still runs (or after it was killed) sees every passage.
+        auto arquivo = std::make_shared<QFile>(c.registroPassagens);
+        if (!arquivo->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+            erro = c.registroPassagens + QStringLiteral(": ") + arquivo->errorString();
+            return false;
+        }
+        motor.aoPassar = [arquivo](const SimTerminal &t, const SimTerminal::PassagemVista &p) {
+            arquivo->write(QStringLiteral("%1 %2 %3 %4\n")
+                               .arg(p.quando.toString(Qt::ISODateWithMs))
+                               .arg(t.numero)
+                               .arg(p.cartao.isEmpty() ? QStringLiteral("-") : p.cartao,
+                                   p.mesmaSessao ? QStringLiteral("same") : QStringLiteral("other"))
+                               .toUtf8());
+            arquivo->flush();
+        };
+    }
     bool temSerial = false;
     for (const SimCenario::Terminal &t : c.terminais) {
         sim::preCarregarUsuarios(motor.adicionar(t.numero, t.firmware), t.usuariosBio);
