@@ -140,6 +140,7 @@ private:
     QList<Linha> balanco(bool final);
     BalancoSoak::Contagens contagens(bool final);
     void nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r);
+    QList<QStringList> passagensVistas() const;
     void amostrarMemoria();
     QString programa(const QString &nome) const
     {
@@ -629,17 +630,9 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     }
     // The passages whose event a monitor that did not release them heard,
     // from the simulators' logs.
-    for (const QString &lado : { QStringLiteral("A"), QStringLiteral("B") }) {
-        QFile f(QDir(m_c.pasta).filePath(lado + QStringLiteral("/sim/passagens.log")));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        while (!f.atEnd()) {
-            const QStringList campos
-                = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
-            if (campos.size() == 4 && campos[3] == QLatin1String("other"))
-                ++r.passagens[campos[1].toInt()].semMonitor;
-        }
-    }
+    for (const QStringList &campos : passagensVistas())
+        if (campos[3] == QLatin1String("other"))
+            ++r.passagens[campos[1].toInt()].semMonitor;
     const platform::database::Registros porTerminal
         = c.consultar(QStringLiteral("SELECT NumZarvo, COUNT(*) FROM Bilhetes GROUP BY NumZarvo"));
     if (!porTerminal.ok())
@@ -665,6 +658,25 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     return r;
 }
 
+// The passages both simulators logged, one line each: moment, terminal,
+// card, and whether the monitor that released it heard its door ("same") or
+// another did ("other").
+QList<QStringList> Soak::passagensVistas() const
+{
+    QList<QStringList> linhas;
+    for (const QString &lado : { QStringLiteral("A"), QStringLiteral("B") }) {
+        QFile f(QDir(m_c.pasta).filePath(lado + QStringLiteral("/sim/passagens.log")));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        while (!f.atEnd()) {
+            QStringList campos = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
+            if (campos.size() == 4)
+                linhas << std::move(campos);
+        }
+    }
+    return linhas;
+}
+
 // Each passage a terminal saw completed that no stored row answers, named
 // with its moment and card, for the terminals whose counts differ: to hold
 // them against the kills and restarts the run told of.
@@ -677,25 +689,18 @@ void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
     if (divergentes.empty())
         return;
     QList<BalancoSoak::Passagem> vistas, gravadas;
-    for (const QString &base : { QStringLiteral("A"), QStringLiteral("B") }) {
-        QFile f(QDir(m_c.pasta).filePath(base + QStringLiteral("/sim/passagens.log")));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    for (const QStringList &campos : passagensVistas()) {
+        if (!divergentes.contains(campos[1].toInt()))
             continue;
-        while (!f.atEnd()) {
-            const QStringList campos
-                = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
-            if (campos.size() != 4 || !divergentes.contains(campos[1].toInt()))
-                continue;
-            // Matched on the terminal and the moment alone: the card is the
-            // last one the monitor took before the release, which under a
-            // backlog may be a later card than the one released.
-            vistas << BalancoSoak::Passagem { campos[1].toInt(), 0,
-                QDateTime::fromString(campos[0], Qt::ISODateWithMs),
-                campos[2]
-                    + (campos[3] == QLatin1String("other") ? QStringLiteral(
-                           "; its door heard by a monitor that did not release it")
-                                                           : QString()) };
-        }
+        // Matched on the terminal and the moment alone: the card is the
+        // last one the monitor took before the release, which under a
+        // backlog may be a later card than the one released.
+        vistas << BalancoSoak::Passagem { campos[1].toInt(), 0,
+            QDateTime::fromString(campos[0], Qt::ISODateWithMs),
+            campos[2]
+                + (campos[3] == QLatin1String("other")
+                        ? QStringLiteral("; its door heard by a monitor that did not release it")
+                        : QString()) };
     }
     const platform::database::Registros linhas
         = c.consultar(QStringLiteral("SELECT NumZarvo, DataHora FROM Bilhetes"));
