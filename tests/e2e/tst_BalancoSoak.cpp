@@ -2,6 +2,7 @@
 // holds to the rows that are off, and the records a station's journal still
 // holds for the database.
 #include <BalancoSoak.h>
+#include <SorteioCartoes.h>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,47 @@ TEST(BalancoSoak, AJournalHoldsTheRecordsNotMarkedDone)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.diario);
         EXPECT_EQ(BalancoSoak::RegistrosPendentes(QByteArray(c.diario)), c.pendentes);
+    }
+}
+
+// A terminal stamps a card to the second: the run never presents one card
+// twice at one terminal within the interval, or two true passages would look
+// like one stored twice. The next card along goes instead, and the seed's
+// draws stay as they were.
+TEST(SorteioSoak, OneCardIsNotPresentedTwiceAtOneTerminalWithinTheInterval)
+{
+    constexpr qint64 intervalo = SorteioCartoes::IntervaloMinimoMs;
+    struct Apresentacao
+    {
+        int terminal;
+        int sorteado;
+        qint64 ms;
+        int cartao;
+    };
+    const struct
+    {
+        const char *nome;
+        int cartoes; // from 100000 on
+        std::vector<Apresentacao> apresentacoes;
+    } casos[] = {
+        { "the same card at the same terminal at once", 20000,
+            { { 14, 100448, 0, 100448 }, { 14, 100448, 490, 100449 } } },
+        { "the same card at another terminal", 20000,
+            { { 14, 100448, 0, 100448 }, { 15, 100448, 10, 100448 } } },
+        { "the same card at the same terminal after the interval", 20000,
+            { { 14, 100448, 0, 100448 }, { 14, 100448, intervalo, 100448 } } },
+        { "the next card along taken too", 20000,
+            { { 14, 100448, 0, 100448 }, { 14, 100449, 5, 100449 }, { 14, 100448, 10, 100450 } } },
+        { "the last card goes round to the first", 10,
+            { { 3, 100009, 0, 100009 }, { 3, 100009, 1, 100000 } } },
+        { "a card moved along is remembered as presented", 20000,
+            { { 14, 100448, 0, 100448 }, { 14, 100448, 1, 100449 }, { 14, 100449, 2, 100450 } } },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        SorteioCartoes sorteio(100000, c.cartoes);
+        for (const Apresentacao &a : c.apresentacoes)
+            EXPECT_EQ(sorteio.Cartao(a.terminal, a.sorteado, a.ms), a.cartao);
     }
 }
 

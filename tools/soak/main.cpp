@@ -7,6 +7,7 @@
 #include "EstacaoMonitor.h"
 #include "SimuladorTerminais.h"
 #include "SiteSoak.h"
+#include "SorteioCartoes.h"
 
 #include <Conexao.h>
 #include <CriacaoBanco.h>
@@ -121,6 +122,7 @@ public:
     explicit Soak(Configuracao c)
         : m_c(std::move(c))
         , m_sorte(m_c.semente)
+        , m_cartoes(SiteSoak::kPrimeiroCartao, m_c.pessoas)
     { }
 
     int executar();
@@ -163,6 +165,7 @@ private:
 
     Configuracao m_c;
     QRandomGenerator m_sorte;
+    SorteioCartoes m_cartoes;
     ParametrosConexao m_parametros;
     QString m_pastaServidor;
     QString m_dadosServidor;
@@ -335,7 +338,8 @@ bool Soak::abrirLados()
 void Soak::apresentarCartao()
 {
     const int terminal = m_comCartao.at(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
-    const int cartao = SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas));
+    const int cartao = m_cartoes.Cartao(terminal,
+        SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas)), m_relogio.elapsed());
     Lado *l = ladoDe(terminal);
     const QString r
         = l->simulador->controlar(QStringLiteral("card %1 1 %2").arg(terminal).arg(cartao));
