@@ -2,6 +2,8 @@
 
 // Helpers for the tests that run the monitor program itself.
 
+#include "../PortaLivre.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -22,15 +24,6 @@ inline bool esperarTexto(QProcess &programa, QByteArray &saida, const QByteArray
         saida += programa.readAll();
     }
     return true;
-}
-
-// A TCP port nobody listens on now.
-inline quint16 portaLivre()
-{
-    QTcpServer servidor;
-    if (!servidor.listen(QHostAddress::LocalHost))
-        return 0;
-    return servidor.serverPort();
 }
 
 } // namespace teste

@@ -1,3 +1,4 @@
+#include "../PortaLivre.h"
 #include "CPosteron.h"
 #include "EmailControl.h"
 #include "ServidorSmtp.h"
@@ -400,12 +401,8 @@ TEST_F(PosteronTest, ADroppedConnectionEndsTheMailAtOnce)
 
 TEST_F(PosteronTest, AnUnreachableServerOrAHostNameDropsTheMail)
 {
-    quint16 portaFechada = 0;
-    {
-        QTcpServer temporario;
-        ASSERT_TRUE(temporario.listen(QHostAddress::LocalHost));
-        portaFechada = temporario.serverPort();
-    }
+    const quint16 portaFechada = teste::portaLivre();
+    ASSERT_NE(portaFechada, 0);
     const struct
     {
         QString endereco;

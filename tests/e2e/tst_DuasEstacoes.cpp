@@ -5,6 +5,7 @@
 // online records of the same people meet; a station's restart leaves the
 // other's rows alone. Every passage and event is counted at the end.
 
+#include "../PortaLivre.h"
 #include "../VariavelDeAmbiente.h"
 #include "../database/BancoDeTeste.h"
 
@@ -29,13 +30,6 @@
 
 namespace {
 
-// A TCP port nobody listens on now, on any address.
-quint16 portaLivre()
-{
-    QTcpServer servidor;
-    return servidor.listen(QHostAddress::Any) ? servidor.serverPort() : 0;
-}
-
 using platform::database::Conexao;
 using platform::database::Motor;
 using platform::database::ParametrosConexao;
@@ -58,7 +52,7 @@ protected:
         ASSERT_TRUE(pasta.isValid());
         m_home.emplace("PORTARIS_HOME", QFile::encodeName(pasta.filePath(QStringLiteral("site"))));
         ASSERT_TRUE(QDir(pasta.path()).mkpath(QStringLiteral("site")));
-        porta = portaLivre();
+        porta = teste::portaLivre(QHostAddress::Any); // the stations listen on two addresses
     }
     void TearDown() override
     {

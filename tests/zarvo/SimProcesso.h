@@ -4,6 +4,8 @@
 // folder, starts the program, waits until it is ready and talks to its
 // control channel.
 
+#include "../PortaLivre.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocalSocket>
@@ -38,12 +40,7 @@ inline bool esperar(const std::function<bool()> &condicao, int ms = 10000)
     return true;
 }
 
-inline quint16 portaLivre()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
+using teste::portaLivre;
 
 class SimProcesso
 {
