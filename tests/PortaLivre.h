@@ -23,7 +23,8 @@ inline quint16 portaLivre(const QHostAddress &endereco = QHostAddress::LocalHost
         QFile faixa(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
         if (faixa.open(QIODevice::ReadOnly)) {
             bool ok = false;
-            const int lida = QString::fromLatin1(faixa.readAll()).split(u'\t').value(0).trimmed().toInt(&ok);
+            const int lida
+                = QString::fromLatin1(faixa.readAll()).split(u'\t').value(0).trimmed().toInt(&ok);
             if (ok)
                 baixa = lida;
         }
