@@ -88,7 +88,9 @@ void NivelNaMemoria::LiberarPedaco::operator()(void *p) const
 NivelNaMemoria::Pedaco NivelNaMemoria::novoPedaco()
 {
     static_assert(TamanhoBloco * sizeof(char16_t) == BytesPedaco);
-    Pedaco p(std::malloc(BytesPedaco));
+    // On a boundary of its size, so that where the system backs memory
+    // with large pages unasked a piece takes one page and one trap.
+    Pedaco p(std::aligned_alloc(BytesPedaco, BytesPedaco));
     if (!p)
         throw std::bad_alloc();
     return p;

@@ -48,10 +48,11 @@ public:
     qsizetype linhas() const { return qsizetype(m_ordem.size()); }
 
 private:
-    // Memory in pieces of 2 MB: a month of records held in one growing
-    // vector per column would be copied each time it grows, and every copy
-    // touches fresh memory, whose first touch of each page costs a trap into
-    // the system.
+    // Memory in pieces of 2 MB, each on a boundary of that size: a month
+    // of records held in one growing vector per column would be copied each
+    // time it grows, and every copy touches fresh memory, whose first touch
+    // of each page costs a trap into the system (a piece so placed may be
+    // one large page, one trap).
     struct LiberarPedaco
     {
         void operator()(void *p) const;
