@@ -96,6 +96,30 @@ NivelNaMemoria::Pedaco NivelNaMemoria::novoPedaco()
     return p;
 }
 
+void NivelNaMemoria::Coluna::acrescentar(Tipo t, qint64 valor)
+{
+    const std::size_t linhas = baixos.tamanho();
+    if (linhas == 0) {
+        unico = t;
+    } else if (!misto && t != unico) {
+        for (std::size_t l = 0; l < linhas; ++l)
+            tipos.acrescentar(unico);
+        misto = true;
+    }
+    if (misto)
+        tipos.acrescentar(t);
+    if (!largo && valor != qint64(qint32(valor))) {
+        // The rows before kept their values in 32 bits: their upper half is
+        // their sign's.
+        for (std::size_t l = 0; l < linhas; ++l)
+            altos.acrescentar(baixos[l] < 0 ? -1 : 0);
+        largo = true;
+    }
+    baixos.acrescentar(qint32(quint32(quint64(valor))));
+    if (largo)
+        altos.acrescentar(qint32(quint32(quint64(valor) >> 32)));
+}
+
 void NivelNaMemoria::Coluna::guardar(const QVariant &v)
 {
     if (v.isNull()) {
@@ -208,8 +232,8 @@ void NivelNaMemoria::Coluna::guardarTexto(const QString &t)
 
 QVariant NivelNaMemoria::Coluna::valor(qsizetype linha) const
 {
-    const qint64 v = valores[size_t(linha)];
-    switch (tipos[size_t(linha)]) {
+    const qint64 v = numero(size_t(linha));
+    switch (tipo(size_t(linha))) {
     case Nulo:
         return QVariant(QMetaType(int(v)));
     case Inteiro:
@@ -236,8 +260,8 @@ QVariant NivelNaMemoria::Coluna::valor(qsizetype linha) const
 
 QStringView NivelNaMemoria::Coluna::texto(qsizetype linha) const
 {
-    const qint64 v = valores[size_t(linha)];
-    if (tipos[size_t(linha)] == Interno)
+    const qint64 v = numero(size_t(linha));
+    if (tipo(size_t(linha)) == Interno)
         return textos.at(v);
     const auto *bloco = static_cast<const char16_t *>(blocos[size_t(v >> (2 * BitsTamanho))].get());
     return QStringView(bloco + ((v >> BitsTamanho) & MaiorTamanho), qsizetype(v & MaiorTamanho));
@@ -409,8 +433,8 @@ int NivelNaMemoria::comparar(qint32 a, qint32 b) const
     };
     for (int campo : m_camposOrdem) {
         const Coluna &c = m_colunas[size_t(campo)];
-        const Tipo ta = c.tipos[size_t(a)], tb = c.tipos[size_t(b)];
-        const qint64 va = c.valores[size_t(a)], vb = c.valores[size_t(b)];
+        const Tipo ta = c.tipo(size_t(a)), tb = c.tipo(size_t(b));
+        const qint64 va = c.numero(size_t(a)), vb = c.numero(size_t(b));
         int r = tres(classe(ta), classe(tb));
         if (r == 0) {
             switch (classe(ta)) {

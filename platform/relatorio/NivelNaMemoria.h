@@ -107,8 +107,16 @@ private:
     };
     struct Coluna
     {
-        Pedacos<qint64> valores;
+        // Each row's value in 32 bits, and its upper 32 bits only once a
+        // value needs them (a date's digits); each row's kind only once the
+        // column holds two (a null among texts): a month's keys, orders and
+        // places take 4 bytes a row, not 9.
+        Pedacos<qint32> baixos;
+        Pedacos<qint32> altos;
+        bool largo = false;
         Pedacos<Tipo> tipos;
+        Tipo unico = Nulo;
+        bool misto = false;
         QList<QString> textos;
         QHash<QString, qint32> internos;
         std::unordered_map<std::string, qint32, HashBytes, std::equal_to<>> internosBrutos;
@@ -125,10 +133,12 @@ private:
         // reader's row).
         void guardar(const database::ValorBruto &v, const database::LeitorAdiante &leitor, int c);
         void guardarTexto(const QString &t);
-        void acrescentar(Tipo t, qint64 valor)
+        void acrescentar(Tipo t, qint64 valor);
+        Tipo tipo(std::size_t linha) const { return misto ? tipos[linha] : unico; }
+        qint64 numero(std::size_t linha) const
         {
-            tipos.acrescentar(t);
-            valores.acrescentar(valor);
+            return largo ? qint64(quint64(quint32(altos[linha])) << 32 | quint32(baixos[linha]))
+                         : qint64(baixos[linha]);
         }
         QVariant valor(qsizetype linha) const;
         QStringView texto(qsizetype linha) const;
