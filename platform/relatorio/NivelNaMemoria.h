@@ -24,9 +24,10 @@ namespace platform::relatorio {
 // and handed out by the value of one whole-number field (a person's key),
 // each key's rows in the order of some of their fields. Kept compactly, a
 // few tens of bytes a row: a value of a kind a row holds by itself (a
-// number, a date-time) takes eight bytes, a text repeated over many rows (a
-// location's name) is kept once, a date stored as text as a number, any
-// other text in blocks of its column.
+// number, a date-time) takes four or eight bytes, a text repeated over many
+// rows (a location's name) is kept once, a date stored as text as a number,
+// any other text in blocks of its column. Read from SQLite, the values go
+// from the engine into the columns without a QVariant each.
 class NivelNaMemoria
 {
 public:
