@@ -118,6 +118,29 @@ bool LeitorAdiante::proximo()
     return true;
 }
 
+bool LeitorAdiante::proximoBruto()
+{
+    if (!m_sqlite || !m_erro.ok())
+        return false;
+    m_linha.clear();
+    if (!m_sqlite->proximoBruto(m_erro)) {
+        terminar();
+        return false;
+    }
+    ++m_lidas;
+    return true;
+}
+
+ValorBruto LeitorAdiante::bruto(int indice) const
+{
+    return m_sqlite ? m_sqlite->bruto(indice) : ValorBruto();
+}
+
+QVariant LeitorAdiante::valorDoMotor(int indice) const
+{
+    return m_sqlite ? m_sqlite->valor(indice) : QVariant();
+}
+
 QDateTime LeitorAdiante::dataHora(const QString &campo) const
 {
     return Registros::dataHoraDe(valor(campo));

@@ -2,6 +2,7 @@
 
 #include "ErroBanco.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -12,6 +13,20 @@
 #include <memory>
 
 namespace platform::database {
+
+// A value of a row as the engine keeps it, before it becomes a QVariant:
+// for a reader that keeps a million rows in a form of its own and would
+// only take the QVariant apart again. Texts are the engine's UTF-8 bytes,
+// valid until the reader moves on.
+struct ValorBruto
+{
+    // Outro: a value of another kind (a blob); valorDoMotor gives it.
+    enum class Tipo : quint8 { Nulo, Inteiro, Real, Texto, Outro };
+    Tipo tipo = Tipo::Outro;
+    qint64 inteiro = 0;
+    double real = 0;
+    QByteArrayView texto;
+};
 
 class LeitorPostgreSQL;
 class LeitorSQLite;
@@ -57,6 +72,18 @@ public:
     QDateTime dataHora(const QString &campo) const;
     // The whole current row, in field order.
     const QList<QVariant> &linha() const { return m_linha; }
+
+    // Whether this reader can leave its rows' values where the engine keeps
+    // them (SQLite stepped directly): proximoBruto, bruto, valorDoMotor.
+    bool daBrutos() const { return m_sqlite != nullptr; }
+    // Moves to the next row as proximo does, without converting its values:
+    // linha() and valor() are then empty, bruto() reads them until the next
+    // move. Only when daBrutos().
+    [[nodiscard]] bool proximoBruto();
+    ValorBruto bruto(int indice) const;
+    // The value at indice of the row proximoBruto moved to, as valor() would
+    // have given it.
+    QVariant valorDoMotor(int indice) const;
 
 private:
     void terminar();

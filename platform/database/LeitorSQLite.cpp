@@ -63,15 +63,59 @@ bool LeitorSQLite::passo(ErroBanco &erro)
 
 bool LeitorSQLite::proximo(QList<QVariant> &linha, ErroBanco &erro)
 {
-    if (m_linhaPendente)
-        m_linhaPendente = false;
-    else if (!m_temLinha || !passo(erro) || !m_temLinha)
+    if (!proximoBruto(erro))
         return false;
     const int n = int(m_nomes.size());
     linha.reserve(n);
     for (int col = 0; col < n; ++col)
         linha << valorColunaSQLite(m_st, col);
     return true;
+}
+
+bool LeitorSQLite::proximoBruto(ErroBanco &erro)
+{
+    if (m_linhaPendente)
+        m_linhaPendente = false;
+    else if (!m_temLinha || !passo(erro) || !m_temLinha)
+        return false;
+    return true;
+}
+
+ValorBruto LeitorSQLite::bruto(int coluna) const
+{
+    ValorBruto v;
+    if (coluna < 0 || coluna >= m_nomes.size())
+        return v;
+    // As valorColunaSQLite reads them.
+    switch (sqlite3_column_type(m_st, coluna)) {
+    case SQLITE_INTEGER:
+        v.tipo = ValorBruto::Tipo::Inteiro;
+        v.inteiro = sqlite3_column_int64(m_st, coluna);
+        break;
+    case SQLITE_FLOAT:
+        v.tipo = ValorBruto::Tipo::Real;
+        v.real = sqlite3_column_double(m_st, coluna);
+        break;
+    case SQLITE_NULL:
+        v.tipo = ValorBruto::Tipo::Nulo;
+        break;
+    case SQLITE_BLOB:
+        break;
+    default: {
+        const auto *texto = reinterpret_cast<const char *>(sqlite3_column_text(m_st, coluna));
+        v.tipo = ValorBruto::Tipo::Texto;
+        v.texto = QByteArrayView(texto, sqlite3_column_bytes(m_st, coluna));
+        break;
+    }
+    }
+    return v;
+}
+
+QVariant LeitorSQLite::valor(int coluna) const
+{
+    if (coluna < 0 || coluna >= m_nomes.size())
+        return {};
+    return valorColunaSQLite(m_st, coluna);
 }
 
 } // namespace platform::database

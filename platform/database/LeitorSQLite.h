@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErroBanco.h"
+#include "LeitorAdiante.h"
 
 #include <QList>
 #include <QStringList>
@@ -34,6 +35,10 @@ public:
     const QStringList &nomes() const { return m_nomes; }
     // The next row into linha; false at the end, or on an error (erro set).
     [[nodiscard]] bool proximo(QList<QVariant> &linha, ErroBanco &erro);
+    // The next row, its values left in the statement for bruto and valor.
+    [[nodiscard]] bool proximoBruto(ErroBanco &erro);
+    ValorBruto bruto(int coluna) const;
+    QVariant valor(int coluna) const;
 
 private:
     LeitorSQLite(sqlite3 *db, sqlite3_stmt *st);

@@ -4,21 +4,41 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QVarLengthArray>
 
 namespace platform::relatorio {
 
 namespace {
 
-// Every field of every row goes through here: two digits are appended
-// directly rather than through a formatted text.
-void doisDigitos(QString &r, int n)
+// Every field of every row is written here: into a buffer on the stack,
+// made a QString once.
+using Escrita = QVarLengthArray<char16_t, 64>;
+
+void numero(Escrita &r, int n)
+{
+    char16_t d[12];
+    int k = 0;
+    // As QString::number writes it; the lowest int has no positive twin.
+    unsigned int u = n < 0 ? 0u - unsigned(n) : unsigned(n);
+    do {
+        d[k++] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0)
+        r.append(u'-');
+    while (k > 0)
+        r.append(d[--k]);
+}
+
+// Two digits appended directly rather than through a formatted text.
+void doisDigitos(Escrita &r, int n)
 {
     if (n < 0 || n > 99) {
-        r += QString::number(n);
+        numero(r, n);
         return;
     }
-    r += QChar(u'0' + n / 10);
-    r += QChar(u'0' + n % 10);
+    r.append(char16_t(u'0' + n / 10));
+    r.append(char16_t(u'0' + n % 10));
 }
 
 // A pattern's letters are ASCII: their lower case without the tables.
@@ -47,37 +67,88 @@ bool ehData(const QVariant &v)
     return t == QMetaType::QDateTime || t == QMetaType::QDate || t == QMetaType::QTime;
 }
 
-// A day and its time of day, all that a printed date needs.
+// A day and its time of day as numbers, all that a printed date needs; an
+// invalid day or time reads as QDate's and QTime's (0 and -1).
 struct Momento
 {
-    QDate dia;
-    QTime hora;
+    int ano = 0, mes = 0, dia = 0;
+    int hora = -1, minuto = -1, segundo = -1, ms = -1;
+    bool diaValido = false, horaValida = false;
 
-    bool valido() const { return dia.isValid() && hora.isValid(); }
+    Momento() = default;
+    Momento(QDate d, QTime t)
+    {
+        if ((diaValido = d.isValid()))
+            d.getDate(&ano, &mes, &dia);
+        if ((horaValida = t.isValid())) {
+            hora = t.hour();
+            minuto = t.minute();
+            segundo = t.second();
+            ms = t.msec();
+        }
+    }
+    bool valido() const { return diaValido && horaValida; }
+    bool meiaNoite() const { return hora == 0 && minuto == 0 && segundo == 0 && ms == 0; }
 };
 
 Momento partes(const QDateTime &dt)
 {
-    return dt.isValid() ? Momento { dt.date(), dt.time() } : Momento {};
+    return dt.isValid() ? Momento(dt.date(), dt.time()) : Momento();
+}
+
+int digitos(QStringView t, qsizetype de, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype i = de; i < de + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// A date in the stored form, "yyyy-MM-dd hh:mm:ss", of a real day and time,
+// read as Registros::partesArmazenadas reads it, without making a QDate
+// only to take it apart again.
+bool armazenado(QStringView t, Momento &m)
+{
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':'
+        || t[16] != u':')
+        return false;
+    const int a = digitos(t, 0, 4), me = digitos(t, 5, 2), d = digitos(t, 8, 2);
+    const int h = digitos(t, 11, 2), n = digitos(t, 14, 2), s = digitos(t, 17, 2);
+    if (a < 0 || me < 0 || d < 0 || h < 0 || n < 0 || s < 0 || !QDate::isValid(a, me, d)
+        || !QTime::isValid(h, n, s))
+        return false;
+    m.ano = a;
+    m.mes = me;
+    m.dia = d;
+    m.hora = h;
+    m.minuto = n;
+    m.segundo = s;
+    m.ms = 0;
+    m.diaValido = m.horaValida = true;
+    return true;
 }
 
 Momento comoMomento(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return { v.toDate(), QTime(0, 0) };
+        return Momento(v.toDate(), QTime(0, 0));
     case QMetaType::QTime:
-        return { QDate(1899, 12, 30), v.toTime() };
+        return Momento(QDate(1899, 12, 30), v.toTime());
     case QMetaType::QDateTime:
         return partes(v.toDateTime());
     case QMetaType::QString: {
-        const QString t = v.toString();
+        const QString &t = *static_cast<const QString *>(v.constData());
         if (!podeSerData(t))
             return {};
         // Every record's date of a report comes this way on the file
         // engine: a date-time of the local zone would look up the zone's
         // rules twice for each only to print the same figures.
-        if (Momento m; database::Registros::partesArmazenadas(t, m.dia, m.hora))
+        if (Momento m; armazenado(t, m))
             return m;
         break;
     }
@@ -90,13 +161,10 @@ Momento comoMomento(const QVariant &v)
 // A date or time as the pattern writes it.
 QString escrever(const Momento &momento, const QString &padrao)
 {
-    QString r;
-    r.reserve(padrao.size() + 2);
+    Escrita r;
     // "m" or "M" right after an hour (literals between them aside) is the
     // minutes, elsewhere the month.
     bool depoisDeHora = false;
-    const QDate &d = momento.dia;
-    const QTime &t = momento.hora;
     for (qsizetype i = 0; i < padrao.size();) {
         const QChar c = padrao.at(i);
         qsizetype n = 1;
@@ -104,23 +172,23 @@ QString escrever(const Momento &momento, const QString &padrao)
         while (i + n < padrao.size() && minuscula(padrao.at(i + n)) == m)
             ++n;
         if (c == QLatin1Char('d') && n >= 2) {
-            doisDigitos(r, d.day());
+            doisDigitos(r, momento.dia);
         } else if (m == QLatin1Char('m') && !depoisDeHora) {
-            doisDigitos(r, d.month());
+            doisDigitos(r, momento.mes);
         } else if (m == QLatin1Char('m') || m == QLatin1Char('n')) {
-            doisDigitos(r, t.minute());
+            doisDigitos(r, momento.minuto);
         } else if (m == QLatin1Char('y')) {
             if (n >= 4)
-                r += QString::number(d.year());
+                numero(r, momento.ano);
             else
-                doisDigitos(r, d.year() % 100);
+                doisDigitos(r, momento.ano % 100);
         } else if (m == QLatin1Char('h')) {
-            doisDigitos(r, t.hour());
+            doisDigitos(r, momento.hora);
             depoisDeHora = true;
         } else if (m == QLatin1Char('s')) {
-            doisDigitos(r, t.second());
+            doisDigitos(r, momento.segundo);
         } else {
-            r += QStringView(padrao).mid(i, n);
+            r.append(reinterpret_cast<const char16_t *>(padrao.constData() + i), n);
             i += n;
             continue;
         }
@@ -128,7 +196,7 @@ QString escrever(const Momento &momento, const QString &padrao)
             depoisDeHora = false;
         i += n;
     }
-    return r;
+    return QString(reinterpret_cast<const QChar *>(r.constData()), r.size());
 }
 
 bool padraoDeData(const QString &p)
@@ -153,8 +221,8 @@ QString FormatoDados::geral(const QVariant &valor)
         return {};
     if (ehData(valor) || valor.typeId() == QMetaType::QString) {
         if (const Momento m = comoMomento(valor); m.valido()) {
-            return m.hora == QTime(0, 0) ? escrever(m, QStringLiteral("dd/MM/yyyy"))
-                                         : escrever(m, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            return m.meiaNoite() ? escrever(m, QStringLiteral("dd/MM/yyyy"))
+                                 : escrever(m, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         }
     }
     if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)

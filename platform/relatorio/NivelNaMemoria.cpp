@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <sys/mman.h>
-
 namespace platform::relatorio {
 
 using database::ErroBanco;
@@ -21,21 +19,33 @@ constexpr int BitsTamanho = 20;
 constexpr qint64 MaiorTamanho = (qint64(1) << BitsTamanho) - 1;
 // A block holds a longest text.
 constexpr std::size_t TamanhoBloco = std::size_t(1) << BitsTamanho;
-// A level of this many rows is a large one.
-constexpr qsizetype LinhasGrande = 65536;
+// Keys below this are found by their position (4 MB at most).
+constexpr qint64 ChavesDiretas = qint64(1) << 20;
 
 // A date as SQLite stores it, "yyyy-MM-dd hh:mm:ss": its 14 digits as one
 // number, which writes it back exactly, and orders as the text does.
 constexpr char ModeloData[] = "0000-00-00 00:00:00";
 constexpr qsizetype TamanhoData = sizeof(ModeloData) - 1;
 
-bool comoNumeroDeData(const QString &t, qint64 &numero)
+char16_t unidade(QChar c)
+{
+    return c.unicode();
+}
+char16_t unidade(char c)
+{
+    return char16_t(static_cast<unsigned char>(c));
+}
+
+// The same of a text as QString or as the engine's UTF-8 bytes: a text of
+// the date's 19 characters has 19 bytes, all ASCII, and a byte past ASCII is
+// no digit.
+template<typename Texto> bool comoNumeroDeData(const Texto &t, qint64 &numero)
 {
     if (t.size() != TamanhoData)
         return false;
     numero = 0;
     for (qsizetype i = 0; i < TamanhoData; ++i) {
-        const char16_t c = t.at(i).unicode();
+        const char16_t c = unidade(t[i]);
         if (ModeloData[i] != '0') {
             if (c != char16_t(ModeloData[i]))
                 return false;
@@ -75,62 +85,68 @@ void NivelNaMemoria::LiberarPedaco::operator()(void *p) const
     std::free(p);
 }
 
-NivelNaMemoria::Pedaco NivelNaMemoria::novoPedaco(bool grande)
+NivelNaMemoria::Pedaco NivelNaMemoria::novoPedaco()
 {
     static_assert(TamanhoBloco * sizeof(char16_t) == BytesPedaco);
+    // On a boundary of its size, so that where the system backs memory
+    // with large pages unasked a piece takes one page and one trap.
     Pedaco p(std::aligned_alloc(BytesPedaco, BytesPedaco));
     if (!p)
         throw std::bad_alloc();
-    if (grande)
-        paginasGrandes(p.get());
     return p;
 }
 
-void NivelNaMemoria::paginasGrandes(void *pedaco)
+void NivelNaMemoria::Coluna::acrescentar(Tipo t, qint64 valor)
 {
-    // Only a wish: without such pages the memory is the same.
-    (void)madvise(pedaco, BytesPedaco, MADV_HUGEPAGE);
+    const std::size_t linhas = baixos.tamanho();
+    if (linhas == 0) {
+        unico = t;
+    } else if (!misto && t != unico) {
+        for (std::size_t l = 0; l < linhas; ++l)
+            tipos.acrescentar(unico);
+        misto = true;
+    }
+    if (misto)
+        tipos.acrescentar(t);
+    if (!largo && valor != qint64(qint32(valor))) {
+        // The rows before kept their values in 32 bits: their upper half is
+        // their sign's.
+        for (std::size_t l = 0; l < linhas; ++l)
+            altos.acrescentar(baixos[l] < 0 ? -1 : 0);
+        largo = true;
+    }
+    baixos.acrescentar(qint32(quint32(quint64(valor))));
+    if (largo)
+        altos.acrescentar(qint32(quint32(quint64(valor) >> 32)));
 }
 
-void NivelNaMemoria::Coluna::tornarGrandes()
+void NivelNaMemoria::Coluna::guardar(const QVariant &v)
 {
-    valores.tornarGrandes();
-    tipos.tornarGrandes();
-    for (const Pedaco &p : blocos)
-        paginasGrandes(p.get());
-}
-
-void NivelNaMemoria::Coluna::guardar(const QVariant &v, bool grande)
-{
-    const auto por = [&](Tipo t, qint64 valor) {
-        tipos.acrescentar(t, grande);
-        valores.acrescentar(valor, grande);
-    };
     if (v.isNull()) {
-        por(Nulo, v.typeId());
+        acrescentar(Nulo, v.typeId());
         return;
     }
     switch (v.typeId()) {
     case QMetaType::Int:
-        por(Inteiro, v.toInt());
+        acrescentar(Inteiro, v.toInt());
         return;
     case QMetaType::LongLong:
-        por(Longo, v.toLongLong());
+        acrescentar(Longo, v.toLongLong());
         return;
     case QMetaType::ULongLong:
-        por(SemSinal, qint64(v.toULongLong()));
+        acrescentar(SemSinal, qint64(v.toULongLong()));
         return;
     case QMetaType::Double:
-        por(Real, std::bit_cast<qint64>(v.toDouble()));
+        acrescentar(Real, std::bit_cast<qint64>(v.toDouble()));
         return;
     case QMetaType::QDateTime:
-        por(Data, qint64(datas.size()));
+        acrescentar(Data, qint64(datas.size()));
         datas.push_back(v.toDateTime());
         return;
     case QMetaType::QString: {
         const QString t = v.toString();
         if (qint64 numero = 0; comoNumeroDeData(t, numero)) {
-            por(DataTexto, numero);
+            acrescentar(DataTexto, numero);
             return;
         }
         if (internando) {
@@ -139,21 +155,12 @@ void NivelNaMemoria::Coluna::guardar(const QVariant &v, bool grande)
                 onde = internos.insert(t, qint32(textos.size()));
                 textos << t;
             }
-            por(Interno, *onde);
+            acrescentar(Interno, *onde);
             internando = textos.size() < LimiteInternos;
             return;
         }
         if (t.size() <= MaiorTamanho) {
-            if (blocos.empty() || usadoNoBloco + std::size_t(t.size()) > TamanhoBloco) {
-                blocos.push_back(novoPedaco(grande));
-                usadoNoBloco = 0;
-            }
-            std::copy_n(
-                t.utf16(), t.size(), static_cast<char16_t *>(blocos.back().get()) + usadoNoBloco);
-            por(Bloco,
-                qint64(blocos.size() - 1) << (2 * BitsTamanho) | qint64(usadoNoBloco) << BitsTamanho
-                    | t.size());
-            usadoNoBloco += std::size_t(t.size());
+            guardarTexto(t);
             return;
         }
         break;
@@ -161,14 +168,72 @@ void NivelNaMemoria::Coluna::guardar(const QVariant &v, bool grande)
     default:
         break;
     }
-    por(Outro, outros.size());
+    acrescentar(Outro, outros.size());
     outros << v;
+}
+
+void NivelNaMemoria::Coluna::guardar(
+    const database::ValorBruto &v, const database::LeitorAdiante &leitor, int c)
+{
+    using database::ValorBruto;
+    // What the engine's reader would have made of it: a number as a qint64,
+    // a null as a null text, a text from its UTF-8.
+    switch (v.tipo) {
+    case ValorBruto::Tipo::Nulo:
+        acrescentar(Nulo, QMetaType::QString);
+        return;
+    case ValorBruto::Tipo::Inteiro:
+        acrescentar(Longo, v.inteiro);
+        return;
+    case ValorBruto::Tipo::Real:
+        acrescentar(Real, std::bit_cast<qint64>(v.real));
+        return;
+    case ValorBruto::Tipo::Texto: {
+        if (qint64 numero = 0; comoNumeroDeData(v.texto, numero)) {
+            acrescentar(DataTexto, numero);
+            return;
+        }
+        if (internando) {
+            const std::string_view bytes(v.texto.data(), size_t(v.texto.size()));
+            auto onde = internosBrutos.find(bytes);
+            if (onde == internosBrutos.end()) {
+                onde = internosBrutos.emplace(std::string(bytes), qint32(textos.size())).first;
+                textos << QString::fromUtf8(v.texto);
+            }
+            acrescentar(Interno, onde->second);
+            internando = textos.size() < LimiteInternos;
+            return;
+        }
+        const QString t = QString::fromUtf8(v.texto);
+        if (t.size() <= MaiorTamanho) {
+            guardarTexto(t);
+            return;
+        }
+        break;
+    }
+    case ValorBruto::Tipo::Outro:
+        break;
+    }
+    guardar(leitor.valorDoMotor(c));
+}
+
+void NivelNaMemoria::Coluna::guardarTexto(const QString &t)
+{
+    if (blocos.empty() || usadoNoBloco + std::size_t(t.size()) > TamanhoBloco) {
+        blocos.push_back(novoPedaco());
+        usadoNoBloco = 0;
+    }
+    std::copy_n(t.utf16(), t.size(), static_cast<char16_t *>(blocos.back().get()) + usadoNoBloco);
+    acrescentar(Bloco,
+        qint64(blocos.size() - 1) << (2 * BitsTamanho) | qint64(usadoNoBloco) << BitsTamanho
+            | t.size());
+    usadoNoBloco += std::size_t(t.size());
 }
 
 QVariant NivelNaMemoria::Coluna::valor(qsizetype linha) const
 {
-    const qint64 v = valores[size_t(linha)];
-    switch (tipos[size_t(linha)]) {
+    const qint64 v = numero(size_t(linha));
+    switch (tipo(size_t(linha))) {
     case Nulo:
         return QVariant(QMetaType(int(v)));
     case Inteiro:
@@ -195,8 +260,8 @@ QVariant NivelNaMemoria::Coluna::valor(qsizetype linha) const
 
 QStringView NivelNaMemoria::Coluna::texto(qsizetype linha) const
 {
-    const qint64 v = valores[size_t(linha)];
-    if (tipos[size_t(linha)] == Interno)
+    const qint64 v = numero(size_t(linha));
+    if (tipo(size_t(linha)) == Interno)
         return textos.at(v);
     const auto *bloco = static_cast<const char16_t *>(blocos[size_t(v >> (2 * BitsTamanho))].get());
     return QStringView(bloco + ((v >> BitsTamanho) & MaiorTamanho), qsizetype(v & MaiorTamanho));
@@ -226,6 +291,51 @@ bool NivelNaMemoria::chaveDe(const QVariant &v, qint64 &chave)
     }
 }
 
+bool NivelNaMemoria::chaveDe(
+    const database::ValorBruto &v, const database::LeitorAdiante &leitor, int c, qint64 &chave)
+{
+    using database::ValorBruto;
+    switch (v.tipo) {
+    case ValorBruto::Tipo::Inteiro:
+        chave = v.inteiro;
+        return true;
+    case ValorBruto::Tipo::Real:
+        return chaveDe(QVariant(v.real), chave);
+    case ValorBruto::Tipo::Texto:
+        return chaveDe(QVariant(QString::fromUtf8(v.texto)), chave);
+    case ValorBruto::Tipo::Nulo:
+    case ValorBruto::Tipo::Outro:
+        break;
+    }
+    return chaveDe(leitor.valorDoMotor(c), chave);
+}
+
+qint32 NivelNaMemoria::grupoNovo(qint64 chave)
+{
+    if (chave >= 0 && chave < ChavesDiretas) {
+        if (size_t(chave) >= m_gruposDiretos.size()) {
+            m_gruposDiretos.resize(std::min(
+                size_t(ChavesDiretas), std::max(size_t(chave) + 1, 2 * m_gruposDiretos.size())));
+        }
+        qint32 &g = m_gruposDiretos[size_t(chave)];
+        if (g == 0)
+            g = ++m_nGrupos;
+        return g - 1;
+    }
+    const auto [g, novo] = m_grupos.try_emplace(chave, m_nGrupos);
+    if (novo)
+        ++m_nGrupos;
+    return g->second;
+}
+
+qint32 NivelNaMemoria::grupo(qint64 chave) const
+{
+    if (chave >= 0 && chave < ChavesDiretas)
+        return size_t(chave) < m_gruposDiretos.size() ? m_gruposDiretos[size_t(chave)] - 1 : -1;
+    const auto g = m_grupos.find(chave);
+    return g == m_grupos.end() ? -1 : g->second;
+}
+
 ErroBanco NivelNaMemoria::ler(
     database::LeitorAdiante &leitor, int chave, const QList<int> &ordem, bool nulosPrimeiro)
 {
@@ -233,26 +343,39 @@ ErroBanco NivelNaMemoria::ler(
     m_camposOrdem = ordem;
     m_nulosPrimeiro = nulosPrimeiro;
     Pedacos<qint32> grupoDaLinha;
-    while (leitor.proximo()) {
-        const QList<QVariant> &linha = leitor.linha();
-        const QVariant &k = linha.at(chave);
-        if (k.isNull())
-            continue;
-        qint64 valor = 0;
-        if (!chaveDe(k, valor))
-            return ErroBanco::outro(
-                QStringLiteral("the field %1 of a level held in memory is not a whole number")
-                    .arg(leitor.nomes().at(chave)));
-        const auto grupo = m_grupos.try_emplace(valor, qint32(m_grupos.size())).first->second;
-        grupoDaLinha.acrescentar(grupo, m_grande);
-        if (!m_grande && qsizetype(grupoDaLinha.tamanho()) == LinhasGrande) {
-            m_grande = true;
-            grupoDaLinha.tornarGrandes();
-            for (Coluna &c : m_colunas)
-                c.tornarGrandes();
+    const auto semChave = [&] {
+        return ErroBanco::outro(
+            QStringLiteral("the field %1 of a level held in memory is not a whole number")
+                .arg(leitor.nomes().at(chave)));
+    };
+    if (leitor.daBrutos()) {
+        // Each value goes straight from the engine into the columns, without
+        // a QVariant (and a QString for each text) made only to be taken
+        // apart here.
+        while (leitor.proximoBruto()) {
+            const database::ValorBruto k = leitor.bruto(chave);
+            if (k.tipo == database::ValorBruto::Tipo::Nulo)
+                continue;
+            qint64 valor = 0;
+            if (!chaveDe(k, leitor, chave, valor))
+                return semChave();
+            grupoDaLinha.acrescentar(grupoNovo(valor));
+            for (size_t c = 0; c < m_colunas.size(); ++c)
+                m_colunas[c].guardar(leitor.bruto(int(c)), leitor, int(c));
         }
-        for (size_t c = 0; c < m_colunas.size(); ++c)
-            m_colunas[c].guardar(linha.at(qsizetype(c)), m_grande);
+    } else {
+        while (leitor.proximo()) {
+            const QList<QVariant> &linha = leitor.linha();
+            const QVariant &k = linha.at(chave);
+            if (k.isNull())
+                continue;
+            qint64 valor = 0;
+            if (!chaveDe(k, valor))
+                return semChave();
+            grupoDaLinha.acrescentar(grupoNovo(valor));
+            for (size_t c = 0; c < m_colunas.size(); ++c)
+                m_colunas[c].guardar(linha.at(qsizetype(c)));
+        }
     }
     if (!leitor.ok())
         return leitor.erro();
@@ -263,7 +386,7 @@ ErroBanco NivelNaMemoria::ler(
 void NivelNaMemoria::agrupar(const Pedacos<qint32> &grupoDaLinha)
 {
     // A counting sort by group keeps the query's order inside each group.
-    m_inicios.assign(m_grupos.size() + 1, 0);
+    m_inicios.assign(size_t(m_nGrupos) + 1, 0);
     const std::size_t linhas = grupoDaLinha.tamanho();
     for (std::size_t l = 0; l < linhas; ++l)
         ++m_inicios[size_t(grupoDaLinha[l]) + 1];
@@ -273,7 +396,7 @@ void NivelNaMemoria::agrupar(const Pedacos<qint32> &grupoDaLinha)
     m_ordem.resize(linhas);
     for (size_t l = 0; l < linhas; ++l)
         m_ordem[size_t(proxima[size_t(grupoDaLinha[l])]++)] = qint32(l);
-    m_tomados.assign(m_grupos.size(), false);
+    m_tomados.assign(size_t(m_nGrupos), false);
     const auto menor = [this](qint32 a, qint32 b) {
         return comparar(a, b) < 0;
     };
@@ -310,8 +433,8 @@ int NivelNaMemoria::comparar(qint32 a, qint32 b) const
     };
     for (int campo : m_camposOrdem) {
         const Coluna &c = m_colunas[size_t(campo)];
-        const Tipo ta = c.tipos[size_t(a)], tb = c.tipos[size_t(b)];
-        const qint64 va = c.valores[size_t(a)], vb = c.valores[size_t(b)];
+        const Tipo ta = c.tipo(size_t(a)), tb = c.tipo(size_t(b));
+        const qint64 va = c.numero(size_t(a)), vb = c.numero(size_t(b));
         int r = tres(classe(ta), classe(tb));
         if (r == 0) {
             switch (classe(ta)) {
@@ -355,8 +478,8 @@ bool NivelNaMemoria::tem(const QVariant &chave) const
     qint64 k = 0;
     if (chave.isNull() || !chaveDe(chave, k))
         return false;
-    const auto g = m_grupos.find(k);
-    return g != m_grupos.end() && !m_tomados[size_t(g->second)];
+    const qint32 g = grupo(k);
+    return g >= 0 && !m_tomados[size_t(g)];
 }
 
 std::span<const qint32> NivelNaMemoria::tomar(const QVariant &chave)
@@ -365,7 +488,7 @@ std::span<const qint32> NivelNaMemoria::tomar(const QVariant &chave)
         return {};
     qint64 k = 0;
     chaveDe(chave, k);
-    const qint32 g = m_grupos.at(k);
+    const qint32 g = grupo(k);
     m_tomados[size_t(g)] = true;
     return std::span<const qint32>(m_ordem.data() + m_inicios[size_t(g)],
         size_t(m_inicios[size_t(g) + 1] - m_inicios[size_t(g)]));

@@ -13,6 +13,8 @@
 #include <deque>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,9 +24,10 @@ namespace platform::relatorio {
 // and handed out by the value of one whole-number field (a person's key),
 // each key's rows in the order of some of their fields. Kept compactly, a
 // few tens of bytes a row: a value of a kind a row holds by itself (a
-// number, a date-time) takes eight bytes, a text repeated over many rows (a
-// location's name) is kept once, a date stored as text as a number, any
-// other text in blocks of its column.
+// number, a date-time) takes four or eight bytes, a text repeated over many
+// rows (a location's name) is kept once, a date stored as text as a number,
+// any other text in blocks of its column. Read from SQLite, the values go
+// from the engine into the columns without a QVariant each.
 class NivelNaMemoria
 {
 public:
@@ -46,18 +49,18 @@ public:
     qsizetype linhas() const { return qsizetype(m_ordem.size()); }
 
 private:
-    // Memory in pieces of 2 MB. A large level's pieces are asked of the
-    // system in pages of that size: the first touch of each small page of
-    // fresh memory costs a trap into the system, which for a month of
-    // records cost more than reading them.
+    // Memory in pieces of 2 MB, each on a boundary of that size: a month
+    // of records held in one growing vector per column would be copied each
+    // time it grows, and every copy touches fresh memory, whose first touch
+    // of each page costs a trap into the system (a piece so placed may be
+    // one large page, one trap).
     struct LiberarPedaco
     {
         void operator()(void *p) const;
     };
     using Pedaco = std::unique_ptr<void, LiberarPedaco>;
     static constexpr std::size_t BytesPedaco = std::size_t(1) << 21;
-    static Pedaco novoPedaco(bool grande);
-    static void paginasGrandes(void *pedaco);
+    static Pedaco novoPedaco();
 
     // Values added one by one into pieces: growing never copies what is
     // there.
@@ -67,10 +70,10 @@ private:
         static constexpr int Bits = std::countr_zero(BytesPedaco / sizeof(T));
         static constexpr std::size_t Tamanho = std::size_t(1) << Bits;
 
-        void acrescentar(T v, bool grande)
+        void acrescentar(T v)
         {
             if (m_n % Tamanho == 0)
-                m_pedacos.push_back(novoPedaco(grande));
+                m_pedacos.push_back(novoPedaco());
             static_cast<T *>(m_pedacos.back().get())[m_n % Tamanho] = v;
             ++m_n;
         }
@@ -79,11 +82,6 @@ private:
             return static_cast<const T *>(m_pedacos[i >> Bits].get())[i & (Tamanho - 1)];
         }
         std::size_t tamanho() const { return m_n; }
-        void tornarGrandes()
-        {
-            for (const Pedaco &p : m_pedacos)
-                paginasGrandes(p.get());
-        }
 
     private:
         std::vector<Pedaco> m_pedacos;
@@ -102,12 +100,27 @@ private:
         Data, // its position in datas
         Outro, // its position in outros
     };
+    // Texts kept once, found by the engine's own bytes.
+    struct HashBytes
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view t) const { return qHash(QByteArrayView(t)); }
+    };
     struct Coluna
     {
-        Pedacos<qint64> valores;
+        // Each row's value in 32 bits, and its upper 32 bits only once a
+        // value needs them (a date's digits); each row's kind only once the
+        // column holds two (a null among texts): a month's keys, orders and
+        // places take 4 bytes a row, not 9.
+        Pedacos<qint32> baixos;
+        Pedacos<qint32> altos;
+        bool largo = false;
         Pedacos<Tipo> tipos;
+        Tipo unico = Nulo;
+        bool misto = false;
         QList<QString> textos;
         QHash<QString, qint32> internos;
+        std::unordered_map<std::string, qint32, HashBytes, std::equal_to<>> internosBrutos;
         bool internando = true;
         // Texts that rarely repeat, one after another in blocks of a fixed
         // size (a text never spans two).
@@ -116,27 +129,45 @@ private:
         std::deque<QDateTime> datas;
         QList<QVariant> outros;
 
-        void guardar(const QVariant &v, bool grande);
-        void tornarGrandes();
+        void guardar(const QVariant &v);
+        // The same value read as the engine keeps it (column c of the
+        // reader's row).
+        void guardar(const database::ValorBruto &v, const database::LeitorAdiante &leitor, int c);
+        void guardarTexto(const QString &t);
+        void acrescentar(Tipo t, qint64 valor);
+        Tipo tipo(std::size_t linha) const { return misto ? tipos[linha] : unico; }
+        qint64 numero(std::size_t linha) const
+        {
+            return largo ? qint64(quint64(quint32(altos[linha])) << 32 | quint32(baixos[linha]))
+                         : qint64(baixos[linha]);
+        }
         QVariant valor(qsizetype linha) const;
         QStringView texto(qsizetype linha) const;
     };
     // Whole numbers only: a key of another kind has no rows here.
     static bool chaveDe(const QVariant &v, qint64 &chave);
+    static bool chaveDe(
+        const database::ValorBruto &v, const database::LeitorAdiante &leitor, int c, qint64 &chave);
+    // A key's group, made on its first row; -1 when it has none.
+    qint32 grupoNovo(qint64 chave);
+    qint32 grupo(qint64 chave) const;
     int comparar(qint32 a, qint32 b) const;
     void agrupar(const Pedacos<qint32> &grupoDaLinha);
 
     std::vector<Coluna> m_colunas;
-    // Per key, its group; per group, where its rows start in m_ordem (one
-    // more for the end), and whether they were handed out.
+    // Per key, its group (a key from 0 to a million by its position, one
+    // more than its group, 0 for none: a month's records look up their
+    // person's group once each); per group, where its rows start in m_ordem
+    // (one more for the end), and whether they were handed out.
+    std::vector<qint32> m_gruposDiretos;
     std::unordered_map<qint64, qint32> m_grupos;
+    qint32 m_nGrupos = 0;
     std::vector<qint32> m_inicios;
     std::vector<bool> m_tomados;
     // The rows, group after group, each group in order.
     std::vector<qint32> m_ordem;
     QList<int> m_camposOrdem;
     bool m_nulosPrimeiro = true;
-    bool m_grande = false;
 };
 
 } // namespace platform::relatorio

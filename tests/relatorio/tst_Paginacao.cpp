@@ -336,7 +336,7 @@ TEST_P(Paginacao, ALevelOverRowsBelowLeavesOutRowsWithoutAnyAndTheirGroups)
 }
 
 // The rows of a command as texts: "k" for a row above, "k|o|t" for a row
-// below.
+// below, each value after the name of its type.
 class Coletor : public ConsumidorNiveis
 {
 public:
@@ -348,8 +348,10 @@ public:
     bool detalhe(int, const LinhaNivel &l) override
     {
         QStringList campos;
-        for (const QVariant &v : l.valores())
-            campos << (v.isNull() ? u"null"_qs : v.toString());
+        for (const QVariant &v : l.valores()) {
+            campos << QString::fromLatin1(v.metaType().name()) + u':'
+                    + (v.isNull() ? u"null"_qs : v.toString());
+        }
         linhas << campos.join(u'|');
         return true;
     }
@@ -408,6 +410,73 @@ TEST_P(Paginacao, ALevelHeldInMemoryPrintsWhatTheEngineOrderingPrints)
         ASSERT_EQ(esperadas.size(), 7 + 5000 - 714);
         EXPECT_EQ(esperadas.first(), u"7"_qs);
         EXPECT_EQ(esperadas.at(1), u"6"_qs);
+        EXPECT_EQ(linhas(naMemoria), esperadas);
+    }
+}
+
+// Every kind of value a level held in memory keeps comes back as the engine's
+// ordered read gives it, type included: whole and real numbers, nulls, texts
+// kept once and texts past those (accented ones too), dates stored as text
+// and texts that only look like them; keys outside the ones found by their
+// position (negative, past a million) find their rows too.
+TEST_P(Paginacao, ALevelHeldInMemoryGivesBackEachKindOfValue)
+{
+    const QString numeros = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < 6000) "_qs;
+    // The keys: -5, 0, 7, 2,000,000 and 3,000,000,000 in turn.
+    const QString chave
+        = u"CASE i % 5 WHEN 0 THEN -5 WHEN 1 THEN 0 WHEN 2 THEN 7 WHEN 3 THEN 2000000 "
+          "ELSE 3000000000 END"_qs;
+    struct Caso
+    {
+        const char *nome;
+        QString valor; // of the row numbered i
+        // Ordered by the value too: texts only where every collation
+        // orders them as their characters' codes do.
+        bool porValor;
+    };
+    const Caso casos[] = {
+        { "whole numbers and nulls", u"CASE WHEN i % 4 = 0 THEN NULL ELSE i * 3 % 100 END"_qs,
+            true },
+        { "real numbers", u"i % 50 * 0.25"_qs, true },
+        { "texts kept once", u"'ção ' || (i % 13)"_qs, false },
+        { "texts past those kept once", u"'lugar ' || i || ' à direita'"_qs, false },
+        { "dates stored as text",
+            u"'2024-0' || (i % 9 + 1) || '-1' || (i % 10) || ' 0' || (i % 7) || ':3' || (i % 6) "
+            "|| ':0' || (i % 10)"_qs,
+            true },
+        { "texts like dates",
+            u"CASE WHEN i % 3 = 0 THEN '2024-01-01 00:00:0' || (i % 10) WHEN i % 3 = 1 THEN "
+            "'2024-01-01T00:00:00' ELSE '2024-01-01 0:00:00' END"_qs,
+            false },
+    };
+    NivelComando pais;
+    pais.nome = u"pais"_qs;
+    pais.sql = numeros + u"SELECT DISTINCT %1 AS k FROM n ORDER BY k"_qs.arg(chave);
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString filhos = numeros
+            + u"SELECT %1 AS k, %2 AS v, i FROM n WHERE i % 7 <> 0"_qs.arg(chave, caso.valor);
+        const auto linhas = [&](const NivelComando &abaixo) {
+            ComandoHierarquico c;
+            c.nome = u"pais"_qs;
+            c.niveis << pais << abaixo;
+            Coletor coletor;
+            const ErroBanco erro = c.avaliar(conexao(), coletor);
+            EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+            return coletor.linhas;
+        };
+        NivelComando ordenado;
+        ordenado.nome = u"filhos"_qs;
+        ordenado.chavesPai = ordenado.chavesFilho = QStringList { u"k"_qs };
+        NivelComando naMemoria = ordenado;
+        naMemoria.sql = filhos;
+        naMemoria.ordemNaMemoria
+            = caso.porValor ? QStringList { u"v"_qs, u"i"_qs } : QStringList { u"i"_qs };
+        ordenado.sql = u"SELECT * FROM (%1) f ORDER BY k, %2i"_qs.arg(
+            filhos, caso.porValor ? u"v, "_qs : QString());
+        const QStringList esperadas = linhas(ordenado);
+        ASSERT_EQ(esperadas.size(), 5 + 6000 - 857);
         EXPECT_EQ(linhas(naMemoria), esperadas);
     }
 }
