@@ -3,6 +3,7 @@
 #include "PeriodoRelatorio.h"
 #include "rptListagens.h"
 
+#include <LeituraAntecipada.h>
 #include <Registros.h>
 #include <modInternacional.h>
 
@@ -11,6 +12,7 @@
 #include <QSharedPointer>
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 using platform::database::Conexao;
@@ -42,6 +44,7 @@ public:
     // statement, cards one by one).
     void resolver(const QSet<qint64> &numeros)
     {
+        concluir();
         if (m_todos)
             return;
         QList<qint64> faltam;
@@ -71,19 +74,41 @@ public:
         return std::nullopt;
     }
 
-    // Every employee's name in one forward read: a code not among them then
-    // names nobody.
-    void lerTodos()
+    // Every employee's name in one forward read, begun now and read while
+    // the caller goes on with the entries (on PostgreSQL on a session and a
+    // thread of its own; on SQLite at once): a code not among them then
+    // names nobody. Until pendentes() is false, no name is known.
+    void anteciparTodos()
     {
-        if (m_erro)
+        if (m_erro || m_todos || m_leitura)
             return;
-        const ErroBanco e
-            = m_conexao.percorrer(QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios"), {},
-                [this](const platform::database::LeitorAdiante &l) {
-                    const QList<QVariant> &linha = l.linha();
-                    m_todosNomes.guardar(linha.at(0).toLongLong(), linha.at(1).toString());
-                    return true;
-                });
+        m_leitura = std::make_unique<platform::database::LeituraAntecipada>(m_conexao,
+            QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios"), QVariantList {},
+            [nomes = &m_todosNomes](const platform::database::LeitorAdiante &l) {
+                const QList<QVariant> &linha = l.linha();
+                nomes->guardar(linha.at(0).toLongLong(), linha.at(1).toString());
+                return true;
+            });
+        (void)pendentes();
+    }
+
+    // Whether every name is still being read; once it is over, its names
+    // (or its error) are taken.
+    bool pendentes()
+    {
+        if (!m_leitura || !m_leitura->pronta())
+            return bool(m_leitura);
+        concluir();
+        return false;
+    }
+
+    // Waits for the names still being read.
+    void concluir()
+    {
+        if (!m_leitura)
+            return;
+        const ErroBanco e = m_leitura->aguardar();
+        m_leitura.reset();
         if (!e.ok()) {
             falhou(e);
             return;
@@ -91,6 +116,8 @@ public:
         m_todos = true;
         m_nomes.clear();
     }
+
+    bool todosLidos() const { return m_todos; }
 
     void falhou(const ErroBanco &erro)
     {
@@ -199,6 +226,8 @@ private:
     Chave m_chave;
     QHash<qint64, QString> m_nomes;
     TodosNomes m_todosNomes;
+    // Filling m_todosNomes meanwhile: it goes (and its thread ends) before them.
+    std::unique_ptr<platform::database::LeituraAntecipada> m_leitura;
     bool m_todos = false;
     std::optional<ErroBanco> m_erro;
 };
@@ -519,7 +548,7 @@ public:
             [this](const platform::database::LeitorAdiante &leitor) { return entrada(leitor); });
         if (erro.ok() && !m_parou)
             (void)tomar(std::exchange(m_anterior, {}));
-        if (erro.ok() && !m_parou && !m_retidas.isEmpty())
+        if (erro.ok() && !m_parou && !m_retidas.empty())
             (void)soltar();
         if (erro.ok() && m_nomes && m_nomes->erro())
             return *m_nomes->erro();
@@ -567,20 +596,29 @@ private:
         QString codigo = CodigoPessoa(valores.value(CampoDescAlt).toString(), m_corte);
         const std::optional<qint64> numero = CodigoNumerico(codigo);
         valores << std::move(codigo);
+        if (m_nomes->pendentes()) {
+            // Every name is on its way: the entries wait for it, in order.
+            valores << QVariant();
+            m_retidas.push_back({ std::move(valores), numero });
+            return true;
+        }
+        if (m_nomes->todosLidos() && !m_retidas.empty() && !soltar())
+            return false;
         std::optional<QString> nome = m_nomes->conhecido(numero);
-        if (m_retidas.isEmpty() && nome) {
+        if (m_retidas.empty() && nome) {
             valores << std::move(*nome);
             return passar(std::move(valores));
         }
         valores << QVariant();
-        m_retidas.append({ std::move(valores), numero });
+        m_retidas.push_back({ std::move(valores), numero });
         if (!nome)
             m_faltam.insert(*numero);
         if (m_chave == NomesPorCodigo::Chave::Funcionario && m_faltam.size() > MuitosNomes) {
-            m_nomes->lerTodos();
-            return soltar();
+            // Read while the entries go on being read; until then they wait.
+            m_nomes->anteciparTodos();
+            return m_nomes->pendentes() || soltar();
         }
-        return m_retidas.size() < PorLote || soltar();
+        return qsizetype(m_retidas.size()) < PorLote || soltar();
     }
 
     // The row's fields, known once the statement's are.
@@ -606,7 +644,7 @@ private:
     {
         m_nomes->resolver(m_faltam);
         m_faltam.clear();
-        QList<Retida> retidas = std::exchange(m_retidas, {});
+        std::vector<Retida> retidas = std::exchange(m_retidas, {});
         for (Retida &r : retidas) {
             r.valores.last() = m_nomes->conhecido(r.numero).value_or(QString());
             if (!passar(std::move(r.valores)))
@@ -639,7 +677,7 @@ private:
     QSharedPointer<const QHash<QString, int>> m_indicesGrupo;
     QList<int> m_camposGrupo;
     QList<QVariant> m_anterior;
-    QList<Retida> m_retidas;
+    std::vector<Retida> m_retidas;
     QSet<qint64> m_faltam;
     bool m_parou = false;
 };
