@@ -233,11 +233,14 @@ private:
 };
 
 // The fields of an entry's row as the command gives them: the query's
-// columns, then the code and the name worked out.
+// columns, then the operator's name again under the layout's name for it
+// (shared with the column, not read twice), the code and the name worked out.
 const QStringList CamposEntrada { QStringLiteral("IDAuditoria"), QStringLiteral("TpEvento"),
-    QStringLiteral("Nome"), QStringLiteral("NomeTrilha"), QStringLiteral("Login"),
-    QStringLiteral("IPEstacao"), QStringLiteral("DescAlt"), QStringLiteral("DataHora"),
+    QStringLiteral("Nome"), QStringLiteral("Login"), QStringLiteral("IPEstacao"),
+    QStringLiteral("DescAlt"), QStringLiteral("DataHora"), QStringLiteral("NomeTrilha"),
     QStringLiteral("CodigoPessoa"), QStringLiteral("NomeFuncionario") };
+// The fields worked out after the query's.
+constexpr int CamposCalculados = 3;
 
 // The fields by their place, as the statement gives them: a row's field
 // looked up by name would cost a lowered copy of the name on every entry.
@@ -246,6 +249,7 @@ qsizetype campo(const char *nome)
     return CamposEntrada.indexOf(QLatin1StringView(nome));
 }
 const qsizetype CampoTpEvento = campo("TpEvento");
+const qsizetype CampoNome = campo("Nome");
 const qsizetype CampoDescAlt = campo("DescAlt");
 
 QVariant naPosicao(const LinhaNivel &linha, qsizetype posicao)
@@ -266,19 +270,25 @@ QString semBrancos(const QString &texto)
 }
 
 // The words a kind looks for, as the older reports matched them with LIKE:
-// letters without regard to case, "_" standing for any one character.
-bool contemPalavra(const QString &texto, QLatin1StringView palavra)
+// letters without regard to case, "_" standing for any one character. Looked
+// for in place, a first letter at a time: every entry of a period is tested.
+bool contemPalavra(QStringView texto, QLatin1StringView palavra)
 {
     const auto minuscula = [](char16_t c) -> char16_t {
         return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
     };
     const qsizetype n = palavra.size();
-    for (qsizetype i = 0; i + n <= texto.size(); ++i) {
-        qsizetype j = 0;
-        while (j < n
-            && (palavra.at(j) == u'_'
-                || minuscula(texto.at(i + j).unicode())
-                    == minuscula(char16_t(palavra.at(j).unicode()))))
+    if (n == 0)
+        return true;
+    const char16_t *t = texto.utf16();
+    const char *p = palavra.data();
+    const char16_t primeira = minuscula(char16_t(uchar(p[0])));
+    const bool qualquer = p[0] == '_';
+    for (qsizetype i = 0, ultimo = texto.size() - n; i <= ultimo; ++i) {
+        if (!qualquer && minuscula(t[i]) != primeira)
+            continue;
+        qsizetype j = 1;
+        while (j < n && (p[j] == '_' || minuscula(t[i + j]) == minuscula(char16_t(uchar(p[j])))))
             ++j;
         if (j == n)
             return true;
@@ -293,9 +303,17 @@ std::optional<bool> algumaPalavra(
 {
     if (coluna.isNull())
         return std::nullopt;
-    const QString texto = coluna.toString();
+    // A text column is read where it lies, not copied.
+    QString copia;
+    const QString *texto = coluna.metaType() == QMetaType::fromType<QString>()
+        ? static_cast<const QString *>(coluna.constData())
+        : nullptr;
+    if (!texto) {
+        copia = coluna.toString();
+        texto = &copia;
+    }
     for (QLatin1StringView p : palavras) {
-        if (contemPalavra(texto, p))
+        if (contemPalavra(*texto, p))
             return true;
     }
     return false;
@@ -456,11 +474,15 @@ ComandoHierarquico Comando(const Escolha &escolha)
     // The other kinds' words are looked for in code (DoTipo) over the
     // period's entries, as the index on the moment reads them: on the server
     // they were seven case-less LIKE tests on every entry of the period.
-    filho.sql = QStringLiteral("SELECT a.IDAuditoria, a.TpEvento, a.Nome, a.Nome AS NomeTrilha, "
+    filho.sql = QStringLiteral("SELECT a.IDAuditoria, a.TpEvento, a.Nome, "
                                "a.Login, a.IPEstacao, a.DescAlt, a.DataHora "
                                "FROM TrilhaAuditoria a WHERE ")
         + onde + QStringLiteral("a.DataHora BETWEEN ? AND ? ORDER BY a.IDAuditoria");
     filho.valores = valores;
+    filho.calculados << NivelComando::CampoCalculado { QStringLiteral("NomeTrilha"),
+        [](const LinhaNivel &linha) -> QVariant {
+            return naPosicao(linha, CampoNome);
+        } };
     if (temFuncionario(tipo)) {
         const Corte corte = perfil ? Corte::SemHifenFinal : Corte::ComHifenFinal;
         filho.calculados << NivelComando::CampoCalculado { QStringLiteral("CodigoPessoa"),
@@ -544,8 +566,12 @@ public:
     ErroBanco executar()
     {
         const NivelComando &entradas = m_comando.niveis.last();
-        ErroBanco erro = m_conexao.percorrer(entradas.sql, entradas.valores,
-            [this](const platform::database::LeitorAdiante &leitor) { return entrada(leitor); });
+        platform::database::LeitorAdiante leitor
+            = m_conexao.abrirLeitor(entradas.sql, entradas.valores);
+        // Each row is taken over with the fields worked out appended.
+        leitor.reservarFolga(CamposCalculados);
+        while (leitor.proximo() && entrada(leitor)) { }
+        ErroBanco erro = leitor.erro();
         if (erro.ok() && !m_parou)
             (void)tomar(std::exchange(m_anterior, {}));
         if (erro.ok() && !m_parou && !m_retidas.empty())
@@ -589,6 +615,7 @@ private:
         // No reserve for the code and the name: QList's reserve copies the
         // values into the new room (every text's count touched twice), where
         // growing by the append moves them.
+        valores << valores.value(CampoNome);
         if (!m_nomes) {
             valores << QString() << QString();
             return passar(std::move(valores));
@@ -655,11 +682,12 @@ private:
 
     bool passar(QList<QVariant> &&valores)
     {
-        QList<QVariant> chave;
-        chave.reserve(m_camposGrupo.size());
-        for (int k : std::as_const(m_camposGrupo))
-            chave << valores.value(k);
-        const LinhaNivel grupo(m_indicesGrupo, std::move(chave));
+        // The group's list is used again for the next entry once the
+        // destination has let it go (it is copied if kept).
+        m_valoresGrupo.resize(m_camposGrupo.size());
+        for (qsizetype i = 0; i < m_camposGrupo.size(); ++i)
+            m_valoresGrupo[i] = valores.value(m_camposGrupo.at(i));
+        const LinhaNivel grupo(m_indicesGrupo, m_valoresGrupo);
         m_parou = !(m_destino.inicioGrupo(0, grupo)
             && m_destino.detalhe(1, LinhaNivel(m_indices, std::move(valores)))
             && m_destino.fimGrupo(0, grupo));
@@ -676,6 +704,7 @@ private:
     QSharedPointer<const QHash<QString, int>> m_indices;
     QSharedPointer<const QHash<QString, int>> m_indicesGrupo;
     QList<int> m_camposGrupo;
+    QList<QVariant> m_valoresGrupo;
     QList<QVariant> m_anterior;
     std::vector<Retida> m_retidas;
     QSet<qint64> m_faltam;

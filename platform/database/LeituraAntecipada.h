@@ -26,8 +26,8 @@ class LeituraAntecipada
 public:
     using PorLinha = std::function<bool(const LeitorAdiante &linha)>;
 
-    LeituraAntecipada(Conexao &conexao, const QString &sql, const QVariantList &valores,
-        PorLinha porLinha);
+    LeituraAntecipada(
+        Conexao &conexao, const QString &sql, const QVariantList &valores, PorLinha porLinha);
     LeituraAntecipada(const LeituraAntecipada &) = delete;
     LeituraAntecipada &operator=(const LeituraAntecipada &) = delete;
     // Stops a read still going at its next row and waits for it.
