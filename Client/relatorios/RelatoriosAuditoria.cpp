@@ -4,6 +4,7 @@
 #include "rptListagens.h"
 
 #include <LeituraAntecipada.h>
+#include <LeituraPares.h>
 #include <Registros.h>
 #include <modInternacional.h>
 
@@ -82,14 +83,32 @@ public:
     {
         if (m_erro || m_todos || m_leitura)
             return;
-        m_leitura = std::make_unique<platform::database::LeituraAntecipada>(m_conexao,
-            QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios"), QVariantList {},
-            [nomes = &m_todosNomes](const platform::database::LeitorAdiante &l) {
-                const QList<QVariant> &linha = l.linha();
-                nomes->guardar(linha.at(0).toLongLong(), linha.at(1).toString());
+        const QString todos = QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios");
+        if (m_conexao.motor() == platform::database::Motor::PostgreSQL) {
+            m_leitura = std::make_unique<platform::database::LeituraAntecipada>(m_conexao, todos,
+                QVariantList {},
+                [nomes = &m_todosNomes](const platform::database::LeitorAdiante &l) {
+                    const QList<QVariant> &linha = l.linha();
+                    nomes->guardar(linha.at(0).toLongLong(), linha.at(1).toString());
+                    return true;
+                });
+            (void)pendentes();
+            return;
+        }
+        // On SQLite a second read of the file at once would contend with the
+        // entries' for the engine's memory lock: read now, without a row's
+        // list and values, where the names cost as much as their texts.
+        const ErroBanco e = platform::database::LerPares(
+            m_conexao, todos, {}, [this](qint64 numero, QString nome) {
+                m_todosNomes.guardar(numero, std::move(nome));
                 return true;
             });
-        (void)pendentes();
+        if (!e.ok()) {
+            falhou(e);
+            return;
+        }
+        m_todos = true;
+        m_nomes.clear();
     }
 
     // Whether every name is still being read; once it is over, its names
