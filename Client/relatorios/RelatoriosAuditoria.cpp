@@ -137,6 +137,18 @@ public:
     }
 
     bool todosLidos() const { return m_todos; }
+    // Asks the memory for a name's place, then for the name itself, ahead of
+    // its look-up; nothing for a code not in the list.
+    void anteciparLugar(std::optional<qint64> numero) const
+    {
+        if (numero)
+            m_todosNomes.anteciparLugar(*numero);
+    }
+    void anteciparNome(std::optional<qint64> numero) const
+    {
+        if (numero)
+            m_todosNomes.anteciparNome(*numero);
+    }
 
     void falhou(const ErroBanco &erro)
     {
@@ -221,6 +233,17 @@ private:
             } else {
                 m_outros.insert(numero, std::move(nome));
             }
+        }
+        void anteciparLugar(qint64 numero) const
+        {
+            if (numero >= 0 && static_cast<std::size_t>(numero) < m_porCodigo.size())
+                __builtin_prefetch(&m_porCodigo[static_cast<std::size_t>(numero)]);
+        }
+        void anteciparNome(qint64 numero) const
+        {
+            // The text lies just after its count, which the copy touches.
+            if (numero >= 0 && static_cast<std::size_t>(numero) < m_porCodigo.size())
+                __builtin_prefetch(m_porCodigo[static_cast<std::size_t>(numero)].constData(), 1);
         }
         // Empty for a code of nobody.
         QString nome(qint64 numero) const
@@ -606,6 +629,10 @@ private:
     // lookups scattered over the whole table.
     static constexpr qsizetype MuitosNomes = 250;
     static constexpr qsizetype PorLote = 1000;
+    // With every name read: entries handed on at a time, and how far ahead
+    // of its entry a name is asked of the memory.
+    static constexpr qsizetype PorLoteCurto = 64;
+    static constexpr std::size_t Adiante = 4;
 
     struct Retida
     {
@@ -648,8 +675,13 @@ private:
             m_retidas.push_back({ std::move(valores), numero });
             return true;
         }
-        if (m_nomes->todosLidos() && !m_retidas.empty() && !soltar())
-            return false;
+        if (m_nomes->todosLidos()) {
+            // Handed on a few at a time, so that each name is asked of the
+            // memory before its entry takes it (the names lie scattered).
+            valores << QVariant();
+            m_retidas.push_back({ std::move(valores), numero });
+            return qsizetype(m_retidas.size()) < PorLoteCurto || soltar();
+        }
         std::optional<QString> nome = m_nomes->conhecido(numero);
         if (m_retidas.empty() && nome) {
             valores << std::move(*nome);
@@ -690,13 +722,25 @@ private:
     {
         m_nomes->resolver(m_faltam);
         m_faltam.clear();
-        std::vector<Retida> retidas = std::exchange(m_retidas, {});
-        for (Retida &r : retidas) {
+        m_soltas.swap(m_retidas);
+        const std::size_t n = m_soltas.size();
+        const bool todos = m_nomes->todosLidos();
+        bool seguiu = true;
+        for (std::size_t k = 0; k < n && seguiu; ++k) {
+            if (todos) {
+                // The place of a name a few entries on, then the name of
+                // one nearer, once its place has come.
+                if (k + 2 * Adiante < n)
+                    m_nomes->anteciparLugar(m_soltas[k + 2 * Adiante].numero);
+                if (k + Adiante < n)
+                    m_nomes->anteciparNome(m_soltas[k + Adiante].numero);
+            }
+            Retida &r = m_soltas[k];
             r.valores.last() = m_nomes->conhecido(r.numero).value_or(QString());
-            if (!passar(std::move(r.valores)))
-                return false;
+            seguiu = passar(std::move(r.valores));
         }
-        return true;
+        m_soltas.clear();
+        return seguiu;
     }
 
     bool passar(QList<QVariant> &&valores)
@@ -726,6 +770,8 @@ private:
     QList<QVariant> m_valoresGrupo;
     QList<QVariant> m_anterior;
     std::vector<Retida> m_retidas;
+    // The entries being handed on (their room kept for the next ones).
+    std::vector<Retida> m_soltas;
     QSet<qint64> m_faltam;
     bool m_parou = false;
 };

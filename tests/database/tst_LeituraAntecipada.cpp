@@ -129,9 +129,8 @@ TEST_P(LeituraAntecipadaBanco, StoppedOrLetGoEarlyLeavesTheConnectionServing)
     const QString sql = QStringLiteral("SELECT Observacao FROM Eventos ORDER BY Observacao");
     int vistas = 0;
     {
-        LeituraAntecipada adiante(conexao(), sql, {}, [&vistas](const LeitorAdiante &) {
-            return ++vistas < 5;
-        });
+        LeituraAntecipada adiante(
+            conexao(), sql, {}, [&vistas](const LeitorAdiante &) { return ++vistas < 5; });
         EXPECT_TRUE(adiante.aguardar().ok());
     }
     EXPECT_EQ(vistas, 5);
@@ -160,7 +159,8 @@ TEST_P(LeituraAntecipadaBanco, StoppedOrLetGoEarlyLeavesTheConnectionServing)
 TEST_P(LeituraAntecipadaBanco, PairsAreTheReadersValues)
 {
     eventos(40);
-    exec(QStringLiteral("UPDATE Eventos SET Observacao = NULL WHERE Observacao = ?"), { numero(7) });
+    exec(
+        QStringLiteral("UPDATE Eventos SET Observacao = NULL WHERE Observacao = ?"), { numero(7) });
     exec(QStringLiteral("UPDATE Eventos SET Observacao = ? WHERE Observacao = ?"),
         { QStringLiteral("Ação é ñ"), numero(8) });
     const QString sql = QStringLiteral(
@@ -186,11 +186,11 @@ TEST_P(LeituraAntecipadaBanco, PairsAreTheReadersValues)
     EXPECT_EQ(pares.at(7).second, QStringLiteral("Ação é ñ"));
 
     int vistos = 0;
-    EXPECT_TRUE(LerPares(conexao(), sql, { 1 }, [&](qint64, QString) { return ++vistos < 3; }).ok());
+    EXPECT_TRUE(
+        LerPares(conexao(), sql, { 1 }, [&](qint64, QString) { return ++vistos < 3; }).ok());
     EXPECT_EQ(vistos, 3);
 
-    for (const QString &errado :
-        { QStringLiteral("SELECT Nada FROM TabelaQueNaoExiste"), sql }) {
+    for (const QString &errado : { QStringLiteral("SELECT Nada FROM TabelaQueNaoExiste"), sql }) {
         const ErroBanco falha = LerPares(conexao(), errado, {}, [](qint64, QString) {
             ADD_FAILURE() << "no pair can come from a failed statement";
             return true;
