@@ -299,18 +299,6 @@ QVariant naPosicao(const LinhaNivel &linha, qsizetype posicao)
     return linha.valores().value(posicao);
 }
 
-// Blanks at either end, as the older reports trimmed them: spaces only.
-QString semBrancos(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fim = texto.size();
-    while (inicio < fim && texto.at(inicio) == u' ')
-        ++inicio;
-    while (fim > inicio && texto.at(fim - 1) == u' ')
-        --fim;
-    return texto.mid(inicio, fim - inicio);
-}
-
 // The words a kind looks for, as the older reports matched them with LIKE:
 // letters without regard to case, "_" standing for any one character. Looked
 // for in place, a first letter at a time: every entry of a period is tested.
@@ -375,17 +363,15 @@ bool DoTipo(Tipo tipo, const QVariant &evento, const QVariant &descricao)
     const auto deFuncionarios = [&] {
         return sim(algumaPalavra(evento, { "FUNCIONARIOS"_L1 }));
     };
+    // The event kind first: a short test that most other kinds' entries fail.
     switch (tipo) {
     case Tipo::Operadores:
-        return sim(deOperador()) && deFuncionarios();
-    case Tipo::Funcionarios: {
-        const std::optional<bool> operador = deOperador();
-        return operador == false
+        return deFuncionarios() && sim(deOperador());
+    case Tipo::Funcionarios:
+        return deFuncionarios() && deOperador() == false
             && sim(algumaPalavra(descricao,
                 { "Nome"_L1, "Perfil de Acesso"_L1, "INC/ALT FUNCIONARIO"_L1,
-                    "DEL FUNCIONARIO"_L1 }))
-            && deFuncionarios();
-    }
+                    "DEL FUNCIONARIO"_L1 }));
     case Tipo::Digitais:
         return sim(algumaPalavra(evento, { "CAD_DIGITAIS_HAMSTER"_L1, "TEMPLATES_BIO"_L1 }));
     case Tipo::Configuracoes:
@@ -448,14 +434,23 @@ QString CodigoPessoa(const QString &descricao, Corte corte)
 
 std::optional<qint64> CodigoNumerico(const QString &codigo)
 {
-    const QString t = semBrancos(codigo);
+    // Read in place, digit by digit: every entry of a period has its code
+    // read, and 18 digits never overflow. Blanks at either end, as the older
+    // reports trimmed them: spaces only.
+    QStringView t(codigo);
+    while (!t.isEmpty() && t.front() == u' ')
+        t = t.sliced(1);
+    while (!t.isEmpty() && t.back() == u' ')
+        t.chop(1);
     if (t.isEmpty() || t.size() > 18)
         return std::nullopt;
+    qint64 n = 0;
     for (QChar c : t) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
     }
-    return t.toLongLong();
+    return n;
 }
 
 Recusa Conferir(const Escolha &escolha)
