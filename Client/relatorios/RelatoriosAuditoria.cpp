@@ -613,6 +613,9 @@ public:
             (void)tomar(std::exchange(m_anterior, {}));
         if (erro.ok() && !m_parou && !m_retidas.empty())
             (void)soltar();
+        // A read of the names still going has its error taken too.
+        if (erro.ok() && !m_parou && m_nomes)
+            m_nomes->concluir();
         if (erro.ok() && m_nomes && m_nomes->erro())
             return *m_nomes->erro();
         return erro;
