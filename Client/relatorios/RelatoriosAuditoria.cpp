@@ -3,6 +3,8 @@
 #include "PeriodoRelatorio.h"
 #include "rptListagens.h"
 
+#include <LeituraAntecipada.h>
+#include <LeituraPares.h>
 #include <Registros.h>
 #include <modInternacional.h>
 
@@ -11,6 +13,7 @@
 #include <QSharedPointer>
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 using platform::database::Conexao;
@@ -42,6 +45,7 @@ public:
     // statement, cards one by one).
     void resolver(const QSet<qint64> &numeros)
     {
+        concluir();
         if (m_todos)
             return;
         QList<qint64> faltam;
@@ -71,25 +75,79 @@ public:
         return std::nullopt;
     }
 
-    // Every employee's name in one forward read: a code not among them then
-    // names nobody.
-    void lerTodos()
+    // Every employee's name in one forward read, begun now and read while
+    // the caller goes on with the entries (on PostgreSQL on a session and a
+    // thread of its own; on SQLite at once): a code not among them then
+    // names nobody. Until pendentes() is false, no name is known.
+    void anteciparTodos()
     {
-        if (m_erro)
+        if (m_erro || m_todos || m_leitura)
             return;
-        const ErroBanco e
-            = m_conexao.percorrer(QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios"), {},
-                [this](const platform::database::LeitorAdiante &l) {
+        const QString todos = QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios");
+        if (m_conexao.motor() == platform::database::Motor::PostgreSQL) {
+            m_leitura = std::make_unique<platform::database::LeituraAntecipada>(m_conexao, todos,
+                QVariantList {},
+                [nomes = &m_todosNomes](const platform::database::LeitorAdiante &l) {
                     const QList<QVariant> &linha = l.linha();
-                    m_todosNomes.guardar(linha.at(0).toLongLong(), linha.at(1).toString());
+                    nomes->guardar(linha.at(0).toLongLong(), linha.at(1).toString());
                     return true;
                 });
+            (void)pendentes();
+            return;
+        }
+        // On SQLite a second read of the file at once would contend with the
+        // entries' for the engine's memory lock: read now, without a row's
+        // list and values, where the names cost as much as their texts.
+        const ErroBanco e = platform::database::LerPares(
+            m_conexao, todos, {}, [this](qint64 numero, QString nome) {
+                m_todosNomes.guardar(numero, std::move(nome));
+                return true;
+            });
         if (!e.ok()) {
             falhou(e);
             return;
         }
         m_todos = true;
         m_nomes.clear();
+    }
+
+    // Whether every name is still being read; once it is over, its names
+    // (or its error) are taken.
+    bool pendentes()
+    {
+        if (!m_leitura || !m_leitura->pronta())
+            return bool(m_leitura);
+        concluir();
+        return false;
+    }
+
+    // Waits for the names still being read.
+    void concluir()
+    {
+        if (!m_leitura)
+            return;
+        const ErroBanco e = m_leitura->aguardar();
+        m_leitura.reset();
+        if (!e.ok()) {
+            falhou(e);
+            return;
+        }
+        m_todos = true;
+        m_nomes.clear();
+    }
+
+    bool todosLidos() const { return m_todos; }
+    // Asks the memory for a name's place, then for the name itself, ahead of
+    // its look-up; nothing for a code not in the list.
+    void anteciparLugar(std::optional<qint64> numero) const
+    {
+        if (numero)
+            m_todosNomes.anteciparLugar(*numero);
+    }
+    void anteciparNome(std::optional<qint64> numero) const
+    {
+        if (numero)
+            m_todosNomes.anteciparNome(*numero);
     }
 
     void falhou(const ErroBanco &erro)
@@ -176,6 +234,17 @@ private:
                 m_outros.insert(numero, std::move(nome));
             }
         }
+        void anteciparLugar(qint64 numero) const
+        {
+            if (numero >= 0 && static_cast<std::size_t>(numero) < m_porCodigo.size())
+                __builtin_prefetch(&m_porCodigo[static_cast<std::size_t>(numero)]);
+        }
+        void anteciparNome(qint64 numero) const
+        {
+            // The text lies just after its count, which the copy touches.
+            if (numero >= 0 && static_cast<std::size_t>(numero) < m_porCodigo.size())
+                __builtin_prefetch(m_porCodigo[static_cast<std::size_t>(numero)].constData(), 1);
+        }
         // Empty for a code of nobody.
         QString nome(qint64 numero) const
         {
@@ -199,16 +268,21 @@ private:
     Chave m_chave;
     QHash<qint64, QString> m_nomes;
     TodosNomes m_todosNomes;
+    // Filling m_todosNomes meanwhile: it goes (and its thread ends) before them.
+    std::unique_ptr<platform::database::LeituraAntecipada> m_leitura;
     bool m_todos = false;
     std::optional<ErroBanco> m_erro;
 };
 
 // The fields of an entry's row as the command gives them: the query's
-// columns, then the code and the name worked out.
+// columns, then the operator's name again under the layout's name for it
+// (shared with the column, not read twice), the code and the name worked out.
 const QStringList CamposEntrada { QStringLiteral("IDAuditoria"), QStringLiteral("TpEvento"),
-    QStringLiteral("Nome"), QStringLiteral("NomeTrilha"), QStringLiteral("Login"),
-    QStringLiteral("IPEstacao"), QStringLiteral("DescAlt"), QStringLiteral("DataHora"),
+    QStringLiteral("Nome"), QStringLiteral("Login"), QStringLiteral("IPEstacao"),
+    QStringLiteral("DescAlt"), QStringLiteral("DataHora"), QStringLiteral("NomeTrilha"),
     QStringLiteral("CodigoPessoa"), QStringLiteral("NomeFuncionario") };
+// The fields worked out after the query's.
+constexpr int CamposCalculados = 3;
 
 // The fields by their place, as the statement gives them: a row's field
 // looked up by name would cost a lowered copy of the name on every entry.
@@ -217,6 +291,7 @@ qsizetype campo(const char *nome)
     return CamposEntrada.indexOf(QLatin1StringView(nome));
 }
 const qsizetype CampoTpEvento = campo("TpEvento");
+const qsizetype CampoNome = campo("Nome");
 const qsizetype CampoDescAlt = campo("DescAlt");
 
 QVariant naPosicao(const LinhaNivel &linha, qsizetype posicao)
@@ -224,32 +299,26 @@ QVariant naPosicao(const LinhaNivel &linha, qsizetype posicao)
     return linha.valores().value(posicao);
 }
 
-// Blanks at either end, as the older reports trimmed them: spaces only.
-QString semBrancos(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fim = texto.size();
-    while (inicio < fim && texto.at(inicio) == u' ')
-        ++inicio;
-    while (fim > inicio && texto.at(fim - 1) == u' ')
-        --fim;
-    return texto.mid(inicio, fim - inicio);
-}
-
 // The words a kind looks for, as the older reports matched them with LIKE:
-// letters without regard to case, "_" standing for any one character.
-bool contemPalavra(const QString &texto, QLatin1StringView palavra)
+// letters without regard to case, "_" standing for any one character. Looked
+// for in place, a first letter at a time: every entry of a period is tested.
+bool contemPalavra(QStringView texto, QLatin1StringView palavra)
 {
     const auto minuscula = [](char16_t c) -> char16_t {
         return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
     };
     const qsizetype n = palavra.size();
-    for (qsizetype i = 0; i + n <= texto.size(); ++i) {
-        qsizetype j = 0;
-        while (j < n
-            && (palavra.at(j) == u'_'
-                || minuscula(texto.at(i + j).unicode())
-                    == minuscula(char16_t(palavra.at(j).unicode()))))
+    if (n == 0)
+        return true;
+    const char16_t *t = texto.utf16();
+    const char *p = palavra.data();
+    const char16_t primeira = minuscula(char16_t(uchar(p[0])));
+    const bool qualquer = p[0] == '_';
+    for (qsizetype i = 0, ultimo = texto.size() - n; i <= ultimo; ++i) {
+        if (!qualquer && minuscula(t[i]) != primeira)
+            continue;
+        qsizetype j = 1;
+        while (j < n && (p[j] == '_' || minuscula(t[i + j]) == minuscula(char16_t(uchar(p[j])))))
             ++j;
         if (j == n)
             return true;
@@ -264,9 +333,17 @@ std::optional<bool> algumaPalavra(
 {
     if (coluna.isNull())
         return std::nullopt;
-    const QString texto = coluna.toString();
+    // A text column is read where it lies, not copied.
+    QString copia;
+    const QString *texto = coluna.metaType() == QMetaType::fromType<QString>()
+        ? static_cast<const QString *>(coluna.constData())
+        : nullptr;
+    if (!texto) {
+        copia = coluna.toString();
+        texto = &copia;
+    }
     for (QLatin1StringView p : palavras) {
-        if (contemPalavra(texto, p))
+        if (contemPalavra(*texto, p))
             return true;
     }
     return false;
@@ -286,17 +363,15 @@ bool DoTipo(Tipo tipo, const QVariant &evento, const QVariant &descricao)
     const auto deFuncionarios = [&] {
         return sim(algumaPalavra(evento, { "FUNCIONARIOS"_L1 }));
     };
+    // The event kind first: a short test that most other kinds' entries fail.
     switch (tipo) {
     case Tipo::Operadores:
-        return sim(deOperador()) && deFuncionarios();
-    case Tipo::Funcionarios: {
-        const std::optional<bool> operador = deOperador();
-        return operador == false
+        return deFuncionarios() && sim(deOperador());
+    case Tipo::Funcionarios:
+        return deFuncionarios() && deOperador() == false
             && sim(algumaPalavra(descricao,
                 { "Nome"_L1, "Perfil de Acesso"_L1, "INC/ALT FUNCIONARIO"_L1,
-                    "DEL FUNCIONARIO"_L1 }))
-            && deFuncionarios();
-    }
+                    "DEL FUNCIONARIO"_L1 }));
     case Tipo::Digitais:
         return sim(algumaPalavra(evento, { "CAD_DIGITAIS_HAMSTER"_L1, "TEMPLATES_BIO"_L1 }));
     case Tipo::Configuracoes:
@@ -359,14 +434,23 @@ QString CodigoPessoa(const QString &descricao, Corte corte)
 
 std::optional<qint64> CodigoNumerico(const QString &codigo)
 {
-    const QString t = semBrancos(codigo);
+    // Read in place, digit by digit: every entry of a period has its code
+    // read, and 18 digits never overflow. Blanks at either end, as the older
+    // reports trimmed them: spaces only.
+    QStringView t(codigo);
+    while (!t.isEmpty() && t.front() == u' ')
+        t = t.sliced(1);
+    while (!t.isEmpty() && t.back() == u' ')
+        t.chop(1);
     if (t.isEmpty() || t.size() > 18)
         return std::nullopt;
+    qint64 n = 0;
     for (QChar c : t) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
     }
-    return t.toLongLong();
+    return n;
 }
 
 Recusa Conferir(const Escolha &escolha)
@@ -427,11 +511,15 @@ ComandoHierarquico Comando(const Escolha &escolha)
     // The other kinds' words are looked for in code (DoTipo) over the
     // period's entries, as the index on the moment reads them: on the server
     // they were seven case-less LIKE tests on every entry of the period.
-    filho.sql = QStringLiteral("SELECT a.IDAuditoria, a.TpEvento, a.Nome, a.Nome AS NomeTrilha, "
+    filho.sql = QStringLiteral("SELECT a.IDAuditoria, a.TpEvento, a.Nome, "
                                "a.Login, a.IPEstacao, a.DescAlt, a.DataHora "
                                "FROM TrilhaAuditoria a WHERE ")
         + onde + QStringLiteral("a.DataHora BETWEEN ? AND ? ORDER BY a.IDAuditoria");
     filho.valores = valores;
+    filho.calculados << NivelComando::CampoCalculado { QStringLiteral("NomeTrilha"),
+        [](const LinhaNivel &linha) -> QVariant {
+            return naPosicao(linha, CampoNome);
+        } };
     if (temFuncionario(tipo)) {
         const Corte corte = perfil ? Corte::SemHifenFinal : Corte::ComHifenFinal;
         filho.calculados << NivelComando::CampoCalculado { QStringLiteral("CodigoPessoa"),
@@ -515,12 +603,19 @@ public:
     ErroBanco executar()
     {
         const NivelComando &entradas = m_comando.niveis.last();
-        ErroBanco erro = m_conexao.percorrer(entradas.sql, entradas.valores,
-            [this](const platform::database::LeitorAdiante &leitor) { return entrada(leitor); });
+        platform::database::LeitorAdiante leitor
+            = m_conexao.abrirLeitor(entradas.sql, entradas.valores);
+        // Each row is taken over with the fields worked out appended.
+        leitor.reservarFolga(CamposCalculados);
+        while (leitor.proximo() && entrada(leitor)) { }
+        ErroBanco erro = leitor.erro();
         if (erro.ok() && !m_parou)
             (void)tomar(std::exchange(m_anterior, {}));
-        if (erro.ok() && !m_parou && !m_retidas.isEmpty())
+        if (erro.ok() && !m_parou && !m_retidas.empty())
             (void)soltar();
+        // A read of the names still going has its error taken too.
+        if (erro.ok() && !m_parou && m_nomes)
+            m_nomes->concluir();
         if (erro.ok() && m_nomes && m_nomes->erro())
             return *m_nomes->erro();
         return erro;
@@ -532,6 +627,10 @@ private:
     // lookups scattered over the whole table.
     static constexpr qsizetype MuitosNomes = 250;
     static constexpr qsizetype PorLote = 1000;
+    // With every name read: entries handed on at a time, and how far ahead
+    // of its entry a name is asked of the memory.
+    static constexpr qsizetype PorLoteCurto = 64;
+    static constexpr std::size_t Adiante = 4;
 
     struct Retida
     {
@@ -560,6 +659,7 @@ private:
         // No reserve for the code and the name: QList's reserve copies the
         // values into the new room (every text's count touched twice), where
         // growing by the append moves them.
+        valores << valores.value(CampoNome);
         if (!m_nomes) {
             valores << QString() << QString();
             return passar(std::move(valores));
@@ -567,20 +667,34 @@ private:
         QString codigo = CodigoPessoa(valores.value(CampoDescAlt).toString(), m_corte);
         const std::optional<qint64> numero = CodigoNumerico(codigo);
         valores << std::move(codigo);
+        if (m_nomes->pendentes()) {
+            // Every name is on its way: the entries wait for it, in order.
+            valores << QVariant();
+            m_retidas.push_back({ std::move(valores), numero });
+            return true;
+        }
+        if (m_nomes->todosLidos()) {
+            // Handed on a few at a time, so that each name is asked of the
+            // memory before its entry takes it (the names lie scattered).
+            valores << QVariant();
+            m_retidas.push_back({ std::move(valores), numero });
+            return qsizetype(m_retidas.size()) < PorLoteCurto || soltar();
+        }
         std::optional<QString> nome = m_nomes->conhecido(numero);
-        if (m_retidas.isEmpty() && nome) {
+        if (m_retidas.empty() && nome) {
             valores << std::move(*nome);
             return passar(std::move(valores));
         }
         valores << QVariant();
-        m_retidas.append({ std::move(valores), numero });
+        m_retidas.push_back({ std::move(valores), numero });
         if (!nome)
             m_faltam.insert(*numero);
         if (m_chave == NomesPorCodigo::Chave::Funcionario && m_faltam.size() > MuitosNomes) {
-            m_nomes->lerTodos();
-            return soltar();
+            // Read while the entries go on being read; until then they wait.
+            m_nomes->anteciparTodos();
+            return m_nomes->pendentes() || soltar();
         }
-        return m_retidas.size() < PorLote || soltar();
+        return qsizetype(m_retidas.size()) < PorLote || soltar();
     }
 
     // The row's fields, known once the statement's are.
@@ -606,22 +720,35 @@ private:
     {
         m_nomes->resolver(m_faltam);
         m_faltam.clear();
-        QList<Retida> retidas = std::exchange(m_retidas, {});
-        for (Retida &r : retidas) {
+        m_soltas.swap(m_retidas);
+        const std::size_t n = m_soltas.size();
+        const bool todos = m_nomes->todosLidos();
+        bool seguiu = true;
+        for (std::size_t k = 0; k < n && seguiu; ++k) {
+            if (todos) {
+                // The place of a name a few entries on, then the name of
+                // one nearer, once its place has come.
+                if (k + 2 * Adiante < n)
+                    m_nomes->anteciparLugar(m_soltas[k + 2 * Adiante].numero);
+                if (k + Adiante < n)
+                    m_nomes->anteciparNome(m_soltas[k + Adiante].numero);
+            }
+            Retida &r = m_soltas[k];
             r.valores.last() = m_nomes->conhecido(r.numero).value_or(QString());
-            if (!passar(std::move(r.valores)))
-                return false;
+            seguiu = passar(std::move(r.valores));
         }
-        return true;
+        m_soltas.clear();
+        return seguiu;
     }
 
     bool passar(QList<QVariant> &&valores)
     {
-        QList<QVariant> chave;
-        chave.reserve(m_camposGrupo.size());
-        for (int k : std::as_const(m_camposGrupo))
-            chave << valores.value(k);
-        const LinhaNivel grupo(m_indicesGrupo, std::move(chave));
+        // The group's list is used again for the next entry once the
+        // destination has let it go (it is copied if kept).
+        m_valoresGrupo.resize(m_camposGrupo.size());
+        for (qsizetype i = 0; i < m_camposGrupo.size(); ++i)
+            m_valoresGrupo[i] = valores.value(m_camposGrupo.at(i));
+        const LinhaNivel grupo(m_indicesGrupo, m_valoresGrupo);
         m_parou = !(m_destino.inicioGrupo(0, grupo)
             && m_destino.detalhe(1, LinhaNivel(m_indices, std::move(valores)))
             && m_destino.fimGrupo(0, grupo));
@@ -638,8 +765,11 @@ private:
     QSharedPointer<const QHash<QString, int>> m_indices;
     QSharedPointer<const QHash<QString, int>> m_indicesGrupo;
     QList<int> m_camposGrupo;
+    QList<QVariant> m_valoresGrupo;
     QList<QVariant> m_anterior;
-    QList<Retida> m_retidas;
+    std::vector<Retida> m_retidas;
+    // The entries being handed on (their room kept for the next ones).
+    std::vector<Retida> m_soltas;
     QSet<qint64> m_faltam;
     bool m_parou = false;
 };

@@ -66,6 +66,7 @@ LeitorAdiante &LeitorAdiante::operator=(LeitorAdiante &&outro) noexcept
         m_deData = std::move(outro.m_deData);
         m_linha = std::move(outro.m_linha);
         m_lidas = outro.m_lidas;
+        m_folga = outro.m_folga;
     }
     return *this;
 }
@@ -87,6 +88,8 @@ bool LeitorAdiante::proximo()
     if ((m_postgres || m_sqlite) && m_erro.ok()) {
         // A fresh list per row: a reader's caller may keep the previous one.
         QList<QVariant> linha;
+        if (m_folga > 0)
+            linha.reserve(m_nomes.size() + m_folga);
         const bool lida
             = m_postgres ? m_postgres->proximo(linha, m_erro) : m_sqlite->proximo(linha, m_erro);
         if (!lida) {
@@ -110,7 +113,7 @@ bool LeitorAdiante::proximo()
     }
     // A fresh list per row: a reader's caller may keep the previous one.
     QList<QVariant> linha;
-    linha.reserve(m_nomes.size());
+    linha.reserve(m_nomes.size() + m_folga);
     for (qsizetype i = 0; i < m_nomes.size(); ++i)
         linha << Registros::valorLido(m_consulta->value(int(i)), m_deData.at(i));
     m_linha = std::move(linha);

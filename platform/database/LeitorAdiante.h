@@ -72,6 +72,10 @@ public:
     QDateTime dataHora(const QString &campo) const;
     // The whole current row, in field order.
     const QList<QVariant> &linha() const { return m_linha; }
+    // Room for this many values more in each later row's list, for a caller
+    // that takes the row over and appends fields of its own: without it,
+    // each append beyond the row's size moves the row into a larger list.
+    void reservarFolga(int valores) { m_folga = qMax(0, valores); }
 
     // Whether this reader can leave its rows' values where the engine keeps
     // them (SQLite stepped directly): proximoBruto, bruto, valorDoMotor.
@@ -99,6 +103,7 @@ private:
     QList<bool> m_deData;
     QList<QVariant> m_linha;
     qint64 m_lidas = 0;
+    int m_folga = 0;
 };
 
 } // namespace platform::database

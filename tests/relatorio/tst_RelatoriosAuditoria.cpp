@@ -445,6 +445,54 @@ TEST_P(AuditoriaRelatorio, LongPeriodKeepsTheOrderAndTheNamesWhicheverWayTheyAre
     EXPECT_EQ(colhidas.linhas.join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
 }
 
+// A names' read that fails is the report's error, whether the names were read
+// by their codes or every one of them while the entries were read: never a
+// report with the names left empty.
+TEST_P(AuditoriaRelatorio, AFailedReadOfTheNamesIsTheReportsError)
+{
+    class Contadas : public ConsumidorNiveis
+    {
+    public:
+        bool inicioGrupo(int, const LinhaNivel &) override { return true; }
+        bool detalhe(int, const LinhaNivel &) override { return true; }
+        bool fimGrupo(int, const LinhaNivel &) override { return true; }
+    };
+    struct Caso
+    {
+        const char *nome;
+        int codigos; // distinct codes, one entry each
+        int hora;
+    };
+    const Caso casos[] = {
+        { "read by their codes", 3, 14 },
+        { "every name read ahead", 600, 15 },
+    };
+    {
+        platform::database::Transacao t(conexao());
+        ASSERT_TRUE(t.ativa());
+        for (const Caso &c : casos) {
+            for (int i = 0; i < c.codigos; ++i)
+                exec(u"INSERT INTO TrilhaAuditoria (TpEvento, Nome, Login, IPEstacao, DescAlt, "
+                     u"DataHora) VALUES (?, ?, ?, ?, ?, ?)"_qs,
+                    { u"FUNCIONARIOS"_qs, u"Oscar"_qs, u"oscar"_qs, u"10.0.0.5"_qs,
+                        QString(u"INC/ALT FUNCIONARIO:"_qs + QString::number(5000 + i)
+                            + u" - (Nome)"_qs),
+                        dia5(c.hora, 0).addSecs(i) });
+        }
+        ASSERT_TRUE(t.confirmar().ok());
+    }
+    exec(u"ALTER TABLE Funcionarios RENAME COLUMN Nome TO NomeAntigo"_qs);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Auditoria::Escolha escolha { dia5(c.hora, 0), dia5(c.hora, 59), Tipo::Funcionarios };
+        Contadas contadas;
+        const platform::database::ErroBanco e
+            = Auditoria::LerEntradas(conexao(), escolha, Auditoria::Comando(escolha), contadas);
+        EXPECT_FALSE(e.ok());
+        EXPECT_FALSE(e.mensagem.isEmpty());
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(AuditoriaRelatorio);
 
 } // namespace
