@@ -75,6 +75,8 @@ struct Cursor
     bool temLinha = false;
     // A level read whole ahead, whose reader is done.
     std::unique_ptr<NivelNaMemoria> memoria;
+    // The values of memoria's last row handed on, written over by the next.
+    QList<QVariant> daMemoria;
 
     bool avancar()
     {
@@ -322,7 +324,8 @@ private:
         Cursor &c = m_cursores[size_t(i)];
         if (c.memoria) {
             for (qint32 l : c.memoria->tomar(chave->constFirst())) {
-                if (!m_consumidor.detalhe(int(i), c.linhaDe(c.memoria->valores(l))))
+                c.memoria->preencher(l, c.daMemoria);
+                if (!m_consumidor.detalhe(int(i), c.linhaDe(c.daMemoria)))
                     return false;
             }
             return true;

@@ -58,10 +58,8 @@ template<typename Texto> bool comoNumeroDeData(const Texto &t, qint64 &numero)
     return true;
 }
 
-QString textoDeData(qint64 numero)
+void escreverData(qint64 numero, char16_t *d)
 {
-    QString t(TamanhoData, Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(t.data());
     for (qsizetype i = TamanhoData - 1; i >= 0; --i) {
         if (ModeloData[i] != '0') {
             d[i] = char16_t(ModeloData[i]);
@@ -70,6 +68,12 @@ QString textoDeData(qint64 numero)
             numero /= 10;
         }
     }
+}
+
+QString textoDeData(qint64 numero)
+{
+    QString t(TamanhoData, Qt::Uninitialized);
+    escreverData(numero, reinterpret_cast<char16_t *>(t.data()));
     return t;
 }
 
@@ -256,6 +260,20 @@ QVariant NivelNaMemoria::Coluna::valor(qsizetype linha) const
         break;
     }
     return outros.at(v);
+}
+
+void NivelNaMemoria::Coluna::preencher(qsizetype linha, QVariant &alvo) const
+{
+    if (tipo(size_t(linha)) == DataTexto && alvo.typeId() == QMetaType::QString) {
+        // A QString lies within the QVariant: data() copies nothing, and
+        // the text's own data() copies it only while another holds it.
+        QString &t = *static_cast<QString *>(alvo.data());
+        if (t.size() == TamanhoData) {
+            escreverData(numero(size_t(linha)), reinterpret_cast<char16_t *>(t.data()));
+            return;
+        }
+    }
+    alvo = valor(linha);
 }
 
 QStringView NivelNaMemoria::Coluna::texto(qsizetype linha) const
@@ -501,6 +519,18 @@ QList<QVariant> NivelNaMemoria::valores(qint32 linha) const
     for (const Coluna &c : m_colunas)
         v << c.valor(linha);
     return v;
+}
+
+void NivelNaMemoria::preencher(qint32 linha, QList<QVariant> &valores) const
+{
+    if (valores.size() != qsizetype(m_colunas.size())) {
+        valores = this->valores(linha);
+        return;
+    }
+    // Copies the list first if a row handed on earlier still holds it.
+    QVariant *v = valores.data();
+    for (std::size_t k = 0; k < m_colunas.size(); ++k)
+        m_colunas[k].preencher(linha, v[k]);
 }
 
 } // namespace platform::relatorio

@@ -46,6 +46,10 @@ public:
     std::span<const qint32> tomar(const QVariant &chave);
     // A row's values, as the reader gave them.
     QList<QVariant> valores(qint32 linha) const;
+    // The same into a list that held the previous row's: a list and a
+    // date's text no longer shared with anyone are written over where they
+    // are, rather than made and freed for each of a month's rows.
+    void preencher(qint32 linha, QList<QVariant> &valores) const;
     qsizetype linhas() const { return qsizetype(m_ordem.size()); }
 
 private:
@@ -142,6 +146,7 @@ private:
                          : qint64(baixos[linha]);
         }
         QVariant valor(qsizetype linha) const;
+        void preencher(qsizetype linha, QVariant &alvo) const;
         QStringView texto(qsizetype linha) const;
     };
     // Whole numbers only: a key of another kind has no rows here.

@@ -347,16 +347,51 @@ public:
     }
     bool detalhe(int, const LinhaNivel &l) override
     {
-        QStringList campos;
-        for (const QVariant &v : l.valores()) {
-            campos << QString::fromLatin1(v.metaType().name()) + u':'
-                    + (v.isNull() ? u"null"_qs : v.toString());
-        }
-        linhas << campos.join(u'|');
+        linhas << texto(l.valores());
         return true;
     }
     bool fimGrupo(int, const LinhaNivel &) override { return true; }
+    static QString texto(const QList<QVariant> &valores)
+    {
+        QStringList campos;
+        for (const QVariant &v : valores) {
+            campos << QString::fromLatin1(v.metaType().name()) + u':'
+                    + (v.isNull() ? u"null"_qs : v.toString());
+        }
+        return campos.join(u'|');
+    }
     QStringList linhas;
+};
+
+// Keeps every row it is handed, and each row's values apart from it, and
+// writes them out only at the end: what a consumer holds stays as it was
+// handed, whatever the level then does for the rows after it.
+class Guardador : public Coletor
+{
+public:
+    bool detalhe(int, const LinhaNivel &l) override
+    {
+        guardadas << std::pair { linhas.size(), l };
+        soltos << QList<QVariant>(l.valores().cbegin(), l.valores().cend());
+        linhas << QString();
+        return true;
+    }
+    QStringList escritas() const
+    {
+        QStringList r = linhas;
+        for (const auto &[i, l] : guardadas)
+            r[i] = texto(l.valores());
+        return r;
+    }
+    QStringList escritosSoltos() const
+    {
+        QStringList r = linhas;
+        for (qsizetype k = 0; k < guardadas.size(); ++k)
+            r[guardadas.at(k).first] = texto(soltos.at(k));
+        return r;
+    }
+    QList<std::pair<qsizetype, LinhaNivel>> guardadas;
+    QList<QList<QVariant>> soltos;
 };
 
 // A level held in memory prints what the same query ordered by the engine
@@ -478,6 +513,14 @@ TEST_P(Paginacao, ALevelHeldInMemoryGivesBackEachKindOfValue)
         const QStringList esperadas = linhas(ordenado);
         ASSERT_EQ(esperadas.size(), 5 + 6000 - 857);
         EXPECT_EQ(linhas(naMemoria), esperadas);
+        ComandoHierarquico guardado;
+        guardado.nome = u"pais"_qs;
+        guardado.niveis << pais << naMemoria;
+        Guardador guardador;
+        const ErroBanco erro = guardado.avaliar(conexao(), guardador);
+        EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+        EXPECT_EQ(guardador.escritas(), esperadas) << "rows kept by the consumer";
+        EXPECT_EQ(guardador.escritosSoltos(), esperadas) << "values kept apart from their rows";
     }
 }
 
