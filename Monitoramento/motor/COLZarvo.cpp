@@ -869,10 +869,29 @@ void COLZarvo::conexaoPerdida()
     m_timer.stop();
     m_dormindo = false;
     m_pollingRodando = false;
+    guardarPortasAbertas();
     modGlobal::ExibirMensagem(
         texto(kConexaoBancoInterrompida), modGlobal::vbCritical, texto(kTituloMonitor));
     mudarEstado(EstadoPolling::Parado);
     m_console->EncerrarPrograma();
+}
+
+void COLZarvo::guardarPortasAbertas()
+{
+    // A door released here may have opened since its last visit. Its
+    // opening is reported once: over the event library the terminal has
+    // handed it over already, and either way the next monitor would take it
+    // for a forced door. So each door wait gets one more look, whose record
+    // goes to the journal (the database is gone) and is stored by the next
+    // start; an opening queued behind deferred cards is read at the look
+    // after. A database error in a look ends nothing more: the program is
+    // ending.
+    for (int volta = 0; volta < 2; ++volta) {
+        for (const auto &z : m_zarvos) {
+            if (z->EstadoAtual() == estEsperaAbrirPorta)
+                executarPasso(*z);
+        }
+    }
 }
 
 // --- what the steps use -----------------------------------------------------

@@ -172,6 +172,59 @@ TEST_P(Porta, ADoorOpeningWithinItsRelayTimeIsRecordedAtTheMomentItOpened)
     }
 }
 
+// The connection to the database is lost (its server restarted) while a door
+// this station released stands open and its opening has not been read yet:
+// another terminal's step finds the connection gone and the monitor ends, as
+// it does on a lost connection. The opening is reported once (the next
+// monitor would take it for a forced door), so the passage is read and kept
+// in the journal before the end, and stored from there once the database is
+// back.
+TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
+{
+    struct Caso
+    {
+        qint32 modo;
+        bool abriu; // the door opened before the end
+    };
+    quint8 n = 0;
+    for (const Caso c : { Caso { 0, true }, Caso { 1, true }, Caso { 0, false } }) {
+        n += 2; // terminals of their own each time: a simulated door stays as it was left
+        SCOPED_TRACE(QStringLiteral("mode %1, door %2")
+                         .arg(c.modo)
+                         .arg(QLatin1String(c.abriu ? "opened" : "still shut"))
+                         .toStdString());
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        carregar(c.modo, { { n, portaComSensor(3, 20) }, { quint8(n + 1), QVariantMap {} } });
+        CZarvo &z = zarvo(n);
+        apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta);
+        if (c.abriu) {
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+        }
+        const int encerramentos = gravadora.encerramentos;
+        conexao().fechar();
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n + 1, 1, QStringLiteral("1001"), 1));
+        for (int i = 0; i < 20 && gravadora.encerramentos == encerramentos; ++i) {
+            colecao->setNumZarvoAtual(2); // the other terminal's visit
+            colecao->Visitar();
+            avancar(250);
+        }
+        ASSERT_EQ(gravadora.encerramentos, encerramentos + 1)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+
+        const platform::database::ErroBanco deNovo = conexao().abrir(m_banco->parametros());
+        ASSERT_TRUE(deNovo.ok()) << deNovo.mensagem.toStdString();
+        avancar(GravadorRegistros::IntervaloTentativasMs);
+        GravadorRegistros &gravador = ambiente->contexto->Gravador();
+        const GravadorRegistros::Escoamento e = gravador.Escoar();
+        EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+        EXPECT_EQ(gravador.Pendentes(), 0);
+        EXPECT_EQ(bilhetes(n, 10), c.abriu ? 1 : 0);
+        EXPECT_EQ(bilhetes(n + 1, 10), 0);
+    }
+}
+
 TEST_P(Porta, TheWalkingDoorIsRecordedWatchedAndClosedBackToTheCardWait)
 {
     for (const qint32 modo : { 0, 1 }) {
