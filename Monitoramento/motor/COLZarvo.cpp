@@ -872,6 +872,9 @@ void COLZarvo::conexaoPerdida()
     guardarPortasAbertas();
     modGlobal::ExibirMensagem(
         texto(kConexaoBancoInterrompida), modGlobal::vbCritical, texto(kTituloMonitor));
+    // The terminals' links stay up while the operator reads the message: a
+    // door may have opened in that time too.
+    guardarPortasAbertas();
     mudarEstado(EstadoPolling::Parado);
     m_console->EncerrarPrograma();
 }

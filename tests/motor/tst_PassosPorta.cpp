@@ -177,21 +177,40 @@ TEST_P(Porta, ADoorOpeningWithinItsRelayTimeIsRecordedAtTheMomentItOpened)
 // another terminal's step finds the connection gone and the monitor ends, as
 // it does on a lost connection. The opening is reported once (the next
 // monitor would take it for a forced door), so the passage is read and kept
-// in the journal before the end, and stored from there once the database is
-// back.
+// in the journal before the end, also when the door opened while the operator
+// read the message, and stored from there once the database is back.
 TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
 {
+    enum class Abriu { Antes, DuranteAMensagem, Nunca };
     struct Caso
     {
         qint32 modo;
-        bool abriu; // the door opened before the end
+        Abriu abriu;
+        const char *nome;
     };
+    // The box the operator reads the message in.
+    class Caixa final : public ICaixaMensagem
+    {
+    public:
+        std::function<void()> aoMostrar;
+        qint32 Mostrar(const PedidoMensagem &) override
+        {
+            if (aoMostrar)
+                aoMostrar();
+            return modGlobal::vbOK;
+        }
+    };
+    const auto caixa = std::make_shared<Caixa>();
+    modGlobal::DefinirCaixaMensagem(caixa);
     quint8 n = 0;
-    for (const Caso c : { Caso { 0, true }, Caso { 1, true }, Caso { 0, false } }) {
+    for (const Caso c :
+        { Caso { 0, Abriu::Antes, "opened before" }, Caso { 1, Abriu::Antes, "opened before" },
+            Caso { 0, Abriu::DuranteAMensagem, "opened while the message was read" },
+            Caso { 0, Abriu::Nunca, "still shut" } }) {
         n += 2; // terminals of their own each time: a simulated door stays as it was left
         SCOPED_TRACE(QStringLiteral("mode %1, door %2")
                          .arg(c.modo)
-                         .arg(QLatin1String(c.abriu ? "opened" : "still shut"))
+                         .arg(QLatin1String(c.nome))
                          .toStdString());
         colecao.reset();
         exec(QStringLiteral("DELETE FROM Zarvos"));
@@ -199,9 +218,14 @@ TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
         carregar(c.modo, { { n, portaComSensor(3, 20) }, { quint8(n + 1), QVariantMap {} } });
         CZarvo &z = zarvo(n);
         apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta);
-        if (c.abriu) {
+        if (c.abriu == Abriu::Antes) {
             ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
         }
+        caixa->aoMostrar = [&] {
+            if (c.abriu == Abriu::DuranteAMensagem) {
+                EXPECT_TRUE(ambiente->motor.porta(n, 1, true));
+            }
+        };
         const int encerramentos = gravadora.encerramentos;
         conexao().fechar();
         ASSERT_TRUE(ambiente->motor.apresentarCartao(n + 1, 1, QStringLiteral("1001"), 1));
@@ -220,9 +244,10 @@ TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
         const GravadorRegistros::Escoamento e = gravador.Escoar();
         EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
         EXPECT_EQ(gravador.Pendentes(), 0);
-        EXPECT_EQ(bilhetes(n, 10), c.abriu ? 1 : 0);
+        EXPECT_EQ(bilhetes(n, 10), c.abriu == Abriu::Nunca ? 0 : 1);
         EXPECT_EQ(bilhetes(n + 1, 10), 0);
     }
+    modGlobal::DefinirCaixaMensagem(ambiente->caixa);
 }
 
 TEST_P(Porta, TheWalkingDoorIsRecordedWatchedAndClosedBackToTheCardWait)
