@@ -881,14 +881,39 @@ void COLZarvo::conexaoPerdida()
 
 void COLZarvo::guardarPortasAbertas()
 {
-    // A door released here may have opened since its last visit. Its
-    // opening is reported once: over the event library the terminal has
-    // handed it over already, and either way the next monitor would take it
-    // for a forced door. So each door wait gets one more look, whose record
-    // goes to the journal (the database is gone) and is stored by the next
-    // start; an opening queued behind deferred cards is read at the look
-    // after. A database error in a look ends nothing more: the program is
-    // ending.
+    // A door released here may have opened since its last visit: the door
+    // opens as soon as the release arrives, while the engine still beeps and
+    // shows the granted message for two seconds before it waits for the
+    // door. Its opening is reported once: over the event library the
+    // terminal has handed it over already, and either way the next monitor
+    // would take it for a forced door. So a door on that road is taken
+    // straight to its wait (the beep and the message no longer matter), and
+    // each door wait gets one more look, whose record goes to the journal
+    // (the database is gone) and is stored by the next start; an opening
+    // queued behind deferred cards is read at the look after. A database
+    // error in a look ends nothing more: the program is ending.
+    for (const auto &z : m_zarvos) {
+        if (z->Catraca || z->IsTorniquete || z->ColetorUrna)
+            continue; // a turn is recorded by its own road
+        const qint32 estado = z->EstadoAtual() == estEsperandoEventoZarvoTCPLib
+            ? z->ProximoEstadoTCPOK()
+            : z->EstadoAtual();
+        switch (estado) {
+        case EstEsperaAposLiberacao:
+        case estBipCurtoAcessoLiberadoValidaAcesso:
+        case estEsperaParaMsgLiberadoValidaAcesso:
+        case EstadoLigaLedVerdeZarvo2:
+        case estDefineEstadosValidaAcesso:
+            z->setEstadoAtual(estDefineEstadosValidaAcesso);
+            executarPasso(*z);
+            break;
+        case estEsperaAbrirPorta:
+            z->setEstadoAtual(estEsperaAbrirPorta);
+            break;
+        default:
+            break;
+        }
+    }
     for (int volta = 0; volta < 2; ++volta) {
         for (const auto &z : m_zarvos) {
             if (z->EstadoAtual() == estEsperaAbrirPorta)

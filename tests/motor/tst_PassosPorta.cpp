@@ -173,7 +173,9 @@ TEST_P(Porta, ADoorOpeningWithinItsRelayTimeIsRecordedAtTheMomentItOpened)
 }
 
 // The connection to the database is lost (its server restarted) while a door
-// this station released stands open and its opening has not been read yet:
+// this station released stands open and its opening has not been read yet
+// (the door opens as soon as the release arrives, while the engine still
+// shows the granted message for two seconds, or while it waits for the door):
 // another terminal's step finds the connection gone and the monitor ends, as
 // it does on a lost connection. The opening is reported once (the next
 // monitor would take it for a forced door), so the passage is read and kept
@@ -185,6 +187,7 @@ TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
     struct Caso
     {
         qint32 modo;
+        qint32 esperaEm; // where the released terminal is when the connection goes
         Abriu abriu;
         const char *nome;
     };
@@ -203,10 +206,15 @@ TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
     const auto caixa = std::make_shared<Caixa>();
     modGlobal::DefinirCaixaMensagem(caixa);
     quint8 n = 0;
-    for (const Caso c :
-        { Caso { 0, Abriu::Antes, "opened before" }, Caso { 1, Abriu::Antes, "opened before" },
-            Caso { 0, Abriu::DuranteAMensagem, "opened while the message was read" },
-            Caso { 0, Abriu::Nunca, "still shut" } }) {
+    const qint32 porta = estEsperaAbrirPorta;
+    const qint32 mensagem = estEsperaParaMsgLiberadoValidaAcesso;
+    for (const Caso c : { Caso { 0, porta, Abriu::Antes, "opened during the door wait" },
+             Caso { 1, porta, Abriu::Antes, "opened during the door wait" },
+             Caso { 0, mensagem, Abriu::Antes, "opened during the granted message" },
+             Caso { 1, mensagem, Abriu::Antes, "opened during the granted message" },
+             Caso { 0, porta, Abriu::DuranteAMensagem, "opened while the operator read" },
+             Caso { 0, porta, Abriu::Nunca, "still shut" },
+             Caso { 0, mensagem, Abriu::Nunca, "still shut after the granted message" } }) {
         n += 2; // terminals of their own each time: a simulated door stays as it was left
         SCOPED_TRACE(QStringLiteral("mode %1, door %2")
                          .arg(c.modo)
@@ -217,7 +225,7 @@ TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
         exec(QStringLiteral("DELETE FROM Bilhetes"));
         carregar(c.modo, { { n, portaComSensor(3, 20) }, { quint8(n + 1), QVariantMap {} } });
         CZarvo &z = zarvo(n);
-        apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta);
+        apresentar(z, QStringLiteral("1001"), c.esperaEm);
         if (c.abriu == Abriu::Antes) {
             ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
         }
