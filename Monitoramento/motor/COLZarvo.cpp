@@ -906,6 +906,12 @@ void COLZarvo::guardarPortasAbertas()
         case estDefineEstadosValidaAcesso:
             z->setEstadoAtual(estDefineEstadosValidaAcesso);
             executarPasso(*z);
+            // That step records the passage of a door without a sensor, or
+            // of one that stands open, and may then fail on the lost
+            // connection where it was: the look after the message must not
+            // record it again.
+            if (z->EstadoAtual() == estDefineEstadosValidaAcesso)
+                z->setEstadoAtual(estEnviaConfigEntrada);
             break;
         case estEsperaAbrirPorta:
             z->setEstadoAtual(estEsperaAbrirPorta);

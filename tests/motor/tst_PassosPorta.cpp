@@ -190,6 +190,7 @@ TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
         qint32 esperaEm; // where the released terminal is when the connection goes
         Abriu abriu;
         const char *nome;
+        bool sensor = true; // without one, the passage is on record once the message is shown
     };
     // The box the operator reads the message in.
     class Caixa final : public ICaixaMensagem
@@ -214,7 +215,11 @@ TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
              Caso { 1, mensagem, Abriu::Antes, "opened during the granted message" },
              Caso { 0, porta, Abriu::DuranteAMensagem, "opened while the operator read" },
              Caso { 0, porta, Abriu::Nunca, "still shut" },
-             Caso { 0, mensagem, Abriu::Nunca, "still shut after the granted message" } }) {
+             Caso { 0, mensagem, Abriu::Nunca, "still shut after the granted message" },
+             Caso {
+                 0, mensagem, Abriu::Nunca, "without a sensor, during the granted message", false },
+             Caso { 1, mensagem, Abriu::Nunca, "without a sensor, during the granted message",
+                 false } }) {
         n += 2; // terminals of their own each time: a simulated door stays as it was left
         SCOPED_TRACE(QStringLiteral("mode %1, door %2")
                          .arg(c.modo)
@@ -223,7 +228,11 @@ TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
         colecao.reset();
         exec(QStringLiteral("DELETE FROM Zarvos"));
         exec(QStringLiteral("DELETE FROM Bilhetes"));
-        carregar(c.modo, { { n, portaComSensor(3, 20) }, { quint8(n + 1), QVariantMap {} } });
+        carregar(c.modo,
+            { { n,
+                  c.sensor ? portaComSensor(3, 20)
+                           : QVariantMap { { QStringLiteral("TempoPorta1Aberta"), 20 } } },
+                { quint8(n + 1), QVariantMap {} } });
         CZarvo &z = zarvo(n);
         apresentar(z, QStringLiteral("1001"), c.esperaEm);
         if (c.abriu == Abriu::Antes) {
@@ -252,7 +261,8 @@ TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
         const GravadorRegistros::Escoamento e = gravador.Escoar();
         EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
         EXPECT_EQ(gravador.Pendentes(), 0);
-        EXPECT_EQ(bilhetes(n, 10), c.abriu == Abriu::Nunca ? 0 : 1);
+        // Once: the look after the message finds it on record.
+        EXPECT_EQ(bilhetes(n, 10), c.abriu == Abriu::Nunca && c.sensor ? 0 : 1);
         EXPECT_EQ(bilhetes(n + 1, 10), 0);
     }
     modGlobal::DefinirCaixaMensagem(ambiente->caixa);
