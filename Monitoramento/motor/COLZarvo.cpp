@@ -580,6 +580,13 @@ void COLZarvo::executarPasso(CZarvo &t)
     const Passo &passo = m_passos[size_t(estado)];
     if (estado != estEsperandoEventoZarvoTCPLib && !passo)
         return;
+    // Also while its failure is handled, which may end the program.
+    struct NoPasso
+    {
+        CZarvo *&atual;
+        CZarvo *anterior;
+        ~NoPasso() { atual = anterior; }
+    } noPasso { m_zarvoNoPasso, std::exchange(m_zarvoNoPasso, &t) };
     try {
         if (estado == estEsperandoEventoZarvoTCPLib) {
             esperandoEvento(t);
@@ -895,6 +902,10 @@ void COLZarvo::guardarPortasAbertas()
     for (const auto &z : m_zarvos) {
         if (z->Catraca || z->IsTorniquete || z->ColetorUrna)
             continue; // a turn is recorded by its own road
+        // The step that found the connection gone has run: on the road only
+        // the record touches the database, so it is kept already.
+        if (z.get() == m_zarvoNoPasso)
+            continue;
         const qint32 estado = z->EstadoAtual() == estEsperandoEventoZarvoTCPLib
             ? z->ProximoEstadoTCPOK()
             : z->EstadoAtual();

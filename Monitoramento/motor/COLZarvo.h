@@ -281,6 +281,8 @@ private:
 
     CZarvo *m_zarvoAtual = nullptr;
     qint32 m_numZarvoAtual = 1;
+    // The terminal whose step runs now, if any.
+    CZarvo *m_zarvoNoPasso = nullptr;
     bool m_pollingRodando = false;
     bool m_finalizaPolling = false;
     bool m_atualizarLista = false;
