@@ -580,6 +580,13 @@ void COLZarvo::executarPasso(CZarvo &t)
     const Passo &passo = m_passos[size_t(estado)];
     if (estado != estEsperandoEventoZarvoTCPLib && !passo)
         return;
+    // Also while its failure is handled, which may end the program.
+    struct NoPasso
+    {
+        CZarvo *&atual;
+        CZarvo *anterior;
+        ~NoPasso() { atual = anterior; }
+    } noPasso { m_zarvoNoPasso, std::exchange(m_zarvoNoPasso, &t) };
     try {
         if (estado == estEsperandoEventoZarvoTCPLib) {
             esperandoEvento(t);
@@ -869,10 +876,67 @@ void COLZarvo::conexaoPerdida()
     m_timer.stop();
     m_dormindo = false;
     m_pollingRodando = false;
+    guardarPortasAbertas();
     modGlobal::ExibirMensagem(
         texto(kConexaoBancoInterrompida), modGlobal::vbCritical, texto(kTituloMonitor));
+    // The terminals' links stay up while the operator reads the message: a
+    // door may have opened in that time too.
+    guardarPortasAbertas();
     mudarEstado(EstadoPolling::Parado);
     m_console->EncerrarPrograma();
+}
+
+void COLZarvo::guardarPortasAbertas()
+{
+    // A door released here may have opened since its last visit: the door
+    // opens as soon as the release arrives, while the engine still beeps and
+    // shows the granted message for two seconds before it waits for the
+    // door. Its opening is reported once: over the event library the
+    // terminal has handed it over already, and either way the next monitor
+    // would take it for a forced door. So a door on that road is taken
+    // straight to its wait (the beep and the message no longer matter), and
+    // each door wait gets one more look, whose record goes to the journal
+    // (the database is gone) and is stored by the next start; an opening
+    // queued behind deferred cards is read at the look after. A database
+    // error in a look ends nothing more: the program is ending.
+    for (const auto &z : m_zarvos) {
+        if (z->Catraca || z->IsTorniquete || z->ColetorUrna)
+            continue; // a turn is recorded by its own road
+        // The step that found the connection gone has run: on the road only
+        // the record touches the database, so it is kept already.
+        if (z.get() == m_zarvoNoPasso)
+            continue;
+        const qint32 estado = z->EstadoAtual() == estEsperandoEventoZarvoTCPLib
+            ? z->ProximoEstadoTCPOK()
+            : z->EstadoAtual();
+        switch (estado) {
+        case EstEsperaAposLiberacao:
+        case estBipCurtoAcessoLiberadoValidaAcesso:
+        case estEsperaParaMsgLiberadoValidaAcesso:
+        case EstadoLigaLedVerdeZarvo2:
+        case estDefineEstadosValidaAcesso:
+            z->setEstadoAtual(estDefineEstadosValidaAcesso);
+            executarPasso(*z);
+            // That step records the passage of a door without a sensor, or
+            // of one that stands open, and may then fail on the lost
+            // connection where it was: the look after the message must not
+            // record it again.
+            if (z->EstadoAtual() == estDefineEstadosValidaAcesso)
+                z->setEstadoAtual(estEnviaConfigEntrada);
+            break;
+        case estEsperaAbrirPorta:
+            z->setEstadoAtual(estEsperaAbrirPorta);
+            break;
+        default:
+            break;
+        }
+    }
+    for (int volta = 0; volta < 2; ++volta) {
+        for (const auto &z : m_zarvos) {
+            if (z->EstadoAtual() == estEsperaAbrirPorta)
+                executarPasso(*z);
+        }
+    }
 }
 
 // --- what the steps use -----------------------------------------------------

@@ -252,6 +252,9 @@ private:
     // True when the error ended the program.
     bool tratarErroBanco(const platform::database::ErroBanco &erro);
     void conexaoPerdida();
+    // Before the program ends on a lost connection: the passages of the
+    // doors released here that opened meanwhile, kept in the journal.
+    void guardarPortasAbertas();
     // The event library gave up on the command of a list transfer.
     void listaAbandonada(CZarvo &z);
     bool modo(qint32 comunicacao) const;
@@ -278,6 +281,8 @@ private:
 
     CZarvo *m_zarvoAtual = nullptr;
     qint32 m_numZarvoAtual = 1;
+    // The terminal whose step runs now, if any.
+    CZarvo *m_zarvoNoPasso = nullptr;
     bool m_pollingRodando = false;
     bool m_finalizaPolling = false;
     bool m_atualizarLista = false;

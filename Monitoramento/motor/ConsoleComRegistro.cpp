@@ -14,8 +14,14 @@ void relatarBilhete(
                                 .arg(zarvo.Numero)
                                 .arg(r.erro.mensagem));
     else if (!r.ok())
+        // Stored, and then the person's pending turn could not be cleared
+        // (the connection dropped right after the commit): the trace must not
+        // send anyone looking for a passage that is there.
         console.GravarDebug(ConsoleComRegistro::InicioFalhaBilhete()
-            + QStringLiteral("the passage of terminal %1 was not recorded: %2")
+            + (r.gravado
+                    ? QStringLiteral("the passage of terminal %1 was recorded, but its pending "
+                                     "turn was not cleared: %2")
+                    : QStringLiteral("the passage of terminal %1 was not recorded: %2"))
                   .arg(zarvo.Numero)
                   .arg(r.erro.mensagem));
 }

@@ -174,7 +174,7 @@ void GravadorRegistros::anunciarCausa(const ErroBanco &causa)
         << "records kept in" << diario().arquivo() << ":" << causa.mensagem;
 }
 
-bool GravadorRegistros::guardar(Registro registro, const ErroBanco &causa)
+bool GravadorRegistros::guardar(Registro registro, const ErroBanco &causa, bool recusado)
 {
     const bool primeiro = diario().vazio();
     if (!diario().acrescentar(std::move(registro))) {
@@ -189,8 +189,11 @@ bool GravadorRegistros::guardar(Registro registro, const ErroBanco &causa)
         if (causa.tipo == TipoErro::ConexaoPerdida)
             m_verificarPrimeiro = true;
     }
-    // The next try waits its turn: the database has just said no.
-    m_proximaTentativa = m_contexto.Relogio().tick() + IntervaloTentativasMs;
+    // The next try waits its turn when the database has just said no. A
+    // row that only joined the queue tried nothing: on a busy site one comes
+    // every second, and the journal would wait for a lull that never comes.
+    if (recusado)
+        m_proximaTentativa = m_contexto.Relogio().tick() + IntervaloTentativasMs;
     return true;
 }
 
@@ -218,7 +221,8 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
     // has no pending turn and no log line.
     const bool passagem = !tipoDado;
     const quint8 tipo = tipoDado.value_or(modBilhetes::TipoBilhete(*pessoa));
-    if (diario().vazio()) {
+    const bool tentado = diario().vazio();
+    if (tentado) {
         r = passagem ? modBilhetes::GravarBilhete(m_contexto, zarvo, EsperaBloqueioMs)
                      : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
         if (r.gravado || !r.erro.passageira())
@@ -236,8 +240,8 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
             = !ExecutarNaPassagem(QStringLiteral("DELETE FROM BilhetesTemp WHERE COD_PESSOA = ?"),
                 { pessoa->CodPessoa() })
                    .ok();
-    r.guardado
-        = guardar(registroDoBilhete(modBilhetes::Linha(zarvo, *pessoa, tipo), limpar), r.erro);
+    r.guardado = guardar(
+        registroDoBilhete(modBilhetes::Linha(zarvo, *pessoa, tipo), limpar), r.erro, tentado);
     if (!r.guardado && passagem)
         modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
     return r;
@@ -262,7 +266,8 @@ std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
     registro.codLocal = r.linha.codLocal;
     registro.observacao = r.linha.observacao;
     (void)Escoar();
-    if (diario().vazio()) {
+    const bool tentado = diario().vazio();
+    if (tentado) {
         r.erro = gravarEventoAgora(registro, EsperaBloqueioMs);
         if (r.erro.ok() || !r.erro.passageira())
             return r;
@@ -270,7 +275,7 @@ std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
         r.erro = ErroBanco::outro(
             QStringLiteral("earlier records wait in the journal"), TipoErro::TempoEsgotado);
     }
-    r.guardado = guardar(std::move(registro), r.erro);
+    r.guardado = guardar(std::move(registro), r.erro, tentado);
     return r;
 }
 

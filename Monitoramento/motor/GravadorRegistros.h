@@ -108,8 +108,10 @@ private:
     DiarioRegistros &diario();
     void adotarDiarioAnterior(const QString &proprio);
     // Keeps the row in the journal; false when even the journal refused it.
-    [[nodiscard]] bool guardar(
-        DiarioRegistros::Registro registro, const platform::database::ErroBanco &causa);
+    // recusado: the database refused the row just now (not: it joined the
+    // rows already waiting).
+    [[nodiscard]] bool guardar(DiarioRegistros::Registro registro,
+        const platform::database::ErroBanco &causa, bool recusado);
     [[nodiscard]] platform::database::ErroBanco gravarEventoAgora(
         const DiarioRegistros::Registro &registro, int esperaMs);
     [[nodiscard]] platform::database::ErroBanco gravarDoDiario(

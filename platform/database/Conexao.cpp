@@ -104,6 +104,7 @@ bool Conexao::aberta() const
 void Conexao::fechar()
 {
     esquecerPreparados();
+    m_descartados.clear();
     // Finalized before the handle closes: SQLite keeps a handle with live
     // statements open.
     m_preparadosSQLite.reset();
@@ -331,17 +332,34 @@ Conexao::Rodada Conexao::rodar(const QString &sql, const QVariantList &valores)
 
 void Conexao::concluir(const QString &sql, Rodada &r)
 {
-    if (r.propria)
+    if (r.propria) {
+        if (!r.ok)
+            descartar(std::move(r.propria));
         return;
-    if (r.ok)
+    }
+    if (r.ok) {
         r.consulta->finish();
-    else
-        m_preparados.erase(sql);
+    } else if (const auto guardada = m_preparados.find(sql); guardada != m_preparados.end()) {
+        descartar(std::move(guardada->second));
+        m_preparados.erase(guardada);
+    }
     r.consulta = nullptr;
+}
+
+void Conexao::descartar(std::unique_ptr<QSqlQuery> consulta)
+{
+    // A PostgreSQL statement is freed by a statement of its own, which a
+    // transaction that failed refuses: the server would keep it prepared for
+    // the rest of the session, one more at every failure. It goes once the
+    // transaction has ended.
+    if (m_emTransacao && consulta)
+        m_descartados.push_back(std::move(consulta));
 }
 
 void Conexao::esquecerPreparados()
 {
+    for (auto &[texto, consulta] : m_preparados)
+        descartar(std::move(consulta));
     m_preparados.clear();
     if (m_preparadosSQLite)
         m_preparadosSQLite->esquecer();
@@ -521,6 +539,7 @@ ErroBanco Conexao::confirmar()
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
     m_emTransacao = false;
     const ErroBanco e = m_banco.commit() ? ErroBanco {} : erroDe(m_banco.lastError());
+    m_descartados.clear();
     restaurarEspera();
     return lembrar(e);
 }
@@ -529,9 +548,12 @@ ErroBanco Conexao::desfazer()
 {
     if (!m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
-    m_emTransacao = false;
+    // Emptied while the transaction is open, so that its statements are
+    // freed once the rollback has ended it.
     esquecerPreparados();
+    m_emTransacao = false;
     const ErroBanco e = m_banco.rollback() ? ErroBanco {} : erroDe(m_banco.lastError());
+    m_descartados.clear();
     restaurarEspera();
     return lembrar(e);
 }
@@ -571,7 +593,11 @@ ErroBanco Conexao::voltarAoPonto(const QString &nome)
     if (!nomeDePontoValido(nome))
         return lembrar(ErroBanco::outro(QStringLiteral("invalid savepoint name")));
     esquecerPreparados();
-    return lembrar(simples(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome));
+    const ErroBanco e = lembrar(simples(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome));
+    // The transaction takes statements again.
+    if (e.ok())
+        m_descartados.clear();
+    return e;
 }
 
 ErroBanco Conexao::liberarPonto(const QString &nome)

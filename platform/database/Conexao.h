@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::database {
 
@@ -198,6 +199,8 @@ private:
     // when the statement failed: a failure may leave it unusable.
     void concluir(const QString &sql, Rodada &r);
     void esquecerPreparados();
+    // A query done with: freed now, or kept until the open transaction ends.
+    void descartar(std::unique_ptr<QSqlQuery> consulta);
     ErroBanco simples(const QString &sql);
     // The error of a failed call of the driver, a lost link named as such.
     ErroBanco erroDe(const QSqlError &erro) const;
@@ -222,6 +225,8 @@ private:
     // engine's own handle (m_preparadosSQLite): QtSql's statement object, its
     // value conversions and bookkeeping cost as much as the engine's work.
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_preparados;
+    // Queries dropped inside the open transaction, freed when it ends.
+    std::vector<std::unique_ptr<QSqlQuery>> m_descartados;
     // PostgreSQL: the sessions the forward readers run on.
     std::shared_ptr<SessoesLeitura> m_sessoesLeitura;
     std::unique_ptr<ComandosPreparadosSQLite> m_preparadosSQLite;

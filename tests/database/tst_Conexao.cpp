@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <unistd.h>
 
 using namespace platform::database;
@@ -258,6 +260,90 @@ TEST_P(Transacoes, PreparedStatementsFollowSchemaChangesRollbacksAndFailures)
     // More statement texts than are kept: each still runs as written.
     for (int i = 0; i < 300; ++i)
         ASSERT_EQ(valor(QStringLiteral("SELECT %1 + ?").arg(i), { 1 }).toInt(), i + 1) << i;
+}
+
+// Statements that fail inside a transaction (a key taken, a lock another
+// session holds past the wait, as an office PC's long save does) and the
+// rollback that follows: the statements the connection kept are freed on the
+// server too, never left prepared there for the rest of the session (one more
+// at every failure, the whole cache at every rollback), and the same texts run
+// again afterwards.
+TEST_P(Transacoes, AFailedTransactionLeavesNoStatementPreparedOnTheServer)
+{
+    const QString inserir = QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, ?)");
+    const QString contar = QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE Tipo = ?");
+    const QString mudar = QStringLiteral("UPDATE Pessoas SET Tipo = ? WHERE COD_PESSOA = ?");
+    exec(inserir, { 1, 0 });
+    Conexao escritorio;
+    ASSERT_TRUE(escritorio.abrir(m_banco->parametros()).ok());
+    struct Caso
+    {
+        const char *nome;
+        bool bloqueio; // another session holds the table: the write's wait runs out
+        bool ponto; // undone to a savepoint, then the transaction is confirmed
+    };
+    const Caso casos[] = {
+        { "a key taken, rolled back", false, false },
+        { "a key taken, back to a savepoint", false, true },
+        { "a lock held past the wait, rolled back", true, false },
+    };
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &texto) { avisos << texto; });
+    const auto preparadosNoServidor = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt();
+    };
+    std::optional<int> preparadosDepoisDoPrimeiro;
+    for (int rodada = 0; rodada < 3; ++rodada) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.nome);
+            if (c.bloqueio && !postgres())
+                continue; // an SQLite file's write lock is the file's: no statement waits on it
+            // Kept statements of a busy connection.
+            EXPECT_EQ(valor(contar, { 0 }).toInt(), 1);
+            ASSERT_TRUE(conexao().executar(mudar, { 0, 1 }).ok());
+            if (c.bloqueio) {
+                ASSERT_TRUE(escritorio.iniciarTransacao().ok());
+                ASSERT_TRUE(
+                    escritorio.executar(QStringLiteral("LOCK TABLE Pessoas IN EXCLUSIVE MODE"))
+                        .ok());
+            }
+            Transacao t(conexao());
+            ASSERT_TRUE(t.ativa());
+            ASSERT_TRUE(conexao().limitarEsperaNaTransacao(100).ok());
+            std::optional<PontoDeSalvamento> ponto;
+            if (c.ponto)
+                ponto.emplace(conexao());
+            const Execucao falha = c.bloqueio ? conexao().executar(mudar, { 0, 1 })
+                                              : conexao().executar(inserir, { 1, 0 });
+            EXPECT_EQ(falha.erro.tipo, c.bloqueio ? TipoErro::TempoEsgotado : TipoErro::Unicidade)
+                << falha.erro.mensagem.toStdString();
+            if (c.ponto) {
+                EXPECT_TRUE(ponto->voltar().ok());
+                EXPECT_TRUE(conexao().executar(mudar, { 0, 1 }).ok());
+                EXPECT_TRUE(t.confirmar().ok());
+            } else {
+                EXPECT_TRUE(t.desfazer().ok());
+            }
+            if (c.bloqueio) {
+                ASSERT_TRUE(escritorio.desfazer().ok());
+            }
+            EXPECT_EQ(valor(contar, { 0 }).toInt(), 1);
+            EXPECT_TRUE(conexao().executar(mudar, { 0, 1 }).ok());
+        }
+        if (!postgres())
+            continue;
+        // The cache fills again after each rollback; the server holds no
+        // more than it, however many transactions failed.
+        const int preparados = preparadosNoServidor();
+        if (!preparadosDepoisDoPrimeiro)
+            preparadosDepoisDoPrimeiro = preparados;
+        EXPECT_EQ(preparados, *preparadosDepoisDoPrimeiro) << "after round " << rodada + 1;
+    }
+    qInstallMessageHandler(anterior);
+    EXPECT_TRUE(avisos.filter(QStringLiteral("free statement")).isEmpty())
+        << avisos.join(QLatin1Char('\n')).toStdString();
 }
 
 // A kept statement holds no read open once its rows are read: another

@@ -186,6 +186,50 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
         2);
 }
 
+// Another station (an office PC's long save) held the tables a while; once
+// it lets go, what was kept meanwhile is stored although the site stays busy:
+// a row joins the queue every half second, and the journal is still tried
+// once its interval is up (a row that only joined the queue asked the
+// database nothing, and is no reason to wait longer).
+TEST_P(Diario, KeptRowsAreStoredOnceTheDatabaseLetsGoWhileRowsKeepComing)
+{
+    carregar(0, { { 1, porta() } });
+    CZarvo &z = zarvo(1);
+    for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
+        tipo.Gravar = true;
+    GravadorRegistros &gravador = ambiente->contexto->Gravador();
+    const auto cartoes = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3")).toInt();
+    };
+    const int antes = cartoes();
+    const auto passarCartao = [&] {
+        const std::optional<GravadorRegistros::EventoGravado> r = gravador.GravarEvento(3, z);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(r->erro.ok() || r->guardado) << r->erro.mensagem.toStdString();
+        ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs / 4;
+    };
+    {
+        platform::database::Conexao escritorio;
+        ASSERT_TRUE(escritorio.abrir(m_banco->parametros()).ok());
+        for (const QString &sql : postgres()
+                ? QStringList { QStringLiteral("BEGIN"),
+                    QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE") }
+                : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
+            const platform::database::ErroBanco e = escritorio.executar(sql).erro;
+            ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+        }
+        for (int i = 0; i < 10; ++i)
+            passarCartao();
+        EXPECT_EQ(gravador.Pendentes(), 10);
+        EXPECT_EQ(cartoes(), antes);
+        ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+    }
+    for (int i = 0; i < 10; ++i)
+        passarCartao();
+    EXPECT_EQ(gravador.Pendentes(), 0);
+    EXPECT_EQ(cartoes(), antes + 20);
+}
+
 // Two stations on one database each keep their own journal, so that one
 // never stores the rows the other is storing. On an SQLite file the journal
 // every station once shared beside it is taken over, whole, by the first

@@ -172,6 +172,102 @@ TEST_P(Porta, ADoorOpeningWithinItsRelayTimeIsRecordedAtTheMomentItOpened)
     }
 }
 
+// The connection to the database is lost (its server restarted) while a door
+// this station released stands open and its opening has not been read yet
+// (the door opens as soon as the release arrives, while the engine still
+// shows the granted message for two seconds, or while it waits for the door):
+// another terminal's step finds the connection gone and the monitor ends, as
+// it does on a lost connection. The opening is reported once (the next
+// monitor would take it for a forced door), so the passage is read and kept
+// in the journal before the end, also when the door opened while the operator
+// read the message, and stored from there once the database is back.
+TEST_P(Porta, ADoorOpenedWhenALostConnectionEndsTheMonitorHasItsPassageKept)
+{
+    enum class Abriu { Antes, DuranteAMensagem, Nunca };
+    struct Caso
+    {
+        qint32 modo;
+        qint32 esperaEm; // where the released terminal is when the connection goes
+        Abriu abriu;
+        const char *nome;
+        bool sensor = true; // without one, the passage is on record once the message is shown
+    };
+    // The box the operator reads the message in.
+    class Caixa final : public ICaixaMensagem
+    {
+    public:
+        std::function<void()> aoMostrar;
+        qint32 Mostrar(const PedidoMensagem &) override
+        {
+            if (aoMostrar)
+                aoMostrar();
+            return modGlobal::vbOK;
+        }
+    };
+    const auto caixa = std::make_shared<Caixa>();
+    modGlobal::DefinirCaixaMensagem(caixa);
+    quint8 n = 0;
+    const qint32 porta = estEsperaAbrirPorta;
+    const qint32 mensagem = estEsperaParaMsgLiberadoValidaAcesso;
+    for (const Caso c : { Caso { 0, porta, Abriu::Antes, "opened during the door wait" },
+             Caso { 1, porta, Abriu::Antes, "opened during the door wait" },
+             Caso { 0, mensagem, Abriu::Antes, "opened during the granted message" },
+             Caso { 1, mensagem, Abriu::Antes, "opened during the granted message" },
+             Caso { 0, porta, Abriu::DuranteAMensagem, "opened while the operator read" },
+             Caso { 0, porta, Abriu::Nunca, "still shut" },
+             Caso { 0, mensagem, Abriu::Nunca, "still shut after the granted message" },
+             Caso {
+                 0, mensagem, Abriu::Nunca, "without a sensor, during the granted message", false },
+             Caso { 1, mensagem, Abriu::Nunca, "without a sensor, during the granted message",
+                 false } }) {
+        n += 2; // terminals of their own each time: a simulated door stays as it was left
+        SCOPED_TRACE(QStringLiteral("mode %1, door %2")
+                         .arg(c.modo)
+                         .arg(QLatin1String(c.nome))
+                         .toStdString());
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        carregar(c.modo,
+            { { n,
+                  c.sensor ? portaComSensor(3, 20)
+                           : QVariantMap { { QStringLiteral("TempoPorta1Aberta"), 20 } } },
+                { quint8(n + 1), QVariantMap {} } });
+        CZarvo &z = zarvo(n);
+        apresentar(z, QStringLiteral("1001"), c.esperaEm);
+        if (c.abriu == Abriu::Antes) {
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+        }
+        caixa->aoMostrar = [&] {
+            if (c.abriu == Abriu::DuranteAMensagem) {
+                EXPECT_TRUE(ambiente->motor.porta(n, 1, true));
+            }
+        };
+        const int encerramentos = gravadora.encerramentos;
+        conexao().fechar();
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n + 1, 1, QStringLiteral("1001"), 1));
+        for (int i = 0; i < 20 && gravadora.encerramentos == encerramentos; ++i) {
+            colecao->setNumZarvoAtual(2); // the other terminal's visit
+            colecao->Visitar();
+            avancar(250);
+        }
+        ASSERT_EQ(gravadora.encerramentos, encerramentos + 1)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+
+        const platform::database::ErroBanco deNovo = conexao().abrir(m_banco->parametros());
+        ASSERT_TRUE(deNovo.ok()) << deNovo.mensagem.toStdString();
+        avancar(GravadorRegistros::IntervaloTentativasMs);
+        GravadorRegistros &gravador = ambiente->contexto->Gravador();
+        const GravadorRegistros::Escoamento e = gravador.Escoar();
+        EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+        EXPECT_EQ(gravador.Pendentes(), 0);
+        // Once: the look after the message finds it on record.
+        EXPECT_EQ(bilhetes(n, 10), c.abriu == Abriu::Nunca && c.sensor ? 0 : 1);
+        EXPECT_EQ(bilhetes(n + 1, 10), 0);
+    }
+    modGlobal::DefinirCaixaMensagem(ambiente->caixa);
+}
+
 TEST_P(Porta, TheWalkingDoorIsRecordedWatchedAndClosedBackToTheCardWait)
 {
     for (const qint32 modo : { 0, 1 }) {
