@@ -107,6 +107,8 @@ constexpr qint64 kLimiteInicioMs = 120000;
 // The door events (Eventos.Tipo): forced open, opened, closed.
 constexpr int kPortaArrombada = 2, kPortaAberta = 5, kPortaFechada = 6, kPortaNaoAberta = 16;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
+// The event of each card a monitor read ("Cartão: N"), allowed or not.
+constexpr int kCartaoLido = 3;
 
 qint64 contar(Conexao &c, const QString &sql, const QVariantList &valores = {})
 {
@@ -142,6 +144,7 @@ private:
     QList<Linha> balanco(bool final);
     BalancoSoak::Contagens contagens(bool final);
     void nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r);
+    void nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r);
     QList<QStringList> passagensVistas() const;
     void amostrarMemoria();
     QString programa(const QString &nome) const
@@ -183,6 +186,9 @@ private:
     qint64 m_memoriaInicial = -1, m_arquivosIniciais = -1;
     qint64 m_memoriaFinal = -1, m_arquivosFinais = -1;
     qint64 m_processoAmostrado = 0;
+    // Each card presented, to name at the end those no decision answers.
+    QList<BalancoSoak::CartaoApresentado> m_apresentados;
+    std::map<int, QString> m_falhaAtiva; // terminal -> its line fault, while it lasts
 };
 
 bool Soak::prepararBanco()
@@ -355,8 +361,18 @@ void Soak::apresentarCartao()
     }
     BalancoSoak::CartoesTerminal &t = l->cartoes[terminal];
     ++t.apresentados;
-    if (l->semMonitor.contains(terminal) || m_reinicio)
+    const bool semMonitor = l->semMonitor.contains(terminal) || m_reinicio;
+    if (semMonitor)
         ++t.foraDoAr;
+    QStringList nota;
+    if (const auto f = m_falhaAtiva.find(terminal); f != m_falhaAtiva.end())
+        nota << f->second;
+    if (semMonitor)
+        nota << QStringLiteral("no monitor");
+    if (m_travado)
+        nota << QStringLiteral("office lock");
+    m_apresentados << BalancoSoak::CartaoApresentado { terminal, QString::number(cartao),
+        QDateTime::currentDateTime(), nota.join(QStringLiteral("; ")) };
 }
 
 // Every line fault of a terminal off: it talks as before.
@@ -367,6 +383,7 @@ void Soak::sararLinha(int terminal)
              QStringLiteral("silent %1 off"), QStringLiteral("ack %1 normal"),
              QStringLiteral("ackloss %1 off") })
         (void)l.simulador->controlar(c.arg(terminal));
+    m_falhaAtiva.erase(terminal);
 }
 
 // A line fault at a random terminal; returns the terminal.
@@ -383,6 +400,9 @@ int Soak::falhaAleatoria()
     // Named in the output, so that a terminal whose counts are off at the end
     // can be matched with the faults it had.
     dizer(QStringLiteral("line fault: ") + falha);
+    m_falhaAtiva[terminal]
+        = QStringLiteral("line fault \"%1\" since %2")
+              .arg(falha, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     (void)comando(l, falha);
     return terminal;
 }
@@ -644,6 +664,7 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
     nomearPassagensPerdidas(c, r);
+    nomearCartoesSemDecisao(c, r);
     // A station keeps its journal in its own folder for a server's database,
     // beside the database file for a SQLite one.
     QList<QByteArray> diarios;
@@ -728,6 +749,41 @@ void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
                   .arg(p.terminal)
                   .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz")), perto, p.cartao));
     }
+}
+
+// Each card presented at a terminal whose decisions are off that no
+// decision answers, with its moment and what was on at that terminal then
+// (a line fault, no monitor, the office lock): the place to look in the
+// station's trace and the simulator's frame log.
+void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
+{
+    std::set<int> errados;
+    for (const auto &[n, t] : r.cartoes)
+        if (const qint64 falta = t.apresentados - t.decididos; falta < 0 || falta > t.foraDoAr)
+            errados.insert(n);
+    if (errados.empty())
+        return;
+    const platform::database::Registros linhas = c.consultar(
+        QStringLiteral("SELECT nZarvo, Observacao FROM Eventos WHERE Tipo = ?"), { kCartaoLido });
+    if (!linhas.ok()) {
+        dizer(QStringLiteral("cannot read the cards read: ") + linhas.erro().mensagem);
+        return;
+    }
+    QList<BalancoSoak::CartaoDecidido> decididos;
+    for (const QList<QVariant> &l : linhas.linhas())
+        if (errados.contains(l.value(0).toInt()))
+            decididos << BalancoSoak::CartaoDecidido { l.value(0).toInt(),
+                l.value(1).toString().section(QLatin1Char(' '), -1) };
+    QList<BalancoSoak::CartaoApresentado> apresentados;
+    for (const BalancoSoak::CartaoApresentado &a : m_apresentados)
+        if (errados.contains(a.terminal))
+            apresentados << a;
+    for (const BalancoSoak::CartaoApresentado &a :
+        BalancoSoak::CartoesSemDecisao(apresentados, decididos))
+        dizer(QStringLiteral("  card not decided: terminal %1 card %2 at %3 (%4)")
+                  .arg(a.terminal)
+                  .arg(a.cartao, a.quando.toString(QStringLiteral("HH:mm:ss.zzz")),
+                      a.nota.isEmpty() ? QStringLiteral("nothing on") : a.nota));
 }
 
 QList<Linha> Soak::balanco(bool final)
