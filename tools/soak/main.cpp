@@ -90,6 +90,7 @@ struct Lado
     std::set<int> semMonitor; // its terminals not configured since it ended
     qint64 mortes = 0;
     qint64 fins = 0; // ended by itself and started again
+    QList<QDateTime> finais; // when it was killed or ended by itself
     qint64 ignorados = 0; // cards at a reader switched off
     char nome = 'A';
 };
@@ -189,6 +190,7 @@ private:
     // Each card presented, to name at the end those no decision answers.
     QList<BalancoSoak::CartaoApresentado> m_apresentados;
     std::map<int, QString> m_falhaAtiva; // terminal -> its line fault, while it lasts
+    QFile m_registroCartoes; // <folder>/cartoes.log: "TIME TERMINAL CARD [what was on]"
 };
 
 bool Soak::prepararBanco()
@@ -373,6 +375,19 @@ void Soak::apresentarCartao()
         nota << QStringLiteral("office lock");
     m_apresentados << BalancoSoak::CartaoApresentado { terminal, QString::number(cartao),
         QDateTime::currentDateTime(), nota.join(QStringLiteral("; ")) };
+    // Beside the stations' traces: how long each card waited for its
+    // decision is read from the two.
+    if (!m_registroCartoes.isOpen()) {
+        m_registroCartoes.setFileName(QDir(m_c.pasta).filePath(QStringLiteral("cartoes.log")));
+        (void)m_registroCartoes.open(
+            QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered);
+    }
+    const BalancoSoak::CartaoApresentado &a = m_apresentados.constLast();
+    m_registroCartoes.write(QStringLiteral("%1 %2 %3 %4\n")
+                                .arg(a.quando.toString(Qt::ISODateWithMs))
+                                .arg(a.terminal)
+                                .arg(a.cartao, a.nota)
+                                .toUtf8());
 }
 
 // Every line fault of a terminal off: it talks as before.
@@ -416,6 +431,7 @@ void Soak::matarEReiniciar(Lado &lado, qint64 agora)
     lado.desde = agora;
     lado.esperaInicio = 0;
     ++lado.mortes;
+    lado.finais << QDateTime::currentDateTime();
 }
 
 // One turn of the stations' care, between cards: a station that ended is
@@ -434,6 +450,7 @@ void Soak::cuidarDasEstacoes(qint64 agora)
             if (l.estacao->rodando())
                 break;
             ++l.fins;
+            l.finais << QDateTime::currentDateTime();
             dizer(QStringLiteral("station %1 ended by itself").arg(l.nome));
             l.semMonitor = { l.terminais.begin(), l.terminais.end() };
             if (m_inicioReinicio >= 0 && agora - m_inicioReinicio < kFimPorReinicioMs)
@@ -779,11 +796,27 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
         if (errados.contains(a.terminal))
             apresentados << a;
     for (const BalancoSoak::CartaoApresentado &a :
-        BalancoSoak::CartoesSemDecisao(apresentados, decididos))
+        BalancoSoak::CartoesSemDecisao(apresentados, decididos)) {
+        // A card the terminal handed over waits in its monitor's memory
+        // until the monitor decides it: the end of that monitor soon after
+        // is the first thing to hold it against.
+        QStringList nota;
+        if (!a.nota.isEmpty())
+            nota << a.nota;
+        const Lado *l = ladoDe(a.terminal);
+        for (const QDateTime &fim : l->finais)
+            if (fim >= a.quando) {
+                nota << QStringLiteral("station %1 ended %2 s later")
+                            .arg(l->nome)
+                            .arg(double(a.quando.msecsTo(fim)) / 1000.0, 0, 'f', 1);
+                break;
+            }
         dizer(QStringLiteral("  card not decided: terminal %1 card %2 at %3 (%4)")
                   .arg(a.terminal)
                   .arg(a.cartao, a.quando.toString(QStringLiteral("HH:mm:ss.zzz")),
-                      a.nota.isEmpty() ? QStringLiteral("nothing on") : a.nota));
+                      nota.isEmpty() ? QStringLiteral("nothing on")
+                                     : nota.join(QStringLiteral("; "))));
+    }
 }
 
 QList<Linha> Soak::balanco(bool final)
