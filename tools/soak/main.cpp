@@ -108,8 +108,8 @@ constexpr qint64 kLimiteInicioMs = 120000;
 // The door events (Eventos.Tipo): forced open, opened, closed.
 constexpr int kPortaArrombada = 2, kPortaAberta = 5, kPortaFechada = 6, kPortaNaoAberta = 16;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
-// The event of each card a monitor read ("Cartão: N"), allowed or not.
-constexpr int kCartaoLido = 3;
+// The decisions (Eventos.Tipo): allowed, and the refusals.
+const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
 
 qint64 contar(Conexao &c, const QString &sql, const QVariantList &valores = {})
 {
@@ -780,17 +780,26 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
             errados.insert(n);
     if (errados.empty())
         return;
+    // A decision names the person ("Pessoa N", who holds card
+    // kPrimeiroCartao + N) or, for a card nobody holds, the card ("Cartão: N").
     const platform::database::Registros linhas = c.consultar(
-        QStringLiteral("SELECT nZarvo, Observacao FROM Eventos WHERE Tipo = ?"), { kCartaoLido });
+        QStringLiteral("SELECT nZarvo, Observacao FROM Eventos WHERE Tipo IN (?, ?, ?, ?, ?, ?)"),
+        kDecisoes);
     if (!linhas.ok()) {
-        dizer(QStringLiteral("cannot read the cards read: ") + linhas.erro().mensagem);
+        dizer(QStringLiteral("cannot read the decisions: ") + linhas.erro().mensagem);
         return;
     }
     QList<BalancoSoak::CartaoDecidido> decididos;
-    for (const QList<QVariant> &l : linhas.linhas())
-        if (errados.contains(l.value(0).toInt()))
-            decididos << BalancoSoak::CartaoDecidido { l.value(0).toInt(),
-                l.value(1).toString().section(QLatin1Char(' '), -1) };
+    for (const QList<QVariant> &l : linhas.linhas()) {
+        if (!errados.contains(l.value(0).toInt()))
+            continue;
+        const QString texto = l.value(1).toString();
+        const QString numero = texto.section(QLatin1Char(' '), -1);
+        decididos << BalancoSoak::CartaoDecidido { l.value(0).toInt(),
+            texto.startsWith(QLatin1String("Pessoa "))
+                ? QString::number(SiteSoak::kPrimeiroCartao + numero.toInt())
+                : numero };
+    }
     QList<BalancoSoak::CartaoApresentado> apresentados;
     for (const BalancoSoak::CartaoApresentado &a : m_apresentados)
         if (errados.contains(a.terminal))
