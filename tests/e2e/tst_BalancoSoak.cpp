@@ -202,6 +202,49 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
     }
 }
 
+// The cards presented that no decision answers: a decision answers a card of
+// the same digits at the same terminal whatever its moment, and one card
+// only; the earlier presentation of a card presented twice takes it.
+TEST(BalancoSoak, TheCardsWithoutADecisionAreNamed)
+{
+    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
+    const auto a = [&](int terminal, const char *cartao, qint64 ms) {
+        return BalancoSoak::CartaoApresentado { terminal, QString::fromLatin1(cartao),
+            t0.addMSecs(ms), {} };
+    };
+    const auto d = [](int terminal, const char *cartao) {
+        return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao) };
+    };
+    const struct
+    {
+        const char *nome;
+        QList<BalancoSoak::CartaoApresentado> apresentados;
+        QList<BalancoSoak::CartaoDecidido> decididos;
+        QList<int> semDecisao; // indexes into apresentados
+    } casos[] = {
+        { "every one decided, in another order", { a(1, "100001", 0), a(1, "100002", 500) },
+            { d(1, "100002"), d(1, "100001") }, {} },
+        { "one never decided", { a(1, "100001", 0), a(1, "100002", 500) }, { d(1, "100001") },
+            { 1 } },
+        { "decided at another terminal", { a(1, "100001", 0) }, { d(2, "100001") }, { 0 } },
+        { "one decision answers one of a card presented twice",
+            { a(1, "100001", 0), a(1, "100001", 60000) }, { d(1, "100001") }, { 1 } },
+        { "a decision of no card presented answers nothing", { a(1, "100001", 0) },
+            { d(1, "100009"), d(1, "100001") }, {} },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QList<BalancoSoak::CartaoApresentado> achados
+            = BalancoSoak::CartoesSemDecisao(caso.apresentados, caso.decididos);
+        ASSERT_EQ(achados.size(), caso.semDecisao.size());
+        for (qsizetype i = 0; i < achados.size(); ++i) {
+            EXPECT_EQ(achados[i].terminal, caso.apresentados[caso.semDecisao[i]].terminal);
+            EXPECT_EQ(achados[i].cartao, caso.apresentados[caso.semDecisao[i]].cartao);
+            EXPECT_EQ(achados[i].quando, caso.apresentados[caso.semDecisao[i]].quando);
+        }
+    }
+}
+
 TEST(BalancoSoak, AJournalHoldsTheRecordsNotMarkedDone)
 {
     const struct

@@ -143,6 +143,23 @@ QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas, const QList<
     return r;
 }
 
+QList<CartaoApresentado> CartoesSemDecisao(
+    const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos)
+{
+    std::map<std::pair<int, QString>, qint64> livres;
+    for (const CartaoDecidido &d : decididos)
+        ++livres[{ d.terminal, d.cartao }];
+    QList<CartaoApresentado> r;
+    for (const CartaoApresentado &a : apresentados) {
+        qint64 &n = livres[{ a.terminal, a.cartao }];
+        if (n > 0)
+            --n;
+        else
+            r << a;
+    }
+    return r;
+}
+
 qint64 RegistrosPendentes(const QByteArray &diario)
 {
     std::set<qint64> abertas;

@@ -111,6 +111,30 @@ struct Passagem
 [[nodiscard]] QList<Passagem> PassagensNaoGravadas(
     const QList<Passagem> &vistas, const QList<Passagem> &gravadas);
 
+// A card the run presented: at a terminal, its digits, when, and what the
+// run knew of that moment (the line fault on at that terminal, no monitor).
+struct CartaoApresentado
+{
+    int terminal = 0;
+    QString cartao;
+    QDateTime quando;
+    QString nota;
+};
+
+// A card the database shows as read (its "Cartão: N" event) at a terminal.
+struct CartaoDecidido
+{
+    int terminal = 0;
+    QString cartao;
+};
+
+// The cards presented that no decision answers: a decision answers a card
+// of the same digits at the same terminal, whatever its moment (an event
+// takes the moment it is stored, which a write lock may hold back for half
+// a minute), and answers one only, the earliest presented.
+[[nodiscard]] QList<CartaoApresentado> CartoesSemDecisao(
+    const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos);
+
 // The records (passages "k":"B", events "k":"E") a station's journal, one
 // JSON object a line, still holds for the database: those written and not
 // marked done after ("ok" with their number "n").

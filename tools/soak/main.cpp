@@ -90,6 +90,7 @@ struct Lado
     std::set<int> semMonitor; // its terminals not configured since it ended
     qint64 mortes = 0;
     qint64 fins = 0; // ended by itself and started again
+    QList<QDateTime> finais; // when it was killed or ended by itself
     qint64 ignorados = 0; // cards at a reader switched off
     char nome = 'A';
 };
@@ -107,6 +108,8 @@ constexpr qint64 kLimiteInicioMs = 120000;
 // The door events (Eventos.Tipo): forced open, opened, closed.
 constexpr int kPortaArrombada = 2, kPortaAberta = 5, kPortaFechada = 6, kPortaNaoAberta = 16;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
+// The decisions (Eventos.Tipo): allowed, and the refusals.
+const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
 
 qint64 contar(Conexao &c, const QString &sql, const QVariantList &valores = {})
 {
@@ -142,6 +145,7 @@ private:
     QList<Linha> balanco(bool final);
     BalancoSoak::Contagens contagens(bool final);
     void nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r);
+    void nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r);
     QList<QStringList> passagensVistas() const;
     void amostrarMemoria();
     QString programa(const QString &nome) const
@@ -183,6 +187,10 @@ private:
     qint64 m_memoriaInicial = -1, m_arquivosIniciais = -1;
     qint64 m_memoriaFinal = -1, m_arquivosFinais = -1;
     qint64 m_processoAmostrado = 0;
+    // Each card presented, to name at the end those no decision answers.
+    QList<BalancoSoak::CartaoApresentado> m_apresentados;
+    std::map<int, QString> m_falhaAtiva; // terminal -> its line fault, while it lasts
+    QFile m_registroCartoes; // <folder>/cartoes.log: "TIME TERMINAL CARD [what was on]"
 };
 
 bool Soak::prepararBanco()
@@ -355,8 +363,31 @@ void Soak::apresentarCartao()
     }
     BalancoSoak::CartoesTerminal &t = l->cartoes[terminal];
     ++t.apresentados;
-    if (l->semMonitor.contains(terminal) || m_reinicio)
+    const bool semMonitor = l->semMonitor.contains(terminal) || m_reinicio;
+    if (semMonitor)
         ++t.foraDoAr;
+    QStringList nota;
+    if (const auto f = m_falhaAtiva.find(terminal); f != m_falhaAtiva.end())
+        nota << f->second;
+    if (semMonitor)
+        nota << QStringLiteral("no monitor");
+    if (m_travado)
+        nota << QStringLiteral("office lock");
+    m_apresentados << BalancoSoak::CartaoApresentado { terminal, QString::number(cartao),
+        QDateTime::currentDateTime(), nota.join(QStringLiteral("; ")) };
+    // Beside the stations' traces: how long each card waited for its
+    // decision is read from the two.
+    if (!m_registroCartoes.isOpen()) {
+        m_registroCartoes.setFileName(QDir(m_c.pasta).filePath(QStringLiteral("cartoes.log")));
+        (void)m_registroCartoes.open(
+            QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered);
+    }
+    const BalancoSoak::CartaoApresentado &a = m_apresentados.constLast();
+    m_registroCartoes.write(QStringLiteral("%1 %2 %3 %4\n")
+                                .arg(a.quando.toString(Qt::ISODateWithMs))
+                                .arg(a.terminal)
+                                .arg(a.cartao, a.nota)
+                                .toUtf8());
 }
 
 // Every line fault of a terminal off: it talks as before.
@@ -367,6 +398,7 @@ void Soak::sararLinha(int terminal)
              QStringLiteral("silent %1 off"), QStringLiteral("ack %1 normal"),
              QStringLiteral("ackloss %1 off") })
         (void)l.simulador->controlar(c.arg(terminal));
+    m_falhaAtiva.erase(terminal);
 }
 
 // A line fault at a random terminal; returns the terminal.
@@ -383,6 +415,9 @@ int Soak::falhaAleatoria()
     // Named in the output, so that a terminal whose counts are off at the end
     // can be matched with the faults it had.
     dizer(QStringLiteral("line fault: ") + falha);
+    m_falhaAtiva[terminal]
+        = QStringLiteral("line fault \"%1\" since %2")
+              .arg(falha, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     (void)comando(l, falha);
     return terminal;
 }
@@ -396,6 +431,7 @@ void Soak::matarEReiniciar(Lado &lado, qint64 agora)
     lado.desde = agora;
     lado.esperaInicio = 0;
     ++lado.mortes;
+    lado.finais << QDateTime::currentDateTime();
 }
 
 // One turn of the stations' care, between cards: a station that ended is
@@ -414,6 +450,7 @@ void Soak::cuidarDasEstacoes(qint64 agora)
             if (l.estacao->rodando())
                 break;
             ++l.fins;
+            l.finais << QDateTime::currentDateTime();
             dizer(QStringLiteral("station %1 ended by itself").arg(l.nome));
             l.semMonitor = { l.terminais.begin(), l.terminais.end() };
             if (m_inicioReinicio >= 0 && agora - m_inicioReinicio < kFimPorReinicioMs)
@@ -644,6 +681,7 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
     nomearPassagensPerdidas(c, r);
+    nomearCartoesSemDecisao(c, r);
     // A station keeps its journal in its own folder for a server's database,
     // beside the database file for a SQLite one.
     QList<QByteArray> diarios;
@@ -727,6 +765,66 @@ void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
                              "last card taken before its release %4)")
                   .arg(p.terminal)
                   .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz")), perto, p.cartao));
+    }
+}
+
+// Each card presented at a terminal whose decisions are off that no
+// decision answers, with its moment and what was on at that terminal then
+// (a line fault, no monitor, the office lock): the place to look in the
+// station's trace and the simulator's frame log.
+void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
+{
+    std::set<int> errados;
+    for (const auto &[n, t] : r.cartoes)
+        if (const qint64 falta = t.apresentados - t.decididos; falta < 0 || falta > t.foraDoAr)
+            errados.insert(n);
+    if (errados.empty())
+        return;
+    // A decision names the person ("Pessoa N", who holds card
+    // kPrimeiroCartao + N) or, for a card nobody holds, the card ("Cartão: N").
+    const platform::database::Registros linhas = c.consultar(
+        QStringLiteral("SELECT nZarvo, Observacao FROM Eventos WHERE Tipo IN (?, ?, ?, ?, ?, ?)"),
+        kDecisoes);
+    if (!linhas.ok()) {
+        dizer(QStringLiteral("cannot read the decisions: ") + linhas.erro().mensagem);
+        return;
+    }
+    QList<BalancoSoak::CartaoDecidido> decididos;
+    for (const QList<QVariant> &l : linhas.linhas()) {
+        if (!errados.contains(l.value(0).toInt()))
+            continue;
+        const QString texto = l.value(1).toString();
+        const QString numero = texto.section(QLatin1Char(' '), -1);
+        decididos << BalancoSoak::CartaoDecidido { l.value(0).toInt(),
+            texto.startsWith(QLatin1String("Pessoa "))
+                ? QString::number(SiteSoak::kPrimeiroCartao + numero.toInt())
+                : numero };
+    }
+    QList<BalancoSoak::CartaoApresentado> apresentados;
+    for (const BalancoSoak::CartaoApresentado &a : m_apresentados)
+        if (errados.contains(a.terminal))
+            apresentados << a;
+    for (const BalancoSoak::CartaoApresentado &a :
+        BalancoSoak::CartoesSemDecisao(apresentados, decididos)) {
+        // A card the terminal handed over waits in its monitor's memory
+        // until the monitor decides it: the end of that monitor soon after
+        // is the first thing to hold it against.
+        QStringList nota;
+        if (!a.nota.isEmpty())
+            nota << a.nota;
+        const Lado *l = ladoDe(a.terminal);
+        for (const QDateTime &fim : l->finais)
+            if (fim >= a.quando) {
+                nota << QStringLiteral("station %1 ended %2 s later")
+                            .arg(l->nome)
+                            .arg(double(a.quando.msecsTo(fim)) / 1000.0, 0, 'f', 1);
+                break;
+            }
+        dizer(QStringLiteral("  card not decided: terminal %1 card %2 at %3 (%4)")
+                  .arg(a.terminal)
+                  .arg(a.cartao, a.quando.toString(QStringLiteral("HH:mm:ss.zzz")),
+                      nota.isEmpty() ? QStringLiteral("nothing on")
+                                     : nota.join(QStringLiteral("; "))));
     }
 }
 
