@@ -175,18 +175,28 @@ bool Registros::booleano(const QString &campo) const
     return v.toBool();
 }
 
-bool Registros::partesArmazenadas(QStringView t, QDate &dia, QTime &hora)
+bool Registros::partesArmazenadas(QStringView t, Figuras &f)
 {
     if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':'
         || t[16] != u':')
         return false;
     const int a = digitos(t, 0, 4), m = digitos(t, 5, 2), d = digitos(t, 8, 2);
     const int h = digitos(t, 11, 2), n = digitos(t, 14, 2), s = digitos(t, 17, 2);
-    if (a < 0 || m < 0 || d < 0 || h < 0 || n < 0 || s < 0)
+    if (a < 0 || m < 0 || d < 0 || h < 0 || n < 0 || s < 0 || !QDate::isValid(a, m, d)
+        || !QTime::isValid(h, n, s))
         return false;
-    dia = QDate(a, m, d);
-    hora = QTime(h, n, s);
-    return dia.isValid() && hora.isValid();
+    f = Figuras { a, m, d, h, n, s };
+    return true;
+}
+
+bool Registros::partesArmazenadas(QStringView t, QDate &dia, QTime &hora)
+{
+    Figuras f;
+    if (!partesArmazenadas(t, f))
+        return false;
+    dia = QDate(f.ano, f.mes, f.dia);
+    hora = QTime(f.hora, f.minuto, f.segundo);
+    return true;
 }
 
 QDateTime Registros::dataHoraDe(const QVariant &v)

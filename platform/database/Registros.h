@@ -35,6 +35,13 @@ public:
     // its figures without a date-time of the local zone; false when the text
     // is not in that form or names no real day or time.
     static bool partesArmazenadas(QStringView texto, QDate &dia, QTime &hora);
+    // The same figures as numbers, for a caller that only writes them out
+    // again and need not build a date to take it apart.
+    struct Figuras
+    {
+        int ano = 0, mes = 0, dia = 0, hora = 0, minuto = 0, segundo = 0;
+    };
+    static bool partesArmazenadas(QStringView texto, Figuras &figuras);
     // A value as the engine gave it, as the readers return it.
     static QVariant valorLido(const QVariant &bruto, bool colunaDeData);
 

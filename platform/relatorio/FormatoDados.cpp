@@ -96,37 +96,20 @@ Momento partes(const QDateTime &dt)
     return dt.isValid() ? Momento(dt.date(), dt.time()) : Momento();
 }
 
-int digitos(QStringView t, qsizetype de, qsizetype n)
-{
-    int v = 0;
-    for (qsizetype i = de; i < de + n; ++i) {
-        const char16_t c = t[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
-// A date in the stored form, "yyyy-MM-dd hh:mm:ss", of a real day and time,
-// read as Registros::partesArmazenadas reads it, without making a QDate
-// only to take it apart again.
+// A date in the stored form, of a real day and time, read from its figures
+// without making a QDate only to take it apart again.
 bool armazenado(QStringView t, Momento &m)
 {
-    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':'
-        || t[16] != u':')
+    using platform::database::Registros;
+    Registros::Figuras f;
+    if (!Registros::partesArmazenadas(t, f))
         return false;
-    const int a = digitos(t, 0, 4), me = digitos(t, 5, 2), d = digitos(t, 8, 2);
-    const int h = digitos(t, 11, 2), n = digitos(t, 14, 2), s = digitos(t, 17, 2);
-    if (a < 0 || me < 0 || d < 0 || h < 0 || n < 0 || s < 0 || !QDate::isValid(a, me, d)
-        || !QTime::isValid(h, n, s))
-        return false;
-    m.ano = a;
-    m.mes = me;
-    m.dia = d;
-    m.hora = h;
-    m.minuto = n;
-    m.segundo = s;
+    m.ano = f.ano;
+    m.mes = f.mes;
+    m.dia = f.dia;
+    m.hora = f.hora;
+    m.minuto = f.minuto;
+    m.segundo = f.segundo;
     m.ms = 0;
     m.diaValido = m.horaValida = true;
     return true;
