@@ -394,6 +394,18 @@ public:
     QList<QList<QVariant>> soltos;
 };
 
+// Runs a level and the one below it, named after the level above, into a
+// consumer.
+void avaliarDois(platform::database::Conexao &c, const NivelComando &acima,
+    const NivelComando &abaixo, ConsumidorNiveis &consumidor)
+{
+    ComandoHierarquico comando;
+    comando.nome = acima.nome;
+    comando.niveis << acima << abaixo;
+    const ErroBanco erro = comando.avaliar(c, consumidor);
+    EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+}
+
 // A level held in memory prints what the same query ordered by the engine
 // prints: the parents' order, each parent's rows by the fields named (nulls
 // where the engine puts them, texts past those kept once), ties in the
@@ -425,12 +437,8 @@ TEST_P(Paginacao, ALevelHeldInMemoryPrintsWhatTheEngineOrderingPrints)
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         const auto linhas = [&](const NivelComando &abaixo) {
-            ComandoHierarquico c;
-            c.nome = u"pais"_qs;
-            c.niveis << pais << abaixo;
             Coletor coletor;
-            const ErroBanco erro = c.avaliar(conexao(), coletor);
-            EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+            avaliarDois(conexao(), pais, abaixo, coletor);
             return coletor.linhas;
         };
         NivelComando ordenado;
@@ -493,12 +501,8 @@ TEST_P(Paginacao, ALevelHeldInMemoryGivesBackEachKindOfValue)
         const QString filhos = numeros
             + u"SELECT %1 AS k, %2 AS v, i FROM n WHERE i % 7 <> 0"_qs.arg(chave, caso.valor);
         const auto linhas = [&](const NivelComando &abaixo) {
-            ComandoHierarquico c;
-            c.nome = u"pais"_qs;
-            c.niveis << pais << abaixo;
             Coletor coletor;
-            const ErroBanco erro = c.avaliar(conexao(), coletor);
-            EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+            avaliarDois(conexao(), pais, abaixo, coletor);
             return coletor.linhas;
         };
         NivelComando ordenado;
@@ -513,12 +517,8 @@ TEST_P(Paginacao, ALevelHeldInMemoryGivesBackEachKindOfValue)
         const QStringList esperadas = linhas(ordenado);
         ASSERT_EQ(esperadas.size(), 5 + 6000 - 857);
         EXPECT_EQ(linhas(naMemoria), esperadas);
-        ComandoHierarquico guardado;
-        guardado.nome = u"pais"_qs;
-        guardado.niveis << pais << naMemoria;
         Guardador guardador;
-        const ErroBanco erro = guardado.avaliar(conexao(), guardador);
-        EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+        avaliarDois(conexao(), pais, naMemoria, guardador);
         EXPECT_EQ(guardador.escritas(), esperadas) << "rows kept by the consumer";
         EXPECT_EQ(guardador.escritosSoltos(), esperadas) << "values kept apart from their rows";
     }
