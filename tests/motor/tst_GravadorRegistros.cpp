@@ -50,6 +50,19 @@ protected:
             return 0;
         return int(QString::fromUtf8(f.readAll()).count(trecho));
     }
+    // Another station's connection holding the tables for writing, as an
+    // office does (SQLite takes the whole file).
+    void travar(platform::database::Conexao &outra, const QString &tabelas)
+    {
+        ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+        for (const QString &sql : postgres()
+                ? QStringList { QStringLiteral("BEGIN"),
+                    QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(tabelas) }
+                : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
+            const platform::database::ErroBanco e = outra.executar(sql).erro;
+            ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+        }
+    }
     std::vector<std::pair<qint32, qint32>> bilhetesDe(qint32 pessoa)
     {
         std::vector<std::pair<qint32, qint32>> r;
@@ -210,14 +223,7 @@ TEST_P(Diario, KeptRowsAreStoredOnceTheDatabaseLetsGoWhileRowsKeepComing)
     };
     {
         platform::database::Conexao escritorio;
-        ASSERT_TRUE(escritorio.abrir(m_banco->parametros()).ok());
-        for (const QString &sql : postgres()
-                ? QStringList { QStringLiteral("BEGIN"),
-                    QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE") }
-                : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
-            const platform::database::ErroBanco e = escritorio.executar(sql).erro;
-            ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(travar(escritorio, QStringLiteral("Bilhetes, Eventos")));
         for (int i = 0; i < 10; ++i)
             passarCartao();
         EXPECT_EQ(gravador.Pendentes(), 10);
@@ -436,14 +442,7 @@ TEST_P(Diario, AStartThatEmptiesThePendingTurnsLosesNoPassageThatTurned)
 
         if (c.girou) {
             platform::database::Conexao outra;
-            ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
-            for (const QString &sql : postgres()
-                    ? QStringList { QStringLiteral("BEGIN"),
-                        QStringLiteral("LOCK TABLE Bilhetes, BilhetesTemp IN EXCLUSIVE MODE") }
-                    : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
-                const platform::database::ErroBanco e = outra.executar(sql).erro;
-                ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
-            }
+            ASSERT_NO_FATAL_FAILURE(travar(outra, QStringLiteral("Bilhetes, BilhetesTemp")));
             ASSERT_TRUE(ambiente->motor.girar(1, true, 66));
             percorrer(z);
             EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);

@@ -406,6 +406,14 @@ void avaliarDois(platform::database::Conexao &c, const NivelComando &acima,
     EXPECT_TRUE(erro.ok()) << erro.mensagem.toStdString();
 }
 
+QStringList linhasDe(
+    platform::database::Conexao &c, const NivelComando &acima, const NivelComando &abaixo)
+{
+    Coletor coletor;
+    avaliarDois(c, acima, abaixo, coletor);
+    return coletor.linhas;
+}
+
 // A level held in memory prints what the same query ordered by the engine
 // prints: the parents' order, each parent's rows by the fields named (nulls
 // where the engine puts them, texts past those kept once), ties in the
@@ -437,9 +445,7 @@ TEST_P(Paginacao, ALevelHeldInMemoryPrintsWhatTheEngineOrderingPrints)
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         const auto linhas = [&](const NivelComando &abaixo) {
-            Coletor coletor;
-            avaliarDois(conexao(), pais, abaixo, coletor);
-            return coletor.linhas;
+            return linhasDe(conexao(), pais, abaixo);
         };
         NivelComando ordenado;
         ordenado.nome = u"filhos"_qs;
@@ -501,9 +507,7 @@ TEST_P(Paginacao, ALevelHeldInMemoryGivesBackEachKindOfValue)
         const QString filhos = numeros
             + u"SELECT %1 AS k, %2 AS v, i FROM n WHERE i % 7 <> 0"_qs.arg(chave, caso.valor);
         const auto linhas = [&](const NivelComando &abaixo) {
-            Coletor coletor;
-            avaliarDois(conexao(), pais, abaixo, coletor);
-            return coletor.linhas;
+            return linhasDe(conexao(), pais, abaixo);
         };
         NivelComando ordenado;
         ordenado.nome = u"filhos"_qs;
