@@ -10,7 +10,8 @@ namespace platform::database {
 // read forward and handed on pair by pair: for a table read whole into the
 // caller's own index. On SQLite the engine's statement is stepped with no
 // list or value per row (a table of a hundred thousand names cost as much in
-// those as in its texts); on PostgreSQL the forward reader reads it. A null
+// those as in its texts); on PostgreSQL the forward reader reads it. The
+// statement goes through the connection like any other (its observer sees it). A null
 // number is 0 and a null text a null QString, as the reader's values convert.
 // porPar returns false to stop early (not an error); the statement's error,
 // or a row's, is the result.

@@ -175,11 +175,21 @@ TEST_P(LeituraAntecipadaBanco, PairsAreTheReadersValues)
                     .ok());
     ASSERT_EQ(esperados.size(), 40);
     QList<std::pair<qint64, QString>> pares;
+    // The statement goes through the connection as any other does.
+    struct : ObservadorComandos
+    {
+        void comando(const QString &s, const QVariantList &v) override { vistos.append({ s, v }); }
+        QList<std::pair<QString, QVariantList>> vistos;
+    } observador;
+    conexao().definirObservador(&observador);
     const ErroBanco e = LerPares(conexao(), sql, { 1 }, [&](qint64 n, QString t) {
         pares.append({ n, std::move(t) });
         return true;
     });
+    conexao().definirObservador(nullptr);
     ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+    EXPECT_EQ(observador.vistos,
+        (QList<std::pair<QString, QVariantList>> { { sql, QVariantList { 1 } } }));
     EXPECT_EQ(pares, esperados);
     EXPECT_EQ(pares.at(8), (std::pair<qint64, QString>(9, numero(9))));
     EXPECT_TRUE(pares.at(6).second.isNull());
