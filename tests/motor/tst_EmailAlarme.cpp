@@ -456,11 +456,13 @@ protected:
 };
 
 // Wherever the server falls silent, the message's attempt ends within the
-// account's time limit (here 1 s, far below libcurl's own two minutes, which
+// account's time limit (here 2 s, far below libcurl's own two minutes, which
 // the generous wait of the test would not see through), and the next alarm
 // is sent after it. Silence after the final dot is a failure, though the
 // server holds the data; silence at QUIT is not, the message having been
-// taken.
+// taken. The limit holds each step, the TLS handshake included: one second
+// was too short for a handshake on a loaded machine, and the next alarm,
+// whose server answers, gets a limit no load reaches.
 TEST_F(EsperasDoEnvio, AServerSilentAtAnyStepHoldsAMailNoLongerThanTheTimeLimit)
 {
     const struct
@@ -480,10 +482,10 @@ TEST_F(EsperasDoEnvio, AServerSilentAtAnyStepHoldsAMailNoLongerThanTheTimeLimit)
         ServidorSmtps servidor(s_certificado->tls(), passo);
         EnviadorEmailAlarme enviador;
         QStringList resultados;
-        for (const char *assunto : { "primeiro", "segundo" })
-            ASSERT_TRUE(
-                enviador.Enviar(conta(servidor.porta(), 1), mensagem(QString::fromLatin1(assunto)),
-                    &dono, [&resultados](const QString &erro) { resultados << erro; }));
+        for (const auto &[assunto, limite] : { std::pair("primeiro", 2), std::pair("segundo", 60) })
+            ASSERT_TRUE(enviador.Enviar(conta(servidor.porta(), limite),
+                mensagem(QString::fromLatin1(assunto)), &dono,
+                [&resultados](const QString &erro) { resultados << erro; }));
         ASSERT_TRUE(esperarEmail([&] { return resultados.size() == 2; }))
             << "the sending did not end; server silent: " << servidor.calado;
         EXPECT_TRUE(servidor.calado);
