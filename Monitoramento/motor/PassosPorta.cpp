@@ -709,7 +709,8 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
         }
         return;
     default:
-        z.Leitor = leitorAcesso;
+        // A card read meanwhile is decided after the turn, not dropped.
+        adiarEvento(z, leitorAcesso);
         return;
     }
 }
