@@ -40,9 +40,15 @@ QString ConsoleComRegistro::InicioFalhaBilhete()
 
 void ConsoleComRegistro::Evento(EventosZarvo evento, CZarvo &zarvo)
 {
+    // A card put back undecided when its terminal went back to its
+    // configuration has its reading stored from the first time.
+    const bool leituraGravada = evento == EventosZarvo::PassouCartao && zarvo.LeituraGravada;
+    if (evento == EventosZarvo::AcessoLiberado)
+        zarvo.CartaoDecidido();
     if (evento == EventosZarvo::GravaBilhete)
         relatarBilhete(m_console, m_gravador.GravarBilhete(zarvo), zarvo);
-    else if (const qint32 tipo = GravadorRegistros::TipoDoEvento(evento); tipo != 0)
+    else if (const qint32 tipo = GravadorRegistros::TipoDoEvento(evento);
+             tipo != 0 && !leituraGravada)
         gravarEvento(tipo, zarvo);
     avisar(zarvo);
     m_console.Evento(evento, zarvo);
@@ -68,6 +74,7 @@ void ConsoleComRegistro::avisar(CZarvo &zarvo)
 
 void ConsoleComRegistro::AcessoNegado(qint32 motivo, CZarvo &zarvo)
 {
+    zarvo.CartaoDecidido();
     gravarEvento(motivo, zarvo);
     avisar(zarvo);
     m_console.AcessoNegado(motivo, zarvo);

@@ -495,6 +495,7 @@ void PassosAcesso::TratarEntradaLeitor1(CZarvo &z, const QString &linhaFuncao,
         }
         m_colecao.Console().GravarDebug(linhaCartao);
         m_colecao.Emitir(EventosZarvo::PassouCartao, z);
+        z.CartaoLido();
         z.setEstadoAtual(estPassouCartao);
         z.setAceitaLeitor(1, false);
         z.setAceitaLeitor(2, false);
@@ -517,6 +518,7 @@ void PassosAcesso::TratarEntradaLeitor2(CZarvo &z, const QString &linhaCartao)
     m_colecao.Console().GravarDebug(linhaCartao);
     m_colecao.Emitir(EventosZarvo::PassouCartao, z);
     z.Leitor = 2;
+    z.CartaoLido();
     z.setEstadoAtual(estPassouCartao);
     z.setAceitaLeitor(1, false);
     z.setAceitaLeitor(2, false);

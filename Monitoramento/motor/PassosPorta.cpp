@@ -708,6 +708,12 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
             }
         }
         return;
+    case kTeclado:
+    case kLeitor1:
+    case kLeitor2:
+        // A card read meanwhile is decided after the turn, not dropped.
+        adiarEvento(z, leitorAcesso);
+        return;
     default:
         z.Leitor = leitorAcesso;
         return;

@@ -16,4 +16,7 @@ struct CEvento
     // The order in which the terminal object received its events, so that an
     // event put back in the queue returns to its place; 0 until numbered.
     quint64 Chegada = 0;
+    // A card whose reading is stored already: it was put back, undecided,
+    // when its terminal went back to its configuration.
+    bool LeituraGravada = false;
 };

@@ -6,6 +6,8 @@
 
 #include <modInternacional.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int ColunasDisplay = 16;
@@ -54,18 +56,57 @@ ResultadoZarvo CZarvo::Create(quint8 nZarvo)
 
 void CZarvo::setEstadoAtual(qint32 estado)
 {
+    if (estado == estEnviaConfiguracao)
+        devolverCartaoSemDecisao();
     m_EstadoAtual = estado;
     TimeOutLumo = m_contexto.Relogio().tick();
 }
 
 void CZarvo::setProximoEstadoTCPOK(qint32 estado)
 {
+    if (estado == estEnviaConfiguracao)
+        devolverCartaoSemDecisao();
     m_ProximoEstadoTCPOK = estado;
     if (modoEventos()) {
         TimeOutTCP = m_contexto.Relogio().tick();
         setEstadoAtual(estEsperandoEventoZarvoTCPLib);
     } else if (m_EstadoAtual != estado) {
         setEstadoAtual(estado);
+    }
+}
+
+void CZarvo::CartaoLido()
+{
+    m_CartaoSemDecisao = EventoAtual();
+    m_CartaoSemDecisao->LeituraGravada = true;
+}
+
+void CZarvo::CartaoDecidido()
+{
+    m_CartaoSemDecisao.reset();
+}
+
+void CZarvo::devolverCartaoSemDecisao()
+{
+    const std::shared_ptr<CEvento> cartao = std::exchange(m_CartaoSemDecisao, nullptr);
+    if (!cartao)
+        return;
+    // The steps from the reading to the decision, also while one of their
+    // commands awaits its answer. The password steps are left out: they
+    // read the typed answer themselves and keep no card to decide again.
+    const qint32 estado
+        = m_EstadoAtual == estEsperandoEventoZarvoTCPLib ? m_ProximoEstadoTCPOK : m_EstadoAtual;
+    switch (estado) {
+    case estPassouCartao:
+    case estDesligaBipInfinitoPassouCartao:
+    case estEnviaMensagemFuncionario:
+    case estEnviaMensagemPadraoValidaAcesso:
+    case estVerificaSeSolicitaSenhaOperador:
+    case estValidaAcesso:
+        InserirNaFila(cartao);
+        break;
+    default:
+        break;
     }
 }
 

@@ -217,6 +217,16 @@ public:
     // information, board version) completes its chain there too. A step
     // whose send failed sets its own state afterwards, which wins.
     void setProximoEstadoTCPOK(qint32 estado);
+    // A card read at a reader whose reading is stored and whose decision is
+    // not yet. Until CartaoDecidido, a return of the terminal to its
+    // configuration (state 1, by either setter) from a step before the
+    // decision (a dropped link, a command that went unanswered or could not
+    // be sent) puts the card back in the queue at its place instead of
+    // giving it up: it is decided once the terminal waits for cards again,
+    // its reading not stored a second time. A return from any other state
+    // forgets it.
+    void CartaoLido();
+    void CartaoDecidido();
     qint32 ProximoEstadoEnviaTemplateTCPOK() const { return m_ProximoEstadoEnviaTemplateTCPOK; }
     // In mode 2 also stamps TimeOutBioTCP and moves the template job to 5.
     void setProximoEstadoEnviaTemplateTCPOK(qint32 estado);
@@ -448,6 +458,7 @@ public:
     QDateTime DataHoraEvento;
     bool VeioDaFila = false;
     quint64 ChegadaEvento = 0; // arrival number of the event being processed
+    bool LeituraGravada = false; // the reading of this event's card is stored already
     std::array<std::shared_ptr<IPessoaZarvo>, 3> Pessoa;
     quint8 LeitorPassouCartaoCatracaUrna = 0;
     qint32 TipoEntradaUrna = 0;
@@ -749,6 +760,7 @@ private:
     CTemplateOnline m_TemplateHamsterNV;
     QByteArray m_BufferRecebidoTCP;
     std::deque<std::shared_ptr<CEvento>> m_Fila;
+    std::shared_ptr<CEvento> m_CartaoSemDecisao;
     quint64 m_UltimaChegada = 0;
 
     quint8 m_NumDigitos = 0;
@@ -767,6 +779,7 @@ private:
 
     // === online path (CZarvoEventos.cpp, CZarvoPolling.cpp, CZarvoLiberacao.cpp) ===
     bool tirarDaFila(bool modoEventos);
+    void devolverCartaoSemDecisao();
     void decodificarDigitos(
         const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter);
     bool decodificarDataHora(const QByteArray &registro, QDateTime &dataHora) const;

@@ -196,6 +196,7 @@ std::shared_ptr<CEvento> CZarvo::EventoAtual() const
         : tipoEntrada == EventoTecla || tipoEntrada == EventoCartaoLeitor1 ? 1
                                                                            : Leitor;
     e->Chegada = ChegadaEvento;
+    e->LeituraGravada = LeituraGravada;
     return e;
 }
 

@@ -440,6 +440,7 @@ void CZarvo::reiniciarSegundoGrupo()
     VeioDaFila = false;
     RecebeuTicketTCP = false;
     m_Fila.clear();
+    m_CartaoSemDecisao.reset();
 }
 
 // Up to 100 active siren times, three bytes each (hour, minute, days), then

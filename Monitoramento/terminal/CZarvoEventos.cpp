@@ -135,6 +135,7 @@ void CZarvo::DecodificarBufferRecebido(
     const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro)
 {
     ChegadaEvento = ++m_UltimaChegada;
+    LeituraGravada = false;
     SolicitaEntradaSaida = false;
     if (const auto t = byteLido(bufDados, 1))
         tipoEntrada = *t;

@@ -55,6 +55,7 @@ bool CZarvo::tirarDaFila(bool modoEventos)
     setCartao(e->Cartao);
     DataHoraEvento = e->DataHoraEvento;
     ChegadaEvento = e->Chegada;
+    LeituraGravada = e->LeituraGravada;
     return true;
 }
 

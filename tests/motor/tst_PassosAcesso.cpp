@@ -412,6 +412,81 @@ TEST_P(AcessoEventos, AnAllowedCardIsDecidedAndRecorded)
     EXPECT_EQ(sim.controle(QStringLiteral("card 1 2 1002 blocked")).left(3), QStringLiteral("ERR"));
 }
 
+// A card whose identification or decision is under way when its terminal's
+// link drops is no card given up: it waits in the terminal's object while
+// the link comes back and the terminal is configured again, then it is
+// decided, answered at the terminal and recorded once, its reading not
+// stored twice.
+TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBack)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
+    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+    ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), sim, terminalTcp()));
+    inserirZarvo(1, porta({ { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+    identificacao();
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+    ASSERT_TRUE(colecao->Create());
+    colecao->IniciaPolling();
+    CZarvo &z = zarvo(1);
+    ASSERT_TRUE(chegou(z, estEsperaCartao));
+    const auto linhas = [&](qint32 tipo) {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = ? AND Tipo = ?"),
+            { 1, tipo })
+            .toInt();
+    };
+    struct Caso
+    {
+        const char *nome;
+        qint32 passo; // held, as behind a slow database, until the link dropped
+        QString cartao;
+        qint32 tipoDecisao; // the decision's Eventos row
+        int bilhetes; // access records of the card
+    };
+    const Caso casos[] = {
+        { "identification of a card nobody holds", estPassouCartao, QStringLiteral("9999"), 7, 0 },
+        { "decision of Ana's card", estValidaAcesso, QStringLiteral("1001"), 4, 1 },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Eventos"));
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        gravadora.eventos.clear();
+        const COLZarvo::Passo passo = colecao->PassoDe(c.passo);
+        const auto caiu = std::make_shared<bool>(false);
+        colecao->DefinirPasso(c.passo, [passo, caiu](CZarvo &t) {
+            if (*caiu)
+                passo(t);
+        });
+        ASSERT_EQ(
+            sim.controle(QStringLiteral("card 1 1 %1 1").arg(c.cartao)), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(z, c.passo));
+        ASSERT_EQ(sim.controle(QStringLiteral("drop 1 1500")), QStringLiteral("OK"));
+        ASSERT_TRUE(esperar(
+            [&] { return gravadora.contar(EventosZarvo::ZarvoNaoRespondeu, 1) > 0; }, 30000));
+        *caiu = true;
+        const bool decidido = esperar(
+            [&] {
+                return linhas(c.tipoDecisao) > 0 && z.EstadoAtual() == estEsperaCartao
+                    && z.ExisteElementoNaFila() == 0;
+            },
+            30000);
+        colecao->DefinirPasso(c.passo, passo);
+        ASSERT_TRUE(decidido) << "state " << z.EstadoAtual() << ", "
+                              << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(linhas(3), 1) << "the reading";
+        EXPECT_EQ(linhas(c.tipoDecisao), 1) << "the decision";
+        EXPECT_EQ(bilhetes(1, 10), c.bilhetes);
+        EXPECT_GE(colecao->ZarvosConectados(), 1);
+    }
+    // The terminal answered the allowed card once the link was back.
+    EXPECT_EQ(gravadora.linhasDebug(
+                  QStringLiteral("(ValidaAcesso) (Zarvo: 1) ACESSO_LIB: Pessoa: [Ana] Origem: "
+                                 "[%1] Destino: [%2]")
+                      .arg(L1)
+                      .arg(A1)),
+        1);
+}
+
 PORTARIS_AMBOS_MOTORES(AcessoEventos);
 
 } // namespace

@@ -943,6 +943,36 @@ TEST_P(Catraca, ACardAtTheTurnstileIsDecidedReleasedAndRecordedWhenItTurns)
         }
 }
 
+// Two cards read at the turnstile one right after the other: the second
+// reaches the monitor while the turn of the first is awaited (in modes 0 and
+// 1 that wait reads the terminal's events itself). It is kept and decided
+// once the turn is recorded.
+TEST_P(Catraca, ACardReadWhileTheTurnIsAwaitedIsDecidedAfterTheTurn)
+{
+    for (const qint32 modo : { 0, 1 }) {
+        SCOPED_TRACE("mode " + std::to_string(modo));
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Zarvos"));
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        catraca(modo, { { QStringLiteral("Leitor2Habilitado"), false } });
+        CZarvo &z = zarvo(1);
+        ASSERT_TRUE(simular(QStringLiteral("turnstile 1 next 66 1000")));
+        // Ana's card, then Caio's, whose person is blocked.
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1003"), 1));
+        passos(z, estEsperaCartao);
+        passos(z, estEsperaCartao, 400);
+        EXPECT_EQ(gravadora.estrada(1),
+            (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
+                EventosZarvo::GirouCatraca, EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail,
+                EventosZarvo::PassouCartao, EventosZarvo::AcessoNegado }))
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gravadora.negados(1), (std::vector<qint32> { 11 }));
+        EXPECT_EQ(bilhetesDe(Ana), 1);
+        gravadora.eventos.clear();
+    }
+}
+
 TEST_P(Catraca, ATurnIsRecordedWithItsTimeAndAMissedTurnWithdrawsThePendingPassage)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });

@@ -51,6 +51,37 @@ void dizer(const QString &texto)
             << Qt::endl;
 }
 
+// The terminals' port of the run. The kernel gives a listen on port 0, and
+// the local end of every outgoing connection (the stations' database
+// connections, the simulators' links), a port from ip_local_port_range: one
+// taken there and let go until the stations listen can become another
+// socket's local end meanwhile. Below that range a port is only taken by
+// asking for it by number. It must be free on every address (the stations
+// listen on 127.0.0.1 and 127.0.0.2), and two runs on one host must not meet
+// on it whatever their seeds: the search starts at a random place.
+quint16 portaLivre()
+{
+    constexpr int inicio = 10000;
+    int fim = 32768;
+    QFile faixa(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (faixa.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const int baixa
+            = QString::fromLatin1(faixa.readAll()).simplified().section(u' ', 0, 0).toInt(&ok);
+        if (ok)
+            fim = baixa;
+    }
+    fim = qMax(fim, inicio + 1000);
+    int porta = inicio + int(QRandomGenerator::system()->bounded(quint32(fim - inicio)));
+    for (int tentativa = 0; tentativa < fim - inicio; ++tentativa) {
+        QTcpServer servidor;
+        if (servidor.listen(QHostAddress::Any, quint16(porta)))
+            return quint16(porta);
+        porta = porta + 1 < fim ? porta + 1 : inicio;
+    }
+    return 0;
+}
+
 struct Configuracao
 {
     int minutos = 10;
@@ -256,15 +287,10 @@ bool Soak::prepararBanco()
         dizer(QStringLiteral("cannot open the database: ") + e.mensagem);
         return false;
     }
-    {
-        // A port nobody listens on now, on any address: the seed must not
-        // make two runs on one host meet on one port.
-        QTcpServer livre;
-        if (!livre.listen(QHostAddress::Any)) {
-            dizer(QStringLiteral("no free TCP port"));
-            return false;
-        }
-        m_porta = livre.serverPort();
+    m_porta = portaLivre();
+    if (m_porta == 0) {
+        dizer(QStringLiteral("no free TCP port"));
+        return false;
     }
     SiteSoak::Opcoes o;
     o.terminais = m_c.terminais;
