@@ -85,13 +85,16 @@ public:
             return;
         const QString todos = QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios");
         if (m_conexao.motor() == platform::database::Motor::PostgreSQL) {
-            m_leitura = std::make_unique<platform::database::LeituraAntecipada>(m_conexao, todos,
-                QVariantList {},
+            m_leitura = std::make_unique<platform::database::LeituraAntecipada>(
+                m_conexao, todos, QVariantList {},
                 [nomes = &m_todosNomes](const platform::database::LeitorAdiante &l) {
-                    const QList<QVariant> &linha = l.linha();
-                    nomes->guardar(linha.at(0).toLongLong(), linha.at(1).toString());
+                    auto [numero, nome] = platform::database::ParDaLinha(l);
+                    nomes->guardar(numero, std::move(nome));
                     return true;
-                });
+                },
+                // The names' values go straight from the server's block into
+                // the list: a row's list and values cost more than its name.
+                platform::database::LeituraAntecipada::Passo::Bruto);
             (void)pendentes();
             return;
         }
@@ -605,9 +608,13 @@ public:
         const NivelComando &entradas = m_comando.niveis.last();
         platform::database::LeitorAdiante leitor
             = m_conexao.abrirLeitor(entradas.sql, entradas.valores);
-        // Each row is taken over with the fields worked out appended.
-        leitor.reservarFolga(CamposCalculados);
-        while (leitor.proximo() && entrada(leitor)) { }
+        if (leitor.daBrutosEmTodoMotor()) {
+            while (leitor.proximoBruto() && entradaBruta(leitor)) { }
+        } else {
+            // Each row is taken over with the fields worked out appended.
+            leitor.reservarFolga(CamposCalculados);
+            while (leitor.proximo() && entrada(leitor)) { }
+        }
         ErroBanco erro = leitor.erro();
         if (erro.ok() && !m_parou)
             (void)tomar(std::exchange(m_anterior, {}));
@@ -650,6 +657,32 @@ private:
         if (!DoTipo(m_tipo, lida.value(CampoTpEvento), lida.value(CampoDescAlt)))
             return true;
         return tomar(std::exchange(m_anterior, lida));
+    }
+
+    // The same from the engine's own values: the kind is tested on the two
+    // fields it needs, and the other fields are converted only for an entry
+    // of the kind (a period's other entries cost no list, no date).
+    bool entradaBruta(const platform::database::LeitorAdiante &leitor)
+    {
+        if (!m_indices)
+            conhecer(leitor);
+        QVariant evento = leitor.valorDoMotor(int(CampoTpEvento));
+        QVariant descricao = leitor.valorDoMotor(int(CampoDescAlt));
+        if (!DoTipo(m_tipo, evento, descricao))
+            return true;
+        const int campos = leitor.campos();
+        QList<QVariant> valores;
+        // Room for the fields worked out, appended by tomar.
+        valores.reserve(campos + CamposCalculados);
+        for (int c = 0; c < campos; ++c) {
+            if (c == CampoTpEvento)
+                valores << std::move(evento);
+            else if (c == CampoDescAlt)
+                valores << std::move(descricao);
+            else
+                valores << leitor.valorDoMotor(c);
+        }
+        return tomar(std::move(valores));
     }
 
     bool tomar(QList<QVariant> valores)
