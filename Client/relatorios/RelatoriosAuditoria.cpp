@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSharedPointer>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -664,10 +665,12 @@ private:
     // of the kind (a period's other entries cost no list, no date).
     bool entradaBruta(const platform::database::LeitorAdiante &leitor)
     {
-        if (!m_indices)
+        if (!m_indices) {
             conhecer(leitor);
-        QVariant evento = leitor.valorDoMotor(int(CampoTpEvento));
-        QVariant descricao = leitor.valorDoMotor(int(CampoDescAlt));
+            m_ultimos.assign(std::size_t(leitor.campos()), {});
+        }
+        QVariant evento = valorDe(leitor, int(CampoTpEvento));
+        QVariant descricao = valorDe(leitor, int(CampoDescAlt));
         if (!DoTipo(m_tipo, evento, descricao))
             return true;
         const int campos = leitor.campos();
@@ -680,9 +683,31 @@ private:
             else if (c == CampoDescAlt)
                 valores << std::move(descricao);
             else
-                valores << leitor.valorDoMotor(c);
+                valores << valorDe(leitor, c);
         }
         return tomar(std::move(valores));
+    }
+
+    // A field's value; a text the same as the previous entry's in that field
+    // shares its value rather than being made again. The event kind, the
+    // operator, his login and his station repeat from entry to entry: made
+    // anew, each cost an allocation and its decoding per entry, and their
+    // copies held while the names came grew the memory the report touches.
+    // Equal bytes give an equal value, whatever the engine makes of them.
+    QVariant valorDe(const platform::database::LeitorAdiante &leitor, int c)
+    {
+        const platform::database::ValorBruto v = leitor.bruto(c);
+        if (v.tipo != platform::database::ValorBruto::Tipo::Texto)
+            return leitor.valorDoMotor(c);
+        Ultimo &u = m_ultimos[std::size_t(c)];
+        if (u.lido && QByteArrayView(u.bytes) == v.texto)
+            return u.valor;
+        // Resized in place: the room stays for the next different text.
+        u.bytes.resize(v.texto.size());
+        std::copy_n(v.texto.data(), v.texto.size(), u.bytes.data());
+        u.valor = leitor.valorDoMotor(c);
+        u.lido = true;
+        return u.valor;
     }
 
     bool tomar(QList<QVariant> valores)
@@ -800,6 +825,14 @@ private:
     QList<int> m_camposGrupo;
     QList<QVariant> m_valoresGrupo;
     QList<QVariant> m_anterior;
+    // Each field's last text read raw, and its value.
+    struct Ultimo
+    {
+        QByteArray bytes;
+        QVariant valor;
+        bool lido = false;
+    };
+    std::vector<Ultimo> m_ultimos;
     std::vector<Retida> m_retidas;
     // The entries being handed on (their room kept for the next ones).
     std::vector<Retida> m_soltas;
