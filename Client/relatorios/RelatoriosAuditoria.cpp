@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSharedPointer>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -85,13 +86,16 @@ public:
             return;
         const QString todos = QStringLiteral("SELECT COD_PESSOA, Nome FROM Funcionarios");
         if (m_conexao.motor() == platform::database::Motor::PostgreSQL) {
-            m_leitura = std::make_unique<platform::database::LeituraAntecipada>(m_conexao, todos,
-                QVariantList {},
+            m_leitura = std::make_unique<platform::database::LeituraAntecipada>(
+                m_conexao, todos, QVariantList {},
                 [nomes = &m_todosNomes](const platform::database::LeitorAdiante &l) {
-                    const QList<QVariant> &linha = l.linha();
-                    nomes->guardar(linha.at(0).toLongLong(), linha.at(1).toString());
+                    auto [numero, nome] = platform::database::ParDaLinha(l);
+                    nomes->guardar(numero, std::move(nome));
                     return true;
-                });
+                },
+                // The names' values go straight from the server's block into
+                // the list: a row's list and values cost more than its name.
+                platform::database::LeituraAntecipada::Passo::Bruto);
             (void)pendentes();
             return;
         }
@@ -605,9 +609,13 @@ public:
         const NivelComando &entradas = m_comando.niveis.last();
         platform::database::LeitorAdiante leitor
             = m_conexao.abrirLeitor(entradas.sql, entradas.valores);
-        // Each row is taken over with the fields worked out appended.
-        leitor.reservarFolga(CamposCalculados);
-        while (leitor.proximo() && entrada(leitor)) { }
+        if (leitor.daBrutosEmTodoMotor()) {
+            while (leitor.proximoBruto() && entradaBruta(leitor)) { }
+        } else {
+            // Each row is taken over with the fields worked out appended.
+            leitor.reservarFolga(CamposCalculados);
+            while (leitor.proximo() && entrada(leitor)) { }
+        }
         ErroBanco erro = leitor.erro();
         if (erro.ok() && !m_parou)
             (void)tomar(std::exchange(m_anterior, {}));
@@ -650,6 +658,56 @@ private:
         if (!DoTipo(m_tipo, lida.value(CampoTpEvento), lida.value(CampoDescAlt)))
             return true;
         return tomar(std::exchange(m_anterior, lida));
+    }
+
+    // The same from the engine's own values: the kind is tested on the two
+    // fields it needs, and the other fields are converted only for an entry
+    // of the kind (a period's other entries cost no list, no date).
+    bool entradaBruta(const platform::database::LeitorAdiante &leitor)
+    {
+        if (!m_indices) {
+            conhecer(leitor);
+            m_ultimos.assign(std::size_t(leitor.campos()), {});
+        }
+        QVariant evento = valorDe(leitor, int(CampoTpEvento));
+        QVariant descricao = valorDe(leitor, int(CampoDescAlt));
+        if (!DoTipo(m_tipo, evento, descricao))
+            return true;
+        const int campos = leitor.campos();
+        QList<QVariant> valores;
+        // Room for the fields worked out, appended by tomar.
+        valores.reserve(campos + CamposCalculados);
+        for (int c = 0; c < campos; ++c) {
+            if (c == CampoTpEvento)
+                valores << std::move(evento);
+            else if (c == CampoDescAlt)
+                valores << std::move(descricao);
+            else
+                valores << valorDe(leitor, c);
+        }
+        return tomar(std::move(valores));
+    }
+
+    // A field's value; a text the same as the previous entry's in that field
+    // shares its value rather than being made again. The event kind, the
+    // operator, his login and his station repeat from entry to entry: made
+    // anew, each cost an allocation and its decoding per entry, and their
+    // copies held while the names came grew the memory the report touches.
+    // Equal bytes give an equal value, whatever the engine makes of them.
+    QVariant valorDe(const platform::database::LeitorAdiante &leitor, int c)
+    {
+        const platform::database::ValorBruto v = leitor.bruto(c);
+        if (v.tipo != platform::database::ValorBruto::Tipo::Texto)
+            return leitor.valorDoMotor(c);
+        Ultimo &u = m_ultimos[std::size_t(c)];
+        if (u.lido && QByteArrayView(u.bytes) == v.texto)
+            return u.valor;
+        // Resized in place: the room stays for the next different text.
+        u.bytes.resize(v.texto.size());
+        std::copy_n(v.texto.data(), v.texto.size(), u.bytes.data());
+        u.valor = leitor.valorDoMotor(c);
+        u.lido = true;
+        return u.valor;
     }
 
     bool tomar(QList<QVariant> valores)
@@ -767,6 +825,14 @@ private:
     QList<int> m_camposGrupo;
     QList<QVariant> m_valoresGrupo;
     QList<QVariant> m_anterior;
+    // Each field's last text read raw, and its value.
+    struct Ultimo
+    {
+        QByteArray bytes;
+        QVariant valor;
+        bool lido = false;
+    };
+    std::vector<Ultimo> m_ultimos;
     std::vector<Retida> m_retidas;
     // The entries being handed on (their room kept for the next ones).
     std::vector<Retida> m_soltas;

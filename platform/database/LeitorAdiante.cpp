@@ -67,6 +67,7 @@ LeitorAdiante &LeitorAdiante::operator=(LeitorAdiante &&outro) noexcept
         m_linha = std::move(outro.m_linha);
         m_lidas = outro.m_lidas;
         m_folga = outro.m_folga;
+        m_bruta = outro.m_bruta;
     }
     return *this;
 }
@@ -85,6 +86,7 @@ void LeitorAdiante::terminar()
 
 bool LeitorAdiante::proximo()
 {
+    m_bruta = false;
     if ((m_postgres || m_sqlite) && m_erro.ok()) {
         // A fresh list per row: a reader's caller may keep the previous one.
         QList<QVariant> linha;
@@ -123,25 +125,31 @@ bool LeitorAdiante::proximo()
 
 bool LeitorAdiante::proximoBruto()
 {
-    if (!m_sqlite || !m_erro.ok())
+    m_bruta = false;
+    if (!daBrutosEmTodoMotor() || !m_erro.ok())
         return false;
     m_linha.clear();
-    if (!m_sqlite->proximoBruto(m_erro)) {
+    if (!(m_sqlite ? m_sqlite->proximoBruto(m_erro) : m_postgres->proximoBruto(m_erro))) {
         terminar();
         return false;
     }
+    m_bruta = true;
     ++m_lidas;
     return true;
 }
 
 ValorBruto LeitorAdiante::bruto(int indice) const
 {
-    return m_sqlite ? m_sqlite->bruto(indice) : ValorBruto();
+    if (m_sqlite)
+        return m_sqlite->bruto(indice);
+    return m_postgres ? m_postgres->bruto(indice) : ValorBruto();
 }
 
 QVariant LeitorAdiante::valorDoMotor(int indice) const
 {
-    return m_sqlite ? m_sqlite->valor(indice) : QVariant();
+    if (m_sqlite)
+        return m_sqlite->valor(indice);
+    return m_postgres ? m_postgres->valor(indice) : QVariant();
 }
 
 QDateTime LeitorAdiante::dataHora(const QString &campo) const

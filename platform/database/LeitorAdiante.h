@@ -20,7 +20,8 @@ namespace platform::database {
 // valid until the reader moves on.
 struct ValorBruto
 {
-    // Outro: a value of another kind (a blob); valorDoMotor gives it.
+    // Outro: a value of another kind (a blob; on PostgreSQL also a date, a
+    // real or a truth value); valorDoMotor gives it.
     enum class Tipo : quint8 { Nulo, Inteiro, Real, Texto, Outro };
     Tipo tipo = Tipo::Outro;
     qint64 inteiro = 0;
@@ -80,10 +81,17 @@ public:
     // Whether this reader can leave its rows' values where the engine keeps
     // them (SQLite stepped directly): proximoBruto, bruto, valorDoMotor.
     bool daBrutos() const { return m_sqlite != nullptr; }
+    // The same on either engine's own reader (PostgreSQL's too, its values
+    // left in the block the server sent): for a caller whose raw path reads
+    // the values of both alike.
+    bool daBrutosEmTodoMotor() const { return m_sqlite || m_postgres; }
     // Moves to the next row as proximo does, without converting its values:
     // linha() and valor() are then empty, bruto() reads them until the next
-    // move. Only when daBrutos().
+    // move. Only when daBrutosEmTodoMotor().
     [[nodiscard]] bool proximoBruto();
+    // Whether the current row was moved to by proximoBruto (its values read
+    // by bruto, not linha).
+    bool linhaBruta() const { return m_bruta; }
     ValorBruto bruto(int indice) const;
     // The value at indice of the row proximoBruto moved to, as valor() would
     // have given it.
@@ -104,6 +112,7 @@ private:
     QList<QVariant> m_linha;
     qint64 m_lidas = 0;
     int m_folga = 0;
+    bool m_bruta = false;
 };
 
 } // namespace platform::database

@@ -10,6 +10,7 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -410,8 +411,9 @@ bool LeitorPostgreSQL::receberBloco(ErroBanco &erro)
     return pedirBloco(erro);
 }
 
-bool LeitorPostgreSQL::proximo(QList<QVariant> &linha, ErroBanco &erro)
+bool LeitorPostgreSQL::proximoBruto(ErroBanco &erro)
 {
+    m_atual = -1;
     if (!m_sessao)
         return false;
     if (m_posicao >= m_linhasNoBloco) {
@@ -424,12 +426,61 @@ bool LeitorPostgreSQL::proximo(QList<QVariant> &linha, ErroBanco &erro)
             return false;
         }
     }
+    m_atual = m_posicao++;
+    return true;
+}
+
+bool LeitorPostgreSQL::proximo(QList<QVariant> &linha, ErroBanco &erro)
+{
+    if (!proximoBruto(erro))
+        return false;
     const int campos = int(m_tipos.size());
     linha.reserve(campos);
     for (int c = 0; c < campos; ++c)
-        linha << valor(m_posicao, c);
-    ++m_posicao;
+        linha << valor(m_atual, c);
     return true;
+}
+
+ValorBruto LeitorPostgreSQL::bruto(int c) const
+{
+    ValorBruto v;
+    if (m_atual < 0 || c < 0 || c >= m_tipos.size())
+        return v;
+    pg_result *r = m_bloco.get();
+    if (PQgetisnull(r, m_atual, c)) {
+        v.tipo = ValorBruto::Tipo::Nulo;
+        return v;
+    }
+    const char *texto = PQgetvalue(r, m_atual, c);
+    const int tamanho = PQgetlength(r, m_atual, c);
+    switch (m_tipos.at(c)) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        // The server's text of a whole number; anything else (never seen)
+        // is left to the converted value.
+        qint64 n = 0;
+        const auto [fim, falha] = std::from_chars(texto, texto + tamanho, n);
+        if (falha == std::errc() && fim == texto + tamanho) {
+            v.tipo = ValorBruto::Tipo::Inteiro;
+            v.inteiro = n;
+        }
+        break;
+    }
+    case QMetaType::QString:
+        v.tipo = ValorBruto::Tipo::Texto;
+        v.texto = QByteArrayView(texto, tamanho);
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+QVariant LeitorPostgreSQL::valor(int coluna) const
+{
+    if (m_atual < 0 || coluna < 0 || coluna >= m_tipos.size())
+        return {};
+    return valor(m_atual, coluna);
 }
 
 QVariant LeitorPostgreSQL::valor(int l, int c) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErroBanco.h"
+#include "LeitorAdiante.h"
 
 #include <QList>
 #include <QMetaType>
@@ -88,6 +89,15 @@ public:
     const QStringList &nomes() const { return m_nomes; }
     // The next row into linha; false at the end, or on an error (erro set).
     [[nodiscard]] bool proximo(QList<QVariant> &linha, ErroBanco &erro);
+    // The next row, its values left in the block as the server sent them,
+    // for bruto and valor: a reader that keeps its rows in a form of its own
+    // pays for no list and no QVariant per value.
+    [[nodiscard]] bool proximoBruto(ErroBanco &erro);
+    // Whole numbers as numbers, texts as their UTF-8 bytes (valid until the
+    // reader moves on); any other kind is Outro, which valor gives.
+    ValorBruto bruto(int coluna) const;
+    // The value of the current row as proximo would have given it.
+    QVariant valor(int coluna) const;
 
     // The statement with each "?" outside quotes made a numbered marker.
     static QByteArray comMarcadoresNumerados(const QString &sql);
@@ -104,6 +114,8 @@ private:
     ResultadoPg m_bloco;
     int m_linhasNoBloco = 0;
     int m_posicao = 0;
+    // The current row's place in the block, once proximoBruto has moved.
+    int m_atual = -1;
     // A fetch is on its way; the last block came back short (the end).
     bool m_pedido = false;
     bool m_fim = false;

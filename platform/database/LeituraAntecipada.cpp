@@ -4,9 +4,10 @@
 
 namespace platform::database {
 
-LeituraAntecipada::LeituraAntecipada(
-    Conexao &conexao, const QString &sql, const QVariantList &valores, PorLinha porLinha)
+LeituraAntecipada::LeituraAntecipada(Conexao &conexao, const QString &sql,
+    const QVariantList &valores, PorLinha porLinha, Passo passo)
     : m_porLinha(std::move(porLinha))
+    , m_passo(passo)
 {
     LeitorAdiante leitor = conexao.abrirLeitor(sql, valores);
     if (!leitor.ok() || conexao.motor() != Motor::PostgreSQL) {
@@ -35,7 +36,9 @@ void LeituraAntecipada::ler(LeitorAdiante leitor)
     // An exception cannot cross the thread: what porLinha throws (no room
     // for a value) ends the read and is its error, in place of a silent end.
     try {
-        while (!m_parar.load(std::memory_order_relaxed) && leitor.proximo()) {
+        const bool bruto = m_passo == Passo::Bruto && leitor.daBrutosEmTodoMotor();
+        while (!m_parar.load(std::memory_order_relaxed)
+            && (bruto ? leitor.proximoBruto() : leitor.proximo())) {
             if (!m_porLinha(leitor))
                 break;
         }

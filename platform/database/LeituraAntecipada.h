@@ -25,9 +25,13 @@ class LeituraAntecipada
 {
 public:
     using PorLinha = std::function<bool(const LeitorAdiante &linha)>;
+    // Bruto: each row moved to without converting its values where the
+    // engine's reader allows it (LeitorAdiante::linhaBruta tells porLinha),
+    // for a read that keeps its values in a form of its own.
+    enum class Passo { Convertido, Bruto };
 
-    LeituraAntecipada(
-        Conexao &conexao, const QString &sql, const QVariantList &valores, PorLinha porLinha);
+    LeituraAntecipada(Conexao &conexao, const QString &sql, const QVariantList &valores,
+        PorLinha porLinha, Passo passo = Passo::Convertido);
     LeituraAntecipada(const LeituraAntecipada &) = delete;
     LeituraAntecipada &operator=(const LeituraAntecipada &) = delete;
     // Stops a read still going at its next row and waits for it.
@@ -43,6 +47,7 @@ private:
     void ler(LeitorAdiante leitor);
 
     PorLinha m_porLinha;
+    Passo m_passo;
     ErroBanco m_erro;
     std::atomic<bool> m_pronta { false };
     std::atomic<bool> m_parar { false };

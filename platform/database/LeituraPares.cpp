@@ -32,22 +32,22 @@ QString textoDe(const LeitorAdiante &leitor, int coluna)
 
 } // namespace
 
+std::pair<qint64, QString> ParDaLinha(const LeitorAdiante &leitor)
+{
+    if (leitor.linhaBruta())
+        return { numeroDe(leitor, 0), textoDe(leitor, 1) };
+    const QList<QVariant> &linha = leitor.linha();
+    return { linha.value(0).toLongLong(), linha.value(1).toString() };
+}
+
 ErroBanco LerPares(Conexao &conexao, const QString &sql, const QVariantList &valores,
     const std::function<bool(qint64 numero, QString texto)> &porPar)
 {
     LeitorAdiante leitor = conexao.abrirLeitor(sql, valores);
-    if (leitor.daBrutos()) {
-        // No list or value per row: a table of a hundred thousand names
-        // costs as much in those as in its texts.
-        while (leitor.proximoBruto()) {
-            if (!porPar(numeroDe(leitor, 0), textoDe(leitor, 1)))
-                return {};
-        }
-        return leitor.erro();
-    }
-    while (leitor.proximo()) {
-        const QList<QVariant> &linha = leitor.linha();
-        if (!porPar(linha.value(0).toLongLong(), linha.value(1).toString()))
+    const bool bruto = leitor.daBrutosEmTodoMotor();
+    while (bruto ? leitor.proximoBruto() : leitor.proximo()) {
+        auto [numero, texto] = ParDaLinha(leitor);
+        if (!porPar(numero, std::move(texto)))
             return {};
     }
     return leitor.erro();

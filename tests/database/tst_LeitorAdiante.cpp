@@ -214,6 +214,110 @@ TEST_P(LeituraAdiante, EveryKindOfValueReadsAsConsultarReadsIt)
     }
 }
 
+// The values left where the engine keeps them are the converted values:
+// whole numbers as numbers, texts as their UTF-8 bytes, nulls as nulls, any
+// other kind through valorDoMotor, as linha() would give it; over more rows
+// than one of the server's blocks. The raw read is offered on either engine's
+// own reader, and daBrutos() still only on SQLite's, for its callers.
+TEST_P(LeituraAdiante, RawValuesAreTheValuesTheRowWouldHave)
+{
+    QByteArray bytes(40, '\0');
+    bytes[3] = char(200);
+    exec(QStringLiteral(
+             "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline) VALUES (?, ?, ?)"),
+        { QStringLiteral("12"), QStringLiteral("0012"), true });
+    exec(QStringLiteral("INSERT INTO UsuariosBio (Cartao, Template1, Template2) VALUES (?, ?, ?)"),
+        { QStringLiteral("0012"), bytes, QVariant(QMetaType(QMetaType::QByteArray)) });
+    eventos({ dt(9, 7, 30, 15) });
+    exec(QStringLiteral("UPDATE Eventos SET Observacao = ?"), { QStringLiteral("Ação ñ ‘x’") });
+    const QString serie = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
+        "SELECT i, CAST(i AS BIGINT) * -3000000000 AS g, 'nome ' || CAST(i AS VARCHAR(10)) AS t, "
+        "CASE WHEN i % 3 = 0 THEN NULL ELSE i END AS talvez FROM n ORDER BY i");
+    const struct
+    {
+        QString sql;
+        QVariantList valores;
+    } casos[] = {
+        { u"SELECT CAST(? AS INTEGER) AS n, CAST(? AS BIGINT) AS g, CAST(? AS BIGINT) AS m"_qs,
+            { -7, Q_INT64_C(5000000000), Q_INT64_C(-9223372036854775807) } },
+        { u"SELECT CAST(? AS INTEGER) AS n, CAST(? AS VARCHAR(20)) AS t"_qs,
+            { QVariant(QMetaType(QMetaType::Int)), QVariant(QMetaType(QMetaType::QString)) } },
+        { u"SELECT CAST(? AS VARCHAR(40)) AS t, CAST(? AS VARCHAR(5)) AS v"_qs,
+            { QStringLiteral("D'Ávila \"?\" 日本"), QString(u""_qs) } },
+        { u"SELECT CAST(? AS DOUBLE PRECISION) AS r"_qs, { 2.5 } },
+        { u"SELECT Template1, Template2 FROM UsuariosBio"_qs, {} },
+        { u"SELECT DataHora, Observacao, nZarvo FROM Eventos"_qs, {} },
+        { serie, {} },
+    };
+    for (const auto &caso : casos) {
+        const QString &sql = caso.sql;
+        SCOPED_TRACE(sql.toStdString());
+        QList<QList<QVariant>> esperadas;
+        ASSERT_TRUE(conexao()
+                        .percorrer(sql, caso.valores,
+                            [&](const LeitorAdiante &l) {
+                                esperadas << l.linha();
+                                return true;
+                            })
+                        .ok());
+        ASSERT_FALSE(esperadas.isEmpty());
+        LeitorAdiante l = conexao().abrirLeitor(sql, caso.valores);
+        ASSERT_TRUE(l.ok()) << l.erro().mensagem.toStdString();
+        ASSERT_TRUE(l.daBrutosEmTodoMotor());
+        EXPECT_EQ(l.daBrutos(), !postgres());
+        qsizetype linha = 0;
+        while (l.proximoBruto()) {
+            ASSERT_LT(linha, esperadas.size());
+            EXPECT_TRUE(l.linhaBruta());
+            EXPECT_TRUE(l.linha().isEmpty());
+            const QList<QVariant> &esperada = esperadas.at(linha++);
+            for (int c = 0; c < l.campos(); ++c) {
+                SCOPED_TRACE(c);
+                const QVariant &e = esperada.at(c);
+                const QVariant doMotor = l.valorDoMotor(c);
+                EXPECT_EQ(doMotor.typeId(), e.typeId());
+                EXPECT_EQ(doMotor.isNull(), e.isNull());
+                EXPECT_EQ(doMotor, e);
+                const ValorBruto v = l.bruto(c);
+                const bool inteiro = e.typeId() == QMetaType::Int
+                    || e.typeId() == QMetaType::LongLong || e.typeId() == QMetaType::ULongLong;
+                if (e.isNull()) {
+                    EXPECT_EQ(v.tipo, ValorBruto::Tipo::Nulo);
+                } else if (inteiro) {
+                    ASSERT_EQ(v.tipo, ValorBruto::Tipo::Inteiro);
+                    EXPECT_EQ(v.inteiro, e.toLongLong());
+                } else if (e.typeId() == QMetaType::QString) {
+                    ASSERT_EQ(v.tipo, ValorBruto::Tipo::Texto);
+                    EXPECT_EQ(QString::fromUtf8(v.texto), e.toString());
+                } else if (v.tipo == ValorBruto::Tipo::Real) {
+                    EXPECT_EQ(v.real, e.toDouble());
+                } else {
+                    EXPECT_EQ(v.tipo, ValorBruto::Tipo::Outro);
+                }
+            }
+        }
+        EXPECT_TRUE(l.ok()) << l.erro().mensagem.toStdString();
+        EXPECT_FALSE(l.linhaBruta());
+        EXPECT_EQ(linha, esperadas.size());
+        EXPECT_EQ(l.lidas(), esperadas.size());
+    }
+    // A row that fails after others came ends the raw read with its error.
+    LeitorAdiante falha = conexao().abrirLeitor(
+        QStringLiteral("SELECT abs(i) AS n FROM (SELECT CAST(1 AS BIGINT) AS i UNION ALL "
+                       "SELECT CAST(-9223372036854775807 AS BIGINT) - 1) AS v"),
+        {});
+    int linhas = 0;
+    if (falha.ok()) {
+        while (falha.proximoBruto())
+            ++linhas;
+    }
+    EXPECT_FALSE(falha.ok());
+    EXPECT_FALSE(falha.erro().mensagem.isEmpty());
+    EXPECT_LE(linhas, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos")).toInt(), 1);
+}
+
 // Results of many rows come in whole, in order, however the engine hands
 // them over; a reader let go halfway leaves the connection's next readers
 // and statements working; readers one after another share one server

@@ -153,9 +153,9 @@ TEST_P(LeituraAntecipadaBanco, StoppedOrLetGoEarlyLeavesTheConnectionServing)
     EXPECT_EQ(todas, Eventos);
 }
 
-// The pairs as the forward reader gives the same columns: a null number is 0,
-// a null text stays null; an early stop is no error, and a failed statement
-// is.
+// The pairs as the forward reader gives the same columns, read at once or
+// ahead: a null number is 0, a null text stays null; an early stop is no
+// error, and a failed statement is.
 TEST_P(LeituraAntecipadaBanco, PairsAreTheReadersValues)
 {
     eventos(40);
@@ -194,6 +194,22 @@ TEST_P(LeituraAntecipadaBanco, PairsAreTheReadersValues)
     EXPECT_EQ(pares.at(8), (std::pair<qint64, QString>(9, numero(9))));
     EXPECT_TRUE(pares.at(6).second.isNull());
     EXPECT_EQ(pares.at(7).second, QStringLiteral("Ação é ñ"));
+
+    // Read ahead from the engine's own values, as the names of a report are.
+    QList<std::pair<qint64, QString>> adiantados;
+    int brutas = 0;
+    LeituraAntecipada adiante(
+        conexao(), sql, { 1 },
+        [&](const LeitorAdiante &l) {
+            brutas += l.linhaBruta();
+            adiantados.append(ParDaLinha(l));
+            return true;
+        },
+        LeituraAntecipada::Passo::Bruto);
+    ASSERT_TRUE(adiante.aguardar().ok());
+    EXPECT_EQ(adiantados, esperados);
+    EXPECT_EQ(brutas, 40);
+    EXPECT_TRUE(adiantados.at(6).second.isNull());
 
     int vistos = 0;
     EXPECT_TRUE(

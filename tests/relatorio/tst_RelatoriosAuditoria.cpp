@@ -309,6 +309,70 @@ TEST_P(AuditoriaRelatorio, ProfileChangesListEveryKindOfEntryThatNamesTheProfile
     EXPECT_EQ(titulo, u"Relatório de trilhas de auditoria "_qs);
 }
 
+// The report's rows, read from the engine's values and converted only for
+// the entries of the kind, are the general command's rows of those entries:
+// every field of the statement and the operator's name, of the same type and
+// value, and the code cut from the description.
+TEST_P(AuditoriaRelatorio, EachKindsRowsAreTheCommandsRowsOfItsEntries)
+{
+    class Colhidas : public ConsumidorNiveis
+    {
+    public:
+        bool inicioGrupo(int, const LinhaNivel &) override { return true; }
+        bool detalhe(int, const LinhaNivel &linha) override
+        {
+            linhas << linha;
+            return true;
+        }
+        bool fimGrupo(int, const LinhaNivel &) override { return true; }
+        QList<LinhaNivel> linhas;
+    };
+    const QStringList campos { u"IDAuditoria"_qs, u"TpEvento"_qs, u"Nome"_qs, u"Login"_qs,
+        u"IPEstacao"_qs, u"DescAlt"_qs, u"DataHora"_qs, u"NomeTrilha"_qs, u"CodigoPessoa"_qs };
+    // An entry without a description or an address: its nulls stay nulls.
+    exec(u"INSERT INTO TrilhaAuditoria (TpEvento, Nome, Login, DataHora) VALUES (?, ?, ?, ?)"_qs,
+        { u"FUNCIONARIOS"_qs, u"Oscar"_qs, u"oscar"_qs, dia5(9, 0) });
+    for (const Tipo tipo : { Tipo::Operadores, Tipo::Funcionarios, Tipo::Digitais,
+             Tipo::Configuracoes, Tipo::PerfilAlterado }) {
+        SCOPED_TRACE(int(tipo));
+        const Auditoria::Escolha escolha { dia5(0, 0), dia5(12, 30), tipo };
+        const ComandoHierarquico comando = Auditoria::Comando(escolha);
+        Colhidas todas;
+        ASSERT_TRUE(comando.avaliar(conexao(), todas).ok());
+        QHash<qint64, LinhaNivel> porId;
+        for (const LinhaNivel &l : todas.linhas)
+            porId.insert(l.valor(u"IDAuditoria"_qs).toLongLong(), l);
+        Colhidas doTipo;
+        ASSERT_TRUE(Auditoria::LerEntradas(conexao(), escolha, comando, doTipo).ok());
+        ASSERT_FALSE(doTipo.linhas.isEmpty());
+        qint64 anterior = 0;
+        for (const LinhaNivel &l : doTipo.linhas) {
+            const qint64 id = l.valor(u"IDAuditoria"_qs).toLongLong();
+            SCOPED_TRACE(id);
+            EXPECT_GT(id, anterior);
+            anterior = id;
+            const auto achada = porId.constFind(id);
+            ASSERT_NE(achada, porId.constEnd());
+            const LinhaNivel &geral = *achada;
+            EXPECT_TRUE(
+                Auditoria::DoTipo(tipo, geral.valor(u"TpEvento"_qs), geral.valor(u"DescAlt"_qs)));
+            for (const QString &campo : campos) {
+                const QVariant lido = l.valor(campo);
+                const QVariant esperado = geral.valor(campo);
+                EXPECT_EQ(lido.typeId(), esperado.typeId()) << campo.toStdString();
+                EXPECT_EQ(lido.isNull(), esperado.isNull()) << campo.toStdString();
+                EXPECT_EQ(lido, esperado) << campo.toStdString();
+            }
+        }
+        // Every entry of the kind is there, and no other.
+        qsizetype doTipoNoGeral = 0;
+        for (const LinhaNivel &l : todas.linhas)
+            doTipoNoGeral
+                += Auditoria::DoTipo(tipo, l.valor(u"TpEvento"_qs), l.valor(u"DescAlt"_qs));
+        EXPECT_EQ(doTipo.linhas.size(), doTipoNoGeral);
+    }
+}
+
 TEST_P(AuditoriaRelatorio, OneMinutePeriodTakesItsWholeMinuteAndNothingGivesTheMessage)
 {
     // Start and end in the same minute: seconds 00 to 59.
