@@ -91,23 +91,8 @@ void CZarvo::devolverCartaoSemDecisao()
     const std::shared_ptr<CEvento> cartao = std::exchange(m_CartaoSemDecisao, nullptr);
     if (!cartao)
         return;
-    // The steps from the reading to the decision, also while one of their
-    // commands awaits its answer. The password steps are left out: they
-    // read the typed answer themselves and keep no card to decide again.
-    const qint32 estado
-        = m_EstadoAtual == estEsperandoEventoZarvoTCPLib ? m_ProximoEstadoTCPOK : m_EstadoAtual;
-    switch (estado) {
-    case estPassouCartao:
-    case estDesligaBipInfinitoPassouCartao:
-    case estEnviaMensagemFuncionario:
-    case estEnviaMensagemPadraoValidaAcesso:
-    case estVerificaSeSolicitaSenhaOperador:
-    case estValidaAcesso:
+    if (AntesDaDecisao(PassoEmCurso()))
         InserirNaFila(cartao);
-        break;
-    default:
-        break;
-    }
 }
 
 void CZarvo::setProximoEstadoEnviaTemplateTCPOK(qint32 estado)

@@ -780,6 +780,11 @@ private:
     // === online path (CZarvoEventos.cpp, CZarvoPolling.cpp, CZarvoLiberacao.cpp) ===
     bool tirarDaFila(bool modoEventos);
     void devolverCartaoSemDecisao();
+    // The step under way: the one a command's answer leads to while it is
+    // awaited.
+    qint32 PassoEmCurso() const;
+    // A step from a card's reading up to its decision.
+    static bool AntesDaDecisao(qint32 estado);
     void decodificarDigitos(
         const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter);
     bool decodificarDataHora(const QByteArray &registro, QDateTime &dataHora) const;

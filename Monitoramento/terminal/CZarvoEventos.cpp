@@ -367,12 +367,15 @@ std::optional<QByteArray> CZarvo::RegistroDoTicket(const QByteArray &ticket) con
     return std::nullopt;
 }
 
-bool CZarvo::DecidindoAcesso() const
+qint32 CZarvo::PassoEmCurso() const
 {
-    const qint32 estado
-        = EstadoAtual() == estEsperandoEventoZarvoTCPLib ? ProximoEstadoTCPOK() : EstadoAtual();
+    return EstadoAtual() == estEsperandoEventoZarvoTCPLib ? ProximoEstadoTCPOK() : EstadoAtual();
+}
+
+bool CZarvo::AntesDaDecisao(qint32 estado)
+{
     // The keypad's and the operator's password steps read the next event
-    // themselves.
+    // themselves and keep no card to decide again.
     switch (estado) {
     case estPassouCartao:
     case estDesligaBipInfinitoPassouCartao:
@@ -380,6 +383,18 @@ bool CZarvo::DecidindoAcesso() const
     case estEnviaMensagemPadraoValidaAcesso:
     case estVerificaSeSolicitaSenhaOperador:
     case estValidaAcesso:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CZarvo::DecidindoAcesso() const
+{
+    const qint32 estado = PassoEmCurso();
+    if (AntesDaDecisao(estado))
+        return true;
+    switch (estado) {
     case estLiberaAcesso:
     case estBipCurtoAcessoLiberadoValidaAcesso:
     case estDefineEstadosValidaAcesso:

@@ -372,17 +372,22 @@ protected:
             modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
         Acesso::TearDown();
     }
+    // Terminal 1 in mode 2 on the simulator, its engine polling.
+    void iniciarTerminal1()
+    {
+        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), sim, terminalTcp()));
+        inserirZarvo(1, porta({ { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        identificacao();
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+        ASSERT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+    }
     SimProcesso sim;
 };
 
 TEST_P(AcessoEventos, AnAllowedCardIsDecidedAndRecorded)
 {
-    ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), sim, terminalTcp()));
-    inserirZarvo(1, porta({ { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
-    identificacao();
-    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
-    ASSERT_TRUE(colecao->Create());
-    colecao->IniciaPolling();
+    ASSERT_NO_FATAL_FAILURE(iniciarTerminal1());
     ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
     gravadora.eventos.clear();
     ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
@@ -421,12 +426,7 @@ TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBac
 {
     exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
     ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
-    ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), sim, terminalTcp()));
-    inserirZarvo(1, porta({ { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
-    identificacao();
-    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
-    ASSERT_TRUE(colecao->Create());
-    colecao->IniciaPolling();
+    ASSERT_NO_FATAL_FAILURE(iniciarTerminal1());
     CZarvo &z = zarvo(1);
     ASSERT_TRUE(chegou(z, estEsperaCartao));
     const auto linhas = [&](qint32 tipo) {
