@@ -25,6 +25,18 @@ protected:
     {
         return QDateTime(QDate(2024, 1, dia), QTime(hora, minuto, segundo));
     }
+    // One value of each kind the tables hold: an offline card "12" with a
+    // template of these bytes and a null one, and an event on the 9th.
+    void cartaoComDigital(const QByteArray &bytes)
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline) VALUES (?, ?, ?)"),
+            { QStringLiteral("12"), QStringLiteral("0012"), true });
+        exec(QStringLiteral(
+                 "INSERT INTO UsuariosBio (Cartao, Template1, Template2) VALUES (?, ?, ?)"),
+            { QStringLiteral("0012"), bytes, QVariant(QMetaType(QMetaType::QByteArray)) });
+        eventos({ dt(9, 7, 30, 15) });
+    }
 };
 
 // Every row and value as consultar gives them: dates typed on both engines,
@@ -169,12 +181,7 @@ TEST_P(LeituraAdiante, EveryKindOfValueReadsAsConsultarReadsIt)
     QByteArray bytes(300, '\0');
     for (int i = 0; i < bytes.size(); i += 7)
         bytes[i] = static_cast<char>(255 - i % 256);
-    exec(QStringLiteral(
-             "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline) VALUES (?, ?, ?)"),
-        { QStringLiteral("12"), QStringLiteral("0012"), true });
-    exec(QStringLiteral("INSERT INTO UsuariosBio (Cartao, Template1, Template2) VALUES (?, ?, ?)"),
-        { QStringLiteral("0012"), bytes, QVariant(QMetaType(QMetaType::QByteArray)) });
-    eventos({ dt(9, 7, 30, 15) });
+    cartaoComDigital(bytes);
     const struct
     {
         const char *sql;
@@ -223,12 +230,7 @@ TEST_P(LeituraAdiante, RawValuesAreTheValuesTheRowWouldHave)
 {
     QByteArray bytes(40, '\0');
     bytes[3] = char(200);
-    exec(QStringLiteral(
-             "INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, Offline) VALUES (?, ?, ?)"),
-        { QStringLiteral("12"), QStringLiteral("0012"), true });
-    exec(QStringLiteral("INSERT INTO UsuariosBio (Cartao, Template1, Template2) VALUES (?, ?, ?)"),
-        { QStringLiteral("0012"), bytes, QVariant(QMetaType(QMetaType::QByteArray)) });
-    eventos({ dt(9, 7, 30, 15) });
+    cartaoComDigital(bytes);
     exec(QStringLiteral("UPDATE Eventos SET Observacao = ?"), { QStringLiteral("Ação ñ ‘x’") });
     const QString serie = QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
