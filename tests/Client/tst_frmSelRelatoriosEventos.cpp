@@ -212,8 +212,8 @@ TEST_P(SelRelatoriosJanela, OfflineDialogRefusesThenReportsTheTypedCard)
 TEST_P(SelRelatoriosJanela, DepartmentDialogIsNotModalAndRefillsDepartmentsOnEachCompanyTick)
 {
     empresas();
-    const auto *declaracao
-        = RegistroJanelas::Programa().Procurar(QStringLiteral("frmSelRelFuncionarioDepartamento"));
+    const RegistroJanelas registro = RegistroJanelas::Programa();
+    const auto *declaracao = registro.Procurar(QStringLiteral("frmSelRelFuncionarioDepartamento"));
     ASSERT_NE(declaracao, nullptr);
     EXPECT_EQ(declaracao->modo, RegistroJanelas::Modo::Simples);
     auto j = abrir<frmSelRelFuncionarioDepartamento>(

@@ -72,7 +72,8 @@ TEST_P(SelVisitasJanela, RegisteredVisitsDialogOpensWithTodayAndItsFiveOrders)
     auto j = abrir<frmSelRelVisitasCadastradas>(QStringLiteral("frmSelRelVisitasCadastradas"));
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
-    const auto *d = RegistroJanelas::Programa().Procurar(j->objectName());
+    const RegistroJanelas registro = RegistroJanelas::Programa();
+    const auto *d = registro.Procurar(j->objectName());
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->ferramenta, u"tolRelVisitasPeriodo"_qs);
     EXPECT_EQ(d->modo, RegistroJanelas::Modo::Modal);
@@ -149,8 +150,8 @@ TEST_P(SelVisitasJanela, StatisticsDialogChecksThePeriodFirstThenReportsTheKind)
     auto j = abrir<frmSelRelEstatisticaVisitas>(QStringLiteral("frmSelRelEstatisticaVisitas"));
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
-    EXPECT_EQ(
-        RegistroJanelas::Programa().Procurar(j->objectName())->ferramenta, u"tolRelEstVisitas"_qs);
+    const RegistroJanelas registro = RegistroJanelas::Programa();
+    EXPECT_EQ(registro.Procurar(j->objectName())->ferramenta, u"tolRelEstVisitas"_qs);
     EXPECT_EQ(j->windowTitle(), texto(4801));
     EXPECT_EQ(j->painel->Frame1->title(), texto(4802));
     ASSERT_EQ(j->painel->opcoes.size(), 2);
@@ -211,7 +212,8 @@ TEST_P(SelVisitasJanela, OlderStatisticsDialogIsOpenedByNameWithFixedWords)
 {
     modInternacional::DefinirDeslocamento(20000);
     const QDateTime antes = QDateTime::currentDateTime();
-    const auto *d = RegistroJanelas::Programa().Procurar(u"frmSelEstatistica"_qs);
+    const RegistroJanelas registro = RegistroJanelas::Programa();
+    const auto *d = registro.Procurar(u"frmSelEstatistica"_qs);
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->ferramenta.isEmpty() && d->abertaPor.isEmpty());
     auto j = abrir<frmSelEstatistica>(QStringLiteral("frmSelEstatistica"));
@@ -280,8 +282,8 @@ TEST_P(SelVisitasJanela, VisitsByVisitedDialogRefusesThenListsEveryEmployee)
     auto j = abrir<frmSelRelVisitasPorVisitado>(QStringLiteral("frmSelRelVisitasPorVisitado"));
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
-    EXPECT_EQ(RegistroJanelas::Programa().Procurar(j->objectName())->ferramenta,
-        u"tolRelVisitasVisitado"_qs);
+    const RegistroJanelas registro = RegistroJanelas::Programa();
+    EXPECT_EQ(registro.Procurar(j->objectName())->ferramenta, u"tolRelVisitasVisitado"_qs);
     EXPECT_EQ(j->windowTitle(), texto(13511));
     EXPECT_EQ(j->Frame4->title(), texto(4013));
     EXPECT_EQ(j->painel->opcoes.size(), 3);

@@ -2,7 +2,7 @@
 
 #include "JanelasDoPrograma.h"
 
-const RegistroJanelas::Declaracao *RegistroJanelas::Procurar(const QString &janela) const
+const RegistroJanelas::Declaracao *RegistroJanelas::Procurar(const QString &janela) const &
 {
     for (auto d = m_declaracoes.crbegin(); d != m_declaracoes.crend(); ++d) {
         if (d->janela == janela)
@@ -11,7 +11,7 @@ const RegistroJanelas::Declaracao *RegistroJanelas::Procurar(const QString &jane
     return nullptr;
 }
 
-const RegistroJanelas::Declaracao *RegistroJanelas::DaFerramenta(const QString &ferramenta) const
+const RegistroJanelas::Declaracao *RegistroJanelas::DaFerramenta(const QString &ferramenta) const &
 {
     if (ferramenta.isEmpty())
         return nullptr;

@@ -73,9 +73,12 @@ public:
 
     bool Existe(const QString &janela) const { return Procurar(janela) != nullptr; }
     // Null when no window of that name is declared.
-    const Declaracao *Procurar(const QString &janela) const;
+    const Declaracao *Procurar(const QString &janela) const &;
+    // A declaration points into its registry: none from one about to go.
+    const Declaracao *Procurar(const QString &janela) const && = delete;
     // The window a tool opens; null when none is declared for it.
-    const Declaracao *DaFerramenta(const QString &ferramenta) const;
+    const Declaracao *DaFerramenta(const QString &ferramenta) const &;
+    const Declaracao *DaFerramenta(const QString &ferramenta) const && = delete;
     const QList<Declaracao> &Declaracoes() const { return m_declaracoes; }
 
     // Windows that neither the menu nor another window opens, declared
