@@ -6,13 +6,37 @@
 #include <QLocale>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace platform::relatorio {
 
 namespace {
 
-// Every field of every row is written here: into a buffer on the stack,
-// made a QString once.
-using Escrita = QVarLengthArray<char16_t, 64>;
+// Every field of every row is written here: into a buffer at least as long
+// as the longest text its pattern can give (on the stack for any pattern of
+// the layouts), with no check per character, made a QString once.
+class Escrita
+{
+public:
+    explicit Escrita(qsizetype maximo)
+        : m_buffer(maximo)
+        , m_fim(m_buffer.data())
+    { }
+    void append(char16_t c) { *m_fim++ = c; }
+    void append(const char16_t *s, qsizetype n) { m_fim = std::copy_n(s, n, m_fim); }
+    QString texto() const
+    {
+        return QString(reinterpret_cast<const QChar *>(m_buffer.constData()),
+            qsizetype(m_fim - m_buffer.constData()));
+    }
+
+private:
+    QVarLengthArray<char16_t, 128> m_buffer;
+    char16_t *m_fim;
+};
+
+// The most a figure takes: an int in decimal with its sign.
+constexpr qsizetype MaiorFigura = 11;
 
 void numero(Escrita &r, int n)
 {
@@ -146,7 +170,10 @@ using Peca = FormatoPreparado::Peca;
 // A date or time as the pattern's pieces write it.
 QString escrever(const Momento &momento, const QList<Peca> &pecas, const QString &padrao)
 {
-    Escrita r;
+    qsizetype maximo = 0;
+    for (const Peca &p : pecas)
+        maximo += p.tipo == Peca::Tipo::Literal ? p.tamanho : MaiorFigura;
+    Escrita r(maximo);
     for (const Peca &p : pecas) {
         switch (p.tipo) {
         case Peca::Tipo::Dia:
@@ -175,7 +202,7 @@ QString escrever(const Momento &momento, const QList<Peca> &pecas, const QString
             break;
         }
     }
-    return QString(reinterpret_cast<const QChar *>(r.constData()), r.size());
+    return r.texto();
 }
 
 bool padraoDeData(const QString &p)

@@ -287,14 +287,24 @@ QVariant NivelNaMemoria::Coluna::valor(qsizetype linha) const
 
 void NivelNaMemoria::Coluna::preencher(qsizetype linha, QVariant &alvo) const
 {
-    if (tipo(size_t(linha)) == DataTexto && alvo.typeId() == QMetaType::QString) {
-        // A QString lies within the QVariant: data() copies nothing, and
-        // the text's own data() copies it only while another holds it.
-        QString &t = *static_cast<QString *>(alvo.data());
-        if (t.size() == TamanhoData) {
-            escreverData(numero(size_t(linha)), reinterpret_cast<char16_t *>(t.data()));
+    // A value of the kind the previous row's was is written over where it
+    // lies within the QVariant (data() copies nothing there), not made
+    // again as a new QVariant and the old one freed.
+    const Tipo t = tipo(size_t(linha));
+    const int tipoAlvo = alvo.typeId();
+    if (t == DataTexto && tipoAlvo == QMetaType::QString) {
+        // The text's own data() copies it only while another holds it.
+        QString &texto = *static_cast<QString *>(alvo.data());
+        if (texto.size() == TamanhoData) {
+            escreverData(numero(size_t(linha)), reinterpret_cast<char16_t *>(texto.data()));
             return;
         }
+    } else if (t == Inteiro && tipoAlvo == QMetaType::Int) {
+        *static_cast<int *>(alvo.data()) = int(numero(size_t(linha)));
+        return;
+    } else if (t == Interno && tipoAlvo == QMetaType::QString) {
+        *static_cast<QString *>(alvo.data()) = textos.at(numero(size_t(linha)));
+        return;
     }
     alvo = valor(linha);
 }
