@@ -6,13 +6,37 @@
 #include <QLocale>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace platform::relatorio {
 
 namespace {
 
-// Every field of every row is written here: into a buffer on the stack,
-// made a QString once.
-using Escrita = QVarLengthArray<char16_t, 64>;
+// Every field of every row is written here: into a buffer at least as long
+// as the longest text its pattern can give (on the stack for any pattern of
+// the layouts), with no check per character, made a QString once.
+class Escrita
+{
+public:
+    explicit Escrita(qsizetype maximo)
+        : m_buffer(maximo)
+        , m_fim(m_buffer.data())
+    { }
+    void append(char16_t c) { *m_fim++ = c; }
+    void append(const char16_t *s, qsizetype n) { m_fim = std::copy_n(s, n, m_fim); }
+    QString texto() const
+    {
+        return QString(reinterpret_cast<const QChar *>(m_buffer.constData()),
+            qsizetype(m_fim - m_buffer.constData()));
+    }
+
+private:
+    QVarLengthArray<char16_t, 128> m_buffer;
+    char16_t *m_fim;
+};
+
+// The most a figure takes: an int in decimal with its sign.
+constexpr qsizetype MaiorFigura = 11;
 
 void numero(Escrita &r, int n)
 {
@@ -141,45 +165,44 @@ Momento comoMomento(const QVariant &v)
     return partes(database::Registros::dataHoraDe(v));
 }
 
-// A date or time as the pattern writes it.
-QString escrever(const Momento &momento, const QString &padrao)
+using Peca = FormatoPreparado::Peca;
+
+// A date or time as the pattern's pieces write it.
+QString escrever(const Momento &momento, const QList<Peca> &pecas, const QString &padrao)
 {
-    Escrita r;
-    // "m" or "M" right after an hour (literals between them aside) is the
-    // minutes, elsewhere the month.
-    bool depoisDeHora = false;
-    for (qsizetype i = 0; i < padrao.size();) {
-        const QChar c = padrao.at(i);
-        qsizetype n = 1;
-        const QChar m = minuscula(c);
-        while (i + n < padrao.size() && minuscula(padrao.at(i + n)) == m)
-            ++n;
-        if (c == QLatin1Char('d') && n >= 2) {
+    qsizetype maximo = 0;
+    for (const Peca &p : pecas)
+        maximo += p.tipo == Peca::Tipo::Literal ? p.tamanho : MaiorFigura;
+    Escrita r(maximo);
+    for (const Peca &p : pecas) {
+        switch (p.tipo) {
+        case Peca::Tipo::Dia:
             doisDigitos(r, momento.dia);
-        } else if (m == QLatin1Char('m') && !depoisDeHora) {
+            break;
+        case Peca::Tipo::Mes:
             doisDigitos(r, momento.mes);
-        } else if (m == QLatin1Char('m') || m == QLatin1Char('n')) {
+            break;
+        case Peca::Tipo::Minuto:
             doisDigitos(r, momento.minuto);
-        } else if (m == QLatin1Char('y')) {
-            if (n >= 4)
-                numero(r, momento.ano);
-            else
-                doisDigitos(r, momento.ano % 100);
-        } else if (m == QLatin1Char('h')) {
+            break;
+        case Peca::Tipo::Ano:
+            numero(r, momento.ano);
+            break;
+        case Peca::Tipo::AnoCurto:
+            doisDigitos(r, momento.ano % 100);
+            break;
+        case Peca::Tipo::Hora:
             doisDigitos(r, momento.hora);
-            depoisDeHora = true;
-        } else if (m == QLatin1Char('s')) {
+            break;
+        case Peca::Tipo::Segundo:
             doisDigitos(r, momento.segundo);
-        } else {
-            r.append(reinterpret_cast<const char16_t *>(padrao.constData() + i), n);
-            i += n;
-            continue;
+            break;
+        case Peca::Tipo::Literal:
+            r.append(reinterpret_cast<const char16_t *>(padrao.constData() + p.inicio), p.tamanho);
+            break;
         }
-        if (m != QLatin1Char('h'))
-            depoisDeHora = false;
-        i += n;
     }
-    return QString(reinterpret_cast<const QChar *>(r.constData()), r.size());
+    return r.texto();
 }
 
 bool padraoDeData(const QString &p)
@@ -191,11 +214,24 @@ bool padraoDeData(const QString &p)
     return false;
 }
 
+// The general format's two patterns, read once.
+const QString &padraoDia()
+{
+    static const QString p = QStringLiteral("dd/MM/yyyy");
+    return p;
+}
+
+const QString &padraoDiaHora()
+{
+    static const QString p = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    return p;
+}
+
 } // namespace
 
 QString FormatoDados::data(const QDateTime &momento, const QString &padrao)
 {
-    return escrever(partes(momento), padrao);
+    return escrever(partes(momento), FormatoPreparado::pecas(padrao), padrao);
 }
 
 QString FormatoDados::geral(const QVariant &valor)
@@ -204,8 +240,10 @@ QString FormatoDados::geral(const QVariant &valor)
         return {};
     if (ehData(valor) || valor.typeId() == QMetaType::QString) {
         if (const Momento m = comoMomento(valor); m.valido()) {
-            return m.meiaNoite() ? escrever(m, QStringLiteral("dd/MM/yyyy"))
-                                 : escrever(m, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            static const QList<Peca> dia = FormatoPreparado::pecas(padraoDia());
+            static const QList<Peca> diaHora = FormatoPreparado::pecas(padraoDiaHora());
+            return m.meiaNoite() ? escrever(m, dia, padraoDia())
+                                 : escrever(m, diaHora, padraoDiaHora());
         }
     }
     if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)
@@ -215,20 +253,80 @@ QString FormatoDados::geral(const QVariant &valor)
 
 QString FormatoDados::aplicar(const QVariant &valor) const
 {
+    return FormatoPreparado(*this).aplicar(valor);
+}
+
+QList<FormatoPreparado::Peca> FormatoPreparado::pecas(const QString &padrao)
+{
+    QList<Peca> r;
+    // "m" or "M" right after an hour (literals between them aside) is the
+    // minutes, elsewhere the month.
+    bool depoisDeHora = false;
+    for (qsizetype i = 0; i < padrao.size();) {
+        const QChar c = padrao.at(i);
+        qsizetype n = 1;
+        const QChar m = minuscula(c);
+        while (i + n < padrao.size() && minuscula(padrao.at(i + n)) == m)
+            ++n;
+        Peca p { Peca::Tipo::Literal, i, n };
+        if (c == QLatin1Char('d') && n >= 2)
+            p.tipo = Peca::Tipo::Dia;
+        else if (m == QLatin1Char('m') && !depoisDeHora)
+            p.tipo = Peca::Tipo::Mes;
+        else if (m == QLatin1Char('m') || m == QLatin1Char('n'))
+            p.tipo = Peca::Tipo::Minuto;
+        else if (m == QLatin1Char('y'))
+            p.tipo = n >= 4 ? Peca::Tipo::Ano : Peca::Tipo::AnoCurto;
+        else if (m == QLatin1Char('h'))
+            p.tipo = Peca::Tipo::Hora;
+        else if (m == QLatin1Char('s'))
+            p.tipo = Peca::Tipo::Segundo;
+        // Literals between an hour and its minutes keep it the last figure.
+        if (p.tipo != Peca::Tipo::Literal)
+            depoisDeHora = p.tipo == Peca::Tipo::Hora;
+        r << p;
+        i += n;
+    }
+    return r;
+}
+
+FormatoPreparado::FormatoPreparado(const FormatoDados &formato)
+    : m_formato(formato)
+{
+    if (!formato.textoVerdadeiro.isEmpty() || !formato.textoFalso.isEmpty())
+        m_tipo = Tipo::SimNao;
+    else if (formato.formato.isEmpty())
+        m_tipo = Tipo::Geral;
+    else if (formato.formato == QLatin1String("0"))
+        m_tipo = Tipo::Inteiro;
+    else if (padraoDeData(formato.formato))
+        m_tipo = Tipo::Data;
+    else
+        m_tipo = Tipo::Texto;
+    if (m_tipo == Tipo::Data)
+        m_pecas = pecas(formato.formato);
+}
+
+QString FormatoPreparado::aplicar(const QVariant &valor) const
+{
     if (!valor.isValid() || valor.isNull())
-        return textoNulo;
-    if (!textoVerdadeiro.isEmpty() || !textoFalso.isEmpty())
-        return valor.toBool() ? textoVerdadeiro : textoFalso;
-    if (formato.isEmpty())
-        return geral(valor);
-    if (formato == QLatin1String("0")) {
+        return m_formato.textoNulo;
+    switch (m_tipo) {
+    case Tipo::SimNao:
+        return valor.toBool() ? m_formato.textoVerdadeiro : m_formato.textoFalso;
+    case Tipo::Geral:
+        return FormatoDados::geral(valor);
+    case Tipo::Inteiro: {
         bool ok = false;
         const double n = valor.toDouble(&ok);
         return ok ? QString::number(qRound64(n)) : valor.toString();
     }
-    if (padraoDeData(formato)) {
+    case Tipo::Data:
         if (const Momento m = comoMomento(valor); m.valido())
-            return escrever(m, formato);
+            return escrever(m, m_pecas, m_formato.formato);
+        break;
+    case Tipo::Texto:
+        break;
     }
     return valor.toString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +28,35 @@ struct FormatoDados
     // The general format: texts as they are, whole numbers in decimal,
     // dates as day/month/year with the time when it is not midnight.
     static QString geral(const QVariant &valor);
+};
+
+// A format read once for the many values of a run: which of its kinds it is
+// and, for a date's pattern, its pieces in order, rather than worked out again
+// from its text for every row.
+class FormatoPreparado
+{
+public:
+    explicit FormatoPreparado(const FormatoDados &formato);
+
+    QString aplicar(const QVariant &valor) const;
+
+    // One piece of a date's pattern: a figure, or a run of the pattern's own
+    // characters written as they stand.
+    struct Peca
+    {
+        enum class Tipo : quint8 { Dia, Mes, Minuto, Ano, AnoCurto, Hora, Segundo, Literal };
+        Tipo tipo = Tipo::Literal;
+        qsizetype inicio = 0;
+        qsizetype tamanho = 0;
+    };
+    static QList<Peca> pecas(const QString &padrao);
+
+private:
+    enum class Tipo : quint8 { Geral, SimNao, Inteiro, Data, Texto };
+
+    FormatoDados m_formato;
+    Tipo m_tipo = Tipo::Geral;
+    QList<Peca> m_pecas;
 };
 
 } // namespace platform::relatorio

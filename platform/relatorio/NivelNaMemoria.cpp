@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+
+#include <sys/mman.h>
 
 namespace platform::relatorio {
 
@@ -89,7 +92,7 @@ void NivelNaMemoria::LiberarPedaco::operator()(void *p) const
     std::free(p);
 }
 
-NivelNaMemoria::Pedaco NivelNaMemoria::novoPedaco()
+NivelNaMemoria::Pedaco NivelNaMemoria::novoPedaco(bool preencher)
 {
     static_assert(TamanhoBloco * sizeof(char16_t) == BytesPedaco);
     // On a boundary of its size, so that where the system backs memory
@@ -97,7 +100,27 @@ NivelNaMemoria::Pedaco NivelNaMemoria::novoPedaco()
     Pedaco p(std::aligned_alloc(BytesPedaco, BytesPedaco));
     if (!p)
         throw std::bad_alloc();
+    if (preencher) {
+        // A wish only: a system that refuses it gives small pages.
+        (void)madvise(p.get(), BytesPedaco, MADV_HUGEPAGE);
+        preencherMemoria(p.get(), BytesPedaco);
+    }
     return p;
+}
+
+void NivelNaMemoria::preencherMemoria(void *inicio, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t Pagina = 4096;
+    const std::uintptr_t de
+        = (reinterpret_cast<std::uintptr_t>(inicio) + Pagina - 1) & ~(Pagina - 1);
+    const std::uintptr_t ate = (reinterpret_cast<std::uintptr_t>(inicio) + bytes) & ~(Pagina - 1);
+    if (ate > de)
+        (void)madvise(reinterpret_cast<void *>(de), ate - de, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(inicio);
+    Q_UNUSED(bytes);
+#endif
 }
 
 void NivelNaMemoria::Coluna::acrescentar(Tipo t, qint64 valor)
@@ -224,7 +247,7 @@ void NivelNaMemoria::Coluna::guardar(
 void NivelNaMemoria::Coluna::guardarTexto(const QString &t)
 {
     if (blocos.empty() || usadoNoBloco + std::size_t(t.size()) > TamanhoBloco) {
-        blocos.push_back(novoPedaco());
+        blocos.push_back(novoPedaco(!blocos.empty()));
         usadoNoBloco = 0;
     }
     std::copy_n(t.utf16(), t.size(), static_cast<char16_t *>(blocos.back().get()) + usadoNoBloco);
@@ -264,14 +287,24 @@ QVariant NivelNaMemoria::Coluna::valor(qsizetype linha) const
 
 void NivelNaMemoria::Coluna::preencher(qsizetype linha, QVariant &alvo) const
 {
-    if (tipo(size_t(linha)) == DataTexto && alvo.typeId() == QMetaType::QString) {
-        // A QString lies within the QVariant: data() copies nothing, and
-        // the text's own data() copies it only while another holds it.
-        QString &t = *static_cast<QString *>(alvo.data());
-        if (t.size() == TamanhoData) {
-            escreverData(numero(size_t(linha)), reinterpret_cast<char16_t *>(t.data()));
+    // A value of the kind the previous row's was is written over where it
+    // lies within the QVariant (data() copies nothing there), not made
+    // again as a new QVariant and the old one freed.
+    const Tipo t = tipo(size_t(linha));
+    const int tipoAlvo = alvo.typeId();
+    if (t == DataTexto && tipoAlvo == QMetaType::QString) {
+        // The text's own data() copies it only while another holds it.
+        QString &texto = *static_cast<QString *>(alvo.data());
+        if (texto.size() == TamanhoData) {
+            escreverData(numero(size_t(linha)), reinterpret_cast<char16_t *>(texto.data()));
             return;
         }
+    } else if (t == Inteiro && tipoAlvo == QMetaType::Int) {
+        *static_cast<int *>(alvo.data()) = int(numero(size_t(linha)));
+        return;
+    } else if (t == Interno && tipoAlvo == QMetaType::QString) {
+        *static_cast<QString *>(alvo.data()) = textos.at(numero(size_t(linha)));
+        return;
     }
     alvo = valor(linha);
 }
@@ -411,6 +444,8 @@ void NivelNaMemoria::agrupar(const Pedacos<qint32> &grupoDaLinha)
     for (size_t g = 1; g < m_inicios.size(); ++g)
         m_inicios[g] += m_inicios[g - 1];
     std::vector<qint32> proxima(m_inicios.begin(), m_inicios.end() - 1);
+    m_ordem.reserve(linhas);
+    preencherMemoria(m_ordem.data(), linhas * sizeof(qint32));
     m_ordem.resize(linhas);
     for (size_t l = 0; l < linhas; ++l)
         m_ordem[size_t(proxima[size_t(grupoDaLinha[l])]++)] = qint32(l);

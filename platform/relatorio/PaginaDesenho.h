@@ -7,6 +7,9 @@
 
 #include <Qt>
 
+#include <deque>
+#include <memory>
+
 namespace platform::relatorio {
 
 // A font as a layout asks for it. The layouts were drawn for Arial; Liberation
@@ -23,6 +26,20 @@ struct Fonte
     bool operator==(const Fonte &) const = default;
 };
 
+// What the items drawn for one control share on every page of a run: their
+// font, alignment and origin, kept once by the page's canvas and referred to
+// by each item rather than copied into it.
+struct EstiloItem
+{
+    Fonte fonte;
+    Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignTop;
+    // Where it came from (section and control), for tests and diagnostics.
+    QString origem;
+
+    // An item's style when it was given none.
+    static const EstiloItem &padrao();
+};
+
 // One thing drawn on a page, in twips from the paper's top left corner
 // (1440 twips to the inch).
 struct ItemDesenho
@@ -35,13 +52,16 @@ struct ItemDesenho
     // the box the picture is stretched over.
     QRect caixa;
     QString texto;
-    Fonte fonte;
-    Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignTop;
     // Lines and outlines, in twips.
     int espessura = 15;
-    // Where it came from (section and control), for tests and diagnostics.
-    QString origem;
     QImage imagem;
+    // Held by the page's styles (PaginaDesenho::estilos), which live as long
+    // as any page that refers to them.
+    const EstiloItem *estilo = &EstiloItem::padrao();
+
+    const Fonte &fonte() const { return estilo->fonte; }
+    Qt::Alignment alinhamento() const { return estilo->alinhamento; }
+    const QString &origem() const { return estilo->origem; }
 };
 
 // What is drawn on one page: its display list.
@@ -51,6 +71,8 @@ struct PaginaDesenho
     // Paper size in twips, portrait or landscape as printed.
     QSize papel;
     QList<ItemDesenho> itens;
+    // The styles its items refer to, shared with the other pages of its run.
+    std::shared_ptr<const std::deque<EstiloItem>> estilos;
 
     // The texts of the page in drawing order.
     QStringList textos() const;

@@ -19,6 +19,11 @@ Paginador::Paginador(const Layout &layout, const ComandoHierarquico &comando, QD
         for (const Controle &c : secao.controles) {
             ControlePronto p;
             p.origem = secao.nome + u'.' + c.nome;
+            p.formato = FormatoPreparado(c.formato);
+            const bool desenho
+                = c.tipo == Controle::Tipo::Linha || c.tipo == Controle::Tipo::Retangulo;
+            p.estilo = desenho ? m_tela.estilo(Fonte(), EstiloItem().alinhamento, p.origem)
+                               : m_tela.estilo(c.fonte, c.alinhamento, p.origem);
             if (c.tipo == Controle::Tipo::CaixaTexto && !c.nivel.isEmpty())
                 p.nivel = comando.indiceNivel(c.nivel);
             else if (c.tipo == Controle::Tipo::Contagem)
@@ -158,7 +163,7 @@ void Paginador::desenhar(const Secao &secao, int topo, const LinhaNivel *linha)
         const QRect caixa = c.caixa.translated(m_esquerda, topo);
         switch (c.tipo) {
         case Controle::Tipo::Rotulo:
-            m_tela.texto(caixa, textoDoRotulo(c.texto), c.fonte, c.alinhamento, p.origem);
+            m_tela.texto(caixa, textoDoRotulo(c.texto), p.estilo);
             break;
         case Controle::Tipo::CaixaTexto: {
             const LinhaNivel *origem = c.nivel.isEmpty() ? linha : linhaDoGrupo(p.nivel);
@@ -166,22 +171,26 @@ void Paginador::desenhar(const Secao &secao, int topo, const LinhaNivel *linha)
                 p.nomes = origem->nomes();
                 p.indice = origem->indice(c.campo);
             }
-            m_tela.texto(caixa, c.formato.aplicar(origem ? origem->valor(p.indice) : QVariant()),
-                c.fonte, c.alinhamento, p.origem);
+            // The row's own value, not a copy of it.
+            static const QVariant nenhum;
+            const QVariant &valor = origem && p.indice >= 0 && p.indice < origem->valores().size()
+                ? origem->valores().at(p.indice)
+                : nenhum;
+            m_tela.texto(caixa, p.formato.aplicar(valor), p.estilo);
             break;
         }
         case Controle::Tipo::Contagem: {
             const qint64 n
                 = m_contagens.isEmpty() ? m_linhasPrimeiro : m_contagens.last().value(p.nivel);
-            m_tela.texto(caixa, c.formato.aplicar(n), c.fonte, c.alinhamento, p.origem);
+            m_tela.texto(caixa, p.formato.aplicar(n), p.estilo);
             break;
         }
         case Controle::Tipo::Linha:
             m_tela.linha(caixa.topLeft(),
-                caixa.topLeft() + QPoint(c.caixa.width(), c.caixa.height()), c.espessura, p.origem);
+                caixa.topLeft() + QPoint(c.caixa.width(), c.caixa.height()), c.espessura, p.estilo);
             break;
         case Controle::Tipo::Retangulo:
-            m_tela.retangulo(caixa, c.espessura, p.origem);
+            m_tela.retangulo(caixa, c.espessura, p.estilo);
             break;
         }
     }

@@ -51,11 +51,14 @@ private:
     void contar(int nivel);
 
     // What a control needs on every row, worked out once per run: its
-    // origin's name, the level it reads or counts, and the position of its
-    // field in the rows of the level last seen.
+    // origin's name and style, its format, the level it reads or counts, and the
+    // position of its field in the rows of the level last seen.
     struct ControlePronto
     {
         QString origem;
+        // Its items' font, alignment and origin, kept by the canvas.
+        const EstiloItem *estilo = nullptr;
+        FormatoPreparado formato { FormatoDados() };
         int nivel = -1;
         QSharedPointer<const QHash<QString, int>> nomes;
         int indice = -1;

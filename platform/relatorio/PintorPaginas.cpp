@@ -44,9 +44,9 @@ void PintorPaginas::pintar(QPainter &pintor, const PaginaDesenho &pagina)
         case ItemDesenho::Tipo::Texto:
             if (i.texto.isEmpty())
                 break;
-            pintor.setFont(fonte(i.fonte, pintor));
+            pintor.setFont(fonte(i.fonte(), pintor));
             pintor.setPen(Qt::black);
-            pintor.drawText(caixa(i.caixa), int(i.alinhamento) | Qt::TextSingleLine, i.texto);
+            pintor.drawText(caixa(i.caixa), int(i.alinhamento()) | Qt::TextSingleLine, i.texto);
             break;
         case ItemDesenho::Tipo::Linha:
             pintor.setPen(QPen(Qt::black, qMax(1.0, i.espessura * ex)));

@@ -20,7 +20,7 @@ QStringList PaginaDesenho::textos() const
 const ItemDesenho *PaginaDesenho::item(const QString &origem) const
 {
     for (const ItemDesenho &i : itens) {
-        if (i.origem == origem)
+        if (i.origem() == origem)
             return &i;
     }
     return nullptr;
@@ -75,58 +75,105 @@ std::shared_ptr<const MetricaTexto> MetricaTexto::fixa()
     return m;
 }
 
+const EstiloItem &EstiloItem::padrao()
+{
+    static const EstiloItem e;
+    return e;
+}
+
 TelaPagina::TelaPagina(QSize papel, std::shared_ptr<const MetricaTexto> metrica)
     : m_metrica(metrica ? std::move(metrica) : MetricaTexto::daFonte())
+    , m_estilos(std::make_shared<std::deque<EstiloItem>>())
 {
+    novaPagina(papel);
+}
+
+void TelaPagina::novaPagina(QSize papel)
+{
+    m_pagina = PaginaDesenho();
     m_pagina.papel = papel;
+    m_pagina.estilos = m_estilos;
 }
 
 PaginaDesenho TelaPagina::tomarPagina()
 {
     PaginaDesenho p = std::move(m_pagina);
-    m_pagina = PaginaDesenho();
-    m_pagina.papel = p.papel;
+    novaPagina(p.papel);
     // The next page of a report holds about as much as this one.
     m_pagina.itens.reserve(p.itens.size());
     return p;
 }
 
+const EstiloItem *TelaPagina::estilo(
+    const Fonte &fonte, Qt::Alignment alinhamento, const QString &origem)
+{
+    m_estilos->push_back(EstiloItem { fonte, alinhamento, origem });
+    return &m_estilos->back();
+}
+
+const EstiloItem *TelaPagina::estiloDe(
+    const Fonte &fonte, Qt::Alignment alinhamento, const QString &origem)
+{
+    // Drawn one by one (a badge), items take a style of the few kept.
+    for (const EstiloItem &e : *m_estilos) {
+        if (e.alinhamento == alinhamento && e.origem == origem && e.fonte == fonte)
+            return &e;
+    }
+    return estilo(fonte, alinhamento, origem);
+}
+
+void TelaPagina::texto(const QRect &caixa, QString texto, const EstiloItem *estilo)
+{
+    // Every field of every row becomes one of these: its text is moved in,
+    // its style referred to.
+    ItemDesenho &i = m_pagina.itens.emplaceBack();
+    i.caixa = caixa;
+    i.texto = std::move(texto);
+    i.espessura = 0;
+    i.estilo = estilo;
+}
+
 void TelaPagina::texto(const QRect &caixa, QString texto, const Fonte &fonte,
     Qt::Alignment alinhamento, const QString &origem)
 {
-    // Every field of every row becomes one of these: its text is moved in.
-    m_pagina.itens.emplaceBack(ItemDesenho {
-        ItemDesenho::Tipo::Texto, caixa, std::move(texto), fonte, alinhamento, 0, origem, {} });
+    this->texto(caixa, std::move(texto), estiloDe(fonte, alinhamento, origem));
+}
+
+void TelaPagina::linha(QPoint de, QPoint ate, int espessura, const EstiloItem *estilo)
+{
+    ItemDesenho &i = m_pagina.itens.emplaceBack();
+    i.tipo = ItemDesenho::Tipo::Linha;
+    i.caixa = QRect(de.x(), de.y(), ate.x() - de.x(), ate.y() - de.y());
+    i.espessura = espessura;
+    i.estilo = estilo;
 }
 
 void TelaPagina::linha(QPoint de, QPoint ate, int espessura, const QString &origem)
 {
-    ItemDesenho i;
-    i.tipo = ItemDesenho::Tipo::Linha;
-    i.caixa = QRect(de.x(), de.y(), ate.x() - de.x(), ate.y() - de.y());
+    linha(de, ate, espessura, estiloDe(Fonte(), Qt::AlignLeft | Qt::AlignTop, origem));
+}
+
+void TelaPagina::retangulo(const QRect &caixa, int espessura, const EstiloItem *estilo)
+{
+    ItemDesenho &i = m_pagina.itens.emplaceBack();
+    i.tipo = ItemDesenho::Tipo::Retangulo;
+    i.caixa = caixa;
     i.espessura = espessura;
-    i.origem = origem;
-    m_pagina.itens.append(std::move(i));
+    i.estilo = estilo;
 }
 
 void TelaPagina::retangulo(const QRect &caixa, int espessura, const QString &origem)
 {
-    ItemDesenho i;
-    i.tipo = ItemDesenho::Tipo::Retangulo;
-    i.caixa = caixa;
-    i.espessura = espessura;
-    i.origem = origem;
-    m_pagina.itens.append(std::move(i));
+    retangulo(caixa, espessura, estiloDe(Fonte(), Qt::AlignLeft | Qt::AlignTop, origem));
 }
 
 void TelaPagina::imagem(const QRect &caixa, const QImage &imagem, const QString &origem)
 {
-    ItemDesenho i;
+    ItemDesenho &i = m_pagina.itens.emplaceBack();
     i.tipo = ItemDesenho::Tipo::Imagem;
     i.caixa = caixa;
-    i.origem = origem;
     i.imagem = imagem;
-    m_pagina.itens.append(std::move(i));
+    i.estilo = estiloDe(Fonte(), Qt::AlignLeft | Qt::AlignTop, origem);
 }
 
 } // namespace platform::relatorio

@@ -35,14 +35,30 @@ public:
     PaginaDesenho tomarPagina();
     void definirNumero(int numero) { m_pagina.numero = numero; }
 
+    // A style for the items of one control, kept for every page drawn here
+    // from now on: a layout's run asks for each control's once and draws its
+    // items of every row with it.
+    const EstiloItem *estilo(const Fonte &fonte, Qt::Alignment alinhamento, const QString &origem);
+
+    void texto(const QRect &caixa, QString texto, const EstiloItem *estilo);
     void texto(const QRect &caixa, QString texto, const Fonte &fonte,
         Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignTop, const QString &origem = {});
+    void linha(QPoint de, QPoint ate, int espessura, const EstiloItem *estilo);
     void linha(QPoint de, QPoint ate, int espessura = 15, const QString &origem = {});
+    void retangulo(const QRect &caixa, int espessura, const EstiloItem *estilo);
     void retangulo(const QRect &caixa, int espessura = 15, const QString &origem = {});
     void imagem(const QRect &caixa, const QImage &imagem, const QString &origem = {});
 
 private:
+    // The style of these, found among those kept or added to them.
+    const EstiloItem *estiloDe(
+        const Fonte &fonte, Qt::Alignment alinhamento, const QString &origem);
+    void novaPagina(QSize papel);
+
     std::shared_ptr<const MetricaTexto> m_metrica;
+    // Only added to: an item's style stays where it is (a deque moves none
+    // as it grows) for as long as a page refers to it.
+    std::shared_ptr<std::deque<EstiloItem>> m_estilos;
     PaginaDesenho m_pagina;
 };
 

@@ -89,8 +89,8 @@ TEST(ImprimirCodigoBarras, TheSizeIsTheFirstFromThirteenWhoseLineIsHighEnough)
             tela, QStringLiteral("12"), 2, c.alturaMinima, 500, 700, Qt::AlignLeft));
         ASSERT_EQ(tela.pagina().itens.size(), 1);
         const ItemDesenho &i = tela.pagina().itens.first();
-        EXPECT_EQ(i.fonte.pontos, c.pontos) << c.alturaMinima;
-        EXPECT_EQ(i.fonte.familia, QStringLiteral("Interleaved 2of5"));
+        EXPECT_EQ(i.fonte().pontos, c.pontos) << c.alturaMinima;
+        EXPECT_EQ(i.fonte().familia, QStringLiteral("Interleaved 2of5"));
         EXPECT_EQ(i.caixa.topLeft(), QPoint(500, 700));
         EXPECT_EQ(i.texto, QStringLiteral("(<)"));
     }
@@ -225,14 +225,14 @@ TEST_F(Cracha, PhotoLinesAndBarCodeStandWhereTheLabelPutsThem)
         ASSERT_TRUE(rotulo && valor) << l.rotulo;
         EXPECT_EQ(rotulo->texto, l.textoRotulo);
         EXPECT_EQ(rotulo->caixa.topLeft(), QPoint(x0 + 120, l.y)) << l.rotulo;
-        EXPECT_TRUE(rotulo->fonte.negrito);
+        EXPECT_TRUE(rotulo->fonte().negrito);
         EXPECT_EQ(valor->texto, l.textoValor);
         EXPECT_EQ(valor->caixa.topLeft(), QPoint(l.xValor, l.y)) << l.valor;
         EXPECT_EQ(valor->caixa.width(), l.limite);
-        EXPECT_FALSE(valor->fonte.negrito);
+        EXPECT_FALSE(valor->fonte().negrito);
         // One family on every machine, for the labels and the values.
-        EXPECT_EQ(rotulo->fonte.familia, QString::fromLatin1(Fonte::FamiliaPadrao));
-        EXPECT_EQ(valor->fonte.familia, QString::fromLatin1(Fonte::FamiliaPadrao));
+        EXPECT_EQ(rotulo->fonte().familia, QString::fromLatin1(Fonte::FamiliaPadrao));
+        EXPECT_EQ(valor->fonte().familia, QString::fromLatin1(Fonte::FamiliaPadrao));
     }
     // The document is taken and printed nowhere.
     EXPECT_FALSE(r.documento.paginas.first().textos().contains(QStringLiteral("RG 12.345.678-9")));
@@ -241,11 +241,11 @@ TEST_F(Cracha, PhotoLinesAndBarCodeStandWhereTheLabelPutsThem)
     ASSERT_TRUE(barras);
     EXPECT_EQ(barras->caixa.top(), y0 + 3090);
     EXPECT_EQ(barras->caixa.left() + barras->caixa.width() / 2, x0 + 1500);
-    EXPECT_TRUE(barras->alinhamento & Qt::AlignHCenter);
+    EXPECT_TRUE(barras->alinhamento() & Qt::AlignHCenter);
     EXPECT_EQ(barras->texto, QStringLiteral("(<R\u00c6\u00dc\u00e8)"));
-    EXPECT_EQ(barras->fonte.familia, QStringLiteral("Interleaved 2of5"));
+    EXPECT_EQ(barras->fonte().familia, QStringLiteral("Interleaved 2of5"));
     // The smallest size whose line is 600 twips high.
-    EXPECT_EQ(barras->fonte.pontos, 30);
+    EXPECT_EQ(barras->fonte().pontos, 30);
 }
 
 TEST_F(Cracha, WithoutAPhotoTheFirstLineStands120BelowTheLabelsTop)
@@ -490,7 +490,7 @@ TEST_F(Cracha, TheBarsAreTheCodesNarrowAndWideElements)
     const auto r
         = CrachaVisitante(folhaDeTeste()).Desenhar(dados(2, 2), QStringLiteral("Crachá"), QSize());
     ASSERT_TRUE(r.ok) << r.erro.toStdString();
-    ASSERT_EQ(item(r, "CodigoBarras")->fonte.pontos, 32);
+    ASSERT_EQ(item(r, "CodigoBarras")->fonte().pontos, 32);
     const QString arquivo = pasta.filePath(QStringLiteral("barras.pdf"));
     ASSERT_TRUE(platform::relatorio::Relatorio::pdf(r.documento, arquivo));
 

@@ -47,6 +47,8 @@ TEST(FormatoDados, WritesEachFormatOfTheLayouts)
         { "date alone", Momento, com(u"dd/MM/yyyy"_qs), u"05/01/2024"_qs },
         { "literals beyond ASCII", Momento, com(u"dd/MM/yyyy — Hh:Nn"_qs),
             u"05/01/2024 — 08:07"_qs },
+        { "a pattern longer than any layout's", Momento, com(QString(300, u'-') + u"dd/MM/yyyy"_qs),
+            QString(300, u'-') + u"05/01/2024"_qs },
         { "date stored as text (SQLite)", u"2024-01-05 08:07:09"_qs, com(u"dd/MM/yyyy Hh:Nn"_qs),
             u"05/01/2024 08:07"_qs },
         { "stored text, last second of a year", u"2024-12-31 23:59:59"_qs,

@@ -255,7 +255,7 @@ TEST_P(CartoesRelatorio, ProvisionalCardsByEmployeeAndByCardNumber)
         EXPECT_EQ(p.item(u"Section3.Label9"_qs)->texto, u"1"_qs);
         QStringList vistos;
         for (const ItemDesenho &i : p.itens) {
-            if (i.origem == u"Section6.Text1"_qs || i.origem == u"Section1.Text2"_qs)
+            if (i.origem() == u"Section6.Text1"_qs || i.origem() == u"Section1.Text2"_qs)
                 vistos << i.texto;
         }
         EXPECT_EQ(vistos, c.detalhes) << c.nome;
@@ -393,7 +393,7 @@ TEST_P(CartoesRelatorio, TheProvisionalCardsToolAsksThePicker)
     const PaginaDesenho &p = apresentacao.Previas().at(0)->Documento().paginas.at(0);
     QStringList vistos;
     for (const ItemDesenho &i : p.itens) {
-        if (i.origem == u"Section6.Text1"_qs || i.origem == u"Section1.Text2"_qs)
+        if (i.origem() == u"Section6.Text1"_qs || i.origem() == u"Section1.Text2"_qs)
             vistos << i.texto;
     }
     EXPECT_EQ(vistos, (QStringList { u"Ana"_qs, u"500"_qs, u"Bruno"_qs, u"501"_qs }));
