@@ -372,6 +372,14 @@ protected:
             modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
         Acesso::TearDown();
     }
+    // The debug line of Ana's card allowed at terminal 1.
+    QString liberadaAna() const
+    {
+        return QStringLiteral(
+            "(ValidaAcesso) (Zarvo: 1) ACESSO_LIB: Pessoa: [Ana] Origem: [%1] Destino: [%2]")
+            .arg(L1)
+            .arg(A1);
+    }
     // Terminal 1 in mode 2 on the simulator, its engine polling.
     void iniciarTerminal1()
     {
@@ -401,12 +409,7 @@ TEST_P(AcessoEventos, AnAllowedCardIsDecidedAndRecorded)
     EXPECT_EQ(gravadora.estrada(1),
         (std::vector<EventosZarvo> { EventosZarvo::PassouCartao, EventosZarvo::AcessoLiberado,
             EventosZarvo::GravaBilhete, EventosZarvo::EnviarEmail }));
-    EXPECT_EQ(gravadora.linhasDebug(
-                  QStringLiteral("(ValidaAcesso) (Zarvo: 1) ACESSO_LIB: Pessoa: [Ana] Origem: "
-                                 "[%1] Destino: [%2]")
-                      .arg(L1)
-                      .arg(A1)),
-        1);
+    EXPECT_EQ(gravadora.linhasDebug(liberadaAna()), 1);
     EXPECT_EQ(bilhetes(1, 10), 1);
 
     // A card from the terminal's blocked list of a plain terminal is decided
@@ -479,12 +482,7 @@ TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBac
         EXPECT_GE(colecao->ZarvosConectados(), 1);
     }
     // The terminal answered the allowed card once the link was back.
-    EXPECT_EQ(gravadora.linhasDebug(
-                  QStringLiteral("(ValidaAcesso) (Zarvo: 1) ACESSO_LIB: Pessoa: [Ana] Origem: "
-                                 "[%1] Destino: [%2]")
-                      .arg(L1)
-                      .arg(A1)),
-        1);
+    EXPECT_EQ(gravadora.linhasDebug(liberadaAna()), 1);
 }
 
 PORTARIS_AMBOS_MOTORES(AcessoEventos);

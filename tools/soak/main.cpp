@@ -11,6 +11,7 @@
 
 #include <Conexao.h>
 #include <CriacaoBanco.h>
+#include <PortaLivre.h>
 #include <Registros.h>
 #include <SiteDemo.h>
 #include <modDataBaseConexao.h>
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTextStream>
 #include <QThread>
 
@@ -49,37 +49,6 @@ void dizer(const QString &texto)
 {
     saida() << QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss ")) << texto
             << Qt::endl;
-}
-
-// The terminals' port of the run. The kernel gives a listen on port 0, and
-// the local end of every outgoing connection (the stations' database
-// connections, the simulators' links), a port from ip_local_port_range: one
-// taken there and let go until the stations listen can become another
-// socket's local end meanwhile. Below that range a port is only taken by
-// asking for it by number. It must be free on every address (the stations
-// listen on 127.0.0.1 and 127.0.0.2), and two runs on one host must not meet
-// on it whatever their seeds: the search starts at a random place.
-quint16 portaLivre()
-{
-    constexpr int inicio = 10000;
-    int fim = 32768;
-    QFile faixa(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-    if (faixa.open(QIODevice::ReadOnly)) {
-        bool ok = false;
-        const int baixa
-            = QString::fromLatin1(faixa.readAll()).simplified().section(u' ', 0, 0).toInt(&ok);
-        if (ok)
-            fim = baixa;
-    }
-    fim = qMax(fim, inicio + 1000);
-    int porta = inicio + int(QRandomGenerator::system()->bounded(quint32(fim - inicio)));
-    for (int tentativa = 0; tentativa < fim - inicio; ++tentativa) {
-        QTcpServer servidor;
-        if (servidor.listen(QHostAddress::Any, quint16(porta)))
-            return quint16(porta);
-        porta = porta + 1 < fim ? porta + 1 : inicio;
-    }
-    return 0;
 }
 
 struct Configuracao
@@ -287,7 +256,8 @@ bool Soak::prepararBanco()
         dizer(QStringLiteral("cannot open the database: ") + e.mensagem);
         return false;
     }
-    m_porta = portaLivre();
+    // Free on every address: the stations listen on 127.0.0.1 and 127.0.0.2.
+    m_porta = teste::portaLivre(QHostAddress::Any);
     if (m_porta == 0) {
         dizer(QStringLiteral("no free TCP port"));
         return false;
