@@ -122,30 +122,40 @@ ComandoHierarquico Comando(const Escolha &escolha)
 
     NivelComando registros;
     registros.nome = p.nome + QStringLiteral("Child");
-    if (p.filtro.isEmpty()) {
-        // Every employee: the period's records are read as they lie and
-        // put under their persons in memory (the records of visitors among
-        // them belong to no person of the report and are left out). Records
-        // of the same second and Ordem keep the order of the index on
-        // person, time, Ordem and location that the chosen persons' read
-        // follows.
-        registros.sql = QStringLiteral(
-            "SELECT L.Descricao, B.DataHora, B.COD_PESSOA, B.Ordem, B.COD_LOCAL FROM Bilhetes B "
-            "LEFT JOIN LocaisDeAcesso L ON B.COD_LOCAL = L.COD_LOCAL "
-            "WHERE B.DataHora BETWEEN ? AND ?");
-        registros.ordemNaMemoria
-            = { QStringLiteral("DataHora"), QStringLiteral("Ordem"), QStringLiteral("COD_LOCAL") };
-    } else {
-        registros.sql
-            = QStringLiteral("SELECT L.Descricao, B.DataHora, B.COD_PESSOA FROM Bilhetes B "
-                             "INNER JOIN %1 ON B.COD_PESSOA = F.COD_PESSOA%2 "
-                             "LEFT JOIN LocaisDeAcesso L ON B.COD_LOCAL = L.COD_LOCAL "
-                             "WHERE %3 AND B.DataHora BETWEEN ? AND ? "
-                             "ORDER BY %4, B.DataHora, B.Ordem")
-                  .arg(p.tabela, p.juncoes, p.filtro, p.ordem);
-        registros.valores = valoresPessoas;
+    // The records are read as the engine finds them cheapest and put in
+    // order under their persons in memory: every employee's month as it
+    // lies (the records of visitors among them belong to no person of the
+    // report and are left out); chosen persons' records through the index
+    // on person and time, with no join to the persons and no sort by their
+    // names, which cost more than the records themselves. Records of the
+    // same second and Ordem keep the order of that index, which ends in the
+    // location.
+    registros.sql = QStringLiteral(
+        "SELECT L.Descricao, B.DataHora, B.COD_PESSOA, B.Ordem, B.COD_LOCAL FROM Bilhetes B "
+        "LEFT JOIN LocaisDeAcesso L ON B.COD_LOCAL = L.COD_LOCAL "
+        "WHERE B.DataHora BETWEEN ? AND ?");
+    if (!p.filtro.isEmpty()) {
+        // A record of a key that is not a person of the report (a visitor's
+        // among employees) has no row above and is left out, as the
+        // persons' own filter would leave it out.
+        const bool porPessoa = escolha.alvo == Alvo::Visitante || escolha.tipo == 0;
+        if (porPessoa && !escolha.chaves.isEmpty()) {
+            QVariantList chaves;
+            registros.sql += QStringLiteral(" AND B.COD_PESSOA IN (%1)")
+                                 .arg(marcadores(escolha.chaves, chaves));
+            registros.valores = chaves;
+        } else {
+            registros.sql += QStringLiteral(" AND B.COD_PESSOA IN (SELECT F.COD_PESSOA FROM "
+                                            "%1%2 WHERE %3)")
+                                 .arg(p.tabela, p.juncoes, p.filtro);
+            registros.valores = valoresPessoas;
+        }
     }
-    registros.valores << escolha.inicio << escolha.fim;
+    registros.ordemNaMemoria
+        = { QStringLiteral("DataHora"), QStringLiteral("Ordem"), QStringLiteral("COD_LOCAL") };
+    // The period's bounds come first in the statement.
+    registros.valores.prepend(escolha.fim);
+    registros.valores.prepend(escolha.inicio);
     registros.chavesPai = { QStringLiteral("COD_PESSOA") };
     registros.chavesFilho = { QStringLiteral("COD_PESSOA") };
     c.niveis = { pessoas, registros };

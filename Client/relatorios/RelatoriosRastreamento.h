@@ -40,11 +40,10 @@ enum class Recusa {
 qint32 TextoRecusa(Alvo alvo, Recusa recusa);
 
 // The two levels: the persons, and under each the records of the period in
-// the order of DataHora, then Ordem. Chosen persons: their records only, in
-// the persons' order, so that both levels are read forward once whatever
-// the size of the Bilhetes table. Every employee: the period's records as
-// the engine reads them cheapest, put in order under their persons in
-// memory (some tens of bytes a record).
+// the order of DataHora, then Ordem. The records are read as the engine
+// reads them cheapest (chosen persons': their own only, through the index on
+// person and time; every employee's: the period as it lies) and put in
+// order under their persons in memory (some tens of bytes a record).
 platform::relatorio::ComandoHierarquico Comando(const Escolha &escolha);
 // The run: the layout, its period labels ("dd/mm/yyyy Hh:Nn") and the text
 // of a record without a location.

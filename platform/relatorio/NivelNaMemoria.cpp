@@ -22,7 +22,7 @@ constexpr int BitsTamanho = 20;
 constexpr qint64 MaiorTamanho = (qint64(1) << BitsTamanho) - 1;
 // A block holds a longest text.
 constexpr std::size_t TamanhoBloco = std::size_t(1) << BitsTamanho;
-// Keys below this are found by their position (4 MB at most).
+// Keys below this may be found by their position (4 MB at most).
 constexpr qint64 ChavesDiretas = qint64(1) << 20;
 
 // A date as SQLite stores it, "yyyy-MM-dd hh:mm:ss": its 14 digits as one
@@ -203,14 +203,22 @@ void NivelNaMemoria::Coluna::guardar(
     const database::ValorBruto &v, const database::LeitorAdiante &leitor, int c)
 {
     using database::ValorBruto;
-    // What the engine's reader would have made of it: a number as a qint64,
-    // a null as a null text, a text from its UTF-8.
+    // What the engine's reader would have made of it: from SQLite a number
+    // as a qint64 and a null as a null text; from PostgreSQL a number as
+    // the column's type (asked of the reader once) and a null of that type;
+    // a text from its UTF-8.
     switch (v.tipo) {
     case ValorBruto::Tipo::Nulo:
+        if (!leitor.daBrutos())
+            break;
         acrescentar(Nulo, QMetaType::QString);
         return;
     case ValorBruto::Tipo::Inteiro:
-        acrescentar(Longo, v.inteiro);
+        if (tipoInteiro == QMetaType::UnknownType)
+            tipoInteiro = leitor.daBrutos() ? QMetaType::LongLong : leitor.valorDoMotor(c).typeId();
+        if (tipoInteiro != QMetaType::Int && tipoInteiro != QMetaType::LongLong)
+            break; // a large number's column, as the reader converts it
+        acrescentar(tipoInteiro == QMetaType::Int ? Inteiro : Longo, v.inteiro);
         return;
     case ValorBruto::Tipo::Real:
         acrescentar(Real, std::bit_cast<qint64>(v.real));
@@ -363,14 +371,21 @@ bool NivelNaMemoria::chaveDe(
 
 qint32 NivelNaMemoria::grupoNovo(qint64 chave)
 {
-    if (chave >= 0 && chave < ChavesDiretas) {
+    // A key is looked up by its position while the table of positions stays
+    // within some times the groups made so far: a few keys far apart (ten
+    // chosen persons) would otherwise zero a table of their largest key.
+    if (chave >= 0 && chave < ChavesDiretas
+        && (size_t(chave) < m_gruposDiretos.size() || chave < 16 * (qint64(m_nGrupos) + 256))) {
         if (size_t(chave) >= m_gruposDiretos.size()) {
             m_gruposDiretos.resize(std::min(
                 size_t(ChavesDiretas), std::max(size_t(chave) + 1, 2 * m_gruposDiretos.size())));
         }
         qint32 &g = m_gruposDiretos[size_t(chave)];
-        if (g == 0)
-            g = ++m_nGrupos;
+        if (g == 0) {
+            // Kept by value before the table reached it.
+            const auto antes = m_grupos.empty() ? m_grupos.end() : m_grupos.find(chave);
+            g = antes != m_grupos.end() ? antes->second + 1 : ++m_nGrupos;
+        }
         return g - 1;
     }
     const auto [g, novo] = m_grupos.try_emplace(chave, m_nGrupos);
@@ -381,8 +396,10 @@ qint32 NivelNaMemoria::grupoNovo(qint64 chave)
 
 qint32 NivelNaMemoria::grupo(qint64 chave) const
 {
-    if (chave >= 0 && chave < ChavesDiretas)
-        return size_t(chave) < m_gruposDiretos.size() ? m_gruposDiretos[size_t(chave)] - 1 : -1;
+    if (chave >= 0 && size_t(chave) < m_gruposDiretos.size() && m_gruposDiretos[size_t(chave)] != 0)
+        return m_gruposDiretos[size_t(chave)] - 1;
+    if (m_grupos.empty())
+        return -1;
     const auto g = m_grupos.find(chave);
     return g == m_grupos.end() ? -1 : g->second;
 }
@@ -399,7 +416,7 @@ ErroBanco NivelNaMemoria::ler(
             QStringLiteral("the field %1 of a level held in memory is not a whole number")
                 .arg(leitor.nomes().at(chave)));
     };
-    if (leitor.daBrutos()) {
+    if (leitor.daBrutosEmTodoMotor()) {
         // Each value goes straight from the engine into the columns, without
         // a QVariant (and a QString for each text) made only to be taken
         // apart here.

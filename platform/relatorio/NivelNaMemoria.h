@@ -10,6 +10,8 @@
 #include <QVariant>
 
 #include <bit>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <span>
@@ -26,8 +28,9 @@ namespace platform::relatorio {
 // few tens of bytes a row: a value of a kind a row holds by itself (a
 // number, a date-time) takes four or eight bytes, a text repeated over many
 // rows (a location's name) is kept once, a date stored as text as a number,
-// any other text in blocks of its column. Read from SQLite, the values go
-// from the engine into the columns without a QVariant each.
+// any other text in blocks of its column. Numbers, nulls and texts go from
+// the engine's reader into the columns without a QVariant each, on either
+// engine (a PostgreSQL date-time is still converted).
 class NivelNaMemoria
 {
 public:
@@ -79,7 +82,9 @@ private:
     static void preencherMemoria(void *inicio, std::size_t bytes);
 
     // Values added one by one into pieces: growing never copies what is
-    // there.
+    // there, once the first piece is whole. The first grows from a page to
+    // its full size, copied as it doubles (under a piece's size in all), so
+    // that a level of a few rows takes a few pages, not a piece per column.
     template<typename T> class Pedacos
     {
     public:
@@ -88,15 +93,9 @@ private:
 
         void acrescentar(T v)
         {
-            if (m_n % Tamanho == 0) {
-                m_pedacos.push_back(novoPedaco(!m_pedacos.empty()));
-            } else if (m_n == Tamanho / 16 && m_pedacos.size() == 1) {
-                // A sixteenth of the first piece written: the level is a
-                // large one, and the rest of the piece is backed at once.
-                preencherMemoria(
-                    static_cast<T *>(m_pedacos.back().get()) + m_n, (Tamanho - m_n) * sizeof(T));
-            }
-            static_cast<T *>(m_pedacos.back().get())[m_n % Tamanho] = v;
+            if (m_n == m_capacidade)
+                crescer();
+            static_cast<T *>(m_pedacos.back().get())[m_n & (Tamanho - 1)] = v;
             ++m_n;
         }
         T operator[](std::size_t i) const
@@ -106,8 +105,33 @@ private:
         std::size_t tamanho() const { return m_n; }
 
     private:
+        static constexpr std::size_t Inicial = 4096 / sizeof(T);
+        void crescer()
+        {
+            if (m_capacidade >= Tamanho) {
+                m_pedacos.push_back(novoPedaco(true));
+                m_capacidade += Tamanho;
+                return;
+            }
+            const std::size_t nova = m_capacidade == 0 ? Inicial : 2 * m_capacidade;
+            Pedaco p = nova == Tamanho ? novoPedaco(false) : Pedaco(std::malloc(nova * sizeof(T)));
+            if (!p)
+                throw std::bad_alloc();
+            if (m_n > 0) {
+                // A large one is backed in one call before the copy writes
+                // it page by page.
+                if (nova * sizeof(T) >= 64 * 1024)
+                    preencherMemoria(p.get(), nova * sizeof(T));
+                std::memcpy(p.get(), m_pedacos.back().get(), m_n * sizeof(T));
+            }
+            m_pedacos.clear();
+            m_pedacos.push_back(std::move(p));
+            m_capacidade = nova;
+        }
+
         std::vector<Pedaco> m_pedacos;
         std::size_t m_n = 0;
+        std::size_t m_capacidade = 0;
     };
 
     enum Tipo : quint8 {
@@ -140,6 +164,9 @@ private:
         Pedacos<Tipo> tipos;
         Tipo unico = Nulo;
         bool misto = false;
+        // The type the reader gives the column's whole numbers, from its
+        // first.
+        int tipoInteiro = QMetaType::UnknownType;
         QList<QString> textos;
         QHash<QString, qint32> internos;
         std::unordered_map<std::string, qint32, HashBytes, std::equal_to<>> internosBrutos;

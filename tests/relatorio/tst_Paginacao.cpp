@@ -463,6 +463,28 @@ TEST_P(Paginacao, ALevelHeldInMemoryPrintsWhatTheEngineOrderingPrints)
     }
 }
 
+// A key met first among a few far apart, and again once many keys near it
+// were met, keeps its one group: all of its rows come under its parent.
+TEST_P(Paginacao, ALevelHeldInMemoryKeepsAKeyMetFarFromTheOthersInOneGroup)
+{
+    const QString filhos = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 3000) "
+                           "SELECT CASE WHEN i % 2 = 0 THEN 5000 ELSE i END AS k, i FROM n"_qs;
+    NivelComando pais;
+    pais.nome = u"pais"_qs;
+    pais.sql = u"SELECT DISTINCT k FROM (%1) f ORDER BY k"_qs.arg(filhos);
+    NivelComando ordenado;
+    ordenado.nome = u"filhos"_qs;
+    ordenado.chavesPai = ordenado.chavesFilho = QStringList { u"k"_qs };
+    NivelComando naMemoria = ordenado;
+    ordenado.sql = u"SELECT * FROM (%1) f ORDER BY k, i"_qs.arg(filhos);
+    naMemoria.sql = filhos;
+    naMemoria.ordemNaMemoria = QStringList { u"i"_qs };
+    const QStringList esperadas = linhasDe(conexao(), pais, ordenado);
+    ASSERT_EQ(esperadas.size(), 1501 + 3000);
+    EXPECT_EQ(linhasDe(conexao(), pais, naMemoria), esperadas);
+}
+
 // Every kind of value a level held in memory keeps comes back as the engine's
 // ordered read gives it, type included: whole and real numbers, nulls, texts
 // kept once and texts past those (accented ones too), dates stored as text

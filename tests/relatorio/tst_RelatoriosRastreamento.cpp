@@ -133,6 +133,10 @@ TEST_P(RastreamentoRelatorio, ListsTheChosenPersonsRecordsInOrderUnderTheirHeadi
         { "a company", escolha(Alvo::Funcionario, false, 2, { 1 }),
             QStringList { tituloF, periodo } + ana + bruno
                 + QStringList { QStringLiteral("10/01/2024 07:59 Portaria"), pagina } },
+        // Vera is a visitor: neither she nor her record is in an employees'
+        // report, though her key was asked for.
+        { "a visitor's key among employees", escolha(Alvo::Funcionario, false, 0, { 5, 3 }),
+            QStringList { tituloF, periodo } + carla + QStringList { pagina } },
         { "a department", escolha(Alvo::Funcionario, false, 1, { 20 }),
             QStringList { tituloF, periodo } + carla + QStringList { pagina } },
         // Every employee, the one without a department too; the chosen keys
