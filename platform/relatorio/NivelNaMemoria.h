@@ -72,7 +72,8 @@ private:
     // first written: where the system gives no large pages unasked, each 4
     // KB page's first write is a trap (measured at 12 to 24 µs each on a
     // virtual machine, against a twentieth of that for a whole piece asked
-    // for so). For the pieces after a column's first only: a level that
+    // for so). For the pieces after a column's first only (the first,
+    // grown to its full size, is backed as it is copied): a level that
     // fills one piece will fill the next, and a small one takes no more
     // memory than it writes.
     static Pedaco novoPedaco(bool preencher);
