@@ -14,6 +14,14 @@ setup() {
     bash "$root/tools/setup.sh"
 }
 
+# The compiler cache is shared by every clone of the project on this machine:
+# paths under the clone's root are hashed relative to it and the working
+# folder is left out, so a fresh clone (CI's) reuses what another one built.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+# Room for a few builds of the whole tree (debug line tables included).
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
+
 build() {
     setup
     if [ ! -f "$build_dir/build.ninja" ]; then

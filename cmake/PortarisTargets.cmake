@@ -13,6 +13,14 @@ if(PORTARIS_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${PORTARIS_CCACHE})
 endif()
 
+# A clone in another folder (CI's, a worktree's) compiles the same objects:
+# the source and build folders are written relative into the debug
+# information and into __FILE__, so the compiler cache (run with its base
+# directory at the clone's root by portaris.sh) finds what another clone left.
+add_compile_options(
+    -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
