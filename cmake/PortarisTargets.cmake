@@ -21,6 +21,14 @@ add_compile_options(
     -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
     -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 
+# The sanitizers reach every target of the tree, benchmarks and helper
+# libraries of the tests included: an object built with them cannot be linked
+# into a program built without.
+if(PORTARIS_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -65,10 +73,6 @@ function(portaris_apply_standard target)
     target_compile_definitions(${target} PRIVATE
         QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_FOREACH
         QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
-    if(PORTARIS_SANITIZE)
-        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
-        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
-    endif()
 endfunction()
 
 # portaris_library(<name> STATIC|SHARED SOURCES ... [LINKS ...] [PUBLIC_LINKS ...] [VERSAO a.b.c.d])

@@ -212,6 +212,21 @@ bool CDadosResource::GerarArquivo(const QString &NomeCaminhoArquivo)
                                 "ELF"))
         permissoes |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
+    // A read-only target is made writable first: the replacement refuses to
+    // take the place of a file its user may not write, and an installation
+    // whose files were made read-only is still updated without root.
+    if (destino.exists() && !destino.isWritable()) {
+        errno = 0;
+        if (!QFile::setPermissions(NomeCaminhoArquivo, permissoes)) {
+            const int erro = errno;
+            registrarFalhaGerar(ErroAcesso,
+                (erro ? QString::fromLocal8Bit(std::strerror(erro))
+                      : QStringLiteral("Permission denied"))
+                    + QStringLiteral(": ") + NomeCaminhoArquivo);
+            return false;
+        }
+    }
+
     // The temporary file is flushed to disk before it is renamed over the
     // target (QSaveFile::commit), so the target is never left half written.
     QSaveFile arquivo(NomeCaminhoArquivo);

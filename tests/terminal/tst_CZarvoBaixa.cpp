@@ -531,10 +531,9 @@ protected:
             return;
         garantirAplicacao();
         porta = portaLivre();
-        ASSERT_TRUE(
-            sim.iniciar(QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
+        INICIAR_SIMULADOR(sim, QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
                                        "tcp=127.0.0.1:%1\n[terminal.1]\nlink=tcp\nprofile=lumo\n")
-                            .arg(porta)));
+                            .arg(porta));
         ambiente->contexto->DefinirTcp(zarvo::abrirZarvoTcp());
         ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCP;
         ASSERT_EQ(modZarvo2K::InicializarComunicacao(*ambiente->contexto, porta, 9600), 1);

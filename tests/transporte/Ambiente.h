@@ -37,7 +37,7 @@ protected:
     {
         garantirAplicacao();
         porta = portaLivre();
-        ASSERT_TRUE(sim.iniciar(cenario()));
+        INICIAR_SIMULADOR(sim, cenario());
         qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
         serial = std::make_shared<BibliotecaGravada>(zarvo::abrirZarvo2K());
         tcp = std::make_shared<BibliotecaGravada>(zarvo::abrirZarvoTcp());
@@ -47,8 +47,10 @@ protected:
     void TearDown() override
     {
         // The libraries are process-wide: leave them closed for the next test.
-        serial->FinalizaCom();
-        tcp->FinalizaCom();
+        if (serial)
+            serial->FinalizaCom();
+        if (tcp)
+            tcp->FinalizaCom();
     }
     virtual bool modem() const { return false; }
     virtual QString cenario() const { return cenarioPadrao(porta, modem()); }

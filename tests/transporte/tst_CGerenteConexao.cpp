@@ -479,7 +479,7 @@ TEST_F(Adaptadores, EventLibraryAdapterPadsPayloadsAndAlwaysFinishes)
 {
     SimProcesso sim;
     const quint16 porta = portaLivre();
-    ASSERT_TRUE(sim.iniciar(cenarioPadrao(porta)));
+    INICIAR_SIMULADOR(sim, cenarioPadrao(porta));
     BlockingGravado *gravado = nullptr;
     CZarvoConexaoTCPLib lib([&] {
         auto g = std::make_unique<BlockingGravado>(zarvo::criarBlockingInterface());

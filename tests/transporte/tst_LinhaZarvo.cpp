@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         garantirAplicacao();
-        ASSERT_TRUE(sim.iniciar(cenarioPadrao(portaLivre())));
+        INICIAR_SIMULADOR(sim, cenarioPadrao(portaLivre()));
         qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
         contexto.Comunicacao = ContextoMonitor::ComunicacaoSerial;
         ASSERT_NE(modZarvo2K::InicializarComunicacao(contexto, 1, 9600), 0);

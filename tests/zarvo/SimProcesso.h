@@ -14,7 +14,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <functional>
+#include <stdlib.h>
+#include <unistd.h>
 
 inline void garantirAplicacao()
 {
@@ -25,6 +30,44 @@ inline void garantirAplicacao()
         new QCoreApplication(argc, argv); // lives as long as the test program
     }
 }
+
+// The simulator's serial lines are pseudo-terminals. A machine without them
+// (a bare container without /dev/pts) skips the tests that need one, with this
+// reason, and PseudoTerminais.ThisMachineCanCreateThem fails once to say so.
+inline constexpr const char *kSemPseudoTerminais
+    = "this machine cannot create a pseudo-terminal (is /dev/pts mounted?): "
+      "the simulator's serial lines cannot run";
+
+inline bool pseudoTerminaisDisponiveis()
+{
+    static const bool disponiveis = [] {
+        const int mestre = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (mestre < 0)
+            return false;
+        bool abriu = false;
+        if (::grantpt(mestre) == 0 && ::unlockpt(mestre) == 0) {
+            if (const char *nome = ::ptsname(mestre)) {
+                const int escravo = ::open(nome, O_RDWR | O_NOCTTY | O_CLOEXEC);
+                abriu = escravo >= 0;
+                if (abriu)
+                    ::close(escravo);
+            }
+        }
+        ::close(mestre);
+        return abriu;
+    }();
+    return disponiveis;
+}
+
+// Starts the simulator on a scenario, or skips the test when the scenario has
+// a serial line and the machine cannot make one.
+#define INICIAR_SIMULADOR(sim, cenario)                                                            \
+    do {                                                                                           \
+        const QString cenarioSimulador_ = (cenario);                                              \
+        if (cenarioSimulador_.contains(QLatin1String("serial=")) && !pseudoTerminaisDisponiveis()) \
+            GTEST_SKIP() << kSemPseudoTerminais;                                                   \
+        ASSERT_TRUE((sim).iniciar(cenarioSimulador_));                                             \
+    } while (false)
 
 // Runs the event loop until the condition holds or the time is up.
 inline bool esperar(const std::function<bool()> &condicao, int ms = 10000)

@@ -526,9 +526,8 @@ TEST(LinhaSerial, BytesArePacedAtTheLineSpeed)
 {
     garantirAplicacao();
     SimProcesso sim;
-    ASSERT_TRUE(
-        sim.iniciar(QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
-                                   "baud=9600\n[terminal.1]\nlink=serial\n")));
+    INICIAR_SIMULADOR(sim, QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
+                                   "baud=9600\n[terminal.1]\nlink=serial\n"));
     qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
     auto serial = zarvo::abrirZarvo2K(QStringLiteral(ZARVO2K_PATH));
     ASSERT_EQ(serial->InicializaCom(1, 9600), 1);
@@ -562,3 +561,10 @@ TEST(LinhaSerial, BytesArePacedAtTheLineSpeed)
 }
 
 } // namespace
+
+// Without pseudo-terminals every serial-line test skips; this one failure
+// says why, so a run on such a machine cannot pass by skipping them all.
+TEST(PseudoTerminais, ThisMachineCanCreateThem)
+{
+    EXPECT_TRUE(pseudoTerminaisDisponiveis()) << kSemPseudoTerminais;
+}

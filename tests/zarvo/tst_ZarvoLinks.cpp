@@ -38,7 +38,7 @@ protected:
     {
         garantirAplicacao();
         porta = portaLivre();
-        ASSERT_TRUE(sim.iniciar(cenario(porta, modem())));
+        INICIAR_SIMULADOR(sim, cenario(porta, modem()));
         qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
     }
     void TearDown() override
