@@ -531,9 +531,10 @@ protected:
             return;
         garantirAplicacao();
         porta = portaLivre();
-        INICIAR_SIMULADOR(sim, QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
-                                       "tcp=127.0.0.1:%1\n[terminal.1]\nlink=tcp\nprofile=lumo\n")
-                            .arg(porta));
+        INICIAR_SIMULADOR(sim,
+            QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
+                           "tcp=127.0.0.1:%1\n[terminal.1]\nlink=tcp\nprofile=lumo\n")
+                .arg(porta));
         ambiente->contexto->DefinirTcp(zarvo::abrirZarvoTcp());
         ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCP;
         ASSERT_EQ(modZarvo2K::InicializarComunicacao(*ambiente->contexto, porta, 9600), 1);

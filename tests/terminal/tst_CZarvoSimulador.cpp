@@ -19,11 +19,12 @@ protected:
         garantirAplicacao();
         ambiente = std::make_unique<AmbienteZarvo>(&conexao());
         porta = portaLivre();
-        INICIAR_SIMULADOR(sim, QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
-                                       "tcp=127.0.0.1:%1\n"
-                                       "[terminal.1]\nlink=serial\nprofile=classico\n"
-                                       "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n")
-                            .arg(porta));
+        INICIAR_SIMULADOR(sim,
+            QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
+                           "tcp=127.0.0.1:%1\n"
+                           "[terminal.1]\nlink=serial\nprofile=classico\n"
+                           "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n")
+                .arg(porta));
         qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
         ambiente->contexto->DefinirSerial(zarvo::abrirZarvo2K());
         ambiente->contexto->DefinirTcp(zarvo::abrirZarvoTcp());

@@ -63,7 +63,7 @@ inline bool pseudoTerminaisDisponiveis()
 // a serial line and the machine cannot make one.
 #define INICIAR_SIMULADOR(sim, cenario)                                                            \
     do {                                                                                           \
-        const QString cenarioSimulador_ = (cenario);                                              \
+        const QString cenarioSimulador_ = (cenario);                                               \
         if (cenarioSimulador_.contains(QLatin1String("serial=")) && !pseudoTerminaisDisponiveis()) \
             GTEST_SKIP() << kSemPseudoTerminais;                                                   \
         ASSERT_TRUE((sim).iniciar(cenarioSimulador_));                                             \

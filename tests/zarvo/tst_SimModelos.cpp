@@ -526,8 +526,9 @@ TEST(LinhaSerial, BytesArePacedAtTheLineSpeed)
 {
     garantirAplicacao();
     SimProcesso sim;
-    INICIAR_SIMULADOR(sim, QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
-                                   "baud=9600\n[terminal.1]\nlink=serial\n"));
+    INICIAR_SIMULADOR(sim,
+        QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
+                       "baud=9600\n[terminal.1]\nlink=serial\n"));
     qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
     auto serial = zarvo::abrirZarvo2K(QStringLiteral(ZARVO2K_PATH));
     ASSERT_EQ(serial->InicializaCom(1, 9600), 1);
