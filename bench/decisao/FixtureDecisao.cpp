@@ -5,6 +5,7 @@
 #include "EsquemaAtual.h"
 
 #include <cstdio>
+#include <utility>
 
 using namespace platform::database;
 
@@ -195,13 +196,19 @@ bool historia(Conexao &c, QString &erro)
 {
     const Motor m = c.motor();
     const QString tabela = QStringLiteral("CartoesProvisorios");
-    const QString indice
-        = Dialeto::nomeFisico(tabela, QStringLiteral("IX_CartoesProvisorios_PessoaFim"));
-    const QString antigo
+    QString indice = Dialeto::nomeFisico(tabela, QStringLiteral("IX_CartoesProvisorios_PessoaFim"));
+    QString antigo
         = Dialeto::nomeFisico(tabela, QStringLiteral("IX_CartoesProvisorios_COD_PESSOA"));
+    QString colunas = QStringLiteral("COD_PESSOA, Fim");
+    // The index by person alone, as before the end joined it: the figures
+    // to compare with.
+    if (qEnvironmentVariable("PORTARIS_BENCH_INDICE_EMPRESTIMOS") == QLatin1String("pessoa")) {
+        std::swap(indice, antigo);
+        colunas = QStringLiteral("COD_PESSOA");
+    }
     if (!passo(c,
-            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON CartoesProvisorios (COD_PESSOA, Fim)")
-                .arg(indice),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON CartoesProvisorios (%2)")
+                .arg(indice, colunas),
             erro)
         || !passo(c, QStringLiteral("DROP INDEX IF EXISTS %1").arg(antigo), erro))
         return false;

@@ -22,6 +22,10 @@
 //                                       the same with the planner's
 //                                       statistics removed first (a later
 //                                       run without it gathers them again)
+//   PORTARIS_BENCH_INDICE_EMPRESTIMOS=pessoa bench_decisao
+//                                       the loans indexed by person alone
+//                                       (as before their end joined it); a
+//                                       later run without it goes back
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_decisao
 //                                       also PostgreSQL (bench/executar.sh
 //                                       starts a private server)
