@@ -23,8 +23,9 @@
 // --off. An option not given keeps its stored value. The password, from the
 // prompt or from PORTARIS_ALARM_MAIL_PASSWORD, is stored enciphered.
 //
-//   portaris-db connection --engine postgresql --location dbhost:5432 --user portaris
-//   --ask-password portaris-db connection --engine sqlite --location /var/lib/portaris/Portaris.db
+//   portaris-db connection --engine postgresql --location dbhost:5432
+//                          --user portaris --ask-password      (one line)
+//   portaris-db connection --engine sqlite --location /var/lib/portaris/Portaris.db
 //   portaris-db connection                      (prints it, never the password)
 //
 // connection stores the station's database connection in the settings store
@@ -334,7 +335,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Creates a new Portaris database, upgrades one, describes a database's "
                        "schema or prints its version; stores the monitor's alarm e-mail account "
-                       "in this machine's settings.\n"
+                       "or the station's database connection in this machine's settings.\n"
                        "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or "
                        "PGUSER/PGPASSWORD, or --ask-password. The alarm account's password: "
                        "PORTARIS_ALARM_MAIL_PASSWORD or --ask-password."));
