@@ -11,6 +11,8 @@
 #include "TabelasOriginais.h"
 #include "modAtualizaBD.h"
 
+#include <optional>
+
 namespace AtualizacaoBD {
 
 namespace {
@@ -204,9 +206,10 @@ constexpr IndiceProprio IndicesProprios[] = {
     { "TemplatesHamster", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
     { "TemplatesHamsterCama", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
     { "TemplatesHamsterSagem", "IX_NumZarvoUsuario", "NumZarvo, Usuario" },
-    // Every employee card asks whether a loan covers its holder: without it
-    // each decision reads every loan the site ever made.
-    { "CartoesProvisorios", "IX_CartoesProvisorios_COD_PESSOA", "COD_PESSOA" },
+    // Every employee card asks whether a loan covers its holder now: without
+    // it each decision reads every loan the site ever made, and with the
+    // person alone every loan its holder ever had; the end skips the ended.
+    { "CartoesProvisorios", "IX_CartoesProvisorios_PessoaFim", "COD_PESSOA, Fim" },
     // A visitor's visits in time order: the registered-visits report asks
     // for each visit's next one.
     { "Visitas", "IX_Visitas_VisitanteInicio", "COD_VISITANTE, VALIDADE_INICIO" },
@@ -221,23 +224,46 @@ constexpr IndiceProprio IndicesProprios[] = {
     { "Bilhetes", "IX_Bilhetes_PessoaDataHoraLocal", "COD_PESSOA, DataHora, Ordem, COD_LOCAL" },
 };
 
-// Whether the table can take the index and does not have it; a failing
-// catalog read counts as "no", so that the step's own statements report it.
-bool indiceFalta(platform::database::Conexao &conexao, const IndiceProprio &ix)
+// Indexes of ours that a wider one above replaced: a database made before
+// it loses them once it has the wider one.
+constexpr std::pair<const char *, const char *> IndicesSubstituidos[] = {
+    { "CartoesProvisorios", "IX_CartoesProvisorios_COD_PESSOA" },
+};
+
+// How many indexes of that name the table has; none when the table is
+// missing, nothing when the catalog cannot be read (the step's own
+// statements then report it).
+std::optional<qint64> indicesComONome(
+    platform::database::Conexao &conexao, const char *tabelaIndice, const char *nome)
 {
-    const QString tabela = QString::fromLatin1(ix.tabela);
-    if ((ix.soServidor && conexao.motor() == Motor::SQLite)
-        || !modAtualizaBD::TabelaExiste(conexao, tabela))
-        return false;
+    const QString tabela = QString::fromLatin1(tabelaIndice);
+    if (!modAtualizaBD::TabelaExiste(conexao, tabela))
+        return 0;
     const QString fisico
-        = platform::database::Dialeto::nomeFisico(tabela, QString::fromLatin1(ix.nome));
+        = platform::database::Dialeto::nomeFisico(tabela, QString::fromLatin1(nome));
     const platform::database::Registros r = conexao.consultar(conexao.motor() == Motor::SQLite
             ? QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master "
                              "WHERE type = 'index' AND name = ? COLLATE NOCASE")
             : QStringLiteral("SELECT COUNT(*) AS n FROM pg_indexes "
                              "WHERE schemaname = current_schema() AND indexname = lower(?)"),
         { fisico });
-    return r.ok() && r.inteiro(QStringLiteral("n")) == 0;
+    if (!r.ok())
+        return std::nullopt;
+    return r.inteiro(QStringLiteral("n"));
+}
+
+// Whether the table can take the index and does not have it.
+bool indiceFalta(platform::database::Conexao &conexao, const IndiceProprio &ix)
+{
+    if ((ix.soServidor && conexao.motor() == Motor::SQLite)
+        || !modAtualizaBD::TabelaExiste(conexao, QString::fromLatin1(ix.tabela)))
+        return false;
+    return indicesComONome(conexao, ix.tabela, ix.nome) == 0;
+}
+
+bool substituidoPresente(platform::database::Conexao &conexao, const char *tabela, const char *nome)
+{
+    return indicesComONome(conexao, tabela, nome).value_or(0) > 0;
 }
 
 } // namespace
@@ -247,12 +273,18 @@ void indicesProprios(ExecutorPasso &x)
     for (const IndiceProprio &ix : IndicesProprios)
         if (x.ativo() && indiceFalta(x.conexao(), ix))
             x.criarIndice(ix.tabela, ix.nome, ix.colunas);
+    for (const auto &[tabela, nome] : IndicesSubstituidos)
+        if (x.ativo() && substituidoPresente(x.conexao(), tabela, nome))
+            x.removerIndice(QString::fromLatin1(tabela), QString::fromLatin1(nome));
 }
 
 bool indicesPropriosFaltam(platform::database::Conexao &conexao)
 {
     for (const IndiceProprio &ix : IndicesProprios)
         if (indiceFalta(conexao, ix))
+            return true;
+    for (const auto &[tabela, nome] : IndicesSubstituidos)
+        if (substituidoPresente(conexao, tabela, nome))
             return true;
     return false;
 }

@@ -60,13 +60,13 @@ void enderecosDosTerminais(ExecutorPasso &x);
 
 // Ours: the indexes by which the fingerprint tables are read per person
 // (COD_PESSOA of the stored users), per card (their Cartao) and per terminal
-// and user (the template queues), the loans per person (asked by every
-// employee card's decision), a visitor's visits in time order, by which the employee and visitor
-// registers open in name order (IX_NOME, which the file engine always had), and by which the
-// audit-trail reports read a period (its DATAHORA), and by which the tracking reports read a
-// person's records of a period (COD_PESSOA, DataHora, Ordem, COD_LOCAL); each only where its table
-// exists and it is missing. Run by the last step and on a database already at the current version
-// that lacks one (indicesPropriosFaltam).
+// and user (the template queues), the loans per person and end (asked by every
+// employee card's decision; it replaces the one by person alone, dropped), a visitor's visits in
+// time order, by which the employee and visitor registers open in name order (IX_NOME, which the
+// file engine always had), and by which the audit-trail reports read a period (its DATAHORA), and
+// by which the tracking reports read a person's records of a period (COD_PESSOA, DataHora, Ordem,
+// COD_LOCAL); each only where its table exists and it is missing. Run by the last step and on a
+// database already at the current version that lacks one (indicesPropriosFaltam).
 void indicesProprios(ExecutorPasso &x);
 bool indicesPropriosFaltam(platform::database::Conexao &conexao);
 

@@ -4,6 +4,7 @@
 #include "CaixaMensagemQt.h"
 #include "FabricaItens.h"
 #include "InicioAtualizador.h"
+#include "ProgramFolder.h"
 #include "TextosAtualizador.h"
 #include "frmPrincipal.h"
 #include "modGlobal.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::ProgramFolder::shareNewFilesWithGroup();
     QApplication aplicacao(argc, argv);
     QApplication::setApplicationName(QStringLiteral("AtualizaPortaris"));
     QString erro;

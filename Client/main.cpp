@@ -3,6 +3,7 @@
 // message box and the texts, and runs the start.
 #include "CaixaMensagemQt.h"
 #include "ContextoCliente.h"
+#include "ProgramFolder.h"
 #include "RegistroJanelas.h"
 #include "TextosCliente.h"
 #include "frmConexaoBD.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::ProgramFolder::shareNewFilesWithGroup();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Portaris"));
     QApplication::setQuitOnLastWindowClosed(false);

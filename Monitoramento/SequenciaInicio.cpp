@@ -241,7 +241,7 @@ void SequenciaInicio::limparInformacoes(const std::optional<QList<qint16>> &term
     // again. Other stations' terminals on the same database are theirs.
     if (!terminais)
         return;
-    const auto erro = modGlobal::LimparDosTerminais(conexao(),
+    const auto erro = limparDosTerminais(
         QStringLiteral("InformacaoZarvoOnline"), QStringLiteral("NumeroZarvo"), *terminais);
     if (!erro.ok())
         qCWarning(lcInicio).noquote() << "cannot empty InformacaoZarvoOnline:" << erro.mensagem;
@@ -253,12 +253,30 @@ void SequenciaInicio::limparBilhetesTemp(const std::optional<QList<qint16>> &ter
     if (!m_contexto.Politica().MonitoraGiroCatraca().value_or(true) || !terminais)
         return;
     // Another station's pending turn belongs to that station's run.
-    const auto erro = modGlobal::LimparDosTerminais(
-        conexao(), QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo"), *terminais);
+    const auto erro = limparDosTerminais(
+        QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo"), *terminais);
     if (erro.ok())
         qCInfo(lcInicio) << "pending passages of this station's terminals cleared";
     else
         qCWarning(lcInicio).noquote() << "cannot empty BilhetesTemp:" << erro.mensagem;
+}
+
+platform::database::ErroBanco SequenciaInicio::limparDosTerminais(
+    const QString &tabela, const QString &coluna, const QList<qint16> &terminais)
+{
+    // Another station's program or an office may hold the database's lock
+    // for a while: the rows of the last run must still go before this
+    // station's terminals report again, or they would be read as new.
+    for (int tentativa = 1;; ++tentativa) {
+        platform::database::ErroBanco erro
+            = modGlobal::LimparDosTerminais(conexao(), tabela, coluna, terminais);
+        if (erro.tipo != platform::database::TipoErro::TempoEsgotado)
+            return erro;
+        qCWarning(lcInicio).noquote() << "cannot empty" << tabela << "yet, the database is locked ("
+                                      << erro.mensagem << "); trying again";
+        if (m_opcoes.aoRepetirLimpeza)
+            m_opcoes.aoRepetirLimpeza(tentativa + 1);
+    }
 }
 
 bool SequenciaInicio::comunicacao()

@@ -14,7 +14,8 @@ class Components;
 }
 namespace platform::database {
 class Conexao;
-}
+struct ErroBanco;
+} // namespace platform::database
 
 // What the start sequence asks of the windows.
 class IJanelasInicio
@@ -49,6 +50,10 @@ struct OpcoesInicio
     // The component layer the e-mail component is created through; null for
     // the program's own.
     platform::Components *componentes = nullptr;
+    // Called before each new attempt at emptying this station's rows while
+    // another connection held the database's lock past the wait (the
+    // attempt's number, from 2); none needed, the wait is the database's own.
+    std::function<void(int tentativa)> aoRepetirLimpeza;
 };
 
 // The monitor's start: from the stored settings to an open main window. Each
@@ -78,6 +83,8 @@ private:
     std::optional<QList<qint16>> terminaisDaEstacao();
     void limparInformacoes(const std::optional<QList<qint16>> &terminais);
     void limparBilhetesTemp(const std::optional<QList<qint16>> &terminais);
+    [[nodiscard]] platform::database::ErroBanco limparDosTerminais(
+        const QString &tabela, const QString &coluna, const QList<qint16> &terminais);
     bool comunicacao();
     void tabelas();
     FimInicio janelas();

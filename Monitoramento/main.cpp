@@ -3,6 +3,7 @@
 // box, the texts and the log, and runs the start.
 #include "CaixaMensagemQt.h"
 #include "ContextoMonitor.h"
+#include "ProgramFolder.h"
 #include "TextosMonitor.h"
 #include "comum/RegistroDebug.h"
 #include "decisao/IdentificacaoOnline.h"
@@ -217,6 +218,7 @@ int executar(AplicacaoMonitor &app)
 
 int main(int argc, char *argv[])
 {
+    platform::ProgramFolder::shareNewFilesWithGroup();
     qInstallMessageHandler(escreverLinha);
     AplicacaoMonitor app(argc, argv);
     try {

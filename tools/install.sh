@@ -8,14 +8,101 @@
 #   tools/install.sh --if-possible FOLDER
 #                               as far as this user can go without asking
 #                               for a password; says what it left undone
+#   tools/install.sh --service [--user USER] [--display :0] [--program PATH] [FOLDER]
+#                               also runs the monitor as a system service
+#                               (portaris-monitor), started at boot and again
+#                               whenever it ends, as USER (default: the one
+#                               who ran sudo) in group portaris; offscreen
+#                               unless a display is named. PATH defaults to
+#                               the build's PortarisMon.
+#   tools/install.sh --print-service [same options] [FOLDER]
+#                               prints that unit and changes nothing
 set -euo pipefail
 
+raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 lenient=0
-if [ "${1:-}" = "--if-possible" ]; then
-    lenient=1
+service=0
+print_service=0
+service_user="${SUDO_USER:-}"
+display=""
+program="$raiz/build/bin/PortarisMon"
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --if-possible) lenient=1 ;;
+    --service) service=1 ;;
+    --print-service) print_service=1 ;;
+    --user | --display | --program)
+        if [ $# -lt 2 ] || [ -z "$2" ]; then
+            echo "install: $1 needs a value" >&2
+            exit 2
+        fi
+        case "$1" in
+        --user) service_user="$2" ;;
+        --display) display="$2" ;;
+        --program) program="$2" ;;
+        esac
+        shift
+        ;;
+    --) shift && break ;;
+    -*)
+        echo "install: unknown option $1" >&2
+        exit 2
+        ;;
+    *) break ;;
+    esac
     shift
-fi
+done
 home="${1:-${PORTARIS_HOME:-/var/lib/portaris}}"
+case "$home" in
+/*) ;;
+*) home="$(pwd)/$home" ;;
+esac
+[ -z "$service_user" ] && service_user="$(id -un)"
+
+# The monitor's unit. It ends by design when its database link drops (and
+# when an operator closes it): systemd starts it again, never giving up,
+# waiting a little longer after each quick failure where systemd can.
+service_unit() {
+    local backoff="" version place="Environment=QT_QPA_PLATFORM=offscreen" target=multi-user.target
+    version="$(systemctl --version 2>/dev/null | awk 'NR == 1 { print $2 }')" || true
+    if [ "${version:-0}" -ge 254 ] 2>/dev/null; then
+        backoff=$'RestartSteps=6\nRestartMaxDelaySec=60'
+    fi
+    if [ -n "$display" ]; then
+        place="Environment=DISPLAY=$display"
+        target=graphical.target
+    fi
+    cat <<EOF
+[Unit]
+Description=Portaris monitor (terminals, online decisions, passages)
+After=network-online.target postgresql.service
+Wants=network-online.target
+StartLimitIntervalSec=0
+
+[Service]
+Type=simple
+User=$service_user
+Group=portaris
+UMask=0007
+WorkingDirectory=$home
+Environment=PORTARIS_HOME=$home
+$place
+ExecStart=$program
+Restart=always
+RestartSec=2
+${backoff}
+KillSignal=SIGTERM
+TimeoutStopSec=30
+
+[Install]
+WantedBy=$target
+EOF
+}
+
+if [ "$print_service" -eq 1 ]; then
+    service_unit
+    exit 0
+fi
 
 # Root, or sudo without a password prompt when lenient: a demo run must
 # never stop to ask for one.
@@ -65,3 +152,40 @@ if [ "$(stat -c '%G %a' "$home")" != "portaris 2770" ]; then
         || cannot "$home could not be given to group portaris"
 fi
 echo "install: $home is ready (group portaris, mode 2770)"
+
+[ "$service" -eq 1 ] || exit 0
+
+# The service: root only, never lenient.
+if [ "$(id -u)" -ne 0 ]; then
+    echo "install: --service writes a system unit; run this as root (or with sudo)" >&2
+    exit 1
+fi
+if ! id "$service_user" >/dev/null 2>&1; then
+    echo "install: user $service_user does not exist (give --user)" >&2
+    exit 1
+fi
+if [ "$service_user" = root ]; then
+    echo "install: the monitor does not run as root; give --user with an operator's account" >&2
+    exit 1
+fi
+if [ ! -x "$program" ]; then
+    echo "install: $program is not a program (build first, or give --program)" >&2
+    exit 1
+fi
+program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
+if ! id -nG "$service_user" | tr ' ' '\n' | grep -qx portaris; then
+    echo "install: adding $service_user to group portaris"
+    usermod -aG portaris "$service_user"
+fi
+unit=/etc/systemd/system/portaris-monitor.service
+service_unit >"$unit"
+chmod 0644 "$unit"
+echo "install: $unit written (user $service_user, folder $home)"
+if [ -d /run/systemd/system ] && command -v systemctl >/dev/null; then
+    systemctl daemon-reload
+    systemctl enable portaris-monitor.service
+    systemctl restart portaris-monitor.service
+    echo "install: portaris-monitor is running; its log: journalctl -u portaris-monitor"
+else
+    echo "install: systemd is not running here; the unit starts with the next boot"
+fi

@@ -5,6 +5,17 @@ namespace modTemplatesZarvo {
 namespace {
 
 constexpr qsizetype TamanhoTipo7 = 404;
+// A Bio Light row as the administration program writes it: 18 zero bytes,
+// two 400-byte templates, an 8-byte stamp and 9 bytes of 255.
+constexpr qsizetype CabecalhoBioLight = 18;
+constexpr qsizetype TamanhoBioLight = 400;
+constexpr qsizetype LinhaBioLight = 835;
+
+bool linhaBioLight(const QByteArray &t)
+{
+    return t.size() == LinhaBioLight
+        && t.left(CabecalhoBioLight) == QByteArray(CabecalhoBioLight, '\0');
+}
 
 int digitoHex(char c)
 {
@@ -33,6 +44,10 @@ std::optional<ParTemplates> SepararTemplateArmazenado(
         return ParTemplates { t, template2 ? *template2 : t };
     if (n == 816)
         return ParTemplates { t.mid(0, 404), t.mid(404, 404) };
+    // Its byte 20 is a template's third byte, which may be 3 as well.
+    if (linhaBioLight(t))
+        return ParTemplates { t.mid(CabecalhoBioLight, TamanhoBioLight),
+            t.mid(CabecalhoBioLight + TamanhoBioLight, TamanhoBioLight) };
     if (n > TamanhoTipo7 && static_cast<quint8>(t.at(20)) == 3)
         return ParTemplates { t.mid(17, 404), t.mid(421, 404) };
     if (n > TamanhoTipo7)

@@ -5,6 +5,7 @@
 #include "EsquemaAtual.h"
 
 #include <cstdio>
+#include <utility>
 
 using namespace platform::database;
 
@@ -151,27 +152,75 @@ bool gerar(Conexao &c, Locais &locais, QString &erro)
     return true;
 }
 
-// Years of a site's history that no decision should pay for: loans of
-// provisional cards long returned, and blocking periods long over. Added to a
-// fixture of any age, once (the loans are their own mark), with the loans'
-// index such a fixture may predate.
-bool historia(Conexao &c, QString &erro)
+// One person's 50,000 ended loans: the i-th lends a card for one day, i
+// days before the end of 2025 (so the last ended months before any moment
+// the benchmark decides at). Added to a fixture of any age, once (the loans
+// are their own mark).
+bool emprestimosDeUmaPessoa(Conexao &c, QString &erro)
 {
     const Motor m = c.motor();
-    const QString indice = Dialeto::nomeFisico(
-        QStringLiteral("CartoesProvisorios"), QStringLiteral("IX_CartoesProvisorios_COD_PESSOA"));
-    if (!passo(c,
-            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON CartoesProvisorios (COD_PESSOA)")
-                .arg(indice),
-            erro))
-        return false;
-    const Registros r = c.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM CartoesProvisorios"));
+    const Registros r = c.consultar(
+        QStringLiteral("SELECT COUNT(*) AS n FROM CartoesProvisorios WHERE COD_PESSOA = ?"),
+        { PessoaEmprestimos });
     if (!r.ok()) {
         erro = r.erro().mensagem;
         return false;
     }
     if (r.inteiro(QStringLiteral("n")) >= EmprestimosEncerrados)
         return true;
+    const QString inicio = m == Motor::SQLite
+        ? QStringLiteral("datetime('2025-12-31 08:00:00', '-' || i || ' days')")
+        : QStringLiteral("TIMESTAMP '2025-12-31 08:00:00' - i * INTERVAL '1 day'");
+    const QString fim = m == Motor::SQLite
+        ? QStringLiteral("datetime('2025-12-31 18:00:00', '-' || i || ' days')")
+        : QStringLiteral("TIMESTAMP '2025-12-31 18:00:00' - i * INTERVAL '1 day'");
+    return passo(c, QStringLiteral("DELETE FROM CartoesProvisorios WHERE COD_PESSOA = ?"), erro,
+               { PessoaEmprestimos })
+        && passo(c,
+            numeros(m, EmprestimosEncerrados)
+                + QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, "
+                                 "Inicio, Fim) SELECT CAST(800000000 + i AS VARCHAR(16)), %1, "
+                                 "%2, %3")
+                      .arg(PessoaEmprestimos)
+                      .arg(inicio, fim)
+                + de(m, EmprestimosEncerrados),
+            erro)
+        && passo(c, QStringLiteral("ANALYZE"), erro);
+}
+
+// Years of a site's history that no decision should pay for: loans of
+// provisional cards long returned, and blocking periods long over. Added to a
+// fixture of any age, once (the loans are their own mark), with the loans'
+// index such a fixture may predate (and without the narrower one it had).
+bool historia(Conexao &c, QString &erro)
+{
+    const Motor m = c.motor();
+    const QString tabela = QStringLiteral("CartoesProvisorios");
+    QString indice = Dialeto::nomeFisico(tabela, QStringLiteral("IX_CartoesProvisorios_PessoaFim"));
+    QString antigo
+        = Dialeto::nomeFisico(tabela, QStringLiteral("IX_CartoesProvisorios_COD_PESSOA"));
+    QString colunas = QStringLiteral("COD_PESSOA, Fim");
+    // The index by person alone, as before the end joined it: the figures
+    // to compare with.
+    if (qEnvironmentVariable("PORTARIS_BENCH_INDICE_EMPRESTIMOS") == QLatin1String("pessoa")) {
+        std::swap(indice, antigo);
+        colunas = QStringLiteral("COD_PESSOA");
+    }
+    if (!passo(c,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON CartoesProvisorios (%2)")
+                .arg(indice, colunas),
+            erro)
+        || !passo(c, QStringLiteral("DROP INDEX IF EXISTS %1").arg(antigo), erro))
+        return false;
+    const Registros r = c.consultar(
+        QStringLiteral("SELECT COUNT(*) AS n FROM CartoesProvisorios WHERE COD_PESSOA <> ?"),
+        { PessoaEmprestimos });
+    if (!r.ok()) {
+        erro = r.erro().mensagem;
+        return false;
+    }
+    if (r.inteiro(QStringLiteral("n")) >= EmprestimosEncerrados)
+        return emprestimosDeUmaPessoa(c, erro);
     // The i-th loan: one day, i minutes into 2024, to person i of the site.
     const QString inicio = m == Motor::SQLite
         ? QStringLiteral("datetime('2024-01-01 00:00:00', '+' || i || ' minutes')")
@@ -194,10 +243,51 @@ bool historia(Conexao &c, QString &erro)
             erro,
             { true, QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
                 QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)) })
-        && passo(c, QStringLiteral("ANALYZE"), erro);
+        && emprestimosDeUmaPessoa(c, erro);
+}
+
+bool semEstatisticas(Conexao &c, const ParametrosConexao &parametros, QString &erro)
+{
+    if (c.motor() == Motor::SQLite) {
+        // The planner reads the statistics when the file is opened.
+        if (!passo(c, QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"), erro)
+            || !passo(c, QStringLiteral("DROP TABLE IF EXISTS sqlite_stat4"), erro))
+            return false;
+        c.fechar();
+        if (const ErroBanco e = c.abrir(parametros); !e.ok()) {
+            erro = e.mensagem;
+            return false;
+        }
+        return true;
+    }
+    return passo(c,
+        QStringLiteral("DELETE FROM pg_statistic WHERE starelid IN (SELECT c.oid FROM pg_class c "
+                       "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = "
+                       "current_schema())"),
+        erro);
+}
+
+bool comEstatisticas(Conexao &c, QString &erro)
+{
+    const Registros r = c.consultar(c.motor() == Motor::SQLite
+            ? QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master WHERE name = 'sqlite_stat1'")
+            : QStringLiteral("SELECT COUNT(*) AS n FROM pg_stats WHERE schemaname = "
+                             "current_schema() AND tablename = 'cartoesprovisorios'"));
+    if (!r.ok()) {
+        erro = r.erro().mensagem;
+        return false;
+    }
+    return r.inteiro(QStringLiteral("n")) > 0 || passo(c, QStringLiteral("ANALYZE"), erro);
 }
 
 } // namespace
+
+bool DefinirEstatisticas(
+    Conexao &conexao, const ParametrosConexao &parametros, Estatisticas estatisticas, QString &erro)
+{
+    return estatisticas == Estatisticas::Sem ? semEstatisticas(conexao, parametros, erro)
+                                             : comEstatisticas(conexao, erro);
+}
 
 bool Abrir(Conexao &conexao, const ParametrosConexao &parametros, Locais &locais, QString &erro)
 {

@@ -1,6 +1,7 @@
 // The online decision against a database of realistic size, per class of a
-// person's history (none, typical: 100 records, heavy: 200,000), on each
-// engine. Every iteration times with steady_clock:
+// person's history (none, typical: 100 records, heavy: 200,000, loans: 100
+// records and 50,000 ended loans of provisional cards), on each engine. Every iteration times with
+// steady_clock:
 //   piso      the unavoidable indexed reads (the card, the last record, the
 //             profile rows) through the same connection layer;
 //   decisao   CPessoa::Create and ValidaAcesso for the same card on an
@@ -13,10 +14,18 @@
 //             every call (PQexecParams on PostgreSQL).
 // Reported as counters: piso_us, decisao_us, direto_us, avulso_us, razao =
 // decisao/piso, camadas = decisao/direto (the cost of our layers over the
-// lean client) and, for the heavy class, crescimento =
-// decisao(heavy)/decisao(typical).
+// lean client) and, for the heavy and loans classes, crescimento =
+// decisao(class)/decisao(typical).
 //
 //   bench_decisao                       SQLite, file in the cache folder
+//   PORTARIS_BENCH_ESTATISTICAS=sem bench_decisao
+//                                       the same with the planner's
+//                                       statistics removed first (a later
+//                                       run without it gathers them again)
+//   PORTARIS_BENCH_INDICE_EMPRESTIMOS=pessoa bench_decisao
+//                                       the loans indexed by person alone
+//                                       (as before their end joined it); a
+//                                       later run without it goes back
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_decisao
 //                                       also PostgreSQL (bench/executar.sh
 //                                       starts a private server)
@@ -179,13 +188,20 @@ void BM_Decisao(benchmark::State &state, Motor_ *m, QString classe, qint32 pesso
     state.counters["comandos"] = double(gravador.comandos.size());
     state.counters["permitido"] = permitido ? 1 : 0;
     m->decisaoTipica[classe] = decisao_us;
-    if (classe == QLatin1String("heavy") && m->decisaoTipica.count(QStringLiteral("typical")))
+    if (classe != QLatin1String("typical") && classe != QLatin1String("none")
+        && m->decisaoTipica.count(QStringLiteral("typical")))
         state.counters["crescimento"] = decisao_us / m->decisaoTipica[QStringLiteral("typical")];
 }
 
 bool prepararMotor(Motor_ &m, QString &erro)
 {
     if (!FixtureDecisao::Abrir(m.conexao, m.parametros, m.locais, erro))
+        return false;
+    const auto estatisticas
+        = qEnvironmentVariable("PORTARIS_BENCH_ESTATISTICAS") == QLatin1String("sem")
+        ? FixtureDecisao::Estatisticas::Sem
+        : FixtureDecisao::Estatisticas::Com;
+    if (!FixtureDecisao::DefinirEstatisticas(m.conexao, m.parametros, estatisticas, erro))
         return false;
     m.consulta = std::make_unique<ConsultaPessoa>(m.conexao);
     m.contexto = std::make_unique<ContextoMonitor>(m.conexao);
@@ -239,6 +255,7 @@ int main(int argc, char **argv)
             { "none", FixtureDecisao::PessoaSemRegistros },
             { "typical", FixtureDecisao::PessoaTipica },
             { "heavy", FixtureDecisao::PessoaPesada },
+            { "loans", FixtureDecisao::PessoaEmprestimos },
         };
         for (const auto &[classe, pessoa] : classes)
             benchmark::RegisterBenchmark(QString(QStringLiteral("Decisao/") + m->nome

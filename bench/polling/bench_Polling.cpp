@@ -36,11 +36,16 @@
 // of each case, the median as a ratio to the all-answering one (target: 1.5
 // or less with three silent), and the longest time the event loop stood
 // still (a 5 ms timer's longest gap, less its 5 ms; target: under 50 ms).
+// With --from-silence the cards start as soon as the silent terminals fall
+// silent, before the engine has given them up: the minutes a site lives
+// through when terminals drop off the line (targets: worst ≤ 2 s, median
+// ≤ 1.5 × the all-answering one, stalls ≤ 50 ms).
 //
 //   bench_polling [--engine sqlite|postgresql|both] [--mode 0|1|2|all]
 //                 [--terminals N] [--passes P] [--passes-events P2]
 //                 [--cards R] [--silent N] [--line-terminals L] [--answers A]
-//                 [--only cycle|silent|answer] [--cache DIR] [--verbose]
+//                 [--only cycle|silent|answer] [--from-silence] [--cache DIR]
+//                 [--verbose]
 //
 // SQLite uses a file in the cache folder (PORTARIS_BENCH_CACHE, else
 // ~/.cache/portaris-bench, or --cache); PostgreSQL the server named by
@@ -177,6 +182,8 @@ struct Opcoes
     int respostas = 20;
     int repousoMs = 10000;
     bool detalhado = false;
+    // The answer variant measures from the moment the terminals fall silent.
+    bool desdeOSilencio = false;
 };
 
 // One engine's database with the terminals 1 to 253 in it.
@@ -751,8 +758,10 @@ bool respostas(Banco &banco, const Opcoes &o, int mudos, Respostas &r)
         rodada.controle(QStringLiteral("silent %1 on").arg(t));
     // Until the engine has taken them as silent and given them up, so that
     // it paces their visits (at once without any): the line as it stays
-    // with dead terminals on it.
+    // with dead terminals on it. From the silence on: at once.
     const auto calados = [&] {
+        if (o.desdeOSilencio)
+            return true;
         const qint64 agora = rodada.contexto().Relogio().tick();
         for (int t = n - mudos + 1; t <= n; ++t) {
             const CZarvo &z = rodada.colecao().Item(COLZarvo::Chave(t));
@@ -798,8 +807,10 @@ bool respostas(Banco &banco, const Opcoes &o, int mudos, Respostas &r)
 bool resposta(Banco &banco, const Opcoes &o)
 {
     std::printf("%s, mode 0, %d answering terminals on a line paced at 9600 baud, %d cards "
-                "each:\n",
-        qPrintable(banco.nome), o.terminaisLinha, o.respostas);
+                "each, %s:\n",
+        qPrintable(banco.nome), o.terminaisLinha, o.respostas,
+        o.desdeOSilencio ? "from the moment the terminals fall silent"
+                         : "once the silent terminals are given up");
     double base = 0;
     for (const int mudos : { 0, 1, 3 }) {
         Respostas r;
@@ -858,8 +869,11 @@ int main(int argc, char **argv)
         QStringLiteral("folder of the SQLite fixture"), QStringLiteral("dir"));
     const QCommandLineOption verbose(
         QStringLiteral("verbose"), QStringLiteral("show the loop's debug lines"));
+    const QCommandLineOption fromSilence(QStringLiteral("from-silence"),
+        QStringLiteral("answer variant: cards from the moment the terminals fall silent, before "
+                       "the engine gives them up"));
     cli.addOptions({ engine, mode, terminals, passes, passesEvents, cards, silent, only,
-        lineTerminals, answers, rest, cache, verbose });
+        lineTerminals, answers, rest, cache, verbose, fromSilence });
     cli.process(app);
 
     Opcoes o;
@@ -869,6 +883,7 @@ int main(int argc, char **argv)
     o.cartoes = std::max(0, cli.value(cards).toInt());
     o.mudo = std::clamp(cli.value(silent).toInt(), 1, o.terminais);
     o.detalhado = cli.isSet(verbose);
+    o.desdeOSilencio = cli.isSet(fromSilence);
     o.terminaisLinha = std::clamp(cli.value(lineTerminals).toInt(), 1, 250);
     o.respostas = std::max(1, cli.value(answers).toInt());
     o.repousoMs = std::max(1, cli.value(rest).toInt()) * 1000;

@@ -7,6 +7,7 @@
 #include "LeitorSQLite.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -157,8 +158,16 @@ ErroBanco Conexao::abrirSQLite()
     // Several programs share the file: wait for a writer, for a while.
     m_banco.setConnectOptions(
         QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, m_parametros.esperaBloqueioMs)));
+    const bool novo = !QFileInfo::exists(arquivo);
     if (!m_banco.open())
         return ErroBanco::de(m_banco.lastError(), Motor::SQLite);
+    // The engine makes a new file readable by its maker alone, and its
+    // write-ahead log and index after the file's mode: the station's other
+    // operators (the folder's group) must be able to write all three.
+    if (novo
+        && !QFile::setPermissions(arquivo,
+            QFile::permissions(arquivo) | QFileDevice::ReadGroup | QFileDevice::WriteGroup))
+        qWarning("the new database file could not be made writable by its group");
     if (QString erro; !instalarFuncoesSQLite(m_banco, &erro))
         return ErroBanco::outro(erro);
     m_preparadosSQLite

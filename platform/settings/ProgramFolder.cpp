@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace platform::ProgramFolder {
 
 namespace {
@@ -59,6 +61,12 @@ QString machineStoreFile()
 QString userStoreFile()
 {
     return QDir(userConfigFolder()).filePath(QString::fromLatin1(kStoreFileName));
+}
+
+void shareNewFilesWithGroup()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask & ~mode_t(S_IRWXG));
 }
 
 } // namespace platform::ProgramFolder

@@ -30,4 +30,11 @@ QString userConfigFolder();
 QString machineStoreFile();
 QString userStoreFile();
 
+// Lets the process's new files and folders be read and written by their
+// group (the program folder's, portaris) whatever the umask the program was
+// started with: the station's operators share the database, its logs, the
+// debug file, exports and journals. What the umask denies others stays
+// denied. Called first thing by each program.
+void shareNewFilesWithGroup();
+
 } // namespace platform::ProgramFolder

@@ -28,6 +28,8 @@ ZarvoInterface::ZarvoInterface()
     };
     m_deadlineTimer.setInterval(50);
     QObject::connect(&m_deadlineTimer, &QTimer::timeout, &m_context, [this] { checkDeadlines(); });
+    m_strangerTimer.setInterval(kStrangerSweepMs);
+    QObject::connect(&m_strangerTimer, &QTimer::timeout, &m_context, [this] { sweepStrangers(); });
 }
 
 ZarvoInterface::~ZarvoInterface()
@@ -47,8 +49,17 @@ bool ZarvoInterface::InitComm(std::int32_t port)
     QObject::connect(m_listenNotifier.get(), &QSocketNotifier::activated, &m_context, [this] {
         m_server.acceptPending();
         syncNotifiers();
+        if (!m_strangerTimer.isActive())
+            m_strangerTimer.start();
     });
     return true;
+}
+
+void ZarvoInterface::sweepStrangers()
+{
+    if (!m_server.sweepStrangers())
+        m_strangerTimer.stop();
+    syncNotifiers();
 }
 
 void ZarvoInterface::FinishComm()
@@ -63,6 +74,7 @@ void ZarvoInterface::FinishComm()
     m_pending.clear();
     m_events.clear();
     m_deadlineTimer.stop();
+    m_strangerTimer.stop();
 }
 
 void ZarvoInterface::syncNotifiers()

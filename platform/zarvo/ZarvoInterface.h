@@ -35,6 +35,15 @@ public:
     std::int32_t Porta() const override { return m_server.port(); }
     void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) override;
     TrafegoZarvo Trafego() const override { return m_server.traffic(); }
+    // The clock of the server's waits; the steady clock unless a test drives it.
+    void setClock(std::function<zarvo::Clock::time_point()> clock)
+    {
+        m_server.setClock(std::move(clock));
+    }
+    // How often connections that have not identified themselves are looked
+    // at: one that sends nothing wakes nothing, and would otherwise hold its
+    // slot until another connection comes.
+    static constexpr int kStrangerSweepMs = 1000;
 
 private:
     struct Pending
@@ -61,6 +70,7 @@ private:
     void onDisconnected(std::uint16_t terminal);
     void checkDeadlines();
     void syncNotifiers();
+    void sweepStrangers();
     void post(std::function<void(IEventos &)> event);
     void deliver();
 
@@ -69,6 +79,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_listenNotifier;
     std::map<int, std::unique_ptr<QSocketNotifier>> m_notifiers;
     QTimer m_deadlineTimer;
+    QTimer m_strangerTimer;
     std::map<Key, Pending> m_pending;
     std::map<std::uint16_t, LastTicket> m_lastTicket; // by terminal; kept across reconnections
     std::deque<std::function<void(IEventos &)>> m_events;

@@ -1,5 +1,7 @@
 #include "ZarvoTcpServer.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
@@ -209,6 +211,8 @@ void TcpServer::acceptPending()
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             break;
+        // Strangers past their time hold no slot against a newcomer.
+        dropSilentStrangers();
         if (m_connections.size() >= kMaxConnections) {
             ::close(fd);
             continue;
@@ -239,6 +243,13 @@ void TcpServer::dropSilentStrangers()
             late.push_back(fd);
     for (int fd : late)
         closeConnection(fd);
+}
+
+bool TcpServer::sweepStrangers()
+{
+    dropSilentStrangers();
+    return std::any_of(m_connections.begin(), m_connections.end(),
+        [](const auto &entry) { return entry.second.terminal < 0; });
 }
 
 void TcpServer::service(int fd)

@@ -84,6 +84,10 @@ public:
 
     void acceptPending();
     void service(int fd);
+    // Closes the connections that have not identified themselves within
+    // their time; true while some that have not remain (their owner sweeps
+    // again later, since a silent stranger wakes nothing).
+    bool sweepStrangers();
     // Waits up to timeoutMs for anything on the listening socket or a
     // connection and services it (for the blocking libraries).
     void pump(int timeoutMs);

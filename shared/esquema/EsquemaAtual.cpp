@@ -70,7 +70,7 @@ void cartoes(ConstrutorEsquema &e)
         .cols("Inicio, Fim", "DATETIME NOT NULL", "[datetime] NOT NULL")
         .pk("PK_COD_CARTAOPROVISORIO", "COD_CARTAOPROVISORIO")
         .ix("IX_NumeroCartao", "IX_CartoesProvisorios", "NumeroCartao")
-        .ix("IX_CartoesProvisorios_COD_PESSOA", "COD_PESSOA")
+        .ix("IX_CartoesProvisorios_PessoaFim", "COD_PESSOA, Fim")
         .fk("FK_CartoesProvisorios_Pessoas", "COD_PESSOA", "Pessoas", "COD_PESSOA", CC);
 
     e.tabela("Fotos")

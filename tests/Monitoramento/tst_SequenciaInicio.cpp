@@ -3,6 +3,7 @@
 #include "ProgramaMonitor.h"
 
 #include "SequenciaInicio.h"
+#include "Transacao.h"
 #include "comum/RegistroDebug.h"
 #include "modRegistry.h"
 
@@ -84,6 +85,7 @@ protected:
             return jpeg;
         };
         opcoes.bibliotecaEmail = bibliotecaEmail;
+        opcoes.aoRepetirLimpeza = aoRepetirLimpeza;
         janelas.contexto = &contexto;
         return SequenciaInicio(contexto, janelas, opcoes).Executar();
     }
@@ -144,6 +146,7 @@ protected:
     JanelasGravadoras janelas;
     bool jpeg = true;
     QString bibliotecaEmail;
+    std::function<void(int)> aoRepetirLimpeza;
 };
 
 TEST_P(InicioMonitor, AStartWithTheStoredLanguageOpensTheMainWindowAndEmptiesWhatTerminalsReported)
@@ -376,6 +379,89 @@ TEST_P(InicioMonitor, AStartEmptiesOnlyTheRowsOfThisStationsOwnTerminals)
         EXPECT_EQ(terminaisCom(QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo")),
             estacao.restam);
     }
+}
+
+// A station without a display is pointed at its database by the
+// installer's command: the connection it stores (the password enciphered,
+// never printed) is the one the monitor's start opens, no window asked.
+TEST_P(InicioMonitor, TheInstallersConnectionCommandPointsAHeadlessStationAtItsDatabase)
+{
+    idioma(QStringLiteral("1"));
+    ASSERT_TRUE(modDataBase::GravarConexao(QString(), QString(), QString(), QString()));
+    const auto &p = m_banco->parametros();
+    // A server that trusts the test's user takes any password.
+    const QString senha = p.senha.isEmpty() ? QStringLiteral("segredo-da-estacao") : p.senha;
+    QStringList args { QStringLiteral("connection"), QStringLiteral("--engine"),
+        postgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite"),
+        QStringLiteral("--location"), p.local };
+    if (postgres())
+        args << QStringLiteral("--user") << p.usuario;
+    QProcess proc;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("PORTARIS_HOME"), home());
+    ambiente.insert(QStringLiteral("PORTARIS_DB_PASSWORD"), senha);
+    proc.setProcessEnvironment(ambiente);
+    proc.start(QStringLiteral(PORTARIS_DB_TOOL), args);
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(proc.readAllStandardOutput());
+    ASSERT_EQ(proc.exitCode(), 0) << saida.toStdString()
+                                  << proc.readAllStandardError().toStdString();
+    EXPECT_TRUE(saida.contains(
+        postgres() ? QStringLiteral("engine postgresql") : QStringLiteral("engine sqlite")))
+        << saida.toStdString();
+    if (postgres()) {
+        EXPECT_TRUE(saida.contains(QStringLiteral("password stored\n"))) << saida.toStdString();
+        EXPECT_FALSE(saida.contains(senha));
+        QFile loja(QDir(home()).filePath(QStringLiteral("registry.ini")));
+        ASSERT_TRUE(loja.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(loja.readAll().contains(senha.toUtf8()));
+        EXPECT_EQ(modDataBase::DadosGravados().senha, senha);
+    }
+    EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
+    EXPECT_TRUE(contexto.Conexao().aberta());
+
+    // What the programs cannot open is refused and leaves the store alone.
+    proc.start(QStringLiteral(PORTARIS_DB_TOOL),
+        { QStringLiteral("connection"), QStringLiteral("--engine"), QStringLiteral("postgresql"),
+            QStringLiteral("--location"), QStringLiteral("dbhost:5432"), QStringLiteral("--user"),
+            QStringLiteral("portaris"), QStringLiteral("--database"), QStringLiteral("outro") });
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    EXPECT_EQ(proc.exitCode(), 2);
+    EXPECT_NE(modDataBase::DadosGravados().servidor, QStringLiteral("dbhost:5432"));
+}
+
+// Another connection (an office, another station's program) holds the
+// database's lock on this station's rows past the start's wait: the start
+// tries again until they are gone, so that the last run's terminal
+// information and pending turns are not read as new.
+TEST_P(InicioMonitor, AStartEmptiesItsRowsOnceAnotherConnectionLetsGoOfTheLock)
+{
+    idioma(QStringLiteral("1"));
+    ASSERT_TRUE(modRegistry::Gravar(
+        modRegistry::Configuracoes::EsperaBloqueioBD, QStringLiteral("50"), nullptr));
+    terminal(1);
+    exec(QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo) VALUES (1)"));
+    exec(QStringLiteral(
+             "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (1, 1, ?)"),
+        { QDateTime::currentDateTime() });
+    exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
+    // The rows themselves locked (on the file, the whole database).
+    auto bloqueio = std::make_unique<platform::database::Transacao>(conexao());
+    ASSERT_TRUE(bloqueio->ativa());
+    exec(QStringLiteral("UPDATE InformacaoZarvoOnline SET NumeroZarvo = NumeroZarvo"));
+    exec(QStringLiteral("UPDATE BilhetesTemp SET NumZarvo = NumZarvo"));
+    QList<int> tentativas;
+    aoRepetirLimpeza = [&](int tentativa) {
+        tentativas << tentativa;
+        if (bloqueio) {
+            EXPECT_TRUE(bloqueio->confirmar().ok());
+            bloqueio.reset();
+        }
+    };
+    EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
+    EXPECT_EQ(tentativas, QList<int> { 2 });
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM InformacaoZarvoOnline")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp")), 0);
 }
 
 // A start whose link to the database server travels a network without

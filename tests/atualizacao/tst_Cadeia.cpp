@@ -77,7 +77,7 @@ TEST_P(Cadeia, BancoAtualSemIndicesDasDigitaisRecebeOs)
         { "TemplatesHamster", "IX_NumZarvoUsuario" },
         { "TemplatesHamsterCama", "IX_NumZarvoUsuario" },
         { "TemplatesHamsterSagem", "IX_NumZarvoUsuario" },
-        { "CartoesProvisorios", "IX_CartoesProvisorios_COD_PESSOA" },
+        { "CartoesProvisorios", "IX_CartoesProvisorios_PessoaFim" },
         { "Visitas", "IX_Visitas_VisitanteInicio" },
         { "TrilhaAuditoria", "IX_TrilhaAuditoria_DataHora" },
         { "Bilhetes", "IX_Bilhetes_PessoaDataHoraLocal" },
@@ -97,6 +97,26 @@ TEST_P(Cadeia, BancoAtualSemIndicesDasDigitaisRecebeOs)
         EXPECT_EQ(b.atualizar(std::nullopt, &item), rbdJaAtualizado) << item.falha().toStdString();
         EXPECT_EQ(b.descrever().toStdString(), completo.toStdString());
     }
+}
+
+// A database already current whose loans are indexed by person alone (made
+// before the index by person and end) gets the wider index and loses the
+// narrow one, and is still reported current.
+TEST_P(Cadeia, BancoAtualComIndiceDeEmprestimosPorPessoaRecebeOPorPessoaEFim)
+{
+    BancoAtualizavel b(GetParam());
+    PREPARAR_BANCO(b, Modelo::Atual);
+    const QString completo = b.descrever();
+    const Dialeto d(GetParam());
+    b.exec(d.removerIndice(
+        QStringLiteral("CartoesProvisorios"), QStringLiteral("IX_CartoesProvisorios_PessoaFim")));
+    b.exec(QStringLiteral("CREATE INDEX %1 ON CartoesProvisorios (COD_PESSOA)")
+               .arg(Dialeto::nomeFisico(QStringLiteral("CartoesProvisorios"),
+                   QStringLiteral("IX_CartoesProvisorios_COD_PESSOA"))));
+    ASSERT_NE(b.descrever(), completo);
+    CAtualizaBD item;
+    EXPECT_EQ(b.atualizar(std::nullopt, &item), rbdJaAtualizado) << item.falha().toStdString();
+    EXPECT_EQ(b.descrever().toStdString(), completo.toStdString());
 }
 
 TEST_P(Cadeia, BancoAtualNaoEMexido)

@@ -5,8 +5,15 @@
 #include "Catalogo.h"
 #include "EsquemaAtual.h"
 
+#include "ProgramFolder.h"
+
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace platform::database;
 
@@ -146,6 +153,49 @@ TEST_P(Ferramenta, CreatesThenDescribesAndReadsTheVersion)
 }
 
 PORTARIS_AMBOS_MOTORES(Ferramenta);
+
+// The station's operators (the folder's group) share what the programs make
+// there, whatever umask the one who made it had: the database file made by
+// the installer's tool, the write-ahead log and its index made by the next
+// program to open it, and a program's own files. Others get nothing the
+// umask denies them.
+TEST(ArquivosDoGrupo, FilesTheProgramsMakeAreWritableByTheGroupWhateverTheUmask)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const mode_t antes = ::umask(077);
+    const auto restaurar = qScopeGuard([antes] { ::umask(antes); });
+    const QString arquivo = pasta.filePath(QStringLiteral("Portaris.db"));
+    QProcess proc;
+    proc.start(QStringLiteral(PORTARIS_DB_TOOL),
+        { QStringLiteral("create"), QStringLiteral("--engine"), QStringLiteral("sqlite"),
+            QStringLiteral("--location"), arquivo });
+    ASSERT_TRUE(proc.waitForFinished(120000));
+    ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+
+    Conexao c;
+    ParametrosConexao p;
+    p.provedor = QStringLiteral("SQLite");
+    p.local = arquivo;
+    ASSERT_TRUE(c.abrir(p).ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("UPDATE Configuracoes SET Versao = Versao")).erro.ok());
+
+    platform::ProgramFolder::shareNewFilesWithGroup();
+    QFile proprio(pasta.filePath(QStringLiteral("Debug.txt")));
+    ASSERT_TRUE(proprio.open(QIODevice::WriteOnly));
+    proprio.close();
+
+    const auto grupo = QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    const auto outros = QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QStringList arquivos { arquivo, arquivo + QStringLiteral("-wal"),
+        arquivo + QStringLiteral("-shm"), proprio.fileName() };
+    for (const QString &nome : arquivos) {
+        SCOPED_TRACE(nome.toStdString());
+        ASSERT_TRUE(QFile::exists(nome));
+        EXPECT_EQ(QFile::permissions(nome) & grupo, grupo);
+        EXPECT_EQ(QFile::permissions(nome) & outros, QFileDevice::Permissions());
+    }
+}
 
 } // namespace
 } // namespace teste

@@ -582,6 +582,15 @@ TEST_P(Decisao, NoStatementScansATableThatGrowsWithTime)
                 linhasDoPlano << r.valor(0).toString();
             exec(QStringLiteral("DEALLOCATE plano_decisao"));
         }
+        // A person's loans are sought from the present on: the ones that
+        // ended, however many, are never read.
+        if (sql.contains(
+                QLatin1String("CartoesProvisorios.COD_PESSOA = Funcionarios.COD_PESSOA"))) {
+            const QRegularExpression desdeOFim(
+                QStringLiteral("fim\\s*>"), QRegularExpression::CaseInsensitiveOption);
+            EXPECT_FALSE(linhasDoPlano.filter(desdeOFim).isEmpty())
+                << linhasDoPlano.join(QLatin1Char('\n')).toStdString();
+        }
         for (const QString &linha : std::as_const(linhasDoPlano)) {
             const auto m = varredura.match(linha.trimmed());
             if (m.hasMatch()) {

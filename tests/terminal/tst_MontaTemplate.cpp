@@ -37,7 +37,6 @@ struct CasoIdaVolta
     qsizetype tamanhoTemplate;
     int terceiroByte; // -1: as the sample gives it
     qsizetype tamanhoLinha;
-    bool lidoComoEscrito;
 };
 
 class IdaVolta : public ::testing::TestWithParam<CasoIdaVolta>
@@ -62,23 +61,16 @@ TEST_P(IdaVolta, MonitorSplitsWhatEnrolmentBuilt)
     // Template2 of a Bio or Bio Light row is the second template alone.
     const auto par = SepararTemplateArmazenado(linha, t2);
     ASSERT_TRUE(par);
-    if (c.lidoComoEscrito) {
-        EXPECT_EQ(par->TemplateA, t1);
-        EXPECT_EQ(par->TemplateB, t2);
-    } else {
-        // The reader takes the row for the 17-byte-header layout of 404-byte
-        // templates: both come back shifted.
-        EXPECT_EQ(par->TemplateA, linha.mid(17, 404));
-        EXPECT_NE(par->TemplateA, t1);
-        EXPECT_NE(par->TemplateB, t2);
-    }
+    EXPECT_EQ(par->TemplateA, t1);
+    EXPECT_EQ(par->TemplateB, t2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Linhas, IdaVolta,
-    ::testing::Values(CasoIdaVolta { "Bio", false, 404, -1, 816, true },
-        CasoIdaVolta { "BioLight", true, 400, -1, 835, true },
-        CasoIdaVolta { "BioLightTerceiroByteZero", true, 400, 0, 835, true },
-        CasoIdaVolta { "BioLightAmbigua", true, 400, 3, 835, false }),
+    ::testing::Values(CasoIdaVolta { "Bio", false, 404, -1, 816 },
+        CasoIdaVolta { "BioLight", true, 400, -1, 835 },
+        CasoIdaVolta { "BioLightTerceiroByteZero", true, 400, 0, 835 },
+        // Byte 20 of the row is 3, as in the 17-byte-header layout.
+        CasoIdaVolta { "BioLightTerceiroByteTres", true, 400, 3, 835 }),
     [](const auto &caso) { return std::string(caso.param.nome); });
 
 } // namespace

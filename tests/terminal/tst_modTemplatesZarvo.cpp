@@ -2,6 +2,7 @@
 // stored template text, hexadecimal templates and the board's verdicts.
 #include "terminal/modTemplatesZarvo.h"
 #include <LeitorVirtual.h>
+#include <MontaTemplate.h>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,27 @@ TEST(TemplatesZarvo, ABioLightRowOfVirtualTemplatesSplitsIntoThem)
         ASSERT_TRUE(par);
         EXPECT_EQ(par->TemplateA, linha.mid(18, 400)) << dedo;
         EXPECT_EQ(par->TemplateB, linha.mid(418, 400)) << dedo;
+    }
+}
+
+// A real reader's Bio Light template may well have a 3 as its third byte,
+// the row's byte 20: a row as the administration program writes it is still
+// split into its two templates, whatever that byte is.
+TEST(TemplatesZarvo, ABioLightRowSplitsIntoItsTemplatesWhateverItsByte20)
+{
+    for (const char terceiro : { '\x03', '\x00', '\x02', '\xFF' }) {
+        QByteArray a(400, '\x5A'), b(400, '\x6B');
+        a[0] = '\x41';
+        a[2] = terceiro;
+        b[0] = '\x42';
+        const QByteArray linha
+            = MontaTemplate(a, b, true, QDateTime(QDate(2026, 3, 9), QTime(8, 0)));
+        ASSERT_EQ(linha.size(), 835);
+        ASSERT_EQ(linha.at(20), terceiro);
+        const auto par = SepararTemplateArmazenado(linha, std::nullopt);
+        ASSERT_TRUE(par);
+        EXPECT_EQ(par->TemplateA, a) << int(terceiro);
+        EXPECT_EQ(par->TemplateB, b) << int(terceiro);
     }
 }
 

@@ -3,9 +3,14 @@
 // exchange is over.
 #include "../VariavelDeAmbiente.h"
 
+#include <ZarvoInterface.h>
 #include <ZarvoTcpServer.h>
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -253,6 +258,69 @@ TEST_F(Admissao, OneAddressCannotHoldEverySlotUnidentified)
     for (int i = 0; i < 200 && servidor.connectionFds().size() < estranhos.size() + 1; ++i)
         servidor.pump(10);
     EXPECT_EQ(outro->resposta(), std::nullopt) << "taken and waiting for its identification";
+}
+
+// Strangers past their time to identify themselves are not counted against
+// their address when a newcomer arrives, even when nothing else woke the
+// server since (a terminal behind the same gateway reconnecting).
+TEST_F(Admissao, StrangersPastTheirTimeDoNotCountAgainstANewcomer)
+{
+    servidor.setAdmission({ TerminalAdmitido { 5, "127.0.0.8", false } });
+    std::vector<std::unique_ptr<Cliente>> estranhos;
+    for (std::size_t i = 0; i < TcpServer::kMaxStrangersPerAddress; ++i)
+        estranhos.push_back(std::make_unique<Cliente>(servidor.port(), "127.0.0.8"));
+    for (int i = 0; i < 200 && servidor.connectionFds().size() < estranhos.size(); ++i)
+        servidor.pump(10);
+    ASSERT_EQ(servidor.connectionFds().size(), estranhos.size());
+
+    agora += std::chrono::seconds(11);
+    auto terminal = conectado(5, "127.0.0.8");
+    EXPECT_TRUE(servidor.isConnected(5));
+    EXPECT_TRUE(recusas.empty()) << recusas.front();
+    EXPECT_EQ(servidor.connectionFds().size(), 1u);
+}
+
+// The event-driven link sweeps on its own: a stranger that connects and says
+// nothing is closed once its time is out, though nothing else happens.
+TEST(EstranhosNaInterface, AStrangerThatSaysNothingIsClosedWhenItsTimeIsOut)
+{
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char nome[] = "tst_ZarvoTcpAdmissao";
+        static char *argv[] = { nome, nullptr };
+        new QCoreApplication(argc, argv); // lives as long as the test program
+    }
+    Clock::time_point agora = Clock::now();
+    ZarvoInterface zarvo;
+    zarvo.setClock([&agora] { return agora; });
+    ASSERT_TRUE(zarvo.InitComm(0));
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in servidor {};
+    servidor.sin_family = AF_INET;
+    servidor.sin_port = htons(static_cast<std::uint16_t>(zarvo.Porta()));
+    ::inet_pton(AF_INET, "127.0.0.1", &servidor.sin_addr);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&servidor), sizeof servidor), 0);
+    const auto fechar = qScopeGuard([fd] { ::close(fd); });
+    // A byte short of a frame: read, so the connection was taken.
+    const std::uint8_t byte = 0x02;
+    ASSERT_EQ(::send(fd, &byte, 1, MSG_NOSIGNAL), 1);
+    const auto ate = [](const std::function<bool()> &condicao) {
+        QElapsedTimer limite;
+        limite.start();
+        while (!condicao() && limite.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return condicao();
+    };
+    ASSERT_TRUE(ate([&] { return zarvo.Trafego().bytesRecebidos > 0; }));
+
+    agora += std::chrono::seconds(11);
+    const auto fechada = [fd] {
+        pollfd p { fd, POLLIN, 0 };
+        std::uint8_t b = 0;
+        return ::poll(&p, 1, 0) > 0 && ::recv(fd, &b, 1, MSG_DONTWAIT) <= 0;
+    };
+    EXPECT_TRUE(ate(fechada));
+    zarvo.FinishComm();
 }
 
 TEST_F(Admissao, RefusalsAreLoggedOncePerPeerAndMinute)

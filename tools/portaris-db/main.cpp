@@ -22,17 +22,31 @@
 // of this machine (PORTARIS_HOME) and switches the mail on, or off with
 // --off. An option not given keeps its stored value. The password, from the
 // prompt or from PORTARIS_ALARM_MAIL_PASSWORD, is stored enciphered.
+//
+//   portaris-db connection --engine postgresql --location dbhost:5432
+//                          --user portaris --ask-password      (one line)
+//   portaris-db connection --engine sqlite --location /var/lib/portaris/Portaris.db
+//   portaris-db connection                      (prints it, never the password)
+//
+// connection stores the station's database connection in the settings store
+// of this machine, as the connection window does on OK (server, user and
+// password enciphered, the provider as it is), for a station without a
+// display. The password comes from the prompt or PORTARIS_DB_PASSWORD. The
+// programs always open the PostgreSQL database "portaris".
 
 #include "CAtualizaBD.h"
 #include "Catalogo.h"
 #include "CriacaoBanco.h"
 #include "EsquemaAtual.h"
 #include "EsquemaInicial.h"
+#include "ProgramFolder.h"
 #include "VersoesBD.h"
+#include "modDataBaseConexao.h"
 #include "modRegistry.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -262,22 +276,72 @@ int emailAlarme(const OpcoesEmailAlarme &o)
     return 0;
 }
 
+// What the station's programs will open, the password only as whether it is
+// there.
+void mostrarConexao()
+{
+    const QString provedor = modRegistry::Ler(modRegistry::Configuracoes::Provedor).trimmed();
+    const modDataBase::DadosConexao dados = modDataBase::DadosGravados();
+    const auto motor = motorDoProvedor(provedor);
+    saida() << "engine "
+            << (motor ? nomeMotor(*motor) : QStringLiteral("(none: the connection window asks)"))
+            << " (provider " << (provedor.isEmpty() ? QStringLiteral("none") : provedor) << ")\n"
+            << "location " << dados.servidor << "\n";
+    if (motor == Motor::PostgreSQL)
+        saida() << "database " << ParametrosConexao().banco << "\n"
+                << "user " << dados.usuario << "\n"
+                << "password " << (dados.senha.isEmpty() ? "none" : "stored") << "\n";
+}
+
+int conexaoDaEstacao(const std::optional<ParametrosConexao> &nova)
+{
+    if (nova) {
+        const bool postgres = motorDoProvedor(nova->provedor) == Motor::PostgreSQL;
+        QString local = nova->local.trimmed();
+        if (local.isEmpty()) {
+            erros() << "portaris-db: give --location (the database file, or the server as host or "
+                       "host:port)\n";
+            return 2;
+        }
+        if (postgres && nova->usuario.trimmed().isEmpty()) {
+            erros() << "portaris-db: give --user for the PostgreSQL server\n";
+            return 2;
+        }
+        if (postgres && nova->banco.compare(ParametrosConexao().banco, Qt::CaseInsensitive) != 0) {
+            erros() << "portaris-db: the programs always open the database \""
+                    << ParametrosConexao().banco << "\"\n";
+            return 2;
+        }
+        if (!postgres)
+            local = ParametrosConexao::arquivoSQLite(QFileInfo(local).absoluteFilePath());
+        QString erro;
+        if (!modDataBase::GravarConexao(local, postgres ? nova->usuario.trimmed() : QString(),
+                postgres ? nova->senha : QString(), nova->provedor, &erro)) {
+            erros() << "portaris-db: cannot store the connection: " << erro;
+            return 1;
+        }
+    }
+    mostrarConexao();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    platform::ProgramFolder::shareNewFilesWithGroup();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Creates a new Portaris database, upgrades one, describes a database's "
                        "schema or prints its version; stores the monitor's alarm e-mail account "
-                       "in this machine's settings.\n"
+                       "or the station's database connection in this machine's settings.\n"
                        "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or "
                        "PGUSER/PGPASSWORD, or --ask-password. The alarm account's password: "
                        "PORTARIS_ALARM_MAIL_PASSWORD or --ask-password."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-        QStringLiteral("create | upgrade | describe | version | alarm-mail"));
+        QStringLiteral("create | upgrade | describe | version | alarm-mail | connection"));
     const QCommandLineOption motor(QStringLiteral("engine"),
         QStringLiteral("sqlite or postgresql."), QStringLiteral("engine"));
     const QCommandLineOption provedor(QStringLiteral("provider"),
@@ -291,7 +355,8 @@ int main(int argc, char *argv[])
         QStringLiteral("PostgreSQL database (default portaris)."), QStringLiteral("name"),
         QStringLiteral("portaris"));
     const QCommandLineOption pedirSenha(QStringLiteral("ask-password"),
-        QStringLiteral("Ask for the PostgreSQL password (alarm-mail: the account's password)."));
+        QStringLiteral("Ask for the PostgreSQL password (alarm-mail: the account's password; "
+                       "connection: the password stored for the station)."));
     const QCommandLineOption versao(QStringLiteral("version"),
         QStringLiteral("create: the schema version (6.3.7, or 1.9.0 for the oldest one the updater "
                        "upgrades)."),
@@ -304,7 +369,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption porta(QStringLiteral("port"),
         QStringLiteral("alarm-mail: the server's port (465)."), QStringLiteral("port"));
     const QCommandLineOption usuario(QStringLiteral("user"),
-        QStringLiteral("alarm-mail: the account's user."), QStringLiteral("user"));
+        QStringLiteral("alarm-mail: the account's user. connection: the PostgreSQL user."),
+        QStringLiteral("user"));
     const QCommandLineOption remetente(QStringLiteral("sender"),
         QStringLiteral("alarm-mail: the sender's address (default: the user)."),
         QStringLiteral("address"));
@@ -321,11 +387,31 @@ int main(int argc, char *argv[])
     const QString comando = args.value(0);
     if (args.size() != 1
         || !QStringList { QStringLiteral("create"), QStringLiteral("upgrade"),
-            QStringLiteral("describe"), QStringLiteral("version"), QStringLiteral("alarm-mail") }
+            QStringLiteral("describe"), QStringLiteral("version"), QStringLiteral("alarm-mail"),
+            QStringLiteral("connection") }
                 .contains(comando)) {
-        erros() << "portaris-db: give one command: create, upgrade, describe, version or "
-                   "alarm-mail (see --help)\n";
+        erros() << "portaris-db: give one command: create, upgrade, describe, version, "
+                   "alarm-mail or connection (see --help)\n";
         return 2;
+    }
+    if (comando == QLatin1String("connection")) {
+        if (!parser.isSet(motor) && !parser.isSet(provedor) && !parser.isSet(local))
+            return conexaoDaEstacao(std::nullopt);
+        ParametrosConexao p;
+        p.provedor = parser.isSet(provedor)    ? parser.value(provedor).trimmed()
+            : motorDoNome(parser.value(motor)) ? provedorPadrao(*motorDoNome(parser.value(motor)))
+                                               : QString();
+        if (!motorDoProvedor(p.provedor)) {
+            erros() << "portaris-db: give --engine sqlite|postgresql or a known --provider\n";
+            return 2;
+        }
+        p.local = parser.value(local);
+        p.banco = parser.value(banco);
+        p.usuario = parser.value(usuario);
+        if (motorDoProvedor(p.provedor) == Motor::PostgreSQL)
+            p.senha = parser.isSet(pedirSenha) ? lerSenha()
+                                               : qEnvironmentVariable("PORTARIS_DB_PASSWORD");
+        return conexaoDaEstacao(p);
     }
     if (comando == QLatin1String("alarm-mail")) {
         const auto opcao = [&parser](const QCommandLineOption &o) {
