@@ -3,16 +3,25 @@
 #include "modGlobal.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
 constexpr auto kResposta = "resposta";
+// The room a title bar keeps for its icon and its buttons.
+constexpr int kBotoesDoTitulo = 120;
 
 struct Botao
 {
@@ -100,7 +109,26 @@ std::unique_ptr<QMessageBox> CaixaMensagemQt::Montar(const PedidoMensagem &pedid
     caixa->setDefaultButton(conjunto[padrao].padrao);
     if (temAjuda(pedido))
         caixa->addButton(QMessageBox::Help);
+    LarguraDoTitulo(*caixa);
     return caixa;
+}
+
+void CaixaMensagemQt::LarguraDoTitulo(QMessageBox &caixa)
+{
+    // The box sizes itself to its text; a short text under a long title
+    // would leave the window system too narrow a bar for the title. A
+    // spacer across the box's grid keeps it wide enough (within most of
+    // the screen).
+    auto *grade = qobject_cast<QGridLayout *>(caixa.layout());
+    if (!grade || caixa.windowTitle().isEmpty())
+        return;
+    const QFont fonteTitulo = QApplication::font("QMdiSubWindowTitleBar");
+    int largura
+        = QFontMetrics(fonteTitulo).horizontalAdvance(caixa.windowTitle()) + kBotoesDoTitulo;
+    if (const QScreen *tela = caixa.screen())
+        largura = std::min(largura, tela->availableGeometry().width() * 4 / 5);
+    grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        grade->rowCount(), 0, 1, grade->columnCount());
 }
 
 qint32 CaixaMensagemQt::Resposta(const QMessageBox &caixa, const QAbstractButton *clicado)

@@ -101,6 +101,12 @@ void frmCadZonasDeTempo::montarEditor()
     cmdCancelar = CriarControle<QPushButton>(fraEditaZT, QStringLiteral("cmdCancelar"), kCancelar);
     editor->addWidget(cmdOk, 10, 0);
     editor->addWidget(cmdCancelar, 10, 1);
+    // The window opens tall and wide enough for the editor, which shows
+    // only while an interval is edited: its room is kept while it is hidden.
+    QSizePolicy politica = fraEditaZT->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    politica.setVerticalPolicy(QSizePolicy::Minimum);
+    fraEditaZT->setSizePolicy(politica);
     connect(cmdOk, &QPushButton::clicked, this, &frmCadZonasDeTempo::Ok);
 }
 
