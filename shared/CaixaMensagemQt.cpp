@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -86,6 +87,20 @@ void abrirAjuda(const PedidoMensagem &pedido)
     QDesktopServices::openUrl(url);
 }
 
+// The width a box needs for the window system to show its whole title,
+// within most of the screen.
+int larguraDoTitulo(const QWidget &caixa)
+{
+    if (caixa.windowTitle().isEmpty())
+        return 0;
+    const QFont fonteTitulo = QApplication::font("QMdiSubWindowTitleBar");
+    int largura
+        = QFontMetrics(fonteTitulo).horizontalAdvance(caixa.windowTitle()) + kBotoesDoTitulo;
+    if (const QScreen *tela = caixa.screen())
+        largura = std::min(largura, tela->availableGeometry().width() * 4 / 5);
+    return largura;
+}
+
 } // namespace
 
 CaixaMensagemQt::CaixaMensagemQt(QWidget *pai)
@@ -122,11 +137,7 @@ void CaixaMensagemQt::LarguraDoTitulo(QMessageBox &caixa)
     auto *grade = qobject_cast<QGridLayout *>(caixa.layout());
     if (!grade || caixa.windowTitle().isEmpty())
         return;
-    const QFont fonteTitulo = QApplication::font("QMdiSubWindowTitleBar");
-    int largura
-        = QFontMetrics(fonteTitulo).horizontalAdvance(caixa.windowTitle()) + kBotoesDoTitulo;
-    if (const QScreen *tela = caixa.screen())
-        largura = std::min(largura, tela->availableGeometry().width() * 4 / 5);
+    const int largura = larguraDoTitulo(caixa);
     grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
         grade->rowCount(), 0, 1, grade->columnCount());
 }
@@ -168,10 +179,19 @@ qint32 CaixaMensagemQt::Mostrar(const PedidoMensagem &pedido)
 
 std::optional<QString> CaixaMensagemQt::PerguntarTexto(const PedidoTexto &pedido)
 {
-    bool ok = false;
-    const QString texto = QInputDialog::getText(
-        m_pai, pedido.titulo, pedido.prompt, QLineEdit::Normal, pedido.padrao, &ok);
-    if (!ok)
+    QInputDialog dialogo(m_pai);
+    dialogo.setWindowTitle(pedido.titulo);
+    dialogo.setLabelText(pedido.prompt);
+    dialogo.setInputMode(QInputDialog::TextInput);
+    dialogo.setTextEchoMode(QLineEdit::Normal);
+    dialogo.setTextValue(pedido.padrao);
+    // The box keeps to its layout's size: its text box makes it wide enough.
+    if (auto *caixaTexto = dialogo.findChild<QLineEdit *>()) {
+        const QMargins margens
+            = dialogo.layout() ? dialogo.layout()->contentsMargins() : QMargins();
+        caixaTexto->setMinimumWidth(larguraDoTitulo(dialogo) - margens.left() - margens.right());
+    }
+    if (dialogo.exec() != QDialog::Accepted)
         return std::nullopt;
-    return texto;
+    return dialogo.textValue();
 }

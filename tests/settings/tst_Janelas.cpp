@@ -322,6 +322,20 @@ TEST(CaixaMensagemQt, TheBoxIsAsWideAsItsTitle)
         EXPECT_GE(caixa->width(), titulo + 100);
         caixa->hide();
     }
+    // The input box as well.
+    CaixaMensagemQt caixa;
+    const QString titulo = QStringLiteral("Cadastro de Visitantes");
+    int largura = 0;
+    QTimer::singleShot(0, [&largura] {
+        if (auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+            largura = d->width();
+            d->reject();
+        }
+    });
+    EXPECT_FALSE(caixa.PerguntarTexto(
+        { QStringLiteral("Imprimir em qual linha?"), titulo, QStringLiteral("1") }));
+    EXPECT_GE(largura,
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(titulo) + 100);
 }
 
 TEST(CaixaMensagemQt, AnswersAsTheOriginalBox)

@@ -92,8 +92,9 @@ frmMain::~frmMain() = default;
 
 void frmMain::Posicionar()
 {
-    // Its design size (12480 x 8340 twips), or the screen's free area when
-    // that is smaller, in the centre of that area: never partly off the
+    // Most of the screen's free area, at least its design size (12480 x
+    // 8340 twips) where the screen has room for it, in the centre of that
+    // area: the registers it holds fit, and it is never partly off the
     // screen, whatever the window system would choose.
     constexpr QSize kTamanho(12480 / 15, 8340 / 15);
     const QScreen *tela = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -105,7 +106,8 @@ void frmMain::Posicionar()
     // Room for the frame and the title bar the window system adds; a move
     // places the frame's corner.
     constexpr QSize kMoldura(16, 40);
-    const QSize tamanho = kTamanho.boundedTo(livre.size() - kMoldura);
+    const QSize tamanho
+        = kTamanho.expandedTo(livre.size() * 9 / 10).boundedTo(livre.size() - kMoldura);
     resize(tamanho);
     const QSize externo = tamanho + kMoldura;
     move(livre.x() + (livre.width() - externo.width()) / 2,

@@ -64,6 +64,8 @@ frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *paren
     grade->addWidget(grdZT, 1, 0, 1, 2);
     grade->addLayout(botoes, 1, 2);
     grade->addWidget(fraOperadores, 2, 0, 1, 3);
+    // The grid takes the width the window has beyond its controls.
+    grade->setColumnStretch(1, 1);
 
     EditarNaGrade(*grdZT, m_cadastro.Faixas(), *cmdIncluir, *cmdEditar, *cmdExcluir, *fraEditaZT,
         *cmdOk, *cmdCancelar);

@@ -55,7 +55,8 @@ PreviaRelatorio::PreviaRelatorio(platform::relatorio::DocumentoRelatorio documen
 void PreviaRelatorio::AbrirLegivel()
 {
     // Most of the screen's height, and the width a page needs at that
-    // height (a landscape page gets more), on the screen of its owner.
+    // height (a landscape page gets more) or its whole tool bar, on the
+    // screen of its owner.
     const QWidget *referencia = parentWidget() ? parentWidget()->window() : nullptr;
     const QScreen *tela = referencia ? referencia->screen() : QGuiApplication::primaryScreen();
     if (tela) {
@@ -63,10 +64,14 @@ void PreviaRelatorio::AbrirLegivel()
         const QSizeF papel = printer()->pageLayout().fullRect(QPageLayout::Point).size();
         const double proporcao
             = papel.height() > 0 ? papel.width() / papel.height() : 210.0 / 297.0;
+        int minima = kPreviaLarguraMinima;
+        for (const QToolBar *barra : findChildren<QToolBar *>()) {
+            if (!barra->isHidden())
+                minima = std::max(minima, barra->sizeHint().width() + kPreviaMargemFerramentas);
+        }
         const int altura = livre.height() * 9 / 10;
         const int largura = std::min(livre.width() * 9 / 10,
-            std::max(kPreviaLarguraMinima,
-                static_cast<int>(altura * proporcao) + kPreviaMargemFerramentas));
+            std::max(minima, static_cast<int>(altura * proporcao) + kPreviaMargemFerramentas));
         resize(largura, altura);
         move(livre.center() - QPoint(largura / 2, altura / 2));
     }
