@@ -3,16 +3,26 @@
 #include "modGlobal.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
 constexpr auto kResposta = "resposta";
+// The room a title bar keeps for its icon and its buttons.
+constexpr int kBotoesDoTitulo = 120;
 
 struct Botao
 {
@@ -77,6 +87,20 @@ void abrirAjuda(const PedidoMensagem &pedido)
     QDesktopServices::openUrl(url);
 }
 
+// The width a box needs for the window system to show its whole title,
+// within most of the screen.
+int larguraDoTitulo(const QWidget &caixa)
+{
+    if (caixa.windowTitle().isEmpty())
+        return 0;
+    const QFont fonteTitulo = QApplication::font("QMdiSubWindowTitleBar");
+    int largura
+        = QFontMetrics(fonteTitulo).horizontalAdvance(caixa.windowTitle()) + kBotoesDoTitulo;
+    if (const QScreen *tela = caixa.screen())
+        largura = std::min(largura, tela->availableGeometry().width() * 4 / 5);
+    return largura;
+}
+
 } // namespace
 
 CaixaMensagemQt::CaixaMensagemQt(QWidget *pai)
@@ -100,7 +124,22 @@ std::unique_ptr<QMessageBox> CaixaMensagemQt::Montar(const PedidoMensagem &pedid
     caixa->setDefaultButton(conjunto[padrao].padrao);
     if (temAjuda(pedido))
         caixa->addButton(QMessageBox::Help);
+    LarguraDoTitulo(*caixa);
     return caixa;
+}
+
+void CaixaMensagemQt::LarguraDoTitulo(QMessageBox &caixa)
+{
+    // The box sizes itself to its text; a short text under a long title
+    // would leave the window system too narrow a bar for the title. A
+    // spacer across the box's grid keeps it wide enough (within most of
+    // the screen).
+    auto *grade = qobject_cast<QGridLayout *>(caixa.layout());
+    if (!grade || caixa.windowTitle().isEmpty())
+        return;
+    const int largura = larguraDoTitulo(caixa);
+    grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        grade->rowCount(), 0, 1, grade->columnCount());
 }
 
 qint32 CaixaMensagemQt::Resposta(const QMessageBox &caixa, const QAbstractButton *clicado)
@@ -140,10 +179,19 @@ qint32 CaixaMensagemQt::Mostrar(const PedidoMensagem &pedido)
 
 std::optional<QString> CaixaMensagemQt::PerguntarTexto(const PedidoTexto &pedido)
 {
-    bool ok = false;
-    const QString texto = QInputDialog::getText(
-        m_pai, pedido.titulo, pedido.prompt, QLineEdit::Normal, pedido.padrao, &ok);
-    if (!ok)
+    QInputDialog dialogo(m_pai);
+    dialogo.setWindowTitle(pedido.titulo);
+    dialogo.setLabelText(pedido.prompt);
+    dialogo.setInputMode(QInputDialog::TextInput);
+    dialogo.setTextEchoMode(QLineEdit::Normal);
+    dialogo.setTextValue(pedido.padrao);
+    // The box keeps to its layout's size: its text box makes it wide enough.
+    if (auto *caixaTexto = dialogo.findChild<QLineEdit *>()) {
+        const QMargins margens
+            = dialogo.layout() ? dialogo.layout()->contentsMargins() : QMargins();
+        caixaTexto->setMinimumWidth(larguraDoTitulo(dialogo) - margens.left() - margens.right());
+    }
+    if (dialogo.exec() != QDialog::Accepted)
         return std::nullopt;
-    return texto;
+    return dialogo.textValue();
 }

@@ -30,5 +30,8 @@ public:
     static qint32 Resposta(const QMessageBox &caixa, const QAbstractButton *clicado);
 
 private:
+    // At least as wide as the box's title needs.
+    static void LarguraDoTitulo(QMessageBox &caixa);
+
     QPointer<QWidget> m_pai;
 };

@@ -2,6 +2,7 @@
 
 #include "RegrasCartao.h"
 
+#include <shared/LocalIdioma.h>
 #include <shared/modInternacional.h>
 #include <shared/modPortarisClientGlobal.h>
 
@@ -47,7 +48,9 @@ CartoesProvisoriosFuncionario::CartoesProvisoriosFuncionario(platform::database:
 
 QString CartoesProvisoriosFuncionario::FormaGeral(const QDateTime &momento)
 {
-    const QLocale local;
+    // The short date of the language the program is shown in, whatever the
+    // machine's own conventions.
+    const QLocale local = modInternacional::LocalDoIdioma();
     const QString data = local.toString(momento.date(), QLocale::ShortFormat);
     if (momento.time() == QTime(0, 0))
         return data;

@@ -3,9 +3,9 @@
 #include "CGerenciadorRepBD.h"
 #include "CPortarisDB.h"
 #include "CSecurityPolicy.h"
+#include "ConfigBiometrica.h"
 #include "IContextoSeguranca.h"
 #include "SessaoOperador.h"
-#include "frmConfigBio.h"
 #include "modConfig.h"
 #include "modEventos.h"
 
@@ -65,9 +65,10 @@ public:
     modConfig::Configuracao Config;
     // The terminal register's: the last state of "Não valida sentido
     // cartão", given back each time the register opens, and the advanced
-    // biometric values of the terminal it shows (frmConfigBio).
+    // biometric values of the terminal it shows, which the dialog
+    // frmConfigBio edits.
     bool NaoValidaSentidoCartaoAtual = false;
-    frmConfigBio ConfigBio;
+    ConfigBiometrica ConfigBio;
     // modEventos.TiposEventos.
     modEventos::TabelaTiposEventos TiposEventos;
     // The link to the REP manager's database; its IntegracaoRepHabilitada

@@ -39,7 +39,7 @@ constexpr Ferramenta kFerramentas[] = {
         nullptr },
     { "bndMainToolbar", "tolCadPerfisDeAcesso", 16, T::Botao, 3013, "&Perfis de Acesso", 3048,
         nullptr },
-    { "bndMainToolbar", "tolCadZonasDeTempo", 3, T::Botao, 3012, "&Zonas de Tempo", 3049, nullptr },
+    { "bndMainToolbar", "tolCadZonasDeTempo", 3, T::Botao, 3012, "Zonas de &Tempo", 3049, nullptr },
     { "bndMainToolbar", "", 55, T::Separador, 0, "", 0, nullptr },
     { "bndMainToolbar", "tolCadZarvos", 4, T::Botao, 3014, "&Zarvos", 3050, nullptr },
     { "bndMainToolbar", "", 59, T::Separador, 0, "", 0, nullptr },
@@ -62,7 +62,7 @@ constexpr Ferramenta kFerramentas[] = {
 
     { "popCadastros", "tolCadLocaisDeAcesso", 5, T::Entrada, 3011, "&Locais de Acesso", 0,
         nullptr },
-    { "popCadastros", "tolCadZonasDeTempo", 3, T::Entrada, 3012, "&Zonas de Tempo", 0, nullptr },
+    { "popCadastros", "tolCadZonasDeTempo", 3, T::Entrada, 3012, "Zonas de &Tempo", 0, nullptr },
     { "popCadastros", "tolCadPerfisDeAcesso", 16, T::Entrada, 3013, "&Perfis de Acesso", 0,
         nullptr },
     { "popCadastros", "tolCadZarvos", 4, T::Entrada, 3014, "&Zarvos", 0, nullptr },
@@ -122,7 +122,7 @@ constexpr Ferramenta kFerramentas[] = {
         "popRelEstatistica" },
     { "popRelAcesso", "tolRelFuncSemAcesso", 50, T::Entrada, 3030,
         "&Funcionários sem acessos registrados", 0, nullptr },
-    { "popRelAcesso", "tolRelCartoesOffline", 63, T::Entrada, 3095, "&Lista exclusiva", 0,
+    { "popRelAcesso", "tolRelCartoesOffline", 63, T::Entrada, 3095, "Lista e&xclusiva", 0,
         nullptr },
 
     { "popRelEstatistica", "tolRelNumero", 39, T::Entrada, 3031, "&Acessos por local", 0, nullptr },

@@ -1,7 +1,7 @@
 #include "FormularioZarvo.h"
 
 #include "ChaveCartao.h"
-#include "frmConfigBio.h"
+#include "ConfigBiometrica.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
 #include "modPortarisClientGlobal.h"

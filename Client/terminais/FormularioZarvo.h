@@ -16,7 +16,7 @@
 #include <initializer_list>
 #include <optional>
 
-class frmConfigBio;
+class ConfigBiometrica;
 
 // The function keys as the configuration defines them for every terminal.
 using FuncoesConfiguradas = std::array<modConfig::DadosFuncao, modConfig::kFuncoes>;
@@ -72,7 +72,7 @@ struct AmbienteFormularioZarvo
     // The last state of "Não valida sentido cartão", kept for the run.
     bool *naoValidaSentidoCartaoAtual = nullptr;
     // The advanced biometric values, kept for the run.
-    frmConfigBio *configBio = nullptr;
+    ConfigBiometrica *configBio = nullptr;
     IJanelaZarvo *janela = nullptr;
     std::function<QDateTime()> agora = [] {
         return QDateTime::currentDateTime();

@@ -4,7 +4,7 @@
 
 #include "FormularioZarvo.h"
 
-#include "frmConfigBio.h"
+#include "ConfigBiometrica.h"
 #include "modInternacional.h"
 
 #include <QTime>
@@ -444,7 +444,7 @@ void FormularioZarvo::lerBiometria(Leitor &l)
 // puts them all back to the defaults.
 void FormularioZarvo::lerAjustesBiometricos(Leitor &l)
 {
-    frmConfigBio &bio = *m_ambiente.configBio;
+    ConfigBiometrica &bio = *m_ambiente.configBio;
     bio.RestaurarValoresDefault();
     const std::pair<const char *, qint16 *> Valores[] = {
         { "GanhoBio", &bio.GanhoBio },

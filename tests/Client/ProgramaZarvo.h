@@ -4,9 +4,9 @@
 // configuration's function keys, the direction box kept for the run, the
 // biometric values and a window that records what it is shown and asked.
 
+#include "ConfigBiometrica.h"
 #include "FormularioZarvo.h"
 #include "TextosCliente.h"
-#include "frmConfigBio.h"
 #include "modInternacional.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ struct Programa
 
     FuncoesConfiguradas funcoes;
     bool naoValidaSentido = false;
-    frmConfigBio bio;
+    ConfigBiometrica bio;
     JanelaGravadora janela;
 };
 

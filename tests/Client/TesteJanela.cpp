@@ -46,7 +46,11 @@ QStringList TesteJanela::linhas(const QTableWidget *grade)
 void TesteJanela::duploClique(QTableWidget *grade, int linha)
 {
     grade->setCurrentCell(linha, 0);
-    const QRect r = grade->visualItemRect(grade->item(linha, 0));
+    // On a cell the operator sees: the first column may be hidden.
+    int coluna = 0;
+    while (coluna + 1 < grade->columnCount() && grade->isColumnHidden(coluna))
+        ++coluna;
+    const QRect r = grade->visualItemRect(grade->item(linha, coluna));
     // The view takes a double click on the row its first click pressed.
     QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, r.center());

@@ -11,6 +11,9 @@
 #include <modInternacional.h>
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 
 using platform::relatorio::Fonte;
 using platform::relatorio::ItemDesenho;
@@ -75,6 +78,49 @@ TEST(CodificarI2of5, ATextThatIsNoNumberHasNoBarCode)
 
 // The font grows from 13 points until its line reaches the height asked for
 // (a line of the fixed metric is 20 twips a point), and stops at 1001.
+// Under its bars each pair shows its two digits; a zero drawn as six
+// segments alone is a plain rectangle, read as the box of a missing glyph:
+// the zero is slashed, so its centre is inked.
+class FonteCodigoBarras : public AmbienteCracha
+{
+};
+
+TEST_F(FonteCodigoBarras, TheZeroUnderTheBarsIsNoEmptyBox)
+{
+    QFile arquivo(QStringLiteral(":/Client/I2of5.ttf"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const int id = QFontDatabase::addApplicationFontFromData(arquivo.readAll());
+    ASSERT_GE(id, 0);
+    const QStringList familias = QFontDatabase::applicationFontFamilies(id);
+    ASSERT_FALSE(familias.isEmpty());
+    QFont fonte(familias.first());
+    constexpr int em = 1000; // pixels: one font unit each
+    fonte.setPixelSize(em);
+    constexpr int base = 800;
+    // The pair, and the centre of its zero's figure in font units: the
+    // figures stand 180 and 540 from the pair's left, between 242 and 80
+    // below the baseline.
+    const struct
+    {
+        int par;
+        int centro;
+    } casos[] = { { 0, 180 }, { 10, 540 }, { 5, 180 }, { 70, 540 } };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.par);
+        QImage imagem(800, 1100, QImage::Format_RGB32);
+        imagem.fill(Qt::white);
+        {
+            QPainter pintor(&imagem);
+            pintor.setFont(fonte);
+            pintor.setPen(Qt::black);
+            const int codigo = c.par < 50 ? c.par + 48 : c.par + 142;
+            pintor.drawText(QPoint(0, base), QString(QChar(codigo)));
+        }
+        EXPECT_LT(qGray(imagem.pixel(c.centro, base + 161)), 128);
+    }
+    QFontDatabase::removeApplicationFont(id);
+}
+
 TEST(ImprimirCodigoBarras, TheSizeIsTheFirstFromThirteenWhoseLineIsHighEnough)
 {
     const struct

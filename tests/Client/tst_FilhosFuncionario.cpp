@@ -26,6 +26,7 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -495,7 +496,7 @@ TEST_P(FilhosBanco, ProvisionalCardsKeepTheirStatesUntilTheSave)
     // Newest start first; a card starting at midnight shows its date alone.
     EXPECT_EQ(g.data(g.index(0, 0)).toString(), QStringLiteral("104"));
     EXPECT_EQ(CartoesProvisoriosFuncionario::FormaGeral(QDateTime(QDate(2026, 3, 16), QTime(0, 0))),
-        QLocale().toString(QDate(2026, 3, 16), QLocale::ShortFormat));
+        QStringLiteral("16/03/2026"));
     EXPECT_EQ(g.headerData(0, Qt::Horizontal).toString(), texto(1313));
 
     struct Caso
@@ -859,6 +860,20 @@ TEST_P(AbaExcecoes, AProvisionalCardLentOnTheTab)
     ASSERT_EQ(a.grdCartoesProvisorios->model()->rowCount(), 1);
     EXPECT_EQ(a.grdCartoesProvisorios->model()->index(0, 0).data().toString(), QStringLiteral("7"));
     EXPECT_TRUE(a.cmdAlterarCartaoProvisorio->isEnabled());
+    // Each button captioned; the start and end columns wide enough for
+    // their dates and titles.
+    EXPECT_EQ(a.cmdIncluirCartaoProvisorio->text(), texto(4));
+    EXPECT_EQ(a.cmdAlterarCartaoProvisorio->text(), QStringLiteral("&Alterar"));
+    EXPECT_EQ(a.cmdExcluirCartaoProvisorio->text(), texto(6));
+    QApplication::processEvents();
+    QHeaderView *cabecalho = a.grdCartoesProvisorios->horizontalHeader();
+    for (const int c : { 0, 1, 2 }) {
+        EXPECT_GE(cabecalho->sectionSize(c), cabecalho->sectionSizeHint(c)) << c;
+        const QString celula = a.grdCartoesProvisorios->model()->index(0, c).data().toString();
+        EXPECT_GT(cabecalho->sectionSize(c),
+            a.grdCartoesProvisorios->fontMetrics().horizontalAdvance(celula))
+            << c;
+    }
     clicar(*j, Ferramenta::Salvar);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CartoesProvisorios WHERE COD_PESSOA = 57 "
                                    "AND NumeroCartao = ?"),
@@ -919,6 +934,8 @@ TEST_P(AbaExcecoes, APhotoCapturedThroughTheCameraJoinsTheStrip)
     a.cmdCapturaFoto->click();
     EXPECT_EQ(j->Cadastro().Filhos.Fotos.Fotos().NumImagens(), 1);
     EXPECT_FALSE(a.imgFotos[0]->pixmap().isNull());
+    // As large as the slot allows with its proportions (4:3 in 164 x 130).
+    EXPECT_EQ(a.imgFotos[0]->pixmap().size(), QSize(164, 123));
     EXPECT_TRUE(a.imgFotos[1]->pixmap().isNull());
     QTest::mouseClick(a.imgFotos[0], Qt::LeftButton);
     EXPECT_TRUE(a.shpFotoSel->isVisible());
@@ -929,5 +946,30 @@ TEST_P(AbaExcecoes, APhotoCapturedThroughTheCameraJoinsTheStrip)
 
 INSTANTIATE_TEST_SUITE_P(Motores, AbaExcecoes,
     testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
+
+// A provisional card's dates follow the language the program is shown in,
+// not the machine's conventions: no month name of another language.
+TEST(DatasProvisorios, TheShortDateOfTheChosenLanguage)
+{
+    const struct
+    {
+        qint32 deslocamento;
+        const char *esperado;
+    } casos[] = {
+        { 0, "16/03/2026 19:39:00" },
+        { 20000, "16/3/26 19:39:00" },
+        { 35000, "3/16/26 19:39:00" },
+        { 50000, "16/03/2026 19:39:00" },
+    };
+    modInternacional::DefinirPerfil(modInternacional::PerfilCliente);
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.deslocamento);
+        modInternacional::DefinirDeslocamento(c.deslocamento);
+        EXPECT_EQ(
+            CartoesProvisoriosFuncionario::FormaGeral(QDateTime(QDate(2026, 3, 16), QTime(19, 39))),
+            QLatin1String(c.esperado));
+    }
+    modInternacional::DefinirDeslocamento(0);
+}
 
 } // namespace

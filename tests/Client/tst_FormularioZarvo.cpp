@@ -6,9 +6,9 @@
 #include "BancoDeTeste.h"
 #include "ProgramaZarvo.h"
 
+#include "ConfigBiometrica.h"
 #include "FormularioZarvo.h"
 #include "TextosCliente.h"
-#include "frmConfigBio.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
 
@@ -511,7 +511,7 @@ class ConfigBio : public testing::Test
 {
 protected:
     Programa p;
-    frmConfigBio &bio = p.bio;
+    ConfigBiometrica &bio = p.bio;
 };
 
 TEST_F(ConfigBio, DefaultsShowInTheLabels)
@@ -519,20 +519,20 @@ TEST_F(ConfigBio, DefaultsShowInTheLabels)
     bio.GanhoBio = 8;
     bio.RestaurarValoresDefault();
     bio.Ativar();
-    const std::pair<frmConfigBio::Controle, const char *> rotulos[] = {
-        { frmConfigBio::sldGanho, "Ganho: 2" },
-        { frmConfigBio::sldBrilho, "Brilho: 40" },
-        { frmConfigBio::sldContraste, "Contraste: 20" },
-        { frmConfigBio::sldIdentificacaoSeguranca, "Identificação: 8" },
-        { frmConfigBio::sldVerificacaoSeguranca, "Verificação: 5" },
-        { frmConfigBio::sldRegistroQualidade, "Cadastro: 40" },
-        { frmConfigBio::sldVerificacaoQualidade, "Reconhecimento: 30" },
-        { frmConfigBio::sldCaptura, "Número de capturas: 5" },
-        { frmConfigBio::sldTempo, "Tempo de espera da captura: 5" },
+    const std::pair<ConfigBiometrica::Controle, const char *> rotulos[] = {
+        { ConfigBiometrica::sldGanho, "Ganho: 2" },
+        { ConfigBiometrica::sldBrilho, "Brilho: 40" },
+        { ConfigBiometrica::sldContraste, "Contraste: 20" },
+        { ConfigBiometrica::sldIdentificacaoSeguranca, "Identificação: 8" },
+        { ConfigBiometrica::sldVerificacaoSeguranca, "Verificação: 5" },
+        { ConfigBiometrica::sldRegistroQualidade, "Cadastro: 40" },
+        { ConfigBiometrica::sldVerificacaoQualidade, "Reconhecimento: 30" },
+        { ConfigBiometrica::sldCaptura, "Número de capturas: 5" },
+        { ConfigBiometrica::sldTempo, "Tempo de espera da captura: 5" },
     };
     for (const auto &[controle, texto] : rotulos)
         EXPECT_EQ(bio.Rotulo(controle), QString::fromUtf8(texto));
-    EXPECT_EQ(bio.Posicao(frmConfigBio::chkFiltro), 0);
+    EXPECT_EQ(bio.Posicao(ConfigBiometrica::chkFiltro), 0);
     EXPECT_EQ(bio.TimeoutIdentificacao, 70);
     EXPECT_EQ(bio.NivelLFD, 0);
 }
@@ -542,13 +542,13 @@ TEST_F(ConfigBio, TheGainIsShownAsItsExponentPlusOne)
     const std::pair<int, int> casos[]
         = { { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 3 }, { 8, 4 }, { 0, 1 }, { 64, 4 } };
     for (const auto &[ganho, posicao] : casos)
-        EXPECT_EQ(frmConfigBio::PosicaoDoGanho(ganho), posicao) << ganho;
+        EXPECT_EQ(ConfigBiometrica::PosicaoDoGanho(ganho), posicao) << ganho;
     bio.GanhoBio = 3;
     bio.Ativar();
     bio.Ok();
     EXPECT_EQ(bio.GanhoBio, 4) << "saved back as its position's power of two";
     bio.Ativar();
-    bio.Definir(frmConfigBio::sldGanho, 1);
+    bio.Definir(ConfigBiometrica::sldGanho, 1);
     bio.Ok();
     EXPECT_EQ(bio.GanhoBio, 1);
 }
@@ -557,8 +557,8 @@ TEST_F(ConfigBio, CancelKeepsTheValuesAndOkMarksThemChanged)
 {
     bio.FiltroBio = -1;
     bio.Ativar();
-    EXPECT_EQ(bio.Posicao(frmConfigBio::chkFiltro), 1) << "-1 shows ticked";
-    bio.Definir(frmConfigBio::sldBrilho, 90);
+    EXPECT_EQ(bio.Posicao(ConfigBiometrica::chkFiltro), 1) << "-1 shows ticked";
+    bio.Definir(ConfigBiometrica::sldBrilho, 90);
     bio.Cancelar();
     EXPECT_EQ(bio.BrilhoBio, 40);
     EXPECT_FALSE(bio.Alterado);
@@ -569,18 +569,18 @@ TEST_F(ConfigBio, CancelKeepsTheValuesAndOkMarksThemChanged)
     bio.Ativar();
     EXPECT_FALSE(bio.Alterado);
     // Restoring the defaults changes the held values at once.
-    bio.Definir(frmConfigBio::sldBrilho, 90);
+    bio.Definir(ConfigBiometrica::sldBrilho, 90);
     bio.Ok();
     bio.Ativar();
     bio.RestaurarValoresDefault();
     bio.Cancelar();
     EXPECT_EQ(bio.BrilhoBio, 40);
     EXPECT_FALSE(bio.Alterado);
-    EXPECT_EQ(
-        frmConfigBio::PerguntaRestaurar(), QStringLiteral("Deseja restaurar os valores padrão?"));
+    EXPECT_EQ(ConfigBiometrica::PerguntaRestaurar(),
+        QStringLiteral("Deseja restaurar os valores padrão?"));
     // Sliders keep to their ranges.
-    bio.Definir(frmConfigBio::sldIdentificacaoSeguranca, 2);
-    EXPECT_EQ(bio.Posicao(frmConfigBio::sldIdentificacaoSeguranca), 6);
+    bio.Definir(ConfigBiometrica::sldIdentificacaoSeguranca, 2);
+    EXPECT_EQ(bio.Posicao(ConfigBiometrica::sldIdentificacaoSeguranca), 6);
 }
 
 TEST_F(ConfigBio, TheCaptureCountFollowsItsBoxOnlyOnTheLightModule)
@@ -589,9 +589,9 @@ TEST_F(ConfigBio, TheCaptureCountFollowsItsBoxOnlyOnTheLightModule)
         bio.BioLight = light;
         bio.Ativar();
         EXPECT_EQ(bio.QualidadeVisivel(), !light);
-        bio.Definir(frmConfigBio::chkCaptura, 1);
+        bio.Definir(ConfigBiometrica::chkCaptura, 1);
         EXPECT_EQ(bio.CapturaHabilitada(), light);
-        bio.Definir(frmConfigBio::chkCaptura, 0);
+        bio.Definir(ConfigBiometrica::chkCaptura, 0);
         EXPECT_FALSE(bio.CapturaHabilitada());
     }
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -29,8 +30,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -96,6 +100,48 @@ TEST_P(JanelasCliente, TheMenuOfConsultaAndTheCaptionWithTheOperator)
     EXPECT_TRUE(w->Banda(QStringLiteral("popCadastros"))->actions().contains(w->Ferramenta(31)));
     EXPECT_EQ(w->Ferramenta(31)->text(), QStringLiteral("&Cartões"));
     EXPECT_EQ(w->Ferramenta(31)->toolTip(), QStringLiteral("Cadastro de Cartões"));
+}
+
+// In every language each menu, and the menu bar, gives each of its entries
+// a letter of its own: Alt and a letter reaches one entry, not several in
+// turn.
+TEST_P(JanelasCliente, EachMenuGivesEachEntryALetterOfItsOwnInEveryLanguage)
+{
+    const auto letra = [](const QString &texto) -> QChar {
+        for (qsizetype i = 0; i + 1 < texto.size(); ++i) {
+            if (texto.at(i) != u'&')
+                continue;
+            if (texto.at(i + 1) != u'&')
+                return texto.at(i + 1).toLower();
+            ++i;
+        }
+        return {};
+    };
+    sessao(0);
+    for (const qint32 deslocamento : { 0, 20000, 35000, 50000 }) {
+        SCOPED_TRACE(deslocamento);
+        modInternacional::DefinirDeslocamento(deslocamento);
+        auto w = principal();
+        QList<QPair<QString, QList<QAction *>>> listas { { QStringLiteral("menu bar"),
+            w->menuBar()->actions() } };
+        for (const QMenu *menu : w->findChildren<QMenu *>())
+            listas.append({ menu->objectName(), menu->actions() });
+        for (const auto &[nome, acoes] : listas) {
+            QHash<QChar, QString> usadas;
+            for (const QAction *a : acoes) {
+                if (a->isSeparator() || !a->isVisible())
+                    continue;
+                const QChar c = letra(a->text());
+                if (c.isNull())
+                    continue;
+                EXPECT_FALSE(usadas.contains(c))
+                    << nome.toStdString() << ": " << a->text().toStdString() << " and "
+                    << usadas.value(c).toStdString();
+                usadas.insert(c, a->text());
+            }
+        }
+    }
+    modInternacional::DefinirDeslocamento(0);
 }
 
 TEST_P(JanelasCliente, TheAdministratorSeesTheAuditReportsWhenTheSwitchIsOn)
@@ -483,6 +529,15 @@ TEST_P(JanelasCliente, TheStartLogsInThroughTheForcedChangeAndOpensTheMainWindow
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), modGlobal::TituloVersao() + QStringLiteral("  Operador: Maria"));
     EXPECT_FALSE(w->Ferramenta(65)->isVisible());
+    // The main window on the screen, in its centre; the splash gone.
+    const QRect livre = w->screen()->availableGeometry();
+    EXPECT_TRUE(livre.contains(w->geometry()));
+    EXPECT_LE(std::abs(w->geometry().center().x() - livre.center().x()), 16);
+    EXPECT_LE(std::abs(w->geometry().center().y() - livre.center().y()), 24);
+    EXPECT_GE(w->width(), std::min(832, livre.width() - 16));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *janela : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmSobre *>(janela) && janela->isVisible()) << "the splash";
     EXPECT_EQ(
         valor(QStringLiteral("SELECT Senha FROM Funcionarios WHERE COD_PESSOA = 10")).toString(),
         QStringLiteral("Nova12"));
@@ -517,6 +572,16 @@ TEST_P(JanelasCliente, TheCardListsOpenTheirPreviewsBesideTheMainWindow)
         EXPECT_EQ(
             p->windowTitle(), QStringLiteral("Relatório de cartões utilizados por funcionários"));
         EXPECT_TRUE(p->Documento().paginas.at(0).textos().contains(QStringLiteral("Ana")));
+        // A page that can be read: most of the screen's height, the page
+        // filling the preview's width.
+        QApplication::processEvents();
+        const QRect livre = p->screen()->availableGeometry();
+        EXPECT_GE(p->height(), livre.height() * 8 / 10);
+        EXPECT_TRUE(livre.contains(p->geometry())) << "on the screen";
+        auto *vista = p->findChild<QPrintPreviewWidget *>();
+        ASSERT_TRUE(vista);
+        EXPECT_EQ(vista->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        EXPECT_GT(vista->zoomFactor(), 0.6);
     }
     EXPECT_TRUE(w->findChild<QMdiArea *>()->subWindowList().isEmpty());
     ASSERT_EQ(caixa->pedidos.size(), 1);

@@ -203,6 +203,11 @@ TEST_P(JanelasVisitantes, TheSearchWindowOpensOnTheNameAndListsWhatItFinds)
         textos({ "COD_PESSOA", "Nome", "Documento", "Empresa" }));
     EXPECT_TRUE(j->grdItensEncontrados->isVisible());
     EXPECT_GT(j->grdItensEncontrados->columnWidth(1), 50);
+    // The code column is hidden, not a sliver titled "…"; the empty row is
+    // current without being painted as chosen.
+    EXPECT_TRUE(j->grdItensEncontrados->isColumnHidden(0));
+    EXPECT_EQ(j->grdItensEncontrados->currentRow(), 1);
+    EXPECT_TRUE(j->grdItensEncontrados->selectionModel()->selectedIndexes().isEmpty());
 
     // Quotes typed are dropped.
     digitar(j->txtProcurarPor, QStringLiteral("s'a\"l"));
@@ -272,6 +277,9 @@ TEST_P(JanelasVisitantes, ANewVisitorTakesTheDefaultsThatAreInForce)
         auto j = novo();
         EXPECT_EQ(j->windowTitle(), texto(2001));
         EXPECT_EQ(j->grdVisitas->rowCount(), 1);
+        // The empty row: current, not painted as chosen.
+        EXPECT_EQ(j->grdVisitas->currentRow(), 0);
+        EXPECT_TRUE(j->grdVisitas->selectionModel()->selectedIndexes().isEmpty());
         EXPECT_FALSE(j->fraEditaVisita->isVisible());
         EXPECT_FALSE(j->chkIgnorarRota->isChecked());
         EXPECT_FALSE(j->chkIgnorarAntipassback->isChecked());
@@ -589,6 +597,16 @@ TEST_P(JanelasVisitantes, PhotosComeFromTheCameraAndFromFilesAndScrollInTheStrip
     EXPECT_EQ(j->hscFotos->maximum(), 1);
     EXPECT_EQ(j->hscFotos->value(), 1);
     EXPECT_EQ(j->imgFotos[2]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::blue));
+    // Drawn with its proportions: a wide photo fills the slot's width, not
+    // its height.
+    {
+        const QImage vista = j->imgFotos[2]->grab().toImage();
+        const int meio = vista.width() / 2;
+        EXPECT_EQ(vista.pixelColor(meio, vista.height() / 2), QColor(Qt::blue));
+        EXPECT_NE(vista.pixelColor(meio, 2), QColor(Qt::blue));
+        EXPECT_NE(vista.pixelColor(meio, vista.height() - 3), QColor(Qt::blue));
+        EXPECT_EQ(vista.pixelColor(2, vista.height() / 2), QColor(Qt::blue));
+    }
     // A photo opens enlarged.
     QColor ampliada;
     quandoAbrir<frmZoomFoto>([&ampliada](frmZoomFoto &z) {

@@ -190,6 +190,10 @@ TEST_P(LegibilidadeJanelas, EveryWindowIsReadableAtItsOpeningSizeInEveryLanguage
         for (const RegistroJanelas::Declaracao &d : registro.Declaracoes()) {
             if (d.janela == QLatin1String("frmSobre") || d.modo == RegistroJanelas::Modo::Operacao)
                 continue;
+            // The window that only hosts the file dialog has no controls of
+            // its own: the dialog it shows is Qt's.
+            if (d.janela == QLatin1String("frmComDlg"))
+                continue;
             std::unique_ptr<QWidget> janela = abrir<QWidget>(d.janela);
             ASSERT_NE(janela, nullptr) << d.janela.toStdString();
             janela->show();

@@ -303,6 +303,38 @@ protected:
     }
 };
 
+// The interval editor, opened in the window at its opening size: every box,
+// day and button at its full size, none over another.
+TEST_P(CadZonas, TheIntervalEditorFitsTheWindowAtItsOpeningSize)
+{
+    auto j = abrir(QStringLiteral("frmCadZonasDeTempo"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    const QSize abertura = j->size();
+    novo(*j, QStringLiteral("Comercial"));
+    j->cmdIncluir->click();
+    ASSERT_TRUE(j->fraEditaZT->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(j->size(), abertura);
+    QList<QWidget *> controles { j->lblInicio, j->mskInicio, j->lblFim, j->mskFim };
+    for (QCheckBox *c : j->chkDias)
+        controles << c;
+    controles << j->cmdOk << j->cmdCancelar;
+    for (qsizetype i = 0; i < controles.size(); ++i) {
+        QWidget *c = controles.at(i);
+        SCOPED_TRACE(c->objectName().toStdString());
+        EXPECT_TRUE(c->isVisible());
+        EXPECT_GE(c->height(), c->minimumSizeHint().height());
+        EXPECT_GE(c->width(), c->minimumSizeHint().width());
+        EXPECT_TRUE(j->fraEditaZT->rect().contains(c->geometry()));
+        for (qsizetype k = i + 1; k < controles.size(); ++k)
+            EXPECT_FALSE(c->geometry().intersects(controles.at(k)->geometry()))
+                << controles.at(k)->objectName().toStdString();
+    }
+    for (QPushButton *b : { j->cmdOk, j->cmdCancelar })
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+}
+
 TEST_P(CadZonas, IntervalsAreEnteredInTheEditorAndStored)
 {
     auto j = abrir(QStringLiteral("frmCadZonasDeTempo"));

@@ -7,9 +7,12 @@
 #include "frmCadCartoes.h"
 #include "frmCadCartoesSemDigital.h"
 #include "frmCadFaixaCartoes.h"
+#include "frmMain.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -121,6 +124,53 @@ TEST_P(JanelasCartoes, TheRangeWindowCreatesTheRunAndCloses)
     EXPECT_EQ(mensagens().last(), texto(809));
     EXPECT_EQ(cartoes(QStringLiteral("NUM_CARTAO IN ('50', '51', '52')")), 3);
     EXPECT_FALSE(j->isVisible());
+}
+
+// Opened from the menu, the range window sits in a frame of the main window;
+// however it ends, no empty frame stays behind.
+TEST_P(JanelasCartoes, TheRangeWindowTakesItsFrameAlongHoweverItEnds)
+{
+    enum class Fim { Criada, Cancelar, Escape };
+    const struct
+    {
+        Fim fim;
+        const char *nome;
+    } casos[] = {
+        { Fim::Criada, "a run made" },
+        { Fim::Cancelar, "Cancelar" },
+        { Fim::Escape, "Escape" },
+    };
+    contexto->OperadorSessao.NivelDeAcesso = SessaoOperador::NivelAdministrador;
+    const RegistroJanelas registro = RegistroJanelas::Programa();
+    frmMain principal(*contexto, registro);
+    principal.show();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        principal.Despachar(QStringLiteral("tolCadFaixaCartoes"));
+        auto *j = qobject_cast<frmCadFaixaCartoes *>(
+            principal.JanelaAberta(QStringLiteral("frmCadFaixaCartoes")));
+        ASSERT_NE(j, nullptr);
+        ASSERT_EQ(principal.Area()->subWindowList().size(), 1);
+        switch (c.fim) {
+        case Fim::Criada:
+            digitar(j->txtInicio, QStringLiteral("70"));
+            digitar(j->txtFim, QStringLiteral("71"));
+            j->cmdCadastrar->click();
+            ASSERT_EQ(mensagens().last(), texto(809));
+            break;
+        case Fim::Cancelar:
+            j->cmdCancelar->click();
+            break;
+        case Fim::Escape:
+            QTest::keyClick(j, Qt::Key_Escape);
+            break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(principal.Area()->subWindowList().isEmpty());
+        EXPECT_EQ(principal.JanelaAberta(QStringLiteral("frmCadFaixaCartoes")), nullptr);
+        qDeleteAll(principal.Area()->subWindowList());
+    }
+    EXPECT_EQ(cartoes(QStringLiteral("NUM_CARTAO IN ('70', '71')")), 2);
 }
 
 TEST_P(JanelasCartoes, TheExemptListShowsItsTotalLimitAndOrder)

@@ -5,18 +5,24 @@
 
 #include "TesteJanela.h"
 
+#include "ContextoCliente.h"
+#include "RegistroJanelas.h"
 #include "frmCadZarvos.h"
+#include "frmComDlg.h"
+#include "frmConfigBio.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
@@ -343,7 +349,216 @@ TEST_P(CadZarvos, DeleteAsksTheBarsQuestionThenTheRegistersWithNoAsDefault)
         1);
 }
 
+// The terminal register's button for the advanced biometric settings stays
+// hidden; the values it stands for are the run's, which the dialog edits.
+TEST_P(CadZarvos, TheAdvancedButtonStaysHiddenAndItsDialogEditsTheRunsValues)
+{
+    auto j = abrir();
+    ASSERT_TRUE(j);
+    auto *avancado = w<QPushButton>(*j, Z::cmdAvancado);
+    ASSERT_TRUE(avancado);
+    EXPECT_TRUE(avancado->isHidden());
+    EXPECT_FALSE(avancado->isEnabled());
+    // Opened all the same (as its button would): modal, over the register.
+    bool aberto = false;
+    QTimer::singleShot(0, j.get(), [&aberto] {
+        for (QWidget *t : QApplication::topLevelWidgets()) {
+            if (auto *d = qobject_cast<frmConfigBio *>(t); d && d->isVisible()) {
+                aberto = d->isModal();
+                d->Slider(ConfigBiometrica::sldBrilho)->setValue(77);
+                d->cmdOk->click();
+            }
+        }
+    });
+    j->Cadastro().Formulario().cmdAvancado_Click();
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(contexto->ConfigBio.BrilhoBio, 77);
+    EXPECT_TRUE(contexto->ConfigBio.Alterado);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, CadZarvos,
     testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
+
+// The advanced biometric settings as the operator sees them.
+class ConfigBioJanela : public teste::TesteJanela
+{
+protected:
+    std::unique_ptr<frmConfigBio> abrir()
+    {
+        return TesteJanela::abrir<frmConfigBio>(QStringLiteral("frmConfigBio"));
+    }
+    ConfigBiometrica &bio() { return contexto->ConfigBio; }
+};
+
+TEST_P(ConfigBioJanela, OpensWithItsFramesLabelsAndDefaults)
+{
+    auto d = abrir();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle(), texto(1545));
+    EXPECT_GE(d->width(), 9345 / 15);
+    EXPECT_GE(d->height(), 6180 / 15);
+    EXPECT_EQ(d->minimumSize(), d->maximumSize()) << "a fixed window";
+    const std::pair<QGroupBox *, qint32> quadros[]
+        = { { d->fraSensibilidade, 1553 }, { d->fraCaptura, 1560 }, { d->fraSeguranca, 1557 },
+              { d->fraQualidade, 1564 }, { d->fraFiltro, 1568 } };
+    for (const auto &[quadro, tag] : quadros) {
+        EXPECT_TRUE(quadro->isVisible()) << tag;
+        EXPECT_EQ(quadro->title(), texto(tag));
+    }
+    using C = ConfigBiometrica;
+    const struct
+    {
+        C::Controle controle;
+        const char *rotulo;
+        bool marcas;
+    } sliders[] = {
+        { C::sldGanho, "Ganho: 2", true },
+        { C::sldBrilho, "Brilho: 40", false },
+        { C::sldContraste, "Contraste: 20", false },
+        { C::sldIdentificacaoSeguranca, "Identificação: 8", true },
+        { C::sldVerificacaoSeguranca, "Verificação: 5", true },
+        { C::sldRegistroQualidade, "Cadastro: 40", false },
+        { C::sldVerificacaoQualidade, "Reconhecimento: 30", false },
+        { C::sldCaptura, "Número de capturas: 5", true },
+        { C::sldTempo, "Tempo de espera da captura: 5", true },
+    };
+    for (const auto &s : sliders) {
+        SCOPED_TRACE(s.rotulo);
+        QSlider *slider = d->Slider(s.controle);
+        ASSERT_TRUE(slider);
+        EXPECT_TRUE(slider->isVisible());
+        EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+        EXPECT_EQ(slider->minimum(), C::FaixaDe(s.controle).minimo);
+        EXPECT_EQ(slider->maximum(), C::FaixaDe(s.controle).maximo);
+        EXPECT_EQ(slider->tickPosition() != QSlider::NoTicks, s.marcas);
+        QLabel *rotulo = d->Rotulo(s.controle);
+        EXPECT_EQ(rotulo->text(), QString::fromUtf8(s.rotulo));
+        EXPECT_TRUE(rotulo->isVisible());
+        EXPECT_GE(rotulo->width(), rotulo->sizeHint().width());
+    }
+    EXPECT_EQ(d->chkCaptura->text(), texto(1561));
+    EXPECT_EQ(d->chkFiltro->text(), texto(1569));
+    EXPECT_FALSE(d->chkCaptura->isChecked());
+    EXPECT_FALSE(d->chkFiltro->isChecked());
+    EXPECT_EQ(d->cmdValorDefault->text(), texto(1566));
+    EXPECT_EQ(d->cmdOk->text(), texto(8));
+    EXPECT_EQ(d->cmdCancel->text(), texto(9));
+    EXPECT_FALSE(d->Slider(C::sldCaptura)->isEnabled());
+}
+
+// The quality frame is for the full module only; the capture count follows
+// its box only on the Light module.
+TEST_P(ConfigBioJanela, TheModuleDecidesTheQualityFrameAndTheCaptureCount)
+{
+    using C = ConfigBiometrica;
+    const struct
+    {
+        bool bioLight;
+        bool captura;
+        bool qualidade;
+        bool contagem;
+    } casos[] = {
+        { false, false, true, false },
+        { false, true, true, false },
+        { true, false, false, false },
+        { true, true, false, true },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.bioLight) + " " + std::to_string(c.captura));
+        bio().BioLight = c.bioLight;
+        auto d = abrir();
+        ASSERT_TRUE(d);
+        d->chkCaptura->setChecked(c.captura);
+        EXPECT_EQ(d->fraQualidade->isVisible(), c.qualidade);
+        EXPECT_EQ(d->Slider(C::sldCaptura)->isEnabled(), c.contagem);
+        EXPECT_EQ(d->Rotulo(C::sldCaptura)->isEnabled(), c.contagem);
+        d->cmdCancel->click();
+    }
+    bio().BioLight = false;
+}
+
+// OK takes the controls into the held values (the gain as a power of two);
+// Cancelar and the close box leave them and mark nothing changed.
+TEST_P(ConfigBioJanela, OkKeepsTheMovedValuesCancelAndTheCloseBoxDoNot)
+{
+    using C = ConfigBiometrica;
+    enum class Fim { Ok, Cancelar, Fechar };
+    for (const Fim fim : { Fim::Cancelar, Fim::Fechar, Fim::Ok }) {
+        SCOPED_TRACE(static_cast<int>(fim));
+        bio().RestaurarValoresDefault();
+        bio().GanhoBio = 8;
+        bio().FiltroBio = -1;
+        auto d = abrir();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Slider(C::sldGanho)->value(), 4);
+        EXPECT_EQ(d->Rotulo(C::sldGanho)->text(), QStringLiteral("Ganho: 4"));
+        EXPECT_TRUE(d->chkFiltro->isChecked()) << "-1 shows ticked";
+        d->Slider(C::sldGanho)->setValue(1);
+        EXPECT_EQ(d->Rotulo(C::sldGanho)->text(), QStringLiteral("Ganho: 1"));
+        d->Slider(C::sldContraste)->setValue(90);
+        switch (fim) {
+        case Fim::Ok:
+            d->cmdOk->click();
+            break;
+        case Fim::Cancelar:
+            d->cmdCancel->click();
+            break;
+        case Fim::Fechar:
+            d->close();
+            break;
+        }
+        EXPECT_FALSE(d->isVisible());
+        const bool ok = fim == Fim::Ok;
+        EXPECT_EQ(bio().Alterado, ok);
+        EXPECT_EQ(bio().GanhoBio, ok ? 1 : 8);
+        EXPECT_EQ(bio().ContrasteBio, ok ? 90 : 20);
+        EXPECT_EQ(bio().FiltroBio, ok ? 1 : -1);
+    }
+}
+
+// "Restaurar valores padrão" asks first; Yes puts the defaults back into the
+// held values at once, so that Cancelar afterwards keeps them.
+TEST_P(ConfigBioJanela, RestoringTheDefaultsAsksAndChangesTheHeldValuesAtOnce)
+{
+    using C = ConfigBiometrica;
+    for (const qint32 resposta : { modGlobal::vbNo, modGlobal::vbYes }) {
+        SCOPED_TRACE(resposta);
+        bio().RestaurarValoresDefault();
+        bio().BrilhoBio = 90;
+        auto d = abrir();
+        ASSERT_TRUE(d);
+        roteiro->pedidos.clear();
+        roteiro->respostas = { resposta };
+        d->cmdValorDefault->click();
+        ASSERT_EQ(mensagens(), QStringList { texto(1567) });
+        EXPECT_EQ(roteiro->pedidos.first().botoes & 0xF, modGlobal::vbYesNo);
+        EXPECT_EQ(roteiro->pedidos.first().botoes & 0x70, modGlobal::vbQuestion);
+        const int brilho = resposta == modGlobal::vbYes ? 40 : 90;
+        EXPECT_EQ(d->Slider(C::sldBrilho)->value(), brilho);
+        d->cmdCancel->click();
+        EXPECT_EQ(bio().BrilhoBio, brilho);
+        EXPECT_FALSE(bio().Alterado);
+    }
+}
+
+// Nothing opens the database file window; by its name it comes prepared for
+// an existing, writable database file of the older installations.
+TEST_P(ConfigBioJanela, TheDatabaseFileWindowIsPreparedAsItLoads)
+{
+    EXPECT_TRUE(RegistroJanelas::SoPeloNome().contains(QStringLiteral("frmComDlg")));
+    auto j = TesteJanela::abrir<frmComDlg>(QStringLiteral("frmComDlg"));
+    ASSERT_TRUE(j);
+    const CFileDialog &d = j->CommonDialog1;
+    EXPECT_EQ(d.Titulo(), QStringLiteral("Selecione o arquivo de banco de dados do Portaris"));
+    EXPECT_EQ(d.FiltrosDialogo(),
+        QStringList { QStringLiteral("Banco de dados do Portaris (Portaris.MDB)") });
+    EXPECT_TRUE(d.Flags() & CFileDialog::OFN_HIDEREADONLY);
+    EXPECT_TRUE(d.Flags() & CFileDialog::OFN_PATHMUSTEXIST);
+    EXPECT_TRUE(d.Flags() & CFileDialog::OFN_FILEMUSTEXIST);
+    EXPECT_TRUE(d.Flags() & frmComDlg::OFN_NOREADONLYRETURN);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motores, ConfigBioJanela, testing::Values(teste::Motor::SQLite), teste::nomeDoMotor);
 
 } // namespace

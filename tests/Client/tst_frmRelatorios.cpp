@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -76,8 +77,15 @@ TEST_F(PreviaCracha, OnePageWithItsToolsAndPageLabelInTheChosenLanguage)
 
         EXPECT_EQ(janela.windowTitle(), QStringLiteral("Impressão de Crachá de Visitante"));
         EXPECT_TRUE(janela.isModal());
-        // 10635 x 7770 twips.
-        EXPECT_EQ(janela.size(), QSize(709, 518));
+        // Where the badge can be read: most of the screen's height, the
+        // page filling the preview's width.
+        const QRect livre = janela.screen()->availableGeometry();
+        EXPECT_GE(janela.height(), livre.height() * 8 / 10);
+        EXPECT_TRUE(livre.contains(janela.geometry()));
+        auto *vista = janela.findChild<QPrintPreviewWidget *>();
+        ASSERT_TRUE(vista);
+        EXPECT_EQ(vista->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        EXPECT_GT(vista->zoomFactor(), 0.6);
         EXPECT_TRUE(janela.lblPagina->isVisible());
         EXPECT_EQ(janela.lblPagina->text(), idioma.pagina);
 
@@ -133,8 +141,7 @@ TEST_F(PreviaCracha, PageUpAndPageDownAreTakenByTheWindow)
     QGraphicsView *v = vista(janela);
     ASSERT_TRUE(v);
     QScrollBar *barra = v->verticalScrollBar();
-    // The whole page shows at first; zoomed in it is taller than the view.
-    EXPECT_EQ(barra->maximum(), 0);
+    // The page fills the view's width; zoomed in it is taller than the view.
     for (int i = 0; i < 10; ++i)
         janela.ZoomUp();
     ASSERT_GT(barra->maximum(), 0) << "the page should be taller than the view";

@@ -73,6 +73,11 @@ protected:
         lista->setCurrentRow(k);
         lista->item(k)->setCheckState(Qt::Checked);
     }
+    static void desmarcar(ListaComTodosQt *lista, int k)
+    {
+        lista->setCurrentRow(k);
+        lista->item(k)->setCheckState(Qt::Unchecked);
+    }
 };
 
 TEST_P(SelLocaisJanela, OpensWithItsTextsListAndPeriod)
@@ -112,10 +117,12 @@ TEST_P(SelLocaisJanela, OpensWithItsTextsListAndPeriod)
             ASSERT_EQ(j->lstLocais->count(), 3);
             EXPECT_EQ(j->lstLocais->item(0)->text(), texto(4607));
             EXPECT_EQ(j->lstLocais->item(1)->text(), QStringLiteral("Garagem"));
-            EXPECT_EQ(
-                j->lstLocais->item(0)->checkState(), c.todosMarcado ? Qt::Checked : Qt::Unchecked);
-            EXPECT_EQ(j->lstLocais->item(1)->checkState(), Qt::Unchecked);
-            EXPECT_FALSE(j->cmdOk->isEnabled());
+            // "Todos" opens ticked with every location under it, or
+            // nothing opens ticked; OK follows what is shown.
+            const Qt::CheckState marca = c.todosMarcado ? Qt::Checked : Qt::Unchecked;
+            for (int i = 0; i < j->lstLocais->count(); ++i)
+                EXPECT_EQ(j->lstLocais->item(i)->checkState(), marca) << i;
+            EXPECT_EQ(j->cmdOk->isEnabled(), c.todosMarcado);
             EXPECT_EQ(j->cmdOk->text(), texto(8));
         } else {
             EXPECT_TRUE(j->cmdOk->isEnabled());
@@ -155,6 +162,8 @@ TEST_P(SelLocaisJanela, PresenceRunsOverTheTickedLocationsOnly)
     auto j = abrir<JanelaLocais>(QStringLiteral("frmSelRelatorioPresencas"));
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    desmarcar(j->lstLocais, 0);
+    EXPECT_FALSE(j->cmdOk->isEnabled());
     marcar(j->lstLocais, 1);
     EXPECT_TRUE(j->cmdOk->isEnabled());
     QTest::mouseClick(j->cmdOk, Qt::LeftButton);

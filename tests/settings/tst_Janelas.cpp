@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -295,6 +296,46 @@ TEST(CaixaMensagemQt, TheStandardButtonsSpeakTheChosenLanguage)
     }
     modInternacional::DefinirDeslocamento(
         modInternacional::DeslocamentoDe(modInternacional::Idioma::Portugues));
+}
+
+// A short message under a long title: the box is as wide as its title needs,
+// so that the window system does not cut the title.
+TEST(CaixaMensagemQt, TheBoxIsAsWideAsItsTitle)
+{
+    const struct
+    {
+        const char *texto;
+        const char *titulo;
+    } casos[] = {
+        { "?", "Selecionar registros - Portaris" },
+        { "Nenhum registro foi selecionado!", "Portaris 6.3.7 - Aviso" },
+        { "Ok", "Portaris" },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        auto caixa = CaixaMensagemQt::Montar({ QString::fromUtf8(c.texto),
+            modGlobal::vbOKOnly | modGlobal::vbExclamation, QString::fromUtf8(c.titulo), {}, -1 });
+        caixa->show();
+        QApplication::processEvents();
+        const int titulo = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                               .horizontalAdvance(QString::fromUtf8(c.titulo));
+        EXPECT_GE(caixa->width(), titulo + 100);
+        caixa->hide();
+    }
+    // The input box as well.
+    CaixaMensagemQt caixa;
+    const QString titulo = QStringLiteral("Cadastro de Visitantes");
+    int largura = 0;
+    QTimer::singleShot(0, [&largura] {
+        if (auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+            largura = d->width();
+            d->reject();
+        }
+    });
+    EXPECT_FALSE(caixa.PerguntarTexto(
+        { QStringLiteral("Imprimir em qual linha?"), titulo, QStringLiteral("1") }));
+    EXPECT_GE(largura,
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(titulo) + 100);
 }
 
 TEST(CaixaMensagemQt, AnswersAsTheOriginalBox)

@@ -7,7 +7,8 @@ at the codes 48 to 97 and 50 to 99 at the codes 192 to 241 (Latin-1).
 An em is 1000 units; a narrow element (bar or space) is 40 units and a wide
 one 120, so a pair character is 720 units wide: the first digit in the bars,
 the second in the spaces, bar first. Bars run from the baseline up to 688;
-below the baseline each pair shows its two digits as figures.
+below the baseline each pair shows its two digits as figures, the zero
+slashed.
 
 Needs python3-fonttools (Debian). Usage:
     tools/fonte-i2of5/gerar_i2of5.py Client/resources/I2of5.ttf
@@ -68,6 +69,17 @@ def figure(pen, digit, centre):
     }
     for segment in SEGMENTS[digit]:
         rect(pen, *parts[segment])
+    if digit == 0:
+        # Slashed: six segments alone are a plain rectangle, which reads as
+        # the box of a missing glyph.
+        bx, by = x0 + s, y0 + s
+        tx, ty = x1 - s, y1 - s
+        t = 2 * s
+        pen.moveTo((bx, by))
+        pen.lineTo((bx, by + t))
+        pen.lineTo((tx, ty))
+        pen.lineTo((tx, ty - t))
+        pen.closePath()
 
 
 def pair_glyph(first, second):

@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -43,7 +42,7 @@ constexpr int kAlturaFaixa = 105;
 } // namespace
 
 frmCadFaixaCartoes::frmCadFaixaCartoes(ContextoCliente &contexto, QWidget *parent)
-    : QWidget(parent)
+    : QDialog(parent)
     , m_contexto(contexto)
 {
     setObjectName(QStringLiteral("frmCadFaixaCartoes"));
@@ -58,6 +57,9 @@ frmCadFaixaCartoes::frmCadFaixaCartoes(ContextoCliente &contexto, QWidget *paren
         c->ManterZeros(true);
     cmdCadastrar = CriarControle<QPushButton>(this, "cmdCadastrar", kCadastrar);
     cmdCancelar = CriarControle<QPushButton>(this, "cmdCancelar", kCancelar);
+    // Enter in a box makes no run: only the button does.
+    for (QPushButton *b : { cmdCadastrar, cmdCancelar })
+        b->setAutoDefault(false);
 
     auto *caixas = new QHBoxLayout(Frame1);
     caixas->addWidget(Label1);
@@ -72,20 +74,11 @@ frmCadFaixaCartoes::frmCadFaixaCartoes(ContextoCliente &contexto, QWidget *paren
     layout->addLayout(botoes);
 
     connect(cmdCadastrar, &QPushButton::clicked, this, &frmCadFaixaCartoes::Cadastrar);
-    connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     modInternacional::TraduzirFormulario(*this);
     setWindowTitle(modInternacional::CarregarTexto(kTituloFaixa));
     resize(sizeHint().expandedTo(QSize(kLarguraFaixa, kAlturaFaixa)));
-}
-
-void frmCadFaixaCartoes::keyPressEvent(QKeyEvent *evento)
-{
-    if (evento->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(evento);
 }
 
 void frmCadFaixaCartoes::Cadastrar()
@@ -146,7 +139,7 @@ void frmCadFaixaCartoes::Cadastrar()
     case R::Criada:
         modGlobal::ExibirMensagem(
             modInternacional::CarregarTexto(kFaixaCriada), modGlobal::vbInformation, titulo);
-        close();
+        accept();
         return;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class CampoNumeroCartao;
 class ContextoCliente;
@@ -9,8 +9,9 @@ class QLabel;
 class QPushButton;
 
 // A run of free cards from a first to a last number; it closes itself
-// after a run was made.
-class frmCadFaixaCartoes : public QWidget
+// after a run was made. A dialog, so that its end (a run made, Cancelar,
+// Escape) also closes the frame the main window gives it.
+class frmCadFaixaCartoes : public QDialog
 {
     Q_OBJECT
 
@@ -26,9 +27,6 @@ public:
     QPushButton *cmdCancelar;
 
     void Cadastrar();
-
-protected:
-    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     ContextoCliente &m_contexto;

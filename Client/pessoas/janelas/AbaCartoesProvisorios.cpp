@@ -5,6 +5,7 @@
 #include "CartoesProvisoriosFuncionario.h"
 #include "CriarControle.h"
 #include "GradeFilhos.h"
+#include "ModeloGradeFilhos.h"
 
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
@@ -32,6 +33,15 @@ AbaCartoesProvisorios::AbaCartoesProvisorios(
 {
     grdCartoesProvisorios = CriarControle<QTableView>(this, "grdCartoesProvisorios");
     PrepararGrade(*grdCartoesProvisorios, cartoes.Grade());
+    // Every column as wide as its texts and title, whenever the rows change.
+    const auto ajustar = [this] {
+        grdCartoesProvisorios->resizeColumnsToContents();
+    };
+    ModeloGradeFilhos &grade = cartoes.Grade();
+    connect(&grade, &QAbstractItemModel::modelReset, this, ajustar);
+    connect(&grade, &QAbstractItemModel::rowsInserted, this, ajustar);
+    connect(&grade, &QAbstractItemModel::rowsRemoved, this, ajustar);
+    connect(&grade, &QAbstractItemModel::dataChanged, this, ajustar);
     auto *botoes = new QWidget(this);
     cmdIncluirCartaoProvisorio
         = CriarControle<QPushButton>(botoes, "cmdIncluirCartaoProvisorio", 4);

@@ -29,7 +29,9 @@ QPixmap Miniatura(const QImage &imagem)
 {
     if (imagem.isNull())
         return {};
-    return QPixmap::fromImage(imagem.scaled(kLarguraFoto, kAlturaFoto));
+    // As large as the frame allows, its proportions kept.
+    return QPixmap::fromImage(
+        imagem.scaled(kLarguraFoto, kAlturaFoto, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace
@@ -46,6 +48,7 @@ AbaFotosFuncionario::AbaFotosFuncionario(
         auto *img = CriarControle<QLabel>(faixa, QStringLiteral("imgFotos%1").arg(i));
         img->setFixedSize(kLarguraFoto, kAlturaFoto);
         img->setFrameShape(QFrame::Box);
+        img->setAlignment(Qt::AlignCenter);
         img->installEventFilter(this);
         imgFotos.at(size_t(i)) = img;
         lf->addWidget(img);

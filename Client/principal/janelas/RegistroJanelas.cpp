@@ -44,7 +44,8 @@ RegistroJanelas RegistroJanelas::Programa()
 
 QStringList RegistroJanelas::SoPeloNome()
 {
-    return { QStringLiteral("frmSelContagemAcessos"), QStringLiteral("frmSelEstatistica") };
+    return { QStringLiteral("frmSelContagemAcessos"), QStringLiteral("frmSelEstatistica"),
+        QStringLiteral("frmComDlg") };
 }
 
 QList<RegistroJanelas::Declaracao> RegistroJanelas::PorVir()

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 
@@ -75,7 +76,7 @@ frmMain::frmMain(ContextoCliente &contexto, const RegistroJanelas &janelas, QWid
     setCentralWidget(m_mdi);
     // Operators cannot customise the bars.
     setContextMenuPolicy(Qt::NoContextMenu);
-    resize(832, 556);
+    Posicionar();
     montar();
     // Load, in order: the marking button, the translated captions (made by
     // montar), the version caption, the menu filter, the bar-code font.
@@ -88,6 +89,30 @@ frmMain::frmMain(ContextoCliente &contexto, const RegistroJanelas &janelas, QWid
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::Posicionar()
+{
+    // Most of the screen's free area, at least its design size (12480 x
+    // 8340 twips) where the screen has room for it, in the centre of that
+    // area: the registers it holds fit, and it is never partly off the
+    // screen, whatever the window system would choose.
+    constexpr QSize kTamanho(12480 / 15, 8340 / 15);
+    const QScreen *tela = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!tela) {
+        resize(kTamanho);
+        return;
+    }
+    const QRect livre = tela->availableGeometry();
+    // Room for the frame and the title bar the window system adds; a move
+    // places the frame's corner.
+    constexpr QSize kMoldura(16, 40);
+    const QSize tamanho
+        = kTamanho.expandedTo(livre.size() * 9 / 10).boundedTo(livre.size() - kMoldura);
+    resize(tamanho);
+    const QSize externo = tamanho + kMoldura;
+    move(livre.x() + (livre.width() - externo.width()) / 2,
+        livre.y() + (livre.height() - externo.height()) / 2);
+}
 
 void frmMain::montar()
 {

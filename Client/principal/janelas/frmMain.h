@@ -42,6 +42,8 @@ public:
     // Appends two blanks, "Operador: " and the operator's name to the
     // caption.
     void MostrarOperadorNoTitulo();
+    // Its size and place as it opens: on the screen, in its centre.
+    void Posicionar();
 
     // The open window of that name; null when it is not open.
     QWidget *JanelaAberta(const QString &janela) const { return m_abertas.value(janela); }

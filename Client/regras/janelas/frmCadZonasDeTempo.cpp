@@ -64,6 +64,8 @@ frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *paren
     grade->addWidget(grdZT, 1, 0, 1, 2);
     grade->addLayout(botoes, 1, 2);
     grade->addWidget(fraOperadores, 2, 0, 1, 3);
+    // The grid takes the width the window has beyond its controls.
+    grade->setColumnStretch(1, 1);
 
     EditarNaGrade(*grdZT, m_cadastro.Faixas(), *cmdIncluir, *cmdEditar, *cmdExcluir, *fraEditaZT,
         *cmdOk, *cmdCancelar);
@@ -101,6 +103,12 @@ void frmCadZonasDeTempo::montarEditor()
     cmdCancelar = CriarControle<QPushButton>(fraEditaZT, QStringLiteral("cmdCancelar"), kCancelar);
     editor->addWidget(cmdOk, 10, 0);
     editor->addWidget(cmdCancelar, 10, 1);
+    // The window opens tall and wide enough for the editor, which shows
+    // only while an interval is edited: its room is kept while it is hidden.
+    QSizePolicy politica = fraEditaZT->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    politica.setVerticalPolicy(QSizePolicy::Minimum);
+    fraEditaZT->setSizePolicy(politica);
     connect(cmdOk, &QPushButton::clicked, this, &frmCadZonasDeTempo::Ok);
 }
 

@@ -48,8 +48,11 @@ JanelaLocais::JanelaLocais(Configuracao configuracao, PortarisData &dados,
             locais.append({ rs.texto(QStringLiteral("Descricao")),
                 static_cast<qint32>(rs.inteiro(QStringLiteral("COD_LOCAL"))) });
         lstLocais->Preencher(modInternacional::CarregarTexto(4607), locais);
-        // With no current entry the tick of "Todos" ticks no location.
+        // "Todos" ticked as the dialog opens ticks every location, as its
+        // tick does later: the list never shows "Todos" over unticked
+        // locations, and OK reports on what is shown.
         if (c.todosAoAbrir && lstLocais->Modelo().Quantidade() >= 2) {
+            lstLocais->Modelo().DefinirAtual(0);
             (void)lstLocais->Modelo().Marcar(0, true);
             lstLocais->Espelhar();
         }
@@ -102,7 +105,7 @@ JanelaLocais::JanelaLocais(Configuracao configuracao, PortarisData &dados,
     botoes->addWidget(cmdCancelar);
     coluna->addLayout(botoes);
     if (lstLocais) {
-        cmdOk->setEnabled(false);
+        cmdOk->setEnabled(lstLocais->Modelo().Contagem() > 0);
         connect(lstLocais, &ListaComTodosQt::contagemMudou, this,
             [this](int contagem) { cmdOk->setEnabled(contagem > 0); });
     }

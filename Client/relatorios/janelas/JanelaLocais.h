@@ -33,7 +33,7 @@ public:
         QString nome;
         qint32 caption = 0;
         bool lista = false;
-        // "Todos" ticked as the list opens (it ticks no location).
+        // "Todos" ticked as the list opens, and with it every location.
         bool todosAoAbrir = false;
         Periodo periodo = Periodo::Nenhum;
         // An end before the start is refused with text 4605.

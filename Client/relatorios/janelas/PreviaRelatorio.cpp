@@ -11,7 +11,20 @@
 #include <QPrinter>
 #include <QToolBar>
 
+#include <QScreen>
+
+#include <algorithm>
+
 using platform::relatorio::PintorPaginas;
+
+namespace {
+
+// The narrowest preview that still shows its whole tool bar, and the room
+// the tool bar and the frame take beside a page.
+constexpr int kPreviaLarguraMinima = 640;
+constexpr int kPreviaMargemFerramentas = 80;
+
+} // namespace
 
 PreviaRelatorio::PreviaRelatorio(platform::relatorio::DocumentoRelatorio documento, QWidget *dono)
     : QPrintPreviewDialog(dono, Qt::Window)
@@ -36,6 +49,38 @@ PreviaRelatorio::PreviaRelatorio(platform::relatorio::DocumentoRelatorio documen
     } else {
         addAction(m_exportar);
     }
+    AbrirLegivel();
+}
+
+void PreviaRelatorio::AbrirLegivel()
+{
+    // Most of the screen's height, and the width a page needs at that
+    // height (a landscape page gets more) or its whole tool bar, on the
+    // screen of its owner.
+    const QWidget *referencia = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *tela = referencia ? referencia->screen() : QGuiApplication::primaryScreen();
+    if (tela) {
+        const QRect livre = tela->availableGeometry();
+        const QSizeF papel = printer()->pageLayout().fullRect(QPageLayout::Point).size();
+        const double proporcao
+            = papel.height() > 0 ? papel.width() / papel.height() : 210.0 / 297.0;
+        int minima = kPreviaLarguraMinima;
+        for (const QToolBar *barra : findChildren<QToolBar *>()) {
+            if (!barra->isHidden())
+                minima = std::max(minima, barra->sizeHint().width() + kPreviaMargemFerramentas);
+        }
+        const int altura = livre.height() * 9 / 10;
+        const int largura = std::min(livre.width() * 9 / 10,
+            std::max(minima, static_cast<int>(altura * proporcao) + kPreviaMargemFerramentas));
+        resize(largura, altura);
+        move(livre.center() - QPoint(largura / 2, altura / 2));
+    }
+    // The page fills the preview's width, and keeps filling it as the
+    // window is resized, until the operator zooms.
+    if (auto *ajustar = findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        ajustar->trigger();
+    else if (m_visualizacao)
+        m_visualizacao->fitToWidth();
 }
 
 void PreviaRelatorio::DefinirDocumento(platform::relatorio::DocumentoRelatorio documento)

@@ -32,6 +32,9 @@ protected:
     void DefinirDocumento(platform::relatorio::DocumentoRelatorio documento);
     // The preview itself: its pages, zoom and printing.
     QPrintPreviewWidget *Visualizacao() const { return m_visualizacao; }
+    // Opens where a page can be read: most of the screen, the page fitting
+    // the width. Again after the paper is set.
+    void AbrirLegivel();
 
 private:
     void pintar(QPrinter *impressora);

@@ -2,6 +2,7 @@
 #include "JanelasDoPrograma.h"
 #include "RegistroJanelas.h"
 #include "frmCadZarvos.h"
+#include "frmConfigBio.h"
 #include "frmInformacoesZarvo.h"
 
 void DeclararJanelasTerminais(RegistroJanelas &r)
@@ -12,4 +13,5 @@ void DeclararJanelasTerminais(RegistroJanelas &r)
     // brought to the front.
     r.Declarar<frmInformacoesZarvo>(
         "tolInformacoesZarvo", RegistroJanelas::Modo::Simples, RegistroJanelas::Lugar::Filha);
+    r.DeclararSemFerramenta<frmConfigBio>("frmCadZarvos");
 }

@@ -1,6 +1,7 @@
 #include "frmCadZarvos.h"
 
 #include "ContextoCliente.h"
+#include "frmConfigBio.h"
 
 #include <shared/CFileDialog.h>
 #include <shared/modGlobal.h>
@@ -75,6 +76,7 @@ QIcon IconeAlinhamento(int codigo)
 
 frmCadZarvos::frmCadZarvos(ContextoCliente &contexto, QWidget *parent)
     : frmCadastro(contexto.Conexao(), CadastroZarvos::Descricao(contexto), parent)
+    , m_contexto(contexto)
 {
     setObjectName(QStringLiteral("frmCadZarvos"));
     modInternacional::DefinirTag(*this, kTituloZarvos);
@@ -678,6 +680,14 @@ bool frmCadZarvos::Perguntar(const MensagemZarvo &m)
         ? modGlobal::ExibirMensagem(m.texto, m.botoes, std::nullopt, m.titulo, -1)
         : modGlobal::ExibirMensagem(m.texto, m.botoes, m.titulo);
     return r == modGlobal::vbYes;
+}
+
+// Its button stays hidden: the values it edits are the run's, which the
+// load and the save of a terminal use whether it was opened or not.
+void frmCadZarvos::AbrirConfigBio()
+{
+    frmConfigBio dialogo(m_contexto, this);
+    dialogo.exec();
 }
 
 std::optional<QString> frmCadZarvos::EscolherArquivo(

@@ -70,7 +70,7 @@ private:
         const QString &titulo, const QString &filtro) override;
     void CarregarSirenes(qint32) override { }
     void LimparSirenes() override { }
-    void AbrirConfigBio() override { }
+    void AbrirConfigBio() override;
 
     void montarAbas();
     void montarSirene(QWidget *pagina);
@@ -84,6 +84,7 @@ private:
     int sireneSelecionada() const;
     void mostrarRecusa(const RecusaZarvo &recusa);
 
+    ContextoCliente &m_contexto;
     std::unique_ptr<CadastroZarvos> m_cadastro;
     QTabWidget *m_abas = nullptr;
     QHash<int, QWidget *> m_widgets;

@@ -8,6 +8,7 @@
 #include "CriarControle.h"
 #include "MensagensVisitantes.h"
 #include "PosicaoCracha.h"
+#include "QuadroFoto.h"
 #include "RegistroJanelas.h"
 #include "TextosBotoes.h"
 #include "frmRelatorios.h"
@@ -199,8 +200,7 @@ QWidget *frmCadVisitantes::criarPaginaDados()
     txtSenhaAcesso->setEchoMode(QLineEdit::Password);
     txtSenhaAcesso->installEventFilter(this);
     txtIDExportacao = numerico("txtIDExportacao", 16);
-    imgFotoPadrao = CriarControle<QLabel>(p, "imgFotoPadrao");
-    imgFotoPadrao->setScaledContents(true);
+    imgFotoPadrao = CriarControle<QuadroFoto>(p, "imgFotoPadrao");
     imgFotoPadrao->setFixedSize(120, 96);
     imgFotoPadrao->setFrameShape(QFrame::Box);
     cmdImprimirCracha = CriarControle<QPushButton>(p, "cmdImprimirCracha", 2019);
@@ -310,8 +310,7 @@ QWidget *frmCadVisitantes::criarPaginaFotos()
     const QSize slot(164, 130);
     faixa->setFixedSize(slot.width() * 3, slot.height());
     for (int k = 0; k < 3; ++k) {
-        imgFotos[k] = CriarControle<QLabel>(faixa, QStringLiteral("imgFotos%1").arg(k));
-        imgFotos[k]->setScaledContents(true);
+        imgFotos[k] = CriarControle<QuadroFoto>(faixa, QStringLiteral("imgFotos%1").arg(k));
         imgFotos[k]->setGeometry(QRect(QPoint(k * slot.width(), 0), slot));
         imgFotos[k]->installEventFilter(this);
     }
@@ -559,7 +558,9 @@ void frmCadVisitantes::LimparGradeVisitas()
     grdVisitas->setRowCount(1);
     for (int c = 0; c < kColunasVisitas; ++c)
         grdVisitas->setItem(0, c, celulaVisita(QString(), Qt::AlignLeft));
-    grdVisitas->setCurrentCell(0, 0);
+    // The empty last row is current but not painted as chosen.
+    grdVisitas->selectionModel()->setCurrentIndex(
+        grdVisitas->model()->index(0, 0), QItemSelectionModel::Clear);
 }
 
 void frmCadVisitantes::escreverLinha(int linha, const GradeVisitas::Linha &l)
@@ -608,8 +609,10 @@ QList<GradeVisitas::Linha> frmCadVisitantes::linhasDaGrade() const
 void frmCadVisitantes::SelecionarLinhaVisita()
 {
     const int linha = grdVisitas->currentRow();
-    if (linha >= 0)
+    if (linha >= 0 && linha < linhaVazia())
         grdVisitas->selectRow(linha);
+    else
+        grdVisitas->clearSelection();
 }
 
 void frmCadVisitantes::atualizarBotoesVisita()

@@ -135,9 +135,10 @@ void frmProcuraCadVisitantes::PrepararGrade()
         grdItensEncontrados->setRowCount(1);
     for (int c = 0; c < kColunasProcura; ++c)
         grdItensEncontrados->setItem(0, c, new QTableWidgetItem(titulos.at(c)));
-    // The code column is there for the window, not for the operator.
+    // The code column is there for the window, not for the operator: hidden
+    // rather than one pixel wide, where its title showed as "…".
     const int terco = (grdItensEncontrados->viewport()->width() - 1) / 3;
-    grdItensEncontrados->setColumnWidth(0, 1);
+    grdItensEncontrados->setColumnHidden(0, true);
     for (int c = 1; c < kColunasProcura; ++c)
         grdItensEncontrados->setColumnWidth(c, terco);
 }
@@ -147,7 +148,9 @@ void frmProcuraCadVisitantes::LimparGrade()
     grdItensEncontrados->setRowCount(2);
     for (int c = 0; c < kColunasProcura; ++c)
         grdItensEncontrados->setItem(1, c, new QTableWidgetItem);
-    grdItensEncontrados->setCurrentCell(1, 0);
+    // The empty last row is current but not painted as chosen.
+    grdItensEncontrados->selectionModel()->setCurrentIndex(
+        grdItensEncontrados->model()->index(1, 0), QItemSelectionModel::Clear);
 }
 
 void frmProcuraCadVisitantes::procurar()

@@ -28,9 +28,6 @@ Q_LOGGING_CATEGORY(lcCracha, "portaris.cli.cracha")
 
 namespace {
 
-// 10635 x 7770 twips at 15 twips a pixel.
-constexpr int kLarguraJanela = 10635 / 15;
-constexpr int kAlturaJanela = 7770 / 15;
 // The zoom's steps and the range the preview draws well in, in percent.
 constexpr int kPassoZoom = 10;
 constexpr int kZoomMinimo = 10;
@@ -58,7 +55,6 @@ frmRelatorios::frmRelatorios(const modConfig::Configuracao &config, QWidget *don
     setModal(true);
     criarFerramentas();
     modInternacional::TraduzirFormulario(*this);
-    resize(kLarguraJanela, kAlturaJanela);
     if (Visualizacao())
         connect(Visualizacao(), &QPrintPreviewWidget::previewChanged, this,
             &frmRelatorios::Mostra_Controles);
@@ -127,6 +123,8 @@ bool frmRelatorios::DesenharCracha(const QString &titulo, const CrachaVisitante:
         return false;
     }
     DefinirDocumento(std::move(r.documento));
+    // The badge's paper is known now: the window and the zoom follow it.
+    AbrirLegivel();
     Primeiro();
     return true;
 }

@@ -9,7 +9,7 @@
 // the register shows, whether the dialog is open or not. This is the
 // dialog's logic; its sliders are whole positions, its check boxes 0 or 1.
 // One instance lives as long as the program (its context owns it).
-class frmConfigBio
+class ConfigBiometrica
 {
 public:
     // The values were taken from the dialog's controls by OK since it was
@@ -55,7 +55,7 @@ public:
     };
     static Faixa FaixaDe(Controle controle);
 
-    frmConfigBio();
+    ConfigBiometrica();
 
     // The thirteen held values back to their defaults, shown in the
     // controls.

@@ -1,4 +1,4 @@
-#include "frmConfigBio.h"
+#include "ConfigBiometrica.h"
 
 #include "modInternacional.h"
 
@@ -9,12 +9,12 @@ namespace {
 
 struct DescricaoControle
 {
-    frmConfigBio::Faixa faixa;
+    ConfigBiometrica::Faixa faixa;
     // The label's text; 0 for the check boxes, which have none.
     qint32 rotulo;
 };
 
-constexpr std::array<DescricaoControle, frmConfigBio::kControles> Controles { {
+constexpr std::array<DescricaoControle, ConfigBiometrica::kControles> Controles { {
     { { 1, 4 }, 1554 }, // sldGanho
     { { 0, 100 }, 1555 }, // sldBrilho
     { { 0, 100 }, 1556 }, // sldContraste
@@ -28,25 +28,25 @@ constexpr std::array<DescricaoControle, frmConfigBio::kControles> Controles { {
     { { 0, 1 }, 0 }, // chkCaptura
 } };
 
-int dentro(frmConfigBio::Controle controle, int valor)
+int dentro(ConfigBiometrica::Controle controle, int valor)
 {
-    const auto faixa = frmConfigBio::FaixaDe(controle);
+    const auto faixa = ConfigBiometrica::FaixaDe(controle);
     return std::clamp(valor, faixa.minimo, faixa.maximo);
 }
 
 } // namespace
 
-frmConfigBio::Faixa frmConfigBio::FaixaDe(Controle controle)
+ConfigBiometrica::Faixa ConfigBiometrica::FaixaDe(Controle controle)
 {
     return Controles.at(controle).faixa;
 }
 
-frmConfigBio::frmConfigBio()
+ConfigBiometrica::ConfigBiometrica()
 {
     RestaurarValoresDefault();
 }
 
-void frmConfigBio::RestaurarValoresDefault()
+void ConfigBiometrica::RestaurarValoresDefault()
 {
     GanhoBio = 2;
     BrilhoBio = 40;
@@ -64,33 +64,33 @@ void frmConfigBio::RestaurarValoresDefault()
     ExibirValores();
 }
 
-void frmConfigBio::Ativar()
+void ConfigBiometrica::Ativar()
 {
     Alterado = false;
     ExibirValores();
 }
 
-void frmConfigBio::Definir(Controle controle, int valor)
+void ConfigBiometrica::Definir(Controle controle, int valor)
 {
     m_controles.at(controle) = dentro(controle, valor);
 }
 
-void frmConfigBio::Ok()
+void ConfigBiometrica::Ok()
 {
     GuardarValores();
 }
 
-void frmConfigBio::Cancelar()
+void ConfigBiometrica::Cancelar()
 {
     Alterado = false;
 }
 
-QString frmConfigBio::PerguntaRestaurar()
+QString ConfigBiometrica::PerguntaRestaurar()
 {
     return modInternacional::CarregarTexto(1567);
 }
 
-QString frmConfigBio::Rotulo(Controle controle) const
+QString ConfigBiometrica::Rotulo(Controle controle) const
 {
     const qint32 id = Controles.at(controle).rotulo;
     if (id == 0)
@@ -99,7 +99,7 @@ QString frmConfigBio::Rotulo(Controle controle) const
         + QString::number(m_controles.at(controle));
 }
 
-int frmConfigBio::PosicaoDoGanho(int ganho)
+int ConfigBiometrica::PosicaoDoGanho(int ganho)
 {
     // A gain that is no power of two shows at the nearest position; one of 0
     // or below, which no terminal holds, at the first.
@@ -108,14 +108,14 @@ int frmConfigBio::PosicaoDoGanho(int ganho)
     return dentro(sldGanho, static_cast<int>(std::lround(std::log2(ganho) + 1)));
 }
 
-int frmConfigBio::GanhoDaPosicao(int posicao)
+int ConfigBiometrica::GanhoDaPosicao(int posicao)
 {
     return 1 << (dentro(sldGanho, posicao) - 1);
 }
 
 // A held value outside its slider's range shows at the nearest end; the
 // held value itself changes only by OK.
-void frmConfigBio::ExibirValores()
+void ConfigBiometrica::ExibirValores()
 {
     m_controles[sldGanho] = PosicaoDoGanho(GanhoBio);
     m_controles[sldBrilho] = dentro(sldBrilho, BrilhoBio);
@@ -130,7 +130,7 @@ void frmConfigBio::ExibirValores()
     m_controles[chkCaptura] = qAbs(CapturaBio) != 0 ? 1 : 0;
 }
 
-void frmConfigBio::GuardarValores()
+void ConfigBiometrica::GuardarValores()
 {
     GanhoBio = static_cast<qint16>(GanhoDaPosicao(m_controles[sldGanho]));
     BrilhoBio = static_cast<qint16>(m_controles[sldBrilho]);
