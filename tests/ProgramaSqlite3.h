@@ -19,7 +19,9 @@ namespace teste {
 // is not there.
 inline int travasDoProcesso(const QString &arquivo)
 {
-    struct stat s {};
+    struct stat s
+    {
+    };
     if (::stat(QFile::encodeName(arquivo).constData(), &s) != 0)
         return -1;
     QFile locks(QStringLiteral("/proc/locks"));

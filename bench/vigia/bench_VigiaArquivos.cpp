@@ -9,6 +9,7 @@
 // start and before its commit), so its share of a write is twice the check
 // over the write.
 
+#include "../../tests/terminal/ZarvoPadrao.h"
 #include "../FixturesBench.h"
 #include "motor/modBilhetes.h"
 
@@ -50,11 +51,19 @@ bool criar(const ParametrosConexao &p, QString &erro)
         return false;
     }
     const Motor m = c.motor();
+    const QVariantMap terminal = zarvoPadrao(1);
+    QStringList marcas;
+    for (qsizetype i = 0; i < terminal.size(); ++i)
+        marcas << QStringLiteral("?");
     return bench::passoFixture(c,
                QStringLiteral("INSERT INTO ZonasDeTempo (COD_ZT, Descricao) VALUES (1, 'Z')"), erro)
         && bench::passoFixture(c,
             QStringLiteral("INSERT INTO PerfisDeAcesso (COD_PERFIL, Descricao) VALUES (1, 'P')"),
             erro)
+        && bench::passoFixture(c,
+            QStringLiteral("INSERT INTO Zarvos (%1) VALUES (%2)")
+                .arg(terminal.keys().join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+            erro, terminal.values())
         && bench::passoFixture(c,
             bench::serie(m, Funcionarios, QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo)"),
                 QStringLiteral("i, 0")),
@@ -147,6 +156,7 @@ int main(int argc, char **argv)
     QDir().mkpath(bench::pastaCache());
     if (QString erro; !criar(p, erro)) {
         std::fprintf(stderr, "fixture: %s\n", qPrintable(erro));
+        conexao().fechar();
         return 1;
     }
     benchmark::RegisterBenchmark("Vigia/verificacao", BM_Verificacao)->Unit(benchmark::kNanosecond);

@@ -7,7 +7,9 @@ namespace platform::database {
 std::optional<VigiaArquivosSQLite::Identidade> VigiaArquivosSQLite::identidade(
     const QByteArray &caminho)
 {
-    struct stat s {};
+    struct stat s
+    {
+    };
     if (::stat(caminho.constData(), &s) != 0)
         return std::nullopt;
     return Identidade { s.st_dev, s.st_ino };

@@ -39,9 +39,9 @@ public:
         arquivo = m_banco.parametros().local;
         EXPECT_TRUE(conexao.abrir(m_banco.parametros()).ok());
         EXPECT_TRUE(conexao
-                .executar(QStringLiteral(
-                    "CREATE TABLE Linhas (Cod INTEGER PRIMARY KEY, Texto TEXT NOT NULL)"))
-                .ok());
+                        .executar(QStringLiteral(
+                            "CREATE TABLE Linhas (Cod INTEGER PRIMARY KEY, Texto TEXT NOT NULL)"))
+                        .ok());
         inserir(1, QStringLiteral("antes"));
     }
 

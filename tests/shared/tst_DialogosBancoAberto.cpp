@@ -9,6 +9,8 @@
 
 #include "CFileDialog.h"
 #include "Conexao.h"
+#include "ICaixaMensagem.h"
+#include "modGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +37,8 @@ struct Janela
     bool salvar;
 };
 
-const QString Imagens = QStringLiteral(
-    "Imagens (*.bmp, *.gif, *.jpg)|*.bmp;*.gif;*.jpg|Todos os arquivos (*.*)|*.*");
+const QString Imagens
+    = QStringLiteral("Imagens (*.bmp, *.gif, *.jpg)|*.bmp;*.gif;*.jpg|Todos os arquivos (*.*)|*.*");
 
 const Janela Janelas[] = {
     { "employee photos: from a file", [](CFileDialog &d) { d.Filter(Imagens); }, false },
@@ -107,9 +109,9 @@ protected:
         p.criarArquivo = true;
         ASSERT_TRUE(conexao.abrir(p).ok());
         ASSERT_TRUE(conexao
-                .executar(QStringLiteral(
-                    "CREATE TABLE Linhas (Cod INTEGER PRIMARY KEY, Texto TEXT NOT NULL)"))
-                .ok());
+                        .executar(QStringLiteral(
+                            "CREATE TABLE Linhas (Cod INTEGER PRIMARY KEY, Texto TEXT NOT NULL)"))
+                        .ok());
         inserir(QStringLiteral("primeira"));
         // What else a program folder holds beside the database.
         for (const char *nome : { "log.txt", "Debug.txt", "foto.jpg", "PORTARIS.INI" }) {
@@ -125,8 +127,8 @@ protected:
 
     void inserir(const QString &texto)
     {
-        const Execucao e = conexao.executar(
-            QStringLiteral("INSERT INTO Linhas (Texto) VALUES (?)"), { texto });
+        const Execucao e
+            = conexao.executar(QStringLiteral("INSERT INTO Linhas (Texto) VALUES (?)"), { texto });
         EXPECT_TRUE(e.ok()) << e.erro.mensagem.toStdString();
     }
 
@@ -148,7 +150,8 @@ protected:
                 const auto listados = [&] {
                     for (const QString &nome : nomes) {
                         const QModelIndex i = modelo->index(pasta.filePath(nome));
-                        if (!i.isValid() || modelo->fileName(i) != nome || modelo->type(i).isEmpty())
+                        if (!i.isValid() || modelo->fileName(i) != nome
+                            || modelo->type(i).isEmpty())
                             return false;
                         (void)modelo->data(i, Qt::DecorationRole);
                     }
@@ -213,18 +216,82 @@ TEST_F(DialogosBancoAberto, WhileOneProgramOpensEveryDialogTheOthersRowsAndItsOw
         const QString proprio = QStringLiteral("deste %1").arg(n);
         inserir(proprio);
         esperadas << proprio;
-        ASSERT_TRUE(
-            teste::sqlite3(banco, QStringLiteral("INSERT INTO Linhas (Texto) VALUES ('entre %1')")
-                                      .arg(n)));
+        ASSERT_TRUE(teste::sqlite3(
+            banco, QStringLiteral("INSERT INTO Linhas (Texto) VALUES ('entre %1')").arg(n)));
         esperadas << QStringLiteral("entre %1").arg(n);
     }
     conexao.fechar();
     QByteArray saida;
-    ASSERT_TRUE(teste::sqlite3(banco, QStringLiteral("SELECT Texto FROM Linhas ORDER BY Cod"), &saida));
+    ASSERT_TRUE(
+        teste::sqlite3(banco, QStringLiteral("SELECT Texto FROM Linhas ORDER BY Cod"), &saida));
     QStringList lidas = QString::fromUtf8(saida).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lidas, esperadas);
     ASSERT_TRUE(teste::sqlite3(banco, QStringLiteral("PRAGMA integrity_check"), &saida));
     EXPECT_EQ(saida.trimmed(), QByteArray("ok"));
+}
+
+// Writes down what the dialog says and answers OK.
+class CaixaAnotada : public ICaixaMensagem
+{
+public:
+    qint32 Mostrar(const PedidoMensagem &pedido) override
+    {
+        pedidos << pedido;
+        return modGlobal::vbOK;
+    }
+    QList<PedidoMensagem> pedidos;
+};
+
+// A file of the open database is never handed to a window to read (a photo)
+// or to write over (an export): the dialog says why and stays open.
+TEST_F(DialogosBancoAberto, AFileOfTheOpenDatabaseIsNotTakenAndTheDialogStaysOpen)
+{
+    auto caixa = std::make_shared<CaixaAnotada>();
+    modGlobal::DefinirCaixaMensagem(caixa);
+    const struct
+    {
+        const char *nome;
+        bool salvar;
+    } casos[] = {
+        { "Portaris.db", false },
+        { "Portaris.db-wal", false },
+        { "Portaris.db-shm", true },
+        { "Portaris.db", true },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caixa->pedidos.clear();
+        bool abertoAposRecusa = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->selectFile(pasta.filePath(QLatin1String(caso.nome)));
+            static_cast<QDialog *>(d)->accept();
+            abertoAposRecusa = d->isVisible() && d->result() != QDialog::Accepted;
+            d->selectFile(pasta.filePath(QStringLiteral("escolhido.txt")));
+            static_cast<QDialog *>(d)->accept();
+            // Not taken either: the test fails rather than wait.
+            if (d->isVisible())
+                d->reject();
+        });
+        CFileDialog dialogo;
+        dialogo.Directory(pasta.path());
+        dialogo.ExistFlags(CFileDialog::OFN_OVERWRITEPROMPT);
+        const bool escolheu = caso.salvar ? dialogo.ShowSave() : dialogo.ShowOpen();
+        EXPECT_TRUE(abertoAposRecusa);
+        ASSERT_FALSE(caixa->pedidos.isEmpty());
+        EXPECT_TRUE(
+            caixa->pedidos.at(0).texto.contains(QStringLiteral("belongs to the open database")))
+            << caixa->pedidos.at(0).texto.toStdString();
+        EXPECT_TRUE(escolheu);
+        EXPECT_EQ(dialogo.FileName(), pasta.filePath(QStringLiteral("escolhido.txt")));
+    }
+    modGlobal::DefinirCaixaMensagem(nullptr);
+    EXPECT_EQ(teste::travasDoProcesso(banco), travasBanco);
+    // Once the database is closed, its file is a file like any other.
+    conexao.fechar();
+    EXPECT_FALSE(Conexao::arquivoDeBancoAberto(banco));
 }
 
 // Where a dialog opens: never in the program folder, which holds the
