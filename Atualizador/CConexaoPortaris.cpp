@@ -4,7 +4,7 @@
 #include "modRegistry.h"
 
 #include <QDebug>
-#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -12,22 +12,28 @@ using namespace platform::database;
 
 namespace {
 
-// SQLite opens any file, and an empty one as an empty database: only the
-// header and a read of the catalogue tell a database from another file.
+// SQLite opens any file, and an empty one as an empty database: an empty
+// file is refused by its size, and any other file that is no database fails
+// SQLite's own read of its header. The file is never opened here to look:
+// closing that look would drop every lock this process holds on the file,
+// SQLite's included, and another program would take the database for unused
+// and delete its log under this one.
 ErroBanco verificarArquivoSQLite(const QString &arquivo)
 {
-    QFile f(arquivo);
-    if (!f.exists())
+    const QFileInfo info(arquivo);
+    if (!info.exists())
         return {}; // the connection reports the missing file
-    if (!f.open(QIODevice::ReadOnly))
-        return ErroBanco::outro(
-            QStringLiteral("cannot read ") + arquivo + QStringLiteral(": ") + f.errorString(),
-            TipoErro::ConexaoPerdida);
-    static const QByteArray cabecalho("SQLite format 3\0", 16);
-    if (f.read(cabecalho.size()) != cabecalho)
+    if (info.isFile() && info.size() == 0)
         return ErroBanco::outro(
             arquivo + QStringLiteral(" is not a SQLite database"), TipoErro::ConexaoPerdida);
     return {};
+}
+
+// SQLITE_NOTADB, plain or extended.
+bool naoEBanco(const ErroBanco &e)
+{
+    bool numero = false;
+    return (e.codigo.toInt(&numero) & 0xff) == 26 && numero;
 }
 
 ErroBanco verificarCatalogo(Conexao &conexao)
@@ -130,6 +136,11 @@ bool CConexaoPortaris::AbrirConexaoBD(std::unique_ptr<Conexao> &conexao)
     }
     conexao = std::make_unique<Conexao>();
     m_erro = conexao->abrir(parametros());
+    if (!m_erro.ok() && m_tipo == 0 && naoEBanco(m_erro)) {
+        m_erro.mensagem = ParametrosConexao::arquivoSQLite(m_local)
+            + QStringLiteral(" is not a SQLite database: ") + m_erro.mensagem;
+        m_erro.tipo = TipoErro::ConexaoPerdida;
+    }
     if (m_erro.ok() && m_tipo == 0)
         m_erro = verificarCatalogo(*conexao);
     if (m_erro.ok())

@@ -1,6 +1,10 @@
 #include "CFileDialog.h"
 
+#include "Conexao.h"
+#include "ProvedorIconesArquivo.h"
 #include "modGlobal.h"
+
+#include "ProgramFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -8,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QStandardPaths>
 
 namespace {
 
@@ -26,6 +31,18 @@ public:
 protected:
     void accept() override
     {
+        // Reading or writing a file of the open database by other means than
+        // SQLite would cost the program its locks on it.
+        for (const QString &a : selectedFiles()) {
+            if (platform::database::Conexao::arquivoDeBancoAberto(a)) {
+                modGlobal::CaixaMensagem().Mostrar({ QCoreApplication::translate("CFileDialog",
+                                                         "The file %1 belongs to the open "
+                                                         "database. Choose another file.")
+                                                         .arg(QDir::toNativeSeparators(a)),
+                    modGlobal::vbExclamation, windowTitle(), {}, -1 });
+                return;
+            }
+        }
         if (m_pastaDeveExistir) {
             const QStringList arquivos = selectedFiles();
             for (const QString &a : arquivos) {
@@ -45,6 +62,20 @@ protected:
 private:
     bool m_pastaDeveExistir;
 };
+
+// Kept for the program's run only: the next dialog opens where the operator
+// last went.
+QString &ultimaPastaEscolhida()
+{
+    static QString pasta;
+    return pasta;
+}
+
+bool mesmaPasta(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
 
 void definir(quint32 &flags, quint32 bit, bool ligado)
 {
@@ -150,6 +181,26 @@ bool CFileDialog::ShowSave()
     return Mostrar(true);
 }
 
+QString CFileDialog::PastaDeInicio(const QString &pedida, const QString &ultima)
+{
+    const auto existe = [](const QString &p) {
+        return !p.isEmpty() && QFileInfo(p).isDir();
+    };
+    if (existe(pedida) && !mesmaPasta(pedida, platform::ProgramFolder::path()))
+        return QDir::cleanPath(QFileInfo(pedida).absoluteFilePath());
+    if (existe(ultima))
+        return ultima;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (existe(documentos))
+        return documentos;
+    return QDir::homePath();
+}
+
+QString CFileDialog::UltimaPasta()
+{
+    return ultimaPastaEscolhida();
+}
+
 bool CFileDialog::Aplicar(const QStringList &arquivos, const QString &pasta)
 {
     if (arquivos.isEmpty())
@@ -188,9 +239,20 @@ bool CFileDialog::Mostrar(bool salvar)
 {
     if (m_flags & OFN_READONLY)
         m_flags &= ~quint32(OFN_HIDEREADONLY);
-    DialogoArquivo d(
-        QApplication::activeWindow(), m_titulo, m_pastaInicial, m_flags & OFN_PATHMUSTEXIST);
+    // Outlives the dialog, whose list asks it until the end.
+    ProvedorIconesArquivo provedor;
+    const QString inicio = PastaDeInicio(m_pastaInicial, ultimaPastaEscolhida());
+    DialogoArquivo d(QApplication::activeWindow(), m_titulo, inicio, m_flags & OFN_PATHMUSTEXIST);
+    // The native dialog would read the files it lists; Qt's own makes its
+    // list here, if the desktop's was chosen at first.
     d.setOption(QFileDialog::DontUseNativeDialog);
+    // Set before the dialog's list fills, which it does in the event loop
+    // (the folder Qt's dialog restores on its own included).
+    d.setIconProvider(&provedor);
+    d.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    // Qt's dialog goes back to the folder it last showed; this one opens
+    // where it was asked to.
+    d.setDirectory(inicio);
     d.setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (m_flags & OFN_ALLOWMULTISELECT)
         d.setFileMode(QFileDialog::ExistingFiles);
@@ -224,6 +286,7 @@ bool CFileDialog::Mostrar(bool salvar)
     const QString pasta = arquivos.isEmpty() ? QString() : QFileInfo(arquivos.constFirst()).path();
     if (!Aplicar(arquivos, pasta))
         return false;
+    ultimaPastaEscolhida() = m_directory;
     const qsizetype escolhido = filtros.indexOf(d.selectedNameFilter());
     if (escolhido >= 0)
         m_indiceFiltro = qint32(escolhido + 1);

@@ -7,7 +7,11 @@
 // filter, the initial folder and file, the default extension and a few
 // switches, calls ShowOpen or ShowSave, and reads the chosen file or files
 // back. The dialog is Qt's own (never the desktop's native one), so that it
-// looks the same everywhere and tests can drive it offscreen.
+// looks the same everywhere and tests can drive it offscreen. Its lists take
+// icons and types from the names alone (ProvedorIconesArquivo): listing the
+// folder of an open SQLite database must not open its files; and a choice
+// of one of those files (to read a photo from, to write an export over) is
+// refused with a message, the dialog staying open.
 //
 // The switches keep the older dialog's flag bits, which callers may add
 // through ExistFlags: OFN_FILEMUSTEXIST makes the open dialog take only
@@ -70,7 +74,7 @@ public:
     const QStringList &FileNames() const { return m_fileNames; }
     const QStringList &FileTitles() const { return m_fileTitles; }
 
-    // The initial folder.
+    // The initial folder (PastaDeInicio says where the dialog opens).
     void Directory(const QString &pasta) { m_pastaInicial = pasta; }
     // The folder of the chosen file or files ("/" for the root).
     const QString &Directory() const { return m_directory; }
@@ -95,6 +99,14 @@ public:
     const QString &Titulo() const { return m_titulo; }
     // The filter's name list as the dialog shows it ("Texto (*.txt)").
     QStringList FiltrosDialogo() const;
+
+    // Where a dialog opens: the folder asked for when it exists and is not
+    // the program folder (which holds the settings, the logs and often the
+    // database); otherwise the folder of the program's last choice, the
+    // user's documents, or the home folder, the first that exists.
+    static QString PastaDeInicio(const QString &pedida, const QString &ultima);
+    // The folder of the last choice made in any of the program's dialogs.
+    static QString UltimaPasta();
 
     // Takes a choice as the dialog gave it: one path or several, all in
     // pasta. False when it does not fit the older buffers.

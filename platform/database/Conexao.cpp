@@ -7,14 +7,18 @@
 #include "LeitorSQLite.h"
 
 #include <QAtomicInteger>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <optional>
@@ -86,7 +90,47 @@ ErroBanco opcoesTls(const ParametrosConexao &p, QString *opcoes, QString *modoEf
     return {};
 }
 
+// The SQLite database files the process's connections have open, by their
+// canonical path, with the number of connections on each.
+struct BancosAbertos
+{
+    QMutex trava;
+    QHash<QString, int> arquivos;
+};
+
+BancosAbertos &bancosAbertos()
+{
+    static BancosAbertos b;
+    return b;
+}
+
+// A path as the file system resolves it, also for a file not there yet.
+QString caminhoResolvido(const QString &caminho)
+{
+    const QFileInfo info(caminho);
+    const QString pasta = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return pasta.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                           : pasta + QLatin1Char('/') + info.fileName();
+}
+
 } // namespace
+
+bool Conexao::arquivoDeBancoAberto(const QString &caminho)
+{
+    if (caminho.isEmpty())
+        return false;
+    const QString resolvido = caminhoResolvido(caminho);
+    BancosAbertos &b = bancosAbertos();
+    QMutexLocker trava(&b.trava);
+    for (auto i = b.arquivos.cbegin(); i != b.arquivos.cend(); ++i) {
+        if (!resolvido.startsWith(i.key()))
+            continue;
+        const QStringView resto = QStringView(resolvido).mid(i.key().size());
+        if (resto.isEmpty() || resto == u"-wal" || resto == u"-shm" || resto == u"-journal")
+            return true;
+    }
+    return false;
+}
 
 Conexao::Conexao()
     : m_nome(nomeNovo())
@@ -104,6 +148,28 @@ bool Conexao::aberta() const
 
 void Conexao::fechar()
 {
+    // A connection whose log was taken from it must not copy that log into
+    // the database at its close: the pages in it are older than what other
+    // programs wrote meanwhile.
+    if (sqlite3 *db = motor() == Motor::SQLite && aberta() ? handleSQLite(m_banco) : nullptr) {
+        if (!m_arquivosPerdidos && !m_vigia.intacta())
+            m_arquivosPerdidos = true;
+        if (m_arquivosPerdidos) {
+            qWarning("%s: the database's log was replaced under this connection; it is closed "
+                     "without copying its log into the database",
+                m_arquivoBanco.constData());
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
+    }
+    m_vigia.desarmar();
+    if (!m_arquivoBanco.isEmpty()) {
+        BancosAbertos &b = bancosAbertos();
+        QMutexLocker trava(&b.trava);
+        const QString arquivo = caminhoResolvido(QString::fromLocal8Bit(m_arquivoBanco));
+        if (--b.arquivos[arquivo] <= 0)
+            b.arquivos.remove(arquivo);
+        m_arquivoBanco.clear();
+    }
     esquecerPreparados();
     m_descartados.clear();
     // Finalized before the handle closes: SQLite keeps a handle with live
@@ -121,6 +187,42 @@ void Conexao::fechar()
     m_emTransacao = false;
 }
 
+ErroBanco Conexao::verificarArquivos()
+{
+    if (!m_arquivosPerdidos && m_vigia.intacta())
+        return {};
+    m_arquivosPerdidos = true;
+    return lembrar(ErroBanco::outro(
+        QStringLiteral("This program lost its hold on the database %1: its log %2 was deleted "
+                       "or replaced by another program. Nothing more is saved through this "
+                       "connection, and what was saved before is kept. Close the program and "
+                       "start it again.")
+            .arg(QString::fromLocal8Bit(m_arquivoBanco),
+                QString::fromLocal8Bit(m_vigia.arquivoLog())),
+        TipoErro::ConexaoPerdida));
+}
+
+void Conexao::seguirModoDiario(const QString &sql)
+{
+    if (motor() != Motor::SQLite || m_arquivoBanco.isEmpty() || m_arquivosPerdidos)
+        return;
+    static const QRegularExpression modo(
+        QStringLiteral("^\\s*PRAGMA\\s+(main\\s*\\.\\s*)?journal_mode\\s*="),
+        QRegularExpression::CaseInsensitiveOption);
+    // Every statement passes here: most are let go by their first letter.
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    if (i == sql.size() || sql.at(i).toUpper() != u'P' || !modo.match(sql).hasMatch())
+        return;
+    QSqlQuery q(m_banco);
+    if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next()
+        && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        m_vigia.armar(m_arquivoBanco);
+    else
+        m_vigia.desarmar();
+}
+
 ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
 {
     fechar();
@@ -130,6 +232,7 @@ ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
         return lembrar(ErroBanco::outro(QStringLiteral("unknown database provider \"")
             + parametros.provedor + QStringLiteral("\"")));
     m_dialeto = Dialeto(*motor);
+    m_arquivosPerdidos = false;
     const ErroBanco e = *motor == Motor::SQLite ? abrirSQLite() : abrirPostgreSQL();
     // A connection that could not be set up as every other one is not used.
     if (!e.ok())
@@ -184,6 +287,15 @@ ErroBanco Conexao::abrirSQLite()
         return ErroBanco::outro(QStringLiteral("the database file cannot use a write-ahead log "
                                                "(journal mode \"")
             + modo.valor(0).toString() + QStringLiteral("\"): ") + arquivo);
+    // From here the connection writes through the log and its index: the
+    // files as they are now are the ones every other program reads.
+    if (const char *nome = sqlite3_db_filename(handleSQLite(m_banco), "main")) {
+        m_arquivoBanco = QByteArray(nome);
+        BancosAbertos &b = bancosAbertos();
+        QMutexLocker trava(&b.trava);
+        ++b.arquivos[caminhoResolvido(QString::fromLocal8Bit(m_arquivoBanco))];
+    }
+    m_vigia.armar(m_arquivoBanco);
     // In WAL mode NORMAL may lose the last commits on a power cut; an access
     // record, once committed, must survive one.
     if (ErroBanco e = simples(QStringLiteral("PRAGMA synchronous = FULL")); !e.ok())
@@ -418,6 +530,13 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
         return r;
     }
+    // A transaction asked when it began; a command outside one asks now.
+    if (!m_emTransacao) {
+        if (ErroBanco e = verificarArquivos(); !e.ok()) {
+            r.erro = e;
+            return r;
+        }
+    }
     if (ComandosPreparadosSQLite *preparados = preparadosPara(sql)) {
         avisarObservador(sql, valores);
         r.erro = preparados->executar(sql, valores, &r.linhasAfetadas);
@@ -430,6 +549,7 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
     else
         r.linhasAfetadas = rodada.consulta->numRowsAffected();
     concluir(sql, rodada);
+    seguirModoDiario(sql);
     m_ultimoErro = r.erro;
     return r;
 }
@@ -504,6 +624,7 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
     if (!r.ok())
         rodada.ok = false;
     concluir(sql, rodada);
+    seguirModoDiario(sql);
     m_ultimoErro = r.erro();
     return r;
 }
@@ -534,6 +655,8 @@ ErroBanco Conexao::iniciarTransacao()
 {
     if (m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("a transaction is already open")));
+    if (ErroBanco e = verificarArquivos(); !e.ok())
+        return e;
     ErroBanco e = m_banco.transaction() ? ErroBanco {} : erroDe(m_banco.lastError());
     if (e.ok() && !m_banco.isOpen())
         e = ErroBanco::outro(
@@ -546,6 +669,12 @@ ErroBanco Conexao::confirmar()
 {
     if (!m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
+    // The log may have gone while the transaction ran: its commit would
+    // land where nobody reads it.
+    if (ErroBanco perdido = verificarArquivos(); !perdido.ok()) {
+        (void)desfazer();
+        return lembrar(perdido);
+    }
     m_emTransacao = false;
     const ErroBanco e = m_banco.commit() ? ErroBanco {} : erroDe(m_banco.lastError());
     m_descartados.clear();

@@ -5,6 +5,7 @@
 #include "LeitorAdiante.h"
 #include "Registros.h"
 #include "ResultadoBanco.h"
+#include "VigiaArquivosSQLite.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -168,6 +169,21 @@ public:
     ErroBanco voltarAoPonto(const QString &nome);
     ErroBanco liberarPonto(const QString &nome);
 
+    // SQLite: whether the connection still writes through the files every
+    // other program reads (VigiaArquivosSQLite). Every write transaction and
+    // every command outside one asks first; once the log was deleted or
+    // replaced under the connection, the answer stays an error
+    // (TipoErro::ConexaoPerdida) that tells the operator to restart the
+    // program, no write goes through, and the connection's close leaves
+    // the files alone instead of copying its stale log into the database.
+    // Always ok on PostgreSQL.
+    [[nodiscard]] ErroBanco verificarArquivos();
+    bool arquivosPerdidos() const { return m_arquivosPerdidos; }
+    // Whether the path names a file of a SQLite database some connection of
+    // this process has open (the database, its log, its index or its
+    // journal), which nothing but SQLite may open (VigiaArquivosSQLite).
+    static bool arquivoDeBancoAberto(const QString &caminho);
+
     // The error of the last command, query or transaction step.
     const ErroBanco &ultimoErro() const { return m_ultimoErro; }
 
@@ -205,6 +221,9 @@ private:
     // The error of a failed call of the driver, a lost link named as such.
     ErroBanco erroDe(const QSqlError &erro) const;
     void restaurarEspera();
+    // After a statement that may have changed the journal mode: the watch
+    // follows the log as it is now.
+    void seguirModoDiario(const QString &sql);
 
     ParametrosConexao m_parametros;
     // The sslmode the PostgreSQL connection was opened with.
@@ -215,6 +234,9 @@ private:
     ErroBanco m_ultimoErro;
     bool m_emTransacao = false;
     bool m_esperaLimitada = false; // SQLite: the wait to give back at the transaction's end
+    VigiaArquivosSQLite m_vigia;
+    QByteArray m_arquivoBanco; // SQLite: the database file as the engine names it
+    bool m_arquivosPerdidos = false;
     ObservadorComandos *m_observador = nullptr;
     // Statements with values that read or change rows, prepared once and run
     // again with new values: QtSql's prepare costs more than a short indexed read on

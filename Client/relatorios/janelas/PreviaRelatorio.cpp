@@ -2,9 +2,9 @@
 
 #include <PintorPaginas.h>
 #include <modInternacional.h>
+#include <shared/CFileDialog.h>
 
 #include <QAction>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintPreviewWidget>
@@ -115,10 +115,14 @@ bool PreviaRelatorio::ExportarPdf(const QString &arquivo, QString *erro) const
 
 void PreviaRelatorio::exportar()
 {
-    QString arquivo = QFileDialog::getSaveFileName(this, m_exportar->toolTip(),
-        m_documento.titulo + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
-    if (arquivo.isEmpty())
+    CFileDialog dialogo;
+    dialogo.DialogTitle(m_exportar->toolTip());
+    dialogo.FileName(m_documento.titulo + QStringLiteral(".pdf"));
+    dialogo.Filter(QStringLiteral("PDF|*.pdf"));
+    dialogo.FilterIndex(1);
+    if (!dialogo.ShowSave() || dialogo.FileName().isEmpty())
         return;
+    QString arquivo = dialogo.FileName();
     if (!arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         arquivo += QStringLiteral(".pdf");
     QString erro;

@@ -1,0 +1,340 @@
+// Every file dialog of the programs, offscreen, on the folder that holds the
+// open SQLite database: listing the folder must not cost the process its
+// locks on the database's files, or another program would delete the log
+// this one still writes to. And where the dialogs open.
+
+#include "../Monitoramento/AplicacaoTeste.h"
+#include "../ProgramaSqlite3.h"
+#include "../VariavelDeAmbiente.h"
+
+#include "CFileDialog.h"
+#include "Conexao.h"
+#include "ICaixaMensagem.h"
+#include "modGlobal.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+using namespace platform::database;
+
+namespace {
+
+// How each window of the programs sets its dialog up (the texts aside).
+struct Janela
+{
+    const char *nome;
+    std::function<void(CFileDialog &)> preparar;
+    bool salvar;
+};
+
+const QString Imagens
+    = QStringLiteral("Imagens (*.bmp, *.gif, *.jpg)|*.bmp;*.gif;*.jpg|Todos os arquivos (*.*)|*.*");
+
+const Janela Janelas[] = {
+    { "employee photos: from a file", [](CFileDialog &d) { d.Filter(Imagens); }, false },
+    { "visitor photo: from a file", [](CFileDialog &d) { d.Filter(Imagens); }, false },
+    { "export layout: the output file",
+        [](CFileDialog &d) {
+            d.Directory(QDir::homePath());
+            d.Filter(QStringLiteral("Texto (*.txt)|*.txt|Todos (*.*)|*.*"));
+            d.FilterIndex(1);
+            d.Extension(QStringLiteral("txt"));
+            d.ExistFlags(CFileDialog::OFN_OVERWRITEPROMPT);
+        },
+        true },
+    { "report: export to a spreadsheet",
+        [](CFileDialog &d) {
+            d.Filter(QStringLiteral("Arquivos excel (*.xlsx)|*.xlsx|Arquivos CSV (*.csv)|*.csv"));
+            d.FilterIndex(1);
+        },
+        false },
+    { "report preview: export to PDF",
+        [](CFileDialog &d) {
+            d.FileName(QStringLiteral("Cartões.pdf"));
+            d.Filter(QStringLiteral("PDF|*.pdf"));
+            d.FilterIndex(1);
+        },
+        true },
+    { "terminal register: a library file",
+        [](CFileDialog &d) {
+            d.Filter(QStringLiteral("Bibliotecas (*.so)|*.so|Todos (*.*)|*.*"));
+            d.FilterIndex(1);
+        },
+        false },
+    { "REP manager: its database file",
+        [](CFileDialog &d) {
+            d.Extension(QStringLiteral("db"));
+            d.Filter(QStringLiteral("Banco (*.db)|*.db|Todos (*.*)|*.*"));
+            d.FilterIndex(1);
+        },
+        false },
+    { "updater: a file it asks for",
+        [](CFileDialog &d) {
+            d.AllowMultiSelect(false);
+            d.Filter(QStringLiteral("Todos (*.*)|*.*"));
+            d.FilterIndex(1);
+            d.ExistFlags(CFileDialog::OFN_FILEMUSTEXIST);
+        },
+        false },
+    { "several files at once",
+        [](CFileDialog &d) {
+            d.AllowMultiSelect(true);
+            d.CheckBoxSelected(true);
+        },
+        false },
+};
+
+class DialogosBancoAberto : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { teste::Aplicacao("Portaris"); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        banco = pasta.filePath(QStringLiteral("Portaris.db"));
+        ParametrosConexao p;
+        p.provedor = QStringLiteral("SQLite");
+        p.local = banco;
+        p.criarArquivo = true;
+        ASSERT_TRUE(conexao.abrir(p).ok());
+        ASSERT_TRUE(conexao
+                        .executar(QStringLiteral(
+                            "CREATE TABLE Linhas (Cod INTEGER PRIMARY KEY, Texto TEXT NOT NULL)"))
+                        .ok());
+        inserir(QStringLiteral("primeira"));
+        // What else a program folder holds beside the database.
+        for (const char *nome : { "log.txt", "Debug.txt", "foto.jpg", "PORTARIS.INI" }) {
+            QFile f(pasta.filePath(QLatin1String(nome)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        travasBanco = teste::travasDoProcesso(banco);
+        travasIndice = teste::travasDoProcesso(banco + QStringLiteral("-shm"));
+        ASSERT_GT(travasBanco, 0);
+        ASSERT_GT(travasIndice, 0);
+    }
+
+    void inserir(const QString &texto)
+    {
+        const Execucao e
+            = conexao.executar(QStringLiteral("INSERT INTO Linhas (Texto) VALUES (?)"), { texto });
+        EXPECT_TRUE(e.ok()) << e.erro.mensagem.toStdString();
+    }
+
+    // Runs the window's dialog: once open, the operator goes to the
+    // database's folder, the dialog lists it (every entry with its type and
+    // icon, as the view shows them), acao runs, and he cancels.
+    void abrirNaPastaECancelar(const Janela &janela, const std::function<void()> &acao = {})
+    {
+        bool listou = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->setDirectory(pasta.path());
+            auto *modelo = d->findChild<QFileSystemModel *>();
+            if (modelo) {
+                const QStringList nomes = { QStringLiteral("Portaris.db"),
+                    QStringLiteral("Portaris.db-wal"), QStringLiteral("Portaris.db-shm") };
+                const auto listados = [&] {
+                    for (const QString &nome : nomes) {
+                        const QModelIndex i = modelo->index(pasta.filePath(nome));
+                        if (!i.isValid() || modelo->fileName(i) != nome
+                            || modelo->type(i).isEmpty())
+                            return false;
+                        (void)modelo->data(i, Qt::DecorationRole);
+                    }
+                    return true;
+                };
+                while (!listados())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                listou = true;
+            }
+            if (acao)
+                acao();
+            d->reject();
+        });
+        CFileDialog dialogo;
+        janela.preparar(dialogo);
+        const bool escolheu = janela.salvar ? dialogo.ShowSave() : dialogo.ShowOpen();
+        EXPECT_FALSE(escolheu);
+        EXPECT_TRUE(listou);
+    }
+
+    QTemporaryDir pasta;
+    QString banco;
+    Conexao conexao;
+    int travasBanco = 0;
+    int travasIndice = 0;
+};
+
+TEST_F(DialogosBancoAberto, ListingTheDatabasesFolderKeepsEveryLockAndTheLog)
+{
+    for (const Janela &janela : Janelas) {
+        SCOPED_TRACE(janela.nome);
+        abrirNaPastaECancelar(janela);
+        EXPECT_EQ(teste::travasDoProcesso(banco), travasBanco);
+        EXPECT_EQ(teste::travasDoProcesso(banco + QStringLiteral("-shm")), travasIndice);
+        // The README's backup, by another program: it finds this one a user
+        // of the file and leaves the log in place.
+        const QString copia = pasta.filePath(QStringLiteral("copia.db"));
+        QFile::remove(copia);
+        QByteArray saida;
+        EXPECT_TRUE(teste::sqlite3(banco, QStringLiteral("VACUUM INTO '%1'").arg(copia), &saida))
+            << saida.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(banco + QStringLiteral("-wal")));
+        EXPECT_TRUE(conexao.verificarArquivos().ok());
+        inserir(QString::fromLatin1(janela.nome));
+    }
+}
+
+// Two programs on one file: this one opens every dialog in turn while the
+// other writes, and both write between the dialogs; no row of either is lost.
+TEST_F(DialogosBancoAberto, WhileOneProgramOpensEveryDialogTheOthersRowsAndItsOwnStay)
+{
+    QStringList esperadas = { QStringLiteral("primeira") };
+    int n = 0;
+    for (const Janela &janela : Janelas) {
+        SCOPED_TRACE(janela.nome);
+        const QString doOutro = QStringLiteral("outro %1").arg(++n);
+        abrirNaPastaECancelar(janela, [&] {
+            EXPECT_TRUE(teste::sqlite3(
+                banco, QStringLiteral("INSERT INTO Linhas (Texto) VALUES ('%1')").arg(doOutro)));
+        });
+        esperadas << doOutro;
+        const QString proprio = QStringLiteral("deste %1").arg(n);
+        inserir(proprio);
+        esperadas << proprio;
+        ASSERT_TRUE(teste::sqlite3(
+            banco, QStringLiteral("INSERT INTO Linhas (Texto) VALUES ('entre %1')").arg(n)));
+        esperadas << QStringLiteral("entre %1").arg(n);
+    }
+    conexao.fechar();
+    QByteArray saida;
+    ASSERT_TRUE(
+        teste::sqlite3(banco, QStringLiteral("SELECT Texto FROM Linhas ORDER BY Cod"), &saida));
+    QStringList lidas = QString::fromUtf8(saida).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lidas, esperadas);
+    ASSERT_TRUE(teste::sqlite3(banco, QStringLiteral("PRAGMA integrity_check"), &saida));
+    EXPECT_EQ(saida.trimmed(), QByteArray("ok"));
+}
+
+// Writes down what the dialog says and answers OK.
+class CaixaAnotada : public ICaixaMensagem
+{
+public:
+    qint32 Mostrar(const PedidoMensagem &pedido) override
+    {
+        pedidos << pedido;
+        return modGlobal::vbOK;
+    }
+    QList<PedidoMensagem> pedidos;
+};
+
+// A file of the open database is never handed to a window to read (a photo)
+// or to write over (an export): the dialog says why and stays open.
+TEST_F(DialogosBancoAberto, AFileOfTheOpenDatabaseIsNotTakenAndTheDialogStaysOpen)
+{
+    auto caixa = std::make_shared<CaixaAnotada>();
+    modGlobal::DefinirCaixaMensagem(caixa);
+    const struct
+    {
+        const char *nome;
+        bool salvar;
+    } casos[] = {
+        { "Portaris.db", false },
+        { "Portaris.db-wal", false },
+        { "Portaris.db-shm", true },
+        { "Portaris.db", true },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caixa->pedidos.clear();
+        bool abertoAposRecusa = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->selectFile(pasta.filePath(QLatin1String(caso.nome)));
+            static_cast<QDialog *>(d)->accept();
+            abertoAposRecusa = d->isVisible() && d->result() != QDialog::Accepted;
+            d->selectFile(pasta.filePath(QStringLiteral("escolhido.txt")));
+            static_cast<QDialog *>(d)->accept();
+            // Not taken either: the test fails rather than wait.
+            if (d->isVisible())
+                d->reject();
+        });
+        CFileDialog dialogo;
+        dialogo.Directory(pasta.path());
+        dialogo.ExistFlags(CFileDialog::OFN_OVERWRITEPROMPT);
+        const bool escolheu = caso.salvar ? dialogo.ShowSave() : dialogo.ShowOpen();
+        EXPECT_TRUE(abertoAposRecusa);
+        ASSERT_FALSE(caixa->pedidos.isEmpty());
+        EXPECT_TRUE(
+            caixa->pedidos.at(0).texto.contains(QStringLiteral("belongs to the open database")))
+            << caixa->pedidos.at(0).texto.toStdString();
+        EXPECT_TRUE(escolheu);
+        EXPECT_EQ(dialogo.FileName(), pasta.filePath(QStringLiteral("escolhido.txt")));
+    }
+    modGlobal::DefinirCaixaMensagem(nullptr);
+    EXPECT_EQ(teste::travasDoProcesso(banco), travasBanco);
+    // Once the database is closed, its file is a file like any other.
+    conexao.fechar();
+    EXPECT_FALSE(Conexao::arquivoDeBancoAberto(banco));
+}
+
+// Where a dialog opens: never in the program folder, which holds the
+// settings, the logs and often the database.
+TEST(PastaDeInicio, TheFolderAskedForOrTheLastOneOrTheDocumentsOrHome)
+{
+    QTemporaryDir casa;
+    ASSERT_TRUE(casa.isValid());
+    const QString programa = casa.filePath(QStringLiteral("programa"));
+    const QString pedida = casa.filePath(QStringLiteral("pedida"));
+    const QString ultima = casa.filePath(QStringLiteral("ultima"));
+    const QString documentos = casa.filePath(QStringLiteral("Documents"));
+    for (const QString &p : { programa, pedida, ultima })
+        ASSERT_TRUE(QDir().mkpath(p));
+    const teste::VariavelDeAmbiente home("HOME", QFile::encodeName(casa.path()));
+    const teste::VariavelDeAmbiente xdg(
+        "XDG_CONFIG_HOME", QFile::encodeName(casa.filePath(QStringLiteral("config"))));
+    const teste::VariavelDeAmbiente pasta("PORTARIS_HOME", QFile::encodeName(programa));
+    const QString falta = casa.filePath(QStringLiteral("falta"));
+    const struct
+    {
+        const char *nome;
+        QString pedida;
+        QString ultima;
+        bool comDocumentos;
+        QString esperada;
+    } casos[] = {
+        { "the folder asked for", pedida, ultima, true, pedida },
+        { "the program folder: the last one", programa, ultima, true, ultima },
+        { "the program folder with a slash", programa + u'/', ultima, true, ultima },
+        { "none: the last one", {}, ultima, true, ultima },
+        { "none and no last: the documents", {}, {}, true, documentos },
+        { "missing ones: the documents", falta, falta, true, documentos },
+        { "no documents folder: home", programa, {}, false, casa.path() },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        if (caso.comDocumentos)
+            ASSERT_TRUE(QDir().mkpath(documentos));
+        else
+            ASSERT_TRUE(QDir(documentos).removeRecursively());
+        EXPECT_EQ(CFileDialog::PastaDeInicio(caso.pedida, caso.ultima), caso.esperada);
+    }
+}
+
+} // namespace
