@@ -101,7 +101,7 @@ ErroBanco Relatorio::documento(database::Conexao &conexao, const Layout &layout,
         conexao, layout, comando, execucao,
         [&](PaginaDesenho &&p) {
             documento.paginas.append(std::move(p));
-            return true;
+            return !execucao.aCadaPagina || execucao.aCadaPagina(documento);
         },
         &documento.linhas);
 }

@@ -1,0 +1,82 @@
+#include "PreviaImpressao.h"
+
+#include <PintorPaginas.h>
+#include <modInternacional.h>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+
+using platform::relatorio::PintorPaginas;
+
+PreviaImpressao::PreviaImpressao(platform::relatorio::DocumentoRelatorio documento, QWidget *dono)
+    : QPrintPreviewDialog(dono, Qt::Window)
+    , m_documento(std::move(documento))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(m_documento.titulo);
+    // The pages carry their own margins.
+    printer()->setFullPage(true);
+    if (!m_documento.papel.isEmpty())
+        PintorPaginas::prepararDispositivo(*printer(), m_documento.papel);
+    m_visualizacao = findChild<QPrintPreviewWidget *>();
+    connect(this, &QPrintPreviewDialog::paintRequested, this, &PreviaImpressao::pintar);
+    m_exportar = new QAction(QStringLiteral("PDF"), this);
+    m_exportar->setObjectName(QStringLiteral("acaoExportarPdf"));
+    m_exportar->setToolTip(modInternacional::CarregarTexto(3405) + QStringLiteral(" PDF"));
+    connect(m_exportar, &QAction::triggered, this, &PreviaImpressao::exportar);
+    if (auto *barra = findChild<QToolBar *>()) {
+        barra->addSeparator();
+        barra->addAction(m_exportar);
+    } else {
+        addAction(m_exportar);
+    }
+}
+
+void PreviaImpressao::DefinirDocumento(platform::relatorio::DocumentoRelatorio documento)
+{
+    m_documento = std::move(documento);
+    setWindowTitle(m_documento.titulo);
+    PintorPaginas::prepararDispositivo(*printer(), m_documento.papel);
+    if (m_visualizacao)
+        m_visualizacao->updatePreview();
+}
+
+void PreviaImpressao::pintar(QPrinter *impressora)
+{
+    QPainter pintor(impressora);
+    PintorPaginas pp;
+    const int de = impressora->fromPage() > 0 ? impressora->fromPage() : 1;
+    const int ate
+        = impressora->toPage() > 0 ? impressora->toPage() : int(m_documento.paginas.size());
+    bool primeira = true;
+    for (int n = de; n <= ate && n <= m_documento.paginas.size(); ++n) {
+        if (!primeira)
+            impressora->newPage();
+        primeira = false;
+        pp.pintar(pintor, m_documento.paginas.at(n - 1));
+    }
+}
+
+bool PreviaImpressao::ExportarPdf(const QString &arquivo, QString *erro) const
+{
+    return platform::relatorio::Relatorio::pdf(m_documento, arquivo, erro);
+}
+
+void PreviaImpressao::exportar()
+{
+    QString arquivo = QFileDialog::getSaveFileName(this, m_exportar->toolTip(),
+        m_documento.titulo + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (arquivo.isEmpty())
+        return;
+    if (!arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        arquivo += QStringLiteral(".pdf");
+    QString erro;
+    if (!ExportarPdf(arquivo, &erro))
+        QMessageBox::critical(this, modInternacional::CarregarTexto(1),
+            modInternacional::CarregarTexto(3612) + u' ' + erro);
+}
