@@ -10,11 +10,13 @@
 //   bench_relatorio --hours 1            fewer records (100,001 an hour)
 //   bench_relatorio --engine postgresql  one engine only (sqlite, postgresql)
 //   bench_relatorio --preview            instead: the operator's path, the
-//                                        accesses by location of the same
-//                                        records through the dialogs' run
-//                                        sequence to a shown preview and its
-//                                        last page, against the streaming
-//                                        engine into a PDF
+//                                        accesses by location of the first
+//                                        20 hours' records (1,000,010 at the
+//                                        location, the others a way out)
+//                                        through the dialogs' run sequence to
+//                                        a shown preview and its last page,
+//                                        against the streaming engine into a
+//                                        PDF
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_relatorio
 //                                        also PostgreSQL (bench/executar.sh
 //                                        starts a private server)
@@ -245,8 +247,62 @@ bool medirOperador(const QString &nome, const ParametrosConexao &parametros, int
     const QDateTime inicio(QDate(2026, 1, 1), QTime(0, 0));
     const QDateTime fim = inicio.addSecs(qint64(horas) * 3600);
     const QDateTime momento(QDate(2026, 1, 2), QTime(9, 0));
+    // The report lists the records at a location: every other one of the
+    // fixture's is a way out, to no location.
+    const Registros contagem = conexao.consultar(
+        QStringLiteral("SELECT COUNT(*) AS n FROM Bilhetes WHERE COD_LOCAL = ? AND DataHora "
+                       "BETWEEN ? AND ?"),
+        { locais.dentro, inicio, fim.addSecs(59) });
+    const qint64 registros = contagem.contagem() == 1 ? contagem.inteiro(QStringLiteral("n")) : -1;
 
-    // The streaming engine: the request's layout and command into a PDF.
+    // The operator's path first (the streaming engine after it meets the
+    // caches the path warmed): the dialog's run sequence with the program's
+    // screen, its preview offscreen.
+    class Cronometrada : public ApresentacaoRelatorioQt
+    {
+    public:
+        using ApresentacaoRelatorioQt::ApresentacaoRelatorioQt;
+        bool Andamento(const DocumentoRelatorio &documento) override
+        {
+            const bool segue = ApresentacaoRelatorioQt::Andamento(documento);
+            if (!primeira)
+                primeira = Relogio::now();
+            return segue;
+        }
+        std::optional<Relogio::time_point> primeira;
+    };
+    QWidget principal;
+    principal.resize(800, 600);
+    principal.show();
+    QApplication::processEvents();
+    bench::zerarPico();
+    const double antes = bench::memoria("VmRSS:");
+    double primeira = 0, ultima = 0, fimRun = 0, pico = 0;
+    int paginas = 0, retidas = 0;
+    {
+        Cronometrada tela(&principal);
+        PortarisData dados(conexao);
+        const auto t0 = Relogio::now();
+        const DesfechoRelatorio d = ExecutarRelatorio(
+            dados, RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim), tela, momento);
+        fimRun = segundos(Relogio::now() - t0);
+        if (d != DesfechoRelatorio::Mostrado || tela.Previas().size() != 1 || !tela.primeira) {
+            std::fprintf(stderr, "%s: the preview was not shown\n", qPrintable(nome));
+            return false;
+        }
+        PreviaRelatorio *previa = tela.Previas().first();
+        previa->Ultima();
+        previa->repaint();
+        ultima = segundos(Relogio::now() - t0);
+        primeira = segundos(*tela.primeira - t0);
+        pico = bench::memoria("VmHWM:");
+        paginas = previa->Visualizacao()->quantidade();
+        retidas = previa->Documento().paginas.paginasNaMemoria();
+        tela.FecharPrevias();
+    }
+
+    // The streaming engine: the request's layout and command into a PDF,
+    // as the command-line tool writes it.
     PedidoRelatorio pedido = RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim);
     PreencherLayout(pedido);
     const QString arquivo = bench::pastaCache() + QStringLiteral("/acessos-%1.pdf").arg(nome);
@@ -257,7 +313,7 @@ bool medirOperador(const QString &nome, const ParametrosConexao &parametros, int
     PintorPaginas pp;
     double primeiraPdf = -1;
     int paginasPdf = 0;
-    auto t0 = Relogio::now();
+    const auto t0 = Relogio::now();
     ErroBanco e = Relatorio::paginar(
         conexao, pedido.layout, pedido.comando, execucao, [&](PaginaDesenho &&pagina) {
             if (!escrita) {
@@ -282,59 +338,16 @@ bool medirOperador(const QString &nome, const ParametrosConexao &parametros, int
         std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(e.mensagem));
         return false;
     }
-
-    // The operator's path: the dialog's run sequence with the program's
-    // screen, its preview offscreen.
-    class Cronometrada : public ApresentacaoRelatorioQt
-    {
-    public:
-        using ApresentacaoRelatorioQt::ApresentacaoRelatorioQt;
-        bool Andamento(const DocumentoRelatorio &documento) override
-        {
-            const bool segue = ApresentacaoRelatorioQt::Andamento(documento);
-            if (!primeira)
-                primeira = Relogio::now();
-            return segue;
-        }
-        std::optional<Relogio::time_point> primeira;
-    };
-    QWidget principal;
-    principal.resize(800, 600);
-    principal.show();
-    QApplication::processEvents();
-    bench::zerarPico();
-    const double antes = bench::memoria("VmRSS:");
-    {
-        Cronometrada tela(&principal);
-        PortarisData dados(conexao);
-        t0 = Relogio::now();
-        const DesfechoRelatorio d = ExecutarRelatorio(
-            dados, RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim), tela, momento);
-        const double fimRun = segundos(Relogio::now() - t0);
-        if (d != DesfechoRelatorio::Mostrado || tela.Previas().size() != 1 || !tela.primeira) {
-            std::fprintf(stderr, "%s: the preview was not shown\n", qPrintable(nome));
-            return false;
-        }
-        PreviaRelatorio *previa = tela.Previas().first();
-        previa->Ultima();
-        previa->repaint();
-        const double ultima = segundos(Relogio::now() - t0);
-        const double primeira = segundos(*tela.primeira - t0);
-        const double pico = bench::memoria("VmHWM:");
-        const int paginas = previa->Visualizacao()->quantidade();
-        std::printf("%-10s accesses by location, %lld rows, %d pages (PDF %d)\n"
-                    "%-10s   first page: preview %.2f s, streaming PDF %.2f s, ratio %.2f\n"
-                    "%-10s   last page: preview %.2f s (run ended %.2f s), whole PDF %.2f s, "
-                    "ratio %.2f\n"
-                    "%-10s   resident memory: peak %.1f MB over the operator's path "
-                    "(from %.1f MB, growth %.1f MB); pages held %d\n",
-            qPrintable(nome), static_cast<long long>(previa->Documento().linhas), paginas,
-            paginasPdf, "", primeira, primeiraPdf, primeira / primeiraPdf, "", ultima, fimRun,
-            todoPdf, ultima / todoPdf, "", pico, antes, pico - antes,
-            previa->Documento().paginas.paginasNaMemoria());
-        std::fflush(stdout);
-        tela.FecharPrevias();
-    }
+    std::printf("%-10s accesses by location, %lld records, %d pages (PDF %d)\n"
+                "%-10s   first page: preview %.2f s, streaming PDF %.2f s, ratio %.2f\n"
+                "%-10s   last page: preview %.2f s (run ended %.2f s), whole PDF %.2f s, "
+                "ratio %.2f\n"
+                "%-10s   resident memory: peak %.1f MB over the operator's path "
+                "(from %.1f MB, growth %.1f MB); pages held %d\n",
+        qPrintable(nome), static_cast<long long>(registros), paginas, paginasPdf, "", primeira,
+        primeiraPdf, primeira / primeiraPdf, "", ultima, fimRun, todoPdf, ultima / todoPdf, "",
+        pico, antes, pico - antes, retidas);
+    std::fflush(stdout);
     return true;
 }
 
@@ -352,7 +365,9 @@ int main(int argc, char **argv)
     if (const qsizetype i = app.arguments().indexOf(QStringLiteral("--engine"));
         i > 0 && i + 1 < app.arguments().size())
         motor = app.arguments().at(i + 1);
-    int horas = 10;
+    // The operator's path lists the records at a location, half of them:
+    // 20 hours hold a million.
+    int horas = previa ? 20 : 10;
     const QStringList args = app.arguments();
     if (const qsizetype i = args.indexOf(QStringLiteral("--hours")); i > 0 && i + 1 < args.size())
         horas = args.at(i + 1).toInt();
