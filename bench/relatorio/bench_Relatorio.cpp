@@ -255,8 +255,19 @@ bool medirOperador(const QString &nome, const ParametrosConexao &parametros, int
         { locais.dentro, inicio, fim.addSecs(59) });
     const qint64 registros = contagem.contagem() == 1 ? contagem.inteiro(QStringLiteral("n")) : -1;
 
-    // The operator's path first (the streaming engine after it meets the
-    // caches the path warmed): the dialog's run sequence with the program's
+    // The command once to its first page, so that neither path meets the
+    // engine's caches cold (the server's sort of the period's records is
+    // most of a first page's time).
+    {
+        PedidoRelatorio aquecer = RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim);
+        PreencherLayout(aquecer);
+        if (!Relatorio::paginar(conexao, aquecer.layout, aquecer.comando, ExecucaoRelatorio(),
+                [](PaginaDesenho &&) { return false; })
+                 .ok())
+            return false;
+    }
+
+    // The operator's path: the dialog's run sequence with the program's
     // screen, its preview offscreen.
     class Cronometrada : public ApresentacaoRelatorioQt
     {

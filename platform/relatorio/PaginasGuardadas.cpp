@@ -14,6 +14,12 @@ namespace {
 
 std::atomic<int> g_naMemoria { PaginasGuardadas::Limites().naMemoria };
 std::atomic<int> g_cache { PaginasGuardadas::Limites().cache };
+// Set by a test before its pages are made, never while a run lays them out.
+QString &pastaPadrao()
+{
+    static QString pasta;
+    return pasta;
+}
 
 // The file's layout of a page, written and read only by this process.
 constexpr quint32 VersaoPagina = 1;
@@ -43,11 +49,12 @@ void PaginasGuardadas::definirLimitesPadrao(Limites limites)
 {
     g_naMemoria = qMax(0, limites.naMemoria);
     g_cache = qMax(1, limites.cache);
+    pastaPadrao() = limites.pasta;
 }
 
 PaginasGuardadas::Limites PaginasGuardadas::limitesPadrao()
 {
-    return { g_naMemoria.load(), g_cache.load() };
+    return { g_naMemoria.load(), g_cache.load(), pastaPadrao() };
 }
 
 class PaginasGuardadas::Armazem
@@ -65,7 +72,9 @@ public:
             m_memoria.append(std::move(p));
             return true;
         }
-        if (!m_falha.isEmpty() || !escrever(p)) {
+        if (!m_falhaEscrita.isEmpty() || !escrever(p)) {
+            if (m_falhaEscrita.isEmpty())
+                m_falhaEscrita = QStringLiteral("the temporary file could not be written");
             // Kept rather than lost: the file is no use from here on.
             m_sobras.insert(tamanho(), std::move(p));
             m_posicoes.append(-1);
@@ -102,14 +111,16 @@ public:
     int naMemoria() const { return int(m_memoria.size() + m_cache.size() + m_sobras.size()); }
     qsizetype noArquivo() const { return m_posicoes.size() - m_sobras.size(); }
     QString falha() const { return m_falha; }
+    QString falhaEscrita() const { return m_falhaEscrita; }
 
 private:
     bool abrirArquivo()
     {
-        m_arquivo = std::make_unique<QTemporaryFile>(
-            QDir::tempPath() + QStringLiteral("/portaris-paginas-XXXXXX"));
+        const QString pasta = m_limites.pasta.isEmpty() ? QDir::tempPath() : m_limites.pasta;
+        m_arquivo
+            = std::make_unique<QTemporaryFile>(pasta + QStringLiteral("/portaris-paginas-XXXXXX"));
         if (!m_arquivo->open()) {
-            m_falha = m_arquivo->errorString();
+            m_falhaEscrita = m_arquivo->errorString();
             m_arquivo.reset();
             return false;
         }
@@ -158,7 +169,7 @@ private:
             m_papel = p.papel;
         const qint64 posicao = m_fim;
         if (!m_arquivo->seek(posicao)) {
-            m_falha = m_arquivo->errorString();
+            m_falhaEscrita = m_arquivo->errorString();
             return false;
         }
         QDataStream &s = m_fluxo;
@@ -171,8 +182,10 @@ private:
             if (i.tipo == ItemDesenho::Tipo::Imagem)
                 s << i.imagem;
         }
-        if (s.status() != QDataStream::Ok) {
-            m_falha = m_arquivo->errorString();
+        // Out of the file's buffer now: a full disk shows here, on this page,
+        // not later on a page already counted as written.
+        if (s.status() != QDataStream::Ok || !m_arquivo->flush()) {
+            m_falhaEscrita = m_arquivo->errorString();
             s.resetStatus();
             return false;
         }
@@ -247,7 +260,10 @@ private:
     QList<Conjunto> m_conjuntos;
     // The styles written in place, read back: they live as long as the pages.
     std::deque<EstiloItem> m_proprios;
+    // Why a page could not be read back, or written (the pages from then
+    // on stay in memory).
     QString m_falha;
+    QString m_falhaEscrita;
 };
 
 PaginasGuardadas::PaginasGuardadas() = default;
@@ -290,6 +306,11 @@ qsizetype PaginasGuardadas::paginasNoArquivo() const
 QString PaginasGuardadas::falhaLeitura() const
 {
     return m_armazem ? m_armazem->falha() : QString();
+}
+
+QString PaginasGuardadas::falhaEscrita() const
+{
+    return m_armazem ? m_armazem->falhaEscrita() : QString();
 }
 
 } // namespace platform::relatorio

@@ -3,6 +3,7 @@
 #include "PaginaDesenho.h"
 
 #include <QList>
+#include <QString>
 
 #include <cstddef>
 #include <iterator>
@@ -25,6 +26,8 @@ public:
         int naMemoria = 16;
         // The pages read back from the file that stay in memory.
         int cache = 8;
+        // The folder of the file; empty: the system's temporary folder.
+        QString pasta;
     };
 
     // The limits of the pages made from now on, in this process (a test
@@ -54,7 +57,7 @@ public:
     const PaginaDesenho &last() const { return at(size() - 1); }
 
     // False when the page could not be written to the file (it is then
-    // kept in memory, so nothing is lost) .
+    // kept in memory, so nothing is lost, and so are the pages after it).
     bool append(PaginaDesenho &&pagina);
     bool append(const PaginaDesenho &pagina) { return append(PaginaDesenho(pagina)); }
     PaginasGuardadas &operator<<(PaginaDesenho &&pagina)
@@ -72,8 +75,11 @@ public:
     // to the file.
     int paginasNaMemoria() const;
     qsizetype paginasNoArquivo() const;
-    // Why the file could not be written or read back; empty when it could.
+    // Why a page could not be read back from the file (it was given empty);
+    // empty when every page read could.
     QString falhaLeitura() const;
+    // Why the file could not be written (the pages are in memory).
+    QString falhaEscrita() const;
 
     class const_iterator
     {

@@ -13,6 +13,7 @@
 #include <RelatoriosLocais.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
@@ -77,7 +78,7 @@ void esperarIgual(const PaginaDesenho &a, const PaginaDesenho &b)
 
 TEST(PaginasGuardadas, PagesPastTheLimitGoToTheFileAndComeBackAsTheyWere)
 {
-    const LimitesEstreitos limites({ 2, 1 });
+    const LimitesEstreitos limites({ 2, 1, {} });
     TelaPagina tela(QSize(Layout::LarguraA4, Layout::AlturaA4));
     QList<PaginaDesenho> originais;
     PaginasGuardadas paginas;
@@ -112,6 +113,30 @@ TEST(PaginasGuardadas, PagesPastTheLimitGoToTheFileAndComeBackAsTheyWere)
     for (const PaginaDesenho &p : copia)
         EXPECT_EQ(p.numero, ++n);
     EXPECT_EQ(n, 8);
+}
+
+// Without a folder to write the file in, the pages past the limit stay in
+// memory: the run loses none, and says why it could not spill them.
+TEST(PaginasGuardadas, PagesTheFileCannotTakeStayInMemory)
+{
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath(QStringLiteral("arquivo")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    // A folder under a file: no file can be made there, whoever asks.
+    const LimitesEstreitos limites({ 1, 1, arquivo.fileName() + QStringLiteral("/paginas") });
+    TelaPagina tela(QSize(Layout::LarguraA4, Layout::AlturaA4));
+    PaginasGuardadas paginas;
+    QList<bool> escritas;
+    for (int n = 1; n <= 4; ++n)
+        escritas << paginas.append(paginaDeTeste(tela, n));
+    EXPECT_EQ(escritas, (QList<bool> { true, false, false, false }));
+    EXPECT_FALSE(paginas.falhaEscrita().isEmpty());
+    EXPECT_EQ(paginas.paginasNoArquivo(), 0);
+    EXPECT_EQ(paginas.paginasNaMemoria(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(paginas.at(i).textos().value(0), QStringLiteral("Página %1 — ação").arg(i + 1));
+    EXPECT_TRUE(paginas.falhaLeitura().isEmpty());
 }
 
 class PreviaGrande : public TesteRelatorio
@@ -186,7 +211,7 @@ public:
 TEST_P(PreviaGrande, OpensAtTheFirstPageAndMovesToTheLastWithFewPagesHeld)
 {
     fixture();
-    const LimitesEstreitos limites({ 2, 2 });
+    const LimitesEstreitos limites({ 2, 2, {} });
     QMainWindow principal;
     principal.resize(800, 600);
     principal.show();
@@ -258,7 +283,7 @@ TEST_P(PreviaGrande, OpensAtTheFirstPageAndMovesToTheLastWithFewPagesHeld)
 TEST_P(PreviaGrande, APreviewClosedDuringTheRunStopsIt)
 {
     fixture();
-    const LimitesEstreitos limites({ 2, 2 });
+    const LimitesEstreitos limites({ 2, 2, {} });
     auto principal = std::make_unique<QMainWindow>();
     class Fechando : public ApresentacaoRelatorioQt
     {

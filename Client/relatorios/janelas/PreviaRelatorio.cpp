@@ -196,6 +196,9 @@ void PreviaRelatorio::Imprimir()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     imprimirEm(m_impressora);
     QGuiApplication::restoreOverrideCursor();
+    if (const QString falha = m_documento.paginas.falhaLeitura(); !falha.isEmpty())
+        QMessageBox::critical(this, modInternacional::CarregarTexto(1),
+            modInternacional::CarregarTexto(3612) + u' ' + falha);
 }
 
 void PreviaRelatorio::exportar()
