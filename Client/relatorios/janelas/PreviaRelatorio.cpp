@@ -68,6 +68,10 @@ PreviaRelatorio::PreviaRelatorio(
     m_ferramentas->addSeparator();
     m_pagina = new QLabel(this);
     m_pagina->setObjectName(QStringLiteral("lblPagina"));
+    // Room for a run of tens of thousands of pages, so that the label does
+    // not grow under the tools as the count does.
+    m_pagina->setMinimumWidth(m_pagina->fontMetrics().horizontalAdvance(
+        modInternacional::CarregarTexto(3614) + QStringLiteral("00000/00000…  ")));
     m_ferramentas->addWidget(m_pagina);
 
     m_vista = new VistaPaginas(this);
