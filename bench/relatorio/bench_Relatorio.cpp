@@ -17,6 +17,9 @@
 //                                        a shown preview and its last page,
 //                                        against the streaming engine into a
 //                                        PDF
+//   bench_relatorio --preview --streaming-first
+//                                        the streaming engine before the
+//                                        operator's path (after it otherwise)
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_relatorio
 //                                        also PostgreSQL (bench/executar.sh
 //                                        starts a private server)
@@ -235,7 +238,8 @@ bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
 // run has ended; against the streaming engine writing the same request
 // straight into a PDF, in the same run. Prints the times, their ratios and
 // the resident memory's peak over the operator's path.
-bool medirOperador(const QString &nome, const ParametrosConexao &parametros, int horas)
+bool medirOperador(
+    const QString &nome, const ParametrosConexao &parametros, int horas, bool streamingPrimeiro)
 {
     Conexao conexao;
     FixtureDecisao::Locais locais;
@@ -267,88 +271,97 @@ bool medirOperador(const QString &nome, const ParametrosConexao &parametros, int
             return false;
     }
 
-    // The operator's path: the dialog's run sequence with the program's
-    // screen, its preview offscreen.
-    class Cronometrada : public ApresentacaoRelatorioQt
-    {
-    public:
-        using ApresentacaoRelatorioQt::ApresentacaoRelatorioQt;
-        bool Andamento(const DocumentoRelatorio &documento) override
-        {
-            const bool segue = ApresentacaoRelatorioQt::Andamento(documento);
-            if (!primeira)
-                primeira = Relogio::now();
-            return segue;
-        }
-        std::optional<Relogio::time_point> primeira;
-    };
-    QWidget principal;
-    principal.resize(800, 600);
-    principal.show();
-    QApplication::processEvents();
-    bench::zerarPico();
-    const double antes = bench::memoria("VmRSS:");
+    double antes = 0;
     double primeira = 0, ultima = 0, fimRun = 0, pico = 0;
     int paginas = 0, retidas = 0;
-    {
-        Cronometrada tela(&principal);
-        PortarisData dados(conexao);
-        const auto t0 = Relogio::now();
-        const DesfechoRelatorio d = ExecutarRelatorio(
-            dados, RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim), tela, momento);
-        fimRun = segundos(Relogio::now() - t0);
-        if (d != DesfechoRelatorio::Mostrado || tela.Previas().size() != 1 || !tela.primeira) {
-            std::fprintf(stderr, "%s: the preview was not shown\n", qPrintable(nome));
-            return false;
-        }
-        PreviaRelatorio *previa = tela.Previas().first();
-        previa->Ultima();
-        previa->repaint();
-        ultima = segundos(Relogio::now() - t0);
-        primeira = segundos(*tela.primeira - t0);
-        pico = bench::memoria("VmHWM:");
-        paginas = previa->Visualizacao()->quantidade();
-        retidas = previa->Documento().paginas.paginasNaMemoria();
-        tela.FecharPrevias();
-    }
-
-    // The streaming engine: the request's layout and command into a PDF,
-    // as the command-line tool writes it.
-    PedidoRelatorio pedido = RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim);
-    PreencherLayout(pedido);
-    const QString arquivo = bench::pastaCache() + QStringLiteral("/acessos-%1.pdf").arg(nome);
-    ExecucaoRelatorio execucao;
-    execucao.momento = momento;
-    std::unique_ptr<QPdfWriter> escrita;
-    QPainter pintor;
-    PintorPaginas pp;
     double primeiraPdf = -1;
     int paginasPdf = 0;
-    const auto t0 = Relogio::now();
-    ErroBanco e = Relatorio::paginar(
-        conexao, pedido.layout, pedido.comando, execucao, [&](PaginaDesenho &&pagina) {
-            if (!escrita) {
-                escrita = std::make_unique<QPdfWriter>(arquivo);
-                escrita->setResolution(600);
-                PintorPaginas::prepararDispositivo(*escrita, pagina.papel);
-                pintor.begin(escrita.get());
-            } else {
-                escrita->newPage();
+    double todoPdf = 0;
+    const auto operador = [&]() -> bool {
+        // The operator's path: the dialog's run sequence with the program's
+        // screen, its preview offscreen.
+        class Cronometrada : public ApresentacaoRelatorioQt
+        {
+        public:
+            using ApresentacaoRelatorioQt::ApresentacaoRelatorioQt;
+            bool Andamento(const DocumentoRelatorio &documento) override
+            {
+                const bool segue = ApresentacaoRelatorioQt::Andamento(documento);
+                if (!primeira)
+                    primeira = Relogio::now();
+                return segue;
             }
-            pp.pintar(pintor, pagina);
-            if (++paginasPdf == 1)
-                primeiraPdf = segundos(Relogio::now() - t0);
-            return true;
-        });
-    if (pintor.isActive())
-        pintor.end();
-    escrita.reset();
-    const double todoPdf = segundos(Relogio::now() - t0);
-    QFile::remove(arquivo);
-    if (!e.ok()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(e.mensagem));
+            std::optional<Relogio::time_point> primeira;
+        };
+        QWidget principal;
+        principal.resize(800, 600);
+        principal.show();
+        QApplication::processEvents();
+        bench::zerarPico();
+        {
+            Cronometrada tela(&principal);
+            PortarisData dados(conexao);
+            const auto t0 = Relogio::now();
+            const DesfechoRelatorio d = ExecutarRelatorio(
+                dados, RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim), tela, momento);
+            fimRun = segundos(Relogio::now() - t0);
+            if (d != DesfechoRelatorio::Mostrado || tela.Previas().size() != 1 || !tela.primeira) {
+                std::fprintf(stderr, "%s: the preview was not shown\n", qPrintable(nome));
+                return false;
+            }
+            PreviaRelatorio *previa = tela.Previas().first();
+            previa->Ultima();
+            previa->repaint();
+            ultima = segundos(Relogio::now() - t0);
+            primeira = segundos(*tela.primeira - t0);
+            pico = bench::memoria("VmHWM:");
+            paginas = previa->Visualizacao()->quantidade();
+            retidas = previa->Documento().paginas.paginasNaMemoria();
+            tela.FecharPrevias();
+        }
+
+        return true;
+    };
+    const auto streaming = [&]() -> bool {
+        // The streaming engine: the request's layout and command into a PDF,
+        // as the command-line tool writes it.
+        PedidoRelatorio pedido = RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim);
+        PreencherLayout(pedido);
+        const QString arquivo = bench::pastaCache() + QStringLiteral("/acessos-%1.pdf").arg(nome);
+        ExecucaoRelatorio execucao;
+        execucao.momento = momento;
+        std::unique_ptr<QPdfWriter> escrita;
+        QPainter pintor;
+        PintorPaginas pp;
+        const auto t0 = Relogio::now();
+        ErroBanco e = Relatorio::paginar(
+            conexao, pedido.layout, pedido.comando, execucao, [&](PaginaDesenho &&pagina) {
+                if (!escrita) {
+                    escrita = std::make_unique<QPdfWriter>(arquivo);
+                    escrita->setResolution(600);
+                    PintorPaginas::prepararDispositivo(*escrita, pagina.papel);
+                    pintor.begin(escrita.get());
+                } else {
+                    escrita->newPage();
+                }
+                pp.pintar(pintor, pagina);
+                if (++paginasPdf == 1)
+                    primeiraPdf = segundos(Relogio::now() - t0);
+                return true;
+            });
+        if (pintor.isActive())
+            pintor.end();
+        escrita.reset();
+        todoPdf = segundos(Relogio::now() - t0);
+        QFile::remove(arquivo);
+        if (!e.ok()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(e.mensagem));
+            return false;
+        }
+        return true;
+    };
+    if (streamingPrimeiro ? !(streaming() && operador()) : !(operador() && streaming()))
         return false;
-    }
     std::printf("%-10s accesses by location, %lld records, %d pages (PDF %d)\n"
                 "%-10s   first page: preview %.2f s, streaming PDF %.2f s, ratio %.2f\n"
                 "%-10s   last page: preview %.2f s (run ended %.2f s), whole PDF %.2f s, "
@@ -372,6 +385,7 @@ int main(int argc, char **argv)
     if (!TextosCliente::Instalar())
         return 1;
     const bool previa = app.arguments().contains(QStringLiteral("--preview"));
+    const bool streamingPrimeiro = app.arguments().contains(QStringLiteral("--streaming-first"));
     QString motor;
     if (const qsizetype i = app.arguments().indexOf(QStringLiteral("--engine"));
         i > 0 && i + 1 < app.arguments().size())
@@ -387,7 +401,7 @@ int main(int argc, char **argv)
     sqlite.provedor = QStringLiteral("SQLite");
     sqlite.local = bench::pastaCache() + QStringLiteral("/decisao.db");
     const auto medida = [&](const QString &nome, const ParametrosConexao &p) {
-        return previa ? medirOperador(nome, p, horas) : medir(nome, p, horas);
+        return previa ? medirOperador(nome, p, horas, streamingPrimeiro) : medir(nome, p, horas);
     };
     if (motor != QLatin1String("postgresql") && !medida(QStringLiteral("sqlite"), sqlite))
         return 1;
