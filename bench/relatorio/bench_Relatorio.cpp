@@ -298,6 +298,7 @@ bool medirOperador(
         principal.show();
         QApplication::processEvents();
         bench::zerarPico();
+        antes = bench::memoria("VmRSS:");
         {
             Cronometrada tela(&principal);
             PortarisData dados(conexao);
