@@ -102,15 +102,17 @@ platform::database::ErroBanco DocumentoDeLinhas(const platform::relatorio::Layou
     documento = platform::relatorio::DocumentoRelatorio();
     documento.titulo = layout.titulo;
     documento.papel = layout.papel();
+    bool parou = false;
     platform::relatorio::Paginador paginador(
         layout, comando, execucao.momento,
         [&](platform::relatorio::PaginaDesenho &&p) {
             documento.paginas.append(std::move(p));
-            return true;
+            parou = execucao.aCadaPagina && !execucao.aCadaPagina(documento);
+            return !parou;
         },
         execucao.metrica);
     const platform::database::ErroBanco erro = ler(paginador);
-    if (erro.ok())
+    if (erro.ok() && !parou)
         paginador.terminar();
     documento.linhas = paginador.linhasPrimeiroNivel();
     return erro;
@@ -124,9 +126,18 @@ DesfechoRelatorio ExecutarRelatorio(PedidoRelatorio pedido, const GeradorDocumen
     PreencherLayout(pedido);
     platform::relatorio::ExecucaoRelatorio execucao;
     execucao.momento = momento;
+    bool acompanhada = false;
+    bool fechada = false;
+    execucao.aCadaPagina = [&](const platform::relatorio::DocumentoRelatorio &d) {
+        acompanhada = true;
+        fechada = !apresentacao.Andamento(d);
+        return !fechada;
+    };
     platform::relatorio::DocumentoRelatorio documento;
     const platform::database::ErroBanco erro = gerar(pedido.layout, execucao, documento);
     if (!erro.ok()) {
+        if (acompanhada && !fechada)
+            apresentacao.Abandonar();
         apresentacao.Ampulheta(false);
         mensagem(modInternacional::CarregarTexto(3612) + u' ' + erro.mensagem, IconeErro,
             modInternacional::CarregarTexto(1));
@@ -142,7 +153,9 @@ DesfechoRelatorio ExecutarRelatorio(PedidoRelatorio pedido, const GeradorDocumen
                                              : pedido.tituloVazioFixo);
         return DesfechoRelatorio::Vazio;
     }
-    apresentacao.Mostrar(std::move(documento));
+    // The operator closed the preview while the rest was being laid out.
+    if (!fechada)
+        apresentacao.Mostrar(std::move(documento));
     apresentacao.Ampulheta(false);
     return DesfechoRelatorio::Mostrado;
 }

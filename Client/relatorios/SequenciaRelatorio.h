@@ -15,8 +15,22 @@ class IApresentacaoRelatorio
 public:
     virtual ~IApresentacaoRelatorio() = default;
     virtual void Ampulheta(bool ligada) = 0;
-    // Shows the pages in a preview that is not modal and returns at once.
+    // Shows the pages in a preview that is not modal and returns at once;
+    // the preview Andamento opened, when it did, takes them.
     virtual void Mostrar(platform::relatorio::DocumentoRelatorio &&documento) = 0;
+    // Called after each page a run lays out, the first before the run reads
+    // on: a screen that shows a run as it comes opens its preview at the
+    // first page (sharing documento's pages) and lets the operator move
+    // through those laid out while the rest are. False: the operator closed
+    // that preview; the run stops and nothing more is shown.
+    virtual bool Andamento(const platform::relatorio::DocumentoRelatorio &documento)
+    {
+        (void)documento;
+        return true;
+    }
+    // The run failed after Andamento showed its first page: that preview
+    // goes before the error is shown.
+    virtual void Abandonar() { }
 };
 
 // One run of a report as a caller asks for it.

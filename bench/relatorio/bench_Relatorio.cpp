@@ -9,10 +9,17 @@
 //   bench_relatorio                      SQLite, the fixture in the cache folder
 //   bench_relatorio --hours 1            fewer records (100,001 an hour)
 //   bench_relatorio --engine postgresql  one engine only (sqlite, postgresql)
-//   bench_relatorio --preview            also: opening the preview of 2,000
-//                                        pages until its first page is
-//                                        painted, against painting the same
-//                                        pages into a QPdfWriter
+//   bench_relatorio --preview            instead: the operator's path, the
+//                                        accesses by location of the first
+//                                        20 hours' records (1,000,010 at the
+//                                        location, the others a way out)
+//                                        through the dialogs' run sequence to
+//                                        a shown preview and its last page,
+//                                        against the streaming engine into a
+//                                        PDF
+//   bench_relatorio --preview --streaming-first
+//                                        the streaming engine before the
+//                                        operator's path (after it otherwise)
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_relatorio
 //                                        also PostgreSQL (bench/executar.sh
 //                                        starts a private server)
@@ -22,17 +29,20 @@
 #include "../decisao/FixtureDecisao.h"
 
 #include <PintorPaginas.h>
+#include <PortarisData.h>
 #include <PreviaRelatorio.h>
 #include <Relatorio.h>
+#include <RelatoriosLocais.h>
+#include <SequenciaRelatorio.h>
 #include <TextosCliente.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QPdfWriter>
-#include <QPrintPreviewWidget>
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 using namespace platform::database;
 using namespace platform::relatorio;
@@ -222,54 +232,147 @@ bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
     return true;
 }
 
-// The preview of 2,000 pages: from its making until its first page is on
-// the screen, against the same pages into a PDF; and the memory it takes.
-bool medirPrevia(const QString &nome, const ParametrosConexao &parametros)
+// The operator's path over the same records, as "accesses by location"
+// (the location of every record): the run sequence a dialog calls, up to
+// its preview showing its first page, then moving to the last page once the
+// run has ended; against the streaming engine writing the same request
+// straight into a PDF, in the same run. Prints the times, their ratios and
+// the resident memory's peak over the operator's path.
+bool medirOperador(
+    const QString &nome, const ParametrosConexao &parametros, int horas, bool streamingPrimeiro)
 {
     Conexao conexao;
-    if (!abrir(conexao, nome, parametros))
-        return false;
-    DocumentoRelatorio documento;
-    documento.titulo = QStringLiteral("bench");
-    documento.papel = layout().papel();
-    const ErroBanco e = Relatorio::paginar(
-        conexao, layout(), comando(10), ExecucaoRelatorio(), [&](PaginaDesenho &&p) {
-            documento.paginas.append(std::move(p));
-            return documento.paginas.size() < 2000;
-        });
-    if (!e.ok()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(e.mensagem));
+    FixtureDecisao::Locais locais;
+    QString erroAbrir;
+    if (!FixtureDecisao::Abrir(conexao, parametros, locais, erroAbrir)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erroAbrir));
         return false;
     }
-    const QString arquivo = bench::pastaCache() + QStringLiteral("/previa-%1.pdf").arg(nome);
-    auto t0 = Relogio::now();
-    if (!Relatorio::pdf(documento, arquivo)) {
-        std::fprintf(stderr, "%s: the PDF could not be written\n", qPrintable(nome));
-        return false;
-    }
-    const double pdf = segundos(Relogio::now() - t0);
-    QFile::remove(arquivo);
+    const QDateTime inicio(QDate(2026, 1, 1), QTime(0, 0));
+    const QDateTime fim = inicio.addSecs(qint64(horas) * 3600);
+    const QDateTime momento(QDate(2026, 1, 2), QTime(9, 0));
+    // The report lists the records at a location: every other one of the
+    // fixture's is a way out, to no location.
+    const Registros contagem = conexao.consultar(
+        QStringLiteral("SELECT COUNT(*) AS n FROM Bilhetes WHERE COD_LOCAL = ? AND DataHora "
+                       "BETWEEN ? AND ?"),
+        { locais.dentro, inicio, fim.addSecs(59) });
+    const qint64 registros = contagem.contagem() == 1 ? contagem.inteiro(QStringLiteral("n")) : -1;
 
-    QApplication::processEvents();
-    bench::zerarPico();
-    const double antes = bench::memoria("VmRSS:");
-    t0 = Relogio::now();
-    auto *previa = new PreviaRelatorio(documento, nullptr);
-    bool pintada = false;
-    auto *pagina = previa->findChild<QPrintPreviewWidget *>();
-    previa->show();
-    while (!pintada) {
-        QApplication::processEvents();
-        pintada = pagina && pagina->pageCount() > 0 && pagina->isVisible();
+    // The command once to its first page, so that neither path meets the
+    // engine's caches cold (the server's sort of the period's records is
+    // most of a first page's time).
+    {
+        PedidoRelatorio aquecer = RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim);
+        PreencherLayout(aquecer);
+        if (!Relatorio::paginar(conexao, aquecer.layout, aquecer.comando, ExecucaoRelatorio(),
+                [](PaginaDesenho &&) { return false; })
+                 .ok())
+            return false;
     }
-    previa->repaint();
-    const double tempo = segundos(Relogio::now() - t0);
-    const double pico = bench::memoria("VmHWM:");
-    std::printf("%-10s preview of %lld pages: first page painted after %.2f s; the same pages "
-                "into a PDF %.2f s; ratio %.2f; resident memory growth %.1f MB\n",
-        qPrintable(nome), static_cast<long long>(documento.paginas.size()), tempo, pdf, tempo / pdf,
-        pico - antes);
-    delete previa;
+
+    double antes = 0;
+    double primeira = 0, ultima = 0, fimRun = 0, pico = 0;
+    int paginas = 0, retidas = 0;
+    double primeiraPdf = -1;
+    int paginasPdf = 0;
+    double todoPdf = 0;
+    const auto operador = [&]() -> bool {
+        // The operator's path: the dialog's run sequence with the program's
+        // screen, its preview offscreen.
+        class Cronometrada : public ApresentacaoRelatorioQt
+        {
+        public:
+            using ApresentacaoRelatorioQt::ApresentacaoRelatorioQt;
+            bool Andamento(const DocumentoRelatorio &documento) override
+            {
+                const bool segue = ApresentacaoRelatorioQt::Andamento(documento);
+                if (!primeira)
+                    primeira = Relogio::now();
+                return segue;
+            }
+            std::optional<Relogio::time_point> primeira;
+        };
+        QWidget principal;
+        principal.resize(800, 600);
+        principal.show();
+        QApplication::processEvents();
+        bench::zerarPico();
+        antes = bench::memoria("VmRSS:");
+        {
+            Cronometrada tela(&principal);
+            PortarisData dados(conexao);
+            const auto t0 = Relogio::now();
+            const DesfechoRelatorio d = ExecutarRelatorio(
+                dados, RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim), tela, momento);
+            fimRun = segundos(Relogio::now() - t0);
+            if (d != DesfechoRelatorio::Mostrado || tela.Previas().size() != 1 || !tela.primeira) {
+                std::fprintf(stderr, "%s: the preview was not shown\n", qPrintable(nome));
+                return false;
+            }
+            PreviaRelatorio *previa = tela.Previas().first();
+            previa->Ultima();
+            previa->repaint();
+            ultima = segundos(Relogio::now() - t0);
+            primeira = segundos(*tela.primeira - t0);
+            pico = bench::memoria("VmHWM:");
+            paginas = previa->Visualizacao()->quantidade();
+            retidas = previa->Documento().paginas.paginasNaMemoria();
+            tela.FecharPrevias();
+        }
+
+        return true;
+    };
+    const auto streaming = [&]() -> bool {
+        // The streaming engine: the request's layout and command into a PDF,
+        // as the command-line tool writes it.
+        PedidoRelatorio pedido = RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim);
+        PreencherLayout(pedido);
+        const QString arquivo = bench::pastaCache() + QStringLiteral("/acessos-%1.pdf").arg(nome);
+        ExecucaoRelatorio execucao;
+        execucao.momento = momento;
+        std::unique_ptr<QPdfWriter> escrita;
+        QPainter pintor;
+        PintorPaginas pp;
+        const auto t0 = Relogio::now();
+        ErroBanco e = Relatorio::paginar(
+            conexao, pedido.layout, pedido.comando, execucao, [&](PaginaDesenho &&pagina) {
+                if (!escrita) {
+                    escrita = std::make_unique<QPdfWriter>(arquivo);
+                    escrita->setResolution(600);
+                    PintorPaginas::prepararDispositivo(*escrita, pagina.papel);
+                    pintor.begin(escrita.get());
+                } else {
+                    escrita->newPage();
+                }
+                pp.pintar(pintor, pagina);
+                if (++paginasPdf == 1)
+                    primeiraPdf = segundos(Relogio::now() - t0);
+                return true;
+            });
+        if (pintor.isActive())
+            pintor.end();
+        escrita.reset();
+        todoPdf = segundos(Relogio::now() - t0);
+        QFile::remove(arquivo);
+        if (!e.ok()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(e.mensagem));
+            return false;
+        }
+        return true;
+    };
+    if (streamingPrimeiro ? !(streaming() && operador()) : !(operador() && streaming()))
+        return false;
+    std::printf("%-10s accesses by location, %lld records, %d pages (PDF %d)\n"
+                "%-10s   first page: preview %.2f s, streaming PDF %.2f s, ratio %.2f\n"
+                "%-10s   last page: preview %.2f s (run ended %.2f s), whole PDF %.2f s, "
+                "ratio %.2f\n"
+                "%-10s   resident memory: peak %.1f MB over the operator's path "
+                "(from %.1f MB, growth %.1f MB); pages held %d\n",
+        qPrintable(nome), static_cast<long long>(registros), paginas, paginasPdf, "", primeira,
+        primeiraPdf, primeira / primeiraPdf, "", ultima, fimRun, todoPdf, ultima / todoPdf, "",
+        pico, antes, pico - antes, retidas);
+    std::fflush(stdout);
     return true;
 }
 
@@ -283,11 +386,14 @@ int main(int argc, char **argv)
     if (!TextosCliente::Instalar())
         return 1;
     const bool previa = app.arguments().contains(QStringLiteral("--preview"));
+    const bool streamingPrimeiro = app.arguments().contains(QStringLiteral("--streaming-first"));
     QString motor;
     if (const qsizetype i = app.arguments().indexOf(QStringLiteral("--engine"));
         i > 0 && i + 1 < app.arguments().size())
         motor = app.arguments().at(i + 1);
-    int horas = 10;
+    // The operator's path lists the records at a location, half of them:
+    // 20 hours hold a million.
+    int horas = previa ? 20 : 10;
     const QStringList args = app.arguments();
     if (const qsizetype i = args.indexOf(QStringLiteral("--hours")); i > 0 && i + 1 < args.size())
         horas = args.at(i + 1).toInt();
@@ -295,15 +401,15 @@ int main(int argc, char **argv)
     ParametrosConexao sqlite;
     sqlite.provedor = QStringLiteral("SQLite");
     sqlite.local = bench::pastaCache() + QStringLiteral("/decisao.db");
-    if (motor != QLatin1String("postgresql")
-        && (!medir(QStringLiteral("sqlite"), sqlite, horas)
-            || (previa && !medirPrevia(QStringLiteral("sqlite"), sqlite))))
+    const auto medida = [&](const QString &nome, const ParametrosConexao &p) {
+        return previa ? medirOperador(nome, p, horas, streamingPrimeiro) : medir(nome, p, horas);
+    };
+    if (motor != QLatin1String("postgresql") && !medida(QStringLiteral("sqlite"), sqlite))
         return 1;
     if (motor == QLatin1String("sqlite"))
         return 0;
     if (auto servidor = bench::servidorPostgreSQL(QStringLiteral("portaris_bench_decisao"))) {
-        if (!medir(QStringLiteral("postgresql"), *servidor, horas)
-            || (previa && !medirPrevia(QStringLiteral("postgresql"), *servidor)))
+        if (!medida(QStringLiteral("postgresql"), *servidor))
             return 1;
     }
     return 0;

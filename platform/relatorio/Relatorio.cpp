@@ -101,7 +101,7 @@ ErroBanco Relatorio::documento(database::Conexao &conexao, const Layout &layout,
         conexao, layout, comando, execucao,
         [&](PaginaDesenho &&p) {
             documento.paginas.append(std::move(p));
-            return true;
+            return !execucao.aCadaPagina || execucao.aCadaPagina(documento);
         },
         &documento.linhas);
 }
@@ -138,9 +138,12 @@ bool Relatorio::pdf(const DocumentoRelatorio &documento, const QString &arquivo,
         if (!(ok = escrita.pagina(p)))
             break;
     }
-    ok = ok && escrita.concluir();
+    // A page the run's file could not give back was drawn empty: the file
+    // made is not the report.
+    const QString falha = documento.paginas.falhaLeitura();
+    ok = ok && falha.isEmpty() && escrita.concluir();
     if (!ok && erro)
-        *erro = escrita.erro();
+        *erro = falha.isEmpty() ? escrita.erro() : falha;
     return ok;
 }
 

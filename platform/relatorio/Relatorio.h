@@ -3,18 +3,23 @@
 #include "ComandoHierarquico.h"
 #include "Layout.h"
 #include "Paginador.h"
+#include "PaginasGuardadas.h"
 
 #include <QDateTime>
+
+#include <functional>
 
 namespace platform::relatorio {
 
 // A report run kept whole: its pages as display lists, so that a preview
-// shows them without its rows, or its command's reader, staying open.
+// shows them without its rows, or its command's reader, staying open. The
+// pages past the first few wait in a temporary file (PaginasGuardadas), so a
+// run of any size holds about the memory of a few pages.
 struct DocumentoRelatorio
 {
     QString titulo;
     QSize papel;
-    QList<PaginaDesenho> paginas;
+    PaginasGuardadas paginas;
     qint64 linhas = 0;
 };
 
@@ -25,6 +30,11 @@ struct ExecucaoRelatorio
     QDateTime momento = QDateTime::currentDateTime();
     // Font metrics; the fonts' own unless a test fixes them.
     std::shared_ptr<const MetricaTexto> metrica;
+    // Called after each page a run keeps (documento), before the next is laid
+    // out: a preview shows the first at once and follows the others. False
+    // stops the run (the preview was closed), which then ends without error
+    // with the pages kept so far.
+    std::function<bool(const DocumentoRelatorio &documento)> aCadaPagina;
 };
 
 // A layout run over a command: the rows read forward, laid out into pages

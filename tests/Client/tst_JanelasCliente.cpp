@@ -578,10 +578,9 @@ TEST_P(JanelasCliente, TheCardListsOpenTheirPreviewsBesideTheMainWindow)
         const QRect livre = p->screen()->availableGeometry();
         EXPECT_GE(p->height(), livre.height() * 8 / 10);
         EXPECT_TRUE(livre.contains(p->geometry())) << "on the screen";
-        auto *vista = p->findChild<QPrintPreviewWidget *>();
+        VistaPaginas *vista = p->Visualizacao();
         ASSERT_TRUE(vista);
-        EXPECT_EQ(vista->zoomMode(), QPrintPreviewWidget::FitToWidth);
-        EXPECT_GT(vista->zoomFactor(), 0.6);
+        EXPECT_GT(vista->zoom(), 0.6);
     }
     EXPECT_TRUE(w->findChild<QMdiArea *>()->subWindowList().isEmpty());
     ASSERT_EQ(caixa->pedidos.size(), 1);

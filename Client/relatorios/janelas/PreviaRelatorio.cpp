@@ -5,15 +5,14 @@
 #include <shared/CFileDialog.h>
 
 #include <QAction>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
-#include <QToolBar>
-
+#include <QPainter>
+#include <QPrintDialog>
 #include <QScreen>
-
-#include <algorithm>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 using platform::relatorio::PintorPaginas;
 
@@ -23,94 +22,213 @@ namespace {
 // the tool bar and the frame take beside a page.
 constexpr int kPreviaLarguraMinima = 640;
 constexpr int kPreviaMargemFerramentas = 80;
+// The zoom's step.
+constexpr double PassoZoom = 0.1;
+// How often a run's preview is brought up to date while it lays out pages.
+constexpr qint64 IntervaloAndamentoMs = 100;
 
 } // namespace
 
-PreviaRelatorio::PreviaRelatorio(platform::relatorio::DocumentoRelatorio documento, QWidget *dono)
-    : QPrintPreviewDialog(dono, Qt::Window)
+PreviaRelatorio::PreviaRelatorio(
+    platform::relatorio::DocumentoRelatorio documento, QWidget *dono, bool emAndamento)
+    : QDialog(dono, Qt::Window)
     , m_documento(std::move(documento))
+    , m_concluida(!emAndamento)
 {
+    setObjectName(QStringLiteral("PreviaRelatorio"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(m_documento.titulo);
     // The pages carry their own margins.
-    printer()->setFullPage(true);
+    m_impressora.setFullPage(true);
     if (!m_documento.papel.isEmpty())
-        PintorPaginas::prepararDispositivo(*printer(), m_documento.papel);
-    m_visualizacao = findChild<QPrintPreviewWidget *>();
-    connect(this, &QPrintPreviewDialog::paintRequested, this, &PreviaRelatorio::pintar);
-    m_exportar = new QAction(QStringLiteral("PDF"), this);
-    m_exportar->setObjectName(QStringLiteral("acaoExportarPdf"));
+        PintorPaginas::prepararDispositivo(m_impressora, m_documento.papel);
+
+    m_ferramentas = new QToolBar(this);
+    m_ferramentas->setObjectName(QStringLiteral("ferramentasPrevia"));
+    m_ferramentas->setMovable(false);
+    m_ferramentas->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto ferramenta = [&](const char *nome, const QString &texto, auto acao) {
+        QAction *a = m_ferramentas->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nome));
+        connect(a, &QAction::triggered, this, acao);
+        return a;
+    };
+    m_imprimir = ferramenta(
+        "acaoImprimir", modInternacional::CarregarTexto(3615), &PreviaRelatorio::Imprimir);
+    m_exportar = ferramenta("acaoExportarPdf", QStringLiteral("PDF"), &PreviaRelatorio::exportar);
     m_exportar->setToolTip(modInternacional::CarregarTexto(3405) + QStringLiteral(" PDF"));
-    connect(m_exportar, &QAction::triggered, this, &PreviaRelatorio::exportar);
-    if (auto *barra = findChild<QToolBar *>()) {
-        barra->addSeparator();
-        barra->addAction(m_exportar);
-    } else {
-        addAction(m_exportar);
-    }
+    m_ferramentas->addSeparator();
+    ferramenta("acaoAumentarZoom", QStringLiteral("+ Zoom"), &PreviaRelatorio::AumentarZoom);
+    ferramenta("acaoDiminuirZoom", QStringLiteral("- Zoom"), &PreviaRelatorio::DiminuirZoom);
+    m_ferramentas->addSeparator();
+    m_primeira = ferramenta(
+        "acaoPrimeira", modInternacional::CarregarTexto(3616), &PreviaRelatorio::Primeira);
+    m_anterior = ferramenta(
+        "acaoAnterior", modInternacional::CarregarTexto(3617), &PreviaRelatorio::Anterior);
+    m_proxima = ferramenta(
+        "acaoProxima", modInternacional::CarregarTexto(3618), &PreviaRelatorio::Proxima);
+    m_ultima
+        = ferramenta("acaoUltima", modInternacional::CarregarTexto(3619), &PreviaRelatorio::Ultima);
+    m_ferramentas->addSeparator();
+    m_pagina = new QLabel(this);
+    m_pagina->setObjectName(QStringLiteral("lblPagina"));
+    // Room for a run of tens of thousands of pages, so that the label does
+    // not grow under the tools as the count does.
+    m_pagina->setMinimumWidth(m_pagina->fontMetrics().horizontalAdvance(
+        modInternacional::CarregarTexto(3614) + QStringLiteral("00000/00000…  ")));
+    m_ferramentas->addWidget(m_pagina);
+
+    m_vista = new VistaPaginas(this);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(m_ferramentas);
+    coluna->addWidget(m_vista, 1);
+    connect(m_vista, &VistaPaginas::mudou, this, &PreviaRelatorio::mostrarControles);
+    m_vista->definirPaginas(m_documento.paginas, m_documento.papel);
     AbrirLegivel();
+    m_vista->setFocus();
+    mostrarControles();
 }
 
 void PreviaRelatorio::AbrirLegivel()
 {
     // Most of the screen's height, and the width a page needs at that
     // height (a landscape page gets more) or its whole tool bar, on the
-    // screen of its owner.
+    // screen of its owner. The page view fits the page to its width.
     const QWidget *referencia = parentWidget() ? parentWidget()->window() : nullptr;
     const QScreen *tela = referencia ? referencia->screen() : QGuiApplication::primaryScreen();
-    if (tela) {
-        const QRect livre = tela->availableGeometry();
-        const QSizeF papel = printer()->pageLayout().fullRect(QPageLayout::Point).size();
-        const double proporcao
-            = papel.height() > 0 ? papel.width() / papel.height() : 210.0 / 297.0;
-        int minima = kPreviaLarguraMinima;
-        for (const QToolBar *barra : findChildren<QToolBar *>()) {
-            if (!barra->isHidden())
-                minima = std::max(minima, barra->sizeHint().width() + kPreviaMargemFerramentas);
-        }
-        const int altura = livre.height() * 9 / 10;
-        const int largura = std::min(livre.width() * 9 / 10,
-            std::max(minima, static_cast<int>(altura * proporcao) + kPreviaMargemFerramentas));
-        resize(largura, altura);
-        move(livre.center() - QPoint(largura / 2, altura / 2));
-    }
-    // The page fills the preview's width, and keeps filling it as the
-    // window is resized, until the operator zooms.
-    if (auto *ajustar = findChild<QAction *>(QStringLiteral("fitWidthAction")))
-        ajustar->trigger();
-    else if (m_visualizacao)
-        m_visualizacao->fitToWidth();
+    if (!tela)
+        return;
+    const QRect livre = tela->availableGeometry();
+    const QSizeF papel = m_impressora.pageLayout().fullRect(QPageLayout::Point).size();
+    const double proporcao = papel.height() > 0 ? papel.width() / papel.height() : 210.0 / 297.0;
+    const int minima = std::max(
+        kPreviaLarguraMinima, m_ferramentas->sizeHint().width() + kPreviaMargemFerramentas);
+    const int altura = livre.height() * 9 / 10;
+    const int largura = std::min(livre.width() * 9 / 10,
+        std::max(minima, static_cast<int>(altura * proporcao) + kPreviaMargemFerramentas));
+    resize(largura, altura);
+    move(livre.center() - QPoint(largura / 2, altura / 2));
 }
 
-void PreviaRelatorio::DefinirDocumento(platform::relatorio::DocumentoRelatorio documento)
+QString PreviaRelatorio::TextoPagina() const
+{
+    return modInternacional::CarregarTexto(3614)
+        + QStringLiteral("%1/%2%3")
+              .arg(m_vista->paginaAtual())
+              .arg(m_vista->quantidade())
+              .arg(m_concluida ? QString() : QStringLiteral("…"));
+}
+
+void PreviaRelatorio::mostrarControles()
+{
+    const int pagina = m_vista->paginaAtual();
+    const int paginas = m_vista->quantidade();
+    m_primeira->setEnabled(pagina > 1);
+    m_anterior->setEnabled(pagina > 1);
+    m_proxima->setEnabled(pagina < paginas);
+    m_ultima->setEnabled(pagina < paginas);
+    // What is printed or exported is the whole run.
+    m_imprimir->setEnabled(m_concluida && paginas > 0);
+    m_exportar->setEnabled(m_concluida && paginas > 0);
+    m_pagina->setText(TextoPagina());
+}
+
+void PreviaRelatorio::Acompanhar()
+{
+    m_vista->atualizar();
+}
+
+void PreviaRelatorio::Concluir(platform::relatorio::DocumentoRelatorio documento)
 {
     m_documento = std::move(documento);
-    setWindowTitle(m_documento.titulo);
-    PintorPaginas::prepararDispositivo(*printer(), m_documento.papel);
-    if (m_visualizacao)
-        m_visualizacao->updatePreview();
+    m_concluida = true;
+    const int pagina = m_vista->paginaAtual();
+    m_vista->definirPaginas(m_documento.paginas, m_documento.papel);
+    m_vista->definirPagina(pagina);
+    mostrarControles();
 }
 
-void PreviaRelatorio::pintar(QPrinter *impressora)
+void PreviaRelatorio::Primeira()
 {
-    QPainter pintor(impressora);
-    PintorPaginas pp;
-    const int de = impressora->fromPage() > 0 ? impressora->fromPage() : 1;
-    const int ate
-        = impressora->toPage() > 0 ? impressora->toPage() : int(m_documento.paginas.size());
-    bool primeira = true;
-    for (int n = de; n <= ate && n <= m_documento.paginas.size(); ++n) {
-        if (!primeira)
-            impressora->newPage();
-        primeira = false;
-        pp.pintar(pintor, m_documento.paginas.at(n - 1));
-    }
+    m_vista->definirPagina(1);
+}
+
+void PreviaRelatorio::Anterior()
+{
+    m_vista->definirPagina(m_vista->paginaAtual() - 1);
+}
+
+void PreviaRelatorio::Proxima()
+{
+    m_vista->definirPagina(m_vista->paginaAtual() + 1);
+}
+
+void PreviaRelatorio::Ultima()
+{
+    m_vista->definirPagina(m_vista->quantidade());
+}
+
+void PreviaRelatorio::AumentarZoom()
+{
+    m_vista->definirZoom(m_vista->zoom() + PassoZoom);
+}
+
+void PreviaRelatorio::DiminuirZoom()
+{
+    m_vista->definirZoom(m_vista->zoom() - PassoZoom);
 }
 
 bool PreviaRelatorio::ExportarPdf(const QString &arquivo, QString *erro) const
 {
     return platform::relatorio::Relatorio::pdf(m_documento, arquivo, erro);
+}
+
+void PreviaRelatorio::imprimirEm(QPrinter &impressora)
+{
+    QPainter pintor;
+    if (!pintor.begin(&impressora))
+        return;
+    PintorPaginas pp;
+    const int paginas = int(m_documento.paginas.size());
+    const bool intervalo = impressora.printRange() == QPrinter::PageRange;
+    const int de = intervalo && impressora.fromPage() > 0 ? impressora.fromPage() : 1;
+    const int ate
+        = intervalo && impressora.toPage() > 0 ? qMin(impressora.toPage(), paginas) : paginas;
+    // One page at a time, read back as it is printed.
+    for (int n = de; n <= ate; ++n) {
+        if (n > de && !impressora.newPage())
+            break;
+        pp.pintar(pintor, m_documento.paginas.at(n - 1));
+    }
+    pintor.end();
+}
+
+void PreviaRelatorio::Imprimir()
+{
+    const int paginas = int(m_documento.paginas.size());
+    if (paginas == 0 || !m_concluida)
+        return;
+    m_impressora.setPrintRange(QPrinter::AllPages);
+    m_impressora.setFromTo(1, paginas);
+    bool escolhida = false;
+    if (EscolherImpressora) {
+        escolhida = EscolherImpressora(m_impressora);
+    } else {
+        QPrintDialog dialogo(&m_impressora, this);
+        dialogo.setMinMax(1, paginas);
+        escolhida = dialogo.exec() == QDialog::Accepted;
+    }
+    if (!escolhida)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    imprimirEm(m_impressora);
+    QGuiApplication::restoreOverrideCursor();
+    if (const QString falha = m_documento.paginas.falhaLeitura(); !falha.isEmpty())
+        QMessageBox::critical(this, modInternacional::CarregarTexto(1),
+            modInternacional::CarregarTexto(3612) + u' ' + falha);
 }
 
 void PreviaRelatorio::exportar()
@@ -126,7 +244,10 @@ void PreviaRelatorio::exportar()
     if (!arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         arquivo += QStringLiteral(".pdf");
     QString erro;
-    if (!ExportarPdf(arquivo, &erro))
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = ExportarPdf(arquivo, &erro);
+    QGuiApplication::restoreOverrideCursor();
+    if (!ok)
         QMessageBox::critical(this, modInternacional::CarregarTexto(1),
             modInternacional::CarregarTexto(3612) + u' ' + erro);
 }
@@ -152,8 +273,51 @@ void ApresentacaoRelatorioQt::Ampulheta(bool ligada)
     }
 }
 
+bool ApresentacaoRelatorioQt::Andamento(const platform::relatorio::DocumentoRelatorio &documento)
+{
+    if (!m_acompanhando) {
+        m_acompanhando = true;
+        auto *previa = new PreviaRelatorio(documento, m_dono, true);
+        m_emAndamento = previa;
+        m_previas.removeAll(nullptr);
+        m_previas << previa;
+        previa->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        previa->repaint();
+        m_ultimoAviso.start();
+        return true;
+    }
+    // Closed by the program (its main window went): the run stops.
+    if (!m_emAndamento || !m_emAndamento->isVisible()) {
+        m_acompanhando = false;
+        return false;
+    }
+    if (m_ultimoAviso.elapsed() >= IntervaloAndamentoMs) {
+        m_emAndamento->Acompanhar();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_ultimoAviso.start();
+    }
+    return true;
+}
+
+void ApresentacaoRelatorioQt::Abandonar()
+{
+    if (m_emAndamento)
+        m_emAndamento->close();
+    m_emAndamento.clear();
+    m_acompanhando = false;
+}
+
 void ApresentacaoRelatorioQt::Mostrar(platform::relatorio::DocumentoRelatorio &&documento)
 {
+    if (m_acompanhando) {
+        m_acompanhando = false;
+        if (PreviaRelatorio *previa = m_emAndamento.data()) {
+            m_emAndamento.clear();
+            previa->Concluir(std::move(documento));
+        }
+        return;
+    }
     auto *previa = new PreviaRelatorio(std::move(documento), m_dono);
     m_previas.removeAll(nullptr);
     m_previas << previa;

@@ -46,7 +46,7 @@ QSize twips(const QPageSize &tamanho)
 } // namespace
 
 frmRelatorios::frmRelatorios(const modConfig::Configuracao &config, QWidget *dono)
-    : PreviaRelatorio({}, dono)
+    : PreviaImpressao({}, dono)
     , m_config(config)
 {
     setObjectName(QStringLiteral("frmRelatorios"));
@@ -250,5 +250,5 @@ bool frmRelatorios::eventFilter(QObject *objeto, QEvent *evento)
             return true;
         }
     }
-    return PreviaRelatorio::eventFilter(objeto, evento);
+    return PreviaImpressao::eventFilter(objeto, evento);
 }

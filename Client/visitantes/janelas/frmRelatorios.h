@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CrachaVisitante.h"
-#include "PreviaRelatorio.h"
+#include "PreviaImpressao.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ class QToolBar;
 // window makes one per badge, calls ImprimeCartaoVisitante and gets control
 // back when the operator has closed it. The page comes from CrachaVisitante;
 // paper and label are the settings', so the window offers no choice of them.
-class frmRelatorios : public PreviaRelatorio
+class frmRelatorios : public PreviaImpressao
 {
     Q_OBJECT
 
