@@ -351,7 +351,7 @@ void CadastroCartoes::BeforeUpdate(bool &cancelar)
     // A template bound since the edit began (at another station) locks the
     // code as well: the refusal says why rather than the database's words.
     if (const QString armazenado = CampoTexto(armazenada, CodigoDeBarras); !novo
-        && !m_codigoBloqueado && !armazenado.isEmpty()
+        && !m_codigoBloqueado && !armazenado.isEmpty() && codigo != armazenado
         && modPortarisClientGlobal::RemoverZerosEsquerda(codigo) != armazenado) {
         const auto comDigital = CodigoPossuiDigital(armazenado);
         if (!comDigital.ok()) {
