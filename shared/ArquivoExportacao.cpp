@@ -95,12 +95,10 @@ QString textoDoTipo(const ArquivoExportacao &a, const LinhaBilheteExportacao &l,
     return {};
 }
 
+// A person without a card gets the field of zeros: a line of a fixed-width
+// layout keeps its width, and the fields after the card their places.
 void cartao(QString &destino, const QString &numero, int digitos)
 {
-    if (numero.isEmpty()) {
-        destino += QLatin1Char('-');
-        return;
-    }
     const QString fim = numero.right(digitos);
     destino += QString(digitos - fim.size(), QLatin1Char('0'));
     destino += fim;
@@ -158,12 +156,9 @@ LinhaExportacao linhaCustomizavel(const ArquivoExportacao &a, const LinhaBilhete
             ++sequencia;
             break;
         case TokenFormula::Zarvo: {
+            // Two digits at least, a missing terminal too.
             const QString numero = l.NumZarvo.isNull() ? QString() : l.NumZarvo.toString();
-            if (!numero.isEmpty()) {
-                if (numero.size() < 2)
-                    r.texto += QLatin1Char('0');
-                r.texto += numero;
-            }
+            r.texto += numero.rightJustified(2, QLatin1Char('0'));
             break;
         }
         case TokenFormula::Identificador: {

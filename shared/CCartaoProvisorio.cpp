@@ -185,8 +185,10 @@ bool CCartaoProvisorio::CarregarPorCartao(
         + m_vinculo.tabela + QStringLiteral(" WHERE ") + m_vinculo.campoNumero
         + QStringLiteral(" = ?");
     QVariantList valores { numeroNoBanco(prmNumeroCartao) };
-    if (!m_monitor) {
+    if (!m_monitor && !prmDataHora) {
         // A card lent until a moment already past lends nothing any more.
+        // A record's own moment decides alone whose it is: a loan that has
+        // ended since still covers what its borrower did during it.
         sql += QStringLiteral(" AND ") + m_vinculo.campoFim + QStringLiteral(" > ?");
         valores << aoMinuto(agora());
     }

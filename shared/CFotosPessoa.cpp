@@ -6,6 +6,9 @@
 
 #include <Conexao.h>
 
+#include <QDir>
+#include <QImageReader>
+
 #include <algorithm>
 
 namespace {
@@ -232,4 +235,21 @@ ErroFotos CFotosPessoa::GravarImagens(Conexao &conexao)
         std::remove_if(m_itens.begin(), m_itens.end(), [](const ItemFoto &i) { return i.Apagada; }),
         m_itens.end());
     return {};
+}
+
+CFotosPessoa::LeituraArquivo CFotosPessoa::LerArquivo(const QString &arquivo)
+{
+    QImageReader leitor(arquivo);
+    LeituraArquivo r { leitor.read(), {} };
+    if (!r.imagem.isNull())
+        return r;
+    QStringList tipos;
+    const QList<QByteArray> lidos = QImageReader::supportedImageFormats();
+    for (const char *tipo : { "bmp", "gif", "jpg", "jpeg", "png" }) {
+        if (lidos.contains(QByteArray(tipo)))
+            tipos << QStringLiteral("*.") + QLatin1String(tipo);
+    }
+    r.motivo = QDir::toNativeSeparators(arquivo) + QStringLiteral("\r") + leitor.errorString()
+        + QStringLiteral("\r(") + tipos.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return r;
 }

@@ -49,6 +49,17 @@ public:
         bool Alterada = false;
     };
 
+    // A picture file read for a person's photo: the picture, or what the
+    // operator must know when it cannot be read: the file, the reader's
+    // reason in the program's language, and the kinds of file read (an
+    // error number would tell him nothing).
+    struct LeituraArquivo
+    {
+        QImage imagem;
+        QString motivo;
+    };
+    static LeituraArquivo LerArquivo(const QString &arquivo);
+
     qint32 CodPessoa() const { return m_codPessoa; }
     // Callers set it before saving the photos of a person just created.
     void CodPessoa(qint32 lngCodigo) { m_codPessoa = lngCodigo; }

@@ -40,8 +40,12 @@ void InstalarTraducaoQt(qint32 deslocamento)
     if (!QCoreApplication::instance())
         return;
     const PerfilIdiomas &p = estado().perfil;
+    // Portuguese first: a program without one of the other languages keeps
+    // that language's offset at Portuguese's own.
     QString idioma = QStringLiteral("pt_BR");
-    if (deslocamento == p.deslocamentoEspanhol)
+    if (deslocamento == p.deslocamentoPortugues)
+        idioma = QStringLiteral("pt_BR");
+    else if (deslocamento == p.deslocamentoEspanhol)
         idioma = QStringLiteral("es");
     else if (deslocamento == p.deslocamentoIngles)
         idioma = QStringLiteral("en");

@@ -105,12 +105,16 @@ void CViewController::mAtualizaPortaris_ProgressoAtualizacao(float percentual)
     m_dialogos.MostrarProgresso(qBound(0, qRound(percentual), 100));
 }
 
-QStringList CViewController::LocaisSemPermissao()
+QStringList CViewController::LocaisSemPermissao(int tipoExecutavel)
 {
     const CInfoSistema info;
     QStringList faltam;
-    const QList<QString> pastas { info.RetornarDiretorioSystem(), info.caminhoExecutavelCliente(),
-        platform::ProgramFolder::path() };
+    QList<QString> pastas { info.RetornarDiretorioSystem() };
+    if (tipoExecutavel == teCliente || tipoExecutavel == teAmbos)
+        pastas << info.caminhoExecutavelCliente();
+    if (tipoExecutavel == teMonitoramento || tipoExecutavel == teAmbos)
+        pastas << info.caminhoExecutavelMonitor();
+    pastas << platform::ProgramFolder::path();
     for (const QString &pasta : pastas) {
         if (pasta.isEmpty())
             continue;

@@ -38,10 +38,12 @@ public:
     // The log file of the last run, relative to the program folder.
     const QString &ArquivoLog() const { return m_arquivoLog; }
 
-    // What must be writable for an update: the library folder, the programs'
-    // folder, the program folder and the settings store. Each entry names
-    // one that is not, with the reason; empty when all are.
-    static QStringList LocaisSemPermissao();
+    // What must be writable for an update of the chosen programs (a
+    // TipoExecutavel): the library folder, each chosen program's folder,
+    // the program folder and the settings store. Each entry names one that
+    // is not, with the reason; empty when all are. Checked before anything
+    // changes: a run stopped half-way leaves a database ahead of a program.
+    static QStringList LocaisSemPermissao(int tipoExecutavel);
 
 private:
     void mAtualizaPortaris_ProgressoAtualizacao(float percentual);

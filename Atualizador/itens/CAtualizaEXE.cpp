@@ -41,9 +41,8 @@ const ProgramaCarregado CAtualizaEXE::Cliente { "Portaris.exe",
     CInfoSistema::ChaveDesinstalacaoCliente, "Portaris", "PORTARIS_CLIENTE_ACCESS.EXE",
     "PORTARIS_CLIENTE_SQL.EXE", false, 24 };
 const ProgramaCarregado CAtualizaEXE::Monitor { "PortarisMon.exe",
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Portaris - Monitoramento_is1",
-    "PortarisMon", "PORTARIS_MONITORAMENTO_ACCESS.EXE", "PORTARIS_MONITORAMENTO_SQL.EXE", true,
-    30 };
+    CInfoSistema::ChaveDesinstalacaoMonitor, "PortarisMon", "PORTARIS_MONITORAMENTO_ACCESS.EXE",
+    "PORTARIS_MONITORAMENTO_SQL.EXE", true, 30 };
 
 CAtualizaEXE::CAtualizaEXE(const ProgramaCarregado &programa)
     : m_programa(programa)

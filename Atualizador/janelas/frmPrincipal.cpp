@@ -233,7 +233,9 @@ void frmPrincipal::cmdAtualizar_Click()
     // The update writes the libraries, the programs, the log and the
     // settings: a user who cannot write all of them is told which, before
     // anything changes.
-    if (const QStringList faltam = CViewController::LocaisSemPermissao(); !faltam.isEmpty()) {
+    if (const QStringList faltam = CViewController::LocaisSemPermissao(
+            m_controlador->Orquestrador().TipoExecutavelEscolhido());
+        !faltam.isEmpty()) {
         caixa(QStringLiteral("É necessário executar esse programa como um usuário com permissão "
                              "de gravação em:\r\n\r\n")
                 + faltam.join(QStringLiteral("\r\n")),

@@ -148,14 +148,22 @@ bool CDadosResource::LerDadosResource(qint16 IDResource, const QString &Tipo)
     // A payload carried as it is stays where the program holds it (the
     // payloads are linked into the program and live as long as it does); the
     // others are unpacked.
-    if (recurso.compressionAlgorithm() == QResource::NoCompression)
+    const bool comprimida = recurso.compressionAlgorithm() != QResource::NoCompression;
+    if (!comprimida)
         m_dados = QByteArray::fromRawData(
             reinterpret_cast<const char *>(recurso.data()), recurso.size());
     else
         m_dados = recurso.uncompressedData();
     if (m_dados.size() < 2) {
         m_carregado = false;
-        ErroAtualizacao().SetarErro2(0, CErro::Descrever(QString(), kLocalLer));
+        // Whoever reads the log must know which file to replace, and why.
+        const QString motivo = comprimida && m_dados.isEmpty()
+            ? QStringLiteral("its %1 packed bytes do not unpack").arg(recurso.size())
+            : QStringLiteral("it holds %1 byte(s), less than any file").arg(m_dados.size());
+        ErroAtualizacao().SetarErro2(ErroCargaDanificada,
+            CErro::Descrever(
+                QStringLiteral("The updater's copy of %1 is damaged: %2").arg(Tipo, motivo),
+                kLocalLer));
         return false;
     }
     m_carregado = true;
@@ -187,7 +195,8 @@ bool CDadosResource::ProgramaEmExecucao(const QString &caminho)
 bool CDadosResource::GerarArquivo(const QString &NomeCaminhoArquivo)
 {
     if (!m_carregado) {
-        registrarFalhaGerar(0, QString());
+        registrarFalhaGerar(CErro::ErroInterno,
+            QStringLiteral("No payload was loaded to write to ") + NomeCaminhoArquivo);
         return false;
     }
     m_carregado = false;

@@ -16,6 +16,9 @@ public:
     static constexpr qint32 ErroArquivoEmUso = 70;
     // The number recorded when the resource is missing.
     static constexpr qint32 ErroRecursoInexistente = 1813;
+    // The number recorded when the payload carried is damaged: it does not
+    // unpack, or holds less than a file.
+    static constexpr qint32 ErroCargaDanificada = 13;
 
     // Bytes loaded; 0 when nothing was ever loaded.
     double TamanhoRes() const { return double(m_dados.size()); }

@@ -79,3 +79,12 @@ QString CInfoSistema::caminhoExecutavelCliente() const
         return local;
     return RetornarDiretorioArquivosProgramas() + QStringLiteral("Portaris/");
 }
+
+QString CInfoSistema::caminhoExecutavelMonitor() const
+{
+    const QString local = modRegistry::LerRegistro(modRegistry::HKEY_LOCAL_MACHINE,
+        QString::fromLatin1(ChaveDesinstalacaoMonitor), QStringLiteral("InstallLocation"));
+    if (!local.isEmpty())
+        return local;
+    return RetornarDiretorioArquivosProgramas() + QStringLiteral("PortarisMon/");
+}

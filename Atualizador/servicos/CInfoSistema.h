@@ -32,9 +32,15 @@ public:
     // The administration program's install folder: the uninstall key's
     // "InstallLocation" when set, else the Program Files folder + "Portaris/".
     QString caminhoExecutavelCliente() const;
+    // The monitor's, alike: its own key, else the Program Files folder +
+    // "PortarisMon/".
+    QString caminhoExecutavelMonitor() const;
 
     static constexpr auto ChaveDesinstalacaoCliente
         = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Portaris - Cliente_is1";
+    static constexpr auto ChaveDesinstalacaoMonitor
+        = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
+          "Uninstall\\Portaris - Monitoramento_is1";
 
 private:
     static std::optional<MapaPastas> &definido();

@@ -470,10 +470,10 @@ void CVelBarCadastro::EditarRegistro()
     AtualizaBotoes();
 }
 
-qint32 CVelBarCadastro::Perguntar(const QString &texto) const
+qint32 CVelBarCadastro::Perguntar(const QString &texto, qint32 padrao) const
 {
     return modGlobal::CaixaMensagem().Mostrar(
-        PedidoMensagem { texto, SimNaoCancelarPergunta, strMessageBoxTitle, {}, -1 });
+        PedidoMensagem { texto, SimNaoCancelarPergunta | padrao, strMessageBoxTitle, {}, -1 });
 }
 
 void CVelBarCadastro::MostrarErro(const ErroCadastro &erro) const
@@ -635,7 +635,9 @@ void CVelBarCadastro::Excluir()
     if (m_somenteConsulta || m_editando || !m_registros.temAtual())
         return;
     bool cancelar = false;
-    if (!strDeleteMessage.isEmpty() && Perguntar(strDeleteMessage) != vbYes)
+    // A delete cannot be undone: Enter alone must not confirm it.
+    if (!strDeleteMessage.isEmpty()
+        && Perguntar(strDeleteMessage, modGlobal::vbDefaultButton2) != vbYes)
         cancelar = true;
     const QVariantMap linha = m_registros.atual();
     if (!cancelar && !ExclusaoPermitida())

@@ -144,7 +144,7 @@ private:
     void TrocarModoProcura();
     void Procura();
     ConjuntoRegistros::Criterio Criterio(const QString &campo, const QString &texto) const;
-    qint32 Perguntar(const QString &texto) const;
+    qint32 Perguntar(const QString &texto, qint32 padrao = 0) const;
     bool ExclusaoPermitida() const;
     bool InclusaoPermitida() const;
     // The first column group the session may not write, for the row as

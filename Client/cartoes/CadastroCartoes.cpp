@@ -37,6 +37,7 @@ constexpr qint32 kNumeroDoCartao = 13202;
 constexpr qint32 kIntegracaoAtiva = 13711;
 constexpr qint32 kDeFuncionario = 13712;
 constexpr qint32 kComBilhetesOffline = 13789;
+constexpr qint32 kCodigoComDigital = 13571;
 
 const QString NumCartao = QStringLiteral("NUM_CARTAO");
 const QString CodigoDeBarras = QStringLiteral("CodigoDeBarras");
@@ -229,9 +230,14 @@ void CadastroCartoes::Editando()
 
 ResultadoBanco<bool> CadastroCartoes::CodigoPossuiDigital(const QString &codigoDeBarras)
 {
-    // Only the Nitgen family knows its users by the card's code alone.
+    // Every template family knows its users by the card's code: a code
+    // changed under any of them would leave its templates on a code no card
+    // has.
     auto r = m_contexto.Conexao().consultar(
-        QStringLiteral("SELECT Cartao FROM UsuariosBio WHERE Cartao = ?"), { codigoDeBarras });
+        QStringLiteral("SELECT Cartao FROM UsuariosBio WHERE Cartao = ? UNION ALL "
+                       "SELECT Cartao FROM UsuariosBioCama WHERE Cartao = ? UNION ALL "
+                       "SELECT Cartao FROM UsuariosBioSagem WHERE Cartao = ?"),
+        { codigoDeBarras, codigoDeBarras, codigoDeBarras });
     if (!r.ok())
         return r.erro();
     return !r.vazio();
@@ -342,6 +348,23 @@ void CadastroCartoes::BeforeUpdate(bool &cancelar)
             return;
     }
 
+    // A template bound since the edit began (at another station) locks the
+    // code as well: the refusal says why rather than the database's words.
+    if (const QString armazenado = CampoTexto(armazenada, CodigoDeBarras); !novo
+        && !m_codigoBloqueado && !armazenado.isEmpty() && codigo != armazenado
+        && modPortarisClientGlobal::RemoverZerosEsquerda(codigo) != armazenado) {
+        const auto comDigital = CodigoPossuiDigital(armazenado);
+        if (!comDigital.ok()) {
+            MostrarErroBanco(comDigital.erro());
+            return;
+        }
+        if (*comDigital) {
+            m_codigoBloqueado = true;
+            Recusar(kCodigoComDigital, Foco::Codigo);
+            return;
+        }
+    }
+
     // What is written: without leading zeros; a locked bar code as stored.
     m_bar.DefinirCampo(NumCartao, modPortarisClientGlobal::RemoverZerosEsquerda(cartao));
     if (m_codigoBloqueado && !novo)
@@ -449,7 +472,9 @@ bool CadastroCartoes::DarBaixa()
         modGlobal::ExibirMensagem(Texto(kIntegracaoAtiva), modGlobal::vbCritical, QString());
         return false;
     }
-    if (Perguntar(Texto(kPerguntaDarBaixa), modGlobal::vbYesNo | modGlobal::vbQuestion,
+    // Taking a card back cannot be undone: Enter alone must not confirm it.
+    if (Perguntar(Texto(kPerguntaDarBaixa),
+            modGlobal::vbYesNo | modGlobal::vbQuestion | modGlobal::vbDefaultButton2,
             Texto(kTituloCartoes))
         != modGlobal::vbYes)
         return false;

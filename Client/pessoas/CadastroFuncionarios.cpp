@@ -386,7 +386,9 @@ void CadastroFuncionarios::Read()
     QString cartao;
     if (!GetCartao(m_contexto.Conexao(), cod, cartao).ok())
         cartao.clear();
-    c.cartao = modPortarisClientGlobal::RemoverZerosIniciais(cartao);
+    // As stored: a card kept with leading zeros is that card, and the box's
+    // own rule only reduces what the operator types.
+    c.cartao = cartao;
     CartaoLido = c.cartao;
 
     c.senhaAcesso = campo("SenhaAcesso").toString();
@@ -394,6 +396,7 @@ void CadastroFuncionarios::Read()
     c.matricula = campo("Matricula").toString();
     c.observacao = campo("Observacao").toString();
     c.idExportacao = campo("IDExportacao").toString();
+    c.idExportacaoDoCartao.reset();
 
     c.bloqueado = campo("Bloqueado").toBool();
     const QVariant inicio = campo("InicioBloqueio");

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CCadastroGerenciadorRep;
 class CCifrel;
@@ -82,6 +83,9 @@ public:
         QString matricula;
         QString observacao;
         QString idExportacao;
+        // What the checks last filled the export identification with from
+        // the card; while the box still shows it, it follows the card.
+        std::optional<QString> idExportacaoDoCartao;
         QString documento;
         bool bloqueado = false;
         bool periodo = false;

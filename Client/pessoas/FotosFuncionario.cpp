@@ -46,14 +46,12 @@ void FotosFuncionario::Incluir(const QImage &imagem)
     Rolar(m_fotos.NumImagens() < Vagas + 1 ? m_valor : Maximo());
 }
 
-std::optional<modGlobal::Erro> FotosFuncionario::IncluirDeArquivo(const QString &arquivo)
+std::optional<QString> FotosFuncionario::IncluirDeArquivo(const QString &arquivo)
 {
-    QImageReader leitor(arquivo);
-    const QImage imagem = leitor.read();
-    if (imagem.isNull()) {
-        return modGlobal::Erro { static_cast<qint32>(leitor.error()), leitor.errorString() };
-    }
-    Incluir(imagem);
+    const CFotosPessoa::LeituraArquivo lida = CFotosPessoa::LerArquivo(arquivo);
+    if (lida.imagem.isNull())
+        return lida.motivo;
+    Incluir(lida.imagem);
     return std::nullopt;
 }
 

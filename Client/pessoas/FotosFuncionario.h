@@ -43,9 +43,10 @@ public:
     // A picture added: the strip shows it, scrolled to the end once it has
     // more than three photos.
     void Incluir(const QImage &imagem);
-    // A picture file added; the reader's error (shown after text 1255) when
-    // it cannot be read as one, and nothing is added.
-    [[nodiscard]] std::optional<modGlobal::Erro> IncluirDeArquivo(const QString &arquivo);
+    // A picture file added; when it cannot be read as one, nothing is added
+    // and the result says why (shown after text 1255): the file, the
+    // reader's reason and the kinds of file read.
+    [[nodiscard]] std::optional<QString> IncluirDeArquivo(const QString &arquivo);
     // The bytes of a picture (from the camera) added; false, with nothing
     // added, when they hold no picture.
     [[nodiscard]] bool IncluirDeBytes(const QByteArray &bytes);

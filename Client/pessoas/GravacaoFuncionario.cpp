@@ -117,9 +117,11 @@ void GravacaoFuncionario::Verificar(bool &cancelar)
     }
     const auto &r = **resultado;
     UltimaRecusa = r;
-    const QString texto = r.texto == 0 ? QString()
-        : r.pares.isEmpty()            ? modInternacional::CarregarTexto(r.texto)
-                            : modInternacional::CarregarTextoParametros(r.texto, r.pares);
+    QString texto = r.texto == 0 ? QString()
+        : r.pares.isEmpty()      ? modInternacional::CarregarTexto(r.texto)
+                                 : modInternacional::CarregarTextoParametros(r.texto, r.pares);
+    if (!texto.isEmpty() && !r.detalhe.isEmpty())
+        texto += QStringLiteral("\r\r") + r.detalhe;
     using Titulo = VerificacoesFuncionario::Recusa::Titulo;
     // No text: the operator answered a question that said it all.
     if (r.texto != 0 && r.tituloSimples != 0)

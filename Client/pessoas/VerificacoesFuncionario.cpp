@@ -5,6 +5,7 @@
 #include "ContextoCliente.h"
 #include "RegrasCartao.h"
 #include "ValidacaoZarvo.h"
+#include "modInternacional.h"
 #include "modOperador.h"
 
 #include <Conexao.h>
@@ -44,6 +45,7 @@ constexpr qint32 kProvisorioEmUso = 1316;
 constexpr qint32 kCartaoOffline = 1353;
 constexpr qint32 kSenhaIndisponivel = 13552;
 constexpr qint32 kTituloFuncionario = 1201;
+constexpr qint32 kRotuloCartao = 202;
 
 constexpr auto vbCritical = modGlobal::vbCritical;
 constexpr auto vbExclamation = modGlobal::vbExclamation;
@@ -69,6 +71,16 @@ Verificacao RecusarPermissoes(qint32 passo, qint32 texto, qint32 icone, const ch
 {
     return Recusar({ passo, texto, icone, {}, 0, CadastroFuncionarios::AbaPermissoes,
         QString::fromLatin1(controle), Foco::Permissoes });
+}
+
+// A card refused: the message names it, and the operator is taken to it,
+// since which card and where it is typed are what he must act on.
+Verificacao RecusarCartao(qint32 passo, qint32 texto, const QString &numero)
+{
+    Recusa r { passo, texto, vbCritical, {}, 0, CadastroFuncionarios::AbaDados,
+        QStringLiteral("txtCartao"), Foco::Dados };
+    r.detalhe = modInternacional::CarregarTexto(kRotuloCartao) + QLatin1Char(' ') + numero;
+    return Recusar(std::move(r));
 }
 
 // A refusal that moves neither the tab nor the focus.
@@ -167,8 +179,15 @@ Verificacao VerificacoesFuncionario::dados(Entrada &e)
         return RecusarDados(7, kSenhaAcessoInvalida, "txtSenhaAcesso");
     if (!c.idExportacao.trimmed().isEmpty() && !ValidacaoZarvo::Numerico(c.idExportacao))
         return RecusarDados(8, kIdExportacaoInvalida, "txtIDExportacao");
-    if (c.idExportacao.isEmpty() && !m_contexto.Config.IDExportacaoVazio)
+    // An identification an earlier attempt took from a card that was then
+    // refused would name a card nobody holds: untouched, it follows the card.
+    if (c.idExportacaoDoCartao && c.idExportacao == *c.idExportacaoDoCartao)
+        c.idExportacao.clear();
+    c.idExportacaoDoCartao.reset();
+    if (c.idExportacao.isEmpty() && !m_contexto.Config.IDExportacaoVazio) {
         c.idExportacao = c.cartao;
+        c.idExportacaoDoCartao = c.cartao;
+    }
     return Passa();
 }
 
@@ -237,9 +256,9 @@ Verificacao VerificacoesFuncionario::cartao(Entrada &e)
         return disponivel.erro();
     using D = RegrasCartao::Disponibilidade;
     if (*disponivel == D::DeOutraPessoa || *disponivel == D::Inexistente)
-        return RecusarSoMensagem(15, kCartaoRecusado, vbCritical);
+        return RecusarCartao(15, kCartaoRecusado, numero);
     if (*disponivel == D::SomenteOffline)
-        return RecusarSoMensagem(15, kCartaoOffline, vbCritical);
+        return RecusarCartao(15, kCartaoOffline, numero);
 
     if (!ValidacaoZarvo::Numerico(numero))
         return Passa();
@@ -364,7 +383,6 @@ Verificacao VerificacoesFuncionario::mestres(Entrada &e)
     if (!cartaoLivre.ok())
         return cartaoLivre.erro();
     if (!*cartaoLivre)
-        return Recusar({ 23, kCartaoRecusado, vbCritical, {}, 0, CadastroFuncionarios::AbaDados, {},
-            Foco::Nenhum });
+        return RecusarCartao(23, kCartaoRecusado, e.campos.cartao);
     return Passa();
 }

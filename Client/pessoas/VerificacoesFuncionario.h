@@ -52,6 +52,8 @@ public:
         // has already answered a question.
         enum class Titulo { Cadastro, Janela, Nenhum };
         Titulo titulo = Titulo::Cadastro;
+        // Shown after the text, on a line of its own: the value refused.
+        QString detalhe {};
     };
 
     // The row as stored (empty for an employee never saved) and what the

@@ -1,7 +1,6 @@
 #include "modBarcode.h"
 
 #include <TelaPagina.h>
-#include <shared/modGlobal.h>
 
 #include <QFile>
 #include <QFontDatabase>
@@ -19,40 +18,39 @@ static bool registrarFonte()
 
 namespace modBarcode {
 
-QString CaminhoFonte()
+namespace {
+
+// The font's id while it is registered; -1 when it is not.
+int &idFonte()
 {
-    return modGlobal::CaminhoAplicacao() + QLatin1String(kArquivoFonte);
+    static int id = -1;
+    return id;
 }
+
+} // namespace
 
 void InstalarFonteCodigoBarras()
 {
     [[maybe_unused]] static const bool registrada = registrarFonte();
+    if (idFonte() >= 0)
+        return;
     QFile recurso(QString::fromLatin1(kRecursoFonte));
     if (!recurso.open(QIODevice::ReadOnly)) {
         qCWarning(lcBarcode) << "the program carries no bar-code font";
         return;
     }
-    const QByteArray fonte = recurso.readAll();
-    QFile arquivo(CaminhoFonte());
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || arquivo.write(fonte) != fonte.size()) {
-        qCWarning(lcBarcode).noquote()
-            << "cannot write the bar-code font:" << arquivo.errorString();
-        return;
-    }
-    arquivo.close();
-    if (QFontDatabase::addApplicationFont(arquivo.fileName()) < 0)
+    idFonte() = QFontDatabase::addApplicationFontFromData(recurso.readAll());
+    if (idFonte() < 0)
         qCWarning(lcBarcode) << "cannot register the bar-code font";
 }
 
 void RemoverFonteCodigoBarras()
 {
-    // The program registers no other font of its own.
-    QFontDatabase::removeAllApplicationFonts();
-    QFile arquivo(CaminhoFonte());
-    if (arquivo.exists() && !arquivo.remove())
-        qCWarning(lcBarcode).noquote()
-            << "cannot delete the bar-code font:" << arquivo.errorString();
+    if (idFonte() < 0)
+        return;
+    if (!QFontDatabase::removeApplicationFont(idFonte()))
+        qCWarning(lcBarcode) << "cannot unregister the bar-code font";
+    idFonte() = -1;
 }
 
 std::optional<QString> CodificarI2of5(const QString &numero, quint8 digitos)

@@ -11,9 +11,10 @@ class TelaPagina;
 }
 
 // The bar-code font the visitor badges print with, carried in the program:
-// written to "I2of5.ttf" in the program folder and registered with the
-// program's fonts when the main window loads, unregistered and deleted when
-// it closes. Every failure is only logged: the program goes on without it.
+// registered with the program's fonts from its resource when the main window
+// loads (no file is written: the program folder may be read-only, and a
+// station's folder holds nothing of a run), unregistered when it closes.
+// Every failure is only logged: the program goes on without it.
 //
 // The font draws an Interleaved 2 of 5 symbol from text: "(" is the start
 // pattern, ")" the stop pattern, and one character per pair of digits holds
@@ -22,15 +23,11 @@ class TelaPagina;
 // 120; the bars stand from the baseline to 688 units, the ascent.
 namespace modBarcode {
 
-inline constexpr auto kArquivoFonte = "I2of5.ttf";
 inline constexpr auto kRecursoFonte = ":/Client/I2of5.ttf";
 inline constexpr auto kFamiliaFonte = "Interleaved 2of5";
 
 void InstalarFonteCodigoBarras();
 void RemoverFonteCodigoBarras();
-
-// The font file in the program folder.
-QString CaminhoFonte();
 
 // The bar-code text of a number in the font: the number (decimal digits,
 // blanks around it allowed) written with exactly `digitos` digits, padded

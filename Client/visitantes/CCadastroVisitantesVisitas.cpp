@@ -49,7 +49,7 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita
         { visita.CodigoVisitante(), *inicio, *fim, *inicio, *fim, *inicio, *fim });
     if (!r.ok())
         return r.erro();
-    if (!r.vazio() && visita.CodigoVisita() == -1)
+    if (!r.vazio() && visita.CodigoVisita() < 0)
         return qint32(VisitaSobreposta);
     return qint32(VisitaAceita);
 }
@@ -68,16 +68,27 @@ qint32 CCadastroVisitantes::verificarVisita(const VisitaPtr &visita)
     return *resultado;
 }
 
+// A new visit is numbered below zero (-1, -2 ...), the order of the pending
+// changes, so that its key never meets a stored visit's: changing stored
+// visit 2 and then adding one must not collide, and a change or removal of
+// a visit not yet stored must never reach a stored row of that number.
 qint32 CCadastroVisitantes::InserirVisita(const VisitaPtr &visita, qint32 &numero)
 {
     numero = -1;
+    if (!visita) {
+        registrar(ErroNaoEspecificado, QStringLiteral("Visita inexistente."));
+        return ErroNaVisita;
+    }
+    visita->CodigoVisita(-1);
     if (const qint32 r = verificarVisita(visita); r != VisitaAceita)
         return r;
     ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
-    const qint32 n = pendentes.Contagem() + 1;
+    const qint32 n = -(pendentes.Contagem() + 1);
     const QString chave = ColecaoVisitas::Chave(n);
     visita->TipoOperacao(CVisitas::Inserir);
+    visita->CodigoVisita(n);
     if (!pendentes.Adicionar(visita, chave)) {
+        visita->CodigoVisita(-1);
         registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
         return ErroNaVisita;
     }
@@ -91,6 +102,17 @@ qint32 CCadastroVisitantes::AlterarVisita(const VisitaPtr &visita)
         return r;
     const QString chave = ColecaoVisitas::Chave(visita->CodigoVisita());
     ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
+    if (visita->CodigoVisita() < 0) {
+        // A new visit edited again before the save: it stays a new one.
+        const VisitaPtr pendente = pendentes.Item(chave);
+        if (!pendente || pendente->TipoOperacao() != CVisitas::Inserir) {
+            registrar(ErroNaoEspecificado, QStringLiteral("Visita %1 inexistente.").arg(chave));
+            return ErroNaVisita;
+        }
+        visita->TipoOperacao(CVisitas::Inserir);
+        (void)pendentes.Substituir(chave, visita);
+        return VisitaAceita;
+    }
     if (pendentes.Contem(chave)) {
         registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
         return ErroNaVisita;
@@ -102,6 +124,19 @@ qint32 CCadastroVisitantes::AlterarVisita(const VisitaPtr &visita)
 
 bool CCadastroVisitantes::PrepararRemoverVisita(qint32 numero)
 {
+    if (numero < 0) {
+        // A new visit removed before the save is simply not written.
+        const QString chave = ColecaoVisitas::Chave(numero);
+        ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
+        const VisitaPtr pendente = pendentes.Item(chave);
+        if (!pendente || pendente->TipoOperacao() != CVisitas::Inserir) {
+            registrar(ErroNaoEspecificado, QStringLiteral("Visita %1 inexistente.").arg(chave));
+            return false;
+        }
+        (void)pendentes.Remover(chave);
+        limparErro();
+        return true;
+    }
     auto visita = std::make_shared<CVisitas>();
     visita->CodigoVisita(numero);
     visita->TipoOperacao(CVisitas::Remover);
@@ -186,11 +221,20 @@ ErroBanco CCadastroVisitantes::gravarVisitas()
 void CCadastroVisitantes::visitasGravadas()
 {
     CVisitantes &v = Visitante();
+    bool inseridas = false;
     for (const VisitaPtr &visita : v.VisitasAlterar().Itens()) {
         if (visita->TipoOperacao() == CVisitas::Remover)
             (void)v.Visitas().Remover(ColecaoVisitas::Chave(visita->CodigoVisita()));
+        inseridas = inseridas || visita->TipoOperacao() == CVisitas::Inserir;
     }
     v.VisitasAlterar(nullptr);
+    // The new visits have their stored numbers now: a later change of one
+    // goes to its own row. A failed read keeps the list as it was; the save
+    // itself stands.
+    if (inseridas) {
+        if (const ErroBanco e = carregarVisitas(v); !e.ok())
+            registrar(e);
+    }
 }
 
 ResultadoBanco<bool> CCadastroVisitantes::confirmarVisitasSemCartao()

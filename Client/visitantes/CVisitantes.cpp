@@ -17,6 +17,15 @@ bool ColecaoVisitas::Remover(const QString &chave)
     return true;
 }
 
+bool ColecaoVisitas::Substituir(const QString &chave, VisitaPtr visita)
+{
+    const qsizetype i = indice(chave);
+    if (i < 0 || !visita)
+        return false;
+    m_itens[i].visita = std::move(visita);
+    return true;
+}
+
 VisitaPtr ColecaoVisitas::Item(const QString &chave) const
 {
     const qsizetype i = indice(chave);

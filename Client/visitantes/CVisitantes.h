@@ -10,7 +10,8 @@
 #include <memory>
 
 // An ordered list of visits, each under a key unique in the list (a decimal
-// number followed by "VA": the stored visit 17 is "17VA").
+// number followed by "VA": the stored visit 17 is "17VA"). A visit not yet
+// stored has a negative number: its key never meets a stored visit's.
 class ColecaoVisitas
 {
 public:
@@ -20,6 +21,9 @@ public:
     [[nodiscard]] bool Adicionar(VisitaPtr visita, const QString &chave);
     // False when no entry has the key.
     [[nodiscard]] bool Remover(const QString &chave);
+    // Puts the visit in the place of the entry under the key; false when no
+    // entry has it.
+    [[nodiscard]] bool Substituir(const QString &chave, VisitaPtr visita);
     // The entry under the key; null when there is none.
     VisitaPtr Item(const QString &chave) const;
     bool Contem(const QString &chave) const { return indice(chave) >= 0; }

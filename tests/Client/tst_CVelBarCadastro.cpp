@@ -343,6 +343,8 @@ TEST_P(BarraCadastro, DeletingTheFirstShowsTheNewFirstAndTheLastLeavesAnEmptyFor
     janela.eventos.clear();
     barra->Clicar(F::Excluir);
     EXPECT_EQ(roteiro->textos(), QStringList { modInternacional::CarregarTexto(7809) });
+    // A delete cannot be undone: No is the answer Enter gives.
+    EXPECT_EQ(roteiro->pedidos.first().botoes & 0x300, modGlobal::vbDefaultButton2);
     EXPECT_EQ(janela.linhaExcluida.value(
                   QStringLiteral("De"), janela.linhaExcluida.value(QStringLiteral("de"))),
         QStringLiteral("a"));

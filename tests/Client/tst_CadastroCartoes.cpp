@@ -256,6 +256,9 @@ TEST_P(TesteCartoes, TakeBackClearsTheHolderQueuesEveryFamilyAndUnbindsTemplates
     ASSERT_TRUE(cadastro->DarBaixaHabilitado());
     EXPECT_TRUE(cadastro->DarBaixa());
     EXPECT_EQ(textos(), QStringList { texto(208) });
+    // It cannot be undone: No is the answer Enter gives.
+    EXPECT_EQ(roteiro->pedidos.first().botoes,
+        modGlobal::vbYesNo | modGlobal::vbQuestion | modGlobal::vbDefaultButton2);
     EXPECT_EQ(contarCartoes(QStringLiteral("COD_PESSOA IS NULL")), 1);
     for (const auto &[tabela, linhas] : { std::pair { "TemplatesHamster", 2 },
              std::pair { "TemplatesHamsterCama", 1 }, std::pair { "TemplatesHamsterSagem", 1 } }) {
@@ -385,6 +388,53 @@ TEST_P(TesteCartoes, SaveChecksAndAudit)
     bar->DefinirCampo(QStringLiteral("Offline"), true);
     bar->Clicar(Ferramenta::Salvar);
     EXPECT_EQ(textos(), QStringList { texto(222) });
+}
+
+// Each template family knows its users by the card's code: a code with a
+// template of any of them is locked, and one bound while the edit was open
+// is refused with the lock's reason, never the database's words.
+TEST_P(TesteCartoes, ABarCodeWithATemplateOfAnyFamilyKeepsItsValue)
+{
+    pessoa(12);
+    int n = 6;
+    for (const char *tabela : { "UsuariosBio", "UsuariosBioCama", "UsuariosBioSagem" }) {
+        SCOPED_TRACE(tabela);
+        const QString familia = QString::fromLatin1(tabela);
+        const auto numero = [&n](int i) {
+            return QString::number(n * 10 + i);
+        };
+        const auto codigo = [&n](int i) {
+            return QString::number(n * 100 + i);
+        };
+        cartao(numero(0), {}, false, codigo(0));
+        cartao(numero(1), {}, false, codigo(10));
+        usuarioBio(familia, codigo(0), 12);
+        abrir(0, 5, numero(0));
+        bar->Clicar(Ferramenta::Editar);
+        EXPECT_TRUE(cadastro->CodigoBloqueado());
+        bar->DefinirCampo(QStringLiteral("CodigoDeBarras"), codigo(1));
+        bar->Clicar(Ferramenta::Salvar);
+        EXPECT_FALSE(bar->Editando()) << textos().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(contarCartoes(QStringLiteral("CodigoDeBarras = '%1'").arg(codigo(0))), 1);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Cartao = ?").arg(familia),
+                      { codigo(0) }),
+            1);
+
+        // Bound at another station after the edit began.
+        abrir(0, 5, numero(1));
+        bar->Clicar(Ferramenta::Editar);
+        EXPECT_FALSE(cadastro->CodigoBloqueado());
+        usuarioBio(familia, codigo(10), 12);
+        roteiro->pedidos.clear();
+        bar->DefinirCampo(QStringLiteral("CodigoDeBarras"), codigo(11));
+        bar->Clicar(Ferramenta::Salvar);
+        EXPECT_TRUE(bar->Editando());
+        EXPECT_EQ(textos(), QStringList { texto(13571) });
+        EXPECT_TRUE(cadastro->CodigoBloqueado());
+        EXPECT_EQ(contarCartoes(QStringLiteral("CodigoDeBarras = '%1'").arg(codigo(10))), 1);
+        bar->CancelaEdicao();
+        ++n;
+    }
 }
 
 TEST_P(TesteCartoes, DeleteRefusalsAndTheUnbindingOfTemplates)

@@ -243,7 +243,11 @@ TEST_P(CadastroVisitantes, NewVisitsAreCheckedAgainstTheStoredOnes)
         EXPECT_EQ(
             s.Visitante().VisitasAlterar().Contagem(), c.esperado == RV::VisitaAceita ? 1 : 0);
         if (c.codigoVisita == -1) {
-            EXPECT_EQ(numero, c.esperado == RV::VisitaAceita ? 1 : -1);
+            // The first new visit is -1; a refused one has no number.
+            EXPECT_EQ(numero, -1);
+            EXPECT_EQ(s.Visitante().VisitasAlterar().Chaves(),
+                c.esperado == RV::VisitaAceita ? QStringList { QStringLiteral("-1VA") }
+                                               : QStringList {});
         }
     }
 }
@@ -269,12 +273,22 @@ TEST_P(CadastroVisitantes, PendingVisitsAreKeyedAndQueuedOnce)
                                   QStringLiteral("13/03/2026 09:00"), bruno, v),
                   n2),
         RV::VisitaAceita);
-    EXPECT_EQ(n1, 1);
-    EXPECT_EQ(n2, 2);
+    // New visits are numbered below zero: no stored visit has their keys.
+    EXPECT_EQ(n1, -1);
+    EXPECT_EQ(n2, -2);
     EXPECT_EQ(s.Visitante().VisitasAlterar().Chaves(),
-        (QStringList { QStringLiteral("1VA"), QStringLiteral("2VA") }));
-    EXPECT_FALSE(s.PrepararRemoverVisita(1)) << "a pending new visit under that number";
-    EXPECT_EQ(s.Visitante().VisitasAlterar().Contagem(), 2);
+        (QStringList { QStringLiteral("-1VA"), QStringLiteral("-2VA") }));
+    // A new visit changed again stays new; removed, it is not written.
+    auto outra = novaVisita(
+        QStringLiteral("12/03/2026 08:00"), QStringLiteral("12/03/2026 10:00"), bruno, v);
+    outra->CodigoVisita(n1);
+    EXPECT_EQ(s.AlterarVisita(outra), RV::VisitaAceita) << erroDe(s).toStdString();
+    EXPECT_EQ(s.Visitante().VisitasAlterar().Item(QStringLiteral("-1VA")), outra);
+    EXPECT_EQ(outra->TipoOperacao(), CVisitas::Inserir);
+    EXPECT_TRUE(s.PrepararRemoverVisita(n2));
+    EXPECT_EQ(s.Visitante().VisitasAlterar().Chaves(), QStringList { QStringLiteral("-1VA") });
+    EXPECT_FALSE(s.PrepararRemoverVisita(-7)) << "no new visit of that number";
+    EXPECT_EQ(s.Visitante().VisitasAlterar().Contagem(), 1);
 
     // Stored visits are keyed by their own numbers, from 1 as well: the
     // changes go through a service with no pending new visit.
@@ -301,6 +315,58 @@ TEST_P(CadastroVisitantes, PendingVisitsAreKeyedAndQueuedOnce)
         << "the first change stays queued";
     EXPECT_EQ(e.Visitante().VisitasAlterar().Contagem(), 1);
     EXPECT_FALSE(e.PrepararRemoverVisita(guardada)) << "it has a queued change";
+}
+
+// A stored visit changed, then an unrelated one added: both are written,
+// and afterwards the new one is known by its stored number.
+TEST_P(CadastroVisitantes, ANewVisitNeverTakesTheKeyOfAChangedStoredOne)
+{
+    const qint32 v = visitanteGravado(QStringLiteral("Eva"));
+    for (int dia : { 2, 3, 4 })
+        visita(v, QDateTime(QDate(2026, 3, dia), QTime(10, 0)),
+            QDateTime(QDate(2026, 3, dia), QTime(11, 0)));
+    CCadastroVisitantes &s = servico();
+    ASSERT_TRUE(s.Procurar(QString::number(v), CCadastroVisitantes::CampoCodigo,
+        CCadastroVisitantes::CampoCodigo, true, false))
+        << erroDe(s).toStdString();
+    const VisitaPtr guardada = s.Visitante().Visitas().Itens().last();
+    const qint32 codigo = guardada->CodigoVisita();
+    ASSERT_GE(codigo, 2);
+    ASSERT_LE(codigo, 60) << "a fresh database numbers from 1";
+    auto alterada = novaVisita(
+        QStringLiteral("04/03/2026 10:00"), QStringLiteral("04/03/2026 11:30"), bruno, v);
+    alterada->CodigoVisita(codigo);
+    ASSERT_EQ(s.AlterarVisita(alterada), RV::VisitaAceita) << erroDe(s).toStdString();
+    // Enough new visits that one of them is the pending change number that
+    // the stored visit has.
+    const QDate primeiroDia(2027, 1, 1);
+    for (qint32 i = 1; i < codigo; ++i) {
+        const QString dia = primeiroDia.addDays(i).toString(QStringLiteral("dd/MM/yyyy"));
+        qint32 numero = 0;
+        ASSERT_EQ(s.InserirVisita(novaVisita(dia + QStringLiteral(" 08:00"),
+                                      dia + QStringLiteral(" 09:00"), bruno, v),
+                      numero),
+            RV::VisitaAceita)
+            << i << ": " << erroDe(s).toStdString();
+        EXPECT_LT(numero, 0);
+    }
+    s.SalvaCartaoAnterior(QString());
+    ASSERT_EQ(s.Salvar(false), R::Salvo) << erroDe(s).toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITA = ? AND "
+                                    "VALIDADE_FIM = ?"),
+                  { codigo, QDateTime(QDate(2026, 3, 4), QTime(11, 30)) }),
+        1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { v }),
+        3 + codigo - 1);
+    // The register now knows every visit by its stored number.
+    QStringList chaves;
+    auto r = conexao().consultar(
+        QStringLiteral("SELECT COD_VISITA FROM Visitas WHERE COD_VISITANTE = ? ORDER BY "
+                       "VALIDADE_INICIO"),
+        { v });
+    for (r.primeiro(); !r.eof(); r.proximo())
+        chaves << ColecaoVisitas::Chave(r.valor(0).toInt());
+    EXPECT_EQ(s.Visitante().Visitas().Chaves(), chaves);
 }
 
 // ---- save ----

@@ -431,6 +431,21 @@ TEST_P(ColetaDisquete, ProvisionalCardComesFirst)
             QStringLiteral("3 10 5 1 1 2024-03-05 08:00") }));
 }
 
+// The diskette comes in after the loan has ended: what the borrower did
+// during it is still his, as the monitor would have recorded it.
+TEST_P(ColetaDisquete, ALoanEndedBeforeTheCollectionStillOwnsTheRecordsOfItsPeriod)
+{
+    pessoa(3, QStringLiteral("77"));
+    exec(QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, Inicio, Fim) "
+                        "VALUES ('1234567890', 3, ?, ?)"),
+        { QDateTime(QDate(2024, 3, 5), QTime(7, 0)), QDateTime(QDate(2024, 3, 5), QTime(12, 0)) });
+    const char *ana = "0000001234567890";
+    coletar(registro(10, 5, 3, 24, 8, 0, ana, 1) + registro(10, 5, 3, 24, 13, 0, ana, 1));
+    EXPECT_EQ(bilhetes(),
+        (QStringList { QStringLiteral("1 10 5 1 1 2024-03-05 13:00"),
+            QStringLiteral("3 10 5 1 1 2024-03-05 08:00") }));
+}
+
 TEST_P(ColetaDisquete, MessagesOfTheOtherOutcomes)
 {
     {

@@ -253,15 +253,16 @@ TEST_P(ExportacaoBilhetes, FirstAndLastGivesEachDaysFirstTicketsThenTheLastOnes)
     l.formula = QStringLiteral("{OOOO}[ ]{DD}[ ]{HH}[:]{NN}[ ]{CCCC}[ ]{E/S}");
     const ExportarBilhetes::Resultado r = exportar(layout(l));
     EXPECT_EQ(r.linhas, 7);
-    // Caio has no card: "-"; Bruno and Caio have one ticket on the 5th, so
+    // Caio has no card: zeros in the card's width; Bruno and Caio have one ticket on the 5th, so
     // no last one; employees come before visitors, day after day.
     EXPECT_EQ(conteudo(),
-        linhasArquivo({ "Ana Souza 05 07:58 3456 E", "Bruno 05 08:30 0099 E", "Caio 05 09:00 - E",
-            "Ana Souza 05 18:01 3456 Sa\xED"
-            "da",
-            "Ana Souza 06 08:00 3456 E", "Vera Visita 05 10:00 0555 E",
-            "Vera Visita 05 11:00 0555 Sa\xED"
-            "da" }));
+        linhasArquivo(
+            { "Ana Souza 05 07:58 3456 E", "Bruno 05 08:30 0099 E", "Caio 05 09:00 0000 E",
+                "Ana Souza 05 18:01 3456 Sa\xED"
+                "da",
+                "Ana Souza 06 08:00 3456 E", "Vera Visita 05 10:00 0555 E",
+                "Vera Visita 05 11:00 0555 Sa\xED"
+                "da" }));
 }
 
 // A person with two cards has each ticket twice among the rows read: the

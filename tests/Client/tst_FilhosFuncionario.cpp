@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -660,9 +661,15 @@ TEST_P(FilhosBanco, ThePhotoStripScrollsToANewPhotoAndFilesAreRead)
     for (const QString &a : { bmp, jpg, gif })
         EXPECT_FALSE(f.IncluirDeArquivo(a).has_value()) << a.toStdString();
     EXPECT_EQ(f.Fotos().NumImagens(), 4);
-    const auto erro = f.IncluirDeArquivo(ruim);
-    ASSERT_TRUE(erro.has_value());
-    EXPECT_FALSE(erro->descricao.isEmpty());
+    // The operator is told which file, why, and what files are read; no
+    // error number he could do nothing with.
+    const auto motivo = f.IncluirDeArquivo(ruim);
+    ASSERT_TRUE(motivo.has_value());
+    EXPECT_TRUE(motivo->startsWith(QDir::toNativeSeparators(ruim) + QLatin1Char('\r')))
+        << motivo->toStdString();
+    EXPECT_TRUE(motivo->contains(QStringLiteral("*.bmp, *.gif, *.jpg, *.jpeg, *.png")))
+        << motivo->toStdString();
+    EXPECT_FALSE(motivo->contains(QStringLiteral("0x"))) << motivo->toStdString();
     EXPECT_FALSE(f.IncluirDeBytes(QByteArrayLiteral("no picture either")));
     EXPECT_EQ(f.Fotos().NumImagens(), 4);
 

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
@@ -428,11 +429,16 @@ TEST_P(JanelasCliente, TheMainWindowCarriesTheBarCodeFontWhileItIsOpen)
 {
     const QString familia = QStringLiteral("Interleaved 2of5");
     sessao(0);
+    const auto arquivosDaPasta = [] {
+        return QDir(modGlobal::CaminhoAplicacao()).entryList(QDir::Files, QDir::Name);
+    };
+    const QStringList antes = arquivosDaPasta();
     auto w = principal();
-    EXPECT_TRUE(QFile::exists(modBarcode::CaminhoFonte()));
     EXPECT_TRUE(QFontDatabase::families().contains(familia));
+    // Taken from the program itself: nothing is written to its folder.
+    EXPECT_EQ(arquivosDaPasta(), antes);
+    EXPECT_FALSE(QFile::exists(modGlobal::CaminhoAplicacao() + QStringLiteral("I2of5.ttf")));
     w->close();
-    EXPECT_FALSE(QFile::exists(modBarcode::CaminhoFonte()));
     EXPECT_FALSE(QFontDatabase::families().contains(familia));
     // Removing what is not there is no error.
     modBarcode::RemoverFonteCodigoBarras();

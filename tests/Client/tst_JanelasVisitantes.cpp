@@ -535,10 +535,22 @@ TEST_P(JanelasVisitantes, TheCardButtonsGiveTheCardBackAndPrintTheBadge)
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(titulo, texto(2043));
 
-    // The give-back: the card leaves him, the card buttons follow.
+    // The give-back is asked first, No the default: answered no, nothing
+    // changes.
+    roteiro->pedidos.clear();
+    roteiro->respostas = { modGlobal::vbNo };
+    clicar(j->cmdDarBaixaCartao);
+    ASSERT_EQ(roteiro->pedidos.size(), 1);
+    EXPECT_EQ(roteiro->pedidos.first().texto, texto(208));
+    EXPECT_EQ(roteiro->pedidos.first().botoes,
+        modGlobal::vbYesNo | modGlobal::vbQuestion | modGlobal::vbDefaultButton2);
+    EXPECT_FALSE(j->txtCartao->text().isEmpty());
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Cartoes WHERE COD_PESSOA = ?"), { vera }), 1);
+    // Answered yes: the card leaves him, the card buttons follow.
     roteiro->pedidos.clear();
     clicar(j->cmdDarBaixaCartao);
-    EXPECT_EQ(mensagens(), QStringList { texto(2035) });
+    EXPECT_EQ(mensagens(), (QStringList { texto(208), texto(2035) }));
     EXPECT_TRUE(j->txtCartao->text().isEmpty());
     EXPECT_FALSE(j->cmdImprimirCracha->isEnabled());
     EXPECT_FALSE(j->cmdDarBaixaCartao->isEnabled());

@@ -53,6 +53,9 @@ struct CasoRecusa
     const char *numero = "";
     qint32 tituloSimples = 0;
     qint32 editado = 0;
+    // The card the refusal names after its text, so that the operator knows
+    // which number to look for in the card register.
+    const char *cartao = nullptr;
 };
 
 TEST_P(VerificacoesFuncionarioBanco, EachCheckRefusesInItsOrderWithMessageTabAndFocus)
@@ -123,10 +126,10 @@ TEST_P(VerificacoesFuncionarioBanco, EachCheckRefusesInItsOrderWithMessageTabAnd
                 t.funcionario(41, QStringLiteral("Bruno"));
                 t.cartao(QStringLiteral("500"), 41);
             },
-            cartao("500"), 15, 1284, -1, "" },
-        { "card nobody has", nada, cartao("999"), 15, 1284, -1, "" },
+            cartao("500"), 15, 1284, dados, "txtCartao", "", 0, 0, "500" },
+        { "card nobody has", nada, cartao("999"), 15, 1284, dados, "txtCartao", "", 0, 0, "999" },
         { "free card kept for offline use", [](T &t) { t.cartao(QStringLiteral("600"), {}, true); },
-            cartao("600"), 15, 1353, -1, "" },
+            cartao("600"), 15, 1353, dados, "txtCartao", "", 0, 0, "600" },
         { "card lent as a provisional card until later",
             [](T &t) {
                 t.cartao(QStringLiteral("700"));
@@ -191,7 +194,7 @@ TEST_P(VerificacoesFuncionarioBanco, EachCheckRefusesInItsOrderWithMessageTabAnd
             [](T &, Campos &c) { c.senhaAcesso = QStringLiteral("000"); }, 22, 13552, dados, "", "",
             1279 },
         { "card that is a terminal's master card", [](T &t) { t.cartao(QStringLiteral("4321")); },
-            cartao("4321"), 23, 1284, dados, "" },
+            cartao("4321"), 23, 1284, dados, "txtCartao", "", 0, 0, "4321" },
     };
     const int abaDoSalvar = CadastroFuncionarios::AbaFotos;
     for (const auto &caso : casos) {
@@ -217,8 +220,12 @@ TEST_P(VerificacoesFuncionarioBanco, EachCheckRefusesInItsOrderWithMessageTabAnd
         EXPECT_EQ(recusa->passo, caso.passo);
         ASSERT_EQ(roteiro->pedidos.size(), 1);
         const PedidoMensagem &p = roteiro->pedidos.first();
-        EXPECT_EQ(p.texto,
-            texto(caso.texto).replace(QStringLiteral("|1"), QString::fromLatin1(caso.numero)));
+        QString esperado
+            = texto(caso.texto).replace(QStringLiteral("|1"), QString::fromLatin1(caso.numero));
+        if (caso.cartao)
+            esperado += QStringLiteral("\r\r") + texto(202) + QLatin1Char(' ')
+                + QString::fromLatin1(caso.cartao);
+        EXPECT_EQ(p.texto, esperado);
         if (caso.tituloSimples != 0)
             EXPECT_EQ(p.titulo, texto(caso.tituloSimples));
         else
@@ -286,6 +293,71 @@ TEST_P(VerificacoesFuncionarioBanco, WhatPassesAndWhatTheChecksWriteIntoTheContr
     EXPECT_TRUE(
         valor(QStringLiteral("SELECT IDExportacao FROM Funcionarios WHERE COD_PESSOA = ?"), { 41 })
             .isNull());
+}
+
+// The identification taken from a card the save then refused follows the
+// card the operator corrects it to; one he typed himself stays.
+TEST_P(VerificacoesFuncionarioBanco, TheExportIdentificationFollowsTheCardFinallySaved)
+{
+    cartao(QStringLiteral("5006"));
+    cartao(QStringLiteral("5007"));
+    abrir();
+    const auto idGuardado = [this](const QString &nome) {
+        return valor(
+            QStringLiteral("SELECT IDExportacao FROM Funcionarios WHERE Nome = ?"), { nome });
+    };
+    const struct
+    {
+        const char *nome;
+        const char *cartao;
+        // Typed by the operator after the refusal; null: left as filled.
+        const char *digitado;
+        const char *guardado;
+    } casos[] = {
+        { "Ana", "5006", nullptr, "5006" },
+        { "Bia", "5007", "4242", "4242" },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        novo(QString::fromLatin1(c.nome));
+        auto &campos = cadastro->Campos;
+        campos.cartao = QStringLiteral("9999999999999999");
+        ASSERT_TRUE(salvarNaAba(CadastroFuncionarios::AbaDados));
+        EXPECT_EQ(cadastro->Gravacao().UltimaRecusa->passo, 15);
+        EXPECT_EQ(campos.idExportacao, QStringLiteral("9999999999999999"));
+        // Refused once more, with another card: still the card's.
+        campos.cartao = QStringLiteral("8888");
+        ASSERT_TRUE(salvarNaAba(CadastroFuncionarios::AbaDados));
+        EXPECT_EQ(campos.idExportacao, QStringLiteral("8888"));
+        if (c.digitado)
+            campos.idExportacao = QString::fromLatin1(c.digitado);
+        campos.cartao = QString::fromLatin1(c.cartao);
+        ASSERT_FALSE(salvarNaAba(CadastroFuncionarios::AbaDados))
+            << roteiro->textos().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(
+            idGuardado(QString::fromLatin1(c.nome)).toString(), QString::fromLatin1(c.guardado));
+    }
+}
+
+// A card stored with leading zeros is shown as stored and is the employee's
+// own: a save that changes something else keeps it.
+TEST_P(VerificacoesFuncionarioBanco, ACardStoredWithLeadingZerosStaysHis)
+{
+    funcionario(41, QStringLiteral("Bruno"));
+    cartao(QStringLiteral("0100"), 41);
+    cartao(QStringLiteral("100"));
+    abrir();
+    editar(41);
+    EXPECT_EQ(cadastro->Campos.cartao, QStringLiteral("0100"));
+    cadastro->Campos.observacao = QStringLiteral("Turno da noite");
+    ASSERT_FALSE(salvarNaAba(CadastroFuncionarios::AbaDados))
+        << roteiro->textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(titular(QStringLiteral("0100")).toInt(), 41);
+    EXPECT_TRUE(titular(QStringLiteral("100")).isNull());
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT Observacao FROM Funcionarios WHERE COD_PESSOA = ?"), { 41 })
+            .toString(),
+        QStringLiteral("Turno da noite"));
 }
 
 TEST_P(VerificacoesFuncionarioBanco, TheOnlyAdministratorMayLoseTheLevelOnceThereIsAnother)

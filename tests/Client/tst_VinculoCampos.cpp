@@ -223,22 +223,70 @@ TEST_P(Vinculos, TheCardNumberFieldTakesDigitsOnlyAndNoLeadingZero)
         QTest::keyClicks(&campo, c.digitado);
         EXPECT_EQ(campo.text(), c.fica) << c.nome;
     }
-    // Backspace works; Ctrl+A (no copy, paste or cut) does nothing.
+    // Backspace works; Ctrl+A selects the whole number, as in any box.
     QTest::keyClick(&campo, Qt::Key_Backspace);
     EXPECT_EQ(campo.text(), QStringLiteral("123456789012345"));
     QTest::keyClick(&campo, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_FALSE(campo.hasSelectedText());
+    EXPECT_EQ(campo.selectedText(), QStringLiteral("123456789012345"));
 
-    // A pasted number with two leading zeros loses both; a pasted text that
-    // is no number leaves the box empty.
+    // A pasted number with two leading zeros loses both, and one copied
+    // with its line end is still that number.
     campo.clear();
     QApplication::clipboard()->setText(QStringLiteral("00456"));
     QTest::keyClick(&campo, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(campo.text(), QStringLiteral("456"));
     campo.clear();
-    QApplication::clipboard()->setText(QStringLiteral("4x5"));
+    QApplication::clipboard()->setText(QStringLiteral(" 789\r\n"));
     QTest::keyClick(&campo, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(campo.text().isEmpty());
+    EXPECT_EQ(campo.text(), QStringLiteral("789"));
+
+    // A paste that is no card number is refused whole: the number the box
+    // held stays, selected or not, nothing of the paste kept.
+    struct Colagem
+    {
+        const char *nome;
+        QString colado;
+    };
+    const QList<Colagem> recusadas {
+        { "letters and signs", QStringLiteral("abc-1.5e3") },
+        { "a letter inside", QStringLiteral("4x5") },
+        { "a number longer than the box", QStringLiteral("12345678901234567") },
+        { "nothing", QString() },
+    };
+    for (const auto &c : recusadas) {
+        for (const bool selecionado : { true, false }) {
+            campo.setText(QStringLiteral("5006"));
+            if (selecionado)
+                campo.selectAll();
+            else
+                campo.setCursorPosition(2);
+            QApplication::clipboard()->setText(c.colado);
+            QTest::keyClick(&campo, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(campo.text(), QStringLiteral("5006")) << c.nome << " " << selecionado;
+            EXPECT_FALSE(campo.Colar()) << c.nome;
+            EXPECT_EQ(campo.text(), QStringLiteral("5006")) << c.nome;
+        }
+    }
+    // Digits go in where the cursor stands, while the number fits.
+    campo.setText(QStringLiteral("5006"));
+    campo.setCursorPosition(2);
+    QApplication::clipboard()->setText(QStringLiteral("77"));
+    EXPECT_TRUE(campo.Colar());
+    EXPECT_EQ(campo.text(), QStringLiteral("507706"));
+}
+
+// A card stored with leading zeros is that card: the box shows it as it
+// came, and only the operator's own typing loses the zeros.
+TEST_P(Vinculos, TheCardNumberFieldShowsAStoredNumberAsStored)
+{
+    CampoNumeroCartao campo;
+    campo.show();
+    campo.setFocus();
+    campo.setText(QStringLiteral("0100"));
+    EXPECT_EQ(campo.text(), QStringLiteral("0100"));
+    campo.setCursorPosition(4);
+    QTest::keyClicks(&campo, QStringLiteral("5"));
+    EXPECT_EQ(campo.text(), QStringLiteral("1005"));
 }
 
 PORTARIS_AMBOS_MOTORES(Vinculos);

@@ -67,6 +67,8 @@ struct CasoJanela
     // The control holding the focus; none: not the name, where the old
     // refusal put it.
     std::function<QWidget *(frmCadFuncionarios &)> foco;
+    // The card the message names after its text.
+    const char *cartao = nullptr;
 };
 
 TEST_P(CadFuncionariosRecusas, EachRefusalShowsItsTabAndFocusWithTheControlsOpen)
@@ -96,8 +98,9 @@ TEST_P(CadFuncionariosRecusas, EachRefusalShowsItsTabAndFocusWithTheControlsOpen
             [](J &j) -> QWidget * {
                 return j.txtCartao;
             } },
+        // Named, and the operator taken to it.
         { "card nobody has", [](J &j) { j.txtCartao->setText(QStringLiteral("999")); }, 1284, "",
-            CadastroFuncionarios::AbaMensagens, nullptr },
+            dados, [](J &j) -> QWidget * { return j.txtCartao; }, "999" },
         { "keypad password of zeros",
             [](J &j) { digitar(j.txtSenhaAcesso, QStringLiteral("000")); }, 13552, "", dados,
             nullptr },
@@ -117,8 +120,12 @@ TEST_P(CadFuncionariosRecusas, EachRefusalShowsItsTabAndFocusWithTheControlsOpen
 
         ASSERT_TRUE(j->lBar().Editando());
         ASSERT_EQ(roteiro->pedidos.size(), 1);
-        EXPECT_EQ(roteiro->pedidos.first().texto,
-            texto(caso.texto).replace(QStringLiteral("|1"), QString::fromLatin1(caso.numero)));
+        QString esperado
+            = texto(caso.texto).replace(QStringLiteral("|1"), QString::fromLatin1(caso.numero));
+        if (caso.cartao)
+            esperado += QStringLiteral("\r\r") + texto(202) + QLatin1Char(' ')
+                + QString::fromLatin1(caso.cartao);
+        EXPECT_EQ(roteiro->pedidos.first().texto, esperado);
         const int aba = caso.aba == CadastroFuncionarios::AbaMensagens ? antes : caso.aba;
         EXPECT_EQ(j->tabPrincipal->currentIndex(), aba);
         EXPECT_TRUE(j->fraTab.at(static_cast<size_t>(aba))->isVisible());
@@ -142,9 +149,27 @@ TEST_P(CadFuncionariosRecusas, TheExportIdentificationTakesTheCardEvenWhenTheSav
     roteiro->pedidos.clear();
     clicar(*j, Ferramenta::Salvar);
     ASSERT_TRUE(j->lBar().Editando());
-    EXPECT_EQ(mensagens(), QStringList { texto(1284) });
+    EXPECT_EQ(mensagens(),
+        QStringList { texto(1284) + QStringLiteral("\r\r") + texto(202) + QStringLiteral(" 999") });
     EXPECT_EQ(j->txtCartao->text(), QStringLiteral("999"));
     EXPECT_EQ(j->txtIDExportacao->text(), QStringLiteral("999"));
+
+    // The card corrected: the identification follows it, as the operator
+    // did not type it.
+    exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, DarBaixa, Offline) "
+                        "VALUES (?, ?, ?, ?)"),
+        { QStringLiteral("5006"), QStringLiteral("5006"), false, false });
+    j->tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaDados);
+    j->txtCartao->selectAll();
+    QTest::keyClicks(j->txtCartao, QStringLiteral("5006"));
+    ASSERT_EQ(j->txtCartao->text(), QStringLiteral("5006"));
+    roteiro->pedidos.clear();
+    clicar(*j, Ferramenta::Salvar);
+    ASSERT_FALSE(j->lBar().Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT IDExportacao FROM Funcionarios WHERE Nome = ?"),
+                  { QStringLiteral("Bia") })
+                  .toString(),
+        QStringLiteral("5006"));
 }
 
 TEST_P(CadFuncionariosRecusas, AStoreTheDatabaseRefusesKeepsTheEditOnTheDataTab)

@@ -223,13 +223,32 @@ TEST_F(Controlador, FileTheItemStillDoesNotFindIsRefusedInsteadOfAskedForAgain)
 
 TEST_F(Controlador, WritableFoldersAreCheckedBeforeARun)
 {
-    EXPECT_TRUE(CViewController::LocaisSemPermissao().isEmpty());
+    for (int tipo : { teCliente, teMonitoramento, teAmbos })
+        EXPECT_TRUE(CViewController::LocaisSemPermissao(tipo).isEmpty()) << tipo;
     CInfoSistema::Definir({ pasta("home"), QStringLiteral("/proc/sys"), QStringLiteral("/proc/sys"),
         QStringLiteral("/proc/sys/naoexiste") });
-    const QStringList faltam = CViewController::LocaisSemPermissao();
-    ASSERT_EQ(faltam.size(), 2) << faltam.join(QLatin1Char(';')).toStdString();
-    EXPECT_TRUE(faltam[0].startsWith(QStringLiteral("/proc/sys/")));
-    EXPECT_TRUE(faltam[1].startsWith(QStringLiteral("/proc/sys/naoexiste/Portaris/")));
+    // Each chosen program's folder, the monitor's too: one found unwritable
+    // only after the database was upgraded would leave mixed versions.
+    const struct
+    {
+        int tipo;
+        QStringList pastas;
+    } casos[] = {
+        { teCliente,
+            { QStringLiteral("/proc/sys/"), QStringLiteral("/proc/sys/naoexiste/Portaris/") } },
+        { teMonitoramento,
+            { QStringLiteral("/proc/sys/"), QStringLiteral("/proc/sys/naoexiste/PortarisMon/") } },
+        { teAmbos,
+            { QStringLiteral("/proc/sys/"), QStringLiteral("/proc/sys/naoexiste/Portaris/"),
+                QStringLiteral("/proc/sys/naoexiste/PortarisMon/") } },
+    };
+    for (const auto &c : casos) {
+        const QStringList faltam = CViewController::LocaisSemPermissao(c.tipo);
+        ASSERT_EQ(faltam.size(), c.pastas.size()) << faltam.join(QLatin1Char(';')).toStdString();
+        for (qsizetype i = 0; i < faltam.size(); ++i)
+            EXPECT_TRUE(faltam[i].startsWith(c.pastas[i] + QLatin1Char(' ')))
+                << c.tipo << ": " << faltam[i].toStdString();
+    }
 }
 
 } // namespace

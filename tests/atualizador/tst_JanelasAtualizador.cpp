@@ -4,6 +4,7 @@
 #include "../Client/CaixaRoteiro.h"
 #include "AmbienteAtualizador.h"
 #include "CViewController.h"
+#include "CaixaMensagemQt.h"
 #include "InicioAtualizador.h"
 #include "ItensFalsos.h"
 #include "frmIdioma.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -159,6 +161,25 @@ TEST_F(Janelas, MainWindowOpensReadyInTheChosenLanguage)
         EXPECT_EQ(janela.Controlador().TipoBancoDados(), tbSQLServer);
         EXPECT_EQ(janela.Controlador().Orquestrador().TipoExecutavelEscolhido(), teCliente);
         EXPECT_TRUE(janela.cmdAtualizar->isDefault());
+    }
+}
+
+// Qt's own texts (a box's standard buttons) speak the chosen language: the
+// updater has no French, and Portuguese is not taken for it.
+TEST_F(Janelas, QtsOwnButtonsSpeakTheChosenLanguage)
+{
+    struct Caso
+    {
+        quint8 idioma;
+        const char *sim, *nao;
+    };
+    for (const Caso &c : { Caso { 2, "&Sí", "&No" }, Caso { 1, "&Sim", "&Não" },
+             Caso { 3, "&Yes", "&No" }, Caso { 1, "&Sim", "&Não" } }) {
+        modAtualizador::DefinirIdioma(c.idioma);
+        auto pergunta = CaixaMensagemQt::Montar(
+            { QStringLiteral("?"), modGlobal::vbYesNo, QString(), {}, -1 });
+        EXPECT_EQ(pergunta->button(QMessageBox::Yes)->text(), QString::fromUtf8(c.sim)) << c.idioma;
+        EXPECT_EQ(pergunta->button(QMessageBox::No)->text(), QString::fromUtf8(c.nao)) << c.idioma;
     }
 }
 

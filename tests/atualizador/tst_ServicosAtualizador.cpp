@@ -206,7 +206,7 @@ TEST_F(Servicos, PayloadLoadsByNameInAnyCaseAndFailsWithTheHolderFilled)
     for (const Caso &c : { Caso { "PORTARIS_TESTE.EXE", true, 0, 59 },
              Caso { "portaris_teste.exe", true, 0, 59 }, Caso { "Portaris_Teste.Exe", true, 0, 59 },
              Caso { "NAOEXISTE.DLL", false, CDadosResource::ErroRecursoInexistente, -1 },
-             Caso { "UMBYTE.DLL", false, 0, 1 } }) {
+             Caso { "UMBYTE.DLL", false, CDadosResource::ErroCargaDanificada, 1 } }) {
         ErroAtualizacao().SetarErro2(99, QStringLiteral("antes"));
         CDadosResource r;
         EXPECT_EQ(r.LerDadosResource(1, QString::fromLatin1(c.tipo)), c.carrega) << c.tipo;
@@ -219,11 +219,19 @@ TEST_F(Servicos, PayloadLoadsByNameInAnyCaseAndFailsWithTheHolderFilled)
                 CRLF + QStringLiteral("CDadosResource::LerDadosResource") + CRLF));
         }
     }
+    // A damaged payload is logged with its number, the file and what is
+    // wrong with it.
     ErroAtualizacao().SetarErro2(99, QStringLiteral("antes"));
     ASSERT_TRUE(carga.LerDadosResource(1, QStringLiteral("UMBYTE.DLL")) == false);
     EXPECT_EQ(ErroAtualizacao().RetornarErro4(),
-        QStringLiteral("0x0") + CRLF + CRLF + QStringLiteral("CDadosResource::LerDadosResource")
-            + CRLF);
+        QStringLiteral("0xD") + CRLF
+            + QStringLiteral("The updater's copy of UMBYTE.DLL is damaged: it holds 1 byte(s), "
+                             "less than any file")
+            + CRLF + QStringLiteral("CDadosResource::LerDadosResource") + CRLF);
+    // Nothing loaded: the write names the file it could not write.
+    EXPECT_FALSE(carga.GerarArquivo(QStringLiteral("/tmp/nunca.dll")));
+    EXPECT_NE(ErroAtualizacao().RetornarErro5(), 0);
+    EXPECT_TRUE(ErroAtualizacao().RetornarErro6().contains(QStringLiteral("/tmp/nunca.dll")));
 }
 
 TEST_F(Servicos, PayloadIsWrittenOnceWholeOverReadOnlyAndLongerFiles)
@@ -261,8 +269,8 @@ TEST_F(Servicos, PayloadIsWrittenOnceWholeOverReadOnlyAndLongerFiles)
         ErroAtualizacao().SetarErro2(99, QStringLiteral("antes"));
         EXPECT_FALSE(r.GerarArquivo(alvo));
         EXPECT_EQ(ErroAtualizacao().RetornarErro4(),
-            QStringLiteral("0x0") + CRLF + CRLF + QStringLiteral("CDadosResource::GerarArquivo")
-                + CRLF);
+            QStringLiteral("0x33") + CRLF + QStringLiteral("No payload was loaded to write to ")
+                + alvo + CRLF + QStringLiteral("CDadosResource::GerarArquivo") + CRLF);
         EXPECT_EQ(lerArquivo(alvo), esperado);
     }
     // Nothing of a half-written file is ever left beside the target.

@@ -161,7 +161,7 @@ TEST_P(CartoesProvisorios, ALookupByCardFollowsItsBinding)
         { "an end later than the current minute by seconds", QStringLiteral("802"), std::nullopt,
             2 },
         { "an end at the current minute", QStringLiteral("803"), std::nullopt, 0 },
-        { "a moment inside a period that has ended", QStringLiteral("800"), em(10, 9, 0), 0 },
+        { "a moment inside a period that has ended since", QStringLiteral("800"), em(10, 9, 0), 1 },
         { "a moment inside a running period", QStringLiteral("802"), em(10, 9, 0), 2 },
         { "a moment outside it", QStringLiteral("801"), em(10, 9, 0), 0 },
         { "sixteen digits stay exact", dezesseis, std::nullopt, 3 },

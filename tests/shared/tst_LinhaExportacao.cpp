@@ -118,6 +118,8 @@ TEST(LinhaCustomizavel, EachItemRendersItsValue)
     zarvo1234.NumZarvo = 1234;
     auto zarvo7 = bilhete();
     zarvo7.NumZarvo = 7;
+    auto semZarvo = bilhete();
+    semZarvo.NumZarvo = QVariant();
     auto foraDaArea = bilhete();
     foraDaArea.COD_LOCAL = QVariant();
     foraDaArea.DescricaoLocal.clear();
@@ -144,14 +146,19 @@ TEST(LinhaCustomizavel, EachItemRendersItsValue)
             TipoPessoaExportada::Funcionario, QStringLiteral("3456") },
         { "short card padded", "{CCCC}", 4, cartaoCurto, PosicaoMarcacao::Todas,
             TipoPessoaExportada::Funcionario, QStringLiteral("0012") },
-        { "no card", "{CCCC}", 4, semCartao, PosicaoMarcacao::Todas,
-            TipoPessoaExportada::Funcionario, QStringLiteral("-") },
+        { "no card keeps the field's width", "[<]{CCCC}[>]", 4, semCartao, PosicaoMarcacao::Todas,
+            TipoPessoaExportada::Funcionario, QStringLiteral("<0000>") },
+        { "no card in a card field of 14", "{CCCCCCCCCCCCCC}{OOOO}", 14, semCartao,
+            PosicaoMarcacao::Todas, TipoPessoaExportada::Visitante,
+            QStringLiteral("00000000000000Ana") },
         { "two-digit year", "{AA}", 0, bilhete(), PosicaoMarcacao::Todas,
             TipoPessoaExportada::Funcionario, QStringLiteral("24") },
         { "visitor", "{P}", 0, bilhete(), PosicaoMarcacao::Todas, TipoPessoaExportada::Visitante,
             QStringLiteral("V") },
         { "terminal of one digit", "{II}", 0, zarvo7, PosicaoMarcacao::Todas,
             TipoPessoaExportada::Funcionario, QStringLiteral("07") },
+        { "no terminal keeps the field's width", "[<]{II}[>]", 0, semZarvo, PosicaoMarcacao::Todas,
+            TipoPessoaExportada::Funcionario, QStringLiteral("<00>") },
         { "terminal of four digits", "{II}", 0, zarvo1234, PosicaoMarcacao::Todas,
             TipoPessoaExportada::Funcionario, QStringLiteral("1234") },
         { "location", "{LLLL}", 0, bilhete(), PosicaoMarcacao::Todas,

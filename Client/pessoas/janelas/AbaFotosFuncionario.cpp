@@ -162,9 +162,11 @@ void AbaFotosFuncionario::IncluirDeArquivo()
     dialogo.Filter(FotosFuncionario::Filtro());
     if (!dialogo.ShowOpen())
         return;
-    if (const auto erro = m_fotos.IncluirDeArquivo(dialogo.FileName())) {
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(1255), modGlobal::vbCritical,
-            erro, modInternacional::CarregarTexto(kTituloCadastroFotos), -1);
+    if (const auto motivo = m_fotos.IncluirDeArquivo(dialogo.FileName())) {
+        modGlobal::ExibirMensagem(
+            modInternacional::CarregarTexto(1255) + QStringLiteral("\r\r") + *motivo,
+            modGlobal::vbCritical, std::nullopt,
+            modInternacional::CarregarTexto(kTituloCadastroFotos), -1);
         return;
     }
     Mostrar();

@@ -45,6 +45,7 @@ constexpr qint32 kCadastroVisitantes = 2001;
 constexpr qint32 kNaoEncontradoVisitante = 2065;
 constexpr qint32 kTituloProdutoVisitante = 1;
 constexpr qint32 kSucessoVisitante = 2035;
+constexpr qint32 kPerguntaDarBaixa = 208;
 constexpr int kColunaVisitado = 0;
 constexpr int kColunaInicio = 1;
 constexpr int kColunaFim = 2;
@@ -712,7 +713,7 @@ void frmCadVisitantes::excluirVisita()
     if (linha < 0 || linha >= linhaVazia())
         return;
     const QTableWidgetItem *numero = grdVisitas->item(linha, kColunaNumeroVisita);
-    if (!Servico().PrepararRemoverVisita(numero ? numero->text().toInt() : -1))
+    if (!numero || !Servico().PrepararRemoverVisita(numero->text().toInt()))
         return;
     grdVisitas->removeRow(linha);
     grdVisitas->setCurrentCell(qMin(linha, linhaVazia()), 0);
@@ -734,14 +735,14 @@ void frmCadVisitantes::okVisita()
     qint32 numero = -1;
     if (m_alterandoVisita) {
         const QTableWidgetItem *celula = grdVisitas->item(alterando, kColunaNumeroVisita);
-        numero = celula ? celula->text().toInt() : -1;
+        numero = celula ? celula->text().toInt() : 0;
         visita->CodigoVisita(numero);
         if (!conflito)
             resultado = Servico().AlterarVisita(visita);
     } else if (!conflito) {
         resultado = Servico().InserirVisita(visita, numero);
     }
-    if (resultado == CCadastroVisitantes::VisitaAceita && (m_alterandoVisita || numero >= 0)) {
+    if (resultado == CCadastroVisitantes::VisitaAceita) {
         int linha = alterando;
         if (!m_alterandoVisita) {
             linha = linhaVazia();
@@ -871,6 +872,8 @@ void frmCadVisitantes::salvar()
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(2073), modGlobal::vbInformation,
             modInternacional::CarregarTexto(kCadastroVisitantes));
         m_codigoVisitante = v.CodigoDaPessoa();
+        // The new visits by their stored numbers.
+        PreencherGradeVisitas();
         mostrarFoto(imgFotoPadrao, v.Fotos().ImagemPadrao());
         HabilitarBotoesEdicao(false);
         BloquearCampos(true);
@@ -1069,15 +1072,14 @@ void frmCadVisitantes::incluirFotoArquivo()
         + modInternacional::CarregarTexto(2046) + QStringLiteral(" (*.*)|*.*"));
     if (!dialogo.ShowOpen() || dialogo.FileName().isEmpty())
         return;
-    QImageReader leitor(dialogo.FileName());
-    const QImage foto = leitor.read();
-    if (foto.isNull()) {
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(2047), modGlobal::vbCritical,
-            modGlobal::Erro { static_cast<qint32>(leitor.error()), leitor.errorString() },
-            QString(), -1);
+    const CFotosPessoa::LeituraArquivo lida = CFotosPessoa::LerArquivo(dialogo.FileName());
+    if (lida.imagem.isNull()) {
+        modGlobal::ExibirMensagem(
+            modInternacional::CarregarTexto(2047) + QStringLiteral("\r\r") + lida.motivo,
+            modGlobal::vbCritical, std::nullopt, QString(), -1);
         return;
     }
-    novaFoto(foto);
+    novaFoto(lida.imagem);
 }
 
 void frmCadVisitantes::limparFoto()
@@ -1114,6 +1116,13 @@ void frmCadVisitantes::definirFotoPadrao()
 
 void frmCadVisitantes::darBaixaCartao()
 {
+    // The button sits beside the badge's: a give-back cannot be undone, so
+    // it is asked first, and Enter alone answers no.
+    if (modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kPerguntaDarBaixa),
+            modGlobal::vbYesNo | modGlobal::vbQuestion | modGlobal::vbDefaultButton2,
+            modInternacional::CarregarTexto(kCadastroVisitantes))
+        != modGlobal::vbYes)
+        return;
     switch (Servico().DarBaixaCartao()) {
     case 1:
         txtCartao->setText(Servico().Visitante().Cartao());
