@@ -2,6 +2,8 @@
 // visits and move the terminals' states; the next visit runs what they
 // selected.
 #include "motor/COLZarvo.h"
+#include "motor/ComunsPassos.h"
+#include "motor/GravadorRegistros.h"
 
 #include "motor/ContextoMotor.h"
 #include "motor/PassosListas.h"
@@ -227,6 +229,26 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     // An online event: decoded for the next visit when the loop has taken
     // the last one, else queued behind it.
     respostaAck = z->ReceberTicketOnline(ticket, z->EstadoEnviaTemplate != 0);
+    // Taken from the terminal now, read by a step later: the release it
+    // answers notes it on the journal meanwhile.
+    if (respostaAck)
+        notarAbertura(*z);
+}
+
+void COLZarvo::notarAbertura(CZarvo &z)
+{
+    using Tipo = GravadorRegistros::Liberacao::Tipo;
+    if (z.tipoEntrada == kGiroCatraca) {
+        m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Catraca, 0, z.DataHoraEvento);
+        return;
+    }
+    if (z.SentidoCartao != z.NivelSensorAberto() || z.tipoEntrada == 0)
+        return;
+    const quint8 porta = z.Porta1Sensor != 0 && z.tipoEntrada == z.Porta1Sensor ? 1
+        : z.Porta2Sensor != 0 && z.tipoEntrada == z.Porta2Sensor                ? 2
+                                                                                : 0;
+    if (porta != 0)
+        m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Porta, porta, z.DataHoraEvento);
 }
 
 void COLZarvo::listaAbandonada(CZarvo &z)
