@@ -792,7 +792,11 @@ void frmMain::Encerrar(int codigo)
         // The doors and turnstiles released just before the stop are
         // waited for (the engine bounds the wait); a second stop request
         // ends the wait at once, as it ends every loop.
-        if (m_zarvos->PollingRodando()) {
+        // Only a loop that waits does: a stop asked inside a visit (a
+        // step's yield) ends with that visit, which cannot go on under
+        // this wait.
+        const auto *colecao = dynamic_cast<const COLZarvo *>(m_zarvos.get());
+        if (colecao && colecao->Drenando() && m_zarvos->PollingRodando()) {
             qCInfo(lcPrincipal) << "waiting for the passages under way";
             QEventLoop espera;
             QTimer olhar;

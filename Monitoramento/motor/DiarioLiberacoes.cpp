@@ -110,13 +110,15 @@ bool DiarioLiberacoes::carregar()
         if (linha.trimmed().isEmpty())
             continue;
         const QJsonObject o = QJsonDocument::fromJson(linha).object();
-        if (const qint64 feita = o.value(QLatin1String(ChaveLiberacaoConcluida)).toInteger(0); feita > 0) {
+        if (const qint64 feita = o.value(QLatin1String(ChaveLiberacaoConcluida)).toInteger(0);
+            feita > 0) {
             m_abertas.erase(feita);
             m_ultimoNumero = std::max(m_ultimoNumero, feita);
             ++m_concluidasNoArquivo;
             continue;
         }
-        if (const qint64 aberta = o.value(QLatin1String(ChaveAberturaLiberacao)).toInteger(0); aberta > 0) {
+        if (const qint64 aberta = o.value(QLatin1String(ChaveAberturaLiberacao)).toInteger(0);
+            aberta > 0) {
             const auto l = m_abertas.find(aberta);
             if (l != m_abertas.end())
                 l->second.abertura = QDateTime::fromString(

@@ -64,8 +64,8 @@ protected:
     }
     static QVariantMap catraca()
     {
-        return { { QStringLiteral("Catraca"), true },
-            { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor2Porta"), 1 } };
+        return { { QStringLiteral("Catraca"), true }, { QStringLiteral("Leitor2Habilitado"), true },
+            { QStringLiteral("Leitor2Porta"), 1 } };
     }
     // The terminals loaded and configured, the engine's clock set to theirs:
     // the configuration took the engine's clock on alone.
@@ -239,9 +239,9 @@ TEST_P(Liberacoes, AnOrderlyStopWaitsForTheReleasedDoorOrTurnstile)
         EXPECT_LE(decorrido, 3000 + COLZarvo::kFolgaParadaMs + 100);
         EXPECT_EQ(bilhetesDeAna(n), c.abreMs != 0 ? 1 : 0)
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"),
-                      { Beto })
-                      .toInt(),
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Beto })
+                .toInt(),
             0);
         EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado), 1) << "Beto's card waits";
         EXPECT_EQ(portasArrombadas(), 0);
@@ -260,8 +260,9 @@ TEST_P(Liberacoes, ALinkLostAfterAReleaseAndBackAfterTheOpeningGivesOnePassage)
         qint32 estado; // where the terminal is when its link drops
     };
     quint8 n = 0;
-    for (const Caso &c : { Caso { "during the granted message", estEsperaParaMsgLiberadoValidaAcesso },
-             Caso { "while the door is waited for", estEsperaAbrirPorta } }) {
+    for (const Caso &c :
+        { Caso { "during the granted message", estEsperaParaMsgLiberadoValidaAcesso },
+            Caso { "while the door is waited for", estEsperaAbrirPorta } }) {
         SCOPED_TRACE(c.nome);
         ++n;
         colecao.reset();
@@ -341,9 +342,10 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
         visitar(GravadorRegistros::IntervaloTentativasMs * 4);
         EXPECT_EQ(gravador().Pendentes(), 0);
         EXPECT_EQ(bilhetesDeAna(1), kPassagens);
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, Ordem FROM "
-                                       "Bilhetes GROUP BY COD_PESSOA, Ordem HAVING COUNT(*) > 1) d"))
-                      .toInt(),
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, Ordem FROM "
+                                 "Bilhetes GROUP BY COD_PESSOA, Ordem HAVING COUNT(*) > 1) d"))
+                .toInt(),
             0);
         EXPECT_EQ(avisos(QStringLiteral("Disk full at this station: cleared")), 1);
         EXPECT_EQ(avisos(QStringLiteral("Disk full at this station (")), 1);
