@@ -240,6 +240,7 @@ void COLZarvo::notarAbertura(CZarvo &z)
     using Tipo = GravadorRegistros::Liberacao::Tipo;
     if (z.tipoEntrada == kGiroCatraca) {
         m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Catraca, 0, z.DataHoraEvento);
+        m_contexto.Gravador().PassagemNaChegada(z.Numero, Tipo::Catraca, 0, z.DataHoraEvento);
         return;
     }
     if (z.SentidoCartao != z.NivelSensorAberto() || z.tipoEntrada == 0)
@@ -247,8 +248,10 @@ void COLZarvo::notarAbertura(CZarvo &z)
     const quint8 porta = z.Porta1Sensor != 0 && z.tipoEntrada == z.Porta1Sensor ? 1
         : z.Porta2Sensor != 0 && z.tipoEntrada == z.Porta2Sensor                ? 2
                                                                                 : 0;
-    if (porta != 0)
-        m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Porta, porta, z.DataHoraEvento);
+    if (porta == 0)
+        return;
+    m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Porta, porta, z.DataHoraEvento);
+    m_contexto.Gravador().PassagemNaChegada(z.Numero, Tipo::Porta, porta, z.DataHoraEvento);
 }
 
 void COLZarvo::listaAbandonada(CZarvo &z)

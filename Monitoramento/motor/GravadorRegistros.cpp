@@ -17,6 +17,8 @@
 #include <QLoggingCategory>
 #include <QSysInfo>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcGravador, "portaris.mon.gravador")
 
 using platform::database::ErroBanco;
@@ -288,6 +290,36 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberac
         return std::nullopt;
     gravarPassagem(*l, momento);
     return l;
+}
+
+void GravadorRegistros::PassagemNaChegada(
+    quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento)
+{
+    std::optional<Liberacao> l = liberacoes().daPassagem(numZarvo, tipo, porta, momento);
+    if (!l && tipo == Liberacao::Tipo::Catraca)
+        l = liberacoes().daPassagem(numZarvo, Liberacao::Tipo::Urna, 0, momento);
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    if (!l || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == l->numero))
+        return;
+    qCInfo(lcGravador).noquote() << "the opening at terminal" << numZarvo << "at"
+                                 << momento.toString(Qt::ISODateWithMs)
+                                 << "is the passage of the release" << l->numero << "of card"
+                                 << l->cartao;
+    gravarPassagem(*l, momento);
+    m_aberturasExplicadas.emplace_back(numZarvo, porta, momento);
+    constexpr size_t kMaximoExplicadas = 256;
+    if (m_aberturasExplicadas.size() > kMaximoExplicadas)
+        m_aberturasExplicadas.erase(m_aberturasExplicadas.begin());
+}
+
+bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)
+{
+    const auto it = std::find(m_aberturasExplicadas.begin(), m_aberturasExplicadas.end(),
+        std::make_tuple(numZarvo, porta, momento));
+    if (it == m_aberturasExplicadas.end())
+        return false;
+    m_aberturasExplicadas.erase(it);
+    return true;
 }
 
 void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &momento)

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class ContextoMotor;
@@ -102,6 +103,16 @@ public:
     // release, when it was one.
     [[nodiscard]] std::optional<Liberacao> PassagemDaLiberacao(
         quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento);
+    // As PassagemDaLiberacao, as the opening arrives from the terminal over
+    // the event library, before any step reads it (the terminal may be in
+    // its configuration, the door found open there): the release under way
+    // at the terminal is left to its step. The step that reads the opening
+    // later finds it explained (AberturaExplicada).
+    void PassagemNaChegada(
+        quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento);
+    // The opening was a journaled release's passage, stored when it arrived:
+    // true once for it.
+    bool AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento);
     // The terminal reported an opening (door 1, 2) or a turn (door 0) as it
     // arrived: the release under way it answers notes it, so that a run
     // that ends before the step that stores it leaves it to the next.
@@ -177,6 +188,9 @@ private:
     std::unique_ptr<DiarioLiberacoes> m_liberacoes;
     // Per terminal: the journal's number of the release under way.
     std::map<quint8, qint64> m_liberacaoEmCurso;
+    // The openings stored as passages when they arrived, for the step that
+    // reads them later (terminal, door, moment); the last few only.
+    std::vector<std::tuple<quint8, quint8, QDateTime>> m_aberturasExplicadas;
     bool m_discoAnunciado = false; // the operator was told the disk is full
     bool m_liberacaoRecusada = false; // a release's line just now found the disk full
     // The first row may be in the database already: a crash fell between

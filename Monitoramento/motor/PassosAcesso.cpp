@@ -362,7 +362,8 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
     const qint64 agora = tick();
     const bool pendente = p->porta == z.LiberacaoPendente.porta && agora >= z.LiberacaoPendente.tick
         && agora - z.LiberacaoPendente.tick <= LimiteAberturaMs(tempoRele);
-    if (!pendente) {
+    if (!pendente
+        && !m_contexto.Gravador().AberturaExplicada(z.Numero, p->porta, z.DataHoraEvento)) {
         // A release that an earlier run sent, or this one before the
         // terminal's link dropped, explains the opening: its passage.
         const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(
