@@ -286,7 +286,7 @@ private:
     bool emCursoNaParada(const CZarvo &zarvo) const;
     // A door's opening or a turn just taken from the terminal, on the
     // journal of the release it answers.
-    void notarAbertura(CZarvo &zarvo);
+    void notarAbertura(CZarvo &zarvo, qint32 tipo, qint32 sentido, const QDateTime &quando);
 
     ContextoMotor &m_contexto;
     std::unique_ptr<ConsoleComRegistro> m_console;
