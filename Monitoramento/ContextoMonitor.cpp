@@ -81,6 +81,11 @@ GravadorRegistros &ContextoMonitor::Gravador()
     return *m_gravador;
 }
 
+void ContextoMonitor::DescartarGravador()
+{
+    m_gravador.reset();
+}
+
 LogonOperador &ContextoMonitor::Logon()
 {
     if (!m_logon)

@@ -146,6 +146,10 @@ public:
     // The one writer of the access records and the Eventos rows, made at
     // its first use.
     GravadorRegistros &Gravador() override;
+    // The writer is dropped with what it holds in memory, as when the
+    // program ends; the next use makes a new one, which reads the
+    // station's journals as a new run does.
+    void DescartarGravador();
 
 private:
     std::unique_ptr<platform::database::Conexao> m_conexaoPropria;

@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -786,8 +787,31 @@ void frmMain::Encerrar(int codigo)
         return;
     m_encerrado = true;
     qCInfo(lcPrincipal) << "shutting down";
-    if (m_zarvos)
+    if (m_zarvos) {
         m_zarvos->EncerraPolling();
+        // The doors and turnstiles released just before the stop are
+        // waited for (the engine bounds the wait); a second stop request
+        // ends the wait at once, as it ends every loop.
+        // Only a loop that waits does: a stop asked inside a visit (a
+        // step's yield) ends with that visit, which cannot go on under
+        // this wait.
+        const auto *colecao = dynamic_cast<const COLZarvo *>(m_zarvos.get());
+        if (colecao && colecao->Drenando() && m_zarvos->PollingRodando()) {
+            qCInfo(lcPrincipal) << "waiting for the passages under way";
+            QEventLoop espera;
+            QTimer olhar;
+            olhar.setInterval(20);
+            connect(&olhar, &QTimer::timeout, &espera, [&] {
+                if (!m_zarvos->PollingRodando())
+                    espera.quit();
+            });
+            olhar.start();
+            espera.exec();
+            // Asked again, or the wait is over: the loop ends now.
+            if (m_zarvos->PollingRodando())
+                m_zarvos->EncerraPolling();
+        }
+    }
     modZarvo2K::FinalizarComunicacao(contexto());
     modLog::ControlarArquivoLog();
     // A stop request can arrive while a step of the engine waits inside a

@@ -1,5 +1,7 @@
 #include "motor/COLZarvo.h"
 
+#include "motor/GravadorRegistros.h"
+
 #include "IEmailControl.h"
 #include "comum/CConfiguracoesBD.h"
 #include "comum/modGlobalTabelas.h"
@@ -17,6 +19,7 @@
 #include "motor/PassosTeclado.h"
 #include "motor/PassosTemplates.h"
 #include "motor/RepousoLaco.h"
+#include "terminal/CEvento.h"
 #include "terminal/CZarvo.h"
 #include "terminal/EstadoZarvo.h"
 #include "terminal/PassoProtegido.h"
@@ -363,7 +366,12 @@ void COLZarvo::primeiraPassagem()
     for (const auto &zarvo : m_zarvos) {
         CZarvo &z = *zarvo;
         z.NumTimeOuts = 0;
-        // What the terminals kept from before the start is read and dropped.
+        // What the terminals kept from before the start is read: an opening
+        // or a turn may be the passage of a release an earlier run sent; a
+        // card read recently enough is decided once the terminal waits for
+        // cards; the rest is dropped.
+        std::vector<std::shared_ptr<CEvento>> cartoes;
+        qint32 antigos = 0;
         for (int i = 0; leEventos && i < kMaiorLeituraInicial; ++i) {
             qint32 estado = CZarvo::EstadoSemResposta;
             const bool ok
@@ -371,12 +379,21 @@ void COLZarvo::primeiraPassagem()
                       estado = z.VerificaEstado();
                       if (z.VeioDaFila)
                           z.RemoverDaFila();
+                      lerGuardado(z, estado, cartoes, antigos);
                   });
             m_contexto.Relogio().processarEventos();
             if (!ok || estado == CZarvo::EstadoNadaAProcessar || estado == CZarvo::EstadoSemResposta
                 || m_encerrado)
                 break;
         }
+        for (std::shared_ptr<CEvento> &evento : cartoes)
+            z.InserirNaFila(std::move(evento));
+        if (antigos > 0)
+            GravarDebug(QStringLiteral("IniciaPolling"), z,
+                QStringLiteral("%1 card reads the terminal kept from before the start were older "
+                               "than %2 s: not decided")
+                    .arg(antigos)
+                    .arg(kEsperaRespostaCartaoMs / 1000));
         if (m_encerrado)
             return;
         z.JaRecolheuBilhetesOFF = false;
@@ -385,6 +402,48 @@ void COLZarvo::primeiraPassagem()
         z.ReiniciouZarvo = false;
         m_contexto.Relogio().processarEventos();
     }
+}
+
+void COLZarvo::lerGuardado(
+    CZarvo &z, qint32 estado, std::vector<std::shared_ptr<CEvento>> &cartoes, qint32 &antigos)
+{
+    using Tipo = GravadorRegistros::Liberacao::Tipo;
+    switch (estado) {
+    case kTeclado:
+    case kLeitor1:
+    case kLeitor2:
+        // The person waited at the terminal for an answer that never came;
+        // long after, a late one would open a door nobody stands at.
+        if (z.DataHoraEvento.isValid()
+            && qAbs(z.DataHoraEvento.msecsTo(m_contexto.Relogio().agora()))
+                <= kEsperaRespostaCartaoMs)
+            cartoes.push_back(z.EventoAtual());
+        else
+            ++antigos;
+        return;
+    case kGiroCatraca:
+        if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(
+                z.Numero, Tipo::Catraca, 0, z.DataHoraEvento))
+            GravarDebug(QStringLiteral("IniciaPolling"), z,
+                QStringLiteral("the turn is the passage of card %1 released at %2")
+                    .arg(l->cartao, l->momento.toString(Qt::ISODateWithMs)));
+        return;
+    default:
+        break;
+    }
+    if (z.SentidoCartao != z.NivelSensorAberto())
+        return;
+    const quint8 porta = z.Porta1Sensor != 0 && estado == z.Porta1Sensor ? 1
+        : z.Porta2Sensor != 0 && estado == z.Porta2Sensor                ? 2
+                                                                         : 0;
+    if (porta == 0)
+        return;
+    if (const auto l
+        = m_contexto.Gravador().PassagemDaLiberacao(z.Numero, Tipo::Porta, porta, z.DataHoraEvento))
+        GravarDebug(QStringLiteral("IniciaPolling"), z,
+            QStringLiteral("the opening of door %1 is the passage of card %2 released at %3")
+                .arg(porta)
+                .arg(l->cartao, l->momento.toString(Qt::ISODateWithMs)));
 }
 
 void COLZarvo::agendar(int ms)
@@ -427,13 +486,19 @@ std::optional<int> COLZarvo::visita(bool &fimDePassagem)
         // An operator's command is talking to a terminal: the visit waits.
         return kPausaComandoMs;
     }
+    if (m_drenando && drenagemConcluida()) {
+        m_console->GravarDebug(QStringLiteral("Stopping: the passages under way are over"));
+        EncerraPolling();
+    }
     if (m_finalizaPolling) {
         fimDoLaco();
         return std::nullopt;
     }
     m_emVisita = true;
     CZarvo &t = *m_zarvoAtual;
-    const bool visita = !adiarCalado(t);
+    // While stopping, only a terminal in the middle of a passage, or with
+    // reads queued before the stop, goes on.
+    const bool visita = (!m_drenando || emCursoNaParada(t)) && !adiarCalado(t);
     int pausa = 0;
     if (visita) {
         if (t.EstadoAnterior != t.EstadoAtual())
@@ -489,6 +554,9 @@ std::optional<int> COLZarvo::visita(bool &fimDePassagem)
 
 int COLZarvo::depoisDaPassagem(int pausa)
 {
+    // Stopping: the loop keeps looking until the passages are over.
+    if (m_drenando)
+        return std::min(pausa, kPausaParadaMs);
     if (!modo(ContextoTransporte::ComunicacaoTCPLib))
         return pausa;
     const std::optional<qint64> espera = esperaDeRepouso();
@@ -842,8 +910,47 @@ void COLZarvo::reiniciarZarvos()
     }
 }
 
+bool COLZarvo::EmCursoNaParada(
+    qint32 estado, qint32 proximo, std::optional<quint64> primeiroDaFila, quint64 marcaFila)
+{
+    if (estado == estEsperandoEventoZarvoTCPLib)
+        estado = proximo;
+    // From the card's decision to the record of its door or turn.
+    if ((estado >= estPassouCartao && estado <= estEsperaAbrirPorta)
+        || (estado >= estAguardaConfirmacaoUrna && estado <= estEnviaBipLongoAcessoNegado)
+        || estado == estEsperaParaMsgNegadoValidaAcesso
+        || estado == estEsperaParaMsgLiberadoValidaAcesso || estado == estEsperaParaMsgNegaAcesso
+        || estado == EstadoLigaLedVerdeZarvo2
+        || (estado >= estPulsoRele2NegadoSedmara && estado <= estDesligaLedVermelhoNegadoZarvoNet3)
+        || estado == EstLedVerdeAntesBipUrna || estado == EstEsperaAposLiberacao
+        || estado == EstSinalizacaoSonoraTorniquete)
+        return true;
+    // Reads that were queued when the stop came are answered; later ones
+    // are not taken.
+    const bool aguardaCartao = estado == estEnviaConfigEntrada
+        || estado == estEnviaMensagemPadraoConfigEntrada || estado == estEsperaCartao;
+    return aguardaCartao && primeiroDaFila && *primeiroDaFila <= marcaFila;
+}
+
+bool COLZarvo::emCursoNaParada(const CZarvo &z) const
+{
+    const auto marca = m_marcaFila.find(z.Numero);
+    return EmCursoNaParada(z.EstadoAtual(), z.ProximoEstadoTCPOK(),
+        z.Fila().empty() ? std::nullopt : std::optional<quint64>(z.Fila().front()->Chegada),
+        marca == m_marcaFila.end() ? 0 : marca->second);
+}
+
+bool COLZarvo::Drenando() const
+{
+    return m_drenando;
+}
+
 void COLZarvo::EncerraPolling()
 {
+    // Asked again while the doors are waited for (Ctrl-C twice): at once.
+    if (!m_drenando && m_pollingRodando && !m_emVisita && !m_encerrado && iniciarDrenagem())
+        return;
+    m_drenando = false;
     m_finalizaPolling = true;
     m_paradaPedida = true;
     m_contexto.PollingEncerrando = true;
@@ -856,6 +963,41 @@ void COLZarvo::EncerraPolling()
     } else if (m_estado == EstadoPolling::PausaLista || m_estado == EstadoPolling::PausaTemplates) {
         mudarEstado(EstadoPolling::Parado);
     }
+}
+
+bool COLZarvo::iniciarDrenagem()
+{
+    qint64 prazo = 0;
+    m_marcaFila.clear();
+    for (const auto &z : m_zarvos) {
+        if (!z->Fila().empty())
+            m_marcaFila[z->Numero] = z->Fila().back()->Chegada;
+        // Each door or turn is waited for at most its relay time and 2 s.
+        const quint8 rele = std::max({ z->Porta1TempoRele, z->Porta2TempoRele,
+            z->Catraca || z->IsTorniquete ? z->TempoAcionamento() : quint8(0) });
+        prazo = std::max(prazo, qint64(rele == 0 ? 5 : rele) * 1000 + kFolgaParadaMs);
+    }
+    const bool emCurso = std::any_of(m_zarvos.begin(), m_zarvos.end(),
+        [this](const std::unique_ptr<CZarvo> &z) { return emCursoNaParada(*z); });
+    if (!emCurso)
+        return false;
+    m_drenando = true;
+    m_paradaPedida = true;
+    m_prazoDrenagem = m_contexto.Relogio().tick() + prazo;
+    m_console->GravarDebug(
+        QStringLiteral("Stopping: no new cards are taken; the passages under way are waited "
+                       "for, at most %1 ms")
+            .arg(prazo));
+    Acordar(nullptr);
+    return true;
+}
+
+bool COLZarvo::drenagemConcluida() const
+{
+    if (m_contexto.Relogio().tick() >= m_prazoDrenagem)
+        return true;
+    return std::none_of(m_zarvos.begin(), m_zarvos.end(),
+        [this](const std::unique_ptr<CZarvo> &z) { return emCursoNaParada(*z); });
 }
 
 // --- errors -----------------------------------------------------------------

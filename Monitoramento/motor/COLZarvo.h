@@ -20,6 +20,7 @@
 #include <vector>
 
 class CExportaBilhete;
+struct CEvento;
 class CZarvo;
 class ContextoMotor;
 class PassosAcesso;
@@ -118,9 +119,24 @@ public:
     // Starts polling and returns; does nothing while polling runs or is
     // paused.
     void IniciaPolling() override;
-    // Asks the loop to stop after the visit under way; switches the
-    // continuous beeps off.
+    // Asks the loop to stop. A terminal in the middle of a passage (a card
+    // being decided, a door or turnstile released and not yet passed) or
+    // with reads queued before the request goes on, for at most the longest
+    // relay time and kFolgaParadaMs, while no new card is taken; then the
+    // loop ends, or at once when asked again, or when nothing is under way.
+    // Switches the continuous beeps off.
     void EncerraPolling() override;
+    // The stop waits for the passages under way.
+    bool Drenando() const;
+    static constexpr qint64 kFolgaParadaMs = 2000;
+    // How long a terminal's person waits for the monitor's answer to a card:
+    // a read kept from before the start and older than that is not decided.
+    static constexpr qint64 kEsperaRespostaCartaoMs = 5000;
+    // Whether a terminal in that state (its next one, while it waits for an
+    // acknowledgement), with the first event of its queue, is in the middle
+    // of a passage when the stop was asked at marcaFila.
+    static bool EmCursoNaParada(
+        qint32 estado, qint32 proximo, std::optional<quint64> primeiroDaFila, quint64 marcaFila);
     // The pause window closed: polling goes on from its start.
     void RetomarPolling();
     EstadoPolling Estado() const { return m_estado; }
@@ -217,6 +233,12 @@ private:
     void soltarBibliotecaEventos();
     void iniciarPassagens();
     void primeiraPassagem();
+    // An event the terminal kept from before the start (modes 0 and 1),
+    // read as `estado`: an opening or a turn that a journaled release
+    // explains is its passage; a card read recent enough joins `cartoes`,
+    // an older one counts in `antigos`.
+    void lerGuardado(CZarvo &zarvo, qint32 estado, std::vector<std::shared_ptr<CEvento>> &cartoes,
+        qint32 &antigos);
     void agendar(int ms);
     // What a tick of the timer runs: one visit in modes 0 and 1, the rest of
     // the pass in mode 2.
@@ -258,6 +280,13 @@ private:
     // The event library gave up on the command of a list transfer.
     void listaAbandonada(CZarvo &z);
     bool modo(qint32 comunicacao) const;
+    // The stop that waits for the passages under way; false when none is.
+    bool iniciarDrenagem();
+    bool drenagemConcluida() const;
+    bool emCursoNaParada(const CZarvo &zarvo) const;
+    // A door's opening or a turn just taken from the terminal, on the
+    // journal of the release it answers.
+    void notarAbertura(CZarvo &zarvo, qint32 tipo, qint32 sentido, const QDateTime &quando);
 
     ContextoMotor &m_contexto;
     std::unique_ptr<ConsoleComRegistro> m_console;
@@ -306,4 +335,9 @@ private:
     // stopped answering; dropped when it answers again.
     std::map<qint32, qint64> m_visitaCalado;
     std::vector<std::function<void()>> m_comandosAdiados;
+    bool m_drenando = false; // stopping: the passages under way are waited for
+    qint64 m_prazoDrenagem = 0; // the tick the wait ends at, whatever is left
+    // Per terminal number: the arrival of the last event queued at the stop.
+    std::map<qint32, quint64> m_marcaFila;
+    static constexpr int kPausaParadaMs = 20;
 };

@@ -2,6 +2,8 @@
 // visits and move the terminals' states; the next visit runs what they
 // selected.
 #include "motor/COLZarvo.h"
+#include "motor/ComunsPassos.h"
+#include "motor/GravadorRegistros.h"
 
 #include "motor/ContextoMotor.h"
 #include "motor/PassosListas.h"
@@ -226,7 +228,35 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
 
     // An online event: decoded for the next visit when the loop has taken
     // the last one, else queued behind it.
+    const size_t naFila = z->Fila().size();
     respostaAck = z->ReceberTicketOnline(ticket, z->EstadoEnviaTemplate != 0);
+    // Taken from the terminal now (decoded, or queued behind the event a
+    // step has still to read), read by a step later: the release it answers
+    // notes it on the journal meanwhile.
+    if (respostaAck)
+        notarAbertura(*z, z->tipoEntrada, z->SentidoCartao, z->DataHoraEvento);
+    else if (z->Fila().size() > naFila)
+        notarAbertura(*z, z->Fila().back()->TipoEvento, z->Fila().back()->SentidoCartao,
+            z->Fila().back()->DataHoraEvento);
+}
+
+void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDateTime &quando)
+{
+    using Tipo = GravadorRegistros::Liberacao::Tipo;
+    if (tipo == kGiroCatraca) {
+        m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Catraca, 0, quando);
+        m_contexto.Gravador().PassagemNaChegada(z.Numero, Tipo::Catraca, 0, quando);
+        return;
+    }
+    if (sentido != z.NivelSensorAberto() || tipo == 0)
+        return;
+    const quint8 porta = z.Porta1Sensor != 0 && tipo == z.Porta1Sensor ? 1
+        : z.Porta2Sensor != 0 && tipo == z.Porta2Sensor                ? 2
+                                                                       : 0;
+    if (porta == 0)
+        return;
+    m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Porta, porta, quando);
+    m_contexto.Gravador().PassagemNaChegada(z.Numero, Tipo::Porta, porta, quando);
 }
 
 void COLZarvo::listaAbandonada(CZarvo &z)

@@ -11,6 +11,8 @@ inline constexpr qint32 kLeitor2 = 3;
 inline constexpr qint32 kSensor1 = 8;
 inline constexpr qint32 kSensor2 = 9;
 inline constexpr qint32 kSensor3 = 10;
+// A turnstile's turn.
+inline constexpr qint32 kGiroCatraca = 6;
 
 // Denial codes (the event types the console lists them under).
 inline constexpr qint32 kNegadoBloqueado = 11;

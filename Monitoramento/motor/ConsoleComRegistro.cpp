@@ -67,9 +67,12 @@ void ConsoleComRegistro::Escoar(CZarvo &zarvo)
 
 void ConsoleComRegistro::avisar(CZarvo &zarvo)
 {
-    // In the alert list: a message box would hold every terminal.
-    for (const QString &aviso : m_gravador.TomarAvisos())
+    // In the alert list: a message box would hold every terminal. And in
+    // the trace, which the debug window shows.
+    for (const QString &aviso : m_gravador.TomarAvisos()) {
+        m_console.GravarDebug(QStringLiteral("Journal: ") + aviso);
         m_console.AdicionaEvento(AlertaDoMotor, zarvo, aviso);
+    }
 }
 
 void ConsoleComRegistro::AcessoNegado(qint32 motivo, CZarvo &zarvo)

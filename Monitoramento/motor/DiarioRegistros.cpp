@@ -1,13 +1,13 @@
 #include "motor/DiarioRegistros.h"
 
+#include "motor/ArquivoAnexo.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <map>
 #include <optional>
-
-#include <unistd.h>
 
 namespace {
 
@@ -69,11 +69,25 @@ std::optional<DiarioRegistros::Registro> deJson(const QJsonObject &o)
 
 DiarioRegistros::DiarioRegistros(QString arquivo)
     : m_arquivo(std::move(arquivo))
+    , m_anexo(std::make_unique<ArquivoAnexo>(m_arquivo))
 { }
+
+DiarioRegistros::~DiarioRegistros() = default;
+
+bool DiarioRegistros::discoCheio() const
+{
+    return m_naMemoria > 0 || m_anexo->discoCheio();
+}
+
+void DiarioRegistros::sincronizar()
+{
+    m_anexo->sincronizar();
+}
 
 bool DiarioRegistros::carregar()
 {
     m_pendentes.clear();
+    m_naMemoria = 0;
     m_erro.clear();
     QFile f(m_arquivo);
     if (!f.exists())
@@ -114,17 +128,45 @@ bool DiarioRegistros::carregar()
 bool DiarioRegistros::acrescentar(Registro registro)
 {
     registro.numero = m_ultimoNumero + 1;
-    if (!gravarLinha(QJsonDocument(paraJson(registro)).toJson(QJsonDocument::Compact)))
+    descarregarMemoria();
+    if (m_naMemoria == 0
+        && gravarLinha(QJsonDocument(paraJson(registro)).toJson(QJsonDocument::Compact))) {
+        m_ultimoNumero = registro.numero;
+        m_pendentes.push_back(std::move(registro));
+        return true;
+    }
+    // Behind the rows of the file, so that the order holds.
+    if (m_naMemoria >= LimiteMemoria) {
+        m_erro = QStringLiteral("%1 rows wait in memory already; %2").arg(m_naMemoria).arg(m_erro);
         return false;
+    }
     m_ultimoNumero = registro.numero;
     m_pendentes.push_back(std::move(registro));
+    ++m_naMemoria;
     return true;
+}
+
+void DiarioRegistros::descarregarMemoria()
+{
+    while (m_naMemoria > 0) {
+        const Registro &r = m_pendentes.at(m_pendentes.size() - size_t(m_naMemoria));
+        if (!gravarLinha(QJsonDocument(paraJson(r)).toJson(QJsonDocument::Compact)))
+            return;
+        --m_naMemoria;
+    }
 }
 
 bool DiarioRegistros::concluirPrimeiro()
 {
     if (m_pendentes.empty())
         return true;
+    if (qsizetype(m_pendentes.size()) == m_naMemoria) {
+        // Never reached the file: nothing there to mark.
+        m_pendentes.pop_front();
+        --m_naMemoria;
+        descarregarMemoria();
+        return true;
+    }
     QJsonObject o;
     o.insert(QLatin1String(ChaveConcluido), m_pendentes.front().numero);
     if (!gravarLinha(QJsonDocument(o).toJson(QJsonDocument::Compact)))
@@ -133,25 +175,14 @@ bool DiarioRegistros::concluirPrimeiro()
     // Nothing pending: the file goes, so that it never grows past an
     // outage. Should removing it fail, its lines still say all is stored.
     if (m_pendentes.empty())
-        QFile::remove(m_arquivo);
+        m_anexo->remover();
     return true;
 }
 
 bool DiarioRegistros::gravarLinha(const QByteArray &linha)
 {
-    QFile f(m_arquivo);
-    if (!f.open(QIODevice::Append)) {
-        m_erro = f.errorString();
-        return false;
-    }
-    // The row must be on the disk before the step that reported it goes on:
-    // the program may be killed or the power cut at the next instruction.
-    if (f.write(linha + '\n') != linha.size() + 1 || !f.flush() || ::fsync(f.handle()) != 0) {
-        m_erro = f.errorString();
-        // Whatever part reached the file ends with a line end, so that it
-        // reads as a damaged line, never as the start of the next one.
-        (void)f.write("\n");
-        return false;
-    }
-    return true;
+    if (m_anexo->escrever(linha))
+        return true;
+    m_erro = m_anexo->erro();
+    return false;
 }

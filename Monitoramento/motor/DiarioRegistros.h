@@ -5,16 +5,24 @@
 #include <QVariant>
 
 #include <deque>
+#include <memory>
+
+class ArquivoAnexo;
 
 // The rows of a passage (Bilhetes) or an event (Eventos) that the database
 // could not take when they happened, kept in a file of this station until it
 // can: a door that opened is never left without its record because another
 // station held the database, the connection dropped or the disk was full.
 //
-// The file holds one line per row, appended and synced to the disk before
-// the caller goes on, and one line per row stored since; a row counts as
-// pending until its stored line is there. A line cut short by a crash is
-// ignored. Rows are handed back in the order they were kept.
+// The file holds one line per row, handed to the system before the caller
+// goes on (and synced to the disk right after, off the polling's thread),
+// and one line per row stored since; a row counts as pending until its
+// stored line is there. A line cut short by a crash is ignored. Rows are
+// handed back in the order they were kept.
+//
+// The file has room kept for it on its disk (ArquivoAnexo). When even that
+// is used up, rows wait in memory behind those of the file, in order and up
+// to LimiteMemoria, and go to the file as soon as it takes lines again.
 class DiarioRegistros
 {
 public:
@@ -41,7 +49,11 @@ public:
         bool operator==(const Registro &) const = default;
     };
 
+    // The rows kept in memory at most while the file cannot take them.
+    static constexpr qsizetype LimiteMemoria = 100000;
+
     explicit DiarioRegistros(QString arquivo);
+    ~DiarioRegistros();
 
     const QString &arquivo() const { return m_arquivo; }
 
@@ -49,8 +61,8 @@ public:
     // empty journal; false (erro() says why) when it cannot be read.
     [[nodiscard]] bool carregar();
 
-    // Keeps the row, synced to the disk; false (erro()) when the file cannot
-    // take it, and then the row is not kept.
+    // Keeps the row in the file, else in memory behind the file's rows;
+    // false (erro()) when neither can take it, and then it is not kept.
     [[nodiscard]] bool acrescentar(Registro registro);
 
     // The rows still to be stored, oldest first.
@@ -65,10 +77,23 @@ public:
 
     const QString &erro() const { return m_erro; }
 
+    // The disk of the file is full: rows wait in memory, or the file's room
+    // is in use.
+    bool discoCheio() const;
+    // The rows that wait in memory only.
+    qsizetype naMemoria() const { return m_naMemoria; }
+    // Waits until the file's lines are on the disk.
+    void sincronizar();
+
 private:
     [[nodiscard]] bool gravarLinha(const QByteArray &linha);
+    // The rows waiting in memory go to the file, in order, while it takes
+    // them.
+    void descarregarMemoria();
 
     QString m_arquivo;
+    std::unique_ptr<ArquivoAnexo> m_anexo;
+    qsizetype m_naMemoria = 0; // the last rows of m_pendentes
     std::deque<Registro> m_pendentes;
     qint64 m_ultimoNumero = 0;
     QString m_erro;

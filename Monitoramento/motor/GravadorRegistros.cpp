@@ -3,6 +3,7 @@
 #include "CSecurityPolicy.h"
 #include "ProgramFolder.h"
 #include "Transacao.h"
+#include "motor/ComunsPassos.h"
 #include "motor/ContextoMotor.h"
 #include "motor/EventosZarvo.h"
 #include "terminal/CZarvo.h"
@@ -10,9 +11,13 @@
 #include "transport/RelogioZarvo.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSysInfo>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcGravador, "portaris.mon.gravador")
 
@@ -75,10 +80,31 @@ QString GravadorRegistros::ArquivoDiarioAnterior() const
         + QStringLiteral("-pendentes");
 }
 
+QString GravadorRegistros::PastaDiario()
+{
+    const QString pasta = qEnvironmentVariable("PORTARIS_JOURNAL_FOLDER");
+    if (pasta.isEmpty())
+        return {};
+    const QFileInfo info(pasta);
+    if (!info.isAbsolute() || !info.isDir() || !info.isWritable()) {
+        qCWarning(lcGravador).noquote()
+            << "PORTARIS_JOURNAL_FOLDER is not a writable folder given by its full path:" << pasta
+            << "; the journals stay in their usual place";
+        return {};
+    }
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
 QString GravadorRegistros::ArquivoDiario() const
 {
     const platform::database::Conexao &conexao = m_contexto.Conexao();
     const platform::database::ParametrosConexao &p = conexao.parametros();
+    // A folder of its own (another disk): one file per database and
+    // station, for stations may share that folder too.
+    if (const QString pasta = PastaDiario(); !pasta.isEmpty())
+        return pasta + QStringLiteral("/RegistrosPendentes-") + paraNomeDeArquivo(p.local)
+            + QLatin1Char('-') + paraNomeDeArquivo(p.banco) + QLatin1Char('-') + IdentidadeEstacao()
+            + QStringLiteral(".diario");
     // Beside the file every station opens, each station keeps a journal of
     // its own: one shared would let a station store the rows another is
     // storing at the same moment.
@@ -89,6 +115,22 @@ QString GravadorRegistros::ArquivoDiario() const
     return platform::ProgramFolder::filePath(QStringLiteral("RegistrosPendentes-")
         + paraNomeDeArquivo(p.local) + QLatin1Char('-') + paraNomeDeArquivo(p.banco)
         + QStringLiteral(".diario"));
+}
+
+QString GravadorRegistros::ArquivoLiberacoes() const
+{
+    const platform::database::Conexao &conexao = m_contexto.Conexao();
+    const platform::database::ParametrosConexao &p = conexao.parametros();
+    const QString pasta = PastaDiario();
+    if (pasta.isEmpty() && conexao.motor() == platform::database::Motor::SQLite)
+        return platform::database::ParametrosConexao::arquivoSQLite(p.local)
+            + QStringLiteral("-liberacoes-") + IdentidadeEstacao();
+    const QString nome = QStringLiteral("LiberacoesPendentes-") + paraNomeDeArquivo(p.local)
+        + QLatin1Char('-') + paraNomeDeArquivo(p.banco)
+        + (pasta.isEmpty() ? QString() : QLatin1Char('-') + IdentidadeEstacao())
+        + QStringLiteral(".diario");
+    return pasta.isEmpty() ? platform::ProgramFolder::filePath(nome)
+                           : pasta + QLatin1Char('/') + nome;
 }
 
 void GravadorRegistros::adotarDiarioAnterior(const QString &proprio)
@@ -138,6 +180,256 @@ qint64 GravadorRegistros::Pendentes()
     return qint64(diario().pendentes().size());
 }
 
+bool GravadorRegistros::DiscoCheio()
+{
+    anunciarDisco();
+    return m_discoAnunciado;
+}
+
+void GravadorRegistros::Sincronizar()
+{
+    diario().sincronizar();
+    liberacoes().sincronizar();
+}
+
+DiarioLiberacoes &GravadorRegistros::liberacoes()
+{
+    if (m_liberacoes)
+        return *m_liberacoes;
+    m_liberacoes = std::make_unique<DiarioLiberacoes>(ArquivoLiberacoes());
+    if (!m_liberacoes->carregar())
+        qCWarning(lcGravador).noquote()
+            << "the journal of releases cannot be read:" << m_liberacoes->arquivo()
+            << m_liberacoes->erro();
+    else if (!m_liberacoes->abertas().empty())
+        qCInfo(lcGravador).noquote()
+            << m_liberacoes->abertas().size()
+            << "releases of an earlier run wait for their door or turnstile in"
+            << m_liberacoes->arquivo();
+    // The terminal reported these openings to the run that ended: it will
+    // not report them again.
+    std::vector<Liberacao> abertas;
+    for (const auto &[numero, l] : m_liberacoes->abertas())
+        if (l.abertura.isValid())
+            abertas.push_back(l);
+    for (const Liberacao &l : abertas) {
+        qCInfo(lcGravador).noquote()
+            << "the passage of the release" << l.numero << "of terminal" << l.numZarvo
+            << "opened at" << l.abertura.toString(Qt::ISODateWithMs) << "is stored";
+        gravarPassagem(l, l.abertura);
+    }
+    return *m_liberacoes;
+}
+
+void GravadorRegistros::RegistrarLiberacao(
+    CZarvo &zarvo, Liberacao::Tipo tipo, quint8 porta, qint64 janelaMs)
+{
+    concluirEmCurso(zarvo.Numero);
+    const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
+    if (!pessoa)
+        return;
+    const modBilhetes::LinhaBilhete linha
+        = modBilhetes::Linha(zarvo, *pessoa, modBilhetes::TipoBilhete(*pessoa));
+    Liberacao l;
+    l.tipo = tipo;
+    l.numZarvo = zarvo.Numero;
+    l.leitor = zarvo.Leitor;
+    l.porta = porta;
+    l.cartao = zarvo.Cartao().texto();
+    l.sentido = zarvo.SentidoCartao;
+    l.momento = m_contexto.Relogio().agora();
+    l.janelaMs = janelaMs;
+    l.codPessoa = linha.codPessoa;
+    l.local = linha.local;
+    l.tipoBilhete = linha.tipo;
+    const qint64 numero = liberacoes().registrar(std::move(l));
+    // Its line took the journal's room, or found none.
+    m_liberacaoRecusada = liberacoes().discoCheio();
+    if (m_liberacaoRecusada)
+        anunciarDisco();
+    if (numero == 0) {
+        qCWarning(lcGravador).noquote()
+            << "the release at terminal" << zarvo.Numero
+            << "goes out without its journal line:" << liberacoes().erro();
+        return;
+    }
+    m_liberacaoEmCurso[zarvo.Numero] = numero;
+}
+
+void GravadorRegistros::concluirEmCurso(quint8 numZarvo)
+{
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    if (emCurso == m_liberacaoEmCurso.end())
+        return;
+    const qint64 numero = emCurso->second;
+    m_liberacaoEmCurso.erase(emCurso);
+    if (!liberacoes().concluir(numero))
+        qCWarning(lcGravador).noquote()
+            << "the release" << numero << "of terminal" << numZarvo
+            << "is settled, its mark not written:" << liberacoes().erro();
+}
+
+void GravadorRegistros::ConcluirLiberacao(quint8 numZarvo)
+{
+    concluirEmCurso(numZarvo);
+}
+
+void GravadorRegistros::DeixarLiberacao(quint8 numZarvo)
+{
+    m_liberacaoEmCurso.erase(numZarvo);
+}
+
+std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberacao(
+    quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento)
+{
+    std::optional<Liberacao> l = liberacoes().daPassagem(numZarvo, tipo, porta, momento);
+    // A turn may answer the release of a card urn as well as a turnstile's.
+    if (!l && tipo == Liberacao::Tipo::Catraca)
+        l = liberacoes().daPassagem(numZarvo, Liberacao::Tipo::Urna, 0, momento);
+    if (!l)
+        return std::nullopt;
+    gravarPassagem(*l, momento);
+    return l;
+}
+
+void GravadorRegistros::PassagemNaChegada(
+    quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento)
+{
+    std::optional<Liberacao> l = liberacoes().daPassagem(numZarvo, tipo, porta, momento);
+    if (!l && tipo == Liberacao::Tipo::Catraca)
+        l = liberacoes().daPassagem(numZarvo, Liberacao::Tipo::Urna, 0, momento);
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    if (!l || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == l->numero))
+        return;
+    qCInfo(lcGravador).noquote() << "the opening at terminal" << numZarvo << "at"
+                                 << momento.toString(Qt::ISODateWithMs)
+                                 << "is the passage of the release" << l->numero << "of card"
+                                 << l->cartao;
+    gravarPassagem(*l, momento);
+    m_aberturasExplicadas.emplace_back(numZarvo, porta, momento);
+    constexpr size_t kMaximoExplicadas = 256;
+    if (m_aberturasExplicadas.size() > kMaximoExplicadas)
+        m_aberturasExplicadas.erase(m_aberturasExplicadas.begin());
+}
+
+bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)
+{
+    const auto it = std::find(m_aberturasExplicadas.begin(), m_aberturasExplicadas.end(),
+        std::make_tuple(numZarvo, porta, momento));
+    if (it == m_aberturasExplicadas.end())
+        return false;
+    m_aberturasExplicadas.erase(it);
+    return true;
+}
+
+void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &momento)
+{
+    Registro registro;
+    registro.tipo = Registro::Tipo::Bilhete;
+    // The record takes the moment the terminal reports, as a passage seen
+    // by the run that released it does.
+    registro.dataHora = momento;
+    registro.numZarvo = l.numZarvo;
+    registro.codPessoa = l.codPessoa;
+    registro.local = l.local;
+    registro.tipoBilhete = l.tipoBilhete;
+    registro.limparPendentes = l.tipo != Liberacao::Tipo::Porta
+        && m_contexto.Politica().MonitoraGiroCatraca().value_or(false);
+    (void)Escoar();
+    // The run that released it may have stored it and ended before it
+    // settled the release.
+    const bool estava = diario().vazio() && jaGravado(registro);
+    ErroBanco erro;
+    if (!estava && diario().vazio())
+        erro = gravarDoDiario(registro);
+    else if (!estava)
+        erro = ErroBanco::outro(
+            QStringLiteral("earlier records wait in the journal"), TipoErro::TempoEsgotado);
+    if (!estava && !erro.ok()) {
+        if (!erro.passageira() || !guardar(registro, erro, diario().vazio()))
+            modBilhetes::RegistrarFalha(m_contexto, l.codPessoa, erro);
+    }
+    for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
+        if (it->second == l.numero) {
+            m_liberacaoEmCurso.erase(it);
+            break;
+        }
+    }
+    if (!liberacoes().concluir(l.numero))
+        qCWarning(lcGravador).noquote()
+            << "the release" << l.numero
+            << "is settled, its mark not written:" << liberacoes().erro();
+}
+
+void GravadorRegistros::MarcarAbertura(
+    quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento)
+{
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    if (emCurso == m_liberacaoEmCurso.end())
+        return;
+    const auto l = liberacoes().abertas().find(emCurso->second);
+    if (l == liberacoes().abertas().end() || !l->second.cobre(momento)
+        || (tipo == Liberacao::Tipo::Porta) != (l->second.tipo == Liberacao::Tipo::Porta)
+        || (porta != 0 && l->second.porta != porta))
+        return;
+    if (!liberacoes().marcarAbertura(l->first, momento))
+        qCWarning(lcGravador).noquote()
+            << "the opening of the release" << l->first << "is not noted:" << liberacoes().erro();
+}
+
+void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora)
+{
+    DiarioLiberacoes &d = liberacoes();
+    if (d.abertas().empty())
+        return;
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    std::vector<qint64> vencidas;
+    for (const auto &[numero, l] : d.abertas()) {
+        if (l.numZarvo != numZarvo
+            || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == numero))
+            continue;
+        if (l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
+            vencidas.push_back(numero);
+    }
+    for (const qint64 numero : vencidas) {
+        qCInfo(lcGravador).noquote() << "the release" << numero << "of terminal" << numZarvo
+                                     << "had no passage: its door did not open in its time";
+        (void)d.concluir(numero);
+    }
+}
+
+std::vector<GravadorRegistros::Liberacao> GravadorRegistros::LiberacoesAbertas()
+{
+    std::vector<Liberacao> r;
+    for (const auto &[numero, l] : liberacoes().abertas())
+        r.push_back(l);
+    return r;
+}
+
+void GravadorRegistros::anunciarDisco()
+{
+    // Full from the first row a journal could not write without its room
+    // (or at all) until every kept row is stored with the room taken back:
+    // one journal's room may serve the other's rows meanwhile.
+    const bool cheio = m_discoAnunciado ? !diario().vazio() || diario().discoCheio()
+                                        : diario().discoCheio() || m_liberacaoRecusada;
+    m_liberacaoRecusada = false;
+    if (cheio == m_discoAnunciado)
+        return;
+    m_discoAnunciado = cheio;
+    const QString texto = cheio
+        ? QStringLiteral("Disk full at this station (%1): passages and events are kept in the "
+                         "room reserved for them and in memory until it has space.")
+              .arg(diario().arquivo())
+        : QStringLiteral("Disk full at this station: cleared; the passages and events kept are "
+                         "stored.");
+    m_avisos << texto;
+    if (cheio)
+        qCCritical(lcGravador).noquote() << texto;
+    else
+        qCInfo(lcGravador).noquote() << texto;
+}
+
 QStringList GravadorRegistros::TomarAvisos()
 {
     return std::exchange(m_avisos, {});
@@ -177,7 +469,9 @@ void GravadorRegistros::anunciarCausa(const ErroBanco &causa)
 bool GravadorRegistros::guardar(Registro registro, const ErroBanco &causa, bool recusado)
 {
     const bool primeiro = diario().vazio();
-    if (!diario().acrescentar(std::move(registro))) {
+    const bool aceito = diario().acrescentar(std::move(registro));
+    anunciarDisco();
+    if (!aceito) {
         qCCritical(lcGravador).noquote()
             << "the journal of kept records refused a row:" << diario().erro();
         return false;
@@ -225,8 +519,11 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
     if (tentado) {
         r = passagem ? modBilhetes::GravarBilhete(m_contexto, zarvo, EsperaBloqueioMs)
                      : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
-        if (r.gravado || !r.erro.passageira())
+        if (r.gravado || !r.erro.passageira()) {
+            if (passagem)
+                concluirEmCurso(zarvo.Numero);
             return r;
+        }
     } else {
         r.erro = ErroBanco::outro(
             QStringLiteral("earlier records wait in the journal"), TipoErro::TempoEsgotado);
@@ -244,6 +541,9 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
         registroDoBilhete(modBilhetes::Linha(zarvo, *pessoa, tipo), limpar), r.erro, tentado);
     if (!r.guardado && passagem)
         modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
+    // Kept or refused for good, the release has had its passage.
+    if (passagem)
+        concluirEmCurso(zarvo.Numero);
     return r;
 }
 
@@ -354,6 +654,8 @@ bool GravadorRegistros::jaGravado(const Registro &registro)
 GravadorRegistros::Escoamento GravadorRegistros::Escoar()
 {
     Escoamento e;
+    // The releases an earlier run left are read at the start of this one.
+    (void)liberacoes();
     DiarioRegistros &d = diario();
     const qint64 agora = m_contexto.Relogio().tick();
     if (d.vazio() || agora < m_proximaTentativa)
@@ -393,6 +695,7 @@ GravadorRegistros::Escoamento GravadorRegistros::Escoar()
         }
         m_verificarPrimeiro = false;
     }
+    anunciarDisco();
     if (d.vazio() && m_causaAnunciada != TipoErro::Nenhum) {
         m_causaAnunciada = TipoErro::Nenhum;
         m_avisos << QStringLiteral("The passages and events kept at this station are stored.");

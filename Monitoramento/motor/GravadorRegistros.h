@@ -1,5 +1,6 @@
 #pragma once
 
+#include "motor/DiarioLiberacoes.h"
 #include "motor/DiarioRegistros.h"
 #include "motor/LinhaEvento.h"
 #include "motor/modBilhetes.h"
@@ -9,8 +10,11 @@
 
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 class ContextoMotor;
 class CZarvo;
@@ -78,10 +82,64 @@ public:
     [[nodiscard]] platform::database::Execucao ExecutarNaPassagem(
         const QString &sql, const QVariantList &valores);
 
+    // --- the releases ---
+    using Liberacao = DiarioLiberacoes::Liberacao;
+    // Keeps the release about to go out at the terminal's current reader
+    // (its person's record, the door and how long it may take to open) in
+    // the station's journal of releases, before it is sent. A reader
+    // without a person keeps nothing: no record would follow.
+    void RegistrarLiberacao(CZarvo &zarvo, Liberacao::Tipo tipo, quint8 porta, qint64 janelaMs);
+    // The release under way at the terminal is over without a passage (it
+    // did not go out, its door did not open, its turnstile did not turn).
+    void ConcluirLiberacao(quint8 numZarvo);
+    // The run no longer waits for the release under way at the terminal;
+    // the journal keeps it open for a late report of its opening until the
+    // terminal has reported everything (VencerLiberacoes).
+    void DeixarLiberacao(quint8 numZarvo);
+    // An opening (a door of the terminal) or a turn (door 0) that no
+    // release of this run explains: when a release kept in the journal
+    // (an earlier run's, or one whose link dropped) covers its moment, it is
+    // that release's passage, stored once, and the release settled. The
+    // release, when it was one.
+    [[nodiscard]] std::optional<Liberacao> PassagemDaLiberacao(
+        quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento);
+    // As PassagemDaLiberacao, as the opening arrives from the terminal over
+    // the event library, before any step reads it (the terminal may be in
+    // its configuration, the door found open there): the release under way
+    // at the terminal is left to its step. The step that reads the opening
+    // later finds it explained (AberturaExplicada).
+    void PassagemNaChegada(
+        quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento);
+    // The opening was a journaled release's passage, stored when it arrived:
+    // true once for it.
+    bool AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento);
+    // The terminal reported an opening (door 1, 2) or a turn (door 0) as it
+    // arrived: the release under way it answers notes it, so that a run
+    // that ends before the step that stores it leaves it to the next.
+    void MarcarAbertura(
+        quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento);
+    // The terminal waits for cards and has just reported nothing more: its
+    // releases (but the one under way) whose window ended more than
+    // MargemVencimentoMs before now had no passage.
+    void VencerLiberacoes(quint8 numZarvo, const QDateTime &agora);
+    static constexpr qint64 MargemVencimentoMs = 30000;
+    // The open releases (tests, the end of a run).
+    std::vector<Liberacao> LiberacoesAbertas();
+    QString ArquivoLiberacoes() const;
+    // The folder the journals are kept in by the setting; empty: none, or
+    // not a writable folder (logged).
+    static QString PastaDiario();
+
     // The rows waiting in the journal.
     qint64 Pendentes();
-    // The journal's file: beside an SQLite database (named after the
-    // station), in the program folder for a server.
+    // The disk of the journals was found full and its kept rows are not all
+    // stored yet (the operator was told so).
+    bool DiscoCheio();
+    // Waits until the journals' lines are on the disk.
+    void Sincronizar();
+    // The journal's file: in the folder PORTARIS_JOURNAL_FOLDER names (a
+    // full path; another disk), else beside an SQLite database (named after
+    // the station), in the program folder for a server.
     QString ArquivoDiario() const;
     // The name every station on an SQLite file shared for its journal once;
     // a journal left there is taken over by the first station to start.
@@ -106,6 +164,12 @@ private:
     [[nodiscard]] modBilhetes::ResultadoBilhete gravarBilhete(
         CZarvo &zarvo, std::optional<quint8> tipoDado);
     DiarioRegistros &diario();
+    DiarioLiberacoes &liberacoes();
+    void concluirEmCurso(quint8 numZarvo);
+    // Stores the passage of the release at the moment given (once: it may
+    // be stored already) and settles the release.
+    void gravarPassagem(const Liberacao &liberacao, const QDateTime &momento);
+    void anunciarDisco();
     void adotarDiarioAnterior(const QString &proprio);
     // Keeps the row in the journal; false when even the journal refused it.
     // recusado: the database refused the row just now (not: it joined the
@@ -121,6 +185,14 @@ private:
 
     ContextoMotor &m_contexto;
     std::unique_ptr<DiarioRegistros> m_diario;
+    std::unique_ptr<DiarioLiberacoes> m_liberacoes;
+    // Per terminal: the journal's number of the release under way.
+    std::map<quint8, qint64> m_liberacaoEmCurso;
+    // The openings stored as passages when they arrived, for the step that
+    // reads them later (terminal, door, moment); the last few only.
+    std::vector<std::tuple<quint8, quint8, QDateTime>> m_aberturasExplicadas;
+    bool m_discoAnunciado = false; // the operator was told the disk is full
+    bool m_liberacaoRecusada = false; // a release's line just now found the disk full
     // The first row may be in the database already: a crash fell between
     // its commit and its mark, or the connection was lost while it was
     // written directly or from the journal.

@@ -198,6 +198,10 @@ void PassosAcesso::esperaCartao(CZarvo &z)
     z.TimeOutLumo = tick();
     m_colecao.Emitir(EventosZarvo::ZarvoRespondeu, z);
     const qint32 entrada = z.VerificaEstadoPorChegada();
+    // A terminal that has reported everything it had: the journaled
+    // releases of its whose time is long past had no opening.
+    if (entrada == CZarvo::EstadoNadaAProcessar && z.Fila().empty())
+        m_contexto.Gravador().VencerLiberacoes(z.Numero, m_contexto.Relogio().agora());
     if (z.VersaoSedmara && entrada != kSensor3 && entrada != kListaLiberada
         && entrada != kListaBloqueada) {
         z.IsListaBloqueadaZarvo = false;
@@ -236,6 +240,10 @@ void PassosAcesso::esperaCartao(CZarvo &z)
         return;
     case CZarvo::EstadoSemResposta:
         return;
+    case kGiroCatraca:
+        if (girouPelaLiberacao(z, prefixo))
+            return;
+        [[fallthrough]];
     default:
         if (z.VeioDaFila)
             z.RemoverDaFila();
@@ -347,15 +355,25 @@ bool PassosAcesso::VerificarArrombamento(CZarvo &z)
 bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
 {
     const auto p = portaDoSensor(z);
-    if (!p || p->porta != z.LiberacaoPendente.porta || z.Catraca
-        || z.SentidoCartao != z.NivelSensorAberto() || !portaHabilitada(z, p->leitor)
-        || z.EstadoPorta.at(p->leitor != 0 ? p->leitor : 1) != 0)
+    if (!p || z.Catraca || z.SentidoCartao != z.NivelSensorAberto()
+        || !portaHabilitada(z, p->leitor) || z.EstadoPorta.at(p->leitor != 0 ? p->leitor : 1) != 0)
         return false;
     const quint8 tempoRele = p->porta == 1 ? z.Porta1TempoRele : z.Porta2TempoRele;
     const qint64 agora = tick();
-    if (agora < z.LiberacaoPendente.tick
-        || agora - z.LiberacaoPendente.tick > LimiteAberturaMs(tempoRele))
-        return false;
+    const bool pendente = p->porta == z.LiberacaoPendente.porta && agora >= z.LiberacaoPendente.tick
+        && agora - z.LiberacaoPendente.tick <= LimiteAberturaMs(tempoRele);
+    if (!pendente
+        && !m_contexto.Gravador().AberturaExplicada(z.Numero, p->porta, z.DataHoraEvento)) {
+        // A release that an earlier run sent, or this one before the
+        // terminal's link dropped, explains the opening: its passage.
+        const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(
+            z.Numero, GravadorRegistros::Liberacao::Tipo::Porta, p->porta, z.DataHoraEvento);
+        if (!liberacao)
+            return false;
+        m_colecao.Console().GravarDebug(prefixo
+            + QStringLiteral("the opening is the passage of card %1 released at %2")
+                  .arg(liberacao->cartao, liberacao->momento.toString(Qt::ISODateWithMs)));
+    }
     if (z.VeioDaFila)
         z.RemoverDaFila();
     // One release lets the door open once more; a further opening is forced.
@@ -376,6 +394,23 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
     z.UltimoEvento.at(leitor) = agora;
     if (!EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); }))
         m_colecao.Console().GravarDebug(prefixo + texto(kErroCfgEntradaPorta));
+    return true;
+}
+
+bool PassosAcesso::girouPelaLiberacao(CZarvo &z, const QString &prefixo)
+{
+    if (!z.Catraca && !z.IsTorniquete && !z.CatracaUrna && !z.ColetorUrna)
+        return false;
+    const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(
+        z.Numero, GravadorRegistros::Liberacao::Tipo::Catraca, 0, z.DataHoraEvento);
+    if (!liberacao)
+        return false;
+    if (z.VeioDaFila)
+        z.RemoverDaFila();
+    m_colecao.Console().GravarDebug(prefixo
+        + QStringLiteral("the turn is the passage of card %1 released at %2")
+              .arg(liberacao->cartao, liberacao->momento.toString(Qt::ISODateWithMs)));
+    m_colecao.Emitir(EventosZarvo::GirouCatraca, z);
     return true;
 }
 

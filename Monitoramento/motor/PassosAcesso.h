@@ -82,6 +82,11 @@ private:
 
     void esperaCartao(CZarvo &z); // 27
     void eventoSensor(CZarvo &z, const QString &prefixo);
+    // The release about to go out, on the station's journal.
+    void registrarLiberacao(CZarvo &z);
+    // A turn no release of this run waits for: the passage of a journaled
+    // release, when one covers it.
+    bool girouPelaLiberacao(CZarvo &z, const QString &prefixo);
     void tratarPortaAberta(CZarvo &z);
     void configuraApenasTeclado(CZarvo &z); // 30
     void esperaDefinicaoTeclado(CZarvo &z); // 31

@@ -175,6 +175,20 @@ bool PassosAcesso::enviarMensagemSistema(CZarvo &z)
 
 // --- 38: the release ---------------------------------------------------------
 
+void PassosAcesso::registrarLiberacao(CZarvo &z)
+{
+    using Tipo = GravadorRegistros::Liberacao::Tipo;
+    if (z.Catraca || z.IsTorniquete) {
+        m_contexto.Gravador().RegistrarLiberacao(
+            z, Tipo::Catraca, 0, LimiteAberturaMs(z.TempoAcionamento()));
+        return;
+    }
+    const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor2Porta;
+    const quint8 tempoRele = porta == 2 ? z.Porta2TempoRele : z.Porta1TempoRele;
+    m_contexto.Gravador().RegistrarLiberacao(z, Tipo::Porta,
+        porta == 1 || porta == 2 ? quint8(porta) : quint8(0), LimiteAberturaMs(tempoRele));
+}
+
 void PassosAcesso::liberaAcesso(CZarvo &z)
 {
     z.Bipando = false;
@@ -185,9 +199,15 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
         EstadoSeguinte::Enviar(
             z, estBipCurtoAcessoLiberadoValidaAcesso, [&] { return z.AcionaRele(1); });
     }
+    // On the journal before it goes out: the door may open after this run
+    // ended or the terminal's link dropped, and the next to hear of it must
+    // know whose passage it is.
+    registrarLiberacao(z);
     bool falha = false;
     ResultadoZarvo erro;
     const bool liberado = z.LiberaAcesso(z.Leitor, falha, &erro);
+    if (!liberado)
+        m_contexto.Gravador().ConcluirLiberacao(z.Numero);
     if (!liberado && !erro.ok) {
         // The checks of the release could not be read: nothing was opened,
         // the terminal is configured again as after a failed send.

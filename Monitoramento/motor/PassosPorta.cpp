@@ -217,6 +217,9 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
     const QString prefixo = PassosAcesso::Prefixo("EsperaAbrirPorta", z);
     if (qAbs(tick() - z.UltimoEvento.at(p.leitor)) > LimiteAberturaMs(p.tempoRele)) {
         debug(prefixo, p.numero == 1 ? kPorta1NaoAberta : kPorta2NaoAberta);
+        // Not settled: a terminal whose link dropped meanwhile reports the
+        // opening once it is back.
+        m_contexto.Gravador().DeixarLiberacao(z.Numero);
         m_colecao.Emitir(EventosZarvo::PortaNaoFoiAberta, z);
         if (!z.LiberarDiretoAtivo() && z.Leitor != 0) {
             // A visitor who did not pass has not used the card.
@@ -597,10 +600,13 @@ void PassosPorta::liberaAcessoUrna(CZarvo &z)
 {
     bool falha = false;
     ResultadoZarvo erro;
+    m_contexto.Gravador().RegistrarLiberacao(z, GravadorRegistros::Liberacao::Tipo::Urna, 0,
+        LimiteAberturaMs(z.TempoAcionamentoColetorUrna));
     if (z.LiberaAcesso(z.Leitor, falha, &erro)) {
         EstadoSeguinte::Nomear(z, estConfiguraSensoresUrna);
         return;
     }
+    m_contexto.Gravador().ConcluirLiberacao(z.Numero);
     const QString prefixo = PassosAcesso::Prefixo("AguardaConfirmacaoUrna", z);
     if (!erro.ok) {
         // The checks of the release could not be read: as a failed send.
@@ -662,6 +668,7 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
     case kSemGiroCatraca: {
         if (z.VeioDaFila)
             z.RemoverDaFila();
+        m_contexto.Gravador().ConcluirLiberacao(z.Numero);
         const auto p = pessoaDoLeitor(z, z.Leitor);
         if (p && z.Leitor != 0) {
             CSecurityPolicy &politica = m_contexto.Politica();

@@ -389,6 +389,95 @@ TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }
 
+// Follows the monitor's output and trace until the trace holds the text;
+// false when the monitor ended or a minute passed first.
+bool esperarNoRastro(
+    const QTemporaryDir &pasta, QProcess &monitor, QByteArray &saida, const QByteArray &texto)
+{
+    QFile rastro(pasta.filePath(QStringLiteral("Debug.txt")));
+    QDeadlineTimer limite(60000);
+    while (!limite.hasExpired() && monitor.state() == QProcess::Running) {
+        if (rastro.open(QIODevice::ReadOnly)) {
+            const bool achou = rastro.readAll().contains(texto);
+            rastro.close();
+            if (achou)
+                return true;
+        }
+        monitor.waitForReadyRead(50);
+        saida += monitor.readAll();
+    }
+    return false;
+}
+
+// A stop request (a service manager's, Ctrl-C) right after a release: the
+// monitor waits for the door that opens 1.5 s later, or the tourniquet's
+// turn, stores the passage once and ends; no forced door follows at the next
+// start.
+TEST(DemoMonitor, AStopRightAfterAReleaseStoresThePassageOnce)
+{
+    SitioSimulado sitio;
+    abrirSitioSimulado(sitio);
+    if (HasFatalFailure())
+        return;
+    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
+    (void)esperarConfigurados(pasta, monitor, saida, { 1, 2, 3, 4, 5, 6 });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const AplicacaoDoDriver aplicacao;
+    const QString nomeBanco = QStringLiteral("parada");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeBanco);
+        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        const auto contar = [&](const QString &sql) {
+            return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+        };
+        struct Caso
+        {
+            int terminal;
+            const char *preparo; // what the terminal's door or tourniquet does
+            const char *cartao;
+        };
+        bool primeiro = true;
+        for (const Caso &c : { Caso { 1, "walk 1 1 open 1500 close 1500", "card 1 1 1001" },
+                 Caso { 6, "turnstile 6 next 66 1500", "card 6 1 1005" } }) {
+            SCOPED_TRACE(c.terminal);
+            if (!primeiro) {
+                saida.clear();
+                ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+                QFile::remove(pasta.filePath(QStringLiteral("Debug.txt")));
+                (void)esperarConfigurados(pasta, monitor, saida, { c.terminal });
+            }
+            primeiro = false;
+            const QString onde = QStringLiteral(" WHERE NumZarvo = %1").arg(c.terminal);
+            const int antes = contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes") + onde);
+            ASSERT_EQ(
+                controlarSimulador(pasta, QString::fromLatin1(c.preparo)), QStringLiteral("OK"));
+            ASSERT_EQ(
+                controlarSimulador(pasta, QString::fromLatin1(c.cartao)), QStringLiteral("OK"));
+            ASSERT_TRUE(esperarNoRastro(pasta, monitor, saida,
+                QStringLiteral("(ValidaAcesso) (Zarvo: %1) ACESSO_LIB").arg(c.terminal).toUtf8()))
+                << saida.toStdString();
+            ::kill(static_cast<pid_t>(monitor.processId()), SIGTERM);
+            ASSERT_TRUE(monitor.waitForFinished(30000));
+            saida += monitor.readAll();
+            EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
+            EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes") + onde), antes + 1)
+                << saida.toStdString();
+        }
+        // The next start hears no opening that no release explains.
+        saida.clear();
+        ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+        (void)esperarConfigurados(pasta, monitor, saida, { 1, 6 });
+        ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")), 0);
+    }
+    QSqlDatabase::removeDatabase(nomeBanco);
+    simulador.terminate();
+    ASSERT_TRUE(simulador.waitForFinished(30000));
+}
+
 // The demo's files hold the operator's credentials and the people's data: no
 // right for others, whatever the umask of whoever prepares it, and the
 // operator's login and password enciphered, as a site that enciphers them

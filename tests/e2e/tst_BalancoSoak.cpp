@@ -40,8 +40,10 @@ Contagens certo()
 }
 
 const std::vector<std::string> kDecisoesErradas { "decisions stored (allowed + denied)",
-    "cards without a decision (presented with no monitor)",
-    "terminals with a card lost or decided twice" };
+    "cards without a decision", "terminals with a card lost or decided twice" };
+// A card lost while its terminal had a monitor is also named for what it is.
+const std::vector<std::string> kCartaoPerdido { "decisions stored (allowed + denied)",
+    "cards without a decision", "any other", "terminals with a card lost or decided twice" };
 
 TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
 {
@@ -58,7 +60,7 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
         { "every card decided, the late ones too",
             [](Contagens &c) { c.cartoes[1].decididos = 600; }, {} },
         { "one card lost while its terminal had a monitor",
-            [](Contagens &c) { c.cartoes[1].decididos = 569; }, kDecisoesErradas },
+            [](Contagens &c) { c.cartoes[1].decididos = 569; }, kCartaoPerdido },
         { "a card decided twice", [](Contagens &c) { c.cartoes[3].decididos = 401; },
             kDecisoesErradas },
         { "a loss hidden behind another terminal's outage",
@@ -66,48 +68,74 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
                 c.cartoes[1].decididos = 600; // its outage's cards all decided
                 c.cartoes[3].decididos = 385; // five more missing than its outage
             },
-            kDecisoesErradas },
+            kCartaoPerdido },
         { "a terminal never down loses one",
             [](Contagens &c) {
                 c.cartoes[5] = { 10, 0, 9 };
             },
-            kDecisoesErradas },
+            kCartaoPerdido },
         { "the decisions could not be read",
             [](Contagens &c) {
                 c.decisoesLidas = false;
                 c.liberados = -1;
             },
-            { "decisions stored (allowed + denied)",
-                "cards without a decision (presented with no monitor)",
+            { "decisions stored (allowed + denied)", "cards without a decision",
                 "terminals with a card lost or decided twice", "allowed" } },
         { "a passage lost at one terminal", [](Contagens &c) { c.passagens[3].gravadas = 199; },
-            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
+            { "passages stored (Bilhetes): each seen, once",
+                "terminals whose stored passages are off" } },
         { "a passage stored at the wrong terminal",
             [](Contagens &c) {
                 c.passagens[1].gravadas = 301;
                 c.passagens[3].gravadas = 199;
             },
-            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
+            { "passages stored (Bilhetes): each seen, once",
+                "terminals whose stored passages are off" } },
         { "a passage stored that no terminal saw",
             [](Contagens &c) {
                 c.passagens[5] = { 0, 1 };
             },
-            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
+            { "passages stored (Bilhetes): each seen, once",
+                "terminals whose stored passages are off" } },
+        // The release is journaled: the monitor that hears the opening
+        // stores it, whichever it is.
+        { "passages whose door a monitor that did not release them heard, stored",
+            [](Contagens &c) {
+                c.passagens[3] = { 200, 200, 3 };
+            },
+            {} },
         { "passages whose door a monitor that did not release them heard, not stored",
             [](Contagens &c) {
                 c.passagens[3] = { 200, 197, 3 };
             },
+            { "passages stored (Bilhetes): each seen, once",
+                "terminals whose stored passages are off" } },
+        { "reads queued at a kill, not decided",
+            [](Contagens &c) {
+                c.cartoes[5] = { 10, 0, 8, 3 };
+            },
             {} },
+        { "more reads lost than were queued at a kill",
+            [](Contagens &c) {
+                c.cartoes[5] = { 10, 0, 6, 3 };
+            },
+            { "decisions stored (allowed + denied)", "cards without a decision", "any other",
+                "terminals with a card lost or decided twice" } },
+        { "a forced-door event though no door was forced",
+            [](Contagens &c) { c.arrombamentos = 1; },
+            { "forced-door events without a forced door (\"Porta arrombada\")" } },
         { "one more lost than those",
             [](Contagens &c) {
                 c.passagens[3] = { 200, 196, 3 };
             },
-            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
+            { "passages stored (Bilhetes): each seen, once",
+                "terminals whose stored passages are off" } },
         { "a passage stored twice among those",
             [](Contagens &c) {
                 c.passagens[3] = { 200, 201, 3 };
             },
-            { "passages stored (Bilhetes)", "terminals whose stored passages are off" } },
+            { "passages stored (Bilhetes): each seen, once",
+                "terminals whose stored passages are off" } },
         { "a pair stored twice", [](Contagens &c) { c.ordensDuplas = 1; },
             { "(person, Ordem) pairs stored twice" } },
         { "a passage stored twice", [](Contagens &c) { c.bilhetesDuplos = 2; },

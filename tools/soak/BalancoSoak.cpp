@@ -47,16 +47,23 @@ QList<Linha> Final(const Contagens &c)
     r << contagem(
         QStringLiteral("door events beyond the doors' own reports"), portasAMais, portasAMais == 0);
     // A card presented while its terminal had no monitor waits in the
-    // terminal and is decided once the station is back, or is given up:
-    // those are the only cards that may lack a decision. No card gets two.
+    // terminal and is decided once the station is back, or is given up; a
+    // card the monitor had queued when it was killed ends with it. Those
+    // are the only cards that may lack a decision. No card gets two.
     qint64 apresentados = 0, foraDoAr = 0, decididos = 0, semDecisao = 0, terminaisErrados = 0;
+    qint64 naMorte = 0, semMonitorSemDecisao = 0, outras = 0;
     for (const auto &[numero, t] : c.cartoes) {
         apresentados += t.apresentados;
         foraDoAr += t.foraDoAr;
         decididos += t.decididos;
         const qint64 falta = t.apresentados - t.decididos;
         semDecisao += falta;
-        if (falta < 0 || falta > t.foraDoAr)
+        const qint64 fila = std::min(std::max<qint64>(falta, 0), t.filaNaMorte);
+        naMorte += fila;
+        const qint64 resto = std::max<qint64>(falta, 0) - fila;
+        semMonitorSemDecisao += std::min(resto, t.foraDoAr);
+        outras += std::max<qint64>(0, resto - t.foraDoAr);
+        if (falta < 0 || resto > t.foraDoAr)
             ++terminaisErrados;
     }
     const bool decisoesCertas = c.decisoesLidas && terminaisErrados == 0;
@@ -66,8 +73,12 @@ QList<Linha> Final(const Contagens &c)
              QStringLiteral("cards at a reader switched off (not presented)"), c.ignorados, true)
       << contagem(QStringLiteral("decisions stored (allowed + denied)"),
              c.decisoesLidas ? decididos : -1, decisoesCertas)
-      << contagem(QStringLiteral("  cards without a decision (presented with no monitor)"),
-             c.decisoesLidas ? semDecisao : -1, decisoesCertas)
+      << contagem(QStringLiteral("  cards without a decision"), c.decisoesLidas ? semDecisao : -1,
+             decisoesCertas)
+      << contagem(QStringLiteral("    read queued at a kill"), c.decisoesLidas ? naMorte : -1, true)
+      << contagem(QStringLiteral("    presented with no monitor"),
+             c.decisoesLidas ? semMonitorSemDecisao : -1, true)
+      << contagem(QStringLiteral("    any other"), c.decisoesLidas ? outras : -1, outras == 0)
       << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
              c.decisoesLidas ? terminaisErrados : -1, decisoesCertas)
       << contagem(QStringLiteral("  allowed"), c.liberados, c.liberados >= 0);
@@ -83,11 +94,14 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("  of them, their event heard by a monitor that did not release "
                                  "them"),
              semMonitor, true)
-      << contagem(QStringLiteral("passages stored (Bilhetes)"), gravadas, divergentes == 0)
+      << contagem(QStringLiteral("passages stored (Bilhetes): each seen, once"), gravadas,
+             divergentes == 0)
       << contagem(QStringLiteral("  terminals whose stored passages are off"), divergentes,
              divergentes == 0)
       << contagem(QStringLiteral("stations with a journal left"), c.diariosPendentes,
-             c.diariosPendentes == 0);
+             c.diariosPendentes == 0)
+      << contagem(QStringLiteral("forced-door events without a forced door (\"Porta arrombada\")"),
+             c.arrombamentos, c.arrombamentos == 0);
     return r;
 }
 
@@ -105,7 +119,7 @@ QStringList TerminaisErrados(const Contagens &c)
         const CartoesTerminal t = ct == c.cartoes.end() ? CartoesTerminal {} : ct->second;
         const PassagensTerminal p = pt == c.passagens.end() ? PassagensTerminal {} : pt->second;
         const qint64 falta = t.apresentados - t.decididos;
-        if (falta >= 0 && falta <= t.foraDoAr && p.certa())
+        if (falta >= 0 && falta <= t.foraDoAr + t.filaNaMorte && p.certa())
             continue;
         r << QStringLiteral("terminal %1: cards %2, with no monitor %3, decided %4; passages seen "
                             "%5, heard by another monitor %6, stored %7")
@@ -120,9 +134,9 @@ QStringList TerminaisErrados(const Contagens &c)
     return r;
 }
 
-QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas, const QList<Passagem> &gravadas)
+QList<Passagem> PassagensNaoGravadas(
+    const QList<Passagem> &vistas, const QList<Passagem> &gravadas, qint64 kFolgaMs)
 {
-    constexpr qint64 kFolgaMs = 2000;
     std::map<std::pair<int, qint64>, std::vector<QDateTime>> livres;
     for (const Passagem &g : gravadas)
         livres[{ g.terminal, g.pessoa }].push_back(g.quando);

@@ -30,6 +30,11 @@ struct CartoesTerminal
     // never.
     qint64 foraDoAr = 0;
     qint64 decididos = 0; // allowed + refused events of that terminal
+    // Of them, those presented while the terminal had a monitor that was
+    // killed within a few seconds after: a read the monitor had taken and
+    // queued behind the access under way ends with it, and is not invented
+    // later.
+    qint64 filaNaMorte = 0;
 };
 
 // What a passage count of one terminal came to.
@@ -41,8 +46,10 @@ struct PassagensTerminal
     // over a new link: the monitor that released them ended, or lost the
     // link, before it heard the door open, and the next one cannot tell
     // that opening from a forced door. They may be stored, or not.
+    // A release is on its station's journal before it goes out: whichever
+    // monitor hears the opening, every passage is stored, once.
     qint64 semMonitor = 0;
-    bool certa() const { return gravadas <= vistas && gravadas >= vistas - semMonitor; }
+    bool certa() const { return gravadas == vistas; }
 };
 
 // The door events of one terminal: the sensor changes it reported, and the
@@ -72,6 +79,9 @@ struct Contagens
     std::map<int, PassagensTerminal> passagens; // by terminal
     std::map<int, PortasTerminal> portas; // by terminal; empty when not read
     qint64 diariosPendentes = 0; // journals still holding records not stored
+    // "Porta arrombada" rows: the run forces no door, so each is an opening
+    // no release was found for. -1 when not read.
+    qint64 arrombamentos = 0;
 };
 
 // The counts of doubles, checked during the run as well as at the end.
@@ -105,11 +115,13 @@ struct Passagem
 };
 
 // The passages seen that no stored one answers: a stored passage answers a
-// seen one at the same terminal, for the same person, at most two seconds
-// apart, and answers one only: each passage, in the order seen, takes the
-// nearest stored one still free.
+// seen one at the same terminal, for the same person, at most folgaMs apart
+// (two seconds when the person is not known; the card of a release and its
+// person tell more than the moment, which a backlog may move), and answers
+// one only: each passage, in the order seen, takes the nearest stored one
+// still free.
 [[nodiscard]] QList<Passagem> PassagensNaoGravadas(
-    const QList<Passagem> &vistas, const QList<Passagem> &gravadas);
+    const QList<Passagem> &vistas, const QList<Passagem> &gravadas, qint64 folgaMs = 2000);
 
 // A card the run presented: at a terminal, its digits, when, and what the
 // run knew of that moment (the line fault on at that terminal, no monitor).

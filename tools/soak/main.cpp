@@ -107,6 +107,13 @@ constexpr qint64 kLimiteInicioMs = 120000;
 
 // The door events (Eventos.Tipo): forced open, opened, closed.
 constexpr int kPortaArrombada = 2, kPortaAberta = 5, kPortaFechada = 6, kPortaNaoAberta = 16;
+// How long before its station's end a card presented with a monitor may
+// have waited, queued behind the access under way, for its decision.
+constexpr qint64 kFilaNaMorteMs = 10000;
+// The person of card kPrimeiroCartao + i is kPrimeiraPessoa + i; a stored
+// passage answers a seen one of that person within this long.
+constexpr qint64 kPrimeiraPessoa = 1000;
+constexpr qint64 kFolgaPassagemMs = 120000;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
 // The decisions (Eventos.Tipo): allowed, and the refusals.
 const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
@@ -676,6 +683,24 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         dizer(QStringLiteral("cannot read the passages stored: ") + porTerminal.erro().mensagem);
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
+    // The run forces no door: every "Porta arrombada" is an opening that no
+    // release was found for.
+    r.arrombamentos = contar(
+        c, QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ?"), { kPortaArrombada });
+    // A read the monitor took and queued behind the access under way ends
+    // with a kill soon after: the cards presented at a terminal with a
+    // monitor within kFilaNaMorteMs before its station ended.
+    for (const BalancoSoak::CartaoApresentado &a : m_apresentados) {
+        if (a.nota.contains(QLatin1String("no monitor")))
+            continue;
+        const Lado *l = ladoDe(a.terminal);
+        for (const QDateTime &fim : l->finais)
+            if (fim >= a.quando) {
+                if (a.quando.msecsTo(fim) <= kFilaNaMorteMs)
+                    ++r.cartoes[a.terminal].filaNaMorte;
+                break;
+            }
+    }
     nomearPassagensPerdidas(c, r);
     nomearCartoesSemDecisao(c, r);
     // A station keeps its journal in its own folder for a server's database,
@@ -730,10 +755,10 @@ void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
     for (const QStringList &campos : passagensVistas()) {
         if (!divergentes.contains(campos[1].toInt()))
             continue;
-        // Matched on the terminal and the moment alone: the card is the
-        // last one the monitor took before the release, which under a
-        // backlog may be a later card than the one released.
-        vistas << BalancoSoak::Passagem { campos[1].toInt(), 0,
+        // Matched on the terminal and the card of the release (its
+        // person), the moment only to pick among that person's passages.
+        vistas << BalancoSoak::Passagem { campos[1].toInt(),
+            kPrimeiraPessoa + campos[2].toLongLong() - SiteSoak::kPrimeiroCartao,
             QDateTime::fromString(campos[0], Qt::ISODateWithMs),
             campos[2]
                 + (campos[3] == QLatin1String("other")
@@ -741,12 +766,13 @@ void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
                         : QString()) };
     }
     const platform::database::Registros linhas
-        = c.consultar(QStringLiteral("SELECT NumZarvo, DataHora FROM Bilhetes"));
+        = c.consultar(QStringLiteral("SELECT NumZarvo, DataHora, COD_PESSOA FROM Bilhetes"));
     for (const QList<QVariant> &l : linhas.linhas())
         if (divergentes.contains(l.value(0).toInt()))
-            gravadas << BalancoSoak::Passagem { l.value(0).toInt(), 0, l.value(1).toDateTime(),
-                {} };
-    for (const BalancoSoak::Passagem &p : BalancoSoak::PassagensNaoGravadas(vistas, gravadas)) {
+            gravadas << BalancoSoak::Passagem { l.value(0).toInt(), l.value(2).toLongLong(),
+                l.value(1).toDateTime(), {} };
+    for (const BalancoSoak::Passagem &p :
+        BalancoSoak::PassagensNaoGravadas(vistas, gravadas, kFolgaPassagemMs)) {
         // The nearest row stored at that terminal, to tell a lost passage
         // from one stored at another moment.
         QString perto = QStringLiteral("none");
@@ -772,7 +798,8 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
 {
     std::set<int> errados;
     for (const auto &[n, t] : r.cartoes)
-        if (const qint64 falta = t.apresentados - t.decididos; falta < 0 || falta > t.foraDoAr)
+        if (const qint64 falta = t.apresentados - t.decididos;
+            falta < 0 || falta > t.foraDoAr + t.filaNaMorte)
             errados.insert(n);
     if (errados.empty())
         return;

@@ -1,0 +1,293 @@
+#include "motor/ArquivoAnexo.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The free bytes of a simulated full disk; -1: the disk is real.
+std::atomic<qint64> g_livresSimulados { -1 };
+
+qint64 ocupado(int fd)
+{
+    struct stat st
+    {
+    };
+    return ::fstat(fd, &st) == 0 ? qint64(st.st_blocks) * 512 : 0;
+}
+
+} // namespace
+
+void ArquivoAnexo::SimularDiscoCheio(bool cheio)
+{
+    g_livresSimulados = cheio ? 0 : -1;
+}
+
+ArquivoAnexo::ArquivoAnexo(QString arquivo)
+    : m_arquivo(std::move(arquivo))
+{
+    // The room is taken when the journal is opened, at the start of a run,
+    // while the disk most likely has it.
+    refazerReserva();
+    m_thread = std::thread([this] { sincronizador(); });
+}
+
+ArquivoAnexo::~ArquivoAnexo()
+{
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        m_fim = true;
+    }
+    m_sinal.notify_all();
+    m_thread.join();
+    if (m_fd >= 0) {
+        ::fdatasync(m_fd);
+        ::close(m_fd);
+    }
+}
+
+QString ArquivoAnexo::arquivoReserva() const
+{
+    const QFileInfo info(m_arquivo);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName()
+        + QStringLiteral(".reserva");
+}
+
+bool ArquivoAnexo::abrir()
+{
+    if (m_fd >= 0) {
+        // Another holder of the file (a second writer in one process, an
+        // operator) may have removed it: lines must go to the file by name.
+        struct stat st
+        {
+        };
+        if (::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
+            return true;
+        std::lock_guard<std::mutex> trava(m_mutex);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    const QByteArray nome = QFile::encodeName(m_arquivo);
+    const int fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        m_erro = QString::fromLocal8Bit(std::strerror(errno));
+        m_discoCheio = errno == ENOSPC;
+        return false;
+    }
+    std::lock_guard<std::mutex> trava(m_mutex);
+    m_fd = fd;
+    return true;
+}
+
+qint64 ArquivoAnexo::escreverTudo(const QByteArray &dados)
+{
+    const char *p = dados.constData();
+    qint64 resta = dados.size();
+    qint64 escritos = 0;
+    while (resta > 0) {
+        if (const qint64 livres = g_livresSimulados.load(); livres >= 0 && livres < resta) {
+            errno = ENOSPC;
+            return escritos;
+        }
+        const ssize_t n = ::write(m_fd, p, size_t(resta));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return escritos;
+        }
+        if (g_livresSimulados.load() >= 0)
+            g_livresSimulados -= n;
+        p += n;
+        resta -= n;
+        escritos += n;
+    }
+    return escritos;
+}
+
+bool ArquivoAnexo::escrever(const QByteArray &linha)
+{
+    for (;;) {
+        // A line cut short by an earlier failure is ended first, so that it
+        // reads as a damaged line and never swallows this one.
+        const QByteArray dados
+            = (m_linhaAberta ? QByteArrayLiteral("\n") : QByteArray()) + linha + '\n';
+        int codigo = 0;
+        if (abrir()) {
+            const qint64 escritos = escreverTudo(dados);
+            if (escritos == dados.size())
+                break;
+            codigo = errno;
+            m_linhaAberta = m_linhaAberta || escritos > 0;
+        } else {
+            codigo = errno;
+        }
+        m_erro = QString::fromLocal8Bit(std::strerror(codigo));
+        const bool semEspaco = codigo == ENOSPC || codigo == EDQUOT;
+        if (!semEspaco || !cederReserva()) {
+            m_discoCheio = semEspaco;
+            return false;
+        }
+    }
+    m_linhaAberta = false;
+    m_discoCheio = false;
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        m_sujo = true;
+    }
+    m_sinal.notify_all();
+    return true;
+}
+
+void ArquivoAnexo::remover()
+{
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_sujo = false;
+    }
+    (void)::unlink(QFile::encodeName(m_arquivo).constData());
+    m_linhaAberta = false;
+    m_discoCheio = false;
+    // Everything went to the database: the disk has room again, most
+    // likely, and the room is taken back while it has.
+    refazerReserva();
+}
+
+bool ArquivoAnexo::substituir(const QByteArray &conteudo)
+{
+    const QByteArray novo = QFile::encodeName(m_arquivo + QStringLiteral(".novo"));
+    const int fd = ::open(novo.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        m_erro = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const char *p = conteudo.constData();
+    qint64 resta = conteudo.size();
+    while (resta > 0) {
+        const ssize_t n = ::write(fd, p, size_t(resta));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_erro = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            (void)::unlink(novo.constData());
+            return false;
+        }
+        p += n;
+        resta -= n;
+    }
+    ::close(fd);
+    if (::rename(novo.constData(), QFile::encodeName(m_arquivo).constData()) != 0) {
+        m_erro = QString::fromLocal8Bit(std::strerror(errno));
+        (void)::unlink(novo.constData());
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    m_linhaAberta = false;
+    // The new file is synced like any line.
+    if (abrir()) {
+        {
+            std::lock_guard<std::mutex> trava(m_mutex);
+            m_sujo = true;
+        }
+        m_sinal.notify_all();
+    }
+    return true;
+}
+
+bool ArquivoAnexo::cederReserva()
+{
+    const QByteArray nome = QFile::encodeName(arquivoReserva());
+    const int fd = ::open(nome.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        m_tamanhoReserva = 0;
+        return false;
+    }
+    const qint64 antes = ocupado(fd);
+    bool cedeu = false;
+    if (antes > 0) {
+        const qint64 depois = std::max<qint64>(0, antes - PedacoReserva);
+        cedeu = ::ftruncate(fd, off_t(depois)) == 0;
+        m_reservaCedida = m_reservaCedida || cedeu;
+        if (cedeu && g_livresSimulados.load() >= 0)
+            g_livresSimulados += antes - depois;
+        m_tamanhoReserva = ocupado(fd);
+    }
+    ::close(fd);
+    return cedeu;
+}
+
+void ArquivoAnexo::refazerReserva()
+{
+    const QByteArray nome = QFile::encodeName(arquivoReserva());
+    const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        m_tamanhoReserva = 0;
+        return;
+    }
+    const qint64 antes = ocupado(fd);
+    if (const qint64 livres = g_livresSimulados.load(); livres >= 0) {
+        // A simulated disk gives the room what it has.
+        const qint64 toma = std::min(Reserva - antes, livres);
+        if (toma > 0 && ::posix_fallocate(fd, 0, off_t(antes + toma)) == 0)
+            g_livresSimulados -= toma;
+    } else if (antes < Reserva) {
+        // On a full disk the room grows as far as it can and no further.
+        if (::posix_fallocate(fd, 0, off_t(Reserva)) != 0)
+            (void)::ftruncate(fd, off_t(antes));
+    }
+    m_tamanhoReserva = ocupado(fd);
+    if (reservaInteira())
+        m_reservaCedida = false;
+    ::close(fd);
+}
+
+void ArquivoAnexo::sincronizar()
+{
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        if (m_fd >= 0)
+            fd = ::dup(m_fd);
+    }
+    if (fd >= 0) {
+        ::fdatasync(fd);
+        ::close(fd);
+    }
+}
+
+void ArquivoAnexo::sincronizador()
+{
+    std::unique_lock<std::mutex> trava(m_mutex);
+    for (;;) {
+        m_sinal.wait(trava, [this] { return m_fim || m_sujo; });
+        if (m_fim)
+            return;
+        m_sujo = false;
+        const int fd = m_fd >= 0 ? ::dup(m_fd) : -1;
+        trava.unlock();
+        // Off the polling's thread: a slow disk holds only this one.
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+        trava.lock();
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// A file that only grows by whole lines, for the station's journals. A line
+// is handed to the kernel before the caller goes on, so that it survives the
+// program being killed at the next instruction; a thread of its own syncs
+// the file to the disk soon after, off the polling's thread.
+//
+// Beside the file (hidden, same folder) a room file is kept of Reserva
+// bytes: when the disk is full, the room is given back a piece at a time for
+// the journal's lines, and taken again once the disk has space.
+class ArquivoAnexo
+{
+public:
+    // The room kept for the journal: well over 10,000 rows.
+    static constexpr qint64 Reserva = 4 * 1024 * 1024;
+    // The piece of room given back at a time.
+    static constexpr qint64 PedacoReserva = 256 * 1024;
+
+    explicit ArquivoAnexo(QString arquivo);
+    ~ArquivoAnexo();
+    ArquivoAnexo(const ArquivoAnexo &) = delete;
+    ArquivoAnexo &operator=(const ArquivoAnexo &) = delete;
+
+    const QString &arquivo() const { return m_arquivo; }
+    QString arquivoReserva() const;
+
+    // Appends the line (its end added); false (erro()) when it could not be
+    // written whole, even with the room given back: a part that reached the
+    // file is ended, so that it reads as a damaged line.
+    [[nodiscard]] bool escrever(const QByteArray &linha);
+    // The file goes (nothing in it is needed any more); the room is taken
+    // again, as far as the disk has space. Only then: taken while the file
+    // still grows, it would take back what it has just given.
+    void remover();
+    // The file written anew with this content (whole lines), put in place
+    // by a rename; false (erro()) when it could not be, and the file stays.
+    [[nodiscard]] bool substituir(const QByteArray &conteudo);
+
+    // The disk was found full: the last write failed on it, or the room
+    // has given bytes that it has not taken back yet.
+    bool discoCheio() const { return m_discoCheio || m_reservaCedida; }
+    // The room is whole.
+    bool reservaInteira() const { return m_tamanhoReserva >= Reserva; }
+    const QString &erro() const { return m_erro; }
+
+    // Waits until what was written is on the disk (tests, the end of a run).
+    void sincronizar();
+
+    // A test's stand-in for a full disk: while set, every write into the
+    // journal's file (not into its room) fails as on a full disk.
+    static void SimularDiscoCheio(bool cheio);
+
+private:
+    bool abrir();
+    // The bytes that reached the file (errno says why not all).
+    qint64 escreverTudo(const QByteArray &dados);
+    bool cederReserva();
+    void refazerReserva();
+    void sincronizador();
+
+    QString m_arquivo;
+    int m_fd = -1;
+    qint64 m_tamanhoReserva = -1; // -1: not looked at yet
+    bool m_discoCheio = false;
+    bool m_reservaCedida = false; // room was given and not taken back yet
+    bool m_linhaAberta = false; // a line was cut short by a failure
+    QString m_erro;
+
+    std::mutex m_mutex;
+    std::condition_variable m_sinal;
+    bool m_sujo = false;
+    bool m_fim = false;
+    std::thread m_thread;
+};

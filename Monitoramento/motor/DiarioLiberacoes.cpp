@@ -1,0 +1,210 @@
+#include "motor/DiarioLiberacoes.h"
+
+#include "motor/ArquivoAnexo.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+using Liberacao = DiarioLiberacoes::Liberacao;
+
+constexpr auto ChaveNumeroLiberacao = "n";
+constexpr auto ChaveLiberacaoConcluida = "ok";
+constexpr auto ChaveAberturaLiberacao = "ab";
+
+QString letraDoTipoLiberacao(Liberacao::Tipo tipo)
+{
+    switch (tipo) {
+    case Liberacao::Tipo::Catraca:
+        return QStringLiteral("C");
+    case Liberacao::Tipo::Urna:
+        return QStringLiteral("U");
+    default:
+        return QStringLiteral("P");
+    }
+}
+
+QByteArray linhaDaLiberacao(const Liberacao &l)
+{
+    QJsonObject o;
+    o.insert(QLatin1String(ChaveNumeroLiberacao), l.numero);
+    o.insert(QStringLiteral("g"), letraDoTipoLiberacao(l.tipo));
+    o.insert(QStringLiteral("z"), qint32(l.numZarvo));
+    o.insert(QStringLiteral("r"), qint32(l.leitor));
+    o.insert(QStringLiteral("pt"), qint32(l.porta));
+    o.insert(QStringLiteral("c"), l.cartao);
+    o.insert(QStringLiteral("s"), l.sentido);
+    o.insert(QStringLiteral("d"), l.momento.toString(Qt::ISODateWithMs));
+    o.insert(QStringLiteral("j"), l.janelaMs);
+    o.insert(QStringLiteral("p"), l.codPessoa);
+    o.insert(QStringLiteral("l"), l.local.isNull() ? QJsonValue() : QJsonValue(l.local.toInt()));
+    o.insert(QStringLiteral("t"), l.tipoBilhete);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<Liberacao> liberacaoDeJson(const QJsonObject &o)
+{
+    Liberacao l;
+    l.numero = o.value(QLatin1String(ChaveNumeroLiberacao)).toInteger(0);
+    l.momento = QDateTime::fromString(o.value(QStringLiteral("d")).toString(), Qt::ISODateWithMs);
+    const QString tipo = o.value(QStringLiteral("g")).toString();
+    if (l.numero <= 0 || !l.momento.isValid() || tipo.isEmpty())
+        return std::nullopt;
+    l.tipo = tipo == QLatin1String("C") ? Liberacao::Tipo::Catraca
+        : tipo == QLatin1String("U")    ? Liberacao::Tipo::Urna
+                                        : Liberacao::Tipo::Porta;
+    l.numZarvo = quint8(o.value(QStringLiteral("z")).toInt());
+    l.leitor = quint8(o.value(QStringLiteral("r")).toInt());
+    l.porta = quint8(o.value(QStringLiteral("pt")).toInt());
+    l.cartao = o.value(QStringLiteral("c")).toString();
+    l.sentido = o.value(QStringLiteral("s")).toInt();
+    l.janelaMs = o.value(QStringLiteral("j")).toInteger(0);
+    l.codPessoa = o.value(QStringLiteral("p")).toInt();
+    const QJsonValue local = o.value(QStringLiteral("l"));
+    l.local = local.isDouble() ? QVariant(local.toInt()) : QVariant();
+    l.tipoBilhete = o.value(QStringLiteral("t")).toInt();
+    return l;
+}
+
+} // namespace
+
+bool Liberacao::cobre(const QDateTime &quando) const
+{
+    if (!quando.isValid() || !momento.isValid())
+        return false;
+    const qint64 depois = momento.msecsTo(quando);
+    return depois >= -1000 && depois <= janelaMs + 1000;
+}
+
+DiarioLiberacoes::DiarioLiberacoes(QString arquivo)
+    : m_arquivo(std::move(arquivo))
+    , m_anexo(std::make_unique<ArquivoAnexo>(m_arquivo))
+{ }
+
+DiarioLiberacoes::~DiarioLiberacoes() = default;
+
+bool DiarioLiberacoes::discoCheio() const
+{
+    return m_anexo->discoCheio();
+}
+
+void DiarioLiberacoes::sincronizar()
+{
+    m_anexo->sincronizar();
+}
+
+bool DiarioLiberacoes::carregar()
+{
+    m_abertas.clear();
+    m_erro.clear();
+    QFile f(m_arquivo);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_erro = f.errorString();
+        return false;
+    }
+    for (const QByteArray &linha : f.readAll().split('\n')) {
+        if (linha.trimmed().isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(linha).object();
+        if (const qint64 feita = o.value(QLatin1String(ChaveLiberacaoConcluida)).toInteger(0);
+            feita > 0) {
+            m_abertas.erase(feita);
+            m_ultimoNumero = std::max(m_ultimoNumero, feita);
+            ++m_concluidasNoArquivo;
+            continue;
+        }
+        if (const qint64 aberta = o.value(QLatin1String(ChaveAberturaLiberacao)).toInteger(0);
+            aberta > 0) {
+            const auto l = m_abertas.find(aberta);
+            if (l != m_abertas.end())
+                l->second.abertura = QDateTime::fromString(
+                    o.value(QStringLiteral("d")).toString(), Qt::ISODateWithMs);
+            continue;
+        }
+        if (const std::optional<Liberacao> l = liberacaoDeJson(o)) {
+            m_abertas[l->numero] = *l;
+            m_ultimoNumero = std::max(m_ultimoNumero, l->numero);
+        }
+    }
+    return true;
+}
+
+qint64 DiarioLiberacoes::registrar(Liberacao liberacao)
+{
+    liberacao.numero = m_ultimoNumero + 1;
+    if (!m_anexo->escrever(linhaDaLiberacao(liberacao))) {
+        m_erro = m_anexo->erro();
+        return 0;
+    }
+    m_ultimoNumero = liberacao.numero;
+    m_abertas[liberacao.numero] = std::move(liberacao);
+    return m_ultimoNumero;
+}
+
+bool DiarioLiberacoes::concluir(qint64 numero)
+{
+    if (m_abertas.erase(numero) == 0)
+        return true;
+    if (m_abertas.empty()) {
+        // Nothing open: the file goes, so that it never grows.
+        m_anexo->remover();
+        m_concluidasNoArquivo = 0;
+        return true;
+    }
+    QJsonObject o;
+    o.insert(QLatin1String(ChaveLiberacaoConcluida), numero);
+    if (!m_anexo->escrever(QJsonDocument(o).toJson(QJsonDocument::Compact))) {
+        m_erro = m_anexo->erro();
+        return false;
+    }
+    if (++m_concluidasNoArquivo >= ConcluidasPorCompactacao)
+        compactar();
+    return true;
+}
+
+bool DiarioLiberacoes::marcarAbertura(qint64 numero, const QDateTime &abertura)
+{
+    const auto l = m_abertas.find(numero);
+    if (l == m_abertas.end() || l->second.abertura.isValid())
+        return true;
+    l->second.abertura = abertura;
+    QJsonObject o;
+    o.insert(QLatin1String(ChaveAberturaLiberacao), numero);
+    o.insert(QStringLiteral("d"), abertura.toString(Qt::ISODateWithMs));
+    if (!m_anexo->escrever(QJsonDocument(o).toJson(QJsonDocument::Compact))) {
+        m_erro = m_anexo->erro();
+        return false;
+    }
+    return true;
+}
+
+void DiarioLiberacoes::compactar()
+{
+    QByteArray conteudo;
+    for (const auto &[numero, liberacao] : m_abertas) {
+        conteudo += linhaDaLiberacao(liberacao) + '\n';
+        if (liberacao.abertura.isValid()) {
+            QJsonObject o;
+            o.insert(QLatin1String(ChaveAberturaLiberacao), numero);
+            o.insert(QStringLiteral("d"), liberacao.abertura.toString(Qt::ISODateWithMs));
+            conteudo += QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+        }
+    }
+    if (m_anexo->substituir(conteudo))
+        m_concluidasNoArquivo = 0;
+}
+
+std::optional<Liberacao> DiarioLiberacoes::daPassagem(
+    quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento) const
+{
+    for (const auto &[numero, l] : m_abertas) {
+        if (l.numZarvo == numZarvo && l.tipo == tipo && (porta == 0 || l.porta == porta)
+            && l.cobre(momento))
+            return l;
+    }
+    return std::nullopt;
+}

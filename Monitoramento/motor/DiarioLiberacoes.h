@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ArquivoAnexo;
+
+// The releases this station sent whose passage is not settled yet, kept in
+// a file of the station: a release is written before it goes out to the
+// terminal, and settled once its passage is stored or its door's time ran
+// out without an opening.
+//
+// The door opens a moment after the release; the program may end in that
+// moment (a stop, a kill, a lost database) or the terminal's link drop. The
+// next run, or the same run once the link is back, reads the terminal's
+// opening with the release still open here: it is that release's passage,
+// not a forced door.
+//
+// The file holds one line per release and one per settled release; a line
+// cut short by a crash is ignored. It is written like the records' journal
+// (ArquivoAnexo) and written anew, with the open releases only, now and
+// then.
+class DiarioLiberacoes
+{
+public:
+    struct Liberacao
+    {
+        enum class Tipo { Porta, Catraca, Urna };
+
+        qint64 numero = 0; // given by registrar, in order
+        Tipo tipo = Tipo::Porta;
+        quint8 numZarvo = 0;
+        quint8 leitor = 0;
+        quint8 porta = 0; // the released door (1, 2); 0 for a turnstile or an urn
+        QString cartao;
+        qint32 sentido = 0;
+        QDateTime momento; // when the release went out
+        qint64 janelaMs = 0; // how long after it the door may open for it
+        // The passage's record: the person, the location (null: outside
+        // the controlled area) and the record's kind.
+        qint32 codPessoa = 0;
+        QVariant local;
+        qint32 tipoBilhete = 0;
+        // The terminal reported its opening (or turn) at this moment, before
+        // the run that released it stored its passage.
+        QDateTime abertura;
+
+        // The moment lies within the release's window (a terminal stamps
+        // its events to the second: a second either side counts).
+        bool cobre(const QDateTime &quando) const;
+
+        bool operator==(const Liberacao &) const = default;
+    };
+
+    // The settled lines after which the file is written anew.
+    static constexpr int ConcluidasPorCompactacao = 2000;
+
+    explicit DiarioLiberacoes(QString arquivo);
+    ~DiarioLiberacoes();
+
+    const QString &arquivo() const { return m_arquivo; }
+
+    // Reads the releases an earlier run left open; false (erro()) when the
+    // file is there and cannot be read.
+    [[nodiscard]] bool carregar();
+
+    // Keeps the release (its number given); 0 when the file refused it
+    // (erro()): the release then goes out all the same, unjournaled.
+    [[nodiscard]] qint64 registrar(Liberacao liberacao);
+    // The release's passage is stored, or it has none. False (erro()) when
+    // the mark could not be written; the release is settled in memory.
+    bool concluir(qint64 numero);
+    // The terminal reported the release's opening: noted, so that a run
+    // that ends before it stores the passage leaves it to the next.
+    bool marcarAbertura(qint64 numero, const QDateTime &abertura);
+
+    const std::map<qint64, Liberacao> &abertas() const { return m_abertas; }
+    // The oldest open release of the terminal of that kind (and door) whose
+    // window holds the moment.
+    std::optional<Liberacao> daPassagem(
+        quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento) const;
+
+    const QString &erro() const { return m_erro; }
+    bool discoCheio() const;
+    void sincronizar();
+
+private:
+    void compactar();
+
+    QString m_arquivo;
+    std::unique_ptr<ArquivoAnexo> m_anexo;
+    std::map<qint64, Liberacao> m_abertas;
+    qint64 m_ultimoNumero = 0;
+    int m_concluidasNoArquivo = 0;
+    QString m_erro;
+};

@@ -1,0 +1,359 @@
+// The passages at the edges of a run: a release is on the station's journal
+// before it goes out, so that a door that opens after the run ended (killed,
+// stopped) or after its terminal's link dropped is that release's passage,
+// stored once, never a forced door; an orderly stop waits, bounded, for the
+// doors and turnstiles it released; a full disk keeps every row (the
+// journal's reserved room, then memory) and tells the operator once.
+// Against the simulator's terminals in process on a controllable clock, with
+// the real identification and decision, on databases of both engines.
+
+#include "AmbienteAcesso.h"
+
+#include "ContextoMonitor.h"
+#include "motor/ArquivoAnexo.h"
+#include "motor/GravadorRegistros.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using Tipo = GravadorRegistros::Liberacao::Tipo;
+
+class Liberacoes : public Acesso
+{
+protected:
+    void SetUp() override
+    {
+        Acesso::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ambiente->relogio->dataHora = QDateTime(QDate(2026, 12, 30), QTime(12, 0));
+        ambiente->motor.relogio().parar(QDateTime(QDate(2026, 12, 30), QTime(12, 0)));
+    }
+    void TearDown() override
+    {
+        ArquivoAnexo::SimularDiscoCheio(false);
+        Acesso::TearDown();
+    }
+    // Both clocks, the engine's and the simulator's, move on together.
+    void avancar(qint64 ms)
+    {
+        ambiente->relogio->agoraTick += ms;
+        ambiente->relogio->dataHora = ambiente->relogio->dataHora.addMSecs(ms);
+        ambiente->motor.relogio().avancar(ms);
+        ambiente->motor.processarAgenda();
+    }
+    void passo(CZarvo &z)
+    {
+        colecao->PassoDe(z.EstadoAtual())(z);
+        avancar(250);
+    }
+    // Steps of the terminal until it is in `ate`.
+    void ate(CZarvo &z, qint32 estado, int maximo = 200)
+    {
+        for (int i = 0; i < maximo && z.EstadoAtual() != estado; ++i)
+            passo(z);
+        ASSERT_EQ(z.EstadoAtual(), estado) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    }
+    // A door with a sensor on input 1 at reader 1, relay time 3 s.
+    static QVariantMap portaComSensor()
+    {
+        return { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+            { QStringLiteral("TempoPorta1Aberta"), 20 } };
+    }
+    static QVariantMap catraca()
+    {
+        return { { QStringLiteral("Catraca"), true }, { QStringLiteral("Leitor2Habilitado"), true },
+            { QStringLiteral("Leitor2Porta"), 1 } };
+    }
+    // The terminals loaded and configured, the engine's clock set to theirs:
+    // the configuration took the engine's clock on alone.
+    void carregarSincronizado(const std::map<quint8, QVariantMap> &zarvos)
+    {
+        carregar(0, zarvos);
+        sincronizar(zarvos.begin()->first);
+    }
+    // The engine's waits inside a step move its clock alone; the terminal's
+    // clock is the one a site's clocks follow.
+    void sincronizar(quint8 numero)
+    {
+        ambiente->relogio->dataHora = ambiente->terminal(numero).relogio(ambiente->motor.agora());
+    }
+    // The run ends where it is: nothing more of it runs or is written.
+    void encerrarExecucao()
+    {
+        colecao.reset();
+        ambiente->contexto->DescartarGravador();
+    }
+    // A new run on the same site and terminals: loaded, each terminal
+    // configured and then visited for `ms` of the clock.
+    void novaExecucao(quint8 numero, qint64 ms = 5000)
+    {
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+        ASSERT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+        for (int i = 0; i < 400 && zarvo(numero).EstadoAtual() != estEsperaCartao; ++i) {
+            colecao->Visitar();
+            avancar(1000);
+        }
+        ASSERT_EQ(zarvo(numero).EstadoAtual(), estEsperaCartao)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        visitar(ms);
+    }
+    void visitar(qint64 ms)
+    {
+        for (qint64 t = 0; t < ms; t += 250) {
+            colecao->Visitar();
+            avancar(250);
+        }
+    }
+    int bilhetesDeAna(quint8 numero)
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND "
+                                    "NumZarvo = ?"),
+            { Ana, numero })
+            .toInt();
+    }
+    int portasArrombadas()
+    {
+        return gravadora.contar(EventosZarvo::Arrombamento)
+            + valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")).toInt();
+    }
+    GravadorRegistros &gravador() { return ambiente->contexto->Gravador(); }
+    void trancarBanco(platform::database::Conexao &outra)
+    {
+        ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+        for (const QString &sql : postgres()
+                ? QStringList { QStringLiteral("BEGIN"),
+                    QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE") }
+                : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
+            const platform::database::ErroBanco e = outra.executar(sql).erro;
+            ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+        }
+    }
+};
+
+// The run ends (killed) at points spread over the release-to-opening
+// window, and the door opens at points spread over it too, before or after
+// the end; once in five the door never opens. Every door that opened is one
+// passage, stored once, by whichever run saw its opening; none is a forced
+// door; a release whose door never opened leaves no passage and is settled
+// once its time has long passed.
+TEST_P(Liberacoes, ARunEndingBetweenAReleaseAndItsOpeningLosesAndInventsNoPassage)
+{
+    carregarSincronizado({ { 1, portaComSensor() } });
+    int esperadas = 0;
+    for (int rodada = 0; rodada < 20; ++rodada) {
+        const int fim = (rodada * 7) % 15; // steps of 250 ms after the release
+        const int abre = (rodada * 11) % 17; // the step the door opens at
+        const bool abriu = rodada % 5 != 4;
+        SCOPED_TRACE(QStringLiteral("round %1: ends after %2 steps, door opens at step %3%4")
+                         .arg(rodada)
+                         .arg(fim)
+                         .arg(abre)
+                         .arg(abriu ? QString() : QStringLiteral(" (never)"))
+                         .toStdString());
+        CZarvo &z = zarvo(1);
+        sincronizar(1);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        ate(z, estBipCurtoAcessoLiberadoValidaAcesso);
+        int i = 0;
+        for (; i < fim; ++i) {
+            if (abriu && i == abre) {
+                ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+            }
+            passo(z);
+        }
+        encerrarExecucao();
+        for (; i <= abre; ++i)
+            avancar(250);
+        if (abriu && abre >= fim) {
+            ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+        }
+        avancar(1500);
+        if (abriu) {
+            ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+        }
+        esperadas += abriu ? 1 : 0;
+
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(1));
+        EXPECT_EQ(bilhetesDeAna(1), esperadas)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(portasArrombadas(), 0) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        // Long after the window, with the terminal waiting for cards: every
+        // release is settled.
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(bilhetesDeAna(1), esperadas);
+        gravadora.eventos.clear();
+    }
+    // A door that opens with no release is still forced.
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    visitar(2000);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 1);
+    EXPECT_EQ(bilhetesDeAna(1), esperadas);
+}
+
+// A stop asked right after a release (a stop request, Ctrl-C) waits for the
+// released door or the turnstile's turn, no longer than the relay time and
+// 2 s, takes no new card meanwhile, and stores the passage once.
+TEST_P(Liberacoes, AnOrderlyStopWaitsForTheReleasedDoorOrTurnstile)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool catraca;
+        qint64 abreMs; // after the stop; 0: never
+    };
+    quint8 n = 0;
+    for (const Caso &c : { Caso { "door opens 300 ms after the stop", false, 300 },
+             Caso { "door opens 1500 ms after the stop", false, 1500 },
+             Caso { "door never opens", false, 0 },
+             Caso { "turnstile turns 1500 ms after the stop", true, 1500 } }) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        carregarSincronizado({ { n, c.catraca ? catraca() : portaComSensor() } });
+        CZarvo &z = zarvo(n);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        ate(z, estBipCurtoAcessoLiberadoValidaAcesso);
+        colecao->EncerraPolling();
+        EXPECT_TRUE(colecao->PollingRodando()) << "the stop waits for the passage under way";
+        EXPECT_TRUE(colecao->Drenando());
+        // A card after the stop is not taken.
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1002"), 1));
+        qint64 decorrido = 0;
+        bool abriu = false;
+        while (colecao->PollingRodando() && decorrido < 20000) {
+            if (c.abreMs != 0 && !abriu && decorrido >= c.abreMs) {
+                abriu = true;
+                ASSERT_TRUE(c.catraca ? ambiente->motor.girar(n, true, 66)
+                                      : ambiente->motor.porta(n, 1, true));
+            }
+            colecao->Visitar();
+            avancar(100);
+            decorrido += 100;
+        }
+        EXPECT_FALSE(colecao->PollingRodando());
+        EXPECT_LE(decorrido, 3000 + COLZarvo::kFolgaParadaMs + 100);
+        EXPECT_EQ(bilhetesDeAna(n), c.abreMs != 0 ? 1 : 0)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Beto })
+                .toInt(),
+            0);
+        EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado), 1) << "Beto's card waits";
+        EXPECT_EQ(portasArrombadas(), 0);
+        gravadora.eventos.clear();
+    }
+}
+
+// The terminal's link drops right after a release and comes back after its
+// door opened and closed: the opening, reported once the link is back, is
+// the release's passage, not a forced door.
+TEST_P(Liberacoes, ALinkLostAfterAReleaseAndBackAfterTheOpeningGivesOnePassage)
+{
+    struct Caso
+    {
+        const char *nome;
+        qint32 estado; // where the terminal is when its link drops
+    };
+    quint8 n = 0;
+    for (const Caso &c :
+        { Caso { "during the granted message", estEsperaParaMsgLiberadoValidaAcesso },
+            Caso { "while the door is waited for", estEsperaAbrirPorta } }) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        carregarSincronizado({ { n, portaComSensor() } });
+        CZarvo &z = zarvo(n);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        ate(z, c.estado);
+        ambiente->motor.cair(n, 36000);
+        avancar(300);
+        ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+        avancar(1500);
+        ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+        visitar(60000);
+        EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+        EXPECT_EQ(bilhetesDeAna(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(portasArrombadas(), 0) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        gravadora.eventos.clear();
+    }
+}
+
+// The station's disk is full while the database is held: the passages go to
+// the journal's reserved room and, once that is used up, to memory; the
+// operator is told once, and once more when it clears; every row is stored
+// once, in order, when the database and the disk take them again.
+TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool semReserva; // the room is gone too: rows wait in memory
+    };
+    for (const Caso &c :
+        { Caso { "the reserved room takes them", false }, Caso { "memory takes them", true } }) {
+        SCOPED_TRACE(c.nome);
+        colecao.reset();
+        for (const char *tabela : { "Bilhetes", "Eventos", "Zarvos" })
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        carregarSincronizado({ { 1, porta() } });
+        CZarvo &z = zarvo(1);
+        // The room of each journal: one disk, so one's room serves both.
+        const auto reservaDe = [](const QString &arquivo) -> QString {
+            return QFileInfo(arquivo).absolutePath() + QStringLiteral("/.")
+                + QFileInfo(arquivo).fileName() + QStringLiteral(".reserva");
+        };
+        const QString reserva = reservaDe(gravador().ArquivoDiario());
+        ASSERT_TRUE(QFile::exists(reserva));
+        if (c.semReserva) {
+            ASSERT_TRUE(QFile::remove(reserva));
+            (void)gravador().LiberacoesAbertas();
+            ASSERT_TRUE(QFile::remove(reservaDe(gravador().ArquivoLiberacoes())));
+        }
+        gravadora.linhas.clear();
+
+        platform::database::Conexao outra;
+        ASSERT_NO_FATAL_FAILURE(trancarBanco(outra));
+        ArquivoAnexo::SimularDiscoCheio(true);
+        constexpr int kPassagens = 10;
+        for (int i = 0; i < kPassagens; ++i) {
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+            passo(z);
+            ate(z, estEsperaCartao);
+            avancar(2000);
+        }
+        EXPECT_GE(gravador().Pendentes(), kPassagens);
+        EXPECT_TRUE(gravador().DiscoCheio());
+        const auto avisos = [&](const QString &inicio) {
+            int r = 0;
+            for (const auto &l : gravadora.linhas)
+                r += l.texto.startsWith(inicio) ? 1 : 0;
+            return r;
+        };
+        EXPECT_EQ(avisos(QStringLiteral("Disk full at this station (")), 1);
+        EXPECT_GE(gravadora.linhasDebug(QStringLiteral("Journal: Disk full at this station (")), 1);
+
+        ArquivoAnexo::SimularDiscoCheio(false);
+        ASSERT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+        visitar(GravadorRegistros::IntervaloTentativasMs * 4);
+        EXPECT_EQ(gravador().Pendentes(), 0);
+        EXPECT_EQ(bilhetesDeAna(1), kPassagens);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_PESSOA, Ordem FROM "
+                                 "Bilhetes GROUP BY COD_PESSOA, Ordem HAVING COUNT(*) > 1) d"))
+                .toInt(),
+            0);
+        EXPECT_EQ(avisos(QStringLiteral("Disk full at this station: cleared")), 1);
+        EXPECT_EQ(avisos(QStringLiteral("Disk full at this station (")), 1);
+        EXPECT_FALSE(gravador().DiscoCheio());
+        EXPECT_TRUE(QFile::exists(reserva)) << "the room is taken again";
+    }
+}
+
+PORTARIS_AMBOS_MOTORES(Liberacoes);
+
+} // namespace
