@@ -470,6 +470,68 @@ TEST_P(ContagemRelatorio, TheRunnerWritesWhatTheDialogShows)
     EXPECT_FALSE(QFile::exists(pasta.filePath(u"x.pdf"_qs)));
 }
 
+// The dialog no menu opens, from the command line: its lists ticked by the
+// records' codes give the request its ticks give.
+TEST_P(ContagemRelatorio, TheRunnerTicksTheUnlistedDialogsListsByTheirCodes)
+{
+    const auto marcar = [](ContagemAcessos &c, ContagemAcessos::Lista l, qint32 chave) {
+        ListaComTodos &lista = c.lista(l);
+        for (int i = chave < 0 ? 0 : 1; i < lista.Quantidade(); ++i) {
+            if (chave < 0 || lista.Item(i).chave == chave) {
+                lista.DefinirAtual(i);
+                ASSERT_TRUE(lista.Marcar(i, true));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << chave;
+    };
+    const QStringList periodo { u"--param"_qs, u"inicio=2024-01-10 00:00:00"_qs, u"--param"_qs,
+        u"fim=2024-01-10 10:30:59"_qs };
+    const ContagemAcessos::Escolha funcionarios { dia10(0, 0), dia10(10, 30, 59), false, false };
+    const ContagemAcessos::Escolha visitantes { dia10(0, 0), dia10(10, 30, 59), true, true };
+    // -1: the list's "all" entry.
+    const struct
+    {
+        QStringList params;
+        ContagemAcessos::Escolha escolha;
+        qint32 empresa, departamento, funcionario, visitante;
+    } casos[] = {
+        { { u"locais=todos"_qs, u"empresas=1"_qs }, funcionarios, 1, 0, 0, 0 },
+        { { u"locais=todos"_qs, u"empresas=1"_qs, u"departamentos=11"_qs, u"funcionarios=1"_qs },
+            funcionarios, 1, 11, 1, 0 },
+        { { u"locais=todos"_qs, u"visitantes=todos"_qs, u"pessoas=visitantes"_qs,
+              u"relatorio=analitico"_qs },
+            visitantes, 0, 0, 0, -1 },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.params.join(u' ').toStdString());
+        ContagemAcessos dialogo(conexao());
+        ASSERT_TRUE(dialogo.Carregar().ok());
+        marcar(dialogo, ContagemAcessos::Locais, -1);
+        if (c.empresa)
+            marcar(dialogo, ContagemAcessos::Empresas, c.empresa);
+        ASSERT_TRUE(dialogo.EmpresasMudaram().ok());
+        if (c.departamento)
+            marcar(dialogo, ContagemAcessos::Departamentos, c.departamento);
+        ASSERT_TRUE(dialogo.DepartamentosMudaram().ok());
+        if (c.funcionario)
+            marcar(dialogo, ContagemAcessos::Funcionarios, c.funcionario);
+        if (c.visitante)
+            marcar(dialogo, ContagemAcessos::Visitantes, c.visitante);
+        ASSERT_EQ(dialogo.Conferir(c.escolha), ContagemAcessos::Recusa::Nenhuma);
+        const QStringList esperado = rodar(dialogo.Pedido(c.escolha));
+        EXPECT_NE(esperado.value(0), u"not shown"_qs);
+        QStringList argumentos { u"--report"_qs, u"frmSelContagemAcessos"_qs };
+        for (const QString &p : c.params)
+            argumentos << u"--param"_qs << p;
+        EXPECT_EQ(relatorioDaFerramenta(
+                      m_banco->parametros(), pasta.path(), argumentos + periodo, dia10(10, 31))
+                      .join(u'\n')
+                      .toStdString(),
+            esperado.join(u'\n').toStdString());
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(ContagemRelatorio);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CatalogoRelatorios.h"
 
+#include <ContagemAcessos.h>
 #include <ContagemPorLocal.h>
 #include <RelatoriosAcessosNegados.h>
 #include <RelatoriosAcessosOffline.h>
@@ -199,6 +200,81 @@ Definicao contagem()
             return std::nullopt;
         }
         return deCaminho(ContagemPorLocal::Pedido(e));
+    };
+    return d;
+}
+
+// The access counts of the dialog no menu opens: its five check lists
+// ticked by the records' codes (todos ticks a list's "all" entry), each tick
+// cascading as the dialog's does.
+Definicao contagemSemMenu()
+{
+    Definicao d;
+    d.nomes = { u"frmSelContagemAcessos"_qs };
+    d.descricao = u"the access counts of the dialog no menu opens, in Portuguese"_qs;
+    const QString ajudaLista = u"the ticked codes, comma-separated, or todos"_qs;
+    d.opcoes = { { u"locais"_qs, ajudaLista }, { u"empresas"_qs, ajudaLista },
+        { u"departamentos"_qs, ajudaLista }, { u"funcionarios"_qs, ajudaLista },
+        { u"visitantes"_qs, ajudaLista }, OpcaoInicio, OpcaoFim,
+        { u"pessoas"_qs, u"funcionarios (default) or visitantes: whose accesses"_qs },
+        { u"relatorio"_qs, u"sintetico (default) or analitico"_qs } };
+    d.montar = [](Parametros &p, Contexto &c, QString &recusa) -> std::optional<Execucao> {
+        ContagemAcessos::Escolha e;
+        e.inicio = p.momento(u"inicio"_qs);
+        e.fim = p.momento(u"fim"_qs);
+        e.visitantes = p.palavra(u"pessoas"_qs, { u"funcionarios"_qs, u"visitantes"_qs }, 0) == 1;
+        e.analitico = p.palavra(u"relatorio"_qs, { u"sintetico"_qs, u"analitico"_qs }, 0) == 1;
+        auto dialogo = std::make_shared<ContagemAcessos>(c.conexao);
+        if (const ErroBanco erro = dialogo->Carregar(); !erro.ok()) {
+            recusa = ContagemAcessos::TextoFalhaListas() + u' ' + erro.mensagem;
+            return std::nullopt;
+        }
+        const auto marcar = [&](ContagemAcessos::Lista l, const QString &nome) {
+            if (!p.tem(nome)) {
+                p.texto(nome);
+                return;
+            }
+            ListaComTodos &lista = dialogo->lista(l);
+            if (p.texto(nome).trimmed().compare(u"todos"_qs, Qt::CaseInsensitive) == 0) {
+                if (lista.Quantidade() > 0) {
+                    lista.DefinirAtual(0);
+                    (void)lista.Marcar(0, true);
+                }
+                return;
+            }
+            for (const qint32 chave : p.chaves(nome)) {
+                int i = 1;
+                while (i < lista.Quantidade() && lista.Item(i).chave != chave)
+                    ++i;
+                if (i >= lista.Quantidade()) {
+                    p.falhar(
+                        u"--param %1=: no entry of code %2 in that list"_qs.arg(nome).arg(chave));
+                    return;
+                }
+                lista.DefinirAtual(i);
+                if (!lista.Marcada(i))
+                    (void)lista.Marcar(i, true);
+            }
+        };
+        marcar(ContagemAcessos::Locais, u"locais"_qs);
+        marcar(ContagemAcessos::Empresas, u"empresas"_qs);
+        ErroBanco erro = dialogo->EmpresasMudaram();
+        marcar(ContagemAcessos::Departamentos, u"departamentos"_qs);
+        if (erro.ok())
+            erro = dialogo->DepartamentosMudaram();
+        marcar(ContagemAcessos::Funcionarios, u"funcionarios"_qs);
+        marcar(ContagemAcessos::Visitantes, u"visitantes"_qs);
+        if (!erro.ok()) {
+            recusa = ContagemAcessos::TextoFalhaListas() + u' ' + erro.mensagem;
+            return std::nullopt;
+        }
+        if (!p.erro().isEmpty())
+            return std::nullopt;
+        if (const auto r = dialogo->Conferir(e); r != ContagemAcessos::Recusa::Nenhuma) {
+            recusa = ContagemAcessos::TextoRecusa(r);
+            return std::nullopt;
+        }
+        return deCaminho(dialogo->Pedido(e));
     };
     return d;
 }
@@ -762,7 +838,7 @@ QList<Definicao> todas()
 {
     using RelatoriosPresenca::Alvo;
     QList<Definicao> l;
-    l << contagem() << presenca(Alvo::Local) << presenca(Alvo::Empresa)
+    l << contagem() << contagemSemMenu() << presenca(Alvo::Local) << presenca(Alvo::Empresa)
       << locais({ u"tolRelLocal"_qs, u"frmSelRelatorioAcessos"_qs, u"rptAcessosLocal"_qs },
              u"every access at the ticked locations"_qs, true, true, true,
              [](const QList<qint32> &ls, const QDateTime &i, const QDateTime &f) {
