@@ -467,6 +467,14 @@ TEST_P(ContagemRelatorio, TheRunnerWritesWhatTheDialogShows)
                   &erros),
         2);
     EXPECT_TRUE(erros.contains(u"rptNumeroAcessosFuncionario"_qs)) << erros.toStdString();
+    // A choice the report does not take is not ignored.
+    EXPECT_EQ(rodarFerramentaRelatorio(m_banco->parametros(),
+                  argumentos("tolRelNumero", "4", "", "sintetico")
+                      + QStringList { u"--param"_qs, u"locais=1"_qs, u"--pdf"_qs,
+                          pasta.filePath(u"x.pdf"_qs) },
+                  &erros),
+        2);
+    EXPECT_TRUE(erros.contains(u"takes no --param locais"_qs)) << erros.toStdString();
     EXPECT_FALSE(QFile::exists(pasta.filePath(u"x.pdf"_qs)));
 }
 
