@@ -59,13 +59,21 @@ char paraByte(char16_t codigo)
 
 QByteArray fromUnicode(const QString &text)
 {
+    return fromUnicode(text, nullptr);
+}
+
+QByteArray fromUnicode(const QString &text, bool *perdeu)
+{
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i; // one character outside the code page, one "?"
-        bytes.append(paraByte(c.unicode()));
+        const char b = paraByte(c.unicode());
+        if (perdeu && b == '?' && c != u'?')
+            *perdeu = true;
+        bytes.append(b);
     }
     return bytes;
 }

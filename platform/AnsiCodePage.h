@@ -9,6 +9,9 @@ namespace platform::AnsiCodePage {
 // installations was written in (Windows-1252). Characters it cannot hold
 // become "?", as the Windows conversion does.
 QByteArray fromUnicode(const QString &text);
+// The same; perdeu set when a character of the text had no byte and became
+// "?" (left as it was otherwise).
+QByteArray fromUnicode(const QString &text, bool *perdeu);
 QString toUnicode(const QByteArray &bytes);
 
 } // namespace platform::AnsiCodePage

@@ -21,8 +21,9 @@ packages=(
     # lld for linking the test programs)
     clang libclang-rt-dev lld
     libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth
-    # the exported workbooks are unpacked in the tests
-    unzip
+    # the exported workbooks are unpacked in the tests, and the CSV files
+    # read back by Python's csv module
+    unzip python3
     # the reports ask for Arial; Liberation Sans has its metrics
     fonts-liberation2
     # Qt's own texts (standard buttons, dialogs) in the operators' languages

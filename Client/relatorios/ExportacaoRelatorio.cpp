@@ -4,6 +4,7 @@
 
 #include <Dialeto.h>
 #include <LeitorAdiante.h>
+#include <modInternacional.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -39,13 +40,13 @@ QList<int> indicesColunas(const LeitorAdiante &l, const QList<Coluna> &colunas, 
     return indices;
 }
 
-QByteArray linhaCsv(const QStringList &campos)
+QByteArray linhaCsv(const QStringList &campos, bool *perdeu = nullptr)
 {
     QStringList citados;
     citados.reserve(campos.size());
     for (const QString &c : campos)
         citados << CampoCsv(c);
-    return platform::AnsiCodePage::fromUnicode(citados.join(u';')) + "\r\n";
+    return platform::AnsiCodePage::fromUnicode(citados.join(u';'), perdeu) + "\r\n";
 }
 
 // Buffered writes: the file takes the rows in blocks.
@@ -88,8 +89,10 @@ QString percorrerLinhas(Conexao &conexao, const Definicao &definicao, Resultado 
         });
     if (!banco.ok())
         return banco.mensagem;
-    if (erro.isEmpty() && r.linhas == 0)
+    if (erro.isEmpty() && r.linhas == 0) {
+        r.semLinhas = true;
         return QStringLiteral("no rows");
+    }
     return erro;
 }
 
@@ -124,6 +127,12 @@ QString NomePlanilha(const QString &caminho)
 
 QString CampoCsv(const QString &texto)
 {
+    static const QString formula = QStringLiteral("=+-@\t\r");
+    if (!texto.isEmpty() && formula.contains(texto.front())) {
+        QString citado = texto;
+        citado.replace(u'"', QStringLiteral("\"\""));
+        return QStringLiteral("\"'") + citado + u'"';
+    }
     static const QString especiais = QStringLiteral(";\"\r\n");
     for (QChar c : texto) {
         if (especiais.contains(c)) {
@@ -133,6 +142,19 @@ QString CampoCsv(const QString &texto)
         }
     }
     return texto;
+}
+
+QString MensagemPerda(const Resultado &resultado)
+{
+    QStringList numeros;
+    for (const qint64 n : resultado.primeirasComPerda)
+        numeros << QString::number(n);
+    QString linhas = numeros.join(QStringLiteral(", "));
+    if (resultado.linhasComPerda > resultado.primeirasComPerda.size())
+        linhas += QStringLiteral(", ...");
+    return modInternacional::CarregarTextoParametros(13795,
+        { QStringLiteral("|1"), QString::number(resultado.linhasComPerda), QStringLiteral("|2"),
+            linhas });
 }
 
 QString TextoValor(const QVariant &valor, bool data)
@@ -176,7 +198,13 @@ Resultado ExportarCSV(Conexao &conexao, const Definicao &definicao, const QStrin
             return QString();
         },
         [&](const QStringList &campos) {
-            bloco += linhaCsv(campos);
+            bool perdeu = false;
+            bloco += linhaCsv(campos, &perdeu);
+            if (perdeu) {
+                ++r.linhasComPerda;
+                if (r.primeirasComPerda.size() < Resultado::MaximoListado)
+                    r.primeirasComPerda << r.linhas;
+            }
             return bloco.size() < BlocoCsv ? QString() : escrever();
         });
     if (erro.isEmpty())

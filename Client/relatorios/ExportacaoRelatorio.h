@@ -8,7 +8,9 @@
 
 // A report's rows written to a file in place of the preview: a workbook
 // (.xlsx, one sheet, a bold header row) or a CSV file (";" between fields,
-// CR LF, Windows-1252). The rows are read forward and written as they come,
+// CR LF, Windows-1252: a character the code page lacks is written "?" and
+// the export names the rows that lost one). The rows are read forward and
+// written as they come,
 // so that the size of an export is bounded by neither the memory nor a row
 // counter. A file of the chosen name is replaced only by a finished export:
 // a failed or empty one leaves it as it was.
@@ -45,6 +47,13 @@ struct Resultado
     // The file written (or that would have been).
     QString arquivo;
     qint64 linhas = 0;
+    // CSV: the rows (numbered from 1, the header not counted) with a
+    // character the code page lacks, and the first of them.
+    qint64 linhasComPerda = 0;
+    QList<qint64> primeirasComPerda;
+    static constexpr qsizetype MaximoListado = 20;
+    // It failed because the query found no row.
+    bool semLinhas = false;
     // Why it failed, for diagnostics: the operator sees only the message of
     // a failed export.
     QString erro;
@@ -60,8 +69,14 @@ QString NomeCsv(const QString &caminho);
 QString NomePlanilha(const QString &caminho);
 
 // A field as the CSV file holds it: quoted, with its quotes doubled, when it
-// holds ";", a quote, CR or LF.
+// holds ";", a quote, CR or LF. A field that begins with "=", "+", "-",
+// "@", a tab or CR, which a spreadsheet program would take for a formula, is
+// quoted with an apostrophe before its text, so that it shows as text.
 QString CampoCsv(const QString &texto);
+
+// The operator's message of a finished CSV export that lost characters:
+// which rows (their numbers, the first ones if many, and how many).
+QString MensagemPerda(const Resultado &resultado);
 // A value as the files hold it; empty for a null value.
 QString TextoValor(const QVariant &valor, bool data);
 

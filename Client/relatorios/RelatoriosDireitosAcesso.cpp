@@ -103,8 +103,10 @@ PedidoRelatorio LocaisPorFuncionario(const Escolha &escolha)
     pedido.comando.nome = funcionarios.nome;
     pedido.comando.niveis = { funcionarios, locais };
     pedido.layout = rptDireitosAcesso::rptAcessosLocalPorFuncionario();
-    pedido.textoVazio = 4016;
-    pedido.tituloVazio = 8813;
+    // Shown whatever it finds: nobody qualifying gives the page without
+    // groups.
+    pedido.mostrarVazio = true;
+    pedido.layout.paginaSemLinhas = true;
     return pedido;
 }
 

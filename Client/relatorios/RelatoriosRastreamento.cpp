@@ -187,10 +187,10 @@ PedidoRelatorio Pedido(const Escolha &escolha)
     const bool visitante = escolha.alvo == Alvo::Visitante;
     pedido.textosNulos = { { QStringLiteral("Section1"), QStringLiteral("txtLocal"),
         modInternacional::CarregarTexto(visitante ? 5417 : 4021) } };
-    // The persons chosen may have gone meanwhile: the run says so rather
-    // than open an empty preview.
-    pedido.textoVazio = visitante ? 5410 : 4016;
-    pedido.tituloVazio = visitante ? 5401 : escolha.alvo == Alvo::Funcionario ? 4001 : 11208;
+    // Shown whatever it finds: a chosen department without employees, or
+    // persons gone meanwhile, give the report's page without groups.
+    pedido.mostrarVazio = true;
+    pedido.layout.paginaSemLinhas = true;
     return pedido;
 }
 

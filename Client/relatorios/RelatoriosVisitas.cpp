@@ -322,6 +322,7 @@ PedidoRelatorio PedidoPorVisitado(const EscolhaPorVisitado &escolha)
     pedido.rotulos = rotulosPeriodo(QStringLiteral("Section6"), QStringLiteral("lblPeriodoInicio"),
         QStringLiteral("lblPeriodoFim"), escolha.inicio, escolha.fim);
     pedido.mostrarVazio = true;
+    pedido.layout.paginaSemLinhas = true;
     return pedido;
 }
 

@@ -72,6 +72,9 @@ struct Layout
     // Width of the report's body in twips.
     int largura = 9000;
     bool paisagem = false;
+    // A run without rows still prints its page: the headers and footers,
+    // no group (for the reports that are shown whatever they find).
+    bool paginaSemLinhas = false;
     QList<Secao> secoes;
 
     // Paper: A4, with the body centred across it.

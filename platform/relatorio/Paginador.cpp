@@ -126,8 +126,12 @@ bool Paginador::colocar(const Secao &secao, const LinhaNivel *linha)
 
 bool Paginador::terminar()
 {
-    if (m_linhasPrimeiro == 0)
-        return true;
+    if (m_linhasPrimeiro == 0) {
+        if (!m_layout.paginaSemLinhas)
+            return true;
+        if (!m_aberta && m_numero == 0)
+            abrirPagina();
+    }
     if (const Secao *s = m_layout.secaoDoTipo(Secao::Tipo::RodapeRelatorio); s && s->altura > 0) {
         if (!colocar(*s, nullptr))
             return false;

@@ -33,7 +33,8 @@ public:
     bool fimGrupo(int nivel, const LinhaNivel &linha) override;
 
     // Closes the last page (report footer, page footer) and hands it on;
-    // without a row nothing is handed on.
+    // without a row nothing is handed on, unless the layout prints its page
+    // without rows.
     bool terminar();
 
     // The rows of the first level seen.

@@ -74,6 +74,16 @@ ErroBanco Relatorio::paginar(database::Conexao &conexao, const Layout &layout,
     const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
     const DestinoPaginas &destino, qint64 *linhas)
 {
+    return paginar(
+        layout, comando, execucao,
+        [&](ConsumidorNiveis &paginador) { return comando.avaliar(conexao, paginador); }, destino,
+        linhas);
+}
+
+ErroBanco Relatorio::paginar(const Layout &layout, const ComandoHierarquico &comando,
+    const ExecucaoRelatorio &execucao, const LeitorNiveis &ler, const DestinoPaginas &destino,
+    qint64 *linhas)
+{
     bool parou = false;
     Paginador paginador(
         layout, comando, execucao.momento,
@@ -82,7 +92,7 @@ ErroBanco Relatorio::paginar(database::Conexao &conexao, const Layout &layout,
             return !parou;
         },
         execucao.metrica);
-    ErroBanco erro = comando.avaliar(conexao, paginador);
+    ErroBanco erro = ler(paginador);
     if (erro.ok() && !parou)
         paginador.terminar();
     if (linhas)
@@ -110,19 +120,31 @@ ErroBanco Relatorio::pdf(database::Conexao &conexao, const Layout &layout,
     const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao, const QString &arquivo,
     qint64 *linhas)
 {
+    return pdf(
+        layout, comando, execucao,
+        [&](ConsumidorNiveis &paginador) { return comando.avaliar(conexao, paginador); }, arquivo,
+        linhas);
+}
+
+ErroBanco Relatorio::pdf(const Layout &layout, const ComandoHierarquico &comando,
+    const ExecucaoRelatorio &execucao, const LeitorNiveis &ler, const QString &arquivo,
+    qint64 *linhas)
+{
     EscritaPdf escrita(arquivo, layout.titulo);
     bool falhouEscrita = false;
+    int paginas = 0;
     qint64 n = 0;
     ErroBanco erro = paginar(
-        conexao, layout, comando, execucao,
+        layout, comando, execucao, ler,
         [&](PaginaDesenho &&p) {
+            ++paginas;
             falhouEscrita = !escrita.pagina(p);
             return !falhouEscrita;
         },
         &n);
     if (linhas)
         *linhas = n;
-    if (!erro.ok() || n == 0)
+    if (!erro.ok() || paginas == 0)
         return erro;
     if (falhouEscrita || !escrita.concluir())
         return ErroBanco::outro(QStringLiteral("the PDF file %1 could not be written: %2")

@@ -37,6 +37,11 @@ struct ExecucaoRelatorio
     std::function<bool(const DocumentoRelatorio &documento)> aCadaPagina;
 };
 
+// Hands a run's rows on to the paginator it is given: a report whose rows
+// are not its command's as they stand (texts put in for codes, rows left
+// out) reads them through a consumer of its own.
+using LeitorNiveis = std::function<database::ErroBanco(ConsumidorNiveis &destino)>;
+
 // A layout run over a command: the rows read forward, laid out into pages
 // and handed on page by page.
 class Relatorio
@@ -47,6 +52,10 @@ public:
     [[nodiscard]] static database::ErroBanco paginar(database::Conexao &conexao,
         const Layout &layout, const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
         const DestinoPaginas &destino, qint64 *linhas = nullptr);
+    // The same over the rows that ler hands on.
+    [[nodiscard]] static database::ErroBanco paginar(const Layout &layout,
+        const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
+        const LeitorNiveis &ler, const DestinoPaginas &destino, qint64 *linhas = nullptr);
 
     // Every page, kept (a preview's snapshot).
     [[nodiscard]] static database::ErroBanco documento(database::Conexao &conexao,
@@ -55,10 +64,15 @@ public:
 
     // Straight into a PDF file, one page at a time, never the whole report
     // in memory. The file is written beside its name and put in place when
-    // complete; an empty report or a failure leaves no file.
+    // complete; a failure, or an empty report of a layout that prints no
+    // page without rows, leaves no file.
     [[nodiscard]] static database::ErroBanco pdf(database::Conexao &conexao, const Layout &layout,
         const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
         const QString &arquivo, qint64 *linhas = nullptr);
+    // The same over the rows that ler hands on.
+    [[nodiscard]] static database::ErroBanco pdf(const Layout &layout,
+        const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
+        const LeitorNiveis &ler, const QString &arquivo, qint64 *linhas = nullptr);
 
     // Kept pages into a PDF file.
     [[nodiscard]] static bool pdf(

@@ -175,6 +175,31 @@ TEST_P(SelRastreamentoJanela, SelectAllDisablesTheChoosingControlsAndReportsEver
     EXPECT_EQ(previas, 1);
 }
 
+// A chosen department without employees: the report opens, without
+// groups, and no message; the dialog is done.
+TEST_P(SelRastreamentoJanela, ADepartmentWithoutEmployeesOpensTheReport)
+{
+    exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
+                        "VALUES (20, 1, 'Obras')"));
+    auto j = abrir<JanelaRastreamento>(QStringLiteral("frmSelFuncionario"));
+    ASSERT_TRUE(j);
+    QTest::mouseClick(j->painel->opcoes.at(1), Qt::LeftButton);
+    digitar(j->painel->txtProcura, QStringLiteral("obras"));
+    QTest::mouseClick(j->painel->cmdLocalizar, Qt::LeftButton);
+    ASSERT_EQ(j->painel->grdProcura->rowCount(), 1);
+    duploClique(j->painel->grdProcura, 0);
+    ASSERT_EQ(j->painel->grdSelecao->rowCount(), 1);
+
+    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+    EXPECT_FALSE(j->isVisible());
+    EXPECT_EQ(j->result(), QDialog::Accepted);
+    int previas = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        previas += qobject_cast<PreviaRelatorio *>(w) && w->isVisible() ? 1 : 0;
+    EXPECT_EQ(previas, 1);
+}
+
 PORTARIS_AMBOS_MOTORES(SelRastreamentoJanela);
 
 } // namespace

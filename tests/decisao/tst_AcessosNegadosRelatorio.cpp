@@ -5,6 +5,7 @@
 #include "AmbientePessoa.h"
 
 #include "../relatorio/ApresentacaoGravada.h"
+#include "../relatorio/FerramentaRelatorio.h"
 #include "../relatorio/LinhasPdf.h"
 
 #include <MarcasAcessoNegado.h>
@@ -151,6 +152,26 @@ TEST_P(NegadosDoMonitor, RouteAndTimeZoneDenialsInPortugueseAndEnglishAreReporte
                   Motivo::UsuarioBloqueado }),
         (QStringList { rota, route, faixa, pagina }));
     EXPECT_TRUE(relatorio({ Motivo::AntiPassback, Motivo::UsuarioBloqueado }).isEmpty());
+}
+
+// The runner program builds the dialog's request from the same choices:
+// the same rows.
+TEST_P(NegadosDoMonitor, TheRunnerWritesWhatTheDialogShows)
+{
+    negar(0, Segunda.addSecs(60));
+    bilhete(Ana, L1, 10, Segunda.addSecs(-3600), 1, 4);
+    negar(10000, Segunda.addSecs(10 * 3600));
+    const QStringList dialogo = relatorio({ Motivo::AntiPassback, Motivo::RotaInvalida,
+        Motivo::ForaDaFaixa, Motivo::UsuarioBloqueado });
+    ASSERT_EQ(dialogo.size(), 3);
+    QTemporaryDir pasta;
+    EXPECT_EQ(teste::relatorioDaFerramenta(m_banco->parametros(), pasta.path(),
+                  { u"--report"_qs, u"tolRelAcessosNegados"_qs, u"--param"_qs,
+                      u"inicio=2026-03-15 10:00:00"_qs, u"--param"_qs,
+                      u"fim=2026-03-17 10:00:00"_qs, u"--param"_qs, u"motivos=1,2,3,4"_qs },
+                  Segunda)
+                  .mid(3),
+        dialogo);
 }
 
 PORTARIS_AMBOS_MOTORES(NegadosDoMonitor);

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "LinhasPdf.h"
+
 #include <Conexao.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -27,6 +32,31 @@ inline int rodarFerramentaRelatorio(const platform::database::ParametrosConexao 
     if (erros)
         *erros = QString::fromUtf8(processo.readAllStandardError());
     return processo.exitCode();
+}
+
+// A report as the runner program writes it for the dialog's choices given
+// as its options, at the moment agora: its PDF read back, or, when it found
+// nothing, "not shown" and its message, as a test reads the dialog's run
+// (TesteRelatorio::mostrado); its exit code and standard error otherwise.
+inline QStringList relatorioDaFerramenta(const platform::database::ParametrosConexao &p,
+    const QString &pasta, const QStringList &argumentos, const QDateTime &agora)
+{
+    const QString arquivo = QDir(pasta).filePath(QStringLiteral("ferramenta.pdf"));
+    QFile::remove(arquivo);
+    QString erros;
+    const int codigo = rodarFerramentaRelatorio(p,
+        argumentos
+            + QStringList { QStringLiteral("--now"),
+                agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QStringLiteral("--pdf"),
+                arquivo },
+        &erros);
+    if (codigo == 0)
+        return linhasPdf(arquivo);
+    // The report's message is its last line; Qt may say things before it.
+    const QString mensagem = erros.trimmed().split(u'\n').last();
+    if (codigo == 1 && !QFile::exists(arquivo))
+        return { QStringLiteral("not shown"), mensagem.mid(mensagem.indexOf(u": ") + 2) };
+    return { QStringLiteral("exit %1").arg(codigo), mensagem };
 }
 
 } // namespace teste

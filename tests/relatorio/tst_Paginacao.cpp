@@ -2,6 +2,7 @@
 // lists; the canvas without a layout; the PDF read back.
 
 #include "BancoDeTeste.h"
+#include "LinhasPdf.h"
 
 #include <Relatorio.h>
 #include <TelaPagina.h>
@@ -231,6 +232,38 @@ TEST_P(Paginacao, AnEmptyResultGivesNoPage)
     const DocumentoRelatorio d = executar(comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0))));
     EXPECT_EQ(d.linhas, 0);
     EXPECT_TRUE(d.paginas.isEmpty());
+}
+
+// A layout shown whatever it finds prints its one page without rows: report
+// and page headers, report and page footers, no group; in a PDF too.
+TEST_P(Paginacao, AnEmptyResultOfALayoutShownAnywayGivesItsPage)
+{
+    Layout l = layoutEventos();
+    l.paginaSemLinhas = true;
+    ExecucaoRelatorio e;
+    e.momento = QDateTime(QDate(2024, 3, 2), QTime(10, 0));
+    e.metrica = MetricaTexto::fixa();
+    DocumentoRelatorio d;
+    const ComandoHierarquico c = comando(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    ASSERT_TRUE(Relatorio::documento(conexao(), l, c, e, d).ok());
+    EXPECT_EQ(d.linhas, 0);
+    ASSERT_EQ(d.paginas.size(), 1);
+    EXPECT_EQ(d.paginas.at(0).textos(),
+        (QStringList { u"Início do relatório"_qs, u"Eventos por local"_qs, u"02/03/2024"_qs,
+            u"Fim do relatório"_qs, u"Página:"_qs, u"1"_qs }));
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"vazio.pdf"_qs);
+    qint64 linhas = -1;
+    ASSERT_TRUE(Relatorio::pdf(conexao(), l, c, e, arquivo, &linhas).ok());
+    EXPECT_EQ(linhas, 0);
+    EXPECT_EQ(teste::linhasPdf(arquivo),
+        (QStringList { u"Início do relatório"_qs, u"Eventos por local 02/03/2024"_qs,
+            u"Fim do relatório"_qs, u"Página: 1"_qs }));
+    // Without it, no page and no file.
+    const QString nenhum = pasta.filePath(u"nenhum.pdf"_qs);
+    ASSERT_TRUE(Relatorio::pdf(conexao(), layoutEventos(), c, e, nenhum, &linhas).ok());
+    EXPECT_FALSE(QFile::exists(nenhum));
 }
 
 // Rows of a level that belong to no row above, or come out of its order,

@@ -5,6 +5,7 @@
 // bounds to the minute, and the refusals.
 
 #include "AmbienteRelatorios.h"
+#include "FerramentaRelatorio.h"
 
 #include <RelatoriosAcessosOffline.h>
 
@@ -143,6 +144,34 @@ TEST_P(AcessosOfflineRelatorio, RefusesAnInvalidCardThenAnInvertedPeriod)
     EXPECT_EQ(RelatoriosAcessosOffline::NumeroCartao(u"0000"_qs), u"0"_qs);
     EXPECT_EQ(RelatoriosAcessosOffline::NumeroCartao(u"99999999999999"_qs), u"99999999999999"_qs);
     EXPECT_FALSE(RelatoriosAcessosOffline::NumeroCartao(u"999999999999999"_qs));
+}
+
+// The runner program builds the dialog's request from the same choices:
+// the same pages.
+TEST_P(AcessosOfflineRelatorio, TheRunnerWritesWhatTheDialogShows)
+{
+    const struct
+    {
+        QStringList params;
+        Offline::Escolha escolha;
+    } casos[] = {
+        { { u"todos=1"_qs }, escolha(true, {}) },
+        { { u"cartao=000123"_qs }, escolha(false, u"000123"_qs) },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.params.join(u' ').toStdString());
+        QStringList argumentos { u"--report"_qs, u"tolRelCartoesOffline"_qs, u"--param"_qs,
+            u"inicio=2024-01-10 00:00:00"_qs, u"--param"_qs, u"fim=2024-01-10 12:30:59"_qs };
+        for (const QString &p : c.params)
+            argumentos << u"--param"_qs << p;
+        const QStringList dialogo = rodar(c.escolha);
+        EXPECT_FALSE(dialogo.isEmpty());
+        EXPECT_EQ(
+            relatorioDaFerramenta(m_banco->parametros(), pasta.path(), argumentos, em10(12, 31))
+                .join(u'\n')
+                .toStdString(),
+            dialogo.join(u'\n').toStdString());
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(AcessosOfflineRelatorio);

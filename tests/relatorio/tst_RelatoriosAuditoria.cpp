@@ -6,6 +6,7 @@
 // a PDF read back.
 
 #include "AmbienteRelatorios.h"
+#include "FerramentaRelatorio.h"
 
 #include <CCifrel.h>
 #include <CSecurityPolicy.h>
@@ -554,6 +555,29 @@ TEST_P(AuditoriaRelatorio, AFailedReadOfTheNamesIsTheReportsError)
             = Auditoria::LerEntradas(conexao(), escolha, Auditoria::Comando(escolha), contadas);
         EXPECT_FALSE(e.ok());
         EXPECT_FALSE(e.mensagem.isEmpty());
+    }
+}
+
+// The runner program builds the dialog's request from the same choices and
+// reads the entries as its run does: the same pages, for every kind.
+TEST_P(AuditoriaRelatorio, TheRunnerWritesWhatTheDialogShows)
+{
+    for (const Tipo tipo : { Tipo::Operadores, Tipo::Funcionarios, Tipo::Digitais,
+             Tipo::Configuracoes, Tipo::PerfilAlterado }) {
+        const QString codigo = QString::number(qint32(tipo));
+        SCOPED_TRACE(codigo.toStdString());
+        const QStringList dialogo = rodar(tipo);
+        EXPECT_FALSE(dialogo.isEmpty());
+        EXPECT_EQ(relatorioDaFerramenta(m_banco->parametros(), pasta.path(),
+                      { u"--report"_qs,
+                          tipo == Tipo::PerfilAlterado ? u"rptFuncionariosPerfilAcessoAlterado"_qs
+                                                       : u"tolRelTrilhasAuditorias"_qs,
+                          u"--param"_qs, u"inicio=2024-03-05 00:00:00"_qs, u"--param"_qs,
+                          u"fim=2024-03-05 12:30:00"_qs, u"--param"_qs, u"tipo="_qs + codigo },
+                      dia5(13, 0))
+                      .join(u'\n')
+                      .toStdString(),
+            dialogo.join(u'\n').toStdString());
     }
 }
 

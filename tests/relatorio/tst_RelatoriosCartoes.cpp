@@ -182,6 +182,50 @@ TEST_P(CartoesRelatorio, TheRunnersPdfsListTheRightCardsInOrder)
     EXPECT_TRUE(lista.contains(u"LiberationSans "_qs)) << lista.toStdString();
 }
 
+// The runner program builds the main window's request for each list: the
+// same pages as the preview the tool shows.
+TEST_P(CartoesRelatorio, TheRunnerWritesWhatTheMainWindowShows)
+{
+    fixture();
+    EscolhaProvisorios porCartao = periodo();
+    porCartao.tipoResultado = 3;
+    porCartao.porCartao = true;
+    porCartao.chaves = { u"501"_qs, u"502"_qs };
+    const QStringList provisorios { u"--report"_qs, u"tolRelCartoesP"_qs, u"--param"_qs,
+        u"inicio=2024-01-05 08:00"_qs, u"--param"_qs, u"fim=2024-01-31 18:00"_qs };
+    const struct
+    {
+        QStringList argumentos;
+        PedidoRelatorio pedido;
+    } casos[] = {
+        { { u"--report"_qs, u"tolRelCartoesF"_qs },
+            RelatoriosCartoes::Pedido(Lista::Funcionarios, agora()) },
+        { { u"--report"_qs, u"rptCartoesLivres"_qs },
+            RelatoriosCartoes::Pedido(Lista::Livres, agora()) },
+        { provisorios, RelatoriosCartoes::PedidoProvisorios(periodo()) },
+        { provisorios
+                + QStringList { u"--param"_qs, u"por=cartao"_qs, u"--param"_qs,
+                    u"chaves=501,502"_qs },
+            RelatoriosCartoes::PedidoProvisorios(porCartao) },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
+        tela.previas.clear();
+        ASSERT_EQ(executar(c.pedido), DesfechoRelatorio::Mostrado);
+        const QString previa = pasta.filePath(u"previa.pdf"_qs);
+        ASSERT_TRUE(platform::relatorio::Relatorio::pdf(tela.previas.last(), previa));
+        EXPECT_EQ(relatorioDaFerramenta(m_banco->parametros(), pasta.path(), c.argumentos, agora())
+                      .join(u'\n')
+                      .toStdString(),
+            linhasPdf(previa).join(u'\n').toStdString());
+    }
+    // An empty list: the same message, no file.
+    EXPECT_EQ(relatorioDaFerramenta(m_banco->parametros(), pasta.path(),
+                  { u"--report"_qs, u"rptCartoesV"_qs }, agora()),
+        (QStringList { u"not shown"_qs,
+            u"Não foi encontrado nenhum cartão sendo utilizado por visitantes."_qs }));
+}
+
 // No card held by a visitor: the message under its title with the
 // information icon, no preview, no file, and the pointer back.
 TEST_P(CartoesRelatorio, AnEmptyListShowsItsMessageAndNoPreview)

@@ -4,6 +4,7 @@
 // as each report takes them; the grouping by names; the checks of OK.
 
 #include "AmbienteRelatorios.h"
+#include "FerramentaRelatorio.h"
 
 #include <ContagemAcessos.h>
 #include <ContagemPorLocal.h>
@@ -401,6 +402,142 @@ TEST_P(ContagemRelatorio, TheUnlistedDialogChoosesItsReportByTheTicks)
     EXPECT_EQ(ContagemAcessos::TextoRecusa(c.Conferir(e)), QStringLiteral("Período inválido!"));
     e.fim = e.inicio;
     EXPECT_EQ(c.Conferir(e), ContagemAcessos::Recusa::Nenhuma);
+}
+
+// The runner program builds the request of the dialog from the same
+// choices: its PDF reads as the dialog's run, for each layout, and a layout
+// asked for by name refuses choices that show another.
+TEST_P(ContagemRelatorio, TheRunnerWritesWhatTheDialogShows)
+{
+    using namespace ContagemPorLocal;
+    const QStringList periodo { u"--param"_qs, u"inicio=2024-01-10 00:00:00"_qs, u"--param"_qs,
+        u"fim=2024-01-10 10:30:59"_qs };
+    const auto argumentos
+        = [&](const char *relatorio, const char *tipo, const char *chaves, const char *kind) {
+              QStringList a { u"--report"_qs, QString::fromUtf8(relatorio), u"--param"_qs,
+                  u"local=todos"_qs, u"--param"_qs, u"tipo="_qs + QString::fromUtf8(tipo),
+                  u"--param"_qs, u"relatorio="_qs + QString::fromUtf8(kind) };
+              if (*chaves)
+                  a << u"--param"_qs << u"chaves="_qs + QString::fromUtf8(chaves);
+              return a + periodo;
+          };
+    const struct
+    {
+        QStringList argumentos;
+        Escolha escolha;
+    } casos[] = {
+        { argumentos("rptNumeroAcessosFuncionario", "4", "", "sintetico"),
+            escolha(TodosFuncionarios, {}, TipoRelatorio::Sintetico) },
+        { argumentos("rptNumeroAcessos", "1", "11,10", "sintetico"),
+            escolha(Departamento, { 11, 10 }, TipoRelatorio::Sintetico) },
+        { argumentos("rptNumeroAcessosEmpresa", "2", "1,2", "sintetico"),
+            escolha(Empresa, { 1, 2 }, TipoRelatorio::Sintetico) },
+        { argumentos("rptNumeroAcessosVisitantes", "5", "", "sintetico"),
+            escolha(TodosVisitantes, {}, TipoRelatorio::Sintetico) },
+        { argumentos("rptAcessosAnaliticoFuncionario", "0", "1", "analitico"),
+            escolha(Funcionario, { 1 }, TipoRelatorio::Analitico) },
+        { argumentos("rptAcessosAnaliticoFuncionarioComTotais", "5", "", "totais"),
+            escolha(TodosVisitantes, {}, TipoRelatorio::AnaliticoComTotais) },
+        { argumentos("tolRelNumero", "3", "6", "sintetico"),
+            escolha(Visitante, { 6 }, TipoRelatorio::Sintetico) },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
+        const QStringList dialogo = rodar(ContagemPorLocal::Pedido(c.escolha));
+        EXPECT_NE(dialogo.value(0), u"not shown"_qs);
+        EXPECT_EQ(
+            relatorioDaFerramenta(m_banco->parametros(), pasta.path(), c.argumentos, dia10(10, 31))
+                .join(u'\n')
+                .toStdString(),
+            dialogo.join(u'\n').toStdString());
+    }
+    // Choices the dialog refuses, and a layout these choices do not show.
+    QString erros;
+    EXPECT_EQ(rodarFerramentaRelatorio(m_banco->parametros(),
+                  argumentos("tolRelNumero", "0", "", "sintetico")
+                      + QStringList { u"--pdf"_qs, pasta.filePath(u"x.pdf"_qs) },
+                  &erros),
+        2);
+    EXPECT_TRUE(erros.contains(
+        modInternacional::CarregarTexto(ContagemPorLocal::TextoRecusa(Recusa::SemRegistro))))
+        << erros.toStdString();
+    EXPECT_EQ(rodarFerramentaRelatorio(m_banco->parametros(),
+                  argumentos("rptNumeroAcessosEmpresa", "4", "", "sintetico")
+                      + QStringList { u"--pdf"_qs, pasta.filePath(u"x.pdf"_qs) },
+                  &erros),
+        2);
+    EXPECT_TRUE(erros.contains(u"rptNumeroAcessosFuncionario"_qs)) << erros.toStdString();
+    // A choice the report does not take is not ignored.
+    EXPECT_EQ(rodarFerramentaRelatorio(m_banco->parametros(),
+                  argumentos("tolRelNumero", "4", "", "sintetico")
+                      + QStringList { u"--param"_qs, u"locais=1"_qs, u"--pdf"_qs,
+                          pasta.filePath(u"x.pdf"_qs) },
+                  &erros),
+        2);
+    EXPECT_TRUE(erros.contains(u"takes no --param locais"_qs)) << erros.toStdString();
+    EXPECT_FALSE(QFile::exists(pasta.filePath(u"x.pdf"_qs)));
+}
+
+// The dialog no menu opens, from the command line: its lists ticked by the
+// records' codes give the request its ticks give.
+TEST_P(ContagemRelatorio, TheRunnerTicksTheUnlistedDialogsListsByTheirCodes)
+{
+    const auto marcar = [](ContagemAcessos &c, ContagemAcessos::Lista l, qint32 chave) {
+        ListaComTodos &lista = c.lista(l);
+        for (int i = chave < 0 ? 0 : 1; i < lista.Quantidade(); ++i) {
+            if (chave < 0 || lista.Item(i).chave == chave) {
+                lista.DefinirAtual(i);
+                ASSERT_TRUE(lista.Marcar(i, true));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << chave;
+    };
+    const QStringList periodo { u"--param"_qs, u"inicio=2024-01-10 00:00:00"_qs, u"--param"_qs,
+        u"fim=2024-01-10 10:30:59"_qs };
+    const ContagemAcessos::Escolha funcionarios { dia10(0, 0), dia10(10, 30, 59), false, false };
+    const ContagemAcessos::Escolha visitantes { dia10(0, 0), dia10(10, 30, 59), true, true };
+    // -1: the list's "all" entry.
+    const struct
+    {
+        QStringList params;
+        ContagemAcessos::Escolha escolha;
+        qint32 empresa, departamento, funcionario, visitante;
+    } casos[] = {
+        { { u"locais=todos"_qs, u"empresas=1"_qs }, funcionarios, 1, 0, 0, 0 },
+        { { u"locais=todos"_qs, u"empresas=1"_qs, u"departamentos=11"_qs, u"funcionarios=1"_qs },
+            funcionarios, 1, 11, 1, 0 },
+        { { u"locais=todos"_qs, u"visitantes=todos"_qs, u"pessoas=visitantes"_qs,
+              u"relatorio=analitico"_qs },
+            visitantes, 0, 0, 0, -1 },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.params.join(u' ').toStdString());
+        ContagemAcessos dialogo(conexao());
+        ASSERT_TRUE(dialogo.Carregar().ok());
+        marcar(dialogo, ContagemAcessos::Locais, -1);
+        if (c.empresa)
+            marcar(dialogo, ContagemAcessos::Empresas, c.empresa);
+        ASSERT_TRUE(dialogo.EmpresasMudaram().ok());
+        if (c.departamento)
+            marcar(dialogo, ContagemAcessos::Departamentos, c.departamento);
+        ASSERT_TRUE(dialogo.DepartamentosMudaram().ok());
+        if (c.funcionario)
+            marcar(dialogo, ContagemAcessos::Funcionarios, c.funcionario);
+        if (c.visitante)
+            marcar(dialogo, ContagemAcessos::Visitantes, c.visitante);
+        ASSERT_EQ(dialogo.Conferir(c.escolha), ContagemAcessos::Recusa::Nenhuma);
+        const QStringList esperado = rodar(dialogo.Pedido(c.escolha));
+        EXPECT_NE(esperado.value(0), u"not shown"_qs);
+        QStringList argumentos { u"--report"_qs, u"frmSelContagemAcessos"_qs };
+        for (const QString &p : c.params)
+            argumentos << u"--param"_qs << p;
+        EXPECT_EQ(relatorioDaFerramenta(
+                      m_banco->parametros(), pasta.path(), argumentos + periodo, dia10(10, 31))
+                      .join(u'\n')
+                      .toStdString(),
+            esperado.join(u'\n').toStdString());
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(ContagemRelatorio);

@@ -5,6 +5,7 @@
 // sequence into a PDF read back.
 
 #include "AmbienteRelatorios.h"
+#include "FerramentaRelatorio.h"
 
 #include "motor/LinhaEvento.h"
 #include <RelatoriosEventos.h>
@@ -189,6 +190,40 @@ TEST_P(EventosRelatorio, ChoicesAreSortedByTextAndChecksComeInOrder)
     EXPECT_EQ(RelatoriosEventos::TextoTipo(tipos, 23), QString());
     EXPECT_EQ(RelatoriosEventos::TextoTipo(tipos, 0), u"0"_qs);
     EXPECT_EQ(RelatoriosEventos::TextoTipo(tipos, QVariant()), QString());
+}
+
+// The runner program builds the dialog's request from the same choices and
+// reads the events as the dialog's run does: the same pages.
+TEST_P(EventosRelatorio, TheRunnerWritesWhatTheDialogShows)
+{
+    const struct
+    {
+        const char *evento;
+        std::optional<qint32> opcao;
+    } casos[] = { { "0", 0 }, { "12", 12 }, { "25", 25 }, { "3", 3 } };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.evento);
+        const QStringList dialogo = rodar(escolha(c.opcao));
+        EXPECT_FALSE(dialogo.isEmpty());
+        EXPECT_EQ(
+            relatorioDaFerramenta(m_banco->parametros(), pasta.path(),
+                { u"--report"_qs, u"tolRelEventos"_qs, u"--param"_qs,
+                    u"inicio=2024-01-10 00:00:00"_qs, u"--param"_qs, u"fim=2024-01-10 12:30:59"_qs,
+                    u"--param"_qs, u"evento="_qs + QString::fromLatin1(c.evento) },
+                dia10(12, 31))
+                .join(u'\n')
+                .toStdString(),
+            dialogo.join(u'\n').toStdString());
+    }
+    // Nothing chosen is refused as the dialog refuses it.
+    QString erros;
+    EXPECT_EQ(rodarFerramentaRelatorio(m_banco->parametros(),
+                  { u"--report"_qs, u"rptEventos"_qs, u"--param"_qs,
+                      u"inicio=2024-01-10 00:00:00"_qs, u"--param"_qs,
+                      u"fim=2024-01-10 12:30:59"_qs, u"--pdf"_qs, pasta.filePath(u"e.pdf"_qs) },
+                  &erros),
+        2);
+    EXPECT_TRUE(erros.contains(modInternacional::CarregarTexto(4818))) << erros.toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(EventosRelatorio);

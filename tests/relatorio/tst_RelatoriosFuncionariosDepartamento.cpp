@@ -4,6 +4,7 @@
 // department, with which access state, for each state chosen.
 
 #include "AmbienteRelatorios.h"
+#include "FerramentaRelatorio.h"
 
 #include <RelatoriosFuncionariosDepartamento.h>
 
@@ -159,6 +160,39 @@ TEST_P(FuncionariosDepartamentoRelatorio, GroupsTheChosenEmployeesWithTheirAcces
     for (const char *t : { "Ana Active", "Bruno Blocked", "Carla Blocked by period" }) {
         EXPECT_TRUE(ingles.join(u'\n').contains(QString::fromUtf8(t)))
             << ingles.join(u'\n').toStdString();
+    }
+}
+
+// The runner program builds the dialog's request from the same choices:
+// the same pages.
+TEST_P(FuncionariosDepartamentoRelatorio, TheRunnerWritesWhatTheDialogShows)
+{
+    const struct
+    {
+        const char *acesso;
+        FuncDepTeste::Escolha escolha;
+    } casos[] = {
+        { "todos", { { 1, 2 }, { 11, 10, 20 }, FuncDepTeste::Acesso::Todos } },
+        { "bloqueado", { { 1 }, { 10 }, FuncDepTeste::Acesso::Bloqueado } },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.acesso);
+        QStringList empresas, departamentos;
+        for (const qint32 k : c.escolha.empresas)
+            empresas << QString::number(k);
+        for (const qint32 k : c.escolha.departamentos)
+            departamentos << QString::number(k);
+        const QStringList dialogo = rodar(c.escolha);
+        EXPECT_FALSE(dialogo.isEmpty());
+        EXPECT_EQ(relatorioDaFerramenta(m_banco->parametros(), pasta.path(),
+                      { u"--report"_qs, u"TolRelFuncionarioDepartamento"_qs, u"--param"_qs,
+                          u"empresas="_qs + empresas.join(u','), u"--param"_qs,
+                          u"departamentos="_qs + departamentos.join(u','), u"--param"_qs,
+                          u"acesso="_qs + QString::fromLatin1(c.acesso) },
+                      QDateTime(QDate(2024, 3, 5), QTime(9, 0)))
+                      .join(u'\n')
+                      .toStdString(),
+            dialogo.join(u'\n').toStdString());
     }
 }
 

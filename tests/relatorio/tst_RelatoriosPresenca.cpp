@@ -4,6 +4,7 @@
 // period bounds of each; and that the presence reports write nothing.
 
 #include "AmbienteRelatorios.h"
+#include "FerramentaRelatorio.h"
 
 #include <RelatoriosDireitosAcesso.h>
 #include <RelatoriosLocais.h>
@@ -362,8 +363,72 @@ TEST_P(PresencaRelatorio, AccessRightsPerLocationAndPerEmployee)
     // Chosen: Bruno is absent.
     EXPECT_EQ(texto(rodar(RelatoriosDireitosAcesso::LocaisPorFuncionario({ false, { 4, 2, 1 } }))),
         texto(QStringList { titulo } + ana + davi + QStringList { QStringLiteral("Página: 1") }));
+    // Nobody qualifying: the report's page without groups, no message.
+    const qsizetype mensagens = caixa->pedidos.size();
+    EXPECT_EQ(texto(rodar(RelatoriosDireitosAcesso::LocaisPorFuncionario({ false, { 2 } }))),
+        texto({ titulo, QStringLiteral("Página: 1") }));
+    EXPECT_EQ(caixa->pedidos.size(), mensagens);
     EXPECT_TRUE(RelatoriosDireitosAcesso::NadaEscolhido({ false, {} }));
     EXPECT_FALSE(RelatoriosDireitosAcesso::NadaEscolhido({ true, {} }));
+}
+
+// The runner program builds the request of the dialog from the same
+// choices: its PDF reads as the dialog's run, for each layout; what the
+// dialog finds nothing for, it finds nothing for, with the same message.
+TEST_P(PresencaRelatorio, TheRunnerWritesWhatTheDialogShows)
+{
+    exec(QStringLiteral("INSERT INTO ZonasDeTempo (COD_ZT, Descricao) VALUES (1, 'Dia')"));
+    exec(QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, Fim, Seg, Ter, Qua, Qui, "
+                        "Sex, Sab, Dom, Fer) VALUES (1, '08:00:00', '18:00:00', ?, ?, ?, ?, ?, ?, "
+                        "?, ?)"),
+        { true, true, true, true, true, false, false, false });
+    exec(QStringLiteral("INSERT INTO PerfisDeAcesso (COD_PERFIL, Descricao) VALUES (1, 'Geral')"));
+    exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT) VALUES "
+                        "(1, 1, 1), (1, 2, 1)"));
+    exec(QStringLiteral("UPDATE Funcionarios SET COD_PERFIL = 1 WHERE COD_PESSOA IN (1, 4)"));
+    const QString inicio = QStringLiteral("inicio=2024-03-01 00:00:00");
+    const QString fim = QStringLiteral("fim=2024-03-02 23:59:00");
+    const QDateTime i = quando(1, 0, 0);
+    const QDateTime f = quando(2, 23, 59);
+    const auto opcoes = [](const char *relatorio, const QStringList &params) {
+        QStringList a { QStringLiteral("--report"), QString::fromUtf8(relatorio) };
+        for (const QString &p : params)
+            a << QStringLiteral("--param") << p;
+        return a;
+    };
+    const struct
+    {
+        QStringList argumentos;
+        PedidoRelatorio pedido;
+        bool mostrado;
+    } casos[] = {
+        { opcoes("tolRelPresencaLocal", { u"locais=2,1"_qs }),
+            RelatoriosPresenca::Pedido(Alvo::Local, { 2, 1 }), true },
+        { opcoes("rptPresencaEmpresa", { u"locais=1,2,3"_qs }),
+            RelatoriosPresenca::Pedido(Alvo::Empresa, { 1, 2, 3 }), true },
+        { opcoes("tolRelLocal", { u"locais=1,2,4"_qs, inicio, fim }),
+            RelatoriosLocais::Acessos({ 1, 2, 4 }, i, f), true },
+        { opcoes("rptAcessosLocal", { u"locais=4"_qs, inicio, u"fim=2024-03-01 23:59:00"_qs }),
+            RelatoriosLocais::Acessos({ 4 }, i, quando(1, 23, 59)), false },
+        { opcoes("rptAcessosLocalTotalizado", { inicio, fim }), RelatoriosLocais::Totalizado(i, f),
+            true },
+        { opcoes("tolRelFuncSemAcesso", { u"inicio=2024-03-02 11:30:00"_qs, fim }),
+            RelatoriosLocais::SemAcesso(quando(2, 11, 30), f), true },
+        { opcoes("tolRelFuncionariosLocais", { u"locais=1,2,3"_qs }),
+            RelatoriosDireitosAcesso::FuncionariosPorLocal({ 1, 2, 3 }), true },
+        { opcoes("rptAcessosLocalPorFuncionario", { u"todos=1"_qs }),
+            RelatoriosDireitosAcesso::LocaisPorFuncionario({ true, {} }), true },
+        { opcoes("tolRelLocaisFuncionarios", { u"chaves=4,2"_qs }),
+            RelatoriosDireitosAcesso::LocaisPorFuncionario({ false, { 4, 2 } }), true },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
+        const QStringList dialogo = rodar(c.pedido);
+        EXPECT_EQ(dialogo.value(0) != u"not shown"_qs, c.mostrado) << texto(dialogo);
+        EXPECT_EQ(texto(relatorioDaFerramenta(
+                      m_banco->parametros(), pasta.path(), c.argumentos, quando(3, 9, 0))),
+            texto(dialogo));
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(PresencaRelatorio);

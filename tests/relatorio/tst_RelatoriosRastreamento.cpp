@@ -149,7 +149,17 @@ TEST_P(RastreamentoRelatorio, ListsTheChosenPersonsRecordsInOrderUnderTheirHeadi
             { QStringLiteral("Portaris - Relatório de rastreamento de visitantes"), periodo,
                 QStringLiteral("Nome: Vera"), colunas, QStringLiteral("10/01/2024 11:00 ") + fora,
                 pagina } },
+        // Nobody to list: the report's page without groups, no message.
+        { "a department without employees", escolha(Alvo::Funcionario, false, 1, { 30 }),
+            { tituloF, periodo, pagina } },
+        { "an employee gone meanwhile", escolha(Alvo::Funcionario, false, 0, { 77 }),
+            { tituloF, periodo, pagina } },
+        { "a visitor gone meanwhile", escolha(Alvo::Visitante, false, 0, { 77 }),
+            { QStringLiteral("Portaris - Relatório de rastreamento de visitantes"), periodo,
+                pagina } },
     };
+    exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
+                        "VALUES (30, 2, 'Vazio')"));
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(rodar(c.escolha).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
@@ -196,11 +206,16 @@ TEST_P(RastreamentoRelatorio, ByCompanyGroupsUnderCompanyAndDepartment)
             cabecalho + ana + bruno + QStringList { pagina } },
         { "Davi chosen by himself", escolha(Alvo::FuncionarioEmpresa, false, 0, { 4, 3 }),
             cabecalho + carla + QStringList { pagina } },
+        { "a department without employees", escolha(Alvo::FuncionarioEmpresa, false, 1, { 30 }),
+            cabecalho + QStringList { pagina } },
     };
+    exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
+                        "VALUES (30, 2, 'Vazio')"));
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(rodar(c.escolha).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
     }
+    EXPECT_TRUE(caixa->pedidos.isEmpty());
 }
 
 // The runner program takes the same choice on its command line, checked as
@@ -238,6 +253,42 @@ TEST_P(RastreamentoRelatorio, TheRunnerWritesTheReportAndRefusesWhatTheDialogRef
     EXPECT_TRUE(erros.contains(
         QStringLiteral("Escolha pelo menos um registro para visualizar o relatório!")))
         << erros.toStdString();
+}
+
+// The runner program builds the dialog's request from the same choices:
+// the same pages, the report without groups too.
+TEST_P(RastreamentoRelatorio, TheRunnerWritesWhatTheDialogShows)
+{
+    const struct
+    {
+        const char *relatorio;
+        QStringList params;
+        Escolha escolha;
+    } casos[] = {
+        { "rptRastreamentoF", { u"tipo=1"_qs, u"chaves=11,20"_qs },
+            escolha(Alvo::Funcionario, false, 1, { 11, 20 }) },
+        { "tolRelRastreamentoFuncionario", { u"todos=1"_qs },
+            escolha(Alvo::Funcionario, true, 0, {}) },
+        { "rptRastreamentoE", { u"todos=1"_qs }, escolha(Alvo::FuncionarioEmpresa, true, 0, {}) },
+        { "tolRelRastreamentoFuncionarioEmpresa", { u"tipo=2"_qs, u"chaves=2"_qs },
+            escolha(Alvo::FuncionarioEmpresa, false, 2, { 2 }) },
+        { "rptRastreamentoV", { u"chaves=5"_qs }, escolha(Alvo::Visitante, false, 0, { 5 }) },
+        { "rptRastreamentoV", { u"chaves=77"_qs }, escolha(Alvo::Visitante, false, 0, { 77 }) },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.relatorio);
+        QStringList argumentos { u"--report"_qs, QString::fromLatin1(c.relatorio), u"--param"_qs,
+            u"inicio=2024-01-10 00:00:00"_qs, u"--param"_qs, u"fim=2024-01-10 12:30:59"_qs };
+        for (const QString &p : c.params)
+            argumentos << u"--param"_qs << p;
+        const QStringList dialogo = rodar(c.escolha);
+        EXPECT_NE(dialogo.value(0), u"not shown"_qs);
+        EXPECT_EQ(
+            relatorioDaFerramenta(m_banco->parametros(), pasta.path(), argumentos, dt(10, 12, 31))
+                .join(u'\n')
+                .toStdString(),
+            dialogo.join(u'\n').toStdString());
+    }
 }
 
 TEST_P(RastreamentoRelatorio, RefusesNoChoiceAndAPeriodThatEndsBeforeItStarts)

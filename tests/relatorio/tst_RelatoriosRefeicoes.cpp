@@ -4,6 +4,7 @@
 // and workbooks (unpacked, the sheet read as XML).
 
 #include "AmbienteRelatorios.h"
+#include "FerramentaRelatorio.h"
 
 #include <CadastroRefeicoes.h>
 #include <ExportacaoRelatorio.h>
@@ -12,6 +13,8 @@
 #include <RelatoriosRefeicoes.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QXmlStreamReader>
 
@@ -386,6 +389,111 @@ TEST_P(RefeicoesRelatorio, AFailedExportLeavesTheFileOfThatNameAsItWas)
     EXPECT_EQ(planilha.at(1), u"A=Gama|B=Bruno|C=Controlled"_qs);
 }
 
+// A CSV file as a spreadsheet program reads it: Python's csv module, with
+// the file's separator and code page. Its rows, or the reader's complaint.
+QList<QStringList> lerCsv(const QString &arquivo, QString &erro)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+        { QStringLiteral("-c"),
+            QStringLiteral("import csv, json, sys\n"
+                           "with open(sys.argv[1], encoding='cp1252', newline='') as f:\n"
+                           "    print(json.dumps(list(csv.reader(f, delimiter=';', "
+                           "strict=True))))\n"),
+            arquivo });
+    if (!p.waitForFinished() || p.exitCode() != 0) {
+        erro = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
+        return {};
+    }
+    QList<QStringList> linhas;
+    for (const QJsonValue &l : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList campos;
+        for (const QJsonValue &c : l.toArray())
+            campos << c.toString();
+        linhas << campos;
+    }
+    return linhas;
+}
+
+// Names as operators and visitors type them: each read back by a CSV
+// reader as the text it is (a formula's apostrophe before it), the
+// characters the code page lacks as "?", and the export naming that row.
+TEST_P(RefeicoesRelatorio, CsvFieldsReadBackAsTheirTextWithoutFormulas)
+{
+    const struct
+    {
+        QString nome;
+        QString lido;
+    } casos[] = {
+        { u"=1+1"_qs, u"'=1+1"_qs },
+        { u"+5"_qs, u"'+5"_qs },
+        { u"-2"_qs, u"'-2"_qs },
+        { u"@x"_qs, u"'@x"_qs },
+        { u"=HYPERLINK(\"http://x\";\"y\")"_qs, u"'=HYPERLINK(\"http://x\";\"y\")"_qs },
+        { u"\tTab"_qs, u"'\tTab"_qs },
+        { u"\rRetorno"_qs, u"'\rRetorno"_qs },
+        { u"Ponto;Vírgula"_qs, u"Ponto;Vírgula"_qs },
+        { u"Diz \"oi\""_qs, u"Diz \"oi\""_qs },
+        { u"Duas\r\nLinhas"_qs, u"Duas\r\nLinhas"_qs },
+        { u"Ana-Maria = Souza"_qs, u"Ana-Maria = Souza"_qs },
+        { u"João Ñandú Ærø €"_qs, u"João Ñandú Ærø €"_qs },
+        { u"Łukasz Żółć 李"_qs, u"?ukasz ?ó?? ?"_qs },
+    };
+    int cod = 100;
+    QStringList esperados;
+    for (const auto &c : casos) {
+        funcionario(++cod, c.nome, 30);
+        esperados << c.lido;
+    }
+    const QString arquivo = pasta.filePath(u"nomes.csv"_qs);
+    const Exportacao::Resultado r = Exportacao::ExportarCSV(
+        conexao(), Lista::Exportacao({ { 3 }, { true, true, true, true } }), arquivo);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    QString erro;
+    const QList<QStringList> linhas = lerCsv(arquivo, erro);
+    ASSERT_EQ(linhas.size(), qsizetype(std::size(casos)) + 1) << erro.toStdString();
+    EXPECT_EQ(linhas.first(),
+        (QStringList { u"Empresa"_qs, u"Nome"_qs, u"Controle"_qs, u"Início"_qs, u"Fim"_qs }));
+    // The engines order some of these names apart: compared as a set.
+    QStringList lidos;
+    qint64 linhaPerdida = 0;
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+        ASSERT_EQ(linhas.at(i).size(), 5) << linhas.at(i).join(u'|').toStdString();
+        EXPECT_EQ(linhas.at(i).at(0), u"Gama"_qs);
+        lidos << linhas.at(i).at(1);
+        if (linhas.at(i).at(1).startsWith(u"?ukasz"_qs))
+            linhaPerdida = i;
+    }
+    lidos.sort();
+    esperados.sort();
+    EXPECT_EQ(lidos.join(u'\n').toStdString(), esperados.join(u'\n').toStdString());
+    EXPECT_EQ(r.linhasComPerda, 1);
+    EXPECT_EQ(r.primeirasComPerda, QList<qint64> { linhaPerdida });
+    EXPECT_EQ(Exportacao::MensagemPerda(r),
+        u"1 linha(s) tinham caracteres que a página de código do arquivo não comporta, gravados "
+        "como \"?\". Linhas: "_qs
+            + QString::number(linhaPerdida));
+    // The workbook holds every name as it is, formulas as text.
+    const Exportacao::Resultado x = Exportacao::ExportarXLS(conexao(),
+        Lista::Exportacao({ { 3 }, { true, true, true, true } }), pasta.filePath(u"nomes.xlsx"_qs));
+    ASSERT_TRUE(x.ok) << x.erro.toStdString();
+    EXPECT_FALSE(membro(x.arquivo, u"xl/worksheets/sheet1.xml"_qs).contains("<f>"));
+}
+
+TEST(MensagemPerdaCsv, NamesTheFirstRowsAndHowManyLostCharacters)
+{
+    ASSERT_TRUE(TextosCliente::Instalar());
+    modInternacional::DefinirDeslocamento(35000);
+    Exportacao::Resultado r;
+    r.linhasComPerda = 25;
+    for (qint64 n = 1; n <= Exportacao::Resultado::MaximoListado; ++n)
+        r.primeirasComPerda << n * 2;
+    EXPECT_EQ(Exportacao::MensagemPerda(r),
+        u"25 row(s) had characters the file's code page cannot hold, written as \"?\". Rows: 2, "
+        "4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, ..."_qs);
+    modInternacional::DefinirDeslocamento(0);
+}
+
 // Far more rows than a 16-bit counter holds, in both formats.
 TEST_P(RefeicoesRelatorio, ExportsHaveNoRowLimit)
 {
@@ -439,6 +547,75 @@ TEST(NomeExportacao, TheCsvNameTakesItsExtensionAndTheWorkbookItsOwn)
     EXPECT_EQ(Exportacao::NomePlanilha(u"/tmp/p.xls/a"_qs), u"/tmp/p.xls/a"_qs);
     EXPECT_EQ(Exportacao::CampoCsv(u"a\r\nb"_qs), u"\"a\r\nb\""_qs);
     EXPECT_EQ(Exportacao::CampoCsv(u"simples"_qs), u"simples"_qs);
+    EXPECT_EQ(Exportacao::CampoCsv(u"=1+1"_qs), u"\"'=1+1\""_qs);
+    EXPECT_EQ(Exportacao::CampoCsv(u"-\"a\""_qs), u"\"'-\"\"a\"\"\""_qs);
+    EXPECT_EQ(Exportacao::CampoCsv(u"a=1"_qs), u"a=1"_qs);
+    EXPECT_EQ(Exportacao::CampoCsv(QString()), QString());
+}
+
+// The runner program builds the dialog's request and its export from the
+// same choices: the same pages, the same CSV file and the same workbook.
+TEST_P(RefeicoesRelatorio, TheRunnerWritesWhatTheDialogShowsAndExports)
+{
+    acessos();
+    const QStringList refeicoes { u"--report"_qs, u"tolRelRefeicaoLocal"_qs, u"--param"_qs,
+        u"locais=1,2"_qs, u"--param"_qs, u"inicio=2024-03-14 00:00:00"_qs, u"--param"_qs,
+        u"fim=2024-03-15 14:30:59"_qs };
+    const QStringList lista { u"--report"_qs, u"rptListaDeFuncionarios"_qs, u"--param"_qs,
+        u"empresas=1,3,5"_qs, u"--param"_qs,
+        u"tipos=controlado,controladoperiodo,bloqueado,bloqueadoperiodo"_qs };
+    const Lista::Escolha todos { { 1, 3, 5 }, { true, true, true, true } };
+    const struct
+    {
+        QStringList argumentos;
+        PedidoRelatorio pedido;
+        Exportacao::Definicao exportacao;
+    } casos[] = {
+        { refeicoes, Refeicoes::Pedido(escolha(), conexao().dialeto()),
+            Refeicoes::Exportacao(escolha(), conexao().dialeto()) },
+        { lista, Lista::Pedido(todos), Lista::Exportacao(todos) },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.argumentos.at(1).toStdString());
+        const QStringList dialogo = rodar(c.pedido);
+        EXPECT_FALSE(dialogo.isEmpty());
+        EXPECT_EQ(
+            relatorioDaFerramenta(m_banco->parametros(), pasta.path(), c.argumentos, em(20, 9, 0))
+                .join(u'\n')
+                .toStdString(),
+            dialogo.join(u'\n').toStdString());
+
+        const Exportacao::Resultado csv
+            = Exportacao::ExportarCSV(conexao(), c.exportacao, pasta.filePath(u"dialogo.csv"_qs));
+        ASSERT_TRUE(csv.ok) << csv.erro.toStdString();
+        QString erros;
+        ASSERT_EQ(rodarFerramentaRelatorio(m_banco->parametros(),
+                      c.argumentos + QStringList { u"--csv"_qs, pasta.filePath(u"ferramenta"_qs) },
+                      &erros),
+            0)
+            << erros.toStdString();
+        EXPECT_EQ(ler(pasta.filePath(u"ferramenta.csv"_qs)), ler(csv.arquivo));
+
+        const Exportacao::Resultado xlsx
+            = Exportacao::ExportarXLS(conexao(), c.exportacao, pasta.filePath(u"dialogo.xlsx"_qs));
+        ASSERT_TRUE(xlsx.ok) << xlsx.erro.toStdString();
+        ASSERT_EQ(
+            rodarFerramentaRelatorio(m_banco->parametros(),
+                c.argumentos + QStringList { u"--xlsx"_qs, pasta.filePath(u"ferramenta.xlsx"_qs) },
+                &erros),
+            0)
+            << erros.toStdString();
+        EXPECT_EQ(linhasPlanilha(membro(
+                      pasta.filePath(u"ferramenta.xlsx"_qs), u"xl/worksheets/sheet1.xml"_qs)),
+            linhasPlanilha(membro(xlsx.arquivo, u"xl/worksheets/sheet1.xml"_qs)));
+    }
+    // A report whose dialog exports nothing writes no CSV file.
+    QString erros;
+    EXPECT_EQ(rodarFerramentaRelatorio(m_banco->parametros(),
+                  { u"--report"_qs, u"rptCartoesF"_qs, u"--csv"_qs, pasta.filePath(u"c.csv"_qs) },
+                  &erros),
+        2);
+    EXPECT_FALSE(QFile::exists(pasta.filePath(u"c.csv"_qs)));
 }
 
 PORTARIS_AMBOS_MOTORES(RefeicoesRelatorio);

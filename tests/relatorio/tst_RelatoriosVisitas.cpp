@@ -7,6 +7,7 @@
 
 #include "../Client/CaixaRoteiro.h"
 #include "AmbienteRelatorios.h"
+#include "FerramentaRelatorio.h"
 
 #include <CCadastroVisitantes.h>
 #include <RelatoriosVisitas.h>
@@ -469,7 +470,14 @@ TEST_P(VisitasRelatorio, VisitsByVisitedShowEvenWithoutEmployeesAndCheckInOrder)
     EXPECT_TRUE(caixa->pedidos.isEmpty());
     // Beta has Obras and Carla; a company without departments lists none.
     exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (3, 'Gama')"));
-    rodar(Visitas::PedidoPorVisitado({ false, 2, { 3 }, dia(10, 0, 0), dia(10, 13, 0) }), &d);
+    // The report's page without groups (the period heads each group).
+    EXPECT_EQ(
+        rodar(Visitas::PedidoPorVisitado({ false, 2, { 3 }, dia(10, 0, 0), dia(10, 13, 0) }), &d)
+            .join(u'\n')
+            .toStdString(),
+        QStringList({ u"Portaris - Relatório de visitas por visitado"_qs, u"Página: 1"_qs })
+            .join(u'\n')
+            .toStdString());
     EXPECT_EQ(d, DesfechoRelatorio::Mostrado);
     EXPECT_TRUE(caixa->pedidos.isEmpty());
 
@@ -480,6 +488,50 @@ TEST_P(VisitasRelatorio, VisitsByVisitedShowEvenWithoutEmployeesAndCheckInOrder)
         Visitas::Recusa::PeriodoInvalido);
     EXPECT_EQ(Visitas::ConferirPorVisitado({ false, 1, { 20 }, dia(10, 9, 0), dia(10, 9, 0) }),
         Visitas::Recusa::Nenhuma);
+}
+
+// The runner program builds each dialog's request from the same choices:
+// the same pages.
+TEST_P(VisitasRelatorio, TheRunnerWritesWhatTheDialogShows)
+{
+    using T = Visitas::Tipo;
+    const QStringList periodo { u"inicio=2024-01-10 00:00:00"_qs, u"fim=2024-01-10 17:00:00"_qs };
+    const struct
+    {
+        const char *relatorio;
+        QStringList params;
+        PedidoRelatorio pedido;
+    } casos[] = {
+        { "tolRelVisitasPeriodo", periodo + QStringList { u"ordem=visitante"_qs },
+            Visitas::PedidoCadastradas(
+                { dia(10, 0, 0), dia(10, 17, 0), Visitas::Ordem::Visitante }) },
+        { "tolRelEstVisitas", periodo + QStringList { u"tipo=1"_qs, u"todos=1"_qs },
+            Visitas::PedidoEstatistica({ T::Visitado, true, {}, dia(10, 0, 0), dia(10, 17, 0) }) },
+        { "rptEstatistica", periodo + QStringList { u"chaves=115,111"_qs },
+            Visitas::PedidoEstatistica(
+                { T::Visitante, false, { 115, 111 }, dia(10, 0, 0), dia(10, 17, 0) }) },
+        { "frmSelEstatistica",
+            periodo + QStringList { u"visitantes=113"_qs, u"visitados=101,103"_qs },
+            Visitas::PedidoAmbos({ { 113 }, { 101, 103 }, dia(10, 0, 0), dia(10, 17, 0) }) },
+        { "tolRelVisitasVisitado", periodo + QStringList { u"todos=1"_qs },
+            Visitas::PedidoPorVisitado({ true, 0, {}, dia(10, 0, 0), dia(10, 17, 0) }) },
+        { "rptVisitantesPorVisitado", periodo + QStringList { u"tipo=2"_qs, u"chaves=3"_qs },
+            Visitas::PedidoPorVisitado({ false, 2, { 3 }, dia(10, 0, 0), dia(10, 17, 0) }) },
+    };
+    exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (3, 'Gama')"));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.relatorio);
+        QStringList argumentos { u"--report"_qs, QString::fromLatin1(c.relatorio) };
+        for (const QString &p : c.params)
+            argumentos << u"--param"_qs << p;
+        const QStringList dialogo = rodar(c.pedido);
+        EXPECT_FALSE(dialogo.isEmpty());
+        EXPECT_EQ(
+            relatorioDaFerramenta(m_banco->parametros(), pasta.path(), argumentos, dia(10, 18, 0))
+                .join(u'\n')
+                .toStdString(),
+            dialogo.join(u'\n').toStdString());
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(VisitasRelatorio);

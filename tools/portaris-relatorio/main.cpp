@@ -1,31 +1,38 @@
 // portaris-relatorio: runs a report of the administration program into a PDF
-// file, with the program's own layouts, queries and texts.
+// file (or, for the reports whose dialogs export their rows, a CSV file or a
+// workbook), with the program's own layouts, queries, texts and checks: the
+// request is the one the report's dialog builds from the same choices.
 //
 //   portaris-relatorio --engine sqlite --location Portaris.db --report rptCartoesF --pdf f.pdf
-//   portaris-relatorio --engine postgresql --location dbhost --report tolRelCartoesP
-//       --param inicio="2024-01-05 08:00" --param fim="2024-01-31 18:00"
-//       --param por=cartao --param chaves=0001,0002 --pdf provisorios.pdf
+//   portaris-relatorio --engine postgresql --location dbhost --report tolRelLocal
+//       --param locais=1,2 --param inicio="2024-01-01 00:00" --param fim="2024-01-31 23:59"
+//       --pdf acessos.pdf
+//   portaris-relatorio --engine sqlite --location Portaris.db --report tolRelListaDeFuncionarios
+//       --param empresas=1 --param tipos=controlado,bloqueado --csv lista.csv
 //   portaris-relatorio --engine sqlite --location Portaris.db --report rptVisitasCadastradas
 //       --command visitas.json --label "Section2.lblPeriodoInicio=01/03/2024 00:00" --pdf v.pdf
 //
-// The listing layouts (visits, audit trail, meals, employee lists) run over
-// a command given in a file: a JSON object {"niveis": [...]}, one object per
-// level, outermost first, with "nome" (the level the layout binds), "sql",
-// and for a lower level "chavesPai" and "chavesFilho" (the fields that
-// relate it to the level above) or "agrupamento" (a level without a query:
-// the distinct values of these fields in the level below). The statements
-// run on a read-only session.
+// --help lists every report with the names it answers to and its options.
+//
+// With --command, a listing layout (visits, audit trail, meals, employee
+// lists) runs over a command given in a file: a JSON object {"niveis":
+// [...]}, one object per level, outermost first, with "nome" (the level the
+// layout binds), "sql", and for a lower level "chavesPai" and "chavesFilho"
+// (the fields that relate it to the level above) or "agrupamento" (a level
+// without a query: the distinct values of these fields in the level below).
+// The statements run on a read-only session.
 //
 // PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or
 // PGUSER/PGPASSWORD; never from the command line.
 // Exit: 0 the file is written; 1 nothing found (the report's message on
-// stderr, no file); 2 a usage error; 3 a database or file error.
+// stderr, no file); 2 a usage error or a choice the dialog refuses; 3 a
+// database or file error.
+
+#include "CatalogoRelatorios.h"
 
 #include <Conexao.h>
 #include <Motor.h>
 #include <Relatorio.h>
-#include <RelatoriosCartoes.h>
-#include <RelatoriosRastreamento.h>
 #include <TextosCliente.h>
 #include <modInternacional.h>
 #include <rptListagens.h>
@@ -65,95 +72,6 @@ std::optional<QDateTime> momento(const QString &texto)
             return m;
     }
     return std::nullopt;
-}
-
-// The provisional cards' choice from --param inicio, fim, por, chaves.
-std::optional<RelatoriosCartoes::EscolhaProvisorios> escolha(
-    const QHash<QString, QString> &params, QString &erro)
-{
-    RelatoriosCartoes::EscolhaProvisorios e;
-    const auto inicio = momento(params.value(u"inicio"_qs));
-    const auto fim = momento(params.value(u"fim"_qs));
-    if (!inicio || !fim || *fim < *inicio) {
-        erro = u"give --param inicio=... and --param fim=... (yyyy-MM-dd HH:mm), "
-               "the start not after the end"_qs;
-        return std::nullopt;
-    }
-    e.inicio = *inicio;
-    e.fim = *fim;
-    const QString por = params.value(u"por"_qs, u"funcionario"_qs);
-    if (por != u"funcionario"_qs && por != u"cartao"_qs) {
-        erro = u"--param por= takes funcionario or cartao"_qs;
-        return std::nullopt;
-    }
-    e.porCartao = por == u"cartao"_qs;
-    e.tipoResultado = 2;
-    if (params.contains(u"chaves"_qs)) {
-        e.tipoResultado = 3;
-        for (const QString &k : params.value(u"chaves"_qs).split(u',', Qt::SkipEmptyParts)) {
-            bool numero = false;
-            k.trimmed().toLongLong(&numero);
-            if (!numero) {
-                erro = u"--param chaves= takes employee codes or card numbers, in digits"_qs;
-                return std::nullopt;
-            }
-            e.chaves << k.trimmed();
-        }
-    }
-    return e;
-}
-
-std::optional<RelatoriosRastreamento::Alvo> alvoDoNome(const QString &nome)
-{
-    using RelatoriosRastreamento::Alvo;
-    static const QHash<QString, Alvo> alvos {
-        { u"rptrastreamentof"_qs, Alvo::Funcionario },
-        { u"tolrelrastreamentofuncionario"_qs, Alvo::Funcionario },
-        { u"rptrastreamentoe"_qs, Alvo::FuncionarioEmpresa },
-        { u"tolrelrastreamentofuncionarioempresa"_qs, Alvo::FuncionarioEmpresa },
-        { u"rptrastreamentov"_qs, Alvo::Visitante },
-        { u"tolrelrastreamentovisitante"_qs, Alvo::Visitante },
-    };
-    const auto i = alvos.constFind(nome.trimmed().toLower());
-    return i == alvos.constEnd() ? std::nullopt : std::optional(*i);
-}
-
-// A tracking report's choice from --param inicio, fim, todos, tipo, chaves,
-// checked as its dialog checks it.
-std::optional<RelatoriosRastreamento::Escolha> escolhaRastreamento(
-    RelatoriosRastreamento::Alvo alvo, const QHash<QString, QString> &params, QString &erro)
-{
-    RelatoriosRastreamento::Escolha e;
-    e.alvo = alvo;
-    const auto inicio = momento(params.value(u"inicio"_qs));
-    const auto fim = momento(params.value(u"fim"_qs));
-    if (!inicio || !fim) {
-        erro = u"give --param inicio=... and --param fim=... (yyyy-MM-dd HH:mm:ss)"_qs;
-        return std::nullopt;
-    }
-    e.inicio = *inicio;
-    e.fim = *fim;
-    e.todos = params.value(u"todos"_qs) == u"1"_qs;
-    bool numero = false;
-    e.tipo = params.value(u"tipo"_qs, u"0"_qs).toInt(&numero);
-    if (!numero || e.tipo < 0 || e.tipo > 2) {
-        erro = u"--param tipo= takes 0 (persons), 1 (departments) or 2 (companies)"_qs;
-        return std::nullopt;
-    }
-    for (const QString &k : params.value(u"chaves"_qs).split(u',', Qt::SkipEmptyParts)) {
-        const qint32 chave = k.trimmed().toInt(&numero);
-        if (!numero) {
-            erro = u"--param chaves= takes codes in digits, comma-separated"_qs;
-            return std::nullopt;
-        }
-        e.chaves << chave;
-    }
-    const auto recusa = RelatoriosRastreamento::Conferir(e);
-    if (recusa != RelatoriosRastreamento::Recusa::Nenhuma) {
-        erro = modInternacional::CarregarTexto(RelatoriosRastreamento::TextoRecusa(alvo, recusa));
-        return std::nullopt;
-    }
-    return e;
 }
 
 QStringList textos(const QJsonValue &v)
@@ -206,16 +124,24 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+
+    QString erroTextos;
+    if (!TextosCliente::Instalar(&erroTextos)) {
+        erros() << "portaris-relatorio: " << erroTextos << "\n";
+        return 3;
+    }
+    // The options' texts name the reports in Portuguese, as the program's
+    // string table does; --language sets the run's texts.
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        u"Runs a report of Portaris into a PDF file: the card lists rptCartoesF, rptCartoesV, "
-        "rptCartoesL and rptCartoesP (or their tools tolRelCartoesF/V/L/P), the tracking "
-        "reports rptRastreamentoF, rptRastreamentoE and rptRastreamentoV; and the listing "
-        "layouts rptEstatistica, rptVisitantesPorVisitado, rptVisitasCadastradas, "
-        "rptTrilhaAuditoriaFuncionarios, rptFuncionariosPerfilAcessoAlterado, rptAcessosNegados, "
-        "rptAcessoRefeicoesLocal, rptListaDeFuncionarios and rptFuncionariosDepartamento over "
-        "the command of --command.\n"
-        "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD."_qs);
+        u"Runs a report of Portaris into a PDF file, or a report whose dialog exports its rows "
+        "into a CSV file or a workbook, from the choices its dialog takes, checked as the "
+        "dialog checks them.\n"
+        "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD.\n"
+        "Exit: 0 written; 1 nothing found; 2 a usage error or a refused choice; 3 a database or "
+        "file error.\n\n"_qs
+        + CatalogoRelatorios::Ajuda() + u"\nListing layouts over a command file (--command): "_qs
+        + rptListagens::Nomes().join(u", "_qs));
     parser.addHelpOption();
     const QCommandLineOption motor(u"engine"_qs, u"sqlite or postgresql."_qs, u"engine"_qs);
     const QCommandLineOption provedor(
@@ -226,36 +152,36 @@ int main(int argc, char **argv)
         u"location"_qs);
     const QCommandLineOption banco(
         u"database"_qs, u"PostgreSQL database (default portaris)."_qs, u"name"_qs, u"portaris"_qs);
-    const QCommandLineOption relatorio(
-        u"report"_qs, u"The report (command, layout or tool)."_qs, u"name"_qs);
+    const QCommandLineOption relatorio(u"report"_qs,
+        u"The report: its tool, dialog, layout or command (see above)."_qs, u"name"_qs);
     const QCommandLineOption parametro(u"param"_qs,
-        u"name=value: rptCartoesP takes inicio, fim (yyyy-MM-dd HH:mm), por (funcionario or "
-        "cartao) and chaves (comma-separated; none: every record); the tracking reports take "
-        "inicio, fim (yyyy-MM-dd HH:mm:ss), todos=1 (every employee), tipo (0 persons, 1 "
-        "departments, 2 companies) and chaves."_qs,
+        u"name=value: one of the dialog's choices, as listed above for each report."_qs,
         u"name=value"_qs);
     const QCommandLineOption pdf(u"pdf"_qs, u"The PDF file to write."_qs, u"file"_qs);
+    const QCommandLineOption csv(u"csv"_qs,
+        u"The CSV file to write, as the dialog's export writes it (the name takes .csv as the "
+        "dialog gives it), for the meals by location and the employee list."_qs,
+        u"file"_qs);
+    const QCommandLineOption xlsx(u"xlsx"_qs,
+        u"The workbook to write, as the dialog's export writes it, for the meals by location "
+        "and the employee list."_qs,
+        u"file"_qs);
     const QCommandLineOption arquivoComando(u"command"_qs,
         u"A listing layout's command: a JSON file of its levels (see the program's source)."_qs,
         u"file"_qs);
     const QCommandLineOption rotuloOpcao(u"label"_qs,
         u"Section.Control=text: a label of a listing layout filled as its window fills it "
-        "(the period labels)."_qs,
+        "(the period labels), with --command."_qs,
         u"label"_qs);
     const QCommandLineOption agora(u"now"_qs,
         u"The run's moment (yyyy-MM-dd HH:mm:ss), for repeatable output; default: now."_qs,
         u"moment"_qs);
     const QCommandLineOption idioma(u"language"_qs,
         u"Texts in 1 Portuguese (default), 2 Spanish, 3 English, 4 French."_qs, u"n"_qs, u"1"_qs);
-    parser.addOptions({ motor, provedor, local, banco, relatorio, parametro, pdf, arquivoComando,
-        rotuloOpcao, agora, idioma });
+    parser.addOptions({ motor, provedor, local, banco, relatorio, parametro, pdf, csv, xlsx,
+        arquivoComando, rotuloOpcao, agora, idioma });
     parser.process(app);
 
-    QString erroTextos;
-    if (!TextosCliente::Instalar(&erroTextos)) {
-        erros() << "portaris-relatorio: " << erroTextos << "\n";
-        return 3;
-    }
     const int lingua = parser.value(idioma).toInt();
     if (lingua < 1 || lingua > 4) {
         erros() << "portaris-relatorio: --language takes 1 to 4\n";
@@ -264,18 +190,24 @@ int main(int argc, char **argv)
     modInternacional::DefinirDeslocamento(
         modInternacional::DeslocamentoDe(modInternacional::Idioma(lingua)));
 
-    const auto definicao = RelatoriosCartoes::DoNome(parser.value(relatorio));
-    const auto alvo = alvoDoNome(parser.value(relatorio));
-    auto listagem = rptListagens::DoNome(parser.value(relatorio));
-    if ((!definicao && !alvo && !listagem) || !parser.isSet(pdf)) {
-        erros() << "portaris-relatorio: give --report rptCartoesF|rptCartoesV|rptCartoesL|"
-                   "rptCartoesP|rptRastreamentoF|rptRastreamentoE|rptRastreamentoV|"
-                << rptListagens::Nomes().join(u'|') << " and --pdf FILE (see --help)\n";
+    const int saidas = int(parser.isSet(pdf)) + int(parser.isSet(csv)) + int(parser.isSet(xlsx));
+    std::optional<rptListagens::Listagem> listagem;
+    if (parser.isSet(arquivoComando))
+        listagem = rptListagens::DoNome(parser.value(relatorio));
+    const CatalogoRelatorios::Definicao *definicao
+        = listagem ? nullptr : CatalogoRelatorios::DoNome(parser.value(relatorio));
+    if ((!definicao && !listagem) || saidas != 1) {
+        erros() << "portaris-relatorio: give --report with a report's name and one of --pdf, "
+                   "--csv or --xlsx FILE (see --help)\n";
         return 2;
     }
-    if (listagem.has_value() != parser.isSet(arquivoComando)) {
-        erros() << "portaris-relatorio: --command FILE goes with a listing layout, and only "
-                   "with one\n";
+    if (parser.isSet(arquivoComando) && (!listagem || !parser.isSet(pdf))) {
+        erros() << "portaris-relatorio: --command FILE goes with a listing layout and --pdf: "
+                << rptListagens::Nomes().join(u'|') << "\n";
+        return 2;
+    }
+    if (!listagem && parser.isSet(rotuloOpcao)) {
+        erros() << "portaris-relatorio: --label goes with --command\n";
         return 2;
     }
     QHash<QString, QString> params;
@@ -286,6 +218,10 @@ int main(int argc, char **argv)
             return 2;
         }
         params.insert(p.left(igual).trimmed().toLower(), p.mid(igual + 1));
+    }
+    if (listagem && !params.isEmpty()) {
+        erros() << "portaris-relatorio: a listing over --command takes no --param\n";
+        return 2;
     }
     QDateTime momentoRun = QDateTime::currentDateTime();
     if (parser.isSet(agora)) {
@@ -316,7 +252,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    PedidoRelatorio pedido;
+    CatalogoRelatorios::Execucao execucao;
     if (listagem) {
         QString erro;
         const auto comando
@@ -325,6 +261,7 @@ int main(int argc, char **argv)
             erros() << "portaris-relatorio: " << erro << "\n";
             return 2;
         }
+        PedidoRelatorio &pedido = execucao.pedido;
         pedido.comando = *comando;
         pedido.layout = std::move(listagem->layout);
         for (const QString &r : parser.values(rotuloOpcao)) {
@@ -344,26 +281,7 @@ int main(int argc, char **argv)
         // A command from a file only reads: its sessions are read-only.
         if (motorDoProvedor(p.provedor) == Motor::PostgreSQL)
             qputenv("PGOPTIONS", "-c default_transaction_read_only=on");
-    } else if (alvo) {
-        QString erro;
-        const auto e = escolhaRastreamento(*alvo, params, erro);
-        if (!e) {
-            erros() << "portaris-relatorio: " << erro << "\n";
-            return 2;
-        }
-        pedido = RelatoriosRastreamento::Pedido(*e);
-    } else if (definicao->lista == RelatoriosCartoes::Lista::Provisorios) {
-        QString erro;
-        const auto e = escolha(params, erro);
-        if (!e) {
-            erros() << "portaris-relatorio: " << erro << "\n";
-            return 2;
-        }
-        pedido = RelatoriosCartoes::PedidoProvisorios(*e);
-    } else {
-        pedido = RelatoriosCartoes::Pedido(definicao->lista, momentoRun);
     }
-    PreencherLayout(pedido);
 
     Conexao conexao;
     if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
@@ -376,21 +294,77 @@ int main(int argc, char **argv)
             return 3;
         }
     }
-    platform::relatorio::ExecucaoRelatorio execucao;
-    execucao.momento = momentoRun;
+
+    if (definicao) {
+        CatalogoRelatorios::Parametros parametros(params);
+        CatalogoRelatorios::Contexto contexto { conexao, momentoRun };
+        QString recusa;
+        auto montada = definicao->montar(parametros, contexto, recusa);
+        if (!montada) {
+            erros() << "portaris-relatorio: " << (recusa.isEmpty() ? parametros.erro() : recusa)
+                    << "\n";
+            return 2;
+        }
+        if (const QString e = parametros.erro(); !e.isEmpty()) {
+            erros() << "portaris-relatorio: " << e << "\n";
+            return 2;
+        }
+        execucao = std::move(*montada);
+        // A layout's name asks for the choices that show it.
+        const QString nome = parser.value(relatorio).trimmed();
+        if (definicao->layouts.contains(nome, Qt::CaseInsensitive)
+            && execucao.pedido.layout.nome.compare(nome, Qt::CaseInsensitive) != 0) {
+            erros() << "portaris-relatorio: these choices show the layout "
+                    << execucao.pedido.layout.nome << ", not " << nome << "\n";
+            return 2;
+        }
+        if (!parser.isSet(pdf) && !execucao.exportacao) {
+            erros() << "portaris-relatorio: this report's dialog exports no rows; give --pdf\n";
+            return 2;
+        }
+    }
+    PreencherLayout(execucao.pedido);
+    const PedidoRelatorio &pedido = execucao.pedido;
+    const auto vazio = [&] {
+        erros() << (pedido.tituloVazioFixo.isEmpty()
+                ? modInternacional::CarregarTexto(pedido.tituloVazio)
+                : pedido.tituloVazioFixo)
+                << ": "
+                << (pedido.textoVazioFixo.isEmpty()
+                           ? modInternacional::CarregarTexto(pedido.textoVazio)
+                           : pedido.textoVazioFixo)
+                << "\n";
+        return 1;
+    };
+
+    if (!parser.isSet(pdf)) {
+        const bool planilha = parser.isSet(xlsx);
+        const ExportacaoRelatorio::Resultado r = planilha
+            ? ExportacaoRelatorio::ExportarXLS(conexao, *execucao.exportacao, parser.value(xlsx))
+            : ExportacaoRelatorio::ExportarCSV(conexao, *execucao.exportacao, parser.value(csv));
+        if (!r.ok && r.semLinhas)
+            return vazio();
+        if (!r.ok) {
+            erros() << "portaris-relatorio: " << modInternacional::CarregarTexto(13588) << ' '
+                    << r.erro << "\n";
+            return 3;
+        }
+        if (r.linhasComPerda > 0)
+            erros() << r.arquivo << ": " << ExportacaoRelatorio::MensagemPerda(r) << "\n";
+        QTextStream(stdout) << r.arquivo << ": " << r.linhas << " rows\n";
+        return 0;
+    }
+
     qint64 linhas = 0;
-    const ErroBanco e = platform::relatorio::Relatorio::pdf(
-        conexao, pedido.layout, pedido.comando, execucao, parser.value(pdf), &linhas);
+    const ErroBanco e
+        = CatalogoRelatorios::Pdf(conexao, execucao, momentoRun, parser.value(pdf), linhas);
     if (!e.ok()) {
         erros() << "portaris-relatorio: " << modInternacional::CarregarTexto(3612) << ' '
                 << e.mensagem << "\n";
         return 3;
     }
-    if (linhas == 0) {
-        erros() << modInternacional::CarregarTexto(pedido.tituloVazio) << ": "
-                << modInternacional::CarregarTexto(pedido.textoVazio) << "\n";
-        return 1;
-    }
+    if (linhas == 0 && !pedido.mostrarVazio)
+        return vazio();
     QTextStream(stdout) << parser.value(pdf) << ": " << linhas << " rows\n";
     return 0;
 }

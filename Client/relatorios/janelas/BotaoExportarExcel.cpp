@@ -52,8 +52,13 @@ void BotaoExportarExcel::Exportar(platform::database::Conexao &conexao,
     QApplication::restoreOverrideCursor();
     if (!r.ok)
         qWarning("export to %s failed: %s", qUtf8Printable(r.arquivo), qUtf8Printable(r.erro));
-    (void)modGlobal::ExibirMensagem(modInternacional::CarregarTexto(r.ok ? 13587 : 13588),
-        r.ok ? modGlobal::vbInformation : modGlobal::vbCritical, std::nullopt, QString(), -1);
+    QString texto = modInternacional::CarregarTexto(r.ok ? 13587 : 13588);
+    if (r.ok && r.linhasComPerda > 0)
+        texto += QStringLiteral("\r\n\r\n") + ExportacaoRelatorio::MensagemPerda(r);
+    (void)modGlobal::ExibirMensagem(texto,
+        r.ok ? (r.linhasComPerda > 0 ? modGlobal::vbExclamation : modGlobal::vbInformation)
+             : modGlobal::vbCritical,
+        std::nullopt, QString(), -1);
     pgbExportarXLS->hide();
     m_dialogo->adjustSize();
 }
