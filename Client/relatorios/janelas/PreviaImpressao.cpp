@@ -1,29 +1,19 @@
 #include "PreviaImpressao.h"
 
+#include "AberturaPrevia.h"
+
 #include <PintorPaginas.h>
 #include <modInternacional.h>
-#include <shared/CFileDialog.h>
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QScreen>
 #include <QToolBar>
 
 #include <algorithm>
 
 using platform::relatorio::PintorPaginas;
-
-namespace {
-
-// The narrowest preview that still shows its whole tool bar, and the room
-// the tool bar and the frame take beside a page.
-constexpr int kImpressaoLarguraMinima = 640;
-constexpr int kImpressaoMargemFerramentas = 80;
-
-} // namespace
 
 PreviaImpressao::PreviaImpressao(platform::relatorio::DocumentoRelatorio documento, QWidget *dono)
     : QPrintPreviewDialog(dono, Qt::Window)
@@ -53,26 +43,16 @@ PreviaImpressao::PreviaImpressao(platform::relatorio::DocumentoRelatorio documen
 
 void PreviaImpressao::AbrirLegivel()
 {
-    // Most of the screen's height, and the width a page needs at that
-    // height (a landscape page gets more) or its whole tool bar, on the
-    // screen of its owner.
-    const QWidget *referencia = parentWidget() ? parentWidget()->window() : nullptr;
-    const QScreen *tela = referencia ? referencia->screen() : QGuiApplication::primaryScreen();
-    if (tela) {
-        const QRect livre = tela->availableGeometry();
-        const QSizeF papel = printer()->pageLayout().fullRect(QPageLayout::Point).size();
-        const double proporcao
-            = papel.height() > 0 ? papel.width() / papel.height() : 210.0 / 297.0;
-        int minima = kImpressaoLarguraMinima;
-        for (const QToolBar *barra : findChildren<QToolBar *>()) {
-            if (!barra->isHidden())
-                minima = std::max(minima, barra->sizeHint().width() + kImpressaoMargemFerramentas);
-        }
-        const int altura = livre.height() * 9 / 10;
-        const int largura = std::min(livre.width() * 9 / 10,
-            std::max(minima, static_cast<int>(altura * proporcao) + kImpressaoMargemFerramentas));
-        resize(largura, altura);
-        move(livre.center() - QPoint(largura / 2, altura / 2));
+    int ferramentas = 0;
+    for (const QToolBar *barra : findChildren<QToolBar *>()) {
+        if (!barra->isHidden())
+            ferramentas = std::max(ferramentas, barra->sizeHint().width());
+    }
+    const QRect geometria = AberturaPrevia::Legivel(
+        this, printer()->pageLayout().fullRect(QPageLayout::Point).size(), ferramentas);
+    if (!geometria.isEmpty()) {
+        resize(geometria.size());
+        move(geometria.topLeft());
     }
     // The page fills the preview's width, and keeps filling it as the
     // window is resized, until the operator zooms.
@@ -114,16 +94,10 @@ bool PreviaImpressao::ExportarPdf(const QString &arquivo, QString *erro) const
 
 void PreviaImpressao::exportar()
 {
-    CFileDialog dialogo;
-    dialogo.DialogTitle(m_exportar->toolTip());
-    dialogo.FileName(m_documento.titulo + QStringLiteral(".pdf"));
-    dialogo.Filter(QStringLiteral("PDF|*.pdf"));
-    dialogo.FilterIndex(1);
-    if (!dialogo.ShowSave() || dialogo.FileName().isEmpty())
+    const QString arquivo
+        = AberturaPrevia::PedirArquivoPdf(m_exportar->toolTip(), m_documento.titulo);
+    if (arquivo.isEmpty())
         return;
-    QString arquivo = dialogo.FileName();
-    if (!arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        arquivo += QStringLiteral(".pdf");
     QString erro;
     if (!ExportarPdf(arquivo, &erro))
         QMessageBox::critical(this, modInternacional::CarregarTexto(1),

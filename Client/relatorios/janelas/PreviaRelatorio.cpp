@@ -1,8 +1,9 @@
 #include "PreviaRelatorio.h"
 
+#include "AberturaPrevia.h"
+
 #include <PintorPaginas.h>
 #include <modInternacional.h>
-#include <shared/CFileDialog.h>
 
 #include <QAction>
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -18,10 +18,6 @@ using platform::relatorio::PintorPaginas;
 
 namespace {
 
-// The narrowest preview that still shows its whole tool bar, and the room
-// the tool bar and the frame take beside a page.
-constexpr int kPreviaLarguraMinima = 640;
-constexpr int kPreviaMargemFerramentas = 80;
 // The zoom's step.
 constexpr double PassoZoom = 0.1;
 // How often a run's preview is brought up to date while it lays out pages.
@@ -94,23 +90,14 @@ PreviaRelatorio::PreviaRelatorio(
 
 void PreviaRelatorio::AbrirLegivel()
 {
-    // Most of the screen's height, and the width a page needs at that
-    // height (a landscape page gets more) or its whole tool bar, on the
-    // screen of its owner. The page view fits the page to its width.
-    const QWidget *referencia = parentWidget() ? parentWidget()->window() : nullptr;
-    const QScreen *tela = referencia ? referencia->screen() : QGuiApplication::primaryScreen();
-    if (!tela)
+    // The page view fits the page to its width by itself.
+    const QRect geometria = AberturaPrevia::Legivel(this,
+        m_impressora.pageLayout().fullRect(QPageLayout::Point).size(),
+        m_ferramentas->sizeHint().width());
+    if (geometria.isEmpty())
         return;
-    const QRect livre = tela->availableGeometry();
-    const QSizeF papel = m_impressora.pageLayout().fullRect(QPageLayout::Point).size();
-    const double proporcao = papel.height() > 0 ? papel.width() / papel.height() : 210.0 / 297.0;
-    const int minima = std::max(
-        kPreviaLarguraMinima, m_ferramentas->sizeHint().width() + kPreviaMargemFerramentas);
-    const int altura = livre.height() * 9 / 10;
-    const int largura = std::min(livre.width() * 9 / 10,
-        std::max(minima, static_cast<int>(altura * proporcao) + kPreviaMargemFerramentas));
-    resize(largura, altura);
-    move(livre.center() - QPoint(largura / 2, altura / 2));
+    resize(geometria.size());
+    move(geometria.topLeft());
 }
 
 QString PreviaRelatorio::TextoPagina() const
@@ -233,16 +220,10 @@ void PreviaRelatorio::Imprimir()
 
 void PreviaRelatorio::exportar()
 {
-    CFileDialog dialogo;
-    dialogo.DialogTitle(m_exportar->toolTip());
-    dialogo.FileName(m_documento.titulo + QStringLiteral(".pdf"));
-    dialogo.Filter(QStringLiteral("PDF|*.pdf"));
-    dialogo.FilterIndex(1);
-    if (!dialogo.ShowSave() || dialogo.FileName().isEmpty())
+    const QString arquivo
+        = AberturaPrevia::PedirArquivoPdf(m_exportar->toolTip(), m_documento.titulo);
+    if (arquivo.isEmpty())
         return;
-    QString arquivo = dialogo.FileName();
-    if (!arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        arquivo += QStringLiteral(".pdf");
     QString erro;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = ExportarPdf(arquivo, &erro);
