@@ -21,6 +21,10 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 # Room for a few builds of the whole tree (debug line tables included).
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
+# The resource compiler stamps each file with its modification time, which a
+# fresh clone sets to the moment of the checkout: every resource would compile
+# anew in each clone. Nothing reads the embedded times back.
+export QT_RCC_SOURCE_DATE_OVERRIDE="${QT_RCC_SOURCE_DATE_OVERRIDE:-1}"
 
 build() {
     setup

@@ -112,6 +112,21 @@ if(NOT PORTARIS_LLD)
     message(STATUS "lld not found: test programs link with the default linker (tools/setup.sh installs lld)")
 endif()
 
+# portaris_caminhos_construidos(<target> <NAME> <path> ...): each path (a
+# generator expression such as $<TARGET_FILE:x> too) reaches the target's code
+# as the string macro NAME, relative to the build's bin folder, where every
+# program runs from; tests/CaminhoConstruido.h turns it back into a path. An
+# absolute path in a macro differs in every clone of the project, and the
+# compiler cache cannot map it: each clone would compile the target anew.
+function(portaris_caminhos_construidos target)
+    set(pares ${ARGN})
+    while(pares)
+        list(POP_FRONT pares nome caminho)
+        target_compile_definitions(${target} PRIVATE
+            ${nome}="$<PATH:RELATIVE_PATH,${caminho},${CMAKE_RUNTIME_OUTPUT_DIRECTORY}>")
+    endwhile()
+endfunction()
+
 # portaris_test(<name> SOURCES ... [LINKS ...] [LABELS ...] [TIMEOUT s] [FIXTURES f]
 #               [RESOURCE_LOCK r])
 # GUI tests run offscreen; every test gets a time-out so a hang fails the run.
@@ -193,4 +208,58 @@ foreach(teste IN LISTS @name@_TESTS)
 endforeach()
 ]=])
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${arquivo})
+endfunction()
+
+# portaris_moc_onde_preciso(<folder>): turns the meta-object compiler off for
+# every target under the folder whose sources (and each source's header of
+# the same name) declare no Q_OBJECT, Q_GADGET or Q_NAMESPACE and include no
+# generated moc file. Most of the tree needs none, and each target's moc step
+# otherwise scans and runs again in every fresh build folder, which no
+# compiler cache serves. Called once all targets exist.
+function(portaris_moc_onde_preciso pasta)
+    get_property(alvos DIRECTORY ${pasta} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(alvo IN LISTS alvos)
+        get_target_property(tipo ${alvo} TYPE)
+        get_target_property(automoc ${alvo} AUTOMOC)
+        if(tipo STREQUAL "INTERFACE_LIBRARY" OR tipo STREQUAL "UTILITY" OR NOT automoc)
+            continue()
+        endif()
+        get_target_property(fontes ${alvo} SOURCES)
+        get_target_property(origem ${alvo} SOURCE_DIR)
+        set(precisa OFF)
+        foreach(fonte IN LISTS fontes)
+            if(fonte MATCHES "^\\$<")
+                # A generated source may need moc: leave the target alone.
+                set(precisa ON)
+                break()
+            endif()
+            get_filename_component(caminho ${fonte} ABSOLUTE BASE_DIR ${origem})
+            set(candidatos ${caminho})
+            if(caminho MATCHES "\\.(cpp|cxx|cc)$")
+                string(REGEX REPLACE "\\.[^.]+$" ".h" cabecalho ${caminho})
+                list(APPEND candidatos ${cabecalho})
+            endif()
+            foreach(arquivo IN LISTS candidatos)
+                if(EXISTS ${arquivo} AND NOT IS_DIRECTORY ${arquivo}
+                        AND arquivo MATCHES "\\.(cpp|cxx|cc|h|hpp)$")
+                    file(STRINGS ${arquivo} achado LIMIT_COUNT 1
+                        REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include +[\"<](moc_[^\">]+|[^\">]+\\.moc)[\">]")
+                    if(achado)
+                        set(precisa ON)
+                        break()
+                    endif()
+                endif()
+            endforeach()
+            if(precisa)
+                break()
+            endif()
+        endforeach()
+        if(NOT precisa)
+            set_target_properties(${alvo} PROPERTIES AUTOMOC OFF)
+        endif()
+    endforeach()
+    get_property(subpastas DIRECTORY ${pasta} PROPERTY SUBDIRECTORIES)
+    foreach(subpasta IN LISTS subpastas)
+        portaris_moc_onde_preciso(${subpasta})
+    endforeach()
 endfunction()

@@ -1,3 +1,4 @@
+#include "../CaminhoConstruido.h"
 #include "../settings/AmbienteTeste.h"
 #include "TextosCliente.h"
 #include "modDataBaseConexao.h"
@@ -295,7 +296,7 @@ TEST(IdsCarregados, FindsEveryFormOfLoadingAText)
 // Where each id is loaded, for the failure message.
 QMap<qint32, QString> idsDoPrograma()
 {
-    const QString raiz = QStringLiteral(PORTARIS_SOURCE_DIR);
+    const QString raiz = portaris::teste::CaminhoConstruido(PORTARIS_SOURCE_DIR);
     QStringList arquivos { raiz + QStringLiteral("/shared/modGlobal.cpp") };
     QDirIterator it(raiz + QStringLiteral("/Client"),
         { QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.ui") }, QDir::Files,

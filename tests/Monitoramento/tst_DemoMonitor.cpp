@@ -2,6 +2,7 @@
 // starts offscreen, logs its steps, stays up, and stops cleanly when asked;
 // with the demo site's simulated terminals it configures all six.
 
+#include "../CaminhoConstruido.h"
 #include "../VariavelDeAmbiente.h"
 #include "ProgramaMonitor.h"
 
@@ -66,7 +67,7 @@ bool abrirMonitor(QProcess &monitor, const QProcessEnvironment &ambiente, QByteA
 {
     monitor.setProcessEnvironment(ambiente);
     monitor.setProcessChannelMode(QProcess::MergedChannels);
-    monitor.start(QStringLiteral(PORTARIS_MON), {});
+    monitor.start(portaris::teste::CaminhoConstruido(PORTARIS_MON), {});
     return monitor.waitForStarted() && esperarTexto(monitor, saida, "main window open");
 }
 
@@ -81,7 +82,7 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
     for (int vez = 0; vez < 2; ++vez) {
         QProcess preparar;
         preparar.setProcessEnvironment(ambiente);
-        preparar.start(QStringLiteral(PORTARIS_DEMO),
+        preparar.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
             { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--port"), porta });
         ASSERT_TRUE(preparar.waitForFinished(60000));
         EXPECT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
@@ -124,7 +125,8 @@ TEST(DemoMonitor, ASerialPortThatDoesNotOpenEndsTheMonitorWithAFailure)
     ambiente.insert(QStringLiteral("PORTARIS_ZARVO_COM3"), pasta.filePath(QStringLiteral("ttyX")));
     QProcess preparar;
     preparar.setProcessEnvironment(ambiente);
-    preparar.start(QStringLiteral(PORTARIS_DEMO), { QStringLiteral("--folder"), pasta.path() });
+    preparar.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
+        { QStringLiteral("--folder"), pasta.path() });
     ASSERT_TRUE(preparar.waitForFinished(60000));
     ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
     {
@@ -144,7 +146,7 @@ TEST(DemoMonitor, ASerialPortThatDoesNotOpenEndsTheMonitorWithAFailure)
     QProcess monitor;
     monitor.setProcessEnvironment(ambiente);
     monitor.setProcessChannelMode(QProcess::MergedChannels);
-    monitor.start(QStringLiteral(PORTARIS_MON), {});
+    monitor.start(portaris::teste::CaminhoConstruido(PORTARIS_MON), {});
     ASSERT_TRUE(monitor.waitForStarted());
     const bool terminou = monitor.waitForFinished(60000);
     QByteArray saida = monitor.readAll();
@@ -181,7 +183,7 @@ void prepararSitioSimulado(const QTemporaryDir &pasta, const QProcessEnvironment
     for (const QStringList &argumentos : chamadas) {
         QProcess preparar;
         preparar.setProcessEnvironment(ambiente);
-        preparar.start(QStringLiteral(PORTARIS_DEMO), argumentos);
+        preparar.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO), argumentos);
         ASSERT_TRUE(preparar.waitForFinished(60000));
         ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
         if (&argumentos == &chamadas[1]) {
@@ -189,7 +191,7 @@ void prepararSitioSimulado(const QTemporaryDir &pasta, const QProcessEnvironment
         }
     }
     simulador.setProcessChannelMode(QProcess::MergedChannels);
-    simulador.start(QStringLiteral(ZARVO_SIM), { arquivoCenario });
+    simulador.start(portaris::teste::CaminhoConstruido(ZARVO_SIM), { arquivoCenario });
     ASSERT_TRUE(simulador.waitForStarted());
     QByteArray saidaSim;
     ASSERT_TRUE(esperarTexto(simulador, saidaSim, "zarvo-sim: ready")) << saidaSim.toStdString();
@@ -492,7 +494,8 @@ TEST(DemoMonitor, TheDemosFilesAreClosedToOthersAndItsOperatorIsEnciphered)
     const QString demo = pasta.filePath(QStringLiteral("demo"));
     const mode_t antes = ::umask(022);
     QProcess preparar;
-    preparar.start(QStringLiteral(PORTARIS_DEMO), { QStringLiteral("--folder"), demo });
+    preparar.start(
+        portaris::teste::CaminhoConstruido(PORTARIS_DEMO), { QStringLiteral("--folder"), demo });
     ASSERT_TRUE(preparar.waitForFinished(60000));
     ::umask(antes);
     ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
@@ -548,7 +551,8 @@ TEST(DemoMonitor, AnOlderDemoDatabaseIsPutAsideAndTheSiteMadeAgain)
     const auto preparar = [&] {
         QProcess p;
         p.setProcessEnvironment(ambiente);
-        p.start(QStringLiteral(PORTARIS_DEMO), { QStringLiteral("--folder"), pasta.path() });
+        p.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
+            { QStringLiteral("--folder"), pasta.path() });
         EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return p.readAllStandardOutput();

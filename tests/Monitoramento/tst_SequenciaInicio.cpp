@@ -1,3 +1,4 @@
+#include "../CaminhoConstruido.h"
 #include "../RegistroCapturado.h"
 #include "AmbienteInicio.h"
 #include "ProgramaMonitor.h"
@@ -401,7 +402,7 @@ TEST_P(InicioMonitor, TheInstallersConnectionCommandPointsAHeadlessStationAtItsD
     ambiente.insert(QStringLiteral("PORTARIS_HOME"), home());
     ambiente.insert(QStringLiteral("PORTARIS_DB_PASSWORD"), senha);
     proc.setProcessEnvironment(ambiente);
-    proc.start(QStringLiteral(PORTARIS_DB_TOOL), args);
+    proc.start(portaris::teste::CaminhoConstruido(PORTARIS_DB_TOOL), args);
     ASSERT_TRUE(proc.waitForFinished(60000));
     const QString saida = QString::fromUtf8(proc.readAllStandardOutput());
     ASSERT_EQ(proc.exitCode(), 0) << saida.toStdString()
@@ -421,7 +422,7 @@ TEST_P(InicioMonitor, TheInstallersConnectionCommandPointsAHeadlessStationAtItsD
     EXPECT_TRUE(contexto.Conexao().aberta());
 
     // What the programs cannot open is refused and leaves the store alone.
-    proc.start(QStringLiteral(PORTARIS_DB_TOOL),
+    proc.start(portaris::teste::CaminhoConstruido(PORTARIS_DB_TOOL),
         { QStringLiteral("connection"), QStringLiteral("--engine"), QStringLiteral("postgresql"),
             QStringLiteral("--location"), QStringLiteral("dbhost:5432"), QStringLiteral("--user"),
             QStringLiteral("portaris"), QStringLiteral("--database"), QStringLiteral("outro") });
@@ -554,7 +555,7 @@ TEST_P(InicioMonitor, TwoMonitorProgramsOnOneDatabaseEachClearOnlyTheirOwnRows)
 
     pendentes({ 3, 4 }); // left by B's last run
     QByteArray saidaA, saidaB;
-    a.start(QStringLiteral(PORTARIS_MON), {});
+    a.start(portaris::teste::CaminhoConstruido(PORTARIS_MON), {});
     ASSERT_TRUE(a.waitForStarted());
     ASSERT_TRUE(esperarTexto(a, saidaA, "main window open")) << saidaA.toStdString();
     pendentes({ 1, 2 }); // A's terminals at work
@@ -563,7 +564,7 @@ TEST_P(InicioMonitor, TwoMonitorProgramsOnOneDatabaseEachClearOnlyTheirOwnRows)
 
     // B restarts while A runs. (On this one machine B cannot listen on the
     // port A holds; its start is what matters here.)
-    b.start(QStringLiteral(PORTARIS_MON), {});
+    b.start(portaris::teste::CaminhoConstruido(PORTARIS_MON), {});
     ASSERT_TRUE(b.waitForStarted());
     ASSERT_TRUE(esperarTexto(b, saidaB, "communication mode")) << saidaB.toStdString();
     EXPECT_TRUE(saidaB.contains("pending passages of this station's terminals cleared"))

@@ -1,3 +1,4 @@
+#include "../CaminhoConstruido.h"
 #include "ServidorSmtp.h"
 
 #include <Components.h>
@@ -33,7 +34,8 @@ TEST_F(PosteronComponenteTest, TheLibraryRegistersItsClassUnderTheProgIdAndTheCl
     EXPECT_FALSE(
         componentes->create<Posteron::IEmailControl>(QString::fromLatin1(Posteron::kProgId)))
         << "nothing is registered yet";
-    ASSERT_TRUE(componentes->registerServer(QStringLiteral(BIBLIOTECA_POSTERON)));
+    ASSERT_TRUE(
+        componentes->registerServer(portaris::teste::CaminhoConstruido(BIBLIOTECA_POSTERON)));
     for (const char *nome : { Posteron::kProgId, Posteron::kClassId }) {
         CreatedObject falha;
         const auto controle
@@ -51,7 +53,8 @@ TEST_F(PosteronComponenteTest, TheLibraryRegistersItsClassUnderTheProgIdAndTheCl
 // periods.
 TEST_F(PosteronComponenteTest, ACreatedComponentSendsAQueuedMailToItsServer)
 {
-    ASSERT_TRUE(componentes->registerServer(QStringLiteral(BIBLIOTECA_POSTERON)));
+    ASSERT_TRUE(
+        componentes->registerServer(portaris::teste::CaminhoConstruido(BIBLIOTECA_POSTERON)));
     auto controle
         = componentes->create<Posteron::IEmailControl>(QString::fromLatin1(Posteron::kClassId));
     ASSERT_TRUE(controle);

@@ -10,6 +10,7 @@
 // steps write differently per engine is data (TermoAceito false or Null, the
 // stamps on the way); tst_DadosDosPassos checks it.
 
+#include "../CaminhoConstruido.h"
 #include "BancoAtualizavel.h"
 #include "VersoesBD.h"
 
@@ -199,7 +200,7 @@ TEST_P(Cadeia, FerramentaAtualizaDe1_9_0A6_3_7)
               << p.local;
         if (GetParam() == Motor::PostgreSQL)
             todos << QStringLiteral("--database") << p.banco;
-        proc.start(QStringLiteral(PORTARIS_DB_TOOL), todos);
+        proc.start(portaris::teste::CaminhoConstruido(PORTARIS_DB_TOOL), todos);
         EXPECT_TRUE(proc.waitForFinished(300000));
         EXPECT_EQ(proc.exitCode(), 0) << args.join(QLatin1Char(' ')).toStdString() << ": "
                                       << proc.readAllStandardError().toStdString();

@@ -2,6 +2,7 @@
 // library and the settings' encipherment, the terminal libraries, the
 // component libraries and their registration, with the payload the updater
 // carries (built from the project's own targets).
+#include "../CaminhoConstruido.h"
 #include "AmbienteAtualizador.h"
 #include "ArquivosCarregados.h"
 #include "CAtualizaBibliotecaVersao.h"
@@ -297,8 +298,8 @@ TEST_F(Itens, ASettingIsNeverLostWhenTheCipherFails)
 {
     // The fixture cipher passes blocks through and fails on a block that
     // starts with "X"; installed where the item takes its library from.
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(CIFREL_FALHA_PATH), sistema(QStringLiteral("libCifrel.so"))));
+    ASSERT_TRUE(QFile::copy(portaris::teste::CaminhoConstruido(CIFREL_FALHA_PATH),
+        sistema(QStringLiteral("libCifrel.so"))));
     const QString chave = QString::fromLatin1(modRegistry::kChavePortaris);
     const std::pair<const char *, QString> valores[] = {
         { "DB Path", QStringLiteral("Xdados") }, // cannot be enciphered
@@ -463,9 +464,12 @@ TEST_F(Itens, WebCamIsFoundWhereItsClassIsRegistered)
 
 TEST_F(Itens, OnlyLibrariesThatOfferRegistrationAreRegistered)
 {
-    EXPECT_TRUE(CRegistroComponente::OfereceRegistro(QStringLiteral(COMPONENTE_TESTE_PATH)));
-    EXPECT_FALSE(CRegistroComponente::OfereceRegistro(QStringLiteral(CIFREL_FALHA_PATH)));
-    EXPECT_FALSE(CRegistroComponente::OfereceRegistro(QStringLiteral(ZARVOCOM_PATH)));
+    EXPECT_TRUE(CRegistroComponente::OfereceRegistro(
+        portaris::teste::CaminhoConstruido(COMPONENTE_TESTE_PATH)));
+    EXPECT_FALSE(CRegistroComponente::OfereceRegistro(
+        portaris::teste::CaminhoConstruido(CIFREL_FALHA_PATH)));
+    EXPECT_FALSE(
+        CRegistroComponente::OfereceRegistro(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH)));
     ASSERT_TRUE(gravarCarimbado(sistema(QStringLiteral("texto.so")), QStringLiteral("1.0.0.0")));
     EXPECT_FALSE(CRegistroComponente::OfereceRegistro(sistema(QStringLiteral("texto.so"))));
     EXPECT_EQ(CRegistroComponente::Registrar(sistema(QStringLiteral("texto.so"))),
@@ -474,9 +478,10 @@ TEST_F(Itens, OnlyLibrariesThatOfferRegistrationAreRegistered)
     // The helper loads libraries from its own folder only: both in the
     // sandbox's library folder, the registration lands in the sandbox's store.
     const QString ajudante = sistema(QStringLiteral("RegistraComponente"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(REGISTRA_COMPONENTE_PATH), ajudante));
+    ASSERT_TRUE(
+        QFile::copy(portaris::teste::CaminhoConstruido(REGISTRA_COMPONENTE_PATH), ajudante));
     const QString componente = sistema(QStringLiteral("libComponenteTeste.so"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(COMPONENTE_TESTE_PATH), componente));
+    ASSERT_TRUE(QFile::copy(portaris::teste::CaminhoConstruido(COMPONENTE_TESTE_PATH), componente));
     CRegistroComponente::DefinirPrograma(ajudante);
     EXPECT_EQ(
         CRegistroComponente::Registrar(componente), CRegistroComponente::Resultado::Registrado);
@@ -488,8 +493,8 @@ TEST_F(Itens, OnlyLibrariesThatOfferRegistrationAreRegistered)
     // starts.
     const QString fora = pasta("fora");
     QDir().mkpath(fora);
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(COMPONENTE_TESTE_PATH), fora + QStringLiteral("/libC.so")));
+    ASSERT_TRUE(QFile::copy(portaris::teste::CaminhoConstruido(COMPONENTE_TESTE_PATH),
+        fora + QStringLiteral("/libC.so")));
     EXPECT_EQ(CRegistroComponente::Registrar(fora + QStringLiteral("/libC.so")),
         CRegistroComponente::Resultado::Recusado);
     CRegistroComponente::DefinirPrograma(pasta("fora") + QStringLiteral("/RegistraComponente"));

@@ -2,6 +2,7 @@
 // sandbox: the error holder, the update log, the texts, the path helpers and
 // the settings writer, the payloads, the files' version stamps, the folders
 // and the library probes.
+#include "../CaminhoConstruido.h"
 #include "AmbienteAtualizador.h"
 #include "CDadosArquivo.h"
 #include "CDadosResource.h"
@@ -351,9 +352,11 @@ TEST_F(Servicos, VersionStampsReadFromFilesAndDeliverables)
     // The build stamps every deliverable with the project's version, and a
     // file the updater carries under a version of its own (the cipher
     // library) with that one; a bare name is found in the library folder.
-    for (const auto &[entregavel, versao] : { std::pair { QStringLiteral(ATUALIZAPORTARIS_PATH),
-                                                  QStringLiteral(PORTARIS_VERSAO_ESPERADA) },
-             std::pair { QStringLiteral(CIFREL_PATH), QStringLiteral("2.0.0.0") } }) {
+    for (const auto &[entregavel, versao] :
+        { std::pair { portaris::teste::CaminhoConstruido(ATUALIZAPORTARIS_PATH),
+              QStringLiteral(PORTARIS_VERSAO_ESPERADA) },
+            std::pair {
+                portaris::teste::CaminhoConstruido(CIFREL_PATH), QStringLiteral("2.0.0.0") } }) {
         CVersionInfo info;
         ASSERT_TRUE(info.GetVersionInfo(entregavel)) << entregavel.toStdString();
         EXPECT_EQ(info.FileVersion(), versao);
@@ -362,7 +365,7 @@ TEST_F(Servicos, VersionStampsReadFromFilesAndDeliverables)
     }
     // A deliverable whose section table is lost or points anywhere is
     // searched whole for its stamp, as a file of another kind.
-    const QByteArray cifrel = lerArquivo(QStringLiteral(CIFREL_PATH));
+    const QByteArray cifrel = lerArquivo(portaris::teste::CaminhoConstruido(CIFREL_PATH));
     ASSERT_GT(cifrel.size(), 4096);
     QByteArray tabelaLonge = cifrel;
     for (int i = 0; i < 8; ++i)
@@ -391,7 +394,7 @@ TEST_F(Servicos, VersionStampsReadFromFilesAndDeliverables)
         EXPECT_EQ(info.FileVersion(), QStringLiteral("2.0.0.0")) << nome;
     }
 
-    QFile::copy(QStringLiteral(CIFREL_PATH),
+    QFile::copy(portaris::teste::CaminhoConstruido(CIFREL_PATH),
         QDir(pasta("sistema")).filePath(QStringLiteral("libCopia.so")));
     CVersionInfo porNome;
     EXPECT_TRUE(porNome.GetVersionInfo(QStringLiteral("libCopia.so")));
@@ -430,10 +433,11 @@ TEST_F(Servicos, LibraryProbesAnswerAndKeepTheirOutcome)
         const char *funcao; // null: the library alone
         bool achou;
     };
+    const QByteArray cifrel = portaris::teste::CaminhoConstruido(CIFREL_PATH).toUtf8();
     for (const Caso &c :
         { Caso { "libc.so.6", nullptr, true }, Caso { "libNaoExiste.so", nullptr, false },
             Caso { "libc.so.6", "printf", true }, Caso { "libc.so.6", "FuncaoQueNaoExiste", false },
-            Caso { CIFREL_PATH, nullptr, true }, Caso { "", nullptr, false } }) {
+            Caso { cifrel.constData(), nullptr, true }, Caso { "", nullptr, false } }) {
         CLoadLibrary sonda;
         const QString nome = QString::fromLatin1(c.biblioteca);
         const bool achou = c.funcao

@@ -1,6 +1,7 @@
 // The LM reader: the USB probe under a folder of our own, the settings the
 // tool gets, and the run of a scripted tool that records what it received.
 
+#include "../CaminhoConstruido.h"
 #include "../VariavelDeAmbiente.h"
 
 #include <LeitorLM.h>
@@ -169,7 +170,7 @@ TEST(DedosVirtuais, TheToolLaysTheTypedFingersOnTheVirtualReaders)
     QTemporaryDir pasta;
     const QString nome = pasta.filePath(QStringLiteral("dedos.txt"));
     QProcess ferramenta;
-    ferramenta.start(QStringLiteral(DEDOS_VIRTUAIS_PATH), { nome });
+    ferramenta.start(portaris::teste::CaminhoConstruido(DEDOS_VIRTUAIS_PATH), { nome });
     ASSERT_TRUE(ferramenta.waitForStarted());
     ferramenta.write("5\n\nx\n7\n");
     ferramenta.closeWriteChannel();

@@ -2,6 +2,7 @@
 // started by the LM reader layer, fingers laid on the virtual reader, the
 // rows it leaves on both engines, and what the monitor reads of them.
 
+#include "../CaminhoConstruido.h"
 #include "../VariavelDeAmbiente.h"
 #include "../terminal/ZarvoPadrao.h"
 #include "BancoDeTeste.h"
@@ -64,7 +65,7 @@ protected:
         const auto &p = m_banco->parametros();
         LeitorLM lm(
             { p.local, p.usuario, p.senha }, [] { return QStringLiteral("1"); },
-            QStringLiteral(PORTARIS_USBLM_DIR));
+            portaris::teste::CaminhoConstruido(PORTARIS_USBLM_DIR));
         const auto falha = lm.RealizarLeituraLM(cartao, terminais);
         ASSERT_FALSE(falha) << falha->descricao.toStdString();
     }
@@ -73,7 +74,8 @@ protected:
     int rodar(const QStringList &argumentos)
     {
         QProcess processo;
-        processo.setProgram(QStringLiteral(PORTARIS_USBLM_DIR "/PortarisUSBLM"));
+        processo.setProgram(
+            portaris::teste::CaminhoConstruido(PORTARIS_USBLM_DIR "/PortarisUSBLM"));
         processo.setArguments(argumentos);
         processo.start();
         if (!processo.waitForStarted())

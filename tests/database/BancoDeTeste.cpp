@@ -1,4 +1,5 @@
 #include "BancoDeTeste.h"
+#include "../CaminhoConstruido.h"
 
 #include "EsquemaAtual.h"
 #include "EsquemaInicial.h"
@@ -30,9 +31,9 @@ QString valorDoArquivo(const QString &arquivo, const QString &chave)
 QString configuracao(const char *chave)
 {
     const QString env = qEnvironmentVariable(chave);
-    return env.isEmpty()
-        ? valorDoArquivo(QStringLiteral(PORTARIS_TEST_PG_INFO), QLatin1String(chave))
-        : env;
+    return env.isEmpty() ? valorDoArquivo(
+               portaris::teste::CaminhoConstruido(PORTARIS_TEST_PG_INFO), QLatin1String(chave))
+                         : env;
 }
 
 // The name the run's fixture gives a prepared database of this model

@@ -1,6 +1,7 @@
 // A new database of the current version on each engine: what the database
 // reports of itself is the description, and it holds the fixed rows.
 
+#include "../CaminhoConstruido.h"
 #include "BancoDeTeste.h"
 #include "Catalogo.h"
 #include "EsquemaAtual.h"
@@ -129,7 +130,7 @@ protected:
               << p.local;
         if (postgres())
             todos << QStringLiteral("--database") << p.banco;
-        proc.start(QStringLiteral(PORTARIS_DB_TOOL), todos);
+        proc.start(portaris::teste::CaminhoConstruido(PORTARIS_DB_TOOL), todos);
         proc.waitForFinished(120000);
         *codigo = proc.exitCode();
         return QString::fromUtf8(proc.readAllStandardOutput());
@@ -167,7 +168,7 @@ TEST(ArquivosDoGrupo, FilesTheProgramsMakeAreWritableByTheGroupWhateverTheUmask)
     const auto restaurar = qScopeGuard([antes] { ::umask(antes); });
     const QString arquivo = pasta.filePath(QStringLiteral("Portaris.db"));
     QProcess proc;
-    proc.start(QStringLiteral(PORTARIS_DB_TOOL),
+    proc.start(portaris::teste::CaminhoConstruido(PORTARIS_DB_TOOL),
         { QStringLiteral("create"), QStringLiteral("--engine"), QStringLiteral("sqlite"),
             QStringLiteral("--location"), arquivo });
     ASSERT_TRUE(proc.waitForFinished(120000));

@@ -8,6 +8,7 @@
 // plays the scenario's commands one by one, each as soon as the engine has
 // shown the outcome of the one before.
 
+#include "../CaminhoConstruido.h"
 #include "../Monitoramento/AplicacaoTeste.h"
 #include "../terminal/AmbienteTerminal.h"
 #include "../zarvo/SimProcesso.h"
@@ -96,8 +97,10 @@ protected:
             opcoes.controle = QStringLiteral("{dir}/controle");
             programa = std::make_unique<SimProcesso>();
             ASSERT_TRUE(programa->iniciar(SiteDemo::Cenario(opcoes)));
-            c.DefinirFabricaZarvoInterface(
-                [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+            c.DefinirFabricaZarvoInterface([] {
+                return zarvo::criarZarvoInterface(
+                    portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
+            });
             c.Comunicacao = modo;
             // The simulator program runs on real time: so does the engine.
             c.DefinirRelogio(nullptr);

@@ -5,6 +5,7 @@
 // online records of the same people meet; a station's restart leaves the
 // other's rows alone. Every passage and event is counted at the end.
 
+#include "../CaminhoConstruido.h"
 #include "../PortaLivre.h"
 #include "../VariavelDeAmbiente.h"
 #include "../database/BancoDeTeste.h"
@@ -122,14 +123,14 @@ protected:
                 std::tuple { "B", "127.0.0.2", kTerminaisB, kTerminaisA } }) {
             const QString base = pasta.filePath(QString::fromLatin1(nome));
             auto sim = std::make_unique<SimuladorTerminais>(
-                QStringLiteral(ZARVO_SIM_PATH), base + QStringLiteral("/sim"));
+                portaris::teste::CaminhoConstruido(ZARVO_SIM_PATH), base + QStringLiteral("/sim"));
             QString erro;
             ASSERT_TRUE(sim->iniciar(cenario(QString::fromLatin1(endereco), proprios, *sim), &erro))
                 << erro.toStdString();
             simuladores.push_back(std::move(sim));
             auto estacao = std::make_unique<EstacaoMonitor>(EstacaoMonitor::Opcoes {
-                QStringLiteral(PORTARIS_MON), base + QStringLiteral("/estacao"), registro, outros,
-                QString::fromLatin1(endereco) });
+                portaris::teste::CaminhoConstruido(PORTARIS_MON), base + QStringLiteral("/estacao"),
+                registro, outros, QString::fromLatin1(endereco) });
             ASSERT_TRUE(estacao->iniciar(&erro)) << erro.toStdString();
             estacoes.push_back(std::move(estacao));
         }

@@ -3,6 +3,7 @@
 // run, on databases of both engines. The steps of the states are stand-ins:
 // state 1 sends a short beep and goes on to 27, state 27 checks that the
 // terminal answers.
+#include "../CaminhoConstruido.h"
 #include "AmbienteMotor.h"
 
 #include "comum/modGlobalTabelas.h"
@@ -696,7 +697,7 @@ TEST_P(Polling, StateOneHundredElevenSignalsBeforeTheRelease)
             // An event library whose terminal is not connected refuses.
             ambiente->contexto->Comunicacao = modo;
             ambiente->contexto->ZarvoTCPLib
-                = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
+                = zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
         }
         t.setEstadoAtual(EstSinalizacaoSonoraTorniquete);
         colecao->IniciaPolling();

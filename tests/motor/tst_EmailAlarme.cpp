@@ -2,6 +2,7 @@
 // account in the settings store, the sending through libcurl to a local
 // implicit-TLS server, and a mail server that does not answer while the
 // polling loop runs against the simulator, on databases of both engines.
+#include "../CaminhoConstruido.h"
 #include "../RegistroCapturado.h"
 #include "../console/PessoaOnlineTeste.h"
 #include "AmbienteMotor.h"
@@ -571,8 +572,8 @@ TEST(EmailAlarmeConta, TheInstallersCommandStoresTheAccount)
         if (!senha.isEmpty())
             ambiente.insert(QStringLiteral("PORTARIS_ALARM_MAIL_PASSWORD"), senha);
         p.setProcessEnvironment(ambiente);
-        p.start(
-            QStringLiteral(PORTARIS_DB_TOOL), QStringList { QStringLiteral("alarm-mail") } + args);
+        p.start(portaris::teste::CaminhoConstruido(PORTARIS_DB_TOOL),
+            QStringList { QStringLiteral("alarm-mail") } + args);
         p.write(entrada);
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(60000));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../CaminhoConstruido.h"
 #include "LinhasPdf.h"
 
 #include <Conexao.h>
@@ -23,7 +24,7 @@ inline int rodarFerramentaRelatorio(const platform::database::ParametrosConexao 
     ambiente.insert(QStringLiteral("PORTARIS_DB_USER"), p.usuario);
     ambiente.insert(QStringLiteral("PORTARIS_DB_PASSWORD"), p.senha);
     processo.setProcessEnvironment(ambiente);
-    processo.start(QString::fromUtf8(PORTARIS_RELATORIO_TOOL),
+    processo.start(portaris::teste::CaminhoConstruido(PORTARIS_RELATORIO_TOOL),
         QStringList { QStringLiteral("--provider"), p.provedor, QStringLiteral("--location"),
             p.local, QStringLiteral("--database"), p.banco }
             + argumentos);

@@ -1,3 +1,4 @@
+#include "../CaminhoConstruido.h"
 #include "AmbienteTeste.h"
 
 #include "Components.h"
@@ -13,8 +14,8 @@ using namespace platform;
 
 namespace {
 
-const QString kBiblioteca = QStringLiteral(COMPONENTE_TESTE);
-const QString kComum = QStringLiteral(BIBLIOTECA_COMUM);
+const QString kBiblioteca = portaris::teste::CaminhoConstruido(COMPONENTE_TESTE);
+const QString kComum = portaris::teste::CaminhoConstruido(BIBLIOTECA_COMUM);
 
 class Observador : public IContadorEventos
 {

@@ -1,6 +1,7 @@
 // The station's service unit as the installer's script writes it: the
 // monitor started again whenever it ends, as an operator of group portaris,
 // in the program folder, offscreen or on the display named.
+#include "../CaminhoConstruido.h"
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -12,8 +13,8 @@ QStringList unidade(const QStringList &opcoes)
 {
     QProcess p;
     p.start(QStringLiteral("bash"),
-        QStringList {
-            QStringLiteral(PORTARIS_FONTES "/tools/install.sh"), QStringLiteral("--print-service") }
+        QStringList { portaris::teste::CaminhoConstruido(PORTARIS_FONTES "/tools/install.sh"),
+            QStringLiteral("--print-service") }
             + opcoes);
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -59,7 +60,8 @@ TEST(ServicoMonitor, AnUnknownOptionIsRefused)
 {
     QProcess p;
     p.start(QStringLiteral("bash"),
-        { QStringLiteral(PORTARIS_FONTES "/tools/install.sh"), QStringLiteral("--servico") });
+        { portaris::teste::CaminhoConstruido(PORTARIS_FONTES "/tools/install.sh"),
+            QStringLiteral("--servico") });
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 2);
 }

@@ -1,3 +1,4 @@
+#include "../CaminhoConstruido.h"
 #include "AmbienteTeste.h"
 
 #include "ProgramFolder.h"
@@ -195,7 +196,7 @@ TEST_F(RegistryTest, AChangeByAnotherProgramIsReadAtTheNextCall)
     };
     const Caso casos[] = {
         // Our own writer: the file replaced through a rename.
-        { "a writer of the store", QStringLiteral(REGISTRO_ESCRITOR),
+        { "a writer of the store", portaris::teste::CaminhoConstruido(REGISTRO_ESCRITOR),
             { arquivo, QStringLiteral("P"), QStringLiteral("1") }, QStringLiteral("1"),
             QStringLiteral("0") },
         // An editor or a copy: the same file rewritten in place, with the
@@ -262,7 +263,7 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
     for (int p = 0; p < kEscritores; ++p) {
         auto processo = std::make_unique<QProcess>();
         processo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        processo->start(QStringLiteral(REGISTRO_ESCRITOR),
+        processo->start(portaris::teste::CaminhoConstruido(REGISTRO_ESCRITOR),
             { arquivo, QStringLiteral("P%1").arg(p), QString::number(kValores) });
         processos.push_back(std::move(processo));
     }
@@ -305,7 +306,7 @@ TEST_F(RegistryTest, TwoOperatorsOfTheGroupBothWriteTheMachineStore)
         processo.start(QStringLiteral("setpriv"),
             { QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
                 QStringLiteral("--groups=") + QString::number(grupo), QStringLiteral("--"),
-                QStringLiteral(REGISTRO_ESCRITOR), arquivo,
+                portaris::teste::CaminhoConstruido(REGISTRO_ESCRITOR), arquivo,
                 QStringLiteral("Op%1_%2").arg(operador).arg(vez), QStringLiteral("2") });
         EXPECT_TRUE(processo.waitForFinished(60000));
         EXPECT_EQ(processo.exitCode(), 0) << "operator " << operador << ", turn " << vez << ": "

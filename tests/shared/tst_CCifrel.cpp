@@ -1,3 +1,4 @@
+#include "../CaminhoConstruido.h"
 #include <CCifrel.h>
 #include <Cifrel.h>
 
@@ -107,7 +108,7 @@ TEST(CCifrel, ShortLastCipherBlockIsPaddedWithZeros)
 
 TEST(CCifrel, FailureOnAnyBlockGivesEmptyNotPartial)
 {
-    CCifrel falha(kChave1, kChave2, QStringLiteral(CIFREL_FALHA_PATH));
+    CCifrel falha(kChave1, kChave2, portaris::teste::CaminhoConstruido(CIFREL_FALHA_PATH));
     // The fixture library passes blocks through and fails on a block starting with "X".
     EXPECT_EQ(falha.CriptText(QStringLiteral("abcdefgh")), QStringLiteral("6162636465666768"));
     EXPECT_EQ(falha.CriptText(QStringLiteral("abcdefghXbcdefghijklmnop")), QString());
@@ -186,7 +187,7 @@ TEST(CCifrel, StoredValueIsCipherTextOnlyWhenItRoundTrips)
 TEST(CCifrel, StoredValueIsUndecidedWhenTheCipherFails)
 {
     // The fixture library is the identity, failing on a block starting "X".
-    CCifrel falha(kChave1, kChave2, QStringLiteral(CIFREL_FALHA_PATH));
+    CCifrel falha(kChave1, kChave2, portaris::teste::CaminhoConstruido(CIFREL_FALHA_PATH));
     const CCifrel::ValorGuardado lido = falha.LerGuardado(QStringLiteral("5862636465666768"));
     EXPECT_EQ(lido.forma, CCifrel::ValorGuardado::Indeterminado);
     EXPECT_EQ(lido.texto, QStringLiteral("5862636465666768"));

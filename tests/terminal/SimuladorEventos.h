@@ -3,6 +3,7 @@
 // The simulator program reached over the event library (communication
 // mode 2) on a real socket, for the tests of the terminal object.
 
+#include "../CaminhoConstruido.h"
 #include "../zarvo/SimProcesso.h"
 #include "AmbienteTerminal.h"
 
@@ -66,7 +67,8 @@ inline ::testing::AssertionResult ligarSimuladorEventos(
     if (auto r = iniciarSimuladorTcp(sim, porta, terminais); !r)
         return r;
     contexto.Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-    contexto.ZarvoTCPLib = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
+    contexto.ZarvoTCPLib
+        = zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
     if (!contexto.ZarvoTCPLib)
         return ::testing::AssertionFailure() << "the event library did not load";
     contexto.ZarvoTCPLib->Advise(eventos);
@@ -92,8 +94,9 @@ inline ::testing::AssertionResult prepararSimuladorModo2(ContextoMonitor &contex
         return ::testing::AssertionFailure() << r.erro.mensagem.toStdString();
     if (auto iniciado = iniciarSimuladorTcp(sim, porta, terminais); !iniciado)
         return iniciado;
-    contexto.DefinirFabricaZarvoInterface(
-        [] { return zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH)); });
+    contexto.DefinirFabricaZarvoInterface([] {
+        return zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
+    });
     contexto.Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
     contexto.DefinirRelogio(nullptr);
     return ::testing::AssertionSuccess();

@@ -3,6 +3,7 @@
 // terminals connect over real sockets from their own loopback addresses
 // (127.0.0.x stand for hosts), through the TCP library (mode 1) and the event
 // library (mode 2).
+#include "../CaminhoConstruido.h"
 #include "AmbienteTerminal.h"
 #include "SimuladorEventos.h"
 
@@ -155,7 +156,8 @@ TEST_P(AdmissaoTCP, AnUnreadableListKeepsThePortClosed)
     exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { int(porta) });
     AmbienteZarvo monitor(&conexao());
     monitor.contexto->Comunicacao = ContextoMonitor::ComunicacaoTCP;
-    monitor.contexto->DefinirTcp(zarvo::abrirZarvoTcp(QStringLiteral(ZARVOTCP_PATH)));
+    monitor.contexto->DefinirTcp(
+        zarvo::abrirZarvoTcp(portaris::teste::CaminhoConstruido(ZARVOTCP_PATH)));
     exec(QStringLiteral("ALTER TABLE Zarvos RENAME TO ZarvosFora"));
     EXPECT_FALSE(modGlobal::AbrirPortaComunicacao(*monitor.contexto));
     QTcpSocket cliente;
@@ -185,9 +187,11 @@ TEST_P(AdmissaoTCP, OnlyStoredTerminalsAreTakenFromTheirAddresses)
         } registro;
         registro.conectados = &conectados;
         if (modo.comunicacao == ContextoMonitor::ComunicacaoTCP) {
-            contexto.DefinirTcp(zarvo::abrirZarvoTcp(QStringLiteral(ZARVOTCP_PATH)));
+            contexto.DefinirTcp(
+                zarvo::abrirZarvoTcp(portaris::teste::CaminhoConstruido(ZARVOTCP_PATH)));
         } else {
-            contexto.ZarvoTCPLib = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
+            contexto.ZarvoTCPLib
+                = zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
             contexto.ZarvoTCPLib->Advise(&registro);
         }
         RecusasGravadas recusas;
@@ -237,7 +241,7 @@ TEST_P(AdmissaoTCP, ATerminalSavedThroughTheRegisterIsAdmittedFromItsAddressOnly
             { QStringLiteral("SolicitarSenha"), false } });
     const platform::database::ParametrosConexao &p = m_banco->parametros();
     QProcess instalador;
-    instalador.start(QStringLiteral(INSTALADOR_ZARVO_PATH),
+    instalador.start(portaris::teste::CaminhoConstruido(INSTALADOR_ZARVO_PATH),
         { p.provedor, p.local, p.usuario, p.senha, p.banco, QStringLiteral("3"),
             QStringLiteral("127.0.0.1") });
     ASSERT_TRUE(instalador.waitForFinished(60000));
@@ -255,7 +259,8 @@ TEST_P(AdmissaoTCP, ATerminalSavedThroughTheRegisterIsAdmittedFromItsAddressOnly
         AmbienteZarvo monitor(&conexao());
         ContextoMonitor &contexto = *monitor.contexto;
         contexto.Comunicacao = ContextoMonitor::ComunicacaoTCP;
-        contexto.DefinirTcp(zarvo::abrirZarvoTcp(QStringLiteral(ZARVOTCP_PATH)));
+        contexto.DefinirTcp(
+            zarvo::abrirZarvoTcp(portaris::teste::CaminhoConstruido(ZARVOTCP_PATH)));
         RecusasGravadas recusas;
         ASSERT_TRUE(modGlobal::AbrirPortaComunicacao(contexto));
         SimProcesso sim;

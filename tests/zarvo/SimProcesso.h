@@ -4,6 +4,7 @@
 // folder, starts the program, waits until it is ready and talks to its
 // control channel.
 
+#include "../CaminhoConstruido.h"
 #include "../PortaLivre.h"
 
 #include <QCoreApplication>
@@ -101,7 +102,7 @@ public:
             return false;
         f.write(cenario.toUtf8());
         f.close();
-        m_processo.setProgram(QStringLiteral(ZARVO_SIM_PATH));
+        m_processo.setProgram(portaris::teste::CaminhoConstruido(ZARVO_SIM_PATH));
         m_processo.setArguments({ f.fileName() });
         m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_processo.start();

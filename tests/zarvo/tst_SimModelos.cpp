@@ -3,6 +3,7 @@
 // library (communication mode 2) for doors, turnstile, urn, housing and the
 // line, the serial library for the paced line. The simulator's clock is
 // stopped and moved by hand, so that every timed model plays exactly.
+#include "../CaminhoConstruido.h"
 #include "ColetorEventos.h"
 #include "SimProcesso.h"
 
@@ -35,7 +36,7 @@ protected:
                                                "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n"
                                                "[terminal.7]\nlink=tcp\nprofile=acesso2\n")
                                     .arg(porta)));
-        zarvo = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
+        zarvo = zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
         zarvo->Advise(&coletor);
         ASSERT_TRUE(zarvo->InitComm(porta));
         ASSERT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));
@@ -530,7 +531,7 @@ TEST(LinhaSerial, BytesArePacedAtTheLineSpeed)
         QStringLiteral("[simulator]\nserial={dir}/ttyZ1\ncontrol={dir}/controle\n"
                        "baud=9600\n[terminal.1]\nlink=serial\n"));
     qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
-    auto serial = zarvo::abrirZarvo2K(QStringLiteral(ZARVO2K_PATH));
+    auto serial = zarvo::abrirZarvo2K(portaris::teste::CaminhoConstruido(ZARVO2K_PATH));
     ASSERT_EQ(serial->InicializaCom(1, 9600), 1);
     QByteArray textos(416, 'A');
     ASSERT_EQ(serial->Envia_Dados(1, textos, 106, 416, 0), ZARVO_ENVIADO) << "the line is up";

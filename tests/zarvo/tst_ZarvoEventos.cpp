@@ -1,6 +1,7 @@
 // The event library (communication mode 2) against the zarvo-sim program:
 // events come on the event loop after the call, tickets are answered, and an
 // extended list goes in two packets.
+#include "../CaminhoConstruido.h"
 #include "ColetorEventos.h"
 #include "SimProcesso.h"
 
@@ -25,7 +26,7 @@ protected:
                                        "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n"
                                        "[terminal.7]\nlink=tcp\nprofile=acesso2\n")
                             .arg(porta)));
-        zarvo = zarvo::criarZarvoInterface(QStringLiteral(ZARVOCOM_PATH));
+        zarvo = zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
         zarvo->Advise(&coletor);
         ASSERT_TRUE(chamar([&] { return zarvo->InitComm(porta); }));
         ASSERT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));

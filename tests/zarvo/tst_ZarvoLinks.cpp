@@ -1,5 +1,6 @@
 // The serial, modem, TCP and blocking COM links, loaded by name as the
 // monitor loads them, against the zarvo-sim program.
+#include "../CaminhoConstruido.h"
 #include "SimProcesso.h"
 
 #include <ZarvoBibliotecas.h>
@@ -52,7 +53,7 @@ protected:
 
     void abrirTcp()
     {
-        tcp = zarvo::abrirZarvoTcp(QStringLiteral(ZARVO_TCP_PATH));
+        tcp = zarvo::abrirZarvoTcp(portaris::teste::CaminhoConstruido(ZARVO_TCP_PATH));
         ASSERT_EQ(tcp->InicializaCom(porta, 9600), 1);
         ASSERT_TRUE(esperar([&] { return tcp->Conectado(3) == 1 && tcp->Conectado(4) == 1; }));
     }
@@ -64,7 +65,7 @@ protected:
 
 TEST_F(Links, SerialCommandIsAcknowledgedReplyArrivesSilenceFailsWithinItsWait)
 {
-    serial = zarvo::abrirZarvo2K(QStringLiteral(ZARVO2K_PATH));
+    serial = zarvo::abrirZarvo2K(portaris::teste::CaminhoConstruido(ZARVO2K_PATH));
     ASSERT_EQ(serial->InicializaCom(1, 9600), 1);
     EXPECT_EQ(envia(*serial, 1, 10, {}), ZARVO_ENVIADO);
     QByteArray bloco(50, '\0');
@@ -93,7 +94,7 @@ TEST_F(Links, SerialCommandIsAcknowledgedReplyArrivesSilenceFailsWithinItsWait)
 
 TEST_F(Links, SerialStoredRecordsAreTakenOnlyWhenAnswered)
 {
-    serial = zarvo::abrirZarvo2K(QStringLiteral(ZARVO2K_PATH));
+    serial = zarvo::abrirZarvo2K(portaris::teste::CaminhoConstruido(ZARVO2K_PATH));
     ASSERT_EQ(serial->InicializaCom(1, 9600), 1);
     QByteArray r;
     ASSERT_EQ(serial->Recebe_Dados_E_Nao_Responde(1, r, 204, 16, 0), ZARVO_RECEBIDO);
@@ -154,7 +155,7 @@ TEST_F(Links, TheLibrariesCountTheTrafficTheTerminalsSaw)
     };
     QByteArray r;
 
-    serial = zarvo::abrirZarvo2K(QStringLiteral(ZARVO2K_PATH));
+    serial = zarvo::abrirZarvo2K(portaris::teste::CaminhoConstruido(ZARVO2K_PATH));
     ASSERT_EQ(serial->InicializaCom(1, 9600), 1);
     ASSERT_EQ(sim.controle(QStringLiteral("traffic reset")), QStringLiteral("OK"));
     TrafegoZarvo antes = serial->Trafego();
@@ -191,7 +192,7 @@ TEST_F(Links, TheLibrariesCountTheTrafficTheTerminalsSaw)
 
 TEST_F(Links, BlockingClassOfTheComLibrary)
 {
-    auto b = zarvo::criarBlockingInterface(QStringLiteral(ZARVOCOM_PATH));
+    auto b = zarvo::criarBlockingInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
     ASSERT_TRUE(b->InitComm(porta));
     ASSERT_TRUE(esperar([&] { return b->Conectado(3); }));
     ZarvoBytes probe;
@@ -212,7 +213,7 @@ TEST_F(Links, MissingLibraryOrFunctionIsAnErrorOfTheCall)
 {
     auto ausente = zarvo::abrirZarvo2K(QStringLiteral("/nonexistent/libZarvo2K.so"));
     EXPECT_THROW(ausente->InicializaCom(1, 9600), zarvo::ErroBiblioteca);
-    auto semModem = zarvo::abrirZarvoTcp(QStringLiteral(ZARVO_TCP_PATH));
+    auto semModem = zarvo::abrirZarvoTcp(portaris::teste::CaminhoConstruido(ZARVO_TCP_PATH));
     EXPECT_THROW(semModem->Le_Modem(), zarvo::ErroBiblioteca);
 }
 
@@ -231,7 +232,7 @@ protected:
 
 TEST_F(Modem, DialsThroughResultCodesAndThenCarriesFrames)
 {
-    serial = zarvo::abrirZarvo2K(QStringLiteral(ZARVO2K_PATH));
+    serial = zarvo::abrirZarvo2K(portaris::teste::CaminhoConstruido(ZARVO2K_PATH));
     ASSERT_EQ(serial->InicializaComModem(1, 2400), 1);
     EXPECT_EQ(envia(*serial, 1, 10, {}), ZARVO_NAO_CONECTADO) << "no frames before the carrier";
     EXPECT_EQ(serial->Le_Modem(), -1);
