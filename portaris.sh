@@ -41,9 +41,12 @@ run_tests() {
     # that cannot reach it fails instead of skipping.
     export PORTARIS_REQUIRE_PG=1
     # Most tests spend most of their time waiting (on the simulator's real
-    # time, on the database server, on their own timers), so three run at
-    # a time per core.
-    ctest --test-dir "$build_dir" --output-on-failure --parallel "$((jobs * 3))" --no-tests=error
+    # time, on the database server, on their own timers) and each program
+    # runs its cases in one process, so five parts run at a time per core
+    # (a 2-core machine runs ten; never more than 32 at once).
+    local partes=$((jobs * 5))
+    [ "$partes" -le 32 ] || partes=32
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$partes" --no-tests=error
 }
 
 # The monitor on the demo site: a SQLite database under demo-home (made on the

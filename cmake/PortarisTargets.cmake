@@ -155,14 +155,67 @@ function(portaris_test name)
     if(PORTARIS_LLD)
         target_link_options(${name} PRIVATE -fuse-ld=lld)
     endif()
-    include(GoogleTest)
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES
-            TIMEOUT ${ARG_TIMEOUT}
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-            ${extras})
-    portaris_test_duracoes(${name})
+    if(PORTARIS_TESTES_POR_CASO)
+        include(GoogleTest)
+        gtest_discover_tests(${name}
+            DISCOVERY_MODE PRE_TEST
+            PROPERTIES
+                TIMEOUT ${ARG_TIMEOUT}
+                ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                ${extras})
+        portaris_test_duracoes(${name})
+    else()
+        portaris_test_partes(${name} ${ARG_TIMEOUT} ${extras})
+    endif()
+endfunction()
+
+# How ctest runs a test program. By default each program runs whole, split
+# into parts by gtest's sharding so that no part takes much more than
+# PORTARIS_SEGUNDOS_POR_PARTE on the times of tests/duracoes-programas.txt:
+# a process for each of some three thousand cases costs more processor time
+# than the cases themselves (a test program loads some eighty libraries),
+# which a 2-core machine pays in full. With PORTARIS_TESTES_POR_CASO each
+# case is a ctest test of its own (ctest -R Suite.Case), as when following
+# one test.
+option(PORTARIS_TESTES_POR_CASO "One ctest test for each test case" OFF)
+set(PORTARIS_SEGUNDOS_POR_PARTE 20 CACHE STRING "Seconds of a test program's part")
+set(PORTARIS_DURACOES_PROGRAMAS ${PROJECT_SOURCE_DIR}/tests/duracoes-programas.txt)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PORTARIS_DURACOES_PROGRAMAS})
+
+# portaris_test_partes(<program> <time-out of a case> <properties>...): the
+# program's parts, each "<program>/<n>" (the program's name alone when it has
+# one), longest first by their COST. A part's time-out is three cases' worth,
+# at least 10 minutes: it only has to catch a part that hangs.
+function(portaris_test_partes name tempo)
+    file(STRINGS ${PORTARIS_DURACOES_PROGRAMAS} linhas REGEX "^[0-9.]+ ${name}$")
+    set(segundos 1)
+    if(linhas)
+        string(REGEX MATCH "^[0-9]+" segundos "${linhas}")
+    endif()
+    math(EXPR partes
+        "(${segundos} + ${PORTARIS_SEGUNDOS_POR_PARTE} - 1) / ${PORTARIS_SEGUNDOS_POR_PARTE}")
+    if(partes LESS 1)
+        set(partes 1)
+    endif()
+    math(EXPR limite "${tempo} * 3")
+    if(limite LESS 600)
+        set(limite 600)
+    endif()
+    math(EXPR custo "(${segundos} + ${partes} - 1) / ${partes}")
+    math(EXPR ultima "${partes} - 1")
+    foreach(i RANGE ${ultima})
+        set(teste ${name})
+        if(partes GREATER 1)
+            set(teste ${name}/${i})
+        endif()
+        add_test(NAME ${teste} COMMAND ${name})
+        set_tests_properties(${teste} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${partes};GTEST_SHARD_INDEX=${i}"
+            TIMEOUT ${limite}
+            COST ${custo}
+            ${ARGN})
+    endforeach()
 endfunction()
 
 # The slow tests' measured run times (tests/duracoes.txt: seconds, program,

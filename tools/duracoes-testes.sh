@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Writes tests/duracoes.txt from the last ctest run of a build folder: every
-# test that took at least LIMIT seconds (default 2), longest first, as
-# "seconds program test". ctest starts the listed tests first (their COST).
+# Writes the measured test times from the last ctest run of a build folder.
+# A run of whole programs (the default build) gives tests/duracoes-programas.txt:
+# each program's time, the sum of its parts, as "seconds program"; ctest
+# splits the programs into parts by it. A run with one test per case
+# (-DPORTARIS_TESTES_POR_CASO=ON) gives tests/duracoes.txt: every case that
+# took at least LIMIT seconds (default 2), as "seconds program test"; ctest
+# starts those first (their COST).
 #   tools/duracoes-testes.sh [build folder] [LIMIT]
 # Run it after a full, passing test run on an otherwise quiet machine.
 set -euo pipefail
@@ -11,6 +15,24 @@ build_dir="${1:-$root/build}"
 limite="${2:-2}"
 log="$build_dir/Testing/Temporary/LastTest.log"
 [ -f "$log" ] || { echo "duracoes-testes: no test run in $build_dir (no $log)" >&2; exit 1; }
+
+if ! grep -q -- '--gtest_filter=' "$log"; then
+    saida="$root/tests/duracoes-programas.txt"
+    {
+        echo "# Measured run times of the test programs run whole (seconds, program),"
+        echo "# longest first: ctest splits a program into parts of about 20 s by them."
+        echo "# Written by tools/duracoes-testes.sh."
+        awk '
+            /^[0-9]+\/[0-9]+ Testing: / { sub(/^[0-9]+\/[0-9]+ Testing: /, ""); nome = $0; next }
+            /^Test time = / {
+                if (nome ~ /^tst_/) { sub(/\/[0-9]+$/, "", nome); soma[nome] += $4 }
+                nome = ""
+            }
+            END { for (p in soma) printf "%d %s\n", soma[p] + 0.999, p }' "$log" | sort -k1,1 -rn -k2,2
+    } >"$saida"
+    echo "duracoes-testes: $(grep -vc '^#' "$saida") programs in $saida"
+    exit 0
+fi
 
 saida="$root/tests/duracoes.txt"
 {

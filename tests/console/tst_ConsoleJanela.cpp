@@ -640,7 +640,13 @@ TEST_P(Console, AReleaseThatNeedsConsentWaitsForTheAuthorizationWindow)
     EXPECT_TRUE(eventos().empty());
 
     j.tvwZarvos_NodeClick(no);
-    EXPECT_EQ(abertas().size(), 1);
+    janelas = abertas();
+    ASSERT_EQ(janelas.size(), 1);
+    // The window outlives the main window: the next test in this process
+    // must not find it.
+    janelas.first()->cmdCancelar_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(abertas().isEmpty());
 }
 
 TEST_P(Console, TraceStartsWithTheDumpAndEndsTwiceThroughTheMenu)
