@@ -21,6 +21,8 @@
 //   bench_rastreamento --engine postgresql  one engine only (sqlite, postgresql)
 //   bench_rastreamento --rounds 5           rounds of the small measures (default 5)
 //   bench_rastreamento --year               also every employee over the whole year
+//   bench_rastreamento --whole-in-memory    the records held whole in memory however
+//                                           many (as before they went to a file)
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_rastreamento
 //                                           also PostgreSQL (bench/executar.sh
 //                                           starts a private server)
@@ -72,6 +74,9 @@ bool rodarRastreamento(
     Conexao &c, const RelatoriosRastreamento::Escolha &e, qint64 &linhas, int &paginas)
 {
     PedidoRelatorio pedido = RelatoriosRastreamento::Pedido(e);
+    // For comparison: the records held whole in memory, however many.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--whole-in-memory")))
+        pedido.comando.niveis.last().limiteNaMemoria = 0;
     PreencherLayout(pedido);
     ExecucaoRelatorio execucao;
     paginas = 0;

@@ -137,8 +137,11 @@ QVariant deBlob(const char *&p)
     return v;
 }
 
-// How a date-time is kept in the file.
+// How a date-time is kept in the file: local or UTC as its day's number
+// times a day's milliseconds plus its time's (in the order of the values: a
+// column's date-times are all of one kind), else as Qt streams it.
 enum FormaData : quint8 { DataLocal, DataUtc, DataBlob };
+constexpr qint64 MsDia = qint64(86400) * 1000;
 
 } // namespace
 
@@ -371,8 +374,10 @@ bool NivelNaMemoria::Coluna::escrever(qsizetype linha, std::string &saida) const
     case Data: {
         const QDateTime &d = datas[size_t(v)];
         if (d.isValid() && (d.timeSpec() == Qt::LocalTime || d.timeSpec() == Qt::UTC)) {
+            // Its day and time as written, not an instant: no conversion
+            // through the zone's rules either way.
             poe<quint8>(saida, d.timeSpec() == Qt::LocalTime ? DataLocal : DataUtc);
-            poe<qint64>(saida, d.toMSecsSinceEpoch());
+            poe<qint64>(saida, d.date().toJulianDay() * MsDia + d.time().msecsSinceStartOfDay());
             return true;
         }
         poe<quint8>(saida, DataBlob);
@@ -851,8 +856,10 @@ bool NivelNaMemoria::lerLinha(Trecho &t)
                 v.numero = v.outro.toDateTime().toMSecsSinceEpoch();
             } else {
                 v.numero = tira<qint64>(p);
-                v.outro = QVariant(QDateTime::fromMSecsSinceEpoch(
-                    v.numero, forma == DataLocal ? Qt::LocalTime : Qt::UTC));
+                const qint64 dia = v.numero / MsDia, ms = v.numero % MsDia;
+                v.outro = QVariant(
+                    QDateTime(QDate::fromJulianDay(dia), QTime::fromMSecsSinceStartOfDay(int(ms)),
+                        forma == DataLocal ? Qt::LocalTime : Qt::UTC));
             }
             break;
         }

@@ -265,7 +265,8 @@ private:
     struct ValorLido
     {
         Tipo tipo = Nulo;
-        // As a column keeps it; a date-time's milliseconds since the epoch.
+        // As a column keeps it; a date-time's day and time as one number
+        // (see FormaData).
         qint64 numero = 0;
         QString texto;
         QVariant outro;
