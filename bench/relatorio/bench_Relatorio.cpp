@@ -244,6 +244,7 @@ bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
 bool primeirasPaginas(const QString &nome, Conexao &conexao, qint32 local, const QDateTime &inicio,
     const QDateTime &fim, const QDateTime &momento, int vezes)
 {
+    QString detalhe;
     const auto operador = [&](double &s) {
         class Parada : public ApresentacaoRelatorioQt
         {
@@ -251,12 +252,16 @@ bool primeirasPaginas(const QString &nome, Conexao &conexao, qint32 local, const
             using ApresentacaoRelatorioQt::ApresentacaoRelatorioQt;
             bool Andamento(const DocumentoRelatorio &documento) override
             {
+                const auto antes = Relogio::now();
                 ApresentacaoRelatorioQt::Andamento(documento);
-                if (!primeira)
+                if (!primeira) {
                     primeira = Relogio::now();
+                    mostrar = segundos(*primeira - antes);
+                }
                 return false;
             }
             std::optional<Relogio::time_point> primeira;
+            double mostrar = 0;
         };
         QWidget principal;
         principal.resize(800, 600);
@@ -271,6 +276,7 @@ bool primeirasPaginas(const QString &nome, Conexao &conexao, qint32 local, const
         if (!tela.primeira)
             return false;
         s = segundos(*tela.primeira - t0);
+        detalhe = QStringLiteral("of which the preview shown and painted %1 s").arg(tela.mostrar, 0, 'f', 2);
         return true;
     };
     const auto streaming = [&](double &s) {
@@ -293,16 +299,23 @@ bool primeirasPaginas(const QString &nome, Conexao &conexao, qint32 local, const
     };
     const auto linhaSo = [&](double &s) {
         const PedidoRelatorio pedido = RelatoriosLocais::Acessos({ local }, inicio, fim);
+        // Every level's reader opened to its first row, in order, as the
+        // command's evaluation opens them.
+        std::vector<std::unique_ptr<LeitorAdiante>> leitores;
+        QStringList partes;
+        const auto t0 = Relogio::now();
         for (const NivelComando &n : pedido.comando.niveis) {
             if (n.sql.isEmpty())
                 continue;
-            const auto t0 = Relogio::now();
-            LeitorAdiante l = conexao.abrirLeitor(n.sql, n.valores);
-            const bool ok = l.ok() && l.proximo();
-            s = segundos(Relogio::now() - t0);
-            return ok;
+            const auto t1 = Relogio::now();
+            leitores.push_back(std::make_unique<LeitorAdiante>(conexao.abrirLeitor(n.sql, n.valores)));
+            if (!leitores.back()->ok() || !leitores.back()->proximo())
+                return false;
+            partes << QStringLiteral("%1 %2 s").arg(n.nome).arg(segundos(Relogio::now() - t1), 0, 'f', 2);
         }
-        return false;
+        s = segundos(Relogio::now() - t0);
+        detalhe = partes.join(QStringLiteral(", "));
+        return true;
     };
     const std::pair<const char *, std::function<bool(double &)>> medidas[]
         = { { "operator", operador }, { "streaming", streaming }, { "first row", linhaSo } };
@@ -311,6 +324,7 @@ bool primeirasPaginas(const QString &nome, Conexao &conexao, qint32 local, const
             // Each measure takes each place in turn.
             const auto &[qual, medida] = medidas[(v + k) % 3];
             double s = 0;
+            detalhe.clear();
             if (!medida(s)) {
                 std::fprintf(stderr, "%s: %s failed\n", qPrintable(nome), qual);
                 return false;
@@ -318,8 +332,8 @@ bool primeirasPaginas(const QString &nome, Conexao &conexao, qint32 local, const
             QFile carga(QStringLiteral("/proc/loadavg"));
             const QByteArray media
                 = carga.open(QIODevice::ReadOnly) ? carga.readLine().left(14) : QByteArray();
-            std::printf("%-10s round %d, place %d: %-10s %.2f s (load %s)\n", qPrintable(nome),
-                v + 1, k + 1, qual, s, media.constData());
+            std::printf("%-10s round %d, place %d: %-10s %.2f s (load %s) %s\n", qPrintable(nome),
+                v + 1, k + 1, qual, s, media.constData(), qPrintable(detalhe));
             std::fflush(stdout);
         }
     }
