@@ -276,7 +276,8 @@ bool primeirasPaginas(const QString &nome, Conexao &conexao, qint32 local, const
         if (!tela.primeira)
             return false;
         s = segundos(*tela.primeira - t0);
-        detalhe = QStringLiteral("of which the preview shown and painted %1 s").arg(tela.mostrar, 0, 'f', 2);
+        detalhe = QStringLiteral("of which the preview shown and painted %1 s")
+                      .arg(tela.mostrar, 0, 'f', 2);
         return true;
     };
     const auto streaming = [&](double &s) {
@@ -308,10 +309,12 @@ bool primeirasPaginas(const QString &nome, Conexao &conexao, qint32 local, const
             if (n.sql.isEmpty())
                 continue;
             const auto t1 = Relogio::now();
-            leitores.push_back(std::make_unique<LeitorAdiante>(conexao.abrirLeitor(n.sql, n.valores)));
+            leitores.push_back(
+                std::make_unique<LeitorAdiante>(conexao.abrirLeitor(n.sql, n.valores)));
             if (!leitores.back()->ok() || !leitores.back()->proximo())
                 return false;
-            partes << QStringLiteral("%1 %2 s").arg(n.nome).arg(segundos(Relogio::now() - t1), 0, 'f', 2);
+            partes << QStringLiteral("%1 %2 s").arg(n.nome).arg(
+                segundos(Relogio::now() - t1), 0, 'f', 2);
         }
         s = segundos(Relogio::now() - t0);
         detalhe = partes.join(QStringLiteral(", "));

@@ -98,7 +98,7 @@ template<typename T> int tres(const T &a, const T &b)
 constexpr std::size_t BytesEscrita = std::size_t(1) << 20;
 constexpr std::size_t BytesLeitura = std::size_t(64) << 10;
 // How often the held size is looked at while reading (every row under a
-// small limit, as the tests set).
+// small limit, as the tests set); a power of two.
 constexpr std::size_t VerificarCada = 4096;
 
 template<typename T> void poe(std::string &saida, T v)
@@ -562,11 +562,11 @@ ErroBanco NivelNaMemoria::ler(database::LeitorAdiante &leitor, int chave, const 
     // The row's group; once in the file, its place above (-1: none, the row
     // is left out).
     const auto grupoDe = [this](qint64 valor) {
-        return m_transbordou ? rankDe(valor) : grupoNovo(valor);
+        return m_transbordou ? lugarDe(valor) : grupoNovo(valor);
     };
     // Past the limit, the rows held go to the file.
     const auto verificar = [&]() -> ErroBanco {
-        if (!podeTransbordar || grupoDaLinha.tamanho() % cada != 0)
+        if (!podeTransbordar || (grupoDaLinha.tamanho() & (cada - 1)) != 0)
             return {};
         const qint64 bytes = retido(grupoDaLinha);
         m_maiorRetido = std::max(m_maiorRetido, bytes);
@@ -689,14 +689,14 @@ ErroBanco NivelNaMemoria::gravar(std::string &saida)
     return {};
 }
 
-qint32 NivelNaMemoria::rankDe(qint64 chave) const
+qint32 NivelNaMemoria::lugarDe(qint64 chave) const
 {
-    if (chave >= 0 && size_t(chave) < m_ranksDiretos.size())
-        return m_ranksDiretos[size_t(chave)] - 1;
-    if (m_ranks.empty())
+    if (chave >= 0 && size_t(chave) < m_lugaresDiretos.size())
+        return m_lugaresDiretos[size_t(chave)] - 1;
+    if (m_lugares.empty())
         return -1;
-    const auto r = m_ranks.find(chave);
-    return r == m_ranks.end() ? -1 : r->second;
+    const auto r = m_lugares.find(chave);
+    return r == m_lugares.end() ? -1 : r->second;
 }
 
 ErroBanco NivelNaMemoria::transbordar(Pedacos<qint32> &grupoDaLinha)
@@ -709,34 +709,34 @@ ErroBanco NivelNaMemoria::transbordar(Pedacos<qint32> &grupoDaLinha)
             return e;
         for (const QVariant &v : acima) {
             qint64 k = 0;
-            const qint32 r = m_nRanks++;
-            if (v.isNull() || !chaveDe(v, k) || rankDe(k) >= 0)
+            const qint32 r = m_nLugares++;
+            if (v.isNull() || !chaveDe(v, k) || lugarDe(k) >= 0)
                 continue; // a key given twice keeps its first place
             if (k >= 0 && k < ChavesDiretas) {
-                if (size_t(k) >= m_ranksDiretos.size())
-                    m_ranksDiretos.resize(size_t(k) + 1);
-                m_ranksDiretos[size_t(k)] = r + 1;
+                if (size_t(k) >= m_lugaresDiretos.size())
+                    m_lugaresDiretos.resize(size_t(k) + 1);
+                m_lugaresDiretos[size_t(k)] = r + 1;
             } else {
-                m_ranks.emplace(k, r);
+                m_lugares.emplace(k, r);
             }
         }
         // The rows held so far move from their groups to their places above;
         // a row whose key has none goes to a last place, never written.
-        Pedacos<qint32> rankDaLinha;
-        std::vector<qint32> rankDoGrupo(static_cast<size_t>(m_nGrupos));
-        for (size_t g = 0; g < rankDoGrupo.size(); ++g) {
-            const qint32 r = rankDe(m_chaveDoGrupo[g]);
-            rankDoGrupo[g] = r < 0 ? m_nRanks : r;
+        Pedacos<qint32> lugarDaLinha;
+        std::vector<qint32> lugarDoGrupo(static_cast<size_t>(m_nGrupos));
+        for (size_t g = 0; g < lugarDoGrupo.size(); ++g) {
+            const qint32 r = lugarDe(m_chaveDoGrupo[g]);
+            lugarDoGrupo[g] = r < 0 ? m_nLugares : r;
         }
         for (std::size_t l = 0; l < grupoDaLinha.tamanho(); ++l)
-            rankDaLinha.acrescentar(rankDoGrupo[size_t(grupoDaLinha[l])]);
-        grupoDaLinha = std::move(rankDaLinha);
+            lugarDaLinha.acrescentar(lugarDoGrupo[size_t(grupoDaLinha[l])]);
+        grupoDaLinha = std::move(lugarDaLinha);
         m_gruposDiretos = std::vector<qint32>();
         m_grupos = {};
         m_chaveDoGrupo = std::vector<qint64>();
-        m_nGrupos = m_nRanks + 1;
-        m_linhasDoRank.assign(size_t(m_nRanks), 0);
-        m_rankTomado.assign(size_t(m_nRanks), false);
+        m_nGrupos = m_nLugares + 1;
+        m_linhasDoLugar.assign(size_t(m_nLugares), 0);
+        m_lugarTomado.assign(size_t(m_nLugares), false);
         m_transbordou = true;
     }
     agrupar(grupoDaLinha);
@@ -745,7 +745,7 @@ ErroBanco NivelNaMemoria::transbordar(Pedacos<qint32> &grupoDaLinha)
     t.posicao = m_tamanhoArquivo;
     std::string saida;
     saida.reserve(BytesEscrita + 4096);
-    for (qint32 r = 0; r < m_nRanks; ++r) {
+    for (qint32 r = 0; r < m_nLugares; ++r) {
         for (qint32 k = m_inicios[size_t(r)]; k < m_inicios[size_t(r) + 1]; ++k) {
             const qint32 l = m_ordem[size_t(k)];
             const std::size_t inicio = saida.size();
@@ -760,7 +760,7 @@ ErroBanco NivelNaMemoria::transbordar(Pedacos<qint32> &grupoDaLinha)
             }
             const quint32 tamanho = quint32(saida.size() - inicio);
             std::memcpy(saida.data() + inicio, &tamanho, sizeof(tamanho));
-            ++m_linhasDoRank[size_t(r)];
+            ++m_linhasDoLugar[size_t(r)];
             ++m_linhasNoArquivo;
             if (saida.size() >= BytesEscrita) {
                 if (ErroBanco e = gravar(saida); !e.ok())
@@ -827,7 +827,7 @@ bool NivelNaMemoria::lerLinha(Trecho &t)
         return false;
     }
     const char *p = t.buffer.data() + t.usado + sizeof(quint32);
-    t.rank = tira<qint32>(p);
+    t.lugar = tira<qint32>(p);
     for (ValorLido &v : t.linha) {
         v.tipo = Tipo(tira<quint8>(p));
         switch (v.tipo) {
@@ -998,18 +998,18 @@ void NivelNaMemoria::preencher(const ValorLido &v, const Coluna &c, QVariant &al
 }
 
 bool NivelNaMemoria::tomarDoArquivo(
-    qint32 rank, QList<QVariant> &valores, const std::function<bool()> &cadaLinha)
+    qint32 lugar, QList<QVariant> &valores, const std::function<bool()> &cadaLinha)
 {
     // Rows of places the level above did not ask for (its rows without
     // anything below) are passed over.
     for (Trecho &t : m_trechos) {
-        while (t.temLinha && t.rank < rank) {
+        while (t.temLinha && t.lugar < lugar) {
             if (!lerLinha(t) && !m_erro.ok())
                 return false;
         }
     }
-    const auto daVez = [rank](const Trecho &t) {
-        return t.temLinha && t.rank == rank;
+    const auto daVez = [lugar](const Trecho &t) {
+        return t.temLinha && t.lugar == lugar;
     };
     // Merges the stretches' rows of this place: the least first, and of
     // equal rows the one of the earlier stretch, read earlier; each
@@ -1146,12 +1146,12 @@ bool NivelNaMemoria::tem(const QVariant &chave) const
     if (chave.isNull() || !chaveDe(chave, k))
         return false;
     if (m_transbordou) {
-        const qint32 r = rankDe(k);
+        const qint32 r = lugarDe(k);
         // A key the level above did not give when read again, or gives out
         // of its order: tomar says so.
-        if (r < 0 || (r < m_proximoRank && !m_rankTomado[size_t(r)]))
+        if (r < 0 || (r < m_proximoLugar && !m_lugarTomado[size_t(r)]))
             return true;
-        return !m_rankTomado[size_t(r)] && m_linhasDoRank[size_t(r)] > 0;
+        return !m_lugarTomado[size_t(r)] && m_linhasDoLugar[size_t(r)] > 0;
     }
     const qint32 g = grupo(k);
     return g >= 0 && !m_tomados[size_t(g)];
@@ -1185,18 +1185,18 @@ bool NivelNaMemoria::tomar(
     qint64 k = 0;
     if (chave.isNull() || !chaveDe(chave, k))
         return true;
-    const qint32 r = rankDe(k);
-    if (r < 0 || (r < m_proximoRank && !m_rankTomado[size_t(r)])) {
+    const qint32 r = lugarDe(k);
+    if (r < 0 || (r < m_proximoLugar && !m_lugarTomado[size_t(r)])) {
         m_erro = ErroBanco::outro(QStringLiteral("the rows above the report's rows held in a "
                                                  "temporary file changed during the run; run "
                                                  "the report again"));
         return false;
     }
-    if (m_rankTomado[size_t(r)])
+    if (m_lugarTomado[size_t(r)])
         return true;
-    m_rankTomado[size_t(r)] = true;
-    m_proximoRank = r + 1;
-    if (m_linhasDoRank[size_t(r)] == 0)
+    m_lugarTomado[size_t(r)] = true;
+    m_proximoLugar = r + 1;
+    if (m_linhasDoLugar[size_t(r)] == 0)
         return true;
     return tomarDoArquivo(r, valores, cadaLinha);
 }

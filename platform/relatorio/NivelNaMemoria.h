@@ -279,7 +279,7 @@ private:
         std::size_t lido = 0;
         std::size_t usado = 0;
         bool temLinha = false;
-        qint32 rank = 0;
+        qint32 lugar = 0;
         std::vector<ValorLido> linha;
     };
     qint64 retido(const Pedacos<qint32> &grupoDaLinha) const;
@@ -289,13 +289,13 @@ private:
     database::ErroBanco abrirArquivo();
     database::ErroBanco gravar(std::string &saida);
     // A key's place in the order of the level above; -1 when it has none.
-    qint32 rankDe(qint64 chave) const;
+    qint32 lugarDe(qint64 chave) const;
     bool lerLinha(Trecho &t);
     bool garantir(Trecho &t, std::size_t bytes);
     int comparar(const std::vector<ValorLido> &a, const std::vector<ValorLido> &b) const;
     void preencher(const ValorLido &v, const Coluna &c, QVariant &alvo) const;
     bool tomarDoArquivo(
-        qint32 rank, QList<QVariant> &valores, const std::function<bool()> &cadaLinha);
+        qint32 lugar, QList<QVariant> &valores, const std::function<bool()> &cadaLinha);
     database::ErroBanco falhaArquivo(const QString &oQue, int erroSistema);
 
     std::vector<Coluna> m_colunas;
@@ -323,12 +323,12 @@ private:
     // Per key, its place above (one more; by the key's position for keys
     // under a million, else by value); per place, its rows in the file and
     // whether they were handed out; the next place the level above asks for.
-    std::vector<qint32> m_ranksDiretos;
-    std::unordered_map<qint64, qint32> m_ranks;
-    qint32 m_nRanks = 0;
-    std::vector<qint32> m_linhasDoRank;
-    std::vector<bool> m_rankTomado;
-    qint32 m_proximoRank = 0;
+    std::vector<qint32> m_lugaresDiretos;
+    std::unordered_map<qint64, qint32> m_lugares;
+    qint32 m_nLugares = 0;
+    std::vector<qint32> m_linhasDoLugar;
+    std::vector<bool> m_lugarTomado;
+    qint32 m_proximoLugar = 0;
     std::vector<Trecho> m_trechos;
     qsizetype m_linhasNoArquivo = 0;
     qint64 m_maiorRetido = 0;
