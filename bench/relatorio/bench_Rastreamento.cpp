@@ -10,13 +10,19 @@
 //   - the tracking report of every employee over March (892,800 records)
 //     laid out into pages, against a forward read of those records, with
 //     the process's peak resident memory over the run; and that report's
-//     command alone (both levels read and joined, no page laid out).
+//     command alone (both levels read and joined, no page laid out);
+//   - with --year, the same report over the year (10,512,000 records, past
+//     the held level's limit), against a forward read of the year, with the
+//     peak resident memory.
 // Prints each time (the best of its rounds; for the ten employees, the median
 // of 401 runs taken in turn with their floor's), the ratio and the memory.
 //
 //   bench_rastreamento                      SQLite, the fixture in the cache folder
 //   bench_rastreamento --engine postgresql  one engine only (sqlite, postgresql)
 //   bench_rastreamento --rounds 5           rounds of the small measures (default 5)
+//   bench_rastreamento --year               also every employee over the whole year
+//   bench_rastreamento --whole-in-memory    the records held whole in memory however
+//                                           many (as before they went to a file)
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_rastreamento
 //                                           also PostgreSQL (bench/executar.sh
 //                                           starts a private server)
@@ -68,6 +74,9 @@ bool rodarRastreamento(
     Conexao &c, const RelatoriosRastreamento::Escolha &e, qint64 &linhas, int &paginas)
 {
     PedidoRelatorio pedido = RelatoriosRastreamento::Pedido(e);
+    // For comparison: the records held whole in memory, however many.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--whole-in-memory")))
+        pedido.comando.niveis.last().limiteNaMemoria = 0;
     PreencherLayout(pedido);
     ExecucaoRelatorio execucao;
     paginas = 0;
@@ -101,6 +110,40 @@ bool avaliarComando(Conexao &c, const RelatoriosRastreamento::Escolha &e)
     if (!erro.ok())
         std::fprintf(stderr, "%s\n", qPrintable(erro.mensagem));
     return erro.ok();
+}
+
+// Every employee over the whole year (10,512,000 records): its records go on
+// in a temporary file past the held level's limit. Against a forward read of
+// the year, with the peak resident memory over the run.
+bool medirAno(Conexao &c)
+{
+    RelatoriosRastreamento::Escolha ano;
+    ano.todos = true;
+    ano.inicio = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    ano.fim = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59));
+    const QString doAno = QStringLiteral("SELECT B.COD_PESSOA, B.DataHora, B.COD_LOCAL FROM "
+                                         "Bilhetes B WHERE B.DataHora BETWEEN ? AND ?");
+    qint64 registros = 0, pessoas = 0;
+    int paginas = 0;
+    double relatorio = 0, piso = 0;
+    if (!melhor(
+            1,
+            [&] {
+                return lerAdiante(c, doAno, { ano.inicio, ano.fim }, registros);
+            },
+            piso))
+        return false;
+    bench::zerarPico();
+    const double antes = bench::memoria("VmRSS:");
+    if (!melhor(
+            1, [&] { return rodarRastreamento(c, ano, pessoas, paginas); }, relatorio))
+        return false;
+    std::printf("  tracking of all, the year: %lld persons, %lld records, %d pages\n",
+        static_cast<long long>(pessoas), static_cast<long long>(registros), paginas);
+    linha("tracking of every employee, the year", relatorio, piso, "forward read");
+    std::printf("  peak resident memory %.0f MB (%.0f MB before the run)\n",
+        bench::memoria("VmHWM:"), antes);
+    return true;
 }
 
 bool medir(Conexao &c, int rodadas)
@@ -201,6 +244,8 @@ bool medir(Conexao &c, int rodadas)
     linha("  its command alone (no pages)", comandoTodos, pisoTodos, "forward read");
     std::printf("  peak resident memory %.0f MB (%.0f MB before the run)\n",
         bench::memoria("VmHWM:"), antes);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--year")))
+        return medirAno(c);
     return true;
 }
 

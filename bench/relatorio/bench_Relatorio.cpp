@@ -20,6 +20,10 @@
 //   bench_relatorio --preview --streaming-first
 //                                        the streaming engine before the
 //                                        operator's path (after it otherwise)
+//   bench_relatorio --preview --first-pages 4
+//                                        instead, 4 rounds of the first pages
+//                                        only: each path, and the command's
+//                                        first row alone, in turn first
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_relatorio
 //                                        also PostgreSQL (bench/executar.sh
 //                                        starts a private server)
@@ -232,14 +236,121 @@ bool medir(const QString &nome, const ParametrosConexao &parametros, int horas)
     return true;
 }
 
+// The first pages only, many times, each path in turn first: the
+// operator's path to its first page shown, the streaming engine to its first
+// page painted, and the command's first row read alone (the server's or the
+// engine's wait before any row), each stopped there. Prints every time, to
+// tell a path's own cost from the engine's wait and from the order of runs.
+bool primeirasPaginas(const QString &nome, Conexao &conexao, qint32 local, const QDateTime &inicio,
+    const QDateTime &fim, const QDateTime &momento, int vezes)
+{
+    QString detalhe;
+    const auto operador = [&](double &s) {
+        class Parada : public ApresentacaoRelatorioQt
+        {
+        public:
+            using ApresentacaoRelatorioQt::ApresentacaoRelatorioQt;
+            bool Andamento(const DocumentoRelatorio &documento) override
+            {
+                const auto antes = Relogio::now();
+                ApresentacaoRelatorioQt::Andamento(documento);
+                if (!primeira) {
+                    primeira = Relogio::now();
+                    mostrar = segundos(*primeira - antes);
+                }
+                return false;
+            }
+            std::optional<Relogio::time_point> primeira;
+            double mostrar = 0;
+        };
+        QWidget principal;
+        principal.resize(800, 600);
+        principal.show();
+        QApplication::processEvents();
+        Parada tela(&principal);
+        PortarisData dados(conexao);
+        const auto t0 = Relogio::now();
+        (void)ExecutarRelatorio(
+            dados, RelatoriosLocais::Acessos({ local }, inicio, fim), tela, momento);
+        tela.FecharPrevias();
+        if (!tela.primeira)
+            return false;
+        s = segundos(*tela.primeira - t0);
+        detalhe = QStringLiteral("of which the preview shown and painted %1 s")
+                      .arg(tela.mostrar, 0, 'f', 2);
+        return true;
+    };
+    const auto streaming = [&](double &s) {
+        PedidoRelatorio pedido = RelatoriosLocais::Acessos({ local }, inicio, fim);
+        PreencherLayout(pedido);
+        ExecucaoRelatorio execucao;
+        execucao.momento = momento;
+        QImage imagem(100, 100, QImage::Format_RGB32);
+        const auto t0 = Relogio::now();
+        bool pintada = false;
+        const ErroBanco e = Relatorio::paginar(
+            conexao, pedido.layout, pedido.comando, execucao, [&](PaginaDesenho &&pagina) {
+                QPainter pintor(&imagem);
+                PintorPaginas().pintar(pintor, pagina);
+                pintada = true;
+                return false;
+            });
+        s = segundos(Relogio::now() - t0);
+        return e.ok() && pintada;
+    };
+    const auto linhaSo = [&](double &s) {
+        const PedidoRelatorio pedido = RelatoriosLocais::Acessos({ local }, inicio, fim);
+        // Every level's reader opened to its first row, in order, as the
+        // command's evaluation opens them.
+        std::vector<std::unique_ptr<LeitorAdiante>> leitores;
+        QStringList partes;
+        const auto t0 = Relogio::now();
+        for (const NivelComando &n : pedido.comando.niveis) {
+            if (n.sql.isEmpty())
+                continue;
+            const auto t1 = Relogio::now();
+            leitores.push_back(
+                std::make_unique<LeitorAdiante>(conexao.abrirLeitor(n.sql, n.valores)));
+            if (!leitores.back()->ok() || !leitores.back()->proximo())
+                return false;
+            partes << QStringLiteral("%1 %2 s").arg(n.nome).arg(
+                segundos(Relogio::now() - t1), 0, 'f', 2);
+        }
+        s = segundos(Relogio::now() - t0);
+        detalhe = partes.join(QStringLiteral(", "));
+        return true;
+    };
+    const std::pair<const char *, std::function<bool(double &)>> medidas[]
+        = { { "operator", operador }, { "streaming", streaming }, { "first row", linhaSo } };
+    for (int v = 0; v < vezes; ++v) {
+        for (int k = 0; k < 3; ++k) {
+            // Each measure takes each place in turn.
+            const auto &[qual, medida] = medidas[(v + k) % 3];
+            double s = 0;
+            detalhe.clear();
+            if (!medida(s)) {
+                std::fprintf(stderr, "%s: %s failed\n", qPrintable(nome), qual);
+                return false;
+            }
+            QFile carga(QStringLiteral("/proc/loadavg"));
+            const QByteArray media
+                = carga.open(QIODevice::ReadOnly) ? carga.readLine().left(14) : QByteArray();
+            std::printf("%-10s round %d, place %d: %-10s %.2f s (load %s) %s\n", qPrintable(nome),
+                v + 1, k + 1, qual, s, media.constData(), qPrintable(detalhe));
+            std::fflush(stdout);
+        }
+    }
+    return true;
+}
+
 // The operator's path over the same records, as "accesses by location"
 // (the location of every record): the run sequence a dialog calls, up to
 // its preview showing its first page, then moving to the last page once the
 // run has ended; against the streaming engine writing the same request
 // straight into a PDF, in the same run. Prints the times, their ratios and
 // the resident memory's peak over the operator's path.
-bool medirOperador(
-    const QString &nome, const ParametrosConexao &parametros, int horas, bool streamingPrimeiro)
+bool medirOperador(const QString &nome, const ParametrosConexao &parametros, int horas,
+    bool streamingPrimeiro, int vezesPrimeiras)
 {
     Conexao conexao;
     FixtureDecisao::Locais locais;
@@ -270,6 +381,9 @@ bool medirOperador(
                  .ok())
             return false;
     }
+
+    if (vezesPrimeiras > 0)
+        return primeirasPaginas(nome, conexao, locais.dentro, inicio, fim, momento, vezesPrimeiras);
 
     double antes = 0;
     double primeira = 0, ultima = 0, fimRun = 0, pico = 0;
@@ -387,6 +501,10 @@ int main(int argc, char **argv)
         return 1;
     const bool previa = app.arguments().contains(QStringLiteral("--preview"));
     const bool streamingPrimeiro = app.arguments().contains(QStringLiteral("--streaming-first"));
+    int vezesPrimeiras = 0;
+    if (const qsizetype i = app.arguments().indexOf(QStringLiteral("--first-pages"));
+        i > 0 && i + 1 < app.arguments().size())
+        vezesPrimeiras = app.arguments().at(i + 1).toInt();
     QString motor;
     if (const qsizetype i = app.arguments().indexOf(QStringLiteral("--engine"));
         i > 0 && i + 1 < app.arguments().size())
@@ -402,7 +520,8 @@ int main(int argc, char **argv)
     sqlite.provedor = QStringLiteral("SQLite");
     sqlite.local = bench::pastaCache() + QStringLiteral("/decisao.db");
     const auto medida = [&](const QString &nome, const ParametrosConexao &p) {
-        return previa ? medirOperador(nome, p, horas, streamingPrimeiro) : medir(nome, p, horas);
+        return previa ? medirOperador(nome, p, horas, streamingPrimeiro, vezesPrimeiras)
+                      : medir(nome, p, horas);
     };
     if (motor != QLatin1String("postgresql") && !medida(QStringLiteral("sqlite"), sqlite))
         return 1;

@@ -155,7 +155,7 @@ public:
             c.indices = indices;
             c.calculados = &n.calculados;
             if (!n.ordemNaMemoria.isEmpty()) {
-                if (ErroBanco e = lerNaMemoria(i, c, conexao.motor()); !e.ok())
+                if (ErroBanco e = lerNaMemoria(i, c, conexao); !e.ok())
                     return e;
                 continue;
             }
@@ -204,7 +204,7 @@ public:
 
 private:
     // Reads level i whole into memory, after checking that it may be.
-    ErroBanco lerNaMemoria(qsizetype i, Cursor &c, database::Motor motor)
+    ErroBanco lerNaMemoria(qsizetype i, Cursor &c, database::Conexao &conexao)
     {
         const NivelComando &n = m_comando.niveis.at(i);
         if (i == 0 || i + 1 != m_comando.niveis.size() || agrupa(i - 1)
@@ -220,8 +220,27 @@ private:
                                         .arg(n.nome,
                                             chave < 0 ? keysOfChild(i).constFirst()
                                                       : n.ordemNaMemoria.at(ordem.indexOf(-1))));
+        NivelNaMemoria::Transbordo transbordo;
+        transbordo.limite = n.limiteNaMemoria;
+        transbordo.pasta = n.pastaTemporaria;
+        // The relation values of the level above, read again in its order.
+        transbordo.ordemAcima = [this, i, &conexao](QVariantList &chaves) -> ErroBanco {
+            const NivelComando &pai = m_comando.niveis.at(i - 1);
+            LeitorAdiante acima = conexao.abrirLeitor(pai.sql, pai.valores);
+            if (!acima.ok())
+                return acima.erro();
+            const QString campo = keysOfParent(i).constFirst();
+            const int k = acima.indiceCampo(campo);
+            if (k < 0)
+                return ErroBanco::outro(
+                    QStringLiteral("the level %1 has no field %2").arg(pai.nome, campo));
+            while (acima.proximo())
+                chaves << acima.valor(k);
+            return acima.ok() ? ErroBanco() : acima.erro();
+        };
         c.memoria = std::make_unique<NivelNaMemoria>();
-        return c.memoria->ler(*c.leitor, chave, ordem, motor != database::Motor::PostgreSQL);
+        return c.memoria->ler(
+            *c.leitor, chave, ordem, conexao.motor() != database::Motor::PostgreSQL, transbordo);
     }
 
     bool agrupa(qsizetype i) const
@@ -323,12 +342,14 @@ private:
             return agrupamento(i, chave);
         Cursor &c = m_cursores[size_t(i)];
         if (c.memoria) {
-            for (qint32 l : c.memoria->tomar(chave->constFirst())) {
-                c.memoria->preencher(l, c.daMemoria);
-                if (!m_consumidor.detalhe(int(i), c.linhaDe(c.daMemoria)))
-                    return false;
-            }
-            return true;
+            if (c.memoria->tomar(chave->constFirst(), c.daMemoria,
+                    [&] { return m_consumidor.detalhe(int(i), c.linhaDe(c.daMemoria)); }))
+                return true;
+            // Rows held in a temporary file that cannot be read back fail the
+            // run: a report never ends short silently.
+            if (!c.memoria->erro().ok())
+                m_erro = c.memoria->erro();
+            return false;
         }
         while (c.temLinha && pertence(c, i, chave)) {
             const LinhaNivel linha = c.linha();

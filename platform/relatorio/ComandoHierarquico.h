@@ -52,6 +52,12 @@ struct NivelComando
     // query's order. A row whose relation value no row above has is left
     // out, as an inner join with the level above leaves it out.
     QStringList ordemNaMemoria;
+    // Past this many bytes held, such a level goes on in a temporary file in
+    // pastaTemporaria (empty: the system's), its rows written in the order
+    // the level above asks for them, which is read once more from its query
+    // for that (see NivelNaMemoria::Transbordo); 0: held whole in memory.
+    qint64 limiteNaMemoria = qint64(32) << 20;
+    QString pastaTemporaria;
     // Fields worked out from each row after it is read, added to the row
     // under their names: words in the run's language never enter a
     // statement, so that a renamed word cannot break it.

@@ -5,8 +5,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace platform::relatorio {
 
@@ -84,6 +92,56 @@ template<typename T> int tres(const T &a, const T &b)
 {
     return a < b ? -1 : b < a ? 1 : 0;
 }
+
+// The rows go to the file in writes of this size, and each stretch is read
+// back through a buffer of its own of this size (grown for a longer row).
+constexpr std::size_t BytesEscrita = std::size_t(1) << 20;
+constexpr std::size_t BytesLeitura = std::size_t(64) << 10;
+// How often the held size is looked at while reading (every row under a
+// small limit, as the tests set); a power of two.
+constexpr std::size_t VerificarCada = 4096;
+
+template<typename T> void poe(std::string &saida, T v)
+{
+    saida.append(reinterpret_cast<const char *>(&v), sizeof(T));
+}
+template<typename T> T tira(const char *&p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    p += sizeof(T);
+    return v;
+}
+
+// A value of a rare kind, in the form Qt keeps it in a stream.
+bool blob(const QVariant &v, std::string &saida)
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << v;
+    if (s.status() != QDataStream::Ok)
+        return false;
+    poe<qint32>(saida, qint32(b.size()));
+    saida.append(b.constData(), size_t(b.size()));
+    return true;
+}
+QVariant deBlob(const char *&p)
+{
+    const qint32 n = tira<qint32>(p);
+    QDataStream s(QByteArray::fromRawData(p, n));
+    s.setVersion(QDataStream::Qt_6_0);
+    QVariant v;
+    s >> v;
+    p += n;
+    return v;
+}
+
+// How a date-time is kept in the file: local or UTC as its day's number
+// times a day's milliseconds plus its time's (in the order of the values: a
+// column's date-times are all of one kind), else as Qt streams it.
+enum FormaData : quint8 { DataLocal, DataUtc, DataBlob };
+constexpr qint64 MsDia = qint64(86400) * 1000;
 
 } // namespace
 
@@ -265,6 +323,72 @@ void NivelNaMemoria::Coluna::guardarTexto(const QString &t)
     usadoNoBloco += std::size_t(t.size());
 }
 
+qint64 NivelNaMemoria::Coluna::bytes() const
+{
+    // A block's memory counts as it is written (its pages are taken as they
+    // are first written).
+    const std::size_t escritos
+        = blocos.empty() ? 0 : (blocos.size() - 1) * BytesPedaco + usadoNoBloco * sizeof(char16_t);
+    return qint64(baixos.bytes() + altos.bytes() + tipos.bytes() + escritos
+        + datas.size() * sizeof(QDateTime) + size_t(outros.size()) * sizeof(QVariant));
+}
+
+void NivelNaMemoria::Coluna::esvaziar()
+{
+    baixos.esvaziar();
+    altos.esvaziar();
+    largo = false;
+    tipos.esvaziar();
+    unico = Nulo;
+    misto = false;
+    blocos.clear();
+    usadoNoBloco = 0;
+    datas.clear();
+    datas.shrink_to_fit();
+    outros = QList<QVariant>();
+}
+
+bool NivelNaMemoria::Coluna::escrever(qsizetype linha, std::string &saida) const
+{
+    const Tipo t = tipo(size_t(linha));
+    const qint64 v = numero(size_t(linha));
+    poe<quint8>(saida, t);
+    switch (t) {
+    case Nulo:
+    case Inteiro:
+    case Interno:
+        poe<qint32>(saida, qint32(v));
+        return true;
+    case Longo:
+    case SemSinal:
+    case Real:
+    case DataTexto:
+        poe<qint64>(saida, v);
+        return true;
+    case Bloco: {
+        const QStringView escrito = texto(linha);
+        poe<qint32>(saida, qint32(escrito.size()));
+        saida.append(reinterpret_cast<const char *>(escrito.utf16()), size_t(escrito.size()) * 2);
+        return true;
+    }
+    case Data: {
+        const QDateTime &d = datas[size_t(v)];
+        if (d.isValid() && (d.timeSpec() == Qt::LocalTime || d.timeSpec() == Qt::UTC)) {
+            // Its day and time as written, not an instant: no conversion
+            // through the zone's rules either way.
+            poe<quint8>(saida, d.timeSpec() == Qt::LocalTime ? DataLocal : DataUtc);
+            poe<qint64>(saida, d.date().toJulianDay() * MsDia + d.time().msecsSinceStartOfDay());
+            return true;
+        }
+        poe<quint8>(saida, DataBlob);
+        return blob(QVariant(d), saida);
+    }
+    case Outro:
+        break;
+    }
+    return blob(outros.at(v), saida);
+}
+
 QVariant NivelNaMemoria::Coluna::valor(qsizetype linha) const
 {
     const qint64 v = numero(size_t(linha));
@@ -384,13 +508,20 @@ qint32 NivelNaMemoria::grupoNovo(qint64 chave)
         if (g == 0) {
             // Kept by value before the table reached it.
             const auto antes = m_grupos.empty() ? m_grupos.end() : m_grupos.find(chave);
-            g = antes != m_grupos.end() ? antes->second + 1 : ++m_nGrupos;
+            if (antes != m_grupos.end()) {
+                g = antes->second + 1;
+            } else {
+                g = ++m_nGrupos;
+                m_chaveDoGrupo.push_back(chave);
+            }
         }
         return g - 1;
     }
     const auto [g, novo] = m_grupos.try_emplace(chave, m_nGrupos);
-    if (novo)
+    if (novo) {
         ++m_nGrupos;
+        m_chaveDoGrupo.push_back(chave);
+    }
     return g->second;
 }
 
@@ -404,17 +535,44 @@ qint32 NivelNaMemoria::grupo(qint64 chave) const
     return g == m_grupos.end() ? -1 : g->second;
 }
 
-ErroBanco NivelNaMemoria::ler(
-    database::LeitorAdiante &leitor, int chave, const QList<int> &ordem, bool nulosPrimeiro)
+NivelNaMemoria::NivelNaMemoria() = default;
+
+NivelNaMemoria::~NivelNaMemoria()
+{
+    if (m_arquivo >= 0)
+        ::close(m_arquivo);
+}
+
+ErroBanco NivelNaMemoria::ler(database::LeitorAdiante &leitor, int chave, const QList<int> &ordem,
+    bool nulosPrimeiro, Transbordo transbordo)
 {
     m_colunas = std::vector<Coluna>(size_t(leitor.campos()));
     m_camposOrdem = ordem;
     m_nulosPrimeiro = nulosPrimeiro;
+    m_transbordo = std::move(transbordo);
+    const bool podeTransbordar = m_transbordo.limite > 0 && m_transbordo.ordemAcima;
+    const std::size_t cada
+        = m_transbordo.limite < qint64(BytesPedaco) ? std::size_t(1) : VerificarCada;
     Pedacos<qint32> grupoDaLinha;
     const auto semChave = [&] {
         return ErroBanco::outro(
             QStringLiteral("the field %1 of a level held in memory is not a whole number")
                 .arg(leitor.nomes().at(chave)));
+    };
+    // The row's group; once in the file, its place above (-1: none, the row
+    // is left out).
+    const auto grupoDe = [this](qint64 valor) {
+        return m_transbordou ? lugarDe(valor) : grupoNovo(valor);
+    };
+    // Past the limit, the rows held go to the file.
+    const auto verificar = [&]() -> ErroBanco {
+        if (!podeTransbordar || (grupoDaLinha.tamanho() & (cada - 1)) != 0)
+            return {};
+        const qint64 bytes = retido(grupoDaLinha);
+        m_maiorRetido = std::max(m_maiorRetido, bytes);
+        if (bytes <= m_transbordo.limite)
+            return {};
+        return transbordar(grupoDaLinha);
     };
     if (leitor.daBrutosEmTodoMotor()) {
         // Each value goes straight from the engine into the columns, without
@@ -427,9 +585,14 @@ ErroBanco NivelNaMemoria::ler(
             qint64 valor = 0;
             if (!chaveDe(k, leitor, chave, valor))
                 return semChave();
-            grupoDaLinha.acrescentar(grupoNovo(valor));
+            const qint32 g = grupoDe(valor);
+            if (g < 0)
+                continue;
+            grupoDaLinha.acrescentar(g);
             for (size_t c = 0; c < m_colunas.size(); ++c)
                 m_colunas[c].guardar(leitor.bruto(int(c)), leitor, int(c));
+            if (ErroBanco e = verificar(); !e.ok())
+                return e;
         }
     } else {
         while (leitor.proximo()) {
@@ -440,15 +603,449 @@ ErroBanco NivelNaMemoria::ler(
             qint64 valor = 0;
             if (!chaveDe(k, valor))
                 return semChave();
-            grupoDaLinha.acrescentar(grupoNovo(valor));
+            const qint32 g = grupoDe(valor);
+            if (g < 0)
+                continue;
+            grupoDaLinha.acrescentar(g);
             for (size_t c = 0; c < m_colunas.size(); ++c)
                 m_colunas[c].guardar(linha.at(qsizetype(c)));
+            if (ErroBanco e = verificar(); !e.ok())
+                return e;
         }
     }
     if (!leitor.ok())
         return leitor.erro();
-    agrupar(grupoDaLinha);
+    m_maiorRetido = std::max(m_maiorRetido, retido(grupoDaLinha));
+    if (!m_transbordou) {
+        agrupar(grupoDaLinha);
+        return {};
+    }
+    if (ErroBanco e = transbordar(grupoDaLinha); !e.ok())
+        return e;
+    // What is left in memory: a buffer per stretch and its first row.
+    m_ordem = std::vector<qint32>();
+    m_inicios = std::vector<qint32>();
+    m_tomados = std::vector<bool>();
+    for (Trecho &t : m_trechos) {
+        t.linha.resize(m_colunas.size());
+        if (!lerLinha(t) && !m_erro.ok())
+            return m_erro;
+    }
     return {};
+}
+
+qint64 NivelNaMemoria::retido(const Pedacos<qint32> &grupoDaLinha) const
+{
+    qint64 bytes = qint64(grupoDaLinha.bytes() + m_ordem.capacity() * sizeof(qint32));
+    for (const Coluna &c : m_colunas)
+        bytes += c.bytes();
+    return bytes;
+}
+
+ErroBanco NivelNaMemoria::falhaArquivo(const QString &oQue, int erroSistema)
+{
+    return ErroBanco::outro(
+        QStringLiteral("the report's rows past %1 MB could not be %2 a "
+                       "temporary file in %3: %4")
+            .arg(QString::number(double(m_transbordo.limite) / (1 << 20), 'g', 3), oQue,
+                m_transbordo.pasta.isEmpty() ? QDir::tempPath() : m_transbordo.pasta,
+                QString::fromLocal8Bit(std::strerror(erroSistema))));
+}
+
+ErroBanco NivelNaMemoria::abrirArquivo()
+{
+    const QString pasta = m_transbordo.pasta.isEmpty() ? QDir::tempPath() : m_transbordo.pasta;
+    const QByteArray nome = QFile::encodeName(pasta);
+    // A file without a name: nothing is left behind whatever ends the run.
+#ifdef O_TMPFILE
+    m_arquivo = ::open(nome.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_arquivo >= 0)
+        return {};
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return falhaArquivo(QStringLiteral("written to"), errno);
+#endif
+    QByteArray modelo = nome + "/portaris-nivel-XXXXXX";
+    m_arquivo = ::mkostemp(modelo.data(), O_CLOEXEC);
+    if (m_arquivo < 0)
+        return falhaArquivo(QStringLiteral("written to"), errno);
+    ::unlink(modelo.constData());
+    return {};
+}
+
+ErroBanco NivelNaMemoria::gravar(std::string &saida)
+{
+    std::size_t feito = 0;
+    while (feito < saida.size()) {
+        const ssize_t n = ::pwrite(m_arquivo, saida.data() + feito, saida.size() - feito,
+            off_t(m_tamanhoArquivo + qint64(feito)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return falhaArquivo(QStringLiteral("written to"), n < 0 ? errno : ENOSPC);
+        feito += std::size_t(n);
+    }
+    m_tamanhoArquivo += qint64(saida.size());
+    saida.clear();
+    return {};
+}
+
+qint32 NivelNaMemoria::lugarDe(qint64 chave) const
+{
+    if (chave >= 0 && size_t(chave) < m_lugaresDiretos.size())
+        return m_lugaresDiretos[size_t(chave)] - 1;
+    if (m_lugares.empty())
+        return -1;
+    const auto r = m_lugares.find(chave);
+    return r == m_lugares.end() ? -1 : r->second;
+}
+
+ErroBanco NivelNaMemoria::transbordar(Pedacos<qint32> &grupoDaLinha)
+{
+    if (!m_transbordou) {
+        if (ErroBanco e = abrirArquivo(); !e.ok())
+            return e;
+        QVariantList acima;
+        if (ErroBanco e = m_transbordo.ordemAcima(acima); !e.ok())
+            return e;
+        for (const QVariant &v : acima) {
+            qint64 k = 0;
+            const qint32 r = m_nLugares++;
+            if (v.isNull() || !chaveDe(v, k) || lugarDe(k) >= 0)
+                continue; // a key given twice keeps its first place
+            if (k >= 0 && k < ChavesDiretas) {
+                if (size_t(k) >= m_lugaresDiretos.size())
+                    m_lugaresDiretos.resize(size_t(k) + 1);
+                m_lugaresDiretos[size_t(k)] = r + 1;
+            } else {
+                m_lugares.emplace(k, r);
+            }
+        }
+        // The rows held so far move from their groups to their places above;
+        // a row whose key has none goes to a last place, never written.
+        Pedacos<qint32> lugarDaLinha;
+        std::vector<qint32> lugarDoGrupo(static_cast<size_t>(m_nGrupos));
+        for (size_t g = 0; g < lugarDoGrupo.size(); ++g) {
+            const qint32 r = lugarDe(m_chaveDoGrupo[g]);
+            lugarDoGrupo[g] = r < 0 ? m_nLugares : r;
+        }
+        for (std::size_t l = 0; l < grupoDaLinha.tamanho(); ++l)
+            lugarDaLinha.acrescentar(lugarDoGrupo[size_t(grupoDaLinha[l])]);
+        grupoDaLinha = std::move(lugarDaLinha);
+        m_gruposDiretos = std::vector<qint32>();
+        m_grupos = {};
+        m_chaveDoGrupo = std::vector<qint64>();
+        m_nGrupos = m_nLugares + 1;
+        m_linhasDoLugar.assign(size_t(m_nLugares), 0);
+        m_lugarTomado.assign(size_t(m_nLugares), false);
+        m_transbordou = true;
+    }
+    agrupar(grupoDaLinha);
+    m_maiorRetido = std::max(m_maiorRetido, retido(grupoDaLinha));
+    Trecho t;
+    t.posicao = m_tamanhoArquivo;
+    std::string saida;
+    saida.reserve(BytesEscrita + 4096);
+    for (qint32 r = 0; r < m_nLugares; ++r) {
+        for (qint32 k = m_inicios[size_t(r)]; k < m_inicios[size_t(r) + 1]; ++k) {
+            const qint32 l = m_ordem[size_t(k)];
+            const std::size_t inicio = saida.size();
+            poe<quint32>(saida, 0);
+            poe<qint32>(saida, r);
+            for (const Coluna &c : m_colunas) {
+                if (!c.escrever(l, saida))
+                    return ErroBanco::outro(QStringLiteral("a value of the report's rows past "
+                                                           "%1 MB cannot be written to a "
+                                                           "temporary file")
+                                                .arg(double(m_transbordo.limite) / (1 << 20)));
+            }
+            const quint32 tamanho = quint32(saida.size() - inicio);
+            std::memcpy(saida.data() + inicio, &tamanho, sizeof(tamanho));
+            ++m_linhasDoLugar[size_t(r)];
+            ++m_linhasNoArquivo;
+            if (saida.size() >= BytesEscrita) {
+                if (ErroBanco e = gravar(saida); !e.ok())
+                    return e;
+            }
+        }
+    }
+    if (ErroBanco e = gravar(saida); !e.ok())
+        return e;
+    t.fim = m_tamanhoArquivo;
+    if (t.fim > t.posicao)
+        m_trechos.push_back(std::move(t));
+    // The next rows fill memory again from nothing; the texts kept once stay,
+    // as the rows in the file refer to them.
+    for (Coluna &c : m_colunas)
+        c.esvaziar();
+    grupoDaLinha.esvaziar();
+    m_ordem.clear();
+    return {};
+}
+
+bool NivelNaMemoria::garantir(Trecho &t, std::size_t bytes)
+{
+    if (t.lido - t.usado >= bytes)
+        return true;
+    // What is left goes to the front, and the rest of the buffer is filled.
+    std::memmove(t.buffer.data(), t.buffer.data() + t.usado, t.lido - t.usado);
+    t.lido -= t.usado;
+    t.usado = 0;
+    // A short stretch takes no more than it holds.
+    const std::size_t quero
+        = std::max(bytes, std::min(BytesLeitura, t.lido + std::size_t(t.fim - t.posicao)));
+    if (t.buffer.size() < quero)
+        t.buffer.resize(quero);
+    while (t.lido < bytes && t.posicao < t.fim) {
+        const std::size_t quer = std::min(t.buffer.size() - t.lido, std::size_t(t.fim - t.posicao));
+        const ssize_t n = ::pread(m_arquivo, t.buffer.data() + t.lido, quer, off_t(t.posicao));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_erro = falhaArquivo(QStringLiteral("read back from"), n < 0 ? errno : EIO);
+            return false;
+        }
+        t.lido += std::size_t(n);
+        t.posicao += n;
+    }
+    if (t.lido >= bytes)
+        return true;
+    if (t.lido > 0)
+        m_erro = falhaArquivo(QStringLiteral("read back from"), EIO);
+    return false;
+}
+
+bool NivelNaMemoria::lerLinha(Trecho &t)
+{
+    t.temLinha = false;
+    if (!garantir(t, sizeof(quint32)))
+        return false;
+    quint32 tamanho = 0;
+    std::memcpy(&tamanho, t.buffer.data() + t.usado, sizeof(tamanho));
+    if (tamanho < 2 * sizeof(quint32) || !garantir(t, tamanho)) {
+        if (m_erro.ok())
+            m_erro = falhaArquivo(QStringLiteral("read back from"), EIO);
+        return false;
+    }
+    const char *p = t.buffer.data() + t.usado + sizeof(quint32);
+    t.lugar = tira<qint32>(p);
+    for (ValorLido &v : t.linha) {
+        v.tipo = Tipo(tira<quint8>(p));
+        switch (v.tipo) {
+        case Nulo:
+        case Inteiro:
+        case Interno:
+            v.numero = tira<qint32>(p);
+            break;
+        case Longo:
+        case SemSinal:
+        case Real:
+        case DataTexto:
+            v.numero = tira<qint64>(p);
+            break;
+        case Bloco: {
+            const qint32 n = tira<qint32>(p);
+            v.texto.resize(n);
+            std::memcpy(v.texto.data(), p, size_t(n) * 2);
+            p += size_t(n) * 2;
+            break;
+        }
+        case Data: {
+            const auto forma = FormaData(tira<quint8>(p));
+            if (forma == DataBlob) {
+                v.outro = deBlob(p);
+                v.numero = v.outro.toDateTime().toMSecsSinceEpoch();
+            } else {
+                v.numero = tira<qint64>(p);
+                const qint64 dia = v.numero / MsDia, ms = v.numero % MsDia;
+                v.outro = QVariant(
+                    QDateTime(QDate::fromJulianDay(dia), QTime::fromMSecsSinceStartOfDay(int(ms)),
+                        forma == DataLocal ? Qt::LocalTime : Qt::UTC));
+            }
+            break;
+        }
+        case Outro:
+            v.outro = deBlob(p);
+            break;
+        }
+    }
+    t.usado += tamanho;
+    t.temLinha = true;
+    return true;
+}
+
+int NivelNaMemoria::comparar(const std::vector<ValorLido> &a, const std::vector<ValorLido> &b) const
+{
+    // As the rows compare in memory (comparar of two rows).
+    const auto classe = [this](Tipo t) {
+        switch (t) {
+        case Nulo:
+            return m_nulosPrimeiro ? 0 : 9;
+        case Inteiro:
+        case Longo:
+        case SemSinal:
+        case Real:
+            return 1;
+        case Data:
+            return 2;
+        case Interno:
+        case Bloco:
+        case DataTexto:
+            return 3;
+        case Outro:
+            break;
+        }
+        return 4;
+    };
+    const auto real = [](const ValorLido &v) {
+        return v.tipo == Real    ? std::bit_cast<double>(v.numero)
+            : v.tipo == SemSinal ? double(quint64(v.numero))
+                                 : double(v.numero);
+    };
+    for (int campo : m_camposOrdem) {
+        const Coluna &c = m_colunas[size_t(campo)];
+        const ValorLido &va = a[size_t(campo)], &vb = b[size_t(campo)];
+        const Tipo ta = va.tipo, tb = vb.tipo;
+        int r = tres(classe(ta), classe(tb));
+        if (r == 0) {
+            switch (classe(ta)) {
+            case 1:
+                if ((ta == Inteiro || ta == Longo) && (tb == Inteiro || tb == Longo))
+                    r = tres(va.numero, vb.numero);
+                else if (ta == SemSinal && tb == SemSinal)
+                    r = tres(quint64(va.numero), quint64(vb.numero));
+                else
+                    r = tres(real(va), real(vb));
+                break;
+            case 2:
+                r = tres(va.numero, vb.numero);
+                break;
+            case 3: {
+                if (ta == DataTexto && tb == DataTexto) {
+                    r = tres(va.numero, vb.numero);
+                    break;
+                }
+                const auto texto = [&c](const ValorLido &v) {
+                    return v.tipo == Interno ? QString(c.textos.at(v.numero))
+                        : v.tipo == Bloco    ? v.texto
+                                             : textoDeData(v.numero);
+                };
+                r = texto(va).compare(texto(vb));
+                r = r < 0 ? -1 : r > 0 ? 1 : 0;
+                break;
+            }
+            case 4: {
+                const QPartialOrdering o = QVariant::compare(va.outro, vb.outro);
+                r = o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (r != 0)
+            return r;
+    }
+    return 0;
+}
+
+void NivelNaMemoria::preencher(const ValorLido &v, const Coluna &c, QVariant &alvo) const
+{
+    // As a column's value is written over the previous row's.
+    const int tipoAlvo = alvo.typeId();
+    switch (v.tipo) {
+    case Nulo:
+        alvo = QVariant(QMetaType(int(v.numero)));
+        return;
+    case Inteiro:
+        if (tipoAlvo == QMetaType::Int)
+            *static_cast<int *>(alvo.data()) = int(v.numero);
+        else
+            alvo = QVariant(int(v.numero));
+        return;
+    case Longo:
+        alvo = QVariant(qlonglong(v.numero));
+        return;
+    case SemSinal:
+        alvo = QVariant(qulonglong(v.numero));
+        return;
+    case Real:
+        alvo = QVariant(std::bit_cast<double>(v.numero));
+        return;
+    case Interno:
+        if (tipoAlvo == QMetaType::QString)
+            *static_cast<QString *>(alvo.data()) = c.textos.at(v.numero);
+        else
+            alvo = QVariant(c.textos.at(v.numero));
+        return;
+    case Bloco:
+        alvo = QVariant(v.texto);
+        return;
+    case DataTexto:
+        if (tipoAlvo == QMetaType::QString) {
+            QString &texto = *static_cast<QString *>(alvo.data());
+            if (texto.size() == TamanhoData) {
+                escreverData(v.numero, reinterpret_cast<char16_t *>(texto.data()));
+                return;
+            }
+        }
+        alvo = QVariant(textoDeData(v.numero));
+        return;
+    case Data:
+    case Outro:
+        alvo = v.outro;
+        return;
+    }
+}
+
+bool NivelNaMemoria::tomarDoArquivo(
+    qint32 lugar, QList<QVariant> &valores, const std::function<bool()> &cadaLinha)
+{
+    // Rows of places the level above did not ask for (its rows without
+    // anything below) are passed over.
+    for (Trecho &t : m_trechos) {
+        while (t.temLinha && t.lugar < lugar) {
+            if (!lerLinha(t) && !m_erro.ok())
+                return false;
+        }
+    }
+    const auto daVez = [lugar](const Trecho &t) {
+        return t.temLinha && t.lugar == lugar;
+    };
+    // Merges the stretches' rows of this place: the least first, and of
+    // equal rows the one of the earlier stretch, read earlier; each
+    // stretch's rows are handed on while they stay under the next least.
+    for (;;) {
+        int menor = -1, segundo = -1;
+        for (int i = 0; i < int(m_trechos.size()); ++i) {
+            if (!daVez(m_trechos[size_t(i)]))
+                continue;
+            if (menor < 0
+                || comparar(m_trechos[size_t(i)].linha, m_trechos[size_t(menor)].linha) < 0) {
+                segundo = menor;
+                menor = i;
+            } else if (segundo < 0
+                || comparar(m_trechos[size_t(i)].linha, m_trechos[size_t(segundo)].linha) < 0) {
+                segundo = i;
+            }
+        }
+        if (menor < 0)
+            return true;
+        Trecho &t = m_trechos[size_t(menor)];
+        do {
+            if (valores.size() != qsizetype(m_colunas.size()))
+                valores = QList<QVariant>(qsizetype(m_colunas.size()));
+            QVariant *v = valores.data();
+            for (std::size_t k = 0; k < m_colunas.size(); ++k)
+                preencher(t.linha[k], m_colunas[k], v[k]);
+            if (!cadaLinha())
+                return false;
+            if (!lerLinha(t) && !m_erro.ok())
+                return false;
+        } while (daVez(t) && (segundo < 0 || [&] {
+            const int r = comparar(t.linha, m_trechos[size_t(segundo)].linha);
+            return r < 0 || (r == 0 && menor < segundo);
+        }()));
+    }
 }
 
 void NivelNaMemoria::agrupar(const Pedacos<qint32> &grupoDaLinha)
@@ -548,11 +1145,19 @@ bool NivelNaMemoria::tem(const QVariant &chave) const
     qint64 k = 0;
     if (chave.isNull() || !chaveDe(chave, k))
         return false;
+    if (m_transbordou) {
+        const qint32 r = lugarDe(k);
+        // A key the level above did not give when read again, or gives out
+        // of its order: tomar says so.
+        if (r < 0 || (r < m_proximoLugar && !m_lugarTomado[size_t(r)]))
+            return true;
+        return !m_lugarTomado[size_t(r)] && m_linhasDoLugar[size_t(r)] > 0;
+    }
     const qint32 g = grupo(k);
     return g >= 0 && !m_tomados[size_t(g)];
 }
 
-std::span<const qint32> NivelNaMemoria::tomar(const QVariant &chave)
+std::span<const qint32> NivelNaMemoria::tomarNaMemoria(const QVariant &chave)
 {
     if (!tem(chave))
         return {};
@@ -562,6 +1167,38 @@ std::span<const qint32> NivelNaMemoria::tomar(const QVariant &chave)
     m_tomados[size_t(g)] = true;
     return std::span<const qint32>(m_ordem.data() + m_inicios[size_t(g)],
         size_t(m_inicios[size_t(g) + 1] - m_inicios[size_t(g)]));
+}
+
+bool NivelNaMemoria::tomar(
+    const QVariant &chave, QList<QVariant> &valores, const std::function<bool()> &cadaLinha)
+{
+    if (!m_erro.ok())
+        return false;
+    if (!m_transbordou) {
+        for (qint32 l : tomarNaMemoria(chave)) {
+            preencher(l, valores);
+            if (!cadaLinha())
+                return false;
+        }
+        return true;
+    }
+    qint64 k = 0;
+    if (chave.isNull() || !chaveDe(chave, k))
+        return true;
+    const qint32 r = lugarDe(k);
+    if (r < 0 || (r < m_proximoLugar && !m_lugarTomado[size_t(r)])) {
+        m_erro = ErroBanco::outro(QStringLiteral("the rows above the report's rows held in a "
+                                                 "temporary file changed during the run; run "
+                                                 "the report again"));
+        return false;
+    }
+    if (m_lugarTomado[size_t(r)])
+        return true;
+    m_lugarTomado[size_t(r)] = true;
+    m_proximoLugar = r + 1;
+    if (m_linhasDoLugar[size_t(r)] == 0)
+        return true;
+    return tomarDoArquivo(r, valores, cadaLinha);
 }
 
 QList<QVariant> NivelNaMemoria::valores(qint32 linha) const

@@ -8,11 +8,13 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -34,28 +36,68 @@ namespace platform::relatorio {
 class NivelNaMemoria
 {
 public:
+    // Past a size the rows go on in a temporary file instead of growing in
+    // memory: a year of every employee's records would hold hundreds of MB.
+    // The rows held so far are put in the order the level above will ask for
+    // them (its relation values, read once more from its own query by
+    // ordemAcima) and written as one sorted stretch; the next rows fill
+    // memory again, and so on. Handing out then merges the stretches, read
+    // forward through a small buffer each.
+    struct Transbordo
+    {
+        // Bytes of held rows past which they go to the file; 0: never.
+        qint64 limite = 0;
+        // Where the file goes (no name is left there); empty: the system's
+        // temporary folder.
+        QString pasta;
+        // Fills the relation values of the level above, in the order its rows
+        // will ask for theirs.
+        std::function<database::ErroBanco(QVariantList &)> ordemAcima;
+    };
+
+    NivelNaMemoria();
+    ~NivelNaMemoria();
+    NivelNaMemoria(const NivelNaMemoria &) = delete;
+    NivelNaMemoria &operator=(const NivelNaMemoria &) = delete;
+
     // Reads the reader to its end. chave: the position of the relation
     // field; rows whose value there is null belong to no row and are left
     // out. ordem: the positions of the fields that order a key's rows;
     // nulos primeiro: whether nulls come before every value there (SQLite)
     // or after (PostgreSQL). Ties keep the order the query gave.
-    [[nodiscard]] database::ErroBanco ler(
-        database::LeitorAdiante &leitor, int chave, const QList<int> &ordem, bool nulosPrimeiro);
+    [[nodiscard]] database::ErroBanco ler(database::LeitorAdiante &leitor, int chave,
+        const QList<int> &ordem, bool nulosPrimeiro, Transbordo transbordo);
 
-    // Whether a key has rows not yet handed out.
+    // Whether a key has rows not yet handed out. Once the rows went to the
+    // file, also true for a key the level above did not give when it was read
+    // again (tomar then fails: the rows above changed during the run).
     bool tem(const QVariant &chave) const;
-    // The rows of a key, in order, for valores(); each key's rows are
-    // handed out once, as a merge of ordered levels reads them once.
-    std::span<const qint32> tomar(const QVariant &chave);
-    // A row's values, as the reader gave them.
-    QList<QVariant> valores(qint32 linha) const;
-    // The same into a list that held the previous row's: a list and a
-    // date's text no longer shared with anyone are written over where they
-    // are, rather than made and freed for each of a month's rows.
-    void preencher(qint32 linha, QList<QVariant> &valores) const;
-    qsizetype linhas() const { return qsizetype(m_ordem.size()); }
+    // Hands the rows of a key out in order, each written into valores (over
+    // the previous row's: a list and a date's text no longer shared with
+    // anyone are written over where they are, rather than made and freed for
+    // each of a month's rows), then cadaLinha is called; false when it asked
+    // to stop or on an error (erro() tells). Each key's rows are handed out
+    // once, as a merge of ordered levels reads them once.
+    [[nodiscard]] bool tomar(
+        const QVariant &chave, QList<QVariant> &valores, const std::function<bool()> &cadaLinha);
+    const database::ErroBanco &erro() const { return m_erro; }
+    // The rows kept (those of a key the level above has, once in the file).
+    qsizetype linhas() const
+    {
+        return m_transbordou ? m_linhasNoArquivo : qsizetype(m_ordem.size());
+    }
+    // The most bytes of rows held in memory at once while reading, and the
+    // stretches written to the file.
+    qint64 maiorRetido() const { return m_maiorRetido; }
+    int trechos() const { return int(m_trechos.size()); }
 
 private:
+    // The rows of a key while all are in memory.
+    std::span<const qint32> tomarNaMemoria(const QVariant &chave);
+    // A row's values, as the reader gave them.
+    QList<QVariant> valores(qint32 linha) const;
+    void preencher(qint32 linha, QList<QVariant> &valores) const;
+
     // Memory in pieces of 2 MB, each on a boundary of that size: a month
     // of records held in one growing vector per column would be copied each
     // time it grows, and every copy touches fresh memory, whose first touch
@@ -104,6 +146,13 @@ private:
             return static_cast<const T *>(m_pedacos[i >> Bits].get())[i & (Tamanho - 1)];
         }
         std::size_t tamanho() const { return m_n; }
+        std::size_t bytes() const { return m_capacidade * sizeof(T); }
+        void esvaziar()
+        {
+            m_pedacos.clear();
+            m_n = 0;
+            m_capacidade = 0;
+        }
 
     private:
         static constexpr std::size_t Inicial = 4096 / sizeof(T);
@@ -184,6 +233,13 @@ private:
         // reader's row).
         void guardar(const database::ValorBruto &v, const database::LeitorAdiante &leitor, int c);
         void guardarTexto(const QString &t);
+        // The memory its values take (not the texts kept once, which the
+        // rows in the file refer to), and its values let go.
+        qint64 bytes() const;
+        void esvaziar();
+        // A row's value as the file keeps it; false for a value that cannot
+        // be written.
+        bool escrever(qsizetype linha, std::string &saida) const;
         void acrescentar(Tipo t, qint64 valor);
         Tipo tipo(std::size_t linha) const { return misto ? tipos[linha] : unico; }
         qint64 numero(std::size_t linha) const
@@ -205,6 +261,43 @@ private:
     int comparar(qint32 a, qint32 b) const;
     void agrupar(const Pedacos<qint32> &grupoDaLinha);
 
+    // A value read back from the file, and a stretch of it being read.
+    struct ValorLido
+    {
+        Tipo tipo = Nulo;
+        // As a column keeps it; a date-time's day and time as one number
+        // (see FormaData).
+        qint64 numero = 0;
+        QString texto;
+        QVariant outro;
+    };
+    struct Trecho
+    {
+        qint64 posicao = 0;
+        qint64 fim = 0;
+        std::vector<char> buffer;
+        std::size_t lido = 0;
+        std::size_t usado = 0;
+        bool temLinha = false;
+        qint32 lugar = 0;
+        std::vector<ValorLido> linha;
+    };
+    qint64 retido(const Pedacos<qint32> &grupoDaLinha) const;
+    // Writes the rows held as one stretch of the file, in the order the level
+    // above asks for them, and lets them go.
+    database::ErroBanco transbordar(Pedacos<qint32> &grupoDaLinha);
+    database::ErroBanco abrirArquivo();
+    database::ErroBanco gravar(std::string &saida);
+    // A key's place in the order of the level above; -1 when it has none.
+    qint32 lugarDe(qint64 chave) const;
+    bool lerLinha(Trecho &t);
+    bool garantir(Trecho &t, std::size_t bytes);
+    int comparar(const std::vector<ValorLido> &a, const std::vector<ValorLido> &b) const;
+    void preencher(const ValorLido &v, const Coluna &c, QVariant &alvo) const;
+    bool tomarDoArquivo(
+        qint32 lugar, QList<QVariant> &valores, const std::function<bool()> &cadaLinha);
+    database::ErroBanco falhaArquivo(const QString &oQue, int erroSistema);
+
     std::vector<Coluna> m_colunas;
     // Per key, its group (a key from 0 to a million by its position, one
     // more than its group, 0 for none: a month's records look up their
@@ -219,6 +312,27 @@ private:
     std::vector<qint32> m_ordem;
     QList<int> m_camposOrdem;
     bool m_nulosPrimeiro = true;
+    // Per group, its key (to find its place above when the rows go to the
+    // file).
+    std::vector<qint64> m_chaveDoGrupo;
+
+    Transbordo m_transbordo;
+    int m_arquivo = -1;
+    qint64 m_tamanhoArquivo = 0;
+    bool m_transbordou = false;
+    // Per key, its place above (one more; by the key's position for keys
+    // under a million, else by value); per place, its rows in the file and
+    // whether they were handed out; the next place the level above asks for.
+    std::vector<qint32> m_lugaresDiretos;
+    std::unordered_map<qint64, qint32> m_lugares;
+    qint32 m_nLugares = 0;
+    std::vector<qint32> m_linhasDoLugar;
+    std::vector<bool> m_lugarTomado;
+    qint32 m_proximoLugar = 0;
+    std::vector<Trecho> m_trechos;
+    qsizetype m_linhasNoArquivo = 0;
+    qint64 m_maiorRetido = 0;
+    database::ErroBanco m_erro;
 };
 
 } // namespace platform::relatorio

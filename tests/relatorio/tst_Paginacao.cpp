@@ -4,6 +4,7 @@
 #include "BancoDeTeste.h"
 #include "LinhasPdf.h"
 
+#include <NivelNaMemoria.h>
 #include <Relatorio.h>
 #include <TelaPagina.h>
 
@@ -447,6 +448,18 @@ QStringList linhasDe(
     return coletor.linhas;
 }
 
+// The same level held whole in memory, and going on in a temporary file past
+// a few KB (stretches of about a thousand rows) and past every row.
+QList<NivelComando> tambemNoArquivo(const NivelComando &naMemoria)
+{
+    QList<NivelComando> r { naMemoria };
+    for (const qint64 limite : { qint64(40000), qint64(1) }) {
+        r << naMemoria;
+        r.last().limiteNaMemoria = limite;
+    }
+    return r;
+}
+
 // A level held in memory prints what the same query ordered by the engine
 // prints: the parents' order, each parent's rows by the fields named (nulls
 // where the engine puts them, texts past those kept once), ties in the
@@ -492,7 +505,8 @@ TEST_P(Paginacao, ALevelHeldInMemoryPrintsWhatTheEngineOrderingPrints)
         ASSERT_EQ(esperadas.size(), 7 + 5000 - 714);
         EXPECT_EQ(esperadas.first(), u"7"_qs);
         EXPECT_EQ(esperadas.at(1), u"6"_qs);
-        EXPECT_EQ(linhas(naMemoria), esperadas);
+        for (const NivelComando &n : tambemNoArquivo(naMemoria))
+            EXPECT_EQ(linhas(n), esperadas) << n.limiteNaMemoria;
     }
 }
 
@@ -515,7 +529,8 @@ TEST_P(Paginacao, ALevelHeldInMemoryKeepsAKeyMetFarFromTheOthersInOneGroup)
     naMemoria.ordemNaMemoria = QStringList { u"i"_qs };
     const QStringList esperadas = linhasDe(conexao(), pais, ordenado);
     ASSERT_EQ(esperadas.size(), 1501 + 3000);
-    EXPECT_EQ(linhasDe(conexao(), pais, naMemoria), esperadas);
+    for (const NivelComando &n : tambemNoArquivo(naMemoria))
+        EXPECT_EQ(linhasDe(conexao(), pais, n), esperadas) << n.limiteNaMemoria;
 }
 
 // Every kind of value a level held in memory keeps comes back as the engine's
@@ -575,12 +590,93 @@ TEST_P(Paginacao, ALevelHeldInMemoryGivesBackEachKindOfValue)
             filhos, caso.porValor ? u"v, "_qs : QString());
         const QStringList esperadas = linhas(ordenado);
         ASSERT_EQ(esperadas.size(), 5 + 6000 - 857);
-        EXPECT_EQ(linhas(naMemoria), esperadas);
-        Guardador guardador;
-        avaliarDois(conexao(), pais, naMemoria, guardador);
-        EXPECT_EQ(guardador.escritas(), esperadas) << "rows kept by the consumer";
-        EXPECT_EQ(guardador.escritosSoltos(), esperadas) << "values kept apart from their rows";
+        for (const NivelComando &n : tambemNoArquivo(naMemoria)) {
+            SCOPED_TRACE(n.limiteNaMemoria);
+            EXPECT_EQ(linhas(n), esperadas);
+            Guardador guardador;
+            avaliarDois(conexao(), pais, n, guardador);
+            EXPECT_EQ(guardador.escritas(), esperadas) << "rows kept by the consumer";
+            EXPECT_EQ(guardador.escritosSoltos(), esperadas) << "values kept apart from their rows";
+        }
     }
+}
+
+// Past its limit a level held in memory writes its rows to a temporary file
+// in stretches, holding no more than about the limit at once, and hands out
+// what it hands out whole in memory.
+TEST_P(Paginacao, ALevelPastItsLimitHoldsAboutTheLimitAndHandsOutTheSameRows)
+{
+    // 100,000 rows under keys 0 to 99, each key's rows ordered by v, which
+    // runs against the query's order.
+    const QString sql = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                        "i < 100000) SELECT i % 100 AS k, 100000 - i AS v, 'lugar ' || (i % 7) "
+                        "AS t FROM n"_qs;
+    constexpr qint64 Limite = 64 << 10;
+    const auto ler = [&](qint64 limite, NivelNaMemoria &nivel, const QString &pasta = {}) {
+        platform::database::LeitorAdiante leitor = conexao().abrirLeitor(sql);
+        EXPECT_TRUE(leitor.ok()) << leitor.erro().mensagem.toStdString();
+        NivelNaMemoria::Transbordo t;
+        t.limite = limite;
+        t.pasta = pasta;
+        // The level above asks for the keys from 99 down.
+        t.ordemAcima = [](QVariantList &chaves) {
+            for (int k = 99; k >= 0; --k)
+                chaves << k;
+            return ErroBanco();
+        };
+        return nivel.ler(
+            leitor, 0, { 1 }, conexao().motor() != platform::database::Motor::PostgreSQL, t);
+    };
+    const auto todas = [](NivelNaMemoria &nivel) {
+        QStringList r;
+        QList<QVariant> valores;
+        for (int k = 99; k >= 0; --k) {
+            EXPECT_TRUE(nivel.tem(k));
+            EXPECT_TRUE(nivel.tomar(k, valores, [&] {
+                r << Coletor::texto(valores);
+                return true;
+            })) << nivel.erro().mensagem.toStdString();
+            EXPECT_FALSE(nivel.tem(k)) << "handed out once";
+        }
+        return r;
+    };
+    NivelNaMemoria inteiro;
+    ASSERT_TRUE(ler(0, inteiro).ok());
+    EXPECT_EQ(inteiro.trechos(), 0);
+    EXPECT_GT(inteiro.maiorRetido(), 10 * Limite);
+    NivelNaMemoria noArquivo;
+    const ErroBanco erro = ler(Limite, noArquivo);
+    ASSERT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+    EXPECT_GT(noArquivo.trechos(), 10);
+    // The rows just past the limit, and their order while they are written.
+    EXPECT_LE(noArquivo.maiorRetido(), 3 * Limite);
+    EXPECT_EQ(noArquivo.linhas(), 100000);
+    const QStringList esperadas = todas(inteiro);
+    ASSERT_EQ(esperadas.size(), 100000);
+    // Key 99's least v: the row numbered 99,999.
+    EXPECT_TRUE(esperadas.first().endsWith(u":1|QString:lugar 4"_qs))
+        << esperadas.first().toStdString();
+    EXPECT_EQ(todas(noArquivo), esperadas);
+
+    // Asked out of the order the level above gave, or for a key it did not
+    // give: the rows above changed meanwhile, and the run fails saying so.
+    for (const int fora : { 1000, 99 }) {
+        NivelNaMemoria nivel;
+        ASSERT_TRUE(ler(Limite, nivel).ok());
+        QList<QVariant> valores;
+        ASSERT_TRUE(nivel.tomar(50, valores, [] { return true; }));
+        EXPECT_TRUE(nivel.tem(fora));
+        EXPECT_FALSE(nivel.tomar(fora, valores, [] { return true; }));
+        EXPECT_TRUE(nivel.erro().mensagem.contains(u"changed"_qs))
+            << nivel.erro().mensagem.toStdString();
+    }
+
+    // A folder where no file can be made fails the read, naming it.
+    NivelNaMemoria semPasta;
+    const QString pasta = u"/sem-pasta-portaris/nivel"_qs;
+    const ErroBanco semArquivo = ler(Limite, semPasta, pasta);
+    EXPECT_FALSE(semArquivo.ok());
+    EXPECT_TRUE(semArquivo.mensagem.contains(pasta)) << semArquivo.mensagem.toStdString();
 }
 
 // A level held in memory that cannot be: the run fails and names it.

@@ -93,12 +93,16 @@ protected:
         return { alvo, todos, tipo, std::move(chaves), dt(10, 0, 0), dt(10, 12, 30, 59) };
     }
 
-    QStringList rodar(const Escolha &e)
+    // limite: the bytes past which the records go on in a temporary file
+    // (1: after every record); -1 the report's own.
+    QStringList rodar(const Escolha &e, qint64 limite = -1)
     {
         PortarisData dados(conexao());
         PreviasGravadas tela;
-        const auto desfecho
-            = ExecutarRelatorio(dados, RelatoriosRastreamento::Pedido(e), tela, dt(10, 12, 31));
+        PedidoRelatorio pedido = RelatoriosRastreamento::Pedido(e);
+        if (limite >= 0)
+            pedido.comando.niveis.last().limiteNaMemoria = limite;
+        const auto desfecho = ExecutarRelatorio(dados, pedido, tela, dt(10, 12, 31));
         return mostrado(desfecho, tela);
     }
 };
@@ -163,6 +167,9 @@ TEST_P(RastreamentoRelatorio, ListsTheChosenPersonsRecordsInOrderUnderTheirHeadi
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(rodar(c.escolha).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
+        // The records put in order through a temporary file print the same.
+        EXPECT_EQ(rodar(c.escolha, 1).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString())
+            << "through a temporary file";
     }
     EXPECT_TRUE(caixa->pedidos.isEmpty());
 }
@@ -214,6 +221,9 @@ TEST_P(RastreamentoRelatorio, ByCompanyGroupsUnderCompanyAndDepartment)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(rodar(c.escolha).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
+        // The records put in order through a temporary file print the same.
+        EXPECT_EQ(rodar(c.escolha, 1).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString())
+            << "through a temporary file";
     }
     EXPECT_TRUE(caixa->pedidos.isEmpty());
 }
