@@ -511,7 +511,7 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
         const QString arrombadas = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2");
         ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("walk 1 1 open 300 close 1500")),
             QStringLiteral("OK"));
-        for (int rodada = 0; rodada < 3; ++rodada) {
+        for (int rodada = 0; rodada < 4; ++rodada) {
             SCOPED_TRACE(rodada);
             const int antes = contar(bilhetes);
             const int vistasAntes = passagensVistas();
@@ -520,13 +520,16 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             // Eva is exempt from the route: she may enter again and again.
             ASSERT_EQ(
                 controlarSimulador(pasta, QStringLiteral("card 1 1 1005")), QStringLiteral("OK"));
-            // Killed as soon as the terminal's relay is on: the door opens
-            // 300 ms later.
+            // Killed as soon as the terminal's relay is on (the door opens
+            // 300 ms later), or once the door is open (its opening on its
+            // way to the monitor, or taken by it).
             const auto estado = [&] {
                 return controlarSimulador(pasta, QStringLiteral("state 1"));
             };
+            const QLatin1String momento = rodada % 2 == 0 ? QLatin1String("relays=1")
+                                                          : QLatin1String("doors=10");
             QDeadlineTimer liberou(60000);
-            while (!estado().contains(QLatin1String("relays=1")) && !liberou.hasExpired())
+            while (!estado().contains(momento) && !liberou.hasExpired())
                 monitor.waitForReadyRead(5);
             ASSERT_FALSE(liberou.hasExpired()) << saida.toStdString();
             ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
