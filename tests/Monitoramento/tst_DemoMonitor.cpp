@@ -526,8 +526,8 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             const auto estado = [&] {
                 return controlarSimulador(pasta, QStringLiteral("state 1"));
             };
-            const QLatin1String momento = rodada % 2 == 0 ? QLatin1String("relays=1")
-                                                          : QLatin1String("doors=10");
+            const QLatin1String momento
+                = rodada % 2 == 0 ? QLatin1String("relays=1") : QLatin1String("doors=10");
             QDeadlineTimer liberou(60000);
             while (!estado().contains(momento) && !liberou.hasExpired())
                 monitor.waitForReadyRead(5);
