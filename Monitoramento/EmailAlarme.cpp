@@ -204,4 +204,61 @@ platform::database::ErroBanco EnviarEmail(ContextoMonitor &contexto, CZarvo &zar
     return {};
 }
 
+platform::database::ResultadoBanco<std::optional<Mensagem>> MontaAviso(
+    platform::database::Conexao &conexao, const QString &texto, const QDateTime &quando,
+    const QString &remetente)
+{
+    auto emails = conexao.consultar(QStringLiteral(
+        "SELECT DISTINCT Email FROM LocaisDeAcessoEmails WHERE Email IS NOT NULL ORDER BY Email"));
+    if (!emails.ok())
+        return emails.erro();
+    QStringList para;
+    for (emails.primeiro(); !emails.eof(); emails.proximo()) {
+        const QString email = emails.texto(QStringLiteral("Email")).trimmed();
+        if (!email.isEmpty() && !para.contains(email))
+            para << email;
+    }
+    if (para.isEmpty())
+        return std::optional<Mensagem>();
+    // The subject: the notice's first clause ("Disk full at this station").
+    qsizetype fim = texto.size();
+    for (const QChar c : { QLatin1Char('('), QLatin1Char(':'), QLatin1Char('.') })
+        if (const qsizetype i = texto.indexOf(c); i > 0)
+            fim = std::min(fim, i);
+    Mensagem m;
+    m.Para = para.join(QLatin1Char(';'));
+    m.De = remetente;
+    m.Assunto = QStringLiteral("Portaris -> %1 - %2")
+                    .arg(quando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                        texto.left(fim).trimmed());
+    m.Corpo = texto;
+    return std::optional<Mensagem>(std::move(m));
+}
+
+platform::database::ErroBanco EnviarAviso(ContextoMonitor &contexto, const QString &texto,
+    QObject *dono, std::function<void(const QString &)> gravarDebug)
+{
+    const Conta &conta = contexto.ContaEmailAlarme();
+    if (!conta.Configurada())
+        return {};
+    auto mensagem = MontaAviso(contexto.Conexao(), texto, contexto.Relogio().agora(), conta.De());
+    if (!mensagem.ok())
+        return mensagem.erro();
+    if (!mensagem->has_value())
+        return {};
+    const QString para = (*mensagem)->Para;
+    EnviadorEmailAlarme &enviador = contexto.EnviadorAlarme();
+    const bool aceito
+        = enviador.Enviar(conta, **mensagem, dono, [gravarDebug, para](const QString &erro) {
+              if (!erro.isEmpty() && gravarDebug)
+                  gravarDebug(modInternacional::CarregarTextoParametros(
+                      kNaoEnviado, { QStringLiteral("|1"), para, QStringLiteral("|2"), erro }));
+          });
+    if (!aceito && gravarDebug)
+        gravarDebug(modInternacional::CarregarTextoParametros(kDescartado,
+            { QStringLiteral("|1"), para, QStringLiteral("|2"),
+                QString::number(enviador.LimiteFila()) }));
+    return {};
+}
+
 } // namespace EmailAlarme

@@ -88,4 +88,18 @@ QByteArray Rfc5322(const Mensagem &mensagem, const QDateTime &data, const QByteA
 [[nodiscard]] platform::database::ErroBanco EnviarEmail(ContextoMonitor &contexto, CZarvo &zarvo,
     QObject *dono, std::function<void(const QString &)> gravarDebug);
 
+// A notice of the station to everyone who receives the site's alarm
+// e-mails (every recipient of every location, once each), when the run's
+// alarm account is configured: the station's disk full and cleared. Queued
+// with the run's sender as EnviarEmail's messages are; returns at once.
+// A database error is the caller's.
+[[nodiscard]] platform::database::ErroBanco EnviarAviso(ContextoMonitor &contexto,
+    const QString &texto, QObject *dono, std::function<void(const QString &)> gravarDebug);
+
+// The notice's message (its subject the text's first clause with the
+// moment, its body the whole text); nothing when nobody receives alarms.
+platform::database::ResultadoBanco<std::optional<Mensagem>> MontaAviso(
+    platform::database::Conexao &conexao, const QString &texto, const QDateTime &quando,
+    const QString &remetente);
+
 } // namespace EmailAlarme

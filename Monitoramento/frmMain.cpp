@@ -518,6 +518,15 @@ void frmMain::AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto)
 {
     if (tipo == IConsoleZarvos::AlertaDoMotor) {
         inserirLinha(modLinhaEvento::AlertaDoMotor(zarvo, texto, contexto().Relogio().agora()));
+        // The station's disk: once when it fills, once when it clears.
+        if (GravadorRegistros::AvisoDeDisco(texto)) {
+            const platform::database::ErroBanco erro = EmailAlarme::EnviarAviso(
+                contexto(), texto, this, [this](const QString &linha) { GravarDebug(linha); });
+            if (!erro.ok())
+                GravarDebug(QStringLiteral("Alarm e-mail: the recipients of the notice could not "
+                                           "be read: %1")
+                                .arg(erro.mensagem));
+        }
         return;
     }
     listarEvento(tipo, zarvo);

@@ -423,7 +423,7 @@ void COLZarvo::lerGuardado(
         return;
     case kGiroCatraca:
         if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(
-                z.Numero, Tipo::Catraca, 0, z.DataHoraEvento))
+                z.Numero, Tipo::Catraca, 0, z.DataHoraEvento, z.DataHoraTerminal))
             GravarDebug(QStringLiteral("IniciaPolling"), z,
                 QStringLiteral("the turn is the passage of card %1 released at %2")
                     .arg(l->cartao, l->momento.toString(Qt::ISODateWithMs)));
@@ -438,8 +438,8 @@ void COLZarvo::lerGuardado(
                                                                          : 0;
     if (porta == 0)
         return;
-    if (const auto l
-        = m_contexto.Gravador().PassagemDaLiberacao(z.Numero, Tipo::Porta, porta, z.DataHoraEvento))
+    if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(
+            z.Numero, Tipo::Porta, porta, z.DataHoraEvento, z.DataHoraTerminal))
         GravarDebug(QStringLiteral("IniciaPolling"), z,
             QStringLiteral("the opening of door %1 is the passage of card %2 released at %3")
                 .arg(porta)
@@ -965,17 +965,25 @@ void COLZarvo::EncerraPolling()
     }
 }
 
-bool COLZarvo::iniciarDrenagem()
+qint64 COLZarvo::EsperaParadaMs() const
 {
     qint64 prazo = 0;
-    m_marcaFila.clear();
     for (const auto &z : m_zarvos) {
-        if (!z->Fila().empty())
-            m_marcaFila[z->Numero] = z->Fila().back()->Chegada;
         // Each door or turn is waited for at most its relay time and 2 s.
         const quint8 rele = std::max({ z->Porta1TempoRele, z->Porta2TempoRele,
             z->Catraca || z->IsTorniquete ? z->TempoAcionamento() : quint8(0) });
         prazo = std::max(prazo, qint64(rele == 0 ? 5 : rele) * 1000 + kFolgaParadaMs);
+    }
+    return prazo;
+}
+
+bool COLZarvo::iniciarDrenagem()
+{
+    const qint64 prazo = EsperaParadaMs();
+    m_marcaFila.clear();
+    for (const auto &z : m_zarvos) {
+        if (!z->Fila().empty())
+            m_marcaFila[z->Numero] = z->Fila().back()->Chegada;
     }
     const bool emCurso = std::any_of(m_zarvos.begin(), m_zarvos.end(),
         [this](const std::unique_ptr<CZarvo> &z) { return emCursoNaParada(*z); });

@@ -129,6 +129,8 @@ public:
     // The stop waits for the passages under way.
     bool Drenando() const;
     static constexpr qint64 kFolgaParadaMs = 2000;
+    // The longest of those waits over the loaded terminals.
+    qint64 EsperaParadaMs() const override;
     // How long a terminal's person waits for the monitor's answer to a card:
     // a read kept from before the start and older than that is not decided.
     static constexpr qint64 kEsperaRespostaCartaoMs = 5000;
@@ -286,7 +288,8 @@ private:
     bool emCursoNaParada(const CZarvo &zarvo) const;
     // A door's opening or a turn just taken from the terminal, on the
     // journal of the release it answers.
-    void notarAbertura(CZarvo &zarvo, qint32 tipo, qint32 sentido, const QDateTime &quando);
+    void notarAbertura(CZarvo &zarvo, qint32 tipo, qint32 sentido, const QDateTime &quando,
+        const QDateTime &quandoNoTerminal);
 
     ContextoMotor &m_contexto;
     std::unique_ptr<ConsoleComRegistro> m_console;

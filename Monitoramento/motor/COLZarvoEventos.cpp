@@ -234,18 +234,20 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     // step has still to read), read by a step later: the release it answers
     // notes it on the journal meanwhile.
     if (respostaAck)
-        notarAbertura(*z, z->tipoEntrada, z->SentidoCartao, z->DataHoraEvento);
+        notarAbertura(*z, z->tipoEntrada, z->SentidoCartao, z->DataHoraEvento, z->DataHoraTerminal);
     else if (z->Fila().size() > naFila)
         notarAbertura(*z, z->Fila().back()->TipoEvento, z->Fila().back()->SentidoCartao,
-            z->Fila().back()->DataHoraEvento);
+            z->Fila().back()->DataHoraEvento, z->Fila().back()->DataHoraEvento);
 }
 
-void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDateTime &quando)
+void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDateTime &quando,
+    const QDateTime &quandoNoTerminal)
 {
     using Tipo = GravadorRegistros::Liberacao::Tipo;
     if (tipo == kGiroCatraca) {
         m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Catraca, 0, quando);
-        m_contexto.Gravador().PassagemNaChegada(z.Numero, Tipo::Catraca, 0, quando);
+        m_contexto.Gravador().PassagemNaChegada(
+            z.Numero, Tipo::Catraca, 0, quando, quandoNoTerminal);
         return;
     }
     if (sentido != z.NivelSensorAberto() || tipo == 0)
@@ -256,7 +258,7 @@ void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDate
     if (porta == 0)
         return;
     m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Porta, porta, quando);
-    m_contexto.Gravador().PassagemNaChegada(z.Numero, Tipo::Porta, porta, quando);
+    m_contexto.Gravador().PassagemNaChegada(z.Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
 }
 
 void COLZarvo::listaAbandonada(CZarvo &z)

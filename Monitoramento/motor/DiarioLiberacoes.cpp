@@ -3,8 +3,10 @@
 #include "motor/ArquivoAnexo.h"
 
 #include <QFile>
+
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +40,7 @@ QByteArray linhaDaLiberacao(const Liberacao &l)
     o.insert(QStringLiteral("s"), l.sentido);
     o.insert(QStringLiteral("d"), l.momento.toString(Qt::ISODateWithMs));
     o.insert(QStringLiteral("j"), l.janelaMs);
+    o.insert(QStringLiteral("ar"), l.atrasoRelogioMs);
     o.insert(QStringLiteral("p"), l.codPessoa);
     o.insert(QStringLiteral("l"), l.local.isNull() ? QJsonValue() : QJsonValue(l.local.toInt()));
     o.insert(QStringLiteral("t"), l.tipoBilhete);
@@ -61,6 +64,8 @@ std::optional<Liberacao> liberacaoDeJson(const QJsonObject &o)
     l.cartao = o.value(QStringLiteral("c")).toString();
     l.sentido = o.value(QStringLiteral("s")).toInt();
     l.janelaMs = o.value(QStringLiteral("j")).toInteger(0);
+    l.atrasoRelogioMs
+        = o.value(QStringLiteral("ar")).toInteger(DiarioLiberacoes::AtrasoRelogioMinutoMs);
     l.codPessoa = o.value(QStringLiteral("p")).toInt();
     const QJsonValue local = o.value(QStringLiteral("l"));
     l.local = local.isDouble() ? QVariant(local.toInt()) : QVariant();
@@ -75,7 +80,7 @@ bool Liberacao::cobre(const QDateTime &quando) const
     if (!quando.isValid() || !momento.isValid())
         return false;
     const qint64 depois = momento.msecsTo(quando);
-    return depois >= -1000 && depois <= janelaMs + 1000;
+    return depois >= -std::max<qint64>(atrasoRelogioMs, 1000) && depois <= janelaMs + 1000;
 }
 
 DiarioLiberacoes::DiarioLiberacoes(QString arquivo)
@@ -201,7 +206,10 @@ void DiarioLiberacoes::compactar()
 std::optional<Liberacao> DiarioLiberacoes::daPassagem(
     quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento) const
 {
-    for (const auto &[numero, l] : m_abertas) {
+    // The newest: an older release of that door whose door never opened may
+    // still be open, and a clock that runs behind widens every window.
+    for (auto it = m_abertas.rbegin(); it != m_abertas.rend(); ++it) {
+        const Liberacao &l = it->second;
         if (l.numZarvo == numZarvo && l.tipo == tipo && (porta == 0 || l.porta == porta)
             && l.cobre(momento))
             return l;

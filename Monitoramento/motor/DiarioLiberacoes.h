@@ -29,6 +29,11 @@ class ArquivoAnexo;
 class DiarioLiberacoes
 {
 public:
+    // A terminal clock set to the minute runs up to a minute behind, and
+    // one set with its seconds up to a second; its stamps cut the second.
+    static constexpr qint64 AtrasoRelogioMinutoMs = 61000;
+    static constexpr qint64 AtrasoRelogioSegundosMs = 2000;
+
     struct Liberacao
     {
         enum class Tipo { Porta, Catraca, Urna };
@@ -42,6 +47,10 @@ public:
         qint32 sentido = 0;
         QDateTime momento; // when the release went out
         qint64 janelaMs = 0; // how long after it the door may open for it
+        // How far behind the computer's clock the terminal's may run: the
+        // opening is stamped by the terminal (to the second, its clock set
+        // to the second or to the minute).
+        qint64 atrasoRelogioMs = AtrasoRelogioMinutoMs;
         // The passage's record: the person, the location (null: outside
         // the controlled area) and the record's kind.
         qint32 codPessoa = 0;
@@ -51,8 +60,9 @@ public:
         // the run that released it stored its passage.
         QDateTime abertura;
 
-        // The moment lies within the release's window (a terminal stamps
-        // its events to the second: a second either side counts).
+        // The moment the terminal stamped lies within the release's window:
+        // from as far before the release as its clock may run behind, to a
+        // second after the window.
         bool cobre(const QDateTime &quando) const;
 
         bool operator==(const Liberacao &) const = default;
@@ -81,7 +91,7 @@ public:
     bool marcarAbertura(qint64 numero, const QDateTime &abertura);
 
     const std::map<qint64, Liberacao> &abertas() const { return m_abertas; }
-    // The oldest open release of the terminal of that kind (and door) whose
+    // The newest open release of the terminal of that kind (and door) whose
     // window holds the moment.
     std::optional<Liberacao> daPassagem(
         quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento) const;

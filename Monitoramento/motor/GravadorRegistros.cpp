@@ -27,6 +27,9 @@ using Registro = DiarioRegistros::Registro;
 
 namespace {
 
+// The start of both notices of the station's disk.
+constexpr auto kAvisoDisco = "Disk full at this station";
+
 // Only letters and digits of a server's name go into a file name.
 QString paraNomeDeArquivo(const QString &texto)
 {
@@ -239,6 +242,8 @@ void GravadorRegistros::RegistrarLiberacao(
     l.sentido = zarvo.SentidoCartao;
     l.momento = m_contexto.Relogio().agora();
     l.janelaMs = janelaMs;
+    l.atrasoRelogioMs = zarvo.RelogioComSegundos() ? DiarioLiberacoes::AtrasoRelogioSegundosMs
+                                                   : DiarioLiberacoes::AtrasoRelogioMinutoMs;
     l.codPessoa = linha.codPessoa;
     l.local = linha.local;
     l.tipoBilhete = linha.tipo;
@@ -279,33 +284,49 @@ void GravadorRegistros::DeixarLiberacao(quint8 numZarvo)
     m_liberacaoEmCurso.erase(numZarvo);
 }
 
-std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberacao(
-    quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento)
+std::optional<std::pair<GravadorRegistros::Liberacao, QDateTime>>
+GravadorRegistros::liberacaoDaAbertura(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
+    const QDateTime &momento, const QDateTime &momentoTerminal)
 {
-    std::optional<Liberacao> l = liberacoes().daPassagem(numZarvo, tipo, porta, momento);
-    // A turn may answer the release of a card urn as well as a turnstile's.
-    if (!l && tipo == Liberacao::Tipo::Catraca)
-        l = liberacoes().daPassagem(numZarvo, Liberacao::Tipo::Urna, 0, momento);
-    if (!l)
-        return std::nullopt;
-    gravarPassagem(*l, momento);
-    return l;
+    const QDateTime momentos[]
+        = { momento, momentoTerminal != momento ? momentoTerminal : QDateTime() };
+    for (const QDateTime &quando : momentos) {
+        if (!quando.isValid())
+            continue;
+        std::optional<Liberacao> l = liberacoes().daPassagem(numZarvo, tipo, porta, quando);
+        // A turn may answer the release of a card urn as well as a turnstile's.
+        if (!l && tipo == Liberacao::Tipo::Catraca)
+            l = liberacoes().daPassagem(numZarvo, Liberacao::Tipo::Urna, 0, quando);
+        if (l)
+            return std::make_pair(*l, quando);
+    }
+    return std::nullopt;
 }
 
-void GravadorRegistros::PassagemNaChegada(
-    quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento)
+std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberacao(quint8 numZarvo,
+    Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
 {
-    std::optional<Liberacao> l = liberacoes().daPassagem(numZarvo, tipo, porta, momento);
-    if (!l && tipo == Liberacao::Tipo::Catraca)
-        l = liberacoes().daPassagem(numZarvo, Liberacao::Tipo::Urna, 0, momento);
+    const auto l = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
+    if (!l)
+        return std::nullopt;
+    gravarPassagem(l->first, l->second);
+    return l->first;
+}
+
+void GravadorRegistros::PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
+    const QDateTime &momento, const QDateTime &momentoTerminal)
+{
+    const auto achada = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (!l || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == l->numero))
+    if (!achada || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == achada->first.numero))
         return;
+    const Liberacao &l = achada->first;
     qCInfo(lcGravador).noquote() << "the opening at terminal" << numZarvo << "at"
-                                 << momento.toString(Qt::ISODateWithMs)
-                                 << "is the passage of the release" << l->numero << "of card"
-                                 << l->cartao;
-    gravarPassagem(*l, momento);
+                                 << achada->second.toString(Qt::ISODateWithMs)
+                                 << "is the passage of the release" << l.numero << "of card"
+                                 << l.cartao;
+    gravarPassagem(l, achada->second);
+    // The step that reads the opening later sees the event's own moment.
     m_aberturasExplicadas.emplace_back(numZarvo, porta, momento);
     constexpr size_t kMaximoExplicadas = 256;
     if (m_aberturasExplicadas.size() > kMaximoExplicadas)
@@ -368,9 +389,14 @@ void GravadorRegistros::MarcarAbertura(
     if (emCurso == m_liberacaoEmCurso.end())
         return;
     const auto l = liberacoes().abertas().find(emCurso->second);
-    if (l == liberacoes().abertas().end() || !l->second.cobre(momento)
+    if (l == liberacoes().abertas().end()
         || (tipo == Liberacao::Tipo::Porta) != (l->second.tipo == Liberacao::Tipo::Porta)
         || (porta != 0 && l->second.porta != porta))
+        return;
+    // The release under way is this run's own: the opening arrives now, on
+    // the computer's clock (the terminal's stamp may run behind it).
+    const qint64 depois = l->second.momento.msecsTo(m_contexto.Relogio().agora());
+    if (depois < -1000 || depois > l->second.janelaMs + MargemVencimentoMs)
         return;
     if (!liberacoes().marcarAbertura(l->first, momento))
         qCWarning(lcGravador).noquote()
@@ -417,17 +443,22 @@ void GravadorRegistros::anunciarDisco()
     if (cheio == m_discoAnunciado)
         return;
     m_discoAnunciado = cheio;
-    const QString texto = cheio
-        ? QStringLiteral("Disk full at this station (%1): passages and events are kept in the "
-                         "room reserved for them and in memory until it has space.")
-              .arg(diario().arquivo())
-        : QStringLiteral("Disk full at this station: cleared; the passages and events kept are "
-                         "stored.");
+    const QString texto = cheio ? QLatin1String(kAvisoDisco)
+            + QStringLiteral(" (%1): passages and events are kept in the "
+                             "room reserved for them and in memory until it has space.")
+                  .arg(diario().arquivo())
+                                : QLatin1String(kAvisoDisco)
+            + QStringLiteral(": cleared; the passages and events kept are stored.");
     m_avisos << texto;
     if (cheio)
         qCCritical(lcGravador).noquote() << texto;
     else
         qCInfo(lcGravador).noquote() << texto;
+}
+
+bool GravadorRegistros::AvisoDeDisco(const QString &aviso)
+{
+    return aviso.startsWith(QLatin1String(kAvisoDisco));
 }
 
 QStringList GravadorRegistros::TomarAvisos()

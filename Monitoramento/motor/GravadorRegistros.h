@@ -100,16 +100,20 @@ public:
     // release of this run explains: when a release kept in the journal
     // (an earlier run's, or one whose link dropped) covers its moment, it is
     // that release's passage, stored once, and the release settled. The
-    // release, when it was one.
-    [[nodiscard]] std::optional<Liberacao> PassagemDaLiberacao(
-        quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento);
+    // release, when it was one. momentoTerminal: the moment the terminal
+    // stamped, when the clock check gave the event the computer's time (an
+    // opening reported seconds late, after a kill or a lost link, happened
+    // then).
+    [[nodiscard]] std::optional<Liberacao> PassagemDaLiberacao(quint8 numZarvo,
+        Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento,
+        const QDateTime &momentoTerminal = {});
     // As PassagemDaLiberacao, as the opening arrives from the terminal over
     // the event library, before any step reads it (the terminal may be in
     // its configuration, the door found open there): the release under way
     // at the terminal is left to its step. The step that reads the opening
     // later finds it explained (AberturaExplicada).
-    void PassagemNaChegada(
-        quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento);
+    void PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
+        const QDateTime &momento, const QDateTime &momentoTerminal = {});
     // The opening was a journaled release's passage, stored when it arrived:
     // true once for it.
     bool AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento);
@@ -157,6 +161,10 @@ public:
     // add none (tree pictures, records, mail).
     static qint32 TipoDoEvento(EventosZarvo evento);
 
+    // The message is the one of the station's disk filling or clearing
+    // (TomarAvisos), which goes to the alarm mail too.
+    static bool AvisoDeDisco(const QString &aviso);
+
     // The operator's message for rows kept because of this failure.
     static QString AvisoGuardando(const platform::database::ErroBanco &erro);
 
@@ -166,6 +174,11 @@ private:
     DiarioRegistros &diario();
     DiarioLiberacoes &liberacoes();
     void concluirEmCurso(quint8 numZarvo);
+    // The open release whose window holds the opening's moment, or else the
+    // moment its terminal stamped; with the moment that fell in it.
+    std::optional<std::pair<Liberacao, QDateTime>> liberacaoDaAbertura(quint8 numZarvo,
+        Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento,
+        const QDateTime &momentoTerminal);
     // Stores the passage of the release at the moment given (once: it may
     // be stored already) and settles the release.
     void gravarPassagem(const Liberacao &liberacao, const QDateTime &momento);

@@ -26,6 +26,10 @@ public:
     virtual void IniciaPolling() = 0;
     // Asks the loop to stop after the visit under way.
     virtual void EncerraPolling() = 0;
+    // The longest a stop waits for the passages under way (the doors and
+    // turnstiles released just before it), in ms: the program's own
+    // deadline for its end leaves room for it.
+    virtual qint64 EsperaParadaMs() const { return 0; }
 
     // The requests the loop carries out once every terminal is idle: send
     // the offline lists, pause for the biometric template maintenance. Each

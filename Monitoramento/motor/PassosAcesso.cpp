@@ -366,8 +366,9 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
         && !m_contexto.Gravador().AberturaExplicada(z.Numero, p->porta, z.DataHoraEvento)) {
         // A release that an earlier run sent, or this one before the
         // terminal's link dropped, explains the opening: its passage.
-        const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(
-            z.Numero, GravadorRegistros::Liberacao::Tipo::Porta, p->porta, z.DataHoraEvento);
+        const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(z.Numero,
+            GravadorRegistros::Liberacao::Tipo::Porta, p->porta, z.DataHoraEvento,
+            z.DataHoraTerminal);
         if (!liberacao)
             return false;
         m_colecao.Console().GravarDebug(prefixo
@@ -401,8 +402,8 @@ bool PassosAcesso::girouPelaLiberacao(CZarvo &z, const QString &prefixo)
 {
     if (!z.Catraca && !z.IsTorniquete && !z.CatracaUrna && !z.ColetorUrna)
         return false;
-    const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(
-        z.Numero, GravadorRegistros::Liberacao::Tipo::Catraca, 0, z.DataHoraEvento);
+    const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(z.Numero,
+        GravadorRegistros::Liberacao::Tipo::Catraca, 0, z.DataHoraEvento, z.DataHoraTerminal);
     if (!liberacao)
         return false;
     if (z.VeioDaFila)

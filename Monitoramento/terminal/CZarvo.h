@@ -291,6 +291,10 @@ public:
     qint32 ListaOffline() const { return m_ListaOffline; }
     qint32 LogicaSensor() const { return m_LogicaSensor; }
     bool HabilitarRelogioSegundos() const { return m_HabilitarRelogioSegundos; }
+    // The terminal's clock is set with its seconds (the setting, and a
+    // firmware that keeps them); else to the minute, and it may run up to a
+    // minute behind the computer's.
+    bool RelogioComSegundos() const;
     bool DesabilitaWebServer() const { return m_DesabilitaWebServer; }
     const QByteArray &BufferSirene() const { return m_BufferSirene; }
     const std::deque<std::shared_ptr<CEvento>> &Fila() const { return m_Fila; }
@@ -456,6 +460,10 @@ public:
     qint32 SentidoCartao = 0;
     quint8 Leitor = 0;
     QDateTime DataHoraEvento;
+    // The moment the terminal stamped on the event, kept when the clock check
+    // gave the event the computer's time: an event that arrives late (the
+    // link was down, no monitor ran) still happened at this moment.
+    QDateTime DataHoraTerminal;
     bool VeioDaFila = false;
     quint64 ChegadaEvento = 0; // arrival number of the event being processed
     bool LeituraGravada = false; // the reading of this event's card is stored already

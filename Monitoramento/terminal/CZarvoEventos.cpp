@@ -116,13 +116,17 @@ void CZarvo::decodificarDigitos(
 // With seconds on the clock, a terminal whose firmware keeps them and whose
 // time is more than 2 seconds off gets its clock set again; the event then
 // takes the computer's time.
-void CZarvo::verificarRelogio()
+bool CZarvo::RelogioComSegundos() const
 {
     if (!HabilitarRelogioSegundos())
-        return;
-    const bool firmware = (VersaoSuperior == 1 && CatracaUrna) || VersaoSuperior == 2
+        return false;
+    return (VersaoSuperior == 1 && CatracaUrna) || VersaoSuperior == 2
         || (VersaoSuperior == 3 && !ZarvoNet3) || (ZarvoNet3 && VersaoSuperior >= 4);
-    if (!firmware)
+}
+
+void CZarvo::verificarRelogio()
+{
+    if (!RelogioComSegundos())
         return;
     const QDateTime agora = m_contexto.Relogio().agora();
     if (qAbs(DataHoraEvento.secsTo(agora)) > 2) {
@@ -147,10 +151,13 @@ void CZarvo::DecodificarBufferRecebido(
         if (carregaCartao(tipoEntrada))
             decodificarDigitos(bufDados, tipoEntrada, nCartao, false);
         const QDateTime agora = m_contexto.Relogio().agora();
-        if (decodificarDataHora(bufDados, DataHoraEvento))
+        if (decodificarDataHora(bufDados, DataHoraEvento)) {
+            DataHoraTerminal = DataHoraEvento;
             verificarRelogio();
-        else
+        } else {
             DataHoraEvento = agora;
+            DataHoraTerminal = agora;
+        }
         if (!eventoGiro) {
             const auto prefixo = PrefixoCartao().vezesPotenciaDeDez(NumDigitos());
             if (const auto c = prefixo ? nCartao.somar(*prefixo) : std::nullopt)

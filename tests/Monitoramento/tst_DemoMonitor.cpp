@@ -480,6 +480,91 @@ TEST(DemoMonitor, AStopRightAfterAReleaseStoresThePassageOnce)
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }
 
+// The monitor is killed (kill -9) right after a release; the door opens a
+// moment later, while no monitor runs, and the terminal reports the opening
+// to the next run once it has started, seconds after the door opened (the
+// event then takes the computer's time: the terminals keep their clocks to
+// the second). Every door that opened is its release's passage, stored
+// once; none is a forced door.
+TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextStart)
+{
+    SitioSimulado sitio;
+    abrirSitioSimulado(sitio);
+    if (HasFatalFailure())
+        return;
+    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
+    (void)esperarConfigurados(pasta, monitor, saida, { 1 });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const AplicacaoDoDriver aplicacao;
+    const QString nomeBanco = QStringLiteral("morte");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeBanco);
+        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        const auto contar = [&](const QString &sql) {
+            return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+        };
+        const auto passagensVistas = [&] {
+            const QString r = controlarSimulador(pasta, QStringLiteral("passages 1"));
+            return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
+        };
+        const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1");
+        const QString arrombadas = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2");
+        ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("walk 1 1 open 300 close 1500")),
+            QStringLiteral("OK"));
+        for (int rodada = 0; rodada < 4; ++rodada) {
+            SCOPED_TRACE(rodada);
+            const int antes = contar(bilhetes);
+            const int vistasAntes = passagensVistas();
+            ASSERT_GE(vistasAntes, 0);
+            QFile::remove(pasta.filePath(QStringLiteral("Debug.txt")));
+            // Eva is exempt from the route: she may enter again and again.
+            ASSERT_EQ(
+                controlarSimulador(pasta, QStringLiteral("card 1 1 1005")), QStringLiteral("OK"));
+            // Killed as soon as the terminal's relay is on (the door opens
+            // 300 ms later), or once the door is open (its opening on its
+            // way to the monitor, or taken by it).
+            const auto estado = [&] {
+                return controlarSimulador(pasta, QStringLiteral("state 1"));
+            };
+            const QLatin1String momento
+                = rodada % 2 == 0 ? QLatin1String("relays=1") : QLatin1String("doors=10");
+            QDeadlineTimer liberou(60000);
+            while (!estado().contains(momento) && !liberou.hasExpired())
+                monitor.waitForReadyRead(5);
+            ASSERT_FALSE(liberou.hasExpired()) << saida.toStdString();
+            ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
+            ASSERT_TRUE(monitor.waitForFinished(30000));
+            // The door opens and closes with no monitor.
+            QDeadlineTimer passou(30000);
+            while (
+                (passagensVistas() == vistasAntes || !estado().contains(QLatin1String("doors=00")))
+                && !passou.hasExpired())
+                simulador.waitForReadyRead(50);
+            const int vistas = passagensVistas() - vistasAntes;
+            ASSERT_EQ(vistas, 1);
+            saida.clear();
+            ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+            (void)esperarConfigurados(pasta, monitor, saida, { 1 });
+            QDeadlineTimer limite(60000);
+            while (!limite.hasExpired() && contar(bilhetes) < antes + vistas
+                && contar(arrombadas) == 0 && monitor.state() == QProcess::Running) {
+                monitor.waitForReadyRead(100);
+                saida += monitor.readAll();
+            }
+            EXPECT_EQ(contar(bilhetes), antes + vistas) << saida.toStdString();
+            EXPECT_EQ(contar(arrombadas), 0) << saida.toStdString();
+        }
+        ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+        EXPECT_EQ(contar(arrombadas), 0);
+    }
+    QSqlDatabase::removeDatabase(nomeBanco);
+    simulador.terminate();
+    ASSERT_TRUE(simulador.waitForFinished(30000));
+}
+
 // The demo's files hold the operator's credentials and the people's data: no
 // right for others, whatever the umask of whoever prepares it, and the
 // operator's login and password enciphered, as a site that enciphers them

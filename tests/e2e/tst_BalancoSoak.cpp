@@ -197,7 +197,12 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
 {
     const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
     const auto p = [&](int terminal, qint64 pessoa, qint64 ms) {
-        return BalancoSoak::Passagem { terminal, pessoa, t0.addMSecs(ms), {} };
+        return BalancoSoak::Passagem { terminal, pessoa, t0.addMSecs(ms), {}, {} };
+    };
+    // Seen, its release for one of these persons (the cards its terminal
+    // handed over lately, newest first).
+    const auto v = [&](int terminal, QList<qint64> pessoas, qint64 ms) {
+        return BalancoSoak::Passagem { terminal, pessoas.first(), t0.addMSecs(ms), {}, pessoas };
     };
     const struct
     {
@@ -213,6 +218,11 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
         { "stored too far from it", { p(1, 1000, 300) }, { p(1, 1000, 60000) }, { 0 } },
         { "one row answers one passage of a person passing twice",
             { p(1, 1000, 300), p(1, 1000, 1800) }, { p(1, 1000, 2000) }, { 1 } },
+        { "released for a card handed over before the newest",
+            { v(1, { 1005, 1000 }, 300), v(1, { 1006, 1005, 1000 }, 4300) },
+            { p(1, 1000, 0), p(1, 1005, 4000) }, {} },
+        { "released for none of the cards handed over", { v(1, { 1005, 1006 }, 300) },
+            { p(1, 1000, 0) }, { 0 } },
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);

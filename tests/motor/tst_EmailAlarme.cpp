@@ -214,6 +214,49 @@ TEST_P(Alarme, AMailArrivesAtAnImplicitTlsServer)
         mail.corpo, QString(kCorpoPortaria).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
 }
 
+// The station's disk filling and clearing: one notice each, to every
+// address that receives the site's alarms, once each; nothing without an
+// account or without anybody to receive it.
+TEST_P(Alarme, TheStationsDiskNoticeGoesToEveryAlarmRecipientOnce)
+{
+    const QString cheio = QStringLiteral(
+        "Disk full at this station (/var/portaris/RegistrosPendentes.diario): passages and "
+        "events are kept in the room reserved for them and in memory until it has space.");
+    const QString livre = QStringLiteral(
+        "Disk full at this station: cleared; the passages and events kept are stored.");
+    const auto avisar = [&](const QString &texto) {
+        const auto erro = EmailAlarme::EnviarAviso(*ambiente->contexto, texto, &dono,
+            [this](const QString &linha) { console.GravarDebug(linha); });
+        ASSERT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+    };
+    // Another location shares a recipient: it receives one mail.
+    local(QStringLiteral("Almoxarifado"), { "a@site.example" });
+
+    avisar(cheio);
+    EXPECT_EQ(pendentes(), 0u) << "no account";
+
+    ServidorSmtps servidor(tls());
+    ambiente->contexto->DefinirContaEmailAlarme(conta(servidor.porta()));
+    avisar(cheio);
+    avisar(livre);
+    ASSERT_TRUE(esperarEmail([&] { return servidor.mensagens.size() == 2 && pendentes() == 0; }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(console.debug.isEmpty()) << console.debug.join(QLatin1Char('\n')).toStdString();
+    for (const char *d : { "a", "b", "c", "d" })
+        EXPECT_EQ(servidor.comandos.count(QByteArray("RCPT TO:<") + d + "@site.example>"), 2) << d;
+    const MailRecebido primeiro(servidor.mensagens[0]), segundo(servidor.mensagens[1]);
+    EXPECT_TRUE(decodificarAssunto(primeiro.cabecalho("Subject"))
+                    .endsWith(QStringLiteral(" - Disk full at this station")))
+        << decodificarAssunto(primeiro.cabecalho("Subject")).toStdString();
+    EXPECT_EQ(primeiro.corpo, cheio);
+    EXPECT_EQ(segundo.corpo, livre);
+
+    // Nobody receives alarms: nothing is queued.
+    exec(QStringLiteral("DELETE FROM LocaisDeAcessoEmails"));
+    avisar(cheio);
+    EXPECT_EQ(pendentes(), 0u);
+}
+
 TEST_P(Alarme, AFailedMailLeavesOneDebugLineAndNothingElse)
 {
     const qint32 invasor = local(QStringLiteral("Invasor"), { "e@site.example>\r\nRSET" });

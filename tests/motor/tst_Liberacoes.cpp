@@ -195,6 +195,60 @@ TEST_P(Liberacoes, ARunEndingBetweenAReleaseAndItsOpeningLosesAndInventsNoPassag
     EXPECT_EQ(bilhetesDeAna(1), esperadas);
 }
 
+// The terminal stamps its events by its own clock, which the monitor sets to
+// the minute (a firmware without seconds, or the setting off), so that it
+// runs up to a minute behind the computer's. An opening that reaches the
+// next run is matched to its release all the same: every door that opened
+// is one passage, none a forced door.
+TEST_P(Liberacoes, AnOpeningStampedByAClockBehindTheComputersIsStillItsReleasesPassage)
+{
+    carregarSincronizado({ { 1, portaComSensor() } });
+    int esperadas = 0;
+    for (int rodada = 0; rodada < 8; ++rodada) {
+        const int fim = (rodada * 7) % 15; // steps of 250 ms after the release
+        const int abre = (rodada * 11) % 17; // the step the door opens at
+        SCOPED_TRACE(QStringLiteral("round %1: ends after %2 steps, door opens at step %3")
+                         .arg(rodada)
+                         .arg(fim)
+                         .arg(abre)
+                         .toStdString());
+        CZarvo &z = zarvo(1);
+        // The computer's clock is the simulator's; each round starts 15 s
+        // into a minute, so that the next run, which sets the terminal's
+        // clock some 25 s later, sets it some 40 s behind.
+        ambiente->relogio->dataHora = ambiente->motor.agora();
+        const QTime hora = ambiente->motor.agora().time();
+        avancar(((75 - hora.second()) % 60) * 1000 - hora.msec());
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        ate(z, estBipCurtoAcessoLiberadoValidaAcesso);
+        int i = 0;
+        for (; i < fim; ++i) {
+            if (i == abre) {
+                ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+            }
+            passo(z);
+        }
+        encerrarExecucao();
+        for (; i <= abre; ++i)
+            avancar(250);
+        if (abre >= fim) {
+            ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+        }
+        avancar(1500);
+        ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+        ++esperadas;
+
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(1));
+        EXPECT_EQ(bilhetesDeAna(1), esperadas)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(portasArrombadas(), 0) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        gravadora.eventos.clear();
+    }
+    const QDateTime agora = ambiente->motor.agora();
+    EXPECT_LE(ambiente->terminal(1).relogio(agora).secsTo(agora), 61);
+    EXPECT_GE(ambiente->terminal(1).relogio(agora).secsTo(agora), 20);
+}
+
 // A stop asked right after a release (a stop request, Ctrl-C) waits for the
 // released door or the turnstile's turn, no longer than the relay time and
 // 2 s, takes no new card meanwhile, and stores the passage once.
@@ -247,6 +301,20 @@ TEST_P(Liberacoes, AnOrderlyStopWaitsForTheReleasedDoorOrTurnstile)
         EXPECT_EQ(portasArrombadas(), 0);
         gravadora.eventos.clear();
     }
+}
+
+// The program's own deadline for its end leaves room for the stop's wait:
+// the longest relay time of its terminals and 2 s.
+TEST_P(Liberacoes, TheStopsWaitFollowsTheLongestRelayTime)
+{
+    QVariantMap lenta = portaComSensor();
+    lenta.insert(QStringLiteral("TempoPorta1"), 15);
+    carregarSincronizado({ { 1, portaComSensor() }, { 2, lenta } });
+    EXPECT_EQ(colecao->EsperaParadaMs(), 15000 + COLZarvo::kFolgaParadaMs);
+    colecao.reset();
+    exec(QStringLiteral("DELETE FROM Zarvos"));
+    carregarSincronizado({ { 1, portaComSensor() } });
+    EXPECT_EQ(colecao->EsperaParadaMs(), 3000 + COLZarvo::kFolgaParadaMs);
 }
 
 // The terminal's link drops right after a release and comes back after its
@@ -348,6 +416,11 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
                 .toInt(),
             0);
         EXPECT_EQ(avisos(QStringLiteral("Disk full at this station: cleared")), 1);
+        // Those two, and no other notice, go to the alarm mail too.
+        int paraEmail = 0;
+        for (const auto &l : gravadora.linhas)
+            paraEmail += GravadorRegistros::AvisoDeDisco(l.texto) ? 1 : 0;
+        EXPECT_EQ(paraEmail, 2);
         EXPECT_EQ(avisos(QStringLiteral("Disk full at this station (")), 1);
         EXPECT_FALSE(gravador().DiscoCheio());
         EXPECT_TRUE(QFile::exists(reserva)) << "the room is taken again";

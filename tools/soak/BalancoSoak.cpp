@@ -142,17 +142,22 @@ QList<Passagem> PassagensNaoGravadas(
         livres[{ g.terminal, g.pessoa }].push_back(g.quando);
     QList<Passagem> r;
     for (const Passagem &v : vistas) {
-        std::vector<QDateTime> &candidatas = livres[{ v.terminal, v.pessoa }];
-        auto melhor = candidatas.end();
-        for (auto it = candidatas.begin(); it != candidatas.end(); ++it)
-            if (qAbs(it->msecsTo(v.quando)) <= kFolgaMs
-                && (melhor == candidatas.end()
-                    || qAbs(it->msecsTo(v.quando)) < qAbs(melhor->msecsTo(v.quando))))
-                melhor = it;
-        if (melhor == candidatas.end())
+        std::vector<QDateTime> *melhorDe = nullptr;
+        std::vector<QDateTime>::iterator melhor;
+        for (const qint64 pessoa : v.pessoas.isEmpty() ? QList<qint64> { v.pessoa } : v.pessoas) {
+            std::vector<QDateTime> &candidatas = livres[{ v.terminal, pessoa }];
+            for (auto it = candidatas.begin(); it != candidatas.end(); ++it)
+                if (qAbs(it->msecsTo(v.quando)) <= kFolgaMs
+                    && (!melhorDe
+                        || qAbs(it->msecsTo(v.quando)) < qAbs(melhor->msecsTo(v.quando)))) {
+                    melhorDe = &candidatas;
+                    melhor = it;
+                }
+        }
+        if (!melhorDe)
             r << v;
         else
-            candidatas.erase(melhor);
+            melhorDe->erase(melhor);
     }
     return r;
 }

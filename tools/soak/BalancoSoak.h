@@ -112,10 +112,14 @@ struct Passagem
     qint64 pessoa = 0; // 0 when not known: then the moment alone tells
     QDateTime quando;
     QString cartao; // as the simulator named it; not compared
+    // For one seen: every person the release may have been for (the holders
+    // of the cards its terminal had handed over lately); empty: pessoa.
+    QList<qint64> pessoas;
 };
 
 // The passages seen that no stored one answers: a stored passage answers a
-// seen one at the same terminal, for the same person, at most folgaMs apart
+// seen one at the same terminal, for the same person (one of its release's
+// possible persons), at most folgaMs apart
 // (two seconds when the person is not known; the card of a release and its
 // person tell more than the moment, which a backlog may move), and answers
 // one only: each passage, in the order seen, takes the nearest stored one

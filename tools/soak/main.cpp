@@ -757,20 +757,28 @@ void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
             continue;
         // Matched on the terminal and the card of the release (its
         // person), the moment only to pick among that person's passages.
+        // The simulator names every card its terminal handed over lately
+        // (newest first): the monitor decides them in order and the release
+        // is for one of them.
+        const QStringList cartoes = campos[2].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QList<qint64> pessoas;
+        for (const QString &cartao : cartoes)
+            pessoas << kPrimeiraPessoa + cartao.toLongLong() - SiteSoak::kPrimeiroCartao;
         vistas << BalancoSoak::Passagem { campos[1].toInt(),
-            kPrimeiraPessoa + campos[2].toLongLong() - SiteSoak::kPrimeiroCartao,
+            pessoas.isEmpty() ? 0 : pessoas.first(),
             QDateTime::fromString(campos[0], Qt::ISODateWithMs),
-            campos[2]
+            cartoes.join(QLatin1Char(','))
                 + (campos[3] == QLatin1String("other")
                         ? QStringLiteral("; its door heard by a monitor that did not release it")
-                        : QString()) };
+                        : QString()),
+            pessoas };
     }
     const platform::database::Registros linhas
         = c.consultar(QStringLiteral("SELECT NumZarvo, DataHora, COD_PESSOA FROM Bilhetes"));
     for (const QList<QVariant> &l : linhas.linhas())
         if (divergentes.contains(l.value(0).toInt()))
             gravadas << BalancoSoak::Passagem { l.value(0).toInt(), l.value(2).toLongLong(),
-                l.value(1).toDateTime(), {} };
+                l.value(1).toDateTime(), {}, {} };
     for (const BalancoSoak::Passagem &p :
         BalancoSoak::PassagensNaoGravadas(vistas, gravadas, kFolgaPassagemMs)) {
         // The nearest row stored at that terminal, to tell a lost passage
@@ -784,7 +792,7 @@ void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
                 perto = g.quando.toString(QStringLiteral("HH:mm:ss"));
             }
         dizer(QStringLiteral("  passage not stored: terminal %1 at %2 (nearest row stored %3; "
-                             "last card taken before its release %4)")
+                             "cards taken before its release, newest first: %4)")
                   .arg(p.terminal)
                   .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz")), perto, p.cartao));
     }

@@ -23,7 +23,7 @@ void releLigado(SimMotor &motor, SimTerminal &t, int rele)
         if (porta.rele != rele || porta.passagem == ModeloPorta::Passagem::Nunca)
             continue;
         motor.agendar(porta.abreMs, t.numero,
-            [&motor, p, cartao = t.cartaoTomado, sessao = t.sessao](SimTerminal &x) {
+            [&motor, p, cartao = cartoesDaLiberacao(t), sessao = t.sessao](SimTerminal &x) {
                 const ModeloPorta &d = x.portas[std::size_t(p - 1)];
                 const bool fecha = d.passagem == ModeloPorta::Passagem::AbreEFecha;
                 if (abrirPorta(motor, x, p))
@@ -51,7 +51,7 @@ void catracaLiberada(SimMotor &motor, SimTerminal &t)
     const bool gira = c.gira;
     const quint8 sentido = c.sentido;
     motor.agendar(c.aposMs, t.numero,
-        [&motor, gira, sentido, cartao = t.cartaoTomado, sessao = t.sessao](SimTerminal &x) {
+        [&motor, gira, sentido, cartao = cartoesDaLiberacao(t), sessao = t.sessao](SimTerminal &x) {
             if (motor.girar(x.numero, gira, sentido) && gira)
                 motor.passou(x, cartao, sessao);
         });

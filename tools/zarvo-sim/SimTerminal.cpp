@@ -175,6 +175,18 @@ void eventoTomado(SimTerminal &t)
     for (int i = 2; i < 2 + kDigitosCartaoMax && i < r.size() && quint8(r.at(i)) <= 9; ++i)
         digitos += QChar(u'0' + r.at(i));
     t.cartaoTomado = digitos;
+    t.cartoesTomados.push_back(digitos);
+    if (t.cartoesTomados.size() > SimTerminal::kCartoesTomados)
+        t.cartoesTomados.pop_front();
+}
+
+QString cartoesDaLiberacao(const SimTerminal &t)
+{
+    QStringList r;
+    for (auto it = t.cartoesTomados.rbegin(); it != t.cartoesTomados.rend(); ++it)
+        if (!it->isEmpty() && !r.contains(*it))
+            r << *it;
+    return r.join(QLatin1Char(','));
 }
 
 QByteArray eventoOnline(

@@ -201,8 +201,13 @@ struct SimTerminal
     // moved the door (a release, a forced door, an operator).
     quint64 portasAbertas = 0, portasFechadas = 0;
     // The card of the last reader, keypad or finger event the monitor took:
-    // the one a release that follows it is for.
+    // the one a release that follows it is for, unless the monitor took
+    // more cards while it decided that one (it decides them in order).
     QString cartaoTomado;
+    // So the cards it took lately, the newest last (kCartoesTomados at most):
+    // a release is for one of them.
+    std::deque<QString> cartoesTomados;
+    static constexpr std::size_t kCartoesTomados = 32;
     // The link's run: one more each time the link to the monitor is lost
     // (a monitor that ended loses it too).
     quint32 sessao = 0;
@@ -214,7 +219,8 @@ struct SimTerminal
     struct PassagemVista
     {
         QDateTime quando;
-        QString cartao;
+        QString cartao; // the cards taken before its release, newest first, joined by ","
+
         quint32 sessaoLiberacao = 0;
         quint64 evento = 0;
         // The monitor that released it took its event, and sent a command
@@ -281,6 +287,9 @@ constexpr int kDigitosCartaoMax = 16;
 // The monitor took the online event at the head of the queue: off it, and
 // its card (if it carries one) is the one the next release is for.
 void eventoTomado(SimTerminal &t);
+// The cards a release now is for: those taken lately, newest first, joined
+// by ",".
+QString cartoesDaLiberacao(const SimTerminal &t);
 
 QByteArray eventoOnline(
     quint8 tipo, quint8 sentido, const QString &digitos, const QDateTime &quando);
