@@ -255,6 +255,20 @@ private:
     std::optional<qint64> esperaDeRepouso() const;
     // True when the current terminal's visit is passed over (see Visitar).
     bool adiarCalado(CZarvo &zarvo);
+    // The wait between two tries of an exchange that `zarvo`'s step made and
+    // got no answer to (modes 0 and 1 share one line per library): the
+    // other terminals whose last exchange was answered are visited
+    // meanwhile, the latest answer first, and again while one of them is in
+    // the middle of an access (for at most kEsperaAcessoEntreTentativasMs);
+    // then the rest of the `ms` pause. A terminal whose step is waiting for
+    // its own retry is not visited until that step ends, so the visits nest
+    // at most once per terminal. Never while stopping, outside a step or
+    // inside a database transaction (the visited steps write on the same
+    // connection).
+    void entreTentativas(CZarvo &zarvo, int ms);
+    bool visitasEntreTentativas(const CZarvo &zarvo) const;
+    void visitarEntreTentativas(CZarvo &zarvo);
+    static constexpr qint64 kEsperaAcessoEntreTentativasMs = 2000;
     void executarPasso(CZarvo &zarvo);
     void esperandoEvento(CZarvo &zarvo);
     void estado111(CZarvo &zarvo);
@@ -312,6 +326,8 @@ private:
     qint32 m_numZarvoAtual = 1;
     // The terminal whose step runs now, if any.
     CZarvo *m_zarvoNoPasso = nullptr;
+    // The terminals whose steps wait for a retry, outermost first.
+    std::vector<const CZarvo *> m_esperamTentativa;
     bool m_pollingRodando = false;
     bool m_finalizaPolling = false;
     bool m_atualizarLista = false;

@@ -55,7 +55,9 @@ bool semResposta(qint32 status)
 // tries the program's events run (during the pause of a send), so that a
 // stop request gets through; once polling stops, no try is repeated. A
 // terminal that has stopped answering gets one try: its retries would only
-// hold the line from the terminals that answer.
+// hold the line from the terminals that answer. After a try that got no
+// answer at all the wait is the run's (EntreTentativas): the others on the
+// line are polled meanwhile, and the try count and its pauses stay.
 template<typename Operacao>
 bool tentar(ContextoTerminal &contexto, CZarvo &zarvo, qint32 esperado, bool pausar, bool unica,
     Operacao operacao)
@@ -70,7 +72,9 @@ bool tentar(ContextoTerminal &contexto, CZarvo &zarvo, qint32 esperado, bool pau
         --restantes;
         if (status == esperado || restantes == 0)
             break;
-        if (pausar)
+        if (semResposta(status) && contexto.EntreTentativas)
+            contexto.EntreTentativas(zarvo, pausar ? PausaEntreTentativasMs : 0);
+        else if (pausar)
             contexto.Relogio().aguardar(PausaEntreTentativasMs);
         else
             contexto.Relogio().processarEventos();

@@ -142,7 +142,12 @@ bool CZarvo::VerificarComunicacao()
             }
             if (NumTimeOuts < LimiteTimeOuts) {
                 ++NumTimeOuts;
-                m_contexto.Relogio().aguardar(PausaPingMs);
+                // The others on the line are polled while this one waits
+                // for its next ping.
+                if (m_contexto.EntreTentativas)
+                    m_contexto.EntreTentativas(*this, PausaPingMs);
+                else
+                    m_contexto.Relogio().aguardar(PausaPingMs);
             }
         }
         return false;
