@@ -541,6 +541,7 @@ std::optional<int> COLZarvo::visita(bool &fimDePassagem)
             if (!m_passagemComVisita)
                 pausa = std::max(pausa, kPausaSemVisitaMs);
             m_passagemComVisita = false;
+            m_caladoNaPassagem = false;
         }
         pedidoLista();
         pedidoTemplates();
@@ -640,6 +641,11 @@ bool COLZarvo::adiarCalado(CZarvo &t)
             ultima == m_visitaCalado.end() ? std::nullopt : std::optional<qint64>(ultima->second),
             acessoEmCurso))
         return true;
+    // One such visit a pass: terminals given up together would otherwise
+    // come due together and hold the line one unanswered try after another.
+    if (m_caladoNaPassagem)
+        return true;
+    m_caladoNaPassagem = true;
     m_visitaCalado[t.Numero] = agora;
     return false;
 }
@@ -648,7 +654,8 @@ bool COLZarvo::visitasEntreTentativas(const CZarvo &z) const
 {
     return !modo(ContextoTransporte::ComunicacaoTCPLib) && m_emVisita && m_pollingRodando
         && !m_encerrado && !m_finalizaPolling && !m_drenando && !m_contexto.PollingEncerrando
-        && m_zarvoNoPasso == &z && !m_contexto.Conexao().emTransacao();
+        && m_zarvoNoPasso == &z && !m_contexto.Conexao().emTransacao()
+        && m_visitaCalado.count(z.Numero) == 0;
 }
 
 void COLZarvo::entreTentativas(CZarvo &z, int ms)

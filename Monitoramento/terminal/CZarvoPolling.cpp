@@ -142,12 +142,7 @@ bool CZarvo::VerificarComunicacao()
             }
             if (NumTimeOuts < LimiteTimeOuts) {
                 ++NumTimeOuts;
-                // The others on the line are polled while this one waits
-                // for its next ping.
-                if (m_contexto.EntreTentativas)
-                    m_contexto.EntreTentativas(*this, PausaPingMs);
-                else
-                    m_contexto.Relogio().aguardar(PausaPingMs);
+                m_contexto.Relogio().aguardar(PausaPingMs);
             }
         }
         return false;

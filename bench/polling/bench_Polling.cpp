@@ -939,6 +939,11 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: %s\n", qPrintable(b->nome), qPrintable(erro));
             return 1;
         }
+        // As the monitor's start does.
+        if (const ErroBanco e = b->conexao.sincronizarEmSegundoPlano(1000); !e.ok()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(b->nome), qPrintable(e.mensagem));
+            return 1;
+        }
         const QString so = cli.value(only);
         if (so.isEmpty() || so == QLatin1String("cycle"))
             for (qint32 m : modos)
