@@ -679,18 +679,33 @@ void COLZarvo::entreTentativas(CZarvo &z, int ms)
         m_esperamTentativa.push_back(&z);
         const qint32 limiteTimeOuts = m_contexto.LimiteTimeOuts;
         const qint64 limite = relogio.tick() + kEsperaAcessoEntreTentativasMs;
-        bool emAcesso = true;
-        while (emAcesso && relogio.tick() < limite) {
-            emAcesso = false;
-            for (CZarvo *t : ordem) {
-                if (!visitasEntreTentativas(z))
-                    break;
-                if (t->ChamadasSemResposta != 0 || adiarCalado(*t))
-                    continue;
-                visitarEntreTentativas(*t);
-                emAcesso = emAcesso || (!repouso(t->EstadoAtual()) && !t->Calado(relogio.tick()));
+        // A terminal in the middle of an access is seen through before the
+        // next one is tried, which may not answer either and hold it.
+        const auto servirAcessos = [&] {
+            // Bounded in visits too, for a clock that stands still.
+            for (int rodada = 0; rodada < kRodadasAcessoEntreTentativas && relogio.tick() < limite;
+                 ++rodada) {
+                bool algum = false;
+                for (CZarvo *t : ordem) {
+                    if (!visitasEntreTentativas(z))
+                        return;
+                    if (t->ChamadasSemResposta != 0 || repouso(t->EstadoAtual())
+                        || t->Calado(relogio.tick()))
+                        continue;
+                    visitarEntreTentativas(*t);
+                    algum = true;
+                }
+                if (!algum)
+                    return;
             }
-            emAcesso = emAcesso && visitasEntreTentativas(z);
+        };
+        for (CZarvo *t : ordem) {
+            if (!visitasEntreTentativas(z))
+                break;
+            if (t->ChamadasSemResposta != 0 || adiarCalado(*t))
+                continue;
+            visitarEntreTentativas(*t);
+            servirAcessos();
         }
         m_contexto.LimiteTimeOuts = limiteTimeOuts;
         m_esperamTentativa.pop_back();

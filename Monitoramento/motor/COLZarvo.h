@@ -263,8 +263,9 @@ private:
     // to (modes 0 and 1 share one line per library), before its next try
     // or, after the last, before the step goes on: the
     // other terminals whose last exchange was answered are visited
-    // meanwhile, the latest answer first, and again while one of them is in
-    // the middle of an access (for at most kEsperaAcessoEntreTentativasMs);
+    // meanwhile, the latest answer first; one in the middle of an access is
+    // visited again until it rests (for at most
+    // kEsperaAcessoEntreTentativasMs) before the next one is;
     // then the rest of the `ms` pause. A terminal whose step is waiting for
     // its own retry is not visited until that step ends, so the visits nest
     // at most once per terminal. Never while stopping, outside a step,
@@ -274,7 +275,8 @@ private:
     void entreTentativas(CZarvo &zarvo, int ms);
     bool visitasEntreTentativas(const CZarvo &zarvo) const;
     void visitarEntreTentativas(CZarvo &zarvo);
-    static constexpr qint64 kEsperaAcessoEntreTentativasMs = 2000;
+    static constexpr qint64 kEsperaAcessoEntreTentativasMs = 1000;
+    static constexpr int kRodadasAcessoEntreTentativas = 20;
     void executarPasso(CZarvo &zarvo);
     void esperandoEvento(CZarvo &zarvo);
     void estado111(CZarvo &zarvo);
