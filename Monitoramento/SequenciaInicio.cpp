@@ -29,6 +29,9 @@ constexpr qint32 kTituloPrograma = 4;
 constexpr qint32 kTituloErro = 2233;
 constexpr qint32 kFalhaJPEG = 2203;
 constexpr qint32 kFalhaEmail = 2235;
+// How often the database's log reaches the disk (SQLite): what a power cut
+// can take at most.
+constexpr int kSincronizacaoMs = 1000;
 constexpr qint32 kFalhaCompactar = 2205;
 constexpr qint32 kCompactado = 2207;
 constexpr qint32 kFalhaConfiguracoes = 2210;
@@ -222,6 +225,12 @@ bool SequenciaInicio::abrirBanco()
     }
     qCInfo(lcInicio).noquote() << "database open, version" << modGlobal::VersaoTexto();
     modDataBase::AvisarProtecaoLink(conexao());
+    // The polling loop commits on the window's thread: its commits must not
+    // wait for the disk there. A record committed survives the program's
+    // end; the log is synced on another thread every second.
+    if (const auto erro = conexao().sincronizarEmSegundoPlano(kSincronizacaoMs); !erro.ok())
+        qCWarning(lcInicio).noquote()
+            << "the database's commits are synced as they are made:" << erro.mensagem;
     return true;
 }
 

@@ -135,6 +135,9 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
     m_porta = std::make_unique<PassosPorta>(*this);
     m_autorizacao = std::make_unique<PassosAutorizacao>(*this);
     m_teclado = std::make_unique<PassosTeclado>(*this);
+    m_contexto.EntreTentativas = [this](CZarvo &z, int ms) {
+        entreTentativas(z, ms);
+    };
     // A housing report while waiting for a card; the waiting step does not
     // look at whether the report changed anything.
     m_acesso->RegistrarStatusTamper = [this](CZarvo &z, qint32 status) {
@@ -175,6 +178,7 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
 COLZarvo::~COLZarvo()
 {
     m_timer.stop();
+    m_contexto.EntreTentativas = nullptr;
     if (m_contexto.ZarvoTCPLib)
         m_contexto.ZarvoTCPLib->Advise(nullptr);
     m_zarvoAtual = nullptr;
@@ -537,6 +541,7 @@ std::optional<int> COLZarvo::visita(bool &fimDePassagem)
             if (!m_passagemComVisita)
                 pausa = std::max(pausa, kPausaSemVisitaMs);
             m_passagemComVisita = false;
+            m_caladoNaPassagem = false;
         }
         pedidoLista();
         pedidoTemplates();
@@ -636,8 +641,97 @@ bool COLZarvo::adiarCalado(CZarvo &t)
             ultima == m_visitaCalado.end() ? std::nullopt : std::optional<qint64>(ultima->second),
             acessoEmCurso))
         return true;
+    // One such visit a pass: terminals given up together would otherwise
+    // come due together and hold the line one unanswered try after another.
+    if (m_caladoNaPassagem)
+        return true;
+    m_caladoNaPassagem = true;
     m_visitaCalado[t.Numero] = agora;
     return false;
+}
+
+bool COLZarvo::visitasEntreTentativas(const CZarvo &z) const
+{
+    return !modo(ContextoTransporte::ComunicacaoTCPLib) && m_emVisita && m_pollingRodando
+        && !m_encerrado && !m_finalizaPolling && !m_drenando && !m_contexto.PollingEncerrando
+        && m_zarvoNoPasso == &z && !m_contexto.Conexao().emTransacao()
+        && m_visitaCalado.count(z.Numero) == 0;
+}
+
+void COLZarvo::entreTentativas(CZarvo &z, int ms)
+{
+    IRelogioZarvo &relogio = m_contexto.Relogio();
+    const qint64 fim = relogio.tick() + ms;
+    if (visitasEntreTentativas(z)) {
+        // Only terminals whose last exchange was answered, the latest answer
+        // first: one that is not answering either would nest its own tries
+        // here, and the wait for a retry would grow without bound.
+        std::vector<CZarvo *> ordem;
+        for (const auto &p : m_zarvos) {
+            CZarvo *t = p.get();
+            if (t != &z && t->ChamadasSemResposta == 0
+                && std::find(m_esperamTentativa.begin(), m_esperamTentativa.end(), t)
+                    == m_esperamTentativa.end())
+                ordem.push_back(t);
+        }
+        std::stable_sort(ordem.begin(), ordem.end(),
+            [](const CZarvo *a, const CZarvo *b) { return a->UltimaResposta > b->UltimaResposta; });
+        m_esperamTentativa.push_back(&z);
+        const qint32 limiteTimeOuts = m_contexto.LimiteTimeOuts;
+        const qint64 limite = relogio.tick() + kEsperaAcessoEntreTentativasMs;
+        // A terminal in the middle of an access is seen through before the
+        // next one is tried, which may not answer either and hold it.
+        const auto servirAcessos = [&] {
+            // Bounded in visits too, for a clock that stands still.
+            for (int rodada = 0; rodada < kRodadasAcessoEntreTentativas && relogio.tick() < limite;
+                 ++rodada) {
+                bool algum = false;
+                for (CZarvo *t : ordem) {
+                    if (!visitasEntreTentativas(z))
+                        return;
+                    if (t->ChamadasSemResposta != 0 || repouso(t->EstadoAtual())
+                        || t->Calado(relogio.tick()))
+                        continue;
+                    visitarEntreTentativas(*t);
+                    algum = true;
+                }
+                if (!algum)
+                    return;
+            }
+        };
+        for (CZarvo *t : ordem) {
+            if (!visitasEntreTentativas(z))
+                break;
+            if (t->ChamadasSemResposta != 0 || adiarCalado(*t))
+                continue;
+            visitarEntreTentativas(*t);
+            servirAcessos();
+        }
+        m_contexto.LimiteTimeOuts = limiteTimeOuts;
+        m_esperamTentativa.pop_back();
+    }
+    if (const qint64 resta = fim - relogio.tick(); resta > 0)
+        relogio.aguardar(int(resta));
+    else
+        relogio.processarEventos();
+}
+
+void COLZarvo::visitarEntreTentativas(CZarvo &t)
+{
+    // As a visit of the loop's own, without moving its turn.
+    if (t.EstadoAnterior != t.EstadoAtual())
+        t.EstadoAnterior = qint16(t.EstadoAtual());
+    m_contexto.LimiteTimeOuts = t.UsaBiometria ? 20 : 5;
+    m_autorizacao->Purgar(t);
+    executarPasso(t);
+    if (m_encerrado)
+        return;
+    m_contexto.Relogio().processarEventos();
+    const bool ok = PassoProtegido::Executar(
+        t.Numero, QStringLiteral("Supervisao"), [&] { supervisionar(t); });
+    (void)ok; // logged; the terminal is watched again at its next visit
+    if (!m_encerrado)
+        m_console->Escoar(t);
 }
 
 void COLZarvo::executarPasso(CZarvo &t)

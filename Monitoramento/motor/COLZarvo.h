@@ -63,7 +63,10 @@ private:
 // terminal resting (RepousoLaco) the loop sleeps until one of the library's
 // events changes a terminal, an operator's command or request comes, or a
 // terminal's own timer falls due. A yield inside a step (beeps, retry pauses)
-// lets other events run but never a second visit. In communication mode 2
+// lets other events run but never a second visit of the loop's turn; only
+// after a try that a terminal did not answer does the step let the
+// terminals that answer be visited (entreTentativas), so that a silent
+// terminal's retries never hold a door. In communication mode 2
 // the collection is also the sink of the event library's events, which move
 // the terminals' states between visits.
 //
@@ -152,7 +155,8 @@ public:
     // Whether the visit of a silent terminal waits: it is visited once every
     // 15 s (counted from its last visit, none: at once), and while another
     // terminal is in the middle of an access (not resting in 1, 27 or 48)
-    // until 60 s after its last visit.
+    // until 60 s after its last visit. The loop also visits at most one
+    // such terminal a pass.
     static bool VisitaAdiada(qint64 agora, std::optional<qint64> ultimaVisita, bool acessoEmCurso);
     // True while the loop sleeps with every terminal resting (mode 2).
     bool Dormindo() const { return m_dormindo; }
@@ -257,6 +261,24 @@ private:
     std::optional<qint64> esperaDeRepouso() const;
     // True when the current terminal's visit is passed over (see Visitar).
     bool adiarCalado(CZarvo &zarvo);
+    // After a try of an exchange that `zarvo`'s step made and got no answer
+    // to (modes 0 and 1 share one line per library), before its next try
+    // or, after the last, before the step goes on: the
+    // other terminals whose last exchange was answered are visited
+    // meanwhile, the latest answer first; one in the middle of an access is
+    // visited again until it rests (for at most
+    // kEsperaAcessoEntreTentativasMs) before the next one is;
+    // then the rest of the `ms` pause. A terminal whose step is waiting for
+    // its own retry is not visited until that step ends, so the visits nest
+    // at most once per terminal. Never while stopping, outside a step,
+    // inside a database transaction (the visited steps write on the same
+    // connection), nor in the paced visit of a terminal the loop has given
+    // up (the others have their turns meanwhile).
+    void entreTentativas(CZarvo &zarvo, int ms);
+    bool visitasEntreTentativas(const CZarvo &zarvo) const;
+    void visitarEntreTentativas(CZarvo &zarvo);
+    static constexpr qint64 kEsperaAcessoEntreTentativasMs = 1000;
+    static constexpr int kRodadasAcessoEntreTentativas = 20;
     void executarPasso(CZarvo &zarvo);
     void esperandoEvento(CZarvo &zarvo);
     void estado111(CZarvo &zarvo);
@@ -315,6 +337,8 @@ private:
     qint32 m_numZarvoAtual = 1;
     // The terminal whose step runs now, if any.
     CZarvo *m_zarvoNoPasso = nullptr;
+    // The terminals whose steps wait for a retry, outermost first.
+    std::vector<const CZarvo *> m_esperamTentativa;
     bool m_pollingRodando = false;
     bool m_finalizaPolling = false;
     bool m_atualizarLista = false;
@@ -337,6 +361,8 @@ private:
     // Per terminal number: the tick of the last visit of a terminal that has
     // stopped answering; dropped when it answers again.
     std::map<qint32, qint64> m_visitaCalado;
+    bool m_caladoNaPassagem = false; // the pass under way visited one of them
+
     std::vector<std::function<void()>> m_comandosAdiados;
     bool m_drenando = false; // stopping: the passages under way are waited for
     qint64 m_prazoDrenagem = 0; // the tick the wait ends at, whatever is left

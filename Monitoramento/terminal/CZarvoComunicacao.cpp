@@ -55,7 +55,10 @@ bool semResposta(qint32 status)
 // tries the program's events run (during the pause of a send), so that a
 // stop request gets through; once polling stops, no try is repeated. A
 // terminal that has stopped answering gets one try: its retries would only
-// hold the line from the terminals that answer.
+// hold the line from the terminals that answer. After every try that got no
+// answer at all, the last one too, the run may poll the others on the line
+// (EntreTentativas) before the pause or the next exchange; the number of
+// tries and their pauses stay.
 template<typename Operacao>
 bool tentar(ContextoTerminal &contexto, CZarvo &zarvo, qint32 esperado, bool pausar, bool unica,
     Operacao operacao)
@@ -66,15 +69,19 @@ bool tentar(ContextoTerminal &contexto, CZarvo &zarvo, qint32 esperado, bool pau
     bool respondeu = false;
     while (restantes > 0) {
         status = operacao();
-        respondeu = respondeu || !semResposta(status);
+        const bool calou = semResposta(status);
+        respondeu = respondeu || !calou;
         --restantes;
-        if (status == esperado || restantes == 0)
+        const bool fim = status == esperado || restantes == 0;
+        if (calou && contexto.EntreTentativas)
+            contexto.EntreTentativas(zarvo, !fim && pausar ? PausaEntreTentativasMs : 0);
+        else if (fim)
             break;
-        if (pausar)
+        else if (pausar)
             contexto.Relogio().aguardar(PausaEntreTentativasMs);
         else
             contexto.Relogio().processarEventos();
-        if (contexto.PollingEncerrando)
+        if (fim || contexto.PollingEncerrando)
             break;
     }
     if (respondeu) {

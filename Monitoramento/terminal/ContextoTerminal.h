@@ -4,7 +4,9 @@
 #include "transport/ContextoTransporte.h"
 
 #include <array>
+#include <functional>
 
+class CZarvo;
 class IIdentificacaoPessoa;
 
 namespace platform::database {
@@ -22,6 +24,14 @@ public:
     // The identification every terminal object of the run uses; none until
     // the access decision installs its own (tests install a fake).
     virtual IIdentificacaoPessoa *Identificacao() const = 0;
+
+    // After a try of an exchange with that terminal that got no answer at
+    // all: the wait before its next try, at least `ms` milliseconds (0
+    // after the last try), during which the run may let the other
+    // terminals of the line be visited (the polling engine does), so that
+    // one terminal's tries do not hold a door that answers. None: the
+    // clock's plain pause.
+    std::function<void(CZarvo &, int ms)> EntreTentativas;
 
     // Funcoes.COD_FUNCAO, 0 to 9, loaded once at start.
     std::array<modGlobal::DadosFuncao, modGlobal::kFuncoes> Funcoes;

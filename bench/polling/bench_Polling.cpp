@@ -27,6 +27,7 @@
 // timing; the wire time is computed from what its link counted.
 //
 // The answer variant runs mode 0 on a line the simulator paces at 9600 baud,
+// and mode 2 over TCP (one connection per terminal; --mode picks one),
 // with L terminals that answer (--line-terminals, 3) and 0, then 1, then 3
 // more that answer nothing. Once the silent ones are taken as silent and
 // given up (after their failed exchanges), A cards (--answers, 20)
@@ -742,14 +743,17 @@ struct Respostas
     double pior() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
-// Cards one at a time at the terminals that answer, on a paced line where
-// `mudos` more terminals, the last ones, answer nothing.
-bool respostas(Banco &banco, const Opcoes &o, int mudos, Respostas &r)
+// Cards one at a time at the terminals that answer, on a paced line (mode
+// 0) or over TCP, one connection each (mode 2), where `mudos` more
+// terminals, the last ones, answer nothing.
+bool respostas(Banco &banco, const Opcoes &o, qint32 modo, int mudos, Respostas &r)
 {
     const int n = o.terminaisLinha + mudos;
-    Rodada rodada(banco, ContextoMonitor::ComunicacaoSerial, o, n, 9600);
-    const QString titulo = QStringLiteral("%1, answer with %2 of %3 terminals silent")
+    const bool serial = modo == ContextoMonitor::ComunicacaoSerial;
+    Rodada rodada(banco, modo, o, n, serial ? 9600 : 0);
+    const QString titulo = QStringLiteral("%1, mode %2, answer with %3 of %4 terminals silent")
                                .arg(banco.nome)
+                               .arg(modo)
                                .arg(mudos)
                                .arg(n);
     if (!pronta(rodada, titulo, 300000))
@@ -765,7 +769,8 @@ bool respostas(Banco &banco, const Opcoes &o, int mudos, Respostas &r)
         const qint64 agora = rodada.contexto().Relogio().tick();
         for (int t = n - mudos + 1; t <= n; ++t) {
             const CZarvo &z = rodada.colecao().Item(COLZarvo::Chave(t));
-            if (!z.Calado(agora) || z.EstadoAtual() != estEnviaConfiguracao)
+            // Mode 2 gives up a terminal by its link's silence alone.
+            if ((serial && !z.Calado(agora)) || z.EstadoAtual() != estEnviaConfiguracao)
                 return false;
         }
         return true;
@@ -804,17 +809,18 @@ bool respostas(Banco &banco, const Opcoes &o, int mudos, Respostas &r)
     return true;
 }
 
-bool resposta(Banco &banco, const Opcoes &o)
+bool resposta(Banco &banco, const Opcoes &o, qint32 modo)
 {
-    std::printf("%s, mode 0, %d answering terminals on a line paced at 9600 baud, %d cards "
-                "each, %s:\n",
-        qPrintable(banco.nome), o.terminaisLinha, o.respostas,
+    std::printf("%s, %s, %d answering terminals%s, %d cards each, %s:\n", qPrintable(banco.nome),
+        qPrintable(nomeModo(modo)), o.terminaisLinha,
+        modo == ContextoMonitor::ComunicacaoSerial ? " on a line paced at 9600 baud" : "",
+        o.respostas,
         o.desdeOSilencio ? "from the moment the terminals fall silent"
                          : "once the silent terminals are given up");
     double base = 0;
     for (const int mudos : { 0, 1, 3 }) {
         Respostas r;
-        if (!respostas(banco, o, mudos, r))
+        if (!respostas(banco, o, modo, mudos, r))
             return false;
         if (mudos == 0)
             base = r.mediana();
@@ -933,14 +939,23 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: %s\n", qPrintable(b->nome), qPrintable(erro));
             return 1;
         }
+        // As the monitor's start does.
+        if (const ErroBanco e = b->conexao.sincronizarEmSegundoPlano(1000); !e.ok()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(b->nome), qPrintable(e.mensagem));
+            return 1;
+        }
         const QString so = cli.value(only);
         if (so.isEmpty() || so == QLatin1String("cycle"))
             for (qint32 m : modos)
                 ok = ciclo(*b, m, o, false) && ok;
         if (so.isEmpty() || so == QLatin1String("silent"))
             ok = ciclo(*b, ContextoMonitor::ComunicacaoSerial, o, true) && ok;
+        // The answer variant in the modes of one line per library (0) and
+        // one connection per terminal (2), or the one asked for.
         if (so.isEmpty() || so == QLatin1String("answer"))
-            ok = resposta(*b, o) && ok;
+            for (qint32 m : modos)
+                if (cli.value(mode) != QLatin1String("all") || m != ContextoMonitor::ComunicacaoTCP)
+                    ok = resposta(*b, o, m) && ok;
     }
     modGlobal::DefinirCaixaMensagem(nullptr);
     return ok ? 0 : 1;

@@ -5,6 +5,7 @@
 #include "FuncoesSQLite.h"
 #include "LeitorPostgreSQL.h"
 #include "LeitorSQLite.h"
+#include "SincronizadorSQLite.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -146,8 +147,28 @@ bool Conexao::aberta() const
     return m_banco.isValid() && m_banco.isOpen();
 }
 
+ErroBanco Conexao::sincronizarEmSegundoPlano(int intervaloMs)
+{
+    if (motor() != Motor::SQLite || !aberta() || m_arquivoBanco.isEmpty())
+        return ErroBanco();
+    if (ErroBanco e = simples(QStringLiteral("PRAGMA synchronous = NORMAL")); !e.ok())
+        return e;
+    if (ErroBanco e = simples(QStringLiteral("PRAGMA wal_autocheckpoint = 0")); !e.ok())
+        return e;
+    m_sincronizador = std::make_unique<SincronizadorSQLite>(m_arquivoBanco, intervaloMs);
+    return ErroBanco();
+}
+
+bool Conexao::sincronizarAgora()
+{
+    return !m_sincronizador || m_sincronizador->sincronizarAgora();
+}
+
 void Conexao::fechar()
 {
+    // Its last sync and checkpoint while this connection still holds the
+    // database open.
+    m_sincronizador.reset();
     // A connection whose log was taken from it must not copy that log into
     // the database at its close: the pages in it are older than what other
     // programs wrote meanwhile.

@@ -20,6 +20,7 @@ namespace platform::database {
 
 class SessoesLeitura;
 class ComandosPreparadosSQLite;
+class SincronizadorSQLite;
 
 // Sees every statement a connection runs, with the values bound to it. For
 // measuring tools only (a benchmark replays a decision's statements through
@@ -123,6 +124,16 @@ public:
 
     ErroBanco abrir(const ParametrosConexao &parametros);
     void fechar();
+    // SQLite: this connection's commits no longer wait for the disk (see
+    // SincronizadorSQLite): synchronous = NORMAL, no automatic checkpoint on
+    // it, and the log synced and checkpointed every `intervaloMs` on a
+    // thread of its own, until the connection closes. For a program whose
+    // writing thread must never stand still on a sync; a commit still
+    // survives the program's end, and a power cut takes at most that
+    // interval. Nothing on PostgreSQL, whose server syncs.
+    ErroBanco sincronizarEmSegundoPlano(int intervaloMs);
+    // Syncs the log at once when the above is on; true otherwise.
+    bool sincronizarAgora();
     bool aberta() const;
 
     Motor motor() const { return m_dialeto.motor(); }
@@ -235,6 +246,7 @@ private:
     bool m_emTransacao = false;
     bool m_esperaLimitada = false; // SQLite: the wait to give back at the transaction's end
     VigiaArquivosSQLite m_vigia;
+    std::unique_ptr<SincronizadorSQLite> m_sincronizador;
     QByteArray m_arquivoBanco; // SQLite: the database file as the engine names it
     bool m_arquivosPerdidos = false;
     ObservadorComandos *m_observador = nullptr;

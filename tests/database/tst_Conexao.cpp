@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <optional>
 
 #include <unistd.h>
@@ -552,6 +554,65 @@ TEST(ConexaoSQLite, EveryOpeningSwitchesTheFileToTheWriteAheadLog)
     EXPECT_EQ(pragma(c, "journal_mode"), QStringLiteral("wal"));
     EXPECT_EQ(pragma(c, "synchronous"), QStringLiteral("2")) << "FULL";
     EXPECT_EQ(pragma(c, "foreign_keys"), QStringLiteral("1"));
+}
+
+// The rows the database file itself holds, without its write-ahead log:
+// what a checkpoint has copied into it.
+qint64 linhasNoArquivo(const QString &arquivo, const char *tabela)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray uri = "file:" + QFile::encodeName(arquivo) + "?immutable=1";
+    EXPECT_EQ(
+        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr),
+        SQLITE_OK);
+    sqlite3_stmt *s = nullptr;
+    qint64 n = -1;
+    const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + tabela;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK
+        && sqlite3_step(s) == SQLITE_ROW)
+        n = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return n;
+}
+
+// A connection whose syncs run in the background commits without waiting for
+// the disk (synchronous NORMAL, no checkpoint of its own); its thread syncs
+// the log and copies it into the database file, at once when asked, and at
+// the close. Another connection of the same file keeps the full syncs.
+TEST(ConexaoSQLite, SyncsInTheBackgroundCopyTheLogIntoTheFileOnAThreadOfTheirOwn)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("Portaris.db"));
+    {
+        Conexao c;
+        ASSERT_TRUE(c.abrir(arquivoSQLite(arquivo)).ok());
+        ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE t (x INTEGER)")).ok());
+        // A long interval: only the request below or the close syncs.
+        ASSERT_TRUE(c.sincronizarEmSegundoPlano(3600000).ok());
+        EXPECT_EQ(pragma(c, "synchronous"), QStringLiteral("1")) << "NORMAL";
+        EXPECT_EQ(pragma(c, "wal_autocheckpoint"), QStringLiteral("0"));
+        ASSERT_TRUE(c.sincronizarAgora());
+        ASSERT_EQ(linhasNoArquivo(arquivo, "t"), 0) << "the table is in the file";
+        Conexao outra;
+        ParametrosConexao p = arquivoSQLite(arquivo);
+        p.criarArquivo = false;
+        ASSERT_TRUE(outra.abrir(p).ok());
+        EXPECT_EQ(pragma(outra, "synchronous"), QStringLiteral("2")) << "FULL";
+        outra.fechar();
+
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(c.executar(QStringLiteral("INSERT INTO t VALUES (?)"), { i }).ok());
+        EXPECT_EQ(linhasNoArquivo(arquivo, "t"), 0) << "still in the log only";
+        ASSERT_TRUE(c.sincronizarAgora());
+        EXPECT_EQ(linhasNoArquivo(arquivo, "t"), 3);
+        ASSERT_TRUE(c.executar(QStringLiteral("INSERT INTO t VALUES (3)")).ok());
+        // The close syncs and copies the last commits while the connection
+        // still holds the file.
+        c.fechar();
+        EXPECT_TRUE(c.sincronizarAgora()) << "nothing left to sync";
+    }
+    EXPECT_EQ(linhasNoArquivo(arquivo, "t"), 4);
 }
 
 // Where the log cannot be made the engine's own message comes back and the

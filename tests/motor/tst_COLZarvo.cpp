@@ -8,6 +8,7 @@
 
 #include "comum/modGlobalTabelas.h"
 #include "motor/CargaTabelas.h"
+#include "motor/ComunsPassos.h"
 #include "terminal/ComandosZarvo.h"
 #include <Components.h>
 
@@ -277,6 +278,90 @@ TEST_P(Polling, ATerminalThatStopsAnsweringIsVisitedAtASlowerPaceAndTriedOnce)
         vezes = rodar(240);
         EXPECT_FALSE(zarvo(2).Calado(ambiente->relogio->tick()));
         EXPECT_GE(vezes[2], 100) << "at every pass once it answers";
+    }
+}
+
+// A terminal that has just stopped answering is still tried in full (its
+// command 15 times, its answer check five pings); between its tries the
+// terminals that answer are polled, so that a card at one of them is read
+// and answered while the silent one's step is still under way, and the
+// silent one's tries keep their number.
+TEST_P(Polling, ACardAtATerminalThatAnswersIsAnsweredWhileAnotherIsRetried)
+{
+    struct Caso
+    {
+        const char *nome;
+        qint32 estadoDoCalado;
+        const char *chamada; // the silent terminal's call that is retried
+        int tentativas;
+    };
+    for (const Caso &caso :
+        { Caso { "a command in a sending step", estEnviaConfiguracao, "Envia_Dados 2 ", 15 },
+            Caso { "the answer check at rest", estEsperaCartao, "Envia_Dados 2 ", 5 } }) {
+        SCOPED_TRACE(caso.nome);
+        TearDown();
+        SetUp();
+        preparar(0, { 1, 2 });
+        tabelaDeTeste();
+        ASSERT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+        visitar(4);
+        ASSERT_EQ(zarvo(1).EstadoAtual(), estEsperaCartao);
+        ASSERT_EQ(zarvo(2).EstadoAtual(), estEsperaCartao);
+
+        // What happened, in order: the silent terminal's step beginning and
+        // ending, the card read at terminal 1 and its answer (a beep).
+        std::vector<std::string> ordem;
+        bool apresentado = false;
+        int tentativasNoPasso = -1;
+        const auto tentativasDe2 = [this, &caso] {
+            int n = 0;
+            for (const QString &c : chamadasTransporte())
+                n += c.startsWith(QLatin1String(caso.chamada));
+            return n;
+        };
+        const auto passo27 = colecao->PassoDe(estEsperaCartao);
+        const auto passo1 = colecao->PassoDe(estEnviaConfiguracao);
+        const auto doCalado = caso.estadoDoCalado == estEsperaCartao ? passo27 : passo1;
+        const auto passo = [&](CZarvo &z) {
+            if (z.Numero == 2 && z.EstadoAtual() == caso.estadoDoCalado) {
+                ordem.push_back("silent terminal's step begins");
+                ambiente->gravada->chamadas.clear();
+                doCalado(z);
+                tentativasNoPasso = tentativasDe2();
+                ordem.push_back("silent terminal's step ends");
+                return;
+            }
+            if (z.Numero == 2 || z.EstadoAtual() != estEsperaCartao) {
+                (z.EstadoAtual() == estEsperaCartao ? passo27 : passo1)(z);
+                return;
+            }
+            if (z.VerificaEstado() == kLeitor1) {
+                ordem.push_back("card read at terminal 1");
+                if (z.BipCurto())
+                    ordem.push_back("card answered at terminal 1");
+            }
+        };
+        colecao->DefinirPasso(estEnviaConfiguracao, passo);
+        colecao->DefinirPasso(estEsperaCartao, passo);
+        // The card comes as the silent terminal's tries begin.
+        ambiente->relogio->duranteEventos = [&] {
+            if (!apresentado && !ordem.empty()) {
+                apresentado = true;
+                ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("12345")));
+            }
+        };
+        ambiente->terminal(2).falhas.silencio = true;
+        zarvo(2).setEstadoAtual(caso.estadoDoCalado);
+        while (colecao->NumZarvoAtual() != 2)
+            visitar(1);
+        visitar(1);
+        ambiente->relogio->duranteEventos = nullptr;
+
+        EXPECT_EQ(ordem,
+            (std::vector<std::string> { "silent terminal's step begins", "card read at terminal 1",
+                "card answered at terminal 1", "silent terminal's step ends" }));
+        EXPECT_EQ(tentativasNoPasso, caso.tentativas) << "the tries keep their number";
     }
 }
 
