@@ -30,6 +30,25 @@ constexpr qint32 kDescartado = 2964;
 constexpr qsizetype kBytesPorPalavra = 39;
 constexpr qsizetype kLinhaBase64 = 76;
 
+// Hands a built message to the station's sender; a failure to send, or a
+// full queue, reaches the trace with the recipients.
+void entregar(ContextoMonitor &contexto, const Conta &conta, const Mensagem &mensagem,
+    QObject *dono, std::function<void(const QString &)> gravarDebug)
+{
+    const QString para = mensagem.Para;
+    EnviadorEmailAlarme &enviador = contexto.EnviadorAlarme();
+    const bool aceito
+        = enviador.Enviar(conta, mensagem, dono, [gravarDebug, para](const QString &erro) {
+              if (!erro.isEmpty() && gravarDebug)
+                  gravarDebug(modInternacional::CarregarTextoParametros(
+                      kNaoEnviado, { QStringLiteral("|1"), para, QStringLiteral("|2"), erro }));
+          });
+    if (!aceito && gravarDebug)
+        gravarDebug(modInternacional::CarregarTextoParametros(kDescartado,
+            { QStringLiteral("|1"), para, QStringLiteral("|2"),
+                QString::number(enviador.LimiteFila()) }));
+}
+
 qint32 inteiro(const modRegistry::Configuracao &c, qint32 minimo, qint32 maximo)
 {
     bool ok = false;
@@ -189,18 +208,7 @@ platform::database::ErroBanco EnviarEmail(ContextoMonitor &contexto, CZarvo &zar
         return mensagem.erro();
     if (!mensagem->has_value())
         return {};
-    const QString para = (*mensagem)->Para;
-    EnviadorEmailAlarme &enviador = contexto.EnviadorAlarme();
-    const bool aceito
-        = enviador.Enviar(conta, **mensagem, dono, [gravarDebug, para](const QString &erro) {
-              if (!erro.isEmpty() && gravarDebug)
-                  gravarDebug(modInternacional::CarregarTextoParametros(
-                      kNaoEnviado, { QStringLiteral("|1"), para, QStringLiteral("|2"), erro }));
-          });
-    if (!aceito && gravarDebug)
-        gravarDebug(modInternacional::CarregarTextoParametros(kDescartado,
-            { QStringLiteral("|1"), para, QStringLiteral("|2"),
-                QString::number(enviador.LimiteFila()) }));
+    entregar(contexto, conta, **mensagem, dono, std::move(gravarDebug));
     return {};
 }
 
@@ -246,18 +254,7 @@ platform::database::ErroBanco EnviarAviso(ContextoMonitor &contexto, const QStri
         return mensagem.erro();
     if (!mensagem->has_value())
         return {};
-    const QString para = (*mensagem)->Para;
-    EnviadorEmailAlarme &enviador = contexto.EnviadorAlarme();
-    const bool aceito
-        = enviador.Enviar(conta, **mensagem, dono, [gravarDebug, para](const QString &erro) {
-              if (!erro.isEmpty() && gravarDebug)
-                  gravarDebug(modInternacional::CarregarTextoParametros(
-                      kNaoEnviado, { QStringLiteral("|1"), para, QStringLiteral("|2"), erro }));
-          });
-    if (!aceito && gravarDebug)
-        gravarDebug(modInternacional::CarregarTextoParametros(kDescartado,
-            { QStringLiteral("|1"), para, QStringLiteral("|2"),
-                QString::number(enviador.LimiteFila()) }));
+    entregar(contexto, conta, **mensagem, dono, std::move(gravarDebug));
     return {};
 }
 
