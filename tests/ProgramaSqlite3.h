@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -15,8 +16,12 @@
 
 namespace teste {
 
-// The locks of this process on the file, from /proc/locks; -1 when the file
-// is not there.
+// The POSIX locks this process holds on the file; -1 when the file is not
+// there. Read from the process's own descriptors of the file
+// (/proc/self/fdinfo), each list read whole under the kernel's lock of the
+// file: /proc/locks lists every lock of the machine over several reads, and
+// while other programs take and drop theirs a line of this process's can be
+// skipped or listed twice.
 inline int travasDoProcesso(const QString &arquivo)
 {
     struct stat s
@@ -24,18 +29,22 @@ inline int travasDoProcesso(const QString &arquivo)
     };
     if (::stat(QFile::encodeName(arquivo).constData(), &s) != 0)
         return -1;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
-    const QByteArray inode = ':' + QByteArray::number(quint64(s.st_ino));
+    const QDir descritores(QStringLiteral("/proc/self/fd"));
     int n = 0;
-    // "1: POSIX  ADVISORY  READ 4242 08:02:1234567 128 128"
-    for (const QByteArray &linha : locks.readAll().split('\n')) {
-        const QList<QByteArray> campos = linha.simplified().split(' ');
-        if (campos.size() >= 6 && campos.at(1) == "POSIX" && campos.at(4) == pid
-            && campos.at(5).endsWith(inode))
-            ++n;
+    for (const QString &fd : descritores.entryList(QDir::Files | QDir::System)) {
+        struct stat d
+        {
+        };
+        if (::stat(QFile::encodeName(descritores.filePath(fd)).constData(), &d) != 0
+            || d.st_dev != s.st_dev || d.st_ino != s.st_ino)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            return -1;
+        // "lock:\t1: POSIX  ADVISORY  READ 4242 fe:00:1234567 128 128"
+        for (const QByteArray &linha : info.readAll().split('\n'))
+            if (linha.startsWith("lock:") && linha.contains(" POSIX "))
+                ++n;
     }
     return n;
 }

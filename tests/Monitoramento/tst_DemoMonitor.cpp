@@ -3,6 +3,7 @@
 // with the demo site's simulated terminals it configures all six.
 
 #include "../CaminhoConstruido.h"
+#include "../ProgramaSqlite3.h"
 #include "../VariavelDeAmbiente.h"
 #include "ProgramaMonitor.h"
 
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <iostream>
 #include <optional>
 #include <sys/stat.h>
 
@@ -201,12 +203,36 @@ void prepararSitioSimulado(const QTemporaryDir &pasta, const QProcessEnvironment
 // of its programs, the simulator, the monitor and the monitor's output.
 struct SitioSimulado
 {
+    // A failed test leaves the site's folder (database, trace, journal) for
+    // whoever looks into it.
+    ~SitioSimulado()
+    {
+        if (::testing::Test::HasFailure() && pasta.isValid()) {
+            pasta.setAutoRemove(false);
+            std::cerr << "site folder kept: " << pasta.path().toStdString() << '\n';
+        }
+    }
+
     QTemporaryDir pasta;
     QProcessEnvironment ambiente;
     QProcess simulador;
     QProcess monitor;
     QByteArray saida;
 };
+
+// The end of the engine's trace, for a failure's message: what the
+// terminals and the engine last did.
+QByteArray fimDoRastro(const QTemporaryDir &pasta, int linhas = 120)
+{
+    QFile rastro(pasta.filePath(QStringLiteral("Debug.txt")));
+    if (!rastro.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("(no trace)\n");
+    const QList<QByteArray> todas = rastro.readAll().split('\n');
+    QByteArray fim = QByteArrayLiteral("--- the trace's last lines ---\n");
+    for (qsizetype i = std::max<qsizetype>(0, todas.size() - linhas); i < todas.size(); ++i)
+        fim += todas[i] + '\n';
+    return fim;
+}
 
 // The simulated demo site of prepararSitioSimulado in the folder, the
 // environment of its programs (the engine's trace on from the start, as the
@@ -222,6 +248,14 @@ void abrirSitioSimulado(SitioSimulado &sitio)
     prepararSitioSimulado(pasta, ambiente, porta, simulador);
     if (::testing::Test::HasFatalFailure())
         return;
+    // The site interlocks the doors of T1 and T5: a card at T1 is refused
+    // while T5 is anywhere but waiting for a card, and on a loaded machine
+    // T5 may still be taking its configuration or its offline records when
+    // the test's card comes. These tests follow passages, not the interlock.
+    QByteArray saidaSqlite;
+    ASSERT_TRUE(teste::sqlite3(pasta.filePath(QStringLiteral("Portaris.db")),
+        QStringLiteral("DELETE FROM IntertravamentosDados"), &saidaSqlite))
+        << saidaSqlite.toStdString();
     ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
 }
 
@@ -347,7 +381,7 @@ TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
             if (f.open(QIODevice::ReadOnly))
                 diario = f.readAll();
         }
-        ASSERT_EQ(guardados("B"), 2) << saida.toStdString();
+        ASSERT_EQ(guardados("B"), 2) << saida.toStdString() << fimDoRastro(pasta).toStdString();
         ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
         ASSERT_TRUE(monitor.waitForFinished(30000));
         QFile f(arquivoDiario());
