@@ -81,7 +81,7 @@ inline QList<PalavraPdf> palavrasPdf(const QString &arquivo)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), arquivo, QStringLiteral("-") });
-    if (!p.waitForFinished())
+    if (!p.waitForFinished(-1))
         return {};
     static const QRegularExpression palavra(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
@@ -109,7 +109,7 @@ inline QImage recortePdf(
             QStringLiteral("-y"), QString::number(recorte.y()), QStringLiteral("-W"),
             QString::number(recorte.width()), QStringLiteral("-H"),
             QString::number(recorte.height()), arquivo, base });
-    if (!p.waitForFinished() || p.exitCode() != 0)
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return {};
     return QImage(base + QStringLiteral(".pgm"));
 }

@@ -183,7 +183,7 @@ TEST_F(Itens, ARunningProgramIsLeftAsItIs)
         double(carga("PORTARIS_MONITORAMENTO_SQL.EXE").size()));
     EXPECT_EQ(ErroAtualizacao().RetornarErro5(), CDadosResource::ErroArquivoEmUso);
     processo.closeWriteChannel();
-    ASSERT_TRUE(processo.waitForFinished());
+    ASSERT_TRUE(processo.waitForFinished(-1));
 }
 
 TEST_F(Itens, CipherLibraryIsInstalledOverItsOlderVersionsOnly)

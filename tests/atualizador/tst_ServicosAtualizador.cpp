@@ -296,7 +296,7 @@ TEST_F(Servicos, PayloadRefusesARunningProgramAndAFolderItCannotWrite)
         CRLF + QStringLiteral("CDadosResource::GerarArquivo") + CRLF));
     EXPECT_EQ(lerArquivo(programa), antes);
     processo.closeWriteChannel();
-    ASSERT_TRUE(processo.waitForFinished());
+    ASSERT_TRUE(processo.waitForFinished(-1));
 
     // A folder no one may write in, not even the administrator.
     CDadosResource s;

@@ -174,7 +174,7 @@ TEST(DedosVirtuais, TheToolLaysTheTypedFingersOnTheVirtualReaders)
     ASSERT_TRUE(ferramenta.waitForStarted());
     ferramenta.write("5\n\nx\n7\n");
     ferramenta.closeWriteChannel();
-    ASSERT_TRUE(ferramenta.waitForFinished());
+    ASSERT_TRUE(ferramenta.waitForFinished(-1));
     EXPECT_EQ(ferramenta.exitCode(), 0);
     const teste::VariavelDeAmbiente arquivo("PORTARIS_DEDOS", QFile::encodeName(nome));
     leitor_virtual::FonteDedos fonte;

@@ -82,7 +82,7 @@ protected:
             return -1;
         processo.write("db\nu\np\n");
         processo.closeWriteChannel();
-        return processo.waitForFinished() ? processo.exitCode() : -1;
+        return processo.waitForFinished(-1) ? processo.exitCode() : -1;
     }
 
     QStringList linhas(const QString &sql)

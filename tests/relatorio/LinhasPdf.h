@@ -13,7 +13,7 @@ inline QStringList linhasPdf(const QString &arquivo)
     QProcess p;
     p.start(
         QStringLiteral("pdftotext"), { QStringLiteral("-layout"), arquivo, QStringLiteral("-") });
-    if (!p.waitForFinished())
+    if (!p.waitForFinished(-1))
         return { QStringLiteral("pdftotext did not finish") };
     QStringList linhas;
     static const QRegularExpression brancos(QStringLiteral("\\s+"));

@@ -754,12 +754,12 @@ TEST(TelaPagina, RecordsItsDrawingAndPaintsIntoAPdf)
     ASSERT_TRUE(Relatorio::pdf(d, arquivo));
     QProcess texto;
     texto.start(u"pdftotext"_qs, { arquivo, u"-"_qs });
-    ASSERT_TRUE(texto.waitForFinished());
+    ASSERT_TRUE(texto.waitForFinished(-1));
     EXPECT_EQ(
         QString::fromUtf8(texto.readAllStandardOutput()).trimmed(), u"Crachá de visitante"_qs);
     QProcess fontes;
     fontes.start(u"pdffonts"_qs, { arquivo });
-    ASSERT_TRUE(fontes.waitForFinished());
+    ASSERT_TRUE(fontes.waitForFinished(-1));
     EXPECT_TRUE(QString::fromUtf8(fontes.readAllStandardOutput()).contains(u"LiberationSans"_qs));
 }
 

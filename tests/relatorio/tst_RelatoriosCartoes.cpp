@@ -176,7 +176,7 @@ TEST_P(CartoesRelatorio, TheRunnersPdfsListTheRightCardsInOrder)
     // The family the layouts ask for is the one embedded.
     QProcess fontes;
     fontes.start(u"pdffonts"_qs, { pasta.filePath(u"rptCartoesF.pdf"_qs) });
-    ASSERT_TRUE(fontes.waitForFinished());
+    ASSERT_TRUE(fontes.waitForFinished(-1));
     const QString lista = QString::fromUtf8(fontes.readAllStandardOutput());
     EXPECT_TRUE(lista.contains(u"LiberationSans-Bold"_qs)) << lista.toStdString();
     EXPECT_TRUE(lista.contains(u"LiberationSans "_qs)) << lista.toStdString();

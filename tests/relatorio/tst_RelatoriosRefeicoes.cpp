@@ -35,7 +35,7 @@ QByteArray membro(const QString &arquivo, const QString &nome)
 {
     QProcess p;
     p.start(QStringLiteral("unzip"), { QStringLiteral("-p"), arquivo, nome });
-    if (!p.waitForFinished() || p.exitCode() != 0)
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return {};
     return p.readAllStandardOutput();
 }
@@ -401,7 +401,7 @@ QList<QStringList> lerCsv(const QString &arquivo, QString &erro)
                            "    print(json.dumps(list(csv.reader(f, delimiter=';', "
                            "strict=True))))\n"),
             arquivo });
-    if (!p.waitForFinished() || p.exitCode() != 0) {
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
         erro = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
         return {};
     }
