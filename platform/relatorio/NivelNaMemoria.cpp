@@ -873,28 +873,35 @@ bool NivelNaMemoria::lerLinha(Trecho &t)
     return true;
 }
 
+// Values of different kinds order by kind: numbers before dates before
+// texts, nulls first or last as the query asks.
+int NivelNaMemoria::classeDeOrdem(Tipo t) const
+{
+    switch (t) {
+    case Nulo:
+        return m_nulosPrimeiro ? 0 : 9;
+    case Inteiro:
+    case Longo:
+    case SemSinal:
+    case Real:
+        return 1;
+    case Data:
+        return 2;
+    case Interno:
+    case Bloco:
+    case DataTexto:
+        return 3;
+    case Outro:
+        break;
+    }
+    return 4;
+}
+
 int NivelNaMemoria::comparar(const std::vector<ValorLido> &a, const std::vector<ValorLido> &b) const
 {
     // As the rows compare in memory (comparar of two rows).
     const auto classe = [this](Tipo t) {
-        switch (t) {
-        case Nulo:
-            return m_nulosPrimeiro ? 0 : 9;
-        case Inteiro:
-        case Longo:
-        case SemSinal:
-        case Real:
-            return 1;
-        case Data:
-            return 2;
-        case Interno:
-        case Bloco:
-        case DataTexto:
-            return 3;
-        case Outro:
-            break;
-        }
-        return 4;
+        return classeDeOrdem(t);
     };
     const auto real = [](const ValorLido &v) {
         return v.tipo == Real    ? std::bit_cast<double>(v.numero)
@@ -1079,24 +1086,7 @@ void NivelNaMemoria::agrupar(const Pedacos<qint32> &grupoDaLinha)
 int NivelNaMemoria::comparar(qint32 a, qint32 b) const
 {
     const auto classe = [this](Tipo t) {
-        switch (t) {
-        case Nulo:
-            return m_nulosPrimeiro ? 0 : 9;
-        case Inteiro:
-        case Longo:
-        case SemSinal:
-        case Real:
-            return 1;
-        case Data:
-            return 2;
-        case Interno:
-        case Bloco:
-        case DataTexto:
-            return 3;
-        case Outro:
-            break;
-        }
-        return 4;
+        return classeDeOrdem(t);
     };
     for (int campo : m_camposOrdem) {
         const Coluna &c = m_colunas[size_t(campo)];

@@ -258,6 +258,7 @@ private:
     // A key's group, made on its first row; -1 when it has none.
     qint32 grupoNovo(qint64 chave);
     qint32 grupo(qint64 chave) const;
+    int classeDeOrdem(Tipo t) const;
     int comparar(qint32 a, qint32 b) const;
     void agrupar(const Pedacos<qint32> &grupoDaLinha);
 
