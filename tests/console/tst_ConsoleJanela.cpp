@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -647,6 +648,37 @@ TEST_P(Console, AReleaseThatNeedsConsentWaitsForTheAuthorizationWindow)
     janelas.first()->cmdCancelar_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(abertas().isEmpty());
+}
+
+// The consent window stands above every window, without a parent: a
+// release still waiting for consent goes with the main window that would
+// run it, so that no window of a closed console is left asking.
+TEST_P(Console, AReleaseWaitingForConsentGoesWithTheMainWindow)
+{
+    CZarvo &porta = adicionar(3, QStringLiteral("Portaria"));
+    porta.Leitor1Porta = 1;
+    porta.Porta1Rele = 1;
+    porta.Leitor1LocalSolicitarSenha = true;
+    frmMain &j = abrir();
+    ASSERT_GE(j.tvwZarvos->topLevelItemCount(), 1);
+    ASSERT_GE(j.tvwZarvos->topLevelItem(0)->childCount(), 1);
+    j.tvwZarvos_NodeClick(j.tvwZarvos->topLevelItem(0)->child(0));
+    const auto abertas = [] {
+        QList<QPointer<frmAutorizacao>> r;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *a = qobject_cast<frmAutorizacao *>(w))
+                r.push_back(a);
+        return r;
+    };
+    ASSERT_EQ(abertas().size(), 1);
+
+    janela.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto restantes = abertas();
+    EXPECT_TRUE(restantes.isEmpty());
+    // Whatever the outcome, the next test in this process finds none.
+    for (const QPointer<frmAutorizacao> &a : restantes)
+        delete a.data();
 }
 
 TEST_P(Console, TraceStartsWithTheDumpAndEndsTwiceThroughTheMenu)
