@@ -145,6 +145,10 @@ frmMain::~frmMain()
 {
     // First, while the window the engine reports to is still whole.
     m_zarvos.reset();
+    // A console release still waiting for consent has no parent to take it
+    // (it stands above every window): it goes with the window that would
+    // run the release, before the run's context it holds goes too.
+    delete m_autorizacaoManual.data();
 }
 
 void frmMain::montar()

@@ -89,6 +89,28 @@ protected:
         return z;
     }
 
+    // Terminal 3, whose door 1 opens at a location that asks for a
+    // password: a release there needs an administrator's consent.
+    CZarvo &portaComConsentimento()
+    {
+        CZarvo &porta = adicionar(3, QStringLiteral("Portaria"));
+        porta.Leitor1Porta = 1;
+        porta.Porta1Rele = 1;
+        porta.Leitor1LocalSolicitarSenha = true;
+        return porta;
+    }
+
+    // The consent windows open. They have no parent: each stands on top of
+    // every window.
+    static QList<frmAutorizacao *> autorizacoesAbertas()
+    {
+        QList<frmAutorizacao *> r;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *a = qobject_cast<frmAutorizacao *>(w))
+                r.push_back(a);
+        return r;
+    }
+
     frmMain &abrir()
     {
         auto pendentesAgora
@@ -606,23 +628,13 @@ TEST_P(Console, TreeShowsTerminalsAndSwitchesTheirPictures)
 // other, and Cancel releases nothing and lets the next click ask again.
 TEST_P(Console, AReleaseThatNeedsConsentWaitsForTheAuthorizationWindow)
 {
-    CZarvo &porta = adicionar(3, QStringLiteral("Portaria"));
-    porta.Leitor1Porta = 1;
-    porta.Porta1Rele = 1;
-    porta.Leitor1LocalSolicitarSenha = true;
+    CZarvo &porta = portaComConsentimento();
     frmMain &j = abrir();
     ASSERT_EQ(j.tvwZarvos->topLevelItemCount(), 1);
     ASSERT_GE(j.tvwZarvos->topLevelItem(0)->childCount(), 1);
     QTreeWidgetItem *no = j.tvwZarvos->topLevelItem(0)->child(0);
     const auto estadoAntes = porta.EstadoAtual();
-    // The window has no parent: it stands on top of every window.
-    const auto abertas = [] {
-        QList<frmAutorizacao *> r;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *a = qobject_cast<frmAutorizacao *>(w))
-                r.push_back(a);
-        return r;
-    };
+    const auto abertas = &autorizacoesAbertas;
 
     j.tvwZarvos_NodeClick(no);
     QList<frmAutorizacao *> janelas = abertas();
@@ -647,6 +659,26 @@ TEST_P(Console, AReleaseThatNeedsConsentWaitsForTheAuthorizationWindow)
     janelas.first()->cmdCancelar_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(abertas().isEmpty());
+}
+
+// The consent window stands above every window, without a parent: a
+// release still waiting for consent goes with the main window that would
+// run it, so that no window of a closed console is left asking.
+TEST_P(Console, AReleaseWaitingForConsentGoesWithTheMainWindow)
+{
+    portaComConsentimento();
+    frmMain &j = abrir();
+    ASSERT_GE(j.tvwZarvos->topLevelItemCount(), 1);
+    ASSERT_GE(j.tvwZarvos->topLevelItem(0)->childCount(), 1);
+    j.tvwZarvos_NodeClick(j.tvwZarvos->topLevelItem(0)->child(0));
+    ASSERT_EQ(autorizacoesAbertas().size(), 1);
+
+    janela.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<frmAutorizacao *> restantes = autorizacoesAbertas();
+    EXPECT_TRUE(restantes.isEmpty());
+    // Whatever the outcome, the next test in this process finds none.
+    qDeleteAll(restantes);
 }
 
 TEST_P(Console, TraceStartsWithTheDumpAndEndsTwiceThroughTheMenu)

@@ -362,7 +362,8 @@ TEST_P(Alarme, AnUnreachableServerDelaysNoVisit)
 }
 
 // The attempt ends by itself when the server stays silent for the time
-// limit.
+// limit. The sender posts the outcome before it closes the connection and
+// counts the message done, so the test waits for both.
 TEST_P(Alarme, ASilentServerIsGivenUpAfterTheTimeLimit)
 {
     ServidorMudo mudo;
@@ -370,7 +371,7 @@ TEST_P(Alarme, ASilentServerIsGivenUpAfterTheTimeLimit)
     c.TempoLimiteSegundos = 1;
     ambiente->contexto->DefinirContaEmailAlarme(c);
     enviar(zarvo(1));
-    ASSERT_TRUE(esperarEmail([&] { return !console.debug.isEmpty(); }));
+    ASSERT_TRUE(esperarEmail([&] { return !console.debug.isEmpty() && pendentes() == 0; }));
     EXPECT_EQ(mudo.conexoes(), 1);
     EXPECT_EQ(pendentes(), 0u);
     EXPECT_EQ(console.debug.size(), 1);
