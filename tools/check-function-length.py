@@ -33,6 +33,10 @@ LIMITE = 80
 RAIZ = pathlib.Path(__file__).resolve().parent.parent
 
 
+# A raw string's opening, with its encoding prefix: R"x( ... )x".
+CRU = re.compile(r'(?:u8|u|U|L)?R"')
+
+
 def sem_comentarios(texto):
     """The text with comments, strings and character literals blanked
     (newlines kept, so line numbers hold)."""
@@ -51,9 +55,7 @@ def sem_comentarios(texto):
             fim = n if fim < 0 else fim + 2
             saida.append(re.sub(r"[^\n]", " ", texto[i:fim]))
             i = fim
-        elif c == "R" and texto.startswith('R"', i) and (i == 0 or not (texto[i - 1].isalnum() or texto[i - 1] == "_")) \
-                or (c in "uUL8" and re.match(r'(u8|u|U|L)R"', texto[i:i + 4])
-                    and (i == 0 or not (texto[i - 1].isalnum() or texto[i - 1] == "_"))):
+        elif CRU.match(texto, i) and (i == 0 or not (texto[i - 1].isalnum() or texto[i - 1] == "_")):
             inicio = texto.find('R"', i)
             abre = texto.find("(", inicio)
             delimitador = texto[inicio + 2:abre]
@@ -92,8 +94,8 @@ def sem_preprocessador(texto):
 
 
 def sem_parenteses(cabeca):
-    """The head with what lies inside parentheses and angle brackets of
-    templates removed, to read its shape."""
+    """The head with what lies inside its parentheses removed (the
+    parentheses kept), to read its shape."""
     saida = []
     profundidade = 0
     for c in cabeca:
@@ -240,10 +242,9 @@ def main():
         if not pasta.is_dir():
             print(f"check-function-length: {pasta} is no folder", file=sys.stderr)
             return 2
+    caminhos = [c for c in caminhos if not any(pasta in c.parents for pasta in excluidas)]
     longas = []
     for caminho in caminhos:
-        if any(pasta in caminho.parents for pasta in excluidas):
-            continue
         texto = caminho.read_text(encoding="utf-8", errors="replace")
         for primeira, ultima, nome in funcoes(texto):
             tamanho = ultima - primeira + 1
