@@ -1,11 +1,9 @@
 #include "PainelVisitas.h"
 
 #include "CCadastroVisitantes.h"
-#include "ContextoCliente.h"
 #include "CriarControle.h"
 #include "MensagensVisitantes.h"
 #include "TextosBotoes.h"
-#include "frmSelVisitado.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
@@ -45,13 +43,13 @@ QTableWidgetItem *celulaVisita(const QString &texto, Qt::Alignment alinhamento)
 
 } // namespace
 
-PainelVisitas::PainelVisitas(ContextoCliente &contexto, CCadastroVisitantes &servico,
-    std::function<QDateTime()> agora, QWidget *pagina)
+PainelVisitas::PainelVisitas(platform::database::Conexao &conexao, CCadastroVisitantes &servico,
+    std::function<QDateTime()> agora, std::function<qint32()> localizarVisitado, QWidget *pagina)
     : QObject(pagina)
-    , m_contexto(contexto)
+    , m_conexao(conexao)
     , m_servico(servico)
     , m_agora(std::move(agora))
-    , m_pagina(pagina)
+    , m_localizarVisitado(std::move(localizarVisitado))
 {
     criarGrade(pagina);
     criarEditor(pagina);
@@ -150,7 +148,7 @@ void PainelVisitas::mostrarObservacao(int indice)
     QString observacao;
     if (indice >= 0) {
         const auto erro = modPortarisClientGlobal::ObterObservacao(
-            m_contexto.Conexao(), cboVisitado->itemData(indice).toInt(), observacao);
+            m_conexao, cboVisitado->itemData(indice).toInt(), observacao);
         if (!erro.ok())
             observacao.clear();
     }
@@ -411,8 +409,7 @@ void PainelVisitas::Cancelar()
 
 void PainelVisitas::procurarVisitado()
 {
-    frmSelVisitado picker(m_contexto, m_pagina->window());
-    const qint32 codigo = picker.LocalizarFuncionario();
+    const qint32 codigo = m_localizarVisitado();
     if (codigo != -1)
         modPortarisClientGlobal::SelecionarItemCombo(*cboVisitado, codigo);
 }

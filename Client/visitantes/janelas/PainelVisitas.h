@@ -8,8 +8,11 @@
 #include <functional>
 #include <optional>
 
+namespace platform::database {
+class Conexao;
+}
+
 class CCadastroVisitantes;
-class ContextoCliente;
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
@@ -24,14 +27,16 @@ class QWidget;
 // tab's page and laid into its grid, so that they line up with the
 // visitor's fields. The visits are the current visitor's in the register
 // service, pending until the visitor is saved; the list's rules are
-// GradeVisitas'.
+// GradeVisitas'. The visited employee's observation is read over the
+// connection; the window's picker finds him by name (-1: none chosen).
 class PainelVisitas : public QObject
 {
     Q_OBJECT
 
 public:
-    PainelVisitas(ContextoCliente &contexto, CCadastroVisitantes &servico,
-        std::function<QDateTime()> agora, QWidget *pagina);
+    PainelVisitas(platform::database::Conexao &conexao, CCadastroVisitantes &servico,
+        std::function<QDateTime()> agora, std::function<qint32()> localizarVisitado,
+        QWidget *pagina);
 
     QTableWidget *grdVisitas = nullptr;
     QPushButton *cmdIncluir = nullptr;
@@ -97,10 +102,10 @@ private:
     void procurarVisitado();
     void mostrarObservacao(int indice);
 
-    ContextoCliente &m_contexto;
+    platform::database::Conexao &m_conexao;
     CCadastroVisitantes &m_servico;
     std::function<QDateTime()> m_agora;
-    QWidget *m_pagina;
+    std::function<qint32()> m_localizarVisitado;
     bool m_alterando = false;
     qint32 m_passouCartao = 0;
     bool m_bloqueado = false;

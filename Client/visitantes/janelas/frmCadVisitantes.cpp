@@ -14,6 +14,7 @@
 #include "QuadroFoto.h"
 #include "RegistroJanelas.h"
 #include "frmRelatorios.h"
+#include "frmSelVisitado.h"
 #include "modInternacional.h"
 
 #include "Cam.h"
@@ -149,8 +150,13 @@ QWidget *frmCadVisitantes::criarPaginaDados()
     criarCampos(p);
     int linha = colocarCampos(*g, p);
     visitas = new PainelVisitas(
-        m_contexto, *m_servico,
-        [this] { return Relogio ? Relogio() : QDateTime::currentDateTime(); }, p);
+        m_contexto.Conexao(), *m_servico,
+        [this] { return Relogio ? Relogio() : QDateTime::currentDateTime(); },
+        [this] {
+            frmSelVisitado picker(m_contexto, this);
+            return picker.LocalizarFuncionario();
+        },
+        p);
     visitas->Colocar(*g, linha);
     g->setRowStretch(linha, 1);
     return p;
