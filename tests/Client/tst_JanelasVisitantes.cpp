@@ -7,10 +7,12 @@
 
 #include "AmbienteCracha.h"
 
+#include "AbaFotosVisitante.h"
 #include "CCadastroVisitantes.h"
 #include "Cam.h"
 #include "CampoNumeroCartao.h"
 #include "FonteArquivoImagem.h"
+#include "PainelVisitas.h"
 #include "frmCadVisitantes.h"
 #include "frmCapturaFoto.h"
 #include "frmConfigVisitantes.h"
@@ -276,11 +278,11 @@ TEST_P(JanelasVisitantes, ANewVisitorTakesTheDefaultsThatAreInForce)
     {
         auto j = novo();
         EXPECT_EQ(j->windowTitle(), texto(2001));
-        EXPECT_EQ(j->grdVisitas->rowCount(), 1);
+        EXPECT_EQ(j->visitas->grdVisitas->rowCount(), 1);
         // The empty row: current, not painted as chosen.
-        EXPECT_EQ(j->grdVisitas->currentRow(), 0);
-        EXPECT_TRUE(j->grdVisitas->selectionModel()->selectedIndexes().isEmpty());
-        EXPECT_FALSE(j->fraEditaVisita->isVisible());
+        EXPECT_EQ(j->visitas->grdVisitas->currentRow(), 0);
+        EXPECT_TRUE(j->visitas->grdVisitas->selectionModel()->selectedIndexes().isEmpty());
+        EXPECT_FALSE(j->visitas->fraEditaVisita->isVisible());
         EXPECT_FALSE(j->chkIgnorarRota->isChecked());
         EXPECT_FALSE(j->chkIgnorarAntipassback->isChecked());
         EXPECT_FALSE(j->chkIgnorarEntradas->isChecked());
@@ -292,26 +294,26 @@ TEST_P(JanelasVisitantes, ANewVisitorTakesTheDefaultsThatAreInForce)
         EXPECT_EQ(j->fraPrincipal->count(), 2);
         EXPECT_EQ(j->fraPrincipal->tabText(0), texto(1202));
         EXPECT_EQ(j->fraPrincipal->tabText(1), texto(1206));
-        EXPECT_EQ(j->grdVisitas->horizontalHeaderItem(0)->text(), texto(2032));
-        EXPECT_EQ(j->grdVisitas->horizontalHeaderItem(1)->text(), texto(2033));
-        EXPECT_EQ(j->grdVisitas->horizontalHeaderItem(2)->text(), texto(2034));
+        EXPECT_EQ(j->visitas->grdVisitas->horizontalHeaderItem(0)->text(), texto(2032));
+        EXPECT_EQ(j->visitas->grdVisitas->horizontalHeaderItem(1)->text(), texto(2033));
+        EXPECT_EQ(j->visitas->grdVisitas->horizontalHeaderItem(2)->text(), texto(2034));
         for (int c = 3; c < 6; ++c)
-            EXPECT_TRUE(j->grdVisitas->isColumnHidden(c)) << c;
+            EXPECT_TRUE(j->visitas->grdVisitas->isColumnHidden(c)) << c;
         // Adding a visit proposes a minute ago to now.
-        clicar(j->cmdIncluir);
-        EXPECT_TRUE(j->fraEditaVisita->isVisible());
-        EXPECT_EQ(j->mskInicio->text(), QStringLiteral("10/03/2026 09:14"));
-        EXPECT_EQ(j->mskFim->text(), QStringLiteral("10/03/2026 09:15"));
+        clicar(j->visitas->cmdIncluir);
+        EXPECT_TRUE(j->visitas->fraEditaVisita->isVisible());
+        EXPECT_EQ(j->visitas->mskInicio->text(), QStringLiteral("10/03/2026 09:14"));
+        EXPECT_EQ(j->visitas->mskFim->text(), QStringLiteral("10/03/2026 09:15"));
     }
     // Defaults naming a visited employee: one visit already in the grid,
     // from a minute ago for 1h30, and the editor closed.
     padroes(bruno);
     {
         auto j = novo();
-        ASSERT_EQ(j->grdVisitas->rowCount(), 2);
-        EXPECT_EQ(linhaDaGrade(j->grdVisitas, 0).mid(0, 3),
+        ASSERT_EQ(j->visitas->grdVisitas->rowCount(), 2);
+        EXPECT_EQ(linhaDaGrade(j->visitas->grdVisitas, 0).mid(0, 3),
             textos({ "Bruno", "10/03/2026 09:14", "10/03/2026 10:45" }));
-        EXPECT_FALSE(j->fraEditaVisita->isVisible());
+        EXPECT_FALSE(j->visitas->fraEditaVisita->isVisible());
         EXPECT_EQ(j->cboZona->currentData().toInt(), zona);
         EXPECT_EQ(j->cboPerfil->currentData().toInt(), perfil);
         EXPECT_TRUE(j->chkIgnorarRota->isChecked());
@@ -325,9 +327,9 @@ TEST_P(JanelasVisitantes, ANewVisitorTakesTheDefaultsThatAreInForce)
     padroes(0);
     {
         auto j = novo();
-        EXPECT_EQ(j->grdVisitas->rowCount(), 1);
-        EXPECT_TRUE(j->fraEditaVisita->isVisible());
-        EXPECT_EQ(j->mskFim->text(), QStringLiteral("10/03/2026 10:45"));
+        EXPECT_EQ(j->visitas->grdVisitas->rowCount(), 1);
+        EXPECT_TRUE(j->visitas->fraEditaVisita->isVisible());
+        EXPECT_EQ(j->visitas->mskFim->text(), QStringLiteral("10/03/2026 10:45"));
         digitar(j->txtNome, QStringLiteral("Vera"));
         clicar(j->cmdSalvarDados);
         EXPECT_EQ(mensagens(), QStringList { texto(2061) });
@@ -337,7 +339,7 @@ TEST_P(JanelasVisitantes, ANewVisitorTakesTheDefaultsThatAreInForce)
     exec(QStringLiteral("UPDATE ConfiguracoesVisitantes SET TempoVisita = NULL"));
     {
         auto j = novo();
-        EXPECT_FALSE(j->fraEditaVisita->isVisible());
+        EXPECT_FALSE(j->visitas->fraEditaVisita->isVisible());
         EXPECT_TRUE(j->txtSenhaAcesso->text().isEmpty());
     }
 }
@@ -355,13 +357,13 @@ TEST_P(JanelasVisitantes, TheWindowsOwnOverlapCheckAndTheSave)
     visita(vera, QDateTime(dia, QTime(10, 0)), QDateTime(dia, QTime(11, 0)), bruno);
     auto j = existente(vera);
     EXPECT_EQ(j->windowTitle(), QStringLiteral("Vera - ") + texto(2001));
-    ASSERT_EQ(j->grdVisitas->rowCount(), 2);
-    EXPECT_FALSE(j->cmdIncluir->isEnabled());
+    ASSERT_EQ(j->visitas->grdVisitas->rowCount(), 2);
+    EXPECT_FALSE(j->visitas->cmdIncluir->isEnabled());
     EXPECT_FALSE(j->txtNome->isEnabled());
     exec(QStringLiteral("UPDATE Visitantes SET SenhaAcesso = ? WHERE COD_PESSOA = ?"),
         { QStringLiteral("1234"), vera });
     clicar(j->cmdEditarDados);
-    EXPECT_TRUE(j->cmdIncluir->isEnabled());
+    EXPECT_TRUE(j->visitas->cmdIncluir->isEnabled());
     EXPECT_TRUE(j->txtNome->isEnabled());
     // The first key typed replaces the stored password; the next ones add.
     EXPECT_EQ(j->txtSenhaAcesso->text(), QStringLiteral("1234"));
@@ -372,52 +374,52 @@ TEST_P(JanelasVisitantes, TheWindowsOwnOverlapCheckAndTheSave)
     EXPECT_EQ(j->txtSenhaAcesso->text(), QStringLiteral("56"));
 
     auto adicionar = [&](qint32 quem, const char *inicio, const char *fim) {
-        clicar(j->cmdIncluir);
-        j->cboVisitado->setCurrentIndex(j->cboVisitado->findData(quem));
-        j->mskInicio->setText(QLatin1String(inicio));
-        j->mskFim->setText(QLatin1String(fim));
-        clicar(j->cmdOk);
+        clicar(j->visitas->cmdIncluir);
+        j->visitas->cboVisitado->setCurrentIndex(j->visitas->cboVisitado->findData(quem));
+        j->visitas->mskInicio->setText(QLatin1String(inicio));
+        j->visitas->mskFim->setText(QLatin1String(fim));
+        clicar(j->visitas->cmdOk);
     };
     adicionar(bruno, "20/03/2026 11:00", "20/03/2026 12:00");
     EXPECT_EQ(mensagens(), QStringList { texto(2088) });
     EXPECT_EQ(roteiro->pedidos.last().botoes, modGlobal::vbCritical);
-    EXPECT_TRUE(j->fraEditaVisita->isVisible());
-    EXPECT_EQ(j->grdVisitas->rowCount(), 2);
-    clicar(j->cmdCancelar);
+    EXPECT_TRUE(j->visitas->fraEditaVisita->isVisible());
+    EXPECT_EQ(j->visitas->grdVisitas->rowCount(), 2);
+    clicar(j->visitas->cmdCancelar);
     roteiro->pedidos.clear();
     adicionar(bruno, "20/03/2026 11:01", "20/03/2026 12:00");
     EXPECT_TRUE(mensagens().isEmpty());
-    EXPECT_FALSE(j->fraEditaVisita->isVisible());
+    EXPECT_FALSE(j->visitas->fraEditaVisita->isVisible());
     // A visit to another employee is not compared with the rows: it may
     // share the new visit's time.
     adicionar(carla, "20/03/2026 11:30", "20/03/2026 11:45");
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
-    ASSERT_EQ(j->grdVisitas->rowCount(), 4);
-    EXPECT_EQ(linhaDaGrade(j->grdVisitas, 2).mid(0, 3),
+    ASSERT_EQ(j->visitas->grdVisitas->rowCount(), 4);
+    EXPECT_EQ(linhaDaGrade(j->visitas->grdVisitas, 2).mid(0, 3),
         textos({ "Carla", "20/03/2026 11:30", "20/03/2026 11:45" }));
     adicionar(carla, "20/03/2026 13:00", "20/03/2026 13:30");
-    ASSERT_EQ(j->grdVisitas->rowCount(), 5);
+    ASSERT_EQ(j->visitas->grdVisitas->rowCount(), 5);
     // A changed visit is compared with every other row, whoever it is for.
-    j->grdVisitas->setCurrentCell(0, 0);
-    EXPECT_TRUE(j->cmdEditar->isEnabled());
-    clicar(j->cmdEditar);
-    EXPECT_EQ(j->cboVisitado->currentText(), QStringLiteral("Bruno"));
-    EXPECT_EQ(j->mskInicio->text(), QStringLiteral("20/03/2026 10:00"));
-    j->mskInicio->setText(QStringLiteral("20/03/2026 13:10"));
-    j->mskFim->setText(QStringLiteral("20/03/2026 13:20"));
-    clicar(j->cmdOk);
+    j->visitas->grdVisitas->setCurrentCell(0, 0);
+    EXPECT_TRUE(j->visitas->cmdEditar->isEnabled());
+    clicar(j->visitas->cmdEditar);
+    EXPECT_EQ(j->visitas->cboVisitado->currentText(), QStringLiteral("Bruno"));
+    EXPECT_EQ(j->visitas->mskInicio->text(), QStringLiteral("20/03/2026 10:00"));
+    j->visitas->mskInicio->setText(QStringLiteral("20/03/2026 13:10"));
+    j->visitas->mskFim->setText(QStringLiteral("20/03/2026 13:20"));
+    clicar(j->visitas->cmdOk);
     EXPECT_EQ(mensagens(), QStringList { texto(2088) });
-    j->mskInicio->setText(QStringLiteral("20/03/2026 09:00"));
-    j->mskFim->setText(QStringLiteral("20/03/2026 09:30"));
+    j->visitas->mskInicio->setText(QStringLiteral("20/03/2026 09:00"));
+    j->visitas->mskFim->setText(QStringLiteral("20/03/2026 09:30"));
     roteiro->pedidos.clear();
-    clicar(j->cmdOk);
+    clicar(j->visitas->cmdOk);
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(linhaDaGrade(j->grdVisitas, 0).mid(0, 3),
+    EXPECT_EQ(linhaDaGrade(j->visitas->grdVisitas, 0).mid(0, 3),
         textos({ "Bruno", "20/03/2026 09:00", "20/03/2026 09:30" }));
     // The empty last row can be neither changed nor removed.
-    j->grdVisitas->setCurrentCell(4, 0);
-    EXPECT_FALSE(j->cmdEditar->isEnabled());
-    EXPECT_FALSE(j->cmdExcluir->isEnabled());
+    j->visitas->grdVisitas->setCurrentCell(4, 0);
+    EXPECT_FALSE(j->visitas->cmdEditar->isEnabled());
+    EXPECT_FALSE(j->visitas->cmdExcluir->isEnabled());
 
     roteiro->pedidos.clear();
     clicar(j->cmdSalvarDados);
@@ -501,7 +503,7 @@ TEST_P(JanelasVisitantes, TheCardButtonsGiveTheCardBackAndPrintTheBadge)
     EXPECT_TRUE(j->cmdCadastrarBio->isEnabled());
 
     // The empty last row current: the visited employee is missing.
-    j->grdVisitas->setCurrentCell(1, 0);
+    j->visitas->grdVisitas->setCurrentCell(1, 0);
     clicar(j->cmdImprimirCracha);
     EXPECT_EQ(mensagens(), QStringList { texto(2086) });
 
@@ -515,7 +517,7 @@ TEST_P(JanelasVisitantes, TheCardButtonsGiveTheCardBackAndPrintTheBadge)
         return p;
     };
     roteiro->respostasTexto = { QStringLiteral("4") };
-    j->grdVisitas->setCurrentCell(0, 0);
+    j->visitas->grdVisitas->setCurrentCell(0, 0);
     roteiro->pedidos.clear();
     clicar(j->cmdImprimirCracha);
     EXPECT_EQ(perguntas(), QStringList { texto(2039) });
@@ -574,8 +576,8 @@ TEST_P(JanelasVisitantes, PhotosComeFromTheCameraAndFromFilesAndScrollInTheStrip
     j->InserirNovoVisitante(false);
     j->show();
     j->fraPrincipal->setCurrentIndex(1);
-    EXPECT_TRUE(j->cmdCapturaFoto->isEnabled());
-    EXPECT_FALSE(j->cmdLimpaFoto->isEnabled());
+    EXPECT_TRUE(j->abaFotos->cmdCapturaFoto->isEnabled());
+    EXPECT_FALSE(j->abaFotos->cmdLimpaFoto->isEnabled());
     // An empty slot opens no zoom window.
     QString aberta;
     QTimer::singleShot(0, [&aberta, &j] {
@@ -585,16 +587,16 @@ TEST_P(JanelasVisitantes, PhotosComeFromTheCameraAndFromFilesAndScrollInTheStrip
             w->close();
         }
     });
-    QTest::mouseDClick(j->imgFotos[0], Qt::LeftButton);
+    QTest::mouseDClick(j->abaFotos->imgFotos[0], Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(aberta.isEmpty());
     for (int i = 0; i < 3; ++i) {
         quandoAbrir<frmCapturaFoto>([](frmCapturaFoto &c) { clicar(c.cmdOK); });
-        clicar(j->cmdCapturaFoto);
+        clicar(j->abaFotos->cmdCapturaFoto);
     }
     EXPECT_EQ(j->Servico().TotalDeFotos(), 3);
-    EXPECT_EQ(j->hscFotos->maximum(), 0);
-    EXPECT_FALSE(j->imgFotos[2]->pixmap().isNull());
+    EXPECT_EQ(j->abaFotos->hscFotos->maximum(), 0);
+    EXPECT_FALSE(j->abaFotos->imgFotos[2]->pixmap().isNull());
     // A fourth from a file scrolls the strip to show it in the last slot.
     QImage azul(30, 20, QImage::Format_RGB32);
     azul.fill(Qt::blue);
@@ -604,15 +606,15 @@ TEST_P(JanelasVisitantes, PhotosComeFromTheCameraAndFromFilesAndScrollInTheStrip
         d.selectFile(outro);
         static_cast<QDialog &>(d).accept();
     });
-    clicar(j->cmdIncluirFotoArq);
+    clicar(j->abaFotos->cmdIncluirFotoArq);
     EXPECT_EQ(j->Servico().TotalDeFotos(), 4);
-    EXPECT_EQ(j->hscFotos->maximum(), 1);
-    EXPECT_EQ(j->hscFotos->value(), 1);
-    EXPECT_EQ(j->imgFotos[2]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(j->abaFotos->hscFotos->maximum(), 1);
+    EXPECT_EQ(j->abaFotos->hscFotos->value(), 1);
+    EXPECT_EQ(j->abaFotos->imgFotos[2]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::blue));
     // Drawn with its proportions: a wide photo fills the slot's width, not
     // its height.
     {
-        const QImage vista = j->imgFotos[2]->grab().toImage();
+        const QImage vista = j->abaFotos->imgFotos[2]->grab().toImage();
         const int meio = vista.width() / 2;
         EXPECT_EQ(vista.pixelColor(meio, vista.height() / 2), QColor(Qt::blue));
         EXPECT_NE(vista.pixelColor(meio, 2), QColor(Qt::blue));
@@ -625,20 +627,20 @@ TEST_P(JanelasVisitantes, PhotosComeFromTheCameraAndFromFilesAndScrollInTheStrip
         ampliada = z.imgZoom->pixmap().toImage().pixelColor(1, 1);
         z.close();
     });
-    QTest::mouseDClick(j->imgFotos[2], Qt::LeftButton);
+    QTest::mouseDClick(j->abaFotos->imgFotos[2], Qt::LeftButton);
     EXPECT_EQ(ampliada, QColor(Qt::blue));
 
     // Removing needs a selected slot and a yes.
-    clicar(j->cmdLimpaFoto);
-    QTest::mouseClick(j->imgFotos[0], Qt::LeftButton);
-    EXPECT_TRUE(j->shpFotoSel->isVisible());
-    EXPECT_TRUE(j->cmdLimpaFoto->isEnabled());
+    clicar(j->abaFotos->cmdLimpaFoto);
+    QTest::mouseClick(j->abaFotos->imgFotos[0], Qt::LeftButton);
+    EXPECT_TRUE(j->abaFotos->shpFotoSel->isVisible());
+    EXPECT_TRUE(j->abaFotos->cmdLimpaFoto->isEnabled());
     roteiro->pedidos.clear();
-    clicar(j->cmdLimpaFoto);
+    clicar(j->abaFotos->cmdLimpaFoto);
     EXPECT_EQ(mensagens(), QStringList { texto(2049) });
     EXPECT_EQ(j->Servico().TotalDeFotos(), 3);
-    EXPECT_EQ(j->hscFotos->maximum(), 0);
-    EXPECT_FALSE(j->shpFotoSel->isVisible());
+    EXPECT_EQ(j->abaFotos->hscFotos->maximum(), 0);
+    EXPECT_FALSE(j->abaFotos->shpFotoSel->isVisible());
 
     // A file that holds no picture is refused.
     const QString estragado = pasta.filePath(QStringLiteral("nada.jpg"));
@@ -651,7 +653,7 @@ TEST_P(JanelasVisitantes, PhotosComeFromTheCameraAndFromFilesAndScrollInTheStrip
         d.selectFile(estragado);
         static_cast<QDialog &>(d).accept();
     });
-    clicar(j->cmdIncluirFotoArq);
+    clicar(j->abaFotos->cmdIncluirFotoArq);
     ASSERT_EQ(roteiro->pedidos.size(), 1);
     EXPECT_TRUE(roteiro->pedidos.first().texto.startsWith(texto(2047)));
     EXPECT_EQ(j->Servico().TotalDeFotos(), 3);
@@ -711,9 +713,9 @@ TEST_P(JanelasVisitantes, ThePickerSearchesByDepartmentAndNameAndReturnsTheChoic
         QTest::mouseClick(s.grdProcura->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(s.grdProcura->viewport(), Qt::LeftButton, {}, r.center());
     });
-    clicar(j->cmdIncluir);
-    clicar(j->cmdProcurar);
-    EXPECT_EQ(j->cboVisitado->currentData().toInt(), bruno);
+    clicar(j->visitas->cmdIncluir);
+    clicar(j->visitas->cmdProcurar);
+    EXPECT_EQ(j->visitas->cboVisitado->currentData().toInt(), bruno);
 }
 
 TEST_P(JanelasVisitantes, TheSettingsDialogChecksAuditsAndStores)

@@ -45,6 +45,15 @@ frmHamster::frmHamster(ContextoCliente &contexto, QWidget *parent)
     m_temEnviar = registro.Existe(QStringLiteral("frmSelZarvosEnviaBio"));
     m_temListaSemDigital = registro.Existe(QStringLiteral("frmCadCartoesSemDigital"));
 
+    criarControles();
+    dispor();
+    modInternacional::TraduzirFormulario(*this);
+    conectar();
+    espelhar();
+}
+
+void frmHamster::criarControles()
+{
     lblDispositivo = CriarControle<QLabel>(this, "lblDispositivo", 13402);
     cboDispositivo = CriarControle<QComboBox>(this, "cboDispositivo");
     fraCaptura = CriarControle<QGroupBox>(this, "fraCaptura", 13403);
@@ -76,7 +85,10 @@ frmHamster::frmHamster(ContextoCliente &contexto, QWidget *parent)
     lstZarvosBio->setObjectName(QStringLiteral("lstZarvosBio"));
     cmdListaSemDigital = CriarControle<QPushButton>(this, "cmdListaSemDigital", 6306);
     cmdFechar = CriarControle<QPushButton>(this, "cmdFechar", TextoFechar);
+}
 
+void frmHamster::dispor()
+{
     auto *captura = new QGridLayout(fraCaptura);
     captura->addWidget(lblFuncionario, 0, 0);
     captura->addWidget(txtFuncionario, 0, 1);
@@ -105,8 +117,10 @@ frmHamster::frmHamster(ContextoCliente &contexto, QWidget *parent)
     rodape->addWidget(cmdFechar);
     grade->addLayout(rodape, 4, 0, 1, 3);
     grade->setSizeConstraint(QLayout::SetFixedSize);
-    modInternacional::TraduzirFormulario(*this);
+}
 
+void frmHamster::conectar()
+{
     connect(cboDispositivo, qOverload<int>(&QComboBox::activated), this,
         [this](int i) { m_logica->EscolherDispositivo(i); });
     connect(txtCartao, &QLineEdit::textEdited, this,
@@ -122,7 +136,6 @@ frmHamster::frmHamster(ContextoCliente &contexto, QWidget *parent)
     connect(m_logica.get(), &CadastroBiometria::Mudou, this, &frmHamster::espelhar);
     connect(m_logica.get(), &CadastroBiometria::Foco, this, &frmHamster::focar);
     connect(m_logica.get(), &CadastroBiometria::Bip, this, [] { QApplication::beep(); });
-    espelhar();
 }
 
 frmHamster::~frmHamster()

@@ -59,6 +59,9 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    void criarControles();
+    void dispor();
+    void conectar();
     void espelhar();
     void focar(CadastroBiometria::Controle controle, bool selecionarTudo);
     void abrirEnviar();

@@ -99,11 +99,9 @@ frmConfiguracoes::frmConfiguracoes(ContextoCliente &contexto, QWidget *parent)
     setFixedSize(sizeHint());
 }
 
-QWidget *frmConfiguracoes::criarZarvos()
+// The terminals' link: communication, port, offline list.
+QGroupBox *frmConfiguracoes::criarComunicacao(QWidget *pagina)
 {
-    auto *pagina = new QWidget;
-    pagina->setObjectName(QStringLiteral("fraTabs0"));
-
     auto *geral = new QGroupBox(pagina);
     geral->setObjectName(QStringLiteral("Frame7"));
     modInternacional::DefinirTag(*geral, 2608);
@@ -147,7 +145,12 @@ QWidget *frmConfiguracoes::criarZarvos()
     g->addWidget(optListaLiberada, 2, 1);
     g->addWidget(optListaControlada, 2, 2);
     g->addWidget(optListaExclusiva, 2, 3);
+    return geral;
+}
 
+// How many templates a finger takes.
+void frmConfiguracoes::criarQtdeTemplates(QWidget *pagina)
+{
     frmBiometria = new QGroupBox(texto(13566), pagina);
     frmBiometria->setObjectName(QStringLiteral("frmBiometria"));
     auto *lblQtde = new QLabel(texto(13567), frmBiometria);
@@ -162,6 +165,15 @@ QWidget *frmConfiguracoes::criarZarvos()
     b->addWidget(opt1template);
     b->addWidget(opt2templates);
     b->addStretch();
+}
+
+QWidget *frmConfiguracoes::criarZarvos()
+{
+    auto *pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("fraTabs0"));
+
+    QGroupBox *geral = criarComunicacao(pagina);
+    criarQtdeTemplates(pagina);
 
     fraMensagem2 = new QFrame(pagina);
     fraMensagem2->setObjectName(QStringLiteral("fraMensagem2"));
@@ -209,6 +221,17 @@ void frmConfiguracoes::regraComunicacao()
 void frmConfiguracoes::preencher()
 {
     const modConfig::Configuracao &c = m_formulario.Edicao;
+    preencherZarvos(c);
+    preencherEtiqueta(c);
+    m_funcaoAtual = 0;
+    tabFuncoes->setCurrentIndex(0);
+    preencherFuncao(0);
+    preencherAvancadas(c);
+    preencherSeguranca(c);
+}
+
+void frmConfiguracoes::preencherZarvos(const modConfig::Configuracao &c)
+{
     txtPortaTCP->setVisible(c.Comunicacao != 0);
     cboPorta->setVisible(c.Comunicacao == 0);
     {
@@ -229,7 +252,10 @@ void frmConfiguracoes::preencher()
     else if (c.ListaOffline == 2)
         optListaExclusiva->setChecked(true);
     (c.QtdeTemplatesBio == 1 ? opt1template : opt2templates)->setChecked(true);
+}
 
+void frmConfiguracoes::preencherEtiqueta(const modConfig::Configuracao &c)
+{
     const QLocale local;
     const std::pair<QLineEdit *, float> reais[] = {
         { txtMargemSuperior, c.EtiqMargemSuperior },
@@ -255,11 +281,10 @@ void frmConfiguracoes::preencher()
     chkCodBarras->setChecked(c.EtiqCodBarras);
     for (int k = 1; k <= modConfig::kEventosGravados; ++k)
         chkEventos[std::size_t(k - 1)]->setChecked(c.GravaEvento(k));
+}
 
-    m_funcaoAtual = 0;
-    tabFuncoes->setCurrentIndex(0);
-    preencherFuncao(0);
-
+void frmConfiguracoes::preencherAvancadas(const modConfig::Configuracao &c)
+{
     chkHabRelogioSegundos->setChecked(c.HabilitarRelogioSegundos);
     txtTempoEsperaAutorizacao->setText(QString::number(c.TempoEsperaAutorizacao));
     chkHabCadastroDigitais->setChecked(c.HabilitarCadastroDigitaisBio);
@@ -273,7 +298,10 @@ void frmConfiguracoes::preencher()
     chkMonitorarGiroCatraca->setChecked(c.MonitorarGiroCatraca);
     chkPermiteGravarIDExportVazio->setChecked(c.IDExportacaoVazio);
     chkPermissaoEntrada->setChecked(c.PermissaoEntrada);
+}
 
+void frmConfiguracoes::preencherSeguranca(const modConfig::Configuracao &c)
+{
     txbCompMinimo->setText(QString::number(c.CompMinDigitSenha));
     txbNumBloqTentativas->setText(QString::number(c.BloqueioAposNMalSucedidas));
     txbPeriodoTroca->setText(QString::number(c.PeriodoTrocaSenha));

@@ -12,6 +12,7 @@ class ContextoCliente;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -130,14 +131,26 @@ protected:
 
 private:
     QWidget *criarZarvos();
+    QGroupBox *criarComunicacao(QWidget *pagina);
+    void criarQtdeTemplates(QWidget *pagina);
     QWidget *criarCrachas();
     QWidget *criarEventos();
     QWidget *criarAvancadas();
     QWidget *criarFuncoes();
+    QFrame *criarVisor(QWidget *pagina);
+    QList<QLabel *> criarAcoesFuncao(QWidget *pagina, QGridLayout *g);
     QWidget *criarSeguranca();
-    void criarBotoesAvancadas(QWidget *pagina, class QGridLayout *grade, int linha);
+    QGroupBox *criarEnvioDigitais(QWidget *pagina);
+    int criarOpcoesAvancadas(QWidget *pagina, QGridLayout *grade, int linha);
+    QGroupBox *criarPoliticaSenhas(QWidget *pagina);
+    QGroupBox *criarAuditoria(QWidget *pagina);
+    void criarBotoesAvancadas(QWidget *pagina, QGridLayout *grade, int linha);
 
     void preencher();
+    void preencherZarvos(const modConfig::Configuracao &c);
+    void preencherEtiqueta(const modConfig::Configuracao &c);
+    void preencherAvancadas(const modConfig::Configuracao &c);
+    void preencherSeguranca(const modConfig::Configuracao &c);
     void preencherFuncao(int n);
     FormularioConfiguracoes::TelaFuncao telaFuncao() const;
     FormularioConfiguracoes::NumerosEtiqueta numerosEtiqueta() const;

@@ -25,19 +25,9 @@ QString previaDataHora()
 
 } // namespace
 
-QWidget *frmConfiguracoes::criarFuncoes()
+// The terminal's display: the key's two lines as it shows them.
+QFrame *frmConfiguracoes::criarVisor(QWidget *pagina)
 {
-    auto *pagina = new QWidget;
-    pagina->setObjectName(QStringLiteral("fraTabs4"));
-    tabFuncoes = CriarControle<QTabBar>(pagina, "tabFuncoes");
-    for (int k = 0; k < modConfig::kFuncoes; ++k) {
-        tabFuncoes->addTab(QString());
-        tabFuncoes->setTabData(k, 2619 + k);
-    }
-    auto *g = new QGridLayout;
-    chkFuncaoHabilitada = CriarControle<QCheckBox>(pagina, "chkFuncaoHabilitada", 2629);
-    g->addWidget(chkFuncaoHabilitada, 0, 0, 1, 4);
-
     auto *imgDisplay = CriarControle<QFrame>(pagina, "imgDisplay");
     imgDisplay->setStyleSheet(QStringLiteral("#imgDisplay { background-color: #2f4f4f; }"));
     auto *visor = new QVBoxLayout(imgDisplay);
@@ -53,19 +43,14 @@ QWidget *frmConfiguracoes::criarFuncoes()
         (*linha)->setFont(fonte);
         visor->addWidget(*linha);
     }
-    g->addWidget(imgDisplay, 1, 0, 2, 2);
-    chkFuncaoDataHora = CriarControle<QCheckBox>(pagina, "chkFuncaoDataHora", 2630);
-    g->addWidget(chkFuncaoDataHora, 1, 2, 1, 2);
-    auto *lblTempoMsg = CriarControle<QLabel>(pagina, "lblTempoMsg", 2631);
-    txtTempoFuncao = CriarControle<QLineEdit>(pagina, "txtTempoFuncao");
-    numerico(txtTempoFuncao, 2);
-    auto *lblTempoMsgSeg = CriarControle<QLabel>(pagina, "lblTempoMsgSeg", 2632);
-    g->addWidget(lblTempoMsg, 2, 2);
-    auto *tempo = new QHBoxLayout;
-    tempo->addWidget(txtTempoFuncao);
-    tempo->addWidget(lblTempoMsgSeg);
-    g->addLayout(tempo, 2, 3);
+    return imgDisplay;
+}
 
+// What the key does from row 3 of the page on: the visitors, the doors, the
+// queries, the turnstile, the fingerprint; the labels that follow the key's
+// state.
+QList<QLabel *> frmConfiguracoes::criarAcoesFuncao(QWidget *pagina, QGridLayout *g)
+{
     chkPermitirVisitantes = CriarControle<QCheckBox>(pagina, "chkPermitirVisitantes", 2717);
     g->addWidget(chkPermitirVisitantes, 3, 0, 1, 4);
     auto *lblAcionar = CriarControle<QLabel>(pagina, "lblAcionar", 2718);
@@ -98,6 +83,36 @@ QWidget *frmConfiguracoes::criarFuncoes()
     g->addWidget(chkUtilizaBiometria, 8, 0, 1, 4);
     g->addWidget(CriarControle<QLabel>(pagina, "Label6", 2633), 9, 0, 1, 4);
     g->addWidget(CriarControle<QLabel>(pagina, "Label7", 2634), 10, 0, 1, 4);
+    return { lblAcionar, lblConsultar, lblCatraca };
+}
+
+QWidget *frmConfiguracoes::criarFuncoes()
+{
+    auto *pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("fraTabs4"));
+    tabFuncoes = CriarControle<QTabBar>(pagina, "tabFuncoes");
+    for (int k = 0; k < modConfig::kFuncoes; ++k) {
+        tabFuncoes->addTab(QString());
+        tabFuncoes->setTabData(k, 2619 + k);
+    }
+    auto *g = new QGridLayout;
+    chkFuncaoHabilitada = CriarControle<QCheckBox>(pagina, "chkFuncaoHabilitada", 2629);
+    g->addWidget(chkFuncaoHabilitada, 0, 0, 1, 4);
+
+    g->addWidget(criarVisor(pagina), 1, 0, 2, 2);
+    chkFuncaoDataHora = CriarControle<QCheckBox>(pagina, "chkFuncaoDataHora", 2630);
+    g->addWidget(chkFuncaoDataHora, 1, 2, 1, 2);
+    auto *lblTempoMsg = CriarControle<QLabel>(pagina, "lblTempoMsg", 2631);
+    txtTempoFuncao = CriarControle<QLineEdit>(pagina, "txtTempoFuncao");
+    numerico(txtTempoFuncao, 2);
+    auto *lblTempoMsgSeg = CriarControle<QLabel>(pagina, "lblTempoMsgSeg", 2632);
+    g->addWidget(lblTempoMsg, 2, 2);
+    auto *tempo = new QHBoxLayout;
+    tempo->addWidget(txtTempoFuncao);
+    tempo->addWidget(lblTempoMsgSeg);
+    g->addLayout(tempo, 2, 3);
+
+    const QList<QLabel *> rotulosAcoes = criarAcoesFuncao(pagina, g);
     for (QLabel *rotulo : pagina->findChildren<QLabel *>())
         rotulo->setWordWrap(true);
 
@@ -112,7 +127,7 @@ QWidget *frmConfiguracoes::criarFuncoes()
     connect(chkConsultaRota, &QCheckBox::toggled, this, &frmConfiguracoes::regraRota);
     connect(chkConsultaZonaDeTempo, &QCheckBox::toggled, this, &frmConfiguracoes::regraZona);
     // The labels follow the key's state.
-    m_rotulosFuncao = { lblTempoMsg, lblTempoMsgSeg, lblAcionar, lblConsultar, lblCatraca };
+    m_rotulosFuncao = QList<QLabel *> { lblTempoMsg, lblTempoMsgSeg } + rotulosAcoes;
     return pagina;
 }
 

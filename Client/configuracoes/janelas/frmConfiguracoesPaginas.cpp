@@ -174,6 +174,19 @@ QWidget *frmConfiguracoes::criarAvancadas()
     g->addWidget(txtTempoEsperaAutorizacao, 1, 1);
     g->addWidget(rotulo(pagina, 1456), 1, 2);
 
+    g->addWidget(criarEnvioDigitais(pagina), 2, 0, 1, 3);
+
+    int linha = criarOpcoesAvancadas(pagina, g, 3);
+    criarBotoesAvancadas(pagina, g, linha++);
+    g->setRowStretch(linha++, 1);
+    g->addWidget(fraMensagem, linha, 0, 1, 3);
+    return pagina;
+}
+
+// The fingerprint enrolment's frame: on, overwrite, search time, list
+// size.
+QGroupBox *frmConfiguracoes::criarEnvioDigitais(QWidget *pagina)
+{
     auto *frame3 = CriarControle<QGroupBox>(pagina, "Frame3", 2702);
     limpaDica(frame3, lblMensagem, fraMensagem);
     auto *f3 = new QGridLayout(frame3);
@@ -208,8 +221,13 @@ QWidget *frmConfiguracoes::criarAvancadas()
     };
     connect(chkHabCadastroDigitais, &QCheckBox::toggled, this, envio);
     envio(false);
-    g->addWidget(frame3, 2, 0, 1, 3);
+    return frame3;
+}
 
+// The switches under the enrolment's frame from the row linha; the row after
+// them.
+int frmConfiguracoes::criarOpcoesAvancadas(QWidget *pagina, QGridLayout *grade, int linha)
+{
     struct Caixa
     {
         QCheckBox *&caixa;
@@ -222,10 +240,9 @@ QWidget *frmConfiguracoes::criarAvancadas()
         { chkPermiteGravarIDExportVazio, "chkPermiteGravarIDExportVazio", 1349 },
         { ckbLiberaSaidaVisita, "ckbLiberaSaidaVisita", 13555 },
     };
-    int linha = 3;
     for (const Caixa &c : caixas) {
         c.caixa = CriarControle<QCheckBox>(pagina, c.nome, c.tag);
-        g->addWidget(c.caixa, linha++, 0, 1, 3);
+        grade->addWidget(c.caixa, linha++, 0, 1, 3);
     }
     connect(ckbLiberaSaidaVisita, &QCheckBox::toggled, this,
         [this](bool marcada) { m_formulario.Edicao.LiberaSaidaVisita = marcada; });
@@ -238,12 +255,8 @@ QWidget *frmConfiguracoes::criarAvancadas()
     dica(fraUrna, 13585, lblMensagem, fraMensagem);
     chkPermissaoEntrada = CriarControle<QCheckBox>(fraUrna, "chkPermissaoEntrada", 13584);
     (new QHBoxLayout(fraUrna))->addWidget(chkPermissaoEntrada);
-    g->addWidget(fraUrna, linha++, 0, 1, 3);
-
-    criarBotoesAvancadas(pagina, g, linha++);
-    g->setRowStretch(linha++, 1);
-    g->addWidget(fraMensagem, linha, 0, 1, 3);
-    return pagina;
+    grade->addWidget(fraUrna, linha++, 0, 1, 3);
+    return linha;
 }
 
 void frmConfiguracoes::criarBotoesAvancadas(QWidget *pagina, QGridLayout *grade, int linha)
@@ -276,10 +289,8 @@ void frmConfiguracoes::criarBotoesAvancadas(QWidget *pagina, QGridLayout *grade,
     grade->addLayout(fila, linha, 0, 1, 3);
 }
 
-QWidget *frmConfiguracoes::criarSeguranca()
+QGroupBox *frmConfiguracoes::criarPoliticaSenhas(QWidget *pagina)
 {
-    auto *pagina = new QWidget;
-    pagina->setObjectName(QStringLiteral("fraTabs5"));
     auto *senhas = CriarControle<QGroupBox>(pagina, "FraPoliticaSenhas", 13514);
     auto *gs = new QGridLayout(senhas);
     struct Numero
@@ -320,7 +331,11 @@ QWidget *frmConfiguracoes::criarSeguranca()
         gs->addWidget(rotulo(senhas, c.rotulo), linha, 0);
         gs->addWidget(c.caixa, linha++, 1);
     }
+    return senhas;
+}
 
+QGroupBox *frmConfiguracoes::criarAuditoria(QWidget *pagina)
+{
     auto *auditoria = CriarControle<QGroupBox>(pagina, "FraAuditoria", 13515);
     auto *ga = new QGridLayout(auditoria);
     // Shown in the page's order; kept in the order of the Auditoria columns.
@@ -347,7 +362,22 @@ QWidget *frmConfiguracoes::criarSeguranca()
         ga->addWidget(ckbAuditoria[std::size_t(coluna)], i % 8, i / 8);
         ++i;
     }
+    return auditoria;
+}
 
+QWidget *frmConfiguracoes::criarSeguranca()
+{
+    auto *pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("fraTabs5"));
+    QGroupBox *senhas = criarPoliticaSenhas(pagina);
+    QGroupBox *auditoria = criarAuditoria(pagina);
+
+    struct Caixa
+    {
+        QCheckBox *&caixa;
+        const char *nome;
+        qint32 rotulo;
+    };
     auto *outras = new QVBoxLayout;
     const Caixa linhas[] = {
         { ckbOperadorLiberaPorta, "ckbOperadorLiberaPorta", 13548 },

@@ -56,6 +56,45 @@ AbaExcecoesPerfil::AbaExcecoesPerfil(
     lb->addWidget(cmdExcluir);
     lb->addStretch();
 
+    criarEditor();
+
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(grdPerfil, 1);
+    v->addWidget(botoes);
+    v->addWidget(fraEditaPerfil);
+
+    // The lists offer every location and time zone: what the operator may
+    // release is checked when he uses one.
+    cboZonaExcecao->addItem(
+        modInternacional::CarregarTexto(kZonaDaPessoaExcecao), ExcecoesPerfil::SemZona);
+    for (const auto &erro :
+        { modPortarisClientGlobal::PreencherCombo(*cboLocalExcecao, contexto.Conexao(),
+              { "LocaisDeAcesso", "Descricao", "COD_LOCAL", nullptr, {} }, true),
+            modPortarisClientGlobal::PreencherCombo(*cboZonaExcecao, contexto.Conexao(),
+                { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, false) }) {
+        if (!erro.ok()) {
+            MostrarErroBanco(erro);
+            break;
+        }
+    }
+
+    m_edicao = std::make_unique<EdicaoGrade>(*grdPerfil, excecoes.Grade(),
+        QList<QPushButton *> { cmdIncluir, cmdEditar, cmdExcluir }, *fraEditaPerfil, *cmdOk,
+        *cmdCancelar);
+    connect(grdPerfil->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &AbaExcecoesPerfil::AtualizarBotoes);
+    connect(cmdIncluir, &QPushButton::clicked, this, &AbaExcecoesPerfil::Incluir);
+    connect(cmdEditar, &QPushButton::clicked, this, &AbaExcecoesPerfil::Editar);
+    connect(cmdExcluir, &QPushButton::clicked, this, &AbaExcecoesPerfil::Excluir);
+    connect(cmdOk, &QPushButton::clicked, this, &AbaExcecoesPerfil::Confirmar);
+    connect(optEntradaControlada, &QRadioButton::toggled, this, &AbaExcecoesPerfil::Entradas);
+    optEntradaNaoControlada->setChecked(true);
+    Entradas(false);
+}
+
+// The editor of one exception: location, time zone, entries, period.
+void AbaExcecoesPerfil::criarEditor()
+{
     fraEditaPerfil = CriarControle<QWidget>(this, "fraEditaPerfil");
     cboLocalExcecao = CriarControle<QComboBox>(fraEditaPerfil, "cboLocalExcecao");
     cboZonaExcecao = CriarControle<QComboBox>(fraEditaPerfil, "cboZonaExcecao");
@@ -90,39 +129,6 @@ AbaExcecoesPerfil::AbaExcecoesPerfil(
     ok->addWidget(cmdOk);
     ok->addWidget(cmdCancelar);
     f->addRow(ok);
-
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(grdPerfil, 1);
-    v->addWidget(botoes);
-    v->addWidget(fraEditaPerfil);
-
-    // The lists offer every location and time zone: what the operator may
-    // release is checked when he uses one.
-    cboZonaExcecao->addItem(
-        modInternacional::CarregarTexto(kZonaDaPessoaExcecao), ExcecoesPerfil::SemZona);
-    for (const auto &erro :
-        { modPortarisClientGlobal::PreencherCombo(*cboLocalExcecao, contexto.Conexao(),
-              { "LocaisDeAcesso", "Descricao", "COD_LOCAL", nullptr, {} }, true),
-            modPortarisClientGlobal::PreencherCombo(*cboZonaExcecao, contexto.Conexao(),
-                { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} }, false) }) {
-        if (!erro.ok()) {
-            MostrarErroBanco(erro);
-            break;
-        }
-    }
-
-    m_edicao = std::make_unique<EdicaoGrade>(*grdPerfil, excecoes.Grade(),
-        QList<QPushButton *> { cmdIncluir, cmdEditar, cmdExcluir }, *fraEditaPerfil, *cmdOk,
-        *cmdCancelar);
-    connect(grdPerfil->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        &AbaExcecoesPerfil::AtualizarBotoes);
-    connect(cmdIncluir, &QPushButton::clicked, this, &AbaExcecoesPerfil::Incluir);
-    connect(cmdEditar, &QPushButton::clicked, this, &AbaExcecoesPerfil::Editar);
-    connect(cmdExcluir, &QPushButton::clicked, this, &AbaExcecoesPerfil::Excluir);
-    connect(cmdOk, &QPushButton::clicked, this, &AbaExcecoesPerfil::Confirmar);
-    connect(optEntradaControlada, &QRadioButton::toggled, this, &AbaExcecoesPerfil::Entradas);
-    optEntradaNaoControlada->setChecked(true);
-    Entradas(false);
 }
 
 void AbaExcecoesPerfil::Mostrar()

@@ -47,6 +47,7 @@ public:
     void Bloquear(bool bloquear);
 
 private:
+    void criarEditor();
     void Incluir();
     void Editar();
     void Excluir();

@@ -203,6 +203,15 @@ QWidget *frmCadFuncionarios::CriarDados()
     rotuloId->setText(modInternacional::CarregarTexto(1305) + QLatin1Char(':'));
     f->addRow(rotuloId, txtIDExportacao);
 
+    CriarBloqueio(f);
+    connect(cboEmpresa, &QComboBox::activated, this, [this] { PreencherDepartamentos(); });
+    f->addRow(CriarGerenciador(fraDados0));
+    return pagina;
+}
+
+// Blocked or not, or blocked for a period.
+void frmCadFuncionarios::CriarBloqueio(QFormLayout *f)
+{
     auto *bloqueio = new QHBoxLayout;
     optBloqueado[0] = CriarControle<QRadioButton>(fraDados0, "optBloqueado0", 1321);
     optBloqueado[1] = CriarControle<QRadioButton>(fraDados0, "optBloqueado1", 1225);
@@ -229,9 +238,6 @@ QWidget *frmCadFuncionarios::CriarDados()
         Coletar();
         Mostrar();
     });
-    connect(cboEmpresa, &QComboBox::activated, this, [this] { PreencherDepartamentos(); });
-    f->addRow(CriarGerenciador(fraDados0));
-    return pagina;
 }
 
 QGroupBox *frmCadFuncionarios::CriarGerenciador(QWidget *pai)

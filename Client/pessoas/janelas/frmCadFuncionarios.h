@@ -13,6 +13,7 @@ class CampoNumeroCartao;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QFormLayout;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -99,6 +100,7 @@ protected:
 private:
     QWidget *CriarDados();
     QWidget *CriarPermissoes();
+    void CriarBloqueio(QFormLayout *f);
     QGroupBox *CriarGerenciador(QWidget *pai);
     // A box of the frame losing the focus completes the others.
     void SairDoGerenciador(QLineEdit *caixa);

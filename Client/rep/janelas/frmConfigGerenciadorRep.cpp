@@ -63,6 +63,8 @@ frmConfigGerenciadorRep::frmConfigGerenciadorRep(ContextoCliente &contexto, QWid
     setModal(true);
     modInternacional::DefinirTag(*this, kTituloRep);
     criarControles();
+    dispor();
+    conectar();
     modInternacional::TraduzirFormulario(*this);
     // Fixed at the size of the server's layout, the larger one, whichever
     // shows first.
@@ -122,7 +124,10 @@ void frmConfigGerenciadorRep::criarControles()
     cmdTestar = CriarControle<QPushButton>(this, "cmdTestar", kTestarRep);
     cmdOK = CriarControle<QPushButton>(this, "cmdOK", kOk);
     cmdCancelar = CriarControle<QPushButton>(this, "cmdCancelar", kCancelar);
+}
 
+void frmConfigGerenciadorRep::dispor()
+{
     m_grade = new QGridLayout(m_moldura);
     auto *opcoes = new QHBoxLayout;
     opcoes->addWidget(OptSql);
@@ -149,7 +154,10 @@ void frmConfigGerenciadorRep::criarControles()
     coluna->addWidget(chkHabilitaGerenciador);
     coluna->addWidget(m_moldura);
     coluna->addLayout(botoes);
+}
 
+void frmConfigGerenciadorRep::conectar()
+{
     connect(chkHabilitaGerenciador, &QCheckBox::clicked, this, [this](bool marcado) {
         lerCaixas();
         m_config.ClicarHabilita(marcado);

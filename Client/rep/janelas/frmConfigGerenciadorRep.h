@@ -55,6 +55,8 @@ public:
 
 private:
     void criarControles();
+    void dispor();
+    void conectar();
     void aplicarLayout(bool sql);
     void lerCaixas();
     void espelhar();

@@ -100,6 +100,18 @@ frmSelecaoRegistro::frmSelecaoRegistro(QWidget *parent)
     fraRegistrosSelecionados->setObjectName(QStringLiteral("fraRegistrosSelecionados"));
     grdRegistrosSelecionados = grade(fraRegistrosSelecionados, "grdRegistrosSelecionados");
 
+    criarPeriodo();
+
+    cmdOK = botao(this, "cmdOK");
+    cmdCancelar = botao(this, "cmdCancelar");
+
+    dispor();
+    conectar();
+}
+
+// The period's frame: its start and end side by side.
+void frmSelecaoRegistro::criarPeriodo()
+{
     fraPeriodo = new QGroupBox(this);
     fraPeriodo->setObjectName(QStringLiteral("fraPeriodo"));
     lblPeriodoInicio = new QLabel(fraPeriodo);
@@ -117,10 +129,10 @@ frmSelecaoRegistro::frmSelecaoRegistro(QWidget *parent)
     periodo->addSpacing(px(120));
     periodo->addWidget(lblPeriodoFim);
     periodo->addWidget(dtpPeriodoFim, 1);
+}
 
-    cmdOK = botao(this, "cmdOK");
-    cmdCancelar = botao(this, "cmdCancelar");
-
+void frmSelecaoRegistro::dispor()
+{
     auto *procura = new QGridLayout;
     procura->addWidget(lblSelecionarPor, 0, 0);
     procura->addWidget(cboSelecionarPor, 0, 1, 1, 2);
@@ -144,7 +156,10 @@ frmSelecaoRegistro::frmSelecaoRegistro(QWidget *parent)
     // A fixed window, as drawn, sized by what it shows: it shrinks when the
     // period or the "select all" box is hidden.
     janela->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+void frmSelecaoRegistro::conectar()
+{
     connect(cboSelecionarPor, &QComboBox::currentIndexChanged, this,
         &frmSelecaoRegistro::cboSelecionarPor_Click);
     connect(

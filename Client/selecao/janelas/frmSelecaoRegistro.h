@@ -56,6 +56,9 @@ public:
     QPushButton *cmdCancelar;
 
 private:
+    void criarPeriodo();
+    void dispor();
+    void conectar();
     void cboSelecionarPor_Click(int indice);
     void txtProcurarPor_Change(const QString &texto);
     void txtProcurarPor_Enter();

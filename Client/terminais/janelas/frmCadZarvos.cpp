@@ -177,39 +177,46 @@ void frmCadZarvos::ligar(Z::Controle c, Tipo tipo, QWidget *w)
                 mudou();
             });
         break;
-    case Tipo::Botao: {
-        std::function<void()> acao;
-        if (c == Z::cmdIncluirFuncao)
-            acao = [&f] {
-                f.cmdIncluirFuncao_Click();
-            };
-        else if (c == Z::cmdExcluirFuncao)
-            acao = [&f] {
-                f.cmdExcluirFuncao_Click();
-            };
-        else if (c == Z::cmdAlinhamento || c == Z::cmdAlinhamento1)
-            acao = [&f, c] {
-                f.cmdAlinhamento_Click(c - Z::cmdAlinhamento);
-            };
-        else if (c == Z::cmdEscolheArquivo)
-            acao = [&f] {
-                f.cmdEscolheArquivo_Click();
-            };
-        else if (c == Z::cmdAvancado)
-            acao = [&f] {
-                f.cmdAvancado_Click();
-            };
-        connect(static_cast<QPushButton *>(w), &QPushButton::clicked, this, [this, acao] {
-            if (acao)
-                acao();
-            mudou();
-        });
+    case Tipo::Botao:
+        connect(static_cast<QPushButton *>(w), &QPushButton::clicked, this,
+            [this, acao = acaoDoBotao(c)] {
+                if (acao)
+                    acao();
+                mudou();
+            });
         break;
-    }
     case Tipo::Rotulo:
     case Tipo::Moldura:
         break;
     }
+}
+
+// What a button of the settings does in the model.
+std::function<void()> frmCadZarvos::acaoDoBotao(Z::Controle c)
+{
+    Z &f = m_cadastro->Formulario();
+    std::function<void()> acao;
+    if (c == Z::cmdIncluirFuncao)
+        acao = [&f] {
+            f.cmdIncluirFuncao_Click();
+        };
+    else if (c == Z::cmdExcluirFuncao)
+        acao = [&f] {
+            f.cmdExcluirFuncao_Click();
+        };
+    else if (c == Z::cmdAlinhamento || c == Z::cmdAlinhamento1)
+        acao = [&f, c] {
+            f.cmdAlinhamento_Click(c - Z::cmdAlinhamento);
+        };
+    else if (c == Z::cmdEscolheArquivo)
+        acao = [&f] {
+            f.cmdEscolheArquivo_Click();
+        };
+    else if (c == Z::cmdAvancado)
+        acao = [&f] {
+            f.cmdAvancado_Click();
+        };
+    return acao;
 }
 
 void frmCadZarvos::montarAbas()
@@ -229,18 +236,30 @@ void frmCadZarvos::montarAbas()
         m_abas->addTab(paginas[i], texto(RotulosAbas[i].id, RotulosAbas[i].texto));
         m_abas->tabBar()->setTabData(i, ChaveAbaZarvo(static_cast<AbaZarvo>(i)));
     }
+    montarGeral(paginas[0], paginas[1]);
+    montarTipoLeitor(paginas[2]);
+    for (int i = 0; i < 2; ++i)
+        montarLeitorPorta(i, paginas[3 + i], paginas[5 + i]);
+    montarBiometria(paginas[7]);
+    montarCatracas(paginas[8], paginas[9]);
+    montarMensagens(paginas[10], paginas[11]);
+    montarSirene(paginas[12]);
+}
 
-    // One setting per row: a label (when the setting has one) and its
-    // widget; a list of settings goes in one row.
-    using Linha = PaginaLinhas::Linha;
-    const auto montar = [this](QWidget *pagina, std::initializer_list<Linha> linhas) {
-        return PaginaLinhas::Montar(
-            pagina, linhas, [this](const Linha &l, const QString &rotulo, QWidget *p) {
-                return criar(static_cast<Z::Controle>(l.controle), l.tipo, l.nome, l.id, rotulo, p);
-            });
-    };
+// One setting per row: a label (when the setting has one) and its widget; a
+// list of settings goes in one row.
+QGridLayout *frmCadZarvos::montar(QWidget *pagina, std::initializer_list<Linha> linhas)
+{
+    return PaginaLinhas::Montar(
+        pagina, linhas, [this](const Linha &l, const QString &rotulo, QWidget *p) {
+            return criar(static_cast<Z::Controle>(l.controle), l.tipo, l.nome, l.id, rotulo, p);
+        });
+}
+
+void frmCadZarvos::montarGeral(QWidget *geral, QWidget *seguranca)
+{
     using T = Tipo;
-    montar(paginas[0],
+    montar(geral,
         { { Z::txtNumero, T::Texto, "txtNumero", 0, "", 1424, "lblNumero" },
             { Z::txtDescricao, T::Texto, "txtDescricao", 0, "", 1425, "lblDescricao" },
             { Z::txtEnderecoIP, T::Texto, "txtEnderecoIP", 0, "", 13787, "lblEnderecoIP" },
@@ -252,7 +271,7 @@ void frmCadZarvos::montarAbas()
                 "lblTipoDeZarvo" },
             { Z::optTipoZarvoPlusNetII, T::Opcao, "optTipoZarvoPlusNetII", 0,
                 "Zarvo Plus II / Net II / Acesso / Acesso 2" } });
-    montar(paginas[1],
+    montar(seguranca,
         { { Z::chkAntiPassback, T::Caixa, "chkAntiPassback", 1429, "" },
             { Z::chkTempoPassBack, T::Caixa, "chkTempoPassBack", 0, "Avaliar todas as marcações" },
             { Z::dtpHorasPassBack, T::Hora, "dtpHorasPassBack", 0, "" },
@@ -269,7 +288,12 @@ void frmCadZarvos::montarAbas()
             { Z::lblAcessoSenha, T::Rotulo, "lblAcessoSenha", 1435, "" },
             { Z::optSenhaLiberaAcesso, T::Opcao, "optSenhaLiberaAcesso", 1436, "" },
             { Z::optSenhaNegaAcesso, T::Opcao, "optSenhaNegaAcesso", 1437, "" } });
-    QGridLayout *leitor = montar(paginas[2],
+}
+
+void frmCadZarvos::montarTipoLeitor(QWidget *pagina)
+{
+    using T = Tipo;
+    QGridLayout *leitor = montar(pagina,
         { { Z::cboLeitor, T::Lista, "cboLeitor", 0, "", 2614, "lblTipoLeitor" },
             { Z::txtNumDigitos, T::Texto, "txtNumDigitos", 0, "", 2613, "lblNumDigitos" },
             { Z::chkNaoValidaSentidoCartao, T::Caixa, "chkNaoValidaSentidoCartao", 13592, "" },
@@ -277,7 +301,7 @@ void frmCadZarvos::montarAbas()
     // The variable lengths and the cipher are frames of their own: hiding one
     // for a reader that has no such thing hides everything in it.
     const auto moldura = [&](Z::Controle c, const char *nome, std::initializer_list<Linha> linhas) {
-        auto *m = new QFrame(paginas[2]);
+        auto *m = new QFrame(pagina);
         m->setObjectName(QString::fromLatin1(nome));
         m_widgets.insert(c, m);
         m_tipos.insert(c, Tipo::Moldura);
@@ -295,36 +319,44 @@ void frmCadZarvos::montarAbas()
             { Z::txtCaminho, T::Texto, "txtCaminho", 0, "", 2740, "Label15" },
             { Z::cmdEscolheArquivo, T::Botao, "cmdEscolheArquivo", 0, "..." },
             { Z::txtNomeEmpresa, T::Texto, "txtNomeEmpresa", 0, "", 2741, "Label16" } });
-    for (int i = 0; i < 2; ++i) {
-        const bool um = i == 0;
-        auto x = [i](Z::Controle c) {
-            return Z::Indice(c, i);
-        };
-        montar(paginas[3 + i],
-            { { x(Z::chkLeitorHabilitadoGeral), T::Caixa, "chkLeitorHabilitadoGeral", 1438, "" },
-                { x(Z::cboLeitorLocal), T::Lista, "cboLeitorLocal", 0, "", 1439, "lblLeitorLocal" },
-                { x(Z::cboLeitorAcessoA), T::Lista, "cboLeitorAcessoA", 0, "", 1440,
-                    "lblLeitorAcessoA" },
-                { x(Z::optNenhumaPorta), T::Opcao, "optNenhumaPorta", 1442, "", 1441,
-                    "lblAtivaPorta" },
-                { x(Z::optPorta1), T::Opcao, "optPorta1", 0, "1" },
-                { x(Z::optPorta2), T::Opcao, "optPorta2", 0, "2" },
-                { x(Z::chkLeitorNegaVisitante), T::Caixa, "chkLeitorNegaVisitante", 1443, "" },
-                { x(Z::chkBaixaAutomatica), T::Caixa, "chkBaixaAutomatica", 1446, "" },
-                um ? Linha { Z::chkTeclado, T::Caixa, "chkTeclado", 1444, "" }
-                   : Linha { Z::ckhHabMsgL2, T::Caixa, "ckhHabMsgL2", 13539, "" },
-                um ? Linha { Z::chkLeitor2Inv, T::Caixa, "chkLeitor2Inv", 1445, "" }
-                   : Linha { Z::kControles, T::Rotulo, "", 0, "" } });
-        montar(paginas[5 + i],
-            { { x(Z::cboSensor), T::Lista, "cboSensor", 0, "", 1447, "lblSensor" },
-                { x(Z::cboRele), T::Lista, "cboRele", 0, "", 1448, "lblRele" },
-                { x(Z::txtTempoAcPorta), T::Texto, "txtTempoAcPorta", 0, "", 1455,
-                    "lblTempoAcionamentoPorta", kSegundos },
-                { x(Z::txtTempoBip), T::Texto, "txtTempoBip", 0, "", 1457, "lblTempoPortaAberta",
-                    kSegundos },
-                { x(Z::chkAcionaBip), T::Caixa, "chkAcionaBip", 1458, "" } });
-    }
-    montar(paginas[7],
+}
+
+// A reader's tab and its door's.
+void frmCadZarvos::montarLeitorPorta(int i, QWidget *leitor, QWidget *porta)
+{
+    using T = Tipo;
+    const bool um = i == 0;
+    auto x = [i](Z::Controle c) {
+        return Z::Indice(c, i);
+    };
+    montar(leitor,
+        { { x(Z::chkLeitorHabilitadoGeral), T::Caixa, "chkLeitorHabilitadoGeral", 1438, "" },
+            { x(Z::cboLeitorLocal), T::Lista, "cboLeitorLocal", 0, "", 1439, "lblLeitorLocal" },
+            { x(Z::cboLeitorAcessoA), T::Lista, "cboLeitorAcessoA", 0, "", 1440,
+                "lblLeitorAcessoA" },
+            { x(Z::optNenhumaPorta), T::Opcao, "optNenhumaPorta", 1442, "", 1441, "lblAtivaPorta" },
+            { x(Z::optPorta1), T::Opcao, "optPorta1", 0, "1" },
+            { x(Z::optPorta2), T::Opcao, "optPorta2", 0, "2" },
+            { x(Z::chkLeitorNegaVisitante), T::Caixa, "chkLeitorNegaVisitante", 1443, "" },
+            { x(Z::chkBaixaAutomatica), T::Caixa, "chkBaixaAutomatica", 1446, "" },
+            um ? Linha { Z::chkTeclado, T::Caixa, "chkTeclado", 1444, "" }
+               : Linha { Z::ckhHabMsgL2, T::Caixa, "ckhHabMsgL2", 13539, "" },
+            um ? Linha { Z::chkLeitor2Inv, T::Caixa, "chkLeitor2Inv", 1445, "" }
+               : Linha { Z::kControles, T::Rotulo, "", 0, "" } });
+    montar(porta,
+        { { x(Z::cboSensor), T::Lista, "cboSensor", 0, "", 1447, "lblSensor" },
+            { x(Z::cboRele), T::Lista, "cboRele", 0, "", 1448, "lblRele" },
+            { x(Z::txtTempoAcPorta), T::Texto, "txtTempoAcPorta", 0, "", 1455,
+                "lblTempoAcionamentoPorta", kSegundos },
+            { x(Z::txtTempoBip), T::Texto, "txtTempoBip", 0, "", 1457, "lblTempoPortaAberta",
+                kSegundos },
+            { x(Z::chkAcionaBip), T::Caixa, "chkAcionaBip", 1458, "" } });
+}
+
+void frmCadZarvos::montarBiometria(QWidget *pagina)
+{
+    using T = Tipo;
+    montar(pagina,
         { { Z::chkUtilizaBiometria, T::Caixa, "chkUtilizaBiometria", 1459, "" },
             { Z::cboEquipamentoBiometria, T::Lista, "cboEquipamentoBiometria", 0, "" },
             { Z::txtCartaoMaster, T::Texto, "txtCartaoMaster", 0, "", 1464, "lblCartaoMaster" },
@@ -342,7 +374,12 @@ void frmCadZarvos::montarAbas()
             { Z::chkEnvioAutomaticoBioVisitante, T::Caixa, "chkEnvioAutomaticoBioVisitante", 13748,
                 "" },
             { Z::cmdAvancado, T::Botao, "cmdAvancado", 1570, "" } });
-    montar(paginas[8],
+}
+
+void frmCadZarvos::montarCatracas(QWidget *catraca, QWidget *torniquete)
+{
+    using T = Tipo;
+    montar(catraca,
         { { Z::chkCatraca, T::Caixa, "chkCatraca", 1465, "" },
             { Z::txtTempoAcionamento, T::Texto, "txtTempoAcionamento", 0, "", 1466,
                 "lblTempoAcionamento", kSegundos },
@@ -354,7 +391,7 @@ void frmCadZarvos::montarAbas()
             { Z::chkColetorUrna, T::Caixa, "chkColetorUrna", 1572, "" },
             { Z::txtTempoAcionamentoCU, T::Texto, "txtTempoAcionamentoCU", 0, "", 1466,
                 "lblTempoAcionamentoCU", kSegundos } });
-    montar(paginas[9],
+    montar(torniquete,
         { { Z::chkTorniquete, T::Caixa, "chkTorniquete", 13742, "" },
             { Z::optZarvoAcesso, T::Opcao, "optZarvoAcesso", 0, "Zarvo Acesso", 13512, "Label13" },
             { Z::OptHabilitaTorniqueteAcesso2, T::Opcao, "OptHabilitaTorniqueteAcesso2", 0,
@@ -365,14 +402,19 @@ void frmCadZarvos::montarAbas()
                 "lblTorniqueteLeitor2" },
             { Z::txtTempoAcionamentoTorniquete, T::Texto, "txtTempoAcionamentoTorniquete", 0, "",
                 13777, "Label10", kSegundos } });
-    montar(paginas[10],
+}
+
+void frmCadZarvos::montarMensagens(QWidget *mensagens, QWidget *funcoes)
+{
+    using T = Tipo;
+    montar(mensagens,
         { { Z::cboMensagem, T::Lista, "cboMensagem", 0, "", 1472, "Label2" },
             { Z::txtMensagem, T::Texto, "txtMensagem", 0, "", 1476, "Label3" },
             { Z::txtMensagem1, T::Texto, "txtMensagem1", 0, "", 1477, "Label4" },
             { Z::cmdAlinhamento, T::Botao, "cmdAlinhamento", 0, "" },
             { Z::cmdAlinhamento1, T::Botao, "cmdAlinhamento1", 0, "" },
             { Z::chkDataHora, T::Caixa, "chkDataHora", 1478, "" } });
-    montar(paginas[11],
+    montar(funcoes,
         { { Z::cboFuncoes, T::Lista, "cboFuncoes", 0, "", 1480, "Label5" },
             { Z::txtDisplayL1, T::Texto, "txtDisplayL1", 0, "" },
             { Z::txtDisplayL2, T::Texto, "txtDisplayL2", 0, "" },
@@ -382,12 +424,33 @@ void frmCadZarvos::montarAbas()
             { Z::lstFuncoes, T::ListaSimples, "lstFuncoes", 0, "", 1485, "Frame2" } });
     for (Z::Controle c : { Z::txtDisplayL1, Z::txtDisplayL2, Z::txtFuncaoDesabilitada })
         static_cast<QLineEdit *>(m_widgets.value(c))->setReadOnly(true);
-    montarSirene(paginas[12]);
 }
+
+namespace {
+
+QPushButton *botaoSirene(QWidget *pai, const char *nome, qint32 id)
+{
+    auto *b = new QPushButton(modInternacional::CarregarTexto(id), pai);
+    b->setObjectName(QLatin1String(nome));
+    modInternacional::DefinirTag(*b, id);
+    return b;
+}
+
+} // namespace
 
 void frmCadZarvos::montarSirene(QWidget *pagina)
 {
     auto *v = new QVBoxLayout(pagina);
+    v->addWidget(criarSireneRele(pagina));
+    v->addWidget(criarSirenesCadastradas(pagina));
+    v->addWidget(criarDadosSirene(pagina));
+    v->addStretch(1);
+    ligarSirenes();
+}
+
+// The relay the siren sounds on and for how long.
+QWidget *frmCadZarvos::criarSireneRele(QWidget *pagina)
+{
     m_fraSireneRele = new QWidget(pagina);
     m_fraSireneRele->setObjectName(QStringLiteral("fraSireneRele"));
     auto *rele = new QGridLayout(m_fraSireneRele);
@@ -408,8 +471,12 @@ void frmCadZarvos::montarSirene(QWidget *pagina)
     rele->addWidget(
         criar(Z::txtDuracaoSirene, Tipo::Texto, "txtDuracaoSirene", 0, QString(), m_fraSireneRele),
         1, 1);
-    v->addWidget(m_fraSireneRele);
+    return m_fraSireneRele;
+}
 
+// The siren's times, with the buttons that add, change and delete one.
+QWidget *frmCadZarvos::criarSirenesCadastradas(QWidget *pagina)
+{
     auto *cadastrados = new QGroupBox(modInternacional::CarregarTexto(1499), pagina);
     cadastrados->setObjectName(QStringLiteral("fraHorariosSireneCad"));
     modInternacional::DefinirTag(*cadastrados, 1499);
@@ -418,20 +485,19 @@ void frmCadZarvos::montarSirene(QWidget *pagina)
     lstHorariosSirene = new QListWidget(cadastrados);
     lstHorariosSirene->setObjectName(QStringLiteral("lstHorariosSirene"));
     grade->addWidget(lstHorariosSirene, 0, 0, 3, 1);
-    auto botao = [this](QWidget *pai, const char *nome, qint32 id) {
-        auto *b = new QPushButton(modInternacional::CarregarTexto(id), pai);
-        b->setObjectName(QLatin1String(nome));
-        modInternacional::DefinirTag(*b, id);
-        return b;
-    };
-    cmdIncluirSirene = botao(cadastrados, "cmdIncluirSirene", 4);
-    cmdEditarSirene = botao(cadastrados, "cmdEditarSirene", 5);
-    cmdExcluirSirene = botao(cadastrados, "cmdExcluirSirene", 6);
+    cmdIncluirSirene = botaoSirene(cadastrados, "cmdIncluirSirene", 4);
+    cmdEditarSirene = botaoSirene(cadastrados, "cmdEditarSirene", 5);
+    cmdExcluirSirene = botaoSirene(cadastrados, "cmdExcluirSirene", 6);
     grade->addWidget(cmdIncluirSirene, 0, 1);
     grade->addWidget(cmdEditarSirene, 1, 1);
     grade->addWidget(cmdExcluirSirene, 2, 1);
-    v->addWidget(cadastrados);
+    return cadastrados;
+}
 
+// The time being added or changed: the hour, the week days, whether it is
+// off.
+QWidget *frmCadZarvos::criarDadosSirene(QWidget *pagina)
+{
     m_fraDadosSirene = new QGroupBox(modInternacional::CarregarTexto(1486), pagina);
     m_fraDadosSirene->setObjectName(QStringLiteral("fraDadosSirene"));
     modInternacional::DefinirTag(*m_fraDadosSirene, 1486);
@@ -457,13 +523,15 @@ void frmCadZarvos::montarSirene(QWidget *pagina)
     chkDesativarSirene->setObjectName(QStringLiteral("chkDesativarSirene"));
     modInternacional::DefinirTag(*chkDesativarSirene, 1496);
     dados->addWidget(chkDesativarSirene, 8, 1);
-    cmdConfirmarSirene = botao(m_fraDadosSirene, "cmdConfirmarSirene", 10);
-    cmdCancelarSirene = botao(m_fraDadosSirene, "cmdCancelarSirene", 9);
+    cmdConfirmarSirene = botaoSirene(m_fraDadosSirene, "cmdConfirmarSirene", 10);
+    cmdCancelarSirene = botaoSirene(m_fraDadosSirene, "cmdCancelarSirene", 9);
     dados->addWidget(cmdConfirmarSirene, 9, 0);
     dados->addWidget(cmdCancelarSirene, 9, 1);
-    v->addWidget(m_fraDadosSirene);
-    v->addStretch(1);
+    return m_fraDadosSirene;
+}
 
+void frmCadZarvos::ligarSirenes()
+{
     SirenesZarvo &s = m_cadastro->Sirenes();
     auto mostrarSeHouver = [this](const std::optional<MensagemZarvo> &m) {
         if (m)
@@ -552,67 +620,85 @@ void frmCadZarvos::Espelhar()
         w->setEnabled(f.habilitado(c));
         if (c < Z::fraTab0 || c > Z::fraTab12)
             w->setVisible(f.visivel(c));
-        const QString legenda = f.legenda(c);
-        switch (m_tipos.value(c)) {
-        case Tipo::Caixa:
-        case Tipo::Opcao: {
-            auto *b = static_cast<QAbstractButton *>(w);
-            b->setChecked(f.marcado(c));
-            if (!legenda.isEmpty())
-                b->setText(legenda);
-            break;
-        }
-        case Tipo::Lista: {
-            auto *cbo = static_cast<QComboBox *>(w);
-            const auto &itens = f.itens(c);
-            bool iguais = cbo->count() == itens.size();
-            for (int i = 0; iguais && i < itens.size(); ++i)
-                iguais = cbo->itemText(i) == itens.at(i).texto;
-            if (!iguais) {
-                cbo->clear();
-                for (const auto &i : itens)
-                    cbo->addItem(i.texto, i.dado);
-            }
-            cbo->setCurrentIndex(f.valor(c));
-            break;
-        }
-        case Tipo::Texto: {
-            auto *t = static_cast<QLineEdit *>(w);
-            if (t->text() != f.texto(c))
-                t->setText(f.texto(c));
-            break;
-        }
-        case Tipo::Hora:
-            static_cast<QTimeEdit *>(w)->setTime(
-                QTime::fromString(f.texto(c), QStringLiteral("HH:mm")));
-            break;
-        case Tipo::ListaMarcada:
-        case Tipo::ListaSimples: {
-            auto *l = static_cast<QListWidget *>(w);
-            const auto &itens = f.itens(c);
-            l->clear();
-            for (const auto &i : itens) {
-                auto *item = new QListWidgetItem(i.texto, l);
-                item->setData(Qt::UserRole, i.dado);
-                if (m_tipos.value(c) == Tipo::ListaMarcada)
-                    item->setCheckState(i.marcado ? Qt::Checked : Qt::Unchecked);
-            }
-            if (m_tipos.value(c) == Tipo::ListaSimples)
-                l->setCurrentRow(f.funcaoHabilitadaSelecionada());
-            break;
-        }
-        case Tipo::Botao:
-        case Tipo::Rotulo:
-        case Tipo::Moldura:
-            if (!legenda.isEmpty()) {
-                if (auto *b = qobject_cast<QAbstractButton *>(w))
-                    b->setText(legenda);
-                else if (auto *r = qobject_cast<QLabel *>(w))
-                    r->setText(legenda);
-            }
-            break;
-        }
+        espelharControle(c, w);
     }
+    espelharRotulos();
+    if (!f.legendaJanela().isEmpty())
+        setWindowTitle(f.legendaJanela());
+    m_espelhando = false;
+    espelharSirenes();
+}
+
+// A widget's value, items and caption from the model.
+void frmCadZarvos::espelharControle(Z::Controle c, QWidget *w)
+{
+    const Z &f = m_cadastro->Formulario();
+    const QString legenda = f.legenda(c);
+    switch (m_tipos.value(c)) {
+    case Tipo::Caixa:
+    case Tipo::Opcao: {
+        auto *b = static_cast<QAbstractButton *>(w);
+        b->setChecked(f.marcado(c));
+        if (!legenda.isEmpty())
+            b->setText(legenda);
+        break;
+    }
+    case Tipo::Lista: {
+        auto *cbo = static_cast<QComboBox *>(w);
+        const auto &itens = f.itens(c);
+        bool iguais = cbo->count() == itens.size();
+        for (int i = 0; iguais && i < itens.size(); ++i)
+            iguais = cbo->itemText(i) == itens.at(i).texto;
+        if (!iguais) {
+            cbo->clear();
+            for (const auto &i : itens)
+                cbo->addItem(i.texto, i.dado);
+        }
+        cbo->setCurrentIndex(f.valor(c));
+        break;
+    }
+    case Tipo::Texto: {
+        auto *t = static_cast<QLineEdit *>(w);
+        if (t->text() != f.texto(c))
+            t->setText(f.texto(c));
+        break;
+    }
+    case Tipo::Hora:
+        static_cast<QTimeEdit *>(w)->setTime(
+            QTime::fromString(f.texto(c), QStringLiteral("HH:mm")));
+        break;
+    case Tipo::ListaMarcada:
+    case Tipo::ListaSimples: {
+        auto *l = static_cast<QListWidget *>(w);
+        const auto &itens = f.itens(c);
+        l->clear();
+        for (const auto &i : itens) {
+            auto *item = new QListWidgetItem(i.texto, l);
+            item->setData(Qt::UserRole, i.dado);
+            if (m_tipos.value(c) == Tipo::ListaMarcada)
+                item->setCheckState(i.marcado ? Qt::Checked : Qt::Unchecked);
+        }
+        if (m_tipos.value(c) == Tipo::ListaSimples)
+            l->setCurrentRow(f.funcaoHabilitadaSelecionada());
+        break;
+    }
+    case Tipo::Botao:
+    case Tipo::Rotulo:
+    case Tipo::Moldura:
+        if (!legenda.isEmpty()) {
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                b->setText(legenda);
+            else if (auto *r = qobject_cast<QLabel *>(w))
+                r->setText(legenda);
+        }
+        break;
+    }
+}
+
+// The labels beside the settings and the alignment buttons' pictures.
+void frmCadZarvos::espelharRotulos()
+{
+    const Z &f = m_cadastro->Formulario();
     // The labels beside a setting follow its state.
     for (QLabel *rotulo : fraPrincipal->findChildren<QLabel *>()) {
         if (QWidget *w = rotulo->buddy()) {
@@ -630,10 +716,6 @@ void frmCadZarvos::Espelhar()
             }
         }
     }
-    if (!f.legendaJanela().isEmpty())
-        setWindowTitle(f.legendaJanela());
-    m_espelhando = false;
-    espelharSirenes();
 }
 
 void frmCadZarvos::mudou()

@@ -10,6 +10,7 @@
 
 class ContextoCliente;
 class QCheckBox;
+class QGridLayout;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -72,14 +73,29 @@ private:
     void LimparSirenes() override { }
     void AbrirConfigBio() override;
 
+    using Linha = PaginaLinhas::Linha;
     void montarAbas();
+    QGridLayout *montar(QWidget *pagina, std::initializer_list<Linha> linhas);
+    void montarGeral(QWidget *geral, QWidget *seguranca);
+    void montarTipoLeitor(QWidget *pagina);
+    void montarLeitorPorta(int i, QWidget *leitor, QWidget *porta);
+    void montarBiometria(QWidget *pagina);
+    void montarCatracas(QWidget *catraca, QWidget *torniquete);
+    void montarMensagens(QWidget *mensagens, QWidget *funcoes);
     void montarSirene(QWidget *pagina);
+    QWidget *criarSireneRele(QWidget *pagina);
+    QWidget *criarSirenesCadastradas(QWidget *pagina);
+    QWidget *criarDadosSirene(QWidget *pagina);
+    void ligarSirenes();
     QWidget *criar(FormularioZarvo::Controle c, Tipo tipo, const char *nome, qint32 id,
         const QString &texto, QWidget *pai);
     void ligar(FormularioZarvo::Controle c, Tipo tipo, QWidget *w);
+    std::function<void()> acaoDoBotao(FormularioZarvo::Controle c);
     void mudou();
     // The model into the widgets, their signals held back.
     void Espelhar();
+    void espelharControle(FormularioZarvo::Controle c, QWidget *w);
+    void espelharRotulos();
     void espelharSirenes();
     int sireneSelecionada() const;
     void mostrarRecusa(const RecusaZarvo &recusa);

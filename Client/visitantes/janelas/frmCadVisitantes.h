@@ -1,35 +1,32 @@
 #pragma once
 
-#include "ConfiguracoesVisitantes.h"
-#include "GradeVisitas.h"
-
 #include <QDateTime>
 #include <QDialog>
+#include <QImage>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
+class AbaFotosVisitante;
 class CCadastroVisitantes;
 class Cam;
 class ContextoCliente;
 class CampoNumeroCartao;
+class PainelVisitas;
 class QCheckBox;
 class QComboBox;
-class QFrame;
-class QGroupBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollBar;
 class QTabWidget;
-class QTableWidget;
 
 // One visitor: his data, card and keypad password, rights, control
 // switches, visits and photos. Modal, made anew for each use; every read and
 // write goes through the visitor register service it owns, whose current
-// visitor is what the window shows. The rules of the visits list are
-// GradeVisitas, the defaults ConfiguracoesVisitantes.
+// visitor is what the window shows. The visits on the data tab are
+// PainelVisitas, the photos tab AbaFotosVisitante; the defaults are
+// ConfiguracoesVisitantes.
 class frmCadVisitantes : public QDialog
 {
     Q_OBJECT
@@ -82,26 +79,8 @@ public:
     QPushButton *cmdImprimirCracha;
     QPushButton *cmdDarBaixaCartao;
     QPushButton *cmdCadastrarBio;
-    QTableWidget *grdVisitas;
-    QPushButton *cmdIncluir;
-    QPushButton *cmdEditar;
-    QPushButton *cmdExcluir;
-    QGroupBox *fraEditaVisita;
-    QComboBox *cboVisitado;
-    QPushButton *cmdProcurar;
-    QLineEdit *mskInicio;
-    QLineEdit *mskFim;
-    QPushButton *cmdOk;
-    QPushButton *cmdCancelar;
-    QLineEdit *txtObservacaoFunc;
-    // Photo page.
-    QLabel *imgFotos[3];
-    QFrame *shpFotoSel;
-    QScrollBar *hscFotos;
-    QPushButton *cmdCapturaFoto;
-    QPushButton *cmdIncluirFotoArq;
-    QPushButton *cmdLimpaFoto;
-    QPushButton *cmdFotoPadrao;
+    PainelVisitas *visitas = nullptr;
+    AbaFotosVisitante *abaFotos = nullptr;
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -110,48 +89,31 @@ protected:
 private:
     void criarControles();
     QWidget *criarPaginaDados();
-    QWidget *criarPaginaFotos();
+    void criarCampos(QWidget *pagina);
+    int colocarCampos(QGridLayout &grade, QWidget *pagina);
     void conectar();
     void carregar();
+    void preencherListas();
 
     void BloquearCampos(bool bloquear);
     void HabilitarBotoesEdicao(bool editando);
     void CopiarTelaParaVisitante();
     void ExibirDadosVisitante();
     void LimparTela();
-    void LimparGradeVisitas();
-    void PreencherGradeVisitas();
-    void SelecionarLinhaVisita();
-    void ExibirEdicaoVisita(bool exibir);
     void AplicarPadroesVisitante(bool incluirZonaPerfil);
-    void atualizarBotoesVisita();
-    void escreverLinha(int linha, const GradeVisitas::Linha &l);
-    QList<GradeVisitas::Linha> linhasDaGrade() const;
-    int linhaVazia() const;
-    std::optional<qint32> visitadoSelecionado() const;
     void mostrarPagina(int pagina);
     void clicarRota();
     void cartaoMudou();
 
-    void incluirVisita();
-    void editarVisita();
-    void excluirVisita();
-    void okVisita();
-    void cancelarVisita();
-    void procurarVisitado();
-
     void salvar();
+    void salvo();
+    void erroAoSalvar();
+    void recusado(qint32 resultado);
+    QWidget *campoDaRecusa(qint32 resultado) const;
     void cancelar();
     void editar();
     void excluir();
 
-    void RedesenharFotos();
-    void SelecionarFoto(int posicao);
-    void novaFoto(const QImage &foto);
-    void capturarFoto();
-    void incluirFotoArquivo();
-    void limparFoto();
-    void definirFotoPadrao();
     void darBaixaCartao();
     void imprimirCracha();
     void habilitarCadastroBio();
@@ -162,12 +124,8 @@ private:
 
     ContextoCliente &m_contexto;
     std::unique_ptr<CCadastroVisitantes> m_servico;
-    std::unique_ptr<Cam> m_camera;
     qint32 m_codigoVisitante = -1;
-    bool m_alterandoVisita = false;
-    qint32 m_passouCartao = 0;
     bool m_bloqueado = false;
-    int m_fotoSelecionada = -1;
     bool m_carregada = false;
     bool m_temCadastroBio = false;
 };

@@ -61,6 +61,28 @@ frmConfigVisitantes::frmConfigVisitantes(ContextoCliente &contexto, QWidget *par
     cmdCancelar->setText(QStringLiteral("&Cancelar"));
     cmdCancelar->setToolTip(QStringLiteral("9"));
 
+    dispor();
+
+    connect(chkHabilitada, &QCheckBox::toggled, this, [this](bool marcada) {
+        if (marcada)
+            HabilitarCampos();
+        else
+            DesabilitarCampos();
+    });
+    connect(chkRota, &QCheckBox::toggled, this, &frmConfigVisitantes::clicarRota);
+    connect(cmdOK, &QPushButton::clicked, this, &frmConfigVisitantes::clicarOK);
+    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    modInternacional::TraduzirFormulario(*this);
+    preencherListas();
+    ler();
+    mostrar();
+    adjustSize();
+    setFixedSize(size().expandedTo(QSize(420, 0)));
+}
+
+void frmConfigVisitantes::dispor()
+{
     auto *g = new QGridLayout(this);
     g->addWidget(chkHabilitada, 0, 0, 1, 4);
     const std::pair<QLabel *, QComboBox *> listas[]
@@ -83,18 +105,10 @@ frmConfigVisitantes::frmConfigVisitantes(ContextoCliente &contexto, QWidget *par
     botoes->addWidget(cmdOK);
     botoes->addWidget(cmdCancelar);
     g->addLayout(botoes, linha, 0, 1, 4);
+}
 
-    connect(chkHabilitada, &QCheckBox::toggled, this, [this](bool marcada) {
-        if (marcada)
-            HabilitarCampos();
-        else
-            DesabilitarCampos();
-    });
-    connect(chkRota, &QCheckBox::toggled, this, &frmConfigVisitantes::clicarRota);
-    connect(cmdOK, &QPushButton::clicked, this, &frmConfigVisitantes::clicarOK);
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
-
-    modInternacional::TraduzirFormulario(*this);
+void frmConfigVisitantes::preencherListas()
+{
     using modPortarisClientGlobal::FonteCombo;
     const std::pair<QComboBox *, FonteCombo> fontes[] = {
         { cboZona, { "ZonasDeTempo", "Descricao", "COD_ZT", nullptr, {} } },
@@ -103,15 +117,11 @@ frmConfigVisitantes::frmConfigVisitantes(ContextoCliente &contexto, QWidget *par
     };
     for (const auto &[lista, fonte] : fontes) {
         const auto erro
-            = modPortarisClientGlobal::PreencherCombo(*lista, contexto.Conexao(), fonte, true);
+            = modPortarisClientGlobal::PreencherCombo(*lista, m_contexto.Conexao(), fonte, true);
         if (!erro.ok())
             qWarning("visitor settings: a list could not be filled: %s", qPrintable(erro.mensagem));
         lista->insertItem(0, modInternacional::CarregarTexto(kSelecionarNoCadastro), 0);
     }
-    ler();
-    mostrar();
-    adjustSize();
-    setFixedSize(size().expandedTo(QSize(420, 0)));
 }
 
 qint32 frmConfigVisitantes::AbrirJanela()

@@ -47,6 +47,8 @@ public:
     QPushButton *cmdCancelar;
 
 private:
+    void dispor();
+    void preencherListas();
     void ler();
     void mostrar();
     void HabilitarCampos();

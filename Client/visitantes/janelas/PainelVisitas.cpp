@@ -1,0 +1,415 @@
+#include "PainelVisitas.h"
+
+#include "CCadastroVisitantes.h"
+#include "CriarControle.h"
+#include "MensagensVisitantes.h"
+#include "TextosBotoes.h"
+#include "modInternacional.h"
+
+#include <shared/modGlobal.h>
+#include <shared/modPortarisClientGlobal.h>
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint32 kTituloCadastroVisitas = 2001;
+constexpr int kColunaVisitado = 0;
+constexpr int kColunaInicio = 1;
+constexpr int kColunaFim = 2;
+constexpr int kColunaCodVisitado = 3;
+constexpr int kColunaPassouCartao = 4;
+constexpr int kColunaNumeroVisita = 5;
+constexpr int kColunasVisitas = 6;
+constexpr auto kMascaraVisita = "99/99/9999 99:99;_";
+
+// The messages of a refused visit, by ResultadoValidarVisita.
+constexpr qint32 kTextosVisita[] = { 2050, 2051, 2052, 2053, 2088 };
+
+QTableWidgetItem *celulaVisita(const QString &texto, Qt::Alignment alinhamento)
+{
+    auto *item = new QTableWidgetItem(texto);
+    item->setTextAlignment(alinhamento | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+PainelVisitas::PainelVisitas(platform::database::Conexao &conexao, CCadastroVisitantes &servico,
+    std::function<QDateTime()> agora, std::function<qint32()> localizarVisitado, QWidget *pagina)
+    : QObject(pagina)
+    , m_conexao(conexao)
+    , m_servico(servico)
+    , m_agora(std::move(agora))
+    , m_localizarVisitado(std::move(localizarVisitado))
+{
+    criarGrade(pagina);
+    criarEditor(pagina);
+    conectar();
+}
+
+void PainelVisitas::criarGrade(QWidget *pagina)
+{
+    grdVisitas = CriarControle<QTableWidget>(pagina, "grdVisitas");
+    grdVisitas->setColumnCount(kColunasVisitas);
+    grdVisitas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdVisitas->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdVisitas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdVisitas->verticalHeader()->hide();
+    const std::tuple<qint32, int, Qt::Alignment> colunas[] = { { 2032, 249, Qt::AlignLeft },
+        { 2033, 120, Qt::AlignHCenter }, { 2034, 120, Qt::AlignHCenter } };
+    for (int c = 0; c < 3; ++c) {
+        const auto &[tag, largura, alinhamento] = colunas[c];
+        auto *titulo = new QTableWidgetItem(QString::number(tag));
+        titulo->setData(Qt::UserRole, tag);
+        grdVisitas->setHorizontalHeaderItem(c, titulo);
+        grdVisitas->setColumnWidth(c, largura);
+    }
+    const char *ocultas[] = { "CodVisitado", "PassouCartao", "CodigoVisitaCol" };
+    for (int c = kColunaCodVisitado; c < kColunasVisitas; ++c) {
+        grdVisitas->setHorizontalHeaderItem(
+            c, new QTableWidgetItem(QLatin1String(ocultas[c - kColunaCodVisitado])));
+        grdVisitas->setColumnHidden(c, true);
+    }
+    grdVisitas->setMinimumHeight(110);
+    cmdIncluir = CriarControle<QPushButton>(pagina, "cmdIncluir", kIncluir);
+    cmdEditar = CriarControle<QPushButton>(pagina, "cmdEditar", 5);
+    cmdExcluir = CriarControle<QPushButton>(pagina, "cmdExcluir", kExcluir);
+}
+
+void PainelVisitas::criarEditor(QWidget *pagina)
+{
+    fraEditaVisita = CriarControle<QGroupBox>(pagina, "fraEditaVisita");
+    auto *e = new QGridLayout(fraEditaVisita);
+    cboVisitado = CriarControle<QComboBox>(fraEditaVisita, "cboVisitado");
+    cmdProcurar = CriarControle<QPushButton>(fraEditaVisita, "cmdProcurar");
+    cmdProcurar->setText(QStringLiteral("..."));
+    cmdProcurar->setToolTip(QStringLiteral("2027"));
+    mskInicio = CriarControle<QLineEdit>(fraEditaVisita, "mskInicio");
+    mskFim = CriarControle<QLineEdit>(fraEditaVisita, "mskFim");
+    for (QLineEdit *m : { mskInicio, mskFim })
+        m->setInputMask(QLatin1String(kMascaraVisita));
+    cmdOk = CriarControle<QPushButton>(fraEditaVisita, "cmdOk", kOk);
+    cmdCancelar = CriarControle<QPushButton>(fraEditaVisita, "cmdCancelar", kCancelar);
+    auto *obs = CriarControle<QGroupBox>(fraEditaVisita, "fraObservacaoFunc", 13554);
+    txtObservacaoFunc = CriarControle<QLineEdit>(obs, "txtObservacaoFunc");
+    txtObservacaoFunc->setMaxLength(255);
+    txtObservacaoFunc->setReadOnly(true);
+    txtObservacaoFunc->setEnabled(false);
+    (new QVBoxLayout(obs))->addWidget(txtObservacaoFunc);
+    e->addWidget(CriarControle<QLabel>(fraEditaVisita, "lblVisitado", 2024), 0, 0);
+    e->addWidget(cboVisitado, 0, 1, 1, 3);
+    e->addWidget(cmdProcurar, 0, 4);
+    e->addWidget(CriarControle<QLabel>(fraEditaVisita, "lblInicio", 2025), 1, 0);
+    e->addWidget(mskInicio, 1, 1);
+    e->addWidget(CriarControle<QLabel>(fraEditaVisita, "lblFim", 2026), 1, 2);
+    e->addWidget(mskFim, 1, 3);
+    e->addWidget(obs, 2, 0, 1, 5);
+    e->addWidget(cmdOk, 3, 3);
+    e->addWidget(cmdCancelar, 3, 4);
+    fraEditaVisita->setVisible(false);
+}
+
+void PainelVisitas::Colocar(QGridLayout &grade, int &linha)
+{
+    auto *botoes = new QVBoxLayout;
+    for (QPushButton *b : { cmdIncluir, cmdEditar, cmdExcluir }) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    botoes->addStretch();
+    grade.addWidget(grdVisitas, linha, 0, 1, 4);
+    grade.addLayout(botoes, linha++, 4);
+    grade.addWidget(fraEditaVisita, linha++, 0, 1, 5);
+}
+
+void PainelVisitas::conectar()
+{
+    connect(cmdIncluir, &QPushButton::clicked, this, &PainelVisitas::incluir);
+    connect(cmdEditar, &QPushButton::clicked, this, &PainelVisitas::editar);
+    connect(cmdExcluir, &QPushButton::clicked, this, &PainelVisitas::excluir);
+    connect(cmdOk, &QPushButton::clicked, this, &PainelVisitas::Confirmar);
+    connect(cmdCancelar, &QPushButton::clicked, this, &PainelVisitas::Cancelar);
+    connect(cmdProcurar, &QPushButton::clicked, this, &PainelVisitas::procurarVisitado);
+    connect(grdVisitas, &QTableWidget::currentCellChanged, this, [this] { AtualizarBotoes(); });
+    connect(cboVisitado, &QComboBox::currentIndexChanged, this, &PainelVisitas::mostrarObservacao);
+}
+
+void PainelVisitas::mostrarObservacao(int indice)
+{
+    QString observacao;
+    if (indice >= 0) {
+        const auto erro = modPortarisClientGlobal::ObterObservacao(
+            m_conexao, cboVisitado->itemData(indice).toInt(), observacao);
+        if (!erro.ok())
+            observacao.clear();
+    }
+    txtObservacaoFunc->setText(observacao);
+}
+
+void PainelVisitas::LimparGrade()
+{
+    grdVisitas->setRowCount(1);
+    for (int c = 0; c < kColunasVisitas; ++c)
+        grdVisitas->setItem(0, c, celulaVisita(QString(), Qt::AlignLeft));
+    // The empty last row is current but not painted as chosen.
+    grdVisitas->selectionModel()->setCurrentIndex(
+        grdVisitas->model()->index(0, 0), QItemSelectionModel::Clear);
+}
+
+void PainelVisitas::escreverLinha(int linha, const GradeVisitas::Linha &l)
+{
+    const QString celulas[] = { l.visitado, l.inicio, l.fim, QString::number(l.codigoVisitado),
+        QString::number(l.passouCartao), QString::number(l.numero) };
+    for (int c = 0; c < kColunasVisitas; ++c) {
+        const bool centrada = c == kColunaInicio || c == kColunaFim;
+        grdVisitas->setItem(
+            linha, c, celulaVisita(celulas[c], centrada ? Qt::AlignHCenter : Qt::AlignLeft));
+    }
+}
+
+void PainelVisitas::acrescentarLinhaVazia(int linha)
+{
+    grdVisitas->insertRow(linha);
+    for (int c = 0; c < kColunasVisitas; ++c)
+        grdVisitas->setItem(linha, c, celulaVisita(QString(), Qt::AlignLeft));
+}
+
+void PainelVisitas::Preencher()
+{
+    LimparGrade();
+    for (const GradeVisitas::Linha &l : GradeVisitas::LinhasDe(m_servico.Visitante())) {
+        const int linha = linhaVazia();
+        acrescentarLinhaVazia(linha + 1);
+        escreverLinha(linha, l);
+    }
+}
+
+void PainelVisitas::Mostrar()
+{
+    Preencher();
+    grdVisitas->setCurrentCell(0, 0);
+    AtualizarBotoes();
+}
+
+void PainelVisitas::Limpar()
+{
+    LimparGrade();
+    Cancelar();
+}
+
+int PainelVisitas::linhaVazia() const
+{
+    return grdVisitas->rowCount() - 1;
+}
+
+QList<GradeVisitas::Linha> PainelVisitas::linhasDaGrade() const
+{
+    QList<GradeVisitas::Linha> linhas;
+    auto texto = [this](int l, int c) {
+        const QTableWidgetItem *i = grdVisitas->item(l, c);
+        return i ? i->text() : QString();
+    };
+    for (int l = 0; l < linhaVazia(); ++l) {
+        linhas.append({ texto(l, kColunaVisitado), texto(l, kColunaInicio), texto(l, kColunaFim),
+            texto(l, kColunaCodVisitado).toInt(), texto(l, kColunaPassouCartao).toInt(),
+            texto(l, kColunaNumeroVisita).toInt() });
+    }
+    return linhas;
+}
+
+QString PainelVisitas::VisitadoAtual() const
+{
+    const int linhaAtual = grdVisitas->currentRow();
+    const QTableWidgetItem *visitado
+        = linhaAtual >= 0 ? grdVisitas->item(linhaAtual, kColunaVisitado) : nullptr;
+    if (linhaVazia() < 1 || !visitado)
+        return {};
+    return visitado->text();
+}
+
+void PainelVisitas::SelecionarLinha()
+{
+    const int linha = grdVisitas->currentRow();
+    if (linha >= 0 && linha < linhaVazia())
+        grdVisitas->selectRow(linha);
+    else
+        grdVisitas->clearSelection();
+}
+
+void PainelVisitas::Bloquear(bool bloquear)
+{
+    m_bloqueado = bloquear;
+    grdVisitas->setEnabled(!bloquear);
+    cmdIncluir->setEnabled(!bloquear);
+    AtualizarBotoes();
+}
+
+void PainelVisitas::Editando(bool editando)
+{
+    m_editando = editando;
+}
+
+void PainelVisitas::AtualizarBotoes()
+{
+    const bool vazia = grdVisitas->currentRow() >= linhaVazia();
+    cmdEditar->setEnabled(!vazia && m_editando && !m_bloqueado);
+    cmdExcluir->setEnabled(!vazia && m_editando && !m_bloqueado);
+}
+
+void PainelVisitas::ExibirEdicao(bool exibir)
+{
+    fraEditaVisita->setVisible(exibir);
+    cmdOk->setDefault(exibir);
+    grdVisitas->setEnabled(!exibir && !m_bloqueado);
+    if (exibir) {
+        fraEditaVisita->raise();
+        emit EdicaoAberta();
+        cboVisitado->setFocus();
+    }
+}
+
+void PainelVisitas::AplicarPadroes(qint32 visitado, const GradeVisitas::Periodo &periodo)
+{
+    modPortarisClientGlobal::SelecionarItemCombo(*cboVisitado, visitado);
+    mskInicio->setText(periodo.inicio);
+    mskFim->setText(periodo.fim);
+    fraEditaVisita->setVisible(true);
+    m_servico.EditandoVisita(true);
+}
+
+std::optional<qint32> PainelVisitas::visitadoSelecionado() const
+{
+    if (cboVisitado->currentIndex() < 0)
+        return std::nullopt;
+    return cboVisitado->currentData().toInt();
+}
+
+void PainelVisitas::incluir()
+{
+    grdVisitas->setCurrentCell(linhaVazia(), 0);
+    cboVisitado->setCurrentIndex(-1);
+    txtObservacaoFunc->clear();
+    const auto periodo = GradeVisitas::PeriodoNovo(m_agora(), std::nullopt);
+    mskInicio->setText(periodo.inicio);
+    mskFim->setText(periodo.fim);
+    m_passouCartao = 0;
+    ExibirEdicao(true);
+    m_servico.EditandoVisita(true);
+    m_alterando = false;
+    emit VisitaIniciada();
+}
+
+void PainelVisitas::editar()
+{
+    const int linha = grdVisitas->currentRow();
+    if (linha < 0 || linha >= linhaVazia())
+        return;
+    const GradeVisitas::Linha l = linhasDaGrade().at(linha);
+    auto reformatar = [](const QString &texto) {
+        const auto momento = CVisitas::LerDataHora(texto);
+        return momento ? GradeVisitas::Texto(*momento) : texto;
+    };
+    mskInicio->setText(reformatar(l.inicio));
+    mskFim->setText(reformatar(l.fim));
+    modPortarisClientGlobal::SelecionarItemCombo(*cboVisitado, l.codigoVisitado);
+    m_passouCartao = l.passouCartao;
+    ExibirEdicao(true);
+    m_servico.EditandoVisita(true);
+    m_alterando = true;
+}
+
+void PainelVisitas::excluir()
+{
+    const int linha = grdVisitas->currentRow();
+    if (linha < 0 || linha >= linhaVazia())
+        return;
+    const QTableWidgetItem *numero = grdVisitas->item(linha, kColunaNumeroVisita);
+    if (!numero || !m_servico.PrepararRemoverVisita(numero->text().toInt()))
+        return;
+    grdVisitas->removeRow(linha);
+    grdVisitas->setCurrentCell(qMin(linha, linhaVazia()), 0);
+    AtualizarBotoes();
+}
+
+void PainelVisitas::Confirmar()
+{
+    auto visita = std::make_shared<CVisitas>();
+    visita->Inicio(mskInicio->text());
+    visita->Fim(mskFim->text());
+    visita->CodigoVisitado(visitadoSelecionado().value_or(-1));
+    visita->CodigoVisitante(m_servico.Visitante().CodigoDaPessoa());
+    visita->PassouCartao(m_passouCartao);
+    const int alterando = m_alterando ? grdVisitas->currentRow() : -1;
+    const bool conflito = GradeVisitas::Conflito(
+        linhasDaGrade(), visitadoSelecionado(), { mskInicio->text(), mskFim->text() }, alterando);
+    qint32 resultado = CCadastroVisitantes::VisitaSobreposta;
+    qint32 numero = -1;
+    if (m_alterando) {
+        const QTableWidgetItem *celula = grdVisitas->item(alterando, kColunaNumeroVisita);
+        numero = celula ? celula->text().toInt() : 0;
+        visita->CodigoVisita(numero);
+        if (!conflito)
+            resultado = m_servico.AlterarVisita(visita);
+    } else if (!conflito) {
+        resultado = m_servico.InserirVisita(visita, numero);
+    }
+    if (resultado == CCadastroVisitantes::VisitaAceita) {
+        int linha = alterando;
+        if (!m_alterando) {
+            linha = linhaVazia();
+            acrescentarLinhaVazia(linha + 1);
+        }
+        escreverLinha(linha,
+            { cboVisitado->currentText(), mskInicio->text(), mskFim->text(),
+                visitadoSelecionado().value_or(-1), m_passouCartao, numero });
+        grdVisitas->setCurrentCell(linha, 0);
+    }
+    mostrarResultado(resultado);
+}
+
+void PainelVisitas::mostrarResultado(qint32 resultado)
+{
+    if (resultado >= CCadastroVisitantes::InicioInvalido
+        && resultado <= CCadastroVisitantes::VisitaSobreposta) {
+        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kTextosVisita[resultado]),
+            modGlobal::vbCritical, std::nullopt,
+            modInternacional::CarregarTexto(kTituloCadastroVisitas), -1);
+        QWidget *foco[] = { mskInicio, mskFim, mskFim, cboVisitado, cboVisitado };
+        foco[resultado]->setFocus();
+    } else if (resultado == CCadastroVisitantes::ErroNaVisita) {
+        qint32 numero = 0;
+        QString descricao;
+        m_servico.RetornarUltimoErro(numero, descricao);
+        MostrarErroVisitantes(numero, descricao);
+    } else if (resultado == CCadastroVisitantes::VisitaAceita) {
+        ExibirEdicao(false);
+        m_servico.EditandoVisita(false);
+        m_alterando = false;
+    }
+    if (resultado != CCadastroVisitantes::VisitaSobreposta)
+        SelecionarLinha();
+    AtualizarBotoes();
+}
+
+void PainelVisitas::Cancelar()
+{
+    ExibirEdicao(false);
+    m_servico.EditandoVisita(false);
+    m_alterando = false;
+}
+
+void PainelVisitas::procurarVisitado()
+{
+    const qint32 codigo = m_localizarVisitado();
+    if (codigo != -1)
+        modPortarisClientGlobal::SelecionarItemCombo(*cboVisitado, codigo);
+}
