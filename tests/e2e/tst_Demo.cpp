@@ -27,11 +27,24 @@ protected:
                 r.push_back(p);
         return r;
     }
-    // Plays the step's i-th command.
+    // Plays the step's i-th command. The site interlocks T1 with T5: a card
+    // at T1 is refused while T5 is anywhere but at rest, and on a loaded
+    // machine T5 may still be in a status check or its configuration when
+    // the script's next card comes. The script means those cards for the
+    // rules of T1 itself, so they wait for T5 at rest first.
     void jogar(int numeroEtapa, size_t i = 0)
     {
         const std::vector<Passo> passos = etapa(numeroEtapa);
         ASSERT_LT(i, passos.size()) << "step " << numeroEtapa;
+        if (passos[i].comando.startsWith(QStringLiteral("card %1 ").arg(T1))) {
+            ASSERT_TRUE(ate(
+                [&] {
+                    const qint32 estado = zarvo(T5).EstadoAtual();
+                    return estado == estEsperaCartao || estado == estEnviaConfiguracao;
+                },
+                30000))
+                << contexto();
+        }
         comando(passos[i].comando);
     }
     // Waits until the condition holds and the terminal is at rest again,
