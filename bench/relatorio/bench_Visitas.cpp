@@ -19,6 +19,7 @@ using namespace platform::database;
 using namespace platform::relatorio;
 using MedidasRelatorios::ContadorDetalhes;
 using MedidasRelatorios::falhou;
+using MedidasRelatorios::lerAdiante;
 using MedidasRelatorios::linha;
 using MedidasRelatorios::melhor;
 
@@ -41,11 +42,7 @@ bool medir(Conexao &c, int rodadas)
     const QVariantList periodo = comando.niveis.first().valores.mid(1);
     qint64 lidas = 0;
     const auto lerVisitas = [&] {
-        lidas = 0;
-        return !falhou(c.percorrer(semSubconsultas, periodo, [&](const LeitorAdiante &) {
-            ++lidas;
-            return true;
-        }));
+        return lerAdiante(c, semSubconsultas, periodo, lidas);
     };
     // Marks the visits with an entry and an exit.
     ContadorDetalhes contador([](const LinhaNivel &linha) {
