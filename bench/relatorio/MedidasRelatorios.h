@@ -114,6 +114,15 @@ inline bool melhor(int rodadas, const std::function<bool()> &f, double &ms)
     return true;
 }
 
+// A measure against its floor, the best of `rodadas` runs of each: the
+// floor read once first warms the engine's cache for both. False when a
+// run failed.
+inline bool contraPiso(int rodadas, const std::function<bool()> &piso,
+    const std::function<bool()> &medida, double &msPiso, double &ms)
+{
+    return piso() && melhor(rodadas, piso, msPiso) && melhor(rodadas, medida, ms);
+}
+
 // The median time of runs of f and g taken in turn, `vezes` of each, in ms;
 // false when a run failed. For measures of a fraction of a millisecond,
 // where the best of a few runs is decided by the machine's load as much as

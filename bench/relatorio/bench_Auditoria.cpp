@@ -23,6 +23,7 @@
 using namespace platform::database;
 using namespace platform::relatorio;
 using MedidasRelatorios::ContadorDetalhes;
+using MedidasRelatorios::contraPiso;
 using MedidasRelatorios::falhou;
 using MedidasRelatorios::lerAdiante;
 using MedidasRelatorios::linha;
@@ -68,8 +69,7 @@ bool medir(Conexao &c, int rodadas)
         return !falhou(comando.avaliar(c, soComando));
     };
     double piso = 0, linhas = 0, semNomes = 0;
-    // A first read warms the engine's cache for both.
-    if (!lerMes() || !melhor(rodadas, lerMes, piso) || !melhor(rodadas, linhasDoRelatorio, linhas))
+    if (!contraPiso(rodadas, lerMes, linhasDoRelatorio, piso, linhas))
         return false;
     std::printf("  March: %lld entries read, %lld report rows (%lld without a name)\n",
         static_cast<long long>(lidas), static_cast<long long>(contador.linhas),

@@ -21,10 +21,10 @@
 using namespace platform::database;
 using namespace platform::relatorio;
 using MedidasRelatorios::ContadorDetalhes;
+using MedidasRelatorios::contraPiso;
 using MedidasRelatorios::falhou;
 using MedidasRelatorios::lerAdiante;
 using MedidasRelatorios::linha;
-using MedidasRelatorios::melhor;
 using MedidasRelatorios::relatorioInteiro;
 
 namespace {
@@ -52,8 +52,7 @@ bool medir(Conexao &c, int rodadas)
         return !falhou(RelatoriosEventos::LerEventos(c, tipos, comando, contador));
     };
     double piso = 0, linhas = 0;
-    // A first read warms the engine's cache for both.
-    if (!lerMes() || !melhor(rodadas, lerMes, piso) || !melhor(rodadas, linhasDoRelatorio, linhas))
+    if (!contraPiso(rodadas, lerMes, linhasDoRelatorio, piso, linhas))
         return false;
     std::printf("  March: %lld events read, %lld report rows (%lld without a type's text)\n",
         static_cast<long long>(lidas), static_cast<long long>(contador.linhas),
