@@ -26,12 +26,9 @@ JanelaProcuraPeriodo::JanelaProcuraPeriodo(PerfilPainelProcura perfil, const Tex
     Label1 = periodo.rotuloInicio;
     Label2 = periodo.rotuloFim;
     base->addWidget(Frame4, 1);
-    auto *botoes = new QVBoxLayout;
-    const BotoesSelecao b = BotoesDaProcura(botoes);
+    const BotoesSelecao b = BotoesDaProcura(base);
     cmdOK = b.ok;
     cmdCancelar = b.cancelar;
-    botoes->addStretch(1);
-    base->addLayout(botoes);
     coluna->addLayout(base);
 
     DefinirPeriodo(PeriodoRelatorio::InicioDoDia(agora), PeriodoRelatorio::FimDoMinuto(agora));

@@ -69,11 +69,21 @@ BotoesSelecao JanelaRelatorio::BotoesAoFim(QVBoxLayout *coluna, const QString &n
     return b;
 }
 
-BotoesSelecao JanelaRelatorio::BotoesDaProcura(QBoxLayout *lugar)
+BotoesSelecao JanelaRelatorio::BotoesDaProcura(QBoxLayout *base)
 {
-    return Botoes(BotoesSelecao(this, lugar, QStringLiteral("cmdOK"),
-        modInternacional::CarregarTexto(8), modInternacional::CarregarTexto(9),
-        BotoesSelecao::Enter::Nenhum));
+    const bool coluna = base->direction() == QBoxLayout::TopToBottom
+        || base->direction() == QBoxLayout::BottomToTop;
+    QBoxLayout *lugar = coluna ? static_cast<QBoxLayout *>(new QHBoxLayout)
+                               : static_cast<QBoxLayout *>(new QVBoxLayout);
+    if (coluna)
+        lugar->addStretch(1);
+    const BotoesSelecao b = Botoes(
+        BotoesSelecao(this, lugar, QStringLiteral("cmdOK"), modInternacional::CarregarTexto(8),
+            modInternacional::CarregarTexto(9), BotoesSelecao::Enter::Nenhum));
+    if (!coluna)
+        lugar->addStretch(1);
+    base->addLayout(lugar);
+    return b;
 }
 
 void JanelaRelatorio::Recusar(qint32 texto, QWidget *foco, qint32 titulo)

@@ -57,9 +57,10 @@ protected:
     // given.
     BotoesSelecao BotoesAoFim(QVBoxLayout *coluna, const QString &nomeOk, bool fixo = true,
         const QString &textoOk = {}, const QString &textoCancelar = {});
-    // OK ("cmdOK") and Cancel at the end of lugar, wired, neither pressed by
-    // Enter: it belongs to the dialog's search text.
-    BotoesSelecao BotoesDaProcura(QBoxLayout *lugar);
+    // OK ("cmdOK") and Cancel, wired, neither pressed by Enter: it belongs
+    // to the dialog's search text. At the end of base: a column at the top
+    // when base is a row, a row at the right when base is a column.
+    BotoesSelecao BotoesDaProcura(QBoxLayout *base);
 
     // A refusal's message (warning icon, the dialog's caption or titulo),
     // the focus to foco when there is one.

@@ -40,7 +40,9 @@ frmSelRelAcessosPorLocal::frmSelRelAcessosPorLocal(PortarisData &dados,
     Label3 = periodo.rotuloFim;
     base->addWidget(Frame4, 1);
     MontarTipos(base);
-    MontarBotoes(base);
+    const BotoesSelecao b = BotoesDaProcura(base);
+    cmdOK = b.ok;
+    cmdCancelar = b.cancelar;
     coluna->addLayout(base);
 
     // The locations as they are now, sorted by name, none chosen.
@@ -94,16 +96,6 @@ void frmSelRelAcessosPorLocal::MontarTipos(QHBoxLayout *base)
     tipos->addWidget(optRelAnaliticoComTotais);
     optRelSintetico->setChecked(true);
     base->addWidget(Frame5);
-}
-
-void frmSelRelAcessosPorLocal::MontarBotoes(QHBoxLayout *base)
-{
-    auto *botoes = new QVBoxLayout;
-    const BotoesSelecao b = BotoesDaProcura(botoes);
-    cmdOK = b.ok;
-    cmdCancelar = b.cancelar;
-    botoes->addStretch(1);
-    base->addLayout(botoes);
 }
 
 ContagemPorLocal::Escolha frmSelRelAcessosPorLocal::Escolha() const

@@ -50,7 +50,6 @@ protected:
 private:
     void MontarLocais(QVBoxLayout *coluna);
     void MontarTipos(QHBoxLayout *base);
-    void MontarBotoes(QHBoxLayout *base);
     void chkTodosLocais_Click(bool marcado);
     void optRel_Click(ContagemPorLocal::TipoRelatorio relatorio);
 };

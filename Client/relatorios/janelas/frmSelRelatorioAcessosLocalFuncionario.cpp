@@ -2,7 +2,6 @@
 
 #include <shared/modInternacional.h>
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 frmSelRelatorioAcessosLocalFuncionario::frmSelRelatorioAcessosLocalFuncionario(
@@ -14,12 +13,9 @@ frmSelRelatorioAcessosLocalFuncionario::frmSelRelatorioAcessosLocalFuncionario(
     painel = new PainelProcuraQt(
         PerfilPainelProcura::AcessosLocalFuncionario(), &dados.Conexao(), this);
     coluna->addWidget(painel, 1);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    const BotoesSelecao b = BotoesDaProcura(botoes);
+    const BotoesSelecao b = BotoesDaProcura(coluna);
     cmdOK = b.ok;
     cmdCancelar = b.cancelar;
-    coluna->addLayout(botoes);
 }
 
 RelatoriosDireitosAcesso::Escolha frmSelRelatorioAcessosLocalFuncionario::Escolha() const
