@@ -29,7 +29,7 @@ protected:
     enum class Moldura {
         Padrao, // the window system's dialog frame
         Dialogo, // a dialog of fixed size with its caption and close button
-        Ferramenta, // the same as a tool window: no entry of its own in the task bar
+        Ferramenta, // the same, a tool window: no entry of its own in the task bar
     };
     // How the dialog goes once the preview is open.
     enum class AoMostrar {
@@ -68,7 +68,8 @@ protected:
     // An end before the start: the error's message, the focus to the start.
     void RecusarPeriodo();
 
-    // Runs the report and goes as aoMostrar says when the preview is open.
+    // Runs the report; once the preview is open the dialog goes as
+    // m_aoMostrar says (Concluir, for a run of the dialog's own).
     void Executar(PedidoRelatorio pedido);
     void Concluir(DesfechoRelatorio desfecho);
 
